@@ -504,6 +504,9 @@ public:
   virtual void setPresent(bool on);
   virtual bool isPresentQuery() const { return (flags_ & kActorPresent) != 0; }
   virtual bool isPresent() const { return (flags_ & kActorPresent) != 0; }
+  // Others may aim at the actor (its parts, the lock-on arrow): shown here;
+  // heroes not while the enemy display is frozen.
+  virtual bool isTargetable() const { return isPresent(); }
   virtual void setControllable(bool on);
   virtual const AttachPoint* getAttachPoints() const { return nullptr; }
   // The same points for changing their flags.

@@ -8,6 +8,7 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/chara/parts/kinds/parts_effect_kinds.h"
+#include "game/chara/parts/kinds/parts_form_switch.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 
 namespace vask {

@@ -1435,7 +1435,7 @@ public:
   bool isTargetableByAI() const;
   // False while the enemy display is frozen; else whether the hero is shown
   // (the present flag).
-  bool isTargetable() const;
+  bool isTargetable() const override;
   // The task suspend (nothing when suspended already): the body effects
   // stop, the status effects pause, the motion commands reset, the attack
   // set's attacks end and the overdrive's start lock goes.

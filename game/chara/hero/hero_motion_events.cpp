@@ -20,6 +20,7 @@
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/chara_parts_kinds.h"
 #include "game/chara/parts/kinds/parts_effect_kinds.h"
+#include "game/chara/parts/kinds/parts_form_switch.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
@@ -247,7 +248,7 @@ bool Hero::onActorEvent(std::int32_t event) {
       }
       break;
     case 118:
-      if (auto* sword = dynamic_cast<AuraSwordPart*>(getPart(0, -1))) sword->setEndEffect(intArgument != 0);
+      if (auto* edge = dynamic_cast<PartsFormSwitch*>(getPart(0, -1))) edge->setSwitchEnabled(intArgument != 0);
       break;
     case 122: actionFlags_ |= kSubstanceReset; break;
     case 125:

@@ -41,18 +41,6 @@ private:
   std::int8_t phase_ = kWaiting;
 };
 
-// Character 6's two-form weapon (tag "SM_PARTS_EDGE", the row of id 0).
-class PartsFormSwitch : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-};
-
-// A part with one looping glow while shown (tag "SM_PARTS_PT", id 8).
-class PartsGlow : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-};
-
 // The part character 14 rides in a charge (its second row).
 class PartsChargeRide : public CharaPartsModel {
 public:

@@ -328,7 +328,7 @@ namespace {
 
 // Takes part in the enemy's targeting: alive, its task not suspended and not
 // driven by a support controller.
-bool isTargetable(const ovn::WeakHandle& handle) {
+bool isTargetableHandle(const ovn::WeakHandle& handle) {
   if (!handle.isAlive()) return false;
   const ActorBase* actor = handle.get<ActorBase>();
   return actor && !actor->isSuspended() && actor->getControllerKind() != CON_SUPPORT_HERO;
@@ -337,13 +337,13 @@ bool isTargetable(const ovn::WeakHandle& handle) {
 }  // namespace
 
 bool Actor_EnemyBase::getTarget(ovn::WeakHandle& out) {
-  if (!isTargetable(target_)) target_.release();
+  if (!isTargetableHandle(target_)) target_.release();
   out = target_;
   return out.isAlive();
 }
 
 void Actor_EnemyBase::setTarget(const ovn::WeakHandle& target) {
-  if (isTargetable(target)) target_ = target;
+  if (isTargetableHandle(target)) target_ = target;
 }
 
 bool Actor_EnemyBase::getUnitTarget(ovn::WeakHandle& out) {

@@ -17,17 +17,6 @@ constexpr const char* kTimedEffects[TimedEffectPart::kSteps] = {"xb_sv0600_act_0
 // The frame of layer 0 each step waits for.
 constexpr float kTimedFrames[TimedEffectPart::kSteps] = {26.0f, 29.0f, 32.0f, 35.0f};
 
-// Plays the pool's effect of name id on part as owner, attached to model,
-// with the owner's effect flags and scale 1.0.
-void playEffect(const CharaPartsModel& part, const PartsOwner& owner, std::uint32_t effectId, AnimatedModel* model,
-                std::int32_t channel) {
-  EffectPool* pool = EffectPool::getInstance();
-  EffectPool::Found found;
-  if (!pool || !pool->find(effectId, found) || !found.container) return;
-  const auto flags = static_cast<std::uint32_t>(owner.partsOwnerEffectFlags());
-  found.container->play(static_cast<std::uint32_t>(found.index), &part, model, channel, flags, 1.0f, -1, -1);
-}
-
 ActorBase* ownerActor(PartsOwner* owner) { return owner ? dynamic_cast<ActorBase*>(owner) : nullptr; }
 
 void stopChannel(const CharaPartsModel& part, std::int32_t channel) {
@@ -35,6 +24,15 @@ void stopChannel(const CharaPartsModel& part, std::int32_t channel) {
 }
 
 }  // namespace
+
+void playPartEffect(const CharaPartsModel& part, const PartsOwner& owner, std::uint32_t effectId, AnimatedModel* model,
+                    std::int32_t channel) {
+  EffectPool* pool = EffectPool::getInstance();
+  EffectPool::Found found;
+  if (!pool || !pool->find(effectId, found) || !found.container) return;
+  const auto flags = static_cast<std::uint32_t>(owner.partsOwnerEffectFlags());
+  found.container->play(static_cast<std::uint32_t>(found.index), &part, model, channel, flags, 1.0f, -1, -1);
+}
 
 // ---- TimedEffectPart -----------------------------------------------------------------------
 
@@ -54,7 +52,7 @@ void TimedEffectPart::update(float dt) {
   if (model_.getMotionFrame(0) < kTimedFrames[step_]) return;
   static const std::uint32_t kIds[kSteps] = {ovn::crc32String(kTimedEffects[0]), ovn::crc32String(kTimedEffects[1]),
                                              ovn::crc32String(kTimedEffects[2]), ovn::crc32String(kTimedEffects[3])};
-  playEffect(*this, *owner, kIds[step_], &model_, kChannel);
+  playPartEffect(*this, *owner, kIds[step_], &model_, kChannel);
   if (++step_ >= kSteps) running_ = 0;
 }
 
@@ -122,7 +120,7 @@ void AuraSwordPart::update(float dt) {
     if (running && !skillRunning_) changed = true;
     if (!running && skillRunning_) {
       if (CharaPartsModel* sword = owner->partsOwnerPart(0)) {
-        playEffect(*this, *owner, ovn::crc32String(skillEndEffect(actor->getCharaId())), &sword->model(),
+        playPartEffect(*this, *owner, ovn::crc32String(skillEndEffect(actor->getCharaId())), &sword->model(),
                    kSkillEndChannel);
       }
       changed = true;
@@ -134,7 +132,7 @@ void AuraSwordPart::update(float dt) {
   if (auraStarted_) {
     if (effects) effects->stop(this, kAuraChannel, false);
     CharaPartsModel* sword = owner->partsOwnerPart(0);
-    if (sword) playEffect(*this, *owner, ovn::crc32String(auraEffect()), &sword->model(), kAuraChannel);
+    if (sword) playPartEffect(*this, *owner, ovn::crc32String(auraEffect()), &sword->model(), kAuraChannel);
     // The aura played again keeps the shown state it had.
     applyAuraShown();
   }
@@ -151,7 +149,7 @@ bool AuraSwordPart::ensureAura() {
   if (!auraStarted_) {
     PartsOwner* owner = liveOwner();
     CharaPartsModel* sword = owner ? owner->partsOwnerPart(0) : nullptr;
-    if (sword) playEffect(*this, *owner, ovn::crc32String(auraEffect()), &sword->model(), kAuraChannel);
+    if (sword) playPartEffect(*this, *owner, ovn::crc32String(auraEffect()), &sword->model(), kAuraChannel);
     auraVisible_ = 1;
     auraStarted_ = 1;
     started = true;
@@ -212,7 +210,7 @@ void SkillEffectPart::update(float dt) {
   if (block && block->isActive(kSkillSlot)) {
     if (effectPlaying_) return;
     static const std::uint32_t kLoop = ovn::crc32String(loopEffect());
-    playEffect(*this, *owner, kLoop, &model_, kLoopChannel);
+    playPartEffect(*this, *owner, kLoop, &model_, kLoopChannel);
     effectPlaying_ = 1;
   } else if (effectPlaying_) {
     onActionEvent();
@@ -224,7 +222,7 @@ void SkillEffectPart::onActionEvent() {
   PartsOwner* owner = liveOwner();
   if (!owner) return;
   static const std::uint32_t kEnd = ovn::crc32String(endEffect());
-  playEffect(*this, *owner, kEnd, &model_, kEndChannel);
+  playPartEffect(*this, *owner, kEnd, &model_, kEndChannel);
 }
 
 void SkillEffectPart::onOwnerDown() {
@@ -280,13 +278,13 @@ void FormEffectPart::showFormEffect(bool allowChange) {
     stopLoop();
   }
   if (allowChange && form_ != shownForm_) onFormChange();
-  playEffect(*this, *owner, ovn::crc32String(loopEffect(form_)), &model_, kLoopChannel);
+  playPartEffect(*this, *owner, ovn::crc32String(loopEffect(form_)), &model_, kLoopChannel);
   effectPlaying_ = 1;
 }
 
 void FormEffectPart::onFormChange() {
   if (PartsOwner* owner = liveOwner()) {
-    playEffect(*this, *owner, ovn::crc32String(changeEffect(form_)), &model_, kChangeChannel);
+    playPartEffect(*this, *owner, ovn::crc32String(changeEffect(form_)), &model_, kChangeChannel);
   }
 }
 

@@ -14,6 +14,12 @@
 
 namespace vask {
 
+// Plays the pool's effect of name id on part as owner, attached to model,
+// with the owner's effect flags and scale 1.0; nothing when the pool lacks
+// it.
+void playPartEffect(const CharaPartsModel& part, const PartsOwner& owner, std::uint32_t effectId, AnimatedModel* model,
+                    std::int32_t channel);
+
 // Four effects timed on the part's motion, run once per startSequence (the
 // owner's action event 126 on its part of id 1).
 class TimedEffectPart : public CharaPartsModel {
@@ -65,9 +71,6 @@ public:
 
   using CharaPartsModel::CharaPartsModel;
   ~AuraSwordPart() override;
-  // Whether the aura's end effect plays when the skill ends.
-  void setEndEffect(bool on) { endEffect_ = on ? 1 : 0; }
-  bool endEffect() const { return endEffect_ != 0; }
 
   void update(float dt) override;
   void onOwnerDown() override;
@@ -97,7 +100,6 @@ private:
   std::uint8_t auraStarted_ = 0;
   std::uint8_t skillRunning_ = 0;
   std::uint8_t suspended_ = 0;
-  std::uint8_t endEffect_ = 1;
 };
 
 // A looping effect while the owner's skill (status-effect slot 17) runs, an
