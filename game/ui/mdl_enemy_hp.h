@@ -103,6 +103,13 @@ public:
   const ovn::SimpleStringWide& labelText(std::int32_t i) const { return i == 0 ? labelText1_ : labelText2_; }
   std::int32_t labelStyle() const { return labelStyle_; }
 
+  // A hero's HUD text (its caption) and the mark that the hero's rush is
+  // over.
+  void setCaption(const char16_t* text) { caption_.assignCStr(text); }
+  const ovn::SimpleStringWide& getCaption() const { return caption_; }
+  void setRushEnded(bool on) { rushEnded_ = on; }
+  bool isRushEnded() const { return rushEnded_; }
+
   // The squared display range: 2500 for mode 2, else 250000.
   static float displayRangeSq(std::int32_t mode) { return mode == 2 ? kNearRangeSq : kFarRangeSq; }
 
@@ -127,6 +134,8 @@ private:
   ovn::SimpleStringWide labelText1_;
   ovn::SimpleStringWide labelText2_;
   std::int32_t labelStyle_ = -1;
+  ovn::SimpleStringWide caption_;
+  bool rushEnded_ = false;
 };
 
 }  // namespace vask

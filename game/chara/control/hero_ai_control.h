@@ -6,7 +6,8 @@
 // wait point (ActorMajor::applyAiLevel, applyStartInPlace). The hero's
 // damage handling feeds it the attackers, the knock vector and the special
 // attack's hit meter and asks whether the pressure is over; the hero and
-// the enemy manager end its form sequence and empty its threats. The
+// the enemy manager end its form sequence and empty its threats; the
+// hero's messages give it its orders. The
 // controller itself drives heroes through the actor-level classes and sits
 // above the actors.
 //
@@ -18,6 +19,8 @@
 #include "engine/core/vector_math.h"
 
 namespace vask {
+
+class ActorBase;
 
 class HeroAiControl {
 public:
@@ -47,6 +50,14 @@ public:
   // Enters action n of the AI's action machine.
   virtual void changeAction(std::int32_t n) = 0;
   virtual bool leaveForm() = 0;
+  // The orders the hero's messages give: hold the position (with the
+  // wait for the player and the leave after the next attack), wait for the
+  // player within radius (0 or less: until ended), follow an actor.
+  virtual void startHold(std::int32_t /*value*/, bool /*waitForPlayer*/, bool /*leaveField*/) {}
+  virtual void startWaitForPlayer(float /*radius*/) {}
+  virtual void endWaitForPlayer() {}
+  virtual void startFollowActor(ActorBase* /*actor*/) {}
+  virtual void endFollowActor() {}
 
 protected:
   ~HeroAiControl() = default;

@@ -57,7 +57,7 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
     : ActorMajor(parent, name, camp, kCategoryHero, 0, nullptr),
       spawnFlags_(spawnFlags),
       spawnInfo_(setup),
-      messageSubscription_(0x701, [this](const message::messageData& message) { handleMessage(message); }) {
+      messageSubscription_(0x701, &Hero::onMessage, this) {
   charaId_ = charaId;
   rushPair_.owner = this;
   actionTable_.setNameKey(nameHash_);

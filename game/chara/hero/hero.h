@@ -362,15 +362,30 @@ public:
   static void receiveHandShotPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   static void receiveIronMaidenPacket(std::int32_t sender, const void* payload, std::uint32_t length);
 
-  // The message handler of categories 0x1, 0x100, 0x200 and 0x400. So far
-  // it answers the support messages and 180058: a value not 0 releases the
-  // hero's held input (flags 0x200000; online also flags6 0x20), 0 holds it.
-  // 180054 (the supporter arrived: ints [owner's name id, record id],
-  // second ints [theme row]) and 180055 (the supporter is done) go to the
-  // support holder.
+  // The message handler of categories 0x1, 0x100, 0x200 and 0x400 (the
+  // subscription's context is the hero), hero_messages.cpp. Most codes name
+  // the hero they are for by its name id (ints item 0 unless said); a read
+  // past a list gives 0. Among them: 1 pauses an AI-driven hero's control
+  // (4 gives it back), 180016 warps (a position or rotation that is not
+  // finite is refused), 180018 is the start of play (revive, then the event
+  // hold ends), 180019 leaves the field, 180020 sets the hit-point floor,
+  // 180053 to 180055 pair the supports (180054: ints [owner's name id,
+  // record id], second ints [theme row]), 180058 releases (a value not 0) or
+  // holds the hero's input, 180059 heals by float 0 (only a finite amount
+  // above 0), 180092 shows a HUD text on the HP bar, and the rush codes go
+  // to handleRushMessage. Other codes are ignored, as is everything while
+  // the hero's task is being destroyed.
   static constexpr std::int32_t kMessageSupportArrived = 180054;
   static constexpr std::int32_t kMessageSupportDone = 180055;
-  void handleMessage(const message::messageData& message);
+  static void onMessage(message::messageData* message);
+  void receiveMessage(const message::messageData& message);
+  // The hit-point floor of 180020: ratio, reported once when reached while
+  // it is above 0; true when it is.
+  bool setHpFloor(float ratio);
+  void savePosition(const ovn::math::Vector4& position);
+  // False when no position is saved.
+  bool getSavedPosition(ovn::math::Vector4& out) const;
+  bool hasSavedPosition() const { return hasSavedPosition_ != 0; }
   std::int32_t getMessageHandlerId() const { return messageSubscription_.id(); }
 
   // The character parameter block in use (0 normal, 1 overdrive).
@@ -1989,6 +2004,18 @@ private:
       flags5_ |= blockedBit;
     }
   }
+  // The value (an item of an int list) is the hero's name id.
+  bool isAddressedBy(std::int32_t value) const;
+  // Code 1: an AI-driven hero stops (its AI given back by code 4); a
+  // player's hero is marked held by an event.
+  void pauseAiControl();
+  // Code 180018.
+  void reviveByMessage();
+  // Code 180053: ints [requester, slot, target], vectors [position],
+  // second ints [value].
+  void startSupportRequest(const message::appendData& data);
+  // Code 180092: text id on the HP bar of the addressed hero.
+  void showHudText(std::int32_t addressee, std::int32_t textId);
   // Makes and loads the player work record (constructor, player's hero).
   void createPlayerWork();
   // The player's loadout; null for other heroes and without a record.

@@ -123,7 +123,8 @@ bool Hero::useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool repl
 }
 
 void Hero::useCharmSkillBySlot(std::int32_t slot) {
-  if (!playerWork_ || !isCurrentPlayer()) return;
+  // The slot comes from a message: only 0 to 3 name a slot.
+  if (!playerWork_ || !isCurrentPlayer() || static_cast<std::uint32_t>(slot) >= kCharmSkillSlots) return;
   const std::int32_t charmSkillId = playerWork_->charmSkillId(slot);
   if (!useCharmSkill(charmSkillId, slot, false)) return;
   playSkillVoice(charmSkillId);

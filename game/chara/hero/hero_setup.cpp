@@ -29,7 +29,6 @@ constexpr std::uint32_t kLeaveSync = 0x20;
 constexpr std::uint32_t kPlayStarted = 0x20;
 constexpr std::uint32_t kLeaveSyncMark = 0x8000000;  // flags4
 constexpr std::uint32_t kInvincible = 0x4;           // flags
-constexpr std::int32_t kMessageStartReady = 180058;
 // The male and female master's kinds, whose hero data names their voice
 // sheet.
 constexpr std::int32_t kMaleMasterChara = 301;
@@ -124,47 +123,6 @@ bool Hero::setupStep() {
     default:
       return false;
   }
-}
-
-void Hero::handleMessage(const message::messageData& message) {
-  if (handleRushMessage(message)) return;
-  if (message.code == BloodDrop::kMessageHeal) {
-    // A blood drop arrived: heal by its amount when it is ours and we are
-    // alive, live and active.
-    const message::appendData& data = message.data;
-    if ((flags_ & kActorDefeated) || !(flags_ & kActorPresent) || !(flags_ & kActorActive)) return;
-    if (message::intToId(data.intsA.at(0)) != nameHash_) return;
-    status_.applyDamage(-data.floats.at(0), 1);  // a heal passes hit flags 1, as the area heals do
-    return;
-  }
-  if (message.code == kMessageSupportArrived || message.code == kMessageSupportDone) {
-    const message::appendData& data = message.data;
-    const ActionPartTask* scene = ActionPartTask::getInstance();
-    if (!supportHero_ || data.intsA.size() == 0) return;
-    if (message.code == kMessageSupportDone) {
-      supportHero_->release();
-      return;
-    }
-    // The arrival is addressed by the owner's name id.
-    if ((scene && scene->isHolding()) || message::intToId(data.intsA.at(0)) != nameHash_) return;
-    supportHero_->onSupporterArrived(data.intsA.size() > 1 ? data.intsA.at(1) : 0,
-                                     data.intsB.size() > 0 ? data.intsB.at(0) : -1);
-    return;
-  }
-  if (message.code == kMessageUseCharmSkill) {
-    useCharmSkillBySlot(message.data.intsB.at(0));
-    return;
-  }
-  if (message.code != kMessageStartReady) return;
-  // The value comes as a byte, or from the stage as an int.
-  const message::appendData& data = message.data;
-  const bool release = data.bools.size() > 0 ? data.bools.at(0) != 0 : data.intsA.at(0) != 0;
-  if (!release) {
-    flags_ |= kActorInputBlocked;
-    return;
-  }
-  flags_ &= ~kActorInputBlocked;
-  if (NetTask::isOnlineActive()) flags6_ |= kLeaveSync;
 }
 
 // ---- The frame ------------------------------------------------------------------------------

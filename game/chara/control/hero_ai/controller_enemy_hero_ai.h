@@ -300,18 +300,18 @@ public:
   // Hold the position (action 14); with waitForPlayer the order ends once
   // the player has stayed within 8 m for 30 s, and with leaveField the
   // hero leaves the field after the attack that follows.
-  void startHold(std::int32_t value, bool waitForPlayer, bool leaveField);
+  void startHold(std::int32_t value, bool waitForPlayer, bool leaveField) override;
   // Ends a running hold order, telling the mission (180027 with 1).
   void cancelHold() override;
   // Ends a running hold order without a word: back to the search.
   void endHold();
   // Wait (action 13) until the player comes within radius; with 0 or less
   // until endWaitForPlayer.
-  void startWaitForPlayer(float radius);
-  void endWaitForPlayer();
+  void startWaitForPlayer(float radius) override;
+  void endWaitForPlayer() override;
   // Follow the actor (action 17); nothing for null.
-  void startFollowActor(ActorBase* actor);
-  void endFollowActor();
+  void startFollowActor(ActorBase* actor) override;
+  void endFollowActor() override;
   // One step of walking to point: 0 walking, 1 on a jump edge, 2 stuck
   // below or above it. The code to write is left in work_.
   std::int32_t pathStep(float dt, const ovn::math::Vector4& point);

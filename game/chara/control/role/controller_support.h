@@ -17,12 +17,13 @@
 
 #include "engine/core/vector_math.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/control/support_control.h"
 
 namespace vask {
 
 class Hero;
 
-class Controller_Support final : public ControllerBase {
+class Controller_Support final : public ControllerBase, public SupportControl {
 public:
   // Phases of an action.
   enum Phase : std::int32_t {
@@ -62,7 +63,7 @@ public:
   // target, unless it is the zero vector) and starts the support record's
   // action; false when nothing was started (no hero, summoner or record,
   // a failed placement, an action kind outside 1 to 7).
-  bool startSupport(std::uint32_t summoner, std::int32_t supportId, const ovn::math::Vector4& target);
+  bool startSupport(std::uint32_t summoner, std::int32_t supportId, const ovn::math::Vector4& target) override;
   // The guard shot "SUPPORT_GUARD" from the hero at position.
   void fireSupportGuard(const ovn::math::Vector4& position);
   // The ends of an action.
