@@ -398,10 +398,14 @@ public:
   virtual std::int32_t getModelSlot() const { return 0; }
   virtual std::int32_t getCostume() const { return 0; }
   virtual void setCostume(std::int32_t /*costume*/) {}
-  virtual void hook36() {}
-  virtual void hook37(bool /*flag*/) {}
-  virtual void hook38() {}
-  virtual void hook39() {}
+  // Hiding for an event and showing again: the actor manager's end of
+  // battle hides (eventHide, then eventHideIf with its hold) and shows
+  // (eventShow) every enemy, hero and mob; the special-skill control's start
+  // shows them (show).
+  virtual void eventHide() {}
+  virtual void eventHideIf(bool /*flag*/) {}
+  virtual void eventShow() {}
+  virtual void show() {}
   virtual bool hook40() { return true; }
   virtual void hook41() {}
   virtual bool hook42() { return false; }
@@ -539,8 +543,9 @@ public:
   virtual void createMotionCommand() {}
   virtual bool needsMotionCommand() const { return false; }
   virtual bool isMotionCommandLoading() const { return true; }
-  virtual bool hook110() { return false; }
-  virtual void hook111() {}
+  // An event holds the actor (its pre-update asks and lets go).
+  virtual bool isOnEventHold() const { return false; }
+  virtual void releaseEventHold() {}
   // Makes the first other controller of kind current (deactivate the old,
   // activate the new); nothing when no other controller has the kind.
   virtual void changeController(std::int32_t kind);
@@ -678,7 +683,8 @@ public:
   virtual void activateCamera(bool on, float blend);
   // The actor's camera unit (empty without one); shakes go to it.
   const CameraUnitPtr& getCameraUnit() const { return cameraUnit_; }
-  virtual void* getSubObject177() { return nullptr; }
+  // The status effects viewed as the actor's buffs (none here).
+  virtual StatusEffectBlock* buffObject() { return nullptr; }
   StatusEffectBlock* getStatusEffectBlock() override { return nullptr; }
   virtual bool hook179() { return false; }
   virtual bool hook180(std::int32_t /*value*/) { return false; }

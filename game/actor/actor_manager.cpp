@@ -442,17 +442,17 @@ bool ActorManager::nextHero(ActorBase*& out) {
 
 void ActorManager::broadcastHook36(std::int32_t category) {
   if (!validCategory(category)) return;
-  for (Held& held : lists_[category]) held.actor->hook36();
+  for (Held& held : lists_[category]) held.actor->eventHide();
 }
 
 void ActorManager::broadcastHook37(std::int32_t category, bool flag) {
   if (!validCategory(category)) return;
-  for (Held& held : lists_[category]) held.actor->hook37(flag);
+  for (Held& held : lists_[category]) held.actor->eventHideIf(flag);
 }
 
 void ActorManager::broadcastHook38(std::int32_t category) {
   if (!validCategory(category)) return;
-  for (Held& held : lists_[category]) held.actor->hook38();
+  for (Held& held : lists_[category]) held.actor->eventShow();
 }
 
 void ActorManager::clearFlag4000(std::int32_t category) {

@@ -336,7 +336,7 @@ public:
 
   // ---- World services (actor_manager_services.cpp) ---------------------------------------
   // The end of battle: begin (message 100001) blocks the player's input and
-  // starts the freeze steps; step runs them each frame (hook36 on every
+  // starts the freeze steps; step runs them each frame (eventHide on every
   // enemy, hero and mob, then, once the heroes have settled, the shots hold
   // and 100002, 100003 go out); release (100005) lets everything go again
   // and posts 100006.
@@ -444,7 +444,7 @@ public:
   void showHint(std::uint32_t argument);
   bool isHintShown() const { return hintByte_ != 0; }
   void clearHint() { setHint(0, 0.0f); }
-  // The cut-in flag off; hook215(false) then hook39 on every enemy, hero
+  // The cut-in flag off; hook215(false) then show on every enemy, hero
   // and mob (the special-skill control's start).
   void resetSkillTargets();
   // Before an enemy spawn: every hero in play that is not a master, a

@@ -82,7 +82,7 @@ void ActorManager::stepBattleEnd() {
   if (freezeStep_ == 1) {
     for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
       HeldWalk walk(*this, category);
-      for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook36();
+      for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->eventHide();
     }
     freezeStep_ = 2;
   } else if (freezeStep_ == 2) {
@@ -104,7 +104,7 @@ void ActorManager::releaseBattleEnd() {
   finishBattleEnd();
   for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
     HeldWalk walk(*this, category);
-    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook38();
+    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->eventShow();
   }
   message::sendMessageData(message::MessageHeader{kCategory32, 100006, -1}, message::ROUTE_LOCAL, false);
 }
@@ -122,7 +122,7 @@ void ActorManager::setBattleEndHold(bool flag) {
   if (auto* decoy = dynamic_cast<Actor_Decoy*>(currentDecoy_); decoy && decoy->isActive()) decoy->setHeld(true);
   for (const std::int32_t category : {ActorBase::kCategoryEnemy, ActorBase::kCategoryHero, ActorBase::kCategoryMob}) {
     HeldWalk walk(*this, category);
-    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->hook37(flag);
+    for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->eventHideIf(flag);
   }
 }
 
@@ -685,7 +685,7 @@ void ActorManager::resetSkillTargets() {
     HeldWalk walk(*this, category);
     for (std::size_t i = 0; i < walk.count(); ++i) {
       walk.at(i)->hook215(false);
-      walk.at(i)->hook39();
+      walk.at(i)->show();
     }
   }
 }

@@ -149,14 +149,14 @@ void Actor_Mob::resetAll() {
 
 // ---- End of battle -----------------------------------------------------------------------------
 
-void Actor_Mob::hook36() {
+void Actor_Mob::eventHide() {
   setActive(true);
   resume();
   setPresent(false);
   setControllable(false);
 }
 
-void Actor_Mob::hook38() {
+void Actor_Mob::eventShow() {
   setActive(false);
   resetPartsShown();
   suspend();

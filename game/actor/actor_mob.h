@@ -83,9 +83,9 @@ public:
   bool changeState(std::uint32_t id, bool force, std::int32_t argument) override;
   // Updated but not shown: active and resumed, neither present nor
   // controllable.
-  void hook36() override;
+  void eventHide() override;
   // Inactive, parts hidden, task paused.
-  void hook38() override;
+  void eventShow() override;
   void hook74() override { mark_ = 1; }
   bool hook75() override { return mark_ != 0; }
   void resetAll() override;

@@ -75,7 +75,7 @@ void enemy(ovn::TaskBase* root, std::int32_t kind, std::int32_t level) {
   actor->loadMinionParameters();
   const bool found = actor->findParameterRow() >= 0;
   require(actor->isSetupMissed() != found);
-  require(!found || actor->knockbackScale() > 0.0f);
+  require(!found || actor->getSlideFactor() > 0.0f);
   const float ratio = actor->getCounterRatio();
   require(ratio == ratio);  // read from a cell, never from garbage
   actor->destroyNow();

@@ -9,6 +9,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/date_time.h"
 #include "engine/core/error_message.h"
+#include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
@@ -39,6 +40,14 @@ namespace {
 Actor_EnemyBase::MotionCommandMaker motionCommandMaker = nullptr;
 Actor_EnemyBase::ControllerMaker controllerMaker = nullptr;
 
+// The culled step: the tuning value, and its default without the manager.
+constexpr std::int32_t kCulledStepValue = 44;
+constexpr float kDefaultCulledStep = 0.2f;
+
+// The parameter columns naming the lock-on parts.
+constexpr std::int32_t kFirstLockonColumn = 63;
+constexpr std::int32_t kLastLockonColumn = 66;
+
 // The raising gadgets: permanent records of data kind 4.
 constexpr std::int32_t kRaisingGadgetType = GadgetGroup::kTypeParmanent;
 constexpr std::int32_t kRaisingGadgetKind = 4;
@@ -61,20 +70,30 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
   attackCommands_.setGrowth(2.0f);
   children_.setGrowth(2.0f);
   effectSetIds_.setGrowth(2.0f);
+  lockonPartNames_.setGrowth(2.0f);
   setSpawnPair(spawnPair);
   moveSpeed_ = 0.1f;
   charaId_ = kBaseKind;
   setActive(false);
-  if (EnemyManager* manager = EnemyManager::getInstance()) manager->addEnemy(this);
+  EnemyManager* manager = EnemyManager::getInstance();
+  if (manager) manager->addEnemy(this);
+  // The enemies of a unit reach the culled step in different frames.
+  const float culledStep = manager ? manager->getUnitParam().getFloat(kCulledStepValue) : kDefaultCulledStep;
+  culledTime_ = ovn::randomFloatRange(0.0f, culledStep);
 }
 
 Actor_EnemyBase::~Actor_EnemyBase() {
-  if (EnemyManager* manager = EnemyManager::getInstance()) manager->forgetEnemy(this);
   delete statusEffects_;
   statusEffects_ = nullptr;
   if (EffectPool* pool = EffectPool::getInstance()) {
     for (const std::uint32_t id : effectSetIds_) pool->releaseResident(id);
   }
+  if (EnemyManager* manager = EnemyManager::getInstance()) manager->forgetEnemy(this);
+  // The unit would keep a member that no longer exists.
+  if (unit_) unit_->removeMember(this);
+  unit_ = nullptr;
+  clearAttackCommands();
+  clearLockonParts();
 }
 
 void Actor_EnemyBase::suspend() {
@@ -200,6 +219,26 @@ void Actor_EnemyBase::loadMinionParameters() {
   kindParamA_ = minionType == 11 ? table.getFloat(91, row) : 0.0f;
   kindParamB_ = minionType == 11 ? table.getFloat(92, row) : 0.0f;
   clearAttackCommands();
+  clearLockonParts();
+  locators_.clear();
+  for (std::int32_t column = kFirstLockonColumn; column <= kLastLockonColumn; ++column) {
+    const char* name = table.getString(column, row);
+    if (!name || !*name) continue;
+    auto* copy = static_cast<char*>(
+        ovn::memory::allocateZeroed(1, kLockonPartNameCapacity, "Actor_EnemyBase::createLockonPart", 0));
+    if (!copy) continue;
+    std::snprintf(copy, kLockonPartNameCapacity, "%s", name);
+    lockonPartNames_.push(copy);
+    AttachPoint part;
+    part.used = 1;
+    part.jointHash = ovn::crc32String(copy);
+    locators_.push(part);
+  }
+}
+
+void Actor_EnemyBase::clearLockonParts() {
+  for (char* name : lockonPartNames_) ovn::memory::release(name);
+  lockonPartNames_.clear();
 }
 
 bool Actor_EnemyBase::query() {
@@ -303,6 +342,8 @@ std::int32_t Actor_EnemyBase::getControllerMode() const {
 void Actor_EnemyBase::registerStates() {
   ActorMajor::registerStates();
   loadMinionParameters();
+  if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
+  bindMotionCommandSet();
   if (!statusEffects_) statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr);
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
@@ -601,7 +642,6 @@ void Actor_EnemyBase::prepareSpawn(bool, bool) {
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
   motionCommandFile_[0] = '\0';
   motionCommandFileId_ = 0;
-  motionCommandSourced_ = false;
   // A name that does not fit is no file name of the game's: none.
   if (!fileName || !*fileName || std::strlen(fileName) >= sizeof motionCommandFile_) return;
   std::strcpy(motionCommandFile_, fileName);
@@ -610,20 +650,76 @@ void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
 
 
 bool Actor_EnemyBase::isMotionCommandLoading() const {
-  if (motionCommandSourced_) return false;
+  // A set that failed to load ends the wait: the enemy plays no list rather
+  // than holding its set-up.
   const EnemyManager* enemies = EnemyManager::getInstance();
-  const LH_MotionCommand* file = enemies ? enemies->findMotionCommandSet(motionCommandFileId_) : nullptr;
+  return enemies && getMotionCommand() && motionCommandFileId_ != 0 &&
+         enemies->isMotionCommandSetLoading(motionCommandFileId_);
+}
+
+void Actor_EnemyBase::bindMotionCommandSet() {
+  const EnemyManager* enemies = EnemyManager::getInstance();
   MotionCommandRuntime* runtime = getMotionCommand();
-  if (!file || !runtime) {
-    motionCommandSourced_ = true;
-    return false;
+  if (!enemies || !runtime || noMotionCommands_) return;
+  // A JSON set by its load handle, a pooled one by its id.
+  if (const LH_MotionCommand* file = enemies->findMotionCommandSet(motionCommandFileId_)) {
+    if (file->lists()) runtime->addListSource(0, file, 0);
+  } else if (enemies->isMotionCommandSetPooled(motionCommandFileId_) == 1) {
+    runtime->setContainerId(motionCommandFileId_);
   }
-  if (enemies->isMotionCommandSetLoading(motionCommandFileId_)) return true;
-  if (file->lists()) runtime->addListSource(0, file, 0);
-  // Loaded, or failed: a file that never loads plays no list rather than
-  // holding the enemy's set-up.
-  motionCommandSourced_ = true;
-  return false;
+}
+
+void Actor_EnemyBase::reloadMotionCommands() {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  const std::int32_t row = findParameterRow();
+  if (!enemies || row < 0) return;
+  setMotionCommandFile(enemies->getMinionMotionCmdFile(enemies->getMinionParamTable().getInt(4, row)));
+  noMotionCommands_ = motionCommandFileId_ == 0;
+  if (!noMotionCommands_) enemies->requestMotionCommandSet(motionCommandFile_);
+  loadMinionParameters();
+  // The runtime lets go of the old set's lists before it takes the new.
+  if (MotionCommandRuntime* runtime = getMotionCommand(); runtime && !noMotionCommands_) {
+    runtime->reset();
+    bindMotionCommandSet();
+  }
+}
+
+void Actor_EnemyBase::eventShow() {
+  if (!ActorManager::inEventMode()) show();
+}
+
+void Actor_EnemyBase::show() {
+  if (!(flags_ & kActorDefeated)) flags_ &= ~kUntouchable;
+  flags_ &= ~kEventHidden;
+}
+
+void Actor_EnemyBase::hideForEvent() {
+  if (flags_ & kActorDefeated) return;
+  flags_ |= kEventHidden;
+  flags_ &= ~kUntouchable;
+}
+
+bool Actor_EnemyBase::isHittable() const {
+  return (flags_ & kActorActive) != 0 && (flags_ & kUntouchableFlags) == 0;
+}
+
+void Actor_EnemyBase::warpTo(const ovn::math::Vector4& position) {
+  ActorMajor::warpTo(position);
+  knockOrigin_ = position;
+}
+
+bool Actor_EnemyBase::bonePositionByName(const char* node, ovn::math::Vector4& position,
+                                         ovn::math::Vector4& angles) {
+  return node && getModelNodePosAngles(getModel(-1), node, position, angles);
+}
+
+bool Actor_EnemyBase::bonePositionByIndex(std::int32_t node, ovn::math::Vector4& position,
+                                          ovn::math::Vector4& angles) {
+  return getModelNodePosAngles(getModel(-1), node, position, angles);
+}
+
+bool Actor_EnemyBase::isVisibleTarget() const {
+  return isAwakeAndEngaged() && (flags_ & kActorControllable) != 0 && fadeValue_ > 0.0f;
 }
 
 void Actor_EnemyBase::situationBits(std::uint16_t& out) const {

@@ -155,8 +155,10 @@ public:
   // The hero whose hit last hurt the enemy (0 none).
   void setLastAttackerId(std::int32_t id) { lastAttackerId_ = id; }
   std::int32_t lastAttackerId() const { return lastAttackerId_; }
-  // The status-effect block the state registration makes (null before).
+  // The status-effect block the state registration makes (null before),
+  // under both of its views.
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
+  StatusEffectBlock* buffObject() override { return statusEffects_; }
   // A slot's scale times one random factor in [0.9, 1.1] (w 0) for kinds
   // 502, 503, 504 and 606, and 501 below level 300 or as a mob; never with
   // bit 0x8000 of the flags; other kinds keep the data's scale.
@@ -173,14 +175,18 @@ public:
   ovn::math::Vector4 aimPosition() const { return getPosition(); }
   // The status's damage with the same arguments.
   std::int32_t applyHpDamage(float amount, std::uint32_t hitFlags) { return status_.applyDamage(amount, hitFlags); }
-  // 6 for kinds 601 and 602, else index.
-  std::int32_t soundSetFor(std::int32_t index) const { return charaId_ == 601 || charaId_ == 602 ? 6 : index; }
-  float knockbackScale() const { return knockbackScale_; }
-  // The damage states scale the knock deceleration by it.
+  // The sound set: 6 for kinds 601 and 602, else the one given.
+  std::int32_t mapCueSheet(std::int32_t cueSheet) const override {
+    return charaId_ == 601 || charaId_ == 602 ? 6 : cueSheet;
+  }
+  // The knock scale (parameter column 16): the damage states scale the
+  // knock deceleration by it.
   float getSlideFactor() const override { return knockbackScale_; }
-  float fallAccelerationA() const { return paramColumn21_; }
-  float fallAccelerationB() const { return paramColumn22_; }
-  float fallAccelerationC() const { return paramColumn23_; }
+  // The float, combo and fall reactions' gravity: parameter columns 21 to
+  // 23.
+  float getFloatGravity() const override { return paramColumn21_; }
+  float getComboGravity() const override { return paramColumn22_; }
+  float getFallGravity() const override { return paramColumn23_; }
   std::int32_t groupBehaviour() const { return groupBehaviour_; }
   float getTurnSpeed() const { return turnSpeed_; }
   float getUnitWalkSpeed() const { return unitWalkSpeed_; }
@@ -201,6 +207,83 @@ public:
   std::int32_t getMemberIndex() const { return memberIndex_; }
   std::uint16_t getDifficultyClassFlags() const { return difficultyClassFlags_; }
   void setDifficultyClassFlags(std::uint16_t flags) { difficultyClassFlags_ = flags; }
+  // ---- Events, hits, the skeleton and the per-frame values ----
+  // The untouchable flag among the three flags that refuse hits, and the
+  // event-hidden flag (flags); the event hold (flags3).
+  static constexpr std::uint32_t kUntouchable = 0x4;
+  static constexpr std::uint32_t kUntouchableFlags = 0x4 | 0x8 | 0x10;
+  static constexpr std::uint32_t kEventHidden = 0x20000;
+  static constexpr std::uint32_t kEventHold = 0x40;
+  void eventHide() override { hideForEvent(); }
+  void eventHideIf(bool hide) override {
+    if (hide) hideForEvent();
+  }
+  // Nothing while the actor manager is in its event mode; else show.
+  void eventShow() override;
+  // Clears the event-hidden flag, and the untouchable flag unless defeated.
+  void show() override;
+  // Unless defeated: the event-hidden flag set, the untouchable flag clear.
+  virtual void hideForEvent();
+  bool isEventHidden() const { return (flags_ & kEventHidden) != 0; }
+  // The pre-update lets go of a held enemy once the event allows it.
+  bool isOnEventHold() const override { return (flags3_ & kEventHold) != 0; }
+  void releaseEventHold() override { flags3_ &= ~kEventHold; }
+  void holdForEvent() { flags3_ |= kEventHold; }
+  // Active and none of the three untouchable flags set.
+  virtual bool isHittable() const;
+  // Places the enemy (the model actor's warp) and keeps the point as the
+  // knock origin an anchored enemy returns to.
+  void warpTo(const ovn::math::Vector4& position) override;
+  const ovn::math::Vector4& getKnockOrigin() const { return knockOrigin_; }
+  // Position and angles of a named or numbered skeleton node of the current
+  // model slot; false without the model or the node.
+  virtual bool bonePositionByName(const char* node, ovn::math::Vector4& position, ovn::math::Vector4& angles);
+  virtual bool bonePositionByIndex(std::int32_t node, ovn::math::Vector4& position, ovn::math::Vector4& angles);
+  // The engaged state began or ended; nothing in the base.
+  virtual void onEngaged() {}
+  virtual void onDisengaged() {}
+  // Awake (flags 0x100) and fully visible. The awake and engage switches
+  // and their locks come with the per-frame update.
+  bool isAwake() const { return (flags_ & kActorPresent) != 0 && visible_ != 0; }
+  bool isAwakeAndEngaged() const { return isAwake(); }
+  // Awake and engaged, shown (flags 0x200) and not faded out: the lock-on
+  // and the targeting may take it.
+  virtual bool isVisibleTarget() const;
+  // The minion tables were reloaded: the row's motion-command set again,
+  // the parameters, and the set bound to the runtime.
+  void reloadMotionCommands();
+  // The lock-on part names of parameter columns 63 to 66, in that order
+  // (each also a lock-on record of the part list).
+  static constexpr std::size_t kLockonPartNameCapacity = 256;
+  void clearLockonParts();
+  std::uint32_t getLockonPartCount() const { return lockonPartNames_.count(); }
+  const char* getLockonPartName(std::uint32_t index) const {
+    return index < lockonPartNames_.count() ? lockonPartNames_[index] : nullptr;
+  }
+  // Time gathered while the culling pass keeps the enemy out of view;
+  // starts at a random value up to the culled step (tuning value 44).
+  float getCulledTime() const { return culledTime_; }
+  bool isFadingOut() const { return fadeOut_ != 0; }
+  bool isFadeEnabled() const { return fadeEnabled_ != 0; }
+  bool isFullyVisible() const { return visible_ != 0; }
+  // The motion-driven move of the move states.
+  struct MotionMove {
+    float elapsed = 0.0f;
+    float start = 0.0f;
+    float end = 0.0f;
+    float startFrame = 0.0f;
+    float value = 0.0f;
+    ovn::math::Vector4 startPosition;
+    float duration = 0.0f;
+    std::int16_t kind = 0;
+    std::uint8_t fromCurrentFrame = 0;
+    float speed = 1.0f;
+  };
+  const MotionMove& getMotionMove() const { return motionMove_; }
+  // The damage seen in this frame and its total (the per-frame cap).
+  bool isFrameDamageSeen() const { return frameDamageSeen_ != 0; }
+  float getFrameDamageTotal() const { return frameDamageTotal_; }
+
   // The actor flags the parameter row's columns 27 and 18 switch (flags4).
   static constexpr std::uint32_t kColumn27Flag = 0x1000000;
   static constexpr std::uint32_t kColumn18Flag = 0x2000000;
@@ -478,8 +561,8 @@ public:
   std::uint32_t getMotionCommandFileId() const { return motionCommandFileId_; }
 
   // The set-up's motion-command stages: a file was named; the enemy manager
-  // is asked for it and, for a JSON file, the runtime is created; the set-up
-  // waits until the file has loaded (or failed) and the runtime holds it.
+  // is asked for it and the runtime is created; the set-up waits until the
+  // file has loaded (or failed). The state registration binds it.
   bool needsMotionCommand() const override { return motionCommandFileId_ != 0; }
   // The runtime is made by the set-up's first step.
   void createMotionCommand() override {}
@@ -618,18 +701,41 @@ protected:
   // enemy.
   ovn::SimpleVector<std::uint32_t> effectSetIds_;
   StatusEffectBlock* statusEffects_ = nullptr;
+  // Each an owned buffer of kLockonPartNameCapacity characters.
+  ovn::SimpleVector<char*> lockonPartNames_;
+  std::uint8_t frameDamageSeen_ = 0;
+  float frameDamageTotal_ = 0.0f;
+  float culledTime_ = 0.0f;
+  std::uint8_t fadeOut_ = 0;
+  std::uint8_t fadeEnabled_ = 1;
+  std::uint8_t visible_ = 1;
+  MotionMove motionMove_;
+  float effectCooldown_ = 0.0f;
+  float warpTimer_ = 0.0f;
+  ovn::math::Vector4 knockOrigin_;
+  // The separation pass's push count and its two pushes.
+  std::int32_t pushCount_ = 0;
+  ovn::math::Vector4 spacingPush_;
+  ovn::math::Vector4 overlapPush_;
+  // Where the enemy heads instead of home while the move override holds.
+  ovn::math::Vector4 moveOverridePoint_;
+  std::uint8_t executed_ = 0;
+  // The target-point cache.
+  const ActorBase* cachedTargetActor_ = nullptr;
+  ovn::math::Vector4 cachedTargetPoint_;
 
 private:
   // Set-up step 0: the row's model and motion-command set, the movement
   // target and the runtime; step 1 waits while isSetupDataLoading.
   void runSetupStart(EnemyManager* enemies);
   bool isSetupDataLoading(const EnemyManager* enemies) const;
+  // The row's motion-command set to the runtime: a JSON set's lists, or a
+  // pooled set's id. Nothing without a set or a runtime.
+  void bindMotionCommandSet();
 
   static constexpr std::int32_t kFileNameCapacity = 64;
   char motionCommandFile_[kFileNameCapacity] = {};
   std::uint32_t motionCommandFileId_ = 0;
-  // The runtime holds the file (or never will): the set-up goes on.
-  mutable bool motionCommandSourced_ = false;
   EnemyPlacement placement_;
   bool hasPlacement_ = false;
 };

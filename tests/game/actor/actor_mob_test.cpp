@@ -172,13 +172,13 @@ TEST_F(MobTest, AtTheBattleEndAMobIsUpdatedButNotShown) {
   Actor_Mob* actor = readyMob();
   actor->setActive(false);
   actor->suspend();
-  actor->hook36();
+  actor->eventHide();
   EXPECT_TRUE(actor->isActorActive());
   EXPECT_FALSE(actor->isSuspended());
   EXPECT_FALSE(actor->isPresent());
   EXPECT_FALSE(actor->hasActorFlag(ActorBase::kActorControllable));
 
-  actor->hook38();
+  actor->eventShow();
   EXPECT_FALSE(actor->isActorActive());
   EXPECT_TRUE(actor->isSuspended());
 

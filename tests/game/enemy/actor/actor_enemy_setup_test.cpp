@@ -18,7 +18,10 @@
 #include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
 #include "platform/file/file.h"
+#include "game/camera/camera_handles.h"
+#include "game/camera/target_point.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/enemy/minion_cells.h"
 
 namespace vask::test::actor_enemy_setup_test {
@@ -45,14 +48,27 @@ std::vector<KeyedCell> paramRow(std::int32_t type, std::int32_t level, std::int3
 struct MakerLog {
   std::vector<bool> binary;
   std::int64_t spendNs = 0;
+  // Hand out a fake runtime (none otherwise); the enemy owns it.
+  bool makeRuntime = false;
+  FakeMotionRuntime* runtime = nullptr;
 };
 MakerLog* makerLog = nullptr;
 
 MotionCommandRuntime* recordMaker(Actor_EnemyBase&, bool binary) {
   makerLog->binary.push_back(binary);
   if (makerLog->spendNs) platform::clock::advanceNs(makerLog->spendNs);
-  return nullptr;
+  if (!makerLog->makeRuntime) return nullptr;
+  makerLog->runtime = new FakeMotionRuntime();
+  return makerLog->runtime;
 }
+
+// The least camera unit, to be told whom to follow.
+class FollowUnit final : public CameraUnitBase {
+public:
+  FollowUnit() : CameraUnitBase("FOLLOW", 2) {}
+  void update(float) override {}
+  void debugDraw() override {}
+};
 
 class KindEnemy final : public Actor_EnemyBase {
 public:
@@ -102,7 +118,14 @@ protected:
     addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
             {dbCellTable("MINION_PARAM", columns,
                          {paramRow(1, 1, 1, {{13, f(180.0f)}, {20, i(7)}, {28, i(9)}}),
-                          paramRow(1, 2, 2, {{16, f(2.5f)}, {20, i(3)}}), paramRow(8, 1, 0, counter),
+                          paramRow(1, 2, 2,
+                                   {{16, f(2.5f)},
+                                    {20, i(3)},
+                                    {21, f(3.0f)},
+                                    {22, f(4.0f)},
+                                    {23, f(5.0f)},
+                                    {63, s("Spine")},
+                                    {65, s("Head")}}), paramRow(8, 1, 0, counter),
                           paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
                           paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
                           paramRow(1, 4, 0, {{7, s("fx_soldier")}})})});
@@ -185,15 +208,14 @@ TEST_F(EnemySetupTest, KindsSetTheirFlagsAndTheBaseAnswers) {
     std::int32_t index;
     std::int32_t set;
   } sounds[] = {{601, 2, 6}, {602, 0, 6}, {603, 2, 2}, {501, 4, 4}};
-  for (const auto& c : sounds) EXPECT_EQ(make(c.kind, 1)->soundSetFor(c.index), c.set) << c.kind;
+  for (const auto& c : sounds) EXPECT_EQ(make(c.kind, 1)->mapCueSheet(c.index), c.set) << c.kind;
 }
 
 TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
   makeReadyManager();
   KindEnemy* soldier = make(501, 1);
   soldier->loadMinionParameters();
-  EXPECT_FLOAT_EQ(soldier->knockbackScale(), 0.1f);  // column 16 of 0
-  EXPECT_FLOAT_EQ(soldier->getSlideFactor(), 0.1f);  // what the damage states scale by
+  EXPECT_FLOAT_EQ(soldier->getSlideFactor(), 0.1f);  // column 16 of 0
   EXPECT_FLOAT_EQ(soldier->getTurnSpeed(), 3.14159265f);
   EXPECT_EQ(soldier->groupBehaviour(), 0);  // 7 is outside 1 to 6
   EXPECT_EQ(soldier->getEnemyStatus().getExp(), 9);
@@ -201,8 +223,26 @@ TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
   EXPECT_FLOAT_EQ(soldier->getCounterRatio(), -1.0f);
   KindEnemy* second = make(501, 2);
   second->loadMinionParameters();
-  EXPECT_FLOAT_EQ(second->knockbackScale(), 2.5f);
+  EXPECT_FLOAT_EQ(second->getSlideFactor(), 2.5f);
   EXPECT_EQ(second->groupBehaviour(), 3);
+  // The float, combo and fall reactions ask the framework's gravities.
+  const ActorMajor& major = *second;
+  EXPECT_FLOAT_EQ(major.getFloatGravity(), 3.0f);
+  EXPECT_FLOAT_EQ(major.getComboGravity(), 4.0f);
+  EXPECT_FLOAT_EQ(major.getFallGravity(), 5.0f);
+  // Columns 63 and 65 name two lock-on parts, in that order, each also a
+  // lock-on point; reading the row again does not add them twice.
+  for (int pass = 0; pass < 2; ++pass) {
+    second->loadMinionParameters();
+    ASSERT_EQ(second->getLockonPartCount(), 2u);
+    EXPECT_STREQ(second->getLockonPartName(0), "Spine");
+    EXPECT_STREQ(second->getLockonPartName(1), "Head");
+    EXPECT_EQ(second->getLockonPartName(2), nullptr);
+    ASSERT_EQ(second->getAttachPointCount(), 2);
+    EXPECT_EQ(second->getAttachPoints()[1].jointHash, ovn::crc32String("Head"));
+    EXPECT_TRUE(second->isAttachPointOn(0));
+  }
+  EXPECT_EQ(soldier->getLockonPartCount(), 0u);
   KindEnemy* pusher = make(602, 1);
   pusher->loadMinionParameters();
   EXPECT_FLOAT_EQ(pusher->getNoFlinchPushSpeed(), 4.0f);
@@ -248,6 +288,37 @@ TEST_F(EnemySetupTest, SetUpPicksTheRuntimeBySetFormatAndMakesTheMovementTarget)
   EXPECT_FLOAT_EQ(aim.z, 3.0f);
   EXPECT_FLOAT_EQ(aim.w, 0.0f);
   EXPECT_TRUE(notices().empty());
+
+  // A camera unit told to follow the enemy follows its movement target.
+  auto unit = std::make_shared<FollowUnit>();
+  CameraUnitPtr handle(unit);
+  setCameraUnitFollowTarget(handle, binary);
+  EXPECT_EQ(unit->getTargetRef().get<TargetPoint>(), target);
+}
+
+TEST_F(EnemySetupTest, TheStateRegistrationBindsTheSetAndAReloadBindsItAgain) {
+  makeReadyManager();
+  log.makeRuntime = true;
+  KindEnemy* enemy = make(501, 1);  // a pooled ".bin" set
+  EXPECT_FALSE(enemy->query());
+  FakeMotionRuntime* runtime = log.runtime;
+  ASSERT_NE(runtime, nullptr);
+  ASSERT_EQ(enemy->getMotionCommand(), runtime);
+  EXPECT_EQ(runtime->container, 0u);  // not before the states are registered
+  enemy->registerStates();
+  const std::uint32_t set = ovn::crc32String("soldier.bin");
+  EXPECT_EQ(runtime->container, set);
+  runtime->container = 0;
+  enemy->reloadMotionCommands();
+  EXPECT_EQ(runtime->container, set);
+  EXPECT_EQ(enemy->getMotionCommandFileId(), set);
+
+  // A row without a set leaves the enemy without one and binds nothing.
+  KindEnemy* plain = make(501, 3);
+  EXPECT_FALSE(plain->query());
+  plain->registerStates();
+  plain->reloadMotionCommands();
+  EXPECT_EQ(plain->getMotionCommandFileId(), 0u);
 }
 
 TEST_F(EnemySetupTest, TheSecondStepWaitsForTheCollisionDataTheRowNames) {
@@ -324,7 +395,7 @@ TEST_F(EnemySetupTest, AKindAndLevelWithoutARowIsReportedAndNoUnitTakesIt) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].rfind("[Enemy Set Miss]", 0), 0u) << list[0];
   missing->loadMinionParameters();  // reads nothing
-  EXPECT_FLOAT_EQ(missing->knockbackScale(), 0.0f);
+  EXPECT_FLOAT_EQ(missing->getSlideFactor(), 0.0f);
 
   EnemyUnitBase unit(1);
   unit.addMember(missing);
