@@ -659,6 +659,7 @@ public:
   // ---- SightOwner ------------------------------------------------------------------------------
   AnimatedModel* sightOwnerModel() override { return getModel(-1); }
   ovn::math::Vector4 sightOwnerRotation() const override { return rotation_; }
+  bool sightTargetPosition(const ovn::WeakHandle& target, ovn::math::Vector4& out) const override;
 
 protected:
   // The pieces of the set-up step.

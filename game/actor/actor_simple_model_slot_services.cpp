@@ -152,6 +152,13 @@ void ActorSimpleModel::clearSightJoints() {
   for (const ModelSetupSightJoint& joint : record->sightJoints) sight->setJointWeights(joint.joint, 0.0f, 0.0f, 0.0f);
 }
 
+bool ActorSimpleModel::sightTargetPosition(const ovn::WeakHandle& target, Vector4& out) const {
+  const ActorBase* actor = target.isAlive() ? target.get<ActorBase>() : nullptr;
+  if (!actor) return false;
+  out = actor->getPosition();
+  return true;
+}
+
 // ---- Look-at --------------------------------------------------------------------------------------
 
 void ActorSimpleModel::startLookAtPosition(float blend, std::int32_t mode, const Vector4& position,

@@ -29,7 +29,26 @@ void* CharaSightControl::operator new(std::size_t size) {
 }
 void CharaSightControl::operator delete(void* block) { ovn::memory::release(block); }
 
-CharaSightControl::~CharaSightControl() { joints_.freeItems(); }
+void* SightControlRevisionImple::operator new(std::size_t size) {
+  return ovn::memory::allocateOrDie(size, 16, "SightControlRevisionImple", nullptr);
+}
+void SightControlRevisionImple::operator delete(void* block) { ovn::memory::release(block); }
+
+void* SightControlRevision::operator new(std::size_t size) {
+  return ovn::memory::allocateOrDie(size, 16, "SightControlRevision", nullptr);
+}
+void SightControlRevision::operator delete(void* block) { ovn::memory::release(block); }
+
+SightControlRevision::~SightControlRevision() {
+  for (SightControlRevisionImple* part : parts) delete part;
+  parts.freeItems();
+}
+
+CharaSightControl::~CharaSightControl() {
+  for (SightControlRevision* revision : revisions_) delete revision;
+  revisions_.freeItems();
+  joints_.freeItems();
+}
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
@@ -78,7 +97,16 @@ void CharaSightControl::lookAtPoint(const Vector4& point, float rate, bool blend
   blending_ = blend ? 1 : 0;
 }
 
+void CharaSightControl::lookAtActor(const ovn::WeakHandle& actor, const Vector4& offset, float rate) {
+  targetActor_ = actor;
+  targetPoint_ = offset;
+  followRate_ = rate;
+  mode_ = kLookAtActor;
+  blending_ = 0;
+}
+
 void CharaSightControl::stopLook(float rate) {
+  targetActor_.release();
   targetPoint_ = Vector4{};
   followRate_ = rate;
   mode_ = kLookAhead;
@@ -98,6 +126,58 @@ Vector4 CharaSightControl::getTargetJointPosition() const { return jointPosition
 
 float CharaSightControl::ownerYaw() const { return owner_ ? owner_->sightOwnerRotation().y : 0.0f; }
 
+// ---- Revisions ----------------------------------------------------------------------------------
+
+void CharaSightControl::addRevision(const char* key, const char* jointName, const RevisionRange& range,
+                                   std::int32_t axis) {
+  const std::uint32_t nameHash = ovn::crc32String(jointName ? jointName : "");
+  const std::uint32_t keyHash = ovn::crc32String(key ? key : "");
+  SightControlRevision* revision = nullptr;
+  for (SightControlRevision* r : revisions_) {
+    if (r->nameHash == nameHash) {
+      revision = r;
+      break;
+    }
+  }
+  if (!revision) {
+    revision = new SightControlRevision();
+    revision->name.assignCStr(jointName ? jointName : "");
+    revision->nameHash = nameHash;
+    revisions_.push(revision);
+  }
+  SightControlRevisionImple* part = nullptr;
+  for (SightControlRevisionImple* p : revision->parts) {
+    if (p->keyHash == keyHash) part = p;  // the last one keyed so
+  }
+  if (!part) {
+    part = new SightControlRevisionImple();
+    part->keyHash = keyHash;
+    part->axis = axis;
+    revision->parts.push(part);
+  }
+  part->offset = range.offset;
+  part->lower = range.lower;
+  part->upper = range.upper;
+}
+
+bool CharaSightControl::applyRevisions(Matrix4& matrix, std::uint32_t nameHash) const {
+  bool matched = false;
+  for (const SightControlRevision* revision : revisions_) {
+    if (revision->nameHash != nameHash) continue;
+    matched = true;
+    Vector4 t = matrix.row[3];
+    for (const SightControlRevisionImple* part : revision->parts) {
+      const float a = part->axis == 0 ? angles_.x : (part->axis == 1 ? angles_.y : angles_.z);
+      if (part->axis < 0 || part->axis > 2 || !(part->lower <= a && a < part->upper)) continue;
+      t.x += part->offset.x * a;
+      t.y += part->offset.y * a;
+      t.z += part->offset.z * a;
+    }
+    matrix.row[3] = Vector4{t.x, t.y, t.z, 1.0f};
+  }
+  return matched;
+}
+
 // ---- Per frame ------------------------------------------------------------------------------------
 
 Vector4 CharaSightControl::toAngles(const Vector4& direction) const {
@@ -116,11 +196,22 @@ Vector4 CharaSightControl::clampAngles(const Vector4& angles) const {
   return out;
 }
 
+Vector4 CharaSightControl::lookPoint() const {
+  Vector4 point = targetPoint_;
+  Vector4 actor;
+  if (mode_ == kLookAtActor && owner_ && owner_->sightTargetPosition(targetActor_, actor)) {
+    point.x += actor.x;
+    point.y += actor.y;
+    point.z += actor.z;
+  }
+  return point;
+}
+
 void CharaSightControl::update(float dt) {
   float rate = followRate_;
   Vector4 target;
-  if (mode_ == kLookAtPoint && owner_) {
-    const Vector4 point = targetPoint_;
+  if ((mode_ == kLookAtPoint || mode_ == kLookAtActor) && owner_) {
+    const Vector4 point = lookPoint();
     if (eyeJoint_ < 0) {
       target = owner_->sightOwnerRotation();
     } else {
@@ -166,6 +257,7 @@ Matrix4 CharaSightControl::jointRotation(std::uint32_t nameHash) const {
 }
 
 bool CharaSightControl::applyToJoint(Matrix4& matrix, std::uint32_t nameHash) {
+  // Only the angles of the last update are read here (see the header).
   if (!updated_ || !active_) return false;
   for (const SightJoint& joint : joints_) {
     if (joint.nameHash != nameHash) continue;
@@ -176,7 +268,7 @@ bool CharaSightControl::applyToJoint(Matrix4& matrix, std::uint32_t nameHash) {
     matrix.row[3] = Vector4{translation.x, translation.y, translation.z, 1.0f};
     return true;
   }
-  return false;
+  return applyRevisions(matrix, nameHash);
 }
 
 }  // namespace vask

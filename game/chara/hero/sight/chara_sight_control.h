@@ -13,21 +13,53 @@
 // a blended look at a point moves from where it started to the target
 // over followRate seconds instead.
 //
-// Not built: looking at an actor (mode 2) and the joint revisions (their
-// translation corrections); a mode-2 look is taken as looking ahead.
+// Revisions move further joints with the look: a revision names a joint
+// and holds parts, each adding offset x angle to the joint's translation
+// while its axis angle lies in [lower, upper).
 //
-// Threads: the owner's phases (the joint callback runs in its animation
-// pass).
+// Threads: update and the look operations run on the owner's thread. The
+// joint callbacks (applyToJoint) may run on another thread in the model's
+// animation pass, never beside update: they read only the angles update
+// wrote, never the owner or the actor looked at (update copies the
+// actor's position through the owner while it runs).
 
 #include <cstdint>
 
 #include "engine/core/matrix.h"
+#include "engine/core/shared_block.h"
+#include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 
 namespace vask {
 
 class SightOwner;
+
+// One correction of a revision (tag "SightControlRevisionImple").
+struct SightControlRevisionImple {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+  std::uint32_t keyHash = 0;  // name id of the part's key
+  std::int32_t axis = 0;      // 0 pitch, 1 yaw, 2 roll
+  ovn::math::Vector4 offset;  // translation per radian
+  float upper = 3.14159265f;
+  float lower = -3.14159265f;
+};
+
+// The corrections of one joint (tag "SightControlRevision"); owns its parts.
+struct SightControlRevision {
+  SightControlRevision() = default;
+  ~SightControlRevision();
+  SightControlRevision(const SightControlRevision&) = delete;
+  SightControlRevision& operator=(const SightControlRevision&) = delete;
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
+  ovn::SimpleString name;
+  std::uint32_t nameHash = 0;
+  ovn::SimpleVector<SightControlRevisionImple*> parts;
+};
 
 class CharaSightControl {
 public:
@@ -56,8 +88,8 @@ public:
   // Once a frame: moves the angles towards the target's.
   virtual void update(float dt);
   // The joint callback: turns a listed joint's matrix in place (keeping its
-  // translation). False before the first update, while off and for a joint
-  // not listed.
+  // translation), or moves a revision's joint by its parts. False before
+  // the first update, while off and for a joint neither listed nor revised.
   virtual bool applyToJoint(ovn::math::Matrix4& matrix, std::uint32_t nameHash);
   // The angles (pitch, yaw, 0, 0) of a direction.
   virtual ovn::math::Vector4 toAngles(const ovn::math::Vector4& direction) const;
@@ -80,6 +112,31 @@ public:
   void lookAtPoint(const ovn::math::Vector4& point, float rate, bool blend, bool force);
   // Back to looking ahead at rate.
   void stopLook(float rate);
+
+  // Looks at the actor behind actor (its position plus offset) at rate,
+  // without a blend; while the actor is gone the offset alone is the point.
+  void lookAtActor(const ovn::WeakHandle& actor, const ovn::math::Vector4& offset, float rate);
+
+  // ---- Revisions -----------------------------------------------------------------------------
+  // The range of a revision part: offset per radian inside [lower, upper).
+  struct RevisionRange {
+    ovn::math::Vector4 offset;
+    float lower = -3.14159265f;
+    float upper = 3.14159265f;
+  };
+  // In the revision of jointName (made when there is none), the last part
+  // keyed key takes range; without one a part of axis is appended.
+  void addRevision(const char* key, const char* jointName, const RevisionRange& range, std::int32_t axis);
+  void addPitchRevision(const char* key, const char* jointName, const RevisionRange& range) {
+    addRevision(key, jointName, range, 0);
+  }
+  void addYawRevision(const char* key, const char* jointName, const RevisionRange& range) {
+    addRevision(key, jointName, range, 1);
+  }
+  void addRollRevision(const char* key, const char* jointName, const RevisionRange& range) {
+    addRevision(key, jointName, range, 2);
+  }
+  const ovn::SimpleVector<SightControlRevision*>& revisions() const { return revisions_; }
 
   // The translation of the eye (target) joint's matrix in the owner's
   // current model; zero without owner, controller or joint.
@@ -110,10 +167,17 @@ private:
   ovn::math::Vector4 jointPosition(std::int32_t joint) const;
   float ownerYaw() const;
 
+  // The point looked at this update: the target point, plus the target
+  // actor's position in an actor look.
+  ovn::math::Vector4 lookPoint() const;
+  bool applyRevisions(ovn::math::Matrix4& matrix, std::uint32_t nameHash) const;
+
   SightOwner* owner_ = nullptr;
   std::int32_t eyeJoint_ = -1;
   std::int32_t targetJoint_ = -1;
   std::int32_t mode_ = kLookAhead;
+  // A handle, not a pointer: the actor may go while it is looked at.
+  ovn::WeakHandle targetActor_;
   ovn::math::Vector4 targetPoint_;
   std::uint8_t updated_ = 0;
   std::uint8_t active_ = 1;
@@ -124,6 +188,7 @@ private:
   std::uint8_t blending_ = 0;
   float blendDuration_ = 0.0f;
   ovn::math::Vector4 blendStart_;
+  ovn::SimpleVector<SightControlRevision*> revisions_;
 };
 
 }  // namespace vask

@@ -5,6 +5,7 @@
 //
 // Threads: the owner's phases.
 
+#include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
 
 namespace vask {
@@ -17,6 +18,9 @@ public:
   virtual AnimatedModel* sightOwnerModel() = 0;
   // The owner's rotation (pitch, yaw, roll, 0).
   virtual ovn::math::Vector4 sightOwnerRotation() const = 0;
+  // The position of the actor behind target, into out; false when it is
+  // gone (or the handle holds no actor).
+  virtual bool sightTargetPosition(const ovn::WeakHandle& target, ovn::math::Vector4& out) const = 0;
 
 protected:
   ~SightOwner() = default;

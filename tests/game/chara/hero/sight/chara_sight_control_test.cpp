@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/name_id.h"
+#include "engine/core/shared_block.h"
 #include "game/chara/hero/sight/sight_owner.h"
 #include "tests/game/resource/animated_model_fixture.h"
 
@@ -20,10 +23,17 @@ using ovn::math::Vector4;
 
 constexpr float kQuarterPi = 0.78539816f;
 
+// The actor looked at is any object behind a handle; its position is the
+// owner's to give.
 class Owner : public SightOwner {
 public:
   AnimatedModel* sightOwnerModel() override { return model; }
   Vector4 sightOwnerRotation() const override { return rotation; }
+  bool sightTargetPosition(const ovn::WeakHandle& target, Vector4& out) const override {
+    if (!target.isAlive()) return false;
+    out = *target.get<Vector4>();
+    return true;
+  }
   AnimatedModel* model = nullptr;
   Vector4 rotation;
 };
@@ -160,6 +170,99 @@ TEST_F(SightControlTest, TheJointCallbackTurnsOnlyListedJointsAfterTheFirstUpdat
   sight_->setJointWeights("Head", 0.0f, 0.5f, 0.0f);
   EXPECT_NEAR(sight_->jointRotation(head).row[2].x, std::sin(kQuarterPi * 0.5f), 1e-5f);
   EXPECT_EQ(sight_->jointRotation(ovn::crc32String("Hips")).row[2].x, 0.0f);
+}
+
+TEST_F(SightControlTest, AnActorLookFollowsTheActorAndKeepsItsOffsetOnceItIsGone) {
+  ovn::SharedRef actor;
+  ovn::makeShared(actor, new Vector4{});
+  ovn::WeakHandle handle;
+  actor.weakHandle(handle);
+  const Vector4 eye = sight_->getEyePosition();
+  *actor.get<Vector4>() = Vector4{eye.x + 2.0f * std::sin(0.5f), 0.0f, eye.z + 2.0f * std::cos(0.5f), 1.0f};
+  sight_->lookAtActor(handle, Vector4{0.0f, eye.y, 0.0f, 0.0f}, -1.0f);
+  EXPECT_EQ(sight_->getMode(), CharaSightControl::kLookAtActor);
+  sight_->update(0.1f);
+  EXPECT_NEAR(sight_->getAngles().y, 0.5f, 1e-4f);
+  EXPECT_NEAR(sight_->getAngles().x, 0.0f, 1e-4f);
+  // Gone: the offset alone, straight above the origin.
+  actor.release();
+  sight_->lookAtActor(handle, Vector4{eye.x - 2.0f, eye.y, eye.z, 0.0f}, -1.0f);
+  sight_->update(0.1f);
+  EXPECT_NEAR(sight_->getAngles().y, -1.0f, 1e-4f);  // clamped at the limit
+}
+
+TEST_F(SightControlTest, ARevisionPartMovesItsJointInsideItsRangeOnly) {
+  const std::uint32_t jaw = ovn::crc32String("Jaw");
+  Matrix4 joint = ovn::math::translationMatrix(Vector4{0.0f, 1.0f, 0.0f, 1.0f});
+  sight_->addYawRevision("open", "Jaw", {Vector4{0.0f, 0.0f, 1.0f, 0.0f}, -ovn::math::kPi, ovn::math::kPi});
+  EXPECT_FALSE(sight_->applyToJoint(joint, jaw));  // not before the first update
+  EXPECT_EQ(joint.row[3].z, 0.0f);
+
+  sight_->minAngles_ = Vector4{-4.0f, -4.0f, 0.0f, 0.0f};
+  sight_->maxAngles_ = Vector4{4.0f, 4.0f, 0.0f, 0.0f};
+  const Vector4 eye = sight_->getEyePosition();
+  struct Case {
+    Vector4 point;
+    float yaw;
+    bool applies;
+  };
+  const Case cases[] = {
+      {pointAtYaw(-1.0f), -1.0f, true},
+      {pointAtYaw(0.5f), 0.5f, true},
+      {pointAtYaw(-3.0f), -3.0f, true},
+      // Straight behind: exactly pi, the range's open end.
+      {Vector4{eye.x, eye.y, eye.z - 2.0f, 1.0f}, ovn::math::kPi, false},
+  };
+  for (const Case& c : cases) {
+    sight_->lookAtPoint(c.point, -1.0f, false, true);
+    sight_->update(0.1f);
+    ASSERT_NEAR(sight_->getAngles().y, c.yaw, 1e-5f);
+    Matrix4 m = ovn::math::translationMatrix(Vector4{0.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_TRUE(sight_->applyToJoint(m, jaw));
+    EXPECT_NEAR(m.row[3].z, c.applies ? c.yaw : 0.0f, 1e-5f) << c.yaw;
+    EXPECT_EQ(m.row[3].y, 1.0f);
+    EXPECT_EQ(m.row[3].w, 1.0f);
+  }
+
+  // The same key replaces its range; another key adds a part of its axis.
+  sight_->addYawRevision("open", "Jaw", {Vector4{2.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 1.0f});
+  sight_->addPitchRevision("lift", "Jaw", {Vector4{0.0f, 1.0f, 0.0f, 0.0f}, -1.0f, 1.0f});
+  ASSERT_EQ(sight_->revisions().count(), 1u);
+  ASSERT_EQ(sight_->revisions()[0]->parts.count(), 2u);
+  sight_->lookAtPoint(pointAtYaw(0.5f), -1.0f, false, true);
+  sight_->update(0.1f);
+  Matrix4 m = ovn::math::translationMatrix(Vector4{0.0f, 1.0f, 0.0f, 1.0f});
+  ASSERT_TRUE(sight_->applyToJoint(m, jaw));
+  EXPECT_NEAR(m.row[3].x, 1.0f, 1e-5f);
+  EXPECT_NEAR(m.row[3].y, 1.0f, 1e-5f);  // pitch 0 adds nothing
+  EXPECT_FALSE(sight_->applyToJoint(m, ovn::crc32String("Hips")));
+}
+
+// The animation pass may run the joint callbacks on a worker thread while
+// the owner's thread goes on: the callbacks must not read the actor looked
+// at, which may move or go meanwhile.
+TEST_F(SightControlTest, JointCallbacksOnAnotherThreadReadOnlyTheLastUpdate) {
+  ovn::SharedRef actor;
+  ovn::makeShared(actor, new Vector4{});
+  ovn::WeakHandle handle;
+  actor.weakHandle(handle);
+  const Vector4 eye = sight_->getEyePosition();
+  *actor.get<Vector4>() = Vector4{eye.x + 2.0f * std::sin(0.5f), eye.y, eye.z + 2.0f * std::cos(0.5f), 1.0f};
+  sight_->lookAtActor(handle, Vector4{}, -1.0f);
+  sight_->update(0.1f);
+
+  const std::uint32_t head = ovn::crc32String("Head");
+  std::atomic<int> turned{0};
+  std::thread pass([&] {
+    for (int i = 0; i < 200; ++i) {
+      Matrix4 joint = ovn::math::matrixIdentity();
+      if (sight_->applyToJoint(joint, head) && std::fabs(joint.row[2].x - std::sin(0.5f)) < 1e-4f) ++turned;
+    }
+  });
+  for (int i = 0; i < 50; ++i) actor.get<Vector4>()->x += 0.01f;
+  actor.release();
+  pass.join();
+  EXPECT_EQ(turned.load(), 200);
 }
 
 }  // namespace
