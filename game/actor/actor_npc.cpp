@@ -43,7 +43,7 @@ ActorNpc::ActorNpc(ovn::TaskBase* parent, const char* name, std::int32_t charaId
                    std::int32_t team, std::uint8_t partner)
     : Actor_Master(parent, name, charaId, costume, team), partner_(partner) {
   bonusIcon_.task.load(kIconFile);
-  addController(new ("ControllerNpc") ControllerNpc(this, CON_AI_BASECAMP_NPC));
+  addController(new ("ControllerNpc") ControllerNpc(this, CON_AI_BASECAMP_NPC, this));
 }
 
 ActorNpc::~ActorNpc() = default;

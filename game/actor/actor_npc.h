@@ -7,6 +7,10 @@
 // side-mission bonus icon ("sidemis_p_icon_bonus_00.d2b") above its head
 // while the scene has switched it on. The partner never shows its icon.
 //
+// Its NPC controller walks it beside a follow target while following is
+// switched on (setFollowTarget, setFollowEnabled) and holds it while both
+// halt flags are set; way points are the straight line to the spot.
+//
 // Threads: the task tree's thread; messages arrive on it. The icon draws in
 // the actor's draw step.
 
@@ -15,12 +19,13 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/text/d2a_task.h"
 #include "game/actor/actor_master.h"
+#include "game/chara/control/controller_npc.h"
 
 namespace vask {
 
 class State_WAIT;
 
-class ActorNpc : public Actor_Master {
+class ActorNpc : public Actor_Master, public NpcFollower {
 public:
   static constexpr std::int32_t kMessageCategory = 512;
   static constexpr std::int32_t kType = 20;
@@ -56,6 +61,25 @@ public:
   float getLookReleaseBlend() const { return lookReleaseBlend_; }
   const ovn::math::Vector4& getTargetPosition() const { return targetPosition_; }
 
+  // ---- Following (read by the NPC controller) ----
+  void setFollowTarget(const ovn::math::Vector4& target, float yaw) {
+    followTarget_ = target;
+    followYaw_ = yaw;
+  }
+  void setFollowEnabled(bool on) { followEnabled_ = on ? 1 : 0; }
+  // index 0 or 1.
+  void setHaltFlag(std::int32_t index, bool on) {
+    if (index == 0 || index == 1) halt_[index] = on ? 1 : 0;
+  }
+  bool isNpcLoading() const override { return getSetupStage() < kSetupReady; }
+  bool isFollowEnabled() const override { return followEnabled_ != 0; }
+  ovn::math::Vector4 getFollowTarget() const override { return followTarget_; }
+  float getFollowYaw() const override { return followYaw_; }
+  bool isNpcHalted() const override { return halt_[0] != 0 && halt_[1] != 0; }
+  ovn::math::Vector4 getNpcPosition() const override { return getPosition(); }
+  ovn::math::Vector4 getNpcRotation() const override { return getRotation(); }
+  ovn::math::Vector4 steerTowards(const ovn::math::Vector4& point) override { return point; }
+
 private:
   void startIcon();
   void updateIcon(float dt);
@@ -69,6 +93,10 @@ private:
   float lookTimer_ = 0.0f;
   std::uint8_t iconVisible_ = 0;
   BonusIcon bonusIcon_;
+  ovn::math::Vector4 followTarget_;
+  float followYaw_ = 0.0f;
+  std::uint8_t followEnabled_ = 0;
+  std::uint8_t halt_[2] = {};
   // Last: registered once everything it reaches exists.
   message::MessageSubscription subscription_{kMessageCategory,
                                              [this](const message::messageData& m) { onMessage(m); }};
