@@ -170,6 +170,13 @@ public:
   // rules (the hero's isOnlineLockActive); set by the online battle.
   bool isOnlineLock() const { return onlineLock_ != 0; }
   void setOnlineLock(bool on) { onlineLock_ = on ? 1 : 0; }
+  // The command-spell block: while set the player's command spells and their
+  // menu are refused. Without a battle scene they are allowed.
+  static bool commandSpellsAllowed() {
+    const ActionPartTask* scene = getInstance();
+    return !scene || scene->commandSpellBlock_ == 0;
+  }
+  void setCommandSpellBlock(bool on) { commandSpellBlock_ = on ? 1 : 0; }
   // The camera mode the heroes' camera targets follow (0 to 2: the rows of
   // the characters' camera values).
   std::int32_t getCameraMode() const { return cameraMode_; }
@@ -317,6 +324,7 @@ private:
 
   std::uint32_t freezeWord_ = 0;
   std::uint8_t onlineLock_ = 0;
+  std::uint8_t commandSpellBlock_ = 0;
   std::int32_t cameraMode_ = 0;
   std::uint8_t hpGaugeOption_ = 1;
   std::uint32_t markerHideWord_ = 0;

@@ -12,6 +12,7 @@
 #include "game/chara/hero/arms_draw.h"
 #include "game/sound/sound_manager.h"
 #include "game/chara/hero/player_work.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
@@ -95,8 +96,11 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
   addComponent(new HeadLineComponent(1));
   const GameTask* game = GameTask::getInstance();
   if (!game || !game->isPlayer(this)) addComponent(new HeadLineComponent(2));
-  if (spawnFlags & kSpawnPlayer) addComponent(new ("MODULE") LockOnComponent());
-  if (spawnFlags & kSpawnPlayer) createPlayerWork();
+  if (spawnFlags & kSpawnPlayer) {
+    addComponent(new ("MODULE") LockOnComponent());
+    reijyu_ = new (Reijyu::kTag) Reijyu(this);
+    createPlayerWork();
+  }
 
   // Not live, and its input held, until the set-up ends.
   flags_ &= ~kActorPresent;
@@ -133,7 +137,8 @@ Hero::~Hero() {
   destroyCollisions();
   // The enemy manager lists its heroes without owning them.
   if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->removeHeroActor(this);
-  // bloodDrop_ is a child task: the task tree deletes it with the hero.
+  // bloodDrop_ and reijyu_ are child tasks: the task tree deletes them with
+  // the hero.
 }
 
 void Hero::createPlayerWork() {

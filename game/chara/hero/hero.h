@@ -53,8 +53,12 @@
 // leaving the field, the withdrawal and the return mark flags3 0x100000,
 // 0x400000 and 0x200000, and the post-update checks the return while away.
 //
-// Still to join: most of the message handling, the command-spell hooks, the
-// lock-on and head-line components' own work, and the look-at bone.
+// Command spells (hero_command_spells.cpp, reijyu.h): the player's hero owns
+// the command-spell task; the update body filters the command through it
+// before the dispatch, and the warp state pays a spell's warp on arrival.
+//
+// Still to join: most of the message handling, the lock-on and head-line
+// components' own work, and the look-at bone.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -93,6 +97,7 @@ class PartsMirror;
 class CharaMoveCollision;
 class PlayerWork;
 class GameScoreSender;
+class Reijyu;
 struct InstallSkillLoadout;
 namespace hero {
 class State_RushMode;
@@ -1206,6 +1211,56 @@ public:
   // The current model's leg IK on or off (nothing without one).
   void setLegIk(bool on);
 
+  // ---- Command spells (hero_command_spells.cpp) ------------------------------------------------
+  // The player's hero owns reijyu_ (made in the constructor; a child task,
+  // deleted with the hero); every other hero has none, and the spell
+  // operations below skip what needs it.
+  Reijyu* getReijyu() const { return reijyu_; }
+  // reijyu_'s menu is not closed.
+  bool reijyuActive() const;
+  bool isMenuOpen() const { return reijyuActive(); }
+  std::uint8_t reijyuClosing() const;
+  // flags4: the forced commands (freeOverdrive forces the overdrive, 13;
+  // the other the ultimate, 9) and the two holds that refuse the spells.
+  static constexpr std::uint32_t kForcedUltimate = 0x20000;
+  static constexpr std::uint32_t kSpellHolds = 0x8000000 | 0x10000000;
+  // flags5: every command and input is dropped.
+  static constexpr std::uint32_t kCommandsDropped = 0x8000000;
+  // The local pad's hero, free, on the ground and not warping, with
+  // reijyu_'s menu closed (or none).
+  bool canOpenCommandSpellMenu() const;
+  // Before the command dispatch: reijyu_ takes the warp button (bit 11 of
+  // the input) and an open menu eats the command; the forced commands
+  // replace it; holds, withdrawals, defeats and warps clear it.
+  void filterCommand(std::int32_t& command, std::uint32_t& input);
+  // The damage reaction's guard test: in action class 12 with the guard
+  // button held, when nothing above holds the hero.
+  bool guardCheck() const;
+  // Message 180056: revives a down hero (state 36) or restores its hit
+  // points; strength 0 costs 1 stroke, any other also fills the drive gauge
+  // (and offline the ultimate gauge) and costs 3.
+  void applyRestoreSpell(std::int32_t strength, float value = 0.0f, std::int32_t extra = 0);
+  // Message 180057: the player declines the revive (state 36: the overdrive
+  // ends and, as the camp's only player hero, {2048, 220118}); otherwise
+  // reijyu_'s down mark is cleared.
+  void applyDownSpell(std::int32_t value = 0, float amount = 0.0f, std::int32_t extra = 0);
+  // Revival: onto the ground below position (a ray from 0.5 above to 4.5
+  // below; 0.006 above a hit), facing rotation, motion flags reset.
+  void placeOnGround(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation, float value = 0.0f);
+  // A warp request: refused in event mode, while one is pending
+  // (kWarpSequence), while the scene holds the actors or under the action
+  // lock. area and value are also the warp state's point and fallback ids;
+  // paid non-zero charges one stroke when the warp arrives.
+  virtual void requestWarp(std::int32_t area, std::int32_t value, std::int32_t paid);
+  bool isWarping() const;
+  // The warp state on arrival: a paid warp spends a stroke and clears
+  // reijyu_'s closing mark; the payment is settled either way.
+  void payWarp();
+  // The payment of a warp that did not arrive is dropped.
+  void dropWarpPayment() { warpFields_.paid = 0; }
+  void spendSpells(std::int32_t count);
+  bool isMasterMale() const { return masterMale_ != 0; }
+
   // ---- Set-up and the frame (hero_setup.cpp) ---------------------------------------------------
   // Steps of the set-up machine: 1 begin, 8/9 the costume's model file, 10
   // the slot's own file, 11 its loading, 12 the model change, 13 the last
@@ -2265,6 +2320,7 @@ private:
   std::int32_t respawnDelayKind_ = 0;
   float respawnWait_ = 0.0f;
   WarpFields warpFields_;
+  Reijyu* reijyu_ = nullptr;
   std::int32_t warpPointId_ = 0;
   std::int32_t warpFallbackId_ = 0;
   ovn::math::Vector4 warpDestination_;

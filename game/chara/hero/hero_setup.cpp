@@ -202,7 +202,8 @@ void Hero::updateBody(float dt) {
 
   if (ControllerBase* controller = getController()) {
     const InputRecord& input = controller->getCommandInput();
-    const std::uint32_t flags = input.getButtons();
+    std::uint32_t flags = input.getButtons();
+    std::int32_t command = input.getCommand();
     if (isCommandSpellMenuOpen()) {
       handleCommandSpellMenu(flags, controller->getSkillInput().getCommand());
     } else {
@@ -210,7 +211,8 @@ void Hero::updateBody(float dt) {
     }
     float stick = 0.0f;
     stickVector(&stick);
-    dispatchCommand(input.getCommand(), flags, stick);
+    filterCommand(command, flags);
+    dispatchCommand(command, flags, stick);
   }
   updateAirControl(dt);
   stepAirRecovery(dt);

@@ -30,6 +30,8 @@ public:
   // The tutorial shown (0 when none) and how many were shown.
   std::int32_t currentId() const { return currentId_; }
   std::int32_t shownCount() const { return shownCount_; }
+  // A tutorial message is up (menus wait while it shows).
+  bool isMessageShown() const { return currentId_ != 0; }
 
 private:
   explicit Event2DTutorial(ovn::TaskBase* parent) : TaskBase(parent, "Event2DTutorial", 0, 0) {}

@@ -26,7 +26,7 @@ bool readBits(std::uint64_t bits, std::int32_t state) {
 }
 
 constexpr const char* kUiSounds[] = {"SYS_CURSOLE", "SYS_SELECT_MENU", "SYS_PAGE", "SYS_SELECT", "SYS_CANCEL",
-                                     "SYS_WARN"};
+                                     "SYS_WARN",    "SYS_PAUSE"};
 constexpr std::int32_t kSystemSheet = 0;
 
 }  // namespace
@@ -47,7 +47,7 @@ bool isMenuKeyTriggered(std::int32_t index) {
   }
 }
 
-const char* uiSoundName(std::int32_t index) { return index >= 3 && index <= 8 ? kUiSounds[index - 3] : nullptr; }
+const char* uiSoundName(std::int32_t index) { return index >= 3 && index <= 9 ? kUiSounds[index - 3] : nullptr; }
 
 void playUiSound(std::int32_t index) {
   const char* name = uiSoundName(index);

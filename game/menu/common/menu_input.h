@@ -31,9 +31,10 @@ inline constexpr std::int32_t kMenuKeyDecide = 1;
 bool isMenuKeyTriggered(std::int32_t index);
 
 // The interface sounds: 3 "SYS_CURSOLE", 4 "SYS_SELECT_MENU", 5 "SYS_PAGE",
-// 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN"; other indices play nothing.
+// 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN", 9 "SYS_PAUSE"; other indices
+// play nothing.
 void playUiSound(std::int32_t index);
-// The cue name of a sound index; null outside 3..8.
+// The cue name of a sound index; null outside 3..9.
 const char* uiSoundName(std::int32_t index);
 
 }  // namespace vask

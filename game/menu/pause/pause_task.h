@@ -38,6 +38,8 @@ public:
   bool isPausedExactly(std::uint32_t bits) const { return active_.load(std::memory_order_relaxed) == bits; }
   // Some of bits holds the pause.
   bool isPausedBy(std::uint32_t bits) const { return (active_.load(std::memory_order_relaxed) & bits) != 0; }
+  // Some of bits is asked for and not yet applied.
+  bool isPauseRequested(std::uint32_t bits) const { return (pauseRequest_ & bits) != 0; }
 
   std::uint32_t pauseRequestMask() const { return pauseRequest_; }
   std::uint32_t resumeRequestMask() const { return resumeRequest_; }

@@ -145,7 +145,12 @@ void State_WITHDRAW::update(float dt) {
 State_Warp::State_Warp(Hero* owner) : StateBase(owner, "STATE_WARP", kId), hero_(*owner) {}
 
 void State_Warp::enter(std::int32_t) {
+  // The request is taken; its payment waits for the arrival.
+  const std::int32_t paid = hero_.getWarpFields().paid;
   enterWarp(hero_);
+  hero_.setWarpFields({0, 0, paid});
+  hasDestination_ = hero_.getWarpPointId() != 0 || hero_.getWarpFallbackId() != 0;
+  arrived_ = false;
   Vector4 destination = hero_.getPosition();
   destination.y += kWarpLift;
   hero_.setWarpDestination(destination);
@@ -170,14 +175,25 @@ void State_Warp::update(float dt) {
   }
   const GadgetManager* gadgets = GadgetManager::getInstance();
   const bool warping = gadgets && gadgets->isFadeBusy();
-  if (!warping || timer_ >= kWarpWait) hero_.resetToIdle(false);
+  if (!warping) {
+    arrived_ = hasDestination_;
+    hero_.resetToIdle(false);
+  } else if (timer_ >= kWarpWait) {
+    hero_.resetToIdle(false);
+  }
 }
 
 void State_Warp::exit(std::uint32_t) {
   hero_.removeFlags5(Hero::kWarpSequence);
   hero_.removeActorFlags(Hero::kInvincibleMark);
-  // A command spell's warp is paid for when the warp ends; the command
-  // spells' payment joins with them.
+  // A command spell is paid only for a warp that arrived: not for one cut
+  // off by the time-out, one without a destination or one interrupted.
+  if (arrived_) {
+    hero_.payWarp();
+  } else {
+    hero_.dropWarpPayment();
+  }
+  arrived_ = false;
 }
 
 // ---- State_REIJYUWARP -----------------------------------------------------------------------------
@@ -230,7 +246,7 @@ void State_REIJYUWARP::update(float dt) {
 void State_REIJYUWARP::exit(std::uint32_t) {
   hero_.setControllable(true);
   hero_.removeActorFlags(Hero::kInvincibleMark);
-  // The command spell's warp mark is cleared with the command spells.
+  hero_.dropWarpPayment();
 }
 
 }  // namespace vask::hero

@@ -9,7 +9,8 @@
 // - State_Warp (53): a warp request: the hero stands, the stage's warp
 //   fade is asked for (40084 with the warp point id, else 40085 with the
 //   fallback id), and the hero returns to idle once the fade ends (at the
-//   latest 6 s after the start);
+//   latest 6 s after the start); a paid warp (a command spell's) is paid
+//   only when it arrived in time at a destination;
 // - State_REIJYUWARP (52, the player's hero only): a command-spell warp to
 //   the "event_0" marker of a gadget group (the hero stays where it is
 //   without one).
@@ -74,6 +75,10 @@ private:
   Hero& hero_;
   std::int32_t step_ = 0;
   float timer_ = 0.0f;
+  // The request named a point or fallback id; the stage's warp ended in
+  // time (what pays a command spell's warp).
+  bool hasDestination_ = false;
+  bool arrived_ = false;
 };
 
 class State_REIJYUWARP final : public StateBase {

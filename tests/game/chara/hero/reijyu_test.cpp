@@ -1,0 +1,203 @@
+// The command-spell menu: which options a stroke count allows (and no menu
+// without strokes), the refusals while an event holds the hero or message
+// 180094 has locked it, the warp list built from the stage's areas with the
+// own area refused, a recover chosen through the menu keys, the decline,
+// the capped permission list and the cursor angle kept in range.
+#include <numbers>
+
+#include "engine/core/name_id.h"
+#include "engine/input/pad_buttons.h"
+#include "tests/game/chara/hero/reijyu_fixture.h"
+
+namespace vask::test {
+namespace reijyu_test {
+
+class ReijyuTest : public ReijyuFixture {
+protected:
+  // The hero's action class: down (kind 1 needs a defeated hero there).
+  void knockDown() {
+    hero_->setActionMode(12);
+    hero_->addActorFlags(ActorBase::kActorDefeated);
+  }
+};
+
+TEST_F(ReijyuTest, StrokesLeftDecideTheOptionsAndNoneKeepTheMenuShut) {
+  struct Case {
+    std::int32_t used;
+    bool restoreAll;
+    bool recover;
+  };
+  for (const Case& c : {Case{0, true, true}, Case{1, false, true}, Case{3, false, false}}) {
+    for (std::int32_t kind : {Reijyu::kOpenDown, Reijyu::kOpenWarp}) {
+      SCOPED_TRACE(testing::Message() << "used " << c.used << " kind " << kind);
+      TearDown();
+      SetUp();
+      knockDown();
+      reijyu_->useStrokes(c.used);
+      reijyu_->open(kind);
+      // The warp kind offers recovery only to a hero waiting to respawn.
+      const bool recover = c.recover && kind == Reijyu::kOpenDown;
+      EXPECT_EQ(reijyu_->isOptionAvailable(Reijyu::kOptionRestoreAll), c.restoreAll);
+      EXPECT_FALSE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));  // no stage: no destination
+      EXPECT_EQ(reijyu_->isOptionAvailable(Reijyu::kOptionRecover), recover);
+      EXPECT_EQ(hero_->isMenuOpen(), c.restoreAll || recover);
+    }
+  }
+}
+
+TEST_F(ReijyuTest, AnOpenMenuShowsTheOptions) {
+  knockDown();
+  reijyu_->useStrokes(1);
+  reijyu_->open(Reijyu::kOpenDown);
+  const D2aReijuMenu* menu = reijyu_->getMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isOpened());
+  EXPECT_EQ(menu->remaining(), 2);
+  EXPECT_FALSE(menu->available(Reijyu::kOptionRestoreAll));
+  EXPECT_TRUE(menu->available(Reijyu::kOptionRecover));
+  EXPECT_EQ(menu->cursor(), Reijyu::kOptionRecover);
+  // A second open while it is up does nothing.
+  reijyu_->open(Reijyu::kOpenDown);
+  EXPECT_EQ(menu->openCount(), 1);
+}
+
+TEST_F(ReijyuTest, OpeningIsRefusedWhileAnEventHoldsTheHeroOrTheMenuIsLocked) {
+  struct Case {
+    const char* name;
+    void (*hold)(Hero&, Reijyu&);
+    void (*release)(Hero&, Reijyu&);
+  };
+  const Case cases[] = {
+      {"event", [](Hero& h, Reijyu&) { h.addFlags4(Hero::kBusy); }, [](Hero& h, Reijyu&) { h.removeFlags4(Hero::kBusy); }},
+      {"180094", [](Hero&, Reijyu& r) { r.setLockBits(Reijyu::kLockMessage); },
+       [](Hero&, Reijyu& r) { r.clearLockBits(Reijyu::kLockMessage); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.hold(*hero_, *reijyu_);
+    EXPECT_FALSE(reijyu_->canOpen());
+    reijyu_->setInputHeld(true);  // the warp button
+    frames(2);
+    EXPECT_EQ(reijyu_->getMenuState(), 0);
+    c.release(*hero_, *reijyu_);
+    EXPECT_TRUE(reijyu_->canOpen());
+    reijyu_->setInputHeld(true);
+    frames(1);
+    EXPECT_NE(reijyu_->getMenuState(), 0);  // the button opens it (restore all with three strokes)
+  }
+}
+
+TEST_F(ReijyuTest, TheWarpListRefusesTheHerosOwnAreaWithNoChange) {
+  withStage({{"area_a", 1}, {"area_b", 2}, {"area_c", 1}});
+  const auto id = [](const char* name) { return static_cast<std::int32_t>(ovn::crc32String(name)); };
+  hero_->setArea(id("area_a"), 1);
+  for (const char* name : {"area_a", "area_b"}) reijyu_->setHeroFlag(id(name), 1);
+  reijyu_->open(Reijyu::kOpenWarp);
+  ASSERT_NE(reijyu_->getMenuState(), 0);
+  ASSERT_EQ(reijyu_->getWarpRows().count, 3u);
+  EXPECT_TRUE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));
+  const D2aReijuWarp* list = reijyu_->getWarpView();
+  EXPECT_EQ(list->heroAreaId(), static_cast<std::uint32_t>(id("area_a")));
+  EXPECT_TRUE(list->rowAllowed(0));
+  EXPECT_FALSE(list->rowAllowed(2));  // no permission recorded: not allowed
+
+  const std::int32_t state = reijyu_->getMenuState();
+  EXPECT_FALSE(reijyu_->chooseDestination(0));  // the own area
+  EXPECT_FALSE(reijyu_->chooseDestination(2));  // not allowed
+  EXPECT_FALSE(reijyu_->chooseDestination(3));  // past the rows
+  EXPECT_EQ(reijyu_->getMenuState(), state);
+  EXPECT_EQ(reijyu_->getChoice(), Reijyu::kChoiceNone);
+  EXPECT_EQ(reijyu_->getWarpArea(), 0);
+
+  EXPECT_TRUE(reijyu_->chooseDestination(1));
+  EXPECT_EQ(reijyu_->getWarpArea(), id("area_b"));
+  EXPECT_EQ(reijyu_->getChoice(), Reijyu::kOptionWarp);
+  EXPECT_TRUE(list->closedWithChoice());
+}
+
+TEST_F(ReijyuTest, AnOnlineTeamSeesTheSidesSwapped) {
+  withStage({{"area_a", 1}, {"area_b", 2}, {"area_c", 0}});
+  hero_->setTeam(1);
+  reijyu_->setHeroFlag(1, 1);
+  reijyu_->open(Reijyu::kOpenWarp);
+  const AreaDataList& rows = reijyu_->getWarpRows();
+  ASSERT_EQ(rows.count, 3u);
+  EXPECT_EQ(rows.entries[0].areaSide_, 2);
+  EXPECT_EQ(rows.entries[1].areaSide_, 1);
+  EXPECT_EQ(rows.entries[2].areaSide_, 0);
+}
+
+TEST_F(ReijyuTest, ARecoverChosenWithTheMenuKeysPostsTheSpellAndCloses) {
+  knockDown();
+  reijyu_->open(Reijyu::kOpenDown);
+  frames(2);  // the opening cue, the open menu
+  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  press(ovn::PAD_MENU_CIRCLE);  // decide on the highlighted recover
+  EXPECT_EQ(reijyu_->getChoice(), Reijyu::kOptionRecover);
+  EXPECT_EQ(reijyu_->getMenu()->marked(), Reijyu::kOptionRecover);
+  frames(3);  // confirm, the choice, the recover
+  deliver();
+  const auto spells = postedOf(Reijyu::kCodeRestoreSpell);
+  ASSERT_EQ(spells.size(), 1u);
+  EXPECT_EQ(spells[0].int0, 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(spells[0].int1), hero_->getNameHash());
+  EXPECT_EQ(reijyu_->getMenu()->animation(), D2aReijuMenu::kAnimRecover);
+  frames(1);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+  EXPECT_TRUE(reijyu_->getMenu()->isClosed());
+}
+
+TEST_F(ReijyuTest, CancellingTheMenuWithoutRecoveryDeclinesAtOnce) {
+  reijyu_->open(Reijyu::kOpenWarp);  // three strokes: restore all only
+  frames(2);
+  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  press(ovn::PAD_MENU_CROSS);
+  EXPECT_EQ(reijyu_->getMenuState(), 13);
+  frames(1);
+  deliver();
+  ASSERT_EQ(postedOf(Reijyu::kCodeDownSpell).size(), 1u);
+  frames(1);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+}
+
+TEST_F(ReijyuTest, TheMenuClosesWhenTheSceneForbidsCommandSpells) {
+  withStage({{"area_a", 1}});
+  reijyu_->open(Reijyu::kOpenWarp);
+  ASSERT_NE(reijyu_->getMenuState(), 0);
+  ActionPartTask::getInstance()->setCommandSpellBlock(true);
+  frames(2);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+  reijyu_->open(Reijyu::kOpenWarp);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+}
+
+TEST_F(ReijyuTest, PermissionsKeepOneEntryPerIdAndAreCapped) {
+  reijyu_->setHeroFlag(5, 1);
+  reijyu_->setHeroFlag(5, 0);
+  EXPECT_EQ(reijyu_->getHeroFlag(5), 0);
+  reijyu_->setHeroFlag(5, 1);
+  EXPECT_EQ(reijyu_->getHeroFlag(5), 1);
+  EXPECT_EQ(reijyu_->getHeroFlag(6), 0);
+  for (std::int32_t id = 100; id < 100 + 2 * static_cast<std::int32_t>(Reijyu::kMaxHeroFlags); ++id) {
+    reijyu_->setHeroFlag(id, 1);
+  }
+  EXPECT_EQ(reijyu_->getHeroFlag(100), 1);
+  EXPECT_EQ(reijyu_->getHeroFlag(100 + 2 * static_cast<std::int32_t>(Reijyu::kMaxHeroFlags) - 1), 0);
+  reijyu_->setHeroFlag(5, 0);  // a known id still changes
+  EXPECT_EQ(reijyu_->getHeroFlag(5), 0);
+}
+
+TEST_F(ReijyuTest, TheCursorAngleTurnsInTheUpdateAndStaysInRange) {
+  frames(1, 0.25f);
+  EXPECT_FLOAT_EQ(reijyu_->getCursorAngle(), 1.5f);
+  for (int i = 0; i < 200; ++i) {
+    frames(1, 0.37f);
+    ASSERT_LE(reijyu_->getCursorAngle(), std::numbers::pi_v<float>);
+    ASSERT_GT(reijyu_->getCursorAngle(), -std::numbers::pi_v<float>);
+  }
+}
+
+}  // namespace reijyu_test
+}  // namespace vask::test
