@@ -61,6 +61,8 @@ Hero::Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint
       messageSubscription_(0x701, &Hero::onMessage, this) {
   charaId_ = charaId;
   rushPair_.owner = this;
+  hitKinds_.setGrowth(2.0f);
+  hitKinds_.reserve(kHitKindsReserved);
   actionTable_.setNameKey(nameHash_);
   if (spawnFlags & kSpawnPlayer) flags_ |= kActorPlayer;
   classBits_ |= kClassHero;

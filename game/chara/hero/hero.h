@@ -1970,6 +1970,42 @@ public:
   void stopRuleEffect(std::int32_t code);
   static std::int32_t ruleEffectSlot(std::int32_t code);
 
+  // ---- Upkeep hooks (hero_upkeep.cpp) ------------------------------------------------------
+  // The post-update's area recovery: every 2 s (not for a peer's hero
+  // online, nor while down), a hero inside an area above or below its
+  // bounds, or one airborne outside every area for more than 3 s, is warped
+  // to the nearest anchor of the last area it stood in (or to the last place
+  // within that area's bounds) and returns to idle; with a saved position
+  // the airborne hero comes back only when more than 600 away from its
+  // height. The flying mark keeps a hero where it is.
+  void checkArea(float dt);
+  void returnIntoArea(std::int32_t area);
+  void returnFromHeight(float height);
+  void rememberTransform();
+  // toAnchor: to the nearest anchor of the hero's area. Else to the
+  // remembered position 0.04 higher, with onlyIfBlocked only when a wall
+  // lies between (the hero is then marked airborne); the remembered
+  // rotation follows.
+  void returnToTransform(bool toAnchor, bool onlyIfBlocked);
+  // The kinds (0 to 7) of attacks that landed this frame; the post-update
+  // posts 180046 (category 0x200, ints [count], bytes [bit 0, 1 and 2 of
+  // the kind]) once per kind and empties the list.
+  static constexpr std::uint32_t kHitKindsReserved = 300;
+  void pushHitKind(std::int32_t kind);
+  void flushHitKinds();
+  // 180116 (in the hero's area) or 180117 (left it) with the player's name
+  // id, when that changes.
+  void updateSameAreaNotice();
+  // The hit guard of flags5 0x200 lets only a guarded attacker through; a
+  // hero whose effect 29 runs with a value not above 0 takes only attacks
+  // of flags 0x4800.
+  bool mayHit(ActorBase* other, std::uint32_t attackFlags);
+  // An AI-driven hero offline: its form sequence ends (when not forced only
+  // if one ran), it leaves its form with the drive gauge emptied and goes
+  // back to form 0, repelled with toRepelled.
+  void endAiOverdrive(bool force, bool request, bool toRepelled);
+  std::int32_t getRecordedAreaId() const { return recordedAreaId_; }
+
   // ---- Rush and clash (rush_pair.cpp) ----------------------------------------------------------
   // The rush messages that address the hero (48, 49, 180066, 180067,
   // 180070, 180073, 180074); true when the code was one of them.
@@ -2336,6 +2372,15 @@ private:
   std::uint8_t displayBits_ = 0;
   // The actor whose hit last reached the hit points.
   ovn::WeakHandle lastAttacker_;
+  // Upkeep.
+  void returnToRecordedArea();
+  float areaCheckTimer_ = 0.0f;
+  float outsideTimer_ = 0.0f;
+  ovn::math::Vector4 returnPosition_;
+  ovn::math::Vector4 returnRotation_;
+  std::int32_t recordedAreaId_ = -1;
+  ovn::math::Vector4 recordedPosition_;
+  ovn::SimpleVector<std::uint8_t> hitKinds_;
 };
 
 }  // namespace vask

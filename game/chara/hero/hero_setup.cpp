@@ -247,6 +247,8 @@ void Hero::postUpdate(float dt) {
   updateAuraEffect();
   stepDodgeWindow(dt);
   reportAreaChange();
+  checkArea(dt);
+  flushHitKinds();
 
   // Online, the AI takes over a hero whose owner left.
   if (NetTask::isOnlineActive() && (flags6_ & kNetworkLeft) && (flags3_ & kPlayStarted) &&
@@ -271,6 +273,7 @@ void Hero::stopBodyEffects() {
 void Hero::updateModel(float dt) {
   if (skipModelUpdate_ != 0 || !isActorActive()) return;
   voicePlayer_.update(dt);
+  if (isMaster()) updateSameAreaNotice();
   ActorMajor::updateModel(dt);
   stepAttackSet(dt);
   followCameraTarget();

@@ -156,9 +156,61 @@ bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
   return subArea && !subArea->enemyFile.isLoading() && !subArea->wayPointFile.isLoading();
 }
 
+void EnemyAreaManager::setAreaHeightBounds(std::int32_t areaId, float lower, float upper) {
+  for (HeightBounds& bounds : heightBounds_) {
+    if (bounds.areaId == areaId) {
+      bounds.lower = lower;
+      bounds.upper = upper;
+      return;
+    }
+  }
+  heightBounds_.push(HeightBounds{areaId, lower, upper});
+}
+
+void EnemyAreaManager::areaHeightBounds(std::int32_t areaId, float& lower, float& upper) const {
+  lower = kDefaultLowerBound;
+  upper = kDefaultUpperBound;
+  for (const HeightBounds& bounds : heightBounds_) {
+    if (bounds.areaId == areaId) {
+      lower = bounds.lower;
+      upper = bounds.upper;
+      return;
+    }
+  }
+}
+
+void EnemyAreaManager::addAnchor(std::int32_t areaId, const ovn::math::Vector4& position) {
+  anchors_.push(Anchor{areaId, position});
+}
+
+const ovn::math::Vector4* EnemyAreaManager::nearestAnchor(std::int32_t areaId,
+                                                          const ovn::math::Vector4& position) const {
+  const ovn::math::Vector4* nearest = nullptr;
+  float best = 0.0f;
+  for (const Anchor& anchor : anchors_) {
+    if (anchor.areaId != areaId) continue;
+    const float dx = anchor.position.x - position.x;
+    const float dy = anchor.position.y - position.y;
+    const float dz = anchor.position.z - position.z;
+    const float d = dx * dx + dy * dy + dz * dz;
+    if (!nearest || d < best) {
+      nearest = &anchor.position;
+      best = d;
+    }
+  }
+  return nearest;
+}
+
 void EnemyAreaManager::removeSubArea(std::uint32_t areaId) {
   for (std::uint32_t i = zones_.count(); i-- > 0;) {
     if (zones_[i].areaId == areaId) zones_.eraseAt(i);
+  }
+  const auto id = static_cast<std::int32_t>(areaId);
+  for (std::uint32_t i = anchors_.count(); i-- > 0;) {
+    if (anchors_[i].areaId == id) anchors_.eraseAt(i);
+  }
+  for (std::uint32_t i = heightBounds_.count(); i-- > 0;) {
+    if (heightBounds_[i].areaId == id) heightBounds_.eraseAt(i);
   }
   for (std::uint32_t i = 0; i < subAreas_.count(); ++i) {
     if (subAreas_[i]->areaId != areaId) continue;

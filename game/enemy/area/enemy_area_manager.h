@@ -87,6 +87,19 @@ public:
   // less 5.
   bool isInsideSubArea(std::int32_t areaId, std::uint32_t mask, const ovn::math::Vector4& point) const;
 
+  // The height bounds and anchor points of the areas (a hero out of its
+  // area is brought back to an anchor). Reading them from the area data
+  // comes with enemy management; until then whoever runs the area sets
+  // them. An area without bounds has (-600, 600).
+  static constexpr float kDefaultLowerBound = -600.0f;
+  static constexpr float kDefaultUpperBound = 600.0f;
+  void setAreaHeightBounds(std::int32_t areaId, float lower, float upper);
+  void areaHeightBounds(std::int32_t areaId, float& lower, float& upper) const;
+  void addAnchor(std::int32_t areaId, const ovn::math::Vector4& position);
+  // The area's anchor nearest to position (squared distance, the first of
+  // equals); null when the area has none.
+  const ovn::math::Vector4* nearestAnchor(std::int32_t areaId, const ovn::math::Vector4& position) const;
+
   // ---- The area graph (routes across the stage) ----
   // Replaces the graph (the way-point data's; see AreaGraph).
   void setAreaGraph(const AreaGraph& graph) { areaGraph_ = graph; }
@@ -142,6 +155,17 @@ private:
   MinionSectorTable sectorTable_;
   ovn::SimpleVector<std::uint32_t> dataAreas_;  // areas whose data were handed over
   ovn::SimpleVector<Zone> zones_;
+  struct HeightBounds {
+    std::int32_t areaId = 0;
+    float lower = kDefaultLowerBound;
+    float upper = kDefaultUpperBound;
+  };
+  struct Anchor {
+    std::int32_t areaId = 0;
+    ovn::math::Vector4 position;
+  };
+  ovn::SimpleVector<HeightBounds> heightBounds_;
+  ovn::SimpleVector<Anchor> anchors_;
   AreaGraph areaGraph_;
 };
 
