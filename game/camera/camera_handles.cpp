@@ -225,6 +225,12 @@ void setCameraUnitFollowTargetRef(const CameraUnitPtr& handle, const ovn::WeakHa
   if (handle) handle->setTargetRef(reference);
 }
 
+void setCameraUnitFollow(const CameraUnitPtr& handle, bool on) {
+  if (handle) handle->followSettings().follow = on;
+}
+
+bool isCameraUnitFollowing(const CameraUnitPtr& handle) { return handle && handle->followSettings().follow; }
+
 void setCameraUnitPad(const CameraUnitPtr& handle, std::int32_t pad) {
   if (handle) handle->setPadIndex(pad);
 }

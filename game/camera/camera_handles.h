@@ -93,6 +93,9 @@ bool isCameraUnitOnTop(const CameraUnitPtr& handle);
 // The actor's camera target reference becomes the record's follow target.
 void setCameraUnitFollowTarget(const CameraUnitPtr& handle, const CameraTargetOwner* actor);
 void setCameraUnitFollowTargetRef(const CameraUnitPtr& handle, const ovn::WeakHandle& reference);
+// The unit's follow flag (CameraFollowSettings); false for an empty handle.
+void setCameraUnitFollow(const CameraUnitPtr& handle, bool on);
+bool isCameraUnitFollowing(const CameraUnitPtr& handle);
 void setCameraUnitPad(const CameraUnitPtr& handle, std::int32_t pad);
 void setCameraUnitPadControl(const CameraUnitPtr& handle, bool on);
 void setCameraUnitTurnControl(const CameraUnitPtr& handle, bool on);

@@ -22,6 +22,18 @@
 
 namespace vask {
 
+// What an owner that places a unit itself asks of the unit's following:
+// the follow flag (the unit eases toward the owner's placement), the rate
+// it follows at, its roll (radians) and a blend with a zoom (seconds, the
+// zoom value). Kept with the unit as given; no kind reads them yet.
+struct CameraFollowSettings {
+  bool follow = false;
+  float followRate = 0.0f;
+  float roll = 0.0f;
+  float blendSeconds = 0.0f;
+  float zoom = 0.0f;
+};
+
 class CameraUnitBase {
 public:
   static constexpr std::uint32_t kNameCapacity = 64;
@@ -155,6 +167,9 @@ public:
   ovn::WeakHandle getTargetRef() const { return record_.targetRef; }
   void setTargetRef(const ovn::WeakHandle& ref) { record_.targetRef = ref; }
 
+  CameraFollowSettings& followSettings() { return follow_; }
+  const CameraFollowSettings& followSettings() const { return follow_; }
+
   CameraSway& sway() { return sway_; }
   CameraShake& shake() { return shake_; }
   CameraMoveComponent& moves() { return moves_; }
@@ -173,6 +188,7 @@ private:
   CameraShake shake_;
   CameraMoveComponent moves_;
   bool manual_ = false;
+  CameraFollowSettings follow_;
   std::int32_t mode_ = 0;
   std::uint32_t placeFlags_ = 0;
 };
@@ -199,6 +215,23 @@ public:
   std::weak_ptr<CameraUnitBase> weak() const { return unit_; }
   // Drops this share without the list check of releaseCameraUnit.
   void dropShare() { unit_.reset(); }
+
+  // The unit's target object (the record's follow target reference), and
+  // its follow settings (CameraFollowSettings). Nothing for an empty handle.
+  void setTarget(const ovn::WeakHandle& target) const {
+    if (unit_) unit_->setTargetRef(target);
+  }
+  void setFollowRate(float rate) const {
+    if (unit_) unit_->followSettings().followRate = rate;
+  }
+  void setRoll(float radians) const {
+    if (unit_) unit_->followSettings().roll = radians;
+  }
+  void setBlendAndZoom(float seconds, float zoom) const {
+    if (!unit_) return;
+    unit_->followSettings().blendSeconds = seconds;
+    unit_->followSettings().zoom = zoom;
+  }
 
 private:
   std::shared_ptr<CameraUnitBase> unit_;

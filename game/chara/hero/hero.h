@@ -1477,6 +1477,13 @@ public:
   std::uint8_t canAreaJump() const;
   std::int32_t getJumpPointIndex() const { return jumpPointIndex_; }
   const ovn::math::Vector4& getJumpPointDirection() const { return jumpPointDirection_; }
+  // 1 when the path runs from its last point back (its end box), else 0.
+  std::uint8_t getJumpPointKind() const { return jumpPointKind_; }
+  // Where the area jump's path starts, and the ground point it dropped to.
+  void setJumpDestination(const ovn::math::Vector4& point) { jumpDestination_ = point; }
+  const ovn::math::Vector4& getJumpDestination() const { return jumpDestination_; }
+  void setSectorArrival(const ovn::math::Vector4& point) { sectorArrival_ = point; }
+  const ovn::math::Vector4& getSectorArrival() const { return sectorArrival_; }
   // direction := the Euler angles of the rotation whose rows are
   // direction x up, up and -direction (both normalised first).
   static void facingFromDirection(ovn::math::Vector4& direction, const ovn::math::Vector4& up);
@@ -2323,6 +2330,8 @@ private:
   ovn::math::Vector4 jumpPointDirection_;
   std::uint8_t jumpPointKind_ = 0;
   std::uint8_t jumpPointTag_ = 0;
+  ovn::math::Vector4 jumpDestination_;
+  ovn::math::Vector4 sectorArrival_;
   std::uint8_t cameraModeShown_ = 0;
   // The "HERO" unit the player's hero made; the actor's camera unit holds
   // it too unless another camera took over.

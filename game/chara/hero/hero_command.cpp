@@ -100,6 +100,11 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
     switch (command) {
       case kCommandJump:
         if (state == kStateJumpStart) break;
+        if (canAreaJump()) {
+          startJump(2, true, false);
+          handled = true;
+          break;
+        }
         if (jumpCount_ >= static_cast<std::int32_t>(commonValue(kCommonJumpCountMax))) break;
         if (!airborne && !isRising()) {
           changeState(kStateJumpStart, false, 0);

@@ -11,6 +11,7 @@
 #include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_area_jump_state.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
@@ -224,7 +225,9 @@ void Hero::probeJumpPoint(float /*dt*/) {
   const PathBoxHit hit = loader->findPathBoxAt(getPosition() + Vector4{0.0f, 0.2f, 0.0f, 0.0f}, false);
   if (hit.path < 0 || !loader->isPathForTeam(hit.path, this)) return;
   const ovn::SimpleVector<Vector4>* points = loader->getPathPoints(hit.path);
-  if (!points || points->count() < 2) return;
+  // A path of fewer than two points, or of no length, has nothing to run
+  // along: it offers no jump.
+  if (!hero::State_AREAJUMP::usablePath(points)) return;
   const std::uint32_t last = points->count() - 1;
   const Vector4& from = hit.end ? (*points)[last] : (*points)[0];
   const Vector4& to = hit.end ? (*points)[last - 1] : (*points)[1];

@@ -200,6 +200,9 @@ void Hero::updateBody(float dt) {
     runCarryOver_ = runCarryOver_ > dt ? runCarryOver_ - dt : 0.0f;
   }
 
+  // Whether the hero stands at a sector-jump point this frame (the jump
+  // command and the AI's routes ask).
+  probeJumpPoint(dt);
   if (ControllerBase* controller = getController()) {
     const InputRecord& input = controller->getCommandInput();
     std::uint32_t flags = input.getButtons();

@@ -13,12 +13,14 @@
 #include "game/chara/damage/state/state_smash_damage.h"
 #include "game/chara/damage/state/state_tornado_damage.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_area_jump_state.h"
 #include "game/chara/hero/state/hero_attack_states.h"
 #include "game/chara/hero/state/hero_avoid_state.h"
 #include "game/chara/hero/state/hero_event_states.h"
 #include "game/chara/hero/state/hero_ground_states.h"
 #include "game/chara/hero/state/hero_guard_states.h"
 #include "game/chara/hero/state/hero_jump_states.h"
+#include "game/chara/hero/state/hero_mimic_states.h"
 #include "game/chara/hero/state/hero_rush_state.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/kind/costume_manager.h"
@@ -46,7 +48,7 @@ constexpr Row kStateTable[] = {
     {4, "State_WALK", "STATE_WALK", Row::kEveryHero, &create<hero::State_WALK>},
     {5, "State_JUMPSTART", "STATE_JUMPSTART", Row::kEveryHero, &create<hero::State_JUMPSTART>},
     {6, "State_JUMP", "STATE_JUMP", Row::kEveryHero, &create<hero::State_JUMP>},
-    {8, "State_AREAJUMP", "STATE_AREAJUMP", Row::kEveryHero, nullptr},
+    {8, "State_AREAJUMP", "STATE_AREAJUMP", Row::kEveryHero, &create<hero::State_AREAJUMP>},
     {14, "State_ATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_ATTACK>},
     {40, "State_EVENT", "STATE_EVENT", Row::kEveryHero, &create<hero::State_EVENT>},
     {10, "State_GUARD", "STATE_GUARD", Row::kEveryHero, &create<hero::State_GUARD>},
@@ -79,8 +81,8 @@ constexpr Row kStateTable[] = {
     {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, &create<hero::State_REIJYUWARP>},
     {53, "State_Warp", "STATE_WARP", Row::kEveryHero, &create<hero::State_Warp>},
     {54, "State_RushMode", "STATE_RUSHMODE", Row::kEveryHero, &create<hero::State_RushMode>},
-    {56, "State_Mimic", "STATE_MIMIC", Row::kEveryHero, nullptr},
-    {57, "State_MimicEnd", "STATE_MIMICEnd", Row::kEveryHero, nullptr},
+    {56, "State_Mimic", "STATE_MIMIC", Row::kEveryHero, &create<hero::State_Mimic>},
+    {57, "State_MimicEnd", "STATE_MIMICEnd", Row::kEveryHero, &create<hero::State_MimicEnd>},
 };
 
 constexpr std::uint32_t kFallState = 6;
