@@ -40,6 +40,7 @@
 #include "game/chara/damage/state/state_event.h"
 #include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/shot/shot_launcher.h"
+#include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
@@ -307,7 +308,7 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
   switch (kind) {
     case BattleTask::kPlayerInfoHud: vask::D2APlayerInfoHUD::createInstance(parent); break;
     case BattleTask::kItemDropManager: vask::ItemDropManager::createInstance(parent); break;
-    case BattleTask::kLockonArrow: vask::LockonArrow::create(parent); break;
+    case BattleTask::kLockonArrow: vask::createLockonArrow(parent); break;
     case BattleTask::kIngameHud: vask::D2AIngameHUD::create(parent); break;
     case BattleTask::kMasterEffect: vask::masterEffect::create(parent); break;
     case BattleTask::kCameraEffect: vask::CameraEffect::create(parent); break;

@@ -511,6 +511,12 @@ public:
   // Others may aim at the actor (its parts, the lock-on arrow): shown here;
   // heroes not while the enemy display is frozen.
   virtual bool isTargetable() const { return isPresent(); }
+  // Kept out of others' targeting (the argument names the asker; the lock-on
+  // arrow passes 4): heroes answer their own exclusion, which no hero sets
+  // yet; false for other actors.
+  virtual bool isExcludedFromTargeting(std::int32_t /*asker*/) const { return false; }
+  // Marked (flags2 0x40000000): the lock-on arrow prefers a marked opponent.
+  bool isMarked() const { return (flags2_ & 0x40000000u) != 0; }
   virtual void setControllable(bool on);
   virtual const AttachPoint* getAttachPoints() const { return nullptr; }
   // The same points for changing their flags.

@@ -274,6 +274,10 @@ public:
   // the pad consult it).
   std::int32_t getHaltKind() const { return haltKind_; }
   void setHaltKind(std::int32_t kind) { haltKind_ = kind; }
+  // The battle's HUD display: the lock-on arrow draws only while it is on.
+  // On from the start (nothing copies a stage setting into it yet).
+  bool isHudShown() const { return hudShown_ != 0; }
+  void setHudShown(bool on) { hudShown_ = on ? 1 : 0; }
 
   // ---- State, for the screens and the checks ----
   std::int32_t loadStepIndex() const { return loadStep_; }
@@ -354,6 +358,7 @@ private:
   SpecialAttackSlot specialAttack_[2];
   std::int32_t supportCharaIds_[2] = {-1, -1};
   std::int32_t haltKind_ = 0;
+  std::uint8_t hudShown_ = 1;
   bool enemy701Present_ = false;
   bool gameOptions_[3] = {true, true, false};
   ovn::SimpleVector<CharaBond> charaBond_;

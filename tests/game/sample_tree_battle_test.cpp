@@ -15,6 +15,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/chara/status/battle_components.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
@@ -92,7 +93,13 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(scene->loadStepIndex(), 6);
   EXPECT_TRUE(scene->setName().equals(sample::kStages[0].setName));
   EXPECT_NE(MessageControlManager::getInstance(), nullptr);
-  EXPECT_NE(LockonArrow::getInstance(), nullptr);
+  // The lock-on arrow is the scene's own child, its model loaded.
+  const LockonArrow* arrow = nullptr;
+  for (ovn::TaskBase* child = scene->firstChild(); child && !arrow; child = child->nextSibling()) {
+    arrow = dynamic_cast<const LockonArrow*>(child);
+  }
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(arrow->isReady());
   EXPECT_NE(goldDropManager::getInstance(), nullptr);
   EXPECT_NE(ItemDropManager::getInstance(), nullptr);
   EXPECT_NE(GetItemMessageManager::getInstance(), nullptr);

@@ -70,6 +70,8 @@ void addSceneFiles(SampleFiles& files) {
     add(files, "resource/target/win/model/" + name + ".mdl", writePackBlocks({onePrimitiveScene(name.c_str())}),
         SampleUse::kNamed);
   }
+  // The lock-on arrow, loaded as a battle stage starts.
+  add(files, "resource/target/win/model/UI10.mdl", writePackBlocks({onePrimitiveScene("UI10")}), SampleUse::kNamed);
   // The support barrage's tentacles, loaded as a battle stage sets up.
   add(files, "resource/target/win/model/ch028_w10_00.mdl", writePackBlocks({onePrimitiveScene("ch028_w10_00")}),
       SampleUse::kNamed);

@@ -1,7 +1,7 @@
 #pragma once
 // The battle scene's character effect tasks, one instance each while a
-// battle runs, created by the scene as its children when it starts:
-// - LockonArrow: the lock-on arrow over the targeted character;
+// battle runs, created by the scene as its children when it starts (beside
+// them the lock-on arrow, game/chara/parts/kinds/lockon_arrow.h):
 // - CameraEffect (camera_effect.h): the screen effects asked for by message;
 // - MagicResidue (magic_residue.h): the orbs defeated enemies leave for the
 //   player's hero;
@@ -11,22 +11,7 @@
 //
 // Threads: the task tree's thread.
 
-#include "engine/app/instance_task.h"
 #include "game/chara/status/camera_effect.h"
 #include "game/chara/status/magic_residue.h"
 #include "game/chara/status/slow_effect.h"
 #include "game/chara/status/word_effect.h"
-
-namespace vask {
-
-class LockonArrow final : public ovn::InstanceTask<LockonArrow> {
-public:
-  static constexpr const char* kTag = "LockonArrow";
-  static LockonArrow* create(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class ovn::InstanceTask<LockonArrow>;
-  explicit LockonArrow(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-}  // namespace vask

@@ -775,6 +775,47 @@ void EnemyManager::forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorB
   }
 }
 
+namespace {
+
+// The local player's character, null without one.
+const ActorBase* playerActor() {
+  const GameTask* game = GameTask::getInstance();
+  return game ? static_cast<const ActorBase*>(game->getPlayer()) : nullptr;
+}
+
+}  // namespace
+
+void EnemyManager::collectOpponents(std::vector<ActorBase*>& out, bool includeOwnTeam) const {
+  const ActorBase* player = playerActor();
+  if (!player) return;
+  const auto consider = [&](ActorBase* actor) {
+    if (!actor || !actor->isActorActive() || actor->getAreaId() != player->getAreaId()) return;
+    if (actor->isExcludedFromTargeting(0)) return;
+    if (!includeOwnTeam && actor->getTeam() == player->getTeam()) return;
+    out.push_back(actor);
+  };
+  if (const ActorManager* actors = ActorManager::getInstance()) {
+    const std::int32_t count = actors->getActorCount(ActorBase::kCategoryHero);
+    for (std::int32_t i = 0; i < count; ++i) consider(actors->getActor(ActorBase::kCategoryHero, i, true));
+  }
+  for (Actor_EnemyBase* enemy : enemies_) consider(enemy);
+}
+
+void EnemyManager::collectUnitMembers(std::vector<ActorBase*>& out) const {
+  const ActorBase* player = playerActor();
+  if (!player) return;
+  for (const auto& unit : battleUnits_) {
+    const std::int32_t kind = unit->getUnitKind();
+    if (unit->getAreaId() != player->getAreaId() || kind == 1 || kind == 12 ||
+        !(unit->getOptionBits() & (EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB))) {
+      continue;
+    }
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      if (ActorBase* member = unit->getMember(i)) out.push_back(member);
+    }
+  }
+}
+
 // The enemy lists come with enemy management; until then there is no enemy
 // to mark.
 void EnemyManager::cullPlayerGroup() {}

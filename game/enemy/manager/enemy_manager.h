@@ -166,6 +166,16 @@ public:
   // or remove units.
   void forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase* member, void* context),
                            void* context) const;
+  // Appends to out the characters of the player's area (the game task's
+  // player) that are active and not excluded from targeting: the heroes,
+  // then the enemies of the enemy list; those of the player's team only
+  // with includeOwnTeam. Nothing without a player.
+  void collectOpponents(std::vector<ActorBase*>& out, bool includeOwnTeam) const;
+  // Appends to out the members of the battle units of the player's area
+  // whose option bits make them lock-on candidates (0x8000 or 0x20000),
+  // units of kinds 1 and 12 left out; members that are gone are passed
+  // over. Nothing without a player.
+  void collectUnitMembers(std::vector<ActorBase*>& out) const;
 
   // ---- Enemy list, pool and free lists ----
   // Every enemy actor, in order of addition: an enemy adds itself when

@@ -10,6 +10,7 @@
 
 #include "engine/effect/effect_manager.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 
@@ -105,6 +106,64 @@ TEST_F(EnemyManagerTest, LockOnMembersComeFromActiveUnitsOfTheAreaWithTheirOptio
   manager->removeBattleUnit(taken);
   EXPECT_EQ(manager->getBattleUnitCount(), 3);
   EXPECT_EQ(manager->getBattleUnit(0)->getAreaId(), 7);
+  EnemyManager::destroy();
+}
+
+TEST_F(EnemyManagerTest, TheCollectionsTakeThePlayersAreaItsOpponentsAndTheLockOnUnitsOtherThanKinds1And12) {
+  EnemyManager* manager = EnemyManager::create(root_);
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  test::RecordingActor* player = makeReady(ActorBase::kCategoryHero, "PLAYER");
+  player->setArea(7, 1);
+  player->setTeam(0);
+  std::vector<ActorBase*> out;
+  manager->collectOpponents(out, true);
+  manager->collectUnitMembers(out);
+  EXPECT_TRUE(out.empty());  // no player yet
+  game->setPlayer(player);
+
+  // Heroes: an opponent, an ally, one of another area, an inactive one.
+  const struct {
+    std::int32_t area;
+    std::int32_t team;
+    bool active;
+  } heroes[] = {{7, 1, true}, {7, 0, true}, {8, 1, true}, {7, 1, false}};
+  std::vector<ActorBase*> made;
+  for (const auto& h : heroes) {
+    test::RecordingActor* hero = makeReady(ActorBase::kCategoryHero, "H");
+    hero->setArea(h.area, 1);
+    hero->setTeam(h.team);
+    hero->setActive(h.active);
+    made.push_back(hero);
+  }
+  manager->collectOpponents(out, false);
+  EXPECT_EQ(out, (std::vector<ActorBase*>{made[0]}));
+  out.clear();
+  manager->collectOpponents(out, true);
+  EXPECT_EQ(out, (std::vector<ActorBase*>{player, made[0], made[1]}));
+
+  // Units: taken whatever their status; not of kinds 1 and 12, another area
+  // or without a lock-on bit.
+  const struct {
+    std::int32_t area;
+    std::int32_t kind;
+    std::uint64_t options;
+  } units[] = {{7, 0, EnemyUnitBase::kOptionLockOnA}, {7, 1, EnemyUnitBase::kOptionLockOnA},
+               {7, 12, EnemyUnitBase::kOptionLockOnB}, {8, 0, EnemyUnitBase::kOptionLockOnA},
+               {7, 2, 0x10},                            {7, 5, EnemyUnitBase::kOptionLockOnB}};
+  std::vector<ActorBase*> expected;
+  for (const auto& u : units) {
+    EnemyUnitBase* unit = manager->createBattleUnit(u.area, 501, 1);
+    unit->setUnitKind(u.kind);
+    unit->setOptionBits(u.options);
+    test::RecordingActor* member = makeReady(ActorBase::kCategoryEnemy, "M");
+    unit->addMember(member);
+    if (&u == &units[0] || &u == &units[5]) expected.push_back(member);
+  }
+  out.clear();
+  manager->collectUnitMembers(out);
+  EXPECT_EQ(out, expected);
+  game->clearPlayer(player);
   EnemyManager::destroy();
 }
 
