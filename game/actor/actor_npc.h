@@ -71,7 +71,8 @@ public:
   void setHaltFlag(std::int32_t index, bool on) {
     if (index == 0 || index == 1) halt_[index] = on ? 1 : 0;
   }
-  bool isNpcLoading() const override { return getSetupStage() < kSetupReady; }
+  // Loading until its set-up has answered (the task is active).
+  bool isNpcLoading() const override { return !ovn::TaskBase::isActive(); }
   bool isFollowEnabled() const override { return followEnabled_ != 0; }
   ovn::math::Vector4 getFollowTarget() const override { return followTarget_; }
   float getFollowYaw() const override { return followYaw_; }

@@ -86,6 +86,14 @@ void VaskAttackManager::updatePartners() {
   const ActorBase* player = currentPlayer();
   const ActorManager* actors = ActorManager::getInstance();
   if (!player || !actors) return;
+  // A partner whose hero has left the battle would hold its entry (and its
+  // place on the panel) for good.
+  for (std::uint32_t& id : partners_) {
+    if (id == 0 || actors->findHeroByNameHash(id)) continue;
+    const std::uint32_t gone = id;
+    id = 0;
+    postName(kMessagePartnerRemoved, gone);
+  }
   const std::int32_t count = actors->getActorCount(ActorBase::kCategoryHero);
   for (std::int32_t index = 0; index < count; ++index) {
     ovn::WeakHandle handle;

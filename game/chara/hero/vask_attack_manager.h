@@ -9,8 +9,8 @@
 // not suspended and in the player's area takes the first free of the ten
 // partner entries (message 180078 [name id] to the player-information
 // panel); a partner at leaveRange (20) or beyond, or one that fails those
-// tests, is dropped (180079 [name id]). Between the two ranges a hero keeps
-// what it was. Support heroes, heroes driven by their support controller
+// tests, is dropped (180079 [name id]), and so is a partner whose hero has
+// left the battle. Between the two ranges a hero keeps what it was. Support heroes, heroes driven by their support controller
 // and masters never become partners.
 //
 // An allied hero's counted hit (180080 [hero]) is also counted for the

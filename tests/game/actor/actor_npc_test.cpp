@@ -13,6 +13,7 @@
 #include "game/actor/actor_pad_master.h"
 #include "game/camera/camera_unit.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/control/controller_npc.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
@@ -218,6 +219,27 @@ TEST_F(HomeBaseTest, TheStateBatchOffersOtherCharactersToTheHeadLook) {
   batch.data.intsB.push(0);
   batch.data.intsB.push(0x7FFFFFFF);
   master->onMessage(batch);
+}
+
+TEST_F(HomeBaseTest, TheNpcControllerFollowsTheNpcsOwnFollowData) {
+  ActorNpc* npc = makeNpc("BC_NPC_A");
+  auto* controller = dynamic_cast<ControllerNpc*>(npc->findController(CON_AI_BASECAMP_NPC));
+  ASSERT_NE(controller, nullptr);
+  ASSERT_EQ(controller->getOwnerNpc(), static_cast<NpcFollower*>(npc));
+  // Following is off until the home base switches it on; the halt needs
+  // both flags.
+  EXPECT_FALSE(npc->isFollowEnabled());
+  npc->setFollowEnabled(true);
+  npc->setFollowTarget(Vector4{1.0f, 0.0f, 2.0f, 1.0f}, 0.5f);
+  npc->setHaltFlag(0, true);
+  EXPECT_FALSE(npc->isNpcHalted());
+  npc->setHaltFlag(1, true);
+  npc->setHaltFlag(2, false);  // no third flag
+  EXPECT_TRUE(npc->isNpcHalted());
+  EXPECT_EQ(npc->getFollowTarget().z, 2.0f);
+  EXPECT_EQ(npc->getFollowYaw(), 0.5f);
+  // Its set-up has not answered yet.
+  EXPECT_TRUE(npc->isNpcLoading());
 }
 
 TEST_F(HomeBaseTest, TheNpcLooksAtAPlayerAheadButNotFarToTheSide) {

@@ -136,6 +136,22 @@ TEST_F(VaskAttackManagerTest, AnEleventhHeroWaitsForAFreeEntry) {
   EXPECT_TRUE(listed(waiting));
 }
 
+TEST_F(VaskAttackManagerTest, APartnerThatLeavesTheBattleFreesItsEntry) {
+  std::vector<Hero*> heroes;
+  for (int i = 0; i < 10; ++i) heroes.push_back(ally(1.0f));
+  start();
+  frame();
+  Hero* eleventh = ally(1.0f);
+  frame();
+  ASSERT_FALSE(listed(eleventh));
+  const std::uint32_t gone = heroes[3]->getNameHash();
+  heroes[3]->destroyNow();
+  frame();
+  ASSERT_EQ(removed_.size(), 1u);
+  EXPECT_EQ(removed_[0], gone);
+  EXPECT_TRUE(listed(eleventh));
+}
+
 TEST_F(VaskAttackManagerTest, HeroesThatFailTheTestsNeverJoinAndPartnersThatFailThemLeave) {
   start();
   Hero* support = ally(2.0f);
