@@ -7,29 +7,14 @@
 #include <cmath>
 #include <type_traits>
 
+#include "tests/game/chara/control/fake_controller_owner.h"
+
 namespace vask {
 namespace {
 
 using ovn::math::Vector4;
 
-struct FakeOwner final : ControllerOwner {
-  bool isActorActive() const override { return active; }
-  bool isActorSuspended() const override { return suspended; }
-  bool isActorControllable() const override { return controllable; }
-  const ovn::WeakHandle& getSelfHandle() const override { return handle; }
-  Vector4 getForward() const override { return Vector4{0.0f, 0.0f, 1.0f, 0.0f}; }
-  std::int32_t getParameterForm() const override { return 0; }
-  bool isPlayerInputBlocked() const override { return false; }
-  bool isInputLockRunning() const override { return false; }
-  std::uint32_t getClassBits() const override { return 0; }
-  std::int32_t getNetIndex() const override { return -1; }
-  CharaMoveCollision* getMoveCollision() const override { return nullptr; }
-  ovn::math::PoseRef getPose() override { return {}; }
-  bool active = true;
-  bool suspended = false;
-  bool controllable = true;
-  ovn::WeakHandle handle;
-};
+using FakeOwner = test::FakeControllerOwner;
 
 // Presses a command and pushes the stick every input step.
 class PushingController final : public ControllerBase {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/shared_block.h"
+#include "tests/game/chara/control/fake_controller_owner.h"
 
 namespace vask::test::controller_npc_test {
 namespace {
@@ -20,24 +21,11 @@ constexpr float kDegree = 2.0f * ovn::math::kPi / 360.0f;
 
 // The NPC: a position, a yaw, a follow target at the origin (yaw 0, so the
 // spot it stands at is (-1.5, 0, -1.5)).
-struct Npc final : ControllerOwner, NpcFollower {
+struct Npc final : FakeControllerOwner, NpcFollower {
   Npc() {
     ovn::makeShared(self, new int(0));
     self.weakHandle(handle);
   }
-  bool isActorActive() const override { return active; }
-  bool isActorSuspended() const override { return false; }
-  bool isActorControllable() const override { return true; }
-  const ovn::WeakHandle& getSelfHandle() const override { return handle; }
-  Vector4 getForward() const override { return Vector4{std::sin(rotation.y), 0.0f, std::cos(rotation.y), 0.0f}; }
-  std::int32_t getParameterForm() const override { return 0; }
-  bool isPlayerInputBlocked() const override { return false; }
-  bool isInputLockRunning() const override { return false; }
-  std::uint32_t getClassBits() const override { return 0; }
-  std::int32_t getNetIndex() const override { return -1; }
-  CharaMoveCollision* getMoveCollision() const override { return nullptr; }
-  ovn::math::PoseRef getPose() override { return {&position, &rotation}; }
-
   bool isNpcLoading() const override { return loading; }
   bool isFollowEnabled() const override { return following; }
   Vector4 getFollowTarget() const override { return target; }
@@ -48,13 +36,9 @@ struct Npc final : ControllerOwner, NpcFollower {
   Vector4 steerTowards(const Vector4& point) override { return point; }
 
   ovn::SharedRef self;
-  ovn::WeakHandle handle;
-  bool active = true;
   bool loading = false;
   bool following = true;
   bool halted = false;
-  Vector4 position;
-  Vector4 rotation;
   Vector4 target{0.0f, 0.0f, 0.0f, 1.0f};
 };
 

@@ -62,6 +62,15 @@ protected:
     return Vector4{eye.x + 2.0f * std::sin(yaw), eye.y, eye.z + 2.0f * std::cos(yaw), 1.0f};
   }
 
+  // An "actor" (its position only) at the head's height in the direction
+  // of yaw, owned by actor; the handle to it.
+  ovn::WeakHandle actorAtYaw(ovn::SharedRef& actor, float yaw) const {
+    ovn::makeShared(actor, new Vector4{pointAtYaw(yaw)});
+    ovn::WeakHandle handle;
+    actor.weakHandle(handle);
+    return handle;
+  }
+
   Owner owner_;
   CharaSightControl* sight_ = nullptr;
 };
@@ -174,11 +183,9 @@ TEST_F(SightControlTest, TheJointCallbackTurnsOnlyListedJointsAfterTheFirstUpdat
 
 TEST_F(SightControlTest, AnActorLookFollowsTheActorAndKeepsItsOffsetOnceItIsGone) {
   ovn::SharedRef actor;
-  ovn::makeShared(actor, new Vector4{});
-  ovn::WeakHandle handle;
-  actor.weakHandle(handle);
+  const ovn::WeakHandle handle = actorAtYaw(actor, 0.5f);
   const Vector4 eye = sight_->getEyePosition();
-  *actor.get<Vector4>() = Vector4{eye.x + 2.0f * std::sin(0.5f), 0.0f, eye.z + 2.0f * std::cos(0.5f), 1.0f};
+  actor.get<Vector4>()->y = 0.0f;
   sight_->lookAtActor(handle, Vector4{0.0f, eye.y, 0.0f, 0.0f}, -1.0f);
   EXPECT_EQ(sight_->getMode(), CharaSightControl::kLookAtActor);
   sight_->update(0.1f);
@@ -243,11 +250,7 @@ TEST_F(SightControlTest, ARevisionPartMovesItsJointInsideItsRangeOnly) {
 // at, which may move or go meanwhile.
 TEST_F(SightControlTest, JointCallbacksOnAnotherThreadReadOnlyTheLastUpdate) {
   ovn::SharedRef actor;
-  ovn::makeShared(actor, new Vector4{});
-  ovn::WeakHandle handle;
-  actor.weakHandle(handle);
-  const Vector4 eye = sight_->getEyePosition();
-  *actor.get<Vector4>() = Vector4{eye.x + 2.0f * std::sin(0.5f), eye.y, eye.z + 2.0f * std::cos(0.5f), 1.0f};
+  const ovn::WeakHandle handle = actorAtYaw(actor, 0.5f);
   sight_->lookAtActor(handle, Vector4{}, -1.0f);
   sight_->update(0.1f);
 
