@@ -84,6 +84,13 @@ void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::in
   dialog->setState(3);
 }
 
+void openYesNoDialog(std::uint32_t textId, std::uint32_t flags) {
+  resetDialog(0);
+  setDialogMessageId(textId, 0);
+  setDialogButtonsDecisionCancel(0);
+  openDialog((flags & 1) != 0, 0, false, 0, true);
+}
+
 bool isAnyDialogOpen() {
   for (std::int32_t i = 0; i < CommonFrexibleDialog::kInstanceCount; ++i) {
     if (isDialogOpen(i)) return true;

@@ -94,6 +94,11 @@ void setDialogButtonDecision(std::int32_t index);
 void setDialogButtonsDecisionCancel(std::int32_t index);
 // Opens the dialog: result -1, the view opens, state 3 (opening).
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool localInput);
+// The common yes/no dialog on instance 0: the message of key id textId and
+// the decision (yes, result 1) and cancel buttons; flags bit 0 allows the
+// cancel key.
+inline constexpr std::int32_t kDialogResultYes = 1;
+void openYesNoDialog(std::uint32_t textId, std::uint32_t flags);
 // Some instance is not closed.
 bool isAnyDialogOpen();
 bool isDialogOpen(std::int32_t index);

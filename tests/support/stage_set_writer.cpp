@@ -28,4 +28,15 @@ std::vector<std::uint8_t> writeStageSetFile(const std::string& name,
   return writeKeyedCellFile(9, tables).bytes;
 }
 
+std::vector<std::uint8_t> writeStageAreaSetFile(const std::string& name,
+                                                const std::vector<std::pair<std::string, std::int32_t>>& areas) {
+  std::vector<std::vector<KeyedCell>> rows;
+  for (const auto& [area, side] : areas) rows.push_back({KeyedCell::string(area), KeyedCell::integer(side)});
+  // The areas are read only with the map size table.
+  return writeKeyedCellFile(9, {dbCellTable("CommonBaseData", {"laFileName_"}, {{KeyedCell::string(name + ".la")}}),
+                                dbCellTable("MapSizeData", {"meterWidth_"}, {{KeyedCell::number(100.0f)}}),
+                                dbCellTable("StageMapData", {"resourceName_", "areaSide_"}, rows)})
+      .bytes;
+}
+
 }  // namespace ovn::test

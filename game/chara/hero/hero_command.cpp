@@ -9,6 +9,7 @@
 #include "game/actor/effect_request.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
+#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 
 namespace vask {
@@ -295,7 +296,9 @@ void Hero::useCharmSkillByCommand(std::uint32_t flags) {
 }
 
 bool Hero::canUseCommandSpells(std::uint32_t) const {
-  return isPlayerHero() && !isBusy() && getControllerKind() != CON_NONE && !(flags_ & kActorDefeated);
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  return isPlayerHero() && !isBusy() && getControllerKind() != CON_NONE && !(flags_ & kActorDefeated) &&
+         !(scene && scene->isUltimateActive(nullptr)) && !reijyuActive();
 }
 
 void Hero::handleCommandSpellMenu(std::uint32_t flags, std::int32_t secondCommand) {

@@ -109,6 +109,9 @@ bool Hero::guardCheck() const {
 
 void Hero::applyRestoreSpell(std::int32_t strength, float, std::int32_t) {
   if (getCurrentStateId() == kStateDown) {
+    // The revive lets the hero go: the closing mark the defeat set would
+    // keep it held (flags4 kBusy) through the resume and the recovery.
+    if (reijyu_) reijyu_->setClosing(false);
     message::sendMessageData({0x1, kCodeResume, -1});
     recover(0, 1.0f, true);
   } else {

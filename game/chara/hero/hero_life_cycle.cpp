@@ -10,6 +10,7 @@
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/sight/chara_sight_control.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/status/status_effect_block.h"
@@ -233,6 +234,10 @@ void Hero::onDefeat(std::uint32_t flags) {
   if (ControllerBase* controller = getController(); controller && controller->getKind() == CON_AI) {
     if (auto* ai = dynamic_cast<HeroAiControl*>(controller)) ai->resetForm();
   }
+  if (reijyu_) {
+    reijyu_->close();
+    reijyu_->setClosing(true);
+  }
   // A sector's hero gives up its entry; one of the player's camp leaves it
   // with no health.
   if (SpCharaInfo* entry = getTerritoryEntry(); entry && (flags2_ & kSectorRoleBits)) {
@@ -421,7 +426,9 @@ void Hero::recover(std::int32_t /*mode*/, float ratio, bool getUp) {
   flags4_ |= kRecovering;
   status_.setHp(status_.getMaxHp() * ratio, 0x40);
   flags_ &= ~kActorDefeated;
-  flags4_ &= ~kDefeatDown;
+  // The command spells' closing mark keeps the hero held until a spell
+  // lets it go.
+  if (!reijyuClosing()) flags4_ &= ~kDefeatDown;
   if (getUp) changeState(kStateGetUp, false, 0);
 }
 

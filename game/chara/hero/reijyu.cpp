@@ -51,7 +51,6 @@ constexpr std::int32_t kActionFree = 6;
 constexpr std::int32_t kVoicePriority = 3;
 constexpr std::uint32_t kCategoryHero = 512;
 constexpr std::uint32_t kCategoryHud = 2048;
-constexpr std::int32_t kDialogYes = 1;
 // The interface sounds (playUiSound).
 constexpr std::int32_t kSoundCursor = 3;
 constexpr std::int32_t kSoundSelect = 6;
@@ -93,15 +92,6 @@ void postSpell(std::int32_t code, std::int32_t value, const Hero& hero) {
 void playVoice(const char* name) {
   SoundStream* stream = SoundStream::getInstance();
   if (name && stream) stream->playVoiceWithPriority(name, kVoicePriority, 0.0f, 0);
-}
-
-// The common yes/no dialog (instance 0) with the text of id.
-void openYesNo(const char* textId) {
-  constexpr std::int32_t kDialog = 0;
-  resetDialog(kDialog);
-  setDialogMessageId(ovn::crc32String(textId), kDialog);
-  setDialogButtonsDecisionCancel(kDialog);
-  openDialog(true, 0, false, kDialog, true);
 }
 
 }  // namespace
@@ -341,7 +331,7 @@ void Reijyu::update(float dt) {
       break;
     case kDeclineDialog:
       if (isAnyDialogOpen()) break;
-      menuState_ = getDialogResult(0) == kDialogYes ? kDecline : kMenuInput;
+      menuState_ = getDialogResult(0) == kDialogResultYes ? kDecline : kMenuInput;
       break;
     default:
       break;
@@ -370,7 +360,7 @@ void Reijyu::menuInput() {
   } else if (isMenuKeyTriggered(kMenuKeyCancel) || (pad && pad->isTrigger(padIndex_, kPadActionDecline))) {
     playUiSound(kSoundCancel);
     if (isOptionAvailable(kOptionRecover) && !online()) {
-      openYesNo(kDeclineDialogText);
+      openYesNoDialog(ovn::crc32String(kDeclineDialogText), 1);
       menuState_ = kDeclineDialog;
     } else {
       menuState_ = kDecline;

@@ -9,6 +9,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/sound/sound_manager.h"
@@ -346,6 +347,8 @@ bool RushManager::start() {
   post(kMessageStartValue, startValue);
   timer_ = 0.5f;
   playActionSe(mode_ == kModeRush ? "ACT_RUSH_START" : "ACT_TSUBA_START");
+  // The bout holds the first hero's command spells until the reset.
+  if (auto* hero = dynamic_cast<Hero*>(first); hero && hero->getReijyu()) hero->getReijyu()->setLockBits(Reijyu::kLockRush);
   return true;
 }
 
@@ -471,6 +474,9 @@ void RushManager::end(bool aborted) {
 }
 
 void RushManager::reset() {
+  if (auto* hero = dynamic_cast<Hero*>(firstHero()); hero && hero->getReijyu()) {
+    hero->getReijyu()->clearLockBits(Reijyu::kLockRush);
+  }
   candidates_.clear();
   firstId_ = 0;
   mode_ = 0;

@@ -4,6 +4,7 @@
 // spell's warp only when it arrived.
 #include "engine/core/name_id.h"
 #include "game/chara/hero/state/hero_event_states.h"
+#include "game/hud/d2a_reiju_menu.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "tests/game/chara/hero/reijyu_fixture.h"
 
@@ -95,6 +96,45 @@ TEST_F(HeroCommandSpellsTest, ASecondWarpRequestWhilePendingIsIgnored) {
   EXPECT_EQ(hero_->getWarpFields().value, 11);
   EXPECT_EQ(hero_->getWarpFields().paid, 1);
   EXPECT_EQ(hero_->getWarpFallbackId(), 11);
+}
+
+TEST_F(HeroCommandSpellsTest, TheGuardTestHoldsOnlyForAFreeDamagedHeroHoldingGuard) {
+  struct Case {
+    const char* name;
+    std::int32_t action;
+    bool guardHeld;
+    bool menuOpen;
+    bool warp;
+    bool guards;
+  };
+  const Case cases[] = {
+      {"damaged, guard held", 12, true, false, false, true},
+      {"no guard button", 12, false, false, false, false},
+      {"not damaged", 2, true, false, false, false},
+      {"menu open", 12, true, true, false, false},
+      {"warp pending", 12, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.menuOpen) reijyu_->open(Reijyu::kOpenWarp);
+    hero_->setActionMode(c.action);
+    hero_->getController()->getCommandInput().buttons = c.guardHeld ? static_cast<std::uint32_t>(kButtonGuard) : 0u;
+    if (c.warp) hero_->requestWarp(0, 3, 0);
+    EXPECT_EQ(hero_->guardCheck(), c.guards);
+  }
+}
+
+TEST_F(HeroCommandSpellsTest, ADefeatClosesTheMenuUntilARestore) {
+  reijyu_->open(Reijyu::kOpenWarp);
+  ASSERT_NE(reijyu_->getMenuState(), 0);
+  hero_->onDefeat(0);
+  EXPECT_TRUE(reijyu_->isClosing());
+  EXPECT_FALSE(reijyu_->canOpen());
+  EXPECT_TRUE(reijyu_->getMenu()->isClosed());
+  hero_->applyRestoreSpell(0);
+  EXPECT_FALSE(reijyu_->isClosing());
 }
 
 // The stage's warp handling: a gadget manager that runs the warp fade.

@@ -5,6 +5,7 @@
 
 #include "game/actor/lock_on_component.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/status/hero_status.h"
 #include "game/database/stage_data.h"
 #include "game/rules/sp_chara_info.h"
@@ -258,8 +259,13 @@ TEST(HeroLifeCycle, ARecoveryLeavesTheDefeatWithItsShareOfHitPoints) {
   ASSERT_TRUE(hero->hasActorFlag(ActorBase::kActorDefeated));
   hero->recover(0, 0.5f, false);
   EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorDefeated));
-  EXPECT_EQ(hero->getFlags4() & 0x8002u, 0x8000u);
+  // The defeat closed the command spells with their closing mark, which
+  // keeps the hero held until a spell lets it go.
+  EXPECT_EQ(hero->getFlags4() & 0x8002u, 0x8002u);
   EXPECT_FLOAT_EQ(hero->getStatus()->getHp(), hero->getStatus()->getMaxHp() * 0.5f);
+  hero->getReijyu()->setClosing(false);
+  hero->recover(0, 0.5f, false);
+  EXPECT_EQ(hero->getFlags4() & 0x8002u, 0x8000u);
   hero->clearEndFlags();
   EXPECT_EQ(hero->getFlags4() & 0x9000u, 0u);
   // Defeated again after the recovery: the defeat runs once more.

@@ -24,7 +24,7 @@
 #include "game/hud/d2a_reiju_warp.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
-#include "tests/support/database_cell_writer.h"
+#include "tests/support/stage_set_writer.h"
 
 namespace vask::test {
 
@@ -60,15 +60,8 @@ protected:
   // A battle whose set lists the areas ({name, side}); the area ids are
   // the names' ids.
   void withStage(const std::vector<std::pair<std::string, std::int32_t>>& areas) {
-    using ovn::test::KeyedCell;
-    std::vector<std::vector<KeyedCell>> rows;
-    for (const auto& [name, side] : areas) rows.push_back({KeyedCell::string(name), KeyedCell::integer(side)});
-    std::vector<ovn::test::KeyedCellTable> tables = {
-        ovn::test::dbCellTable("CommonBaseData", {"laFileName_"}, {{KeyedCell::string("x.la")}}),
-        ovn::test::dbCellTable("MapSizeData", {"meterWidth_"}, {{KeyedCell::number(100.0f)}}),
-        ovn::test::dbCellTable("StageMapData", {"resourceName_", "areaSide_"}, rows)};
     addFile((std::string("resource/common/database/set/") + Set::kEventMapName + ".bin").c_str(),
-            ovn::test::writeKeyedCellFile(9, tables).bytes);
+            ovn::test::writeStageAreaSetFile(Set::kEventMapName, areas));
     Set* set = Set::createInstance();
     ASSERT_TRUE(load(*set));
     ActionPartSequenceParam param;

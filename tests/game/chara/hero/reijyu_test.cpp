@@ -4,9 +4,17 @@
 // own area refused, a recover chosen through the menu keys, the decline,
 // the capped permission list and the cursor angle kept in range.
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "engine/input/pad_buttons.h"
+#include "game/database/hero_db.h"
+#include "game/database/voice_data_db.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/hero_table_writer.h"
 #include "tests/game/chara/hero/reijyu_fixture.h"
 
 namespace vask::test {
@@ -117,6 +125,18 @@ TEST_F(ReijyuTest, TheWarpListRefusesTheHerosOwnAreaWithNoChange) {
   EXPECT_TRUE(list->closedWithChoice());
 }
 
+TEST_F(ReijyuTest, AStageOfMoreAreasThanRowsFillsTheTwentyRows) {
+  std::vector<std::pair<std::string, std::int32_t>> areas;
+  for (int i = 0; i < 25; ++i) areas.emplace_back("area_" + std::to_string(i), 1);
+  withStage(areas);
+  reijyu_->setHeroFlag(static_cast<std::int32_t>(ovn::crc32String("area_24")), 1);  // past the rows
+  reijyu_->open(Reijyu::kOpenWarp);
+  EXPECT_EQ(reijyu_->getWarpRows().count, 20u);
+  EXPECT_EQ(reijyu_->getMenuFlags().count(), 20u);
+  EXPECT_FALSE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));
+  EXPECT_EQ(reijyu_->getWarpView()->rowCount(), 20);
+}
+
 TEST_F(ReijyuTest, AnOnlineTeamSeesTheSidesSwapped) {
   withStage({{"area_a", 1}, {"area_b", 2}, {"area_c", 0}});
   hero_->setTeam(1);
@@ -147,6 +167,62 @@ TEST_F(ReijyuTest, ARecoverChosenWithTheMenuKeysPostsTheSpellAndCloses) {
   frames(1);
   EXPECT_EQ(reijyu_->getMenuState(), 0);
   EXPECT_TRUE(reijyu_->getMenu()->isClosed());
+}
+
+// Character 1 of class 1: its command-spell cues are rows 4 + 9, 4 + 17 and
+// 4 + 1 of the master table (groups 1 to 3); master rows "m<row>", "f<row>".
+class ReijyuVoiceTest : public ReijyuTest {
+protected:
+  void SetUp() override {
+    ReijyuTest::SetUp();
+    using ovn::test::DbRecord;
+    addRecordFile(HeroDB::kParameterPath,
+                  {ovn::test::dbRecordTable("HeroParameter", 256, {0},
+                                            {DbRecord(256).text(0, "ch001").i8(192, 1), DbRecord(256)})});
+    HeroDB::createInstance();
+    ASSERT_TRUE(load(*HeroDB::getInstance()));
+    std::vector<DbRecord> masters;
+    for (int r = 0; r < 40; ++r) {
+      masters.push_back(
+          ovn::test::heroRecord("masterVoiceTable").text(0, "m" + std::to_string(r)).text(8, "f" + std::to_string(r)));
+    }
+    addRecordFile(VoiceDataDB::kPath, {ovn::test::heroTable("masterVoiceTable", masters)});
+    VoiceDataDB::createInstance();
+    ASSERT_TRUE(load(*VoiceDataDB::getInstance()));
+    sound_ = SoundManager::createInstance(&root_);
+    stream_ = SoundStream::createInstance(&root_);
+  }
+  void TearDown() override {
+    VoiceDataDB::destroyInstance();
+    HeroDB::destroyInstance();
+    ReijyuTest::TearDown();
+  }
+  SoundManager* sound_ = nullptr;
+  SoundStream* stream_ = nullptr;
+};
+
+TEST_F(ReijyuVoiceTest, TheMenuSpeaksInTheMastersVoiceAndClicks) {
+  struct Case {
+    bool male;
+    const char* opening;
+    const char* recover;
+  };
+  for (const Case& c : {Case{true, "m0", "m21"}, Case{false, "f0", "f21"}}) {
+    SCOPED_TRACE(c.opening);
+    TearDown();
+    SetUp();
+    hero_->setMasterMale(c.male);
+    knockDown();
+    reijyu_->open(Reijyu::kOpenDown);
+    EXPECT_STREQ(stream_->voiceLineName(), c.opening);
+    EXPECT_EQ(stream_->voiceLinePriority(), 3);
+    frames(1);
+    EXPECT_STREQ(sound_->lastRequest().name, "SYS_PAUSE");
+    frames(1);
+    press(ovn::PAD_MENU_CIRCLE);  // the recover, highlighted
+    EXPECT_STREQ(sound_->lastRequest().name, "SYS_SELECT");
+    EXPECT_STREQ(stream_->voiceLineName(), c.recover);
+  }
 }
 
 TEST_F(ReijyuTest, CancellingTheMenuWithoutRecoveryDeclinesAtOnce) {

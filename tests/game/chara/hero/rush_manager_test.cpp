@@ -15,6 +15,7 @@
 #include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/input/controller.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/rush_manager.h"
 #include "game/database/hero_db.h"
 #include "platform/input/virtual_board.h"
@@ -148,12 +149,15 @@ TEST_F(RushManagerTest, RequestsOfAnotherModeAreIgnoredAndTheLockedOnCandidateIs
   manager_->execute(0.0f);
   EXPECT_EQ(manager_->getState(), RushManager::kClashIntro);
   EXPECT_EQ(manager_->getSecondId(), third->getNameHash());
+  // The bout holds the first hero's command spells until it ends.
+  EXPECT_NE(player_->getReijyu()->getLockBits() & Reijyu::kLockRush, 0);
 
   // An event ends it; a request without a first hero starts nothing and is
   // forgotten.
   message::postMessageIntValue({0x20, RushManager::kMessageEventStart, -1}, 0, 0, false);
   frame(0.0f);
   EXPECT_EQ(manager_->getState(), RushManager::kIdle);
+  EXPECT_EQ(player_->getReijyu()->getLockBits() & Reijyu::kLockRush, 0);
   request(nullptr, other_, RushManager::kModeRush);
   frame(0.0f);
   EXPECT_EQ(manager_->getState(), RushManager::kIdle);
