@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "engine/app/root_task.h"
 #include "engine/input/pad_buttons.h"
+#include "game/menu/pause/pause_task.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
 #include "game/sound/sound_manager.h"
@@ -67,6 +69,40 @@ TEST_F(ReijyuTest, AnOpenMenuShowsTheOptions) {
   // A second open while it is up does nothing.
   reijyu_->open(Reijyu::kOpenDown);
   EXPECT_EQ(menu->openCount(), 1);
+}
+
+// The pause task lives under a RootTask of its own; its requests are
+// recorded, not applied.
+class ReijyuPauseTest : public ReijyuTest {
+protected:
+  void SetUp() override {
+    ReijyuTest::SetUp();
+    ovn::RootTask::create();
+    pause_ = PauseTask::createInstance(&root_);
+  }
+  void TearDown() override {
+    ovn::RootTask::getInstance()->destroyNow();
+    ReijyuTest::TearDown();
+  }
+  PauseTask* pause_ = nullptr;
+};
+
+TEST_F(ReijyuPauseTest, TheMenuHoldsItsPauseWhileOpenAndNeverOverAnotherPause) {
+  reijyu_->open(Reijyu::kOpenWarp);
+  ASSERT_NE(reijyu_->getMenuState(), 0);
+  EXPECT_TRUE(pause_->isPauseRequested(Reijyu::kPauseMenu));
+  reijyu_->close();
+  frames(1);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+  EXPECT_NE(pause_->resumeRequestMask() & Reijyu::kPauseMenu, 0u);
+
+  // Another holder's pause (bit 32) asked for: the menu stays shut.
+  TearDown();
+  SetUp();
+  pause_->requestPause(Reijyu::kPauseBlocking);
+  reijyu_->open(Reijyu::kOpenWarp);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+  EXPECT_FALSE(pause_->isPauseRequested(Reijyu::kPauseMenu));
 }
 
 TEST_F(ReijyuTest, OpeningIsRefusedWhileAnEventHoldsTheHeroOrTheMenuIsLocked) {
