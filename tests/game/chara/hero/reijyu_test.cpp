@@ -11,6 +11,7 @@
 #include "engine/app/root_task.h"
 #include "engine/input/pad_buttons.h"
 #include "game/menu/pause/pause_task.h"
+#include "game/net/net_task.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
 #include "game/sound/sound_manager.h"
@@ -258,6 +259,25 @@ TEST_F(ReijyuVoiceTest, TheMenuSpeaksInTheMastersVoiceAndClicks) {
     press(ovn::PAD_MENU_CIRCLE);  // the recover, highlighted
     EXPECT_STREQ(sound_->lastRequest().name, "SYS_SELECT");
     EXPECT_STREQ(stream_->voiceLineName(), c.recover);
+  }
+}
+
+TEST_F(ReijyuTest, CancellingWhileDownAsksOfflineAndDeclinesAtOnceOnline) {
+  for (bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    TearDown();
+    SetUp();
+    if (online) NetTask::create(&root_)->setSessionFlag(true);
+    knockDown();
+    reijyu_->open(Reijyu::kOpenDown);
+    frames(2);
+    ASSERT_EQ(reijyu_->getMenuState(), 3);
+    press(ovn::PAD_MENU_CROSS);
+    EXPECT_EQ(reijyu_->getMenuState(), online ? 13 : 17);
+    if (!online) {
+      frames(1);  // no dialog answered yes: back to the menu
+      EXPECT_EQ(reijyu_->getMenuState(), 3);
+    }
   }
 }
 
