@@ -16,6 +16,7 @@
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
+#include "tests/game/chara/hero/master_voice_tables.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/error_notice.h"
@@ -24,7 +25,6 @@
 namespace vask::test {
 namespace {
 
-using ovn::test::DbRecord;
 
 class HeroSoundsTest : public DatabaseFixture {
 protected:
@@ -45,17 +45,10 @@ protected:
   // Character 1 of class 1 (its master's call is row 4 + 25 of the master
   // table); master rows 0 to 39 "m<row>" and "f<row>".
   void loadVoices() {
-    addRecordFile(HeroDB::kParameterPath,
-                  {ovn::test::dbRecordTable("HeroParameter", 256, {0},
-                                            {DbRecord(256).text(0, "ch001").i8(192, 1), DbRecord(256)})});
+    addRecordFile(HeroDB::kParameterPath, heroClassOneParameterTables());
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
-    std::vector<DbRecord> masters;
-    for (int r = 0; r < 40; ++r) {
-      masters.push_back(
-          ovn::test::heroRecord("masterVoiceTable").text(0, "m" + std::to_string(r)).text(8, "f" + std::to_string(r)));
-    }
-    addRecordFile(VoiceDataDB::kPath, {ovn::test::heroTable("masterVoiceTable", masters)});
+    addRecordFile(VoiceDataDB::kPath, masterVoiceTables());
     VoiceDataDB::createInstance();
     ASSERT_TRUE(load(*VoiceDataDB::getInstance()));
   }

@@ -16,8 +16,7 @@
 #include "game/database/voice_data_db.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
-#include "tests/support/database_record_writer.h"
-#include "tests/support/hero_table_writer.h"
+#include "tests/game/chara/hero/master_voice_tables.h"
 #include "tests/game/chara/hero/reijyu_fixture.h"
 
 namespace vask::test {
@@ -207,23 +206,15 @@ TEST_F(ReijyuTest, ARecoverChosenWithTheMenuKeysPostsTheSpellAndCloses) {
 }
 
 // Character 1 of class 1: its command-spell cues are rows 4 + 9, 4 + 17 and
-// 4 + 1 of the master table (groups 1 to 3); master rows "m<row>", "f<row>".
+// 4 + 1 of the master table (groups 1 to 3).
 class ReijyuVoiceTest : public ReijyuTest {
 protected:
   void SetUp() override {
     ReijyuTest::SetUp();
-    using ovn::test::DbRecord;
-    addRecordFile(HeroDB::kParameterPath,
-                  {ovn::test::dbRecordTable("HeroParameter", 256, {0},
-                                            {DbRecord(256).text(0, "ch001").i8(192, 1), DbRecord(256)})});
+    addRecordFile(HeroDB::kParameterPath, heroClassOneParameterTables());
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
-    std::vector<DbRecord> masters;
-    for (int r = 0; r < 40; ++r) {
-      masters.push_back(
-          ovn::test::heroRecord("masterVoiceTable").text(0, "m" + std::to_string(r)).text(8, "f" + std::to_string(r)));
-    }
-    addRecordFile(VoiceDataDB::kPath, {ovn::test::heroTable("masterVoiceTable", masters)});
+    addRecordFile(VoiceDataDB::kPath, masterVoiceTables());
     VoiceDataDB::createInstance();
     ASSERT_TRUE(load(*VoiceDataDB::getInstance()));
     sound_ = SoundManager::createInstance(&root_);
