@@ -747,6 +747,20 @@ void installGameStart() {
   Hero::setPresenceReceivers(true);
   // The sync records peers send reach their actors on the task thread.
   SyncStateQueue::setApplier(&applySyncRecord);
+  // A defeated enemy's drops go to the item drops too.
+  static const Actor_EnemyBase::ItemDrops enemyDrops{
+      [](std::int32_t kind, const ovn::math::Vector4& position, std::int32_t area, std::uint32_t mask, bool flag,
+         bool retry) {
+        ItemDropManager* drops = ItemDropManager::getInstance();
+        return drops ? drops->rollEnemyDrop(position, kind, area, static_cast<std::int32_t>(mask), flag, retry) : -1;
+      },
+      [](const ovn::math::Vector4& position, std::int32_t area, std::uint32_t mask, std::int32_t kind,
+         std::int32_t value) {
+        if (ItemDropManager* drops = ItemDropManager::getInstance()) {
+          drops->dropKind(position, area, static_cast<std::int32_t>(mask), kind, value);
+        }
+      }};
+  Actor_EnemyBase::setItemDrops(&enemyDrops);
   // A hero leaving the battle leaves its drop to the item drops.
   Hero::setItemDropper([](const ovn::math::Vector4& position, std::int32_t charaKind, std::int32_t itemId,
                           std::int32_t area, std::uint32_t subAreaMask) {
@@ -850,6 +864,7 @@ void uninstallGameStart() {
   Hero::setPresenceReceivers(false);
   SyncStateQueue::setApplier(nullptr);
   Hero::setItemDropper(nullptr);
+  Actor_EnemyBase::setItemDrops(nullptr);
   Hero::setCharmSkillCaster(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);
   AreaEnemyLink::install(nullptr);

@@ -412,12 +412,6 @@ bool Actor_EnemyBase::isNearUnit(float scale) const {
 
 void Actor_EnemyBase::returnToIdle() { changeState(STATE_ENEMY_BASE_WAIT, false, 0); }
 
-void Actor_EnemyBase::leaveUnit(bool /*pool*/) {
-  if (unit_) unit_->removeMember(this);
-  unit_ = nullptr;
-  setActive(false);
-}
-
 void Actor_EnemyBase::setCollisionEnabled(bool on) {
   collisionEnabled_ = on;
   setMoveCollisionEnabled(on);
@@ -632,11 +626,6 @@ bool Actor_EnemyBase::pickAttackCommand(bool turned, std::int32_t) {
     }
   }
   return true;
-}
-
-void Actor_EnemyBase::prepareSpawn(bool, bool) {
-  // The territory sector names of units come with the sector units.
-  if (unit_) applySpawnName(nullptr);
 }
 
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {

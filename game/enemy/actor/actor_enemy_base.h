@@ -284,9 +284,10 @@ public:
   bool isFrameDamageSeen() const { return frameDamageSeen_ != 0; }
   float getFrameDamageTotal() const { return frameDamageTotal_; }
 
-  // The actor flags the parameter row's columns 27 and 18 switch (flags4).
-  static constexpr std::uint32_t kColumn27Flag = 0x1000000;
-  static constexpr std::uint32_t kColumn18Flag = 0x2000000;
+  // The actor flags the parameter row's columns 27 and 18 switch (flags4;
+  // bits 24 and 25 are the pool's in-use and dying marks).
+  static constexpr std::uint32_t kColumn27Flag = 0x100;
+  static constexpr std::uint32_t kColumn18Flag = 0x200;
 
   // Bits of the control flags (controlFlags_).
   static constexpr std::uint32_t kControlFaceTarget = 0x100;  // turn toward the target while moving
@@ -393,9 +394,6 @@ public:
   bool canThinkNow() const { return canThink() && !isAiHalted(); }
   // Damaged or down (action class 12 or 13).
   bool isHit() const;
-  // Leaves the battle unit and is deactivated. Pooling (allowed by pool)
-  // comes with the enemy pool: the enemy only leaves play.
-  virtual void leaveUnit(bool pool);
   // The move and damage collisions on or off; the no-hit flag keeps the
   // damage collision off.
   void setCollisionEnabled(bool on) override;
@@ -515,15 +513,110 @@ public:
   // A command covers the squared distance and admits the angle (radians).
   bool hasAttackCommandInReach(float distanceSq, float angle) const;
 
-  // ---- Spawn ----
+  // ---- Spawn, reset, defeat and the return to the pool ----
+  // (actor_enemy_spawn.cpp, actor_enemy_defeat.cpp) An enemy is made and
+  // set up once, then spawned, defeated and handed back to the enemy
+  // manager's free list many times.
+  // The enemy's own life-cycle flags (lifeFlags_).
+  static constexpr std::uint32_t kLifeRespawning = 0x1;  // respawns at its own point after a delay
+  static constexpr std::uint32_t kLifeRespawned = 0x2;
+  static constexpr std::uint32_t kLifeInsideUnit = 0x4;  // spawns as a member placed inside the unit
+  static constexpr std::uint32_t kLifeDropsItems = 0x8;
+  static constexpr std::uint32_t kLifePlacedFirst = 0x10;
+  static constexpr std::uint32_t kLifePlacedSecond = 0x20;
+  static constexpr std::uint32_t kLifeReapplyKind = 0x40;
+  static constexpr std::uint32_t kLifeSecondSpawn = 0x80;
+  static constexpr std::uint32_t kLifeLeaving = 0x100;
+  static constexpr std::uint32_t kLifeSpawnedOnce = 0x200;
+  static constexpr std::uint32_t kLifeEventSpawned = 0x400;
+  static constexpr std::uint32_t kLifeMoveCollisionOff = 0x800;
+  static constexpr std::uint32_t kLifeDamageCollisionOff = 0x1000;
+  static constexpr std::uint32_t kLifeResidue = 0x2000;
+  static constexpr std::uint32_t kLifeResidueKind1 = 0x4000;  // kinds 1 to 4 give residue 5 to 2
+  static constexpr std::uint32_t kLifeResidueKind2 = 0x8000;
+  static constexpr std::uint32_t kLifeResidueKind3 = 0x10000;
+  static constexpr std::uint32_t kLifeResidueKind4 = 0x20000;
+  static constexpr std::uint32_t kLifeLargeResidue = 0x40000;
+  static constexpr std::uint32_t kLifeDefeatedByPlayer = 0x80000;
+  static constexpr std::uint32_t kLifeLeaveAtOnce = 0x100000;
+  static constexpr std::uint32_t kLifeQuietDefeat = 0x200000;
+  static constexpr std::uint32_t kLifeUnitMark1 = 0x400000;  // unit option bits 15, 16, 17 at reset
+  static constexpr std::uint32_t kLifeUnitMark2 = 0x800000;
+  static constexpr std::uint32_t kLifeUnitMark3 = 0x1000000;
+  static constexpr std::uint32_t kLifeSectorAlly = 0x2000000;
+  static constexpr std::uint32_t kLifeRegenerating = 0x4000000;
+  static constexpr std::uint32_t kLifeStayInPlace = 0x8000000;  // leaveUnit keeps it, paused
+  static constexpr std::uint32_t kLifeEngaged = 0x10000000;
+  // What leaveUnit keeps: the respawn and stay-in-place marks.
+  static constexpr std::uint32_t kLifeKeptOnLeave = kLifeRespawning | kLifeStayInPlace;
+  // flags3: the first spawn flag (a spawned enemy, which targeting may
+  // choose and the enemy manager counts in play).
+  static constexpr std::uint32_t kSpawnedFlag = 0x80000;
+  std::uint32_t getLifeFlags() const { return lifeFlags_; }
+  bool hasLifeFlag(std::uint32_t bits) const { return (lifeFlags_ & bits) != 0; }
+  void addLifeFlags(std::uint32_t bits) { lifeFlags_ |= bits; }
+  void clearLifeFlags(std::uint32_t bits) { lifeFlags_ &= ~bits; }
+  // The awake switch (flags 0x100; the controller wakes a spawned enemy)
+  // and the engaged switch. Their locks and the engaged state's hooks come
+  // with the per-frame update.
+  void setAwake(bool on) { on ? addActorFlags(kActorPresent) : removeActorFlags(kActorPresent); }
+  void setEngaged(bool on) { on ? addLifeFlags(kLifeEngaged) : clearLifeFlags(kLifeEngaged); }
+  // The enemy fights on the player's side (without a player: camp 0).
+  bool isPlayerCamp() const;
   // Seconds a parked enemy waits before its spawn is prepared again; the
   // enemy manager counts it down.
   float getRespawnDelay() const { return respawnDelay_; }
   void setRespawnDelay(float seconds) { respawnDelay_ = seconds; }
+  float getSpawnValue() const { return spawnValue_; }
+  // The enemy's own spawn point (a respawning enemy comes back there) and
+  // the spawn-point group of the area it draws from (null: none).
+  void setOwnSpawnPoint(const ovn::math::Vector4& point, float scatter) {
+    ownSpawnPoint_ = point;
+    ownSpawnScatter_ = scatter;
+  }
+  struct SpawnPointEntry {
+    ovn::math::Vector4 position;
+    bool enabled = true;
+  };
+  void setSpawnPointGroup(const ovn::SimpleVector<SpawnPointEntry>* group) { spawnPointGroup_ = group; }
+  bool spawnsAtUnit() const { return spawnAtUnit_; }
+  void setSpawnAtUnit(bool on) { spawnAtUnit_ = on; }
   // Prepares the next spawn from the enemy's unit (territoryRules: the
-  // territory's rules apply; first: the enemy's first preparation). The
-  // preparation's steps come with the enemy spawn: nothing happens yet.
+  // territory's rules apply; first: the enemy's first preparation): the
+  // respawn gate, admission, name, camp, placement, hit points, and the
+  // spawn itself or the wait for the unit. A refusal ends in leaveUnit(true).
   virtual void prepareSpawn(bool territoryRules, bool first);
+  // Brings a set-up enemy into play at position (face: towards the player,
+  // else the rotation plus a random yaw); nothing before its set-up is done.
+  void spawn(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation, float value, bool face);
+  void spawnAtUnit(float value);
+  void spawnInUnit(float value);
+  // A point of the spawn-point group (or point itself) put on the ground;
+  // with scatter > 0 moved at random unless a wall is in the way.
+  void chooseSpawnPoint(ovn::math::Vector4& point, float scatter);
+  // Back to the unspawned state (every spawn runs it).
+  void reset() override;
+  // Defeat by reason (a name id): drops, residue, cues, effects, messages
+  // and counters, then out of play and back to the pool or kept by a unit
+  // that keeps its defeated members.
+  virtual void defeat(std::uint32_t reasonId, bool effect);
+  // Defeat without drops, effects or messages.
+  void vanish() override;
+  // Leaves the battle unit and play; with pool the enemy manager may keep
+  // it in its kind's free list, else (or when it does not) the actor
+  // manager removes it. A stay-in-place enemy stays, paused.
+  virtual void leaveUnit(bool pool);
+  // The random drop and the fixed drops of a defeated enemy go to the item
+  // drops, which sit above the enemies: the game installs them at start-up
+  // (null: nothing drops). dropRandomItem answers the item dropped (23 asks
+  // for one retry); dropItemKind drops a fixed kind (40, 50) or a table.
+  struct ItemDrops {
+    std::int32_t (*dropRandomItem)(std::int32_t kind, const ovn::math::Vector4& position, std::int32_t area,
+                                   std::uint32_t mask, bool flag, bool retry) = nullptr;
+    void (*dropItemKind)(const ovn::math::Vector4& position, std::int32_t area, std::uint32_t mask,
+                         std::int32_t kindOrTable, std::int32_t value) = nullptr;
+  };
+  static void setItemDrops(const ItemDrops* drops);
 
   // The minion level; with the kind it keys the minion parameter row.
   std::int32_t getLevel() const { return level_; }
@@ -687,6 +780,14 @@ protected:
   float hitWalkSpeed_ = 0.0f;
   float lastHitValue_ = 0.0f;
   std::int32_t groupBehaviour_ = 0;
+  std::uint32_t lifeFlags_ = 0;
+  ovn::math::Vector4 ownSpawnPoint_;
+  const ovn::SimpleVector<SpawnPointEntry>* spawnPointGroup_ = nullptr;
+  bool spawnAtUnit_ = false;
+  float areaCheckTimer_ = 0.0f;
+  float defeatedTime_ = 0.0f;
+  float overlapLimit_ = 0.0f;
+  std::int32_t formationRequest_ = 0;
   float ownSpawnScatter_ = -1.0f;
   std::int32_t modelVariantOverride_ = -1;
   std::uint16_t difficultyClassFlags_ = 0;
@@ -725,6 +826,8 @@ protected:
   ovn::math::Vector4 cachedTargetPoint_;
 
 private:
+  // The defeated enemy's drops at its position.
+  void dropItems(const ovn::math::Vector4& at);
   // Set-up step 0: the row's model and motion-command set, the movement
   // target and the runtime; step 1 waits while isSetupDataLoading.
   void runSetupStart(EnemyManager* enemies);

@@ -719,6 +719,7 @@ void EnemyManager::culling() {
 EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {
   battleUnits_.push_back(std::make_unique<EnemyUnitBase>(level));
   battleUnits_.back()->setAreaId(area);
+  battleUnits_.back()->setMemberLimit(unitParam_.getInt(32));
   return battleUnits_.back().get();
 }
 

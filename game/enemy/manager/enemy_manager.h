@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
@@ -259,6 +260,37 @@ public:
   // collisions left on.
   Actor_EnemyBase* spawnBossEnemy(std::int32_t area, std::int32_t unit, std::int32_t kind, std::int32_t level,
                                   const SpawnPlacement& placement);
+
+  // ---- What an enemy's spawn and defeat ask of the manager ----
+  // While set, a respawning enemy's first preparation parks it (delay 0).
+  bool isRespawnHeld() const { return respawnHeld_ != 0; }
+  void setRespawnHeld(bool on) { respawnHeld_ = on ? 1 : 0; }
+  // The unit (area, unit) exists, option bit 7 is clear, bit 6 set, and
+  // bit 4 clear or bit 5 set.
+  bool isUnitWaitingToAppear(std::int32_t area, std::int32_t unit) const;
+  // Seconds a respawning enemy of area waits: -1 while the area's units
+  // hold at most respawnCrowdLow members, rising to respawnDelayMax at
+  // respawnCrowdHigh.
+  float getRespawnDelay(std::int32_t area) const;
+  // False when no unit (area, unit) exists, else whether it takes actor.
+  bool canUnitAccept(std::int32_t area, std::int32_t unit, const ActorBase* actor) const;
+  // Sets the armed byte of every request of area whose mask meets mask
+  // (every one with a negative mask); nothing for area -1. Arming wakes
+  // an inactive unit outside its spawn wait (status bit 0); its respawn
+  // event comes with the unit mode machine.
+  void armSpawnRequests(std::int32_t area, std::int32_t mask, bool armed);
+  // The spawn and defeat counters: every spawn, every defeat, and the
+  // defeats by kind.
+  void countSpawn() { ++spawnCount_; }
+  std::int32_t getSpawnCount() const { return spawnCount_; }
+  void countEnemyDefeat() { ++enemyDefeatCount_; }
+  std::int32_t getEnemyDefeatCount() const { return enemyDefeatCount_; }
+  void countDefeat(std::int32_t kind);
+  std::int32_t getDefeatCount(std::int32_t kind) const;
+  // While set (and no event of trigger kind 0 plays) a defeated enemy's
+  // effect follows the events (4 under a trigger-1 event, else 7).
+  bool isEventEffect() const { return eventEffect_ != 0; }
+  void setEventEffect(bool on) { eventEffect_ = on ? 1 : 0; }
 
   // ---- Spawn requests ----
   struct SpawnRequest {
@@ -591,6 +623,11 @@ private:
   std::unordered_map<std::uint64_t, ovn::SimpleVector<Actor_EnemyBase*>, PoolKeyHash> enemyPool_;
   ovn::SimpleVector<Actor_EnemyBase*> freeLists_[kFreeListCount];
   std::vector<SpawnRequest> spawnRequests_;
+  std::uint8_t respawnHeld_ = 0;
+  std::uint8_t eventEffect_ = 0;
+  std::int32_t spawnCount_ = 0;
+  std::int32_t enemyDefeatCount_ = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> defeatsByKind_;
   std::vector<ActorBase*> heroPool_;
 
   std::unique_ptr<EnemyQuadTree> quadTree_;

@@ -14,6 +14,7 @@
 #include "game/net/net_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
+#include "game/rules/territory_sector.h"
 
 namespace vask {
 namespace {
@@ -73,6 +74,23 @@ constexpr std::uint64_t kOptionAccept0x10000 = 0x10000;
 constexpr std::uint64_t kOptionOwnedOnly = 0x200000;
 constexpr std::uint64_t kOptionOwnedNeedsMark = 0x100000;
 constexpr std::uint64_t kOptionMemberOption = 0x40;
+constexpr std::uint64_t kOptionAppearAnywhere = 0x1;
+constexpr std::uint64_t kOptionGadgetBoundA = 0x8000;
+constexpr std::uint64_t kOptionGadgetBoundB = 0x20000;
+// Units that follow the area's member budget (status bit 9).
+constexpr std::uint32_t kUnitBudgeted = EnemyUnitBase::kStatusSingleRespawn;
+// The heroes' spawn-word bit that counts their area as a boss hero's.
+constexpr std::uint32_t kHeroBossArea = 0x4000000;
+// The unit's spawn-wait mode and its respawn event.
+constexpr std::int32_t kUnitModeSpawnWait = 1;
+constexpr std::int32_t kUnitEventRespawn = 10;
+
+bool isGadgetBound(const EnemyUnitBase& unit) {
+  return (unit.getOptionBits() & (kOptionGadgetBoundA | kOptionGadgetBoundB)) != 0;
+}
+bool gadgetStands(const EnemyUnitBase& unit) {
+  return unit.getSector() && unit.getSector()->hasDurability();
+}
 
 }  // namespace
 
@@ -309,6 +327,65 @@ Actor_EnemyBase* EnemyManager::spawnBossEnemy(std::int32_t area, std::int32_t un
   return enemy;
 }
 
+// ---- What an enemy's spawn and defeat ask ----
+
+bool EnemyManager::isUnitWaitingToAppear(std::int32_t area, std::int32_t unit) const {
+  const EnemyUnitBase* found = findUnit(area, unit);
+  return found && !found->hasOptionBit(7) && found->hasOptionBit(6) &&
+         (!found->hasOptionBit(4) || found->hasOptionBit(5));
+}
+
+float EnemyManager::getRespawnDelay(std::int32_t area) const {
+  std::int32_t members = 0;
+  for (const auto& unit : battleUnits_) {
+    if (unit->getAreaId() == area) members += unit->getMemberCount();
+  }
+  const std::int32_t low = unitParam_.respawnCrowdLow();
+  const std::int32_t high = unitParam_.respawnCrowdHigh();
+  if (members <= low) return -1.0f;
+  if (members < high && high > low) {
+    return static_cast<float>(members - low) * unitParam_.respawnDelayMax() / static_cast<float>(high - low);
+  }
+  return unitParam_.respawnDelayMax();
+}
+
+bool EnemyManager::canUnitAccept(std::int32_t area, std::int32_t unit, const ActorBase* actor) const {
+  const EnemyUnitBase* found = findUnit(area, unit);
+  return found && found->canAccept(actor);
+}
+
+void EnemyManager::armSpawnRequests(std::int32_t area, std::int32_t mask, bool armed) {
+  if (area == -1) return;
+  for (SpawnRequest& request : spawnRequests_) {
+    if (request.area != area) continue;
+    if (mask >= 0 && (request.subAreaMask & static_cast<std::uint32_t>(mask)) == 0) continue;
+    request.armed = armed ? 1 : 0;
+    if (!armed) continue;
+    EnemyUnitBase* unit = findUnit(request.area, request.unit);
+    if (unit && unit->getUnitMode() != kUnitModeSpawnWait && !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) {
+      unit->addStatusBits(EnemyUnitBase::kStatusActive);
+      unit->fireEvent(kUnitEventRespawn);
+    }
+  }
+}
+
+void EnemyManager::countDefeat(std::int32_t kind) {
+  for (auto& entry : defeatsByKind_) {
+    if (entry.first == kind) {
+      ++entry.second;
+      return;
+    }
+  }
+  defeatsByKind_.emplace_back(kind, 1);
+}
+
+std::int32_t EnemyManager::getDefeatCount(std::int32_t kind) const {
+  for (const auto& entry : defeatsByKind_) {
+    if (entry.first == kind) return entry.second;
+  }
+  return 0;
+}
+
 // ---- Spawn requests ----
 
 void EnemyManager::queueSpawnRequest(std::int32_t area, std::uint32_t mask, std::int32_t unit,
@@ -347,6 +424,8 @@ Actor_EnemyBase* EnemyManager::createMemberForRequest(const SpawnRequest& reques
     enemy = spawnBossEnemy(request.area, request.unit, request.charaKind, request.level, placement);
   }
   if (!enemy) return nullptr;
+  // A new member's set-up shares the frame's set-up budget.
+  if (!enemy->isSetupComplete()) enemy->setSetupLimited(true);
   if (placing) enemy->addFlags3(kEnemyPlaced);
   if (option) enemy->addFlags3(kEnemyUnitOption);
   if (request.placeMode == 0) enemy->addFlags4(kEnemyMustPlace);
@@ -359,25 +438,39 @@ std::int32_t EnemyManager::acceptsNewMember(const EnemyUnitBase& unit, bool mark
                                             bool bossHero) const {
   const std::uint64_t options = unit.getOptionBits();
   const bool online = NetTask::isOnlineActive();
-  // Gadget-bound units and their gadgets come with the sector units.
+  const bool budgeted = (unit.getStatusBits() & kUnitBudgeted) != 0;
+  if (online && budgeted) return 5;
+  // A bound gadget lets its unit's members through once.
+  if (isGadgetBound(unit) && gadgetStands(unit) && unit.getGadgetSpawnCount() > 0) return -2;
   if (!(options & kOptionAccept0x10000)) {
     if (options & kOptionOwnedOnly) return owned ? 2 : -1;
     if (!owned) return 0;
     if (online || !(options & kOptionOwnedNeedsMark)) return 3;
-    (void)bossHero;  // the budget-following units come with the sector units
+    if (bossHero && budgeted) return 4;
     return marked ? 3 : -1;
   }
-  return marked ? 1 : -1;
+  if (marked) return 1;
+  if (!owned && (options & kOptionGadgetBoundB) && gadgetStands(unit)) return 1;
+  return -1;
 }
 
 void EnemyManager::processSpawnRequests(bool placing) {
   if (const NetTask* net = NetTask::getInstance()) {
     if (net->onlineFlag() && !net->getSessionFlag()) return;
   }
+  // The areas of the heroes with the boss flag, and of those whose spawn
+  // word counts them as such.
   std::vector<std::int32_t> bossHeroAreas;
+  std::vector<std::int32_t> markedHeroAreas;
   for (const ActorBase* hero : heroActors_) {
     if (hero->isBoss()) bossHeroAreas.push_back(hero->getAreaId());
+    if (hero->getFlags5() & kHeroBossArea) markedHeroAreas.push_back(hero->getAreaId());
   }
+  const auto occurs = [](const std::vector<std::int32_t>& areas, std::int32_t area) {
+    return std::find(areas.begin(), areas.end(), area) != areas.end();
+  };
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
   const TerritoryManager* territory = TerritoryManager::instance();
   std::int32_t created = 0;
   std::size_t index = 0;
@@ -391,7 +484,7 @@ void EnemyManager::processSpawnRequests(bool placing) {
       continue;
     }
     EnemyUnitBase* unit = findUnit(request.area, request.unit);
-    if (!unit) {
+    if (!unit || (isGadgetBound(*unit) && !unit->getSector())) {
       ++index;
       continue;
     }
@@ -403,25 +496,45 @@ void EnemyManager::processSpawnRequests(bool placing) {
       // owned area is not marked yet.
       if (main && main->getOwner() == 1) owned = true;
     }
-    const bool bossHero =
-        std::find(bossHeroAreas.begin(), bossHeroAreas.end(), request.area) != bossHeroAreas.end();
-    if (acceptsNewMember(*unit, marked, owned, bossHero) < 0) {
-      request.armed = 0;
+    const bool budgeted = (unit->getStatusBits() & kUnitBudgeted) != 0;
+    const bool playerHere = player && player->getAreaId() == unit->getAreaId();
+    if (budgeted && !playerHere) {
+      ++index;
+      continue;
+    }
+    const bool bossHero = occurs(bossHeroAreas, request.area) || occurs(markedHeroAreas, request.area);
+    bool allowed = acceptsNewMember(*unit, marked, owned, bossHero) >= 0;
+    if (allowed && request.placeMode != 0 && budgeted) {
+      allowed = playerHere && !(unit->getOptionBits() & kOptionAppearAnywhere);
+    }
+    if (!allowed) {
+      // A budgeted unit keeps asking.
+      if (!budgeted) request.armed = 0;
       ++index;
       continue;
     }
     bool option = false;
     if (request.placeMode != 0) {
-      option = (unit->getOptionBits() & kOptionMemberOption) != 0;
+      option = !budgeted && (unit->getOptionBits() & kOptionMemberOption) != 0;
       const std::int32_t cap = bossHero ? unitParam_.getInt(33) : unitParam_.getInt(32);
-      std::int32_t inArea = 0;
-      for (const Actor_EnemyBase* enemy : enemies_) {
-        if (enemy->getAreaId() == request.area) ++inArea;
-      }
-      if (inArea >= cap) {
-        request.armed = 0;
-        ++index;
-        continue;
+      if (!budgeted) {
+        std::int32_t inArea = 0;
+        for (const Actor_EnemyBase* enemy : enemies_) {
+          if (enemy->getAreaId() == request.area) ++inArea;
+        }
+        if (inArea >= cap) {
+          request.armed = 0;
+          ++index;
+          continue;
+        }
+      } else {
+        const std::int32_t budget = std::max(cap - countActiveEnemies(request.area), 0);
+        const std::int32_t members = unit->getMemberCount();
+        if (!findUsablePooled(unit->getUnitKind(), unit->getLevel()) || unit->getMemberLimit() <= members ||
+            budget <= members) {
+          ++index;
+          continue;
+        }
       }
     }
     if (!createMemberForRequest(request, placing, option)) {
@@ -429,6 +542,7 @@ void EnemyManager::processSpawnRequests(bool placing) {
       continue;
     }
     ++created;
+    if (isGadgetBound(*unit)) unit->countGadgetSpawn();
     // A request taking pooled members (a negative count) counts up to 0.
     SpawnRequest served = request;
     served.count = served.count > 0 ? served.count - 1 : served.count + 1;

@@ -1,6 +1,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
@@ -16,11 +17,21 @@ EnemyUnitBase::~EnemyUnitBase() {
   }
 }
 
-void EnemyUnitBase::addMember(ActorBase* actor) {
-  if (!actor || !actor->getSelfHandle().block()) return;
+bool EnemyUnitBase::canAccept(const ActorBase* actor) const {
+  if (!actor) return false;
   // An enemy whose kind and level have no parameter row would fight with
   // nothing read (0 hit points): no unit takes it.
-  if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor); enemy && enemy->isSetupMissed()) return;
+  const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(actor);
+  return !(enemy && enemy->isSetupMissed());
+}
+
+void EnemyUnitBase::setName(const char* name) {
+  std::snprintf(name_, sizeof name_, "%s", name ? name : "");
+  nameId_ = name_[0] ? ovn::crc32String(name_) : 0;
+}
+
+void EnemyUnitBase::addMember(ActorBase* actor) {
+  if (!actor || !actor->getSelfHandle().block() || !canAccept(actor)) return;
   for (const ovn::WeakHandle& member : members_) {
     if (member.block() == actor->getSelfHandle().block()) return;
   }

@@ -25,6 +25,7 @@ namespace vask {
 
 class ActorBase;
 class Actor_EnemyBase;
+struct TerritorySector;
 
 class EnemyUnitBase {
 public:
@@ -172,6 +173,65 @@ public:
   float randomWait() const;
   float randomAttackTime() const;
 
+  // ---- What an enemy's spawn and defeat read (the spawner sets them) ----
+  // Option bits by number (bit n: 1 << n).
+  bool hasOptionBit(std::int32_t bit) const { return bit >= 0 && bit < 64 && ((optionBits_ >> bit) & 1u) != 0; }
+  void setOptionBit(std::int32_t bit) {
+    if (bit >= 0 && bit < 64) optionBits_ |= std::uint64_t{1} << bit;
+  }
+  static constexpr std::uint32_t kStatusSingleRespawn = 0x200;
+  // The side the unit fights for (0 the player's, 1 the enemies'); a
+  // negative camp leaves its members' hostility alone.
+  std::int32_t getCamp() const { return camp_; }
+  void setCamp(std::int32_t camp) { camp_ = camp; }
+  // Where members appear and how they face, and the scatter (plus or minus
+  // on x and z) of their points.
+  const ovn::math::Vector4& getSpawnPoint() const { return respawnPoint_; }
+  const ovn::math::Vector4& getSpawnRotation() const { return spawnRotation_; }
+  void setSpawnPoint(const ovn::math::Vector4& point, const ovn::math::Vector4& rotation) {
+    respawnPoint_ = point;
+    spawnRotation_ = rotation;
+  }
+  float getSpawnScatter() const { return spawnScatter_; }
+  void setSpawnScatter(float scatter) { spawnScatter_ = scatter; }
+  // The facing handed to the members.
+  const ovn::math::Vector4& getDirection() const { return direction_; }
+  void setDirection(const ovn::math::Vector4& direction) { direction_ = direction; }
+  // The unit's name ("" until the spawner names it) and its name id.
+  void setName(const char* name);
+  const char* getName() const { return name_; }
+  std::uint32_t getNameId() const { return nameId_; }
+  // The territory sector the unit is bound to (the territory manager owns
+  // it), or null; a bound sector is also the gadget a gadget-bound unit's
+  // members come through while it has durability.
+  TerritorySector* getSector() const { return sector_; }
+  void setSector(TerritorySector* sector) { sector_ = sector; }
+  // The most members the area's budget allows the unit.
+  std::int32_t getMemberLimit() const { return memberLimit_; }
+  void setMemberLimit(std::int32_t limit) { memberLimit_ = limit; }
+  // Members spawned through the bound gadget since it was bound.
+  std::int32_t getGadgetSpawnCount() const { return gadgetSpawnCount_; }
+  void countGadgetSpawn() { ++gadgetSpawnCount_; }
+  // A unit that keeps its defeated members (they stay members, disengaged).
+  bool keepsDefeatedMembers() const { return keepsDefeated_; }
+  void setKeepsDefeatedMembers(bool on) { keepsDefeated_ = on; }
+  // The drop table its members drop from (below 0: the kind's random drop),
+  // the shot value and the armour value its members take.
+  std::int32_t dropTableId = -1;
+  std::int32_t shotValue = 2;
+  std::int32_t armourValue = 3;
+  // Whether the unit takes actor as a member (not one whose set-up found no
+  // parameter row).
+  bool canAccept(const ActorBase* actor) const;
+  // The event fired on the unit last (-1 none) and its active switch; the
+  // mode machine that takes the events comes with the battle units.
+  bool fireEvent(std::int32_t event) {
+    lastEvent_ = event;
+    return false;
+  }
+  std::int32_t getLastEvent() const { return lastEvent_; }
+  void setActive(bool on) { on ? addStatusBits(kStatusActive) : clearStatusBits(kStatusActive); }
+
   // Members are kept by their self handles: a member that is gone reads
   // null. A null actor, one already a member, or an enemy whose set-up
   // found no parameter row is not added. An enemy
@@ -220,6 +280,18 @@ private:
   std::int32_t unitId_ = 0;
   std::int32_t territoryId_ = 0;
   bool hasTerritory_ = false;
+  std::int32_t camp_ = 1;
+  ovn::math::Vector4 respawnPoint_;
+  ovn::math::Vector4 spawnRotation_;
+  ovn::math::Vector4 direction_;
+  float spawnScatter_ = 1.0f;
+  char name_[64] = {};
+  std::uint32_t nameId_ = 0;
+  TerritorySector* sector_ = nullptr;
+  std::int32_t gadgetSpawnCount_ = 0;
+  std::int32_t memberLimit_ = 0;
+  bool keepsDefeated_ = false;
+  std::int32_t lastEvent_ = -1;
 };
 
 }  // namespace vask

@@ -73,6 +73,13 @@ bool EventInvoker::isPlayingMode(std::int32_t mode) const {
   return false;
 }
 
+std::int32_t EventInvoker::currentMode() const {
+  for (const EventTask* task : tasks_) {
+    if (task->isPlaying()) return task->coroutineMode();
+  }
+  return -1;
+}
+
 EventTask* EventInvoker::findTask(const char* name) const {
   if (!name) return nullptr;
   if (EventTask* task = findTaskByHash(ovn::crc32String(name))) return task;

@@ -55,6 +55,9 @@ public:
   // A task of coroutine mode 0 (normal), 1 (seamless) or 2 (quick) plays;
   // false for other modes.
   bool isPlayingMode(std::int32_t mode) const;
+  // The coroutine mode of the first playing task (1 seamless); -1 while
+  // none plays.
+  std::int32_t currentMode() const;
 
 private:
   EventInvoker() = default;

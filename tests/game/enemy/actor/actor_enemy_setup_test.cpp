@@ -456,4 +456,13 @@ TEST_F(EnemySetupTest, TheEnemyAnswersTheActorQueries) {
   EXPECT_TRUE(enemy->setAssignIndex(-1, 0));
 }
 
+TEST_F(EnemySetupTest, TheRowsFlagsLeaveThePoolsMarksAlone) {
+  makeReadyManager();
+  KindEnemy* member = make(501, 1);
+  member->addFlags4(EnemyManager::kEnemyInUse | EnemyManager::kEnemyDyingMark);
+  member->loadMinionParameters();  // columns 27 and 18 of 0
+  EXPECT_TRUE(member->getFlags4() & EnemyManager::kEnemyInUse);
+  EXPECT_TRUE(member->getFlags4() & EnemyManager::kEnemyDyingMark);
+}
+
 }  // namespace vask::test::actor_enemy_setup_test

@@ -14,6 +14,9 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/sequence_param.h"
+#include "game/net/net_task.h"
+#include "game/rules/territory_sector.h"
+#include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask {
@@ -155,6 +158,7 @@ TEST_F(EnemyPoolTest, TakenFreeEnemyComesBackReusedAndLeavesTheList) {
 
 TEST_F(EnemyPoolTest, BucketWhoseEnemiesAreInUseGivesNullAndCreatesNothing) {
   const EnemyManager::SpawnPlacement placement;
+  unit(1, 4);  // a unit refusing its members would send them back
   EXPECT_EQ(manager->spawnEnemy(1, 0, 501, 3, placement, true), nullptr);
   manager->preparePool(501, 3, 2);
   manager->preparePool(501, 3, 5);
@@ -186,6 +190,7 @@ TEST_F(EnemyPoolTest, BucketWhoseEnemiesAreInUseGivesNullAndCreatesNothing) {
 
 TEST_F(EnemyPoolTest, OrdinaryKindsAreMadeForMembersAndBossKindsAsBosses) {
   const EnemyManager::SpawnPlacement placement;
+  unit(1, 0);
   Actor_EnemyBase* made = manager->spawnEnemy(1, 0, 502, 0, placement, false);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->getCharaKind(), 502);
@@ -302,6 +307,116 @@ TEST_F(EnemyPoolTest, UnitRefusingMembersDisarmsItsRequest) {
   manager->processSpawnRequests(false);
   EXPECT_EQ(manager->getEnemyCount(), 0);
   EXPECT_EQ(manager->getSpawnRequest(0)->armed, 0);
+}
+
+TEST_F(EnemyPoolTest, GadgetAndBudgetedUnitsAnswerTheirOwnAcceptance) {
+  TerritorySector sector;
+  sector.value = 5.0f;
+  struct Case {
+    std::uint64_t options;
+    std::uint32_t status;
+    bool withSector;
+    std::int32_t spawnedThrough;
+    bool owned;
+    bool bossHero;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      // A standing gadget lets its members through once.
+      {0x8000, 0, true, 1, false, false, -2},
+      {0x8000, 0, true, 0, false, false, 0},
+      // Option 0x10000: marked, or a standing gadget of 0x20000 while not owned.
+      {0x10000 | 0x20000, 0, true, 0, false, false, 1},
+      {0x10000 | 0x20000, 0, false, 0, false, false, -1},
+      {0x10000 | 0x20000, 0, true, 0, true, false, -1},
+      // An owned area needing a mark lets a budgeted unit of a boss hero's
+      // area in without one.
+      {0x100000, 0x200, false, 0, true, true, 4},
+      {0x100000, 0, false, 0, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EnemyUnitBase* gadget = unit(1, manager->getBattleUnitCount());
+    gadget->setOptionBits(c.options);
+    gadget->addStatusBits(c.status);
+    gadget->setSector(c.withSector ? &sector : nullptr);
+    while (gadget->getGadgetSpawnCount() < c.spawnedThrough) gadget->countGadgetSpawn();
+    EXPECT_EQ(manager->acceptsNewMember(*gadget, false, c.owned, c.bossHero), c.expected);
+  }
+  // Online, a budgeted unit always accepts.
+  EnemyUnitBase* budgeted = unit(1, manager->getBattleUnitCount());
+  budgeted->addStatusBits(0x200);
+  budgeted->setOptionBits(0x200000);
+  NetTask::setStageOnlineQuery([] { return true; });
+  EXPECT_EQ(manager->acceptsNewMember(*budgeted, false, false, false), 5);
+  NetTask::setStageOnlineQuery(nullptr);
+  EXPECT_LT(manager->acceptsNewMember(*budgeted, false, false, false), 0);
+}
+
+TEST_F(EnemyPoolTest, GadgetBoundUnitIsServedOnlyWhileBoundAndThenOnce) {
+  EnemyUnitBase* gadget = unit(1, 0);
+  gadget->setOptionBits(0x8000);
+  manager->queueSpawnRequest(1, 1, 0, 501, 2, 0, -1, 1, false);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getEnemyCount(), 0);
+  EXPECT_EQ(manager->getSpawnRequest(0)->armed, 1);
+  TerritorySector sector;
+  sector.value = 1.0f;
+  gadget->setSector(&sector);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getEnemyCount(), 1);
+  // A member came through the standing gadget: the next is refused.
+  EXPECT_TRUE(manager->getEnemy(0)->isSetupLimited());
+  EXPECT_EQ(gadget->getGadgetSpawnCount(), 1);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getEnemyCount(), 1);
+  EXPECT_EQ(manager->getSpawnRequest(0)->armed, 0);
+}
+
+TEST_F(EnemyPoolTest, BudgetedUnitWaitsForThePlayerAndAPooledEnemyAndStaysArmed) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  test::RecordingActor* player = makeReady(ActorBase::kCategoryHero, "PLAYER");
+  player->setArea(2, 1);
+  game->setPlayer(player);
+  EnemyUnitBase* budgeted = unit(1, 0);
+  budgeted->addStatusBits(0x200);
+  budgeted->setUnitKind(501);
+  manager->queueSpawnRequest(1, 1, 0, 501, -1, 1, -1, 1, false);
+  // The player stands elsewhere.
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getSpawnRequest(0)->armed, 1);
+  // In the unit's area, but the bucket of (501, 1) holds no enemy.
+  player->setArea(1, 1);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getSpawnRequest(0)->armed, 1);
+  EXPECT_EQ(manager->getEnemyCount(), 0);
+  // A unit that may appear anywhere (option 0x1) is refused, still armed.
+  manager->preparePool(501, 1, 1);
+  budgeted->setOptionBits(0x1);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getSpawnRequest(0)->armed, 1);
+  EXPECT_FALSE(manager->getEnemy(0)->getFlags4() & EnemyManager::kEnemyInUse);
+  budgeted->setOptionBits(0);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getSpawnRequestCount(), 0);
+  EXPECT_TRUE(manager->getEnemy(0)->getFlags4() & EnemyManager::kEnemyInUse);
+  game->setPlayer(nullptr);
+}
+
+TEST_F(EnemyPoolTest, HeroMarkedByItsSpawnWordRaisesTheAreaCap) {
+  unit(1, 0);
+  manager->getUnitParam().setInt(32, 1);
+  manager->getUnitParam().setInt(33, 2);
+  manager->createEnemyOfKind(501, 0)->setArea(1, 0);
+  test::RecordingActor* hero = make(ActorBase::kCategoryHero, "HERO");
+  hero->setArea(1, 1);
+  hero->addFlags5(0x4000000);
+  manager->addHeroActor(hero);
+  manager->queueSpawnRequest(1, 1, 0, 501, 1, 0, -1, 1, false);
+  manager->processSpawnRequests(false);
+  EXPECT_EQ(manager->getEnemyCount(), 2);
+  EXPECT_EQ(manager->getSpawnRequestCount(), 0);
 }
 
 }  // namespace enemy_pool_test
