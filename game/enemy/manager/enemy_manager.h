@@ -202,8 +202,8 @@ public:
   ActorBase* getMemberByIndex(std::int32_t index) const;
   // Member memberIndex of the unit at unitIndex; null outside the lists.
   ActorBase* getMember(std::int32_t unitIndex, std::int32_t memberIndex) const;
-  // The first hero actor with that name id; null when none. Units carry
-  // no names yet, so their members are not searched.
+  // The first hero actor with that name id; else member 0 of the first
+  // unit with that name id; null when none.
   ActorBase* findActorByName(std::uint32_t nameId) const;
 
   // Bits the pool and the spawn requests set on an enemy: the in-use and
@@ -593,6 +593,10 @@ private:
 
   explicit EnemyManager(ovn::TaskBase* parent);
   void runDelayedSpawns(float dt, bool frozenOnly);
+  // Told its area and unit; a reused enemy also its level (its motion
+  // commands reloaded for a new one) and placement, listed and prepared.
+  void placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, std::int32_t unit, std::int32_t level,
+                         const SpawnPlacement& placement);
   void runEngageTimers(float dt);
   const McomData* findMotionCommandEntry(std::uint32_t id) const;
   const char* minionModelFile(const char* table, const char* column, std::int32_t row) const;

@@ -69,6 +69,13 @@ void eraseAll(ovn::SimpleVector<Actor_EnemyBase*>& list, const Actor_EnemyBase* 
 
 std::uint32_t nameIdOf(const char* text) { return text ? ovn::crc32String(text) : 0; }
 
+// The placement as the actor's spawn pair: the spawn point in the low
+// half, the use-point switch in the high one.
+std::uint64_t packSpawnPair(const EnemyManager::SpawnPlacement& placement) {
+  return static_cast<std::uint32_t>(placement.spawnPoint) |
+         (static_cast<std::uint64_t>(placement.usePoint ? 1u : 0u) << 32);
+}
+
 // Option bits of a unit the processing reads.
 constexpr std::uint64_t kOptionAccept0x10000 = 0x10000;
 constexpr std::uint64_t kOptionOwnedOnly = 0x200000;
@@ -161,6 +168,9 @@ ActorBase* EnemyManager::getMember(std::int32_t unitIndex, std::int32_t memberIn
 ActorBase* EnemyManager::findActorByName(std::uint32_t nameId) const {
   for (ActorBase* hero : heroActors_) {
     if (hero->getNameHash() == nameId) return hero;
+  }
+  for (const auto& unit : battleUnits_) {
+    if (unit->getNameId() == nameId && nameId != 0) return unit->getMember(0);
   }
   return nullptr;
 }
@@ -293,21 +303,28 @@ Actor_EnemyBase* EnemyManager::spawnEnemy(std::int32_t area, std::int32_t unit, 
     if (!enemy) return nullptr;
   }
   enemy->addFlags4(kEnemyInUse);
-  // The sector records of the area manager (and the sub-area bit they
-  // give) come with the enemy areas.
-  enemy->setArea(area, enemy->getAreaMask());
-  enemy->setUnitNumber(unit);
-  (void)placement;  // the spawn pair comes with the enemy's actor framework base
-  if (enemy->hasActorFlag(kEnemyReused)) {
-    if (level != enemy->getLevel()) enemy->setLevel(level);
-    // An enemy is listed once, though its first spawn may come after it
-    // was listed as it was made.
-    removeEnemy(enemy);
-    addEnemy(enemy);
-    enemy->prepareSpawn(false, true);
-  }
+  placeSpawnedEnemy(*enemy, area, unit, level, placement);
   enemy->setCollisionEnabled(false);
   return enemy;
+}
+
+void EnemyManager::placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, std::int32_t unit,
+                                     std::int32_t level, const SpawnPlacement& placement) {
+  // The sector records of the area manager (and the sub-area bit they
+  // give) come with the enemy areas.
+  enemy.setArea(area, enemy.getAreaMask());
+  enemy.setUnitNumber(unit);
+  if (!enemy.hasActorFlag(kEnemyReused)) return;
+  if (level != enemy.getLevel()) {
+    enemy.setLevel(level);
+    enemy.reloadMotionCommands();
+  }
+  enemy.setSpawnPair(packSpawnPair(placement));
+  // An enemy is listed once, though its first spawn may come after it was
+  // listed as it was made.
+  removeEnemy(&enemy);
+  addEnemy(&enemy);
+  enemy.prepareSpawn(false, true);
 }
 
 Actor_EnemyBase* EnemyManager::spawnBossEnemy(std::int32_t area, std::int32_t unit, std::int32_t kind,
@@ -315,15 +332,7 @@ Actor_EnemyBase* EnemyManager::spawnBossEnemy(std::int32_t area, std::int32_t un
   Actor_EnemyBase* enemy = takeFreeEnemy(kind, level);
   if (!enemy && isBossKind(kind)) enemy = createEnemyOfKind(kind, level);
   if (!enemy) return nullptr;
-  enemy->setArea(area, enemy->getAreaMask());
-  enemy->setUnitNumber(unit);
-  (void)placement;
-  if (enemy->hasActorFlag(kEnemyReused)) {
-    if (level != enemy->getLevel()) enemy->setLevel(level);
-    removeEnemy(enemy);
-    addEnemy(enemy);
-    enemy->prepareSpawn(false, true);
-  }
+  placeSpawnedEnemy(*enemy, area, unit, level, placement);
   return enemy;
 }
 

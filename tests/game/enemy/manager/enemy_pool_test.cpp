@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -417,6 +418,29 @@ TEST_F(EnemyPoolTest, HeroMarkedByItsSpawnWordRaisesTheAreaCap) {
   manager->processSpawnRequests(false);
   EXPECT_EQ(manager->getEnemyCount(), 2);
   EXPECT_EQ(manager->getSpawnRequestCount(), 0);
+}
+
+TEST_F(EnemyPoolTest, ActorByNameIsAHeroBeforeTheFirstMemberOfAUnitOfThatName) {
+  EnemyUnitBase* named = unit(1, 0);
+  named->setName("GUARD");
+  Actor_EnemyBase* member = manager->createEnemyOfKind(501, 0);
+  named->addMember(member);
+  const std::uint32_t id = ovn::crc32String("GUARD");
+  EXPECT_EQ(manager->findActorByName(id), member);
+  EXPECT_EQ(manager->findActorByName(0), nullptr);
+  test::RecordingActor* hero = make(ActorBase::kCategoryHero, "GUARD");
+  manager->addHeroActor(hero);
+  EXPECT_EQ(manager->findActorByName(id), hero);
+}
+
+TEST_F(EnemyPoolTest, ReusedEnemyTakesTheRequestsPlacementAndLevel) {
+  unit(1, 0);
+  Actor_EnemyBase* made = readyEnemy(502);
+  ASSERT_TRUE(manager->releaseToFreeList(made));
+  const EnemyManager::SpawnPlacement placement{5, true};
+  ASSERT_EQ(manager->spawnEnemy(1, 0, 502, 0, placement, false), made);
+  EXPECT_EQ(made->getSpawnPair(), (std::uint64_t{1} << 32) | 5u);
+  EXPECT_EQ(made->getUnitNumber(), 0);
 }
 
 }  // namespace enemy_pool_test
