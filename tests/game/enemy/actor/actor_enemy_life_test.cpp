@@ -18,6 +18,7 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/rules/territory_manager.h"
+#include "game/rules/territory_sector.h"
 #include "game/sound/sound_manager.h"
 #include "platform/file/file.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
@@ -306,13 +307,24 @@ TEST_F(EnemyLifeTest, AllyUnitCountsNoDefeatByKind) {
 }
 
 TEST_F(EnemyLifeTest, DefeatedMemberLeavesForTheFreeListUnlessItsUnitKeepsIt) {
+  message::MessageSystem* messages = message::MessageSystem::create(root_);
+  ASSERT_NE(messages, nullptr);
+  std::vector<std::int32_t> heard;
+  message::MessageSubscription listener(-1, [&](const message::messageData& m) {
+    if (m.code == 200018) heard.push_back(m.data.intsA.at(0));
+  });
   LifeEnemy* kept = member(501, 0, 1);
   EnemyUnitBase* keeper = kept->getUnit();
   keeper->setKeepsDefeatedMembers(true);
+  TerritorySector sector;
+  keeper->setSector(&sector);
+  keeper->setName("SECTOR_A");
   kept->defeat(0, true);
+  messages->dispatchMain(0.0f);
   EXPECT_EQ(kept->getUnit(), keeper);
   EXPECT_TRUE(kept->hasActorFlag(ActorBase::kActorDefeated));
   EXPECT_EQ(kept->getLifePhase(), kLifeDefeated);
+  EXPECT_EQ(heard, std::vector<std::int32_t>{static_cast<std::int32_t>(ovn::crc32String("SECTOR_A"))});
 
   LifeEnemy* freed = member(501, 0, 1);
   EnemyUnitBase* left = freed->getUnit();
