@@ -593,7 +593,9 @@ public:
   virtual void updateMotionCommand(float dt) {
     if (motionCommand_) motionCommand_->postStep(dt);
   }
-  virtual void onModelTransform(const ovn::math::Matrix4& /*matrix*/) {}
+  // The world matrix of the current model, before it goes to the model;
+  // classes that draw their model elsewhere than they stand move it.
+  virtual void onModelTransform(ovn::math::Matrix4& /*world*/) {}
   // A motion the runtime started on layer 0, with the speed it set.
   virtual void faceUpdate(std::int32_t /*motion*/, float /*speed*/) {}
   // out := scale (enemies vary it).

@@ -236,6 +236,11 @@ public:
   void endAll(std::int32_t count);
   // Empties the first count slots (all for count <= 0) without ending them.
   void resetSlots(std::int32_t count);
+  // Empties one slot without ending its attack (a part that carries the
+  // attack on ends it); slots outside 0 to 15 are ignored.
+  void resetSlot(std::int32_t slot) {
+    if (slot >= 0 && slot < kSlotCount) slots_[slot] = AttackSlot{};
+  }
   // Adds dt to the elapsed time of every slot holding an attack, then
   // places the attacks.
   void update(const ovn::math::Vector4& basePos, float dt, float extension);

@@ -6,10 +6,12 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_simple_model.h"
-#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/parts_guardian_bits.h"
+#include "game/chara/parts/parts_mirror.h"
 #include "game/chara/parts/kinds/parts_effect_kinds.h"
 #include "game/chara/parts/kinds/parts_form_switch.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
+#include "game/chara/parts/kinds/parts_weapon_kinds.h"
 
 namespace vask {
 

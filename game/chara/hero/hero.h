@@ -138,6 +138,7 @@ public:
   // Bits of flags5.
   static constexpr std::uint32_t kInputLock = 0x8000000;
   static constexpr std::uint32_t kCollisionsBuilt = 0x20;
+  static constexpr std::uint32_t kRiding = 0x100;
   // Bits of flags6.
   static constexpr std::uint32_t kNoRise = 0x8;
   // Speed factors never go above it.
@@ -342,17 +343,13 @@ public:
   void mirrorCall(std::int32_t mirror, std::int32_t level, bool flag, bool send);
   // The height moved by more than 0.02 since the last frame.
   bool heightChanging() const { return heightChanging_ != 0; }
-  // Part 1's wheel effect shown or hidden, with parts 2 and 3 (drawn also
-  // draws part 1); part 1, or null without it.
-  CharaPartsModel* drawWheel(bool drawn);
   // Part 2, an iron maiden, has been launched.
   bool part2Active();
-  // The target the next WHEEL_START hands part 1's wheel (-1 none), with its
-  // flag; the start uses them up.
-  void setWheelTarget(std::int32_t target, bool flag) {
-    wheelTarget_ = target;
-    wheelTargetFlag_ = flag ? 1 : 0;
-  }
+  // Character 14 rides its charge part (part 1): while riding the hero is
+  // drawn shifted by the ride offset the part writes (local to the hero's
+  // facing: z ahead, y up), its own position staying where it started.
+  bool isRiding() const { return (flags5_ & kRiding) != 0; }
+  const ovn::math::Vector4& getRideOffset() const { return rideOffset_; }
   // A peer's copy starts the attack its member started (event packet 44),
   // shot included, sending nothing on.
   static void receiveMirrorPacket(std::int32_t sender, const void* payload, std::uint32_t length);
@@ -2137,6 +2134,10 @@ private:
   void partsOwnerSetActionValues(std::int32_t index) override;
   std::uint32_t partsOwnerActionFlags() const override { return actionFlags_; }
   void partsOwnerClearActionFlags(std::uint32_t bits) override { actionFlags_ &= ~bits; }
+  void partsOwnerSetRiding(bool riding) override { riding ? addFlags5(kRiding) : removeFlags5(kRiding); }
+  void partsOwnerSetRideOffset(const ovn::math::Vector4& offset) override { rideOffset_ = offset; }
+  // The model is drawn shifted by the ride offset while riding.
+  void onModelTransform(ovn::math::Matrix4& world) override;
   // The hand shots of the dagger throw's variant (0 or 1; others none).
   void daggerShot(std::int32_t variant);
   // A bits request (kind 7) of value for the effect of key 128.
@@ -2146,8 +2147,7 @@ private:
   // The height of the previous frame and whether it moved since.
   float lastHeight_ = 0.0f;
   std::uint8_t heightChanging_ = 0;
-  std::int32_t wheelTarget_ = -1;
-  std::uint8_t wheelTargetFlag_ = 0;
+  ovn::math::Vector4 rideOffset_;
   // The mirrors' level: the attack id or the current skill while the
   // skill flags say so, else 0.
   std::int32_t mirrorLevel() const;

@@ -13,7 +13,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/kind/hero_chara_id.h"
-#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/parts_guardian_bits.h"
 #include "game/database/motion_table.h"
 #include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"

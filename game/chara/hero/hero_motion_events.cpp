@@ -18,7 +18,8 @@
 #include "game/chara/hero/rush_manager.h"
 #include "game/chara/hero/state/hero_rush_state.h"
 #include "game/chara/hero/support_hero.h"
-#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/parts_mirror.h"
+#include "game/chara/parts/kinds/parts_weapon_kinds.h"
 #include "game/chara/parts/kinds/parts_effect_kinds.h"
 #include "game/chara/parts/kinds/parts_form_switch.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
@@ -223,18 +224,19 @@ bool Hero::onActorEvent(std::int32_t event) {
       }
       break;
     case 109:
-      if (CharaPartsModel* part = getPart(1, -1)) {
-        part->startWheel(floatArgument, wheelTarget_, true);
-        setWheelTarget(-1, false);
+      // The charge takes over the attack of slot 1.
+      if (auto* ride = dynamic_cast<PartsChargeRide*>(getPart(1, -1))) {
+        ride->startCharge(floatArgument, getAttackSet().slot(1).attackId, !isNetworkDriven());
+        getAttackSet().resetSlot(1);
       }
       break;
     case 110:
-      if (intArgument != 0) {
-        drawWheel(true);
-      } else if (CharaPartsModel* part = getPart(1, -1)) {
-        part->setWheelEffect(false, false);
-        setPartShown(false, 2);
-        setPartShown(false, 3);
+      if (auto* ride = dynamic_cast<PartsChargeRide*>(getPart(1, -1))) {
+        const bool shown = intArgument != 0;
+        ride->fade(shown, false);
+        if (shown) ride->followAttachNode();
+        setPartShown(shown, PartsChargeRide::kWeaponA);
+        setPartShown(shown, PartsChargeRide::kWeaponB);
       }
       break;
     case 112:
@@ -482,14 +484,11 @@ void Hero::onMotionCommandEnd(std::uint32_t listId) {
   }
 }
 
-CharaPartsModel* Hero::drawWheel(bool drawn) {
-  CharaPartsModel* wheel = getPart(1, -1);
-  if (!wheel) return nullptr;
-  wheel->setWheelEffect(drawn, false);
-  if (drawn) setPartShownById(true, 1, -1);
-  setPartShown(drawn, 2);
-  setPartShown(drawn, 3);
-  return wheel;
+void Hero::onModelTransform(ovn::math::Matrix4& world) {
+  if (!isRiding()) return;
+  const ovn::math::Vector4 shift =
+      ovn::math::transform3x3(rideOffset_, ovn::math::makeRotationFromAngles(getRotation()));
+  world.row[3] = ovn::math::Vector4{world.row[3].x + shift.x, world.row[3].y + shift.y, world.row[3].z + shift.z, 1.0f};
 }
 
 bool Hero::part2Active() {

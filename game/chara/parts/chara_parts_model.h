@@ -231,10 +231,6 @@ public:
   // commands on itself, with two reals of the command (ATTACK_PARTS_SET);
   // parts without attacks of their own ignore it.
   virtual void startAttack(const AttackRequest& /*request*/, float /*a*/, float /*b*/) {}
-  // A wheel part starts its wheel motion (speed, target, flag) and shows or
-  // hides its wheel effect; other parts have no wheel.
-  virtual void startWheel(float /*speed*/, std::int32_t /*target*/, bool /*flag*/) {}
-  virtual void setWheelEffect(bool /*drawn*/, bool /*flag*/) {}
   std::uint32_t placementId() const { return placementId_; }
   const ovn::math::Vector4& placementOffset() const { return placementOffset_; }
   const ovn::math::Vector4& extraOffset() const { return extraOffset_; }

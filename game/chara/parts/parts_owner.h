@@ -58,6 +58,11 @@ public:
   // set by its motions' events); none for other owners.
   virtual std::uint32_t partsOwnerActionFlags() const { return 0; }
   virtual void partsOwnerClearActionFlags(std::uint32_t /*bits*/) {}
+  // A riding hero (its riding bit, flags5 0x100) is drawn shifted by its
+  // ride offset (local: z ahead, y up), which the part it rides writes
+  // every frame; other owners do not ride.
+  virtual void partsOwnerSetRiding(bool /*riding*/) {}
+  virtual void partsOwnerSetRideOffset(const ovn::math::Vector4& /*offset*/) {}
   // A hero takes the attack values of its action index (0 to 9); other
   // owners have none to take.
   virtual void partsOwnerSetActionValues(std::int32_t index) = 0;

@@ -8,8 +8,10 @@
 #include "game/actor/actor_mob.h"
 #include "game/actor/weapon_part_drawer.h"
 #include "game/chara/hero/arms_draw.h"
-#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/parts_guardian_bits.h"
+#include "game/chara/parts/parts_mirror.h"
 #include "game/chara/parts/kinds/parts_effect_kinds.h"
+#include "game/chara/parts/kinds/parts_weapon_kinds.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
 namespace vask::test {

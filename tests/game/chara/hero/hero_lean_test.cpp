@@ -8,7 +8,7 @@
 
 #include "game/actor/actor_packets.h"
 #include "game/chara/control/controller_base.h"
-#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/parts_guardian_bits.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"

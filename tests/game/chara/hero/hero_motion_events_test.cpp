@@ -11,7 +11,7 @@
 #include "engine/online/packet_manager.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/damage/shot_launch_param.h"
-#include "game/chara/parts/chara_parts_kinds.h"
+#include "game/chara/parts/parts_mirror.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
@@ -51,22 +51,6 @@ Bytes handsModel() {
   return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("hands"), std::nullopt, std::nullopt,
                                      ovn::test::writeSkeletonFile(tree), ovn::test::writeAnimationSkeleton(tracks)});
 }
-
-// A wheel part that records its calls.
-class WheelPart : public CharaPartsModel {
-public:
-  using CharaPartsModel::CharaPartsModel;
-  void startWheel(float speed, std::int32_t target, bool flag) override {
-    startSpeed = speed;
-    startTarget = target;
-    startFlag = flag;
-  }
-  void setWheelEffect(bool drawn, bool) override { effectShown = drawn; }
-  float startSpeed = 0.0f;
-  std::int32_t startTarget = 0;
-  bool startFlag = false;
-  bool effectShown = true;
-};
 
 const std::uint32_t kW7Left = ovn::crc32String("SV03_ATTACK_W7_SWORD_L");
 const std::uint32_t kW7Right = ovn::crc32String("SV03_ATTACK_W7_SWORD_R");
@@ -269,37 +253,6 @@ TEST_F(HeroMotionEventsTest, TheExtraAttackStopsTheOfflineBattleForThePlayersHer
   EXPECT_EQ(scene->getFreezeWord(), 0u);
   EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorFreezeExempt));
   scene->destroyNow();
-}
-
-TEST_F(HeroMotionEventsTest, TheWheelEventsDrawPartsOneToThree) {
-  Hero* bare = heroWithParts(2, 1);
-  bare->onActorEvent(110);  // no part 1: nothing
-  EXPECT_EQ(bare->drawWheel(true), nullptr);
-
-  // Kind 2 builds plain parts: part 1 is a wheel here.
-  Hero* hero = heroWithParts(2, 0);
-  WheelPart* wheel = nullptr;
-  for (std::int32_t id = 0; id < 4; ++id) {
-    PartsDescriptor definition;
-    definition.id = id;
-    CharaPartsModel* part = id == 1 ? (wheel = new ("SM_PARTS") WheelPart(definition))
-                                    : new ("SM_PARTS") CharaPartsModel(definition);
-    hero->slotAt(0)->parts.push(part);
-  }
-  hero->setPartShown(true, 2);
-  hero->setPartShown(true, 3);
-  hero->onActorEvent(110);  // argument 0: the effect off, parts 2 and 3 cleared
-  EXPECT_FALSE(wheel->effectShown);
-  EXPECT_TRUE(drawn(hero).empty());
-  EXPECT_EQ(hero->drawWheel(true), wheel);
-  EXPECT_TRUE(wheel->effectShown);
-  EXPECT_EQ(drawn(hero).size(), 3u);
-  hero->setWheelTarget(7, true);
-  hero->onActorEvent(109);
-  EXPECT_EQ(wheel->startTarget, 7);
-  EXPECT_TRUE(wheel->startFlag);
-  hero->onActorEvent(109);  // the target is used up
-  EXPECT_EQ(wheel->startTarget, -1);
 }
 
 TEST_F(HeroMotionEventsTest, ScriptEndsAndTheIronMaidensLaunch) {

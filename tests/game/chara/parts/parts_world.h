@@ -88,9 +88,11 @@ protected:
     // Offset 5 ahead (z), level; the angles 0; loops; hold; the shot.
     const ovn::test::DbRecord record =
         ovn::test::DbRecord(96).text(0, "CH004_IM").f32(16, 5.0f).f32(32, 2.0f).f32(36, 0.5f).text(48, "IM_SHOT");
+    std::vector<ovn::test::DbRecord> records = moreSpecialPositions();
+    records.insert(records.begin(), record);
     addMemoryFile(HeroDB::kAdjustPath,
                   ovn::test::writeKeyedRecordFile(
-                      10, {ovn::test::dbRecordTable("HeroAdjustParameter", 96, {0, 48, 56, 64, 72, 80, 88}, {record})})
+                      10, {ovn::test::dbRecordTable("HeroAdjustParameter", 96, {0, 48, 56, 64, 72, 80, 88}, records)})
                       .bytes);
     HeroDB::createInstance();
     HeroDB* heroes = HeroDB::getInstance();
@@ -118,6 +120,10 @@ protected:
 
   // Effects a test adds to "PartsFx".
   virtual std::vector<std::string> moreEffects() const { return {}; }
+  // Special positions a test adds after "CH004_IM" (96-byte records: the
+  // name at 0, offset at 8, angles at 20, four values at 32, six names
+  // from 48).
+  virtual std::vector<ovn::test::DbRecord> moreSpecialPositions() const { return {}; }
 
   static std::string effectName(std::int32_t index) {
     static const char* const names[] = {"xb_ch004_act_006_00", "xb_ch004_act_006_10", "xb_ch004_act_006_01",
@@ -148,9 +154,10 @@ protected:
 
   // A hero of character kind (camp 0) at position with one part of id
   // that holds the device's body and motions, built and attached; rows
-  // before it, rows of ids 0 up without a model.
+  // before it, rows of ids 0 up without a model, and rows after it, of
+  // ids id + 1 up.
   Hero* heroWithPart(std::int32_t kind, std::int32_t id, const ovn::math::Vector4& position = {},
-                     std::int32_t rowsBefore = 0) {
+                     std::int32_t rowsBefore = 0, std::int32_t rowsAfter = 0) {
     Hero* hero = world_->hero(kind, 0);
     EXPECT_NE(hero, nullptr);
     if (!hero) return nullptr;
@@ -164,6 +171,11 @@ protected:
     std::snprintf(row.modelName, sizeof row.modelName, "device.mdl");
     std::snprintf(row.motionPack, sizeof row.motionPack, "device_motions.txt");
     hero->slotAt(0)->attachments.push(row);
+    for (std::int32_t after = 1; after <= rowsAfter; ++after) {
+      PartsDescriptor plain;
+      plain.id = id + after;
+      hero->slotAt(0)->attachments.push(plain);
+    }
     hero->createPartsFor(kind, 0);
     CharaPartsModel* part = hero->getPart(id, -1);
     EXPECT_NE(part, nullptr);
