@@ -16,6 +16,7 @@
 #include "game/chara/hero/state/hero_area_jump_state.h"
 #include "game/chara/hero/state/hero_attack_states.h"
 #include "game/chara/hero/state/hero_avoid_state.h"
+#include "game/chara/hero/state/hero_down_states.h"
 #include "game/chara/hero/state/hero_event_states.h"
 #include "game/chara/hero/state/hero_ground_states.h"
 #include "game/chara/hero/state/hero_guard_states.h"
@@ -62,8 +63,8 @@ constexpr Row kStateTable[] = {
     {30, "State_TornadoDamage", "STATE_TORNADODAMAGE", Row::kEveryHero, &create<State_TornadoDamage>},
     {31, "State_HorTornadoDamage", "STATE_HOR_TORNADODAMAGE", Row::kEveryHero, &create<State_HorTornadoDamage>},
     {24, "State_DOWNDamage", "STATE_DOWNDAMAGE", Row::kEveryHero, &create<State_DOWNDamage>},
-    {36, "State_DOWN", "STATE_DOWN", Row::kEveryHero, nullptr},
-    {37, "State_GETUP", "STATE_GETUP", Row::kEveryHero, nullptr},
+    {36, "State_DOWN", "STATE_DOWN", Row::kEveryHero, &create<hero::State_DOWN>},
+    {37, "State_GETUP", "STATE_GETUP", Row::kEveryHero, &create<hero::State_GETUP>},
     {7, "State_LANDING", "STATE_LANDING", Row::kEveryHero, &create<hero::State_LANDING>},
     {12, "State_REPELLED", "STATE_REPELLED", Row::kEveryHero, &create<hero::State_REPELLED>},
     {34, "State_WITHDRAW", "STATE_WITHDRAW", Row::kEveryHero, &create<hero::State_WITHDRAW>},
@@ -76,7 +77,7 @@ constexpr Row kStateTable[] = {
     {20, "State_SkillATTACK", "STATE_ATTACK", Row::kEveryHero, &create<State_SkillATTACK>},
     {21, "State_Km_ATTACK", "STATE_KM_ATTACK", Row::kEveryHero, &create<State_Km_ATTACK>},
     {15, "State_Avoid", "STATE_AVOID", Row::kEveryHero, &create<State_Avoid>},
-    {42, "State_Respawn", "STATE_RESPAWN", Row::kEveryHero, nullptr},
+    {42, "State_Respawn", "STATE_RESPAWN", Row::kEveryHero, &create<hero::State_Respawn>},
     {16, "State_SPECIALATTACK", "STATE_SPECIAL_ATTACK", Row::kEveryHero, &create<hero::State_Hero_SpecialAttack>},
     {52, "State_REIJYUWARP", "STATE_LANDING", Row::kPlayerOnly, &create<hero::State_REIJYUWARP>},
     {53, "State_Warp", "STATE_WARP", Row::kEveryHero, &create<hero::State_Warp>},

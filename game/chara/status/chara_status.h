@@ -121,6 +121,7 @@ public:
   void setMaxHp(float value) { maxHp_ = value; }
   std::uint32_t getFlags() const { return flags_; }
   bool isDown() const { return (flags_ & kDown) != 0; }
+  void clearDown() { flags_ &= ~kDown; }
   std::int32_t level() const { return level_; }
   void setLevel(std::int32_t value) { level_ = value; }
   float attackBase() const { return attackBase_; }

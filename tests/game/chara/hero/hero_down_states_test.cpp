@@ -1,0 +1,107 @@
+// The down, get-up and respawn states: a computer hero knocked down
+// withdraws and never gets up, the rise picks its motion, a timed respawn
+// without a countdown gives full hit points at once.
+#include <gtest/gtest.h>
+
+#include "engine/core/name_id.h"
+#include "game/chara/hero/state/hero_down_states.h"
+#include "game/database/game_rule_db.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
+#include "tests/game/chara/hero/hero_manager_fixture.h"
+
+namespace vask::test {
+namespace hero_down_states_test {
+
+using hero::State_DOWN;
+using hero::State_GETUP;
+using hero::State_Respawn;
+
+constexpr float kFrame = 0.1f;
+constexpr std::uint32_t kFaceUp = 0x10000;  // flags3
+
+class HeroDownStatesTest : public ::testing::Test {
+protected:
+  Hero* make(std::int32_t chara, std::uint32_t flags) {
+    Hero* hero = world_.hero(chara, 0, flags);
+    hero->registerStates();
+    motion_ = new FakeMotionRuntime();
+    hero->setMotionCommand(motion_);
+    return hero;
+  }
+  // Runs the current state's update for seconds in frames.
+  static void run(Hero* hero, float seconds) {
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) hero->getCurrentState()->update(kFrame);
+  }
+  HeroManagerWorld world_;
+  FakeMotionRuntime* motion_ = nullptr;
+};
+
+TEST_F(HeroDownStatesTest, AComputerHeroKnockedDownWithdrawsAfterOneSecondAndNeverGetsUp) {
+  Hero* hero = make(2, 0);
+  hero->changeState(State_DOWN::kId, true, 0);
+  auto* down = static_cast<State_DOWN*>(hero->getCurrentState());
+  ASSERT_EQ(hero->getCurrentStateId(), State_DOWN::kId);
+  EXPECT_EQ(motion_->lastLabel(), ovn::crc32String("DOWN"));
+  EXPECT_TRUE(down->isWithdrawPending());
+  EXPECT_TRUE(hero->hasActorFlag(Hero::kInvincibleMark));
+  run(hero, 0.9f);
+  EXPECT_FALSE(hero->isActorSuspended());
+  run(hero, 0.2f);
+  // Gone from the battle: suspended and nameless.
+  EXPECT_TRUE(hero->isActorSuspended());
+  EXPECT_EQ(hero->getNameHash(), 0u);
+  EXPECT_EQ(down->getStep(), 6);
+  run(hero, 5.0f);
+  EXPECT_EQ(hero->getCurrentStateId(), State_DOWN::kId);
+}
+
+TEST_F(HeroDownStatesTest, TheRiseOfAHeroLyingFaceUpPlaysDownUdOnlyWhenItsMotionHasIt) {
+  struct Case {
+    bool hasDownUd;
+    const char* played;
+    std::uint32_t faceUpAfter;
+  };
+  const Case cases[] = {{true, "DOWN_UD", 0}, {false, "DOWN", kFaceUp}};
+  for (const Case& c : cases) {
+    Hero* hero = make(1, 0);
+    if (!c.hasDownUd) motion_->missing.push_back(ovn::crc32String("DOWN_UD"));
+    hero->addFlags3(kFaceUp);
+    hero->changeState(State_GETUP::kId, true, 0);
+    EXPECT_EQ(motion_->lastLabel(), ovn::crc32String(c.played)) << c.played;
+    EXPECT_EQ(hero->getFlags3() & kFaceUp, c.faceUpAfter) << c.played;
+    // 0.4 s lying, then the rise.
+    run(hero, 0.5f);
+    EXPECT_EQ(motion_->lastLabel(), ovn::crc32String("GETUP")) << c.played;
+  }
+}
+
+TEST_F(HeroDownStatesTest, ATimedRespawnWithoutARespawnTimeGivesFullHitPointsAtOnceAndGetsUp) {
+  // Without rules in the game-rule database the respawn time is 0.
+  ASSERT_NE(ActionPartTask::createInstance(world_.root, ActionPartSequenceParam()), nullptr);
+  GameRuleDB::createInstance();
+  Hero* hero = make(1, 0);
+  hero->setRespawnDelayKind(State_Respawn::kTimed);
+  CharaStatus& status = *hero->getStatus();
+  status.setHp(status.getMaxHp() / 4.0f, 0);
+  hero->addActorFlags(ActorBase::kActorDefeated);
+  hero->changeState(State_Respawn::kId, true, 0);
+  auto* respawn = static_cast<State_Respawn*>(hero->getCurrentState());
+  ASSERT_EQ(hero->getCurrentStateId(), State_Respawn::kId);
+  EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_FLOAT_EQ(respawn->getHealingRate(), status.getMaxHp());
+  // The start effect, 1 s, the move to the start point 1 s later, the
+  // stand; then the hit points are full at once.
+  run(hero, 2.3f);
+  EXPECT_EQ(respawn->getStep(), 5);
+  EXPECT_FLOAT_EQ(status.getHp(), status.getMaxHp());
+  EXPECT_EQ(motion_->lastLabel(), ovn::crc32String("GETUP"));
+  motion_->markEnded();
+  run(hero, kFrame);
+  EXPECT_EQ(hero->getCurrentStateId(), Hero::kStateWait);
+  GameRuleDB::destroyInstance();
+}
+
+}  // namespace hero_down_states_test
+}  // namespace vask::test
