@@ -15,6 +15,7 @@
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/control/support_control.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/rush_manager.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
@@ -101,9 +102,17 @@ bool Hero::isAddressedBy(std::int32_t value) const { return intToId(value) == na
 void Hero::receiveMessage(const message::messageData& message) {
   // A hero being destroyed takes nothing.
   if (hasFlags(0xdead0000u)) return;
-  if (handleRushMessage(message)) return;
   const appendData& data = message.data;
   switch (message.code) {
+    case RushManager::kMessageBoutsBegin:
+    case RushManager::kMessageOver:
+    case RushManager::kMessageBout:
+    case RushManager::kMessageBoutEnd:
+    case RushManager::kMessageFinishStruck:
+    case RushManager::kMessageClashWon:
+    case RushManager::kMessageClashLost:
+      handleRushMessage(message);
+      return;
     case kPauseAi:
       pauseAiControl();
       return;

@@ -22,6 +22,7 @@
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
+#include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
 namespace {
@@ -259,6 +260,7 @@ bool Hero::handleRushMessage(const message::messageData& message) {
         endRushPose();
         rushEnd(quiet);
       }
+      if (MdlEnemyHP* bar = getHpBar()) bar->setRushEnded(true);
       return true;
     }
     case RushManager::kMessageBout: {
