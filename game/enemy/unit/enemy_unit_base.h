@@ -9,7 +9,9 @@
 // controllers read and set: the anchor and radius of the unit area, the
 // unit's target, type, kind and mode (a mode asked for is taken at once),
 // its behaviour and state flags, its distances, attack limit and the
-// random ranges of its timings. The unit's task, mode machine, spawning,
+// random ranges of its timings; and what its members' spawn and defeat
+// read: its camp, spawn point and scatter, name, bound sector, drop table
+// and the members it keeps. The unit's task, mode machine, spawning,
 // formation and member upkeep, and the parameter records that fill these
 // values, come with the battle units.
 //
