@@ -364,4 +364,19 @@ TEST_F(EnemyLifeTest, LeavingWithoutPoolingAlwaysHandsTheEnemyToTheActorManager)
   EXPECT_TRUE(stays->isSuspended());
 }
 
+TEST_F(EnemyLifeTest, SpawnPointComesFromTheEnabledGroupEntriesUnlessTheUnitIsAnAlly) {
+  ovn::SimpleVector<Actor_EnemyBase::SpawnPointEntry> group;
+  group.push({ovn::math::Vector4{9.0f, 0.0f, 9.0f, 0.0f}, false});
+  group.push({ovn::math::Vector4{4.0f, 0.0f, 6.0f, 0.0f}, true});
+  for (const std::uint64_t options : {std::uint64_t{0}, std::uint64_t{0x80}}) {
+    SCOPED_TRACE(options);
+    LifeEnemy* made = member(501, options, 1);
+    made->setSpawnPointGroup(&group);
+    ovn::math::Vector4 point{1.0f, 0.0f, 2.0f, 0.0f};
+    made->chooseSpawnPoint(point, -1.0f);
+    EXPECT_FLOAT_EQ(point.x, options ? 1.0f : 4.0f);
+    EXPECT_FLOAT_EQ(point.z, options ? 2.0f : 6.0f);
+  }
+}
+
 }  // namespace vask::test::actor_enemy_life_test
