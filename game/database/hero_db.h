@@ -231,6 +231,7 @@ public:
   float getCounterRushHeroValue(std::int32_t a, std::int32_t b) const;
   // f32 column (0 to 2) of "rushCamera" row; 0 outside.
   float getRushCamera(std::int32_t row, std::int32_t column) const;
+  std::int32_t getRushCameraRowCount() const { return rushCamera_.rows(); }
 
   // --- Active skill and support tables ---
   // Rows belong to a character when their "chNNN" owner name gives its

@@ -7,6 +7,8 @@
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/reijyu.h"
@@ -89,7 +91,13 @@ float commonValue(std::int32_t row) {
 
 RushManager::RushManager(ovn::TaskBase* parent)
     : InstanceTask(parent),
-      subscription_(kCategoryMask, [this](const message::messageData& m) { onMessage(m.code, &m.data); }) {}
+      subscription_(kCategoryMask, [this](const message::messageData& m) { onMessage(m.code, &m.data); }) {
+  if (CameraController* cameras = CameraController::getInstance()) {
+    cameras->createUnit(rushCamera_, "RUSH", kCameraXsca, kCameraPriority, 0, 0);
+    setCameraUnitFollow(rushCamera_, true);
+  }
+  readCameraParameters();
+}
 
 bool RushManager::isClashExcludedAttack(std::int32_t attackId) {
   // The hero database does not yet give an attack's type; only the ranges
@@ -154,6 +162,7 @@ void RushManager::onMessage(std::int32_t code, const void* payload) {
       ActorBase* second = secondHero();
       if (hitting == secondId_ || !second || data.bools.at(0) == 0) return;
       postIds(kMessageFinishStruck, {secondId_});
+      sparkCount_ = 5.0f;
       if (finishing_) return;
       finishing_ = 1;
       ActorBase* first = firstHero();
@@ -167,14 +176,21 @@ void RushManager::onMessage(std::int32_t code, const void* payload) {
       }
       return;
     }
-    default:
-      // 180072 (the rush camera) and 180075 (the view handed back) belong to
-      // the rush staging.
-      if (code == kMessageViewBack) {
-        const ActorManager* actors = ActorManager::getInstance();
-        const ActorBase* hero = actors ? actors->findHeroByNameHash(message::intToId(data.intsA.at(0))) : nullptr;
-        if (hero && !hero->hasActorFlag(ActorBase::kActorPlayer)) startCameraEffect(kViewBackEffect, true);
+    case kMessageCamera:
+      if (firstId_ != 0 && message::intToId(data.intsA.at(0)) == firstId_) {
+        shakeRushCamera(static_cast<std::uint32_t>(data.intsA.at(1)));
       }
+      return;
+    case kMessageViewBack: {
+      const ActorManager* actors = ActorManager::getInstance();
+      const ActorBase* hero = actors ? actors->findHeroByNameHash(message::intToId(data.intsA.at(0))) : nullptr;
+      if (hero && !hero->hasActorFlag(ActorBase::kActorPlayer)) {
+        handBackView(false);
+        startCameraEffect(kViewBackEffect, true);
+      }
+      return;
+    }
+    default:
       return;
   }
 }
@@ -264,6 +280,7 @@ void RushManager::execute(float dt) {
       if (timer_ <= 0.0f) clashBout();
       break;
     case kClashBout:
+      if (sparkCount_ == 0.0f) scheduleSparks();
       countPresses(dt);
       if (dt != 0.0f) {
         autoAccum_ += dt;
@@ -284,7 +301,9 @@ void RushManager::execute(float dt) {
     default:
       break;
   }
+  updateRushCamera(dt);
   if (state_ != kIdle && (!firstHero() || !secondHero())) end(true);
+  runSparks(dt);
 }
 
 bool RushManager::pressInput() const {
@@ -332,10 +351,12 @@ bool RushManager::start() {
   ActorBase* second = secondHero();
   if (!isHeroClass(second)) return false;
 
+  cameraMode_ = kCameraRush;
   first->addFlags5(kRushFirstMarks);
   if (mode_ == kModeRush) {
     postEmpty(kMessageRushStarted);
     finishDamage_ = commonValue(kCommonFinishDamage);
+    launchGuardShot();
     state_ = kRushIntro;
   } else {
     state_ = kClashIntro;
@@ -346,6 +367,11 @@ bool RushManager::start() {
   startValue.pushFloat(commonValue(kCommonStartValue));
   post(kMessageStartValue, startValue);
   timer_ = 0.5f;
+  sparkCount_ = 0.0f;
+  sparkTimer_ = 0.0f;
+  cameraZoom_ = 1.0f;
+  allies_.clear();
+  if (mode_ == kModeRush) startRushCamera();
   playActionSe(mode_ == kModeRush ? "ACT_RUSH_START" : "ACT_TSUBA_START");
   // The bout holds the first hero's command spells until the reset.
   if (auto* hero = dynamic_cast<Hero*>(first); hero && hero->getReijyu()) hero->getReijyu()->setLockBits(Reijyu::kLockRush);
@@ -361,9 +387,13 @@ void RushManager::clearRequest() {
 
 void RushManager::answerSucceeded() {
   postIds(kMessageAnswered, {firstId_, secondId_});
+  placeRushPair();
   postEmpty(kMessageRushAnswered);
   startCameraEffect(kAnswerEffect, false);
   setTimersStopped(true);
+  if (const ActorBase* second = secondHero()) {
+    startRadialBlur(second->getPosition() + ovn::math::Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+  }
   timer_ = 1.0f;
   state_ = kAnswered;
 }
@@ -374,6 +404,7 @@ void RushManager::answerFailed() {
   data.pushId(secondId_);
   data.bools.push(0);
   post(kMessageOver, data);
+  handBackView(true);
   postIds(kMessageStageView, {0});
   postEmpty(kMessageRushLastBout);
   reset();
@@ -389,10 +420,13 @@ void RushManager::boutsBegin() {
   setTimersStopped(true);
   bout_ = 0;
   finishing_ = 0;
+  cameraPlaced_ = 0;
+  measureChestHeights();
   state_ = mode_ == kModeRush ? kBoutStart : kClashBout;
 }
 
 void RushManager::clashBegin() {
+  placeClashPair();
   startCameraEffect(kClashEffect, false);
   setTimersStopped(true);
   timer_ = 1.0f;
@@ -413,6 +447,7 @@ void RushManager::clashBegin() {
 
 void RushManager::clashBout() {
   stopCameraEffect(kClashEffect);
+  startClashCamera();
   boutsBegin();
   postEmpty(kMessageClashBegins);
 }
@@ -430,6 +465,7 @@ void RushManager::boutStart() {
   autoPresses_ = 0;
   autoAccum_ = 0.0f;
   autoInterval_ = 0.0f;
+  if (finishing_) handBackView(true);
   const char* label = finishing_ ? kFinalLabel : kBoutLabels[ovn::randomRange(0, 2)];
   firstAck_ = 0;
   secondAck_ = 0;
@@ -456,6 +492,7 @@ void RushManager::clashResult() {
   const bool playerWon = autoPresses_ < presses_;
   postIds(kMessageClashWon, {playerWon ? playerSide : autoSide});
   postIds(kMessageClashLost, {playerWon ? autoSide : playerSide});
+  if (playerWon) handBackView(true);
   postValues(kMessageClashResult, presses_, autoPresses_);
   state_ = kClashOver;
 }
@@ -470,6 +507,8 @@ void RushManager::end(bool aborted) {
   postIds(kMessageStageView, {0});
   stopCameraEffect(kClashEffect);
   stopCameraEffect(kAnswerEffect);
+  cameraPlaced_ = 0;
+  handBackView(true);
   reset();
 }
 

@@ -21,6 +21,13 @@
 // Every list a message carries is read only as far as it goes: a missing
 // item reads as 0, which names no hero and no mode.
 //
+// The staging (rush_staging.cpp) presents what the referee decides: the
+// manager's own animation camera unit "RUSH" frames the two heroes and
+// eases around them toward a spot no wall hides; the heroes (and in a rush
+// the player's allies) are placed face to face; sparks fly between them;
+// the screen blurs radially at the answer; the view goes back to the
+// player's camera at the end.
+//
 // Threads: the task tree's thread; the handler and execute never overlap.
 
 #include <cstdint>
@@ -28,6 +35,8 @@
 #include "engine/app/instance_task.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
+#include "game/camera/camera_unit.h"
 
 namespace vask {
 
@@ -101,7 +110,36 @@ public:
     kClashOver = 11,
   };
 
+  // Camera modes (cameraMode_): the columns of the camera parameters.
+  enum CameraMode : std::int32_t {
+    kCameraRush = 0,
+    kCameraRushWithAllies = 1,
+    kCameraClash = 2,
+  };
+  // The rush camera's placement, by camera mode where there are three; the
+  // hero database's table "rushCamera" (three floats a row) replaces each
+  // value it has a row for.
+  struct CameraParameters {
+    float startFov = 34.0f;                     // row 1, column 0: while the answer window runs
+    float fov[3] = {34.0f, 34.0f, 34.0f};       // row 2
+    float distance[3] = {7.0f, 7.0f, 7.0f};     // row 3: target to eye
+    float height[3] = {1.0f, 1.0f, 1.0f};       // row 4: added to the eye
+    float allyAngle = 70.0f;                    // row 5, column 1: degrees allies stand aside
+    float followRate[3] = {0.2f, 0.2f, 0.2f};   // row 0, columns 0 and 2: per second
+    float allyDistanceScale = 1.7f;             // on the distance with more than one ally
+  };
+  struct Ally {
+    std::uint32_t nameId = 0;
+    ovn::math::Vector4 position;
+  };
+  // The camera unit's priority, and the lowest chest height.
+  static constexpr std::int32_t kCameraPriority = 7;
+  static constexpr float kLowestChest = 0.5f;
+  // Zoom factor of the rush camera while the answer is shown.
+  static constexpr float kAnsweredZoom = 1.3f;
+
   static RushManager* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+  ~RushManager() override;
 
   // Attacks that never start a clash: the hero database's record of the
   // attack id has type 2, or the id lies in 175-179, 210-214, 225-229,
@@ -125,6 +163,43 @@ public:
   bool isSuspended() const { return suspended_ != 0; }
   const ovn::SimpleVector<std::uint32_t>& getCandidates() const { return candidates_; }
 
+  // ---- Staging ----
+  const CameraUnitPtr& getCamera() const { return rushCamera_; }
+  const CameraParameters& getCameraParameters() const { return cameraParameters_; }
+  std::int32_t getCameraMode() const { return cameraMode_; }
+  const ovn::math::Vector4& getCameraTarget() const { return cameraTarget_; }
+  const ovn::math::Vector4& getCameraAngles() const { return cameraAngles_; }
+  const ovn::math::Vector4& getHomeAngles() const { return homeAngles_; }
+  float getCameraZoom() const { return cameraZoom_; }
+  bool isCameraPlaced() const { return cameraPlaced_ != 0; }
+  float getFirstChestHeight() const { return firstChestHeight_; }
+  float getSecondChestHeight() const { return secondChestHeight_; }
+  float getSparkCount() const { return sparkCount_; }
+  float getSparkTimer() const { return sparkTimer_; }
+  const ovn::SimpleVector<Ally>& getAllies() const { return allies_; }
+
+  // Spine0's height above each hero's feet, at least kLowestChest.
+  void measureChestHeights();
+  // The rush camera takes the current view and switches on.
+  void startRushCamera();
+  // After the answer: both heroes, and beside the player's hero its
+  // allies, stand for the bouts; the camera takes its place.
+  void placeRushPair();
+  void placeClashPair();
+  void startClashCamera();
+  // Every frame while a rush runs: the camera frames the heroes.
+  void updateRushCamera(float dt);
+  // The player's hero's own camera takes the view back (with the rush
+  // camera's eye and target in a rush or when forced); only while the rush
+  // camera is on.
+  void handBackView(bool forced);
+  void scheduleSparks();
+  void runSparks(float dt);
+  void launchGuardShot();
+  // The radial blur centred where the point shows on the screen.
+  void startRadialBlur(const ovn::math::Vector4& worldPosition);
+  void shakeRushCamera(std::uint32_t shakeId);
+
 private:
   friend class ovn::InstanceTask<RushManager>;
   explicit RushManager(ovn::TaskBase* parent);
@@ -146,6 +221,14 @@ private:
   void countPresses(float dt);
   ActorBase* firstHero() const;
   ActorBase* secondHero() const;
+  void readCameraParameters();
+  // One step of the camera with the given follow rate and zoom target.
+  void moveRushCamera(float dt, float followRate, float zoomTarget);
+  // line: from the first hero to the second as they stood before the
+  // placing began.
+  void placeHero(ActorBase* hero, std::int32_t kind, const ovn::math::Vector4& line);
+  void placeRushCamera(bool fovChange);
+  void fireSpark();
 
   message::MessageSubscription subscription_;
   std::int32_t state_ = kIdle;
@@ -167,6 +250,21 @@ private:
   float autoInterval_ = 0.0f;
   std::uint8_t suspended_ = 0;
   float elapsed_ = 0.0f;
+  // Staging.
+  CameraUnitPtr rushCamera_;
+  ovn::math::Vector4 cameraTarget_;
+  ovn::math::Vector4 cameraAngles_;  // pitch, yaw, roll
+  float cameraBlend_ = 0.0f;
+  float sparkCount_ = 0.0f;
+  float sparkTimer_ = 0.0f;
+  ovn::SimpleVector<Ally> allies_;
+  std::int32_t cameraMode_ = kCameraRush;
+  std::uint8_t cameraPlaced_ = 0;
+  float secondChestHeight_ = kLowestChest;
+  float firstChestHeight_ = kLowestChest;
+  ovn::math::Vector4 homeAngles_;
+  CameraParameters cameraParameters_;
+  float cameraZoom_ = 1.0f;
 };
 
 }  // namespace vask

@@ -28,6 +28,7 @@ struct RushPair {
   Hero* owner = nullptr;
   std::uint8_t watching = 0;  // this machine watches a rush between two others
   std::uint8_t engaged = 0;   // a bout motion of this hero runs
+  std::uint8_t rushAlly = 0;  // stands beside the first hero of a rush
 
   // True when message 46 was posted for other (the attacker) against the
   // owner (the struck hero) with the attack id.

@@ -5,6 +5,7 @@
 // The heroes' side of the protocol (180068) is answered by the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,13 +14,19 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/window_settings.h"
+#include "engine/collision/physics/collision_manager.h"
 #include "engine/core/name_id.h"
 #include "engine/input/controller.h"
+#include "engine/render/config/render_config.h"
+#include "game/actor/actor_effect.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/rush_manager.h"
 #include "game/database/hero_db.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
+#include "tests/game/chara/stage_boxes.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/input_window.h"
 
@@ -315,6 +322,192 @@ TEST_F(RushManagerTest, AClashRunsOnWhileTheMessageQueueIsFull) {
   ASSERT_EQ(manager_->getState(), RushManager::kClashOver);
   EXPECT_EQ(take(RushManager::kMessageClashWon).size(), 1u);
   EXPECT_EQ(take(RushManager::kMessageClashProgress).size(), 4u);
+}
+
+// ---- Staging ----------------------------------------------------------------------------------
+
+// The rush camera over a camera controller whose view looks from behind
+// the player's hero at the other, 3 ahead.
+class RushStagingTest : public RushManagerTest {
+protected:
+  void SetUp() override {
+    RushManagerTest::SetUp();
+    CameraController::createInstance(world_.root);
+    cameras_ = CameraController::getInstance();
+    cameras_->setViewEyeAndTarget(Vector4{2.0f, 4.0f, -8.0f, 0.0f}, Vector4{0.0f, 1.0f, 3.0f, 0.0f}, 0);
+    player_->setPosition(Vector4{});
+    other_->setPosition(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+  }
+  // The distance from the camera's target to its eye, its height taken off.
+  float cameraDistance(std::int32_t mode) const {
+    Vector4 eye = getCameraUnitEye(manager_->getCamera());
+    eye.y -= manager_->getCameraParameters().height[mode];
+    const Vector4 d = eye - getCameraUnitTarget(manager_->getCamera());
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  }
+  Hero* ally(float x, float z) {
+    Hero* hero = world_.hero(3 + static_cast<std::int32_t>(allies_.size()), 0);
+    hero->setPosition(Vector4{x, 0.0f, z, 0.0f});
+    hero->addFlags5(0x1000);  // at the player's side
+    allies_.push_back(hero);
+    return hero;
+  }
+
+  using Vector4 = ovn::math::Vector4;
+  CameraController* cameras_ = nullptr;
+  std::vector<Hero*> allies_;
+};
+
+TEST_F(RushStagingTest, TheRushCameraTakesTheViewAndGivesItBackAtTheEnd) {
+  loadTables({{5, 0.5f}}, 1.0f, 1.0f, 1.0f);
+  const CameraUnitPtr& camera = manager_->getCamera();
+  ASSERT_TRUE(camera);
+  EXPECT_STREQ(camera->name(), "RUSH");
+  EXPECT_EQ(camera->kindCode(), kCameraXsca);
+  EXPECT_EQ(camera->record().priority, RushManager::kCameraPriority);
+  EXPECT_FALSE(isCameraUnitActive(camera));
+  request(player_, other_, RushManager::kModeRush);
+  frame(0.0f);
+  EXPECT_TRUE(isCameraUnitActive(camera));
+  EXPECT_FALSE(isCameraUnitFollowing(camera));
+  EXPECT_EQ(getCameraUnitFov(camera), manager_->getCameraParameters().startFov);
+  // Heroes without a skeleton stand their chests at the lowest height.
+  answerRush();
+  EXPECT_TRUE(isCameraUnitFollowing(camera));
+  EXPECT_FALSE(manager_->isCameraPlaced());  // cleared again as the bouts begin
+  EXPECT_EQ(manager_->getFirstChestHeight(), RushManager::kLowestChest);
+  EXPECT_EQ(manager_->getSecondChestHeight(), RushManager::kLowestChest);
+  // The first hero stands 1.7 before the second, facing it.
+  EXPECT_NEAR(player_->getPosition().z, 3.0f - 1.7f, 1e-5f);
+  EXPECT_NEAR(player_->getRotation().y, 0.0f, 1e-6f);
+  EXPECT_TRUE(player_->hasActorFlag(Hero::kInvincibleMark));
+  // The lost bout's final motion reported: the view goes back.
+  for (int frames = 0; frames < 40 && manager_->getState() != RushManager::kIdle; ++frames) {
+    frame(0.1f);
+    if (manager_->getState() == RushManager::kBoutJudged) motionDone(player_, manager_->isFinishing() ? 1 : 0);
+  }
+  EXPECT_FALSE(isCameraUnitActive(camera));
+}
+
+// Around the pair four spots (22.5 to 157.5 degrees off the line between
+// them) are tried; walls on every side leave the camera looking as it does.
+TEST_F(RushStagingTest, WithEverySpotBehindAWallTheCameraKeepsItsAngles) {
+  for (bool walled : {false, true}) {
+    SCOPED_TRACE(walled);
+    if (!manager_) loadTables({{5, 0.5f}}, 1.0f, 1.0f, 1.0f);
+    player_->setPosition(Vector4{});
+    other_->setPosition(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+    jux::CollisionManager::create();
+    {
+      StageBoxes walls;
+      if (walled) {
+        walls.add(Vector4{0.0f, 5.0f, 6.5f, 0.0f}, 12.0f, 10.0f, 0.5f);
+        walls.add(Vector4{0.0f, 5.0f, -1.5f, 0.0f}, 12.0f, 10.0f, 0.5f);
+        walls.add(Vector4{4.0f, 5.0f, 2.5f, 0.0f}, 0.5f, 10.0f, 12.0f);
+        walls.add(Vector4{-4.0f, 5.0f, 2.5f, 0.0f}, 0.5f, 10.0f, 12.0f);
+      }
+      answerRush();
+      const Vector4 home = manager_->getHomeAngles();
+      const Vector4 angles = manager_->getCameraAngles();
+      if (walled) {
+        EXPECT_EQ(home.x, angles.x);
+        EXPECT_EQ(home.y, angles.y);
+      } else {
+        // The spot nearest the old eye behind the player's hero: 157.5
+        // degrees off the line to the other, level.
+        EXPECT_NEAR(home.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(std::fabs(home.y), 157.5f * ovn::math::kPi / 180.0f, 1e-4f);
+      }
+    }
+    jux::CollisionManager::destroy();
+    message::postMessageIntValue({0x20, RushManager::kMessageEventStart, -1}, 0, 0, false);
+    frame(0.0f);
+    ASSERT_EQ(manager_->getState(), RushManager::kIdle);
+  }
+}
+
+// Allies at the player's side stand beside the first hero as far from the
+// second as it does; the camera stands back 1.7 times as far only for two
+// or more.
+TEST_F(RushStagingTest, TheCameraStandsFartherBackOnlyForTwoOrMoreAllies) {
+  for (std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE(count);
+    if (!manager_) loadTables({{5, 0.5f}}, 1.0f, 1.0f, 1.0f);
+    player_->setPosition(Vector4{});
+    other_->setPosition(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+    while (allies_.size() < count) ally(allies_.empty() ? 2.0f : -2.0f, 0.5f);
+    answerRush();
+    ASSERT_EQ(manager_->getAllies().count(), count);
+    EXPECT_EQ(manager_->getCameraMode(), RushManager::kCameraRushWithAllies);
+    for (Hero* hero : allies_) {
+      const Vector4 d = hero->getPosition() - other_->getPosition();
+      EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), 3.0f, 1e-4f);
+      EXPECT_NE(hero->getFlags5() & 0x200, 0u);
+      EXPECT_EQ(hero->getRushPair().rushAlly, 1);
+    }
+    // The sides: the ally at +x stands at +x.
+    EXPECT_GT(allies_[0]->getPosition().x, 0.0f);
+    const float scale = count > 1 ? manager_->getCameraParameters().allyDistanceScale : 1.0f;
+    EXPECT_NEAR(cameraDistance(RushManager::kCameraRushWithAllies),
+                manager_->getCameraParameters().distance[1] * manager_->getCameraZoom() * scale, 1e-4f);
+    message::postMessageIntValue({0x20, RushManager::kMessageEventStart, -1}, 0, 0, false);
+    frame(0.0f);
+    ASSERT_EQ(manager_->getState(), RushManager::kIdle);
+  }
+}
+
+TEST_F(RushStagingTest, TheAnswerBlursTheScreenAroundTheStruckHero) {
+  ovn::RenderConfig::create();
+  struct Restore {
+    ~Restore() {
+      ovn::RenderConfig::hooks.worldToScreen = nullptr;
+      ovn::RenderConfig::destroy();
+    }
+  } restore;
+  // The point's x and z on the screen of 1920 x 1080.
+  ovn::RenderConfig::hooks.worldToScreen = [](const ovn::math::Vector4& p) {
+    return ovn::math::Vector4{p.x * 100.0f + 960.0f, p.y * 100.0f, 0.5f, 0.0f};
+  };
+  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
+  config->radialBlurStopMinTime = 0.7f;
+  loadTables({{5, 0.5f}}, 1.0f, 1.0f, 1.0f);
+  answerRush();
+  EXPECT_TRUE(config->radialBlurEnable);
+  EXPECT_FLOAT_EQ(config->radialBlurCenter[0], 0.5f);
+  EXPECT_FLOAT_EQ(config->radialBlurCenter[1], 100.0f / 1080.0f);  // 1.0 above its feet
+  EXPECT_EQ(config->radialBlurMaxPower, 15.0f);
+  EXPECT_EQ(config->radialBlurStopMagTime, 0.1f);
+  EXPECT_EQ(config->radialBlurStartMinTime, 0.1f);
+  EXPECT_EQ(config->radialBlurStopMinTime, 0.7f);  // left as it was
+}
+
+TEST_F(RushStagingTest, SparksFireOnConsecutiveFramesOnceTheirDelayPassed) {
+  ActorEffect::create(world_.root);
+  loadTables({{1, 1.0f}}, 1.0f, 2.0f, 2.0f);
+  request(other_, player_, RushManager::kModeClash);
+  for (int i = 0; i < 6 && manager_->getState() != RushManager::kClashBout; ++i) frame(0.5f);
+  ASSERT_EQ(manager_->getState(), RushManager::kClashBout);
+  frame(0.0f);
+  const float count = manager_->getSparkCount();
+  EXPECT_GE(count, 3.0f);
+  EXPECT_LE(count, 7.0f);
+  EXPECT_LE(manager_->getSparkTimer(), 0.5f);
+  const ActorEffect* effects = ActorEffect::getInstance();
+  std::uint32_t sparks = effects->busyEntryCount();
+  constexpr float kStep = 1.0f / 64.0f;
+  int frames = 0;
+  while (manager_->getSparkTimer() - kStep > 0.0f && frames++ < 64) {
+    frame(kStep);
+    EXPECT_EQ(effects->busyEntryCount(), sparks);  // nothing before the delay
+  }
+  for (float left = count; left > 0.0f; left -= 1.0f) {
+    frame(kStep);
+    EXPECT_EQ(manager_->getSparkCount(), left - 1.0f);
+    EXPECT_EQ(effects->busyEntryCount(), ++sparks);
+  }
+  const HitEffectEntry& spark = effects->entry(0);
+  EXPECT_EQ(spark.impactSoundKind, 21);  // the clash's sound
+  EXPECT_TRUE(spark.effectKind == 27 || spark.effectKind == 28);
 }
 
 TEST(RushManagerAttacks, ExcludedAttacksAreTheListedRanges) {
