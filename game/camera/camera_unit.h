@@ -216,11 +216,8 @@ public:
   // Drops this share without the list check of releaseCameraUnit.
   void dropShare() { unit_.reset(); }
 
-  // The unit's target object (the record's follow target reference), and
-  // its follow settings (CameraFollowSettings). Nothing for an empty handle.
-  void setTarget(const ovn::WeakHandle& target) const {
-    if (unit_) unit_->setTargetRef(target);
-  }
+  // The unit's follow settings (CameraFollowSettings). Nothing for an empty
+  // handle.
   void setFollowRate(float rate) const {
     if (unit_) unit_->followSettings().followRate = rate;
   }

@@ -271,17 +271,8 @@ void RushManager::placeRushCamera(bool fovChange) {
 }
 
 void RushManager::startClashCamera() {
-  Vector4 eye;
-  if (const CameraController* cameras = CameraController::getInstance()) {
-    cameraTarget_ = cameras->getViewTarget(0);
-    eye = cameras->getViewEye(0);
-  }
-  resetCameraUnitUpAndFov(rushCamera_, 0);
-  setCameraUnitEyeAndTarget(rushCamera_, eye, cameraTarget_, 0.0f, 0);
-  activateCameraUnit(rushCamera_, true, 0.0f);
-  cameraAngles_ = homeAngles_ = anglesOf(eye - cameraTarget_);
-  setCameraUnitFollow(rushCamera_, false);
-  cameraBlend_ = 0.0f;
+  // A clash is not mode 1: the start keeps the field of view.
+  startRushCamera();
   placeRushCamera(false);
   startCameraUnitFov(rushCamera_, kFovChangeTime, cameraParameters_.fov[std::clamp(cameraMode_, 0, 2)], 0);
   startRadialBlur(cameraTarget_);

@@ -16,6 +16,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_state_common.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/area/area_loader.h"
@@ -115,15 +116,6 @@ Vector4 angleForward(float pitch, float yaw) {
 
 void play(Hero& hero, const char* label) {
   if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
-}
-
-void playEffect(Hero& hero, const char* name, std::uint32_t key) {
-  EffectRequest request;
-  request.effect = ovn::crc32String(name);
-  request.key = key;
-  request.attach = EffectRequest::kAttachModel;
-  request.requestFlags = EffectRequest::kRequestPlay;
-  hero.playAttachedEffect(request);
 }
 
 void setFollowing(Hero& hero, bool on) {
@@ -272,7 +264,6 @@ void State_AREAJUMP::startCamera() {
   if (!camera_ && !cameras->createUnit(camera_, "AREAJUMP", kCameraXsca, kCameraPriority, 0, 0)) return;
   const Vector4 start = points_[0];
   setCameraUnitTargetPosition(camera_, start);
-  camera_.setTarget(hero_.getSelfHandle());
   hero_.setJumpDestination(start);
   activateCameraUnit(camera_, true, kCameraBlend);
   CameraParams record;
@@ -393,7 +384,7 @@ void State_AREAJUMP::beginDrop() {
   hero_.setRotation(rotation);
   postCameraEffectStop();
   play(hero_, "FALL");
-  if (hero_.getCharaId() == kFallingEffectChara) playEffect(hero_, kFallingEffect, kFallingEffectKey);
+  if (hero_.getCharaId() == kFallingEffectChara) playModelEffect(hero_, kFallingEffect, kFallingEffectKey);
   warpCue_.stop(kWarpCueFade, false);
   hero_.playVoice(kSoundSheetAction, kEndCue, nullptr, 1.0f, kSoundNotPositioned);
   // Whatever the height to fall, the drop takes the same time.
@@ -433,7 +424,7 @@ void State_AREAJUMP::update(float dt) {
       setFollowing(hero_, false);
       camera_.setBlendAndZoom(kCameraZoomBlend, tuning(kTuneCameraValue, 60.0f));
       play(hero_, "GLIDE");
-      playEffect(hero_, kGlideEffect, kGlideEffectKey);
+      playModelEffect(hero_, kGlideEffect, kGlideEffectKey);
       if (hero_.isPlayerHero()) {
         message::appendData data;
         data.pushId(ovn::crc32String(kCameraEffect));

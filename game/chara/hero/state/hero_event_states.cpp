@@ -5,6 +5,7 @@
 #include "game/actor/effect_request.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_state_common.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -36,15 +37,6 @@ constexpr std::int32_t kEventPointKind = 101;
 
 void play(Hero& hero, const char* label) {
   if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
-}
-
-void playEffect(Hero& hero, const char* name, std::uint32_t key) {
-  EffectRequest request;
-  request.effect = ovn::crc32String(name);
-  request.key = key;
-  request.attach = EffectRequest::kAttachModel;
-  request.requestFlags = EffectRequest::kRequestPlay;
-  hero.playAttachedEffect(request);
 }
 
 // What both warps do first: the hero stands still, its pending warp is
@@ -123,7 +115,7 @@ void State_WITHDRAW::update(float dt) {
     case 1:
       timer_ -= dt;
       if (timer_ <= 0.0f) {
-        playEffect(hero_, kLeaveEffect, kLeaveEffectKey);
+        playModelEffect(hero_, kLeaveEffect, kLeaveEffectKey);
         step_ = 2;
         timer_ = kStepTime;
       }
@@ -210,7 +202,7 @@ void State_REIJYUWARP::enter(std::int32_t argument) {
 void State_REIJYUWARP::update(float dt) {
   switch (step_) {
     case 0:
-      playEffect(hero_, kWarpStartEffect, kWarpEffectKey);
+      playModelEffect(hero_, kWarpStartEffect, kWarpEffectKey);
       step_ = 1;
       break;
     case 1: {
@@ -230,7 +222,7 @@ void State_REIJYUWARP::update(float dt) {
       hero_.warpTo(position);
       hero_.publishTransform();
       play(hero_, "STAY");
-      playEffect(hero_, kLeaveEffect, kWarpEffectKey);
+      playModelEffect(hero_, kLeaveEffect, kWarpEffectKey);
       step_ = 3;
       break;
     }

@@ -52,6 +52,17 @@ void enterCommon(Hero& hero, std::int32_t actionClass) {
   hero.addActorFlags(Hero::kInvincibleMark);
 }
 
+// The end of either state: a hero driven from the network waits for its
+// peer's next state; any other stands.
+void handOverToWait(Hero& hero) {
+  if (hero.isNetworkDriven()) {
+    hero.setActionMode(0);
+    hero.changeState(0, false, 0);
+  } else {
+    hero.changeState(Hero::kStateWait, true, 0);
+  }
+}
+
 void exitCommon(Hero& hero) {
   hero.setControllable(true);
   hero.delegateHook();
@@ -89,15 +100,6 @@ void State_Mimic::pauseEffects(bool paused) {
   paused_ = paused;
   pauseEffect(&hero_, static_cast<std::int32_t>(kStartKey), paused);
   pauseEffect(&hero_, static_cast<std::int32_t>(kEndKey), paused);
-}
-
-void State_Mimic::handOver() {
-  if (hero_.isNetworkDriven()) {
-    hero_.setActionMode(0);
-    hero_.changeState(0, false, 0);
-  } else {
-    hero_.changeState(Hero::kStateWait, true, 0);
-  }
 }
 
 void State_Mimic::update(float dt) {
@@ -159,10 +161,10 @@ void State_Mimic::update(float dt) {
       timer_ = 0.0f;
       hero_.reattachModel();
       step_ = kStepHandOver;
-      handOver();
+      handOverToWait(hero_);
       break;
     case kStepHandOver:
-      handOver();
+      handOverToWait(hero_);
       break;
     default:
       break;
@@ -190,15 +192,6 @@ void State_MimicEnd::exit(std::uint32_t) {
   hero_.stopScaleBlend();
   if (effect_) stopEffect(&hero_, static_cast<std::int32_t>(kShrinkKey), false);
   effect_ = false;
-}
-
-void State_MimicEnd::handOver() {
-  if (hero_.isNetworkDriven()) {
-    hero_.setActionMode(0);
-    hero_.changeState(0, false, 0);
-  } else {
-    hero_.changeState(Hero::kStateWait, true, 0);
-  }
 }
 
 void State_MimicEnd::update(float dt) {
@@ -231,10 +224,10 @@ void State_MimicEnd::update(float dt) {
     case kStepWaitMotion:
       if (!motionFinished(hero_)) break;
       step_ = kStepHandOver;
-      handOver();
+      handOverToWait(hero_);
       break;
     case kStepHandOver:
-      handOver();
+      handOverToWait(hero_);
       break;
     default:
       break;

@@ -66,7 +66,6 @@ public:
 
 private:
   void pauseEffects(bool paused);
-  void handOver();
 
   Hero& hero_;
   std::int32_t step_ = kStepStart;
@@ -101,8 +100,6 @@ public:
   bool isReverted() const { return reverted_; }
 
 private:
-  void handOver();
-
   Hero& hero_;
   std::int32_t step_ = kStepStart;
   float timer_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "game/chara/hero/state/hero_state_common.h"
 
+#include "engine/core/name_id.h"
+#include "game/actor/effect_request.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -10,6 +12,15 @@ namespace vask::hero {
 bool motionFinished(const Hero& hero) {
   const MotionCommandRuntime* motion = hero.getMotionCommand();
   return !motion || motion->isEnded();
+}
+
+void playModelEffect(Hero& hero, const char* name, std::uint32_t key) {
+  EffectRequest request;
+  request.effect = ovn::crc32String(name);
+  request.key = key;
+  request.attach = EffectRequest::kAttachModel;
+  request.requestFlags = EffectRequest::kRequestPlay;
+  hero.playAttachedEffect(request);
 }
 
 bool eventRuns() {

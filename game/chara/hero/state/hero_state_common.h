@@ -3,6 +3,8 @@
 //
 // Threads: the task tree's thread (the hero's update).
 
+#include <cstdint>
+
 namespace vask {
 
 class Hero;
@@ -13,6 +15,8 @@ namespace hero {
 bool motionFinished(const Hero& hero);
 // An event runs: event mode, an event of mode 0 or 2, or a 3D cut scene.
 bool eventRuns();
+// Plays the effect of that name on the hero's model under the key.
+void playModelEffect(Hero& hero, const char* name, std::uint32_t key);
 
 }  // namespace hero
 }  // namespace vask
