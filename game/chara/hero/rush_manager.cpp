@@ -331,6 +331,7 @@ void RushManager::countPresses(float dt) {
 bool RushManager::start() {
   ActorBase* first = firstHero();
   if (!isHeroClass(first)) return false;
+  if (auto* hero = dynamic_cast<Hero*>(first)) hero->rememberTransform();
   // The hero the first one is locked on to wins among the candidates.
   const std::uint32_t locked = first->getLockTargetNameHash();
   std::uint32_t opponent = 0;

@@ -324,6 +324,7 @@ void RushManager::placeRushPair() {
       if ((hero->getFlags5() & kPlayerSideAlly) && firstIsPlayer) {
         placeHero(hero, kPlaceAlly, line);
         allies_.push(Ally{hero->getNameHash(), hero->getPosition()});
+        if (auto* ally = dynamic_cast<Hero*>(hero)) ally->rememberTransform();
       } else if (auto* major = dynamic_cast<ActorMajor*>(hero)) {
         major->setHpBarVisible(false);
       }
