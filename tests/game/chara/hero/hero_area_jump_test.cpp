@@ -33,6 +33,7 @@ using ovn::math::Vector4;
 
 // Exact in binary; the 0.38 s drop passes in its fourth frame.
 constexpr float kJumpFrame = 0.125f;
+constexpr std::int32_t kJumpCommand = 5;
 
 struct P {
   float x, y, z;
@@ -86,7 +87,8 @@ protected:
     hero->probeJumpPoint(0.0f);
     EXPECT_EQ(hero->canAreaJump(), 1);
     if (at) hero->setPosition(Vector4{at->x, at->y, at->z, 0.0f});
-    hero->changeState(State_AREAJUMP::kId, false, 0);
+    hero->dispatchCommand(kJumpCommand, 0, 0.0f);
+    EXPECT_EQ(hero->getCurrentStateId(), State_AREAJUMP::kId);
     return static_cast<State_AREAJUMP*>(hero->getCurrentState());
   }
   static void runUntil(Hero* hero, State_AREAJUMP* state, std::int32_t phase) {
@@ -128,6 +130,9 @@ TEST_F(HeroAreaJumpTest, APathWithoutLengthIsRefused) {
     hero->addFlags5(0x10);
     hero->probeJumpPoint(0.0f);
     EXPECT_EQ(hero->canAreaJump(), 0);
+    hero->dispatchCommand(kJumpCommand, 0, 0.0f);  // an ordinary jump
+    EXPECT_NE(hero->getCurrentStateId(), State_AREAJUMP::kId);
+    hero->changeState(Hero::kStateWait, true, 0);
   }
   // Entered regardless (the path went in between): nothing runs, the hero
   // is back at idle after one frame.
