@@ -18,6 +18,7 @@
 #include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
+#include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
 namespace {
@@ -98,6 +99,7 @@ void Hero::setupParameters() {
     displayBits_ = 0;
     status_.resetModifiers();
   }
+  if (MdlEnemyHP* bar = getHpBar()) bar->setValueImmediate(status_.getMaxHp(), status_.getMaxHp());
   onSpawn();
   const GameTask* game = GameTask::getInstance();
   const PlayerActor* player = game ? game->getPlayer() : nullptr;
@@ -172,6 +174,7 @@ void Hero::resetActionState() {
   gravityScale_ = 1.0f;
   lastAttackKind_ = -1;
   releaseAimTarget();
+  if (isPlayerHero()) status_.applyLevelStats();
   const float guardMax = gaugeMax(HeroStatus::kGaugeGuard);
   setGaugeValue(HeroStatus::kGaugeGuard, guardMax < kGuardStart ? guardMax : kGuardStart);
   const float damageMax = gaugeMax(HeroStatus::kGaugeDamage);
@@ -206,6 +209,9 @@ void Hero::resetStatus() {
   if (statusEffects_) statusEffects_->endAll();
   criticalCue_ = 0;
   aiHpFloorRatio_ = 0.0f;
+  reportHpFloor_ = false;
+  hpFloorReported_ = false;
+  mimicStep_ = 0;
   closeGuardWindow();
 }
 
