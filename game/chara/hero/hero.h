@@ -375,7 +375,11 @@ public:
   // record id], second ints [theme row]), 180058 releases (a value not 0) or
   // holds the hero's input, 180059 heals by float 0 (only a finite amount
   // above 0), 180092 shows a HUD text on the HP bar, and the rush codes go
-  // to handleRushMessage. Other codes are ignored, as is everything while
+  // to handleRushMessage. The command spells' codes: 5 closes the menu
+  // (its closing mark then keeps the hero held through code 4), 180056 and
+  // 180057 (ints [value, name id]) the restore and the decline, 180093 a
+  // hero id's warp permission, 180094 locks (byte 0) or unlocks the menu.
+  // Other codes are ignored, as is everything while
   // the hero's task is being destroyed.
   static constexpr std::int32_t kMessageSupportArrived = 180054;
   static constexpr std::int32_t kMessageSupportDone = 180055;

@@ -15,6 +15,7 @@
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/control/support_control.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/rush_manager.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/status_effect_block.h"
@@ -52,6 +53,8 @@ constexpr std::int32_t kRuleEffectStart = 180085;
 constexpr std::int32_t kRuleEffectStop = 180086;
 constexpr std::int32_t kFillUltimate = 180087;
 constexpr std::int32_t kHudText = 180092;
+constexpr std::int32_t kWarpPermission = 180093;
+constexpr std::int32_t kMenuLock = 180094;
 constexpr std::int32_t kCharmSkillBlock = 180095;
 constexpr std::int32_t kFollowMode = 180105;
 constexpr std::int32_t kWaitForPlayer = 180106;
@@ -121,9 +124,16 @@ void Hero::receiveMessage(const message::messageData& message) {
         flags4_ &= ~kAiPaused;
         changeController(CON_AI);
       }
-      if (const GameTask* game = GameTask::getInstance(); game && game->isPlayer(this)) flags4_ &= ~kEventBusy;
+      // The command spell keeps the event hold while it closes its menu.
+      if (const GameTask* game = GameTask::getInstance(); game && game->isPlayer(this) && !reijyuClosing()) {
+        flags4_ &= ~kEventBusy;
+      }
       return;
     case kCloseAndPause:
+      if (reijyu_) {
+        reijyu_->close();
+        reijyu_->setClosing(true);
+      }
       if (isPlayerHero()) flags_ |= kInvincibleMark;
       if (statusEffects_) statusEffects_->endAll();
       pauseAiControl();
@@ -169,6 +179,24 @@ void Hero::receiveMessage(const message::messageData& message) {
     }
     case kSupportDone:
       if (supportHero_) supportHero_->release();
+      return;
+    case Reijyu::kCodeRestoreSpell:
+      if (isAddressedBy(data.intsA.at(1))) applyRestoreSpell(data.intsA.at(0));
+      return;
+    case Reijyu::kCodeDownSpell:
+      if (isAddressedBy(data.intsA.at(1))) applyDownSpell(data.intsA.at(0));
+      return;
+    case kWarpPermission:
+      if (isPlayerHero() && reijyu_) reijyu_->setHeroFlag(data.intsA.at(0), data.bools.at(0));
+      return;
+    case kMenuLock:
+      if (!isPlayerHero() || !reijyu_) return;
+      if (data.bools.at(0) != 0) {
+        reijyu_->clearLockBits(Reijyu::kLockMessage);
+      } else {
+        reijyu_->close();
+        reijyu_->setLockBits(Reijyu::kLockMessage);
+      }
       return;
     case kStartReady: {
       // The value comes as a byte, or from the stage as an int.
@@ -309,7 +337,10 @@ void Hero::reviveByMessage() {
     if (ControllerBase* ai = findController(CON_AI)) ai->onStartUp();
     flags_ |= kRevivedOnline;
   }
-  if (isPlayerHero()) flags_ |= kActorInputBlocked;
+  if (isPlayerHero()) {
+    flags_ |= kActorInputBlocked;
+    placeOnGround(position_, rotation_);
+  }
   if (const GameTask* game = GameTask::getInstance(); game && game->isPlayer(this)) {
     resetCameraUnitUpAndFov(getCameraUnit(), 1);
     activateCameraUnit(getCameraUnit(), true, 0.0f);

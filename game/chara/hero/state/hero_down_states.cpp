@@ -9,6 +9,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -76,6 +77,15 @@ void playEffect(Hero& hero, const char* name, std::uint32_t key) {
 
 bool isDead(Hero& hero) { return (hero.getStatus()->getFlags() & CharaStatus::kDead) != 0; }
 
+// The command spells' revival: the menu opens as the down hero's.
+void askRevival(const Hero& hero) {
+  if (Reijyu* spells = hero.getReijyu()) spells->open(Reijyu::kOpenDown);
+}
+
+void clearSpellDownMark(const Hero& hero) {
+  if (Reijyu* spells = hero.getReijyu()) spells->clearLockBits(Reijyu::kLockDown);
+}
+
 }  // namespace
 
 // ---- State_DOWN --------------------------------------------------------------------------------
@@ -100,9 +110,13 @@ void State_DOWN::enter(std::int32_t) {
   reviveAmount_ = 100.0f;
   timer_ = 0.0f;
   mode_ = kNormal;
-  if (hero_.isPlayerHero() && hero_.hasActorFlag(ActorBase::kActorDefeated) &&
-      (hero_.getFlags3() & Hero::kRevivable)) {
-    mode_ = kReviveMark;
+  if (hero_.isPlayerHero() && hero_.hasActorFlag(ActorBase::kActorDefeated)) {
+    const Reijyu* spells = hero_.getReijyu();
+    if (hero_.getFlags3() & Hero::kRevivable) {
+      mode_ = kReviveMark;
+    } else if (spells && spells->getLockBits() == 0 && spells->getSpellsLeft() > 0) {
+      mode_ = kCommandSpell;
+    }
   }
   step_ = 0;
   withdrawPending_ = 0;
@@ -127,6 +141,7 @@ void State_DOWN::update(float dt) {
       } else if (mode_ == kReviveMark) {
         step_ = 4;
       } else {
+        if (mode_ == kCommandSpell) askRevival(hero_);
         step_ = 2;
       }
       break;
@@ -137,12 +152,15 @@ void State_DOWN::update(float dt) {
       hero_.removeWithEffect();
       break;
     case 2:
-      // The command spell's revival is asked for while it is not busy.
+      // The revival is asked for again once the command spells' menu has
+      // closed.
+      if (hero_.reijyuActive()) break;
       timer_ = 0.0f;
       step_ = 3;
       break;
     case 3:
       if (timer_ < kReviveAskTime) break;
+      askRevival(hero_);
       step_ = 2;
       break;
     case 4:
@@ -163,6 +181,7 @@ void State_DOWN::exit(std::uint32_t) {
   hero_.addFlags4(Hero::kLevelPose);
   hero_.setLegIk(true);
   hero_.removeActorFlags(Hero::kInvincibleMark);
+  clearSpellDownMark(hero_);
 }
 
 // ---- State_GETUP -------------------------------------------------------------------------------
@@ -224,6 +243,7 @@ void State_GETUP::exit(std::uint32_t) {
     hero_.followCameraTarget();
     hero_.removeActorFlags(Hero::kInvincibleMark);
   }
+  clearSpellDownMark(hero_);
 }
 
 // ---- State_Respawn -----------------------------------------------------------------------------
@@ -301,6 +321,7 @@ void State_Respawn::update(float dt) {
         play(hero_, "STAY");
       }
       hero_.setControllable(true);
+      clearSpellDownMark(hero_);
       step_ = 4;
       break;
     case 4: {

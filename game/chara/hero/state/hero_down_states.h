@@ -1,7 +1,9 @@
 #pragma once
 // The states that take a knocked-down hero back into play:
 // - State_DOWN (36): the hero lies down. The player's hero waits for its
-//   revival (its revive mark gets it up with its stored revival share); a
+//   revival: its revive mark gets it up with its stored revival share, a
+//   charged command spell is asked (its menu opens as the down hero's) after
+//   1 s and again 0.5 s after each time its menu closed; a
 //   computer hero that is not dead withdraws after 1 s (it leaves the battle
 //   with the vanishing effect) and never gets up; a dead hero stays down.
 // - State_GETUP (37): the rise from the ground (0.4 s lying, then "GETUP"
