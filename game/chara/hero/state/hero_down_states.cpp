@@ -5,6 +5,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_add_effect.h"
+#include "game/actor/actor_manager.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -42,6 +43,7 @@ constexpr std::uint32_t kGuardBroken = 0x8000;
 constexpr std::uint32_t kRespawning = 0x10000000;
 // The revival's code (category 1): the AI comes back where it was paused.
 constexpr std::int32_t kMessageRevived = 4;
+constexpr std::int32_t kMessageLastHeroDown = 220118;
 // The get-up hop: gravity, rate, start time, speed.
 constexpr float kHopGravity = 7.5f;
 constexpr float kHopRate = 2.0f;
@@ -142,6 +144,11 @@ void State_DOWN::update(float dt) {
         step_ = 4;
       } else {
         if (mode_ == kCommandSpell) askRevival(hero_);
+        // The camp's last player hero down calls for help.
+        ActorManager* actors = ActorManager::getInstance();
+        if (mode_ == kNormal && hero_.isPlayerHero() && actors && actors->isOnlyPlayerCharacterOfTeam(&hero_)) {
+          message::sendMessageData({0x800, kMessageLastHeroDown, -1});
+        }
         step_ = 2;
       }
       break;

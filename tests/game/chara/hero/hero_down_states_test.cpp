@@ -3,7 +3,10 @@
 // without a countdown gives full hit points at once.
 #include <gtest/gtest.h>
 
+#include "engine/app/message/message_subscription.h"
+#include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/game_rule_db.h"
 #include "game/flow/action_part_task.h"
@@ -54,6 +57,25 @@ TEST_F(HeroDownStatesTest, AComputerHeroKnockedDownWithdrawsAfterOneSecondAndNev
   EXPECT_EQ(hero->getNameHash(), 0u);
   EXPECT_EQ(down->getStep(), 6);
   run(hero, 5.0f);
+  EXPECT_EQ(hero->getCurrentStateId(), State_DOWN::kId);
+}
+
+// Without a spell to ask, the camp's only player hero down calls for help
+// (220118) after 1 s and waits.
+TEST_F(HeroDownStatesTest, TheLastPlayerHeroDownWithoutASpellCallsForHelp) {
+  message::MessageSystem* messages = message::MessageSystem::create(world_.root);
+  std::int32_t calls = 0;
+  message::MessageSubscription recorder(0x800, [&](const message::messageData& m) { calls += m.code == 220118; });
+  Hero* hero = make(1, Hero::kSpawnPlayer);
+  ASSERT_NE(hero->getReijyu(), nullptr);
+  hero->getReijyu()->useStrokes(Reijyu::kStrokes);
+  hero->addActorFlags(ActorBase::kActorDefeated);
+  hero->changeState(State_DOWN::kId, true, 0);
+  EXPECT_EQ(static_cast<State_DOWN*>(hero->getCurrentState())->getMode(), State_DOWN::kNormal);
+  run(hero, 1.1f);
+  messages->dispatchMain(0.0f);
+  EXPECT_EQ(calls, 1);
+  run(hero, 3.0f);
   EXPECT_EQ(hero->getCurrentStateId(), State_DOWN::kId);
 }
 
