@@ -18,6 +18,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_pool.h"
+#include "game/chara/control/controller_network.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/status/status_effect_block.h"
@@ -80,6 +81,9 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
   // The enemies of a unit reach the culled step in different frames.
   const float culledStep = manager ? manager->getUnitParam().getFloat(kCulledStepValue) : kDefaultCulledStep;
   culledTime_ = ovn::randomFloatRange(0.0f, culledStep);
+  // Online, a peer may drive the enemy; the kinds add their own controllers
+  // after it.
+  addController(new ("Controller_NETWORK") Controller_NETWORK(this));
 }
 
 Actor_EnemyBase::~Actor_EnemyBase() {

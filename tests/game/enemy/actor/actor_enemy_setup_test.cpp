@@ -188,6 +188,8 @@ TEST_F(EnemySetupTest, KindsSetTheirFlagsAndTheBaseAnswers) {
   EXPECT_EQ(base->getUnit(), nullptr);
   EXPECT_EQ(base->getMemberIndex(), -1);
   EXPECT_EQ(base->getSpawnPair(), 0x700000005ull);
+  ASSERT_NE(base->findController(CON_NETWORK), nullptr);  // a peer may drive it
+  EXPECT_EQ(base->getControllerKind(), CON_NONE);
   EXPECT_NE(base->getClassBits() & ActorBase::kClassEnemy, 0u);
   EXPECT_NE(base->getClassBits() & ActorBase::kClassMajor, 0u);
   EXPECT_EQ(base->getStatus(), static_cast<const CharaStatus*>(&base->getEnemyStatus()));

@@ -51,13 +51,13 @@ TEST_F(EnemyControllerNormalTest, TheUnitMakesItsMembersControllerCurrentOnce) {
   ASSERT_NE(controller_, nullptr);
   EXPECT_EQ(enemy_->getUnit(), &unit_);
   EXPECT_EQ(enemy_->getControllerKind(), CON_AI_NORMAL);
-  EXPECT_EQ(enemy_->getControllerCount(), 2u);  // ControllerNone and this one
+  EXPECT_EQ(enemy_->getControllerCount(), 3u);  // ControllerNone, the network controller and this one
   // A second unit finds the member's own controller.
   EnemyUnit_Normal other{0};
   enemy_->changeController(CON_NONE);
   other.addMember(enemy_);
   EXPECT_EQ(enemy_->getController(), controller_);
-  EXPECT_EQ(enemy_->getControllerCount(), 2u);
+  EXPECT_EQ(enemy_->getControllerCount(), 3u);
   other.removeMember(enemy_);
   EXPECT_EQ(enemy_->getUnit(), nullptr);
 }
