@@ -497,8 +497,10 @@ public:
   virtual bool hook76() { return false; }
   virtual void setValue77(std::int32_t /*value*/) {}
   virtual std::int32_t getValue78() const { return 0; }
-  virtual void setValue79(std::int32_t /*value*/) {}
-  virtual std::int32_t getValue80() const { return 0; }
+  // The id of the hero whose hit last hurt the actor (0: none); ignored
+  // and 0 unless the class keeps it.
+  virtual void setLastAttackerId(std::int32_t /*id*/) {}
+  virtual std::int32_t lastAttackerId() const { return 0; }
   virtual void setActionMode(std::int32_t mode) { actionMode_ = mode; }
   // actionMode while the actor is active, else 0.
   virtual std::int32_t getActionMode() const { return isActorActive() ? actionMode_ : 0; }

@@ -153,8 +153,8 @@ public:
   // Motion-command actor events are taken and do nothing more.
   bool onActorEvent(std::int32_t /*kind*/) override { return true; }
   // The hero whose hit last hurt the enemy (0 none).
-  void setLastAttackerId(std::int32_t id) { lastAttackerId_ = id; }
-  std::int32_t lastAttackerId() const { return lastAttackerId_; }
+  void setLastAttackerId(std::int32_t id) override { lastAttackerId_ = id; }
+  std::int32_t lastAttackerId() const override { return lastAttackerId_; }
   // The status-effect block the state registration makes (null before),
   // under both of its views.
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }

@@ -60,6 +60,30 @@ TEST_F(EnemyAnswersTest, TheEventHoldIsNotTheFeelersIndependentBit) {
   EXPECT_NE(enemy->getFlags3() & Actor_EnemyBase::kIndependent, 0u);  // the feeler keeps its bit
 }
 
+TEST_F(EnemyAnswersTest, TheFrameworksQueriesReachTheEnemysAnswers) {
+  Actor_EnemyBase* enemy = makeEnemy();
+  ActorBase& actor = *enemy;
+  actor.setLastAttackerId(7);
+  EXPECT_EQ(actor.lastAttackerId(), 7);
+  EXPECT_EQ(make()->lastAttackerId(), 0);  // other actors keep none
+  EXPECT_EQ(actor.buffObject(), nullptr);  // until the states are registered
+  // The kind picks the sound set (601 and 602 share set 6).
+  const struct {
+    std::int32_t kind;
+    std::int32_t sheet;
+    std::int32_t set;
+  } sounds[] = {{601, 2, 6}, {602, 0, 6}, {603, 2, 2}, {501, 4, 4}};
+  for (const auto& c : sounds) {
+    Actor_EnemyBase* kind = makeEnemy();
+    kind->setCharaKind(c.kind);
+    EXPECT_EQ(static_cast<ActorBase&>(*kind).mapCueSheet(c.sheet), c.set) << c.kind;
+  }
+  // The feelers' independent bit and the event-hidden flag start clear;
+  // the model actor's placement in the post-update is not the enemy's.
+  EXPECT_EQ(enemy->getFlags3(), 0u);
+  EXPECT_EQ(enemy->getFlags2() & ActorSimpleModel::kPlaceInPostUpdate, 0u);
+}
+
 TEST_F(EnemyAnswersTest, OnlyAnActiveEnemyWithoutTheUntouchableFlagsIsHittable) {
   const struct {
     std::uint32_t flags;

@@ -205,12 +205,6 @@ TEST_F(EnemySetupTest, KindsSetTheirFlagsAndTheBaseAnswers) {
   ASSERT_NE(big, nullptr);
   EXPECT_TRUE(big->isBigEnemy());
 
-  const struct {
-    std::int32_t kind;
-    std::int32_t index;
-    std::int32_t set;
-  } sounds[] = {{601, 2, 6}, {602, 0, 6}, {603, 2, 2}, {501, 4, 4}};
-  for (const auto& c : sounds) EXPECT_EQ(make(c.kind, 1)->mapCueSheet(c.index), c.set) << c.kind;
 }
 
 TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
