@@ -432,8 +432,30 @@ void Actor_EnemyBase::setFade(float value) {
   for (std::int32_t slot = 0; slot < getModelCount(); ++slot) {
     if (AnimatedModel* model = getModel(slot)) model->setModelOpacity(fadeValue_);
   }
-  if (fadeValue_ >= 1.0f) setPresent(true);
-  if (fadeValue_ <= 0.0f) setPresent(false);
+  if (fadeValue_ >= 1.0f) {
+    setPresent(true);
+    visible_ = 1;
+  }
+  if (fadeValue_ <= 0.0f) {
+    setPresent(false);
+    visible_ = 0;
+  }
+}
+
+void Actor_EnemyBase::setUpStatus(float maximum, std::int32_t column28) {
+  status_.setOwner(this);
+  status_.paramColumn28_ = column28;
+  setStatusMaximum(maximum);
+}
+
+void Actor_EnemyBase::setStatusMaximum(float maximum) {
+  status_.setMaxHp(maximum);
+  status_.setHp(status_.getMaxHp(), CharaStatus::kHitRevive);
+}
+
+void Actor_EnemyBase::setStatusModifierActive(std::int32_t k, bool on) {
+  status_.setAilmentActive(k, on);
+  syncStatusEffectVisuals();
 }
 
 Actor_EnemyBase::SurroundingsProbe Actor_EnemyBase::probeSurroundings(std::int32_t count, float distance) const {

@@ -283,6 +283,16 @@ public:
   // The damage seen in this frame and its total (the per-frame cap).
   bool isFrameDamageSeen() const { return frameDamageSeen_ != 0; }
   float getFrameDamageTotal() const { return frameDamageTotal_; }
+  // Status set-up: the owner, the maximum and column 28 (or a new maximum
+  // alone), then the hit points at the maximum and the character alive.
+  void setUpStatus(float maximum, std::int32_t column28);
+  void setStatusMaximum(float maximum);
+  // Switches status modifier k (1 to 11) and its shown effect.
+  void setStatusModifierActive(std::int32_t k, bool on);
+  bool hasDifficultyClassFlag(std::uint16_t bits) const { return (difficultyClassFlags_ & bits) != 0; }
+  void setDifficultyClassFlag(std::uint16_t bits, bool on) {
+    difficultyClassFlags_ = static_cast<std::uint16_t>(on ? difficultyClassFlags_ | bits : difficultyClassFlags_ & ~bits);
+  }
 
   // The actor flags the parameter row's columns 27 and 18 switch (flags4;
   // bits 24 and 25 are the pool's in-use and dying marks).

@@ -84,6 +84,26 @@ TEST_F(EnemyAnswersTest, TheFrameworksQueriesReachTheEnemysAnswers) {
   EXPECT_EQ(enemy->getFlags2() & ActorSimpleModel::kPlaceInPostUpdate, 0u);
 }
 
+TEST_F(EnemyAnswersTest, TheStatusSetUpRevivesAtTheNewMaximum) {
+  Actor_EnemyBase* enemy = makeEnemy();
+  enemy->setUpStatus(120.0f, 9);
+  const EnemyCharaStatus& status = enemy->getEnemyStatus();
+  EXPECT_EQ(status.owner(), enemy);
+  EXPECT_FLOAT_EQ(status.getMaxHp(), 120.0f);
+  EXPECT_FLOAT_EQ(status.getHp(), 120.0f);
+  EXPECT_EQ(status.getExp(), 9);
+  enemy->getStatus()->setHp(0.0f, 0);
+  ASSERT_NE(status.getFlags() & CharaStatus::kDead, 0u);
+  enemy->setStatusMaximum(50.0f);
+  EXPECT_FLOAT_EQ(status.getHp(), 50.0f);
+  EXPECT_EQ(status.getFlags() & (CharaStatus::kDead | CharaStatus::kDown), 0u);
+  EXPECT_EQ(status.getExp(), 9);  // kept
+  enemy->setStatusModifierActive(3, true);
+  EXPECT_TRUE(status.ailment(3).active);
+  enemy->setStatusModifierActive(3, false);
+  EXPECT_FALSE(status.ailment(3).active);
+}
+
 TEST_F(EnemyAnswersTest, OnlyAnActiveEnemyWithoutTheUntouchableFlagsIsHittable) {
   const struct {
     std::uint32_t flags;
