@@ -135,14 +135,14 @@ public:
   const ovn::SimpleVector<std::uint32_t>& getEffectSetIds() const { return effectSetIds_; }
   // One set-up step; true once the enemy is ready.
   bool query() override;
-  void setLifePhase(EnemyLifePhase phase) {
+  virtual void setLifePhase(EnemyLifePhase phase) {
     if (phase == lifePhase_) return;
     previousLifePhase_ = lifePhase_;
     lifePhase_ = phase;
   }
   EnemyLifePhase getLifePhase() const { return lifePhase_; }
   EnemyLifePhase getPreviousLifePhase() const { return previousLifePhase_; }
-  bool isNotReacting() const { return lifePhase_ != kLifeReacting; }
+  virtual bool isNotReacting() const { return lifePhase_ != kLifeReacting; }
   CharaStatus* getStatus() override { return &status_; }
   const EnemyCharaStatus& getEnemyStatus() const { return status_; }
 
@@ -165,16 +165,18 @@ public:
   void adjustSlotScale(ovn::math::Vector4& out, const ovn::math::Vector4& scale) override;
   // Back to wait unless defeated, already idle (action kind 2), or in an
   // attack, damage or down (10, 12, 13) whose commands still play.
-  void returnToIdleIfFree();
+  virtual void returnToIdleIfFree();
   // The enemy takes no assigned index (callers assign one only to actors
   // answering below 0).
-  bool setAssignIndex(std::int32_t /*index*/, std::int32_t /*offset*/) { return true; }
-  std::int32_t assignIndex() const { return 0; }
-  std::int32_t onAssigned() { return 0; }
-  void onCountedByCulling() {}
-  ovn::math::Vector4 aimPosition() const { return getPosition(); }
+  virtual bool setAssignIndex(std::int32_t /*index*/, std::int32_t /*offset*/) { return true; }
+  virtual std::int32_t assignIndex() const { return 0; }
+  virtual std::int32_t onAssigned() { return 0; }
+  virtual void onCountedByCulling() {}
+  virtual ovn::math::Vector4 aimPosition() const { return getPosition(); }
   // The status's damage with the same arguments.
-  std::int32_t applyHpDamage(float amount, std::uint32_t hitFlags) { return status_.applyDamage(amount, hitFlags); }
+  virtual std::int32_t applyHpDamage(float amount, std::uint32_t hitFlags) {
+    return status_.applyDamage(amount, hitFlags);
+  }
   // The sound set: 6 for kinds 601 and 602, else the one given.
   std::int32_t mapCueSheet(std::int32_t cueSheet) const override {
     return charaId_ == 601 || charaId_ == 602 ? 6 : cueSheet;
@@ -291,7 +293,8 @@ public:
   void setStatusModifierActive(std::int32_t k, bool on);
   bool hasDifficultyClassFlag(std::uint16_t bits) const { return (difficultyClassFlags_ & bits) != 0; }
   void setDifficultyClassFlag(std::uint16_t bits, bool on) {
-    difficultyClassFlags_ = static_cast<std::uint16_t>(on ? difficultyClassFlags_ | bits : difficultyClassFlags_ & ~bits);
+    const std::uint32_t flags = on ? difficultyClassFlags_ | bits : difficultyClassFlags_ & ~bits;
+    difficultyClassFlags_ = static_cast<std::uint16_t>(flags);
   }
 
   // The actor flags the parameter row's columns 27 and 18 switch (flags4;
