@@ -232,8 +232,10 @@ void ActorManager::onMessage(const messageData& m) {
       endOfBattleSwitch_ = 1;
       break;
     case 100005:
-      releaseBattleEnd();
+      // The switch goes first: the actors shown by the release would refuse
+      // to show while it still held.
       endOfBattleSwitch_ = 0;
+      releaseBattleEnd();
       inputLockTimer_ = 0.3f;
       break;
     case 100046:

@@ -48,6 +48,19 @@ TEST_F(EnemyAnswersTest, EventHidingAndShowingFollowTheFrameworksCalls) {
   EXPECT_TRUE(enemy->hasActorFlag(Actor_EnemyBase::kUntouchable));
 }
 
+TEST_F(EnemyAnswersTest, AnEventModeHidesTheEnemyAndItsEndShowsItAgain) {
+  Actor_EnemyBase* enemy = makeEnemy();
+  message::messageData m;
+  m.code = 100001;
+  manager_->onMessage(m);
+  manager_->stepBattleEnd();
+  EXPECT_TRUE(enemy->isEventHidden());
+  m.code = 100005;
+  manager_->onMessage(m);
+  EXPECT_FALSE(ActorManager::inEventMode());
+  EXPECT_FALSE(enemy->isEventHidden());
+}
+
 TEST_F(EnemyAnswersTest, TheEventHoldIsNotTheFeelersIndependentBit) {
   Actor_EnemyBase* enemy = makeEnemy();
   ActorBase& actor = *enemy;
