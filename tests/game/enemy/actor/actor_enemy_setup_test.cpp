@@ -128,7 +128,7 @@ protected:
                                     {65, s("Head")}}), paramRow(8, 1, 0, counter),
                           paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
                           paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
-                          paramRow(1, 4, 0, {{7, s("fx_soldier")}})})});
+                          paramRow(1, 4, 0, {{7, s("fx_soldier")}}), paramRow(1, 5, 0, {{18, i(1)}, {27, i(1)}})})});
     for (EnemyManager::MinionFile file :
          {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
           EnemyManager::kConfigFile}) {
@@ -239,6 +239,20 @@ TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
     EXPECT_TRUE(second->isAttachPointOn(0));
   }
   EXPECT_EQ(soldier->getLockonPartCount(), 0u);
+
+  // The row's flags leave the pool's marks alone.
+  KindEnemy* pooled = make(501, 5);
+  pooled->addFlags4(EnemyManager::kEnemyInUse);
+  pooled->loadMinionParameters();
+  EXPECT_NE(pooled->getFlags4() & Actor_EnemyBase::kColumn27Flag, 0u);
+  EXPECT_NE(pooled->getFlags4() & Actor_EnemyBase::kColumn18Flag, 0u);
+  EXPECT_NE(pooled->getFlags4() & EnemyManager::kEnemyInUse, 0u);
+  EXPECT_EQ(pooled->getFlags4() & EnemyManager::kEnemyDyingMark, 0u);
+  soldier->addFlags4(EnemyManager::kEnemyInUse | EnemyManager::kEnemyDyingMark);
+  soldier->loadMinionParameters();  // columns 27 and 18 of 0
+  EXPECT_EQ(soldier->getFlags4() & (Actor_EnemyBase::kColumn27Flag | Actor_EnemyBase::kColumn18Flag), 0u);
+  EXPECT_EQ(soldier->getFlags4() & (EnemyManager::kEnemyInUse | EnemyManager::kEnemyDyingMark),
+            EnemyManager::kEnemyInUse | EnemyManager::kEnemyDyingMark);
   KindEnemy* pusher = make(602, 1);
   pusher->loadMinionParameters();
   EXPECT_FLOAT_EQ(pusher->getNoFlinchPushSpeed(), 4.0f);
