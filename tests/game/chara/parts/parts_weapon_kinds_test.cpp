@@ -21,6 +21,7 @@ using ovn::math::Vector4;
 constexpr const char* kStartEffect = "xb_test_throw_start";
 constexpr const char* kRunEffect = "xb_test_throw_run";
 constexpr const char* kEndEffect = "xb_test_throw_end";
+constexpr const char* kMissingMotion = "WEP_9000";
 const std::uint32_t kAs4 = ovn::crc32String("AS_4");
 
 std::int32_t idOf(const char* name) { return static_cast<std::int32_t>(ovn::crc32String(name)); }
@@ -38,7 +39,8 @@ protected:
             PartsChargeRide::vanishEffect()};
   }
   // Character 5's first weapon: 1 ahead, 4 s over 20, with its motions and
-  // effects; the second: no time. Character 28's has no record.
+  // effects; the second: no time, and an end motion its model lacks.
+  // Character 28's has no record.
   std::vector<ovn::test::DbRecord> moreSpecialPositions() const override {
     return {ovn::test::DbRecord(96)
                 .text(0, "CH005_AS3_1")
@@ -51,7 +53,22 @@ protected:
                 .text(72, kRunEffect)
                 .text(80, "WEP_1251")
                 .text(88, kEndEffect),
-            ovn::test::DbRecord(96).text(0, "CH005_AS3_2").f32(32, 0.0f).f32(36, 10.0f)};
+            ovn::test::DbRecord(96)
+                .text(0, "CH005_AS3_2")
+                .f32(32, 0.0f)
+                .f32(36, 10.0f)
+                .text(64, "WEP_0002")
+                .text(80, kMissingMotion)};
+  }
+  void SetUp() override {
+    PartsWorldTest::SetUp();
+    // The parts motions again, with one no model holds.
+    ovn::JsonDocument table;
+    table.parse(
+        "{\"BASE_MOTION\": [\"MOT_0001\"],"
+        " \"PARTS_MOTION\": [\"WEP_0001\", \"WEP_1251\", \"WEP_1252\", \"WEP_1253\", \"WEP_1254\", \"WEP_0002\","
+        " \"WEP_9000\"]}");
+    MotionTable::build(table.root());
   }
 
   const void* package(const char* name) const {
@@ -83,6 +100,16 @@ protected:
     weapon->update(kFrameSeconds);
     weapon->update(kFrameSeconds);
     EXPECT_EQ(weapon->phase(), PartsThrownWeapon::kSetDown);
+    return weapon;
+  }
+  // Character 5's first weapon thrown from the origin along z, towards the
+  // edge of its ground at z 5, where the ground goes on drop lower.
+  PartsThrownWeapon* thrownTowardsALedge(float drop) {
+    stage().add(Vector4{0.0f, 0.0f, -20.0f, 0.0f}, 20.0f, 1.0f, 50.0f);
+    stage().add(Vector4{0.0f, -drop, 30.0f, 0.0f}, 20.0f, 1.0f, 50.0f);
+    Hero* hero = throwerOf5();
+    PartsThrownWeapon* weapon = setDown(hero, 9, "CH005_W11_00");
+    if (weapon) hero->onActorEvent(130);
     return weapon;
   }
   // Frames until the weapon's phase is phase (at most limit); the frames run.
@@ -129,10 +156,13 @@ TEST_F(WeaponKindsTest, TheSlideTakesItsTimeAndSpeedFromItsRecordOrTwoSecondsAtF
     const char* key;
     float seconds;
     float speed;
+    int endFrames;  // of the end motion, at most
   } cases[] = {
-      {28, 15, "CH028_W50_00S", 2.0f, 5.0f},  // no record
-      {5, 9, "CH005_W11_00", 4.0f, 5.0f},
-      {5, 10, "CH005_W12_00", 0.0f, 0.0f},  // no time: ends at once, never divided by
+      {28, 15, "CH028_W50_00S", 2.0f, 5.0f, 2},  // no record
+      {5, 9, "CH005_W11_00", 4.0f, 5.0f, 17},
+      // No time: ends at once, never divided by; an end motion the model
+      // cannot play is not waited for.
+      {5, 10, "CH005_W12_00", 0.0f, 0.0f, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -150,6 +180,8 @@ TEST_F(WeaponKindsTest, TheSlideTakesItsTimeAndSpeedFromItsRecordOrTwoSecondsAtF
     EXPECT_NEAR(weapon->position().z - from.z, c.seconds * c.speed, c.speed * kFrameSeconds + 1e-3f);
     EXPECT_NEAR(weapon->position().x, from.x, 1e-4f);
     EXPECT_NEAR(weapon->position().y, 0.0f, 1e-2f);
+    EXPECT_LE(runUntilPhase(weapon, PartsThrownWeapon::kWaiting), c.endFrames);
+    EXPECT_FALSE(weapon->isVisible());
   }
 }
 
@@ -232,14 +264,36 @@ TEST_F(WeaponKindsTest, BeforeTheThrowTheOwnersNextMotionOrActionRecallsTheWeapo
   }
 }
 
+TEST_F(WeaponKindsTest, WhileThrownItComesBackWhenItsOwnerGoesDownIsInterruptedOrHides) {
+  ground(0.0f);
+  const char* const cases[] = {"down", "interrupt", "owner hidden", "owner suspended"};
+  for (const char* what : cases) {
+    SCOPED_TRACE(what);
+    Hero* hero = throwerOf5();
+    PartsThrownWeapon* weapon = setDown(hero, 9, "CH005_W11_00");
+    ASSERT_NE(weapon, nullptr);
+    hero->onActorEvent(130);
+    weapon->update(kFrameSeconds);
+    const std::string which = what;
+    if (which == "down") {
+      weapon->onOwnerDown();
+    } else if (which == "interrupt") {
+      weapon->interrupt();
+    } else {
+      if (which == "owner hidden") hero->removeActorFlags(ActorBase::kActorPresent);
+      if (which == "owner suspended") hero->setFlags(ovn::TaskBase::kFlagSuspended);
+      weapon->update(kFrameSeconds);
+    }
+    EXPECT_FALSE(weapon->isVisible());
+    EXPECT_FALSE(weapon->isActive());
+    EXPECT_EQ(playing(weapon, PartsThrownWeapon::kReturnEffectId), package(PartsThrownWeapon::returnEffect()));
+    if (which == "owner suspended") hero->clearFlags(ovn::TaskBase::kFlagSuspended);
+  }
+}
+
 TEST_F(WeaponKindsTest, OffALedgeItKeepsItsCourseAndDropsAtSixUntilGroundIsWithinOnePointSeven) {
-  // Ground up to z 5, then 5 lower.
-  stage().add(Vector4{0.0f, 0.0f, -20.0f, 0.0f}, 20.0f, 1.0f, 50.0f);
-  stage().add(Vector4{0.0f, -5.0f, 30.0f, 0.0f}, 20.0f, 1.0f, 50.0f);
-  Hero* hero = throwerOf5();
-  PartsThrownWeapon* weapon = setDown(hero, 9, "CH005_W11_00");
+  PartsThrownWeapon* weapon = thrownTowardsALedge(5.0f);
   ASSERT_NE(weapon, nullptr);
-  hero->onActorEvent(130);
   std::vector<Vector4> track;
   for (int frame = 0; frame < 110; ++frame) {
     weapon->update(kFrameSeconds);
@@ -272,12 +326,8 @@ TEST_F(WeaponKindsTest, OffALedgeItKeepsItsCourseAndDropsAtSixUntilGroundIsWithi
 TEST_F(WeaponKindsTest, ALongFallingStepDoesNotTakeTheWeaponThroughTheFloor) {
   // A step down of 1.8 (more than the 1.7 the weapon reaches), then one
   // long frame that falls 3.
-  stage().add(Vector4{0.0f, 0.0f, -20.0f, 0.0f}, 20.0f, 1.0f, 50.0f);
-  stage().add(Vector4{0.0f, -1.8f, 30.0f, 0.0f}, 20.0f, 1.0f, 50.0f);
-  Hero* hero = throwerOf5();
-  PartsThrownWeapon* weapon = setDown(hero, 9, "CH005_W11_00");
+  PartsThrownWeapon* weapon = thrownTowardsALedge(1.8f);
   ASSERT_NE(weapon, nullptr);
-  hero->onActorEvent(130);
   for (int frame = 0; frame < 60 && weapon->fallSpeed() == 0.0f; ++frame) weapon->update(kFrameSeconds);
   ASSERT_LT(weapon->fallSpeed(), 0.0f);
   weapon->update(0.5f);
