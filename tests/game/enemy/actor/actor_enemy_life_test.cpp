@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
@@ -13,6 +15,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/stage_data.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
@@ -387,6 +390,38 @@ TEST_F(EnemyLifeTest, SpawnPointComesFromTheEnabledGroupEntriesUnlessTheUnitIsAn
     made->chooseSpawnPoint(point, -1.0f);
     EXPECT_FLOAT_EQ(point.x, options ? 1.0f : 4.0f);
     EXPECT_FLOAT_EQ(point.z, options ? 2.0f : 6.0f);
+  }
+}
+
+TEST_F(EnemyLifeTest, TerritoryRulesSendAMemberBackByItsCampItsUnitAndTheAreasOwner) {
+  StageData stage;
+  for (const auto& [name, side] : {std::pair{"OWNED", 1}, std::pair{"LOST", 2}}) {
+    AreaData& area = stage.areas[stage.areaCount_++];
+    area.resourceName_ = name;
+    area.resourceId = ovn::crc32String(name);
+    area.areaSide_ = side;
+  }
+  ASSERT_NE(TerritoryManager::create(root_, &stage, "stage", 0, false, true, 0, 1, 0, 0), nullptr);
+  struct Case {
+    std::int32_t camp;
+    std::uint64_t options;
+    const char* area;
+    bool refused;
+  };
+  const Case cases[] = {
+      {0, 0, "LOST", true},          {0, 0, "OWNED", false},
+      {1, 1u << 21, "LOST", true},   {1, 1u << 21, "OWNED", false},
+      {1, 1u << 20, "OWNED", true},  {1, 1u << 20, "LOST", false},
+      {1, 1u << 16, "OWNED", true},  {1, (1u << 16) | (1u << 17), "OWNED", false},
+      {1, 0, "LOST", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.camp) + " " + std::to_string(c.options));
+    LifeEnemy* made = member(501, c.options, c.camp);
+    made->setArea(static_cast<std::int32_t>(ovn::crc32String(c.area)), 1);
+    manager->findUnit(1, made->getUnitNumber())->setAreaId(made->getAreaId());
+    made->prepareSpawn(true, true);
+    EXPECT_EQ(made->getUnit() == nullptr, c.refused);
   }
 }
 
