@@ -173,6 +173,35 @@ TEST_F(ReijyuTest, AStageOfMoreAreasThanRowsFillsTheTwentyRows) {
   EXPECT_EQ(reijyu_->getWarpView()->rowCount(), 20);
 }
 
+TEST_F(ReijyuTest, AWarpChosenThroughTheMenuAndTheListAsksTheHeroToWarpThere) {
+  withStage({{"area_a", 1}, {"area_b", 2}, {"area_c", 1}});
+  const auto id = [](const char* name) { return static_cast<std::int32_t>(ovn::crc32String(name)); };
+  hero_->setArea(id("area_a"), 1);
+  reijyu_->setHeroFlag(id("area_c"), 1);
+  reijyu_->useStrokes(1);  // two left: the warp is the only option
+  reijyu_->open(Reijyu::kOpenWarp);
+  frames(2);
+  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  press(ovn::PAD_MENU_CIRCLE);  // option 0, highlighted first
+  EXPECT_EQ(reijyu_->getMenu()->marked(), Reijyu::kOptionWarp);
+  frames(3);  // the menu closes, the list opens and is up
+  ASSERT_EQ(reijyu_->getMenuState(), 7);
+  EXPECT_TRUE(reijyu_->getWarpView()->isOpened());
+  press(ovn::PAD_KEY_UP);  // wraps to the last row, area_c
+  EXPECT_EQ(reijyu_->getWarpView()->cursor(), 2);
+  press(ovn::PAD_MENU_CIRCLE);
+  EXPECT_EQ(reijyu_->getMenuState(), 8);
+  frames(3);  // confirm, the choice, the warp
+  EXPECT_EQ(reijyu_->getMenu()->animation(), D2aReijuMenu::kAnimWarpConfirm);
+  EXPECT_EQ(reijyu_->getMenu()->remaining(), 1);
+  EXPECT_TRUE(hero_->isWarping());
+  EXPECT_EQ(hero_->getWarpFields().paid, 1);
+  EXPECT_EQ(hero_->getWarpFallbackId(), id("area_c"));
+  EXPECT_EQ(reijyu_->getSpellsLeft(), 2);  // paid when the warp arrives
+  frames(1);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+}
+
 TEST_F(ReijyuTest, AnOnlineTeamSeesTheSidesSwapped) {
   withStage({{"area_a", 1}, {"area_b", 2}, {"area_c", 0}});
   hero_->setTeam(1);
@@ -293,6 +322,22 @@ TEST_F(ReijyuTest, TheMenuClosesWhenTheSceneForbidsCommandSpells) {
   frames(2);
   EXPECT_EQ(reijyu_->getMenuState(), 0);
   reijyu_->open(Reijyu::kOpenWarp);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+}
+
+TEST_F(ReijyuTest, AHitOnTheHeroClosesTheMenuAndAHeldGameClosesIt) {
+  reijyu_->open(Reijyu::kOpenWarp);
+  frames(2);
+  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  hero_->setActionMode(12);  // damaged, not defeated
+  frames(2);
+  EXPECT_EQ(reijyu_->getMenuState(), 0);
+
+  hero_->setActionMode(2);
+  reijyu_->open(Reijyu::kOpenWarp);
+  ASSERT_NE(reijyu_->getMenuState(), 0);
+  ActorManager::getInstance()->setHoldMask(1);
+  frames(2);
   EXPECT_EQ(reijyu_->getMenuState(), 0);
 }
 
