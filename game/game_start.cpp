@@ -761,6 +761,11 @@ void installGameStart() {
         }
       }};
   Actor_EnemyBase::setItemDrops(&enemyDrops);
+  // A player's hero told to use an item (180033) uses it through the item
+  // rules.
+  Hero::setItemUser([](std::int32_t item, Hero& hero, const ovn::math::Vector4&, std::int32_t value) {
+    if (const ItemData* items = ItemData::getInstance()) items->useItem(item, &hero, 0, value, false);
+  });
   // A hero leaving the battle leaves its drop to the item drops.
   Hero::setItemDropper([](const ovn::math::Vector4& position, std::int32_t charaKind, std::int32_t itemId,
                           std::int32_t area, std::uint32_t subAreaMask) {
@@ -864,6 +869,7 @@ void uninstallGameStart() {
   Hero::setPresenceReceivers(false);
   SyncStateQueue::setApplier(nullptr);
   Hero::setItemDropper(nullptr);
+  Hero::setItemUser(nullptr);
   Actor_EnemyBase::setItemDrops(nullptr);
   Hero::setCharmSkillCaster(nullptr);
   StageSequenceBase::setActorAddEffectCreator(nullptr);

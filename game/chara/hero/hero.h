@@ -384,6 +384,12 @@ public:
   static constexpr std::int32_t kMessageSupportArrived = 180054;
   static constexpr std::int32_t kMessageSupportDone = 180055;
   static void onMessage(message::messageData* message);
+  // Message 180033 (second ints [item, value], vectors [position]): an
+  // active player's hero uses the item through the item layer, which sits
+  // above the heroes and installs its user at start-up (null removes it);
+  // a money item then gives the score sender the hero's money total.
+  using ItemUser = void (*)(std::int32_t item, Hero& hero, const ovn::math::Vector4& position, std::int32_t value);
+  static void setItemUser(ItemUser user);
   void receiveMessage(const message::messageData& message);
   // The hit-point floor of 180020: ratio, reported once when reached while
   // it is above 0; true when it is.
@@ -2110,6 +2116,7 @@ private:
   void pauseAiControl();
   // Code 180018.
   void reviveByMessage();
+  void useItemByMessage(const message::appendData& data);
   // Code 180053: ints [requester, slot, target], vectors [position],
   // second ints [value].
   void startSupportRequest(const message::appendData& data);

@@ -19,8 +19,10 @@
 #include "game/chara/hero/rush_manager.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/status_effect_block.h"
+#include "game/database/item_data.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/rules/values/message_observable.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -40,6 +42,7 @@ constexpr std::int32_t kRevive = 180018;
 constexpr std::int32_t kLeaveField = 180019;
 constexpr std::int32_t kHpFloor = 180020;
 constexpr std::int32_t kHoldPosition = 180026;
+constexpr std::int32_t kItemUse = 180033;
 constexpr std::int32_t kSupportRequest = 180053;
 constexpr std::int32_t kSupportAccepted = 180054;
 constexpr std::int32_t kSupportDone = 180055;
@@ -91,6 +94,8 @@ constexpr std::int32_t kAreaEventEnd = 18;
 bool isFinite(const Vector4& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
+
+Hero::ItemUser itemUser = nullptr;
 
 }  // namespace
 
@@ -164,6 +169,9 @@ void Hero::receiveMessage(const message::messageData& message) {
       if (auto* ai = dynamic_cast<HeroAiControl*>(findController(CON_AI))) {
         ai->startHold(data.intsA.at(0), data.bools.at(0) != 0, data.bools.at(1) != 0);
       }
+      return;
+    case kItemUse:
+      useItemByMessage(data);
       return;
     case kMessageUseCharmSkill:
       useCharmSkillBySlot(data.intsB.at(0));
@@ -350,6 +358,16 @@ void Hero::reviveByMessage() {
   // The actor manager has no hold of its own yet: the event control ends
   // to idle.
   endEventControl(true);
+}
+
+void Hero::setItemUser(ItemUser user) { itemUser = user; }
+
+void Hero::useItemByMessage(const appendData& data) {
+  if (!isPlayerHero() || !(flags_ & kActorActive)) return;
+  const std::int32_t item = data.intsB.at(0);
+  if (itemUser) itemUser(item, *this, data.vectors.at(0), data.intsB.at(1));
+  const ItemData* items = ItemData::getInstance();
+  if (scoreSender_ && items && items->isMoneyItem(item)) scoreSender_->money.set(status_.points());
 }
 
 void Hero::startSupportRequest(const appendData& data) {

@@ -159,6 +159,38 @@ TEST_F(HeroMessagesTest, AWarpOrAHealThatIsNotANumberIsRefused) {
   }
 }
 
+// Only an active player's hero uses an item it is told to, through the
+// installed item user, with the item, its value and the position.
+TEST_F(HeroMessagesTest, AnItemIsUsedOnlyByAnActivePlayersHero) {
+  struct Use {
+    std::int32_t item = 0;
+    const Hero* hero = nullptr;
+    float x = 0.0f;
+    std::int32_t value = 0;
+    int count = 0;
+  };
+  static Use use;
+  use = {};
+  Hero::setItemUser([](std::int32_t item, Hero& hero, const Vector4& position, std::int32_t value) {
+    use = {item, &hero, position.x, value, use.count + 1};
+  });
+  Hero* player = world_.hero(3, 0, Hero::kSpawnPlayer);
+  appendData data;
+  data.intsB.push(41);
+  data.intsB.push(-1);
+  data.pushVector(Vector4{2.5f, 0.0f, 0.0f, 1.0f});
+  send(180033, data);
+  EXPECT_EQ(use.count, 1);
+  EXPECT_EQ(use.hero, player);
+  EXPECT_EQ(use.item, 41);
+  EXPECT_EQ(use.value, -1);
+  EXPECT_EQ(use.x, 2.5f);
+  player->setActive(false);
+  send(180033, data);
+  EXPECT_EQ(use.count, 1);
+  Hero::setItemUser(nullptr);
+}
+
 TEST_F(HeroMessagesTest, AMarkedHitOutsideTheRushStateDoesNothing) {
   hero_->registerStates();
   auto* rush = static_cast<hero::State_RushMode*>(hero_->findState(hero::State_RushMode::kId));
