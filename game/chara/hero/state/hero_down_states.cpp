@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "engine/app/message/message_send.h"
-#include "engine/core/name_id.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
-#include "game/actor/effect_request.h"
 #include "game/chara/control/controller_base.h"
-#include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/reijyu.h"
+#include "game/chara/hero/state/hero_state_common.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -54,29 +52,6 @@ constexpr const char* kRespawnEffect = "xb_common_any_011_00";
 constexpr std::uint32_t kRespawnEffectKey = 544;
 constexpr std::int32_t kStatusEffectSlots = 32;
 
-void play(Hero& hero, const char* label) {
-  if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
-}
-
-bool hasLabel(const Hero& hero, const char* label) {
-  const MotionCommandRuntime* motion = hero.getMotionCommand();
-  return motion && motion->rowHasList(ovn::crc32String(label), 0);
-}
-
-bool motionEnded(const Hero& hero) {
-  const MotionCommandRuntime* motion = hero.getMotionCommand();
-  return !motion || motion->isEnded();
-}
-
-void playEffect(Hero& hero, const char* name, std::uint32_t key) {
-  EffectRequest request;
-  request.effect = ovn::crc32String(name);
-  request.key = key;
-  request.attach = EffectRequest::kAttachModel;
-  request.requestFlags = EffectRequest::kRequestPlay;
-  hero.playAttachedEffect(request);
-}
-
 bool isDead(Hero& hero) { return (hero.getStatus()->getFlags() & CharaStatus::kDead) != 0; }
 
 // The command spells' revival: the menu opens as the down hero's.
@@ -108,7 +83,7 @@ void State_DOWN::enter(std::int32_t) {
   facing_ = hero_.getRotation().y;
   hero_.setActionMode(kActionDown);
   // A hero that fell face up keeps the motion it fell with.
-  if (!(hero_.getFlags3() & kFaceUpMark)) play(hero_, "DOWN");
+  if (!(hero_.getFlags3() & kFaceUpMark)) playMotion(hero_, "DOWN");
   reviveAmount_ = 100.0f;
   timer_ = 0.0f;
   mode_ = kNormal;
@@ -205,11 +180,11 @@ void State_GETUP::enter(std::int32_t) {
     step_ = 1;
   } else {
     step_ = 0;
-    if ((hero_.getFlags3() & kFaceUpMark) && hasLabel(hero_, "DOWN_UD")) {
-      play(hero_, "DOWN_UD");
+    if ((hero_.getFlags3() & kFaceUpMark) && hasMotion(hero_, "DOWN_UD")) {
+      playMotion(hero_, "DOWN_UD");
       hero_.removeFlags3(kFaceUpMark);
     } else {
-      play(hero_, "DOWN");
+      playMotion(hero_, "DOWN");
     }
   }
   hero_.addActorFlags(kRisingMark);
@@ -223,14 +198,14 @@ void State_GETUP::update(float dt) {
       if (timer_ >= kLyingTime) step_ = 1;
       break;
     case 1:
-      play(hero_, "GETUP");
+      playMotion(hero_, "GETUP");
       hero_.startScriptedJump(kHopGravity, kHopRate, kHopStart, kHopSpeed, true);
       step_ = 2;
       break;
     case 2:
       if (hero_.isOnGround()) {
         hero_.changeState(Hero::kStateLanding, false, 0);
-      } else if (motionEnded(hero_)) {
+      } else if (motionFinished(hero_)) {
         hero_.changeState(Hero::kStateJump, false, 0);
       }
       break;
@@ -294,7 +269,7 @@ void State_Respawn::enter(std::int32_t) {
 void State_Respawn::update(float dt) {
   switch (step_) {
     case 0:
-      playEffect(hero_, kRespawnStartEffect, kRespawnEffectKey);
+      playModelEffect(hero_, kRespawnStartEffect, kRespawnEffectKey);
       step_ = 1;
       timer_ = 0.0f;
       break;
@@ -321,11 +296,11 @@ void State_Respawn::update(float dt) {
       break;
     }
     case 3:
-      playEffect(hero_, kRespawnEffect, kRespawnEffectKey);
-      if (kind_ == kTimed && hasLabel(hero_, "RESPAWN_WAIT")) {
-        play(hero_, "RESPAWN_WAIT");
+      playModelEffect(hero_, kRespawnEffect, kRespawnEffectKey);
+      if (kind_ == kTimed && hasMotion(hero_, "RESPAWN_WAIT")) {
+        playMotion(hero_, "RESPAWN_WAIT");
       } else {
-        play(hero_, "STAY");
+        playMotion(hero_, "STAY");
       }
       hero_.setControllable(true);
       clearSpellDownMark(hero_);
@@ -359,12 +334,12 @@ void State_Respawn::update(float dt) {
       if (work_.respawnTime > 0.0f) break;
       restoreHp();
       tellEnded();
-      play(hero_, "GETUP");
+      playMotion(hero_, "GETUP");
       step_ = 5;
       break;
     }
     case 5:
-      if (motionEnded(hero_)) hero_.resetToIdle(false);
+      if (motionFinished(hero_)) hero_.resetToIdle(false);
       break;
     default:
       break;

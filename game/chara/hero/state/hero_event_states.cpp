@@ -1,9 +1,6 @@
 #include "game/chara/hero/state/hero_event_states.h"
 
 #include "engine/app/message/message_send.h"
-#include "engine/core/name_id.h"
-#include "game/actor/effect_request.h"
-#include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_state_common.h"
 #include "game/resource/animated_model.h"
@@ -35,17 +32,13 @@ constexpr std::uint32_t kWarpEffectKey = 544;
 // The command-spell warp's destination marker: an event point.
 constexpr std::int32_t kEventPointKind = 101;
 
-void play(Hero& hero, const char* label) {
-  if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
-}
-
 // What both warps do first: the hero stands still, its pending warp is
 // taken, hits are ignored.
 void enterWarp(Hero& hero) {
   hero.setExpression(kFaceSerious, 0.0f);
   hero.setActionMode(kActionWarp);
   hero.removeFlags3(kMovementMarks);
-  play(hero, "STAY");
+  playMotion(hero, "STAY");
   hero.clearWarpFields();
   hero.addActorFlags(Hero::kInvincibleMark);
 }
@@ -90,19 +83,18 @@ void State_WITHDRAW::enter(std::int32_t) {
     for (std::int32_t layer = 3; layer <= 6; ++layer) model->stopMotion(layer);
   }
   const bool airborne = hero_.isAirborne();
-  play(hero_, airborne ? "FALL" : "GUARD");
+  playMotion(hero_, airborne ? "FALL" : "GUARD");
   landing_ = airborne ? 1 : 0;
   step_ = 0;
 }
 
 void State_WITHDRAW::update(float dt) {
   if (landing_ == 1 && !hero_.isAirborne()) {
-    play(hero_, "LANDING");
+    playMotion(hero_, "LANDING");
     landing_ = 2;
   } else if (landing_ == 2) {
-    const MotionCommandRuntime* motion = hero_.getMotionCommand();
-    if (!motion || motion->isEnded()) {
-      play(hero_, "GUARD");
+    if (motionFinished(hero_)) {
+      playMotion(hero_, "GUARD");
       landing_ = 0;
     }
   }
@@ -221,7 +213,7 @@ void State_REIJYUWARP::update(float dt) {
       hero_.setRotation(rotation);
       hero_.warpTo(position);
       hero_.publishTransform();
-      play(hero_, "STAY");
+      playMotion(hero_, "STAY");
       playModelEffect(hero_, kLeaveEffect, kWarpEffectKey);
       step_ = 3;
       break;

@@ -14,6 +14,15 @@ bool motionFinished(const Hero& hero) {
   return !motion || motion->isEnded();
 }
 
+void playMotion(Hero& hero, const char* label) {
+  if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
+}
+
+bool hasMotion(const Hero& hero, const char* label) {
+  const MotionCommandRuntime* motion = hero.getMotionCommand();
+  return motion && motion->rowHasList(ovn::crc32String(label), 0);
+}
+
 void playModelEffect(Hero& hero, const char* name, std::uint32_t key) {
   EffectRequest request;
   request.effect = ovn::crc32String(name);

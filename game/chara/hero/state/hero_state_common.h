@@ -1,5 +1,5 @@
 #pragma once
-// Small tests the hero's states share.
+// Small tests and steps the hero's states share.
 //
 // Threads: the task tree's thread (the hero's update).
 
@@ -15,6 +15,11 @@ namespace hero {
 bool motionFinished(const Hero& hero);
 // An event runs: event mode, an event of mode 0 or 2, or a 3D cut scene.
 bool eventRuns();
+// Plays the motion-command list label from its start (nothing without a
+// motion player).
+void playMotion(Hero& hero, const char* label);
+// The hero's motion commands have the list label.
+bool hasMotion(const Hero& hero, const char* label);
 // Plays the effect of that name on the hero's model under the key.
 void playModelEffect(Hero& hero, const char* name, std::uint32_t key);
 
