@@ -216,13 +216,38 @@ void LockonArrow::placeModel(float dt) {
   model_->setWorldMatrix(world);
 }
 
-float LockonArrow::distanceSq(const ActorBase& actor) const {
+namespace {
+
+float distanceSq(const ActorBase& actor, const Vector4& from) {
   const Vector4& at = actor.getPosition();
-  const float dx = at.x - position_.x;
-  const float dy = at.y - position_.y;
-  const float dz = at.z - position_.z;
+  const float dx = at.x - from.x;
+  const float dy = at.y - from.y;
+  const float dz = at.z - from.z;
   return dx * dx + dy * dy + dz * dz;
 }
+
+// The candidate that take accepts: one that prefer marks over any other,
+// and of the same standing the strictly nearer to from (ties keep the
+// earlier); null when take accepts none.
+template <class Take, class Prefer>
+ActorBase* pickTarget(const std::vector<ActorBase*>& candidates, const Vector4& from, Take take, Prefer prefer) {
+  ActorBase* best = nullptr;
+  bool bestPreferred = false;
+  float bestDistance = 0.0f;
+  for (ActorBase* candidate : candidates) {
+    if (!take(*candidate)) continue;
+    const bool preferred = prefer(*candidate);
+    const float distance = distanceSq(*candidate, from);
+    if (!best || (preferred && !bestPreferred) || (preferred == bestPreferred && distance < bestDistance)) {
+      best = candidate;
+      bestPreferred = preferred;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace
 
 void LockonArrow::takeTarget(ActorBase& target, std::int32_t kind) {
   target_.assign(target.getSelfHandle());
@@ -242,55 +267,25 @@ void LockonArrow::search(const ActorBase& player) {
   }
   const EnemyManager* enemies = EnemyManager::getInstance();
   if (!enemies) return;
+  const auto opposing = [](const ActorBase& actor) { return !isOnPlayerTeam(actor); };
+  const auto none = [](const ActorBase&) { return false; };
 
-  // The kind-605 members of the battle units; the preferred ones first,
-  // then the nearer (ties keep the earlier).
+  // The battle units' kind-605 members, those of the enemy category with a
+  // variant of 200 or more first; then the area's opponents, marked ones
+  // first; then any unit member not on the player's team.
   candidates_.clear();
   enemies->collectUnitMembers(candidates_);
-  ActorBase* best = nullptr;
-  bool bestPreferred = false;
-  float bestDistance = 0.0f;
-  for (ActorBase* member : candidates_) {
-    if (member->getCharaId() != kPickedKind || isOnPlayerTeam(*member)) continue;
-    const bool preferred = isPreferredMember(*member);
-    const float distance = distanceSq(*member);
-    if (!best || (preferred && !bestPreferred) || (preferred == bestPreferred && distance < bestDistance)) {
-      best = member;
-      bestPreferred = preferred;
-      bestDistance = distance;
-    }
+  ActorBase* best = pickTarget(
+      candidates_, position_,
+      [](const ActorBase& actor) { return actor.getCharaId() == kPickedKind && !isOnPlayerTeam(actor); },
+      &isPreferredMember);
+  if (!best) {
+    std::vector<ActorBase*> opponents;
+    enemies->collectOpponents(opponents, false);
+    best = pickTarget(opponents, position_, [](const ActorBase&) { return true; },
+                      [](const ActorBase& actor) { return actor.isMarked(); });
   }
-  if (best) {
-    takeTarget(*best, kPickedTarget);
-    return;
-  }
-
-  // The opponents of the area: marked ones first, then the strictly nearer.
-  std::vector<ActorBase*> opponents;
-  enemies->collectOpponents(opponents, false);
-  for (ActorBase* opponent : opponents) {
-    const bool marked = opponent->isMarked();
-    const float distance = distanceSq(*opponent);
-    if (!best || (marked && !bestPreferred) || (marked == bestPreferred && distance < bestDistance)) {
-      best = opponent;
-      bestPreferred = marked;
-      bestDistance = distance;
-    }
-  }
-  if (best) {
-    takeTarget(*best, kPickedTarget);
-    return;
-  }
-
-  // Any unit member not on the player's team, the nearest.
-  for (ActorBase* member : candidates_) {
-    if (isOnPlayerTeam(*member)) continue;
-    const float distance = distanceSq(*member);
-    if (!best || distance < bestDistance) {
-      best = member;
-      bestDistance = distance;
-    }
-  }
+  if (!best) best = pickTarget(candidates_, position_, opposing, none);
   if (best) takeTarget(*best, kPickedTarget);
 }
 

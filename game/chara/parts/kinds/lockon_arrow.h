@@ -78,7 +78,6 @@ private:
   // The spin, then the world matrix of the angles, scale, position and
   // offset.
   void placeModel(float dt);
-  float distanceSq(const ActorBase& actor) const;
 
   AnimatedModel* model_ = nullptr;
   ovn::math::Vector4 position_;
