@@ -337,6 +337,7 @@ protected:
     cameras_->setViewEyeAndTarget(Vector4{2.0f, 4.0f, -8.0f, 0.0f}, Vector4{0.0f, 1.0f, 3.0f, 0.0f}, 0);
     player_->setPosition(Vector4{});
     other_->setPosition(Vector4{0.0f, 0.0f, 3.0f, 0.0f});
+    player_->registerStates();  // its own camera unit "HERO"
   }
   // The distance from the camera's target to its eye, its height taken off.
   float cameraDistance(std::int32_t mode) const {
@@ -381,12 +382,24 @@ TEST_F(RushStagingTest, TheRushCameraTakesTheViewAndGivesItBackAtTheEnd) {
   EXPECT_NEAR(player_->getPosition().z, 3.0f - 1.7f, 1e-5f);
   EXPECT_NEAR(player_->getRotation().y, 0.0f, 1e-6f);
   EXPECT_TRUE(player_->hasActorFlag(Hero::kInvincibleMark));
-  // The lost bout's final motion reported: the view goes back.
-  for (int frames = 0; frames < 40 && manager_->getState() != RushManager::kIdle; ++frames) {
+  // The bout is lost: as the final bout starts the view goes back, the
+  // player's own camera taking the rush camera's eye and target.
+  const CameraUnitPtr& own = player_->getOwnCameraUnit();
+  ASSERT_TRUE(own);
+  Vector4 rushEye;
+  Vector4 rushTarget;
+  for (int frames = 0; frames < 40 && isCameraUnitActive(camera); ++frames) {
+    rushEye = getCameraUnitEye(camera);
+    rushTarget = getCameraUnitTarget(camera);
     frame(0.1f);
-    if (manager_->getState() == RushManager::kBoutJudged) motionDone(player_, manager_->isFinishing() ? 1 : 0);
+    if (manager_->getState() == RushManager::kBoutJudged) motionDone(player_, 0);
   }
   EXPECT_FALSE(isCameraUnitActive(camera));
+  EXPECT_TRUE(manager_->isFinishing());
+  const Vector4 eye = getCameraUnitEye(own);
+  EXPECT_EQ(eye.x, rushEye.x);
+  EXPECT_EQ(eye.z, rushEye.z);
+  EXPECT_EQ(getCameraUnitTarget(own).z, rushTarget.z);
 }
 
 // Around the pair four spots (22.5 to 157.5 degrees off the line between
