@@ -8,6 +8,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/voice_data_db.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/action_part_task.h"
@@ -94,6 +95,14 @@ void playVoice(const char* name) {
   if (name && stream) stream->playVoiceWithPriority(name, kVoicePriority, 0.0f, 0);
 }
 
+// A respawn countdown ends at once.
+void endRespawnWait(Hero& hero) {
+  StateBase* respawn = hero.findState(hero::State_Respawn::kId);
+  if (auto* work = respawn ? static_cast<hero::State_Respawn::Work*>(respawn->getWork()) : nullptr) {
+    work->respawnTime = 0.0f;
+  }
+}
+
 }  // namespace
 
 Reijyu::Reijyu(Hero* owner) : TaskBase(owner, kTag, 0, 0), owner_(owner) {
@@ -113,7 +122,9 @@ bool Reijyu::canOpen() const {
 
 void Reijyu::open(std::int32_t kind) {
   Hero* owner = hero();
-  if (!owner || (closing_ && kind == kOpenWarp) || menuState_ != kClosed ||
+  // The holds from outside (message 180094, a rush) keep every way in shut,
+  // the down state's asking included.
+  if (!owner || (closing_ && kind == kOpenWarp) || menuState_ != kClosed || (lockBits_ & (kLockMessage | kLockRush)) ||
       (owner->getFlags5() & Hero::kWarpSequence) || fadeBusy()) {
     return;
   }
@@ -304,7 +315,10 @@ void Reijyu::update(float dt) {
     case kRecover:
       if (menu_) menu_->setRemaining(spellsLeft_ - 1);
       if (online()) {
-        if (owner->getActionMode() == kActionRespawn) useStrokes(1);
+        if (owner->getActionMode() == kActionRespawn) {
+          endRespawnWait(*owner);
+          useStrokes(1);
+        }
       } else {
         postSpell(kCodeRestoreSpell, 0, *owner);
       }
@@ -312,6 +326,7 @@ void Reijyu::update(float dt) {
       break;
     case kRestoreAll:
       if (menu_) menu_->setRemaining(0);
+      if (online() && owner->getActionMode() == kActionRespawn) endRespawnWait(*owner);
       postSpell(kCodeRestoreSpell, 1, *owner);
       close();
       break;

@@ -78,7 +78,8 @@ public:
   void postExecute(float dt) override { update(dt); }
   void postExecutePaused(float dt) override { update(dt); }
 
-  // Tries to open the menu (kOpenDown or kOpenWarp).
+  // Tries to open the menu (kOpenDown or kOpenWarp); never while message
+  // 180094 or a rush holds it.
   void open(std::int32_t kind);
   // Closes whichever menu is up.
   void close();

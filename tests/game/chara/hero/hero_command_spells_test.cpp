@@ -3,6 +3,7 @@
 // ignored while one is pending, and the warp state that pays a command
 // spell's warp only when it arrived.
 #include "engine/core/name_id.h"
+#include "game/chara/hero/state/hero_down_states.h"
 #include "game/chara/hero/state/hero_event_states.h"
 #include "game/hud/d2a_reiju_menu.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -135,6 +136,39 @@ TEST_F(HeroCommandSpellsTest, ADefeatClosesTheMenuUntilARestore) {
   EXPECT_TRUE(reijyu_->getMenu()->isClosed());
   hero_->applyRestoreSpell(0);
   EXPECT_FALSE(reijyu_->isClosing());
+}
+
+TEST_F(HeroCommandSpellsTest, ARestoreRevivesADownHeroWhichGetsUpFree) {
+  hero_->onDefeat(0);
+  hero_->changeState(hero::State_DOWN::kId, false, 0);
+  reijyu_->setLockBits(Reijyu::kLockDown);
+  hero_->applyRestoreSpell(0);
+  EXPECT_EQ(hero_->getCurrentStateId(), hero::State_GETUP::kId);
+  EXPECT_FALSE(hero_->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_FALSE(reijyu_->isClosing());
+  EXPECT_EQ(hero_->getFlags4() & Hero::kBusy, 0u);  // not left held
+  EXPECT_EQ(reijyu_->getLockBits() & Reijyu::kLockDown, 0);
+  EXPECT_EQ(reijyu_->getSpellsLeft(), 2);
+  deliver();
+  EXPECT_EQ(postedOf(4).size(), 1u);  // the resume
+}
+
+TEST_F(HeroCommandSpellsTest, AHeroWithoutStrokesOrWithLockedSpellsIsNotOfferedThem) {
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "no strokes");
+    TearDown();
+    SetUp();
+    if (locked) {
+      reijyu_->setLockBits(Reijyu::kLockMessage);
+    } else {
+      reijyu_->useStrokes(3);
+    }
+    hero_->onDefeat(0);
+    hero_->changeState(hero::State_DOWN::kId, false, 0);
+    // Past the first ask and several of the later ones.
+    for (int i = 0; i < 30; ++i) hero_->getCurrentState()->update(0.1f);
+    EXPECT_EQ(reijyu_->getMenu()->openCount(), 0);
+  }
 }
 
 // The stage's warp handling: a gadget manager that runs the warp fade.
