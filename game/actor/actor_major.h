@@ -298,6 +298,10 @@ public:
   // Set while the last route search of the steering found no way to the
   // goal (the steering then heads straight for it).
   bool isPathStepBlocked() const { return pathStepBlocked_ != 0; }
+  // Set (to 1) by the character's own hit handling when one of its attacks
+  // landed on the target its deciding controller is after.
+  void markLandedHit() { landedHitMark_ = 1; }
+  bool hasLandedHit() const { return landedHitMark_ != 0; }
   // The float spin about the roll.
   void startSpin();
   void stepSpin(float dt);
@@ -473,6 +477,7 @@ protected:
   ovn::math::Vector4 catcherRotation_;
   std::uint8_t caught_ = 0;
   ovn::SimpleVector<CaughtActor> caughtActors_;
+  std::uint8_t landedHitMark_ = 0;
   float countdown_ = 0.0f;
   MdlEnemyHP* hpBar_ = nullptr;
   char jobTextKey_[64] = {};

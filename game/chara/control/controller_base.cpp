@@ -84,6 +84,10 @@ float ControllerBase::getLookInput(ovn::math::Vector4& out) {
 
 bool ControllerBase::isLookStarted() const { return false; }
 std::int32_t ControllerBase::getPadIndex() const { return 0; }
+const ovn::WeakHandle& ControllerBase::getTarget() const {
+  static const ovn::WeakHandle none;
+  return none;
+}
 
 void ControllerBase::update(float dt) {
   if (startState_ == kStartingUp) {

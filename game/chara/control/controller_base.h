@@ -212,6 +212,9 @@ public:
   virtual float getLookInput(ovn::math::Vector4& out);
   virtual bool isLookStarted() const;
   virtual std::int32_t getPadIndex() const;
+  // The actor the controller is after; an empty handle for controllers
+  // that keep no target (only the hero AI keeps one).
+  virtual const ovn::WeakHandle& getTarget() const;
 
   // ---- Driver ------------------------------------------------------------------
   // Once per running frame, from the actor's update: while starting up, the

@@ -77,6 +77,7 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero_action_table.h"
 #include "game/chara/hero/hero_voice_player.h"
+#include "game/chara/hero/move_parameters.h"
 #include "game/chara/hero/rush_pair.h"
 #include "game/chara/status/charm_skill_effect.h"
 #include "game/chara/status/hero_status.h"
@@ -240,9 +241,8 @@ public:
   HeroStatus& getHeroStatus() { return status_; }
   const HeroStatus& getHeroStatus() const { return status_; }
   StatusEffectBlock* getStatusEffectBlock() override { return statusEffects_; }
-  // One of the hero's status-effect slots ended; nothing for the hero
-  // itself.
-  void onStatusEffectEnded(std::int32_t /*slot*/) override {}
+  // One of the hero's status-effect slots ended: its status-effect change.
+  void onStatusEffectEnded(std::int32_t slot) override { onStatusEffectChanged(slot); }
 
   // ---- HeroStatusEffectOwner (hero_status_hooks.cpp) ------------------------------------------
   std::int32_t statusEffectKind() const override { return getCharaId(); }
@@ -611,6 +611,8 @@ public:
   // The factor on the game gravity (GRAVITY_RATE; 1.0 after a list stops).
   void setGravityScale(float scale) { gravityScale_ = scale; }
   float getGravityScale() const { return gravityScale_; }
+  // The movement values kept for the actor framework (the hero reads none).
+  const MoveParameters& getMoveParameters() const { return moveParameters_; }
   float getGravity() const override { return gravity_; }
   std::int32_t getJumpCount() const { return jumpCount_; }
   std::int32_t getJumpKind() const { return jumpKind_; }
@@ -1426,6 +1428,9 @@ public:
   // Releasing an empty aim does nothing.
   void releaseAimTarget() { aimTarget_.release(); }
   std::int32_t getAimPart() const { return aimPart_; }
+  // A copy of the current controller's target handle; empty without a
+  // controller or a target.
+  ovn::WeakHandle copyControllerTarget() const;
   // The charm skills of the second command field; with the menu button held
   // the command-spell menu opens instead when it can.
   void useCharmSkillByCommand(std::uint32_t flags);
@@ -1542,9 +1547,7 @@ public:
                   float rate) override;
   void stopEyeLook(float speed) override { faceAnimator_.stopLooking(speed); }
   const FaceControl& getFace() const { return faceAnimator_; }
-  // A status-effect change reaches onStatusEffectChanged (nothing for the
-  // hero itself).
-  void forwardStatusChange(std::int32_t slot) { onStatusEffectChanged(slot); }
+  // A status-effect change (a slot ended); nothing for the hero itself.
   virtual void onStatusEffectChanged(std::int32_t /*slot*/) {}
   // The record an event leaves with the hero (kept, not read yet).
   struct EventRecord {
@@ -1723,6 +1726,9 @@ public:
   void fillSpecialGauge();
   bool hasForcedSpecialAttack() const;
   bool isDefeatedAndDown() const;
+  // Takes from's values except the twelve timed modifiers, which stay as
+  // they are; the status stays this hero's.
+  void copyStatusKeepModifiers(const HeroStatus& from) { status_.copyStatusRecord(from, true); }
   bool isInFieldTransition() const;
   bool isActiveAndLive() const;
   void clearEndFlags();
@@ -2228,6 +2234,7 @@ private:
   float gravityBlendElapsed_ = 0.0f;
   float gravityFrom_ = 0.0f;
   float gravityScale_ = 1.0f;
+  MoveParameters moveParameters_;
   ovn::math::Vector4 moveDelta_;
   ovn::math::Vector4 velocity_;
   ovn::math::Vector4 upVector_{0.0f, 1.0f, 0.0f, 0.0f};

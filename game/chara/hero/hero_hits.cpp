@@ -4,6 +4,7 @@
 
 #include "engine/app/message/message_send.h"
 #include "game/camera/camera_handles.h"
+#include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/hero/hero.h"
@@ -43,6 +44,11 @@ std::int32_t reactionKind(std::uint32_t reactionId) {
 
 }  // namespace
 
+ovn::WeakHandle Hero::copyControllerTarget() const {
+  const ControllerBase* controller = getController();
+  return controller ? controller->getTarget() : ovn::WeakHandle{};
+}
+
 bool Hero::onHit(const DamageInfo& damage, HitResult& result) { return onAttackHit(damage, result.flags); }
 
 void Hero::closeHitFlag() {
@@ -65,6 +71,11 @@ bool Hero::onAttackHit(const DamageInfo& damage, std::uint16_t flags) {
       if (damage.attackFlags & 0x100) hitClass |= 0x20;
       registerHit(target, damage.reactionId, false, hitClass, 0);
       if (!(flags & kAttackNoCount)) countHit(damage.attackFlags);
+    }
+    const ControllerBase* controller = getController();
+    if (target && controller && controller->isAutonomous()) {
+      const ovn::WeakHandle aim = copyControllerTarget();
+      if (aim.isAlive() && aim.get<ActorBase>() == target) markLandedHit();
     }
   } else if (flags & kAttackCountOnly) {
     countHit(damage.attackFlags);

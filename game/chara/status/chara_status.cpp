@@ -142,4 +142,23 @@ void CharaStatus::putAilment(std::int32_t k, const StatusAilment& ailment) {
   ailments_[k].active = ailment.remaining >= 0.0f ? 1 : 0;
 }
 
+void CharaStatus::copyStatusRecord(const CharaStatus& from, bool keepModifiers) {
+  flags_ = from.flags_;
+  level_ = from.level_;
+  hp_ = from.hp_;
+  maxHp_ = from.maxHp_;
+  attackBase_ = from.attackBase_;
+  defenceBase_ = from.defenceBase_;
+  holdAtOne_ = from.holdAtOne_;
+  attackSeal_ = from.attackSeal_;
+  protection_ = from.protection_;
+  aiModeValue_ = from.aiModeValue_;
+  aiHold_[0] = from.aiHold_[0];
+  aiHold_[1] = from.aiHold_[1];
+  aiSpecial_ = from.aiSpecial_;
+  if (!keepModifiers) {
+    for (std::int32_t k = 0; k < kAilmentCount; ++k) ailments_[k] = from.ailments_[k];
+  }
+}
+
 }  // namespace vask

@@ -173,6 +173,9 @@ public:
   bool getAilment(std::int32_t k, StatusAilment* out) const;
   // Stores a copy at k, active := remaining >= 0; k outside 0 to 11 ignored.
   void putAilment(std::int32_t k, const StatusAilment& ailment);
+  // Takes from's values, the twelve ailment records included unless
+  // keepModifiers is set; the owner stays this status's.
+  void copyStatusRecord(const CharaStatus& from, bool keepModifiers = false);
   const StatusAilment& ailment(std::int32_t k) const { return ailments_[valid(k) ? k : 0]; }
   // The switch of ailment k alone (a copy of a peer's character shows what
   // the peer reports); k outside 1 to 11 ignored.

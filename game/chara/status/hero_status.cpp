@@ -216,6 +216,27 @@ std::int32_t HeroStatus::applyDamage(float amount, std::uint32_t hitFlags) {
 
 // ---- Level and experience ------------------------------------------------------------------------
 
+void HeroStatus::copyStatusRecord(const HeroStatus& from, bool keepModifiers) {
+  CharaStatus::copyStatusRecord(from, keepModifiers);
+  defenceValue_ = from.defenceValue_;
+  attackValue_ = from.attackValue_;
+  exp_ = from.exp_;
+  points_ = from.points_;
+  pointPickups_ = from.pointPickups_;
+  for (std::int32_t i = 0; i < kGaugeCount; ++i) gauges_[i] = from.gauges_[i];
+  maxCombo_ = from.maxCombo_;
+  kills_ = from.kills_;
+  formKills_ = from.formKills_;
+  bondCounter_ = from.bondCounter_;
+  combo_ = from.combo_;
+  comboTimer_ = from.comboTimer_;
+  damageTaken_ = from.damageTaken_;
+  netKills_ = from.netKills_;
+  netDeaths_ = from.netDeaths_;
+  gauge3State_ = from.gauge3State_;
+  gauge3Delay_ = from.gauge3Delay_;
+}
+
 void HeroStatus::reinitialise(StatusOwner* owner) {
   flags_ = 0;
   owner_ = owner;

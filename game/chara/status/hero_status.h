@@ -145,6 +145,10 @@ public:
   // held; then the counters, the experience and the gauges are zeroed and
   // the maxima taken from the databases (100 each without the hero's).
   void reinitialise(StatusOwner* owner);
+  // The base values (CharaStatus::copyStatusRecord) and the hero's own:
+  // experience, points, gauges, combo, counters and the damage gauge's
+  // cycle. Both owners stay this status's.
+  void copyStatusRecord(const HeroStatus& from, bool keepModifiers = false);
   // The gauge maxima of the hero's data: drive common value 14, guard the
   // character's text-table row, ultimate common value 27, damage common
   // value 30; a missing or empty value keeps the maximum.

@@ -345,7 +345,7 @@ public:
   const ovn::math::Vector4& getDestination() const { return destination_; }
   std::int32_t getEvadeKind() const { return evadeKind_; }
   float getGuardChanceBonus() const { return guardChanceBonus_; }
-  const ovn::WeakHandle& getTarget() const { return target_; }
+  const ovn::WeakHandle& getTarget() const override { return target_; }
   void setTarget(const ovn::WeakHandle& target) { target_ = target; }
   float getThreatScore() const { return threatScore_; }
   std::uint32_t threatCount() const { return threats_.count(); }

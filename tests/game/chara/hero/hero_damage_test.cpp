@@ -428,6 +428,12 @@ TEST_F(HeroDamageTest, AKeptHitForgetsAnAttackerRemovedBeforeItIsApplied) {
   EXPECT_EQ(kept.attacker, nullptr);
   EXPECT_EQ(kept.shot, shot);
   EXPECT_EQ(kept.target, hero_);
+
+  // Applying lets the kept handles go: the shot is no longer held.
+  const std::int32_t held = shot->getSelfHandle().block()->weakHandleCount();
+  hero_->applyPendingDamage();
+  EXPECT_EQ(hero_->pendingHit().shot, nullptr);
+  EXPECT_EQ(shot->getSelfHandle().block()->weakHandleCount(), held - 1);
 }
 
 }  // namespace
