@@ -55,6 +55,14 @@ void MdlEnemyHP::setHp(float value) {
   hp_ = value;
 }
 
+void MdlEnemyHP::execute(float dt) {
+  if (showTime_ <= 0.0f) return;
+  showTime_ -= dt;
+  if (showTime_ > 0.0f) return;
+  showTime_ = 0.0f;
+  showMarked_ = false;
+}
+
 void MdlEnemyHP::showLockOnMarker() {
   displayFlags_ |= kLockOnMarker;
   ++markerShows_;

@@ -110,6 +110,17 @@ public:
   void setRushEnded(bool on) { rushEnded_ = on; }
   bool isRushEnded() const { return rushEnded_; }
 
+  // The timed show: the owner keeps the bar shown for a time, counted down
+  // by the bar's execute; the show mark goes when the time runs out. A
+  // pinned bar shows anyway: it takes the time but no mark.
+  void setShowTime(float seconds) { showTime_ = seconds; }
+  float getShowTime() const { return showTime_; }
+  void setShowMarked(bool on) { showMarked_ = on; }
+  bool isShowMarked() const { return showMarked_; }
+  void setPinned(bool on) { pinned_ = on; }
+  bool isPinned() const { return pinned_; }
+  void execute(float dt) override;
+
   // The squared display range: 2500 for mode 2, else 250000.
   static float displayRangeSq(std::int32_t mode) { return mode == 2 ? kNearRangeSq : kFarRangeSq; }
 
@@ -136,6 +147,9 @@ private:
   std::int32_t labelStyle_ = -1;
   ovn::SimpleStringWide caption_;
   bool rushEnded_ = false;
+  float showTime_ = 0.0f;
+  bool showMarked_ = false;
+  bool pinned_ = false;
 };
 
 }  // namespace vask

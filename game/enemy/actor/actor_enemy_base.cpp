@@ -34,6 +34,7 @@
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
 namespace {
@@ -44,10 +45,6 @@ Actor_EnemyBase::ControllerMaker controllerMaker = nullptr;
 // The culled step: the tuning value, and its default without the manager.
 constexpr std::int32_t kCulledStepValue = 44;
 constexpr float kDefaultCulledStep = 0.2f;
-
-// The parameter columns naming the lock-on parts.
-constexpr std::int32_t kFirstLockonColumn = 63;
-constexpr std::int32_t kLastLockonColumn = 66;
 
 // The raising gadgets: permanent records of data kind 4.
 constexpr std::int32_t kRaisingGadgetType = GadgetGroup::kTypeParmanent;
@@ -179,59 +176,59 @@ void Actor_EnemyBase::loadMinionParameters() {
   // Without a row there is nothing to read: the cells of row -1 are no row's
   // and the set-up has reported the enemy.
   if (!enemies || row < 0) return;
-  const ParamTable& table = enemies->getMinionParamTable();
+  const MinionParamColumns param = enemies->getMinionParams();
   auto toggle = [this](std::uint32_t bit, bool on) { on ? addFlags4(bit) : removeFlags4(bit); };
-  toggle(kColumn27Flag, table.getInt(27, row) != 0);
+  toggle(kColumn27Flag, param.column27Flag(row));
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
   const float maxHp = difficulty ? difficulty->scaledHp(charaId_, difficultyClassFlags_) : 0.0f;
   status_.setOwner(this);
   status_.setMaxHp(maxHp);
   status_.setHp(maxHp, CharaStatus::kHitRevive);
-  status_.paramColumn28_ = table.getInt(28, row);
-  moveSpeed_ = table.getFloat(8, row);
-  unitWalkSpeed_ = table.getFloat(9, row);
-  runSpeed_ = table.getFloat(10, row);
-  walkDistance_ = table.getFloat(11, row);
-  runDistance_ = table.getFloat(12, row);
-  turnSpeed_ = table.getFloat(13, row) * ovn::math::kTwoPi / 360.0f;
-  baseWalkSpeed_ = walkSpeed_ = table.getFloat(14, row);
-  hitWalkSpeed_ = table.getFloat(15, row);
-  knockbackScale_ = table.getFloat(16, row);
+  status_.paramColumn28_ = param.column28(row);
+  moveSpeed_ = param.moveSpeed(row);
+  unitWalkSpeed_ = param.unitWalkSpeed(row);
+  runSpeed_ = param.runSpeed(row);
+  walkDistance_ = param.walkDistance(row);
+  runDistance_ = param.runDistance(row);
+  turnSpeed_ = param.turnSpeed(row) * ovn::math::kTwoPi / 360.0f;
+  baseWalkSpeed_ = walkSpeed_ = param.walkSpeed(row);
+  hitWalkSpeed_ = param.hitWalkSpeed(row);
+  knockbackScale_ = param.knockbackScale(row);
   if (knockbackScale_ <= 0.0f) knockbackScale_ = 0.1f;
-  paramColumn17_ = table.getInt(17, row);
-  toggle(kColumn18Flag, table.getInt(18, row) != 0);
-  regenEnabled_ = table.getInt(24, row) != 0 ? 1 : 0;
-  regenDelay_ = table.getFloat(25, row);
+  paramColumn17_ = param.column17(row);
+  toggle(kColumn18Flag, param.column18Flag(row));
+  regenEnabled_ = param.regenEnabled(row) ? 1 : 0;
+  regenDelay_ = param.regenDelay(row);
   regenTimer_ = 0.0f;
-  regenRate_ = table.getFloat(26, row);
-  const std::int32_t group = table.getInt(20, row);
+  regenRate_ = param.regenRate(row);
+  const std::int32_t group = param.groupBehaviour(row);
   groupBehaviour_ = group >= 1 && group <= 6 ? group : 0;
   lastHitValue_ = -1.0f;
-  paramColumn21_ = table.getFloat(21, row);
-  paramColumn22_ = table.getFloat(22, row);
-  paramColumn23_ = table.getFloat(23, row);
+  paramColumn21_ = param.fallAccelerationA(row);
+  paramColumn22_ = param.fallAccelerationB(row);
+  paramColumn23_ = param.fallAccelerationC(row);
 
   const std::int32_t minionType = minionEquipmentKind(charaId_);
   noFlinchPushSpeed_ = 0.0f;
   counterWindow_ = -1.0f;
   counterRatio_ = -1.0f;
   if (minionType == 4) {
-    noFlinchPushSpeed_ = table.getFloat(68, row);
+    noFlinchPushSpeed_ = param.column68(row);
   } else if (minionType == 8 || minionType == 10) {
     // The column is kept as the running timer's start; the window keeps 0.
     counterWindow_ = 0.0f;
     const GameTask* game = GameTask::getInstance();
     const std::int32_t level = game ? game->getDifficulty() : 0;
-    counterRatio_ = level >= 0 && level <= 3 ? table.getFloat(69 + level, row) * 0.01f : -1.0f;
-    counterWindowTimer_ = table.getFloat(68, row);
+    counterRatio_ = level >= 0 && level <= 3 ? param.counterRatioPercent(row, level) * 0.01f : -1.0f;
+    counterWindowTimer_ = param.column68(row);
   }
-  kindParamA_ = minionType == 11 ? table.getFloat(91, row) : 0.0f;
-  kindParamB_ = minionType == 11 ? table.getFloat(92, row) : 0.0f;
+  kindParamA_ = minionType == 11 ? param.column91(row) : 0.0f;
+  kindParamB_ = minionType == 11 ? param.column92(row) : 0.0f;
   clearAttackCommands();
   clearLockonParts();
   locators_.clear();
-  for (std::int32_t column = kFirstLockonColumn; column <= kLastLockonColumn; ++column) {
-    const char* name = table.getString(column, row);
+  for (std::int32_t index = 0; index < MinionParamColumns::kLockonPartCount; ++index) {
+    const char* name = param.lockonPartName(row, index);
     if (!name || !*name) continue;
     auto* copy = static_cast<char*>(
         ovn::memory::allocateZeroed(1, kLockonPartNameCapacity, "Actor_EnemyBase::createLockonPart", 0));
@@ -283,20 +280,20 @@ void Actor_EnemyBase::runSetupStart(EnemyManager* enemies) {
     }
   }
   if (row >= 0) {
-    const ParamTable& table = enemies->getMinionParamTable();
-    if (const char* chr = enemies->getMinionChrFile(table.getInt(3, row))) {
+    const MinionParamColumns param = enemies->getMinionParams();
+    if (const char* chr = enemies->getMinionChrFile(param.modelRow(row))) {
       if (getModelCount() == 0) createModels(1, -1);
       setModelFile(chr, 0);
     }
-    setMotionCommandFile(enemies->getMinionMotionCmdFile(table.getInt(4, row)));
+    setMotionCommandFile(enemies->getMinionMotionCmdFile(param.motionCommandRow(row)));
     // The collision data the row names; the set-up waits for what it asks.
-    const char* damage = enemies->getMinionDamageCollisionFile(table.getInt(5, row));
-    const char* move = enemies->getMinionMoveCollisionFile(table.getInt(6, row));
+    const char* damage = enemies->getMinionDamageCollisionFile(param.damageCollisionRow(row));
+    const char* move = enemies->getMinionMoveCollisionFile(param.moveCollisionRow(row));
     damageCollisionId_ = damage && *damage ? ovn::crc32String(damage) : 0;
     moveCollisionId_ = move && *move ? ovn::crc32String(move) : 0;
     if (damageCollisionId_) enemies->requestCollisionData(damage);
     if (moveCollisionId_) enemies->requestCollisionData(move);
-    const char* effects = table.getString(7, row);
+    const char* effects = param.effectContainer(row);
     EffectPool* pool = EffectPool::getInstance();
     if (pool && effects && *effects) effectSetIds_.push(pool->addResident(effects, false));
   }
@@ -425,6 +422,13 @@ void Actor_EnemyBase::setCollisionEnabled(bool on) {
   collisionEnabled_ = on;
   setMoveCollisionEnabled(on);
   if (CharaDamageCollision* body = getDamageCollision()) body->setActive(on && !hasBehaviourFlag(kBehaviourNoHit));
+}
+
+void Actor_EnemyBase::setHpBarShowTime(float seconds) {
+  MdlEnemyHP* bar = getHpBar();
+  if (!bar) return;
+  bar->setShowTime(seconds);
+  if (!bar->isPinned()) bar->setShowMarked(true);
 }
 
 void Actor_EnemyBase::setFade(float value) {
@@ -693,7 +697,7 @@ void Actor_EnemyBase::reloadMotionCommands() {
   EnemyManager* enemies = EnemyManager::getInstance();
   const std::int32_t row = findParameterRow();
   if (!enemies || row < 0) return;
-  setMotionCommandFile(enemies->getMinionMotionCmdFile(enemies->getMinionParamTable().getInt(4, row)));
+  setMotionCommandFile(enemies->getMinionMotionCmdFile(enemies->getMinionParams().motionCommandRow(row)));
   noMotionCommands_ = motionCommandFileId_ == 0;
   if (!noMotionCommands_) enemies->requestMotionCommandSet(motionCommandFile_);
   loadMinionParameters();

@@ -322,6 +322,39 @@ public:
   static constexpr std::uint32_t kFreezeFirst = 0x20000;
   static constexpr std::uint32_t kFreezeSecond = 0x40000;
   static constexpr std::uint32_t kIndependent = 0x8;
+  // flags3: the removals the post-update carries out (quick: a hit on a
+  // corpse lying ready, always with the defeat effect; instant: a removal
+  // request, with the effect when asked) and the corpse-ready mark the
+  // update sets once the enemy has lain defeated for two seconds. leaveUnit
+  // clears them. The other flags3 bits an enemy carries: 0x1, 0x4, 0x8,
+  // 0x40, 0x80, 0x100, 0x4000, 0x80000, 0x200000, 0x800000, 0x4000000,
+  // 0x10000000, 0x20000000.
+  static constexpr std::uint32_t kQuickRemoval = 0x200;
+  static constexpr std::uint32_t kCorpseReady = 0x400;
+  static constexpr std::uint32_t kInstantRemoval = 0x800;
+  static constexpr std::uint32_t kRemovalWithEffect = 0x2000;
+  static constexpr std::uint32_t kRemovalFlags = kQuickRemoval | kCorpseReady | kInstantRemoval | kRemovalWithEffect;
+  void setQuickRemoval(bool on) { on ? addFlags3(kQuickRemoval) : removeFlags3(kQuickRemoval); }
+  bool isQuickRemoval() const { return (flags3_ & kQuickRemoval) != 0; }
+  void setCorpseReady(bool on) { on ? addFlags3(kCorpseReady) : removeFlags3(kCorpseReady); }
+  bool isCorpseReady() const { return (flags3_ & kCorpseReady) != 0; }
+  // The removal request without its network packet, and a later call
+  // replaces the earlier one's effect choice.
+  void setInstantRemoval(bool withEffect) {
+    addFlags3(kInstantRemoval);
+    withEffect ? addFlags3(kRemovalWithEffect) : removeFlags3(kRemovalWithEffect);
+  }
+  bool isInstantRemoval() const { return (flags3_ & kInstantRemoval) != 0; }
+  bool isRemovalWithEffect() const { return (flags3_ & kRemovalWithEffect) != 0; }
+  // The damage-collision hold is the no-hit flag: while set, the damage
+  // collision stays off whatever setCollisionEnabled is asked.
+  void setDamageCollisionHold(bool on) {
+    on ? addBehaviourFlags(kBehaviourNoHit) : clearBehaviourFlags(kBehaviourNoHit);
+  }
+  bool isDamageCollisionHeld() const { return hasBehaviourFlag(kBehaviourNoHit); }
+  // Keeps the HP bar shown for seconds and, unless the bar is pinned, marks
+  // it for showing; nothing without a bar.
+  void setHpBarShowTime(float seconds);
 
   std::int32_t getType() const override { return kTypeCode; }
   // The enemy states of enemy_states.h.

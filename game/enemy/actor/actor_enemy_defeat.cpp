@@ -251,7 +251,7 @@ void Actor_EnemyBase::leaveUnit(bool pool) {
   // The life-cycle marks go (the respawn and stay-in-place marks stay), and
   // with them the marks the pool and the requests gave it.
   lifeFlags_ &= kLifeKeptOnLeave;
-  removeFlags3(kSpawnedFlag | EnemyManager::kEnemyPlaced | EnemyManager::kEnemyUnitOption);
+  removeFlags3(kSpawnedFlag | kRemovalFlags | EnemyManager::kEnemyPlaced | EnemyManager::kEnemyUnitOption);
   setArea(-1, 0);
   status_.reset();
   setCollisionEnabled(false);

@@ -304,7 +304,7 @@ const char* EnemyManager::getMinionMoveCollisionFile(std::int32_t row) const {
 
 const char* EnemyManager::getChrFileOfKind(std::int32_t kind, std::int32_t level) const {
   const std::int32_t row = minionParamTable_.findRow(minionEquipmentKind(kind), level);
-  return row < 0 ? nullptr : getMinionChrFile(minionParamTable_.getInt(3, row));
+  return row < 0 ? nullptr : getMinionChrFile(getMinionParams().modelRow(row));
 }
 
 EqsParam& EnemyManager::getEqsParam(EqsParam& out, std::int32_t row) const {

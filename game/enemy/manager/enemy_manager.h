@@ -49,6 +49,7 @@
 #include "game/database/minion_param.h"
 #include "game/enemy/manager/enemy_quad_tree.h"
 #include "game/enemy/manager/enemy_unit_param.h"
+#include "game/enemy/manager/minion_param_columns.h"
 #include "game/enemy/manager/tower_ai_control.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 
@@ -104,6 +105,7 @@ public:
   EnemyUnitParam& getUnitParam() { return unitParam_; }
   const ovn::DbBinaryFile& getMinionFile(MinionFile which) const { return minionFiles_[which]; }
   const ParamTable& getMinionParamTable() const { return minionParamTable_; }
+  MinionParamColumns getMinionParams() const { return MinionParamColumns(minionParamTable_); }
   const ParamTable& getAttackCommandTable() const { return attackCommandTable_; }
   const ParamTable& getLimitsTable() const { return limitsTable_; }
   // The file name of a row of the model file's tables; null without the
@@ -285,6 +287,13 @@ public:
   std::int32_t getSpawnCount() const { return spawnCount_; }
   void countEnemyDefeat() { ++enemyDefeatCount_; }
   std::int32_t getEnemyDefeatCount() const { return enemyDefeatCount_; }
+  // A running total beside the counters (0 at construction), held within
+  // the 32-bit range.
+  void addToRunningTotal(std::int32_t value) {
+    const std::int64_t total = std::int64_t{runningTotal_} + value;
+    runningTotal_ = static_cast<std::int32_t>(total > INT32_MAX ? INT32_MAX : (total < INT32_MIN ? INT32_MIN : total));
+  }
+  std::int32_t getRunningTotal() const { return runningTotal_; }
   void countDefeat(std::int32_t kind);
   std::int32_t getDefeatCount(std::int32_t kind) const;
   // While set (and no event of trigger kind 0 plays) a defeated enemy's
@@ -631,6 +640,7 @@ private:
   std::uint8_t eventEffect_ = 0;
   std::int32_t spawnCount_ = 0;
   std::int32_t enemyDefeatCount_ = 0;
+  std::int32_t runningTotal_ = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> defeatsByKind_;
   std::vector<ActorBase*> heroPool_;
 

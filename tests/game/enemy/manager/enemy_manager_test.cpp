@@ -229,6 +229,20 @@ TEST_F(EnemyManagerTest, ReservedPointsBlockWithinTheTuningRadius) {
   EnemyManager::destroy();
 }
 
+TEST_F(EnemyManagerTest, TheRunningTotalAddsUpAndStaysWithinItsRange) {
+  EnemyManager* manager = EnemyManager::create(root_);
+  EXPECT_EQ(manager->getRunningTotal(), 0);
+  manager->addToRunningTotal(5);
+  manager->addToRunningTotal(-2);
+  EXPECT_EQ(manager->getRunningTotal(), 3);
+  manager->addToRunningTotal(INT32_MAX);
+  EXPECT_EQ(manager->getRunningTotal(), INT32_MAX);
+  manager->addToRunningTotal(INT32_MIN);
+  manager->addToRunningTotal(INT32_MIN);
+  EXPECT_EQ(manager->getRunningTotal(), INT32_MIN);
+  EnemyManager::destroy();
+}
+
 class EnemyEffectTest : public test::ActorFixture, protected EffectPoolFixture {
 protected:
   void SetUp() override {

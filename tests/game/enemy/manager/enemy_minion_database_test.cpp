@@ -356,5 +356,100 @@ TEST_F(EnemyMinionDatabaseTest, FreeEnemyIsTakenByItsModel) {
   EXPECT_EQ(manager->getFreeCount(501), 1);
 }
 
+// Each MINION_PARAM getter reads its own column: a row whose integer
+// columns hold 1000 + column, float columns column + 0.5 and text columns
+// "c<column>", so a getter on a neighbouring column or of the wrong type
+// shows.
+TEST_F(EnemyMinionDatabaseTest, EachParameterGetterReadsItsOwnColumn) {
+  addFiles({EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile]});
+  constexpr int kColumns = 109;
+  std::vector<KeyedCell> row;
+  std::vector<std::string> names;
+  for (int c = 0; c < kColumns; ++c) {
+    names.push_back("c" + std::to_string(c));
+    const bool text = c == 7 || (c >= 63 && c <= 66);
+    const bool integer = c <= 6 || c == 17 || c == 18 || c == 20 || c == 24 || (c >= 27 && c <= 30) || c == 60 ||
+                         c == 61 || c == 87 || c >= 93;
+    row.push_back(text ? s("c" + std::to_string(c)) : integer ? i(1000 + c) : f(static_cast<float>(c) + 0.5f));
+  }
+  row[0] = i(1);
+  row[1] = i(7);
+  addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
+          {dbCellTable("MINION_PARAM", names, {std::vector<KeyedCell>(kColumns, i(0)), row})});
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  const std::int32_t r = manager->getMinionParamTable().findRow(1, 7);
+  ASSERT_EQ(r, 1);
+  const MinionParamColumns p = manager->getMinionParams();
+  auto d = [](auto value) { return static_cast<double>(value); };
+  const struct {
+    const char* getter;
+    double value;
+    double expected;
+  } cases[] = {
+      {"minionType", d(p.minionType(r)), 1},
+      {"level", d(p.level(r)), 7},
+      {"modelRow", d(p.modelRow(r)), 1003},
+      {"motionCommandRow", d(p.motionCommandRow(r)), 1004},
+      {"damageCollisionRow", d(p.damageCollisionRow(r)), 1005},
+      {"moveCollisionRow", d(p.moveCollisionRow(r)), 1006},
+      {"moveSpeed", d(p.moveSpeed(r)), 8.5},
+      {"unitWalkSpeed", d(p.unitWalkSpeed(r)), 9.5},
+      {"runSpeed", d(p.runSpeed(r)), 10.5},
+      {"walkDistance", d(p.walkDistance(r)), 11.5},
+      {"runDistance", d(p.runDistance(r)), 12.5},
+      {"turnSpeed", d(p.turnSpeed(r)), 13.5},
+      {"walkSpeed", d(p.walkSpeed(r)), 14.5},
+      {"hitWalkSpeed", d(p.hitWalkSpeed(r)), 15.5},
+      {"knockbackScale", d(p.knockbackScale(r)), 16.5},
+      {"column17", d(p.column17(r)), 1017},
+      {"column18Flag", d(p.column18Flag(r)), 1},
+      {"groupBehaviour", d(p.groupBehaviour(r)), 1020},
+      {"fallAccelerationA", d(p.fallAccelerationA(r)), 21.5},
+      {"fallAccelerationB", d(p.fallAccelerationB(r)), 22.5},
+      {"fallAccelerationC", d(p.fallAccelerationC(r)), 23.5},
+      {"regenEnabled", d(p.regenEnabled(r)), 1},
+      {"regenDelay", d(p.regenDelay(r)), 25.5},
+      {"regenRate", d(p.regenRate(r)), 26.5},
+      {"column27Flag", d(p.column27Flag(r)), 1},
+      {"column28", d(p.column28(r)), 1028},
+      {"unitColumn29", d(p.unitColumn29(r)), 1029},
+      {"unitColumn30", d(p.unitColumn30(r)), 1030},
+      {"memberAttackGap 2", d(p.memberAttackGap(r, 2)), 43.5},
+      {"attackIntervalMin 0", d(p.attackIntervalMin(r, 0)), 32.5},
+      {"attackIntervalMax 3", d(p.attackIntervalMax(r, 3)), 51.5},
+      {"attackDurationMin 1", d(p.attackDurationMin(r, 1)), 40.5},
+      {"attackDurationMax 1", d(p.attackDurationMax(r, 1)), 41.5},
+      {"attackBudget 3 (whole)", d(p.attackBudget(r, 3)), 54},
+      {"attackIntervalMin 4", d(p.attackIntervalMin(r, 4)), 0},
+      {"keepRange", d(p.keepRange(r)), 55.5},
+      {"engageRange", d(p.engageRange(r)), 56.5},
+      {"spawnScatter", d(p.spawnScatter(r)), 57.5},
+      {"aiPattern", d(p.aiPattern(r)), 1060},
+      {"respawnCount", d(p.respawnCount(r)), 1061},
+      {"respawnDelay", d(p.respawnDelay(r)), 62.5},
+      {"column68", d(p.column68(r)), 68.5},
+      {"counterRatioPercent 3", d(p.counterRatioPercent(r, 3)), 72.5},
+      {"counterRatioPercent -1", d(p.counterRatioPercent(r, -1)), 0},
+      {"kindFloat 22", d(p.kindFloat(r, 22)), 90.5},
+      {"kindInt 19", d(p.kindInt(r, 19)), 1087},
+      {"kindFloat 23", d(p.kindFloat(r, 23)), 0},
+      {"column91", d(p.column91(r)), 91.5},
+      {"column92", d(p.column92(r)), 92.5},
+      {"colour set 0 A red", d(p.colourChannel(r, 0, 0, 0)), 1093},
+      {"colour set 0 B blue", d(p.colourChannel(r, 0, 1, 2)), 1099},
+      {"colour set 1 B alpha", d(p.colourChannel(r, 1, 1, 3)), 1108},
+      {"colour set 2", d(p.colourChannel(r, 2, 0, 0)), 0},
+      {"colour channel 4", d(p.colourChannel(r, 0, 0, 4)), 0},
+      {"no row", d(p.moveSpeed(-1)), 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.getter;
+  EXPECT_STREQ(p.effectContainer(r), "c7");
+  EXPECT_STREQ(p.lockonPartName(r, 0), "c63");
+  EXPECT_STREQ(p.lockonPartName(r, 3), "c66");
+  EXPECT_EQ(p.lockonPartName(r, 4), nullptr);
+  EXPECT_EQ(p.lockonPartName(r, -1), nullptr);
+}
+
 }  // namespace
 }  // namespace vask
