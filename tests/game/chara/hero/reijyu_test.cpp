@@ -12,6 +12,7 @@
 #include "engine/input/pad_buttons.h"
 #include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
+#include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
 #include "game/sound/sound_manager.h"
@@ -299,6 +300,24 @@ TEST_F(ReijyuTest, CancellingWhileDownAsksOfflineAndDeclinesAtOnceOnline) {
       EXPECT_EQ(reijyu_->getMenuState(), 3);
     }
   }
+}
+
+TEST_F(ReijyuTest, AnOnlineRecoveryEndsTheRespawnWaitForOneStroke) {
+  NetTask::create(&root_)->setSessionFlag(true);
+  hero_->setRespawnDelayKind(hero::State_Respawn::kImmediate);
+  hero_->changeState(hero::State_Respawn::kId, false, 0);
+  auto* work = static_cast<hero::State_Respawn::Work*>(hero_->getCurrentState()->getWork());
+  ASSERT_GT(work->respawnTime, 0.0f);
+  reijyu_->useStrokes(1);  // the recovery is the only option
+  reijyu_->open(Reijyu::kOpenWarp);
+  frames(2);
+  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  press(ovn::PAD_MENU_CIRCLE);
+  frames(3);
+  EXPECT_EQ(work->respawnTime, 0.0f);
+  EXPECT_EQ(reijyu_->getSpellsLeft(), 1);
+  deliver();
+  EXPECT_TRUE(postedOf(Reijyu::kCodeRestoreSpell).empty());  // online the hero is not told
 }
 
 TEST_F(ReijyuTest, CancellingTheMenuWithoutRecoveryDeclinesAtOnce) {
