@@ -107,6 +107,7 @@ public:
   const ParamTable& getMinionParamTable() const { return minionParamTable_; }
   MinionParamColumns getMinionParams() const { return MinionParamColumns(minionParamTable_); }
   const ParamTable& getAttackCommandTable() const { return attackCommandTable_; }
+  AttackCommandColumns getAttackCommandColumns() const { return AttackCommandColumns(attackCommandTable_); }
   const ParamTable& getLimitsTable() const { return limitsTable_; }
   // The file name of a row of the model file's tables; null without the
   // table, for row 0 (none) and outside 1 to the row count - 1.

@@ -1,11 +1,14 @@
 #pragma once
-// MinionParamColumns: the columns of the MINION_PARAM table by what they
-// hold. Each getter reads one fixed column of the row it is given, as the
-// column's type (0, 0.0 or null for a row or cell the table lacks). The
-// rows are those ParamTable::findRow gives for (minion type, level).
+// MinionParamColumns and AttackCommandColumns: the columns of the
+// MINION_PARAM and ATTACK_COMMANDS tables by what they hold. Each getter
+// reads one fixed column of the row it is given, as the column's type (0,
+// 0.0 or null for a row or cell the table lacks), with no conversion: the
+// readers scale percentages and check ranges. The rows are keyed by
+// (minion type, level).
 //
-// A view over the enemy manager's table (EnemyManager::getMinionParams):
-// it borrows the table and lives no longer than one reading.
+// Views over the enemy manager's tables (EnemyManager::getMinionParams,
+// getAttackCommandColumns): they borrow the table and live no longer than
+// one reading.
 //
 // Threads: the task tree's thread.
 
@@ -114,6 +117,60 @@ private:
     return difficulty >= 0 && difficulty <= 3 ? table_.getFloat(31 + difficulty * 6 + value, row) : 0.0f;
   }
 
+  const ParamTable& table_;
+};
+
+class AttackCommandColumns {
+public:
+  explicit AttackCommandColumns(const ParamTable& table) : table_(table) {}
+
+  // The row keys, and the list the command joins (true: the flying one).
+  std::int32_t minionType(std::int32_t row) const { return table_.getInt(0, row); }
+  std::int32_t level(std::int32_t row) const { return table_.getInt(1, row); }
+  bool flyingList(std::int32_t row) const { return table_.getInt(2, row) != 0; }
+  // The motion-command sequence the command plays.
+  const char* commandName(std::int32_t row) const { return table_.getString(3, row); }
+  float probabilityPercent(std::int32_t row) const { return table_.getFloat(4, row); }
+  float transProbabilityPercent(std::int32_t row) const { return table_.getFloat(5, row); }
+  float shortRangeMin(std::int32_t row) const { return table_.getFloat(6, row); }
+  float shortRangeMax(std::int32_t row) const { return table_.getFloat(7, row); }
+  float longRangeMin(std::int32_t row) const { return table_.getFloat(8, row); }
+  float longRangeMax(std::int32_t row) const { return table_.getFloat(9, row); }
+  bool checkAngle(std::int32_t row) const { return table_.getInt(10, row) != 0; }
+  float delayTimeMin(std::int32_t row) const { return table_.getFloat(11, row); }
+  float delayTimeMax(std::int32_t row) const { return table_.getFloat(12, row); }
+  bool forceCounter(std::int32_t row) const { return table_.getInt(13, row) != 0; }
+  // Radians, from the enemy's facing.
+  float blockAngleMin(std::int32_t row) const { return table_.getFloat(14, row); }
+  float blockAngleMax(std::int32_t row) const { return table_.getFloat(15, row); }
+  bool stopAttackAngleLimit(std::int32_t row) const { return table_.getInt(16, row) != 0; }
+  // Radians, from the enemy's spawn facing.
+  float stopAttackAngleMin(std::int32_t row) const { return table_.getFloat(17, row); }
+  float stopAttackAngleMax(std::int32_t row) const { return table_.getFloat(18, row); }
+  // A motion name, may be empty.
+  const char* lookTargetMotion(std::int32_t row) const { return table_.getString(19, row); }
+  float lookTargetRotRate(std::int32_t row) const { return table_.getFloat(20, row); }
+  float hpMinPercent(std::int32_t row) const { return table_.getFloat(21, row); }
+  float hpMaxPercent(std::int32_t row) const { return table_.getFloat(22, row); }
+  float shotValueA(std::int32_t row) const { return table_.getFloat(23, row); }
+  float shotValueB(std::int32_t row) const { return table_.getFloat(24, row); }
+  std::int32_t shotValueC(std::int32_t row) const { return table_.getInt(25, row); }
+  std::int32_t shotValueD(std::int32_t row) const { return table_.getInt(26, row); }
+  // 1 to 7; other values: a plain command without parameters.
+  std::int32_t kind(std::int32_t row) const { return table_.getInt(27, row); }
+  // The kind's parameters (which name each carries depends on the kind).
+  std::int32_t intParam28(std::int32_t row) const { return table_.getInt(28, row); }
+  std::int32_t intParam29(std::int32_t row) const { return table_.getInt(29, row); }
+  float floatParam31(std::int32_t row) const { return table_.getFloat(31, row); }
+  float floatParam32(std::int32_t row) const { return table_.getFloat(32, row); }
+  // The charge's loop and end motions, and the follow-up commands 2 to 4.
+  const char* loopMotion(std::int32_t row) const { return table_.getString(34, row); }
+  const char* endMotion(std::int32_t row) const { return table_.getString(35, row); }
+  const char* command2(std::int32_t row) const { return table_.getString(36, row); }
+  const char* command3(std::int32_t row) const { return table_.getString(37, row); }
+  const char* command4(std::int32_t row) const { return table_.getString(38, row); }
+
+private:
   const ParamTable& table_;
 };
 

@@ -451,5 +451,74 @@ TEST_F(EnemyMinionDatabaseTest, EachParameterGetterReadsItsOwnColumn) {
   EXPECT_EQ(p.lockonPartName(r, -1), nullptr);
 }
 
+// The same for the attack commands' columns.
+TEST_F(EnemyMinionDatabaseTest, EachAttackCommandGetterReadsItsOwnColumn) {
+  addFiles({EnemyManager::kMinionFilePaths[EnemyManager::kAttackCommandFile]});
+  constexpr int kColumns = 39;
+  std::vector<KeyedCell> row;
+  std::vector<std::string> names;
+  for (int c = 0; c < kColumns; ++c) {
+    names.push_back("c" + std::to_string(c));
+    const bool text = c == 3 || c == 19 || c >= 34;
+    const bool integer = c <= 2 || c == 10 || c == 13 || c == 16 || (c >= 25 && c <= 29);
+    row.push_back(text ? s("c" + std::to_string(c)) : integer ? i(1000 + c) : f(static_cast<float>(c) + 0.5f));
+  }
+  addFile(EnemyManager::kMinionFilePaths[EnemyManager::kAttackCommandFile],
+          {dbCellTable("ATTACK_COMMANDS", names, {row})});
+  EnemyManager* manager = EnemyManager::create(root_);
+  settle(*manager);
+  const AttackCommandColumns a = manager->getAttackCommandColumns();
+  auto d = [](auto value) { return static_cast<double>(value); };
+  const struct {
+    const char* getter;
+    double value;
+    double expected;
+  } cases[] = {
+      {"minionType", d(a.minionType(0)), 1000},
+      {"level", d(a.level(0)), 1001},
+      {"flyingList", d(a.flyingList(0)), 1},
+      {"probabilityPercent", d(a.probabilityPercent(0)), 4.5},
+      {"transProbabilityPercent", d(a.transProbabilityPercent(0)), 5.5},
+      {"shortRangeMin", d(a.shortRangeMin(0)), 6.5},
+      {"shortRangeMax", d(a.shortRangeMax(0)), 7.5},
+      {"longRangeMin", d(a.longRangeMin(0)), 8.5},
+      {"longRangeMax", d(a.longRangeMax(0)), 9.5},
+      {"checkAngle", d(a.checkAngle(0)), 1},
+      {"delayTimeMin", d(a.delayTimeMin(0)), 11.5},
+      {"delayTimeMax", d(a.delayTimeMax(0)), 12.5},
+      {"forceCounter", d(a.forceCounter(0)), 1},
+      {"blockAngleMin", d(a.blockAngleMin(0)), 14.5},
+      {"blockAngleMax", d(a.blockAngleMax(0)), 15.5},
+      {"stopAttackAngleLimit", d(a.stopAttackAngleLimit(0)), 1},
+      {"stopAttackAngleMin", d(a.stopAttackAngleMin(0)), 17.5},
+      {"stopAttackAngleMax", d(a.stopAttackAngleMax(0)), 18.5},
+      {"lookTargetRotRate", d(a.lookTargetRotRate(0)), 20.5},
+      {"hpMinPercent", d(a.hpMinPercent(0)), 21.5},
+      {"hpMaxPercent", d(a.hpMaxPercent(0)), 22.5},
+      {"shotValueA", d(a.shotValueA(0)), 23.5},
+      {"shotValueB", d(a.shotValueB(0)), 24.5},
+      {"shotValueC", d(a.shotValueC(0)), 1025},
+      {"shotValueD", d(a.shotValueD(0)), 1026},
+      {"kind", d(a.kind(0)), 1027},
+      {"intParam28", d(a.intParam28(0)), 1028},
+      {"intParam29", d(a.intParam29(0)), 1029},
+      {"floatParam31", d(a.floatParam31(0)), 31.5},
+      {"floatParam32", d(a.floatParam32(0)), 32.5},
+      {"no row", d(a.shortRangeMin(1)), 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.getter;
+  const struct {
+    const char* getter;
+    const char* value;
+    const char* expected;
+  } texts[] = {
+      {"commandName", a.commandName(0), "c3"}, {"lookTargetMotion", a.lookTargetMotion(0), "c19"},
+      {"loopMotion", a.loopMotion(0), "c34"},   {"endMotion", a.endMotion(0), "c35"},
+      {"command2", a.command2(0), "c36"},       {"command3", a.command3(0), "c37"},
+      {"command4", a.command4(0), "c38"},
+  };
+  for (const auto& t : texts) EXPECT_STREQ(t.value, t.expected) << t.getter;
+}
+
 }  // namespace
 }  // namespace vask
