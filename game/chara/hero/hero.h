@@ -1941,6 +1941,10 @@ public:
   std::uint32_t getMimicTarget() const { return mimicTarget_; }
   ActorBase* getMimicSource() const { return mimicSource_.isAlive() ? mimicSource_.get<ActorBase>() : nullptr; }
   bool usesAltParameters() const { return usesAltParameters_ != 0; }
+  // The special counter the mimic states clear as they end.
+  std::int32_t getSpecialCounter() const { return specialCounter_; }
+  void setSpecialCounter(std::int32_t value) { specialCounter_ = value; }
+  void clearSpecialCounter() { specialCounter_ = 0; }
   // Changes model slot to kind's data (the model the hero takes on).
   void requestModelChange(std::int32_t kind, const ModelSetupRecord* data, std::int32_t slot, std::int32_t flags);
 
@@ -2375,6 +2379,7 @@ private:
   ovn::WeakHandle mimicSource_;
   std::uint32_t mimicTarget_ = 0;
   std::uint8_t usesAltParameters_ = 0;
+  std::int32_t specialCounter_ = 0;
   std::int32_t parameterForm_ = 0;
   std::int32_t overdriveRequest_ = 0;
   float overdriveLockTime_ = 0.0f;

@@ -124,6 +124,8 @@ void Hero::stepMimic(float /*dt*/) {
   // A hero standing in its base pose takes the form's base motion.
   const AnimatedModel* shown = getModel(-1);
   if (getActionMode() == kBaseMotionClass && shown && shown->getMotionId(0) < 1) playBaseMotion(nullptr);
+  // The restart the mimic state marked on layer 0 is spent.
+  if (AnimatedModel* model = getModel(-1)) model->layerChanges_[0] = 0;
   changeModelSlot(modelChangeSlot_, true, false);
   mimicStarted_ = 1;
   mimicStep_ = 0;

@@ -8,6 +8,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_state_common.h"
+#include "game/resource/animated_model.h"
 
 namespace vask::hero {
 namespace {
@@ -22,6 +23,8 @@ constexpr std::uint32_t kMovementMarks = Hero::kMoveWalking | Hero::kMoveVelocit
 // flags5: the special-input mark (the mimic's start request).
 constexpr std::uint32_t kSpecialInput = Hero::kMimicStartRequest;
 const Vector4 kTenth{0.1f, 0.1f, 0.1f, 0.0f};
+// The grown form draws in its own colours.
+constexpr float kFormColour = 1.0f;
 
 void playAt(Hero& hero, const char* name, std::uint32_t key) {
   EffectRequest request;
@@ -68,6 +71,7 @@ void exitCommon(Hero& hero) {
   hero.delegateHook();
   hero.removeActorFlags(Hero::kInvincibleMark);
   hero.stopScaleBlend();
+  hero.clearSpecialCounter();
 }
 
 }  // namespace
@@ -117,6 +121,8 @@ void State_Mimic::update(float dt) {
       if (timer_ < kChangeDelay) break;
       // The own model's added effects go before it is replaced.
       removeActorEffect(&hero_, kModelEffectKind, 0);
+      // Layer 0 counts as restarted: peers hear of the motion once more.
+      if (AnimatedModel* shown = hero_.getModel(-1)) shown->layerChanges_[0] = 1;
       hero_.setControllable(false);
       hero_.refreshParts(-1);
       if (MotionCommandRuntime* motion = hero_.getMotionCommand()) motion->reset();
@@ -153,6 +159,7 @@ void State_Mimic::update(float dt) {
       hero_.startScaleBlend(kTenth, hero_.slot(hero_.getModelSlot()).scale, kGrowTime);
       hero_.setControllable(true);
       if (MotionCommandRuntime* motion = hero_.getMotionCommand()) motion->playByName("STAY", 0, false, false);
+      if (AnimatedModel* shown = hero_.getModel(-1)) shown->setModelColour(kFormColour, kFormColour, kFormColour);
       step_ = kStepGrow;
       break;
     case kStepGrow:
@@ -177,6 +184,7 @@ State_MimicEnd::State_MimicEnd(Hero* owner) : StateBase(owner, "STATE_MIMICEnd",
 
 void State_MimicEnd::enter(std::int32_t) {
   enterCommon(hero_, kActionClass);
+  hero_.getActionTable().setCurrentCommand(0);
   reverted_ = false;
   effect_ = false;
   timer_ = 0.0f;
@@ -190,6 +198,7 @@ void State_MimicEnd::exit(std::uint32_t) {
   if (!reverted_) hero_.setMimicEnded(true);
   hero_.removeActorFlags(Hero::kInvincibleMark);
   hero_.stopScaleBlend();
+  hero_.clearSpecialCounter();
   if (effect_) stopEffect(&hero_, static_cast<std::int32_t>(kShrinkKey), false);
   effect_ = false;
 }

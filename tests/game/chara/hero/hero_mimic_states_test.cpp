@@ -1,8 +1,9 @@
 // The mimic states: a hero already in another form hands over to
-// State_WAIT at once; a model change that fails ends the mimic without the
-// end effect or the growth; the way back shrinks the form, changes the
-// model back once and plays the return effect, and leaving it early still
-// changes the model back.
+// State_WAIT at once; a model change that succeeds shows the other hero's
+// model, grows it from a tenth with the end effect and hands over; one
+// that fails ends the mimic without the end effect or the growth; the way
+// back shrinks the form, changes the model back once and plays the return
+// effect, and leaving it early still changes the model back.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,7 +14,9 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_mimic_states.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
+#include "game/resource/animated_model.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/model_setup_writer.h"
 
 namespace vask::test {
 namespace {
@@ -24,12 +27,12 @@ using hero::State_MimicEnd;
 // Exact in binary: 0.5 s is four frames, 1.33 s passes in the eleventh.
 constexpr float kMimicFrame = 0.125f;
 
-// Character 23 with its shown model slot set by the test, its effects and
-// its mimic ends recorded.
+// Character 23 with its shown model slot set by the test (-1: its own), its
+// effects and its mimic ends recorded.
 class FormHero final : public Hero {
 public:
   explicit FormHero(ovn::TaskBase* parent) : Hero(parent, "K23", 0, 0, kMimicChara, SpawnDescription{}) {}
-  std::int32_t getModelSlot() const override { return slot; }
+  std::int32_t getModelSlot() const override { return slot >= 0 ? slot : Hero::getModelSlot(); }
   std::int32_t playAttachedEffect(const EffectRequest& request) override {
     keys.push_back(request.key);
     return 0;
@@ -72,6 +75,7 @@ protected:
     for (std::int32_t i = 0; i < count && hero_->getCurrentStateId() == state; ++i) {
       hero_->stepMimic(kMimicFrame);
       hero_->getCurrentState()->update(kMimicFrame);
+      hero_->stepScaleBlend(kMimicFrame);
     }
   }
 
@@ -90,6 +94,78 @@ TEST_F(HeroMimicStatesTest, AHeroAlreadyInAnotherFormHandsOverAtOnce) {
   EXPECT_EQ(hero_->getCurrentStateId(), Hero::kStateWait);
   EXPECT_TRUE(hero_->keys.empty());  // neither effect played
   EXPECT_FALSE(hero_->hasActorFlag(Hero::kInvincibleMark));
+}
+
+TEST_F(HeroMimicStatesTest, ASucceededModelChangeGrowsTheFormAndTheWayBackShowsTheOwnModel) {
+  // The hero whose form is taken: another kind with its model data loaded.
+  ovn::test::ModelSetupSpec form;
+  form.radius = 0.4f;
+  form.height = 1.7f;
+  addFile("form.msr", ovn::test::writeModelSetup(form));
+  auto* target = new ("Hero") Hero(&root_, "T", 0, 0, 1, SpawnDescription{});
+  target->createModels(1, -1);
+  target->setModelFile("form.msr", 0);
+  ASSERT_TRUE(target->requestModelFile(0));
+  settle();
+  ASSERT_NE(target->setupRecord(0), nullptr);
+  hero_->slot = -1;
+  hero_->createModels(1, -1);
+  hero_->startMimic(0, false, 0);
+  ASSERT_EQ(hero_->getMimicTarget(), target->getNameHash());
+  hero_->setSpecialCounter(3);
+
+  hero_->changeState(State_Mimic::kId, false, 0);
+  auto* state = static_cast<State_Mimic*>(hero_->getCurrentState());
+  AnimatedModel* own = hero_->getModel(0);
+  frames(5);
+  ASSERT_EQ(state->getStep(), State_Mimic::kStepBeginMimic);
+  EXPECT_EQ(own->layerChanges_[0], 1u);  // the motion restarts for peers
+  frames(15);
+  ASSERT_EQ(state->getStep(), State_Mimic::kStepWaitForm);
+  frames(10);
+  ASSERT_EQ(state->getStep(), State_Mimic::kStepWaitForm);
+  EXPECT_TRUE(hero_->isMimicStarted());
+  EXPECT_EQ(hero_->getModelSlot(), 1);
+  EXPECT_EQ(hero_->getMimicSource(), target);
+  AnimatedModel* shown = hero_->getModel(-1);
+  ASSERT_NE(shown, own);
+  EXPECT_EQ(shown->layerChanges_[0], 0u);
+  shown->setModelColour(0.2f, 0.3f, 0.4f);
+
+  // 1.33 s on: the end effect, the form at a tenth of its size, input back.
+  frames(1);
+  ASSERT_EQ(state->getStep(), State_Mimic::kStepGrow);
+  EXPECT_TRUE(hero_->played(State_Mimic::kEndKey));
+  EXPECT_FALSE(state->isStartEffectOn());
+  EXPECT_TRUE(state->isEndEffectOn());
+  EXPECT_TRUE(hero_->hasActorFlag(ActorBase::kActorControllable));
+  EXPECT_EQ(shown->getModelColour().x, 1.0f);
+  EXPECT_EQ(shown->getModelColour().z, 1.0f);
+  EXPECT_NEAR(hero_->getActorScale().y, 0.1f + 0.9f * 0.25f, 1e-5f);
+  frames(2);
+  EXPECT_NEAR(hero_->getActorScale().y, 0.1f + 0.9f * 0.75f, 1e-5f);
+  // Grown after 0.5 s: it stands, its scale and special counter cleared.
+  frames(2);
+  EXPECT_EQ(hero_->getCurrentStateId(), Hero::kStateWait);
+  EXPECT_EQ(hero_->getActorScale().y, 1.0f);
+  EXPECT_EQ(hero_->getSpecialCounter(), 0);
+  EXPECT_FALSE(hero_->hasActorFlag(Hero::kInvincibleMark));
+  EXPECT_EQ(hero_->getModelSlot(), 1);
+  EXPECT_TRUE(hero_->ends.empty());
+
+  // The way back clears the chosen skill and shows the own model again.
+  hero_->getActionTable().setCurrentCommand(HeroActionTable::kFirstSkillCommand + 1);
+  hero_->setSpecialCounter(2);
+  hero_->changeState(State_MimicEnd::kId, false, 0);
+  EXPECT_EQ(hero_->getActionTable().currentSlot(), -1);
+  frames(12);
+  EXPECT_EQ(hero_->ends, std::vector<bool>{true});
+  EXPECT_EQ(hero_->getModelSlot(), 0);
+  EXPECT_EQ(hero_->getModel(-1), own);
+  EXPECT_EQ(hero_->getMimicSource(), nullptr);
+  frames(1);
+  EXPECT_EQ(hero_->getCurrentStateId(), Hero::kStateWait);
+  EXPECT_EQ(hero_->getSpecialCounter(), 0);
 }
 
 TEST_F(HeroMimicStatesTest, AFailedModelChangeEndsTheMimicWithoutTheEndEffect) {
