@@ -16,6 +16,7 @@
 #include "game/chara/status/status_effect_block.h"
 #include "game/net/net_task.h"
 #include "game/rules/sp_chara_info.h"
+#include "game/sound/sound_stream.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
@@ -179,7 +180,7 @@ void Hero::resetActionState() {
   setGaugeValue(HeroStatus::kGaugeGuard, guardMax < kGuardStart ? guardMax : kGuardStart);
   const float damageMax = gaugeMax(HeroStatus::kGaugeDamage);
   setGaugeValue(HeroStatus::kGaugeDamage, damageMax < 0.0f ? damageMax : 0.0f);
-  if (parameterForm_ == 1) setOverdriveForm(false);
+  leaveOverdrive();
   if (statusEffects_) statusEffects_->endAll();
   if (ActorAddEffect* added = ActorAddEffect::getInstance()) added->removeFor(this, kRegenerationEffect, 0, true);
   flags_ |= kActorControllable;
@@ -472,7 +473,12 @@ void Hero::enterEventState() {
 }
 
 void Hero::leaveOverdrive() {
-  if (parameterForm_ == 1) setOverdriveForm(false);
+  if (parameterForm_ != 1) return;
+  // The player's hero stops its overdrive's streamed music first.
+  if (isPlayerHero()) {
+    if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveBgm(false);
+  }
+  setOverdriveForm(false);
 }
 
 void Hero::fillSpecialGauge() {

@@ -10,6 +10,7 @@
 #include "game/database/stage_data.h"
 #include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_manager.h"
+#include "game/sound/sound_stream.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
 namespace vask::test {
@@ -101,6 +102,23 @@ TEST(HeroLifeCycle, AClassChangeUnitSpawnsInItsOverdriveForm) {
   Hero* plain = world.hero(1, 0);
   plain->setupParameters();
   EXPECT_EQ(plain->getParameterForm(), 0);
+}
+
+// The reset leaves the overdrive form; the player's hero also stops the
+// overdrive's music.
+TEST(HeroLifeCycle, TheResetLeavesTheOverdriveAndThePlayersHeroItsMusic) {
+  HeroManagerWorld world;
+  SoundStream* stream = SoundStream::createInstance(world.root);
+  ASSERT_NE(stream, nullptr);
+  for (const bool player : {true, false}) {
+    Hero* hero = world.hero(1, 0, player ? Hero::kSpawnPlayer : 0);
+    hero->setOverdriveForm(true);
+    ASSERT_EQ(hero->getParameterForm(), 1);
+    stream->setOverdriveBgm(true);
+    hero->resetActionState();
+    EXPECT_EQ(hero->getParameterForm(), 0) << player;
+    EXPECT_EQ(stream->isOverdriveBgm(), !player) << player;
+  }
 }
 
 TEST(HeroLifeCycle, ASecondDefeatInARowDoesNothing) {
