@@ -35,8 +35,13 @@
 // hero's requests and timers around the state machine, and the command
 // dispatch (hero_command.cpp) turns the controller's command into states.
 //
-// Messages: the start-ready release (180058) and the blood drops' heal
-// (180059: float 0 the amount, int 0 the name id of the hero it is for).
+// Messages (hero_messages.cpp): the handler of categories 0x1, 0x100, 0x200
+// and 0x400 (onMessage) is how the battle scene, the rush manager, the
+// supports, the items, the HUD, events and peers command the hero.
+//
+// Upkeep (hero_upkeep.cpp): the 2-second area check that brings the hero
+// back into its area, the landed-hit kinds' messages, the remembered
+// transform and the same-area notice.
 //
 // Weapons (arms_draw.h): the hero always owns a weapon part drawer, which
 // builds each model slot's part set for the slot's kind and answers the part
@@ -57,8 +62,8 @@
 // the command-spell task; the update body filters the command through it
 // before the dispatch, and the warp state pays a spell's warp on arrival.
 //
-// Still to join: most of the message handling, the lock-on and head-line
-// components' own work, and the look-at bone.
+// Still to join: the lock-on and head-line components' own work, and the
+// look-at bone.
 //
 // Threads: the task tree's thread (an actor).
 
