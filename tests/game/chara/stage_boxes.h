@@ -34,6 +34,17 @@ public:
     boxes_.push_back({object, shape});
     jux::CollisionManager::instance_->step(1.0f / 30.0f);
   }
+  // A box centred at centre, turned by the angles (radians about x, y, z).
+  void addTilted(const ovn::math::Vector4& centre, float width, float height, float depth,
+                 const ovn::math::Vector4& angles) {
+    auto* shape = new ("TestStage") jux::CollisionShapeBox(width, height, depth);
+    auto* object = new ("TestStage") jux::CollisionObjectStatic(shape, jux::CollisionFilter{1, 0xffff, 0}, nullptr);
+    object->setPosition(centre);
+    object->setEulerRotation(angles);
+    jux::CollisionManager::instance_->addObject(object);
+    boxes_.push_back({object, shape});
+    jux::CollisionManager::instance_->step(1.0f / 30.0f);
+  }
 
 private:
   std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> boxes_;

@@ -1,6 +1,7 @@
 #include "game/chara/parts/kinds/parts_weapon_kinds.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -28,6 +29,22 @@ constexpr float kSinkTolerance = 0.01f;
 // A surface whose normal rises less than this is a face, not ground (a
 // slope of 60 degrees).
 constexpr float kGroundNormal = 0.5f;
+// The thrown weapon and the charge meet a face this far above the ground
+// they are on: just under the height of a step they climb, so that such a
+// step is climbed, not met. Within the short piece of a move probed, only
+// a face or a slope steeper than ground rises so high.
+constexpr float kFaceProbeHeight = 0.995f;
+// Stage shapes are rounded at their edges by the collision margin: where
+// a sphere touches an edge the contact lies up to this much below the top.
+constexpr float kEdgeRounding = 0.04f;
+// The contact's own error: a top read this close under the climb limit is
+// at it.
+constexpr float kTopTolerance = 0.002f;
+// They stop this far short of a face, so that the next probe does not
+// start on it.
+constexpr float kFaceGap = 0.05f;
+// The most pieces one frame's drive is taken in.
+constexpr std::int32_t kMostDrivePieces = 64;
 constexpr std::int32_t kAllEffects = ovn::EffectManager::kAllIds;
 // The network controller's kind.
 constexpr std::int32_t kNetworkController = 4;
@@ -63,6 +80,25 @@ bool stageBelow(const Vector4& from, const Vector4& to, jux::CollisionHit& hit) 
   if (!collision || !collision->rayTestNearest(from, to, kStageMask, nullptr, &hits) || hits.count() == 0) return false;
   hit = hits.at(0);
   return true;
+}
+
+// The share (0 to 1) of the move from at by move that meets nothing
+// kFaceProbeHeight above the path, ending kFaceGap short of what it
+// meets; 1 without a hit. The probe reaches kFaceGap past the move, so
+// that no move ends closer to a face than that (a probe starting on a
+// face does not meet it).
+float freeShare(const Vector4& at, const Vector4& move) {
+  const float length = std::sqrt(ovn::math::dot3(move, move).x);
+  if (!(length > 0.0f)) return 1.0f;
+  jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  const float reach = length + kFaceGap;
+  const Vector4 from{at.x, at.y + kFaceProbeHeight, at.z, 0.0f};
+  const Vector4 to = ovn::math::clearW(ovn::math::add(from, move * (reach / length)));
+  jux::CollisionHitList hits;
+  if (!collision || !collision->rayTestNearest(from, to, kStageMask, nullptr, &hits) || hits.count() == 0) {
+    return 1.0f;
+  }
+  return std::clamp((hits.at(0).fraction * reach - kFaceGap) / length, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -112,7 +148,7 @@ const char* PartsThrownWeapon::recordName(std::int32_t index) const {
 void PartsThrownWeapon::throwStart() {
   active_ = 1;
   const ActorBase* owner = actorOf(liveOwner());
-  if (!owner || !owner->isNetworkDriven()) pendingEvent_ = kEventThrown;
+  if (!owner || !owner->isNetworkDriven()) raiseEvent(kEventThrown);
   float seconds = 0.0f;
   float distance = 0.0f;
   slideValues(seconds, distance);
@@ -121,6 +157,10 @@ void PartsThrownWeapon::throwStart() {
   speed_ = seconds > 0.0f ? distance / seconds : 0.0f;
   // The throw starts on the ground, whatever an earlier one fell.
   fallSpeed_ = 0.0f;
+  // A throw before the weapon was set down (a peer's snapshot can bring it
+  // before its copy's set-down) goes the owner's way, neither nowhere nor
+  // the last throw's way.
+  if (phase_ == kWaiting && owner) direction_ = ovn::math::clearW(owner->getForward());
   phase_ = kSliding;
 }
 
@@ -137,7 +177,7 @@ void PartsThrownWeapon::clearThrow() {
 void PartsThrownWeapon::recall(bool quiet) {
   clearThrow();
   if (PartsOwner* owner = liveOwner()) {
-    if (owner->partsOwnerDrivenLocally()) pendingEvent_ = kEventRecalled;
+    if (owner->partsOwnerDrivenLocally()) raiseEvent(kEventRecalled);
     if (!quiet) playEffect(kEffectReturn, kReturnEffectId);
   }
   setVisible(false, false, ownerSlot_);
@@ -151,9 +191,18 @@ void PartsThrownWeapon::onOwnerDown() {
 
 void PartsThrownWeapon::cancel() { stopEffects(kAllEffects); }
 
+void PartsThrownWeapon::raiseEvent(std::uint8_t event) {
+  // The same event again says nothing new; a full queue keeps the newest.
+  if (pendingCount_ > 0 && pendingEvents_[pendingCount_ - 1] == event) return;
+  if (pendingCount_ == kEventQueueSize) --pendingCount_;
+  pendingEvents_[pendingCount_++] = event;
+}
+
 std::uint8_t PartsThrownWeapon::takeNetworkEvent() {
-  const std::uint8_t event = pendingEvent_;
-  pendingEvent_ = 0;
+  if (pendingCount_ == 0) return 0;
+  const std::uint8_t event = pendingEvents_[0];
+  std::copy(pendingEvents_ + 1, pendingEvents_ + pendingCount_, pendingEvents_);
+  --pendingCount_;
   return event;
 }
 
@@ -178,7 +227,7 @@ void PartsThrownWeapon::update(float dt) {
   }
   const bool authority = !owner->isNetworkDriven();
   if (authority) {
-    if (isVisible() != (lastVisible_ != 0)) pendingEvent_ = kEventVisibility;
+    if (isVisible() != (lastVisible_ != 0)) raiseEvent(kEventVisibility);
     lastVisible_ = isVisible() ? 1 : 0;
   }
   if (!isVisible()) return;
@@ -227,9 +276,14 @@ void PartsThrownWeapon::update(float dt) {
 
 void PartsThrownWeapon::slide(float dt, bool authority) {
   const float startY = position_.y;
-  position_.x += direction_.x * speed_ * dt;
-  position_.y += direction_.y * speed_ * dt + fallSpeed_ * dt;
-  position_.z += direction_.z * speed_ * dt;
+  // A face ahead of the weapon as drawn stops it where it meets it; it
+  // still falls along it.
+  Vector4 move = direction_ * (speed_ * dt);
+  const Vector4 drawn{position_.x + extraOffset_.x, position_.y, position_.z + extraOffset_.z, 0.0f};
+  move = move * freeShare(drawn, move);
+  position_.x += move.x;
+  position_.y += move.y + fallSpeed_ * dt;
+  position_.z += move.z;
   runTime_ -= dt;
   if (runTime_ <= 0.0f && authority) {
     phase_ = kEnding;
@@ -402,15 +456,14 @@ void PartsChargeRide::update(float dt) {
       effectOn_ = 1;
     }
     forward_ = ovn::math::clearW(ovn::math::makeRotationFromAngles(angles_).row[2]);
-    // Each step moves by the speed before it rises.
-    travel_.z += speed_ * dt;
-    position_ = ovn::math::add(position_, forward_ * (speed_ * dt));
+    // Each step moves by the speed before it rises. The hero is drawn as
+    // far as the part got: a wall stops both.
+    travel_.z += drive(speed_ * dt);
     speed_ += acceleration_ * dt;
     timeLeft_ -= dt;
     if (timeLeft_ <= 0.0f) {
       endCharge(false);
     } else {
-      followGround();
       owner->partsOwnerSetRideOffset(Vector4{travel_.x, position_.y - heightBase_, travel_.z, 0.0f});
     }
   } else if (state_ == kEndEffect) {
@@ -421,21 +474,51 @@ void PartsChargeRide::update(float dt) {
   if (!actor || !ownerHoldsAction(*actor)) endCharge(true);
 }
 
+float PartsChargeRide::drive(float distance) {
+  if (!jux::CollisionManager::instance_) {
+    position_ = ovn::math::add(position_, forward_ * distance);
+    return distance;
+  }
+  // In pieces, each climbing what it reaches: a slope that rises by a
+  // step's height within one fast frame is still climbed, not driven into.
+  std::int32_t pieces = 1;
+  if (distance > kDrivePiece) {
+    pieces = std::min(kMostDrivePieces, static_cast<std::int32_t>(std::ceil(distance / kDrivePiece)));
+  }
+  const float piece = distance > 0.0f ? distance / static_cast<float>(pieces) : 0.0f;
+  float driven = 0.0f;
+  for (std::int32_t i = 0; i < pieces; ++i) {
+    // A face too high to climb ends the drive where the part meets it.
+    const float share = freeShare(position_, forward_ * piece);
+    position_ = ovn::math::add(position_, forward_ * (piece * share));
+    driven += piece * share;
+    followGround();
+    if (share < 1.0f) break;
+  }
+  return driven;
+}
+
 void PartsChargeRide::followGround() {
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   if (!collision) return;
   sweepFrom_ = Vector4{position_.x, position_.y + kSweepAbove, position_.z, 0.0f};
   sweepTo_ = Vector4{position_.x, position_.y - kSweepBelow, position_.z, 0.0f};
   jux::CollisionHitList hits;
-  if (!collision->sweepSphereNearest(sweepFrom_, sweepTo_, kStageMask, kSweepRadius, nullptr, &hits) ||
-      hits.count() == 0) {
+  if (!collision->sweepSphereAll(sweepFrom_, sweepTo_, kStageMask, kSweepRadius, nullptr, &hits)) return;
+  // The nearest ground within reach. A roof over the part or the top of a
+  // step too high is passed over, so the ground under it is still
+  // followed. A face is no ground (the sphere meets a step's face before
+  // its top), or every step would be climbed from where its face was
+  // touched. On an edge the top is the contact raised by the rounding its
+  // tilt leaves below it, so a step of 1 is not climbed at its edge.
+  for (std::uint32_t i = 0; i < hits.count(); ++i) {
+    const jux::CollisionHit& hit = hits.at(i);
+    if (hit.normal.y < kGroundNormal) continue;
+    const float top = hit.position.y + kEdgeRounding * (1.0f - hit.normal.y);
+    if (top - position_.y >= kClimb - kTopTolerance) continue;
+    position_.y = hit.position.y;
     return;
   }
-  // The sphere meets a step's face before its top: a face is no ground,
-  // or every step would be climbed from the height its face was touched.
-  const jux::CollisionHit& hit = hits.at(0);
-  if (hit.normal.y < kGroundNormal) return;
-  if (hit.position.y - position_.y < kClimb) position_.y = hit.position.y;
 }
 
 void PartsChargeRide::endCharge(bool quiet) {

@@ -24,7 +24,8 @@ class ActorBase;
 // authority (an owner not driven by the network) plays motions, ends the
 // slide by time and recalls the part by the owner's action; a peer's copy
 // follows the events of the owner's snapshot. A bound partner hangs at
-// this part's "Weapon_B" joint and shows with it.
+// this part's "Weapon_B" joint and shows with it. A face of 1 or more
+// ahead (a wall, a high step) stops the slide where the weapon meets it.
 class PartsThrownWeapon : public CharaPartsModel {
 public:
   // Phases.
@@ -112,6 +113,8 @@ private:
   // Hidden, still, effects stopped (the recall without its owner's part).
   void clearThrow();
   void slide(float dt, bool authority);
+  // Queues event for the owner's snapshot.
+  void raiseEvent(std::uint8_t event);
   // The owner is active, shown, visible and its task runs.
   static bool ownerKeepsPart(const ActorBase& owner);
 
@@ -121,7 +124,13 @@ private:
   std::uint8_t active_ = 0;
   CharaPartsModel* partner_ = nullptr;
   float fallSpeed_ = 0.0f;
-  std::uint8_t pendingEvent_ = 0;
+  // Events for the owner's snapshot, oldest first. A snapshot carries one,
+  // so one raised before the last was taken waits for the next instead of
+  // replacing it (a recall's 9 lost under the visibility change after it
+  // would leave a peer's partner shown).
+  static constexpr std::int32_t kEventQueueSize = 4;
+  std::uint8_t pendingEvents_[kEventQueueSize] = {};
+  std::int32_t pendingCount_ = 0;
   std::int8_t phase_ = kWaiting;
   std::int8_t motionStep_ = 0;
   std::uint8_t lastVisible_ = 0;
@@ -129,8 +138,9 @@ private:
 
 // The part character 14 rides in a charge (its second row): it leaves its
 // joint and drives along its own facing at a speed rising from 10 by 120
-// per second, keeping to the ground (steps below 1 it climbs), while its
-// hero is drawn shifted by the distance driven. When the time is up the
+// per second, keeping to the ground (steps below 1 it climbs; a wall or a
+// higher step stops it where it meets it), while its hero is drawn shifted
+// by the distance driven. When the time is up the
 // hero's attack taken over for the charge ends, the hero is set down 2
 // above where it started and the part fades out. A peer's copy drives a
 // 1.0-s charge of its own when the owner's snapshot reports one.
@@ -148,6 +158,9 @@ public:
   static constexpr float kSweepAbove = 5.0f;
   static constexpr float kSweepBelow = 1.0f;
   static constexpr float kClimb = 1.0f;
+  // A frame's drive is taken in pieces no longer than this, each on the
+  // ground it reaches, so that a slope climbed fast is still climbed.
+  static constexpr float kDrivePiece = 0.5f;
   // The hero stands again this far above its start.
   static constexpr float kSetDownHeight = 2.0f;
   // A charge a peer's snapshot starts.
@@ -196,6 +209,9 @@ private:
   // Only while charging or with the end effect to play.
   void endCharge(bool quiet);
   void clearGlow();
+  // Drives distance along forward_, stopping at a face too high to climb;
+  // the distance driven.
+  float drive(float distance);
   void followGround();
 
   ovn::math::Vector4 startPoint_;

@@ -337,6 +337,75 @@ TEST_F(WeaponKindsTest, ALongFallingStepDoesNotTakeTheWeaponThroughTheFloor) {
   EXPECT_FLOAT_EQ(weapon->fallSpeed(), 0.0f);
 }
 
+TEST_F(WeaponKindsTest, AWallOrAHighStepStopsTheSlideWhereTheWeaponMeetsIt) {
+  // Faces at z 7.5: the weapon, drawn 1 ahead of its track, stops short of
+  // them; a low step it slides onto.
+  const struct {
+    const char* what;
+    float height;
+    float depth;
+    bool stops;
+  } cases[] = {{"wall", 3.0f, 0.2f, true}, {"step 1.2", 1.2f, 20.0f, true}, {"step 0.5", 0.5f, 20.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StageBoxes boxes;
+    boxes.add(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 20.0f, 1.0f, 80.0f);
+    boxes.add(Vector4{0.0f, c.height, 7.5f + c.depth * 0.5f, 0.0f}, 20.0f, c.height + 1.0f, c.depth);
+    Hero* hero = throwerOf5();
+    PartsThrownWeapon* weapon = setDown(hero, 9, "CH005_W11_00");
+    ASSERT_NE(weapon, nullptr);
+    hero->onActorEvent(130);
+    runUntilPhase(weapon, PartsThrownWeapon::kEnding);
+    const float drawnZ = weapon->position().z + 1.0f;
+    if (c.stops) {
+      EXPECT_LT(drawnZ, 7.5f);
+      EXPECT_GT(drawnZ, 7.4f);
+      EXPECT_NEAR(weapon->position().y, 0.0f, 1e-2f);
+    } else {
+      EXPECT_GT(drawnZ, 20.0f);
+      EXPECT_NEAR(weapon->position().y, c.height, 1e-2f);
+    }
+  }
+}
+
+TEST_F(WeaponKindsTest, EventsRaisedBetweenTwoSnapshotsAreCarriedInTurn) {
+  goOnline();
+  ground(0.0f);
+  Hero* local = throwerOf5();
+  member(local, 0, false);
+  // Shown, set down and thrown before a snapshot was written; then
+  // recalled, and the update after sees it hidden.
+  PartsThrownWeapon* weapon = setDown(local, 9, "CH005_W11_00");
+  ASSERT_NE(weapon, nullptr);
+  local->onActorEvent(130);
+  weapon->update(kFrameSeconds);
+  weapon->recall(false);
+  weapon->update(kFrameSeconds);
+  const std::uint8_t expected[] = {PartsThrownWeapon::kEventVisibility, PartsThrownWeapon::kEventThrown,
+                                   PartsThrownWeapon::kEventRecalled, PartsThrownWeapon::kEventVisibility, 0};
+  for (const std::uint8_t event : expected) EXPECT_EQ(weapon->takeNetworkEvent(), event);
+}
+
+TEST_F(WeaponKindsTest, APeersCopyThrownBeforeItsSetDownSlidesTheOwnersWay) {
+  goOnline();
+  ground(0.0f);
+  Hero* peer = throwerOf5();
+  member(peer, 1, true);
+  peer->addActorFlags(ActorBase::kActorPresent | ActorBase::kActorControllable);
+  peer->setRotation(Vector4{0.0f, ovn::math::kPi / 2.0f, 0.0f, 0.0f});
+  auto* copy = dynamic_cast<PartsThrownWeapon*>(peer->getPart(9, -1));
+  ASSERT_NE(copy, nullptr);
+  // Shown, placed and thrown by one snapshot, before any update of its own.
+  copy->applyNetworkEvent(PartsThrownWeapon::kEventVisibility, 1);
+  peer->placePartAtSpecialPosition(idOf("CH005_W11_00"), idOf("CH005_AS3_1"));
+  copy->applyNetworkEvent(PartsThrownWeapon::kEventThrown, 1);
+  const Vector4 from = copy->position();
+  for (int frame = 0; frame < 30; ++frame) copy->update(kFrameSeconds);
+  EXPECT_NEAR(copy->direction().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(copy->position().x - from.x, 5.0f, 1e-2f);
+  EXPECT_NEAR(copy->position().z - from.z, 0.0f, 1e-3f);
+}
+
 TEST_F(WeaponKindsTest, TheOwnersSnapshotCarriesTheThrowAndAPeersCopyFollowsIt) {
   goOnline();
   ground(0.0f);
@@ -427,30 +496,104 @@ TEST_F(WeaponKindsTest, AHalfSecondChargeDrivesCloseToTwentyAndSetsItsHeroDownTw
   EXPECT_NE(part->flags() & CharaPartsModel::kFlagFollowsJoint, 0u);
 }
 
-TEST_F(WeaponKindsTest, TheChargeClimbsAStepBelowOneAndDrivesIntoHigherOnes) {
+TEST_F(WeaponKindsTest, TheChargeClimbsAStepBelowOneAndStopsAtHigherOnesAndWalls) {
+  // A step (or wall) whose face is at z 5, depth deep.
   const struct {
+    const char* what;
     float step;
-    float height;
-  } cases[] = {{0.8f, 0.8f}, {0.99f, 0.99f}, {1.0f, 0.0f}, {1.5f, 0.0f}};
+    float depth;
+    bool climbs;
+  } cases[] = {
+      {"step 0.8", 0.8f, 20.0f, true},
+      {"step 0.99", 0.99f, 20.0f, true},
+      {"step 1", 1.0f, 20.0f, false},
+      {"step 1.5", 1.5f, 20.0f, false},
+      {"thin wall", 3.0f, 0.2f, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(c.what);
     StageBoxes boxes;
-    boxes.add(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 20.0f, 1.0f, 20.0f);
-    boxes.add(Vector4{0.0f, c.step, 15.0f, 0.0f}, 20.0f, c.step + 1.0f, 20.0f);
+    boxes.add(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 20.0f, 1.0f, 60.0f);
+    boxes.add(Vector4{0.0f, c.step, 5.0f + c.depth * 0.5f, 0.0f}, 20.0f, c.step + 1.0f, c.depth);
     Hero* hero = rider();
     PartsChargeRide* part = ride(hero);
     ASSERT_NE(part, nullptr);
     part->setVisible(true, false, 0);
     part->startCharge(0.5f, -1, false);
-    // Where the charge stands after its steps, well past the step's face.
+    // Where the charge stands after its steps.
     Vector4 standing;
+    float drawnZ = 0.0f;
     for (int i = 0; i < 30; ++i) {
       part->update(kFrameSeconds);
       if (part->state() != PartsChargeRide::kCharging) break;
       standing = part->position();
+      drawnZ = hero->getRideOffset().z;
     }
-    ASSERT_GT(standing.z, 8.0f);
-    EXPECT_NEAR(standing.y, c.height, 1e-4f);
+    if (c.climbs) {
+      EXPECT_GT(standing.z, 8.0f);
+      EXPECT_NEAR(standing.y, c.step, 1e-4f);
+    } else {
+      // Stopped where it meets the face, at its own height, and its hero
+      // is drawn no further.
+      EXPECT_LT(standing.z, 5.0f);
+      EXPECT_GT(standing.z, 4.9f);
+      EXPECT_NEAR(standing.y, 0.0f, 1e-4f);
+      EXPECT_NEAR(drawnZ, standing.z, 1e-3f);
+    }
+  }
+}
+
+TEST_F(WeaponKindsTest, TheChargeFollowsTheGroundUnderARoofAndUpAndDownSlopesTakenFast) {
+  const struct {
+    const char* what;
+    float tilt;     // of the slope, radians (0: the roof); rising along z when positive
+    float from;     // z where the slope leaves the ground
+    float seconds;  // of the charge
+  } cases[] = {
+      {"roof", 0.0f, 0.0f, 0.5f},
+      // The last frames drive up to 2.7 each, rising 1.5 along it.
+      {"up 30", ovn::math::kPi / 6.0f, 2.0f, 0.6f},
+      // Reached at about 2 a frame: past its edge the ground falls more
+      // than the sweep reaches below in one frame.
+      {"down 55", -55.0f * ovn::math::kDegreesToRadians, 15.0f, 0.7f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StageBoxes boxes;
+    if (c.tilt == 0.0f) {
+      boxes.add(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 20.0f, 1.0f, 60.0f);
+      // A step of 0.5 from z 5 under a roof whose top is 3.5, lower than
+      // where the ground sweep starts.
+      boxes.add(Vector4{0.0f, 0.5f, 15.0f, 0.0f}, 20.0f, 1.5f, 20.0f);
+      boxes.add(Vector4{0.0f, 3.5f, 15.0f, 0.0f}, 20.0f, 1.0f, 20.0f);
+    } else {
+      // Flat ground up to the slope, then the slope, 1 thick, 60 long.
+      boxes.add(Vector4{0.0f, 0.0f, c.from - 20.0f, 0.0f}, 20.0f, 1.0f, 40.0f);
+      const Vector4 up{0.0f, std::cos(c.tilt), -std::sin(c.tilt), 0.0f};
+      const Vector4 along{0.0f, std::sin(c.tilt), std::cos(c.tilt), 0.0f};
+      const Vector4 centre = Vector4{0.0f, 0.0f, c.from, 0.0f} + along * 30.0f - up * 0.5f;
+      boxes.addTilted(centre, 20.0f, 1.0f, 60.0f, Vector4{-c.tilt, 0.0f, 0.0f, 0.0f});
+    }
+    Hero* hero = rider();
+    PartsChargeRide* part = ride(hero);
+    ASSERT_NE(part, nullptr);
+    part->setVisible(true, false, 0);
+    part->startCharge(c.seconds, -1, false);
+    Vector4 standing;
+    for (int i = 0; i < 30 && part->state() == PartsChargeRide::kCharging; ++i) {
+      standing = part->position();
+      part->update(kFrameSeconds);
+    }
+    if (c.tilt == 0.0f) {
+      EXPECT_GT(standing.z, 15.0f);
+      EXPECT_NEAR(standing.y, 0.5f, 1e-4f);
+      continue;
+    }
+    ASSERT_GT(standing.z, c.from + 5.0f);
+    // On the slope (the sphere touches it a little uphill of the part).
+    const float slope = (standing.z - c.from) * std::tan(c.tilt);
+    EXPECT_GT(standing.y, slope - 1e-2f);
+    EXPECT_LT(standing.y, slope + 1.5f);
   }
 }
 
