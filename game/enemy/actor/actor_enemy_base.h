@@ -325,8 +325,8 @@ public:
   // flags3: the removals the post-update carries out (quick: a hit on a
   // corpse lying ready, always with the defeat effect; instant: a removal
   // request, with the effect when asked) and the corpse-ready mark the
-  // update sets once the enemy has lain defeated for two seconds. leaveUnit
-  // clears them. The other flags3 bits an enemy carries: 0x1, 0x4, 0x8,
+  // update sets once the enemy has lain defeated for two seconds. reset and
+  // leaveUnit clear them. The other flags3 bits an enemy carries: 0x1, 0x4, 0x8,
   // 0x40, 0x80, 0x100, 0x4000, 0x80000, 0x200000, 0x800000, 0x4000000,
   // 0x10000000, 0x20000000.
   static constexpr std::uint32_t kQuickRemoval = 0x200;

@@ -67,6 +67,7 @@ void Actor_EnemyBase::reset() {
   setLifePhase(kLifeNormal);
   setActive(false);
   removeActorFlags(kActorDefeated | kUntouchable);
+  removeFlags3(kRemovalFlags);
   clearLifeFlags(kLifeResidue | kLifeResidueKind1 | kLifeResidueKind2 | kLifeResidueKind3 |
                  kLifeResidueKind4 | kLifeLargeResidue | kLifeDefeatedByPlayer | kLifeLeaveAtOnce | kLifeQuietDefeat |
                  kLifeSectorAlly | kLifeUnitMark1 | kLifeUnitMark2 | kLifeUnitMark3);

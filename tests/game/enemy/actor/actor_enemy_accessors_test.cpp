@@ -40,11 +40,16 @@ TEST_F(EnemyAccessorsTest, RemovalMarksLeaveTheOtherBitsAloneAndGoWhenTheEnemyLe
   EXPECT_TRUE(enemy->isQuickRemoval());
   EXPECT_TRUE(enemy->isOnEventHold());
 
-  // A pooled enemy must not come back marked for removal.
+  // A kept defeated member spawns again through the reset, a pooled enemy
+  // leaves its unit: neither comes back marked for removal.
+  enemy->reset();
+  EXPECT_EQ(enemy->getFlags3() & Actor_EnemyBase::kRemovalFlags, 0u);
+  enemy->setQuickRemoval(true);
+  enemy->setInstantRemoval(true);
   enemy->addLifeFlags(Actor_EnemyBase::kLifeStayInPlace);
   enemy->leaveUnit(false);
   EXPECT_EQ(enemy->getFlags3() & Actor_EnemyBase::kRemovalFlags, 0u);
-  EXPECT_NE(enemy->getFlags3() & Actor_EnemyBase::kIndependent, 0u);
+  EXPECT_TRUE(enemy->isOnEventHold());
 }
 
 TEST_F(EnemyAccessorsTest, TheDamageCollisionHoldIsTheFlagTheControllersSet) {
