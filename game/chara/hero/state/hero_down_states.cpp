@@ -52,7 +52,9 @@ constexpr const char* kRespawnEffect = "xb_common_any_011_00";
 constexpr std::uint32_t kRespawnEffectKey = 544;
 constexpr std::int32_t kStatusEffectSlots = 32;
 
-bool isDead(Hero& hero) { return (hero.getStatus()->getFlags() & CharaStatus::kDead) != 0; }
+// A hero whose task is being destroyed stays down; a knocked-out hero (its
+// hit points at 0) is not dead in this sense: it withdraws or is revived.
+bool isDead(const Hero& hero) { return hero.isDead(); }
 
 // The command spells' revival: the menu opens as the down hero's.
 void askRevival(const Hero& hero) {

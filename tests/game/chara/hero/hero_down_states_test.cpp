@@ -43,6 +43,9 @@ protected:
 
 TEST_F(HeroDownStatesTest, AComputerHeroKnockedDownWithdrawsAfterOneSecondAndNeverGetsUp) {
   Hero* hero = make(2, 0);
+  // Knocked out: no hit points left.
+  hero->getStatus()->setHp(0.0f, 0);
+  ASSERT_TRUE(hero->hasActorFlag(ActorBase::kActorDefeated));
   hero->changeState(State_DOWN::kId, true, 0);
   auto* down = static_cast<State_DOWN*>(hero->getCurrentState());
   ASSERT_EQ(hero->getCurrentStateId(), State_DOWN::kId);

@@ -50,6 +50,7 @@ TEST_F(HeroSpellMessagesTest, MessagesLockCloseAndPermitTheCommandSpells) {
 
 TEST_F(HeroSpellMessagesTest, ADownPlayersHeroWithAChargedSpellAsksForItsRevival) {
   knockDown();
+  hero_->getStatus()->setHp(0.0f, 0);
   hero_->changeState(hero::State_DOWN::kId, true, 0);
   auto* down = static_cast<hero::State_DOWN*>(hero_->getCurrentState());
   ASSERT_EQ(down->getMode(), hero::State_DOWN::kCommandSpell);
