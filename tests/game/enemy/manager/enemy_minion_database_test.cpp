@@ -356,94 +356,113 @@ TEST_F(EnemyMinionDatabaseTest, FreeEnemyIsTakenByItsModel) {
   EXPECT_EQ(manager->getFreeCount(501), 1);
 }
 
-// Each MINION_PARAM getter reads its own column: a row whose integer
-// columns hold 1000 + column, float columns column + 0.5 and text columns
-// "c<column>", so a getter on a neighbouring column or of the wrong type
-// shows.
+// A table row whose integer columns hold 1000 + column, float columns
+// column + 0.5 and text columns "c<column>", with the column names "c<n>":
+// a getter on a neighbouring column or of the wrong type shows.
+struct MinionColumnRow {
+  std::vector<std::string> names;
+  std::vector<KeyedCell> cells;
+};
+// A getter's answer against the cell it should read, as a double.
+struct MinionColumnCase {
+  const char* getter;
+  double value;
+  double expected;
+};
+template <class T>
+double asColumnValue(T value) {
+  return static_cast<double>(value);
+}
+
+template <class IsText, class IsInteger>
+MinionColumnRow minionColumnRow(int columns, IsText isText, IsInteger isInteger) {
+  MinionColumnRow row;
+  for (int c = 0; c < columns; ++c) {
+    row.names.push_back("c" + std::to_string(c));
+    row.cells.push_back(isText(c)      ? s("c" + std::to_string(c))
+                        : isInteger(c) ? i(1000 + c)
+                                       : f(static_cast<float>(c) + 0.5f));
+  }
+  return row;
+}
+
+// Each MINION_PARAM getter reads its own column.
 TEST_F(EnemyMinionDatabaseTest, EachParameterGetterReadsItsOwnColumn) {
   addFiles({EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile]});
   constexpr int kColumns = 109;
-  std::vector<KeyedCell> row;
-  std::vector<std::string> names;
-  for (int c = 0; c < kColumns; ++c) {
-    names.push_back("c" + std::to_string(c));
-    const bool text = c == 7 || (c >= 63 && c <= 66);
-    const bool integer = c <= 6 || c == 17 || c == 18 || c == 20 || c == 24 || (c >= 27 && c <= 30) || c == 60 ||
-                         c == 61 || c == 87 || c >= 93;
-    row.push_back(text ? s("c" + std::to_string(c)) : integer ? i(1000 + c) : f(static_cast<float>(c) + 0.5f));
-  }
-  row[0] = i(1);
-  row[1] = i(7);
+  MinionColumnRow row = minionColumnRow(
+      kColumns, [](int c) { return c == 7 || (c >= 63 && c <= 66); },
+      [](int c) {
+        return c <= 6 || c == 17 || c == 18 || c == 20 || c == 24 || (c >= 27 && c <= 30) || c == 60 || c == 61 ||
+               c == 87 || c >= 93;
+      });
+  row.cells[0] = i(1);
+  row.cells[1] = i(7);
   addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
-          {dbCellTable("MINION_PARAM", names, {std::vector<KeyedCell>(kColumns, i(0)), row})});
+          {dbCellTable("MINION_PARAM", row.names, {std::vector<KeyedCell>(kColumns, i(0)), row.cells})});
   EnemyManager* manager = EnemyManager::create(root_);
   settle(*manager);
   const std::int32_t r = manager->getMinionParamTable().findRow(1, 7);
   ASSERT_EQ(r, 1);
   const MinionParamColumns p = manager->getMinionParams();
-  auto d = [](auto value) { return static_cast<double>(value); };
-  const struct {
-    const char* getter;
-    double value;
-    double expected;
-  } cases[] = {
-      {"minionType", d(p.minionType(r)), 1},
-      {"level", d(p.level(r)), 7},
-      {"modelRow", d(p.modelRow(r)), 1003},
-      {"motionCommandRow", d(p.motionCommandRow(r)), 1004},
-      {"damageCollisionRow", d(p.damageCollisionRow(r)), 1005},
-      {"moveCollisionRow", d(p.moveCollisionRow(r)), 1006},
-      {"moveSpeed", d(p.moveSpeed(r)), 8.5},
-      {"unitWalkSpeed", d(p.unitWalkSpeed(r)), 9.5},
-      {"runSpeed", d(p.runSpeed(r)), 10.5},
-      {"walkDistance", d(p.walkDistance(r)), 11.5},
-      {"runDistance", d(p.runDistance(r)), 12.5},
-      {"turnSpeed", d(p.turnSpeed(r)), 13.5},
-      {"walkSpeed", d(p.walkSpeed(r)), 14.5},
-      {"hitWalkSpeed", d(p.hitWalkSpeed(r)), 15.5},
-      {"knockbackScale", d(p.knockbackScale(r)), 16.5},
-      {"column17", d(p.column17(r)), 1017},
-      {"column18Flag", d(p.column18Flag(r)), 1},
-      {"groupBehaviour", d(p.groupBehaviour(r)), 1020},
-      {"fallAccelerationA", d(p.fallAccelerationA(r)), 21.5},
-      {"fallAccelerationB", d(p.fallAccelerationB(r)), 22.5},
-      {"fallAccelerationC", d(p.fallAccelerationC(r)), 23.5},
-      {"regenEnabled", d(p.regenEnabled(r)), 1},
-      {"regenDelay", d(p.regenDelay(r)), 25.5},
-      {"regenRate", d(p.regenRate(r)), 26.5},
-      {"column27Flag", d(p.column27Flag(r)), 1},
-      {"column28", d(p.column28(r)), 1028},
-      {"unitColumn29", d(p.unitColumn29(r)), 1029},
-      {"unitColumn30", d(p.unitColumn30(r)), 1030},
-      {"memberAttackGap 2", d(p.memberAttackGap(r, 2)), 43.5},
-      {"attackIntervalMin 0", d(p.attackIntervalMin(r, 0)), 32.5},
-      {"attackIntervalMax 3", d(p.attackIntervalMax(r, 3)), 51.5},
-      {"attackDurationMin 1", d(p.attackDurationMin(r, 1)), 40.5},
-      {"attackDurationMax 1", d(p.attackDurationMax(r, 1)), 41.5},
-      {"attackBudget 3 (whole)", d(p.attackBudget(r, 3)), 54},
-      {"attackIntervalMin 4", d(p.attackIntervalMin(r, 4)), 0},
-      {"keepRange", d(p.keepRange(r)), 55.5},
-      {"engageRange", d(p.engageRange(r)), 56.5},
-      {"spawnScatter", d(p.spawnScatter(r)), 57.5},
-      {"aiPattern", d(p.aiPattern(r)), 1060},
-      {"respawnCount", d(p.respawnCount(r)), 1061},
-      {"respawnDelay", d(p.respawnDelay(r)), 62.5},
-      {"column68", d(p.column68(r)), 68.5},
-      {"counterRatioPercent 3", d(p.counterRatioPercent(r, 3)), 72.5},
-      {"counterRatioPercent -1", d(p.counterRatioPercent(r, -1)), 0},
-      {"kindFloat 22", d(p.kindFloat(r, 22)), 90.5},
-      {"kindInt 19", d(p.kindInt(r, 19)), 1087},
-      {"kindFloat 23", d(p.kindFloat(r, 23)), 0},
-      {"column91", d(p.column91(r)), 91.5},
-      {"column92", d(p.column92(r)), 92.5},
-      {"colour set 0 A red", d(p.colourChannel(r, 0, 0, 0)), 1093},
-      {"colour set 0 B blue", d(p.colourChannel(r, 0, 1, 2)), 1099},
-      {"colour set 1 B alpha", d(p.colourChannel(r, 1, 1, 3)), 1108},
-      {"colour set 2", d(p.colourChannel(r, 2, 0, 0)), 0},
-      {"colour channel 4", d(p.colourChannel(r, 0, 0, 4)), 0},
-      {"no row", d(p.moveSpeed(-1)), 0},
+  const MinionColumnCase cases[] = {
+      {"minionType", asColumnValue(p.minionType(r)), 1},
+      {"level", asColumnValue(p.level(r)), 7},
+      {"modelRow", asColumnValue(p.modelRow(r)), 1003},
+      {"motionCommandRow", asColumnValue(p.motionCommandRow(r)), 1004},
+      {"damageCollisionRow", asColumnValue(p.damageCollisionRow(r)), 1005},
+      {"moveCollisionRow", asColumnValue(p.moveCollisionRow(r)), 1006},
+      {"moveSpeed", asColumnValue(p.moveSpeed(r)), 8.5},
+      {"unitWalkSpeed", asColumnValue(p.unitWalkSpeed(r)), 9.5},
+      {"runSpeed", asColumnValue(p.runSpeed(r)), 10.5},
+      {"walkDistance", asColumnValue(p.walkDistance(r)), 11.5},
+      {"runDistance", asColumnValue(p.runDistance(r)), 12.5},
+      {"turnSpeed", asColumnValue(p.turnSpeed(r)), 13.5},
+      {"walkSpeed", asColumnValue(p.walkSpeed(r)), 14.5},
+      {"hitWalkSpeed", asColumnValue(p.hitWalkSpeed(r)), 15.5},
+      {"knockbackScale", asColumnValue(p.knockbackScale(r)), 16.5},
+      {"column17", asColumnValue(p.column17(r)), 1017},
+      {"column18Flag", asColumnValue(p.column18Flag(r)), 1},
+      {"groupBehaviour", asColumnValue(p.groupBehaviour(r)), 1020},
+      {"fallAccelerationA", asColumnValue(p.fallAccelerationA(r)), 21.5},
+      {"fallAccelerationB", asColumnValue(p.fallAccelerationB(r)), 22.5},
+      {"fallAccelerationC", asColumnValue(p.fallAccelerationC(r)), 23.5},
+      {"regenEnabled", asColumnValue(p.regenEnabled(r)), 1},
+      {"regenDelay", asColumnValue(p.regenDelay(r)), 25.5},
+      {"regenRate", asColumnValue(p.regenRate(r)), 26.5},
+      {"column27Flag", asColumnValue(p.column27Flag(r)), 1},
+      {"column28", asColumnValue(p.column28(r)), 1028},
+      {"unitColumn29", asColumnValue(p.unitColumn29(r)), 1029},
+      {"unitColumn30", asColumnValue(p.unitColumn30(r)), 1030},
+      {"memberAttackGap 2", asColumnValue(p.memberAttackGap(r, 2)), 43.5},
+      {"attackIntervalMin 0", asColumnValue(p.attackIntervalMin(r, 0)), 32.5},
+      {"attackIntervalMax 3", asColumnValue(p.attackIntervalMax(r, 3)), 51.5},
+      {"attackDurationMin 1", asColumnValue(p.attackDurationMin(r, 1)), 40.5},
+      {"attackDurationMax 1", asColumnValue(p.attackDurationMax(r, 1)), 41.5},
+      {"attackBudget 3 (whole)", asColumnValue(p.attackBudget(r, 3)), 54},
+      {"attackIntervalMin 4", asColumnValue(p.attackIntervalMin(r, 4)), 0},
+      {"keepRange", asColumnValue(p.keepRange(r)), 55.5},
+      {"engageRange", asColumnValue(p.engageRange(r)), 56.5},
+      {"spawnScatter", asColumnValue(p.spawnScatter(r)), 57.5},
+      {"aiPattern", asColumnValue(p.aiPattern(r)), 1060},
+      {"respawnCount", asColumnValue(p.respawnCount(r)), 1061},
+      {"respawnDelay", asColumnValue(p.respawnDelay(r)), 62.5},
+      {"column68", asColumnValue(p.column68(r)), 68.5},
+      {"counterRatioPercent 3", asColumnValue(p.counterRatioPercent(r, 3)), 72.5},
+      {"counterRatioPercent -1", asColumnValue(p.counterRatioPercent(r, -1)), 0},
+      {"kindFloat 22", asColumnValue(p.kindFloat(r, 22)), 90.5},
+      {"kindInt 19", asColumnValue(p.kindInt(r, 19)), 1087},
+      {"kindFloat 23", asColumnValue(p.kindFloat(r, 23)), 0},
+      {"column91", asColumnValue(p.column91(r)), 91.5},
+      {"column92", asColumnValue(p.column92(r)), 92.5},
+      {"colour set 0 A red", asColumnValue(p.colourChannel(r, 0, 0, 0)), 1093},
+      {"colour set 0 B blue", asColumnValue(p.colourChannel(r, 0, 1, 2)), 1099},
+      {"colour set 1 B alpha", asColumnValue(p.colourChannel(r, 1, 1, 3)), 1108},
+      {"colour set 2", asColumnValue(p.colourChannel(r, 2, 0, 0)), 0},
+      {"colour channel 4", asColumnValue(p.colourChannel(r, 0, 0, 4)), 0},
+      {"no row", asColumnValue(p.moveSpeed(-1)), 0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.getter;
+  for (const MinionColumnCase& c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.getter;
   EXPECT_STREQ(p.effectContainer(r), "c7");
   EXPECT_STREQ(p.lockonPartName(r, 0), "c63");
   EXPECT_STREQ(p.lockonPartName(r, 3), "c66");
@@ -454,59 +473,48 @@ TEST_F(EnemyMinionDatabaseTest, EachParameterGetterReadsItsOwnColumn) {
 // The same for the attack commands' columns.
 TEST_F(EnemyMinionDatabaseTest, EachAttackCommandGetterReadsItsOwnColumn) {
   addFiles({EnemyManager::kMinionFilePaths[EnemyManager::kAttackCommandFile]});
-  constexpr int kColumns = 39;
-  std::vector<KeyedCell> row;
-  std::vector<std::string> names;
-  for (int c = 0; c < kColumns; ++c) {
-    names.push_back("c" + std::to_string(c));
-    const bool text = c == 3 || c == 19 || c >= 34;
-    const bool integer = c <= 2 || c == 10 || c == 13 || c == 16 || (c >= 25 && c <= 29);
-    row.push_back(text ? s("c" + std::to_string(c)) : integer ? i(1000 + c) : f(static_cast<float>(c) + 0.5f));
-  }
+  const MinionColumnRow row = minionColumnRow(
+      39, [](int c) { return c == 3 || c == 19 || c >= 34; },
+      [](int c) { return c <= 2 || c == 10 || c == 13 || c == 16 || (c >= 25 && c <= 29); });
   addFile(EnemyManager::kMinionFilePaths[EnemyManager::kAttackCommandFile],
-          {dbCellTable("ATTACK_COMMANDS", names, {row})});
+          {dbCellTable("ATTACK_COMMANDS", row.names, {row.cells})});
   EnemyManager* manager = EnemyManager::create(root_);
   settle(*manager);
   const AttackCommandColumns a = manager->getAttackCommandColumns();
-  auto d = [](auto value) { return static_cast<double>(value); };
-  const struct {
-    const char* getter;
-    double value;
-    double expected;
-  } cases[] = {
-      {"minionType", d(a.minionType(0)), 1000},
-      {"level", d(a.level(0)), 1001},
-      {"flyingList", d(a.flyingList(0)), 1},
-      {"probabilityPercent", d(a.probabilityPercent(0)), 4.5},
-      {"transProbabilityPercent", d(a.transProbabilityPercent(0)), 5.5},
-      {"shortRangeMin", d(a.shortRangeMin(0)), 6.5},
-      {"shortRangeMax", d(a.shortRangeMax(0)), 7.5},
-      {"longRangeMin", d(a.longRangeMin(0)), 8.5},
-      {"longRangeMax", d(a.longRangeMax(0)), 9.5},
-      {"checkAngle", d(a.checkAngle(0)), 1},
-      {"delayTimeMin", d(a.delayTimeMin(0)), 11.5},
-      {"delayTimeMax", d(a.delayTimeMax(0)), 12.5},
-      {"forceCounter", d(a.forceCounter(0)), 1},
-      {"blockAngleMin", d(a.blockAngleMin(0)), 14.5},
-      {"blockAngleMax", d(a.blockAngleMax(0)), 15.5},
-      {"stopAttackAngleLimit", d(a.stopAttackAngleLimit(0)), 1},
-      {"stopAttackAngleMin", d(a.stopAttackAngleMin(0)), 17.5},
-      {"stopAttackAngleMax", d(a.stopAttackAngleMax(0)), 18.5},
-      {"lookTargetRotRate", d(a.lookTargetRotRate(0)), 20.5},
-      {"hpMinPercent", d(a.hpMinPercent(0)), 21.5},
-      {"hpMaxPercent", d(a.hpMaxPercent(0)), 22.5},
-      {"shotValueA", d(a.shotValueA(0)), 23.5},
-      {"shotValueB", d(a.shotValueB(0)), 24.5},
-      {"shotValueC", d(a.shotValueC(0)), 1025},
-      {"shotValueD", d(a.shotValueD(0)), 1026},
-      {"kind", d(a.kind(0)), 1027},
-      {"intParam28", d(a.intParam28(0)), 1028},
-      {"intParam29", d(a.intParam29(0)), 1029},
-      {"floatParam31", d(a.floatParam31(0)), 31.5},
-      {"floatParam32", d(a.floatParam32(0)), 32.5},
-      {"no row", d(a.shortRangeMin(1)), 0},
+  const MinionColumnCase cases[] = {
+      {"minionType", asColumnValue(a.minionType(0)), 1000},
+      {"level", asColumnValue(a.level(0)), 1001},
+      {"flyingList", asColumnValue(a.flyingList(0)), 1},
+      {"probabilityPercent", asColumnValue(a.probabilityPercent(0)), 4.5},
+      {"transProbabilityPercent", asColumnValue(a.transProbabilityPercent(0)), 5.5},
+      {"shortRangeMin", asColumnValue(a.shortRangeMin(0)), 6.5},
+      {"shortRangeMax", asColumnValue(a.shortRangeMax(0)), 7.5},
+      {"longRangeMin", asColumnValue(a.longRangeMin(0)), 8.5},
+      {"longRangeMax", asColumnValue(a.longRangeMax(0)), 9.5},
+      {"checkAngle", asColumnValue(a.checkAngle(0)), 1},
+      {"delayTimeMin", asColumnValue(a.delayTimeMin(0)), 11.5},
+      {"delayTimeMax", asColumnValue(a.delayTimeMax(0)), 12.5},
+      {"forceCounter", asColumnValue(a.forceCounter(0)), 1},
+      {"blockAngleMin", asColumnValue(a.blockAngleMin(0)), 14.5},
+      {"blockAngleMax", asColumnValue(a.blockAngleMax(0)), 15.5},
+      {"stopAttackAngleLimit", asColumnValue(a.stopAttackAngleLimit(0)), 1},
+      {"stopAttackAngleMin", asColumnValue(a.stopAttackAngleMin(0)), 17.5},
+      {"stopAttackAngleMax", asColumnValue(a.stopAttackAngleMax(0)), 18.5},
+      {"lookTargetRotRate", asColumnValue(a.lookTargetRotRate(0)), 20.5},
+      {"hpMinPercent", asColumnValue(a.hpMinPercent(0)), 21.5},
+      {"hpMaxPercent", asColumnValue(a.hpMaxPercent(0)), 22.5},
+      {"shotValueA", asColumnValue(a.shotValueA(0)), 23.5},
+      {"shotValueB", asColumnValue(a.shotValueB(0)), 24.5},
+      {"shotValueC", asColumnValue(a.shotValueC(0)), 1025},
+      {"shotValueD", asColumnValue(a.shotValueD(0)), 1026},
+      {"kind", asColumnValue(a.kind(0)), 1027},
+      {"intParam28", asColumnValue(a.intParam28(0)), 1028},
+      {"intParam29", asColumnValue(a.intParam29(0)), 1029},
+      {"floatParam31", asColumnValue(a.floatParam31(0)), 31.5},
+      {"floatParam32", asColumnValue(a.floatParam32(0)), 32.5},
+      {"no row", asColumnValue(a.shortRangeMin(1)), 0},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.getter;
+  for (const MinionColumnCase& c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.getter;
   const struct {
     const char* getter;
     const char* value;
