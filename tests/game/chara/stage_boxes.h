@@ -27,12 +27,7 @@ public:
   // A box whose top face is centred at top; the manager steps once so rays
   // meet it.
   void add(const ovn::math::Vector4& top, float width, float height, float depth) {
-    auto* shape = new ("TestStage") jux::CollisionShapeBox(width, height, depth);
-    auto* object = new ("TestStage") jux::CollisionObjectStatic(shape, jux::CollisionFilter{1, 0xffff, 0}, nullptr);
-    object->setPosition(ovn::math::Vector4{top.x, top.y - height * 0.5f, top.z, 0.0f});
-    jux::CollisionManager::instance_->addObject(object);
-    boxes_.push_back({object, shape});
-    jux::CollisionManager::instance_->step(1.0f / 30.0f);
+    addTilted(ovn::math::Vector4{top.x, top.y - height * 0.5f, top.z, 0.0f}, width, height, depth, {});
   }
   // A box centred at centre, turned by the angles (radians about x, y, z).
   void addTilted(const ovn::math::Vector4& centre, float width, float height, float depth,

@@ -479,8 +479,9 @@ float PartsChargeRide::drive(float distance) {
     position_ = ovn::math::add(position_, forward_ * distance);
     return distance;
   }
-  // In pieces, each climbing what it reaches: a slope that rises by a
-  // step's height within one fast frame is still climbed, not driven into.
+  // In pieces, each on the ground it reaches: a slope that rises or falls
+  // by more than the sweep reaches within one fast frame is still
+  // followed, neither driven into nor left in the air.
   std::int32_t pieces = 1;
   if (distance > kDrivePiece) {
     pieces = std::min(kMostDrivePieces, static_cast<std::int32_t>(std::ceil(distance / kDrivePiece)));

@@ -140,9 +140,9 @@ private:
 // joint and drives along its own facing at a speed rising from 10 by 120
 // per second, keeping to the ground (steps below 1 it climbs; a wall or a
 // higher step stops it where it meets it), while its hero is drawn shifted
-// by the distance driven. When the time is up the
-// hero's attack taken over for the charge ends, the hero is set down 2
-// above where it started and the part fades out. A peer's copy drives a
+// by the distance driven. When the time is up the hero's attack taken over
+// for the charge ends, the hero is set down 2 above where it started and
+// the part fades out. A peer's copy drives a
 // 1.0-s charge of its own when the owner's snapshot reports one.
 class PartsChargeRide : public CharaPartsModel {
 public:
@@ -159,7 +159,8 @@ public:
   static constexpr float kSweepBelow = 1.0f;
   static constexpr float kClimb = 1.0f;
   // A frame's drive is taken in pieces no longer than this, each on the
-  // ground it reaches, so that a slope climbed fast is still climbed.
+  // ground it reaches, so that a slope taken fast is still followed, up or
+  // down.
   static constexpr float kDrivePiece = 0.5f;
   // The hero stands again this far above its start.
   static constexpr float kSetDownHeight = 2.0f;
