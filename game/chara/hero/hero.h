@@ -2082,8 +2082,10 @@ public:
     rushThreshold_ = threshold;
   }
   // The anchor a clash keeps: the position when it started.
-  void saveAnchor() { anchor_ = position_; }
-  const ovn::math::Vector4& getAnchor() const { return anchor_; }
+  // It is the remembered position the return to the remembered transform
+  // takes the hero back to.
+  void saveAnchor() { returnPosition_ = position_; }
+  const ovn::math::Vector4& getAnchor() const { return returnPosition_; }
   // The rush input: while it is set the rush state plays another exchange
   // instead of reporting one.
   bool getRushInput() const { return rushInput_ != 0; }
@@ -2184,7 +2186,6 @@ private:
   std::int32_t clashTimer_ = 0;
   float rushValue_ = 0.0f;
   float rushThreshold_ = 0.0f;
-  ovn::math::Vector4 anchor_;
   std::uint8_t rushInput_ = 0;
   std::uint8_t rushEndPushed_ = 0;
   std::uint8_t rushEndLost_ = 0;

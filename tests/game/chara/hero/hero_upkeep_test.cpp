@@ -128,6 +128,12 @@ TEST_F(HeroUpkeepTest, TheReturnToTheRememberedTransformOnlyIfBlockedStaysWithAC
   EXPECT_FALSE(hero_->isAirborne());
   hero_->returnToTransform(true, false);
   EXPECT_TRUE(atAnchor());
+  // A clash's start keeps the place it returns to.
+  hero_->setPosition(Vector4{7.0f, 0.0f, 7.0f, 1.0f});
+  hero_->saveAnchor();
+  hero_->setPosition(Vector4{});
+  hero_->returnToTransform(false, false);
+  EXPECT_EQ(hero_->getPosition().x, 7.0f);
 }
 
 }  // namespace hero_upkeep_test
