@@ -102,6 +102,15 @@ protected:
     EXPECT_EQ(weapon->phase(), PartsThrownWeapon::kSetDown);
     return weapon;
   }
+  // Online on flat ground: character 5's hero as member 0, driven here, its
+  // first weapon set down.
+  PartsThrownWeapon* setDownOnline(Hero*& local) {
+    goOnline();
+    ground(0.0f);
+    local = throwerOf5();
+    member(local, 0, false);
+    return setDown(local, 9, "CH005_W11_00");
+  }
   // Character 5's first weapon thrown from the origin along z, towards the
   // edge of its ground at z 5, where the ground goes on drop lower.
   PartsThrownWeapon* thrownTowardsALedge(float drop) {
@@ -369,13 +378,10 @@ TEST_F(WeaponKindsTest, AWallOrAHighStepStopsTheSlideWhereTheWeaponMeetsIt) {
 }
 
 TEST_F(WeaponKindsTest, EventsRaisedBetweenTwoSnapshotsAreCarriedInTurn) {
-  goOnline();
-  ground(0.0f);
-  Hero* local = throwerOf5();
-  member(local, 0, false);
   // Shown, set down and thrown before a snapshot was written; then
   // recalled, and the update after sees it hidden.
-  PartsThrownWeapon* weapon = setDown(local, 9, "CH005_W11_00");
+  Hero* local = nullptr;
+  PartsThrownWeapon* weapon = setDownOnline(local);
   ASSERT_NE(weapon, nullptr);
   local->onActorEvent(130);
   weapon->update(kFrameSeconds);
@@ -407,11 +413,8 @@ TEST_F(WeaponKindsTest, APeersCopyThrownBeforeItsSetDownSlidesTheOwnersWay) {
 }
 
 TEST_F(WeaponKindsTest, TheOwnersSnapshotCarriesTheThrowAndAPeersCopyFollowsIt) {
-  goOnline();
-  ground(0.0f);
-  Hero* local = throwerOf5();
-  member(local, 0, false);
-  PartsThrownWeapon* weapon = setDown(local, 9, "CH005_W11_00");
+  Hero* local = nullptr;
+  PartsThrownWeapon* weapon = setDownOnline(local);
   ASSERT_NE(weapon, nullptr);
   EXPECT_TRUE(weapon->isNetworkSynced());
   EXPECT_EQ(weapon->networkState(), 1);
