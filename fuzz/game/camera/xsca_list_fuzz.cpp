@@ -20,6 +20,7 @@
 #include "engine/core/tagged_object.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/camera/camera_animation_list.h"
 #include "game/camera/camera_unit_kinds.h"
 #include "game/camera/target_point.h"
@@ -29,9 +30,7 @@ namespace {
 
 using ovn::fuzz::require;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/command_list_file.h"
 #include "platform/file/file.h"
 
@@ -26,9 +27,7 @@ using vask::CommandListView;
 
 constexpr std::int32_t kLevels[] = {INT_MIN, -1, 0, 1, 3, 4, 10, 13, 18, 20, 23, 99, INT_MAX};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // Every cell a button or empty, only the two marks, rows within the grid;
 // no new mark when they were not kept. The fixed grid is always reset.

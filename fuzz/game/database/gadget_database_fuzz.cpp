@@ -8,6 +8,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/gadget_db.h"
 #include "platform/file/file.h"
 
@@ -15,9 +16,7 @@ namespace {
 
 using ovn::fuzz::require;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 bool terminated(const char* field, std::size_t size) { return std::memchr(field, 0, size) != nullptr; }
 

@@ -13,6 +13,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
@@ -26,9 +27,7 @@ constexpr std::int32_t kNumbers[] = {INT_MIN, -11, -1, 0, 1, 2, 3, 4, 5, 7, 9, 1
                                      290, 291, 294, 301, 302, 505, 601, 701, 1 << 20, INT_MAX};
 constexpr std::uint16_t kFlags[] = {0, 1 << 4, 1 << 5, 1 << 6, 1 << 9, 1 << 12, 0xFFFF};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 ovn::fuzz::BuiltBlock blockOf(const ovn::DbBinaryFile& file) {
   ovn::fuzz::BuiltBlock block;

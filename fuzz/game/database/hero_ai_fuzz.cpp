@@ -11,6 +11,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/hero_ai_param.h"
 #include "game/database/hero_data.h"
 #include "platform/file/file.h"
@@ -19,9 +20,7 @@ namespace {
 
 using ovn::fuzz::require;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/core/keyed_table.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
 #include "game/database/hero_data.h"
@@ -26,9 +27,7 @@ using ovn::fuzz::require;
 constexpr const char* kPositionPath = "resource/common/parameter/hero/sp_position.json";
 constexpr std::int32_t kNumbers[] = {INT_MIN, -1, 0, 1, 2, 3, 7, 8, 9, 12, 21, 27, 28, 29, 127, 128, 291, 292, 301, INT_MAX};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // The bytes of a file as the database holds them (the same shared core).
 struct HeldFile {

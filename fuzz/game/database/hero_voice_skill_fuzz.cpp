@@ -14,6 +14,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
 #include "platform/file/file.h"
@@ -26,9 +27,7 @@ using vask::VoiceDataDB;
 
 constexpr std::int32_t kNumbers[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 6, 7, 8, 15, 16, 17, 30, 36, 37, 999, INT_MAX};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 template <class Db>
 void loadAll(Db& db, ovn::Loader& loader) {

@@ -13,6 +13,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/basecamp.h"
 #include "game/database/myroom.h"
 #include "game/database/stage_select.h"
@@ -26,9 +27,7 @@ using ovn::fuzz::require;
 
 constexpr std::int32_t kNumbers[] = {INT_MIN, -1, 0, 1, 2, 3, 5, 16, 17, 21, 29, 30, 99, INT_MAX};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 template <class Db>
 void loadAll(Db& db, ovn::Loader& loader) {

@@ -13,6 +13,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/item_box.h"
 #include "game/database/item_data.h"
@@ -24,9 +25,7 @@ using ovn::fuzz::require;
 
 constexpr std::int32_t kNumbers[] = {INT_MIN, -2, -1, 0, 1, 2, 3, 4, 5, 11, 12, 99, 100, 301, INT_MAX};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 void itemLookups(vask::ItemData& data) {
   volatile std::int64_t sink = 0;

@@ -10,6 +10,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/minion_param.h"
 #include "platform/file/file.h"
 
@@ -20,9 +21,7 @@ using ovn::fuzz::require;
 constexpr const char* kMinionPath = "resource/common/database/minion/minion_parameter.bin";
 constexpr const char* kSectorPath = "stage/sector.bin";
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // Lookup keys read from the input's first bytes (0 past its end).
 struct Keys {

@@ -11,6 +11,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/shot_parameter_db.h"
 #include "platform/file/file.h"
 #include "tests/support/fake_shot_model_source.h"
@@ -20,9 +21,7 @@ namespace {
 using ovn::fuzz::require;
 using vask::ShotParameterDB;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 bool endsWith(const char* text, const char* suffix) {
   const std::size_t n = std::strlen(text), m = std::strlen(suffix);

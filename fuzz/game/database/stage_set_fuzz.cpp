@@ -15,6 +15,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/result_db.h"
 #include "game/database/side_mission_db.h"
@@ -30,9 +31,7 @@ constexpr const char* kEventMapPath = "resource/common/database/set/stage_2d-eve
 constexpr std::int32_t kNumbers[] = {INT_MIN, -2, -1, 0, 1, 2, 3, 4, 5, 9, 10, 15, 16, 17, 19, 20, 31, 32, 33, 50,
                                      301, 302, INT_MAX};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // Runs a load step once a frame until it ends; it must.
 template <class Step>

@@ -16,6 +16,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -26,9 +27,7 @@ namespace {
 using ovn::fuzz::require;
 using vask::EnemyManager;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // A file name from a getter: null, or text that ends within the file's
 // bytes (or at the zero byte the loader puts after them).

@@ -11,6 +11,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
@@ -24,9 +25,7 @@ namespace {
 using ovn::fuzz::require;
 using NextSequenceInfo = vask::GameSequenceController::NextSequenceInfo;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // The event lists the sample stages name, loaded once.
 void loadEvents(ovn::Loader& loader) {

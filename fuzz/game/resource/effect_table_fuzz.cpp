@@ -12,6 +12,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/effect/effect_manager.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/resource/effect_pool.h"
 #include "platform/file/file.h"
 
@@ -30,9 +31,7 @@ void checkSound(const void*, std::int32_t, std::int32_t, float, std::uint32_t, c
   require(cueName != nullptr);
 }
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 }  // namespace
 

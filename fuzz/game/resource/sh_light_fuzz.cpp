@@ -13,6 +13,7 @@
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/light/chara_light.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/resource/sh_light_data.h"
 #include "platform/file/file.h"
 
@@ -24,9 +25,7 @@ using vask::SHLightLoader;
 
 constexpr const char* kPath = "resource/common/shdata/fuzz.shlt";
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 // The process-wide services, made once: the device for the probe buffers
 // and the window settings whose low-quality switch picks the variant.

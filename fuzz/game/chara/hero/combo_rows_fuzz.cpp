@@ -12,6 +12,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
@@ -28,9 +29,7 @@ using ovn::fuzz::require;
 
 constexpr std::int32_t kLastCommand = 28;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 void lookUp(vask::Hero& hero, bool airborne) {
   for (std::int32_t command = 0; command <= kLastCommand; ++command) {

@@ -14,6 +14,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/reijyu.h"
@@ -26,9 +27,7 @@ namespace {
 
 using ovn::fuzz::require;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/stage_set.h"
 #include "game/resource/cache/area_cache_controllers.h"
@@ -35,9 +36,7 @@ using ovn::fuzz::require;
 constexpr std::size_t kMaxRecords = 64;
 constexpr std::uint32_t kMaxListLength = 12;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 void addFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   platform::file::addMemoryFile(path.c_str(), bytes.data(), bytes.size());

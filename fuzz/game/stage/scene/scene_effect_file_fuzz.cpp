@@ -10,6 +10,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/app/task_base.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/stage/scene_effect_area.h"
 #include "platform/file/file.h"
 
@@ -17,9 +18,7 @@ namespace {
 
 using ovn::fuzz::require;
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/render/resource/texture.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/settle.h"
 #include "game/stage/scene_effect_area.h"
 #include "platform/file/file.h"
 #include "tests/support/scene_effect_writer.h"
@@ -27,9 +28,7 @@ using ovn::fuzz::require;
 
 constexpr std::int32_t kCodes[] = {20007, 20024, 20025, 180118, 20001, 20002, 20005, 20006};
 
-void settle(ovn::Loader& loader) {
-  for (int pass = 0; pass < 1000 && loader.activeCount() > 0; ++pass) loader.update();
-}
+using ovn::fuzz::settle;
 
 bool inUnit(float w) { return w >= 0.0f && w <= 1.0f; }
 
