@@ -591,6 +591,9 @@ public:
   void onDamageStateEnter() override { beginDamageMotion(); }
   void onDamageStateExit(std::uint32_t nextId) override;
   void warpTo(const ovn::math::Vector4& position) override { onTeleport(position, true); }
+  // A ground contact (a foot, a landing, a fall): its effect and sound by the
+  // ground the move collision stands on.
+  void onFootEvent(std::uint32_t eventId, bool soundOnly) override;
   void onTeleport(const ovn::math::Vector4& position, bool keepCollision);
   void resetMotionFlags();
   void onStateChanged() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/value_packing.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
@@ -555,6 +556,15 @@ void Hero::onTeleport(const Vector4& position, bool keepCollision) {
   if (damageCollision_) damageCollision_->place(position_);
   if (keepCollision) publishTransform();
   moveDelta_ = Vector4{};
+}
+
+void Hero::onFootEvent(std::uint32_t eventId, bool soundOnly) {
+  ActorEffect* effects = ActorEffect::getInstance();
+  if (!effects) return;
+  // The hero's move collision is always the normal one (hero_model.cpp).
+  const auto* collision = static_cast<const CharaMoveCollisionNormal*>(moveCollision_);
+  const auto ground = collision ? static_cast<std::uint32_t>(collision->groundAttribute()) : 0u;
+  effects->addFootEvent(this, eventId, ground, soundOnly);
 }
 
 void Hero::getOffsetMatrix(m::Matrix4& matrix) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
@@ -188,6 +189,7 @@ void State_GETUP::enter(std::int32_t) {
     } else {
       playMotion(hero_, "DOWN");
     }
+    hero_.onFootEvent(ovn::crc32String("DOWN"), false);
   }
   hero_.addActorFlags(kRisingMark);
   if (hero_.getFlags4() & kGuardBroken) hero_.addActorFlags(Hero::kInvincibleMark);

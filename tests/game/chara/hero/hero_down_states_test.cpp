@@ -6,6 +6,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_effect.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/game_rule_db.h"
@@ -99,6 +100,25 @@ TEST_F(HeroDownStatesTest, TheRiseOfAHeroLyingFaceUpPlaysDownUdOnlyWhenItsMotion
     // 0.4 s lying, then the rise.
     run(hero, 0.5f);
     EXPECT_EQ(motion_->lastLabel(), ovn::crc32String("GETUP")) << c.played;
+  }
+}
+
+// A hero that rises from lying makes its ground-contact effect ("DOWN") as
+// it settles; one marked to rise at once never lay and makes none.
+TEST_F(HeroDownStatesTest, TheRiseFromLyingMakesOneGroundContactAndARiseAtOnceNone) {
+  constexpr std::uint32_t kRiseAtOnce = 0x80000;  // flags3
+  const ActorEffect* effects = ActorEffect::create(world_.root);
+  ASSERT_NE(effects, nullptr);
+  struct Case {
+    std::uint32_t flags3;
+    std::int32_t contacts;
+  };
+  for (const Case c : {Case{0, 1}, Case{kRiseAtOnce, 0}}) {
+    Hero* hero = make(1, 0);
+    const std::int32_t before = effects->footEventCount();
+    hero->addFlags3(c.flags3);
+    hero->changeState(State_GETUP::kId, true, 0);
+    EXPECT_EQ(effects->footEventCount() - before, c.contacts) << c.flags3;
   }
 }
 
