@@ -266,6 +266,15 @@ void ActorSimpleModel::resetModelPose(std::int32_t index) {
   applyModelTransform(index);
 }
 
+void ActorSimpleModel::resetModelSlots() {
+  for (std::int32_t index = 0; index < kSlotCount; ++index) {
+    resetModelPose(index);
+    for (CharaPartsModel* part : slots_[index].parts) {
+      if (part) part->reset();
+    }
+  }
+}
+
 // ---- Set-up ---------------------------------------------------------------------------------------
 
 void ActorSimpleModel::applySlotScale(std::int32_t index) {

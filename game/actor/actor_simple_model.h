@@ -671,6 +671,9 @@ protected:
 public:
   // The slot's model back in its idle pose, its layers stopped.
   void resetModelPose(std::int32_t index);
+  // Every slot for a new life: its model (when loaded) in its idle pose and
+  // each of its parts reset.
+  void resetModelSlots();
 
 protected:
   // The current slot's physics is ready and switched on.

@@ -174,6 +174,7 @@ void Hero::resetActionState() {
   gravity_ = kDefaultGravity;
   gravityScale_ = 1.0f;
   lastAttackKind_ = -1;
+  resetModelSlots();
   releaseAimTarget();
   if (isPlayerHero()) status_.applyLevelStats();
   const float guardMax = gaugeMax(HeroStatus::kGaugeGuard);
@@ -191,6 +192,8 @@ void Hero::resetActionState() {
   faceAnimator_.resetFace();
   auraLevel_ = 0;
   auraShownLevel_ = 3;
+  // The fake blow-off's wait starts over with the new life.
+  respawnWait_ = 0.0f;
   hasSavedPosition_ = 0;
   savedPosition_ = ovn::math::Vector4{};
   refreshWeapons();

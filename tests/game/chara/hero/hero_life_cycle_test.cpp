@@ -5,6 +5,7 @@
 
 #include "game/actor/lock_on_component.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/chara/status/hero_status.h"
 #include "game/database/stage_data.h"
@@ -68,6 +69,35 @@ TEST(HeroLifeCycle, TheResetClearsTheActionFlagsButKeepsTheEventAndFlagFiveBits)
   EXPECT_EQ(hero->getGravityScale(), 1.0f);
   const float guardMax = hero->gaugeMax(HeroStatus::kGaugeGuard);
   EXPECT_EQ(hero->gaugeValue(HeroStatus::kGaugeGuard), guardMax < 100.0f ? guardMax : 100.0f);
+}
+
+// A part that counts its resets.
+class CountingPart final : public CharaPartsModel {
+public:
+  explicit CountingPart(const PartsDescriptor& descriptor) : CharaPartsModel(descriptor) {}
+  void reset() override { ++resets; }
+  std::int32_t resets = 0;
+};
+
+// A new life starts every slot's parts over, not only the current slot's,
+// and drops the carried offset and the fake blow-off's wait.
+TEST(HeroLifeCycle, TheResetStartsThePartsOfEverySlotTheCarryAndTheBlowOffWaitOver) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0);
+  ASSERT_EQ(hero->getModelSlot(), 0);
+  PartsDescriptor descriptor;
+  CountingPart* parts[2] = {new ("PARTS") CountingPart(descriptor), new ("PARTS") CountingPart(descriptor)};
+  hero->slotAt(0)->parts.push(parts[0]);
+  hero->slotAt(2)->parts.push(parts[1]);
+  hero->setOffsetVector(ovn::math::Vector4{0.0f, 1.5f, 0.5f, 0.0f});
+  hero->setRespawnWait(2.5f);
+  hero->resetActionState();
+  EXPECT_EQ(parts[0]->resets, 1);
+  EXPECT_EQ(parts[1]->resets, 1);
+  const ovn::math::Vector4 carry = hero->getOffsetVector();
+  EXPECT_EQ(carry.y, 0.0f);
+  EXPECT_EQ(carry.z, 0.0f);
+  EXPECT_EQ(hero->getRespawnWait(), 0.0f);
 }
 
 // A new hero is held by the start-of-play event: its spawn leaves its state
