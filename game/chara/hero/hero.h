@@ -1868,6 +1868,11 @@ public:
   // The skill exchange of the voice player (none while another form is
   // worn).
   void playSkillVoice(std::int32_t skillId);
+  // Mode 0, with the sound stream and the texts, while no voice line
+  // streams: the form's level-up line ("<key>_0" or "_1", at random) when a
+  // text has that key, as the hero voice of kind 2 with the same variant;
+  // nothing while another form is worn.
+  void playFormVoice(std::int32_t mode);
   HeroVoicePlayer& getVoicePlayer() { return voicePlayer_; }
   // The master who speaks in the exchanges (the male one?) and the cue
   // sheet of its voice (-1: none, nothing of the master plays).
@@ -1906,6 +1911,13 @@ public:
   // The aura effect (added kind 6) for the level while flags4 kGuardEffect
   // is set, replayed when the level changed or it stopped.
   void updateAuraEffect();
+  // The strength effect (added kind 3) of the effective strength rank,
+  // none while status effect 29 runs: replayed only when the rank shown
+  // changes, levels 2 and 3 sharing one effect.
+  void updateStrengthEffect();
+  // The strength effect goes; the next update shows the rank again.
+  void removeStrengthEffect();
+  std::int32_t getStrengthEffectLevel() const { return strengthEffectLevel_; }
   // The hero enters a 3D event: a worn form ends, the hero becomes the
   // battle scene's performer, the event music (bgm, none for null) starts,
   // group 272 stops and the event state (40) follows with the ultimate gauge
@@ -2380,6 +2392,7 @@ private:
   std::int32_t auraLevel_ = 0;
   // The level the aura effect shows; 3 none.
   std::int32_t auraShownLevel_ = 3;
+  std::int32_t strengthEffectLevel_ = 0;
   std::uint8_t masterMale_ = 1;
   HeroVoicePlayer voicePlayer_;
   // Mimic.

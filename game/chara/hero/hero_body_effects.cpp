@@ -9,6 +9,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/bgm.h"
 #include "game/net/net_task.h"
@@ -25,6 +26,7 @@ constexpr std::int32_t kEventStoppedGroup = 272;
 // Added-effect kinds.
 constexpr std::int32_t kOverdriveAura = 1;
 constexpr std::int32_t kOverdriveScreen = 2;
+constexpr std::int32_t kStrengthKind = 3;
 constexpr std::int32_t kAuraKind = 6;
 constexpr std::int32_t kRegenerationKind = 7;
 constexpr std::int32_t kStateMarkKind = 21;
@@ -45,6 +47,8 @@ constexpr std::uint32_t kStateSpecialAttack = 16;
 constexpr std::int32_t kNoAura = 3;
 // The aura by level 0 to 2.
 constexpr const char* kAuraEffects[] = {"xb_common_any_010_02", "xb_common_any_010_01", "xb_common_any_010_00"};
+// While this status effect runs the hero shows no strength.
+constexpr std::int32_t kStrengthHiddenEffect = 29;
 
 }  // namespace
 
@@ -148,6 +152,24 @@ void Hero::updateAuraEffect() {
   registry->removeFor(this, kAuraKind, 0, true);
   addActorAddEffect(this, kAuraKind, kAuraEntry, kAuraEffects[level], 0);
   auraShownLevel_ = level;
+}
+
+void Hero::updateStrengthEffect() {
+  const bool hidden = statusEffects_ && statusEffects_->isActive(kStrengthHiddenEffect);
+  const std::int32_t level = hidden ? 0 : effectiveStrengthRank();
+  if (level == strengthEffectLevel_) return;
+  strengthEffectLevel_ = level;
+  removeActorAddEffect(this, kStrengthKind, 0, false);
+  if (level == 1) {
+    addActorAddEffect(this, kStrengthKind, kPlays, "xb_common_enm_006_00", 0);
+  } else if (level == 2 || level == 3) {
+    addActorAddEffect(this, kStrengthKind, kPlays, "xb_common_enm_006_10", 0);
+  }
+}
+
+void Hero::removeStrengthEffect() {
+  removeActorAddEffect(this, kStrengthKind, 0, false);
+  strengthEffectLevel_ = 0;
 }
 
 void Hero::enterEventControl(const char* bgm) {

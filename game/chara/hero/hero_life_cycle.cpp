@@ -210,6 +210,7 @@ void Hero::resetStatus() {
   setGaugeValue(HeroStatus::kGaugeDrive, driveMax < 0.0f ? driveMax : 0.0f);
   status_.reset();
   strengthRank_ = 0;
+  removeStrengthEffect();
   if (statusEffects_) statusEffects_->endAll();
   criticalCue_ = 0;
   aiHpFloorRatio_ = 0.0f;

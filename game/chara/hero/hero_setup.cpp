@@ -224,6 +224,7 @@ void Hero::updateBody(float dt) {
   status_.update(dt);
   stepOverdrive(dt);
   if (getController()) reportHpToTerritory(-1.0f);
+  updateStrengthEffect();
 }
 
 void Hero::postUpdate(float dt) {

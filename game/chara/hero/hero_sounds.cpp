@@ -7,13 +7,18 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/render/config/render_config.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_record.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/database/hero_data.h"
 #include "game/database/motion_table.h"
 #include "game/database/voice_data_db.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -27,6 +32,8 @@ constexpr float kTintShapeLow[2] = {0.2f, 0.8f};
 constexpr float kTintShapeHigh[2] = {0.4f, 1.0f};
 constexpr float kTintColour[4] = {0.47f, 0.0f, 0.0f, 0.8f};
 constexpr std::int32_t kDefeatVoiceSheet = -2;
+// The hero voice kind of the form line.
+constexpr std::int32_t kFormVoiceKind = 2;
 
 }  // namespace
 
@@ -116,6 +123,23 @@ void Hero::playBaseMotion(const char* name) {
 void Hero::playSkillVoice(std::int32_t skillId) {
   if (wearsOtherModel()) return;
   voicePlayer_.start(skillId, getCharaId(), masterMale_ != 0, masterCueSheet_);
+}
+
+void Hero::playFormVoice(std::int32_t mode) {
+  const SoundStream* stream = SoundStream::getInstance();
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (mode != 0 || !stream || !texts || stream->isVoiceLinePlaying()) return;
+  const HeroMovementBlock* block = heroParameterBlock(getCharaKind(), parameterForm_);
+  if (!block || !block->levelUpTextKey[0]) return;
+  const std::int32_t variant = ovn::randomRange(0, 1);
+  char key[sizeof block->levelUpTextKey + 8];
+  std::snprintf(key, sizeof key, "%s_%d", block->levelUpTextKey, variant);
+  ovn::TextRecord line;
+  if (!texts->getTextRecord(line, ovn::crc32String(key)) || wearsOtherModel()) return;
+  if (SoundManager* sound = SoundManager::getInstance()) {
+    ovn::sound::SoundHandle handle = sound->playHeroVoice(kFormVoiceKind, getCharaKind(), variant, nullptr);
+    (void)handle;  // let go at once
+  }
 }
 
 void Hero::updateLowHpTint() {

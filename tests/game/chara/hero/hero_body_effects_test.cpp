@@ -8,6 +8,7 @@
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_add_effect.h"
+#include "game/chara/status/status_effect_block.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 
@@ -24,7 +25,9 @@ protected:
                                         KeyedCell::string("xb_common_any_026_00.efp"),
                                         KeyedCell::string("xb_common_any_010_02.efp"),
                                         KeyedCell::string("xb_common_any_010_01.efp"),
-                                        KeyedCell::string("xb_common_any_010_00.efp")})});
+                                        KeyedCell::string("xb_common_any_010_00.efp"),
+                                        KeyedCell::string("xb_common_enm_006_00.efp"),
+                                        KeyedCell::string("xb_common_enm_006_10.efp")})});
     pool_ = boot();
     ASSERT_NE(pool_, nullptr);
     addLoaded(*pool_, "HeroFx");
@@ -118,6 +121,44 @@ TEST_F(HeroBodyEffectsTest, TheAuraLevelFollowsTheGuardGaugesShare) {
   hero_->removeFlags4(Hero::kGuardEffect);
   hero_->updateAuraEffect();
   EXPECT_FALSE(has(hero_, 6));
+}
+
+TEST_F(HeroBodyEffectsTest, TheStrengthEffectShowsTheRankUntilTheStatusReset) {
+  ActorAddEffect* registry = ActorAddEffect::getInstance();
+  auto key = [&] {
+    ActorAddEffect::EntryView entry{};
+    return registry->view(hero_, 3, 0, entry) ? entry.effectKey : 0u;
+  };
+  hero_->updateStrengthEffect();
+  EXPECT_FALSE(has(hero_, 3));
+  hero_->setStrengthRank(1);
+  hero_->updateStrengthEffect();
+  const std::uint32_t first = key();
+  ASSERT_NE(first, 0u);
+  hero_->updateStrengthEffect();
+  EXPECT_EQ(key(), first);  // the same rank is not replayed
+  hero_->setStrengthRank(2);
+  hero_->updateStrengthEffect();
+  EXPECT_EQ(hero_->getStrengthEffectLevel(), 2);
+  EXPECT_TRUE(has(hero_, 3));
+
+  // Status effect 29 hides the strength while it runs.
+  const float values[2] = {1.0f, 0.0f};
+  ASSERT_TRUE(hero_->getStatusEffectBlock()->applySimple(29, 10.0f, values, nullptr, 0, 0));
+  hero_->updateStrengthEffect();
+  EXPECT_EQ(hero_->getStrengthEffectLevel(), 0);
+  EXPECT_FALSE(has(hero_, 3));
+  hero_->getStatusEffectBlock()->clear(29, false);
+  hero_->updateStrengthEffect();
+  EXPECT_TRUE(has(hero_, 3));
+
+  // The reset takes the effect away; a hero that keeps its rank into the
+  // next life shows it again.
+  hero_->resetStatus();
+  EXPECT_FALSE(has(hero_, 3));
+  hero_->setStrengthRank(2);
+  hero_->updateStrengthEffect();
+  EXPECT_TRUE(has(hero_, 3));
 }
 
 }  // namespace

@@ -9,18 +9,23 @@
 #include <vector>
 
 #include "engine/render/config/render_config.h"
+#include "engine/text/text_database_system.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
 #include "tests/game/chara/hero/master_voice_tables.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/error_notice.h"
 #include "tests/support/hero_table_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask::test {
 namespace {
@@ -190,6 +195,40 @@ TEST_F(HeroSoundsTest, TheSkillExchangeRunsCallFollowUpAndReply) {
   player.update(dt);
   EXPECT_EQ(player.step(), 0);
   EXPECT_EQ(sound->requestCount(), cues);
+}
+
+TEST_F(HeroSoundsTest, TheFormLinePlaysWhenItsTextExistsAndNoLineStreams) {
+  addRecordFile(HeroDB::kParameterPath, heroClassOneParameterTables());
+  startDatabaseLoad();
+  bool loaded = false;
+  for (int frame = 0; frame < 1000 && !loaded; ++frame) {
+    loaded = !loadHeroDatabases();
+    settle();
+  }
+  ASSERT_TRUE(loaded && heroParameterBlock(1, 0));
+  SoundManager* sound = SoundManager::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance(&root_);
+  ASSERT_TRUE(sound && stream);
+  const auto played = [&](std::int32_t mode) {
+    const std::uint32_t before = sound->heroVoiceCount();
+    hero_->playFormVoice(mode);
+    return sound->heroVoiceCount() != before;
+  };
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  EXPECT_FALSE(played(0));  // no text of the line
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{"BTP_CH001_levelup_0"}, {"BTP_CH001_levelup_1"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  EXPECT_FALSE(played(1));
+  ASSERT_TRUE(played(0));
+  EXPECT_EQ(sound->lastHeroVoice().kind, 2);
+  EXPECT_EQ(sound->lastHeroVoice().charaId, 1);
+  EXPECT_FALSE(sound->lastHeroVoice().hasPosition);
+  EXPECT_TRUE(sound->lastHeroVoice().variant == 0 || sound->lastHeroVoice().variant == 1);
+  ASSERT_NE(stream->playVoiceWithPriority("VOICE_LINE", SoundStream::kVoiceIdlePriority, 0.0f, 0), 0);
+  EXPECT_FALSE(played(0));  // a streamed line is speaking
+  ovn::TextDatabaseSystem::destroyInstance();
+  destroyHeroData();
 }
 
 }  // namespace
