@@ -179,7 +179,7 @@ public:
   // owner's attack of that id (-1 none); send has the owner's snapshot
   // report it.
   void startCharge(float seconds, std::int32_t attackId, bool send);
-  // Shows or hides the part 0.032 s from now, glowing meanwhile (the
+  // Shows or hides the part after a fade of 0.032 s, glowing meanwhile (the
   // owner's action event 110); unless silent, with its appear or vanish
   // effect.
   void fade(bool show, bool silent);
