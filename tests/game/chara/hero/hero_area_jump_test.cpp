@@ -22,7 +22,7 @@
 #include "game/stage/area/area_loader.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
-#include "tests/support/matching_stub.h"
+#include "tests/game/net/online_room.h"
 #include "tests/support/queued_packets.h"
 
 namespace vask::test {
@@ -65,9 +65,7 @@ protected:
   }
   void TearDown() override {
     root_.destroyChildren();
-    EventPacketManager::destroyInstance();
-    session_.reset();
-    ovn::PacketManager::destroyInstance();
+    room_.reset();
     DatabaseFixture::TearDown();
   }
   Hero* makeHero(std::uint32_t flags) {
@@ -98,9 +96,8 @@ protected:
     ASSERT_EQ(state->getPhase(), phase);
   }
   void goOnline(Hero* hero, bool driven) {
-    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1});
-    EventPacketManager::createInstance();
+    room_ = std::make_unique<test::OnlineRoom>(0, std::initializer_list<std::int32_t>{0, 1});
+    ASSERT_NE(ovn::PacketManager::getInstance(), nullptr);
     NetTask* net = NetTask::create(&root_);
     net->setOnlineFlag(0, true);
     net->setSessionFlag(true);
@@ -117,7 +114,7 @@ protected:
   }
 
   AreaLoader* loader_ = nullptr;
-  std::unique_ptr<ovn::test::MatchingStub> session_;
+  std::unique_ptr<test::OnlineRoom> room_;
 };
 
 TEST_F(HeroAreaJumpTest, APathWithoutLengthIsRefused) {
@@ -259,9 +256,7 @@ TEST_F(HeroAreaJumpTest, OnlineALocalHeroTellsItsPeersAndACopyDoesNot) {
       EXPECT_EQ(sent[1].payload, back);
     }
     hero->destroyNow();
-    EventPacketManager::destroyInstance();
-    session_.reset();
-    ovn::PacketManager::destroyInstance();
+    room_.reset();
   }
 }
 

@@ -17,9 +17,9 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/game/net/online_room.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/hero_table_writer.h"
-#include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
 namespace vask::test {
@@ -48,9 +48,7 @@ protected:
   }
   void TearDown() override {
     root_.destroyChildren();
-    EventPacketManager::destroyInstance();
-    session_.reset();
-    ovn::PacketManager::destroyInstance();
+    room_.reset();
     DifficultyDB::destroyInstance();
     HeroDB::destroyInstance();
     DatabaseFixture::TearDown();
@@ -58,9 +56,8 @@ protected:
   // An online session; driven: the mimic is the copy of member 1's hero,
   // else the local one.
   void goOnline(bool driven) {
-    ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1});
-    EventPacketManager::createInstance();
+    room_ = std::make_unique<test::OnlineRoom>(0, std::initializer_list<std::int32_t>{0, 1});
+    ASSERT_NE(ovn::PacketManager::getInstance(), nullptr);
     NetTask* net = NetTask::create(&root_);
     net->setOnlineFlag(0, true);
     net->setSessionFlag(true);
@@ -82,7 +79,7 @@ protected:
     return count;
   }
 
-  std::unique_ptr<ovn::test::MatchingStub> session_;
+  std::unique_ptr<test::OnlineRoom> room_;
   Hero* mimic_ = nullptr;
   Hero* other_ = nullptr;
 };
