@@ -114,10 +114,6 @@ Vector4 angleForward(float pitch, float yaw) {
   return Vector4{std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw), 0.0f};
 }
 
-void play(Hero& hero, const char* label) {
-  if (MotionCommandRuntime* motion = hero.getMotionCommand()) motion->playByName(label, 0, true, false);
-}
-
 void setFollowing(Hero& hero, bool on) {
   if (CharaMoveCollision* body = hero.getMoveCollision()) body->setGravityOn(on);
 }
@@ -383,7 +379,7 @@ void State_AREAJUMP::beginDrop() {
   rotation.z = 0.0f;
   hero_.setRotation(rotation);
   postCameraEffectStop();
-  play(hero_, "FALL");
+  playMotion(hero_, "FALL");
   if (hero_.getCharaId() == kFallingEffectChara) playModelEffect(hero_, kFallingEffect, kFallingEffectKey);
   warpCue_.stop(kWarpCueFade, false);
   hero_.playVoice(kSoundSheetAction, kEndCue, nullptr, 1.0f, kSoundNotPositioned);
@@ -404,7 +400,7 @@ void State_AREAJUMP::update(float dt) {
       hero_.resetToIdle(false);
       return;
     case kStart:
-      play(hero_, "JUMP");
+      playMotion(hero_, "JUMP");
       hero_.removeFlags3(kJumpMark);
       hero_.removeActorFlags(Hero::kActorRising);
       hero_.playVoice(kSoundSheetAction, kStartCue, nullptr, 1.0f, kSoundNotPositioned);
@@ -423,7 +419,7 @@ void State_AREAJUMP::update(float dt) {
       if (leapTime_ < time) break;
       setFollowing(hero_, false);
       camera_.setBlendAndZoom(kCameraZoomBlend, tuning(kTuneCameraValue, 60.0f));
-      play(hero_, "GLIDE");
+      playMotion(hero_, "GLIDE");
       playModelEffect(hero_, kGlideEffect, kGlideEffectKey);
       if (hero_.isPlayerHero()) {
         message::appendData data;
