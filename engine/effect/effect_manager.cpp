@@ -475,6 +475,11 @@ bool EffectManager::isRequestAlive(std::uint32_t serial) const {
   return false;
 }
 
+bool EffectManager::hasRequest(std::uint32_t serial) const {
+  thread::ScopedLock hold(lock_);
+  return requestOfSerial(serial) != nullptr;
+}
+
 void EffectManager::setRequestFlags(std::uint32_t serial, std::uint32_t bits) {
   thread::ScopedLock hold(lock_);
   if (EffectPlayRequest* request = requestOfSerial(serial)) request->flags |= bits;

@@ -193,6 +193,9 @@ public:
   // True while an emitter started from one of the request's (filtered,
   // active) node effects lives and is not marked to end.
   bool isRequestAlive(std::uint32_t serial) const;
+  // True while a request of that serial is listed: from its play until it
+  // has ended (its timeline done and its emitters gone) or was stopped.
+  bool hasRequest(std::uint32_t serial) const;
   void setRequestFlags(std::uint32_t serial, std::uint32_t bits);
   void setRequestCategory(std::uint32_t serial, std::uint32_t bits);
   void clearRequestCategory(std::uint32_t serial, std::uint32_t bits);

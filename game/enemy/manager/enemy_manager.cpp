@@ -16,8 +16,6 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_enemy_link.h"
-#include "game/resource/effect_file_container.h"
-#include "game/resource/effect_pool.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 
@@ -30,19 +28,6 @@ namespace {
 EnemyManager* instance = nullptr;
 EnemyManager::TowerAiMaker towerAiMaker = nullptr;
 EnemyManager::EventStopListener eventStopListener = nullptr;
-
-struct EnemyEffectKind {
-  const char* name;
-  float scale;
-};
-
-// The common enemy effects by kind: hit sparks, the event spawn, dust and
-// bursts, the defeat burst; kind 8 has none.
-constexpr EnemyEffectKind kEnemyEffects[EnemyManager::kEnemyEffectKinds] = {
-    {"xb_common_enm_002_01", 1.0f}, {"xb_common_enm_002_01", 2.0f}, {"xe_common_evt_200_20", 1.0f},
-    {"xe_common_evt_200_20", 2.0f}, {"xb_common_enm_003_00", 1.0f}, {"xb_ZA0100_act_005_00", 1.0f},
-    {"xb_zb000_act_000_05", 1.0f},  {"xb_common_enm_003_00", 1.0f}, {nullptr, 0.0f},
-    {"xb_common_enm_001_00", 1.0f}};
 
 class EnemyTerritoryLink final : public TerritoryEnemyLink {
 public:
@@ -514,21 +499,6 @@ const EnemySide& EnemyManager::actorSide() {
   return side;
 }
 
-std::int32_t EnemyManager::playEnemyEffect(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor,
-                                           bool useRotation, const ovn::math::Vector4& rotation) {
-  if (kind < 0 || kind >= kEnemyEffectKinds || !kEnemyEffects[kind].name || !actor) return -1;
-  const EffectPool* pool = EffectPool::getInstance();
-  EffectPool::Found found;
-  if (!pool || !pool->find(ovn::crc32String(kEnemyEffects[kind].name), found) || !found.container) return -1;
-  const float yaw = actor->getRotation().y;
-  const float at[4] = {position.x, position.y, position.z, 0.0f};
-  const float angles[4] = {useRotation ? rotation.x : 0.0f, useRotation ? rotation.y : yaw,
-                           useRotation ? rotation.z : 0.0f, 0.0f};
-  const std::uint32_t flags = (static_cast<std::uint32_t>(actor->getEffectFlags()) & 0x380u) | 0x800u;
-  return found.container->playWithOffsetForSoundActor(static_cast<std::uint32_t>(found.index), actor, this, nullptr,
-                                                      at, angles, kEnemyEffects[kind].scale, -1, flags, 1.0f);
-}
-
 // ---- Side commanders ----
 
 void EnemyManager::setTowerAiMaker(TowerAiMaker maker) { towerAiMaker = maker; }
@@ -557,7 +527,7 @@ TowerAiControl* EnemyManager::getTowerAi(std::int32_t index) const {
 // ---- The frame ----
 
 void EnemyManager::execute(float dt) {
-  // The enemy effect lists' upkeep comes with the effect lists.
+  updateEffectLists(dt);
   setupMsThisFrame_ = 0;
   if (frozen_) {
     // The separation pushes are cleared here once the separation keeps them.

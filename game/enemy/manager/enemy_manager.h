@@ -452,16 +452,45 @@ public:
   TowerAiControl* getTowerAi(std::int32_t index) const;
 
   // ---- Enemy effects ----
+  // The common enemy effects (hit sparks, guard flashes, dust, bursts) go
+  // through the manager, which keeps one list of running effects per kind
+  // so that their number and cost stay bounded.
   static constexpr std::int32_t kEnemyEffectKinds = 10;
-  // Starts the common effect of kind (0 to 9) for actor at position, owned
-  // by the manager with the actor's sound banks: the given rotation when
-  // asked, else the actor's yaw; kinds 1 and 3 at twice the scale; the
-  // actor's effect flags 0x380 with 0x800. Kind 8, kinds outside, a null
-  // actor and an effect the resident containers lack play nothing (-1);
-  // otherwise the container's result. The per-kind running lists, their
-  // limits and spacing, and the camera tests come with the effect lists.
+  struct EffectEntry {
+    bool started = false;  // the effect manager has listed it at an upkeep
+    ovn::math::Vector4 position;
+    std::int32_t serial = 0;
+    float unseenSeconds = 0.0f;  // upkeep time while not yet started
+  };
+  // An entry whose effect the upkeep never finds (it ended or was dropped
+  // before the first upkeep) goes after this long rather than holding its
+  // slot and its spacing for ever.
+  static constexpr float kUnseenEffectSeconds = 1.0f;
+  // Starts the common effect of kind for actor at position, owned by the
+  // manager with the actor's sound banks, or does nothing (-1). Nothing for
+  // kind 8, kinds outside 0 to 9 and a null actor; while an event stops
+  // the enemies, for kinds other than 2, 3 and 7; when the kind's list is
+  // at its limit (tuning 141, 142 or 144) or holds an effect within the
+  // kind's spacing (squared, tuning 145, 146 or 148); with a camera on the
+  // current screen, when the camera-tested kinds (all but 2, 3 and 7) are
+  // farther from its eye than tuning 29 (squared) or a sphere of 1.5 there
+  // is outside its view. The rotation is the given one when asked, else
+  // the actor's yaw; kinds 1 and 3 play at twice the scale; the actor's
+  // effect flags 0x380 with 0x800. An effect the resident containers lack
+  // or the effect manager refuses plays nothing; otherwise its serial,
+  // which joins the kind's list.
   std::int32_t playEnemyEffect(std::int32_t kind, const ovn::math::Vector4& position, ActorBase* actor,
                                bool useRotation, const ovn::math::Vector4& rotation);
+  // The first step of every frame, last entry to first of each list: an
+  // entry the effect manager still lists is marked started, except that
+  // while an event stops the enemies or they are frozen the effects of
+  // kinds other than 2, 3 and 7 are stopped and their entries go; a
+  // started entry the effect manager no longer lists goes (the others keep
+  // their order); one never started goes after kUnseenEffectSeconds.
+  void updateEffectLists(float dt);
+  std::int32_t getEffectEntryCount(std::int32_t kind) const;
+  // Null outside the kinds and the list.
+  const EffectEntry* getEffectEntry(std::int32_t kind, std::int32_t index) const;
 
   // What the actors read of the tuning record while the instance exists:
   // the colour pulses' full scale, rest scale and colour scale (values 68
@@ -629,6 +658,7 @@ private:
   std::vector<std::unique_ptr<CollisionData>> collisionData_;
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
+  ovn::SimpleVector<EffectEntry> effectLists_[kEnemyEffectKinds];
   std::vector<ActorBase*> heroActors_;
   ovn::SimpleVector<Actor_EnemyBase*> enemies_;
   struct PoolKeyHash {

@@ -174,6 +174,8 @@ TEST_F(EffectManagerTest, RequestsAreFoundByTheirSerialAcrossTheWholeRange) {
   float position[4] = {};
   ASSERT_TRUE(effects_->getRequestPosition(wrapped, position));
   EXPECT_EQ(position[0], 6.0f);
+  EXPECT_TRUE(effects_->hasRequest(last));
+  EXPECT_TRUE(effects_->hasRequest(wrapped));
   // Not started until the frame step runs it; serial 0 and unknown serials
   // name nothing.
   EXPECT_EQ(effects_->getRequestTimer(last), -1.0f);
@@ -182,7 +184,10 @@ TEST_F(EffectManagerTest, RequestsAreFoundByTheirSerialAcrossTheWholeRange) {
     EXPECT_EQ(effects_->getRequestTimer(serial), -1.0f);
     EXPECT_FALSE(effects_->getRequestPosition(serial, position));
     EXPECT_FALSE(effects_->isRequestAlive(serial));
+    EXPECT_FALSE(effects_->hasRequest(serial));
   }
+  effects_->stopRequest(last, false);
+  EXPECT_FALSE(effects_->hasRequest(last));
 }
 
 TEST_F(EffectManagerTest, RequestFollowsItsMatrixBeforeItsModel) {
@@ -442,10 +447,11 @@ TEST_F(EffectManagerTest, ARequestEndsAfterItsLastFrameOnceItsEmittersAreGone) {
   ASSERT_EQ(package.data()->lastFrame, 5);
   const std::uint32_t serial = play(package, 1);
   int frames = 0;
-  while (effects_->findRequest(this, 1) && frames < 100) {
+  while (effects_->hasRequest(serial) && frames < 100) {
     frame();
     ++frames;
   }
+  EXPECT_EQ(effects_->findRequest(this, 1), nullptr);
   // The particle of frame 0 lives 10 frames: the request outlives frame 5.
   EXPECT_GT(frames, 9);
   EXPECT_LT(frames, 100);

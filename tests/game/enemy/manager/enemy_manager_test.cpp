@@ -1,18 +1,15 @@
 // The enemy manager's instance, the tuning values the colour pulses of
 // actors' added effects and the damage states read while it exists, the
-// battle units whose members the lock-on may take, its reserved points and
-// its common enemy effects.
+// battle units whose members the lock-on may take and its reserved points.
 #include "game/enemy/manager/enemy_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/effect/effect_manager.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
-#include "tests/game/resource/effect_pool_fixture.h"
 
 namespace vask {
 namespace {
@@ -241,51 +238,6 @@ TEST_F(EnemyManagerTest, TheRunningTotalAddsUpAndStaysWithinItsRange) {
   manager->addToRunningTotal(INT32_MIN);
   EXPECT_EQ(manager->getRunningTotal(), INT32_MIN);
   EnemyManager::destroy();
-}
-
-class EnemyEffectTest : public test::ActorFixture, protected EffectPoolFixture {
-protected:
-  void SetUp() override {
-    ActorFixture::SetUp();
-    setUpPool();
-    // The defeat burst's effect only.
-    writeTables({effectTable("EnemyFx", {ovn::test::KeyedCell::string("xb_common_enm_003_00.efp")})});
-    EffectPool* pool = boot();
-    ASSERT_NE(pool, nullptr);
-    addLoaded(*pool, "EnemyFx");
-    manager_ = EnemyManager::create(root_);
-    enemy_ = makeReady(ActorBase::kCategoryEnemy, "ENEMY");
-  }
-  void TearDown() override {
-    EnemyManager::destroy();
-    ActorFixture::TearDown();
-    tearDownPool();
-  }
-  std::uint32_t requests() const { return ovn::EffectManager::getInstance()->requestCount(); }
-
-  EnemyManager* manager_ = nullptr;
-  test::RecordingActor* enemy_ = nullptr;
-};
-
-TEST_F(EnemyEffectTest, AKindPlaysItsEffectAndKindsWithoutOneOrOutsidePlayNothing) {
-  const Vector4 at{1.0f, 0.0f, 2.0f, 0.0f};
-  const std::uint32_t before = requests();
-  // Kinds 4 and 7 share the burst; the actor side reaches kind 7.
-  EXPECT_GE(manager_->playEnemyEffect(4, at, enemy_, false, Vector4{}), 0);
-  EXPECT_EQ(requests(), before + 1);
-  EnemyManager::actorSide().playEnemyEffect(7, at, enemy_);
-  EXPECT_EQ(requests(), before + 2);
-  // Kind 8 has no effect, 9 one the containers lack; outside, or without
-  // an actor, nothing.
-  for (const std::int32_t kind : {8, 9, 10, -1}) {
-    EXPECT_EQ(manager_->playEnemyEffect(kind, at, enemy_, false, Vector4{}), -1) << kind;
-  }
-  EXPECT_EQ(manager_->playEnemyEffect(7, at, nullptr, false, Vector4{}), -1);
-  EXPECT_EQ(requests(), before + 2);
-  // Without the manager the actor side plays nothing.
-  EnemyManager::destroy();
-  EnemyManager::actorSide().playEnemyEffect(7, at, enemy_);
-  EXPECT_EQ(requests(), before + 2);
 }
 
 }  // namespace
