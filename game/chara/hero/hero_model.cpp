@@ -65,6 +65,10 @@ bool Hero::stepModelChange() {
       flags5_ &= ~kCollisionsBuilt;
       releaseModel(modelChangeSlot_);
       createModels(0, modelChangeSlot_);
+      // The released slot went back to unit scale: the new model takes the
+      // scale its own record gives (setupRecord answers the new kind's for
+      // a form slot).
+      applySlotScale(modelChangeSlot_);
       FaceControl::registerFaceJoints(slot(modelChangeSlot_).model);
       destroyCollisions();
       restartSlotSetup();

@@ -1,7 +1,9 @@
 // The hero's model change over hero data of the test's own and the sound
 // manager stand-in: the voice cue sheets kept or reloaded (with "_m" for a
-// peer's hero online), the collisions rebuilt with their camp masks, and a
-// model without a setup record or motion-command file that still completes.
+// peer's hero online), the collisions rebuilt with their camp masks, the
+// new model's scale taken from its own record (a form slot's from the other
+// hero's), and a model without a setup record or motion-command file that
+// still completes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/stage/game_task.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
+#include "tests/support/model_setup_writer.h"
 
 namespace vask::test {
 namespace {
@@ -52,6 +55,18 @@ protected:
     return false;
   }
   std::string sheet(std::int32_t id) const { return sound_->cueSheetFile(id); }
+  // A hero whose slot-0 file is a setup record with this scale, loaded.
+  Hero* scaledHero(const char* name, const char* path, float x, float y) {
+    ovn::test::ModelSetupSpec spec;
+    spec.scale[0] = x;
+    spec.scale[1] = y;
+    addFile(path, ovn::test::writeModelSetup(spec));
+    auto* hero = new ("Hero") Hero(&root_, name, 0, 0, 1, SpawnDescription{});
+    hero->setModelFile(path, 0);
+    hero->requestModelFile(0);
+    settle();
+    return hero;
+  }
 
   ActorManager* manager_ = nullptr;
   GameTask* game_ = nullptr;
@@ -123,6 +138,29 @@ TEST_F(HeroModelTest, TheDamageCollisionTakesTheCampsMask) {
   const auto* body = static_cast<const CharaMoveCollisionNormal*>(support->getMoveCollision());
   EXPECT_EQ(body->object()->group_, 0u);
   EXPECT_EQ(body->object()->mask_, 3u);
+}
+
+TEST_F(HeroModelTest, TheNewModelTakesTheScaleOfItsOwnRecord) {
+  Hero* hero = scaledHero("A", "tall.msr", 2.0f, 3.0f);
+  ASSERT_NE(hero->setupRecord(0), nullptr);
+  ASSERT_TRUE(change(*hero, 1));
+  const ovn::math::Vector4 own = hero->slot(0).scale;
+  EXPECT_EQ(own.x, 2.0f);
+  EXPECT_EQ(own.y, 3.0f);
+  EXPECT_EQ(own.z, 1.0f);
+  EXPECT_EQ(hero->slot(0).scale2.y, 3.0f);
+
+  // A form taken from another hero (the mimic) is set up in slot 1 with the
+  // other hero's record and scale; slot 0 keeps its own.
+  Hero* other = scaledHero("B", "small.msr", 0.5f, 0.25f);
+  hero->requestModelChange(other->getCharaId(), other->setupRecord(0), 1, 1);
+  bool done = false;
+  for (int step = 0; step < 20 && !done; ++step) done = hero->stepModelChange();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(hero->setupRecord(1), other->setupRecord(0));
+  EXPECT_EQ(hero->slot(1).scale.x, 0.5f);
+  EXPECT_EQ(hero->slot(1).scale.y, 0.25f);
+  EXPECT_EQ(hero->slot(0).scale.y, 3.0f);
 }
 
 TEST_F(HeroModelTest, AWithdrawnModelGoesOnTheSixthCountedFrameOrAtOnceWhenForced) {
