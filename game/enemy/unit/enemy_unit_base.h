@@ -22,6 +22,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
+#include "game/enemy/unit/unit_mode_machine.h"
 
 namespace vask {
 
@@ -31,39 +32,12 @@ struct TerritorySector;
 
 class EnemyUnitBase {
 public:
-  // The unit's modes, shared by every unit kind; a kind registers in its
-  // mode machine only those it uses.
-  enum MODE : std::int32_t {
-    MODE_BATTLE = 0,         // members fight on their own
-    MODE_SPAWN_WAIT = 1,     // waits until the members may appear
-    MODE_HOLD = 2,           // in battle, not chosen to engage
-    MODE_ROUTE = 3,          // walks a way-point route
-    MODE_GUARD = 4,          // stands at its anchor
-    MODE_AMBUSH = 5,         // waits for a target inside its radius
-    MODE_DEFEND = 6,         // engages only near its home position
-    MODE_HUNT = 7,           // hunts the nearest opposing unit
-    MODE_FOLLOW_UNIT = 8,    // keeps up with another unit
-    MODE_FOLLOW_PLAYER = 9,  // keeps up with the player's actor
-    MODE_APPROACH = 10,      // chosen to engage: closes in
-    MODE_ATTACK = 11,        // members take turns attacking
-    MODE_WIPED_OUT = 12,     // every member is down
-    MODE_REARM_WAIT = 13,    // waits to be armed again
-  };
-  // The unit event numbers the unit, the manager and the controllers fire;
-  // a kind's transition table gives each its target per mode.
-  static constexpr std::int32_t EVENT_WIPED_OUT = 0;
-  static constexpr std::int32_t EVENT_START_GUARD = 1;
-  static constexpr std::int32_t EVENT_ENGAGE = 2;
-  static constexpr std::int32_t EVENT_DEFEND = 3;
-  static constexpr std::int32_t EVENT_ATTACK = 4;
-  static constexpr std::int32_t EVENT_START_AMBUSH = 5;
-  static constexpr std::int32_t EVENT_START_HUNT = 6;
-  static constexpr std::int32_t EVENT_START_FOLLOW_UNIT = 7;
-  static constexpr std::int32_t EVENT_START_FOLLOW_PLAYER = 8;
-  static constexpr std::int32_t EVENT_REARM_WAIT = 9;
-  static constexpr std::int32_t EVENT_RESPAWN = 10;
-  static constexpr std::int32_t EVENT_BATTLE = 11;
-  static constexpr std::int32_t EVENT_HOLD = 12;
+  // The unit's modes (MODE_SPAWN_WAIT ...), shared by every unit kind, and
+  // the event numbers (EVENT_ENGAGE ...) the unit, the manager and the
+  // controllers fire: the values its mode machine takes.
+  using MODE = UnitModeMachine::MODE;
+  using enum UnitModeMachine::MODE;
+  using enum UnitModeMachine::EVENT;
 
   // Bits of statusBits.
   static constexpr std::uint32_t kStatusActive = 0x1;
