@@ -991,6 +991,16 @@ public:
   std::int32_t getRespawnDelayKind() const { return respawnDelayKind_; }
   float getRespawnWait() const { return respawnWait_; }
   void setRespawnWait(float seconds) { respawnWait_ = seconds; }
+  // Set once the hero has come back through a timed respawn of its own
+  // (not a peer's copy); kept for the rest of its stay on the stage.
+  void markRespawnUsed() { respawnUsed_ = 1; }
+  bool isRespawnUsed() const { return respawnUsed_ != 0; }
+  // The player's hero lying down as its camp's last calls for help (the
+  // game-over screen hears 220118); the call ends when it leaves the down
+  // state.
+  void raiseCall() { callRaised_ = 1; }
+  void lowerCall() { callRaised_ = 0; }
+  bool isCallRaised() const { return callRaised_ != 0; }
   // The name id of the maneuver attack's motion "NP_1".
   static std::uint32_t maneuverLabelId();
   const ovn::math::Vector4& getNpStartPosition() const { return npStartPosition_; }
@@ -2409,6 +2419,8 @@ private:
   ovn::math::Vector4 npStartPosition_;
   std::int32_t respawnDelayKind_ = 0;
   float respawnWait_ = 0.0f;
+  std::uint8_t respawnUsed_ = 0;
+  std::uint8_t callRaised_ = 0;
   WarpFields warpFields_;
   Reijyu* reijyu_ = nullptr;
   std::int32_t warpPointId_ = 0;

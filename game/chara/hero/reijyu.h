@@ -50,9 +50,12 @@ public:
   static constexpr std::int32_t kOpenDown = 1;
   static constexpr std::int32_t kOpenWarp = 2;
   // lockBits: any bit blocks opening. 0x1 the down mark (the spell effects
-  // clear it), 0x2 a rush or clash holds the hero, 0x10 message 180094.
+  // clear it), 0x2 a rush or clash holds the hero, 0x4 the respawn mark (the
+  // respawn clears it with the down mark as the hero stands again), 0x10
+  // message 180094.
   static constexpr std::int32_t kLockDown = 0x1;
   static constexpr std::int32_t kLockRush = 0x2;
+  static constexpr std::int32_t kLockRespawn = 0x4;
   static constexpr std::int32_t kLockMessage = 0x10;
   // The pause bit the menu holds, and the one that keeps it from opening.
   static constexpr std::uint32_t kPauseMenu = 128;

@@ -62,8 +62,8 @@ void askRevival(const Hero& hero) {
   if (Reijyu* spells = hero.getReijyu()) spells->open(Reijyu::kOpenDown);
 }
 
-void clearSpellDownMark(const Hero& hero) {
-  if (Reijyu* spells = hero.getReijyu()) spells->clearLockBits(Reijyu::kLockDown);
+void clearSpellMarks(const Hero& hero, std::int32_t bits) {
+  if (Reijyu* spells = hero.getReijyu()) spells->clearLockBits(bits);
 }
 
 }  // namespace
@@ -125,6 +125,7 @@ void State_DOWN::update(float dt) {
         // The camp's last player hero down calls for help.
         ActorManager* actors = ActorManager::getInstance();
         if (mode_ == kNormal && hero_.isPlayerHero() && actors && actors->isOnlyPlayerCharacterOfTeam(&hero_)) {
+          hero_.raiseCall();
           message::sendMessageData({0x800, kMessageLastHeroDown, -1});
         }
         step_ = 2;
@@ -166,7 +167,8 @@ void State_DOWN::exit(std::uint32_t) {
   hero_.addFlags4(Hero::kLevelPose);
   hero_.setLegIk(true);
   hero_.removeActorFlags(Hero::kInvincibleMark);
-  clearSpellDownMark(hero_);
+  hero_.lowerCall();
+  clearSpellMarks(hero_, Reijyu::kLockDown);
 }
 
 // ---- State_GETUP -------------------------------------------------------------------------------
@@ -229,7 +231,7 @@ void State_GETUP::exit(std::uint32_t) {
     hero_.followCameraTarget();
     hero_.removeActorFlags(Hero::kInvincibleMark);
   }
-  clearSpellDownMark(hero_);
+  clearSpellMarks(hero_, Reijyu::kLockDown);
 }
 
 // ---- State_Respawn -----------------------------------------------------------------------------
@@ -295,6 +297,7 @@ void State_Respawn::update(float dt) {
         hero_.setRotation(rotation);
         hero_.warpTo(point.position);
       }
+      if (kind_ == kTimed && !hero_.isNetworkDriven()) hero_.markRespawnUsed();
       hero_.publishTransform();
       step_ = 3;
       break;
@@ -307,7 +310,7 @@ void State_Respawn::update(float dt) {
         playMotion(hero_, "STAY");
       }
       hero_.setControllable(true);
-      clearSpellDownMark(hero_);
+      clearSpellMarks(hero_, Reijyu::kLockDown | Reijyu::kLockRespawn);
       step_ = 4;
       break;
     case 4: {

@@ -1,6 +1,7 @@
 // The down, get-up and respawn states: a computer hero knocked down
-// withdraws and never gets up, the rise picks its motion, a timed respawn
-// without a countdown gives full hit points at once.
+// withdraws and never gets up, the last player hero down calls for help,
+// the rise picks its motion, a timed respawn without a countdown gives full
+// hit points at once and only the hero's own is marked as used.
 #include <gtest/gtest.h>
 
 #include "engine/app/message/message_subscription.h"
@@ -12,6 +13,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/net/net_task.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
@@ -76,11 +78,17 @@ TEST_F(HeroDownStatesTest, TheLastPlayerHeroDownWithoutASpellCallsForHelp) {
   hero->addActorFlags(ActorBase::kActorDefeated);
   hero->changeState(State_DOWN::kId, true, 0);
   EXPECT_EQ(static_cast<State_DOWN*>(hero->getCurrentState())->getMode(), State_DOWN::kNormal);
-  run(hero, 1.1f);
+  run(hero, 0.9f);
+  EXPECT_FALSE(hero->isCallRaised());
+  run(hero, 0.2f);
   messages->dispatchMain(0.0f);
   EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(hero->isCallRaised());
   run(hero, 3.0f);
   EXPECT_EQ(hero->getCurrentStateId(), State_DOWN::kId);
+  // Up again, the call is over.
+  hero->changeState(State_GETUP::kId, true, 0);
+  EXPECT_FALSE(hero->isCallRaised());
 }
 
 TEST_F(HeroDownStatesTest, TheRiseOfAHeroLyingFaceUpPlaysDownUdOnlyWhenItsMotionHasIt) {
@@ -146,6 +154,47 @@ TEST_F(HeroDownStatesTest, ATimedRespawnWithoutARespawnTimeGivesFullHitPointsAtO
   run(hero, kFrame);
   EXPECT_EQ(hero->getCurrentStateId(), Hero::kStateWait);
   GameRuleDB::destroyInstance();
+}
+
+// A timed respawn of the hero's own is marked as used when the hero is put
+// at its start point; an immediate one or a peer's copy is not. Either way
+// the command spells' down and respawn marks go as the hero stands.
+TEST_F(HeroDownStatesTest, OnlyAHerosOwnTimedRespawnIsMarkedUsed) {
+  NetTask* net = NetTask::create(world_.root);
+  ASSERT_NE(net, nullptr);
+  struct Case {
+    std::int32_t kind;
+    bool peersCopy;
+    bool used;
+  };
+  const Case cases[] = {
+      {State_Respawn::kTimed, false, true}, {State_Respawn::kImmediate, false, false}, {State_Respawn::kTimed, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.peersCopy ? " peer's copy" : ""));
+    net->setOnlineFlag(0, c.peersCopy);
+    Hero* hero = make(1, Hero::kSpawnPlayer);
+    if (c.peersCopy) {
+      hero->addActorFlags(ActorBase::kActorNetworkSynced);
+      hero->setNetIndices(1, 0);
+      hero->changeController(CON_NETWORK);
+      ASSERT_TRUE(hero->isNetworkDriven());
+    }
+    Reijyu* spells = hero->getReijyu();
+    ASSERT_NE(spells, nullptr);
+    spells->setLockBits(Reijyu::kLockDown | Reijyu::kLockRespawn);
+    hero->setRespawnDelayKind(c.kind);
+    hero->changeState(State_Respawn::kId, true, 0);
+    auto* respawn = static_cast<State_Respawn*>(hero->getCurrentState());
+    run(hero, 1.9f);
+    EXPECT_FALSE(hero->isRespawnUsed());
+    EXPECT_EQ(spells->getLockBits(), Reijyu::kLockDown | Reijyu::kLockRespawn);
+    run(hero, 0.2f);
+    ASSERT_EQ(respawn->getStep(), 3);
+    EXPECT_EQ(hero->isRespawnUsed(), c.used);
+    run(hero, kFrame);
+    EXPECT_EQ(spells->getLockBits(), 0);
+  }
+  net->setOnlineFlag(0, false);
 }
 
 }  // namespace hero_down_states_test
