@@ -160,9 +160,9 @@ void cullEnemiesOfPlayerGroup(bool on) {
   vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
   if (!enemies) return;
   if (on) {
-    enemies->cullPlayerGroup();
+    enemies->markActorsInPlayerArea();
   } else {
-    enemies->uncullPlayerGroup();
+    enemies->clearActorMarks();
   }
 }
 

@@ -397,6 +397,10 @@ public:
   void setTarget(const ovn::WeakHandle& target);
   // The unit's target when the unit has one, else the enemy's own.
   bool getUnitTarget(ovn::WeakHandle& out);
+  // The target-point cache: the target whose point was last computed for
+  // this enemy (EnemyManager::getTargetPosition) and that point.
+  const ActorBase* getCachedTargetActor() const { return cachedTargetActor_; }
+  const ovn::math::Vector4& getCachedTargetPoint() const { return cachedTargetPoint_; }
   // The approach point (while the approach-point flag is set), else the
   // unit anchor plus the formation offset; the enemy's position without a
   // unit.

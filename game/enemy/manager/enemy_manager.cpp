@@ -174,16 +174,6 @@ void EnemyManager::releasePoints(std::int32_t owner) {
   std::erase_if(reservedPoints_, [owner](const ReservedPoint& point) { return point.owner == owner; });
 }
 
-ovn::math::Vector4 aimPointOf(const ActorBase& enemy, const ActorBase& target) {
-  const ActorManager* actors = ActorManager::getInstance();
-  ovn::math::Vector4 decoy;
-  if (actors && actors->getPlayerActor(false) == &target &&
-      actors->getDecoyPosition(decoy, true, enemy.getAreaId(), enemy.getAreaMask())) {
-    return decoy;
-  }
-  return target.getPosition();
-}
-
 void EnemyManager::setEventStopListener(EventStopListener listener) { eventStopListener = listener; }
 
 void EnemyManager::setEventStop(bool stopped) {
@@ -475,8 +465,15 @@ const EnemySide& EnemyManager::actorSide() {
       [](std::int32_t, ovn::math::Vector4&) { return false; },
       [](std::uint32_t) {},
       [](std::uint32_t) -> ActorBase* { return nullptr; },
-      [](std::int32_t, std::int32_t) { return false; },
-      [](std::int32_t, const ovn::WeakHandle&) {},
+      [](std::int32_t areaId, std::int32_t kind) {
+        const EnemyManager* manager = getInstance();
+        return kind == kPlantLeaderKind && manager && manager->hasLivePlantLeader(areaId);
+      },
+      [](std::int32_t areaId, const ovn::WeakHandle& actor) {
+        ovn::WeakHandle copy = actor;
+        if (EnemyManager* manager = getInstance()) manager->giveToPlantLeader(copy, areaId);
+        copy.release();
+      },
       [](std::int32_t, std::uint32_t, std::int32_t) {},
       [](std::uint32_t, std::int32_t, bool) { return false; },
       [](std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) {
@@ -786,11 +783,6 @@ void EnemyManager::collectUnitMembers(std::vector<ActorBase*>& out) const {
     }
   }
 }
-
-// The enemy lists come with enemy management; until then there is no enemy
-// to mark.
-void EnemyManager::cullPlayerGroup() {}
-void EnemyManager::uncullPlayerGroup() {}
 
 bool EnemyManager::isAreaReady(std::uint32_t) const {
   const TerritoryManager* territory = TerritoryManager::instance();

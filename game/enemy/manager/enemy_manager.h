@@ -30,6 +30,7 @@
 //
 // Threads: the task tree's thread.
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -370,12 +371,14 @@ public:
   bool isHpMarkerHidden() const { return hpMarkerHidden_ != 0; }
   void setHpMarkerHidden(bool on) { hpMarkerHidden_ = on ? 1 : 0; }
 
-  // The culled bit 0x400 on every enemy of the two enemy lists whose group
-  // is the player's (cull), and bits 0x400 and 0x800 off again with the
-  // second list's enemies reset (uncull); nothing without a player. No enemy
-  // lists are kept yet, so both find nobody.
-  void cullPlayerGroup();
-  void uncullPlayerGroup();
+  // The camera marks: every enemy and every hero actor standing in the
+  // local player's area gets kCameraMark (flags2); nothing without a
+  // player. Clearing takes kCameraMark and kCameraMarkExtra off every
+  // enemy and hero actor with the mark, the heroes shown again.
+  static constexpr std::uint32_t kCameraMark = 0x400;
+  static constexpr std::uint32_t kCameraMarkExtra = 0x800;
+  void markActorsInPlayerArea();
+  void clearActorMarks();
 
   // The culling switches of the motion commands: holding sets the culling
   // timer to 0 and the culling-stopped byte (the periodic culling pass
@@ -450,6 +453,57 @@ public:
   std::int32_t getTowerAiCount() const { return static_cast<std::int32_t>(towerAis_.size()); }
   // Null outside 0 to count - 1.
   TowerAiControl* getTowerAi(std::int32_t index) const;
+
+  // ---- Targets ----
+  // The point enemy aims at on target. For the target enemy remembers
+  // (its target-point cache) and force false: the remembered point.
+  // Otherwise, for a target with the player flag and force false: the
+  // actor manager's active decoy when it stands in enemy's area and
+  // sub-area mask; else the target's position.
+  static ovn::math::Vector4 getTargetPosition(const Actor_EnemyBase& enemy, const ActorBase& target, bool force);
+  // The same for the handle's actor, the handle released after use; a
+  // handle that holds no actor gives enemy's own position.
+  static ovn::math::Vector4 getTargetPosition(const Actor_EnemyBase& enemy, ovn::WeakHandle& target, bool force);
+  // The decoy rule for a unit: its area id and sub-area mask.
+  static ovn::math::Vector4 getUnitTargetPosition(const EnemyUnitBase& unit, const ActorBase& target, bool force);
+  // The nearest enemy to the player that some enemies report from their
+  // update: the smallest squared distance and who reported it.
+  struct NearestEnemyReport {
+    float distanceSq = FLT_MAX;
+    std::int32_t unitId = -1;
+    std::int32_t enemyId = 0;
+  };
+  // Takes the three values when distanceSq is below the stored one (an
+  // equal one keeps the earlier report); the stored distance as it was.
+  float reportNearestEnemy(float distanceSq, std::int32_t unitId, std::int32_t enemyId);
+  const NearestEnemyReport& getNearestEnemyReport() const { return nearestEnemy_; }
+
+  // ---- Event-script commands by unit name ----
+  // Each serves every battle unit whose name id is the name's.
+  // Every member not dying enters its wait state (state 2, with the
+  // untouchable flag held meanwhile); then every member's motion-command
+  // runtime plays command (restarting it).
+  void playUnitMotionCommand(const char* unitName, const char* command);
+  // Every member enters its wait state.
+  void stopUnitMotionCommand(const char* unitName);
+  // The first member with a motion-command runtime answers whether its
+  // set holds command; false when there is none.
+  bool hasUnitMotionCommand(const char* unitName, const char* command) const;
+  // Some member's runtime plays command.
+  bool isUnitMotionCommandPlaying(const char* unitName, const char* command) const;
+
+  // ---- Area queries of the actor manager ----
+  // The kind of the leader units that take produced actors.
+  static constexpr std::int32_t kPlantLeaderKind = 605;
+  // A unit of the area of kPlantLeaderKind without kOptionAlwaysCulled has
+  // a first member that is not dying.
+  bool hasLivePlantLeader(std::int32_t areaId) const;
+  // The local player's actor exists and stands in the area.
+  static bool isPlayerInArea(std::int32_t areaId);
+  // The first unit of the area of kPlantLeaderKind without
+  // kOptionAlwaysCulled that has a first member hands the actor to that
+  // member's produced actors; the handle is released in every case.
+  void giveToPlantLeader(ovn::WeakHandle& actor, std::int32_t areaId);
 
   // ---- Enemy effects ----
   // The common enemy effects (hit sparks, guard flashes, dust, bursts) go
@@ -659,6 +713,7 @@ private:
   std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
   ovn::SimpleVector<EffectEntry> effectLists_[kEnemyEffectKinds];
+  NearestEnemyReport nearestEnemy_;
   std::vector<ActorBase*> heroActors_;
   ovn::SimpleVector<Actor_EnemyBase*> enemies_;
   struct PoolKeyHash {
@@ -706,10 +761,5 @@ private:
   std::vector<ReservedPoint> reservedPoints_;
   ParamTable minionEqsTable_{ParamTable::kMinionEqs};
 };
-
-// The point enemy aims at on target: for the player actor the active decoy's
-// position in the enemy's area when there is one; else the target's
-// position. The enemies' cached aim point comes with enemy management.
-ovn::math::Vector4 aimPointOf(const ActorBase& enemy, const ActorBase& target);
 
 }  // namespace vask

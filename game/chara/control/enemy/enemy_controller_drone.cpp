@@ -503,7 +503,7 @@ void EnemyControllerDrone::pickApproachPoint() {
   if (!target || !unit) return;
   unit->setAnchor(e->getPosition(), 0.0f);
   restoreMoveSpeed();
-  const Vector4 aim = aimPointOf(*e, *target);
+  const Vector4 aim = EnemyManager::getTargetPosition(*e, *target, false);
   float yaw = 0.0f;
   if (const CameraController* camera = CameraController::getInstance()) {
     const Vector4 view = camera->getViewTarget(0) - camera->getViewEye(0);
@@ -545,7 +545,7 @@ void EnemyControllerDrone::repositionForAttack(const ActorBase& target) {
   EnemyUnitBase* unit = e->getUnit();
   const EnemyManager* enemies = EnemyManager::getInstance();
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  const Vector4 aim = aimPointOf(*e, target);
+  const Vector4 aim = EnemyManager::getTargetPosition(*e, target, false);
   if (!areas || !areas->isInsideSubArea(unit->getAreaId(), unit->getSubAreaMask(), aim)) {
     attackInterval_ = unit->getSeriesInterval();
     return;

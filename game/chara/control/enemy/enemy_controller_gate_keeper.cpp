@@ -67,7 +67,7 @@ const ActorBase* EnemyControllerGuardPost::target(Vector4& aim) {
   ovn::WeakHandle handle;
   enemy_->getTarget(handle);
   const ActorBase* actor = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
-  if (actor) aim = aimPointOf(*enemy_, *actor);
+  if (actor) aim = EnemyManager::getTargetPosition(*enemy_, *actor, false);
   return actor;
 }
 
@@ -298,7 +298,8 @@ bool EnemyControllerGateKeeper::isTargetAtGate() const {
   const ActorBase* t = handle.get<ActorBase>();
   const EnemyUnitBase* unit = enemy_->getUnit();
   if (!unit || !t->isInArea(enemy_->getAreaId(), enemy_->getAreaMask())) return false;
-  return horizontalDistanceSq(enemy_->homePosition(), aimPointOf(*enemy_, *t)) <= unit->getGateRange();
+  return horizontalDistanceSq(enemy_->homePosition(), EnemyManager::getTargetPosition(*enemy_, *t, false)) <=
+         unit->getGateRange();
 }
 
 void EnemyControllerGateKeeper::onGuardTimeOut() {

@@ -104,7 +104,7 @@ void EnemyControllerNormal::faceToward(const ActorBase* target) {
     enemy_->setFaceTarget(false);
     return;
   }
-  const Vector4 aim = aimPointOf(*enemy_, *target);
+  const Vector4 aim = EnemyManager::getTargetPosition(*enemy_, *target, false);
   if (std::fabs(angleTo(aim)) > kEnemyAngle30) {
     enemy_->setTurnTarget(aim);
     enemy_->changeState(kTurn, false, 0);
@@ -192,7 +192,7 @@ void EnemyControllerNormal::updateEngage(float dt) {
     return;
   }
   const float fromAnchor = horizontalDistanceSq(unit->getAnchor(), e->getPosition());
-  const float toTarget = distanceSq(e->getPosition(), aimPointOf(*e, *target));
+  const float toTarget = distanceSq(e->getPosition(), EnemyManager::getTargetPosition(*e, *target, false));
   const float radius = std::max(unit->getRadius(), 1.0f);
 
   kindTimers_[kMovingTime] += dt;
@@ -386,7 +386,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
   e->setFaceTarget(e->getActionMode() != kEnemyClassAttacking && !forced);
   // The aim point; way-point steering toward it comes with the enemy's
   // movement.
-  const Vector4 aim = aimPointOf(*e, *target);
+  const Vector4 aim = EnemyManager::getTargetPosition(*e, *target, false);
   const float distance = attackDistanceSq(e->getPosition(), target->getPosition());
   const bool mayAttack =
       e->getAttackCount() < unit->getAttackLimit() || unit->getAttackLimit() < 0 || forced;

@@ -116,7 +116,7 @@ void EnemyControllerQueenDrone::updateHoverOver(float dt) {
     return;
   }
   e->setFaceTarget(true);
-  const Vector4 aim = aimPointOf(*e, *target);
+  const Vector4 aim = EnemyManager::getTargetPosition(*e, *target, false);
   const float dx = aim.x - e->getPosition().x;
   const float dz = aim.z - e->getPosition().z;
   const bool flyingLeg = e->getMovePhase() == 1;
@@ -350,7 +350,7 @@ void EnemyControllerQueenDrone::release(std::int32_t pickedUnit) {
   Vector4 direction{};
   ovn::WeakHandle handle;
   if (e->getTarget(handle)) {
-    direction = aimPointOf(*e, *handle.get<ActorBase>()) - point;
+    direction = EnemyManager::getTargetPosition(*e, *handle.get<ActorBase>(), false) - point;
     direction.y = 0.0f;
   }
   unit->place(point, direction);
