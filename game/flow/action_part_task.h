@@ -130,6 +130,9 @@ public:
   // the other one (0 offline).
   virtual std::int32_t getAllyMemberMask() const { return 1; }
   virtual std::int32_t getEnemyMemberMask() const { return 0; }
+  // The camp the player fights for in the stage's camp marks: 0 in every
+  // battle scene.
+  virtual std::int32_t getPlayerCamp() const { return 0; }
   // The team that is not the player's: 1 for team 0, else 0.
   std::int32_t getOtherTeam() const { return getTeam() == 0 ? 1 : 0; }
   virtual void spawnOtherMembers() {}

@@ -353,7 +353,11 @@ void Actor_EnemyBase::registerStates() {
   if (!statusEffects_) statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr);
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
-  addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
+  if (isBigEnemy()) {
+    addState(new ("State_EnemyBase_BigEnemyRelax") State_EnemyBase_BigEnemyRelax(this));
+  } else {
+    addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
+  }
   addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));
   addState(new ("State_EnemyBase_Run") State_EnemyBase_Run(this));
   addState(new ("State_EnemyBase_Attack") State_EnemyBase_Attack(this));
@@ -367,8 +371,11 @@ void Actor_EnemyBase::registerStates() {
   prepareSpawn(true, true);
 }
 
-void EnemyClassState::enter(std::int32_t) {
-  if (owner_) owner_->setActionMode(actionClass_);
+bool Actor_EnemyBase::changeState(std::uint32_t id, bool force, std::int32_t argument) {
+  if (getActionMode() == kEnemyClassSpawning && !(flags3_ & kAllowChangeWhileSpawning)) return false;
+  const bool changed = ActorMajor::changeState(id, force, argument);
+  if (currentStateId_ == 0) setActionMode(0);
+  return changed;
 }
 
 namespace {
@@ -421,6 +428,10 @@ void Actor_EnemyBase::returnToIdle() { changeState(STATE_ENEMY_BASE_WAIT, false,
 void Actor_EnemyBase::setCollisionEnabled(bool on) {
   collisionEnabled_ = on;
   setMoveCollisionEnabled(on);
+  setDamageCollisionEnabled(on);
+}
+
+void Actor_EnemyBase::setDamageCollisionEnabled(bool on) {
   if (CharaDamageCollision* body = getDamageCollision()) body->setActive(on && !hasBehaviourFlag(kBehaviourNoHit));
 }
 

@@ -334,6 +334,11 @@ public:
   static constexpr std::uint32_t kInstantRemoval = 0x800;
   static constexpr std::uint32_t kRemovalWithEffect = 0x2000;
   static constexpr std::uint32_t kRemovalFlags = kQuickRemoval | kCorpseReady | kInstantRemoval | kRemovalWithEffect;
+  // flags3: the relax state ends at once; a state change is allowed while
+  // spawning; the camp-outcome mark the spawn's end sets.
+  static constexpr std::uint32_t kBreakRelax = 0x100000;
+  static constexpr std::uint32_t kAllowChangeWhileSpawning = 0x400000;
+  static constexpr std::uint32_t kCampOutcomeMark = 0x20000000;
   void setQuickRemoval(bool on) { on ? addFlags3(kQuickRemoval) : removeFlags3(kQuickRemoval); }
   bool isQuickRemoval() const { return (flags3_ & kQuickRemoval) != 0; }
   void setCorpseReady(bool on) { on ? addFlags3(kCorpseReady) : removeFlags3(kCorpseReady); }
@@ -357,8 +362,13 @@ public:
   void setHpBarShowTime(float seconds);
 
   std::int32_t getType() const override { return kTypeCode; }
-  // The enemy states of enemy_states.h.
+  // The enemy states of enemy_states.h (relax: the big enemies' own for a
+  // big enemy).
   void registerStates() override;
+  // Refused (false) while spawning (action kind 1) unless the enemy allows
+  // it (kAllowChangeWhileSpawning); otherwise the actor's change, and the
+  // action kind 0 when the enemy ends without a state.
+  bool changeState(std::uint32_t id, bool force, std::int32_t argument) override;
 
   // The current controller when it is an enemy controller (its kind mask
   // carries the enemy bit); null otherwise.
@@ -448,6 +458,8 @@ public:
   // damage collision off.
   void setCollisionEnabled(bool on) override;
   bool isCollisionEnabled() const { return collisionEnabled_; }
+  // The damage collision alone; the no-hit flag keeps it off.
+  void setDamageCollisionEnabled(bool on);
   // The models' fade (clamped to 0 to 1): 1 shows the enemy, 0 hides it.
   void setFade(float value);
   float getFadeValue() const { return fadeValue_; }

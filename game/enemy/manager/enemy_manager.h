@@ -366,6 +366,9 @@ public:
   static void setEventStopListener(EventStopListener listener);
   void setEventStop(bool stopped);
   bool isEventStop() const { return eventStop_ != 0; }
+  // The unit members' AI was last switched off (the members' AI command
+  // comes with the enemy commands; nothing switches it off yet).
+  bool isAiOffAll() const { return aiOffAll_ != 0; }
 
   // While set, the characters' HP markers stay hidden.
   bool isHpMarkerHidden() const { return hpMarkerHidden_ != 0; }
@@ -744,6 +747,7 @@ private:
                                               [this](const message::messageData& m) { onMessage(m); }};
   std::uint8_t hpMarkerHidden_ = 0;
   std::uint8_t eventStop_ = 0;
+  std::uint8_t aiOffAll_ = 0;
   std::uint8_t specialSkill_ = 0;
   std::uint8_t testSwitch_ = 0;
   float viewDistance_ = 0.0f;

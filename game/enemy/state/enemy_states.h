@@ -1,16 +1,23 @@
 #pragma once
-// The enemy states the enemy controllers ask for by id: 1 spawn (the
-// emergence), 2 wait, 3 relax, 4 walk, 9 run, 14 attack, 17 counter, 18 jump
-// attack, 19 homing attack, 34 withdraw, 39 threat and 59 turn. Every enemy
-// registers them (Actor_EnemyBase).
+// The enemy states: one id space for every enemy kind (the shared damage
+// states of the damage code sit inside it). The controllers, the battle units
+// and the enemy itself change the state by id (Actor_EnemyBase::changeState);
+// the state object plays the motion labels of its action, moves the enemy and
+// sets its finished flag when its work is done.
 //
-// Built so far: each state stores its action class as it is entered (1
-// spawning for the spawn, 2 standing for wait, relax, threat and turn, 3
-// moving for walk and run, 10 attacking for the attacks and the counter, 13
-// down for the withdraw); the walk and run states keep the goal their
-// controller gives them. Their motions, the moving toward the destination
-// and the ends of the states (a controller may end one early by marking it
-// finished) come with the enemy states.
+// Every state announces on entry what the enemy is doing through the action
+// kind (ActorBase::setActionMode; EnemyActionClass below), which the culling
+// pass, the controllers and the return to idle read. A state that needs a
+// label and cannot play it (no motion-command runtime, or a label missing
+// from the enemy's set) goes back to wait (id 2) at once, inside its entry;
+// wait itself never fails.
+//
+// The idle states are complete: spawn (the growing appearance), wait, relax,
+// the big enemies' relax and the threat. The movement states (walk, run,
+// turn, withdraw) and the attacks (attack, counter, jump and homing attack)
+// are still their least forms: they store their action kind, walk and run
+// keep the goal their controller gives them, and a controller ends them by
+// marking them finished.
 //
 // Threads: the task tree's thread (the owner's update).
 
@@ -21,7 +28,10 @@
 
 namespace vask {
 
-// The enemy state ids the controllers use.
+class Actor_EnemyBase;
+class MotionCommandRuntime;
+
+// The enemy state ids.
 enum EnemyStateId : std::uint32_t {
   STATE_ENEMY_BASE_SPAWN = 1,
   STATE_ENEMY_BASE_WAIT = 2,
@@ -37,7 +47,7 @@ enum EnemyStateId : std::uint32_t {
   STATE_ENEMY_BASE_TURN = 59,
 };
 
-// The actions classes the enemy states store (ActorBase::setActionMode).
+// The action kinds the enemy states set on entry (0: no state).
 enum EnemyActionClass : std::int32_t {
   kEnemyClassSpawning = 1,
   kEnemyClassStanding = 2,
@@ -47,7 +57,27 @@ enum EnemyActionClass : std::int32_t {
   kEnemyClassDown = 13,
 };
 
-// A state that stores its action class on entry.
+// What the enemy states share: the owner as an enemy and the label steps.
+// To play a label is to start it anew (stop mode 1, restart, main command);
+// to continue it keeps a label that is already playing.
+class EnemyState : public StateBase {
+protected:
+  EnemyState(Actor_EnemyBase* owner, const char* name, std::uint32_t id);
+
+  Actor_EnemyBase& enemy() const;
+  MotionCommandRuntime* runtime() const;
+  // False without a runtime or when the runtime does not play it.
+  bool play(const char* label) const;
+  // play, and back to wait when it fails; the result of play.
+  bool playOrWait(const char* label) const;
+  // The runtime reports the label ended; true without a runtime.
+  bool isLabelFinished() const;
+  void stopRuntime() const;
+  // Layer 0 of the current model to a random frame of its motion.
+  void randomStartFrame() const;
+};
+
+// A least state: stores its action kind on entry, nothing more.
 class EnemyClassState : public StateBase {
 public:
   EnemyClassState(ActorBase* owner, const char* name, std::uint32_t id, std::int32_t actionClass)
@@ -58,22 +88,91 @@ private:
   std::int32_t actionClass_;
 };
 
-class State_EnemyBase_Spawn final : public EnemyClassState {
+// Id 1: the appearance. Invisible (scale 0) and without its damage collision
+// until it has grown: after the spawn delay (the value handed to spawn) the
+// enemy fades in over 0.2 s; a member of a unit the manager did not create
+// from its sector table, or a respawn inside its unit, takes its full scale
+// at once; any other enemy plays its appearance effect and grows to its full
+// scale over 0.2 s from a random frame of its wait motion (a big enemy takes
+// it at once). Then wait (kind 603 without unit option bit 14: relax), the
+// damage collision on and the move collision placed where the enemy stands.
+// Paused while a special attack runs. Leaving it marks the enemy for its
+// camp's outcome when the enemy manager's camp mark names its area and team.
+class State_EnemyBase_Spawn final : public EnemyState {
 public:
-  explicit State_EnemyBase_Spawn(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Spawn", STATE_ENEMY_BASE_SPAWN, kEnemyClassSpawning) {}
+  static constexpr float kGrowSeconds = 0.2f;
+
+  explicit State_EnemyBase_Spawn(Actor_EnemyBase* owner);
+  void enter(std::int32_t argument) override;
+  void update(float dt) override;
+  void exit(std::uint32_t nextId) override;
+
+  std::int32_t getPhase() const { return phase_; }
+
+private:
+  // The effect, the enemy awake, and the wait label (kind 603's relax one).
+  void appear();
+  void markCampOutcome();
+
+  // 0 delay, 1 start, 2 first frame, 3 growth, 4 done.
+  std::int32_t phase_ = 1;
+  ovn::math::Vector4 savedRotation_;
+  ovn::math::Vector4 fullScale_;
+  float delay_ = 0.0f;
+  float elapsed_ = 0.0f;
+  std::uint8_t suspended_ = 0;
 };
 
-class State_EnemyBase_Wait final : public EnemyClassState {
+// Id 2: standing. Done on every update, so a controller may leave it at
+// once; the first update moves the motion to a random frame.
+class State_EnemyBase_Wait final : public EnemyState {
 public:
-  explicit State_EnemyBase_Wait(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Wait", STATE_ENEMY_BASE_WAIT, kEnemyClassStanding) {}
+  explicit State_EnemyBase_Wait(Actor_EnemyBase* owner);
+  void enter(std::int32_t argument) override;
+  void update(float dt) override;
+  void exit(std::uint32_t nextId) override;
+
+private:
+  std::uint8_t randomise_ = 0;
 };
 
-class State_EnemyBase_Relax final : public EnemyClassState {
+// Id 3: one of the enemy's wait motions to its end, then wait. An enemy
+// with n extra wait motions (minion parameter column 17) plays "WAIT_2" to
+// "WAIT_<n+1>" with equal chances, else "WAIT_1"; the break-relax flag ends
+// it early.
+class State_EnemyBase_Relax final : public EnemyState {
 public:
-  explicit State_EnemyBase_Relax(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Relax", STATE_ENEMY_BASE_RELAX, kEnemyClassStanding) {}
+  explicit State_EnemyBase_Relax(Actor_EnemyBase* owner);
+  void enter(std::int32_t argument) override;
+  void update(float dt) override;
+  void exit(std::uint32_t nextId) override;
+
+  // The number of the wait label for a draw in [0, 100] among extra wait
+  // motions: the first i below extra with draw <= 100 / extra x (i + 1)
+  // gives i + 2; 1 without extra motions (or no such i).
+  static std::int32_t waitLabelNumber(std::int32_t extra, float draw);
+
+private:
+  std::uint8_t randomise_ = 0;
+};
+
+// Id 3 of the big enemies: "WAIT_2" (kind 604 holds frame 70 of its base
+// motion "MOT_3011" instead), done at once.
+class State_EnemyBase_BigEnemyRelax final : public EnemyState {
+public:
+  explicit State_EnemyBase_BigEnemyRelax(Actor_EnemyBase* owner);
+  void enter(std::int32_t argument) override;
+  void update(float dt) override;
+  void exit(std::uint32_t nextId) override;
+};
+
+// Id 39: "THREAT", done when it has played.
+class State_EnemyBase_Threat final : public EnemyState {
+public:
+  explicit State_EnemyBase_Threat(Actor_EnemyBase* owner);
+  void enter(std::int32_t argument) override;
+  void update(float dt) override;
+  void exit(std::uint32_t nextId) override;
 };
 
 // Walk and run: toward the goal (their work block).
@@ -91,58 +190,52 @@ private:
 class State_EnemyBase_Walk final : public EnemyMoveState {
 public:
   explicit State_EnemyBase_Walk(ActorBase* owner)
-      : EnemyMoveState(owner, "State_EnemyBase_Walk", STATE_ENEMY_BASE_WALK, kEnemyClassMoving) {}
+      : EnemyMoveState(owner, "STATE_ENEMY_BASE_WALK", STATE_ENEMY_BASE_WALK, kEnemyClassMoving) {}
 };
 
 class State_EnemyBase_Run final : public EnemyMoveState {
 public:
   explicit State_EnemyBase_Run(ActorBase* owner)
-      : EnemyMoveState(owner, "State_EnemyBase_Run", STATE_ENEMY_BASE_RUN, kEnemyClassMoving) {}
+      : EnemyMoveState(owner, "STATE_ENEMY_BASE_RUN", STATE_ENEMY_BASE_RUN, kEnemyClassMoving) {}
 };
 
-// The attacks and the counter, the threat and the turn (toward the
-// enemy's turn target).
+// The attacks and the counter, and the turn (toward the enemy's turn
+// target).
 class State_EnemyBase_Attack final : public EnemyClassState {
 public:
   explicit State_EnemyBase_Attack(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Attack", STATE_ENEMY_BASE_ATTACK, kEnemyClassAttacking) {}
+      : EnemyClassState(owner, "STATE_ENEMY_BASE_ATTACK", STATE_ENEMY_BASE_ATTACK, kEnemyClassAttacking) {}
 };
 
 class State_EnemyBase_Counter final : public EnemyClassState {
 public:
   explicit State_EnemyBase_Counter(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Counter", STATE_ENEMY_BASE_COUNTER, kEnemyClassAttacking) {}
+      : EnemyClassState(owner, "STATE_ENEMY_BASE_COUNTER", STATE_ENEMY_BASE_COUNTER, kEnemyClassAttacking) {}
 };
 
 class State_EnemyBase_JumpAttack final : public EnemyClassState {
 public:
   explicit State_EnemyBase_JumpAttack(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_JumpAttack", STATE_ENEMY_BASE_JUMP_ATTACK, kEnemyClassAttacking) {}
+      : EnemyClassState(owner, "STATE_ENEMY_BASE_ATTACK", STATE_ENEMY_BASE_JUMP_ATTACK, kEnemyClassAttacking) {}
 };
 
 class State_EnemyBase_HomingAttack final : public EnemyClassState {
 public:
   explicit State_EnemyBase_HomingAttack(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_HomingAttack", STATE_ENEMY_BASE_HOMING_ATTACK, kEnemyClassAttacking) {}
+      : EnemyClassState(owner, "STATE_ENEMY_BASE_HOMING_ATTACK", STATE_ENEMY_BASE_HOMING_ATTACK, kEnemyClassAttacking) {}
 };
 
 // The enemy shrinks away (a feeler burrows).
 class State_EnemyBase_Withdraw final : public EnemyClassState {
 public:
   explicit State_EnemyBase_Withdraw(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Withdraw", STATE_ENEMY_BASE_WITHDRAW, kEnemyClassDown) {}
-};
-
-class State_EnemyBase_Threat final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_Threat(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Threat", STATE_ENEMY_BASE_THREAT, kEnemyClassStanding) {}
+      : EnemyClassState(owner, "STATE_ENEMY_BASE_WITHDRAW", STATE_ENEMY_BASE_WITHDRAW, kEnemyClassDown) {}
 };
 
 class State_EnemyBase_Turn final : public EnemyClassState {
 public:
   explicit State_EnemyBase_Turn(ActorBase* owner)
-      : EnemyClassState(owner, "State_EnemyBase_Turn", STATE_ENEMY_BASE_TURN, kEnemyClassStanding) {}
+      : EnemyClassState(owner, "STATE_ENEMY_BASE_TURN", STATE_ENEMY_BASE_TURN, kEnemyClassStanding) {}
 };
 
 }  // namespace vask

@@ -162,6 +162,7 @@ TEST_F(GuardWaitTest, TheWalkTimerEndsTheWalkAndMarksItFinished) {
 }
 
 TEST_F(GuardWaitTest, EndedStatesGoBackToWaitOrRelax) {
+  EnemyWorld::giveMotions(enemy_);  // relax plays a wait motion
   enemy_->setRelaxCount(1);
   enemy_->changeState(STATE_ENEMY_BASE_WALK, false, 0);
   EnemyWorld::finishState(enemy_);

@@ -40,6 +40,7 @@ protected:
     world_.unit.scatterZRange = {1.0f, 1.0f};
     hero_ = world_.makeHero(1, {0.0f, 0.0f, 0.0f, 1.0f});
     feeler_ = world_.makeEnemy(0, {0.0f, -5.0f, 20.0f, 1.0f});
+    EnemyWorld::giveMotions(feeler_);  // the threat and the relax play motions
     feeler_->setUnit(&world_.unit);
     controller_ = new (EnemyControllerBossFeeler::kTag) EnemyControllerBossFeeler(feeler_);
     feeler_->addController(controller_);

@@ -170,6 +170,7 @@ TEST_F(GuardPostTest, TheReachFloorsDifferByKind) {
 TEST_F(GuardPostTest, TheSoulSwordEmergesForAHeroAndCountersOnRequest) {
   Actor_EnemyBase* enemy = nullptr;
   auto* sword = makeGuard<EnemyControllerSoulSword>(enemy);
+  EnemyWorld::giveMotions(enemy);  // the relax plays a motion
   enemy->changeState(STATE_ENEMY_BASE_RELAX, false, 0);  // hidden
   EnemyWorld::finishState(enemy);
   enemies_->setSubAreaEngaged(1, 0);
@@ -184,7 +185,9 @@ TEST_F(GuardPostTest, TheSoulSwordEmergesForAHeroAndCountersOnRequest) {
   EXPECT_EQ(target.get<ActorBase>(), hero);
   sword->updateDormant(0.1f);
   EXPECT_NE(world_.unit.getBehaviourFlags() & 0x40u, 0u);
-  EnemyWorld::finishState(enemy);
+  // The emergence ends in wait by itself, and the wait is done at once.
+  enemy->getCurrentState()->update(0.1f);
+  enemy->getCurrentState()->update(0.1f);
   sword->updateDormant(0.1f);
   EXPECT_EQ(enemy->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
   EXPECT_EQ(sword->getMode(), EnemyControllerGuardPost::kModeGuardPost);

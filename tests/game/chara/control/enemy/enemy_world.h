@@ -10,6 +10,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
 
 namespace vask::test {
 
@@ -69,6 +70,14 @@ public:
     hero->setPosition(position);
     hero->setArea(1, 1);
     return hero;
+  }
+
+  // A motion-command runtime that plays every label, for the states that
+  // go back to wait without one; the enemy owns it.
+  static FakeMotionRuntime* giveMotions(Actor_EnemyBase* enemy) {
+    auto* runtime = new FakeMotionRuntime();
+    enemy->setMotionCommand(runtime);
+    return runtime;
   }
 
   // Ends the enemy's current state (as its motion would).
