@@ -1751,6 +1751,16 @@ public:
   bool isActiveAndLive() const;
   void clearEndFlags();
   std::uint8_t getDisplayBits() const { return displayBits_; }
+  // Three work values of the hero's online play: the parameter set-up
+  // clears the second, the spawn of a player's hero all three. Indexes
+  // outside 0 to 2 read 0 and ignore writes.
+  static constexpr std::int32_t kNetWorkValueCount = 3;
+  std::int32_t getNetWorkValue(std::int32_t index) const {
+    return index >= 0 && index < kNetWorkValueCount ? netWorkValues_[index] : 0;
+  }
+  void setNetWorkValue(std::int32_t index, std::int32_t value) {
+    if (index >= 0 && index < kNetWorkValueCount) netWorkValues_[index] = value;
+  }
   // The territory's character of the hero's name id, or null.
   SpCharaInfo* findTerritoryEntry() const;
   // The entry a hero holds (found at its spawn; a defeat and leaving the
@@ -2436,6 +2446,7 @@ private:
   std::int32_t criticalCue_ = 0;
   std::int32_t withdrawStep_ = 0;
   std::uint8_t displayBits_ = 0;
+  std::int32_t netWorkValues_[kNetWorkValueCount] = {};
   // The actor whose hit last reached the hit points.
   ovn::WeakHandle lastAttacker_;
   // Upkeep.

@@ -93,6 +93,7 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
       if (flags_ & kActorDefeated) {
         flags5_ &= ~kWarpRequest;
       } else if (!(flags4_ & kSpecialRunning)) {
+        if (status_.specialTimerFlag()) status_.resetModifiers();
         changeState(kStateWarp, false, 0);
         return;
       }

@@ -109,6 +109,7 @@ void Hero::setupParameters() {
     setOverdriveForm(true);
     setGaugeValue(HeroStatus::kGaugeDrive, gaugeValue(HeroStatus::kGaugeDrive) + gaugeMax(HeroStatus::kGaugeDrive));
   }
+  netWorkValues_[1] = 0;
 }
 
 void Hero::onSpawn() {
@@ -131,6 +132,9 @@ void Hero::onSpawn() {
     changeController(CON_SUPPORT_HERO);
   } else if (isPlayerHero()) {
     changeController(CON_PAD);
+  }
+  if (isPlayerHero()) {
+    for (std::int32_t& value : netWorkValues_) value = 0;
   }
   voicePlayer_.reset();
 }
@@ -216,6 +220,7 @@ void Hero::resetStatus() {
   aiHpFloorRatio_ = 0.0f;
   reportHpFloor_ = false;
   hpFloorReported_ = false;
+  status_.clearSpecialTimers();
   mimicStep_ = 0;
   closeGuardWindow();
 }

@@ -236,7 +236,7 @@ void Hero::postUpdate(float dt) {
   flushHitCounters();
   if (getControllerKind() != CON_NETWORK) {
     const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
-    if (actionTable_.step(*this, skipCurrent, status_.comboTimer() > 0.0f, dt)) actionTable_.endChain();
+    if (actionTable_.step(*this, skipCurrent, status_.isSpecialTimerRunning(), dt)) actionTable_.endChain();
     stepLockOnInput(dt);
   }
   updateOnlinePoints();

@@ -227,8 +227,28 @@ public:
   // 0 waiting, 1 draining, 2 idle.
   std::int32_t gauge3State() const { return gauge3State_; }
 
+  // ---- Special timers ------------------------------------------------------------------------------
+  // Two timers of the hero's special work and their flag. While timer 0 is
+  // above 0 the skill chain runs on; with the flag set a warp first ends
+  // the timed ailments. The status reset leaves them: the hero's per-life
+  // status reset zeroes them. Timers outside 0 and 1 read 0 and ignore
+  // writes.
+  static constexpr std::int32_t kSpecialTimerCount = 2;
+  float specialTimer(std::int32_t index) const { return validSpecialTimer(index) ? specialTimers_[index] : 0.0f; }
+  void setSpecialTimer(std::int32_t index, float seconds) {
+    if (validSpecialTimer(index)) specialTimers_[index] = seconds;
+  }
+  bool isSpecialTimerRunning() const { return specialTimers_[0] > 0.0f; }
+  bool specialTimerFlag() const { return specialTimerFlag_ != 0; }
+  void setSpecialTimerFlag(bool on) { specialTimerFlag_ = on ? 1 : 0; }
+  void clearSpecialTimers() {
+    specialTimers_[0] = specialTimers_[1] = 0.0f;
+    specialTimerFlag_ = 0;
+  }
+
 private:
   static bool validGauge(std::int32_t index) { return index >= 0 && index < kGaugeCount; }
+  static bool validSpecialTimer(std::int32_t index) { return index >= 0 && index < kSpecialTimerCount; }
   bool ownerIsPlayer() const { return heroOwner_ && heroOwner_->gaugeOwnerIsPlayer(); }
   void updateCombo(float dt);
   void updateGauge3(float dt);
@@ -252,6 +272,8 @@ private:
   std::uint8_t netDeaths_ = 0;
   std::int32_t gauge3State_ = 0;
   float gauge3Delay_ = 0.0f;
+  float specialTimers_[kSpecialTimerCount] = {};
+  std::uint8_t specialTimerFlag_ = 0;
 };
 
 }  // namespace vask

@@ -1,8 +1,9 @@
 // The hero's command dispatch over combo rows of the hero table writer, a
 // scripted pad on the virtual board and a motion runtime whose flags the
 // test sets: a pad press becomes the attack state playing its row's label,
-// the jump and its count, the seal, the guard and walk, the cancel and the
-// command-spell menu's cool-down.
+// the jump and its count, the seal, the guard and walk, the cancel, the
+// command-spell menu's cool-down, a pending warp and the skill chain's
+// special timer.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -239,6 +240,41 @@ TEST_F(HeroCommandTest, SkillCommandsNeedTheLockAndStartTheSlotsSkill) {
   EXPECT_EQ(table.chainLevel(), 1);
   EXPECT_FLOAT_EQ(table.getSlotCooldownLeft(1), 10.0f);
   EXPECT_FALSE(table.isSkillReady(25, true));
+}
+
+// A pending warp goes before the command; under the status's special-timer
+// flag it first ends the timed ailments.
+TEST_F(HeroCommandTest, APendingWarpEndsTheTimedAilmentsOnlyUnderTheSpecialTimerFlag) {
+  for (const bool flag : {false, true}) {
+    SCOPED_TRACE(flag ? "flag set" : "flag clear");
+    HeroStatus& status = hero_->getHeroStatus();
+    hero_->changeState(Hero::kStateWait, true, 0);
+    status.setAilment(1, 10.0f, 0.0f, 0.0f);
+    ASSERT_NE(status.ailment(1).active, 0);
+    status.setSpecialTimerFlag(flag);
+    hero_->requestWarp(0, 5, 0);
+    hero_->dispatchCommand(7, 0, 0.0f);
+    EXPECT_EQ(state(), Hero::kStateWarp);
+    EXPECT_EQ(status.ailment(1).active != 0, !flag);
+  }
+}
+
+// The skill chain runs on while the status's first special timer runs and
+// ends in the next post-update once it has run out.
+TEST_F(HeroCommandTest, TheSkillChainLastsWhileTheSpecialTimerRuns) {
+  HeroActionTable& table = hero_->getActionTable();
+  HeroStatus& status = hero_->getHeroStatus();
+  table.continueChain(1, false);
+  status.setSpecialTimer(0, 0.5f);
+  status.setSpecialTimer(1, 0.0f);
+  hero_->postUpdate(kPadFrame);
+  EXPECT_TRUE(table.chainActive());
+  // The second timer does not hold the chain.
+  status.setSpecialTimer(0, 0.0f);
+  status.setSpecialTimer(1, 0.5f);
+  hero_->postUpdate(kPadFrame);
+  EXPECT_FALSE(table.chainActive());
+  EXPECT_EQ(table.chainLevel(), 0);
 }
 
 }  // namespace

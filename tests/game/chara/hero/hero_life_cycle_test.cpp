@@ -1,6 +1,7 @@
 // The hero's life cycle: the controller its spawn chooses by role, what the
-// per-life reset keeps, a defeat taken once, and the return check of a hero
-// away from the field.
+// per-life reset keeps, the special timers and network work values the
+// set-up clears, a defeat taken once, and the return check of a hero away
+// from the field.
 #include <gtest/gtest.h>
 
 #include "game/actor/lock_on_component.h"
@@ -98,6 +99,33 @@ TEST(HeroLifeCycle, TheResetStartsThePartsOfEverySlotTheCarryAndTheBlowOffWaitOv
   EXPECT_EQ(carry.y, 0.0f);
   EXPECT_EQ(carry.z, 0.0f);
   EXPECT_EQ(hero->getRespawnWait(), 0.0f);
+}
+
+// The per-life status reset zeroes the status's special timers and flag;
+// the parameter set-up clears the second network work value, and the spawn
+// of a player's hero all three.
+TEST(HeroLifeCycle, TheSetUpClearsTheSpecialTimersAndTheNetworkWorkValuesByRole) {
+  HeroManagerWorld world;
+  struct Case {
+    std::uint32_t flags;
+    std::int32_t kept;  // what values 0 and 2 hold after the set-up
+  };
+  for (const Case c : {Case{0, 7}, Case{Hero::kSpawnPlayer, 0}}) {
+    SCOPED_TRACE(c.flags);
+    Hero* hero = world.hero(1, 0, c.flags);
+    HeroStatus& status = hero->getHeroStatus();
+    status.setSpecialTimer(0, 2.0f);
+    status.setSpecialTimer(1, 3.0f);
+    status.setSpecialTimerFlag(true);
+    for (std::int32_t i = 0; i < Hero::kNetWorkValueCount; ++i) hero->setNetWorkValue(i, 7);
+    hero->setupParameters();
+    EXPECT_EQ(status.specialTimer(0), 0.0f);
+    EXPECT_EQ(status.specialTimer(1), 0.0f);
+    EXPECT_FALSE(status.specialTimerFlag());
+    EXPECT_EQ(hero->getNetWorkValue(0), c.kept);
+    EXPECT_EQ(hero->getNetWorkValue(1), 0);
+    EXPECT_EQ(hero->getNetWorkValue(2), c.kept);
+  }
 }
 
 // A new hero is held by the start-of-play event: its spawn leaves its state
