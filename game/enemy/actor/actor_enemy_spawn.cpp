@@ -201,7 +201,7 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
       at.x += ovn::randomFloatRange(-r, r);
       at.z += ovn::randomFloatRange(-r, r);
     }
-    if (enemies) at = enemies->probeGroundHeight(at, getAreaId());
+    if (enemies) at = enemies->probeGroundHeight(getAreaId(), at, false);
     setPosition(at);
     setHomePosition(at);
     ovn::math::Vector4 turned = rotation;

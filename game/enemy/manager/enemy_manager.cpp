@@ -74,10 +74,17 @@ void EnemyManager::destroy() {
 
 EnemyManager* EnemyManager::getInstance() { return instance; }
 
-ovn::math::Vector4 EnemyManager::probeGroundHeight(const ovn::math::Vector4& position, std::int32_t area) const {
+ovn::math::Vector4 EnemyManager::probeGroundHeight(std::int32_t collisionId, const ovn::math::Vector4& position,
+                                                   bool flag) const {
+  constexpr float kSpan = 100.0f;
   ovn::math::Vector4 out = position;
   float height = 0.0f;
-  if (vask::probeGroundHeight(area, position, 100.0f, -100.0f, height, false)) out.y = height + 0.1f;
+  // An area's height source answers wherever the point is: a ground out of
+  // the span is no ground for a placement.
+  if (vask::probeGroundHeight(collisionId, position, kSpan, -kSpan, height, flag) &&
+      height <= position.y + kSpan && height >= position.y - kSpan) {
+    out.y = height + 0.1f;
+  }
   return out;
 }
 

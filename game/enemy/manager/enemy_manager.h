@@ -4,7 +4,8 @@
 // the stage; every other part of the enemy side reaches it through its
 // instance.
 //
-// Each frame, in the execute phase: the set-up budget restarts; while the
+// Each frame, in the execute phase: the effect lists' upkeep (frozen or
+// not), then the set-up budget restarts; while the
 // enemies are frozen only the spawn delays of the parked enemies marked to
 // run then count down; otherwise the spawn requests, the engage timers
 // (each re-decides which units of its sub-area engage, every
@@ -24,7 +25,10 @@
 // lock-on may take, the frozen display (its messages set and clear only the
 // flag yet), the frame above, and the enemies: their list, the factory by
 // kind, the free lists, the pool buckets and the spawn requests the execute
-// step serves (at most three members a run). The other queue operations,
+// step serves (at most three members a run), the common enemy effects
+// with their lists, the side commanders and the small services (target
+// points, unit motion commands, camera marks, area queries). The other
+// queue operations,
 // the hero units, the separation, the targeting and the model-variant
 // switch come with enemy management.
 //
@@ -637,9 +641,10 @@ public:
   // The tree the separation of enemies uses (depth quadTreeDepth); null
   // when it could not be made.
   const EnemyQuadTree* getQuadTree() const { return quadTree_.get(); }
-  // position put on the ground found between 100 above and 100 below it in
-  // area, raised by 0.1; position itself when none is found.
-  ovn::math::Vector4 probeGroundHeight(const ovn::math::Vector4& position, std::int32_t area) const;
+  // position put on the ground of the collision id (an area id) found
+  // between 100 above and 100 below it (the ground probe's flag passed on),
+  // raised by 0.1; position itself when no ground lies in that span.
+  ovn::math::Vector4 probeGroundHeight(std::int32_t collisionId, const ovn::math::Vector4& position, bool flag) const;
   // The engaged list: the sub areas (a mask of sub-area bits) of areas
   // where heroes fight the enemies. The area passes that keep it come with
   // enemy management; until then whoever runs the area sets it (a mask of

@@ -202,7 +202,9 @@ void EnemyControllerBossRobo::updateMove(float /*dt*/) {
       case Move::ToPoint: goal = attackPoint_; break;
     }
     goal.w = 1.0f;
-    if (const EnemyManager* enemies = EnemyManager::getInstance()) goal = enemies->probeGroundHeight(goal, r->getAreaId());
+    if (const EnemyManager* enemies = EnemyManager::getInstance()) {
+      goal = enemies->probeGroundHeight(r->getAreaId(), goal, false);
+    }
 
     if (move == Move::WalkToward) {
       if (auto* walk = static_cast<State_BossRobo_Walk*>(r->findState(STATE_BOSSROBO_WALK))) walk->setGoal(goal);

@@ -242,7 +242,7 @@ void EnemyControllerGateKeeper::resetToPost() {
   const EnemyUnitBase* unit = enemy_ ? enemy_->getUnit() : nullptr;
   const EnemyManager* enemies = EnemyManager::getInstance();
   if (unit && unit->getUnitType() == 3 && enemies) {
-    enemy_->warpTo(enemies->probeGroundHeight(unit->getAnchor(), unit->getAreaId()));
+    enemy_->warpTo(enemies->probeGroundHeight(unit->getAreaId(), unit->getAnchor(), false));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/enemy_side.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -132,6 +133,32 @@ TEST_F(EnemyManagerHelpersTest, ThePlayerIsAimedAtThroughTheDecoyOfItsAreaUnless
   EXPECT_EQ(EnemyManager::getTargetPosition(*inArea, handle, false).x, 5.0f);
   EXPECT_EQ(handle.block(), nullptr);
   EXPECT_EQ(EnemyManager::getTargetPosition(*inArea, handle, false).x, 9.0f);
+}
+
+std::int32_t groundAtZero(std::int32_t area, const Vector4&, float& height) {
+  if (area != 1) return -1;
+  height = 0.0f;
+  return 1;
+}
+
+// Placement puts a point on the ground found within 100 above or below it,
+// raised by 0.1.
+TEST_F(EnemyManagerHelpersTest, TheGroundProbeOnlyPlacesOnGroundWithinItsSpan) {
+  setAreaHeightSource(&groundAtZero);
+  const struct {
+    std::int32_t area;
+    float y;
+    float expected;
+  } cases[] = {
+      {1, 50.0f, 0.1f}, {1, -99.0f, 0.1f}, {1, 150.0f, 150.0f}, {1, -150.0f, -150.0f}, {2, 50.0f, 50.0f},
+  };
+  for (const auto& c : cases) {
+    const Vector4 placed = manager->probeGroundHeight(c.area, Vector4{3.0f, c.y, 4.0f, 0.0f}, false);
+    EXPECT_FLOAT_EQ(placed.y, c.expected) << c.area << " " << c.y;
+    EXPECT_EQ(placed.x, 3.0f);
+    EXPECT_EQ(placed.z, 4.0f);
+  }
+  setAreaHeightSource(nullptr);
 }
 
 TEST_F(EnemyManagerHelpersTest, TheNearestEnemyReportTakesOnlyASmallerDistance) {
