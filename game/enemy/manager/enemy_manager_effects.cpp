@@ -3,6 +3,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/name_id.h"
+#include "engine/core/vector_math.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"
@@ -42,10 +43,8 @@ constexpr float kViewTestRadius = 1.5f;
 bool playsThroughEvents(std::int32_t kind) { return kind == 2 || kind == 3 || kind == 7; }
 
 float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  const float dz = a.z - b.z;
-  return dx * dx + dy * dy + dz * dz;
+  const ovn::math::Vector4 d = a - b;
+  return ovn::math::dot3Scalar(d, d);
 }
 
 }  // namespace
