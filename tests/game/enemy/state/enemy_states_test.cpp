@@ -13,8 +13,9 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "tests/game/actor/actor_fixture.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
-#include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/game/resource/effect_pool_fixture.h"
 
 namespace vask::test::enemy_states_test {
 
@@ -34,11 +35,27 @@ public:
 // members appear with their effect and grow.
 constexpr std::uint32_t kUnitFromTable = 0x20;
 
-class EnemyStatesTest : public EnemyManagerFixture {
+// The enemy manager over the actor fixture, with the common effects of the
+// appearance (kinds 0 to 3) loaded, so that its effect lists show which
+// appearance an enemy asked for.
+class EnemyStatesTest : public ActorFixture, protected EffectPoolFixture {
 protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    setUpPool();
+    writeTables({effectTable("EnemyFx", {ovn::test::KeyedCell::string("xb_common_enm_002_01.efp"),
+                                         ovn::test::KeyedCell::string("xe_common_evt_200_20.efp")})});
+    EffectPool* pool = boot();
+    ASSERT_NE(pool, nullptr);
+    addLoaded(*pool, "EnemyFx");
+    manager = EnemyManager::create(root_);
+    ASSERT_NE(manager, nullptr);
+  }
   void TearDown() override {
     ovn::randomSeed.store(seed_);
-    EnemyManagerFixture::TearDown();
+    EnemyManager::destroy();
+    ActorFixture::TearDown();
+    tearDownPool();
   }
 
   // An enemy of kind with its states registered; with a runtime that plays
@@ -60,8 +77,8 @@ protected:
     unit->addMember(enemy);
     return unit;
   }
-  static void spawn(StateEnemy* enemy, float delay = 0.0f) {
-    enemy->spawn(Vector4{1.0f, 0.0f, 2.0f, 0.0f}, Vector4{}, delay, false);
+  static void spawn(StateEnemy* enemy, float delay = 0.0f, const Vector4& at = Vector4{1.0f, 0.0f, 2.0f, 0.0f}) {
+    enemy->spawn(at, Vector4{}, delay, false);
   }
   static const Vector4& scaleOf(const StateEnemy* enemy) { return enemy->slot(enemy->getModelSlot()).scale; }
   bool played(const char* label) const { return runtime && runtime->lastLabel() == ovn::crc32String(label); }
@@ -79,6 +96,7 @@ protected:
     FAIL() << "no seed draws " << percent;
   }
 
+  EnemyManager* manager = nullptr;
   FakeMotionRuntime* runtime = nullptr;
 
 private:
@@ -145,6 +163,35 @@ TEST_F(EnemyStatesTest, SpawnGrowsFromNothingAndEndsInWait) {
   big->update(0.05f);
   EXPECT_EQ(big->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
   EXPECT_FLOAT_EQ(scaleOf(big).x, 1.0f);
+}
+
+TEST_F(EnemyStatesTest, TheAppearanceEffectIsTheBigOrTheQuietOneAsTheEnemyAndEventsAsk) {
+  struct Case {
+    std::int32_t kind;
+    bool eventStop;
+    std::int32_t effect;
+  };
+  // An event stop without a playing event shows the quiet appearance.
+  const Case cases[] = {{501, false, 0}, {605, false, 1}, {501, true, 2}, {605, true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.eventStop);
+    manager->setEventStop(c.eventStop);
+    StateEnemy* enemy = make(c.kind);
+    join(enemy, kUnitFromTable);
+    spawn(enemy);
+    const std::int32_t before = manager->getEffectEntryCount(c.effect);
+    enemy->update(0.05f);
+    EXPECT_EQ(manager->getEffectEntryCount(c.effect), before + 1);
+  }
+  // A member of a unit the manager did not make from its table shows none
+  // (far from the others, which would keep the effect away).
+  manager->setEventStop(false);
+  StateEnemy* member = make(501);
+  join(member, 0);
+  spawn(member, 0.0f, Vector4{40.0f, 0.0f, 0.0f, 0.0f});
+  const std::int32_t before = manager->getEffectEntryCount(0);
+  member->update(0.05f);
+  EXPECT_EQ(manager->getEffectEntryCount(0), before);
 }
 
 TEST_F(EnemyStatesTest, Kind603SpawnsIntoItsRelaxUnlessItsUnitSaysOtherwise) {
