@@ -442,21 +442,6 @@ void Actor_EnemyBase::setHpBarShowTime(float seconds) {
   if (!bar->isPinned()) bar->setShowMarked(true);
 }
 
-void Actor_EnemyBase::setFade(float value) {
-  fadeValue_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-  for (std::int32_t slot = 0; slot < getModelCount(); ++slot) {
-    if (AnimatedModel* model = getModel(slot)) model->setModelOpacity(fadeValue_);
-  }
-  if (fadeValue_ >= 1.0f) {
-    setPresent(true);
-    visible_ = 1;
-  }
-  if (fadeValue_ <= 0.0f) {
-    setPresent(false);
-    visible_ = 0;
-  }
-}
-
 void Actor_EnemyBase::setUpStatus(float maximum, std::int32_t column28) {
   status_.setOwner(this);
   status_.paramColumn28_ = column28;

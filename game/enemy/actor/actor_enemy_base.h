@@ -244,8 +244,7 @@ public:
   // The engaged state began or ended; nothing in the base.
   virtual void onEngaged() {}
   virtual void onDisengaged() {}
-  // Awake (flags 0x100) and fully visible. The awake and engage switches
-  // and their locks come with the per-frame update.
+  // Awake (flags 0x100) and fully visible.
   bool isAwake() const { return (flags_ & kActorPresent) != 0 && visible_ != 0; }
   bool isAwakeAndEngaged() const { return isAwake(); }
   // Awake and engaged, shown (flags 0x200) and not faded out: the lock-on
@@ -460,7 +459,10 @@ public:
   bool isCollisionEnabled() const { return collisionEnabled_; }
   // The damage collision alone; the no-hit flag keeps it off.
   void setDamageCollisionEnabled(bool on);
-  // The models' fade (clamped to 0 to 1): 1 shows the enemy, 0 hides it.
+  // The models' fade, clamped to 0 to 1: a new value goes to the current
+  // model (nothing changes without one), and 0 ends the fully visible mark;
+  // asking again for the value it has settles the mark (1 sets it, 0 clears
+  // it).
   void setFade(float value);
   float getFadeValue() const { return fadeValue_; }
   // While set, the enemy fades itself by its distance to the camera.
@@ -575,6 +577,112 @@ public:
   // A command covers the squared distance and admits the angle (radians).
   bool hasAttackCommandInReach(float distanceSq, float angle) const;
 
+  // ---- The frame (actor_enemy_update.cpp, actor_enemy_removal.cpp) ----
+  // The enemy's own switches of the frame (updateFlags_).
+  static constexpr std::uint32_t kUpdateAwakeLock = 0x1;     // setAwake is ignored
+  static constexpr std::uint32_t kUpdateEngageLock = 0x2;    // the engaged state stays as it is
+  static constexpr std::uint32_t kUpdateEngagedState = 0x4;  // awake, engaged and fully visible
+  static constexpr std::uint32_t kUpdateModelStep = 0x8;     // the model update runs while not culled
+  static constexpr std::uint32_t kUpdatePendingKill = 0x10;  // the next execute retries forceKill
+  static constexpr std::uint32_t kUpdateChangeWhileSpawning = 0x20;
+  static constexpr std::uint32_t kUpdateAnchored = 0x40;     // held at the knock origin
+  static constexpr std::uint32_t kUpdateWarpPending = 0x80;  // warpTimer_ runs, then state 44
+  static constexpr std::uint32_t kUpdateCounterState = 0x100;
+  static constexpr std::uint32_t kUpdateMotionMove = 0x200;  // startMotionMove's move runs
+  static constexpr std::uint32_t kUpdateFlagsAtStart = kUpdateModelStep;
+  std::uint32_t getUpdateFlags() const { return updateFlags_; }
+  bool hasUpdateFlag(std::uint32_t bits) const { return (updateFlags_ & bits) != 0; }
+  void addUpdateFlags(std::uint32_t bits) { updateFlags_ |= bits; }
+  void clearUpdateFlags(std::uint32_t bits) { updateFlags_ &= ~bits; }
+  // flags4: the kind effect of slot 1500 runs (the kinds set it); the update
+  // ends it once the effect has stopped.
+  static constexpr std::uint32_t kEffectSlotFlag = 0x40;
+  // The culled mark of the state byte, which the culling pass sets.
+  static constexpr std::uint8_t kCulledMark = 0x1;
+  bool isCulled() const { return (stateByte_ & kCulledMark) != 0; }
+  // The task's execute: the time scale and the target cache, the update
+  // (pre-update, controllers, states, updateBody), the fade, the culled
+  // catch-up, the model update, the retried kill.
+  void execute(float dt) override;
+  // The animation pass (a distribution thread): the model's animation
+  // unless culled out of sight.
+  void animate(float dt) override;
+  // The event hold's release, or the repel that ends it.
+  void preUpdate(float dt) override;
+  void updateBody(float dt) override;
+  // The model update (unless driven by the network): the model actor's,
+  // the attack set, and an enemy fallen 50 below its unit's centre put back
+  // on it.
+  void updateModel(float dt) override;
+  // The draw phase (a distribution thread): the model is drawn and, when it
+  // was in view, the enemy manager notes the frame.
+  void drawBody(float dt) override;
+  // The motion-command set can play.
+  virtual bool isMotionCommandReady() const;
+  // The move commands' motion move: value, start and end (seconds, or
+  // motion frames counted from the current one), the kind.
+  void startMotionMove(float value, float start, float end, bool kind, const ovn::math::Vector4* direction,
+                       bool fromCurrentFrame) override;
+  bool isMotionMoving() const { return hasUpdateFlag(kUpdateMotionMove); }
+  virtual void updateReacting(float dt);
+  virtual void updateDefeated(float dt);
+  // The walk and run motions' play rate for speed: speed over the kind's
+  // reference speed for the motion (tuning values 97 to 108) times the
+  // model slot's scale, at least 0.35.
+  float walkMotionRate(float speed, const char* motionName) const;
+  // Kinds 501 (without the column-27 flag), 502 and 503 walk faster the
+  // farther they are from the player: the base speed within 6, twice it
+  // from 25.
+  void updateWalkSpeedByDistance();
+  // The formation request's passes: 2 in the animation pass, then 3 in the
+  // execute.
+  void requestFormation(std::int32_t mode) {
+    formationMode_ = mode;
+    formationRequest_ = 2;
+  }
+  std::int32_t getFormationRequest() const { return formationRequest_; }
+
+  // What other parts of the enemy complete; the base's least forms: the
+  // formation slot choice does nothing, the camera fade keeps the
+  // direction, regeneration never starts, the forced kill removes the
+  // enemy as a finished one, the turn turns by factor of the angle to the
+  // point, no defeat is announced.
+  virtual void chooseFormationSlot(std::int32_t /*mode*/, std::int32_t /*pass*/) {}
+  virtual void updateCameraFade() {}
+  virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }
+  virtual void updateRegeneration(float /*dt*/) {}
+  virtual void forceKill();
+  virtual void turnTowards(const ovn::math::Vector4& point, float factor);
+  virtual bool isDefeatAnnounced() const { return false; }
+
+  // ---- Post-update, removal and death hooks (actor_enemy_removal.cpp) ----
+  // The inherited post-update, then a requested removal: quick (always
+  // with the defeat effect) before instant.
+  void postUpdate(float dt) override;
+  // Asks for the enemy's removal in this frame's post-update; the first
+  // request of a life holds (with its effect choice). Online, with a
+  // network index, the other members get event packet 48.
+  void requestRemoval(bool withEffect);
+  static constexpr std::int32_t kRemovalPacket = 48;
+  // The status object's death hook: the kill bookkeeping of a sector
+  // unit's member, the defeat camera when announced, then the defeated
+  // flag.
+  void onDeath(std::uint32_t damageFlags) override;
+  // Before the death check: the unit reports its member's hit points for
+  // its gadget; false.
+  bool hpFloorHook(float previousHp, std::uint32_t damageFlags) override;
+  // The HP bar as the unit wants it (reset, preparation for spawn, joining
+  // a unit).
+  using ActorMajor::refreshHpBar;
+  void refreshHpBar();
+  // The model post-step: the attack set's hits, then the movement target
+  // follows the aim point ("Head" for kinds 602 and 603, "Hips" for 604).
+  void syncMovementTarget(float dt);
+  void hook161() override { syncMovementTarget(0.0f); }
+  // Before the update: the time scale, then the target point of this
+  // frame's target is cached.
+  void preExecute(float dt);
+
   // ---- Spawn, reset, defeat and the return to the pool ----
   // (actor_enemy_spawn.cpp, actor_enemy_defeat.cpp) An enemy is made and
   // set up once, then spawned, defeated and handed back to the enemy
@@ -621,8 +729,13 @@ public:
   // The awake switch (flags 0x100; the controller wakes a spawned enemy)
   // and the engaged switch. Their locks and the engaged state's hooks come
   // with the per-frame update.
-  void setAwake(bool on) { on ? addActorFlags(kActorPresent) : removeActorFlags(kActorPresent); }
-  void setEngaged(bool on) { on ? addLifeFlags(kLifeEngaged) : clearLifeFlags(kLifeEngaged); }
+  // (actor_enemy_update.cpp) Ignored while the awake lock is set. Unless
+  // the engage lock is set, the engaged state follows: it begins
+  // (onEngaged) when the enemy is awake and engaged and ends
+  // (onDisengaged) when it no longer is.
+  virtual void setAwake(bool on);
+  virtual void setEngaged(bool on);
+  bool isEngaged() const { return hasLifeFlag(kLifeEngaged); }
   // The enemy fights on the player's side (without a player: camp 0).
   bool isPlayerCamp() const;
   // Seconds a parked enemy waits before its spawn is prepared again; the
@@ -850,6 +963,8 @@ protected:
   float defeatedTime_ = 0.0f;
   float overlapLimit_ = 0.0f;
   std::int32_t formationRequest_ = 0;
+  std::int32_t formationMode_ = 0;
+  std::uint32_t updateFlags_ = kUpdateFlagsAtStart;
   float ownSpawnScatter_ = -1.0f;
   std::int32_t modelVariantOverride_ = -1;
   std::uint16_t difficultyClassFlags_ = 0;

@@ -63,7 +63,11 @@ void Actor_EnemyBase::reset() {
   if (ControllerBase* controller = getController()) controller->reset();
   target_.release();
   spawnValue_ = 0.0f;
-  changeState(0, false, 0);
+  // The spawning state's guard keeps a spawning enemy in its state; a reset
+  // always ends it.
+  ActorMajor::changeState(0, false, 0);
+  setActionMode(0);
+  updateFlags_ = kUpdateFlagsAtStart;
   setLifePhase(kLifeNormal);
   setActive(false);
   removeActorFlags(kActorDefeated | kUntouchable);
@@ -84,6 +88,7 @@ void Actor_EnemyBase::reset() {
     if (unit_->hasOptionBit(16)) addLifeFlags(kLifeUnitMark2);
     if (unit_->hasOptionBit(17)) addLifeFlags(kLifeUnitMark3);
   }
+  refreshHpBar();
   respawnDelay_ = 0.0f;
   defeatedTime_ = 0.0f;
   overlapLimit_ = 0.0f;

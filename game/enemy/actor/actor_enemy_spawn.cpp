@@ -92,6 +92,7 @@ void Actor_EnemyBase::prepareSpawn(bool territoryRules, bool first) {
       leaveUnit(true);
       return;
     }
+    refreshHpBar();
     clearLifeFlags(kLifePlacedFirst | kLifePlacedSecond);
     if (getFlags4() & kColumn27Flag) {
       unit_->setOptionBit(9);

@@ -32,8 +32,10 @@
 // the hero units, the separation, the targeting and the model-variant
 // switch come with enemy management.
 //
-// Threads: the task tree's thread.
+// Threads: the task tree's thread; the enemies' draw steps note the
+// last-seen frame from the distribution threads (an atomic).
 
+#include <atomic>
 #include <cfloat>
 #include <cstdint>
 #include <memory>
@@ -396,6 +398,11 @@ public:
   }
   void releaseCulling() { cullingStopped_ = 0; }
   bool isCullingStopped() const { return cullingStopped_ != 0; }
+
+  // The last frame (frameCounter) in which an enemy's model was in view:
+  // the enemies' draw steps write it from the distribution threads.
+  void noteEnemySeen(std::uint32_t frame) { lastSeenFrame_.store(frame, std::memory_order_relaxed); }
+  std::uint32_t getLastSeenFrame() const { return lastSeenFrame_.load(std::memory_order_relaxed); }
   float getCullingTimer() const { return cullingTimer_; }
   // The frozen enemy display: while frozen the enemies are hidden and
   // heroes cannot be targeted. No enemy list is kept yet, so only the flag
@@ -746,6 +753,7 @@ private:
   CampMark campMark_;
   float cullingTimer_ = 0.0f;
   std::uint8_t cullingStopped_ = 0;
+  std::atomic<std::uint32_t> lastSeenFrame_{0};
   std::uint8_t enemyStop_ = 0;
   std::uint8_t frozen_ = 0;
   message::MessageSubscription subscription_{kMessageCategories,

@@ -1,0 +1,119 @@
+// The enemy's post-update with the removals asked for during the frame, the
+// removal request (echoed online as event packet 48), the status object's
+// death and damage hooks, the HP bar as the unit wants it, the movement
+// target that follows the enemy and the target-point cache of the frame.
+#include <cstdint>
+
+#include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/actor/movement_target.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/rules/territory_sector.h"
+#include "game/ui/mdl_enemy_hp.h"
+
+namespace vask {
+namespace {
+
+// Destination 8: every other member of the session.
+constexpr std::int32_t kAllMembers = 8;
+constexpr std::int32_t kOptionHpBarShown = 7;
+constexpr std::uint32_t kUnitNoDelay = 0x200;
+
+bool isGadgetBound(const EnemyUnitBase* unit) {
+  return unit && (unit->getOptionBits() & EnemyUnitBase::kOptionGadgetBound) && unit->getSector();
+}
+
+}  // namespace
+
+void Actor_EnemyBase::postUpdate(float dt) {
+  ActorMajor::postUpdate(dt);
+  // The flags stay: the defeat and the pool's reset take the enemy out of
+  // play.
+  if (flags3_ & kQuickRemoval) {
+    defeat(ovn::crc32String("Actor_EnemyBase::postUpdate, quick"), true);
+  } else if (flags3_ & kInstantRemoval) {
+    defeat(ovn::crc32String("Actor_EnemyBase::postUpdate, instant"), (flags3_ & kRemovalWithEffect) != 0);
+  }
+}
+
+void Actor_EnemyBase::requestRemoval(bool withEffect) {
+  if (flags3_ & kInstantRemoval) return;
+  const std::int32_t netIndex = getNetIndex();
+  if (NetTask::isSessionActive() && netIndex >= 0) {
+    // Network index, a reserved byte, then 1 as a little-endian u16.
+    const std::uint8_t packet[4] = {static_cast<std::uint8_t>(netIndex), 0, 0x01, 0x00};
+    EventPacketManager::send(kAllMembers, kRemovalPacket, sizeof packet, packet);
+  }
+  setInstantRemoval(withEffect);
+}
+
+void Actor_EnemyBase::onDeath(std::uint32_t damageFlags) {
+  if (hasLifeFlag(kLifeUnitMark1 | kLifeUnitMark3)) {
+    if (ActorManager* actors = ActorManager::getInstance()) actors->onActorDefeated(this, damageFlags);
+  }
+  if (isDefeatAnnounced()) {
+    if (ActionPartTask* battle = ActionPartTask::getInstance()) battle->startDeadCamera(this, 0);
+  }
+  // The territory's gauge of a gadget-bound unit follows with the territory
+  // manager's loss update.
+  addActorFlags(kActorDefeated);
+}
+
+bool Actor_EnemyBase::hpFloorHook(float, std::uint32_t) {
+  // The unit's report of its member's hit points to its gadget comes with
+  // the battle units' member operations.
+  return false;
+}
+
+void Actor_EnemyBase::refreshHpBar() {
+  const std::int32_t gaugeType = static_cast<std::int32_t>(spawnValue_);
+  if (NetTask::isSessionActive() && isGadgetBound(unit_)) {
+    resetHpBar(gaugeType);
+    setHpBarVisible(unit_->getSector()->owner() == 1);
+    return;
+  }
+  if (hasLifeFlag(kLifeUnitMark1 | kLifeUnitMark3)) {
+    resetHpBar(gaugeType);
+    setHpBarVisible(unit_ && unit_->hasOptionBit(kOptionHpBarShown));
+    if (unit_ && (unit_->getStatusBits() & kUnitNoDelay) && hpBar_) hpBar_->suspend();
+    return;
+  }
+  if (hpBar_) {
+    hpBar_->kill();
+    hpBar_ = nullptr;
+  }
+}
+
+void Actor_EnemyBase::syncMovementTarget(float) {
+  // (The attack set's hits of the frame are checked by the major actor's
+  // post-update.)
+  ovn::math::Vector4 aim = getPosition();
+  const char* node = nullptr;
+  if (charaId_ == 602 || charaId_ == 603) node = "Head";
+  if (charaId_ == 604) node = "Hips";
+  ovn::math::Vector4 position;
+  ovn::math::Vector4 angles;
+  if (node && bonePositionByName(node, position, angles)) aim = position;
+  if (MovementTarget* target = getMovementTarget()) {
+    target->position = aim;
+    target->rotation = getRotation();
+  }
+}
+
+void Actor_EnemyBase::preExecute(float dt) {
+  updateTimeScale(dt);
+  cachedTargetActor_ = nullptr;
+  ovn::WeakHandle target;
+  if (!getTarget(target)) return;
+  const ActorBase* actor = target.get<ActorBase>();
+  if (!actor || actor->hasActorFlag(kActorDefeated)) return;
+  cachedTargetPoint_ = EnemyManager::getTargetPosition(*this, *actor, true);
+  cachedTargetActor_ = actor;
+}
+
+}  // namespace vask

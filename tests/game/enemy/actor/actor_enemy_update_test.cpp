@@ -1,0 +1,232 @@
+// The enemy's frame: the fade and its visible mark, the walk motions' rate,
+// the culled catch-up of the model update, the fall-out recovery, the
+// state-change guard while spawning, the engaged state's switches, and the
+// draw step's last-seen frame written from two threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/resource/animated_model.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
+
+namespace vask::test::actor_enemy_update_test {
+
+using ovn::math::Vector4;
+
+// An enemy whose current model is a bare model of its own (no model file),
+// recording its model updates and its engaged state's hooks.
+class FrameEnemy final : public Actor_EnemyBase {
+public:
+  FrameEnemy(ovn::TaskBase* parent, std::int32_t kind, bool withModel) : Actor_EnemyBase(parent, "ENEMY") {
+    charaId_ = kind;
+    if (withModel) model_ = std::make_unique<AnimatedModel>(AnimatedModel::kFlagNoDebugItems);
+  }
+  AnimatedModel* getModel(std::int32_t) override { return model_.get(); }
+  void updateModel(float dt) override {
+    modelSteps.push_back(dt);
+    Actor_EnemyBase::updateModel(dt);
+  }
+  void onEngaged() override { hooks.push_back(+1); }
+  void onDisengaged() override { hooks.push_back(-1); }
+  std::unique_ptr<AnimatedModel> model_;
+  std::vector<float> modelSteps;
+  std::vector<int> hooks;
+};
+
+class EnemyUpdateTest : public EnemyManagerFixture {
+protected:
+  FrameEnemy* make(std::int32_t kind = 501, bool withModel = true) {
+    return new ("FrameEnemy") FrameEnemy(root_, kind, withModel);
+  }
+};
+
+TEST_F(EnemyUpdateTest, TheFadeIsClampedAndSettlesTheVisibleMark) {
+  FrameEnemy* enemy = make();
+  enemy->setFade(0.5f);
+  EXPECT_FLOAT_EQ(enemy->getFadeValue(), 0.5f);
+  EXPECT_FLOAT_EQ(enemy->model_->getModelOpacity(), 0.5f);
+  EXPECT_TRUE(enemy->isFullyVisible());  // only a fade to 0 ends it
+  enemy->setFade(1.2f);
+  EXPECT_FLOAT_EQ(enemy->getFadeValue(), 1.0f);
+  EXPECT_FLOAT_EQ(enemy->model_->getModelOpacity(), 1.0f);
+
+  enemy->setFade(-0.3f);
+  EXPECT_FLOAT_EQ(enemy->getFadeValue(), 0.0f);
+  EXPECT_FALSE(enemy->isFullyVisible());
+  EXPECT_FALSE(enemy->isVisibleTarget());
+  // Reaching 1 again shows the model; asking for 1 once more marks it.
+  enemy->setFade(1.0f);
+  EXPECT_FALSE(enemy->isFullyVisible());
+  enemy->setFade(1.0f);
+  EXPECT_TRUE(enemy->isFullyVisible());
+
+  FrameEnemy* bare = make(501, false);
+  bare->setFade(0.0f);
+  EXPECT_FLOAT_EQ(bare->getFadeValue(), 1.0f);
+  EXPECT_TRUE(bare->isFullyVisible());
+}
+
+TEST_F(EnemyUpdateTest, TheWalkMotionRateIsTheSpeedOverTheKindsReference) {
+  const struct {
+    std::int32_t kind;
+    const char* motion;
+    float speed;
+    float rate;
+  } cases[] = {
+      {503, "RUN", 4.5f, 0.5f},      // value 102 (9)
+      {503, "RUN", 1.0f, 0.35f},     // never below 0.35
+      {604, "WALK_1", 7.0f, 1.0f},   // the speed is its own reference
+      {505, "WALK_BACK", 2.0f, 2.0f},  // only "WALK_1" has a reference
+      {501, "JUMP", 3.0f, 3.0f},     // any other motion: 1
+      {700, "RUN", 0.8f, 0.8f},      // any other kind: 1
+  };
+  for (const auto& c : cases) {
+    FrameEnemy* enemy = make(c.kind);
+    EXPECT_FLOAT_EQ(enemy->walkMotionRate(c.speed, c.motion), c.rate) << c.kind << " " << c.motion;
+  }
+  manager->getUnitParam().setFloat(102, 0.0f);
+  EXPECT_FLOAT_EQ(make(503)->walkMotionRate(0.5f, "RUN"), 0.5f);  // a reference of 0 counts as 1
+}
+
+TEST_F(EnemyUpdateTest, ACulledWaitingEnemyStepsItsModelByTheGatheredTimeEveryCulledStep) {
+  FrameEnemy* enemy = make();
+  enemy->setActive(true);
+  enemy->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
+  enemy->setStateByte(Actor_EnemyBase::kCulledMark);
+  const float start = enemy->getCulledTime();
+  constexpr float kDt = 0.05f;
+  for (int frame = 0; frame < 20; ++frame) enemy->execute(kDt);
+  ASSERT_FALSE(enemy->modelSteps.empty());
+  EXPECT_LE(enemy->modelSteps.size(), 5u);
+  float stepped = 0.0f;
+  for (float step : enemy->modelSteps) {
+    EXPECT_GE(step, 0.2f - 1e-5f);
+    stepped += step;
+  }
+  EXPECT_NEAR(stepped + enemy->getCulledTime(), start + 20 * kDt, 1e-4f);
+  EXPECT_TRUE(enemy->isFadingOut());
+
+  // In view, or culled while attacking, it steps every frame by its frame.
+  enemy->modelSteps.clear();
+  enemy->setStateByte(0);
+  enemy->execute(kDt);
+  enemy->setStateByte(Actor_EnemyBase::kCulledMark);
+  enemy->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
+  enemy->execute(kDt);
+  EXPECT_EQ(enemy->modelSteps, (std::vector<float>{kDt}));  // culled and not idle: no step at all
+}
+
+TEST_F(EnemyUpdateTest, AnEnemyFallenMoreThan50BelowItsUnitsCentreIsPutBackOnIt) {
+  EnemyUnitBase unit(1);
+  unit.place(Vector4{4.0f, 10.0f, -2.0f, 1.0f}, Vector4{0.0f, 0.0f, 1.0f, 0.0f});
+  const struct {
+    float y;
+    bool putBack;
+  } cases[] = {{10.0f - 50.5f, true}, {10.0f - 49.5f, false}};
+  for (const auto& c : cases) {
+    FrameEnemy* enemy = make();
+    enemy->setActive(true);
+    enemy->setUnit(&unit);
+    enemy->setCollisionEnabled(true);
+    enemy->setPosition(Vector4{0.0f, c.y, 0.0f, 1.0f});
+    enemy->updateModel(1.0f / 30.0f);
+    if (c.putBack) {
+      EXPECT_FLOAT_EQ(enemy->getPosition().x, 4.0f);
+      EXPECT_FLOAT_EQ(enemy->getPosition().y, 11.0f);
+      EXPECT_FLOAT_EQ(enemy->getKnockOrigin().z, -2.0f);
+    } else {
+      EXPECT_FLOAT_EQ(enemy->getPosition().y, c.y);
+    }
+    enemy->setUnit(nullptr);
+  }
+  // With its move collision off it stays where it fell.
+  FrameEnemy* off = make();
+  off->setUnit(&unit);
+  off->setCollisionEnabled(false);
+  off->setPosition(Vector4{0.0f, -100.0f, 0.0f, 1.0f});
+  off->updateModel(1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(off->getPosition().y, -100.0f);
+  off->setUnit(nullptr);
+}
+
+TEST_F(EnemyUpdateTest, ASpawningEnemyKeepsItsStateUnlessItAllowsTheChange) {
+  FrameEnemy* enemy = make();
+  enemy->setActive(true);
+  enemy->setActionMode(kEnemyClassMoving);
+  EXPECT_TRUE(enemy->changeState(0, false, 0));
+  EXPECT_EQ(enemy->getActionMode(), 0);  // state 0 ends the action kind
+
+  enemy->setActionMode(kEnemyClassSpawning);
+  EXPECT_FALSE(enemy->changeState(STATE_ENEMY_BASE_WAIT, false, 0));
+  EXPECT_EQ(enemy->getCurrentStateId(), 0u);
+  enemy->addUpdateFlags(Actor_EnemyBase::kUpdateChangeWhileSpawning);
+  enemy->changeState(STATE_ENEMY_BASE_SPAWN, false, 0);
+  enemy->clearUpdateFlags(Actor_EnemyBase::kUpdateChangeWhileSpawning);
+  EXPECT_EQ(enemy->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
+  EXPECT_FALSE(enemy->changeState(0, false, 0));
+  EXPECT_EQ(enemy->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
+  // A reset always ends it: the next spawn enters its state afresh.
+  enemy->reset();
+  EXPECT_EQ(enemy->getCurrentStateId(), 0u);
+}
+
+TEST_F(EnemyUpdateTest, TheEngagedStateBeginsAndEndsOnceAndTheLocksHoldIt) {
+  FrameEnemy* enemy = make();
+  enemy->setEngaged(true);
+  EXPECT_TRUE(enemy->hooks.empty());  // not awake yet
+  enemy->setAwake(true);
+  enemy->setAwake(true);  // again: still engaged, no second hook
+  EXPECT_EQ(enemy->hooks, (std::vector<int>{+1}));
+  EXPECT_TRUE(enemy->hasUpdateFlag(Actor_EnemyBase::kUpdateEngagedState));
+  enemy->setEngaged(false);
+  enemy->setEngaged(false);
+  EXPECT_EQ(enemy->hooks, (std::vector<int>{+1, -1}));
+
+  enemy->addUpdateFlags(Actor_EnemyBase::kUpdateEngageLock);
+  enemy->setEngaged(true);
+  EXPECT_EQ(enemy->hooks.size(), 2u);
+  enemy->clearUpdateFlags(Actor_EnemyBase::kUpdateEngageLock);
+  enemy->addUpdateFlags(Actor_EnemyBase::kUpdateAwakeLock);
+  enemy->setAwake(false);
+  EXPECT_TRUE(enemy->isAwake());
+}
+
+TEST_F(EnemyUpdateTest, TwoDrawThreadsNoteTheFrameAnEnemyWasSeen) {
+  FrameEnemy* a = make();
+  FrameEnemy* b = make();
+  for (FrameEnemy* enemy : {a, b}) {
+    enemy->setActive(true);
+    enemy->model_->model().inView_ = true;
+  }
+  const std::uint32_t savedFrame = frameCounter;
+  frameCounter = 77;
+  std::atomic<int> ready{0};
+  auto draw = [&ready](FrameEnemy* enemy) {
+    ready.fetch_add(1);
+    for (int spin = 0; ready.load() < 2 && spin < 1000000; ++spin) {
+    }
+    for (int i = 0; i < 200; ++i) enemy->drawBody(0.0f);
+  };
+  std::thread first(draw, a);
+  std::thread second(draw, b);
+  first.join();
+  second.join();
+  EXPECT_EQ(manager->getLastSeenFrame(), 77u);
+  frameCounter = savedFrame;
+
+  // Out of view nothing is noted.
+  a->model_->model().inView_ = false;
+  frameCounter = savedFrame + 5;
+  a->drawBody(0.0f);
+  EXPECT_EQ(manager->getLastSeenFrame(), 77u);
+  frameCounter = savedFrame;
+}
+
+}  // namespace vask::test::actor_enemy_update_test
