@@ -326,8 +326,8 @@ public:
   // request, with the effect when asked) and the corpse-ready mark the
   // update sets once the enemy has lain defeated for two seconds. reset and
   // leaveUnit clear them. The other flags3 bits an enemy carries: 0x1, 0x4, 0x8,
-  // 0x40, 0x80, 0x100, 0x4000, 0x80000, 0x200000, 0x800000, 0x4000000,
-  // 0x10000000, 0x20000000.
+  // 0x40, 0x80, 0x100, 0x4000, 0x80000, 0x200000, 0x400000, 0x800000,
+  // 0x4000000, 0x10000000, 0x20000000.
   static constexpr std::uint32_t kQuickRemoval = 0x200;
   static constexpr std::uint32_t kCorpseReady = 0x400;
   static constexpr std::uint32_t kInstantRemoval = 0x800;
@@ -460,9 +460,8 @@ public:
   // The damage collision alone; the no-hit flag keeps it off.
   void setDamageCollisionEnabled(bool on);
   // The models' fade, clamped to 0 to 1: a new value goes to the current
-  // model (nothing changes without one), and 0 ends the fully visible mark;
-  // asking again for the value it has settles the mark (1 sets it, 0 clears
-  // it).
+  // model (when there is one), and 0 ends the fully visible mark; asking
+  // again for the value it has settles the mark (1 sets it, 0 clears it).
   void setFade(float value);
   float getFadeValue() const { return fadeValue_; }
   // While set, the enemy fades itself by its distance to the camera.
@@ -584,7 +583,6 @@ public:
   static constexpr std::uint32_t kUpdateEngagedState = 0x4;  // awake, engaged and fully visible
   static constexpr std::uint32_t kUpdateModelStep = 0x8;     // the model update runs while not culled
   static constexpr std::uint32_t kUpdatePendingKill = 0x10;  // the next execute retries forceKill
-  static constexpr std::uint32_t kUpdateChangeWhileSpawning = 0x20;
   static constexpr std::uint32_t kUpdateAnchored = 0x40;     // held at the knock origin
   static constexpr std::uint32_t kUpdateWarpPending = 0x80;  // warpTimer_ runs, then state 44
   static constexpr std::uint32_t kUpdateCounterState = 0x100;

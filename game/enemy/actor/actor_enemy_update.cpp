@@ -359,10 +359,10 @@ void Actor_EnemyBase::setFade(float value) {
     if (v == 1.0f) visible_ = 1;
     return;
   }
-  AnimatedModel* model = getModel(-1);
-  if (!model) return;
+  // Without a model (not loaded yet, or none) the value is still kept: the
+  // fading states and the lock-on read it.
   if (v == 0.0f) visible_ = 0;
-  model->setModelOpacity(v);
+  if (AnimatedModel* model = getModel(-1)) model->setModelOpacity(v);
   fadeValue_ = v;
 }
 

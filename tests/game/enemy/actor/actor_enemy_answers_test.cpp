@@ -6,20 +6,11 @@
 
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "game/resource/animated_model.h"
 #include "tests/game/actor/actor_fixture.h"
 
 namespace vask::test::actor_enemy_answers_test {
 
 using ovn::math::Vector4;
-
-// An enemy with a bare current model of its own, which its fade needs.
-class ModelledEnemy final : public Actor_EnemyBase {
-public:
-  explicit ModelledEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "EN") {}
-  AnimatedModel* getModel(std::int32_t) override { return &model_; }
-  AnimatedModel model_{AnimatedModel::kFlagNoDebugItems};
-};
 
 class EnemyAnswersTest : public ActorFixture {
 protected:
@@ -168,7 +159,7 @@ TEST_F(EnemyAnswersTest, AVisibleTargetIsAwakeShownAndNotFadedOut) {
                {ActorBase::kActorPresent, 1.0f, false},
                {ActorBase::kActorControllable, 1.0f, false}};
   for (const auto& c : cases) {
-    Actor_EnemyBase* enemy = new ("ModelledEnemy") ModelledEnemy(root_);
+    Actor_EnemyBase* enemy = makeEnemy();
     enemy->setFade(c.fade);
     enemy->removeActorFlags(~0u);
     enemy->addActorFlags(c.flags);

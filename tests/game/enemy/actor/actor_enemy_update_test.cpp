@@ -67,10 +67,11 @@ TEST_F(EnemyUpdateTest, TheFadeIsClampedAndSettlesTheVisibleMark) {
   enemy->setFade(1.0f);
   EXPECT_TRUE(enemy->isFullyVisible());
 
+  // Without a model the value is kept all the same.
   FrameEnemy* bare = make(501, false);
   bare->setFade(0.0f);
-  EXPECT_FLOAT_EQ(bare->getFadeValue(), 1.0f);
-  EXPECT_TRUE(bare->isFullyVisible());
+  EXPECT_FLOAT_EQ(bare->getFadeValue(), 0.0f);
+  EXPECT_FALSE(bare->isFullyVisible());
 }
 
 TEST_F(EnemyUpdateTest, TheWalkMotionRateIsTheSpeedOverTheKindsReference) {
@@ -166,9 +167,9 @@ TEST_F(EnemyUpdateTest, ASpawningEnemyKeepsItsStateUnlessItAllowsTheChange) {
   enemy->setActionMode(kEnemyClassSpawning);
   EXPECT_FALSE(enemy->changeState(STATE_ENEMY_BASE_WAIT, false, 0));
   EXPECT_EQ(enemy->getCurrentStateId(), 0u);
-  enemy->addUpdateFlags(Actor_EnemyBase::kUpdateChangeWhileSpawning);
+  enemy->addFlags3(Actor_EnemyBase::kAllowChangeWhileSpawning);
   enemy->changeState(STATE_ENEMY_BASE_SPAWN, false, 0);
-  enemy->clearUpdateFlags(Actor_EnemyBase::kUpdateChangeWhileSpawning);
+  enemy->removeFlags3(Actor_EnemyBase::kAllowChangeWhileSpawning);
   EXPECT_EQ(enemy->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
   EXPECT_FALSE(enemy->changeState(0, false, 0));
   EXPECT_EQ(enemy->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
