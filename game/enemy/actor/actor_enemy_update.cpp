@@ -105,8 +105,11 @@ void Actor_EnemyBase::execute(float dt) {
   afterUpdate(stepTime);
 
   if (hasUpdateFlag(kUpdatePendingKill) && getActionMode() != kEnemyClassSpawning) forceKill();
+  // With the battle's HUD switched off the bar is hidden; with it on, the
+  // bar's own display rule decides (forced on here, a bar the rule hid for
+  // its distance would show between the rule's ticks).
   const ActionPartTask* battle = ActionPartTask::getInstance();
-  if (MdlEnemyHP* bar = getHpBar(); bar && battle) setHpBarVisible(battle->isHudShown());
+  if (getHpBar() && battle && !battle->isHudShown()) setHpBarVisible(false);
 }
 
 void Actor_EnemyBase::forceKill() {

@@ -33,6 +33,12 @@ public:
     modelSteps.push_back(dt);
     Actor_EnemyBase::updateModel(dt);
   }
+  void setRegeneration(float delay, float rate) {
+    regenEnabled_ = 1;
+    regenDelay_ = delay;
+    regenRate_ = rate;
+  }
+  float effectCooldown() const { return effectCooldown_; }
   void onEngaged() override { hooks.push_back(+1); }
   void onDisengaged() override { hooks.push_back(-1); }
   std::unique_ptr<AnimatedModel> model_;
@@ -122,6 +128,48 @@ TEST_F(EnemyUpdateTest, ACulledWaitingEnemyStepsItsModelByTheGatheredTimeEveryCu
   enemy->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
   enemy->execute(kDt);
   EXPECT_EQ(enemy->modelSteps, (std::vector<float>{kDt}));  // culled and not idle: no step at all
+}
+
+TEST_F(EnemyUpdateTest, TheUpdateBodyHealsLaysOutTheCorpseAndEndsTheKindEffect) {
+  FrameEnemy* enemy = make();
+  enemy->setActive(true);
+  enemy->setUpStatus(100.0f, 0);
+  enemy->applyHpDamage(50.0f, 0);
+  enemy->setRegeneration(3.0f, 10.0f);
+  for (int second = 0; second < 5; ++second) enemy->updateBody(1.0f);
+  // Seconds 3, 4 and 5 heal 10 each.
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 80.0f);
+  // Taking damage (action kind 12) starts the wait over.
+  enemy->setActionMode(kEnemyClassDamaged);
+  enemy->updateBody(1.0f);
+  enemy->setActionMode(kEnemyClassStanding);
+  enemy->updateBody(1.0f);
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 80.0f);
+
+  // The kind effect of slot 1500 is over: its flag goes, a cool-down of 3
+  // seconds begins and counts down.
+  enemy->addFlags4(Actor_EnemyBase::kEffectSlotFlag);
+  enemy->updateBody(0.5f);
+  EXPECT_EQ(enemy->getFlags4() & Actor_EnemyBase::kEffectSlotFlag, 0u);
+  EXPECT_FLOAT_EQ(enemy->effectCooldown(), 3.0f);
+  enemy->updateBody(0.5f);
+  EXPECT_FLOAT_EQ(enemy->effectCooldown(), 2.5f);
+
+  // Lying defeated for more than 2 seconds the corpse is ready.
+  enemy->addActorFlags(ActorBase::kActorDefeated);
+  enemy->updateBody(1.5f);
+  EXPECT_FALSE(enemy->isCorpseReady());
+  enemy->updateBody(1.0f);
+  EXPECT_TRUE(enemy->isCorpseReady());
+}
+
+TEST_F(EnemyUpdateTest, AnEventHoldEndsWithARepelUnlessAnEventAllowsIt) {
+  FrameEnemy* enemy = make();
+  enemy->setActive(true);
+  enemy->holdForEvent();
+  enemy->preUpdate(1.0f / 30.0f);
+  EXPECT_FALSE(enemy->isOnEventHold());
+  EXPECT_EQ(enemy->getCurrentStateId(), 12u);
 }
 
 TEST_F(EnemyUpdateTest, AnEnemyFallenMoreThan50BelowItsUnitsCentreIsPutBackOnIt) {
