@@ -82,8 +82,9 @@ void Actor_EnemyBase::execute(float dt) {
   culledTime_ += t;
 
   // A culled enemy that only waits or walks gathers its time and steps its
-  // model by all of it at once, every culled step.
-  float stepTime = t;
+  // model by all of it at once, every culled step. (The model update takes
+  // frame time and applies the time scale itself.)
+  float stepTime = dt;
   bool caughtUp = false;
   const bool held = isUpdateStopped();
   const std::uint32_t state = getCurrentStateId();
@@ -92,7 +93,7 @@ void Actor_EnemyBase::execute(float dt) {
   if (!held && isCulled() && idleState && !isEventHidden() && !hasLifeFlag(kLifeRespawned)) {
     fadeOut_ = 1;
     if (culledTime_ >= culledStep()) {
-      stepTime = culledTime_;
+      stepTime = timeScale_ > 0.0f ? culledTime_ / timeScale_ : culledTime_;
       culledTime_ = 0.0f;
       setMoveCollisionEnabled(true);
       caughtUp = true;
@@ -101,7 +102,7 @@ void Actor_EnemyBase::execute(float dt) {
   const bool frozen = (flags2_ & kFreezeFirst) != 0;
   const bool stepModel = caughtUp || (!isCulled() && !held && hasUpdateFlag(kUpdateModelStep));
   if (!frozen && stepModel && !(stopFlags_ & kStopModelUpdate)) updateModel(stepTime);
-  components_.update(stepTime);
+  components_.update(dt);
   afterUpdate(stepTime);
 
   if (hasUpdateFlag(kUpdatePendingKill) && getActionMode() != kEnemyClassSpawning) forceKill();
