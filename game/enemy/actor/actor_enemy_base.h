@@ -207,6 +207,8 @@ public:
   float getRegenDelay() const { return regenDelay_; }
   float getRegenRate() const { return regenRate_; }
   std::int32_t getMemberIndex() const { return memberIndex_; }
+  // The battle unit renumbers its members to their places in its list.
+  void setMemberIndex(std::int32_t index) { memberIndex_ = index; }
   std::uint16_t getDifficultyClassFlags() const { return difficultyClassFlags_; }
   void setDifficultyClassFlags(std::uint16_t flags) { difficultyClassFlags_ = flags; }
   // ---- Events, hits, the skeleton and the per-frame values ----

@@ -136,7 +136,7 @@ std::int32_t EnemyManager::pickReserveUnit(std::int32_t area, std::uint32_t mask
 
 EnemyUnitBase* EnemyManager::findUnit(std::int32_t area, std::int32_t unitId) const {
   for (const auto& unit : battleUnits_) {
-    if (unit->getAreaId() == area && unit->getUnitId() == unitId) return unit.get();
+    if (unit->getAreaId() == area && unit->getUnitId() == unitId) return unit;
   }
   return nullptr;
 }
@@ -691,16 +691,19 @@ void EnemyManager::culling() {
 }
 
 EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {
-  battleUnits_.push_back(std::make_unique<EnemyUnitBase>(level));
-  battleUnits_.back()->setAreaId(area);
-  battleUnits_.back()->setMemberLimit(unitParam_.getInt(32));
-  return battleUnits_.back().get();
+  auto* unit = new ("EnemyUnitBase") EnemyUnitBase(level, this);
+  unit->setAreaId(area);
+  battleUnits_.push_back(unit);
+  return unit;
 }
 
 void EnemyManager::removeBattleUnit(EnemyUnitBase* unit) {
   for (auto it = battleUnits_.begin(); it != battleUnits_.end(); ++it) {
-    if (it->get() == unit) {
+    if (*it == unit) {
       battleUnits_.erase(it);
+      // The unit may be running its own step: the tree deletes it later.
+      unit->releaseMembers();
+      unit->kill();
       return;
     }
   }
@@ -735,7 +738,7 @@ bool EnemyManager::poolHero(ActorBase* hero) {
 }
 
 EnemyUnitBase* EnemyManager::getBattleUnit(std::int32_t index) const {
-  return index >= 0 && index < getBattleUnitCount() ? battleUnits_[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 && index < getBattleUnitCount() ? battleUnits_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void EnemyManager::forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) const {

@@ -161,12 +161,14 @@ public:
   static const EnemySide& actorSide();
 
   // ---- Battle units ----
-  // A new unit of area (its level given) appended to the list of battle
-  // units, which owns it. The unit kinds come with the battle units: every
-  // unit is of the base kind, whatever its equipment kind.
+  // A new unit of area (its level given), a child task of the manager,
+  // appended to the list of battle units. The unit kinds come with the
+  // battle units: every unit is of the base kind, whatever its equipment
+  // kind.
   EnemyUnitBase* createBattleUnit(std::int32_t area, std::int32_t equipKind, std::int32_t level);
-  // Deletes unit and removes it from the list (the others keep their
-  // order); a null or unknown unit is ignored.
+  // Removes unit from the list (the others keep their order); its members
+  // leave it and its task is killed (the tree deletes it; the unit may be
+  // the caller). A null or unknown unit is ignored.
   void removeBattleUnit(EnemyUnitBase* unit);
   std::int32_t getBattleUnitCount() const { return static_cast<std::int32_t>(battleUnits_.size()); }
   // Null outside 0 to count - 1.
@@ -725,7 +727,8 @@ private:
   };
   const CollisionData* findCollisionEntry(std::uint32_t id) const;
   std::vector<std::unique_ptr<CollisionData>> collisionData_;
-  std::vector<std::unique_ptr<EnemyUnitBase>> battleUnits_;
+  // Child tasks of the manager: the tree owns them.
+  std::vector<EnemyUnitBase*> battleUnits_;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
   ovn::SimpleVector<EffectEntry> effectLists_[kEnemyEffectKinds];
   NearestEnemyReport nearestEnemy_;

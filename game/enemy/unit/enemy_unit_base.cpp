@@ -5,16 +5,443 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/core/vector_math.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
+#include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/flow/action_part_task.h"
+#include "game/net/net_task.h"
+#include "game/rules/territory_manager.h"
+#include "game/rules/territory_sector.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
-EnemyUnitBase::~EnemyUnitBase() {
+namespace {
+
+// Seconds between two stuck checks of a unit.
+constexpr float kStuckInterval = 3.0f;
+// Seconds a manager's engage pick stands.
+constexpr float kEngagePickSeconds = 10.0f;
+// Draw steps between two refreshes of the obstacle probe.
+constexpr std::int32_t kProbeInterval = 5;
+// A member's marks: loaded and ready to spawn (flags2), and revived by its
+// sector unit (flags3).
+constexpr std::uint32_t kMemberReady = 0x20;
+constexpr std::uint32_t kReviveRequest = 0x10000;
+
+}  // namespace
+
+EnemyUnitBase::EnemyUnitBase(std::int32_t level, ovn::TaskBase* parent)
+    : ovn::TaskBase(parent, "EnemyUnitBase", kOptionTimeChannel, 0), level_(level) {
+  members_.setGrowth(2.0f);
+  choices_.setGrowth(2.0f);
+  choices_.reserve(8);
+  if (const EnemyManager* enemies = EnemyManager::getInstance()) memberLimit_ = enemies->getUnitParam().getInt(32);
+}
+
+EnemyUnitBase::~EnemyUnitBase() { releaseMembers(); }
+
+bool EnemyUnitBase::query() {
+  if (!setUp_) {
+    setUp_ = true;
+    setup();
+  }
+  return true;
+}
+
+void EnemyUnitBase::setup() {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  const std::int32_t row =
+      enemies ? enemies->getMinionParamTable().findRow(minionEquipmentKind(unitKind_), level_) : -1;
+  if (row >= 0) {
+    const MinionParamColumns param = enemies->getMinionParams();
+    engageRange_ = param.engageRange(row);
+    keepRange_ = param.keepRange(row);
+    spawnScatter_ = param.spawnScatter(row) * engageRange_;
+    // Any difficulty outside 0 to 3 reads the block of difficulty 1.
+    const GameTask* game = GameTask::getInstance();
+    std::int32_t difficulty = game ? game->getDifficulty() : 0;
+    if (difficulty < 0 || difficulty > 3) difficulty = 1;
+    memberAttackGap_ = param.memberAttackGap(row, difficulty);
+    attackInterval_ = {param.attackIntervalMin(row, difficulty), param.attackIntervalMax(row, difficulty)};
+    attackDuration_ = {param.attackDurationMin(row, difficulty), param.attackDurationMax(row, difficulty)};
+    attackBudget_ = param.attackBudget(row, difficulty);
+    const auto pair = [&](std::int32_t index) { return Range{param.kindFloat(row, index), param.kindFloat(row, index + 1)}; };
+    if (unitKind_ == 505) {
+      kindRanges_[4] = pair(0);
+      kindRanges_[6] = pair(2);
+    } else if (unitKind_ == 605) {
+      for (std::int32_t i = 0; i < kKindRangeCount; ++i) kindRanges_[i] = pair(2 * i);
+      kindScale_ = param.kindFloat(row, 18) * 0.01f;
+      kindExtraRanges_[0] = pair(19);
+      kindExtraRanges_[1] = pair(21);
+    } else if (unitKind_ == 504 || unitKind_ == 606) {
+      for (std::int32_t i = 0; i < 3; ++i) kindFloats_[i] = param.kindFloat(row, i);
+    }
+  }
+  speedScale_ = 1.0f;
+  choices_.clear();
+  choices_.reserve(8);
+  // The query buffer's settings come with the buffer.
+  stuckTimer_ = ovn::randomFloatRange(0.0f, kStuckInterval);
+  const bool disarmed = hasOptionBit(0) && !(hasOptionBit(4) && hasOptionBit(5));
+  disarmed ? clearStatusBits(kStatusArmed) : addStatusBits(kStatusArmed);
+  reset();
+}
+
+void EnemyUnitBase::reset() {
+  setMode(MODE_SPAWN_WAIT);
+  resetScale_ = 0.5f;
+  engageTimer_ = 0.0f;
+  modeTimer_ = 0.0f;
+  spawnDelay_ = -1.0f;
+  position_ = homePosition_;
+  clearStatusBits(kStatusActive);
+}
+
+bool EnemyUnitBase::fireEvent(std::int32_t event) {
+  (void)event;
+  return false;
+}
+
+void EnemyUnitBase::setMode(std::int32_t mode) {
+  if (mode != mode_) {
+    mode_ = mode;
+    modeTimer_ = 0.0f;
+  }
+}
+
+bool EnemyUnitBase::recordMode(std::int32_t mode) {
+  if (mode == mode_) return false;
+  mode_ = mode;
+  modeTimer_ = 0.0f;
+  return true;
+}
+
+void EnemyUnitBase::execute(float dt) {
+  if (!(statusBits_ & kStatusActive)) return;
+  // 1. A unit marked to be released goes once it is empty; until then it
+  // does nothing else either.
+  if (statusBits_ & kStatusReleaseWhenEmpty) {
+    if (getMemberCount() == 0) {
+      suspend();
+      if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->removeBattleUnit(this);
+    }
+    return;
+  }
+  // 2. The stuck timer of a walking unit.
+  if (mode_ != MODE_SPAWN_WAIT && moveType_ == 0 && !(statusBits_ & kStatusSingleRespawn)) {
+    stuckTimer_ += dt;
+    if (stuckTimer_ >= kStuckInterval) {
+      stuckTimer_ = 0.0f;
+      checkStuck();
+    }
+  }
+  // 3. The members' indices follow the list.
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i))) enemy->setMemberIndex(i);
+  }
+  updateCamp();
+  chooseLeader();
+  updateTimers(dt);
+  updateMode(dt);
+  keepInSubArea();
+  followGround();
+  // The sector revive: a sector unit's paused member comes back while its
+  // sector holds out and is open.
+  if ((hasOptionBit(15) || hasOptionBit(17)) && mode_ != MODE_SPAWN_WAIT && getMemberCount() > 0) {
+    auto* first = dynamic_cast<Actor_EnemyBase*>(getMember(0));
+    if (first && first->isSuspended() && sector_ && sector_->hasDurability() && sector_->isOpen()) {
+      first->addFlags3(kReviveRequest);
+      first->spawnAtUnit(0.0f);
+    }
+  }
+  // The obstacle probe the draw steps pace; its buffer comes with the query
+  // buffer.
+  if (queryEnabled_ && drawCount_ >= kProbeInterval) drawCount_ = 0;
+}
+
+void EnemyUnitBase::draw(float) {
+  // Runs beside other tasks' draw steps: the unit's own counter only.
+  if ((statusBits_ & kStatusActive) && queryEnabled_) ++drawCount_;
+}
+
+void EnemyUnitBase::updateTimers(float dt) {
+  if (spawnDelay_ > 0.0f) spawnDelay_ -= dt;
+  if (attackCoolDown_ > 0.0f) attackCoolDown_ -= dt;
+  modeTimer_ += dt;
+  if (statusBits_ & kStatusPickedToEngage) {
+    engageTimer_ += dt;
+    if (engageTimer_ >= kEngagePickSeconds) {
+      engageTimer_ = 0.0f;
+      clearStatusBits(kStatusPickedToEngage);
+    }
+  }
+}
+
+bool EnemyUnitBase::isReadyToRespawn() const {
+  if (mode_ != MODE_WIPED_OUT) return true;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    const ActorBase* member = getMember(i);
+    if (member && member->isActorActive()) return false;
+  }
+  return true;
+}
+
+void EnemyUnitBase::checkStuck() {
+  // The members' stuck counters and path records come with the enemies'
+  // movement: nothing is checked yet.
+}
+
+namespace {
+
+bool isOnline() { return NetTask::isOnlineActive(); }
+
+}  // namespace
+
+bool EnemyUnitBase::canSpawn() {
+  if (mode_ != MODE_SPAWN_WAIT) return true;
+  if (spawnDelay_ > 0.0f) return false;
+  const NetTask* net = NetTask::getInstance();
+  if (net && net->getSessionFlag() && (hasOptionBit(15) || hasOptionBit(17))) return hasOptionBit(23);
+  // The range test: a live hero of the area, near enough when the unit
+  // names a spawn range.
+  bool inRange = false;
+  if (ActorManager* actors = ActorManager::getInstance()) {
+    const ActorBase* hero = actors->findNearestHeroInAreaAny(areaId_, position_);
+    if (hero && hero->isActorActive() && !hero->hasActorFlag(ActorBase::kActorDefeated)) {
+      const float* range = findSpawnParam("spawn_range");
+      const float dx = hero->getPosition().x - position_.x;
+      const float dz = hero->getPosition().z - position_.z;
+      inRange = !range || *range < 0.0f || dx * dx + dz * dz <= *range * *range;
+    }
+  }
+  if (hasOptionBit(6)) {
+    if (getMemberCount() < memberCount_) return false;
+    return allMembersSetUp() && inRange;
+  }
+  if (!inRange) return false;
+  // The area's triggers come with the enemy area data: a sub area's unit
+  // appears as one without.
+  return true;
+}
+
+bool EnemyUnitBase::allMembersSetUp() const {
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    const ActorBase* member = getMember(i);
+    if (member && !member->hasFlags(ovn::TaskBase::kFlagActive)) return false;
+  }
+  return true;
+}
+
+bool EnemyUnitBase::prepareSpawn() {
+  if (!(statusBits_ & kStatusArmed)) {
+    spawnBlockReason_ = kSpawnBlockNotArmed;
+    return false;
+  }
+  bool ready = getMemberCount() > 0;
+  for (std::int32_t i = 0; ready && i < getMemberCount(); ++i) {
+    const ActorBase* member = getMember(i);
+    if (member && !(member->getFlags2() & kMemberReady)) ready = false;
+  }
+  if (!ready) {
+    spawnBlockReason_ = kSpawnBlockNoMember;
+    return false;
+  }
+  if (hasOptionBit(0) && hasOptionBit(4)) clearStatusBits(kStatusArmed);
+  const bool spawnedOnce = hasOptionBit(6);
+  if (!spawnedOnce && sector_ && sector_->isStandingKind()) {
+    if (!sector_->isOpen()) {
+      spawnBlockReason_ = kSpawnBlockSector;
+      return false;
+    }
+  }
+  // A spawn slot of the area (spawnSlotId_ above 0) comes with the enemy
+  // area data: the slot is granted.
+  const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
+  if (sectorUnit && !hasOptionBit(7) && !(statusBits_ & kStatusTargetCounted)) {
+    // The sub area's target count comes with the enemy area data.
+    addStatusBits(kStatusTargetCounted);
+  }
+  if (!spawnedOnce) {
+    setOptionBit(6);
+    if (sector_) {
+      clearStatusBits(kStatusSectorFirstSpawn);
+      if (!hasOptionBit(15) && !hasOptionBit(16)) sector_->refill(true);
+    }
+  }
+  if (EnemyManager* enemies = EnemyManager::getInstance()) {
+    enemies->armSpawnRequests(areaId_, static_cast<std::int32_t>(subAreaMask_), true);
+  }
+  spawnBlockReason_ = 0;
+  return true;
+}
+
+void EnemyUnitBase::spawnMembers(float delay) {
+  addStatusBits(kStatusActive);
+  if (spawnCount_ > getMemberCount()) spawnCount_ = getMemberCount();
+  const bool single = (statusBits_ & kStatusSingleRespawn) || hasOptionBit(24);
+  for (std::int32_t i = 0; i < spawnCount_; ++i) {
+    auto* member = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (!member) continue;
+    const float wait = delay > 0.0f ? ovn::randomFloatRange(0.0f, delay) : delay;
+    single ? member->spawnInUnit(wait) : member->spawnAtUnit(wait);
+  }
+  spawnCount_ = memberCount_;
+  chooseLeader();
+}
+
+void EnemyUnitBase::spawnInLine(float delay) {
+  // The unit's local x axis: x turned about y by the facing and a quarter
+  // turn.
+  const float yaw = direction_.y + ovn::math::kPi * 0.5f;
+  const float axisX = std::sin(yaw);
+  const float axisZ = std::cos(yaw);
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    auto* member = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (!member) continue;
+    // 0, then alternately right and left: 1, -1, 2, -2, ...
+    const std::int32_t step = i == 0 ? 0 : (i % 2 == 1 ? i / 2 + 1 : -(i / 2));
+    const float offset = static_cast<float>(step) * 2.0f * member->getBaseWalkSpeed();
+    const ovn::math::Vector4 at{homePosition_.x + axisX * offset, homePosition_.y + 1.0f,
+                                homePosition_.z + axisZ * offset, homePosition_.w};
+    member->spawn(at, direction_, delay, false);
+  }
+}
+
+void EnemyUnitBase::keepInSubArea() {
+  // The sub areas' circle and polygon ranges come with the enemy area data:
+  // every point is allowed.
+}
+
+void EnemyUnitBase::followGround() {
+  ovn::WeakHandle target;
+  if (!getTarget(target)) return;
+  if (moveType_ != 2) {
+    if ((statusBits_ & kStatusFixedHeight) && (statusBits_ & kStatusGroundKnown)) {
+      position_.y = groundHeight_;
+    } else if (!(statusBits_ & kStatusNoEngage)) {
+      float height = 0.0f;
+      if (probeGroundHeight(areaId_, position_, 0.0f, -100.0f, height, false)) {
+        position_.y = height + 0.25f;
+        if (!(statusBits_ & kStatusGroundKnown)) {
+          groundHeight_ = position_.y;
+          addStatusBits(kStatusGroundKnown);
+        }
+      }
+    }
+  }
+  const ovn::math::Vector4 d = position_ - prevPosition_;
+  movedSq_ = d.x * d.x + d.y * d.y + d.z * d.z;
+  prevPosition_ = position_;
+}
+
+void EnemyUnitBase::updateCamp() {
+  std::int32_t camp = 1;
+  if (const ActionPartTask* scene = ActionPartTask::getInstance()) {
+    const std::int32_t side = scene->getTeam();
+    const std::int32_t other = side == 0 ? 1 : 0;
+    if (sector_) {
+      camp = sector_->owner() == 1 ? side : other;
+    } else if (isOnline()) {
+      const TerritoryManager* territory = TerritoryManager::instance();
+      const std::int32_t owner = (statusBits_ & kStatusSingleRespawn) || !territory
+                                     ? 2
+                                     : territory->getAreaOwner(static_cast<std::uint32_t>(areaId_));
+      camp = owner == 1 ? side : (owner == 2 ? other : 1);
+    } else {
+      camp = hasOptionBit(7) ? side : other;
+    }
+  }
+  if (camp_ != camp) camp_ = camp;
+}
+
+void EnemyUnitBase::bindSector() {
+  if (TerritoryManager* territory = TerritoryManager::instance()) {
+    if (hasOptionBit(15) || hasOptionBit(17)) {
+      if (TerritorySector* sector = territory->findSectorByName(nameId_)) sector_ = sector;
+      if (sector_) {
+        if (hasOptionBit(0) && !sector_->spawnFlag) clearOptionBit(0);
+        if (!hasOptionBit(0)) sector_->clearSpawnFlag();
+      }
+    }
+    updateCamp();
+  }
+}
+
+void EnemyUnitBase::setMemberLimit(std::int32_t limit) {
+  if (limit > memberLimit_) {
+    if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->armSpawnRequests(areaId_, -1, true);
+  }
+  memberLimit_ = limit;
+}
+
+void EnemyUnitBase::addSpawnParam(const char* name, float value) {
+  spawnParams_.push(NamedParam{ovn::crc32String(name ? name : ""), value});
+}
+
+const float* EnemyUnitBase::findSpawnParam(const char* name) const {
+  const std::uint32_t id = ovn::crc32String(name ? name : "");
+  for (const NamedParam& param : spawnParams_) {
+    if (param.nameId == id) return &param.value;
+  }
+  return nullptr;
+}
+
+void EnemyUnitBase::setMemberTexts(const char* first, const char* second) {
+  std::snprintf(memberText1_, sizeof memberText1_, "%s", first ? first : "");
+  std::snprintf(memberText2_, sizeof memberText2_, "%s", second ? second : "");
+}
+
+void EnemyUnitBase::setDefaultName(std::int32_t recordIndex) {
+  std::snprintf(name_, sizeof name_, "%x:%d chara_id:%d type%d", static_cast<unsigned>(areaId_), recordIndex,
+                unitKind_, variant_);
+  nameId_ = ovn::crc32String(name_);
+}
+
+void EnemyUnitBase::setPosition(const ovn::math::Vector4& point) {
+  homePosition_ = position_ = prevPosition_ = point;
+  ovn::math::Vector4 raised = point;
+  raised.y += 1.0f;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i))) enemy->setOwnSpawnPoint(raised, -1.0f);
+  }
+}
+
+const EnemyUnitBase::Range& EnemyUnitBase::getKindRange(std::int32_t index) const {
+  return kindRanges_[index >= 0 && index < kKindRangeCount ? index : 0];
+}
+
+void EnemyUnitBase::chooseLeader() {
+  const auto alive = [](const Actor_EnemyBase& enemy) {
+    return enemy.isActorActive() && !enemy.hasActorFlag(ActorBase::kActorDefeated);
+  };
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (!enemy || !enemy->isUnitLeader()) continue;
+    if (alive(*enemy)) return;
+    break;
+  }
+  bool marked = false;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (!enemy) continue;
+    const bool lead = !marked && alive(*enemy);
+    enemy->setUnitLeader(lead);
+    marked = marked || lead;
+  }
+}
+
+void EnemyUnitBase::releaseMembers() {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i));
     if (enemy && enemy->getUnit() == this) enemy->setUnit(nullptr);
   }
+  members_.clear();
 }
 
 bool EnemyUnitBase::canAccept(const ActorBase* actor) const {

@@ -1,24 +1,33 @@
 #pragma once
 // EnemyUnitBase: a battle unit, a group of enemy actors that appear, move
-// and fight together. The enemy manager creates and owns every unit and
-// keeps them in its list of battle units.
+// and fight together. A unit is a task: the enemy manager creates every unit
+// as its child and keeps it in its list of battle units; the tree deletes a
+// unit the manager has removed (killed).
 //
-// Built so far: what the player's lock-on reads of a unit: its area id, its
-// status bits (bit 0: active), its option bits (0x8000 and 0x20000 make its
-// members lock-on candidates) and its members; and what the enemy
-// controllers read and set: the anchor and radius of the unit area, the
-// unit's target, type, kind and mode (a mode asked for is taken at once),
-// its behaviour and state flags, its distances, attack limit and the
-// random ranges of its timings; and what its members' spawn and defeat
-// read: its camp, spawn point and scatter, name, bound sector, drop table
-// and the members it keeps. The unit's task, mode machine, spawning,
-// formation and member upkeep, and the parameter records that fill these
-// values, come with the battle units.
+// The task's ready step runs the set-up once (the kind fills its mode
+// machine first): the minion parameters of (kind, level), the armed bit,
+// then reset (spawn wait, inactive). While active (status bit 0) the execute
+// step releases an empty unit marked to be released, then counts the stuck
+// timer, renumbers the members, refreshes the camp and the leader, runs the
+// timers and the kind's mode update, keeps the point inside the unit's sub
+// area and on the ground, and revives a sector unit's member. The spawn
+// wait asks canSpawn and prepareSpawn and then spawns the members, at the
+// unit or in a line.
 //
-// Threads: the task tree's thread.
+// Also: what the player's lock-on reads (area id, status and option bits,
+// members), what the enemy controllers read and set (anchor, radius,
+// target, type, kind, mode, behaviour and state flags, distances, attack
+// limit, random timing ranges), and what its members' spawn and defeat read
+// (camp, spawn point and scatter, name, bound sector, drop table, kept
+// members).
+//
+// Threads: the task tree's thread. The draw step runs on the distribution
+// threads beside other tasks' draw steps: it touches the unit's own counter
+// only.
 
 #include <cstdint>
 
+#include "engine/app/task_base.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
@@ -30,7 +39,7 @@ class ActorBase;
 class Actor_EnemyBase;
 struct TerritorySector;
 
-class EnemyUnitBase {
+class EnemyUnitBase : public ovn::TaskBase {
 public:
   // The unit's modes (MODE_SPAWN_WAIT ...), shared by every unit kind, and
   // the event numbers (EVENT_ENGAGE ...) the unit, the manager and the
@@ -51,11 +60,196 @@ public:
   // The culling pass always suspends the unit.
   static constexpr std::uint64_t kOptionAlwaysCulled = 0x4000000;
 
-  explicit EnemyUnitBase(std::int32_t level) : level_(level) {}
+  // A range a timing is drawn from (randomFloatRange).
+  struct Range {
+    float low = 0.0f;
+    float high = 0.0f;
+  };
+
+  // Bits of statusBits beyond those above.
+  static constexpr std::uint32_t kStatusHeld = 0x4;
+  static constexpr std::uint32_t kStatusArmed = 0x10;            // the unit may spawn its members
+  static constexpr std::uint32_t kStatusFromSectorTable = 0x20;  // made from the sector table or as a guard
+  static constexpr std::uint32_t kStatusFixedHeight = 0x40;      // the point keeps the known ground height
+  static constexpr std::uint32_t kStatusGroundKnown = 0x80;
+  static constexpr std::uint32_t kStatusTargetCounted = 0x100;   // counted in its sub area's target count
+  static constexpr std::uint32_t kStatusSectorFirstSpawn = 0x400;
+  static constexpr std::uint32_t kStatusPickedToEngage = 0x800;  // cleared 10 s after the manager set it
+  static constexpr std::uint32_t kStatusReleaseWhenEmpty = 0x1000;
+
+  // A task under parent (detached without one; tag and name
+  // "EnemyUnitBase", the time channel's delta) of the minion level. Its
+  // member limit is value 32 of the enemy manager's tuning when one exists.
+  explicit EnemyUnitBase(std::int32_t level, ovn::TaskBase* parent = nullptr);
   // The living members leave the unit.
-  virtual ~EnemyUnitBase();
-  EnemyUnitBase(const EnemyUnitBase&) = delete;
-  EnemyUnitBase& operator=(const EnemyUnitBase&) = delete;
+  ~EnemyUnitBase() override;
+
+  // ---- The task's steps ----
+  // Runs setup once and answers true.
+  bool query() override;
+  void execute(float dt) override;
+  // Counts the unit's draw steps while it is active and uses its query
+  // buffer; the obstacle probe those steps pace is refreshed by the
+  // execute step, as the draw step runs beside other tasks' draw steps.
+  void draw(float dt) override;
+
+  // ---- What the kinds override ----
+  // The base set-up (a kind fills and starts its mode machine first).
+  virtual void setup();
+  // Back to the unspawned state: spawn wait, inactive, at the home point.
+  virtual void reset();
+  virtual void drawDebug() {}
+  // The mode machine's answer once it has been started; false before.
+  virtual bool fireEvent(std::int32_t event);
+  // Starts the mode machine in mode; a mode other than the recorded one
+  // is recorded and the mode timer starts over.
+  virtual void setMode(std::int32_t mode);
+  // Records mode (timer to 0) and answers true, false when it is the
+  // recorded one; kinds record through their change callback and answer
+  // false.
+  virtual bool recordMode(std::int32_t mode);
+  virtual void rearmRelocation() {}
+  // The way-point routes of the kinds that walk them; the base has none.
+  virtual void addWayPoint(const ovn::math::Vector4& /*point*/) {}
+  virtual std::int32_t wayPointCount() const { return 0; }
+  virtual std::int32_t nearestWayPoint(const ovn::math::Vector4& /*point*/) const { return 0; }
+  virtual ovn::math::Vector4 wayPoint(std::int32_t /*index*/) const { return {}; }
+  virtual void addWayPointGroup(std::int32_t /*groupId*/, std::int32_t /*key*/) {}
+  virtual void addWayPointToGroup(std::int32_t /*groupId*/, std::int32_t /*pointId*/) {}
+  virtual void chooseWayPointGroup(std::int32_t /*key*/) {}
+  virtual std::int32_t chosenGroupKey() const { return 0; }
+  virtual void moveTo(const ovn::math::Vector4& /*point*/, float /*height*/) {}
+  virtual void stopMove() {}
+  virtual void setMoveSpeed(float /*speed*/) {}
+  // The spawn delay and attack cool-down count down, the mode timer up,
+  // and the engage pick (status bit 11) runs out after 10 s.
+  virtual void updateTimers(float dt);
+  // The kind's per-frame mode logic; the base has none.
+  virtual void updateMode(float /*dt*/) {}
+  // Whether the members may appear now (always outside the spawn wait).
+  virtual bool canSpawn();
+  // False only in the wiped-out mode while a member is still active.
+  virtual bool isReadyToRespawn() const;
+  virtual void onTargetReset(ovn::WeakHandle& handle) { handle.release(); }
+  virtual void onTargetReleased(ovn::WeakHandle& handle) { handle.release(); }
+
+  // ---- Spawning ----
+  // Why the last spawn attempt failed: 0 spawned; 3 not armed; 4 no member
+  // or one not loaded; 5 the bound sector refused; 6 the area refused a
+  // spawn slot.
+  static constexpr std::int32_t kSpawnBlockNotArmed = 3;
+  static constexpr std::int32_t kSpawnBlockNoMember = 4;
+  static constexpr std::int32_t kSpawnBlockSector = 5;
+  static constexpr std::int32_t kSpawnBlockSlot = 6;
+  std::int32_t getSpawnBlockReason() const { return spawnBlockReason_; }
+  // True when the members can be placed now: armed, every member loaded,
+  // the sector open; marks the first spawn and arms the manager's spawn
+  // requests of the unit's sub areas.
+  bool prepareSpawn();
+  // Activates the unit and spawns the first spawnCount members (cut to the
+  // list) at the unit, each after a random delay up to delay (delay itself
+  // when not above 0); then spawnCount is memberCount again and the leader
+  // is chosen.
+  void spawnMembers(float delay);
+  // Spawns the members in a line across the unit's facing, one member's
+  // diameter apart: the first at the home point, then one step right, one
+  // left, two right, ...
+  void spawnInLine(float delay);
+  // The named spawn values ("spawn_range": how near a hero must stand for
+  // the unit to appear; negative or none: anywhere in the area).
+  void addSpawnParam(const char* name, float value);
+  const float* findSpawnParam(const char* name) const;
+  std::int32_t getMemberCountWanted() const { return memberCount_; }
+  void setMemberCountWanted(std::int32_t count) { memberCount_ = count; }
+  std::int32_t getSpawnCount() const { return spawnCount_; }
+  void setSpawnCount(std::int32_t count) { spawnCount_ = count; }
+  // Above 0: the spawn asks the area for a spawn slot of this id.
+  std::int32_t getSpawnSlotId() const { return spawnSlotId_; }
+  void setSpawnSlotId(std::int32_t id) { spawnSlotId_ = id; }
+  // Seconds the unit may not appear while above 0 (-1: none).
+  float getSpawnDelay() const { return spawnDelay_; }
+  void setSpawnDelay(float seconds) { spawnDelay_ = seconds; }
+  float getRespawnDelay() const { return respawnDelay_; }
+  void setRespawnDelay(float seconds) { respawnDelay_ = seconds; }
+  // Respawns left; -1 without limit.
+  std::int32_t getRespawnsLeft() const { return respawnsLeft_; }
+  void setRespawnsLeft(std::int32_t count) { respawnsLeft_ = count; }
+  // From the spawn record: chooses the kind's first mode after spawning.
+  std::int32_t getBehaviourType() const { return behaviourType_; }
+  void setBehaviourType(std::int32_t type) { behaviourType_ = type; }
+  // The spawn record's level (-1 until the spawner sets it).
+  std::int32_t getVariant() const { return variant_; }
+  void setVariant(std::int32_t variant) { variant_ = variant; }
+  // The two texts of the spawn record every member is given, and its tag;
+  // texts are cut to 63 characters.
+  static constexpr std::size_t kTextCapacity = 64;
+  void setMemberTexts(const char* first, const char* second);
+  const char* getMemberText(std::int32_t which) const { return which == 0 ? memberText1_ : memberText2_; }
+  std::int32_t getMemberTag() const { return memberTag_; }
+  void setMemberTag(std::int32_t tag) { memberTag_ = tag; }
+  // The name of a spawn record without one: "<area id in hex>:<record>
+  // chara_id:<kind> type<variant>", cut to fit.
+  void setDefaultName(std::int32_t recordIndex);
+
+  // ---- The unit's point ----
+  // Home, current and previous point take point; each member's spawn point
+  // becomes point raised by 1.
+  void setPosition(const ovn::math::Vector4& point);
+  const ovn::math::Vector4& getPosition() const { return position_; }
+  const ovn::math::Vector4& getPrevPosition() const { return prevPosition_; }
+  const ovn::math::Vector4& getHomePosition() const { return homePosition_; }
+  // The kinds move the point each frame.
+  void movePosition(const ovn::math::Vector4& point) { position_ = point; }
+  // Squared 3D distance the point moved in the last frame.
+  float getMovedSq() const { return movedSq_; }
+  float getGroundHeight() const { return groundHeight_; }
+  // Squared engagement radius (625 until the spawner sets one).
+  float getRadiusSq() const { return radiusSq_; }
+  void setRadiusSq(float radiusSq) { radiusSq_ = radiusSq; }
+  // The point goes back to the previous frame's when it left every counting
+  // range of the unit's first sub area.
+  void keepInSubArea();
+  // While the unit has a target: the point on the ground (raised by 0.25)
+  // or at its known height; then the moved distance of the frame.
+  void followGround();
+  // Every 3 s of a walking unit: members cut off from the unit's point are
+  // sent back to it.
+  void checkStuck();
+  // The unit's camp from the battle scene's team (0 in the ordinary
+  // battle; the camp is 1 without a scene) and its sector, the online
+  // territory owner or its ally bit: allies take the scene's team, the
+  // others the other one.
+  void updateCamp();
+  // A sector unit (option bit 15 or 17) finds its territory sector by its
+  // name id; then the camp is refreshed.
+  void bindSector();
+
+  // ---- Parameters the set-up reads ----
+  float getEngageRange() const { return engageRange_; }
+  float getKeepRange() const { return keepRange_; }
+  float getMemberAttackGap() const { return memberAttackGap_; }
+  const Range& getAttackInterval() const { return attackInterval_; }
+  const Range& getAttackDuration() const { return attackDuration_; }
+  std::int32_t getAttackBudget() const { return attackBudget_; }
+  // The kind values: nine ranges, a float and two ranges (kinds 505 and
+  // 605), and three floats (kinds 504 and 606).
+  static constexpr std::int32_t kKindRangeCount = 9;
+  const Range& getKindRange(std::int32_t index) const;
+  float getKindScale() const { return kindScale_; }
+  const Range& getKindExtraRange(std::int32_t index) const { return kindExtraRanges_[index == 0 ? 0 : 1]; }
+  float getKindFloat(std::int32_t index) const { return index >= 0 && index < 3 ? kindFloats_[index] : 0.0f; }
+  float getSpeedScale() const { return speedScale_; }
+  void setSpeedScale(float scale) { speedScale_ = scale; }
+  // Seconds in the current mode, since the manager picked the unit, and
+  // until the next member may be ordered to attack.
+  float getModeTimer() const { return modeTimer_; }
+  float getEngageTimer() const { return engageTimer_; }
+  float getAttackCoolDown() const { return attackCoolDown_; }
+  void setAttackCoolDown(float seconds) { attackCoolDown_ = seconds; }
+  // Whether the environment query buffer is in use (its buffer comes with
+  // the query buffer).
+  bool isQueryEnabled() const { return queryEnabled_; }
+  std::int32_t getDrawCount() const { return drawCount_; }
 
   std::int32_t getAreaId() const { return areaId_; }
   void setAreaId(std::int32_t areaId) { areaId_ = areaId; }
@@ -68,11 +262,8 @@ public:
   // How the kind moves: 0 on the ground, 1 floating, 2 a mid-boss; -1 for
   // the base kind.
   std::int32_t getMoveType() const { return moveType_; }
-  // A suspended unit (outside the player's area) stands still with its
-  // members; the culling pass switches it.
-  bool isSuspended() const { return suspended_; }
-  void suspend() { suspended_ = true; }
-  void resume() { suspended_ = false; }
+  // A suspended unit (outside the player's area: the task's own suspend)
+  // stands still with its members; the culling pass switches it.
 
   // ---- What the enemy controllers read and set ----
   // Bits of the behaviour flags.
@@ -84,12 +275,6 @@ public:
   static constexpr std::uint32_t kBehaviourFreeAttack = 0x1000;
   // Bits of the state flags.
   static constexpr std::uint32_t kStateGuardAfterReturn = 0x8;
-
-  // A range a timing is drawn from (randomFloatRange).
-  struct Range {
-    float low = 0.0f;
-    float high = 0.0f;
-  };
 
   // The centre of the unit area.
   const ovn::math::Vector4& getAnchor() const { return anchor_; }
@@ -121,10 +306,9 @@ public:
   // "st025_BB1_001" ...); 0 when none.
   std::uint32_t getPlacementNameId() const { return placementNameId_; }
   void setPlacementNameId(std::uint32_t id) { placementNameId_ = id; }
-  std::int32_t getUnitMode() const { return unitMode_; }
-  // Hands mode to the unit's mode machine (the unit takes it at once).
-  void requestUnitMode(std::int32_t mode) { unitMode_ = mode; }
-  bool isModeTenOrEleven() const { return unitMode_ == 10 || unitMode_ == 11; }
+  // The mode as last recorded (MODE_SPAWN_WAIT at construction).
+  std::int32_t getUnitMode() const { return mode_; }
+  bool isModeTenOrEleven() const { return mode_ == MODE_APPROACH || mode_ == MODE_ATTACK; }
   std::uint32_t getBehaviourFlags() const { return behaviourFlags_; }
   bool hasBehaviourFlag(std::uint32_t bits) const { return (behaviourFlags_ & bits) != 0; }
   void setBehaviourBit(std::uint32_t bits) { behaviourFlags_ |= bits; }
@@ -189,6 +373,9 @@ public:
   void setOptionBit(std::int32_t bit) {
     if (bit >= 0 && bit < 64) optionBits_ |= std::uint64_t{1} << bit;
   }
+  void clearOptionBit(std::int32_t bit) {
+    if (bit >= 0 && bit < 64) optionBits_ &= ~(std::uint64_t{1} << bit);
+  }
   static constexpr std::uint32_t kStatusSingleRespawn = 0x200;
   // The side the unit fights for (0 the player's, 1 the enemies'); a
   // negative camp leaves its members' hostility alone.
@@ -217,8 +404,10 @@ public:
   TerritorySector* getSector() const { return sector_; }
   void setSector(TerritorySector* sector) { sector_ = sector; }
   // The most members the area's budget allows the unit.
+  // A limit above the old one re-arms the spawn requests of the unit's
+  // whole area first.
   std::int32_t getMemberLimit() const { return memberLimit_; }
-  void setMemberLimit(std::int32_t limit) { memberLimit_ = limit; }
+  void setMemberLimit(std::int32_t limit);
   // Members spawned through the bound gadget since it was bound.
   std::int32_t getGadgetSpawnCount() const { return gadgetSpawnCount_; }
   void countGadgetSpawn() { ++gadgetSpawnCount_; }
@@ -233,13 +422,7 @@ public:
   // Whether the unit takes actor as a member (not one whose set-up found no
   // parameter row).
   bool canAccept(const ActorBase* actor) const;
-  // The event fired on the unit last (-1 none) and its active switch; the
-  // mode machine that takes the events comes with the battle units.
-  bool fireEvent(std::int32_t event) {
-    lastEvent_ = event;
-    return false;
-  }
-  std::int32_t getLastEvent() const { return lastEvent_; }
+  // Status bit 0: the execute step runs.
   void setActive(bool on) { on ? addStatusBits(kStatusActive) : clearStatusBits(kStatusActive); }
 
   // Members are kept by their self handles: a member that is gone reads
@@ -251,6 +434,13 @@ public:
   void removeMember(ActorBase* actor);
   // The first member marked as the leader; null when none.
   Actor_EnemyBase* getLeader() const;
+  // Keeps a leader that is active and not defeated; otherwise the first
+  // such member becomes the leader and the others lose the mark.
+  void chooseLeader();
+  // Every member that is the unit's loses its unit; the list is emptied.
+  void releaseMembers();
+  // Every member's task has finished its set-up.
+  bool allMembersSetUp() const;
   // Makes the unit kind's controller the member's current one; nothing for
   // the base kind.
   virtual void setDefaultController(Actor_EnemyBase& /*member*/) {}
@@ -266,7 +456,6 @@ private:
   std::uint32_t statusBits_ = 0x10;
   std::uint64_t optionBits_ = 0;
   std::int32_t moveType_ = -1;
-  bool suspended_ = false;
   ovn::SimpleVector<ovn::WeakHandle> members_;
   struct NamedParam {
     std::uint32_t nameId;
@@ -283,7 +472,7 @@ private:
   std::int32_t attackLimit_ = -1;
   std::int32_t unitType_ = 0;
   std::int32_t unitKind_ = 0;
-  std::int32_t unitMode_ = 0;
+  std::int32_t mode_ = MODE_SPAWN_WAIT;
   std::uint32_t subAreaMask_ = 0;
   std::uint32_t behaviourFlags_ = 0;
   std::uint32_t stateFlags_ = 0;
@@ -301,7 +490,47 @@ private:
   std::int32_t gadgetSpawnCount_ = 0;
   std::int32_t memberLimit_ = 0;
   bool keepsDefeated_ = false;
-  std::int32_t lastEvent_ = -1;
+  std::int32_t variant_ = -1;
+  std::int32_t formationPattern_ = 0;
+  ovn::math::Vector4 position_;
+  ovn::math::Vector4 prevPosition_;
+  float movedSq_ = 0.0f;
+  ovn::math::Vector4 homePosition_;
+  float engageRange_ = 2.0f;
+  float memberAttackGap_ = 5.0f;
+  float keepRange_ = 6.0f;
+  Range attackInterval_;
+  Range attackDuration_;
+  Range kindRanges_[kKindRangeCount] = {{3.0f, 3.0f}, {3.0f, 3.0f}, {3.0f, 3.0f}, {3.0f, 3.0f}, {3.0f, 3.0f},
+                                        {3.0f, 3.0f}, {3.0f, 3.0f}, {3.0f, 3.0f}, {3.0f, 3.0f}};
+  float kindScale_ = 0.0f;
+  Range kindExtraRanges_[2];
+  float resetScale_ = 0.5f;
+  std::int32_t attackBudget_ = 0;
+  std::int32_t spawnSlotId_ = 0;
+  float kindFloats_[3] = {};
+  float attackCoolDown_ = 0.0f;
+  float engageTimer_ = 0.0f;
+  float respawnDelay_ = -1.0f;
+  float spawnDelay_ = -1.0f;
+  std::int32_t respawnsLeft_ = -1;
+  float modeTimer_ = 0.0f;
+  ovn::SimpleVector<float> choices_;
+  float speedScale_ = 1.0f;
+  float radiusSq_ = 625.0f;
+  float stuckTimer_ = 0.0f;
+  std::int32_t behaviourType_ = 0;
+  std::int32_t memberTag_ = 0;
+  char memberText1_[kTextCapacity] = {};
+  char memberText2_[kTextCapacity] = {};
+  std::int32_t memberCount_ = 0;
+  std::int32_t spawnCount_ = 0;
+  ovn::SimpleVector<NamedParam> spawnParams_;
+  float groundHeight_ = 0.0f;
+  std::int32_t spawnBlockReason_ = 0;
+  bool queryEnabled_ = false;
+  std::int32_t drawCount_ = 0;
+  bool setUp_ = false;
 };
 
 }  // namespace vask

@@ -326,7 +326,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
   const ActorBase* target = e->getTarget(handle) ? handle.get<ActorBase>() : nullptr;
   if (!target || !target->isActorActive()) {
     setMode(kModeHover);
-    unit->requestUnitMode(kUnitModeFollowAnchor);
+    unit->setMode(kUnitModeFollowAnchor);
     return;
   }
   if (isDying(*target)) {
@@ -425,7 +425,7 @@ void EnemyControllerDrone::updateAdjustHeight(float) {
     const Vector4 at = e->getPosition();
     if (groundUnder(at, 3.0f, -50.0f, ground)) {
       unit->setAnchor(Vector4{at.x, ground, at.z, at.w}, flightHeight_);
-      unit->requestUnitMode(kUnitModeFollowAnchor);
+      unit->setMode(kUnitModeFollowAnchor);
       e->changeState(STATE_ENEMY_BASE_WALK, false, 0);
     } else {
       setMode(kModeHover);
@@ -485,7 +485,7 @@ void EnemyControllerDrone::updateVanish(float dt) {
       e->setFade(e->getFadeValue() - 1.5f * dt);
       if (modeTimer_ <= 0.0f) {
         e->leaveUnit(true);
-        unit->requestUnitMode(kUnitModeNone);
+        unit->setMode(kUnitModeNone);
         step_ = 2;
       }
       break;

@@ -340,10 +340,10 @@ void EnemyControllerQueenDrone::release(std::int32_t pickedUnit) {
   if (!unit) return;
   unit->setBehaviourBit(EnemyUnitBase::kBehaviourCalled);
   if (enemies->isSubAreaEngaged(unit->getAreaId(), unit->getSubAreaMask())) {
-    unit->requestUnitMode(2);
+    unit->setMode(2);
     unit->addStateFlags(EnemyUnitBase::kStateGuardAfterReturn);
   } else {
-    unit->requestUnitMode(12);
+    unit->setMode(12);
     unit->clearStateFlags(EnemyUnitBase::kStateGuardAfterReturn);
   }
   const Vector4 point = ground(own->getAnchor(), 100.0f, -100.0f);

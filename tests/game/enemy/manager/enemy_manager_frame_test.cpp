@@ -245,6 +245,7 @@ TEST_F(EnemyCullingTest, NoPassWithoutAHeroPlayerOrDuringAnEventStopAndGadgetUni
 
   game_->setPlayer(player_);
   far_->setOptionBits(EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionGadgetBound);
+  far_->setMode(EnemyUnitBase::MODE_HOLD);  // a unit still in its spawn wait is culled
   NetTask::create(root_)->setSessionFlag(true);
   manager->culling();
   EXPECT_FALSE(culled());

@@ -74,7 +74,7 @@ struct World {
       unit->setRadius(8.0f);
       unit->setEngageDistance(6.0f);
       unit->setAttackLimit(3);
-      unit->requestUnitMode(10);
+      unit->setMode(10);
       unit->setAnchor(spread(kHeroes + u * kMembers), 0.0f);
       unit->setTarget(heroes[static_cast<std::size_t>(u % kHeroes)]->getSelfHandle());
       unit->setBehaviourBit(vask::EnemyUnitBase::kBehaviourFreeAttack);

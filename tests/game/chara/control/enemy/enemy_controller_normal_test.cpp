@@ -169,7 +169,7 @@ TEST_F(EnemyControllerNormalTest, TheReturnEndsInsideTheUnitAreaByTheUnitsState)
                         {0, 0, EnemyControllerBase::kModeHold}};
   for (const Case& c : cases) {
     unit_.setAnchor({30.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
-    unit_.requestUnitMode(c.unitMode);
+    unit_.setMode(c.unitMode);
     unit_.clearStateFlags(~0u);
     unit_.addStateFlags(c.stateFlags);
     controller_->setMode(EnemyControllerBase::kModeReturn);
@@ -187,7 +187,7 @@ TEST_F(EnemyControllerNormalTest, TheEngageThresholdUsesTheRadiusClampedUpToOne)
   Actor_EnemyBase* target = world_.makeEnemy(1, {0.0f, 0.0f, 20.0f, 1.0f});
   unit_.setTarget(target->getSelfHandle());
   unit_.setRadius(0.5f);
-  unit_.requestUnitMode(10);
+  unit_.setMode(10);
   controller_->setMode(EnemyControllerBase::kModeEngage);
   // Squared 2.4 from the anchor: near enough, no run.
   unit_.setAnchor({std::sqrt(2.4f), 0.0f, 0.0f, 1.0f}, 0.0f);

@@ -109,7 +109,7 @@ TEST_F(QueenDroneTest, TheHoverCallsAWaitingReserveUnitAndTakesOffAfterward) {
   reserve->setUnitId(7);
   reserve->setSubAreaMask(1);
   reserve->setBehaviourBit(EnemyUnitBase::kBehaviourReserve);
-  reserve->requestUnitMode(1);
+  reserve->setMode(1);
   reserve->setTerritory(true, 12);
   reserve->addStateFlags(1024);
   controller_->updateHoverOver(0.1f);  // the hover time starts at 0
