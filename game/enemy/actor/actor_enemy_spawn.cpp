@@ -257,9 +257,15 @@ void Actor_EnemyBase::spawnAtUnit(float value) {
 void Actor_EnemyBase::spawnInUnit(float value) {
   if (!unit_) return;
   if (unit_->getCamp() >= 0) setTeam(unit_->getCamp());
-  if (unit_->getUnitType() == 1) {
-    // The unit spawns its members itself; its member spawning comes with
-    // the battle units.
+  // A unit of type 1 spawns its members itself; one already spawning them
+  // (it asked this member) lets the member take its own place.
+  if (unit_->getUnitType() == 1 && !unit_->isSpawningMembers()) {
+    if (!unit_->hasOptionBit(2)) {
+      unit_->spawnMembers(value);
+    } else {
+      unit_->spawnInLine(value);
+      unit_->setMembersDirection(unit_->getDirection());
+    }
     return;
   }
   ovn::math::Vector4 at = unit_->getSpawnPoint();

@@ -32,6 +32,7 @@ constexpr std::int32_t kProbeInterval = 5;
 // sector unit (flags3).
 constexpr std::uint32_t kMemberReady = 0x20;
 constexpr std::uint32_t kReviveRequest = 0x10000;
+constexpr std::uint32_t kFacingPending = 0x100;  // flags3
 
 }  // namespace
 
@@ -104,11 +105,11 @@ void EnemyUnitBase::reset() {
 }
 
 bool EnemyUnitBase::fireEvent(std::int32_t event) {
-  (void)event;
-  return false;
+  return modeMachine_.isStarted() && modeMachine_.fire(event);
 }
 
 void EnemyUnitBase::setMode(std::int32_t mode) {
+  modeMachine_.start(mode);
   if (mode != mode_) {
     mode_ = mode;
     modeTimer_ = 0.0f;
@@ -282,6 +283,8 @@ bool EnemyUnitBase::prepareSpawn() {
 }
 
 void EnemyUnitBase::spawnMembers(float delay) {
+  if (spawningMembers_) return;
+  spawningMembers_ = true;
   addStatusBits(kStatusActive);
   if (spawnCount_ > getMemberCount()) spawnCount_ = getMemberCount();
   const bool single = (statusBits_ & kStatusSingleRespawn) || hasOptionBit(24);
@@ -291,11 +294,14 @@ void EnemyUnitBase::spawnMembers(float delay) {
     const float wait = delay > 0.0f ? ovn::randomFloatRange(0.0f, delay) : delay;
     single ? member->spawnInUnit(wait) : member->spawnAtUnit(wait);
   }
+  spawningMembers_ = false;
   spawnCount_ = memberCount_;
   chooseLeader();
 }
 
 void EnemyUnitBase::spawnInLine(float delay) {
+  if (spawningMembers_) return;
+  spawningMembers_ = true;
   // The unit's local x axis: x turned about y by the facing and a quarter
   // turn.
   const float yaw = direction_.y + ovn::math::kPi * 0.5f;
@@ -310,6 +316,16 @@ void EnemyUnitBase::spawnInLine(float delay) {
     const ovn::math::Vector4 at{homePosition_.x + axisX * offset, homePosition_.y + 1.0f,
                                 homePosition_.z + axisZ * offset, homePosition_.w};
     member->spawn(at, direction_, delay, false);
+  }
+  spawningMembers_ = false;
+}
+
+void EnemyUnitBase::setMembersDirection(const ovn::math::Vector4& direction) {
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    if (ActorBase* member = getMember(i)) {
+      member->removeFlags3(kFacingPending);
+      member->setRotation(direction);
+    }
   }
 }
 

@@ -155,6 +155,11 @@ public:
   // diameter apart: the first at the home point, then one step right, one
   // left, two right, ...
   void spawnInLine(float delay);
+  // While the unit spawns its members (a member's own spawn inside the unit
+  // then places just that member).
+  bool isSpawningMembers() const { return spawningMembers_; }
+  // Every member faces direction (its facing-pending mark cleared).
+  void setMembersDirection(const ovn::math::Vector4& direction);
   // The named spawn values ("spawn_range": how near a hero must stand for
   // the unit to appear; negative or none: anywhere in the area).
   void addSpawnParam(const char* name, float value);
@@ -250,6 +255,9 @@ public:
   // the query buffer).
   bool isQueryEnabled() const { return queryEnabled_; }
   std::int32_t getDrawCount() const { return drawCount_; }
+  // The mode machine the kinds fill at set-up.
+  UnitModeMachine& getModeMachine() { return modeMachine_; }
+  const UnitModeMachine& getModeMachine() const { return modeMachine_; }
 
   std::int32_t getAreaId() const { return areaId_; }
   void setAreaId(std::int32_t areaId) { areaId_ = areaId; }
@@ -531,6 +539,8 @@ private:
   bool queryEnabled_ = false;
   std::int32_t drawCount_ = 0;
   bool setUp_ = false;
+  bool spawningMembers_ = false;
+  UnitModeMachine modeMachine_;
 };
 
 }  // namespace vask
