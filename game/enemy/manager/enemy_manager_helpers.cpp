@@ -70,7 +70,7 @@ namespace {
 // Visits the members of every unit named id, in unit and member order,
 // until visit answers true; whether it did.
 template <class Visit>
-bool visitNamedMembers(const std::vector<std::unique_ptr<EnemyUnitBase>>& units, std::uint32_t id, Visit visit) {
+bool visitNamedMembers(const std::vector<EnemyUnitBase*>& units, std::uint32_t id, Visit visit) {
   if (id == 0) return false;
   for (const auto& unit : units) {
     if (unit->getNameId() != id) continue;

@@ -478,6 +478,8 @@ void EnemyUnitBase::addMember(ActorBase* actor) {
   for (const ovn::WeakHandle& member : members_) {
     if (member.block() == actor->getSelfHandle().block()) return;
   }
+  // A unit with a member runs its steps.
+  addStatusBits(kStatusActive);
   members_.push(actor->getSelfHandle());
   if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor)) {
     enemy->setUnit(this);

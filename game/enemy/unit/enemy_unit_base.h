@@ -435,9 +435,9 @@ public:
 
   // Members are kept by their self handles: a member that is gone reads
   // null. A null actor, one already a member, or an enemy whose set-up
-  // found no parameter row is not added. An enemy
-  // that joins is told its unit and gets the unit's default controller; one
-  // that leaves is told it has none.
+  // found no parameter row is not added. A member makes the unit active; an
+  // enemy that joins is told its unit and gets the unit's default
+  // controller; one that leaves is told it has none.
   void addMember(ActorBase* actor);
   void removeMember(ActorBase* actor);
   // The first member marked as the leader; null when none.

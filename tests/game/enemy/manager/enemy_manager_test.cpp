@@ -77,10 +77,12 @@ TEST_F(EnemyManagerTest, LockOnMembersComeFromActiveUnitsOfTheAreaWithTheirOptio
   for (std::int32_t i = 0; i < 4; ++i) {
     EnemyUnitBase* unit = manager->createBattleUnit(units[i].area, 501, 1);
     ASSERT_NE(unit, nullptr);
-    if (units[i].active) unit->addStatusBits(EnemyUnitBase::kStatusActive);
     unit->setOptionBits(units[i].options);
     unit->addMember(members[i]);
     unit->addMember(members[i]);  // once only
+    // A member makes its unit active.
+    EXPECT_NE(unit->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
+    if (!units[i].active) unit->clearStatusBits(EnemyUnitBase::kStatusActive);
   }
   EnemyUnitBase* taken = manager->getBattleUnit(0);
   taken->addMember(members[3]);

@@ -4,6 +4,7 @@
 // it is empty.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,10 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/net/net_task.h"
+#include "game/rules/territory_sector.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::enemy_unit_base_test {
@@ -261,6 +266,28 @@ TEST_F(EnemyUnitBaseTest, TheTimersCountAndTheEnginePickRunsOutAfterTenSeconds) 
   made->clearStatusBits(EnemyUnitBase::kStatusActive);
   made->execute(1.0f);
   EXPECT_FLOAT_EQ(made->getModeTimer(), 10.0f);
+}
+
+TEST_F(EnemyUnitBaseTest, TheCampFollowsTheBattleScenesTeamTheSectorOwnerOrTheAllyBit) {
+  EnemyUnitBase* ally = unit(0x80);
+  EnemyUnitBase* foe = unit();
+  EnemyUnitBase* bound = unit();
+  TerritorySector sector;
+  bound->setSector(&sector);
+  const auto camps = [&] {
+    for (EnemyUnitBase* u : {ally, foe, bound}) u->updateCamp();
+    return std::array<std::int32_t, 3>{ally->getCamp(), foe->getCamp(), bound->getCamp()};
+  };
+  ally->setCamp(0);
+  EXPECT_EQ(camps(), (std::array<std::int32_t, 3>{1, 1, 1}));  // no battle scene
+  ASSERT_NE(ActionPartTask::createInstance(root_, ActionPartSequenceParam()), nullptr);
+  EXPECT_EQ(camps(), (std::array<std::int32_t, 3>{0, 1, 1}));
+  sector.ownerValue = 1;
+  EXPECT_EQ(camps(), (std::array<std::int32_t, 3>{0, 1, 0}));
+  // Online, without a territory the area counts as the other side's.
+  NetTask::create(root_)->setOnlineFlag(0, true);
+  EXPECT_EQ(camps(), (std::array<std::int32_t, 3>{1, 1, 0}));
+  NetTask::getInstance()->setOnlineFlag(0, false);
 }
 
 TEST_F(EnemyUnitBaseTest, NamesAndMemberTextsAreCutToTheirSixtyFourCharacters) {
