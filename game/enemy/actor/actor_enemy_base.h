@@ -267,7 +267,6 @@ public:
   // starts at a random value up to the culled step (tuning value 44).
   float getCulledTime() const { return culledTime_; }
   bool isFadingOut() const { return fadeOut_ != 0; }
-  bool isFadeEnabled() const { return fadeEnabled_ != 0; }
   bool isFullyVisible() const { return visible_ != 0; }
   // The motion-driven move of the move states.
   struct MotionMove {
@@ -466,9 +465,10 @@ public:
   // again for the value it has settles the mark (1 sets it, 0 clears it).
   void setFade(float value);
   float getFadeValue() const { return fadeValue_; }
-  // While set, the enemy fades itself by its distance to the camera.
-  bool isAutoFade() const { return autoFade_; }
-  void setAutoFade(bool on) { autoFade_ = on; }
+  // While set (fadeEnabled_), the execute fades the enemy in or out by its
+  // distance to the camera; off, whoever fades it sets its fade.
+  bool isAutoFade() const { return fadeEnabled_ != 0; }
+  void setAutoFade(bool on) { fadeEnabled_ = on ? 1 : 0; }
   // What probeSurroundings found: a hit, the nearest hit's offset from the
   // enemy, and a free direction (unit length, horizontal).
   struct SurroundingsProbe {
@@ -910,7 +910,6 @@ protected:
   ovn::SimpleVector<ovn::WeakHandle> children_;
   bool viewOption_ = false;
   bool collisionEnabled_ = true;
-  bool autoFade_ = true;
   float fadeValue_ = 1.0f;
   float moveSpeed_ = 0.0f;
   float runDistance_ = 5.0f;

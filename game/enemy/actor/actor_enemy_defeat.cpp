@@ -68,6 +68,10 @@ void Actor_EnemyBase::reset() {
   ActorMajor::changeState(0, false, 0);
   setActionMode(0);
   updateFlags_ = kUpdateFlagsAtStart;
+  // A life that ended fading itself (a vanishing drone) must not hand the
+  // switch-off to the next one, which would never fade in again.
+  fadeEnabled_ = 1;
+  fadeOut_ = 0;
   setLifePhase(kLifeNormal);
   setActive(false);
   removeActorFlags(kActorDefeated | kUntouchable);

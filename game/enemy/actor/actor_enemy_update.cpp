@@ -182,11 +182,15 @@ void Actor_EnemyBase::updateBody(float dt) {
   const EventManager* events = EventManager::getInstance();
   const bool eventPlays = events && (events->isEventPlaying() || events->isTriggerEventPlaying());
   if (unit_ && (unit_->hasOptionBit(kOptionSectorA) || unit_->hasOptionBit(kOptionSectorB)) && !eventPlays &&
-      unit_->getAreaId() >= 0) {
+      unit_->getAreaId() != -1) {
     areaCheckTimer_ -= dt;
     if (areaCheckTimer_ < 0.0f) {
+      // Only a position that another area holds counts as out: without the
+      // areas' zones nothing is known.
       const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-      if (areas && !areas->isInsideSubArea(unit_->getAreaId(), unit_->getSubAreaMask(), getPosition())) {
+      std::int32_t area = -1;
+      std::int32_t subArea = -1;
+      if (areas && areas->findZone(getPosition(), area, subArea) && area != unit_->getAreaId()) {
         warpTo(unit_->getAnchor());
       }
       areaCheckTimer_ = ovn::randomFloatRange(10.0f, 15.0f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -78,6 +79,22 @@ TEST_F(EnemyUpdateTest, TheFadeIsClampedAndSettlesTheVisibleMark) {
   bare->setFade(0.0f);
   EXPECT_FLOAT_EQ(bare->getFadeValue(), 0.0f);
   EXPECT_FALSE(bare->isFullyVisible());
+}
+
+TEST_F(EnemyUpdateTest, TheExecuteFadesByFiveATimeUnlessTheFadeIsLeftToItsCaller) {
+  FrameEnemy* enemy = make();
+  enemy->setActive(true);
+  enemy->setFade(0.5f);
+  enemy->execute(0.05f);
+  EXPECT_FLOAT_EQ(enemy->getFadeValue(), 0.75f);
+  // A caller fading the enemy itself (a vanishing drone) switches it off.
+  enemy->setAutoFade(false);
+  enemy->setFade(0.5f);
+  enemy->execute(0.05f);
+  EXPECT_FLOAT_EQ(enemy->getFadeValue(), 0.5f);
+  // The next life fades by itself again.
+  enemy->reset();
+  EXPECT_TRUE(enemy->isAutoFade());
 }
 
 TEST_F(EnemyUpdateTest, TheWalkMotionRateIsTheSpeedOverTheKindsReference) {
@@ -161,6 +178,34 @@ TEST_F(EnemyUpdateTest, TheUpdateBodyHealsLaysOutTheCorpseAndEndsTheKindEffect) 
   EXPECT_FALSE(enemy->isCorpseReady());
   enemy->updateBody(1.0f);
   EXPECT_TRUE(enemy->isCorpseReady());
+}
+
+TEST_F(EnemyUpdateTest, ASectorUnitsMemberInAnotherAreaGoesBackToItsUnit) {
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->addZone(5, 0, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  areas->addZone(6, 0, Vector4{100.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  EnemyUnitBase unit(1);
+  unit.setAreaId(5);
+  unit.setOptionBit(15);
+  unit.place(Vector4{2.0f, 0.0f, 3.0f, 1.0f}, Vector4{0.0f, 0.0f, 1.0f, 0.0f});
+  const struct {
+    float x;
+    float expectedX;
+  } cases[] = {{100.0f, 2.0f}, {1.0f, 1.0f}, {50.0f, 50.0f}};  // another area, its own, none known
+  for (const auto& c : cases) {
+    FrameEnemy* enemy = make();
+    enemy->setActive(true);
+    enemy->setUnit(&unit);
+    enemy->setPosition(Vector4{c.x, 0.0f, 0.0f, 1.0f});
+    enemy->updateBody(0.1f);
+    EXPECT_FLOAT_EQ(enemy->getPosition().x, c.expectedX) << c.x;
+    // The next look comes 10 to 15 seconds later.
+    enemy->setPosition(Vector4{100.0f, 0.0f, 0.0f, 1.0f});
+    enemy->updateBody(9.0f);
+    EXPECT_FLOAT_EQ(enemy->getPosition().x, 100.0f);
+    enemy->setUnit(nullptr);
+  }
 }
 
 TEST_F(EnemyUpdateTest, AnEventHoldEndsWithARepelUnlessAnEventAllowsIt) {
