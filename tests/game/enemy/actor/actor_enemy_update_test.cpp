@@ -15,6 +15,7 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::actor_enemy_update_test {
@@ -40,6 +41,7 @@ public:
     regenRate_ = rate;
   }
   float effectCooldown() const { return effectCooldown_; }
+  void setWalkSpeeds(float base) { baseWalkSpeed_ = walkSpeed_ = base; }
   void onEngaged() override { hooks.push_back(+1); }
   void onDisengaged() override { hooks.push_back(-1); }
   std::unique_ptr<AnimatedModel> model_;
@@ -117,6 +119,44 @@ TEST_F(EnemyUpdateTest, TheWalkMotionRateIsTheSpeedOverTheKindsReference) {
   }
   manager->getUnitParam().setFloat(102, 0.0f);
   EXPECT_FLOAT_EQ(make(503)->walkMotionRate(0.5f, "RUN"), 0.5f);  // a reference of 0 counts as 1
+}
+
+TEST_F(EnemyUpdateTest, WalkersWalkFasterFartherFromThePlayer) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  test::RecordingActor* player = makeReady(ActorBase::kCategoryHero, "PLAYER");
+  game->setPlayer(player);
+  const struct {
+    std::int32_t kind;
+    float distance;
+    float speed;
+  } cases[] = {{501, 6.0f, 2.0f}, {502, 25.0f, 4.0f}, {503, 15.5f, 3.0f}, {503, 40.0f, 4.0f}, {504, 40.0f, 2.0f}};
+  for (const auto& c : cases) {
+    FrameEnemy* enemy = make(c.kind);
+    enemy->setWalkSpeeds(2.0f);
+    enemy->setPosition(Vector4{0.0f, 5.0f, c.distance, 1.0f});  // the height does not count
+    enemy->updateWalkSpeedByDistance();
+    EXPECT_FLOAT_EQ(enemy->getWalkSpeed(), c.speed) << c.kind << " " << c.distance;
+  }
+  game->setPlayer(nullptr);
+}
+
+TEST_F(EnemyUpdateTest, AMotionMoveLastsFromItsStartToItsEnd) {
+  FrameEnemy* enemy = make();
+  enemy->setPosition(Vector4{1.0f, 0.0f, 2.0f, 1.0f});
+  ActorSimpleModel& actor = *enemy;  // as the motion commands call it
+  actor.startMotionMove(3.0f, 0.8f, 0.2f, true, nullptr, false);
+  EXPECT_TRUE(enemy->isMotionMoving());
+  const Actor_EnemyBase::MotionMove& move = enemy->getMotionMove();
+  EXPECT_FLOAT_EQ(move.value, 3.0f);
+  EXPECT_FLOAT_EQ(move.duration, 0.6f);
+  EXPECT_EQ(move.kind, 1);
+  EXPECT_FLOAT_EQ(move.startPosition.z, 2.0f);
+  // From the current frame (0 here) on: the start alone; never negative.
+  actor.startMotionMove(3.0f, 0.8f, 0.2f, false, nullptr, true);
+  EXPECT_FLOAT_EQ(enemy->getMotionMove().duration, 0.8f);
+  actor.startMotionMove(3.0f, 0.1f, 0.2f, false, nullptr, false);
+  EXPECT_FLOAT_EQ(enemy->getMotionMove().duration, 0.0f);
 }
 
 TEST_F(EnemyUpdateTest, ACulledWaitingEnemyStepsItsModelByTheGatheredTimeEveryCulledStep) {
