@@ -735,6 +735,8 @@ public:
   // (onDisengaged) when it no longer is.
   virtual void setAwake(bool on);
   virtual void setEngaged(bool on);
+  // The engaged state (kUpdateEngagedState) follows engaged, unless locked.
+  void followEngagedState(bool engaged);
   bool isEngaged() const { return hasLifeFlag(kLifeEngaged); }
   // The enemy fights on the player's side (without a player: camp 0).
   bool isPlayerCamp() const;

@@ -336,21 +336,18 @@ bool Actor_EnemyBase::isMotionCommandReady() const {
 void Actor_EnemyBase::setAwake(bool on) {
   if (hasUpdateFlag(kUpdateAwakeLock)) return;
   on ? addActorFlags(kActorPresent) : removeActorFlags(kActorPresent);
-  if (hasUpdateFlag(kUpdateEngageLock)) return;
-  const bool engaged = on && isEngaged();
-  if (engaged && !hasUpdateFlag(kUpdateEngagedState)) {
-    addUpdateFlags(kUpdateEngagedState);
-    onEngaged();
-  } else if (!engaged && hasUpdateFlag(kUpdateEngagedState)) {
-    clearUpdateFlags(kUpdateEngagedState);
-    onDisengaged();
-  }
+  followEngagedState(on && isEngaged());
 }
 
 void Actor_EnemyBase::setEngaged(bool on) {
   on ? addLifeFlags(kLifeEngaged) : clearLifeFlags(kLifeEngaged);
+  followEngagedState(on && isAwakeAndEngaged());
+}
+
+void Actor_EnemyBase::followEngagedState(bool engaged) {
+  // Each switch begins or ends the state once: asked again for what it is,
+  // it stays.
   if (hasUpdateFlag(kUpdateEngageLock)) return;
-  const bool engaged = on && isAwakeAndEngaged();
   if (engaged && !hasUpdateFlag(kUpdateEngagedState)) {
     addUpdateFlags(kUpdateEngagedState);
     onEngaged();
