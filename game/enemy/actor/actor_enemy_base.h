@@ -24,9 +24,8 @@
 // target and the unit's, its control and behaviour flags, its relax and
 // attack counts, its destination (approach point, or the unit anchor plus
 // its formation offset), the thinking tests, its attack commands, the flying
-// kinds' values, and the least states the controllers ask for
-// (enemy_states.h). Spawn, damage, defeat and the per-frame update come with
-// the enemy actors.
+// kinds' values, and the states the controllers ask for (enemy_states.h).
+// Damage comes with the enemy actors.
 //
 // Threads: the task tree's thread (an actor).
 

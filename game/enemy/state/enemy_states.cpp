@@ -21,10 +21,6 @@ namespace {
 
 // The runtime's stop mode on leaving a state, and the play of a label.
 constexpr std::int32_t kStopMode = 1;
-// The unit's status bit 5 (the manager made the unit from its sector table
-// or as a guard or escort) and bit 9 (single respawn).
-constexpr std::uint32_t kUnitStatusFromTable = 1u << 5;
-constexpr std::uint32_t kUnitStatusSingleRespawn = 1u << 9;
 // Unit option bits: 14 keeps kind 603 out of its relax, 21 keeps the
 // members out of the camp outcome.
 constexpr std::int32_t kOptionNoRelax = 14;
@@ -145,7 +141,7 @@ void State_EnemyBase_Spawn::update(float dt) {
   const bool respawning = e.hasLifeFlag(Actor_EnemyBase::kLifeRespawning);
   if (!respawning) e.setRotation(savedRotation_);
   fullScale_ = baseScale(e);
-  if (!e.hasLifeFlag(Actor_EnemyBase::kLifeEngaged)) e.setEngaged(true);
+  if (!e.isEngaged()) e.setEngaged(true);
   // A special attack holds the appearance where it is.
   const ActionPartTask* battle = ActionPartTask::getInstance();
   if (battle && battle->isUltimateActive(nullptr)) {
@@ -157,6 +153,8 @@ void State_EnemyBase_Spawn::update(float dt) {
     suspended_ = 0;
     if (phase_ > 2) e.setAwake(true);
   }
+  // Kept in view while it appears: the culling pass looks again next time.
+  e.setStateByte(static_cast<std::uint8_t>(e.getStateByte() & ~Actor_EnemyBase::kCulledMark));
   if (phase_ == 0) {
     delay_ -= dt;
     if (delay_ <= 0.0f) phase_ = 1;
@@ -167,7 +165,8 @@ void State_EnemyBase_Spawn::update(float dt) {
     }
     e.setMoveCollisionSwitch(false);
     const EnemyUnitBase* unit = unitOf(e);
-    if ((unit && !(unit->getStatusBits() & kUnitStatusFromTable)) || (respawning && e.spawnsAtUnit())) {
+    const bool fromTable = unit && (unit->getStatusBits() & EnemyUnitBase::kStatusFromSectorTable);
+    if ((unit && !fromTable) || (respawning && e.spawnsAtUnit())) {
       e.setSlotScale(fullScale_, -1);
       e.setAwake(!(isAiOffAll() && !respawning));
       phase_ = 4;
@@ -195,7 +194,7 @@ void State_EnemyBase_Spawn::update(float dt) {
     const bool relax = e.getCharaId() == kKindSpider && !unitHasOption(e, kOptionNoRelax);
     e.changeState(relax ? STATE_ENEMY_BASE_RELAX : STATE_ENEMY_BASE_WAIT, false, 0);
     e.setDamageCollisionEnabled(true);
-    e.setMoveCollisionEnabled(!(isEventStop() && unitHasStatus(e, kUnitStatusSingleRespawn)));
+    e.setMoveCollisionEnabled(!(isEventStop() && unitHasStatus(e, EnemyUnitBase::kStatusSingleRespawn)));
     if (CharaMoveCollision* body = e.getMoveCollision()) body->warpAll(e.getPosition());
     setFinished(true);
   }

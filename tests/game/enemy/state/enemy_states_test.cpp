@@ -31,9 +31,9 @@ public:
   void setExtraWaits(std::int32_t count) { paramColumn17_ = count; }
 };
 
-// Status bit 5 of a unit: the manager made it from its sector table, so its
-// members appear with their effect and grow.
-constexpr std::uint32_t kUnitFromTable = 0x20;
+// The manager made the unit from its sector table: its members appear with
+// their effect and grow.
+constexpr std::uint32_t kUnitFromTable = EnemyUnitBase::kStatusFromSectorTable;
 
 // The enemy manager over the actor fixture, with the common effects of the
 // appearance (kinds 0 to 3) loaded, so that its effect lists show which
@@ -135,7 +135,10 @@ TEST_F(EnemyStatesTest, SpawnGrowsFromNothingAndEndsInWait) {
   spawn(enemy, 0.25f);
   EXPECT_FLOAT_EQ(scaleOf(enemy).x, 0.0f);
   // The delay first; then the appearance, the wait label and the growth.
+  // The spawning enemy stays out of the culling pass's culled mark.
+  enemy->setStateByte(Actor_EnemyBase::kCulledMark);
   enemy->update(0.2f);
+  EXPECT_FALSE(enemy->isCulled());
   auto* spawning = static_cast<State_EnemyBase_Spawn*>(enemy->getCurrentState());
   EXPECT_EQ(spawning->getPhase(), 0);
   EXPECT_FLOAT_EQ(scaleOf(enemy).x, 0.0f);
