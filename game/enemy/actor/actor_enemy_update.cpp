@@ -327,8 +327,10 @@ void Actor_EnemyBase::drawBody(float dt) {
 
 bool Actor_EnemyBase::isMotionCommandReady() const {
   const EnemyManager* enemies = EnemyManager::getInstance();
-  if (noMotionCommands_ || motionCommandFileId_ == 0) return false;
-  return !enemies || !enemies->isMotionCommandSetLoading(motionCommandFileId_);
+  if (noMotionCommands_ || motionCommandFileId_ == 0 || !enemies) return false;
+  // A set never asked for is no ready set.
+  return enemies->isMotionCommandSetPooled(motionCommandFileId_) != 255 &&
+         !enemies->isMotionCommandSetLoading(motionCommandFileId_);
 }
 
 // ---- States, switches and fade ----------------------------------------------------------------

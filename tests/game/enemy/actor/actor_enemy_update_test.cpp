@@ -42,6 +42,11 @@ public:
   }
   float effectCooldown() const { return effectCooldown_; }
   void setWalkSpeeds(float base) { baseWalkSpeed_ = walkSpeed_ = base; }
+  // As the set-up's first step leaves an enemy whose row names a set.
+  void takeMotionCommands(const char* file) {
+    setMotionCommandFile(file);
+    noMotionCommands_ = false;
+  }
   void onEngaged() override { hooks.push_back(+1); }
   void onDisengaged() override { hooks.push_back(-1); }
   std::unique_ptr<AnimatedModel> model_;
@@ -119,6 +124,13 @@ TEST_F(EnemyUpdateTest, TheWalkMotionRateIsTheSpeedOverTheKindsReference) {
   }
   manager->getUnitParam().setFloat(102, 0.0f);
   EXPECT_FLOAT_EQ(make(503)->walkMotionRate(0.5f, "RUN"), 0.5f);  // a reference of 0 counts as 1
+}
+
+TEST_F(EnemyUpdateTest, MotionCommandsAreReadyOnlyForASetAskedForAndLoaded) {
+  FrameEnemy* enemy = make();
+  EXPECT_FALSE(enemy->isMotionCommandReady());  // no set
+  enemy->takeMotionCommands("enemy_cmd.bin");
+  EXPECT_FALSE(enemy->isMotionCommandReady());  // never asked for
 }
 
 TEST_F(EnemyUpdateTest, WalkersWalkFasterFartherFromThePlayer) {
