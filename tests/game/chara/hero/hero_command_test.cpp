@@ -53,6 +53,7 @@ protected:
     heavy.text(32, "B").text(296, "h0");
     std::vector<DbRecord> common(53, DbRecord(4));
     common[9].f32(0, kDispatchJumpMax);
+    common[12].f32(0, 2.0f);  // combo time
     common[52].f32(0, kMenuCooldown);
     addRecordFile(HeroDB::kParameterPath,
                   {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001")}),
@@ -275,6 +276,15 @@ TEST_F(HeroCommandTest, TheSkillChainLastsWhileTheSpecialTimerRuns) {
   hero_->postUpdate(kPadFrame);
   EXPECT_FALSE(table.chainActive());
   EXPECT_EQ(table.chainLevel(), 0);
+  // Nothing starts the special timers yet: a running combo holds the chain,
+  // so chains build levels between skills.
+  status.setSpecialTimer(1, 0.0f);
+  table.continueChain(1, false);
+  status.addComboHits(1);
+  ASSERT_GT(status.comboTimer(), 0.0f);
+  hero_->postUpdate(kPadFrame);
+  EXPECT_TRUE(table.chainActive());
+  EXPECT_EQ(table.continueChain(1, false), 3);
 }
 
 }  // namespace
