@@ -40,6 +40,9 @@ EnemyUnitBase::EnemyUnitBase(std::int32_t level, ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "EnemyUnitBase", kOptionTimeChannel, 0), level_(level) {
   members_.setGrowth(2.0f);
   choices_.setGrowth(2.0f);
+  wipeNotifyIds_.setGrowth(2.0f);
+  spawnParams_.setGrowth(2.0f);
+  namedParams_.setGrowth(2.0f);
   choices_.reserve(8);
   if (const EnemyManager* enemies = EnemyManager::getInstance()) memberLimit_ = enemies->getUnitParam().getInt(32);
 }

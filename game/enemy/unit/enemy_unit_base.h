@@ -255,6 +255,44 @@ public:
   // the query buffer).
   bool isQueryEnabled() const { return queryEnabled_; }
   std::int32_t getDrawCount() const { return drawCount_; }
+  // The formation index the members' position choice reads (0 in the base).
+  std::int32_t getFormationPattern() const { return formationPattern_; }
+  void setFormationPattern(std::int32_t pattern) { formationPattern_ = pattern; }
+  // Members that may attack in one attack phase, and the attack orders given
+  // in the current one.
+  std::int32_t getAttackBurst() const { return attackBurst_; }
+  void setAttackBurst(std::int32_t count) { attackBurst_ = count; }
+  std::int32_t getAttackCount() const { return attackCount_; }
+  void setAttackCount(std::int32_t count) { attackCount_ = count; }
+  // The unit id followed in MODE_FOLLOW_UNIT (-1 none) and the id of the
+  // actor the guard mode keeps up with (0 none).
+  std::int32_t getFollowUnitId() const { return followUnitId_; }
+  void setFollowUnitId(std::int32_t id) { followUnitId_ = id; }
+  std::int32_t getFollowActorId() const { return followActorId_; }
+  void setFollowActorId(std::int32_t id) { followActorId_ = id; }
+  // The name ids of the units activated once this one is wiped out, and how
+  // many units of this name must be wiped out first.
+  void addWipeNotifyId(std::int32_t nameId) { wipeNotifyIds_.push(nameId); }
+  const ovn::SimpleVector<std::int32_t>& getWipeNotifyIds() const { return wipeNotifyIds_; }
+  std::int32_t getWipeNotifyCount() const { return wipeNotifyCount_; }
+  void setWipeNotifyCount(std::int32_t count) { wipeNotifyCount_ = count; }
+  // The way-point route search's two values (-1 until it runs).
+  std::int32_t getRouteState(std::int32_t which) const { return routeState_[which == 0 ? 0 : 1]; }
+  void setRouteState(std::int32_t which, std::int32_t value) { routeState_[which == 0 ? 0 : 1] = value; }
+  // Members share one queried point in groups of this size.
+  std::int32_t getQueryGroupSize() const { return queryGroupSize_; }
+  // The spawn record's kind number (-1 none).
+  std::int32_t getSpawnKind() const { return spawnKind_; }
+  void setSpawnKind(std::int32_t kind) { spawnKind_ = kind; }
+  // The culling pass's last answer for the unit (true at construction) and
+  // the targeting system's cool-down of the unit.
+  bool getCullFlag() const { return cullFlag_; }
+  void setCullFlag(bool on) { cullFlag_ = on; }
+  float getTargetCoolDown() const { return targetCoolDown_; }
+  void setTargetCoolDown(float seconds) { targetCoolDown_ = seconds; }
+  // The hunt mode's one-second timer.
+  float getHopTimer() const { return hopTimer_; }
+  void setHopTimer(float seconds) { hopTimer_ = seconds; }
   // The mode machine the kinds fill at set-up.
   UnitModeMachine& getModeMachine() { return modeMachine_; }
   const UnitModeMachine& getModeMachine() const { return modeMachine_; }
@@ -540,6 +578,18 @@ private:
   std::int32_t drawCount_ = 0;
   bool setUp_ = false;
   bool spawningMembers_ = false;
+  std::int32_t attackBurst_ = 0;
+  std::int32_t attackCount_ = 0;
+  std::int32_t followUnitId_ = -1;
+  std::int32_t followActorId_ = 0;
+  ovn::SimpleVector<std::int32_t> wipeNotifyIds_;
+  std::int32_t wipeNotifyCount_ = 0;
+  std::int32_t routeState_[2] = {-1, -1};
+  std::int32_t queryGroupSize_ = 2;
+  std::int32_t spawnKind_ = -1;
+  bool cullFlag_ = true;
+  float targetCoolDown_ = 0.0f;
+  float hopTimer_ = 0.0f;
   UnitModeMachine modeMachine_;
 };
 
