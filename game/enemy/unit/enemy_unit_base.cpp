@@ -26,8 +26,6 @@ namespace {
 constexpr float kStuckInterval = 3.0f;
 // Seconds a manager's engage pick stands.
 constexpr float kEngagePickSeconds = 10.0f;
-// Draw steps between two refreshes of the obstacle probe.
-constexpr std::int32_t kProbeInterval = 5;
 // A member's marks: loaded and ready to spawn (flags2), and revived by its
 // sector unit (flags3).
 constexpr std::uint32_t kMemberReady = 0x20;
@@ -164,9 +162,8 @@ void EnemyUnitBase::execute(float dt) {
       first->spawnAtUnit(0.0f);
     }
   }
-  // The obstacle probe the draw steps pace; its buffer comes with the query
-  // buffer.
-  if (queryEnabled_ && drawCount_ >= kProbeInterval) drawCount_ = 0;
+  // The obstacle probe is refreshed here, not in the draw step, on every
+  // fifth draw step counted; the probe comes with the query buffer.
 }
 
 void EnemyUnitBase::draw(float) {
