@@ -502,6 +502,13 @@ void EnemyUnitBase::removeMember(ActorBase* actor) {
 }
 
 bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
+  // The boss's unit fights whom its one member fights.
+  if (unitKind_ == 701) {
+    auto* boss = getMemberCount() == 1 ? dynamic_cast<Actor_EnemyBase*>(getMember(0)) : nullptr;
+    if (boss && boss->getTarget(out)) return true;
+    out.release();
+    return false;
+  }
   if (target_.isAlive()) {
     out = target_;
     return true;

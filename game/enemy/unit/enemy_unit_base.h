@@ -363,7 +363,8 @@ public:
   void addStateFlags(std::uint32_t bits) { stateFlags_ |= bits; }
   void clearStateFlags(std::uint32_t bits) { stateFlags_ &= ~bits; }
   // The unit's target: a copy in out (empty when none or gone); returns
-  // whether one lives.
+  // whether one lives. The boss's unit (kind 701) has its one member's
+  // target instead.
   bool getTarget(ovn::WeakHandle& out) const;
   void setTarget(const ovn::WeakHandle& target) { target_ = target; }
   void clearTarget() { target_.release(); }

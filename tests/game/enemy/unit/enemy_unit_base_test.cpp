@@ -290,6 +290,22 @@ TEST_F(EnemyUnitBaseTest, TheCampFollowsTheBattleScenesTeamTheSectorOwnerOrTheAl
   NetTask::getInstance()->setOnlineFlag(0, false);
 }
 
+TEST_F(EnemyUnitBaseTest, TheBossUnitFightsWhomItsOneMemberFights) {
+  EnemyUnitBase* made = unit();
+  made->setUnitKind(701);
+  ActorBase* own = hero({});
+  ActorBase* bosses = hero({1.0f, 0.0f, 0.0f, 1.0f});
+  made->setTarget(own->getSelfHandle());
+  MemberEnemy* boss = member(*made);
+  boss->setTarget(bosses->getSelfHandle());
+  ovn::WeakHandle target;
+  ASSERT_TRUE(made->getTarget(target));
+  EXPECT_EQ(target.get<ActorBase>(), bosses);
+  member(*made);  // with two members none
+  EXPECT_FALSE(made->getTarget(target));
+  EXPECT_EQ(target.block(), nullptr);
+}
+
 TEST_F(EnemyUnitBaseTest, NamesAndMemberTextsAreCutToTheirSixtyFourCharacters) {
   EnemyUnitBase* made = unit();
   made->setAreaId(0x1a2b);
