@@ -1,6 +1,5 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -70,7 +69,8 @@ Actor_EnemyBase::Actor_EnemyBase(ovn::TaskBase* parent, const char* name, const 
   flags2_ &= 0x7Fu;
   flags3_ = 0;
   flags4_ &= ~0xFFu;
-  attackCommands_.setGrowth(2.0f);
+  groundAttackCommands_.setGrowth(2.0f);
+  flyAttackCommands_.setGrowth(2.0f);
   children_.setGrowth(2.0f);
   effectSetIds_.setGrowth(2.0f);
   lockonPartNames_.setGrowth(2.0f);
@@ -224,7 +224,7 @@ void Actor_EnemyBase::loadMinionParameters() {
   }
   kindParamA_ = minionType == 11 ? param.column91(row) : 0.0f;
   kindParamB_ = minionType == 11 ? param.column92(row) : 0.0f;
-  clearAttackCommands();
+  createAttackCommands();
   clearLockonParts();
   locators_.clear();
   for (std::int32_t index = 0; index < MinionParamColumns::kLockonPartCount; ++index) {
@@ -588,75 +588,6 @@ void Actor_EnemyBase::applyUnitModelSettings() {
   modelSetting_ = 10.0f;
   modelValues_[0] = unit_ ? unit_->displayValues[0] : 2;
   modelValues_[1] = unit_ ? unit_->displayValues[1] : 3;
-}
-
-void Actor_EnemyBase::setAttackCommandById(std::uint32_t id) {
-  for (const EnemyAttackCommand& command : attackCommands_) {
-    if (command.id == id) {
-      chosenAttack_ = command;
-      return;
-    }
-  }
-}
-
-namespace {
-
-bool admitsAngle(const EnemyAttackCommand& command, float angle) {
-  if (!command.useAngle) return true;
-  constexpr float kRadiansPerDegree = 6.2831855f / 360.0f;
-  const float a = std::fabs(angle);
-  return a >= command.minAngle * kRadiansPerDegree && a <= command.maxAngle * kRadiansPerDegree;
-}
-
-bool coversDistance(const EnemyAttackCommand& command, float distanceSq) {
-  return distanceSq >= command.minDistance * command.minDistance &&
-         distanceSq <= command.maxDistance * command.maxDistance;
-}
-
-}  // namespace
-
-bool Actor_EnemyBase::hasAttackCommandInReach(float distanceSq, float angle) const {
-  for (const EnemyAttackCommand& command : attackCommands_) {
-    if (coversDistance(command, distanceSq) && admitsAngle(command, angle)) return true;
-  }
-  return false;
-}
-
-bool Actor_EnemyBase::pickAttackCommand(bool turned, std::int32_t) {
-  clearAttackCommand();
-  ovn::WeakHandle handle;
-  if (!getTarget(handle) || attackCommands_.count() == 0) return false;
-  if (controlFlags_ & kControlAttackTrigger) {
-    chosenAttack_ = attackCommands_[0];
-    return true;
-  }
-  const ovn::math::Vector4& at = getPosition();
-  const ovn::math::Vector4& to = handle.get<ActorBase>()->getPosition();
-  const float dx = to.x - at.x;
-  const float dy = to.y - at.y;
-  const float dz = to.z - at.z;
-  const float d2 = dx * dx + dy * dy + dz * dz;
-  const float angle = signedAngleToTarget(at, getRotation().y, to);
-  // Up to the list's first 32 commands: those in reach, else (unless turned)
-  // those the angle admits.
-  std::uint32_t inReach = 0;
-  std::uint32_t admitted = 0;
-  const std::uint32_t count = attackCommands_.count() < 32 ? attackCommands_.count() : 32;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (!admitsAngle(attackCommands_[i], angle)) continue;
-    admitted |= 1u << i;
-    if (coversDistance(attackCommands_[i], d2)) inReach |= 1u << i;
-  }
-  const std::uint32_t pool = inReach ? inReach : (turned ? 0u : admitted);
-  if (!pool) return false;
-  std::int32_t pick = ovn::randomRange(0, std::popcount(pool) - 1);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if ((pool & (1u << i)) && pick-- == 0) {
-      chosenAttack_ = attackCommands_[i];
-      break;
-    }
-  }
-  return true;
 }
 
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {

@@ -43,18 +43,75 @@ class EnemyManager;
 class EnemyUnitBase;
 class MovementTarget;
 
-// One of an enemy's attack commands.
-struct EnemyAttackCommand {
-  std::uint32_t id = 0;  // 0: none
-  float minDistance = 0.0f;
-  float maxDistance = 0.0f;
-  // The command needs the target's angle within [minAngle, maxAngle]
-  // (degrees, either side).
-  bool useAngle = false;
-  float minAngle = 0.0f;
-  float maxAngle = 0.0f;
-  // 1 jump attack, 4 homing attack.
-  std::int32_t attackKind = 0;
+// A pair of floats: a distance band, a delay range or a bearing interval.
+struct AttackPair {
+  float min = 0.0f;
+  float max = 0.0f;
+};
+
+// What an attack command does beyond playing its sequence; the kinds 1 to 7
+// carry the named parameters their attack states read.
+enum AttackCommandKind : std::uint32_t {
+  kAttackPlain = 0,
+  kAttackJump = 1,
+  kAttackCharge = 2,
+  kAttackRange = 3,
+  kAttackHoming = 4,
+  kAttackFallBeam = 5,
+  kAttackShockWave = 6,
+  kAttackSweep = 7,
+};
+
+// A named parameter of an attack command (the key is the name id of the
+// parameter's name; names of further commands and motions are stored as
+// their name ids).
+struct AttackFlagParam {
+  std::uint32_t key = 0;
+  std::uint8_t value = 0;
+};
+struct AttackIntParam {
+  std::uint32_t key = 0;
+  std::int32_t value = 0;
+};
+struct AttackFloatParam {
+  std::uint32_t key = 0;
+  float value = 0.0f;
+};
+
+// One of an enemy's attack commands: a row of the ATTACK_COMMANDS table
+// (percentages already scaled to fractions).
+struct AttackCommand {
+  // The command name is cut to fit; the id is that of the whole name.
+  static constexpr std::size_t kNameCapacity = 64;
+  std::uint32_t id = 0;  // name id of the sequence to play
+  char name[kNameCapacity] = {};
+  AttackPair shortRange;
+  AttackPair longRange;
+  float hpMax = 0.0f;  // HP fractions (current / maximum)
+  float hpMin = 0.0f;
+  float probability = 0.0f;
+  float transProbability = 0.0f;  // weight against a target in its alternative condition
+  bool checkAngle = false;
+  bool stopAttackAngleLimit = false;
+  bool forceCounter = false;
+  AttackPair delayTime;
+  // Radians from the enemy's facing: the target blocks the command inside.
+  AttackPair blockAngle;
+  // Radians from the spawn facing, measured from the spawn position: the
+  // command may not be used outside (while stopAttackAngleLimit).
+  AttackPair stopAttackAngle;
+  AttackCommandKind kind = kAttackPlain;
+  ovn::SimpleVector<AttackFlagParam> flagParams;
+  ovn::SimpleVector<AttackIntParam> intParams;
+  ovn::SimpleVector<AttackFloatParam> floatParams;
+  // Base-motion indices during which the enemy keeps turning to its target.
+  ovn::SimpleVector<std::int32_t> lookTargetMotions;
+  float lookTargetRotRate = 0.0f;
+  // Launch values of the attack's shots.
+  float shotValueA = 0.0f;
+  float shotValueB = 0.0f;
+  std::int32_t shotValueC = 0;
+  std::int32_t shotValueD = 0;
 };
 
 // The enemy's phase of life; changed only through setLifePhase.
@@ -119,7 +176,6 @@ public:
   // Reads the parameter row into the members and the status; a missing row
   // reads nothing (the set-up reports it).
   void loadMinionParameters();
-  void clearAttackCommands() { attackCommands_.clear(); }
   // The set-up found no parameter row: no unit takes the enemy.
   bool isSetupMissed() const { return setupMissed_; }
   // The shared movement target the set-up makes (null before).
@@ -557,25 +613,63 @@ public:
   std::int32_t getModelUpdateMode() const { return modelUpdateMode_; }
   void setModelUpdateMode(std::int32_t mode) { modelUpdateMode_ = mode; }
 
-  // ---- Attack commands ----
-  void addAttackCommand(const EnemyAttackCommand& command) { attackCommands_.push(command); }
-  std::uint32_t getAttackCommandCount() const { return attackCommands_.count(); }
-  // The listed command at index (below getAttackCommandCount).
-  const EnemyAttackCommand& getAttackCommand(std::uint32_t index) const { return attackCommands_[index]; }
-  // The chosen command (id 0: none).
-  const EnemyAttackCommand& chosenAttack() const { return chosenAttack_; }
-  void clearAttackCommand() { chosenAttack_ = EnemyAttackCommand{}; }
-  // Copies the listed command with id into the chosen one; nothing when
-  // none has it.
-  void setAttackCommandById(std::uint32_t id);
-  // Picks a command for the target: with the attack-trigger flag the first
-  // listed; else at random among those whose angle range admits the
-  // target's angle, preferring those whose distance range covers it (with
-  // turned: only such). False (and none chosen) without a target or a
-  // fitting command.
-  bool pickAttackCommand(bool turned, std::int32_t flags);
-  // A command covers the squared distance and admits the angle (radians).
-  bool hasAttackCommandInReach(float distanceSq, float angle) const;
+  // ---- Attack commands (actor_enemy_attack.cpp) ----
+  // Two lists, one used on the ground and one while flying, built from the
+  // ATTACK_COMMANDS rows of the enemy's minion type and level when the
+  // minion parameters are read. A pick makes a command current: its id,
+  // range, delay and parameters are what the attack states and the enemy
+  // controllers read until the next clearCurrentAttack.
+  const ovn::SimpleVector<AttackCommand*>& getGroundAttackCommands() const { return groundAttackCommands_; }
+  const ovn::SimpleVector<AttackCommand*>& getFlyAttackCommands() const { return flyAttackCommands_; }
+  // The list of the enemy's current mode.
+  const ovn::SimpleVector<AttackCommand*>& currentAttackCommands() const {
+    return isFlying() ? flyAttackCommands_ : groundAttackCommands_;
+  }
+  // Appends a copy of command to one list (the rows' reader, and enemies
+  // made without tables).
+  void addAttackCommand(const AttackCommand& command, bool flying);
+  // Frees both lists and their commands.
+  void clearAttackCommands();
+  // Reads the ATTACK_COMMANDS rows of the enemy's minion type and level, in
+  // table order, into the lists (after clearing them).
+  void createAttackCommands();
+  // Chooses a command for the current target and makes it current; false
+  // when none qualifies. In the counter state the first counter command is
+  // taken at once. Otherwise one draw c in [0, 1] walks the weights of the
+  // eligible commands (not angle-checked when excludeAngleChecked, not the
+  // last one when avoidRepeat, within their HP band and stop-angle limit,
+  // not blocked at the target's bearing): first those whose long range
+  // holds the distance, then, continuing the sum, those with a short range
+  // whose minimum the distance passes.
+  bool pickAttackCommand(bool excludeAngleChecked, bool avoidRepeat);
+  // Makes command current with its long or short range.
+  void setCurrentAttack(const AttackCommand& command, bool longRange);
+  // Makes every ground command with id current, with its short range; the
+  // last command is not changed.
+  void selectAttackCommand(std::uint32_t id);
+  // A command of the current list that is not angle-checked and not blocked
+  // at the bearing covers the squared distance with the wider of its two
+  // ranges (bounds excluded).
+  bool hasAttackInRange(float distanceSq, float bearing) const;
+  // Empties the current attack (the last command's id is kept).
+  void clearCurrentAttack();
+  std::uint32_t getCurrentAttackId() const { return currentAttackId_; }
+  std::uint32_t getLastAttackId() const { return lastAttackId_; }
+  const AttackPair& getCurrentAttackRange() const { return currentAttackRange_; }
+  const AttackPair& getCurrentAttackDelay() const { return currentAttackDelay_; }
+  const ovn::SimpleVector<std::int32_t>& getLookTargetMotions() const { return lookTargetMotions_; }
+  float getLookTargetRotRate() const { return lookTargetRotRate_; }
+  void setLookTargetRotRate(float rate) { lookTargetRotRate_ = rate; }
+  AttackCommandKind getCurrentAttackKind() const { return currentAttackKind_; }
+  // The current attack's named parameters; 0 (false) when it carries none
+  // of that key.
+  bool getAttackFlagParam(std::uint32_t key) const;
+  std::int32_t getAttackIntParam(std::uint32_t key) const;
+  float getAttackFloatParam(std::uint32_t key) const;
+  // The hit-in-this-frame flag: the enemy's attack landed or clashed in
+  // this frame; a new pick clears it.
+  bool isHitThisFrame() const { return hitThisFrame_ != 0; }
+  void setHitThisFrame(bool on) { hitThisFrame_ = on ? 1 : 0; }
 
   // ---- The frame (actor_enemy_update.cpp, actor_enemy_removal.cpp) ----
   // The enemy's own switches of the frame (updateFlags_).
@@ -918,8 +1012,25 @@ protected:
   float respawnDelay_ = 0.0f;
   std::int32_t level_ = 0;
   std::int32_t unitNumber_ = -1;
-  ovn::SimpleVector<EnemyAttackCommand> attackCommands_;
-  EnemyAttackCommand chosenAttack_;
+  // Owned commands (allocated under "Actor_EnemyBase::createAttackCommand").
+  ovn::SimpleVector<AttackCommand*> groundAttackCommands_;
+  ovn::SimpleVector<AttackCommand*> flyAttackCommands_;
+  // The current attack.
+  std::uint32_t currentAttackId_ = 0;
+  std::uint32_t lastAttackId_ = 0;
+  AttackPair currentAttackRange_;
+  AttackPair currentAttackDelay_;
+  ovn::SimpleVector<std::int32_t> lookTargetMotions_;
+  float lookTargetRotRate_ = 0.0f;
+  AttackCommandKind currentAttackKind_ = kAttackPlain;
+  ovn::SimpleVector<AttackFlagParam> attackFlagParams_;
+  ovn::SimpleVector<AttackIntParam> attackIntParams_;
+  ovn::SimpleVector<AttackFloatParam> attackFloatParams_;
+  std::uint8_t hitThisFrame_ = 0;
+  // Where and facing which way the enemy last spawned: the stop-angle
+  // limits of its attack commands are measured from there.
+  ovn::math::Vector4 spawnPosition_;
+  float spawnYaw_ = 0.0f;
 
   // Set-up and minion parameters.
   std::uint32_t enemySetupStep_ = 0;

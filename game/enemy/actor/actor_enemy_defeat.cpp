@@ -83,7 +83,9 @@ void Actor_EnemyBase::reset() {
   status_.reset();
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   controllerValue_ = 0;
-  clearAttackCommand();
+  // The last command is kept: a respawned enemy still avoids repeating it.
+  currentAttackId_ = 0;
+  currentAttackRange_ = AttackPair{};
   counterWindowTimer_ = 0.0f;
   counterDamage_ = 0.0f;
   if (unit_) {

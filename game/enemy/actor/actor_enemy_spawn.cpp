@@ -218,6 +218,8 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
     }
     setRotation(turned);
   }
+  spawnPosition_ = getPosition();
+  spawnYaw_ = getRotation().y;
   spawnValue_ = value;
   setLifePhase(kLifeNormal);
   setCollisionEnabled(true);

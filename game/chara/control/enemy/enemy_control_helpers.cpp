@@ -17,9 +17,9 @@ ActorBase* nearestHostileHero(Actor_EnemyBase& enemy) {
 }
 
 float drawAttackReach(const Actor_EnemyBase& enemy, const ActorBase& target, float floor) {
-  const EnemyAttackCommand& command = enemy.chosenAttack();
-  float r = ovn::randomFloatRange(command.minDistance, command.maxDistance);
-  if (r < floor && command.maxDistance > floor) r = command.maxDistance;
+  const AttackPair& range = enemy.getCurrentAttackRange();
+  float r = ovn::randomFloatRange(range.min, range.max);
+  if (r < floor && range.max > floor) r = range.max;
   float bodies = enemy.getCollisionRadius();
   if (const auto* model = dynamic_cast<const ActorSimpleModel*>(&target)) bodies += model->getCollisionRadius();
   bodies *= 1.2f;

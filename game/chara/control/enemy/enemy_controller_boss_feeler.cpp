@@ -226,7 +226,7 @@ void EnemyControllerBossFeeler::updateAttack(float dt) {
   switch (f->getCurrentStateId()) {
     case STATE_ENEMY_BASE_WAIT:
       f->setFaceTarget(true);
-      if (f->pickAttackCommand(false, 0)) {
+      if (f->pickAttackCommand(false, false)) {
         f->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
       } else {
         setMode(kModeSurfaced);

@@ -17,7 +17,6 @@ namespace vask {
 
 namespace {
 
-using ovn::math::kDegreesToRadians;
 
 struct AttackDef {
   const char* name;
@@ -240,8 +239,8 @@ void EnemyControllerBossRobo::updateAttack(float /*dt*/) {
     return;
   }
   if (step_ == 0) {
-    r->clearAttackCommand();
-    r->setAttackCommandById(chosenAttack_->nameId);
+    r->clearCurrentAttack();
+    r->selectAttackCommand(chosenAttack_->nameId);
     r->changeState(chosenAttack_->stateId, false, 0);
     if (chosenAttack_->hpGated) hpGateCooldown_ = level_.c3;
     step_ = 1;
@@ -397,8 +396,9 @@ void EnemyControllerBossRobo::buildAttackTable() {
     entry.name = defs[i].name;
     entry.nameId = ovn::crc32String(defs[i].name);
     entry.stateId = defs[i].state;
-    for (std::uint32_t c = 0; c < robo_->getAttackCommandCount(); ++c) {
-      if (robo_->getAttackCommand(c).id == entry.nameId) {
+    const ovn::SimpleVector<AttackCommand*>& commands = robo_->getGroundAttackCommands();
+    for (std::uint32_t c = 0; c < commands.count(); ++c) {
+      if (commands[c] && commands[c]->id == entry.nameId) {
         entry.commandIndex = static_cast<std::int32_t>(c);
         break;
       }
@@ -441,18 +441,21 @@ void EnemyControllerBossRobo::evaluateAttacks() {
       entry->status = kNoWeight;
     } else {
       entry->weight = weight->probability;
-      if (entry->commandIndex < 0 || static_cast<std::uint32_t>(entry->commandIndex) >= r->getAttackCommandCount()) {
+      const ovn::SimpleVector<AttackCommand*>& commands = r->getGroundAttackCommands();
+      if (entry->commandIndex < 0 || static_cast<std::uint32_t>(entry->commandIndex) >= commands.count()) {
         entry->status = kNoCommand;
         continue;
       }
-      const EnemyAttackCommand& c = r->getAttackCommand(static_cast<std::uint32_t>(entry->commandIndex));
+      // The command's short range is the one the attack is made current with
+      // (selectAttackCommand); its stop-angle limit is the angle range.
+      const AttackCommand& c = *commands[static_cast<std::uint32_t>(entry->commandIndex)];
       if (entry->hpGated && h > level_.c2) {
         entry->status = kHealthAboveGate;
       } else if (entry->hpGated && hpGateCooldown_ > 0.0f) {
         entry->status = kGateCooling;
-      } else if (d2 < c.minDistance * c.minDistance || d2 > c.maxDistance * c.maxDistance) {
+      } else if (d2 < c.shortRange.min * c.shortRange.min || d2 > c.shortRange.max * c.shortRange.max) {
         entry->status = kOutOfDistance;
-      } else if (c.useAngle && (a < c.minAngle * kDegreesToRadians || a > c.maxAngle * kDegreesToRadians)) {
+      } else if (c.stopAttackAngleLimit && (a < c.stopAttackAngle.min || a > c.stopAttackAngle.max)) {
         entry->status = kOutOfAngle;
       } else {
         entry->selected = true;

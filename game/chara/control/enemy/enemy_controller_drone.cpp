@@ -211,10 +211,10 @@ void EnemyControllerDrone::applyHoverRadius() {
 }
 
 bool EnemyControllerDrone::chooseAttack() {
-  if (!enemy_->pickAttackCommand(false, 0)) return false;
-  const EnemyAttackCommand& command = enemy_->chosenAttack();
-  float r = ovn::randomFloatRange(command.minDistance, command.maxDistance);
-  if (r < 1.0f && command.maxDistance > 1.0f) r = command.maxDistance;
+  if (!enemy_->pickAttackCommand(false, false)) return false;
+  const AttackPair& range = enemy_->getCurrentAttackRange();
+  float r = ovn::randomFloatRange(range.min, range.max);
+  if (r < 1.0f && range.max > 1.0f) r = range.max;
   attackReach_ = r * r;
   return true;
 }
@@ -334,7 +334,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
       e->returnToIdle();
       setMode(kModeHover);
     } else if (e->isCurrentStateFinished()) {
-      e->clearAttackCommand();
+      e->clearCurrentAttack();
       e->returnToIdle();
       setMode(kModeHover);
     }
@@ -349,9 +349,8 @@ void EnemyControllerDrone::updateAttack(float dt) {
         e->returnToIdle();
         break;
       }
-      const EnemyAttackCommand& command = e->chosenAttack();
-      const bool inRange = d2 >= command.minDistance * command.minDistance &&
-                           d2 <= command.maxDistance * command.maxDistance;
+      const AttackPair& range = e->getCurrentAttackRange();
+      const bool inRange = d2 >= range.min * range.min && d2 <= range.max * range.max;
       if (inRange && heightError() < kHeightTolerance) {
         e->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
       } else {
@@ -360,7 +359,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
       break;
     }
     case kEnemyClassMoving:
-      if (e->chosenAttack().id == 0 && !chooseAttack()) {
+      if (e->getCurrentAttackId() == 0 && !chooseAttack()) {
         setMode(kModeHover);
         e->returnToIdle();
         break;
@@ -376,7 +375,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
       const bool over = e->isCurrentStateFinished() || !e->hasViewOption() ||
                         e->getPosition().y - target->getPosition().y < 0.8f || !isInFrontOfView();
       if (!over) break;
-      e->clearAttackCommand();
+      e->clearCurrentAttack();
       e->setAttackCount(e->getAttackCount() + 1);
       if (e->getAttackCount() < unit->getAttackLimit()) {
         attackInterval_ = unit->getSeriesInterval();
@@ -389,7 +388,7 @@ void EnemyControllerDrone::updateAttack(float dt) {
     }
     default:
       if (e->isCurrentStateFinished()) {
-        e->clearAttackCommand();
+        e->clearCurrentAttack();
         e->returnToIdle();
       }
       break;

@@ -76,7 +76,7 @@ float EnemyControllerGuardPost::angleTo(const Vector4& point) const {
 }
 
 void EnemyControllerGuardPost::startAttack() {
-  const bool special = enemy_->chosenAttack().attackKind == rules_.specialKind;
+  const bool special = static_cast<std::int32_t>(enemy_->getCurrentAttackKind()) == rules_.specialKind;
   enemy_->changeState(special ? rules_.specialState : STATE_ENEMY_BASE_ATTACK, false, 0);
 }
 
@@ -150,22 +150,21 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
     const float angle = angleTo(aim);
     bool turned = false;
     if (std::fabs(angle) > rules_.turnAngle) {
-      if (!e->hasAttackCommandInReach(distanceSq(e->getPosition(), to), angle)) {
+      if (!e->hasAttackInRange(distanceSq(e->getPosition(), to), angle)) {
         e->setTurnTarget(aim);
         e->changeState(kTurn, false, 0);
         return;
       }
       turned = true;
     }
-    if (!e->pickAttackCommand(turned, 0)) {
+    if (!e->pickAttackCommand(turned, false)) {
       setMode(kModeGuardPost);
       e->returnToIdle();
       return;
     }
     drawReach(*t);
-    const EnemyAttackCommand& command = e->chosenAttack();
-    if (distance < command.minDistance * command.minDistance ||
-        distance > command.maxDistance * command.maxDistance) {
+    const AttackPair& range = e->getCurrentAttackRange();
+    if (distance < range.min * range.min || distance > range.max * range.max) {
       e->setApproachPoint(aim);
       e->moveToDestination();
     } else {
@@ -174,8 +173,8 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
     return;
   }
   if (state == STATE_ENEMY_BASE_WALK) {
-    if (e->chosenAttack().id == 0) {
-      if (!e->pickAttackCommand(false, 0)) {
+    if (e->getCurrentAttackId() == 0) {
+      if (!e->pickAttackCommand(false, false)) {
         setMode(kModeGuardPost);
         e->returnToIdle();
         return;
@@ -200,7 +199,7 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
   }
   if (isTracked(state)) e->trackTargetInAttack(dt);
   if (e->isCurrentStateFinished()) {
-    e->clearAttackCommand();
+    e->clearCurrentAttack();
     e->setAttackCount(e->getAttackCount() + 1);
     if (e->getAttackCount() >= unit->getAttackLimit()) setMode(kModeGuardPost);
     e->returnToIdle();

@@ -135,9 +135,9 @@ bool EnemyControllerNormal::isInFrontOfView(const ActorBase& target) const {
 }
 
 void EnemyControllerNormal::startAttack() {
-  const std::int32_t kind = enemy_->chosenAttack().attackKind;
-  const std::uint32_t state = kind == 1 ? STATE_ENEMY_BASE_JUMP_ATTACK
-                              : kind == 4 ? STATE_ENEMY_BASE_HOMING_ATTACK
+  const AttackCommandKind kind = enemy_->getCurrentAttackKind();
+  const std::uint32_t state = kind == kAttackJump     ? STATE_ENEMY_BASE_JUMP_ATTACK
+                              : kind == kAttackHoming ? STATE_ENEMY_BASE_HOMING_ATTACK
                                           : STATE_ENEMY_BASE_ATTACK;
   enemy_->changeState(state, false, 0);
 }
@@ -407,7 +407,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
       const float angle = stationary ? 0.0f : angleTo(aim);
       bool turned = false;
       if (std::fabs(angle) > kEnemyAngle30 && mode_ == kModeAttack) {
-        if (e->hasAttackCommandInReach(distanceSq(e->getPosition(), target->getPosition()), angle)) {
+        if (e->hasAttackInRange(distanceSq(e->getPosition(), target->getPosition()), angle)) {
           turned = true;
         } else {
           e->setTurnTarget(aim);
@@ -420,15 +420,14 @@ void EnemyControllerNormal::updateAttack(float dt) {
         kindTimers_[kChaseDelay] -= dt;
         break;
       }
-      if (!e->pickAttackCommand(turned, 0)) {
+      if (!e->pickAttackCommand(turned, false)) {
         finishAttack();
         holdFlag_ = true;
         return;
       }
       drawReach(*target);
-      const EnemyAttackCommand& command = e->chosenAttack();
-      if (distance < command.minDistance * command.minDistance ||
-          distance > command.maxDistance * command.maxDistance) {
+      const AttackPair& range = e->getCurrentAttackRange();
+      if (distance < range.min * range.min || distance > range.max * range.max) {
         e->setFormationOffset(aim - unit->getAnchor());
         e->moveToDestination();
       } else {
@@ -445,8 +444,8 @@ void EnemyControllerNormal::updateAttack(float dt) {
         return;
       }
       if (!mayAttack) break;
-      if (e->chosenAttack().id == 0) {
-        if (!e->pickAttackCommand(false, 0)) {
+      if (e->getCurrentAttackId() == 0) {
+        if (!e->pickAttackCommand(false, false)) {
           finishAttack();
           holdFlag_ = true;
           return;
@@ -519,7 +518,7 @@ void EnemyControllerNormal::finishAttack() {
     }
   }
   e->returnToIdle();
-  e->clearAttackCommand();
+  e->clearCurrentAttack();
 }
 
 void EnemyControllerNormal::updateReturn(float) {

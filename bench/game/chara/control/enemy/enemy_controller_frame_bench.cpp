@@ -64,9 +64,12 @@ struct World {
       controllers.push_back(ai);
       heroes.push_back(hero);
     }
-    vask::EnemyAttackCommand command;
+    vask::AttackCommand command;
     command.id = 1;
-    command.maxDistance = 3.0f;
+    command.shortRange = {0.0f, 3.0f};
+    command.longRange = {0.0f, 3.0f};
+    command.probability = 1.0f;
+    command.hpMax = 1.0f;
     for (int u = 0; u < kUnits; ++u) {
       auto* unit = new vask::EnemyUnit_Normal(1);
       unit->setAreaId(1);
@@ -86,7 +89,7 @@ struct World {
         enemy->setActive(true);
         enemy->setArea(1, 1);
         enemy->setPosition(spread(kHeroes + u * kMembers + m));
-        enemy->addAttackCommand(command);
+        enemy->addAttackCommand(command, false);
         enemy->changeState(vask::STATE_ENEMY_BASE_WAIT, false, 0);
         unit->addMember(enemy);
         auto* controller = static_cast<vask::EnemyControllerNormal*>(enemy->getController());

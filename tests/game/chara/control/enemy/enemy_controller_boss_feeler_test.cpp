@@ -217,10 +217,7 @@ TEST_F(FeelerTest, AnAttackRunsFromAWaitAndEndsSurfaced) {
   controller_->setMode(FeelerMode::kModeAttacking);
   controller_->onUpdate(0.1f);  // no command
   EXPECT_EQ(controller_->getMode(), FeelerMode::kModeSurfaced);
-  EnemyAttackCommand command;
-  command.id = 5;
-  command.maxDistance = 10.0f;
-  feeler_->addAttackCommand(command);
+  EnemyWorld::giveBandCommand(feeler_, 5, 0.0f, 10.0f);
   controller_->setMode(FeelerMode::kModeAttacking);
   controller_->onUpdate(0.1f);
   EXPECT_EQ(feeler_->getCurrentStateId(), STATE_ENEMY_BASE_ATTACK);

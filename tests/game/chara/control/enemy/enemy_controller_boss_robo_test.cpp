@@ -28,10 +28,7 @@ protected:
   Robo* makeRobo(std::int32_t form, const ovn::math::Vector4& heroAt) {
     robo_ = new ("Actor_BossRobo") Actor_BossRobo(&world_.root(), "BOSS", form);
     for (const char* name : {"ATTACK_0", "ATTACK_1", "ATTACK_9", "ATTACK_10"}) {
-      EnemyAttackCommand command;
-      command.id = ovn::crc32String(name);
-      command.maxDistance = 1000.0f;
-      robo_->addAttackCommand(command);
+      test::EnemyWorld::giveBandCommand(robo_, ovn::crc32String(name), 0.0f, 1000.0f);
     }
     robo_->registerStates();
     robo_->addFlags2(ActorSimpleModel::kSetupDone);
@@ -171,7 +168,7 @@ TEST_F(BossRoboTest, AHealthGatedAttackWaitsForLowHealthAndItsCooldown) {
   ASSERT_EQ(robo->getMode(), Robo::kModeRoboAttack);
   robo->updateAttack(0.0f);
   EXPECT_EQ(robo_->getCurrentStateId(), STATE_BOSSROBO_ATTACK);
-  EXPECT_EQ(robo_->chosenAttack().id, ovn::crc32String("ATTACK_10"));
+  EXPECT_EQ(robo_->getCurrentAttackId(), ovn::crc32String("ATTACK_10"));
   EXPECT_FLOAT_EQ(robo->getHpGateCooldown(), robo->level().c3);
   robo->setMode(Robo::kModeRoboWait);
   weigh(*robo, {"ATTACK_10", "ATTACK_0"});

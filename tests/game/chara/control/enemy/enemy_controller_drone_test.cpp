@@ -65,11 +65,7 @@ protected:
     return controller;
   }
   void addCommand(float minDistance, float maxDistance) {
-    EnemyAttackCommand command;
-    command.id = 77;
-    command.minDistance = minDistance;
-    command.maxDistance = maxDistance;
-    drone_->addAttackCommand(command);
+    EnemyWorld::giveBandCommand(drone_, 77, minDistance, maxDistance);
   }
 
   EnemyWorld world_;
@@ -154,7 +150,7 @@ TEST_F(DroneTest, AReachDrawnBelowOneBecomesTheMaximumOnlyWhenThatExceedsOne) {
     drone->setMode(DroneMode::kModeAttack);
     drone_->changeState(STATE_ENEMY_BASE_WALK, false, 0);
     drone->onUpdate(0.1f);
-    EXPECT_EQ(drone_->chosenAttack().id, 77u);
+    EXPECT_EQ(drone_->getCurrentAttackId(), 77u);
     EXPECT_FLOAT_EQ(drone->getAttackReach(), c.reach) << c.min << " " << c.max;
     EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WALK);
   }

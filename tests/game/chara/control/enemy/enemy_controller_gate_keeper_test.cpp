@@ -140,10 +140,6 @@ TEST_F(GuardPostTest, TheReachFloorsDifferByKind) {
   auto* keeper = makeGuard<EnemyControllerGateKeeper>(keeperEnemy);
   auto* sword = makeGuard<EnemyControllerSoulSword>(swordEnemy);
   WorldHero* hero = world_.makeHero(1, {0.0f, 0.0f, 50.0f, 1.0f});
-  EnemyAttackCommand command;
-  command.id = 5;
-  command.minDistance = 1.0f;
-  command.maxDistance = 2.5f;
   float keeperLeast = 100.0f;
   float swordLeast = 100.0f;
   for (int i = 0; i < 20; ++i) {
@@ -151,13 +147,13 @@ TEST_F(GuardPostTest, TheReachFloorsDifferByKind) {
                                                        &keeperLeast},
                                             std::tuple{swordEnemy, static_cast<EnemyControllerGuardPost*>(sword),
                                                        &swordLeast}}) {
-      if (i == 0) enemy->addAttackCommand(command);
+      if (i == 0) EnemyWorld::giveBandCommand(enemy, 5, 1.0f, 2.5f);
       enemy->setTarget(hero->getSelfHandle());
       controller->setMode(EnemyControllerGuardPost::kModeSeries);
-      enemy->clearAttackCommand();
+      enemy->clearCurrentAttack();
       enemy->changeState(STATE_ENEMY_BASE_WALK, true, 0);
       controller->updateAttack(0.0f);
-      EXPECT_EQ(enemy->chosenAttack().id, 5u);
+      EXPECT_EQ(enemy->getCurrentAttackId(), 5u);
       *least = std::min(*least, controller->getAttackReach());
     }
   }

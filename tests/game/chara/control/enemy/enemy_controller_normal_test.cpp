@@ -27,10 +27,7 @@ protected:
     unit_.setAttackLimit(3);
     unit_.addMember(enemy_);
     controller_ = dynamic_cast<EnemyControllerNormal*>(enemy_->getController());
-    EnemyAttackCommand command;
-    command.id = 77;
-    command.maxDistance = 3.2f;
-    enemy_->addAttackCommand(command);
+    EnemyWorld::giveBandCommand(enemy_, 77, 0.0f, 3.2f);
   }
   void TearDown() override { Actor_EnemyBase::setControllerMaker(nullptr); }
 
@@ -91,12 +88,12 @@ TEST_F(EnemyControllerNormalTest, TheAttackLimitEndsTheSeries) {
     enemy_->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
     attack(target);
     ASSERT_EQ(enemy_->getCurrentStateId(), STATE_ENEMY_BASE_ATTACK) << limit;
-    EXPECT_EQ(enemy_->chosenAttack().id, 77u);
+    EXPECT_EQ(enemy_->getCurrentAttackId(), 77u);
     EnemyWorld::finishState(enemy_);
     controller_->updateAttack(0.1f);
     EXPECT_EQ(enemy_->getAttackCount(), 1);
     EXPECT_EQ(enemy_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
-    EXPECT_EQ(enemy_->chosenAttack().id, 0u);
+    EXPECT_EQ(enemy_->getCurrentAttackId(), 0u);
     // Below the limit the series goes on; a negative limit lets every
     // attack start but ends the series after each (no player: guard).
     EXPECT_EQ(controller_->getMode(), limit > 0 ? EnemyControllerBase::kModeAttack : EnemyControllerBase::kModeGuard)

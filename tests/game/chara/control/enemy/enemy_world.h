@@ -80,6 +80,19 @@ public:
     return runtime;
   }
 
+  // Gives the enemy a ground command of id whose long and short ranges are
+  // both [min, max], usable at any HP: picked whenever the target stands in
+  // the band, and (with its short range) whenever it is farther than min.
+  static void giveBandCommand(Actor_EnemyBase* enemy, std::uint32_t id, float min, float max) {
+    AttackCommand command;
+    command.id = id;
+    command.shortRange = {min, max};
+    command.longRange = {min, max};
+    command.probability = 1.0f;
+    command.hpMax = 1.0f;
+    enemy->addAttackCommand(command, false);
+  }
+
   // Ends the enemy's current state (as its motion would).
   static void finishState(ActorBase* actor) {
     if (StateBase* state = actor->getCurrentState()) state->setFinished(true);
