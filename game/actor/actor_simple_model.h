@@ -277,6 +277,10 @@ public:
   void updatePaused(float dt) override;
   void postUpdatePaused(float dt) override;
   void drawBody(float dt) override;
+  // The current model goes to the draw in drawBody: ready, the actor
+  // active, shown and controllable, the model not faded out, and the
+  // "DrawChara" switch on.
+  bool drawsModel();
   float getTimeFactor() const override { return timeFactor_; }
   // Takes this frame's root motion out of the current model (see the .cpp).
   void extractRootMotion(float dt);

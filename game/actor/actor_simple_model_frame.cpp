@@ -270,12 +270,18 @@ void ActorSimpleModel::drawBody(float dt) {
   AnimatedModel* model = getModel(-1);
   if (!model || !model->isReady()) return;
   bool visible = isPresent() && (flags_ & kActorControllable) && model->getModelOpacity() > 0.0f;
-  if (isActorActive() && visible && ovn::Config::isSwitchOn(ovn::Config::kDrawChara)) {
+  if (drawsModel()) {
     model->postUpdate(0, dt, 0);
     model->draw(0.0f);
   }
   if (flags2_ & kAlwaysDrawParts) visible = true;
   if (isActorActive() && visible) drawParts(dt);
+}
+
+bool ActorSimpleModel::drawsModel() {
+  const AnimatedModel* model = getModel(-1);
+  return model && model->isReady() && isActorActive() && isPresent() && (flags_ & kActorControllable) &&
+         model->getModelOpacity() > 0.0f && ovn::Config::isSwitchOn(ovn::Config::kDrawChara);
 }
 
 void ActorSimpleModel::updatePaused(float) {

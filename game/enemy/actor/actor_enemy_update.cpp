@@ -316,13 +316,12 @@ void Actor_EnemyBase::updateModel(float dt) {
 
 void Actor_EnemyBase::drawBody(float dt) {
   ActorMajor::drawBody(dt);
-  AnimatedModel* model = getModel(-1);
-  if (!model || !isActorActive()) return;
   // Drawn on a distribution thread: the only write is the manager's atomic
-  // last-seen frame.
-  if (model->model().inView_) {
-    if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->noteEnemySeen(frameCounter);
-  }
+  // last-seen frame. The model's view test is this frame's only when the
+  // model went to the draw.
+  AnimatedModel* model = getModel(-1);
+  if (!model || !drawsModel() || !model->model().inView_) return;
+  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->noteEnemySeen(frameCounter);
 }
 
 bool Actor_EnemyBase::isMotionCommandReady() const {

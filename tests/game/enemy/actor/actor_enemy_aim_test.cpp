@@ -1,24 +1,36 @@
-// The movement target an enemy shares follows its aim node: "Head" for
-// kinds 602 and 603, "Hips" for 604, the position for every other kind and
-// for a model without the node. The body is the model fixtures' small one
-// (joints 0.5 apart), set up as an enemy's model.
+// What an enemy does with its set-up model: the movement target it shares
+// follows its aim node ("Head" for kinds 602 and 603, "Hips" for 604, the
+// position for every other kind), and its draw step, run by two threads at
+// once, notes the frame in which a drawn model was in view. The body is the
+// model fixtures' small one (joints 0.5 apart), set up as an enemy's model.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/movement_target.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/resource/animated_model.h"
+#include "engine/core/error_message.h"
 #include "tests/game/actor/model_actor_fixture.h"
 
 namespace vask::test::actor_enemy_aim_test {
 
 using ovn::math::Vector4;
 
-class EnemyAimTest : public ModelActorFixture {};
+class EnemyAimTest : public ModelActorFixture {
+protected:
+  Actor_EnemyBase* makeEnemy() {
+    auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(root_, "ENEMY", "hero.msr");
+    enemy->createModels(1, -1);
+    EXPECT_TRUE(setUp(enemy));
+    return enemy;
+  }
+};
 
 TEST_F(EnemyAimTest, TheMovementTargetFollowsTheKindsAimNode) {
-  auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(root_, "ENEMY", "hero.msr");
-  enemy->createModels(1, -1);
-  ASSERT_TRUE(setUp(enemy));
+  Actor_EnemyBase* enemy = makeEnemy();
   MovementTarget* target = enemy->getMovementTarget();
   ASSERT_NE(target, nullptr);
   AnimatedModel* model = enemy->getModel(-1);
@@ -42,6 +54,47 @@ TEST_F(EnemyAimTest, TheMovementTargetFollowsTheKindsAimNode) {
     enemy->syncMovementTarget(0.0f);
     EXPECT_FLOAT_EQ(target->position.y, c.y) << c.kind;
   }
+}
+
+TEST_F(EnemyAimTest, TwoDrawThreadsNoteTheFrameADrawnEnemyWasInView) {
+  ovn::ErrorMessage::create();
+  EnemyManager* manager = EnemyManager::create(root_);
+  ASSERT_NE(manager, nullptr);
+  Actor_EnemyBase* drawn[2] = {makeEnemy(), makeEnemy()};
+  for (Actor_EnemyBase* enemy : drawn) {
+    enemy->setActive(true);
+    enemy->setAwake(true);
+    enemy->addActorFlags(ActorBase::kActorControllable);
+    ASSERT_TRUE(enemy->drawsModel());
+    enemy->getModel(-1)->model().inView_ = true;  // as its last view test found it
+  }
+  const std::uint32_t savedFrame = frameCounter;
+  frameCounter = 77;
+  std::atomic<int> started{0};
+  auto draw = [&started](Actor_EnemyBase* enemy) {
+    started.fetch_add(1);
+    for (int spin = 0; started.load() < 2 && spin < 1000000; ++spin) {
+    }
+    for (int i = 0; i < 100; ++i) enemy->drawBody(0.0f);
+  };
+  std::thread first(draw, drawn[0]);
+  std::thread second(draw, drawn[1]);
+  first.join();
+  second.join();
+  EXPECT_EQ(manager->getLastSeenFrame(), 77u);
+
+  // A model that did not go to the draw (hidden) is not seen, whatever its
+  // last view test said; nor is one out of view.
+  frameCounter = 78;
+  drawn[0]->removeActorFlags(ActorBase::kActorControllable);
+  drawn[0]->drawBody(0.0f);
+  drawn[1]->getModel(-1)->model().inView_ = false;
+  drawn[1]->drawBody(0.0f);
+  EXPECT_EQ(manager->getLastSeenFrame(), 77u);
+  frameCounter = savedFrame;
+  EnemyManager::destroy();
+  destroyActors();
+  ovn::ErrorMessage::destroy();
 }
 
 }  // namespace vask::test::actor_enemy_aim_test

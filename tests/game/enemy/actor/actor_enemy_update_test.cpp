@@ -1,12 +1,9 @@
 // The enemy's frame: the fade and its visible mark, the walk motions' rate,
 // the culled catch-up of the model update, the fall-out recovery, the
-// state-change guard while spawning, the engaged state's switches, and the
-// draw step's last-seen frame written from two threads at once.
+// state-change guard while spawning and the engaged state's switches.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -342,37 +339,6 @@ TEST_F(EnemyUpdateTest, TheEngagedStateBeginsAndEndsOnceAndTheLocksHoldIt) {
   enemy->addUpdateFlags(Actor_EnemyBase::kUpdateAwakeLock);
   enemy->setAwake(false);
   EXPECT_TRUE(enemy->isAwake());
-}
-
-TEST_F(EnemyUpdateTest, TwoDrawThreadsNoteTheFrameAnEnemyWasSeen) {
-  FrameEnemy* a = make();
-  FrameEnemy* b = make();
-  for (FrameEnemy* enemy : {a, b}) {
-    enemy->setActive(true);
-    enemy->model_->model().inView_ = true;
-  }
-  const std::uint32_t savedFrame = frameCounter;
-  frameCounter = 77;
-  std::atomic<int> ready{0};
-  auto draw = [&ready](FrameEnemy* enemy) {
-    ready.fetch_add(1);
-    for (int spin = 0; ready.load() < 2 && spin < 1000000; ++spin) {
-    }
-    for (int i = 0; i < 200; ++i) enemy->drawBody(0.0f);
-  };
-  std::thread first(draw, a);
-  std::thread second(draw, b);
-  first.join();
-  second.join();
-  EXPECT_EQ(manager->getLastSeenFrame(), 77u);
-  frameCounter = savedFrame;
-
-  // Out of view nothing is noted.
-  a->model_->model().inView_ = false;
-  frameCounter = savedFrame + 5;
-  a->drawBody(0.0f);
-  EXPECT_EQ(manager->getLastSeenFrame(), 77u);
-  frameCounter = savedFrame;
 }
 
 }  // namespace vask::test::actor_enemy_update_test
