@@ -340,7 +340,7 @@ void EnemyUnitBase::followGround() {
   if (moveType_ != 2) {
     if ((statusBits_ & kStatusFixedHeight) && (statusBits_ & kStatusGroundKnown)) {
       position_.y = groundHeight_;
-    } else if (!(statusBits_ & kStatusNoEngage)) {
+    } else if (!(statusBits_ & kStatusNoEngage)) {  // a Float-style unit keeps its height
       float height = 0.0f;
       if (probeGroundHeight(areaId_, position_, 0.0f, -100.0f, height, false)) {
         position_.y = height + 0.25f;

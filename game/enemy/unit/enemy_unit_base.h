@@ -12,7 +12,11 @@
 // timers and the kind's mode update, keeps the point inside the unit's sub
 // area and on the ground, and revives a sector unit's member. The spawn
 // wait asks canSpawn and prepareSpawn and then spawns the members, at the
-// unit or in a line.
+// unit or in a line. The sub areas' ranges, the area's spawn slots,
+// triggers and target counts, the members' stuck test and the query buffer
+// come with the enemy area data and the enemies' movement: until then every
+// point is allowed, a slot is granted, a trigger stands set and no member is
+// found stuck.
 //
 // Also: what the player's lock-on reads (area id, status and option bits,
 // members), what the enemy controllers read and set (anchor, radius,
