@@ -72,7 +72,9 @@ void EnemyUnitBase::setup() {
     attackInterval_ = {param.attackIntervalMin(row, difficulty), param.attackIntervalMax(row, difficulty)};
     attackDuration_ = {param.attackDurationMin(row, difficulty), param.attackDurationMax(row, difficulty)};
     attackBudget_ = param.attackBudget(row, difficulty);
-    const auto pair = [&](std::int32_t index) { return Range{param.kindFloat(row, index), param.kindFloat(row, index + 1)}; };
+    const auto pair = [&](std::int32_t index) {
+      return Range{param.kindFloat(row, index), param.kindFloat(row, index + 1)};
+    };
     if (unitKind_ == 505) {
       kindRanges_[4] = pair(0);
       kindRanges_[6] = pair(2);

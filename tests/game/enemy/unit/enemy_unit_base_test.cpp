@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/load/loader.h"
+#include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -16,7 +18,10 @@
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/game_task.h"
+#include "platform/file/file.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/game/enemy/minion_cells.h"
 
 namespace vask::test::enemy_unit_base_test {
 
@@ -328,6 +333,89 @@ TEST_F(EnemyUnitBaseTest, NamesAndMemberTextsAreCutToTheirSixtyFourCharacters) {
   EXPECT_EQ(std::strlen(made->getName()), 63u);
   EXPECT_EQ(std::string(made->getMemberText(0)), std::string(63, 'x'));
   EXPECT_STREQ(made->getMemberText(1), "");
+}
+
+// The set-up's minion row: a kind-505 row of level 1 whose difficulty
+// blocks differ (block d: gap 10 + d, interval 20 + d to 30 + d, duration
+// 40 + d to 50 + d, budget 60 + d).
+class EnemyUnitSetupTest : public ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ovn::Loader::create();
+    using namespace minion_cells;
+    std::vector<KeyedCell> param(93, f(0.0f));
+    param[0] = i(minionEquipmentKind(505));
+    param[1] = i(1);
+    for (std::int32_t c : {3, 4, 17, 18, 20, 24, 27, 28, 60, 61}) param[c] = i(0);
+    for (std::int32_t d = 0; d < 4; ++d) {
+      for (std::int32_t v = 0; v < 6; ++v) param[31 + 6 * d + v] = f(10.0f * static_cast<float>(v + 1) + d);
+    }
+    param[55] = f(6.5f);
+    param[56] = f(3.0f);
+    param[57] = f(0.5f);
+    for (std::int32_t c = 68; c < 72; ++c) param[c] = f(static_cast<float>(c - 67));
+    std::vector<std::string> columns;
+    for (std::int32_t c = 0; c < 93; ++c) columns.push_back("c" + std::to_string(c));
+    addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
+            {dbCellTable("MINION_PARAM", columns, {param})});
+    for (EnemyManager::MinionFile file : {EnemyManager::kModelFile, EnemyManager::kSectorFile,
+                                          EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
+                                          EnemyManager::kConfigFile}) {
+      addFile(EnemyManager::kMinionFilePaths[file], {});
+    }
+    const std::string json = "{}";
+    platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json.data(), json.size());
+    manager = EnemyManager::create(root_);
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 10000 && !manager->query(); ++pass) loader->update();
+    ASSERT_TRUE(manager->query());
+    game = GameTask::createInstance(root_);
+  }
+  void TearDown() override {
+    EnemyManager::destroy();
+    ActorFixture::TearDown();
+    if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
+    ovn::Loader::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  EnemyManager* manager = nullptr;
+  GameTask* game = nullptr;
+};
+
+TEST_F(EnemyUnitSetupTest, TheSetUpReadsTheRowOfKindAndLevelWithTheBlockOfTheDifficulty) {
+  struct Case {
+    std::int32_t difficulty;
+    float block;  // any difficulty outside 0 to 3 reads block 1
+  };
+  for (const Case c : {Case{0, 0.0f}, Case{3, 3.0f}, Case{7, 1.0f}, Case{-1, 1.0f}}) {
+    SCOPED_TRACE(c.difficulty);
+    game->setDifficulty(c.difficulty);
+    EnemyUnitBase* made = manager->createBattleUnit(1, 505, 1);
+    made->setUnitKind(505);
+    made->query();
+    EXPECT_FLOAT_EQ(made->getKeepRange(), 6.5f);
+    EXPECT_FLOAT_EQ(made->getEngageRange(), 3.0f);
+    EXPECT_FLOAT_EQ(made->getSpawnScatter(), 1.5f);
+    EXPECT_FLOAT_EQ(made->getMemberAttackGap(), 10.0f + c.block);
+    EXPECT_FLOAT_EQ(made->getAttackInterval().low, 20.0f + c.block);
+    EXPECT_FLOAT_EQ(made->getAttackInterval().high, 30.0f + c.block);
+    EXPECT_FLOAT_EQ(made->getAttackDuration().low, 40.0f + c.block);
+    EXPECT_FLOAT_EQ(made->getAttackDuration().high, 50.0f + c.block);
+    EXPECT_EQ(made->getAttackBudget(), 60 + static_cast<std::int32_t>(c.block));
+    // Kind 505: columns 68 to 71 into ranges 4 and 6; the others keep 3.
+    EXPECT_FLOAT_EQ(made->getKindRange(4).low, 1.0f);
+    EXPECT_FLOAT_EQ(made->getKindRange(4).high, 2.0f);
+    EXPECT_FLOAT_EQ(made->getKindRange(6).low, 3.0f);
+    EXPECT_FLOAT_EQ(made->getKindRange(6).high, 4.0f);
+    EXPECT_FLOAT_EQ(made->getKindRange(5).low, 3.0f);
+  }
+  // A level without a row keeps the defaults.
+  EnemyUnitBase* missing = manager->createBattleUnit(1, 505, 2);
+  missing->setUnitKind(505);
+  missing->query();
+  EXPECT_FLOAT_EQ(missing->getEngageRange(), 2.0f);
+  EXPECT_FLOAT_EQ(missing->getKeepRange(), 6.0f);
 }
 
 }  // namespace vask::test::enemy_unit_base_test
