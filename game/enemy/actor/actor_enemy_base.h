@@ -727,13 +727,6 @@ public:
   // farther they are from the player: the base speed within 6, twice it
   // from 25.
   void updateWalkSpeedByDistance();
-  // The formation request's passes: 2 in the animation pass, then 3 in the
-  // execute.
-  void requestFormation(std::int32_t mode) {
-    formationMode_ = mode;
-    formationRequest_ = 2;
-  }
-  std::int32_t getFormationRequest() const { return formationRequest_; }
 
   // What other parts of the enemy complete; the base's least forms: the
   // formation slot choice does nothing, the camera fade keeps the
@@ -1074,6 +1067,8 @@ protected:
   float defeatedTime_ = 0.0f;
   float overlapLimit_ = 0.0f;
   std::int32_t formationRequest_ = 0;
+  // A formation request runs its passes: 2 in the animation pass, then 3
+  // in the execute (chooseFormationSlot with formationMode_).
   std::int32_t formationMode_ = 0;
   std::uint32_t updateFlags_ = kUpdateFlagsAtStart;
   float ownSpawnScatter_ = -1.0f;

@@ -1,7 +1,8 @@
 // The enemy's removal: the request (event packet 48 online, the flags
 // only offline, the first request's effect choice holds), the post-update
 // that carries it out (quick before instant), the death hook and the
-// movement target that follows the aim node.
+// movement target that follows the aim node; and, in the same online room,
+// the host's sector members starting their regeneration.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -76,6 +77,36 @@ TEST_F(EnemyRemovalTest, OnlineARemovalRequestQueuesPacket48ForTheOtherMembers) 
   EXPECT_EQ(ovn::test::queuedPackets().size(), 1u);
   EXPECT_TRUE(local->isInstantRemoval());
   EXPECT_FALSE(local->isRemovalWithEffect());
+}
+
+TEST_F(EnemyRemovalTest, OnTheHostAWornSectorMemberStartsRegenerating) {
+  const struct {
+    bool online;
+    std::uint32_t mark;
+    float hp;
+    bool regenerating;
+  } cases[] = {
+      {true, Actor_EnemyBase::kLifeUnitMark1, 70.0f, true},
+      {true, Actor_EnemyBase::kLifeUnitMark3, 71.0f, false},  // above 70 %
+      {true, 0, 10.0f, false},                                // no sector unit
+      {false, Actor_EnemyBase::kLifeUnitMark1, 10.0f, false},
+  };
+  for (const auto& c : cases) {
+    if (c.online && !session_) goOnline();
+    if (!c.online && session_) {
+      NetTask::getInstance()->setSessionFlag(false);
+      session_.reset();
+    }
+    NetTask* net = NetTask::getInstance();
+    if (net) net->setHostFlag(true);
+    RemovedEnemy* enemy = make();
+    enemy->setActive(true);
+    enemy->addLifeFlags(c.mark);
+    enemy->setUpStatus(100.0f, 0);
+    enemy->applyHpDamage(100.0f - c.hp, 0);
+    enemy->preUpdate(1.0f / 30.0f);
+    EXPECT_EQ(enemy->hasLifeFlag(Actor_EnemyBase::kLifeRegenerating), c.regenerating) << c.hp << " " << c.online;
+  }
 }
 
 TEST_F(EnemyRemovalTest, OfflineARemovalRequestOnlySetsTheFlags) {
