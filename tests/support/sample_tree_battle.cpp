@@ -165,8 +165,21 @@ void addMinionFiles(SampleFiles& files) {
       cellFile({dbCellTable("MINION_PARAM", {"type", "level", "unused", "chr", "motion_cmd"}, {{i(1), i(1), i(0), i(1), i(1)}})}),
       SampleUse::kNamed);
   add(files, minion + "minion_sector.bin", cellFile({dbCellTable("MINION_SECTOR", {"setting_id"}, {})}), SampleUse::kNamed);
-  add(files, minion + "minion_attack_commands.bin",
-      cellFile({dbCellTable("ATTACK_COMMANDS", {"type", "level", "list"}, {{i(1), i(1), i(0)}})}), SampleUse::kNamed);
+  // The soldier's one ground attack: always, from 0 to 3 away, at any HP.
+  std::vector<std::string> commandColumns;
+  for (int column = 0; column < 39; ++column) commandColumns.push_back("value" + std::to_string(column));
+  std::vector<KeyedCell> attack(39, f(0.0f));
+  for (int column : {0, 1, 10, 13, 16, 25, 26, 27, 28, 29}) attack[static_cast<std::size_t>(column)] = i(0);
+  for (int column : {19, 34, 35, 36, 37, 38}) attack[static_cast<std::size_t>(column)] = none;
+  attack[0] = i(1);
+  attack[1] = i(1);
+  attack[2] = i(0);
+  attack[3] = KeyedCell::string("ATTACK_1");
+  attack[4] = f(100.0f);
+  attack[9] = f(3.0f);
+  attack[22] = f(100.0f);
+  add(files, minion + "minion_attack_commands.bin", cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, {attack})}),
+      SampleUse::kNamed);
   std::vector<std::string> eqsColumns;
   for (int column = 0; column < 17; ++column) eqsColumns.push_back("value" + std::to_string(column));
   add(files, minion + "minion_eqs.bin",
