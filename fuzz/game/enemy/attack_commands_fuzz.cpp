@@ -18,12 +18,9 @@
 #include <cstring>
 
 #include "engine/app/task_base.h"
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
-#include "fuzz/settle.h"
-#include "game/actor/actor_manager.h"
+#include "fuzz/game/enemy/minion_world.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -125,17 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 size - kHeadSize);
   platform::file::addMemoryFile(EnemyManager::kMinionFilePaths[EnemyManager::kAttackCommandFile], data + kHeadSize,
                                 size - kHeadSize);
-  const char json[] = "{}";
-  platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json, sizeof json - 1);
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-  vask::ActorManager::createInstance(root);
-  EnemyManager* manager = EnemyManager::create(root);
-  require(manager != nullptr);
-  for (int frame = 0; frame < 100000 && !manager->query(); ++frame) ovn::fuzz::settle(*loader);
-  require(manager->query());
+  vask::fuzz::MinionWorld world;
+  ovn::TaskBase* root = world.root;
+  const EnemyManager* manager = world.manager;
 
   auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(root, "EN");
   const std::int32_t kind = vask::minionEquipmentValue(type);
@@ -183,11 +172,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   enemy->selectAttackCommand(enemy->getLastAttackId());
   enemy->clearCurrentAttack();
   require(enemy->getCurrentAttackId() == 0 && enemy->getLookTargetMotions().count() == 0);
-
-  EnemyManager::destroy();
-  root->destroyNow();
-  ovn::Loader::destroy();
-  ovn::ErrorMessage::destroy();
-  platform::file::clearMemoryFiles();
   return 0;
 }

@@ -13,10 +13,8 @@
 #include <cstring>
 
 #include "engine/app/task_base.h"
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "fuzz/check.h"
-#include "fuzz/settle.h"
+#include "fuzz/game/enemy/minion_world.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -26,8 +24,6 @@ namespace {
 
 using ovn::fuzz::require;
 using vask::EnemyManager;
-
-using ovn::fuzz::settle;
 
 // A file name from a getter: null, or text that ends within the file's
 // bytes (or at the zero byte the loader puts after them).
@@ -88,16 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t file = 0; file < EnemyManager::kMinionFileCount; ++file) {
     if (present & (1u << file)) platform::file::addMemoryFile(EnemyManager::kMinionFilePaths[file], data + 1, size - 1);
   }
-  const char json[] = "{}";
-  platform::file::addMemoryFile(EnemyManager::kUnitParamPath, json, sizeof json - 1);
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-
-  EnemyManager* manager = EnemyManager::create(root);
-  require(manager != nullptr);
-  for (int frame = 0; frame < 100000 && !manager->query(); ++frame) settle(*loader);
+  vask::fuzz::MinionWorld world;
+  ovn::TaskBase* root = world.root;
+  EnemyManager* manager = world.manager;
   require(manager->query() && !manager->isDatabaseLoading());
   limits(*manager);
 
@@ -130,11 +119,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   manager->bindTables();
   limits(*manager);
-
-  EnemyManager::destroy();
-  root->destroyNow();
-  ovn::Loader::destroy();
-  ovn::ErrorMessage::destroy();
-  platform::file::clearMemoryFiles();
   return 0;
 }
