@@ -304,7 +304,10 @@ void Actor_EnemyBase::updateModel(float dt) {
   if (isNetworkDriven()) return;
   ActorMajor::updateModel(dt);
   // (The attack set steps in the major actor's post-update.)
-  const bool moveCollisionOn = collisionEnabled_ && !hasLifeFlag(kLifeMoveCollisionOff);
+  // The move collision's own switch; before the enemy has one, the
+  // collisions' switch stands for it.
+  const CharaMoveCollision* body = getMoveCollision();
+  const bool moveCollisionOn = (body ? body->isActive() : collisionEnabled_) && !hasLifeFlag(kLifeMoveCollisionOff);
   if (!moveCollisionOn || hasLifeFlag(kLifeRespawning) || !unit_) return;
   const Vector4& centre = unit_->getAnchor();
   if (position_.y < centre.y - kFallOutDepth) {
