@@ -224,7 +224,8 @@ bool Actor_EnemyBase::pickAttackCommand(bool excludeAngleChecked, bool avoidRepe
   ovn::WeakHandle handle;
   if (getTarget(handle)) {
     const ActorBase* target = handle.get<ActorBase>();
-    point = EnemyManager::getTargetPosition(*this, *target, false);
+    // The frame's cached point, or one computed as the cache computes it.
+    point = target == cachedTargetActor_ ? cachedTargetPoint_ : EnemyManager::getTargetPosition(*this, *target, true);
     const ovn::math::Vector4& at = getPosition();
     const float dx = point.x - at.x;
     const float dy = point.y - at.y;

@@ -150,6 +150,16 @@ TEST_F(EnemyAttackTest, WeightsAndDistanceBandsDecideThePick) {
   EXPECT_EQ(pick(), 0u);  // before either
 }
 
+TEST_F(EnemyAttackTest, TheFramesCachedTargetPointIsWhereThePickMeasures) {
+  enemy->addAttackCommand(command(1, 0.0f, 10.0f), false);
+  aimAt(pointAt(0.0f, 5.0f));
+  enemy->preExecute(0.0f);  // caches the point
+  target->setPosition(pointAt(0.0f, 50.0f));
+  EXPECT_EQ(pick(), 1u);
+  enemy->preExecute(0.0f);
+  EXPECT_EQ(pick(), 0u);
+}
+
 TEST_F(EnemyAttackTest, TheHpBandAdmitsItsBoundsAndNoMaximumReadsAsZero) {
   AttackCommand band = command(1);
   band.hpMin = 0.3f;
