@@ -816,6 +816,8 @@ void installGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
   // The enemy kinds and battle units make their controllers by kind.
   Actor_EnemyBase::setControllerMaker(&makeEnemyController);
+  // A hit under the third timed modifier asks the heroes' attribute groups.
+  Actor_EnemyBase::setHeroAttributeAnswer(&Hero::damageGroupOf);
   EnemyManager::setTowerAiMaker(&makeControlTowerAi);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
@@ -849,6 +851,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
+  Actor_EnemyBase::setHeroAttributeAnswer(nullptr);
   EnemyManager::setTowerAiMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);

@@ -678,6 +678,7 @@ public:
   static constexpr std::uint32_t kUpdateEngagedState = 0x4;  // awake, engaged and fully visible
   static constexpr std::uint32_t kUpdateModelStep = 0x8;     // the model update runs while not culled
   static constexpr std::uint32_t kUpdatePendingKill = 0x10;  // the next execute retries forceKill
+  static constexpr std::uint32_t kUpdateKillAfterDown = 0x20;  // a kill asked while spawning: removed once drained
   static constexpr std::uint32_t kUpdateAnchored = 0x40;     // held at the knock origin
   static constexpr std::uint32_t kUpdateWarpPending = 0x80;  // warpTimer_ runs, then state 44
   static constexpr std::uint32_t kUpdateCounterState = 0x100;
@@ -730,16 +731,104 @@ public:
 
   // What other parts of the enemy complete; the base's least forms: the
   // formation slot choice does nothing, the camera fade keeps the
-  // direction, regeneration never starts, the forced kill removes the
-  // enemy as a finished one, the turn turns by factor of the angle to the
-  // point, no defeat is announced.
+  // direction, regeneration never starts, the turn turns by factor of the
+  // angle to the point, no defeat is announced.
   virtual void chooseFormationSlot(std::int32_t /*mode*/, std::int32_t /*pass*/) {}
   virtual void updateCameraFade() {}
   virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }
   virtual void updateRegeneration(float /*dt*/) {}
-  virtual void forceKill();
   virtual void turnTowards(const ovn::math::Vector4& point, float factor);
   virtual bool isDefeatAnnounced() const { return false; }
+
+  // ---- Hits and damage (actor_enemy_hit.cpp, actor_enemy_damage.cpp) ----
+  // Bits of HitResult::flags an enemy reads and writes.
+  static constexpr std::uint16_t kResultLanded = 0x1;
+  static constexpr std::uint16_t kResultGuarded = 0x2;   // the struck side guarded the enemy's attack
+  static constexpr std::uint16_t kResultKilled = 0x4;    // this hit defeated the enemy
+  static constexpr std::uint16_t kResultWasDead = 0x8;
+  static constexpr std::uint16_t kResultArmoured = 0x10;  // kind 604 took the hit without staggering
+  static constexpr std::uint16_t kResultNoReaction = 0x1000;  // the reaction's kind is 9
+  static constexpr std::uint16_t kResultModifierA = 0x4000;  // hero attribute answers 1 and 2
+  static constexpr std::uint16_t kResultModifierB = 0x8000;
+  // Bits of the hit's attack flags an enemy reads (kRequestFromBehind it
+  // sets itself).
+  static constexpr std::uint32_t kRequestRaisesCorpse = 0x2;
+  static constexpr std::uint32_t kRequestStaggers = 0x800;
+  static constexpr std::uint32_t kRequestThroughUntouchable = 0x2000;
+  static constexpr std::uint32_t kRequestResidue4 = 0x4000;
+  static constexpr std::uint32_t kRequestResidue3 = 0x8000;
+  static constexpr std::uint32_t kRequestQuiet = 0x20000;
+  static constexpr std::uint32_t kRequestMark19 = 0x80000;
+  static constexpr std::uint32_t kRequestFromBehind = 0x800000;
+  static constexpr std::uint32_t kRequestResidue2 = 0x1000000;
+  static constexpr std::uint32_t kRequestModifierAnswer = 0x10000000;
+  // A hit on the enemy (hit resolution's call): ignored while inactive or
+  // untouchable (unless the hit passes untouchable targets); from behind
+  // marked; the reaction, the hit stop, the hit effect and the hit display.
+  void onDamage(const HitInfo& hit, HitResult& result) override;
+  // The reaction to a hit (the hit with its damage, flags and reaction as
+  // onDamage hands it on): false without a unit, or while a held shot keeps
+  // the enemy from reacting to a reaction that fires one.
+  virtual bool receiveHit(HitInfo& hit, HitResult& result);
+  // The reaction a big enemy takes instead of the hit's: "GeneratorKnockback"
+  // (kind 605, a level of 1 or more, a reaction not of kind 7),
+  // "SoulSwordKnockback" (kind 604, a level above 0), else
+  // "otherMiddleEnemyKnockback".
+  const char* bigEnemyReactionName(std::int32_t level, std::int32_t reactionKind) const;
+  // The damage a hit deals: value (below 0: the hit's), counted this frame
+  // only by how much it exceeds the largest so far, then the attacker's
+  // status's formula when it has one.
+  float modifyDamage(const HitInfo& hit, float value);
+  // 1 when the damage (value below 0: the hit's) defeated the enemy, else
+  // 0. Kind 701 only falls to the player's own hit.
+  virtual std::int32_t applyDamage(const HitInfo& hit, std::uint16_t& result, float value);
+  // Adds damage toward the counter: past counterRatio_ of the maximum hit
+  // points the counter state begins for 5 seconds.
+  void accumulateCounterDamage(float damage);
+  bool isInCounterState() const { return hasUpdateFlag(kUpdateCounterState); }
+  float getCounterDamage() const { return counterDamage_; }
+  float getCounterTimer() const { return counterTimer_; }
+  // One of the enemy's attacks landed (the attack set's report): the hit
+  // stop and, guarded, the repel (state 12) unless the enemy is big.
+  bool onHit(const DamageInfo& damage, HitResult& result) override;
+  // Two attacks clashed: where, the clash's own value (the impact sound
+  // row), the first attacker's hit flags and the first defender's flags.
+  struct AttackClash {
+    ovn::math::Vector4 point;
+    std::uint16_t value = 0;
+    std::uint32_t attackerFlags = 0;
+    std::uint32_t defenderFlags = 0;
+  };
+  virtual bool onAttackClashed(const AttackClash& clash, HitResult& result);
+  // The knock and separation pushes and the motion move of the frame
+  // (the actor's per-frame movement; the execute runs it after the update).
+  void move(float dt) override;
+  virtual void applyMovement(float dt);
+  // Knocks the enemy down and drains its hit points (a battle unit's kill);
+  // retried by the next execute while the down is refused.
+  virtual void forceKill();
+  virtual bool isAttackable() const;
+  virtual bool canBeLockedOn() const { return isAttackable() && !isLockOnBlocked(); }
+  virtual bool isLockOnBlocked() const;
+  // Online, the enemy went down: event packet 5 to every member.
+  virtual void sendNetworkState();
+  static constexpr std::int32_t kDownPacket = 5;
+  // The hero attribute answer the reaction reads (1 for attributes 820 to
+  // 824, 2 for 825 to 829): the heroes sit above the enemies and install
+  // it at start-up (null: 0).
+  using HeroAttributeAnswer = std::int32_t (*)(std::int32_t attribute);
+  static void setHeroAttributeAnswer(HeroAttributeAnswer answer);
+  // Marks of the hit reaction (hitMarks_): a defeated big enemy knocked as a
+  // corpse, and a hit the armour took without a reaction.
+  static constexpr std::uint8_t kHitMarkCorpseKnock = 0x1;
+  static constexpr std::uint8_t kHitMarkArmourHit = 0x2;
+  bool hasHitMark(std::uint8_t bits) const { return (hitMarks_ & bits) != 0; }
+  static constexpr float kCorpseKnockSeconds = 5.0f;
+  float getCorpseKnockTimer() const { return corpseKnockTimer_; }
+  // The shot the enemy holds (a reaction shot; none is held yet).
+  bool holdsShot() const { return hasAttachedShot_; }
+  ovn::math::Vector4& knockDisplacement() { return knockDisplacement_; }
+  ovn::math::Vector4& tiltVector() { return tiltVector_; }
 
   // ---- Post-update, removal and death hooks (actor_enemy_removal.cpp) ----
   // The inherited post-update, then a requested removal: quick (always
@@ -1078,6 +1167,15 @@ protected:
   bool setupMissed_ = false;
   bool noMotionCommands_ = true;
   std::int32_t lastAttackerId_ = 0;
+  // The hit reaction's marks and the corpse knock's time left.
+  std::uint8_t hitMarks_ = 0;
+  float corpseKnockTimer_ = 0.0f;
+  // The held shot (none until the reaction shots come) and the frame's
+  // knock displacement and tilt, which the movement applies and clears.
+  bool hasAttachedShot_ = false;
+  ovn::WeakHandle attachedShot_;
+  ovn::math::Vector4 knockDisplacement_;
+  ovn::math::Vector4 tiltVector_;
   // Name ids of the damage- and move-collision data (0: none named).
   std::uint32_t damageCollisionId_ = 0;
   std::uint32_t moveCollisionId_ = 0;

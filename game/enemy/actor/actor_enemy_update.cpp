@@ -73,6 +73,7 @@ void Actor_EnemyBase::execute(float dt) {
     formationRequest_ = 0;
   }
   update(dt);
+  if (!isUpdateStopped()) move(dt);
 
   const float t = dt * timeScale_;
   if (fadeEnabled_) {
@@ -111,13 +112,6 @@ void Actor_EnemyBase::execute(float dt) {
   // its distance would show between the rule's ticks).
   const ActionPartTask* battle = ActionPartTask::getInstance();
   if (getHpBar() && battle && !battle->isHudShown()) setHpBarVisible(false);
-}
-
-void Actor_EnemyBase::forceKill() {
-  // The damage handling's forced kill comes with it; meanwhile the enemy is
-  // removed as a finished one.
-  clearUpdateFlags(kUpdatePendingKill);
-  requestRemoval(true);
 }
 
 // ---- Animate ----------------------------------------------------------------------------------

@@ -1,0 +1,267 @@
+// An enemy struck by hits: the per-frame damage cap, the boss that falls
+// only to the player, the counter that damage builds up, the forced kill
+// and the player-hit flag around it, and the hit reaction: the big
+// enemies' own knockbacks, the untouchable enemy and the hit stop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/name_id.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/stage/game_task.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/support/loaded_damage_reactions.h"
+
+namespace vask::test::actor_enemy_damage_test {
+
+using ovn::math::Vector4;
+
+class HitEnemy final : public Actor_EnemyBase {
+public:
+  HitEnemy(ovn::TaskBase* parent, std::int32_t kind, float hp) : Actor_EnemyBase(parent, "ENEMY") {
+    setCharaKind(kind);
+    setUpStatus(hp, 0);
+    setActive(true);
+  }
+  void setCounter(float ratio, float window) {
+    counterRatio_ = ratio;
+    counterWindow_ = window;
+  }
+  // Whether the battle scene counted the drain as the player's hit.
+  void onDeath(std::uint32_t damageFlags) override {
+    const ActionPartTask* battle = ActionPartTask::getInstance();
+    armedAtDeath.push_back(battle && battle->isDeadCameraArmed());
+    Actor_EnemyBase::onDeath(damageFlags);
+  }
+  std::vector<bool> armedAtDeath;
+};
+
+class EnemyDamageTest : public EnemyManagerFixture {
+protected:
+  HitEnemy* make(std::int32_t kind, float hp) { return new ("HitEnemy") HitEnemy(root_, kind, hp); }
+  static HitInfo hitOf(float damage, ActorBase* attacker = nullptr) {
+    HitInfo hit;
+    hit.attacker = attacker;
+    hit.hitFloat4 = damage;
+    return hit;
+  }
+};
+
+TEST_F(EnemyDamageTest, HitsOfOneFrameCountAsTheStrongestOfThem) {
+  HitEnemy* enemy = make(501, 100.0f);
+  std::uint16_t result = 0;
+  const float dealt[] = {enemy->modifyDamage(hitOf(10.0f), -1.0f), enemy->modifyDamage(hitOf(25.0f), -1.0f),
+                         enemy->modifyDamage(hitOf(20.0f), -1.0f)};
+  EXPECT_FLOAT_EQ(dealt[0], 10.0f);
+  EXPECT_FLOAT_EQ(dealt[1], 15.0f);
+  EXPECT_FLOAT_EQ(dealt[2], 0.0f);
+  // The next frame starts over; a given value replaces the hit's.
+  enemy->updateBody(0.0f);
+  EXPECT_FLOAT_EQ(enemy->modifyDamage(hitOf(10.0f), 4.0f), 4.0f);
+  enemy->updateBody(0.0f);
+  EXPECT_EQ(enemy->applyDamage(hitOf(30.0f), result, -1.0f), 0);
+  EXPECT_EQ(enemy->applyDamage(hitOf(40.0f), result, -1.0f), 0);
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 60.0f);
+}
+
+TEST_F(EnemyDamageTest, TheBossFallsOnlyToThePlayersOwnHit) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  test::RecordingActor* player = makeReady(ActorBase::kCategoryHero, "PLAYER");
+  test::RecordingActor* other = makeReady(ActorBase::kCategoryHero, "OTHER");
+  player->markAsPlayer();
+  other->markAsPlayer();  // a player's character, but not the local player
+  game->setPlayer(player);
+  HitEnemy* boss = make(701, 50.0f);
+  std::uint16_t result = 0;
+  EXPECT_EQ(boss->applyDamage(hitOf(80.0f, other), result, -1.0f), 0);
+  EXPECT_FLOAT_EQ(boss->getEnemyStatus().getHp(), 50.0f);
+  boss->updateBody(0.0f);
+  EXPECT_EQ(boss->applyDamage(hitOf(30.0f), result, -1.0f), 0);  // not lethal: taken
+  EXPECT_FLOAT_EQ(boss->getEnemyStatus().getHp(), 20.0f);
+  boss->updateBody(0.0f);
+  EXPECT_EQ(boss->applyDamage(hitOf(80.0f, player), result, -1.0f), 1);
+  EXPECT_TRUE(boss->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_FLOAT_EQ(boss->getEnemyStatus().getHp(), 0.0f);
+  game->setPlayer(nullptr);
+}
+
+TEST_F(EnemyDamageTest, DamagePastTheCounterRatioStartsTheCounterStateForFiveSeconds) {
+  HitEnemy* enemy = make(603, 1000.0f);
+  enemy->setCounter(0.2f, 10.0f);
+  enemy->accumulateCounterDamage(150.0f);
+  enemy->accumulateCounterDamage(50.0f);
+  EXPECT_FALSE(enemy->isInCounterState());  // 200 is not above a fifth of 1000
+  enemy->accumulateCounterDamage(0.5f);
+  ASSERT_TRUE(enemy->isInCounterState());
+  EXPECT_FLOAT_EQ(enemy->getCounterTimer(), 5.0f);
+  enemy->accumulateCounterDamage(300.0f);  // nothing counts while it runs
+  EXPECT_FLOAT_EQ(enemy->getCounterDamage(), 200.5f);
+  enemy->updateBody(4.9f);
+  EXPECT_TRUE(enemy->isInCounterState());
+  enemy->updateBody(0.2f);
+  EXPECT_FALSE(enemy->isInCounterState());
+  EXPECT_FLOAT_EQ(enemy->getCounterDamage(), 0.0f);
+
+  // Without a ratio, or under a timed modifier, damage builds nothing.
+  HitEnemy* none = make(603, 1000.0f);
+  none->setCounter(-1.0f, 10.0f);
+  none->accumulateCounterDamage(900.0f);
+  EXPECT_FALSE(none->isInCounterState());
+  HitEnemy* held = make(603, 1000.0f);
+  held->setCounter(0.2f, 10.0f);
+  held->setStatusModifierActive(3, true);
+  held->accumulateCounterDamage(900.0f);
+  EXPECT_FLOAT_EQ(held->getCounterDamage(), 0.0f);
+}
+
+TEST_F(EnemyDamageTest, AForcedKillIsNoPlayersHitAndLeavesThePlayerHitFlagAsItWas) {
+  ActionPartTask* battle = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  ASSERT_NE(battle, nullptr);
+  for (const bool armed : {true, false}) {
+    HitEnemy* enemy = make(501, 40.0f);
+    battle->setDeadCameraArmed(armed);
+    enemy->forceKill();
+    EXPECT_TRUE(enemy->getEnemyStatus().getFlags() & CharaStatus::kDead) << armed;
+    EXPECT_EQ(enemy->armedAtDeath, (std::vector<bool>{false})) << armed;
+    EXPECT_EQ(battle->isDeadCameraArmed(), armed);
+    EXPECT_FALSE(enemy->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
+  }
+
+  // Asked while spawning, the kill waits and then removes the drained enemy.
+  HitEnemy* spawning = make(501, 40.0f);
+  spawning->setActionMode(kEnemyClassSpawning);
+  spawning->forceKill();
+  EXPECT_FLOAT_EQ(spawning->getEnemyStatus().getHp(), 40.0f);
+  EXPECT_TRUE(spawning->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill | Actor_EnemyBase::kUpdateKillAfterDown));
+  spawning->setActionMode(kEnemyClassStanding);
+  spawning->forceKill();
+  EXPECT_FLOAT_EQ(spawning->getEnemyStatus().getHp(), 0.0f);
+  EXPECT_TRUE(spawning->isInstantRemoval());
+  EXPECT_FALSE(spawning->hasUpdateFlag(Actor_EnemyBase::kUpdateKillAfterDown));
+}
+
+TEST_F(EnemyDamageTest, AnEnemyWithoutABattleSceneKeepsItsForcedKillPending) {
+  HitEnemy* enemy = make(501, 40.0f);
+  enemy->forceKill();
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 40.0f);
+  EXPECT_TRUE(enemy->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
+}
+
+class EnemyReactionTest : public EnemyDamageTest {
+protected:
+  void SetUp() override {
+    EnemyDamageTest::SetUp();
+    // Kind codes 1, 12, 5, 14 and 17 are the reaction kinds 1, 5, 3, 4 and 7.
+    reactions_ = std::make_unique<LoadedDamageReactions>(std::vector<ovn::test::DbRecord>{
+        ovn::test::damageReactionRow("hitA", 1), ovn::test::damageReactionRow("twister", 17),
+        ovn::test::damageReactionRow("otherMiddleEnemyKnockback", 12),
+        ovn::test::damageReactionRow("SoulSwordKnockback", 5), ovn::test::damageReactionRow("GeneratorKnockback", 14)});
+  }
+  void TearDown() override {
+    for (HitEnemy* enemy : inUnit_) enemy->setUnit(nullptr);
+    reactions_.reset();
+    EnemyDamageTest::TearDown();
+  }
+  HitEnemy* makeInUnit(std::int32_t kind, float hp) {
+    HitEnemy* enemy = make(kind, hp);
+    enemy->setUnit(&unit_);
+    inUnit_.push_back(enemy);
+    return enemy;
+  }
+  static HitInfo reactionHit(const char* reaction, std::uint8_t level, float damage) {
+    HitInfo hit;
+    hit.reactionId = hit.altReactionId = ovn::crc32String(reaction);
+    hit.hitByte3 = level;
+    hit.hitFloat4 = damage;
+    return hit;
+  }
+
+  std::unique_ptr<LoadedDamageReactions> reactions_;
+  EnemyUnitBase unit_{1};
+  std::vector<HitEnemy*> inUnit_;
+};
+
+TEST_F(EnemyReactionTest, BigEnemiesTakeTheirOwnKnockbacks) {
+  const struct {
+    std::int32_t kind;
+    const char* reaction;
+    std::uint8_t level;
+    std::int32_t expectedKind;
+  } cases[] = {
+      {501, "hitA", 3, 1},      // not big: the hit's own reaction
+      {603, "hitA", 0, 5},      // level 0: "otherMiddleEnemyKnockback" for every big kind
+      {604, "hitA", 0, 5},
+      {605, "hitA", 0, 5},
+      {604, "hitA", 1, 3},      // "SoulSwordKnockback"
+      {605, "hitA", 1, 4},      // "GeneratorKnockback"
+      {605, "twister", 2, 5},   // a reaction of kind 7 is no generator knockback
+      {701, "hitA", 4, 5},
+  };
+  for (const auto& c : cases) {
+    HitEnemy* enemy = makeInUnit(c.kind, 100.0f);
+    HitResult result;
+    enemy->onDamage(reactionHit(c.reaction, c.level, 10.0f), result);
+    EXPECT_EQ(enemy->getDamageKind(), c.expectedKind) << c.kind << " " << c.reaction << " " << int(c.level);
+    EXPECT_TRUE(result.flags & Actor_EnemyBase::kResultLanded) << c.kind;
+    EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 90.0f) << c.kind;
+  }
+}
+
+TEST_F(EnemyReactionTest, AnUntouchableEnemyTakesOnlyHitsThatPassUntouchableTargets) {
+  HitEnemy* enemy = makeInUnit(501, 100.0f);
+  enemy->addActorFlags(Actor_EnemyBase::kUntouchable);
+  HitResult result;
+  enemy->onDamage(reactionHit("hitA", 1, 10.0f), result);
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 100.0f);
+  EXPECT_EQ(result.flags, 0);
+  HitInfo through = reactionHit("hitA", 1, 10.0f);
+  through.attackFlags = Actor_EnemyBase::kRequestThroughUntouchable;
+  enemy->onDamage(through, result);
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 90.0f);
+
+  // An inactive enemy takes nothing either; one without a unit no reaction.
+  HitEnemy* inactive = makeInUnit(501, 100.0f);
+  inactive->setActive(false);
+  inactive->onDamage(reactionHit("hitA", 1, 10.0f), result);
+  EXPECT_FLOAT_EQ(inactive->getEnemyStatus().getHp(), 100.0f);
+  HitEnemy* loose = make(501, 100.0f);
+  HitResult looseResult;
+  loose->onDamage(reactionHit("hitA", 1, 10.0f), looseResult);
+  EXPECT_FALSE(looseResult.flags & Actor_EnemyBase::kResultLanded);
+  EXPECT_FLOAT_EQ(loose->getEnemyStatus().getHp(), 100.0f);
+}
+
+TEST_F(EnemyReactionTest, AHitWithoutHitStopLeavesTheHitStopAlone) {
+  HitEnemy* enemy = makeInUnit(501, 100.0f);
+  enemy->startHitStop(0.3f);
+  HitResult result;
+  enemy->onDamage(reactionHit("hitA", 1, 10.0f), result);
+  EXPECT_FLOAT_EQ(enemy->getHitStopTime(), 0.3f);
+  HitInfo stopping = reactionHit("hitA", 1, 10.0f);
+  stopping.hitFloat3 = 0.12f;
+  enemy->updateBody(0.0f);
+  enemy->onDamage(stopping, result);
+  EXPECT_FLOAT_EQ(enemy->getHitStopTime(), 0.12f);
+}
+
+TEST_F(EnemyReactionTest, TheKillingHitIsReportedOnceAndAQuietOneDefeatsQuietly) {
+  HitEnemy* enemy = makeInUnit(501, 10.0f);
+  HitInfo hit = reactionHit("hitA", 1, 15.0f);
+  hit.attackFlags = Actor_EnemyBase::kRequestQuiet;
+  HitResult result;
+  enemy->onDamage(hit, result);
+  EXPECT_TRUE(result.flags & Actor_EnemyBase::kResultKilled);
+  EXPECT_TRUE(enemy->hasLifeFlag(Actor_EnemyBase::kLifeQuietDefeat));
+  enemy->updateBody(0.0f);
+  HitResult again;
+  enemy->onDamage(reactionHit("hitA", 1, 15.0f), again);
+  EXPECT_FALSE(again.flags & Actor_EnemyBase::kResultKilled);
+  EXPECT_TRUE(again.flags & Actor_EnemyBase::kResultWasDead);
+}
+
+}  // namespace vask::test::actor_enemy_damage_test
