@@ -237,6 +237,24 @@ TEST_F(EnemyUnitBaseTest, AMemberOfATypeOneUnitHasTheUnitSpawnEveryMember) {
   EXPECT_NEAR(second->getPosition().x - first->getPosition().x, 1.0f, 1e-4f);
 }
 
+TEST_F(EnemyUnitBaseTest, ASingleRespawnTypeOneUnitSpawnsEachMemberOnceWithoutAskingItselfAgain) {
+  // The unit spawns its members through their own spawn inside the unit,
+  // which for a type-1 unit would hand the spawn back to the unit.
+  EnemyUnitBase* made = unit();
+  made->setUnitType(1);
+  made->addStatusBits(EnemyUnitBase::kStatusSingleRespawn);
+  made->setSpawnPoint({5.0f, 0.0f, 5.0f, 1.0f}, {});
+  MemberEnemy* first = member(*made);
+  MemberEnemy* second = member(*made);
+  made->setMemberCountWanted(2);
+  made->setSpawnCount(2);
+  first->spawnInUnit(0.0f);
+  EXPECT_TRUE(first->isActorActive());
+  EXPECT_TRUE(second->isActorActive());
+  EXPECT_FALSE(made->isSpawningMembers());
+  EXPECT_EQ(made->getLeader(), first);
+}
+
 TEST_F(EnemyUnitBaseTest, AnEmptyUnitMarkedForReleaseIsPausedAndRemovedInItsOwnStep) {
   EnemyUnitBase* kept = unit();
   EnemyUnitBase* made = unit();
