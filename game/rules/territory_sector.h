@@ -63,6 +63,9 @@ struct TerritorySector : TaggedNew {
   std::uint8_t marked = 0;
   std::uint8_t overrides[2] = {};
   std::uint8_t spawnFlag = 0;
+  // The members the sector's unit is brought back to when the stage rules
+  // refill the sector (EnemyManager::refillBattleUnits).
+  std::int32_t memberTarget = 0;
   const TerritoryRecord* record = nullptr;
 };
 

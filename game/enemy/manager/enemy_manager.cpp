@@ -134,13 +134,6 @@ std::int32_t EnemyManager::pickReserveUnit(std::int32_t area, std::uint32_t mask
   return -1;
 }
 
-EnemyUnitBase* EnemyManager::findUnit(std::int32_t area, std::int32_t unitId) const {
-  for (const auto& unit : battleUnits_) {
-    if (unit->getAreaId() == area && unit->getUnitId() == unitId) return unit;
-  }
-  return nullptr;
-}
-
 bool EnemyManager::hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const {
   for (const auto& unit : battleUnits_) {
     if (unit->getAreaId() != area || !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) continue;
@@ -210,6 +203,9 @@ EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Enemy
   ActorMajor::setTuningSource(&majorActorTuning);
   // Reserved so that a stage does not grow them in play.
   battleUnits_.reserve(256);
+  unitRecords_.setGrowth(2.0f);
+  unitRecords_.reserve(512);
+  unitHolders_.setGrowth(2.0f);
   delayedSpawns_.setGrowth(2.0f);
   quadTree_.reset(new (std::nothrow) EnemyQuadTree);
   if (quadTree_) quadTree_->setDepth(static_cast<std::uint32_t>(unitParam_.quadTreeDepth()));
@@ -320,6 +316,7 @@ void EnemyManager::onMessage(const message::messageData& message) {
 }
 
 EnemyManager::~EnemyManager() {
+  releaseAllBattleUnits();
   clearMotionCommandSets();
   clearCollisionData();
   // The sources read the instance: a manager destroyed first leaves them
@@ -690,25 +687,6 @@ void EnemyManager::culling() {
   }
 }
 
-EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t, std::int32_t level) {
-  auto* unit = new ("EnemyUnitBase") EnemyUnitBase(level, this);
-  unit->setAreaId(area);
-  battleUnits_.push_back(unit);
-  return unit;
-}
-
-void EnemyManager::removeBattleUnit(EnemyUnitBase* unit) {
-  for (auto it = battleUnits_.begin(); it != battleUnits_.end(); ++it) {
-    if (*it == unit) {
-      battleUnits_.erase(it);
-      // The unit may be running its own step: the tree deletes it later.
-      unit->releaseMembers();
-      unit->kill();
-      return;
-    }
-  }
-}
-
 void EnemyManager::addHeroActor(ActorBase* hero) {
   if (hero) heroActors_.push_back(hero);
 }
@@ -735,10 +713,6 @@ bool EnemyManager::poolHero(ActorBase* hero) {
   }
   heroPool_.push_back(hero);
   return true;
-}
-
-EnemyUnitBase* EnemyManager::getBattleUnit(std::int32_t index) const {
-  return index >= 0 && index < getBattleUnitCount() ? battleUnits_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 void EnemyManager::forEachLockOnMember(std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) const {

@@ -161,15 +161,65 @@ public:
   static const EnemySide& actorSide();
 
   // ---- Battle units ----
-  // A new unit of area (its level given), a child task of the manager,
-  // appended to the list of battle units. The unit kinds come with the
-  // battle units: every unit is of the base kind, whatever its equipment
-  // kind.
+  // Every unit is owned through one shared holder (EnemyUnitSp) whose
+  // block's deleter is deleteUnitTask; the unit keeps a weak handle to the
+  // block. Each unit also has a saved record (UnitRecord) by (area, unit
+  // id): a unit re-created for a sector loaded again resumes from it.
+  using EnemyUnitSp = ovn::SharedRef;
+  struct UnitRecord {
+    std::int32_t area = 0;
+    std::int32_t unit = 0;
+    std::int32_t liveMembers = 0;  // living members plus members still queued
+    std::int32_t respawns = 0;
+    std::uint64_t optionBits = 0;
+  };
+  // A new unit of area for the minion type equipKind (its level given), a
+  // child task of the manager, listed with its holder: type 7 a float unit,
+  // 8, 10, 11 and 12 a mid-boss unit, the other types of 1 to 12 a normal
+  // unit. Null, creating nothing, for a type outside 1 to 12.
   EnemyUnitBase* createBattleUnit(std::int32_t area, std::int32_t equipKind, std::int32_t level);
-  // Removes unit from the list (the others keep their order); its members
-  // leave it and its task is killed (the tree deletes it; the unit may be
-  // the caller). A null or unknown unit is ignored.
+  // Removes unit from the list (the others keep their order) and releases
+  // its holder, whose deleter kills the unit's task (the tree deletes it;
+  // the unit may be the caller). A unit that is not listed still has its
+  // holder released when one matches; a null unit is ignored.
   void removeBattleUnit(EnemyUnitBase* unit);
+  // Releases every holder in list order with the deleter held back (the
+  // tasks go with their parent), then empties the list of units.
+  void releaseAllBattleUnits();
+  // The deleter of every holder's block: while the manager exists and does
+  // not release all units, the unit's members leave it and its task is
+  // killed; otherwise nothing.
+  static void deleteUnitTask(EnemyUnitBase* unit);
+  // A unit being destroyed leaves the list and its holder goes without the
+  // deleter (called from the unit's destructor).
+  void forgetBattleUnit(EnemyUnitBase* unit);
+  std::int32_t getUnitHolderCount() const { return static_cast<std::int32_t>(unitHolders_.count()); }
+  bool isReleasingUnits() const { return releasingUnits_ != 0; }
+  // The first listed unit of area with that id; null when none.
+  EnemyUnitBase* findBattleUnit(std::int32_t area, std::int32_t unitId) const;
+  // The first listed unit with that name id; null when none.
+  EnemyUnitBase* findBattleUnitByName(std::uint32_t nameId) const;
+  // Every unit's task has answered its ready step.
+  bool areBattleUnitsReady() const;
+  // A unit of area whose camp differs from camp has members and its task
+  // is not suspended.
+  bool hasEnemyCampUnit(std::int32_t area, std::int32_t camp) const;
+  // A new unit takes its saved record when one of its (area, unit id)
+  // exists (respawns and option bits; with option bit 6 its member count
+  // from the living members), else a new record of it; the unit keeps the
+  // record's index.
+  void registerUnitRecord(EnemyUnitBase* unit);
+  // The records of the units of area (of every unit with all) take the
+  // units' living and queued members, respawns and option bits.
+  void saveUnitRecords(std::int32_t area, bool all);
+  std::int32_t getUnitRecordCount() const { return static_cast<std::int32_t>(unitRecords_.count()); }
+  // Null outside 0 to count - 1, and for a unit without a record.
+  const UnitRecord* getUnitRecord(std::int32_t index) const;
+  const UnitRecord* getUnitRecord(const EnemyUnitBase& unit) const {
+    return getUnitRecord(unit.getUnitRecordIndex());
+  }
+  // The unit's members that are not defeated.
+  static std::int32_t countLiveMembers(const EnemyUnitBase& unit);
   std::int32_t getBattleUnitCount() const { return static_cast<std::int32_t>(battleUnits_.size()); }
   // Null outside 0 to count - 1.
   EnemyUnitBase* getBattleUnit(std::int32_t index) const;
@@ -332,6 +382,50 @@ public:
                          std::int32_t count, std::int32_t level, std::int32_t point, std::int32_t side,
                          bool mustPlace);
   std::int32_t getSpawnRequestCount() const { return static_cast<std::int32_t>(spawnRequests_.size()); }
+  // The allowed byte of every request of area whose mask meets mask (every
+  // one with a negative mask).
+  void allowSpawnRequests(std::int32_t area, std::int32_t mask, bool allowed);
+  // Both bytes of every request of the unit's area and unit id.
+  void armUnitRequests(const EnemyUnitBase& unit, bool value);
+  // Every request of area (of the unit of area) goes, the others keeping
+  // their order.
+  void dropAreaRequests(std::int32_t area);
+  void dropUnitRequests(std::int32_t area, std::int32_t unit);
+  // The members still to place of area's requests of unit (of every unit
+  // when unit is negative).
+  std::int32_t countPendingMembers(std::int32_t area, std::int32_t unit) const;
+  // The area loader's flush: when requests are queued, the processing runs
+  // now over all areas with the place flag.
+  void flushSpawnRequests(bool placing);
+  // True without a territory manager. False while it is not ready, while a
+  // hero actor has not finished its set-up, or while a request of area
+  // with members to place is armed and allowed; otherwise every unit of
+  // area is made active and the answer is true.
+  bool isAreaSettled(std::int32_t area);
+  // The stage rules bring the sector units of area to their sectors'
+  // member targets: a wiped-out unit is called back, a unit whose target
+  // is 0 loses its members, and an empty one with a target queues the
+  // members it lacks (counting the queued and listed ones) and is woken;
+  // then every request of area is armed.
+  void refillBattleUnits(std::int32_t area);
+  // Every unit of area that is no sector unit and has no single respawn
+  // queues the members it lacks of its member count, where its main area's
+  // owner lets it refill; where not (offline), its members are taken away.
+  void refillBattleUnitsByRule(std::int32_t area);
+  // The player enters mask's sub areas of area: each sub area without a
+  // timer gets one (engageInterval seconds) and its units are engaged again
+  // and re-decided (resetBattleUnit); one with a timer only with restart,
+  // its timer's time kept. Then the active units of area that fight target
+  // take a new reference to it.
+  void startEngageTimers(std::int32_t area, std::uint32_t mask, ActorBase* target, bool restart);
+  // The player leaves: the timers of mask's sub areas of area go, and
+  // their units lose their engaged mark; a hold unit outside its spawn
+  // wait holds.
+  void stopEngageTimers(std::int32_t area, std::uint32_t mask);
+  // The side value handed to the members a unit's requests place: the
+  // battle scene's team for an ally unit (option bit 7), else the other
+  // team; 1 without a battle scene.
+  static std::int32_t unitSideValue(const EnemyUnitBase& unit);
   // Null outside 0 to count - 1.
   SpawnRequest* getSpawnRequest(std::int32_t index);
   // At most kSpawnsPerRun members of armed, allowed requests whose units
@@ -665,8 +759,6 @@ public:
   // drawn at random (-1 when none).
   std::int32_t countReserveUnits(std::int32_t area, std::uint32_t mask) const;
   std::int32_t pickReserveUnit(std::int32_t area, std::uint32_t mask) const;
-  // The battle unit of area with that id; null when none.
-  EnemyUnitBase* findUnit(std::int32_t area, std::int32_t unitId) const;
   // A unit of area that is active and has members stands against camp:
   // the camp of a unit is its first living member's.
   bool hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const;
@@ -705,6 +797,8 @@ private:
   void runDelayedSpawns(float dt, bool frozenOnly);
   // Told its area and unit; a reused enemy also its level (its motion
   // commands reloaded for a new one) and placement, listed and prepared.
+  // The positive member counts of the requests of (area, unit).
+  std::int32_t countQueuedMembers(std::int32_t area, std::int32_t unit) const;
   void placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, std::int32_t unit, std::int32_t level,
                          const SpawnPlacement& placement);
   void runEngageTimers(float dt);
@@ -729,6 +823,11 @@ private:
   std::vector<std::unique_ptr<CollisionData>> collisionData_;
   // Child tasks of the manager: the tree owns them.
   std::vector<EnemyUnitBase*> battleUnits_;
+  ovn::SimpleVector<UnitRecord> unitRecords_;
+  ovn::SimpleVector<EnemyUnitSp*> unitHolders_;
+  std::uint8_t releasingUnits_ = 0;
+  // The unit whose destructor drops its holder: the deleter leaves it be.
+  const EnemyUnitBase* forgottenUnit_ = nullptr;
   std::vector<std::unique_ptr<TowerAiControl>> towerAis_;
   ovn::SimpleVector<EffectEntry> effectLists_[kEnemyEffectKinds];
   NearestEnemyReport nearestEnemy_;

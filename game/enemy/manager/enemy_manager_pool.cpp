@@ -339,7 +339,7 @@ Actor_EnemyBase* EnemyManager::spawnBossEnemy(std::int32_t area, std::int32_t un
 // ---- What an enemy's spawn and defeat ask ----
 
 bool EnemyManager::isUnitWaitingToAppear(std::int32_t area, std::int32_t unit) const {
-  const EnemyUnitBase* found = findUnit(area, unit);
+  const EnemyUnitBase* found = findBattleUnit(area, unit);
   return found && !found->hasOptionBit(7) && found->hasOptionBit(6) &&
          (!found->hasOptionBit(4) || found->hasOptionBit(5));
 }
@@ -359,7 +359,7 @@ float EnemyManager::getRespawnDelay(std::int32_t area) const {
 }
 
 bool EnemyManager::canUnitAccept(std::int32_t area, std::int32_t unit, const ActorBase* actor) const {
-  const EnemyUnitBase* found = findUnit(area, unit);
+  const EnemyUnitBase* found = findBattleUnit(area, unit);
   return found && found->canAccept(actor);
 }
 
@@ -370,7 +370,7 @@ void EnemyManager::armSpawnRequests(std::int32_t area, std::int32_t mask, bool a
     if (mask >= 0 && (request.subAreaMask & static_cast<std::uint32_t>(mask)) == 0) continue;
     request.armed = armed ? 1 : 0;
     if (!armed) continue;
-    EnemyUnitBase* unit = findUnit(request.area, request.unit);
+    EnemyUnitBase* unit = findBattleUnit(request.area, request.unit);
     if (unit && unit->getUnitMode() != kUnitModeSpawnWait && !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) {
       unit->addStatusBits(EnemyUnitBase::kStatusActive);
       unit->fireEvent(kUnitEventRespawn);
@@ -492,7 +492,7 @@ void EnemyManager::processSpawnRequests(bool placing) {
       ++index;
       continue;
     }
-    EnemyUnitBase* unit = findUnit(request.area, request.unit);
+    EnemyUnitBase* unit = findBattleUnit(request.area, request.unit);
     if (!unit || (isGadgetBound(*unit) && !unit->getSector())) {
       ++index;
       continue;

@@ -45,7 +45,12 @@ EnemyUnitBase::EnemyUnitBase(std::int32_t level, ovn::TaskBase* parent)
   if (const EnemyManager* enemies = EnemyManager::getInstance()) memberLimit_ = enemies->getUnitParam().getInt(32);
 }
 
-EnemyUnitBase::~EnemyUnitBase() { releaseMembers(); }
+EnemyUnitBase::~EnemyUnitBase() {
+  releaseMembers();
+  // A unit that goes without the manager's removal (its task killed
+  // directly) leaves the manager's lists, so no holder outlives it.
+  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->forgetBattleUnit(this);
+}
 
 bool EnemyUnitBase::query() {
   if (!setUp_) {

@@ -312,6 +312,15 @@ public:
   // How the kind moves: 0 on the ground, 1 floating, 2 a mid-boss; -1 for
   // the base kind.
   std::int32_t getMoveType() const { return moveType_; }
+  // The enemy manager's holder of this unit (a weak handle to its block):
+  // the manager finds the unit's holder by it. Released on destruction.
+  ovn::WeakHandle& getSelfHandle() { return selfHandle_; }
+  const ovn::WeakHandle& getSelfHandle() const { return selfHandle_; }
+  // The index of the unit's saved record in the enemy manager's records
+  // (-1 none): an index, not a pointer, so the record stays the unit's
+  // when the record list grows.
+  std::int32_t getUnitRecordIndex() const { return unitRecordIndex_; }
+  void setUnitRecordIndex(std::int32_t index) { unitRecordIndex_ = index; }
   // A suspended unit (outside the player's area: the task's own suspend)
   // stands still with its members; the culling pass switches it.
 
@@ -402,7 +411,7 @@ public:
   // of the first entry with the name's id; null when none has it.
   void addNamedParam(const char* name, float value);
   const float* findNamedParam(const char* name) const;
-  // The unit's id in its area (EnemyManager::findUnit).
+  // The unit's id in its area (EnemyManager::findBattleUnit).
   std::int32_t getUnitId() const { return unitId_; }
   void setUnitId(std::int32_t id) { unitId_ = id; }
   // Invasion units hold a territory record with its id.
@@ -499,7 +508,13 @@ public:
   // The member at index while it lives; null outside 0 to count - 1.
   ActorBase* getMember(std::int32_t index) const;
 
+protected:
+  // The kinds set how they move as they are made.
+  void setMoveType(std::int32_t type) { moveType_ = type; }
+
 private:
+  ovn::WeakHandle selfHandle_;
+  std::int32_t unitRecordIndex_ = -1;
   std::int32_t areaId_ = 0;
   std::int32_t level_ = 0;
   std::uint32_t placementNameId_ = 0;

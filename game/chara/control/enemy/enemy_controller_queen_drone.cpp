@@ -336,7 +336,7 @@ void EnemyControllerQueenDrone::release(std::int32_t pickedUnit) {
     return;
   }
   EnemyManager* enemies = EnemyManager::getInstance();
-  EnemyUnitBase* unit = enemies ? enemies->findUnit(own->getAreaId(), pickedUnit) : nullptr;
+  EnemyUnitBase* unit = enemies ? enemies->findBattleUnit(own->getAreaId(), pickedUnit) : nullptr;
   if (!unit) return;
   unit->setBehaviourBit(EnemyUnitBase::kBehaviourCalled);
   if (enemies->isSubAreaEngaged(unit->getAreaId(), unit->getSubAreaMask())) {

@@ -85,7 +85,7 @@ protected:
   }
   // A battle unit of area 1 whose members the lock-on may take.
   EnemyUnitBase* unit(const std::vector<ActorBase*>& members) {
-    EnemyUnitBase* made = enemies_->createBattleUnit(1, 0, 0);
+    EnemyUnitBase* made = enemies_->createBattleUnit(1, 1, 0);
     made->setAreaId(1);
     made->setOptionBits(EnemyUnitBase::kOptionLockOnA);
     for (ActorBase* member : members) made->addMember(member);

@@ -97,7 +97,7 @@ protected:
     return new ("LifeEnemy") LifeEnemy(manager_->container(0), kind, level);
   }
   EnemyUnitBase* unit(std::int32_t area, std::int32_t id) {
-    EnemyUnitBase* made = manager->createBattleUnit(area, 501, 1);
+    EnemyUnitBase* made = manager->createBattleUnit(area, 1, 1);
     made->setUnitId(id);
     return made;
   }
@@ -419,7 +419,7 @@ TEST_F(EnemyLifeTest, TerritoryRulesSendAMemberBackByItsCampItsUnitAndTheAreasOw
     SCOPED_TRACE(std::string(c.area) + " " + std::to_string(c.camp) + " " + std::to_string(c.options));
     LifeEnemy* made = member(501, c.options, c.camp);
     made->setArea(static_cast<std::int32_t>(ovn::crc32String(c.area)), 1);
-    manager->findUnit(1, made->getUnitNumber())->setAreaId(made->getAreaId());
+    manager->findBattleUnit(1, made->getUnitNumber())->setAreaId(made->getAreaId());
     made->prepareSpawn(true, true);
     EXPECT_EQ(made->getUnit() == nullptr, c.refused);
   }

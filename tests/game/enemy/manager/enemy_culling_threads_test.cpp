@@ -62,7 +62,7 @@ TEST_F(EnemyCullingThreadsTest, MembersAreCulledAndWokenWhileTheTreeDrawsOnTheDi
   player->setActive(true);
   player->setArea(1, 0x1);
   game->setPlayer(player);
-  EnemyUnitBase* unit = manager->createBattleUnit(2, 501, 1);
+  EnemyUnitBase* unit = manager->createBattleUnit(2, 1, 1);
   DrawnActor* members[6] = {};
   for (auto*& member : members) {
     member = new ("DrawnActor") DrawnActor(root, ActorBase::kCategoryEnemy);

@@ -53,7 +53,7 @@ protected:
     return enemy;
   }
   EnemyUnitBase* unit(std::int32_t area, std::uint32_t mask, std::uint32_t status = EnemyUnitBase::kStatusActive) {
-    EnemyUnitBase* made = manager->createBattleUnit(area, 501, 1);
+    EnemyUnitBase* made = manager->createBattleUnit(area, 1, 1);
     made->setSubAreaMask(mask);
     made->clearStatusBits(~0u);
     made->addStatusBits(status);

@@ -60,7 +60,7 @@ protected:
     return hero;
   }
   EnemyUnitBase* unit(std::int32_t area, std::int32_t kind, const char* name = "") {
-    EnemyUnitBase* made = manager->createBattleUnit(area, kind, 1);
+    EnemyUnitBase* made = manager->createBattleUnit(area, 1, 1);
     made->setUnitKind(kind);
     made->setSubAreaMask(0x1);
     made->setName(name);

@@ -75,7 +75,7 @@ TEST_F(EnemyManagerTest, LockOnMembersComeFromActiveUnitsOfTheAreaWithTheirOptio
       {7, true, 0x10},                           // no lock-on bit
   };
   for (std::int32_t i = 0; i < 4; ++i) {
-    EnemyUnitBase* unit = manager->createBattleUnit(units[i].area, 501, 1);
+    EnemyUnitBase* unit = manager->createBattleUnit(units[i].area, 1, 1);
     ASSERT_NE(unit, nullptr);
     unit->setOptionBits(units[i].options);
     unit->addMember(members[i]);
@@ -152,7 +152,7 @@ TEST_F(EnemyManagerTest, TheCollectionsTakeThePlayersAreaItsOpponentsAndTheLockO
                {7, 2, 0x10},                            {7, 5, EnemyUnitBase::kOptionLockOnB}};
   std::vector<ActorBase*> expected;
   for (const auto& u : units) {
-    EnemyUnitBase* unit = manager->createBattleUnit(u.area, 501, 1);
+    EnemyUnitBase* unit = manager->createBattleUnit(u.area, 1, 1);
     unit->setUnitKind(u.kind);
     unit->setOptionBits(u.options);
     test::RecordingActor* member = makeReady(ActorBase::kCategoryEnemy, "M");

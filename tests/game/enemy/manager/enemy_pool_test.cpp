@@ -32,7 +32,7 @@ protected:
     return enemy;
   }
   EnemyUnitBase* unit(std::int32_t area, std::int32_t id) {
-    EnemyUnitBase* made = manager->createBattleUnit(area, 501, 1);
+    EnemyUnitBase* made = manager->createBattleUnit(area, 1, 1);
     made->setUnitId(id);
     return made;
   }

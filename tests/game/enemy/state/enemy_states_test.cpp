@@ -71,7 +71,7 @@ protected:
   }
   // A unit of the enemy manager with the enemy as its member.
   EnemyUnitBase* join(StateEnemy* enemy, std::uint32_t status, std::uint64_t options = 0) {
-    EnemyUnitBase* unit = manager->createBattleUnit(1, 501, 1);
+    EnemyUnitBase* unit = manager->createBattleUnit(1, 1, 1);
     unit->addStatusBits(status);
     unit->setOptionBits(options);
     unit->addMember(enemy);

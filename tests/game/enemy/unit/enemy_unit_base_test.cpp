@@ -39,7 +39,7 @@ public:
 class EnemyUnitBaseTest : public EnemyManagerFixture {
 protected:
   EnemyUnitBase* unit(std::uint64_t options = 0) {
-    EnemyUnitBase* made = manager->createBattleUnit(1, 501, 1);
+    EnemyUnitBase* made = manager->createBattleUnit(1, 1, 1);
     made->setOptionBits(options);
     return made;
   }

@@ -105,7 +105,7 @@ TEST_F(QueenDroneTest, AtAFarPointADrawMustExceed94ToFlyOn) {
 TEST_F(QueenDroneTest, TheHoverCallsAWaitingReserveUnitAndTakesOffAfterward) {
   EnemyManager* enemies = EnemyManager::create(&world_.root());
   ASSERT_NE(enemies, nullptr);
-  EnemyUnitBase* reserve = enemies->createBattleUnit(1, 0, 0);
+  EnemyUnitBase* reserve = enemies->createBattleUnit(1, 1, 0);
   reserve->setUnitId(7);
   reserve->setSubAreaMask(1);
   reserve->setBehaviourBit(EnemyUnitBase::kBehaviourReserve);
