@@ -409,7 +409,7 @@ TEST_F(EnemyUnitSetupTest, TheSetUpReadsTheRowOfKindAndLevelWithTheBlockOfTheDif
   for (const Case c : {Case{0, 0.0f}, Case{3, 3.0f}, Case{7, 1.0f}, Case{-1, 1.0f}}) {
     SCOPED_TRACE(c.difficulty);
     game->setDifficulty(c.difficulty);
-    EnemyUnitBase* made = manager->createBattleUnit(1, 505, 1);
+    EnemyUnitBase* made = manager->createBattleUnit(1, minionEquipmentKind(505), 1);
     made->setUnitKind(505);
     made->query();
     EXPECT_FLOAT_EQ(made->getKeepRange(), 6.5f);
@@ -429,7 +429,7 @@ TEST_F(EnemyUnitSetupTest, TheSetUpReadsTheRowOfKindAndLevelWithTheBlockOfTheDif
     EXPECT_FLOAT_EQ(made->getKindRange(5).low, 3.0f);
   }
   // A level without a row keeps the defaults.
-  EnemyUnitBase* missing = manager->createBattleUnit(1, 505, 2);
+  EnemyUnitBase* missing = manager->createBattleUnit(1, minionEquipmentKind(505), 2);
   missing->setUnitKind(505);
   missing->query();
   EXPECT_FLOAT_EQ(missing->getEngageRange(), 2.0f);
