@@ -37,6 +37,12 @@ public:
     armedAtDeath.push_back(battle && battle->isDeadCameraArmed());
     Actor_EnemyBase::onDeath(damageFlags);
   }
+  // A state of id the tests watch.
+  void addWatchedState(std::uint32_t id, test::Log& log) { addState(new ("RecordingState") test::RecordingState(this, id, log)); }
+  void setPushes(const Vector4& spacing, const Vector4& overlap) {
+    spacingPush_ = spacing;
+    overlapPush_ = overlap;
+  }
   std::vector<bool> armedAtDeath;
 };
 
@@ -150,6 +156,78 @@ TEST_F(EnemyDamageTest, AnEnemyWithoutABattleSceneKeepsItsForcedKillPending) {
   enemy->forceKill();
   EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 40.0f);
   EXPECT_TRUE(enemy->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
+}
+
+TEST_F(EnemyDamageTest, AKillingHitMarksTheResidueItLeaves) {
+  const struct {
+    std::uint32_t flags;
+    std::uint32_t marks;
+  } cases[] = {
+      {0, 0},
+      {Actor_EnemyBase::kRequestStaggers, Actor_EnemyBase::kLifeResidueKind1},
+      {Actor_EnemyBase::kRequestResidue4, Actor_EnemyBase::kLifeResidueKind2},
+      {Actor_EnemyBase::kRequestResidue3, Actor_EnemyBase::kLifeResidueKind3},
+      {Actor_EnemyBase::kRequestResidue2 | Actor_EnemyBase::kRequestResidue3,
+       Actor_EnemyBase::kLifeResidueKind4 | Actor_EnemyBase::kLifeResidueKind3},
+      // The staggering mark wins over the others; a quiet hit marks nothing.
+      {Actor_EnemyBase::kRequestStaggers | Actor_EnemyBase::kRequestResidue4, Actor_EnemyBase::kLifeResidueKind1},
+      {Actor_EnemyBase::kRequestQuiet | Actor_EnemyBase::kRequestStaggers, 0},
+  };
+  constexpr std::uint32_t kAllMarks = Actor_EnemyBase::kLifeResidueKind1 | Actor_EnemyBase::kLifeResidueKind2 |
+                                      Actor_EnemyBase::kLifeResidueKind3 | Actor_EnemyBase::kLifeResidueKind4;
+  for (const auto& c : cases) {
+    HitEnemy* enemy = make(501, 10.0f);
+    HitInfo hit = hitOf(20.0f);
+    hit.attackFlags = c.flags;
+    std::uint16_t result = 0;
+    EXPECT_EQ(enemy->applyDamage(hit, result, -1.0f), 1) << c.flags;
+    EXPECT_EQ(enemy->getLifeFlags() & kAllMarks, c.marks) << c.flags;
+    // A hit that leaves the enemy standing marks nothing.
+    HitEnemy* standing = make(501, 100.0f);
+    standing->applyDamage(hit, result, -1.0f);
+    EXPECT_EQ(standing->getLifeFlags() & kAllMarks, 0u) << c.flags;
+  }
+}
+
+TEST_F(EnemyDamageTest, AGuardedAttackRepelsAnEnemyThatIsNotBig) {
+  for (const std::int32_t kind : {501, 603}) {
+    test::Log log;
+    HitEnemy* enemy = make(kind, 100.0f);
+    enemy->addWatchedState(12, log);
+    DamageInfo damage;
+    damage.hitFloat3 = 0.1f;
+    HitResult result;
+    result.flags = Actor_EnemyBase::kResultGuarded;
+    EXPECT_TRUE(enemy->onHit(damage, result));
+    EXPECT_EQ(enemy->getCurrentStateId(), kind == 501 ? 12u : 0u) << kind;
+    EXPECT_FLOAT_EQ(enemy->getHitStopTime(), 0.1f);
+    EXPECT_TRUE(enemy->hasLandedHit());
+  }
+}
+
+TEST_F(EnemyDamageTest, TheMovementAddsTheKnockAndTheSeparationPushes) {
+  HitEnemy* enemy = make(501, 100.0f);
+  enemy->setPosition(Vector4{1.0f, 0.0f, 1.0f, 1.0f});
+  enemy->knockBackVelocity() = Vector4{2.0f, 0.0f, 0.0f, 0.0f};
+  enemy->knockDisplacement() = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+  enemy->setPushes(Vector4{0.0f, 0.0f, 0.5f, 0.0f}, Vector4{0.0f, 0.0f, 0.25f, 0.0f});
+  enemy->applyMovement(0.5f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().x, 2.0f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().y, 1.0f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().z, 1.75f);
+  // The displacement goes once; in a hit stop it is left out.
+  enemy->knockBackVelocity() = Vector4{};
+  enemy->setPushes(Vector4{}, Vector4{});
+  enemy->applyMovement(0.5f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().y, 1.0f);
+  enemy->knockDisplacement() = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+  enemy->startHitStop(0.2f);
+  enemy->applyMovement(0.5f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().y, 1.0f);
+  enemy->setActive(false);
+  enemy->knockBackVelocity() = Vector4{2.0f, 0.0f, 0.0f, 0.0f};
+  enemy->applyMovement(0.5f);
+  EXPECT_FLOAT_EQ(enemy->getPosition().x, 2.0f);
 }
 
 class EnemyReactionTest : public EnemyDamageTest {
