@@ -30,6 +30,11 @@ public:
   virtual void resetToPost() = 0;
   // Makes mode current at once (nothing when it is current).
   virtual void setMode(std::int32_t mode) = 0;
+  // The enemy flinched from a hit while this controller had it attack (mode
+  // 4) a target it was not provoked into: as a member of a unit with option
+  // bit 7 (an ally unit) or of any other. Nothing by default.
+  enum HitNotice : std::int32_t { kHitInAllyUnit = 1, kHitInOtherUnit = 2 };
+  virtual void onOwnerHit(HitNotice /*notice*/) {}
 
 protected:
   ~EnemyControl() = default;

@@ -297,8 +297,8 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     if (!noFlinch) {
       setLifePhase(kLifeReacting);
       if (control && controller && control->getMode() == 4 && !hasBehaviourFlag(kBehaviourForcedTarget)) {
-        // (The controllers' three hit notices by unit kind come with the
-        // enemy controllers.)
+        control->onOwnerHit(unit_->hasOptionBit(kOptionAllyUnit) ? EnemyControl::kHitInAllyUnit
+                                                                 : EnemyControl::kHitInOtherUnit);
       }
       ActorMajor::moveSpeed_ = hitWalkSpeed_;
     }

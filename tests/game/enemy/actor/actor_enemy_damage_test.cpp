@@ -342,4 +342,46 @@ TEST_F(EnemyReactionTest, TheKillingHitIsReportedOnceAndAQuietOneDefeatsQuietly)
   EXPECT_TRUE(again.flags & Actor_EnemyBase::kResultWasDead);
 }
 
+TEST_F(EnemyReactionTest, AHitBelowTheArmourLevelLeavesTheEnemyStanding) {
+  HitEnemy* enemy = makeInUnit(501, 100.0f);
+  enemy->setArmorLevel(2);
+  HitResult result;
+  enemy->onDamage(reactionHit("hitA", 1, 10.0f), result);
+  EXPECT_EQ(enemy->getDamageKind(), 0);
+  EXPECT_EQ(enemy->getLifePhase(), kLifeNormal);
+  EXPECT_TRUE(enemy->hasHitMark(Actor_EnemyBase::kHitMarkArmourHit));
+  EXPECT_FLOAT_EQ(enemy->getHitStopTime(), 0.08f);  // the stagger hit stop, tuning value 36
+  EXPECT_FLOAT_EQ(enemy->getEnemyStatus().getHp(), 90.0f);  // the damage is dealt all the same
+  enemy->updateBody(0.0f);
+  enemy->onDamage(reactionHit("hitA", 2, 10.0f), result);
+  EXPECT_EQ(enemy->getDamageKind(), 1);
+  EXPECT_EQ(enemy->getLifePhase(), kLifeReacting);
+}
+
+TEST_F(EnemyReactionTest, AnAllyOfThePlayerProvokesTheEnemyOnce) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  test::RecordingActor* player = makeReady(ActorBase::kCategoryHero, "PLAYER");
+  test::RecordingActor* first = makeReady(ActorBase::kCategoryHero, "FIRST");
+  test::RecordingActor* second = makeReady(ActorBase::kCategoryHero, "SECOND");
+  player->markAsPlayer();
+  game->setPlayer(player);
+  HitEnemy* enemy = makeInUnit(501, 100.0f);
+  HitResult result;
+  HitInfo hit = reactionHit("hitA", 1, 1.0f);
+  hit.attacker = first;
+  enemy->onDamage(hit, result);
+  ovn::WeakHandle target;
+  ASSERT_TRUE(enemy->getTarget(target));
+  EXPECT_EQ(target.get<ActorBase>(), first);
+  EXPECT_TRUE(enemy->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget));
+  // Provoked, it keeps its target.
+  enemy->updateBody(0.0f);
+  hit.attacker = second;
+  enemy->onDamage(hit, result);
+  ASSERT_TRUE(enemy->getTarget(target));
+  EXPECT_EQ(target.get<ActorBase>(), first);
+  game->setPlayer(nullptr);
+}
+
 }  // namespace vask::test::actor_enemy_damage_test
