@@ -14,7 +14,12 @@
 #include "game/flow/sequence_param.h"
 #include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "engine/online/packet_manager.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
 #include "tests/support/loaded_damage_reactions.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
 
 namespace vask::test::actor_enemy_damage_test {
 
@@ -228,6 +233,32 @@ TEST_F(EnemyDamageTest, TheMovementAddsTheKnockAndTheSeparationPushes) {
   enemy->knockBackVelocity() = Vector4{2.0f, 0.0f, 0.0f, 0.0f};
   enemy->applyMovement(0.5f);
   EXPECT_FLOAT_EQ(enemy->getPosition().x, 2.0f);
+}
+
+TEST_F(EnemyDamageTest, OnlineAnEnemyGoingDownSendsPacket5ToEveryMember) {
+  ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
+  EventPacketManager::createInstance();
+  HitEnemy* offline = make(501, 10.0f);
+  offline->setNetIndices(4, 0);
+  offline->sendNetworkState();
+  EXPECT_TRUE(ovn::test::queuedPackets().empty());
+  {
+    ovn::test::MatchingStub session(0, 0, {0, 1});
+    NetTask::create(root_)->setSessionFlag(true);
+    HitEnemy* enemy = make(501, 10.0f);
+    enemy->setNetIndices(4, 0);
+    enemy->sendNetworkState();
+    HitEnemy* unlisted = make(501, 10.0f);
+    unlisted->setNetIndices(-1, 0);
+    unlisted->sendNetworkState();
+    const auto queued = ovn::test::queuedPackets();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].type, Actor_EnemyBase::kDownPacket);
+    EXPECT_EQ(queued[0].payload, (std::vector<std::uint8_t>{4, 0, 0, 0}));
+    NetTask::getInstance()->setSessionFlag(false);
+  }
+  EventPacketManager::destroyInstance();
+  ovn::PacketManager::destroyInstance();
 }
 
 class EnemyReactionTest : public EnemyDamageTest {
