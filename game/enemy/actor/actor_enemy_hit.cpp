@@ -18,6 +18,7 @@
 #include "game/database/difficulty_db.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/manager/minion_param_columns.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/net/net_task.h"
@@ -62,6 +63,16 @@ float bitsAsFloat(std::uint32_t bits) {
   float value = 0.0f;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// Kind 602's knock scale under a weak hit: its parameter row's (column 16,
+// at least 0.1), 1 without a row.
+float rowKnockbackScale(const Actor_EnemyBase& enemy) {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  const std::int32_t row = enemy.findParameterRow();
+  if (!enemies || row < 0) return 1.0f;
+  const float scale = enemies->getMinionParams().knockbackScale(row);
+  return scale <= 0.0f ? 0.1f : scale;
 }
 
 float horizontalYaw(const Vector4& from, const Vector4& to) { return std::atan2(to.x - from.x, to.z - from.z); }
@@ -275,7 +286,7 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     if (charaId_ == kKindHeavy) knockbackScale_ = 1.0f;
   } else {
     if (attacker) {
-      if (charaId_ == kKindHeavy) knockbackScale_ = level < 2 ? kindParamA_ : 1.0f;
+      if (charaId_ == kKindHeavy) knockbackScale_ = level < 2 ? rowKnockbackScale(*this) : 1.0f;
       const GameTask* game = GameTask::getInstance();
       const bool playerTeam = game && game->isPlayerTeam(attacker->getTeam());
       ovn::WeakHandle unitTarget;

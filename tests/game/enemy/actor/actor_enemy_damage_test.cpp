@@ -356,6 +356,12 @@ TEST_F(EnemyReactionTest, AHitWithoutHitStopLeavesTheHitStopAlone) {
   enemy->updateBody(0.0f);
   enemy->onDamage(stopping, result);
   EXPECT_FLOAT_EQ(enemy->getHitStopTime(), 0.12f);
+  EXPECT_TRUE(result.flags & Actor_EnemyBase::kResultLanded);
+  // A hit that deals nothing reacts but does not count as landed.
+  enemy->updateBody(0.0f);
+  HitResult empty;
+  enemy->onDamage(reactionHit("hitA", 1, 0.0f), empty);
+  EXPECT_FALSE(empty.flags & Actor_EnemyBase::kResultLanded);
 }
 
 TEST_F(EnemyReactionTest, TheKillingHitIsReportedOnceAndAQuietOneDefeatsQuietly) {
