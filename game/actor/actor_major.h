@@ -91,6 +91,7 @@ public:
   static constexpr std::uint32_t kNamedUnitA = 0x1000000;
   static constexpr std::uint32_t kSpawnUnit = 0x2000000;
   static constexpr std::uint32_t kNamedUnitB = 0x4000000;
+  static constexpr std::uint32_t kPlantedBomb = 0x20000000;
   static constexpr std::uint32_t kBoss = 0x40000000;
   // Bits of flags3.
   static constexpr std::uint32_t kLodModel = 0x2;
@@ -249,6 +250,25 @@ public:
   // power (above 0). The two knock values travel with the hit record.
   bool decideKnock(std::int32_t damageKind, float knockPower, float knockValueA, float knockValueB) const;
   virtual float getExtraAttackBonus() const { return 0.0f; }
+  // Pushes the character away from center: speed (units per second) falls
+  // by deceleration per second while it stands within rangeSq (squared;
+  // 0 or less: any distance). The heroes move; other characters ignore it.
+  virtual void startBlast(const ovn::math::Vector4& /*center*/, float /*speed*/, float /*deceleration*/,
+                          float /*rangeSq*/) {}
+  // A bomb the player's bomb ability planted on the character, with its
+  // two values: a defeated enemy launches it as it dies.
+  void plantBomb(float valueA, float valueB) {
+    flags2_ |= kPlantedBomb;
+    bombValueA_ = valueA;
+    bombValueB_ = valueB;
+  }
+  bool carriesPlantedBomb() const { return (flags2_ & kPlantedBomb) != 0; }
+  float getBombValueA() const { return bombValueA_; }
+  float getBombValueB() const { return bombValueB_; }
+  void clearPlantedBomb() {
+    flags2_ &= ~kPlantedBomb;
+    bombValueA_ = bombValueB_ = 0.0f;
+  }
   // The HP bar (actor_major_hp_bar.cpp). resetHpBar builds the texts and
   // creates, replaces or updates the widget (heroes pass 1 on the player's
   // team, else 4; enemies their spawn value).
@@ -430,6 +450,8 @@ protected:
 
   std::uint16_t damageKind_ = 0;
   std::int16_t damageValue_ = 0;
+  float bombValueA_ = 0.0f;
+  float bombValueB_ = 0.0f;
   DamageRecord damageRecord_;
   ovn::WeakHandle unitTarget_;
   ovn::math::Vector4 extraVelocity_;

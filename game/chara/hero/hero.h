@@ -565,7 +565,7 @@ public:
   void startMotionMove(float speed, float end, float start, bool fixedDirection, const ovn::math::Vector4* direction,
                        bool byFrame) override;
   void startMotionMoveTurned(float speed, float angle, float end, float start, bool byFrame) override;
-  void startBlast(const ovn::math::Vector4& center, float speed, float deceleration, float rangeSq);
+  void startBlast(const ovn::math::Vector4& center, float speed, float deceleration, float rangeSq) override;
   // This frame's blast displacement (the update body steps it).
   void stepBlast(float dt);
   void startPush(const ovn::math::Vector4& velocity, float damping);

@@ -24,6 +24,7 @@
 #include "game/database/difficulty_db.h"
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_damage_states.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
@@ -364,6 +365,7 @@ void Actor_EnemyBase::registerStates() {
   addState(new ("State_EnemyBase_Counter") State_EnemyBase_Counter(this));
   addState(new ("State_EnemyBase_JumpAttack") State_EnemyBase_JumpAttack(this));
   addState(new ("State_EnemyBase_HomingAttack") State_EnemyBase_HomingAttack(this));
+  registerEnemyDamageStates(*this);
   addState(new ("State_EnemyBase_Withdraw") State_EnemyBase_Withdraw(this));
   addState(new ("State_EnemyBase_Threat") State_EnemyBase_Threat(this));
   addState(new ("State_EnemyBase_Turn") State_EnemyBase_Turn(this));

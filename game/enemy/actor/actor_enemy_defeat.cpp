@@ -76,6 +76,9 @@ void Actor_EnemyBase::reset() {
   setActive(false);
   removeActorFlags(kActorDefeated | kUntouchable);
   removeFlags3(kRemovalFlags);
+  // A bomb planted on a life that ended without dying where it lay does not
+  // go off at the end of the next one.
+  clearPlantedBomb();
   clearLifeFlags(kLifeResidue | kLifeResidueKind1 | kLifeResidueKind2 | kLifeResidueKind3 |
                  kLifeResidueKind4 | kLifeLargeResidue | kLifeDefeatedByPlayer | kLifeLeaveAtOnce | kLifeQuietDefeat |
                  kLifeSectorAlly | kLifeUnitMark1 | kLifeUnitMark2 | kLifeUnitMark3);

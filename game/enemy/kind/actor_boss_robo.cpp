@@ -1,6 +1,11 @@
 #include "game/enemy/kind/actor_boss_robo.h"
 
 #include "game/chara/control/controller_base.h"
+#include "game/chara/damage/state/state_combo_damage.h"
+#include "game/chara/damage/state/state_event.h"
+#include "game/chara/damage/state/state_float_damage.h"
+#include "game/chara/damage/state/state_smash_damage.h"
+#include "game/enemy/state/enemy_damage_states.h"
 
 namespace vask {
 
@@ -23,6 +28,12 @@ void Actor_BossRobo::registerStates() {
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
   addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
+  addState(new ("State_EnemyBase_Damage") State_EnemyBase_Damage(this));
+  addState(new ("State_ComboDamage") State_ComboDamage(this));
+  addState(new ("State_FloatDamage") State_FloatDamage(this));
+  addState(new ("State_SuctionFloatDamage") State_SuctionFloatDamage(this));
+  addState(new ("State_SmashDamage") State_SmashDamage(this));
+  addState(new ("State_Event_SpiralDamage") State_Event_SpiralDamage(this));
   addState(new ("State_BossRobo_Down") State_BossRobo_Down(this));
   addState(new ("State_BossRobo_Attack") State_BossRobo_AttackState(this, "State_BossRobo_Attack", STATE_BOSSROBO_ATTACK));
   addState(new ("State_BossRobo_v1_Attack_6")

@@ -116,8 +116,8 @@ const char* EventStateBase::tornadoFallback() const {
 
 // ---- 46: damage -----------------------------------------------------------------------------------
 
-State_Event_Damage::State_Event_Damage(ActorSimpleModel* owner)
-    : EventStateBase(owner, "STATE_EVENT_DAMAGE", kId) {}
+State_Event_Damage::State_Event_Damage(ActorSimpleModel* owner, std::uint32_t id)
+    : EventStateBase(owner, "STATE_EVENT_DAMAGE", id) {}
 
 void State_Event_Damage::enter(std::int32_t) {
   enterCommon();

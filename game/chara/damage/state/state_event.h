@@ -63,7 +63,8 @@ protected:
 class State_Event_Damage final : public EventStateBase {
 public:
   static constexpr std::uint32_t kId = kStateEventDamage;
-  explicit State_Event_Damage(ActorSimpleModel* owner);
+  // Under kId; the big enemies also take it as their event float damage.
+  explicit State_Event_Damage(ActorSimpleModel* owner, std::uint32_t id = kId);
   void enter(std::int32_t argument) override;
   void update(float dt) override;
   void exit(std::uint32_t nextId) override;
