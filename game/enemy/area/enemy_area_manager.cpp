@@ -40,11 +40,11 @@ public:
     if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->removeSubArea(areaId);
   }
   void updatePendingAreas(bool flag) override {
-    if (EnemyManager* manager = EnemyManager::getInstance()) manager->updatePendingAreas(flag);
+    if (EnemyManager* manager = EnemyManager::getInstance()) manager->flushSpawnRequests(flag);
   }
   bool isAreaReady(std::uint32_t areaId) override {
     EnemyManager* manager = EnemyManager::getInstance();
-    return !manager || manager->isAreaReady(areaId);
+    return !manager || manager->isAreaSettled(static_cast<std::int32_t>(areaId));
   }
 };
 

@@ -16,7 +16,6 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_enemy_link.h"
-#include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -448,8 +447,6 @@ void EnemyManager::playMotionCommandOnUnits(const char* fileName, const char* li
   }
 }
 
-void EnemyManager::updatePendingAreas(bool) {}
-
 void EnemyManager::refreshArea(std::uint32_t) {}
 void EnemyManager::setAreaUnitFlag(std::uint32_t, std::int32_t, std::int32_t) {}
 
@@ -766,11 +763,6 @@ void EnemyManager::collectUnitMembers(std::vector<ActorBase*>& out) const {
       if (ActorBase* member = unit->getMember(i)) out.push_back(member);
     }
   }
-}
-
-bool EnemyManager::isAreaReady(std::uint32_t) const {
-  const TerritoryManager* territory = TerritoryManager::instance();
-  return !territory || territory->preparePhase() == TerritoryManager::kPhaseReady;
 }
 
 }  // namespace vask

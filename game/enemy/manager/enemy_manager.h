@@ -18,19 +18,19 @@
 // task hands to the distribution threads.
 //
 // Built so far: the instance, its minion files and tuning values (which the
-// actors' colour pulses and damage states read while it exists), the two
-// area queries of the area resources (no pending areas yet: an area is
-// ready once the territory manager's set-up is), the list of battle units
-// (made and removed here) and the members of theirs that the player's
+// actors' colour pulses and damage states read while it exists), the
+// battle units (made by minion type, owned through their holders, with
+// their saved records) and the members of theirs that the player's
 // lock-on may take, the frozen display (its messages set and clear only the
 // flag yet), the frame above, and the enemies: their list, the factory by
-// kind, the free lists, the pool buckets and the spawn requests the execute
-// step serves (at most three members a run), the common enemy effects
-// with their lists, the side commanders and the small services (target
-// points, unit motion commands, camera marks, area queries). The other
-// queue operations,
-// the hero units, the separation, the targeting and the model-variant
-// switch come with enemy management.
+// kind, the free lists, the pool buckets and the spawn requests (queued,
+// gated, dropped and refilled here; the execute step serves at most three
+// members a run, and the area resources flush them and wait for an area
+// to settle), the engage timers, the common enemy effects with their
+// lists, the side commanders and the small services (target points, unit
+// motion commands, camera marks, area queries). The hero units, the
+// separation, the targeting and the model-variant switch come with enemy
+// management.
 //
 // Threads: the task tree's thread; the enemies' draw steps note the
 // last-seen frame from the distribution threads (an atomic).
@@ -137,13 +137,6 @@ public:
   static constexpr std::int32_t kCullingTierCount = 3;
   const CullingTier& getCullingTier(std::int32_t tier) const { return cullingTiers_[tier]; }
 
-
-  // Runs the pending pass over every area when entries are pending (none
-  // are kept yet).
-  void updatePendingAreas(bool flag);
-  // True without a territory manager; false while its set-up is not done;
-  // otherwise true (no battle unit or pending entry holds an area yet).
-  bool isAreaReady(std::uint32_t areaId) const;
 
   // The area's units follow its special characters (health, presence,
   // state), and the flag of every unit record of the area (mask, value).
@@ -338,8 +331,8 @@ public:
   bool canUnitAccept(std::int32_t area, std::int32_t unit, const ActorBase* actor) const;
   // Sets the armed byte of every request of area whose mask meets mask
   // (every one with a negative mask); nothing for area -1. Arming wakes
-  // an inactive unit outside its spawn wait (status bit 0); its respawn
-  // event comes with the unit mode machine.
+  // an inactive unit outside its spawn wait: status bit 0 and its respawn
+  // event.
   void armSpawnRequests(std::int32_t area, std::int32_t mask, bool armed);
   // The spawn and defeat counters: every spawn, every defeat, and the
   // defeats by kind.
@@ -377,7 +370,7 @@ public:
     std::int32_t count = 0;  // members still to place; negative: from the pool
   };
   // Appends a request, armed, allowed unless the area's main area has
-  // owner 3. The other queue operations come with the spawn requests.
+  // owner 3.
   void queueSpawnRequest(std::int32_t area, std::uint32_t mask, std::int32_t unit, std::int32_t charaKind,
                          std::int32_t count, std::int32_t level, std::int32_t point, std::int32_t side,
                          bool mustPlace);

@@ -11,6 +11,7 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/area/area_enemy_link.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask {
@@ -112,6 +113,12 @@ TEST_F(EnemySpawnRequestsTest, AnAreaIsSettledOnceNoArmedAllowedRequestIsLeft) {
   EXPECT_FALSE(manager->isAreaSettled(areaId("HELD")));  // a hero still sets up
   hero->addFlags2(0x20);
   EXPECT_EQ(here->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
+  // The area resources ask through the enemy area manager's link.
+  manager->getSpawnRequest(0)->allowed = 1;
+  EXPECT_FALSE(EnemyAreaManager::areaLink().isAreaReady(static_cast<std::uint32_t>(areaId("HELD"))));
+  manager->getSpawnRequest(0)->allowed = 0;
+  EXPECT_TRUE(EnemyAreaManager::areaLink().isAreaReady(static_cast<std::uint32_t>(areaId("HELD"))));
+  here->clearStatusBits(EnemyUnitBase::kStatusActive);
   EXPECT_TRUE(manager->isAreaSettled(areaId("HELD")));
   EXPECT_NE(here->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
   EXPECT_EQ(elsewhere->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
