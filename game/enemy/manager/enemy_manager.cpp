@@ -133,19 +133,6 @@ std::int32_t EnemyManager::pickReserveUnit(std::int32_t area, std::uint32_t mask
   return -1;
 }
 
-bool EnemyManager::hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const {
-  for (const auto& unit : battleUnits_) {
-    if (unit->getAreaId() != area || !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) continue;
-    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
-      const ActorBase* member = unit->getMember(i);
-      if (!member) continue;
-      if (isOtherTeam(member->getTeam(), camp)) return true;
-      break;
-    }
-  }
-  return false;
-}
-
 bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor, const ActorBase*,
                                  ovn::math::Vector4& out) const {
   out = anchor;

@@ -752,9 +752,6 @@ public:
   // drawn at random (-1 when none).
   std::int32_t countReserveUnits(std::int32_t area, std::uint32_t mask) const;
   std::int32_t pickReserveUnit(std::int32_t area, std::uint32_t mask) const;
-  // A unit of area that is active and has members stands against camp:
-  // the camp of a unit is its first living member's.
-  bool hasOpposingUnitInArea(std::int32_t area, std::int32_t camp) const;
   // Whether a unit of kind in area's sub areas (mask) may start a move to
   // attack (sideFlag: count only units with option bit 9). The attack
   // limits of the sub areas come with the area files: there is always an

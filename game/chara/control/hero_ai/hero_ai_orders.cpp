@@ -348,7 +348,7 @@ void ControllerEnemyHeroAi::followPoint(Hero& owner, float dt) {
     return;
   }
   const EnemyManager* enemies = EnemyManager::getInstance();
-  const bool opposed = enemies && enemies->hasOpposingUnitInArea(owner.getAreaId(), owner.getTeam());
+  const bool opposed = enemies && enemies->hasEnemyCampUnit(owner.getAreaId(), owner.getTeam());
   switch (phase_) {
     case 0:
       if (distanceSq3(owner.getPosition(), followPoint_) > 0.25f) {
