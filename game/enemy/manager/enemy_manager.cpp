@@ -34,11 +34,17 @@ public:
     EnemyAreaManager* areas = EnemyAreaManager::getInstance();
     return !areas || areas->isReady();
   }
+  // The sector units of the area are brought back to their sectors'
+  // member targets.
   void refreshArea(std::uint32_t areaId) override {
-    if (EnemyManager* manager = EnemyManager::getInstance()) manager->refreshArea(areaId);
+    if (EnemyManager* manager = EnemyManager::getInstance()) manager->refillBattleUnits(static_cast<std::int32_t>(areaId));
   }
+  // An area that changed owner lets its waiting spawn requests place their
+  // members.
   void setAreaUnitFlag(std::uint32_t areaId, std::int32_t mask, std::int32_t value) override {
-    if (EnemyManager* manager = EnemyManager::getInstance()) manager->setAreaUnitFlag(areaId, mask, value);
+    if (EnemyManager* manager = EnemyManager::getInstance()) {
+      manager->allowSpawnRequests(static_cast<std::int32_t>(areaId), mask, value != 0);
+    }
   }
   // The enemy manager's area notifications and the dismissal of an entered
   // area's units (EnemyManager::removeUnit) need its unit list, which comes
@@ -434,8 +440,6 @@ void EnemyManager::playMotionCommandOnUnits(const char* fileName, const char* li
   }
 }
 
-void EnemyManager::refreshArea(std::uint32_t) {}
-void EnemyManager::setAreaUnitFlag(std::uint32_t, std::int32_t, std::int32_t) {}
 
 TerritoryEnemyLink& EnemyManager::territoryLink() {
   static EnemyTerritoryLink link;

@@ -137,13 +137,6 @@ public:
   static constexpr std::int32_t kCullingTierCount = 3;
   const CullingTier& getCullingTier(std::int32_t tier) const { return cullingTiers_[tier]; }
 
-
-  // The area's units follow its special characters (health, presence,
-  // state), and the flag of every unit record of the area (mask, value).
-  // No unit records are kept yet: both find nothing to change.
-  void refreshArea(std::uint32_t areaId);
-  void setAreaUnitFlag(std::uint32_t areaId, std::int32_t mask, std::int32_t value);
-
   // The territory's way to the enemy side: forwards to this manager and the
   // enemy area manager when they exist.
   static TerritoryEnemyLink& territoryLink();

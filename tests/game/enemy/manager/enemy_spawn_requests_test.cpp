@@ -9,6 +9,7 @@
 #include "game/database/stage_data.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/stage/area/area_enemy_link.h"
@@ -58,8 +59,11 @@ TEST_F(EnemySpawnRequestsTest, ARequestOfAnAreaOwnedBySideThreeWaitsUntilAllowed
   EXPECT_EQ(request(1).usePoint, 1u);
   manager->allowSpawnRequests(areaId("NEUTRAL"), 0x2, true);  // another sub area
   EXPECT_EQ(request(0).allowed, 0);
-  manager->allowSpawnRequests(areaId("NEUTRAL"), -1, true);
+  // The territory lets them place once the area changes owner.
+  EnemyManager::territoryLink().setAreaUnitFlag(static_cast<std::uint32_t>(areaId("NEUTRAL")), -1, 1);
   EXPECT_EQ(request(0).allowed, 1);
+  manager->allowSpawnRequests(areaId("NEUTRAL"), -1, false);
+  EXPECT_EQ(request(0).allowed, 0);
 }
 
 TEST_F(EnemySpawnRequestsTest, ArmingDroppingAndCountingFollowAreaMaskAndUnit) {
@@ -155,7 +159,9 @@ TEST_F(EnemySpawnRequestsTest, SectorRefillQueuesWhatTheTargetLacksAndArmsTheAre
   EnemyUnitBase* unbound = unit(kArea, 9);
   unbound->setMemberCountWanted(4);
   manager->armSpawnRequests(kArea, -1, false);
-  manager->refillBattleUnits(kArea);
+  // The territory refreshes the area after a decision, a revival or a
+  // defeat.
+  EnemyManager::territoryLink().refreshArea(kArea);
   for (std::int32_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(manager->countPendingMembers(kArea, i), cases[i].expectQueued);
