@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "engine/core/memory.h"
 #include "game/actor/actor_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_float.h"
@@ -14,6 +15,19 @@ namespace vask {
 namespace {
 
 void deleteUnitBlock(void* unit) { EnemyManager::deleteUnitTask(static_cast<EnemyUnitBase*>(unit)); }
+
+// Holders come from heap 0 under their own tag; null when it is exhausted.
+EnemyManager::EnemyUnitSp* newHolder() {
+  void* block = ovn::memory::allocate(sizeof(EnemyManager::EnemyUnitSp), "EnemyUnitSp", 0);
+  return block ? new (block) EnemyManager::EnemyUnitSp : nullptr;
+}
+
+// Releases the holder's reference (running the deleter when it was the
+// last owner) and frees it.
+void deleteHolder(EnemyManager::EnemyUnitSp* holder) {
+  holder->~SharedRef();
+  ovn::memory::release(holder);
+}
 
 // The first holder of the list whose block is block; -1 when none.
 std::int32_t findHolder(const ovn::SimpleVector<EnemyManager::EnemyUnitSp*>& holders, const ovn::SharedBlock* block) {
@@ -43,7 +57,7 @@ EnemyUnitBase* EnemyManager::createBattleUnit(std::int32_t area, std::int32_t eq
       unit = new ("EnemyUnit_Normal") EnemyUnit_Normal(level, this);
       break;
   }
-  auto* holder = new (std::nothrow) EnemyUnitSp;
+  EnemyUnitSp* holder = newHolder();
   if (!holder) {
     // A unit nothing owns could never be removed: it goes at once.
     unit->kill();
@@ -78,16 +92,12 @@ void EnemyManager::removeBattleUnit(EnemyUnitBase* unit) {
   if (index < 0) return;
   EnemyUnitSp* holder = unitHolders_[static_cast<std::uint32_t>(index)];
   unitHolders_.eraseAt(static_cast<std::uint32_t>(index));
-  holder->release();
-  delete holder;
+  deleteHolder(holder);
 }
 
 void EnemyManager::releaseAllBattleUnits() {
   releasingUnits_ = 1;
-  for (std::uint32_t i = 0; i < unitHolders_.count(); ++i) {
-    unitHolders_[i]->release();
-    delete unitHolders_[i];
-  }
+  for (std::uint32_t i = 0; i < unitHolders_.count(); ++i) deleteHolder(unitHolders_[i]);
   unitHolders_.clear();
   releasingUnits_ = 0;
   battleUnits_.clear();
@@ -101,9 +111,8 @@ void EnemyManager::forgetBattleUnit(EnemyUnitBase* unit) {
   EnemyUnitSp* holder = unitHolders_[static_cast<std::uint32_t>(index)];
   unitHolders_.eraseAt(static_cast<std::uint32_t>(index));
   forgottenUnit_ = unit;
-  holder->release();
+  deleteHolder(holder);
   forgottenUnit_ = nullptr;
-  delete holder;
 }
 
 EnemyUnitBase* EnemyManager::getBattleUnit(std::int32_t index) const {
