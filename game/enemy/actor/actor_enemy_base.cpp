@@ -101,6 +101,10 @@ Actor_EnemyBase::~Actor_EnemyBase() {
   unit_ = nullptr;
   clearAttackCommands();
   clearLockonParts();
+  delete moveCollision_;
+  moveCollision_ = nullptr;
+  delete damageCollision_;
+  damageCollision_ = nullptr;
 }
 
 void Actor_EnemyBase::suspend() {
@@ -204,7 +208,10 @@ void Actor_EnemyBase::loadMinionParameters() {
   regenRate_ = param.regenRate(row);
   const std::int32_t group = param.groupBehaviour(row);
   groupBehaviour_ = group >= 1 && group <= 6 ? group : 0;
-  lastHitValue_ = -1.0f;
+  nearCameraDistanceSq_ = -1.0f;
+  // A new row starts with neither body collision held off.
+  removeFlags5(kOverlapRelease);
+  setDamageCollisionHold(false);
   paramColumn21_ = param.fallAccelerationA(row);
   paramColumn22_ = param.fallAccelerationB(row);
   paramColumn23_ = param.fallAccelerationC(row);
@@ -229,18 +236,22 @@ void Actor_EnemyBase::loadMinionParameters() {
   clearLockonParts();
   locators_.clear();
   for (std::int32_t index = 0; index < MinionParamColumns::kLockonPartCount; ++index) {
-    const char* name = param.lockonPartName(row, index);
-    if (!name || !*name) continue;
-    auto* copy = static_cast<char*>(
-        ovn::memory::allocateZeroed(1, kLockonPartNameCapacity, "Actor_EnemyBase::createLockonPart", 0));
-    if (!copy) continue;
-    std::snprintf(copy, kLockonPartNameCapacity, "%s", name);
-    lockonPartNames_.push(copy);
-    AttachPoint part;
-    part.used = 1;
-    part.jointHash = ovn::crc32String(copy);
-    locators_.push(part);
+    createLockonPart(param.lockonPartName(row, index));
   }
+}
+
+void Actor_EnemyBase::createLockonPart(const char* name) {
+  if (!name || !*name) return;
+  auto* copy = static_cast<char*>(
+      ovn::memory::allocateZeroed(1, kLockonPartNameCapacity, "Actor_EnemyBase::createLockonPart", 0));
+  if (!copy) return;
+  // Cut to the buffer; the lock-on point is that of the name kept.
+  std::snprintf(copy, kLockonPartNameCapacity, "%s", name);
+  lockonPartNames_.push(copy);
+  AttachPoint part;
+  part.used = 1;
+  part.jointHash = ovn::crc32String(copy);
+  locators_.push(part);
 }
 
 void Actor_EnemyBase::clearLockonParts() {
@@ -351,6 +362,7 @@ void Actor_EnemyBase::registerStates() {
   loadMinionParameters();
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   bindMotionCommandSet();
+  createBodyCollisions();
   if (!statusEffects_) statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr);
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
@@ -659,6 +671,10 @@ bool Actor_EnemyBase::isHittable() const {
 void Actor_EnemyBase::warpTo(const ovn::math::Vector4& position) {
   ActorMajor::warpTo(position);
   knockOrigin_ = position;
+  // The bodies go along: left behind, the move collision would carry the
+  // enemy back through the world on its next step.
+  if (moveCollision_) moveCollision_->warp(position, true);
+  if (damageCollision_) damageCollision_->place(position);
 }
 
 bool Actor_EnemyBase::bonePositionByName(const char* node, ovn::math::Vector4& position,

@@ -168,7 +168,6 @@ public:
   void applyKindFlags();
   bool isBigEnemy() const { return (flags5_ & kBigEnemyFlag) != 0; }
   void setBigEnemy(bool on) { on ? addFlags5(kBigEnemyFlag) : removeFlags5(kBigEnemyFlag); }
-  void setAirborne(bool on) { on ? addActorFlags(kActorAirborne) : removeActorFlags(kActorAirborne); }
   float getGravity() const override { return kEnemyGravity; }
   // The MINION_PARAM row of the kind's minion type and the level; -1 when
   // the manager or the row is missing.
@@ -335,6 +334,9 @@ public:
     std::int16_t kind = 0;
     std::uint8_t fromCurrentFrame = 0;
     float speed = 1.0f;
+    // The direction given, else the facing when the move began: a move of
+    // kind 1 keeps it.
+    ovn::math::Vector4 direction;
   };
   const MotionMove& getMotionMove() const { return motionMove_; }
   // The damage seen in this frame and its total (the per-frame cap).
@@ -509,8 +511,8 @@ public:
   bool canThinkNow() const { return canThink() && !isAiHalted(); }
   // Damaged or down (action class 12 or 13).
   bool isHit() const;
-  // The move and damage collisions on or off; the no-hit flag keeps the
-  // damage collision off.
+  // The move and damage collisions on or off; the overlap release keeps the
+  // move collision off, the no-hit flag the damage collision.
   void setCollisionEnabled(bool on) override;
   bool isCollisionEnabled() const { return collisionEnabled_; }
   // The damage collision alone; the no-hit flag keeps it off.
@@ -683,6 +685,7 @@ public:
   static constexpr std::uint32_t kUpdateWarpPending = 0x80;  // warpTimer_ runs, then state 44
   static constexpr std::uint32_t kUpdateCounterState = 0x100;
   static constexpr std::uint32_t kUpdateMotionMove = 0x200;  // startMotionMove's move runs
+  static constexpr std::uint32_t kUpdateForcedFade = 0x400;  // updateCameraFade fades the enemy out
   static constexpr std::uint32_t kUpdateFlagsAtStart = kUpdateModelStep;
   std::uint32_t getUpdateFlags() const { return updateFlags_; }
   bool hasUpdateFlag(std::uint32_t bits) const { return (updateFlags_ & bits) != 0; }
@@ -730,11 +733,9 @@ public:
   void updateWalkSpeedByDistance();
 
   // What other parts of the enemy complete; the base's least forms: the
-  // formation slot choice does nothing, the camera fade keeps the
-  // direction, regeneration never starts, the turn turns by factor of the
-  // angle to the point, no defeat is announced.
+  // formation slot choice does nothing, regeneration never starts, the
+  // turn turns by factor of the angle to the point, no defeat is announced.
   virtual void chooseFormationSlot(std::int32_t /*mode*/, std::int32_t /*pass*/) {}
-  virtual void updateCameraFade() {}
   virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }
   virtual void updateRegeneration(float /*dt*/) {}
   virtual void turnTowards(const ovn::math::Vector4& point, float factor);
@@ -830,6 +831,68 @@ public:
   ovn::math::Vector4& knockDisplacement() { return knockDisplacement_; }
   ovn::math::Vector4& tiltVector() { return tiltVector_; }
 
+  // ---- Lock-on parts, down positions and body collisions (actor_enemy_body.cpp) ----
+  // The world position of the node of lock-on part index; the enemy's
+  // position without parts, for an index outside the list or for a node the
+  // model lacks.
+  virtual void lockonPartPosition(ovn::math::Vector4& out, std::int32_t index);
+  // Where the down states push the player away from a lying enemy: an
+  // offset, its range and the motion frame from which it counts. The minion
+  // data have none; a kind adds its own.
+  struct DownPosition {
+    ovn::math::Vector4 offset;
+    float range = 0.0f;
+    std::int32_t startFrame = 0;
+  };
+  void addDownPosition(const DownPosition& position) { downPositions_.push(position); }
+  void clearDownPositions() { downPositions_.clear(); }
+  std::uint32_t downPositionCount() const { return downPositions_.count(); }
+  // An entry's offset, range and start frame; outside the list the enemy's
+  // position, 0 and 0.
+  ovn::math::Vector4 downPosition(std::int32_t index) const;
+  float downRange(std::int32_t index) const;
+  std::int32_t downStartFrame(std::int32_t index) const;
+  // Makes the move and damage collisions anew, both off, at the enemy's
+  // position: multi-shape ones from the collision data the row named and
+  // that loaded, else single capsules of the character's size. A capsule of
+  // radius or height 0 leaves the enemy without either. The damage group
+  // is 128 for an ally unit's enemy (option bit 7), else 256.
+  void createBodyCollisions();
+  CharaMoveCollision* getMoveCollision() const override { return moveCollision_; }
+  CharaDamageCollision* getDamageCollision() const override { return damageCollision_; }
+  // Both airborne flags (airborne and flying), and the move collision's
+  // gravity off; false clears both and puts gravity on.
+  virtual void setAirborne(bool on);
+
+  // ---- Camera fade and player overlap (actor_enemy_fade.cpp) ----
+  // flags5: the player overlapped the enemy for over 0.3 s and its move
+  // collision is held off (the model actor's switch refuses to put it on).
+  static constexpr std::uint32_t kOverlapRelease = 0x4000000;
+  bool isOverlapReleased() const { return (flags5_ & kOverlapRelease) != 0; }
+  // A state or an event asks for the enemy to be faded out
+  // (kUpdateForcedFade).
+  void setForcedFade(bool on) { on ? addUpdateFlags(kUpdateForcedFade) : clearUpdateFlags(kUpdateForcedFade); }
+  // From this squared horizontal camera distance the far model is shown
+  // (0 or less: never switched).
+  void setNearCameraDistanceSq(float distanceSq) { nearCameraDistanceSq_ = distanceSq; }
+  float getNearCameraDistanceSq() const { return nearCameraDistanceSq_; }
+  // Whether the enemy fades out this frame: when it stands nearer the
+  // player's camera than the player and closer to the lens than the fade
+  // distance (tuning value 52), while an event stops the enemies within the
+  // fade distance of the camera (then at once), or when forced. Without a
+  // camera controller or a player it is fully shown at once. Also switches
+  // the far model by the near-camera distance.
+  virtual void updateCameraFade();
+  // While the enemy waits or moves (action kinds 2 and 3), a player standing
+  // inside it for over 0.3 s releases its move collision; leaving either
+  // ends the release (the next switch request puts the collision back).
+  void updatePlayerOverlap(float dt);
+  float getOverlapTimer() const { return overlapTimer_; }
+  // Adds the running motion move's displacement for dt to displacement:
+  // the move's value, slowing to 0 over its last part, along the stored
+  // direction (a fixed-direction move) or the facing.
+  void stepMotionMove(ovn::math::Vector4& displacement, float dt);
+
   // ---- Post-update, removal and death hooks (actor_enemy_removal.cpp) ----
   // The inherited post-update, then a requested removal: quick (always
   // with the defeat effect) before instant.
@@ -874,8 +937,6 @@ public:
   static constexpr std::uint32_t kLifeLeaving = 0x100;
   static constexpr std::uint32_t kLifeSpawnedOnce = 0x200;
   static constexpr std::uint32_t kLifeEventSpawned = 0x400;
-  static constexpr std::uint32_t kLifeMoveCollisionOff = 0x800;
-  static constexpr std::uint32_t kLifeDamageCollisionOff = 0x1000;
   static constexpr std::uint32_t kLifeResidue = 0x2000;
   static constexpr std::uint32_t kLifeResidueKind1 = 0x4000;  // kinds 1 to 4 give residue 5 to 2
   static constexpr std::uint32_t kLifeResidueKind2 = 0x8000;
@@ -1055,6 +1116,10 @@ public:
   std::uint8_t hitLock_ = 0;
 
 protected:
+  // A lock-on part of that name (none for null or ""), also a lock-on point
+  // of the part list.
+  void createLockonPart(const char* name);
+
   std::uint8_t stateByte_ = 0;
   std::int32_t targetPriority_ = 0;
   EnemyUnitBase* unit_ = nullptr;
@@ -1146,7 +1211,9 @@ protected:
   float walkSpeed_ = 0.0f;
   float baseWalkSpeed_ = 0.0f;
   float hitWalkSpeed_ = 0.0f;
-  float lastHitValue_ = 0.0f;
+  // The squared horizontal camera distance from which the far model is
+  // shown; -1 (never) until set.
+  float nearCameraDistanceSq_ = -1.0f;
   std::int32_t groupBehaviour_ = 0;
   std::uint32_t lifeFlags_ = 0;
   ovn::math::Vector4 ownSpawnPoint_;
@@ -1154,6 +1221,10 @@ protected:
   bool spawnAtUnit_ = false;
   float areaCheckTimer_ = 0.0f;
   float defeatedTime_ = 0.0f;
+  // The player has stood inside the enemy for overlapTimer_ seconds;
+  // overlapLimit_ is the squared distance that counts as inside (0 until
+  // first computed).
+  float overlapTimer_ = 0.0f;
   float overlapLimit_ = 0.0f;
   std::int32_t formationRequest_ = 0;
   // A formation request runs its passes: 2 in the animation pass, then 3
@@ -1185,6 +1256,10 @@ protected:
   StatusEffectBlock* statusEffects_ = nullptr;
   // Each an owned buffer of kLockonPartNameCapacity characters.
   ovn::SimpleVector<char*> lockonPartNames_;
+  ovn::SimpleVector<DownPosition> downPositions_;
+  // The body collisions createBodyCollisions makes (none for a zero capsule).
+  CharaMoveCollision* moveCollision_ = nullptr;
+  CharaDamageCollision* damageCollision_ = nullptr;
   std::uint8_t frameDamageSeen_ = 0;
   float frameDamageTotal_ = 0.0f;
   float culledTime_ = 0.0f;

@@ -179,8 +179,9 @@ void Actor_EnemyBase::applyMovement(float dt) {
   next.x += spacingPush_.x + overlapPush_.x + v.x * dt;
   next.y += spacingPush_.y + overlapPush_.y + v.y * dt;
   next.z += spacingPush_.z + overlapPush_.z + v.z * dt;
-  // (The model's tilt matrix and the motion move's step of the frame come
-  // with the collision switches.)
+  // (The model's tilt matrix of the frame comes later.) The motion move
+  // is given time already scaled by the actor's time scale.
+  stepMotionMove(next, dt);
   setPosition(next);
   knockDisplacement_ = ovn::math::Vector4{};
   tiltVector_ = ovn::math::Vector4{};

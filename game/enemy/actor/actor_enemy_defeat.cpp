@@ -241,7 +241,7 @@ void Actor_EnemyBase::vanish() {
   addActorFlags(kActorDefeated);
   setLifePhase(kLifeDefeated);
   setActive(false);
-  clearLifeFlags(kLifeDamageCollisionOff);
+  setDamageCollisionHold(false);
   setCollisionEnabled(false);
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   target_.release();

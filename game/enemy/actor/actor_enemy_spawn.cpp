@@ -98,6 +98,8 @@ void Actor_EnemyBase::prepareSpawn(bool territoryRules, bool first) {
       unit_->setOptionBit(9);
       unit_->setOptionBit(25);
     }
+    // The damage group follows the unit's side.
+    createBodyCollisions();
   }
   // 5. The territory's rules.
   const TerritoryManager* territory = TerritoryManager::instance();

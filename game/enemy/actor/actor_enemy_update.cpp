@@ -301,7 +301,7 @@ void Actor_EnemyBase::updateModel(float dt) {
   // The move collision's own switch; before the enemy has one, the
   // collisions' switch stands for it.
   const CharaMoveCollision* body = getMoveCollision();
-  const bool moveCollisionOn = (body ? body->isActive() : collisionEnabled_) && !hasLifeFlag(kLifeMoveCollisionOff);
+  const bool moveCollisionOn = (body ? body->isActive() : collisionEnabled_) && !isOverlapReleased();
   if (!moveCollisionOn || hasLifeFlag(kLifeRespawning) || !unit_) return;
   const Vector4& centre = unit_->getAnchor();
   if (position_.y < centre.y - kFallOutDepth) {
@@ -371,7 +371,7 @@ void Actor_EnemyBase::setFade(float value) {
 
 // ---- Motion helpers ---------------------------------------------------------------------------
 
-void Actor_EnemyBase::startMotionMove(float value, float start, float end, bool kind, const Vector4*,
+void Actor_EnemyBase::startMotionMove(float value, float start, float end, bool kind, const Vector4* direction,
                                       bool fromCurrentFrame) {
   addUpdateFlags(kUpdateMotionMove);
   motionMove_.elapsed = 0.0f;
@@ -380,6 +380,7 @@ void Actor_EnemyBase::startMotionMove(float value, float start, float end, bool 
   motionMove_.value = value;
   motionMove_.duration = start - end;
   motionMove_.startPosition = getPosition();
+  motionMove_.direction = direction ? ovn::math::clearW(*direction) : getForward();
   motionMove_.kind = kind ? 1 : 0;
   motionMove_.fromCurrentFrame = fromCurrentFrame ? 1 : 0;
   const AnimatedModel* model = getModel(-1);

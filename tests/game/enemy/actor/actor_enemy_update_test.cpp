@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/camera/camera_controller.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -86,11 +87,18 @@ TEST_F(EnemyUpdateTest, TheFadeIsClampedAndSettlesTheVisibleMark) {
 }
 
 TEST_F(EnemyUpdateTest, TheExecuteFadesByFiveATimeUnlessTheFadeIsLeftToItsCaller) {
+  // A fade out runs over time (fading in is at once) and needs a camera and
+  // a player.
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  CameraController::createInstance(root_);
+  game->setPlayer(makeReady(ActorBase::kCategoryHero, "PLAYER"));
   FrameEnemy* enemy = make();
   enemy->setActive(true);
-  enemy->setFade(0.5f);
+  enemy->setForcedFade(true);
   enemy->execute(0.05f);
   EXPECT_FLOAT_EQ(enemy->getFadeValue(), 0.75f);
+  enemy->setForcedFade(false);
   // A caller fading the enemy itself (a vanishing drone) switches it off.
   enemy->setAutoFade(false);
   enemy->setFade(0.5f);
@@ -99,6 +107,7 @@ TEST_F(EnemyUpdateTest, TheExecuteFadesByFiveATimeUnlessTheFadeIsLeftToItsCaller
   // The next life fades by itself again.
   enemy->reset();
   EXPECT_TRUE(enemy->isAutoFade());
+  game->setPlayer(nullptr);
 }
 
 TEST_F(EnemyUpdateTest, TheWalkMotionRateIsTheSpeedOverTheKindsReference) {
