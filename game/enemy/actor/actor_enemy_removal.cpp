@@ -6,6 +6,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/chara_damage_collision.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -32,6 +33,8 @@ bool isGadgetBound(const EnemyUnitBase* unit) {
 
 void Actor_EnemyBase::postUpdate(float dt) {
   ActorMajor::postUpdate(dt);
+  // Attacks meet the damage shapes where the enemy ended its frame.
+  if (damageCollision_) damageCollision_->update(position_);
   // The flags stay: the defeat and the pool's reset take the enemy out of
   // play.
   if (flags3_ & kQuickRemoval) {

@@ -160,6 +160,11 @@ TEST_F(EnemyBodyTest, SingleCapsulesStandAtTheEnemyOffAndInTheGroupOfItsSide) {
   enemy->warpTo(there);
   EXPECT_FLOAT_EQ(enemy->getMoveCollision()->getResolvedPosition()->x, there.x);
   EXPECT_FLOAT_EQ(enemy->getDamageCollision()->getPosition().z, there.z);
+  // The end of each frame brings the damage capsule to where the enemy
+  // stands.
+  enemy->setPosition(Vector4{3.0f, 0.0f, 3.0f, 1.0f});
+  enemy->postUpdate(1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(enemy->getDamageCollision()->getPosition().x, 3.0f);
 }
 
 TEST_F(EnemyBodyTest, LoadedCollisionDataGiveShapesOnTheJoints) {
