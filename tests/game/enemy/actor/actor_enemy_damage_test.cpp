@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -48,6 +49,7 @@ public:
     spacingPush_ = spacing;
     overlapPush_ = overlap;
   }
+  void setDamageCollisionData() { damageCollisionId_ = 1; }
   std::vector<bool> armedAtDeath;
 };
 
@@ -419,6 +421,29 @@ TEST_F(EnemyReactionTest, AnAllyOfThePlayerProvokesTheEnemyOnce) {
   ASSERT_TRUE(enemy->getTarget(target));
   EXPECT_EQ(target.get<ActorBase>(), first);
   game->setPlayer(nullptr);
+}
+
+TEST_F(EnemyReactionTest, AMidBossFlashesRedWhenStaggeredAndYellowWhenItsArmourHolds) {
+  ASSERT_NE(ActorAddEffect::createInstance(root_), nullptr);
+  test::RecordingActor* attacker = makeReady(ActorBase::kCategoryHero, "HERO");
+  attacker->setPosition(Vector4{0.0f, 0.0f, 5.0f, 1.0f});
+  const struct {
+    std::uint8_t level;
+    bool staggered;
+  } cases[] = {{1, false}, {3, true}};
+  for (const auto& c : cases) {
+    HitEnemy* boss = makeInUnit(603, 100.0f);
+    boss->setDamageCollisionData();
+    boss->setArmorLevel(2);
+    HitInfo hit = reactionHit("hitA", c.level, 10.0f);
+    hit.attacker = attacker;
+    HitResult result;
+    boss->onDamage(hit, result);
+    EXPECT_EQ(ActorMajor::hasActorAddEffect(boss, 27, 0), c.staggered) << int(c.level);
+    EXPECT_EQ(ActorMajor::hasActorAddEffect(boss, 30, 0), !c.staggered) << int(c.level);
+    EXPECT_EQ(boss->getDamageKind(), c.staggered ? 5 : 0) << int(c.level);
+    EXPECT_EQ(boss->getLifePhase(), c.staggered ? kLifeReacting : kLifeNormal) << int(c.level);
+  }
 }
 
 }  // namespace vask::test::actor_enemy_damage_test
