@@ -22,6 +22,7 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/net/net_task.h"
+#include "game/stage/gadget/gadget_base.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -39,6 +40,7 @@ constexpr std::int32_t kKindHeavy = 602;
 constexpr std::int32_t kReactionNone = 9;
 constexpr std::int32_t kReactionKnock = 11;
 constexpr std::int32_t kEffectHit = 9;
+constexpr std::int32_t kGadgetKindHarmless = 27;
 constexpr std::int32_t kStaggerHitStopValue = 36;
 constexpr std::uint32_t kStateHoldDamage = 28;
 constexpr std::int32_t kOptionAllyUnit = 7;
@@ -90,9 +92,12 @@ const char* Actor_EnemyBase::bigEnemyReactionName(std::int32_t level, std::int32
 // ---- The hit --------------------------------------------------------------------------------
 
 void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
-  // (A gadget's shot whose attached record is of kind 27 comes with the
-  // gadgets' data: no such record is known, so no hit is forced.)
   HitInfo hit = received;
+  // A shot of a gadget whose record is of kind 27 lands without damage.
+  const auto* gadget = dynamic_cast<const GadgetBase*>(hit.attacker);
+  const bool forced = hit.shot && gadget && (hit.attacker->getClassBits() & kClassGadget) &&
+                      gadget->getDataKind() == kGadgetKindHarmless;
+  if (forced) hit.hitFloat4 = 0.0f;
   result.flags = static_cast<std::uint16_t>(result.flags & ~(kResultGuarded | kResultNoReaction));
   if (!isActorActive()) return;
   if ((flags_ & kUntouchable) && !(hit.attackFlags & kRequestThroughUntouchable)) return;
@@ -105,7 +110,7 @@ void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
   }
 
   const bool wasDead = (status_.getFlags() & CharaStatus::kDead) != 0;
-  const bool landed = receiveHit(hit, result);
+  const bool landed = receiveHit(hit, result) || forced;
   result.flags = static_cast<std::uint16_t>(landed ? result.flags | kResultLanded : result.flags & ~kResultLanded);
   if (status_.getFlags() & CharaStatus::kDead) {
     result.flags |= wasDead ? kResultWasDead : kResultKilled;
@@ -115,7 +120,7 @@ void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
   // none is launched yet.)
   startHitStop(hit.hitFloat3);
 
-  if (hit.hitFloat4 > 0.0f) {
+  if (hit.hitFloat4 > 0.0f || forced) {
     if (EnemyManager* enemies = EnemyManager::getInstance()) {
       if (charaId_ == kKindBoss) {
         Vector4 angles = hit.hitNormal;
