@@ -820,12 +820,12 @@ public:
   using HeroAttributeAnswer = std::int32_t (*)(std::int32_t attribute);
   static void setHeroAttributeAnswer(HeroAttributeAnswer answer);
   // Marks of the hit reaction (hitMarks_): a defeated big enemy knocked as a
-  // corpse, and a hit the armour took without a reaction.
+  // corpse (for the major actor's countdown, 5 seconds), and a hit the
+  // armour took without a reaction.
   static constexpr std::uint8_t kHitMarkCorpseKnock = 0x1;
   static constexpr std::uint8_t kHitMarkArmourHit = 0x2;
   bool hasHitMark(std::uint8_t bits) const { return (hitMarks_ & bits) != 0; }
   static constexpr float kCorpseKnockSeconds = 5.0f;
-  float getCorpseKnockTimer() const { return corpseKnockTimer_; }
   // The shot the enemy holds (a reaction shot; none is held yet).
   bool holdsShot() const { return hasAttachedShot_; }
   ovn::math::Vector4& knockDisplacement() { return knockDisplacement_; }
@@ -1238,9 +1238,8 @@ protected:
   bool setupMissed_ = false;
   bool noMotionCommands_ = true;
   std::int32_t lastAttackerId_ = 0;
-  // The hit reaction's marks and the corpse knock's time left.
+  // The hit reaction's marks.
   std::uint8_t hitMarks_ = 0;
-  float corpseKnockTimer_ = 0.0f;
   // The held shot (none until the reaction shots come) and the frame's
   // knock displacement and tilt, which the movement applies and clears.
   bool hasAttachedShot_ = false;

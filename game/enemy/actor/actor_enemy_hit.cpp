@@ -176,7 +176,7 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
   } else if (isBigEnemy()) {
     if (flags_ & kActorDefeated) {
       hitMarks_ |= kHitMarkCorpseKnock;
-      corpseKnockTimer_ = kCorpseKnockSeconds;
+      setCountdown(kCorpseKnockSeconds);
     }
     reaction = findReaction(bigEnemyReactionName(level, kind));
     kind = reaction ? reaction->kind : 0;

@@ -379,6 +379,16 @@ TEST_F(EnemyReactionTest, TheKillingHitIsReportedOnceAndAQuietOneDefeatsQuietly)
   enemy->onDamage(reactionHit("hitA", 1, 15.0f), again);
   EXPECT_FALSE(again.flags & Actor_EnemyBase::kResultKilled);
   EXPECT_TRUE(again.flags & Actor_EnemyBase::kResultWasDead);
+  EXPECT_FALSE(enemy->hasHitMark(Actor_EnemyBase::kHitMarkCorpseKnock));
+
+  // A big enemy's corpse is knocked about for 5 seconds.
+  HitEnemy* big = makeInUnit(603, 10.0f);
+  big->onDamage(reactionHit("hitA", 1, 15.0f), result);
+  EXPECT_FALSE(big->hasHitMark(Actor_EnemyBase::kHitMarkCorpseKnock));
+  big->updateBody(0.0f);
+  big->onDamage(reactionHit("hitA", 1, 15.0f), result);
+  EXPECT_TRUE(big->hasHitMark(Actor_EnemyBase::kHitMarkCorpseKnock));
+  EXPECT_FLOAT_EQ(big->getCountdown(), 5.0f);
 }
 
 TEST_F(EnemyReactionTest, AHitBelowTheArmourLevelLeavesTheEnemyStanding) {
