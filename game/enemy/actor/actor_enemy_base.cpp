@@ -25,6 +25,7 @@
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_damage_states.h"
+#include "game/enemy/state/enemy_move_states.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
@@ -371,7 +372,11 @@ void Actor_EnemyBase::registerStates() {
   } else {
     addState(new ("State_EnemyBase_Relax") State_EnemyBase_Relax(this));
   }
-  addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));
+  if (charaId_ == 505 || charaId_ == 605) {
+    addState(new ("State_EnemyBase_FlyWalk") State_EnemyBase_FlyWalk(this));
+  } else {
+    addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));
+  }
   addState(new ("State_EnemyBase_Run") State_EnemyBase_Run(this));
   addState(new ("State_EnemyBase_Attack") State_EnemyBase_Attack(this));
   addState(new ("State_EnemyBase_Counter") State_EnemyBase_Counter(this));
@@ -380,6 +385,7 @@ void Actor_EnemyBase::registerStates() {
   registerEnemyDamageStates(*this);
   addState(new ("State_EnemyBase_Withdraw") State_EnemyBase_Withdraw(this));
   addState(new ("State_EnemyBase_Threat") State_EnemyBase_Threat(this));
+  addState(new ("State_EnemyBase_WarpToUnit") State_EnemyBase_WarpToUnit(this));
   addState(new ("State_EnemyBase_Turn") State_EnemyBase_Turn(this));
   // The enemy is ready: its first spawn is prepared.
   prepareSpawn(true, true);

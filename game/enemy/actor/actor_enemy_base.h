@@ -396,6 +396,10 @@ public:
   static constexpr std::uint32_t kBreakRelax = 0x100000;
   static constexpr std::uint32_t kAllowChangeWhileSpawning = 0x400000;
   static constexpr std::uint32_t kCampOutcomeMark = 0x20000000;
+  // flags: the moving flag the move states (and the jump attack and the
+  // repel) carry while they last.
+  static constexpr std::uint32_t kMovingFlag = 0x10000000;
+  bool isMoving() const { return (flags_ & kMovingFlag) != 0; }
   void setQuickRemoval(bool on) { on ? addFlags3(kQuickRemoval) : removeFlags3(kQuickRemoval); }
   bool isQuickRemoval() const { return (flags3_ & kQuickRemoval) != 0; }
   void setCorpseReady(bool on) { on ? addFlags3(kCorpseReady) : removeFlags3(kCorpseReady); }

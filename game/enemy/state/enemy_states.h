@@ -12,12 +12,11 @@
 // from the enemy's set) goes back to wait (id 2) at once, inside its entry;
 // wait itself never fails.
 //
-// The idle states are complete: spawn (the growing appearance), wait, relax,
-// the big enemies' relax and the threat. The movement states (walk, run,
-// turn, withdraw) and the attacks (attack, counter, jump and homing attack)
-// are still their least forms: they store their action kind, walk and run
-// keep the goal their controller gives them, and a controller ends them by
-// marking them finished.
+// Here: the idle states, spawn (the growing appearance), wait, relax, the
+// big enemies' relax and the threat. The movement states are in
+// enemy_move_states.h. The attacks (attack, counter, jump and homing
+// attack) are still their least forms: they store their action kind, and a
+// controller ends them by marking them finished.
 //
 // Threads: the task tree's thread (the owner's update).
 
@@ -44,6 +43,7 @@ enum EnemyStateId : std::uint32_t {
   STATE_ENEMY_BASE_HOMING_ATTACK = 19,
   STATE_ENEMY_BASE_WITHDRAW = 34,
   STATE_ENEMY_BASE_THREAT = 39,
+  STATE_ENEMY_BASE_WARP_TO_UNIT = 44,
   STATE_ENEMY_BASE_TURN = 59,
 };
 
@@ -55,6 +55,7 @@ enum EnemyActionClass : std::int32_t {
   kEnemyClassAttacking = 10,
   kEnemyClassDamaged = 12,
   kEnemyClassDown = 13,
+  kEnemyClassWarping = 16,
 };
 
 // What the enemy states share: the owner as an enemy and the label steps.
@@ -175,7 +176,7 @@ public:
   void exit(std::uint32_t nextId) override;
 };
 
-// Walk and run: toward the goal (their work block).
+// A move state toward the goal its controller gives it (its work block).
 class EnemyMoveState : public EnemyClassState {
 public:
   using EnemyClassState::EnemyClassState;
@@ -187,20 +188,7 @@ private:
   ovn::math::Vector4 goal_;
 };
 
-class State_EnemyBase_Walk final : public EnemyMoveState {
-public:
-  explicit State_EnemyBase_Walk(ActorBase* owner)
-      : EnemyMoveState(owner, "STATE_ENEMY_BASE_WALK", STATE_ENEMY_BASE_WALK, kEnemyClassMoving) {}
-};
-
-class State_EnemyBase_Run final : public EnemyMoveState {
-public:
-  explicit State_EnemyBase_Run(ActorBase* owner)
-      : EnemyMoveState(owner, "STATE_ENEMY_BASE_RUN", STATE_ENEMY_BASE_RUN, kEnemyClassMoving) {}
-};
-
-// The attacks and the counter, and the turn (toward the enemy's turn
-// target).
+// The attacks and the counter.
 class State_EnemyBase_Attack final : public EnemyClassState {
 public:
   explicit State_EnemyBase_Attack(ActorBase* owner)
@@ -223,19 +211,6 @@ class State_EnemyBase_HomingAttack final : public EnemyClassState {
 public:
   explicit State_EnemyBase_HomingAttack(ActorBase* owner)
       : EnemyClassState(owner, "STATE_ENEMY_BASE_HOMING_ATTACK", STATE_ENEMY_BASE_HOMING_ATTACK, kEnemyClassAttacking) {}
-};
-
-// The enemy shrinks away (a feeler burrows).
-class State_EnemyBase_Withdraw final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_Withdraw(ActorBase* owner)
-      : EnemyClassState(owner, "STATE_ENEMY_BASE_WITHDRAW", STATE_ENEMY_BASE_WITHDRAW, kEnemyClassDown) {}
-};
-
-class State_EnemyBase_Turn final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_Turn(ActorBase* owner)
-      : EnemyClassState(owner, "STATE_ENEMY_BASE_TURN", STATE_ENEMY_BASE_TURN, kEnemyClassStanding) {}
 };
 
 }  // namespace vask

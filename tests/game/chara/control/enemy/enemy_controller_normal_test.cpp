@@ -22,6 +22,7 @@ protected:
   void SetUp() override {
     Actor_EnemyBase::setControllerMaker(&makeEnemyController);
     enemy_ = world_.makeEnemy(0, {0.0f, 0.0f, 0.0f, 1.0f});
+    EnemyWorld::giveMotions(enemy_);  // the run plays its motion
     enemy_->setArea(1, 1);
     unit_.setRadius(10.0f);
     unit_.setAttackLimit(3);
