@@ -3,7 +3,7 @@
 // is driven by a normal enemy controller (kind 7): the member's own when it
 // has one, else a new one; either is made current as the member joins.
 //
-// Built so far: the default controller. The unit's own behaviour comes with
+// Built so far: the default controller and the move type (on the ground). The unit's own behaviour comes with
 // the battle units.
 //
 // Threads: the task tree's thread.
@@ -16,7 +16,9 @@ namespace vask {
 
 class EnemyUnit_Normal : public EnemyUnitBase {
 public:
-  using EnemyUnitBase::EnemyUnitBase;
+  explicit EnemyUnit_Normal(std::int32_t level, ovn::TaskBase* parent = nullptr) : EnemyUnitBase(level, parent) {
+    setMoveType(0);
+  }
   void setDefaultController(Actor_EnemyBase& member) override { member.useEnemyController(CON_AI_NORMAL); }
 };
 

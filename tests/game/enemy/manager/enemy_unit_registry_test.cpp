@@ -42,9 +42,7 @@ TEST_F(EnemyUnitRegistryTest, EachMinionTypeGetsItsKindAndTypesOutsideOneToTwelv
     EXPECT_EQ(dynamic_cast<EnemyUnit_Normal*>(made) != nullptr, kinds[type] == kNormal);
     EXPECT_EQ(dynamic_cast<EnemyUnit_Float*>(made) != nullptr, kinds[type] == kFloat);
     EXPECT_EQ(dynamic_cast<EnemyUnit_Mid_Boss*>(made) != nullptr, kinds[type] == kMidBoss);
-    if (kinds[type] != kNormal) {
-      EXPECT_EQ(made->getMoveType(), kinds[type] == kFloat ? 1 : 2);
-    }
+    EXPECT_EQ(made->getMoveType(), kinds[type] - kNormal);  // 0 ground, 1 floating, 2 mid-boss
     EXPECT_EQ(made->getAreaId(), 5);
     EXPECT_EQ(made->getLevel(), 3);
     EXPECT_EQ(manager->getBattleUnit(before), made);
