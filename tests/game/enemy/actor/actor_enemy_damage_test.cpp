@@ -263,6 +263,29 @@ TEST_F(EnemyDamageTest, OnlineAnEnemyGoingDownSendsPacket5ToEveryMember) {
   ovn::PacketManager::destroyInstance();
 }
 
+TEST_F(EnemyDamageTest, OnlyAnEnemyInPlayThatIsNotReactingCanBeAttackedOrLockedOn) {
+  enum Change { kNone, kInactive, kDefeated, kFrozen, kReacting, kDying, kSpecialAttack };
+  const struct {
+    Change change;
+    bool attackable;
+  } cases[] = {{kNone, true},     {kInactive, false}, {kDefeated, false},     {kFrozen, false},
+               {kReacting, false}, {kDying, false},    {kSpecialAttack, false}};
+  ActionPartTask* battle = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  ASSERT_NE(battle, nullptr);
+  for (const auto& c : cases) {
+    HitEnemy* enemy = make(501, 10.0f);
+    if (c.change == kInactive) enemy->setActive(false);
+    if (c.change == kDefeated) enemy->addActorFlags(ActorBase::kActorDefeated);
+    if (c.change == kFrozen) enemy->addFlags2(Actor_EnemyBase::kFreezeSecond);
+    if (c.change == kReacting) enemy->setLifePhase(kLifeReacting);
+    if (c.change == kDying) enemy->setLifePhase(kLifeDefeated);
+    if (c.change == kSpecialAttack) battle->setFreezeBits(ActionPartTask::kFreezeSpecialAttack);
+    EXPECT_EQ(enemy->isAttackable(), c.attackable) << c.change;
+    EXPECT_EQ(enemy->canBeLockedOn(), c.attackable) << c.change;
+    battle->clearFreezeBits(ActionPartTask::kFreezeSpecialAttack);
+  }
+}
+
 class EnemyReactionTest : public EnemyDamageTest {
 protected:
   void SetUp() override {
