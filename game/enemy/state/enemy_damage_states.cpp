@@ -298,8 +298,23 @@ void State_EnemyBase_Down::launchPlantedBomb() {
 }
 
 void State_EnemyBase_Down::pushPlayerAway() {
-  // The down positions come with the enemy's body collisions; until then an
-  // enemy has none and pushes nobody from where it lies.
+  if (isEventStop()) return;
+  ActorMajor* player = playerCharacter();
+  if (!player) return;
+  Actor_EnemyBase& e = enemy();
+  AnimatedModel* model = e.getModel(-1);
+  const float frame = model ? model->getMotionFrame(0) : 0.0f;
+  const std::uint32_t count = e.downPositionCount();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int32_t index = static_cast<std::int32_t>(i);
+    if (static_cast<float>(e.downStartFrame(index)) > frame) continue;
+    const math::Vector4 point = startPosition_ + turned(e.downPosition(index), e.getRotation().y);
+    const float range = e.downRange(index);
+    if (std::sqrt(horizontalDistanceSq(player->getPosition(), point)) < range) {
+      player->startBlast(startPosition_, kPushSpeed, kPushDeceleration, -1.0f);
+      return;
+    }
+  }
 }
 
 void State_EnemyBase_Down::exit(std::uint32_t) { stopRuntime(); }

@@ -309,6 +309,34 @@ TEST_F(EnemyDamageStatesTest, ALivingEnemyLiesDownAndGetsUpAndADefeatedOneWithou
   EXPECT_FALSE(bare->isInstantRemoval());
 }
 
+TEST_F(EnemyDamageStatesTest, ALyingEnemyPushesThePlayerOnlyFromDownPositionsThatHaveBegun) {
+  PushedPlayer* player = makePlayer();
+  HitEnemy* enemy = make(501);
+  enemy->setPosition(Vector4{10.0f, 0.0f, 0.0f, 0.0f});
+  enemy->setRotation(Vector4{0.0f, kPi / 2.0f, 0.0f, 0.0f});  // facing +x
+  // One ahead of the enemy that begins at frame 5 (the motion stands at 0),
+  // one beside it that reaches 1.
+  enemy->addDownPosition({Vector4{0.0f, 0.0f, 2.0f, 0.0f}, 3.0f, 5});
+  enemy->addDownPosition({Vector4{0.0f, 0.0f, -3.0f, 0.0f}, 1.0f, 0});
+  enemy->changeState(STATE_ENEMY_BASE_DOWN, false, 0);
+  player->setPosition(Vector4{12.0f, 0.0f, 0.5f, 0.0f});
+  enemy->update(0.1f);
+  EXPECT_TRUE(player->pushes.empty());
+  // Behind the enemy (turned with it), within 1 of the second point.
+  player->setPosition(Vector4{7.5f, 5.0f, 0.2f, 0.0f});
+  enemy->update(0.1f);
+  ASSERT_EQ(player->pushes.size(), 1u);
+  const PushedPlayer::Push& push = player->pushes[0];
+  EXPECT_FLOAT_EQ(push.center.x, 10.0f);
+  EXPECT_FLOAT_EQ(push.speed, 7.0f);
+  EXPECT_FLOAT_EQ(push.deceleration, 14.0f);
+  EXPECT_FLOAT_EQ(push.rangeSq, -1.0f);
+  // No push during an event stop.
+  manager->setEventStop(true);
+  enemy->update(0.1f);
+  EXPECT_EQ(player->pushes.size(), 1u);
+}
+
 TEST_F(EnemyDamageStatesTest, AFallEndsOnTheGroundOrForTheDefeatedInTheirDamageStates) {
   // Landed: "FALLDOWN_ED", then wait.
   HitEnemy* enemy = make(501);
