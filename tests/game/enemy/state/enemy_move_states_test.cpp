@@ -30,6 +30,10 @@ public:
     unitWalkSpeed_ = 2.0f;
     setMoveSpeed(2.0f);
   }
+  void setKindParams(float rise, float sink) {
+    kindParamA_ = rise;
+    kindParamB_ = sink;
+  }
 };
 
 class EnemyMoveStatesTest : public testing::Test {
@@ -257,6 +261,7 @@ TEST_F(EnemyMoveStatesTest, TheFlyingKindsFlyToTheUnitPointEasingInUnderTheLeade
   world.unit.addMember(leader);
   world.unit.addMember(drone);
   world.unit.setPosition(Vector4{0.0f, 0.0f, 20.0f, 0.0f});
+  world.unit.setAnchor(Vector4{0.0f, 0.0f, 20.0f, 0.0f}, 0.0f);
   drone->changeState(STATE_ENEMY_BASE_WALK, false, 0);
   auto* fly = static_cast<State_EnemyBase_FlyWalk*>(drone->getCurrentState());
   drone->update(0.15f);
@@ -269,6 +274,48 @@ TEST_F(EnemyMoveStatesTest, TheFlyingKindsFlyToTheUnitPointEasingInUnderTheLeade
   EXPECT_TRUE(played("WALK_1"));
   drone->update(0.3f);
   EXPECT_FLOAT_EQ(fly->getSpeed(), 1.5f);
+
+  // Near the point of a holding unit it glides straight in, slowing to a
+  // stop in 0.3 s, and is done there.
+  drone->setPosition(Vector4{0.0f, 0.0f, 19.5f, 0.0f});
+  world.unit.setRadius(1.0f);
+  world.unit.setMode(EnemyUnitBase::MODE_HOLD);
+  drone->update(0.15f);
+  EXPECT_TRUE(fly->isStraightApproach());
+  EXPECT_FLOAT_EQ(fly->getSpeed(), 0.75f);
+  drone->update(0.15f);
+  EXPECT_FLOAT_EQ(fly->getSpeed(), 0.0f);
+  EXPECT_TRUE(fly->isFinished());
+}
+
+TEST_F(EnemyMoveStatesTest, TheQueenSinksOrRisesToTheUnitPointByItsGuardPhase) {
+  struct Case {
+    std::int32_t guardPhase;
+    float height;
+    float vertical;  // per second
+  };
+  // kindParamB (3) sinks it while open, kindParamA (1) raises it while
+  // guarding; no change within a step of the point's height.
+  const Case cases[] = {{0, 5.0f, -3.0f}, {1, -5.0f, 1.0f}, {0, 0.1f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guardPhase);
+    EnemyWorld local;
+    auto* queen = EnemyWorld::prepare(new ("MoveEnemy") MoveEnemy(&local.root(), 605), 1, Vector4{});
+    queen->setKindParams(1.0f, 3.0f);
+    queen->setUnitLeader(true);
+    local.unit.addMember(queen);
+    local.unit.setPosition(Vector4{0.0f, 0.0f, 20.0f, 0.0f});
+    queen->setPosition(Vector4{0.0f, c.height, 0.0f, 0.0f});
+    queen->setGuardPhase(c.guardPhase);
+    queen->setTarget(local.makeHero(0, Vector4{0.0f, 0.0f, 30.0f, 0.0f})->getSelfHandle());
+    queen->changeState(STATE_ENEMY_BASE_WALK, false, 0);
+    queen->update(0.1f);
+    if (c.vertical != 0.0f) {
+      EXPECT_FLOAT_EQ(queen->knockDisplacement().y, c.vertical * 0.1f);
+    } else {
+      EXPECT_LT(std::fabs(queen->knockDisplacement().y), 0.01f);
+    }
+  }
 }
 
 TEST_F(EnemyMoveStatesTest, TheWarpTakesAFifthOfASecondOutAndOneIn) {
