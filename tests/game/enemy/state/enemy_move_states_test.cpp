@@ -12,6 +12,7 @@
 #include "game/enemy/state/enemy_move_states.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/game_task.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 
 namespace vask::test::enemy_move_states_test {
@@ -319,6 +320,11 @@ TEST_F(EnemyMoveStatesTest, TheQueenSinksOrRisesToTheUnitPointByItsGuardPhase) {
 }
 
 TEST_F(EnemyMoveStatesTest, TheWarpTakesAFifthOfASecondOutAndOneIn) {
+  GameTask* game = GameTask::createInstance(&world.root());
+  ASSERT_NE(game, nullptr);
+  MoveEnemy* player = make(501);
+  player->setPosition(Vector4{80.0f, 0.0f, 90.0f, 0.0f});
+  game->setPlayer(player);
   MoveEnemy* enemy = make(501);
   world.unit.addMember(enemy);
   world.unit.setSpawnPoint(Vector4{50.0f, 0.0f, 50.0f, 0.0f}, Vector4{});
@@ -332,8 +338,12 @@ TEST_F(EnemyMoveStatesTest, TheWarpTakesAFifthOfASecondOutAndOneIn) {
   EXPECT_FLOAT_EQ(scaleOf(enemy), 0.0f);
   EXPECT_LE(std::fabs(enemy->getPosition().x - 50.0f), 10.0f);
   EXPECT_LE(std::fabs(enemy->getPosition().z - 50.0f), 10.0f);
+  // Facing the player, and still so as it grows back.
+  const Vector4 to = player->getPosition() - enemy->getPosition();
+  EXPECT_NEAR(enemy->getRotation().y, std::atan2(to.x, to.z), 1e-5f);
   enemy->update(0.1f);
   EXPECT_NEAR(scaleOf(enemy), 0.5f, 1e-5f);
+  EXPECT_NEAR(enemy->getRotation().y, std::atan2(to.x, to.z), 1e-5f);
   enemy->update(0.1f);
   EXPECT_FLOAT_EQ(scaleOf(enemy), 1.0f);
   EXPECT_EQ(stateOf(enemy), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WARP_TO_UNIT));
@@ -348,6 +358,7 @@ TEST_F(EnemyMoveStatesTest, TheWarpTakesAFifthOfASecondOutAndOneIn) {
   EXPECT_FLOAT_EQ(scaleOf(big), 0.0f);
   big->update(0.05f);
   EXPECT_FLOAT_EQ(scaleOf(big), 1.0f);
+  game->setPlayer(nullptr);
 }
 
 TEST_F(EnemyMoveStatesTest, TheWithdrawalShrinksForFortyFiveHundredthsAndVanishes) {
