@@ -13,6 +13,7 @@
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
 #include "engine/core/name_id.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/damage_record.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -37,6 +38,13 @@ public:
   }
   void setKnockbackScale(float scale) { knockbackScale_ = scale; }
   void setCurrentAttackId(std::uint32_t id) { currentAttackId_ = id; }
+  // A capsule body, so that the states have a ground contact to switch.
+  CharaMoveCollision* giveBody() {
+    collisionRadius_ = 0.5f;
+    collisionHeight_ = 1.8f;
+    createBodyCollisions();
+    return getMoveCollision();
+  }
 };
 
 // The player: a character that keeps the pushes it is given.
@@ -465,6 +473,39 @@ TEST_F(EnemyDamageStatesTest, TheQueenDroneLiesStunnedForItsDrawAndGetsUp) {
   EXPECT_EQ(stateOf(drone), static_cast<std::uint32_t>(STATE_ENEMY_BASE_GETUP));
   EXPECT_NEAR(lain, stunTime, 0.1f + 1e-4f);
   EXPECT_NEAR(fall->getStunTime(), stunTime - lain, 1e-5f);  // drawn on entry only
+}
+
+TEST_F(EnemyDamageStatesTest, TheStatesSwitchTheGroundContactAsTheEnemyFallsAndRises) {
+  // A defeated enemy's flinch puts it on the ground before it goes down.
+  HitEnemy* enemy = make(501);
+  CharaMoveCollision* body = enemy->giveBody();
+  ASSERT_NE(body, nullptr);
+  flinch(enemy, Vector4{0.0f, 0.0f, 3.0f, 0.0f}, 0.5f, 0.0f, 0.0f);
+  body->setGravityOn(false);
+  enemy->addActorFlags(ActorBase::kActorDefeated);
+  runtime->markEnded();
+  enemy->update(0.1f);
+  EXPECT_TRUE(body->isGravityOn());
+
+  // A pending fall-down keeps it off while the enemy falls, and leaving the
+  // fall puts it back.
+  HitEnemy* faller = make(501);
+  body = faller->giveBody();
+  faller->addFlags3(State_EnemyBase_FallDown::kFallDownPending);
+  faller->changeState(STATE_ENEMY_BASE_FALL_DOWN, false, 0);
+  faller->setAirborne(true);
+  faller->update(0.1f);
+  EXPECT_FALSE(body->isGravityOn());
+  faller->returnToIdle();
+  EXPECT_TRUE(body->isGravityOn());
+
+  // The flyer takes to the air again as it gets up.
+  HitEnemy* flyer = make(505);
+  body = flyer->giveBody();
+  flyer->changeState(STATE_ENEMY_BASE_GETUP, false, 0);
+  body->setGravityOn(true);
+  flyer->returnToIdle();
+  EXPECT_FALSE(body->isGravityOn());
 }
 
 TEST_F(EnemyDamageStatesTest, ARepelledEnemySlidesBackAndTheSwordNamesItsAttack) {
