@@ -193,7 +193,8 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
   if (respawning) {
     ovn::math::Vector4 at = ownSpawnPoint_;
     chooseSpawnPoint(at, ownSpawnScatter_);
-    setPosition(at);
+    // A warp, so the bodies come along from wherever the last life ended.
+    warpTo(at);
     setHomePosition(at);
     setActive(true);
     setAwake(true);
@@ -205,7 +206,7 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
       at.z += ovn::randomFloatRange(-r, r);
     }
     if (enemies) at = enemies->probeGroundHeight(getAreaId(), at, false);
-    setPosition(at);
+    warpTo(at);
     setHomePosition(at);
     ovn::math::Vector4 turned = rotation;
     if (face) {

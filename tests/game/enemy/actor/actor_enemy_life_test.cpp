@@ -48,6 +48,13 @@ public:
     Actor_EnemyBase::reset();
     if (defeatedByReset) addActorFlags(kActorDefeated);
   }
+  // Bodies made where the enemy stood in an earlier life.
+  void giveBodiesAt(const ovn::math::Vector4& at) {
+    collisionRadius_ = 0.5f;
+    collisionHeight_ = 2.0f;
+    setPosition(at);
+    createBodyCollisions();
+  }
   struct Defeat {
     std::uint32_t reasonId;
     bool effect;
@@ -218,6 +225,24 @@ TEST_F(EnemyLifeTest, SpawnEntersTheSpawnStateExceptForTheSoulSword) {
   early->removeFlags2(ActorSimpleModel::kSetupDone);
   early->spawn(ovn::math::Vector4{}, ovn::math::Vector4{}, 0.0f, false);
   EXPECT_FALSE(early->isActorActive());
+}
+
+// A pooled enemy's bodies come along to where it spawns: left where its last
+// life ended, the move collision would carry it back across the world.
+TEST_F(EnemyLifeTest, SpawnBringsTheBodiesToTheSpawnPoint) {
+  for (const bool respawning : {false, true}) {
+    SCOPED_TRACE(respawning ? "respawn" : "first spawn");
+    LifeEnemy* made = member(501, 0, 1);
+    made->giveBodiesAt(ovn::math::Vector4{80.0f, 0.0f, -60.0f, 1.0f});
+    if (respawning) made->addLifeFlags(Actor_EnemyBase::kLifeRespawning);
+    made->spawn(ovn::math::Vector4{1.0f, 0.0f, 2.0f, 1.0f}, ovn::math::Vector4{}, 0.0f, false);
+    const ovn::math::Vector4 at = made->getPosition();
+    ASSERT_NE(made->getMoveCollision(), nullptr);
+    EXPECT_FLOAT_EQ(made->getMoveCollision()->getResolvedPosition()->x, at.x);
+    EXPECT_FLOAT_EQ(made->getMoveCollision()->getResolvedPosition()->z, at.z);
+    EXPECT_FLOAT_EQ(made->getDamageCollision()->getPosition().x, at.x);
+    EXPECT_FLOAT_EQ(made->getPreviousPosition().x, at.x);
+  }
 }
 
 TEST_F(EnemyLifeTest, EnemyStillDefeatedAtItsSpawnIsDefeatedAgainWithoutEffect) {
