@@ -116,6 +116,12 @@ ActorMajor* playerCharacter() {
   return dynamic_cast<ActorMajor*>(handle.get<ActorBase>());
 }
 
+// The state's work ends in the state of id.
+void handOver(StateBase& state, Actor_EnemyBase& enemy, std::uint32_t id) {
+  enemy.changeState(id, false, 0);
+  state.setFinished(true);
+}
+
 template <class State>
 void add(Actor_EnemyBase& enemy, const char* tag) {
   enemy.addState(new (tag) State(&enemy));
@@ -270,8 +276,7 @@ void State_EnemyBase_Down::update(float dt) {
       e.returnToIdle();
       return;
     }
-    e.changeState(STATE_ENEMY_BASE_GETUP, false, 0);
-    setFinished(true);
+    handOver(*this, e, STATE_ENEMY_BASE_GETUP);
   }
   pushPlayerAway();
 }
@@ -343,16 +348,14 @@ void State_EnemyBase_FallDown::update(float dt) {
   followGround(e);
   if (isAirborne(e)) {
     if (isDefeated(e)) {
-      e.changeState(STATE_ENEMY_BASE_FLOAT_DAMAGE, false, 0);
-      setFinished(true);
+      handOver(*this, e, STATE_ENEMY_BASE_FLOAT_DAMAGE);
       return;
     }
     updateAirborne(dt);
     return;
   }
   if (isDefeated(e)) {
-    e.changeState(STATE_ENEMY_BASE_DOWN_DAMAGE, false, 0);
-    setFinished(true);
+    handOver(*this, e, STATE_ENEMY_BASE_DOWN_DAMAGE);
     return;
   }
   if (!landed_) {
@@ -469,8 +472,7 @@ void State_EnemyGenerator_FallDown::update(float dt) {
     return;
   }
   if (isDefeated(e)) {
-    e.changeState(STATE_ENEMY_BASE_DOWN_DAMAGE, false, 0);
-    setFinished(true);
+    handOver(*this, e, STATE_ENEMY_BASE_DOWN_DAMAGE);
     return;
   }
   if (!landed_) {
@@ -489,8 +491,7 @@ void State_EnemyGenerator_FallDown::update(float dt) {
   stunTime_ -= dt;
   if (stunTime_ > 0.0f) return;
   stopStunEffect();
-  e.changeState(STATE_ENEMY_BASE_GETUP, false, 0);
-  setFinished(true);
+  handOver(*this, e, STATE_ENEMY_BASE_GETUP);
 }
 
 void State_EnemyGenerator_FallDown::exit(std::uint32_t) {
