@@ -71,6 +71,7 @@
 #include "game/database/user_title_db.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
@@ -818,6 +819,10 @@ void installGameStart() {
   Actor_EnemyBase::setControllerMaker(&makeEnemyController);
   // A hit under the third timed modifier asks the heroes' attribute groups.
   Actor_EnemyBase::setHeroAttributeAnswer(&Hero::damageGroupOf);
+  // A battle unit's forced defeat credits the player's hero with the kill.
+  EnemyUnitBase::setDefeatCredit([](ActorBase* hero, ActorBase* enemy, std::uint32_t kindBits) {
+    if (auto* credited = dynamic_cast<Hero*>(hero)) credited->registerHit(enemy, 0, true, 70, kindBits);
+  });
   EnemyManager::setTowerAiMaker(&makeControlTowerAi);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
@@ -852,6 +857,7 @@ void uninstallGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
   Actor_EnemyBase::setHeroAttributeAnswer(nullptr);
+  EnemyUnitBase::setDefeatCredit(nullptr);
   EnemyManager::setTowerAiMaker(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);

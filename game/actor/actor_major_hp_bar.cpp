@@ -158,7 +158,7 @@ void ActorMajor::updateHpGauge(MdlEnemyHP& gauge, const ovn::math::Vector4& posi
   gauge.setPosition(position);
   if (maximum <= 0.0f) return;
   gauge.setMaxHp(maximum);
-  gauge.setHp(value);
+  gauge.setValue(value);
 }
 
 void ActorMajor::updateLockOnMarker() {
@@ -235,7 +235,7 @@ void ActorMajor::refreshHpBar(float, bool tick) {
   }
   if (maximum > 0.0f) {
     bar.setMaxHp(maximum);
-    bar.setHp(hp);
+    bar.setValue(hp);
   }
   if (manager) bar.setStatusMark(manager->hasMarker(getNameHash(), kStatusMarker) ? 1 : 0);
 

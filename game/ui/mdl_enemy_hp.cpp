@@ -50,7 +50,7 @@ void MdlEnemyHP::setJobText(const char16_t* text) { assignText(entry_.text, text
 
 void MdlEnemyHP::setNameText(const char16_t* text) { assignText(nameText_, text); }
 
-void MdlEnemyHP::setHp(float value) {
+void MdlEnemyHP::setValue(float value) {
   previousHp_ = hp_;
   hp_ = value;
 }

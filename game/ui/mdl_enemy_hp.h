@@ -63,13 +63,13 @@ public:
   void setNameText(const char16_t* text);
   const ovn::SimpleStringWide& getJobText() const { return entry_.text; }
   const ovn::SimpleStringWide& getNameText() const { return nameText_; }
-  // The former value becomes the previous one.
-  void setHp(float value);
+  // The former value becomes the previous (displayed) one, so the gauge
+  // drains from it.
+  void setValue(float value);
+  // The owner writes the maximum directly.
   void setMaxHp(float value) { maxHp_ = value; }
-  // The maximum and the value at once: the previous value follows, so no
-  // loss is shown draining.
-  void setValueImmediate(float max, float value) {
-    maxHp_ = max;
+  // The value and the displayed one at once: no loss is shown draining.
+  void setValueImmediate(float value) {
     hp_ = value;
     previousHp_ = value;
   }

@@ -35,9 +35,28 @@ public:
   // bit 7 (an ally unit) or of any other. Nothing by default.
   enum HitNotice : std::int32_t { kHitInAllyUnit = 1, kHitInOtherUnit = 2 };
   virtual void onOwnerHit(HitNotice /*notice*/) {}
+  // The battle unit's attack order: the attack mode (4) at once.
+  virtual void orderAttack() { setMode(4); }
+
+  // What the battle unit sets on its members' controllers: the wait before
+  // the controller's next move, the unit's marker, and the controller's
+  // flags (kFlagUnitTarget: it fights the unit's target, and goes back to
+  // mode 0 when the unit loses it).
+  static constexpr std::uint32_t kFlagUnitTarget = 0x40;
+  void setWaitTime(float seconds) { waitTime_ = seconds; }
+  float getWaitTime() const { return waitTime_; }
+  void setUnitMarker(bool on) { unitMarker_ = on; }
+  bool hasUnitMarker() const { return unitMarker_; }
+  void setControlFlags(std::uint32_t bits, bool on) { controlFlags_ = on ? controlFlags_ | bits : controlFlags_ & ~bits; }
+  bool hasControlFlag(std::uint32_t bits) const { return (controlFlags_ & bits) != 0; }
 
 protected:
   ~EnemyControl() = default;
+
+private:
+  float waitTime_ = 0.0f;
+  bool unitMarker_ = false;
+  std::uint32_t controlFlags_ = 0;
 };
 
 }  // namespace vask

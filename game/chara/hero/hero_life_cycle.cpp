@@ -100,7 +100,10 @@ void Hero::setupParameters() {
     displayBits_ = 0;
     status_.resetModifiers();
   }
-  if (MdlEnemyHP* bar = getHpBar()) bar->setValueImmediate(status_.getMaxHp(), status_.getMaxHp());
+  if (MdlEnemyHP* bar = getHpBar()) {
+    bar->setMaxHp(status_.getMaxHp());
+    bar->setValueImmediate(status_.getMaxHp());
+  }
   onSpawn();
   const GameTask* game = GameTask::getInstance();
   const PlayerActor* player = game ? game->getPlayer() : nullptr;

@@ -208,7 +208,10 @@ void Hero::applyDefenceBonus(const ActorBase* attacker, std::int32_t attackKind,
 void Hero::setHpRatio(float ratio) {
   const float max = status_.getMaxHp();
   status_.setHp(ratio > 0.0f ? max * ratio : max, CharaStatus::kHitRevive);
-  if (MdlEnemyHP* bar = getHpBar()) bar->setValueImmediate(max, status_.getHp());
+  if (MdlEnemyHP* bar = getHpBar()) {
+    bar->setMaxHp(max);
+    bar->setValueImmediate(status_.getHp());
+  }
 }
 
 void Hero::setHpRatioAndClearShield(float ratio) {

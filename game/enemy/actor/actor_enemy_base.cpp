@@ -610,6 +610,11 @@ void Actor_EnemyBase::applyUnitModelSettings() {
   modelValues_[1] = unit_ ? unit_->displayValues[1] : 3;
 }
 
+void Actor_EnemyBase::setUnitTexts(const char* first, const char* second) {
+  std::snprintf(unitText1_, sizeof unitText1_, "%s", first ? first : "");
+  std::snprintf(unitText2_, sizeof unitText2_, "%s", second ? second : "");
+}
+
 void Actor_EnemyBase::setMotionCommandFile(const char* fileName) {
   motionCommandFile_[0] = '\0';
   motionCommandFileId_ = 0;

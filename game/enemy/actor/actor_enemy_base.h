@@ -263,6 +263,13 @@ public:
   std::int32_t getMemberIndex() const { return memberIndex_; }
   // The battle unit renumbers its members to their places in its list.
   void setMemberIndex(std::int32_t index) { memberIndex_ = index; }
+  // The unit's two member texts and its tag, written as the enemy joins;
+  // texts are cut to 63 characters.
+  static constexpr std::size_t kUnitTextCapacity = 64;
+  void setUnitTexts(const char* first, const char* second);
+  const char* getUnitText(std::int32_t which) const { return which == 0 ? unitText1_ : unitText2_; }
+  std::int32_t getMemberTag() const { return memberTag_; }
+  void setMemberTag(std::int32_t tag) { memberTag_ = tag; }
   std::uint16_t getDifficultyClassFlags() const { return difficultyClassFlags_; }
   void setDifficultyClassFlags(std::uint16_t flags) { difficultyClassFlags_ = flags; }
   // ---- Events, hits, the skeleton and the per-frame values ----
@@ -466,6 +473,7 @@ public:
   bool getTarget(ovn::WeakHandle& out);
   // Takes target unless it is suspended or driven by a support controller.
   void setTarget(const ovn::WeakHandle& target);
+  void clearTarget() { target_.release(); }
   // The unit's target when the unit has one, else the enemy's own.
   bool getUnitTarget(ovn::WeakHandle& out);
   // The target-point cache: the target whose point was last computed for
@@ -911,7 +919,7 @@ public:
   // flag.
   void onDeath(std::uint32_t damageFlags) override;
   // Before the death check: the unit reports its member's hit points for
-  // its gadget; false.
+  // its sector (EnemyUnitBase::reportSectorHp); false.
   bool hpFloorHook(float previousHp, std::uint32_t damageFlags) override;
   // The HP bar as the unit wants it (reset, preparation for spawn, joining
   // a unit).
@@ -1198,6 +1206,9 @@ protected:
   float paramColumn22_ = 0.0f;
   float paramColumn23_ = 0.0f;
   std::int32_t memberIndex_ = -1;
+  std::int32_t memberTag_ = 0;
+  char unitText1_[kUnitTextCapacity] = {};
+  char unitText2_[kUnitTextCapacity] = {};
   std::int32_t formationSlot_ = -1;
   std::int32_t controllerValue_ = 0;
   EnemyCharaStatus status_{nullptr};

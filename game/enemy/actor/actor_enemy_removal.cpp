@@ -68,8 +68,8 @@ void Actor_EnemyBase::onDeath(std::uint32_t damageFlags) {
 }
 
 bool Actor_EnemyBase::hpFloorHook(float, std::uint32_t) {
-  // The unit's report of its member's hit points to its gadget comes with
-  // the battle units' member operations.
+  // The unit reports its member's hit points for its sector.
+  if (unit_) unit_->reportSectorHp();
   return false;
 }
 

@@ -462,7 +462,9 @@ void EnemyUnitBase::chooseLeader() {
 void EnemyUnitBase::releaseMembers() {
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     auto* enemy = dynamic_cast<Actor_EnemyBase*>(getMember(i));
-    if (enemy && enemy->getUnit() == this) enemy->setUnit(nullptr);
+    if (!enemy || enemy->getUnit() != this) continue;
+    switchActorLists(*enemy, false);
+    enemy->setUnit(nullptr);
   }
   members_.clear();
 }
@@ -480,32 +482,52 @@ void EnemyUnitBase::setName(const char* name) {
   nameId_ = name_[0] ? ovn::crc32String(name_) : 0;
 }
 
-void EnemyUnitBase::addMember(ActorBase* actor) {
-  if (!actor || !actor->getSelfHandle().block() || !canAccept(actor)) return;
+bool EnemyUnitBase::addMember(ActorBase* actor) {
+  if (!actor || !actor->getSelfHandle().block() || !canAccept(actor)) return false;
+  // A sector unit holds its one member.
+  const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17) || sector_;
+  if (sectorUnit && getMemberCount() > 0) return false;
   for (const ovn::WeakHandle& member : members_) {
-    if (member.block() == actor->getSelfHandle().block()) return;
+    if (member.block() == actor->getSelfHandle().block()) return false;
   }
-  // A unit with a member runs its steps.
+  // A unit with a member runs its steps; a wiped-out one moves on.
   addStatusBits(kStatusActive);
-  members_.push(actor->getSelfHandle());
-  if (auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor)) {
-    enemy->setUnit(this);
-    setDefaultController(*enemy);
-  }
-}
-
-void EnemyUnitBase::removeMember(ActorBase* actor) {
-  if (!actor) return;
-  auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor);
-  if (enemy && enemy->getUnit() == this) enemy->setUnit(nullptr);
-  for (std::uint32_t i = 0; i < members_.count(); ++i) {
-    if (members_[i].block() == actor->getSelfHandle().block()) {
-      members_.eraseAt(i);
-      // The vacated last slot lets go of its copy too.
-      members_.data()[members_.count()].release();
-      return;
+  if (mode_ == MODE_WIPED_OUT) {
+    if (sectorUnit) {
+      setMode(MODE_SPAWN_WAIT);
+    } else {
+      fireEvent(EVENT_HOLD);
     }
   }
+  members_.push(actor->getSelfHandle());
+  auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor);
+  if (!enemy) return true;
+  enemy->setUnit(this);
+  enemy->setMemberIndex(getMemberCount() - 1);
+  enemy->setUnitTexts(memberText1_, memberText2_);
+  enemy->setMemberTag(memberTag_);
+  // The sub-area record of the unit's mask (and its bit) comes with the
+  // enemy area data: the member keeps the bit it has.
+  enemy->setArea(areaId_, enemy->getAreaMask());
+  enemy->setUnitNumber(unitId_);
+  switchActorLists(*enemy, true);
+  setDefaultController(*enemy);
+  return true;
+}
+
+bool EnemyUnitBase::removeMember(ActorBase* actor) {
+  if (!actor || !actor->getSelfHandle().block()) return false;
+  for (std::uint32_t i = 0; i < members_.count(); ++i) {
+    if (members_[i].block() != actor->getSelfHandle().block()) continue;
+    switchActorLists(*actor, false);
+    auto* enemy = dynamic_cast<Actor_EnemyBase*>(actor);
+    if (enemy && enemy->getUnit() == this) enemy->setUnit(nullptr);
+    members_.eraseAt(i);
+    // The vacated last slot lets go of its copy too.
+    members_.data()[members_.count()].release();
+    return true;
+  }
+  return false;
 }
 
 bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
@@ -516,10 +538,13 @@ bool EnemyUnitBase::getTarget(ovn::WeakHandle& out) const {
     out.release();
     return false;
   }
-  if (target_.isAlive()) {
+  const auto* target = target_.isAlive() ? target_.get<ActorBase>() : nullptr;
+  if (target && target->isActorActive() && !target->hasActorFlag(ActorBase::kActorDefeated) &&
+      !target->isSuspended() && target->getTeam() != camp_ && !target->isExcludedFromTargeting(0)) {
     out = target_;
     return true;
   }
+  target_.release();
   out.release();
   return false;
 }

@@ -375,11 +375,15 @@ public:
   std::uint32_t getStateFlags() const { return stateFlags_; }
   void addStateFlags(std::uint32_t bits) { stateFlags_ |= bits; }
   void clearStateFlags(std::uint32_t bits) { stateFlags_ &= ~bits; }
-  // The unit's target: a copy in out (empty when none or gone); returns
-  // whether one lives. The boss's unit (kind 701) has its one member's
-  // target instead.
+  // The unit's target: a copy in out (empty when none); returns whether
+  // one is held. A target no longer active, defeated, paused, of the
+  // unit's own camp or kept out of targeting is let go. The boss's unit
+  // (kind 701) has its one member's target instead.
   bool getTarget(ovn::WeakHandle& out) const;
-  void setTarget(const ovn::WeakHandle& target) { target_ = target; }
+  ActorBase* getTarget() const;
+  // An empty handle lets the target go and clears the members' targets;
+  // otherwise the members fight it too (assignMemberTargets).
+  void setTarget(const ovn::WeakHandle& target);
   void clearTarget() { target_.release(); }
   // The ranges of the members' timings, and draws from them.
   Range waitRange;
@@ -453,7 +457,8 @@ public:
   void setSpawnScatter(float scatter) { spawnScatter_ = scatter; }
   // The facing handed to the members.
   const ovn::math::Vector4& getDirection() const { return direction_; }
-  void setDirection(const ovn::math::Vector4& direction) { direction_ = direction; }
+  // The unit and each member face direction.
+  void setDirection(const ovn::math::Vector4& direction);
   // The unit's name ("" until the spawner names it) and its name id.
   void setName(const char* name);
   const char* getName() const { return name_; }
@@ -486,18 +491,25 @@ public:
   void setActive(bool on) { on ? addStatusBits(kStatusActive) : clearStatusBits(kStatusActive); }
 
   // Members are kept by their self handles: a member that is gone reads
-  // null. A null actor, one already a member, or an enemy whose set-up
-  // found no parameter row is not added. A member makes the unit active; an
-  // enemy that joins is told its unit and gets the unit's default
-  // controller; one that leaves is told it has none.
-  void addMember(ActorBase* actor);
-  void removeMember(ActorBase* actor);
+  // null. A null actor, one already a member, an enemy whose set-up found
+  // no parameter row, or a second member of a sector unit (option bit 15
+  // or 17, or a bound sector) is not added (false). A member makes the unit
+  // active and moves a wiped-out unit on (a sector unit to a new spawn
+  // wait, any other through EVENT_HOLD); an enemy that joins is told its
+  // unit, its index, the member texts and tag, the area and the unit id,
+  // enters the actor lists of the unit and gets the unit's default
+  // controller.
+  virtual bool addMember(ActorBase* actor);
+  // Leaves the unit's actor lists and is told it has no unit (when it was
+  // this one's); the later members move down. False when not listed.
+  bool removeMember(ActorBase* actor);
   // The first member marked as the leader; null when none.
   Actor_EnemyBase* getLeader() const;
   // Keeps a leader that is active and not defeated; otherwise the first
   // such member becomes the leader and the others lose the mark.
   void chooseLeader();
-  // Every member that is the unit's loses its unit; the list is emptied.
+  // Every member that is the unit's leaves its actor lists and loses its
+  // unit; the list is emptied.
   void releaseMembers();
   // Every member's task has finished its set-up.
   bool allMembersSetUp() const;
@@ -508,11 +520,123 @@ public:
   // The member at index while it lives; null outside 0 to count - 1.
   ActorBase* getMember(std::int32_t index) const;
 
+  // ---- Member operations (enemy_unit_members.cpp) ----
+  // The member flags the unit reads and writes: flags3 0x1000 attack
+  // permission, 0x10000 revive request, 0x20000000 the mark that withholds
+  // a defeat credit; flags4 0x80 exempt (no unit orders, no shared target,
+  // no stuck check), 0x200 taken over from another unit, 0x80000000 held.
+  // A member revived in the unit carries the first spawn flag (flags3
+  // 0x80000).
+  static constexpr std::uint32_t kMemberAttackPermission = 0x1000;
+  static constexpr std::uint32_t kMemberNoCredit = 0x20000000;
+  static constexpr std::uint32_t kMemberExempt = 0x80;
+  static constexpr std::uint32_t kMemberTakenOver = 0x200;
+  static constexpr std::uint32_t kMemberHeld = 0x80000000;
+  // Each member of other (not null, not this unit) that this unit accepts
+  // is marked taken over; then other releases its members.
+  void takeMembers(EnemyUnitBase* other);
+  // The members are entered in, or taken out of, the actor manager's list
+  // bit (0 to 2) now and as they join.
+  void enterActorList(std::int32_t bit);
+  void leaveActorList(std::int32_t bit);
+  std::uint32_t getActorListBits() const { return actorListBits_; }
+  // The leader's move speed times the speed scale; 0 without a leader.
+  float leaderSpeed() const;
+  // Every member not exempt fights the handle's actor, or lets its target
+  // go when it is of that actor's team.
+  void assignMemberTargets(const ovn::WeakHandle& target);
+  // With a target every member fights it; without one each member lets
+  // its target go, a controller fighting the unit's target goes back to
+  // mode 0, the member relaxes (state 3) and the unit's point goes home.
+  void refreshMemberTargets();
+  void clearMemberTargets();
+  // The unit's point takes point and each member spawns at it (raised by
+  // 0.2) facing direction after delay.
+  void spawnMembersAt(const ovn::math::Vector4& point, const ovn::math::Vector4& direction, float delay);
+  // Each member is put at point.
+  void moveMembersTo(const ovn::math::Vector4& point);
+  // Each member that is taken (probability p below 1: a draw of at most
+  // p), not spawning, repelled or in state 10, not defeated and not exempt,
+  // has its enemy controller switched to mode unless it runs mode 5, 6 or
+  // mode already; mark ends the member's current state first.
+  void orderMembers(std::int32_t mode, bool mark, float probability);
+  // Every active member not defeated and not down (state 13) changes to
+  // state id.
+  void changeMembersState(std::uint32_t id);
+  // The member waits (state 2, ended at once) and its controller is
+  // ordered to attack.
+  void orderMemberAttack(Actor_EnemyBase& member);
+  void setAttackPermission(bool on);
+  void setAttackPermission(bool on, std::int32_t index);
+  // Status bit 2 and every member's held flag together.
+  void setHeld(bool on);
+  void markMemberControllers();
+  void setMemberWait(float seconds);
+  void setMemberWaitRandom(float low, float high);
+  // Each controller in mode 2 draws a new wait (0.1 to 10 s) with the
+  // chance of the manager's tuning value 40 (percent).
+  void shuffleMemberWaits();
+  // The defeat credit goes to the heroes, which sit above the enemies: the
+  // game installs it at start-up (null: nobody is credited).
+  using DefeatCredit = void (*)(ActorBase* hero, ActorBase* enemy, std::uint32_t kindBits);
+  static void setDefeatCredit(DefeatCredit credit);
+  // Members revived in the unit are knocked down (or leave when not in
+  // play), the unit's target credited when it is the player's character
+  // and credit holds (never in a network session); with
+  // despawnUnspawned, unless option bit 0 is set, the others leave and the
+  // area's spawn requests are armed again. Then EVENT_WIPED_OUT.
+  void defeatMembers(bool despawnUnspawned, bool credit);
+  // Members revived in the unit and not defeated (and not spawning, unless
+  // the unit respawns singly) withdraw (state 34); credit as above.
+  void withdrawMembers(bool credit);
+  void despawnMembers();
+  void despawnMember(std::int32_t index);
+  // Each member revived in the unit, not defeated and not spawning, loses
+  // pct percent of its maximum hit points, but keeps at least 1.
+  void damageMembersPercent(float pct);
+  // Every member's hit points (and HP gauge at once) become the first
+  // member's maximum times scale.
+  void setMembersHp(float scale);
+  // A sector unit with one member, whose target stands in its area in a
+  // sub area, posts 200009 with its name id and the member's HP ratio.
+  static constexpr std::int32_t kSectorHpMessage = 200009;
+  void reportSectorHp();
+
+  // ---- Member queries ----
+  std::int32_t countDefeated() const;
+  std::int32_t countActive() const;
+  std::int32_t countRevived() const;
+  std::int32_t countActiveMarked() const;
+  // The member count while some member is not ready, else countActive.
+  std::int32_t countActiveIfReady() const;
+  bool isWipedOut() const;
+  bool hasNoActiveMember() const;
+  bool anyMemberNotInState(std::uint32_t id) const;
+  bool anyActiveMemberControllerModeIs(std::int32_t mode) const;
+  bool anyActiveMemberControllerModeIsNot(std::int32_t mode) const;
+  std::int32_t countMembersInState(std::uint32_t id) const;
+  // The mean point of the active members; the unit's point without one.
+  ovn::math::Vector4 getMemberCentroid() const;
+  bool isWithinRadius(const ovn::math::Vector4& point) const;
+  bool isRayBlocked(const ovn::math::Vector4& from, const ovn::math::Vector4& to) const;
+  // Not in modes 0, 1, 12, 13 or 14; fighting: modes 10 and 11.
+  bool isInBattle() const;
+  bool isFighting() const { return isModeTenOrEleven(); }
+  // The values the states pick from: a random one, 1 when there is none.
+  void addChoice(float value) { choices_.push(value); }
+  float randomChoice() const;
+  float randomAttackDuration() const;
+  void setFloatStyle(bool on) { on ? addStatusBits(kStatusNoEngage) : clearStatusBits(kStatusNoEngage); }
+
 protected:
   // The kinds set how they move as they are made.
   void setMoveType(std::int32_t type) { moveType_ = type; }
 
 private:
+  // The member enters, or leaves, the actor manager's lists of
+  // actorListBits_.
+  void switchActorLists(const ActorBase& member, bool enter) const;
+
   ovn::WeakHandle selfHandle_;
   std::int32_t unitRecordIndex_ = -1;
   std::int32_t areaId_ = 0;
@@ -529,7 +653,8 @@ private:
   };
   ovn::SimpleVector<NamedParam> namedParams_;
   float hoverRadius_ = 0.0f;
-  ovn::WeakHandle target_;
+  // Let go by the const target query once it no longer counts.
+  mutable ovn::WeakHandle target_;
   ovn::math::Vector4 anchor_;
   float radius_ = 0.0f;
   float engageDistance_ = 0.0f;
@@ -611,6 +736,7 @@ private:
   float targetCoolDown_ = 0.0f;
   float hopTimer_ = 0.0f;
   UnitModeMachine modeMachine_;
+  std::uint32_t actorListBits_ = 0;
 };
 
 }  // namespace vask

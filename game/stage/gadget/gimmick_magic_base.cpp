@@ -248,7 +248,7 @@ void Gimmick_MagicBase::updateHealthBar(float dt) {
       healthBar_->setDisplayFlags(kBarBits, false);
     }
     healthBar_->setMaxHp(status_.getMaxHp());
-    healthBar_->setHp(status_.getHp());
+    healthBar_->setValue(status_.getHp());
     healthBar_->setPosition(getPosition());
     if (getTeam() == -1) {
       healthBar_->setNameText(findClassName());

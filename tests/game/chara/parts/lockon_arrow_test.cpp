@@ -83,13 +83,15 @@ protected:
     if (withModel) made->shown = body_.get();
     return made;
   }
-  // A battle unit of area 1 whose members the lock-on may take.
-  EnemyUnitBase* unit(const std::vector<ActorBase*>& members) {
-    EnemyUnitBase* made = enemies_->createBattleUnit(1, 1, 0);
-    made->setAreaId(1);
-    made->setOptionBits(EnemyUnitBase::kOptionLockOnA);
-    for (ActorBase* member : members) made->addMember(member);
-    return made;
+  // Battle units of area 1 whose members the lock-on may take: sector
+  // units, one for each member.
+  void units(const std::vector<ActorBase*>& members) {
+    for (ActorBase* member : members) {
+      EnemyUnitBase* made = enemies_->createBattleUnit(1, 1, 0);
+      made->setAreaId(1);
+      made->setOptionBits(EnemyUnitBase::kOptionLockOnA);
+      made->addMember(member);
+    }
   }
   // Frames of dt until the arrow searched (its timer back at 0).
   void untilSearch(float dt = kFrameSeconds) {
@@ -208,7 +210,7 @@ TEST_F(LockonArrowTest, WithoutALockOnItPicksAFarPreferredKind605MemberThenAMark
   ArrowEnemy* nearLow = enemy(Vector4{0.0f, 0.0f, 5.0f, 0.0f}, 605, 100);
   ArrowEnemy* farHigh = enemy(Vector4{0.0f, 0.0f, 40.0f, 0.0f}, 605, 250);
   ArrowEnemy* nearOther = enemy(Vector4{0.0f, 0.0f, 4.0f, 0.0f}, 510);
-  unit({nearOther, nearLow, farHigh});
+  units({nearOther, nearLow, farHigh});
   untilSearch();
   EXPECT_EQ(arrow_->target(), farHigh);
   EXPECT_EQ(arrow_->targetKind(), LockonArrow::kPickedTarget);

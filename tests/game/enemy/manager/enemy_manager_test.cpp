@@ -85,19 +85,19 @@ TEST_F(EnemyManagerTest, LockOnMembersComeFromActiveUnitsOfTheAreaWithTheirOptio
     if (!units[i].active) unit->clearStatusBits(EnemyUnitBase::kStatusActive);
   }
   EnemyUnitBase* taken = manager->getBattleUnit(0);
-  taken->addMember(members[3]);
-  EXPECT_EQ(taken->getMemberCount(), 2);
+  // A lock-on unit is a sector unit: it holds one member.
+  EXPECT_FALSE(taken->addMember(members[3]));
+  EXPECT_EQ(taken->getMemberCount(), 1);
   EXPECT_EQ(manager->getBattleUnit(4), nullptr);
 
   std::vector<ActorBase*> seen;
   manager->forEachLockOnMember(7, &collect, &seen);
-  EXPECT_EQ(seen, (std::vector<ActorBase*>{members[0], members[3]}));
+  EXPECT_EQ(seen, (std::vector<ActorBase*>{members[0]}));
 
-  // A member that is gone reads null and is passed over; a removed member
-  // and a removed unit are gone from the answers.
+  // A member that is gone reads null and is passed over; a removed unit is
+  // gone from the answers.
   manager_->removeActor(members[0]);
   EXPECT_EQ(taken->getMember(0), nullptr);
-  taken->removeMember(members[3]);
   EXPECT_EQ(taken->getMemberCount(), 1);
   seen.clear();
   manager->forEachLockOnMember(7, &collect, &seen);

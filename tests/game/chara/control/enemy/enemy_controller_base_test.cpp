@@ -108,7 +108,8 @@ TEST_F(EnemyControllerBaseTest, WithoutATargetTheEnemyWaitsAndHolds) {
 TEST_F(EnemyControllerBaseTest, ATargetOfTheEnemysOwnTeamLeavesTheModeAlone) {
   Actor_EnemyBase* ally = world_.makeEnemy(0, {3.0f, 0.0f, 0.0f, 1.0f});
   ally->setActive(false);  // not usable
-  world_.unit.setTarget(ally->getSelfHandle());
+  // The unit hands no target of its own camp: the enemy's own target.
+  enemy_->setTarget(ally->getSelfHandle());
   controller_->updateGuard(0.1f);
   EXPECT_EQ(controller_->getMode(), 0);
 }

@@ -26,6 +26,7 @@ protected:
     enemy_->setArea(1, 1);
     unit_.setRadius(10.0f);
     unit_.setAttackLimit(3);
+    unit_.setAreaId(1);  // its members take its area
     unit_.addMember(enemy_);
     controller_ = dynamic_cast<EnemyControllerNormal*>(enemy_->getController());
     EnemyWorld::giveBandCommand(enemy_, 77, 0.0f, 3.2f);

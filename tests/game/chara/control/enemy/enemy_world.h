@@ -33,6 +33,8 @@ public:
 class EnemyWorld {
 public:
   EnemyWorld() {
+    // The unit fights for team 0, the enemies' team here.
+    unit.setCamp(0);
     manager_ = ActorManager::createInstance(&root_);
     ovn::setRandomSeed(1234);
   }
