@@ -226,6 +226,8 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
   spawnValue_ = value;
   setLifePhase(kLifeNormal);
   setCollisionEnabled(true);
+  // A flier spawns with its body's gravity off, a walker with it on.
+  if (CharaMoveCollision* body = getMoveCollision()) body->setGravityOn(!isFlying());
   setActive(true);
   if (respawning) {
     changeState(STATE_ENEMY_BASE_SPAWN, false, 0);

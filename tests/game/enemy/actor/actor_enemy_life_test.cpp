@@ -228,8 +228,9 @@ TEST_F(EnemyLifeTest, SpawnEntersTheSpawnStateExceptForTheSoulSword) {
 }
 
 // A pooled enemy's bodies come along to where it spawns: left where its last
-// life ended, the move collision would carry it back across the world.
-TEST_F(EnemyLifeTest, SpawnBringsTheBodiesToTheSpawnPoint) {
+// life ended, the move collision would carry it back across the world. Only
+// a flier's body spawns without gravity.
+TEST_F(EnemyLifeTest, SpawnBringsTheBodiesToTheSpawnPointWithGravityForWalkers) {
   for (const bool respawning : {false, true}) {
     SCOPED_TRACE(respawning ? "respawn" : "first spawn");
     LifeEnemy* made = member(501, 0, 1);
@@ -242,7 +243,14 @@ TEST_F(EnemyLifeTest, SpawnBringsTheBodiesToTheSpawnPoint) {
     EXPECT_FLOAT_EQ(made->getMoveCollision()->getResolvedPosition()->z, at.z);
     EXPECT_FLOAT_EQ(made->getDamageCollision()->getPosition().x, at.x);
     EXPECT_FLOAT_EQ(made->getPreviousPosition().x, at.x);
+    EXPECT_TRUE(made->getMoveCollision()->isGravityOn());
   }
+  // A flier spawns with its body's gravity off.
+  LifeEnemy* flier = member(501, 0, 1);
+  flier->giveBodiesAt(ovn::math::Vector4{});
+  flier->setFlying(true);
+  flier->spawn(ovn::math::Vector4{1.0f, 0.0f, 2.0f, 1.0f}, ovn::math::Vector4{}, 0.0f, false);
+  EXPECT_FALSE(flier->getMoveCollision()->isGravityOn());
 }
 
 TEST_F(EnemyLifeTest, EnemyStillDefeatedAtItsSpawnIsDefeatedAgainWithoutEffect) {
