@@ -320,8 +320,9 @@ public:
   // hold at most respawnCrowdLow members, rising to respawnDelayMax at
   // respawnCrowdHigh.
   float getRespawnDelay(std::int32_t area) const;
-  // False when no unit (area, unit) exists, else whether it takes actor.
-  bool canUnitAccept(std::int32_t area, std::int32_t unit, const ActorBase* actor) const;
+  // False when no unit (area, unit) exists; true when actor is already
+  // its member; else whether the unit takes actor as a member (it joins).
+  bool canUnitAccept(std::int32_t area, std::int32_t unit, ActorBase* actor) const;
   // Sets the armed byte of every request of area whose mask meets mask
   // (every one with a negative mask); nothing for area -1. Arming wakes
   // an inactive unit outside its spawn wait: status bit 0 and its respawn

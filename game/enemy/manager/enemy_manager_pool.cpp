@@ -358,9 +358,13 @@ float EnemyManager::getRespawnDelay(std::int32_t area) const {
   return unitParam_.respawnDelayMax();
 }
 
-bool EnemyManager::canUnitAccept(std::int32_t area, std::int32_t unit, const ActorBase* actor) const {
-  const EnemyUnitBase* found = findBattleUnit(area, unit);
-  return found && found->canAccept(actor);
+bool EnemyManager::canUnitAccept(std::int32_t area, std::int32_t unit, ActorBase* actor) const {
+  EnemyUnitBase* found = findBattleUnit(area, unit);
+  if (!found) return false;
+  // A member that comes back (a respawn, a kept member) is in the list.
+  const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(actor);
+  if (enemy && enemy->getUnit() == found) return true;
+  return found->addMember(actor);
 }
 
 void EnemyManager::armSpawnRequests(std::int32_t area, std::int32_t mask, bool armed) {

@@ -114,6 +114,20 @@ TEST_F(EnemyUnitMembersTest, ASectorUnitWithOneMemberRefusesASecond) {
   EXPECT_EQ(plain->getMemberCount(), 2);
 }
 
+TEST_F(EnemyUnitMembersTest, ThePreparedSpawnJoinsTheEnemyToItsUnitThroughTheManager) {
+  EnemyUnitBase* made = unit(1ull << 15);  // a sector unit
+  made->setUnitId(3);
+  MemberEnemy* first = enemy();
+  EXPECT_TRUE(manager->canUnitAccept(1, 3, first));
+  EXPECT_EQ(first->getUnit(), made);
+  EXPECT_TRUE(manager->canUnitAccept(1, 3, first));  // it comes back: still its member
+  EXPECT_EQ(made->getMemberCount(), 1);
+  MemberEnemy* second = enemy();
+  EXPECT_FALSE(manager->canUnitAccept(1, 3, second));
+  EXPECT_FALSE(manager->canUnitAccept(1, 4, second));
+  EXPECT_EQ(second->getUnit(), nullptr);
+}
+
 TEST_F(EnemyUnitMembersTest, AWipedOutUnitThatTakesAMemberHoldsOrASectorUnitWaitsToSpawnAgain) {
   EnemyUnitBase* plain = unit();
   plain->getModeMachine().addTransition(EnemyUnitBase::MODE_WIPED_OUT, EnemyUnitBase::EVENT_HOLD,
