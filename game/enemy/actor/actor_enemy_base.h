@@ -504,6 +504,14 @@ public:
   // Horizontally within scale x the unit radius + 0.1 of the unit anchor
   // (kind 505 also within 0.3 vertically); false without a unit.
   bool isNearUnit(float scale) const;
+  // The enemy's unit may order it: active, not provoked (its target taken
+  // from an attacker), neither reacting to a hit nor defeated, and in none
+  // of states 1, 22 to 26, 36 and 39.
+  bool isAvailableForOrders() const {
+    if (!isActorActive() || hasBehaviourFlag(kBehaviourForcedTarget) || lifePhase_ != kLifeNormal) return false;
+    const std::uint32_t state = getCurrentStateId();
+    return state != 1 && !(state >= 22 && state <= 26) && state != 36 && state != 39;
+  }
   // Present (flags bit 0x100) and walk-timed.
   bool isWalkTimed() const {
     return (flags_ & kActorPresent) != 0 && (controlFlags_ & kControlWalkTimed) != 0;

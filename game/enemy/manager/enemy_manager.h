@@ -505,6 +505,10 @@ public:
   // units or enemy lists are kept yet, so only the switch is kept).
   void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
   bool isEnemyStop() const { return enemyStop_ != 0; }
+  // The attack stop: while set, battle units give no attack orders (only
+  // the debug tools set it).
+  void setAttackStop(bool on) { attackStop_ = on ? 1 : 0; }
+  bool isAttackStop() const { return attackStop_ != 0; }
 
   // The enemies' motion-command sets, each requested once per name id
   // (the CRC-32 of the path, which is also the id the answers take). A
@@ -842,6 +846,7 @@ private:
   std::atomic<std::uint32_t> lastSeenFrame_{0};
   std::uint8_t enemyStop_ = 0;
   std::uint8_t frozen_ = 0;
+  std::uint8_t attackStop_ = 0;
   message::MessageSubscription subscription_{kMessageCategories,
                                               [this](const message::messageData& m) { onMessage(m); }};
   std::uint8_t hpMarkerHidden_ = 0;

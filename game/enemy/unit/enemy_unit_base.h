@@ -209,6 +209,7 @@ public:
   const ovn::math::Vector4& getHomePosition() const { return homePosition_; }
   // The kinds move the point each frame.
   void movePosition(const ovn::math::Vector4& point) { position_ = point; }
+  void setPrevPosition(const ovn::math::Vector4& point) { prevPosition_ = point; }
   // Squared 3D distance the point moved in the last frame.
   float getMovedSq() const { return movedSq_; }
   float getGroundHeight() const { return groundHeight_; }
@@ -252,6 +253,7 @@ public:
   // Seconds in the current mode, since the manager picked the unit, and
   // until the next member may be ordered to attack.
   float getModeTimer() const { return modeTimer_; }
+  void setModeTimer(float seconds) { modeTimer_ = seconds; }
   float getEngageTimer() const { return engageTimer_; }
   float getAttackCoolDown() const { return attackCoolDown_; }
   void setAttackCoolDown(float seconds) { attackCoolDown_ = seconds; }

@@ -68,7 +68,7 @@ TEST_F(EnemySpawnRequestsTest, ARequestOfAnAreaOwnedBySideThreeWaitsUntilAllowed
 
 TEST_F(EnemySpawnRequestsTest, ArmingDroppingAndCountingFollowAreaMaskAndUnit) {
   EnemyUnitBase* waking = unit(1, 2, 0x2);
-  waking->recordMode(EnemyUnitBase::MODE_HOLD);
+  waking->setMode(EnemyUnitBase::MODE_HOLD);
   EnemyUnitBase* first = unit(1, 1);
   manager->queueSpawnRequest(1, 0x1, 1, 501, 2, 1, -1, 1, true);
   manager->queueSpawnRequest(1, 0x2, 2, 501, 3, 1, -1, 1, true);

@@ -91,7 +91,9 @@ TEST_F(EnemyUnitBaseTest, TheSetUpRunsOnceArmsTheUnitByItsOptionsAndResetsItToAn
 }
 
 TEST_F(EnemyUnitBaseTest, EventsReachTheModeMachineOnceTheResetHasStartedIt) {
-  EnemyUnitBase* made = unit();
+  // The base kind, whose machine holds only what the test gives it.
+  EnemyUnitBase base{1};
+  EnemyUnitBase* made = &base;
   made->getModeMachine().addTransition(EnemyUnitBase::MODE_SPAWN_WAIT, EnemyUnitBase::EVENT_HOLD,
                                        EnemyUnitBase::MODE_HOLD);
   EXPECT_FALSE(made->fireEvent(EnemyUnitBase::EVENT_HOLD));  // not started

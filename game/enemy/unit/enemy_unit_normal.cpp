@@ -1,0 +1,756 @@
+#include "game/enemy/unit/enemy_unit_normal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/state_base.h"
+#include "game/chara/control/enemy_control.h"
+#include "game/chara/status/chara_status.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+
+namespace {
+
+// The members' marks: loaded and ready (flags2), the attack permission
+// (flags3) and the exemption from the unit's orders (flags4).
+constexpr std::uint32_t kMemberReady = 0x20;
+constexpr std::uint32_t kAttackPermission = 0x1000;
+constexpr std::uint32_t kMemberExempt = 0x80;
+constexpr std::uint32_t kFacingPending = 0x100;  // flags3
+// A target that the hunt and follow modes pass over (a gadget), and one
+// the attack leaves alone.
+constexpr std::uint32_t kTargetPassedOver = ActorBase::kClassGadget;
+constexpr std::uint32_t kTargetUntouchable = 0x20;
+// The enemy states the unit sends its members to or reads.
+constexpr std::uint32_t kStateSpawn = 1;
+constexpr std::uint32_t kStateWait = 2;
+constexpr std::uint32_t kStateRelax = 3;
+constexpr std::uint32_t kStateWalk = 4;
+constexpr std::uint32_t kStateAttack = 10;
+constexpr std::uint32_t kStateRepelled = 12;
+constexpr std::uint32_t kStateDown = 13;
+constexpr std::uint32_t kStateThreat = 39;
+// The normal controller's modes the unit switches.
+constexpr std::int32_t kControlGuard = 1;
+constexpr std::int32_t kControlEngage = 2;
+constexpr std::int32_t kControlHold = 3;
+constexpr std::int32_t kControlAttack = 4;
+constexpr std::int32_t kControlReturn = 5;
+constexpr std::int32_t kControlWander = 6;
+// A route leg longer than this ends the route.
+constexpr float kLegSeconds = 5.0f;
+
+float horizontalSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  const ovn::math::Vector4 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+bool isDefeated(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
+bool isLive(const ActorBase& actor) { return actor.isActorActive() && !isDefeated(actor); }
+
+Actor_EnemyBase* memberAt(const EnemyUnitBase& unit, std::int32_t index) {
+  return dynamic_cast<Actor_EnemyBase*>(unit.getMember(index));
+}
+
+// The member's enemy controller while it runs; null otherwise.
+EnemyControl* runningControl(const Actor_EnemyBase& member) {
+  const ControllerBase* controller = member.activeController();
+  if (!controller || controller->getStartState() != ControllerBase::kRunning) return nullptr;
+  return member.enemyControl();
+}
+
+// The controller modes a member keeps whatever the unit orders.
+bool keepsOwnMode(std::int32_t mode) { return mode == kControlReturn || mode == kControlWander; }
+
+void markStateDone(Actor_EnemyBase& member) {
+  if (StateBase* state = member.getCurrentState()) state->setFinished(true);
+}
+
+// The controller mode of every member that may be ordered (with mark its
+// current state ends first); each member only with chance p.
+void orderMembers(EnemyUnitBase& unit, std::int32_t mode, bool mark, float p) {
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    if (p < 1.0f && ovn::randomFloat() > p) continue;
+    Actor_EnemyBase* member = memberAt(unit, i);
+    if (!member || isDefeated(*member) || (member->getFlags4() & kMemberExempt)) continue;
+    const std::uint32_t state = member->getCurrentStateId();
+    if (state == kStateSpawn || state == kStateRepelled || state == kStateAttack) continue;
+    EnemyControl* control = runningControl(*member);
+    if (!control || keepsOwnMode(control->getMode()) || control->getMode() == mode) continue;
+    if (mark) markStateDone(*member);
+    control->setMode(mode);
+  }
+}
+
+// The member waits, its wait ends at once, and its controller attacks.
+void orderMemberAttack(Actor_EnemyBase& member) {
+  member.changeState(kStateWait, false, 0);
+  markStateDone(member);
+  if (EnemyControl* control = runningControl(member)) control->setMode(kControlAttack);
+}
+
+void changeMembersState(EnemyUnitBase& unit, std::uint32_t state) {
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    Actor_EnemyBase* member = memberAt(unit, i);
+    if (member && isLive(*member) && member->getCurrentStateId() != kStateDown) member->changeState(state, false, 0);
+  }
+}
+
+// The members not exempt take target; those of its team lose theirs.
+void assignMemberTargets(EnemyUnitBase& unit, const ovn::WeakHandle& target) {
+  const ActorBase* actor = target.isAlive() ? target.get<ActorBase>() : nullptr;
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    Actor_EnemyBase* member = memberAt(unit, i);
+    if (!member || (member->getFlags4() & kMemberExempt)) continue;
+    if (actor && member->getTeam() == actor->getTeam()) {
+      member->setTarget(ovn::WeakHandle{});
+    } else {
+      member->setTarget(target);
+    }
+  }
+}
+
+void setAttackPermission(EnemyUnitBase& unit, bool on) {
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    ActorBase* member = unit.getMember(i);
+    if (member) on ? member->addFlags3(kAttackPermission) : member->removeFlags3(kAttackPermission);
+  }
+}
+
+bool isWipedOut(const EnemyUnitBase& unit) {
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    const ActorBase* member = unit.getMember(i);
+    if (member && isLive(*member)) return false;
+  }
+  return true;
+}
+
+bool anyActiveMemberControllerModeIs(const EnemyUnitBase& unit, std::int32_t mode) {
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    const Actor_EnemyBase* member = memberAt(unit, i);
+    if (!member || !isLive(*member)) continue;
+    const EnemyControl* control = runningControl(*member);
+    if (control && control->getMode() == mode) return true;
+  }
+  return false;
+}
+
+// The member count while some member is not ready, else the active ones.
+std::int32_t countActiveIfReady(const EnemyUnitBase& unit) {
+  std::int32_t active = 0;
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    const ActorBase* member = unit.getMember(i);
+    if (!member) continue;
+    if (!(member->getFlags2() & kMemberReady)) return unit.getMemberCount();
+    if (member->isActorActive()) ++active;
+  }
+  return active;
+}
+
+ovn::math::Vector4 memberCentroid(const EnemyUnitBase& unit) {
+  ovn::math::Vector4 sum;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    const ActorBase* member = unit.getMember(i);
+    if (!member || !member->isActorActive()) continue;
+    sum.x += member->getPosition().x;
+    sum.y += member->getPosition().y;
+    sum.z += member->getPosition().z;
+    ++count;
+  }
+  if (count == 0) return unit.getPosition();
+  const float scale = 1.0f / static_cast<float>(count);
+  return {sum.x * scale, sum.y * scale, sum.z * scale, unit.getPosition().w};
+}
+
+float leaderSpeed(const EnemyUnitBase& unit) {
+  const Actor_EnemyBase* leader = unit.getLeader();
+  return leader ? leader->getMoveSpeed() * unit.getSpeedScale() : 0.0f;
+}
+
+// Every member is free for an attack order: none busy, none attacking.
+bool allMembersFree(const EnemyUnitBase& unit) {
+  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
+    const ActorBase* member = unit.getMember(i);
+    if (!member) continue;
+    if ((member->getStopFlags() & ActorBase::kStopControllers) || member->getCurrentStateId() == kStateAttack) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isAttackStopped() {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return enemies && enemies->isAttackStop();
+}
+
+}  // namespace
+
+EnemyUnit_Normal::EnemyUnit_Normal(std::int32_t level, ovn::TaskBase* parent) : EnemyUnitBase(level, parent) {
+  setMoveType(0);
+  wayPoints_.setGrowth(2.0f);
+}
+
+void EnemyUnit_Normal::setup() {
+  registerModes();
+  getModeMachine().start(MODE_SPAWN_WAIT);
+  EnemyUnitBase::setup();
+  clearStatusBits(kStatusNoEngage);
+  setFormationPattern(ovn::randomInt(7));
+}
+
+void EnemyUnit_Normal::registerModes() {
+  UnitModeMachine& machine = getModeMachine();
+  const auto update = [this](void (EnemyUnit_Normal::*step)(float)) {
+    return UnitModeMachine::UpdateCallback([this, step](float dt) { (this->*step)(dt); });
+  };
+  machine.setOnChange([this](MODE, MODE next) { EnemyUnitBase::recordMode(next); });
+  machine.registerMode(MODE_SPAWN_WAIT, {}, update(&EnemyUnit_Normal::updateSpawnWait), {});
+  machine.registerMode(MODE_HOLD, {}, update(&EnemyUnit_Normal::updateHold), {});
+  machine.registerMode(MODE_ROUTE, {}, update(&EnemyUnit_Normal::updateRoute), {});
+  machine.registerMode(MODE_GUARD, [this] { attackWait_ = 0.0f; }, update(&EnemyUnit_Normal::updateGuard), {});
+  machine.registerMode(MODE_AMBUSH, {}, update(&EnemyUnit_Normal::updateAmbush), {});
+  machine.registerMode(MODE_DEFEND, {}, update(&EnemyUnit_Normal::updateDefend), {});
+  machine.registerMode(MODE_HUNT, {}, update(&EnemyUnit_Normal::updateHunt), {});
+  machine.registerMode(MODE_FOLLOW_UNIT, {}, update(&EnemyUnit_Normal::updateFollow), {});
+  machine.registerMode(MODE_FOLLOW_PLAYER, {}, update(&EnemyUnit_Normal::updateFollow), {});
+  machine.registerMode(MODE_APPROACH, [this] { attackWait_ = drawAttackWait(); },
+                       update(&EnemyUnit_Normal::updateApproach), {});
+  machine.registerMode(MODE_ATTACK, [this] { enterAttack(); }, update(&EnemyUnit_Normal::updateAttack), {});
+  machine.registerMode(MODE_WIPED_OUT, [this] { enterWipedOut(); }, update(&EnemyUnit_Normal::updateRespawnCount),
+                       {});
+  machine.registerMode(MODE_REARM_WAIT, {}, update(&EnemyUnit_Normal::updateRearmWait), {});
+
+  struct Edge {
+    std::int32_t from, event, to;
+  };
+  static constexpr Edge kEdges[] = {
+      {MODE_SPAWN_WAIT, EVENT_HOLD, MODE_HOLD},
+      {MODE_SPAWN_WAIT, EVENT_START_GUARD, MODE_GUARD},
+      {MODE_SPAWN_WAIT, EVENT_START_AMBUSH, MODE_AMBUSH},
+      {MODE_SPAWN_WAIT, EVENT_DEFEND, MODE_DEFEND},
+      {MODE_SPAWN_WAIT, EVENT_START_FOLLOW_UNIT, MODE_FOLLOW_UNIT},
+      {MODE_SPAWN_WAIT, EVENT_START_HUNT, MODE_HUNT},
+      {MODE_SPAWN_WAIT, EVENT_START_FOLLOW_PLAYER, MODE_FOLLOW_PLAYER},
+      {MODE_SPAWN_WAIT, EVENT_ENGAGE, MODE_APPROACH},
+      {MODE_GUARD, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_AMBUSH, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_AMBUSH, EVENT_ENGAGE, MODE_APPROACH},
+      {MODE_DEFEND, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_DEFEND, EVENT_HOLD, MODE_HOLD},
+      {MODE_DEFEND, EVENT_ATTACK, MODE_ATTACK},
+      {MODE_FOLLOW_UNIT, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_FOLLOW_PLAYER, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_HOLD, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_HOLD, EVENT_ENGAGE, MODE_APPROACH},
+      {MODE_HOLD, EVENT_RESPAWN, MODE_SPAWN_WAIT},
+      {MODE_HOLD, EVENT_DEFEND, MODE_DEFEND},
+      {MODE_APPROACH, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_APPROACH, EVENT_HOLD, MODE_HOLD},
+      {MODE_APPROACH, EVENT_ATTACK, MODE_ATTACK},
+      {MODE_APPROACH, EVENT_DEFEND, MODE_DEFEND},
+      {MODE_ATTACK, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_ATTACK, EVENT_ENGAGE, MODE_APPROACH},
+      {MODE_ATTACK, EVENT_DEFEND, MODE_DEFEND},
+      {MODE_WIPED_OUT, EVENT_REARM_WAIT, MODE_REARM_WAIT},
+      {MODE_WIPED_OUT, EVENT_RESPAWN, MODE_SPAWN_WAIT},
+      {MODE_WIPED_OUT, EVENT_HOLD, MODE_HOLD},
+      {MODE_WIPED_OUT, EVENT_START_FOLLOW_UNIT, MODE_FOLLOW_UNIT},
+      {MODE_ROUTE, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+      {MODE_ROUTE, EVENT_ENGAGE, MODE_APPROACH},
+      {MODE_REARM_WAIT, EVENT_RESPAWN, MODE_SPAWN_WAIT},
+      {MODE_HUNT, EVENT_WIPED_OUT, MODE_WIPED_OUT},
+  };
+  for (const Edge& edge : kEdges) machine.addTransition(edge.from, edge.event, edge.to);
+}
+
+void EnemyUnit_Normal::rearmRelocation() { relocateTimer_ = ovn::randomFloatRange(4.0f, 8.0f); }
+
+ovn::math::Vector4 EnemyUnit_Normal::wayPoint(std::int32_t index) const {
+  if (index < 0 || index >= wayPointCount()) return {};
+  return wayPoints_[static_cast<std::uint32_t>(index)];
+}
+
+void EnemyUnit_Normal::setRouteDestination(const ovn::math::Vector4& destination) {
+  routeDestination_ = destination;
+  // The way-point navigation comes with the area's way points: the leg
+  // leads straight to the end.
+  routePoint_ = destination;
+  legTimer_ = 0.0f;
+}
+
+float EnemyUnit_Normal::drawAttackWait() const {
+  return ovn::randomFloatRange(getAttackInterval().low, getAttackInterval().high);
+}
+
+ActorBase* EnemyUnit_Normal::liveTarget() const {
+  ovn::WeakHandle target;
+  return getTarget(target) ? target.get<ActorBase>() : nullptr;
+}
+
+ovn::math::Vector4 EnemyUnit_Normal::targetPoint(const ActorBase& target) const {
+  return EnemyManager::getUnitTargetPosition(*this, target, false);
+}
+
+void EnemyUnit_Normal::standAt(const ovn::math::Vector4& point) {
+  goal_ = point;
+  setPrevPosition(point);
+  movePosition(point);
+}
+
+bool EnemyUnit_Normal::canReach(const ActorBase& target) const {
+  if (!(target.getClassBits() & ActorBase::kClassHero)) return false;
+  const Actor_EnemyBase* leader = getLeader();
+  if (leader && (getStatusBits() & kStatusHeld)) return target.isInArea(getAreaId(), getSubAreaMask());
+  // The sub areas' attackable marks come with the enemy area data: every
+  // sub area may be attacked.
+  return true;
+}
+
+void EnemyUnit_Normal::updateMode(float dt) {
+  if (const EnemyManager* enemies = EnemyManager::getInstance(); enemies && enemies->isFrozen()) return;
+  goal_ = getPosition();
+  if (getBehaviourType() == 3) {
+    const std::int32_t mode = getUnitMode();
+    if (mode == MODE_HOLD || mode == MODE_APPROACH) fireEvent(EVENT_DEFEND);
+    if (mode == MODE_ATTACK || mode == MODE_DEFEND) {
+      ActorBase* target = liveTarget();
+      if (!target) return;
+      if (!target->isInArea(getAreaId(), getSubAreaMask()) ||
+          horizontalSq(target->getPosition(), getHomePosition()) >= getRadiusSq()) {
+        fireEvent(EVENT_DEFEND);
+        orderMembers(*this, kControlGuard, true, 1.0f);
+      }
+    }
+  }
+  getModeMachine().update(dt);
+  // The point steps towards the goal at its own height, at most the
+  // leader's speed.
+  ovn::math::Vector4 step = goal_ - getPosition();
+  step.y = 0.0f;
+  step.w = 0.0f;
+  const float length = std::sqrt(step.x * step.x + step.z * step.z);
+  const float most = leaderSpeed(*this) * dt;
+  if (length > most) {
+    const float scale = length > 0.0f ? most / length : 0.0f;
+    step.x *= scale;
+    step.z *= scale;
+  }
+  ovn::math::Vector4 next = getPosition();
+  next.x += step.x;
+  next.z += step.z;
+  movePosition(next);
+  if (getStatusBits() & kStatusSingleRespawn) return;
+  if (isWipedOut(*this)) fireEvent(EVENT_WIPED_OUT);
+}
+
+void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
+  if (!(canSpawn() || hasOptionBit(0) || hasOptionBit(6)) || !prepareSpawn()) return;
+  if (hasOptionBit(2)) {
+    spawnInLine(-1.0f);
+  } else {
+    spawnMembers((getStatusBits() & kStatusSingleRespawn) ? 3.0f : -1.0f);
+  }
+  if (hasOptionBit(1) || hasOptionBit(2)) setMembersDirection(getDirection());
+  EnemyManager* enemies = EnemyManager::getInstance();
+  const GameTask* game = GameTask::getInstance();
+  ovn::WeakHandle player;
+  if (game) game->getPlayerRef(player);
+  if (enemies && enemies->hasEngageTimer(getAreaId(), getSubAreaMask()) && player.isAlive()) {
+    assignMemberTargets(*this, player);
+    addStatusBits(kStatusEngaged);
+    orderMembers(*this, kControlGuard, false, 1.0f);
+  } else {
+    clearStatusBits(kStatusEngaged);
+  }
+  spawnPoint_ = getPosition();
+  chooseLeader();
+  static constexpr std::int32_t kBehaviourEvents[] = {
+      EVENT_HOLD,       EVENT_START_GUARD,       EVENT_START_AMBUSH,       EVENT_DEFEND,
+      EVENT_START_HUNT, EVENT_START_FOLLOW_UNIT, EVENT_START_FOLLOW_PLAYER};
+  const std::int32_t type = getBehaviourType();
+  fireEvent(type >= 1 && type <= 6 ? kBehaviourEvents[type] : EVENT_HOLD);
+  orderMembers(*this, kControlHold, true, 1.0f);
+  if (hasOptionBit(7)) {
+    // The sub area's unit count and the area's guard unit come with enemy
+    // management.
+    addStatusBits(kStatusEngaged);
+  }
+}
+
+void EnemyUnit_Normal::updateHold(float dt) {
+  if (!(getStatusBits() & kStatusEngaged)) return;
+  ActorBase* target = liveTarget();
+  if (!target) {
+    orderMembers(*this, kControlWander, false, 1.0f);
+    return;
+  }
+  standAt(targetPoint(*target));
+  if (relocateTimer_ > 0.0f) {
+    relocateTimer_ -= dt;
+    if (relocateTimer_ <= 0.0f) {
+      rearmRelocation();
+      if (ovn::randomInt(3) == 0) setFormationPattern(ovn::randomInt(7));
+    }
+  }
+}
+
+void EnemyUnit_Normal::updateApproach(float /*dt*/) {
+  ActorBase* target = liveTarget();
+  if (!target) {
+    // The hold transition as fire takes it, and every member waits.
+    fireEvent(EVENT_HOLD);
+    changeMembersState(*this, kStateWait);
+    return;
+  }
+  standAt(targetPoint(*target));
+  if (anyActiveMemberControllerModeIs(*this, kControlReturn)) return;
+  if (!canReach(*target) || getModeTimer() < attackWait_) return;
+  if (target->getCurrentStateId() == kStateRepelled) {
+    const CharaStatus* status = target->getStatus();
+    if (!status || !status->aiHoldAny()) return;
+  }
+  if (getUnitKind() == 501 && !hasOptionBit(9) && target->getCurrentStateId() == kStateAttack) return;
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (enemies && enemies->hasAttackOpening(getAreaId(), getSubAreaMask(), getUnitKind(), hasOptionBit(9))) {
+    fireEvent(EVENT_ATTACK);
+  }
+  setModeTimer(0.0f);
+}
+
+void EnemyUnit_Normal::enterAttack() {
+  setAttackCoolDown(0.0f);
+  attackPhaseLength_ = ovn::randomFloatRange(getAttackDuration().low, getAttackDuration().high);
+  setAttackPermission(*this, true);
+  setAttackCount(0);
+}
+
+void EnemyUnit_Normal::updateAttack(float /*dt*/) {
+  if (isAttackStopped()) {
+    fireEvent(EVENT_ENGAGE);
+    return;
+  }
+  ovn::WeakHandle handle;
+  ActorBase* target = getTarget(handle) ? handle.get<ActorBase>() : nullptr;
+  if (!target || isDefeated(*target)) {
+    orderMembers(*this, kControlEngage, false, 1.0f);
+    fireEvent(EVENT_ENGAGE);
+    return;
+  }
+  if (target->hasActorFlag(kTargetUntouchable)) {
+    fireEvent(EVENT_ENGAGE);
+    return;
+  }
+  bool permitted = false;
+  if (getAttackCoolDown() <= 0.0f) {
+    for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+      Actor_EnemyBase* member = memberAt(*this, i);
+      if (!member || (member->getStopFlags() & ActorBase::kStopControllers) || isDefeated(*member)) continue;
+      if (!(member->getFlags2() & kMemberReady) || !(member->getFlags3() & kAttackPermission)) continue;
+      const std::uint32_t state = member->getCurrentStateId();
+      if (state == kStateRepelled || state == kStateDown || !member->isAvailableForOrders()) continue;
+      permitted = true;
+      EnemyControl* control = runningControl(*member);
+      if (!control || control->getMode() == kControlAttack) continue;
+      ovn::WeakHandle own;
+      if (!member->getTarget(own)) member->setTarget(handle);
+      orderMemberAttack(*member);
+      setAttackCoolDown(getMemberAttackGap());
+      const std::int32_t kind = member->getCharaId();
+      if (kind == 503 || kind == 504 || kind == 606) continue;
+      setAttackCount(getAttackCount() + 1);
+      if (getAttackCount() >= getAttackBurst()) {
+        for (std::int32_t later = i + 1; later < getMemberCount(); ++later) {
+          if (ActorBase* other = getMember(later)) other->removeFlags3(kAttackPermission);
+        }
+      }
+      break;
+    }
+  } else {
+    for (std::int32_t i = 0; i < getMemberCount() && !permitted; ++i) {
+      const ActorBase* member = getMember(i);
+      permitted = member && (member->getFlags3() & kAttackPermission);
+    }
+  }
+  const ovn::math::Vector4 point = targetPoint(*target);
+  standAt(point);
+  const bool reach = !(target->getClassBits() & ActorBase::kClassHero) || canReach(*target);
+  const bool inPhase = permitted && getModeTimer() < attackPhaseLength_;
+  if (reach) {
+    if (inPhase) return;
+    fireEvent(EVENT_ENGAGE);
+    orderMembers(*this, kControlEngage, true, 1.0f);
+    return;
+  }
+  const float keep = 2.0f * getKeepRange();
+  if (horizontalSq(point, getPosition()) < keep * keep && inPhase) return;
+  fireEvent(EVENT_ENGAGE);
+  orderMembers(*this, kControlEngage, false, 1.0f);
+}
+
+void EnemyUnit_Normal::updateGuard(float /*dt*/) {
+  goal_ = getAnchor();
+  if (getFollowActorId() != 0) {
+    const ActorManager* actors = ActorManager::getInstance();
+    const ActorBase* followed =
+        actors ? actors->findHeroOrEnemyByNameHash(static_cast<std::uint32_t>(getFollowActorId()), true) : nullptr;
+    if (followed) {
+      goal_ = followed->getPosition();
+      if (distanceSq(followed->getPosition(), getPosition()) > 1.0f) {
+        movePosition(followed->getPosition());
+        orderMembers(*this, kControlReturn, true, 1.0f);
+      }
+    }
+  }
+  if (!(getStatusBits() & kStatusEngaged) || isAttackStopped()) return;
+  ActorBase* target = liveTarget();
+  if (!target || target->getCurrentStateId() == kStateRepelled || target->hasActorFlag(kTargetUntouchable)) return;
+  Actor_EnemyBase* leader = getLeader();
+  if (!leader || getModeTimer() < attackWait_) return;
+  float reach = 0.0f;
+  for (const AttackCommand* command : leader->currentAttackCommands()) {
+    reach = std::max({reach, command->shortRange.max, command->longRange.max});
+  }
+  if (reach * reach <= horizontalSq(leader->getPosition(), target->getPosition())) return;
+  if (!allMembersFree(*this)) return;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    Actor_EnemyBase* member = memberAt(*this, i);
+    if (member && member->isAvailableForOrders()) orderMemberAttack(*member);
+  }
+  setModeTimer(0.0f);
+  attackWait_ = drawAttackWait();
+}
+
+void EnemyUnit_Normal::updateAmbush(float /*dt*/) {
+  if (!(getStatusBits() & kStatusEngaged)) return;
+  const ActorBase* target = liveTarget();
+  if (!target || !target->isInArea(getAreaId(), getSubAreaMask())) return;
+  if (horizontalSq(target->getPosition(), getPosition()) >= getRadiusSq()) return;
+  // Triggered once: later wipe-outs and respawns take the default chain.
+  setBehaviourType(0);
+  fireEvent(EVENT_ENGAGE);
+}
+
+void EnemyUnit_Normal::updateDefend(float dt) {
+  if (!(getStatusBits() & kStatusEngaged)) return;
+  const ActorBase* target = liveTarget();
+  if (!target || !target->isInArea(getAreaId(), getSubAreaMask())) return;
+  if (horizontalSq(target->getPosition(), getHomePosition()) < getRadiusSq()) {
+    updateApproach(dt);
+    orderMembers(*this, kControlGuard, true, 1.0f);
+    return;
+  }
+  goal_ = getHomePosition();
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    Actor_EnemyBase* member = memberAt(*this, i);
+    if (!member || member->isNearUnit(1.0f)) continue;
+    if (EnemyControl* control = runningControl(*member)) control->setMode(kControlReturn);
+  }
+}
+
+ActorBase* EnemyUnit_Normal::findHuntCandidate(const ActorBase& reference) const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies) return nullptr;
+  std::vector<EnemyUnitBase*> units;
+  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) units.push_back(enemies->getBattleUnit(i));
+  const EnemyUnitBase* best = nullptr;
+  float bestSq = FLT_MAX;
+  for (const EnemyUnitBase* unit : units) {
+    if (!unit || (unit->getStatusBits() & kStatusNoEngage) || unit->getAreaId() != getAreaId()) continue;
+    if ((unit->getSubAreaMask() & getSubAreaMask()) == 0 || unit->hasOptionBit(7)) continue;
+    if (countActiveIfReady(*unit) <= 0) continue;
+    const float sq = distanceSq(memberCentroid(*unit), reference.getPosition());
+    if (sq < bestSq) {
+      bestSq = sq;
+      best = unit;
+    }
+  }
+  if (!best) return nullptr;
+  ActorBase* nearest = nullptr;
+  bestSq = FLT_MAX;
+  for (std::int32_t i = 0; i < best->getMemberCount(); ++i) {
+    ActorBase* member = best->getMember(i);
+    if (!member) continue;
+    const float sq = distanceSq(member->getPosition(), reference.getPosition());
+    if (sq < bestSq) {
+      bestSq = sq;
+      nearest = member;
+    }
+  }
+  return nearest;
+}
+
+void EnemyUnit_Normal::updateHunt(float dt) {
+  goal_ = getAnchor();
+  Actor_EnemyBase* leader = getLeader();
+  if (!(getStatusBits() & kStatusEngaged) || !leader) return;
+  ovn::WeakHandle focusHandle;
+  ActorBase* focus = leader->getTarget(focusHandle) ? focusHandle.get<ActorBase>() : nullptr;
+  if (focus && ((focus->getClassBits() & kTargetPassedOver) || !isOtherTeam(focus->getTeam(), leader->getTeam()))) {
+    focus = nullptr;
+  }
+  setHopTimer(getHopTimer() + dt);
+  if (getHopTimer() > 1.0f || !focus) {
+    setHopTimer(0.0f);
+    const float range = getEngageRange();
+    if (!focus || distanceSq(focus->getPosition(), getPosition()) >= range * range) {
+      if (ActorBase* found = findHuntCandidate(*leader)) assignMemberTargets(*this, found->getSelfHandle());
+    }
+  }
+  if (isAttackStopped() || getModeTimer() < attackWait_ || !focus || !allMembersFree(*this)) return;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    const ActorBase* member = getMember(i);
+    if (member && !isOtherTeam(member->getTeam(), focus->getTeam())) return;
+  }
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    Actor_EnemyBase* member = memberAt(*this, i);
+    if (member && member->isAvailableForOrders()) orderMemberAttack(*member);
+  }
+  setModeTimer(0.0f);
+  attackWait_ = drawAttackWait();
+}
+
+void EnemyUnit_Normal::refillMembers() {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (!enemies || getMemberCount() >= getMemberCountWanted()) return;
+  const std::int32_t queued = enemies->countPendingMembers(getAreaId(), getUnitId());
+  const std::int32_t elsewhere = enemies->countEnemiesOfUnit(getAreaId(), getUnitId());
+  const std::int32_t missing = getMemberCountWanted() - queued - elsewhere;
+  if (missing <= 0) return;
+  enemies->queueSpawnRequest(getAreaId(), getSubAreaMask(), getUnitId(), getUnitKind(), missing,
+                             getVariant() >= 0 ? getVariant() : getLevel(), -1, getCamp(), true);
+  enemies->armSpawnRequests(getAreaId(), static_cast<std::int32_t>(getSubAreaMask()), true);
+}
+
+void EnemyUnit_Normal::updateFollow(float dt) {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  const EnemyUnitBase* followed = nullptr;
+  const ActorBase* player = nullptr;
+  if (getUnitMode() == MODE_FOLLOW_UNIT) {
+    followed = enemies ? enemies->findBattleUnit(getAreaId(), getFollowUnitId()) : nullptr;
+    if (followed && followed->getUnitMode() == MODE_WIPED_OUT) followed = nullptr;
+  } else if (const GameTask* game = GameTask::getInstance()) {
+    ovn::WeakHandle handle;
+    game->getPlayerRef(handle);
+    player = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  }
+  if (followed || player) {
+    relocateTimer_ -= dt;
+    if (relocateTimer_ < 0.0f) {
+      rearmRelocation();
+      ovn::math::Vector4 point = followed ? followed->getPosition() : player->getPosition();
+      float height = 0.0f;
+      if (probeGroundHeight(getAreaId(), point, 0.0f, -100.0f, height, false)) point.y = height;
+      standAt(point);
+      for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+        Actor_EnemyBase* member = memberAt(*this, i);
+        if (!member || member->isNearUnit(1.0f)) continue;
+        EnemyControl* control = runningControl(*member);
+        if (!control || control->getMode() == kControlReturn) continue;
+        markStateDone(*member);
+        control->setMode(kControlReturn);
+      }
+    } else if (!liveTarget()) {
+      const EnemyUnitBase* leadUnit =
+          getFollowUnitId() != -1 && enemies ? enemies->findBattleUnit(getAreaId(), getFollowUnitId()) : nullptr;
+      if (const Actor_EnemyBase* lead = leadUnit ? leadUnit->getLeader() : nullptr) movePosition(lead->getPosition());
+      for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+        Actor_EnemyBase* member = memberAt(*this, i);
+        if (!member || member->getCurrentStateId() != kStateWait) continue;
+        const float r = ovn::randomFloat();
+        if (r <= 0.025f) {
+          // The new formation slot comes with the enemies' formation.
+          member->removeFlags3(kFacingPending);
+          member->changeState(kStateWalk, false, 0);
+        } else if (r <= 0.13f) {
+          member->changeState(kStateRelax, false, 0);
+        } else if (r <= 0.17f) {
+          member->changeState(kStateThreat, false, 0);
+        }
+      }
+    }
+    refillMembers();
+  }
+  if (isAttackStopped() || !(getStatusBits() & kStatusEngaged) || getModeTimer() < attackWait_) return;
+  const float range = getEngageRange();
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    Actor_EnemyBase* member = memberAt(*this, i);
+    if (!member || member->getCurrentStateId() == kStateAttack) continue;
+    ovn::WeakHandle own;
+    const ActorBase* target = member->getTarget(own) ? own.get<ActorBase>() : nullptr;
+    if (!target || target->getTeam() == member->getTeam() || (target->getClassBits() & kTargetPassedOver) ||
+        isDefeated(*target) || distanceSq(target->getPosition(), member->getPosition()) > range * range) {
+      ActorBase* found = findHuntCandidate(*member);
+      member->setTarget(found ? found->getSelfHandle() : ovn::WeakHandle{});
+    }
+    if (!member->isAvailableForOrders()) continue;
+    if (EnemyControl* control = runningControl(*member)) control->setMode(kControlAttack);
+  }
+  setModeTimer(0.0f);
+  attackWait_ = drawAttackWait();
+}
+
+void EnemyUnit_Normal::updateRoute(float dt) {
+  goal_ = routePoint_;
+  legTimer_ += dt;
+  if (legTimer_ > kLegSeconds) {
+    fireEvent(EVENT_ENGAGE);
+    return;
+  }
+  if (horizontalSq(routePoint_, getPosition()) >= 1.0f) return;
+  legTimer_ = 0.0f;
+  orderMembers(*this, kControlReturn, true, 1.0f);
+  if (horizontalSq(routeDestination_, routePoint_) >= 1.0f) {
+    routePoint_ = routeDestination_;
+  } else {
+    fireEvent(EVENT_ENGAGE);
+  }
+}
+
+void EnemyUnit_Normal::enterWipedOut() {
+  // The wake-up of the units named to follow this one's wipe-out and the
+  // sub areas' target and live-unit counts come with enemy management.
+  if (hasOptionBit(15) || hasOptionBit(17)) {
+    if (!hasOptionBit(7) && (getStatusBits() & kStatusTargetCounted)) clearStatusBits(kStatusTargetCounted);
+  }
+  if (!(getStatusBits() & kStatusSingleRespawn)) clearOptionBit(6);
+}
+
+void EnemyUnit_Normal::updateRespawnCount(float /*dt*/) {
+  if (!isReadyToRespawn()) return;
+  if (getRespawnsLeft() == 0) {
+    setActive(false);
+    return;
+  }
+  if (getRespawnsLeft() > 0) setRespawnsLeft(getRespawnsLeft() - 1);
+  movePosition(getHomePosition());
+  setSpawnDelay(getRespawnDelay());
+  clearOptionBit(5);
+  if (!hasOptionBit(19)) {
+    fireEvent(EVENT_RESPAWN);
+  } else {
+    clearStatusBits(kStatusArmed);
+    fireEvent(EVENT_REARM_WAIT);
+  }
+}
+
+void EnemyUnit_Normal::updateRearmWait(float /*dt*/) {
+  if (getStatusBits() & kStatusArmed) fireEvent(EVENT_RESPAWN);
+}
+
+}  // namespace vask

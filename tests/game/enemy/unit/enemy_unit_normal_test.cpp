@@ -1,0 +1,243 @@
+// The normal battle unit: the first mode after spawning by behaviour type,
+// the ambush that triggers, the attack phase's turns and burst, and the
+// route leg that runs out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/load/loader.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/control/enemy_control.h"
+#include "game/database/minion_param.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_normal.h"
+#include "platform/file/file.h"
+#include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/minion_cells.h"
+
+namespace vask::test::enemy_unit_normal_test {
+
+using Unit = EnemyUnit_Normal;
+
+constexpr std::uint32_t kAttackPermission = 0x1000;  // a member's flags3
+constexpr float kAttackGap = 10.0f;
+
+// A running enemy controller that only keeps its mode.
+class ModeControl final : public ControllerBase, public EnemyControl {
+public:
+  explicit ModeControl(Actor_EnemyBase& owner) : ControllerBase(&owner, CON_AI_NORMAL) {
+    kindMask_ |= kMaskEnemy;
+    startState_ = kRunning;
+  }
+  std::int32_t getMode() const override { return mode_; }
+  void requestMode(std::int32_t mode) override { mode_ = mode; }
+  void requestGuardMode() override {}
+  void requestEngageMode() override {}
+  void requestAttackMode() override {}
+  void requestHoldMode() override {}
+  void resetToPost() override {}
+  void setMode(std::int32_t mode) override { mode_ = mode; }
+
+private:
+  std::int32_t mode_ = 0;
+};
+
+ControllerBase* makeControl(Actor_EnemyBase& enemy, std::int32_t kind) {
+  return kind == CON_AI_NORMAL ? new ("ModeControl") ModeControl(enemy) : nullptr;
+}
+
+// A loaded, active enemy of kind.
+class Member final : public Actor_EnemyBase {
+public:
+  Member(ovn::TaskBase* parent, std::int32_t kind) : Actor_EnemyBase(parent, "MEMBER") {
+    charaId_ = kind;
+    applyKindFlags();
+    addFlags2(kSetupDone);
+    addActorFlags(kActorActive);
+    setArea(1, 1);
+  }
+  std::int32_t controlMode() const { return getControllerMode(); }
+};
+
+// A hero of area 1, sub area 0.
+class Hero final : public RecordingActor {
+public:
+  Hero(ovn::TaskBase* parent, Log& log) : RecordingActor(parent, "HERO", kCategoryHero, log) {
+    classBits_ |= kClassHero;
+    setArea(1, 1);
+    addActorFlags(kActorActive | kActorPresent);
+  }
+};
+
+// The enemy manager with one minion row, kind 501 at level 1, whose attack
+// gap is kAttackGap, attack interval 0 and attack phase 40 s.
+class EnemyUnitNormalTest : public ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ovn::Loader::create();
+    using namespace minion_cells;
+    std::vector<KeyedCell> row(93, f(0.0f));
+    row[0] = i(minionEquipmentKind(501));
+    row[1] = i(1);
+    for (std::int32_t c : {3, 4, 17, 18, 20, 24, 27, 28, 60, 61}) row[c] = i(0);
+    row[31] = f(kAttackGap);
+    row[34] = f(40.0f);
+    row[35] = f(40.0f);
+    std::vector<std::string> columns;
+    for (std::int32_t c = 0; c < 93; ++c) columns.push_back("c" + std::to_string(c));
+    addFile(EnemyManager::kMinionFilePaths[EnemyManager::kParameterFile],
+            {dbCellTable("MINION_PARAM", columns, {row})});
+    for (EnemyManager::MinionFile file : {EnemyManager::kModelFile, EnemyManager::kSectorFile,
+                                          EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
+                                          EnemyManager::kConfigFile}) {
+      addFile(EnemyManager::kMinionFilePaths[file], {});
+    }
+    platform::file::addMemoryFile(EnemyManager::kUnitParamPath, "{}", 2);
+    manager = EnemyManager::create(root_);
+    for (int pass = 0; pass < 10000 && !manager->query(); ++pass) ovn::Loader::getInstance()->update();
+    ASSERT_TRUE(manager->query());
+    Actor_EnemyBase::setControllerMaker(&makeControl);
+  }
+  void TearDown() override {
+    Actor_EnemyBase::setControllerMaker(nullptr);
+    EnemyManager::destroy();
+    ActorFixture::TearDown();
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    platform::file::clearMemoryFiles();
+  }
+
+  // A set-up unit of kind 501 in sub area 0 of area 1, spawned at the origin.
+  Unit* unit() {
+    auto* made = dynamic_cast<Unit*>(manager->createBattleUnit(1, minionEquipmentKind(501), 1));
+    made->setUnitKind(501);
+    made->setSubAreaMask(1);
+    made->query();
+    return made;
+  }
+  Member* member(Unit& owner, std::int32_t kind = 501) {
+    auto* made = new ("Member") Member(manager_->container(0), kind);
+    owner.addMember(made);
+    return made;
+  }
+  Hero* hero(const ovn::math::Vector4& position) {
+    auto* made = new ("Hero") Hero(root_, log_);
+    made->setPosition(position);
+    return made;
+  }
+
+  EnemyManager* manager = nullptr;
+};
+
+TEST_F(EnemyUnitNormalTest, TheSpawnedUnitTakesTheModeOfItsBehaviourType) {
+  const std::int32_t modes[] = {Unit::MODE_HOLD,  Unit::MODE_GUARD,       Unit::MODE_AMBUSH,
+                                Unit::MODE_DEFEND, Unit::MODE_HUNT,       Unit::MODE_FOLLOW_UNIT,
+                                Unit::MODE_FOLLOW_PLAYER, Unit::MODE_HOLD};
+  hero({});
+  for (std::int32_t type = 0; type < 8; ++type) {
+    SCOPED_TRACE(type);
+    Unit* made = unit();
+    member(*made);
+    made->setBehaviourType(type);
+    ASSERT_EQ(made->getUnitMode(), Unit::MODE_SPAWN_WAIT);
+    made->updateMode(0.1f);
+    EXPECT_EQ(made->getUnitMode(), modes[type]);
+    EXPECT_EQ(made->getModeMachine().getCurrent(), modes[type]);
+  }
+}
+
+TEST_F(EnemyUnitNormalTest, AnAmbushTriggeredByATargetInsideItsRadiusEngagesAsAnOrdinaryUnit) {
+  struct Case {
+    const char* what;
+    float heroX;
+    bool engaged;
+    bool triggers;
+  };
+  const Case cases[] = {
+      {"target inside the radius", 24.0f, true, true},
+      {"target outside the radius", 26.0f, true, false},  // radius 25
+      {"unit not engaged", 1.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    member(*made);
+    made->setBehaviourType(2);
+    made->setMode(Unit::MODE_AMBUSH);
+    if (c.engaged) made->addStatusBits(Unit::kStatusEngaged);
+    made->setTarget(hero({c.heroX, 0.0f, 0.0f, 1.0f})->getSelfHandle());
+    made->updateMode(0.1f);
+    EXPECT_EQ(made->getUnitMode(), c.triggers ? Unit::MODE_APPROACH : Unit::MODE_AMBUSH);
+    EXPECT_EQ(made->getBehaviourType(), c.triggers ? 0 : 2);
+  }
+}
+
+TEST_F(EnemyUnitNormalTest, MembersTakeTurnsToAttackUpToTheBurstWhileKinds503504And606NeverUseItUp) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> kinds;
+    std::int32_t burst;
+    // Per attack turn (one cool-down apart), the members whose controller
+    // attacks afterwards.
+    std::vector<std::vector<bool>> attacking;
+    std::vector<bool> permittedAtEnd;
+  };
+  const Case cases[] = {
+      {"kind 501, burst 2",
+       {501, 501, 501},
+       2,
+       {{true, false, false}, {true, true, false}, {true, true, false}},
+       {true, true, false}},
+      {"kinds that do not count, burst 1", {503, 504, 606}, 1, {{true, true, true}}, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    std::vector<Member*> members;
+    for (std::int32_t kind : c.kinds) members.push_back(member(*made, kind));
+    made->setAttackBurst(c.burst);
+    made->setTarget(hero({2.0f, 0.0f, 0.0f, 1.0f})->getSelfHandle());
+    made->setMode(Unit::MODE_ATTACK);
+    for (Member* m : members) EXPECT_NE(m->getFlags3() & kAttackPermission, 0u);
+    for (std::size_t turn = 0; turn < c.attacking.size(); ++turn) {
+      SCOPED_TRACE(turn);
+      if (turn > 0) made->updateTimers(kAttackGap);
+      made->updateMode(0.1f);
+      for (std::size_t k = 0; k < members.size(); ++k) {
+        EXPECT_EQ(members[k]->controlMode() == 4, c.attacking[turn][k]) << k;
+      }
+      EXPECT_EQ(made->getUnitMode(), Unit::MODE_ATTACK);
+    }
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      EXPECT_EQ((members[k]->getFlags3() & kAttackPermission) != 0, c.permittedAtEnd[k]) << k;
+    }
+  }
+}
+
+TEST_F(EnemyUnitNormalTest, ARouteEndsWhenALegTakesLongerThanFiveSecondsOrTheEndIsReached) {
+  struct Case {
+    const char* what;
+    float destinationX;
+    std::int32_t frames;  // of 2 s each
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {"two legs of 2 s", 50.0f, 2, Unit::MODE_ROUTE},
+      {"a leg of 6 s", 50.0f, 3, Unit::MODE_APPROACH},
+      {"at the end", 0.5f, 1, Unit::MODE_APPROACH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    member(*made);
+    made->setRouteDestination({c.destinationX, 0.0f, 0.0f, 1.0f});
+    made->setMode(Unit::MODE_ROUTE);
+    for (std::int32_t f = 0; f < c.frames; ++f) made->updateMode(2.0f);
+    EXPECT_EQ(made->getUnitMode(), c.mode);
+  }
+}
+
+}  // namespace vask::test::enemy_unit_normal_test
