@@ -217,6 +217,35 @@ TEST_F(EnemyUnitNormalTest, MembersTakeTurnsToAttackUpToTheBurstWhileKinds503504
   }
 }
 
+TEST_F(EnemyUnitNormalTest, AFollowingUnitQueuesOnlyTheMembersNeitherQueuedNorAliveElsewhere) {
+  struct Case {
+    std::int32_t queued;
+    std::int32_t elsewhere;  // enemies of the unit outside its list
+    std::int32_t pendingAfter;
+  };
+  // Four wanted, one listed.
+  for (const Case& c : {Case{0, 0, 3}, Case{1, 1, 2}, Case{3, 0, 3}}) {
+    SCOPED_TRACE(c.queued * 10 + c.elsewhere);
+    Unit* followed = unit();
+    followed->setUnitId(5);
+    member(*followed);
+    Unit* made = unit();
+    made->setUnitId(7);
+    made->setFollowUnitId(5);
+    made->setMemberCountWanted(4);
+    member(*made)->setUnitNumber(7);
+    for (std::int32_t k = 0; k < c.elsewhere; ++k) {
+      (new ("Member") Member(manager_->container(0), 501))->setUnitNumber(7);
+    }
+    if (c.queued > 0) manager->queueSpawnRequest(1, 1, 7, 501, c.queued, 1, -1, 1, true);
+    made->setMode(Unit::MODE_FOLLOW_UNIT);
+    made->updateMode(0.1f);
+    EXPECT_EQ(manager->countPendingMembers(1, 7), c.pendingAfter);
+    manager->dropUnitRequests(1, 7);
+    for (std::int32_t k = 0; k < manager->getEnemyCount(); ++k) manager->getEnemy(k)->setUnitNumber(-1);
+  }
+}
+
 TEST_F(EnemyUnitNormalTest, ARouteEndsWhenALegTakesLongerThanFiveSecondsOrTheEndIsReached) {
   struct Case {
     const char* what;
