@@ -13,31 +13,26 @@
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/status/chara_status.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
 
 namespace {
 
-// The members' marks: loaded and ready (flags2), the attack permission
-// (flags3) and the exemption from the unit's orders (flags4).
+// The members' marks: loaded and ready (flags2), and the facing still to
+// be handed over (flags3).
 constexpr std::uint32_t kMemberReady = 0x20;
-constexpr std::uint32_t kAttackPermission = 0x1000;
-constexpr std::uint32_t kMemberExempt = 0x80;
-constexpr std::uint32_t kFacingPending = 0x100;  // flags3
+constexpr std::uint32_t kFacingPending = 0x100;
 // A target that the hunt and follow modes pass over (a gadget), and one
 // the attack leaves alone.
 constexpr std::uint32_t kTargetPassedOver = ActorBase::kClassGadget;
 constexpr std::uint32_t kTargetUntouchable = 0x20;
-// The enemy states the unit sends its members to or reads.
-constexpr std::uint32_t kStateSpawn = 1;
-constexpr std::uint32_t kStateWait = 2;
-constexpr std::uint32_t kStateRelax = 3;
-constexpr std::uint32_t kStateWalk = 4;
+// The states the unit reads beside the named enemy states: 10 (taken as
+// attacking), repelled and down.
 constexpr std::uint32_t kStateAttack = 10;
 constexpr std::uint32_t kStateRepelled = 12;
 constexpr std::uint32_t kStateDown = 13;
-constexpr std::uint32_t kStateThreat = 39;
 // The normal controller's modes the unit switches.
 constexpr std::int32_t kControlGuard = 1;
 constexpr std::int32_t kControlEngage = 2;
@@ -60,126 +55,16 @@ float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
 }
 
 bool isDefeated(const ActorBase& actor) { return actor.hasActorFlag(ActorBase::kActorDefeated); }
-bool isLive(const ActorBase& actor) { return actor.isActorActive() && !isDefeated(actor); }
 
 Actor_EnemyBase* memberAt(const EnemyUnitBase& unit, std::int32_t index) {
   return dynamic_cast<Actor_EnemyBase*>(unit.getMember(index));
 }
 
-// The member's enemy controller while it runs; null otherwise.
-EnemyControl* runningControl(const Actor_EnemyBase& member) {
-  const ControllerBase* controller = member.activeController();
-  if (!controller || controller->getStartState() != ControllerBase::kRunning) return nullptr;
-  return member.enemyControl();
-}
-
-// The controller modes a member keeps whatever the unit orders.
-bool keepsOwnMode(std::int32_t mode) { return mode == kControlReturn || mode == kControlWander; }
+// The member's enemy controller; null without one.
+EnemyControl* controlOf(const Actor_EnemyBase& member) { return member.enemyControl(); }
 
 void markStateDone(Actor_EnemyBase& member) {
   if (StateBase* state = member.getCurrentState()) state->setFinished(true);
-}
-
-// The controller mode of every member that may be ordered (with mark its
-// current state ends first); each member only with chance p.
-void orderMembers(EnemyUnitBase& unit, std::int32_t mode, bool mark, float p) {
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    if (p < 1.0f && ovn::randomFloat() > p) continue;
-    Actor_EnemyBase* member = memberAt(unit, i);
-    if (!member || isDefeated(*member) || (member->getFlags4() & kMemberExempt)) continue;
-    const std::uint32_t state = member->getCurrentStateId();
-    if (state == kStateSpawn || state == kStateRepelled || state == kStateAttack) continue;
-    EnemyControl* control = runningControl(*member);
-    if (!control || keepsOwnMode(control->getMode()) || control->getMode() == mode) continue;
-    if (mark) markStateDone(*member);
-    control->setMode(mode);
-  }
-}
-
-// The member waits, its wait ends at once, and its controller attacks.
-void orderMemberAttack(Actor_EnemyBase& member) {
-  member.changeState(kStateWait, false, 0);
-  markStateDone(member);
-  if (EnemyControl* control = runningControl(member)) control->setMode(kControlAttack);
-}
-
-void changeMembersState(EnemyUnitBase& unit, std::uint32_t state) {
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    Actor_EnemyBase* member = memberAt(unit, i);
-    if (member && isLive(*member) && member->getCurrentStateId() != kStateDown) member->changeState(state, false, 0);
-  }
-}
-
-// The members not exempt take target; those of its team lose theirs.
-void assignMemberTargets(EnemyUnitBase& unit, const ovn::WeakHandle& target) {
-  const ActorBase* actor = target.isAlive() ? target.get<ActorBase>() : nullptr;
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    Actor_EnemyBase* member = memberAt(unit, i);
-    if (!member || (member->getFlags4() & kMemberExempt)) continue;
-    if (actor && member->getTeam() == actor->getTeam()) {
-      member->setTarget(ovn::WeakHandle{});
-    } else {
-      member->setTarget(target);
-    }
-  }
-}
-
-void setAttackPermission(EnemyUnitBase& unit, bool on) {
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    ActorBase* member = unit.getMember(i);
-    if (member) on ? member->addFlags3(kAttackPermission) : member->removeFlags3(kAttackPermission);
-  }
-}
-
-bool isWipedOut(const EnemyUnitBase& unit) {
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    const ActorBase* member = unit.getMember(i);
-    if (member && isLive(*member)) return false;
-  }
-  return true;
-}
-
-bool anyActiveMemberControllerModeIs(const EnemyUnitBase& unit, std::int32_t mode) {
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    const Actor_EnemyBase* member = memberAt(unit, i);
-    if (!member || !isLive(*member)) continue;
-    const EnemyControl* control = runningControl(*member);
-    if (control && control->getMode() == mode) return true;
-  }
-  return false;
-}
-
-// The member count while some member is not ready, else the active ones.
-std::int32_t countActiveIfReady(const EnemyUnitBase& unit) {
-  std::int32_t active = 0;
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    const ActorBase* member = unit.getMember(i);
-    if (!member) continue;
-    if (!(member->getFlags2() & kMemberReady)) return unit.getMemberCount();
-    if (member->isActorActive()) ++active;
-  }
-  return active;
-}
-
-ovn::math::Vector4 memberCentroid(const EnemyUnitBase& unit) {
-  ovn::math::Vector4 sum;
-  std::int32_t count = 0;
-  for (std::int32_t i = 0; i < unit.getMemberCount(); ++i) {
-    const ActorBase* member = unit.getMember(i);
-    if (!member || !member->isActorActive()) continue;
-    sum.x += member->getPosition().x;
-    sum.y += member->getPosition().y;
-    sum.z += member->getPosition().z;
-    ++count;
-  }
-  if (count == 0) return unit.getPosition();
-  const float scale = 1.0f / static_cast<float>(count);
-  return {sum.x * scale, sum.y * scale, sum.z * scale, unit.getPosition().w};
-}
-
-float leaderSpeed(const EnemyUnitBase& unit) {
-  const Actor_EnemyBase* leader = unit.getLeader();
-  return leader ? leader->getMoveSpeed() * unit.getSpeedScale() : 0.0f;
 }
 
 // Every member is free for an attack order: none busy, none attacking.
@@ -298,10 +183,7 @@ float EnemyUnit_Normal::drawAttackWait() const {
   return ovn::randomFloatRange(getAttackInterval().low, getAttackInterval().high);
 }
 
-ActorBase* EnemyUnit_Normal::liveTarget() const {
-  ovn::WeakHandle target;
-  return getTarget(target) ? target.get<ActorBase>() : nullptr;
-}
+ActorBase* EnemyUnit_Normal::liveTarget() const { return getTarget(); }
 
 ovn::math::Vector4 EnemyUnit_Normal::targetPoint(const ActorBase& target) const {
   return EnemyManager::getUnitTargetPosition(*this, target, false);
@@ -334,7 +216,7 @@ void EnemyUnit_Normal::updateMode(float dt) {
       if (!target->isInArea(getAreaId(), getSubAreaMask()) ||
           horizontalSq(target->getPosition(), getHomePosition()) >= getRadiusSq()) {
         fireEvent(EVENT_DEFEND);
-        orderMembers(*this, kControlGuard, true, 1.0f);
+        orderMembers(kControlGuard, true, 1.0f);
       }
     }
   }
@@ -345,7 +227,7 @@ void EnemyUnit_Normal::updateMode(float dt) {
   step.y = 0.0f;
   step.w = 0.0f;
   const float length = std::sqrt(step.x * step.x + step.z * step.z);
-  const float most = leaderSpeed(*this) * dt;
+  const float most = leaderSpeed() * dt;
   if (length > most) {
     const float scale = length > 0.0f ? most / length : 0.0f;
     step.x *= scale;
@@ -356,7 +238,7 @@ void EnemyUnit_Normal::updateMode(float dt) {
   next.z += step.z;
   movePosition(next);
   if (getStatusBits() & kStatusSingleRespawn) return;
-  if (isWipedOut(*this)) fireEvent(EVENT_WIPED_OUT);
+  if (isWipedOut()) fireEvent(EVENT_WIPED_OUT);
 }
 
 void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
@@ -372,9 +254,9 @@ void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
   ovn::WeakHandle player;
   if (game) game->getPlayerRef(player);
   if (enemies && enemies->hasEngageTimer(getAreaId(), getSubAreaMask()) && player.isAlive()) {
-    assignMemberTargets(*this, player);
+    assignMemberTargets(player);
     addStatusBits(kStatusEngaged);
-    orderMembers(*this, kControlGuard, false, 1.0f);
+    orderMembers(kControlGuard, false, 1.0f);
   } else {
     clearStatusBits(kStatusEngaged);
   }
@@ -385,7 +267,7 @@ void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
       EVENT_START_HUNT, EVENT_START_FOLLOW_UNIT, EVENT_START_FOLLOW_PLAYER};
   const std::int32_t type = getBehaviourType();
   fireEvent(type >= 1 && type <= 6 ? kBehaviourEvents[type] : EVENT_HOLD);
-  orderMembers(*this, kControlHold, true, 1.0f);
+  orderMembers(kControlHold, true, 1.0f);
   if (hasOptionBit(7)) {
     // The sub area's unit count and the area's guard unit come with enemy
     // management.
@@ -397,7 +279,7 @@ void EnemyUnit_Normal::updateHold(float dt) {
   if (!(getStatusBits() & kStatusEngaged)) return;
   ActorBase* target = liveTarget();
   if (!target) {
-    orderMembers(*this, kControlWander, false, 1.0f);
+    orderMembers(kControlWander, false, 1.0f);
     return;
   }
   standAt(targetPoint(*target));
@@ -415,11 +297,11 @@ void EnemyUnit_Normal::updateApproach(float /*dt*/) {
   if (!target) {
     // The hold transition as fire takes it, and every member waits.
     fireEvent(EVENT_HOLD);
-    changeMembersState(*this, kStateWait);
+    changeMembersState(STATE_ENEMY_BASE_WAIT);
     return;
   }
   standAt(targetPoint(*target));
-  if (anyActiveMemberControllerModeIs(*this, kControlReturn)) return;
+  if (anyActiveMemberControllerModeIs(kControlReturn)) return;
   if (!canReach(*target) || getModeTimer() < attackWait_) return;
   if (target->getCurrentStateId() == kStateRepelled) {
     const CharaStatus* status = target->getStatus();
@@ -436,7 +318,7 @@ void EnemyUnit_Normal::updateApproach(float /*dt*/) {
 void EnemyUnit_Normal::enterAttack() {
   setAttackCoolDown(0.0f);
   attackPhaseLength_ = ovn::randomFloatRange(getAttackDuration().low, getAttackDuration().high);
-  setAttackPermission(*this, true);
+  setAttackPermission(true);
   setAttackCount(0);
 }
 
@@ -448,7 +330,7 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
   ovn::WeakHandle handle;
   ActorBase* target = getTarget(handle) ? handle.get<ActorBase>() : nullptr;
   if (!target || isDefeated(*target)) {
-    orderMembers(*this, kControlEngage, false, 1.0f);
+    orderMembers(kControlEngage, false, 1.0f);
     fireEvent(EVENT_ENGAGE);
     return;
   }
@@ -461,11 +343,11 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
     for (std::int32_t i = 0; i < getMemberCount(); ++i) {
       Actor_EnemyBase* member = memberAt(*this, i);
       if (!member || (member->getStopFlags() & ActorBase::kStopControllers) || isDefeated(*member)) continue;
-      if (!(member->getFlags2() & kMemberReady) || !(member->getFlags3() & kAttackPermission)) continue;
+      if (!(member->getFlags2() & kMemberReady) || !(member->getFlags3() & kMemberAttackPermission)) continue;
       const std::uint32_t state = member->getCurrentStateId();
       if (state == kStateRepelled || state == kStateDown || !member->isAvailableForOrders()) continue;
       permitted = true;
-      EnemyControl* control = runningControl(*member);
+      EnemyControl* control = controlOf(*member);
       if (!control || control->getMode() == kControlAttack) continue;
       ovn::WeakHandle own;
       if (!member->getTarget(own)) member->setTarget(handle);
@@ -476,7 +358,7 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
       setAttackCount(getAttackCount() + 1);
       if (getAttackCount() >= getAttackBurst()) {
         for (std::int32_t later = i + 1; later < getMemberCount(); ++later) {
-          if (ActorBase* other = getMember(later)) other->removeFlags3(kAttackPermission);
+          if (ActorBase* other = getMember(later)) other->removeFlags3(kMemberAttackPermission);
         }
       }
       break;
@@ -484,7 +366,7 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
   } else {
     for (std::int32_t i = 0; i < getMemberCount() && !permitted; ++i) {
       const ActorBase* member = getMember(i);
-      permitted = member && (member->getFlags3() & kAttackPermission);
+      permitted = member && (member->getFlags3() & kMemberAttackPermission);
     }
   }
   const ovn::math::Vector4 point = targetPoint(*target);
@@ -494,13 +376,13 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
   if (reach) {
     if (inPhase) return;
     fireEvent(EVENT_ENGAGE);
-    orderMembers(*this, kControlEngage, true, 1.0f);
+    orderMembers(kControlEngage, true, 1.0f);
     return;
   }
   const float keep = 2.0f * getKeepRange();
   if (horizontalSq(point, getPosition()) < keep * keep && inPhase) return;
   fireEvent(EVENT_ENGAGE);
-  orderMembers(*this, kControlEngage, false, 1.0f);
+  orderMembers(kControlEngage, false, 1.0f);
 }
 
 void EnemyUnit_Normal::updateGuard(float /*dt*/) {
@@ -513,7 +395,7 @@ void EnemyUnit_Normal::updateGuard(float /*dt*/) {
       goal_ = followed->getPosition();
       if (distanceSq(followed->getPosition(), getPosition()) > 1.0f) {
         movePosition(followed->getPosition());
-        orderMembers(*this, kControlReturn, true, 1.0f);
+        orderMembers(kControlReturn, true, 1.0f);
       }
     }
   }
@@ -552,14 +434,14 @@ void EnemyUnit_Normal::updateDefend(float dt) {
   if (!target || !target->isInArea(getAreaId(), getSubAreaMask())) return;
   if (horizontalSq(target->getPosition(), getHomePosition()) < getRadiusSq()) {
     updateApproach(dt);
-    orderMembers(*this, kControlGuard, true, 1.0f);
+    orderMembers(kControlGuard, true, 1.0f);
     return;
   }
   goal_ = getHomePosition();
   for (std::int32_t i = 0; i < getMemberCount(); ++i) {
     Actor_EnemyBase* member = memberAt(*this, i);
     if (!member || member->isNearUnit(1.0f)) continue;
-    if (EnemyControl* control = runningControl(*member)) control->setMode(kControlReturn);
+    if (EnemyControl* control = controlOf(*member)) control->setMode(kControlReturn);
   }
 }
 
@@ -573,8 +455,8 @@ ActorBase* EnemyUnit_Normal::findHuntCandidate(const ActorBase& reference) const
   for (const EnemyUnitBase* unit : units) {
     if (!unit || (unit->getStatusBits() & kStatusNoEngage) || unit->getAreaId() != getAreaId()) continue;
     if ((unit->getSubAreaMask() & getSubAreaMask()) == 0 || unit->hasOptionBit(7)) continue;
-    if (countActiveIfReady(*unit) <= 0) continue;
-    const float sq = distanceSq(memberCentroid(*unit), reference.getPosition());
+    if (unit->countActiveIfReady() <= 0) continue;
+    const float sq = distanceSq(unit->getMemberCentroid(), reference.getPosition());
     if (sq < bestSq) {
       bestSq = sq;
       best = unit;
@@ -609,7 +491,7 @@ void EnemyUnit_Normal::updateHunt(float dt) {
     setHopTimer(0.0f);
     const float range = getEngageRange();
     if (!focus || distanceSq(focus->getPosition(), getPosition()) >= range * range) {
-      if (ActorBase* found = findHuntCandidate(*leader)) assignMemberTargets(*this, found->getSelfHandle());
+      if (ActorBase* found = findHuntCandidate(*leader)) assignMemberTargets(found->getSelfHandle());
     }
   }
   if (isAttackStopped() || getModeTimer() < attackWait_ || !focus || !allMembersFree(*this)) return;
@@ -660,7 +542,7 @@ void EnemyUnit_Normal::updateFollow(float dt) {
       for (std::int32_t i = 0; i < getMemberCount(); ++i) {
         Actor_EnemyBase* member = memberAt(*this, i);
         if (!member || member->isNearUnit(1.0f)) continue;
-        EnemyControl* control = runningControl(*member);
+        EnemyControl* control = controlOf(*member);
         if (!control || control->getMode() == kControlReturn) continue;
         markStateDone(*member);
         control->setMode(kControlReturn);
@@ -671,16 +553,16 @@ void EnemyUnit_Normal::updateFollow(float dt) {
       if (const Actor_EnemyBase* lead = leadUnit ? leadUnit->getLeader() : nullptr) movePosition(lead->getPosition());
       for (std::int32_t i = 0; i < getMemberCount(); ++i) {
         Actor_EnemyBase* member = memberAt(*this, i);
-        if (!member || member->getCurrentStateId() != kStateWait) continue;
+        if (!member || member->getCurrentStateId() != STATE_ENEMY_BASE_WAIT) continue;
         const float r = ovn::randomFloat();
         if (r <= 0.025f) {
           // The new formation slot comes with the enemies' formation.
           member->removeFlags3(kFacingPending);
-          member->changeState(kStateWalk, false, 0);
+          member->changeState(STATE_ENEMY_BASE_WALK, false, 0);
         } else if (r <= 0.13f) {
-          member->changeState(kStateRelax, false, 0);
+          member->changeState(STATE_ENEMY_BASE_RELAX, false, 0);
         } else if (r <= 0.17f) {
-          member->changeState(kStateThreat, false, 0);
+          member->changeState(STATE_ENEMY_BASE_THREAT, false, 0);
         }
       }
     }
@@ -699,7 +581,7 @@ void EnemyUnit_Normal::updateFollow(float dt) {
       member->setTarget(found ? found->getSelfHandle() : ovn::WeakHandle{});
     }
     if (!member->isAvailableForOrders()) continue;
-    if (EnemyControl* control = runningControl(*member)) control->setMode(kControlAttack);
+    if (EnemyControl* control = controlOf(*member)) control->orderAttack();
   }
   setModeTimer(0.0f);
   attackWait_ = drawAttackWait();
@@ -714,7 +596,7 @@ void EnemyUnit_Normal::updateRoute(float dt) {
   }
   if (horizontalSq(routePoint_, getPosition()) >= 1.0f) return;
   legTimer_ = 0.0f;
-  orderMembers(*this, kControlReturn, true, 1.0f);
+  orderMembers(kControlReturn, true, 1.0f);
   if (horizontalSq(routeDestination_, routePoint_) >= 1.0f) {
     routePoint_ = routeDestination_;
   } else {

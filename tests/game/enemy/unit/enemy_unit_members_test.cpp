@@ -443,7 +443,7 @@ TEST_F(EnemyUnitMembersTest, TheUnitIsInBattleOutsideItsWaitingModes) {
   EnemyUnitBase* made = unit();
   for (std::int32_t mode = 0; mode <= 14; ++mode) {
     SCOPED_TRACE(mode);
-    made->recordMode(mode);
+    made->setMode(mode);
     const bool waiting = mode == 0 || mode == 1 || mode >= 12;
     EXPECT_EQ(made->isInBattle(), !waiting);
     EXPECT_EQ(made->isFighting(), mode == 10 || mode == 11);
