@@ -692,6 +692,17 @@ public:
   // this frame; a new pick clears it.
   bool isHitThisFrame() const { return hitThisFrame_ != 0; }
   void setHitThisFrame(bool on) { hitThisFrame_ = on ? 1 : 0; }
+  // The unit's stuck check: how many checks in a row found the way from the
+  // unit's point to this member blocked, and the member's path record (its
+  // search done, and the path index: negative when it found no path).
+  std::int32_t getStuckCounter() const { return stuckCounter_; }
+  void setStuckCounter(std::int32_t count) { stuckCounter_ = count; }
+  bool isPathSearchDone() const { return pathSearchDone_ != 0; }
+  std::int32_t getPathIndex() const { return pathIndex_; }
+  void setPathRecord(bool done, std::int32_t index) {
+    pathSearchDone_ = done ? 1 : 0;
+    pathIndex_ = index;
+  }
 
   // ---- The frame (actor_enemy_update.cpp, actor_enemy_removal.cpp) ----
   // The enemy's own switches of the frame (updateFlags_).
@@ -1194,6 +1205,9 @@ protected:
   ovn::SimpleVector<AttackIntParam> attackIntParams_;
   ovn::SimpleVector<AttackFloatParam> attackFloatParams_;
   std::uint8_t hitThisFrame_ = 0;
+  std::int32_t stuckCounter_ = 0;
+  std::uint8_t pathSearchDone_ = 0;
+  std::int32_t pathIndex_ = 0;
   // Where and facing which way the enemy last spawned: the stop-angle
   // limits of its attack commands are measured from there.
   ovn::math::Vector4 spawnPosition_;

@@ -9,9 +9,11 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/control/enemy_control.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
@@ -201,8 +203,38 @@ bool EnemyUnitBase::isReadyToRespawn() const {
 }
 
 void EnemyUnitBase::checkStuck() {
-  // The members' stuck counters and path records come with the enemies'
-  // movement: nothing is checked yet.
+  // A member the unit's point cannot see for three checks while it idles
+  // or walks is handed to its controller's way back (mode 5); one whose
+  // search found no path then warps to the unit.
+  constexpr std::int32_t kModeReturn = 5;
+  for (std::int32_t i = 0; i < getMemberCount(); ++i) {
+    auto* member = dynamic_cast<Actor_EnemyBase*>(getMember(i));
+    if (!member || !member->canBeLockedOn() || (member->getFlags4() & kMemberExempt)) continue;
+    ovn::math::Vector4 from = position_;
+    from.y += 5.0f;
+    ovn::math::Vector4 to = member->getPosition();
+    to.y += 0.25f;
+    if (!isRayBlocked(from, to)) {
+      member->setStuckCounter(0);
+      continue;
+    }
+    member->setStuckCounter(member->getStuckCounter() + 1);
+    EnemyControl* control = member->enemyControl();
+    const bool returning = control && control->getMode() == kModeReturn;
+    StateBase* state = member->getCurrentState();
+    if (!returning) {
+      const std::uint32_t id = member->getCurrentStateId();
+      const bool idleOrWalking =
+          id == STATE_ENEMY_BASE_WAIT || id == STATE_ENEMY_BASE_RELAX || id == STATE_ENEMY_BASE_WALK;
+      if (member->getStuckCounter() >= 3 && idleOrWalking && control) {
+        if (state) state->setFinished(true);
+        control->setMode(kModeReturn);
+      }
+    } else if (member->isPathSearchDone() && member->getPathIndex() < 0) {
+      if (state) state->setFinished(true);
+      member->changeState(STATE_ENEMY_BASE_WARP_TO_UNIT, false, 0);
+    }
+  }
 }
 
 namespace {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/collision/physics/collision_group.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
 #include "game/chara/control/enemy/enemy_controller_maker.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_normal.h"
@@ -223,6 +227,53 @@ TEST_F(EnemyControllerNormalTest, AStuckSoldierWarpsBackToItsUnit) {
   EXPECT_EQ(controller_->getMovingTime(), 0.0f);
   EXPECT_EQ(enemies->getTimeSinceWarp(), 0.0f);
   EnemyManager::destroy();
+}
+
+// The unit's stuck check: a member hidden from the unit's point for three
+// checks while it waits goes back (mode 5); once its way back found no path
+// it warps to the unit. A member in plain sight starts counting again.
+TEST_F(EnemyControllerNormalTest, TheUnitsStuckCheckSendsAHiddenMemberBackThenWarpsIt) {
+  unit_.setPosition({0.0f, 0.0f, 0.0f, 1.0f});
+  enemy_->setPosition({0.0f, 0.0f, 10.0f, 1.0f});
+  ASSERT_TRUE(enemy_->canBeLockedOn());
+  ASSERT_EQ(enemy_->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WAIT));
+  controller_->setMode(EnemyControllerBase::kModeGuard);
+  enemy_->setStuckCounter(2);
+  jux::CollisionManager::create();
+  unit_.checkStuck();  // nothing in the way
+  EXPECT_EQ(enemy_->getStuckCounter(), 0);
+
+  // A wall between the unit's point and the member.
+  auto* box = new jux::CollisionShapeBox(40.0f, 40.0f, 1.0f);
+  auto* wall = new jux::CollisionObjectStatic(box, {jux::CollisionGroup::GROUND, 0xFFFFFFFFu, 0}, nullptr);
+  wall->setPosition(Vector4{0.0f, 0.0f, 5.0f, 0.0f});
+  jux::CollisionManager::instance_->addObject(wall);
+  unit_.checkStuck();
+  unit_.checkStuck();
+  EXPECT_EQ(enemy_->getStuckCounter(), 2);
+  EXPECT_EQ(controller_->getMode(), EnemyControllerBase::kModeGuard);
+  unit_.checkStuck();
+  EXPECT_EQ(controller_->getMode(), EnemyControllerBase::kModeReturn);
+  EXPECT_TRUE(enemy_->getCurrentState()->isFinished());
+
+  // On its way back: still searching, then no path found.
+  enemy_->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
+  enemy_->setPathRecord(false, -1);
+  unit_.checkStuck();
+  EXPECT_EQ(enemy_->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WAIT));
+  enemy_->setPathRecord(true, -1);
+  unit_.checkStuck();
+  EXPECT_EQ(enemy_->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WARP_TO_UNIT));
+
+  // Exempt members are never checked.
+  enemy_->setStuckCounter(0);
+  enemy_->addFlags4(EnemyUnitBase::kMemberExempt);
+  unit_.checkStuck();
+  EXPECT_EQ(enemy_->getStuckCounter(), 0);
+
+  jux::CollisionManager::destroy();
+  delete wall;
+  delete box;
 }
 
 }  // namespace
