@@ -24,6 +24,7 @@
 #include "game/database/difficulty_db.h"
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_attack_states.h"
 #include "game/enemy/state/enemy_damage_states.h"
 #include "game/enemy/state/enemy_move_states.h"
 #include "game/enemy/state/enemy_states.h"
@@ -378,7 +379,11 @@ void Actor_EnemyBase::registerStates() {
     addState(new ("State_EnemyBase_Walk") State_EnemyBase_Walk(this));
   }
   addState(new ("State_EnemyBase_Run") State_EnemyBase_Run(this));
-  addState(new ("State_EnemyBase_Attack") State_EnemyBase_Attack(this));
+  if (charaId_ == 504 || charaId_ == 606) {
+    addState(new ("State_EnemySniper_Attack") State_EnemySniper_Attack(this));
+  } else {
+    addState(new ("State_EnemyBase_Attack") State_EnemyBase_Attack(this));
+  }
   addState(new ("State_EnemyBase_Counter") State_EnemyBase_Counter(this));
   addState(new ("State_EnemyBase_JumpAttack") State_EnemyBase_JumpAttack(this));
   addState(new ("State_EnemyBase_HomingAttack") State_EnemyBase_HomingAttack(this));

@@ -818,6 +818,13 @@ public:
   // points the counter state begins for 5 seconds.
   void accumulateCounterDamage(float damage);
   bool isInCounterState() const { return hasUpdateFlag(kUpdateCounterState); }
+  // Leaves the counter state with the damage and window gathered toward it
+  // (an attack that ends while it is set).
+  void endCounterState() {
+    clearUpdateFlags(kUpdateCounterState);
+    counterWindowTimer_ = 0.0f;
+    counterDamage_ = 0.0f;
+  }
   float getCounterDamage() const { return counterDamage_; }
   float getCounterTimer() const { return counterTimer_; }
   // One of the enemy's attacks landed (the attack set's report): the hit

@@ -8,6 +8,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/kind/actor_sniper.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/flow/action_part_task.h"
@@ -25,6 +26,9 @@ using EnemyMaker = Actor_EnemyBase* (*)(ovn::TaskBase* parent, const char* name,
 Actor_EnemyBase* makeBase(ovn::TaskBase* parent, const char* name, std::int32_t) {
   return new (name) Actor_EnemyBase(parent, name);
 }
+Actor_EnemyBase* makeSniper(ovn::TaskBase* parent, const char* name, std::int32_t level) {
+  return new (name) Actor_Sniper(parent, name, level);
+}
 Actor_EnemyBase* makeBossRobo(ovn::TaskBase* parent, const char* name, std::int32_t level) {
   return new (name) Actor_BossRobo(parent, name, level);
 }
@@ -37,9 +41,9 @@ struct KindEntry {
 
 constexpr KindEntry kKinds[] = {
     {501, "Enemy_A1", makeBase},      {502, "Enemy_A2", makeBase}, {503, "Enemy_A3", makeBase},
-    {504, "Enemy_F1", makeBase},      {505, "Enemy_C1", makeBase}, {601, "Enemy_B2", makeBase},
+    {504, "Enemy_F1", makeSniper},      {505, "Enemy_C1", makeBase}, {601, "Enemy_B2", makeBase},
     {602, "Enemy_B1", makeBase},      {603, "Enemy_D1", makeBase}, {604, "Enemy_SS", makeBase},
-    {605, "Enemy_Plant", makeBase},   {606, "Enemy_B3", makeBase}, {701, "Enemy_Robo", makeBossRobo},
+    {605, "Enemy_Plant", makeBase},   {606, "Enemy_B3", makeSniper}, {701, "Enemy_Robo", makeBossRobo},
 };
 
 const KindEntry* findKind(std::int32_t kind) {

@@ -14,9 +14,7 @@
 //
 // Here: the idle states, spawn (the growing appearance), wait, relax, the
 // big enemies' relax and the threat. The movement states are in
-// enemy_move_states.h. The attacks (attack, counter, jump and homing
-// attack) are still their least forms: they store their action kind, and a
-// controller ends them by marking them finished.
+// enemy_move_states.h, the attacks in enemy_attack_states.h.
 //
 // Threads: the task tree's thread (the owner's update).
 
@@ -186,31 +184,6 @@ public:
 
 private:
   ovn::math::Vector4 goal_;
-};
-
-// The attacks and the counter.
-class State_EnemyBase_Attack final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_Attack(ActorBase* owner)
-      : EnemyClassState(owner, "STATE_ENEMY_BASE_ATTACK", STATE_ENEMY_BASE_ATTACK, kEnemyClassAttacking) {}
-};
-
-class State_EnemyBase_Counter final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_Counter(ActorBase* owner)
-      : EnemyClassState(owner, "STATE_ENEMY_BASE_COUNTER", STATE_ENEMY_BASE_COUNTER, kEnemyClassAttacking) {}
-};
-
-class State_EnemyBase_JumpAttack final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_JumpAttack(ActorBase* owner)
-      : EnemyClassState(owner, "STATE_ENEMY_BASE_ATTACK", STATE_ENEMY_BASE_JUMP_ATTACK, kEnemyClassAttacking) {}
-};
-
-class State_EnemyBase_HomingAttack final : public EnemyClassState {
-public:
-  explicit State_EnemyBase_HomingAttack(ActorBase* owner)
-      : EnemyClassState(owner, "STATE_ENEMY_BASE_HOMING_ATTACK", STATE_ENEMY_BASE_HOMING_ATTACK, kEnemyClassAttacking) {}
 };
 
 }  // namespace vask

@@ -248,6 +248,9 @@ public:
   float getKindScale() const { return kindScale_; }
   const Range& getKindExtraRange(std::int32_t index) const { return kindExtraRanges_[index == 0 ? 0 : 1]; }
   float getKindFloat(std::int32_t index) const { return index >= 0 && index < 3 ? kindFloats_[index] : 0.0f; }
+  void setKindFloat(std::int32_t index, float value) {
+    if (index >= 0 && index < 3) kindFloats_[index] = value;
+  }
   float getSpeedScale() const { return speedScale_; }
   void setSpeedScale(float scale) { speedScale_ = scale; }
   // Seconds in the current mode, since the manager picked the unit, and

@@ -11,6 +11,7 @@
 #include "engine/core/name_id.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/kind/actor_sniper.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
@@ -55,6 +56,10 @@ TEST_F(EnemyPoolTest, FactoryBuildsTheKindsOfItsTableUnderTheirNames) {
     EXPECT_EQ(manager->getEnemy(manager->getEnemyCount() - 1), enemy);
   }
   EXPECT_NE(dynamic_cast<Actor_BossRobo*>(manager->getEnemy(manager->getEnemyCount() - 1)), nullptr);
+  // Both sniper kinds are made from the sniper's class.
+  for (const std::int32_t kind : {504, 606}) {
+    EXPECT_NE(dynamic_cast<Actor_Sniper*>(manager->createEnemyOfKind(kind, 1)), nullptr) << kind;
+  }
   const std::int32_t count = manager->getEnemyCount();
   EXPECT_EQ(manager->createEnemyOfKind(700, 0), nullptr);
   EXPECT_EQ(manager->createEnemyOfKind(500, 0), nullptr);

@@ -77,6 +77,7 @@ TEST_F(DroneTest, AnAttackNeedsTheHeightErrorBelowTheTolerance) {
   // 0.8 - 0.5 is 0.3 exactly in floats.
   for (const float height : {0.79f, 0.8f}) {
     EnemyControllerDrone* drone = makeDrone({0.0f, height, 0.0f, 1.0f});
+    EnemyWorld::giveMotions(drone_);
     drone->setFlightHeight(0.5f);
     addCommand(0.0f, 10.0f);
     drone->setMode(DroneMode::kModeAttack);
@@ -103,6 +104,7 @@ TEST_F(DroneTest, ASeriesEndsAtTheUnitAttackLimit) {
   for (const Case c : {Case{-1, 1}, Case{0, 1}, Case{3, 3}}) {
     world_.unit.setAttackLimit(c.limit);
     EnemyControllerDrone* drone = makeDrone({0.0f, 5.0f, 0.0f, 1.0f});
+    EnemyWorld::giveMotions(drone_);
     drone->setMode(DroneMode::kModeAttack);
     for (std::int32_t attack = 1; attack <= c.attacksUntilHover; ++attack) {
       drone_->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
@@ -131,6 +133,7 @@ TEST_F(DroneTest, AnAttackEndsEarlyOutOfViewOrTooLowOverItsTarget) {
   };
   for (const Case c : {Case{5.0f, true, false}, Case{5.0f, false, true}, Case{0.79f, true, true}}) {
     EnemyControllerDrone* drone = makeDrone({0.0f, c.height, 0.0f, 1.0f});
+    EnemyWorld::giveMotions(drone_);
     drone_->setViewOption(c.viewOption);
     drone->setMode(DroneMode::kModeAttack);
     drone_->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
