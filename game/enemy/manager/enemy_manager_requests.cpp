@@ -17,6 +17,11 @@ namespace vask {
 
 namespace {
 
+// The enemy controllers' guard and hold modes, which the engage timers
+// order the members into.
+constexpr std::int32_t kMemberModeGuard = 1;
+constexpr std::int32_t kMemberModeHold = 3;
+
 bool meetsMask(std::uint32_t requestMask, std::int32_t mask) {
   return mask < 0 || (requestMask & static_cast<std::uint32_t>(mask)) != 0;
 }
@@ -103,8 +108,7 @@ void EnemyManager::refillBattleUnits(std::int32_t area) {
     } else if (target != 0) {
       if (unit->getMemberCount() > 0) continue;
     } else if (unit->getMemberCount() > 0) {
-      // Defeating the members (every one, without a report) comes with the
-      // member operations; until then the wipe-out leaves them listed.
+      unit->defeatMembers(true, false);
       unit->fireEvent(EnemyUnitBase::EVENT_WIPED_OUT);
       if (unit->getMemberCount() > 0) continue;
     }
@@ -147,9 +151,12 @@ void EnemyManager::refillBattleUnitsByRule(std::int32_t area) {
       } else {
         refill = owner != 1 || unit->hasOptionBit(7);
       }
-      // Online every unit is refilled; offline taking the members away
-      // comes with the member operations.
-      if (!refill && !NetTask::isOnlineActive()) continue;
+      // Online every unit is refilled; offline one that may not be loses
+      // its members.
+      if (!refill && !NetTask::isOnlineActive()) {
+        unit->despawnMembers();
+        continue;
+      }
     }
     const std::int32_t missing = unit->getMemberCountWanted() - unit->getMemberCount() -
                                  countPendingMembers(area, unit->getUnitId()) -
@@ -173,8 +180,12 @@ void EnemyManager::startEngageTimers(std::int32_t area, std::uint32_t mask, Acto
     const bool running = hasEngageTimer(area, bit);
     if (running && !restart) continue;
     if (!running) addEngageTimer(area, index);
-    // Each unit's engage notice and the order that switches its members'
-    // controllers to mode 1 come with the battle units' member orders.
+    // The units' engage notice comes with the units' engagement; an engaging
+    // unit's members guard (mode 1).
+    for (EnemyUnitBase* unit : battleUnits_) {
+      if (unit->getAreaId() != area || !(unit->getSubAreaMask() & mask)) continue;
+      if (!(unit->getStatusBits() & EnemyUnitBase::kStatusNoEngage)) unit->orderMembers(kMemberModeGuard, false, 1.0f);
+    }
     resetBattleUnit(area, bit);
   }
   for (EnemyUnitBase* unit : battleUnits_) {
@@ -196,10 +207,9 @@ void EnemyManager::stopEngageTimers(std::int32_t area, std::uint32_t mask) {
   for (EnemyUnitBase* unit : battleUnits_) {
     if (unit->getAreaId() != area || !(unit->getSubAreaMask() & mask)) continue;
     unit->clearStatusBits(EnemyUnitBase::kStatusEngaged);
-    if (unit->getUnitMode() != EnemyUnitBase::MODE_SPAWN_WAIT && unit->getBehaviourType() == 0) {
-      // The order that switches the members' controllers to mode 3 comes
-      // with the battle units' member orders.
-      unit->fireEvent(EnemyUnitBase::EVENT_HOLD);
+    if (unit->getUnitMode() != EnemyUnitBase::MODE_SPAWN_WAIT && unit->getBehaviourType() == 0 &&
+        unit->fireEvent(EnemyUnitBase::EVENT_HOLD)) {
+      unit->orderMembers(kMemberModeHold, false, 1.0f);
     }
   }
 }

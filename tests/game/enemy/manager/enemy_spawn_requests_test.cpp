@@ -3,10 +3,12 @@
 // rules and the engage timers of the sub areas the player enters.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_data.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/rules/territory_enemy_link.h"
@@ -20,6 +22,12 @@ namespace enemy_spawn_requests_test {
 
 class EnemySpawnRequestsTest : public test::EnemyManagerFixture {
 protected:
+  // A set-up enemy listed in owner.
+  void addEnemyMember(EnemyUnitBase& owner) {
+    auto* made = new ("Actor_EnemyBase") Actor_EnemyBase(manager_->container(0), "MEMBER");
+    made->addFlags2(ActorSimpleModel::kSetupDone);
+    owner.addMember(made);
+  }
   EnemyUnitBase* unit(std::int32_t area, std::int32_t id, std::uint32_t mask = 0x1) {
     EnemyUnitBase* made = manager->createBattleUnit(area, 1, 2);
     made->setUnitId(id);
@@ -144,15 +152,17 @@ TEST_F(EnemySpawnRequestsTest, SectorRefillQueuesWhatTheTargetLacksAndArmsTheAre
       {0, 2, false, 0x10, 2},                 // ... kept with option bit 4
       {2, 0, true, 0, 0},                     // members and no wipe-out: left alone
       {2, 0, false, std::uint64_t{1} << 23, 2},
+      {0, 0, true, 0, 0},  // target 0: its members are taken away
   };
-  TerritorySector sectors[6];
-  EnemyUnitBase* units[6];
-  for (std::int32_t i = 0; i < 6; ++i) {
+  constexpr std::int32_t kCases = static_cast<std::int32_t>(std::size(cases));
+  TerritorySector sectors[kCases];
+  EnemyUnitBase* units[kCases];
+  for (std::int32_t i = 0; i < kCases; ++i) {
     units[i] = unit(kArea, i);
     units[i]->setOptionBits(cases[i].options);
     sectors[i].memberTarget = cases[i].target;
     units[i]->setSector(&sectors[i]);
-    if (cases[i].member) units[i]->addMember(makeReady(ActorBase::kCategoryEnemy, "M"));
+    if (cases[i].member) addEnemyMember(*units[i]);
     units[i]->clearStatusBits(EnemyUnitBase::kStatusActive);
     if (cases[i].queued) manager->queueSpawnRequest(kArea, 0x1, i, 501, cases[i].queued, 2, -1, 1, true);
   }
@@ -162,10 +172,12 @@ TEST_F(EnemySpawnRequestsTest, SectorRefillQueuesWhatTheTargetLacksAndArmsTheAre
   // The territory refreshes the area after a decision, a revival or a
   // defeat.
   EnemyManager::territoryLink().refreshArea(kArea);
-  for (std::int32_t i = 0; i < 6; ++i) {
+  for (std::int32_t i = 0; i < kCases; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(manager->countPendingMembers(kArea, i), cases[i].expectQueued);
   }
+  EXPECT_EQ(units[4]->getMemberCount(), 1);
+  EXPECT_EQ(units[6]->getMemberCount(), 0);
   EXPECT_EQ(manager->countPendingMembers(kArea, 9), 0);
   // The new request of unit 0, its unit woken; every request of the area
   // armed.
@@ -217,10 +229,16 @@ TEST_F(EnemySpawnRequestsTest, RefillByRuleFollowsTheMainAreasOwnerAndSkipsSecto
   single->addStatusBits(EnemyUnitBase::kStatusSingleRespawn);
   EnemyUnitBase* full = unit(areaId("LOST"), 51);
   full->setMemberCountWanted(1);
-  full->addMember(makeReady(ActorBase::kCategoryEnemy, "M"));
+  addEnemyMember(*full);
   const std::int32_t before = manager->getSpawnRequestCount();
   manager->refillBattleUnitsByRule(areaId("LOST"));
   EXPECT_EQ(manager->getSpawnRequestCount(), before);
+  EXPECT_EQ(full->getMemberCount(), 1);
+  // Offline a unit that may not be refilled loses its members.
+  EnemyUnitBase* held = unit(areaId("HELD"), 52);
+  addEnemyMember(*held);
+  manager->refillBattleUnitsByRule(areaId("HELD"));
+  EXPECT_EQ(held->getMemberCount(), 0);
 }
 
 TEST_F(EnemySpawnRequestsTest, EngageTimersStartPerSubAreaRestartKeepsTheirTimeAndStopRemovesAdjacentOnes) {
