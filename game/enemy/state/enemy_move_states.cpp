@@ -89,18 +89,6 @@ bool unitEngaged(const EnemyUnitBase* unit) {
   return unit && (unit->getStatusBits() & EnemyUnitBase::kStatusEngaged) != 0;
 }
 
-// The unit's speed factor for its members' walks and runs. The unit's
-// random choice among its speed values comes with its member operations:
-// until then every member keeps its own speed.
-float unitSpeedFactor(const EnemyUnitBase&) { return 1.0f; }
-
-// The unit's speed cap: its leader's move speed times its speed scale; 0
-// without a leader.
-float unitSpeedCap(const EnemyUnitBase& unit) {
-  const Actor_EnemyBase* leader = unit.getLeader();
-  return leader ? leader->getMoveSpeed() * unit.getSpeedScale() : 0.0f;
-}
-
 // The queen's recovery time; its kind keeps it, and until it does the queen
 // is never recovering by it.
 float queenCooldown(const Actor_EnemyBase&) { return 0.0f; }
@@ -226,7 +214,7 @@ void State_EnemyBase_Walk::enter(std::int32_t) {
   startPosition_ = e.getPosition();
   progressTimer_ = 0.0f;
   speed_ = e.getMoveSpeed();
-  if (const EnemyUnitBase* unit = e.getUnit()) speed_ *= unitSpeedFactor(*unit);
+  if (const EnemyUnitBase* unit = e.getUnit()) speed_ *= unit->randomChoice();
   acceleration_ = speed_ * 4.0f;
   slowingDistance_ = speed_ * 0.125f;
   phase_ = 0;
@@ -425,8 +413,8 @@ void State_EnemyBase_FlyWalk::update(float frameTime) {
     straight_ = 1;
   }
   float wanted = run_ ? e.getRunSpeed() : e.getMoveSpeed();
-  const float cap = unitSpeedCap(*unit);
-  if (wanted > cap) wanted = cap;
+  // Never faster than the unit's leader.
+  if (wanted > unit->leaderSpeed()) wanted = unit->leaderSpeed();
   if (straight_) {
     speed_ -= wanted / kFlyEaseSeconds * dt;
     if (speed_ <= 0.0f) {
@@ -495,7 +483,7 @@ void State_EnemyBase_Run::enter(std::int32_t) {
   velocity_ = Vector4{};
   startPosition_ = e.getPosition();
   progressTimer_ = 0.0f;
-  if (const EnemyUnitBase* unit = e.getUnit()) speedFactor_ = unitSpeedFactor(*unit);
+  if (const EnemyUnitBase* unit = e.getUnit()) speedFactor_ = unit->randomChoice();
   speed_ = speedFactor_ * e.getRunSpeed();
   acceleration_ = speed_ * 4.0f;
   slowingDistance_ = speed_ * 0.125f;

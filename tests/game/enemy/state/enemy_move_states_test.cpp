@@ -148,6 +148,17 @@ TEST_F(EnemyMoveStatesTest, TheWalkArrivesWithinATenthAndEndsWhenBlocked) {
   EXPECT_EQ(stateOf(far), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WAIT));
   EXPECT_FALSE(far->isMoving());
 
+  // A member walks at its unit's speed factor: with the unit's only choice
+  // 0.5 its first step is 0.4 per second (speed 1, acceleration 4), half
+  // the 0.8 of its own speed 2.
+  MoveEnemy* member = make(501);
+  world.unit.addChoice(0.5f);
+  world.unit.addMember(member);
+  sendTo(member, Vector4{0.0f, 0.0f, 10.0f, 0.0f});
+  member->changeState(STATE_ENEMY_BASE_WALK, false, 0);
+  member->update(0.1f);
+  EXPECT_NEAR(member->knockDisplacement().z, 0.04f, 1e-6f);
+
   // Without a runtime the walk goes back to wait.
   MoveEnemy* bare = make(501, false);
   sendTo(bare, Vector4{0.0f, 0.0f, 10.0f, 0.0f});
