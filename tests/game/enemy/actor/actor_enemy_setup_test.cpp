@@ -11,6 +11,7 @@
 #include "engine/core/load/loader.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/movement_target.h"
+#include "game/enemy/kind/actor_sniper.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/resource/effect_pool.h"
@@ -103,7 +104,8 @@ protected:
     platform::clock::setManual(false);
   }
   // The six minion files and the unit parameters, the manager made and
-  // ready. Kind 501 is minion type 1, 603 type 8, 604 type 10, 602 type 4.
+  // ready. Kind 501 is minion type 1, 603 type 8, 604 type 10, 602 type 4,
+  // 504 type 9.
   EnemyManager& makeReadyManager() {
     addFile(EnemyManager::kMinionFilePaths[EnemyManager::kModelFile],
             {dbCellTable("MINION_CHR", {"chr_file"}, {{s("none")}, {s("soldier.chr")}}),
@@ -128,7 +130,9 @@ protected:
                                     {65, s("Head")}}), paramRow(8, 1, 0, counter),
                           paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
                           paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
-                          paramRow(1, 4, 0, {{7, s("fx_soldier")}}), paramRow(1, 5, 0, {{18, i(1)}, {27, i(1)}})})});
+                          paramRow(1, 4, 0, {{7, s("fx_soldier")}}), paramRow(1, 5, 0, {{18, i(1)}, {27, i(1)}}),
+                          paramRow(9, 1, 0, {{20, i(7)}}), paramRow(9, 2, 0, {{20, i(12)}}),
+                          paramRow(9, 3, 0, {{20, i(-1)}})})});
     for (EnemyManager::MinionFile file :
          {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
           EnemyManager::kConfigFile}) {
@@ -205,6 +209,23 @@ TEST_F(EnemySetupTest, KindsSetTheirFlagsAndTheBaseAnswers) {
   ASSERT_NE(big, nullptr);
   EXPECT_TRUE(big->isBigEnemy());
 
+}
+
+TEST_F(EnemySetupTest, ASniperTakesItsShotElementFromColumnTwentyOfTheFirstSnipersRow) {
+  makeReadyManager();
+  struct Case {
+    std::int32_t kind;
+    std::int32_t level;
+    std::int32_t element;
+  };
+  // 12 and -1 are no element; kind 606 reads kind 504's row.
+  for (const Case c : {Case{504, 1, 7}, Case{504, 2, 0}, Case{504, 3, 0}, Case{606, 1, 7}}) {
+    auto* sniper = new ("Actor_Sniper") Actor_Sniper(root_, "SNIPER", c.level);
+    sniper->setCharaKind(c.kind);
+    sniper->setShotElement(5);
+    sniper->registerStates();
+    EXPECT_EQ(sniper->getShotElement(), c.element) << c.kind << " " << c.level;
+  }
 }
 
 TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
