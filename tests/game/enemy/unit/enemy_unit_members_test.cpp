@@ -169,6 +169,7 @@ TEST_F(EnemyUnitMembersTest, AJoiningMemberIsGivenItsIndexTheCutTextsTagAreaAndU
   stranger->setUnit(made);
   EXPECT_FALSE(made->removeMember(stranger));
   EXPECT_EQ(stranger->getUnit(), made);
+  stranger->setUnit(nullptr);
   EXPECT_EQ(made->getMemberCount(), 2);
   EXPECT_TRUE(made->removeMember(joined));
   EXPECT_EQ(joined->getUnit(), nullptr);
