@@ -246,6 +246,50 @@ TEST_F(EnemyUnitNormalTest, AFollowingUnitQueuesOnlyTheMembersNeitherQueuedNorAl
   }
 }
 
+TEST_F(EnemyUnitNormalTest, AWipedOutUnitCountsItsRespawnsAndWaitsToSpawnOrToBeArmedAgain) {
+  struct Case {
+    const char* what;
+    std::int32_t respawns;
+    bool rearm;  // option bit 19
+    std::int32_t mode;
+    std::int32_t respawnsAfter;
+  };
+  const Case cases[] = {
+      {"none left", 0, false, Unit::MODE_WIPED_OUT, 0},
+      {"two left", 2, false, Unit::MODE_SPAWN_WAIT, 1},
+      {"without limit", -1, false, Unit::MODE_SPAWN_WAIT, -1},
+      {"re-armed first", -1, true, Unit::MODE_REARM_WAIT, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    Member* only = member(*made);
+    made->setRespawnsLeft(c.respawns);
+    made->setRespawnDelay(4.0f);
+    made->setOptionBit(6);
+    if (c.rearm) made->setOptionBit(19);
+    made->setMode(Unit::MODE_HOLD);
+    only->removeActorFlags(ActorBase::kActorActive);
+    made->updateMode(0.1f);
+    ASSERT_EQ(made->getUnitMode(), Unit::MODE_WIPED_OUT);
+    EXPECT_FALSE(made->hasOptionBit(6));  // the next spawn is a first one again
+    made->updateMode(0.1f);
+    EXPECT_EQ(made->getUnitMode(), c.mode);
+    EXPECT_EQ(made->getRespawnsLeft(), c.respawnsAfter);
+    EXPECT_EQ((made->getStatusBits() & Unit::kStatusActive) != 0, c.respawns != 0);
+    if (c.mode == Unit::MODE_SPAWN_WAIT) {
+      EXPECT_FLOAT_EQ(made->getSpawnDelay(), 4.0f);
+    }
+    if (c.rearm) {
+      made->updateMode(0.1f);
+      EXPECT_EQ(made->getUnitMode(), Unit::MODE_REARM_WAIT);
+      made->addStatusBits(Unit::kStatusArmed);
+      made->updateMode(0.1f);
+      EXPECT_EQ(made->getUnitMode(), Unit::MODE_SPAWN_WAIT);
+    }
+  }
+}
+
 TEST_F(EnemyUnitNormalTest, ARouteEndsWhenALegTakesLongerThanFiveSecondsOrTheEndIsReached) {
   struct Case {
     const char* what;
