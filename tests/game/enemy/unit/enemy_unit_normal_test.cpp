@@ -175,6 +175,67 @@ TEST_F(EnemyUnitNormalTest, AnAmbushTriggeredByATargetInsideItsRadiusEngagesAsAn
   }
 }
 
+TEST_F(EnemyUnitNormalTest, AnApproachingUnitAttacksAReachableHeroOnceItsMembersAreBack) {
+  struct Case {
+    const char* what;
+    bool heroTarget;
+    std::int32_t controlMode;
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {"hero, members in place", true, 2, Unit::MODE_ATTACK},
+      {"a member still returning", true, 5, Unit::MODE_APPROACH},
+      {"target no hero", false, 2, Unit::MODE_APPROACH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    Member* only = member(*made);
+    made->setMode(Unit::MODE_APPROACH);
+    only->enemyControl()->setMode(c.controlMode);
+    ActorBase* target = hero({3.0f, 0.0f, 1.0f, 1.0f});
+    if (!c.heroTarget) target = makeReady(ActorBase::kCategoryNone);
+    target->setArea(1, 1);
+    made->setTarget(target->getSelfHandle());
+    made->updateMode(0.1f);
+    EXPECT_EQ(made->getUnitMode(), c.mode);
+    // The unit's point stands on the target.
+    EXPECT_FLOAT_EQ(made->getPosition().x, target->getPosition().x);
+  }
+}
+
+TEST_F(EnemyUnitNormalTest, AGuardUnitOrdersEveryMemberOnceItsLeaderReachesTheTargetAndAllAreFree) {
+  struct Case {
+    const char* what;
+    float heroX;
+    bool busy;
+    bool ordered;
+  };
+  const Case cases[] = {
+      {"within the leader's longest range", 4.5f, false, true},
+      {"beyond it", 5.5f, false, false},
+      {"a member busy", 4.5f, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    Member* leader = member(*made);
+    Member* second = member(*made);
+    AttackCommand command;
+    command.shortRange = {0.0f, 2.0f};
+    command.longRange = {2.0f, 5.0f};
+    leader->addAttackCommand(command, false);
+    made->chooseLeader();
+    made->setMode(Unit::MODE_GUARD);
+    made->addStatusBits(Unit::kStatusEngaged);
+    made->setTarget(hero({c.heroX, 0.0f, 0.0f, 1.0f})->getSelfHandle());
+    if (c.busy) second->setStopFlags(ActorBase::kStopControllers);
+    made->updateMode(0.1f);
+    EXPECT_EQ(leader->controlMode() == 4, c.ordered);
+    EXPECT_EQ(second->controlMode() == 4, c.ordered && !c.busy);
+  }
+}
+
 TEST_F(EnemyUnitNormalTest, MembersTakeTurnsToAttackUpToTheBurstWhileKinds503504And606NeverUseItUp) {
   struct Case {
     const char* what;
