@@ -432,8 +432,12 @@ void State_EnemyBase_FlyWalk::update(float frameTime) {
     e.setPosition(unitPoint);
     return;
   }
-  // (The queen's way-point route toward the point comes with the area's
-  // route following; it flies straight at it meanwhile.)
+  if (e.getCharaId() == kKindQueenDrone) {
+    // The queen flies the area's way points toward the point.
+    Vector4 wayPoint;
+    e.steerToGoal(wayPoint, unitPoint, dt);
+    t = wayPoint - e.getPosition();
+  }
   const bool alongApproach = straight_ && lengthSq3(approach_) > 0.0f;
   Vector4 displacement = scaled(alongApproach ? approach_ : math::normalize3(t), step);
   if (e.getCharaId() == kKindQueenDrone) {

@@ -37,6 +37,15 @@ public:
   }
 };
 
+// A route search whose next way point is 10 to the right of the flyer.
+bool wayPointOnTheRight(std::int32_t, RouteRecord& route, const Vector4& position, const Vector4&, bool,
+                        Vector4& out) {
+  out = Vector4{position.x + 10.0f, position.y, position.z, 0.0f};
+  route.active = 1;
+  route.wayPoint = out;
+  return true;
+}
+
 class EnemyMoveStatesTest : public testing::Test {
 protected:
   // A set-up enemy of kind at the origin facing +z, waiting, with a
@@ -328,6 +337,24 @@ TEST_F(EnemyMoveStatesTest, TheQueenSinksOrRisesToTheUnitPointByItsGuardPhase) {
       EXPECT_LT(std::fabs(queen->knockDisplacement().y), 0.01f);
     }
   }
+
+  // The queen flies the way point the route search gives, not straight at
+  // the point; the drone flies straight.
+  ActorMajor::setRouteSearch(&wayPointOnTheRight);
+  for (const std::int32_t kind : {605, 505}) {
+    SCOPED_TRACE(kind);
+    EnemyWorld local;
+    auto* flyer = EnemyWorld::prepare(new ("MoveEnemy") MoveEnemy(&local.root(), kind), 1, Vector4{});
+    flyer->setUnitLeader(true);
+    local.unit.addMember(flyer);
+    local.unit.setPosition(Vector4{0.0f, 0.0f, 20.0f, 0.0f});
+    flyer->setTarget(local.makeHero(0, Vector4{0.0f, 0.0f, 30.0f, 0.0f})->getSelfHandle());
+    flyer->changeState(STATE_ENEMY_BASE_WALK, false, 0);
+    flyer->update(0.1f);
+    const Vector4& step = flyer->knockDisplacement();
+    EXPECT_EQ(step.x > 0.0f && std::fabs(step.z) < 1e-6f, kind == 605) << step.x << " " << step.z;
+  }
+  ActorMajor::setRouteSearch(nullptr);
 }
 
 TEST_F(EnemyMoveStatesTest, TheWarpTakesAFifthOfASecondOutAndOneIn) {
