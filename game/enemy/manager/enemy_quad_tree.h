@@ -3,11 +3,12 @@
 // ground plane, used by the enemy manager to find the enemies whose boxes
 // may overlap without testing every pair. Level L (0 the root) starts at
 // cell (4^L - 1) / 3 and holds 4^L cells in the Morton order of their
-// coordinates; the children of cell i are 4i + 1 to 4i + 4.
+// coordinates; the children of cell i are 4i + 1 to 4i + 4. X grows to the
+// right, and cell rows count from the rectangle's largest Z downwards.
 //
-// Built so far: the cells of a depth, made once and kept for reuse, and
-// their release. Bounds, insertion and the pair walk come with the
-// separation of enemies.
+// Each frame: clear, setBounds, any number of insert, collectPairs. An
+// object is a 16-bit id the caller chooses; a box goes to the deepest cell
+// that holds it whole.
 //
 // Threads: the task tree's thread.
 
@@ -21,6 +22,10 @@ class EnemyQuadTree {
 public:
   static constexpr std::uint32_t kMaxDepth = 10;
   static constexpr std::uint32_t kCellCapacity = 120;
+  static constexpr std::uint32_t kMaxPairs = 25000;
+  // The walk's ancestor stack: ids past it are not pushed, so they pair
+  // with their own cell and not with the cells below.
+  static constexpr std::uint32_t kStackCapacity = 260;
 
   struct QuadCell {
     std::uint64_t count = 0;
@@ -28,28 +33,71 @@ public:
     // 1 while neither this cell nor any cell below it holds an id.
     std::uint8_t emptySubtree = 1;
   };
+  struct Pair {
+    std::uint16_t first;
+    std::uint16_t second;
+  };
+  // What collectPairs points the caller at: the tree's own pair count and
+  // pair list, valid until the tree is next cleared or walked.
+  struct PairList {
+    const std::uint64_t* count = nullptr;
+    const Pair* pairs = nullptr;
+  };
 
   EnemyQuadTree() { init(); }
   ~EnemyQuadTree() { release(); }
   EnemyQuadTree(const EnemyQuadTree&) = delete;
   EnemyQuadTree& operator=(const EnemyQuadTree&) = delete;
 
-  // Depth 0, no cells, growth 2.0.
+  // Depth 0, no cells, growth 2.0, all bounds 0, no pairs.
   void init();
   // (4^(depth+1) - 1) / 3 cells, the old ones copied as far as they go, and
   // every cell marked empty; false, changing nothing, above kMaxDepth.
   bool setDepth(std::uint32_t depth);
+  // The rectangle from (minX, maxZ) to (maxX, minZ). A size along X or Z
+  // that is not a positive finite number (zero, negative, NaN, infinite,
+  // or too small for a deepest cell) is refused with false: the tree is
+  // then without bounds and refuses every box until bounds are set.
+  bool setBounds(float minX, float maxZ, float maxX, float minZ);
+  // Every cell empty.
+  void clear();
+  // Stores id in the cell of the box; false when the box does not lie
+  // inside the bounds (a NaN corner never does), the tree has no bounds or
+  // cells, or that cell already holds kCellCapacity ids.
+  bool insert(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ, std::uint16_t id);
+  // The pairs of ids whose cells lie one in the other (the ids of a cell
+  // among themselves, then with the ids of its ancestors, depth first); an
+  // id never pairs with itself. Past kMaxPairs a cell whose pairs would not
+  // fit adds none and its subtree is skipped. The number of pairs; out is
+  // set only when some cell holds an id.
+  std::uint64_t collectPairs(PairList& out);
   // Frees the cells.
   void release();
 
   std::uint32_t depth() const { return depth_; }
   std::uint32_t cellCount() const { return cellCount_; }
   const QuadCell& cell(std::uint32_t index) const { return cells_[index]; }
+  // The cell index a box would go to; -1 when it has none.
+  std::int64_t cellOfBox(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ) const;
+  std::uint64_t pairCount() const { return pairCount_; }
 
 private:
+  std::uint32_t mortonOf(float x, float z) const;
+  void walk(std::uint32_t index);
+
   std::uint32_t depth_ = 0;
   ovn::SimpleVector<QuadCell> cells_;
+  float width_ = 0.0f;
+  float height_ = 0.0f;
+  float minX_ = 0.0f;
+  float maxZ_ = 0.0f;
+  float cellWidth_ = 0.0f;
+  float cellHeight_ = 0.0f;
   std::uint32_t cellCount_ = 0;
+  std::uint64_t pairCount_ = 0;
+  Pair pairs_[kMaxPairs];
+  std::uint32_t stackCount_ = 0;
+  std::uint16_t stack_[kStackCapacity];
 };
 
 }  // namespace vask
