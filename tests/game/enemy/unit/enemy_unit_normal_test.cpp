@@ -236,6 +236,87 @@ TEST_F(EnemyUnitNormalTest, AGuardUnitOrdersEveryMemberOnceItsLeaderReachesTheTa
   }
 }
 
+TEST_F(EnemyUnitNormalTest, AHoldingUnitStandsOnItsTargetAndReorientsOnlyWhenItsTimerRunsOut) {
+  Unit* made = unit();
+  member(*made);
+  made->setMode(Unit::MODE_HOLD);
+  made->addStatusBits(Unit::kStatusEngaged);
+  made->setTarget(hero({6.0f, 0.0f, -2.0f, 1.0f})->getSelfHandle());
+  made->setRelocateTimer(0.0f);
+  made->updateMode(0.1f);
+  EXPECT_FLOAT_EQ(made->getPosition().x, 6.0f);
+  EXPECT_FLOAT_EQ(made->getPosition().z, -2.0f);
+  EXPECT_FLOAT_EQ(made->getRelocateTimer(), 0.0f);  // a timer at 0 never runs
+  made->setRelocateTimer(0.05f);
+  made->updateMode(0.1f);
+  EXPECT_GE(made->getRelocateTimer(), 4.0f);
+  EXPECT_LE(made->getRelocateTimer(), 8.0f);
+}
+
+TEST_F(EnemyUnitNormalTest, ADefendingUnitAttacksNearItsHomeAndCallsItsMembersBackFromFartherTargets) {
+  struct Case {
+    const char* what;
+    float heroX;
+    std::int32_t mode;
+    std::int32_t controlMode;
+  };
+  const Case cases[] = {
+      {"target near home", 3.0f, Unit::MODE_ATTACK, 1},
+      {"target beyond the radius", 30.0f, Unit::MODE_DEFEND, 5},  // radius 25
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unit* made = unit();
+    Member* away = member(*made);
+    away->setPosition({5.0f, 0.0f, 0.0f, 1.0f});
+    made->setBehaviourType(3);
+    made->setMode(Unit::MODE_HOLD);
+    made->addStatusBits(Unit::kStatusEngaged);
+    made->setTarget(hero({c.heroX, 0.0f, 0.0f, 1.0f})->getSelfHandle());
+    made->updateMode(0.1f);
+    EXPECT_EQ(made->getUnitMode(), c.mode);
+    EXPECT_EQ(away->controlMode(), c.controlMode);
+  }
+}
+
+TEST_F(EnemyUnitNormalTest, AHuntingUnitTargetsTheNearestMemberOfTheNearestUnitItMayHunt) {
+  // Candidates around the hunter's leader at the origin: an ally unit and a
+  // floating one nearer than the two that may be hunted.
+  const auto candidate = [&](float x, std::int32_t count, bool ally, bool floating, float spacing = 2.0f) {
+    Unit* made = unit();
+    if (ally) made->setOptionBit(7);
+    if (floating) made->addStatusBits(Unit::kStatusNoEngage);
+    std::vector<Member*> members;
+    for (std::int32_t k = 0; k < count; ++k) {
+      members.push_back(member(*made));
+      members.back()->setTeam(1);
+      members.back()->setPosition({x + spacing * static_cast<float>(k), 0.0f, 0.0f, 1.0f});
+    }
+    return members;
+  };
+  candidate(2.0f, 1, true, false);
+  candidate(3.0f, 1, false, true);
+  const std::vector<Member*> nearest = candidate(10.0f, 2, false, false);
+  // Its first member is the nearest of all, but its centre (14.5) is farther
+  // than the other's (11).
+  candidate(9.0f, 2, false, false, 11.0f);
+  Unit* hunter = unit();
+  hunter->setOptionBit(7);
+  Member* leader = member(*hunter);
+  Member* second = member(*hunter);
+  leader->setTeam(0);
+  second->setTeam(0);
+  hunter->chooseLeader();
+  hunter->addStatusBits(Unit::kStatusEngaged);
+  hunter->setMode(Unit::MODE_HUNT);
+  hunter->updateMode(0.1f);
+  for (Member* m : {leader, second}) {
+    ovn::WeakHandle target;
+    ASSERT_TRUE(m->getTarget(target));
+    EXPECT_EQ(target.get<ActorBase>(), nearest[0]);
+  }
+}
+
 TEST_F(EnemyUnitNormalTest, MembersTakeTurnsToAttackUpToTheBurstWhileKinds503504And606NeverUseItUp) {
   struct Case {
     const char* what;
