@@ -24,6 +24,7 @@
 #include "engine/core/simple_vector.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_graph.h"
+#include "game/enemy/area/way_point.h"
 
 namespace ovn {
 class JsonElement;
@@ -125,6 +126,54 @@ public:
   void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId);
   bool hasAreaData(std::uint32_t areaId) const;
 
+  // ---- Way points (way_point.h) ----
+  // Reads the area's way-point file (replacing the way points read before);
+  // a missing file or a root that is not an array leaves none.
+  void loadWayPoints(std::int32_t areaId);
+  // Fills the array positions and resolved neighbours; false for an
+  // unknown area.
+  bool resolveWayPointNeighbours(std::int32_t areaId);
+  // Puts each way point 0.5 above the ground under it; once per area.
+  void snapWayPointsToGround(std::int32_t areaId);
+  void removeWayPointsOfType(std::int32_t areaId, std::int32_t type);
+  // Placement checks: notices "[Enemy Set Miss]..." on the error list.
+  void checkWayPointHeights(std::int32_t areaId);
+  void checkWayPointPaths(std::int32_t areaId);
+  std::uint32_t getWayPointCount(std::int32_t areaId) const;
+  // Null for an unknown area or a position outside 0..count-1.
+  const WayPoint* getWayPoint(std::int32_t areaId, std::int32_t position) const;
+  // The position is within the array and the way point there has that
+  // number.
+  bool isWayPointIndexValid(std::int32_t areaId, std::int32_t position) const;
+
+  // ---- Routes over an area's way points ----
+  // The first step of a route: a way-point number (-1 for none) and whether
+  // it is a jump edge of the start.
+  struct RouteStep {
+    std::int32_t step = -1;
+    std::uint8_t jump = 0;
+  };
+  // Fills count candidates, nearest first (horizontally, the earlier way
+  // point first among equals), with the way points within maxDistance of
+  // point; with sameHeight only those within 3 of its height, and way points
+  // with jump edges but no walk edges only with includeJumpOnly. False for
+  // an unknown area (the candidates are then empty).
+  bool findNearestWayPoints(std::int32_t areaId, RouteCandidate* candidates, std::int32_t count,
+                            const ovn::math::Vector4& point, float maxDistance, bool sameHeight,
+                            bool includeJumpOnly) const;
+  // A* from start to goal (numbers that must be valid positions), aimed at
+  // target; jump edges only with allowJumps, which also reports a search
+  // that found nothing on the error list.
+  RouteStep findRoute(std::int32_t areaId, const ovn::math::Vector4& target, std::int32_t start, std::int32_t goal,
+                      bool allowJumps) const;
+  // The first candidate with a number, and with checkLine a clear line from
+  // point to it (both raised by 1.5); -1 when none.
+  static std::int32_t pickVisibleCandidate(const RouteCandidate* candidates, const ovn::math::Vector4& point,
+                                           std::int32_t count, bool checkLine);
+  // One step of an actor's way towards destination: where to steer now.
+  void navigate(std::int32_t areaId, NavigationResult& result, RouteState& state, const ovn::math::Vector4& current,
+                const ovn::math::Vector4& destination, bool allowJumps) const;
+
   // The area resources' way to the enemy side: forwards to this manager and
   // the enemy manager when they exist (nothing to wait for when they do not).
   static AreaEnemyLink& areaLink();
@@ -137,6 +186,8 @@ private:
     ovn::LH_Binary wayPointFile;
     std::uint32_t activeMask = 0;
     bool wayPoints = false;
+    ovn::SimpleVector<WayPoint> wayPointList;
+    bool groundSnapped = false;  // kept across reloads
   };
 
   struct Zone {

@@ -1,0 +1,55 @@
+#include "tests/support/way_point_file_writer.h"
+
+#include <cstdio>
+
+namespace ovn::test {
+
+namespace {
+
+std::string number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+  return text;
+}
+
+}  // namespace
+
+std::string writeWayPointFile(const std::vector<WayPointEntry>& entries) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const WayPointEntry& entry = entries[i];
+    if (i > 0) out += ",";
+    out += "{\"index\":" + std::to_string(entry.index) + ",\"type\":" + std::to_string(entry.type) +
+           ",\"radiussq\":" + number(entry.radiusSq) + ",\"weight\":" + number(entry.weight) +
+           ",\"x\":" + number(entry.x) + ",\"y\":" + number(entry.y) + ",\"z\":" + number(entry.z);
+    for (std::size_t l = 0; l < entry.links.size(); ++l) {
+      out += ",\"link" + std::to_string(l) + "\":" + std::to_string(entry.links[l]);
+    }
+    for (std::size_t l = 0; l < entry.jumpLinks.size(); ++l) {
+      out += ",\"jumplink" + std::to_string(l) + "\":" + std::to_string(entry.jumpLinks[l]);
+    }
+    if (!entry.extraMembers.empty()) out += "," + entry.extraMembers;
+    out += "}";
+  }
+  return out + "]";
+}
+
+std::vector<WayPointEntry> wayPointGrid(std::int32_t columns, std::int32_t rows) {
+  std::vector<WayPointEntry> out;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    for (std::int32_t c = 0; c < columns; ++c) {
+      WayPointEntry entry;
+      entry.index = r * columns + c;
+      entry.x = static_cast<float>(c) * 4.0f;
+      entry.z = static_cast<float>(r) * 4.0f;
+      if (c > 0) entry.links.push_back(entry.index - 1);
+      if (c + 1 < columns) entry.links.push_back(entry.index + 1);
+      if (r > 0) entry.links.push_back(entry.index - columns);
+      if (r + 1 < rows) entry.links.push_back(entry.index + columns);
+      out.push_back(entry);
+    }
+  }
+  return out;
+}
+
+}  // namespace ovn::test
