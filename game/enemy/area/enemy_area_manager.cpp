@@ -202,6 +202,7 @@ const ovn::math::Vector4* EnemyAreaManager::nearestAnchor(std::int32_t areaId,
 }
 
 void EnemyAreaManager::removeSubArea(std::uint32_t areaId) {
+  storeSubAreaStates(static_cast<std::int32_t>(areaId));
   for (std::uint32_t i = zones_.count(); i-- > 0;) {
     if (zones_[i].areaId == areaId) zones_.eraseAt(i);
   }

@@ -25,6 +25,7 @@
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_graph.h"
 #include "game/enemy/area/way_point.h"
+#include "game/enemy/area/enemy_sub_area.h"
 
 namespace ovn {
 class JsonElement;
@@ -173,6 +174,92 @@ public:
   // One step of an actor's way towards destination: where to steer now.
   void navigate(std::int32_t areaId, NavigationResult& result, RouteState& state, const ovn::math::Vector4& current,
                 const ovn::math::Vector4& destination, bool allowJumps) const;
+  // ---- Sub areas (the area's enemy area file) ----
+  // Reads the area's loaded enemy area file into its sub areas (nothing
+  // for an unknown area, a file that did not load or does not parse).
+  void loadAreaFile(std::int32_t areaId);
+  // The same from a parsed file's root.
+  void readAreaFile(std::int32_t areaId, const ovn::JsonElement* root);
+  // A sub area with the defaults appended to the area's list; null for an
+  // unknown area or an index outside 0 to 31.
+  EnemySubArea* addSubArea(std::int32_t areaId, std::int32_t index);
+  // The area's sub areas in file order; null for an unknown area.
+  const EnemySubAreaList* subAreaList(std::int32_t areaId) const;
+  // The first sub area of the area whose index bit is in mask.
+  EnemySubArea* findSubAreaByMask(std::int32_t areaId, std::uint32_t mask) const;
+  // The last sub area's "all_plains" of the area (false when unknown).
+  bool isAllPlains(std::int32_t areaId) const;
+  // Setters of the first sub area of mask; nothing without one.
+  void setSubAreaLimits(std::int32_t areaId, std::uint32_t mask, std::int32_t attackingUnitLimit,
+                        std::int32_t createLimit, std::int32_t showLimit, std::int32_t targetExistLimit);
+  void setSubAreaComment(std::int32_t areaId, std::uint32_t mask, const char* comment);
+  void setSubAreaName(std::int32_t areaId, std::uint32_t mask, std::uint32_t nameId);
+  void setSubAreaActive(std::int32_t areaId, std::uint32_t mask, std::int32_t value);
+  // Stores name with ".enmy" appended; an empty name clears the path.
+  void setSubAreaGuardee(std::int32_t areaId, std::uint32_t mask, const char* name);
+  // Ranges go to the sub area of that index, triggers and spawn points to
+  // the first of mask; dropped when there is none. Polygons of fewer than
+  // three vertices enclose nothing and are dropped with a notice.
+  void addRangeCircle(std::int32_t areaId, std::int32_t index, const ovn::math::Vector4& centre, float radius,
+                      std::int32_t type);
+  void addRangePolygon(std::int32_t areaId, std::int32_t index, const ovn::SimpleVector<ovn::math::Vector4>& vertices,
+                       std::int32_t type);
+  // Each range polygon's centre (the mean of its vertices) and radius; the
+  // sub area's extent raised to the radii.
+  void finishRangePolygons(std::int32_t areaId, std::int32_t index);
+  void addTriggerCircle(std::int32_t areaId, std::uint32_t mask, std::int32_t bit, const ovn::math::Vector4& centre,
+                        float radius, std::int64_t value);
+  void addTriggerPolygon(std::int32_t areaId, std::uint32_t mask, std::int32_t bit,
+                         const ovn::SimpleVector<ovn::math::Vector4>& vertices, std::int64_t value);
+  // position is local to the area (placed by its transform).
+  void addSpawnPoint(std::int32_t areaId, std::uint32_t mask, const char* name, const ovn::math::Vector4& position,
+                     bool forHero);
+
+  // ---- Sub-area states (active values kept across reloads) ----
+  // The stored state replaces the sub area's active value; without one the
+  // sub area's state is stored.
+  void syncSubAreaState(std::int32_t areaId, std::int32_t index);
+  // Every state of the area's sub areas takes their active values.
+  void storeSubAreaStates(std::int32_t areaId);
+  // The loaded area's sub areas of that name, else the stored states.
+  void setSubAreaActiveByName(std::int32_t areaId, std::uint32_t nameId, std::int32_t value);
+  // Appended unless one with its area and index exists.
+  void addSubAreaState(const SubAreaState& state);
+  const ovn::SimpleVector<SubAreaState>& subAreaStates() const { return subAreaStates_; }
+
+  // ---- Hero spawn points (the stage rules' sub-area definitions) ----
+  // The definition object's spawn points (positions as given) and states.
+  void addSubAreaDefinitions(const ovn::JsonElement* definitions, std::int32_t areaId);
+  void addHeroSpawnPoint(std::int32_t areaId, std::int32_t index, const char* name,
+                         const ovn::math::Vector4& position, bool forHero);
+  // Appends the list indices of the area's points of that sub area (any for
+  // a negative index) and for-hero value.
+  void collectHeroSpawnPoints(std::int32_t areaId, std::int32_t index, bool forHero,
+                              ovn::SimpleVector<std::int32_t>& out) const;
+  // Null outside the list.
+  const HeroSpawnPoint* getHeroSpawnPoint(std::int32_t index) const;
+  std::uint32_t heroSpawnPointCount() const { return heroSpawnPoints_.count(); }
+
+  // ---- Spawn requests of waiting battle units ----
+  // The taken value of the unit's request of that order; else a new
+  // request (taken 0) and 0. 0 without the sub area.
+  std::int32_t requestSpawnSlot(std::int32_t areaId, std::uint32_t mask, std::int32_t order, std::int32_t unitNumber,
+                                const ovn::math::Vector4& position);
+  // The untaken request of the smallest order (the first of equals).
+  SpawnRequest* takeSpawnRequest(std::int32_t areaId, std::uint32_t mask);
+  void removeSpawnRequests(std::int32_t areaId, std::uint32_t mask, std::int32_t unitNumber);
+
+  // ---- Counters ----
+  // Never below 0.
+  void addTargetCount(std::int32_t areaId, std::uint32_t mask, std::int32_t delta);
+  void incrementUnitCount(std::int32_t areaId, std::uint32_t mask);
+
+  // ---- Guardee files ----
+  // Starts every named guardee file of the area not yet asked for.
+  void requestGuardeeFiles(std::int32_t areaId);
+  // Moves finished loads to loaded; true when none still loads (true for an
+  // unknown area).
+  bool areGuardeeFilesReady(std::int32_t areaId);
 
   // The area resources' way to the enemy side: forwards to this manager and
   // the enemy manager when they exist (nothing to wait for when they do not).
@@ -188,6 +275,8 @@ private:
     bool wayPoints = false;
     ovn::SimpleVector<WayPoint> wayPointList;
     bool groundSnapped = false;  // kept across reloads
+    EnemySubAreaList subAreaList;
+    std::uint8_t allPlains = 0;
   };
 
   struct Zone {
@@ -218,6 +307,8 @@ private:
   ovn::SimpleVector<HeightBounds> heightBounds_;
   ovn::SimpleVector<Anchor> anchors_;
   AreaGraph areaGraph_;
+  ovn::SimpleVector<HeroSpawnPoint> heroSpawnPoints_;
+  ovn::SimpleVector<SubAreaState> subAreaStates_;
 };
 
 }  // namespace vask
