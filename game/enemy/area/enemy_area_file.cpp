@@ -402,6 +402,19 @@ void EnemyAreaManager::addSpawnPoint(std::int32_t areaId, std::uint32_t mask, co
   subArea->spawnPoints.push(point);
 }
 
+// ---- Messages ------------------------------------------------------------------------------
+
+void EnemyAreaManager::onMessage(const message::messageData& message) {
+  if (message.code != kMessageSubAreaActive) return;
+  const std::int32_t areaId = message.data.intsA.at(0);
+  const std::int32_t index = message.data.intsB.at(0);
+  if (index < 0 || index > kMaxSubAreaIndex) {
+    notice("[Enemy Set Miss]area:%x subarea switch for index %d outside 0 to 31", areaId, index);
+    return;
+  }
+  setSubAreaActive(areaId, 1u << index, message.data.bools.at(0));
+}
+
 // ---- Sub-area states ------------------------------------------------------------------------
 
 void EnemyAreaManager::syncSubAreaState(std::int32_t areaId, std::int32_t index) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "engine/core/load/load_handle.h"
 #include "engine/core/matrix.h"
@@ -174,6 +175,14 @@ public:
   // One step of an actor's way towards destination: where to steer now.
   void navigate(std::int32_t areaId, NavigationResult& result, RouteState& state, const ovn::math::Vector4& current,
                 const ovn::math::Vector4& destination, bool allowJumps) const;
+  // ---- Messages (category 0x10) ----
+  static constexpr std::int32_t kMessageCategories = 0x10;
+  // A stage rule's switch of a sub area: area id (first of the first
+  // integers), sub-area index (first of the second; 0 to 31, else dropped
+  // with a notice), active value (first byte, 0 without one).
+  static constexpr std::int32_t kMessageSubAreaActive = 80024;
+  void onMessage(const message::messageData& message);
+
   // ---- Sub areas (the area's enemy area file) ----
   // Reads the area's loaded enemy area file into its sub areas (nothing
   // for an unknown area, a file that did not load or does not parse).
@@ -309,6 +318,8 @@ private:
   AreaGraph areaGraph_;
   ovn::SimpleVector<HeroSpawnPoint> heroSpawnPoints_;
   ovn::SimpleVector<SubAreaState> subAreaStates_;
+  message::MessageSubscription subscription_{kMessageCategories,
+                                              [this](const message::messageData& m) { onMessage(m); }};
 };
 
 }  // namespace vask

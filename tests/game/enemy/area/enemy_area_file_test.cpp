@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
 #include "engine/core/error_message.h"
 #include "engine/core/json.h"
 #include "engine/core/load/loader.h"
@@ -30,6 +32,7 @@ protected:
   void SetUp() override {
     ovn::ErrorMessage::create();
     ovn::Loader::create();
+    messages_ = message::MessageSystem::create(&root_);
     manager_ = EnemyAreaManager::createInstance(&root_);
     ASSERT_NE(manager_, nullptr);
   }
@@ -57,6 +60,7 @@ protected:
   EnemySubArea* sub(std::int32_t index) { return manager_->findSubAreaByMask(kArea, 1u << index); }
 
   ovn::TaskBase root_{nullptr, "root", 0, 0};
+  message::MessageSystem* messages_ = nullptr;
   EnemyAreaManager* manager_ = nullptr;
   std::vector<std::string> files_;
 };
@@ -221,6 +225,33 @@ TEST_F(EnemyAreaFileTest, ActiveValuesSurviveReloadsAndFollowNames) {
   manager_->setSubAreaActiveByName(kArea, ovn::crc32String("yard"), 0);
   EXPECT_EQ(sub(1)->active, 0);
   EXPECT_EQ(manager_->subAreaStates().count(), 1u);
+}
+
+TEST_F(EnemyAreaFileTest, StageRuleMessagesSwitchOneSubAreaAndDropBadIndices) {
+  EnmySubArea low;
+  low.index = "0";
+  EnmySubArea high;
+  high.index = "31";
+  readArea(ovn::test::writeEnemyAreaFile({low, high}));
+  ASSERT_NE(messages_, nullptr);
+  const auto post = [&](std::int32_t index, const std::vector<std::uint8_t>& bytes) {
+    message::appendData data;
+    data.pushInt(kArea);
+    data.intsB.push(index);
+    for (std::uint8_t b : bytes) data.bools.push(b);
+    message::postMessageWithData({EnemyAreaManager::kMessageCategories, EnemyAreaManager::kMessageSubAreaActive}, data);
+    messages_->dispatchMain(0.0f);
+  };
+  post(31, {});  // no byte: switched off
+  EXPECT_EQ(sub(31)->active, 0);
+  EXPECT_EQ(sub(0)->active, 1);
+  post(31, {1});
+  EXPECT_EQ(sub(31)->active, 1);
+  post(32, {0});
+  post(-1, {0});
+  EXPECT_EQ(sub(0)->active, 1);
+  EXPECT_EQ(sub(31)->active, 1);
+  EXPECT_EQ(ovn::test::countErrorNotices("[Enemy Set Miss]area:51 subarea switch for index ", true), 2);
 }
 
 TEST_F(EnemyAreaFileTest, DefinitionsKeepTheirPositionsAndTheFirstState) {
