@@ -12,6 +12,7 @@
 #include "game/actor/state_base.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/chara/status/chara_status.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/stage/game_task.h"
@@ -173,10 +174,17 @@ ovn::math::Vector4 EnemyUnit_Normal::wayPoint(std::int32_t index) const {
 
 void EnemyUnit_Normal::setRouteDestination(const ovn::math::Vector4& destination) {
   routeDestination_ = destination;
-  // The way-point navigation comes with the area's way points: the leg
-  // leads straight to the end.
-  routePoint_ = destination;
+  routeState_ = RouteState{};
+  routePoint_ = nextRoutePoint();
   legTimer_ = 0.0f;
+}
+
+ovn::math::Vector4 EnemyUnit_Normal::nextRoutePoint() {
+  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+  if (!areas) return routeDestination_;
+  NavigationResult step;
+  areas->navigate(getAreaId(), step, routeState_, getPosition(), routeDestination_, false);
+  return step.position;
 }
 
 float EnemyUnit_Normal::drawAttackWait() const {
@@ -598,7 +606,7 @@ void EnemyUnit_Normal::updateRoute(float dt) {
   legTimer_ = 0.0f;
   orderMembers(kControlReturn, true, 1.0f);
   if (horizontalSq(routeDestination_, routePoint_) >= 1.0f) {
-    routePoint_ = routeDestination_;
+    routePoint_ = nextRoutePoint();
   } else {
     fireEvent(EVENT_ENGAGE);
   }

@@ -12,11 +12,12 @@
 // counts its respawns and waits for its spawn again (or to be re-armed).
 // Each frame the unit's point moves towards its goal at the leader's speed.
 //
-// The sub areas' attackable marks, the way-point navigation, the area's
-// unit and target counts, the named unit wake-ups and the guard units come
-// with the enemy area data and enemy management: until then every sub area
-// may be attacked, a route leads straight to its end, and the counts and
-// wake-ups are left alone.
+// A route's legs lead from way point to way point (the area's navigation;
+// straight to the end without an area manager). The sub areas' attackable
+// marks, the area's unit and target counts, the named unit wake-ups and the
+// guard units come with the enemy area data and enemy management: until
+// then every sub area may be attacked, and the counts and wake-ups are left
+// alone.
 //
 // Threads: the task tree's thread.
 
@@ -24,6 +25,7 @@
 #include "engine/core/vector_math.h"
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/way_point.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
@@ -48,8 +50,8 @@ public:
   // towards the goal and the wipe-out test.
   void updateMode(float dt) override;
 
-  // A route ends at destination; its first leg leads there. The route
-  // mode is entered with setMode(MODE_ROUTE).
+  // A route ends at destination; its first leg leads to the first point
+  // towards it. The route mode is entered with setMode(MODE_ROUTE).
   void setRouteDestination(const ovn::math::Vector4& destination);
   const ovn::math::Vector4& getRoutePoint() const { return routePoint_; }
   float getLegTimer() const { return legTimer_; }
@@ -94,6 +96,8 @@ private:
   // The follow mode's refill of the members missing.
   void refillMembers();
   float drawAttackWait() const;
+  // The next point towards the route's end.
+  ovn::math::Vector4 nextRoutePoint();
 
   float attackWait_ = 0.0f;
   float attackPhaseLength_ = 0.0f;
@@ -103,6 +107,7 @@ private:
   ovn::math::Vector4 routeDestination_;
   ovn::math::Vector4 goal_;
   float legTimer_ = 0.0f;
+  RouteState routeState_;
   ovn::SimpleVector<ovn::math::Vector4> wayPoints_;
 };
 
