@@ -548,6 +548,17 @@ void Actor_EnemyBase::moveToDestination() {
   changeState(state, false, 0);
 }
 
+void Actor_EnemyBase::moveGoalPoint(const ovn::math::Vector4& step) {
+  const auto moved = [&](const ovn::math::Vector4& v) {
+    return ovn::math::Vector4{v.x + step.x, v.y + step.y, v.z + step.z, v.w};
+  };
+  if (controlFlags_ & kControlApproachPoint) {
+    approachPoint_ = moved(approachPoint_);
+  } else if (unit_) {
+    formationOffset_ = moved(formationOffset_);
+  }
+}
+
 float Actor_EnemyBase::playerDistanceSq() const {
   const ActorManager* actors = ActorManager::getInstance();
   const ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;

@@ -558,6 +558,20 @@ public:
   // direction is the first unblocked one, else the one whose hit is
   // farthest.
   SurroundingsProbe probeSurroundings(std::int32_t count, float distance) const;
+  // ---- The separation pass ----
+  // The goal point is the destination the enemy steers to
+  // (getHomePosition); moving it by step moves the approach point while the
+  // approach-point flag holds, else the formation offset; an enemy without
+  // a unit heads for its own position and has nothing to move.
+  void moveGoalPoint(const ovn::math::Vector4& step);
+  // Its radius in the pass: the minion row's walk speed value.
+  float getSeparationRadius() const { return baseWalkSpeed_; }
+  std::int32_t getPushCount() const { return pushCount_; }
+  void setPushCount(std::int32_t count) { pushCount_ = count; }
+  const ovn::math::Vector4& getSpacingPush() const { return spacingPush_; }
+  void setSpacingPush(const ovn::math::Vector4& push) { spacingPush_ = push; }
+  const ovn::math::Vector4& getOverlapPush() const { return overlapPush_; }
+  void setOverlapPush(const ovn::math::Vector4& push) { overlapPush_ = push; }
   // The unit's leader (the battle unit marks it).
   bool isUnitLeader() const { return unitLeader_; }
   void setUnitLeader(bool on) { unitLeader_ = on; }

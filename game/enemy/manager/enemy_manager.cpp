@@ -519,7 +519,14 @@ void EnemyManager::execute(float dt) {
   updateEffectLists(dt);
   setupMsThisFrame_ = 0;
   if (frozen_) {
-    // The separation pushes are cleared here once the separation keeps them.
+    // No separation runs meanwhile: pushes left from before would go on
+    // moving the enemies.
+    for (Actor_EnemyBase* enemy : enemies_) {
+      if (!enemy) continue;
+      enemy->setPushCount(0);
+      enemy->setSpacingPush(ovn::math::Vector4{});
+      enemy->setOverlapPush(ovn::math::Vector4{});
+    }
     runDelayedSpawns(dt, true);
     return;
   }
@@ -532,8 +539,8 @@ void EnemyManager::execute(float dt) {
   }
   elapsedTime_ += dt;
   timeSinceWarp_ += dt;
-  // The hero pursuit and the separation pass come with the hero units and
-  // the separation of enemies.
+  // The hero pursuit comes with the hero units.
+  separateEnemies(dt);
   for (const auto& tower : towerAis_) tower->update(dt);
   // The two targeting systems and the model-variant switch come with the
   // targeting and the manager's messages.

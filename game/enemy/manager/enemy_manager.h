@@ -732,6 +732,42 @@ public:
   // switches, update intervals and hero units come with enemy culling.
   void culling();
 
+  // ---- Separation ----
+  // Once a frame (the execute step): keeps the enemies near the player from
+  // standing in each other. Nothing in game mode 6, while an event stops
+  // the enemies, without the tree, the actor manager, the local player or
+  // the area loader's entry of the player's area. The tree is cleared and
+  // set to that area's rectangle; every active enemy of the area loses its
+  // push count and pushes; of those not defeated, shown and drawn
+  // (flags3 kEnemyDrawn), neither update-stopped nor with the model update
+  // off, the first two of kind 701 are kept apart, and the unit members
+  // within 20 of the player go into the tree as boxes of the larger of
+  // their separation radius and eqs value 15 (row 1), their goal point
+  // stepped 0.1 away from a defeated player closer than sqrt(3). A member
+  // the tree refuses (a full cell) is left out and the walk goes on. Every
+  // pair the tree gives gets pushApart, then spaceUnitMembers.
+  static constexpr std::uint32_t kEnemyDrawn = 0x2000000;
+  void separateEnemies(float dt);
+  // The overlap rule: the lighter of two enemies gives way (weights: 1 for
+  // kind 601 against another camp, 0 for other kinds there, 1 within a
+  // camp; 2 for kind 602; 0.5 more while the controller's mode is 4); equal
+  // weights share the way. Goal points closer than 0.1 are split by a
+  // random horizontal step of 0.1; overlapping radii add half the overlap
+  // to the overlap push. Nothing when both units have kStatusSingleRespawn
+  // or either enemy has flags4 kSeparationExempt or kOverlapExempt.
+  static constexpr std::uint32_t kSeparationExempt = 0x20000000;
+  static constexpr std::uint32_t kOverlapExempt = 0x4000000;
+  void pushApart(Actor_EnemyBase& a, Actor_EnemyBase& b);
+  // The spacing rule of two members of kStatusSingleRespawn units within
+  // eqs value 15 of each other: each lockable, walking (action kind 3)
+  // member that is not update-stopped and has fewer than kMaxSpacingPushes
+  // this frame is pushed away by eqs value 16 (0.6 of it for a flags2
+  // kSpacingLight member facing one without it).
+  static constexpr std::int32_t kMaxSpacingPushes = 10;
+  static constexpr std::uint32_t kSpacingLight = 0x1000000;
+  void spaceUnitMembers(Actor_EnemyBase& a, Actor_EnemyBase& b, const EqsParam& eqs, float dt);
+  std::uint32_t getSeparationPasses() const { return separationPasses_; }
+
   // The tree the separation of enemies uses (depth quadTreeDepth); null
   // when it could not be made.
   const EnemyQuadTree* getQuadTree() const { return quadTree_.get(); }
@@ -836,6 +872,8 @@ private:
   std::vector<ActorBase*> heroPool_;
 
   std::unique_ptr<EnemyQuadTree> quadTree_;
+  std::uint32_t separationPasses_ = 0;
+  std::uint32_t sidestepPasses_ = 0;
   std::uint32_t setupMsThisFrame_ = 0;
   float elapsedTime_ = 0.0f;
   std::vector<EngageTimer> engageTimers_;
