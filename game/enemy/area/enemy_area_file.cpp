@@ -13,6 +13,7 @@
 #include "game/database/enemy_stage_param.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 
@@ -26,6 +27,8 @@ constexpr std::int32_t kDefaultTargetExistLimit = 3;
 // The enemy manager's tuning values holding the default limits.
 constexpr std::int32_t kShowLimitValue = 31;
 constexpr std::int32_t kCreateLimitValue = 32;
+// The units a sub area's live-unit count takes.
+constexpr std::int32_t kLiveUnitOption = 7;
 
 void notice(const char* format, std::int32_t areaId, std::int32_t value) {
   ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_;
@@ -560,6 +563,19 @@ void EnemyAreaManager::addTargetCount(std::int32_t areaId, std::uint32_t mask, s
 
 void EnemyAreaManager::incrementUnitCount(std::int32_t areaId, std::uint32_t mask) {
   if (EnemySubArea* subArea = findSubAreaByMask(areaId, mask)) ++subArea->liveUnitCount;
+}
+
+void EnemyAreaManager::updateLiveUnitCount(std::int32_t areaId, std::uint32_t mask) {
+  EnemySubArea* subArea = findSubAreaByMask(areaId, mask);
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!subArea || !enemies) return;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
+    const EnemyUnitBase* unit = enemies->getBattleUnit(i);
+    if (!unit || unit->getAreaId() != areaId || (unit->getSubAreaMask() & mask) == 0) continue;
+    if (unit->hasOptionBit(kLiveUnitOption) && !unit->isWipedOut()) ++count;
+  }
+  subArea->liveUnitCount = count;
 }
 
 // ---- Guardee files --------------------------------------------------------------------------

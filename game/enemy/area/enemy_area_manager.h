@@ -262,6 +262,9 @@ public:
   // Never below 0.
   void addTargetCount(std::int32_t areaId, std::uint32_t mask, std::int32_t delta);
   void incrementUnitCount(std::int32_t areaId, std::uint32_t mask);
+  // The enemy manager's units of the area in mask that carry option bit 7
+  // and are not wiped out, stored as the first sub area's live-unit count.
+  void updateLiveUnitCount(std::int32_t areaId, std::uint32_t mask);
 
   // ---- Guardee files ----
   // Starts every named guardee file of the area not yet asked for.
