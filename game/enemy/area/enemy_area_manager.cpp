@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "engine/core/tagged_object.h"
+#include "game/actor/actor_major.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
@@ -51,7 +52,10 @@ public:
 }  // namespace
 
 EnemyAreaManager* EnemyAreaManager::createInstance(ovn::TaskBase* parent) {
-  if (!instance_ && parent) instance_ = new ("EnemyAreaManager") EnemyAreaManager(parent);
+  if (!instance_ && parent) {
+    instance_ = new ("EnemyAreaManager") EnemyAreaManager(parent);
+    ActorMajor::setRouteSearch(&EnemyAreaManager::searchRoute);
+  }
   return instance_;
 }
 
@@ -59,7 +63,10 @@ EnemyAreaManager* EnemyAreaManager::getInstance() { return instance_; }
 
 EnemyAreaManager::~EnemyAreaManager() {
   for (SubArea*& subArea : subAreas_) ovn::memory::destroyTagged(subArea);
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_ == this) {
+    instance_ = nullptr;
+    ActorMajor::setRouteSearch(nullptr);
+  }
 }
 
 EnemyAreaManager::SubArea* EnemyAreaManager::find(std::uint32_t areaId) const {

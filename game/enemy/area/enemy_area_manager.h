@@ -35,6 +35,7 @@ class JsonElement;
 namespace vask {
 
 class AreaEnemyLink;
+struct RouteRecord;
 
 class EnemyAreaManager final : public ovn::TaskBase {
 public:
@@ -175,6 +176,13 @@ public:
   // One step of an actor's way towards destination: where to steer now.
   void navigate(std::int32_t areaId, NavigationResult& result, RouteState& state, const ovn::math::Vector4& current,
                 const ovn::math::Vector4& destination, bool allowJumps) const;
+  // The actors' route search (installed while the manager exists): one
+  // navigation step of the instance, the route record keeping the start and
+  // goal (its 64-bit value, start in the low half), the target way point
+  // and what the actor steers to. False when the area has no way points.
+  static bool searchRoute(std::int32_t areaId, RouteRecord& route, const ovn::math::Vector4& position,
+                          const ovn::math::Vector4& goal, bool jumpEdges, ovn::math::Vector4& out);
+
   // ---- Messages (category 0x10) ----
   static constexpr std::int32_t kMessageCategories = 0x10;
   // A stage rule's switch of a sub area: area id (first of the first

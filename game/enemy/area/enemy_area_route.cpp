@@ -8,6 +8,7 @@
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/error_message.h"
+#include "game/actor/actor_major.h"
 #include "game/enemy/area/enemy_area_manager.h"
 
 namespace vask {
@@ -340,6 +341,28 @@ void EnemyAreaManager::navigate(std::int32_t areaId, NavigationResult& result, R
   state.direct = 1;
   state.noRoute = 1;
   steerTo(result, destination, 0);
+}
+
+bool EnemyAreaManager::searchRoute(std::int32_t areaId, RouteRecord& route, const Vector4& position,
+                                   const Vector4& goal, bool jumpEdges, Vector4& out) {
+  const EnemyAreaManager* areas = getInstance();
+  if (!areas || areas->getWayPointCount(areaId) == 0) return false;
+  RouteState state;
+  state.startWayPoint = static_cast<std::int32_t>(static_cast<std::uint32_t>(route.key & 0xFFFFFFFF));
+  state.goalWayPoint = static_cast<std::int32_t>(route.key >> 32);
+  state.targetWayPoint = route.index;
+  NavigationResult result;
+  areas->navigate(areaId, result, state, position, goal, jumpEdges);
+  route.key = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(state.goalWayPoint))
+                                         << 32) |
+                                        static_cast<std::uint32_t>(state.startWayPoint));
+  route.index = state.targetWayPoint;
+  route.wayPoint = result.position;
+  route.arrivalRadiusSq = state.targetRadiusSq;
+  route.active = state.routing;
+  route.jumpEdge = result.jump;
+  out = result.position;
+  return true;
 }
 
 }  // namespace vask

@@ -8,6 +8,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "game/actor/actor_major.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "platform/file/file.h"
 #include "tests/engine/collision/physics/physics_fixture.h"
@@ -324,6 +325,25 @@ TEST_F(WayPointTest, NavigationFindsAFifthVisibleWayPointAndAsksForJumps) {
   areas_->navigate(kArea, result, state, at(6, 1.5f, 17), at(6, 0, 0), false);
   EXPECT_EQ(result.jump, 1);
   EXPECT_FLOAT_EQ(result.position.z, 20.0f);
+}
+
+TEST_F(WayPointTest, TheActorsRouteSearchKeepsItsWayInTheRouteRecord) {
+  RouteRecord route;
+  Vector4 out{};
+  EXPECT_FALSE(EnemyAreaManager::searchRoute(kArea, route, at(0, 0, 0), at(10, 0, 0), false, out));  // no way points
+  load({entry(0, 0, 12, {1}), entry(1, 5, 16, {0, 2}), entry(2, 10, 12, {1})});
+  wall(at(5, 2, 1.25f), 1, 8, 22.5f);
+  ASSERT_TRUE(EnemyAreaManager::searchRoute(kArea, route, at(0, 0, 0), at(10, 0, 0), false, out));
+  EXPECT_EQ(route.index, 1);
+  EXPECT_EQ(route.key, (std::int64_t{2} << 32) | 0);  // goal 2, start 0
+  EXPECT_EQ(route.active, 1);
+  EXPECT_FLOAT_EQ(route.arrivalRadiusSq, 1.0f);
+  EXPECT_FLOAT_EQ(out.z, 16.0f);
+  EXPECT_FLOAT_EQ(route.wayPoint.z, 16.0f);
+  // While the target can be seen it is kept.
+  ASSERT_TRUE(EnemyAreaManager::searchRoute(kArea, route, at(1, 0, 6), at(10, 0, 0), false, out));
+  EXPECT_EQ(route.index, 1);
+  EXPECT_EQ(route.key, (std::int64_t{2} << 32) | 0);
 }
 
 }  // namespace vask::test::way_point_test
