@@ -1,6 +1,7 @@
 #include "tests/support/way_point_file_writer.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace ovn::test {
 
@@ -13,6 +14,17 @@ std::string number(float value) {
 }
 
 }  // namespace
+
+WayPointEntry wayPointAt(std::int32_t index, float x, float z, std::vector<std::int32_t> links,
+                         std::vector<std::int32_t> jumpLinks) {
+  WayPointEntry out;
+  out.index = index;
+  out.x = x;
+  out.z = z;
+  out.links = std::move(links);
+  out.jumpLinks = std::move(jumpLinks);
+  return out;
+}
 
 std::string writeWayPointFile(const std::vector<WayPointEntry>& entries) {
   std::string out = "[";

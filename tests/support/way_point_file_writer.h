@@ -23,6 +23,11 @@ struct WayPointEntry {
   std::string extraMembers;
 };
 
+// A way point on y 0 with its number, place and edges (type 0, radius
+// squared 1, weight 1).
+WayPointEntry wayPointAt(std::int32_t index, float x, float z, std::vector<std::int32_t> links,
+                         std::vector<std::int32_t> jumpLinks = {});
+
 std::string writeWayPointFile(const std::vector<WayPointEntry>& entries);
 
 // A grid of columns x rows way points 4 apart on y 0, numbered in file order,

@@ -17,13 +17,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/ratio_clock.h"
+#include "bench/side_by_side.h"
 #include "engine/core/error_message.h"
 #include "game/actor/actor_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 
 namespace {
+
+using ovn::bench::sideBySide;
 
 using vask::Actor_EnemyBase;
 using vask::EnemyManager;
@@ -50,19 +52,6 @@ struct Scene {
 
 std::uint64_t keyOf(std::int32_t kind, std::int32_t level) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kind)) << 32) | static_cast<std::uint32_t>(level);
-}
-
-template <class Ours, class Peer>
-void sideBySide(benchmark::State& state, int calls, Ours&& ours, Peer&& peer) {
-  double seconds[2] = {0.0, 0.0};
-  for (auto _ : state) {
-    seconds[0] += ovn::bench::perCall(calls, ours);
-    seconds[1] += ovn::bench::perCall(calls, peer);
-  }
-  const double total = static_cast<double>(state.iterations());
-  state.counters["ns per op"] = seconds[0] * 1e9 / total;
-  state.counters["peer ns per op"] = seconds[1] * 1e9 / total;
-  state.counters["ours/peer"] = seconds[0] / seconds[1];
 }
 
 void BM_TakeFromPoolBucket(benchmark::State& state) {

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/ratio_clock.h"
+#include "bench/side_by_side.h"
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
@@ -29,6 +29,8 @@
 #include "tests/support/way_point_file_writer.h"
 
 namespace {
+
+using ovn::bench::sideBySide;
 
 using ovn::math::Vector4;
 using vask::EnemyAreaManager;
@@ -103,19 +105,6 @@ std::int32_t peerFirstStep(const Scene& scene, std::int32_t start, std::int32_t 
   std::int32_t step = goal;
   while (step >= 0 && parent[static_cast<std::size_t>(step)] != start) step = parent[static_cast<std::size_t>(step)];
   return step;
-}
-
-template <class Ours, class Peer>
-void sideBySide(benchmark::State& state, int calls, Ours&& ours, Peer&& peer) {
-  double seconds[2] = {0.0, 0.0};
-  for (auto _ : state) {
-    seconds[0] += ovn::bench::perCall(calls, ours);
-    seconds[1] += ovn::bench::perCall(calls, peer);
-  }
-  const double total = static_cast<double>(state.iterations());
-  state.counters["ns per op"] = seconds[0] * 1e9 / total;
-  state.counters["peer ns per op"] = seconds[1] * 1e9 / total;
-  state.counters["ours/peer"] = seconds[0] / seconds[1];
 }
 
 void BM_FindRoute(benchmark::State& state) {

@@ -6,6 +6,7 @@
 // unreachable.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/seeds.h"
@@ -17,13 +18,8 @@ using ovn::test::WayPointEntry;
 
 WayPointEntry entry(std::int32_t index, std::int32_t type, float x, float z, std::vector<std::int32_t> links,
                     std::vector<std::int32_t> jumps = {}) {
-  WayPointEntry out;
-  out.index = index;
+  WayPointEntry out = ovn::test::wayPointAt(index, x, z, std::move(links), std::move(jumps));
   out.type = type;
-  out.x = x;
-  out.z = z;
-  out.links = std::move(links);
-  out.jumpLinks = std::move(jumps);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/error_message.h"
@@ -25,13 +26,7 @@ Vector4 at(float x, float y, float z) { return Vector4{x, y, z, 0.0f}; }
 
 WayPointEntry entry(std::int32_t index, float x, float z, std::vector<std::int32_t> links,
                     std::vector<std::int32_t> jumps = {}) {
-  WayPointEntry out;
-  out.index = index;
-  out.x = x;
-  out.z = z;
-  out.links = std::move(links);
-  out.jumpLinks = std::move(jumps);
-  return out;
+  return ovn::test::wayPointAt(index, x, z, std::move(links), std::move(jumps));
 }
 
 class WayPointTest : public jux::test::PhysicsWorld {
