@@ -277,9 +277,11 @@ void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
   fireEvent(type >= 1 && type <= 6 ? kBehaviourEvents[type] : EVENT_HOLD);
   orderMembers(kControlHold, true, 1.0f);
   if (hasOptionBit(7)) {
-    // The sub area's unit count and the area's guard unit come with enemy
-    // management.
     addStatusBits(kStatusEngaged);
+    if (EnemyAreaManager* areas = EnemyAreaManager::getInstance()) {
+      areas->incrementUnitCount(getAreaId(), getSubAreaMask());
+    }
+    // The area's guard unit comes with the engagement of units.
   }
 }
 
@@ -614,9 +616,13 @@ void EnemyUnit_Normal::updateRoute(float dt) {
 
 void EnemyUnit_Normal::enterWipedOut() {
   // The wake-up of the units named to follow this one's wipe-out and the
-  // sub areas' target and live-unit counts come with enemy management.
-  if (hasOptionBit(15) || hasOptionBit(17)) {
-    if (!hasOptionBit(7) && (getStatusBits() & kStatusTargetCounted)) clearStatusBits(kStatusTargetCounted);
+  // sub area's live-unit count of an ally come with enemy management.
+  const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
+  if (sectorUnit && !hasOptionBit(7) && (getStatusBits() & kStatusTargetCounted)) {
+    clearStatusBits(kStatusTargetCounted);
+    if (EnemyAreaManager* areas = EnemyAreaManager::getInstance()) {
+      areas->addTargetCount(getAreaId(), getSubAreaMask(), -1);
+    }
   }
   if (!(getStatusBits() & kStatusSingleRespawn)) clearOptionBit(6);
 }

@@ -13,11 +13,12 @@
 // Each frame the unit's point moves towards its goal at the leader's speed.
 //
 // A route's legs lead from way point to way point (the area's navigation;
-// straight to the end without an area manager). The sub areas' attackable
-// marks, the area's unit and target counts, the named unit wake-ups and the
-// guard units come with the enemy area data and enemy management: until
-// then every sub area may be attacked, and the counts and wake-ups are left
-// alone.
+// straight to the end without an area manager); an ally unit counts itself
+// in its sub area as it spawns, and a counted sector unit leaves its sub
+// area's target count as it is wiped out. The sub areas' attackable marks,
+// an ally's live-unit count, the named unit wake-ups and the guard units
+// come with the enemy area data and enemy management: until then every sub
+// area may be attacked, and that count and the wake-ups are left alone.
 //
 // Threads: the task tree's thread.
 
