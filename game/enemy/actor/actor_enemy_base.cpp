@@ -403,51 +403,6 @@ bool Actor_EnemyBase::changeState(std::uint32_t id, bool force, std::int32_t arg
   return changed;
 }
 
-namespace {
-
-// Takes part in the enemy's targeting: alive, its task not suspended and not
-// driven by a support controller.
-bool isTargetableHandle(const ovn::WeakHandle& handle) {
-  if (!handle.isAlive()) return false;
-  const ActorBase* actor = handle.get<ActorBase>();
-  return actor && !actor->isSuspended() && actor->getControllerKind() != CON_SUPPORT_HERO;
-}
-
-}  // namespace
-
-bool Actor_EnemyBase::getTarget(ovn::WeakHandle& out) {
-  if (!isTargetableHandle(target_)) target_.release();
-  out = target_;
-  return out.isAlive();
-}
-
-void Actor_EnemyBase::setTarget(const ovn::WeakHandle& target) {
-  if (isTargetableHandle(target)) target_ = target;
-}
-
-bool Actor_EnemyBase::getUnitTarget(ovn::WeakHandle& out) {
-  if (unit_ && unit_->getTarget(out)) return true;
-  return getTarget(out);
-}
-
-void Actor_EnemyBase::getHomePosition(ovn::math::Vector4& out) const {
-  if (controlFlags_ & kControlApproachPoint) {
-    out = approachPoint_;
-  } else if (unit_) {
-    out = unit_->getAnchor() + formationOffset_;
-  } else {
-    out = getPosition();
-  }
-}
-
-bool Actor_EnemyBase::isNearUnit(float scale) const {
-  if (!unit_) return false;
-  const ovn::math::Vector4& at = getPosition();
-  const ovn::math::Vector4& anchor = unit_->getAnchor();
-  if (horizontalDistance(at, anchor) > scale * unit_->getRadius() + 0.1f) return false;
-  return charaId_ != 505 || std::fabs(at.y - anchor.y) <= 0.3f;
-}
-
 void Actor_EnemyBase::returnToIdle() { changeState(STATE_ENEMY_BASE_WAIT, false, 0); }
 
 void Actor_EnemyBase::setCollisionEnabled(bool on) {

@@ -468,10 +468,11 @@ public:
   std::int32_t getAttackCount() const { return attackCount_; }
   void setAttackCount(std::int32_t count) { attackCount_ = count; }
   // The enemy's own target into out; the handle is dropped (and out left
-  // empty) once the target is gone, suspended or driven by a support
-  // controller. True when out holds one.
+  // empty) once the target is gone, suspended, a support character (its
+  // support flag, or driven by a support controller) or refuses targeting.
+  // True when out holds one.
   bool getTarget(ovn::WeakHandle& out);
-  // Takes target unless it is suspended or driven by a support controller.
+  // Takes target unless it is one getTarget would drop.
   void setTarget(const ovn::WeakHandle& target);
   void clearTarget() { target_.release(); }
   // The unit's target when the unit has one, else the enemy's own.
@@ -504,6 +505,23 @@ public:
   // Horizontally within scale x the unit radius + 0.1 of the unit anchor
   // (kind 505 also within 0.3 vertically); false without a unit.
   bool isNearUnit(float scale) const;
+  // Asks for a formation choice in mode 0 (the unit's query or the sector
+  // table) or 1 (a free spot 8 to 30 away): the next animation pass and
+  // the execute after it run chooseFormationSlot.
+  void requestFormationSlot(std::int32_t mode) {
+    formationMode_ = mode;
+    formationRequest_ = 2;
+  }
+  std::int32_t getFormationRequest() const { return formationRequest_; }
+  // Back to the unit: a big enemy walks (4); it runs (9) for a unit in
+  // MODE_ATTACK or when home lies farther than the run speed, else walks.
+  // Nothing without a unit.
+  void returnToUnit();
+  // Falls down (state 35) unless a state that already moves it on its own
+  // (run, jumps, damage, down, warp and the like) is current.
+  void startFallDown();
+  // The culled enemy has gathered a culled step (tuning value 44).
+  bool isCulledStepDue() const;
   // The enemy's unit may order it: active, not provoked (its target taken
   // from an attacker), neither reacting to a hit nor defeated, and in none
   // of states 1, 22 to 26, 36 and 39.
@@ -778,12 +796,16 @@ public:
   void updateWalkSpeedByDistance();
 
   // What other parts of the enemy complete; the base's least forms: the
-  // formation slot choice does nothing, regeneration never starts, the
-  // turn turns by factor of the angle to the point, no defeat is announced.
+  // formation slot choice does nothing, regeneration never starts, no
+  // defeat is announced.
   virtual void chooseFormationSlot(std::int32_t /*mode*/, std::int32_t /*pass*/) {}
   virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }
   virtual void updateRegeneration(float /*dt*/) {}
-  virtual void turnTowards(const ovn::math::Vector4& point, float factor);
+  // Turns the yaw towards point by factor x turnSpeed_ x dt at most and
+  // returns the new yaw, in (-pi, pi]. A point within 0.1 (3-D) gives 0.01
+  // and one less than 5 degrees off the facing gives that bearing, both
+  // without turning.
+  virtual float turnTowards(float dt, const ovn::math::Vector4& point, float factor);
   virtual bool isDefeatAnnounced() const { return false; }
 
   // ---- Hits and damage (actor_enemy_hit.cpp, actor_enemy_damage.cpp) ----

@@ -200,7 +200,7 @@ void Actor_EnemyBase::updateBody(float dt) {
       if (hasControlFlag(kControlFaceTarget) && action != kEnemyClassDamaged && inPlay && lifePhase_ == kLifeNormal &&
           getUnitTarget(target)) {
         const ActorBase* actor = target.get<ActorBase>();
-        if (actor->isActorActive() && !actor->hasActorFlag(kActorDefeated)) turnTowards(actor->getPosition(), 1.0f);
+        if (actor->isActorActive() && !actor->hasActorFlag(kActorDefeated)) turnTowards(dt, actor->getPosition(), 1.0f);
       }
       if (unit_ && unit_->hasOptionBit(kOptionCopyLeaderRotation) && !hasLifeFlag(kLifeSectorAlly) &&
           action != kEnemyClassDamaged) {
@@ -283,14 +283,6 @@ void Actor_EnemyBase::updateReacting(float) {
 }
 
 void Actor_EnemyBase::updateDefeated(float) { changeState(kStateDead, false, 0); }
-
-void Actor_EnemyBase::turnTowards(const Vector4& point, float factor) {
-  const float dx = point.x - position_.x;
-  const float dz = point.z - position_.z;
-  if (dx * dx + dz * dz <= 0.0f) return;
-  const float angle = signedAngleToTarget(position_, rotation_.y, point);
-  rotation_.y += angle * (factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor));
-}
 
 // ---- Model update and draw --------------------------------------------------------------------
 

@@ -278,7 +278,7 @@ void State_EnemyBase_HomingAttack::home(float dt) {
   if (!targetPoint(e, aim)) return;
   const float rate = e.getAttackFloatParam(key("HOMING_RATE"));
   if (e.getAttackFlagParam(key("HOMING_BY_ANGLE"))) {
-    e.turnTowards(aim, rate);
+    e.turnTowards(dt, aim, rate);
     return;
   }
   const Vector4 wanted = unitHorizontal(aim - e.getPosition());

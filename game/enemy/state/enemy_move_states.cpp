@@ -452,7 +452,7 @@ void State_EnemyBase_FlyWalk::update(float frameTime) {
   if (CharaMoveCollision* body = e.getMoveCollision()) body->setFeet(e.getPosition() + displacement);
   if (run_) {
     if (e.getCharaId() == kKindQueenDrone && queenCooldown(e) <= 0.0f) run_ = 0;
-    if (!straight_) e.turnTowards(unitPoint, e.getLookTargetRotRate());
+    if (!straight_) e.turnTowards(dt, unitPoint, e.getLookTargetRotRate());
     return;
   }
   if (straight_) return;

@@ -278,7 +278,7 @@ TEST_F(EnemyAttackStatesTest, TheHomingRushTakesAFarTurnAtOnceAndBlendsANearOne)
     EXPECT_NEAR(rush->getMoveTime(), 4.9f, 1e-5f);
   }
 
-  // By angle: the enemy turns (the rate of the angle) and is not pushed.
+  // By angle: the enemy turns (rate x its turn speed x dt) and is not pushed.
   Attacker* turning = make(501);
   attackWith(turning, id("RUSH"), kAttackHoming, {{"MOVE_TIME", 5.0f}, {"HOMING_RATE", 0.5f}}, true);
   turning->changeState(STATE_ENEMY_BASE_HOMING_ATTACK, false, 0);
@@ -286,7 +286,7 @@ TEST_F(EnemyAttackStatesTest, TheHomingRushTakesAFarTurnAtOnceAndBlendsANearOne)
   turning->update(0.1f);
   hero->setPosition(Vector4{10.0f, 0.0f, 0.0f, 1.0f});
   turning->update(0.1f);
-  EXPECT_NEAR(turning->getRotation().y, kPi / 4.0f, 1e-5f);
+  EXPECT_NEAR(turning->getRotation().y, 0.5f * 2.0f * 0.1f, 1e-5f);
   EXPECT_FLOAT_EQ(turning->knockDisplacement().x, 0.0f);
   EXPECT_FLOAT_EQ(turning->knockDisplacement().z, 0.0f);
 }
