@@ -767,6 +767,18 @@ public:
   static constexpr std::uint32_t kSpacingLight = 0x1000000;
   void spaceUnitMembers(Actor_EnemyBase& a, Actor_EnemyBase& b, const EqsParam& eqs, float dt);
   std::uint32_t getSeparationPasses() const { return separationPasses_; }
+  // Whether each rival hero (by serial) sees the player unhindered, asked
+  // of the collision world at most once a pass.
+  using HeroSightSet = std::vector<std::pair<std::uint32_t, bool>>;
+  // The sidestep of a member standing in the line between the player and a
+  // rival hero: for each active hero of the enemy's area and another camp
+  // than the player's, targeting the player or nothing, within 50 of the
+  // player and no nearer to it than the enemy's goal point, whose line of
+  // sight to the player is clear: when the enemy is within the allowed
+  // angle of that line (tuning 18, or 19 for a hero within tuning 20
+  // squared of the player), its goal point steps tuning 21 aside, a
+  // quarter turn from the line on the enemy's side.
+  void sidestepForHeroes(Actor_EnemyBase& enemy, HeroSightSet& sight);
 
   // The tree the separation of enemies uses (depth quadTreeDepth); null
   // when it could not be made.
@@ -874,6 +886,7 @@ private:
   std::unique_ptr<EnemyQuadTree> quadTree_;
   std::uint32_t separationPasses_ = 0;
   std::uint32_t sidestepPasses_ = 0;
+  HeroSightSet heroSight_;
   std::uint32_t setupMsThisFrame_ = 0;
   float elapsedTime_ = 0.0f;
   std::vector<EngageTimer> engageTimers_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/collision/physics/collision_manager.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -22,6 +23,9 @@ constexpr float kSameGoalSq = 0.01f;
 constexpr std::int32_t kGameModeNoSeparation = 6;
 constexpr std::int32_t kBossKind = 701;
 constexpr std::int32_t kActionWalking = 3;
+constexpr float kHeroReachSq = 2500.0f;
+constexpr float kSightRaise = 0.0078125f;
+constexpr std::uint16_t kSightMask = 0x2003;
 
 Vector4 goalOf(const Actor_EnemyBase& enemy) {
   Vector4 out;
@@ -83,6 +87,7 @@ void EnemyManager::separateEnemies(float dt) {
   const Vector4& playerAt = player->getPosition();
   const bool playerDefeated = player->hasActorFlag(ActorBase::kActorDefeated);
 
+  heroSight_.clear();
   Actor_EnemyBase* bosses[2] = {nullptr, nullptr};
   std::int32_t bossCount = 0;
   const std::uint32_t count = std::min<std::uint32_t>(enemies_.count(), 0x10000u);
@@ -115,6 +120,14 @@ void EnemyManager::separateEnemies(float dt) {
       const float length = std::sqrt(dx * dx + dz * dz);
       if (length > 0.0f) enemy->moveGoalPoint(Vector4{dx / length * 0.1f, 0.0f, dz / length * 0.1f, 0.0f});
     }
+    // Two frames in three for each member, staggered by its place in the
+    // list. Its size classes and spawn bit 0x8 also hold it back once the
+    // enemies keep them.
+    const std::int32_t action = enemy->getActionKind();
+    if ((sidestepPasses_ + i) % 3 != 0 && !(enemy->getFlags4() & kSeparationExempt) && action != 12 &&
+        action != 13 && enemy->getControllerMode() != 4) {
+      sidestepForHeroes(*enemy, heroSight_);
+    }
   }
   if (bossCount == 2) pushApart(*bosses[0], *bosses[1]);
 
@@ -127,6 +140,57 @@ void EnemyManager::separateEnemies(float dt) {
     if (!a || !b) continue;
     pushApart(*a, *b);
     spaceUnitMembers(*a, *b, eqs, dt);
+  }
+}
+
+void EnemyManager::sidestepForHeroes(Actor_EnemyBase& enemy, HeroSightSet& sight) {
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (!player) return;
+  const Vector4& playerAt = player->getPosition();
+  const Vector4 goal = goalOf(enemy);
+  for (ActorBase* hero : heroActors_) {
+    if (!hero || !hero->isActorActive() || hero->getAreaId() != enemy.getAreaId() ||
+        hero->getTeam() == player->getTeam()) {
+      continue;
+    }
+    const ovn::WeakHandle target = hero->getTargetRef();
+    const ActorBase* aimed = target.isAlive() ? target.get<ActorBase>() : nullptr;
+    if (aimed && aimed != player) continue;
+    const Vector4& heroAt = hero->getPosition();
+    const Vector4 toPlayer{playerAt.x - heroAt.x, 0.0f, playerAt.z - heroAt.z, 0.0f};
+    const Vector4 toPlayer3{playerAt.x - heroAt.x, playerAt.y - heroAt.y, playerAt.z - heroAt.z, 0.0f};
+    const Vector4 toGoal{goal.x - heroAt.x, goal.y - heroAt.y, goal.z - heroAt.z, 0.0f};
+    const float playerSq = lengthSq(toPlayer3);
+    if (playerSq > kHeroReachSq || playerSq < lengthSq(toGoal)) continue;
+    bool clear = true;
+    const auto known = std::find_if(sight.begin(), sight.end(),
+                                    [&](const std::pair<std::uint32_t, bool>& e) { return e.first == hero->getSerial(); });
+    if (known != sight.end()) {
+      clear = known->second;
+    } else {
+      if (jux::CollisionManager* collision = jux::CollisionManager::instance_) {
+        const Vector4 from{heroAt.x, heroAt.y + kSightRaise, heroAt.z, 0.0f};
+        const Vector4 to{playerAt.x, playerAt.y + kSightRaise, playerAt.z, 0.0f};
+        jux::CollisionHitList hits;
+        clear = !collision->rayTestNearest(from, to, kSightMask, nullptr, &hits);
+      }
+      sight.emplace_back(hero->getSerial(), clear);
+    }
+    if (!clear) continue;
+    const Vector4& at = enemy.getPosition();
+    const float ex = at.x - heroAt.x;
+    const float ez = at.z - heroAt.z;
+    const float angle = std::atan2(toPlayer.x * ez - toPlayer.z * ex, toPlayer.x * ex + toPlayer.z * ez);
+    const bool heroNear = lengthSq(toPlayer3) < unitParam_.getFloat(20);
+    const float allowed = unitParam_.getFloat(heroNear ? 19 : 18);
+    if (!(std::fabs(angle) < allowed)) continue;
+    const float lineLength = std::sqrt(lengthSq(toPlayer));
+    if (!(lineLength > 0.0f)) continue;
+    // A quarter turn of the line towards the enemy's side of it.
+    const float side = angle < 0.0f ? -1.0f : 1.0f;
+    const float k = side * unitParam_.getFloat(21) / lineLength;
+    enemy.moveGoalPoint(Vector4{-toPlayer.z * k, 0.0f, toPlayer.x * k, 0.0f});
   }
 }
 

@@ -208,6 +208,42 @@ TEST_F(EnemySeparationTest, OnlyTheFirstTwoBossesAreKeptApart) {
   EXPECT_EQ(bosses[2]->getOverlapPush().x, 0.0f);
 }
 
+TEST_F(EnemySeparationTest, AMemberInTheLineOfARivalHeroStepsAsideOnItsOwnSide) {
+  // The player at the origin, the hero 20 behind along -Z, the member's goal
+  // 10 in front of the hero and 0.5 (or 4) off the line.
+  const struct {
+    std::int32_t heroTeam;
+    float offLine;
+    float stepX;
+  } cases[] = {
+      {2, 0.5f, 2.0f},    // a rival: a quarter turn of the line, 2.0 long, on the +X side
+      {2, -0.5f, -2.0f},  // the other side
+      {1, 0.5f, 0.0f},    // the player's own camp
+      {2, 4.0f, 0.0f},    // outside pi / 16 of the line
+  };
+  player_->setTeam(1);
+  player_->setPosition(Vector4{});
+  PlayerStandIn* hero = new ("PlayerStandIn") PlayerStandIn(root_);
+  hero->setActive(true);
+  hero->setArea(areaId_, 0x1);
+  hero->setPosition(Vector4{0.0f, 0.0f, -20.0f, 0.0f});
+  manager->addHeroActor(hero);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.heroTeam << " " << c.offLine);
+    hero->setTeam(c.heroTeam);
+    SpacedEnemy* enemy = member(501, c.offLine, Vector4{c.offLine, 0.0f, -10.0f, 0.0f});
+    enemy->setPosition(Vector4{c.offLine, 0.0f, -10.0f, 0.0f});
+    EnemyManager::HeroSightSet sight;
+    manager->sidestepForHeroes(*enemy, sight);
+    EXPECT_NEAR(goal(*enemy).x - c.offLine, c.stepX, 1e-5f);
+    EXPECT_NEAR(goal(*enemy).z, -10.0f, 1e-5f);
+    // The hero's line was asked once and remembered (without a collision
+    // world it is clear).
+    EXPECT_EQ(sight.size(), c.heroTeam == 2 ? 1u : 0u);
+    enemy->setActive(false);
+  }
+}
+
 TEST_F(EnemySeparationTest, FreezingClearsThePushes) {
   SpacedEnemy* a = member(501, 1.0f, Vector4{});
   a->setOverlapPush(Vector4{1.0f, 0.0f, 0.0f, 0.0f});
