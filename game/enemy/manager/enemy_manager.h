@@ -10,8 +10,9 @@
 // run then count down; otherwise the spawn requests, the engage timers
 // (each re-decides which units of its sub-area engage, every
 // engageInterval), the parked enemies' spawn delays (not while an event
-// stops the enemies), the camp mark, the elapsed time, the warp clock and
-// the side commanders. In the post-execute
+// stops the enemies), the camp mark, the elapsed time, the warp clock, the
+// separation of the enemies near the player and the side commanders (while
+// frozen the separation's pushes are cleared instead). In the post-execute
 // phase the frame is counted (frameCounter) and, every cullingInterval, the
 // culling pass runs: it suspends, wakes and deactivates other tasks, so it
 // runs there on the tree's thread and not in the draw phase, which the root
@@ -28,8 +29,8 @@
 // members a run, and the area resources flush them and wait for an area
 // to settle), the engage timers, the common enemy effects with their
 // lists, the side commanders and the small services (target points, unit
-// motion commands, camera marks, area queries). The hero units, the
-// separation, the targeting and the model-variant switch come with enemy
+// motion commands, camera marks, area queries) and the separation. The
+// hero units, the targeting and the model-variant switch come with enemy
 // management.
 //
 // Threads: the task tree's thread; the enemies' draw steps note the
