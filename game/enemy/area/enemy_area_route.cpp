@@ -72,6 +72,7 @@ bool contains(const ovn::SimpleVector<std::int32_t>& list, std::int32_t value) {
 std::int32_t chooseWayPoint(const EnemyAreaManager& areas, std::int32_t areaId, const Vector4& point,
                             bool allowJumps, bool& inside) {
   RouteCandidate candidates[12];
+  for (RouteCandidate& candidate : candidates) candidate.spare = 1;
   for (const std::int32_t count : {4, 12}) {
     areas.findNearestWayPoints(areaId, candidates, count, point, 30.0f, false, allowJumps);
     if (candidates[0].number < 0) areas.findNearestWayPoints(areaId, candidates, count, point, 1e16f, false, allowJumps);
