@@ -517,6 +517,10 @@ public:
   // arrow passes 4): heroes answer their own exclusion, which no hero sets
   // yet; false for other actors.
   virtual bool isExcludedFromTargeting(std::int32_t /*asker*/) const { return false; }
+  // Seconds until the enemy manager's targeting may give the actor (an AI
+  // hero) a new target; counted down below 0 by the targeting itself.
+  float getTargetCoolDown() const { return targetCoolDown_; }
+  void setTargetCoolDown(float seconds) { targetCoolDown_ = seconds; }
   // Marked (flags2 0x40000000): the lock-on arrow prefers a marked opponent.
   bool isMarked() const { return (flags2_ & 0x40000000u) != 0; }
   virtual void setControllable(bool on);
@@ -827,6 +831,7 @@ protected:
   std::uint32_t areaMask_ = 0;
   std::uint8_t stopFlags_ = 0;
   float flagTimer_ = 0.0f;
+  float targetCoolDown_ = 0.0f;
   ovn::SimpleVector<ControllerBase*> controllers_;
   std::int32_t currentController_ = 0;
   std::int32_t setupStage_ = 0;

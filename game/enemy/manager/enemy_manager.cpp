@@ -201,6 +201,7 @@ EnemyManager::EnemyManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Enemy
   delayedSpawns_.setGrowth(2.0f);
   quadTree_.reset(new (std::nothrow) EnemyQuadTree);
   if (quadTree_) quadTree_->setDepth(static_cast<std::uint32_t>(unitParam_.quadTreeDepth()));
+  targetingSystems_[1].setCamp(1);
   requestDatabases();
   unitParamJson_.load(kUnitParamPath);
 }
@@ -542,8 +543,8 @@ void EnemyManager::execute(float dt) {
   // The hero pursuit comes with the hero units.
   separateEnemies(dt);
   for (const auto& tower : towerAis_) tower->update(dt);
-  // The two targeting systems and the model-variant switch come with the
-  // targeting and the manager's messages.
+  for (TargetingSystem& targeting : targetingSystems_) targeting.update(dt);
+  // The model-variant switch comes with the manager's messages.
 }
 
 void EnemyManager::runDelayedSpawns(float dt, bool frozenOnly) {

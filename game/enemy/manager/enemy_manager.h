@@ -11,8 +11,9 @@
 // (each re-decides which units of its sub-area engage, every
 // engageInterval), the parked enemies' spawn delays (not while an event
 // stops the enemies), the camp mark, the elapsed time, the warp clock, the
-// separation of the enemies near the player and the side commanders (while
-// frozen the separation's pushes are cleared instead). In the post-execute
+// separation of the enemies near the player, the side commanders (while
+// frozen the separation's pushes are cleared instead) and then the
+// targeting of camp 0 and of camp 1. In the post-execute
 // phase the frame is counted (frameCounter) and, every cullingInterval, the
 // culling pass runs: it suspends, wakes and deactivates other tasks, so it
 // runs there on the tree's thread and not in the draw phase, which the root
@@ -28,10 +29,10 @@
 // gated, dropped and refilled here; the execute step serves at most three
 // members a run, and the area resources flush them and wait for an area
 // to settle), the engage timers, the common enemy effects with their
-// lists, the side commanders and the small services (target points, unit
-// motion commands, camera marks, area queries) and the separation. The
-// hero units, the targeting and the model-variant switch come with enemy
-// management.
+// lists, the side commanders, the targeting of both camps and the small
+// services (target points, unit motion commands, camera marks, area
+// queries) and the separation. The hero units and the model-variant
+// switch come with enemy management.
 //
 // Threads: the task tree's thread; the enemies' draw steps note the
 // last-seen frame from the distribution threads (an atomic).
@@ -58,6 +59,7 @@
 #include "game/enemy/manager/enemy_quad_tree.h"
 #include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/manager/minion_param_columns.h"
+#include "game/enemy/manager/targeting_system.h"
 #include "game/enemy/manager/tower_ai_control.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 
@@ -781,6 +783,11 @@ public:
   // quarter turn from the line on the enemy's side.
   void sidestepForHeroes(Actor_EnemyBase& enemy, HeroSightSet& sight);
 
+  // The targeting systems of camps 0 and 1, updated in that order by the
+  // execute step.
+  static constexpr std::int32_t kTargetingSystemCount = 2;
+  TargetingSystem& getTargetingSystem(std::int32_t camp) { return targetingSystems_[camp == 1 ? 1 : 0]; }
+
   // The tree the separation of enemies uses (depth quadTreeDepth); null
   // when it could not be made.
   const EnemyQuadTree* getQuadTree() const { return quadTree_.get(); }
@@ -888,6 +895,7 @@ private:
   std::uint32_t separationPasses_ = 0;
   std::uint32_t sidestepPasses_ = 0;
   HeroSightSet heroSight_;
+  TargetingSystem targetingSystems_[kTargetingSystemCount];
   std::uint32_t setupMsThisFrame_ = 0;
   float elapsedTime_ = 0.0f;
   std::vector<EngageTimer> engageTimers_;
