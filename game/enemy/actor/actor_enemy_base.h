@@ -327,6 +327,10 @@ public:
   // Time gathered while the culling pass keeps the enemy out of view;
   // starts at a random value up to the culled step (tuning value 44).
   float getCulledTime() const { return culledTime_; }
+  // The update interval the culling pass gives a far enemy of kind 501 (0:
+  // every frame).
+  std::int32_t getUpdateInterval() const { return updateInterval_; }
+  void setUpdateInterval(std::int32_t frames) { updateInterval_ = frames; }
   bool isFadingOut() const { return fadeOut_ != 0; }
   bool isFullyVisible() const { return visible_ != 0; }
   // The motion-driven move of the move states.
@@ -1342,6 +1346,7 @@ protected:
   std::uint8_t frameDamageSeen_ = 0;
   float frameDamageTotal_ = 0.0f;
   float culledTime_ = 0.0f;
+  std::int32_t updateInterval_ = 0;
   std::uint8_t fadeOut_ = 0;
   std::uint8_t fadeEnabled_ = 1;
   std::uint8_t visible_ = 1;

@@ -637,52 +637,6 @@ void EnemyManager::addDelayedSpawn(ovn::WeakHandle& handle) {
   handle.release();
 }
 
-namespace {
-
-// Bit of a member's third flag word: it resumes once its unit is inside.
-constexpr std::uint32_t kResumeWhenInside = 0x80000;
-
-}  // namespace
-
-void EnemyManager::culling() {
-  const ActorManager* actors = ActorManager::getInstance();
-  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
-  if (eventStop_ || !player || player->getCategory() != ActorBase::kCategoryHero) return;
-  const NetTask* net = NetTask::getInstance();
-  const bool online = net && net->getSessionFlag();
-  for (const auto& unit : battleUnits_) {
-    const std::uint64_t options = unit->getOptionBits();
-    const bool gadgetBound = (options & (EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB)) &&
-                             (options & EnemyUnitBase::kOptionGadgetBound) && unit->getUnitMode() != 1;
-    bool outside = unit->getAreaId() != player->getAreaId() && !(online && gadgetBound);
-    bool switched = false;
-    if (!frozen_ && (options & EnemyUnitBase::kOptionAlwaysCulled)) {
-      unit->suspend();
-      outside = true;
-    } else if (outside != unit->isSuspended()) {
-      outside ? unit->suspend() : unit->resume();
-      switched = true;
-    }
-    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
-      ActorBase* member = unit->getMember(i);
-      if (!member) continue;
-      const bool dying = (member->getActorFlags() & ActorBase::kActorDefeated) != 0;
-      const bool inState = member->getCurrentStateId() != 0;
-      if (outside) {
-        if (!(dying && inState)) member->setActive(false);
-        // A dying member is defeated before it is put away; the defeat
-        // comes with the enemies' defeat.
-        if (!member->isSuspended()) member->suspend();
-      } else {
-        if (switched && !dying) member->setActive(true);
-        if (member->isSuspended() && (member->getFlags3() & kResumeWhenInside) && (!dying || inState)) {
-          member->resume();
-        }
-      }
-    }
-  }
-}
-
 void EnemyManager::addHeroActor(ActorBase* hero) {
   if (hero) heroActors_.push_back(hero);
 }

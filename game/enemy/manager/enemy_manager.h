@@ -726,14 +726,28 @@ public:
   void setCampMark(std::int32_t mode, std::int32_t area, float seconds) { campMark_ = {mode, area, seconds}; }
 
   // The culling pass (run by the post-execute step every cullingInterval
-  // unless culling is held): nothing while an event stops the enemies or
-  // without a hero as the local player. A battle unit outside the player's
-  // area (or marked kOptionAlwaysCulled while not frozen) is suspended and
-  // its members deactivated and suspended; one inside that was suspended is
-  // resumed and its members activated and resumed. Online, units bound to a
-  // gadget are never outside. The member budget, shown and model-update
-  // switches, update intervals and hero units come with enemy culling.
+  // unless culling is held): nothing in game mode 6, while an event stops
+  // the enemies, without a camera controller or without a hero as the local
+  // player. A battle unit outside the player's area (or marked
+  // kOptionAlwaysCulled while not frozen) is suspended and its members
+  // deactivated and suspended (a dying one defeated first); one inside that
+  // was suspended is resumed and its members activated and resumed. Online,
+  // units bound to a gadget are never outside. Units that follow the
+  // area's member budget (kStatusSingleRespawn) get it as their member
+  // limit and shed members over it at random; outside, they withdraw
+  // theirs. Each member keeps its model update while forced (the boss
+  // flag) or kept (spawn-exit marks, culled time at value 44, action kinds
+  // 1, 10, 12, 13, airborne, the size flag), else it is culled, at most ten
+  // switched off a pass. Offline and not frozen, the hero units' actors are
+  // active in the player's area and inactive elsewhere.
   void culling();
+  // The update interval the pass gives enemy (0 unless crowded, i.e. more
+  // enemies drawn than value 155): for kind 501 the interval of the first
+  // tier whose distance times distanceFactor lies nearer reference than
+  // the enemy; an enemy taking damage or down tries only the last tier,
+  // its distance stretched 3.5 times.
+  std::int32_t cullingUpdateInterval(const Actor_EnemyBase& enemy, const ovn::math::Vector4& reference,
+                                     float distanceFactor, bool crowded) const;
 
   // ---- Separation ----
   // Once a frame (the execute step): keeps the enemies near the player from

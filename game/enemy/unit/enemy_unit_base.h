@@ -478,6 +478,10 @@ public:
   // whole area first.
   std::int32_t getMemberLimit() const { return memberLimit_; }
   void setMemberLimit(std::int32_t limit);
+  // The culling pass sets the member limit of a unit that follows the
+  // budget (true at construction) to the area's budget.
+  bool followsBudget() const { return followsBudget_ != 0; }
+  void setFollowsBudget(bool on) { followsBudget_ = on ? 1 : 0; }
   // Members spawned through the bound gadget since it was bound.
   std::int32_t getGadgetSpawnCount() const { return gadgetSpawnCount_; }
   void countGadgetSpawn() { ++gadgetSpawnCount_; }
@@ -685,6 +689,7 @@ private:
   TerritorySector* sector_ = nullptr;
   std::int32_t gadgetSpawnCount_ = 0;
   std::int32_t memberLimit_ = 0;
+  std::uint8_t followsBudget_ = 1;
   bool keepsDefeated_ = false;
   std::int32_t variant_ = -1;
   std::int32_t formationPattern_ = 0;

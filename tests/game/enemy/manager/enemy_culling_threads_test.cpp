@@ -9,6 +9,7 @@
 #include "engine/app/timer.h"
 #include "engine/core/date_time.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
@@ -56,6 +57,7 @@ TEST_F(EnemyCullingThreadsTest, MembersAreCulledAndWokenWhileTheTreeDrawsOnTheDi
   ASSERT_NE(root, nullptr);
   ASSERT_NE(ActorManager::createInstance(root), nullptr);
   GameTask* game = GameTask::createInstance(root);
+  CameraController::createInstance(root);
   EnemyManager* manager = EnemyManager::create(root);
   ASSERT_NE(manager, nullptr);
   auto* player = new ("DrawnActor") DrawnActor(root, ActorBase::kCategoryHero);

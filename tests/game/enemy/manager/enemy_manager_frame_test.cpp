@@ -7,6 +7,7 @@
 
 #include "engine/app/message/message_system.h"
 #include "engine/core/error_message.h"
+#include "game/camera/camera_controller.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
@@ -183,6 +184,7 @@ protected:
   void SetUp() override {
     EnemyManagerFrameTest::SetUp();
     game_ = GameTask::createInstance(root_);
+    CameraController::createInstance(root_);
     player_ = makeReady(ActorBase::kCategoryHero, "PLAYER");
     player_->setArea(1, 0x1);
     game_->setPlayer(player_);
