@@ -374,6 +374,10 @@ public:
   static constexpr std::uint32_t kControlFaceTarget = 0x100;  // turn toward the target while moving
   static constexpr std::uint32_t kControlApproachPoint = 0x200;  // the approach point is the destination
   static constexpr std::uint32_t kControlRun = 0x800;
+  // The next formation choice checks the way home for walls; once checked,
+  // the checked flag replaces it.
+  static constexpr std::uint32_t kControlPathCheck = 0x4000;
+  static constexpr std::uint32_t kControlPathChecked = 0x8000;
   static constexpr std::uint32_t kControlUnitOrder = 0x1000;  // set by the battle unit
   static constexpr std::uint32_t kControlHover = 0x80000;
   static constexpr std::uint32_t kControlWalkTimed = 0x2000000;
@@ -799,10 +803,20 @@ public:
   // from 25.
   void updateWalkSpeedByDistance();
 
-  // What other parts of the enemy complete; the base's least forms: the
-  // formation slot choice does nothing, regeneration never starts, no
-  // defeat is announced.
-  virtual void chooseFormationSlot(std::int32_t /*mode*/, std::int32_t /*pass*/) {}
+  // Places the enemy's home in its unit's formation (formationOffset_ from
+  // the unit centre). Mode 1 (passes 1 and 3): a free spot 8 to 30 away
+  // that a ray reaches; mode 0 (passes 1 and 2): the unit's environment
+  // query, or without it a sector around the centre as the camera sees it
+  // (the hold mode steers towards the unit's formation index). Then, in
+  // passes 1 and 3 and while kControlPathCheck is set, a wall on the way
+  // home cuts the home short.
+  virtual void chooseFormationSlot(std::int32_t mode, std::int32_t pass);
+  // The sector-table choice of mode 0 (a unit without the query): the
+  // target sector by the table's chances, at a distance between the unit's
+  // radii (a holding unit: its radius and twice it).
+  void chooseFormationSector(const ovn::math::Vector4& view);
+  // What other parts of the enemy complete; the base's least forms:
+  // regeneration never starts, no defeat is announced.
   virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }
   virtual void updateRegeneration(float /*dt*/) {}
   // Turns the yaw towards point by factor x turnSpeed_ x dt at most and

@@ -3,10 +3,15 @@
 // near its unit, sending it back, falling and turning.
 #include <cmath>
 
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/core/random.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/actor/enemy_sectors.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -40,6 +45,52 @@ float horizontalDistance(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x;
   const float dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
+}
+
+// The formation choice's free spot (mode 1): tries, distances and the ray's
+// mask and lift.
+constexpr std::int32_t kFreeSpotTries = 5;
+constexpr float kFreeSpotMin = 8.0f;
+constexpr float kFreeSpotMax = 30.0f;
+constexpr std::uint16_t kFreeSpotMask = 8195;
+constexpr float kFreeSpotLift = 0.7f;
+// The way-home check's ray, and how near a wall counts as at the enemy.
+constexpr std::uint16_t kPathCheckMask = 3;
+constexpr float kPathCheckLift = 1.0f;
+constexpr float kPathCheckNearSq = 10.0f;
+
+Vector4 raised(const Vector4& v, float height) { return Vector4{v.x, v.y + height, v.z, v.w}; }
+
+// The chances (to the next sector, to the previous one) of a member in
+// sector s of a unit that is not holding.
+struct SectorChance {
+  float next;
+  float previous;
+};
+constexpr SectorChance kSectorChances[8] = {{0.3f, 0.3f},   {0.25f, 0.3f}, {0.15f, 0.35f}, {0.15f, 0.45f},
+                                            {0.45f, 0.45f}, {0.45f, 0.15f}, {0.35f, 0.15f}, {0.3f, 0.25f}};
+
+// A holding unit steers each member towards the sector of its formation
+// index u: it stays in u, goes up when u lies one to three sectors above,
+// down when below, and either way when opposite.
+SectorChance holdChance(std::int32_t s, std::int32_t u) {
+  if (u < 0 || u > 7) return {0.0f, 0.0f};
+  const std::int32_t ahead = ((u - s) % 8 + 8) % 8;
+  if (ahead == 0) return {0.0f, 0.0f};
+  if (ahead == 4) return {0.5f, 0.5f};
+  return ahead < 4 ? SectorChance{1.0f, 0.0f} : SectorChance{0.0f, 1.0f};
+}
+
+// The player camera's view direction, (0, 0, 1) without a camera or a
+// player.
+Vector4 viewDirection() {
+  const CameraController* camera = CameraController::getInstance();
+  const ActorManager* actors = ActorManager::getInstance();
+  if (!camera || !actors || !actors->getPlayerActor(false)) return Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  const Vector4 view = camera->getViewTarget(0) - camera->getViewEye(0);
+  const float length = std::sqrt(view.x * view.x + view.y * view.y + view.z * view.z);
+  if (!(length > 0.0f)) return Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+  return Vector4{view.x / length, view.y / length, view.z / length, 0.0f};
 }
 
 // States that carry the enemy themselves: a fall would cut them short.
@@ -111,6 +162,77 @@ void Actor_EnemyBase::startFallDown() {
 bool Actor_EnemyBase::isCulledStepDue() const {
   const EnemyManager* enemies = EnemyManager::getInstance();
   return culledTime_ >= (enemies ? enemies->getUnitParam().getFloat(kCulledStepValue) : kDefaultCulledStep);
+}
+
+void Actor_EnemyBase::chooseFormationSlot(std::int32_t mode, std::int32_t pass) {
+  const Vector4 view = viewDirection();
+  const Vector4& at = getPosition();
+  jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  if (!unit_) {
+    formationOffset_ = Vector4{};
+  } else if (mode == 1 && (pass == 1 || pass == 3)) {
+    formationOffset_ = Vector4{};
+    for (std::int32_t attempt = 0; attempt < kFreeSpotTries; ++attempt) {
+      const float yaw = ovn::randomFloatRange(0.0f, ovn::math::kTwoPi);
+      const float distance = ovn::randomFloatRange(kFreeSpotMin, kFreeSpotMax);
+      const Vector4 candidate{at.x + distance * std::sin(yaw), at.y, at.z + distance * std::cos(yaw), 0.0f};
+      jux::CollisionHitList hits;
+      if (collision && collision->rayTestNearest(raised(at, kFreeSpotLift), raised(candidate, kFreeSpotLift),
+                                                 kFreeSpotMask, this, &hits)) {
+        continue;
+      }
+      formationOffset_ = candidate - unit_->getAnchor();
+      break;
+    }
+  } else if (mode == 0 && (pass == 1 || pass == 2)) {
+    if (unit_->isQueryEnabled()) {
+      // The unit's query buffer holds no points yet: no point is chosen.
+      formationOffset_ = Vector4{};
+    } else {
+      chooseFormationSector(view);
+    }
+  }
+
+  if ((pass != 1 && pass != 3) || !(controlFlags_ & kControlPathCheck)) return;
+  const Vector4 centre = unit_ ? unit_->getAnchor() : at;
+  const Vector4 home = centre + formationOffset_;
+  jux::CollisionHitList hits;
+  if (collision && collision->rayTestNearest(raised(at, kPathCheckLift), raised(home, kPathCheckLift), kPathCheckMask,
+                                             this, &hits) &&
+      hits.count() > 0) {
+    const Vector4& wall = hits.at(0).position;
+    const float dx = wall.x - at.x;
+    const float dz = wall.z - at.z;
+    if (dx * dx + dz * dz < kPathCheckNearSq) {
+      formationOffset_ = at - centre;
+      return;
+    }
+    formationOffset_ = wall - centre;
+  }
+  controlFlags_ = (controlFlags_ & ~kControlPathCheck) | kControlPathChecked;
+}
+
+void Actor_EnemyBase::chooseFormationSector(const Vector4& view) {
+  const Vector4& centre = unit_->getAnchor();
+  const float viewYaw = std::atan2(view.x, view.z);
+  const std::int32_t s = enemySectorOf(getPosition(), centre, Vector4{0.0f, viewYaw, 0.0f, 0.0f});
+  const bool holding = unit_->getUnitMode() == UnitModeMachine::MODE_HOLD;
+  const SectorChance chance = holding ? holdChance(s, unit_->getFormationPattern()) : kSectorChances[s];
+  const float r = ovn::randomFloatRange(0.0f, 1.0f);
+  std::int32_t sector = s;
+  if (chance.next > r) {
+    sector = (s + 1) % 8;
+  } else if (r < chance.next + chance.previous) {
+    sector = (s + 7) % 8;
+  }
+  const float angle = enemySectorAngle(sector) + viewYaw;
+  const float first = holding ? unit_->getRadius() : std::fmin(unit_->getRadius(), unit_->getEngageRange());
+  const float last = holding ? 2.0f * unit_->getRadius() : std::fmax(unit_->getRadius(), unit_->getEngageRange());
+  float distance = ovn::randomFloatRange(first, last);
+  if (unit_->isModeTenOrEleven() && distance < 1.0f) distance = 1.0f;
+  // The area's gate ends and spawn points are not consulted yet: the
+  // candidate stands as drawn.
+  formationOffset_ = Vector4{distance * std::sin(angle), 0.0f, distance * std::cos(angle), 0.0f};
 }
 
 float Actor_EnemyBase::turnTowards(float dt, const Vector4& point, float factor) {

@@ -1,11 +1,18 @@
 // What the controllers and the units ask of an enemy: a target that turns
 // into a support character is forgotten, the near-unit test, the turn
-// towards a point, the way back to the unit and the fall.
+// towards a point, the way back to the unit, the fall, and the choice of a
+// home in the unit's formation with the eight sectors around its centre.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "engine/collision/physics/collision_group.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/actor/enemy_sectors.h"
 #include "game/enemy/state/enemy_damage_states.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -175,6 +182,151 @@ TEST_F(EnemyQueriesTest, AFormationRequestIsTakenByTheNextAnimationAndExecute) {
   EXPECT_FALSE(enemy->isCulledStepDue());
   enemy->setCulledTime(0.2f);
   EXPECT_TRUE(enemy->isCulledStepDue());
+}
+
+TEST(EnemySectors, EverySectorAroundTheCircleAndTheAngleBack) {
+  const Vector4 centre{3.0f, 0.0f, -2.0f, 0.0f};
+  for (const float heading : {0.0f, 1.0f, -2.5f}) {
+    for (std::int32_t s = 0; s < 8; ++s) {
+      for (int draw = 0; draw < 4; ++draw) {
+        const float yaw = enemySectorAngle(s) + heading;
+        const Vector4 point{centre.x + 5.0f * std::sin(yaw), 0.0f, centre.z + 5.0f * std::cos(yaw), 0.0f};
+        EXPECT_EQ(enemySectorOf(point, centre, Vector4{0.0f, heading, 0.0f, 0.0f}), s) << heading;
+      }
+    }
+  }
+  EXPECT_FLOAT_EQ(enemySectorAngle(8), 0.0f);
+  EXPECT_FLOAT_EQ(enemySectorAngle(-1), 0.0f);
+  // The lower edge of sector 0 belongs to it.
+  const float edge = kPi / 8.0f;
+  EXPECT_EQ(enemySectorOf(Vector4{5.0f * std::sin(edge), 0.0f, 5.0f * std::cos(edge), 0.0f}, Vector4{}, Vector4{}), 0);
+  Vector4 out;
+  for (int draw = 0; draw < 20; ++draw) {
+    randomPointAround(out, centre, 2.0f, 4.0f);
+    const float r = std::hypot(out.x - centre.x, out.z - centre.z);
+    EXPECT_GE(r, 2.0f - 1e-5f);
+    EXPECT_LE(r, 4.0f + 1e-5f);
+    EXPECT_FLOAT_EQ(out.y, centre.y);
+  }
+}
+
+TEST_F(EnemyQueriesTest, TheSectorChoiceKeepsAHoldingMemberInItsFormationSector) {
+  // No camera: the view runs along +z; the member stands in sector 0.
+  world.unit.setAnchor(Vector4{0.0f, 2.0f, 0.0f, 0.0f}, 0.0f);
+  world.unit.setRadius(2.0f);
+  world.unit.setMode(UnitModeMachine::MODE_HOLD);
+  world.unit.setFormationPattern(0);
+  QueryEnemy* enemy = make(501, Vector4{0.0f, 2.0f, 5.0f, 1.0f});
+  enemy->setUnit(&world.unit);
+  for (int draw = 0; draw < 30; ++draw) {
+    enemy->chooseFormationSlot(0, 2);
+    const Vector4 offset = enemy->getFormationOffset();
+    const float r = std::hypot(offset.x, offset.z);
+    EXPECT_GE(r, 2.0f - 1e-5f);
+    EXPECT_LE(r, 4.0f + 1e-5f);
+    EXPECT_FLOAT_EQ(offset.y, 0.0f);
+    EXPECT_EQ(enemySectorOf(offset, Vector4{}, Vector4{}), 0);
+  }
+  // Formation index 2 lies two sectors up: the member always moves one on.
+  world.unit.setFormationPattern(2);
+  for (int draw = 0; draw < 10; ++draw) {
+    enemy->chooseFormationSlot(0, 1);
+    EXPECT_EQ(enemySectorOf(enemy->getFormationOffset(), Vector4{}, Vector4{}), 1);
+  }
+  // Mode 0 does not choose in the execute's pass.
+  const Vector4 kept = enemy->getFormationOffset();
+  enemy->chooseFormationSlot(0, 3);
+  EXPECT_FLOAT_EQ(enemy->getFormationOffset().x, kept.x);
+  EXPECT_FLOAT_EQ(enemy->getFormationOffset().z, kept.z);
+
+  // An approaching unit with small radii keeps its members at least 1 out.
+  world.unit.setRadius(0.2f);
+  world.unit.setMode(UnitModeMachine::MODE_APPROACH);
+  for (int draw = 0; draw < 10; ++draw) {
+    enemy->chooseFormationSlot(0, 1);
+    EXPECT_GE(std::hypot(enemy->getFormationOffset().x, enemy->getFormationOffset().z), 1.0f - 1e-5f);
+  }
+  enemy->setUnit(nullptr);
+  enemy->chooseFormationSlot(0, 1);
+  EXPECT_FLOAT_EQ(ovn::math::lengthSquared3(enemy->getFormationOffset()).x, 0.0f);
+}
+
+// Walls of the stage's ground group standing around or across the way.
+class FormationWallsTest : public EnemyQueriesTest {
+protected:
+  void SetUp() override { jux::CollisionManager::create(); }
+  void TearDown() override {
+    jux::CollisionManager::destroy();
+    for (auto* wall : walls_) delete wall;
+    for (auto* box : boxes_) delete box;
+  }
+  // A box of half extents (hx, 5, hz) centred at (x, 0, z).
+  void wall(float x, float z, float hx, float hz) {
+    auto* box = new jux::CollisionShapeBox(2.0f * hx, 10.0f, 2.0f * hz);
+    auto* object = new jux::CollisionObjectStatic(box, {jux::CollisionGroup::GROUND, 0xFFFFFFFFu, 0}, nullptr);
+    object->setPosition(Vector4{x, 0.0f, z, 0.0f});
+    jux::CollisionManager::instance_->addObject(object);
+    boxes_.push_back(box);
+    walls_.push_back(object);
+  }
+  std::vector<jux::CollisionShapeBox*> boxes_;
+  std::vector<jux::CollisionObjectStatic*> walls_;
+};
+
+TEST_F(FormationWallsTest, AFreeSpotIsOneARayReachesAndFiveBlockedRaysLeaveHomeAtTheCentre) {
+  world.unit.setAnchor(Vector4{-4.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  QueryEnemy* enemy = make(501);
+  enemy->setUnit(&world.unit);
+  for (int draw = 0; draw < 10; ++draw) {
+    enemy->chooseFormationSlot(1, 1);
+    const Vector4 home = world.unit.getAnchor() + enemy->getFormationOffset();
+    const float r = std::hypot(home.x, home.z);
+    EXPECT_GE(r, 8.0f - 1e-4f);
+    EXPECT_LE(r, 30.0f + 1e-4f);
+  }
+  enemy->chooseFormationSlot(1, 2);  // not in the animation pass
+  EXPECT_GT(ovn::math::lengthSquared3(enemy->getFormationOffset()).x, 0.0f);
+  // Walled in 5 away on every side.
+  wall(5.0f, 0.0f, 0.5f, 6.0f);
+  wall(-5.0f, 0.0f, 0.5f, 6.0f);
+  wall(0.0f, 5.0f, 6.0f, 0.5f);
+  wall(0.0f, -5.0f, 6.0f, 0.5f);
+  enemy->chooseFormationSlot(1, 3);
+  EXPECT_FLOAT_EQ(ovn::math::lengthSquared3(enemy->getFormationOffset()).x, 0.0f);
+}
+
+TEST_F(FormationWallsTest, AWallOnTheWayHomeCutsTheHomeShort) {
+  // Home 10 ahead on +z (a holding unit, index 0, member ahead in sector
+  // 0); a wall across the way at z = 6.
+  wall(0.0f, 6.5f, 20.0f, 0.5f);
+  world.unit.setAnchor(Vector4{0.0f, 0.0f, 10.0f, 0.0f}, 0.0f);
+  QueryEnemy* enemy = make(501);
+  enemy->setUnit(&world.unit);
+  enemy->setFormationOffset(Vector4{});
+  // Without the check flag the wall is not looked for.
+  enemy->chooseFormationSlot(0, 3);
+  EXPECT_FLOAT_EQ(enemy->getFormationOffset().z, 0.0f);
+
+  enemy->addControlFlags(Actor_EnemyBase::kControlPathCheck);
+  enemy->chooseFormationSlot(0, 3);  // mode 0 makes no choice in this pass: only the check
+  EXPECT_NEAR(enemy->getFormationOffset().z, 6.0f - 10.0f, 1e-3f);
+  EXPECT_FALSE(enemy->hasControlFlag(Actor_EnemyBase::kControlPathCheck));
+  EXPECT_TRUE(enemy->hasControlFlag(Actor_EnemyBase::kControlPathChecked));
+
+  // A wall within sqrt(10) of the enemy: home is where it stands, and the
+  // check stays asked for.
+  QueryEnemy* near = make(501, Vector4{0.0f, 0.0f, 3.5f, 1.0f});
+  near->setUnit(&world.unit);
+  near->addControlFlags(Actor_EnemyBase::kControlPathCheck);
+  near->chooseFormationSlot(0, 3);
+  EXPECT_NEAR(near->getFormationOffset().z, 3.5f - 10.0f, 1e-5f);
+  EXPECT_TRUE(near->hasControlFlag(Actor_EnemyBase::kControlPathCheck));
+  // Nothing in the way: the flag is replaced all the same.
+  near->setPosition(Vector4{0.0f, 0.0f, 8.0f, 1.0f});
+  near->setFormationOffset(Vector4{0.0f, 0.0f, -1.0f, 0.0f});
+  near->chooseFormationSlot(0, 3);
+  EXPECT_TRUE(near->hasControlFlag(Actor_EnemyBase::kControlPathChecked));
+  EXPECT_FALSE(near->hasControlFlag(Actor_EnemyBase::kControlPathCheck));
 }
 
 }  // namespace vask::test::actor_enemy_queries_test
