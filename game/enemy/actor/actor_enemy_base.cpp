@@ -354,7 +354,7 @@ void Actor_EnemyBase::useEnemyController(std::int32_t kind) {
 
 EnemyControl* Actor_EnemyBase::enemyControl() const { return dynamic_cast<EnemyControl*>(activeController()); }
 
-std::int32_t Actor_EnemyBase::getControllerMode() const {
+std::int32_t Actor_EnemyBase::activeControllerMode() const {
   const EnemyControl* control = enemyControl();
   return control ? control->getMode() : 0;
 }

@@ -454,7 +454,7 @@ public:
   void useEnemyController(std::int32_t kind);
   // The same controller's mode machine, and its mode (0 without one).
   EnemyControl* enemyControl() const;
-  std::int32_t getControllerMode() const;
+  std::int32_t activeControllerMode() const;
 
   // ---- What the enemy controllers steer ----
   // The battle unit the enemy belongs to (not owned; the unit sets and

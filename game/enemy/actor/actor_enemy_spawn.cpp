@@ -187,7 +187,7 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
                             bool face) {
   if (!isSetupComplete()) return;
   reset();
-  formationRequest_ = 2;
+  requestFormationSlot(formationMode_);
   const bool respawning = hasLifeFlag(kLifeRespawning);
   EnemyManager* enemies = EnemyManager::getInstance();
   if (respawning) {

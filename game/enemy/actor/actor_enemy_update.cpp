@@ -26,8 +26,6 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::int32_t kCulledStepValue = 44;
-constexpr float kDefaultCulledStep = 0.2f;
 // A full fade takes 0.2 s.
 constexpr float kFadeRate = 5.0f;
 // The enemy states the update enters.
@@ -46,11 +44,6 @@ constexpr float kFallOutDepth = 50.0f;
 constexpr std::int32_t kKindEffectId = 1500;
 constexpr float kEffectSlotCooldown = 3.0f;
 constexpr float kCorpseSeconds = 2.0f;
-
-float culledStep() {
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  return enemies ? enemies->getUnitParam().getFloat(kCulledStepValue) : kDefaultCulledStep;
-}
 
 float tuning(std::int32_t index) {
   const EnemyManager* enemies = EnemyManager::getInstance();
@@ -93,7 +86,7 @@ void Actor_EnemyBase::execute(float dt) {
                          state == STATE_ENEMY_BASE_WALK || state == STATE_ENEMY_BASE_RUN;
   if (!held && isCulled() && idleState && !isEventHidden() && !hasLifeFlag(kLifeRespawned)) {
     fadeOut_ = 1;
-    if (culledTime_ >= culledStep()) {
+    if (isCulledStepDue()) {
       stepTime = timeScale_ > 0.0f ? culledTime_ / timeScale_ : culledTime_;
       culledTime_ = 0.0f;
       setMoveCollisionEnabled(true);

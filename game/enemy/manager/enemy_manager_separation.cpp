@@ -54,7 +54,7 @@ float weightOf(const Actor_EnemyBase& enemy, bool differentCamps) {
   const std::int32_t kind = enemy.getCharaKind();
   float weight = differentCamps ? (kind == 601 ? 1.0f : 0.0f) : 1.0f;
   if (kind == 602) weight = 2.0f;
-  if (enemy.getControllerMode() == 4) weight += 0.5f;
+  if (enemy.activeControllerMode() == 4) weight += 0.5f;
   return weight;
 }
 
@@ -125,7 +125,7 @@ void EnemyManager::separateEnemies(float dt) {
     // enemies keep them.
     const std::int32_t action = enemy->getActionKind();
     if ((sidestepPasses_ + i) % 3 != 0 && !(enemy->getFlags4() & kSeparationExempt) && action != 12 &&
-        action != 13 && enemy->getControllerMode() != 4) {
+        action != 13 && enemy->activeControllerMode() != 4) {
       sidestepForHeroes(*enemy, heroSight_);
     }
   }

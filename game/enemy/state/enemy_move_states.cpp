@@ -522,7 +522,7 @@ void State_EnemyBase_Run::update(float frameTime) {
   e.knockDisplacement() = scaled(velocity_, dt);
   setLayerSpeed(e, e.walkMotionRate(std::sqrt(lengthSq3(velocity_)), "RUN"));
   yawToward(e, home, e.getTurnSpeed() * dt);
-  if (e.getControllerMode() == kControllerModeNoStuckCheck) return;
+  if (e.activeControllerMode() == kControllerModeNoStuckCheck) return;
   progressTimer_ += dt;
   if (progressTimer_ < kRunCheckSeconds) return;
   // Stuck: done, and the controller decides what follows.

@@ -423,14 +423,14 @@ bool EnemyUnitBase::anyMemberNotInState(std::uint32_t id) const {
 bool EnemyUnitBase::anyActiveMemberControllerModeIs(std::int32_t mode) const {
   return countMembers(*this, [mode](const ActorBase& m) {
            const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(&m);
-           return isAlive(m) && enemy && enemy->enemyControl() && enemy->getControllerMode() == mode;
+           return isAlive(m) && enemy && enemy->enemyControl() && enemy->activeControllerMode() == mode;
          }) > 0;
 }
 
 bool EnemyUnitBase::anyActiveMemberControllerModeIsNot(std::int32_t mode) const {
   return countMembers(*this, [mode](const ActorBase& m) {
            const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(&m);
-           return isAlive(m) && enemy && enemy->enemyControl() && enemy->getControllerMode() != mode;
+           return isAlive(m) && enemy && enemy->enemyControl() && enemy->activeControllerMode() != mode;
          }) > 0;
 }
 

@@ -58,7 +58,7 @@ public:
     addActorFlags(kActorActive);
     setArea(1, 1);
   }
-  std::int32_t controlMode() const { return getControllerMode(); }
+  std::int32_t controlMode() const { return activeControllerMode(); }
 };
 
 // A hero of area 1, sub area 0.

@@ -34,10 +34,10 @@ TEST_F(EnemyControllerBaseTest, CarriesTheEnemyBitThatTheEnemyFindsItBy) {
   EXPECT_EQ(enemy_->activeController(), controller_);
   EXPECT_EQ(enemy_->enemyControl(), controller_);
   controller_->setMode(EnemyControllerBase::kModeEngage);
-  EXPECT_EQ(enemy_->getControllerMode(), 2);
+  EXPECT_EQ(enemy_->activeControllerMode(), 2);
   enemy_->changeController(CON_NONE);
   EXPECT_EQ(enemy_->enemyControl(), nullptr);
-  EXPECT_EQ(enemy_->getControllerMode(), 0);
+  EXPECT_EQ(enemy_->activeControllerMode(), 0);
 }
 
 TEST_F(EnemyControllerBaseTest, SettingTheCurrentModeChangesNothing) {
