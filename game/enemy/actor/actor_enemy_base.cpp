@@ -508,7 +508,7 @@ void Actor_EnemyBase::moveGoalPoint(const ovn::math::Vector4& step) {
     return ovn::math::Vector4{v.x + step.x, v.y + step.y, v.z + step.z, v.w};
   };
   if (controlFlags_ & kControlApproachPoint) {
-    approachPoint_ = moved(approachPoint_);
+    moveOverridePoint_ = moved(moveOverridePoint_);
   } else if (unit_) {
     formationOffset_ = moved(formationOffset_);
   }

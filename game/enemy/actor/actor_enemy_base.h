@@ -493,8 +493,8 @@ public:
   // unit anchor plus the formation offset; the enemy's position without a
   // unit.
   void getHomePosition(ovn::math::Vector4& out) const;
-  const ovn::math::Vector4& getApproachPoint() const { return approachPoint_; }
-  void setApproachPoint(const ovn::math::Vector4& point) { approachPoint_ = point; }
+  const ovn::math::Vector4& getApproachPoint() const { return moveOverridePoint_; }
+  void setApproachPoint(const ovn::math::Vector4& point) { moveOverridePoint_ = point; }
   const ovn::math::Vector4& getFormationOffset() const { return formationOffset_; }
   void setFormationOffset(const ovn::math::Vector4& offset) { formationOffset_ = offset; }
   // The post the enemy holds (the gatekeeper's gate); the placement sets it.
@@ -1216,7 +1216,6 @@ protected:
   std::int32_t targetPriority_ = 0;
   EnemyUnitBase* unit_ = nullptr;
   ovn::WeakHandle target_;
-  ovn::math::Vector4 approachPoint_;
   ovn::math::Vector4 formationOffset_;
   ovn::math::Vector4 turnTarget_;
   ovn::math::Vector4 homePosition_;

@@ -123,7 +123,7 @@ bool Actor_EnemyBase::getUnitTarget(ovn::WeakHandle& out) {
 
 void Actor_EnemyBase::getHomePosition(Vector4& out) const {
   if (controlFlags_ & kControlApproachPoint) {
-    out = approachPoint_;
+    out = moveOverridePoint_;
   } else if (unit_) {
     out = unit_->getAnchor() + formationOffset_;
   } else {
