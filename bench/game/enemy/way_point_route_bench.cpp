@@ -47,7 +47,7 @@ struct Scene {
     areas->setSubArea(kArea);
     const std::string file = ovn::test::writeWayPointFile(ovn::test::wayPointGrid(columns, rows));
     platform::file::addMemoryFile("bench/area.wp", file.data(), file.size());
-    areas->loadWayPointFile(kArea, "bench/area.wp");
+    areas->requestWayPointFile(kArea, "bench/area.wp");
     ovn::Loader* loader = ovn::Loader::getInstance();
     for (int pass = 0; pass < 100000 && loader->activeCount() > 0; ++pass) loader->update();
     areas->loadWayPoints(kArea);

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(manager != nullptr);
   manager->setSubArea(kArea);
   ovn::math::Matrix4 placed = ovn::math::translationMatrix({10.0f, -2.0f, 3.0f, 1.0f});
-  manager->setSubAreaTransform(kArea, placed);
+  manager->setAreaTransform(kArea, placed);
   if (definitions) {
     ovn::JsonDocument document;
     document.parse(text.c_str());
@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::file::addMemoryFile("fuzz/area.enmy", text.data(), text.size());
     for (int round = 0; round < 2; ++round) {
       if (round) {
-        manager->removeSubArea(kArea);
+        manager->removeArea(kArea);
         manager->setSubArea(kArea);
       }
-      manager->loadEnemyFile(kArea, "fuzz/area.enmy");
+      manager->requestAreaFile(kArea, "fuzz/area.enmy");
       ovn::fuzz::settle(*ovn::Loader::getInstance());
       manager->loadAreaFile(kArea);
       checkManager(*manager);

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(root);
   require(areas != nullptr);
   areas->setSubArea(kArea);
-  areas->loadWayPointFile(kArea, "fuzz/area.wp");
+  areas->requestWayPointFile(kArea, "fuzz/area.wp");
   ovn::fuzz::settle(*ovn::Loader::getInstance());
   areas->loadWayPoints(kArea);
   require(areas->resolveWayPointNeighbours(kArea));

@@ -70,11 +70,9 @@ void Hero::checkArea(float dt) {
     outsideTimer_ = 0.0f;
     // The area and the last place within its bounds are where a hero that
     // leaves every area comes back to.
-    float lower = 0.0f;
-    float upper = 0.0f;
-    areas->areaHeightBounds(areaId_, lower, upper);
+    const EnemyAreaManager::HeightRange range = areas->getAreaHeightRange(areaId_);
     recordedAreaId_ = areaId_;
-    if (position_.y >= lower && position_.y <= upper) recordedPosition_ = position_;
+    if (position_.y >= range.low && position_.y <= range.high) recordedPosition_ = position_;
     if (!(flags3_ & kMoveFlying)) returnIntoArea(areaId_);
     return;
   }
@@ -93,10 +91,8 @@ void Hero::checkArea(float dt) {
 void Hero::returnIntoArea(std::int32_t area) {
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   if (!areas) return;
-  float lower = 0.0f;
-  float upper = 0.0f;
-  areas->areaHeightBounds(area, lower, upper);
-  if (position_.y >= lower && position_.y <= upper) return;
+  const EnemyAreaManager::HeightRange range = areas->getAreaHeightRange(area);
+  if (position_.y >= range.low && position_.y <= range.high) return;
   returnToRecordedArea();
 }
 

@@ -177,7 +177,7 @@ void Actor_EnemyBase::updateBody(float dt) {
       const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
       std::int32_t area = -1;
       std::int32_t subArea = -1;
-      if (areas && areas->findZone(getPosition(), area, subArea) && area != unit_->getAreaId()) {
+      if (areas && areas->findSubAreaAt(getPosition(), area, subArea) && area != unit_->getAreaId()) {
         warpTo(unit_->getAnchor());
       }
       areaCheckTimer_ = ovn::randomFloatRange(10.0f, 15.0f);

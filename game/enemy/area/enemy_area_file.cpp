@@ -150,9 +150,9 @@ EnemySubArea* EnemySubAreaList::findByIndex(std::int32_t index) const {
 // ---- Reading the file -----------------------------------------------------------------------
 
 void EnemyAreaManager::loadAreaFile(std::int32_t areaId) {
-  SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  EnemyArea* area = findArea(areaId);
   // The loader stores a zero after the file's bytes.
-  const std::uint8_t* bytes = area ? area->enemyFile.getData() : nullptr;
+  const std::uint8_t* bytes = area ? area->areaFile.getData() : nullptr;
   if (!bytes) return;
   ovn::JsonDocument document;
   document.parse(reinterpret_cast<const char*>(bytes));
@@ -164,7 +164,7 @@ void EnemyAreaManager::loadAreaFile(std::int32_t areaId) {
 }
 
 void EnemyAreaManager::readAreaFile(std::int32_t areaId, const ovn::JsonElement* root) {
-  SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  EnemyArea* area = findArea(areaId);
   const ovn::JsonArray* list = arrayMember(root, "subarea");
   if (!area || !list) return;
   const EnemyManager* enemies = EnemyManager::getInstance();
@@ -255,22 +255,22 @@ void EnemyAreaManager::readAreaFile(std::int32_t areaId, const ovn::JsonElement*
 }
 
 EnemySubArea* EnemyAreaManager::addSubArea(std::int32_t areaId, std::int32_t index) {
-  SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  EnemyArea* area = findArea(areaId);
   return area ? area->subAreaList.add(areaId, index) : nullptr;
 }
 
 const EnemySubAreaList* EnemyAreaManager::subAreaList(std::int32_t areaId) const {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   return area ? &area->subAreaList : nullptr;
 }
 
 EnemySubArea* EnemyAreaManager::findSubAreaByMask(std::int32_t areaId, std::uint32_t mask) const {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   return area ? area->subAreaList.findByMask(mask) : nullptr;
 }
 
 bool EnemyAreaManager::isAllPlains(std::int32_t areaId) const {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   return area && area->allPlains;
 }
 
@@ -317,7 +317,7 @@ void EnemyAreaManager::setSubAreaGuardee(std::int32_t areaId, std::uint32_t mask
 
 void EnemyAreaManager::addRangeCircle(std::int32_t areaId, std::int32_t index, const ovn::math::Vector4& centre,
                                       float radius, std::int32_t type) {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   EnemySubArea* subArea = area ? area->subAreaList.findByIndex(index) : nullptr;
   if (!subArea) return;
   subArea->rangeCircles.push(RangeCircle{centre, radius, type});
@@ -326,7 +326,7 @@ void EnemyAreaManager::addRangeCircle(std::int32_t areaId, std::int32_t index, c
 
 void EnemyAreaManager::addRangePolygon(std::int32_t areaId, std::int32_t index,
                                        const ovn::SimpleVector<ovn::math::Vector4>& vertices, std::int32_t type) {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   EnemySubArea* subArea = area ? area->subAreaList.findByIndex(index) : nullptr;
   if (!subArea) return;
   // A polygon without an edge would be taken to hold every point.
@@ -341,7 +341,7 @@ void EnemyAreaManager::addRangePolygon(std::int32_t areaId, std::int32_t index,
 }
 
 void EnemyAreaManager::finishRangePolygons(std::int32_t areaId, std::int32_t index) {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   EnemySubArea* subArea = area ? area->subAreaList.findByIndex(index) : nullptr;
   if (!subArea) return;
   for (RangePolygon& polygon : subArea->rangePolygons) {
@@ -389,7 +389,7 @@ void EnemyAreaManager::addTriggerPolygon(std::int32_t areaId, std::uint32_t mask
 
 void EnemyAreaManager::addSpawnPoint(std::int32_t areaId, std::uint32_t mask, const char* name,
                                      const ovn::math::Vector4& position, bool forHero) {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   EnemySubArea* subArea = area ? area->subAreaList.findByMask(mask) : nullptr;
   if (!subArea) return;
   EnemySpawnPoint point;
@@ -421,7 +421,7 @@ void EnemyAreaManager::onMessage(const message::messageData& message) {
 // ---- Sub-area states ------------------------------------------------------------------------
 
 void EnemyAreaManager::syncSubAreaState(std::int32_t areaId, std::int32_t index) {
-  const SubArea* area = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* area = findArea(areaId);
   EnemySubArea* subArea = area ? area->subAreaList.findByIndex(index) : nullptr;
   if (!subArea) return;
   for (const SubAreaState& state : subAreaStates_) {

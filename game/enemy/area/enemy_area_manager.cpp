@@ -1,7 +1,8 @@
 #include "game/enemy/area/enemy_area_manager.h"
 
-#include <bit>
+#include <algorithm>
 
+#include "engine/core/random.h"
 #include "engine/core/tagged_object.h"
 #include "game/actor/actor_major.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -17,28 +18,29 @@ EnemyAreaManager* instance_ = nullptr;
 
 class EnemyAreaLink final : public AreaEnemyLink {
 public:
+  static std::int32_t id(std::uint32_t areaId) { return static_cast<std::int32_t>(areaId); }
   bool hasSubArea(std::uint32_t areaId) override {
     EnemyAreaManager* manager = EnemyAreaManager::getInstance();
-    return manager && manager->hasSubArea(areaId);
+    return manager && manager->hasArea(id(areaId));
   }
   void setSubArea(std::uint32_t areaId) override {
-    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->setSubArea(areaId);
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->setSubArea(id(areaId));
   }
   void setSubAreaTransform(std::uint32_t areaId, const ovn::math::Matrix4& transform) override {
-    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->setSubAreaTransform(areaId, transform);
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->setAreaTransform(id(areaId), transform);
   }
   void loadEnemyFile(std::uint32_t areaId, const char* path) override {
-    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->loadEnemyFile(areaId, path);
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->requestAreaFile(id(areaId), path);
   }
   void loadWayPointFile(std::uint32_t areaId, const char* path) override {
-    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->loadWayPointFile(areaId, path);
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->requestWayPointFile(id(areaId), path);
   }
   bool isSubAreaLoaded(std::uint32_t areaId) override {
     EnemyAreaManager* manager = EnemyAreaManager::getInstance();
-    return !manager || manager->isSubAreaLoaded(areaId);
+    return !manager || manager->isAreaReady(id(areaId));
   }
   void removeSubArea(std::uint32_t areaId) override {
-    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->removeSubArea(areaId);
+    if (EnemyAreaManager* manager = EnemyAreaManager::getInstance()) manager->removeArea(id(areaId));
   }
   void updatePendingAreas(bool flag) override {
     if (EnemyManager* manager = EnemyManager::getInstance()) manager->flushSpawnRequests(flag);
@@ -48,6 +50,50 @@ public:
     return !manager || manager->isAreaSettled(static_cast<std::int32_t>(areaId));
   }
 };
+
+float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  const float dx = a.x - b.x;
+  const float dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  const float dy = a.y - b.y;
+  return horizontalDistanceSq(a, b) + dy * dy;
+}
+
+bool circleHolds(const RangeCircle& circle, const ovn::math::Vector4& point) {
+  return horizontalDistanceSq(point, circle.centre) < circle.radius * circle.radius;
+}
+
+// The point is on the same side of every edge in the x-z plane: each edge
+// counts +1 when the cross product is negative and -1 otherwise.
+bool polygonHolds(const ovn::SimpleVector<ovn::math::Vector4>& vertices, const ovn::math::Vector4& point) {
+  const std::uint32_t count = vertices.count();
+  if (count == 0) return false;
+  std::int32_t total = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const ovn::math::Vector4& a = vertices[i];
+    const ovn::math::Vector4& b = vertices[(i + 1) % count];
+    const float cross = (point.z - a.z) * (b.x - a.x) - (point.x - a.x) * (b.z - a.z);
+    total += cross < 0.0f ? 1 : -1;
+  }
+  const auto n = static_cast<std::int32_t>(count);
+  return total == n || total == -n;
+}
+
+// The nearest of points to point (3D), the first of equals; best carries
+// the distance across calls.
+void nearestOf(ovn::SimpleVector<EnemySpawnPoint>& points, const ovn::math::Vector4& point,
+               EnemySpawnPoint*& nearest, float& best) {
+  for (EnemySpawnPoint& candidate : points) {
+    const float d = distanceSq(candidate.position, point);
+    if (!nearest || d < best) {
+      nearest = &candidate;
+      best = d;
+    }
+  }
+}
 
 }  // namespace
 
@@ -62,126 +108,272 @@ EnemyAreaManager* EnemyAreaManager::createInstance(ovn::TaskBase* parent) {
 EnemyAreaManager* EnemyAreaManager::getInstance() { return instance_; }
 
 EnemyAreaManager::~EnemyAreaManager() {
-  for (SubArea*& subArea : subAreas_) ovn::memory::destroyTagged(subArea);
+  for (AreaEntry& entry : areas_) destroyArea(entry.area);
   if (instance_ == this) {
     instance_ = nullptr;
     ActorMajor::setRouteSearch(nullptr);
   }
 }
 
-EnemyAreaManager::SubArea* EnemyAreaManager::find(std::uint32_t areaId) const {
-  for (SubArea* subArea : subAreas_) {
-    if (subArea->areaId == areaId) return subArea;
+void EnemyAreaManager::destroyArea(EnemyArea* area) {
+  if (area) ovn::memory::destroyTagged(area);
+}
+
+EnemyArea* EnemyAreaManager::findArea(std::int32_t areaId) const {
+  for (const AreaEntry& entry : areas_) {
+    if (entry.areaId == areaId) return entry.area;
   }
   return nullptr;
 }
 
-void EnemyAreaManager::setSubArea(std::uint32_t areaId) {
-  if (find(areaId)) return;
-  SubArea* subArea = ovn::memory::createTagged<SubArea>("EnemySubArea", ovn::memory::getHeap(0));
-  if (!subArea) return;
-  subArea->areaId = areaId;
-  ovn::math::matrixIdentity(subArea->transform);
-  subAreas_.push(subArea);
+void EnemyAreaManager::setSubArea(std::int32_t areaId) {
+  if (findArea(areaId)) return;
+  EnemyArea* area = ovn::memory::createTagged<EnemyArea>("EnemyAreaManager::setSubArea", ovn::memory::getHeap(0));
+  if (!area) return;
+  areas_.push(AreaEntry{areaId, area});
 }
 
-void EnemyAreaManager::setSubAreaTransform(std::uint32_t areaId, const ovn::math::Matrix4& transform) {
-  if (SubArea* subArea = find(areaId)) subArea->transform = transform;
+void EnemyAreaManager::setAreaTransform(std::int32_t areaId, const ovn::math::Matrix4& transform) {
+  if (EnemyArea* area = findArea(areaId)) area->transform = transform;
 }
 
-void EnemyAreaManager::loadEnemyFile(std::uint32_t areaId, const char* path) {
-  if (SubArea* subArea = find(areaId)) subArea->enemyFile.load(path);
+void EnemyAreaManager::requestAreaFile(std::int32_t areaId, const char* path) {
+  EnemyArea* area = findArea(areaId);
+  if (!area) return;
+  area->areaFile.load(path);
+  area->areaFilePath = ovn::SimpleString(path);
+  area->areaFileState = AreaFileState::LOADING;
 }
 
-void EnemyAreaManager::loadWayPointFile(std::uint32_t areaId, const char* path) {
-  SubArea* subArea = find(areaId);
-  if (!subArea) return;
-  subArea->wayPointFile.load(path);
-  subArea->wayPoints = path && *path;
+void EnemyAreaManager::requestWayPointFile(std::int32_t areaId, const char* path) {
+  EnemyArea* area = findArea(areaId);
+  if (!area) return;
+  area->wayPointFile.load(path);
+  area->wayPointFilePath = ovn::SimpleString(path);
+  area->wayPointFileState = AreaFileState::LOADING;
 }
 
-void EnemyAreaManager::setActiveSubAreas(std::uint32_t areaId, std::uint32_t mask) {
-  if (SubArea* subArea = find(areaId)) subArea->activeMask = mask;
-}
-
-bool EnemyAreaManager::hasActiveSubArea(std::int32_t areaId, std::int32_t mask) const {
-  if (mask < 0) return true;
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
-  return subArea && (subArea->activeMask & static_cast<std::uint32_t>(mask)) != 0;
-}
-
-bool EnemyAreaManager::isInsideSubArea(std::int32_t areaId, std::uint32_t mask,
-                                       const ovn::math::Vector4& point) const {
-  if (mask == 0) return false;
-  const std::int32_t index = std::countr_zero(mask);
-  for (const Zone& zone : zones_) {
-    if (zone.areaId != static_cast<std::uint32_t>(areaId) || zone.subIndex != index || point.y < zone.y - 5.0f) {
-      continue;
+bool EnemyAreaManager::findSubAreaAt(const ovn::math::Vector4& point, std::int32_t& areaId,
+                                     std::int32_t& subAreaIndex) const {
+  for (const AreaEntry& entry : areas_) {
+    for (const EnemySubAreaList::Entry& sub : entry.area->subAreaList.entries()) {
+      bool held = false;
+      for (const RangeCircle& circle : sub.subArea->rangeCircles) held = held || circleHolds(circle, point);
+      for (const RangePolygon& polygon : sub.subArea->rangePolygons) {
+        held = held || polygonHolds(polygon.vertices, point);
+      }
+      if (!held) continue;
+      areaId = entry.areaId;
+      subAreaIndex = sub.subArea->subAreaIndex;
+      return true;
     }
-    const float dx = point.x - zone.x;
-    const float dz = point.z - zone.z;
-    if (dx * dx + dz * dz <= zone.radiusSq) return true;
   }
   return false;
+}
+
+std::int32_t EnemyAreaManager::findSubAreaIndexAt(const ovn::math::Vector4& point) const {
+  for (const AreaEntry& entry : areas_) {
+    for (const EnemySubAreaList::Entry& sub : entry.area->subAreaList.entries()) {
+      for (const RangeCircle& circle : sub.subArea->rangeCircles) {
+        if (point.y > circle.centre.y - 5.0f && circleHolds(circle, point)) return sub.subArea->subAreaIndex;
+      }
+      for (const RangePolygon& polygon : sub.subArea->rangePolygons) {
+        if (point.y > polygon.centre.y - 30.0f && polygonHolds(polygon.vertices, point)) {
+          return sub.subArea->subAreaIndex;
+        }
+      }
+    }
+  }
+  return -1;
+}
+
+bool EnemyAreaManager::isInSubAreaRange(std::int32_t areaId, std::uint32_t mask,
+                                        const ovn::math::Vector4& point) const {
+  const EnemySubArea* subArea = findSubAreaByMask(areaId, mask);
+  if (!subArea) return false;
+  for (const RangeCircle& circle : subArea->rangeCircles) {
+    if (circleHolds(circle, point) && point.y > circle.centre.y - 5.0f) return true;
+  }
+  for (const RangePolygon& polygon : subArea->rangePolygons) {
+    if (polygonHolds(polygon.vertices, point) && point.y > polygon.centre.y - 5.0f) return true;
+  }
+  return false;
+}
+
+EnemySubArea* EnemyAreaManager::findPlayerSubArea() const {
+  for (const AreaEntry& entry : areas_) {
+    for (const EnemySubAreaList::Entry& sub : entry.area->subAreaList.entries()) {
+      if (sub.subArea->playerInside) return sub.subArea;
+    }
+  }
+  return nullptr;
+}
+
+bool EnemyAreaManager::isPlayerInSubAreas(std::int32_t areaId, std::int32_t mask, bool includeOthers) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area || !area->heroInside) return false;
+  if (mask < 0) return true;
+  const auto bits = static_cast<std::uint32_t>(mask);
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) {
+    if (sub.index > 31 || !(bits & (1u << sub.index))) continue;
+    if (sub.subArea->playerInside || (includeOthers && sub.subArea->heroHasEntered)) return true;
+  }
+  return false;
+}
+
+bool EnemyAreaManager::isAttackableSubArea(std::int32_t areaId, std::int32_t mask) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area) return false;
+  if (mask < 0) return true;
+  const auto bits = static_cast<std::uint32_t>(mask);
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) {
+    if (sub.index <= 31 && (bits & (1u << sub.index)) && sub.subArea->attackable) return true;
+  }
+  return false;
+}
+
+bool EnemyAreaManager::isTriggerSet(std::int32_t areaId, std::uint32_t mask, std::int32_t bit) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area || bit < 0 || bit > 31) return false;
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) {
+    if (sub.index > 31 || !(mask & (1u << sub.index))) continue;
+    if (sub.subArea->active && (sub.subArea->triggerWord & (1u << bit))) return true;
+  }
+  return false;
+}
+
+EnemySpawnPoint* EnemyAreaManager::findNearestSpawnPoint(std::int32_t areaId, const ovn::math::Vector4& point) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area) return nullptr;
+  EnemySpawnPoint* nearest = nullptr;
+  float best = 0.0f;
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) nearestOf(sub.subArea->spawnPoints, point, nearest, best);
+  return nearest;
+}
+
+EnemySpawnPoint* EnemyAreaManager::findNearestSpawnPointInSubArea(std::int32_t areaId, std::uint32_t mask,
+                                                                  const ovn::math::Vector4& point) const {
+  EnemySubArea* subArea = findSubAreaByMask(areaId, mask);
+  if (!subArea) return nullptr;
+  EnemySpawnPoint* nearest = nullptr;
+  float best = 0.0f;
+  nearestOf(subArea->spawnPoints, point, nearest, best);
+  return nearest;
+}
+
+EnemySpawnPoint* EnemyAreaManager::pickRandomSpawnPoint(std::int32_t areaId) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area || area->subAreaList.count() == 0) return nullptr;
+  const auto subCount = static_cast<std::int32_t>(area->subAreaList.count());
+  EnemySubArea* subArea =
+      area->subAreaList.entries()[static_cast<std::uint32_t>(ovn::randomInt(subCount - 1))].subArea;
+  const auto pointCount = static_cast<std::int32_t>(subArea->spawnPoints.count());
+  if (pointCount == 0) return nullptr;
+  return &subArea->spawnPoints[static_cast<std::uint32_t>(ovn::randomInt(pointCount - 1))];
+}
+
+EnemySpawnPoint* EnemyAreaManager::findSpawnPointByName(std::int32_t areaId, std::uint32_t nameId) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area) return nullptr;
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) {
+    for (EnemySpawnPoint& point : sub.subArea->spawnPoints) {
+      if (point.nameId == nameId) return &point;
+    }
+  }
+  return nullptr;
+}
+
+void EnemyAreaManager::setLiveUnitCount(std::int32_t areaId, std::uint32_t mask, std::int32_t count) {
+  if (EnemySubArea* subArea = findSubAreaByMask(areaId, mask)) subArea->liveUnitCount = count;
+}
+
+void EnemyAreaManager::computeAreaHeightRanges() {
+  for (const AreaEntry& entry : areas_) {
+    HeightRange range;
+    bool any = false;
+    float low = 0.0f;
+    float high = 0.0f;
+    for (const EnemySubAreaList::Entry& sub : entry.area->subAreaList.entries()) {
+      for (const EnemySpawnPoint& point : sub.subArea->spawnPoints) {
+        low = any ? std::min(low, point.position.y) : point.position.y;
+        high = any ? std::max(high, point.position.y) : point.position.y;
+        any = true;
+      }
+    }
+    if (any) range = HeightRange{low - 10.0f, high + 50.0f};
+    bool stored = false;
+    for (StoredHeightRange& known : heightRanges_) {
+      if (known.areaId != entry.areaId) continue;
+      known.range = range;
+      stored = true;
+    }
+    if (!stored) heightRanges_.push(StoredHeightRange{entry.areaId, range});
+  }
+}
+
+EnemyAreaManager::HeightRange EnemyAreaManager::getAreaHeightRange(std::int32_t areaId) const {
+  for (const StoredHeightRange& known : heightRanges_) {
+    if (known.areaId == areaId) return known.range;
+  }
+  return HeightRange{};
 }
 
 bool EnemyAreaManager::hasWayPoints(std::int32_t areaId) const {
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
-  return subArea && subArea->wayPoints;
-}
-
-void EnemyAreaManager::addZone(std::uint32_t areaId, std::int32_t subIndex, const ovn::math::Vector4& centre,
-                               float radius) {
-  if (!(radius > 0.0f)) return;
-  zones_.push(Zone{areaId, subIndex, centre.x, centre.z, radius * radius, centre.y});
-}
-
-bool EnemyAreaManager::findZone(const ovn::math::Vector4& position, std::int32_t& areaId,
-                                std::int32_t& subIndex) const {
-  for (const Zone& zone : zones_) {
-    const float dx = position.x - zone.x;
-    const float dz = position.z - zone.z;
-    if (dx * dx + dz * dz > zone.radiusSq) continue;
-    areaId = static_cast<std::int32_t>(zone.areaId);
-    subIndex = zone.subIndex;
-    return true;
-  }
-  return false;
+  const EnemyArea* area = findArea(areaId);
+  return area && area->wayPointFileState != AreaFileState::NONE && !area->wayPointFilePath.empty();
 }
 
 bool EnemyAreaManager::retreatArea(const ovn::math::Vector4& point, std::int32_t camp, AreaGraphNode& out) const {
   std::int32_t area = -1;
   std::int32_t subIndex = 0;
-  return findZone(point, area, subIndex) && areaGraph_.retreatOf(area, camp, out);
+  return findSubAreaAt(point, area, subIndex) && areaGraph_.retreatOf(area, camp, out);
 }
 
-bool EnemyAreaManager::isSubAreaLoaded(std::uint32_t areaId) const {
+bool EnemyAreaManager::isAreaReady(std::int32_t areaId) {
   const TerritoryManager* territory = TerritoryManager::instance();
   if (!territory) return true;
   if (territory->preparePhase() != TerritoryManager::kPhaseReady) return false;
-  const SubArea* subArea = find(areaId);
-  return subArea && !subArea->enemyFile.isLoading() && !subArea->wayPointFile.isLoading();
+  return updateAreaLoad(areaId, findArea(areaId));
 }
 
-void EnemyAreaManager::setAreaHeightBounds(std::int32_t areaId, float lower, float upper) {
-  for (HeightBounds& bounds : heightBounds_) {
-    if (bounds.areaId == areaId) {
-      bounds.lower = lower;
-      bounds.upper = upper;
-      return;
-    }
+bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!area || !enemies || !enemies->isActive()) return false;
+  if (area->loaded) return true;
+  if (area->areaFileState == AreaFileState::LOADING && !area->areaFile.isLoading()) {
+    area->areaFileState = AreaFileState::LOADED;
   }
-  heightBounds_.push(HeightBounds{areaId, lower, upper});
+  if (area->wayPointFileState == AreaFileState::LOADING) {
+    if (area->wayPointFile.isLoading()) return false;
+    area->wayPointFileState = AreaFileState::LOADED;
+  }
+  if (area->areaFile.isLoading()) return false;
+  area->loaded = true;
+  // Reading the enemy area file, waking the area's units and the first
+  // tracking of the heroes come with the area file reader and tracking.
+  if (area->wayPointFileState == AreaFileState::LOADED) {
+    loadWayPoints(areaId);
+    resolveWayPointNeighbours(areaId);
+  }
+  return true;
 }
 
-void EnemyAreaManager::areaHeightBounds(std::int32_t areaId, float& lower, float& upper) const {
-  lower = kDefaultLowerBound;
-  upper = kDefaultUpperBound;
-  for (const HeightBounds& bounds : heightBounds_) {
-    if (bounds.areaId == areaId) {
-      lower = bounds.lower;
-      upper = bounds.upper;
-      return;
+void EnemyAreaManager::execute(float) {
+  for (std::uint32_t i = 0; i < areas_.count(); ++i) updateAreaLoad(areas_[i].areaId, areas_[i].area);
+}
+
+void EnemyAreaManager::reloadAll() {
+  for (AreaEntry& entry : areas_) {
+    EnemyArea* area = entry.area;
+    area->subAreaList.clear();
+    area->wayPointList.clear();
+    area->loaded = false;
+    area->nextUnitNumber = 0;
+    area->heroInside = false;
+    area->heroInsideLastFrame = false;
+    if (area->areaFileState == AreaFileState::LOADED) requestAreaFile(entry.areaId, area->areaFilePath.c_str());
+    if (area->wayPointFileState == AreaFileState::LOADED) {
+      requestWayPointFile(entry.areaId, area->wayPointFilePath.c_str());
     }
   }
 }
@@ -208,35 +400,30 @@ const ovn::math::Vector4* EnemyAreaManager::nearestAnchor(std::int32_t areaId,
   return nearest;
 }
 
-void EnemyAreaManager::removeSubArea(std::uint32_t areaId) {
-  storeSubAreaStates(static_cast<std::int32_t>(areaId));
-  for (std::uint32_t i = zones_.count(); i-- > 0;) {
-    if (zones_[i].areaId == areaId) zones_.eraseAt(i);
-  }
-  const auto id = static_cast<std::int32_t>(areaId);
+void EnemyAreaManager::removeArea(std::int32_t areaId) {
+  storeSubAreaStates(areaId);
   for (std::uint32_t i = anchors_.count(); i-- > 0;) {
-    if (anchors_[i].areaId == id) anchors_.eraseAt(i);
+    if (anchors_[i].areaId == areaId) anchors_.eraseAt(i);
   }
-  for (std::uint32_t i = heightBounds_.count(); i-- > 0;) {
-    if (heightBounds_[i].areaId == id) heightBounds_.eraseAt(i);
+  for (std::uint32_t i = heightRanges_.count(); i-- > 0;) {
+    if (heightRanges_[i].areaId == areaId) heightRanges_.eraseAt(i);
   }
-  for (std::uint32_t i = 0; i < subAreas_.count(); ++i) {
-    if (subAreas_[i]->areaId != areaId) continue;
-    ovn::memory::destroyTagged(subAreas_[i]);
-    subAreas_.eraseAt(i);
+  for (std::uint32_t i = 0; i < areas_.count(); ++i) {
+    if (areas_[i].areaId != areaId) continue;
+    destroyArea(areas_[i].area);
+    areas_.eraseAt(i);
     return;
   }
 }
 
 const ovn::math::Matrix4* EnemyAreaManager::subAreaTransform(std::uint32_t areaId) const {
-  const SubArea* subArea = find(areaId);
-  return subArea ? &subArea->transform : nullptr;
+  const EnemyArea* area = findArea(static_cast<std::int32_t>(areaId));
+  return area ? &area->transform : nullptr;
 }
 
-const char* EnemyAreaManager::enemyFilePath(std::uint32_t areaId) const {
-  const SubArea* subArea = find(areaId);
-  const char* path = subArea ? subArea->enemyFile.getPath() : nullptr;
-  return path ? path : "";
+const char* EnemyAreaManager::enemyFilePath(std::int32_t areaId) const {
+  const EnemyArea* area = findArea(areaId);
+  return area && !area->areaFilePath.empty() ? area->areaFilePath.c_str() : "";
 }
 
 std::int32_t EnemyAreaManager::rowDifficultyValue(std::int32_t row) const {

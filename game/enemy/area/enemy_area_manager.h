@@ -1,18 +1,18 @@
 #pragma once
-// EnemyAreaManager: the enemy side of the stage's areas. Each sub area (one
-// per enemy-data area resource, named by its id) keeps its placement and
-// the enemy (".enmy") and way-point (".wp") files the area resources hand
-// it; the enemy manager spawns an area's enemies from them.
+// EnemyAreaManager: the enemy side of the stage's areas. One record per
+// area (EnemyArea, by the area's id, in the order the areas were first
+// announced) holds its placement, its enemy (".enmy") and way-point (".wp")
+// files and its numbered sub-areas with their ranges, triggers and spawn
+// points; the manager answers where a point lies, which sub-areas the
+// player stands in and how high an area reaches. It handles message 80024
+// (a sub-area's active value) of category 0x10.
 //
-// Built so far: the instance, the sub areas with their placement, the file
-// loads (shared requests of the raw files) and the loaded test, the stage's
-// sector table with each row's kind for the current difficulty (the
-// territory makes its unit characters from it), the main areas' data the
-// territory hands over, and the link through which the area resources below
-// the enemy side reach this manager and the enemy manager (areaLink,
-// installed by the game at start-up), and the areas' circle zones with the
-// zone lookup. Reading the files, way points, zones, spawn lists and the
-// enemy manager's area passes come with enemy management.
+// Also kept: the stage's sector table with each row's kind for the current
+// difficulty (the territory makes its unit characters from it), the main
+// areas' data the territory hands over, the link through which the area
+// resources below the enemy side reach this manager and the enemy manager
+// (areaLink, installed by the game at start-up), the areas' circle zones
+// and anchors, and the area graph.
 //
 // Threads: the task tree's thread.
 
@@ -25,8 +25,7 @@
 #include "engine/core/simple_vector.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_graph.h"
-#include "game/enemy/area/way_point.h"
-#include "game/enemy/area/enemy_sub_area.h"
+#include "game/enemy/area/enemy_area_records.h"
 
 namespace ovn {
 class JsonElement;
@@ -47,58 +46,103 @@ public:
 
   bool query() override { return true; }
 
-  // A sub area with that id exists.
-  bool hasSubArea(std::uint32_t areaId) const { return find(areaId) != nullptr; }
-  // Creates the sub area unless one with that id exists.
-  void setSubArea(std::uint32_t areaId);
-  // Each nothing when no sub area has that id.
-  void setSubAreaTransform(std::uint32_t areaId, const ovn::math::Matrix4& transform);
-  void loadEnemyFile(std::uint32_t areaId, const char* path);
-  void loadWayPointFile(std::uint32_t areaId, const char* path);
+  // ---- Areas and sub-areas (unknown area ids are ignored: nothing
+  // happens, false or null is returned) ----
+  bool hasArea(std::int32_t areaId) const { return findArea(areaId) != nullptr; }
+  // Creates the area's record (identity transform, nothing loaded) unless
+  // it has one.
+  void setSubArea(std::int32_t areaId);
+  void setAreaTransform(std::int32_t areaId, const ovn::math::Matrix4& transform);
+  // Start loading the area's enemy area file / way-point file from path.
+  void requestAreaFile(std::int32_t areaId, const char* path);
+  void requestWayPointFile(std::int32_t areaId, const char* path);
   // True without a territory manager; false while its set-up is not done;
-  // otherwise whether the sub area's files have finished loading (false
-  // when no sub area has that id).
-  bool isSubAreaLoaded(std::uint32_t areaId) const;
-  // What the territory makes its characters from is ready: the sector table
-  // has loaded (or none was asked for). Polls its load.
-  bool isReady() { return sectorTable_.updateLoading(); }
-  // Drops the sub area, its files and the area's zones.
-  void removeSubArea(std::uint32_t areaId);
-  std::uint32_t subAreaCount() const { return subAreas_.count(); }
-  // The sub area's placement, null when none has that id.
+  // otherwise the area's load step (false for an unknown area).
+  bool isAreaReady(std::int32_t areaId);
+  // The area's load step, run for every area each frame: false while there
+  // is no active enemy manager or a file still loads; once both files are
+  // idle the record is marked loaded and the files that loaded are read.
+  // True from then on.
+  bool updateAreaLoad(std::int32_t areaId, EnemyArea* area);
+  // Every area forgets what its files gave (sub-areas, way points, the
+  // loaded mark, the unit numbers and the hero-inside marks) and asks again
+  // for each file that had loaded.
+  void reloadAll();
+  // Each frame: the areas' load steps.
+  void execute(float dt) override;
+  // Drops the area's record with its sub-areas, and the area's zones,
+  // anchors and height range.
+  void removeArea(std::int32_t areaId);
+  std::uint32_t areaCount() const { return areas_.count(); }
+  // The area's record, or null (two names for the same lookup).
+  EnemyArea* findArea(std::int32_t areaId) const;
+  EnemyArea* findSubArea(std::int32_t areaId) const { return findArea(areaId); }
+  // The area's placement, null when it has no record.
   const ovn::math::Matrix4* subAreaTransform(std::uint32_t areaId) const;
-  // The path of the sub area's enemy file ("" when none).
-  const char* enemyFilePath(std::uint32_t areaId) const;
-  // The sub areas of an area that are active (as a mask of sub-area bits).
-  // The area passes that switch them come with enemy management; until
-  // then whoever runs the area sets them.
-  void setActiveSubAreas(std::uint32_t areaId, std::uint32_t mask);
-  // One of the mask's sub areas of the area is active; a negative mask
-  // always passes.
-  bool hasActiveSubArea(std::int32_t areaId, std::int32_t mask) const;
-  // The area has a way-point graph: its sub area was given a way-point
-  // file.
+  // The path last asked for the area's enemy area file ("" when none).
+  const char* enemyFilePath(std::int32_t areaId) const;
+  // The area has a way-point graph: it was given a way-point file.
   bool hasWayPoints(std::int32_t areaId) const;
-  // The circle zones of the areas (horizontal circles of a sub area).
-  // Reading them from the area data comes with enemy management; until then
-  // whoever runs the area adds them. A radius that is not above 0 adds none.
-  void addZone(std::uint32_t areaId, std::int32_t subIndex, const ovn::math::Vector4& centre, float radius);
-  // The first zone (in the order added) whose circle holds the position
-  // horizontally: its area id and sub-area index; false when none does.
-  bool findZone(const ovn::math::Vector4& position, std::int32_t& areaId, std::int32_t& subIndex) const;
-  // point lies in a zone of the first sub area of mask (its lowest bit):
-  // horizontally inside its circle and not lower than its centre's height
-  // less 5.
-  bool isInsideSubArea(std::int32_t areaId, std::uint32_t mask, const ovn::math::Vector4& point) const;
 
-  // The height bounds and anchor points of the areas (a hero out of its
-  // area is brought back to an anchor). Reading them from the area data
-  // comes with enemy management; until then whoever runs the area sets
-  // them. An area without bounds has (-600, 600).
-  static constexpr float kDefaultLowerBound = -600.0f;
-  static constexpr float kDefaultUpperBound = 600.0f;
-  void setAreaHeightBounds(std::int32_t areaId, float lower, float upper);
-  void areaHeightBounds(std::int32_t areaId, float& lower, float& upper) const;
+  // ---- Where a point lies ----
+  // A circle holds a point when the horizontal (x, z) distance squared is
+  // below the radius squared; a polygon when the point is on the same side
+  // of each of its edges in the x-z plane (convex polygons).
+  // The first range (areas and sub-areas in list order; in each sub-area
+  // its circles, then its polygons) holding point, heights ignored: its
+  // area id and sub-area index; false (outputs untouched) when none.
+  bool findSubAreaAt(const ovn::math::Vector4& point, std::int32_t& areaId, std::int32_t& subAreaIndex) const;
+  // The same scan, but a circle counts only when point is higher than its
+  // centre less 5 and a polygon when higher than its centre less 30: the
+  // sub-area index, -1 when none.
+  std::int32_t findSubAreaIndexAt(const ovn::math::Vector4& point) const;
+  // A range of the first sub-area of mask holds point and point is higher
+  // than that range's centre less 5.
+  bool isInSubAreaRange(std::int32_t areaId, std::uint32_t mask, const ovn::math::Vector4& point) const;
+
+  // ---- The player and the triggers ----
+  // The first sub-area (areas and sub-areas in list order) with the player
+  // inside, or null.
+  EnemySubArea* findPlayerSubArea() const;
+  // False unless a hero stands in the area; true for a negative mask;
+  // otherwise whether a sub-area of mask has the player inside or, with
+  // includeOthers, has had a hero enter.
+  bool isPlayerInSubAreas(std::int32_t areaId, std::int32_t mask, bool includeOthers) const;
+  // False for an unknown area; true for a negative mask; otherwise whether
+  // the player may be attacked in a sub-area of mask.
+  bool isAttackableSubArea(std::int32_t areaId, std::int32_t mask) const;
+  // A sub-area of mask is active and has bit (0 to 31) set in its trigger
+  // word.
+  bool isTriggerSet(std::int32_t areaId, std::uint32_t mask, std::int32_t bit) const;
+
+  // ---- Spawn points (nearest by 3D distance, the first of equals) ----
+  EnemySpawnPoint* findNearestSpawnPoint(std::int32_t areaId, const ovn::math::Vector4& point) const;
+  EnemySpawnPoint* findNearestSpawnPointInSubArea(std::int32_t areaId, std::uint32_t mask,
+                                                  const ovn::math::Vector4& point) const;
+  // A sub-area drawn uniformly, then one of its spawn points; null when the
+  // area has no sub-areas or the drawn one has no points (no second draw).
+  EnemySpawnPoint* pickRandomSpawnPoint(std::int32_t areaId) const;
+  // The first spawn point (sub-areas in order) named nameId, or null.
+  EnemySpawnPoint* findSpawnPointByName(std::int32_t areaId, std::uint32_t nameId) const;
+
+  // ---- Counters of the first sub-area of mask ----
+  void setLiveUnitCount(std::int32_t areaId, std::uint32_t mask, std::int32_t count);
+
+  // ---- Heights ----
+  struct HeightRange {
+    float low = -600.0f;
+    float high = 600.0f;
+  };
+  // For every area: the lowest spawn point of its sub-areas less 10 and
+  // the highest plus 50; (-600, 600) without spawn points. Replaces what
+  // was stored.
+  void computeAreaHeightRanges();
+  // The stored range; (-600, 600) for an area without one.
+  HeightRange getAreaHeightRange(std::int32_t areaId) const;
+
+  // The anchor points of the areas (a hero out of its area is brought back
+  // to an anchor). Reading them from the area data comes with enemy
+  // management; until then whoever runs the area adds them.
   void addAnchor(std::int32_t areaId, const ovn::math::Vector4& position);
   // The area's anchor nearest to position (squared distance, the first of
   // equals); null when the area has none.
@@ -110,11 +154,14 @@ public:
   const AreaGraph& areaGraph() const { return areaGraph_; }
   const ovn::SimpleVector<AreaGraphEdge>& edgeTable(std::int32_t gate) const { return areaGraph_.edgeTable(gate); }
   std::int32_t findGateNode(const ovn::math::Vector4& position) const { return areaGraph_.findGateNode(position); }
-  // The node the heroes of camp fall back to from the zone holding point
-  // (the retreat of the zone's area); false outside every zone or when the
-  // area gives that camp none.
+  // The node the heroes of camp fall back to from the area holding point
+  // (findSubAreaAt); false outside every range or when the area gives that
+  // camp none.
   bool retreatArea(const ovn::math::Vector4& point, std::int32_t camp, AreaGraphNode& out) const;
 
+  // What the territory makes its characters from is ready: the sector table
+  // has loaded (or none was asked for). Polls its load.
+  bool isReady() { return sectorTable_.updateLoading(); }
   // The stage's sector table (MINION_SECTOR): loaded from path; ready once
   // loaded, and when nothing was asked for.
   void loadSectorTable(const char* path) { sectorTable_.load(path); }
@@ -286,51 +333,32 @@ public:
   static AreaEnemyLink& areaLink();
 
 private:
-  struct SubArea {
-    std::uint32_t areaId = 0;
-    ovn::math::Matrix4 transform;
-    ovn::LH_Binary enemyFile;
-    ovn::LH_Binary wayPointFile;
-    std::uint32_t activeMask = 0;
-    bool wayPoints = false;
-    ovn::SimpleVector<WayPoint> wayPointList;
-    bool groundSnapped = false;  // kept across reloads
-    EnemySubAreaList subAreaList;
-    std::uint8_t allPlains = 0;
+  struct AreaEntry {
+    std::int32_t areaId = 0;
+    EnemyArea* area = nullptr;
   };
-
-  struct Zone {
-    std::uint32_t areaId = 0;
-    std::int32_t subIndex = 0;
-    float x = 0.0f;
-    float z = 0.0f;
-    float radiusSq = 0.0f;
-    float y = 0.0f;
+  struct StoredHeightRange {
+    std::int32_t areaId = 0;
+    HeightRange range;
   };
 
   explicit EnemyAreaManager(ovn::TaskBase* parent) : TaskBase(parent, "EnemyAreaManager", 0, 0) {}
-  SubArea* find(std::uint32_t areaId) const;
+  static void destroyArea(EnemyArea* area);
 
-  ovn::SimpleVector<SubArea*> subAreas_;  // tagged "EnemySubArea"
   MinionSectorTable sectorTable_;
+  ovn::SimpleVector<AreaEntry> areas_;  // records tagged "EnemyAreaManager::setSubArea"
+  ovn::SimpleVector<SubAreaState> subAreaStates_;
+  ovn::SimpleVector<StoredHeightRange> heightRanges_;
   ovn::SimpleVector<std::uint32_t> dataAreas_;  // areas whose data were handed over
-  ovn::SimpleVector<Zone> zones_;
-  struct HeightBounds {
-    std::int32_t areaId = 0;
-    float lower = kDefaultLowerBound;
-    float upper = kDefaultUpperBound;
-  };
   struct Anchor {
     std::int32_t areaId = 0;
     ovn::math::Vector4 position;
   };
-  ovn::SimpleVector<HeightBounds> heightBounds_;
   ovn::SimpleVector<Anchor> anchors_;
   AreaGraph areaGraph_;
   ovn::SimpleVector<HeroSpawnPoint> heroSpawnPoints_;
-  ovn::SimpleVector<SubAreaState> subAreaStates_;
   message::MessageSubscription subscription_{kMessageCategories,
-                                              [this](const message::messageData& m) { onMessage(m); }};
+                                             [this](const message::messageData& m) { onMessage(m); }};
 };
 
 }  // namespace vask

@@ -103,7 +103,7 @@ bool EnemyAreaManager::findNearestWayPoints(std::int32_t areaId, RouteCandidate*
     candidates[i].distance = 1e16f;
     candidates[i].inside = 0;
   }
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* subArea = findArea(areaId);
   if (!subArea) return false;
   const float limitSq = maxDistance * maxDistance;
   for (const WayPoint& way : subArea->wayPointList) {
@@ -131,7 +131,7 @@ EnemyAreaManager::RouteStep EnemyAreaManager::findRoute(std::int32_t areaId, con
   if (start < 0 || goal < 0 || !isWayPointIndexValid(areaId, start) || !isWayPointIndexValid(areaId, goal)) {
     return RouteStep{};
   }
-  const ovn::SimpleVector<WayPoint>& list = find(static_cast<std::uint32_t>(areaId))->wayPointList;
+  const ovn::SimpleVector<WayPoint>& list = findArea(areaId)->wayPointList;
   const auto count = static_cast<std::int32_t>(list.count());
   const WayPoint& first = list[static_cast<std::uint32_t>(start)];
 
@@ -252,7 +252,7 @@ void EnemyAreaManager::navigate(std::int32_t areaId, NavigationResult& result, R
   }
 
   state.routing = 1;
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* subArea = findArea(areaId);
   if (!subArea || subArea->wayPointList.count() == 0) {
     state.direct = 1;
     state.targetPosition = destination;

@@ -25,7 +25,7 @@ ovn::math::Vector4 raised(const ovn::math::Vector4& point, float dy) {
 }  // namespace
 
 void EnemyAreaManager::loadWayPoints(std::int32_t areaId) {
-  SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  EnemyArea* subArea = findArea(areaId);
   if (!subArea) return;
   subArea->wayPointList.clear();
   const std::uint8_t* data = subArea->wayPointFile.getData();
@@ -37,14 +37,14 @@ void EnemyAreaManager::loadWayPoints(std::int32_t areaId) {
 }
 
 bool EnemyAreaManager::resolveWayPointNeighbours(std::int32_t areaId) {
-  SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  EnemyArea* subArea = findArea(areaId);
   if (!subArea) return false;
   resolveWayPoints(subArea->wayPointList);
   return true;
 }
 
 void EnemyAreaManager::snapWayPointsToGround(std::int32_t areaId) {
-  SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  EnemyArea* subArea = findArea(areaId);
   if (!subArea || subArea->groundSnapped) return;
   subArea->groundSnapped = true;
   for (WayPoint& point : subArea->wayPointList) {
@@ -55,11 +55,11 @@ void EnemyAreaManager::snapWayPointsToGround(std::int32_t areaId) {
 }
 
 void EnemyAreaManager::removeWayPointsOfType(std::int32_t areaId, std::int32_t type) {
-  if (SubArea* subArea = find(static_cast<std::uint32_t>(areaId))) removeWayPointsByType(subArea->wayPointList, type);
+  if (EnemyArea* subArea = findArea(areaId)) removeWayPointsByType(subArea->wayPointList, type);
 }
 
 void EnemyAreaManager::checkWayPointHeights(std::int32_t areaId) {
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* subArea = findArea(areaId);
   if (!subArea) return;
   for (const WayPoint& point : subArea->wayPointList) {
     float ground = point.position.y;
@@ -78,7 +78,7 @@ void EnemyAreaManager::checkWayPointHeights(std::int32_t areaId) {
 }
 
 void EnemyAreaManager::checkWayPointPaths(std::int32_t areaId) {
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* subArea = findArea(areaId);
   jux::CollisionManager* collision = jux::CollisionManager::instance_;
   if (!subArea || !collision) return;
   const ovn::SimpleVector<WayPoint>& list = subArea->wayPointList;
@@ -98,12 +98,12 @@ void EnemyAreaManager::checkWayPointPaths(std::int32_t areaId) {
 }
 
 std::uint32_t EnemyAreaManager::getWayPointCount(std::int32_t areaId) const {
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* subArea = findArea(areaId);
   return subArea ? subArea->wayPointList.count() : 0;
 }
 
 const WayPoint* EnemyAreaManager::getWayPoint(std::int32_t areaId, std::int32_t position) const {
-  const SubArea* subArea = find(static_cast<std::uint32_t>(areaId));
+  const EnemyArea* subArea = findArea(areaId);
   if (!subArea || position < 0 || static_cast<std::uint32_t>(position) >= subArea->wayPointList.count()) {
     return nullptr;
   }

@@ -173,7 +173,7 @@ void EnemyManager::startEngageTimers(std::int32_t area, std::uint32_t mask, Acto
   // The area's sub-area list comes with the area files: an area the area
   // manager knows has the sub areas of the mask's bits.
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (!areas || !areas->hasSubArea(static_cast<std::uint32_t>(area))) return;
+  if (!areas || !areas->hasArea(area)) return;
   for (std::int32_t index = 0; index < 32; ++index) {
     const std::uint32_t bit = 1u << index;
     if (!(mask & bit)) continue;

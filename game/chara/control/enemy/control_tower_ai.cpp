@@ -147,7 +147,7 @@ std::int32_t ControlTowerAi::zoneArea(const ovn::math::Vector4& position) {
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   std::int32_t area = -1;
   std::int32_t subIndex = 0;
-  if (!areas || !areas->findZone(position, area, subIndex)) return -1;
+  if (!areas || !areas->findSubAreaAt(position, area, subIndex)) return -1;
   return area;
 }
 

@@ -400,7 +400,7 @@ void EnemyControllerDrone::updateRecover(float) {
   const EnemyUnitBase* unit = e->getUnit();
   if (e->isHit()) return;
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (areas && areas->isInsideSubArea(unit->getAreaId(), unit->getSubAreaMask(), e->getPosition())) {
+  if (areas && areas->isInSubAreaRange(unit->getAreaId(), unit->getSubAreaMask(), e->getPosition())) {
     e->returnToIdle();
     setMode(kModeHover);
     return;
@@ -524,7 +524,7 @@ void EnemyControllerDrone::pickApproachPoint() {
       const float length = std::sqrt(back.x * back.x + back.y * back.y + back.z * back.z);
       candidate = length > 0.0f ? hits.at(0).position + back * (0.5f / length) : hits.at(0).position;
     }
-    if (!areas || !areas->isInsideSubArea(unit->getAreaId(), unit->getSubAreaMask(), candidate)) continue;
+    if (!areas || !areas->isInSubAreaRange(unit->getAreaId(), unit->getSubAreaMask(), candidate)) continue;
     const float d2 = enemy_control::distanceSq(candidate, aim);
     if (d2 > bestSq) {
       bestSq = d2;
@@ -545,7 +545,7 @@ void EnemyControllerDrone::repositionForAttack(const ActorBase& target) {
   const EnemyManager* enemies = EnemyManager::getInstance();
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   const Vector4 aim = EnemyManager::getTargetPosition(*e, target, false);
-  if (!areas || !areas->isInsideSubArea(unit->getAreaId(), unit->getSubAreaMask(), aim)) {
+  if (!areas || !areas->isInSubAreaRange(unit->getAreaId(), unit->getSubAreaMask(), aim)) {
     attackInterval_ = unit->getSeriesInterval();
     return;
   }

@@ -363,7 +363,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
     const float height = std::fabs(target->getPosition().y - e->getPosition().y);
     const auto area = unit->getAreaId();
     const auto mask = static_cast<std::int32_t>(unit->getSubAreaMask());
-    if (isHero(*target) && !(areas && areas->hasActiveSubArea(area, mask))) {
+    if (isHero(*target) && !(areas && areas->isAttackableSubArea(area, mask))) {
       giveUp = true;
     } else if (target->isOnGround() && height >= 3.0f && !(areas && areas->hasWayPoints(area))) {
       giveUp = true;

@@ -55,7 +55,7 @@ float squared(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 std::int32_t zoneAreaOf(const EnemyAreaManager& areas, const Vector4& position) {
   std::int32_t area = 0;
   std::int32_t subIndex = 0;
-  return areas.findZone(position, area, subIndex) ? area : 0;
+  return areas.findSubAreaAt(position, area, subIndex) ? area : 0;
 }
 
 bool motionDone(const Hero& owner, std::int32_t flag) {

@@ -285,7 +285,7 @@ void ControllerEnemyHeroAi::route(Hero& owner, float dt) {
       AreaGraphNode node;
       std::int32_t area = -1;
       std::int32_t subArea = 0;
-      if (areas->findZone(owner.getPosition(), area, subArea)) {
+      if (areas->findSubAreaAt(owner.getPosition(), area, subArea)) {
         node = {area, 0};
         owner.setArea(area, subArea >= 0 && subArea < 32 ? 1u << subArea : 0u);
       } else {

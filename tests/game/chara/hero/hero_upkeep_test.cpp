@@ -24,7 +24,15 @@ protected:
   void SetUp() override {
     messages_ = message::MessageSystem::create(world_.root);
     areas_ = EnemyAreaManager::createInstance(world_.root);
-    areas_->setAreaHeightBounds(kArea, -20.0f, 50.0f);
+    // Spawn points at -10 and 0 give the area the heights -20 to 50.
+    areas_->setSubArea(kArea);
+    EnemySubArea* subArea = areas_->addSubArea(kArea, 0);
+    for (float y : {-10.0f, 0.0f}) {
+      EnemySpawnPoint point;
+      point.position = Vector4{0.0f, y, 0.0f, 0.0f};
+      subArea->spawnPoints.push(point);
+    }
+    areas_->computeAreaHeightRanges();
     areas_->addAnchor(kArea, Vector4{-30.0f, 0.0f, -30.0f, 1.0f});
     areas_->addAnchor(kArea, kAnchor);
     hero_ = world_.hero(1, 0);

@@ -9,6 +9,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -241,8 +242,8 @@ TEST_F(EnemyUpdateTest, TheUpdateBodyHealsLaysOutTheCorpseAndEndsTheKindEffect) 
 TEST_F(EnemyUpdateTest, ASectorUnitsMemberInAnotherAreaGoesBackToItsUnit) {
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
   ASSERT_NE(areas, nullptr);
-  areas->addZone(5, 0, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
-  areas->addZone(6, 0, Vector4{100.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  vask::test::addAreaCircle(*areas, 5, 0, Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  vask::test::addAreaCircle(*areas, 6, 0, Vector4{100.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
   EnemyUnitBase unit(1);
   unit.setAreaId(5);
   unit.setOptionBit(15);

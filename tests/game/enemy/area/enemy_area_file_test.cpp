@@ -52,8 +52,8 @@ protected:
     const std::string path = "stage/area" + std::to_string(files_.size()) + ".enmy";
     platform::file::addMemoryFile(path.c_str(), files_.back().data(), files_.back().size());
     manager_->setSubArea(kArea);
-    manager_->setSubAreaTransform(kArea, ovn::math::translationMatrix(offset));
-    manager_->loadEnemyFile(kArea, path.c_str());
+    manager_->setAreaTransform(kArea, ovn::math::translationMatrix(offset));
+    manager_->requestAreaFile(kArea, path.c_str());
     settle();
     manager_->loadAreaFile(kArea);
   }
@@ -193,12 +193,12 @@ TEST_F(EnemyAreaFileTest, BadIndicesAndPolygonsWithoutAnEdgeAreDroppedWithANotic
 TEST_F(EnemyAreaFileTest, MalformedFilesLeaveTheAreaWithoutSubAreas) {
   for (const char* text : {"{\"subarea\": [1, \"x\", null]}", "{\"other\": []}", "[1, 2]", "{\"subarea\": [", ""}) {
     SCOPED_TRACE(text);
-    manager_->removeSubArea(kArea);
+    manager_->removeArea(kArea);
     readArea(text);
     EXPECT_EQ(manager_->subAreaList(kArea)->count(), 0u);
   }
   // Position arrays: missing elements stay 0, extra ones overwrite z.
-  manager_->removeSubArea(kArea);
+  manager_->removeArea(kArea);
   readArea("{\"subarea\": [{\"subarea_index\": 2, \"spawn_point\": [{\"position\": [1]}, "
            "{\"position\": [1, 2, 3, 4, 5]}, 7]}]}");
   ASSERT_EQ(sub(2)->spawnPoints.count(), 2u);
@@ -214,11 +214,11 @@ TEST_F(EnemyAreaFileTest, ActiveValuesSurviveReloadsAndFollowNames) {
   readArea(file);
   EXPECT_EQ(sub(1)->active, 1);
   manager_->setSubAreaActive(kArea, 0x2, 0);
-  manager_->removeSubArea(kArea);  // stores the active values
+  manager_->removeArea(kArea);  // stores the active values
   readArea(file);
   EXPECT_EQ(sub(1)->active, 0);
   // Set by name while unloaded: kept in the stored state, applied on reading.
-  manager_->removeSubArea(kArea);
+  manager_->removeArea(kArea);
   manager_->setSubAreaActiveByName(kArea, ovn::crc32String("yard"), 1);
   readArea(file);
   EXPECT_EQ(sub(1)->active, 1);
@@ -270,7 +270,7 @@ TEST_F(EnemyAreaFileTest, DefinitionsKeepTheirPositionsAndTheFirstState) {
   document.parse(ovn::test::writeSubAreaDefinitions({first, again, other}).c_str());
   ASSERT_FALSE(document.error());
   manager_->setSubArea(kArea);
-  manager_->setSubAreaTransform(kArea, ovn::math::translationMatrix({100, 0, 0, 1}));
+  manager_->setAreaTransform(kArea, ovn::math::translationMatrix({100, 0, 0, 1}));
   manager_->addSubAreaDefinitions(document.root(), kArea);
 
   ASSERT_EQ(manager_->heroSpawnPointCount(), 2u);

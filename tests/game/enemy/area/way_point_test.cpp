@@ -51,7 +51,7 @@ protected:
   // does once it has loaded.
   void load(const std::string& text, const char* path = "area/a.wp") {
     platform::file::addMemoryFile(path, text.data(), text.size());
-    areas_->loadWayPointFile(kArea, path);
+    areas_->requestWayPointFile(kArea, path);
     ovn::Loader* loader = ovn::Loader::getInstance();
     for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
     areas_->loadWayPoints(kArea);
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(WayPointTest, TheFileIsReadPlacedAndResolved) {
   ovn::math::Matrix4 transform = ovn::math::translationMatrix(at(100.0f, 5.0f, -50.0f));
-  areas_->setSubAreaTransform(kArea, transform);
+  areas_->setAreaTransform(kArea, transform);
   std::vector<WayPointEntry> entries = {entry(0, 1, 2, {2, 1, 2, 77}, {3}), entry(1, 0, 0, {0}),
                                         entry(2, 0, 0, {}), entry(3, 0, 0, {})};
   entries[0].type = 4;

@@ -49,7 +49,7 @@ struct World {
     vask::EnemyManager::create(root);
     vask::EnemyAreaManager* areas = vask::EnemyAreaManager::createInstance(root);
     areas->setSubArea(1);
-    areas->setActiveSubAreas(1, 1);
+    areas->addSubArea(1, 0)->attackable = true;
     vask::Actor_EnemyBase::setControllerMaker(&vask::makeEnemyController);
     for (int i = 0; i < kHeroes; ++i) {
       auto* hero = dynamic_cast<vask::Hero*>(manager->createHeroWithoutSetup(9, 0, 0, 0, 0));

@@ -11,6 +11,7 @@
 #include "game/chara/control/enemy/control_tower_ai.h"
 #include "game/database/gadget_db.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
@@ -58,8 +59,8 @@ protected:
     HeroAiBehaviourTest::SetUp();
     areas_ = EnemyAreaManager::createInstance(world_->root);
     ASSERT_NE(areas_, nullptr);
-    areas_->addZone(1, 0, Vector4{}, 15.0f);
-    areas_->addZone(2, 0, Vector4{40.0f, 0.0f, 0.0f, 0.0f}, 15.0f);
+    vask::test::addAreaCircle(*areas_, 1, 0, Vector4{}, 15.0f);
+    vask::test::addAreaCircle(*areas_, 2, 0, Vector4{40.0f, 0.0f, 0.0f, 0.0f}, 15.0f);
     AreaGraph graph;
     graph.addGate({7, Vector4{20.0f, 0.0f, 0.0f, 0.0f}, 4.0f});
     for (const auto& [from, to] : {std::pair{AreaGraphNode{1, 0}, AreaGraphNode{7, 1}},

@@ -10,6 +10,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_geometry.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
@@ -173,7 +174,7 @@ TEST_F(DroneTest, TheHoverRunsOutIntoTheAttackUnlessTheTestSwitchHoldsIt) {
 
 TEST_F(DroneTest, TheApproachPointLiesInTheUnitSubAreaOnTheCameraSideAtFlightHeight) {
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(&world_.root());
-  areas->addZone(1, 0, {0.0f, 0.0f, 0.0f, 0.0f}, 40.0f);
+  vask::test::addAreaCircle(*areas, 1, 0, {0.0f, 0.0f, 0.0f, 0.0f}, 40.0f);
   EnemyControllerDrone* drone = makeDrone({0.0f, 5.0f, 0.0f, 1.0f});
   world_.unit.setAnchor(drone_->getPosition(), 0.0f);
   drone->setAttackInterval(0.0f);
@@ -191,7 +192,7 @@ TEST_F(DroneTest, TheApproachPointLiesInTheUnitSubAreaOnTheCameraSideAtFlightHei
   EXPECT_GE(dz, r * 0.5f - 1e-3f);
 
   // Nowhere inside the sub area: the anchor stays on the drone.
-  areas->removeSubArea(1);
+  areas->removeArea(1);
   drone_->returnToIdle();
   world_.unit.setAnchor({0.0f, 5.0f, 0.0f, 1.0f}, 0.0f);
   drone->pickApproachPoint();
@@ -201,7 +202,7 @@ TEST_F(DroneTest, TheApproachPointLiesInTheUnitSubAreaOnTheCameraSideAtFlightHei
 
 TEST_F(DroneTest, AHitDroneRecoversIntoItsSubAreaThenHovers) {
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(&world_.root());
-  areas->addZone(1, 0, {0.0f, 0.0f, 0.0f, 0.0f}, 4.0f);
+  vask::test::addAreaCircle(*areas, 1, 0, {0.0f, 0.0f, 0.0f, 0.0f}, 4.0f);
   EnemyControllerDrone* drone = makeDrone({10.0f, 5.0f, 0.0f, 1.0f});
   drone_->setActionMode(kEnemyClassDamaged);
   drone->onUpdate(0.1f);

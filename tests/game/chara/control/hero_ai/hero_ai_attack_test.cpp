@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "game/chara/hero/player_work.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "tests/game/chara/control/hero_ai/hero_ai_fixture.h"
 
 namespace vask::test {
@@ -161,9 +162,9 @@ TEST_F(HeroAiAttackTest, ALongWayIsDodgedFiveTimesFourTenthsApartThenPauses) {
 TEST_F(HeroAiAttackTest, ATargetInAnotherAreasZoneEndsTheApproach) {
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(world_->root);
   ASSERT_NE(areas, nullptr);
-  areas->addZone(1, 0, Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 10.0f);
-  areas->addZone(2, 0, Vector4{30.0f, 0.0f, 0.0f, 0.0f}, 10.0f);
-  areas->addZone(1, 1, Vector4{0.0f, 0.0f, 25.0f, 0.0f}, 10.0f);
+  vask::test::addAreaCircle(*areas, 1, 0, Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 10.0f);
+  vask::test::addAreaCircle(*areas, 2, 0, Vector4{30.0f, 0.0f, 0.0f, 0.0f}, 10.0f);
+  vask::test::addAreaCircle(*areas, 1, 1, Vector4{0.0f, 0.0f, 25.0f, 0.0f}, 10.0f);
   struct Case {
     Vector4 enemy;
     bool stays;
@@ -180,11 +181,11 @@ TEST_F(HeroAiAttackTest, ATargetInAnotherAreasZoneEndsTheApproach) {
     EXPECT_EQ(frame(controller, kAttackFrame), c.stays ? 2 : 0);
     EXPECT_EQ(controller.getAction(), c.stays ? AI::kActionApproach : AI::kActionSearch);
   }
-  areas->removeSubArea(1);
+  areas->removeArea(1);
   std::int32_t area = -1;
   std::int32_t sub = -1;
-  EXPECT_FALSE(areas->findZone(Vector4{}, area, sub));
-  EXPECT_TRUE(areas->findZone(Vector4{35.0f, 100.0f, 5.0f, 0.0f}, area, sub));
+  EXPECT_FALSE(areas->findSubAreaAt(Vector4{}, area, sub));
+  EXPECT_TRUE(areas->findSubAreaAt(Vector4{35.0f, 100.0f, 5.0f, 0.0f}, area, sub));
   EXPECT_EQ(area, 2);
 }
 
@@ -202,7 +203,7 @@ TEST_F(HeroAiAttackTest, AJumpEdgeOfTheRoutePressesJumpEveryQuarterSecondWhileIt
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(world_->root);
   ASSERT_NE(areas, nullptr);
   areas->setSubArea(5);
-  areas->loadWayPointFile(5, "wp/area5.wp");
+  areas->requestWayPointFile(5, "wp/area5.wp");
   ActorMajor::setRouteSearch(&ledgeRoute);
   AI& controller = duel(Vector4{0.0f, 0.0f, 12.0f, 0.0f}, {attackCommand(0, {7})});
   owner_->setArea(5, 1);

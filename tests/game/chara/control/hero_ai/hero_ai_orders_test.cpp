@@ -15,6 +15,7 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/hero_status_effect_block.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "game/net/net_task.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
@@ -191,8 +192,8 @@ protected:
     HeroAiOrdersTest::SetUp();
     areas_ = EnemyAreaManager::createInstance(world_->root);
     ASSERT_NE(areas_, nullptr);
-    areas_->addZone(1, 2, Vector4{}, 15.0f);
-    areas_->addZone(2, 0, Vector4{40.0f, 0.0f, 0.0f, 0.0f}, 15.0f);
+    vask::test::addAreaCircle(*areas_, 1, 2, Vector4{}, 15.0f);
+    vask::test::addAreaCircle(*areas_, 2, 0, Vector4{40.0f, 0.0f, 0.0f, 0.0f}, 15.0f);
     AreaGraph graph;
     graph.addGate({7, Vector4{20.0f, 0.0f, 0.0f, 0.0f}, 4.0f});
     graph.addEdge({{1, 0}, {7, 1}, Vector4{14.0f, 0.0f, 0.0f, 0.0f}, Vector4{0.0f, 1.5f, 0.0f, 0.0f}});
@@ -290,7 +291,7 @@ TEST_F(HeroAiOrdersTest, AFollowPointWithoutAWayRestsAfterASecond) {
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(world_->root);
   ASSERT_NE(areas, nullptr);
   areas->setSubArea(5);
-  areas->loadWayPointFile(5, "wp/area5.wp");
+  areas->requestWayPointFile(5, "wp/area5.wp");
   owner_->setArea(5, 1);
   ActorMajor::setRouteSearch(&noRoute);
   ai_->setFollowPoint(Vector4{0.0f, 0.0f, 6.0f, 0.0f});
