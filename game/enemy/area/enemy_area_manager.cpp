@@ -349,8 +349,9 @@ bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
   }
   if (area->areaFile.isLoading()) return false;
   area->loaded = true;
-  // Reading the enemy area file, waking the area's units and the first
-  // tracking of the heroes come with the area file reader and tracking.
+  // Waking the area's units and the first tracking of the heroes come with
+  // the enemy manager's area operations and hero tracking.
+  if (area->areaFileState == AreaFileState::LOADED) loadAreaFile(areaId);
   if (area->wayPointFileState == AreaFileState::LOADED) {
     loadWayPoints(areaId);
     resolveWayPointNeighbours(areaId);

@@ -13,6 +13,7 @@
 #include "game/stage/area/area_enemy_link.h"
 #include "platform/file/file.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
+#include "tests/support/enemy_area_file_writer.h"
 #include "tests/support/way_point_file_writer.h"
 
 namespace vask::test::enemy_area_queries_test {
@@ -224,7 +225,11 @@ protected:
     ASSERT_NE(areas_, nullptr);
     const std::string wayPoints = ovn::test::writeWayPointFile(ovn::test::wayPointGrid(2, 2));
     platform::file::addMemoryFile("area/a.wp", wayPoints.data(), wayPoints.size());
-    platform::file::addMemoryFile("area/a.enmy", "{\"subarea\":[]}", 14);
+    ovn::test::EnmySubArea subArea;
+    subArea.index = "3";
+    subArea.spawnPoints = {{"gate", {1.0f, 12.0f, 2.0f}, false}};
+    const std::string file = ovn::test::writeEnemyAreaFile({subArea});
+    platform::file::addMemoryFile("area/a.enmy", file.data(), file.size());
   }
   void TearDown() override {
     root_.destroyChildren();
@@ -263,6 +268,8 @@ TEST_F(EnemyAreaLoadTest, AnAreaLoadsOnceBothFilesAreInWithAnActiveEnemyManager)
   EXPECT_EQ(area->wayPointFileState, AreaFileState::LOADED);
   EXPECT_EQ(areas_->getWayPointCount(kArea), 4u);
   EXPECT_TRUE(areas_->isWayPointIndexValid(kArea, 3));
+  ASSERT_NE(areas_->findSubAreaByMask(kArea, 0x8), nullptr);  // the area file was read
+  EXPECT_NE(areas_->findSpawnPointByName(kArea, ovn::crc32String("gate")), nullptr);
   EXPECT_TRUE(areas_->updateAreaLoad(kArea, area));
 }
 
@@ -277,6 +284,7 @@ TEST_F(EnemyAreaLoadTest, AWayPointFileThatArrivesFirstWaitsForTheAreaFile) {
   EXPECT_FALSE(areas_->updateAreaLoad(kArea, area));
   EXPECT_EQ(area->wayPointFileState, AreaFileState::LOADED);
   EXPECT_EQ(areas_->getWayPointCount(kArea), 0u);  // not read before both are in
+  EXPECT_EQ(areas_->findSubAreaByMask(kArea, 0x8), nullptr);
   pump();
   EXPECT_TRUE(areas_->updateAreaLoad(kArea, area));
   EXPECT_EQ(areas_->getWayPointCount(kArea), 4u);
@@ -290,7 +298,7 @@ TEST_F(EnemyAreaLoadTest, ReloadingForgetsWhatTheFilesGaveAndAsksForThemAgain) {
   pump();
   areas_->execute(0.0f);
   EnemyArea* area = areas_->findArea(kArea);
-  areas_->addSubArea(kArea, 2);
+  ASSERT_EQ(area->subAreaList.count(), 1u);
   area->heroInside = true;
   area->nextUnitNumber = 5;
   areas_->reloadAll();
@@ -306,6 +314,7 @@ TEST_F(EnemyAreaLoadTest, ReloadingForgetsWhatTheFilesGaveAndAsksForThemAgain) {
   areas_->execute(0.0f);
   EXPECT_TRUE(area->loaded);
   EXPECT_EQ(areas_->getWayPointCount(kArea), 4u);
+  EXPECT_EQ(area->subAreaList.count(), 1u);  // read again, not added twice
   EXPECT_EQ(areas_->getWayPointCount(0x62), 0u);
 }
 
