@@ -107,6 +107,12 @@ EnemyAreaManager* EnemyAreaManager::createInstance(ovn::TaskBase* parent) {
 
 EnemyAreaManager* EnemyAreaManager::getInstance() { return instance_; }
 
+void EnemyAreaManager::destroy() {
+  if (!instance_) return;
+  instance_->kill();
+  instance_ = nullptr;
+}
+
 EnemyAreaManager::~EnemyAreaManager() {
   for (AreaEntry& entry : areas_) destroyArea(entry.area);
   if (instance_ == this) {

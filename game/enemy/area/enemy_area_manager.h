@@ -42,6 +42,8 @@ public:
   // under parent. The instance (null without either).
   static EnemyAreaManager* createInstance(ovn::TaskBase* parent);
   static EnemyAreaManager* getInstance();
+  // Kills the instance (the task tree deletes it) and forgets it.
+  static void destroy();
   ~EnemyAreaManager() override;
 
   bool query() override { return true; }

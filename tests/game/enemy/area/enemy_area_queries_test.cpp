@@ -82,6 +82,17 @@ TEST_F(EnemyAreaQueriesTest, AnAreaHasOneRecordAndSubAreasOnlyForIndices0To31) {
   EXPECT_EQ(areas_->findSubAreaByMask(kArea, 0x28), nullptr);
 }
 
+TEST_F(EnemyAreaQueriesTest, OneInstanceLivesUntilItIsDestroyed) {
+  EXPECT_EQ(EnemyAreaManager::createInstance(&root_), areas_);
+  EXPECT_EQ(EnemyAreaManager::getInstance(), areas_);
+  EnemyAreaManager::destroy();
+  EXPECT_EQ(EnemyAreaManager::getInstance(), nullptr);
+  EXPECT_TRUE(areas_->isDead());
+  EnemyAreaManager* next = EnemyAreaManager::createInstance(&root_);
+  EXPECT_NE(next, nullptr);
+  EXPECT_EQ(EnemyAreaManager::getInstance(), next);
+}
+
 TEST_F(EnemyAreaQueriesTest, TheAreaResourcesReachTheRecordsThroughTheLink) {
   AreaEnemyLink& link = EnemyAreaManager::areaLink();
   link.setSubArea(0x77);
