@@ -423,11 +423,6 @@ void EnemyAreaManager::removeArea(std::int32_t areaId) {
   }
 }
 
-const ovn::math::Matrix4* EnemyAreaManager::subAreaTransform(std::uint32_t areaId) const {
-  const EnemyArea* area = findArea(static_cast<std::int32_t>(areaId));
-  return area ? &area->transform : nullptr;
-}
-
 const char* EnemyAreaManager::enemyFilePath(std::int32_t areaId) const {
   const EnemyArea* area = findArea(areaId);
   return area && !area->areaFilePath.empty() ? area->areaFilePath.c_str() : "";

@@ -11,8 +11,8 @@
 // difficulty (the territory makes its unit characters from it), the main
 // areas' data the territory hands over, the link through which the area
 // resources below the enemy side reach this manager and the enemy manager
-// (areaLink, installed by the game at start-up), the areas' circle zones
-// and anchors, and the area graph.
+// (areaLink, installed by the game at start-up), the areas' anchors and
+// the area graph.
 //
 // Threads: the task tree's thread.
 
@@ -72,15 +72,15 @@ public:
   void reloadAll();
   // Each frame: the areas' load steps.
   void execute(float dt) override;
-  // Drops the area's record with its sub-areas, and the area's zones,
-  // anchors and height range.
+  // Stores the active values of the area's sub-areas, then drops its
+  // record with its sub-areas and way points, and its anchors and height
+  // range. (The enemy manager's units and unit records of the area stay
+  // until it can remove them by area.)
   void removeArea(std::int32_t areaId);
   std::uint32_t areaCount() const { return areas_.count(); }
   // The area's record, or null (two names for the same lookup).
   EnemyArea* findArea(std::int32_t areaId) const;
   EnemyArea* findSubArea(std::int32_t areaId) const { return findArea(areaId); }
-  // The area's placement, null when it has no record.
-  const ovn::math::Matrix4* subAreaTransform(std::uint32_t areaId) const;
   // The path last asked for the area's enemy area file ("" when none).
   const char* enemyFilePath(std::int32_t areaId) const;
   // The area has a way-point graph: it was given a way-point file.

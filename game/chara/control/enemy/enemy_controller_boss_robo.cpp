@@ -346,9 +346,9 @@ void EnemyControllerBossRobo::loadAnchors() {
   r->battleParam().readAnchors(ovn::crc32String(r->getName()), records);
   if (records.count() == 0) r->battleParam().readAnchors(ovn::crc32String("st025"), records);
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  const ovn::math::Matrix4* matrix =
-      areas ? areas->subAreaTransform(static_cast<std::uint32_t>(r->getAreaId())) : nullptr;
-  if (!matrix) return;
+  const EnemyArea* area = areas ? areas->findSubArea(r->getAreaId()) : nullptr;
+  if (!area) return;
+  const ovn::math::Matrix4* matrix = &area->transform;
 
   ovn::math::Vector4 forward = matrix->row[2];
   forward.y = 0.0f;
