@@ -6,7 +6,8 @@
 // Every resolved neighbour must be a position in the array whose way point
 // the source's walk edges name; after the removal no way point has the
 // type and no walk edge names a removed number; a first step is -1 or a
-// position in the array; navigation's target is -1 or in the array.
+// position in the array; navigation's target is -1, in the array or the
+// number of a way point.
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +32,15 @@ constexpr std::int32_t kArea = 0x7A;
 bool names(const WayPoint& point, std::int32_t number) {
   for (const std::int32_t edge : point.walkEdges) {
     if (edge == number) return true;
+  }
+  return false;
+}
+
+// A start equal to the goal makes the goal's number the target, which
+// need not be a position (the next step drops it then).
+bool isNumber(const EnemyAreaManager& areas, std::int32_t number) {
+  for (std::uint32_t i = 0; i < areas.getWayPointCount(kArea); ++i) {
+    if (areas.getWayPoint(kArea, static_cast<std::int32_t>(i))->number == number) return true;
   }
   return false;
 }
@@ -102,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int round = 0; round < 4; ++round) {
     areas->navigate(kArea, result, state, position, destination, jumps);
     require(result.jump <= 1);
-    require(state.targetWayPoint == -1 || areas->getWayPoint(kArea, state.targetWayPoint) != nullptr);
+    require(state.targetWayPoint == -1 || areas->getWayPoint(kArea, state.targetWayPoint) != nullptr ||
+            isNumber(*areas, state.targetWayPoint));
     position = result.position;
   }
   areas->snapWayPointsToGround(kArea);

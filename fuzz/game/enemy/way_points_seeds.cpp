@@ -1,6 +1,7 @@
 // Seeds of the way-points target: a small graph with walk and jump edges,
 // a repeated and an unknown edge, edges out of range, a missing "link0", a
-// null link and a number out of place; a grid; a root that is no array; and
+// null link and a number out of place; a grid; a lone way point out of
+// place; a root that is no array; and
 // the file cut short; behind heads that remove a type in use or not, route
 // with and without jumps, and put the destination level, far above or
 // unreachable.
@@ -59,6 +60,8 @@ OVN_FUZZ_SEEDS(way_points) {
   add(seeds::head(-1, -1, 2, false, 5.0f), graph);
   add(seeds::head(3, 0, 35, true, 5.0f), ovn::test::writeWayPointFile(ovn::test::wayPointGrid(6, 6)));
   add(seeds::head(0, 0, 1, true, 5.0f), "{\"index\":0}");
+  // One way point out of place: start and goal are the same number.
+  add(seeds::head(0, 0, 0, true, 5.0f), ovn::test::writeWayPointFile({ovn::test::wayPointAt(4, 0, 8, {})}));
   add(seeds::head(0, 0, 3, true, 5.0f), graph.substr(0, graph.size() / 2));
   return out;
 }
