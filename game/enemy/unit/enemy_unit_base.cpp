@@ -12,6 +12,7 @@
 #include "game/chara/control/enemy_control.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/flow/action_part_task.h"
@@ -304,8 +305,8 @@ bool EnemyUnitBase::prepareSpawn() {
   // area data: the slot is granted.
   const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
   if (sectorUnit && !hasOptionBit(7) && !(statusBits_ & kStatusTargetCounted)) {
-    // The sub area's target count comes with the enemy area data.
     addStatusBits(kStatusTargetCounted);
+    if (EnemyAreaManager* areas = EnemyAreaManager::getInstance()) areas->addTargetCount(areaId_, subAreaMask_, 1);
   }
   if (!spawnedOnce) {
     setOptionBit(6);

@@ -615,15 +615,15 @@ void EnemyUnit_Normal::updateRoute(float dt) {
 }
 
 void EnemyUnit_Normal::enterWipedOut() {
-  // The wake-up of the units named to follow this one's wipe-out and the
-  // sub area's live-unit count of an ally come with enemy management.
+  // The wake-up of the units named to follow this one's wipe-out comes with
+  // the manager's unit commands.
   const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
+  EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   if (sectorUnit && !hasOptionBit(7) && (getStatusBits() & kStatusTargetCounted)) {
     clearStatusBits(kStatusTargetCounted);
-    if (EnemyAreaManager* areas = EnemyAreaManager::getInstance()) {
-      areas->addTargetCount(getAreaId(), getSubAreaMask(), -1);
-    }
+    if (areas) areas->addTargetCount(getAreaId(), getSubAreaMask(), -1);
   }
+  if (hasOptionBit(7) && areas) areas->updateLiveUnitCount(getAreaId(), getSubAreaMask());
   if (!(getStatusBits() & kStatusSingleRespawn)) clearOptionBit(6);
 }
 

@@ -10,6 +10,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/enemy_control.h"
 #include "game/database/minion_param.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_normal.h"
@@ -453,6 +454,37 @@ TEST_F(EnemyUnitNormalTest, ARouteEndsWhenALegTakesLongerThanFiveSecondsOrTheEnd
     for (std::int32_t f = 0; f < c.frames; ++f) made->updateMode(2.0f);
     EXPECT_EQ(made->getUnitMode(), c.mode);
   }
+}
+
+// The sub area keeps count of its units: a sector unit counts itself in its
+// target count when it spawns and out when it is wiped out; an ally unit's
+// wipe-out recounts the sub area's live ally units.
+TEST_F(EnemyUnitNormalTest, SpawnsAndWipeOutsKeepTheSubAreasCounts) {
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(1);
+  ASSERT_NE(areas->addSubArea(1, 0), nullptr);
+  const auto subArea = [&] { return areas->findSubAreaByMask(1, 0x1); };
+  hero({});
+
+  Unit* sector = unit();
+  member(*sector);
+  sector->setOptionBit(15);
+  sector->addStatusBits(Unit::kStatusArmed);
+  ASSERT_TRUE(sector->prepareSpawn());
+  EXPECT_EQ(subArea()->targetCount, 1);
+  sector->setMode(Unit::MODE_WIPED_OUT);
+  EXPECT_EQ(subArea()->targetCount, 0);
+
+  Unit* standing = unit();
+  member(*standing);
+  standing->setOptionBit(7);
+  standing->setMode(Unit::MODE_HOLD);
+  Unit* falling = unit();
+  member(*falling)->removeActorFlags(ActorBase::kActorActive);  // its last member down
+  falling->setOptionBit(7);
+  falling->setMode(Unit::MODE_WIPED_OUT);
+  EXPECT_EQ(subArea()->liveUnitCount, 1);
 }
 
 }  // namespace vask::test::enemy_unit_normal_test
