@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "game/camera/camera_controller.h"
@@ -140,6 +141,30 @@ TEST_F(EnemyCullingPassTest, AUnitFollowingTheBudgetShedsMembersOverItAndABossHe
   manager->getUnitParam().setInt(33, 4);
   manager->culling();
   EXPECT_EQ(unit_->getMemberLimit(), 1);
+}
+
+TEST_F(EnemyCullingPassTest, HeroUnitActorsAreAwakeOnlyInThePlayersAreaAndOfflineAndUnfrozen) {
+  test::RecordingActor* near = makeReady(ActorBase::kCategoryHero, "NEAR");
+  near->setArea(1, 0x1);
+  test::RecordingActor* far = makeReady(ActorBase::kCategoryHero, "FAR");
+  far->setArea(2, 0x1);
+  test::RecordingActor* support = makeReady(ActorBase::kCategoryHero, "SUPPORT");
+  support->setArea(2, 0x1);
+  support->addActorFlags(0x2000000);
+  for (ActorBase* hero : std::initializer_list<ActorBase*>{near, far, support}) manager->addHeroActor(hero);
+  near->setActive(false);
+  manager->culling();
+  EXPECT_TRUE(near->isActorActive());
+  EXPECT_FALSE(far->isActorActive());
+  EXPECT_TRUE(support->isActorActive());  // support characters are left alone
+
+  far->setArea(1, 0x1);
+  manager->freezeEnemies();
+  manager->culling();
+  EXPECT_FALSE(far->isActorActive());
+  manager->unfreezeEnemies();
+  manager->culling();
+  EXPECT_TRUE(far->isActorActive());
 }
 
 }  // namespace enemy_culling_test
