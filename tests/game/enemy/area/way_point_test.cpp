@@ -322,6 +322,29 @@ TEST_F(WayPointTest, NavigationFindsAFifthVisibleWayPointAndAsksForJumps) {
   EXPECT_FLOAT_EQ(result.position.z, 20.0f);
 }
 
+TEST_F(WayPointTest, OneWayPointForBothEndsOrNoneInSightSteersToTheDestination) {
+  load({entry(0, 5, 16, {})});
+  wall(at(5, 2, 1.25f), 1, 8, 22.5f);
+  NavigationResult result;
+  RouteState state;
+  areas_->navigate(kArea, result, state, at(0, 0, 0), at(10, 0, 0), false);
+  EXPECT_EQ(state.startWayPoint, -1);  // not stored when start and goal are one
+  EXPECT_EQ(state.targetWayPoint, 0);
+  EXPECT_EQ(state.direct, 1);
+  EXPECT_EQ(state.noRoute, 0);
+  EXPECT_FLOAT_EQ(result.position.x, 10.0f);
+
+  wall(at(5, 1.5f, 16), 2, 4, 2);  // hides the way point
+  state = RouteState{};
+  areas_->navigate(kArea, result, state, at(0, 0, 0), at(10, 0, 0), false);
+  EXPECT_EQ(state.startWayPoint, -1);
+  EXPECT_EQ(state.goalWayPoint, -1);
+  EXPECT_EQ(state.targetWayPoint, -1);
+  EXPECT_EQ(state.noRoute, 1);
+  EXPECT_EQ(state.direct, 1);
+  EXPECT_FLOAT_EQ(result.position.x, 10.0f);
+}
+
 TEST_F(WayPointTest, TheActorsRouteSearchKeepsItsWayInTheRouteRecord) {
   RouteRecord route;
   Vector4 out{};
