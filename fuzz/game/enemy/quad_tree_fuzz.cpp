@@ -92,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool taken = tree->insert(box.minX, box.maxZ, box.maxX, box.minZ, box.id);
     if (!taken) continue;
     require(bounded && depthTaken);
-    require(box.minX >= bounds[0] && box.maxZ <= bounds[1] && box.minZ >= bounds[3]);
+    // The rectangle as the tree keeps it: a corner and the two sizes.
+    const float width = bounds[2] - bounds[0];
+    const float height = bounds[1] - bounds[3];
+    require(box.minX >= bounds[0] && box.maxZ <= bounds[1] && box.maxX <= bounds[0] + width &&
+            box.minZ >= bounds[1] - height);
     const std::int64_t cell = tree->cellOfBox(box.minX, box.maxZ, box.maxX, box.minZ);
     require(cell >= 0 && cell < static_cast<std::int64_t>(tree->cellCount()));
     ids.insert(box.id);
