@@ -1,15 +1,11 @@
 #include "tests/support/scene_effect_writer.h"
 
-#include <cstdio>
+#include "tests/support/number_text.h"
 
 namespace ovn::test {
 namespace {
 
-std::string number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-  return text;
-}
+std::string number(float value) { return numberText(value); }
 
 std::string rgb(float r, float g, float b) {
   return "{\"r\": " + number(r) + ", \"g\": " + number(g) + ", \"b\": " + number(b) + "}";

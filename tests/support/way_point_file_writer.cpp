@@ -1,17 +1,14 @@
 #include "tests/support/way_point_file_writer.h"
 
-#include <cstdio>
 #include <utility>
+
+#include "tests/support/number_text.h"
 
 namespace ovn::test {
 
 namespace {
 
-std::string number(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-  return text;
-}
+std::string number(float value) { return numberText(value); }
 
 }  // namespace
 
