@@ -40,44 +40,60 @@ bool isNearlyZero(float x) { return std::fabs(x) < 1e-6f; }
 
 // ---- metrics --------------------------------------------------------------------
 
-void MetricDistanceToRadial::prepare(const float origin[4], const float context[4]) {
-  const float d = std::sqrt(distanceSquared(origin, context));
-  inner = d - bandRadius > 0.0f ? d - bandRadius : 0.0f;
-  outer = d + bandRadius;
+void MetricDistanceToRadial::prepare(const float origin[4], const float centre[4]) {
+  for (int i = 0; i < 4; ++i) centre_[i] = centre[i];
+  const float d = std::sqrt(distanceSquared(origin, centre));
+  if (margin_ >= d) {
+    inner_ = 0.0f;
+    outer_ = margin_ + d;
+  } else {
+    inner_ = d - margin_;
+    outer_ = d + margin_;
+  }
 }
 
-float MetricDistanceToRadial::score(const EqsCandidate& candidate, std::uint32_t, const float origin[4]) {
-  const float s2 = distanceSquared(origin, candidate.position);
-  if (nearRadius * nearRadius > s2) return 1.0f;
-  const float span = outer * outer - inner * inner;
-  if (span == 0.0f) return 0.0f;
-  const float t = (s2 - inner * inner) / span;
-  if (t >= 1.0f) return 1.0f;
-  return t > 0.0f ? t : 0.0f;
+float MetricDistanceToRadial::score(const EqsItem& item, std::uint32_t, const float origin[4]) {
+  const float s2 = distanceSquared(origin, item.position_);
+  float value = 1.0f;
+  if (!(radius_ * radius_ > s2)) {
+    const float span = outer_ * outer_ - inner_ * inner_;
+    if (span == 0.0f) {
+      value = 0.0f;
+    } else {
+      const float t = (s2 - inner_ * inner_) / span;
+      value = t >= 1.0f ? 1.0f : (t > 0.0f ? t : 0.0f);
+    }
+  }
+  return invert_ ? 1.0f - value : value;
 }
 
-void MetricAngleToVector::prepare(const float origin[4], const float context[4]) {
-  for (int i = 0; i < 4; ++i) center[i] = context[i];
+void MetricAngleToVector::prepare(const float origin[4], const float centre[4]) {
+  for (int i = 0; i < 4; ++i) centre_[i] = centre[i];
   const float zero[4] = {};
-  float flat[4] = {direction[0], 0.0f, direction[2], 0.0f};
-  flatDirection(zero, flat, along);
-  flatDirection(center, origin, toward);
+  const float flat[4] = {direction_[0], 0.0f, direction_[2], 0.0f};
+  flatDirection(zero, flat, direction_);
+  flatDirection(centre_, origin, towardOrigin_);
 }
 
-float MetricAngleToVector::score(const EqsCandidate& candidate, std::uint32_t, const float origin[4]) {
-  if (rangeCheck && distanceSquared(origin, center) > range * range) return 0.0f;
-  float u[4];
-  flatDirection(center, candidate.position, u);
-  const float a = toward[0] * u[0] + toward[2] * u[2];
-  const float d = along[0] * u[0] + along[2] * u[2];
-  return (a * 0.5f + 0.5f) * (d * 0.5f + 0.5f);
+float MetricAngleToVector::score(const EqsItem& item, std::uint32_t, const float origin[4]) {
+  float value = 0.0f;
+  if (!limitByDistance_ || !(distanceSquared(origin, centre_) > limitDistance_ * limitDistance_)) {
+    float u[4];
+    flatDirection(centre_, item.position_, u);
+    const float a = towardOrigin_[0] * u[0] + towardOrigin_[2] * u[2];
+    const float d = direction_[0] * u[0] + direction_[2] * u[2];
+    value = (d * 0.5f + 0.5f) * (a * 0.5f + 0.5f);
+  }
+  return invert_ ? 1.0f - value : value;
 }
 
-float MetricRandom::score(const EqsCandidate&, std::uint32_t, const float*) { return randomFloat(); }
+float MetricRandom::score(const EqsItem&, std::uint32_t, const float*) { return randomFloat(); }
 
-float MetricPointData::score(const EqsCandidate& candidate, std::uint32_t, const float*) {
-  if (maximum <= 0.0f) return 0.0f;
-  return static_cast<float>(candidate.pointData) / maximum;
+float MetricPointData::score(const EqsItem& item, std::uint32_t, const float*) {
+  // An item has a single data word; another index reads as no data.
+  float value = 0.0f;
+  if (dataIndex_ == 0 && maxValue_ > 0.0f) value = static_cast<float>(item.useCount_) / maxValue_;
+  return invert_ ? 1.0f - value : value;
 }
 
 // ---- generator --------------------------------------------------------------------
@@ -85,7 +101,7 @@ float MetricPointData::score(const EqsCandidate& candidate, std::uint32_t, const
 void EqsRingGenerator::regeneratePoints() {
   regenerate = false;
   pointCount = 0;
-  const std::uint32_t limit = maxCount < EqsCandidateList::kCapacity ? maxCount : EqsCandidateList::kCapacity;
+  const std::uint32_t limit = maxCount < EqsItemList::kCapacity ? maxCount : EqsItemList::kCapacity;
   if (!(spacing > 0.0f) || !(outerRadius >= innerRadius)) return;
   const float band = outerRadius - innerRadius;
   for (float c = innerRadius; c <= outerRadius && pointCount < limit;) {
@@ -99,24 +115,24 @@ void EqsRingGenerator::regeneratePoints() {
     const float offset = randomFloat() * kTwoPi;
     for (std::int64_t j = 0; j < n && pointCount < limit; ++j) {
       const float t = kTwoPi / static_cast<float>(n) * static_cast<float>(j) + offset;
-      EqsCandidate& point = points[pointCount++];
-      point = EqsCandidate();
-      point.position[0] = c * std::sin(t);
-      point.position[2] = c * std::cos(t);
-      point.value = f;
-      point.angle = t;
-      point.valid = 1;
+      EqsItem& point = points[pointCount++];
+      point = EqsItem();
+      point.position_[0] = c * std::sin(t);
+      point.position_[2] = c * std::cos(t);
+      point.score_ = f;
+      point.angle_ = t;
+      point.valid_ = 1;
     }
     c += l;
   }
 }
 
-void EqsRingGenerator::generate(const float origin[4], EqsCandidateList& list) {
+void EqsRingGenerator::generate(const float centre[4], EqsItemList& list) {
   if (regenerate) regeneratePoints();
-  list.count = pointCount;
+  list.count_ = pointCount;
   for (std::uint32_t i = 0; i < pointCount; ++i) {
-    list.items[i] = points[i];
-    for (int k = 0; k < 3; ++k) list.items[i].position[k] += origin[k];
+    list.items_[i] = points[i];
+    for (int k = 0; k < 3; ++k) list.items_[i].position_[k] += centre[k];
   }
 }
 
@@ -146,61 +162,62 @@ void EqsFreeSpaceFilter::prepare(const float origin[4], const float*) {
   if (probe) probe->probe(origin);
 }
 
-bool EqsFreeSpaceFilter::test(const EqsCandidate& candidate, const float origin[4]) const {
+bool EqsFreeSpaceFilter::test(const EqsItem& item, const float origin[4], const float*) const {
   if (probe && probe->directionCount > 0 && probe->completed == probe->directionCount) {
     const std::int64_t n = probe->directionCount;
-    std::int64_t index = std::llround(candidate.angle / kTwoPi * static_cast<float>(n)) % n;
+    std::int64_t index = std::llround(item.angle_ / kTwoPi * static_cast<float>(n)) % n;
     if (index < 0) index += n;
-    if (probe->freeDistances[static_cast<std::uint32_t>(index)] <= distanceSquared(origin, candidate.position)) {
+    if (probe->freeDistances[static_cast<std::uint32_t>(index)] <= distanceSquared(origin, item.position_)) {
       return false;
     }
   }
   for (const Circle& circle : avoid) {
-    if (distanceSquared(circle.center, candidate.position) < circle.radius * circle.radius) return false;
+    if (distanceSquared(circle.center, item.position_) < circle.radius * circle.radius) return false;
   }
   return true;
 }
 
 // ---- query ------------------------------------------------------------------------
 
-void EqsQuery::evaluate(const float origin[4], const float context[4], std::uint32_t* outIndex,
-                        EqsCandidateList& list) {
-  if (generator) generator->generate(origin, list);
-  const std::uint32_t metrics = metricCount < kMetricCapacity ? metricCount : kMetricCapacity;
-  for (std::uint32_t m = 0; m < metrics; ++m) {
-    if (this->metrics[m] && this->metrics[m]->weight != 0.0f) this->metrics[m]->prepare(origin, context);
+void EqsQuery::evaluate(const float origin[4], const float centre[4], std::uint32_t* bestIndex, EqsItemList& list) {
+  if (generator_) generator_->generate(centre, list);
+  // A list filled beyond its room is read only as far as its room.
+  const std::uint64_t count = list.count_ < EqsItemList::kCapacity ? list.count_ : EqsItemList::kCapacity;
+  const std::uint64_t metrics = metricCount_ < kMetricCapacity ? metricCount_ : kMetricCapacity;
+  for (std::uint64_t m = 0; m < metrics; ++m) {
+    if (metrics_[m] && metrics_[m]->weight_ != 0.0f) metrics_[m]->prepare(origin, centre);
   }
-  if (filter) filter->prepare(origin, context);
-  for (std::uint32_t i = 0; i < list.count; ++i) {
-    EqsCandidate& candidate = list.items[i];
-    candidate.valid = (!filter || filter->test(candidate, origin)) ? 1 : 0;
-    candidate.value = candidate.valid ? 0.0f : -kLargest;
+  if (filter_) filter_->prepare(origin, centre);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    EqsItem& item = list.items_[i];
+    item.valid_ = (!filter_ || filter_->test(item, origin, centre)) ? 1 : 0;
+    item.score_ = item.valid_ ? 0.0f : -kLargest;
   }
   std::uint32_t best = 0;
   float bestScore = 0.0f, minimum = kLargest, maximum = -kLargest;
-  for (std::uint32_t m = 0; m < metrics; ++m) {
-    EqsMetric* metric = this->metrics[m];
-    if (!metric || metric->weight == 0.0f) continue;
-    for (std::uint32_t i = 0; i < list.count; ++i) {
-      EqsCandidate& candidate = list.items[i];
-      if (!candidate.valid) continue;
-      float score = metric->score(candidate, i, origin);
-      if (metric->invert) score = 1.0f - score;
-      candidate.value += score * metric->weight;
-      if (candidate.value > bestScore) {
-        bestScore = candidate.value;
-        best = i;
+  for (std::uint64_t m = 0; m < metrics; ++m) {
+    EqsMetric* metric = metrics_[m];
+    if (!metric || metric->weight_ == 0.0f) continue;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      EqsItem& item = list.items_[i];
+      if (!item.valid_) continue;
+      const float s = metric->score(item, static_cast<std::uint32_t>(i), origin) * metric->weight_ + item.score_;
+      item.score_ = s;
+      if (s > bestScore) {
+        bestScore = s;
+        best = static_cast<std::uint32_t>(i);
       }
-      if (candidate.value < minimum) minimum = candidate.value;
-      if (candidate.value > maximum) maximum = candidate.value;
+      if (s < minimum) minimum = s;
+      if (s > maximum) maximum = s;
     }
   }
-  if (outIndex) *outIndex = best;
-  if (minimum == maximum || !(maximum > minimum)) return;
-  for (std::uint32_t i = 0; i < list.count; ++i) {
-    EqsCandidate& candidate = list.items[i];
-    if (candidate.valid) candidate.value = (candidate.value - minimum) / (maximum - minimum);
+  if (maximum != minimum) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+      EqsItem& item = list.items_[i];
+      if (item.valid_) item.score_ = (item.score_ - minimum) / (maximum - minimum);
+    }
   }
+  if (bestIndex) *bestIndex = best;
 }
 
 }  // namespace ovn

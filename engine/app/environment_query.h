@@ -19,95 +19,115 @@ namespace ovn {
 // |x| < 1e-6.
 bool isNearlyZero(float x);
 
-struct EqsCandidate {
-  float position[4] = {};
-  float value = 0.0f;  // ring fraction from the generator, the score after evaluation
-  float angle = 0.0f;
-  std::uint8_t valid = 0;
-  std::uint32_t pointData = 0;
+// One candidate.
+struct EqsItem {
+  float position_[4] = {};
+  float score_ = 0.0f;  // ring fraction from the generator, the running score during a query
+  float angle_ = 0.0f;  // the candidate's angle on its ring
+  std::uint8_t valid_ = 0;  // false when the filter rejected it
+  std::uint32_t useCount_ = 0;  // how many group leaders chose this point
 };
 
-struct EqsCandidateList {
+// Filled by the generator; the caller provides it.
+struct EqsItemList {
   static constexpr std::uint32_t kCapacity = 300;
-  std::uint32_t count = 0;
-  EqsCandidate items[kCapacity];
+  std::uint64_t count_ = 0;
+  EqsItem items_[kCapacity];
 };
 
+// A metric whose weight_ is exactly 0 is neither prepared nor scored (a NaN
+// weight counts as non-zero).
 class EqsMetric {
 public:
   virtual ~EqsMetric() = default;
-  virtual void prepare(const float origin[4], const float context[4]) {
+  virtual void prepare(const float origin[4], const float centre[4]) {
     (void)origin;
-    (void)context;
+    (void)centre;
   }
   // 0 to 1.
-  virtual float score(const EqsCandidate& candidate, std::uint32_t index, const float origin[4]) = 0;
+  virtual float score(const EqsItem& item, std::uint32_t index, const float origin[4]) = 0;
   virtual const char* name() const = 0;
 
-  float weight = 1.0f;
-  bool invert = false;  // the score becomes 1 - score
+  float weight_ = 1.0f;
 };
 
+// The item's running score.
 class MetricDefault final : public EqsMetric {
 public:
-  float score(const EqsCandidate& candidate, std::uint32_t, const float*) override { return candidate.value; }
+  float score(const EqsItem& item, std::uint32_t, const float*) override {
+    return invert_ ? 1.0f - item.score_ : item.score_;
+  }
   const char* name() const override { return "MetricDefault"; }
+
+  bool invert_ = false;
 };
 
+// 1 within radius_ of the origin; otherwise the squared distance to the origin
+// placed in the band of margin_ around the origin's distance to the centre.
 class MetricDistanceToRadial final : public EqsMetric {
 public:
-  void prepare(const float origin[4], const float context[4]) override;
-  float score(const EqsCandidate& candidate, std::uint32_t index, const float origin[4]) override;
+  void prepare(const float origin[4], const float centre[4]) override;
+  float score(const EqsItem& item, std::uint32_t index, const float origin[4]) override;
   const char* name() const override { return "MetricDistanceToRadial"; }
 
-  float bandRadius = 0.0f;
-  float nearRadius = 0.0f;
-  float inner = 0.0f;
-  float outer = 0.0f;
+  float radius_ = 0.0f;
+  bool invert_ = false;
+  float innerLimit_ = 0.0f;  // kept for the caller; the score does not read it
+  float margin_ = 1.0f;
+  float inner_ = 0.0f;  // working values of prepare
+  float outer_ = 1.0f;
+  float centre_[4] = {};
 };
 
+// Items lying along direction_ and on the origin's side of the centre score
+// highest; every direction is flattened to the horizontal plane.
 class MetricAngleToVector final : public EqsMetric {
 public:
-  void prepare(const float origin[4], const float context[4]) override;
-  float score(const EqsCandidate& candidate, std::uint32_t index, const float origin[4]) override;
+  void prepare(const float origin[4], const float centre[4]) override;
+  float score(const EqsItem& item, std::uint32_t index, const float origin[4]) override;
   const char* name() const override { return "MetricAngleToVector"; }
 
-  float direction[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-  bool rangeCheck = false;
-  float range = 0.0f;
-  float center[4] = {};
-  float along[4] = {};   // the metric's direction, flattened and normalised
-  float toward[4] = {};  // centre to origin, flattened and normalised
+  bool invert_ = false;
+  float direction_[4] = {};  // normalised and flattened by prepare
+  bool limitByDistance_ = false;  // 0 everywhere when the origin is farther than limitDistance_ from the centre
+  float limitDistance_ = 0.0f;
+  float centre_[4] = {};        // working values of prepare
+  float towardOrigin_[4] = {};  // centre to origin, flattened and normalised
 };
 
+// Uniform in [0, 1] from the shared generator, one draw per scored item.
 class MetricRandom final : public EqsMetric {
 public:
-  float score(const EqsCandidate&, std::uint32_t, const float*) override;
+  float score(const EqsItem&, std::uint32_t, const float*) override;
   const char* name() const override { return "MetricRandom"; }
 };
 
+// The item's data word (index 0, its use count) over maxValue_; 0 when
+// maxValue_ is not above 0 or the index names no data word.
 class MetricPointData final : public EqsMetric {
 public:
-  float score(const EqsCandidate& candidate, std::uint32_t, const float*) override;
+  float score(const EqsItem& item, std::uint32_t, const float*) override;
   const char* name() const override { return "MetricPointData"; }
 
-  float maximum = 0.0f;
+  bool invert_ = false;
+  std::int32_t dataIndex_ = 0;
+  float maxValue_ = 0.0f;
 };
 
 class EqsRingGenerator {
 public:
   // Regenerates the ring points when flagged, then writes them into list
-  // offset by origin.
-  void generate(const float origin[4], EqsCandidateList& list);
+  // offset by centre, the middle of the rings.
+  void generate(const float centre[4], EqsItemList& list);
 
   float innerRadius = 0.0f;
   float outerRadius = 0.0f;
   float spacing = 1.0f;
   float outerSpacingFactor = 1.0f;
   bool regenerate = true;
-  std::uint32_t maxCount = EqsCandidateList::kCapacity;
+  std::uint32_t maxCount = EqsItemList::kCapacity;
   std::uint32_t pointCount = 0;
-  EqsCandidate points[EqsCandidateList::kCapacity];
+  EqsItem points[EqsItemList::kCapacity];
 
 private:
   void regeneratePoints();
@@ -136,9 +156,9 @@ public:
   };
 
   // Probes from the query's origin.
-  void prepare(const float origin[4], const float context[4]);
-  // True when the candidate is free.
-  bool test(const EqsCandidate& candidate, const float origin[4]) const;
+  void prepare(const float origin[4], const float centre[4]);
+  // True when the item is free.
+  bool test(const EqsItem& item, const float origin[4], const float centre[4]) const;
 
   EqsDirectionProbe* probe = nullptr;
   SimpleVector<Circle> avoid;
@@ -148,14 +168,17 @@ class EqsQuery {
 public:
   static constexpr std::uint32_t kMetricCapacity = 10;
 
-  // Fills list, filters and scores it; outIndex gets the best candidate (0
-  // when none is valid).
-  void evaluate(const float origin[4], const float context[4], std::uint32_t* outIndex, EqsCandidateList& list);
+  virtual ~EqsQuery() = default;
+  // The generator fills list around centre, the filter marks the valid items
+  // and the metrics add their weighted scores; the scores of valid items are
+  // then scaled to 0..1 over every running score met. bestIndex gets the item
+  // that first reached the highest running score (0 when none passed 0).
+  virtual void evaluate(const float origin[4], const float centre[4], std::uint32_t* bestIndex, EqsItemList& list);
 
-  EqsRingGenerator* generator = nullptr;
-  EqsMetric* metrics[kMetricCapacity] = {};
-  std::uint32_t metricCount = 0;
-  EqsFreeSpaceFilter* filter = nullptr;
+  EqsRingGenerator* generator_ = nullptr;
+  std::uint64_t metricCount_ = 0;
+  EqsMetric* metrics_[kMetricCapacity] = {};
+  EqsFreeSpaceFilter* filter_ = nullptr;  // null: every item is valid
 };
 
 }  // namespace ovn

@@ -36,12 +36,12 @@ TEST(EnvironmentQuery, RingsSampleTheStatedPointCounts) {
     generator.outerRadius = c.outer;
     generator.spacing = c.spacing;
     generator.outerSpacingFactor = c.factor;
-    EqsCandidateList list;
+    EqsItemList list;
     generator.generate(kQueryOrigin, list);
-    EXPECT_EQ(list.count, c.expected) << c.inner << ".." << c.outer;
-    for (std::uint32_t i = 0; i < list.count; ++i) {
-      const float dx = list.items[i].position[0] - kQueryOrigin[0], dz = list.items[i].position[2] - kQueryOrigin[2];
-      EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), list.items[i].value * (c.outer - c.inner) + c.inner, 1e-3f);
+    EXPECT_EQ(list.count_, c.expected) << c.inner << ".." << c.outer;
+    for (std::uint32_t i = 0; i < list.count_; ++i) {
+      const float dx = list.items_[i].position_[0] - kQueryOrigin[0], dz = list.items_[i].position_[2] - kQueryOrigin[2];
+      EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), list.items_[i].score_ * (c.outer - c.inner) + c.inner, 1e-3f);
     }
   }
 }
@@ -52,24 +52,24 @@ TEST(EnvironmentQuery, ScoresNormaliseAndTheFirstHighestWins) {
   generator.outerRadius = 3.0f;
   generator.spacing = 1.0f;
   MetricDistanceToRadial outward;  // around the origin: s^2 / 9
-  outward.bandRadius = 3.0f;
+  outward.margin_ = 3.0f;
   EqsQuery query;
-  query.generator = &generator;
-  query.metrics[0] = &outward;
-  query.metricCount = 1;
-  EqsCandidateList list;
+  query.generator_ = &generator;
+  query.metrics_[0] = &outward;
+  query.metricCount_ = 1;
+  EqsItemList list;
   std::uint32_t best = 99;
   query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
-  ASSERT_GT(list.count, 0u);
-  EXPECT_EQ(list.items[best].value, 1.0f);
-  for (std::uint32_t i = 0; i < best; ++i) EXPECT_LT(list.items[i].value, 1.0f);
-  EXPECT_NEAR(list.items[0].value, 0.0f, 1e-5f);  // the inner ring is the minimum
+  ASSERT_GT(list.count_, 0u);
+  EXPECT_EQ(list.items_[best].score_, 1.0f);
+  for (std::uint32_t i = 0; i < best; ++i) EXPECT_LT(list.items_[i].score_, 1.0f);
+  EXPECT_NEAR(list.items_[0].score_, 0.0f, 1e-5f);  // the inner ring is the minimum
 
-  outward.invert = true;
+  outward.invert_ = true;
   query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
-  const float dx = list.items[best].position[0] - kQueryOrigin[0], dz = list.items[best].position[2] - kQueryOrigin[2];
+  const float dx = list.items_[best].position_[0] - kQueryOrigin[0], dz = list.items_[best].position_[2] - kQueryOrigin[2];
   EXPECT_NEAR(dx * dx + dz * dz, 1.0f, 1e-4f);  // on the inner ring
-  EXPECT_NEAR(list.items[0].value, 1.0f, 1e-5f);
+  EXPECT_NEAR(list.items_[0].score_, 1.0f, 1e-5f);
 
   // A blocked candidate (inside an avoided circle) is invalid and never
   // chosen.
@@ -78,42 +78,42 @@ TEST(EnvironmentQuery, ScoresNormaliseAndTheFirstHighestWins) {
   for (int k = 0; k < 4; ++k) everything.center[k] = kQueryOrigin[k];
   everything.radius = 100.0f;
   filter.avoid.push(everything);
-  query.filter = &filter;
+  query.filter_ = &filter;
   best = 99;
   query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
   EXPECT_EQ(best, 0u);  // no valid candidate
-  for (std::uint32_t i = 0; i < list.count; ++i) EXPECT_FALSE(list.items[i].valid);
+  for (std::uint32_t i = 0; i < list.count_; ++i) EXPECT_FALSE(list.items_[i].valid_);
 }
 
 TEST(EnvironmentQuery, MetricsScoreAsStated) {
-  EqsCandidate candidate;
-  candidate.position[0] = kQueryOrigin[0] + 3.0f;
-  candidate.position[2] = kQueryOrigin[2];
-  candidate.pointData = 5;
+  EqsItem candidate;
+  candidate.position_[0] = kQueryOrigin[0] + 3.0f;
+  candidate.position_[2] = kQueryOrigin[2];
+  candidate.useCount_ = 5;
   MetricPointData pointData;
-  pointData.maximum = 10.0f;
+  pointData.maxValue_ = 10.0f;
   EXPECT_EQ(pointData.score(candidate, 0, kQueryOrigin), 0.5f);
-  pointData.maximum = 0.0f;
+  pointData.maxValue_ = 0.0f;
   EXPECT_EQ(pointData.score(candidate, 0, kQueryOrigin), 0.0f);
 
   MetricDistanceToRadial radial;
-  radial.bandRadius = 2.0f;
+  radial.margin_ = 2.0f;
   const float context[4] = {kQueryOrigin[0] + 4.0f, 0.0f, kQueryOrigin[2], 0.0f};
   radial.prepare(kQueryOrigin, context);  // inner 2, outer 6
   EXPECT_EQ(radial.score(candidate, 0, kQueryOrigin), (9.0f - 4.0f) / (36.0f - 4.0f));
-  radial.nearRadius = 4.0f;
+  radial.radius_ = 4.0f;
   EXPECT_EQ(radial.score(candidate, 0, kQueryOrigin), 1.0f);
 
   // Behind the centre as seen from the origin and along the metric's
   // direction scores 1.
   MetricAngleToVector angle;
-  angle.direction[0] = 1.0f;
-  angle.direction[2] = 0.0f;
+  angle.direction_[0] = 1.0f;
+  angle.direction_[2] = 0.0f;
   const float centre[4] = {kQueryOrigin[0] - 1.0f, 0.0f, kQueryOrigin[2], 0.0f};
   angle.prepare(kQueryOrigin, centre);
   EXPECT_NEAR(angle.score(candidate, 0, kQueryOrigin), 1.0f, 1e-6f);
-  angle.rangeCheck = true;
-  angle.range = 0.5f;
+  angle.limitByDistance_ = true;
+  angle.limitDistance_ = 0.5f;
   EXPECT_EQ(angle.score(candidate, 0, kQueryOrigin), 0.0f);
 }
 
@@ -127,18 +127,18 @@ TEST(EnvironmentQuery, FilterRejectsDirectionsTheProbeFoundShort) {
   probe.freeDistances[1] = 4.0f;  // a wall 2 away in direction 1
   EqsFreeSpaceFilter filter;
   filter.probe = &probe;
-  EqsCandidate candidate;
-  candidate.angle = 6.2831855f / 4.0f;  // direction 1
-  candidate.position[0] = kQueryOrigin[0] + 3.0f;
-  candidate.position[2] = kQueryOrigin[2];
-  EXPECT_FALSE(filter.test(candidate, kQueryOrigin));
-  candidate.angle = -6.2831855f / 4.0f;  // direction 3
-  EXPECT_TRUE(filter.test(candidate, kQueryOrigin));
+  EqsItem candidate;
+  candidate.angle_ = 6.2831855f / 4.0f;  // direction 1
+  candidate.position_[0] = kQueryOrigin[0] + 3.0f;
+  candidate.position_[2] = kQueryOrigin[2];
+  EXPECT_FALSE(filter.test(candidate, kQueryOrigin, kQueryOrigin));
+  candidate.angle_ = -6.2831855f / 4.0f;  // direction 3
+  EXPECT_TRUE(filter.test(candidate, kQueryOrigin, kQueryOrigin));
   EqsFreeSpaceFilter::Circle circle;
-  for (int k = 0; k < 4; ++k) circle.center[k] = candidate.position[k];
+  for (int k = 0; k < 4; ++k) circle.center[k] = candidate.position_[k];
   circle.radius = 0.5f;
   filter.avoid.push(circle);
-  EXPECT_FALSE(filter.test(candidate, kQueryOrigin));
+  EXPECT_FALSE(filter.test(candidate, kQueryOrigin, kQueryOrigin));
 }
 
 }  // namespace
