@@ -141,5 +141,182 @@ TEST(EnvironmentQuery, FilterRejectsDirectionsTheProbeFoundShort) {
   EXPECT_FALSE(filter.test(candidate, kQueryOrigin, kQueryOrigin));
 }
 
+// Scores item i with values[i] and counts its prepare calls.
+class TableMetric final : public EqsMetric {
+public:
+  void prepare(const float*, const float*) override { ++prepared; }
+  float score(const EqsItem&, std::uint32_t index, const float*) override {
+    ++scored;
+    return values[index];
+  }
+  const char* name() const override { return "TableMetric"; }
+
+  float values[4] = {};
+  int prepared = 0;
+  int scored = 0;
+};
+
+// Three items along x from the origin, 1, 2 and 3 away.
+void fillLine(EqsItemList& list) {
+  list.count_ = 3;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    list.items_[i] = EqsItem();
+    list.items_[i].position_[0] = kQueryOrigin[0] + static_cast<float>(i + 1);
+    list.items_[i].position_[2] = kQueryOrigin[2];
+  }
+}
+
+TEST(EnvironmentQuery, ZeroWeightsSkipTheMetricAndLeaveEveryScoreAtZero) {
+  TableMetric skipped;
+  skipped.weight_ = 0.0f;
+  skipped.values[0] = skipped.values[1] = skipped.values[2] = 1.0f;
+  EqsFreeSpaceFilter acceptAll;
+  EqsQuery query;
+  query.metrics_[0] = &skipped;
+  query.metricCount_ = 1;
+  query.filter_ = &acceptAll;
+  EqsItemList list;
+  fillLine(list);
+  std::uint32_t best = 7;
+  query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
+  EXPECT_EQ(best, 0u);
+  EXPECT_EQ(skipped.prepared + skipped.scored, 0);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(list.items_[i].valid_);
+    EXPECT_EQ(list.items_[i].score_, 0.0f) << i;
+  }
+
+  // A NaN weight is not zero: the metric runs (and its NaN sums never win).
+  skipped.weight_ = std::nanf("");
+  query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
+  EXPECT_EQ(skipped.prepared, 1);
+  EXPECT_EQ(skipped.scored, 3);
+  EXPECT_EQ(best, 0u);
+}
+
+TEST(EnvironmentQuery, EqualScoresStayAndRejectedItemsKeepTheLowestFloat) {
+  MetricPointData flat;  // no maximum: 0, inverted 1 for every item
+  flat.invert_ = true;
+  EqsFreeSpaceFilter filter;
+  EqsFreeSpaceFilter::Circle around;
+  for (int k = 0; k < 4; ++k) around.center[k] = kQueryOrigin[k];
+  around.center[0] += 3.0f;
+  around.radius = 0.5f;  // the third item only
+  filter.avoid.push(around);
+  EqsQuery query;
+  query.metrics_[0] = &flat;
+  query.metricCount_ = 1;
+  query.filter_ = &filter;
+  EqsItemList list;
+  fillLine(list);
+  std::uint32_t best = 7;
+  query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
+  EXPECT_EQ(best, 0u);
+  EXPECT_EQ(list.items_[0].score_, 1.0f);
+  EXPECT_EQ(list.items_[1].score_, 1.0f);
+  EXPECT_FALSE(list.items_[2].valid_);
+  EXPECT_EQ(list.items_[2].score_, -3.4028235e38f);
+}
+
+TEST(EnvironmentQuery, BestIsTheFirstToReachTheHighestRunningScoreInAnyPass) {
+  // Item 1 leads after the first metric; the second metric drags every item
+  // down, but item 1 keeps the win and the scale spans both passes.
+  TableMetric first, second;
+  first.values[0] = 0.5f;
+  first.values[1] = 1.0f;
+  first.values[2] = 1.0f;  // ties item 1: the earlier one wins
+  second.weight_ = -2.0f;
+  second.values[0] = 1.0f;
+  second.values[1] = 1.0f;
+  second.values[2] = 0.0f;
+  EqsQuery query;
+  query.metrics_[0] = &first;
+  query.metrics_[1] = &second;
+  query.metricCount_ = 2;
+  EqsItemList list;
+  fillLine(list);
+  std::uint32_t best = 7;
+  query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
+  EXPECT_EQ(best, 1u);
+  // Running scores met: 0.5, 1, 1, -1.5, -1, 1; minimum -1.5, maximum 1.
+  EXPECT_FLOAT_EQ(list.items_[0].score_, 0.0f);
+  EXPECT_FLOAT_EQ(list.items_[1].score_, 0.2f);
+  EXPECT_FLOAT_EQ(list.items_[2].score_, 1.0f);
+}
+
+TEST(EnvironmentQuery, RingsAreLaidAroundTheCentreNotTheOrigin) {
+  EqsRingGenerator generator;
+  generator.innerRadius = 2.0f;
+  generator.outerRadius = 2.0f;
+  generator.spacing = 1.0f;
+  MetricDefault running;
+  EqsQuery query;
+  query.generator_ = &generator;
+  query.metrics_[0] = &running;
+  query.metricCount_ = 1;
+  const float centre[4] = {kQueryOrigin[0] + 20.0f, 0.0f, kQueryOrigin[2], 0.0f};
+  EqsItemList list;
+  std::uint32_t best = 7;
+  query.evaluate(kQueryOrigin, centre, &best, list);
+  ASSERT_EQ(list.count_, 12u);
+  for (std::uint32_t i = 0; i < list.count_; ++i) {
+    const float dx = list.items_[i].position_[0] - centre[0], dz = list.items_[i].position_[2] - centre[2];
+    EXPECT_NEAR(dx * dx + dz * dz, 4.0f, 1e-3f);
+  }
+}
+
+TEST(EnvironmentQuery, MetricEdgeValuesAndTheirInversions) {
+  EqsItem item;
+  item.position_[0] = kQueryOrigin[0] + 1.0f;
+  item.position_[2] = kQueryOrigin[2];
+  item.score_ = 0.25f;
+  item.useCount_ = 4;
+  const float centre[4] = {kQueryOrigin[0] + 3.0f, 0.0f, kQueryOrigin[2], 0.0f};
+
+  MetricDefault running;
+  MetricDistanceToRadial radial;
+  radial.margin_ = 5.0f;  // not below the distance 3 to the centre
+  radial.prepare(kQueryOrigin, centre);
+  EXPECT_EQ(radial.inner_, 0.0f);
+  EXPECT_EQ(radial.outer_, 8.0f);
+  EXPECT_EQ(radial.centre_[0], centre[0]);
+  MetricDistanceToRadial near;
+  near.radius_ = 1.5f;  // the item is inside it, whatever the ring
+  near.prepare(kQueryOrigin, centre);
+  MetricAngleToVector far;
+  far.direction_[0] = 1.0f;
+  far.limitByDistance_ = true;
+  far.limitDistance_ = 2.0f;  // the origin is 3 from the centre
+  far.prepare(kQueryOrigin, centre);
+  MetricPointData noMaximum;
+  MetricPointData otherWord;
+  otherWord.dataIndex_ = 1;
+  otherWord.maxValue_ = 8.0f;
+  MetricPointData used;
+  used.maxValue_ = 8.0f;
+
+  struct Case {
+    const char* what;
+    EqsMetric* metric;
+    bool* invert;
+    float plain, inverted;
+  };
+  const Case cases[] = {
+      {"running score", &running, &running.invert_, 0.25f, 0.75f},
+      {"inner band from 0", &radial, &radial.invert_, 1.0f / 64.0f, 63.0f / 64.0f},
+      {"inside the radius", &near, &near.invert_, 1.0f, 0.0f},
+      {"origin beyond the limit", &far, &far.invert_, 0.0f, 1.0f},
+      {"no maximum", &noMaximum, &noMaximum.invert_, 0.0f, 1.0f},
+      {"no second data word", &otherWord, &otherWord.invert_, 0.0f, 1.0f},
+      {"use count over maximum", &used, &used.invert_, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    *c.invert = false;
+    EXPECT_FLOAT_EQ(c.metric->score(item, 0, kQueryOrigin), c.plain) << c.what;
+    *c.invert = true;
+    EXPECT_FLOAT_EQ(c.metric->score(item, 0, kQueryOrigin), c.inverted) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace ovn
