@@ -355,18 +355,21 @@ bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
   }
   if (area->areaFile.isLoading()) return false;
   area->loaded = true;
-  // Waking the area's units and the first tracking of the heroes come with
-  // the enemy manager's area operations and hero tracking.
+  // Waking the area's units comes with the enemy manager's area operations.
   if (area->areaFileState == AreaFileState::LOADED) loadAreaFile(areaId);
   if (area->wayPointFileState == AreaFileState::LOADED) {
     loadWayPoints(areaId);
     resolveWayPointNeighbours(areaId);
   }
+  // Heroes already standing in the new sub-areas count from this frame.
+  if (area->areaFileState == AreaFileState::LOADED) trackHeroes();
   return true;
 }
 
 void EnemyAreaManager::execute(float) {
   for (std::uint32_t i = 0; i < areas_.count(); ++i) updateAreaLoad(areas_[i].areaId, areas_[i].area);
+  trackHeroes();
+  rankSpawnPoints();
 }
 
 void EnemyAreaManager::reloadAll() {

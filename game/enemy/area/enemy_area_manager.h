@@ -33,6 +33,7 @@ class JsonElement;
 
 namespace vask {
 
+class ActorBase;
 class AreaEnemyLink;
 struct RouteRecord;
 
@@ -70,8 +71,21 @@ public:
   // loaded mark, the unit numbers and the hero-inside marks) and asks again
   // for each file that had loaded.
   void reloadAll();
-  // Each frame: the areas' load steps.
+  // Each frame: the areas' load steps, then the heroes' tracking and the
+  // ranking of the spawn points around the player.
   void execute(float dt) override;
+
+  // ---- Heroes (nothing without an actor manager) ----
+  // Which areas and sub-areas the tracked heroes stand in (their area id
+  // and mask; the sub-areas' player-inside, attackable, entered and trigger
+  // marks); a hero that moved wakes the engage timers and spawn requests of
+  // its new sub-areas, and the sub-areas no hero holds or entered stop
+  // theirs. A sub-area once entered by a hero stays entered.
+  void trackHeroes();
+  // Marks usable at most nine spawn points of the player's sub-area: those
+  // ahead from 10 to about 25 away first, then beside or behind up to 20,
+  // then farther ones, nearer first in each; those within 10 last.
+  void rankSpawnPoints();
   // Stores the active values of the area's sub-areas, then drops its
   // record with its sub-areas and way points, and its anchors and height
   // range. (The enemy manager's units and unit records of the area stay
@@ -346,6 +360,8 @@ private:
 
   explicit EnemyAreaManager(ovn::TaskBase* parent) : TaskBase(parent, "EnemyAreaManager", 0, 0) {}
   static void destroyArea(EnemyArea* area);
+  // One hero's ranges and triggers over every area.
+  void trackHero(ActorBase& hero, bool isPlayer);
 
   MinionSectorTable sectorTable_;
   ovn::SimpleVector<AreaEntry> areas_;  // records tagged "EnemyAreaManager::setSubArea"
