@@ -249,8 +249,7 @@ void EnemyAreaManager::readAreaFile(std::int32_t areaId, const ovn::JsonElement*
     setSubAreaActive(areaId, mask, boolMember(object, "active", true) ? 1 : 0);
     setSubAreaGuardee(areaId, mask, stringMember(object, "guardee").data());
     syncSubAreaState(areaId, index);
-    // The sub area's units of the setting "default" come with the sector
-    // table's unit creation.
+    createSectorUnits(areaId, index, area->allPlains, zoneSettingId(0), 0, false);
   }
 }
 

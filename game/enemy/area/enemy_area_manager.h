@@ -22,6 +22,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/load/load_handle.h"
 #include "engine/core/matrix.h"
+#include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/area/enemy_area_graph.h"
@@ -36,6 +37,11 @@ namespace vask {
 class ActorBase;
 class AreaEnemyLink;
 struct RouteRecord;
+
+// Name id of a zone level's setting: "default" for 0, else "zoc<level>".
+std::uint32_t zoneSettingId(std::int32_t level);
+// The name id of each text.
+void toNameIds(const ovn::SimpleVector<ovn::SimpleString>& texts, ovn::SimpleVector<std::uint32_t>& out);
 
 class EnemyAreaManager final : public ovn::TaskBase {
 public:
@@ -187,6 +193,25 @@ public:
   // of the four difficulty columns); -1 when the cell is missing or the
   // difficulty is not 0-3.
   std::int32_t rowDifficultyValue(std::int32_t row) const;
+  // ---- Sector units and zones (the sector table's rows) ----
+  // The unit kind of a row for the game task's difficulty: the difficulty
+  // column's value when given and not negative; else 100 for classes 1 to
+  // 12 (class 5: 0 with kind-flag bit 2, else 300), -1 for other classes.
+  std::int32_t getRowKind(std::int32_t row, std::int32_t unitClass, std::uint16_t kindFlags) const;
+  // Makes the battle units of the rows of (area, sub area, setting): each
+  // row gives "unit_count" units (at least one), placed at one of its named
+  // spawn points. Counts are cut to the member limit (tuning value 32).
+  void createSectorUnits(std::int32_t areaId, std::int32_t subAreaIndex, bool allPlains, std::uint32_t settingId,
+                         std::int32_t zoneLevel, bool extra);
+  // The units of the setting of level for each sub area of the area.
+  void createZoneUnits(std::int32_t areaId, std::int32_t level);
+  // Updates or appends the area's zone level; 0 for an unknown area.
+  void setZoneLevel(std::int32_t areaId, std::int32_t level);
+  std::int32_t getZoneLevel(std::int32_t areaId) const;
+  // Splits a copy of text at any of delimiters (empty tokens skipped);
+  // double quotes become blanks and, with trim, outer blanks are cut.
+  static void workstr(const char* text, const char* delimiters, bool trim, ovn::SimpleVector<ovn::SimpleString>& out);
+
   // The territory hands over a loaded main area's data (its JSON root; null
   // when it did not parse).
   void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId);
@@ -375,6 +400,11 @@ private:
   ovn::SimpleVector<Anchor> anchors_;
   AreaGraph areaGraph_;
   ovn::SimpleVector<HeroSpawnPoint> heroSpawnPoints_;
+  struct ZoneLevel {
+    std::int32_t areaId = 0;
+    std::int32_t level = 0;
+  };
+  ovn::SimpleVector<ZoneLevel> zoneLevels_;
   message::MessageSubscription subscription_{kMessageCategories,
                                              [this](const message::messageData& m) { onMessage(m); }};
 };

@@ -35,6 +35,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
+#include "game/enemy/unit/sector_row_values.h"
 #include "game/enemy/unit/unit_mode_machine.h"
 
 namespace vask {
@@ -370,6 +371,9 @@ public:
   // "st025_BB1_001" ...); 0 when none.
   std::uint32_t getPlacementNameId() const { return placementNameId_; }
   void setPlacementNameId(std::uint32_t id) { placementNameId_ = id; }
+  // The sector table row's values of a unit made from one.
+  const SectorRowValues& sectorRow() const { return sectorRow_; }
+  SectorRowValues& sectorRow() { return sectorRow_; }
   // The mode as last recorded (MODE_SPAWN_WAIT at construction).
   std::int32_t getUnitMode() const { return mode_; }
   bool isModeTenOrEleven() const { return mode_ == MODE_APPROACH || mode_ == MODE_ATTACK; }
@@ -730,6 +734,7 @@ private:
   float groundHeight_ = 0.0f;
   std::int32_t spawnBlockReason_ = 0;
   bool queryEnabled_ = false;
+  SectorRowValues sectorRow_;
   std::int32_t drawCount_ = 0;
   bool setUp_ = false;
   bool spawningMembers_ = false;

@@ -1,0 +1,219 @@
+// Battle units made from the stage's sector table: the row filters, the
+// unit count and member count (cut to the member limit), the generated
+// name, the spawn point chosen, the kind for the difficulty, the zone
+// settings, and the splitting of the spawn point list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/game_task.h"
+#include "platform/file/file.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/support/minion_sector_writer.h"
+
+namespace vask {
+namespace enemy_sector_units_test {
+
+using Row = ovn::test::MinionSectorRow;
+
+const std::int32_t kArea = static_cast<std::int32_t>(ovn::crc32String("st01_a"));
+
+class SectorUnitsTest : public test::EnemyManagerFixture {
+protected:
+  void SetUp() override {
+    EnemyManagerFixture::SetUp();
+    ovn::Loader::create();
+    areas = EnemyAreaManager::createInstance(root_);
+    ASSERT_NE(areas, nullptr);
+    areas->setSubArea(kArea);
+    areas->addSubArea(kArea, 0);
+    areas->addSpawnPoint(kArea, 1u, "p0", ovn::math::Vector4{1.0f, 0.0f, 0.0f, 1.0f}, false);
+    areas->addSpawnPoint(kArea, 1u, "p1", ovn::math::Vector4{2.0f, 0.0f, 0.0f, 1.0f}, false);
+  }
+  void TearDown() override {
+    EnemyAreaManager::destroy();
+    ovn::Loader::destroy();
+    platform::file::clearMemoryFiles();
+    EnemyManagerFixture::TearDown();
+  }
+  static Row row(const char* setting, std::int32_t subArea, std::int32_t unitKind) {
+    Row made;
+    made.text("setting_id", setting).text("sector_id", "st01_a").integer("subarea", subArea);
+    made.integer("unit_kind", unitKind);
+    return made;
+  }
+  void load(const std::vector<Row>& rows, const std::vector<std::string>& omit = {}) {
+    const auto file = ovn::test::writeMinionSectorFile(rows, omit);
+    platform::file::addMemoryFile("stage/sector.bin", file.bytes.data(), file.bytes.size());
+    areas->loadSectorTable("stage/sector.bin");
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) {
+      for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+    }
+    ASSERT_TRUE(areas->isSectorTableReady());
+    ASSERT_EQ(areas->sectorTable().rows(), static_cast<std::int32_t>(rows.size()));
+  }
+  std::vector<EnemyUnitBase*> units() const {
+    std::vector<EnemyUnitBase*> out;
+    for (std::int32_t i = 0; i < manager->getBattleUnitCount(); ++i) out.push_back(manager->getBattleUnit(i));
+    return out;
+  }
+
+  EnemyAreaManager* areas = nullptr;
+};
+
+TEST_F(SectorUnitsTest, RowsOfTheAreaSubAreaAndSettingBecomeUnits) {
+  manager->getUnitParam().setInt(32, 4);  // the member limit
+  load({
+      row("default", 0, 1).integer("easy_kind", 2).text("spawn_points", " p9 , p1 ").integer("must_spawn", 1),
+      row("default", 0, 1).text("unit_name", "guards").integer("unit_count", 40).integer("minion_count", 500),
+      row("default", 0, 1).integer("unit_count", 0).integer("minion_count", -1).integer("must_spawn", 1),
+      row("default", 1, 1),                                // another sub area
+      row("zoc1", 0, 1),                                   // another setting
+      row("default", 0, 1).integer("platform_flag", 0),    // not for this platform
+      row("default", 0, 1).integer("platform_flag", 3).integer("create_timing", 1).integer("minion_count", 9),
+  });
+  areas->createSectorUnits(kArea, 0, true, zoneSettingId(0), 0, false);
+  const std::vector<EnemyUnitBase*> made = units();
+  ASSERT_EQ(made.size(), 1u + 4u + 1u + 1u);
+
+  // An unnamed unit: generated name; the one listed spawn point that exists.
+  const EnemyUnitBase& first = *made[0];
+  char name[100];
+  std::snprintf(name, sizeof name, "%x:0 chara_id:501 type2", static_cast<unsigned>(kArea));
+  EXPECT_STREQ(first.getName(), name);
+  EXPECT_EQ(first.getNameId(), ovn::crc32String(name));
+  EXPECT_EQ(first.getUnitId(), 0);
+  EXPECT_EQ(first.getUnitKind(), 501);
+  EXPECT_EQ(first.getVariant(), 2);
+  EXPECT_FLOAT_EQ(first.getPosition().x, 2.0f);
+  EXPECT_EQ(first.getSubAreaMask() & 1u, 1u);
+  EXPECT_TRUE(first.hasOptionBit(25));
+  EXPECT_EQ(first.getStateFlags() & 0x60u, 0x60u);  // always 0x20; 0x40 for all plains
+  EXPECT_EQ(first.getMemberCountWanted(), 1);
+  EXPECT_TRUE(first.sectorRow().mustSpawn);
+  EXPECT_FLOAT_EQ(first.getRadiusSq(), 625.0f);
+  EXPECT_EQ(first.getCamp(), 1);
+
+  // "unit_count" and "minion_count" are cut to the member limit; units are
+  // numbered in order; no listed point: any of the sub area's.
+  for (std::size_t i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(made[i]->getName(), "guards");
+    EXPECT_EQ(made[i]->getUnitId(), static_cast<std::int32_t>(i));
+    EXPECT_EQ(made[i]->getMemberCountWanted(), 4);
+    const float x = made[i]->getPosition().x;
+    EXPECT_TRUE(x == 1.0f || x == 2.0f);
+    EXPECT_EQ(made[i]->getStateFlags() & 0x200u, 0u);
+  }
+
+  // "unit_count" 0 makes one unit; a class-1 count of -1 marks a query
+  // buffer unit with state flag 0x200 and no must-spawn.
+  const EnemyUnitBase& buffered = *made[5];
+  EXPECT_EQ(buffered.getMemberCountWanted(), -1);
+  EXPECT_TRUE(buffered.sectorRow().queryBufferUnit);
+  EXPECT_EQ(buffered.getStateFlags() & 0x200u, 0x200u);
+  EXPECT_FALSE(buffered.sectorRow().mustSpawn);
+  EXPECT_EQ(buffered.getRespawnsLeft(), 0);
+
+  // Timing 1 (property bit 15) holds one member.
+  const EnemyUnitBase& timed = *made[6];
+  EXPECT_TRUE(timed.hasOptionBit(15));
+  EXPECT_EQ(timed.getMemberCountWanted(), 1);
+  EXPECT_EQ(timed.sectorRow().createTiming, 1);
+
+  // An area without a record, or the table of another area: nothing.
+  areas->createSectorUnits(kArea + 1, 0, false, zoneSettingId(0), 0, false);
+  EXPECT_EQ(manager->getBattleUnitCount(), 7);
+}
+
+TEST_F(SectorUnitsTest, TheKindFollowsTheDifficultyColumnOrTheClass) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  game->setDifficulty(3);
+  // Codes 2 (class 5, flag bit 2), 6 (class 5, flag bit 1), 1 (class 1) and
+  // 13 (class 12); the very hard column is absent. A row with a hard value
+  // reads the hard column only at difficulty 2.
+  load({row("default", 0, 2), row("default", 0, 6), row("default", 0, 1), row("default", 0, 13),
+        row("default", 0, 1).integer("hard_kind", 7)},
+       {"very_hard_kind"});
+  areas->createSectorUnits(kArea, 0, false, zoneSettingId(0), 0, false);
+  const std::vector<EnemyUnitBase*> made = units();
+  ASSERT_EQ(made.size(), 5u);
+  const std::int32_t expected[5][2] = {{601, 0}, {601, 300}, {501, 100}, {701, 100}, {501, 100}};
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(made[i]->getUnitKind(), expected[i][0]);
+    EXPECT_EQ(made[i]->getVariant(), expected[i][1]);
+  }
+  game->setDifficulty(2);
+  EXPECT_EQ(areas->getRowKind(4, 1, 0), 7);
+  EXPECT_EQ(areas->getRowKind(0, 0, 0), -1);  // no class, no value
+}
+
+TEST_F(SectorUnitsTest, RaisingTheZoneAddsTheUnitsOfEachLevelInOrder) {
+  areas->addSubArea(kArea, 3);
+  load({row("zoc2", 3, 1).text("unit_name", "second"), row("zoc1", 0, 1).text("unit_name", "first"),
+        row("zoc1", 3, 1).text("unit_name", "first3"), row("default", 0, 1)});
+  EXPECT_EQ(zoneSettingId(0), ovn::crc32String("default"));
+  EXPECT_EQ(zoneSettingId(12), ovn::crc32String("zoc12"));
+  EXPECT_EQ(areas->getZoneLevel(kArea), 0);
+  areas->setZoneLevel(kArea, 2);
+  areas->setZoneLevel(kArea, 2);
+  EXPECT_EQ(areas->getZoneLevel(kArea), 2);
+  EXPECT_EQ(areas->getZoneLevel(kArea + 1), 0);
+  for (std::int32_t level = 1; level <= 2; ++level) areas->createZoneUnits(kArea, level);
+  const std::vector<EnemyUnitBase*> made = units();
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_STREQ(made[0]->getName(), "first");
+  EXPECT_STREQ(made[1]->getName(), "first3");
+  EXPECT_EQ(made[1]->getSubAreaMask() & (1u << 3), 1u << 3);
+  EXPECT_STREQ(made[2]->getName(), "second");
+  EXPECT_EQ(made[2]->sectorRow().zoneLevel, 2);
+}
+
+TEST(SectorWorkstrTest, SplitsAtAnyDelimiterAndKeepsNoStateAcrossCalls) {
+  struct Case {
+    const char* text;
+    const char* delimiters;
+    bool trim;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {" a , b,,\"c\" ", ",", true, {"a", "b", "c"}},
+      {" a , b", ",", false, {" a ", " b"}},
+      {"x;y|z", ";|", true, {"x", "y", "z"}},
+      {",,,", ",", true, {}},
+      {"", ",", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ovn::SimpleVector<ovn::SimpleString> out;
+    EnemyAreaManager::workstr(c.text, c.delimiters, c.trim, out);
+    ASSERT_EQ(out.count(), c.parts.size());
+    for (std::uint32_t i = 0; i < out.count(); ++i) EXPECT_EQ(std::string(out[i].c_str()), c.parts[i]);
+  }
+  // A split inside a split: each keeps its own place.
+  ovn::SimpleVector<ovn::SimpleString> outer;
+  EnemyAreaManager::workstr("a:b,c:d", ",", false, outer);
+  ASSERT_EQ(outer.count(), 2u);
+  std::string joined;
+  for (const ovn::SimpleString& piece : outer) {
+    ovn::SimpleVector<ovn::SimpleString> inner;
+    EnemyAreaManager::workstr(piece.c_str(), ":", false, inner);
+    for (const ovn::SimpleString& part : inner) joined += part.c_str();
+  }
+  EXPECT_EQ(joined, "abcd");
+  ovn::SimpleVector<std::uint32_t> ids;
+  toNameIds(outer, ids);
+  ASSERT_EQ(ids.count(), 2u);
+  EXPECT_EQ(ids[1], ovn::crc32String("c:d"));
+}
+
+}  // namespace enemy_sector_units_test
+}  // namespace vask
