@@ -25,6 +25,7 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/database/minion_param.h"
+#include "game/enemy/area/area_connection_graph.h"
 #include "game/enemy/area/enemy_area_graph.h"
 #include "game/enemy/area/enemy_area_records.h"
 
@@ -36,6 +37,7 @@ namespace vask {
 
 class ActorBase;
 class AreaEnemyLink;
+struct PathGate;
 struct RouteRecord;
 
 // Name id of a zone level's setting: "default" for 0, else "zoc<level>".
@@ -180,6 +182,32 @@ public:
   // (findSubAreaAt); false outside every range or when the area gives that
   // camp none.
   bool retreatArea(const ovn::math::Vector4& point, std::int32_t camp, AreaGraphNode& out) const;
+
+  // ---- The area connection graph (areas and gate clusters) ----
+  // Once per stage: the connection ends of the area loader's two-box paths
+  // are placed in the area whose range holds them, the others gathered
+  // into gate clusters (ends whose 20-unit boxes overlap), and the graph's
+  // nodes and neighbours made from them. Nothing without an area loader.
+  void buildConnectionGraph();
+  // The same from the given connections (what the loader hands over).
+  void buildConnectionGraph(const ovn::SimpleVector<PathGate>& connections);
+  // The first cluster whose region holds point (x-z); -1 when none.
+  std::int32_t findGateClusterAt(const ovn::math::Vector4& point) const;
+  // The gate ends by area (kind 0) or by cluster (kind 1); null otherwise.
+  const ovn::SimpleVector<GateEndList>* getGateEndMap(std::int32_t kind) const;
+  // The ends lying in the area; null when it has none.
+  const ovn::SimpleVector<GateEnd>* findAreaGateEnds(std::int32_t areaId) const;
+  // Some end of the area lies within factor times its radius of point (3D).
+  bool isNearAreaGateEnd(std::int32_t areaId, const ovn::math::Vector4& point, float factor) const;
+  // Of the ends of the node holding point (its area, else its cluster)
+  // whose target is target or -1, the nearest (3D, the first of equals):
+  // its other node id, its other node kind in otherKind. -1 when point is
+  // in no node or no end qualifies.
+  std::int32_t findNearestGateEnd(const ovn::math::Vector4& point, std::int32_t target, std::int32_t& otherKind) const;
+  const ovn::SimpleVector<GateClusterRegion>& gateClusters() const { return gateClusters_; }
+  // The two stored ends of a connection; null when the record is unknown.
+  const GateConnection* findConnection(std::int32_t recordId) const;
+  const AreaConnectionGraph& connectionGraph() const { return connectionGraph_; }
 
   // What the territory makes its characters from is ready: the sector table
   // has loaded (or none was asked for). Polls its load.
@@ -399,6 +427,10 @@ private:
   };
   ovn::SimpleVector<Anchor> anchors_;
   AreaGraph areaGraph_;
+  ovn::SimpleVector<GateEndList> gateEnds_[2];
+  ovn::SimpleVector<GateClusterRegion> gateClusters_;
+  ovn::SimpleVector<GateConnection> connections_;
+  AreaConnectionGraph connectionGraph_;
   ovn::SimpleVector<HeroSpawnPoint> heroSpawnPoints_;
   struct ZoneLevel {
     std::int32_t areaId = 0;
