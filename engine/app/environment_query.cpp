@@ -110,11 +110,15 @@ void EqsRingGenerator::regeneratePoints() {
     // A spacing that is not positive (a negative factor) would never leave
     // the ring: use the base spacing.
     if (!(l > 0.0f)) l = spacing;
-    std::int64_t n = static_cast<std::int64_t>(std::floor(kTwoPi * c / l));
-    if (n < 1) n = 1;
+    // Only as many points of a ring as there is room for become integers:
+    // radii read from a file can make the count too large for any integer.
+    float perRing = std::floor(kTwoPi * c / l);
+    if (!(perRing >= 1.0f)) perRing = 1.0f;
+    const std::uint32_t room = limit - pointCount;
+    const std::uint32_t n = perRing < static_cast<float>(room) ? static_cast<std::uint32_t>(perRing) : room;
     const float offset = randomFloat() * kTwoPi;
-    for (std::int64_t j = 0; j < n && pointCount < limit; ++j) {
-      const float t = kTwoPi / static_cast<float>(n) * static_cast<float>(j) + offset;
+    for (std::uint32_t j = 0; j < n; ++j) {
+      const float t = kTwoPi / perRing * static_cast<float>(j) + offset;
       EqsItem& point = points[pointCount++];
       point = EqsItem();
       point.position_[0] = c * std::sin(t);

@@ -46,6 +46,25 @@ TEST(EnvironmentQuery, RingsSampleTheStatedPointCounts) {
   }
 }
 
+TEST(EnvironmentQuery, ARingBeyondTheRoomIsCutWithItsOwnSpacing) {
+  // Ten points of a twelve-point ring keep the twelve-point spacing; a ring
+  // of some 6e33 points fills the list and stops.
+  EqsRingGenerator partial;
+  partial.innerRadius = partial.outerRadius = 2.0f;
+  partial.spacing = 1.0f;
+  partial.maxCount = 10;
+  EqsItemList list;
+  partial.generate(kQueryOrigin, list);
+  ASSERT_EQ(list.count_, 10u);
+  EXPECT_NEAR(list.items_[9].angle_ - list.items_[0].angle_, 9.0f * 6.2831855f / 12.0f, 1e-4f);
+
+  EqsRingGenerator huge;
+  huge.innerRadius = huge.outerRadius = 1e30f;
+  huge.spacing = 1e-3f;
+  huge.generate(kQueryOrigin, list);
+  EXPECT_EQ(list.count_, EqsItemList::kCapacity);
+}
+
 TEST(EnvironmentQuery, ScoresNormaliseAndTheFirstHighestWins) {
   EqsRingGenerator generator;
   generator.innerRadius = 1.0f;
