@@ -5,11 +5,14 @@
 
 #include <cmath>
 
+#include "engine/core/load/loader.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/stage/game_task.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
+#include "platform/file/file.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/support/enemy_area_file_writer.h"
 
 namespace vask::test::enemy_area_tracking_test {
 
@@ -140,6 +143,37 @@ TEST_F(EnemyAreaTrackingTest, TheFirstEntryIntoAnAreaSnapsItsWayPointsAndOpenReq
   ASSERT_EQ(zero.spawnRequests.count(), 2u);
   EXPECT_EQ(zero.spawnRequests[0].taken, 0);  // one open slot: the smallest order
   EXPECT_EQ(zero.spawnRequests[1].taken, 1);
+}
+
+TEST_F(EnemyAreaTrackingTest, WhileAnEventStopsTheEnemiesAMoveWakesNothing) {
+  manager->setEventStop(true);
+  Hero* me = player(Vector4{-3.0f, 0.0f, 0.0f, 0.0f});
+  areas_->trackHeroes();
+  EXPECT_EQ(me->getAreaId(), kAreaA);  // still tracked
+  EXPECT_EQ(manager->getEngageTimerCount(), 0);
+  EXPECT_FALSE(areas_->findArea(kAreaA)->groundSnapped);
+}
+
+TEST_F(EnemyAreaTrackingTest, TheLoadStepTracksTheHeroesOnceTheAreaFileIsRead) {
+  constexpr std::int32_t kLoaded = 0x70;
+  ovn::Loader::create();
+  ovn::test::EnmySubArea subArea;
+  subArea.index = "4";
+  subArea.rangeCircles = {{{50.0f, 0.0f, 0.0f}, 5.0f}};
+  const std::string file = ovn::test::writeEnemyAreaFile({subArea});
+  platform::file::addMemoryFile("area/t.enmy", file.data(), file.size());
+  manager->setFlags(ovn::TaskBase::kFlagActive);
+  Hero* me = player(Vector4{51.0f, 0.0f, 0.0f, 0.0f});
+  areas_->setSubArea(kLoaded);
+  areas_->requestAreaFile(kLoaded, "area/t.enmy");
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+  EXPECT_TRUE(areas_->updateAreaLoad(kLoaded, areas_->findArea(kLoaded)));
+  EXPECT_EQ(me->getAreaId(), kLoaded);
+  EXPECT_EQ(me->getAreaMask(), 0x10u);
+  EXPECT_TRUE(sub(kLoaded, 4).playerInside);
+  ovn::Loader::destroy();
+  platform::file::clearMemoryFiles();
 }
 
 class SpawnPointRankingTest : public EnemyAreaTrackingTest {
