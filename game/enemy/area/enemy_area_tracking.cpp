@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/actor/actor_add_effect.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/camera/camera_controller.h"
 #include "game/enemy/area/enemy_area_manager.h"
@@ -24,19 +25,9 @@ float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4
   return dx * dx + dz * dz;
 }
 
-// The point is on the same side of every edge in the x-z plane.
+// A polygon without vertices encloses nothing here.
 bool polygonHolds(const ovn::SimpleVector<ovn::math::Vector4>& vertices, const ovn::math::Vector4& point) {
-  const std::uint32_t count = vertices.count();
-  if (count == 0) return false;
-  std::int32_t total = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const ovn::math::Vector4& a = vertices[i];
-    const ovn::math::Vector4& b = vertices[(i + 1) % count];
-    const float cross = (point.z - a.z) * (b.x - a.x) - (point.x - a.x) * (b.z - a.z);
-    total += cross < 0.0f ? 1 : -1;
-  }
-  const auto n = static_cast<std::int32_t>(count);
-  return total == n || total == -n;
+  return vertices.count() > 0 && isPointInConvexPolygonXZ(vertices, point);
 }
 
 ActorBase* playerActor() {
@@ -186,7 +177,8 @@ void EnemyAreaManager::trackHeroes() {
       if (entry.area->heroInside) continue;
       for (const EnemySubAreaList::Entry& listed : entry.area->subAreaList.entries()) {
         const EnemySubArea& subArea = *listed.subArea;
-        if (!subArea.playerInside && !subArea.heroHasEntered) enemies->stopEngageTimers(entry.areaId, 1u << listed.index);
+        if (subArea.playerInside || subArea.heroHasEntered) continue;
+        enemies->stopEngageTimers(entry.areaId, 1u << listed.index);
       }
     }
   }

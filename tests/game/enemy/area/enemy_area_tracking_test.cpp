@@ -99,6 +99,20 @@ TEST_F(EnemyAreaTrackingTest, ThePlayerIsAttackableOnlyOutsideShootOnlyRanges) {
   EXPECT_TRUE(sub(kAreaA, 0).playerInside);
   EXPECT_TRUE(sub(kAreaA, 0).attackable);
   EXPECT_EQ(areas_->findPlayerSubArea(), &sub(kAreaA, 0));
+
+  ovn::SimpleVector<Vector4> square;
+  square.push(Vector4{-2.0f, 0.0f, 28.0f, 0.0f});
+  square.push(Vector4{2.0f, 0.0f, 28.0f, 0.0f});
+  square.push(Vector4{2.0f, 0.0f, 32.0f, 0.0f});
+  square.push(Vector4{-2.0f, 0.0f, 32.0f, 0.0f});
+  areas_->addSubArea(kAreaA, 3);
+  areas_->addRangePolygon(kAreaA, 3, square, RANGE_SHOOT_ONLY);
+  areas_->addRangePolygon(kAreaA, 3, square, RANGE_NORMAL);
+  me->setPosition(Vector4{1.0f, 40.0f, 30.0f, 0.0f});
+  areas_->trackHeroes();
+  EXPECT_EQ(me->getAreaMask(), 0x8u);
+  EXPECT_TRUE(sub(kAreaA, 3).playerInside);
+  EXPECT_TRUE(sub(kAreaA, 3).attackable);  // the second polygon is not shoot only
 }
 
 TEST_F(EnemyAreaTrackingTest, MovesStartEngageTimersAndOnlyNeverEnteredSubAreasStopThem) {
