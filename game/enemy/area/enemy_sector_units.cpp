@@ -292,8 +292,10 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       kept.zoneLevel = zoneLevel;
       kept.paramInt29 = paramInt(29);
       kept.paramInt30 = paramInt(30);
-      // The members of a unit with a count other than 0 are registered with
-      // the enemy manager's member records once it keeps them.
+      if (members != 0) {
+        enemies->queueSpawnRequest(areaId, unit->getSubAreaMask(), unit->getUnitId(), characterKind, members, kind,
+                                   -1, camp, kept.mustSpawn);
+      }
     }
   }
 }

@@ -305,6 +305,19 @@ void EnemyManager::onMessage(const message::messageData& message) {
     freezeEnemies();
   } else if (message.code == kMessageUnfreeze) {
     unfreezeEnemies();
+  } else if (message.code == kMessageZoneLevel) {
+    const std::int32_t area = message.data.intsA.at(0);
+    const std::int32_t from = message.data.intsB.at(0);
+    const std::int32_t to = message.data.intsB.at(1);
+    EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    if (from == to || !areas) return;
+    areas->setZoneLevel(area, to);
+    // A wild level walks a bounded number of levels, never past the 32-bit
+    // range.
+    const std::int64_t last = std::min<std::int64_t>(to, std::int64_t{from} + kMaxZoneStep);
+    for (std::int64_t level = std::int64_t{from} + 1; level <= last; ++level) {
+      areas->createZoneUnits(area, static_cast<std::int32_t>(level));
+    }
   }
 }
 

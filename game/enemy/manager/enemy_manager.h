@@ -503,6 +503,11 @@ public:
   static constexpr std::int32_t kMessageCategories = 0x431;
   static constexpr std::int32_t kMessageFreeze = 100046;
   static constexpr std::int32_t kMessageUnfreeze = 100005;
+  // An area's zone level changes: area id (first of the first integers),
+  // old and new level (the second integers). A rise adds the units of each
+  // level above the old one, at most kMaxZoneStep levels a message.
+  static constexpr std::int32_t kMessageZoneLevel = 200104;
+  static constexpr std::int32_t kMaxZoneStep = 64;
   void onMessage(const message::messageData& message);
   // The enemy stop: every unit and enemy held stands while it is on (no
   // units or enemy lists are kept yet, so only the switch is kept).

@@ -127,6 +127,18 @@ TEST_F(SectorUnitsTest, RowsOfTheAreaSubAreaAndSettingBecomeUnits) {
   EXPECT_EQ(timed.getMemberCountWanted(), 1);
   EXPECT_EQ(timed.sectorRow().createTiming, 1);
 
+  // Each unit with members queues their spawn: its area, sub area, number,
+  // kind and count (the query-buffer unit's negative count included).
+  ASSERT_EQ(manager->getSpawnRequestCount(), 7);
+  const EnemyManager::SpawnRequest* request = manager->getSpawnRequest(5);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->area, kArea);
+  EXPECT_EQ(request->subAreaMask, 1u);
+  EXPECT_EQ(request->unit, 5);
+  EXPECT_EQ(request->charaKind, 501);
+  EXPECT_EQ(request->count, -1);
+  EXPECT_EQ(request->side, 1);
+
   // An area without a record, or the table of another area: nothing.
   areas->createSectorUnits(kArea + 1, 0, false, zoneSettingId(0), 0, false);
   EXPECT_EQ(manager->getBattleUnitCount(), 7);
@@ -163,11 +175,23 @@ TEST_F(SectorUnitsTest, RaisingTheZoneAddsTheUnitsOfEachLevelInOrder) {
   EXPECT_EQ(zoneSettingId(0), ovn::crc32String("default"));
   EXPECT_EQ(zoneSettingId(12), ovn::crc32String("zoc12"));
   EXPECT_EQ(areas->getZoneLevel(kArea), 0);
-  areas->setZoneLevel(kArea, 2);
-  areas->setZoneLevel(kArea, 2);
-  EXPECT_EQ(areas->getZoneLevel(kArea), 2);
   EXPECT_EQ(areas->getZoneLevel(kArea + 1), 0);
-  for (std::int32_t level = 1; level <= 2; ++level) areas->createZoneUnits(kArea, level);
+  // The stage rules raise the zone from 0 to 2; the same level again and a
+  // fall add nothing.
+  const auto zoneMessage = [](std::int32_t from, std::int32_t to) {
+    message::messageData message;
+    message.code = EnemyManager::kMessageZoneLevel;
+    message.data.intsA.push(kArea);
+    message.data.intsB.push(from);
+    message.data.intsB.push(to);
+    return message;
+  };
+  areas->setZoneLevel(kArea, 0);
+  manager->onMessage(zoneMessage(0, 2));
+  EXPECT_EQ(areas->getZoneLevel(kArea), 2);
+  manager->onMessage(zoneMessage(2, 2));
+  manager->onMessage(zoneMessage(2, 1));
+  EXPECT_EQ(areas->getZoneLevel(kArea), 1);
   const std::vector<EnemyUnitBase*> made = units();
   ASSERT_EQ(made.size(), 3u);
   EXPECT_STREQ(made[0]->getName(), "first");
