@@ -1,12 +1,13 @@
 // The area connection graph: its nodes and A* routes, and how the enemy
 // area manager builds it from the area loader's connections (ends placed in
 // areas or gathered into gate clusters).
+#include "game/enemy/area/area_connection_graph.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/app/task_base.h"
-#include "game/enemy/area/area_connection_graph.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/stage/area/area_path.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
@@ -15,8 +16,7 @@ namespace vask::test::area_connection_graph_test {
 
 using ovn::math::Vector4;
 
-std::vector<std::int32_t>
-toVector(const ovn::SimpleVector<std::int32_t> &path) {
+std::vector<std::int32_t> toVector(const ovn::SimpleVector<std::int32_t>& path) {
   return std::vector<std::int32_t>(path.begin(), path.end());
 }
 
@@ -50,8 +50,7 @@ class AreaConnectionPathTest : public ::testing::Test {
 protected:
   void SetUp() override {
     graph_.detour = 0.0f;
-    for (std::int32_t i = 0; i < 4; ++i)
-      graph_.addNode(i, 0, Vector4{static_cast<float>(i) * 10.0f, 0, 0, 0});
+    for (std::int32_t i = 0; i < 4; ++i) graph_.addNode(i, 0, Vector4{static_cast<float>(i) * 10.0f, 0, 0, 0});
     graph_.addNode(4, 1, Vector4{15.0f, 0, 30.0f, 0});
     graph_.addNode(5, 0, Vector4{});
     graph_.addNode(6, 0, Vector4{});
@@ -71,14 +70,11 @@ protected:
 
 TEST_F(AreaConnectionPathTest, FindsTheCheapestRouteBothEndsIncluded) {
   // Through three areas costs 900; through the cluster 300 + 200.
-  EXPECT_EQ(toVector(graph_.findPath(0, 3)),
-            (std::vector<std::int32_t>{0, 4, 3}));
+  EXPECT_EQ(toVector(graph_.findPath(0, 3)), (std::vector<std::int32_t>{0, 4, 3}));
   graph_.clusterWeight = 1000.0f;
   graph_.applyWeights();
-  EXPECT_EQ(toVector(graph_.findPath(0, 3)),
-            (std::vector<std::int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(toVector(graph_.findPath(3, 0)),
-            (std::vector<std::int32_t>{3, 2, 1, 0}));
+  EXPECT_EQ(toVector(graph_.findPath(0, 3)), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(toVector(graph_.findPath(3, 0)), (std::vector<std::int32_t>{3, 2, 1, 0}));
 }
 
 TEST_F(AreaConnectionPathTest, SelfUnreachableAndDeadEnds) {
@@ -122,8 +118,7 @@ protected:
   }
   void TearDown() override { root_.destroyChildren(); }
 
-  static PathGate gate(std::uint32_t id, const Vector4 &a, const Vector4 &b,
-                       std::int32_t team = -1) {
+  static PathGate gate(std::uint32_t id, const Vector4& a, const Vector4& b, std::int32_t team = -1) {
     PathGate g;
     g.nameId = id;
     g.team = team;
@@ -135,7 +130,7 @@ protected:
   }
 
   ovn::TaskBase root_{nullptr, "root", 0, 0};
-  EnemyAreaManager *areas_ = nullptr;
+  EnemyAreaManager* areas_ = nullptr;
 };
 
 TEST_F(AreaConnectionBuildTest, UnplacedEndsWithinFortyFormOneCluster) {
@@ -155,7 +150,7 @@ TEST_F(AreaConnectionBuildTest, UnplacedEndsWithinFortyFormOneCluster) {
   gates.push(gate(2, Vector4{535, 0, 0, 0}, Vector4{0, 0, 0, 0}));
   areas_->buildConnectionGraph(gates);
   ASSERT_EQ(areas_->gateClusters().count(), 1u);
-  const GateClusterRegion &region = areas_->gateClusters()[0];
+  const GateClusterRegion& region = areas_->gateClusters()[0];
   // The ends' x spread widened by their radii: 500 - 2 to 570 + 3.
   EXPECT_FLOAT_EQ(region.vertices[0].x, 498.0f);
   EXPECT_FLOAT_EQ(region.vertices[2].x, 573.0f);
@@ -166,12 +161,10 @@ TEST_F(AreaConnectionBuildTest, UnplacedEndsWithinFortyFormOneCluster) {
   EXPECT_EQ((*areas_->getGateEndMap(1))[0].ends.count(), 3u);
 }
 
-TEST_F(AreaConnectionBuildTest,
-       AreasLinkThroughAClusterAndTheGraphRoutesAcross) {
+TEST_F(AreaConnectionBuildTest, AreasLinkThroughAClusterAndTheGraphRoutesAcross) {
   // A's ranges: the circle round (0, 0) and a square round (10, 0).
   ovn::SimpleVector<Vector4> square;
-  for (const Vector4 &v : {Vector4{9, 0, -1, 0}, Vector4{11, 0, -1, 0},
-                           Vector4{11, 0, 1, 0}, Vector4{9, 0, 1, 0}}) {
+  for (const Vector4& v : {Vector4{9, 0, -1, 0}, Vector4{11, 0, -1, 0}, Vector4{11, 0, 1, 0}, Vector4{9, 0, 1, 0}}) {
     square.push(v);
   }
   areas_->addRangePolygon(kAreaA, 0, square, RANGE_NORMAL);
@@ -180,10 +173,10 @@ TEST_F(AreaConnectionBuildTest,
   gates.push(gate(10, Vector4{5, 0, 0, 0}, Vector4{500, 0, 0, 0}, 0));
   gates.push(gate(11, Vector4{995, 0, 0, 0}, Vector4{510, 0, 0, 0}));
   gates.push(gate(12, Vector4{1, 0, 1, 0}, Vector4{-1, 0, -1, 0},
-                  1)); // both ends in area A
+                  1));  // both ends in area A
   areas_->buildConnectionGraph(gates);
 
-  const ovn::SimpleVector<GateEnd> *ends = areas_->findAreaGateEnds(kAreaA);
+  const ovn::SimpleVector<GateEnd>* ends = areas_->findAreaGateEnds(kAreaA);
   ASSERT_NE(ends, nullptr);
   ASSERT_EQ(ends->count(), 3u);
   EXPECT_EQ((*ends)[0].otherKind, 1);
@@ -192,17 +185,15 @@ TEST_F(AreaConnectionBuildTest,
   EXPECT_EQ(areas_->findAreaGateEnds(0x99), nullptr);
   EXPECT_EQ(areas_->getGateEndMap(2), nullptr);
 
-  const GateConnection *connection = areas_->findConnection(10);
+  const GateConnection* connection = areas_->findConnection(10);
   ASSERT_NE(connection, nullptr);
   ASSERT_NE(connection->ends[1], nullptr);
-  EXPECT_FLOAT_EQ(connection->ends[0]->position.x +
-                      connection->ends[1]->position.x,
-                  505.0f);
+  EXPECT_FLOAT_EQ(connection->ends[0]->position.x + connection->ends[1]->position.x, 505.0f);
   EXPECT_EQ(areas_->findConnection(13), nullptr);
 
   // Areas first in the manager's order, then the cluster; A has an edge to
   // itself from the record with both ends in it.
-  const AreaConnectionGraph &graph = areas_->connectionGraph();
+  const AreaConnectionGraph& graph = areas_->connectionGraph();
   ASSERT_EQ(graph.nodeCount(), 3u);
   // An area node stands at the mean of its range centres.
   EXPECT_FLOAT_EQ(graph.getNode(0).position.x, 5.0f);
@@ -213,20 +204,17 @@ TEST_F(AreaConnectionBuildTest,
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 1);
   EXPECT_EQ(cluster, 2);
-  EXPECT_EQ(toVector(*graph.neighbours(a)),
-            (std::vector<std::int32_t>{cluster, a, a}));
-  EXPECT_EQ(toVector(graph.findPath(a, b)),
-            (std::vector<std::int32_t>{a, cluster, b}));
+  EXPECT_EQ(toVector(*graph.neighbours(a)), (std::vector<std::int32_t>{cluster, a, a}));
+  EXPECT_EQ(toVector(graph.findPath(a, b)), (std::vector<std::int32_t>{a, cluster, b}));
 
   // From a point in A: the gate ends for target 0 (or any) lead to the cluster.
   std::int32_t kind = -1;
-  EXPECT_EQ(areas_->findNearestGateEnd(Vector4{4, 0, 0, 0}, 0, kind),
-            areas_->gateClusters()[0].id);
+  EXPECT_EQ(areas_->findNearestGateEnd(Vector4{4, 0, 0, 0}, 0, kind), areas_->gateClusters()[0].id);
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(areas_->findNearestGateEnd(Vector4{4, 0, 0, 0}, 1, kind), kAreaA);
   EXPECT_EQ(kind, 0);
   EXPECT_EQ(areas_->findNearestGateEnd(Vector4{505, 0, 0, 0}, 5, kind),
-            kAreaB); // in the cluster
+            kAreaB);  // in the cluster
   EXPECT_EQ(areas_->findNearestGateEnd(Vector4{300, 0, 300, 0}, 0, kind), -1);
 
   EXPECT_TRUE(areas_->isNearAreaGateEnd(kAreaA, Vector4{5, 0, 3.9f, 0}, 2.0f));
@@ -240,4 +228,4 @@ TEST_F(AreaConnectionBuildTest, WithoutAnAreaLoaderNothingIsBuilt) {
   EXPECT_EQ(areas_->findGateClusterAt(Vector4{}), -1);
 }
 
-} // namespace vask::test::area_connection_graph_test
+}  // namespace vask::test::area_connection_graph_test
