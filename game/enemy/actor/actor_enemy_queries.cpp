@@ -12,6 +12,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/enemy_sectors.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -230,9 +231,16 @@ void Actor_EnemyBase::chooseFormationSector(const Vector4& view) {
   const float last = holding ? 2.0f * unit_->getRadius() : std::fmax(unit_->getRadius(), unit_->getEngageRange());
   float distance = ovn::randomFloatRange(first, last);
   if (unit_->isModeTenOrEleven() && distance < 1.0f) distance = 1.0f;
-  // The area's gate ends and spawn points are not consulted yet: the
-  // candidate stands as drawn.
   formationOffset_ = Vector4{distance * std::sin(angle), 0.0f, distance * std::cos(angle), 0.0f};
+  // A home on an area's way out would draw the member off through the
+  // gate: it stands at the area's nearest spawn point instead (level with
+  // the centre), or at the centre when the area has none.
+  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+  const Vector4 candidate = centre + formationOffset_;
+  if (!areas || !areas->isNearAreaGateEnd(unit_->getAreaId(), candidate, 1.0f)) return;
+  const EnemySpawnPoint* spawn = areas->findNearestSpawnPoint(unit_->getAreaId(), candidate);
+  formationOffset_ = Vector4{};
+  if (spawn) formationOffset_ = Vector4{spawn->position.x - centre.x, 0.0f, spawn->position.z - centre.z, 0.0f};
 }
 
 float Actor_EnemyBase::turnTowards(float dt, const Vector4& point, float factor) {

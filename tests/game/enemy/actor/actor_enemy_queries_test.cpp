@@ -13,10 +13,13 @@
 #include "engine/collision/physics/collision_shape.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/enemy_sectors.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/state/enemy_damage_states.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/area/area_path.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 
 namespace vask::test::actor_enemy_queries_test {
 
@@ -249,6 +252,44 @@ TEST_F(EnemyQueriesTest, TheSectorChoiceKeepsAHoldingMemberInItsFormationSector)
   enemy->setUnit(nullptr);
   enemy->chooseFormationSlot(0, 1);
   EXPECT_FLOAT_EQ(ovn::math::lengthSquared3(enemy->getFormationOffset()).x, 0.0f);
+}
+
+TEST_F(EnemyQueriesTest, AHomeOnAnAreasGateEndMovesToTheNearestSpawnPoint) {
+  constexpr std::int32_t kArea = 0x71;
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(&world.root());
+  ASSERT_NE(areas, nullptr);
+  addAreaCircle(*areas, kArea, 0, Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 50.0f);
+  areas->addSpawnPoint(kArea, 1u, "near", Vector4{3.0f, 7.0f, 4.0f, 0.0f}, false);
+  areas->addSpawnPoint(kArea, 1u, "far", Vector4{40.0f, 0.0f, 0.0f, 0.0f}, false);
+  world.unit.setAreaId(kArea);
+  world.unit.setAnchor(Vector4{0.0f, 2.0f, 0.0f, 0.0f}, 0.0f);
+  world.unit.setRadius(2.0f);
+  world.unit.setMode(UnitModeMachine::MODE_HOLD);
+  QueryEnemy* enemy = make(501, Vector4{0.0f, 2.0f, 5.0f, 1.0f});
+  enemy->setUnit(&world.unit);
+
+  // A gate end of radius 10 at the centre covers every home 2 to 4 out.
+  PathGate gate;
+  gate.nameId = 1;
+  gate.ends[0].centre = Vector4{0.0f, 2.0f, 0.0f, 0.0f};
+  gate.ends[0].halfSize = 10.0f;
+  gate.ends[1].centre = Vector4{500.0f, 0.0f, 0.0f, 0.0f};
+  ovn::SimpleVector<PathGate> gates;
+  gates.push(gate);
+  areas->buildConnectionGraph(gates);
+  enemy->chooseFormationSlot(0, 2);
+  EXPECT_FLOAT_EQ(enemy->getFormationOffset().x, 3.0f);
+  EXPECT_FLOAT_EQ(enemy->getFormationOffset().y, 0.0f);
+  EXPECT_FLOAT_EQ(enemy->getFormationOffset().z, 4.0f);
+
+  // A small gate end far off leaves the drawn home as it is.
+  gates[0].ends[0].centre = Vector4{30.0f, 0.0f, 0.0f, 0.0f};
+  gates[0].ends[0].halfSize = 1.0f;
+  areas->buildConnectionGraph(gates);
+  enemy->chooseFormationSlot(0, 2);
+  const float r = std::hypot(enemy->getFormationOffset().x, enemy->getFormationOffset().z);
+  EXPECT_GE(r, 2.0f - 1e-5f);
+  EXPECT_LE(r, 4.0f + 1e-5f);
 }
 
 // Walls of the stage's ground group standing around or across the way.
