@@ -2,7 +2,8 @@
 // which of the six minion files hold the rest (bit n for file n; the others
 // are missing and fail to load), the manager waits for them, binds its
 // tables and applies the limits row; then every model-file getter, the
-// model of each minion kind and the EQS record of each row are read.
+// model of each minion kind and the EQS record of each row are read, and
+// each record steers a formation query.
 // Answers must be in range: file names end inside the file, the record's
 // floors hold, and the culling tiers and the guard and escort sizes agree
 // with the tuning record however often the tables are bound. An enemy of
@@ -17,6 +18,7 @@
 #include "fuzz/game/enemy/minion_world.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/actor/enemy_formation_query.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "platform/file/file.h"
 
@@ -59,6 +61,22 @@ void eqs(const EnemyManager& manager, std::int32_t row) {
   } else {
     require(!(out.getFloat(15) < 0.0f) && !(out.getFloat(16) < 0.0f));
   }
+  // The record's rings and weights drive an enemy's formation query: the
+  // rings fit the list and the choice lies inside it, whatever the row holds.
+  ovn::EqsRingGenerator buffer;
+  buffer.innerRadius = out.getFloat(0);
+  buffer.outerRadius = out.getFloat(1);
+  buffer.spacing = out.getFloat(2);
+  buffer.outerSpacingFactor = out.getFloat(3);
+  buffer.maxCount = static_cast<std::uint32_t>(out.getInt(4));
+  static ovn::EqsItemList list;
+  const std::int32_t slots[] = {0, 1, 1, -1};
+  const float most = vask::countFormationUses(buffer, slots, 4);
+  const ovn::math::Vector4 origin{1.0f, 0.0f, 2.0f, 0.0f};
+  const std::uint32_t best = vask::runFormationQuery(out, &buffer, nullptr, ovn::math::Vector4{0.0f, 0.0f, 1.0f, 0.0f},
+                                                     most, origin, ovn::math::Vector4{}, list);
+  require(list.count_ <= ovn::EqsItemList::kCapacity && buffer.pointCount == list.count_);
+  require(best == 0 || best < list.count_);
 }
 
 void enemy(ovn::TaskBase* root, std::int32_t kind, std::int32_t level) {
