@@ -98,28 +98,57 @@ float MetricPointData::score(const EqsItem& item, std::uint32_t, const float*) {
 
 // ---- generator --------------------------------------------------------------------
 
+void EqsRingGenerator::setRingRadii(float inner, float outer) {
+  if (!(inner > 0.0f) || !(inner <= outer)) return;
+  if (inner == innerRadius_ && outer == outerRadius_) return;
+  innerRadius_ = inner;
+  outerRadius_ = outer;
+  dirty_ = true;
+}
+
+void EqsRingGenerator::setSpacing(float spacing) {
+  if (spacing == spacing_) return;
+  spacing_ = spacing;
+  dirty_ = true;
+}
+
+void EqsRingGenerator::setOuterSpacingFactor(float factor) {
+  if (!(factor > 0.0f) || factor == outerSpacingFactor_) return;
+  outerSpacingFactor_ = factor;
+  dirty_ = true;
+}
+
+void EqsRingGenerator::setMaxPoints(std::int32_t count) {
+  // The points array bounds the count whatever a table row asks for.
+  const std::int32_t capacity = static_cast<std::int32_t>(EqsItemList::kCapacity);
+  const std::uint32_t clamped = static_cast<std::uint32_t>(count < 1 ? 1 : count > capacity ? capacity : count);
+  if (clamped == maxPoints_) return;
+  maxPoints_ = clamped;
+  dirty_ = true;
+}
+
 void EqsRingGenerator::regeneratePoints() {
-  regenerate = false;
-  pointCount = 0;
-  const std::uint32_t limit = maxCount < EqsItemList::kCapacity ? maxCount : EqsItemList::kCapacity;
-  if (!(spacing > 0.0f) || !(outerRadius >= innerRadius)) return;
-  const float band = outerRadius - innerRadius;
-  for (float c = innerRadius; c <= outerRadius && pointCount < limit;) {
-    const float f = band > 0.0f ? (c - innerRadius) / band : 0.0f;
-    float l = spacing + (spacing * outerSpacingFactor - spacing) * f;
+  pointCount_ = 0;
+  const std::uint32_t limit = maxPoints_ < EqsItemList::kCapacity ? maxPoints_ : EqsItemList::kCapacity;
+  if (!(spacing_ > 0.0f) || !(outerRadius_ >= innerRadius_)) return;
+  dirty_ = false;
+  const float band = outerRadius_ - innerRadius_;
+  for (float c = innerRadius_; c <= outerRadius_ && pointCount_ < limit;) {
+    const float f = band > 0.0f ? (c - innerRadius_) / band : 0.0f;
+    float l = spacing_ + (spacing_ * outerSpacingFactor_ - spacing_) * f;
     // A spacing that is not positive (a negative factor) would never leave
     // the ring: use the base spacing.
-    if (!(l > 0.0f)) l = spacing;
+    if (!(l > 0.0f)) l = spacing_;
     // Only as many points of a ring as there is room for become integers:
     // radii read from a file can make the count too large for any integer.
     float perRing = std::floor(kTwoPi * c / l);
     if (!(perRing >= 1.0f)) perRing = 1.0f;
-    const std::uint32_t room = limit - pointCount;
+    const std::uint32_t room = limit - pointCount_;
     const std::uint32_t n = perRing < static_cast<float>(room) ? static_cast<std::uint32_t>(perRing) : room;
     const float offset = randomFloat() * kTwoPi;
     for (std::uint32_t j = 0; j < n; ++j) {
       const float t = kTwoPi / perRing * static_cast<float>(j) + offset;
-      EqsItem& point = points[pointCount++];
+      EqsItem& point = points_[pointCount_++];
       point = EqsItem();
       point.position_[0] = c * std::sin(t);
       point.position_[2] = c * std::cos(t);
@@ -132,10 +161,10 @@ void EqsRingGenerator::regeneratePoints() {
 }
 
 void EqsRingGenerator::generate(const float centre[4], EqsItemList& list) {
-  if (regenerate) regeneratePoints();
-  list.count_ = pointCount;
-  for (std::uint32_t i = 0; i < pointCount; ++i) {
-    list.items_[i] = points[i];
+  if (dirty_) regeneratePoints();
+  list.count_ = pointCount_;
+  for (std::uint32_t i = 0; i < pointCount_; ++i) {
+    list.items_[i] = points_[i];
     for (int k = 0; k < 3; ++k) list.items_[i].position_[k] += centre[k];
   }
 }
@@ -143,13 +172,13 @@ void EqsRingGenerator::generate(const float centre[4], EqsItemList& list) {
 // ---- probe and filter ----------------------------------------------------------
 
 void EqsDirectionProbe::probe(const float point[4]) {
-  freeDistances.resize(directionCount);
-  const float free = range * range + 1.0f;
+  if (directionCount_ > kMaxDirections) directionCount_ = kMaxDirections;
+  const float free = rayLength_ * rayLength_ + 1.0f;
   jux::CollisionManager* world = jux::CollisionManager::instance_;
   const math::Vector4 from{point[0], point[1] + kRaise, point[2], 0.0f};
-  for (std::uint32_t i = 0; i < directionCount; ++i) {
-    const float angle = kTwoPi / static_cast<float>(directionCount) * static_cast<float>(i);
-    const math::Vector4 to{from.x + std::sin(angle) * range, from.y, from.z + std::cos(angle) * range, 0.0f};
+  for (std::uint32_t i = 0; i < directionCount_; ++i) {
+    const float angle = kTwoPi / static_cast<float>(directionCount_) * static_cast<float>(i);
+    const math::Vector4 to{from.x + std::sin(angle) * rayLength_, from.y, from.z + std::cos(angle) * rayLength_, 0.0f};
     jux::CollisionHitList hits;
     float distance = free;
     if (world && world->rayTestNearest(from, to, kCollisionMask, nullptr, &hits) && hits.count() > 0) {
@@ -157,26 +186,31 @@ void EqsDirectionProbe::probe(const float point[4]) {
       const float dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
       distance = dx * dx + dy * dy + dz * dz;
     }
-    freeDistances[i] = distance;
+    hitDistanceSq_[i] = distance;
   }
-  completed = directionCount;
+  measuredCount_ = directionCount_;
 }
 
 void EqsFreeSpaceFilter::prepare(const float origin[4], const float*) {
-  if (probe) probe->probe(origin);
+  if (probe && !ownerMeasures) probe->probe(origin);
 }
 
-bool EqsFreeSpaceFilter::test(const EqsItem& item, const float origin[4], const float*) const {
-  if (probe && probe->directionCount > 0 && probe->completed == probe->directionCount) {
-    const std::int64_t n = probe->directionCount;
+bool EqsFreeSpaceFilter::test(const EqsItem& item, const float origin[4], const float centre[4]) const {
+  if (probe && probe->directionCount_ > 0 && probe->directionCount_ <= EqsDirectionProbe::kMaxDirections &&
+      probe->measuredCount_ == probe->directionCount_) {
+    const std::int64_t n = probe->directionCount_;
+    // A negative angle still names a direction: the remainder is taken
+    // non-negative.
     std::int64_t index = std::llround(item.angle_ / kTwoPi * static_cast<float>(n)) % n;
     if (index < 0) index += n;
-    if (probe->freeDistances[static_cast<std::uint32_t>(index)] <= distanceSquared(origin, item.position_)) {
-      return false;
-    }
+    const float* from = ownerMeasures ? centre : origin;
+    if (probe->hitDistanceSq_[index] <= distanceSquared(from, item.position_)) return false;
   }
   for (const Circle& circle : avoid) {
     if (distanceSquared(circle.center, item.position_) < circle.radius * circle.radius) return false;
+  }
+  for (const Circle& end : gateEnds_) {
+    if (distanceSquared(end.center, item.position_) <= end.radius * end.radius) return false;
   }
   return true;
 }

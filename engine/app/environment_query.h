@@ -120,14 +120,23 @@ public:
   // offset by centre, the middle of the rings.
   void generate(const float centre[4], EqsItemList& list);
 
-  float innerRadius = 0.0f;
-  float outerRadius = 0.0f;
-  float spacing = 1.0f;
-  float outerSpacingFactor = 1.0f;
-  bool regenerate = true;
-  std::uint32_t maxCount = EqsItemList::kCapacity;
-  std::uint32_t pointCount = 0;
-  EqsItem points[EqsItemList::kCapacity];
+  // Each setter flags the points for regeneration only when it changes a
+  // value. Radii are taken only when inner is above 0 and at most outer.
+  void setRingRadii(float inner, float outer);
+  void setSpacing(float spacing);
+  // Taken only when above 0.
+  void setOuterSpacingFactor(float factor);
+  // Clamped to 1 to the list's capacity.
+  void setMaxPoints(std::int32_t count);
+
+  float innerRadius_ = 0.0f;
+  float outerRadius_ = 10.0f;
+  float spacing_ = 1.0f;
+  float outerSpacingFactor_ = 2.0f;
+  bool dirty_ = true;
+  std::uint32_t maxPoints_ = 250;
+  std::uint32_t pointCount_ = 0;
+  EqsItem points_[EqsItemList::kCapacity];
 
 private:
   void regeneratePoints();
@@ -137,15 +146,17 @@ class EqsDirectionProbe {
 public:
   static constexpr float kRaise = 1.5f;
   static constexpr std::uint16_t kCollisionMask = 8195;
+  static constexpr std::uint32_t kMaxDirections = 20;
 
-  // N rays around point raised by kRaise; free distances squared, range^2 + 1
-  // where nothing is hit. Without a collision world every direction is free.
+  // directionCount_ rays (at most kMaxDirections) around point raised by
+  // kRaise; squared distances to the first hit, rayLength_^2 + 1 where
+  // nothing is hit. Without a collision world every direction is free.
   void probe(const float point[4]);
 
-  std::uint32_t directionCount = 8;
-  float range = 10.0f;
-  std::uint32_t completed = 0;
-  SimpleVector<float> freeDistances;
+  std::uint32_t directionCount_ = kMaxDirections;
+  float rayLength_ = 0.0f;
+  std::uint32_t measuredCount_ = 0;
+  float hitDistanceSq_[kMaxDirections] = {};
 };
 
 class EqsFreeSpaceFilter {
@@ -155,13 +166,19 @@ public:
     float radius = 0.0f;
   };
 
-  // Probes from the query's origin.
+  // Probes from the query's origin, unless the probe's owner measures it.
   void prepare(const float origin[4], const float centre[4]);
-  // True when the item is free.
+  // True when the item is free. A probe measured at prepare is read from
+  // the origin; one its owner measures, from the centre.
   bool test(const EqsItem& item, const float origin[4], const float centre[4]) const;
 
   EqsDirectionProbe* probe = nullptr;
-  SimpleVector<Circle> avoid;
+  // The owner refreshes the probe itself (around the point the candidates
+  // ring), so prepare leaves it alone.
+  bool ownerMeasures = false;
+  SimpleVector<Circle> avoid;  // blocked strictly inside the radius
+  // The gate ends of the owner's area: blocked up to and at the radius.
+  SimpleVector<Circle> gateEnds_;
 };
 
 class EqsQuery {

@@ -134,8 +134,8 @@ void EvaluateThreeHundredItemsFiveMetricsAndTheFilter(benchmark::State& state) {
   // Twelve directions; with no collision world every one is free and the
   // filter's prepare only refills them.
   ovn::EqsDirectionProbe probe;
-  probe.directionCount = 12;
-  probe.range = 10.0f;
+  probe.directionCount_ = 12;
+  probe.rayLength_ = 10.0f;
   ovn::EqsFreeSpaceFilter filter;
   filter.probe = &probe;
 

@@ -17,13 +17,13 @@ constexpr std::int32_t kPointDataWeight = 10;
 
 float countFormationUses(ovn::EqsRingGenerator& buffer, const std::int32_t* leadSlots, std::int32_t count) {
   const std::uint32_t points =
-      buffer.pointCount < ovn::EqsItemList::kCapacity ? buffer.pointCount : ovn::EqsItemList::kCapacity;
-  for (std::uint32_t i = 0; i < points; ++i) buffer.points[i].useCount_ = 0;
+      buffer.pointCount_ < ovn::EqsItemList::kCapacity ? buffer.pointCount_ : ovn::EqsItemList::kCapacity;
+  for (std::uint32_t i = 0; i < points; ++i) buffer.points_[i].useCount_ = 0;
   std::uint32_t highest = 0;
   for (std::int32_t i = 0; leadSlots && i < count; ++i) {
     const std::int32_t slot = leadSlots[i];
     if (slot < 0 || static_cast<std::uint32_t>(slot) >= points) continue;
-    const std::uint32_t uses = ++buffer.points[slot].useCount_;
+    const std::uint32_t uses = ++buffer.points_[slot].useCount_;
     if (uses > highest) highest = uses;
   }
   return static_cast<float>(highest);
@@ -33,8 +33,8 @@ std::uint32_t runFormationQuery(const EqsParam& settings, ovn::EqsRingGenerator*
                                 ovn::EqsFreeSpaceFilter* probe, const ovn::math::Vector4& view, float maxUseCount,
                                 const ovn::math::Vector4& origin, const ovn::math::Vector4& centre,
                                 ovn::EqsItemList& list) {
-  const float innerRadius = buffer ? buffer->innerRadius : 0.0f;
-  const float outerRadius = buffer ? buffer->outerRadius : 0.0f;
+  const float innerRadius = buffer ? buffer->innerRadius_ : 0.0f;
+  const float outerRadius = buffer ? buffer->outerRadius_ : 0.0f;
 
   ovn::MetricDefault running;
   running.weight_ = settings.getFloat(kDefaultWeight);

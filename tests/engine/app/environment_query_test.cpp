@@ -32,10 +32,10 @@ TEST(EnvironmentQuery, RingsSampleTheStatedPointCounts) {
   };
   for (const Case& c : cases) {
     EqsRingGenerator generator;
-    generator.innerRadius = c.inner;
-    generator.outerRadius = c.outer;
-    generator.spacing = c.spacing;
-    generator.outerSpacingFactor = c.factor;
+    generator.innerRadius_ = c.inner;
+    generator.outerRadius_ = c.outer;
+    generator.spacing_ = c.spacing;
+    generator.outerSpacingFactor_ = c.factor;
     EqsItemList list;
     generator.generate(kQueryOrigin, list);
     EXPECT_EQ(list.count_, c.expected) << c.inner << ".." << c.outer;
@@ -50,26 +50,27 @@ TEST(EnvironmentQuery, ARingBeyondTheRoomIsCutWithItsOwnSpacing) {
   // Ten points of a twelve-point ring keep the twelve-point spacing; a ring
   // of some 6e33 points fills the list and stops.
   EqsRingGenerator partial;
-  partial.innerRadius = partial.outerRadius = 2.0f;
-  partial.spacing = 1.0f;
-  partial.maxCount = 10;
+  partial.innerRadius_ = partial.outerRadius_ = 2.0f;
+  partial.spacing_ = 1.0f;
+  partial.maxPoints_ = 10;
   EqsItemList list;
   partial.generate(kQueryOrigin, list);
   ASSERT_EQ(list.count_, 10u);
   EXPECT_NEAR(list.items_[9].angle_ - list.items_[0].angle_, 9.0f * 6.2831855f / 12.0f, 1e-4f);
 
   EqsRingGenerator huge;
-  huge.innerRadius = huge.outerRadius = 1e30f;
-  huge.spacing = 1e-3f;
+  huge.innerRadius_ = huge.outerRadius_ = 1e30f;
+  huge.spacing_ = 1e-3f;
+  huge.maxPoints_ = EqsItemList::kCapacity;
   huge.generate(kQueryOrigin, list);
   EXPECT_EQ(list.count_, EqsItemList::kCapacity);
 }
 
 TEST(EnvironmentQuery, ScoresNormaliseAndTheFirstHighestWins) {
   EqsRingGenerator generator;
-  generator.innerRadius = 1.0f;
-  generator.outerRadius = 3.0f;
-  generator.spacing = 1.0f;
+  generator.innerRadius_ = 1.0f;
+  generator.outerRadius_ = 3.0f;
+  generator.spacing_ = 1.0f;
   MetricDistanceToRadial outward;  // around the origin: s^2 / 9
   outward.margin_ = 3.0f;
   EqsQuery query;
@@ -138,12 +139,12 @@ TEST(EnvironmentQuery, MetricsScoreAsStated) {
 
 TEST(EnvironmentQuery, FilterRejectsDirectionsTheProbeFoundShort) {
   EqsDirectionProbe probe;
-  probe.directionCount = 4;
-  probe.range = 10.0f;
+  probe.directionCount_ = 4;
+  probe.rayLength_ = 10.0f;
   probe.probe(kQueryOrigin);  // no collision world: every direction free
-  ASSERT_EQ(probe.completed, 4u);
-  EXPECT_EQ(probe.freeDistances[2], 101.0f);
-  probe.freeDistances[1] = 4.0f;  // a wall 2 away in direction 1
+  ASSERT_EQ(probe.measuredCount_, 4u);
+  EXPECT_EQ(probe.hitDistanceSq_[2], 101.0f);
+  probe.hitDistanceSq_[1] = 4.0f;  // a wall 2 away in direction 1
   EqsFreeSpaceFilter filter;
   filter.probe = &probe;
   EqsItem candidate;
@@ -265,9 +266,9 @@ TEST(EnvironmentQuery, BestIsTheFirstToReachTheHighestRunningScoreInAnyPass) {
 
 TEST(EnvironmentQuery, RingsAreLaidAroundTheCentreNotTheOrigin) {
   EqsRingGenerator generator;
-  generator.innerRadius = 2.0f;
-  generator.outerRadius = 2.0f;
-  generator.spacing = 1.0f;
+  generator.innerRadius_ = 2.0f;
+  generator.outerRadius_ = 2.0f;
+  generator.spacing_ = 1.0f;
   MetricDefault running;
   EqsQuery query;
   query.generator_ = &generator;
@@ -335,6 +336,115 @@ TEST(EnvironmentQuery, MetricEdgeValuesAndTheirInversions) {
     *c.invert = true;
     EXPECT_FLOAT_EQ(c.metric->score(item, 0, kQueryOrigin), c.inverted) << c.what;
   }
+}
+
+TEST(EnvironmentQuery, RingSettersFlagOnlyTakenChanges) {
+  EqsRingGenerator generator;
+  generator.setRingRadii(3.0f, 10.0f);
+  generator.setSpacing(3.0f);
+  generator.setOuterSpacingFactor(1.0f);
+  EqsItemList list;
+  generator.generate(kQueryOrigin, list);
+  ASSERT_EQ(list.count_, 6u + 12u + 18u);
+  for (std::uint32_t i = 0; i < list.count_; ++i) {
+    const float dx = list.items_[i].position_[0] - kQueryOrigin[0], dz = list.items_[i].position_[2] - kQueryOrigin[2];
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), i < 6 ? 3.0f : i < 18 ? 6.0f : 9.0f, 1e-4f) << i;
+  }
+  EXPECT_FALSE(generator.dirty_);
+
+  struct Case {
+    const char* what;
+    void (*change)(EqsRingGenerator&);
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"inner 0", [](EqsRingGenerator& g) { g.setRingRadii(0.0f, 10.0f); }, false},
+      {"inner above outer", [](EqsRingGenerator& g) { g.setRingRadii(11.0f, 10.0f); }, false},
+      {"same radii", [](EqsRingGenerator& g) { g.setRingRadii(3.0f, 10.0f); }, false},
+      {"new radii", [](EqsRingGenerator& g) { g.setRingRadii(2.0f, 10.0f); }, true},
+      {"same spacing", [](EqsRingGenerator& g) { g.setSpacing(3.0f); }, false},
+      {"zero spacing", [](EqsRingGenerator& g) { g.setSpacing(0.0f); }, true},
+      {"factor 0", [](EqsRingGenerator& g) { g.setOuterSpacingFactor(0.0f); }, false},
+      {"new factor", [](EqsRingGenerator& g) { g.setOuterSpacingFactor(2.0f); }, true},
+      {"max 250 again", [](EqsRingGenerator& g) { g.setMaxPoints(250); }, false},
+      {"max 5", [](EqsRingGenerator& g) { g.setMaxPoints(5); }, true},
+  };
+  for (const Case& c : cases) {
+    EqsRingGenerator g = generator;
+    c.change(g);
+    EXPECT_EQ(g.dirty_, c.dirty) << c.what;
+  }
+  EqsRingGenerator kept = generator;
+  kept.setRingRadii(0.0f, 4.0f);
+  kept.setRingRadii(12.0f, 4.0f);
+  EXPECT_EQ(kept.innerRadius_, 3.0f);
+  EXPECT_EQ(kept.outerRadius_, 10.0f);
+
+  // The points array bounds whatever count a table row asks for.
+  const std::int32_t asked[] = {0, -7, 1, 300, 301, 100000};
+  const std::uint32_t taken[] = {1, 1, 1, 300, 300, 300};
+  for (int i = 0; i < 6; ++i) {
+    EqsRingGenerator g;
+    g.setMaxPoints(asked[i]);
+    EXPECT_EQ(g.maxPoints_, taken[i]) << asked[i];
+  }
+  EqsRingGenerator many;
+  many.setRingRadii(1.0f, 40.0f);
+  many.setSpacing(0.5f);
+  many.setMaxPoints(100000);
+  many.generate(kQueryOrigin, list);
+  EXPECT_EQ(list.count_, EqsItemList::kCapacity);
+}
+
+TEST(EnvironmentQuery, OwnerMeasuredProbeTestsFromTheCentre) {
+  constexpr float kTwoPi = 6.2831855f;
+  const float centre[4] = {kQueryOrigin[0] + 20.0f, 0.0f, kQueryOrigin[2], 0.0f};
+  EqsDirectionProbe probe;
+  EqsFreeSpaceFilter filter;
+  filter.probe = &probe;
+  filter.ownerMeasures = true;
+  EqsItem item;
+  item.angle_ = 0.0f;  // direction 0: +z
+  item.position_[0] = centre[0];
+  item.position_[2] = centre[2] + 4.0f;
+  // Before the first refresh nothing is measured (20 directions asked, none
+  // measured), and prepare leaves the probe to its owner.
+  filter.prepare(kQueryOrigin, centre);
+  EXPECT_EQ(probe.measuredCount_, 0u);
+  for (std::uint32_t i = 0; i < EqsDirectionProbe::kMaxDirections; ++i) probe.hitDistanceSq_[i] = 0.0f;
+  EXPECT_TRUE(filter.test(item, kQueryOrigin, centre));
+
+  probe.directionCount_ = 12;
+  probe.rayLength_ = 10.0f;
+  probe.probe(centre);
+  EXPECT_EQ(probe.measuredCount_, 12u);
+  EXPECT_EQ(probe.hitDistanceSq_[5], 101.0f);
+  probe.hitDistanceSq_[0] = 16.0f;  // a wall 4 from the centre along +z
+  EXPECT_FALSE(filter.test(item, kQueryOrigin, centre)) << "exactly at the wall";
+  item.position_[2] = centre[2] + 3.9f;
+  EXPECT_TRUE(filter.test(item, kQueryOrigin, centre));
+  // Angles past a turn either way fold onto the same direction.
+  item.position_[2] = centre[2] + 4.0f;
+  for (float angle : {kTwoPi, -kTwoPi, 3.0f * kTwoPi, -0.2f}) {
+    item.angle_ = angle;
+    EXPECT_FALSE(filter.test(item, kQueryOrigin, centre)) << angle;
+  }
+  // A count beyond the stored directions is cut back when measured.
+  probe.directionCount_ = 64;
+  probe.probe(centre);
+  EXPECT_EQ(probe.directionCount_, EqsDirectionProbe::kMaxDirections);
+  EXPECT_EQ(probe.measuredCount_, EqsDirectionProbe::kMaxDirections);
+
+  // Gate ends block up to and at their radius, avoided circles strictly inside.
+  EqsFreeSpaceFilter::Circle end;
+  for (int k = 0; k < 4; ++k) end.center[k] = centre[k];
+  end.radius = 4.0f;
+  filter.probe = nullptr;
+  filter.gateEnds_.push(end);
+  EXPECT_FALSE(filter.test(item, kQueryOrigin, centre));
+  filter.gateEnds_.clear();
+  filter.avoid.push(end);
+  EXPECT_TRUE(filter.test(item, kQueryOrigin, centre));
 }
 
 }  // namespace

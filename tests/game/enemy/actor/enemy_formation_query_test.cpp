@@ -14,9 +14,9 @@ using ovn::math::Vector4;
 // One ring of 12 points at radius 3 around the query's centre.
 ovn::EqsRingGenerator ringBuffer() {
   ovn::EqsRingGenerator buffer;
-  buffer.innerRadius = 3.0f;
-  buffer.outerRadius = 3.5f;
-  buffer.spacing = 1.5f;
+  buffer.innerRadius_ = 3.0f;
+  buffer.outerRadius_ = 3.5f;
+  buffer.spacing_ = 1.5f;
   return buffer;
 }
 
@@ -25,15 +25,15 @@ TEST(EnemyFormationQuery, UseCountsRestartAndCountOnlySlotsInsideTheBuffer) {
   ovn::EqsItemList list;
   const Vector4 origin{};
   buffer.generate(&origin.x, list);
-  ASSERT_EQ(buffer.pointCount, 12u);
-  for (std::uint32_t i = 0; i < buffer.pointCount; ++i) buffer.points[i].useCount_ = 7;
+  ASSERT_EQ(buffer.pointCount_, 12u);
+  for (std::uint32_t i = 0; i < buffer.pointCount_; ++i) buffer.points_[i].useCount_ = 7;
   const std::int32_t slots[] = {2, -1, 5, 2, 12, 400};
   EXPECT_EQ(countFormationUses(buffer, slots, 6), 2.0f);
-  for (std::uint32_t i = 0; i < buffer.pointCount; ++i) {
-    EXPECT_EQ(buffer.points[i].useCount_, i == 2 ? 2u : (i == 5 ? 1u : 0u)) << i;
+  for (std::uint32_t i = 0; i < buffer.pointCount_; ++i) {
+    EXPECT_EQ(buffer.points_[i].useCount_, i == 2 ? 2u : (i == 5 ? 1u : 0u)) << i;
   }
   EXPECT_EQ(countFormationUses(buffer, nullptr, 3), 0.0f);
-  EXPECT_EQ(buffer.points[2].useCount_, 0u);
+  EXPECT_EQ(buffer.points_[2].useCount_, 0u);
 }
 
 TEST(EnemyFormationQuery, EachSettingWeighsItsOwnMetric) {
