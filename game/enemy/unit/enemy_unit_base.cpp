@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/app/environment_query.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "engine/core/vector_math.h"
@@ -14,6 +15,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr float kStuckInterval = 3.0f;
 // Seconds a manager's engage pick stands.
 constexpr float kEngagePickSeconds = 10.0f;
+constexpr std::int32_t kProbeDrawSteps = 5;
+constexpr std::uint32_t kProbeDirections = 12;
 // A member's marks: loaded and ready to spawn (flags2), and revived by its
 // sector unit (flags3).
 constexpr std::uint32_t kMemberReady = 0x20;
@@ -98,7 +102,13 @@ void EnemyUnitBase::setup() {
   speedScale_ = 1.0f;
   choices_.clear();
   choices_.reserve(8);
-  // The query buffer's settings come with the buffer.
+  if (queryEnabled_) {
+    createQueryBuffer();
+    if (enemies) enemies->getEqsParam(*querySettings_, 1);
+    applyQuerySettings();
+    engageRange_ = querySettings_->getFloat(1);
+    keepRange_ = querySettings_->getFloat(0);
+  }
   stuckTimer_ = ovn::randomFloatRange(0.0f, kStuckInterval);
   const bool disarmed = hasOptionBit(0) && !(hasOptionBit(4) && hasOptionBit(5));
   disarmed ? clearStatusBits(kStatusArmed) : addStatusBits(kStatusArmed);
@@ -172,8 +182,51 @@ void EnemyUnitBase::execute(float dt) {
       first->spawnAtUnit(0.0f);
     }
   }
-  // The obstacle probe is refreshed here, not in the draw step, on every
-  // fifth draw step counted; the probe comes with the query buffer.
+  // The obstacle probe is refreshed here, not in the draw step that runs
+  // beside other tasks' steps, on every fifth draw step counted.
+  if (queryBuffer_ && drawCount_ - probedDrawCount_ >= kProbeDrawSteps) {
+    probedDrawCount_ = drawCount_;
+    refreshObstacleProbe();
+  }
+}
+
+void EnemyUnitBase::setQueryEnabled(bool on) {
+  queryEnabled_ = on;
+  if (on) createQueryBuffer();
+}
+
+void EnemyUnitBase::createQueryBuffer() {
+  if (querySettings_) return;
+  querySettings_ = std::make_unique<EqsParam>();
+  querySettings_->setDefaults();
+  queryBuffer_ = std::make_unique<ovn::EqsRingGenerator>();
+  obstacleRays_ = std::make_unique<ovn::EqsDirectionProbe>();
+  obstacleProbe_ = std::make_unique<ovn::EqsFreeSpaceFilter>();
+  obstacleProbe_->probe = obstacleRays_.get();
+  obstacleProbe_->ownerMeasures = true;
+  applyQuerySettings();
+}
+
+void EnemyUnitBase::applyQuerySettings() {
+  const EqsParam& settings = *querySettings_;
+  queryBuffer_->setRingRadii(settings.getFloat(0), settings.getFloat(1));
+  queryBuffer_->setSpacing(settings.getFloat(2));
+  queryBuffer_->setOuterSpacingFactor(settings.getFloat(3));
+  queryBuffer_->setMaxPoints(settings.getInt(4));
+  queryGroupSize_ = settings.getInt(11);
+}
+
+void EnemyUnitBase::refreshObstacleProbe() {
+  if (!obstacleProbe_) return;
+  const ActorBase* target = getTarget();
+  if (!target) return;
+  // The area's gate ends join obstacleProbe_->gateEnds_ here once the area
+  // manager keeps them.
+  obstacleRays_->rayLength_ = queryBuffer_->outerRadius_;
+  obstacleRays_->directionCount_ = kProbeDirections;
+  const ovn::math::Vector4& at = target->getPosition();
+  const float point[4] = {at.x, at.y, at.z, 0.0f};
+  obstacleRays_->probe(point);
 }
 
 void EnemyUnitBase::draw(float) {

@@ -30,6 +30,7 @@
 // only.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/app/task_base.h"
 #include "engine/core/shared_block.h"
@@ -38,8 +39,15 @@
 #include "game/enemy/unit/sector_row_values.h"
 #include "game/enemy/unit/unit_mode_machine.h"
 
+namespace ovn {
+class EqsRingGenerator;
+class EqsFreeSpaceFilter;
+class EqsDirectionProbe;
+}  // namespace ovn
+
 namespace vask {
 
+class EqsParam;
 class ActorBase;
 class Actor_EnemyBase;
 struct TerritorySector;
@@ -223,6 +231,9 @@ public:
   // While the unit has a target: the point on the ground (raised by 0.25)
   // or at its known height; then the moved distance of the frame.
   void followGround();
+  // With a target: 12 rays of the buffer's outer radius around it, which
+  // the obstacle probe then reads for the candidates.
+  void refreshObstacleProbe();
   // Every 3 s of a walking unit: members cut off from the unit's point are
   // sent back to it.
   void checkStuck();
@@ -261,9 +272,18 @@ public:
   float getEngageTimer() const { return engageTimer_; }
   float getAttackCoolDown() const { return attackCoolDown_; }
   void setAttackCoolDown(float seconds) { attackCoolDown_ = seconds; }
-  // Whether the environment query buffer is in use (its buffer comes with
-  // the query buffer).
+  // Whether the environment query buffer is in use; switching it on makes
+  // the buffer.
   bool isQueryEnabled() const { return queryEnabled_; }
+  void setQueryEnabled(bool on);
+  // Makes the query settings (at their defaults), the ring point buffer and
+  // the obstacle probe, and passes the settings on; nothing once made.
+  void createQueryBuffer();
+  // The query buffer's parts (null until it is made). The obstacle probe is
+  // the free-space filter; its rays are the direction probe it reads.
+  const EqsParam* getQuerySettings() const { return querySettings_.get(); }
+  ovn::EqsRingGenerator* getQueryBuffer() const { return queryBuffer_.get(); }
+  ovn::EqsFreeSpaceFilter* getObstacleProbe() const { return obstacleProbe_.get(); }
   std::int32_t getDrawCount() const { return drawCount_; }
   // The formation index the members' position choice reads (0 in the base).
   std::int32_t getFormationPattern() const { return formationPattern_; }
@@ -646,6 +666,8 @@ protected:
   void setMoveType(std::int32_t type) { moveType_ = type; }
 
 private:
+  // Passes the settings on to the point buffer; the group size follows.
+  void applyQuerySettings();
   // The member enters, or leaves, the actor manager's lists of
   // actorListBits_.
   void switchActorLists(const ActorBase& member, bool enter) const;
@@ -735,7 +757,12 @@ private:
   std::int32_t spawnBlockReason_ = 0;
   bool queryEnabled_ = false;
   SectorRowValues sectorRow_;
+  std::unique_ptr<EqsParam> querySettings_;
+  std::unique_ptr<ovn::EqsRingGenerator> queryBuffer_;
+  std::unique_ptr<ovn::EqsFreeSpaceFilter> obstacleProbe_;
+  std::unique_ptr<ovn::EqsDirectionProbe> obstacleRays_;
   std::int32_t drawCount_ = 0;
+  std::int32_t probedDrawCount_ = 0;  // the draw count at the last probe refresh
   bool setUp_ = false;
   bool spawningMembers_ = false;
   std::int32_t attackBurst_ = 0;
