@@ -8,6 +8,7 @@
 #include "engine/core/load/loader.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
 #include "platform/file/file.h"
@@ -30,6 +31,8 @@ public:
     setActive(true);
   }
   void registerStates() override {}
+  std::int32_t getNetIndex() const override { return netIndex; }
+  std::int32_t netIndex = -1;
 };
 
 class EnemyAreaTrackingTest : public EnemyManagerFixture {
@@ -83,6 +86,21 @@ TEST_F(EnemyAreaTrackingTest, AHeroCollectsTheBitsOfEveryRangeAndTheLaterAreaWin
   EXPECT_TRUE(sub(kAreaA, 0).heroHasEntered);  // latched
   EXPECT_FALSE(areas_->findArea(kAreaA)->heroInside);
   EXPECT_TRUE(areas_->findArea(kAreaA)->heroInsideLastFrame);
+}
+
+TEST_F(EnemyAreaTrackingTest, OnlineThePlayerAndTheNetworkOwnedHeroesAreTracked) {
+  NetTask::setStageOnlineQuery([] { return true; });
+  Hero* me = player(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+  me->removeActorFlags(ActorBase::kActorPlayer);
+  Hero* remote = hero(Vector4{0.0f, 0.0f, 0.0f, 0.0f}, false);
+  remote->netIndex = 2;
+  Hero* local = hero(Vector4{0.0f, 0.0f, 0.0f, 0.0f});  // flagged, but owned by no peer
+  areas_->trackHeroes();
+  NetTask::setStageOnlineQuery(nullptr);
+  EXPECT_EQ(me->getAreaId(), kAreaA);
+  EXPECT_EQ(remote->getAreaId(), kAreaA);
+  EXPECT_EQ(local->getAreaId(), -1);
+  EXPECT_EQ(local->getAreaMask(), 0u);
 }
 
 TEST_F(EnemyAreaTrackingTest, ThePlayerIsAttackableOnlyOutsideShootOnlyRanges) {
