@@ -204,6 +204,7 @@ TEST_F(EnemyAreaTrackingTest, TheLoadStepTracksTheHeroesOnceTheAreaFileIsRead) {
   EXPECT_EQ(me->getAreaId(), kLoaded);
   EXPECT_EQ(me->getAreaMask(), 0x10u);
   EXPECT_TRUE(sub(kLoaded, 4).playerInside);
+  areas_->removeArea(kLoaded);  // its file handle goes before the loader
   ovn::Loader::destroy();
   platform::file::clearMemoryFiles();
 }
