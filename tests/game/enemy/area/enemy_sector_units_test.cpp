@@ -14,6 +14,7 @@
 #include "game/stage/game_task.h"
 #include "platform/file/file.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/support/enemy_area_file_writer.h"
 #include "tests/support/minion_sector_writer.h"
 
 namespace vask {
@@ -199,6 +200,33 @@ TEST_F(SectorUnitsTest, RaisingTheZoneAddsTheUnitsOfEachLevelInOrder) {
   EXPECT_EQ(made[1]->getSubAreaMask() & (1u << 3), 1u << 3);
   EXPECT_STREQ(made[2]->getName(), "second");
   EXPECT_EQ(made[2]->sectorRow().zoneLevel, 2);
+}
+
+TEST_F(SectorUnitsTest, ReadingAnAreaFileMakesItsDefaultUnits) {
+  const std::int32_t area = static_cast<std::int32_t>(ovn::crc32String("st02_b"));
+  Row placed;
+  placed.text("setting_id", "default").text("sector_id", "st02_b").integer("subarea", 4).integer("unit_kind", 1);
+  placed.text("spawn_points", "p5");
+  Row zone = placed;
+  zone.text("setting_id", "zoc1");
+  load({placed, zone});
+  ovn::test::EnmySubArea sub;
+  sub.index = "4";
+  sub.allPlains = "true";
+  sub.spawnPoints = {{"p4", {1, 0, 0}, false}, {"p5", {3, 0, 0}, false}};
+  const std::string text = ovn::test::writeEnemyAreaFile({sub});
+  platform::file::addMemoryFile("stage/b.enmy", text.data(), text.size());
+  areas->setSubArea(area);
+  areas->requestAreaFile(area, "stage/b.enmy");
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+  areas->loadAreaFile(area);
+  const std::vector<EnemyUnitBase*> made = units();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->getAreaId(), area);
+  EXPECT_EQ(made[0]->getSubAreaMask(), 1u << 4);
+  EXPECT_FLOAT_EQ(made[0]->getPosition().x, 3.0f);
+  EXPECT_EQ(made[0]->getStateFlags() & 0x40u, 0x40u);
 }
 
 TEST(SectorWorkstrTest, SplitsAtAnyDelimiterAndKeepsNoStateAcrossCalls) {
