@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/load/loader.h"
+#include "game/camera/camera_controller.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
@@ -260,6 +261,18 @@ TEST_F(SpawnPointRankingTest, BucketsGoAheadThenBesideThenFartherThenVeryNear) {
     for (char mark : all) total += mark == '1' ? 1u : 0u;
     EXPECT_EQ(total, 9u);
   }
+}
+
+TEST_F(SpawnPointRankingTest, TheCamerasViewDirectionIsTheFacing) {
+  add(0.0f, -20.0f);  // behind the player's +z facing, ahead of the camera's -z view
+  for (std::int32_t i = 0; i < 9; ++i) add(-12.0f - static_cast<float>(i) * 0.5f, 0.0f);  // beside, nearer
+  areas_->rankSpawnPoints();
+  EXPECT_EQ(marks().substr(0, 1), ".");  // beside it: the tenth of its bucket
+  CameraController::createInstance(root_);
+  ASSERT_NE(CameraController::getInstance(), nullptr);
+  CameraController::getInstance()->setViewEyeAndTarget(Vector4{0.0f, 5.0f, 10.0f, 0.0f}, Vector4{}, 0);
+  areas_->rankSpawnPoints();
+  EXPECT_EQ(marks(), "111111111.");
 }
 
 TEST_F(SpawnPointRankingTest, DisabledPointsAreSkippedAndKeepTheirMark) {
