@@ -220,8 +220,19 @@ void EnemyUnitBase::refreshObstacleProbe() {
   if (!obstacleProbe_) return;
   const ActorBase* target = getTarget();
   if (!target) return;
-  // The area's gate ends join obstacleProbe_->gateEnds_ here once the area
-  // manager keeps them.
+  // Candidates standing in one of the area's gates are refused.
+  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+  const ovn::SimpleVector<GateEnd>* ends = areas ? areas->findAreaGateEnds(areaId_) : nullptr;
+  ovn::SimpleVector<ovn::EqsFreeSpaceFilter::Circle>& gates = obstacleProbe_->gateEnds_;
+  const std::uint32_t count = ends ? ends->count() : 0;
+  if (gates.count() != count) gates.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const GateEnd& end = (*ends)[i];
+    gates[i].center[0] = end.position.x;
+    gates[i].center[1] = end.position.y;
+    gates[i].center[2] = end.position.z;
+    gates[i].radius = end.radius;
+  }
   obstacleRays_->rayLength_ = queryBuffer_->outerRadius_;
   obstacleRays_->directionCount_ = kProbeDirections;
   const ovn::math::Vector4& at = target->getPosition();

@@ -11,7 +11,10 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_unit_param.h"
+#include "game/stage/area/area_path.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
@@ -122,6 +125,38 @@ TEST_F(EnemyUnitQueryBufferTest, TheExecuteStepMeasuresAroundTheTargetEveryFifth
   EXPECT_TRUE(free(*unit, kTwoPi / 2.0f, 9.0f, centre));
 
   jux::CollisionManager::destroy();
+}
+
+
+TEST_F(EnemyUnitQueryBufferTest, TheRefreshTakesTheGateEndsOfTheUnitsArea) {
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  addAreaCircle(*areas, 1, 0, {0.0f, 0.0f, 0.0f, 0.0f}, 30.0f);
+  // One gate of area 1 whose end, radius 2, stands 6 from the target.
+  ovn::SimpleVector<PathGate> gates;
+  PathGate gate;
+  gate.nameId = 5;
+  gate.ends[0].centre = {0.0f, 0.0f, 6.0f, 0.0f};
+  gate.ends[0].halfSize = 2.0f;
+  gate.ends[1].centre = {600.0f, 0.0f, 0.0f, 0.0f};
+  gate.ends[1].halfSize = 2.0f;
+  gates.push(gate);
+  areas->buildConnectionGraph(gates);
+  const ovn::SimpleVector<GateEnd>* ends = areas->findAreaGateEnds(1);
+  ASSERT_TRUE(ends && ends->count() == 1u);
+
+  EnemyUnitBase* unit = queryUnit();
+  unit->setTarget(target({0.0f, 0.0f, 0.0f, 1.0f})->getSelfHandle());
+  for (int i = 0; i < 5; ++i) unit->draw(0.1f);
+  unit->execute(0.1f);
+  const ovn::SimpleVector<ovn::EqsFreeSpaceFilter::Circle>& kept = unit->getObstacleProbe()->gateEnds_;
+  ASSERT_EQ(kept.count(), 1u);
+  EXPECT_EQ(kept[0].radius, 2.0f);
+  // The end itself and a point at its edge are refused; one beyond is free.
+  const GateEnd& end = (*ends)[0];
+  const float centre[4] = {end.position.x, end.position.y, end.position.z - 6.0f, 0.0f};
+  EXPECT_FALSE(free(*unit, 0.0f, 6.0f, centre));
+  EXPECT_FALSE(free(*unit, 0.0f, 4.0f, centre));
+  EXPECT_TRUE(free(*unit, 0.0f, 3.9f, centre));
 }
 
 }  // namespace vask::test::enemy_unit_query_buffer_test
