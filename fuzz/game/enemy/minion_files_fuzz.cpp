@@ -9,10 +9,13 @@
 // with the tuning record however often the tables are bound. An enemy of
 // each minion kind at the listed levels then runs its first set-up step and
 // reads its parameter row: a row found gives a knock-back scale above 0, a
-// row missing is reported and reads nothing.
+// row missing is reported and reads nothing. A battle unit with its query
+// on takes MINION_EQS row 1 at set-up: its ring buffer keeps 1 to 300
+// points and generates no more than that.
 #include <cstdint>
 #include <cstring>
 
+#include "engine/app/environment_query.h"
 #include "engine/app/task_base.h"
 #include "fuzz/check.h"
 #include "fuzz/game/enemy/minion_world.h"
@@ -20,6 +23,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/enemy_formation_query.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "platform/file/file.h"
 
 namespace {
@@ -94,6 +98,19 @@ void enemy(ovn::TaskBase* root, std::int32_t kind, std::int32_t level) {
   actor->destroyNow();
 }
 
+void queryBuffer(EnemyManager& manager) {
+  vask::EnemyUnitBase* unit = manager.createBattleUnit(1, 1, 1);
+  if (!unit) return;
+  unit->setQueryEnabled(true);
+  unit->query();
+  const ovn::EqsRingGenerator* buffer = unit->getQueryBuffer();
+  require(buffer && buffer->maxPoints_ >= 1 && buffer->maxPoints_ <= ovn::EqsItemList::kCapacity);
+  static ovn::EqsItemList list;
+  const float centre[4] = {};
+  unit->getQueryBuffer()->generate(centre, list);
+  require(list.count_ <= buffer->maxPoints_);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -134,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t eqsRows = manager->getMinionEqsTable().rowCount();
   for (std::int32_t row = -1; row <= eqsRows && row < 64; ++row) eqs(*manager, row);
   eqs(*manager, eqsRows);
+  queryBuffer(*manager);
 
   manager->bindTables();
   limits(*manager);
