@@ -68,18 +68,17 @@ void eqs(const EnemyManager& manager, std::int32_t row) {
   // The record's rings and weights drive an enemy's formation query: the
   // rings fit the list and the choice lies inside it, whatever the row holds.
   ovn::EqsRingGenerator buffer;
-  buffer.innerRadius = out.getFloat(0);
-  buffer.outerRadius = out.getFloat(1);
-  buffer.spacing = out.getFloat(2);
-  buffer.outerSpacingFactor = out.getFloat(3);
-  buffer.maxCount = static_cast<std::uint32_t>(out.getInt(4));
+  buffer.setRingRadii(out.getFloat(0), out.getFloat(1));
+  buffer.setSpacing(out.getFloat(2));
+  buffer.setOuterSpacingFactor(out.getFloat(3));
+  buffer.setMaxPoints(out.getInt(4));
   static ovn::EqsItemList list;
   const std::int32_t slots[] = {0, 1, 1, -1};
   const float most = vask::countFormationUses(buffer, slots, 4);
   const ovn::math::Vector4 origin{1.0f, 0.0f, 2.0f, 0.0f};
   const std::uint32_t best = vask::runFormationQuery(out, &buffer, nullptr, ovn::math::Vector4{0.0f, 0.0f, 1.0f, 0.0f},
                                                      most, origin, ovn::math::Vector4{}, list);
-  require(list.count_ <= ovn::EqsItemList::kCapacity && buffer.pointCount == list.count_);
+  require(list.count_ <= ovn::EqsItemList::kCapacity && buffer.pointCount_ == list.count_);
   require(best == 0 || best < list.count_);
 }
 
