@@ -261,6 +261,8 @@ public:
   float getRegenDelay() const { return regenDelay_; }
   float getRegenRate() const { return regenRate_; }
   std::int32_t getMemberIndex() const { return memberIndex_; }
+  // The point of the unit's query buffer chosen last; -1 before any.
+  std::int32_t getFormationSlot() const { return formationSlot_; }
   // The battle unit renumbers its members to their places in its list.
   void setMemberIndex(std::int32_t index) { memberIndex_ = index; }
   // The unit's two member texts and its tag, written as the enemy joins;
@@ -815,6 +817,10 @@ public:
   // target sector by the table's chances, at a distance between the unit's
   // radii (a holding unit: its radius and twice it).
   void chooseFormationSector(const ovn::math::Vector4& view);
+  // The query choice of mode 0: a follower stands near its group's lead;
+  // a lead (or a unit without groups) takes the best point of the unit's
+  // query, away from the points the other groups' leads chose.
+  void chooseFormationByQuery(const ovn::math::Vector4& view);
   // What other parts of the enemy complete; the base's least forms:
   // regeneration never starts, no defeat is announced.
   virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }

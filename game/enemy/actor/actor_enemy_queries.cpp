@@ -11,6 +11,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/actor/enemy_formation_query.h"
 #include "game/enemy/actor/enemy_sectors.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -32,6 +33,10 @@ constexpr float kTurnDeadZone = ovn::math::kTwoPi / 360.0f * 5.0f;
 constexpr std::uint32_t kStateFallDown = 35;
 constexpr std::int32_t kCulledStepValue = 44;
 constexpr float kDefaultCulledStep = 0.2f;
+// The unit's query settings read by the formation choice.
+constexpr std::int32_t kFollowerSpreadMin = 12;
+constexpr std::int32_t kFollowerSpreadMax = 13;
+constexpr std::int32_t kFormationJitter = 14;
 
 // Stays the enemy's target: alive, its task not suspended, not a support
 // character (by flag or by its controller) and not refusing targeting.
@@ -187,8 +192,7 @@ void Actor_EnemyBase::chooseFormationSlot(std::int32_t mode, std::int32_t pass) 
     }
   } else if (mode == 0 && (pass == 1 || pass == 2)) {
     if (unit_->isQueryEnabled()) {
-      // The unit's query buffer holds no points yet: no point is chosen.
-      formationOffset_ = Vector4{};
+      chooseFormationByQuery(view);
     } else {
       chooseFormationSector(view);
     }
@@ -211,6 +215,48 @@ void Actor_EnemyBase::chooseFormationSlot(std::int32_t mode, std::int32_t pass) 
     formationOffset_ = wall - centre;
   }
   controlFlags_ = (controlFlags_ & ~kControlPathCheck) | kControlPathChecked;
+}
+
+void Actor_EnemyBase::chooseFormationByQuery(const Vector4& view) {
+  const std::int32_t g = unit_->getQueryGroupSize();
+  const std::int32_t group = g > 0 ? memberIndex_ / g : 0;
+  ActorBase* lead = g >= 2 ? unit_->firstActiveInGroup(group) : nullptr;
+  const EqsParam* settings = unit_->getQuerySettings();
+  if (g > 1 && lead && lead != this) {
+    auto* leadEnemy = dynamic_cast<Actor_EnemyBase*>(lead);
+    const Vector4 around = leadEnemy ? leadEnemy->formationOffset_ : Vector4{};
+    randomPointAround(formationOffset_, around, settings ? settings->getFloat(kFollowerSpreadMin) : 0.0f,
+                      settings ? settings->getFloat(kFollowerSpreadMax) : 0.0f);
+    return;
+  }
+  ovn::EqsRingGenerator* buffer = unit_->getQueryBuffer();
+  if (!settings || !buffer) {
+    formationOffset_ = Vector4{};
+    return;
+  }
+  // The points the other groups' leads chose last, each counted once.
+  std::int32_t slots[ovn::EqsItemList::kCapacity];
+  std::int32_t used = 0;
+  for (std::int32_t k = 0; k < unit_->groupCount() && used < static_cast<std::int32_t>(ovn::EqsItemList::kCapacity);
+       ++k) {
+    if (k == group) continue;
+    auto* other = dynamic_cast<Actor_EnemyBase*>(unit_->firstActiveInGroup(k));
+    if (other) slots[used++] = other->formationSlot_;
+  }
+  const float most = countFormationUses(*buffer, slots, used);
+  static ovn::EqsItemList list;  // 300 items: kept off the task's stack
+  const Vector4& centre = unit_->getAnchor();
+  const std::uint32_t best =
+      runFormationQuery(*settings, buffer, unit_->getObstacleProbe(), view, most, getPosition(), centre, list);
+  if (best >= buffer->pointCount_) {
+    formationOffset_ = Vector4{};
+    return;
+  }
+  const ovn::EqsItem& point = buffer->points_[best];
+  Vector4 chosen{point.position_[0] + centre.x, point.position_[1] + centre.y, point.position_[2] + centre.z, 0.0f};
+  randomPointAround(chosen, chosen, 0.0f, buffer->spacing_ * settings->getFloat(kFormationJitter));
+  formationOffset_ = chosen - centre;
+  formationSlot_ = static_cast<std::int32_t>(best);
 }
 
 void Actor_EnemyBase::chooseFormationSector(const Vector4& view) {

@@ -552,6 +552,12 @@ public:
   std::int32_t getMemberCount() const { return static_cast<std::int32_t>(members_.count()); }
   // The member at index while it lives; null outside 0 to count - 1.
   ActorBase* getMember(std::int32_t index) const;
+  // The members in order, in groups of queryGroupSize_ (enemy_unit_groups.cpp):
+  // the number of groups (1 when the size is 0); the first member of group k
+  // that is active and not defeated; member j of group k. Null outside.
+  std::int32_t groupCount() const;
+  ActorBase* firstActiveInGroup(std::int32_t k) const;
+  ActorBase* memberOfGroup(std::int32_t k, std::int32_t j) const;
 
   // ---- Member operations (enemy_unit_members.cpp) ----
   // The member flags the unit reads and writes: flags3 0x1000 attack

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/app/environment_query.h"
 #include "engine/collision/physics/collision_group.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
@@ -252,6 +253,47 @@ TEST_F(EnemyQueriesTest, TheSectorChoiceKeepsAHoldingMemberInItsFormationSector)
   enemy->setUnit(nullptr);
   enemy->chooseFormationSlot(0, 1);
   EXPECT_FLOAT_EQ(ovn::math::lengthSquared3(enemy->getFormationOffset()).x, 0.0f);
+}
+
+TEST_F(EnemyQueriesTest, WithTheUnitsQueryALeadTakesARingPointAndItsFollowerStandsNearIt) {
+  // Default settings: rings from 3 to 10 around the centre, groups of two,
+  // followers 1 to 1.6 from their lead, a jitter of 0.3 x the spacing 3.
+  const Vector4 centre{4.0f, 0.0f, -2.0f, 0.0f};
+  world.unit.setAnchor(centre, 0.0f);
+  world.unit.setQueryEnabled(true);
+  ASSERT_NE(world.unit.getQueryBuffer(), nullptr);
+  QueryEnemy* lead = make(501, Vector4{4.0f, 0.0f, 5.0f, 1.0f});
+  QueryEnemy* follower = make(501, Vector4{5.0f, 0.0f, 5.0f, 1.0f});
+  ASSERT_TRUE(world.unit.addMember(lead));
+  ASSERT_TRUE(world.unit.addMember(follower));
+  ASSERT_EQ(world.unit.groupCount(), 1);
+  EXPECT_EQ(world.unit.firstActiveInGroup(0), lead);
+  EXPECT_EQ(world.unit.memberOfGroup(0, 1), follower);
+  EXPECT_EQ(world.unit.memberOfGroup(1, 0), nullptr);
+
+  for (int draw = 0; draw < 10; ++draw) {
+    lead->chooseFormationSlot(0, 1);
+    const ovn::EqsRingGenerator& buffer = *world.unit.getQueryBuffer();
+    const std::int32_t slot = lead->getFormationSlot();
+    ASSERT_GE(slot, 0);
+    ASSERT_LT(static_cast<std::uint32_t>(slot), buffer.pointCount_);
+    const Vector4 home = lead->getFormationOffset();
+    const float* point = buffer.points_[slot].position_;
+    EXPECT_LE(std::hypot(home.x - point[0], home.z - point[2]), 0.9f + 1e-4f);
+
+    follower->chooseFormationSlot(0, 2);
+    const Vector4 near = follower->getFormationOffset();
+    const float spread = std::hypot(near.x - home.x, near.z - home.z);
+    EXPECT_GE(spread, 1.0f - 1e-4f);
+    EXPECT_LE(spread, 1.6f + 1e-4f);
+    EXPECT_EQ(follower->getFormationSlot(), -1);  // a follower takes no point
+  }
+  // A defeated lead hands the group to the follower, which then queries.
+  lead->addActorFlags(ActorBase::kActorDefeated);
+  EXPECT_EQ(world.unit.firstActiveInGroup(0), follower);
+  follower->chooseFormationSlot(0, 1);
+  EXPECT_GE(follower->getFormationSlot(), 0);
+  world.unit.releaseMembers();
 }
 
 TEST_F(EnemyQueriesTest, AHomeOnAnAreasGateEndMovesToTheNearestSpawnPoint) {
