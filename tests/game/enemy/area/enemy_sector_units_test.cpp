@@ -37,10 +37,12 @@ protected:
     areas->addSpawnPoint(kArea, 1u, "p1", ovn::math::Vector4{2.0f, 0.0f, 0.0f, 1.0f}, false);
   }
   void TearDown() override {
+    // The tasks go with the root, and their table handles go back to the
+    // loader: the loader goes last.
     EnemyAreaManager::destroy();
+    EnemyManagerFixture::TearDown();
     ovn::Loader::destroy();
     platform::file::clearMemoryFiles();
-    EnemyManagerFixture::TearDown();
   }
   static Row row(const char* setting, std::int32_t subArea, std::int32_t unitKind) {
     Row made;
