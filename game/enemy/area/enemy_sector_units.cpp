@@ -207,7 +207,10 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       if (sectorBound) members = 1;
       unit->setMemberCountWanted(members);
       kept.remainingCount = members;
-      if (unitClass == 1 && members < 0) kept.queryBufferUnit = true;
+      if (unitClass == 1 && members < 0) {
+        kept.queryBufferUnit = true;
+        unit->setQueryEnabled(true);
+      }
 
       if (cellGiven(table, Table::kRandRot, row, &value) && value == 0) unit->setOptionBit(1);
       if (unit->hasOptionBit(1) && (unitClass == 2 || unitClass == 9)) unit->setOptionBit(2);

@@ -120,6 +120,8 @@ TEST_F(SectorUnitsTest, RowsOfTheAreaSubAreaAndSettingBecomeUnits) {
   const EnemyUnitBase& buffered = *made[5];
   EXPECT_EQ(buffered.getMemberCountWanted(), -1);
   EXPECT_TRUE(buffered.sectorRow().queryBufferUnit);
+  EXPECT_TRUE(buffered.isQueryEnabled() && buffered.getQueryBuffer());
+  EXPECT_EQ(made[0]->getQueryBuffer(), nullptr);
   EXPECT_EQ(buffered.getStateFlags() & 0x200u, 0x200u);
   EXPECT_FALSE(buffered.sectorRow().mustSpawn);
   EXPECT_EQ(buffered.getRespawnsLeft(), 0);
