@@ -33,7 +33,6 @@ constexpr std::uint32_t kStateDead = 0;
 constexpr std::uint32_t kStateRepelled = 12;
 constexpr std::uint32_t kStateDamageDown = 24;
 constexpr std::uint32_t kStateAirDown = 36;
-constexpr std::uint32_t kStateWarpToUnit = 44;
 // Unit option bits the update reads.
 constexpr std::int32_t kOptionNoTurn = 11;
 constexpr std::int32_t kOptionCopyLeaderRotation = 10;
@@ -242,7 +241,7 @@ void Actor_EnemyBase::updateBody(float dt) {
     if (warpTimer_ <= 0.0f) {
       warpTimer_ = 0.0f;
       clearUpdateFlags(kUpdateWarpPending);
-      if (!isAwakeAndEngaged()) changeState(kStateWarpToUnit, false, 0);
+      if (!isAwakeAndEngaged()) changeState(STATE_ENEMY_BASE_WARP_TO_UNIT, false, 0);
     }
   }
 

@@ -92,9 +92,6 @@ constexpr std::uint64_t kOptionGadgetBoundB = 0x20000;
 constexpr std::uint32_t kUnitBudgeted = EnemyUnitBase::kStatusSingleRespawn;
 // The heroes' spawn-word bit that counts their area as a boss hero's.
 constexpr std::uint32_t kHeroBossArea = 0x4000000;
-// The unit's spawn-wait mode and its respawn event.
-constexpr std::int32_t kUnitModeSpawnWait = 1;
-constexpr std::int32_t kUnitEventRespawn = 10;
 
 bool isGadgetBound(const EnemyUnitBase& unit) {
   return (unit.getOptionBits() & (kOptionGadgetBoundA | kOptionGadgetBoundB)) != 0;
@@ -379,9 +376,9 @@ void EnemyManager::armSpawnRequests(std::int32_t area, std::int32_t mask, bool a
     request.armed = armed ? 1 : 0;
     if (!armed) continue;
     EnemyUnitBase* unit = findBattleUnit(request.area, request.unit);
-    if (unit && unit->getUnitMode() != kUnitModeSpawnWait && !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) {
+    if (unit && unit->getUnitMode() != EnemyUnitBase::MODE_SPAWN_WAIT && !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) {
       unit->addStatusBits(EnemyUnitBase::kStatusActive);
-      unit->fireEvent(kUnitEventRespawn);
+      unit->fireEvent(EnemyUnitBase::EVENT_RESPAWN);
     }
   }
 }

@@ -33,9 +33,8 @@ constexpr float kStuckInterval = 3.0f;
 constexpr float kEngagePickSeconds = 10.0f;
 constexpr std::int32_t kProbeDrawSteps = 5;
 constexpr std::uint32_t kProbeDirections = 12;
-// A member's marks: loaded and ready to spawn (flags2), and revived by its
-// sector unit (flags3).
-constexpr std::uint32_t kMemberReady = 0x20;
+// A member's mark of being revived by its sector unit (flags3); a member is
+// ready to spawn once its set-up is done.
 constexpr std::uint32_t kReviveRequest = 0x10000;
 constexpr std::uint32_t kFacingPending = 0x100;  // flags3
 
@@ -351,7 +350,7 @@ bool EnemyUnitBase::prepareSpawn() {
   bool ready = getMemberCount() > 0;
   for (std::int32_t i = 0; ready && i < getMemberCount(); ++i) {
     const ActorBase* member = getMember(i);
-    if (member && !(member->getFlags2() & kMemberReady)) ready = false;
+    if (member && !(member->getFlags2() & ActorSimpleModel::kSetupDone)) ready = false;
   }
   if (!ready) {
     spawnBlockReason_ = kSpawnBlockNoMember;

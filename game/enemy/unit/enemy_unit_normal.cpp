@@ -21,9 +21,8 @@ namespace vask {
 
 namespace {
 
-// The members' marks: loaded and ready (flags2), and the facing still to
-// be handed over (flags3).
-constexpr std::uint32_t kMemberReady = 0x20;
+// The members' mark of the facing still to be handed over (flags3); a
+// member is ready once its set-up is done.
 constexpr std::uint32_t kFacingPending = 0x100;
 // A target that the hunt and follow modes pass over (a gadget), and one
 // the attack leaves alone.
@@ -353,7 +352,7 @@ void EnemyUnit_Normal::updateAttack(float /*dt*/) {
     for (std::int32_t i = 0; i < getMemberCount(); ++i) {
       Actor_EnemyBase* member = memberAt(*this, i);
       if (!member || (member->getStopFlags() & ActorBase::kStopControllers) || isDefeated(*member)) continue;
-      if (!(member->getFlags2() & kMemberReady) || !(member->getFlags3() & kMemberAttackPermission)) continue;
+      if (!(member->getFlags2() & ActorSimpleModel::kSetupDone) || !(member->getFlags3() & kMemberAttackPermission)) continue;
       const std::uint32_t state = member->getCurrentStateId();
       if (state == kStateRepelled || state == kStateDown || !member->isAvailableForOrders()) continue;
       permitted = true;
