@@ -231,6 +231,12 @@ public:
   // spawn points. Counts are cut to the member limit (tuning value 32).
   void createSectorUnits(std::int32_t areaId, std::int32_t subAreaIndex, bool allPlains, std::uint32_t settingId,
                          std::int32_t zoneLevel, bool extra);
+  // Once at stage set-up: for each (character kind, kind) of the rows whose
+  // "minion_count" is given and 0 or less, every row adds the enemy
+  // manager's pool step to its sector's sum; the largest sum of the key
+  // (cut to the member budget, tuning value 32) becomes the enemy manager's
+  // pool of the key, unless it has one.
+  void computeUnitPools();
   // The units of the setting of level for each sub area of the area.
   void createZoneUnits(std::int32_t areaId, std::int32_t level);
   // Updates or appends the area's zone level; 0 for an unknown area.

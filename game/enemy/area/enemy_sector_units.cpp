@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
@@ -300,6 +302,35 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
                                    -1, camp, kept.mustSpawn);
       }
     }
+  }
+}
+
+void EnemyAreaManager::computeUnitPools() {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  const Table& table = sectorTable_;
+  if (!enemies || table.rows() <= 0) return;
+  const std::int64_t step = enemies->getPoolStep();
+  // Never more pooled actors of a kind than an area may hold at once.
+  const std::int64_t budget = std::max(0, enemies->getUnitParam().getInt(32));
+  // (character kind, kind) -> sector name id -> pooled actors the sector's
+  // rows ask for.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::map<std::uint32_t, std::int64_t>> sums;
+  for (std::int32_t row = 0; row < table.rows(); ++row) {
+    std::int32_t members = 0;
+    if (!cellGiven(table, Table::kMinionCount, row, &members) || members > 0) continue;
+    std::int32_t code = 0;
+    std::int32_t unitClass = 0;
+    std::uint16_t kindFlags = 0;
+    if (cellGiven(table, Table::kUnitKind, row, &code)) unitKindFromCode(code, &unitClass, &kindFlags);
+    const std::int32_t kind = getRowKind(row, unitClass, kindFlags);
+    if (kind < 0) continue;
+    std::int64_t& sum = sums[{characterKindOfClass(unitClass), kind}][nameIdOfCell(table, Table::kSectorId, row)];
+    sum = std::min(sum + step, budget);
+  }
+  for (const auto& [key, sectors] : sums) {
+    std::int64_t largest = 0;
+    for (const auto& [sector, sum] : sectors) largest = std::max(largest, sum);
+    enemies->preparePool(key.first, key.second, static_cast<std::int32_t>(largest));
   }
 }
 

@@ -292,6 +292,11 @@ public:
   // Unless the pool has a bucket of (kind, level): the bucket with count new
   // enemies, each pooled-only and suspended.
   void preparePool(std::int32_t kind, std::int32_t level, std::int32_t count);
+  // The pooled actors each sector row of pooled members (a "minion_count"
+  // of 0 or less) adds to its kind's pool at stage set-up.
+  static constexpr std::int32_t kDefaultPoolStep = 10;
+  std::int32_t getPoolStep() const { return poolStep_; }
+  void setPoolStep(std::int32_t step) { poolStep_ = step < 0 ? 0 : step; }
   bool hasPoolBucket(std::int32_t kind, std::int32_t level) const;
   // An enemy of the bucket that is not in use, not a dying marked one, not
   // spawning (state 1) and suspended; null when none.
@@ -903,6 +908,7 @@ private:
   ovn::SimpleVector<Actor_EnemyBase*> freeLists_[kFreeListCount];
   std::vector<SpawnRequest> spawnRequests_;
   std::uint8_t respawnHeld_ = 0;
+  std::int32_t poolStep_ = kDefaultPoolStep;
   std::uint8_t eventEffect_ = 0;
   std::int32_t spawnCount_ = 0;
   std::int32_t enemyDefeatCount_ = 0;

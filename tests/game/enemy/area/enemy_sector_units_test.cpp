@@ -9,6 +9,7 @@
 
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/game_task.h"
@@ -231,6 +232,45 @@ TEST_F(SectorUnitsTest, ReadingAnAreaFileMakesItsDefaultUnits) {
   EXPECT_EQ(made[0]->getSubAreaMask(), 1u << 4);
   EXPECT_FLOAT_EQ(made[0]->getPosition().x, 3.0f);
   EXPECT_EQ(made[0]->getStateFlags() & 0x40u, 0x40u);
+}
+
+// The pools made at stage set-up: per (character kind, kind), the largest
+// sum of pool steps over one sector's rows of pooled members.
+TEST_F(SectorUnitsTest, PoolsHoldTheLargestSectorSumOfEachKind) {
+  manager->setPoolStep(2);
+  manager->getUnitParam().setInt(32, 5);  // the member budget caps a pool
+  const auto pooled = [](const char* sector, std::int32_t unitKind, std::int32_t count) {
+    Row made;
+    made.text("setting_id", "default").text("sector_id", sector).integer("subarea", 0);
+    made.integer("unit_kind", unitKind).integer("minion_count", count);
+    return made;
+  };
+  Row noCount = pooled("a", 4, 0);  // 503
+  noCount.cells.erase("minion_count");
+  load({
+      pooled("a", 1, -1), pooled("a", 1, 0), pooled("b", 1, -1),  // 501/100: a 4, b 2
+      pooled("c", 3, -1), pooled("c", 3, -1), pooled("c", 3, -1),  // 502/100: 6, cut to 5
+      pooled("a", 1, 3),                                           // members of its own
+      noCount,                                                     // no count given
+      pooled("a", 1, -1).integer("easy_kind", 7),                  // 501/7: 2
+  });
+  areas->computeUnitPools();
+  const auto countOf = [this](std::int32_t kind, std::int32_t level) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < manager->getEnemyCount(); ++i) {
+      const Actor_EnemyBase* enemy = manager->getEnemy(i);
+      if (enemy->getCharaKind() == kind && enemy->getLevel() == level) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(countOf(501, 100), 4);
+  EXPECT_EQ(countOf(502, 100), 5);
+  EXPECT_EQ(countOf(501, 7), 2);
+  EXPECT_EQ(manager->getEnemyCount(), 11);
+  EXPECT_FALSE(manager->hasPoolBucket(503, 100));
+  // A second run finds the pools there and makes nothing.
+  areas->computeUnitPools();
+  EXPECT_EQ(manager->getEnemyCount(), 11);
 }
 
 TEST(SectorWorkstrTest, SplitsAtAnyDelimiterAndKeepsNoStateAcrossCalls) {
