@@ -343,7 +343,7 @@ bool EnemyAreaManager::isAreaReady(std::int32_t areaId) {
 }
 
 bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
-  const EnemyManager* enemies = EnemyManager::getInstance();
+  EnemyManager* enemies = EnemyManager::getInstance();
   if (!area || !enemies || !enemies->isActive()) return false;
   if (area->loaded) return true;
   if (area->areaFileState == AreaFileState::LOADING && !area->areaFile.isLoading()) {
@@ -355,8 +355,11 @@ bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
   }
   if (area->areaFile.isLoading()) return false;
   area->loaded = true;
-  // Waking the area's units comes with the enemy manager's area operations.
-  if (area->areaFileState == AreaFileState::LOADED) loadAreaFile(areaId);
+  if (area->areaFileState == AreaFileState::LOADED) {
+    loadAreaFile(areaId);
+    // The units the file's rows made, and those the area had, wake.
+    enemies->armSpawnRequests(areaId, -1, true);
+  }
   if (area->wayPointFileState == AreaFileState::LOADED) {
     loadWayPoints(areaId);
     resolveWayPointNeighbours(areaId);
@@ -367,14 +370,20 @@ bool EnemyAreaManager::updateAreaLoad(std::int32_t areaId, EnemyArea* area) {
 }
 
 void EnemyAreaManager::execute(float) {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (enemies && enemies->takeAreaReloadRequests()) reloadAll();
   for (std::uint32_t i = 0; i < areas_.count(); ++i) updateAreaLoad(areas_[i].areaId, areas_[i].area);
+  if (enemies && enemies->isFrozen()) return;
   trackHeroes();
   rankSpawnPoints();
 }
 
 void EnemyAreaManager::reloadAll() {
+  EnemyManager* enemies = EnemyManager::getInstance();
   for (AreaEntry& entry : areas_) {
     EnemyArea* area = entry.area;
+    // The files' rows make the units again, numbered from 0 and afresh.
+    if (enemies) enemies->removeAreaUnits(entry.areaId, false);
     area->subAreaList.clear();
     area->wayPointList.clear();
     area->loaded = false;
@@ -411,6 +420,10 @@ const ovn::math::Vector4* EnemyAreaManager::nearestAnchor(std::int32_t areaId,
 }
 
 void EnemyAreaManager::removeArea(std::int32_t areaId) {
+  if (!findArea(areaId)) return;
+  // The units go; their records stay, so the area's units come back as they
+  // were when the area loads again.
+  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->removeAreaUnits(areaId, true);
   storeSubAreaStates(areaId);
   for (std::uint32_t i = anchors_.count(); i-- > 0;) {
     if (anchors_[i].areaId == areaId) anchors_.eraseAt(i);

@@ -72,15 +72,18 @@ public:
   bool isAreaReady(std::int32_t areaId);
   // The area's load step, run for every area each frame: false while there
   // is no active enemy manager or a file still loads; once both files are
-  // idle the record is marked loaded and the files that loaded are read.
-  // True from then on.
+  // idle the record is marked loaded and the files that loaded are read
+  // (an enemy area file makes its rows' units, then the area's spawn
+  // requests are armed, which wakes its units). True from then on.
   bool updateAreaLoad(std::int32_t areaId, EnemyArea* area);
-  // Every area forgets what its files gave (sub-areas, way points, the
-  // loaded mark, the unit numbers and the hero-inside marks) and asks again
-  // for each file that had loaded.
+  // Every area loses its units and unit records to the enemy manager and
+  // forgets what its files gave (sub-areas, way points, the loaded mark,
+  // the unit numbers and the hero-inside marks), then asks again for each
+  // file that had loaded.
   void reloadAll();
-  // Each frame: the areas' load steps, then the heroes' tracking and the
-  // ranking of the spawn points around the player.
+  // Each frame: a reload when the enemy manager was asked for one, the
+  // areas' load steps, then (unless the enemies are frozen) the heroes'
+  // tracking and the ranking of the spawn points around the player.
   void execute(float dt) override;
 
   // ---- Heroes (nothing without an actor manager) ----
@@ -94,10 +97,10 @@ public:
   // ahead from 10 to about 25 away first, then beside or behind up to 20,
   // then farther ones, nearer first in each; those within 10 last.
   void rankSpawnPoints();
-  // Stores the active values of the area's sub-areas, then drops its
-  // record with its sub-areas and way points, and its anchors and height
-  // range. (The enemy manager's units and unit records of the area stay
-  // until it can remove them by area.)
+  // The enemy manager removes the area's units (their records saved and
+  // kept), the active values of its sub-areas are stored, then its record
+  // goes with its sub-areas and way points, and its anchors and height
+  // range.
   void removeArea(std::int32_t areaId);
   std::uint32_t areaCount() const { return areas_.count(); }
   // The area's record, or null (two names for the same lookup).

@@ -201,6 +201,12 @@ public:
   // The records of the units of area (of every unit with all) take the
   // units' living and queued members, respawns and option bits.
   void saveUnitRecords(std::int32_t area, bool all);
+  // The units of area go (their holders released, so the tree deletes
+  // their tasks) with the spawn requests queued for the area. With
+  // keepRecords the units' records first take their state and stay: units
+  // made again for the area resume from them. Without, the area's records
+  // go too and the other units' records stay theirs.
+  void removeAreaUnits(std::int32_t area, bool keepRecords);
   std::int32_t getUnitRecordCount() const { return static_cast<std::int32_t>(unitRecords_.count()); }
   // Null outside 0 to count - 1, and for a unit without a record.
   const UnitRecord* getUnitRecord(std::int32_t index) const;
@@ -423,6 +429,20 @@ public:
   static std::int32_t unitSideValue(const EnemyUnitBase& unit);
   // Null outside 0 to count - 1.
   SpawnRequest* getSpawnRequest(std::int32_t index);
+
+  // ---- Area reloads ----
+  // Two requests (0 and 1, others ignored) that the enemy area manager's
+  // next execute step reloads every area; set from outside enemy
+  // management (the debug tools).
+  void requestAreaReload(std::int32_t which) {
+    if (which >= 0 && which < 2) areaReloadRequests_[which] = 1;
+  }
+  // Whether either request was set; both are cleared.
+  bool takeAreaReloadRequests() {
+    const bool any = areaReloadRequests_[0] || areaReloadRequests_[1];
+    areaReloadRequests_[0] = areaReloadRequests_[1] = 0;
+    return any;
+  }
   // At most kSpawnsPerRun members of armed, allowed requests whose units
   // accept them; a request served and not done moves to the end.
   static constexpr std::int32_t kSpawnsPerRun = 3;
@@ -937,6 +957,7 @@ private:
   std::uint8_t hpMarkerHidden_ = 0;
   std::uint8_t eventStop_ = 0;
   std::uint8_t aiOffAll_ = 0;
+  std::uint8_t areaReloadRequests_[2] = {};
   std::uint8_t specialSkill_ = 0;
   std::uint8_t testSwitch_ = 0;
   float viewDistance_ = 0.0f;

@@ -2,6 +2,7 @@
 // shared holders that own them, the finders and the saved unit records.
 
 #include <new>
+#include <vector>
 
 #include "engine/core/memory.h"
 #include "game/actor/actor_base.h"
@@ -220,6 +221,31 @@ void EnemyManager::saveUnitRecords(std::int32_t area, bool all) {
     record.liveMembers = countLiveMembers(*unit) + countQueuedMembers(record.area, record.unit);
     record.respawns = unit->getRespawnsLeft();
     record.optionBits = unit->getOptionBits();
+  }
+}
+
+void EnemyManager::removeAreaUnits(std::int32_t area, bool keepRecords) {
+  if (keepRecords) saveUnitRecords(area, false);
+  for (std::size_t i = battleUnits_.size(); i-- > 0;) {
+    if (i >= battleUnits_.size()) continue;  // a release took more than one
+    EnemyUnitBase* unit = battleUnits_[i];
+    if (unit && unit->getAreaId() == area) removeBattleUnit(unit);
+  }
+  dropAreaRequests(area);
+  if (keepRecords) return;
+  // The records after a dropped one move down: the units still listed keep
+  // pointing at their own.
+  std::vector<std::int32_t> moved(unitRecords_.count(), -1);
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < unitRecords_.count(); ++i) {
+    if (unitRecords_[i].area == area) continue;
+    moved[i] = static_cast<std::int32_t>(kept);
+    unitRecords_[kept++] = unitRecords_[i];
+  }
+  while (unitRecords_.count() > kept) unitRecords_.eraseAt(unitRecords_.count() - 1);
+  for (EnemyUnitBase* unit : battleUnits_) {
+    const std::int32_t index = unit ? unit->getUnitRecordIndex() : -1;
+    if (index >= 0 && static_cast<std::size_t>(index) < moved.size()) unit->setUnitRecordIndex(moved[static_cast<std::size_t>(index)]);
   }
 }
 

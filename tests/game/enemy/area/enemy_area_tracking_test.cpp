@@ -187,6 +187,16 @@ TEST_F(EnemyAreaTrackingTest, WhileAnEventStopsTheEnemiesAMoveWakesNothing) {
   EXPECT_FALSE(areas_->findArea(kAreaA)->groundSnapped);
 }
 
+TEST_F(EnemyAreaTrackingTest, WhileTheEnemiesAreFrozenTheFrameTracksNoHero) {
+  Hero* me = player(Vector4{-3.0f, 0.0f, 0.0f, 0.0f});
+  manager->freezeEnemies();
+  areas_->execute(0.0f);
+  EXPECT_EQ(me->getAreaId(), -1);
+  manager->unfreezeEnemies();
+  areas_->execute(0.0f);
+  EXPECT_EQ(me->getAreaId(), kAreaA);
+}
+
 TEST_F(EnemyAreaTrackingTest, TheLoadStepTracksTheHeroesOnceTheAreaFileIsRead) {
   constexpr std::int32_t kLoaded = 0x70;
   ovn::Loader::create();
