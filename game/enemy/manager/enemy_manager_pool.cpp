@@ -8,6 +8,9 @@
 #include "game/actor/actor_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/kind/actor_drone.h"
+#include "game/enemy/kind/actor_enemy_generic.h"
+#include "game/enemy/kind/actor_gate_keeper.h"
 #include "game/enemy/kind/actor_sniper.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
@@ -26,6 +29,11 @@ using EnemyMaker = Actor_EnemyBase* (*)(ovn::TaskBase* parent, const char* name,
 Actor_EnemyBase* makeBase(ovn::TaskBase* parent, const char* name, std::int32_t) {
   return new (name) Actor_EnemyBase(parent, name);
 }
+// Each kind's class under the name it is made by (also its allocation tag).
+template <class Kind>
+Actor_EnemyBase* make(ovn::TaskBase* parent, const char* name, std::int32_t level) {
+  return new (name) Kind(parent, name, level);
+}
 Actor_EnemyBase* makeSniper(ovn::TaskBase* parent, const char* name, std::int32_t level) {
   return new (name) Actor_Sniper(parent, name, level);
 }
@@ -40,10 +48,18 @@ struct KindEntry {
 };
 
 constexpr KindEntry kKinds[] = {
-    {501, "Enemy_A1", makeBase},      {502, "Enemy_A2", makeBase}, {503, "Enemy_A3", makeBase},
-    {504, "Enemy_F1", makeSniper},      {505, "Enemy_C1", makeBase}, {601, "Enemy_B2", makeBase},
-    {602, "Enemy_B1", makeBase},      {603, "Enemy_D1", makeBase}, {604, "Enemy_SS", makeBase},
-    {605, "Enemy_Plant", makeBase},   {606, "Enemy_B3", makeSniper}, {701, "Enemy_Robo", makeBossRobo},
+    {501, "Enemy_A1", make<Actor_EnemyA1>},
+    {502, "Enemy_A2", make<Actor_EnemyA2>},
+    {503, "Enemy_A3", make<Actor_EnemyA3>},
+    {504, "Enemy_F1", makeSniper},
+    {505, "Enemy_C1", make<Actor_Drone>},
+    {601, "Enemy_B2", make<Actor_EnemyA1>},
+    {602, "Enemy_B1", make<Actor_EnemyB1>},
+    {603, "Enemy_D1", make<Actor_GateKeeper>},
+    {604, "Enemy_SS", makeBase},
+    {605, "Enemy_Plant", makeBase},
+    {606, "Enemy_B3", makeSniper},
+    {701, "Enemy_Robo", makeBossRobo},
 };
 
 const KindEntry* findKind(std::int32_t kind) {

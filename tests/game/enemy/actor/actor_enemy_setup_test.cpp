@@ -9,8 +9,10 @@
 #include "engine/app/boot_pools.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/movement_target.h"
+#include "game/enemy/kind/actor_enemy_generic.h"
 #include "game/enemy/kind/actor_sniper.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
@@ -129,6 +131,7 @@ protected:
                                     {63, s("Spine")},
                                     {65, s("Head")}}), paramRow(8, 1, 0, counter),
                           paramRow(10, 1, 0, counter), paramRow(4, 1, 0, {{68, f(4.0f)}}),
+                          paramRow(4, 2, 0, {{16, f(0.6f)}}),
                           paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
                           paramRow(1, 4, 0, {{7, s("fx_soldier")}}), paramRow(1, 5, 0, {{18, i(1)}, {27, i(1)}}),
                           paramRow(9, 1, 0, {{20, i(7)}}), paramRow(9, 2, 0, {{20, i(12)}}),
@@ -226,6 +229,26 @@ TEST_F(EnemySetupTest, ASniperTakesItsShotElementFromColumnTwentyOfTheFirstSnipe
     sniper->registerStates();
     EXPECT_EQ(sniper->getShotElement(), c.element) << c.kind << " " << c.level;
   }
+}
+
+// Kind 602 as its hit reaction leaves it after strong hits and the final
+// one: a knock scale of 1.
+class StruckHeavy final : public Actor_EnemyB1 {
+public:
+  StruckHeavy(ovn::TaskBase* parent, std::int32_t level) : Actor_EnemyB1(parent, "HEAVY", level) {}
+  void takeStrongHits() { knockbackScale_ = 1.0f; }
+};
+
+TEST_F(EnemySetupTest, Kind602DefeatedAfterHitsHasItsRowsKnockScaleBack) {
+  makeReadyManager();
+  auto* heavy = new ("StruckHeavy") StruckHeavy(root_, 2);
+  EXPECT_FLOAT_EQ(heavy->getSavedKnockbackScale(), 0.0f);
+  heavy->registerStates();
+  EXPECT_FLOAT_EQ(heavy->getSavedKnockbackScale(), 0.6f);
+  heavy->takeStrongHits();
+  EXPECT_FLOAT_EQ(heavy->getSlideFactor(), 1.0f);
+  heavy->defeat(ovn::crc32String("test"), false);
+  EXPECT_FLOAT_EQ(heavy->getSlideFactor(), 0.6f);
 }
 
 TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
