@@ -632,19 +632,6 @@ const EnemyManager::EngageTimer* EnemyManager::getEngageTimer(std::int32_t index
   return index >= 0 && index < getEngageTimerCount() ? &engageTimers_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void EnemyManager::resetBattleUnit(std::int32_t area, std::uint32_t mask) {
-  constexpr std::int32_t kMidBoss = 2;
-  for (const auto& unit : battleUnits_) {
-    if (unit->getAreaId() != area || !(unit->getSubAreaMask() & mask)) continue;
-    const std::uint32_t status = unit->getStatusBits();
-    if (!(status & EnemyUnitBase::kStatusActive) || (status & EnemyUnitBase::kStatusNoEngage) ||
-        unit->getMoveType() == kMidBoss) {
-      continue;
-    }
-    unit->addStatusBits(EnemyUnitBase::kStatusEngaged);
-  }
-}
-
 void EnemyManager::addDelayedSpawn(ovn::WeakHandle& handle) {
   delayedSpawns_.push(handle);
   handle.release();

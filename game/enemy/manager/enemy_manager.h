@@ -726,12 +726,38 @@ public:
   std::int32_t getEngageTimerCount() const { return static_cast<std::int32_t>(engageTimers_.size()); }
   // Null outside 0 to count - 1.
   const EngageTimer* getEngageTimer(std::int32_t index) const;
-  // The engage choice over the units of area whose sub areas meet mask:
-  // each active unit that takes part in engagement (status bit 1 clear, not
-  // a mid-boss) is marked as considered (kStatusEngaged). The ranking of the
-  // units by their distance to their target, and the orders it gives, come
-  // with the engagement of units.
+  // The engage choice over the units of area whose sub areas meet mask,
+  // made only while the player stands there (EnemyAreaManager::
+  // isPlayerInSubAreas, counting sub areas a hero has entered). Each active
+  // unit that takes part (status bit 1 clear, not a mid-boss) is marked as
+  // considered (kStatusEngaged); of those in battle with behaviour type 0
+  // and off their route, idle members guard while the unit has a target.
+  // A sector-table unit (option bit 25) engages with a target and holds
+  // without one. Every other unit is ranked (unless most of its members are
+  // down away from it under a leader) by the squared distance from its
+  // members' centre to its target, 0.6 of it in front of the camera and 0
+  // while it is picked (kStatusPickedToEngage); at most engageSlots of the
+  // smallest scores engage (a later unit within 10 of an earlier one stays
+  // behind it), are picked again and their members ordered to engage; the
+  // units approaching that were not chosen hold.
   void resetBattleUnit(std::int32_t area, std::uint32_t mask);
+  // A unit that wants a guard: every following guard unit (behaviour type
+  // 5) of its area follows it, active and shown; without one a new guard
+  // unit of guardMembers members (level guardVariant), named
+  // "GUARD_<area in hex>_<unit id>", stands at the unit and its members are
+  // queued. Nothing for a null unit or an area the area manager lacks.
+  void spawnGuard(EnemyUnitBase* unit);
+  // The player's escort: every escort unit (behaviour type 6) of the
+  // player's area follows the player; without one a new escort unit of
+  // escortMembers members (level escortVariant) stands at the player and
+  // its members are queued. Nothing without a local player or an area
+  // record of the player's area.
+  void spawnPlayerEscort();
+  // unit gives its members, their timed status modifiers cleared, to the
+  // nearest other single-respawn unit (status bit 9) of the player's area
+  // and sub areas (the first of equal distances); nothing without one or
+  // without a local player.
+  void joinNearestUnit(EnemyUnitBase* unit);
 
   // The parked enemies whose next spawn waits for their spawn delay
   // (Actor_EnemyBase::getRespawnDelay): each frame the delay drops by the

@@ -270,6 +270,11 @@ public:
   float getModeTimer() const { return modeTimer_; }
   void setModeTimer(float seconds) { modeTimer_ = seconds; }
   float getEngageTimer() const { return engageTimer_; }
+  void setEngageTimer(float seconds) { engageTimer_ = seconds; }
+  // The signed angle on the ground from the camera's view to the unit's
+  // target (-pi to pi), as the manager's last engage choice measured it.
+  float getEngageAngle() const { return engageAngle_; }
+  void setEngageAngle(float radians) { engageAngle_ = radians; }
   float getAttackCoolDown() const { return attackCoolDown_; }
   void setAttackCoolDown(float seconds) { attackCoolDown_ = seconds; }
   // Whether the environment query buffer is in use; switching it on makes
@@ -751,6 +756,7 @@ private:
   ovn::SimpleVector<float> choices_;
   float speedScale_ = 1.0f;
   float radiusSq_ = 625.0f;
+  float engageAngle_ = 0.0f;
   float stuckTimer_ = 0.0f;
   std::int32_t behaviourType_ = 0;
   std::int32_t memberTag_ = 0;

@@ -280,7 +280,7 @@ void EnemyUnit_Normal::updateSpawnWait(float /*dt*/) {
     if (EnemyAreaManager* areas = EnemyAreaManager::getInstance()) {
       areas->incrementUnitCount(getAreaId(), getSubAreaMask());
     }
-    // The area's guard unit comes with the engagement of units.
+    if (hasOptionBit(15) && enemies) enemies->spawnGuard(this);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/error_message.h"
 #include "game/camera/camera_controller.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
@@ -61,6 +62,19 @@ protected:
     return made;
   }
   static bool engaged(const EnemyUnitBase* unit) { return (unit->getStatusBits() & EnemyUnitBase::kStatusEngaged) != 0; }
+  // The engage choice runs only where the player stands: a hero has
+  // entered every sub area of area.
+  void playerIn(std::int32_t area) {
+    EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    if (!areas) areas = EnemyAreaManager::createInstance(root_);
+    areas->setSubArea(area);
+    for (std::int32_t index = 0; index < 32; ++index) {
+      EnemySubArea* sub = areas->findSubAreaByMask(area, 1u << index);
+      if (!sub) sub = areas->addSubArea(area, index);
+      sub->heroHasEntered = true;
+    }
+    areas->findArea(area)->heroInside = true;
+  }
   static std::int32_t noticeCount() { return static_cast<std::int32_t>(ovn::ErrorMessage::instance_->count()); }
 
 };
@@ -69,6 +83,7 @@ TEST_F(EnemyManagerFrameTest, FrozenOnlyTheMarkedParkedEnemiesCountDown) {
   ParkedEnemy* marked = park(0.5f, true);
   ParkedEnemy* plain = park(0.5f, false);
   EnemyUnitBase* sector = unit(1, 0x1);
+  playerIn(1);
   manager->addEngageTimer(1, 0);
   manager->setCampMark(1, 1, 1.0f);
   manager->addSetupMs(7);
@@ -132,6 +147,8 @@ TEST_F(EnemyManagerFrameTest, AnEngageTimerRunningOutEngagesItsSubAreaOnceAndRes
   EnemyUnitBase* otherArea = unit(2, 0x2);
   EnemyUnitBase* inactive = unit(1, 0x2, 0);
   EnemyUnitBase* noEngage = unit(1, 0x2, EnemyUnitBase::kStatusActive | EnemyUnitBase::kStatusNoEngage);
+  playerIn(1);
+  playerIn(2);
   manager->addEngageTimer(1, 1);
   manager->addEngageTimer(1, 1);  // one timer per area and index
   ASSERT_EQ(manager->getEngageTimerCount(), 1);
@@ -161,6 +178,7 @@ TEST_F(EnemyManagerFrameTest, OnlySubAreaIndicesWithABitEngageTheOthersAreDroppe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     EnemyUnitBase* top = unit(5, 0x80000001u);
+    playerIn(5);
     manager->addEngageTimer(5, c.index);
     const std::int32_t notices = noticeCount();
     manager->execute(0.3f);

@@ -254,6 +254,9 @@ TEST_F(EnemySpawnRequestsTest, EngageTimersStartPerSubAreaRestartKeepsTheirTimeA
   manager->startEngageTimers(kArea, 0x6, nullptr, false);  // no area record: nothing
   EXPECT_EQ(manager->getEngageTimerCount(), 0);
   areas->setSubArea(kArea);
+  // The player stands in the area and has entered its three sub areas.
+  for (std::int32_t index = 0; index < 3; ++index) areas->addSubArea(kArea, index)->heroHasEntered = true;
+  areas->findArea(kArea)->heroInside = true;
   manager->startEngageTimers(kArea, 0x1, nullptr, false);
   manager->startEngageTimers(kArea, 0x6, nullptr, false);
   ASSERT_EQ(manager->getEngageTimerCount(), 3);
