@@ -128,6 +128,26 @@ TEST_F(EnemyEngagementTest, AUnitMustBeatASlotByMoreThanTenAndAPickedUnitKeepsIt
   }
 }
 
+TEST_F(EnemyEngagementTest, ASlotCountFromTheTuningFileOutsideTheUnitsIsHeldToThem) {
+  // The count comes from the unit parameter file: none engages for a
+  // negative count, every unit (and no more memory) for a vast one.
+  const struct {
+    std::int32_t slots;
+    bool engaged;
+  } cases[] = {{-5, false}, {0, false}, {0x7FFFFFFF, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slots);
+    setSlots(c.slots);
+    EnemyUnitBase* first = behind(3.0f, EnemyUnitBase::MODE_HOLD);
+    EnemyUnitBase* second = inFront(30.0f, EnemyUnitBase::MODE_APPROACH);
+    manager->resetBattleUnit(kArea, 0x1);
+    EXPECT_EQ(first->getUnitMode(), c.engaged ? EnemyUnitBase::MODE_APPROACH : EnemyUnitBase::MODE_HOLD);
+    EXPECT_EQ(second->getUnitMode(), c.engaged ? EnemyUnitBase::MODE_APPROACH : EnemyUnitBase::MODE_HOLD);
+    manager->removeBattleUnit(first);
+    manager->removeBattleUnit(second);
+  }
+}
+
 TEST_F(EnemyEngagementTest, SectorTableUnitsEngageOrHoldByTheirTargetWithoutTakingASlot) {
   setSlots(1);
   EnemyUnitBase* aimed = behind(5.0f, EnemyUnitBase::MODE_HOLD);

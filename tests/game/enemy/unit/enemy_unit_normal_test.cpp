@@ -487,4 +487,37 @@ TEST_F(EnemyUnitNormalTest, SpawnsAndWipeOutsKeepTheSubAreasCounts) {
   EXPECT_EQ(subArea()->liveUnitCount, 1);
 }
 
+// An ally sector unit (option bits 7 and 15) that spawns calls up its
+// area's guard: the first makes it, a later one only takes it along.
+TEST_F(EnemyUnitNormalTest, AnAllySectorUnitSpawningCallsUpItsAreasOneGuard) {
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(1);
+  ASSERT_NE(areas->addSubArea(1, 0), nullptr);
+  hero({});
+  const auto ally = [&](std::int32_t id) {
+    Unit* made = unit();
+    made->setUnitId(id);
+    member(*made);
+    made->setOptionBit(7);
+    made->setOptionBit(15);
+    return made;
+  };
+  const auto guards = [&] {
+    std::vector<EnemyUnitBase*> found;
+    for (std::int32_t i = 0; i < manager->getBattleUnitCount(); ++i) {
+      if (manager->getBattleUnit(i)->getBehaviourType() == 5) found.push_back(manager->getBattleUnit(i));
+    }
+    return found;
+  };
+  Unit* first = ally(3);
+  first->updateMode(0.1f);
+  ASSERT_EQ(guards().size(), 1u);
+  EXPECT_EQ(guards()[0]->getFollowUnitId(), 3);
+  Unit* second = ally(4);
+  second->updateMode(0.1f);
+  ASSERT_EQ(guards().size(), 1u);
+  EXPECT_EQ(guards()[0]->getFollowUnitId(), 4);
+}
+
 }  // namespace vask::test::enemy_unit_normal_test
