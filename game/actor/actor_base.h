@@ -181,6 +181,11 @@ public:
   // it (the player's lock-on writes it), other actors have none.
   virtual std::uint32_t getLockTargetNameHash() const { return 0; }
   virtual void setLockTargetNameHash(std::uint32_t /*nameHash*/) {}
+  // The item the actor drops when it leaves the battle (below 0: one chosen
+  // by its kind). Heroes keep it (a unit's data sets it); other actors drop
+  // by their own tables and have none.
+  virtual void setDropItemId(std::int32_t /*item*/) {}
+  virtual std::int32_t getDropItemId() const { return -1; }
   // areaId is id and areaMask shares a bit with bits.
   bool isInArea(std::int32_t id, std::uint32_t bits) const { return areaId_ == id && (areaMask_ & bits) != 0; }
 

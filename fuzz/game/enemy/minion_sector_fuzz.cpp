@@ -1,13 +1,16 @@
 // A stage's sector table over fuzzed bytes: the first byte picks the reader
-// (even: the bytes are the table file, whose rows make the battle units of
-// an area's sub areas 0 to 2 for the settings of zone levels 0 to 2; odd:
-// the bytes are a text split by workstr at "," and ";", with and without
-// trimming).
+// (0 modulo 3: the bytes are the table file, whose rows make the battle
+// units of an area's sub areas 0 to 2 for the settings of zone levels 0 to
+// 2; 1: the bytes are a text split by workstr at "," and ";", with and
+// without trimming; 2: the next byte's low bit picks the member's character
+// id (1 or 501) and the rest is a unit flags object applied to it).
 //
 // Units: at most the member limit from a row, every one named, numbered
 // from 0 in order, its member count within the limit, its sub-area bit set.
 // Split parts: never empty, never holding a delimiter or a double quote,
-// and trimmed ones without outer blanks.
+// and trimmed ones without outer blanks. Unit flags: the class-change marks
+// only on character id 1, and an object that does not parse touches
+// nothing.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +19,8 @@
 #include "fuzz/check.h"
 #include "fuzz/game/enemy/minion_world.h"
 #include "fuzz/settle.h"
+#include "engine/core/json.h"
+#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "platform/file/file.h"
@@ -76,14 +81,43 @@ void makeUnits(const std::uint8_t* data, std::size_t size) {
   EnemyAreaManager::destroy();
 }
 
+void applyFlags(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return;
+  vask::fuzz::MinionWorld world;
+  vask::Actor_EnemyBase* member = world.manager->createEnemyOfKind(501, 0);
+  require(member != nullptr);
+  const bool hero = (data[0] & 1) != 0;
+  if (hero) member->setCharaKind(1);
+  const std::uint32_t flags3 = member->getFlags3();
+  const std::uint32_t flags4 = member->getFlags4();
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  ovn::JsonDocument document;
+  document.parse(text.c_str());
+  const ovn::JsonElement* root = document.error() ? nullptr : document.root();
+  EnemyAreaManager::applyUnitFlags(*member, root);
+  constexpr std::uint32_t kChanges = EnemyAreaManager::kMemberClassChange | EnemyAreaManager::kMemberInitialChange;
+  if (!root || !root->asObject()) {
+    require(member->getFlags3() == flags3 && member->getFlags4() == flags4);
+  } else if (!hero) {
+    require((member->getFlags4() & kChanges) == 0);
+  }
+  require(member->getDropItemId() == -1);  // an enemy keeps no item of its own
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  if (data[0] & 1) {
-    splitText(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  } else {
-    makeUnits(data + 1, size - 1);
+  switch (data[0] % 3) {
+    case 0:
+      makeUnits(data + 1, size - 1);
+      break;
+    case 1:
+      splitText(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+      break;
+    default:
+      applyFlags(data + 1, size - 1);
+      break;
   }
   return 0;
 }

@@ -1,12 +1,15 @@
 // Seeds of the sector-table target: a table with rows of every setting,
 // counts past the member limit, a negative member count, a platform flag
 // left clear and an unnamed row; one without the difficulty columns; and
-// spawn point lists with quotes, blanks and empty parts.
+// spawn point lists with quotes, blanks and empty parts; unit flags objects
+// for a hero and an enemy, with every key, keys of the wrong kind, and text
+// that is no object.
 #include <string>
 #include <vector>
 
 #include "fuzz/seeds.h"
 #include "tests/support/minion_sector_writer.h"
+#include "tests/support/unit_flags_writer.h"
 
 namespace vask::fuzz::minion_sector_seeds {
 
@@ -41,6 +44,22 @@ OVN_FUZZ_SEEDS(minion_sector) {
       0, ovn::test::writeMinionSectorFile(seeds::fullTable(), {"easy_kind", "normal_kind", "platform_flag"}).bytes));
   for (const std::string text : {" a , \"b\" ;;c ", ",,,", "p0", " \" \" , x"}) {
     out.push_back(ovn::fuzz::selected(1, std::vector<std::uint8_t>(text.begin(), text.end())));
+  }
+  ovn::test::UnitFlags all;
+  all.noDamage = all.undead = all.boss = all.enterScene = all.classChange = all.initialChange = "true";
+  all.itemDrop = "12";
+  ovn::test::UnitFlags odd;
+  odd.noDamage = "1";
+  odd.enterScene = "false";
+  odd.itemDrop = "1.5e40";
+  odd.classChange = "\"yes\"";
+  for (const std::string& text : {ovn::test::writeUnitFlags(all), ovn::test::writeUnitFlags(odd), std::string("[true]"),
+                                  std::string("{\"boss\": tr")}) {
+    std::vector<std::uint8_t> payload{1};
+    payload.insert(payload.end(), text.begin(), text.end());
+    out.push_back(ovn::fuzz::selected(2, payload));
+    payload[0] = 0;
+    out.push_back(ovn::fuzz::selected(2, payload));
   }
   return out;
 }

@@ -1804,8 +1804,8 @@ public:
                                std::int32_t area, std::uint32_t subAreaMask);
   static void setItemDropper(ItemDropper dropper);
   static constexpr std::uint32_t kDropsItem = 0x800000;  // flags2
-  void setDropItemId(std::int32_t item) { dropItemId_ = item; }
-  std::int32_t getDropItemId() const { return dropItemId_; }
+  void setDropItemId(std::int32_t item) override { dropItemId_ = item; }
+  std::int32_t getDropItemId() const override { return dropItemId_; }
   // Event packet 31: a member's hero leaves the field (collisions and the
   // move collision off) or comes back at a position (on, warped there).
   static constexpr std::int32_t kEventTypeAreaJump = 31;

@@ -249,6 +249,23 @@ public:
   // double quotes become blanks and, with trim, outer blanks are cut.
   static void workstr(const char* text, const char* delimiters, bool trim, ovn::SimpleVector<ovn::SimpleString>& out);
 
+  // ---- Member actors of units ----
+  // The bits the unit flags object sets: the boss flag (flags2), the
+  // enter-scene mark (flags3) and the two class-change marks the hero AI
+  // reads (flags4).
+  static constexpr std::uint32_t kMemberBoss = 0x40000000;
+  static constexpr std::uint32_t kMemberEntersScene = 0x8;
+  static constexpr std::uint32_t kMemberClassChange = 0x10;
+  static constexpr std::uint32_t kMemberInitialChange = 0x20;
+  // The unit flags object on actor (nothing unless flags is an object; a
+  // key of another type reads as false or 0): "no_damage" and "undead" set
+  // or clear their actor flags when given; "boss" true sets the boss flag;
+  // "item_drop" is the item dropped (-1 when absent or outside 32 bits);
+  // "enter_scene" absent or true sets its mark, false clears it;
+  // "class_change" and "initial_change" set theirs only when true and the
+  // actor's character id is 1 or 2, else clear them.
+  static void applyUnitFlags(ActorBase& actor, const ovn::JsonElement* flags);
+
   // The territory hands over a loaded main area's data (its JSON root; null
   // when it did not parse).
   void takeAreaData(const ovn::JsonElement* data, std::uint32_t areaId);
