@@ -155,6 +155,7 @@ public:
   static constexpr std::int32_t kSpawnBlockSector = 5;
   static constexpr std::int32_t kSpawnBlockSlot = 6;
   std::int32_t getSpawnBlockReason() const { return spawnBlockReason_; }
+  void setSpawnBlockReason(std::int32_t reason) { spawnBlockReason_ = reason; }
   // True when the members can be placed now: armed, every member loaded,
   // the sector open; marks the first spawn and arms the manager's spawn
   // requests of the unit's sub areas.
@@ -675,6 +676,15 @@ public:
 protected:
   // The kinds set how they move as they are made.
   void setMoveType(std::int32_t type) { moveType_ = type; }
+  // The wipe-out every kind enters and the respawn count and re-arm wait it
+  // then runs (enemy_unit_respawn.cpp): a counted sector unit leaves its
+  // sub area's target count and an ally unit refreshes the live-unit count;
+  // once no member is active the unit respawns at home after its respawn
+  // delay (or waits to be re-armed under option bit 19), or goes inactive
+  // when no respawn is left.
+  void enterWipedOut();
+  void updateRespawnCount(float dt);
+  void updateRearmWait(float dt);
 
 private:
   // Passes the settings on to the point buffer; the group size follows.

@@ -117,9 +117,9 @@ void EnemyUnit_Normal::registerModes() {
   machine.registerMode(MODE_APPROACH, [this] { attackWait_ = drawAttackWait(); },
                        update(&EnemyUnit_Normal::updateApproach), {});
   machine.registerMode(MODE_ATTACK, [this] { enterAttack(); }, update(&EnemyUnit_Normal::updateAttack), {});
-  machine.registerMode(MODE_WIPED_OUT, [this] { enterWipedOut(); }, update(&EnemyUnit_Normal::updateRespawnCount),
+  machine.registerMode(MODE_WIPED_OUT, [this] { enterWipedOut(); }, [this](float dt) { updateRespawnCount(dt); },
                        {});
-  machine.registerMode(MODE_REARM_WAIT, {}, update(&EnemyUnit_Normal::updateRearmWait), {});
+  machine.registerMode(MODE_REARM_WAIT, {}, [this](float dt) { updateRearmWait(dt); }, {});
 
   struct Edge {
     std::int32_t from, event, to;
@@ -611,41 +611,6 @@ void EnemyUnit_Normal::updateRoute(float dt) {
   } else {
     fireEvent(EVENT_ENGAGE);
   }
-}
-
-void EnemyUnit_Normal::enterWipedOut() {
-  // The wake-up of the units named to follow this one's wipe-out comes with
-  // the manager's unit commands.
-  const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
-  EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (sectorUnit && !hasOptionBit(7) && (getStatusBits() & kStatusTargetCounted)) {
-    clearStatusBits(kStatusTargetCounted);
-    if (areas) areas->addTargetCount(getAreaId(), getSubAreaMask(), -1);
-  }
-  if (hasOptionBit(7) && areas) areas->updateLiveUnitCount(getAreaId(), getSubAreaMask());
-  if (!(getStatusBits() & kStatusSingleRespawn)) clearOptionBit(6);
-}
-
-void EnemyUnit_Normal::updateRespawnCount(float /*dt*/) {
-  if (!isReadyToRespawn()) return;
-  if (getRespawnsLeft() == 0) {
-    setActive(false);
-    return;
-  }
-  if (getRespawnsLeft() > 0) setRespawnsLeft(getRespawnsLeft() - 1);
-  movePosition(getHomePosition());
-  setSpawnDelay(getRespawnDelay());
-  clearOptionBit(5);
-  if (!hasOptionBit(19)) {
-    fireEvent(EVENT_RESPAWN);
-  } else {
-    clearStatusBits(kStatusArmed);
-    fireEvent(EVENT_REARM_WAIT);
-  }
-}
-
-void EnemyUnit_Normal::updateRearmWait(float /*dt*/) {
-  if (getStatusBits() & kStatusArmed) fireEvent(EVENT_RESPAWN);
 }
 
 }  // namespace vask

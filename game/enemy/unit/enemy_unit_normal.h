@@ -79,9 +79,6 @@ private:
   void updateHunt(float dt);
   void updateFollow(float dt);
   void updateRoute(float dt);
-  void enterWipedOut();
-  void updateRespawnCount(float dt);
-  void updateRearmWait(float dt);
 
   // The unit's live target (null when none).
   ActorBase* liveTarget() const;
