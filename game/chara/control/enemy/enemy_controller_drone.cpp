@@ -37,9 +37,7 @@ constexpr std::int32_t kScoutColumn = 72;
 constexpr std::uint32_t kUnitVanishing = 0x1;
 constexpr std::uint32_t kUnitStateShown = 16;
 constexpr std::uint32_t kUnitStateVanished = 4096;
-// The unit mode a drone asks for when it moves the anchor or loses its
-// target, and the one after a scout has left.
-constexpr std::int32_t kUnitModeFollowAnchor = 12;
+// The unit mode after a scout has left.
 constexpr std::int32_t kUnitModeNone = 0;
 // Unit option bit 9: the attack openings count only such units.
 constexpr std::uint64_t kOptionSide = 1u << 9;
@@ -326,7 +324,8 @@ void EnemyControllerDrone::updateAttack(float dt) {
   const ActorBase* target = e->getTarget(handle) ? handle.get<ActorBase>() : nullptr;
   if (!target || !target->isActorActive()) {
     setMode(kModeHover);
-    unit->setMode(kUnitModeFollowAnchor);
+    // The flying unit holds while its drones fly about its anchor.
+    unit->fireEvent(EnemyUnitBase::EVENT_HOLD);
     return;
   }
   if (isDying(*target)) {
@@ -424,7 +423,7 @@ void EnemyControllerDrone::updateAdjustHeight(float) {
     const Vector4 at = e->getPosition();
     if (groundUnder(at, 3.0f, -50.0f, ground)) {
       unit->setAnchor(Vector4{at.x, ground, at.z, at.w}, flightHeight_);
-      unit->setMode(kUnitModeFollowAnchor);
+      unit->fireEvent(EnemyUnitBase::EVENT_HOLD);
       e->changeState(STATE_ENEMY_BASE_WALK, false, 0);
     } else {
       setMode(kModeHover);

@@ -9,7 +9,9 @@
 // camera's side and attacks in series. A scout (variants 300 and 301)
 // never attacks: it drifts between patrol points around the anchor, is
 // alerted when the player comes near, flees, and once the alert has run
-// out fades away and leaves its unit.
+// out fades away and leaves its unit. A drone that has lost its target or
+// moved the anchor asks its unit to hold (EVENT_HOLD): a flying unit ends
+// its flight, as its drones now fly about the anchor themselves.
 //
 // Modes: 8 leaving, 9 hover, 10 attack, 11 recover, 12 adjust height,
 // 13 travel, 14 vanish (any other goes back to 9).

@@ -12,6 +12,7 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_float.h"
 #include "game/stage/game_task.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 #include "tests/game/database/database_fixture.h"
@@ -216,16 +217,22 @@ TEST_F(DroneTest, AHitDroneRecoversIntoItsSubAreaThenHovers) {
   EXPECT_EQ(drone->getMode(), DroneMode::kModeHover);
 }
 
-TEST_F(DroneTest, AStandingHoverOffItsHeightSetsTheAnchorAtFlightHeightAboveTheGround) {
+TEST_F(DroneTest, AStandingHoverOffItsHeightSetsTheAnchorAtFlightHeightAboveTheGroundAndItsUnitHolds) {
   EnemyControllerDrone* drone = makeDrone({3.0f, 7.0f, 4.0f, 1.0f});
+  // A flying unit in flight, as a drone's unit is.
+  EnemyUnit_Float flyer{0};
+  flyer.query();
+  flyer.setMode(EnemyUnitBase::MODE_APPROACH);
+  drone_->setUnit(&flyer);
   drone_->addControlFlags(Actor_EnemyBase::kControlHover);
   drone->onUpdate(0.1f);
-  ASSERT_EQ(drone->getMode(), DroneMode::kModeAdjustHeight);
+  EXPECT_EQ(drone->getMode(), DroneMode::kModeAdjustHeight);
   drone->onUpdate(0.1f);
   EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WALK);
   EXPECT_TRUE(drone_->hasActorFlag(ActorBase::kActorAirborne));
-  EXPECT_EQ(world_.unit.getUnitMode(), 12);
-  const Vector4 anchor = world_.unit.getAnchor();
+  EXPECT_EQ(flyer.getUnitMode(), EnemyUnitBase::MODE_HOLD);
+  const Vector4 anchor = flyer.getAnchor();
+  drone_->setUnit(nullptr);
   EXPECT_FLOAT_EQ(anchor.x, 3.0f);
   EXPECT_FLOAT_EQ(anchor.y, 5.0f);
   EXPECT_FLOAT_EQ(anchor.z, 4.0f);
