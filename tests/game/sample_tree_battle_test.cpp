@@ -17,6 +17,7 @@
 #include "engine/core/name_id.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/chara/status/battle_components.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
@@ -30,6 +31,7 @@
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/area/area_loader.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -117,6 +119,21 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(territory->areaCount(), 2u);
   EXPECT_TRUE(territory->isStarted());
   EXPECT_EQ(territory->allAreasOwner(), -1);
+  // The area loader read the stage's area description; the enemy side read
+  // the enemy area and way-point files of the area the player starts in.
+  const AreaLoader* areaLoader = AreaLoader::instance();
+  ASSERT_NE(areaLoader, nullptr);
+  EnemyAreaManager* enemyAreas = EnemyAreaManager::getInstance();
+  ASSERT_NE(enemyAreas, nullptr);
+  const auto startArea = static_cast<std::int32_t>(ovn::crc32String(sample::kStages[0].areaName));
+  ASSERT_TRUE(runUntil(
+      boot, [&] { return enemyAreas->findArea(startArea) && enemyAreas->findArea(startArea)->loaded; }, 600));
+  const EnemySubAreaList* subAreas = enemyAreas->subAreaList(startArea);
+  ASSERT_NE(subAreas, nullptr);
+  EXPECT_EQ(subAreas->count(), 2u);
+  EXPECT_NE(enemyAreas->findSpawnPointByName(startArea, ovn::crc32String(sample::kEnemySpawnPoints[0])), nullptr);
+  EXPECT_EQ(enemyAreas->getWayPointCount(startArea),
+            static_cast<std::uint32_t>(sample::kEnemyWayPointColumns * sample::kEnemyWayPointColumns));
 
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 20000)) << "the flow did not go on";

@@ -33,6 +33,7 @@ std::vector<SampleFile> buildSampleTree() {
   detail::addSystemFiles(files);
   detail::addHeroFiles(files);
   detail::addStageFiles(files);
+  detail::addEnemyAreaFiles(files);
   detail::addBattleFiles(files);
   detail::addMenuFiles(files);
   detail::addSceneFiles(files);

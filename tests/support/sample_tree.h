@@ -115,6 +115,16 @@ inline constexpr Stage kStages[] = {
     {"st202", "field_harbor", 2, "area_harbor_a", 320.0f},
 };
 inline constexpr std::int32_t kStageCount = 2;
+// Each battle stage's area description (resource/common/area/<set>.la,
+// named by its set) holds its two map areas, the second named as the first
+// with "b" for its last letter; each area has an enemy area file
+// (enemy_area/<area>.enmy: sub-area 0, a circle around the area's centre
+// with the two spawn points below, and sub-area 1, an attack-only square)
+// and a way-point file (waypoint/<area>.wp: a square grid of way points 4
+// apart). The stage's sector table (database/minion/<set>.ensec) gives the
+// first area one unit the stage rules bring on and one a raised zone adds.
+inline constexpr const char* kEnemySpawnPoints[] = {"sp_east", "sp_west"};
+inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
 inline constexpr const char* kRuleStage = "arena_ring";
 inline constexpr const char* kBasecampScene = "camp_main";

@@ -30,6 +30,9 @@ void addHeroFiles(SampleFiles& files);
 // Stages, sets, rules, texts, selection, results, difficulty, enemies,
 // side missions and tutorials.
 void addStageFiles(SampleFiles& files);
+// The battle stages' area descriptions, enemy area and way-point files and
+// sector tables.
+void addEnemyAreaFiles(SampleFiles& files);
 // Items, item boxes, gadgets, shots, status effect colours, effect groups and
 // the camera parameters.
 void addBattleFiles(SampleFiles& files);

@@ -16,6 +16,7 @@
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 #include "tests/support/enemy_area_file_writer.h"
 #include "tests/support/minion_sector_writer.h"
+#include "tests/support/sample_tree.h"
 
 namespace vask {
 namespace enemy_area_units_test {
@@ -163,6 +164,50 @@ TEST_F(EnemyAreaUnitsTest, AReloadAskedOfTheEnemyManagerMakesTheUnitsAfresh) {
   EXPECT_EQ(made[0]->getUnitId(), 0);  // numbered from 0 again
   EXPECT_FALSE(made[1]->hasOptionBit(9));  // a new record, not the old
   EXPECT_EQ(manager->getUnitRecordCount(), 3);
+}
+
+// The sample tree's sector table and enemy area file of each battle stage,
+// read through the manager's loaders: the first area's default row makes
+// its unit, whose members the stage rules bring (none queued), and zone 1
+// adds the reserve.
+TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
+  const std::vector<ovn::test::SampleFile> tree = ovn::test::buildSampleTree();
+  auto addFile = [&tree](const std::string& path) {
+    for (const ovn::test::SampleFile& file : tree) {
+      if (file.path == path) {
+        platform::file::addMemoryFile(path.c_str(), file.bytes.data(), file.bytes.size());
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const ovn::test::sample::Stage& stage : ovn::test::sample::kStages) {
+    SCOPED_TRACE(stage.id);
+    const std::string table = std::string("resource/common/database/minion/") + stage.setName + ".ensec";
+    const std::string areaFile = std::string("resource/common/enemy_area/") + stage.areaName + ".enmy";
+    ASSERT_TRUE(addFile(table));
+    ASSERT_TRUE(addFile(areaFile));
+    areas->loadSectorTable(table.c_str());
+    for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) pump();
+    ASSERT_EQ(areas->sectorTable().rows(), 2);
+    const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
+    areas->setSubArea(area);
+    areas->requestAreaFile(area, areaFile.c_str());
+    pump();
+    areas->execute(0.0f);
+    ASSERT_TRUE(areas->findArea(area)->loaded);
+    std::vector<EnemyUnitBase*> made = unitsOf(area);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(std::string(made[0]->getName()), std::string(stage.areaName) + "_watch");
+    EXPECT_FLOAT_EQ(made[0]->getPosition().x, 10.0f);  // its named spawn point
+    EXPECT_EQ(manager->getSpawnRequestCount(), 0);
+    areas->createZoneUnits(area, 1);
+    made = unitsOf(area);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(std::string(made[1]->getName()), std::string(stage.areaName) + "_reserve");
+    EXPECT_EQ(manager->getSpawnRequestCount(), 1);
+    areas->removeArea(area);
+  }
 }
 
 }  // namespace enemy_area_units_test
