@@ -3,7 +3,8 @@
 // - D2APlayerInfoHUD: the player information panels;
 // - ActiveSkillHud: the active-skill panel with the skill input lock;
 // - D2APlayerHUD: the player's own HUD, built from the scene's set-up record
-//   once the player's hero exists, with its player panel PlayerInfoHud;
+//   once the player's hero exists, with its player panel PlayerInfoHud and
+//   the boss part gauges D2aBossRoboHud;
 // - D2aActionKeyhelp: the two-slot action key help (a text at a position);
 // - MinimapHud: the minimap, asked to rebuild its marks.
 //
@@ -17,6 +18,7 @@
 
 #include "engine/app/instance_task.h"
 #include "game/flow/battle_services.h"
+#include "game/hud/d2a_boss_robo_hud.h"
 
 namespace vask {
 
@@ -129,6 +131,7 @@ public:
     if (hud && !exists) {
       hud->setup_ = setup;
       PlayerInfoHud::seTask(hud);
+      D2aBossRoboHud::createInstance(hud);
     }
     return hud;
   }

@@ -1182,6 +1182,19 @@ public:
     situationBits(out.situationBits);
   }
 
+  // What a spawn by message hands the enemy (the enemy manager's
+  // spawnMembersAt): where it appears and faces, the message's value, its
+  // no-delay flag and its int value.
+  struct MessageSpawn {
+    ovn::math::Vector4 position;
+    ovn::math::Vector4 direction;
+    float value = 0.0f;
+    bool noDelay = false;
+    std::int32_t intValue = 0;
+  };
+  MessageSpawn& messageSpawn() { return messageSpawn_; }
+  const MessageSpawn& messageSpawn() const { return messageSpawn_; }
+
   // ---- Ground (what the enemy's move collision reads) ----
   // The placement record the enemy was placed by; none until given.
   void setPlacement(const EnemyPlacement& placement) {
@@ -1400,6 +1413,7 @@ private:
   std::uint32_t motionCommandFileId_ = 0;
   EnemyPlacement placement_;
   bool hasPlacement_ = false;
+  MessageSpawn messageSpawn_;
 };
 
 }  // namespace vask

@@ -30,6 +30,7 @@ struct EnemyArea {
   bool heroInsideLastFrame = false;
   bool groundSnapped = false;  // kept across reloads
   bool allPlains = false;
+  std::int32_t modelVariant = 0;  // the enemies' model variant (0 to 2)
   ovn::LH_Binary areaFile;
   ovn::LH_Binary wayPointFile;
   ovn::SimpleString areaFilePath;

@@ -300,27 +300,6 @@ EqsParam& EnemyManager::getEqsParam(EqsParam& out, std::int32_t row) const {
   return out;
 }
 
-void EnemyManager::onMessage(const message::messageData& message) {
-  if (message.code == kMessageFreeze) {
-    freezeEnemies();
-  } else if (message.code == kMessageUnfreeze) {
-    unfreezeEnemies();
-  } else if (message.code == kMessageZoneLevel) {
-    const std::int32_t area = message.data.intsA.at(0);
-    const std::int32_t from = message.data.intsB.at(0);
-    const std::int32_t to = message.data.intsB.at(1);
-    EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-    if (from == to || !areas) return;
-    areas->setZoneLevel(area, to);
-    // A wild level walks a bounded number of levels, never past the 32-bit
-    // range.
-    const std::int64_t last = std::min<std::int64_t>(to, std::int64_t{from} + kMaxZoneStep);
-    for (std::int64_t level = std::int64_t{from} + 1; level <= last; ++level) {
-      areas->createZoneUnits(area, static_cast<std::int32_t>(level));
-    }
-  }
-}
-
 EnemyManager::~EnemyManager() {
   releaseAllBattleUnits();
   clearMotionCommandSets();
@@ -557,7 +536,7 @@ void EnemyManager::execute(float dt) {
   separateEnemies(dt);
   for (const auto& tower : towerAis_) tower->update(dt);
   for (TargetingSystem& targeting : targetingSystems_) targeting.update(dt);
-  // The model-variant switch comes with the manager's messages.
+  if (kindSwitchPending_) runModelVariantSwitch();
 }
 
 void EnemyManager::runDelayedSpawns(float dt, bool frozenOnly) {

@@ -305,8 +305,9 @@ public:
   void setPoolStep(std::int32_t step) { poolStep_ = step < 0 ? 0 : step; }
   bool hasPoolBucket(std::int32_t kind, std::int32_t level) const;
   // An enemy of the bucket that is not in use, not a dying marked one, not
-  // spawning (state 1) and suspended; null when none.
-  Actor_EnemyBase* findUsablePooled(std::int32_t kind, std::int32_t level) const;
+  // spawning (state 1) and suspended, and has none of skipFlags5 in its
+  // fifth flag word; null when none.
+  Actor_EnemyBase* findUsablePooled(std::int32_t kind, std::int32_t level, std::uint32_t skipFlags5 = 0) const;
   // Where the placement of a spawned member comes from.
   struct SpawnPlacement {
     std::int32_t spawnPoint = -1;
@@ -515,25 +516,87 @@ public:
   void noteEnemySeen(std::uint32_t frame) { lastSeenFrame_.store(frame, std::memory_order_relaxed); }
   std::uint32_t getLastSeenFrame() const { return lastSeenFrame_.load(std::memory_order_relaxed); }
   float getCullingTimer() const { return cullingTimer_; }
-  // The frozen enemy display: while frozen the enemies are hidden and
-  // heroes cannot be targeted. No enemy list is kept yet, so only the flag
-  // changes.
-  void freezeEnemies() { frozen_ = 1; }
-  void unfreezeEnemies() { frozen_ = 0; }
+  // ---- Messages ----
+  // The frozen enemy display (100046 and 100005). Freezing hides every
+  // listed enemy (display bits 0x2 and 0x4) and pauses its effects; while
+  // frozen heroes cannot be targeted. Unfreezing, last enemy to first,
+  // shows them and their effects again; an enemy that a message spawned
+  // (kMessageSpawned) leaves its unit when it was taken from the pool
+  // (kMessageTaken), is deactivated and suspended in a unit with option
+  // bit 26, else its controller is sent to guard.
+  static constexpr std::uint32_t kMessageSpawned = 0x40;  // flags5
+  static constexpr std::uint32_t kMessageTaken = 0x80;    // flags5
+  static constexpr std::uint8_t kDisplayFrozen = 0x2;
+  static constexpr std::uint8_t kDisplayHeld = 0x4;
+  void freezeEnemies();
+  void unfreezeEnemies();
   bool isFrozen() const { return frozen_ != 0; }
   // The category mask the manager's handler is registered for.
   std::int32_t getMessageCategories() const { return subscription_.category(); }
-  // The manager's handler (categories 0x431): 100046 freezes the enemy
-  // display, 100005 unfreezes it; the other codes are not handled yet.
+  // The manager's handler (categories 0x431). Payload lists: the first
+  // integers (area or unit name ids), the second integers (levels, counts,
+  // values), the floats, the vectors and the bytes; a missing entry reads
+  // as zero. Codes naming a unit, an area or a HUD that does not exist do
+  // nothing; other codes are ignored.
   static constexpr std::int32_t kMessageCategories = 0x431;
+  static constexpr std::int32_t kMessagePlayerEntered = 4;
+  static constexpr std::int32_t kMessageDrainGadgetUnits = 80019;
+  static constexpr std::int32_t kMessageAreaOutcome = 80020;
+  static constexpr std::int32_t kMessageOutcomeMarked = 80021;
+  static constexpr std::int32_t kMessageRemoveUnit = 80022;
+  static constexpr std::int32_t kMessageWakeUnit = 80023;
+  static constexpr std::int32_t kMessageModelVariant = 80025;
+  static constexpr std::int32_t kMessageSpawnMembers = 80026;
+  static constexpr std::int32_t kMessageHideUnit = 80027;
+  static constexpr std::int32_t kMessageUnitRespawns = 80028;
+  static constexpr std::int32_t kMessageBossGauge = 80030;
   static constexpr std::int32_t kMessageFreeze = 100046;
   static constexpr std::int32_t kMessageUnfreeze = 100005;
-  // An area's zone level changes: area id (first of the first integers),
-  // old and new level (the second integers). A rise adds the units of each
-  // level above the old one, at most kMaxZoneStep levels a message.
+  // An area's zone level changes: area id, old and new level. A rise adds
+  // the units of each level above the old one up to the highest "zoc"
+  // setting of the sector table (a peer may send any level); a fall sends
+  // back the units of the levels above the new one.
   static constexpr std::int32_t kMessageZoneLevel = 200104;
-  static constexpr std::int32_t kMaxZoneStep = 64;
+  static constexpr std::int32_t kMessageAreaVariant = 200112;
   void onMessage(const message::messageData& message);
+  // The boss gauge of unit name id I0 (gauge 1 for "118_BB1_002", else 0)
+  // shown or hidden.
+  void showBossGauge(std::uint32_t unitNameId, bool shown);
+  // The area outcome (80020) of area for camp: the units that are not
+  // gadget-bound send their members back (reported to the player's hero
+  // unless won) and stop respawning without option bit 4; the enemies lose
+  // a tenth of their hit points' worth of group ratio and are blown off;
+  // the camp mark is set for a second and 80021 posted (category 0x10).
+  void markAreaOutcome(std::int32_t area, std::int32_t camp, bool won);
+  // The zone level change (200104).
+  void changeZoneLevel(std::int32_t area, std::int32_t from, std::int32_t to);
+  // Every member not dying of every gadget-bound unit of area whose hit
+  // points are not below floor of its maximum loses drain of its maximum,
+  // never below floor.
+  void drainGadgetUnitHp(std::int32_t area, float drain, float floor);
+  // count members of unit appear at position (80026): a usable pooled
+  // enemy of the unit's kind and level, else a member not yet spawned by a
+  // message, else one made through the spawn requests. The count is cut to
+  // the unit's member limit (a peer may send any count). A reused member
+  // stays hidden with keepHidden.
+  void spawnMembersAt(EnemyUnitBase& unit, const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
+                      bool noDelay, std::int32_t count, bool keepHidden, float value, std::int32_t intValue);
+  // ---- Model variants ----
+  // Variant 1 and 2 models of the pairs (kind, level) that have them:
+  // kind 501 at levels 100 to 104 and 200 to 204, kind 601 at 300 to 305.
+  static bool hasModelVariants(std::int32_t kind, std::int32_t level);
+  // The model of the pair in table 1 or 2; -1 for a missing pair or
+  // another table.
+  static std::int32_t getVariantModel(std::int32_t kind, std::int32_t level, std::int32_t table);
+  // Stores variant (0 to 2; others ignored) in the area's record and
+  // switches the area's enemies of camp 1 (the pooled ones too when
+  // immediate; gradually while the player stands there otherwise).
+  void switchModelVariant(std::int32_t area, std::int32_t variant, bool immediate);
+  // The enemy takes model slot variant when a local player of another camp
+  // exists, its pair has variants and the slot differs.
+  void switchEnemyModelVariant(Actor_EnemyBase& enemy, std::int32_t variant);
+  bool isKindSwitchPending() const { return kindSwitchPending_ != 0; }
+  float getSwitchChance() const { return switchChance_; }
   // The enemy stop: every unit and enemy held stands while it is on (no
   // units or enemy lists are kept yet, so only the switch is kept).
   void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
@@ -916,6 +979,9 @@ private:
   void placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, std::int32_t unit, std::int32_t level,
                          const SpawnPlacement& placement);
   void runEngageTimers(float dt);
+  // The gradual pass of the model-variant switch (each frame while one is
+  // pending).
+  void runModelVariantSwitch();
   const McomData* findMotionCommandEntry(std::uint32_t id) const;
   const char* minionModelFile(const char* table, const char* column, std::int32_t row) const;
 
@@ -977,6 +1043,8 @@ private:
   std::atomic<std::uint32_t> lastSeenFrame_{0};
   std::uint8_t enemyStop_ = 0;
   std::uint8_t frozen_ = 0;
+  std::uint8_t kindSwitchPending_ = 0;
+  float switchChance_ = 0.0f;
   std::uint8_t attackStop_ = 0;
   message::MessageSubscription subscription_{kMessageCategories,
                                               [this](const message::messageData& m) { onMessage(m); }};

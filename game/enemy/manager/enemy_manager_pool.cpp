@@ -292,11 +292,12 @@ bool EnemyManager::hasPoolBucket(std::int32_t kind, std::int32_t level) const {
   return enemyPool_.count(poolKey(kind, level)) != 0;
 }
 
-Actor_EnemyBase* EnemyManager::findUsablePooled(std::int32_t kind, std::int32_t level) const {
+Actor_EnemyBase* EnemyManager::findUsablePooled(std::int32_t kind, std::int32_t level,
+                                                std::uint32_t skipFlags5) const {
   const auto found = enemyPool_.find(poolKey(kind, level));
   if (found == enemyPool_.end()) return nullptr;
   for (Actor_EnemyBase* enemy : found->second) {
-    if (enemy->getFlags4() & kEnemyInUse) continue;
+    if ((enemy->getFlags4() & kEnemyInUse) || (enemy->getFlags5() & skipFlags5)) continue;
     if ((enemy->getFlags4() & kEnemyDyingMark) && enemy->hasActorFlag(ActorBase::kActorDefeated)) continue;
     if (enemy->getCurrentStateId() == STATE_ENEMY_BASE_SPAWN || !enemy->isSuspended()) continue;
     return enemy;

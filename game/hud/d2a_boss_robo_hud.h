@@ -1,0 +1,80 @@
+#pragma once
+// D2aBossRoboHud: the boss part gauges, two horizontal HP gauges for the
+// parts of a large multi-part boss. The in-game HUD manager creates it with
+// its elements; the enemy manager shows and hides a gauge for a battle unit
+// and binds it to the unit's first member, the boss's part actors bind
+// themselves and name their gauge.
+//
+// Least form: the instance, the HUD's shown flag with its show and hide
+// operations, and per gauge (0 or 1) whether it is shown, the actor it
+// follows and its name; resets are counted. The layout, the fill, the
+// damage trail and the drawing come with the HUD's own code.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/app/instance_task.h"
+#include "engine/core/shared_block.h"
+#include "game/actor/actor_base.h"
+
+namespace vask {
+
+class D2aBossRoboHud : public ovn::InstanceTask<D2aBossRoboHud> {
+public:
+  static constexpr const char* kTag = "D2aBossRoboHud";
+  static constexpr std::int32_t kGaugeCount = 2;
+  static D2aBossRoboHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+  // The HUD as a whole: shown_ is its shown flag, show and hide switch it.
+  bool isShown() const { return shown_; }
+  void setShown(bool shown) { shown_ = shown; }
+  virtual void show() { drawn_ = true; }
+  virtual void hide() { drawn_ = false; }
+  bool isDrawn() const { return drawn_; }
+
+  // The gauges play their way in again; the shown ones follow their
+  // actors anew.
+  void reset() { ++resetCount_; }
+  std::int32_t getResetCount() const { return resetCount_; }
+  // A gauge index other than 0 and 1 is ignored (false, no actor, "").
+  void setPartVisible(std::int32_t gauge, bool shown) {
+    if (isGauge(gauge)) gauges_[gauge].shown = shown;
+  }
+  bool isPartVisible(std::int32_t gauge) const { return isGauge(gauge) && gauges_[gauge].shown; }
+  // The gauge shows actor's hit points (kept weakly; null lets go).
+  void setPartValue(std::int32_t gauge, const ActorBase* actor) {
+    if (!isGauge(gauge)) return;
+    if (actor) {
+      gauges_[gauge].source.assign(actor->getSelfHandle());
+    } else {
+      gauges_[gauge].source.release();
+    }
+  }
+  // The actor last bound to the gauge (null when none or gone).
+  ActorBase* getPartValue(std::int32_t gauge) const {
+    return isGauge(gauge) && gauges_[gauge].source.isAlive() ? gauges_[gauge].source.get<ActorBase>() : nullptr;
+  }
+  void setPartName(std::int32_t gauge, const wchar_t* text) {
+    if (isGauge(gauge)) gauges_[gauge].name = text ? text : L"";
+  }
+  const wchar_t* getPartName(std::int32_t gauge) const { return isGauge(gauge) ? gauges_[gauge].name.c_str() : L""; }
+
+private:
+  friend class ovn::InstanceTask<D2aBossRoboHud>;
+  explicit D2aBossRoboHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  static bool isGauge(std::int32_t gauge) { return gauge >= 0 && gauge < kGaugeCount; }
+
+  struct Gauge {
+    bool shown = true;
+    ovn::WeakHandle source;
+    std::wstring name;
+  };
+  Gauge gauges_[kGaugeCount];
+  bool shown_ = false;
+  bool drawn_ = false;
+  std::int32_t resetCount_ = 0;
+};
+
+}  // namespace vask
