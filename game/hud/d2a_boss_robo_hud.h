@@ -66,8 +66,9 @@ private:
   explicit D2aBossRoboHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
   static bool isGauge(std::int32_t gauge) { return gauge >= 0 && gauge < kGaugeCount; }
 
+  // Both gauges start hidden, as the HUD's ready step leaves them.
   struct Gauge {
-    bool shown = true;
+    bool shown = false;
     ovn::WeakHandle source;
     std::wstring name;
   };

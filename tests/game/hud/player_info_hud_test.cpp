@@ -38,6 +38,9 @@ TEST(PlayerInfoHud, ThePlayerHudMakesThePanelWhichFadesItsSkillListInWhenLoaded)
   PlayerInfoHud* info = PlayerInfoHud::getInstance();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(PlayerInfoHud::seTask(&root), info);  // one panel
+  // The boss part gauges come with the player HUD, both hidden.
+  ASSERT_NE(D2aBossRoboHud::getInstance(), nullptr);
+  EXPECT_FALSE(D2aBossRoboHud::getInstance()->isPartVisible(0));
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
   EXPECT_TRUE(info->query());
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);

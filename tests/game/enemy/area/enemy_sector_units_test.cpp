@@ -4,6 +4,7 @@
 // settings, and the splitting of the spawn point list.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,37 @@ TEST(SectorWorkstrTest, SplitsAtAnyDelimiterAndKeepsNoStateAcrossCalls) {
   toNameIds(outer, ids);
   ASSERT_EQ(ids.count(), 2u);
   EXPECT_EQ(ids[1], ovn::crc32String("c:d"));
+}
+
+// A peer may send any levels: a rise walks only up to the table's highest
+// "zoc" setting, and a fall releases the units above the new level.
+TEST_F(SectorUnitsTest, AZoneChangeWalksToTheHighestSettingAndAFallReleasesTheUnitsAbove) {
+  load({row("zoc3", 0, 1).text("unit_name", "third"), row("zoc2", 0, 1).text("unit_name", "second"),
+        row("zoc1", 0, 1).text("unit_name", "first"), row("zoc4x", 0, 1), row("zoc", 0, 1)});
+  const auto change = [&](std::int32_t from, std::int32_t to) {
+    message::messageData message;
+    message.code = EnemyManager::kMessageZoneLevel;
+    message.data.intsA.push(kArea);
+    message.data.intsB.push(from);
+    message.data.intsB.push(to);
+    manager->onMessage(message);
+  };
+  areas->setZoneLevel(kArea, 5);
+  change(3, 3);
+  EXPECT_EQ(areas->getZoneLevel(kArea), 5);
+  EXPECT_EQ(manager->getBattleUnitCount(), 0);
+  change(1, 3);
+  std::vector<EnemyUnitBase*> made = units();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_STREQ(made[0]->getName(), "second");
+  EXPECT_STREQ(made[1]->getName(), "third");
+  change(3, INT32_MAX);
+  change(INT32_MIN, -1);
+  EXPECT_EQ(manager->getBattleUnitCount(), 2);
+  EXPECT_EQ(areas->getZoneLevel(kArea), -1);
+  change(3, 2);
+  EXPECT_EQ(made[0]->getStatusBits() & EnemyUnitBase::kStatusReleaseWhenEmpty, 0u);
+  EXPECT_NE(made[1]->getStatusBits() & EnemyUnitBase::kStatusReleaseWhenEmpty, 0u);
 }
 
 }  // namespace enemy_sector_units_test
