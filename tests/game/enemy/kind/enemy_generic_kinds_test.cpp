@@ -149,8 +149,8 @@ TEST_F(GenericKindsTest, OnlyAnAwakeEngagedSoldierOutsideAggressorUnitsIsThinned
   const Case cases[] = {
       {"asleep", [](Soldier& s, EnemyManager&) { s.setAwake(false); }, false, false},
       {"aggressor member", [](Soldier& s, EnemyManager&) { s.addFlags2(ActorMajor::kNamedUnitA); }, false, false},
-      // Frozen enemies run their execute; the later phases follow it.
-      {"frozen", [](Soldier&, EnemyManager& m) { m.freezeEnemies(); }, false, true},
+      // Freezing hides the enemies: no longer awake, none is thinned.
+      {"frozen", [](Soldier&, EnemyManager& m) { m.freezeEnemies(); }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
