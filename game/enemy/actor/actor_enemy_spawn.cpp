@@ -12,6 +12,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/database/difficulty_db.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -220,6 +221,16 @@ void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math:
       }
     }
     setRotation(turned);
+  }
+  // The model variant of the enemy's area (a respawning enemy keeps the
+  // one it was given, when it was given one).
+  if (const EnemyAreaManager* areas = EnemyAreaManager::getInstance(); areas && enemies) {
+    const EnemyArea* area = areas->findArea(getAreaId());
+    const bool kept = respawning && modelVariantOverride_ != -1;
+    if (kept || area) {
+      const std::int32_t variant = kept ? modelVariantOverride_ : area->modelVariant;
+      if (variant != getModelSlot()) enemies->switchEnemyModelVariant(*this, variant);
+    }
   }
   spawnPosition_ = getPosition();
   spawnYaw_ = getRotation().y;

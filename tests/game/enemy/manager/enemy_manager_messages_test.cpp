@@ -33,6 +33,8 @@ public:
     setArea(kArea, 0x1);
     setTeam(1);
   }
+  void changeModelSlot(std::int32_t index, bool, bool) override { slots.push_back(index); }
+  std::vector<std::int32_t> slots;
 };
 
 struct Payload {
@@ -186,6 +188,28 @@ TEST_F(EnemyManagerMessagesTest, AVariantAbove2ChangesNothingAndOthersAreStoredA
   EXPECT_EQ(EnemyManager::getVariantModel(601, 305, 2), 306);
   EXPECT_EQ(EnemyManager::getVariantModel(601, 305, 0), -1);
   EXPECT_EQ(EnemyManager::getVariantModel(602, 300, 1), -1);
+}
+
+TEST_F(EnemyManagerMessagesTest, TheAreaEnemiesOfCamp1WithVariantsTakeTheModelSlot) {
+  MessageEnemy* variant = enemy();
+  variant->setLevel(102);
+  MessageEnemy* plain = enemy();  // level 0: no variants
+  MessageEnemy* ally = enemy();
+  ally->setLevel(102);
+  ally->setTeam(0);
+  MessageEnemy* pooledOnly = enemy();
+  pooledOnly->setLevel(102);
+  pooledOnly->addFlags5(EnemyManager::kEnemyPooledOnly);
+  // Without a player nobody switches.
+  send(EnemyManager::kMessageModelVariant, {.intsA = {kArea, 1}});
+  EXPECT_TRUE(variant->slots.empty());
+  player();
+  send(EnemyManager::kMessageModelVariant, {.intsA = {kArea, 2}});
+  EXPECT_EQ(variant->slots, std::vector<std::int32_t>{2});
+  for (const MessageEnemy* e : {plain, ally, pooledOnly}) EXPECT_TRUE(e->slots.empty());
+  // Variant 0 is the slot the enemy wears already.
+  send(EnemyManager::kMessageModelVariant, {.intsA = {kArea, 0}});
+  EXPECT_EQ(variant->slots, std::vector<std::int32_t>{2});
 }
 
 TEST_F(EnemyManagerMessagesTest, AnAreaOutcomeSendsUnitsBackMarksTheCampAndPosts80021) {
