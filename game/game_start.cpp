@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
@@ -33,6 +34,7 @@
 #include "game/chara/control/hero_ai/controller_enemy_hero_ai.h"
 #include "game/chara/control/role/controller_support.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/chara/damage/damage_reaction_data.h"
@@ -551,6 +553,20 @@ const vask::BattleServices kBattleServices = [] {
     std::copy(std::begin(record.skills), std::end(record.skills), setup.skills);
     return actors ? actors->spawnPlayerActor(charaId, costume, 0, setup, sideSwap, false) : 0;
   };
+  services.createHeroUnits = [](const vask::StageData& set, std::int32_t playerCharaId, bool sideSwap) {
+    vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+    if (!enemies) return;
+    ovn::SimpleVector<vask::CharaData> listed;
+    set.appendCharaData(listed, playerCharaId, sideSwap);
+    std::vector<vask::CharaData> entries;
+    std::vector<std::uint8_t> flags;
+    for (const vask::CharaData& entry : listed) {
+      if (!vask::isHeroCharaId(entry.charaId_) || entry.charaId_ == playerCharaId) continue;
+      entries.push_back(entry);
+      flags.push_back(entry.copyCharacterFlag_ ? 1 : 0);
+    }
+    enemies->createHeroUnits(entries, {}, flags);
+  };
   services.readCharaValues = [](const vask::UserSlotData& record) {
     if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->loadCharaSettings(record);
   };
@@ -727,6 +743,20 @@ std::int32_t areaGroundHeight(std::int32_t areaId, const ovn::math::Vector4& pos
 
 const Hero::RoleControllers kRoleControllers = {&createSupportController, &createHeroAiController};
 
+const EnemyManager::HeroUnitHooks kHeroUnitHooks = {
+    [](ActorBase& hero, std::int32_t level) {
+      if (auto* h = dynamic_cast<Hero*>(&hero)) h->setStrengthRank(level);
+    },
+    [](const ActorBase& hero) {
+      const auto* h = dynamic_cast<const Hero*>(&hero);
+      return h ? h->getStrengthRank() : 0;
+    },
+    // A percentage of -1 (or any below 0) lifts the lock.
+    [](ActorBase& hero, float percentage) {
+      if (auto* h = dynamic_cast<Hero*>(&hero)) h->setHpFloorRatio(percentage > 0.0f ? percentage * 0.01f : 0.0f);
+    },
+};
+
 }  // namespace
 
 void installGameStart() {
@@ -824,6 +854,9 @@ void installGameStart() {
     if (auto* credited = dynamic_cast<Hero*>(hero)) credited->registerHit(enemy, 0, true, 70, kindBits);
   });
   EnemyManager::setTowerAiMaker(&makeControlTowerAi);
+  // The hero units' rampage level is the hero's strength rank; their damage
+  // lock its hit-point floor.
+  EnemyManager::setHeroUnitHooks(&kHeroUnitHooks);
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
   // Every character registers the shared fake float of the damage states.
@@ -859,6 +892,7 @@ void uninstallGameStart() {
   Actor_EnemyBase::setHeroAttributeAnswer(nullptr);
   EnemyUnitBase::setDefeatCredit(nullptr);
   EnemyManager::setTowerAiMaker(nullptr);
+  EnemyManager::setHeroUnitHooks(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
   ActorMajor::setFakeFloatDamageCreator(nullptr);

@@ -139,6 +139,9 @@ struct BattleServices {
   // The player's hero; its actor id, 0 when none was made.
   std::uint32_t (*spawnPlayer)(std::int32_t charaId, std::int32_t costume, const StageCharaRecord& record,
                                bool sideSwap) = nullptr;
+  // The enemy manager's hero units from the set record's characters (the
+  // player's own character left out).
+  void (*createHeroUnits)(const StageData& set, std::int32_t playerCharaId, bool sideSwap) = nullptr;
   // A support hero of the player's hero (index 0 or 1).
   void (*spawnSupport)(std::int32_t index, std::int32_t charaId, const StageCharaRecord& record) = nullptr;
   // The actor manager's per-character values from a record, and one of them

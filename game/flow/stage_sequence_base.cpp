@@ -189,6 +189,10 @@ bool StageSequenceBase::loadStep() {
       stageLoadState_ = 4;
       break;
     case 4:
+      // The stage's AI-driven heroes; an online match brings its own.
+      if (setRecord_ && !isOnline()) {
+        if (auto create = battleServices().createHeroUnits) create(*setRecord_, characterKind_, sideSwap_);
+      }
       stageLoadState_ = 5;
       break;
     case 5:

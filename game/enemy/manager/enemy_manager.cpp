@@ -302,6 +302,14 @@ EqsParam& EnemyManager::getEqsParam(EqsParam& out, std::int32_t row) const {
 
 EnemyManager::~EnemyManager() {
   releaseAllBattleUnits();
+  // The hero units' actors go with the manager that made them; each leaves
+  // the list before the actor manager releases it.
+  const std::vector<ActorBase*> heroes = std::move(heroActors_);
+  heroActors_.clear();
+  heroPool_.clear();
+  if (ActorManager* actors = ActorManager::getInstance()) {
+    for (ActorBase* hero : heroes) actors->removeActor(hero);
+  }
   clearMotionCommandSets();
   clearCollisionData();
   // The sources read the instance: a manager destroyed first leaves them
@@ -448,7 +456,9 @@ const EnemySide& EnemyManager::actorSide() {
       [] { return EnemyAreaManager::getInstance() != nullptr; },
       [](std::int32_t, std::int32_t, ovn::math::Vector4&, std::int32_t&) { return false; },
       [](std::int32_t, ovn::math::Vector4&) { return false; },
-      [](std::uint32_t) {},
+      [](std::uint32_t nameHash) {
+        if (EnemyManager* manager = getInstance()) manager->removeHeroFromPlay(nameHash);
+      },
       [](std::uint32_t) -> ActorBase* { return nullptr; },
       [](std::int32_t areaId, std::int32_t kind) {
         const EnemyManager* manager = getInstance();
@@ -459,7 +469,9 @@ const EnemySide& EnemyManager::actorSide() {
         if (EnemyManager* manager = getInstance()) manager->giveToPlantLeader(copy, areaId);
         copy.release();
       },
-      [](std::int32_t, std::uint32_t, std::int32_t) {},
+      [](std::int32_t charaId, std::uint32_t nameHash, std::int32_t areaId) {
+        if (EnemyManager* manager = getInstance()) manager->moveHeroToArea(areaId, manager->findHeroRecord(charaId, nameHash));
+      },
       [](std::uint32_t, std::int32_t, bool) { return false; },
       [](std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) {
         if (const EnemyManager* manager = getInstance()) manager->forEachLockOnMember(areaId, visit, context);
@@ -532,7 +544,7 @@ void EnemyManager::execute(float dt) {
   }
   elapsedTime_ += dt;
   timeSinceWarp_ += dt;
-  // The hero pursuit comes with the hero units.
+  updateHeroPursuit(dt);
   separateEnemies(dt);
   for (const auto& tower : towerAis_) tower->update(dt);
   for (TargetingSystem& targeting : targetingSystems_) targeting.update(dt);
@@ -588,8 +600,10 @@ void EnemyManager::postExecute(float dt) {
       culling();
     }
   }
-  // The out-of-bounds recovery of the hero units, which runs here whether or
-  // not culling is held, comes with the hero units.
+  // Like the culling pass, the bounds check warps actors and changes their
+  // states, so it runs here on the tree's thread rather than in the draw
+  // phase; it runs whether or not culling is held.
+  recoverOutOfBounds(dt);
 }
 
 void EnemyManager::addEngageTimer(std::int32_t area, std::int32_t subAreaIndex) {

@@ -11,13 +11,15 @@
 // (each re-decides which units of its sub-area engage, every
 // engageInterval), the parked enemies' spawn delays (not while an event
 // stops the enemies), the camp mark, the elapsed time, the warp clock, the
-// separation of the enemies near the player, the side commanders (while
+// hero units' pursuit of the player, the separation of the enemies near
+// the player, the side commanders (while
 // frozen the separation's pushes are cleared instead) and then the
 // targeting of camp 0 and of camp 1. In the post-execute
 // phase the frame is counted (frameCounter) and, every cullingInterval, the
-// culling pass runs: it suspends, wakes and deactivates other tasks, so it
-// runs there on the tree's thread and not in the draw phase, which the root
-// task hands to the distribution threads.
+// culling pass runs, then the hero units' bounds check: they suspend, wake,
+// warp and deactivate other tasks, so they run there on the tree's thread
+// and not in the draw phase, which the root task hands to the distribution
+// threads.
 //
 // Built so far: the instance, its minion files and tuning values (which the
 // actors' colour pulses and damage states read while it exists), the
@@ -31,8 +33,8 @@
 // to settle), the engage timers, the common enemy effects with their
 // lists, the side commanders, the targeting of both camps and the small
 // services (target points, unit motion commands, camera marks, area
-// queries) and the separation. The hero units and the model-variant
-// switch come with enemy management.
+// queries), the separation and the hero units. The model-variant switch
+// comes with enemy management.
 //
 // Threads: the task tree's thread; the enemies' draw steps note the
 // last-seen frame from the distribution threads (an atomic).
@@ -41,6 +43,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,8 +57,10 @@
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/enemy_side.h"
+#include "game/actor/spawn_description.h"
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/database/minion_param.h"
+#include "game/database/stage_data.h"
 #include "game/enemy/manager/enemy_quad_tree.h"
 #include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/manager/minion_param_columns.h"
@@ -453,10 +458,9 @@ public:
   std::int32_t acceptsNewMember(const EnemyUnitBase& unit, bool marked, bool owned, bool bossHero) const;
 
   // ---- Hero actors ----
-  // The AI-driven heroes of the stage, in the order they were made (the
-  // hero units that make them come with enemy management; until then the
-  // stage's set-up adds them). The manager only lists them: the actor
-  // manager owns them.
+  // The AI-driven heroes of the stage, in the order they were made (from
+  // the hero units below; a tool may add others). The actor manager owns
+  // them; the manager has them removed as it goes.
   void addHeroActor(ActorBase* hero);
   // Takes hero out of the list, the others keeping their order, and out of
   // the pool (a hero that is destroyed leaves both); false when it was not
@@ -470,6 +474,138 @@ public:
   // whether it did. A hero already pooled is not taken twice.
   bool poolHero(ActorBase* hero);
   std::int32_t getPooledHeroCount() const { return static_cast<std::int32_t>(heroPool_.size()); }
+  // Takes the first pooled hero of the character kind out of the pool,
+  // resumed, its timed status modifiers ended and kEnemyReused set; null
+  // when none.
+  ActorBase* takePooledHero(std::int32_t charaKind);
+
+  // ---- Hero units (enemy_manager_heroes.cpp) ----
+  // The AI-driven heroes of a stage (rivals, bosses, helpers loaded later):
+  // one record per hero unit, each with the hero actor made from it.
+  struct HeroUnitRecord {
+    std::int32_t areaId = -1;  // -1 out of play
+    std::int32_t subAreaIndex = -1;
+    std::uint32_t nameId = 0;
+    std::uint32_t dressId = 0;  // valid with hasDress
+    std::int32_t charaId = 0;
+    char unitName[32] = {};
+    std::int32_t createFlags = 0;  // handed to the actor manager (4096 or 0)
+    ovn::math::Vector4 position;
+    ovn::math::Vector4 rotation;
+    std::int32_t aiLevel = 100;
+    std::int32_t commandIndex = 0;
+    std::int32_t missionKey = 0;
+    bool hasMissionKey = false;
+    bool fastAttack = true;
+    bool timing1 = false;
+    bool spawnNow = false;  // placed at creation
+    bool initialAppear = false;
+    bool isBoss = false;
+    bool hasDress = false;
+    char hpTextId[64] = {};
+    char hpTextId2[64] = {};
+    bool pursuing = false;
+    float pursuitTimer = 0.0f;   // seconds to the next pursuit step
+    std::int32_t rampageLevel = 0;  // 0 to 2
+    float damageLockHp = -1.0f;  // HP percentage below which no damage is taken; -1 none
+    bool pursuitArrived = false;
+    bool notLoaded = false;  // unloaded, waiting to be called
+  };
+  // What the manager asks of a hero actor that only the heroes answer
+  // (they sit above the enemy side); the game installs them at start-up.
+  // A null member is passed over.
+  struct HeroUnitHooks {
+    void (*setRampageLevel)(ActorBase& hero, std::int32_t level) = nullptr;
+    std::int32_t (*getRampageLevel)(const ActorBase& hero) = nullptr;
+    void (*setDamageLockHp)(ActorBase& hero, float percentage) = nullptr;
+  };
+  static void setHeroUnitHooks(const HeroUnitHooks* hooks);
+  // The stage's set-up: the records and hero actors are emptied (the
+  // actors stay with the actor manager) and a record and its hero made
+  // for each entry, with the placement and flag byte of the same index
+  // (zero when the lists are shorter); a flag byte of 0 creates with 4096.
+  void createHeroUnits(std::span<const CharaData> entries, std::span<const SpawnDescription> placements,
+                       std::span<const std::uint8_t> flags);
+  // A record from the entry (AI level by the difficulty: 1 200, 2 300, 3
+  // 400, else 100; placed at creation for character numbers below 10 and
+  // 40 to 49; a boss for 20 to 29), registered, and its hero made through
+  // the actor manager, named after the unit, its AI set up, out of play
+  // (no controller, suspended, inactive, hidden) and listed. The record's
+  // index; the hero may be missing (no actor manager or hero class).
+  std::int32_t createHeroFromEntry(const CharaData& entry, const SpawnDescription& placement,
+                                   std::uint32_t createFlags);
+  // Appends a copy; its index.
+  std::int32_t registerHeroRecord(const HeroUnitRecord& record);
+  // The first record with both, or with the name id; -1 when none.
+  std::int32_t findHeroRecord(std::int32_t charaId, std::uint32_t nameId) const;
+  std::int32_t findHeroRecordByName(std::uint32_t nameId) const;
+  // Null outside 0 to count - 1.
+  HeroUnitRecord* getHeroRecord(std::int32_t index);
+  std::int32_t getHeroRecordCount() const { return static_cast<std::int32_t>(heroUnits_.size()); }
+  void clearHeroRecords() { heroUnits_.clear(); }
+  // A listed hero actor of that character kind and name id exists.
+  bool findHeroActor(std::int32_t charaKind, std::uint32_t nameId) const;
+  // No listed hero has finished its set-up (flags2 0x20); true when none
+  // is listed.
+  bool isNoHeroActive() const;
+  // Puts the record's hero into the area: the units of its old area that
+  // dissolve with it (option bit 21) go, the area's sub-areas count no
+  // units, the record takes a random spawn point of the area (on the
+  // ground, raised 0.2) and the hero of its name is brought into play
+  // there with its AI; the area's spawn requests are armed and their units
+  // woken. Nothing for an index outside the records; a record without a
+  // hero is moved all the same.
+  void moveHeroToArea(std::int32_t areaId, std::int32_t recordIndex);
+  // The first record of the name leaves play (area -1, zero placement), and
+  // the first hero of the name leaves its area, is put at the origin and
+  // taken out of play; one that was shown leaves a puff where it stood.
+  void removeHeroFromPlay(std::uint32_t nameId);
+  // Pursuit of the player by event command: every record of the name
+  // pursues from now (its timer at 0; a boss record sets the boss pursuit)
+  // or stops.
+  void startHeroPursuit(std::uint32_t nameId);
+  void stopHeroPursuit(std::uint32_t nameId);
+  bool isBossPursuing() const { return bossPursuing_; }
+  bool isAnyHeroPursuing() const;
+  bool isPursuingInArea(std::int32_t areaId) const;
+  // Each frame: a pursuing hero whose timer runs out (tuning 24 seconds)
+  // moves into the player's area, once while both stay there; then the
+  // area is waited for, then its guardee files, before its spawn requests
+  // are armed and shown. Nothing while an event stops the enemies, while
+  // the battle scene's ultimate runs or without the local player.
+  void updateHeroPursuit(float dt);
+  // The pursuit step (0 idle, 1 waiting for the area, 2 for its guardee
+  // files) and its area.
+  std::int32_t getPursuitStep() const { return pursuitStep_; }
+  std::int32_t getPursuitArea() const { return pursuitArea_; }
+  // Every 2 seconds: an active hero in an area standing above its top or
+  // below its bottom, and a member of a gadget-bound unit so marked, is put
+  // back on the area's nearest spawn point in its wait state.
+  static constexpr float kBoundsCheckSeconds = 2.0f;
+  void recoverOutOfBounds(float dt);
+  // The event commands' settings by unit name: the rampage level (set, or
+  // raised when adding; records clamped to 0 to 2), the damage lock, the
+  // power-up display (with apply, the rampage level becomes 2 shown, else
+  // 0), unloading and calling back unloaded heroes.
+  void setHeroRampageLevel(std::uint32_t nameId, std::int32_t level, bool add);
+  void setHeroDamageLockHp(std::uint32_t nameId, float percentage);
+  void setHeroPowerUpRender(std::uint32_t nameId, bool shown, std::int32_t value, bool setDefault, bool apply);
+  struct PowerUpRender {
+    bool shown = false;
+    bool defaultShown = false;
+    std::int32_t value = 0;
+  };
+  const PowerUpRender& getPowerUpRender() const { return powerUpRender_; }
+  void unloadHeroes(std::uint32_t nameId);
+  void callNoLoadHeroes(std::uint32_t nameId);
+  // Appends the listed heroes that are active, not defeated, not excluded
+  // from targeting, in the local player's area and of another camp than
+  // the player (any camp with includeSameCamp). Nothing without a player or
+  // while it is suspended.
+  void collectHostileHeroes(std::vector<ActorBase*>& out, bool includeSameCamp) const;
+  // Switches the hero AI of every active listed hero that is not down (an
+  // action kind of 13) on (the hero AI controller) or off (none).
+  void setHeroesAiEnabled(bool on);
 
   // Set while a special skill holds its formation.
   bool isSpecialSkill() const { return specialSkill_ != 0; }
@@ -1027,6 +1163,12 @@ private:
   std::int32_t runningTotal_ = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> defeatsByKind_;
   std::vector<ActorBase*> heroPool_;
+  std::vector<HeroUnitRecord> heroUnits_;
+  std::int32_t pursuitStep_ = 0;
+  std::int32_t pursuitArea_ = -1;
+  bool bossPursuing_ = false;
+  PowerUpRender powerUpRender_;
+  float boundsTimer_ = 0.0f;
 
   std::unique_ptr<EnemyQuadTree> quadTree_;
   std::uint32_t separationPasses_ = 0;

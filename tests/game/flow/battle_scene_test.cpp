@@ -58,6 +58,9 @@ struct Asked {
   TerritorySetup territory;
   int territories = 0;
   std::vector<std::uint32_t> excludedAreas;
+  const StageData* heroUnitSet = nullptr;
+  std::int32_t heroUnitPlayer = -1;
+  int heroUnitCalls = 0;
 };
 Asked asked;
 
@@ -85,6 +88,11 @@ BattleServices recordingServices() {
     asked.supports.push_back(charaId);
   };
   services.heroLevel = [](const PlayerActor*) { return asked.heroLevel; };
+  services.createHeroUnits = [](const StageData& set, std::int32_t playerCharaId, bool) {
+    asked.heroUnitSet = &set;
+    asked.heroUnitPlayer = playerCharaId;
+    ++asked.heroUnitCalls;
+  };
   services.createTerritory = [](const TerritorySetup& setup) {
     asked.territory = setup;
     ++asked.territories;
@@ -284,6 +292,10 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
   EXPECT_EQ(asked.territory.enemyMask, 0);
   EXPECT_EQ(asked.huds, 1);
   EXPECT_EQ(asked.hud.actorId, kPlayerActor);
+  // The set's AI-driven heroes are made once, after the player's hero.
+  EXPECT_EQ(asked.heroUnitCalls, 1);
+  EXPECT_EQ(asked.heroUnitSet, battle->getSetRecord());
+  EXPECT_EQ(asked.heroUnitPlayer, 3);
   ASSERT_NE(battle->getScoreReceiver(), nullptr);
   ASSERT_NE(IngamePauseMenuTask::getInstance(), nullptr);
   EXPECT_EQ(IngamePauseMenuTask::getInstance()->quitTextId(), ovn::crc32String("SYS_MENU_2-2_button_8"));
