@@ -332,6 +332,28 @@ TEST_F(EnemyHeroUnitsTest, AHeroAboveItsAreaIsPutBackOnTheNearestSpawnPointAtThe
   hero->suspend();
   manager->recoverOutOfBounds(2.0f);
   EXPECT_FLOAT_EQ(hero->getPosition().y, -700.0f);
+
+  // Members of an active gadget-bound unit that carry the watched marks get
+  // the same check, unless the unit's option exempts it.
+  EnemyUnitBase* unit = manager->createBattleUnit(2, 1, 1);
+  unit->setOptionBits(EnemyUnitBase::kOptionLockOnA);
+  unit->addStatusBits(EnemyUnitBase::kStatusActive);
+  const struct {
+    std::uint32_t flags2;
+    std::uint64_t extraOption;
+    bool recovered;
+  } cases[] = {{0x1000000, 0, true}, {0x4000000, 0, true}, {0, 0, false}, {0x1000000, 0x4000000, false}};
+  for (const auto& c : cases) {
+    Actor_EnemyBase* member = manager->createEnemyOfKind(501, 0);
+    ASSERT_TRUE(unit->addMember(member));
+    member->setArea(2, 0x1);
+    member->addFlags2(c.flags2);
+    member->warpTo({12.0f, -300.0f, 0.0f, 1.0f});
+    unit->setOptionBits(EnemyUnitBase::kOptionLockOnA | c.extraOption);
+    manager->recoverOutOfBounds(2.0f);
+    EXPECT_EQ(member->getPosition().y == 0.0f, c.recovered) << c.flags2 << " " << c.extraOption;
+    unit->removeMember(member);
+  }
 }
 
 TEST_F(EnemyHeroUnitsTest, UnloadedHeroesLeaveTheListAndWaitToBeCalled) {
@@ -379,6 +401,20 @@ TEST_F(EnemyHeroUnitsTest, HostileHeroesAreThoseInThePlayersAreaOfAnotherCamp) {
   EXPECT_EQ(manager->getHeroActor(2)->getControllerKind(), CON_NONE);
   manager->setHeroesAiEnabled(false);
   EXPECT_EQ(manager->getHeroActor(0)->getControllerKind(), CON_NONE);
+}
+
+TEST_F(EnemyHeroUnitsTest, APooledHeroIsTakenByItsKindResumedAndMarkedReused) {
+  heroUnit("A", 30, 7);
+  heroUnit("B", 30, 8);
+  ActorBase* seven = manager->getHeroActor(0);
+  seven->addFlags2(0x20);
+  ASSERT_TRUE(manager->poolHero(seven));
+  EXPECT_EQ(manager->takePooledHero(8), nullptr);
+  EXPECT_EQ(manager->takePooledHero(7), seven);
+  EXPECT_FALSE(seven->isSuspended());
+  EXPECT_TRUE(seven->hasActorFlag(EnemyManager::kEnemyReused));
+  EXPECT_EQ(manager->getPooledHeroCount(), 0);
+  EXPECT_EQ(manager->takePooledHero(7), nullptr);
 }
 
 }  // namespace enemy_hero_units_test
