@@ -38,7 +38,7 @@ bool isFrozen() {
 
 }  // namespace
 
-EnemyUnit_Float::EnemyUnit_Float(std::int32_t level, ovn::TaskBase* parent) : EnemyUnitBase(level, parent) {
+EnemyUnit_Float::EnemyUnit_Float(std::int32_t level, ovn::TaskBase* parent) : EnemyUnitWayPoints(level, parent) {
   setMoveType(1);
 }
 

@@ -15,12 +15,11 @@
 
 #include "engine/core/vector_math.h"
 #include "game/enemy/area/way_point.h"
-#include "game/enemy/unit/enemy_unit_base.h"
-#include "game/enemy/unit/unit_way_points.h"
+#include "game/enemy/unit/enemy_unit_way_points.h"
 
 namespace vask {
 
-class EnemyUnit_Float : public EnemyUnitBase {
+class EnemyUnit_Float : public EnemyUnitWayPoints {
 public:
   explicit EnemyUnit_Float(std::int32_t level, ovn::TaskBase* parent = nullptr);
 
@@ -35,20 +34,6 @@ public:
   void setDefaultController(Actor_EnemyBase& /*member*/) override {}
   // The base's; an enemy that joins gives the unit its move speed.
   bool addMember(ActorBase* actor) override;
-
-  // The way points and groups (UnitWayPoints; the groups' gadgets are
-  // looked up in the unit's area).
-  void addWayPoint(const ovn::math::Vector4& point) override { wayPoints_.add(point); }
-  std::int32_t wayPointCount() const override { return wayPoints_.count(); }
-  std::int32_t nearestWayPoint(const ovn::math::Vector4& point) const override { return wayPoints_.nearest(point); }
-  ovn::math::Vector4 wayPoint(std::int32_t index) const override { return wayPoints_.at(index); }
-  void addWayPointGroup(std::int32_t groupId, std::int32_t key) override { wayPoints_.addGroup(groupId, key); }
-  void addWayPointToGroup(std::int32_t groupId, std::int32_t pointId) override {
-    wayPoints_.addToGroup(groupId, pointId);
-  }
-  void chooseWayPointGroup(std::int32_t key) override { wayPoints_.choose(key, getAreaId()); }
-  std::int32_t chosenGroupKey() const override { return wayPoints_.chosenKey(); }
-  const UnitWayPoints& wayPoints() const { return wayPoints_; }
 
   // Flies to point at height above the ground: the flight starts from the
   // spawn wait and hold (and a flight under way takes the new destination);
@@ -97,7 +82,6 @@ private:
   // the whole frame's move from it, with or without a target.
   ovn::math::Vector4 lastPosition_;
   RouteState routeState_;
-  UnitWayPoints wayPoints_;
 };
 
 }  // namespace vask

@@ -6,7 +6,7 @@
 
 namespace vask {
 
-EnemyUnit_Mid_Boss::EnemyUnit_Mid_Boss(std::int32_t level, ovn::TaskBase* parent) : EnemyUnitBase(level, parent) {
+EnemyUnit_Mid_Boss::EnemyUnit_Mid_Boss(std::int32_t level, ovn::TaskBase* parent) : EnemyUnitWayPoints(level, parent) {
   setMoveType(2);
 }
 

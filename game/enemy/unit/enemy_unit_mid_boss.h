@@ -15,12 +15,11 @@
 // Threads: the task tree's thread.
 
 #include "engine/core/vector_math.h"
-#include "game/enemy/unit/enemy_unit_base.h"
-#include "game/enemy/unit/unit_way_points.h"
+#include "game/enemy/unit/enemy_unit_way_points.h"
 
 namespace vask {
 
-class EnemyUnit_Mid_Boss : public EnemyUnitBase {
+class EnemyUnit_Mid_Boss : public EnemyUnitWayPoints {
 public:
   explicit EnemyUnit_Mid_Boss(std::int32_t level, ovn::TaskBase* parent = nullptr);
 
@@ -34,21 +33,6 @@ public:
   bool recordMode(std::int32_t /*mode*/) override { return false; }
   void setDefaultController(Actor_EnemyBase& /*member*/) override {}
 
-  // The way points and groups (UnitWayPoints; the groups' gadgets are
-  // looked up in the unit's area). A way point outside the list reads as
-  // the zero vector.
-  void addWayPoint(const ovn::math::Vector4& point) override { wayPoints_.add(point); }
-  std::int32_t wayPointCount() const override { return wayPoints_.count(); }
-  std::int32_t nearestWayPoint(const ovn::math::Vector4& point) const override { return wayPoints_.nearest(point); }
-  ovn::math::Vector4 wayPoint(std::int32_t index) const override { return wayPoints_.at(index); }
-  void addWayPointGroup(std::int32_t groupId, std::int32_t key) override { wayPoints_.addGroup(groupId, key); }
-  void addWayPointToGroup(std::int32_t groupId, std::int32_t pointId) override {
-    wayPoints_.addToGroup(groupId, pointId);
-  }
-  void chooseWayPointGroup(std::int32_t key) override { wayPoints_.choose(key, getAreaId()); }
-  std::int32_t chosenGroupKey() const override { return wayPoints_.chosenKey(); }
-  const UnitWayPoints& wayPoints() const { return wayPoints_; }
-
   // A gate keeper unit (kind 603) first sends every member back to its post
   // (the controller's resetToPost); then the handle is let go.
   void onTargetReleased(ovn::WeakHandle& handle) override;
@@ -61,7 +45,6 @@ private:
   void registerModes();
   void updateSpawnWait(float dt);
 
-  UnitWayPoints wayPoints_;
 };
 
 }  // namespace vask
