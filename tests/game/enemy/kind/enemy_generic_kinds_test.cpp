@@ -11,6 +11,7 @@
 #include "game/enemy/kind/actor_enemy_generic.h"
 #include "game/enemy/kind/actor_gate_keeper.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::enemy_generic_kinds_test {
@@ -68,6 +69,21 @@ public:
     return 0;
   }
   std::vector<EffectRequest> effects;
+};
+
+// A kind with a capsule of its own, in the idle action, at the player
+// distance the test sets.
+template <class Kind>
+class Body final : public Kind {
+public:
+  explicit Body(ovn::TaskBase* parent) : Kind(parent, "BODY", 1) {
+    this->collisionRadius_ = 0.5f;
+    this->collisionHeight_ = 2.0f;
+    this->createBodyCollisions();
+    this->setActive(true);
+    this->setActionMode(2);
+  }
+  void setPlayerDistanceSq(float distanceSq) { this->distanceToPlayerSq_ = distanceSq; }
 };
 
 class GenericKindsTest : public EnemyManagerFixture {
@@ -222,6 +238,28 @@ TEST_F(GenericKindsTest, Kind503WearsItsAuraWhileEngaged) {
     EXPECT_EQ(aura->effects[0].key, 5730u);
     EXPECT_EQ(aura->effects[0].attach, EffectRequest::kAttachPart);
   }
+}
+
+TEST_F(GenericKindsTest, Kinds502And503LetThePlayerThroughAfterStandingInside) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  auto* player = new ("Body") Body<Actor_EnemyA1>(root_);
+  game->setPlayer(player);
+  auto* a2 = new ("Body") Body<Actor_EnemyA2>(root_);
+  auto* a3 = new ("Body") Body<Actor_EnemyA3>(root_);
+  auto* a1 = new ("Body") Body<Actor_EnemyA1>(root_);
+  for (int step = 0; step < 2; ++step) {
+    a2->setPlayerDistanceSq(0.1f);
+    a3->setPlayerDistanceSq(0.1f);
+    a1->setPlayerDistanceSq(0.1f);
+    a2->updateBody(0.2f);
+    a3->updateBody(0.2f);
+    a1->updateBody(0.2f);
+  }
+  EXPECT_TRUE(a2->isOverlapReleased());
+  EXPECT_TRUE(a3->isOverlapReleased());
+  EXPECT_FALSE(a1->isOverlapReleased());  // the other soldiers keep their body
+  game->setPlayer(nullptr);
 }
 
 TEST_F(GenericKindsTest, Kind602TakesLockOnPriorityOneOnReset) {
