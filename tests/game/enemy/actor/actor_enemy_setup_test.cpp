@@ -231,24 +231,38 @@ TEST_F(EnemySetupTest, ASniperTakesItsShotElementFromColumnTwentyOfTheFirstSnipe
   }
 }
 
-// Kind 602 as its hit reaction leaves it after strong hits and the final
-// one: a knock scale of 1.
-class StruckHeavy final : public Actor_EnemyB1 {
-public:
-  StruckHeavy(ovn::TaskBase* parent, std::int32_t level) : Actor_EnemyB1(parent, "HEAVY", level) {}
-  void takeStrongHits() { knockbackScale_ = 1.0f; }
-};
-
 TEST_F(EnemySetupTest, Kind602DefeatedAfterHitsHasItsRowsKnockScaleBack) {
   makeReadyManager();
-  auto* heavy = new ("StruckHeavy") StruckHeavy(root_, 2);
+  auto* heavy = new ("Actor_EnemyB1") Actor_EnemyB1(root_, "HEAVY", 2);
   EXPECT_FLOAT_EQ(heavy->getSavedKnockbackScale(), 0.0f);
   heavy->registerStates();
   EXPECT_FLOAT_EQ(heavy->getSavedKnockbackScale(), 0.6f);
-  heavy->takeStrongHits();
-  EXPECT_FLOAT_EQ(heavy->getSlideFactor(), 1.0f);
+  heavy->setUpStatus(30.0f, 0);
+  heavy->setActive(true);
+  EnemyUnitBase unit{1};
+  heavy->setUnit(&unit);
+  RecordingActor* attacker = makeReady(ActorBase::kCategoryHero, "HERO");
+  attacker->setTeam(1);
+  // A strong hit sets the knock scale to 1, a weak one to the row's, the
+  // killing one to 1 again.
+  const struct {
+    std::uint8_t level;
+    float scale;
+  } hits[] = {{3, 1.0f}, {1, 0.6f}, {2, 1.0f}};
+  for (const auto& h : hits) {
+    HitInfo hit;
+    hit.attacker = attacker;
+    hit.hitByte3 = h.level;
+    hit.hitFloat4 = 10.0f;
+    HitResult result;
+    heavy->onDamage(hit, result);
+    heavy->updateBody(0.0f);
+    EXPECT_FLOAT_EQ(heavy->getSlideFactor(), h.scale) << int(h.level);
+  }
+  EXPECT_FLOAT_EQ(heavy->getEnemyStatus().getHp(), 0.0f);
   heavy->defeat(ovn::crc32String("test"), false);
   EXPECT_FLOAT_EQ(heavy->getSlideFactor(), 0.6f);
+  heavy->setUnit(nullptr);
 }
 
 TEST_F(EnemySetupTest, TheParameterRowFillsTheEnemy) {
