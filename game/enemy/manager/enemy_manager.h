@@ -30,7 +30,8 @@
 // kind, the free lists, the pool buckets and the spawn requests (queued,
 // gated, dropped and refilled here; the execute step serves at most three
 // members a run, and the area resources flush them and wait for an area
-// to settle), the engage timers, the common enemy effects with their
+// to settle), the engage timers with the engage choice they run, the
+// guard and escort units, the common enemy effects with their
 // lists, the side commanders, the targeting of both camps and the small
 // services (target points, unit motion commands, camera marks, area
 // queries), the separation and the hero units. The model-variant switch

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "game/chara/status/chara_status.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/stage/game_task.h"
@@ -285,6 +286,10 @@ TEST_F(EnemyEngagementTest, AUnitGivesItsMembersToTheNearestSingleRespawnUnitAro
   EnemyUnitBase* giver = behind(0.0f, EnemyUnitBase::MODE_HOLD);
   RecordingActor* members[2] = {makeReady(), makeReady()};
   for (RecordingActor* member : members) ASSERT_TRUE(giver->addMember(member));
+  CharaStatus poisoned(nullptr);
+  poisoned.setAilment(3, 10.0f, 0.0f, 1.0f);
+  members[1]->status = &poisoned;
+  ASSERT_GT(poisoned.getAilmentRemaining(3), 0.0f);
   const auto single = [&](float distance) {
     EnemyUnitBase* made = behind(distance, EnemyUnitBase::MODE_HOLD);
     made->addStatusBits(EnemyUnitBase::kStatusSingleRespawn);
@@ -301,6 +306,7 @@ TEST_F(EnemyEngagementTest, AUnitGivesItsMembersToTheNearestSingleRespawnUnitAro
   EXPECT_EQ(giver->getMemberCount(), 0);
   ASSERT_EQ(near->getMemberCount(), 2);
   EXPECT_EQ(near->getMember(0), members[0]);
+  EXPECT_EQ(poisoned.getAilmentRemaining(3), 0.0f);  // timed modifiers end as they go
   EXPECT_EQ(tie->getMemberCount(), 0);
   EXPECT_EQ(far->getMemberCount(), 0);
   manager->joinNearestUnit(nullptr);
