@@ -106,6 +106,7 @@
 #include "game/resource/effect_pool.h"
 #include "game/rules/message_control_manager.h"
 #include "game/rules/territory_enemy_link.h"
+#include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/save/playable_chara.h"
 #include "game/save/trophy_task.h"
@@ -243,6 +244,38 @@ const vask::SceneEffectArea::Services kSceneLookServices = [] {
   return services;
 }();
 
+// The enemy areas' stage set-up. The zone levels are the ranks of the
+// territory's areas (a rank's change reaches the enemy manager as the zone
+// message); the sector table is the minion database's.
+void beginEnemyAreas(const vask::StageData*) {
+  vask::EnemyAreaManager* areas = vask::EnemyAreaManager::getInstance();
+  if (!areas) return;
+  if (const vask::TerritoryManager* territory = vask::TerritoryManager::instance()) {
+    for (std::uint32_t i = 0; i < territory->areaCount(); ++i) {
+      const vask::TerritoryManager::MainAreaInfo* area = territory->areaAt(i);
+      areas->setZoneLevel(static_cast<std::int32_t>(area->id()), area->rank());
+    }
+  }
+  areas->loadSectorTable(vask::EnemyManager::kMinionFilePaths[vask::EnemyManager::kSectorFile]);
+}
+
+// Waits for the area loader's areas, the enemy manager's tables (the pools
+// are made of its kinds, within its member budget) and the sector table; a
+// stage without a loader or managers has nothing to wait for.
+bool finishEnemyAreas() {
+  vask::EnemyAreaManager* areas = vask::EnemyAreaManager::getInstance();
+  if (!areas) return true;
+  const vask::AreaLoader* loader = vask::AreaLoader::instance();
+  const vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+  if ((loader && !loader->isActive()) || (enemies && !enemies->isActive()) || !areas->isSectorTableReady()) {
+    return false;
+  }
+  areas->computeUnitPools();
+  areas->computeAreaHeightRanges();
+  areas->buildConnectionGraph();
+  return true;
+}
+
 // What the game flow reaches above it: the actors, the caches, and the
 // scenes of other libraries.
 const vask::FlowServices kFlowServices = [] {
@@ -282,6 +315,8 @@ const vask::FlowServices kFlowServices = [] {
     vask::EnemyManager::create(parent);
     vask::EnemyAreaManager::createInstance(parent);
   };
+  services.beginEnemyAreas = &beginEnemyAreas;
+  services.finishEnemyAreas = &finishEnemyAreas;
   services.clearGadgets = [] {
     if (vask::GadgetManager* manager = vask::GadgetManager::getInstance()) manager->clearGroups();
   };

@@ -52,6 +52,14 @@ struct FlowServices {
   // EnemyManager::create and EnemyAreaManager::createInstance under parent
   // (a stage scene's begin).
   void (*createEnemyManagers)(ovn::TaskBase* parent) = nullptr;
+  // The enemy areas' part of a stage's set-up. Begin, once before the area
+  // loader is made: the zone level of each of the stage's areas and the
+  // sector table asked for. Finish, asked once a frame in load state 2
+  // until it answers true: once the area loader is active and the table is
+  // ready, the unit pools, the areas' height ranges and the area
+  // connection graph are made. Without them the state passes at once.
+  void (*beginEnemyAreas)(const StageData* setRecord) = nullptr;
+  bool (*finishEnemyAreas)() = nullptr;
   // GadgetManager::clearGroups; nothing without a manager.
   void (*clearGadgets)() = nullptr;
   // The end of a stage: ActorManager::removePlayerActor (the player the game

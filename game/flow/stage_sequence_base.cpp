@@ -177,12 +177,13 @@ bool StageSequenceBase::loadStep() {
   const std::int32_t before = stageLoadState_;
   switch (stageLoadState_) {
     case 1:
+      // The sector table is asked for before the areas whose files read it.
+      if (auto begin = flowServices().beginEnemyAreas) begin(setRecord_);
       setUpStage();
       stageLoadState_ = 2;
       break;
     case 2:
-      // The enemy areas build here once their manager is below the flow.
-      stageLoadState_ = 3;
+      if (auto finish = flowServices().finishEnemyAreas; !finish || finish()) stageLoadState_ = 3;
       break;
     case 3:
       spawnPlayer();

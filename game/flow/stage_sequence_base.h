@@ -129,8 +129,8 @@ public:
   void onApplyUserData(UserOptions& options, UserSlotData& record) override;
   void onWriteUserData(UserSlotData& record) override { writeUserRecord(record); }
   void receiveSequenceData(SequenceVaskData& data) override { setUpSideMissions(data); }
-  // One load state per call (logged "stage: load state N"): 1 setUpStage,
-  // 2 the enemy areas, 3 the player's hero (onPlayerCreated when one was
+  // One load state per call (logged "stage: load state N"): 1 the enemy
+  // areas begun and setUpStage, 2 until the enemy areas finish, 3 the player's hero (onPlayerCreated when one was
   // made, spawnSupports), 4 the actors' work, 5 beginLoad, 6 stepLoad until
   // it answers true, 7 every child task active; true from 8 on.
   bool loadStep() override;

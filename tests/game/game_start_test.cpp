@@ -9,13 +9,19 @@
 #include <string>
 
 #include "engine/app/message/message_system.h"
+#include "engine/core/load/loader.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/flow/flow_services.h"
 #include "game/flow/online_battle_services.h"
 #include "game/flow/now_loading_task.h"
 #include "game/resource/cache/cache_manager.h"
 #include "game/stage/before_actor.h"
 #include "game/stage/game_task.h"
+#include "platform/file/file.h"
+#include "tests/support/minion_sector_writer.h"
 
 namespace vask {
 namespace {
@@ -93,6 +99,44 @@ TEST_F(GameStartTest, AnotherMembersHeroIsMadeBoundAndStoodInFor) {
   EXPECT_EQ(hero->getNetIndex(), 0);
   EXPECT_EQ(hero->getNetIndex2(), 1);  // driven by the host's AI
   online.removeHero(handle);
+}
+
+// A stage's enemy areas: the minion database's sector table is asked for;
+// the set-up finishes once it is ready, and then the areas' height ranges
+// (and the pools and the connection graph) are made.
+TEST_F(GameStartTest, TheEnemyAreasFinishTheirSetUpOnceTheSectorTableIsReady) {
+  ovn::Loader::create();
+  ovn::test::MinionSectorRow row;
+  row.text("setting_id", "default").text("sector_id", "st01_a").integer("subarea", 0).integer("unit_kind", 1);
+  const auto table = ovn::test::writeMinionSectorFile({row});
+  platform::file::addMemoryFile(EnemyManager::kMinionFilePaths[EnemyManager::kSectorFile], table.bytes.data(),
+                                table.bytes.size());
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(7);
+  areas->addSubArea(7, 0);
+  areas->addSpawnPoint(7, 1u, "p0", ovn::math::Vector4{0.0f, 12.0f, 0.0f, 1.0f}, false);
+  const FlowServices& flow = flowServices();
+  ASSERT_NE(flow.beginEnemyAreas, nullptr);
+  ASSERT_NE(flow.finishEnemyAreas, nullptr);
+  flow.beginEnemyAreas(nullptr);
+  EXPECT_FALSE(flow.finishEnemyAreas());  // the table still loads
+  EXPECT_FLOAT_EQ(areas->getAreaHeightRange(7).low, -600.0f);
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  bool finished = false;
+  for (int frame = 0; frame < 100 && !finished; ++frame) {
+    for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+    finished = flow.finishEnemyAreas();
+  }
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(areas->sectorTable().rows(), 1);
+  EXPECT_FLOAT_EQ(areas->getAreaHeightRange(7).low, 2.0f);
+  EXPECT_FLOAT_EQ(areas->getAreaHeightRange(7).high, 62.0f);
+  EnemyAreaManager::destroy();
+  root_->destroyNow();
+  root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+  ovn::Loader::destroy();
+  platform::file::clearMemoryFiles();
 }
 
 }  // namespace

@@ -171,6 +171,36 @@ TEST_F(StageSetUpTest, AStageWithoutMusicOrDeferringItStartsSilent) {
 }
 
 std::vector<std::string> stageCalls;
+bool enemyAreasReady = false;
+
+// The enemy areas are begun before the area loader is made (the areas'
+// files read the sector table) and the stage stays in load state 2 until
+// they finish.
+TEST_F(StageSetUpTest, TheStageWaitsForTheEnemyAreasInLoadState2) {
+  stageCalls.clear();
+  enemyAreasReady = false;
+  services_.createAreaLoader = [](ovn::TaskBase*, const char*, const ovn::math::Vector4&, std::int32_t) {
+    stageCalls.emplace_back("loader");
+  };
+  services_.beginEnemyAreas = [](const StageData* record) {
+    stageCalls.emplace_back(record ? "begin" : "begin without record");
+  };
+  services_.finishEnemyAreas = [] {
+    stageCalls.emplace_back("finish");
+    return enemyAreasReady;
+  };
+  ActionPartTask* battle = battleOf({"laFileName_"}, {KeyedCell::string("stage/st01.la")});
+  ASSERT_NE(battle, nullptr);
+  battle->loadStep();
+  EXPECT_EQ(battle->stageLoadState(), 2);
+  battle->loadStep();
+  battle->loadStep();
+  EXPECT_EQ(battle->stageLoadState(), 2);
+  enemyAreasReady = true;
+  battle->loadStep();
+  EXPECT_EQ(battle->stageLoadState(), 3);
+  EXPECT_EQ(stageCalls, (std::vector<std::string>{"begin", "loader", "finish", "finish", "finish"}));
+}
 
 // The begin of a stage scene makes the enemy managers. Its end: the event
 // manager's stage data go first, then the player and the other actors, the music's layers, the actors' stage
