@@ -97,7 +97,7 @@ bool isLocalPlayerActor(const ActorBase* actor) {
 }
 
 void setMotionEnemyStop(const ActorBase* actor, bool on) {
-  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->setEnemyStop(on);
+  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->setEnemiesHold(on);
   if (ActorManager* manager = ActorManager::getInstance()) {
     manager->setBulletHoldBit(on, 0);
     manager->setAlliesFrozen(actor, on);

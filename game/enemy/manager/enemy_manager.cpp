@@ -113,39 +113,11 @@ bool EnemyManager::isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const
   return false;
 }
 
-namespace {
-
-bool isWaitingReserve(const EnemyUnitBase& unit, std::int32_t area, std::uint32_t mask) {
-  return unit.getAreaId() == area && (unit.getSubAreaMask() & mask) != 0 &&
-         unit.hasBehaviourFlag(EnemyUnitBase::kBehaviourReserve) &&
-         !unit.hasBehaviourFlag(EnemyUnitBase::kBehaviourCalled) && unit.getUnitMode() == 1;
-}
-
-}  // namespace
-
-std::int32_t EnemyManager::countReserveUnits(std::int32_t area, std::uint32_t mask) const {
-  std::int32_t count = 0;
-  for (const auto& unit : battleUnits_) count += isWaitingReserve(*unit, area, mask) ? 1 : 0;
-  return count;
-}
-
-std::int32_t EnemyManager::pickReserveUnit(std::int32_t area, std::uint32_t mask) const {
-  const std::int32_t count = countReserveUnits(area, mask);
-  if (count == 0) return -1;
-  std::int32_t pick = ovn::randomRange(0, count - 1);
-  for (const auto& unit : battleUnits_) {
-    if (isWaitingReserve(*unit, area, mask) && pick-- == 0) return unit->getUnitId();
-  }
-  return -1;
-}
-
 bool EnemyManager::findWarpPoint(std::int32_t, const ovn::math::Vector4& anchor, const ActorBase*,
                                  ovn::math::Vector4& out) const {
   out = anchor;
   return true;
 }
-
-bool EnemyManager::hasAttackOpening(std::int32_t, std::uint32_t, std::int32_t, bool) const { return true; }
 
 bool EnemyManager::isPointFree(const ovn::math::Vector4& position, bool exclusiveOnly) const {
   const float reserveRadiusSq = unitParam_.pointReserveRadiusSq();

@@ -362,8 +362,21 @@ public:
     runningTotal_ = static_cast<std::int32_t>(total > INT32_MAX ? INT32_MAX : (total < INT32_MIN ? INT32_MIN : total));
   }
   std::int32_t getRunningTotal() const { return runningTotal_; }
+  // The defeat counters by kind slot (enemy_manager_commands.cpp): 501,
+  // 502, 503, 602, 601, 606, 505, 603, 504, 604, 605 take slots 0 to 10
+  // and every hero character id slot 11; other kinds are not counted (-1).
+  static constexpr std::int32_t kDefeatSlotCount = 12;
+  static std::int32_t defeatSlotOfKind(std::int32_t kind);
   void countDefeat(std::int32_t kind);
+  // The count of the kind's slot; 0 for a kind not counted.
   std::int32_t getDefeatCount(std::int32_t kind) const;
+  void clearDefeatCounts();
+  // Sets the kind's slot; its index, -1 (nothing set) for a kind not counted.
+  std::int32_t setDefeatCount(std::int32_t kind, std::int32_t value);
+  // Slots 0 to 11: outside them the setter does nothing and the getter
+  // answers -1.
+  void setDefeatCountAt(std::int32_t slot, std::int32_t value);
+  std::int32_t getDefeatCountAt(std::int32_t slot) const;
   // While set (and no event of trigger kind 0 plays) a defeated enemy's
   // effect follows the events (4 under a trigger-1 event, else 7).
   bool isEventEffect() const { return eventEffect_ != 0; }
@@ -621,8 +634,7 @@ public:
   static void setEventStopListener(EventStopListener listener);
   void setEventStop(bool stopped);
   bool isEventStop() const { return eventStop_ != 0; }
-  // The unit members' AI was last switched off (the members' AI command
-  // comes with the enemy commands; nothing switches it off yet).
+  // The unit members' AI was last switched off (setUnitMembersAi).
   bool isAiOffAll() const { return aiOffAll_ != 0; }
 
   // While set, the characters' HP markers stay hidden.
@@ -734,9 +746,7 @@ public:
   void switchEnemyModelVariant(Actor_EnemyBase& enemy, std::int32_t variant);
   bool isKindSwitchPending() const { return kindSwitchPending_ != 0; }
   float getSwitchChance() const { return switchChance_; }
-  // The enemy stop: every unit and enemy held stands while it is on (no
-  // units or enemy lists are kept yet, so only the switch is kept).
-  void setEnemyStop(bool on) { enemyStop_ = on ? 1 : 0; }
+  // Whether the motion commands' hold (setEnemiesHold) was last set.
   bool isEnemyStop() const { return enemyStop_ != 0; }
   // The attack stop: while set, battle units give no attack orders (only
   // the debug tools set it).
@@ -787,6 +797,131 @@ public:
   std::int32_t getTowerAiCount() const { return static_cast<std::int32_t>(towerAis_.size()); }
   // Null outside 0 to count - 1.
   TowerAiControl* getTowerAi(std::int32_t index) const;
+
+  // ---- Commands and queries (enemy_manager_commands.cpp) ----
+  // Events, stage rules, controllers and debug pages act on the enemies by
+  // unit name (the units whose name id is the text's; no unit for a null
+  // or empty text), by area and camp, or on all of them. Hero actors are
+  // those of the manager's list, matched by their actor name id.
+  //
+  // Status bit 4 (armed); with option bit 0, that bit goes and, with
+  // status bit 9, the unit's spawn requests are armed.
+  void activateUnitsByName(const char* name);
+  // The same by name id; extra also sets option bit 23.
+  void activateUnitsByNameId(std::uint32_t nameId, bool extra);
+  // No respawns left, and option bit 0 set.
+  void clearRespawnByName(const char* name);
+  void setUnitPositionByName(const char* name, const ovn::math::Vector4& position);
+  void setUnitDirectionByName(const char* name, const ovn::math::Vector4& direction);
+  // orderMembers with mode, marking, every member taken.
+  void setUnitCommandByName(const char* name, std::int32_t mode);
+  // defeatMembers with credit, nobody despawned.
+  void defeatUnitsByName(const char* name);
+  // withdrawMembers without credit.
+  void withdrawMembersByName(const char* name);
+  // The named units' members at percent of the first member's maximum
+  // HP; the hero actors of the name have their maximum HP scaled by
+  // percent (their HP gauge refreshed).
+  void setHpScaleByName(const char* name, float percent);
+  // From the last unit to the first: the named units' members leave
+  // (pooled), their spawn requests go and the units are removed; then the
+  // hero actors of the name leave the list and are removed (pooled).
+  void removeUnitsByName(const char* name);
+
+  // Every unit of area in camp (units with option bit 15 or 17 only with
+  // sectorUnits): option bit 19 goes when bit 6 is set too; defeatMembers
+  // with despawning and credit; with clearRespawns and option bit 4
+  // clear, no respawns left. With heroes, each hero actor of the area and
+  // camp under the AI controller (kind 2) takes its HP again and enters
+  // state 24.
+  void defeatAreaCamp(std::int32_t area, std::int32_t camp, bool credit, bool clearRespawns, bool sectorUnits,
+                      bool heroes);
+  // Every member of area's units in camp, and every AI-driven hero actor
+  // of area and camp: at most ratio of its maximum HP it loses 1 HP,
+  // otherwise its HP becomes ratio of its maximum.
+  void setGroupHpRatio(std::int32_t area, std::int32_t camp, float ratio);
+  // Every unit of area (members leave pooled, the unit goes), every parked
+  // enemy of area (it leaves pooled, its entry goes), every enemy of area
+  // leaves pooled, area's spawn requests go, and every hero actor of area
+  // is removed (pooled).
+  void removeAreaEnemies(std::int32_t area);
+  void withdrawAreaMembers(std::int32_t area, bool credit);
+  // The sector HP scale (at least 0.1) of the units of area bound to a
+  // territory sector, when (option bits 15 and 7) or (kind 605 and option
+  // bit 7 clear): setMembersHp; hero actors of area bound to a sector get
+  // their maximum HP times that scale.
+  void applyHpScale(std::int32_t area);
+  // Every active unit of area whose target is actor gets
+  // onTargetReleased with a new handle to it; every shown, not suspended
+  // hero actor of area whose AI targets actor lets it go and restarts its
+  // AI.
+  void releaseTarget(std::int32_t area, ActorBase* actor);
+  // Debug: the units on the player's side (option bit 4 or 6) of one
+  // faction are defeated: hostile, those with option bit 7 (no credit, no
+  // despawn); otherwise those without it (despawned). Then AI-driven hero
+  // actors of the player's area whose camp test disagrees with hostile
+  // take their HP again and enter state 34 (flags4 bit 28) or 24.
+  void setFactionHostile(std::int32_t camp, bool hostile);
+
+  // The motion commands' hold: stop bit 1 of every enemy and hero actor.
+  void setEnemiesHold(bool on);
+  // Every enemy not dying gets stop bit 2 and, unless it is in state 2 or
+  // its own refusal holds, returns to idle; then its awake bit goes.
+  // Clearing only clears stop bit 2. Hero actors get or lose stop bit 2.
+  void setEnemiesPaused(bool on);
+  // Each member of every active unit outside MODE_SPAWN_WAIT is woken or
+  // put to sleep (Actor_EnemyBase::setAwake); faction 1: only units with
+  // option bit 7, 2: only units without it, else all.
+  void setUnitMembersAi(bool on);
+  void setUnitMembersAiByFaction(bool on, std::int32_t faction);
+  // The end of the enemies of a stage: every unit's members leave (not
+  // pooled) and the units go, every enemy leaves, every hero actor is
+  // removed, the actors of the unit lists and the hero pool are removed
+  // through the actor manager, and the spawn requests and parked enemies
+  // are emptied.
+  void removeAllEnemies();
+  // Debug: every shown enemy drops from height (state 35), every shown
+  // hero actor too (state 6).
+  void dropEnemiesToHeight(float height);
+
+  // A ground point in front of position in area for a landing: the
+  // direction's heading turned by up to +-0.85 x pi/4 at random, 17 +- 7
+  // away; false when the straight line there is blocked, no ground is
+  // found under it or it lies near a gate end of the area.
+  bool findLandingPoint(std::int32_t area, const ovn::math::Vector4& position, const ovn::math::Vector4& direction,
+                        ovn::math::Vector4& out) const;
+
+  // Units of area sharing a bit of mask, in mode, with the name id.
+  std::int32_t countUnitsByName(std::int32_t area, std::uint32_t mask, std::int32_t mode, std::uint32_t nameId) const;
+  // False once the active units of area with the kind in MODE_ATTACK (with
+  // option bit 9 when bit9Only) reach the attacking-unit limit of area's
+  // first sub area of mask; true otherwise (and without an area manager or
+  // such a sub area).
+  bool hasAttackOpening(std::int32_t area, std::uint32_t mask, std::int32_t kind, bool bit9Only) const;
+  // Units of area and mask with option bit 4 set, bit 5 clear, in
+  // MODE_SPAWN_WAIT: their count, and the unit id of one drawn uniformly
+  // (-1 when none).
+  std::int32_t countStandbyUnits(std::int32_t area, std::uint32_t mask) const;
+  std::int32_t pickRandomStandbyUnit(std::int32_t area, std::uint32_t mask) const;
+  // out emptied; with the local player in a sub area: for each active
+  // unit of the player's area with option bit 15 or 17, outside
+  // MODE_SPAWN_WAIT and MODE_WIPED_OUT, its first n members, n its shown
+  // members.
+  void collectBattleEnemies(std::vector<ActorBase*>& out) const;
+  // The same over units without option bit 7 of the kind (any with -1);
+  // out emptied only with clear.
+  void collectBattleEnemiesOfKind(std::int32_t kind, std::vector<ActorBase*>& out, bool clear) const;
+  // Tuning value 33 when area holds a boss hero, else 32.
+  std::int32_t getMemberBudget(std::int32_t area) const;
+
+  // Hero actors leave through the heroes' own removal, which sits above
+  // the enemy side: pooled, the hero leaves the battle and is kept for
+  // reuse where it can be; it answers whether it took the hero. Installed
+  // at start-up (null removes it); without it or its answer, and when not
+  // pooled, the hero leaves the list and the actor manager removes it.
+  using HeroRemoval = bool (*)(ActorBase* hero);
+  static void setHeroRemoval(HeroRemoval removal);
+  void removeHero(ActorBase* hero, bool pooled);
 
   // ---- Targets ----
   // The point enemy aims at on target. For the target enemy remembers
@@ -1071,16 +1206,6 @@ public:
   // 0 removes the area).
   void setSubAreaEngaged(std::int32_t area, std::uint32_t mask);
   bool isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const;
-  // The waiting reserve units of area whose sub areas meet mask (behaviour
-  // bit 0x10 set, 0x20 clear, unit mode 1): their count, and the id of one
-  // drawn at random (-1 when none).
-  std::int32_t countReserveUnits(std::int32_t area, std::uint32_t mask) const;
-  std::int32_t pickReserveUnit(std::int32_t area, std::uint32_t mask) const;
-  // Whether a unit of kind in area's sub areas (mask) may start a move to
-  // attack (sideFlag: count only units with option bit 9). The attack
-  // limits of the sub areas come with the area files: there is always an
-  // opening yet.
-  bool hasAttackOpening(std::int32_t area, std::uint32_t mask, std::int32_t kind, bool sideFlag) const;
   // The points enemies claim as destinations (the boss's feelers surface
   // at them): one is free unless a reserved point (only exclusive ones with
   // exclusiveOnly) lies within the squared horizontal distance of
@@ -1162,7 +1287,7 @@ private:
   std::int32_t spawnCount_ = 0;
   std::int32_t enemyDefeatCount_ = 0;
   std::int32_t runningTotal_ = 0;
-  std::vector<std::pair<std::int32_t, std::int32_t>> defeatsByKind_;
+  std::int32_t defeatCounts_[kDefeatSlotCount] = {};
   std::vector<ActorBase*> heroPool_;
   std::vector<HeroUnitRecord> heroUnits_;
   std::int32_t pursuitStep_ = 0;

@@ -91,6 +91,10 @@ std::int32_t EnemyManager::cullingUpdateInterval(const Actor_EnemyBase& enemy, c
   return 0;
 }
 
+std::int32_t EnemyManager::getMemberBudget(std::int32_t area) const {
+  return unitParam_.getInt(bossHeroInArea(area) ? kBossBudgetValue : kBudgetValue);
+}
+
 void EnemyManager::culling() {
   if (getGameMode() == kNoCullingGameMode || eventStop_) return;
   const CameraController* camera = CameraController::getInstance();
@@ -101,7 +105,7 @@ void EnemyManager::culling() {
   const bool online = net && net->getSessionFlag();
   const std::int32_t area = player->getAreaId();
 
-  const std::int32_t budgetCap = unitParam_.getInt(bossHeroInArea(area) ? kBossBudgetValue : kBudgetValue);
+  const std::int32_t budgetCap = getMemberBudget(area);
   const std::int32_t budget = std::max(0, budgetCap - countActiveEnemies(area));
   // The view's target point; the game draws one view, the player's.
   const ovn::math::Vector4 reference = camera->getViewTarget(0);

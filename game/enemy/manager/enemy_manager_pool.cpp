@@ -400,23 +400,6 @@ void EnemyManager::armSpawnRequests(std::int32_t area, std::int32_t mask, bool a
   }
 }
 
-void EnemyManager::countDefeat(std::int32_t kind) {
-  for (auto& entry : defeatsByKind_) {
-    if (entry.first == kind) {
-      ++entry.second;
-      return;
-    }
-  }
-  defeatsByKind_.emplace_back(kind, 1);
-}
-
-std::int32_t EnemyManager::getDefeatCount(std::int32_t kind) const {
-  for (const auto& entry : defeatsByKind_) {
-    if (entry.first == kind) return entry.second;
-  }
-  return 0;
-}
-
 // ---- Spawn requests ----
 
 void EnemyManager::queueSpawnRequest(std::int32_t area, std::uint32_t mask, std::int32_t unit,

@@ -125,7 +125,7 @@ void EnemyControllerQueenDrone::updateHoverOver(float dt) {
     hoverTimer_ = drawFrom(flyingLeg ? unit->flyingHoverRange : unit->groundHoverRange);
     const EnemyManager* enemies = EnemyManager::getInstance();
     if (e->getChildCount() > 0 ||
-        (enemies && enemies->countReserveUnits(unit->getAreaId(), unit->getSubAreaMask()) > 0)) {
+        (enemies && enemies->countStandbyUnits(unit->getAreaId(), unit->getSubAreaMask()) > 0)) {
       callPhase_ = 0;
       phaseTimer_ = 0.0f;
       setMode(kModeCall);
@@ -288,7 +288,7 @@ void EnemyControllerQueenDrone::updateCallReinforcements(float dt) {
       if (phaseTimer_ > 0.0f) break;
       const EnemyManager* enemies = EnemyManager::getInstance();
       const std::int32_t picked =
-          enemies ? enemies->pickReserveUnit(unit->getAreaId(), unit->getSubAreaMask()) : -1;
+          enemies ? enemies->pickRandomStandbyUnit(unit->getAreaId(), unit->getSubAreaMask()) : -1;
       if (picked < 0 && e->getChildCount() == 0) {
         phaseTimer_ = 0.5f;
         callPhase_ = 4;
@@ -339,6 +339,7 @@ void EnemyControllerQueenDrone::release(std::int32_t pickedUnit) {
   EnemyUnitBase* unit = enemies ? enemies->findBattleUnit(own->getAreaId(), pickedUnit) : nullptr;
   if (!unit) return;
   unit->setBehaviourBit(EnemyUnitBase::kBehaviourCalled);
+  unit->setOptionBit(5);
   if (enemies->isSubAreaEngaged(unit->getAreaId(), unit->getSubAreaMask())) {
     unit->setMode(2);
     unit->addStateFlags(EnemyUnitBase::kStateGuardAfterReturn);

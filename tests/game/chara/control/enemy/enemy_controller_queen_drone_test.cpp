@@ -109,6 +109,7 @@ TEST_F(QueenDroneTest, TheHoverCallsAWaitingReserveUnitAndTakesOffAfterward) {
   reserve->setUnitId(7);
   reserve->setSubAreaMask(1);
   reserve->setBehaviourBit(EnemyUnitBase::kBehaviourReserve);
+  reserve->setOptionBit(4);  // a standby unit
   reserve->setMode(1);
   reserve->setTerritory(true, 12);
   reserve->addStateFlags(1024);
@@ -126,7 +127,7 @@ TEST_F(QueenDroneTest, TheHoverCallsAWaitingReserveUnitAndTakesOffAfterward) {
   EXPECT_TRUE(reserve->hasBehaviourFlag(1u << 6));
   EXPECT_EQ(reserve->getUnitMode(), 12);  // no engaged sub area
   EXPECT_EQ(reserve->getStateFlags() & 1024u, 0u);
-  EXPECT_EQ(enemies->countReserveUnits(1, 1), 0);
+  EXPECT_EQ(enemies->countStandbyUnits(1, 1), 0);
   EXPECT_EQ(controller_->getCallPhase(), 4);
   controller_->updateCallReinforcements(0.6f);
   EXPECT_FALSE(queen_->isShieldOn());

@@ -1,0 +1,409 @@
+// The enemy manager's commands and queries: the defeat counters by kind
+// slot, the commands by unit name (with the hero actors of the name), the
+// area and camp commands, the holds and AI switches, the landing-point
+// search and the unit queries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/collision/physics/collision_group.h"
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/collision/physics/collision_object.h"
+#include "engine/collision/physics/collision_shape.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_major.h"
+#include "game/chara/control/controller_base.h"
+#include "game/chara/control/enemy_control.h"
+#include "game/chara/status/chara_status.h"
+#include "game/database/minion_param.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/area/enemy_sub_area.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
+
+namespace vask::test::enemy_commands_test {
+
+using ovn::math::Vector4;
+
+// A hero actor as the manager lists it: a major actor with hit points.
+class HeroActor final : public ActorMajor {
+public:
+  HeroActor(ovn::TaskBase* parent, const char* name) : ActorMajor(parent, name, 0, kCategoryHero, 0, nullptr) {
+    status.setMaxHp(200.0f);
+    status.setHp(200.0f, 0);
+  }
+  void registerStates() override {}
+  CharaStatus* getStatus() override { return &status; }
+  CharaStatus status{nullptr};
+};
+
+// A set-up, active enemy of kind 501 with 100 hit points and the states
+// the commands change to.
+class MemberEnemy final : public Actor_EnemyBase {
+public:
+  explicit MemberEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "MEMBER") {
+    charaId_ = 501;
+    applyKindFlags();
+    addFlags2(kSetupDone | 0x20);
+    addActorFlags(kActorActive);
+    setUpStatus(100.0f, 0);
+    status_.setHp(100.0f, 0);
+    for (std::uint32_t id : {1u, 2u, 3u, 10u, 12u, 13u, 34u, 35u}) addState(new RecordingState(this, id, log));
+  }
+  Log log;
+};
+
+std::vector<ActorBase*>* gRemoved = nullptr;
+bool recordRemoval(ActorBase* hero) {
+  gRemoved->push_back(hero);
+  return true;
+}
+
+class EnemyCommandsTest : public EnemyManagerFixture {
+protected:
+  void SetUp() override {
+    EnemyManagerFixture::SetUp();
+    gRemoved = &removed_;
+    EnemyManager::setHeroRemoval(&recordRemoval);
+  }
+  void TearDown() override {
+    EnemyManager::setHeroRemoval(nullptr);
+    gRemoved = nullptr;
+    EnemyManagerFixture::TearDown();
+  }
+  EnemyUnitBase* unit(const char* name = "", std::int32_t area = 1, std::int32_t id = 1) {
+    EnemyUnitBase* made = manager->createBattleUnit(area, minionEquipmentKind(501), 1);
+    made->setAreaId(area);
+    made->setUnitId(id);
+    made->setSubAreaMask(0x1);
+    made->setUnitKind(501);
+    made->setName(name);
+    return made;
+  }
+  MemberEnemy* member(EnemyUnitBase& owner) {
+    auto* made = new ("MemberEnemy") MemberEnemy(manager_->container(0));
+    made->setTeam(1);
+    made->setArea(owner.getAreaId(), 0x1);
+    EXPECT_TRUE(owner.addMember(made));
+    return made;
+  }
+  HeroActor* hero(const char* name, std::int32_t area = 1) {
+    auto* made = new ("HeroActor") HeroActor(manager_->container(0), name);
+    made->setArea(area, 0x1);
+    manager->addHeroActor(made);
+    return made;
+  }
+  std::vector<ActorBase*> removed_;
+};
+
+TEST_F(EnemyCommandsTest, DefeatsCountInTheirKindsSlotsOnly) {
+  struct Case {
+    std::int32_t kind;
+    std::int32_t slot;
+  };
+  for (const Case c : {Case{501, 0}, Case{503, 2}, Case{602, 3}, Case{505, 6}, Case{605, 10}, Case{1, 11},
+                       Case{30, 11}, Case{295, 11}}) {
+    SCOPED_TRACE(c.kind);
+    manager->clearDefeatCounts();
+    manager->countDefeat(c.kind);
+    for (std::int32_t slot = 0; slot < EnemyManager::kDefeatSlotCount; ++slot) {
+      EXPECT_EQ(manager->getDefeatCountAt(slot), slot == c.slot ? 1 : 0) << "slot " << slot;
+    }
+    EXPECT_EQ(manager->setDefeatCount(c.kind, 9), c.slot);
+    EXPECT_EQ(manager->getDefeatCountAt(c.slot), 9);
+  }
+  // Kinds without a slot (the boss, a master, the base's initial kind, a
+  // hero id past the list) change nothing.
+  manager->clearDefeatCounts();
+  for (std::int32_t kind : {701, 301, 500, 31, 300, 0}) {
+    manager->countDefeat(kind);
+    EXPECT_EQ(manager->setDefeatCount(kind, 5), -1) << kind;
+  }
+  for (std::int32_t slot = 0; slot < EnemyManager::kDefeatSlotCount; ++slot) {
+    EXPECT_EQ(manager->getDefeatCountAt(slot), 0);
+  }
+  // Slots 0 to 11 only.
+  manager->setDefeatCountAt(12, 7);
+  manager->setDefeatCountAt(-1, 7);
+  manager->setDefeatCountAt(11, 4);
+  EXPECT_EQ(manager->getDefeatCountAt(12), -1);
+  EXPECT_EQ(manager->getDefeatCountAt(-1), -1);
+  EXPECT_EQ(manager->getDefeatCountAt(11), 4);
+  EXPECT_EQ(manager->getDefeatCount(17), 4);
+}
+
+TEST_F(EnemyCommandsTest, TheHpScaleByNameScalesTheMembersAndTheHeroesOfTheName) {
+  EnemyUnitBase* named = unit("GUARDS");
+  MemberEnemy* first = member(*named);
+  MemberEnemy* second = member(*named);
+  second->getStatus()->setHp(40.0f, 0);
+  MemberEnemy* other = member(*unit("OTHERS"));
+  other->getStatus()->setHp(40.0f, 0);
+  HeroActor* same = hero("GUARDS");
+  HeroActor* different = hero("RIVAL");
+
+  // 100 percent keeps every maximum: the heroes' and the members'.
+  manager->setHpScaleByName("GUARDS", 100.0f);
+  EXPECT_FLOAT_EQ(same->status.getMaxHp(), 200.0f);
+  EXPECT_FLOAT_EQ(first->getStatus()->getMaxHp(), 100.0f);
+  EXPECT_FLOAT_EQ(second->getStatus()->getHp(), 100.0f);
+
+  manager->setHpScaleByName("GUARDS", 50.0f);
+  EXPECT_FLOAT_EQ(first->getStatus()->getHp(), 50.0f);
+  EXPECT_FLOAT_EQ(second->getStatus()->getHp(), 50.0f);
+  EXPECT_FLOAT_EQ(same->status.getMaxHp(), 100.0f);
+  EXPECT_FLOAT_EQ(same->status.getHp(), 100.0f);  // not above the new maximum
+  EXPECT_FLOAT_EQ(different->status.getMaxHp(), 200.0f);
+  EXPECT_FLOAT_EQ(other->getStatus()->getHp(), 40.0f);
+
+  // No name reaches nobody, not even unnamed units.
+  MemberEnemy* unnamed = member(*unit(""));
+  manager->setHpScaleByName("", 10.0f);
+  manager->setHpScaleByName(nullptr, 10.0f);
+  EXPECT_FLOAT_EQ(unnamed->getStatus()->getHp(), 100.0f);
+}
+
+TEST_F(EnemyCommandsTest, RemovingUnitsByNameTakesTheUnitsTheirRequestsAndTheHeroesOfTheName) {
+  // A name no unit has: only the hero actors of that name go.
+  EnemyUnitBase* kept = unit("KEPT", 1, 1);
+  member(*kept);
+  HeroActor* ghost = hero("GHOST");
+  HeroActor* rival = hero("RIVAL");
+  manager->removeUnitsByName("GHOST");
+  EXPECT_EQ(manager->getBattleUnitCount(), 1);
+  EXPECT_EQ(kept->getMemberCount(), 1);
+  ASSERT_EQ(removed_.size(), 1u);
+  EXPECT_EQ(removed_[0], ghost);
+  ASSERT_EQ(manager->getHeroActorCount(), 1);
+  EXPECT_EQ(manager->getHeroActor(0), rival);
+
+  // A unit's name: its members leave, its requests go, the unit is removed.
+  EnemyUnitBase* doomed = unit("DOOMED", 1, 2);
+  MemberEnemy* leaving = member(*doomed);
+  manager->queueSpawnRequest(1, 0x1, 2, 501, 2, 1, -1, 1, true);
+  manager->queueSpawnRequest(1, 0x1, 1, 501, 2, 1, -1, 1, true);
+  manager->removeUnitsByName("DOOMED");
+  EXPECT_EQ(leaving->getUnit(), nullptr);
+  ASSERT_EQ(manager->getBattleUnitCount(), 1);
+  EXPECT_EQ(manager->getBattleUnit(0), kept);
+  ASSERT_EQ(manager->getSpawnRequestCount(), 1);
+  EXPECT_EQ(manager->getSpawnRequest(0)->unit, 1);
+}
+
+TEST_F(EnemyCommandsTest, WithoutTheHeroesRemovalAHeroLeavesTheListAndTheActorManager) {
+  EnemyManager::setHeroRemoval(nullptr);
+  hero("GHOST");
+  manager->removeUnitsByName("GHOST");
+  EXPECT_EQ(manager->getHeroActorCount(), 0);
+  EXPECT_TRUE(removed_.empty());
+}
+
+TEST_F(EnemyCommandsTest, ActivatingByNameArmsTheUnitAndReleasesItsNoSpawnMark) {
+  EnemyUnitBase* single = unit("WAVE", 1, 1);
+  single->setOptionBit(0);
+  single->addStatusBits(EnemyUnitBase::kStatusSingleRespawn);
+  EnemyUnitBase* plain = unit("WAVE", 2, 1);
+  plain->setOptionBit(0);
+  EnemyUnitBase* other = unit("OTHER", 1, 2);
+  for (EnemyUnitBase* made : {single, plain, other}) made->clearStatusBits(EnemyUnitBase::kStatusArmed);
+  manager->queueSpawnRequest(1, 0x1, 1, 501, 2, 1, -1, 1, true);
+  manager->queueSpawnRequest(2, 0x1, 1, 501, 2, 1, -1, 1, true);
+  for (std::int32_t i = 0; i < 2; ++i) manager->getSpawnRequest(i)->armed = 0;
+
+  manager->activateUnitsByName("WAVE");
+  for (EnemyUnitBase* named : {single, plain}) {
+    EXPECT_NE(named->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
+    EXPECT_FALSE(named->hasOptionBit(0));
+    EXPECT_FALSE(named->hasOptionBit(23));
+  }
+  EXPECT_EQ(other->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
+  // Only the unit with status bit 9 arms its area's requests.
+  EXPECT_EQ(manager->getSpawnRequest(0)->armed, 1);
+  EXPECT_EQ(manager->getSpawnRequest(1)->armed, 0);
+
+  manager->activateUnitsByNameId(ovn::crc32String("OTHER"), true);
+  EXPECT_TRUE(other->hasOptionBit(23));
+
+  manager->clearRespawnByName("OTHER");
+  EXPECT_EQ(other->getRespawnsLeft(), 0);
+  EXPECT_TRUE(other->hasOptionBit(0));
+}
+
+TEST_F(EnemyCommandsTest, TheGroupHpRatioCutsTheHealthyAndChipsTheWeak) {
+  EnemyUnitBase* camp1 = unit("A", 1, 1);
+  camp1->setCamp(1);
+  MemberEnemy* healthy = member(*camp1);
+  healthy->getStatus()->setHp(35.0f, 0);
+  MemberEnemy* weak = member(*camp1);
+  weak->getStatus()->setHp(25.0f, 0);
+  EnemyUnitBase* camp0 = unit("B", 1, 2);
+  camp0->setCamp(0);
+  MemberEnemy* ally = member(*camp0);
+  ally->getStatus()->setHp(90.0f, 0);
+  HeroActor* aiHero = hero("AI");
+  aiHero->setTeam(1);
+  aiHero->addController(new ("Ai") ControllerBase(aiHero, 2));
+  aiHero->changeController(2);
+
+  manager->setGroupHpRatio(1, 1, 0.3f);
+  EXPECT_FLOAT_EQ(healthy->getStatus()->getHp(), 30.0f);
+  EXPECT_FLOAT_EQ(weak->getStatus()->getHp(), 24.0f);
+  EXPECT_FLOAT_EQ(ally->getStatus()->getHp(), 90.0f);
+  EXPECT_FLOAT_EQ(aiHero->status.getHp(), 60.0f);
+}
+
+TEST_F(EnemyCommandsTest, TheHoldAndTheAiSwitchReachEnemiesAndHeroes) {
+  EnemyUnitBase* active = unit("A", 1, 1);
+  MemberEnemy* awake = member(*active);
+  active->setMode(EnemyUnitBase::MODE_BATTLE);
+  EnemyUnitBase* waiting = unit("B", 1, 2);
+  MemberEnemy* spawning = member(*waiting);
+  waiting->setMode(EnemyUnitBase::MODE_SPAWN_WAIT);
+  HeroActor* listed = hero("H");
+
+  manager->setEnemiesHold(true);
+  EXPECT_TRUE(manager->isEnemyStop());
+  EXPECT_NE(awake->getStopFlags() & 0x2, 0);
+  EXPECT_NE(listed->getStopFlags() & 0x2, 0);
+  manager->setEnemiesHold(false);
+  EXPECT_EQ(awake->getStopFlags() & 0x2, 0);
+  EXPECT_EQ(listed->getStopFlags() & 0x2, 0);
+
+  awake->setAwake(true);
+  spawning->setAwake(true);
+  manager->setUnitMembersAi(false);
+  EXPECT_TRUE(manager->isAiOffAll());
+  EXPECT_FALSE(awake->isAwake());
+  EXPECT_TRUE(spawning->isAwake()) << "a unit in its spawn wait is left alone";
+  manager->setUnitMembersAiByFaction(true, 1);  // allies only: none here
+  EXPECT_FALSE(awake->isAwake());
+  EXPECT_FALSE(manager->isAiOffAll());
+  manager->setUnitMembersAiByFaction(true, 2);
+  EXPECT_TRUE(awake->isAwake());
+}
+
+TEST_F(EnemyCommandsTest, AreaCommandsReachOnlyTheAreasUnits) {
+  EnemyUnitBase* here = unit("A", 1, 1);
+  here->setCamp(1);
+  MemberEnemy* inArea = member(*here);
+  EnemyUnitBase* sector = unit("S", 1, 2);
+  sector->setCamp(1);
+  sector->setOptionBit(15);
+  MemberEnemy* sectorMember = member(*sector);
+  EnemyUnitBase* there = unit("B", 2, 1);
+  there->setCamp(1);
+  MemberEnemy* elsewhere = member(*there);
+
+  // Sector units only with their flag.
+  manager->defeatAreaCamp(1, 1, false, true, false, false);
+  EXPECT_EQ(here->getRespawnsLeft(), 0);
+  EXPECT_EQ(sector->getRespawnsLeft(), -1);
+  EXPECT_EQ(there->getRespawnsLeft(), -1);
+  (void)inArea;
+  (void)sectorMember;
+
+  HeroActor* areaHero = hero("H", 1);
+  HeroActor* otherHero = hero("I", 2);
+  manager->queueSpawnRequest(1, 0x1, 1, 501, 2, 1, -1, 1, true);
+  manager->queueSpawnRequest(2, 0x1, 1, 501, 2, 1, -1, 1, true);
+  manager->removeAreaEnemies(1);
+  ASSERT_EQ(manager->getBattleUnitCount(), 1);
+  EXPECT_EQ(manager->getBattleUnit(0), there);
+  EXPECT_EQ(elsewhere->getUnit(), there);
+  ASSERT_EQ(manager->getSpawnRequestCount(), 1);
+  EXPECT_EQ(manager->getSpawnRequest(0)->area, 2);
+  ASSERT_EQ(removed_.size(), 1u);
+  EXPECT_EQ(removed_[0], areaHero);
+  (void)otherHero;
+
+  manager->removeAllEnemies();
+  EXPECT_EQ(manager->getBattleUnitCount(), 0);
+  EXPECT_EQ(manager->getSpawnRequestCount(), 0);
+  EXPECT_EQ(manager->getHeroActorCount(), 0);
+  EXPECT_EQ(elsewhere->getUnit(), nullptr);
+  EXPECT_EQ(removed_.size(), 1u) << "the end of the stage removes heroes without pooling them";
+}
+
+TEST_F(EnemyCommandsTest, StandbyUnitsAndAttackOpeningsFollowTheUnitsBitsAndTheSubAreaLimit) {
+  EnemyUnitBase* standby = unit("A", 1, 4);
+  standby->setOptionBit(4);
+  standby->setMode(EnemyUnitBase::MODE_SPAWN_WAIT);
+  EnemyUnitBase* called = unit("B", 1, 5);
+  called->setOptionBit(4);
+  called->setOptionBit(5);
+  called->setMode(EnemyUnitBase::MODE_SPAWN_WAIT);
+  EnemyUnitBase* fighting = unit("C", 1, 6);
+  fighting->setOptionBit(4);
+  fighting->setMode(EnemyUnitBase::MODE_BATTLE);
+  EXPECT_EQ(manager->countStandbyUnits(1, 0x1), 1);
+  EXPECT_EQ(manager->countStandbyUnits(1, 0x2), 0);
+  EXPECT_EQ(manager->pickRandomStandbyUnit(1, 0x1), 4);
+  EXPECT_EQ(manager->pickRandomStandbyUnit(2, 0x1), -1);
+  EXPECT_EQ(manager->countUnitsByName(1, 0x1, EnemyUnitBase::MODE_SPAWN_WAIT, ovn::crc32String("B")), 1);
+  EXPECT_EQ(manager->countUnitsByName(1, 0x1, EnemyUnitBase::MODE_BATTLE, ovn::crc32String("B")), 0);
+
+  // Without the area's sub area there is always an opening.
+  EXPECT_TRUE(manager->hasAttackOpening(1, 0x1, 501, false));
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(1);
+  areas->addSubArea(1, 0);
+  areas->setSubAreaLimits(1, 0x1, 2, 0, 0, 0);
+  for (EnemyUnitBase* attacker : {standby, called}) {
+    attacker->setMode(EnemyUnitBase::MODE_ATTACK);
+    attacker->setActive(true);
+  }
+  EXPECT_FALSE(manager->hasAttackOpening(1, 0x1, 501, false));
+  EXPECT_TRUE(manager->hasAttackOpening(1, 0x1, 502, false));
+  called->setOptionBit(9);
+  EXPECT_TRUE(manager->hasAttackOpening(1, 0x1, 501, true)) << "one attacker with option bit 9";
+  called->setActive(false);
+  EXPECT_TRUE(manager->hasAttackOpening(1, 0x1, 501, false));
+  EnemyAreaManager::destroy();
+}
+
+TEST_F(EnemyCommandsTest, TheLandingPointNeedsAClearLineAndGroundBelow) {
+  jux::CollisionManager::create();
+  const jux::CollisionFilter ground{jux::CollisionGroup::GROUND, 0xFFFFFFFFu, 0};
+  auto floorShape = std::make_unique<jux::CollisionShapeBox>(200.0f, 1.0f, 200.0f);
+  auto floor = std::make_unique<jux::CollisionObjectStatic>(floorShape.get(), ground, nullptr);
+  floor->setPosition(Vector4{0.0f, -0.5f, 0.0f, 0.0f});  // its top at 0
+  jux::CollisionManager::instance_->addObject(floor.get());
+  const Vector4 from{0.0f, 0.0f, 0.0f, 1.0f};
+  const Vector4 ahead{0.0f, 0.0f, 1.0f, 0.0f};
+
+  for (int draw = 0; draw < 20; ++draw) {
+    Vector4 out{};
+    ASSERT_TRUE(manager->findLandingPoint(1, from, ahead, out));
+    const float distance = std::sqrt(out.x * out.x + out.z * out.z);
+    EXPECT_GE(distance, 10.0f - 1e-3f);
+    EXPECT_LE(distance, 24.0f + 1e-3f);
+    EXPECT_LE(std::fabs(std::atan2(out.x, out.z)), 0.425f * 3.14159265f / 2.0f + 1e-3f);
+    EXPECT_NEAR(out.y, 0.1f, 0.01f);  // the shapes keep a small margin
+  }
+
+  // A wall across the way: every candidate beyond it is free, but the
+  // straight line there is blocked.
+  auto wallShape = std::make_unique<jux::CollisionShapeBox>(40.0f, 10.0f, 1.0f);
+  auto wall = std::make_unique<jux::CollisionObjectStatic>(wallShape.get(), ground, nullptr);
+  wall->setPosition(Vector4{0.0f, 0.0f, 5.0f, 0.0f});
+  jux::CollisionManager::instance_->addObject(wall.get());
+  for (int draw = 0; draw < 20; ++draw) {
+    Vector4 out{};
+    EXPECT_FALSE(manager->findLandingPoint(1, from, ahead, out));
+  }
+  jux::CollisionManager::instance_->removeObject(wall.get());
+
+  // Facing away from the floor's edge: no ground under the candidate.
+  const Vector4 edge{0.0f, 0.0f, 99.0f, 1.0f};
+  Vector4 out{};
+  EXPECT_FALSE(manager->findLandingPoint(1, edge, ahead, out));
+  jux::CollisionManager::instance_->removeObject(floor.get());
+  jux::CollisionManager::destroy();
+}
+
+}  // namespace vask::test::enemy_commands_test
