@@ -164,9 +164,8 @@ void EnemyAreaManager::trackHeroes() {
     // areas with the same mask comes with the enemies' unit scaling.
     if (area == record.oldArea && mask == record.oldMask) continue;
     anyChanged = true;
-    // Releasing the hero as a target in its old area comes with the enemy
-    // manager's target operations.
     if (enemies) {
+      enemies->releaseTarget(record.oldArea, &hero);
       enemies->startEngageTimers(area, mask, &hero, false);
       enemies->armSpawnRequests(area, static_cast<std::int32_t>(mask), true);
     }

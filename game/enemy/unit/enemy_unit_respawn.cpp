@@ -1,13 +1,19 @@
 // The wipe-out, respawn count and re-arm wait that every battle-unit kind
 // registers for its wiped-out and re-arm modes.
 #include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 
 namespace vask {
 
 void EnemyUnitBase::enterWipedOut() {
-  // The wake-up of the units named to follow this one's wipe-out comes with
-  // the manager's unit commands.
+  // Once enough units of this name are wiped out, the units named to
+  // follow them wake.
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (hasOptionBit(19) && enemies &&
+      enemies->countUnitsByName(getAreaId(), getSubAreaMask(), MODE_WIPED_OUT, getNameId()) >= getWipeNotifyCount()) {
+    for (const std::int32_t id : getWipeNotifyIds()) enemies->activateUnitsByNameId(static_cast<std::uint32_t>(id), true);
+  }
   const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
   EnemyAreaManager* areas = EnemyAreaManager::getInstance();
   if (sectorUnit && !hasOptionBit(7) && (getStatusBits() & kStatusTargetCounted)) {

@@ -233,6 +233,28 @@ TEST_F(EnemyCommandsTest, ActivatingByNameArmsTheUnitAndReleasesItsNoSpawnMark) 
   EXPECT_TRUE(other->hasOptionBit(0));
 }
 
+TEST_F(EnemyCommandsTest, EnoughWipedOutUnitsOfANameWakeTheUnitsNamedToFollow) {
+  EnemyUnitBase* next = unit("NEXT", 1, 9);
+  next->clearStatusBits(EnemyUnitBase::kStatusArmed);
+  std::vector<EnemyUnitBase*> wave;
+  for (std::int32_t id : {1, 2}) {
+    EnemyUnitBase* made = unit("WAVE", 1, id);
+    made->setOptionBit(19);
+    made->setWipeNotifyCount(2);
+    made->addWipeNotifyId(static_cast<std::int32_t>(ovn::crc32String("NEXT")));
+    made->query();
+    wave.push_back(made);
+  }
+  wave[0]->fireEvent(EnemyUnitBase::EVENT_HOLD);
+  wave[0]->fireEvent(EnemyUnitBase::EVENT_WIPED_OUT);
+  ASSERT_EQ(wave[0]->getUnitMode(), EnemyUnitBase::MODE_WIPED_OUT);
+  EXPECT_EQ(next->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u) << "one of two";
+  wave[1]->fireEvent(EnemyUnitBase::EVENT_HOLD);
+  wave[1]->fireEvent(EnemyUnitBase::EVENT_WIPED_OUT);
+  EXPECT_NE(next->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
+  EXPECT_TRUE(next->hasOptionBit(23));
+}
+
 TEST_F(EnemyCommandsTest, TheGroupHpRatioCutsTheHealthyAndChipsTheWeak) {
   EnemyUnitBase* camp1 = unit("A", 1, 1);
   camp1->setCamp(1);
