@@ -914,6 +914,28 @@ public:
   // Tuning value 33 when area holds a boss hero, else 32.
   std::int32_t getMemberBudget(std::int32_t area) const;
 
+  // With an actor manager and a local player: online (the network task's
+  // first online flag or its session flag), the net indexes of the heroes
+  // of camp standing in area go to every peer as event packet 32 (a 4-byte
+  // mask); then every shown enemy and hero actor of area in camp takes a
+  // "fakeBlowOff" hit (kind 4, speed 120, tilt 20) where it stands.
+  static constexpr std::int32_t kFakeBlowOffPacket = 32;
+  void fakeBlowOff(std::int32_t camp, std::int32_t area);
+  // The area's units of kind lose option bit 0 and are armed (status
+  // bit 4).
+  void releaseNoSpawnByKind(std::int32_t area, std::int32_t kind);
+  // Every enemy of area without a unit gets flags4 bit 3 (flag), else
+  // bit 2.
+  void markUnitlessEnemies(std::int32_t area, bool flag);
+  // actor leaves every unit that lists it.
+  void removeMemberFromUnits(ActorBase* actor);
+  // As isAreaSettled over every area, without the territory: false while
+  // a hero actor is not set up or any request is queued; otherwise every
+  // unit is made active.
+  bool isEverythingSettled();
+  // A unit or a hero actor has the name's id.
+  bool hasUnitOrHeroNamed(const char* name) const;
+
   // Hero actors leave through the heroes' own removal, which sits above
   // the enemy side: pooled, the hero leaves the battle and is kept for
   // reuse where it can be; it answers whether it took the hero. Installed

@@ -6,17 +6,22 @@
 #include <cmath>
 
 #include "engine/collision/physics/collision_manager.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
 #include "game/rules/territory_sector.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -440,6 +445,110 @@ void EnemyManager::dropEnemiesToHeight(float height) {
   for (ActorBase* hero : std::vector<ActorBase*>(heroActors_)) {
     if (isShown(*hero)) dropTo(*hero, height, kHeroDropState);
   }
+}
+
+// ---- The fake blow-off ----
+
+namespace {
+
+constexpr const char* kFakeBlowOffName = "fakeBlowOff";
+constexpr std::uint8_t kFakeBlowOffKind = 4;
+constexpr float kFakeBlowOffSpeed = 120.0f;
+constexpr float kFakeBlowOffTilt = 20.0f;
+constexpr std::uint32_t kEnemyBlowOffFlags = 0x20000;
+constexpr std::uint32_t kHeroBlowOffFlags = 33;
+constexpr std::int32_t kAllPeers = 8;
+
+void blowOff(const ActorManager& actors, ActorBase& target, std::uint32_t flags) {
+  HitInfo hit;
+  hit.attacker = &target;
+  hit.target = &target;
+  hit.ownerRotation = target.getRotation();
+  hit.hitPoint = target.getPosition();
+  hit.attackPosition = target.getPosition();
+  hit.attackFlags = flags;
+  hit.hitByte3 = kFakeBlowOffKind;
+  hit.reactionId = ovn::crc32String(kFakeBlowOffName);
+  hit.altReactionId = hit.reactionId;
+  hit.speedPercent = kFakeBlowOffSpeed;
+  hit.tiltRange = kFakeBlowOffTilt;
+  actors.deliverHitRequest(hit);
+}
+
+}  // namespace
+
+void EnemyManager::fakeBlowOff(std::int32_t camp, std::int32_t area) {
+  ActorManager* actors = ActorManager::getInstance();
+  if (!actors || !actors->getPlayerActor(false)) return;
+  const NetTask* net = NetTask::getInstance();
+  if (net && (net->onlineFlag() || net->getSessionFlag())) {
+    std::uint32_t mask = 0;
+    const std::int32_t count = actors->getActorCount(ActorBase::kCategoryHero);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const ActorBase* hero = actors->getActor(ActorBase::kCategoryHero, i, false);
+      const std::int32_t index = hero ? NetMatching::netIndexOf(hero) : -1;
+      // The receivers read a member bit for each of 16 members (bit 16 and
+      // above say what kind of blow-off it is).
+      if (index < 0 || index > 15 || hero->getTeam() != camp || hero->getAreaId() != area) continue;
+      mask |= 1u << index;
+    }
+    std::uint8_t packet[4];
+    ovn::storeLittleEndian32(packet, mask);
+    EventPacketManager::send(kAllPeers, kFakeBlowOffPacket, sizeof packet, packet);
+  }
+  for (Actor_EnemyBase* enemy : std::vector<Actor_EnemyBase*>(enemies_.begin(), enemies_.end())) {
+    if (isShown(*enemy) && enemy->getAreaId() == area && enemy->getTeam() == camp) {
+      blowOff(*actors, *enemy, kEnemyBlowOffFlags);
+    }
+  }
+  for (ActorBase* hero : std::vector<ActorBase*>(heroActors_)) {
+    if (isShown(*hero) && hero->getAreaId() == area && hero->getTeam() == camp) {
+      blowOff(*actors, *hero, kHeroBlowOffFlags);
+    }
+  }
+}
+
+// ---- Further unit operations ----
+
+void EnemyManager::releaseNoSpawnByKind(std::int32_t area, std::int32_t kind) {
+  for (EnemyUnitBase* unit : unitsOfArea(battleUnits_, area)) {
+    if (unit->getUnitKind() != kind) continue;
+    unit->clearOptionBit(0);
+    unit->addStatusBits(EnemyUnitBase::kStatusArmed);
+  }
+}
+
+void EnemyManager::markUnitlessEnemies(std::int32_t area, bool flag) {
+  for (Actor_EnemyBase* enemy : enemies_) {
+    if (enemy->getAreaId() == area && !enemy->getUnit()) enemy->addFlags4(flag ? 0x8u : 0x4u);
+  }
+}
+
+void EnemyManager::removeMemberFromUnits(ActorBase* actor) {
+  if (!actor) return;
+  for (EnemyUnitBase* unit : std::vector<EnemyUnitBase*>(battleUnits_)) unit->removeMember(actor);
+}
+
+bool EnemyManager::isEverythingSettled() {
+  constexpr std::uint32_t kHeroSetUp = 0x20;
+  for (const ActorBase* hero : heroActors_) {
+    if (!(hero->getFlags2() & kHeroSetUp)) return false;
+  }
+  if (!spawnRequests_.empty()) return false;
+  for (EnemyUnitBase* unit : battleUnits_) unit->addStatusBits(EnemyUnitBase::kStatusActive);
+  return true;
+}
+
+bool EnemyManager::hasUnitOrHeroNamed(const char* name) const {
+  const std::uint32_t id = nameIdOf(name);
+  if (id == 0) return false;
+  for (const EnemyUnitBase* unit : battleUnits_) {
+    if (unit->getNameId() == id) return true;
+  }
+  for (const ActorBase* hero : heroActors_) {
+    if (hero->getNameHash() == id) return true;
+  }
+  return false;
 }
 
 // ---- The landing point ----

@@ -16,6 +16,7 @@
 #include "game/actor/actor_major.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/enemy_control.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -23,6 +24,7 @@
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::enemy_commands_test {
@@ -38,7 +40,9 @@ public:
   }
   void registerStates() override {}
   CharaStatus* getStatus() override { return &status; }
+  void onDamage(const HitInfo& hit, HitResult&) override { hits.push_back(hit); }
   CharaStatus status{nullptr};
+  std::vector<HitInfo> hits;
 };
 
 // A set-up, active enemy of kind 501 with 100 hit points and the states
@@ -54,7 +58,9 @@ public:
     status_.setHp(100.0f, 0);
     for (std::uint32_t id : {1u, 2u, 3u, 10u, 12u, 13u, 34u, 35u}) addState(new RecordingState(this, id, log));
   }
+  void onDamage(const HitInfo& hit, HitResult&) override { hits.push_back(hit); }
   Log log;
+  std::vector<HitInfo> hits;
 };
 
 std::vector<ActorBase*>* gRemoved = nullptr;
@@ -426,6 +432,99 @@ TEST_F(EnemyCommandsTest, TheLandingPointNeedsAClearLineAndGroundBelow) {
   EXPECT_FALSE(manager->findLandingPoint(1, edge, ahead, out));
   jux::CollisionManager::instance_->removeObject(floor.get());
   jux::CollisionManager::destroy();
+}
+
+TEST_F(EnemyCommandsTest, BattleEnemiesAndTheFakeBlowOffFollowThePlayersArea) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  HeroActor* player = hero("PLAYER", 1);
+  player->addActorFlags(ActorBase::kActorPlayer | ActorBase::kActorActive);
+  game->setPlayer(player);
+
+  EnemyUnitBase* sector = unit("S", 1, 1);
+  sector->setOptionBit(15);
+  sector->setActive(true);
+  sector->setMode(EnemyUnitBase::MODE_BATTLE);
+  MemberEnemy* fighter = member(*sector);
+  EnemyUnitBase* plain = unit("P", 1, 2);
+  plain->setActive(true);
+  plain->setMode(EnemyUnitBase::MODE_BATTLE);
+  MemberEnemy* first = member(*plain);
+  MemberEnemy* hidden = member(*plain);
+  hidden->removeActorFlags(ActorBase::kActorActive);
+  EnemyUnitBase* waiting = unit("W", 1, 3);
+  waiting->setOptionBit(15);
+  waiting->setActive(true);
+  waiting->setMode(EnemyUnitBase::MODE_SPAWN_WAIT);
+  member(*waiting);
+
+  std::vector<ActorBase*> out{player};
+  manager->collectBattleEnemies(out);
+  EXPECT_EQ(out, std::vector<ActorBase*>{fighter});
+  manager->collectBattleEnemiesOfKind(501, out, false);
+  // One of the plain unit's two members is shown: its first one counts.
+  EXPECT_EQ(out, (std::vector<ActorBase*>{fighter, fighter, first}));
+  manager->collectBattleEnemiesOfKind(502, out, true);
+  EXPECT_TRUE(out.empty());
+  player->setArea(1, 0);  // out of every sub area
+  manager->collectBattleEnemies(out);
+  EXPECT_TRUE(out.empty());
+
+  // Offline only the hits: the shown actors of the area in the camp.
+  HeroActor* rival = hero("RIVAL", 1);
+  rival->setTeam(1);
+  rival->addActorFlags(ActorBase::kActorActive);
+  HeroActor* away = hero("AWAY", 2);
+  away->setTeam(1);
+  away->addActorFlags(ActorBase::kActorActive);
+  manager->fakeBlowOff(1, 1);
+  ASSERT_EQ(rival->hits.size(), 1u);
+  EXPECT_EQ(rival->hits[0].reactionId, ovn::crc32String("fakeBlowOff"));
+  EXPECT_EQ(rival->hits[0].attackFlags, 33u);
+  EXPECT_EQ(rival->hits[0].hitByte3, 4);
+  EXPECT_FLOAT_EQ(rival->hits[0].speedPercent, 120.0f);
+  EXPECT_FLOAT_EQ(rival->hits[0].tiltRange, 20.0f);
+  EXPECT_TRUE(away->hits.empty());
+  EXPECT_TRUE(player->hits.empty()) << "the player's camp is 0";
+  ASSERT_EQ(first->hits.size(), 1u);
+  EXPECT_EQ(first->hits[0].attackFlags, 0x20000u);
+  EXPECT_TRUE(hidden->hits.empty());
+}
+
+TEST_F(EnemyCommandsTest, TheSmallUnitOperations) {
+  EnemyUnitBase* plant = unit("PLANT", 1, 1);
+  plant->setUnitKind(605);
+  plant->setOptionBit(0);
+  plant->clearStatusBits(EnemyUnitBase::kStatusArmed);
+  EnemyUnitBase* soldier = unit("SOLDIER", 1, 2);
+  soldier->setOptionBit(0);
+  manager->releaseNoSpawnByKind(1, 605);
+  EXPECT_FALSE(plant->hasOptionBit(0));
+  EXPECT_NE(plant->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
+  EXPECT_TRUE(soldier->hasOptionBit(0));
+
+  MemberEnemy* listed = member(*soldier);
+  auto* loose = new ("MemberEnemy") MemberEnemy(manager_->container(0));
+  loose->setArea(1, 0x1);
+  manager->markUnitlessEnemies(1, false);
+  EXPECT_EQ(loose->getFlags4() & 0xC, 0x4u);
+  EXPECT_EQ(listed->getFlags4() & 0xC, 0u);
+  manager->removeMemberFromUnits(listed);
+  EXPECT_EQ(soldier->getMemberCount(), 0);
+  EXPECT_EQ(listed->getUnit(), nullptr);
+
+  hero("HERO")->addFlags2(0x20);
+  EXPECT_TRUE(manager->hasUnitOrHeroNamed("PLANT"));
+  EXPECT_TRUE(manager->hasUnitOrHeroNamed("HERO"));
+  EXPECT_FALSE(manager->hasUnitOrHeroNamed("NOBODY"));
+  EXPECT_FALSE(manager->hasUnitOrHeroNamed(""));
+
+  plant->setActive(false);
+  manager->queueSpawnRequest(2, 0x1, 1, 501, 0, 1, -1, 1, true);  // any area's request holds it
+  EXPECT_FALSE(manager->isEverythingSettled());
+  manager->dropAreaRequests(2);
+  EXPECT_TRUE(manager->isEverythingSettled());
+  EXPECT_NE(plant->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
 }
 
 }  // namespace vask::test::enemy_commands_test
