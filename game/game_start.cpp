@@ -790,6 +790,12 @@ const EnemyManager::HeroUnitHooks kHeroUnitHooks = {
     [](ActorBase& hero, float percentage) {
       if (auto* h = dynamic_cast<Hero*>(&hero)) h->setHpFloorRatio(percentage > 0.0f ? percentage * 0.01f : 0.0f);
     },
+    // The hero actors the enemy commands remove leave the battle as heroes do.
+    [](ActorBase& hero) {
+      auto* leaving = dynamic_cast<Hero*>(&hero);
+      if (leaving) leaving->removeFromBattle();
+      return leaving != nullptr;
+    },
 };
 
 }  // namespace
@@ -892,12 +898,6 @@ void installGameStart() {
   // The hero units' rampage level is the hero's strength rank; their damage
   // lock its hit-point floor.
   EnemyManager::setHeroUnitHooks(&kHeroUnitHooks);
-  // Hero actors the enemy commands remove leave the battle as heroes do.
-  EnemyManager::setHeroRemoval([](ActorBase* hero) {
-    auto* leaving = dynamic_cast<Hero*>(hero);
-    if (leaving) leaving->removeFromBattle();
-    return leaving != nullptr;
-  });
   // Mobs take the event states of the fight code.
   Actor_Mob::setEventStateMaker(&makeEventState);
   // Every character registers the shared fake float of the damage states.
@@ -934,7 +934,6 @@ void uninstallGameStart() {
   EnemyUnitBase::setDefeatCredit(nullptr);
   EnemyManager::setTowerAiMaker(nullptr);
   EnemyManager::setHeroUnitHooks(nullptr);
-  EnemyManager::setHeroRemoval(nullptr);
   Actor_Master::setMotionCommandMaker(nullptr);
   Actor_Mob::setEventStateMaker(nullptr);
   ActorMajor::setFakeFloatDamageCreator(nullptr);

@@ -532,8 +532,12 @@ public:
     void (*setRampageLevel)(ActorBase& hero, std::int32_t level) = nullptr;
     std::int32_t (*getRampageLevel)(const ActorBase& hero) = nullptr;
     void (*setDamageLockHp)(ActorBase& hero, float percentage) = nullptr;
+    // The hero leaves the battle as heroes do (kept for reuse where it
+    // can be); false when it is no hero of theirs.
+    bool (*removeFromBattle)(ActorBase& hero) = nullptr;
   };
   static void setHeroUnitHooks(const HeroUnitHooks* hooks);
+  static const HeroUnitHooks* getHeroUnitHooks();
   // The stage's set-up: the records and hero actors are emptied (the
   // actors stay with the actor manager) and a record and its hero made
   // for each entry, with the placement and flag byte of the same index
@@ -936,13 +940,9 @@ public:
   // A unit or a hero actor has the name's id.
   bool hasUnitOrHeroNamed(const char* name) const;
 
-  // Hero actors leave through the heroes' own removal, which sits above
-  // the enemy side: pooled, the hero leaves the battle and is kept for
-  // reuse where it can be; it answers whether it took the hero. Installed
-  // at start-up (null removes it); without it or its answer, and when not
-  // pooled, the hero leaves the list and the actor manager removes it.
-  using HeroRemoval = bool (*)(ActorBase* hero);
-  static void setHeroRemoval(HeroRemoval removal);
+  // A hero actor's removal: pooled, through the heroes' own removal
+  // (HeroUnitHooks::removeFromBattle); without it or its answer, and when
+  // not pooled, the hero leaves the list and the actor manager removes it.
   void removeHero(ActorBase* hero, bool pooled);
 
   // ---- Targets ----

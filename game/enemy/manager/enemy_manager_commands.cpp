@@ -29,8 +29,6 @@ namespace vask {
 
 namespace {
 
-EnemyManager::HeroRemoval heroRemoval = nullptr;
-
 // The AI controller's kind: the heroes the area commands reach.
 constexpr std::int32_t kAiControllerKind = 2;
 constexpr std::uint32_t kWaitState = 2;
@@ -162,11 +160,10 @@ std::int32_t EnemyManager::getDefeatCountAt(std::int32_t slot) const {
 
 // ---- Hero removal ----
 
-void EnemyManager::setHeroRemoval(HeroRemoval removal) { heroRemoval = removal; }
-
 void EnemyManager::removeHero(ActorBase* hero, bool pooled) {
   if (!hero) return;
-  if (pooled && heroRemoval && heroRemoval(hero)) return;
+  const HeroUnitHooks* hooks = getHeroUnitHooks();
+  if (pooled && hooks && hooks->removeFromBattle && hooks->removeFromBattle(*hero)) return;
   removeHeroActor(hero);
   if (ActorManager* actors = ActorManager::getInstance()) actors->removeActor(hero);
 }

@@ -92,6 +92,8 @@ void putBackOnSpawnPoint(ActorBase& actor) {
 
 void EnemyManager::setHeroUnitHooks(const HeroUnitHooks* hooks) { heroHooks = hooks; }
 
+const EnemyManager::HeroUnitHooks* EnemyManager::getHeroUnitHooks() { return heroHooks; }
+
 // ---- Records ----
 
 void EnemyManager::createHeroUnits(std::span<const CharaData> entries, std::span<const SpawnDescription> placements,

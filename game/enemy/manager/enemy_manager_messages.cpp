@@ -30,8 +30,6 @@ namespace {
 
 constexpr std::uint32_t kEffectHidden = 4;
 constexpr std::uint32_t kZoneReleased = 0x400000;  // flags4 of a zone unit's members
-constexpr std::uint32_t kOutcomeWon = 0x8;         // flags4 of a unit-less enemy
-constexpr std::uint32_t kOutcomeLost = 0x4;
 constexpr const char* kSecondGaugeUnit = "118_BB1_002";
 
 bool isGadgetBound(const EnemyUnitBase& unit) {
@@ -264,12 +262,12 @@ void EnemyManager::markAreaOutcome(std::int32_t area, std::int32_t camp, bool wo
     unit->withdrawMembers(!won);
     if (!unit->hasOptionBit(4)) unit->setRespawnsLeft(0);
   }
-  // The group hit-point ratio and the blow-off come with the enemy
-  // commands; the unit-less enemies of the area take the outcome's mark.
-  const std::uint32_t mark = won ? kOutcomeWon : kOutcomeLost;
-  for (Actor_EnemyBase* enemy : enemies_) {
-    if (enemy && !enemy->getUnit() && enemy->getAreaId() == area) enemy->addFlags4(mark);
-  }
+  // The area's fighters drop to a tenth of their hit points (a won area
+  // only online) and are blown off; the unit-less enemies take the mark.
+  const NetTask* net = NetTask::getInstance();
+  if (!won || (net && net->getSessionFlag())) setGroupHpRatio(area, camp, 0.1f);
+  fakeBlowOff(camp, area);
+  markUnitlessEnemies(area, won);
   setCampMark(won ? 2 : 1, area, 1.0f);
   message::sendMessageData(message::MessageHeader{0x10, kMessageOutcomeMarked, area});
 }

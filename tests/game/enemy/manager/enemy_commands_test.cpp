@@ -64,20 +64,26 @@ public:
 };
 
 std::vector<ActorBase*>* gRemoved = nullptr;
-bool recordRemoval(ActorBase* hero) {
-  gRemoved->push_back(hero);
+bool recordRemoval(ActorBase& hero) {
+  gRemoved->push_back(&hero);
   return true;
 }
+EnemyManager::HeroUnitHooks recordingHooks() {
+  EnemyManager::HeroUnitHooks hooks;
+  hooks.removeFromBattle = &recordRemoval;
+  return hooks;
+}
+const EnemyManager::HeroUnitHooks kRecordingHooks = recordingHooks();
 
 class EnemyCommandsTest : public EnemyManagerFixture {
 protected:
   void SetUp() override {
     EnemyManagerFixture::SetUp();
     gRemoved = &removed_;
-    EnemyManager::setHeroRemoval(&recordRemoval);
+    EnemyManager::setHeroUnitHooks(&kRecordingHooks);
   }
   void TearDown() override {
-    EnemyManager::setHeroRemoval(nullptr);
+    EnemyManager::setHeroUnitHooks(nullptr);
     gRemoved = nullptr;
     EnemyManagerFixture::TearDown();
   }
@@ -201,7 +207,7 @@ TEST_F(EnemyCommandsTest, RemovingUnitsByNameTakesTheUnitsTheirRequestsAndTheHer
 }
 
 TEST_F(EnemyCommandsTest, WithoutTheHeroesRemovalAHeroLeavesTheListAndTheActorManager) {
-  EnemyManager::setHeroRemoval(nullptr);
+  EnemyManager::setHeroUnitHooks(nullptr);
   hero("GHOST");
   manager->removeUnitsByName("GHOST");
   EXPECT_EQ(manager->getHeroActorCount(), 0);
