@@ -71,8 +71,11 @@ std::int32_t stageDifficulty() {
   return game ? game->getDifficulty() : 0;
 }
 
-void copyText(char* to, std::size_t capacity, const char* from) {
-  std::snprintf(to, capacity, "%s", from ? from : "");
+// At most capacity - 1 characters of from, which need not end within them.
+void copyText(char* to, std::size_t capacity, const char* from, std::size_t fromCapacity) {
+  const std::size_t length = from ? std::min(strnlen(from, fromCapacity), capacity - 1) : 0;
+  if (length) std::memcpy(to, from, length);
+  to[length] = '\0';
 }
 
 // The hero back on the ground of its area at point, in its wait state.
@@ -111,7 +114,7 @@ std::int32_t EnemyManager::createHeroFromEntry(const CharaData& entry, const Spa
                                                std::uint32_t createFlags) {
   HeroUnitRecord record;
   record.charaId = entry.charaId_;
-  copyText(record.unitName, sizeof record.unitName, entry.charaName);
+  copyText(record.unitName, sizeof record.unitName, entry.charaName, sizeof entry.charaName);
   record.nameId = ovn::crc32String(record.unitName);
   record.createFlags = static_cast<std::int32_t>(createFlags);
   record.aiLevel = aiLevelOfDifficulty(stageDifficulty());
@@ -121,7 +124,7 @@ std::int32_t EnemyManager::createHeroFromEntry(const CharaData& entry, const Spa
   record.isBoss = number >= 20 && number <= 29;
   record.pursuitTimer = unitParam_.getFloat(kPursuitDelayValue);
   if (record.isBoss && ovn::getLanguageIndex() != 1) {
-    copyText(record.hpTextId, sizeof record.hpTextId, "SYS_PN_char_name_short_1002");
+    std::snprintf(record.hpTextId, sizeof record.hpTextId, "SYS_PN_char_name_short_1002");
   }
   std::snprintf(record.hpTextId2, sizeof record.hpTextId2, "SYS_PN_char_name_short_%04d",
                 static_cast<int>(entry.charaId_));

@@ -149,10 +149,14 @@ TEST_F(EnemyHeroUnitsTest, EntriesMakeRecordsAndOutOfPlayHeroesByTheirCharacterN
   manager->getHeroActor(2)->addFlags2(0x20);
   EXPECT_FALSE(manager->isNoHeroActive());
 
-  // A second set-up starts the lists afresh.
-  manager->createHeroUnits(std::span<const CharaData>(entries, 1), {}, {});
+  // A second set-up starts the lists afresh; a name filling its field
+  // without an end is cut to 31 characters.
+  CharaData unterminated = entry(30, 7, "");
+  std::memset(unterminated.charaName, 'X', sizeof unterminated.charaName);
+  manager->createHeroUnits(std::span<const CharaData>(&unterminated, 1), {}, {});
   EXPECT_EQ(manager->getHeroRecordCount(), 1);
   EXPECT_EQ(manager->getHeroActorCount(), 1);
+  EXPECT_EQ(std::strlen(manager->getHeroRecord(0)->unitName), 31u);
 }
 
 TEST_F(EnemyHeroUnitsTest, LookupsFindTheFirstMatchAndNothingOutsideTheRecords) {
