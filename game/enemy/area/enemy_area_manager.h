@@ -265,6 +265,36 @@ public:
   // "class_change" and "initial_change" set theirs only when true and the
   // actor's character id is 1 or 2, else clear them.
   static void applyUnitFlags(ActorBase& actor, const ovn::JsonElement* flags);
+  // How a member is made: the creation kind handed to the actor manager,
+  // and whether a pooled actor may serve.
+  struct MemberRequest {
+    std::int32_t kind = 0;
+    std::uint8_t noPooling = 0;
+  };
+  static constexpr std::int32_t kMemberRequestNow = 3;
+  // The member of the enemy manager's hero unit record unitId, placed by
+  // transform: nothing without the record, while it is unloaded (it waits
+  // to be called) or when its hero is already listed; otherwise the
+  // record's creation kind becomes kMemberRequestNow and the member is
+  // made (pooling allowed, no unit flags).
+  void spawnUnitMembersNow(std::int32_t unitId, const ovn::math::Matrix4& transform);
+  // The record's member on the side of the battle scene's player for a
+  // record placed at creation, else on the other side (1 without the
+  // scene): a pooled hero of its kind when pooling is allowed (its side
+  // and hostile teams set, reset, then set up), else a new hero from the
+  // actor manager with the request's kind, set up. Null when none was
+  // made.
+  ActorBase* spawnUnitMembers(std::int32_t unitId, const ovn::math::Matrix4& transform,
+                              const ovn::JsonElement* unitFlags, const MemberRequest& request);
+  // The record's placement of actor: the record's index, name, area and
+  // sub-area bit (an index outside 0 to 31 adds none), AI level, position
+  // (local, placed by transform) and rotation, boss flag and dress as the
+  // spawn pair; the unit flags when given; then actor flag 0x8, no
+  // controller, and the actor listed with the enemy manager's heroes.
+  // Nothing without the record.
+  void setUpMember(std::int32_t unitId, ActorBase& actor, const ovn::math::Matrix4& transform,
+                   const ovn::JsonElement* unitFlags);
+  static constexpr std::uint32_t kMemberPlaced = 0x8;
 
   // The territory hands over a loaded main area's data (its JSON root; null
   // when it did not parse).

@@ -1,10 +1,18 @@
-// The member actors a unit's member record places: the flags a unit's data
-// gives them.
+// The member actors a unit's member record places (the enemy manager's hero
+// unit records): made or taken from the pool, placed by the area's
+// transform, and the flags a unit's data gives them.
 #include <cstdint>
 
 #include "engine/core/json.h"
+#include "engine/core/matrix.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_major.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/spawn_description.h"
+#include "game/chara/control/controller_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/flow/action_part_task.h"
 
 namespace vask {
 namespace {
@@ -59,6 +67,73 @@ void EnemyAreaManager::applyUnitFlags(ActorBase& actor, const ovn::JsonElement* 
   } else {
     actor.removeFlags4(kMemberInitialChange);
   }
+}
+
+void EnemyAreaManager::spawnUnitMembersNow(std::int32_t unitId, const ovn::math::Matrix4& transform) {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  EnemyManager::HeroUnitRecord* record = enemies ? enemies->getHeroRecord(unitId) : nullptr;
+  if (!record || record->notLoaded || enemies->findHeroActor(record->charaId, record->nameId)) return;
+  record->createFlags = kMemberRequestNow;
+  spawnUnitMembers(unitId, transform, nullptr, MemberRequest{kMemberRequestNow, 0});
+}
+
+ActorBase* EnemyAreaManager::spawnUnitMembers(std::int32_t unitId, const ovn::math::Matrix4& transform,
+                                              const ovn::JsonElement* unitFlags, const MemberRequest& request) {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  const EnemyManager::HeroUnitRecord* record = enemies ? enemies->getHeroRecord(unitId) : nullptr;
+  if (!record) return nullptr;
+  const bool allied = record->spawnNow;
+  std::int32_t side = 1;
+  if (const ActionPartTask* scene = ActionPartTask::getInstance()) side = allied ? scene->getTeam() : scene->getOtherTeam();
+  if (!request.noPooling) {
+    if (ActorBase* pooled = enemies->takePooledHero(record->charaId)) {
+      pooled->setTeam(side);
+      pooled->reset();
+      setUpMember(unitId, *pooled, transform, unitFlags);
+      return pooled;
+    }
+  }
+  ActorManager* actors = ActorManager::getInstance();
+  ActorBase* made = actors ? actors->createHero(record->charaId, allied ? 0 : 1, side,
+                                                static_cast<std::uint32_t>(request.kind), 0, -1, SpawnDescription{})
+                           : nullptr;
+  if (made) setUpMember(unitId, *made, transform, unitFlags);
+  return made;
+}
+
+void EnemyAreaManager::setUpMember(std::int32_t unitId, ActorBase& actor, const ovn::math::Matrix4& transform,
+                                   const ovn::JsonElement* unitFlags) {
+  EnemyManager* enemies = EnemyManager::getInstance();
+  const EnemyManager::HeroUnitRecord* record = enemies ? enemies->getHeroRecord(unitId) : nullptr;
+  if (!record) return;
+  actor.setName(record->unitName);
+  std::uint32_t mask = actor.getAreaMask();
+  if (record->subAreaIndex >= 0 && record->subAreaIndex < 32) mask |= 1u << record->subAreaIndex;
+  actor.setArea(record->areaId, mask);
+  auto* major = dynamic_cast<ActorMajor*>(&actor);
+  if (major) major->applyAiLevel(record->aiLevel);
+
+  const ovn::math::Vector4& local = record->position;
+  ovn::math::Vector4 placed = ovn::math::transform(ovn::math::Vector4{local.x, local.y, local.z, 1.0f}, transform);
+  placed.w = 0.0f;
+  actor.setPosition(placed);
+  actor.setRotation(record->rotation);
+  if (record->isBoss) {
+    actor.addFlags2(kMemberBoss);
+  } else {
+    actor.removeFlags2(kMemberBoss);
+  }
+  if (major) {
+    major->setSpawnPair(record->dressId | (static_cast<std::uint64_t>(record->hasDress ? 1u : 0u) << 32));
+  }
+  if (unitFlags) applyUnitFlags(actor, unitFlags);
+  actor.addActorFlags(kMemberPlaced);
+  actor.changeController(CON_NONE);
+  // A hero back from the pool may still be listed: never twice.
+  for (std::int32_t i = 0; i < enemies->getHeroActorCount(); ++i) {
+    if (enemies->getHeroActor(i) == &actor) return;
+  }
+  enemies->addHeroActor(&actor);
 }
 
 }  // namespace vask

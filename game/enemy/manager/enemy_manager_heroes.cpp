@@ -423,11 +423,15 @@ void EnemyManager::unloadHeroes(std::uint32_t nameId) {
 }
 
 void EnemyManager::callNoLoadHeroes(std::uint32_t nameId) {
-  for (HeroUnitRecord& record : heroUnits_) {
-    if (record.nameId == nameId && record.notLoaded) record.notLoaded = false;
+  EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+  // By index: placing a hero lists it, and the records stay where they are.
+  for (std::size_t i = 0; i < heroUnits_.size(); ++i) {
+    HeroUnitRecord& record = heroUnits_[i];
+    if (record.nameId != nameId || !record.notLoaded) continue;
+    record.notLoaded = false;
+    const EnemyArea* area = areas ? areas->findArea(record.areaId) : nullptr;
+    if (area) areas->spawnUnitMembersNow(static_cast<std::int32_t>(i), area->transform);
   }
-  // Placing them again through their area's placement block comes with the
-  // sector units' immediate placement.
 }
 
 // ---- Other users ----

@@ -1,13 +1,19 @@
-// The member actors of a unit: the unit flags object's table, and an actor
-// left untouched without one.
+// The member actors of a unit: the unit flags object's table, an actor left
+// untouched without one, and the placement of a hero unit record's member
+// (from the pool, by the area's transform; refused while its hero is there
+// or it is unloaded).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/json.h"
+#include "engine/core/matrix.h"
+#include "engine/core/name_id.h"
 #include "game/actor/actor_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/manager/enemy_manager_fixture.h"
 #include "tests/support/unit_flags_writer.h"
 
 namespace vask {
@@ -117,6 +123,114 @@ TEST_F(UnitFlagsTest, WithoutAnObjectNothingIsTouched) {
   EXPECT_EQ(actor->drop, 77);
   EXPECT_FALSE(actor->getFlags3() & EnemyAreaManager::kMemberEntersScene);
   actor->destroyNow();
+}
+
+class UnitMembersTest : public test::EnemyManagerFixture {
+protected:
+  void SetUp() override {
+    EnemyManagerFixture::SetUp();
+    areas = EnemyAreaManager::createInstance(root_);
+    ASSERT_NE(areas, nullptr);
+    EnemyManager::HeroUnitRecord record;
+    record.charaId = 1;
+    std::snprintf(record.unitName, sizeof record.unitName, "rival");
+    record.nameId = ovn::crc32String("rival");
+    record.areaId = 7;
+    record.subAreaIndex = 3;
+    record.position = ovn::math::Vector4{1.0f, 2.0f, 0.0f, 0.0f};
+    record.rotation = ovn::math::Vector4{0.0f, 1.5f, 0.0f, 0.0f};
+    record.isBoss = true;
+    index = manager->registerHeroRecord(record);
+  }
+  void TearDown() override {
+    EnemyAreaManager::destroy();
+    EnemyManagerFixture::TearDown();
+  }
+  // A hero of character id 1 that finished its set-up, kept in the pool.
+  MemberActor* poolOne() {
+    MemberActor* hero = new ("member") MemberActor(root_, 1);
+    hero->addFlags2(0x20);
+    EXPECT_TRUE(manager->poolHero(hero));
+    return hero;
+  }
+
+  EnemyAreaManager* areas = nullptr;
+  std::int32_t index = -1;
+  const ovn::math::Matrix4 transform = ovn::math::translationMatrix(ovn::math::Vector4{10.0f, 0.0f, 5.0f, 0.0f});
+};
+
+TEST_F(UnitMembersTest, ARecordsMemberComesFromThePoolPlacedByTheTransform) {
+  MemberActor* hero = poolOne();
+  areas->spawnUnitMembersNow(index, transform);
+  EXPECT_EQ(manager->getHeroRecord(index)->createFlags, EnemyAreaManager::kMemberRequestNow);
+  EXPECT_EQ(manager->getPooledHeroCount(), 0);
+  ASSERT_EQ(manager->getHeroActorCount(), 1);
+  EXPECT_EQ(manager->getHeroActor(0), hero);
+  EXPECT_STREQ(hero->getName(), "rival");
+  EXPECT_EQ(hero->getAreaId(), 7);
+  EXPECT_EQ(hero->getAreaMask(), 1u << 3);
+  EXPECT_FLOAT_EQ(hero->getPosition().x, 11.0f);
+  EXPECT_FLOAT_EQ(hero->getPosition().y, 2.0f);
+  EXPECT_FLOAT_EQ(hero->getPosition().z, 5.0f);
+  EXPECT_FLOAT_EQ(hero->getRotation().y, 1.5f);
+  EXPECT_TRUE(hero->getFlags2() & EnemyAreaManager::kMemberBoss);
+  EXPECT_TRUE(hero->hasActorFlag(EnemyAreaManager::kMemberPlaced));
+  EXPECT_EQ(hero->getTeam(), 1);  // no battle scene: the other side
+  EXPECT_EQ(hero->drop, 77);      // no unit flags object
+  // Its hero is listed now: a second call is refused and takes no other.
+  MemberActor* second = poolOne();
+  areas->spawnUnitMembersNow(index, transform);
+  EXPECT_EQ(manager->getPooledHeroCount(), 1);
+  EXPECT_EQ(manager->getHeroActorCount(), 1);
+  for (MemberActor* actor : {second, hero}) {
+    manager->removeHeroActor(actor);
+    actor->destroyNow();
+  }
+}
+
+TEST_F(UnitMembersTest, NothingForAnUnloadedOrUnknownRecord) {
+  MemberActor* hero = poolOne();
+  manager->getHeroRecord(index)->notLoaded = true;
+  areas->spawnUnitMembersNow(index, transform);
+  areas->spawnUnitMembersNow(index + 1, transform);
+  EXPECT_EQ(manager->getPooledHeroCount(), 1);
+  EXPECT_EQ(manager->getHeroActorCount(), 0);
+  EXPECT_EQ(manager->getHeroRecord(index)->createFlags, 0);
+  // Set up by hand with unit flags: they apply after the record's boss flag,
+  // and an index outside 0 to 31 adds no sub-area bit.
+  manager->getHeroRecord(index)->subAreaIndex = 40;
+  manager->getHeroRecord(index)->isBoss = false;
+  ovn::JsonDocument flags;
+  flags.parse("{\"boss\": true, \"item_drop\": 5}");
+  areas->setUpMember(index, *hero, transform, flags.root());
+  EXPECT_EQ(hero->getAreaMask(), 0u);
+  EXPECT_TRUE(hero->getFlags2() & EnemyAreaManager::kMemberBoss);
+  EXPECT_EQ(hero->drop, 5);
+  areas->setUpMember(index, *hero, transform, nullptr);  // listed once only
+  EXPECT_EQ(manager->getHeroActorCount(), 1);
+  manager->removeHeroActor(hero);
+  hero->destroyNow();
+}
+
+// Calling back an unloaded hero places it again by its area's transform;
+// one whose area has no record stays out of play.
+TEST_F(UnitMembersTest, ACalledBackHeroIsPlacedByItsAreasTransform) {
+  MemberActor* hero = poolOne();
+  EnemyManager::HeroUnitRecord* record = manager->getHeroRecord(index);
+  record->notLoaded = true;
+  manager->callNoLoadHeroes(record->nameId);
+  EXPECT_FALSE(manager->getHeroRecord(index)->notLoaded);
+  EXPECT_EQ(manager->getHeroActorCount(), 0);  // area 7 has no record yet
+  areas->setSubArea(7);
+  areas->setAreaTransform(7, transform);
+  manager->getHeroRecord(index)->notLoaded = true;
+  manager->callNoLoadHeroes(ovn::crc32String("rival"));
+  ASSERT_EQ(manager->getHeroActorCount(), 1);
+  EXPECT_EQ(manager->getHeroActor(0), hero);
+  EXPECT_FLOAT_EQ(hero->getPosition().x, 11.0f);
+  EXPECT_FLOAT_EQ(hero->getPosition().z, 5.0f);
+  manager->removeHeroActor(hero);
+  hero->destroyNow();
 }
 
 }  // namespace enemy_unit_members_test
