@@ -3,13 +3,15 @@
 // machine (member 0) hosts, received and dispatched to the manager of a
 // small stage: an area with two sub areas, a unit named "unit" with three
 // members, a gadget-bound one and the unit of the second boss gauge, each
-// with one, and the boss gauges.
+// with one, the boss gauges, and a sector table with units for the zone
+// levels 1 and 2.
 //
 // Whatever arrives, one message makes at most a unit's member limit of
 // enemies, no unit holds more members than before, the camp mark lasts at
 // most a second and the gauges stay within the HUD's two.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
@@ -20,7 +22,9 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/hud/d2a_boss_robo_hud.h"
 #include "game/net/message_packet.h"
+#include "platform/file/file.h"
 #include "tests/support/matching_stub.h"
+#include "tests/support/minion_sector_writer.h"
 
 namespace {
 
@@ -29,6 +33,23 @@ using vask::EnemyManager;
 using vask::EnemyUnitBase;
 
 constexpr std::int32_t kMemberLimit = 6;
+
+// Two sector rows of each zone level 1 and 2 in sub areas 0 and 1.
+const std::vector<std::uint8_t>& sectorTable() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    std::vector<ovn::test::MinionSectorRow> rows;
+    for (const char* setting : {"zoc1", "zoc2"}) {
+      for (std::int32_t subArea = 0; subArea < 2; ++subArea) {
+        ovn::test::MinionSectorRow row;
+        row.text("setting_id", setting).text("sector_id", "st01_a").integer("subarea", subArea);
+        row.integer("unit_kind", 1).integer("minion_count", 2);
+        rows.push_back(row);
+      }
+    }
+    return ovn::test::writeMinionSectorFile(rows).bytes;
+  }();
+  return bytes;
+}
 
 struct Bus {
   Bus() : session(0, 0, {0, 1}) { system = vask::message::MessageSystem::create(nullptr); }
@@ -60,6 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   areas->setSubArea(area);
   areas->addSubArea(area, 0);
   areas->addSubArea(area, 1);
+  const std::vector<std::uint8_t>& table = sectorTable();
+  platform::file::addMemoryFile("fuzz/sector.bin", table.data(), table.size());
+  areas->loadSectorTable("fuzz/sector.bin");
+  for (int frame = 0; frame < 1000 && !areas->isSectorTableReady(); ++frame) {
+    ovn::fuzz::settle(*ovn::Loader::getInstance());
+  }
+  require(areas->sectorTable().rows() == 4);
   require(vask::D2aBossRoboHud::createInstance(world.root) != nullptr);
   unit(manager, area, "unit", 3);
   unit(manager, area, "bound", 1)->setOptionBit(15);
@@ -74,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bus.system->dispatchMain(0.0f);
 
   require(manager.getEnemyCount() <= enemies + kMemberLimit);
+  // At most the two zone levels' four rows, whatever the levels sent.
+  require(manager.getBattleUnitCount() <= 3 + 4);
   for (std::int32_t i = 0; i < manager.getBattleUnitCount(); ++i) {
     require(manager.getBattleUnit(i)->getMemberCount() <= 3);
   }
