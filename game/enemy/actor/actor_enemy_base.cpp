@@ -296,8 +296,14 @@ void Actor_EnemyBase::runSetupStart(EnemyManager* enemies) {
   if (row >= 0) {
     const MinionParamColumns param = enemies->getMinionParams();
     if (const char* chr = enemies->getMinionChrFile(param.modelRow(row))) {
-      if (getModelCount() == 0) createModels(1, -1);
+      // A pair with model variants wears them in slots 1 and 2.
+      const bool variants = EnemyManager::hasModelVariants(charaId_, level_);
+      if (getModelCount() == 0) createModels(variants ? 3 : 1, -1);
       setModelFile(chr, 0);
+      for (std::int32_t slot = 1; variants && slot <= 2; ++slot) {
+        const char* variant = enemies->getMinionChrFile(EnemyManager::getVariantModel(charaId_, level_, slot));
+        if (variant) setModelFile(variant, slot);
+      }
     }
     setMotionCommandFile(enemies->getMinionMotionCmdFile(param.motionCommandRow(row)));
     // The collision data the row names; the set-up waits for what it asks.

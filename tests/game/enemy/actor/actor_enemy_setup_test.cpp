@@ -109,8 +109,12 @@ protected:
   // ready. Kind 501 is minion type 1, 603 type 8, 604 type 10, 602 type 4,
   // 504 type 9.
   EnemyManager& makeReadyManager() {
+    // Rows 2 to 106 hold "m<row>.chr": the model variants of kind 501 name
+    // rows 105 and 106.
+    std::vector<std::vector<KeyedCell>> chrRows = {{s("none")}, {s("soldier.chr")}};
+    for (std::int32_t row = 2; row <= 106; ++row) chrRows.push_back({s("m" + std::to_string(row) + ".chr")});
     addFile(EnemyManager::kMinionFilePaths[EnemyManager::kModelFile],
-            {dbCellTable("MINION_CHR", {"chr_file"}, {{s("none")}, {s("soldier.chr")}}),
+            {dbCellTable("MINION_CHR", {"chr_file"}, chrRows),
              dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
                          {{s("none")}, {s("soldier.bin")}, {s("soldier.json")}}),
              dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{s("none")}, {s("hit.json")}}),
@@ -135,7 +139,7 @@ protected:
                           paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
                           paramRow(1, 4, 0, {{7, s("fx_soldier")}}), paramRow(1, 5, 0, {{18, i(1)}, {27, i(1)}}),
                           paramRow(9, 1, 0, {{20, i(7)}}), paramRow(9, 2, 0, {{20, i(12)}}),
-                          paramRow(9, 3, 0, {{20, i(-1)}})})});
+                          paramRow(9, 3, 0, {{20, i(-1)}}), paramRow(1, 100, 0)})});
     for (EnemyManager::MinionFile file :
          {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
           EnemyManager::kConfigFile}) {
@@ -423,6 +427,19 @@ TEST_F(EnemySetupTest, TheRowsEffectContainerIsResidentWhileTheEnemyLives) {
   enemy->destroyNow();
   EXPECT_EQ(pool->residentCount(), before);
   EffectPool::destroyInstance();
+}
+
+TEST_F(EnemySetupTest, APairWithModelVariantsWearsThemInSlotsOneAndTwo) {
+  makeReadyManager();
+  KindEnemy* variant = make(501, 100);
+  EXPECT_FALSE(variant->query());
+  ASSERT_EQ(variant->getModelCount(), 3);
+  EXPECT_STREQ(variant->getModelFile(0)->path, "soldier.chr");
+  EXPECT_STREQ(variant->getModelFile(1)->path, "m105.chr");
+  EXPECT_STREQ(variant->getModelFile(2)->path, "m106.chr");
+  KindEnemy* plain = make(501, 1);
+  EXPECT_FALSE(plain->query());
+  EXPECT_EQ(plain->getModelCount(), 1);
 }
 
 TEST_F(EnemySetupTest, ABudgetedEnemyWaitsForTheNextFrameOnceTheBudgetIsSpent) {
