@@ -56,15 +56,15 @@ constexpr float kGuardRadiusSq = 625.0f;
 constexpr float kEscortRadiusSq = 100.0f;
 constexpr std::int32_t kEscortAttackBurst = 3;
 
-float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
-  const float dx = a.x - b.x;
-  const float dz = a.z - b.z;
-  return dx * dx + dz * dz;
+float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  const ovn::math::Vector4 d = a - b;
+  return ovn::math::dot3Scalar(d, d);
 }
 
-float distanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
-  const float dy = a.y - b.y;
-  return horizontalDistanceSq(a, b) + dy * dy;
+float horizontalDistanceSq(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
+  ovn::math::Vector4 d = a - b;
+  d.y = 0.0f;
+  return ovn::math::dot3Scalar(d, d);
 }
 
 // The direction the player looks along: the camera's first view while a
