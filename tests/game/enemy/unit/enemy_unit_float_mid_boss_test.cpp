@@ -1,5 +1,6 @@
-// The flying and the mid-boss battle units: the scouts that never hold,
-// where an ordered flight starts, how a flight arrives or gives up, the
+// The flying and the mid-boss battle units: the flying unit's spawn, the
+// scouts that never hold, where an ordered flight starts, how a flight
+// arrives or gives up, the
 // mid-boss unit's straight way into battle and its deaf ear to engagement,
 // its hand-over of the target, its wipe-out and reset, the gate keepers'
 // posts, and the way points both keep.
@@ -100,6 +101,23 @@ protected:
 TEST_F(EnemyUnitFloatMidBossTest, TheManagerMakesTheFlyingAndMidBossKindsByMinionType) {
   EXPECT_NE(unit<EnemyUnit_Float>(505), nullptr);
   for (const std::int32_t kind : {603, 604, 605, 701}) EXPECT_NE(unit<EnemyUnit_Mid_Boss>(kind), nullptr) << kind;
+}
+
+TEST_F(EnemyUnitFloatMidBossTest, AFlyingUnitSpawnsThenHoldsAndItsMembersJoinARunningEngagement) {
+  ActorBase* target = hero();
+  for (const bool engaging : {false, true}) {
+    SCOPED_TRACE(engaging);
+    if (engaging) manager->addEngageTimer(1, 0);
+    auto* made = unit<EnemyUnit_Float>(505);
+    Member* only = member(*made);
+    made->setTarget(target->getSelfHandle());
+    only->clearTarget();
+    made->updateMode(0.1f);
+    EXPECT_EQ(made->getUnitMode(), Unit::MODE_HOLD);
+    EXPECT_EQ((made->getStatusBits() & Unit::kStatusEngaged) != 0, engaging);
+    ovn::WeakHandle got;
+    EXPECT_EQ(only->getTarget(got), engaging);
+  }
 }
 
 TEST_F(EnemyUnitFloatMidBossTest, AScoutUnitNeverStaysInHoldAndDoesNotFly) {
