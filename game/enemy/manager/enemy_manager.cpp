@@ -274,13 +274,18 @@ EqsParam& EnemyManager::getEqsParam(EqsParam& out, std::int32_t row) const {
 
 EnemyManager::~EnemyManager() {
   releaseAllBattleUnits();
-  // The hero units' actors go with the manager that made them; each leaves
-  // the list before the actor manager releases it.
+  // The hero units' actors go with the manager that made them. A listed
+  // actor may already be gone (one that does not leave the list as it is
+  // destroyed), so only those the actor manager still lists are touched:
+  // the pointers are compared, never followed.
   const std::vector<ActorBase*> heroes = std::move(heroActors_);
   heroActors_.clear();
   heroPool_.clear();
   if (ActorManager* actors = ActorManager::getInstance()) {
-    for (ActorBase* hero : heroes) actors->removeActor(hero);
+    for (std::int32_t i = actors->getActorCount(ActorBase::kCategoryHero); i-- > 0;) {
+      ActorBase* actor = actors->getActor(ActorBase::kCategoryHero, i, true);
+      if (actor && std::find(heroes.begin(), heroes.end(), actor) != heroes.end()) actors->removeActor(actor);
+    }
   }
   clearMotionCommandSets();
   clearCollisionData();
