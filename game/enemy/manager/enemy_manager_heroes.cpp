@@ -320,7 +320,7 @@ void EnemyManager::updateHeroPursuit(float dt) {
     record.pursuitArrived = true;
     record.pursuitTimer = unitParam_.getFloat(kPursuitDelayValue);
     moveHeroToArea(playerArea, static_cast<std::int32_t>(i));
-    // The area's HP scale for the hero comes with the enemy commands.
+    applyHpScale(playerArea);
     pursuitStep_ = 1;
     pursuitArea_ = playerArea;
   }
