@@ -360,6 +360,22 @@ TEST_F(EnemyHeroUnitsTest, AHeroAboveItsAreaIsPutBackOnTheNearestSpawnPointAtThe
   }
 }
 
+TEST_F(EnemyHeroUnitsTest, TheFrameRunsThePursuitInItsExecuteStepAndTheBoundsCheckAfterIt) {
+  EnemyAreaManager& areas = areaWithPoint(2, {10.0f, 0.0f, 0.0f, 1.0f});
+  areas.computeAreaHeightRanges();
+  player();
+  heroUnit("RIVAL");
+  manager->startHeroPursuit(ovn::crc32String("RIVAL"));
+  manager->execute(0.1f);
+  EXPECT_EQ(manager->getHeroRecord(0)->areaId, 2);
+  ActorBase* hero = heroOf("RIVAL");
+  hero->warpTo({10.0f, 700.0f, 0.0f, 1.0f});
+  manager->postExecute(1.0f);
+  EXPECT_FLOAT_EQ(hero->getPosition().y, 700.0f);
+  manager->postExecute(1.0f);
+  EXPECT_FLOAT_EQ(hero->getPosition().y, 0.0f);
+}
+
 TEST_F(EnemyHeroUnitsTest, UnloadedHeroesLeaveTheListAndWaitToBeCalled) {
   heroUnit("LATER");
   heroUnit("STAYS");
