@@ -22,6 +22,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -337,6 +338,15 @@ void EnemyManager::applyHpScale(std::int32_t area) {
     const bool sectorAlly = unit->hasOptionBit(15) && unit->hasOptionBit(7);
     const bool plant = unit->getUnitKind() == 605 && !unit->hasOptionBit(7);
     if (sectorAlly || plant) unit->setMembersHp(std::max(sector->scales[0], 0.1f));
+  }
+  // A hero is bound to the sector of its name, as a sector unit is.
+  const TerritoryManager* territory = TerritoryManager::instance();
+  if (!territory) return;
+  for (ActorBase* hero : heroActors_) {
+    if (hero->getAreaId() != area) continue;
+    if (const TerritorySector* sector = territory->findSectorByName(hero->getNameHash())) {
+      scaleMaxHp(*hero, std::max(sector->scales[0], 0.1f));
+    }
   }
 }
 

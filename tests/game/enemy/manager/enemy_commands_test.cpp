@@ -15,15 +15,17 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/control/controller_base.h"
-#include "game/chara/control/enemy_control.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/minion_param.h"
+#include "game/database/stage_data.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/rules/territory_manager.h"
+#include "game/rules/territory_sector.h"
 #include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
@@ -265,6 +267,46 @@ TEST_F(EnemyCommandsTest, EnoughWipedOutUnitsOfANameWakeTheUnitsNamedToFollow) {
   wave[1]->fireEvent(EnemyUnitBase::EVENT_WIPED_OUT);
   EXPECT_NE(next->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
   EXPECT_TRUE(next->hasOptionBit(23));
+}
+
+TEST_F(EnemyCommandsTest, TheAreasHpScaleReachesItsSectorUnitsAndTheHeroesOfItsSectors) {
+  StageData stage;
+  ASSERT_NE(TerritoryManager::create(root_, &stage, "stage", 0, false, true, 0, 1, 0, 0), nullptr);
+  TerritoryManager* territory = TerritoryManager::instance();
+  TerritorySector* held = territory->addSector(ovn::crc32String("HELD"));
+  held->scales[0] = 0.5f;
+  TerritorySector* weak = territory->addSector(ovn::crc32String("WEAK"));
+  weak->scales[0] = 0.01f;  // never below a tenth
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::uint64_t options;
+    float expected;
+  };
+  for (const Case c : {Case{"an ally sector unit", 501, (1ull << 15) | (1ull << 7), 50.0f},
+                       Case{"a plant of the enemies", 605, 0, 50.0f},
+                       Case{"a sector unit of the enemies", 501, 1ull << 15, 100.0f},
+                       Case{"an allied plant", 605, 1ull << 7, 100.0f}}) {
+    SCOPED_TRACE(c.what);
+    EnemyUnitBase* bound = unit("S", 1, 1);
+    bound->setUnitKind(c.kind);
+    bound->setOptionBits(c.options);
+    MemberEnemy* fighter = member(*bound);
+    bound->setSector(held);
+    manager->applyHpScale(1);
+    EXPECT_FLOAT_EQ(fighter->getStatus()->getHp(), c.expected);
+    fighter->leaveUnit(false);
+    manager->removeBattleUnit(bound);
+  }
+  HeroActor* guard = hero("HELD", 1);
+  HeroActor* frail = hero("WEAK", 1);
+  HeroActor* free = hero("FREE", 1);
+  HeroActor* elsewhere = hero("HELD", 2);
+  manager->applyHpScale(1);
+  EXPECT_FLOAT_EQ(guard->status.getMaxHp(), 100.0f);
+  EXPECT_FLOAT_EQ(frail->status.getMaxHp(), 20.0f);
+  EXPECT_FLOAT_EQ(free->status.getMaxHp(), 200.0f);
+  EXPECT_FLOAT_EQ(elsewhere->status.getMaxHp(), 200.0f);
 }
 
 TEST_F(EnemyCommandsTest, TheGroupHpRatioCutsTheHealthyAndChipsTheWeak) {
