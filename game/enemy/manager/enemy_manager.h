@@ -857,8 +857,8 @@ public:
   void applyHpScale(std::int32_t area);
   // Every active unit of area whose target is actor gets
   // onTargetReleased with a new handle to it; every shown, not suspended
-  // hero actor of area whose AI targets actor lets it go and restarts its
-  // AI.
+  // hero actor of area whose AI (controller kind 2) targets actor has its
+  // AI reset (which lets the target go) and restarted.
   void releaseTarget(std::int32_t area, ActorBase* actor);
   // Debug: the units on the player's side (option bit 4 or 6) of one
   // faction are defeated: hostile, those with option bit 7 (no credit, no

@@ -12,6 +12,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/control/controller_base.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
@@ -356,6 +357,15 @@ void EnemyManager::releaseTarget(std::int32_t area, ActorBase* actor) {
     if (!(unit->getStatusBits() & EnemyUnitBase::kStatusActive) || unit->getTarget() != actor) continue;
     ovn::WeakHandle handle = actor->getSelfHandle();
     unit->onTargetReleased(handle);
+  }
+  for (ActorBase* hero : heroActors_) {
+    if (hero->getAreaId() != area || !isShown(*hero) || hero->isSuspended()) continue;
+    ControllerBase* ai = hero->findController(kAiControllerKind);
+    const ovn::WeakHandle* target = ai ? &ai->getTarget() : nullptr;
+    if (!target || !target->isAlive() || target->get<ActorBase>() != actor) continue;
+    // The AI's reset lets its target go; its restart has it choose again.
+    ai->reset();
+    ai->restart();
   }
 }
 

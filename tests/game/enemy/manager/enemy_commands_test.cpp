@@ -65,6 +65,17 @@ public:
   std::vector<HitInfo> hits;
 };
 
+// A hero AI (kind 2) that keeps a target; reset lets it go.
+class TargetAi final : public ControllerBase {
+public:
+  explicit TargetAi(ActorBase* owner) : ControllerBase(owner, 2) {}
+  const ovn::WeakHandle& getTarget() const override { return target; }
+  void reset() override { target.release(); }
+  void restart() override { ++restarts; }
+  ovn::WeakHandle target;
+  int restarts = 0;
+};
+
 std::vector<ActorBase*>* gRemoved = nullptr;
 bool recordRemoval(ActorBase& hero) {
   gRemoved->push_back(&hero);
@@ -573,6 +584,31 @@ TEST_F(EnemyCommandsTest, TheSmallUnitOperations) {
   manager->dropAreaRequests(2);
   EXPECT_TRUE(manager->isEverythingSettled());
   EXPECT_NE(plant->getStatusBits() & EnemyUnitBase::kStatusActive, 0u);
+}
+
+TEST_F(EnemyCommandsTest, ReleasingATargetResetsTheAisOfTheAreasShownHeroesThatChaseIt) {
+  RecordingActor* leaving = makeReady(ActorBase::kCategoryHero, "LEAVING");
+  struct Case {
+    const char* what;
+    std::int32_t area;
+    bool shown;
+    bool chases;
+    bool released;
+  };
+  for (const Case c : {Case{"a shown chaser", 1, true, true, true}, Case{"a hidden chaser", 1, false, true, false},
+                       Case{"a chaser elsewhere", 2, true, true, false},
+                       Case{"a hero after someone else", 1, true, false, false}}) {
+    SCOPED_TRACE(c.what);
+    HeroActor* chaser = hero("CHASER", c.area);
+    if (c.shown) chaser->addActorFlags(ActorBase::kActorActive);
+    auto* ai = new ("TargetAi") TargetAi(chaser);
+    chaser->addController(ai);
+    ai->target = c.chases ? leaving->getSelfHandle() : chaser->getSelfHandle();
+    manager->releaseTarget(1, leaving);
+    EXPECT_EQ(!ai->target.isAlive(), c.released);
+    EXPECT_EQ(ai->restarts, c.released ? 1 : 0);
+    manager->removeHeroActor(chaser);
+  }
 }
 
 }  // namespace vask::test::enemy_commands_test
