@@ -611,4 +611,33 @@ TEST_F(EnemyCommandsTest, ReleasingATargetResetsTheAisOfTheAreasShownHeroesThatC
   }
 }
 
+TEST_F(EnemyCommandsTest, PausingStopsTheLivingEnemiesInTheirWaitAndTheDropLiftsTheShownOnes) {
+  EnemyUnitBase* owner = unit("A", 1, 1);
+  MemberEnemy* walking = member(*owner);
+  walking->changeState(3, true, 0);
+  walking->addActorFlags(0x4);
+  MemberEnemy* dying = member(*owner);
+  dying->changeState(3, true, 0);
+  dying->addActorFlags(ActorBase::kActorDefeated);
+  HeroActor* listed = hero("H");
+
+  manager->setEnemiesPaused(true);
+  EXPECT_NE(walking->getStopFlags() & 0x4, 0);
+  EXPECT_EQ(walking->getCurrentStateId(), 2u);
+  EXPECT_EQ(walking->getActorFlags() & 0x4, 0u);
+  EXPECT_EQ(dying->getStopFlags() & 0x4, 0) << "a dying enemy is left alone";
+  EXPECT_EQ(dying->getCurrentStateId(), 3u);
+  EXPECT_NE(listed->getStopFlags() & 0x4, 0);
+  manager->setEnemiesPaused(false);
+  EXPECT_EQ(walking->getStopFlags() & 0x4, 0);
+  EXPECT_EQ(listed->getStopFlags() & 0x4, 0);
+
+  dying->removeActorFlags(ActorBase::kActorActive);
+  manager->dropEnemiesToHeight(30.0f);
+  EXPECT_FLOAT_EQ(walking->getPosition().y, 30.0f);
+  EXPECT_EQ(walking->getCurrentStateId(), 35u);
+  EXPECT_TRUE(walking->hasActorFlag(ActorBase::kActorAirborne));
+  EXPECT_FLOAT_EQ(dying->getPosition().y, 0.0f) << "hidden";
+}
+
 }  // namespace vask::test::enemy_commands_test
