@@ -23,13 +23,13 @@ constexpr const char* kCommandTag = "Actor_EnemyBase::createAttackCommand";
 std::uint32_t nameIdOf(const char* text) { return text && *text ? ovn::crc32String(text) : 0u; }
 
 void addFlag(AttackCommand& command, const char* key, bool value) {
-  command.flagParams.push(AttackFlagParam{ovn::crc32String(key), static_cast<std::uint8_t>(value ? 1 : 0)});
+  command.addFlagParam(ovn::crc32String(key), static_cast<std::uint8_t>(value ? 1 : 0));
 }
 void addInt(AttackCommand& command, const char* key, std::int32_t value) {
-  command.intParams.push(AttackIntParam{ovn::crc32String(key), value});
+  command.addIntParam(ovn::crc32String(key), value);
 }
 void addFloat(AttackCommand& command, const char* key, float value) {
-  command.floatParams.push(AttackFloatParam{ovn::crc32String(key), value});
+  command.addFloatParam(ovn::crc32String(key), value);
 }
 
 // The kind's named parameters from their columns (28, 29: integers; 31, 32:
@@ -193,7 +193,7 @@ void Actor_EnemyBase::setCurrentAttack(const AttackCommand& command, bool longRa
   currentAttackId_ = command.id;
   currentAttackRange_ = longRange ? command.longRange : command.shortRange;
   currentAttackDelay_ = command.delayTime;
-  for (const std::int32_t motion : command.lookTargetMotions) lookTargetMotions_.push(motion);
+  for (const std::int32_t motion : command.lookTargetMotions) addLookTargetMotion(motion);
   lookTargetRotRate_ = command.lookTargetRotRate;
   if (command.kind != kAttackPlain) {
     currentAttackKind_ = command.kind;

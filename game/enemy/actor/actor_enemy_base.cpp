@@ -187,6 +187,7 @@ void Actor_EnemyBase::loadMinionParameters() {
   auto toggle = [this](std::uint32_t bit, bool on) { on ? addFlags4(bit) : removeFlags4(bit); };
   toggle(kColumn27Flag, param.column27Flag(row));
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
+  difficultyClassFlags(difficultyClassFlags_);
   const float maxHp = difficulty ? difficulty->scaledHp(charaId_, difficultyClassFlags_) : 0.0f;
   status_.setOwner(this);
   status_.setMaxHp(maxHp);
@@ -250,10 +251,7 @@ void Actor_EnemyBase::createLockonPart(const char* name) {
   // Cut to the buffer; the lock-on point is that of the name kept.
   std::snprintf(copy, kLockonPartNameCapacity, "%s", name);
   lockonPartNames_.push(copy);
-  AttachPoint part;
-  part.used = 1;
-  part.jointHash = ovn::crc32String(copy);
-  locators_.push(part);
+  addLockonPartEntry(locators_, copy, ovn::math::Vector4{});
 }
 
 void Actor_EnemyBase::clearLockonParts() {
@@ -444,44 +442,6 @@ void Actor_EnemyBase::setStatusModifierActive(std::int32_t k, bool on) {
   syncStatusEffectVisuals();
 }
 
-Actor_EnemyBase::SurroundingsProbe Actor_EnemyBase::probeSurroundings(std::int32_t count, float distance) const {
-  constexpr float kProbeRadius = 3.0f;
-  constexpr std::uint16_t kProbeMask = 3;
-  count = count < 3 ? 3 : (count > 10 ? 10 : count);
-  if (distance <= 0.0f) distance = 2.0f;
-  SurroundingsProbe out;
-  jux::CollisionManager* collision = jux::CollisionManager::instance_;
-  const ovn::math::Vector4 from = getPosition();
-  const float start = ovn::randomFloatRange(0.0f, ovn::math::kTwoPi);
-  float nearest = FLT_MAX;
-  float farthest = -1.0f;
-  bool freeFound = false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const float angle = start + ovn::math::kTwoPi * static_cast<float>(i) / static_cast<float>(count);
-    const ovn::math::Vector4 direction{std::sin(angle), 0.0f, std::cos(angle), 0.0f};
-    const ovn::math::Vector4 to = from + direction * distance;
-    jux::CollisionHitList hits;
-    if (!collision || !collision->sweepSphereNearest(from, to, kProbeMask, kProbeRadius, this, &hits) ||
-        hits.count() == 0) {
-      if (!freeFound) out.freeDirection = direction;
-      freeFound = true;
-      continue;
-    }
-    out.hit = true;
-    const ovn::math::Vector4 offset = hits.at(0).position - from;
-    const float d = horizontalDistance(hits.at(0).position, from);
-    if (d < nearest) {
-      nearest = d;
-      out.nearestOffset = offset;
-    }
-    if (!freeFound && d > farthest) {
-      farthest = d;
-      out.freeDirection = direction;
-    }
-  }
-  return out;
-}
-
 bool Actor_EnemyBase::canThink() const {
   if ((flags_ & (kActorActive | kActorDefeated)) != kActorActive) return false;
   if (flags2_ & (kFreezeFirst | kFreezeSecond)) return false;
@@ -574,17 +534,6 @@ std::int32_t Actor_EnemyBase::getChildCount() const {
   std::int32_t count = 0;
   for (const ovn::WeakHandle& child : children_) count += child.isAlive() ? 1 : 0;
   return count;
-}
-
-ovn::math::Vector4 Actor_EnemyBase::findOpenOffset(std::int32_t, float distance) const {
-  const ovn::math::Vector4 forward = getForward();
-  return {forward.x * distance, 0.0f, forward.z * distance, 0.0f};
-}
-
-void Actor_EnemyBase::applyUnitModelSettings() {
-  modelSetting_ = 10.0f;
-  modelValues_[0] = unit_ ? unit_->displayValues[0] : 2;
-  modelValues_[1] = unit_ ? unit_->displayValues[1] : 3;
 }
 
 void Actor_EnemyBase::setUnitTexts(const char* first, const char* second) {

@@ -104,6 +104,9 @@ struct AttackCommand {
   ovn::SimpleVector<AttackFlagParam> flagParams;
   ovn::SimpleVector<AttackIntParam> intParams;
   ovn::SimpleVector<AttackFloatParam> floatParams;
+  void addFlagParam(std::uint32_t key, std::uint8_t value) { flagParams.push(AttackFlagParam{key, value}); }
+  void addIntParam(std::uint32_t key, std::int32_t value) { intParams.push(AttackIntParam{key, value}); }
+  void addFloatParam(std::uint32_t key, float value) { floatParams.push(AttackFloatParam{key, value}); }
   // Base-motion indices during which the enemy keeps turning to its target.
   ovn::SimpleVector<std::int32_t> lookTargetMotions;
   float lookTargetRotRate = 0.0f;
@@ -113,6 +116,10 @@ struct AttackCommand {
   std::int32_t shotValueC = 0;
   std::int32_t shotValueD = 0;
 };
+
+// Appends to an actor's part list the lock-on entry of a skeleton node:
+// on, the name's id and position; nothing for a null name.
+void addLockonPartEntry(ovn::SimpleVector<AttachPoint>& parts, const char* name, const ovn::math::Vector4& position);
 
 // The enemy's phase of life; changed only through setLifePhase.
 enum EnemyLifePhase : std::int32_t { kLifeNormal = 0, kLifeReacting = 1, kLifeDefeated = 2 };
@@ -574,18 +581,22 @@ public:
   // distance to the camera; off, whoever fades it sets its fade.
   bool isAutoFade() const { return fadeEnabled_ != 0; }
   void setAutoFade(bool on) { fadeEnabled_ = on ? 1 : 0; }
-  // What probeSurroundings found: a hit, the nearest hit's offset from the
-  // enemy, and a free direction (unit length, horizontal).
-  struct SurroundingsProbe {
-    bool hit = false;
-    ovn::math::Vector4 nearestOffset;
-    ovn::math::Vector4 freeDirection;
+  // Rays of length (2 when not above 0) from the enemy in count directions
+  // (3 to 10) spread evenly from a random start angle, against the stage.
+  // probeNearestWall stops at the first ray that hits nothing: allHit false
+  // and that ray's offset in out; when every ray hits, allHit true and the
+  // offset of the nearest hit point.
+  virtual ovn::math::Vector4& probeNearestWall(ovn::math::Vector4& out, std::int32_t count, float length,
+                                               bool& allHit);
+  // What probeFreeDirection found: whether any ray hit, and the unit
+  // direction of the last ray that hit nothing (of the nearest hit when all
+  // did).
+  struct FreeDirectionProbe {
+    bool anyHit = false;
+    ovn::math::Vector4 direction;
   };
-  // Sweeps spheres of radius 3 distance out (2 when not above 0) in count
-  // directions (3 to 10) spread evenly from a random start angle; the free
-  // direction is the first unblocked one, else the one whose hit is
-  // farthest.
-  SurroundingsProbe probeSurroundings(std::int32_t count, float distance) const;
+  // Every ray cast, as probeNearestWall casts them.
+  virtual FreeDirectionProbe& probeFreeDirection(FreeDirectionProbe& out, std::int32_t count, float length);
   // ---- The separation pass ----
   // The goal point is the destination the enemy steers to
   // (getHomePosition); moving it by step moves the approach point while the
@@ -623,10 +634,15 @@ public:
   // The squared horizontal distance to the player actor while the enemy is
   // walk-timed, else the largest float.
   float playerDistanceSq() const;
-  // Turning toward the target during an attack and breaking off an action
-  // follow the attack motions, which come with the enemy states: neither
-  // does anything yet.
-  void trackTargetInAttack(float /*dt*/) {}
+  // While the model plays one of the current attack's look-target motions,
+  // turns toward the living target's point of the frame at the attack's
+  // look-target rate.
+  void turnToTargetDuringAttack(float dt);
+  // One more motion (a motion-table index) of the current attack during
+  // which the enemy keeps turning to its target.
+  void addLookTargetMotion(std::int32_t motion) { lookTargetMotions_.push(motion); }
+  // Breaking off an action follows the attack motions, which come with the
+  // enemy states: it does nothing yet.
   void interruptAction() {}
 
   // ---- Flying kinds ----
@@ -664,12 +680,9 @@ public:
   void addChild(const ActorBase* child);
   ActorBase* takeChild();
   std::int32_t getChildCount() const;
-  // An offset of distance toward a free direction among count. The probing
-  // of the directions comes with the enemy's movement: the facing is free.
-  ovn::math::Vector4 findOpenOffset(std::int32_t count, float distance) const;
-  // The model settings from the unit: 10.0 and its two display values (2
-  // and 3 without a unit).
-  void applyUnitModelSettings();
+  // The three attack values from the unit: 10.0 and its two attack
+  // settings (2 and 3 without a unit).
+  void applyUnitAttackSettings();
   float getModelSetting() const { return modelSetting_; }
   const std::int32_t* getModelValues() const { return modelValues_; }
   // What the enemy hands its model's animation each frame (3 while the
@@ -830,7 +843,10 @@ public:
   // and one less than 5 degrees off the facing gives that bearing, both
   // without turning.
   virtual float turnTowards(float dt, const ovn::math::Vector4& point, float factor);
-  virtual bool isDefeatAnnounced() const { return false; }
+  // The defeat camera plays on it: always for kind 605; for a member of a
+  // gadget-bound unit whose territory record has fewer than two entries of
+  // value 2 alive with gauge left; otherwise never.
+  virtual bool isDefeatAnnounced() const;
 
   // ---- Hits and damage (actor_enemy_hit.cpp, actor_enemy_damage.cpp) ----
   // Bits of HitResult::flags an enemy reads and writes.
@@ -1085,6 +1101,8 @@ public:
     ownSpawnPoint_ = point;
     ownSpawnScatter_ = scatter;
   }
+  // The point the enemy faces once placed at its own spawn point.
+  void setOwnSpawnLookAt(const ovn::math::Vector4& point) { ownSpawnLookAt_ = point; }
   struct SpawnPointEntry {
     ovn::math::Vector4 position;
     bool enabled = true;
@@ -1105,6 +1123,18 @@ public:
   // A point of the spawn-point group (or point itself) put on the ground;
   // with scatter > 0 moved at random unless a wall is in the way.
   void chooseSpawnPoint(ovn::math::Vector4& point, float scatter);
+  // Places the enemy at its own spawn point, scattered inside a unit of
+  // several members, in the area that holds the point and on its ground
+  // (kind 605 keeps the height), facing its own look-at point.
+  void placeAtSpawnPoint();
+  // The difficulty database's class word of the enemy (always 0x8; 0x4 on
+  // the player's team, 0x2 with the column-27 flag, 0x20 for kind 505 at
+  // level 300 or 301, 0x10 for a boss, with 0x80 or 0x400 for kind 701 at
+  // level 100 or 101), into out; returns out.
+  std::uint16_t& difficultyClassFlags(std::uint16_t& out) const;
+  // The model's two colour sets from the minion row of the kind and the
+  // unit's level; nothing without a unit.
+  void applyMinionColours();
   // Back to the unspawned state (every spawn runs it).
   void reset() override;
   // Defeat by reason (a name id): drops, residue, cues, effects, messages
@@ -1333,6 +1363,7 @@ protected:
   std::int32_t groupBehaviour_ = 0;
   std::uint32_t lifeFlags_ = 0;
   ovn::math::Vector4 ownSpawnPoint_;
+  ovn::math::Vector4 ownSpawnLookAt_;
   const ovn::SimpleVector<SpawnPointEntry>* spawnPointGroup_ = nullptr;
   bool spawnAtUnit_ = false;
   float areaCheckTimer_ = 0.0f;

@@ -88,6 +88,7 @@ void Actor_EnemyBase::prepareSpawn(bool territoryRules, bool first) {
     setPosition(unit_->getSpawnPoint());
     setRotation(unit_->getSpawnRotation());
     if (unit_->getCamp() >= 0) setTeam(unit_->getCamp());
+    applyMinionColours();
     const bool ally = unit_->hasOptionBit(7);
     if ((!ally && hasLifeFlag(kLifePlacedFirst)) || (ally && hasLifeFlag(kLifePlacedSecond))) {
       leaveUnit(true);
@@ -141,6 +142,7 @@ void Actor_EnemyBase::prepareSpawn(bool territoryRules, bool first) {
   // 6. to 8. A fresh status: drops off, hit points, attack and defence.
   clearLifeFlags(kLifeDropsItems);
   status_.resetModifiers();
+  difficultyClassFlags(difficultyClassFlags_);
   if (const DifficultyDB* difficulty = DifficultyDB::getInstance()) {
     float hp = difficulty->scaledHp(charaId_, difficultyClassFlags_);
     if (hp > 0.0f) {
@@ -187,16 +189,14 @@ bool Actor_EnemyBase::isPlayerCamp() const {
 void Actor_EnemyBase::spawn(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation, float value,
                             bool face) {
   if (!isSetupComplete()) return;
+  applyMinionColours();
   reset();
   requestFormationSlot(formationMode_);
   const bool respawning = hasLifeFlag(kLifeRespawning);
   EnemyManager* enemies = EnemyManager::getInstance();
   if (respawning) {
-    ovn::math::Vector4 at = ownSpawnPoint_;
-    chooseSpawnPoint(at, ownSpawnScatter_);
     // A warp, so the bodies come along from wherever the last life ended.
-    warpTo(at);
-    setHomePosition(at);
+    placeAtSpawnPoint();
     setActive(true);
     setAwake(true);
   } else {

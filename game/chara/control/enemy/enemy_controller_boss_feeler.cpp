@@ -234,7 +234,7 @@ void EnemyControllerBossFeeler::updateAttack(float dt) {
       break;
     case STATE_ENEMY_BASE_ATTACK:
       f->setFaceTarget(false);
-      f->trackTargetInAttack(dt);
+      f->turnToTargetDuringAttack(dt);
       if (f->isCurrentStateFinished()) {
         f->returnToIdle();
         setMode(kModeSurfaced);

@@ -447,9 +447,10 @@ void EnemyControllerDrone::updateTravel(float dt) {
       break;
     case kEnemyClassMoving:
       if (probeTimer_ <= 0.0f) {
-        const Actor_EnemyBase::SurroundingsProbe probe = e->probeSurroundings(6, 2.0f);
-        if (probe.hit) {
-          pickPatrolPoint(PatrolKind::kObstacle, probe.freeDirection);
+        Actor_EnemyBase::FreeDirectionProbe probe;
+        e->probeFreeDirection(probe, 6, 2.0f);
+        if (probe.anyHit) {
+          pickPatrolPoint(PatrolKind::kObstacle, probe.direction);
           setMode(kModeTravel);
         }
         probeTimer_ = 1.0f;

@@ -197,7 +197,7 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
     if (e->isCurrentStateFinished()) e->returnToIdle();
     return;
   }
-  if (isTracked(state)) e->trackTargetInAttack(dt);
+  if (isTracked(state)) e->turnToTargetDuringAttack(dt);
   if (e->isCurrentStateFinished()) {
     e->clearCurrentAttack();
     e->setAttackCount(e->getAttackCount() + 1);

@@ -461,7 +461,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
     case STATE_ENEMY_BASE_ATTACK:
     case STATE_ENEMY_BASE_JUMP_ATTACK:
     case STATE_ENEMY_BASE_HOMING_ATTACK:
-      e->trackTargetInAttack(dt);
+      e->turnToTargetDuringAttack(dt);
       if (e->isCurrentStateFinished()) finishAttack();
       break;
     case kTurn:

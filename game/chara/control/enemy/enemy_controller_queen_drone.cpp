@@ -75,7 +75,7 @@ void EnemyControllerQueenDrone::onUpdate(float dt) {
     e->setModelUpdateMode(3);
     return;
   }
-  e->applyUnitModelSettings();
+  e->applyUnitAttackSettings();
 }
 
 void EnemyControllerQueenDrone::updateSatellites(float dt) {
@@ -198,7 +198,10 @@ void EnemyControllerQueenDrone::takeOff() {
   EnemyUnitBase* unit = e->getUnit();
   if (!unit) return;
   if (e->isFlying()) {
-    Vector4 destination = e->getPosition() + e->findOpenOffset(6, ovn::randomFloatRange(15.0f, 30.0f));
+    Vector4 open;
+    bool walled = false;
+    e->probeNearestWall(open, 6, ovn::randomFloatRange(15.0f, 30.0f), walled);
+    Vector4 destination = e->getPosition() + open;
     destination = ground(destination, 1.0f, -50.0f);
     unit->setAnchor(destination, drawFrom(unit->flightHeightRange));
     e->setFlying(true);

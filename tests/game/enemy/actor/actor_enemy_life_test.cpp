@@ -179,15 +179,17 @@ TEST_F(EnemyLifeTest, RespawningEnemyWithADelayIsQueuedNotSpawned) {
   EXPECT_FALSE(made->isActorActive());
   EXPECT_EQ(manager->getSpawnCount(), 0);
   // Once the manager has counted the delay down the enemy comes back at its
-  // own point, awake and in the spawn state.
+  // own point (within the unit's scatter, its own being 0), awake and in the
+  // spawn state.
   made->setOwnSpawnPoint(ovn::math::Vector4{6.0f, 0.0f, 8.0f, 0.0f}, 0.0f);
   for (int frame = 0; frame < 10 && manager->getDelayedSpawnCount() > 0; ++frame) manager->execute(0.1f);
   EXPECT_EQ(manager->getDelayedSpawnCount(), 0);
   EXPECT_TRUE(made->isActorActive());
   EXPECT_FALSE(made->isSuspended());
   EXPECT_EQ(made->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
-  EXPECT_FLOAT_EQ(made->getPosition().x, 6.0f);
-  EXPECT_FLOAT_EQ(made->getPosition().z, 8.0f);
+  const float scatter = owner->getSpawnScatter();
+  EXPECT_NEAR(made->getPosition().x, 6.0f, scatter);
+  EXPECT_NEAR(made->getPosition().z, 8.0f, scatter);
   EXPECT_TRUE(made->hasLifeFlag(Actor_EnemyBase::kLifeRespawned | Actor_EnemyBase::kLifeEventSpawned));
   // Held respawns queue at once, without a delay.
   LifeEnemy* held = member(501, 0, 1);
