@@ -212,6 +212,27 @@ TEST_F(EnemyManagerMessagesTest, TheAreaEnemiesOfCamp1WithVariantsTakeTheModelSl
   EXPECT_EQ(variant->slots, std::vector<std::int32_t>{2});
 }
 
+TEST_F(EnemyManagerMessagesTest, TheGradualSwitchGrowsItsChanceEachFrameAndEndsWithoutAPlayer) {
+  test::RecordingActor* hero = player();
+  manager->preparePool(501, 100, 2);
+  for (std::int32_t i = 0; i < manager->getEnemyCount(); ++i) manager->getEnemy(i)->setTeam(1);
+  send(EnemyManager::kMessageModelVariant, {.intsA = {kArea, 1}});
+  // The pooled enemies have no models to wear, so some always remain until
+  // the chance reaches 1.
+  float chance = manager->getSwitchChance();
+  for (int frame = 0; frame < 10 && manager->isKindSwitchPending(); ++frame) {
+    manager->execute(0.0f);
+    if (!manager->isKindSwitchPending()) break;
+    EXPECT_FLOAT_EQ(manager->getSwitchChance(), chance * 1.025f);
+    chance = manager->getSwitchChance();
+  }
+  send(EnemyManager::kMessageModelVariant, {.intsA = {kArea, 2}});
+  ASSERT_TRUE(manager->isKindSwitchPending());
+  GameTask::getInstance()->clearPlayer(hero);
+  manager->execute(0.0f);
+  EXPECT_FALSE(manager->isKindSwitchPending());
+}
+
 TEST_F(EnemyManagerMessagesTest, AnAreaOutcomeSendsUnitsBackMarksTheCampAndPosts80021) {
   EnemyManager::destroy();
   message::MessageSystem* messages = message::MessageSystem::create(root_);
