@@ -7,6 +7,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/actor/effect_request.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "game/enemy/kind/actor_drone.h"
 #include "game/enemy/kind/actor_enemy_generic.h"
 #include "game/enemy/kind/actor_gate_keeper.h"
@@ -64,6 +65,12 @@ public:
 class Aura final : public Actor_EnemyA3 {
 public:
   Aura(ovn::TaskBase* parent, std::int32_t level) : Actor_EnemyA3(parent, "AURA", level) {}
+  // A first part in the current model slot (the actor owns it).
+  CharaPartsModel* addPart() {
+    CharaPartsModel* part = new ("SM_PARTS") CharaPartsModel(PartsDescriptor{});
+    slots_[currentSlot_].parts.push(part);
+    return part;
+  }
   std::int32_t playAttachedEffect(const EffectRequest& request) override {
     effects.push_back(request);
     return 0;
@@ -224,6 +231,17 @@ TEST_F(GenericKindsTest, ACountedSoldierPlaysItsMarkOnTheModelAndHoldsTheKindEff
   ASSERT_EQ(plain->effects.size(), 1u);
   EXPECT_EQ(plain->effects[0].effect, 0u);
   EXPECT_NE(plain->getFlags4() & Actor_EnemyBase::kEffectSlotFlag, 0u);
+}
+
+TEST_F(GenericKindsTest, Kind503ShowsItsFirstPartWhileAwake) {
+  Aura* aura = new ("Aura") Aura(root_, 1);
+  aura->setAwake(true);  // no part yet: nothing to show
+  CharaPartsModel* part = aura->addPart();
+  EXPECT_FALSE(part->isVisible());
+  aura->setAwake(true);
+  EXPECT_TRUE(part->isVisible());
+  aura->setAwake(false);
+  EXPECT_FALSE(part->isVisible());
 }
 
 TEST_F(GenericKindsTest, Kind503WearsItsAuraWhileEngaged) {
