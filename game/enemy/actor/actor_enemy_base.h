@@ -1097,8 +1097,11 @@ public:
   float getSpawnValue() const { return spawnValue_; }
   // The enemy's own spawn point (a respawning enemy comes back there) and
   // the spawn-point group of the area it draws from (null: none).
+  // A new point forgets the look-at: until one is given the enemy keeps its
+  // facing when placed there.
   void setOwnSpawnPoint(const ovn::math::Vector4& point, float scatter) {
     ownSpawnPoint_ = point;
+    ownSpawnLookAt_ = point;
     ownSpawnScatter_ = scatter;
   }
   // The point the enemy faces once placed at its own spawn point.

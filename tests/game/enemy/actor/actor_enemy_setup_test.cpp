@@ -31,7 +31,7 @@ namespace vask::test::actor_enemy_setup_test {
 
 using namespace minion_cells;
 
-constexpr std::int32_t kParamColumns = 93;
+constexpr std::int32_t kParamColumns = 109;
 
 // A MINION_PARAM row of (minion type, level) naming model row 1 and
 // motion-command row motionRow, with the given cells set.
@@ -43,8 +43,23 @@ std::vector<KeyedCell> paramRow(std::int32_t type, std::int32_t level, std::int3
   row[3] = i(1);
   row[4] = i(motionRow);
   for (std::int32_t c : {17, 18, 20, 24, 27, 28}) row[c] = i(0);
+  for (std::int32_t c = 93; c <= 108; ++c) row[c] = i(0);
   for (auto& [column, cell] : cells) row[column] = cell;
   return row;
+}
+
+// The model colours of a row: set s, colour c, channel k holds
+// 10 + 100 s + 40 c + 10 k (out of 255).
+std::vector<std::pair<std::int32_t, KeyedCell>> colourCells() {
+  std::vector<std::pair<std::int32_t, KeyedCell>> cells;
+  for (std::int32_t set = 0; set < 2; ++set) {
+    for (std::int32_t colour = 0; colour < 2; ++colour) {
+      for (std::int32_t k = 0; k < 4; ++k) {
+        cells.push_back({93 + set * 8 + colour * 4 + k, i(10 + 100 * set + 40 * colour + 10 * k)});
+      }
+    }
+  }
+  return cells;
 }
 
 // Records which runtime the set-up asked for; may spend manual-clock time.
@@ -139,7 +154,8 @@ protected:
                           paramRow(12, 1, 1), paramRow(1, 3, 0, {{5, i(1)}}),
                           paramRow(1, 4, 0, {{7, s("fx_soldier")}}), paramRow(1, 5, 0, {{18, i(1)}, {27, i(1)}}),
                           paramRow(9, 1, 0, {{20, i(7)}}), paramRow(9, 2, 0, {{20, i(12)}}),
-                          paramRow(9, 3, 0, {{20, i(-1)}}), paramRow(1, 100, 0)})});
+                          paramRow(9, 3, 0, {{20, i(-1)}}), paramRow(1, 100, 0),
+                          paramRow(1, 6, 0, colourCells())})});
     for (EnemyManager::MinionFile file :
          {EnemyManager::kSectorFile, EnemyManager::kAttackCommandFile, EnemyManager::kEqsFile,
           EnemyManager::kConfigFile}) {
@@ -548,6 +564,32 @@ TEST_F(EnemySetupTest, TheRowsFlagsLeaveThePoolsMarksAlone) {
   member->loadMinionParameters();  // columns 27 and 18 of 0
   EXPECT_TRUE(member->getFlags4() & EnemyManager::kEnemyInUse);
   EXPECT_TRUE(member->getFlags4() & EnemyManager::kEnemyDyingMark);
+}
+
+TEST_F(EnemySetupTest, TheMinionRowOfTheUnitsLevelColoursBothSetsOfTheModel) {
+  EnemyManager& manager = makeReadyManager();
+  KindEnemy* soldier = make(501, 1);
+  const auto expectColour = [&](std::int32_t set, std::int32_t colour, const ovn::math::Vector4& got) {
+    const float channels[4] = {got.x, got.y, got.z, got.w};
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const float want = static_cast<float>(10 + 100 * set + 40 * colour + 10 * k) / 255.0f;
+      EXPECT_FLOAT_EQ(channels[k], want) << "set " << set << " colour " << colour << " channel " << k;
+    }
+  };
+  // Without a unit nothing is coloured.
+  soldier->applyMinionColours();
+  EXPECT_FLOAT_EQ(soldier->slot(0).tintColour[0].x, 1.0f);
+  // The unit's level picks the row, not the enemy's own.
+  EnemyUnitBase* unit = manager.createBattleUnit(1, 1, 6);
+  unit->addMember(soldier);
+  soldier->applyMinionColours();
+  for (std::int32_t set = 0; set < 2; ++set) {
+    expectColour(set, 0, soldier->slot(0).tintColour[set]);
+    expectColour(set, 1, soldier->slot(0).tintLightA[set]);
+    const ovn::math::Vector4& third = soldier->slot(0).tintLightB[set];
+    EXPECT_FLOAT_EQ(third.x + third.y + third.z, 0.0f);
+    EXPECT_FLOAT_EQ(third.w, 1.0f);
+  }
 }
 
 }  // namespace vask::test::actor_enemy_setup_test
