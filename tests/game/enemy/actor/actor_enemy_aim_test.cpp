@@ -1,7 +1,9 @@
 // What an enemy does with its set-up model: the movement target it shares
 // follows its aim node ("Head" for kinds 602 and 603, "Hips" for 604, the
 // position for every other kind), and its draw step, run by two threads at
-// once, notes the frame in which a drawn model was in view. The body is the
+// once, notes the frame in which a drawn model was in view; while attacking
+// it turns to its target only during the attack's look-target motions. The
+// body is the
 // model fixtures' small one (joints 0.5 apart), set up as an enemy's model.
 #include <gtest/gtest.h>
 
@@ -18,6 +20,12 @@
 namespace vask::test::actor_enemy_aim_test {
 
 using ovn::math::Vector4;
+
+// An enemy that turns (2 radians a second).
+class TurningEnemy final : public Actor_EnemyBase {
+public:
+  explicit TurningEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "TURNING", "hero.msr") { turnSpeed_ = 2.0f; }
+};
 
 class EnemyAimTest : public ModelActorFixture {
 protected:
@@ -95,6 +103,31 @@ TEST_F(EnemyAimTest, TwoDrawThreadsNoteTheFrameADrawnEnemyWasInView) {
   EnemyManager::destroy();
   destroyActors();
   ovn::ErrorMessage::destroy();
+}
+
+TEST_F(EnemyAimTest, DuringAnAttackTheEnemyTurnsToItsTargetOnlyInALookTargetMotion) {
+  auto* enemy = new ("TurningEnemy") TurningEnemy(root_);
+  enemy->createModels(1, -1);
+  ASSERT_TRUE(setUp(enemy));
+  AnimatedModel* model = enemy->getModel(-1);
+  ASSERT_NE(model, nullptr);
+  TestModelActor* target = makeReady();
+  target->setPosition(Vector4{10.0f, 0.0f, 0.0f, 1.0f});  // a quarter turn to the right
+  enemy->setTarget(target->getSelfHandle());
+  enemy->addLookTargetMotion(kMot0002);
+  enemy->setLookTargetRotRate(0.5f);
+
+  model->playMotion(0, kMot0001, 1.0f, 0.0f, -1.0f, true, true);
+  enemy->turnToTargetDuringAttack(0.1f);
+  EXPECT_FLOAT_EQ(enemy->getRotation().y, 0.0f);
+  // rate 0.5 x 2 radians a second x 0.1 s, toward the target.
+  model->playMotion(0, kMot0002, 1.0f, 0.0f, -1.0f, true, true);
+  enemy->turnToTargetDuringAttack(0.1f);
+  EXPECT_NEAR(enemy->getRotation().y, 0.1f, 1e-5f);
+  // A defeated target is no longer followed.
+  target->addActorFlags(ActorBase::kActorDefeated);
+  enemy->turnToTargetDuringAttack(0.1f);
+  EXPECT_NEAR(enemy->getRotation().y, 0.1f, 1e-5f);
 }
 
 }  // namespace vask::test::actor_enemy_aim_test
