@@ -17,7 +17,7 @@
 #include "tests/support/unit_flags_writer.h"
 
 namespace vask {
-namespace enemy_unit_members_test {
+namespace enemy_area_members_test {
 
 using ovn::test::UnitFlags;
 
@@ -233,5 +233,5 @@ TEST_F(UnitMembersTest, ACalledBackHeroIsPlacedByItsAreasTransform) {
   hero->destroyNow();
 }
 
-}  // namespace enemy_unit_members_test
+}  // namespace enemy_area_members_test
 }  // namespace vask
