@@ -502,7 +502,7 @@ void EnemyManager::fakeBlowOff(std::int32_t camp, std::int32_t area) {
     std::uint32_t mask = 0;
     const std::int32_t count = actors->getActorCount(ActorBase::kCategoryHero);
     for (std::int32_t i = 0; i < count; ++i) {
-      const ActorBase* hero = actors->getActor(ActorBase::kCategoryHero, i, false);
+      const ActorBase* hero = actors->getActor(ActorBase::kCategoryHero, i, true);
       const std::int32_t index = hero ? NetMatching::netIndexOf(hero) : -1;
       // The receivers read a member bit for each of 16 members (bit 16 and
       // above say what kind of blow-off it is).

@@ -24,10 +24,14 @@
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/net/net_matching.h"
+#include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/game/net/online_room.h"
+#include "tests/support/queued_packets.h"
 
 namespace vask::test::enemy_commands_test {
 
@@ -638,6 +642,50 @@ TEST_F(EnemyCommandsTest, PausingStopsTheLivingEnemiesInTheirWaitAndTheDropLifts
   EXPECT_EQ(walking->getCurrentStateId(), 35u);
   EXPECT_TRUE(walking->hasActorFlag(ActorBase::kActorAirborne));
   EXPECT_FLOAT_EQ(dying->getPosition().y, 0.0f) << "hidden";
+}
+
+TEST_F(EnemyCommandsTest, OnlineTheFakeBlowOffTellsThePeersWhichMembersHeroesItBlewOff) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  HeroActor* player = hero("PLAYER", 1);
+  game->setPlayer(player);
+  NetTask* net = NetTask::create(root_);
+  ASSERT_NE(net, nullptr);
+  net->setOnlineFlag(0, true);
+  OnlineRoom room(0, {0, 3, 5});
+  NetMatching* match = NetMatching::createInstance();
+  ASSERT_NE(match, nullptr);
+  // Member 3's hero stands in the area in camp 1; member 5's is of camp 0.
+  HeroActor* rival = hero("RIVAL", 1);
+  rival->setTeam(1);
+  HeroActor* friendly = hero("FRIEND", 1);
+  friendly->setTeam(0);
+  match->attachPlayerActor(rival->getSelfHandle(), 3);
+  match->attachPlayerActor(friendly->getSelfHandle(), 5);
+  // An AI hero has an index past the members' (16 and up): the receivers
+  // read bit 16 as the kind of blow-off, so it takes no bit.
+  HeroActor* aiHero = hero("AI", 1);
+  aiHero->setTeam(1);
+  match->attachEnemyActor(aiHero->getSelfHandle(), 0);
+  ASSERT_EQ(NetMatching::netIndexOf(aiHero), NetMatching::kFirstEnemyIndex);
+  if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
+
+  manager->fakeBlowOff(1, 1);
+  std::vector<ovn::test::QueuedPacket> sent;
+  for (const auto& packet : ovn::test::queuedPackets()) {
+    if ((packet.kind & ovn::KIND_EVENT) && packet.type == EnemyManager::kFakeBlowOffPacket) sent.push_back(packet);
+  }
+  // One record for each peer, each with the member mask.
+  std::uint32_t peers = 0;
+  ASSERT_FALSE(sent.empty());
+  for (const auto& packet : sent) {
+    peers |= packet.mask;
+    ASSERT_EQ(packet.payload.size(), 4u);
+    EXPECT_EQ(packet.payload[0], 1u << 3);
+    EXPECT_EQ(packet.payload[1] | packet.payload[2] | packet.payload[3], 0);
+  }
+  EXPECT_EQ(peers, (1u << 3) | (1u << 5));
+  NetMatching::destroyInstance();
 }
 
 }  // namespace vask::test::enemy_commands_test
