@@ -99,6 +99,9 @@ public:
   bool updateLoading();
 
   const GameRuleBuf::Values* findBuf(std::int32_t id) const;
+  // The two values (value and second value) the buff list gives a lock-on
+  // mark's effect; null when the mark is not listed.
+  const GameRuleBuf::Values* findMarkValues(std::int32_t markId) const { return findBuf(markId); }
   float bufDuration(std::int32_t id) const;
   std::int32_t magicBasePhaseCount() const { return static_cast<std::int32_t>(magicBasePhases_.count()); }
   const MagicBasePhase* magicBasePhaseAt(std::int32_t index) const;

@@ -834,10 +834,65 @@ public:
   // a lead (or a unit without groups) takes the best point of the unit's
   // query, away from the points the other groups' leads chose.
   void chooseFormationByQuery(const ovn::math::Vector4& view);
-  // What other parts of the enemy complete; the base's least forms:
-  // regeneration never starts, no defeat is announced.
-  virtual void setRegenerating(bool on) { on ? addLifeFlags(kLifeRegenerating) : clearLifeFlags(kLifeRegenerating); }
-  virtual void updateRegeneration(float /*dt*/) {}
+  // ---- Regeneration, marks and the held shot (actor_enemy_regeneration.cpp) ----
+  // Online, on the host, a worn sector member regenerates while a friendly
+  // hero stands within 12 of it: 5 % of 70 % of its maximum a second, up to
+  // 70 %, where the mode ends by itself. Its effect (added-effect kind 37)
+  // is left out in an area whose main area has owner 2; the healing effect
+  // (kind 8) shows in the frames that restored hit points.
+  static constexpr std::int32_t kRegenerationEffectKind = 37;
+  static constexpr std::int32_t kHealingEffectKind = 8;
+  static constexpr float kRegenerationLimit = 0.7f;
+  static constexpr float kRegenerationShare = 0.05f;
+  static constexpr float kRegenerationRangeSq = 144.0f;
+  // Switches the mode on (once: a second on changes nothing) or off.
+  virtual void setRegenerating(bool on);
+  // Clears the mode and the healing mark and removes the mode's effect.
+  void stopRegenerating();
+  // The update body's step: nothing while an event of the normal or the
+  // quick mode plays; online on the host it heals while a friendly hero is
+  // near, and the healing effect follows the healing mark.
+  virtual void updateRegeneration(float dt);
+  // Lock-on marks put on the enemy: 60 (another team's actor) drains or
+  // heals by the rule's first value, a share of the maximum a second
+  // (status-effect slot 28); 10000 starts slot 30. Other marks, or an enemy
+  // without the status-effect block, change nothing. Without a listed rule
+  // both values are 0.
+  static constexpr std::int32_t kMarkOtherTeam = 60;
+  static constexpr std::int32_t kMarkSpecial = 10000;
+  static constexpr std::int32_t kMarkOtherTeamSlot = 28;
+  static constexpr std::int32_t kMarkSpecialSlot = 30;
+  void onMarked(std::int32_t markId, std::int32_t kind);
+  // Ends the mark's slot without telling the peers.
+  void onUnmarked(std::int32_t markId, std::int32_t kind);
+  // The actor framework's mark operations.
+  void addStatusEffect(std::int32_t markId, std::int32_t kind) override { onMarked(markId, kind); }
+  void removeStatusEffect(std::int32_t markId, std::int32_t kind) override { onUnmarked(markId, kind); }
+  // Before an attack the motion commands clear the attack kind and the
+  // third attack value; the enemy ignores the counter and attribute the
+  // heroes choose their values by (its attack command set the shot values).
+  void resetAttackValues(std::int32_t counter, std::int32_t attribute);
+  void prepareAttack(std::int32_t counter, std::int32_t attribute) override { resetAttackValues(counter, attribute); }
+  // The reaction shot a hit makes the enemy fire and carry: launched by the
+  // enemy at position and rotation against what the player strikes, in
+  // launch mode 2. While one is held no other is launched; without a player
+  // none is, and none is held when the launch made no shot.
+  void launchReactionShot(std::uint32_t shotId, const ovn::math::Vector4& position,
+                          const ovn::math::Vector4& rotation);
+  // The knock movement moved the enemy: the held shot follows it; a shot
+  // gone is forgotten unless the enemy is taking damage (action kind 12).
+  void moveHeldShot(const ovn::math::Vector4& position);
+  // Ends the held shot while it lives; false without one. The shot stays
+  // held (the movement forgets it once gone).
+  bool finishHeldShot();
+  bool endHeldShot() override { return finishHeldShot(); }
+  // The held shot's kind code; -1 without a live held shot.
+  std::int32_t heldShotValue() const;
+  // A damage state was left: the held shot, while it lives, ends with
+  // silent and endKind.
+  virtual void endReaction(bool silent, std::int32_t endKind);
+  // A damage state was entered: no knock displacement is left over.
+  virtual void clearKnockDisplacement() { knockDisplacement_ = ovn::math::Vector4{}; }
   // Turns the yaw towards point by factor x turnSpeed_ x dt at most and
   // returns the new yaw, in (-pi, pi]. A point within 0.1 (3-D) gives 0.01
   // and one less than 5 degrees off the facing gives that bearing, both
@@ -940,7 +995,7 @@ public:
   static constexpr std::uint8_t kHitMarkArmourHit = 0x2;
   bool hasHitMark(std::uint8_t bits) const { return (hitMarks_ & bits) != 0; }
   static constexpr float kCorpseKnockSeconds = 5.0f;
-  // The shot the enemy holds (a reaction shot; none is held yet).
+  // The reaction shot the enemy holds.
   bool holdsShot() const { return hasAttachedShot_; }
   ovn::math::Vector4& knockDisplacement() { return knockDisplacement_; }
   ovn::math::Vector4& tiltVector() { return tiltVector_; }
@@ -1051,6 +1106,7 @@ public:
   static constexpr std::uint32_t kLifeLeaving = 0x100;
   static constexpr std::uint32_t kLifeSpawnedOnce = 0x200;
   static constexpr std::uint32_t kLifeEventSpawned = 0x400;
+  static constexpr std::uint32_t kLifeHealing = 0x800;  // regeneration restored hit points this frame
   static constexpr std::uint32_t kLifeResidue = 0x2000;
   static constexpr std::uint32_t kLifeResidueKind1 = 0x4000;  // kinds 1 to 4 give residue 5 to 2
   static constexpr std::uint32_t kLifeResidueKind2 = 0x8000;
@@ -1390,8 +1446,8 @@ protected:
   std::int32_t lastAttackerId_ = 0;
   // The hit reaction's marks.
   std::uint8_t hitMarks_ = 0;
-  // The held shot (none until the reaction shots come) and the frame's
-  // knock displacement and tilt, which the movement applies and clears.
+  // The held reaction shot and the frame's knock displacement and tilt,
+  // which the movement applies and clears.
   bool hasAttachedShot_ = false;
   ovn::WeakHandle attachedShot_;
   ovn::math::Vector4 knockDisplacement_;

@@ -185,14 +185,7 @@ void Actor_EnemyBase::applyMovement(float dt) {
   setPosition(next);
   knockDisplacement_ = ovn::math::Vector4{};
   tiltVector_ = ovn::math::Vector4{};
-  if (hasAttachedShot_) {
-    if (attachedShot_.isAlive()) {
-      attachedShot_.get<ActorBase>()->setPosition(next);
-    } else if (getActionMode() != kEnemyClassDamaged) {
-      attachedShot_.release();
-      hasAttachedShot_ = false;
-    }
-  }
+  moveHeldShot(next);
 }
 
 // ---- Forced kill ----------------------------------------------------------------------------

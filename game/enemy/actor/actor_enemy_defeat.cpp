@@ -41,8 +41,6 @@ constexpr std::int32_t kGoldValueKey = 3;
 constexpr std::int32_t kKindQueen = 605;
 constexpr std::int32_t kKindGateKeeper = 603;
 constexpr std::int32_t kQueenJammerLevel = 200;
-// The regeneration's added effect.
-constexpr std::int32_t kRegenerationEffect = 37;
 
 void postDefeated(std::int32_t area) {
   message::appendData data;
@@ -117,10 +115,7 @@ void Actor_EnemyBase::reset() {
 void Actor_EnemyBase::defeat(std::uint32_t reasonId, bool effect) {
   (void)reasonId;  // the reason reaches the death hooks of the kinds
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (hasLifeFlag(kLifeRegenerating)) {
-    clearLifeFlags(kLifeRegenerating);
-    removeActorAddEffect(this, kRegenerationEffect, 0, false);
-  }
+  stopRegenerating();
   if (charaId_ == kKindDrone && (level_ == kScoutLevel || level_ == kCarrierLevel) && unit_) {
     unit_->setOptionBit(0);
     unit_->clearStatusBits(16);
@@ -253,10 +248,7 @@ void Actor_EnemyBase::vanish() {
 
 void Actor_EnemyBase::leaveUnit(bool pool) {
   if (unit_) unit_->removeMember(this);
-  if (hasLifeFlag(kLifeRegenerating)) {
-    clearLifeFlags(kLifeRegenerating);
-    removeActorAddEffect(this, kRegenerationEffect, 0, false);
-  }
+  stopRegenerating();
   onDisengaged();
   setActive(false);
   unit_ = nullptr;

@@ -110,14 +110,22 @@ void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
   }
 
   const bool wasDead = (status_.getFlags() & CharaStatus::kDead) != 0;
+  const std::uint32_t stateBefore = getCurrentStateId();
+  const DamageReaction* reaction =
+      DamageReactionData::find(hasActorFlag(kActorAirborne) ? hit.altReactionId : hit.reactionId);
   const bool landed = receiveHit(hit, result) || forced;
   result.flags = static_cast<std::uint16_t>(landed ? result.flags | kResultLanded : result.flags & ~kResultLanded);
   if (status_.getFlags() & CharaStatus::kDead) {
     result.flags |= wasDead ? kResultWasDead : kResultKilled;
     if (hit.attackFlags & kRequestQuiet) addLifeFlags(kLifeQuietDefeat);
   }
-  // (The reaction shot an enemy fires and holds comes with the held shot:
-  // none is launched yet.)
+  // A reaction that names a shot makes the enemy fire it and carry it
+  // (not a big enemy, not kind 602 lying down, and only when the hit
+  // changed the state).
+  if (reaction && reaction->counterShotId != 0 && !isBigEnemy() &&
+      !(charaId_ == kKindHeavy && getActionMode() == kEnemyClassDown) && getCurrentStateId() != stateBefore) {
+    launchReactionShot(reaction->counterShotId, position_, rotation_);
+  }
   startHitStop(hit.hitFloat3);
 
   if (hit.hitFloat4 > 0.0f || forced) {

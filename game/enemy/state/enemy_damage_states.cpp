@@ -228,8 +228,7 @@ void State_EnemyBase_Damage::update(float dt) {
 
 void State_EnemyBase_Damage::exit(std::uint32_t) {
   stopRuntime();
-  // The reaction shot the enemy may hold ends with the flinch; no shot is
-  // held until the enemy's reaction shots exist.
+  enemy().finishHeldShot();
 }
 
 // ---- 36 (and 24 of kind 603): down ------------------------------------------------------------------
