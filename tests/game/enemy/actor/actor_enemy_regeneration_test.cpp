@@ -3,6 +3,7 @@
 // attack, and the reaction shot's launch request.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/game_rule_db.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
@@ -19,7 +22,9 @@
 #include "game/database/stage_data.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
+#include "tests/support/damage_reaction_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/loaded_damage_reactions.h"
 
 namespace vask::test::actor_enemy_regeneration_test {
 
@@ -37,6 +42,10 @@ public:
     addLifeFlags(kLifeUnitMark1);
   }
   void makeStatusEffects() { statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr); }
+  // States the hit reactions may enter, so that a reaction changes the state.
+  void addReactionStates(Log& log) {
+    for (std::uint32_t id = 22; id <= 31; ++id) addState(new ("RecordingState") RecordingState(this, id, log));
+  }
   float hp() const { return getEnemyStatus().getHp(); }
 };
 
@@ -57,6 +66,7 @@ protected:
     ASSERT_NE(pool, nullptr);
     addLoaded(*pool, "EnemyFx");
     ASSERT_NE(ActorAddEffect::createInstance(root_), nullptr);
+    ASSERT_NE(EnemyManager::create(root_), nullptr);
     net_ = NetTask::create(root_);
     net_->setSessionFlag(true);
     net_->setHostFlag(true);
@@ -66,6 +76,7 @@ protected:
     gLaunches = nullptr;
     if (GameTask* game = GameTask::getInstance()) game->setPlayer(nullptr);
     GameRuleDB::destroyInstance();
+    EnemyManager::destroy();
     ActorFixture::TearDown();
     tearDownPool();
   }
@@ -286,6 +297,76 @@ TEST_F(EnemyRegenerationTest, AReactionShotIsLaunchedByTheEnemyAgainstWhatThePla
   EXPECT_FALSE(enemy->holdsShot());
   EXPECT_FALSE(enemy->finishHeldShot());
   EXPECT_EQ(enemy->heldShotValue(), -1);
+}
+
+class EnemyReactionShotTest : public EnemyRegenerationTest {
+protected:
+  void SetUp() override {
+    EnemyRegenerationTest::SetUp();
+    ovn::test::DbRecord shooting = ovn::test::damageReactionRow("shooting", 1);
+    shooting.text(8, "AB_REACTION");
+    reactions_ = std::make_unique<LoadedDamageReactions>(
+        std::vector<ovn::test::DbRecord>{shooting, ovn::test::damageReactionRow("plain", 1)});
+    gLaunches = &launches_;
+    ShotLaunchParam::setLauncher(&recordLaunch);
+    GameTask* game = GameTask::createInstance(root_);
+    ASSERT_NE(game, nullptr);
+    RecordingActor* player = hero(0, 20.0f);
+    player->markAsPlayer();
+    game->setPlayer(player);
+  }
+  void TearDown() override {
+    for (RegenEnemy* enemy : inUnit_) enemy->setUnit(nullptr);
+    reactions_.reset();
+    EnemyRegenerationTest::TearDown();
+  }
+  RegenEnemy* struck(std::int32_t kind, const char* reaction, std::int32_t action, float hp) {
+    RegenEnemy* enemy = worn(hp);
+    enemy->setCharaKind(kind);
+    enemy->applyKindFlags();
+    enemy->setUnit(&unit_);
+    enemy->addReactionStates(log_);
+    if (action) enemy->setActionMode(action);
+    inUnit_.push_back(enemy);
+    HitInfo hit;
+    hit.reactionId = hit.altReactionId = ovn::crc32String(reaction);
+    hit.hitByte3 = 1;
+    hit.hitFloat4 = 10.0f;
+    HitResult result;
+    enemy->onDamage(hit, result);
+    return enemy;
+  }
+
+  std::unique_ptr<LoadedDamageReactions> reactions_;
+  EnemyUnitBase unit_{1};
+  std::vector<RegenEnemy*> inUnit_;
+  std::vector<ShotLaunchParam> launches_;
+};
+
+TEST_F(EnemyReactionShotTest, AReactionNamingAShotLaunchesItFromASmallEnemyThatChangedState) {
+  const struct {
+    const char* what;
+    std::int32_t kind;
+    const char* reaction;
+    std::int32_t action;
+    float hp;
+    bool launched;
+  } cases[] = {
+      {"a soldier", 501, "shooting", 0, 200.0f, true},
+      {"a reaction without a shot", 501, "plain", 0, 200.0f, false},
+      {"a big enemy", 603, "shooting", 0, 200.0f, false},
+      {"kind 602 lying down, killed", 602, "shooting", 13, 5.0f, false},
+      {"kind 602 standing", 602, "shooting", 2, 200.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    launches_.clear();
+    RegenEnemy* enemy = struck(c.kind, c.reaction, c.action, c.hp);
+    ASSERT_EQ(launches_.size(), c.launched ? 1u : 0u);
+    if (!c.launched) continue;
+    EXPECT_EQ(launches_[0].shotId, ovn::crc32String("AB_REACTION"));
+    EXPECT_EQ(launches_[0].owner.object(), enemy->getSelfHandle().object());
+  }
 }
 
 }  // namespace vask::test::actor_enemy_regeneration_test
