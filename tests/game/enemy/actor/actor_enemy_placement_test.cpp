@@ -16,9 +16,11 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/rules/territory_sector.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::actor_enemy_placement_test {
@@ -26,6 +28,12 @@ namespace vask::test::actor_enemy_placement_test {
 using ovn::math::Vector4;
 
 constexpr float kTwoPi = 6.28318530718f;
+
+// Area 0x72's ground stands at 3, every other area's at 0.
+std::int32_t raisedAreaGround(std::int32_t area, const ovn::math::Vector4&, float& height) {
+  height = area == 0x72 ? 3.0f : 0.0f;
+  return 1;
+}
 
 class PlacedEnemy final : public Actor_EnemyBase {
 public:
@@ -191,6 +199,24 @@ TEST_F(EnemyPlacementTest, PlacingAtTheOwnSpawnPointPutsTheEnemyOnTheGroundFacin
   EXPECT_TRUE(moved);
   EXPECT_FLOAT_EQ(member->getRotation().y, 1.0f);
   EXPECT_FLOAT_EQ(member->getRotation().x, 0.0f);
+}
+
+TEST_F(EnemyPlacementTest, TheSpawnPointStandsOnTheGroundOfTheAreaThatHoldsIt) {
+  setAreaHeightSource(&raisedAreaGround);
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  addAreaCircle(*areas, 0x72, 0, Vector4{20.0f, 0.0f, 0.0f, 0.0f}, 5.0f);
+  PlacedEnemy* enemy = make(501);
+  enemy->setArea(0x71, 1);
+  // Outside every range the enemy's own area's ground; inside one, that
+  // area's.
+  enemy->setOwnSpawnPoint(Vector4{0.0f, 1.0f, 0.0f, 0.0f}, -1.0f);
+  enemy->placeAtSpawnPoint();
+  EXPECT_FLOAT_EQ(enemy->getPosition().y, 0.1f);
+  enemy->setOwnSpawnPoint(Vector4{21.0f, 1.0f, 0.0f, 0.0f}, -1.0f);
+  enemy->placeAtSpawnPoint();
+  EXPECT_FLOAT_EQ(enemy->getPosition().y, 3.1f);
+  EnemyAreaManager::destroy();
 }
 
 TEST_F(EnemyPlacementTest, TheDifficultyClassWordFollowsKindLevelTeamAndFlags) {
