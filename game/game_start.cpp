@@ -246,8 +246,8 @@ const vask::SceneEffectArea::Services kSceneLookServices = [] {
 
 // The enemy areas' stage set-up. The zone levels are the ranks of the
 // territory's areas (a rank's change reaches the enemy manager as the zone
-// message); the sector table is the minion database's.
-void beginEnemyAreas(const vask::StageData*) {
+// message); the sector table is the one the stage names, if any.
+void beginEnemyAreas(const vask::StageData* stage) {
   vask::EnemyAreaManager* areas = vask::EnemyAreaManager::getInstance();
   if (!areas) return;
   if (const vask::TerritoryManager* territory = vask::TerritoryManager::instance()) {
@@ -256,7 +256,12 @@ void beginEnemyAreas(const vask::StageData*) {
       areas->setZoneLevel(static_cast<std::int32_t>(area->id()), area->rank());
     }
   }
-  areas->loadSectorTable(vask::EnemyManager::kMinionFilePaths[vask::EnemyManager::kSectorFile]);
+  if (!stage || stage->ensecFileName[0] == '\0') return;
+  // A name the resolver cannot fit goes on as it is: the loader refuses it
+  // and the stage runs without sector units.
+  char resolved[ovn::Loader::kPathCapacity];
+  const char* name = stage->ensecFileName;
+  areas->loadSectorTable(ovn::Loader::resolvePath(resolved, name) ? resolved : name);
 }
 
 // Waits for the area loader's areas, the enemy manager's tables (the pools

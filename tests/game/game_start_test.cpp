@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/app/message/message_system.h"
 #include "engine/core/load/loader.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
+#include "game/database/stage_data.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/flow_services.h"
@@ -101,7 +103,7 @@ TEST_F(GameStartTest, AnotherMembersHeroIsMadeBoundAndStoodInFor) {
   online.removeHero(handle);
 }
 
-// A stage's enemy areas: the minion database's sector table is asked for;
+// A stage's enemy areas: the sector table the stage names is asked for;
 // the set-up finishes once it is ready, and then the areas' height ranges
 // (and the pools and the connection graph) are made.
 TEST_F(GameStartTest, TheEnemyAreasFinishTheirSetUpOnceTheSectorTableIsReady) {
@@ -109,8 +111,11 @@ TEST_F(GameStartTest, TheEnemyAreasFinishTheirSetUpOnceTheSectorTableIsReady) {
   ovn::test::MinionSectorRow row;
   row.text("setting_id", "default").text("sector_id", "st01_a").integer("subarea", 0).integer("unit_kind", 1);
   const auto table = ovn::test::writeMinionSectorFile({row});
-  platform::file::addMemoryFile(EnemyManager::kMinionFilePaths[EnemyManager::kSectorFile], table.bytes.data(),
-                                table.bytes.size());
+  StageData stage;
+  std::snprintf(stage.ensecFileName, sizeof stage.ensecFileName, "%s", "st01.ensec");
+  char path[ovn::Loader::kPathCapacity];
+  ASSERT_TRUE(ovn::Loader::resolvePath(path, stage.ensecFileName));
+  platform::file::addMemoryFile(path, table.bytes.data(), table.bytes.size());
   EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
   ASSERT_NE(areas, nullptr);
   areas->setSubArea(7);
@@ -119,7 +124,7 @@ TEST_F(GameStartTest, TheEnemyAreasFinishTheirSetUpOnceTheSectorTableIsReady) {
   const FlowServices& flow = flowServices();
   ASSERT_NE(flow.beginEnemyAreas, nullptr);
   ASSERT_NE(flow.finishEnemyAreas, nullptr);
-  flow.beginEnemyAreas(nullptr);
+  flow.beginEnemyAreas(&stage);
   EXPECT_FALSE(flow.finishEnemyAreas());  // the table still loads
   EXPECT_FLOAT_EQ(areas->getAreaHeightRange(7).low, -600.0f);
   ovn::Loader* loader = ovn::Loader::getInstance();
@@ -137,6 +142,21 @@ TEST_F(GameStartTest, TheEnemyAreasFinishTheirSetUpOnceTheSectorTableIsReady) {
   root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
   ovn::Loader::destroy();
   platform::file::clearMemoryFiles();
+}
+
+// A stage that names no sector table asks for none and waits for none.
+TEST_F(GameStartTest, AStageWithoutASectorTableFinishesItsEnemyAreasAtOnce) {
+  ovn::Loader::create();
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  const StageData stage;
+  flowServices().beginEnemyAreas(&stage);
+  EXPECT_EQ(ovn::Loader::getInstance()->activeCount(), 0);
+  EXPECT_TRUE(flowServices().finishEnemyAreas());
+  EnemyAreaManager::destroy();
+  root_->destroyNow();
+  root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+  ovn::Loader::destroy();
 }
 
 }  // namespace

@@ -259,7 +259,11 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       kept.attackValue = getCurrentAtkEnemy();
       kept.order = 0;
 
+      const std::int32_t recordsBefore = enemies->getUnitRecordCount();
       enemies->registerUnitRecord(unit);
+      // A unit made again from its saved record (its area came back) keeps
+      // the respawns it had left; only a new unit takes the row's count.
+      const bool resumed = enemies->getUnitRecordCount() == recordsBefore;
       unit->bindSector();
 
       if (unit->hasOptionBit(6) && kept.paramInt61 == 0 && members >= 0) members = unit->getMemberCountWanted();
@@ -283,7 +287,9 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       unit->setCamp(camp);
 
       kept.mustSpawn = cellGiven(table, Table::kMustSpawn, row, &value) && value != 0;
-      if (cellGiven(table, Table::kRespawnCount, row, &value)) {
+      if (resumed) {
+        // set from the record by registerUnitRecord
+      } else if (cellGiven(table, Table::kRespawnCount, row, &value)) {
         unit->setRespawnsLeft(value);
       } else if (members < 0) {
         unit->setRespawnsLeft(0);

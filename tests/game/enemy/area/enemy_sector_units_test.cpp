@@ -434,13 +434,14 @@ TEST_F(EnemyAreaUnitsTest, ARemovedAreaTakesItsUnitsAndTheirRecordsBringThemBack
   EXPECT_EQ(manager->getBattleUnitCount(), 1);
 
   // Loaded again: the units of the same numbers resume from their records
-  // (their option bits; the row sets the respawn count after).
+  // (their option bits and the respawns they had left).
   announceAndLoad();
   made = unitsOf(kLifeArea);
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[1]->getUnitId(), 1);
   EXPECT_EQ(made[1]->getUnitRecordIndex(), 2);
   EXPECT_TRUE(made[1]->hasOptionBit(9));
+  EXPECT_EQ(made[1]->getRespawnsLeft(), 7);
   EXPECT_FALSE(made[0]->hasOptionBit(9));
   EXPECT_EQ(manager->getUnitRecordCount(), 3);
 }
