@@ -30,6 +30,7 @@
 #include "game/rules/territory_sector.h"
 #include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/game/enemy/unit/ready_member_enemy.h"
 #include "tests/game/net/online_room.h"
 #include "tests/support/queued_packets.h"
 
@@ -51,21 +52,12 @@ public:
   std::vector<HitInfo> hits;
 };
 
-// A set-up, active enemy of kind 501 with 100 hit points and the states
-// the commands change to.
-class MemberEnemy final : public Actor_EnemyBase {
+// A set-up member with the states the commands change to, keeping the
+// hits it takes.
+class MemberEnemy final : public ReadyMemberEnemy {
 public:
-  explicit MemberEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "MEMBER") {
-    charaId_ = 501;
-    applyKindFlags();
-    addFlags2(kSetupDone | 0x20);
-    addActorFlags(kActorActive);
-    setUpStatus(100.0f, 0);
-    status_.setHp(100.0f, 0);
-    for (std::uint32_t id : {1u, 2u, 3u, 10u, 12u, 13u, 34u, 35u}) addState(new RecordingState(this, id, log));
-  }
+  explicit MemberEnemy(ovn::TaskBase* parent) : ReadyMemberEnemy(parent, {1u, 2u, 3u, 10u, 12u, 13u, 34u, 35u}) {}
   void onDamage(const HitInfo& hit, HitResult&) override { hits.push_back(hit); }
-  Log log;
   std::vector<HitInfo> hits;
 };
 

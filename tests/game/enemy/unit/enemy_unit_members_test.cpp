@@ -20,6 +20,7 @@
 #include "game/rules/territory_sector.h"
 #include "game/ui/mdl_enemy_hp.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
+#include "tests/game/enemy/unit/ready_member_enemy.h"
 
 namespace vask::test::enemy_unit_members_test {
 
@@ -39,23 +40,15 @@ public:
   std::int32_t mode = 0;
 };
 
-// A set-up enemy of kind 501 with 100 hit points, active, with the states
-// the orders look at and an enemy controller.
-class MemberEnemy final : public Actor_EnemyBase {
+// A set-up member with the states the orders look at and an enemy
+// controller.
+class MemberEnemy final : public ReadyMemberEnemy {
 public:
-  explicit MemberEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "MEMBER") {
-    charaId_ = 501;
-    applyKindFlags();
-    addFlags2(kSetupDone | 0x20);
-    addActorFlags(kActorActive);
-    setUpStatus(100.0f, 0);
-    status_.setHp(100.0f, 0);
-    for (std::uint32_t id : {1u, 2u, 3u, 10u, 12u, 13u, 34u}) addState(new RecordingState(this, id, log));
+  explicit MemberEnemy(ovn::TaskBase* parent) : ReadyMemberEnemy(parent, {1u, 2u, 3u, 10u, 12u, 13u, 34u}) {
     control = new ("ModeControl") ModeControl(this);
     addController(control);
     changeController(ModeControl::kKind);
   }
-  Log log;
   ModeControl* control = nullptr;
 };
 
