@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "engine/collision/physics/collision_group.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
-#include "engine/collision/physics/collision_shape.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_geometry.h"
@@ -20,6 +18,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/rules/territory_sector.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
+#include "tests/game/enemy/actor/stage_walls.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
@@ -48,13 +47,11 @@ class EnemyPlacementTest : public EnemyManagerFixture {
 protected:
   void SetUp() override {
     EnemyManagerFixture::SetUp();
-    jux::CollisionManager::create();
+    walls_ = std::make_unique<StageWalls>();
     ovn::setRandomSeed(4321);
   }
   void TearDown() override {
-    jux::CollisionManager::destroy();
-    for (auto* wall : walls_) delete wall;
-    for (auto* box : boxes_) delete box;
+    walls_.reset();
     setAreaHeightSource(nullptr);
     EnemyManagerFixture::TearDown();
     ovn::randomSeed.store(seed_);
@@ -64,17 +61,11 @@ protected:
     enemy->setTeam(1);
     return enemy;
   }
-  // A stage box (ground group) of half extents (hx, 5, hz) centred at (x, 0, z).
-  void wall(float x, float z, float hx, float hz) {
-    auto* box = new jux::CollisionShapeBox(2.0f * hx, 10.0f, 2.0f * hz);
-    auto* object = new jux::CollisionObjectStatic(box, {jux::CollisionGroup::GROUND, 0xFFFFFFFFu, 0}, nullptr);
-    object->setPosition(Vector4{x, 0.0f, z, 0.0f});
-    jux::CollisionManager::instance_->addObject(object);
-    boxes_.push_back(box);
-    walls_.push_back(object);
-  }
+  jux::CollisionObjectStatic* wall(float x, float z, float hx, float hz) { return walls_->wall(x, z, hx, hz); }
   // A post 0.3 wide standing at distance along yaw from the origin.
-  void postAt(float yaw, float distance) { wall(distance * std::sin(yaw), distance * std::cos(yaw), 0.15f, 0.15f); }
+  jux::CollisionObjectStatic* postAt(float yaw, float distance) {
+    return wall(distance * std::sin(yaw), distance * std::cos(yaw), 0.15f, 0.15f);
+  }
   // The start angle the next probe draws.
   static float nextStart() {
     std::uint32_t state = ovn::randomSeed.load();
@@ -89,8 +80,7 @@ protected:
     EXPECT_NEAR(got.z, want.z, 1e-4f);
   }
 
-  std::vector<jux::CollisionShapeBox*> boxes_;
-  std::vector<jux::CollisionObjectStatic*> walls_;
+  std::unique_ptr<StageWalls> walls_;
   std::uint32_t seed_ = ovn::randomSeed.load();
 };
 
@@ -108,13 +98,13 @@ TEST_F(EnemyPlacementTest, TheNearestWallProbeClampsItsRaysAndStopsAtTheFirstFre
     SCOPED_TRACE(c.count);
     PlacedEnemy* enemy = make(501);
     const float start = nextStart();
-    postAt(start, 1.0f);
+    jux::CollisionObjectStatic* post = postAt(start, 1.0f);
     Vector4 out;
     bool allHit = true;
     EXPECT_EQ(&enemy->probeNearestWall(out, c.count, c.length, allHit), &out);
     EXPECT_FALSE(allHit);
     expectNear(out, along(start + kTwoPi / static_cast<float>(c.rays), c.reach));
-    jux::CollisionManager::instance_->removeObject(walls_.back());
+    jux::CollisionManager::instance_->removeObject(post);
   }
 }
 

@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
+#include <memory>
 
 #include "engine/app/environment_query.h"
-#include "engine/collision/physics/collision_group.h"
-#include "engine/collision/physics/collision_manager.h"
-#include "engine/collision/physics/collision_object.h"
-#include "engine/collision/physics/collision_shape.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/actor/enemy_sectors.h"
 #include "game/enemy/area/enemy_area_manager.h"
@@ -20,6 +16,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/stage/area/area_path.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
+#include "tests/game/enemy/actor/stage_walls.h"
 #include "tests/game/enemy/area/area_range_fixture.h"
 
 namespace vask::test::actor_enemy_queries_test {
@@ -337,23 +334,10 @@ TEST_F(EnemyQueriesTest, AHomeOnAnAreasGateEndMovesToTheNearestSpawnPoint) {
 // Walls of the stage's ground group standing around or across the way.
 class FormationWallsTest : public EnemyQueriesTest {
 protected:
-  void SetUp() override { jux::CollisionManager::create(); }
-  void TearDown() override {
-    jux::CollisionManager::destroy();
-    for (auto* wall : walls_) delete wall;
-    for (auto* box : boxes_) delete box;
-  }
-  // A box of half extents (hx, 5, hz) centred at (x, 0, z).
-  void wall(float x, float z, float hx, float hz) {
-    auto* box = new jux::CollisionShapeBox(2.0f * hx, 10.0f, 2.0f * hz);
-    auto* object = new jux::CollisionObjectStatic(box, {jux::CollisionGroup::GROUND, 0xFFFFFFFFu, 0}, nullptr);
-    object->setPosition(Vector4{x, 0.0f, z, 0.0f});
-    jux::CollisionManager::instance_->addObject(object);
-    boxes_.push_back(box);
-    walls_.push_back(object);
-  }
-  std::vector<jux::CollisionShapeBox*> boxes_;
-  std::vector<jux::CollisionObjectStatic*> walls_;
+  void SetUp() override { walls_ = std::make_unique<StageWalls>(); }
+  void TearDown() override { walls_.reset(); }
+  void wall(float x, float z, float hx, float hz) { walls_->wall(x, z, hx, hz); }
+  std::unique_ptr<StageWalls> walls_;
 };
 
 TEST_F(FormationWallsTest, AFreeSpotIsOneARayReachesAndFiveBlockedRaysLeaveHomeAtTheCentre) {
