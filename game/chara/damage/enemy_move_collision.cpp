@@ -287,6 +287,15 @@ void CharaMoveCollisionMulti::setTagState(bool on, bool forced, std::int32_t tag
   }
 }
 
+void CharaMoveCollisionMulti::setNodeState(bool on, bool forced, std::uint32_t nodeId) {
+  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+    if (entries_[i].nodeId != nodeId) continue;
+    entries_[i].forced = forced ? 1 : 0;
+    entries_[i].on = on ? 1 : 0;
+    applySwitch(i);
+  }
+}
+
 void CharaMoveCollisionMulti::setTagOn(bool on, std::int32_t tag) {
   for (std::uint32_t i = 0; i < entries_.count(); ++i) {
     if (entries_[i].tag != tag) continue;

@@ -126,6 +126,8 @@ public:
   bool isActive() const override { return enabled_ != 0; }
   // Every matching shape forced or not, and on or off.
   void setTagState(bool on, bool forced, std::int32_t tag);
+  // The same for every shape on the joint of nodeId (a name id).
+  void setNodeState(bool on, bool forced, std::uint32_t nodeId);
   // Every shape not forced follows enabled_ and its own switch.
   void setEnabled(bool on);
   bool isEnabled() const { return enabled_ != 0; }

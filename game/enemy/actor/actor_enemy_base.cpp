@@ -516,7 +516,8 @@ void Actor_EnemyBase::setGuardPhase(std::int32_t phase) {
 }
 
 void Actor_EnemyBase::addChild(const ActorBase* child) {
-  if (child && child->getSelfHandle().block()) children_.push(child->getSelfHandle());
+  if (!child || !child->getSelfHandle().block() || children_.count() >= kChildCapacity) return;
+  children_.push(child->getSelfHandle());
 }
 
 ActorBase* Actor_EnemyBase::takeChild() {

@@ -660,9 +660,9 @@ public:
   float getRecoverGauge() const { return recoverGauge_; }
   void setRecoverGauge(float value) { recoverGauge_ = value; }
   // The queen's shield, which its controller starts while it calls
-  // reinforcements (the effect itself comes with the queen's kind).
-  void startShield() { shieldOn_ = true; }
-  void stopShield() { shieldOn_ = false; }
+  // reinforcements (the queen's kind plays its effect).
+  virtual void startShield() { shieldOn_ = true; }
+  virtual void stopShield() { shieldOn_ = false; }
   bool isShieldOn() const { return shieldOn_; }
   // The queen's guard cycle: 0 open, 1 guarding, 2 broken, 3 resting. Every
   // change clears the phase flag. With a battle unit, phase 1 refuses hits
@@ -676,7 +676,9 @@ public:
   float getGuardTimer() const { return guardTimer_; }
   float getGuardPhaseTimer() const { return guardPhaseTimer_; }
   // The actors the queen has produced: taken in order; null when none is
-  // left.
+  // left. The list holds kChildCapacity handles: a child past them is
+  // refused (its handle is not kept).
+  static constexpr std::uint32_t kChildCapacity = 10;
   void addChild(const ActorBase* child);
   ActorBase* takeChild();
   std::int32_t getChildCount() const;
@@ -945,6 +947,9 @@ public:
   // 1 when the damage (value below 0: the hit's) defeated the enemy, else
   // 0. Kind 701 only falls to the player's own hit.
   virtual std::int32_t applyDamage(const HitInfo& hit, std::uint16_t& result, float value);
+  // A guard-breaking hit (attack flag 0x4000) on kind 605, before its
+  // damage; nothing in the base.
+  virtual void onGuardBreakingDamage() {}
   // Adds damage toward the counter: past counterRatio_ of the maximum hit
   // points the counter state begins for 5 seconds.
   void accumulateCounterDamage(float damage);

@@ -26,6 +26,9 @@ constexpr std::uint32_t kDamageResidue4 = 0x100;
 constexpr std::uint32_t kDamageAlternative = 0x400;
 constexpr std::int32_t kKindBoss = 701;
 constexpr std::int32_t kKindSoulSword = 604;
+// The queen drone, whose guard a guard-breaking hit breaks.
+constexpr std::int32_t kKindGenerator = 605;
+constexpr std::uint32_t kGuardBreaking = 0x4000;
 constexpr float kCounterSeconds = 5.0f;
 // The states a forced kill knocks the enemy into.
 constexpr std::uint32_t kStateRepelled = 12;
@@ -74,7 +77,7 @@ float Actor_EnemyBase::modifyDamage(const HitInfo& hit, float value) {
 std::int32_t Actor_EnemyBase::applyDamage(const HitInfo& hit, std::uint16_t& /*result*/, float value) {
   ActorBase* attacker = hit.attacker;
   float d = modifyDamage(hit, value);
-  // (Kind 605's guard-breaking hit, flag 14, comes with the queen drone.)
+  if (charaId_ == kKindGenerator && (hit.attackFlags & kGuardBreaking)) onGuardBreakingDamage();
   if (!absorbsHit(attacker, d)) accumulateCounterDamage(d);
 
   const bool byPlayer = isPlayerActor(attacker);

@@ -1,7 +1,11 @@
 #include "game/enemy/kind/actor_sniper.h"
 
+#include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
+#include "game/actor/effect_request.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
 
 namespace vask {
 namespace {
@@ -9,6 +13,10 @@ namespace {
 // The head follows the target quickly, without a blend.
 constexpr float kLookBlend = 0.04f;
 constexpr std::uint8_t kLookMode = 1;
+// The effect flag that pauses an effect with its owner.
+constexpr std::uint32_t kEffectPaused = 0x4;
+constexpr const char* kSightMarkName = "xb_common_enm_009_00";
+constexpr std::int32_t kKindEffectId = 1500;
 
 }  // namespace
 
@@ -32,6 +40,48 @@ void Actor_Sniper::registerStates() {
 
 void Actor_Sniper::lookAtTarget(const ovn::WeakHandle& target) {
   startLookAtActor(kLookBlend, target, "Head", ovn::math::Vector4{}, kLookMode, 0);
+}
+
+void Actor_Sniper::suspend() {
+  if (!ovn::TaskBase::isSuspended()) {
+    if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+      effects->setFlags(effectOwner(), ovn::EffectManager::kAllIds, kEffectPaused);
+    }
+    if (getCurrentStateId() == STATE_ENEMY_BASE_ATTACK) returnToIdle();
+  }
+  Actor_EnemyBase::suspend();
+}
+
+void Actor_Sniper::resume() {
+  if (ovn::TaskBase::isSuspended()) {
+    if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+      effects->clearFlags(effectOwner(), ovn::EffectManager::kAllIds, kEffectPaused);
+    }
+  }
+  Actor_EnemyBase::resume();
+}
+
+bool Actor_Sniper::onActorEvent(std::int32_t kind) {
+  const bool handled = Actor_EnemyBase::onActorEvent(kind);
+  if (kind == kAimLockEvent) flags4_ |= kAimLock;
+  return handled;
+}
+
+void Actor_Sniper::updateBody(float dt) {
+  Actor_EnemyBase::updateBody(dt);
+  updatePlayerOverlap(dt);
+}
+
+void Actor_Sniper::onCountedByCulling() {
+  EffectRequest request;
+  // Any other behaviour asks for name id 0, which finds no effect.
+  request.effect = groupBehaviour_ == kMarkedBehaviour ? ovn::crc32String(kSightMarkName) : 0;
+  request.key = static_cast<std::uint32_t>(kKindEffectId);
+  request.attach = EffectRequest::kAttachModel;
+  request.value = 1.0f;
+  request.requestFlags = EffectRequest::kRequestPlay;
+  playAttachedEffect(request);
+  flags4_ |= kEffectSlotFlag;
 }
 
 }  // namespace vask

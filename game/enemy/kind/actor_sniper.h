@@ -5,10 +5,10 @@
 // state, registered for both kinds by the enemy base), and a head that turns
 // toward the target it aims at.
 //
-// Built so far: the kind, the shot element from the minion row, the sight
-// control of the current model slot and the look at a target. Its pause,
-// resume, motion event, per-frame return to wait and kind effect come with
-// the kind.
+// Pausing it freezes its effects and ends an aimed attack (it waits when
+// resumed); its motion event 8 locks its aim (flags4 0x1); the culling
+// pass's count plays its group's sight mark; a player standing inside it
+// gets through.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -36,6 +36,24 @@ public:
 
   // The head turns toward the target's "Head" (an empty handle releases it).
   void lookAtTarget(const ovn::WeakHandle& target);
+
+  // flags4: the aim lock its motion event 8 sets.
+  static constexpr std::uint32_t kAimLock = 0x1;
+  static constexpr std::int32_t kAimLockEvent = 8;
+  // The group behaviour that wears the sight mark.
+  static constexpr std::int32_t kMarkedBehaviour = 3;
+  // Adds the pause flag to every effect of the sniper (unless already
+  // paused) and sends an attacking sniper back to wait; then the enemy
+  // base's.
+  void suspend() override;
+  // Clears that flag (when paused); then the enemy base's.
+  void resume() override;
+  bool onActorEvent(std::int32_t kind) override;
+  // The enemy base's update, then the player-overlap release.
+  void updateBody(float dt) override;
+  // Group behaviour 3 plays the sight mark under the kind-effect slot, any
+  // other plays nothing there; the slot is marked as running either way.
+  void onCountedByCulling() override;
 
   // A shot element read from the data: 0 to 11, else 0.
   static std::int32_t validShotElement(std::int32_t value) {

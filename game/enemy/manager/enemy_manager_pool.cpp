@@ -11,6 +11,7 @@
 #include "game/enemy/kind/actor_drone.h"
 #include "game/enemy/kind/actor_enemy_generic.h"
 #include "game/enemy/kind/actor_gate_keeper.h"
+#include "game/enemy/kind/actor_queen_drone.h"
 #include "game/enemy/kind/actor_sniper.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
@@ -57,7 +58,7 @@ constexpr KindEntry kKinds[] = {
     {602, "Enemy_B1", make<Actor_EnemyB1>},
     {603, "Enemy_D1", make<Actor_GateKeeper>},
     {604, "Enemy_SS", makeBase},
-    {605, "Enemy_Plant", makeBase},
+    {605, "Enemy_Plant", make<Actor_QueenDrone>},
     {606, "Enemy_B3", makeSniper},
     {701, "Enemy_Robo", makeBossRobo},
 };

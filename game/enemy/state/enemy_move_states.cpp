@@ -7,6 +7,7 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/kind/actor_queen_drone.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/resource/animated_model.h"
@@ -89,9 +90,12 @@ bool unitEngaged(const EnemyUnitBase* unit) {
   return unit && (unit->getStatusBits() & EnemyUnitBase::kStatusEngaged) != 0;
 }
 
-// The queen's recovery time; its kind keeps it, and until it does the queen
-// is never recovering by it.
-float queenCooldown(const Actor_EnemyBase&) { return 0.0f; }
+// The queen's recovery time, which its controller sets and its kind counts
+// down.
+float queenCooldown(const Actor_EnemyBase& e) {
+  const auto* queen = dynamic_cast<const Actor_QueenDrone*>(&e);
+  return queen ? queen->getCooldown() : 0.0f;
+}
 
 EnemyManager* enemyManager() { return EnemyManager::getInstance(); }
 bool membersAiOff() { return enemyManager() && enemyManager()->isAiOffAll(); }

@@ -1,12 +1,13 @@
-// The enemy kinds that bring their own controller: the factory's drone and
-// gate keeper are driven by theirs from the start; the generic soldiers
-// wait for their unit's.
+// The enemy kinds that bring their own controller: the factory's drone,
+// gate keeper and queen drone are driven by theirs from the start; the
+// generic soldiers wait for their unit's.
 #include <gtest/gtest.h>
 
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/enemy/enemy_controller_drone.h"
 #include "game/chara/control/enemy/enemy_controller_gate_keeper.h"
 #include "game/chara/control/enemy/enemy_controller_maker.h"
+#include "game/chara/control/enemy/enemy_controller_queen_drone.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 
@@ -27,7 +28,7 @@ protected:
   EnemyManager* enemies_ = nullptr;
 };
 
-TEST_F(KindControllersTest, TheDroneAndTheGateKeeperAreDrivenByTheirOwnControllers) {
+TEST_F(KindControllersTest, TheDroneGateKeeperAndQueenAreDrivenByTheirOwnControllers) {
   Actor_EnemyBase* drone = enemies_->createEnemyOfKind(505, 1);
   ASSERT_NE(drone, nullptr);
   EXPECT_EQ(drone->getControllerKind(), CON_AI_DRONE);
@@ -37,6 +38,11 @@ TEST_F(KindControllersTest, TheDroneAndTheGateKeeperAreDrivenByTheirOwnControlle
   ASSERT_NE(keeper, nullptr);
   EXPECT_EQ(keeper->getControllerKind(), CON_AI_GATEKEEPER);
   EXPECT_NE(dynamic_cast<EnemyControllerGateKeeper*>(keeper->getController()), nullptr);
+
+  Actor_EnemyBase* queen = enemies_->createEnemyOfKind(605, 1);
+  ASSERT_NE(queen, nullptr);
+  EXPECT_EQ(queen->getControllerKind(), CON_AI_QUEENDRONE);
+  EXPECT_NE(dynamic_cast<EnemyControllerQueenDrone*>(queen->getController()), nullptr);
 
   // A soldier has none of its own until a unit gives it one.
   for (const std::int32_t kind : {501, 502, 503, 601, 602}) {
