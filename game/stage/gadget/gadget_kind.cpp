@@ -16,6 +16,7 @@
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
+#include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_magic_base.h"
 #include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/gadget/gimmick_path_wall.h"
@@ -106,6 +107,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetAccessoriesModel: return makeGadget<Accessories_Model>;
     case kGadgetAccessoriesPlayer: return makeGadget<Accessories_PlayerEffect>;
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
+    case kGadgetDestructableObj: return makeGadget<GimmickDestructableObject>;
     case kGadgetEffectArea: return makeGadget<Accessories_Effect_Area>;
     case kGadgetEffectGroup: return makeGadget<Accessories_Effect>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
