@@ -249,6 +249,28 @@ TEST_F(DestructableTest, TheBarShowsWhileActiveInItsAreaWithinTheRangeTheLast200
   EXPECT_FALSE(shownAt(0.0f));
 }
 
+TEST_F(DestructableTest, TheDrawKeepsOneActiveLoopAndStartsItAgainAfterAHalt) {
+  Destructable* object = addObject("ACTIVE");
+  const auto loops = [object] {
+    int count = 0;
+    for (const auto& play : object->plays) count += play.name == "loop_eff" && play.id == Object::kEffectActive;
+    return count;
+  };
+  object->draw(kFrame);
+  object->draw(kFrame);
+  EXPECT_EQ(loops(), 1);
+  post(20001);  // gadgets halted: the draw stops the effects
+  messages_->dispatchMain(0.0f);
+  object->draw(kFrame);
+  post(20002);
+  messages_->dispatchMain(0.0f);
+  object->draw(kFrame);
+  EXPECT_EQ(loops(), 2);
+  sendSwitch(Object::kCodeSwitch, *object, false);
+  object->draw(kFrame);
+  EXPECT_EQ(loops(), 2);
+}
+
 class SprinklerTest : public DestructableTest {
 protected:
   void SetUp() override {
