@@ -1,7 +1,9 @@
 #include "game/actor/actor_sync_apply.h"
 
 #include "game/actor/actor_base.h"
+#include "game/net/actor_motion_packet.h"
 #include "game/net/net_matching.h"
+#include "game/net/online_enemy_table.h"
 #include "game/net/sync_state_queue.h"
 
 namespace vask {
@@ -25,6 +27,13 @@ void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8
     default:
       break;
   }
+}
+
+bool applyEnemyMotionEvent(const void* payload, std::uint32_t length) {
+  if (!payload || length != kPartsMotionRecordSize) return false;
+  const auto* event = static_cast<const std::uint8_t*>(payload);
+  ActorBase* enemy = OnlineEnemyTable::find(event[0]);
+  return enemy && enemy->readSyncMotionB(event);
 }
 
 }  // namespace vask

@@ -16,4 +16,10 @@ namespace vask {
 
 void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8_t* record, std::uint32_t length);
 
+// A network enemy's motion event (event packet 47 whose first byte, the
+// network index, is 16 or more): applied only at its exact length and only
+// by the enemy registered under that index (OnlineEnemyTable); false when
+// nothing took it.
+bool applyEnemyMotionEvent(const void* payload, std::uint32_t length);
+
 }  // namespace vask

@@ -9,6 +9,7 @@
 #include "engine/core/byte_order.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_packets.h"
+#include "game/actor/actor_sync_apply.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
@@ -18,6 +19,7 @@
 #include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/mirror_packet.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 
 namespace vask {
@@ -185,7 +187,13 @@ void Hero::receiveGuardianPausePacket(std::int32_t sender, const void* payload, 
 
 void Hero::receiveMotionExPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
   PartsMotionRecord record;
-  if (!readPartsMotionRecord(payload, length, record) || record.netIndex != sender) return;
+  if (!readPartsMotionRecord(payload, length, record)) return;
+  // Network enemies (16 on) send their own motion events of this type.
+  if (record.netIndex >= NetMatching::kFirstEnemyIndex) {
+    applyEnemyMotionEvent(payload, length);
+    return;
+  }
+  if (record.netIndex != sender) return;
   Hero* hero = heroOfMember(sender);
   if (CharaPartsModel* part = hero ? hero->getPart(record.partId, -1) : nullptr) part->applyMotionRecord(record);
 }

@@ -1067,6 +1067,59 @@ public:
   // direction (a fixed-direction move) or the facing.
   void stepMotionMove(ovn::math::Vector4& displacement, float dt);
 
+  // ---- Network synchronisation (actor_enemy_net_sync.cpp) ----
+  // Online one machine drives the enemy (network-local) and the others show
+  // it under the network controller (network-driven). In place of the model
+  // actor's six layers the enemy sends layer 0 of its current model only:
+  // the animation record's first layer entry (bits 0-11 motion id, bit 12
+  // the layer flag, the layer's loop, bits 13-31 the fixed-point frame; then
+  // the speed), the status record's word at byte 4 (bit 0 regenerating, bit
+  // 1 healing, bit 1 + k status modifier k of 1 to 11), and the motion event
+  // (event packet 47 with layer selector 255) when layer 0 changes.
+  static constexpr std::uint8_t kMotionEventSelector = 255;
+  // Network-local with a model: writes layer 0 into the record's first entry
+  // and returns the layer flag. Otherwise, and for a motion id outside 0 to
+  // 4095 that the 12 bits cannot carry, the entry keeps what it held (a
+  // motion id cut to 12 bits would name another motion); false unless
+  // written.
+  bool writeMotionState(std::uint8_t* record);
+  // Network-driven, not suspended, awake and engaged, with a model: layer 0
+  // changes to the record's motion at its frame and speed unless it plays
+  // that motion already. A motion the model lacks or a speed that is no
+  // number changes nothing.
+  void applyMotionState(const std::uint8_t* record);
+  // Network-local only: the status word.
+  void writeStatusBits(std::uint8_t* record);
+  // A status record (length kSyncStatusSize) of a network-driven enemy that
+  // is not defeated, not suspended, awake and engaged and has no removal
+  // pending: healing, regeneration and the status modifiers follow it.
+  void applyStatusBits(const std::uint8_t* record, std::size_t length);
+  // The enemy takes no pose records of the framework's: true, nothing
+  // applied.
+  bool acceptPoseRecord(const std::uint8_t* record);
+  // A motion event (length kPartsMotionRecordSize): true at once unless
+  // network-driven, false without a model, true while suspended or not awake
+  // and engaged. With the continue flag and its motion playing only the
+  // speed follows; else layer 0 restarts at the event's frame, speed and
+  // blend time. An event of another length, or naming a motion the model
+  // lacks, is refused: false, nothing applied.
+  bool applyMotionEvent(const std::uint8_t* packet, std::size_t length);
+  // Network-local, with a model that has an animation controller: the motion
+  // event of layer 0 to every member. The continue flag is set when the
+  // motion was not started this frame.
+  void sendMotionEvent();
+  bool isRegenerating() const { return hasLifeFlag(kLifeRegenerating); }
+  bool isHealing() const { return hasLifeFlag(kLifeHealing); }
+  // The framework's record and event operations.
+  void writeSyncMotion(std::uint8_t* record) override { writeMotionState(record); }
+  void readSyncMotion(const std::uint8_t* record) override { applyMotionState(record); }
+  void writeSyncStatus(std::uint8_t* record) override { writeStatusBits(record); }
+  void readSyncStatus(const std::uint8_t* record, std::size_t length) override { applyStatusBits(record, length); }
+  bool readSyncMotionA(const std::uint8_t* record) override { return acceptPoseRecord(record); }
+  bool readSyncMotionB(const std::uint8_t* event) override;
+  // The swap phase: the motion event when layer 0 changed this frame.
+  void sendSyncMotion() override;
+
   // ---- Post-update, removal and death hooks (actor_enemy_removal.cpp) ----
   // The inherited post-update, then a requested removal: quick (always
   // with the defeat effect) before instant.

@@ -10,7 +10,9 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/parts/parts_guardian_bits.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/online_enemy_table.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 
 namespace vask::test {
@@ -135,6 +137,39 @@ public:
   void applyMotionRecord(const PartsMotionRecord& record) override { applied.push_back(record.motion); }
   std::vector<std::uint16_t> applied;
 };
+
+// An actor standing in for a network enemy: counts the motion events it
+// is handed.
+class MotionEventActor final : public ActorBase {
+public:
+  explicit MotionEventActor(ovn::TaskBase* parent) : ActorBase(parent, "ENEMY", kCategoryEnemy) {}
+  void registerStates() override {}
+  bool readSyncMotionB(const std::uint8_t* event) override {
+    motions.push_back(static_cast<std::uint16_t>(event[4] | event[5] << 8));
+    return true;
+  }
+  std::vector<std::uint16_t> motions;
+};
+
+TEST_F(HeroLeanTest, APartMotionNamingANetworkEnemyGoesToTheEnemyRegisteredUnderIt) {
+  NetTask::create(world_.root)->setSessionFlag(true);
+  NetMatching::createInstance();
+  Hero::setEventReceivers(true);
+  auto* enemy = new ("MotionEventActor") MotionEventActor(world_.root);
+  OnlineEnemyTable::registerEnemy(enemy->getSelfHandle(), 20);
+  PartsMotionRecord record;
+  record.netIndex = 20;
+  record.partId = 255;
+  record.motion = 4;
+  std::uint8_t payload[kPartsMotionRecordSize + 1] = {};
+  writePartsMotionRecord(payload, record);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize + 1);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize);
+  payload[0] = 21;  // no enemy there
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize);
+  EXPECT_EQ(enemy->motions, std::vector<std::uint16_t>{4});
+  NetMatching::destroyInstance();
+}
 
 TEST_F(HeroLeanTest, PartMotionsAndHeldReleasesAreTakenOnlyFromTheDrivingMemberAtTheirLength) {
   NetTask::create(world_.root)->setSessionFlag(true);

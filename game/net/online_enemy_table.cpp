@@ -1,0 +1,20 @@
+#include "game/net/online_enemy_table.h"
+
+#include "game/net/net_matching.h"
+
+namespace vask {
+
+void OnlineEnemyTable::registerEnemy(const ovn::WeakHandle& actor, std::int32_t netIndex) {
+  NetMatching* matching = NetMatching::getInstance();
+  if (!matching || netIndex < NetMatching::kFirstEnemyIndex) return;
+  matching->attachEnemyActor(actor, netIndex - NetMatching::kFirstEnemyIndex);
+}
+
+ActorBase* OnlineEnemyTable::find(std::int32_t netIndex) {
+  const NetMatching* matching = NetMatching::getInstance();
+  if (!matching || netIndex < NetMatching::kFirstEnemyIndex) return nullptr;
+  const ovn::WeakHandle handle = matching->netActor(netIndex);
+  return handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+}
+
+}  // namespace vask
