@@ -21,6 +21,7 @@
 #include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/gadget/gimmick_path_wall.h"
 #include "game/stage/gadget/gimmick_pillar_cannon.h"
+#include "game/stage/gadget/parmanent_switch_collision.h"
 
 namespace vask {
 
@@ -108,6 +109,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetAccessoriesPlayer: return makeGadget<Accessories_PlayerEffect>;
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
     case kGadgetDestructableObj: return makeGadget<GimmickDestructableObject>;
+    case kGadgetCheckCollision: return makeGadget<Parmanent_SwitchCollision>;
     case kGadgetEffectArea: return makeGadget<Accessories_Effect_Area>;
     case kGadgetEffectGroup: return makeGadget<Accessories_Effect>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
