@@ -175,8 +175,12 @@ protected:
   static std::vector<std::string> childNames(GadgetGroup* g) {
     std::vector<std::string> names;
     for (ovn::TaskBase* t = g->firstChild(); t; t = t->nextSibling()) {
-      auto* actor = dynamic_cast<ActorBase*>(t);
-      if (actor && actor->getCategory() == ActorBase::kCategoryGadget) names.push_back(actor->getName());
+      // The kinds rename their actors uniquely; the record's name is the
+      // gadget name.
+      auto* gadget = dynamic_cast<GadgetBase*>(t);
+      if (gadget && gadget->getCategory() == ActorBase::kCategoryGadget) {
+        names.push_back(gadget->getGadgetName()[0] ? gadget->getGadgetName() : gadget->getName());
+      }
     }
     return names;
   }
