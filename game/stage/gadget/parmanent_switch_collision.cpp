@@ -8,6 +8,8 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/core/name_id.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/send_state_manager.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/database/gadget_db.h"
 #include "game/stage/gadget/gadget_collision.h"
@@ -192,8 +194,28 @@ void Parmanent_SwitchCollision::sendPlacement(std::int32_t character, const Vect
   message::sendMessage({0x200, kCodeCharacterPlace}, message::ROUTE_LOCAL, false, data);
 }
 
+void Parmanent_SwitchCollision::measureDistance(std::int32_t buffer) {
+  const ActorManager* actors = ActorManager::getInstance();
+  ActorStateRecord state;
+  if (!actors || !actors->findPlayerState(state, buffer)) return;
+  const float dx = getPosition().x - state.position.x;
+  const float dz = getPosition().z - state.position.z;
+  const float length = std::sqrt(dx * dx + dz * dz);
+  bool near = false;
+  // A player standing on the switch has no direction to it.
+  if (length <= kDistanceReach && length > 0.0f) {
+    const Vector4 facing = rotationMatrixInOrder(state.rotation, 3).row[2];
+    near = (dx * facing.x + dz * facing.z) / length > kFacingCosine;
+  }
+  playerNear_ = near ? 1 : 0;
+}
+
 void Parmanent_SwitchCollision::onMessage(const message::messageData& message) {
   const message::appendData& data = message.data;
+  if (message.code == kCodeStateBatch) {
+    if (triggerType_ == kTriggerDistance) measureDistance(data.intsB.at(0));
+    return;
+  }
   const bool addressed = message::intToId(data.intsA.at(0)) == labelId_;
   switch (message.code) {
     case kCodeWhereIs: {

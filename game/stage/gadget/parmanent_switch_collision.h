@@ -8,7 +8,9 @@
 // again. Every switch answers the messages addressed to its label: where it
 // is (40074 -> 40075), and placing a character on it (40076) or on a ring
 // around it (40077, 40078), each answered with a character placement
-// (180016). A switch of no trigger type is kept in the gadget manager's
+// (180016). A "DISTANCE" switch measures, from each actor-state batch
+// (180118), whether the player stands near and faces it; nothing reads the
+// result yet. A switch of no trigger type is kept in the gadget manager's
 // state registry. The switch is never ready_, so its model, transform
 // bookkeeping and fade stay idle.
 //
@@ -42,10 +44,15 @@ public:
   static constexpr std::int32_t kCodePlaced = 40086;
   static constexpr std::int32_t kCodeContact = 40089;
   static constexpr std::int32_t kCodeCharacterPlace = 180016;
+  static constexpr std::int32_t kCodeStateBatch = 180118;
   // Categories 40,000-59,999 and 180,000-199,999.
   static constexpr std::int32_t kCategoryMask = 0x204;
   // The ring radius when a request gives none.
   static constexpr float kRingRadius = 1.5f;
+  // A distance switch's reach (x and z only) and the least cosine between
+  // the player's facing and the direction to the switch.
+  static constexpr float kDistanceReach = 2.0f;
+  static constexpr float kFacingCosine = 1.0f - 60.0f * 0.5f / 90.0f;
 
   // Record offsets (128 bytes; texts relocated to pointers).
   static constexpr std::uint32_t kLabelText = 64;
@@ -79,6 +86,9 @@ public:
                 ovn::math::Vector4& rotation) const;
   // The player touches the check volume.
   bool hasPlayerContact() const;
+  // A distance switch: the player of the last state batch stood within
+  // reach, facing the switch.
+  bool isPlayerNear() const { return playerNear_ != 0; }
 
   std::int32_t triggerType() const { return triggerType_; }
   std::int32_t triggerMode() const { return triggerMode_; }
@@ -87,6 +97,7 @@ public:
 private:
   void readPlacement(const std::uint8_t* record);
   void setUpSwitchPlacement();
+  void measureDistance(std::int32_t buffer);
   void sendPlacement(std::int32_t character, const ovn::math::Vector4& position,
                      const ovn::math::Vector4& rotation) const;
 
@@ -94,6 +105,7 @@ private:
   std::int32_t triggerType_ = kTriggerNone;
   std::int32_t triggerMode_ = kModeNormal;
   std::int32_t switchStep_ = 0;
+  std::uint8_t playerNear_ = 0;
   std::unique_ptr<message::MessageSubscription> subscription_;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
+#include "game/actor/send_state_manager.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/stage/gadget/gadget_collision.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
@@ -313,6 +314,38 @@ TEST_F(SwitchTest, RingRequestsPlaceAroundTheSwitch) {
   EXPECT_EQ(placements_[3].data.vectors.at(1).y, 0.0f);
   EXPECT_NEAR(placements_[4].data.vectors.at(0).z, 23.0f, 1e-5f);
   EXPECT_EQ(placements_[4].data.intsA.at(0), 9);
+}
+
+TEST_F(SwitchTest, ADistanceSwitchMeasuresThePlayerOfEachStateBatch) {
+  SwitchPlacement p;
+  p.type = "DISTANCE";
+  Switch* s = add(p);
+  sendStateManager* sender = sendStateManager::getInstance();
+  ASSERT_NE(sender, nullptr);
+  struct Case {
+    const char* what;
+    Vector4 at;
+    float yaw;
+    bool near;
+  };
+  // The switch stands at (10, 2, 20); yaw 0 faces +z.
+  for (const Case& c : {Case{"near, facing", {10.0f, 0.0f, 18.5f, 0.0f}, 0.0f, true},
+                        Case{"near, facing away", {10.0f, 0.0f, 18.5f, 0.0f}, 3.1415927f, false},
+                        Case{"near, a half turn aside", {10.0f, 0.0f, 18.5f, 0.0f}, 1.5707964f, false},
+                        Case{"too far", {10.0f, 0.0f, 17.5f, 0.0f}, 0.0f, false},
+                        Case{"far below but near in x and z", {10.0f, -50.0f, 18.5f, 0.0f}, 0.0f, true},
+                        Case{"on the switch", {10.0f, 2.0f, 20.0f, 0.0f}, 0.0f, false}}) {
+    SCOPED_TRACE(c.what);
+    ActorStateRecord state;
+    state.nameHash = 7;
+    state.position = c.at;
+    state.rotation = {0.0f, c.yaw, 0.0f, 0.0f};
+    state.playerFlag = 1;
+    // The same actor in buffer 0 each time, announced as a batch of one.
+    sender->postState(state);
+    send(Switch::kCodeStateBatch, {}, {0, 1});
+    EXPECT_EQ(s->isPlayerNear(), c.near);
+  }
 }
 
 TEST_F(SwitchTest, ASwitchWithoutTriggerIsKeptInTheRegistry) {
