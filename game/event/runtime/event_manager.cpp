@@ -41,6 +41,11 @@ void EventManager::startEventByAlias(const char* alias, std::int32_t, std::int32
   ++startedCount_;
 }
 
+void EventManager::startEventDelayed(const char* name, std::int32_t mode, std::int32_t) {
+  lastDelayedEvent_.assignCStr(name ? name : "");
+  lastDelayMode_ = mode;
+}
+
 void EventManager::setEventReplaceText(const char* eventName, const char* target, const char* replacement) {
   if (!eventName || !target || !replacement) return;
   for (ReplaceText& entry : replaceTexts_) {

@@ -56,6 +56,11 @@ public:
   void startEventByAlias(const char* alias, std::int32_t priority, std::int32_t argument);
   const ovn::SimpleString& lastStartedAlias() const { return lastStartedAlias_; }
   std::int32_t startedCount() const { return startedCount_; }
+  // Starts the event of that name once the running ones allow it (delay
+  // mode, argument): recorded with its mode, until the invoker runs events.
+  void startEventDelayed(const char* name, std::int32_t mode, std::int32_t argument);
+  const ovn::SimpleString& lastDelayedEvent() const { return lastDelayedEvent_; }
+  std::int32_t lastDelayMode() const { return lastDelayMode_; }
 
   // Set by the script command that waits for a button, cleared when the
   // event mode starts.
@@ -108,6 +113,8 @@ private:
   ovn::SimpleVector<ReplaceText> replaceTexts_;
   ovn::SimpleString lastStartedAlias_;
   std::int32_t startedCount_ = 0;
+  ovn::SimpleString lastDelayedEvent_;
+  std::int32_t lastDelayMode_ = -1;
   explicit EventManager(ovn::TaskBase* parent);
 };
 

@@ -17,6 +17,7 @@
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
+#include "game/stage/gadget/gimmick_item_folder.h"
 #include "game/stage/gadget/gimmick_magic_base.h"
 #include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/gadget/gimmick_path_wall.h"
@@ -112,6 +113,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetCheckCollision: return makeGadget<Parmanent_SwitchCollision>;
     case kGadgetEffectArea: return makeGadget<Accessories_Effect_Area>;
     case kGadgetEffectGroup: return makeGadget<Accessories_Effect>;
+    case kGadgetItemFolder: return makeGadget<Gimmick_ItemFolder>;
     case kGadgetMagicBase: return makeGadget<Gimmick_MagicBase>;
     case kGadgetObstacle: return makeGadget<Gimmick_Obstacle>;
     case kGadgetPathWall: return makeGadget<Gimmick_PathWall>;

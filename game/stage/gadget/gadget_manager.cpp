@@ -10,9 +10,11 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
+#include "engine/core/text_parse.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gimmick_item_folder.h"
 #include "game/stage/gadget/gimmick_support_barrage.h"
 
 namespace vask {
@@ -286,8 +288,7 @@ void GadgetManager::onMessage(const message::messageData& message) {
       break;
     case 40007:
     case 40009:
-      // The item folders' reset belongs to the item folder kind, which is
-      // not built yet; the answer goes out all the same.
+      resetItemFolders(message.code == 40007, data.intsA.at(0), data.intsB.at(0));
       message::sendMessageData({4, message.code + 1, 0}, message::isHostOrOffline() ? message::ROUTE_LOCAL
                                                                                   : message::ROUTE_HOST,
                                false);
@@ -321,6 +322,24 @@ void GadgetManager::onMessage(const message::messageData& message) {
       break;
     default:
       break;
+  }
+}
+
+void GadgetManager::resetItemFolders(bool byLabel, std::int32_t labelId, std::int32_t team) const {
+  for (const GadgetGroup* group : groups_) {
+    if (group->loadState() != GadgetGroup::kReady) continue;
+    for (const ovn::WeakHandle& handle : group->getKindGadgetHandles(GadgetGroup::kKindItemFolder)) {
+      auto* folder = dynamic_cast<Gimmick_ItemFolder*>(handle.get<ActorBase>());
+      if (!folder || folder->getTeam() != team) continue;
+      if (byLabel) {
+        if (folder->labelId_ != static_cast<std::uint32_t>(labelId)) continue;
+      } else {
+        // The reset by team covers the boxes of the two refill items only.
+        const std::int32_t item = ovn::parseInt(folder->itemIdText());
+        if (item != 10 && item != 11) continue;
+      }
+      folder->resetBox(true);
+    }
   }
 }
 

@@ -194,6 +194,9 @@ private:
   void uncoverEarly();
   void postWarpArrival() const;
   void switchLostMatrix(std::uint32_t groupId, std::uint8_t enabled) const;
+  // 40007: the item folders of the label and team; 40009: those of the team
+  // whose item id is 10 or 11. Each is reset with its drops notified.
+  void resetItemFolders(bool byLabel, std::int32_t labelId, std::int32_t team) const;
   GadgetStateRecord* findGadgetState(std::uint32_t actorId);
   static void fillGadgetState(GadgetStateRecord& record, const GadgetBase& gadget, std::uint8_t flag);
 

@@ -218,7 +218,9 @@ TEST_F(AccessoriesEffectTest, RandomBurstsPlayOnePickedPointPerRepeatAfterRandom
     EXPECT_GE(play.at.x, 0.0f);
     EXPECT_LE(play.at.x, 4.0f);
   }
-  EXPECT_GE(fx->timer_, 2.0f);
+  // The burst may have fired on the set-up's last frame: one frame of the
+  // interval can have run already.
+  EXPECT_GE(fx->timer_, 2.0f - kFrame);
   EXPECT_LE(fx->timer_, 5.0f);
   int frameOfSecond = 0;
   for (int i = 1; i <= 200 && fx->plays.size() == 3; ++i) {

@@ -1,0 +1,413 @@
+// The item folder: the weighted pick of its record's entries, a break that
+// drops its list spread around a circle, plays its rupture and cue and
+// starts its event, the respawn request the gadget manager answers by
+// putting the box back and removing a drop, the charge box that hits leave
+// standing while it draws charge, the supply groups, the break request of
+// the host and the colour check against the model list.
+
+#include "game/stage/gadget/gimmick_item_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/collision/physics/collision_manager.h"
+#include "engine/core/name_id.h"
+#include "game/chara/damage/hit_info.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/item/item_drop_manager.h"
+#include "tests/game/stage/gadget/gimmick_fixture.h"
+#include "tests/support/error_notice.h"
+
+namespace vask::test {
+namespace item_folder_test {
+
+using ovn::math::Vector4;
+
+struct FolderPlacement {
+  std::string name = "box";
+  Vector4 position{1.0f, 0.0f, 2.0f, 1.0f};
+  std::string label = "box_a";
+  std::uint8_t hidden = 0;
+  std::string itemId = "3";
+  std::string eventName;
+  float respawnTime = -1.0f;
+  std::string team = "TEAM_0";
+};
+
+// The box with its record, lists, motions, effects and cue recorded.
+class Folder final : public Gimmick_ItemFolder {
+public:
+  using Gimmick_ItemFolder::Gimmick_ItemFolder;
+  bool findBoxRecord(ItemBoxInfo& out) const override {
+    if (!record) return false;
+    out = *record;
+    return true;
+  }
+  bool findDropList(ItemSetInfo& out, std::uint32_t id) const override {
+    const auto it = lists->find(id);
+    if (it == lists->end()) return false;
+    out = it->second;
+    return true;
+  }
+  void playBoxMotion(const char* name, bool) override { motions.push_back(name); }
+  bool isBoxMotionDone() const override { return motionDone; }
+  std::int32_t playEffectAt(const char* name, const Vector4&, const Vector4&, float, std::int32_t, std::int32_t) override {
+    effects.push_back(name);
+    return 1;
+  }
+  void stopEffects(std::int32_t id, bool) override { stopped.push_back(id); }
+  ovn::sound::SoundHandle playSound(std::int32_t, std::uint32_t cueId, const Vector4*, float, std::uint32_t) override {
+    cues.push_back(cueId);
+    return {};
+  }
+  const ItemBoxInfo* record = nullptr;
+  const std::map<std::uint32_t, ItemSetInfo>* lists = nullptr;
+  bool motionDone = false;
+  std::vector<std::string> motions;
+  std::vector<std::string> effects;
+  std::vector<std::int32_t> stopped;
+  std::vector<std::uint32_t> cues;
+};
+
+class Hero final : public ActorBase {
+public:
+  using ActorBase::ActorBase;
+  void registerStates() override {}
+  void execute(float) override {}
+};
+
+ItemSetInfo dropList(std::uint32_t id, std::vector<std::pair<std::int32_t, const char*>> entries) {
+  ItemSetInfo list;
+  list.id = id;
+  list.entryCount = entries.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    list.entries[i].dropKind = entries[i].first;
+    list.entries[i].dropParam.assignCStr(entries[i].second);
+  }
+  return list;
+}
+
+class ItemFolderTest : public GimmickFixture {
+protected:
+  void SetUp() override {
+    GimmickFixture::SetUp();
+    row_ = gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindItemFolder);
+    jux::CollisionManager::create();
+    row_.col_type = static_cast<std::int32_t>(GadgetCollisionType::BOX);
+    row_.col_size[0] = row_.col_size[1] = row_.col_size[2] = 1.0f;
+    ASSERT_NE(ItemDropManager::createInstance(root_), nullptr);
+    ASSERT_NE(EventManager::createInstance(root_), nullptr);
+    setPlayer(0, static_cast<std::int32_t>(group_->id()));
+    record_.color = 0;
+  }
+  void TearDown() override {
+    GimmickFixture::TearDown();
+    jux::CollisionManager::destroy();
+  }
+
+  // The 160-byte record of the placement, kept for the test's life.
+  const std::uint8_t* folderRecord(const FolderPlacement& placement) {
+    FolderPlacement& kept = placements_.emplace_back(placement);
+    std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(160)).data();
+    const auto text = [bytes](std::uint32_t offset, const std::string& value) {
+      const char* pointer = value.c_str();
+      std::memcpy(bytes + offset, &pointer, sizeof pointer);
+    };
+    text(0, kept.name);
+    std::memcpy(bytes + 16, &kept.position, 16);
+    const Vector4 size{1.0f, 1.0f, 1.0f, 0.0f};
+    std::memcpy(bytes + 32, &size, 16);
+    text(96, kept.label);
+    bytes[108] = kept.hidden;
+    text(Gimmick_ItemFolder::kRecordItemId, kept.itemId);
+    text(Gimmick_ItemFolder::kRecordEventName, kept.eventName);
+    std::memcpy(bytes + Gimmick_ItemFolder::kRecordRespawnTime, &kept.respawnTime, 4);
+    text(Gimmick_ItemFolder::kRecordTeamName, kept.team);
+    return bytes;
+  }
+  Folder* addFolder(const FolderPlacement& placement = {}) {
+    auto* box = new ("Gadget") Folder(group_, placement.name.c_str(), ActorBase::kCategoryGadget, group_->id(),
+                                      folderRecord(placement), 1);
+    box->gadgetData_ = &row_;
+    box->record = &record_;
+    box->lists = &lists_;
+    for (int i = 0; i < 20 && box->isSettingUp(); ++i) frame();
+    EXPECT_FALSE(box->isSettingUp());
+    frame();  // state 0 shows it standing
+    return box;
+  }
+  // A charge box of capacity 10; its colour has an (empty) model name.
+  void chargeBox() {
+    record_.color = Gimmick_ItemFolder::kChargeColour;
+    param("charge_num_ps4", "10");
+    param("item_mdl_name", ",,,,,,x");
+  }
+  void slots(std::vector<ItemBoxSlot> entries) {
+    record_.slotCount = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) record_.slots[i] = entries[i];
+  }
+  ActorBase* hero(std::int32_t team) {
+    auto* actor = new ("Hero") Hero(root_, ("hero" + std::to_string(heroes_++)).c_str(), ActorBase::kCategoryHero);
+    actor->setTeam(team);
+    return actor;
+  }
+  static HitResult hit(Gimmick_ItemFolder& box, ActorBase* attacker) {
+    HitInfo info;
+    info.attacker = attacker;
+    HitResult result;
+    box.onDamage(info, result);
+    return result;
+  }
+  static const ovn::SimpleVector<ItemDropManager::ItemBox*>& drops() {
+    return ItemDropManager::getInstance()->boxes();
+  }
+  void charge(bool summed, std::vector<std::pair<std::uint32_t, float>> amounts) {
+    message::appendData data;
+    for (const auto& [id, amount] : amounts) {
+      data.pushId(id);
+      data.floats.push(amount);
+    }
+    data.pushBool(summed);
+    post(Gimmick_ItemFolder::kCodeChargeDrawn, data);
+    frame();
+  }
+
+  ItemBoxInfo record_;
+  std::map<std::uint32_t, ItemSetInfo> lists_;
+  std::list<FolderPlacement> placements_;
+  int heroes_ = 0;
+};
+
+TEST(ItemFolderPick, WeightRangesAreClosedAndFirstMatchWins) {
+  struct Case {
+    std::vector<float> weights;
+    float r;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {{1.0f, 3.0f}, 1.0f, 0},   // shared bound: the first entry
+      {{1.0f, 3.0f}, 1.5f, 1},
+      {{1.0f, 3.0f}, 4.0f, 1},   // the sum itself
+      {{1.0f, 3.0f}, 4.5f, 0},   // beyond every range
+      {{-5.0f, 1.0f}, 0.5f, 1},  // a negative weight takes no part
+      {{2.0f, -1.0f, 1.0f}, 2.5f, 2},
+      {{}, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    ItemBoxSlot slots[8];
+    for (std::size_t i = 0; i < c.weights.size(); ++i) slots[i].weight = c.weights[i];
+    EXPECT_EQ(Gimmick_ItemFolder::pickDropEntry(slots, static_cast<std::uint32_t>(c.weights.size()), c.r), c.expected)
+        << "r " << c.r;
+  }
+}
+
+TEST_F(ItemFolderTest, BreakDropsTheListAroundACircleAndRespawns) {
+  slots({{7, 2, 1.0f}});
+  lists_[7] = dropList(7, {{3, "12"}, {5, ""}});
+  FolderPlacement placement;
+  placement.eventName = "box_event";
+  placement.respawnTime = 0.0f;
+  Folder* box = addFolder(placement);
+  ASSERT_EQ(box->boxState(), Gimmick_ItemFolder::kStanding);
+  EXPECT_EQ(box->motions.back(), "STAY");
+  ASSERT_EQ(postedOf(Gimmick_ItemFolder::kCodePlaced).size(), 1u);
+
+  EXPECT_EQ(hit(*box, hero(1)).flags, 0);  // another team's attack
+  EXPECT_EQ(drops().count(), 0u);
+  EXPECT_EQ(hit(*box, hero(0)).flags & 0x100, 0x100);
+
+  ASSERT_EQ(drops().count(), 4u);
+  std::vector<float> angles;
+  for (const ItemDropManager::ItemBox* drop : drops()) {
+    EXPECT_FLOAT_EQ(drop->velocityY_, 10.0f);
+    EXPECT_NEAR(std::hypot(drop->velocityX_, drop->velocityZ_), 2.0f, 1e-5f);
+    EXPECT_EQ(drop->boxId_, static_cast<std::int32_t>(box->getNameHash()));
+    EXPECT_EQ(drop->extra_, 0);
+    EXPECT_EQ(drop->areaId_, static_cast<std::int32_t>(group_->id()));
+    angles.push_back(std::atan2(drop->velocityX_, drop->velocityZ_));
+  }
+  EXPECT_EQ(drops()[0]->kind_, 3);
+  EXPECT_EQ(drops()[1]->kind_, 5);
+  for (std::size_t i = 1; i < angles.size(); ++i) {
+    float step = angles[i] - angles[i - 1];
+    if (step < 0.0f) step += 6.2831855f;
+    EXPECT_NEAR(step, 1.5707964f, 1e-4f);
+  }
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kRupturing);
+  EXPECT_EQ(box->motions.back(), "RUPTURE_000");
+  EXPECT_EQ(box->cues, std::vector<std::uint32_t>{ovn::crc32String("SYS_ITEMBOX")});
+  EXPECT_STREQ(EventManager::getInstance()->lastDelayedEvent().c_str(), "box_event");
+  EXPECT_EQ(EventManager::getInstance()->lastDelayMode(), 9);
+  hit(*box, hero(0));  // no second break while it ruptures
+  EXPECT_EQ(drops().count(), 4u);
+
+  // The drops have landed by now.
+  for (ItemDropManager::ItemBox* drop : drops()) drop->state_ = ItemDropManager::kResting;
+  box->motionDone = true;
+  frame();
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kGone);
+  EXPECT_TRUE(postedOf(Gimmick_ItemFolder::kCodeRespawn).empty());
+  frame();  // respawn time 0: the request goes out the frame after
+  const auto requests = postedOf(Gimmick_ItemFolder::kCodeRespawn);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].data.intsA.at(0), static_cast<std::int32_t>(box->labelId_));
+  EXPECT_EQ(requests[0].data.intsB.at(0), 0);
+  frame();  // the manager puts it back and one drop of this box vanishes
+  EXPECT_EQ(postedOf(40008).size(), 1u);
+  EXPECT_EQ(drops()[0]->state_, ItemDropManager::kVanishing);
+  EXPECT_EQ(drops()[1]->state_, ItemDropManager::kResting);
+  frames(2);
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kStanding);
+}
+
+TEST_F(ItemFolderTest, DropsWithoutAListAndASingleItemGoesStraightUp) {
+  // A record whose entries promise more than its array holds reads no
+  // further than the array.
+  slots({{9, 1, 1.0f}});
+  record_.slotCount = 1000;
+  lists_[9] = dropList(9, {{10, "4"}});
+  Folder* box = addFolder();
+  hit(*box, hero(0));
+  ASSERT_EQ(drops().count(), 1u);
+  EXPECT_FLOAT_EQ(drops()[0]->velocityX_, 0.0f);
+  EXPECT_FLOAT_EQ(drops()[0]->velocityY_, 10.0f);
+  EXPECT_FLOAT_EQ(drops()[0]->velocityZ_, 0.0f);
+
+  FolderPlacement plain;
+  plain.name = "plain";
+  plain.label = "box_b";
+  plain.itemId = "11";
+  record_.slotCount = 0;
+  Folder* other = addFolder(plain);
+  hit(*other, hero(0));
+  ASSERT_EQ(drops().count(), 2u);
+  EXPECT_EQ(drops()[1]->kind_, 11);  // the placement's item id
+  EXPECT_EQ(drops()[1]->boxId_, static_cast<std::int32_t>(other->getNameHash()));
+}
+
+TEST_F(ItemFolderTest, ChargeBoxStandsWhileChargeRemains) {
+  chargeBox();
+  param("check_radius", "2");
+  Folder* box = addFolder();
+  ASSERT_TRUE(box->isChargeBox());
+  EXPECT_FLOAT_EQ(box->chargeCapacity(), 10.0f);
+  EXPECT_FLOAT_EQ(box->scale_.x, 1.5f);
+  EXPECT_EQ(hit(*box, hero(0)).flags, 0);
+  EXPECT_EQ(drops().count(), 0u);
+
+  const std::uint32_t self = box->getNameHash();
+  const std::uint32_t other = ovn::crc32String("other");
+  charge(true, {{self, 4.0f}, {other, 3.0f}});
+  EXPECT_FLOAT_EQ(box->chargeUsed(), 4.0f);
+  charge(true, {{self, -3.0f}, {self, -2.0f}});  // a negative sum does nothing
+  EXPECT_FLOAT_EQ(box->chargeUsed(), 4.0f);
+  charge(false, {{self, -5.0f}});  // the single form gives back, not below 0
+  EXPECT_FLOAT_EQ(box->chargeUsed(), 0.0f);
+  charge(false, {{other, 5.0f}});
+  EXPECT_FLOAT_EQ(box->chargeUsed(), 0.0f);
+  charge(false, {{self, 25.0f}});
+  EXPECT_FLOAT_EQ(box->chargeUsed(), 10.0f);
+  EXPECT_FLOAT_EQ(box->chargeRatio(), 1.0f);
+
+  EXPECT_EQ(hit(*box, hero(0)).flags & 0x100, 0x100);  // empty: it breaks
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kRupturing);
+}
+
+TEST_F(ItemFolderTest, ChargeBoxShowsNearAndFarAndAsksForTheGuideOnce) {
+  chargeBox();
+  param("check_radius", "2");
+  player_.position = {30.0f, 0.0f, 2.0f, 1.0f};
+  Folder* box = addFolder();
+  frame();
+  EXPECT_EQ(box->effects, std::vector<std::string>{Gimmick_ItemFolder::kFarEffect});
+  const Vector4 at = box->getPosition();
+  player_.position = {at.x + 1.5f, at.y, at.z, 1.0f};
+  frames(3);
+  ASSERT_FALSE(box->effects.empty());
+  EXPECT_EQ(box->effects.back(), Gimmick_ItemFolder::kNearEffect);
+  const auto guides = postedOf(Gimmick_ItemFolder::kCodeTutorial);
+  ASSERT_EQ(guides.size(), 1u);
+  EXPECT_EQ(guides[0].data.intsB.at(0), 27);
+  EXPECT_EQ(guides[0].data.bools.at(0), 1);
+  // The far effect stops only once the player has been near half a second.
+  EXPECT_TRUE(std::find(box->stopped.begin(), box->stopped.end(), Gimmick_ItemFolder::kEffectFar) ==
+              box->stopped.end());
+  frames(20);
+  EXPECT_FALSE(std::find(box->stopped.begin(), box->stopped.end(), Gimmick_ItemFolder::kEffectFar) ==
+               box->stopped.end());
+  EXPECT_EQ(postedOf(Gimmick_ItemFolder::kCodeTutorial).size(), 1u);
+}
+
+TEST_F(ItemFolderTest, SupplyGroupsKeepEightKeys) {
+  Folder* box = addFolder();
+  const auto group = [this](std::int32_t key, std::int32_t groupId, std::uint8_t fifth = 1) {
+    message::appendData data;
+    for (std::int32_t id : {7, groupId, 0, key}) data.pushInt(id);
+    for (std::uint8_t b : {0, 0, 0, 0}) data.bools.push(b);
+    data.bools.push(fifth);
+    post(Gimmick_ItemFolder::kCodeSupplyGroup, data);
+    frame();
+  };
+  for (std::int32_t key = 1; key <= 9; ++key) group(key, 100 + key);
+  EXPECT_EQ(box->supplyGroupCount(), 8u);  // the ninth key is ignored
+  group(3, 555);                           // a stored key takes the new group
+  group(20, 1, 0);                         // the fifth byte clear: nothing
+  EXPECT_EQ(box->supplyGroupCount(), 8u);
+
+  message::appendData control;
+  control.pushInt(1);
+  control.pushId(group_->id());
+  control.intsB.push(1);
+  post(Gimmick_ItemFolder::kCodeSupplyControl, control);
+  frame();
+  EXPECT_TRUE(box->isSupplyModeOne());
+}
+
+TEST_F(ItemFolderTest, BreakRequestAndEveryBoxAnswers) {
+  Folder* box = addFolder();
+  message::appendData data;
+  data.pushId(ovn::crc32String("someone_else"));
+  post(Gimmick_ItemFolder::kCodeBreak, data);
+  frames(2);
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kStanding);
+  ASSERT_EQ(postedOf(Gimmick_ItemFolder::kCodeBreakAnswer).size(), 1u);
+  EXPECT_EQ(postedOf(Gimmick_ItemFolder::kCodeBreakAnswer)[0].data.intsB.at(0),
+            static_cast<std::int32_t>(box->getNameHash()));
+  message::appendData mine;
+  mine.pushId(box->getNameHash());
+  post(Gimmick_ItemFolder::kCodeBreak, mine);
+  frame();
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kRupturing);
+  EXPECT_EQ(drops().count(), 1u);
+}
+
+TEST_F(ItemFolderTest, RecordAndColourFailures) {
+  record_.color = 2;
+  param("item_mdl_name", "box_model");
+  FolderPlacement placement;
+  placement.itemId = "77";
+  Folder* box = addFolder(placement);
+  EXPECT_TRUE(ovn::test::hasErrorNotice("[Gimmick][ItemFolder]Item Color Not Support : 77"));
+  EXPECT_EQ(box->boxColour(), 0);
+  EXPECT_STREQ(box->ruptureMotionName(), "RUPTURE_000");
+
+  record_.color = -1;  // no box: hidden for good
+  FolderPlacement none;
+  none.name = "none";
+  none.label = "box_n";
+  Folder* gone = addFolder(none);
+  EXPECT_TRUE(gone->isGone());
+  gone->resetBox(false);
+  frame();
+  EXPECT_TRUE(gone->isGone());
+}
+
+}  // namespace item_folder_test
+}  // namespace vask::test
