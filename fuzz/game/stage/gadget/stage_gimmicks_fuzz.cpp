@@ -1,0 +1,163 @@
+// The stage gimmicks under what other machines send: forwarded messages
+// (event packet type 49, 160 bytes) with any category, code and list
+// lengths, each followed by a frame of a plain item box (its record drops a
+// list) and a charge box, both standing in the gadget manager's group. The
+// first byte chooses whether this machine hosts the room (bit 0); then each
+// record is a kind byte (kind % 3: the sending member, 0 hosts), a length
+// byte and up to that many payload bytes. A fresh world per input keeps
+// runs repeatable. Further gimmicks of the stage join the same world.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/timer.h"
+#include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "engine/online/packet_manager.h"
+#include "fuzz/check.h"
+#include "game/actor/actor_manager.h"
+#include "game/database/gadget_db.h"
+#include "game/item/item_drop_manager.h"
+#include "game/net/event_packet_manager.h"
+#include "game/net/net_task.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_item_folder.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/task_frames.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr std::size_t kMaxRecords = 64;
+
+// A box whose item-box record and drop list are the world's.
+class FuzzFolder final : public vask::Gimmick_ItemFolder {
+ public:
+  using Gimmick_ItemFolder::Gimmick_ItemFolder;
+  bool findBoxRecord(vask::ItemBoxInfo& out) const override {
+    out = box;
+    return true;
+  }
+  bool findDropList(vask::ItemSetInfo& out, std::uint32_t id) const override {
+    if (id != list.id) return false;
+    out = list;
+    return true;
+  }
+  vask::ItemBoxInfo box;
+  vask::ItemSetInfo list;
+};
+
+struct World {
+  explicit World(bool host) : session(host ? 0 : 1, 0, {0, 1, 2}) {
+    ovn::Timer::create(30);
+    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
+    system = vask::message::MessageSystem::create(&root);
+    ovn::ErrorMessage::create();
+    vask::ActorManager::createInstance(&root);
+    vask::NetTask* net = vask::NetTask::create(&root);
+    net->setHostFlag(host);
+    net->setOnlineFlag(0, true);
+    ovn::PacketManager::createInstance(4096, false);
+    vask::EventPacketManager::createInstance();
+    vask::ItemDropManager::createInstance(&root);
+    manager = vask::GadgetManager::createInstance(&root);
+    vask::GadgetGroup* group = manager->addGroup("AREA_1");
+    row.kind = vask::GadgetGroup::kKindItemFolder;
+    row.params.push(param("charge_num_ps4", "10"));
+    row.params.push(param("check_radius", "2"));
+    row.params.push(param("item_mdl_name", ",,,,,,x"));
+    plain = place(group, "IF_FUZZ", "if", 0, plainRecord);
+    charge = place(group, "IF_CHARGE", "ifc", vask::Gimmick_ItemFolder::kChargeColour, chargeRecord);
+  }
+  ~World() {
+    root.destroyChildren();
+    vask::EventPacketManager::destroyInstance();
+    ovn::PacketManager::destroyInstance();
+    ovn::ErrorMessage::destroy();
+    ovn::Timer::destroy();
+  }
+  static vask::GadgetParam param(const char* name, const char* value) {
+    vask::GadgetParam p;
+    std::strncpy(p.name, name, sizeof p.name - 1);
+    p.value = value;
+    p.nameId = ovn::crc32String(name);
+    p.valueKind = vask::GadgetParamKind::TEXT;
+    return p;
+  }
+  FuzzFolder* place(vask::GadgetGroup* group, const char* name, const char* label, std::int32_t colour,
+                    std::uint8_t (&bytes)[160]) {
+    std::memcpy(bytes + 0, &name, sizeof name);
+    std::memcpy(bytes + 96, &label, sizeof label);
+    std::memcpy(bytes + vask::Gimmick_ItemFolder::kRecordItemId, &kItemId, sizeof kItemId);
+    std::memcpy(bytes + vask::Gimmick_ItemFolder::kRecordRespawnTime, &kRespawn, sizeof kRespawn);
+    std::memcpy(bytes + vask::Gimmick_ItemFolder::kRecordTeamName, &kTeam, sizeof kTeam);
+    auto* folder = new ("Gadget") FuzzFolder(group, name, 5, group->id(), bytes, 1);
+    folder->gadgetData_ = &row;
+    folder->setName(name);
+    folder->box.color = colour;
+    folder->box.slotCount = 2;
+    folder->box.slots[0] = {7, 3, 1.0f};
+    folder->box.slots[1] = {8, 1, -2.0f};
+    folder->list.id = 7;
+    folder->list.entryCount = 2;
+    folder->list.entries[0].dropKind = 3;
+    folder->list.entries[1].dropKind = 10;
+    folder->list.entries[1].dropParam.assignCStr("4");
+    return folder;
+  }
+  void frame() {
+    system->dispatchMain(kFrame);
+    ovn::test::runExecuteFrame(&root, kFrame);
+    plain->draw(kFrame);
+    charge->draw(kFrame);
+    if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
+  }
+
+  static constexpr const char* kItemId = "3";
+  static constexpr const char* kTeam = "TEAM_0";
+  static constexpr float kRespawn = 0.0f;
+  ovn::test::MatchingStub session;
+  ovn::TaskBase root{nullptr, "root", 0, 0};
+  vask::message::MessageSystem* system = nullptr;
+  vask::GadgetManager* manager = nullptr;
+  vask::GadgetData row;
+  std::uint8_t plainRecord[160] = {};
+  std::uint8_t chargeRecord[160] = {};
+  FuzzFolder* plain = nullptr;
+  FuzzFolder* charge = nullptr;
+};
+
+bool soundState(std::int32_t state) { return state == -1 || state == 0 || state == 1 || state == 3; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  World world((data[0] & 1) != 0);
+  for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp()); ++i) world.frame();
+  world.frame();
+  // Set up, both boxes stand.
+  ovn::fuzz::require(world.plain->boxState() == 1 && world.charge->boxState() == 1);
+  std::size_t at = 1;
+  for (std::size_t n = 0; n < kMaxRecords && at + 2 <= size; ++n) {
+    const std::uint8_t kind = data[at];
+    const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
+    const std::uint8_t* payload = data + at + 2;
+    at += 2 + length;
+    vask::EventPacketManager::dispatch(49, kind % 3, payload, static_cast<std::uint32_t>(length));
+    world.frame();
+  }
+  // Whatever arrived, the boxes keep a known state, the charge stays within
+  // the capacity and at most eight supply groups are kept.
+  for (const FuzzFolder* folder : {world.plain, world.charge}) {
+    ovn::fuzz::require(soundState(folder->boxState()));
+    ovn::fuzz::require(folder->supplyGroupCount() <= vask::Gimmick_ItemFolder::kSupplyGroupLimit);
+    const float used = folder->chargeUsed();
+    ovn::fuzz::require(std::isfinite(used) && used >= 0.0f && used <= folder->chargeCapacity());
+  }
+  return 0;
+}

@@ -1,0 +1,65 @@
+#include "engine/core/name_id.h"
+#include "fuzz/seeds.h"
+#include "tests/support/message_packet_writer.h"
+
+using ovn::test::MessagePacketFields;
+using ovn::test::writeMessagePacket;
+
+namespace stage_gimmicks_seeds {
+
+// A record: the sender (kind % 3), length, payload.
+void appendRecord(ovn::fuzz::Seed& seed, std::uint8_t sender, const std::vector<std::uint8_t>& payload) {
+  seed.push_back(sender);
+  seed.push_back(static_cast<std::uint8_t>(payload.size()));
+  seed.insert(seed.end(), payload.begin(), payload.end());
+}
+
+}  // namespace stage_gimmicks_seeds
+
+using stage_gimmicks_seeds::appendRecord;
+
+OVN_FUZZ_SEEDS(stage_gimmicks) {
+  const auto plain = static_cast<std::int32_t>(ovn::crc32String("IF_FUZZ"));
+  const auto charge = static_cast<std::int32_t>(ovn::crc32String("IF_CHARGE"));
+  const auto label = static_cast<std::int32_t>(ovn::crc32String("if"));
+  const auto area = static_cast<std::int32_t>(ovn::crc32String("AREA_1"));
+  // The item boxes: charge drawn in both forms, broken, put back, supplied.
+  ovn::fuzz::Seed boxes{1};
+  appendRecord(
+      boxes, 0,
+      writeMessagePacket(
+          {.category = 1, .code = 54, .intsA = {charge, plain, charge}, .floats = {4.0f, 9.0f, -1.0f}, .bools = {1}}));
+  appendRecord(boxes, 0,
+               writeMessagePacket({.category = 1, .code = 54, .intsA = {charge}, .floats = {-5.0f}, .bools = {0}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 1, .code = 54, .intsA = {charge}, .floats = {1e30f}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 4, .code = 40019, .intsA = {plain}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 4, .code = 40019, .intsA = {charge}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 4, .code = 40007, .intsB = {0}, .intsA = {label}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 4, .code = 40009, .intsB = {0}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 1024, .code = 200094, .intsB = {1}, .intsA = {1, area}}));
+  appendRecord(boxes, 0, writeMessagePacket({.category = 1024, .code = 200094, .intsA = {7, area}}));
+  for (std::int32_t key = 1; key <= 9; ++key) {
+    appendRecord(
+        boxes, 0,
+        writeMessagePacket({.category = 1024, .code = 200097, .intsA = {7, area, 0, key}, .bools = {0, 0, 0, 0, 1}}));
+  }
+  // Lists that claim more (or fewer) entries than they carry.
+  ovn::fuzz::Seed lists{0};
+  MessagePacketFields longCharge{.category = 1, .code = 54, .intsA = {charge}, .floats = {2.0f}, .bools = {1}};
+  longCharge.forcedCounts = {0, 255, 255, 0, 255};
+  appendRecord(lists, 1, writeMessagePacket(longCharge));
+  MessagePacketFields shortGroup{.category = 1024, .code = 200097, .intsA = {7, area}, .bools = {0, 0, 0, 0, 1}};
+  shortGroup.forcedCounts = {0, 0, 0, 0, 4};
+  appendRecord(lists, 1, writeMessagePacket(shortGroup));
+  MessagePacketFields emptyBreak{.category = 4, .code = 40019};
+  emptyBreak.forcedCounts = {255, 0, 0, 0, 0};
+  appendRecord(lists, 2, writeMessagePacket(emptyBreak));
+  MessagePacketFields emptyControl{.category = 1024, .code = 200094};
+  emptyControl.forcedCounts = {0, 255, 0, 0, 0};
+  appendRecord(lists, 0, writeMessagePacket(emptyControl));
+  ovn::fuzz::Seed cut{1};
+  std::vector<std::uint8_t> partial = writeMessagePacket({.category = 1, .code = 54, .intsA = {charge}});
+  partial.resize(70);
+  appendRecord(cut, 0, partial);
+  return {boxes, lists, cut};
+}
