@@ -409,5 +409,58 @@ TEST_F(ItemFolderTest, RecordAndColourFailures) {
   EXPECT_TRUE(gone->isGone());
 }
 
+TEST_F(ItemFolderTest, OnlineAHitAsksTheHostAndTheBoxBreaksOnItsAnswer) {
+  goOnline(false);
+  Folder* box = addFolder();
+  EXPECT_EQ(hit(*box, hero(2)).flags & 0x100, 0x100);  // any hero counts online
+  frame();
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kStanding);
+  EXPECT_EQ(drops().count(), 0u);
+  ASSERT_EQ(postedOf(Gimmick_ItemFolder::kCodeHitOnline).size(), 0u);  // routed to the host
+  message::appendData answer;
+  answer.pushId(box->getNameHash());
+  post(Gimmick_ItemFolder::kCodeBreak, answer);
+  frame();
+  EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kRupturing);
+}
+
+TEST_F(ItemFolderTest, ResetByTeamTakesTheRefillBoxesOfTheTeam) {
+  struct Case {
+    const char* itemId;
+    const char* team;
+    bool reset;
+  };
+  const Case cases[] = {{"10", "TEAM_0", true}, {"11", "TEAM_0", true}, {"12", "TEAM_0", false}, {"10", "TEAM_1", false}};
+  std::vector<Folder*> boxes;
+  for (const Case& c : cases) {
+    FolderPlacement placement;
+    placement.name = std::string("box_") + c.itemId + c.team;
+    placement.itemId = c.itemId;
+    placement.team = c.team;
+    boxes.push_back(addFolder(placement));
+    boxes.back()->breakNow();
+    boxes.back()->motionDone = true;
+  }
+  frame();
+  message::appendData data;
+  data.intsB.push(0);
+  post(40009, data);
+  frames(2);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i]->boxState() != Gimmick_ItemFolder::kGone, cases[i].reset) << cases[i].itemId << cases[i].team;
+  }
+  EXPECT_EQ(postedOf(40010).size(), 1u);
+}
+
+TEST_F(ItemFolderTest, TheRuptureMotionCarriesTheColour) {
+  record_.color = 3;
+  param("item_mdl_name", ",,,,,,x");
+  Folder* box = addFolder();
+  EXPECT_TRUE(box->isShownOnMap());
+  EXPECT_EQ(box->getGadgetState(), 3);
+  box->breakNow();
+  EXPECT_EQ(box->motions.back(), "RUPTURE_003");
+}
+
 }  // namespace item_folder_test
 }  // namespace vask::test
