@@ -19,6 +19,7 @@
 #include "engine/core/error_message.h"
 #include "engine/online/packet_manager.h"
 #include "fuzz/check.h"
+#include "fuzz/game/stage/gadget/online_fuzz_room.h"
 #include "game/actor/actor_manager.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
@@ -52,17 +53,7 @@ public:
 struct World {
   explicit World(bool host)
       : session(host ? 0 : 1, 0, {0, 1, 2}) {
-    ovn::Timer::create(30);
-    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
-    system = vask::message::MessageSystem::create(&root);
-    ovn::ErrorMessage::create();
-    vask::ActorManager::createInstance(&root);
-    vask::NetTask* net = vask::NetTask::create(&root);
-    net->setHostFlag(host);
-    net->setOnlineFlag(0, true);
-    ovn::PacketManager::createInstance(4096, false);
-    vask::OnetimePacketManager::createInstance();
-    vask::EventPacketManager::createInstance();
+    system = vask::fuzz_room::open(root, host, kFrame);
     vask::CapturePacketReceiver::install(&vask::Gimmick_CapturePoint::applyCapturePacket);
     vask::HealthPacketReceiver::install(&vask::GimmickGadgetBase::applyHealthPacket);
     manager = vask::GadgetManager::createInstance(&root);
@@ -83,11 +74,7 @@ struct World {
     root.destroyChildren();
     vask::CapturePacketReceiver::install(nullptr);
     vask::HealthPacketReceiver::install(nullptr);
-    vask::EventPacketManager::destroyInstance();
-    vask::OnetimePacketManager::destroyInstance();
-    ovn::PacketManager::destroyInstance();
-    ovn::ErrorMessage::destroy();
-    ovn::Timer::destroy();
+    vask::fuzz_room::close();
   }
   // A gimmick of a 128-byte record with the label, its kind's text and a
   // data row of the kind; the frames set it up.

@@ -13,16 +13,13 @@
 #include <cstring>
 
 #include "engine/app/message/message_system.h"
-#include "engine/app/timer.h"
-#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/online/packet_manager.h"
 #include "fuzz/check.h"
-#include "game/actor/actor_manager.h"
+#include "fuzz/game/stage/gadget/online_fuzz_room.h"
 #include "game/database/gadget_db.h"
 #include "game/item/item_drop_manager.h"
 #include "game/net/event_packet_manager.h"
-#include "game/net/net_task.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
@@ -53,16 +50,7 @@ class FuzzFolder final : public vask::Gimmick_ItemFolder {
 
 struct World {
   explicit World(bool host) : session(host ? 0 : 1, 0, {0, 1, 2}) {
-    ovn::Timer::create(30);
-    ovn::Timer::getInstance()->scaledDelta_ = kFrame;
-    system = vask::message::MessageSystem::create(&root);
-    ovn::ErrorMessage::create();
-    vask::ActorManager::createInstance(&root);
-    vask::NetTask* net = vask::NetTask::create(&root);
-    net->setHostFlag(host);
-    net->setOnlineFlag(0, true);
-    ovn::PacketManager::createInstance(4096, false);
-    vask::EventPacketManager::createInstance();
+    system = vask::fuzz_room::open(root, host, kFrame);
     vask::ItemDropManager::createInstance(&root);
     manager = vask::GadgetManager::createInstance(&root);
     vask::GadgetGroup* group = manager->addGroup("AREA_1");
@@ -75,10 +63,7 @@ struct World {
   }
   ~World() {
     root.destroyChildren();
-    vask::EventPacketManager::destroyInstance();
-    ovn::PacketManager::destroyInstance();
-    ovn::ErrorMessage::destroy();
-    ovn::Timer::destroy();
+    vask::fuzz_room::close();
   }
   static vask::GadgetParam param(const char* name, const char* value) {
     vask::GadgetParam p;
