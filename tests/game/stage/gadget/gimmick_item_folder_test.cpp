@@ -23,7 +23,10 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
+#include "game/database/stage_data.h"
 #include "tests/support/error_notice.h"
+#include "tests/support/item_table_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask::test {
 namespace item_folder_test {
@@ -110,6 +113,7 @@ protected:
   void TearDown() override {
     GimmickFixture::TearDown();
     jux::CollisionManager::destroy();
+    ItemBox::destroyInstance();
   }
 
   // The 160-byte record of the placement, kept for the test's life.
@@ -180,6 +184,8 @@ protected:
   }
 
   ItemBoxInfo record_;
+  // The stage set record the manager hands the boxes; outlives them.
+  StageData stage_;
   std::map<std::uint32_t, ItemSetInfo> lists_;
   std::list<FolderPlacement> placements_;
   int heroes_ = 0;
@@ -460,6 +466,48 @@ TEST_F(ItemFolderTest, TheRuptureMotionCarriesTheColour) {
   EXPECT_EQ(box->getGadgetState(), 3);
   box->breakNow();
   EXPECT_EQ(box->motions.back(), "RUPTURE_003");
+}
+
+TEST_F(ItemFolderTest, TheStageRowOfTheDifficultyNamesTheRecordOfTheItemBoxDatabase) {
+  using ovn::test::itemRecordTable;
+  using ovn::test::itemTableRecord;
+  // Box "box_hard": one used slot (set_1, dropped once, weight 1); set_1
+  // drops kind 5.
+  ovn::test::DbRecord box = itemTableRecord("ItemBoxDataStruct").text(0, "box_hard").i32(8, 0);
+  box.text(16, "set_1").text(24, "NONE").text(32, "NONE").text(40, "NONE").i32(48, 1).f32(64, 1.0f);
+  ovn::test::DbRecord set = itemTableRecord("ItemSetDataStruct").text(0, "set_1").text(8, "5");
+  set.text(16, "NONE").text(24, "NONE").text(32, "NONE");
+  addFile(ItemBox::kPath, ovn::test::writeKeyedRecordFile(10, {itemRecordTable("ItemBoxDataStruct", {box}),
+                                                               itemRecordTable("ItemSetDataStruct", {set})})
+                              .bytes);
+  ItemBox::createInstance();
+  for (int i = 0; i < 1000 && ItemBox::getInstance()->updateLoading(); ++i) settle();
+  DifficultyItemSetting row;
+  row.areaResourceId_ = group_->id();
+  row.itemBoxId_ = ovn::crc32String("box_a");
+  row.itemLists[2] = ovn::crc32String("box_hard");
+  stage_.itemSettings.push(row);
+  manager_->addSupportBarrage(&stage_);
+
+  const auto place = [this](const char* name) {
+    FolderPlacement placement;
+    placement.name = name;
+    auto* folder = new ("Gadget") Recording<Gimmick_ItemFolder>(group_, name, ActorBase::kCategoryGadget,
+                                                                group_->id(), folderRecord(placement), 1);
+    folder->gadgetData_ = &row_;
+    for (int i = 0; i < 20 && folder->isSettingUp(); ++i) frame();
+    frame();
+    return folder;
+  };
+  auto* easy = place("easy");  // difficulty 0 has no box
+  EXPECT_TRUE(easy->isGone());
+  game_->setDifficulty(2);
+  auto* hard = place("hard");
+  ASSERT_EQ(hard->boxState(), Gimmick_ItemFolder::kStanding);
+  hit(*hard, hero(0));
+  ASSERT_EQ(drops().count(), 1u);
+  EXPECT_EQ(drops()[0]->kind_, 5);
+  EXPECT_EQ(hard->cues, std::vector<std::uint32_t>{ovn::crc32String("SYS_ITEMBOX")});
 }
 
 }  // namespace item_folder_test
