@@ -1,7 +1,5 @@
 #include "game/stage/gadget/gimmick_destructable_object.h"
 
-#include <string>
-
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
@@ -130,35 +128,17 @@ bool GimmickDestructableObject::loadModel() {
   if (!gadgetData_) return false;
   const std::uint32_t flags = kModelFlags | (gadgetData_->shadow ? AnimatedModel::kFlagShadow : 0u);
   const char* names[2] = {gadgetData_->mdl_name, getParamText("break_mdl_name")};
-  bool made = false;
-  for (std::int32_t i = 0; i < 2; ++i) {
-    if (!names[i][0]) continue;
-    models_[i] = std::make_shared<AnimatedModel>(flags);
-    models_[i]->load((std::string(names[i]) + ".mdl").c_str());
-    made = true;
-  }
-  return made;
+  return loadNamedModels(models_, names, flags);
 }
 
 bool GimmickDestructableObject::bindMotionSet() {
-  for (auto& model : models_) {
-    if (model) motionSetHandle_.applyMotions(*model);
-  }
+  bindModels(models_);
   return true;
 }
 
-bool GimmickDestructableObject::isModelLoading() {
-  bool loading = false;
-  for (auto& model : models_) loading = (model && model->update()) || loading;
-  return loading;
-}
+bool GimmickDestructableObject::isModelLoading() { return updateModelLoading(models_); }
 
-void GimmickDestructableObject::updateModelTransform() {
-  const Vector4 rotation = getRotation();
-  const Vector4 turned{rotation.x + rotationOffset_.x, rotation.y + rotationOffset_.y, rotation.z + rotationOffset_.z,
-                       rotation.w + rotationOffset_.w};
-  for (auto& model : models_) applyModelTransform(model.get(), getPosition(), turned, scale_);
-}
+void GimmickDestructableObject::updateModelTransform() { transformModels(models_); }
 
 AnimatedModel* GimmickDestructableObject::getModel() const {
   if (objectState_ >= kInvisible && objectState_ <= kActive) return models_[0].get();

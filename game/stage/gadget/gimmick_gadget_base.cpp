@@ -1,6 +1,7 @@
 #include "game/stage/gadget/gimmick_gadget_base.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
@@ -8,6 +9,7 @@
 #include "game/chara/status/chara_status.h"
 #include "game/database/gadget_db.h"
 #include "game/database/stage_data.h"
+#include "game/resource/animated_model.h"
 #include "game/stage/gadget/gadget_kind.h"
 #include "game/stage/gadget/gadget_manager.h"
 
@@ -63,6 +65,37 @@ void GimmickGadgetBase::applyHealthPacket(float health, float maxHealth, std::ui
   if (!status) return;
   status->setMaxHp(maxHealth);
   status->setHp(health, 0);
+}
+
+bool GimmickGadgetBase::loadNamedModels(std::span<std::shared_ptr<AnimatedModel>> models,
+                                        std::span<const char* const> names, std::uint32_t flags) {
+  bool made = false;
+  for (std::size_t i = 0; i < models.size() && i < names.size(); ++i) {
+    if (!names[i] || !names[i][0]) continue;
+    models[i] = std::make_shared<AnimatedModel>(flags);
+    models[i]->load((std::string(names[i]) + ".mdl").c_str());
+    made = true;
+  }
+  return made;
+}
+
+void GimmickGadgetBase::bindModels(std::span<std::shared_ptr<AnimatedModel>> models) {
+  for (auto& model : models) {
+    if (model) motionSetHandle_.applyMotions(*model);
+  }
+}
+
+bool GimmickGadgetBase::updateModelLoading(std::span<std::shared_ptr<AnimatedModel>> models) {
+  bool loading = false;
+  for (auto& model : models) loading = (model && model->update()) || loading;
+  return loading;
+}
+
+void GimmickGadgetBase::transformModels(std::span<std::shared_ptr<AnimatedModel>> models) {
+  const ovn::math::Vector4 rotation = getRotation();
+  const ovn::math::Vector4 turned{rotation.x + rotationOffset_.x, rotation.y + rotationOffset_.y,
+                                  rotation.z + rotationOffset_.z, rotation.w + rotationOffset_.w};
+  for (auto& model : models) applyModelTransform(model.get(), getPosition(), turned, scale_);
 }
 
 }  // namespace vask

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <span>
 
 #include "engine/sound/sound_handle.h"
 #include "game/stage/gadget/gadget_base.h"
@@ -43,6 +45,18 @@ public:
   // the health (through its status). Nothing without the actor manager or
   // such a gadget.
   static void applyHealthPacket(float health, float maxHealth, std::uint32_t nameHash);
+
+  // The kinds that switch between several models of their row: each named
+  // one ("<name>.mdl") made with flags and loaded; true when any was.
+  static bool loadNamedModels(std::span<std::shared_ptr<AnimatedModel>> models, std::span<const char* const> names,
+                              std::uint32_t flags);
+  // Each model takes the gadget's motion set.
+  void bindModels(std::span<std::shared_ptr<AnimatedModel>> models);
+  // Steps each model's loading; true while any still loads.
+  static bool updateModelLoading(std::span<std::shared_ptr<AnimatedModel>> models);
+  // Each model at the gadget's position, rotation plus rotationOffset_ and
+  // scale_.
+  void transformModels(std::span<std::shared_ptr<AnimatedModel>> models);
 
   // A kind's own sound, released with the gadget.
   ovn::sound::SoundHandle soundHandle_;

@@ -108,35 +108,17 @@ bool Gimmick_PillarCannon::loadModel() {
   if (!gadgetData_) return false;
   const std::uint32_t flags = kModelFlags | (gadgetData_->shadow ? AnimatedModel::kFlagShadow : 0u);
   const char* names[3] = {gadgetData_->mdl_name, getParamText("wait_mdl_name"), getParamText("break_mdl_name")};
-  bool made = false;
-  for (std::int32_t i = 0; i < 3; ++i) {
-    if (!names[i][0]) continue;
-    models_[i] = std::make_shared<AnimatedModel>(flags);
-    models_[i]->load((std::string(names[i]) + ".mdl").c_str());
-    made = true;
-  }
-  return made;
+  return loadNamedModels(models_, names, flags);
 }
 
 bool Gimmick_PillarCannon::bindMotionSet() {
-  for (auto& model : models_) {
-    if (model) motionSetHandle_.applyMotions(*model);
-  }
+  bindModels(models_);
   return true;
 }
 
-bool Gimmick_PillarCannon::isModelLoading() {
-  bool loading = false;
-  for (auto& model : models_) loading = (model && model->update()) || loading;
-  return loading;
-}
+bool Gimmick_PillarCannon::isModelLoading() { return updateModelLoading(models_); }
 
-void Gimmick_PillarCannon::updateModelTransform() {
-  const Vector4 rotation = getRotation();
-  const Vector4 turned{rotation.x + rotationOffset_.x, rotation.y + rotationOffset_.y, rotation.z + rotationOffset_.z,
-                       rotation.w + rotationOffset_.w};
-  for (auto& model : models_) applyModelTransform(model.get(), getPosition(), turned, scale_);
-}
+void Gimmick_PillarCannon::updateModelTransform() { transformModels(models_); }
 
 AnimatedModel* Gimmick_PillarCannon::getModel() const {
   switch (cannonState_) {

@@ -17,10 +17,10 @@ namespace destructable_object_test {
 using ovn::math::Vector4;
 using Object = GimmickDestructableObject;
 
-// Records its motion commands and sees its own area while eyeInArea.
-class Destructable : public Recording<GimmickDestructableObject> {
+// Records its motion commands (effects and sounds by Recording) and sees its own area while eyeInArea.
+class DestructableKind : public GimmickDestructableObject {
 public:
-  using Recording::Recording;
+  using GimmickDestructableObject::GimmickDestructableObject;
   bool playMotionCommand(const char* name, std::int32_t, bool) override {
     motions.emplace_back(name);
     return true;
@@ -31,6 +31,7 @@ public:
 protected:
   bool isEyeInOwnArea() const override { return eyeInArea; }
 };
+using Destructable = Recording<DestructableKind>;
 
 // An attacker whose every hit does a fixed damage.
 class FixedStatus final : public CharaStatus {
@@ -71,26 +72,15 @@ protected:
   // The 144-byte record: the common head, the initial state at +112 and
   // the team at +128.
   Destructable* addObject(const char* state, const char* team = "TEAM_NONE") {
-    GimmickPlacement& kept = placements_.emplace_back();
-    kept.name = "obj";
-    kept.label = "obj_a";
-    kept.extra = state;
-    texts_.emplace_back(team);
-    std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(144)).data();
-    const auto text = [bytes](std::uint32_t offset, const std::string& value) {
-      const char* pointer = value.c_str();
-      std::memcpy(bytes + offset, &pointer, sizeof pointer);
-    };
-    text(0, kept.name);
-    std::memcpy(bytes + 32, &kept.size, 16);
-    text(96, kept.label);
-    text(112, kept.extra);
-    text(128, texts_.back());
-    auto* object = new ("Gadget") Destructable(group_, "obj", ActorBase::kCategoryGadget, group_->id(), bytes, 1);
-    object->gadgetData_ = &row_;
-    for (int i = 0; i < 20 && object->isSettingUp(); ++i) frame();
-    EXPECT_FALSE(object->isSettingUp());
-    return object;
+    GimmickPlacement placement;
+    placement.name = "obj";
+    placement.label = "obj_a";
+    placement.recordSize = 144;
+    placement.extraOffset = 112;
+    placement.extra = state;
+    placement.extra2Offset = 128;
+    placement.extra2 = team;
+    return add<DestructableKind>(placement);
   }
   void sendSwitch(std::int32_t code, const Object& object, std::optional<bool> on) {
     message::appendData data;
@@ -111,7 +101,6 @@ protected:
     object.onDamage(info, result);
     return result;
   }
-  std::list<std::string> texts_;
 };
 
 TEST_F(DestructableTest, TheFactoryMakesItFromItsRecordWithStateAndTeam) {

@@ -36,6 +36,10 @@ struct GimmickPlacement {
   // The kind's own text (+112 for the pillar cannon, +120 for the others).
   std::uint32_t extraOffset = 120;
   std::string extra;
+  // Longer records and a second text of the kind's (0: none).
+  std::uint32_t recordSize = 128;
+  std::uint32_t extra2Offset = 0;
+  std::string extra2;
 };
 
 class TestPlayer final : public PlayerActor {
@@ -169,7 +173,7 @@ protected:
   // The record of the placement, kept for the test's life.
   const std::uint8_t* record(const GimmickPlacement& placement) {
     GimmickPlacement& kept = placements_.emplace_back(placement);
-    std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(128)).data();
+    std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(kept.recordSize)).data();
     const auto text = [bytes](std::uint32_t offset, const std::string& value) {
       const char* pointer = value.c_str();
       std::memcpy(bytes + offset, &pointer, sizeof pointer);
@@ -183,6 +187,7 @@ protected:
     bytes[108] = kept.hidden;
     bytes[109] = kept.areaMode;
     text(kept.extraOffset, kept.extra);
+    if (kept.extra2Offset) text(kept.extra2Offset, kept.extra2);
     return bytes;
   }
 
