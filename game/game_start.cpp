@@ -41,6 +41,7 @@
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/damage/state/state_event.h"
 #include "game/chara/damage/state/state_float_damage.h"
+#include "game/chara/shot/shot_base.h"
 #include "game/chara/shot/shot_launcher.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/chara/status/battle_components.h"
@@ -783,6 +784,17 @@ std::int32_t areaGroundHeight(std::int32_t areaId, const ovn::math::Vector4& pos
 
 const Hero::RoleControllers kRoleControllers = {&createSupportController, &createHeroAiController};
 
+// An enemy's held reaction shot ends and reads as a shot.
+const Actor_EnemyBase::HeldShotOperations kHeldShotOperations = {
+    [](ActorBase& shot, bool silent, std::int32_t endKind) {
+      if (auto* held = dynamic_cast<ShotBase*>(&shot)) held->end(silent, endKind);
+    },
+    [](const ActorBase& shot) {
+      const auto* held = dynamic_cast<const ShotBase*>(&shot);
+      return held ? held->getKind() : -1;
+    },
+};
+
 const EnemyManager::HeroUnitHooks kHeroUnitHooks = {
     [](ActorBase& hero, std::int32_t level) {
       if (auto* h = dynamic_cast<Hero*>(&hero)) h->setStrengthRank(level);
@@ -895,6 +907,7 @@ void installGameStart() {
   Actor_EnemyBase::setControllerMaker(&makeEnemyController);
   // A hit under the third timed modifier asks the heroes' attribute groups.
   Actor_EnemyBase::setHeroAttributeAnswer(&Hero::damageGroupOf);
+  Actor_EnemyBase::setHeldShotOperations(&kHeldShotOperations);
   // A battle unit's forced defeat credits the player's hero with the kill.
   EnemyUnitBase::setDefeatCredit([](ActorBase* hero, ActorBase* enemy, std::uint32_t kindBits) {
     if (auto* credited = dynamic_cast<Hero*>(hero)) credited->registerHit(enemy, 0, true, 70, kindBits);
@@ -936,6 +949,7 @@ void uninstallGameStart() {
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
   Actor_EnemyBase::setHeroAttributeAnswer(nullptr);
+  Actor_EnemyBase::setHeldShotOperations(nullptr);
   EnemyUnitBase::setDefeatCredit(nullptr);
   EnemyManager::setTowerAiMaker(nullptr);
   EnemyManager::setHeroUnitHooks(nullptr);

@@ -890,6 +890,14 @@ public:
   bool endHeldShot() override { return finishHeldShot(); }
   // The held shot's kind code; -1 without a live held shot.
   std::int32_t heldShotValue() const;
+  // How a held shot is ended and read: the shots sit above the enemies and
+  // install these at start-up (null: a held shot is carried but never
+  // ended, and reads -1).
+  struct HeldShotOperations {
+    void (*end)(ActorBase& shot, bool silent, std::int32_t endKind) = nullptr;
+    std::int32_t (*kind)(const ActorBase& shot) = nullptr;
+  };
+  static void setHeldShotOperations(const HeldShotOperations* operations);
   // A damage state was left: the held shot, while it lives, ends with
   // silent and endKind.
   virtual void endReaction(bool silent, std::int32_t endKind);

@@ -34,8 +34,12 @@ constexpr std::int32_t kEventModeNormal = 0;
 constexpr std::int32_t kEventModeQuick = 2;
 // The status's healing: a negative damage with the lethal hit flag.
 constexpr std::uint32_t kHealFlags = 0x1;
-// The reaction shot's launch mode.
+// The reaction shot's launch mode, and the end a finished held shot takes
+// (the shots' end of an expired shot).
 constexpr std::int8_t kReactionLaunchMode = 2;
+constexpr std::int32_t kShotEndExpired = 0;
+
+const Actor_EnemyBase::HeldShotOperations* gHeldShot = nullptr;
 
 bool isHostOfSession() {
   const NetTask* net = NetTask::getInstance();
@@ -133,6 +137,8 @@ void Actor_EnemyBase::resetAttackValues(std::int32_t /*counter*/, std::int32_t /
 
 // ---- The held reaction shot -------------------------------------------------------------------
 
+void Actor_EnemyBase::setHeldShotOperations(const HeldShotOperations* operations) { gHeldShot = operations; }
+
 void Actor_EnemyBase::launchReactionShot(std::uint32_t shotId, const Vector4& position, const Vector4& rotation) {
   if (hasAttachedShot_) return;
   const ActorManager* actors = ActorManager::getInstance();
@@ -147,7 +153,8 @@ void Actor_EnemyBase::launchReactionShot(std::uint32_t shotId, const Vector4& po
   // The shot strikes what the player strikes.
   request.hitMask = player->getHostileTeams();
   request.hitByte2 = kReactionLaunchMode;
-  if (ShotBase* shot = request.launch()) {
+  // Only the actor is kept: the shots' own operations are installed.
+  if (const ActorBase* shot = request.launch()) {
     attachedShot_.assign(shot->getSelfHandle());
     hasAttachedShot_ = true;
   }
@@ -165,18 +172,18 @@ void Actor_EnemyBase::moveHeldShot(const Vector4& position) {
 
 bool Actor_EnemyBase::finishHeldShot() {
   if (!hasAttachedShot_) return false;
-  if (attachedShot_.isAlive()) static_cast<ShotBase*>(attachedShot_.get<ActorBase>())->end(false, ShotBase::kEndExpired);
+  endReaction(false, kShotEndExpired);
   return true;
 }
 
 std::int32_t Actor_EnemyBase::heldShotValue() const {
-  if (!hasAttachedShot_ || !attachedShot_.isAlive()) return -1;
-  return static_cast<const ShotBase*>(attachedShot_.get<ActorBase>())->getKind();
+  if (!hasAttachedShot_ || !attachedShot_.isAlive() || !gHeldShot || !gHeldShot->kind) return -1;
+  return gHeldShot->kind(*attachedShot_.get<ActorBase>());
 }
 
 void Actor_EnemyBase::endReaction(bool silent, std::int32_t endKind) {
-  if (hasAttachedShot_ && attachedShot_.isAlive()) {
-    static_cast<ShotBase*>(attachedShot_.get<ActorBase>())->end(silent, endKind);
+  if (hasAttachedShot_ && attachedShot_.isAlive() && gHeldShot && gHeldShot->end) {
+    gHeldShot->end(*attachedShot_.get<ActorBase>(), silent, endKind);
   }
 }
 

@@ -45,10 +45,17 @@ ShotBase* launchHeld(const ShotLaunchParam& request) {
   return shot;
 }
 
+// The shots' operations as the game installs them.
+const Actor_EnemyBase::HeldShotOperations kShotOperations = {
+    [](ActorBase& shot, bool silent, std::int32_t endKind) { static_cast<ShotBase&>(shot).end(silent, endKind); },
+    [](const ActorBase& shot) { return static_cast<const ShotBase&>(shot).getKind(); },
+};
+
 class EnemyHeldShotTest : public ActorFixture {
 protected:
   void SetUp() override {
     ActorFixture::SetUp();
+    Actor_EnemyBase::setHeldShotOperations(&kShotOperations);
     gShots = &shots_;
     gShotParent = manager_->shotContainer();
     ShotLaunchParam::setLauncher(&launchHeld);
@@ -60,6 +67,7 @@ protected:
     enemy_ = new ("Enemy") Enemy(root_);
   }
   void TearDown() override {
+    Actor_EnemyBase::setHeldShotOperations(nullptr);
     ShotLaunchParam::setLauncher(nullptr);
     GameTask::getInstance()->setPlayer(nullptr);
     gShots = nullptr;
@@ -80,6 +88,12 @@ TEST_F(EnemyHeldShotTest, TheEnemyCarriesOneShotAndEndsItWithoutLettingGo) {
   EXPECT_EQ(shots_.size(), 1u);
   HeldShot* shot = shots_[0];
   EXPECT_EQ(enemy_->heldShotValue(), shot->getKind());
+  // Without the shots' operations it is carried, never ended.
+  Actor_EnemyBase::setHeldShotOperations(nullptr);
+  EXPECT_TRUE(enemy_->finishHeldShot());
+  EXPECT_EQ(enemy_->heldShotValue(), -1);
+  EXPECT_TRUE(shot->ends.empty());
+  Actor_EnemyBase::setHeldShotOperations(&kShotOperations);
 
   enemy_->moveHeldShot(Vector4{4.0f, 1.0f, -2.0f, 1.0f});
   EXPECT_FLOAT_EQ(shot->getPosition().x, 4.0f);
