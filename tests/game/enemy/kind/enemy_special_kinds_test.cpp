@@ -1,5 +1,5 @@
-// The kinds with behaviour of their own: the sniper's pause, aim lock and
-// sight mark; the gate keeper's lock-on priority; the queen drone's guard
+// The kinds with behaviour of their own: the sniper's pause, aim lock,
+// sight mark and the player it lets through; the gate keeper's lock-on priority; the queen drone's guard
 // cycle, its counted hits and damage with their decay, and the produced
 // actors that die with it.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/stage/game_task.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::enemy_special_kinds_test {
@@ -32,6 +33,14 @@ public:
     addState(new ("RecordingState") test::RecordingState(this, id, log));
   }
   void setBehaviour(std::int32_t behaviour) { groupBehaviour_ = behaviour; }
+  // A capsule of its own, waiting.
+  void setBody(float radius, float height) {
+    collisionRadius_ = radius;
+    collisionHeight_ = height;
+    createBodyCollisions();
+    setActionMode(2);
+  }
+  void setPlayerDistanceSq(float distanceSq) { distanceToPlayerSq_ = distanceSq; }
   std::vector<EffectRequest> effects;
 };
 
@@ -151,6 +160,22 @@ TEST_F(SpecialKindsTest, ACountedSniperOfBehaviour3WearsTheSightMark) {
     EXPECT_EQ(sniper->effects[0].key, 1500u);
     EXPECT_NE(sniper->getFlags4() & Actor_EnemyBase::kEffectSlotFlag, 0u) << behaviour;
   }
+}
+
+TEST_F(SpecialKindsTest, ASniperLetsThroughAPlayerStandingInsideIt) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  Sniper* player = new ("Sniper") Sniper(root_);
+  player->setBody(0.5f, 2.0f);
+  game->setPlayer(player);
+  Sniper* sniper = new ("Sniper") Sniper(root_);
+  sniper->setBody(0.5f, 2.0f);
+  for (int step = 0; step < 2; ++step) {
+    sniper->setPlayerDistanceSq(0.1f);
+    sniper->updateBody(0.2f);
+  }
+  EXPECT_TRUE(sniper->isOverlapReleased());
+  game->setPlayer(nullptr);
 }
 
 TEST_F(SpecialKindsTest, TheGateKeeperTakesLockOnPriorityOneOnReset) {
