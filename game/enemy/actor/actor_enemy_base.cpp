@@ -515,6 +515,16 @@ void Actor_EnemyBase::setGuardPhase(std::int32_t phase) {
   }
 }
 
+std::int32_t Actor_EnemyBase::playKindEffect(std::uint32_t effectId, std::int32_t key, std::int32_t attach) {
+  EffectRequest request;
+  request.effect = effectId;
+  request.key = static_cast<std::uint32_t>(key);
+  request.attach = attach;
+  request.value = 1.0f;
+  request.requestFlags = EffectRequest::kRequestPlay;
+  return playAttachedEffect(request);
+}
+
 void Actor_EnemyBase::addChild(const ActorBase* child) {
   if (!child || !child->getSelfHandle().block() || children_.count() >= kChildCapacity) return;
   children_.push(child->getSelfHandle());

@@ -233,6 +233,9 @@ public:
   virtual std::int32_t assignIndex() const { return 0; }
   virtual std::int32_t onAssigned() { return 0; }
   virtual void onCountedByCulling() {}
+  // Plays the effect of name id effectId (0 finds none) under key with
+  // attach (EffectRequest::Attach), at value 1: the kinds' own effects.
+  std::int32_t playKindEffect(std::uint32_t effectId, std::int32_t key, std::int32_t attach);
   virtual ovn::math::Vector4 aimPosition() const { return getPosition(); }
   // The status's damage with the same arguments.
   virtual std::int32_t applyHpDamage(float amount, std::uint32_t hitFlags) {

@@ -100,13 +100,7 @@ void Actor_GateKeeper::sendNetworkState() {
 void Actor_GateKeeper::onEngaged() {
   const ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (effects && effects->isPlaying(effectOwner(), kAuraEffect)) return;
-  EffectRequest request;
-  request.effect = ovn::crc32String(kAuraName);
-  request.key = static_cast<std::uint32_t>(kAuraEffect);
-  request.attach = EffectRequest::kAttachModel;
-  request.value = 1.0f;
-  request.requestFlags = EffectRequest::kRequestPlay;
-  playAttachedEffect(request);
+  playKindEffect(ovn::crc32String(kAuraName), kAuraEffect, EffectRequest::kAttachModel);
 }
 
 void Actor_GateKeeper::onDisengaged() {

@@ -75,13 +75,7 @@ bool Actor_QueenDrone::isEffectPlaying(std::int32_t id) const {
 }
 
 void Actor_QueenDrone::playEffect(const char* name, std::int32_t id, std::int32_t attach) {
-  EffectRequest request;
-  request.effect = ovn::crc32String(name);
-  request.key = static_cast<std::uint32_t>(id);
-  request.attach = attach;
-  request.value = 1.0f;
-  request.requestFlags = EffectRequest::kRequestPlay;
-  playAttachedEffect(request);
+  playKindEffect(ovn::crc32String(name), id, attach);
 }
 
 void Actor_QueenDrone::stopEffectSoft(std::int32_t id) {

@@ -73,14 +73,9 @@ void Actor_Sniper::updateBody(float dt) {
 }
 
 void Actor_Sniper::onCountedByCulling() {
-  EffectRequest request;
   // Any other behaviour asks for name id 0, which finds no effect.
-  request.effect = groupBehaviour_ == kMarkedBehaviour ? ovn::crc32String(kSightMarkName) : 0;
-  request.key = static_cast<std::uint32_t>(kKindEffectId);
-  request.attach = EffectRequest::kAttachModel;
-  request.value = 1.0f;
-  request.requestFlags = EffectRequest::kRequestPlay;
-  playAttachedEffect(request);
+  const std::uint32_t mark = groupBehaviour_ == kMarkedBehaviour ? ovn::crc32String(kSightMarkName) : 0;
+  playKindEffect(mark, kKindEffectId, EffectRequest::kAttachModel);
   flags4_ |= kEffectSlotFlag;
 }
 
