@@ -245,10 +245,9 @@ void Actor_QueenDrone::updateBody(float dt) {
   const std::int32_t action = getActionMode();
   if (eventStop) {
     if (shieldOn_) onDisengaged();
-    if ((flags_ & kActorDefeated) && getCurrentStateId() != kStateDeath) {
-      setActive(false);
-      requestRemoval(true);
-    }
+    // A queen defeated while the enemies are stopped for an event leaves
+    // at once, with its defeat effect.
+    if ((flags_ & kActorDefeated) && getCurrentStateId() != kStateDeath) requestRemoval(true);
   } else if (!shieldOn_ && isAwakeAndEngaged() && !(flags_ & kActorDefeated) && action != kActionDamaged &&
              action != kActionDown) {
     onEngaged();

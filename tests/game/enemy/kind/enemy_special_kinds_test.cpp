@@ -288,6 +288,25 @@ TEST_F(SpecialKindsTest, AGuardBreakingHitOpensAGuardAndBreaksARunningOne) {
   EXPECT_TRUE(entered(35));
 }
 
+TEST_F(SpecialKindsTest, AnEventStopHoldsTheGuardDropsTheShieldAndRemovesADefeatedQueen) {
+  Queen* q = queen(200);
+  q->setAwake(true);
+  q->updateBody(0.02f);
+  ASSERT_TRUE(q->isShieldOn());
+  q->setGuardPhase(3);
+  const float rest = q->getGuardPhaseTimer();
+  manager->setEventStop(true);
+  q->updateBody(1.0f);
+  EXPECT_FALSE(q->isShieldOn());
+  EXPECT_FLOAT_EQ(q->getGuardPhaseTimer(), rest);
+  EXPECT_FALSE(q->isInstantRemoval());
+  q->addActorFlags(ActorBase::kActorDefeated);
+  q->updateBody(0.02f);
+  EXPECT_TRUE(q->isInstantRemoval());
+  EXPECT_TRUE(q->isRemovalWithEffect());
+  manager->setEventStop(false);
+}
+
 TEST_F(SpecialKindsTest, DefeatingTheQueenDefeatsEveryLiveChildAndTheListHoldsTen) {
   Queen* q = queen();
   std::vector<Child*> children;
