@@ -20,7 +20,9 @@
 // little-endian: 0 u8 network index; 1 u8 part id; 2 u8 layer flag (the
 // layer's loop); 3 u8 keep (only the speed changes when the motion plays
 // already); 4 u16 parts-motion index; 6 i16 blend time x 100; 8 i16 start
-// frame x 100; 10 i16 speed x 100, clamped to 16 bits like type 30.
+// frame x 100; 10 i16 speed x 100, clamped to 16 bits like type 30. A
+// network enemy (index 16 on) sends the same record for layer 0 of its own
+// model, with 255 in place of the part id and keep as its continue flag.
 //
 // Threads: no state; any thread.
 
