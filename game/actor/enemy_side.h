@@ -66,6 +66,15 @@ struct EnemySide {
   // The character file of an enemy kind at a level (its variant) from the
   // enemy manager's minion tables; null without the manager or a row.
   const char* (*chrFileOfKind)(std::int32_t kind, std::int32_t level) = nullptr;
+  // A warp hole appears at centre: every enemy actor, unit actor and
+  // battle unit's stored position in the area is handed to push, which
+  // moves a point off the spot (true when it moved); moved actors are placed
+  // there (an enemy's stored position follows).
+  void (*clearSpot)(std::int32_t areaId, const ovn::math::Vector4& centre,
+                    bool (*push)(const ovn::math::Vector4& centre, ovn::math::Vector4& p)) = nullptr;
+  // The spawn points of the current sub-area within radius of centre,
+  // measured in x and z, are blocked.
+  void (*blockSpawnPoints)(const ovn::math::Vector4& centre, float radius) = nullptr;
 };
 
 // Installs (null removes) the enemy side.

@@ -51,6 +51,13 @@ public:
   std::int32_t stageLevel() const { return stageLevel_; }
   const ovn::SimpleVector<SideMission>& sideMissions() const { return sideMissions_; }
 
+  // Warp holes do not fire while the warp lock is set; one that asks for a
+  // warp sets the warp flag.
+  bool isWarpLocked() const { return warpLock_; }
+  void setWarpLock(bool on) { warpLock_ = on; }
+  bool warpFlag() const { return warpFlag_; }
+  void setWarpFlag(bool on) { warpFlag_ = on; }
+
 private:
   IngamePauseMenuTask(ovn::TaskBase* parent, std::uint32_t quitTextId)
       : TaskBase(parent, "IngamePauseMenuTask", 0, 0), quitTextId_(quitTextId) {}
@@ -66,6 +73,8 @@ private:
   std::int32_t difficulty_ = 0;
   std::int32_t stageLevel_ = 0;
   ovn::SimpleVector<SideMission> sideMissions_;
+  bool warpLock_ = false;
+  bool warpFlag_ = false;
 };
 
 }  // namespace vask

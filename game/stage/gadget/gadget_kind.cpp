@@ -23,6 +23,7 @@
 #include "game/stage/gadget/gimmick_path_wall.h"
 #include "game/stage/gadget/gimmick_pillar_cannon.h"
 #include "game/stage/gadget/parmanent_switch_collision.h"
+#include "game/stage/gadget/parmanent_warp_hole.h"
 
 namespace vask {
 
@@ -121,6 +122,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetSound: return makeGadget<Accessories_Sound>;
     case kGadgetPointLight: return makeGadget<Accessories_PointLight>;
     case kGadgetLensFlare: return makeGadget<Accessories_LensFlare>;
+    case kGadgetWarpHole: return makeGadget<Parmanent_WarpHole>;
     default: return makePlainGadget;
   }
 }
