@@ -123,7 +123,8 @@ protected:
   void steps(int count, float dt) {
     for (int i = 0; i < count; ++i) step(dt);
   }
-  void sendToHole(std::int32_t code, std::initializer_list<std::int32_t> ints, std::initializer_list<std::uint8_t> bytes) {
+  void sendToHole(std::int32_t code, std::initializer_list<std::int32_t> ints,
+                  std::initializer_list<std::uint8_t> bytes) {
     message::appendData data;
     for (std::int32_t v : ints) data.intsA.push(v);
     for (std::uint8_t b : bytes) data.bools.push(b);
