@@ -88,6 +88,7 @@ const ovn::WeakHandle& ControllerBase::getTarget() const {
   static const ovn::WeakHandle none;
   return none;
 }
+void ControllerBase::setTarget(const ovn::WeakHandle&) {}
 
 void ControllerBase::update(float dt) {
   if (startState_ == kStartingUp) {

@@ -215,6 +215,8 @@ public:
   // The actor the controller is after; an empty handle for controllers
   // that keep no target (only the hero AI keeps one).
   virtual const ovn::WeakHandle& getTarget() const;
+  // Hands the controller a target; controllers that keep none ignore it.
+  virtual void setTarget(const ovn::WeakHandle& target);
 
   // ---- Driver ------------------------------------------------------------------
   // Once per running frame, from the actor's update: while starting up, the

@@ -907,6 +907,38 @@ public:
   // (-1 when none).
   std::int32_t countStandbyUnits(std::int32_t area, std::uint32_t mask) const;
   std::int32_t pickRandomStandbyUnit(std::int32_t area, std::uint32_t mask) const;
+  // A unit a standby draw passes over: its character kind, its level and
+  // the level its members are made at (the spawn record's, else its own).
+  struct StandbyExclusion {
+    std::int32_t kind = 0;
+    std::int32_t level = 0;
+    std::int32_t memberLevel = 0;
+  };
+  // As pickRandomStandbyUnit, drawing only among the standby units that
+  // match no entry of excluded, or whose unit id is none of excludedIds.
+  std::int32_t pickRandomStandbyUnitExcept(std::int32_t area, std::uint32_t mask,
+                                           std::span<const StandbyExclusion> excluded) const;
+  std::int32_t pickRandomStandbyUnitExceptIds(std::int32_t area, std::uint32_t mask,
+                                              std::span<const std::int32_t> excludedIds) const;
+  // Units of area and mask with option bits 4 and 5 both set (standby
+  // units already called); with status bit 9 (a single respawn); in
+  // MODE_APPROACH outside every sub area of mask, of the move type.
+  std::int32_t countUnitsWithOptionBits45(std::int32_t area, std::uint32_t mask) const;
+  std::int32_t countSingleRespawnUnits(std::int32_t area, std::uint32_t mask) const;
+  std::int32_t countApproachingUnitsOutside(std::int32_t area, std::uint32_t mask, std::int32_t moveType) const;
+  // Shown members of the units of area; with subArea 0 or more only of the
+  // units whose sub-area mask is that value.
+  std::int32_t countShownMembers(std::int32_t area, std::int32_t subArea = -1) const;
+  // The members of ally units (option bit 7) that are not dying: their
+  // count, and the first of them (null when none).
+  std::int32_t countLivingAllyMembers() const;
+  ActorBase* getFirstLivingAllyMember() const;
+  // out emptied; with a local player: the members of the active units of
+  // the player's area whose character kind is one of kinds.
+  void collectMembersOfKinds(std::span<const std::int32_t> kinds, std::vector<ActorBase*>& out) const;
+  // With a local player: every enemy and every hero actor waiting for a
+  // target (flags2 bit 6) is given the player (a hero through its AI).
+  void handPlayerToWaitingActors();
   // out emptied; with the local player in a sub area: for each active
   // unit of the player's area with option bit 15 or 17, outside
   // MODE_SPAWN_WAIT and MODE_WIPED_OUT, its first n members, n its shown

@@ -635,6 +635,26 @@ bool isStandby(const EnemyUnitBase& unit, std::int32_t area, std::uint32_t mask)
          !unit.hasOptionBit(5) && unit.getUnitMode() == EnemyUnitBase::MODE_SPAWN_WAIT;
 }
 
+// The unit id of a standby unit of area and mask that eligible accepts,
+// drawn uniformly; -1 when none.
+template <typename Eligible>
+std::int32_t pickStandbyUnit(const std::vector<EnemyUnitBase*>& units, std::int32_t area, std::uint32_t mask,
+                             Eligible eligible) {
+  std::vector<const EnemyUnitBase*> candidates;
+  for (const EnemyUnitBase* unit : units) {
+    if (isStandby(*unit, area, mask) && eligible(*unit)) candidates.push_back(unit);
+  }
+  if (candidates.empty()) return -1;
+  const auto last = static_cast<std::int32_t>(candidates.size()) - 1;
+  return candidates[static_cast<std::size_t>(ovn::randomRange(0, last))]->getUnitId();
+}
+
+template <typename Matches>
+std::int32_t countUnits(const std::vector<EnemyUnitBase*>& units, Matches matches) {
+  return static_cast<std::int32_t>(
+      std::count_if(units.begin(), units.end(), [&](const EnemyUnitBase* unit) { return matches(*unit); }));
+}
+
 }  // namespace
 
 std::int32_t EnemyManager::countStandbyUnits(std::int32_t area, std::uint32_t mask) const {
@@ -644,13 +664,46 @@ std::int32_t EnemyManager::countStandbyUnits(std::int32_t area, std::uint32_t ma
 }
 
 std::int32_t EnemyManager::pickRandomStandbyUnit(std::int32_t area, std::uint32_t mask) const {
-  const std::int32_t count = countStandbyUnits(area, mask);
-  if (count == 0) return -1;
-  std::int32_t pick = ovn::randomRange(0, count - 1);
-  for (const EnemyUnitBase* unit : battleUnits_) {
-    if (isStandby(*unit, area, mask) && pick-- == 0) return unit->getUnitId();
-  }
-  return -1;
+  return pickStandbyUnit(battleUnits_, area, mask, [](const EnemyUnitBase&) { return true; });
+}
+
+std::int32_t EnemyManager::pickRandomStandbyUnitExcept(std::int32_t area, std::uint32_t mask,
+                                                       std::span<const StandbyExclusion> excluded) const {
+  return pickStandbyUnit(battleUnits_, area, mask, [excluded](const EnemyUnitBase& unit) {
+    const std::int32_t memberLevel = unit.getVariant() >= 0 ? unit.getVariant() : unit.getLevel();
+    return std::none_of(excluded.begin(), excluded.end(), [&](const StandbyExclusion& entry) {
+      return entry.kind == unit.getUnitKind() && entry.level == unit.getLevel() && entry.memberLevel == memberLevel;
+    });
+  });
+}
+
+std::int32_t EnemyManager::pickRandomStandbyUnitExceptIds(std::int32_t area, std::uint32_t mask,
+                                                          std::span<const std::int32_t> excludedIds) const {
+  return pickStandbyUnit(battleUnits_, area, mask, [excludedIds](const EnemyUnitBase& unit) {
+    return std::find(excludedIds.begin(), excludedIds.end(), unit.getUnitId()) == excludedIds.end();
+  });
+}
+
+std::int32_t EnemyManager::countUnitsWithOptionBits45(std::int32_t area, std::uint32_t mask) const {
+  return countUnits(battleUnits_, [&](const EnemyUnitBase& unit) {
+    return unit.getAreaId() == area && (unit.getSubAreaMask() & mask) != 0 && unit.hasOptionBit(4) &&
+           unit.hasOptionBit(5);
+  });
+}
+
+std::int32_t EnemyManager::countSingleRespawnUnits(std::int32_t area, std::uint32_t mask) const {
+  return countUnits(battleUnits_, [&](const EnemyUnitBase& unit) {
+    return unit.getAreaId() == area && (unit.getSubAreaMask() & mask) != 0 &&
+           (unit.getStatusBits() & EnemyUnitBase::kStatusSingleRespawn) != 0;
+  });
+}
+
+std::int32_t EnemyManager::countApproachingUnitsOutside(std::int32_t area, std::uint32_t mask,
+                                                        std::int32_t moveType) const {
+  return countUnits(battleUnits_, [&](const EnemyUnitBase& unit) {
+    return unit.getAreaId() == area && (unit.getSubAreaMask() & mask) == 0 &&
+           unit.getUnitMode() == EnemyUnitBase::MODE_APPROACH && unit.getMoveType() == moveType;
+  });
 }
 
 namespace {
@@ -699,6 +752,81 @@ void EnemyManager::collectBattleEnemiesOfKind(std::int32_t kind, std::vector<Act
     if (!isUnitInBattle(*unit, area) || unit->hasOptionBit(7)) continue;
     if (kind != -1 && unit->getUnitKind() != kind) continue;
     appendShownMembers(*unit, out);
+  }
+}
+
+
+std::int32_t EnemyManager::countShownMembers(std::int32_t area, std::int32_t subArea) const {
+  std::int32_t count = 0;
+  for (const EnemyUnitBase* unit : battleUnits_) {
+    if (unit->getAreaId() != area) continue;
+    if (subArea >= 0 && unit->getSubAreaMask() != static_cast<std::uint32_t>(subArea)) continue;
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      const ActorBase* member = unit->getMember(i);
+      count += member && isShown(*member) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+namespace {
+
+// Calls visit with every member of an ally unit that is not dying, until
+// visit answers false.
+template <typename Visit>
+void forLivingAllyMembers(const std::vector<EnemyUnitBase*>& units, Visit visit) {
+  for (const EnemyUnitBase* unit : units) {
+    if (!unit->hasOptionBit(7)) continue;
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      ActorBase* member = unit->getMember(i);
+      if (member && !isDying(*member) && !visit(*member)) return;
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t EnemyManager::countLivingAllyMembers() const {
+  std::int32_t count = 0;
+  forLivingAllyMembers(battleUnits_, [&](ActorBase&) { return ++count > 0; });
+  return count;
+}
+
+ActorBase* EnemyManager::getFirstLivingAllyMember() const {
+  ActorBase* first = nullptr;
+  forLivingAllyMembers(battleUnits_, [&](ActorBase& member) {
+    first = &member;
+    return false;
+  });
+  return first;
+}
+
+void EnemyManager::collectMembersOfKinds(std::span<const std::int32_t> kinds, std::vector<ActorBase*>& out) const {
+  out.clear();
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (!player) return;
+  for (const EnemyUnitBase* unit : battleUnits_) {
+    if (unit->getAreaId() != player->getAreaId() || !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) continue;
+    if (std::find(kinds.begin(), kinds.end(), unit->getUnitKind()) == kinds.end()) continue;
+    for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+      if (ActorBase* member = unit->getMember(i)) out.push_back(member);
+    }
+  }
+}
+
+void EnemyManager::handPlayerToWaitingActors() {
+  constexpr std::uint32_t kWaitsForTarget = 0x40;  // flags2
+  const ActorManager* actors = ActorManager::getInstance();
+  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (!player) return;
+  const ovn::WeakHandle handle = player->getSelfHandle();
+  for (Actor_EnemyBase* enemy : enemies_) {
+    if (enemy->getFlags2() & kWaitsForTarget) enemy->setTarget(handle);
+  }
+  for (ActorBase* hero : heroActors_) {
+    if (!(hero->getFlags2() & kWaitsForTarget)) continue;
+    if (ControllerBase* ai = hero->findController(kAiControllerKind)) ai->setTarget(handle);
   }
 }
 

@@ -346,7 +346,7 @@ public:
   std::int32_t getEvadeKind() const { return evadeKind_; }
   float getGuardChanceBonus() const { return guardChanceBonus_; }
   const ovn::WeakHandle& getTarget() const override { return target_; }
-  void setTarget(const ovn::WeakHandle& target) { target_ = target; }
+  void setTarget(const ovn::WeakHandle& target) override { target_ = target; }
   float getThreatScore() const { return threatScore_; }
   std::uint32_t threatCount() const { return threats_.count(); }
   float threatScoreOf(const ActorBase* actor) const;

@@ -4,6 +4,7 @@
 // search and the unit queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -66,6 +67,7 @@ class TargetAi final : public ControllerBase {
 public:
   explicit TargetAi(ActorBase* owner) : ControllerBase(owner, 2) {}
   const ovn::WeakHandle& getTarget() const override { return target; }
+  void setTarget(const ovn::WeakHandle& handle) override { target = handle; }
   void reset() override { target.release(); }
   void restart() override { ++restarts; }
   ovn::WeakHandle target;
@@ -447,6 +449,145 @@ TEST_F(EnemyCommandsTest, StandbyUnitsAndAttackOpeningsFollowTheUnitsBitsAndTheS
   called->setActive(false);
   EXPECT_TRUE(manager->hasAttackOpening(1, 0x1, 501, false));
   EnemyAreaManager::destroy();
+}
+
+TEST_F(EnemyCommandsTest, TheFurtherUnitCountsAndStandbyDrawsSelectByBitsModesAndExclusions) {
+  // Standby units of area 1: id 11 kind 501 level 1 (members at 1), id 12
+  // kind 501 level 1 with members at 3, id 13 kind 502 level 2.
+  auto standby = [&](std::int32_t id, std::int32_t kind, std::int32_t level, std::int32_t variant) {
+    EnemyUnitBase* made = manager->createBattleUnit(1, minionEquipmentKind(kind), level);
+    made->setAreaId(1);
+    made->setUnitId(id);
+    made->setSubAreaMask(0x1);
+    made->setUnitKind(kind);
+    made->setVariant(variant);
+    made->setOptionBit(4);
+    made->setMode(EnemyUnitBase::MODE_SPAWN_WAIT);
+    return made;
+  };
+  standby(11, 501, 1, -1);
+  standby(12, 501, 1, 3);
+  standby(13, 502, 2, -1);
+  using Exclusion = EnemyManager::StandbyExclusion;
+  struct Draw {
+    const char* what;
+    std::vector<Exclusion> excluded;
+    std::vector<std::int32_t> excludedIds;
+    std::vector<std::int32_t> possible;  // empty: -1
+  };
+  for (const Draw& d : {Draw{"nothing excluded", {}, {}, {11, 12, 13}},
+                        Draw{"the members' level tells 11 from 12", {{501, 1, 1}, {502, 2, 2}}, {}, {12}},
+                        Draw{"the spawn record's level", {{501, 1, 3}}, {}, {11, 13}},
+                        Draw{"a level alone matches nothing", {{501, 2, 1}}, {}, {11, 12, 13}},
+                        Draw{"every standby unit excluded", {{501, 1, 1}, {501, 1, 3}, {502, 2, 2}}, {}, {}},
+                        Draw{"by ids", {}, {11, 13}, {12}}, Draw{"every id excluded", {}, {13, 12, 11}, {}}}) {
+    SCOPED_TRACE(d.what);
+    for (int draw = 0; draw < 12; ++draw) {
+      const std::int32_t picked = d.excludedIds.empty()
+                                      ? manager->pickRandomStandbyUnitExcept(1, 0x1, d.excluded)
+                                      : manager->pickRandomStandbyUnitExceptIds(1, 0x1, d.excludedIds);
+      if (d.possible.empty()) {
+        EXPECT_EQ(picked, -1);
+      } else {
+        EXPECT_NE(std::find(d.possible.begin(), d.possible.end(), picked), d.possible.end()) << picked;
+      }
+    }
+  }
+  EXPECT_EQ(manager->pickRandomStandbyUnitExceptIds(1, 0x2, std::vector<std::int32_t>{}), -1) << "another sub area";
+
+  EnemyUnitBase* called = unit("CALLED", 1, 20);
+  called->setOptionBit(4);
+  called->setOptionBit(5);
+  unit("FIVE", 1, 21)->setOptionBit(5);
+  EnemyUnitBase* calledElsewhere = unit("AWAY", 2, 22);
+  calledElsewhere->setOptionBit(4);
+  calledElsewhere->setOptionBit(5);
+  unit("ONCE", 1, 23)->addStatusBits(EnemyUnitBase::kStatusSingleRespawn);
+  EnemyUnitBase* flier = manager->createBattleUnit(1, 7, 1);  // a floating unit
+  flier->setAreaId(1);
+  flier->setSubAreaMask(0x1);
+  flier->setMode(EnemyUnitBase::MODE_APPROACH);
+  EnemyUnitBase* walker = unit("WALKER", 1, 25);
+  walker->setMode(EnemyUnitBase::MODE_APPROACH);
+  walker->setSubAreaMask(0x4);
+  struct Count {
+    const char* what;
+    std::int32_t area;
+    std::uint32_t mask;
+    std::int32_t bits45;
+    std::int32_t singleRespawn;
+    std::int32_t approachingFliers;
+    std::int32_t approachingWalkers;
+  };
+  for (const Count& c : {Count{"the first sub area", 1, 0x1, 1, 1, 0, 1}, Count{"outside it", 1, 0x2, 0, 0, 1, 1},
+                         Count{"the walker's sub area", 1, 0x4, 0, 0, 1, 0}, Count{"another area", 2, 0x1, 1, 0, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(manager->countUnitsWithOptionBits45(c.area, c.mask), c.bits45);
+    EXPECT_EQ(manager->countSingleRespawnUnits(c.area, c.mask), c.singleRespawn);
+    EXPECT_EQ(manager->countApproachingUnitsOutside(c.area, c.mask, 1), c.approachingFliers);
+    EXPECT_EQ(manager->countApproachingUnitsOutside(c.area, c.mask, 0), c.approachingWalkers);
+  }
+}
+
+TEST_F(EnemyCommandsTest, MemberQueriesAndThePlayerHandedToThoseWaitingForATarget) {
+  EnemyUnitBase* first = unit("FIRST", 1, 1);
+  first->setActive(true);
+  MemberEnemy* shown = member(*first);
+  shown->addActorFlags(ActorBase::kActorActive);
+  member(*first)->removeActorFlags(ActorBase::kActorActive);
+  EnemyUnitBase* second = unit("SECOND", 1, 2);
+  second->setSubAreaMask(0x2);
+  second->setUnitKind(502);
+  second->setOptionBit(7);
+  MemberEnemy* dying = member(*second);
+  dying->addActorFlags(ActorBase::kActorActive | ActorBase::kActorDefeated);
+  MemberEnemy* ally = member(*second);
+  ally->addActorFlags(ActorBase::kActorActive);
+  second->setActive(false);  // adding members made it active
+  EnemyUnitBase* away = unit("AWAY", 2, 3);
+  away->setActive(true);
+  member(*away)->addActorFlags(ActorBase::kActorActive);
+
+  for (const auto& [subArea, count] : {std::pair{-1, 3}, std::pair{0x1, 1}, std::pair{0x2, 2}, std::pair{0x4, 0}}) {
+    EXPECT_EQ(manager->countShownMembers(1, subArea), count) << subArea;
+  }
+  EXPECT_EQ(manager->countLivingAllyMembers(), 1);
+  EXPECT_EQ(manager->getFirstLivingAllyMember(), ally) << "the dying member is passed over";
+  ally->addActorFlags(ActorBase::kActorDefeated);
+  EXPECT_EQ(manager->countLivingAllyMembers(), 0);
+  EXPECT_EQ(manager->getFirstLivingAllyMember(), nullptr);
+
+  // Without a player nothing is collected or handed out.
+  std::vector<ActorBase*> out{shown};
+  const std::vector<std::int32_t> kinds{501, 502};
+  manager->collectMembersOfKinds(kinds, out);
+  EXPECT_TRUE(out.empty());
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  HeroActor* player = hero("PLAYER", 1);
+  player->addActorFlags(ActorBase::kActorPlayer | ActorBase::kActorActive);
+  game->setPlayer(player);
+  manager->collectMembersOfKinds(kinds, out);
+  EXPECT_EQ(out.size(), 2u) << "the first unit's two members; the second unit is not active";
+  second->setActive(true);
+  manager->collectMembersOfKinds(std::vector<std::int32_t>{502}, out);
+  EXPECT_EQ(out, (std::vector<ActorBase*>{dying, ally}));
+
+  shown->addFlags2(0x40);
+  HeroActor* waiting = hero("WAITING", 2);
+  auto* waitingAi = new ("TargetAi") TargetAi(waiting);
+  waiting->addController(waitingAi);
+  waiting->addFlags2(0x40);
+  HeroActor* busy = hero("BUSY", 1);
+  auto* busyAi = new ("TargetAi") TargetAi(busy);
+  busy->addController(busyAi);
+  manager->handPlayerToWaitingActors();
+  ovn::WeakHandle target;
+  ASSERT_TRUE(shown->getTarget(target));
+  EXPECT_EQ(target.get<ActorBase>(), player);
+  EXPECT_FALSE(ally->getTarget(target));
+  EXPECT_EQ(waitingAi->target.get<ActorBase>(), player) << "whatever its area";
+  EXPECT_FALSE(busyAi->target.isAlive());
 }
 
 TEST_F(EnemyCommandsTest, TheLandingPointNeedsAClearLineAndGroundBelow) {
