@@ -208,6 +208,7 @@ TEST_F(DestructableTest, OnlyAnActiveObjectTakesThePlayersSidesHits) {
   EXPECT_EQ(hit(*object, *friendHit).flags & Object::kHitConsumed, Object::kHitConsumed);
   EXPECT_EQ(object->objectState(), Object::kFallen);
   EXPECT_EQ(object->played().back(), "boom_eff");
+  EXPECT_EQ(manager_->gadgetStates().count(), 0u);  // only sprinklers are registered
 }
 
 TEST_F(DestructableTest, TheBarShowsWhileActiveInItsAreaWithinTheRangeTheLast20007Chose) {
@@ -306,6 +307,9 @@ TEST_F(SprinklerTest, ItReportsWakeAndFallAndBreaksOnTheFirstFrameAfterItsDelay)
   EXPECT_EQ(object->cues.back(), ovn::crc32String("BREAK_SE"));
   frame();
   EXPECT_EQ(object->objectState(), Object::kBroken);
+  // The registry follows the sprinkler's state (the minimap reads it).
+  ASSERT_EQ(manager_->gadgetStates().count(), 1u);
+  EXPECT_EQ(manager_->gadgetStates()[0].state, Object::kBroken);
 }
 
 TEST_F(SprinklerTest, WithoutAnExplosionItBreaksOnTheNextFrame) {
