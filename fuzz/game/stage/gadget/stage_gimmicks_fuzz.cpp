@@ -1,7 +1,8 @@
 // The stage gimmicks under what other machines send: forwarded messages
 // (event packet type 49, 160 bytes) with any category, code and list
 // lengths, each followed by a frame of a plain item box (its record drops a
-// list) and a charge box, both standing in the gadget manager's group. The
+// list), a charge box and a sleeping virus sprinkler (a destructible object
+// of kind 25), all standing in the gadget manager's group. The
 // first byte chooses whether this machine hosts the room (bit 0); then each
 // record is a kind byte (kind % 3: the sending member, 0 hosts), a length
 // byte and up to that many payload bytes. A fresh world per input keeps
@@ -22,6 +23,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
@@ -60,6 +62,17 @@ struct World {
     row.params.push(param("item_mdl_name", ",,,,,,x"));
     plain = place(group, "IF_FUZZ", "if", 0, plainRecord);
     charge = place(group, "IF_CHARGE", "ifc", vask::Gimmick_ItemFolder::kChargeColour, chargeRecord);
+    sprinklerRow.kind = vask::GimmickDestructableObject::kKindVirusGenerator;
+    sprinklerRow.params.push(param("health", "50"));
+    sprinklerRow.params.push(param("explosion_eff", "boom"));
+    sprinklerRow.params.push(param("explosion_delay_time", "0.1"));
+    std::memcpy(sprinklerRecord + 0, &kSprinklerName, sizeof kSprinklerName);
+    std::memcpy(sprinklerRecord + 96, &kSprinklerLabel, sizeof kSprinklerLabel);
+    std::memcpy(sprinklerRecord + 112, &kSleep, sizeof kSleep);
+    std::memcpy(sprinklerRecord + 128, &kTeam, sizeof kTeam);
+    sprinkler = new ("Gadget") vask::GimmickDestructableObject(group, kSprinklerName, 5, group->id(), sprinklerRecord, 1);
+    sprinkler->gadgetData_ = &sprinklerRow;
+    sprinkler->setName(kSprinklerName);
   }
   ~World() {
     root.destroyChildren();
@@ -99,12 +112,16 @@ struct World {
     ovn::test::runExecuteFrame(&root, kFrame);
     plain->draw(kFrame);
     charge->draw(kFrame);
+    sprinkler->draw(kFrame);
     if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
   }
 
   static constexpr const char* kItemId = "3";
   static constexpr const char* kTeam = "TEAM_0";
   static constexpr float kRespawn = 0.0f;
+  static constexpr const char* kSprinklerName = "DO_FUZZ";
+  static constexpr const char* kSprinklerLabel = "do";
+  static constexpr const char* kSleep = "SLEEP";
   ovn::test::MatchingStub session;
   ovn::TaskBase root{nullptr, "root", 0, 0};
   vask::message::MessageSystem* system = nullptr;
@@ -114,6 +131,9 @@ struct World {
   std::uint8_t chargeRecord[160] = {};
   FuzzFolder* plain = nullptr;
   FuzzFolder* charge = nullptr;
+  vask::GadgetData sprinklerRow;
+  std::uint8_t sprinklerRecord[144] = {};
+  vask::GimmickDestructableObject* sprinkler = nullptr;
 };
 
 bool soundState(std::int32_t state) { return state == -1 || state == 0 || state == 1 || state == 3; }
@@ -123,10 +143,11 @@ bool soundState(std::int32_t state) { return state == -1 || state == 0 || state 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   World world((data[0] & 1) != 0);
-  for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp()); ++i) world.frame();
+  for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp() || world.sprinkler->isSettingUp()); ++i) world.frame();
   world.frame();
-  // Set up, both boxes stand.
+  // Set up, both boxes stand and the sprinkler sleeps.
   ovn::fuzz::require(world.plain->boxState() == 1 && world.charge->boxState() == 1);
+  ovn::fuzz::require(world.sprinkler->objectState() == vask::GimmickDestructableObject::kSleeping);
   std::size_t at = 1;
   for (std::size_t n = 0; n < kMaxRecords && at + 2 <= size; ++n) {
     const std::uint8_t kind = data[at];
@@ -144,5 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float used = folder->chargeUsed();
     ovn::fuzz::require(std::isfinite(used) && used >= 0.0f && used <= folder->chargeCapacity());
   }
+  // The sprinkler is in one of its states, its health a sound number.
+  const std::int32_t state = world.sprinkler->objectState();
+  ovn::fuzz::require(state >= vask::GimmickDestructableObject::kInvisible &&
+                     state <= vask::GimmickDestructableObject::kBroken);
+  const float hp = world.sprinkler->getStatus()->getHp();
+  ovn::fuzz::require(std::isfinite(hp) && hp >= 0.0f && hp <= 50.0f);
   return 0;
 }

@@ -61,5 +61,23 @@ OVN_FUZZ_SEEDS(stage_gimmicks) {
   std::vector<std::uint8_t> partial = writeMessagePacket({.category = 1, .code = 54, .intsA = {charge}});
   partial.resize(70);
   appendRecord(cut, 0, partial);
-  return {boxes, lists, cut};
+  // The virus sprinkler: its bar range, woken by label and group (another
+  // group first), put down by kind, and lists cut short or claimed longer.
+  const auto sprinkler = static_cast<std::int32_t>(ovn::crc32String("do"));
+  ovn::fuzz::Seed destructable{1};
+  appendRecord(destructable, 0, writeMessagePacket({.category = 2, .code = 20007, .intsA = {2}}));
+  appendRecord(destructable, 0, writeMessagePacket({.category = 2, .code = 20007}));
+  appendRecord(destructable, 0, writeMessagePacket({.category = 4, .code = 40070, .intsA = {sprinkler, area + 1}}));
+  appendRecord(destructable, 0, writeMessagePacket({.category = 4, .code = 40070, .intsA = {sprinkler, area}}));
+  appendRecord(destructable, 0, writeMessagePacket({.category = 4, .code = 40023, .intsB = {25}}));
+  for (int i = 0; i < 6; ++i) appendRecord(destructable, 0, writeMessagePacket({.category = 2, .code = 20007}));
+  appendRecord(destructable, 0, writeMessagePacket({.category = 4, .code = 40022, .intsA = {sprinkler}, .bools = {1}}));
+  appendRecord(destructable, 0, writeMessagePacket({.category = 4, .code = 40070}));
+  MessagePacketFields emptySwitch{.category = 4, .code = 40022, .intsA = {sprinkler}};
+  emptySwitch.forcedCounts = {255, 0, 0, 0, 255};
+  appendRecord(destructable, 1, writeMessagePacket(emptySwitch));
+  MessagePacketFields emptyKind{.category = 4, .code = 40023};
+  emptyKind.forcedCounts = {0, 255, 0, 0, 0};
+  appendRecord(destructable, 2, writeMessagePacket(emptyKind));
+  return {boxes, lists, cut, destructable};
 }
