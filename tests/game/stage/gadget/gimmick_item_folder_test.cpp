@@ -188,6 +188,7 @@ protected:
   StageData stage_;
   std::map<std::uint32_t, ItemSetInfo> lists_;
   std::list<FolderPlacement> placements_;
+  std::vector<message::messageData> chargeStates_;
   int heroes_ = 0;
 };
 
@@ -301,7 +302,17 @@ TEST_F(ItemFolderTest, DropsWithoutAListAndASingleItemGoesStraightUp) {
 TEST_F(ItemFolderTest, ChargeBoxStandsWhileChargeRemains) {
   chargeBox();
   param("check_radius", "2");
+  std::vector<message::messageData>& states = chargeStates_;
+  messages_->subscribe(1, [this](const message::messageData& m) {
+    if (m.code == Gimmick_ItemFolder::kCodeChargeState) chargeStates_.push_back(m);
+  });
   Folder* box = addFolder();
+  // Each frame tells the charge panel where the box is and whether it has
+  // charge to give.
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back().data.bools.at(0), 1);
+  EXPECT_EQ(states.back().data.intsA.at(0), static_cast<std::int32_t>(box->getNameHash()));
+  EXPECT_FLOAT_EQ(states.back().data.floats.at(0), 2.0f);
   ASSERT_TRUE(box->isChargeBox());
   EXPECT_FLOAT_EQ(box->chargeCapacity(), 10.0f);
   EXPECT_FLOAT_EQ(box->scale_.x, 1.5f);
@@ -321,6 +332,7 @@ TEST_F(ItemFolderTest, ChargeBoxStandsWhileChargeRemains) {
   charge(false, {{self, 25.0f}});
   EXPECT_FLOAT_EQ(box->chargeUsed(), 10.0f);
   EXPECT_FLOAT_EQ(box->chargeRatio(), 1.0f);
+  EXPECT_EQ(states.back().data.bools.at(0), 0);
 
   EXPECT_EQ(hit(*box, hero(0)).flags & 0x100, 0x100);  // empty: it breaks
   EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kRupturing);
