@@ -316,7 +316,9 @@ void Gimmick_ItemFolder::drop() {
     ItemSetInfo list;
     if (findDropList(list, entry.setId) && list.entryCount > 0) {
       const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::uint64_t>(list.entryCount, 8));
-      const std::int64_t repeat = std::max(entry.count, 0);
+      // The repeat count comes from the database file: a huge one would
+      // stall the frame, so a break throws at most kDropLimit items.
+      const std::int64_t repeat = std::min<std::int64_t>(std::max(entry.count, 0), kDropLimit / length);
       const float total = static_cast<float>(repeat * length);
       float angle = ovn::randomFloatMax(kTwoPi);
       if (angle >= kTwoPi) angle = 0.0f;

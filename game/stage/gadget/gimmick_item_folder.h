@@ -45,6 +45,8 @@ public:
   static constexpr float kEffectSwitchTime = 0.5f;
   static constexpr float kLaunchSpeed = 10.0f;
   static constexpr float kSpreadSpeed = 2.0f;
+  // The most items one break throws (whole rounds of the drop list).
+  static constexpr std::int64_t kDropLimit = 256;
 
   // Effect ids (the keys the stops match).
   static constexpr std::int32_t kEffectFar = 1;

@@ -287,6 +287,16 @@ TEST_F(ItemFolderTest, DropsWithoutAListAndASingleItemGoesStraightUp) {
   EXPECT_FLOAT_EQ(drops()[0]->velocityY_, 10.0f);
   EXPECT_FLOAT_EQ(drops()[0]->velocityZ_, 0.0f);
 
+  // A hostile repeat count ends at the limit, in whole rounds of the list.
+  FolderPlacement many;
+  many.name = "many";
+  many.label = "box_m";
+  slots({{11, 0x7FFFFFFF, 1.0f}});
+  lists_[11] = dropList(11, {{3, ""}, {5, ""}, {10, ""}});
+  Folder* flood = addFolder(many);
+  hit(*flood, hero(0));
+  EXPECT_EQ(drops().count(), 1u + 255u);
+
   FolderPlacement plain;
   plain.name = "plain";
   plain.label = "box_b";
@@ -294,9 +304,9 @@ TEST_F(ItemFolderTest, DropsWithoutAListAndASingleItemGoesStraightUp) {
   record_.slotCount = 0;
   Folder* other = addFolder(plain);
   hit(*other, hero(0));
-  ASSERT_EQ(drops().count(), 2u);
-  EXPECT_EQ(drops()[1]->kind_, 11);  // the placement's item id
-  EXPECT_EQ(drops()[1]->boxId_, static_cast<std::int32_t>(other->getNameHash()));
+  ASSERT_EQ(drops().count(), 257u);
+  EXPECT_EQ(drops()[256]->kind_, 11);  // the placement's item id
+  EXPECT_EQ(drops()[256]->boxId_, static_cast<std::int32_t>(other->getNameHash()));
 }
 
 TEST_F(ItemFolderTest, ChargeBoxStandsWhileChargeRemains) {
