@@ -260,6 +260,16 @@ TEST_F(SpecialKindsTest, GuardMode2CountsDamageThatDecaysByAShareOfTheMaximum) {
   EXPECT_EQ(q->getGuardPhase(), 1);
 }
 
+TEST_F(SpecialKindsTest, AReelingOpenQueenShowsItsHitAndTakesTheDamageStateAtOnce) {
+  manager->getUnitParam().setInt(114, 1);
+  Queen* q = queen();
+  q->setAction(12);
+  EXPECT_TRUE(q->hit(1.0f));
+  EXPECT_NE(std::find(q->effects.begin(), q->effects.end(), 6751u), q->effects.end());
+  EXPECT_EQ(q->getHitCount(), 1);
+  EXPECT_TRUE(entered(22));
+}
+
 TEST_F(SpecialKindsTest, AReelingQueenStruckPastItsGuardTimeFallsAndIsBroken) {
   Queen* q = queen();
   q->setGuardPhase(1);
