@@ -1,5 +1,6 @@
 #include "game/actor/actor_sync_apply.h"
 
+#include "engine/online/matching.h"
 #include "game/actor/actor_base.h"
 #include "game/net/actor_motion_packet.h"
 #include "game/net/net_matching.h"
@@ -29,8 +30,9 @@ void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8
   }
 }
 
-bool applyEnemyMotionEvent(const void* payload, std::uint32_t length) {
-  if (!payload || length != kPartsMotionRecordSize) return false;
+bool applyEnemyMotionEvent(std::int32_t sender, const void* payload, std::uint32_t length) {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (!payload || length != kPartsMotionRecordSize || !session || !session->isHostIndex(sender)) return false;
   const auto* event = static_cast<const std::uint8_t*>(payload);
   ActorBase* enemy = OnlineEnemyTable::find(event[0]);
   return enemy && enemy->readSyncMotionB(event);

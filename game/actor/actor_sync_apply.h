@@ -17,9 +17,11 @@ namespace vask {
 void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8_t* record, std::uint32_t length);
 
 // A network enemy's motion event (event packet 47 whose first byte, the
-// network index, is 16 or more): applied only at its exact length and only
-// by the enemy registered under that index (OnlineEnemyTable); false when
-// nothing took it.
-bool applyEnemyMotionEvent(const void* payload, std::uint32_t length);
+// network index, is 16 or more) from member sender: applied only at its
+// exact length, only when the sender hosts the session (the host drives
+// the network enemies, the other members show them) and only by the enemy
+// registered under that index (OnlineEnemyTable); false when nothing took
+// it.
+bool applyEnemyMotionEvent(std::int32_t sender, const void* payload, std::uint32_t length);
 
 }  // namespace vask

@@ -1,7 +1,9 @@
 // What a peer's bytes make an online enemy's mirror do: the first byte
-// picks the reader, the rest is its input. 0: a motion event (event packet
-// 47) of any length, handed on by network index as the receiver does and
-// to the mirror itself; 1: an animation record, applied when it is whole
+// picks the reader (its value modulo 3) and for a motion event the sending
+// member (its value / 3 modulo 4, less 1: -1 to 2; member 0 hosts), the
+// rest is the reader's input. 0: a motion event (event packet 47) of any
+// length, handed on by network index as the receiver does and then to the
+// mirror itself; 1: an animation record, applied when it is whole
 // (78 bytes); 2: a status record of any length. The mirror (network index
 // 17) plays motion 0 or 1 of a built model; the enemy driven here (16)
 // takes nothing.
@@ -27,11 +29,13 @@
 #include "game/net/net_task.h"
 #include "game/net/online_enemy_table.h"
 #include "game/resource/animated_model.h"
+#include "tests/support/matching_stub.h"
 
 namespace {
 
 using ovn::fuzz::require;
 
+constexpr std::int32_t kHost = 0;
 constexpr std::int32_t kLocalIndex = 16;
 constexpr std::int32_t kMirrorIndex = 17;
 
@@ -82,6 +86,8 @@ Status statusOf(const Enemy& enemy) {
 }
 
 struct World {
+  // This machine is member 1 of a room that member 0 hosts.
+  ovn::test::MatchingStub room{1, kHost, {0, 1}};
   World() {
     ovn::Loader* loader = vask::fuzz::startLoader();
     vask::fuzz::addHeroFiles("hero.mdl", "walk.mtb");
@@ -122,11 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Status statusBefore = statusOf(*world.mirror);
 
   switch (data[0] % 3) {
-    case 0:
-      vask::applyEnemyMotionEvent(p, static_cast<std::uint32_t>(length));
+    case 0: {
+      const std::int32_t sender = static_cast<std::int32_t>((data[0] / 3) % 4) - 1;
+      vask::applyEnemyMotionEvent(sender, p, static_cast<std::uint32_t>(length));
+      if (sender != kHost || length != vask::kPartsMotionRecordSize) {
+        require(layerOf(world.mirror->model) == mirrorBefore);
+      }
       world.mirror->applyMotionEvent(p, length);
       if (length != vask::kPartsMotionRecordSize) require(layerOf(world.mirror->model) == mirrorBefore);
       break;
+    }
     case 1:
       if (length == vask::ActorBase::kSyncMotionSize) world.mirror->applyMotionState(p);
       break;

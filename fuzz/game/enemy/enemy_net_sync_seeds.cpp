@@ -8,6 +8,9 @@
 #include "tests/support/actor_sync_writer.h"
 #include "tests/support/enemy_sync_writer.h"
 
+// Reader 0 (a motion event) sent by member 0, the host.
+constexpr std::uint8_t kFromHost = 3;
+
 OVN_FUZZ_SEEDS(enemy_net_sync) {
   std::vector<ovn::fuzz::Seed> seeds;
   using Event = ovn::test::EnemyMotionEventFields;
@@ -17,18 +20,22 @@ OVN_FUZZ_SEEDS(enemy_net_sync) {
                              Event{.netIndex = 17, .motion = 4095}, Event{.netIndex = 17, .motion = 0xFFFF},
                              Event{.netIndex = 16, .motion = 1}, Event{.netIndex = 99, .motion = 1},
                              Event{.netIndex = 2, .selector = 6, .motion = 1}}) {
-    seeds.push_back(ovn::fuzz::selected(0, ovn::test::writeEnemyMotionEvent(event)));
+    seeds.push_back(ovn::fuzz::selected(kFromHost, ovn::test::writeEnemyMotionEvent(event)));
+  }
+  // The same event from no member and from a member not hosting.
+  for (std::uint8_t selector : {std::uint8_t{0}, std::uint8_t{6}}) {
+    seeds.push_back(ovn::fuzz::selected(selector, ovn::test::writeEnemyMotionEvent(restart)));
   }
   const std::vector<std::uint8_t> whole = ovn::test::writeEnemyMotionEvent(restart);
   for (std::size_t length = 0; length <= 32; length += 4) {
     std::vector<std::uint8_t> cut(length, 0xA5);
     for (std::size_t i = 0; i < length && i < whole.size(); ++i) cut[i] = whole[i];
-    seeds.push_back(ovn::fuzz::selected(0, cut));
+    seeds.push_back(ovn::fuzz::selected(kFromHost, cut));
   }
   for (std::size_t length : {std::size_t{11}, std::size_t{13}}) {
     std::vector<std::uint8_t> near = whole;
     near.resize(length, 0);
-    seeds.push_back(ovn::fuzz::selected(0, near));
+    seeds.push_back(ovn::fuzz::selected(kFromHost, near));
   }
 
   ovn::test::SyncMotionFields motion;

@@ -315,7 +315,7 @@ public:
   // Event packet 47: a peer's part motion, taken only at its exact length
   // from the member that drives the named hero, and only for a part that
   // hero has in its current slot. A record naming a network enemy (16 on)
-  // is that enemy's motion event (applyEnemyMotionEvent).
+  // is that enemy's motion event, taken from the host (applyEnemyMotionEvent).
   static void receiveMotionExPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   // Event packet 39: the sender's hero lets its held actors go (without
   // telling the peers again).

@@ -190,7 +190,7 @@ void Hero::receiveMotionExPacket(std::int32_t sender, const void* payload, std::
   if (!readPartsMotionRecord(payload, length, record)) return;
   // Network enemies (16 on) send their own motion events of this type.
   if (record.netIndex >= NetMatching::kFirstEnemyIndex) {
-    applyEnemyMotionEvent(payload, length);
+    applyEnemyMotionEvent(sender, payload, length);
     return;
   }
   if (record.netIndex != sender) return;

@@ -14,6 +14,7 @@
 #include "game/net/net_task.h"
 #include "game/net/online_enemy_table.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
+#include "tests/support/matching_stub.h"
 
 namespace vask::test {
 namespace {
@@ -154,6 +155,8 @@ public:
 TEST_F(HeroLeanTest, APartMotionNamingANetworkEnemyGoesToTheEnemyRegisteredUnderIt) {
   NetTask::create(world_.root)->setSessionFlag(true);
   NetMatching::createInstance();
+  // Member 2 hosts and drives the network enemies.
+  const ovn::test::MatchingStub room(1, 2, {1, 2, 3});
   Hero::setEventReceivers(true);
   auto* enemy = new ("MotionEventActor") MotionEventActor(world_.root);
   OnlineEnemyTable::registerEnemy(enemy->getSelfHandle(), 20);
@@ -164,6 +167,7 @@ TEST_F(HeroLeanTest, APartMotionNamingANetworkEnemyGoesToTheEnemyRegisteredUnder
   std::uint8_t payload[kPartsMotionRecordSize + 1] = {};
   writePartsMotionRecord(payload, record);
   EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize + 1);
+  EventPacketManager::dispatch(kEventTypeActorMotionEx, 3, payload, kPartsMotionRecordSize);  // not the host
   EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize);
   payload[0] = 21;  // no enemy there
   EventPacketManager::dispatch(kEventTypeActorMotionEx, 2, payload, kPartsMotionRecordSize);

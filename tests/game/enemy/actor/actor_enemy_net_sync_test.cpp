@@ -30,6 +30,8 @@ namespace vask::test::actor_enemy_net_sync_test {
 
 using ovn::test::EnemyMotionEventFields;
 
+// This machine is member 1; member 0 hosts and drives the network enemies.
+constexpr std::int32_t kHost = 0;
 constexpr std::int32_t kLocalIndex = 16;
 constexpr std::int32_t kMirrorIndex = 17;
 // A motion id the test model does not have.
@@ -40,7 +42,7 @@ protected:
   void SetUp() override {
     ModelActorFixture::SetUp();
     ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
-    session_ = std::make_unique<ovn::test::MatchingStub>(0, 0, std::initializer_list<std::int32_t>{0, 1});
+    session_ = std::make_unique<ovn::test::MatchingStub>(1, kHost, std::initializer_list<std::int32_t>{0, 1});
     EventPacketManager::createInstance();
     NetMatching::createInstance();
     net_ = NetTask::create(root_);
@@ -148,7 +150,7 @@ TEST_F(EnemyNetSyncTest, AMotionEventRestartsLayerZeroOrWithTheContinueFlagOnlyC
   fields.frame = 2000;
   fields.speed = 50;
   std::vector<std::uint8_t> bytes = ovn::test::writeEnemyMotionEvent(fields);
-  EXPECT_TRUE(applyEnemyMotionEvent(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+  EXPECT_TRUE(applyEnemyMotionEvent(kHost, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
   EXPECT_EQ(copy->getMotionId(0), kMot0001);
   EXPECT_EQ(copy->getMotionFrame(0), 3.0f);
   EXPECT_EQ(copy->getMotionSpeed(0), 0.5f);
@@ -166,7 +168,7 @@ TEST_F(EnemyNetSyncTest, AMotionEventRestartsLayerZeroOrWithTheContinueFlagOnlyC
     fields.speed = 200;
     fields.blendTime = 20;
     bytes = ovn::test::writeEnemyMotionEvent(fields);
-    EXPECT_TRUE(applyEnemyMotionEvent(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    EXPECT_TRUE(applyEnemyMotionEvent(kHost, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     EXPECT_EQ(copy->getMotionId(0), c.motion) << int(c.keep);
     EXPECT_FLOAT_EQ(copy->getMotionFrame(0), 5.0f) << int(c.keep);
     EXPECT_FLOAT_EQ(copy->getMotionSpeed(0), 2.0f) << int(c.keep);
@@ -174,7 +176,7 @@ TEST_F(EnemyNetSyncTest, AMotionEventRestartsLayerZeroOrWithTheContinueFlagOnlyC
   }
 }
 
-TEST_F(EnemyNetSyncTest, AMotionEventIsRefusedUnlessWholeRegisteredAndOfAMotionTheModelHas) {
+TEST_F(EnemyNetSyncTest, AMotionEventIsRefusedUnlessWholeFromTheHostRegisteredAndOfAMotionTheModelHas) {
   AnimatedModel* copy = playing(mirror_, kMot0001, 3.0f, 1.0f);
   AnimatedModel* own = playing(local_, kMot0001, 3.0f, 1.0f);
   EnemyMotionEventFields good;
@@ -184,25 +186,28 @@ TEST_F(EnemyNetSyncTest, AMotionEventIsRefusedUnlessWholeRegisteredAndOfAMotionT
   good.speed = 200;
   struct Case {
     const char* what;
+    std::int32_t sender;
     std::uint8_t netIndex;
     std::uint16_t motion;
     std::int32_t sizeChange;
   };
-  const Case cases[] = {{"short", kMirrorIndex, kMot0002, -1},
-                        {"long", kMirrorIndex, kMot0002, 1},
-                        {"empty", kMirrorIndex, kMot0002, -12},
-                        {"unregistered index", 30, kMot0002, 0},
-                        {"a member's index", 1, kMot0002, 0},
-                        {"the enemy driven here", kLocalIndex, kMot0002, 0},
-                        {"a motion not loaded", kMirrorIndex, kMot0003, 0},
-                        {"a motion of no model", kMirrorIndex, kMissingMotion, 0}};
+  const Case cases[] = {{"short", kHost, kMirrorIndex, kMot0002, -1},
+                        {"long", kHost, kMirrorIndex, kMot0002, 1},
+                        {"empty", kHost, kMirrorIndex, kMot0002, -12},
+                        {"from a member not hosting", 1, kMirrorIndex, kMot0002, 0},
+                        {"from no member", -1, kMirrorIndex, kMot0002, 0},
+                        {"unregistered index", kHost, 30, kMot0002, 0},
+                        {"a member's index", kHost, 1, kMot0002, 0},
+                        {"the enemy driven here", kHost, kLocalIndex, kMot0002, 0},
+                        {"a motion not loaded", kHost, kMirrorIndex, kMot0003, 0},
+                        {"a motion of no model", kHost, kMirrorIndex, kMissingMotion, 0}};
   for (const Case& c : cases) {
     EnemyMotionEventFields fields = good;
     fields.netIndex = c.netIndex;
     fields.motion = c.motion;
     std::vector<std::uint8_t> bytes = ovn::test::writeEnemyMotionEvent(fields);
     bytes.resize(static_cast<std::size_t>(static_cast<std::int32_t>(bytes.size()) + c.sizeChange), 0);
-    applyEnemyMotionEvent(bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    applyEnemyMotionEvent(c.sender, bytes.empty() ? nullptr : bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     EXPECT_EQ(copy->getMotionId(0), kMot0001) << c.what;
     EXPECT_EQ(copy->getMotionFrame(0), 3.0f) << c.what;
     EXPECT_EQ(own->getMotionId(0), kMot0001) << c.what;
