@@ -1220,6 +1220,9 @@ public:
   float getRespawnDelay() const { return respawnDelay_; }
   void setRespawnDelay(float seconds) { respawnDelay_ = seconds; }
   float getSpawnValue() const { return spawnValue_; }
+  // Where the enemy last spawned; a warp hole appearing there moves it.
+  const ovn::math::Vector4& getSpawnPosition() const { return spawnPosition_; }
+  void setSpawnPosition(const ovn::math::Vector4& point) { spawnPosition_ = point; }
   // The enemy's own spawn point (a respawning enemy comes back there) and
   // the spawn-point group of the area it draws from (null: none).
   // A new point forgets the look-at: until one is given the enemy keeps its

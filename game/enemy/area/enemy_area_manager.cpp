@@ -215,6 +215,16 @@ EnemySubArea* EnemyAreaManager::findPlayerSubArea() const {
   return nullptr;
 }
 
+void EnemyAreaManager::disableSpawnPointsNear(const ovn::math::Vector4& centre, float radius) const {
+  EnemySubArea* subArea = findPlayerSubArea();
+  if (!subArea) return;
+  for (EnemySpawnPoint& point : subArea->spawnPoints) {
+    const float dx = point.position.x - centre.x;
+    const float dz = point.position.z - centre.z;
+    if (!point.disabled && dx * dx + dz * dz <= radius * radius) point.disabled = 1;
+  }
+}
+
 bool EnemyAreaManager::isPlayerInSubAreas(std::int32_t areaId, std::int32_t mask, bool includeOthers) const {
   const EnemyArea* area = findArea(areaId);
   if (!area || !area->heroInside) return false;

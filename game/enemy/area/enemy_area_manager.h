@@ -131,6 +131,9 @@ public:
   // The first sub-area (areas and sub-areas in list order) with the player
   // inside, or null.
   EnemySubArea* findPlayerSubArea() const;
+  // The spawn points of the player's sub-area within radius of centre,
+  // measured in x and z, are disabled (a warp hole stands there).
+  void disableSpawnPointsNear(const ovn::math::Vector4& centre, float radius) const;
   // False unless a hero stands in the area; true for a negative mask;
   // otherwise whether a sub-area of mask has the player inside or, with
   // includeOthers, has had a hero enter.

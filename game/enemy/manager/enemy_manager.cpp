@@ -466,8 +466,38 @@ const EnemySide& EnemyManager::actorSide() {
         const EnemyManager* manager = getInstance();
         return manager ? manager->getChrFileOfKind(kind, level) : nullptr;
       },
+      [](std::int32_t areaId, const ovn::math::Vector4& centre,
+         bool (*push)(const ovn::math::Vector4& centre, ovn::math::Vector4& p)) {
+        if (const EnemyManager* manager = getInstance()) manager->clearWarpSpot(areaId, centre, push);
+      },
+      [](const ovn::math::Vector4& centre, float radius) {
+        if (const EnemyAreaManager* areas = EnemyAreaManager::getInstance()) {
+          areas->disableSpawnPointsNear(centre, radius);
+        }
+      },
   };
   return side;
+}
+
+void EnemyManager::clearWarpSpot(std::int32_t areaId, const ovn::math::Vector4& centre,
+                                 bool (*push)(const ovn::math::Vector4& centre, ovn::math::Vector4& p)) const {
+  for (Actor_EnemyBase* enemy : enemies_) {
+    if (!enemy || enemy->getAreaId() != areaId) continue;
+    ovn::math::Vector4 p = enemy->getPosition();
+    if (!push(centre, p)) continue;
+    enemy->warpTo(p);
+    enemy->setSpawnPosition(p);
+  }
+  for (ActorBase* actor : heroActors_) {
+    if (!actor || actor->getAreaId() != areaId) continue;
+    ovn::math::Vector4 p = actor->getPosition();
+    if (push(centre, p)) actor->warpTo(p);
+  }
+  for (EnemyUnitBase* unit : battleUnits_) {
+    if (!unit || unit->getAreaId() != areaId) continue;
+    ovn::math::Vector4 p = unit->getPosition();
+    if (push(centre, p)) unit->movePosition(p);
+  }
 }
 
 // ---- Side commanders ----

@@ -252,6 +252,11 @@ public:
   std::int32_t getEnemyCount() const { return static_cast<std::int32_t>(enemies_.count()); }
   // Null outside 0 to count - 1.
   Actor_EnemyBase* getEnemy(std::int32_t index) const;
+  // A warp hole appears at centre in the area: the enemies (whose spawn
+  // position follows), the unit actors and the battle units' points of the
+  // area are handed to push and the moved actors placed where it put them.
+  void clearWarpSpot(std::int32_t areaId, const ovn::math::Vector4& centre,
+                     bool (*push)(const ovn::math::Vector4& centre, ovn::math::Vector4& p)) const;
   // Enemies of area whose unit id is unit (any with a negative unit).
   std::int32_t countEnemiesOfUnit(std::int32_t area, std::int32_t unit) const;
 

@@ -285,6 +285,19 @@ TEST_F(SpawnPointRankingTest, TheCamerasViewDirectionIsTheFacing) {
   EXPECT_EQ(marks(), "111111111.");
 }
 
+TEST_F(SpawnPointRankingTest, AWarpHoleDisablesThePlayersSubAreaPointsWithinItsReachInXAndZ) {
+  add(3.0f, 0.0f);
+  add(0.0f, 3.5f);
+  add(2.5f, 2.5f);  // 3.54 away
+  areas_->addSpawnPoint(kAreaA, 0x1, "", Vector4{1.0f, 40.0f, 0.0f, 0.0f}, false);  // height does not count
+  areas_->addSpawnPoint(kAreaA, 0x2, "", Vector4{1.0f, 0.0f, 0.0f, 0.0f}, false);  // another sub-area
+  areas_->disableSpawnPointsNear(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, 3.5f);
+  std::string disabled;
+  for (const EnemySpawnPoint& point : sub(kAreaA, 0).spawnPoints) disabled += point.disabled ? '1' : '.';
+  EXPECT_EQ(disabled, "11.1");
+  EXPECT_FALSE(sub(kAreaA, 1).spawnPoints[0].disabled);
+}
+
 TEST_F(SpawnPointRankingTest, DisabledPointsAreSkippedAndKeepTheirMark) {
   add(0.0f, 15.0f);
   add(0.0f, 16.0f);
