@@ -26,8 +26,10 @@ public:
     effects.emplace_back(name);
     return 1;
   }
+  void drawHook() override { ++draws; }
   std::vector<std::string> effects;
   std::vector<std::string> cues;
+  int draws = 0;
   std::uint32_t loops = 0;
 
 protected:
@@ -87,7 +89,7 @@ protected:
   // A hole in the state text at position, labelled "warp_a", leading to
   // "warp_b"; with a box collision when collide.
   RecordingHole* addHole(const char* state, const Vector4& position = {0.0f, 0.0f, 0.0f, 1.0f},
-                         bool collide = false) {
+                         bool collide = false, const char* label = "warp_a", const char* destination = "warp_b") {
     if (collide) {
       row_.col_type = static_cast<std::int32_t>(GadgetCollisionType::BOX);
       row_.col_size[0] = row_.col_size[1] = row_.col_size[2] = 1.0f;
@@ -100,8 +102,8 @@ protected:
     std::memcpy(bytes + 16, &position, 16);
     const Vector4 size{1.0f, 1.0f, 1.0f, 0.0f};
     std::memcpy(bytes + 32, &size, 16);
-    text(96, "warp_a");
-    text(Parmanent_WarpHole::kDestinationText, "warp_b");
+    text(96, label);
+    text(Parmanent_WarpHole::kDestinationText, destination);
     text(Parmanent_WarpHole::kStateText, state);
     auto* hole = new ("Gadget")
         RecordingHole(group_, "warp", ActorBase::kCategoryGadget, group_->id(), bytes, 1);
@@ -197,6 +199,28 @@ TEST_F(WarpHoleTest, NothingTriggersOutsideTheSphereInAnotherAreaOrWhileSleeping
   EXPECT_NE(hole->loopEffectId(), 0u);
 }
 
+TEST_F(WarpHoleTest, HaltedHolesStopTheirLoopAndNeitherTriggerNorDrawAndInvisibleOnesAreNotDrawn) {
+  RecordingHole* active = addHole("ACTIVE");
+  RecordingHole* invisible = addHole("INVISIBLE", {50.0f, 0.0f, 0.0f, 1.0f});
+  step(kFrame);
+  ovn::TaskBase::runPhase(root_, ovn::TaskBase::kPhaseDraw, kFrame);
+  EXPECT_GT(active->draws, 0);
+  EXPECT_EQ(invisible->draws, 0);
+  EXPECT_NE(active->loopEffectId(), 0u);
+  post(20001);  // the manager halts the gadgets
+  step(kFrame);
+  const int drawn = active->draws;
+  player_->setPosition({0.5f, 0.0f, 0.0f, 1.0f});
+  steps(3, kFrame);
+  ovn::TaskBase::runPhase(root_, ovn::TaskBase::kPhaseDraw, kFrame);
+  EXPECT_EQ(active->loopEffectId(), 0u);
+  EXPECT_EQ(warps(), 0u);
+  EXPECT_EQ(active->draws, drawn);
+  post(20002);
+  step(kFrame);
+  EXPECT_EQ(warps(), 1u);
+}
+
 TEST_F(WarpHoleTest, APlaceRequestPutsTheCharacterAboveTheHoleWhichWaitsUntilThePlayerLeft) {
   RecordingHole* hole = addHole("ACTIVE", {4.0f, 2.0f, 0.0f, 1.0f});
   player_->setPosition({4.0f, 2.5f, 0.0f, 1.0f});  // the player arrives as the request comes
@@ -218,6 +242,28 @@ TEST_F(WarpHoleTest, APlaceRequestPutsTheCharacterAboveTheHoleWhichWaitsUntilThe
   player_->setPosition({4.0f, 2.5f, 0.0f, 1.0f});
   step(kFrame);
   EXPECT_EQ(warps(), 1u);
+}
+
+TEST_F(WarpHoleTest, TheWarpFadeOfTheRequestedDestinationPlacesThePlayerOnTheOtherHole) {
+  addHole("ACTIVE", {0.0f, 0.0f, 0.0f, 1.0f}, false, "warp_a", "warp_b");
+  RecordingHole* there = addHole("ACTIVE", {30.0f, 0.0f, 0.0f, 1.0f}, false, "warp_b", "warp_a");
+  player_->setPosition({0.5f, 0.0f, 0.0f, 1.0f});
+  step(kFrame);
+  const auto asked = postedOf(Parmanent_WarpHole::kCodeWarp);
+  ASSERT_EQ(asked.size(), 1u);
+  // The warp request's receiver starts the fade towards the destination.
+  message::appendData fade;
+  fade.intsA.push(asked[0].data.intsA.at(0));
+  fade.intsA.push(5);
+  post(40084, fade);
+  steps(3, kFrame);
+  const auto placed = postedOf(Parmanent_WarpHole::kCodePlaceCharacter);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].data.intsA.at(0), 5);
+  EXPECT_FLOAT_EQ(placed[0].data.vectors.at(0).x, 30.0f);
+  EXPECT_EQ(postedOf(Parmanent_WarpHole::kCodeArrived).size(), 1u);
+  // Nothing here moves the player, who so counts as gone at once.
+  EXPECT_EQ(there->warpState(), Parmanent_WarpHole::kActive);
 }
 
 TEST_F(WarpHoleTest, PlaceRequestsForAnotherLabelOrGroupAreIgnoredAndAnEmptyByteListSendsNoArrival) {
