@@ -1,8 +1,9 @@
 // The stage gimmicks under what other machines send: forwarded messages
 // (event packet type 49, 160 bytes) with any category, code and list
 // lengths, each followed by a frame of a plain item box (its record drops a
-// list), a charge box and a sleeping virus sprinkler (a destructible object
-// of kind 25), all standing in the gadget manager's group. The
+// list), a charge box, a sleeping virus sprinkler (a destructible object
+// of kind 25) and an invisible warp hole, all standing in the gadget
+// manager's group. The
 // first byte chooses whether this machine hosts the room (bit 0); then each
 // record is a kind byte (kind % 3: the sending member, 0 hosts), a length
 // byte and up to that many payload bytes. A fresh world per input keeps
@@ -25,6 +26,7 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
+#include "game/stage/gadget/parmanent_warp_hole.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
 
@@ -73,6 +75,14 @@ struct World {
     sprinkler = new ("Gadget") vask::GimmickDestructableObject(group, kSprinklerName, 5, group->id(), sprinklerRecord, 1);
     sprinkler->gadgetData_ = &sprinklerRow;
     sprinkler->setName(kSprinklerName);
+    holeRow.params.push(param("check_radius", "2"));
+    const char* holeTexts[][2] = {{"WH_FUZZ", nullptr}, {"wh", nullptr}, {"wh", nullptr}, {"INVISIBLE", nullptr}};
+    const std::uint32_t holeOffsets[] = {0, 96, vask::Parmanent_WarpHole::kDestinationText,
+                                         vask::Parmanent_WarpHole::kStateText};
+    for (int i = 0; i < 4; ++i) std::memcpy(holeRecord + holeOffsets[i], &holeTexts[i][0], sizeof(const char*));
+    hole = new ("Gadget") vask::Parmanent_WarpHole(group, "WH_FUZZ", 5, group->id(), holeRecord, 1);
+    hole->gadgetData_ = &holeRow;
+    hole->setName("WH_FUZZ");
   }
   ~World() {
     root.destroyChildren();
@@ -113,6 +123,7 @@ struct World {
     plain->draw(kFrame);
     charge->draw(kFrame);
     sprinkler->draw(kFrame);
+    hole->draw(kFrame);
     if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
   }
 
@@ -134,6 +145,9 @@ struct World {
   vask::GadgetData sprinklerRow;
   std::uint8_t sprinklerRecord[144] = {};
   vask::GimmickDestructableObject* sprinkler = nullptr;
+  vask::GadgetData holeRow;
+  std::uint8_t holeRecord[160] = {};
+  vask::Parmanent_WarpHole* hole = nullptr;
 };
 
 bool soundState(std::int32_t state) { return state == -1 || state == 0 || state == 1 || state == 3; }
@@ -143,11 +157,16 @@ bool soundState(std::int32_t state) { return state == -1 || state == 0 || state 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   World world((data[0] & 1) != 0);
-  for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp() || world.sprinkler->isSettingUp()); ++i) world.frame();
+  for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp() ||
+                              world.sprinkler->isSettingUp() || world.hole->isSettingUp());
+       ++i) {
+    world.frame();
+  }
   world.frame();
-  // Set up, both boxes stand and the sprinkler sleeps.
+  // Set up, both boxes stand, the sprinkler sleeps and the warp hole is hidden.
   ovn::fuzz::require(world.plain->boxState() == 1 && world.charge->boxState() == 1);
   ovn::fuzz::require(world.sprinkler->objectState() == vask::GimmickDestructableObject::kSleeping);
+  ovn::fuzz::require(world.hole->warpState() == vask::Parmanent_WarpHole::kInvisible);
   std::size_t at = 1;
   for (std::size_t n = 0; n < kMaxRecords && at + 2 <= size; ++n) {
     const std::uint8_t kind = data[at];
@@ -171,5 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      state <= vask::GimmickDestructableObject::kBroken);
   const float hp = world.sprinkler->getStatus()->getHp();
   ovn::fuzz::require(std::isfinite(hp) && hp >= 0.0f && hp <= 50.0f);
+  // The warp hole is in one of its four states.
+  ovn::fuzz::require(world.hole->warpState() >= vask::Parmanent_WarpHole::kInvisible &&
+                     world.hole->warpState() <= vask::Parmanent_WarpHole::kUsed);
   return 0;
 }

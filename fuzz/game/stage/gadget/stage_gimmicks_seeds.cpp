@@ -79,5 +79,20 @@ OVN_FUZZ_SEEDS(stage_gimmicks) {
   MessagePacketFields emptyKind{.category = 4, .code = 40023};
   emptyKind.forcedCounts = {0, 255, 0, 0, 0};
   appendRecord(destructable, 2, writeMessagePacket(emptyKind));
-  return {boxes, lists, cut, destructable};
+  // The warp hole: woken, activated, asked to place a character, with lists
+  // of any length.
+  const auto hole = static_cast<std::int32_t>(ovn::crc32String("wh"));
+  ovn::fuzz::Seed warp{0};
+  appendRecord(warp, 0, writeMessagePacket({.category = 4, .code = 40021, .intsA = {hole}}));
+  appendRecord(warp, 0, writeMessagePacket({.category = 4, .code = 40022, .intsA = {hole}}));
+  appendRecord(warp, 0, writeMessagePacket({.category = 4, .code = 40022, .intsA = {hole}, .bools = {1}}));
+  appendRecord(warp, 0, writeMessagePacket({.category = 4, .code = 40076, .intsA = {hole, 5, area}, .bools = {1}}));
+  appendRecord(warp, 0, writeMessagePacket({.category = 4, .code = 40076, .intsA = {hole, 5, 99}}));
+  MessagePacketFields longPlace{.category = 4, .code = 40076, .intsA = {hole}, .bools = {1}};
+  longPlace.forcedCounts = {0, 255, 0, 255, 255};
+  appendRecord(warp, 1, writeMessagePacket(longPlace));
+  MessagePacketFields emptyActivate{.category = 4, .code = 40022};
+  emptyActivate.forcedCounts = {0, 0, 0, 0, 255};
+  appendRecord(warp, 2, writeMessagePacket(emptyActivate));
+  return {boxes, lists, cut, destructable, warp};
 }
