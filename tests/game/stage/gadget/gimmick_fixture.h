@@ -42,6 +42,21 @@ struct GimmickPlacement {
   std::string extra2;
 };
 
+// A relocated text field of a record: the pointer to value's characters.
+inline void putRecordText(std::uint8_t* bytes, std::uint32_t offset, const std::string& value) {
+  const char* pointer = value.c_str();
+  std::memcpy(bytes + offset, &pointer, sizeof pointer);
+}
+
+// The head most records share: name, position, size, rotation in degrees.
+inline void putRecordHead(std::uint8_t* bytes, const std::string& name, const ovn::math::Vector4& position,
+                          const ovn::math::Vector4& size, const ovn::math::Vector4& rotationDegrees) {
+  putRecordText(bytes, 0, name);
+  std::memcpy(bytes + 16, &position, 16);
+  std::memcpy(bytes + 32, &size, 16);
+  std::memcpy(bytes + 48, &rotationDegrees, 16);
+}
+
 class TestPlayer final : public PlayerActor {
 public:
   void markAsPlayer() override {}
@@ -174,20 +189,13 @@ protected:
   const std::uint8_t* record(const GimmickPlacement& placement) {
     GimmickPlacement& kept = placements_.emplace_back(placement);
     std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(kept.recordSize)).data();
-    const auto text = [bytes](std::uint32_t offset, const std::string& value) {
-      const char* pointer = value.c_str();
-      std::memcpy(bytes + offset, &pointer, sizeof pointer);
-    };
-    text(0, kept.name);
-    std::memcpy(bytes + 16, &kept.position, 16);
-    std::memcpy(bytes + 32, &kept.size, 16);
-    std::memcpy(bytes + 48, &kept.rotationDegrees, 16);
-    text(96, kept.label);
+    putRecordHead(bytes, kept.name, kept.position, kept.size, kept.rotationDegrees);
+    putRecordText(bytes, 96, kept.label);
     std::memcpy(bytes + 104, &kept.value, 4);
     bytes[108] = kept.hidden;
     bytes[109] = kept.areaMode;
-    text(kept.extraOffset, kept.extra);
-    if (kept.extra2Offset) text(kept.extra2Offset, kept.extra2);
+    putRecordText(bytes, kept.extraOffset, kept.extra);
+    if (kept.extra2Offset) putRecordText(bytes, kept.extra2Offset, kept.extra2);
     return bytes;
   }
 

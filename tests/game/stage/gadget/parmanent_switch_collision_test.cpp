@@ -77,20 +77,13 @@ protected:
   Switch* add(const SwitchPlacement& placement, bool withRow = true) {
     SwitchPlacement& kept = kept_.emplace_back(placement);
     std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(128)).data();
-    const auto text = [bytes](std::uint32_t offset, const std::string& value) {
-      const char* pointer = value.c_str();
-      std::memcpy(bytes + offset, &pointer, sizeof pointer);
-    };
-    text(0, kept.name);
-    std::memcpy(bytes + 16, &kept.position, 16);
-    std::memcpy(bytes + 32, &kept.size, 16);
-    std::memcpy(bytes + 48, &kept.rotationDegrees, 16);
-    text(Switch::kLabelText, kept.label);
+    putRecordHead(bytes, kept.name, kept.position, kept.size, kept.rotationDegrees);
+    putRecordText(bytes, Switch::kLabelText, kept.label);
     bytes[Switch::kHiddenAtStart] = kept.hidden;
-    text(Switch::kTriggerTypeText, kept.type);
-    text(Switch::kTriggerModeText, kept.mode);
-    text(Switch::kTeamText, kept.team);
-    text(Switch::kKeyText, kept.key);
+    putRecordText(bytes, Switch::kTriggerTypeText, kept.type);
+    putRecordText(bytes, Switch::kTriggerModeText, kept.mode);
+    putRecordText(bytes, Switch::kTeamText, kept.team);
+    putRecordText(bytes, Switch::kKeyText, kept.key);
     auto* made = new ("Gadget") Switch(group_, kept.name.c_str(), ActorBase::kCategoryGadget, group_->id(), bytes, 1);
     made->gadgetData_ = withRow ? &row_ : nullptr;
     for (int i = 0; i < 20 && made->isSettingUp(); ++i) frame();
