@@ -2,8 +2,8 @@
 // packet type 49, 160 bytes) with any category, code and list lengths, and
 // the gadget one-time packets (capture state, type 7; a base's health, type
 // 8) of any length and bytes, each followed by a frame of a capture point
-// with heroes inside, a magic base, a four-barrelled cannon obstacle, a
-// pillar cannon and a switch collision. The first byte chooses whether this machine hosts the
+// with heroes inside, a magic base, a four-barrelled cannon obstacle and a
+// pillar cannon. The first byte chooses whether this machine hosts the
 // room (bit 0) and whether the point starts captured (bit 1); then each
 // record is a kind byte, a length byte and up to that many payload bytes:
 // kind % 3 picks message, capture or health packet, and kind / 3 % 3 the
@@ -32,7 +32,6 @@
 #include "game/stage/gadget/gimmick_magic_base.h"
 #include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/gadget/gimmick_pillar_cannon.h"
-#include "game/stage/gadget/parmanent_switch_collision.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
 
@@ -68,14 +67,6 @@ struct World {
     base = place<vask::Gimmick_MagicBase>(group, kBaseName, kBaseLabel, 120, "", baseRecord, 23);
     cannon = place<vask::Gimmick_Obstacle>(group, "OB_FUZZ", kCannonLabel, 120, "", cannonRecord, 24);
     pillar = place<vask::Gimmick_PillarCannon>(group, "PC_FUZZ", kPillarLabel, 112, "ACTIVE", pillarRecord, 27);
-    const char* switchTexts[] = {"SW_FUZZ", kSwitchLabel, "BOX", "ONECE", "TEAM_1"};
-    for (std::uint32_t i = 0; i < 5; ++i) {
-      static constexpr std::uint32_t kOffsets[] = {0, 64, 88, 96, 104};
-      std::memcpy(switchRecord + kOffsets[i], &switchTexts[i], sizeof switchTexts[i]);
-    }
-    switchRow.col_size[0] = switchRow.col_size[1] = switchRow.col_size[2] = 1.0f;
-    switchGadget = new ("Gadget") vask::Parmanent_SwitchCollision(group, "SW_FUZZ", 5, group->id(), switchRecord, 1);
-    switchGadget->gadgetData_ = &switchRow;
     new ("Hero") Hero(&root, "hero_a", 0, group->id());
     new ("Hero") Hero(&root, "hero_b", 1, group->id());
   }
@@ -118,7 +109,6 @@ struct World {
   static constexpr const char* kBaseLabel = "mb";
   static constexpr const char* kCannonLabel = "ob";
   static constexpr const char* kPillarLabel = "pc";
-  static constexpr const char* kSwitchLabel = "sw";
   ovn::test::MatchingStub session;
   ovn::TaskBase root{nullptr, "root", 0, 0};
   vask::message::MessageSystem* system = nullptr;
@@ -133,9 +123,6 @@ struct World {
   vask::Gimmick_MagicBase* base = nullptr;
   vask::Gimmick_Obstacle* cannon = nullptr;
   vask::Gimmick_PillarCannon* pillar = nullptr;
-  std::uint8_t switchRecord[128] = {};
-  vask::GadgetData switchRow;
-  vask::Parmanent_SwitchCollision* switchGadget = nullptr;
 };
 
 }  // namespace
@@ -174,6 +161,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const float baseHp = world.base->getStatus()->getHp();
   ovn::fuzz::require(std::isfinite(baseHp) && baseHp >= 0.0f);
   ovn::fuzz::require(std::isfinite(world.cannon->getRotation().y) && std::isfinite(world.pillar->yaw()));
-  ovn::fuzz::require(world.switchGadget->getTeam() == 1 && world.switchGadget->triggerType() == 1);
   return 0;
 }

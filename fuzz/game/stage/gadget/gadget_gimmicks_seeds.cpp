@@ -1,5 +1,3 @@
-#include <cstdint>
-
 #include "engine/core/name_id.h"
 #include "fuzz/seeds.h"
 #include "tests/support/message_packet_writer.h"
@@ -77,21 +75,5 @@ OVN_FUZZ_SEEDS(gadget_gimmicks) {
   append(guest, 0, writeMessagePacket({.category = 4, .code = 40025, .intsA = {base}, .bools = {1}}));
   append(guest, 0, writeMessagePacket({.category = 4, .code = 40025, .bools = {0}}));
   append(guest, 4, writeMessagePacket({.category = 4, .code = 40031, .intsA = {baseActor, hero}, .floats = {-5.0f}}));
-  // The switch collision: where-is, place and ring requests for its label
-  // with lists short, long and hostile, and state batches of any buffer.
-  const auto sw = static_cast<std::int32_t>(ovn::crc32String("sw"));
-  ovn::fuzz::Seed switches{1};
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40074, .intsA = {sw}}));
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40074, .intsB = {1}, .intsA = {sw}}));
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40076, .intsA = {sw, 7, 0}, .bools = {1}}));
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40077, .intsB = {1, 4}, .intsA = {sw, 7}}));
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40077, .intsB = {INT32_MAX, INT32_MIN}, .intsA = {sw}}));
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40078, .intsB = {1, -3, 2}, .intsA = {sw, 7}}));
-  append(switches, 0, writeMessagePacket({.category = 4, .code = 40078, .intsB = {1, 1, 3}, .intsA = {sw}, .floats = {1e30f}}));
-  append(switches, 0, writeMessagePacket({.category = 512, .code = 180118, .intsB = {5}}));
-  append(switches, 0, writeMessagePacket({.category = 512, .code = 180118, .intsB = {-1, 1}}));
-  MessagePacketFields emptyRing{.category = 4, .code = 40078, .intsA = {sw}};
-  emptyRing.forcedCounts = {255, 0, 255, 0, 0};
-  append(switches, 0, writeMessagePacket(emptyRing));
-  return {rules, client, cut, gimmicks, guest, switches};
+  return {rules, client, cut, gimmicks, guest};
 }

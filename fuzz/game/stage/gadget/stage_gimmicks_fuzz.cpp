@@ -2,7 +2,7 @@
 // (event packet type 49, 160 bytes) with any category, code and list
 // lengths, each followed by a frame of a plain item box (its record drops a
 // list), a charge box, a sleeping virus sprinkler (a destructible object
-// of kind 25) and an invisible warp hole, all standing in the gadget
+// of kind 25), an invisible warp hole and a box switch collision, all standing in the gadget
 // manager's group. The
 // first byte chooses whether this machine hosts the room (bit 0); then each
 // record is a kind byte (kind % 3: the sending member, 0 hosts), a length
@@ -27,6 +27,7 @@
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
 #include "game/stage/gadget/parmanent_warp_hole.h"
+#include "game/stage/gadget/parmanent_switch_collision.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/task_frames.h"
 
@@ -83,6 +84,15 @@ struct World {
     hole = new ("Gadget") vask::Parmanent_WarpHole(group, "WH_FUZZ", 5, group->id(), holeRecord, 1);
     hole->gadgetData_ = &holeRow;
     hole->setName("WH_FUZZ");
+    const char* switchTexts[] = {"SW_FUZZ", "sw", "BOX", "ONECE", "TEAM_1"};
+    static constexpr std::uint32_t kSwitchOffsets[] = {0, 64, 88, 96, 104};
+    for (std::uint32_t i = 0; i < 5; ++i) {
+      std::memcpy(switchRecord + kSwitchOffsets[i], &switchTexts[i], sizeof switchTexts[i]);
+    }
+    switchRow.kind = vask::GadgetGroup::kKindCheckCollision;
+    switchRow.col_size[0] = switchRow.col_size[1] = switchRow.col_size[2] = 1.0f;
+    switchGadget = new ("Gadget") vask::Parmanent_SwitchCollision(group, "SW_FUZZ", 5, group->id(), switchRecord, 1);
+    switchGadget->gadgetData_ = &switchRow;
   }
   ~World() {
     root.destroyChildren();
@@ -148,6 +158,9 @@ struct World {
   vask::GadgetData holeRow;
   std::uint8_t holeRecord[160] = {};
   vask::Parmanent_WarpHole* hole = nullptr;
+  std::uint8_t switchRecord[128] = {};
+  vask::GadgetData switchRow;
+  vask::Parmanent_SwitchCollision* switchGadget = nullptr;
 };
 
 bool soundState(std::int32_t state) { return state == -1 || state == 0 || state == 1 || state == 3; }
@@ -158,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   World world((data[0] & 1) != 0);
   for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp() ||
-                              world.sprinkler->isSettingUp() || world.hole->isSettingUp());
+                              world.sprinkler->isSettingUp() || world.hole->isSettingUp() ||
+                              world.switchGadget->isSettingUp());
        ++i) {
     world.frame();
   }
@@ -193,5 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The warp hole is in one of its four states.
   ovn::fuzz::require(world.hole->warpState() >= vask::Parmanent_WarpHole::kInvisible &&
                      world.hole->warpState() <= vask::Parmanent_WarpHole::kUsed);
+  // The switch answers requests but keeps its placement.
+  ovn::fuzz::require(world.switchGadget->getTeam() == 1 && world.switchGadget->triggerType() == 1);
   return 0;
 }

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "engine/core/name_id.h"
 #include "fuzz/seeds.h"
 #include "tests/support/message_packet_writer.h"
@@ -94,5 +96,23 @@ OVN_FUZZ_SEEDS(stage_gimmicks) {
   MessagePacketFields emptyActivate{.category = 4, .code = 40022};
   emptyActivate.forcedCounts = {0, 0, 0, 0, 255};
   appendRecord(warp, 2, writeMessagePacket(emptyActivate));
-  return {boxes, lists, cut, destructable, warp};
+  // The switch collision: where-is, place and ring requests for its label
+  // with lists short, long and hostile, and state batches of any buffer.
+  const auto sw = static_cast<std::int32_t>(ovn::crc32String("sw"));
+  ovn::fuzz::Seed switches{1};
+  appendRecord(switches, 0, writeMessagePacket({.category = 4, .code = 40074, .intsA = {sw}}));
+  appendRecord(switches, 1, writeMessagePacket({.category = 4, .code = 40074, .intsB = {1}, .intsA = {sw}}));
+  appendRecord(switches, 0, writeMessagePacket({.category = 4, .code = 40076, .intsA = {sw, 7, 0}, .bools = {1}}));
+  appendRecord(switches, 0, writeMessagePacket({.category = 4, .code = 40077, .intsB = {1, 4}, .intsA = {sw, 7}}));
+  appendRecord(switches, 2,
+               writeMessagePacket({.category = 4, .code = 40077, .intsB = {INT32_MAX, INT32_MIN}, .intsA = {sw}}));
+  appendRecord(switches, 0, writeMessagePacket({.category = 4, .code = 40078, .intsB = {1, -3, 2}, .intsA = {sw, 7}}));
+  const MessagePacketFields farRing{.category = 4, .code = 40078, .intsB = {1, 1, 3}, .intsA = {sw}, .floats = {1e30f}};
+  appendRecord(switches, 0, writeMessagePacket(farRing));
+  appendRecord(switches, 0, writeMessagePacket({.category = 512, .code = 180118, .intsB = {5}}));
+  appendRecord(switches, 0, writeMessagePacket({.category = 512, .code = 180118, .intsB = {-1, 1}}));
+  MessagePacketFields emptyRing{.category = 4, .code = 40078, .intsA = {sw}};
+  emptyRing.forcedCounts = {255, 0, 255, 0, 0};
+  appendRecord(switches, 0, writeMessagePacket(emptyRing));
+  return {boxes, lists, cut, destructable, warp, switches};
 }
