@@ -49,8 +49,12 @@ void sendStateManager::clear() {
 void sendStateManager::postExecute(float) {
   const std::uint32_t count = buffers_[currentBuffer_].count();
   if (count == 0) return;
-  message::postMessageIntInt(message::MessageHeader{kMessageCategory, kMessageCode, 0}, currentBuffer_,
-                             static_cast<std::int32_t>(count), false);
+  // The listeners (the NPCs, the pad-driven master, the distance switches)
+  // read the buffer and the count from the second integer list.
+  message::appendData data;
+  data.intsB.push(currentBuffer_);
+  data.intsB.push(static_cast<std::int32_t>(count));
+  message::sendMessage(message::MessageHeader{kMessageCategory, kMessageCode, 0}, message::ROUTE_LOCAL, false, data);
   currentBuffer_ = currentBuffer_ == 0 ? 1 : 0;
   empty(buffers_[currentBuffer_]);
 }

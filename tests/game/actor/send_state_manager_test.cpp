@@ -35,7 +35,7 @@ protected:
     system_ = message::MessageSystem::create(root_);
     listener_ = std::make_unique<message::MessageSubscription>(512, [this](const messageData& m) {
       if (m.code == sendStateManager::kMessageCode) {
-        batches_.push_back({m.category, m.data.tag, m.data.intsA.at(0), m.data.intsA.at(1)});
+        batches_.push_back({m.category, m.data.tag, m.data.intsB.at(0), m.data.intsB.at(1)});
       }
     });
     sender_ = sendStateManager::getInstance();
