@@ -25,14 +25,14 @@ std::string secondArea(const Stage& stage) {
 
 // Area a spans x -100..100, area b x 100..200; both z -75..75.
 std::vector<std::uint8_t> areaDescription(const Stage& stage) {
-  AreaDescriptionSpec spec;
+  AreaDescriptionSpec layout;
   for (const std::string& area : {firstArea(stage), secondArea(stage)}) {
-    spec.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, {}, {}});
-    spec.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, {}, {}});
+    layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, {}, {}});
+    layout.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, {}, {}});
   }
-  spec.areas.push_back(boxArea(firstArea(stage), {0.0f, 0.0f, 0.0f}, {200.0f, 100.0f, 150.0f}, {0, 1}, {1}));
-  spec.areas.push_back(boxArea(secondArea(stage), {150.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 150.0f}, {2, 3}, {0}));
-  return writeAreaDescription(spec);
+  layout.areas.push_back(boxArea(firstArea(stage), {0.0f, 0.0f, 0.0f}, {200.0f, 100.0f, 150.0f}, {0, 1}, {1}));
+  layout.areas.push_back(boxArea(secondArea(stage), {150.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 150.0f}, {2, 3}, {0}));
+  return writeAreaDescription(layout);
 }
 
 // Sub-area 0: a circle over most of the area with two spawn points; sub-area
