@@ -237,14 +237,32 @@ void BossBattleParam::clearTables() {
   level_ = anchors_ = attackProb_ = lockon_ = partsDamage_ = nullptr;
 }
 
+// A level cell: the default for an empty cell of either marker or one the
+// table lacks, 0 for a cell of another type, else the value.
+float BossBattleParam::levelCell(std::int32_t column, std::int32_t row, float fallback) const {
+  switch (cellType(file_, level_, column, row)) {
+    case ovn::kDbCellFloat: {
+      const float value = file_.getFloat(level_, column, row);
+      return value == kEmptyFloatCell ? fallback : value;
+    }
+    case ovn::kDbCellInt:
+      return file_.getInt(level_, column, row) == kEmptyIntCell ? fallback : 0.0f;
+    case ovn::kDbCellString:
+      return 0.0f;
+    default:
+      return fallback;
+  }
+}
+
 BossLevelParam BossBattleParam::readLevel(std::int32_t bossIndex, std::int32_t difficulty, std::int32_t phase) const {
   static constexpr float kDefaults[15] = {0, 100, 0, 10, 10, 10, 0, 0, 0, 50, 30, 1, 2, 1, 2};
-  const std::int64_t wide = std::int64_t{bossIndex} * 12 + std::int64_t{difficulty} * 3 + phase;
-  const std::int32_t row = wide < 0 || wide > 0x7FFFFFFF ? -1 : static_cast<std::int32_t>(wide);
+  // A key outside its range would land on another variant's or difficulty's
+  // row; it reads the defaults instead.
+  const bool inRange = bossIndex >= 0 && bossIndex <= 1 && difficulty >= 0 && difficulty < kDifficulties &&
+                       phase >= 0 && phase < kPhases;
+  const std::int32_t row = inRange ? bossIndex * kDifficulties * kPhases + difficulty * kPhases + phase : -1;
   float v[15];
-  for (std::int32_t c = 0; c < 15; ++c) {
-    if (c == 6 || !readFloat(level_, c, row, &v[c])) v[c] = kDefaults[c];
-  }
+  for (std::int32_t c = 0; c < 15; ++c) v[c] = c == 6 ? 0.0f : levelCell(c, row, kDefaults[c]);
   BossLevelParam p;
   p.difficulty = difficulty;
   p.phase = phase;
@@ -291,14 +309,22 @@ void BossBattleParam::readAttackChoices(std::int32_t bossIndex, std::int32_t dif
   choices.clear();
   std::int32_t code = 0;
   if (!bossCode(bossIndex, &code)) return;
-  const std::int32_t column = 3 + 6 * difficulty + 2 * phase;
+  // Outside these the pair's columns would be the row's keys or past them.
+  if (difficulty < 0 || difficulty >= kDifficulties || phase < 0 || phase >= kPhases) return;
+  const std::int32_t column = 3 + 2 * kPhases * difficulty + 2 * phase;
   const std::int32_t rows = rowCount(attackProb_);
   for (std::int32_t row = 0; row < rows; ++row) {
     std::int32_t rowCode = 0;
     std::uint32_t stage = 0, name = 0;
     if (!readInt(attackProb_, 0, row, &rowCode) || rowCode != code) continue;
     if (!readStringId(attackProb_, 2, row, &stage) || stage != stageNameId) continue;
-    if (!readStringId(attackProb_, 1, row, &name)) continue;
+    // The attack is named by a text cell (its name id) or an integer id.
+    std::int32_t number = 0;
+    if (readInt(attackProb_, 1, row, &number)) {
+      name = static_cast<std::uint32_t>(number);
+    } else if (!readStringId(attackProb_, 1, row, &name)) {
+      continue;
+    }
     BossAttackChoice choice;
     choice.attackNameId = name;
     readFloat(attackProb_, column, row, &choice.probability);
@@ -324,7 +350,8 @@ void BossBattleParam::readLockonParts(std::int32_t bossIndex, ovn::SimpleVector<
     std::int32_t rowCode = 0;
     if (!readInt(lockon_, 0, row, &rowCode) || rowCode != code) continue;
     BossLockonPart part;
-    readInt(lockon_, 1, row, &part.type);
+    // The type indexes the body parts: a row without one of them is dropped.
+    if (!readInt(lockon_, 1, row, &part.type) || part.type < 0 || part.type >= kPartCount) continue;
     readStringId(lockon_, 2, row, &part.partNameId);
     readString(lockon_, 2, row, &part.partName);
     for (std::int32_t k = 0; k < 5; ++k) {
@@ -338,7 +365,7 @@ void BossBattleParam::readLockonParts(std::int32_t bossIndex, ovn::SimpleVector<
 
 float BossBattleParam::partsDamageRate(std::int32_t bossIndex, std::int32_t partNumber) const {
   std::int32_t code = 0;
-  if (!bossCode(bossIndex, &code)) return 0.0f;
+  if (!bossCode(bossIndex, &code) || partNumber < 0 || partNumber >= kPartCount) return 0.0f;
   const std::int32_t rows = rowCount(partsDamage_);
   for (std::int32_t row = 0; row < rows; ++row) {
     std::int32_t rowCode = 0, part = 0;

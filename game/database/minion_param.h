@@ -208,17 +208,27 @@ struct BossLockonPart {
 class BossBattleParam final : public ParamFile {
 public:
   static constexpr const char* kPath = "resource/common/database/minion/bossroboparam.bin";
+  // The robot's body parts (lock-on and damage rows name one by type), and
+  // the level table's difficulties and phases.
+  static constexpr std::int32_t kPartCount = 7;
+  static constexpr std::int32_t kDifficulties = 4;
+  static constexpr std::int32_t kPhases = 3;
 
+  // The record of row variant x 12 + difficulty x 3 + phase: an empty cell
+  // takes its default, a cell of another type reads 0, and a key outside
+  // variant 0..1, difficulty 0..3 or phase 0..2 reads the defaults.
   BossLevelParam readLevel(std::int32_t bossIndex, std::int32_t difficulty, std::int32_t phase) const;
   // Appends one anchor per row of the stage (the list is not cleared).
   void readAnchors(std::uint32_t stageNameId, ovn::SimpleVector<BossAnchor>& list) const;
   // Refills choices, one per attack name id (a later row replaces an
-  // earlier one of the same name).
+  // earlier one of the same name); rows of another variant or stage are
+  // skipped, and a difficulty or phase outside its range gives none.
   void readAttackChoices(std::int32_t bossIndex, std::int32_t difficulty, std::int32_t phase,
                          ovn::SimpleVector<BossAttackChoice>& choices, std::uint32_t stageNameId) const;
+  // Refills list with the variant's rows whose part type is 0..6.
   void readLockonParts(std::int32_t bossIndex, ovn::SimpleVector<BossLockonPart>& list) const;
-  // The part's damage rate (percent / 100); 0 without a row, 1 for an
-  // empty rate cell.
+  // The part's damage rate (percent / 100) from its first row; 0 without a
+  // row or for a part outside 0..6, 1 for an empty rate cell.
   float partsDamageRate(std::int32_t bossIndex, std::int32_t partNumber) const;
 
 protected:
@@ -226,6 +236,8 @@ protected:
   void clearTables() override;
 
 private:
+  float levelCell(std::int32_t column, std::int32_t row, float fallback) const;
+
   const std::uint8_t* level_ = nullptr;
   const std::uint8_t* anchors_ = nullptr;
   const std::uint8_t* attackProb_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/damage_reaction_writer.h"
@@ -197,6 +198,8 @@ void addMinionFiles(SampleFiles& files) {
                              {i(100), i(100), i(150), i(10), i(4), i(3), i(2), f(50.0f), f(25.0f), f(14.0f)}})}),
       SampleUse::kNamed);
   add(files, "resource/common/parameter/unit/param.json", textBytes("{}\n"), SampleUse::kNamed);
+  // Read by the boss robot as it is set up.
+  add(files, minion + "bossroboparam.bin", writeBossRoboParamFile(sampleBossRoboParamRows()).bytes, SampleUse::kNamed);
 }
 
 }  // namespace

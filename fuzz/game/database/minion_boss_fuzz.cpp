@@ -2,7 +2,8 @@
 // come from the input: the bytes are loaded as the boss parameter file and
 // as a minion file bound to every ParamTable; searches must stay in range,
 // counts agree with the n-th row search, rates never carry the empty
-// marker, and the lists hold what was asked for.
+// marker, level reads never carry it and alias no row for keys out of
+// range, and the lock-on list holds only the seven body parts.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,23 +65,47 @@ void tables(const ovn::DbBinaryFile& file, Keys& keys) {
   require(kind >= 0 && kind <= 12);
 }
 
+// A level value that carries an empty marker through (as is or scaled).
+bool carriesMarker(float v) { return v == vask::kEmptyFloatCell || v == vask::kEmptyFloatCell / 100.0f; }
+
 void boss(const vask::BossBattleParam& param, Keys& keys) {
   for (std::int32_t index = -1; index <= 2; ++index) {
-    const vask::BossLevelParam level = param.readLevel(index, keys.next() & 7, keys.next() & 3);
-    (void)level;
-    ovn::SimpleVector<vask::BossAttackChoice> choices;
-    param.readAttackChoices(index, keys.next() & 3, keys.next() & 3, choices, static_cast<std::uint32_t>(keys.next()));
-    for (std::uint32_t i = 0; i < choices.count(); ++i) {
-      for (std::uint32_t j = i + 1; j < choices.count(); ++j) require(choices[i].attackNameId != choices[j].attackNameId);
+    // Every row of the table, then keys from the input (any range).
+    for (std::int32_t row = 0; row < 12; ++row) {
+      const vask::BossLevelParam level = param.readLevel(index, row / 3, row % 3);
+      for (float v : {level.c0, level.c1, level.c2, level.c3, level.c4, level.c5, level.c7, level.c8, level.c9,
+                      level.c10, level.c11, level.c12, level.c13, level.c14}) {
+        require(!carriesMarker(v));
+      }
     }
-    if (index == 2 || index == -1) require(choices.count() == 0);
+    const std::int32_t difficulty = keys.next(), phase = keys.next();
+    const vask::BossLevelParam level = param.readLevel(index, difficulty, phase);
+    require(level.difficulty == difficulty && level.phase == phase);
+    if (difficulty < 0 || difficulty > 3 || phase < 0 || phase > 2) require(level.c1 == 1.0f && !level.c6);
+    ovn::SimpleVector<vask::BossAttackChoice> choices;
+    for (std::int32_t pair = 0; pair < 12; ++pair) {
+      param.readAttackChoices(index, pair / 3, pair % 3, choices, static_cast<std::uint32_t>(keys.next()));
+      for (std::uint32_t i = 0; i < choices.count(); ++i) {
+        for (std::uint32_t j = i + 1; j < choices.count(); ++j) require(choices[i].attackNameId != choices[j].attackNameId);
+      }
+      if (index == 2 || index == -1) require(choices.count() == 0);
+    }
+    param.readAttackChoices(index, keys.next(), keys.next(), choices, static_cast<std::uint32_t>(keys.next()));
     ovn::SimpleVector<vask::BossLockonPart> parts;
     param.readLockonParts(index, parts);
     for (const vask::BossLockonPart& part : parts) {
+      require(part.type >= 0 && part.type < vask::BossBattleParam::kPartCount && !part.active);
       if (part.partName) require(std::strlen(part.partName) < 1u << 30);
+      for (const char* name : part.names) {
+        if (name) require(std::strlen(name) < 1u << 30);
+      }
     }
-    const float rate = param.partsDamageRate(index, keys.next());
-    require(rate != vask::kEmptyFloatCell / 100.0f && rate != vask::kEmptyFloatCell);
+    for (std::int32_t type = -1; type <= vask::BossBattleParam::kPartCount; ++type) {
+      const float rate = param.partsDamageRate(index, type);
+      require(!carriesMarker(rate));
+      if (type < 0 || type >= vask::BossBattleParam::kPartCount) require(rate == 0.0f);
+    }
+    require(!carriesMarker(param.partsDamageRate(index, keys.next())));
   }
   ovn::SimpleVector<vask::BossAnchor> anchors;
   param.readAnchors(static_cast<std::uint32_t>(keys.next()), anchors);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz/seeds.h"
+#include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/shot_table_writer.h"
 
@@ -68,5 +69,17 @@ OVN_FUZZ_SEEDS(minion_boss) {
   file.bytes.resize(file.bytes.size() * 2 / 3);
   seeds.push_back(file.bytes);
   seeds.push_back(ovn::test::writeKeyedRecordFile(10, {shots()}).bytes);
+  // The boss file of both forms, and one whose rows name parts the body
+  // lacks and hold cells of other types and the integer marker.
+  ovn::test::BossRoboParamRows rows = ovn::test::sampleBossRoboParamRows();
+  seeds.push_back(ovn::test::writeBossRoboParamFile(rows).bytes);
+  const KeyedCell emptyInt = KeyedCell::integer(-2147483647 - 1);
+  rows.level[0] = {emptyInt, KeyedCell::string("x"), KeyedCell::integer(3), emptyInt, KeyedCell::number(0)};
+  rows.lockon.push_back({KeyedCell::integer(100), KeyedCell::integer(7), KeyedCell::string("bad")});
+  rows.lockon.push_back({KeyedCell::integer(100), KeyedCell::integer(-1)});
+  rows.lockon.push_back({KeyedCell::integer(101), emptyInt});
+  rows.partsDamage.push_back({KeyedCell::integer(100), KeyedCell::integer(9), KeyedCell::number(50)});
+  rows.attacks.push_back({KeyedCell::integer(100), KeyedCell::integer(5), KeyedCell::string("st025"), emptyInt});
+  seeds.push_back(ovn::test::writeBossRoboParamFile(rows).bytes);
   return seeds;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/name_id.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/database_cell_writer.h"
 
 namespace vask::test {
@@ -126,32 +127,31 @@ protected:
   void writeBoss() {
     const float e = kEmptyFloatCell;
     const std::int32_t ei = kEmptyIntCell;
-    std::vector<std::vector<KeyedCell>> levels(24);
-    levels[0] = {F(e), F(e), F(e), F(e), F(e), F(e), I(ei), F(e), F(e), F(e), F(e), F(e), F(e), F(e), F(e)};
-    levels[12 + 2 * 3 + 1] = {F(50), F(80), F(5), F(1), F(2), F(3), I(1), F(10), F(20), F(30),
-                              F(4), F(5), F(6), F(7), F(8)};
+    ovn::test::BossRoboParamRows rows;
+    rows.level.resize(24);
+    rows.level[0] = {F(e), F(e), F(e), F(e), F(e), F(e), I(ei), F(e), F(e), F(e), F(e), F(e), F(e), F(e), F(e)};
+    // Zeros where the defaults are not, the other marker, a text cell.
+    rows.level[1] = {F(0), F(0), F(0), F(0), F(0), F(0), I(0), F(0), F(0), F(0), I(ei), S("x"), I(7)};
+    rows.level[12 + 2 * 3 + 1] = {F(50), F(80), F(5), F(1), F(2), F(3), I(1), F(10), F(20), F(30),
+                                  F(4), F(5), F(6), F(7), F(8)};
     std::vector<KeyedCell> prob = {I(100), S("punch"), S("st025")};
     for (int c = 3; c < 27; ++c) prob.push_back(c % 2 ? F(c * 0.01f) : I(c == 10 ? 1 : 0));
     std::vector<KeyedCell> laterProb = prob;
     laterProb[3] = F(0.9f);
-    std::vector<KeyedCell> otherStage = prob;
-    otherStage[2] = S("st026");
-    std::vector<KeyedCell> otherBoss = prob;
-    otherBoss[0] = I(101);
-    addFile(BossBattleParam::kPath,
-            ovn::test::writeKeyedCellFile(
-                9, {dbCellTable("BB1_LEVEL", columns(15), levels),
-                    dbCellTable("BB1_ANCHORS", columns(4),
-                                {{S("st025"), F(1), F(2), F(90)}, {S("st026"), F(3), F(4), F(0)},
-                                 {I(ei), F(5), F(6), F(0)}, {S("st025"), F(e), F(7), F(e)}}),
-                    dbCellTable("BB1_ATK_PROB", columns(27), {prob, otherStage, otherBoss, laterProb}),
-                    dbCellTable("BB1_LOCKON", columns(11),
-                                {{I(101), I(3), S("arm"), S("n1"), S("n2"), S("n3"), S("n4"), S("n5"), F(1), F(2),
-                                  F(3)},
-                                 {I(100), I(4), S("leg")}}),
-                    dbCellTable("BB1_PARTS_DMG", columns(3),
-                                {{I(100), I(1), F(50)}, {I(100), I(2), F(e)}, {I(101), I(1), F(25)}})})
-                .bytes);
+    std::vector<KeyedCell> otherStage = ovn::test::bossAttackRow(100, "punch", "st026", 0.7f, true);
+    std::vector<KeyedCell> otherBoss = ovn::test::bossAttackRow(101, "punch", "st025", 0.6f, true);
+    std::vector<KeyedCell> numbered = ovn::test::bossAttackRow(100, "", "st025", 0.4f, true);
+    numbered[1] = I(42);
+    rows.attacks = {prob, otherStage, otherBoss, laterProb, numbered};
+    rows.anchors = {{S("st025"), F(1), F(2), F(90)}, {S("st026"), F(3), F(4), F(0)},
+                    {I(ei), F(5), F(6), F(0)}, {S("st025"), F(e), F(7), F(e)}};
+    // The first form's rows all name a part the body lacks.
+    rows.lockon = {{I(101), I(3), S("arm"), S("n1"), S("n2"), S("n3"), S("n4"), S("n5"), F(1), F(2), F(3)},
+                   {I(100), I(7), S("leg")},
+                   {I(100), I(-1), S("leg")},
+                   {I(100), I(ei), S("leg")}};
+    rows.partsDamage = {{I(100), I(1), F(50)}, {I(100), I(2), F(e)}, {I(101), I(1), F(25)}, {I(100), I(7), F(80)}};
+    addFile(BossBattleParam::kPath, ovn::test::writeBossRoboParamFile(rows).bytes);
   }
 };
 
@@ -159,23 +159,38 @@ TEST_F(BossTest, LevelRowsAndDefaultsForEmptyCells) {
   writeBoss();
   BossBattleParam boss;
   ASSERT_TRUE(loadFile(boss, BossBattleParam::kPath));
-  const BossLevelParam empty = boss.readLevel(0, 0, 0);
-  const float expected[] = {0, 1, 0, 10, 10, 10, 0, 0, 0, 0.5f, 30, 1, 2, 1, 2};
-  const float got[] = {empty.c0, empty.c1, empty.c2, empty.c3,  empty.c4,  empty.c5,  0,        empty.c7,
-                       empty.c8, empty.c9, empty.c10, empty.c11, empty.c12, empty.c13, empty.c14};
-  for (int c = 0; c < 15; ++c) EXPECT_FLOAT_EQ(got[c], expected[c]) << c;
-  EXPECT_FALSE(empty.c6);
-  const BossLevelParam full = boss.readLevel(1, 2, 1);
-  EXPECT_EQ(full.difficulty, 2);
-  EXPECT_EQ(full.phase, 1);
-  EXPECT_FLOAT_EQ(full.c0, 0.5f);
-  EXPECT_FLOAT_EQ(full.c1, 0.8f);
-  EXPECT_FLOAT_EQ(full.c3, 1.0f);
-  EXPECT_TRUE(full.c6);
-  EXPECT_FLOAT_EQ(full.c9, 0.3f);
-  EXPECT_FLOAT_EQ(full.c14, 8.0f);
-  // A row past the table reads as empty.
-  EXPECT_FLOAT_EQ(boss.readLevel(5, 0, 0).c1, 1.0f);
+  auto values = [](const BossLevelParam& p) {
+    return std::vector<float>{p.c0, p.c1, p.c2, p.c3, p.c4, p.c5, p.c6 ? 1.0f : 0.0f, p.c7,
+                              p.c8, p.c9, p.c10, p.c11, p.c12, p.c13, p.c14};
+  };
+  const std::vector<float> defaults = {0, 1, 0, 10, 10, 10, 0, 0, 0, 0.5f, 30, 1, 2, 1, 2};
+  struct Case {
+    std::int32_t variant, difficulty, phase;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, defaults},
+      // 0 stays 0; the empty integer marker takes the default, a text or an
+      // integer in a float column reads 0.
+      {0, 0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 0, 0, 1, 2}},
+      {1, 2, 1, {0.5f, 0.8f, 0.05f, 1, 2, 3, 1, 0.1f, 0.2f, 0.3f, 4, 5, 6, 7, 8}},
+      // Past the table, and keys that would alias another row (variant 0's
+      // difficulty 4 is variant 1's first row).
+      {5, 0, 0, defaults},
+      {0, 6, 1, defaults},
+      {0, 0, 3, defaults},
+      {1, 2, -2, defaults},
+      {-1, 0, 0, defaults},
+  };
+  for (const Case& c : cases) {
+    const BossLevelParam p = boss.readLevel(c.variant, c.difficulty, c.phase);
+    EXPECT_EQ(p.difficulty, c.difficulty);
+    EXPECT_EQ(p.phase, c.phase);
+    const std::vector<float> got = values(p);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_FLOAT_EQ(got[k], c.expected[k]) << c.variant << "/" << c.difficulty << "/" << c.phase << " column " << k;
+    }
+  }
 }
 
 TEST_F(BossTest, AnchorsChoicesPartsAndDamage) {
@@ -194,34 +209,65 @@ TEST_F(BossTest, AnchorsChoicesPartsAndDamage) {
   EXPECT_EQ(anchors.count(), 4u);  // appended
 
   ovn::SimpleVector<BossAttackChoice> choices;
-  boss.readAttackChoices(0, 1, 2, choices, ovn::crc32String("st025"));
-  ASSERT_EQ(choices.count(), 1u);  // the later row replaced the first
+  const std::uint32_t st025 = ovn::crc32String("st025");
+  boss.readAttackChoices(0, 1, 2, choices, st025);
+  // The later row replaced the first; the other stage's and form's rows
+  // count for nothing; an integer id names the attack as it stands.
+  ASSERT_EQ(choices.count(), 2u);
   EXPECT_EQ(choices[0].attackNameId, ovn::crc32String("punch"));
   EXPECT_FLOAT_EQ(choices[0].probability, 0.13f);  // column 3 + 6 + 4
   EXPECT_FALSE(choices[0].flag);
-  boss.readAttackChoices(0, 0, 0, choices, ovn::crc32String("st025"));
+  EXPECT_EQ(choices[1].attackNameId, 42u);
+  EXPECT_FLOAT_EQ(choices[1].probability, 0.4f);
+  boss.readAttackChoices(0, 0, 0, choices, st025);
   EXPECT_FLOAT_EQ(choices[0].probability, 0.9f);
-  boss.readAttackChoices(0, 1, 0, choices, ovn::crc32String("st025"));
+  boss.readAttackChoices(0, 1, 0, choices, st025);
   EXPECT_TRUE(choices[0].flag);  // column 10 holds 1
-  boss.readAttackChoices(2, 0, 0, choices, ovn::crc32String("st025"));
+  boss.readAttackChoices(0, 0, -1, choices, st025);  // would read the keys
+  EXPECT_EQ(choices.count(), 0u);
+  boss.readAttackChoices(0, 1, 2, choices, st025);
+  boss.readAttackChoices(0, 4, 0, choices, st025);  // past the last pair
+  EXPECT_EQ(choices.count(), 0u);
+  boss.readAttackChoices(2, 0, 0, choices, st025);
   EXPECT_EQ(choices.count(), 0u);
 
   ovn::SimpleVector<BossLockonPart> parts;
   boss.readLockonParts(1, parts);
   ASSERT_EQ(parts.count(), 1u);
+  EXPECT_FALSE(parts[0].active);
   EXPECT_EQ(parts[0].type, 3);
   EXPECT_STREQ(parts[0].partName, "arm");
   EXPECT_EQ(parts[0].nameIds[4], ovn::crc32String("n5"));
   EXPECT_FLOAT_EQ(parts[0].values[2], 3.0f);
+  // Part types 7, -1 and an empty one are dropped: the list is left empty.
   boss.readLockonParts(0, parts);
-  ASSERT_EQ(parts.count(), 1u);
-  EXPECT_EQ(parts[0].names[0], nullptr);
+  EXPECT_EQ(parts.count(), 0u);
 
   EXPECT_FLOAT_EQ(boss.partsDamageRate(0, 1), 0.5f);
   EXPECT_FLOAT_EQ(boss.partsDamageRate(0, 2), 1.0f);  // an empty rate is full damage
   EXPECT_FLOAT_EQ(boss.partsDamageRate(1, 1), 0.25f);
-  EXPECT_FLOAT_EQ(boss.partsDamageRate(0, 3), 0.0f);
+  EXPECT_FLOAT_EQ(boss.partsDamageRate(0, 3), 0.0f);  // no row: passes nothing
+  EXPECT_FLOAT_EQ(boss.partsDamageRate(0, 7), 0.0f);  // not a body part, row or not
+  EXPECT_FLOAT_EQ(boss.partsDamageRate(0, -1), 0.0f);
   EXPECT_FLOAT_EQ(boss.partsDamageRate(2, 1), 0.0f);
+}
+
+TEST_F(BossTest, SampleFileGivesBothFormsTheirTables) {
+  addFile(BossBattleParam::kPath, ovn::test::writeBossRoboParamFile(ovn::test::sampleBossRoboParamRows()).bytes);
+  BossBattleParam boss;
+  ASSERT_TRUE(loadFile(boss, BossBattleParam::kPath));
+  EXPECT_FLOAT_EQ(boss.readLevel(1, 3, 0).c1, 1.3f);
+  EXPECT_TRUE(boss.readLevel(0, 1, 2).c6);
+  ovn::SimpleVector<BossLockonPart> parts;
+  boss.readLockonParts(0, parts);
+  EXPECT_EQ(parts.count(), 4u);
+  boss.readLockonParts(1, parts);
+  EXPECT_EQ(parts.count(), 1u);
+  ovn::SimpleVector<BossAttackChoice> choices;
+  boss.readAttackChoices(1, 2, 1, choices, ovn::crc32String("st027"));
+  EXPECT_EQ(choices.count(), 6u);
+  EXPECT_FLOAT_EQ(boss.partsDamageRate(1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(boss.partsDamageRate(1, 2), 0.0f);
 }
 
 }  // namespace
