@@ -22,6 +22,7 @@
 #include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/gadget/gimmick_path_wall.h"
 #include "game/stage/gadget/gimmick_pillar_cannon.h"
+#include "game/stage/gadget/gimmick_sacred_wall.h"
 #include "game/stage/gadget/parmanent_switch_collision.h"
 #include "game/stage/gadget/parmanent_warp_hole.h"
 
@@ -119,6 +120,7 @@ GadgetMaker makerOf(std::int32_t kind) {
     case kGadgetObstacle: return makeGadget<Gimmick_Obstacle>;
     case kGadgetPathWall: return makeGadget<Gimmick_PathWall>;
     case kGadgetPillarCannon: return makeGadget<Gimmick_PillarCannon>;
+    case kGadgetSacredWall: return makeGadget<Gimmick_SacredWall>;
     case kGadgetSound: return makeGadget<Accessories_Sound>;
     case kGadgetPointLight: return makeGadget<Accessories_PointLight>;
     case kGadgetLensFlare: return makeGadget<Accessories_LensFlare>;
