@@ -3,7 +3,7 @@
 // lengths, each followed by a frame of a plain item box (its record drops a
 // list), a charge box, a sleeping virus sprinkler (a destructible object
 // of kind 25), an invisible warp hole and a box switch collision, all standing in the gadget
-// manager's group. The
+// manager's group, and a standing sacred wall. The
 // first byte chooses whether this machine hosts the room (bit 0); then each
 // record is a kind byte (kind % 3: the sending member, 0 hosts), a length
 // byte and up to that many payload bytes. A fresh world per input keeps
@@ -26,6 +26,7 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
+#include "game/stage/gadget/gimmick_sacred_wall.h"
 #include "game/stage/gadget/parmanent_warp_hole.h"
 #include "game/stage/gadget/parmanent_switch_collision.h"
 #include "tests/support/matching_stub.h"
@@ -93,6 +94,11 @@ struct World {
     switchRow.col_size[0] = switchRow.col_size[1] = switchRow.col_size[2] = 1.0f;
     switchGadget = new ("Gadget") vask::Parmanent_SwitchCollision(group, "SW_FUZZ", 5, group->id(), switchRecord, 1);
     switchGadget->gadgetData_ = &switchRow;
+    const char* wallTexts[] = {"SW_WALL", "wall", "P,Q"};
+    static constexpr std::uint32_t kWallOffsets[] = {0, 96, vask::Gimmick_SacredWall::kRegionText};
+    for (std::uint32_t i = 0; i < 3; ++i) std::memcpy(wallRecord + kWallOffsets[i], &wallTexts[i], sizeof wallTexts[i]);
+    wall = new ("Gadget") vask::Gimmick_SacredWall(group, "SW_WALL", 5, group->id(), wallRecord, 1);
+    wall->gadgetData_ = &wallRow;
   }
   ~World() {
     root.destroyChildren();
@@ -134,6 +140,7 @@ struct World {
     charge->draw(kFrame);
     sprinkler->draw(kFrame);
     hole->draw(kFrame);
+    wall->draw(kFrame);
     if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
   }
 
@@ -161,6 +168,9 @@ struct World {
   std::uint8_t switchRecord[128] = {};
   vask::GadgetData switchRow;
   vask::Parmanent_SwitchCollision* switchGadget = nullptr;
+  std::uint8_t wallRecord[128] = {};
+  vask::GadgetData wallRow;
+  vask::Gimmick_SacredWall* wall = nullptr;
 };
 
 bool soundState(std::int32_t state) { return state == -1 || state == 0 || state == 1 || state == 3; }
@@ -172,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World world((data[0] & 1) != 0);
   for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp() ||
                               world.sprinkler->isSettingUp() || world.hole->isSettingUp() ||
-                              world.switchGadget->isSettingUp());
+                              world.switchGadget->isSettingUp() || world.wall->isSettingUp());
        ++i) {
     world.frame();
   }
@@ -181,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(world.plain->boxState() == 1 && world.charge->boxState() == 1);
   ovn::fuzz::require(world.sprinkler->objectState() == vask::GimmickDestructableObject::kSleeping);
   ovn::fuzz::require(world.hole->warpState() == vask::Parmanent_WarpHole::kInvisible);
+  ovn::fuzz::require(world.wall->wallState() == vask::Gimmick_SacredWall::kStanding);
   std::size_t at = 1;
   for (std::size_t n = 0; n < kMaxRecords && at + 2 <= size; ++n) {
     const std::uint8_t kind = data[at];
@@ -209,5 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      world.hole->warpState() <= vask::Parmanent_WarpHole::kUsed);
   // The switch answers requests but keeps its placement.
   ovn::fuzz::require(world.switchGadget->getTeam() == 1 && world.switchGadget->triggerType() == 1);
+  // The sacred wall is in one of its four states.
+  ovn::fuzz::require(world.wall->wallState() >= vask::Gimmick_SacredWall::kDown &&
+                     world.wall->wallState() <= vask::Gimmick_SacredWall::kBreaking);
   return 0;
 }

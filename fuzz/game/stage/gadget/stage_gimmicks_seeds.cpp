@@ -114,5 +114,21 @@ OVN_FUZZ_SEEDS(stage_gimmicks) {
   MessagePacketFields emptyRing{.category = 4, .code = 40078, .intsA = {sw}};
   emptyRing.forcedCounts = {255, 0, 255, 0, 0};
   appendRecord(switches, 0, writeMessagePacket(emptyRing));
-  return {boxes, lists, cut, destructable, warp, switches};
+  // The sacred wall: broken, raised, held by an event command, with lists
+  // short and long.
+  const auto wall = static_cast<std::int32_t>(ovn::crc32String("wall"));
+  ovn::fuzz::Seed walls{0};
+  appendRecord(walls, 0, writeMessagePacket({.category = 4, .code = 40081, .intsA = {wall}}));
+  appendRecord(walls, 0, writeMessagePacket({.category = 4, .code = 40081, .intsA = {wall}, .bools = {1}}));
+  appendRecord(walls, 0, writeMessagePacket({.category = 32, .code = 100018}));
+  appendRecord(walls, 1, writeMessagePacket({.category = 32, .code = 100019}));
+  for (int i = 0; i < 25; ++i) appendRecord(walls, 0, writeMessagePacket({.category = 32, .code = 100019}));
+  appendRecord(walls, 0, writeMessagePacket({.category = 4, .code = 40081, .intsA = {wall}, .bools = {0}}));
+  MessagePacketFields longRaise{.category = 4, .code = 40081, .intsA = {wall}, .bools = {1}};
+  longRaise.forcedCounts = {255, 0, 0, 0, 255};
+  appendRecord(walls, 2, writeMessagePacket(longRaise));
+  MessagePacketFields emptyRaise{.category = 4, .code = 40081};
+  emptyRaise.forcedCounts = {0, 0, 0, 0, 255};
+  appendRecord(walls, 0, writeMessagePacket(emptyRaise));
+  return {boxes, lists, cut, destructable, warp, switches, walls};
 }
