@@ -15,6 +15,7 @@
 #include "game/stage/gadget/accessories_sound.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gimmick_basecamp_door.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
@@ -110,6 +111,7 @@ GadgetMaker makerOf(std::int32_t kind) {
   switch (kind) {
     case kGadgetAccessoriesModel: return makeGadget<Accessories_Model>;
     case kGadgetAccessoriesPlayer: return makeGadget<Accessories_PlayerEffect>;
+    case kGadgetBasecampDoor: return makeGadget<GimmickBasecampDoor>;
     case kGadgetCapturePoint: return makeGadget<Gimmick_CapturePoint>;
     case kGadgetDestructableObj: return makeGadget<GimmickDestructableObject>;
     case kGadgetCheckCollision: return makeGadget<Parmanent_SwitchCollision>;
