@@ -2,8 +2,9 @@
 // (event packet type 49, 160 bytes) with any category, code and list
 // lengths, each followed by a frame of a plain item box (its record drops a
 // list), a charge box, a sleeping virus sprinkler (a destructible object
-// of kind 25), an invisible warp hole and a box switch collision, all standing in the gadget
-// manager's group, and a standing sacred wall. The
+// of kind 25), an invisible warp hole, a box switch collision and a
+// basecamp door, all standing in the gadget manager's group, and a
+// standing sacred wall. The
 // first byte chooses whether this machine hosts the room (bit 0); then each
 // record is a kind byte (kind % 3: the sending member, 0 hosts), a length
 // byte and up to that many payload bytes. A fresh world per input keeps
@@ -24,6 +25,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_basecamp_door.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/gadget/gimmick_item_folder.h"
 #include "game/stage/gadget/gimmick_sacred_wall.h"
@@ -99,6 +101,11 @@ struct World {
     for (std::uint32_t i = 0; i < 3; ++i) std::memcpy(wallRecord + kWallOffsets[i], &wallTexts[i], sizeof wallTexts[i]);
     wall = new ("Gadget") vask::Gimmick_SacredWall(group, "SW_WALL", 5, group->id(), wallRecord, 1);
     wall->gadgetData_ = &wallRow;
+    const char* doorTexts[] = {"BD_FUZZ", "bd", "MASTER_ROOM"};
+    static constexpr std::uint32_t kDoorOffsets[] = {0, vask::GimmickBasecampDoor::kLabelText,
+                                                     vask::GimmickBasecampDoor::kRoomText};
+    for (std::uint32_t i = 0; i < 3; ++i) std::memcpy(doorRecord + kDoorOffsets[i], &doorTexts[i], sizeof doorTexts[i]);
+    door = new ("Gadget") vask::GimmickBasecampDoor(group, "BD_FUZZ", 5, group->id(), doorRecord, 1);
   }
   ~World() {
     root.destroyChildren();
@@ -171,6 +178,8 @@ struct World {
   std::uint8_t wallRecord[128] = {};
   vask::GadgetData wallRow;
   vask::Gimmick_SacredWall* wall = nullptr;
+  std::uint8_t doorRecord[160] = {};
+  vask::GimmickBasecampDoor* door = nullptr;
 };
 
 bool soundState(std::int32_t state) { return state == -1 || state == 0 || state == 1 || state == 3; }
@@ -182,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   World world((data[0] & 1) != 0);
   for (int i = 0; i < 30 && (world.plain->isSettingUp() || world.charge->isSettingUp() ||
                               world.sprinkler->isSettingUp() || world.hole->isSettingUp() ||
-                              world.switchGadget->isSettingUp() || world.wall->isSettingUp());
+                              world.switchGadget->isSettingUp() || world.wall->isSettingUp() ||
+                              world.door->isSettingUp());
        ++i) {
     world.frame();
   }
@@ -223,5 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The sacred wall is in one of its four states.
   ovn::fuzz::require(world.wall->wallState() >= vask::Gimmick_SacredWall::kDown &&
                      world.wall->wallState() <= vask::Gimmick_SacredWall::kBreaking);
+  // The door places characters and reports the player but keeps its room.
+  ovn::fuzz::require(world.door->roomNumber() == 0);
   return 0;
 }

@@ -130,5 +130,19 @@ OVN_FUZZ_SEEDS(stage_gimmicks) {
   MessagePacketFields emptyRaise{.category = 4, .code = 40081};
   emptyRaise.forcedCounts = {0, 0, 0, 0, 255};
   appendRecord(walls, 0, writeMessagePacket(emptyRaise));
-  return {boxes, lists, cut, destructable, warp, switches, walls};
+  // The basecamp door: room entries with and without a room or ids, lists
+  // claimed longer than they are, and state batches of any buffer.
+  ovn::fuzz::Seed door{0};
+  appendRecord(door, 0, writeMessagePacket({.category = 4, .code = 40080, .intsB = {0}, .intsA = {11, 12}}));
+  appendRecord(door, 0, writeMessagePacket({.category = 4, .code = 40080, .intsA = {11}}));
+  appendRecord(door, 1, writeMessagePacket({.category = 4, .code = 40080, .intsB = {-1}, .intsA = {11, 12}}));
+  MessagePacketFields longEntry{.category = 4, .code = 40080};
+  longEntry.forcedCounts = {255, 255, 0, 0, 0};
+  appendRecord(door, 2, writeMessagePacket(longEntry));
+  appendRecord(door, 0, writeMessagePacket({.category = 512, .code = 180118, .intsB = {0, 1}}));
+  appendRecord(door, 0, writeMessagePacket({.category = 512, .code = 180118, .intsB = {INT32_MIN}}));
+  MessagePacketFields emptyBatch{.category = 512, .code = 180118};
+  emptyBatch.forcedCounts = {255, 0, 0, 0, 0};
+  appendRecord(door, 1, writeMessagePacket(emptyBatch));
+  return {boxes, lists, cut, destructable, warp, switches, walls, door};
 }
