@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/send_state_manager.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
@@ -70,7 +69,7 @@ protected:
     return door;
   }
 
-  void send(std::int32_t code, std::initializer_list<std::int32_t> ids, std::initializer_list<std::int32_t> ints) {
+  void send(std::int32_t code, const std::vector<std::int32_t>& ids, const std::vector<std::int32_t>& ints) {
     message::appendData data;
     for (std::int32_t v : ids) data.intsA.push(v);
     for (std::int32_t v : ints) data.intsB.push(v);
@@ -140,12 +139,7 @@ TEST_F(BasecampDoorTest, OnlyTheDoorOfTheEnteredRoomAnswers) {
     p.room = c.room;
     Door* door = add(p);
     placements_.clear();
-    message::appendData data;
-    for (std::int32_t v : c.ids) data.intsA.push(v);
-    for (std::int32_t v : c.rooms) data.intsB.push(v);
-    post(Door::kCodeRoomEntry, data);
-    messages_->dispatchMain(kFrame);
-    messages_->dispatchMain(kFrame);
+    send(Door::kCodeRoomEntry, c.ids, c.rooms);
     std::vector<std::int32_t> placed;
     for (const message::messageData& m : placements_) placed.push_back(m.data.intsA.at(0));
     EXPECT_EQ(placed, c.placed);
@@ -156,8 +150,6 @@ TEST_F(BasecampDoorTest, OnlyTheDoorOfTheEnteredRoomAnswers) {
 // The door at (10, 0, 20) with size x 1.5 reaches 3.0; yaw 0 faces +z.
 TEST_F(BasecampDoorTest, StateBatchesReportThePlayersApproachWhenItChanges) {
   Door* door = add({});
-  sendStateManager* sender = sendStateManager::getInstance();
-  ASSERT_NE(sender, nullptr);
   struct Case {
     const char* what;
     Vector4 at;
@@ -174,13 +166,7 @@ TEST_F(BasecampDoorTest, StateBatchesReportThePlayersApproachWhenItChanges) {
                         Case{"in reach, turned slightly", {10.0f, 0.0f, 19.0f, 0.0f}, 1.2f, true},
                         Case{"on the door's spot", {10.0f, 0.0f, 20.0f, 0.0f}, 0.0f, false}}) {
     SCOPED_TRACE(c.what);
-    ActorStateRecord state;
-    state.nameHash = 7;
-    state.position = c.at;
-    state.rotation = {0.0f, c.yaw, 0.0f, 0.0f};
-    state.playerFlag = 1;
-    sender->postState(state);
-    send(Door::kCodeStateBatch, {}, {0, 1});
+    postPlayerState(c.at, c.yaw);
     EXPECT_EQ(door->playerNear(), c.near);
   }
   for (const message::messageData& m : postedOf(Door::kCodeNear)) {

@@ -14,6 +14,7 @@
 #include "engine/app/timer.h"
 #include "engine/core/name_id.h"
 #include "engine/online/packet_manager.h"
+#include "game/actor/send_state_manager.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
 #include "game/stage/game_task.h"
@@ -133,6 +134,25 @@ protected:
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) frame();
+  }
+
+  // The player's state at position facing yaw, the one record of buffer 0,
+  // announced by a state batch (180118) and delivered.
+  void postPlayerState(const ovn::math::Vector4& position, float yaw) {
+    sendStateManager* sender = sendStateManager::getInstance();
+    ASSERT_NE(sender, nullptr);
+    ActorStateRecord state;
+    state.nameHash = 7;
+    state.position = position;
+    state.rotation = {0.0f, yaw, 0.0f, 0.0f};
+    state.playerFlag = 1;
+    sender->postState(state);
+    message::appendData batch;
+    batch.intsB.push(0);
+    batch.intsB.push(1);
+    post(sendStateManager::kMessageCode, batch);
+    messages_->dispatchMain(kFrame);
+    messages_->dispatchMain(kFrame);
   }
 
   void param(const char* name, const char* value) {

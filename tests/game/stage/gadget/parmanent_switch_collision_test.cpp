@@ -313,8 +313,6 @@ TEST_F(SwitchTest, ADistanceSwitchMeasuresThePlayerOfEachStateBatch) {
   SwitchPlacement p;
   p.type = "DISTANCE";
   Switch* s = add(p);
-  sendStateManager* sender = sendStateManager::getInstance();
-  ASSERT_NE(sender, nullptr);
   struct Case {
     const char* what;
     Vector4 at;
@@ -329,14 +327,7 @@ TEST_F(SwitchTest, ADistanceSwitchMeasuresThePlayerOfEachStateBatch) {
                         Case{"far below but near in x and z", {10.0f, -50.0f, 18.5f, 0.0f}, 0.0f, true},
                         Case{"on the switch", {10.0f, 2.0f, 20.0f, 0.0f}, 0.0f, false}}) {
     SCOPED_TRACE(c.what);
-    ActorStateRecord state;
-    state.nameHash = 7;
-    state.position = c.at;
-    state.rotation = {0.0f, c.yaw, 0.0f, 0.0f};
-    state.playerFlag = 1;
-    // The same actor in buffer 0 each time, announced as a batch of one.
-    sender->postState(state);
-    send(Switch::kCodeStateBatch, {}, {0, 1});
+    postPlayerState(c.at, c.yaw);
     EXPECT_EQ(s->isPlayerNear(), c.near);
   }
 }
