@@ -36,6 +36,14 @@ struct DoorPlacement {
   std::vector<Arrival> second;
 };
 
+// A door that counts how often its effects are stopped.
+class CountingDoor final : public Door {
+public:
+  using Door::Door;
+  void stopAllEffects() override { ++stops; }
+  int stops = 0;
+};
+
 class BasecampDoorTest : public GimmickWorld {
 protected:
   void SetUp() override {
@@ -48,7 +56,8 @@ protected:
   }
 
   // A door of the placement, its lists relocated as a bundle gives them.
-  Door* add(const DoorPlacement& placement) {
+  template <class Kind = Door>
+  Kind* add(const DoorPlacement& placement) {
     DoorPlacement& kept = kept_.emplace_back(placement);
     std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(160)).data();
     putRecordHead(bytes, "door", kept.position, kept.size, kept.rotationDegrees);
@@ -63,7 +72,7 @@ protected:
     putRecordText(bytes, Door::kLabelText, label_);
     bytes[Door::kHiddenAtStart] = kept.hidden;
     putRecordText(bytes, Door::kRoomText, kept.room);
-    auto* door = new ("Gadget") Door(group_, "door", ActorBase::kCategoryGadget, group_->id(), bytes, 1);
+    auto* door = new ("Gadget") Kind(group_, "door", ActorBase::kCategoryGadget, group_->id(), bytes, 1);
     for (int i = 0; i < 20 && door->isSettingUp(); ++i) frame();
     EXPECT_FALSE(door->isSettingUp());
     return door;
@@ -175,6 +184,25 @@ TEST_F(BasecampDoorTest, StateBatchesReportThePlayersApproachWhenItChanges) {
   }
   // Near, left (exactly at the reach), near again, left on the spot.
   EXPECT_EQ(reports, (std::vector<std::uint8_t>{1, 0, 1, 0}));
+}
+
+TEST_F(BasecampDoorTest, ADoorOutOfPlayStopsItsEffectsEachDraw) {
+  CountingDoor* door = add<CountingDoor>({});
+  door->draw(kFrame);
+  EXPECT_EQ(door->stops, 0);
+  for (const char* what : {"switched off", "halted"}) {
+    SCOPED_TRACE(what);
+    door->stops = 0;
+    if (what[0] == 's') {
+      door->enabled_ = 0;
+    } else {
+      door->enabled_ = 1;
+      send(20001, {}, {});  // the manager halts the gadgets
+      ASSERT_TRUE(manager_->isHalted());
+    }
+    door->draw(kFrame);
+    EXPECT_EQ(door->stops, 1);
+  }
 }
 
 TEST_F(BasecampDoorTest, TheFactoryMakesBasecampDoorRecordsDoors) {
