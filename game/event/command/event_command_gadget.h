@@ -1,0 +1,46 @@
+#pragma once
+// The gadget family of event commands: an event script wakes a stage
+// gadget up or puts it to sleep by its name. No command looks the gadget
+// up: each posts 40022 {ints: name id of the gadget name; bytes: 1 wake,
+// 0 sleep}, and the gadget bearing that name answers; a name that no
+// gadget bears is simply not answered.
+//
+// Built so far: the commands' own fields and their start. The command
+// base's life cycle and the script binding ("gadget_wakeUp",
+// "gadget_sleep") come with the event command library.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+
+namespace vask {
+
+class EventCommandGadget_WakeUp {
+public:
+  static constexpr std::int32_t kCodeSwitch = 40022;
+  static constexpr std::int32_t kCategoryMask = 4;
+
+  // A null name is the empty name (id 0).
+  explicit EventCommandGadget_WakeUp(const char* gadgetName);
+  virtual ~EventCommandGadget_WakeUp() = default;
+
+  // Posts 40022 with 1 for local delivery.
+  virtual void start();
+  virtual std::int32_t getCommandKind() const { return 0; }
+
+  std::uint32_t gadgetNameId_ = 0;
+};
+
+class EventCommandGadget_Sleep {
+public:
+  explicit EventCommandGadget_Sleep(const char* gadgetName);
+  virtual ~EventCommandGadget_Sleep() = default;
+
+  // Posts 40022 with 0 for local delivery.
+  virtual void start();
+  virtual std::int32_t getCommandKind() const { return 1; }
+
+  std::uint32_t gadgetNameId_ = 0;
+};
+
+}  // namespace vask
