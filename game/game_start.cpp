@@ -793,6 +793,10 @@ const Actor_EnemyBase::HeldShotOperations kHeldShotOperations = {
       const auto* held = dynamic_cast<const ShotBase*>(&shot);
       return held ? held->getKind() : -1;
     },
+    [](const ActorBase& shot) {
+      const auto* held = dynamic_cast<const ShotBase*>(&shot);
+      return held ? held->getOrigin() : shot.getPosition();
+    },
 };
 
 const EnemyManager::HeroUnitHooks kHeroUnitHooks = {

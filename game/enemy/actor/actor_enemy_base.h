@@ -899,8 +899,13 @@ public:
   struct HeldShotOperations {
     void (*end)(ActorBase& shot, bool silent, std::int32_t endKind) = nullptr;
     std::int32_t (*kind)(const ActorBase& shot) = nullptr;
+    // Where the shot was launched from.
+    ovn::math::Vector4 (*origin)(const ActorBase& shot) = nullptr;
   };
   static void setHeldShotOperations(const HeldShotOperations* operations);
+  // Where a hit by shot came from: the launch point for the kinds that
+  // strike from afar (6 and 13), else where the shot is.
+  static ovn::math::Vector4 shotSource(const ActorBase& shot);
   // A damage state was left: the held shot, while it lives, ends with
   // silent and endKind.
   virtual void endReaction(bool silent, std::int32_t endKind);
@@ -1558,6 +1563,9 @@ protected:
   // The target-point cache.
   const ActorBase* cachedTargetActor_ = nullptr;
   ovn::math::Vector4 cachedTargetPoint_;
+  // The row's motion-command set to the runtime: a JSON set's lists, or a
+  // pooled set's id. Nothing without a set or a runtime.
+  void bindMotionCommandSet();
 
 private:
   // The defeated enemy's drops at its position.
@@ -1566,10 +1574,6 @@ private:
   // target and the runtime; step 1 waits while isSetupDataLoading.
   void runSetupStart(EnemyManager* enemies);
   bool isSetupDataLoading(const EnemyManager* enemies) const;
-  // The row's motion-command set to the runtime: a JSON set's lists, or a
-  // pooled set's id. Nothing without a set or a runtime.
-  void bindMotionCommandSet();
-
   static constexpr std::int32_t kFileNameCapacity = 64;
   char motionCommandFile_[kFileNameCapacity] = {};
   std::uint32_t motionCommandFileId_ = 0;

@@ -139,6 +139,12 @@ void Actor_EnemyBase::resetAttackValues(std::int32_t /*counter*/, std::int32_t /
 
 void Actor_EnemyBase::setHeldShotOperations(const HeldShotOperations* operations) { gHeldShot = operations; }
 
+ovn::math::Vector4 Actor_EnemyBase::shotSource(const ActorBase& shot) {
+  const std::int32_t kind = gHeldShot && gHeldShot->kind ? gHeldShot->kind(shot) : -1;
+  if ((kind == 6 || kind == 13) && gHeldShot->origin) return gHeldShot->origin(shot);
+  return shot.getPosition();
+}
+
 void Actor_EnemyBase::launchReactionShot(std::uint32_t shotId, const Vector4& position, const Vector4& rotation) {
   if (hasAttachedShot_) return;
   const ActorManager* actors = ActorManager::getInstance();

@@ -13,6 +13,7 @@
 #include "game/enemy/kind/actor_gate_keeper.h"
 #include "game/enemy/kind/actor_queen_drone.h"
 #include "game/enemy/kind/actor_sniper.h"
+#include "game/enemy/kind/actor_soul_sword.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/flow/action_part_task.h"
@@ -26,10 +27,6 @@ namespace {
 
 using EnemyMaker = Actor_EnemyBase* (*)(ovn::TaskBase* parent, const char* name, std::int32_t level);
 
-// Until a kind's own class is built the kind is the enemy base.
-Actor_EnemyBase* makeBase(ovn::TaskBase* parent, const char* name, std::int32_t) {
-  return new (name) Actor_EnemyBase(parent, name);
-}
 // Each kind's class under the name it is made by (also its allocation tag).
 template <class Kind>
 Actor_EnemyBase* make(ovn::TaskBase* parent, const char* name, std::int32_t level) {
@@ -57,7 +54,7 @@ constexpr KindEntry kKinds[] = {
     {601, "Enemy_B2", make<Actor_EnemyA1>},
     {602, "Enemy_B1", make<Actor_EnemyB1>},
     {603, "Enemy_D1", make<Actor_GateKeeper>},
-    {604, "Enemy_SS", makeBase},
+    {604, "Enemy_SS", make<Actor_SoulSword>},
     {605, "Enemy_Plant", make<Actor_QueenDrone>},
     {606, "Enemy_B3", makeSniper},
     {701, "Enemy_Robo", makeBossRobo},
