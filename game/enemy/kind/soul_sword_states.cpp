@@ -115,7 +115,9 @@ void State_SoulSword_Dead::enter(std::int32_t) {
   Actor_EnemyBase& e = enemy();
   e.setActionMode(kActionDown);
   phase_ = 0;
-  if (!play("DOWN_1")) e.returnToIdle();
+  // A defeated enemy sent back to idle would never go: without its down
+  // motion it breaks apart at once.
+  play("DOWN_1");
   switchOffBody(e);
 }
 

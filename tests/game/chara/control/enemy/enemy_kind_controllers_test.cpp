@@ -1,5 +1,5 @@
 // The enemy kinds that bring their own controller: the factory's drone,
-// gate keeper and queen drone are driven by theirs from the start; the
+// gate keeper, soul sword and queen drone are driven by theirs from the start; the
 // generic soldiers wait for their unit's.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
   EnemyManager* enemies_ = nullptr;
 };
 
-TEST_F(KindControllersTest, TheDroneGateKeeperAndQueenAreDrivenByTheirOwnControllers) {
+TEST_F(KindControllersTest, TheDroneGateKeeperSoulSwordAndQueenAreDrivenByTheirOwnControllers) {
   Actor_EnemyBase* drone = enemies_->createEnemyOfKind(505, 1);
   ASSERT_NE(drone, nullptr);
   EXPECT_EQ(drone->getControllerKind(), CON_AI_DRONE);
@@ -38,6 +38,11 @@ TEST_F(KindControllersTest, TheDroneGateKeeperAndQueenAreDrivenByTheirOwnControl
   ASSERT_NE(keeper, nullptr);
   EXPECT_EQ(keeper->getControllerKind(), CON_AI_GATEKEEPER);
   EXPECT_NE(dynamic_cast<EnemyControllerGateKeeper*>(keeper->getController()), nullptr);
+
+  Actor_EnemyBase* sword = enemies_->createEnemyOfKind(604, 1);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_EQ(sword->getControllerKind(), CON_AI_SOULSWORD);
+  EXPECT_NE(dynamic_cast<EnemyControllerSoulSword*>(sword->getController()), nullptr);
 
   Actor_EnemyBase* queen = enemies_->createEnemyOfKind(605, 1);
   ASSERT_NE(queen, nullptr);
