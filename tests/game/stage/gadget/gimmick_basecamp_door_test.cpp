@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/basecamp/basecamp_task.h"
+#include "game/flow/sequence_param.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
@@ -184,6 +186,26 @@ TEST_F(BasecampDoorTest, StateBatchesReportThePlayersApproachWhenItChanges) {
   }
   // Near, left (exactly at the reach), near again, left on the spot.
   EXPECT_EQ(reports, (std::vector<std::uint8_t>{1, 0, 1, 0}));
+}
+
+TEST_F(BasecampDoorTest, TheHomeBaseKeepsTheFlagOfEachRoomsDoor) {
+  BasecampSequenceParam param;
+  BasecampTask* home = BasecampTask::createInstance(root_, param);
+  ASSERT_NE(home, nullptr);
+  DoorPlacement meeting;
+  add(meeting);
+  DoorPlacement nowhere;
+  nowhere.room = "";
+  nowhere.position = {50.0f, 0.0f, 50.0f, 0.0f};
+  add(nowhere);
+  postPlayerState({10.0f, 0.0f, 18.0f, 0.0f}, 0.0f);
+  EXPECT_TRUE(home->isPlayerNearRoom(1));
+  EXPECT_FALSE(home->isPlayerNearRoom(0) || home->isPlayerNearRoom(2));
+  // The door of no room reports too; the home base keeps nothing for it.
+  postPlayerState({50.0f, 0.0f, 48.0f, 0.0f}, 0.0f);
+  EXPECT_FALSE(home->isPlayerNearRoom(1));
+  EXPECT_FALSE(home->isPlayerNearRoom(-1));
+  EXPECT_EQ(postedOf(Door::kCodeNear).size(), 3u);
 }
 
 TEST_F(BasecampDoorTest, ADoorOutOfPlayStopsItsEffectsEachDraw) {
