@@ -29,6 +29,7 @@ struct Arrival {
 };
 
 struct DoorPlacement {
+  std::string name = "door";
   Vector4 position{10.0f, 0.0f, 20.0f, 0.0f};
   Vector4 size{1.5f, 1.0f, 1.0f, 0.0f};
   Vector4 rotationDegrees;
@@ -62,7 +63,7 @@ protected:
   Kind* add(const DoorPlacement& placement) {
     DoorPlacement& kept = kept_.emplace_back(placement);
     std::uint8_t* bytes = records_.emplace_back(std::vector<std::uint8_t>(160)).data();
-    putRecordHead(bytes, "door", kept.position, kept.size, kept.rotationDegrees);
+    putRecordHead(bytes, kept.name, kept.position, kept.size, kept.rotationDegrees);
     const auto list = [bytes](std::uint32_t count, std::uint32_t reference, const std::vector<Arrival>& elements) {
       const auto n = static_cast<std::uint32_t>(elements.size());
       const Arrival* first = elements.empty() ? nullptr : elements.data();
@@ -74,7 +75,7 @@ protected:
     putRecordText(bytes, Door::kLabelText, label_);
     bytes[Door::kHiddenAtStart] = kept.hidden;
     putRecordText(bytes, Door::kRoomText, kept.room);
-    auto* door = new ("Gadget") Kind(group_, "door", ActorBase::kCategoryGadget, group_->id(), bytes, 1);
+    auto* door = new ("Gadget") Kind(group_, kept.name.c_str(), ActorBase::kCategoryGadget, group_->id(), bytes, 1);
     for (int i = 0; i < 20 && door->isSettingUp(); ++i) frame();
     EXPECT_FALSE(door->isSettingUp());
     return door;
