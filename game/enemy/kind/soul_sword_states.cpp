@@ -37,6 +37,7 @@ constexpr const char* kFirstBreak = "xb_mb0200_act_000_50";
 constexpr const char* kPieceBreak = "xb_mb0200_act_000_60";
 constexpr float kVanishDrop = 100000.0f;
 constexpr float kSmashDrop = 100000000.0f;
+constexpr float kThrowSpeed = 25.0f;
 constexpr std::uint16_t kStageMask = 3;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kPi = 3.14159265f;
@@ -198,9 +199,9 @@ void State_SoulSword_SmashDead::enter(std::int32_t) {
   switchOffBody(e);
   done_ = 0;
   lifeTimer_ = kLifeSeconds;
-  // Thrown back along its facing.
+  // The least throw (25 along z, none downward) turned by the enemy's yaw.
   const float yaw = e.getRotation().y;
-  const Vector4 base{std::sin(yaw) * -25.0f, 0.0f, std::cos(yaw) * -25.0f, 0.0f};
+  const Vector4 base{std::sin(yaw) * kThrowSpeed, 0.0f, std::cos(yaw) * kThrowSpeed, 0.0f};
   const float fall = e.getFallGravity() > 0.0f ? e.getFallGravity() : 1.0f;
   acceleration_ = Vector4{0.0f, -e.getGravity() * fall, 0.0f, 0.0f};
   wobbleTimer_ = kWobbleSeconds;

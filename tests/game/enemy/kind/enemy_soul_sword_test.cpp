@@ -263,6 +263,27 @@ TEST_F(SoulSwordTest, DuringTheShiftMotionInAnAttackGroup2SitsOneUnitHigher) {
   EXPECT_FLOAT_EQ(body->offsetOfMark(2).y, base.y);
 }
 
+TEST_F(SoulSwordTest, EngagedItWearsThreeAurasAndTwoMoreForGroupBehaviours1And2) {
+  Sword* sword = makeSword();
+  const struct {
+    std::int32_t behaviour;
+    std::vector<std::uint32_t> keys;
+    const char* extra;
+  } cases[] = {{0, {6740, 6741, 6742}, nullptr},
+               {1, {6740, 6741, 6742, 6743, 6744}, "xb_mb0230_act_000_01"},
+               {2, {6740, 6741, 6742, 6743, 6744}, "xb_mb0220_act_000_01"},
+               {3, {6740, 6741, 6742}, nullptr}};
+  for (const auto& c : cases) {
+    sword->setBehaviour(c.behaviour);
+    sword->effects.clear();
+    sword->onEngaged();
+    EXPECT_EQ(sword->keys(), c.keys) << c.behaviour;
+    if (c.extra) {
+      EXPECT_EQ(sword->effects[4].effect, ovn::crc32String(c.extra)) << c.behaviour;
+    }
+  }
+}
+
 TEST_F(SoulSwordTest, ThePlainDeathBreaksPieceZeroFirstAndTheRestWithinTheirSteps) {
   Sword* sword = makeSword();
   ASSERT_TRUE(sword->changeState(State_SoulSword_Dead::kId, true, 0));
