@@ -26,6 +26,7 @@ const SoulSwordPieceJoints kSoulSwordPieces[kSoulSwordPieceCount] = {
 
 namespace {
 
+using ovn::math::Matrix4;
 using ovn::math::Vector4;
 
 constexpr std::int32_t kActionStanding = 2;
@@ -81,6 +82,44 @@ bool findJoints(Actor_EnemyBase& enemy, Piece (&pieces)[kSoulSwordPieceCount]) {
   return true;
 }
 
+// The piece joints follow the current death state from the model's joint
+// pass on (once per model: a second callback of a joint is dropped).
+void followPieces(Actor_EnemyBase& enemy) {
+  AnimatedModel* model = enemy.getModel(-1);
+  jux::animation::AnimationController* controller = model ? model->controller() : nullptr;
+  if (!controller) return;
+  Actor_EnemyBase* owner = &enemy;
+  for (const SoulSwordPieceJoints& piece : kSoulSwordPieces) {
+    controller->addJointCallback(
+        [owner](Matrix4* matrix, std::uint32_t joint) {
+          const auto* state = dynamic_cast<const SoulSwordPieceState*>(owner->getCurrentState());
+          const AnimatedModel* current = owner->getModel(-1);
+          if (state && current && matrix) state->placePiece(*matrix, joint, current->worldMatrix());
+        },
+        ovn::crc32String(piece.joint));
+  }
+}
+
+// The piece's index by its joint's name id; -1 for another joint.
+std::int32_t pieceOf(std::uint32_t joint) {
+  for (std::int32_t i = 0; i < kSoulSwordPieceCount; ++i) {
+    if (ovn::crc32String(kSoulSwordPieces[i].joint) == joint) return i;
+  }
+  return -1;
+}
+
+// matrix keeps its rotation (or takes rotation's) and stands at the world
+// position.
+void placeAt(Matrix4& matrix, const Vector4& position, const Matrix4& world, const Matrix4* rotation) {
+  Matrix4 inverse;
+  ovn::math::matrixInverse(inverse, world);
+  const Vector4 local = ovn::math::transform(Vector4{position.x, position.y, position.z, 1.0f}, inverse);
+  if (rotation) {
+    for (int r = 0; r < 3; ++r) matrix.row[r] = rotation->row[r];
+  }
+  matrix.row[3] = Vector4{local.x, local.y, local.z, 1.0f};
+}
+
 void switchOffBody(Actor_EnemyBase& enemy) {
   enemy.setDamageCollisionEnabled(false);
   enemy.setMoveCollisionEnabled(false);
@@ -118,8 +157,10 @@ void State_SoulSword_Dead::enter(std::int32_t) {
   phase_ = 0;
   // A defeated enemy sent back to idle would never go: without its down
   // motion it breaks apart at once.
+  built_ = 0;
   play("DOWN_1");
   switchOffBody(e);
+  followPieces(e);
 }
 
 bool State_SoulSword_Dead::buildPieces() {
@@ -142,7 +183,13 @@ bool State_SoulSword_Dead::buildPieces() {
     p.position = jointPosition(e, p.joint);
   }
   e.addActorFlags(kBreaking);
+  built_ = 1;
   return true;
+}
+
+void State_SoulSword_Dead::placePiece(Matrix4& matrix, std::uint32_t joint, const Matrix4& world) const {
+  const std::int32_t i = built_ ? pieceOf(joint) : -1;
+  if (i >= 0) placeAt(matrix, pieces_[i].position, world, nullptr);
 }
 
 void State_SoulSword_Dead::finish() {
@@ -198,6 +245,7 @@ void State_SoulSword_SmashDead::enter(std::int32_t) {
   e.addActorFlags(kBreaking);
   switchOffBody(e);
   done_ = 0;
+  built_ = 0;
   lifeTimer_ = kLifeSeconds;
   // The least throw (25 along z, none downward) turned by the enemy's yaw.
   const float yaw = e.getRotation().y;
@@ -223,6 +271,16 @@ void State_SoulSword_SmashDead::enter(std::int32_t) {
     p.position = jointPosition(e, p.joint);
     p.previousPosition = p.position;
   }
+  built_ = 1;
+  followPieces(e);
+}
+
+void State_SoulSword_SmashDead::placePiece(Matrix4& matrix, std::uint32_t joint, const Matrix4& world) const {
+  const std::int32_t i = built_ ? pieceOf(joint) : -1;
+  if (i < 0) return;
+  const Piece& p = pieces_[i];
+  const Matrix4 rotation = ovn::math::rotationMatrixFromAngles(p.angles);
+  placeAt(matrix, p.position, world, &rotation);
 }
 
 void State_SoulSword_SmashDead::endPiece(Piece& piece, const char* effect) {

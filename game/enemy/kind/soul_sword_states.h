@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/core/matrix.h"
 #include "engine/core/vector_math.h"
 #include "game/enemy/state/enemy_states.h"
 
@@ -25,6 +26,16 @@ struct SoulSwordPieceJoints {
 };
 inline constexpr std::int32_t kSoulSwordPieceCount = 17;
 extern const SoulSwordPieceJoints kSoulSwordPieces[kSoulSwordPieceCount];
+
+// A death state that places the armour pieces' joints: the model's joint
+// pass hands it each piece joint's model-space matrix.
+class SoulSwordPieceState {
+public:
+  virtual ~SoulSwordPieceState() = default;
+  // Rewrites matrix for the piece joint of name id joint, when the pieces
+  // are out; world is the model's world matrix.
+  virtual void placePiece(ovn::math::Matrix4& matrix, std::uint32_t joint, const ovn::math::Matrix4& world) const = 0;
+};
 
 // Id 1: "SPAWN", holding the rotation it had; done when it has played.
 class State_SoulSword_Spawn final : public EnemyState {
@@ -40,7 +51,7 @@ private:
 };
 
 // Ids 36 and 24: "DOWN_1", then the pieces vanish one after another.
-class State_SoulSword_Dead final : public EnemyState {
+class State_SoulSword_Dead final : public EnemyState, public SoulSwordPieceState {
 public:
   static constexpr std::uint32_t kId = 36;
   static constexpr std::uint32_t kDownId = 24;
@@ -57,6 +68,7 @@ public:
   void enter(std::int32_t argument) override;
   void update(float dt) override;
   void exit(std::uint32_t nextId) override;
+  void placePiece(ovn::math::Matrix4& matrix, std::uint32_t joint, const ovn::math::Matrix4& world) const override;
   // 0 falling, 1 vanishing, 2 done.
   std::int32_t getPhase() const { return phase_; }
   const Piece& piece(std::int32_t i) const { return pieces_[i]; }
@@ -67,10 +79,11 @@ private:
 
   Piece pieces_[kSoulSwordPieceCount];
   std::int32_t phase_ = 0;
+  std::uint8_t built_ = 0;
 };
 
 // Id 38: the pieces fly apart and break.
-class State_SoulSword_SmashDead final : public EnemyState {
+class State_SoulSword_SmashDead final : public EnemyState, public SoulSwordPieceState {
 public:
   static constexpr std::uint32_t kId = 38;
   static constexpr float kLifeSeconds = 2.0f;
@@ -89,6 +102,7 @@ public:
   void enter(std::int32_t argument) override;
   void update(float dt) override;
   void exit(std::uint32_t nextId) override;
+  void placePiece(ovn::math::Matrix4& matrix, std::uint32_t joint, const ovn::math::Matrix4& world) const override;
   const Piece& piece(std::int32_t i) const { return pieces_[i]; }
   float getLifeTimer() const { return lifeTimer_; }
 
@@ -102,6 +116,7 @@ private:
   float wobbleTimer_ = kWobbleSeconds;
   std::uint8_t wobbleBack_ = 0;
   std::uint8_t done_ = 0;
+  std::uint8_t built_ = 0;
 };
 
 }  // namespace vask

@@ -307,6 +307,17 @@ TEST_F(SoulSwordTest, ThePlainDeathBreaksPieceZeroFirstAndTheRestWithinTheirStep
     for (std::int32_t i = 0; i < kSoulSwordPieceCount; ++i) {
       if (brokenAt[i] < 0.0f && !dead->piece(i).active) brokenAt[i] = t;
     }
+    if (step == 0) {
+      // The model's joints follow the pieces: the broken one is gone below.
+      sword->getModel(-1)->computeJointMatrices();
+      Vector4 at;
+      Vector4 angles;
+      ASSERT_TRUE(sword->bonePositionByIndex(dead->piece(0).joint, at, angles));
+      EXPECT_NEAR(at.y, dead->piece(0).position.y, 1.0f);
+      EXPECT_LT(at.y, -1000.0f);
+      ASSERT_TRUE(sword->bonePositionByIndex(dead->piece(1).joint, at, angles));
+      EXPECT_NEAR(at.y, dead->piece(1).position.y, 1e-3f);
+    }
   }
   EXPECT_TRUE(dead->isFinished());
   EXPECT_FALSE(sword->isActorActive());
