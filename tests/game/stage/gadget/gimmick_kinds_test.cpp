@@ -1,10 +1,12 @@
 // The gadget factory's rows of the gimmick kinds: a bundle's records of each
 // kind become gadgets of its class, reading the common record fields.
 #include <string>
+#include <vector>
 
 #include "game/stage/gadget/gimmick_magic_base.h"
 #include "game/stage/gadget/gimmick_obstacle.h"
 #include "game/stage/gadget/gimmick_pillar_cannon.h"
+#include "game/stage/gadget/gimmick_sacred_wall.h"
 #include "tests/game/stage/gadget/gadget_fixture.h"
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
@@ -26,15 +28,21 @@ TEST_F(GimmickKindTest, BundleRecordsBecomeTheirKindsClass) {
   };
   GadgetGroup* group = manager_->addGroup("A1");
   for (const Case& c : {Case{"MAGIC_BASE", &isKind<Gimmick_MagicBase>}, Case{"OBSTACLE", &isKind<Gimmick_Obstacle>},
-                        Case{"PILLAR_CANNON", &isKind<Gimmick_PillarCannon>}}) {
+                        Case{"PILLAR_CANNON", &isKind<Gimmick_PillarCannon>},
+                        Case{"SACRED_WALL", &isKind<Gimmick_SacredWall>}}) {
     SCOPED_TRACE(c.kind);
     ovn::test::GadgetRecordWriter record(128);
     record.u64(0, 0).f32(16, 3.0f).f32(32, 6.0f).f32(52, 90.0f).u64(96, 1).u32(104, 12).u32(108, 0x0101);
     ovn::test::GadgetBlobSpec blob;
     blob.recordSize = 128;
     blob.tables = {ovn::test::Json2BinBlockSpec{}};
-    blob.records = {record.bytes()};
     blob.texts = {std::string("G_") + c.kind, "lab"};
+    const bool wall = std::string(c.kind) == "SACRED_WALL";
+    if (wall) {
+      record.u64(Gimmick_SacredWall::kRegionText, 2);
+      blob.texts.push_back("P1,P2");
+    }
+    blob.records = {record.bytes()};
     const std::string file = std::string(c.kind) + ".gdt";
     addFile(std::string(GadgetManager::kGadgetFolder) + file,
             ovn::test::writeBundle({{c.kind, ovn::test::writeGadgetBlob(blob)}}));
@@ -54,6 +62,9 @@ TEST_F(GimmickKindTest, BundleRecordsBecomeTheirKindsClass) {
     EXPECT_EQ(made->getPosition().x, 3.0f);
     EXPECT_EQ(made->scale_.x, 6.0f);
     EXPECT_NEAR(made->getRotation().y, 1.5707964f, 1e-5f);
+    if (wall) {
+      EXPECT_EQ(static_cast<Gimmick_SacredWall*>(made)->regionNames(), (std::vector<std::string>{"P1", "P2"}));
+    }
   }
 }
 
