@@ -363,13 +363,17 @@ std::int32_t Actor_EnemyBase::activeControllerMode() const {
   return control ? control->getMode() : 0;
 }
 
-void Actor_EnemyBase::registerStates() {
+void Actor_EnemyBase::prepareRegistration() {
   ActorMajor::registerStates();
   loadMinionParameters();
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   bindMotionCommandSet();
   createBodyCollisions();
   if (!statusEffects_) statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr);
+}
+
+void Actor_EnemyBase::registerStates() {
+  prepareRegistration();
   addState(new ("State_EnemyBase_Spawn") State_EnemyBase_Spawn(this));
   addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(this));
   if (isBigEnemy()) {

@@ -1563,11 +1563,15 @@ protected:
   // The target-point cache.
   const ActorBase* cachedTargetActor_ = nullptr;
   ovn::math::Vector4 cachedTargetPoint_;
+  // What every kind's state registration starts with: the framework's
+  // states, the minion parameters, the motion-command set bound to the
+  // runtime, the body collisions and the status-effect block.
+  void prepareRegistration();
+
+private:
   // The row's motion-command set to the runtime: a JSON set's lists, or a
   // pooled set's id. Nothing without a set or a runtime.
   void bindMotionCommandSet();
-
-private:
   // The defeated enemy's drops at its position.
   void dropItems(const ovn::math::Vector4& at);
   // Set-up step 0: the row's model and motion-command set, the movement

@@ -15,7 +15,6 @@
 #include "game/chara/damage/state/state_event.h"
 #include "game/chara/damage/state/state_iron_maiden_damage.h"
 #include "game/chara/damage/state/state_smash_damage.h"
-#include "game/chara/status/status_effect_block.h"
 #include "game/database/motion_table.h"
 #include "game/enemy/kind/soul_sword_states.h"
 #include "game/enemy/state/enemy_attack_states.h"
@@ -64,13 +63,8 @@ Actor_SoulSword::~Actor_SoulSword() {
 }
 
 void Actor_SoulSword::registerStates() {
-  ActorMajor::registerStates();
-  loadMinionParameters();
-  if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
-  bindMotionCommandSet();
-  createBodyCollisions();
+  prepareRegistration();
   setCollisionEnabled(false);
-  if (!statusEffects_) statusEffects_ = new StatusEffectBlock(this, nullptr, nullptr);
   add<State_EnemyBase_Wait>(*this, "State_EnemyBase_Wait");
   add<State_EnemyBase_Walk>(*this, "State_EnemyBase_Walk");
   add<State_EnemyBase_Damage>(*this, "State_EnemyBase_Damage");
