@@ -130,7 +130,8 @@ bool Actor_SoulSword::receiveHit(HitInfo& hit, HitResult& result) {
     const CharaDamageCollision* body = getDamageCollision();
     const bool onPart = body && body->damageLevelOf(hit.shapeNameId) >= 0;
     if (onPart || hit.hitByte3 >= kLevelPasses) {
-      setStateArmorLevel(kLevelPasses);
+      // It lands as a level-2 hit, through the armour of this hit alone.
+      hit.hitByte3 = kLevelPasses;
       coreEffectAllowed_ = 0;
       took = Actor_EnemyBase::receiveHit(hit, result);
     }

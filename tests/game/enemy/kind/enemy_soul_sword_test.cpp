@@ -196,7 +196,10 @@ TEST_F(SoulSwordTest, OnlySomeHitsReachTheReactionAndThoseShowNoCoreEffect) {
     sword->effects.clear();
     HitInfo hit = c.hit;
     HitResult result;
+    const std::int32_t armour = sword->getArmorLevel();
     EXPECT_EQ(sword->receiveHit(hit, result), c.reaches) << c.what;
+    // A part hit passes as a strong hit without arming the sword for later ones.
+    EXPECT_EQ(sword->getArmorLevel(), armour) << c.what;
     sword->setAction(2);
     sword->updateBody(0.0f);
     // The core shows only what the armour turned away.
