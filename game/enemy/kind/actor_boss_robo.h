@@ -106,6 +106,18 @@ public:
       : EnemyClassState(owner, name, id, kEnemyClassAttacking) {}
 };
 
+// One of the seven body parts. Only parts with hit points of their own
+// break; damageRate scales what a hit on the part passes to the boss.
+struct BossRoboPart {
+  bool hasOwnHp = false;
+  float damageRate = 1.0f;
+  float hp = 0.0f;
+  float maxHp = 0.0f;
+  float spare = 0.0f;
+  // The part can be hit; mirrors its damage-collision group.
+  bool collisionOn = false;
+};
+
 class Actor_BossRobo final : public Actor_EnemyBase {
 public:
   static constexpr std::int32_t kKind = 701;
@@ -140,9 +152,78 @@ public:
   // The current controller when it is the robot's.
   BossRoboControl* bossControl() const;
 
+  // ---- Body parts ----
+  enum PartIndex : std::int32_t {
+    kPartArmour = 0,
+    kPartHeadCore = 1,
+    kPartRightArm = 2,
+    kPartRightForearm = 3,
+    kPartLeftArm = 4,
+    kPartLeftForearm = 5,
+    kPartBeltCore = 6,
+  };
+  static constexpr std::int32_t kPartCount = BossBattleParam::kPartCount;
+  // Arms of setArmLook / setArmCollision / armLook.
+  static constexpr std::int32_t kLeftArm = 0;
+  static constexpr std::int32_t kRightArm = 1;
+  // Slots of the attached effects: the part effects, and the marks of
+  // the strikes from kStrikeMarkSlot + index.
+  static constexpr std::int32_t kSlotPartHit = 672;
+  static constexpr std::int32_t kSlotBreak = 673;
+  static constexpr std::int32_t kSlotLeftArm = 674;
+  static constexpr std::int32_t kSlotRightArm = 675;
+  static constexpr std::int32_t kSlotFormAura = 676;
+  static constexpr std::int32_t kSlotFormAura2 = 677;
+  static constexpr std::int32_t kSlotDown = 678;
+  static constexpr std::int32_t kSlotCharge = 256;
+  static constexpr std::int32_t kStrikeMarkSlot = 288;
+
+  bool isFirstForm() const { return level_ != kSecondForm; }
+  // index 0..6 (PartIndex); callers keep to the range.
+  BossRoboPart& part(std::int32_t index) { return parts_[index]; }
+  const BossRoboPart& part(std::int32_t index) const { return parts_[index]; }
+  std::int32_t armLook(std::int32_t arm) const { return armLook_[arm]; }
+  bool isDown() const { return isDown_ != 0; }
+  std::int32_t getDownKind() const { return downKind_; }
+
+  // Part switches and looks.
+  void setPartCollision(std::int32_t part, bool on);
+  void setArmLook(std::int32_t arm, std::int32_t look);
+  void setArmCollision(std::int32_t arm, bool attached);
+  // Part effect 0..12 of the effect table.
+  void playPartEffect(std::int32_t index);
+  // Stops the attached effect of one slot (the peers are told online).
+  void stopEffectSlot(std::int32_t slot);
+  void stopPartEffects();
+
+  // Breaks, downs and recovery.
+  bool applyPartHit(HitInfo& hit, std::int32_t part);
+  void breakLeftArm();
+  void breakRightArm();
+  void breakLeftForearm();
+  void breakRightForearm();
+  void breakArmour();
+  void goDown(std::int32_t kind);
+  void restartDown(std::int32_t kind);
+  // Called by the down state when the down ends.
+  void recover();
+
+  // Lock-on parts, gauges and the boss HUD.
+  void refreshLockonParts();
+  void hideHpGauges();
+  void updateHudRegistration();
+
+  // The barrage that outlives the barrage attack state.
+  void updateBarrage(float dt);
+  void endBarrage();
+
 private:
   std::int32_t level_;
   bool paramRequested_ = false;
+  BossRoboPart parts_[kPartCount];
+  std::int32_t armLook_[2] = {0, 0};
+  std::int32_t downKind_ = 0;
+  std::uint8_t isDown_ = 0;
   std::int32_t downCount_ = 0;
   float bossValue_ = 1.0f;
   CharaStatus status_{this};
