@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/damage/chara_damage_collision.h"
+#include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
 #include "game/enemy/kind/actor_soul_sword.h"
 #include "game/enemy/kind/soul_sword_states.h"
@@ -19,6 +20,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/model_actor_fixture.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/support/loaded_damage_reactions.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/scene_stream_writer.h"
@@ -79,6 +81,12 @@ public:
   }
   void setAction(std::int32_t code) { setActionMode(code); }
   void setBehaviour(std::int32_t behaviour) { groupBehaviour_ = behaviour; }
+  // An attached part in the current model slot (the actor owns it).
+  CharaPartsModel* addPart() {
+    auto* part = new ("SM_PARTS") CharaPartsModel(PartsDescriptor{});
+    slots_[currentSlot_].parts.push(part);
+    return part;
+  }
   std::vector<std::uint32_t> keys() const {
     std::vector<std::uint32_t> out;
     for (const EffectRequest& e : effects) out.push_back(e.key);
@@ -371,6 +379,82 @@ TEST_F(SoulSwordTest, ASmashDeathEndsWithinTwoSecondsEvenAbovePieceGround) {
   EXPECT_EQ(std::count_if(sword->effects.begin(), sword->effects.end(),
                           [](const EffectRequest& e) { return e.effect == ovn::crc32String("xb_mb0200_act_000_50"); }),
             1);
+}
+
+TEST_F(SoulSwordTest, TheAppearanceHoldsItsTurnUntilSpawnHasPlayedAndWithoutSpawnItWaits) {
+  Sword* sword = makeSword();
+  auto* motions = new FakeMotionRuntime();
+  sword->setMotionCommand(motions);
+  sword->setRotation(Vector4{0.0f, 1.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(sword->changeState(State_SoulSword_Spawn::kId, true, 0));
+  StateBase* spawn = sword->getCurrentState();
+  EXPECT_EQ(sword->getActionMode(), 2);
+  EXPECT_EQ(motions->current, "SPAWN");
+  // Turned from outside while it appears, it turns back each frame.
+  sword->setRotation(Vector4{0.0f, 2.5f, 0.0f, 0.0f});
+  spawn->update(0.1f);
+  EXPECT_FLOAT_EQ(sword->getRotation().y, 1.0f);
+  EXPECT_FALSE(spawn->isFinished());
+  motions->markEnded();
+  spawn->update(0.1f);
+  EXPECT_TRUE(spawn->isFinished());
+
+  // A set without "SPAWN", or no set at all: the sword waits at once.
+  motions->missing = {ovn::crc32String("SPAWN")};
+  sword->changeState(State_SoulSword_Spawn::kId, true, 0);
+  EXPECT_EQ(sword->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WAIT));
+  sword->setMotionCommand(nullptr);
+  sword->changeState(State_SoulSword_Spawn::kId, true, 0);
+  EXPECT_EQ(sword->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WAIT));
+}
+
+TEST_F(SoulSwordTest, AwakeShowsItsFirstTwoPartsAndAsleepHidesThem) {
+  Sword* sword = makeSword();
+  CharaPartsModel* parts[] = {sword->addPart(), sword->addPart(), sword->addPart()};
+  sword->setAwake(true);
+  EXPECT_TRUE(parts[0]->isVisible());
+  EXPECT_TRUE(parts[1]->isVisible());
+  EXPECT_FALSE(parts[2]->isVisible());
+  EXPECT_TRUE(sword->hasActorFlag(ActorBase::kActorPresent));
+  sword->setAwake(false);
+  EXPECT_FALSE(parts[0]->isVisible());
+  EXPECT_FALSE(parts[1]->isVisible());
+  EXPECT_FALSE(sword->hasActorFlag(ActorBase::kActorPresent));
+}
+
+TEST_F(SoulSwordTest, AResetSendsItToRelaxAndForgetsTheHitOfThatFrame) {
+  Sword* sword = makeSword();
+  sword->addFlags5(1);
+  sword->updateBody(0.0f);
+  auto* attacker = new ("Sword") Sword(root_, nullptr, "sword.msr", 0);
+  attacker->setPosition(Vector4{10.0f, 0.0f, 0.0f, 1.0f});
+  HitInfo hit = hitOn(shapeOf(0), "plain");
+  hit.attacker = attacker;
+  HitResult result;
+  sword->receiveHit(hit, result);
+  ASSERT_FLOAT_EQ(sword->getLastHitFrom().x, 10.0f);
+  sword->reset();
+  EXPECT_EQ(sword->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_RELAX));
+  EXPECT_NE(dynamic_cast<State_EnemyBase_BigEnemyRelax*>(sword->getCurrentState()), nullptr);
+  EXPECT_FLOAT_EQ(sword->getLastHitFrom().x, 0.0f);
+  // The hit before the reset shows no core effects afterwards.
+  sword->effects.clear();
+  sword->updateBody(0.0f);
+  EXPECT_EQ(count(sword->keys(), Actor_SoulSword::kCoreHitEffect), 0u);
+}
+
+// Registration leaves the body off; the spawn puts it on while the sword
+// lies hidden in relax (its controller's emergence switches it on again).
+TEST_F(SoulSwordTest, SpawnedItLiesHiddenInRelaxAndCanBeHit) {
+  Sword* sword = makeSword();
+  CharaDamageCollision* body = sword->getDamageCollision();
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(sword->isCollisionEnabled());
+  EXPECT_FALSE(body->isActive());
+  sword->spawn(Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Vector4{}, 0.0f, false);
+  EXPECT_EQ(sword->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_RELAX));
+  EXPECT_TRUE(sword->isCollisionEnabled());
+  EXPECT_TRUE(body->isActive());
 }
 
 }  // namespace vask::test::enemy_soul_sword_test

@@ -179,8 +179,11 @@ TEST_F(GuardPostTest, TheSoulSwordEmergesForAHeroAndCountersOnRequest) {
   ovn::WeakHandle target;
   ASSERT_TRUE(enemy->getTarget(target));
   EXPECT_EQ(target.get<ActorBase>(), hero);
+  enemy->setCollisionEnabled(false);
   sword->updateDormant(0.1f);
   EXPECT_NE(world_.unit.getBehaviourFlags() & 0x40u, 0u);
+  // Emerging, it can be hit.
+  EXPECT_TRUE(enemy->isCollisionEnabled());
   // The emergence ends in wait by itself, and the wait is done at once.
   enemy->getCurrentState()->update(0.1f);
   enemy->getCurrentState()->update(0.1f);
