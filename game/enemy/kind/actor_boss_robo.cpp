@@ -64,15 +64,6 @@ void Actor_BossRobo::setArmCollision(std::int32_t, bool) {}
 void Actor_BossRobo::playPartEffect(std::int32_t) {}
 void Actor_BossRobo::stopEffectSlot(std::int32_t) {}
 void Actor_BossRobo::stopPartEffects() {}
-bool Actor_BossRobo::applyPartHit(HitInfo&, std::int32_t) { return false; }
-void Actor_BossRobo::breakLeftArm() {}
-void Actor_BossRobo::breakRightArm() {}
-void Actor_BossRobo::breakLeftForearm() {}
-void Actor_BossRobo::breakRightForearm() {}
-void Actor_BossRobo::breakArmour() {}
-void Actor_BossRobo::goDown(std::int32_t kind) { downKind_ = kind; }
-void Actor_BossRobo::restartDown(std::int32_t) {}
-void Actor_BossRobo::recover() { isDown_ = 0; }
 void Actor_BossRobo::refreshLockonParts() {}
 void Actor_BossRobo::hideHpGauges() {}
 void Actor_BossRobo::updateHudRegistration() {}

@@ -196,7 +196,12 @@ public:
   void stopEffectSlot(std::int32_t slot);
   void stopPartEffects();
 
-  // Breaks, downs and recovery.
+  // Breaks, downs and recovery. receiveHit routes a hit to one part:
+  // unlocalised hits (attack flag 0x800) to the first exposed part that
+  // takes it, others by the damage-collision group of the node they hit.
+  bool receiveHit(HitInfo& hit, HitResult& result) override;
+  // The hit on one part: its hit stop, its share of the damage to the boss,
+  // its own hit points and break, its effect and the controller's news.
   bool applyPartHit(HitInfo& hit, std::int32_t part);
   void breakLeftArm();
   void breakRightArm();
@@ -218,6 +223,12 @@ public:
   void endBarrage();
 
 private:
+  // A forearm breaks (its arm already gone): the down of downKind starts.
+  void breakForearm(std::int32_t forearm, std::int32_t arm, std::int32_t side, std::int32_t downKind,
+                    std::int32_t message);
+  // Posts code to the stage rules with the boss and true.
+  void postBossNews(std::int32_t code);
+
   std::int32_t level_;
   bool paramRequested_ = false;
   BossRoboPart parts_[kPartCount];
@@ -225,6 +236,10 @@ private:
   std::int32_t downKind_ = 0;
   std::uint8_t isDown_ = 0;
   std::int32_t downCount_ = 0;
+  // The damage last handed to the status before the part's rate, and the
+  // rate of the part being hit.
+  float lastRawDamage_ = 0.0f;
+  float activeRate_ = 1.0f;
   float bossValue_ = 1.0f;
   CharaStatus status_{this};
   BossBattleParam param_;
