@@ -1,0 +1,245 @@
+// The robot boss's hits and breaks: which part a hit lands on, what the
+// part keeps of it, the breaks with their news to the stage rules, and the
+// downs they start and the recovery that ends them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/app/message/message_subscription.h"
+#include "engine/app/message/message_system.h"
+#include "game/chara/control/controller_base.h"
+#include "game/enemy/kind/actor_boss_robo.h"
+#include "tests/game/actor/actor_fixture.h"
+
+namespace vask::test::boss_robo_hits_test {
+
+using Boss = Actor_BossRobo;
+
+// The robot's controller as the boss sees it: what it was told.
+class ToldControl final : public ControllerBase, public BossRoboControl {
+public:
+  explicit ToldControl(Actor_EnemyBase& owner) : ControllerBase(&owner, CON_AI_BOSS_ROBO) {
+    kindMask_ |= kMaskEnemy;
+    startState_ = kRunning;
+  }
+  void buildAttackTable() override {}
+  void onHealthChanged(float before, float after) override { ratios.emplace_back(before, after); }
+  void knockDown(std::int32_t reason) override { downs.push_back(reason); }
+  void extendDown() override { ++extensions; }
+
+  std::vector<std::pair<float, float>> ratios;
+  std::vector<std::int32_t> downs;
+  std::int32_t extensions = 0;
+};
+
+ControllerBase* makeControl(Actor_EnemyBase& enemy, std::int32_t kind) {
+  return kind == CON_AI_BOSS_ROBO ? new ("ToldControl") ToldControl(enemy) : nullptr;
+}
+
+class BossRoboHitsTest : public ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    messages_ = message::MessageSystem::create(root_);
+    ASSERT_NE(messages_, nullptr);
+    heard_ = std::make_unique<message::MessageSubscription>(
+        16, [this](const message::messageData& m) { news_.push_back(m.code); });
+    Actor_EnemyBase::setControllerMaker(&makeControl);
+    player_ = new ("Player") RecordingActor(root_, "PLAYER", ActorBase::kCategoryHero, log_);
+    player_->addActorFlags(ActorBase::kActorPlayer);
+    ally_ = new ("Ally") RecordingActor(root_, "ALLY", ActorBase::kCategoryHero, log_);
+  }
+  void TearDown() override {
+    heard_.reset();
+    Actor_EnemyBase::setControllerMaker(nullptr);
+    ActorFixture::TearDown();
+  }
+
+  // A registered boss of form with 1000 hit points; the first form's arms
+  // and forearms have 100 of their own, the second form's armour 100.
+  Boss* makeBoss(std::int32_t form = Boss::kFirstForm) {
+    auto* boss = new ("Actor_BossRobo") Boss(root_, "BOSS", form);
+    boss->registerStates();
+    boss->setUpStatus(1000.0f, 0);
+    boss->getStatus()->setMaxHp(1000.0f);
+    boss->getStatus()->setHp(1000.0f, 0);
+    if (form == Boss::kFirstForm) {
+      for (const std::int32_t i : {Boss::kPartRightArm, Boss::kPartRightForearm, Boss::kPartLeftArm,
+                                   Boss::kPartLeftForearm}) {
+        ownHp(*boss, i, 100.0f);
+        boss->setPartCollision(i, true);
+      }
+    } else {
+      ownHp(*boss, Boss::kPartArmour, 100.0f);
+      boss->setPartCollision(Boss::kPartArmour, true);
+    }
+    return boss;
+  }
+  static void ownHp(Boss& boss, std::int32_t index, float hp) {
+    BossRoboPart& p = boss.part(index);
+    p.hasOwnHp = true;
+    p.hp = p.maxHp = hp;
+  }
+  static ToldControl& told(Boss& boss) { return *dynamic_cast<ToldControl*>(boss.bossControl()); }
+  // The news posted since the last call.
+  std::vector<std::int32_t> news() {
+    messages_->dispatchMain(0.0f);
+    std::vector<std::int32_t> out;
+    out.swap(news_);
+    return out;
+  }
+  HitInfo hitBy(ActorBase* attacker, float damage, std::uint32_t flags = 0x800) {
+    HitInfo hit;
+    hit.attacker = attacker;
+    hit.hitFloat4 = damage;
+    hit.attackFlags = flags;
+    hit.alignmentId = 99;
+    return hit;
+  }
+
+  message::MessageSystem* messages_ = nullptr;
+  std::unique_ptr<message::MessageSubscription> heard_;
+  std::vector<std::int32_t> news_;
+  Log log_;
+  RecordingActor* player_ = nullptr;
+  RecordingActor* ally_ = nullptr;
+};
+
+TEST_F(BossRoboHitsTest, BreaksChangeTheBodyAndPostTheirNews) {
+  struct Case {
+    const char* what;
+    void (Boss::*breakPart)();
+    std::int32_t broken;
+    std::int32_t opened;  // -1 none
+    std::int32_t side;    // arm whose look changes
+    std::int32_t look;
+    std::int32_t news;
+    std::int32_t down;  // -1 no down
+  };
+  const Case cases[] = {
+      {"left arm", &Boss::breakLeftArm, Boss::kPartLeftArm, Boss::kPartLeftForearm, Boss::kLeftArm, 1, 80013, -1},
+      {"right arm", &Boss::breakRightArm, Boss::kPartRightArm, Boss::kPartRightForearm, Boss::kRightArm, 1, 80014, -1},
+      {"left forearm", &Boss::breakLeftForearm, Boss::kPartLeftForearm, Boss::kPartBeltCore, Boss::kLeftArm, 2, 80015, 0},
+      {"right forearm", &Boss::breakRightForearm, Boss::kPartRightForearm, Boss::kPartBeltCore, Boss::kRightArm, 2,
+       80016, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boss* boss = makeBoss();
+    news();
+    if (c.down >= 0) boss->part(c.broken == Boss::kPartLeftForearm ? Boss::kPartLeftArm : Boss::kPartRightArm).hp = 0;
+    (boss->*c.breakPart)();
+    EXPECT_EQ(boss->part(c.broken).hp, 0.0f);
+    EXPECT_FALSE(boss->part(c.broken).collisionOn);
+    EXPECT_TRUE(boss->part(c.opened).collisionOn);
+    EXPECT_EQ(boss->armLook(c.side), c.look);
+    EXPECT_EQ(news(), std::vector<std::int32_t>{c.news});
+    EXPECT_EQ(boss->isDown(), c.down >= 0);
+    EXPECT_EQ(boss->getDownCount(), c.down >= 0 ? 1 : 0);
+    EXPECT_EQ(told(*boss).downs, c.down >= 0 ? std::vector<std::int32_t>{c.down} : std::vector<std::int32_t>{});
+    if (c.down >= 0) {
+      EXPECT_EQ(boss->getDownKind(), c.down);
+      // Lying down, only the belt core is open.
+      for (std::int32_t i = Boss::kPartArmour; i <= Boss::kPartLeftForearm; ++i) EXPECT_FALSE(boss->part(i).collisionOn);
+    }
+  }
+
+  Boss* second = makeBoss(Boss::kSecondForm);
+  news();
+  second->breakArmour();
+  EXPECT_EQ(news(), std::vector<std::int32_t>{80017});
+  EXPECT_FALSE(second->part(Boss::kPartArmour).collisionOn);
+  EXPECT_TRUE(second->part(Boss::kPartHeadCore).collisionOn);
+  EXPECT_TRUE(second->isDown());
+  EXPECT_EQ(second->getDownKind(), 2);
+  EXPECT_EQ(told(*second).downs, std::vector<std::int32_t>{2});
+}
+
+TEST_F(BossRoboHitsTest, AForearmDoesNotBreakWhileItsArmStands) {
+  Boss* boss = makeBoss();
+  news();
+  boss->breakLeftForearm();
+  boss->breakRightForearm();
+  EXPECT_TRUE(news().empty());
+  EXPECT_FALSE(boss->isDown());
+  EXPECT_EQ(boss->part(Boss::kPartLeftForearm).hp, 100.0f);
+  EXPECT_EQ(boss->armLook(Boss::kLeftArm), 0);
+  EXPECT_TRUE(told(*boss).downs.empty());
+}
+
+TEST_F(BossRoboHitsTest, RecoveryReopensWhatStandsAndTheHeadCoreFromTheSecondDown) {
+  Boss* boss = makeBoss();
+  boss->part(Boss::kPartLeftArm).hp = 0;
+  boss->breakLeftForearm();
+  news();
+  boss->recover();
+  EXPECT_EQ(news(), std::vector<std::int32_t>{80018});
+  EXPECT_FALSE(boss->isDown());
+  EXPECT_FALSE(boss->part(Boss::kPartBeltCore).collisionOn);
+  EXPECT_FALSE(boss->part(Boss::kPartHeadCore).collisionOn);  // after the first down it stays closed
+  EXPECT_FALSE(boss->part(Boss::kPartLeftArm).collisionOn);
+  EXPECT_FALSE(boss->part(Boss::kPartLeftForearm).collisionOn);
+  EXPECT_TRUE(boss->part(Boss::kPartRightArm).collisionOn);
+  EXPECT_TRUE(boss->part(Boss::kPartRightForearm).collisionOn);
+
+  boss->breakRightArm();
+  boss->breakRightForearm();
+  EXPECT_EQ(boss->getDownCount(), 2);
+  boss->recover();
+  EXPECT_TRUE(boss->part(Boss::kPartHeadCore).collisionOn);
+  EXPECT_FALSE(boss->part(Boss::kPartRightForearm).collisionOn);
+
+  // The second form's armour comes back whole at every recovery.
+  Boss* second = makeBoss(Boss::kSecondForm);
+  second->breakArmour();
+  second->recover();
+  EXPECT_EQ(second->part(Boss::kPartArmour).hp, 100.0f);
+  EXPECT_TRUE(second->part(Boss::kPartArmour).collisionOn);
+  EXPECT_FALSE(second->part(Boss::kPartHeadCore).collisionOn);
+}
+
+TEST_F(BossRoboHitsTest, AnUnlocalisedHitDuringADownStartsTheDownAgain) {
+  Boss* boss = makeBoss();
+  boss->part(Boss::kPartRightArm).hp = 0;
+  boss->breakRightForearm();
+  auto* down = static_cast<State_BossRobo_Down*>(boss->findState(STATE_BOSSROBO_DOWN));
+  ASSERT_NE(down, nullptr);
+  down->work().restart = false;
+  HitInfo hit = hitBy(player_, 1.0f);
+  HitResult result;
+  EXPECT_TRUE(boss->receiveHit(hit, result));
+  EXPECT_EQ(boss->getCurrentStateId(), STATE_BOSSROBO_DOWN);
+  EXPECT_TRUE(down->work().restart);
+  EXPECT_EQ(told(*boss).downs, (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(hit.alignmentId, 99);  // the belt core keeps the hit's kind
+}
+
+TEST_F(BossRoboHitsTest, HitsTheBossRefuses) {
+  struct Case {
+    const char* what;
+    std::uint16_t resultFlags;
+    bool defeated;
+    bool byBoss;
+  };
+  const Case cases[] = {
+      {"taken", 0, false, false},
+      {"result bit 0x2", 0x2, false, false},
+      {"result bit 0x10", 0x10, false, false},
+      {"defeated", 0, true, false},
+      {"from another robot", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boss* boss = makeBoss();
+    Boss* other = makeBoss();
+    if (c.defeated) boss->addActorFlags(ActorBase::kActorDefeated);
+    HitInfo hit = hitBy(c.byBoss ? static_cast<ActorBase*>(other) : player_, 1.0f);
+    HitResult result;
+    result.flags = c.resultFlags;
+    EXPECT_EQ(boss->receiveHit(hit, result), !c.resultFlags && !c.defeated && !c.byBoss);
+  }
+}
+
+}  // namespace vask::test::boss_robo_hits_test
