@@ -56,10 +56,11 @@ public:
   ActorBase* getPartValue(std::int32_t gauge) const {
     return isGauge(gauge) && gauges_[gauge].source.isAlive() ? gauges_[gauge].source.get<ActorBase>() : nullptr;
   }
-  void setPartName(std::int32_t gauge, const wchar_t* text) {
-    if (isGauge(gauge)) gauges_[gauge].name = text ? text : L"";
+  // The gauge's name in the game's wide text (null: empty).
+  void setPartName(std::int32_t gauge, const char16_t* text) {
+    if (isGauge(gauge)) gauges_[gauge].name = text ? text : u"";
   }
-  const wchar_t* getPartName(std::int32_t gauge) const { return isGauge(gauge) ? gauges_[gauge].name.c_str() : L""; }
+  const char16_t* getPartName(std::int32_t gauge) const { return isGauge(gauge) ? gauges_[gauge].name.c_str() : u""; }
 
 private:
   friend class ovn::InstanceTask<D2aBossRoboHud>;
@@ -70,7 +71,7 @@ private:
   struct Gauge {
     bool shown = false;
     ovn::WeakHandle source;
-    std::wstring name;
+    std::u16string name;
   };
   Gauge gauges_[kGaugeCount];
   bool shown_ = false;

@@ -36,6 +36,7 @@ MdlEnemyHP* MdlEnemyHP::create(ovn::TaskBase* parent, std::int32_t charaId, std:
 void MdlEnemyHP::reset() {
   hp_ = previousHp_ = maxHp_ = 0.0f;
   displayFlags_ = 0;
+  direction_ = 0;
   statusMark_ = 0;
   jobIcon_ = -1;
   labelsOn_ = false;

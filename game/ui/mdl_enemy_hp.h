@@ -5,7 +5,8 @@
 // frame what to show through the display flag word:
 //   1 gauge, 2 job line, 4 bar, 8 only in the player's area, 0x10 boss,
 //   0x20 job line wanted (at creation) / named unit (on reuse), 0x40 the
-//   lock-on marker shows (set and cleared by the marker calls).
+//   lock-on marker shows (set and cleared by the marker calls), 0x80 the
+//   part gauge's mark, 0x100 the part gauge's label shows.
 //
 // Built so far: the state the owners set and read (flags, hit points with
 // the previous value, the gauge entry, texts, job icon, labels, marker,
@@ -34,6 +35,8 @@ public:
     kBoss = 0x10,
     kJobWanted = 0x20,
     kLockOnMarker = 0x40,
+    kPartMark = 0x80,
+    kPartLabel = 0x100,
   };
   static constexpr float kNearRangeSq = 2500.0f;
   static constexpr float kFarRangeSq = 250000.0f;
@@ -79,6 +82,9 @@ public:
   void setPosition(const ovn::math::Vector4& position) { position_ = position; }
   const ovn::math::Vector4& getPosition() const { return position_; }
   void setDistanceToPlayerSq(float distanceSq) { distanceToPlayerSq_ = distanceSq; }
+  // The way a part gauge faces (0 as made; a boss's part gauges set 1).
+  void setDirection(std::int32_t direction) { direction_ = direction; }
+  std::int32_t getDirection() const { return direction_; }
   float getDistanceToPlayerSq() const { return distanceToPlayerSq_; }
 
   std::uint32_t getDisplayFlags() const { return displayFlags_; }
@@ -136,6 +142,7 @@ private:
   float maxHp_ = 0.0f;
   ovn::math::Vector4 position_;
   float distanceToPlayerSq_ = 0.0f;
+  std::int32_t direction_ = 0;
   std::uint32_t displayFlags_ = 0;
   std::uint8_t statusMark_ = 0;
   std::uint32_t markerShows_ = 0;

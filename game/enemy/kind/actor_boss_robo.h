@@ -27,6 +27,8 @@
 
 namespace vask {
 
+class MdlEnemyHP;
+
 // What the robot asks of its controller, which lives above the enemies.
 class BossRoboControl {
 public:
@@ -213,10 +215,50 @@ public:
   // Called by the down state when the down ends.
   void recover();
 
-  // Lock-on parts, gauges and the boss HUD.
+  // Lock-on parts, gauges and the boss HUD (actor_boss_robo_gauges.cpp).
+  // refreshLockonParts: on first use the form's lock-on rows become lock-on
+  // parts (the minion data's are switched off); every call makes each
+  // targetable while its part is open.
   void refreshLockonParts();
+  // Clears the shown and visible bits of the three HP gauges.
   void hideHpGauges();
+  // While hudState_ is 1: binds the boss HUD's gauge hudGauge_ to the boss
+  // and names it after the battle unit ("DUMMY TEXT" for a missing text).
   void updateHudRegistration();
+  // The gauge labels' text ids of the form (state registration).
+  void setGaugeLabels();
+  // Every HP gauge's values and flags cleared.
+  void resetHpGauges();
+  // Label slot of the boss's own hit points (the second form's core gauge).
+  static constexpr std::int32_t kLabelBoss = kPartCount;
+  static constexpr std::int32_t kHpGaugeCount = 3;
+  const ovn::SimpleVector<BossLockonPart>& lockonEntries() const { return lockonEntries_; }
+  // Gauge 0..2, null when not made.
+  MdlEnemyHP* hpGauge(std::int32_t index) const {
+    return index >= 0 && index < kHpGaugeCount ? hpBars_[index].gauge : nullptr;
+  }
+  std::uint32_t partTextId(std::int32_t slot) const {
+    return slot >= 0 && slot <= kLabelBoss ? partTextIds_[slot] : 0;
+  }
+  // The boss registers on gauge (0 or 1) of the boss HUD at its next
+  // body update.
+  void requestHudRegistration(std::int32_t gauge) {
+    hudGauge_ = gauge;
+    hudState_ = 1;
+  }
+  std::int32_t getHudState() const { return hudState_; }
+
+  // Replaced operations: the highlight marks the lock-on part's node; the
+  // aim point follows the most important open part; the HP bar is three
+  // part gauges (one in the second form) that show while the player is
+  // locked on to the part they follow.
+  void setHighlight(std::int32_t value, bool flag, std::int32_t point) override;
+  void getAimPoint(ovn::math::Vector4& out, std::int32_t index) const override;
+  void resetHpBar(std::int32_t gaugeType) override;
+  void setHpBarVisible(bool visible) override;
+  void updateLockOnMarker() override;
+  using Actor_EnemyBase::refreshHpBar;
+  void refreshHpBar(float dt, bool tick) override;
 
   // The barrage that outlives the barrage attack state.
   void updateBarrage(float dt);
@@ -243,6 +285,23 @@ private:
   float bossValue_ = 1.0f;
   CharaStatus status_{this};
   BossBattleParam param_;
+
+  // Lock-on parts, gauges and the boss HUD.
+  struct HpGauge {
+    MdlEnemyHP* gauge = nullptr;  // a child task of the boss
+    std::uint32_t textId = 0;     // the label it shows
+  };
+  // The lock-on position of the first entry of part type (zero without one).
+  bool partLockonPosition(std::int32_t type, ovn::math::Vector4& out) const;
+  // Gauge index's values and label from part type and hit points.
+  void showPartGauge(std::int32_t index, std::int32_t type, std::int32_t label, float value, float maximum,
+                     bool mark, bool labelShown);
+  HpGauge hpBars_[kHpGaugeCount];
+  ovn::SimpleVector<BossLockonPart> lockonEntries_;
+  bool lockonFilled_ = false;
+  std::uint32_t partTextIds_[8] = {};
+  std::int32_t hudGauge_ = 0;
+  std::int32_t hudState_ = 0;
 };
 
 }  // namespace vask
