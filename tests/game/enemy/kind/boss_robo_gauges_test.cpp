@@ -10,15 +10,21 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/model/model.h"
+#include "engine/model/node_tree.h"
 #include "engine/text/text_database_system.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/hud/d2a_boss_robo_hud.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 #include "tests/game/actor/model_actor_fixture.h"
 #include "tests/support/boss_robo_param_writer.h"
+#include "tests/support/pack_block_writer.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask::test::boss_robo_gauges_test {
@@ -44,6 +50,15 @@ public:
   std::int32_t point = 0;
 };
 
+// The small body whose scene has a node "Head" beside the joint of that
+// name.
+Bytes bodyWithHeadNode() {
+  ovn::test::SceneStreamWriter w;
+  w.names(w.str("marked"), ovn::test::kNoString);
+  w.node(ovn::test::kNoNode, ovn::test::kNoNode, w.str("Head"));
+  return ovn::test::writePackBlocks({w.bytes(), std::nullopt, std::nullopt, bodyBoneTree(), bodyAnimationSkeleton()});
+}
+
 std::u16string text(const ovn::SimpleStringWide& s) { return s.empty() ? u"" : std::u16string(s.c_str()); }
 
 class BossRoboGaugesTest : public ModelActorFixture {
@@ -58,6 +73,11 @@ protected:
                    lockonRow(100, 5, "Reference"), lockonRow(100, 2, "Spine0"), lockonRow(101, 0, "Hips"),
                    lockonRow(101, 1, "Head")};
     addFile(BossBattleParam::kPath, ovn::test::writeBossRoboParamFile(rows).bytes);
+    addFile("marked.mdl", bodyWithHeadNode());
+    ovn::test::ModelSetupSpec marked;
+    marked.modelFile = "marked.mdl";
+    marked.motions = {{"m0.mtb", "MOT_0001"}};
+    addFile("marked.msr", ovn::test::writeModelSetup(marked));
     texts_ = ovn::TextDatabaseSystem::createInstance();
     // The left arm's label is missing.
     const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
@@ -80,9 +100,9 @@ protected:
 
   // A set-up boss of form on the small body, present, with 1000 of 2000
   // hit points and every part closed.
-  Robo* makeRobo(std::int32_t form) {
+  Robo* makeRobo(std::int32_t form, const char* setup = "hero.msr") {
     auto* robo = new ("Actor_BossRobo") Robo(root_, "BOSS", form);
-    robo->setModelFile("hero.msr", 0);
+    robo->setModelFile(setup, 0);
     robo->createModels(1, -1);
     EXPECT_TRUE(setUp(robo));
     robo->setActive(true);
@@ -198,6 +218,25 @@ TEST_F(BossRoboGaugesTest, TheAimPointIsTheMostImportantOpenPart) {
     EXPECT_FLOAT_EQ(aim.y, c.aim.y) << c.what;
     EXPECT_FLOAT_EQ(aim.z, c.aim.z) << c.what;
   }
+}
+
+TEST_F(BossRoboGaugesTest, TheHighlightMarksTheNodeOfTheEntrysLockonPart) {
+  Robo* robo = makeRobo(Robo::kFirstForm, "marked.msr");
+  robo->refreshLockonParts();
+  AnimatedModel* model = robo->getModel(-1);
+  ASSERT_NE(model, nullptr);
+  ovn::Node* head = model->model().findNode("Head");
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->attribute, 1u);
+  // Entry 1 is the belt core, at a joint the scene has no node of.
+  robo->setHighlight(1, false, 1);
+  EXPECT_EQ(head->attribute, 1u);
+  EXPECT_EQ(model->markerValue_, 1);
+  robo->setHighlight(1, false, static_cast<std::int32_t>(robo->lockonEntries().count()));
+  EXPECT_EQ(head->attribute, 1u);
+  robo->setHighlight(0, false, 0);  // the head core's entry
+  EXPECT_EQ(head->attribute, 5u);
+  EXPECT_EQ(model->markerValue_, 0);
 }
 
 TEST_F(BossRoboGaugesTest, GaugesShowOnlyForThePartThePlayerIsLockedOnTo) {
@@ -323,6 +362,14 @@ TEST_F(BossRoboGaugesTest, TheSecondFormGaugeFollowsTheArmourThenTheBoss) {
   EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartMark));
   EXPECT_EQ(text(gauge->getNameText()), u"Belt");  // the boss's key
   EXPECT_FLOAT_EQ(gauge->getPosition().y, joint(robo, "Head").y);
+  EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartLabel));
+  // With the option for gauge labels off, the label goes.
+  ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  scene->setHpGaugeOption(false);
+  robo->refreshHpBar(0.0f, false);
+  EXPECT_FALSE(gauge->hasDisplayFlags(MdlEnemyHP::kPartLabel));
+  EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartMark));
 }
 
 TEST_F(BossRoboGaugesTest, TheBossHudGaugeIsBoundAndNamedOnce) {
