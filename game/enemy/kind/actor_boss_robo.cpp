@@ -35,20 +35,23 @@ void Actor_BossRobo::registerStates() {
   addState(new ("State_SmashDamage") State_SmashDamage(this));
   addState(new ("State_Event_SpiralDamage") State_Event_SpiralDamage(this));
   addState(new ("State_BossRobo_Down") State_BossRobo_Down(this));
-  addState(new ("State_BossRobo_Attack") State_BossRobo_AttackState(this, "State_BossRobo_Attack", STATE_BOSSROBO_ATTACK));
+  addState(new ("State_BossRobo_Attack") State_BossRobo_Attack(this));
   addState(new ("State_BossRobo_v1_Attack_6")
                State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_6", STATE_BOSSROBO_V1_ATTACK_6));
   addState(new ("State_BossRobo_v1_Attack_7")
                State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_7", STATE_BOSSROBO_V1_ATTACK_7));
-  addState(new ("State_BossRobo_v1_Attack8")
-               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack8", STATE_BOSSROBO_ATTACK8));
+  addState(new ("State_BossRobo_v1_Attack8") State_BossRobo_v1_Attack8(this));
   addState(new ("State_BossRobo_v1_Attack_9")
                State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_9", STATE_BOSSROBO_V1_ATTACK_9));
-  addState(new ("State_BossRobo_v2_Attack_4")
-               State_BossRobo_AttackState(this, "State_BossRobo_v2_Attack_4", STATE_BOSSROBO_V2_ATTACK_4));
+  addState(new ("State_BossRobo_v2_Attack_4") State_BossRobo_v2_Attack_4(this));
   addState(new ("State_BossRobo_Jump") State_BossRobo_Jump(this));
   addState(new ("State_BossRobo_Walk") State_BossRobo_Walk(this));
   if (BossRoboControl* control = bossControl()) control->buildAttackTable();
+}
+
+bool Actor_BossRobo::onActorEvent(std::int32_t event) {
+  dispatchBossRoboMotionEvent(*this, event);
+  return true;
 }
 
 float Actor_BossRobo::healthRatio() const {

@@ -5,16 +5,10 @@
 // maker) decides; the actor moves, attacks and lies down through its own
 // states.
 //
-// Built so far: construction with its controller, the battle parameter file
-// it holds (loaded before the rest of its set-up), its hit points, its down count and the value its controller
-// hands it from the level row; the state registration (which has the
-// controller build its attack table); and the least robot states with the
-// work blocks the controller fills: the walk's goal, the jump's destination
-// and yaw change, the down's kind, times and health gate. The body parts,
-// their hits and breaks, the downs' motions, the motion listener, the
-// strikes and the barrage, the lock-on parts and the HUD come with the boss;
-// its damage handling then calls onHealthChanged, knockDown and extendDown
-// of BossRoboControl.
+// Its states (the walk, the jump, the attacks and the down) are in
+// boss_robo_states.h; the motion events of its scripts reach them through
+// onActorEvent. Its damage handling calls onHealthChanged, knockDown and
+// extendDown of BossRoboControl.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -23,6 +17,7 @@
 #include "game/chara/status/chara_status.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/state/boss_robo_states.h"
 #include "game/enemy/state/enemy_states.h"
 
 namespace vask {
@@ -41,71 +36,6 @@ public:
   virtual void knockDown(std::int32_t reason) = 0;
   // The player's hero hit a core during the down.
   virtual void extendDown() = 0;
-};
-
-// The robot's own state ids beside the shared ones.
-enum BossRoboStateId : std::uint32_t {
-  STATE_BOSSROBO_WALK = 4,
-  STATE_BOSSROBO_JUMP = 6,
-  STATE_BOSSROBO_ATTACK = 14,
-  STATE_BOSSROBO_DOWN = 36,
-  STATE_BOSSROBO_V1_ATTACK_6 = 64,
-  STATE_BOSSROBO_V1_ATTACK_7 = 65,
-  STATE_BOSSROBO_ATTACK8 = 66,
-  STATE_BOSSROBO_V1_ATTACK_9 = 67,
-  STATE_BOSSROBO_V2_ATTACK_4 = 68,
-};
-
-// The walk: toward its goal.
-class State_BossRobo_Walk final : public EnemyMoveState {
-public:
-  explicit State_BossRobo_Walk(ActorBase* owner)
-      : EnemyMoveState(owner, "State_BossRobo_Walk", STATE_BOSSROBO_WALK, kEnemyClassMoving) {}
-};
-
-// The jump (the robot's run): to its destination, turning by the yaw
-// change (radians) on the way.
-class State_BossRobo_Jump final : public EnemyClassState {
-public:
-  struct Work {
-    ovn::math::Vector4 destination;
-    float yawChange = 0.0f;
-  };
-  explicit State_BossRobo_Jump(ActorBase* owner)
-      : EnemyClassState(owner, "State_BossRobo_Jump", STATE_BOSSROBO_JUMP, kEnemyClassMoving) {}
-  void* getWork() override { return &work_; }
-  Work& work() { return work_; }
-
-private:
-  Work work_;
-};
-
-// The down: the controller fills its kind, duration and health gate when a
-// down starts, and the extension when a core is hit during it.
-class State_BossRobo_Down final : public EnemyClassState {
-public:
-  struct Work {
-    std::int32_t downKind = 0;  // 0 left, 1 right, 2 centre
-    float duration = 0.0f;
-    bool restart = false;
-    bool hpGate = false;
-    float hpGateRatio = 0.0f;
-    bool extendPending = false;
-  };
-  explicit State_BossRobo_Down(ActorBase* owner)
-      : EnemyClassState(owner, "State_BossRobo_Down", STATE_BOSSROBO_DOWN, kEnemyClassDown) {}
-  void* getWork() override { return &work_; }
-  Work& work() { return work_; }
-
-private:
-  Work work_;
-};
-
-// The attack states (their motions and strikes come with the boss).
-class State_BossRobo_AttackState final : public EnemyClassState {
-public:
-  State_BossRobo_AttackState(ActorBase* owner, const char* name, std::uint32_t id)
-      : EnemyClassState(owner, name, id, kEnemyClassAttacking) {}
 };
 
 // One of the seven body parts. Only parts with hit points of their own
@@ -136,6 +66,9 @@ public:
   // The shared states 1 to 3 and the robot's own; then the controller
   // builds its attack table.
   void registerStates() override;
+  // Motion events: those of the boss's own states go to the current
+  // state's listener. Always handled.
+  bool onActorEvent(std::int32_t event) override;
 
   CharaStatus* getStatus() override { return &status_; }
   // Hit points / maximum; 0 when the maximum is 0 or less.

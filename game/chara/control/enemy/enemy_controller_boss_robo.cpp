@@ -213,7 +213,7 @@ void EnemyControllerBossRobo::updateMove(float /*dt*/) {
           move == Move::ToPoint ? attackPoint_ + attackFacing_ : target->getPosition();
       if (auto* jump = static_cast<State_BossRobo_Jump*>(r->findState(STATE_BOSSROBO_JUMP))) {
         jump->work().destination = goal;
-        jump->work().yawChange = signedAngleToTarget(position, r->getRotation().y, faceAt);
+        jump->work().rotationChange.y = signedAngleToTarget(position, r->getRotation().y, faceAt);
       }
       r->changeState(STATE_BOSSROBO_JUMP, false, 0);
     }
@@ -302,7 +302,7 @@ void EnemyControllerBossRobo::knockDown(std::int32_t reason) {
 void EnemyControllerBossRobo::extendDown() {
   if (!robo_) return;
   if (auto* down = static_cast<State_BossRobo_Down*>(robo_->findState(STATE_BOSSROBO_DOWN))) {
-    down->work().extendPending = true;
+    down->work().extendPending = 1;
     down->work().duration = level_.c5;
   }
 }

@@ -32,6 +32,9 @@ public:
   std::vector<std::uint32_t> missing;
   // The name of the last list played by name.
   std::string current;
+  // The values the last callback command carried.
+  std::int32_t valueInt = 0;
+  float valueFloat = 0.0f;
 
   void step(float) override {}
   void postStep(float) override {}
@@ -59,11 +62,11 @@ public:
   void setCancelType2(bool) override {}
   void setCancelType1(bool) override {}
   void setCancelType3(bool) override {}
-  std::int32_t callbackInt() const override { return 0; }
-  float callbackFloat() const override { return 0.0f; }
+  std::int32_t callbackInt() const override { return valueInt; }
+  float callbackFloat() const override { return valueFloat; }
   std::uint32_t callbackHash() const override { return 0; }
-  void setCallbackInt(std::int32_t) override {}
-  void setCallbackFloat(float) override {}
+  void setCallbackInt(std::int32_t value) override { valueInt = value; }
+  void setCallbackFloat(float value) override { valueFloat = value; }
   void setCallbackHash(std::uint32_t) override {}
   void playByIdHold(std::uint32_t id, bool, std::int32_t stopMode, bool restart) override {
     playById(id, stopMode, restart, false);

@@ -24,13 +24,15 @@ protected:
   void TearDown() override { Actor_EnemyBase::setControllerMaker(nullptr); }
 
   // A set-up robot of form at the origin facing +z, waiting, with a hero
-  // target; its attack commands cover every distance and angle.
+  // target and motions; its attack commands cover every distance and angle.
   Robo* makeRobo(std::int32_t form, const ovn::math::Vector4& heroAt) {
     robo_ = new ("Actor_BossRobo") Actor_BossRobo(&world_.root(), "BOSS", form);
     for (const char* name : {"ATTACK_0", "ATTACK_1", "ATTACK_9", "ATTACK_10"}) {
       test::EnemyWorld::giveBandCommand(robo_, ovn::crc32String(name), 0.0f, 1000.0f);
     }
     robo_->registerStates();
+    // Its states play their motions (without them they go back to wait).
+    EnemyWorld::giveMotions(robo_);
     robo_->addFlags2(ActorSimpleModel::kSetupDone);
     robo_->setActive(true);
     robo_->setTeam(0);
