@@ -9,8 +9,10 @@
 
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
+#include "game/actor/actor_add_effect.h"
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 
 namespace vask::test::boss_robo_hits_test {
@@ -214,6 +216,52 @@ TEST_F(BossRoboHitsTest, AnUnlocalisedHitDuringADownStartsTheDownAgain) {
   EXPECT_TRUE(down->work().restart);
   EXPECT_EQ(told(*boss).downs, (std::vector<std::int32_t>{1, 1}));
   EXPECT_EQ(hit.alignmentId, 99);  // the belt core keeps the hit's kind
+}
+
+TEST_F(BossRoboHitsTest, ATakenHitStopsFlashesAndTellsTheController) {
+  ASSERT_NE(ActorAddEffect::createInstance(root_), nullptr);
+  Boss* boss = makeBoss();
+  HitInfo hit = hitBy(player_, 10.0f);
+  HitResult result;
+  ASSERT_TRUE(boss->receiveHit(hit, result));
+  EXPECT_FLOAT_EQ(boss->getHitStopTime(), 0.1f);
+  EXPECT_NE(boss->getFlags2() & ActorMajor::kHitStopRequest, 0u);
+  EXPECT_NE(boss->getFlags2() & ActorMajor::kHitStopShake, 0u);
+  EXPECT_TRUE(ActorAddEffect::getInstance()->has(boss, 27, 0));
+  EXPECT_EQ(told(*boss).ratios.size(), 1u);
+  EXPECT_EQ(told(*boss).extensions, 0);
+
+  // A core struck during the down lengthens it, when the player's
+  // character struck it.
+  boss->part(Boss::kPartLeftArm).hp = 0;
+  boss->breakLeftForearm();
+  for (ActorBase* attacker : {static_cast<ActorBase*>(ally_), static_cast<ActorBase*>(player_)}) {
+    HitInfo core = hitBy(attacker, 1.0f);
+    EXPECT_TRUE(boss->applyPartHit(core, Boss::kPartBeltCore));
+  }
+  EXPECT_EQ(told(*boss).extensions, 1);
+}
+
+TEST_F(BossRoboHitsTest, ThePlayersDefeatingHitTellsTheGameFlow) {
+  std::vector<std::int32_t> flow;
+  message::MessageSubscription heard(1, [&](const message::messageData& m) { flow.push_back(m.code); });
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  game->setPlayer(player_);
+  Boss* boss = makeBoss();
+  HitInfo ally = hitBy(ally_, 5000.0f);
+  HitResult result;
+  EXPECT_TRUE(boss->receiveHit(ally, result));
+  EXPECT_FALSE(boss->hasActorFlag(ActorBase::kActorDefeated));  // only the player's hit fells it
+  boss->updateBody(0.0f);  // the next frame
+  HitInfo hit = hitBy(player_, 5000.0f);
+  EXPECT_TRUE(boss->receiveHit(hit, result));
+  EXPECT_TRUE(boss->hasActorFlag(ActorBase::kActorDefeated));
+  messages_->dispatchMain(0.0f);
+  EXPECT_EQ(flow, std::vector<std::int32_t>{78});
+  HitInfo after = hitBy(player_, 1.0f);
+  EXPECT_FALSE(boss->receiveHit(after, result));
+  game->setPlayer(nullptr);
 }
 
 TEST_F(BossRoboHitsTest, HitsTheBossRefuses) {
