@@ -1,19 +1,21 @@
 // The sample tree's battle data: items with their heal, drive, gold, parts
 // and boost tables, install and charm skills, item boxes and item sets,
-// gadgets, shots, the status-effect colours and the effect groups the boot
-// keeps resident.
+// gadgets, shots, the minion files (a soldier and the robot boss), the
+// status-effect colours and the effect groups the boot keeps resident.
 
 #include <string>
 
 #include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
+#include "tests/support/chr_writer.h"
 #include "tests/support/damage_reaction_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/item_table_writer.h"
+#include "tests/support/motion_command_json_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/shot_table_writer.h"
 
@@ -148,6 +150,44 @@ std::vector<std::uint8_t> effectTableFile() {
   return cellFile(tables);
 }
 
+// The robot boss's character definition, motion commands and collision
+// shapes: a damage shape for each of its seven parts' groups (0 to 6) and
+// move shapes for its body, its arms (whole and broken) and the weapon
+// groups 1 to 3 that its motions switch.
+void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
+  add(files, sample::kBossRoboFiles.chr,
+      textBytes(writeTabLines(
+          {{"; sample robot boss"}, {"COLLISION", "2.0", "6.0"}, {"SCALE", "1.0", "1.0", "1.0", "1.0"}})),
+      SampleUse::kNamed, namedBy);
+  const std::string commands = motionCommandJsonText({{"WAIT_1", {{"WAIT"}, {"END"}}}});
+  add(files, sample::kBossRoboFiles.motionCommands, textBytes(commands), SampleUse::kNamed, namedBy);
+  add(files, sample::kBossRoboFiles.damageCollision, textBytes(R"([
+  {"node_name": "HeadCore", "radius": 0.8, "height": 0.8, "damage_lv": 0, "mark": 0},
+  {"node_name": "RightForearm", "radius": 0.7, "height": 2.0, "damage_lv": 0, "mark": 1},
+  {"node_name": "RightArm", "radius": 0.8, "height": 2.0, "damage_lv": 0, "mark": 2},
+  {"node_name": "LeftForearm", "radius": 0.7, "height": 2.0, "damage_lv": 0, "mark": 3},
+  {"node_name": "LeftArm", "radius": 0.8, "height": 2.0, "damage_lv": 0, "mark": 4},
+  {"node_name": "BeltCore", "radius": 0.8, "height": 0.8, "damage_lv": 0, "mark": 5},
+  {"node_name": "HeadCore", "radius": 0.6, "height": 0.6, "damage_lv": 0, "mark": 6}
+]
+)"),
+      SampleUse::kNamed, namedBy);
+  add(files, sample::kBossRoboFiles.moveCollision, textBytes(R"([
+  {"node_name": "Hips", "radius": 2.0, "height": 5.0, "tag": 0},
+  {"node_name": "LeftForearm", "radius": 0.7, "height": 2.0, "tag": 0},
+  {"node_name": "LeftHand", "radius": 0.8, "height": 0.8, "tag": 0},
+  {"node_name": "LeftForearm_break", "radius": 0.5, "height": 1.0, "tag": 0},
+  {"node_name": "RightForearm", "radius": 0.7, "height": 2.0, "tag": 0},
+  {"node_name": "RightHand", "radius": 0.8, "height": 0.8, "tag": 0},
+  {"node_name": "RightForearm_break", "radius": 0.5, "height": 1.0, "tag": 0},
+  {"node_name": "RightWeapon1", "radius": 0.5, "height": 2.0, "tag": 1},
+  {"node_name": "RightWeapon2", "radius": 0.5, "height": 2.0, "tag": 2},
+  {"node_name": "RightWeapon3", "radius": 0.5, "height": 2.0, "tag": 3}
+]
+)"),
+      SampleUse::kNamed, namedBy);
+}
+
 // The minion files the enemy manager of a battle loads: one soldier model
 // and set, its parameter row, its attack command and EQS row, and the
 // limits of offline (row 2) and online (row 3) play.
@@ -156,15 +196,28 @@ void addMinionFiles(SampleFiles& files) {
   auto i = [](std::int32_t value) { return KeyedCell::integer(value); };
   auto f = [](float value) { return KeyedCell::number(value); };
   const std::string minion = "resource/common/database/minion/";
+  const KeyedCell robo = KeyedCell::string(sample::kBossRoboFiles.chr);
   add(files, minion + "minion_model.bin",
-      cellFile({dbCellTable("MINION_CHR", {"chr_file"}, {{none}, {KeyedCell::string("enemy/soldier.chr")}}),
-                dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"}, {{none}, {KeyedCell::string("enemy/soldier.json")}}),
-                dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"}, {{none}}),
-                dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"}, {{none}})}),
+      cellFile({dbCellTable("MINION_CHR", {"chr_file"}, {{none}, {KeyedCell::string("enemy/soldier.chr")}, {robo}}),
+                dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
+                            {{none}, {KeyedCell::string("enemy/soldier.json")},
+                             {KeyedCell::string(sample::kBossRoboFiles.motionCommands)}}),
+                dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"},
+                            {{none}, {KeyedCell::string(sample::kBossRoboFiles.damageCollision)}}),
+                dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"},
+                            {{none}, {KeyedCell::string(sample::kBossRoboFiles.moveCollision)}})}),
       SampleUse::kNamed);
+  // The soldier, and the robot boss in both its forms (levels 100 and 101)
+  // on model row 2 with its own commands and collisions.
+  std::vector<std::vector<KeyedCell>> params = {{i(1), i(1), i(0), i(1), i(1), i(0), i(0)}};
+  for (const std::int32_t form : sample::kBossRoboForms) {
+    params.push_back({i(12), i(form), i(0), i(2), i(2), i(1), i(1)});
+  }
   add(files, minion + "minion_parameter.bin",
-      cellFile({dbCellTable("MINION_PARAM", {"type", "level", "unused", "chr", "motion_cmd"}, {{i(1), i(1), i(0), i(1), i(1)}})}),
+      cellFile({dbCellTable("MINION_PARAM", {"type", "level", "unused", "chr", "motion_cmd", "damage_col", "move_col"},
+                            params)}),
       SampleUse::kNamed);
+  addBossRoboFiles(files, minion + "minion_model.bin");
   add(files, minion + "minion_sector.bin", cellFile({dbCellTable("MINION_SECTOR", {"setting_id"}, {})}), SampleUse::kNamed);
   // The soldier's one ground attack: always, from 0 to 3 away, at any HP.
   std::vector<std::string> commandColumns;

@@ -1,0 +1,116 @@
+// The robot boss from the sample tree: the enemy manager, over the tree's
+// minion files, makes each form for its unit's spawn request through its
+// factory; the boss sets up from its own minion row, character definition,
+// motion commands, collision shapes and battle parameter file, and spawns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/boot_pools.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/core/json.h"
+#include "engine/core/load/json_core.h"
+#include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
+#include "game/enemy/unit/enemy_unit_base.h"
+#include "platform/file/file.h"
+#include "tests/game/actor/actor_fixture.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test::boss_robo_sample_tree_test {
+
+namespace sample = ovn::test::sample;
+
+constexpr std::int32_t kBossMinionType = 12;
+
+class BossRoboSampleTreeTest : public ActorFixture {
+protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::MotionCommandPool::create();
+    for (const ovn::test::SampleFile& file : ovn::test::buildSampleTree()) {
+      platform::file::addMemoryFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
+    }
+    manager_ = EnemyManager::create(root_);
+    ASSERT_NE(manager_, nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return manager_->query(); }));
+  }
+  void TearDown() override {
+    EnemyManager::destroy();
+    ActorFixture::TearDown();
+    ovn::MotionCommandPool::destroy();
+    if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  template <class Done>
+  static bool pumpUntil(Done done) {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 10000; ++pass) {
+      if (done()) return true;
+      loader->update();
+    }
+    return done();
+  }
+  static std::vector<std::string> notices() {
+    std::vector<std::string> out;
+    const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
+    for (std::uint64_t n = 0; n < list->count(); ++n) out.push_back(list->entry(n)->text);
+    return out;
+  }
+
+  EnemyManager* manager_ = nullptr;
+};
+
+TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFilesAndSpawns) {
+  for (const std::int32_t form : sample::kBossRoboForms) {
+    SCOPED_TRACE(form);
+    // A boss-battle stage's unit asks for its one member.
+    EnemyUnitBase* unit = manager_->createBattleUnit(1, kBossMinionType, form);
+    ASSERT_NE(unit, nullptr);
+    unit->setUnitId(form);
+    const std::int32_t before = manager_->getEnemyCount();
+    manager_->queueSpawnRequest(1, 1, form, Actor_BossRobo::kKind, 1, form, -1, 1, true);
+    manager_->processSpawnRequests(false);
+    ASSERT_EQ(manager_->getEnemyCount(), before + 1);
+    auto* boss = dynamic_cast<Actor_BossRobo*>(manager_->getEnemy(before));
+    ASSERT_NE(boss, nullptr);
+    EXPECT_STREQ(boss->getName(), "Enemy_Robo");
+    EXPECT_EQ(boss->getForm(), form);
+    ASSERT_TRUE(pumpUntil([boss] { return boss->query(); })) << "the set-up never ended";
+    EXPECT_EQ(boss->battleParam().state(), kParamReady);
+    EXPECT_EQ(boss->getModelFile(0)->pathHash, ovn::crc32String(sample::kBossRoboFiles.chr));
+    EXPECT_EQ(boss->getMotionCommandFileId(), ovn::crc32String(sample::kBossRoboFiles.motionCommands));
+    // Its collision files hold a damage shape for each part group and the
+    // body's move shapes.
+    const struct {
+      const char* path;
+      std::uint32_t shapes;
+    } collisions[] = {{sample::kBossRoboFiles.damageCollision, 7u}, {sample::kBossRoboFiles.moveCollision, 10u}};
+    for (const auto& c : collisions) {
+      const std::uint32_t id = ovn::crc32String(c.path);
+      EXPECT_FALSE(manager_->isCollisionDataLoading(id)) << c.path;
+      const ovn::LH_Json* data = manager_->findCollisionData(id);
+      const ovn::JsonElement* root = data ? data->root() : nullptr;
+      ASSERT_NE(root, nullptr) << c.path;
+      ASSERT_NE(root->asArray(), nullptr) << c.path;
+      EXPECT_EQ(root->asArray()->count(), c.shapes) << c.path;
+    }
+
+    boss->spawn(ovn::math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, ovn::math::Vector4{}, 0.0f, false);
+    EXPECT_EQ(boss->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
+    EXPECT_NE(boss->getFlags3() & Actor_EnemyBase::kSpawnedFlag, 0u);
+    EXPECT_TRUE(boss->isActorActive());
+  }
+  // Every file was there and read: no load error, no missing minion row.
+  for (const std::string& notice : notices()) ADD_FAILURE() << notice;
+}
+
+}  // namespace vask::test::boss_robo_sample_tree_test
