@@ -393,6 +393,9 @@ void EnemyControllerSoulSword::updateDormant(float) {
   const std::uint32_t state = e->getCurrentStateId();
   if (state == STATE_ENEMY_BASE_SPAWN) {
     e->setCollisionEnabled(true);
+    // Spawned into its unit the sword lies hidden, never woken: it wakes as
+    // it emerges, with its first parts shown and its auras on.
+    e->setAwake(true);
     if (EnemyUnitBase* unit = e->getUnit()) unit->setBehaviourBit(1u << 6);
   }
   if (!e->isCurrentStateFinished()) return;

@@ -10,8 +10,8 @@
 //   (resetToPost).
 // - EnemyControllerSoulSword (kind 9, allocation tag
 //   "EnemyControllerSoulSword::setDefaultController"), the soul sword (604):
-//   it lies hidden until a hero comes, emerges, and has a counter mode (12);
-//   any hit sends it back to its guard.
+//   it lies hidden until a hero comes, emerges (woken, its body on), and has
+//   a counter mode (12); any hit sends it back to its guard.
 //
 // EnemyControllerGuardPost carries what both do the same way: the guard,
 // the attack series and the reach; the two differ in the turn threshold,

@@ -180,10 +180,12 @@ TEST_F(GuardPostTest, TheSoulSwordEmergesForAHeroAndCountersOnRequest) {
   ASSERT_TRUE(enemy->getTarget(target));
   EXPECT_EQ(target.get<ActorBase>(), hero);
   enemy->setCollisionEnabled(false);
+  enemy->setAwake(false);
   sword->updateDormant(0.1f);
   EXPECT_NE(world_.unit.getBehaviourFlags() & 0x40u, 0u);
-  // Emerging, it can be hit.
+  // Emerging, it wakes and can be hit.
   EXPECT_TRUE(enemy->isCollisionEnabled());
+  EXPECT_TRUE(enemy->hasActorFlag(ActorBase::kActorPresent));
   // The emergence ends in wait by itself, and the wait is done at once.
   enemy->getCurrentState()->update(0.1f);
   enemy->getCurrentState()->update(0.1f);
