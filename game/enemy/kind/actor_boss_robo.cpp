@@ -67,8 +67,6 @@ void Actor_BossRobo::setArmCollision(std::int32_t, bool) {}
 void Actor_BossRobo::playPartEffect(std::int32_t) {}
 void Actor_BossRobo::stopEffectSlot(std::int32_t) {}
 void Actor_BossRobo::stopPartEffects() {}
-void Actor_BossRobo::updateBarrage(float) {}
-void Actor_BossRobo::endBarrage() {}
 
 BossRoboControl* Actor_BossRobo::bossControl() const { return dynamic_cast<BossRoboControl*>(activeController()); }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_vector.h"
 #include "game/chara/status/chara_status.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
@@ -23,6 +24,7 @@
 namespace vask {
 
 class MdlEnemyHP;
+class ShotBase;
 
 // What the robot asks of its controller, which lives above the enemies.
 class BossRoboControl {
@@ -48,6 +50,35 @@ struct BossRoboPart {
   float spare = 0.0f;
   // The part can be hit; mirrors its damage-collision group.
   bool collisionOn = false;
+};
+
+// The values a barrage runs with, in the order the barrage attack's motion
+// events give them. The sixth value is kept and not read.
+struct BossRoboBarrageValues {
+  std::int32_t waveStrikes = 10;
+  float strikeInterval = 0.5f;
+  float fireDelay = 0.7f;
+  float markerLinger = 0.45f;
+  float scatterRadius = 30.0f;
+  float spare = 35.0f;
+  float centreDuration = 4.0f;
+  float burstInterval = 0.2f;
+  std::int32_t waves = 3;
+  float wavePause = 0.5f;
+};
+
+// One mark of the barrage with its shot. A wave opens with a centre strike
+// and a burst strike on its centre; scatter strikes fall around it.
+struct BossRoboBarrageStrike {
+  enum Kind : std::int32_t { kScatter = 0, kCentre = 1, kBurst = 2 };
+  enum State : std::int32_t { kNew = 0, kMarked = 1, kFired = 2, kCentreRunning = 3, kBurstRunning = 4, kDone = 5 };
+  std::int32_t kind = kScatter;
+  std::int32_t index = 0;
+  std::int32_t state = kNew;
+  float timer = 0.0f;
+  float lingerTimer = 0.0f;
+  ovn::math::Vector4 point;
+  ovn::WeakHandle shot;
 };
 
 class Actor_BossRobo final : public Actor_EnemyBase {
@@ -193,9 +224,40 @@ public:
   using Actor_EnemyBase::refreshHpBar;
   void refreshHpBar(float dt, bool tick) override;
 
-  // The barrage that outlives the barrage attack state.
+  // The barrage that outlives the barrage attack state, stepped by the
+  // boss's update: waves of marks around the target, each fired after a
+  // delay. A special attack's cut-in or the enemy manager's freeze ends it.
+  enum BarragePhase : std::int32_t {
+    kBarrageStartWave = 0,
+    kBarrageSpawning = 1,
+    kBarrageWaiting = 2,
+    kBarragePause = 3,
+    kBarrageFinished = 4,
+  };
+  // The most strikes one attack or one wave may count; strike counts from
+  // motion events are kept to 1..kMaxStrikes, so the marks' slots stay
+  // below the part effects' slots.
+  static constexpr std::int32_t kMaxStrikes = 64;
+  // Takes the attack's values (counts kept to 1..kMaxStrikes) and starts the
+  // first wave on the next step.
+  void startBarrage(const BossRoboBarrageValues& values);
   void updateBarrage(float dt);
   void endBarrage();
+  bool isBarrageOn() const { return barrageOn_ != 0; }
+  std::int32_t getBarragePhase() const { return barragePhase_; }
+  const BossRoboBarrageValues& barrageValues() const { return barrage_; }
+  const ovn::SimpleVector<BossRoboBarrageStrike>& barrageStrikes() const { return barrageStrikes_; }
+  std::int32_t getStrikesLeft() const { return strikesLeft_; }
+  const ovn::math::Vector4& getGroundPoint() const { return groundPoint_; }
+
+  // What the strikes share: a point put on the ground of the boss's area
+  // (the point itself where none lies below it), the mark of strike index
+  // (under kStrikeMarkSlot + index) and the shot fired with the boss's
+  // attack values.
+  ovn::math::Vector4 groundBelow(const ovn::math::Vector4& point) const;
+  void playStrikeMark(const char* effect, std::int32_t index, const ovn::math::Vector4& point);
+  void stopStrikeMark(std::int32_t index) { stopEffectSlot(kStrikeMarkSlot + index); }
+  ShotBase* launchStrike(const char* shot, const ovn::math::Vector4& from, const ovn::math::Vector4& rotation);
 
 private:
   // A forearm breaks (its arm already gone): the down of downKind starts.
@@ -235,6 +297,18 @@ private:
   std::uint32_t partTextIds_[8] = {};
   std::int32_t hudGauge_ = 0;
   std::int32_t hudState_ = 0;
+
+  BossRoboBarrageValues barrage_;
+  std::uint8_t barrageOn_ = 0;
+  std::int32_t barragePhase_ = kBarrageStartWave;
+  float barrageTimer_ = 0.0f;
+  std::int32_t strikesLeft_ = 0;
+  ovn::SimpleVector<BossRoboBarrageStrike> barrageStrikes_;
+  ovn::math::Vector4 groundPoint_;
+
+  void resetBarrage();
+  void spawnBarrageStrike();
+  void stepBarrageStrike(BossRoboBarrageStrike& strike, float dt);
 };
 
 }  // namespace vask
