@@ -42,7 +42,10 @@ ActorBase* targetOf(Actor_EnemyBase& e) {
   return e.getTarget(handle) ? handle.get<ActorBase>() : nullptr;
 }
 
+// A yaw that is no number (a script's huge rate) leaves the facing as it
+// was.
 void setYaw(Actor_EnemyBase& e, float yaw) {
+  if (!std::isfinite(yaw)) return;
   Vector4 rotation = e.getRotation();
   rotation.y = wrapAngle(yaw);
   e.setRotation(rotation);
@@ -186,9 +189,11 @@ float BossRoboState::motionSpeed() const {
 
 void BossRoboState::moveBy(const Vector4& step) const {
   Vector4& displacement = enemy().knockDisplacement();
-  displacement.x += step.x;
-  displacement.y += step.y;
-  displacement.z += step.z;
+  const Vector4 moved{displacement.x + step.x, displacement.y + step.y, displacement.z + step.z, 0.0f};
+  const Vector4& at = enemy().getPosition();
+  // A move the numbers cannot hold (a script's huge speed) is dropped.
+  if (!std::isfinite(at.x + moved.x) || !std::isfinite(at.y + moved.y) || !std::isfinite(at.z + moved.z)) return;
+  displacement = Vector4{moved.x, moved.y, moved.z, displacement.w};
 }
 
 bool dispatchBossRoboMotionEvent(Actor_EnemyBase& actor, std::int32_t event) {

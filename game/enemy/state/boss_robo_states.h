@@ -126,7 +126,8 @@ protected:
   // The motion speed of the current model's layer 0; 1 when it is 0 or
   // there is no model.
   float motionSpeed() const;
-  // Adds a move of the frame to the enemy's displacement.
+  // Adds a move of the frame to the enemy's displacement, unless it would
+  // take the enemy past the largest numbers.
   void moveBy(const ovn::math::Vector4& step) const;
 };
 
