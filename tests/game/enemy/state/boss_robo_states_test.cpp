@@ -296,6 +296,22 @@ TEST_F(BossRoboStatesTest, ALeapOfNoFramesTakesFortySixAndEndsPastTheTarget) {
   EXPECT_NEAR(boss_->getPosition().z, length, 1e-3f);  // stopped
 }
 
+TEST_F(BossRoboStatesTest, AScriptsHugeRatesAndSpeedsLeaveTheBossWhereNumbersAre) {
+  const float huge = 3.0e38f;
+  makeBoss(Actor_BossRobo::kFirstForm, Vector4{10.0f, 0.0f, -10.0f, 1.0f});  // behind: rate x angle overflows
+  boss_->changeState(STATE_BOSSROBO_ATTACK8, false, 0);
+  event(kBossEventValue, 0, huge);  // the charge speed
+  event(kBossEventTrackRate, 0, huge);
+  event(kBossEventTrackOn, 0);
+  endLabel();
+  step();
+  for (int i = 0; i < 60; ++i) step(0.5f);
+  EXPECT_TRUE(std::isfinite(yaw()));
+  const Vector4 p = boss_->getPosition();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+  EXPECT_GT(std::fabs(p.x) + std::fabs(p.z), 1.0e37f);  // it did charge
+}
+
 TEST_F(BossRoboStatesTest, TheSecondFormsChargeEndsByRangeAndStopsTracking) {
   for (const float z : {40.0f, 50.0f}) {
     makeBoss(Actor_BossRobo::kSecondForm, Vector4{0.0f, 0.0f, z, 1.0f});
