@@ -3,6 +3,7 @@
 // and how much each can still take.
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
@@ -60,7 +61,16 @@ const ActorMajor* playerMajor() {
 
 void Actor_BossRobo::refreshLockonParts() {
   const bool first = isFirstForm();
-  if (!lockonFilled_) {
+  // A reload of the minion data rebuilds the lock-on list without the
+  // body's parts: they are made again.
+  bool kept = lockonFilled_;
+  for (const BossLockonPart& entry : lockonEntries_) {
+    if (!kept || entry.slot < 0) continue;
+    const char* name = getLockonPartName(static_cast<std::uint32_t>(entry.slot));
+    // The list keeps names cut to its buffer.
+    kept = name && entry.partName && std::strncmp(name, entry.partName, kLockonPartNameCapacity - 1) == 0;
+  }
+  if (!kept) {
     lockonFilled_ = true;
     param_.readLockonParts(first ? 0 : 1, lockonEntries_);
     // The minion data's lock-on parts give way to the body's.
