@@ -272,10 +272,18 @@ TEST_F(BossRoboGaugesTest, GaugesShowOnlyForThePartThePlayerIsLockedOnTo) {
   const std::uint32_t shows = robo->hpGauge(2)->markerShowCount();
   robo->updateLockOnMarker();
   EXPECT_EQ(robo->hpGauge(2)->markerShowCount(), shows);
+  // The frame's motion step runs both: the belt core's gauge comes up with
+  // the boss's hit points.
+  lockOn(robo, Robo::kPartBeltCore);
+  robo->updateMotionCommand(1.0f / 30.0f);
+  EXPECT_TRUE(shown(robo, 0));
+  EXPECT_FALSE(shown(robo, 2));
+  EXPECT_EQ(robo->hpGauge(0)->getHp(), 1000.0f);
+  EXPECT_TRUE(robo->hpGauge(0)->hasDisplayFlags(kBars));
   // A hidden boss keeps its gauges down.
   robo->setControllable(false);
   robo->updateLockOnMarker();
-  EXPECT_FALSE(shown(robo, 2));
+  EXPECT_FALSE(shown(robo, 0));
 
   // The second form has one gauge, for any of its parts.
   Robo* second = makeRobo(Robo::kSecondForm);
