@@ -149,17 +149,26 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate"};
 inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb"};
 // The robot boss (kind 701, minion type 12): its two forms' minion rows
-// name these files on model row 2 and collision row 1.
+// name these files on model row 2 and collision row 1 (the character
+// definition and the model where the resource path resolver puts them by
+// their extensions).
 inline constexpr std::int32_t kBossRoboForms[] = {100, 101};
 struct BossRoboFiles {
   const char* chr;
+  const char* model;  // named by the character definition
   const char* motionCommands;
   const char* damageCollision;
   const char* moveCollision;
 };
 inline constexpr BossRoboFiles kBossRoboFiles = {
-    "resource/common/character/enemy/robo.chr", "resource/common/character/enemy/robo_command.json",
-    "resource/common/character/enemy/robo_damage.json", "resource/common/character/enemy/robo_move.json"};
+    "resource/common/character/robo.chr", "resource/target/win/model/robo.mdl",
+    "resource/common/character/robo_command.json", "resource/common/character/robo_damage.json",
+    "resource/common/character/robo_move.json"};
+// Its model's joints, a chain from the first.
+inline constexpr const char* kBossRoboJoints[] = {
+    "Reference", "Hips",     "HeadCore",     "BeltCore",          "LeftArm",      "LeftForearm",  "LeftHand",
+    "LeftForearm_break",     "RightArm",     "RightForearm",      "RightHand",    "RightForearm_break",
+    "RightWeapon1",          "RightWeapon2", "RightWeapon3"};
 inline constexpr const char* kEnemyGroups[] = {"N", "H"};  // difficulty groups
 inline constexpr std::int32_t kDifficultyRows = 4;  // each stage in both groups
 inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",

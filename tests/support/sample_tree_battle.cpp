@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/core/name_id.h"
+#include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
@@ -16,8 +18,11 @@
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/motion_command_json_writer.h"
+#include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/shot_table_writer.h"
+#include "tests/support/skeleton_file_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -150,15 +155,42 @@ std::vector<std::uint8_t> effectTableFile() {
   return cellFile(tables);
 }
 
+// The robot boss's body: one primitive over a chain of the joints its
+// parts, cores, arms and weapons stand on.
+std::vector<std::uint8_t> roboModel() {
+  SkeletonFileSpec tree;
+  AnimationSkeletonSpec tracks;
+  const auto count = static_cast<std::int16_t>(std::size(sample::kBossRoboJoints));
+  for (std::int16_t j = 0; j < count; ++j) {
+    SkeletonFileJoint joint;
+    joint.name = sample::kBossRoboJoints[j];
+    joint.parent = static_cast<std::int16_t>(j - 1);
+    joint.firstChild = static_cast<std::int16_t>(j + 1 < count ? j + 1 : -1);
+    joint.paletteIndex = j;
+    joint.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
+    tree.joints.push_back(joint);
+    SkeletonTransform pose;
+    pose.translation = joint.translation;
+    tracks.defaultPose.push_back(pose);
+    tracks.nameHashes.push_back(crc32String(sample::kBossRoboJoints[j]));
+    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
+  }
+  return writePackBlocks(
+      {onePrimitiveScene("robo"), std::nullopt, std::nullopt, writeSkeletonFile(tree), writeAnimationSkeleton(tracks)});
+}
+
 // The robot boss's character definition, motion commands and collision
 // shapes: a damage shape for each of its seven parts' groups (0 to 6) and
 // move shapes for its body, its arms (whole and broken) and the weapon
 // groups 1 to 3 that its motions switch.
 void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
   add(files, sample::kBossRoboFiles.chr,
-      textBytes(writeTabLines(
-          {{"; sample robot boss"}, {"COLLISION", "2.0", "6.0"}, {"SCALE", "1.0", "1.0", "1.0", "1.0"}})),
+      textBytes(writeTabLines({{"; sample robot boss"},
+                               {"MODEL", sample::kBossRoboFiles.model},
+                               {"COLLISION", "2.0", "6.0"},
+                               {"SCALE", "1.0", "1.0", "1.0", "1.0"}})),
       SampleUse::kNamed, namedBy);
+  add(files, sample::kBossRoboFiles.model, roboModel(), SampleUse::kNamed, sample::kBossRoboFiles.chr);
   const std::string commands = motionCommandJsonText({{"WAIT_1", {{"WAIT"}, {"END"}}}});
   add(files, sample::kBossRoboFiles.motionCommands, textBytes(commands), SampleUse::kNamed, namedBy);
   add(files, sample::kBossRoboFiles.damageCollision, textBytes(R"([

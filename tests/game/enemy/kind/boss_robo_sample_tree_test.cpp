@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/boot_pools.h"
+#include "engine/app/resource_path_resolver.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
@@ -33,6 +34,8 @@ protected:
     ActorFixture::SetUp();
     ovn::ErrorMessage::create();
     ovn::Loader::create();
+    // Names go where the game's resolver puts them by their extensions.
+    ovn::Loader::setPathResolver(&ovn::resolveResourcePath);
     ovn::MotionCommandPool::create();
     for (const ovn::test::SampleFile& file : ovn::test::buildSampleTree()) {
       platform::file::addMemoryFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
@@ -47,6 +50,7 @@ protected:
     ovn::MotionCommandPool::destroy();
     if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
     ovn::Loader::destroy();
+    ovn::Loader::setPathResolver(nullptr);
     ovn::ErrorMessage::destroy();
     platform::file::clearMemoryFiles();
   }
@@ -87,6 +91,13 @@ TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFile
     ASSERT_TRUE(pumpUntil([boss] { return boss->query(); })) << "the set-up never ended";
     EXPECT_EQ(boss->battleParam().state(), kParamReady);
     EXPECT_EQ(boss->getModelFile(0)->pathHash, ovn::crc32String(sample::kBossRoboFiles.chr));
+    // Its model stands on the joints its parts name.
+    ASSERT_NE(boss->getModel(-1), nullptr);
+    for (const char* joint : sample::kBossRoboJoints) {
+      ovn::math::Vector4 at;
+      ovn::math::Vector4 angles;
+      EXPECT_TRUE(boss->bonePositionByName(joint, at, angles)) << joint;
+    }
     EXPECT_EQ(boss->getMotionCommandFileId(), ovn::crc32String(sample::kBossRoboFiles.motionCommands));
     // Its collision files hold a damage shape for each part group and the
     // body's move shapes.
