@@ -5,6 +5,7 @@
 #include "game/chara/damage/state/state_event.h"
 #include "game/chara/damage/state/state_float_damage.h"
 #include "game/chara/damage/state/state_smash_damage.h"
+#include "game/enemy/state/boss_robo_strike_states.h"
 #include "game/enemy/state/enemy_damage_states.h"
 
 namespace vask {
@@ -36,13 +37,10 @@ void Actor_BossRobo::registerStates() {
   addState(new ("State_Event_SpiralDamage") State_Event_SpiralDamage(this));
   addState(new ("State_BossRobo_Down") State_BossRobo_Down(this));
   addState(new ("State_BossRobo_Attack") State_BossRobo_Attack(this));
-  addState(new ("State_BossRobo_v1_Attack_6")
-               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_6", STATE_BOSSROBO_V1_ATTACK_6));
-  addState(new ("State_BossRobo_v1_Attack_7")
-               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_7", STATE_BOSSROBO_V1_ATTACK_7));
+  addState(new ("State_BossRobo_v1_Attack_6") State_BossRobo_v1_Attack_6(this));
+  addState(new ("State_BossRobo_v1_Attack_7") State_BossRobo_v1_Attack_7(this));
   addState(new ("State_BossRobo_v1_Attack8") State_BossRobo_v1_Attack8(this));
-  addState(new ("State_BossRobo_v1_Attack_9")
-               State_BossRobo_AttackState(this, "State_BossRobo_v1_Attack_9", STATE_BOSSROBO_V1_ATTACK_9));
+  addState(new ("State_BossRobo_v1_Attack_9") State_BossRobo_v1_Attack_9(this));
   addState(new ("State_BossRobo_v2_Attack_4") State_BossRobo_v2_Attack_4(this));
   addState(new ("State_BossRobo_Jump") State_BossRobo_Jump(this));
   addState(new ("State_BossRobo_Walk") State_BossRobo_Walk(this));

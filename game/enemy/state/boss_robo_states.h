@@ -154,14 +154,6 @@ private:
   Work work_;
 };
 
-// The strike ids until their own states come: an attack state that keeps
-// only its action kind.
-class State_BossRobo_AttackState final : public EnemyClassState {
-public:
-  State_BossRobo_AttackState(ActorBase* owner, const char* name, std::uint32_t id)
-      : EnemyClassState(owner, name, id, kEnemyClassAttacking) {}
-};
-
 // The first form's listener for its charge: 705 starts the leap (its frames
 // the integer argument), 706 stops it, each 711 sets the next of chargeSpeed,
 // endRange and endAngle (degrees) since the reset.

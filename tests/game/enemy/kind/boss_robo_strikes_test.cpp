@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/boss_robo_strike_states.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
+#include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 
 namespace vask::test::boss_robo_strikes_test {
@@ -49,6 +52,7 @@ protected:
     boss = EnemyWorld::prepare(new ("Actor_BossRobo") Actor_BossRobo(&world->root(), "BOSS", Actor_BossRobo::kFirstForm),
                                0, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     boss->setTarget(hero->getSelfHandle());
+    runtime = EnemyWorld::giveMotions(boss);
   }
   void TearDown() override {
     ShotLaunchParam::setLauncher(nullptr);
@@ -80,7 +84,34 @@ protected:
     return values;
   }
 
+  // A motion event carrying the values of its command.
+  void event(std::int32_t code, std::int32_t i = 0, float f = 0.0f) {
+    runtime->valueInt = i;
+    runtime->valueFloat = f;
+    boss->onActorEvent(code);
+  }
+  // The current state's update, frames times.
+  void step(int frames = 1) {
+    for (int frame = 0; frame < frames; ++frame) boss->getCurrentState()->update(kFrame);
+  }
+  bool finished() const { return boss->getCurrentState()->isFinished(); }
+  void endMotion() { runtime->setFlag(0, true); }
+  template <class State>
+  State& stateOf(std::uint32_t id) {
+    return *static_cast<State*>(boss->findState(id));
+  }
+  const BossRoboStrikeState::Run& strikesOf(std::uint32_t id) {
+    return id == STATE_BOSSROBO_V1_ATTACK_6 ? stateOf<State_BossRobo_v1_Attack_6>(id).work().run
+                                            : stateOf<State_BossRobo_v1_Attack_7>(id).work().run;
+  }
+  // Steps the state until its strikes are spawned (at most limit frames).
+  bool runStrikes(std::uint32_t id, int limit = 400) {
+    for (int frame = 0; frame < limit && strikesOf(id).phase != 2; ++frame) step();
+    return strikesOf(id).phase == 2;
+  }
+
   std::optional<EnemyWorld> world;
+  FakeMotionRuntime* runtime = nullptr;
   std::vector<ShotLaunchParam> launches;
   WorldHero* hero = nullptr;
   Actor_BossRobo* boss = nullptr;
@@ -217,6 +248,169 @@ TEST_F(BossRoboStrikesTest, ACutInOrTheFreezeEndsTheBarrage) {
     EXPECT_EQ(launches.size(), fired) << cutIn;  // nothing restarts it
   }
   EnemyManager::destroy();
+}
+
+TEST_F(BossRoboStrikesTest, TheBossRegistersTheStrikeStatesUnderTheirIds) {
+  EXPECT_NE(dynamic_cast<State_BossRobo_v1_Attack_6*>(boss->findState(STATE_BOSSROBO_V1_ATTACK_6)), nullptr);
+  EXPECT_NE(dynamic_cast<State_BossRobo_v1_Attack_7*>(boss->findState(STATE_BOSSROBO_V1_ATTACK_7)), nullptr);
+  EXPECT_NE(dynamic_cast<State_BossRobo_v1_Attack_9*>(boss->findState(STATE_BOSSROBO_V1_ATTACK_9)), nullptr);
+}
+
+TEST_F(BossRoboStrikesTest, StrikesAtTheTargetWaitForTheStartAndTakeTheirValuesInOrder) {
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_6, false, 0);
+  ASSERT_EQ(boss->getCurrentStateId(), STATE_BOSSROBO_V1_ATTACK_6);
+  EXPECT_EQ(boss->getActionMode(), 10);
+  const BossRoboAimedStrikeListener& l = stateOf<State_BossRobo_v1_Attack_6>(STATE_BOSSROBO_V1_ATTACK_6).work().listener;
+  EXPECT_FLOAT_EQ(l.strikeInterval, 0.75f);
+  EXPECT_EQ(l.strikeCount, 6);
+  event(711, 0, 0.5f);  // interval
+  event(711, 0, 0.3f);  // fire delay
+  event(711, 0, 0.2f);  // linger
+  event(711, 2, 9.0f);  // count: the integer
+  EXPECT_FLOAT_EQ(l.strikeInterval, 0.5f);
+  EXPECT_FLOAT_EQ(l.fireDelay, 0.3f);
+  EXPECT_FLOAT_EQ(l.markerLinger, 0.2f);
+  EXPECT_EQ(l.strikeCount, 2);
+  step(5);
+  EXPECT_EQ(strikesOf(STATE_BOSSROBO_V1_ATTACK_6).strikes.count(), 0u);  // no start yet
+
+  event(710);
+  step(2);
+  const auto& strikes = strikesOf(STATE_BOSSROBO_V1_ATTACK_6).strikes;
+  ASSERT_EQ(strikes.count(), 1u);
+  EXPECT_FLOAT_EQ(strikes[0].point.z, 30.0f);
+  EXPECT_TRUE(markShown(0));
+  hero->setPosition(Vector4{0.0f, 0.0f, 20.0f, 1.0f});
+  ASSERT_TRUE(runStrikes(STATE_BOSSROBO_V1_ATTACK_6));
+  ASSERT_EQ(strikes.count(), 2u);
+  EXPECT_EQ(strikes[1].index, 1);
+  EXPECT_FLOAT_EQ(strikes[1].point.z, 20.0f);  // where the target stood then
+
+  step(10);
+  ASSERT_EQ(shots("CH701_0"), 2u);
+  EXPECT_FLOAT_EQ(launches[0].position.z, 30.0f);
+  EXPECT_FLOAT_EQ(launches[1].position.z, 20.0f);
+  EXPECT_EQ(strikes[1].state, BossRoboStrike::kDone);
+  EXPECT_FALSE(finished());  // the motion still plays
+  endMotion();
+  step();
+  EXPECT_TRUE(finished());
+}
+
+TEST_F(BossRoboStrikesTest, TheStrikeCountGivesThatManyStrikesKeptBetweenOneAndSixtyFour) {
+  const struct {
+    std::int32_t given;
+    std::uint32_t strikes;
+  } cases[] = {{1, 1}, {3, 3}, {0, 1}, {-4, 1}, {500, 64}};
+  for (const auto& c : cases) {
+    boss->changeState(STATE_BOSSROBO_V1_ATTACK_6, true, 0);
+    for (int n = 0; n < 3; ++n) event(711, 0, 0.1f);
+    event(711, c.given);
+    event(710);
+    ASSERT_TRUE(runStrikes(STATE_BOSSROBO_V1_ATTACK_6, 2000)) << c.given;
+    EXPECT_EQ(strikesOf(STATE_BOSSROBO_V1_ATTACK_6).strikes.count(), c.strikes) << c.given;
+  }
+}
+
+TEST_F(BossRoboStrikesTest, StrikesWithoutTargetCountDownAndEndWithTheMotion) {
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_6, false, 0);
+  event(710);
+  boss->clearTarget();
+  ASSERT_TRUE(runStrikes(STATE_BOSSROBO_V1_ATTACK_6));
+  EXPECT_EQ(strikesOf(STATE_BOSSROBO_V1_ATTACK_6).remaining, 0);
+  EXPECT_EQ(strikesOf(STATE_BOSSROBO_V1_ATTACK_6).strikes.count(), 0u);
+  EXPECT_FALSE(finished());
+  endMotion();
+  step();
+  EXPECT_TRUE(finished());
+  EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(BossRoboStrikesTest, AMotionThatEndsBeforeTheStartEndsTheAttack) {
+  for (const std::uint32_t id : {STATE_BOSSROBO_V1_ATTACK_6, STATE_BOSSROBO_V1_ATTACK_7, STATE_BOSSROBO_V1_ATTACK_9}) {
+    boss->changeState(id, true, 0);
+    step(3);
+    EXPECT_FALSE(finished()) << id;
+    endMotion();
+    step();
+    EXPECT_TRUE(finished()) << id;
+  }
+  EXPECT_FALSE(boss->isBarrageOn());
+  EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(BossRoboStrikesTest, TheFanFallsNearThenFarAcrossItsSpreadFromTheThreeWeaponsInTurn) {
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_7, false, 0);
+  event(710);
+  ASSERT_TRUE(runStrikes(STATE_BOSSROBO_V1_ATTACK_7));
+  const auto& strikes = strikesOf(STATE_BOSSROBO_V1_ATTACK_7).strikes;
+  ASSERT_EQ(strikes.count(), 10u);
+  const float degrees[] = {-15.0f, -5.0f, 5.0f, 15.0f, -15.0f, -9.0f, -3.0f, 3.0f, 9.0f, 15.0f};
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    const Vector4& point = strikes[i].point;
+    EXPECT_NEAR(std::hypot(point.x, point.z), i < 4 ? 15.0f : 25.0f, 1e-3f) << i;
+    EXPECT_NEAR(std::atan2(point.x, point.z) * 180.0f / 3.14159265f, degrees[i], 1e-3f) << i;
+    EXPECT_EQ(strikes[i].weapon, static_cast<std::int32_t>(i % 3)) << i;
+  }
+  for (int frame = 0; frame < 20; ++frame) step();
+  ASSERT_EQ(shots("CH701_7_1"), 10u);
+  // Without the weapon joints the shots leave from the origin toward their marks.
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    Vector4 toward = strikes[i].point;
+    toward.w = 0.0f;
+    ovn::math::directionToAngles(toward);
+    EXPECT_NEAR(launches[i].rotation.y, toward.y, 1e-4f) << i;
+    EXPECT_FLOAT_EQ(launches[i].position.x, 0.0f);
+  }
+  EXPECT_STREQ(State_BossRobo_v1_Attack_7::weaponJoint(0), "RightWeapon3");
+  EXPECT_STREQ(State_BossRobo_v1_Attack_7::weaponJoint(2), "RightWeapon1");
+}
+
+TEST_F(BossRoboStrikesTest, TheFansValuesComeInDegreesAndDistances) {
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_7, false, 0);
+  event(711, 0, 60.0f);  // spread
+  event(711, 0, 10.0f);  // near
+  event(711, 0, 40.0f);  // far
+  event(710);
+  ASSERT_TRUE(runStrikes(STATE_BOSSROBO_V1_ATTACK_7));
+  const auto& strikes = strikesOf(STATE_BOSSROBO_V1_ATTACK_7).strikes;
+  EXPECT_NEAR(std::atan2(strikes[0].point.x, strikes[0].point.z) * 180.0f / 3.14159265f, -30.0f, 1e-3f);
+  EXPECT_NEAR(std::hypot(strikes[0].point.x, strikes[0].point.z), 10.0f, 1e-3f);
+  EXPECT_NEAR(std::atan2(strikes[9].point.x, strikes[9].point.z) * 180.0f / 3.14159265f, 30.0f, 1e-3f);
+  EXPECT_NEAR(std::hypot(strikes[9].point.x, strikes[9].point.z), 40.0f, 1e-3f);
+}
+
+TEST_F(BossRoboStrikesTest, TheBarrageAttackHandsItsValuesToTheBossWhichRunsOnAfterIt) {
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_9, false, 0);
+  const float floats[] = {0.25f, 0.5f, 0.3f, 12.0f, 99.0f, 2.0f, 0.4f};
+  event(711, 1000);  // wave strikes, kept to 64
+  for (const float f : floats) event(711, 0, f);
+  event(711, -2);  // waves, kept to 1
+  event(711, 0, 0.75f);
+  step();
+  EXPECT_FALSE(boss->isBarrageOn());
+  event(710);
+  step();
+  ASSERT_TRUE(boss->isBarrageOn());
+  const BossRoboBarrageValues& v = boss->barrageValues();
+  EXPECT_EQ(v.waveStrikes, 64);
+  EXPECT_FLOAT_EQ(v.strikeInterval, 0.25f);
+  EXPECT_FLOAT_EQ(v.fireDelay, 0.5f);
+  EXPECT_FLOAT_EQ(v.markerLinger, 0.3f);
+  EXPECT_FLOAT_EQ(v.scatterRadius, 12.0f);
+  EXPECT_FLOAT_EQ(v.spare, 99.0f);
+  EXPECT_FLOAT_EQ(v.centreDuration, 2.0f);
+  EXPECT_FLOAT_EQ(v.burstInterval, 0.4f);
+  EXPECT_EQ(v.waves, 1);
+  EXPECT_FLOAT_EQ(v.wavePause, 0.75f);
+
+  endMotion();
+  step();
+  ASSERT_TRUE(finished());
+  boss->changeState(STATE_ENEMY_BASE_WAIT, true, 0);
+  boss->updateBarrage(kFrame);
+  boss->updateBarrage(kFrame);
+  EXPECT_EQ(boss->barrageStrikes().count(), 2u);  // the wave goes on
 }
 
 }  // namespace vask::test::boss_robo_strikes_test
