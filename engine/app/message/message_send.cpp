@@ -86,6 +86,15 @@ void postMessageFloatBool(const MessageHeader& header, std::int32_t routing, boo
   sendMessage(header, routing, immediate, data);
 }
 
+void postMessageIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                        bool flag) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.pushInt(value);
+  data.pushBool(flag);
+  sendMessage(header, routing, immediate, data);
+}
+
 void postMessageIntIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
                               std::int32_t b, std::int32_t c, std::uint8_t flag) {
   if (!MessageSystem::getInstance()) return;

@@ -58,6 +58,9 @@ void postMessageIntInt(const MessageHeader& header, std::int32_t a, std::int32_t
 // intsB [value], bools [flag].
 void postMessageFloatBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
                           std::uint8_t flag);
+// intsA [value], bools [flag].
+void postMessageIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value,
+                        bool flag);
 // intsA [a, b, c], bools [flag].
 void postMessageIntIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
                               std::int32_t b, std::int32_t c, std::uint8_t flag);

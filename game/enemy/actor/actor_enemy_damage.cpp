@@ -92,7 +92,7 @@ std::int32_t Actor_EnemyBase::applyDamage(const HitInfo& hit, std::uint16_t& /*r
 
   ActionPartTask* battle = ActionPartTask::getInstance();
   if (battle && byPlayer) battle->setDeadCameraArmed(true);
-  const std::int32_t answer = status_.applyDamage(d, flags);
+  const std::int32_t answer = applyHpDamage(d, flags);
   if (battle && byPlayer) battle->setDeadCameraArmed(false);
   if (answer != CharaStatus::kDied || !(d > 0.0f)) return 0;
 

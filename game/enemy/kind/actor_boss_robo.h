@@ -10,6 +10,15 @@
 // onActorEvent. Its damage handling calls onHealthChanged, knockDown and
 // extendDown of BossRoboControl.
 //
+// Its body is seven parts, each with its own damage-collision group
+// (by form) and either hit points of its own or a rate at which it passes
+// damage to the robot's: the spawn prepares them from the difficulty
+// database and the battle file. Its arms show their looks through the
+// model's visibility switches and stand in move-collision shapes by node;
+// its part effects play under fixed slots; its motion events switch its
+// move-collision groups. It tells the stage rules of breaks, downs and
+// recovery (80013 to 80018).
+//
 // Threads: the task tree's thread (an actor).
 
 #include <cstdint>
@@ -81,7 +90,7 @@ struct BossRoboBarrageStrike {
   ovn::WeakHandle shot;
 };
 
-class Actor_BossRobo final : public Actor_EnemyBase {
+class Actor_BossRobo : public Actor_EnemyBase {
 public:
   static constexpr std::int32_t kKind = 701;
   static constexpr std::int32_t kFirstForm = 100;
@@ -89,19 +98,32 @@ public:
 
   // level is the form (100 or 101). Makes its controller current through
   // the enemy controller maker.
-  Actor_BossRobo(ovn::TaskBase* parent, const char* name, std::int32_t level);
+  Actor_BossRobo(ovn::TaskBase* parent, const char* name, std::int32_t level, std::uint64_t spawnPair = 0);
+  // Stops the part effects, ends the barrage and lets the file go.
+  ~Actor_BossRobo() override;
 
   // The set-up waits for the battle parameter file (asked for on the first
   // call), then goes on as every enemy's.
   bool query() override;
-  // The shared states 1 to 3 and the robot's own; then the controller
-  // builds its attack table.
+  // The shared states 1 to 3 and the robot's own, the arm switches on and
+  // both arms whole, the gauge labels; then the controller builds its
+  // attack table.
   void registerStates() override;
-  // Motion events: those of the boss's own states go to the current
-  // state's listener. Always handled.
+  // The enemy's preparation, then the body parts from the databases by
+  // form, the form's effects and collisions, the lock-on parts and the HUD
+  // gauge to register.
+  void prepareSpawn(bool territoryRules, bool first) override;
+  void reset() override;
+  void updateBody(float dt) override;
+  // Hides the gauges and stops the part effects before leaving.
+  void leaveUnit(bool pool) override;
+  // Events 713, 714 and 715 switch move-collision groups 2, 3 and 1 (on for
+  // an integer argument of 1); then the current state's listener hears it.
+  // Always handled.
   bool onActorEvent(std::int32_t event) override;
-
-  CharaStatus* getStatus() override { return &status_; }
+  // Keeps the damage as it came (lastRawDamage) and passes it on scaled by
+  // the rate of the part being hit; the rate serves that one damage.
+  std::int32_t applyHpDamage(float amount, std::uint32_t hitFlags) override;
   // Hit points / maximum; 0 when the maximum is 0 or less.
   float healthRatio() const;
 
@@ -152,14 +174,22 @@ public:
   bool isDown() const { return isDown_ != 0; }
   std::int32_t getDownKind() const { return downKind_; }
 
-  // Part switches and looks.
+  // Damage and rate of the hit in progress.
+  float lastRawDamage() const { return lastRawDamage_; }
+  float activeRate() const { return activeRate_; }
+  void setActiveRate(float rate) { activeRate_ = rate; }
+
+  // The parts' damage-collision groups by form (-1 none).
+  static std::int32_t partGroup(std::int32_t part, bool firstForm);
+  // Part switches and looks. Without a damage collision only the part's
+  // flag changes.
   void setPartCollision(std::int32_t part, bool on);
   void setArmLook(std::int32_t arm, std::int32_t look);
   void setArmCollision(std::int32_t arm, bool attached);
   // Part effect 0..12 of the effect table.
   void playPartEffect(std::int32_t index);
   // Stops the attached effect of one slot (the peers are told online).
-  void stopEffectSlot(std::int32_t slot);
+  virtual void stopEffectSlot(std::int32_t slot);
   void stopPartEffects();
 
   // Breaks, downs and recovery. receiveHit routes a hit to one part:
@@ -178,6 +208,9 @@ public:
   void restartDown(std::int32_t kind);
   // Called by the down state when the down ends.
   void recover();
+
+  // The stage of the HUD's second boss gauge ("118_BB1_002").
+  static bool isSecondGaugeStage(std::uint32_t nameId);
 
   // Lock-on parts, gauges and the boss HUD (actor_boss_robo_gauges.cpp).
   // refreshLockonParts: on first use the form's lock-on rows become lock-on
@@ -223,6 +256,9 @@ public:
   void updateLockOnMarker() override;
   using Actor_EnemyBase::refreshHpBar;
   void refreshHpBar(float dt, bool tick) override;
+  // The boss HUD's gauge the boss registers on (1 on the second gauge's
+  // stage).
+  std::int32_t hudGauge() const { return hudGauge_; }
 
   // The barrage that outlives the barrage attack state, stepped by the
   // boss's update: waves of marks around the target, each fired after a
@@ -266,7 +302,9 @@ private:
   // Posts code to the stage rules with the boss and true.
   void postBossNews(std::int32_t code);
 
-  std::int32_t level_;
+  // An effect on the model under slot.
+  void playModelEffect(const char* name, std::int32_t slot);
+
   bool paramRequested_ = false;
   BossRoboPart parts_[kPartCount];
   std::int32_t armLook_[2] = {0, 0};
@@ -278,7 +316,6 @@ private:
   float lastRawDamage_ = 0.0f;
   float activeRate_ = 1.0f;
   float bossValue_ = 1.0f;
-  CharaStatus status_{this};
   BossBattleParam param_;
 
   // Lock-on parts, gauges and the boss HUD.

@@ -272,10 +272,8 @@ void Actor_BossRobo::recover() {
 }
 
 void Actor_BossRobo::postBossNews(std::int32_t code) {
-  message::appendData data;
-  data.pushInt(static_cast<std::int32_t>(getNameHash()));
-  data.pushBool(true);
-  message::sendMessage({kMessageCategory, code, -1}, message::ROUTE_LOCAL, false, data);
+  message::postMessageIntBool({kMessageCategory, code, -1}, message::ROUTE_LOCAL, false,
+                              static_cast<std::int32_t>(getNameHash()), true);
 }
 
 }  // namespace vask

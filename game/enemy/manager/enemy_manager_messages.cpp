@@ -19,6 +19,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
+#include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/hud/d2a_boss_robo_hud.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr std::uint32_t kEffectHidden = 4;
 constexpr std::uint32_t kZoneReleased = 0x400000;  // flags4 of a zone unit's members
-constexpr const char* kSecondGaugeUnit = "118_BB1_002";
 
 bool isGadgetBound(const EnemyUnitBase& unit) {
   return (unit.getOptionBits() & (EnemyUnitBase::kOptionLockOnA | EnemyUnitBase::kOptionLockOnB)) != 0;
@@ -237,7 +237,7 @@ void EnemyManager::unfreezeEnemies() {
 void EnemyManager::showBossGauge(std::uint32_t unitNameId, bool shown) {
   D2aBossRoboHud* hud = D2aBossRoboHud::getInstance();
   if (!hud) return;
-  const std::int32_t gauge = unitNameId == ovn::crc32String(kSecondGaugeUnit) ? 1 : 0;
+  const std::int32_t gauge = Actor_BossRobo::isSecondGaugeStage(unitNameId) ? 1 : 0;
   if (shown) {
     hud->setShown(true);
     hud->show();
