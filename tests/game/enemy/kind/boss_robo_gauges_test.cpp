@@ -395,7 +395,7 @@ TEST_F(BossRoboGaugesTest, TheBossHudGaugeIsBoundAndNamedOnce) {
   for (const auto& c : cases) {
     Robo* robo = makeRobo(Robo::kFirstForm);
     robo->setUnit(c.unit);
-    robo->updateHudRegistration();  // not asked for: nothing
+    EXPECT_EQ(robo->getHudState(), 1);  // its spawn asked for it
     EXPECT_EQ(hud->getPartValue(c.gauge), nullptr);
     robo->requestHudRegistration(c.gauge);
     robo->updateHudRegistration();
