@@ -83,6 +83,8 @@ protected:
     BossRoboPart& p = boss.part(index);
     p.hasOwnHp = true;
     p.hp = p.maxHp = hp;
+    // No battle file here: the spawn left the part without a rate.
+    p.damageRate = 1.0f;
   }
   static ToldControl& told(Boss& boss) { return *dynamic_cast<ToldControl*>(boss.bossControl()); }
   // The news posted since the last call.
