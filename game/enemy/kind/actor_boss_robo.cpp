@@ -90,6 +90,8 @@ Actor_BossRobo::Actor_BossRobo(ovn::TaskBase* parent, const char* name, std::int
 Actor_BossRobo::~Actor_BossRobo() {
   stopPartEffects();
   endBarrage();
+  param_.reset();
+  lockonEntries_.clear();
 }
 
 bool Actor_BossRobo::query() {
