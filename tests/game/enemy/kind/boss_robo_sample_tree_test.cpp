@@ -7,19 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/boot_pools.h"
 #include "engine/app/resource_path_resolver.h"
 #include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
-#include "engine/core/name_id.h"
 #include "engine/core/json.h"
 #include "engine/core/load/json_core.h"
+#include "engine/core/name_id.h"
 #include "game/enemy/kind/actor_boss_robo.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "platform/file/file.h"
-#include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/manager/enemy_loader_fixture.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test::boss_robo_sample_tree_test {
@@ -28,40 +24,22 @@ namespace sample = ovn::test::sample;
 
 constexpr std::int32_t kBossMinionType = 12;
 
-class BossRoboSampleTreeTest : public ActorFixture {
+class BossRoboSampleTreeTest : public EnemyLoaderFixture {
 protected:
   void SetUp() override {
-    ActorFixture::SetUp();
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
     // Names go where the game's resolver puts them by their extensions.
     ovn::Loader::setPathResolver(&ovn::resolveResourcePath);
-    ovn::MotionCommandPool::create();
+    EnemyLoaderFixture::SetUp();
+    ASSERT_TRUE(pumpUntil([this] { return enemies_->query(); }));
+  }
+  void TearDown() override {
+    EnemyLoaderFixture::TearDown();
+    ovn::Loader::setPathResolver(nullptr);
+  }
+  void mountFiles() override {
     for (const ovn::test::SampleFile& file : ovn::test::buildSampleTree()) {
       platform::file::addMemoryFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
     }
-    manager_ = EnemyManager::create(root_);
-    ASSERT_NE(manager_, nullptr);
-    ASSERT_TRUE(pumpUntil([this] { return manager_->query(); }));
-  }
-  void TearDown() override {
-    EnemyManager::destroy();
-    ActorFixture::TearDown();
-    ovn::MotionCommandPool::destroy();
-    if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
-    ovn::Loader::destroy();
-    ovn::Loader::setPathResolver(nullptr);
-    ovn::ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
-  }
-  template <class Done>
-  static bool pumpUntil(Done done) {
-    ovn::Loader* loader = ovn::Loader::getInstance();
-    for (int pass = 0; pass < 10000; ++pass) {
-      if (done()) return true;
-      loader->update();
-    }
-    return done();
   }
   static std::vector<std::string> notices() {
     std::vector<std::string> out;
@@ -69,22 +47,20 @@ protected:
     for (std::uint64_t n = 0; n < list->count(); ++n) out.push_back(list->entry(n)->text);
     return out;
   }
-
-  EnemyManager* manager_ = nullptr;
 };
 
 TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFilesAndSpawns) {
   for (const std::int32_t form : sample::kBossRoboForms) {
     SCOPED_TRACE(form);
     // A boss-battle stage's unit asks for its one member.
-    EnemyUnitBase* unit = manager_->createBattleUnit(1, kBossMinionType, form);
+    EnemyUnitBase* unit = enemies_->createBattleUnit(1, kBossMinionType, form);
     ASSERT_NE(unit, nullptr);
     unit->setUnitId(form);
-    const std::int32_t before = manager_->getEnemyCount();
-    manager_->queueSpawnRequest(1, 1, form, Actor_BossRobo::kKind, 1, form, -1, 1, true);
-    manager_->processSpawnRequests(false);
-    ASSERT_EQ(manager_->getEnemyCount(), before + 1);
-    auto* boss = dynamic_cast<Actor_BossRobo*>(manager_->getEnemy(before));
+    const std::int32_t before = enemies_->getEnemyCount();
+    enemies_->queueSpawnRequest(1, 1, form, Actor_BossRobo::kKind, 1, form, -1, 1, true);
+    enemies_->processSpawnRequests(false);
+    ASSERT_EQ(enemies_->getEnemyCount(), before + 1);
+    auto* boss = dynamic_cast<Actor_BossRobo*>(enemies_->getEnemy(before));
     ASSERT_NE(boss, nullptr);
     EXPECT_STREQ(boss->getName(), "Enemy_Robo");
     EXPECT_EQ(boss->getForm(), form);
@@ -107,8 +83,8 @@ TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFile
     } collisions[] = {{sample::kBossRoboFiles.damageCollision, 7u}, {sample::kBossRoboFiles.moveCollision, 10u}};
     for (const auto& c : collisions) {
       const std::uint32_t id = ovn::crc32String(c.path);
-      EXPECT_FALSE(manager_->isCollisionDataLoading(id)) << c.path;
-      const ovn::LH_Json* data = manager_->findCollisionData(id);
+      EXPECT_FALSE(enemies_->isCollisionDataLoading(id)) << c.path;
+      const ovn::LH_Json* data = enemies_->findCollisionData(id);
       const ovn::JsonElement* root = data ? data->root() : nullptr;
       ASSERT_NE(root, nullptr) << c.path;
       ASSERT_NE(root->asArray(), nullptr) << c.path;

@@ -10,37 +10,19 @@
 #include "engine/core/name_id.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "platform/file/file.h"
-#include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/manager/enemy_loader_fixture.h"
 #include "tests/support/motion_command_file_writer.h"
 #include "tests/support/motion_command_json_writer.h"
 
 namespace vask {
 namespace {
 
-class EnemyMotionCommandFileTest : public test::ActorFixture {
+class EnemyMotionCommandFileTest : public test::EnemyLoaderFixture {
 protected:
-  void SetUp() override {
-    ActorFixture::SetUp();
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    ovn::MotionCommandPool::create();
-    enemies_ = EnemyManager::create(root_);
-  }
-  void TearDown() override {
-    EnemyManager::destroy();
-    ActorFixture::TearDown();
-    ovn::MotionCommandPool::destroy();
-    if (ovn::Loader* loader = ovn::Loader::getInstance()) loader->collect(true);
-    ovn::Loader::destroy();
-    ovn::ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
-  }
   static void settle() {
     ovn::Loader* loader = ovn::Loader::getInstance();
     for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
   }
-
-  EnemyManager* enemies_ = nullptr;
 };
 
 TEST_F(EnemyMotionCommandFileTest, SetsAreRequestedOnceAndPooledByTheirExtension) {
