@@ -147,7 +147,9 @@ inline constexpr Item kItems[] = {
 };
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate"};
-inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb"};
+// The last four are the robot boss's strikes and barrage.
+inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb", "CH701_0",
+                                         "CH701_7_1",  "CH701_8_1",  "CH701_8_2"};
 // The robot boss (kind 701, minion type 12): its two forms' minion rows
 // name these files on model row 2 and collision row 1 (the character
 // definition and the model where the resource path resolver puts them by
