@@ -1,14 +1,15 @@
 // The robot boss's states fed motion events: a boss of the form the first
 // byte picks, with a model, a motion runtime the script drives and a hero
-// to target, enters the state of the list the second byte picks; then each
-// ten-byte step sends a motion event (700 to 715, any values), updates the
-// state, ends the playing label, moves or drops the target, re-enters the
+// to target, enters the state of the list the second byte picks (the
+// strike attacks among them); then each ten-byte step sends a motion event
+// (700 to 715, any values), updates the state and the barrage, ends the playing label, moves or drops the target, re-enters the
 // state (through the wait state or straight, the down restarted), fills the
 // work block as the controller would, or sets the health.
 //
 // Whatever the events carry, the boss stays where numbers are (finite
-// position and rotation), stays in its state or goes back to wait, and its
-// states' phases stay in their ranges.
+// position and rotation), stays in its state or goes back to wait, its
+// states' phases stay in their ranges, and no strike mark reaches the
+// boss's own effect slots.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "game/database/motion_table.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/state/boss_robo_states.h"
+#include "game/enemy/state/boss_robo_strike_states.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/support/boss_robo_motion_script_writer.h"
@@ -41,6 +43,9 @@ constexpr std::uint32_t kStates[] = {
     vask::STATE_BOSSROBO_JUMP,
     vask::STATE_BOSSROBO_WALK,
     vask::STATE_BOSSROBO_DOWN,
+    vask::STATE_BOSSROBO_V1_ATTACK_6,
+    vask::STATE_BOSSROBO_V1_ATTACK_7,
+    vask::STATE_BOSSROBO_V1_ATTACK_9,
 };
 constexpr std::size_t kStateCount = sizeof kStates / sizeof kStates[0];
 
@@ -103,6 +108,24 @@ void fill(vask::StateBase* state, std::uint8_t code, std::int32_t i, float f) {
   }
 }
 
+// Strike marks keep below the boss's fixed effect slots.
+void checkStrikes(const vask::BossRoboStrikeState::Run& run) {
+  require(run.phase >= 0 && run.phase <= 2);
+  require(run.strikes.count() <= static_cast<std::uint32_t>(Actor_BossRobo::kMaxStrikes));
+  for (std::uint32_t n = 0; n < run.strikes.count(); ++n) {
+    require(Actor_BossRobo::kStrikeMarkSlot + run.strikes[n].index < Actor_BossRobo::kSlotPartHit);
+  }
+}
+
+void checkBarrage(const Actor_BossRobo& boss) {
+  const auto& strikes = boss.barrageStrikes();
+  require(strikes.count() <= static_cast<std::uint32_t>(Actor_BossRobo::kMaxStrikes) + 1);
+  for (std::uint32_t n = 0; n < strikes.count(); ++n) {
+    require(Actor_BossRobo::kStrikeMarkSlot + strikes[n].index < Actor_BossRobo::kSlotPartHit);
+  }
+  require(boss.getBarragePhase() >= 0 && boss.getBarragePhase() <= Actor_BossRobo::kBarrageFinished);
+}
+
 void checkPhases(vask::StateBase* state) {
   if (auto* down = dynamic_cast<vask::State_BossRobo_Down*>(state)) {
     require(down->work().phase >= 0 && down->work().phase <= 2);
@@ -114,6 +137,12 @@ void checkPhases(vask::StateBase* state) {
     require(walk->work().step >= 0 && walk->work().step <= 3);
   } else if (auto* jump = dynamic_cast<vask::State_BossRobo_Jump*>(state)) {
     require(jump->work().step == 0 || jump->work().step == 1);
+  } else if (auto* aimed = dynamic_cast<vask::State_BossRobo_v1_Attack_6*>(state)) {
+    checkStrikes(aimed->work().run);
+  } else if (auto* fan = dynamic_cast<vask::State_BossRobo_v1_Attack_7*>(state)) {
+    checkStrikes(fan->work().run);
+  } else if (auto* barrage = dynamic_cast<vask::State_BossRobo_v1_Attack_9*>(state)) {
+    require(barrage->work().step == 0 || barrage->work().step == 1);
   }
 }
 
@@ -163,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case ovn::test::kBossScriptUpdate: {
         const float dt = static_cast<float>(code % 16) / 30.0f;
         if (state) state->update(dt);
+        boss->updateBarrage(dt);
         boss->move(dt);
         break;
       }
@@ -189,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t now = boss->getCurrentStateId();
     require(now == stateId || now == vask::STATE_ENEMY_BASE_WAIT);
     checkPhases(boss->getCurrentState());
+    checkBarrage(*boss);
   }
   boss->changeState(vask::STATE_ENEMY_BASE_WAIT, true, 0);
   return 0;
