@@ -18,9 +18,11 @@
 #include "game/enemy/state/boss_robo_strike_states.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
+#include "tests/game/actor/model_actor_fixture.h"
 #include "tests/game/chara/control/enemy/enemy_world.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/resource/effect_pool_fixture.h"
+#include "tests/support/boss_robo_param_writer.h"
 
 namespace vask::test::boss_robo_strikes_test {
 
@@ -411,6 +413,65 @@ TEST_F(BossRoboStrikesTest, TheBarrageAttackHandsItsValuesToTheBossWhichRunsOnAf
   boss->updateBarrage(kFrame);
   boss->updateBarrage(kFrame);
   EXPECT_EQ(boss->barrageStrikes().count(), 2u);  // the wave goes on
+}
+
+// A boss whose model has the three right weapon joints, 0.1 apart upward.
+class BossRoboFanMuzzleTest : public ModelActorFixture {
+protected:
+  void SetUp() override {
+    ModelActorFixture::SetUp();
+    addFile(BossBattleParam::kPath, ovn::test::writeBossRoboParamFile(ovn::test::sampleBossRoboParamRows()).bytes);
+    addFile("robo.mdl", chainModel("robo", {"Reference", "RightWeapon1", "RightWeapon2", "RightWeapon3"}, 0.1f));
+    ovn::test::ModelSetupSpec setup;
+    setup.modelFile = "robo.mdl";
+    setup.motions = {{"m0.mtb", "MOT_0001"}};
+    addFile("robo.msr", ovn::test::writeModelSetup(setup));
+    gLaunches = &launches;
+    ShotLaunchParam::setLauncher(&recordLaunch);
+  }
+  void TearDown() override {
+    ShotLaunchParam::setLauncher(nullptr);
+    gLaunches = nullptr;
+    ModelActorFixture::TearDown();
+  }
+  std::vector<ShotLaunchParam> launches;
+};
+
+TEST_F(BossRoboFanMuzzleTest, EachFanShotLeavesItsWeaponJointAlongTheJointsSecondAxisTowardItsMark) {
+  auto* boss = new ("Actor_BossRobo") Actor_BossRobo(root_, "BOSS", Actor_BossRobo::kFirstForm);
+  boss->setModelFile("robo.msr", 0);
+  boss->createModels(1, -1);
+  ASSERT_TRUE(setUp(boss));
+  boss->setActive(true);
+  boss->setTeam(0);
+  ASSERT_NE(boss->getModel(-1), nullptr);
+  boss->getModel(-1)->computeJointMatrices();
+  FakeMotionRuntime* runtime = EnemyWorld::giveMotions(boss);
+  auto* hero = new ("WorldHero") WorldHero(root_);
+  hero->setActive(true);
+  hero->setTeam(1);
+  hero->setPosition(Vector4{0.0f, 0.0f, 30.0f, 1.0f});
+  boss->setTarget(hero->getSelfHandle());
+
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_7, false, 0);
+  ASSERT_EQ(boss->getCurrentStateId(), STATE_BOSSROBO_V1_ATTACK_7);
+  runtime->valueInt = 0;
+  boss->onActorEvent(kBossEventStrikeStart);
+  for (int frame = 0; frame < 100 && launches.size() < 3; ++frame) boss->getCurrentState()->update(kFrame);
+  ASSERT_GE(launches.size(), 3u);
+  // Weapons 0, 1 and 2 are "RightWeapon3", "RightWeapon2" and "RightWeapon1".
+  const float heights[] = {0.3f + 2.3f, 0.2f + 2.3f, 0.1f + 2.3f};
+  const auto& strikes = static_cast<State_BossRobo_v1_Attack_7*>(boss->findState(STATE_BOSSROBO_V1_ATTACK_7))->work().run.strikes;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(launches[i].position.y, heights[i], 1e-4f) << i;
+    EXPECT_NEAR(launches[i].position.x, 0.0f, 1e-4f) << i;
+    Vector4 toward = strikes[i].point - launches[i].position;
+    toward.w = 0.0f;
+    ovn::math::directionToAngles(toward);
+    EXPECT_NEAR(launches[i].rotation.x, toward.x, 1e-4f) << i;  // pitched down to the mark
+    EXPECT_GT(launches[i].rotation.x, 0.0f) << i;
+  }
+  boss->changeState(STATE_ENEMY_BASE_WAIT, true, 0);
 }
 
 }  // namespace vask::test::boss_robo_strikes_test

@@ -40,27 +40,7 @@ std::vector<std::string> swordJoints() {
   return names;
 }
 
-Bytes swordModel(const std::vector<std::string>& names) {
-  ovn::test::SkeletonFileSpec tree;
-  ovn::test::AnimationSkeletonSpec tracks;
-  const auto count = static_cast<std::int16_t>(names.size());
-  for (std::int16_t j = 0; j < count; ++j) {
-    ovn::test::SkeletonFileJoint joint;
-    joint.name = names[j];
-    joint.parent = static_cast<std::int16_t>(j - 1);
-    joint.firstChild = static_cast<std::int16_t>(j + 1 < count ? j + 1 : -1);
-    joint.paletteIndex = j;
-    joint.translation = {0.0f, j ? 0.1f : 0.0f, 0.0f};
-    tree.joints.push_back(joint);
-    ovn::test::SkeletonTransform pose;
-    pose.translation = {0.0f, j ? 0.1f : 0.0f, 0.0f};
-    tracks.defaultPose.push_back(pose);
-    tracks.nameHashes.push_back(ovn::crc32String(names[j].c_str()));
-    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
-  }
-  return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene("sword"), std::nullopt, std::nullopt,
-                                     ovn::test::writeSkeletonFile(tree), ovn::test::writeAnimationSkeleton(tracks)});
-}
+Bytes swordModel(const std::vector<std::string>& names) { return chainModel("sword", names, 0.1f); }
 
 // A soul sword of 100 hit points in a unit that records its effects.
 class Sword final : public Actor_SoulSword {
