@@ -60,8 +60,11 @@ BossRoboParamRows sampleBossRoboParamRows() {
     row.insert(row.end(), {F(0), F(0.5f), F(0)});
     return row;
   };
-  rows.lockon = {lockon(100, 1, "head_core"), lockon(100, 3, "arm_r2"), lockon(100, 5, "arm_l2"),
-                 lockon(100, 6, "belt_core"), lockon(101, 1, "head_core")};
+  // On the joints of the sample boss's model; the second form's armour
+  // lies over its head core.
+  rows.lockon = {lockon(100, 1, "HeadCore"),     lockon(100, 2, "RightArm"), lockon(100, 3, "RightForearm"),
+                 lockon(100, 4, "LeftArm"),      lockon(100, 5, "LeftForearm"), lockon(100, 6, "BeltCore"),
+                 lockon(101, 0, "HeadCore"),     lockon(101, 1, "HeadCore")};
   for (int part = 0; part < 7; ++part) {
     rows.partsDamage.push_back({I(100), I(part), F(part == 0 ? 0.0f : 100.0f)});
     rows.partsDamage.push_back({I(101), I(part), F(part == 1 ? 100.0f : 0.0f)});

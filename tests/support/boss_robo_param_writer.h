@@ -32,8 +32,8 @@ std::vector<KeyedCell> bossAttackRow(std::int32_t code, const std::string& attac
 
 // Both forms' tables as a stage of the robot uses them: every level row with
 // its controller and down values, anchors on "st025" and "st027", each
-// form's attacks on its stage, the first form's arm and core lock-ons and
-// the second form's core, and a rate for every part either form uses.
+// form's attacks on its stage, a lock-on on the sample boss model's joints
+// and a rate for every part either form uses.
 BossRoboParamRows sampleBossRoboParamRows();
 
 }  // namespace ovn::test

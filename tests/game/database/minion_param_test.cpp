@@ -260,9 +260,9 @@ TEST_F(BossTest, SampleFileGivesBothFormsTheirTables) {
   EXPECT_TRUE(boss.readLevel(0, 1, 2).c6);
   ovn::SimpleVector<BossLockonPart> parts;
   boss.readLockonParts(0, parts);
-  EXPECT_EQ(parts.count(), 4u);
+  EXPECT_EQ(parts.count(), 6u);
   boss.readLockonParts(1, parts);
-  EXPECT_EQ(parts.count(), 1u);
+  EXPECT_EQ(parts.count(), 2u);
   ovn::SimpleVector<BossAttackChoice> choices;
   boss.readAttackChoices(1, 2, 1, choices, ovn::crc32String("st027"));
   EXPECT_EQ(choices.count(), 6u);

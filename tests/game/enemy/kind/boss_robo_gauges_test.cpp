@@ -24,6 +24,7 @@
 #include "tests/game/actor/model_actor_fixture.h"
 #include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/sample_tree.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/text_database_writer.h"
 
@@ -407,6 +408,23 @@ TEST_F(BossRoboGaugesTest, TheBossHudGaugeIsBoundAndNamedOnce) {
     EXPECT_EQ(std::u16string(hud->getPartName(c.gauge)), u"");
     robo->setUnit(nullptr);
   }
+}
+
+TEST(BossRoboSampleLockon, EveryPartOfEachFormHasALockonOnAJointOfTheSampleModel) {
+  const ovn::test::BossRoboParamRows rows = ovn::test::sampleBossRoboParamRows();
+  std::vector<std::int32_t> types[2];
+  for (const std::vector<KeyedCell>& row : rows.lockon) {
+    ASSERT_GE(row.size(), 3u);
+    ASSERT_TRUE(row[2].text.has_value());
+    const std::string node = *row[2].text;
+    EXPECT_NE(std::find_if(std::begin(ovn::test::sample::kBossRoboJoints), std::end(ovn::test::sample::kBossRoboJoints),
+                           [&](const char* j) { return node == j; }),
+              std::end(ovn::test::sample::kBossRoboJoints))
+        << node;
+    types[row[0].value == 101 ? 1 : 0].push_back(static_cast<std::int32_t>(row[1].value));
+  }
+  EXPECT_EQ(types[0], (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(types[1], (std::vector<std::int32_t>{0, 1}));
 }
 
 }  // namespace vask::test::boss_robo_gauges_test
