@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/damage/chara_damage_collision.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/kind/boss_robo_world.h"
 
 namespace vask::test::boss_robo_hits_test {
 
@@ -38,6 +43,15 @@ public:
 
 ControllerBase* makeControl(Actor_EnemyBase& enemy, std::int32_t kind) {
   return kind == CON_AI_BOSS_ROBO ? new ("ToldControl") ToldControl(enemy) : nullptr;
+}
+
+// Gives the part hit points of its own.
+void ownHp(Boss& boss, std::int32_t index, float hp) {
+  BossRoboPart& p = boss.part(index);
+  p.hasOwnHp = true;
+  p.hp = p.maxHp = hp;
+  // No battle file here: the spawn left the part without a rate.
+  p.damageRate = 1.0f;
 }
 
 class BossRoboHitsTest : public ActorFixture {
@@ -78,13 +92,6 @@ protected:
       boss->setPartCollision(Boss::kPartArmour, true);
     }
     return boss;
-  }
-  static void ownHp(Boss& boss, std::int32_t index, float hp) {
-    BossRoboPart& p = boss.part(index);
-    p.hasOwnHp = true;
-    p.hp = p.maxHp = hp;
-    // No battle file here: the spawn left the part without a rate.
-    p.damageRate = 1.0f;
   }
   static ToldControl& told(Boss& boss) { return *dynamic_cast<ToldControl*>(boss.bossControl()); }
   // The news posted since the last call.
@@ -220,6 +227,121 @@ TEST_F(BossRoboHitsTest, AnUnlocalisedHitDuringADownStartsTheDownAgain) {
   EXPECT_EQ(hit.alignmentId, 99);  // the belt core keeps the hit's kind
 }
 
+// The part whose own hit points a hit of 10 lowered, or, for the cores,
+// the hit kind it wrote: -1 when no part took it.
+std::int32_t taker(Boss& boss, const float (&before)[Boss::kPartCount], const HitInfo& hit, bool took) {
+  if (!took) return -1;
+  for (std::int32_t i = 0; i < Boss::kPartCount; ++i) {
+    if (boss.part(i).hasOwnHp && boss.part(i).hp < before[i]) return i;
+  }
+  if (hit.alignmentId == 10) return Boss::kPartHeadCore;
+  if (hit.alignmentId == 99) return Boss::kPartBeltCore;
+  return -2;
+}
+
+TEST_F(BossRoboHitsTest, UnlocalisedHitsTryTheExposedPartsInTheirOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> open;
+    float leftArm, rightArm, leftForearm, rightForearm;
+    std::int32_t expected;
+  };
+  using B = Boss;
+  const Case cases[] = {
+      {"belt core first", {B::kPartBeltCore, B::kPartHeadCore, B::kPartLeftArm, B::kPartRightArm}, 100, 100, 100, 100,
+       B::kPartBeltCore},
+      {"then the head core", {B::kPartHeadCore, B::kPartLeftArm, B::kPartRightArm}, 100, 100, 100, 100,
+       B::kPartHeadCore},
+      {"forearms before arms", {B::kPartLeftForearm, B::kPartRightArm}, 100, 100, 100, 100, B::kPartLeftForearm},
+      {"the sounder forearm", {B::kPartLeftForearm, B::kPartRightForearm}, 0, 0, 30, 60, B::kPartRightForearm},
+      {"the left arm on equal hit points", {B::kPartLeftArm, B::kPartRightArm}, 100, 100, 100, 100, B::kPartLeftArm},
+      {"the sounder arm", {B::kPartLeftArm, B::kPartRightArm}, 50, 100, 100, 100, B::kPartRightArm},
+      {"an open arm without hit points passes it on", {B::kPartLeftArm, B::kPartRightArm}, 0, 100, 100, 100,
+       B::kPartRightArm},
+      {"nothing open", {}, 100, 100, 100, 100, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boss* boss = makeBoss();
+    for (std::int32_t i = 0; i < Boss::kPartCount; ++i) boss->setPartCollision(i, false);
+    for (const std::int32_t i : c.open) boss->setPartCollision(i, true);
+    boss->part(B::kPartLeftArm).hp = c.leftArm;
+    boss->part(B::kPartRightArm).hp = c.rightArm;
+    boss->part(B::kPartLeftForearm).hp = c.leftForearm;
+    boss->part(B::kPartRightForearm).hp = c.rightForearm;
+    float before[Boss::kPartCount];
+    for (std::int32_t i = 0; i < Boss::kPartCount; ++i) before[i] = boss->part(i).hp;
+    HitInfo hit = hitBy(player_, 10.0f);
+    HitResult result;
+    const bool took = boss->receiveHit(hit, result);
+    EXPECT_EQ(taker(*boss, before, hit, took), c.expected);
+  }
+
+  // Forearms of equal hit points: either, by chance.
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    ovn::setRandomSeed(seed);
+    Boss* boss = makeBoss();
+    boss->setPartCollision(B::kPartLeftArm, false);
+    boss->setPartCollision(B::kPartRightArm, false);
+    HitInfo hit = hitBy(player_, 10.0f);
+    HitResult result;
+    ASSERT_TRUE(boss->receiveHit(hit, result));
+    left += boss->part(B::kPartLeftForearm).hp < 100.0f ? 1 : 0;
+    right += boss->part(B::kPartRightForearm).hp < 100.0f ? 1 : 0;
+  }
+  EXPECT_EQ(left + right, 40);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+}
+
+TEST_F(BossRoboHitsTest, OnlyThePlayersCharacterBreaksAPart) {
+  struct Case {
+    const char* what;
+    bool player;
+    float damage;
+    float hpAfter;
+    std::vector<std::int32_t> news;
+  };
+  const Case cases[] = {
+      {"another attacker lowers it", false, 40.0f, 60.0f, {}},
+      {"but never to 0", false, 100.0f, 100.0f, {}},
+      {"the player breaks it", true, 100.0f, 0.0f, {80013}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boss* boss = makeBoss();
+    for (const std::int32_t i : {Boss::kPartRightArm, Boss::kPartRightForearm, Boss::kPartLeftForearm}) {
+      boss->setPartCollision(i, false);
+    }
+    news();
+    HitInfo hit = hitBy(c.player ? player_ : ally_, c.damage);
+    HitResult result;
+    EXPECT_TRUE(boss->receiveHit(hit, result));
+    EXPECT_EQ(hit.alignmentId, 8);  // an arm's hit kind
+    EXPECT_FLOAT_EQ(boss->part(Boss::kPartLeftArm).hp, c.hpAfter);
+    EXPECT_EQ(news(), c.news);
+  }
+
+  // A forearm holds while its arm stands, whatever it takes.
+  Boss* boss = makeBoss();
+  HitInfo hit = hitBy(player_, 500.0f);
+  EXPECT_TRUE(boss->applyPartHit(hit, Boss::kPartLeftForearm));
+  EXPECT_FLOAT_EQ(boss->part(Boss::kPartLeftForearm).hp, 100.0f);
+  EXPECT_FALSE(boss->isDown());
+
+  // The second form's armour: its break is the centre down.
+  Boss* second = makeBoss(Boss::kSecondForm);
+  news();
+  HitInfo strong = hitBy(player_, 100.0f);
+  HitResult result;
+  EXPECT_TRUE(second->receiveHit(strong, result));
+  EXPECT_EQ(strong.alignmentId, 11);
+  EXPECT_EQ(news(), std::vector<std::int32_t>{80017});
+  EXPECT_EQ(told(*second).downs, std::vector<std::int32_t>{2});
+}
+
 TEST_F(BossRoboHitsTest, ATakenHitStopsFlashesAndTellsTheController) {
   ASSERT_NE(ActorAddEffect::createInstance(root_), nullptr);
   Boss* boss = makeBoss();
@@ -289,6 +411,105 @@ TEST_F(BossRoboHitsTest, HitsTheBossRefuses) {
     HitResult result;
     result.flags = c.resultFlags;
     EXPECT_EQ(boss->receiveHit(hit, result), !c.resultFlags && !c.defeated && !c.byBoss);
+  }
+}
+
+// The boss on its model, with a damage shape for each part group (shape n
+// is group n), recording the effects it plays and the slots it stops.
+class BossRoboModelHitsTest : public BossRoboFixture {
+protected:
+  void SetUp() override {
+    BossRoboFixture::SetUp();
+    messages_ = message::MessageSystem::create(root_);
+    ASSERT_NE(messages_, nullptr);
+    player_ = new ("Player") RecordingActor(root_, "PLAYER", ActorBase::kCategoryHero, log_);
+    player_->addActorFlags(ActorBase::kActorPlayer);
+  }
+  HitInfo onGroup(std::int32_t group) const {
+    HitInfo hit;
+    hit.attacker = player_;
+    hit.shapeNameId = ovn::crc32String(("DamageCollisionMulti" + std::to_string(group)).c_str());
+    hit.hitFloat4 = 10.0f;
+    hit.alignmentId = 99;
+    return hit;
+  }
+  static std::vector<std::pair<std::uint32_t, std::uint32_t>> played(const TestBossRobo& robo) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    for (const EffectRequest& e : robo.effects) out.emplace_back(e.effect, e.key);
+    return out;
+  }
+  static std::pair<std::uint32_t, std::uint32_t> effect(const char* name, std::uint32_t slot) {
+    return {ovn::crc32String(name), slot};
+  }
+
+  message::MessageSystem* messages_ = nullptr;
+  Log log_;
+  RecordingActor* player_ = nullptr;
+};
+
+TEST_F(BossRoboModelHitsTest, LocalisedHitsGoToThePartOfTheirGroup) {
+  TestBossRobo* boss = makeRobo(Boss::kFirstForm);
+  ASSERT_NE(boss, nullptr);
+  const CharaDamageCollision* body = boss->getDamageCollision();
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->markOf(onGroup(3).shapeNameId), 3);
+  using B = Boss;
+  struct Case {
+    const char* what;
+    std::int32_t group;
+    bool armsBroken;
+    std::int32_t expected;  // -1 refused
+  };
+  const Case cases[] = {
+      {"head core", 0, false, B::kPartHeadCore},
+      {"right forearm's region, arm standing", 1, false, B::kPartRightArm},
+      {"right forearm's region, arm broken", 1, true, B::kPartRightForearm},
+      {"right arm", 2, false, B::kPartRightArm},
+      {"right arm, broken", 2, true, -1},
+      {"left forearm's region, arm standing", 3, false, B::kPartLeftArm},
+      {"left forearm's region, arm broken", 3, true, B::kPartLeftForearm},
+      {"left arm", 4, false, B::kPartLeftArm},
+      {"left arm, broken", 4, true, -1},
+      {"belt core", 5, false, B::kPartBeltCore},
+      {"the second form's group", 6, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boss->updateBody(0.0f);  // a new frame for the damage
+    for (const std::int32_t i : {B::kPartRightArm, B::kPartRightForearm, B::kPartLeftArm, B::kPartLeftForearm}) {
+      ownHp(*boss, i, 100.0f);
+      boss->setPartCollision(i, true);
+    }
+    if (c.armsBroken) {
+      boss->breakLeftArm();
+      boss->breakRightArm();
+    }
+    boss->setPartCollision(B::kPartHeadCore, true);
+    boss->setPartCollision(B::kPartBeltCore, true);
+    float before[Boss::kPartCount];
+    for (std::int32_t i = 0; i < Boss::kPartCount; ++i) before[i] = boss->part(i).hp;
+    HitInfo hit = onGroup(c.group);
+    hit.attacker = player_;
+    HitResult result;
+    const bool took = boss->receiveHit(hit, result);
+    EXPECT_EQ(taker(*boss, before, hit, took), c.expected);
+  }
+  HitInfo nowhere = onGroup(9);
+  HitResult result;
+  EXPECT_FALSE(boss->receiveHit(nowhere, result));
+
+  // The second form: the armour, or the head core while it lies down.
+  TestBossRobo* second = makeRobo(Boss::kSecondForm);
+  ASSERT_NE(second, nullptr);
+  ownHp(*second, B::kPartArmour, 100.0f);
+  second->setPartCollision(B::kPartArmour, true);
+  for (const bool down : {false, true}) {
+    second->updateBody(0.0f);
+    if (down) second->breakArmour();
+    HitInfo hit = onGroup(2);
+    hit.attacker = player_;
+    EXPECT_TRUE(second->receiveHit(hit, result));
+    EXPECT_EQ(hit.alignmentId, down ? 10 : 11);
   }
 }
 
