@@ -63,8 +63,11 @@ protected:
     tearDownPool();
   }
 
+  // A mark that was stopped fades out: it no longer counts.
   bool markShown(std::int32_t index) const {
-    return ovn::EffectManager::getInstance()->isPlaying(boss->effectOwner(), Actor_BossRobo::kStrikeMarkSlot + index);
+    const ovn::EffectPlayRequest* request =
+        ovn::EffectManager::getInstance()->findRequest(boss->effectOwner(), Actor_BossRobo::kStrikeMarkSlot + index);
+    return request && request->currentFrame != ovn::EffectPlayRequest::kExpiring;
   }
   std::size_t shots(const char* name) const {
     std::size_t n = 0;
@@ -339,6 +342,32 @@ TEST_F(BossRoboStrikesTest, AMotionThatEndsBeforeTheStartEndsTheAttack) {
   }
   EXPECT_FALSE(boss->isBarrageOn());
   EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(BossRoboStrikesTest, MarksGoAfterTheirLingerAndWithTheAttack) {
+  boss->changeState(STATE_BOSSROBO_V1_ATTACK_6, false, 0);
+  event(711, 0, 1.0f);  // a strike a second
+  event(711, 0, 0.5f);  // fired after 0.5 s
+  event(711, 0, 0.2f);  // its mark gone 0.2 s later
+  event(710);
+  step(2);
+  ASSERT_TRUE(markShown(0));
+  step(9);
+  EXPECT_EQ(shots("CH701_0"), 1u);
+  EXPECT_FALSE(markShown(0));
+  step(4);
+  ASSERT_TRUE(markShown(1));
+  EXPECT_EQ(shots("CH701_0"), 1u);
+  boss->changeState(STATE_ENEMY_BASE_WAIT, true, 0);  // a mark still waiting for its shot
+  EXPECT_FALSE(markShown(1));
+}
+
+TEST_F(BossRoboStrikesTest, EndingTheBarrageTakesItsMarks) {
+  boss->startBarrage(oneWave(3));
+  for (int frame = 0; frame < 8; ++frame) boss->updateBarrage(kFrame);
+  ASSERT_TRUE(markShown(0));
+  boss->endBarrage();
+  EXPECT_FALSE(markShown(0));
 }
 
 TEST_F(BossRoboStrikesTest, TheFanFallsNearThenFarAcrossItsSpreadFromTheThreeWeaponsInTurn) {
