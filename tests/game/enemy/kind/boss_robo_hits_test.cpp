@@ -513,4 +513,86 @@ TEST_F(BossRoboModelHitsTest, LocalisedHitsGoToThePartOfTheirGroup) {
   }
 }
 
+TEST_F(BossRoboModelHitsTest, APartPassesTheBossItsShareOfTheDamage) {
+  TestBossRobo* boss = makeRobo(Boss::kFirstForm);
+  for (const std::int32_t i : {Boss::kPartRightArm, Boss::kPartRightForearm, Boss::kPartLeftForearm}) {
+    boss->setPartCollision(i, false);
+  }
+  const struct {
+    float rate;
+    float bossHp;
+  } cases[] = {{0.0f, 1000.0f}, {0.4f, 996.0f}};
+  float armHp = boss->part(Boss::kPartLeftArm).hp;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    boss->setUpStatus(1000.0f, 0);
+    boss->updateBody(0.0f);  // a new frame for the damage
+    boss->part(Boss::kPartLeftArm).damageRate = c.rate;
+    HitInfo hit = onGroup(4);
+    HitResult result;
+    ASSERT_TRUE(boss->receiveHit(hit, result));
+    armHp -= 10.0f;
+    EXPECT_FLOAT_EQ(boss->part(Boss::kPartLeftArm).hp, armHp);  // the part takes it whole
+    EXPECT_FLOAT_EQ(boss->getEnemyStatus().getHp(), c.bossHp);
+  }
+}
+
+TEST_F(BossRoboModelHitsTest, HitsBreaksAndDownsPlayTheirPartEffects) {
+  TestBossRobo* boss = makeRobo(Boss::kFirstForm);
+  const struct {
+    std::int32_t part;
+    const char* node;  // null: no effect
+  } hits[] = {{Boss::kPartHeadCore, "HeadCore"}, {Boss::kPartBeltCore, "BeltCore"},
+              {Boss::kPartLeftForearm, "LeftHand"}, {Boss::kPartRightForearm, "RightHand"},
+              {Boss::kPartLeftArm, nullptr}, {Boss::kPartRightArm, nullptr}};
+  for (const auto& h : hits) {
+    SCOPED_TRACE(h.part);
+    boss->effects.clear();
+    boss->setPartCollision(h.part, true);
+    HitInfo hit = onGroup(0);
+    ASSERT_TRUE(boss->applyPartHit(hit, h.part));
+    if (!h.node) {
+      EXPECT_TRUE(boss->effects.empty());
+      continue;
+    }
+    ASSERT_EQ(boss->effects.size(), 1u);
+    EXPECT_EQ(played(*boss), (std::vector{effect("xb_ch701_act_010_00", Boss::kSlotPartHit)}));
+    EXPECT_EQ(boss->effects[0].joint, ovn::crc32String(h.node));
+  }
+
+  boss->effects.clear();
+  boss->breakLeftArm();
+  boss->breakRightArm();
+  EXPECT_EQ(played(*boss), (std::vector{effect("xb_ch701_act_020_01", 673), effect("xb_ch701_act_040_00", 674),
+                                         effect("xb_ch701_act_020_00", 673), effect("xb_ch701_act_040_01", 675)}));
+  EXPECT_TRUE(boss->stoppedSlot(Boss::kSlotLeftArm));
+  EXPECT_TRUE(boss->stoppedSlot(Boss::kSlotRightArm));
+  EXPECT_FALSE(boss->switchOn("SET_L_arm"));
+  EXPECT_TRUE(boss->switchOn("SET_L_forearm_down"));
+
+  boss->effects.clear();
+  boss->breakLeftForearm();
+  EXPECT_EQ(played(*boss), (std::vector{effect("xb_ch701_act_090_00", Boss::kSlotDown)}));
+  EXPECT_FALSE(boss->switchOn("SET_L_forearm_down"));
+  EXPECT_FALSE(boss->stoppedSlot(Boss::kSlotDown));
+  boss->recover();
+  EXPECT_TRUE(boss->stoppedSlot(Boss::kSlotDown));
+
+  // The defeating hit stops every part effect.
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  game->setPlayer(player_);
+  boss->stopped.clear();
+  boss->updateBody(0.0f);
+  HitInfo last = onGroup(5);
+  last.hitFloat4 = 1.0e6f;
+  boss->setPartCollision(Boss::kPartBeltCore, true);
+  boss->part(Boss::kPartBeltCore).damageRate = 1.0f;
+  HitResult result;
+  ASSERT_TRUE(boss->receiveHit(last, result));
+  EXPECT_TRUE(boss->hasActorFlag(ActorBase::kActorDefeated));
+  for (std::int32_t slot = Boss::kSlotPartHit; slot <= Boss::kSlotDown; ++slot) EXPECT_TRUE(boss->stoppedSlot(slot)) << slot;
+  game->setPlayer(nullptr);
+}
+
 }  // namespace vask::test::boss_robo_hits_test
