@@ -163,6 +163,14 @@ TEST_F(BossRoboStrikesTest, AWaveOpensWithCentreAndBurstCountedAsOneThenScatters
   for (const ShotLaunchParam& shot : launches) EXPECT_TRUE(shot.owner.get<ActorBase>() == boss);
 }
 
+TEST_F(BossRoboStrikesTest, TheBossUpdateStepsTheBarrage) {
+  boss->startBarrage(oneWave(2));
+  boss->updateBody(kFrame);
+  boss->updateBody(kFrame);
+  EXPECT_EQ(boss->barrageStrikes().count(), 2u);
+  EXPECT_TRUE(markShown(0));
+}
+
 TEST_F(BossRoboStrikesTest, TheCentreEndsEveryBurstStrikeAtOnce) {
   BossRoboBarrageValues values = oneWave(1);
   values.centreDuration = 1.0f;
