@@ -1,8 +1,6 @@
 #include "tests/support/boss_robo_fixture.h"
 
 #include "engine/core/name_id.h"
-#include "tests/support/animation_skeleton_writer.h"
-#include "tests/support/pack_block_writer.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/skeleton_file_writer.h"
 
@@ -47,28 +45,7 @@ std::vector<std::uint8_t> roboScene() {
 
 }  // namespace
 
-std::vector<std::uint8_t> bossRoboModel() {
-  const std::vector<std::string>& names = bossRoboJoints();
-  SkeletonFileSpec tree;
-  AnimationSkeletonSpec tracks;
-  const auto count = static_cast<std::int16_t>(names.size());
-  for (std::int16_t j = 0; j < count; ++j) {
-    SkeletonFileJoint joint;
-    joint.name = names[j];
-    joint.parent = static_cast<std::int16_t>(j - 1);
-    joint.firstChild = static_cast<std::int16_t>(j + 1 < count ? j + 1 : -1);
-    joint.paletteIndex = j;
-    joint.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
-    tree.joints.push_back(joint);
-    SkeletonTransform pose;
-    pose.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
-    tracks.defaultPose.push_back(pose);
-    tracks.nameHashes.push_back(crc32String(names[j].c_str()));
-    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
-  }
-  return writePackBlocks(
-      {roboScene(), std::nullopt, std::nullopt, writeSkeletonFile(tree), writeAnimationSkeleton(tracks)});
-}
+std::vector<std::uint8_t> bossRoboModel() { return chainModelPack(roboScene(), bossRoboJoints(), 0.5f); }
 
 std::string bossRoboDamageShapes() {
   static const char* const kNodes[] = {"Spine", "HeadCore", "RightForearm", "RightHand",

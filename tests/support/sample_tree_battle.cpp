@@ -158,25 +158,8 @@ std::vector<std::uint8_t> effectTableFile() {
 // The robot boss's body: one primitive over a chain of the joints its
 // parts, cores, arms and weapons stand on.
 std::vector<std::uint8_t> roboModel() {
-  SkeletonFileSpec tree;
-  AnimationSkeletonSpec tracks;
-  const auto count = static_cast<std::int16_t>(std::size(sample::kBossRoboJoints));
-  for (std::int16_t j = 0; j < count; ++j) {
-    SkeletonFileJoint joint;
-    joint.name = sample::kBossRoboJoints[j];
-    joint.parent = static_cast<std::int16_t>(j - 1);
-    joint.firstChild = static_cast<std::int16_t>(j + 1 < count ? j + 1 : -1);
-    joint.paletteIndex = j;
-    joint.translation = {0.0f, j ? 0.5f : 0.0f, 0.0f};
-    tree.joints.push_back(joint);
-    SkeletonTransform pose;
-    pose.translation = joint.translation;
-    tracks.defaultPose.push_back(pose);
-    tracks.nameHashes.push_back(crc32String(sample::kBossRoboJoints[j]));
-    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
-  }
-  return writePackBlocks(
-      {onePrimitiveScene("robo"), std::nullopt, std::nullopt, writeSkeletonFile(tree), writeAnimationSkeleton(tracks)});
+  const std::vector<std::string> names(std::begin(sample::kBossRoboJoints), std::end(sample::kBossRoboJoints));
+  return chainModelPack(onePrimitiveScene("robo"), names, 0.5f);
 }
 
 // The robot boss's character definition, motion commands and collision

@@ -1,7 +1,9 @@
 #include "tests/support/skeleton_file_writer.h"
 
 #include "engine/core/name_id.h"
+#include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/pack_block_writer.h"
 
 namespace ovn::test {
 
@@ -45,6 +47,28 @@ SkeletonFileSpec skeletonChain(int count, char version) {
     spec.joints.push_back(j);
   }
   return spec;
+}
+
+std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene, const std::vector<std::string>& names,
+                                         float rise) {
+  SkeletonFileSpec tree;
+  AnimationSkeletonSpec tracks;
+  const auto count = static_cast<std::int16_t>(names.size());
+  for (std::int16_t j = 0; j < count; ++j) {
+    SkeletonFileJoint joint;
+    joint.name = names[j];
+    joint.parent = static_cast<std::int16_t>(j - 1);
+    joint.firstChild = static_cast<std::int16_t>(j + 1 < count ? j + 1 : -1);
+    joint.paletteIndex = j;
+    joint.translation = {0.0f, j ? rise : 0.0f, 0.0f};
+    tree.joints.push_back(joint);
+    SkeletonTransform pose;
+    pose.translation = joint.translation;
+    tracks.defaultPose.push_back(pose);
+    tracks.nameHashes.push_back(crc32String(names[j].c_str()));
+    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
+  }
+  return writePackBlocks({scene, std::nullopt, std::nullopt, writeSkeletonFile(tree), writeAnimationSkeleton(tracks)});
 }
 
 }  // namespace ovn::test

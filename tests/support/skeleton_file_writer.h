@@ -43,4 +43,10 @@ std::vector<std::uint8_t> writeSkeletonFile(const SkeletonFileSpec& spec);
 // before, one unit apart along x.
 SkeletonFileSpec skeletonChain(int count, char version = '2');
 
+// A model pack (".mdl") of scene whose bone tree is a chain of the named
+// joints from the first, each the child of the one before and rise above
+// it, with their animation tracks in that pose.
+std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene, const std::vector<std::string>& names,
+                                         float rise);
+
 }  // namespace ovn::test

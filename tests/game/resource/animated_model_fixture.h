@@ -62,25 +62,7 @@ inline Bytes bodyAnimationSkeleton(int count = kBodyJointCount) {
 // named joints from the first, each rise above its parent, with their
 // tracks in that pose.
 inline Bytes chainModel(const char* scene, const std::vector<std::string>& names, float rise) {
-  ovn::test::SkeletonFileSpec tree;
-  ovn::test::AnimationSkeletonSpec tracks;
-  const auto count = static_cast<std::int16_t>(names.size());
-  for (std::int16_t j = 0; j < count; ++j) {
-    ovn::test::SkeletonFileJoint joint;
-    joint.name = names[j];
-    joint.parent = static_cast<std::int16_t>(j - 1);
-    joint.firstChild = static_cast<std::int16_t>(j + 1 < count ? j + 1 : -1);
-    joint.paletteIndex = j;
-    joint.translation = {0.0f, j ? rise : 0.0f, 0.0f};
-    tree.joints.push_back(joint);
-    ovn::test::SkeletonTransform pose;
-    pose.translation = {0.0f, j ? rise : 0.0f, 0.0f};
-    tracks.defaultPose.push_back(pose);
-    tracks.nameHashes.push_back(ovn::crc32String(names[j].c_str()));
-    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
-  }
-  return ovn::test::writePackBlocks({ovn::test::onePrimitiveScene(scene), std::nullopt, std::nullopt,
-                                     ovn::test::writeSkeletonFile(tree), ovn::test::writeAnimationSkeleton(tracks)});
+  return ovn::test::chainModelPack(ovn::test::onePrimitiveScene(scene), names, rise);
 }
 
 // A motion of `seconds` holding the Hips track at height y.
