@@ -296,6 +296,9 @@ public:
   ShotBase* launchStrike(const char* shot, const ovn::math::Vector4& from, const ovn::math::Vector4& rotation);
 
 private:
+  // An arm breaks: its forearm hangs and opens.
+  void breakArm(std::int32_t arm, std::int32_t forearm, std::int32_t side, std::int32_t slot, std::int32_t breakEffect,
+                std::int32_t sparksEffect, std::int32_t message);
   // A forearm breaks (its arm already gone): the down of downKind starts.
   void breakForearm(std::int32_t forearm, std::int32_t arm, std::int32_t side, std::int32_t downKind,
                     std::int32_t message);

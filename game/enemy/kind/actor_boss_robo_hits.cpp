@@ -175,26 +175,26 @@ bool Actor_BossRobo::applyPartHit(HitInfo& hit, std::int32_t index) {
   return true;
 }
 
+void Actor_BossRobo::breakArm(std::int32_t arm, std::int32_t forearm, std::int32_t side, std::int32_t slot,
+                              std::int32_t breakEffect, std::int32_t sparksEffect, std::int32_t message) {
+  parts_[arm].hp = 0.0f;
+  stopEffectSlot(slot);
+  setArmLook(side, kLookHanging);
+  setPartCollision(arm, false);
+  setPartCollision(forearm, true);
+  playPartEffect(breakEffect);
+  playPartEffect(sparksEffect);
+  postBossNews(message);
+}
+
 void Actor_BossRobo::breakLeftArm() {
-  parts_[kPartLeftArm].hp = 0.0f;
-  stopEffectSlot(kSlotLeftArm);
-  setArmLook(kLeftArm, kLookHanging);
-  setPartCollision(kPartLeftArm, false);
-  setPartCollision(kPartLeftForearm, true);
-  playPartEffect(kEffectLeftArmBreak);
-  playPartEffect(kEffectLeftArmSparks);
-  postBossNews(kMessageLeftArmBroken);
+  breakArm(kPartLeftArm, kPartLeftForearm, kLeftArm, kSlotLeftArm, kEffectLeftArmBreak, kEffectLeftArmSparks,
+           kMessageLeftArmBroken);
 }
 
 void Actor_BossRobo::breakRightArm() {
-  parts_[kPartRightArm].hp = 0.0f;
-  stopEffectSlot(kSlotRightArm);
-  setArmLook(kRightArm, kLookHanging);
-  setPartCollision(kPartRightArm, false);
-  setPartCollision(kPartRightForearm, true);
-  playPartEffect(kEffectRightArmBreak);
-  playPartEffect(kEffectRightArmSparks);
-  postBossNews(kMessageRightArmBroken);
+  breakArm(kPartRightArm, kPartRightForearm, kRightArm, kSlotRightArm, kEffectRightArmBreak, kEffectRightArmSparks,
+           kMessageRightArmBroken);
 }
 
 void Actor_BossRobo::breakForearm(std::int32_t forearm, std::int32_t arm, std::int32_t side, std::int32_t downKind,
