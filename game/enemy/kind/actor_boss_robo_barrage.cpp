@@ -200,10 +200,11 @@ void Actor_BossRobo::stepBarrageStrike(BossRoboBarrageStrike& strike, float dt) 
       strike.state = BossRoboBarrageStrike::kDone;
       break;
     case BossRoboBarrageStrike::kCentreRunning: {
-      const bool lingering = strike.lingerTimer > 0.0f;
+      // Still marked: lingering, or on its first frame here (a linger of 0).
+      const bool lingering = strike.lingerTimer > 0.0f || strike.timer >= barrage_.centreDuration;
       strike.timer -= dt;
       strike.lingerTimer -= dt;
-      // The mark goes once its linger has run out.
+      // The mark goes once its linger has run out (stopped once).
       if (lingering && strike.lingerTimer <= 0.0f) stopStrikeMark(strike.index);
       if (strike.timer > 0.0f) break;
       strike.state = BossRoboBarrageStrike::kDone;

@@ -370,6 +370,23 @@ TEST_F(BossRoboStrikesTest, MarksGoAfterTheirLingerAndWithTheAttack) {
   EXPECT_FALSE(markShown(1));
 }
 
+TEST_F(BossRoboStrikesTest, TheCentresMarkGoesAfterItsLingerEvenOfNone) {
+  for (const float linger : {0.3f, 0.0f}) {
+    BossRoboBarrageValues values = oneWave(1);
+    values.markerLinger = linger;
+    values.fireDelay = 0.2f;
+    boss->startBarrage(values);
+    for (int frame = 0; frame < 4; ++frame) boss->updateBarrage(kFrame);  // fired
+    ASSERT_EQ(boss->barrageStrikes()[0].state, Strike::kCentreRunning) << linger;
+    for (int frame = 0; frame < 4; ++frame) boss->updateBarrage(kFrame);
+    EXPECT_FALSE(markShown(0)) << linger;
+    EXPECT_EQ(boss->barrageStrikes()[0].state, Strike::kCentreRunning) << linger;  // the centre still runs
+    boss->endBarrage();
+    // The faded marks go before the next case.
+    ovn::EffectManager::getInstance()->stop(boss->effectOwner(), Actor_BossRobo::kStrikeMarkSlot, false);
+  }
+}
+
 TEST_F(BossRoboStrikesTest, EndingTheBarrageTakesItsMarks) {
   boss->startBarrage(oneWave(3));
   for (int frame = 0; frame < 8; ++frame) boss->updateBarrage(kFrame);
