@@ -12,6 +12,8 @@
 #include "engine/core/json.h"
 #include "engine/core/load/json_core.h"
 #include "engine/core/name_id.h"
+#include "game/chara/damage/chara_damage_collision.h"
+#include "game/chara/damage/enemy_move_collision.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
@@ -90,6 +92,13 @@ TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFile
       ASSERT_NE(root->asArray(), nullptr) << c.path;
       EXPECT_EQ(root->asArray()->count(), c.shapes) << c.path;
     }
+    // Its body is built from them.
+    auto* damage = dynamic_cast<CharaDamageCollisionMulti*>(boss->getDamageCollision());
+    ASSERT_NE(damage, nullptr);
+    EXPECT_EQ(damage->count(), 7u);
+    auto* move = dynamic_cast<CharaMoveCollisionMulti*>(boss->getMoveCollision());
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->count(), 10u);
 
     boss->spawn(ovn::math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, ovn::math::Vector4{}, 0.0f, false);
     EXPECT_EQ(boss->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
