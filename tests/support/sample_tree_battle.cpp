@@ -155,6 +155,11 @@ std::vector<std::uint8_t> effectTableFile() {
   return cellFile(tables);
 }
 
+// The soldier's character definition and motion commands (its wait and its
+// one attack).
+constexpr const char* kSoldierChr = "resource/common/character/soldier.chr";
+constexpr const char* kSoldierCommands = "resource/common/character/soldier_command.json";
+
 // The robot boss's body: one primitive over a chain of the joints its
 // parts, cores, arms and weapons stand on.
 std::vector<std::uint8_t> roboModel() {
@@ -213,9 +218,9 @@ void addMinionFiles(SampleFiles& files) {
   const std::string minion = "resource/common/database/minion/";
   const KeyedCell robo = KeyedCell::string(sample::kBossRoboFiles.chr);
   add(files, minion + "minion_model.bin",
-      cellFile({dbCellTable("MINION_CHR", {"chr_file"}, {{none}, {KeyedCell::string("enemy/soldier.chr")}, {robo}}),
+      cellFile({dbCellTable("MINION_CHR", {"chr_file"}, {{none}, {KeyedCell::string(kSoldierChr)}, {robo}}),
                 dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
-                            {{none}, {KeyedCell::string("enemy/soldier.json")},
+                            {{none}, {KeyedCell::string(kSoldierCommands)},
                              {KeyedCell::string(sample::kBossRoboFiles.motionCommands)}}),
                 dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"},
                             {{none}, {KeyedCell::string(sample::kBossRoboFiles.damageCollision)}}),
@@ -232,6 +237,12 @@ void addMinionFiles(SampleFiles& files) {
       cellFile({dbCellTable("MINION_PARAM", {"type", "level", "unused", "chr", "motion_cmd", "damage_col", "move_col"},
                             params)}),
       SampleUse::kNamed);
+  add(files, kSoldierChr,
+      textBytes(writeTabLines({{"; sample soldier"}, {"COLLISION", "0.5", "1.8"}, {"SCALE", "1.0", "1.0", "1.0", "1.0"}})),
+      SampleUse::kNamed, minion + "minion_model.bin");
+  add(files, kSoldierCommands,
+      textBytes(motionCommandJsonText({{"WAIT_1", {{"WAIT"}, {"END"}}}, {"ATTACK_1", {{"WAIT"}, {"END"}}}})),
+      SampleUse::kNamed, minion + "minion_model.bin");
   addBossRoboFiles(files, minion + "minion_model.bin");
   add(files, minion + "minion_sector.bin", cellFile({dbCellTable("MINION_SECTOR", {"setting_id"}, {})}), SampleUse::kNamed);
   // The soldier's one ground attack: always, from 0 to 3 away, at any HP.

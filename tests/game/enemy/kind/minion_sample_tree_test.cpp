@@ -1,7 +1,8 @@
-// The robot boss from the sample tree: the enemy manager, over the tree's
-// minion files, makes each form for its unit's spawn request through its
-// factory; the boss sets up from its own minion row, character definition,
-// motion commands, collision shapes and battle parameter file, and spawns.
+// The enemies of the sample tree: the enemy manager, over the tree's minion
+// files, makes each for its unit's spawn request through its factory; the
+// soldier and both forms of the robot boss set up from their minion rows,
+// character definitions, motion commands, collision shapes (and the boss's
+// battle parameter file) without a notice, and spawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +21,13 @@
 #include "tests/game/enemy/manager/enemy_loader_fixture.h"
 #include "tests/support/sample_tree.h"
 
-namespace vask::test::boss_robo_sample_tree_test {
+namespace vask::test::minion_sample_tree_test {
 
 namespace sample = ovn::test::sample;
 
 constexpr std::int32_t kBossMinionType = 12;
 
-class BossRoboSampleTreeTest : public EnemyLoaderFixture {
+class MinionSampleTreeTest : public EnemyLoaderFixture {
 protected:
   void SetUp() override {
     // Names go where the game's resolver puts them by their extensions.
@@ -43,26 +44,31 @@ protected:
       platform::file::addMemoryFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
     }
   }
+  // The member the manager makes for a request of one enemy of kind into
+  // a new unit of area 1 for (minion type, level); null when none is made.
+  Actor_EnemyBase* memberFor(std::int32_t kind, std::int32_t type, std::int32_t level) {
+    EnemyUnitBase* unit = enemies_->createBattleUnit(1, type, level);
+    if (!unit) return nullptr;
+    unit->setUnitId(++units_);
+    const std::int32_t before = enemies_->getEnemyCount();
+    enemies_->queueSpawnRequest(1, 1, units_, kind, 1, level, -1, 1, true);
+    enemies_->processSpawnRequests(false);
+    return enemies_->getEnemyCount() == before + 1 ? enemies_->getEnemy(before) : nullptr;
+  }
   static std::vector<std::string> notices() {
     std::vector<std::string> out;
     const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
     for (std::uint64_t n = 0; n < list->count(); ++n) out.push_back(list->entry(n)->text);
     return out;
   }
+  std::int32_t units_ = 0;
 };
 
-TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFilesAndSpawns) {
+TEST_F(MinionSampleTreeTest, TheRobotBossInEitherFormSetsUpFromTheTreesFilesAndSpawns) {
   for (const std::int32_t form : sample::kBossRoboForms) {
     SCOPED_TRACE(form);
     // A boss-battle stage's unit asks for its one member.
-    EnemyUnitBase* unit = enemies_->createBattleUnit(1, kBossMinionType, form);
-    ASSERT_NE(unit, nullptr);
-    unit->setUnitId(form);
-    const std::int32_t before = enemies_->getEnemyCount();
-    enemies_->queueSpawnRequest(1, 1, form, Actor_BossRobo::kKind, 1, form, -1, 1, true);
-    enemies_->processSpawnRequests(false);
-    ASSERT_EQ(enemies_->getEnemyCount(), before + 1);
-    auto* boss = dynamic_cast<Actor_BossRobo*>(enemies_->getEnemy(before));
+    auto* boss = dynamic_cast<Actor_BossRobo*>(memberFor(Actor_BossRobo::kKind, kBossMinionType, form));
     ASSERT_NE(boss, nullptr);
     EXPECT_STREQ(boss->getName(), "Enemy_Robo");
     EXPECT_EQ(boss->getForm(), form);
@@ -109,4 +115,13 @@ TEST_F(BossRoboSampleTreeTest, EachFormIsMadeForItsUnitAndSetsUpFromTheTreesFile
   for (const std::string& notice : notices()) ADD_FAILURE() << notice;
 }
 
-}  // namespace vask::test::boss_robo_sample_tree_test
+TEST_F(MinionSampleTreeTest, TheSoldierSetsUpFromTheTreesFilesAndSpawns) {
+  Actor_EnemyBase* soldier = memberFor(501, 1, 1);
+  ASSERT_NE(soldier, nullptr);
+  ASSERT_TRUE(pumpUntil([soldier] { return soldier->query(); })) << "the set-up never ended";
+  soldier->spawn(ovn::math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, ovn::math::Vector4{}, 0.0f, false);
+  EXPECT_EQ(soldier->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
+  for (const std::string& notice : notices()) ADD_FAILURE() << notice;
+}
+
+}  // namespace vask::test::minion_sample_tree_test
