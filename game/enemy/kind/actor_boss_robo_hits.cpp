@@ -15,9 +15,10 @@ constexpr std::uint32_t kHitUnlocalised = 0x800;
 // Result flags the hit already carries that keep the boss out of it.
 constexpr std::uint16_t kRefusedResults = 0x2 | 0x10;
 constexpr float kPartHitStop = 0.1f;
-// What each part writes into the hit as its hit kind (-1 keeps the hit's),
-// and the part effect a hit on it plays (-1 none).
-constexpr std::int16_t kPartHitKind[Actor_BossRobo::kPartCount] = {11, 10, 8, 9, 8, 9, -1};
+// What each part writes into the hit as its hit kind, the kind the hit
+// spark sounds by (-1 keeps the hit's), and the part effect a hit on it
+// plays (-1 none).
+constexpr std::int32_t kPartHitKind[Actor_BossRobo::kPartCount] = {11, 10, 8, 9, 8, 9, -1};
 constexpr std::int32_t kPartHitEffect[Actor_BossRobo::kPartCount] = {-1, 0, -1, 3, -1, 2, 1};
 // Part effects of the breaks and the down (rows of the part effect table).
 constexpr std::int32_t kEffectLeftArmBreak = 4;
@@ -125,7 +126,7 @@ bool Actor_BossRobo::applyPartHit(HitInfo& hit, std::int32_t index) {
 
   startHitStop(kPartHitStop);
   activeRate_ = p.damageRate;
-  if (kPartHitKind[index] >= 0) hit.alignmentId = kPartHitKind[index];
+  if (kPartHitKind[index] >= 0) hit.hitShort1 = kPartHitKind[index];
 
   const float before = healthRatio();
   lastRawDamage_ = 0.0f;

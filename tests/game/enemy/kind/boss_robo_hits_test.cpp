@@ -106,7 +106,7 @@ protected:
     hit.attacker = attacker;
     hit.hitFloat4 = damage;
     hit.attackFlags = flags;
-    hit.alignmentId = 99;
+    hit.hitShort1 = 99;
     return hit;
   }
 
@@ -224,7 +224,7 @@ TEST_F(BossRoboHitsTest, AnUnlocalisedHitDuringADownStartsTheDownAgain) {
   EXPECT_EQ(boss->getCurrentStateId(), STATE_BOSSROBO_DOWN);
   EXPECT_TRUE(down->work().restart);
   EXPECT_EQ(told(*boss).downs, (std::vector<std::int32_t>{1, 1}));
-  EXPECT_EQ(hit.alignmentId, 99);  // the belt core keeps the hit's kind
+  EXPECT_EQ(hit.hitShort1, 99);  // the belt core keeps the hit's kind
 }
 
 // The part whose own hit points a hit of 10 lowered, or, for the cores,
@@ -234,8 +234,8 @@ std::int32_t taker(Boss& boss, const float (&before)[Boss::kPartCount], const Hi
   for (std::int32_t i = 0; i < Boss::kPartCount; ++i) {
     if (boss.part(i).hasOwnHp && boss.part(i).hp < before[i]) return i;
   }
-  if (hit.alignmentId == 10) return Boss::kPartHeadCore;
-  if (hit.alignmentId == 99) return Boss::kPartBeltCore;
+  if (hit.hitShort1 == 10) return Boss::kPartHeadCore;
+  if (hit.hitShort1 == 99) return Boss::kPartBeltCore;
   return -2;
 }
 
@@ -319,7 +319,7 @@ TEST_F(BossRoboHitsTest, OnlyThePlayersCharacterBreaksAPart) {
     HitInfo hit = hitBy(c.player ? player_ : ally_, c.damage);
     HitResult result;
     EXPECT_TRUE(boss->receiveHit(hit, result));
-    EXPECT_EQ(hit.alignmentId, 8);  // an arm's hit kind
+    EXPECT_EQ(hit.hitShort1, 8);  // an arm's hit kind
     EXPECT_FLOAT_EQ(boss->part(Boss::kPartLeftArm).hp, c.hpAfter);
     EXPECT_EQ(news(), c.news);
   }
@@ -337,7 +337,7 @@ TEST_F(BossRoboHitsTest, OnlyThePlayersCharacterBreaksAPart) {
   HitInfo strong = hitBy(player_, 100.0f);
   HitResult result;
   EXPECT_TRUE(second->receiveHit(strong, result));
-  EXPECT_EQ(strong.alignmentId, 11);
+  EXPECT_EQ(strong.hitShort1, 11);
   EXPECT_EQ(news(), std::vector<std::int32_t>{80017});
   EXPECT_EQ(told(*second).downs, std::vector<std::int32_t>{2});
 }
@@ -430,7 +430,7 @@ protected:
     hit.attacker = player_;
     hit.shapeNameId = ovn::crc32String(("DamageCollisionMulti" + std::to_string(group)).c_str());
     hit.hitFloat4 = 10.0f;
-    hit.alignmentId = 99;
+    hit.hitShort1 = 99;
     return hit;
   }
   static std::vector<std::pair<std::uint32_t, std::uint32_t>> played(const TestBossRobo& robo) {
@@ -509,8 +509,17 @@ TEST_F(BossRoboModelHitsTest, LocalisedHitsGoToThePartOfTheirGroup) {
     HitInfo hit = onGroup(2);
     hit.attacker = player_;
     EXPECT_TRUE(second->receiveHit(hit, result));
-    EXPECT_EQ(hit.alignmentId, down ? 10 : 11);
+    EXPECT_EQ(hit.hitShort1, down ? 10 : 11);
   }
+
+  // A hit that reaches the boss through the hit resolution's call sounds by
+  // the kind of the part it landed on.
+  boss->updateBody(0.0f);
+  HitInfo arm = onGroup(2);
+  HitResult landed;
+  boss->onDamage(arm, landed);
+  EXPECT_NE(landed.flags & Actor_EnemyBase::kResultLanded, 0u);
+  EXPECT_EQ(boss->getHitKind(), 8);
 }
 
 TEST_F(BossRoboModelHitsTest, APartPassesTheBossItsShareOfTheDamage) {
