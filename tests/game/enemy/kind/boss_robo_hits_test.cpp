@@ -225,6 +225,18 @@ TEST_F(BossRoboHitsTest, AnUnlocalisedHitDuringADownStartsTheDownAgain) {
   EXPECT_TRUE(down->work().restart);
   EXPECT_EQ(told(*boss).downs, (std::vector<std::int32_t>{1, 1}));
   EXPECT_EQ(hit.hitShort1, 99);  // the belt core keeps the hit's kind
+
+  // Without a controller the down still comes, but nothing restarts it.
+  Actor_EnemyBase::setControllerMaker(nullptr);
+  Boss* alone = makeBoss();
+  ASSERT_EQ(alone->bossControl(), nullptr);
+  alone->part(Boss::kPartRightArm).hp = 0;
+  alone->breakRightForearm();
+  EXPECT_TRUE(alone->isDown());
+  const std::uint32_t state = alone->getCurrentStateId();
+  HitInfo again = hitBy(player_, 1.0f);
+  EXPECT_TRUE(alone->receiveHit(again, result));
+  EXPECT_EQ(alone->getCurrentStateId(), state);
 }
 
 // The part whose own hit points a hit of 10 lowered, or, for the cores,
