@@ -26,9 +26,7 @@ const std::vector<std::string>& bossRoboSwitches() {
   return names;
 }
 
-namespace {
-
-std::vector<std::uint8_t> roboScene() {
+std::vector<std::uint8_t> bossRoboScene() {
   SceneStreamWriter w;
   const auto s = [&w](const std::string& text) { return w.str(text); };
   w.names(s("robo"), kNoString);
@@ -43,9 +41,7 @@ std::vector<std::uint8_t> roboScene() {
   return w.bytes();
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> bossRoboModel() { return chainModelPack(roboScene(), bossRoboJoints(), 0.5f); }
+std::vector<std::uint8_t> bossRoboModel() { return chainModelPack(bossRoboScene(), bossRoboJoints(), 0.5f); }
 
 std::string bossRoboDamageShapes() {
   static const char* const kNodes[] = {"Spine", "HeadCore", "RightForearm", "RightHand",

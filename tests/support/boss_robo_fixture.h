@@ -17,7 +17,9 @@ const std::vector<std::string>& bossRoboJoints();
 // The arm switches: for each side "SET_<L|R>_" + arm_up, arm, hand,
 // forearm_down and forearm_break; each shows a primitive "<switch>_before".
 const std::vector<std::string>& bossRoboSwitches();
-// The ".mdl" pack.
+// The scene: a body primitive and one primitive per arm switch.
+std::vector<std::uint8_t> bossRoboScene();
+// The ".mdl" pack: the scene over bossRoboJoints().
 std::vector<std::uint8_t> bossRoboModel();
 // The damage-shape description: one shape per mark 0..6, in mark order.
 std::string bossRoboDamageShapes();

@@ -25,9 +25,9 @@
 // game looks for and the tree lacks fails the tests that run the game over
 // the tree ("LoadError").
 //
-// Fields that would name files of formats nothing reads yet (effect
-// packages, motion-command and event scripts, glyph sets and outline fonts, models,
-// minimap and tutorial pictures) are left empty, and the event pictures'
+// Fields that would name files of formats nothing reads yet (event
+// scripts, glyph sets and outline fonts, minimap and tutorial pictures) are
+// left empty, and the event pictures'
 // names (a folder no code knows yet) name no file of the tree: the issue that
 // reads such a file adds it and its name.
 //

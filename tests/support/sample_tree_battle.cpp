@@ -7,7 +7,6 @@
 
 #include "engine/core/name_id.h"
 #include "tests/support/animation_skeleton_writer.h"
-#include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/chr_writer.h"
@@ -15,6 +14,8 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
+#include "tests/support/boss_robo_fixture.h"
+#include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/motion_command_json_writer.h"
@@ -160,11 +161,11 @@ std::vector<std::uint8_t> effectTableFile() {
 constexpr const char* kSoldierChr = "resource/common/character/soldier.chr";
 constexpr const char* kSoldierCommands = "resource/common/character/soldier_command.json";
 
-// The robot boss's body: one primitive over a chain of the joints its
-// parts, cores, arms and weapons stand on.
+// The robot boss's body: its body and arm-switch primitives over a chain of
+// the joints its parts, cores, arms and weapons stand on.
 std::vector<std::uint8_t> roboModel() {
   const std::vector<std::string> names(std::begin(sample::kBossRoboJoints), std::end(sample::kBossRoboJoints));
-  return chainModelPack(onePrimitiveScene("robo"), names, 0.5f);
+  return chainModelPack(ovn::test::bossRoboScene(), names, 0.5f);
 }
 
 // The robot boss's character definition, motion commands and collision

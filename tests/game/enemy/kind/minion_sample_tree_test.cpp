@@ -19,6 +19,7 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "tests/game/enemy/manager/enemy_loader_fixture.h"
+#include "tests/support/boss_robo_fixture.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test::minion_sample_tree_test {
@@ -81,6 +82,12 @@ TEST_F(MinionSampleTreeTest, TheRobotBossInEitherFormSetsUpFromTheTreesFilesAndS
       ovn::math::Vector4 at;
       ovn::math::Vector4 angles;
       EXPECT_TRUE(boss->bonePositionByName(joint, at, angles)) << joint;
+    }
+    // The arm switches are in the model and the registration turned them on,
+    // so a broken arm changes what the model shows.
+    for (const std::string& name : ovn::test::bossRoboSwitches()) {
+      if (name.find("forearm_break") != std::string::npos) continue;
+      EXPECT_TRUE(boss->getModel(-1)->model().visibilitySwitchState(name.c_str())) << name;
     }
     EXPECT_EQ(boss->getMotionCommandFileId(), ovn::crc32String(sample::kBossRoboFiles.motionCommands));
     // Its collision files hold a damage shape for each part group and the
