@@ -178,6 +178,9 @@ void Actor_BossRobo::prepareSpawn(bool territoryRules, bool first) {
 void Actor_BossRobo::reset() {
   Actor_EnemyBase::reset();
   resetHpGauges();
+  // A barrage outlives its attack state, not the boss's life: a reset boss
+  // would otherwise go on firing the waves of its last fight.
+  endBarrage();
 }
 
 void Actor_BossRobo::updateBody(float dt) {
@@ -189,6 +192,8 @@ void Actor_BossRobo::updateBody(float dt) {
 void Actor_BossRobo::leaveUnit(bool pool) {
   hideHpGauges();
   stopPartEffects();
+  // Its strike marks are attached to it too.
+  endBarrage();
   Actor_EnemyBase::leaveUnit(pool);
 }
 

@@ -395,6 +395,29 @@ TEST_F(BossRoboStrikesTest, EndingTheBarrageTakesItsMarks) {
   EXPECT_FALSE(markShown(0));
 }
 
+TEST_F(BossRoboStrikesTest, AResetOrLeavingTheUnitEndsTheBarrageAndTakesItsMarks) {
+  for (const bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "leaveUnit" : "reset");
+    // The reset before let its target go.
+    boss->setTarget(hero->getSelfHandle());
+    boss->startBarrage(oneWave(3));
+    for (int frame = 0; frame < 8; ++frame) boss->updateBarrage(kFrame);
+    ASSERT_TRUE(markShown(0));
+    if (leave) {
+      boss->leaveUnit(false);
+    } else {
+      boss->reset();
+    }
+    EXPECT_FALSE(boss->isBarrageOn());
+    EXPECT_EQ(boss->barrageStrikes().count(), 0u);
+    EXPECT_FALSE(markShown(0));
+    // No later wave starts by itself.
+    for (int frame = 0; frame < 60; ++frame) boss->updateBarrage(kFrame);
+    EXPECT_EQ(boss->barrageStrikes().count(), 0u);
+    ovn::EffectManager::getInstance()->stop(boss->effectOwner(), Actor_BossRobo::kStrikeMarkSlot, false);
+  }
+}
+
 TEST_F(BossRoboStrikesTest, TheFanFallsNearThenFarAcrossItsSpreadFromTheThreeWeaponsInTurn) {
   boss->changeState(STATE_BOSSROBO_V1_ATTACK_7, false, 0);
   event(710);
