@@ -199,12 +199,35 @@ struct BootPackage {
   const char* name;
   const char* nodeEffect;
 };
-// The magic residue's orbs fly with four of them.
+// The magic residue's orbs fly with four of them. The soul sword's auras,
+// core hits and armour breaks stay resident in its own group; its core
+// flash is a common one.
 inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_00", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_01", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_024_00", "ef_sys_flash"},
-                                                {"ActionCommon", "xb_common_any_024_01", "ef_sys_flash"}};
+                                                {"ActionCommon", "xb_common_any_024_01", "ef_sys_flash"},
+                                                {"ActionCommon", "xb_common_any_002_50", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_00", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_01", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_20", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_30", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_40", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_50", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0200_act_000_60", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0220_act_000_01", "ef_sys_flash"},
+                                                {"SoulSword", "xb_mb0230_act_000_01", "ef_sys_flash"}};
+// The robot boss's own effects (part hits, breaks, arms, the down, its
+// second form's auras, strike and barrage marks, the charge glow): packages
+// of one node over the boot groups' "ef_sys_flash", in the effect table's
+// table that both forms' minion rows name as their effect container, loaded
+// while the boss sets up.
+inline constexpr const char* kBossRoboEffectTable = "BOSS_ROBO";
+inline constexpr const char* kBossRoboEffects[] = {
+    "xb_ch701_act_000_00", "xb_ch701_act_000_01", "xb_ch701_act_010_00", "xb_ch701_act_020_00",
+    "xb_ch701_act_020_01", "xb_ch701_act_040_00", "xb_ch701_act_040_01", "xb_ch701_act_050_00",
+    "xb_ch701_act_050_01", "xb_ch701_act_060_00", "xb_ch701_act_060_01", "xb_ch701_act_090_00",
+    "xb_ch701_act_107_03", "xb_ch701_act_108_03", "xb_ch701_act_110_01", "xb_ch701_act_205_00"};
 // camera/camera_parameter.bin: its shakes and its default field of view
 // (common parameter 0, degrees).
 inline constexpr const char* kCameraShakes[] = {"shake_small", "shake_land"};

@@ -131,8 +131,16 @@ std::vector<std::uint8_t> statusEffectFile() {
 
 constexpr const char* kEffectTablePath = "resource/common/database/effect/effecttbl.bin";
 
+// A row of the effect table: its file, without a sound.
+void addEffectRow(KeyedCellTable& table, const std::string& name, const char* extension) {
+  table.rows.push_back(name);
+  table.cells.push_back(KeyedCell::string(name + extension));
+  table.cells.insert(table.cells.end(), 3, KeyedCell{});
+}
+
 // The eight boot groups, each a table of effect rows (effect, sound, bank,
-// delay): the plain effects of sample::kBootEffects, without sounds.
+// delay): the plain effects of sample::kBootEffects, without sounds; then
+// the robot boss's own table.
 std::vector<std::uint8_t> effectTableFile() {
   const char* const groups[] = {"System", "AttackCommon", "ActionCommon", "StageCommon",
                                 "EventCommon", "Gadget", "Enemy", "SoulSword"};
@@ -140,20 +148,27 @@ std::vector<std::uint8_t> effectTableFile() {
   for (const char* group : groups) {
     KeyedCellTable table{group, {"effect", "sound", "bank", "delay"}, {}, {}};
     for (const sample::BootEffect& effect : sample::kBootEffects) {
-      if (std::string(effect.group) != group) continue;
-      table.rows.push_back(effect.name);
-      table.cells.push_back(KeyedCell::string(std::string(effect.name) + ".eff"));
-      table.cells.insert(table.cells.end(), 3, KeyedCell{});
+      if (std::string(effect.group) == group) addEffectRow(table, effect.name, ".eff");
     }
     for (const sample::BootPackage& package : sample::kBootPackages) {
-      if (std::string(package.group) != group) continue;
-      table.rows.push_back(package.name);
-      table.cells.push_back(KeyedCell::string(std::string(package.name) + ".efp"));
-      table.cells.insert(table.cells.end(), 3, KeyedCell{});
+      if (std::string(package.group) == group) addEffectRow(table, package.name, ".efp");
     }
     tables.push_back(table);
   }
+  KeyedCellTable boss{sample::kBossRoboEffectTable, {"effect", "sound", "bank", "delay"}, {}, {}};
+  for (const char* name : sample::kBossRoboEffects) addEffectRow(boss, name, ".efp");
+  tables.push_back(boss);
   return cellFile(tables);
+}
+
+// A package text of one node over the plain effect nodeEffect.
+std::vector<std::uint8_t> onePackage(const char* nodeEffect) {
+  EfpPackageWriter writer;
+  writer.nodes.resize(1);
+  writer.nodes[0].file = std::string(nodeEffect) + ".eff";
+  writer.nodes[0].endFrame = 30;
+  const std::string text = writer.text();
+  return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 // The soldier's character definition and motion commands (its wait and its
@@ -230,12 +245,14 @@ void addMinionFiles(SampleFiles& files) {
       SampleUse::kNamed);
   // The soldier, and the robot boss in both its forms (levels 100 and 101)
   // on model row 2 with its own commands and collisions.
-  std::vector<std::vector<KeyedCell>> params = {{i(1), i(1), i(0), i(1), i(1), i(0), i(0)}};
+  // The boss's rows name its effect container too.
+  std::vector<std::vector<KeyedCell>> params = {{i(1), i(1), i(0), i(1), i(1), i(0), i(0), none}};
   for (const std::int32_t form : sample::kBossRoboForms) {
-    params.push_back({i(12), i(form), i(0), i(2), i(2), i(1), i(1)});
+    params.push_back({i(12), i(form), i(0), i(2), i(2), i(1), i(1), KeyedCell::string(sample::kBossRoboEffectTable)});
   }
   add(files, minion + "minion_parameter.bin",
-      cellFile({dbCellTable("MINION_PARAM", {"type", "level", "unused", "chr", "motion_cmd", "damage_col", "move_col"},
+      cellFile({dbCellTable("MINION_PARAM",
+                            {"type", "level", "unused", "chr", "motion_cmd", "damage_col", "move_col", "effects"},
                             params)}),
       SampleUse::kNamed);
   add(files, kSoldierChr,
@@ -306,13 +323,13 @@ void addBattleFiles(SampleFiles& files) {
   }
   // Package texts are read leniently: a damaged one plays fewer nodes.
   for (const sample::BootPackage& package : sample::kBootPackages) {
-    EfpPackageWriter writer;
-    writer.nodes.resize(1);
-    writer.nodes[0].file = std::string(package.nodeEffect) + ".eff";
-    writer.nodes[0].endFrame = 30;
-    const std::string text = writer.text();
-    add(files, std::string("resource/common/efp/") + package.name + ".efp",
-        std::vector<std::uint8_t>(text.begin(), text.end()), SampleUse::kLenient, kEffectTablePath);
+    add(files, std::string("resource/common/efp/") + package.name + ".efp", onePackage(package.nodeEffect),
+        SampleUse::kLenient, kEffectTablePath);
+  }
+  // Loaded when a robot boss sets up, not at start-up.
+  for (const char* name : sample::kBossRoboEffects) {
+    add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed,
+        kEffectTablePath);
   }
   add(files, database + "camera/camera_parameter.bin", writeCameraParameterFile(sampleCameraParameters()));
   // A damaged camera animation only leaves its units without a camera.
