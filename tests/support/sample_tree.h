@@ -199,10 +199,15 @@ struct BootPackage {
   const char* name;
   const char* nodeEffect;
 };
-// The magic residue's orbs fly with four of them. The soul sword's auras,
-// core hits and armour breaks stay resident in its own group; its core
-// flash is a common one.
+// The magic residue's orbs fly with four of them. The enemies' common
+// effects (hit, appearance dust, event appearance, defeat burst) come next.
+// The soul sword's auras, core hits and armour breaks stay resident in its
+// own group; its core flash is a common one.
 inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"},
+                                                {"Enemy", "xb_common_enm_001_00", "ef_sys_flash"},
+                                                {"Enemy", "xb_common_enm_002_01", "ef_sys_flash"},
+                                                {"Enemy", "xb_common_enm_003_00", "ef_sys_flash"},
+                                                {"EventCommon", "xe_common_evt_200_20", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_00", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_01", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_024_00", "ef_sys_flash"},

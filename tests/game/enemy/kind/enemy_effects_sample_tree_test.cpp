@@ -1,7 +1,8 @@
 // The effects the robot boss and the soul sword play by name, in a world of
 // the sample tree with the effect pool booted: the sword's stay resident in
 // the boot groups, the boss's come with the effect container its minion rows
-// name, and a play of either finds its effect and runs under its slot.
+// name, and a play of either finds its effect and runs under its slot; the
+// common enemy effects both play through the enemy manager are resident.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +102,20 @@ TEST_F(EnemyEffectsSampleTreeTest, TheRobotBossLoadsItsEffectsAsItSetsUpAndPlays
     EXPECT_TRUE(running(boss, Actor_BossRobo::kSlotPartHit));
     boss->playPartEffect(12);
     EXPECT_TRUE(running(boss, Actor_BossRobo::kSlotDown));
+  }
+  expectNoNotice();
+}
+
+TEST_F(EnemyEffectsSampleTreeTest, TheCommonEnemyEffectsBothKindsPlayStayResident) {
+  // Appearance dust (plain and big), the event appearance (both), the
+  // defeat burst (plain and in an event) and the hit: each starts and
+  // joins its kind's list.
+  auto* sword = new ("Sword") Actor_SoulSword(root_, "SWORD", 1);
+  const ovn::math::Vector4 at{0.0f, 0.0f, 0.0f, 1.0f};
+  for (const std::int32_t kind : {0, 1, 2, 3, 4, 7, 9}) {
+    SCOPED_TRACE(kind);
+    EXPECT_GE(enemies_->playEnemyEffect(kind, at, sword, false, ovn::math::Vector4{}), 0);
+    EXPECT_EQ(enemies_->getEffectEntryCount(kind), 1);
   }
   expectNoNotice();
 }
