@@ -200,13 +200,15 @@ struct BootPackage {
   const char* nodeEffect;
 };
 // The magic residue's orbs fly with four of them. The enemies' common
-// effects (hit, appearance dust, event appearance, defeat burst) come next.
+// effects (hit, appearance dust, event appearance, defeat bursts) come next.
 // The soul sword's auras, core hits and armour breaks stay resident in its
 // own group; its core flash is a common one.
 inline constexpr BootPackage kBootPackages[] = {{"System", "ef_sys_warp", "ef_sys_flash"},
                                                 {"Enemy", "xb_common_enm_001_00", "ef_sys_flash"},
                                                 {"Enemy", "xb_common_enm_002_01", "ef_sys_flash"},
                                                 {"Enemy", "xb_common_enm_003_00", "ef_sys_flash"},
+                                                {"Enemy", "xb_ZA0100_act_005_00", "ef_sys_flash"},
+                                                {"Enemy", "xb_zb000_act_000_05", "ef_sys_flash"},
                                                 {"EventCommon", "xe_common_evt_200_20", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_00", "ef_sys_flash"},
                                                 {"ActionCommon", "xb_common_any_023_01", "ef_sys_flash"},

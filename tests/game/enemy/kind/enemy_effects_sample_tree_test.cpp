@@ -106,13 +106,14 @@ TEST_F(EnemyEffectsSampleTreeTest, TheRobotBossLoadsItsEffectsAsItSetsUpAndPlays
   expectNoNotice();
 }
 
-TEST_F(EnemyEffectsSampleTreeTest, TheCommonEnemyEffectsBothKindsPlayStayResident) {
+TEST_F(EnemyEffectsSampleTreeTest, TheCommonEnemyEffectsOfEveryKindStayResident) {
   // Appearance dust (plain and big), the event appearance (both), the
-  // defeat burst (plain and in an event) and the hit: each starts and
-  // joins its kind's list.
+  // defeat bursts (plain, the queen drone's, the gate keeper's and in an
+  // event) and the hit: each starts and joins its kind's list (kind 8 has
+  // no effect).
   auto* sword = new ("Sword") Actor_SoulSword(root_, "SWORD", 1);
   const ovn::math::Vector4 at{0.0f, 0.0f, 0.0f, 1.0f};
-  for (const std::int32_t kind : {0, 1, 2, 3, 4, 7, 9}) {
+  for (const std::int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
     SCOPED_TRACE(kind);
     EXPECT_GE(enemies_->playEnemyEffect(kind, at, sword, false, ovn::math::Vector4{}), 0);
     EXPECT_EQ(enemies_->getEffectEntryCount(kind), 1);
