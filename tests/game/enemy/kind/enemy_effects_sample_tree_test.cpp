@@ -27,12 +27,10 @@ namespace sample = ovn::test::sample;
 
 constexpr std::int32_t kBossMinionType = 12;
 
-class EnemyEffectsSampleTreeTest : public EnemyLoaderFixture {
+class EnemyEffectsSampleTreeTest : public SampleTreeEnemyFixture {
 protected:
   void SetUp() override {
-    ovn::Loader::setPathResolver(&ovn::resolveResourcePath);
-    EnemyLoaderFixture::SetUp();
-    ASSERT_TRUE(pumpUntil([this] { return enemies_->query(); }));
+    SampleTreeEnemyFixture::SetUp();
     ovn::EffectManager::create(1024, 4096, 384, false);
     EffectPool::createInstance();
     pool_ = EffectPool::getInstance();
@@ -44,13 +42,7 @@ protected:
     // The pool and the manager go first; the actors then let go of nothing.
     EffectPool::destroyInstance();
     ovn::EffectManager::destroyInstance();
-    EnemyLoaderFixture::TearDown();
-    ovn::Loader::setPathResolver(nullptr);
-  }
-  void mountFiles() override {
-    for (const ovn::test::SampleFile& file : ovn::test::buildSampleTree()) {
-      platform::file::addMemoryFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
-    }
+    SampleTreeEnemyFixture::TearDown();
   }
   // The effect of that name is in a resident container as a package (what
   // an actor's attached play starts) whose node's effect has loaded.
@@ -65,12 +57,10 @@ protected:
     return ovn::EffectManager::getInstance()->isPlaying(actor->effectOwner(), slot);
   }
   static void expectNoNotice() {
-    const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
-    for (std::uint64_t n = 0; n < list->count(); ++n) ADD_FAILURE() << list->entry(n)->text;
+    for (const std::string& notice : notices()) ADD_FAILURE() << notice;
   }
 
   EffectPool* pool_ = nullptr;
-  std::int32_t units_ = 0;
 };
 
 TEST_F(EnemyEffectsSampleTreeTest, TheRobotBossLoadsItsEffectsAsItSetsUpAndPlaysThemUnderItsSlots) {
@@ -78,14 +68,7 @@ TEST_F(EnemyEffectsSampleTreeTest, TheRobotBossLoadsItsEffectsAsItSetsUpAndPlays
   for (const char* name : sample::kBossRoboEffects) EXPECT_FALSE(loaded(name)) << name;
   for (const std::int32_t form : sample::kBossRoboForms) {
     SCOPED_TRACE(form);
-    EnemyUnitBase* unit = enemies_->createBattleUnit(1, kBossMinionType, form);
-    ASSERT_NE(unit, nullptr);
-    unit->setUnitId(++units_);
-    const std::int32_t before = enemies_->getEnemyCount();
-    enemies_->queueSpawnRequest(1, 1, units_, Actor_BossRobo::kKind, 1, form, -1, 1, true);
-    enemies_->processSpawnRequests(false);
-    ASSERT_EQ(enemies_->getEnemyCount(), before + 1);
-    auto* boss = dynamic_cast<Actor_BossRobo*>(enemies_->getEnemy(before));
+    auto* boss = dynamic_cast<Actor_BossRobo*>(memberFor(Actor_BossRobo::kKind, kBossMinionType, form));
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(pumpUntil([boss] { return boss->query(); })) << "the set-up never ended";
     // Its set-up waited for the container: every effect it plays is there.

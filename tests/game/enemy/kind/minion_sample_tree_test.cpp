@@ -28,42 +28,7 @@ namespace sample = ovn::test::sample;
 
 constexpr std::int32_t kBossMinionType = 12;
 
-class MinionSampleTreeTest : public EnemyLoaderFixture {
-protected:
-  void SetUp() override {
-    // Names go where the game's resolver puts them by their extensions.
-    ovn::Loader::setPathResolver(&ovn::resolveResourcePath);
-    EnemyLoaderFixture::SetUp();
-    ASSERT_TRUE(pumpUntil([this] { return enemies_->query(); }));
-  }
-  void TearDown() override {
-    EnemyLoaderFixture::TearDown();
-    ovn::Loader::setPathResolver(nullptr);
-  }
-  void mountFiles() override {
-    for (const ovn::test::SampleFile& file : ovn::test::buildSampleTree()) {
-      platform::file::addMemoryFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
-    }
-  }
-  // The member the manager makes for a request of one enemy of kind into
-  // a new unit of area 1 for (minion type, level); null when none is made.
-  Actor_EnemyBase* memberFor(std::int32_t kind, std::int32_t type, std::int32_t level) {
-    EnemyUnitBase* unit = enemies_->createBattleUnit(1, type, level);
-    if (!unit) return nullptr;
-    unit->setUnitId(++units_);
-    const std::int32_t before = enemies_->getEnemyCount();
-    enemies_->queueSpawnRequest(1, 1, units_, kind, 1, level, -1, 1, true);
-    enemies_->processSpawnRequests(false);
-    return enemies_->getEnemyCount() == before + 1 ? enemies_->getEnemy(before) : nullptr;
-  }
-  static std::vector<std::string> notices() {
-    std::vector<std::string> out;
-    const ovn::ErrorMessage* list = ovn::ErrorMessage::instance_;
-    for (std::uint64_t n = 0; n < list->count(); ++n) out.push_back(list->entry(n)->text);
-    return out;
-  }
-  std::int32_t units_ = 0;
-};
+using MinionSampleTreeTest = SampleTreeEnemyFixture;
 
 TEST_F(MinionSampleTreeTest, TheRobotBossInEitherFormSetsUpFromTheTreesFilesAndSpawns) {
   for (const std::int32_t form : sample::kBossRoboForms) {
