@@ -216,7 +216,11 @@ void Actor_BossRobo::updateLockOnMarker() {
       }
     }
   }
-  const bool allowed = lockedType >= 0 && !isMarkerSuppressed();
+  // With the battle's HUD switched off the part gauges go down like every
+  // enemy's bar (the enemy update hides only a bar of the actor's own).
+  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const bool hudShown = !battle || battle->isHudShown();
+  const bool allowed = lockedType >= 0 && hudShown && !isMarkerSuppressed();
   for (std::int32_t i = 0; i < kHpGaugeCount; ++i) {
     MdlEnemyHP* gauge = hpBars_[i].gauge;
     if (!gauge) continue;

@@ -281,6 +281,15 @@ TEST_F(BossRoboGaugesTest, GaugesShowOnlyForThePartThePlayerIsLockedOnTo) {
   EXPECT_FALSE(shown(robo, 2));
   EXPECT_EQ(robo->hpGauge(0)->getHp(), 1000.0f);
   EXPECT_TRUE(robo->hpGauge(0)->hasDisplayFlags(kBars));
+  // With the battle's HUD off the gauges go down, and come back with it.
+  ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  ASSERT_NE(scene, nullptr);
+  scene->setHudShown(false);
+  robo->updateLockOnMarker();
+  EXPECT_FALSE(shown(robo, 0));
+  scene->setHudShown(true);
+  robo->updateLockOnMarker();
+  EXPECT_TRUE(shown(robo, 0));
   // A hidden boss keeps its gauges down.
   robo->setControllable(false);
   robo->updateLockOnMarker();
