@@ -759,8 +759,9 @@ public:
   // modifier), 2 (in action class 12), 3 (a sub-actor's hit) and 5 (a heavy
   // hit), each under its condition, the first granted settling it.
   bool supportProtects(const HitInfo& hit);
-  // 0 hit points taken, 1 the hero fell (resultFlags gets kResultEnded), 2
-  // a support took a hit that would have taken all hit points.
+  // 0 hit points taken, 1 the hero fell or was already down (resultFlags
+  // gets kResultEnded), 2 a support took a hit that would have taken all
+  // hit points, 3 a rush started (kResultEnded).
   std::int32_t applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage);
   // The repel hook keeps mode; state 12.
   void enterRepelled(std::int32_t mode);

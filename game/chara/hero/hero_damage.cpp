@@ -226,6 +226,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
     if (ai) ai->setKnockBack(damageRecord_.knockVelocity);
   }
 
+  const bool wasDown = status_.isDown();
   const std::int32_t hp = applyDamageToHp(hit, result.flags, d);
   if (hp == 2 || supportTook) {
     // The support took it: no reaction; the supporter comes to the hit.
@@ -238,7 +239,8 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   if (hp == 1 || (flags3_ & kLeavingField) || (result.flags & kResultEnded)) {
     status_.resetModifiers();
     const GameTask* game = GameTask::getInstance();
-    if (hp == 1 && !NetTask::isSessionActive() && hit.attacker && game &&
+    // Only the hit that fells the hero counts as the player's defeat of it.
+    if (hp == 1 && !wasDown && !NetTask::isSessionActive() && hit.attacker && game &&
         game->isPlayer(static_cast<const PlayerActor*>(hit.attacker))) {
       message::appendData data;
       data.pushInt(static_cast<std::int32_t>(nameHash_));
@@ -379,7 +381,8 @@ std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlag
     resultFlags |= kResultEnded;
   }
   if (scoreSender_) scoreSender_->totalDamage.set(status_.damageTaken());
-  if (status == CharaStatus::kDied) {
+  // A hit on a hero already down finds it fallen all the same.
+  if (status == CharaStatus::kDied || status == CharaStatus::kIgnored) {
     outcome = 1;
     resultFlags |= kResultEnded;
   }

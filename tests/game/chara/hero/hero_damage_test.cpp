@@ -218,6 +218,16 @@ TEST_F(HeroDamageTest, TheHitPointFloorHoldsOnlyWithAPositiveRatio) {
   EXPECT_TRUE(hero_->getHeroStatus().getFlags() & CharaStatus::kDead);
 }
 
+TEST_F(HeroDamageTest, AHitOnAHeroAlreadyDownFindsItFallen) {
+  hero_->getHeroStatus().setHp(0.0f, 0);
+  ASSERT_TRUE(hero_->getHeroStatus().isDown());
+  std::uint16_t flags = 0;
+  EXPECT_EQ(hero_->applyDamageToHp(hitOf(100.0f), flags, 100.0f), 1);
+  EXPECT_EQ(flags & Hero::kResultEnded, Hero::kResultEnded);
+  EXPECT_TRUE(hitHero(hitOf(100.0f)).flags & Hero::kResultEnded);
+  EXPECT_FLOAT_EQ(hp(), 0.0f);
+}
+
 TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
   auto* foe = new ("Hero") Hero(&root_, "FOE", 1, 0, 2, SpawnDescription{});
   foe->setActive(true);
