@@ -265,7 +265,13 @@ void HeroStatusEffectBlock::onSlotStarted(std::int32_t slot) {
 
 void HeroStatusEffectBlock::onSlotEnded(std::int32_t slot) {
   HeroStatusEffectOwner* hero = liveHero();
-  if (!hero || !hero->statusEffectOwnerAlive()) return;
+  if (!hero) return;
+  // The hold at one hit point goes with its slot even when the slot ends
+  // while the hero is down: a revived hero would keep it for good.
+  if (slot == kRegenerationSlot) {
+    if (CharaStatus* status = liveOwner()->getStatus()) status->setHoldAtOne(false);
+  }
+  if (!hero->statusEffectOwnerAlive()) return;
   const std::int32_t kind = hero->statusEffectKind();
   const bool paused = hero->statusEffectOwnerPaused();
   bool endCue = false;
@@ -296,9 +302,6 @@ void HeroStatusEffectBlock::onSlotEnded(std::int32_t slot) {
     case 21: endCue = true; break;
     case 22:
       if (!hero->statusEffectOwnerNetworkDriven()) hero->setMimicEnded(false);
-      break;
-    case kRegenerationSlot:
-      if (CharaStatus* status = liveOwner()->getStatus()) status->setHoldAtOne(false);
       break;
     case kAuraSlot:
       // Sent even when the aura never showed: the camera effect ignores a

@@ -9,6 +9,7 @@
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/chara/status/hero_status.h"
+#include "game/chara/status/status_effect_block.h"
 #include "game/database/stage_data.h"
 #include "game/rules/sp_chara_info.h"
 #include "game/rules/territory_manager.h"
@@ -347,6 +348,24 @@ TEST(HeroLifeCycle, ARecoveryLeavesTheDefeatWithItsShareOfHitPoints) {
   // Defeated again after the recovery: the defeat runs once more.
   hero->onDefeat(0);
   EXPECT_EQ(hero->getFlags4() & 0x1002u, 0x1002u);
+}
+
+TEST(HeroLifeCycle, RegenerationEndedWhileDownLeavesTheRevivedHeroKillable) {
+  HeroManagerWorld world;
+  Hero* hero = world.hero(1, 0, Hero::kSpawnPlayer);
+  StatusEffectBlock* block = hero->getStatusEffectBlock();
+  ASSERT_NE(block, nullptr);
+  HeroStatus& status = hero->getHeroStatus();
+  ASSERT_TRUE(block->applySimple(StatusEffectBlock::kRegenerationSlot, 0.0f, nullptr, nullptr, 0, 0));
+  ASSERT_TRUE(status.holdAtOne());
+  status.setHp(0.0f, 0);  // felled past the hold (a fall, a kill order)
+  ASSERT_TRUE(hero->hasActorFlag(ActorBase::kActorDefeated));
+  hero->resetStatus();  // ends every slot while the hero is still down
+  EXPECT_FALSE(block->isActive(StatusEffectBlock::kRegenerationSlot));
+  EXPECT_FALSE(status.holdAtOne());
+  hero->recover(0, 1.0f, false);
+  ASSERT_FALSE(hero->hasActorFlag(ActorBase::kActorDefeated));
+  EXPECT_EQ(status.applyDamage(status.getMaxHp() * 2.0f, CharaStatus::kHitLethal), CharaStatus::kDied);
 }
 
 TEST(HeroLifeCycle, TheStartOfPlayActivatesTheHeroAtItsOwnSpeed) {
