@@ -108,8 +108,8 @@ void Hero::move(float dt) {
   const ControllerBase* controller = getController();
   if ((controller && controller->isNetworkController()) || (flags2_ & kHitStopRunning)) return;
 
+  // speedRateCapped holds the status-effect block's speed factor.
   float s = dt * getTimeFactor() * speedRateCapped();
-  // The status-effect block's speed factor joins here with its slots.
 
   const std::int32_t mode = getActionMode();
   if ((flags4_ & kLevelPose) && (mode == 2 || mode == 3 || mode == 12)) {
@@ -399,8 +399,12 @@ void Hero::horizontalSetUp(bool boosted) {
   if (jumpKind_ == 2) {
     airSpeed_ = 10.0f;
     airForward_ = 1.0f;
+  } else if (runCarryOver_ > 0.0f) {
+    // A run carried into the jump keeps its speed-up (the run speed
+    // multiplier, parameter 81) in the air; a block without it keeps 1.
+    const float factor = block ? block->extra2 : 0.0f;
+    if (factor > 0.0f) airSpeed_ *= factor;
   }
-  // The speed-up factor (parameter 81) joins with the major actor's speed-up.
 }
 
 void Hero::stepRise(float s) {

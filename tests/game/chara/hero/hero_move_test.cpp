@@ -193,6 +193,22 @@ TEST_F(HeroMoveTest, RepeatedJumpsScaleTheSpeedAndTheCountStops) {
   EXPECT_FLOAT_EQ(hero_->getJumpSpeed(), 4.0f);
 }
 
+TEST_F(HeroMoveTest, ARunCarriedIntoAJumpFliesAtTheRunSpeedMultiplier) {
+  hero_->block.extra2 = 1.5f;
+  // Without a run the air speed is the block's minimum.
+  hero_->startJump(0, true, false);
+  EXPECT_FLOAT_EQ(hero_->getAirSpeed(), 2.0f);
+  hero_->setRunCarryOver(Hero::kRunCarryOverTime);
+  hero_->startJump(0, true, false);
+  EXPECT_FLOAT_EQ(hero_->getAirSpeed(), 3.0f);
+  // An area jump keeps its own speed; a block without the multiplier keeps 1.
+  hero_->startJump(2, true, false);
+  EXPECT_FLOAT_EQ(hero_->getAirSpeed(), 10.0f);
+  hero_->block.extra2 = 0.0f;
+  hero_->startJump(0, true, false);
+  EXPECT_FLOAT_EQ(hero_->getAirSpeed(), 2.0f);
+}
+
 TEST_F(HeroMoveTest, DirectionsToAPoint) {
   hero_->setPosition(Vector4{1.0f, 0.0f, 1.0f, 0.0f});
   Vector4 out;
