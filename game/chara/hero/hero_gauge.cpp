@@ -97,9 +97,8 @@ float Hero::overdriveDrainRate() const {
   if (!db || sceneHoldsActors() || (flags6_ & kActionLock) || (flags4_ & kDrainStopped) || isNetworkDriven()) {
     return 0.0f;
   }
-  // The faster drain of a running combo (common value 16) joins with the
-  // status's combo timer.
-  float rate = db->getCommonNeg15();
+  // A running combo drains at its own rate (common value 16).
+  float rate = isComboRunning() ? db->getCommonNeg16() : db->getCommonNeg15();
   if (flags4_ & (kDrainScaled | kSpecialRunning)) rate *= db->getCommon17();
   if (flags3_ & kMoveFlying) rate *= db->heroTableInt(18);
   if (const std::uint8_t* row = classRow(*db, charaId_)) {

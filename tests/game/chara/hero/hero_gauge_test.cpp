@@ -28,6 +28,7 @@ namespace {
 using ovn::test::DbRecord;
 
 constexpr float kGaugeDrain = 25.0f;
+constexpr float kComboDrain = 40.0f;
 constexpr float kGaugeFrame = 0.1f;
 
 class HeroGaugeTest : public DatabaseFixture {
@@ -35,8 +36,10 @@ protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
     std::vector<DbRecord> common(43, DbRecord(4));
+    common[12].f32(0, 2.0f);  // the combo timer
     common[14].f32(0, 100.0f);
     common[15].f32(0, kGaugeDrain);
+    common[16].f32(0, kComboDrain);
     common[27].f32(0, 100.0f);
     common[30].f32(0, 60.0f);
     common[40].f32(0, 50.0f);
@@ -180,6 +183,11 @@ TEST_F(HeroGaugeTest, CommandThirteenAsksForTheOverdriveEvenWhenKnockedDown) {
 }
 
 TEST_F(HeroGaugeTest, TheDrainFollowsTheInstalledSkillAndStopsWhenHeld) {
+  EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain);
+  // A running combo drains at its own rate; a reset ends the combo.
+  hero_->getHeroStatus().addComboHits(1);
+  EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kComboDrain);
+  hero_->getHeroStatus().reset(false, 100.0f);
   EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain);
   // Effect 10037 at 1.2 leaves the smallest factor, 0.01.
   hero_->getPlayerWork()->skills.valuesA[10037 - InstallSkillLoadout::kFirstEffect] = 1.2f;
