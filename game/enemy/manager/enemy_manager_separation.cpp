@@ -48,11 +48,14 @@ bool isSpacedUnit(const Actor_EnemyBase& enemy) {
   return unit && (unit->getStatusBits() & EnemyUnitBase::kStatusSingleRespawn);
 }
 
+// Against another camp only kind 601, and kind 501 with bit 0x8 of its
+// spawn word (flags5: the second kind flag), weigh 1; within a camp every
+// member weighs 1. Kind 602 weighs 2 (the enemies keep no size class, so no
+// medium member does), and a member whose controller runs mode 4 half more.
 float weightOf(const Actor_EnemyBase& enemy, bool differentCamps) {
-  // Kind 501 also weighs 1 against another camp with bit 0x8 of its spawn
-  // word, which the enemies' spawn does not keep yet.
   const std::int32_t kind = enemy.getCharaKind();
-  float weight = differentCamps ? (kind == 601 ? 1.0f : 0.0f) : 1.0f;
+  const bool heavyKind = kind == 601 || (kind == 501 && (enemy.getFlags5() & Actor_EnemyBase::kSecondKindFlag));
+  float weight = differentCamps ? (heavyKind ? 1.0f : 0.0f) : 1.0f;
   if (kind == 602) weight = 2.0f;
   if (enemy.activeControllerMode() == 4) weight += 0.5f;
   return weight;
@@ -121,11 +124,12 @@ void EnemyManager::separateEnemies(float dt) {
       if (length > 0.0f) enemy->moveGoalPoint(Vector4{dx / length * 0.1f, 0.0f, dz / length * 0.1f, 0.0f});
     }
     // Two frames in three for each member, staggered by its place in the
-    // list. Its size classes and spawn bit 0x8 also hold it back once the
-    // enemies keep them.
+    // list; bit 0x8 of its spawn word (flags5) holds it back. The enemies
+    // keep no size class, so none holds a member back.
     const std::int32_t action = enemy->getActionKind();
-    if ((sidestepPasses_ + i) % 3 != 0 && !(enemy->getFlags4() & kSeparationExempt) && action != 12 &&
-        action != 13 && enemy->activeControllerMode() != 4) {
+    if ((sidestepPasses_ + i) % 3 != 0 && !(enemy->getFlags4() & kSeparationExempt) &&
+        !(enemy->getFlags5() & Actor_EnemyBase::kSecondKindFlag) && action != 12 && action != 13 &&
+        enemy->activeControllerMode() != 4) {
       sidestepForHeroes(*enemy, heroSight_);
     }
   }
@@ -239,8 +243,7 @@ void EnemyManager::spaceUnitMembers(Actor_EnemyBase& a, Actor_EnemyBase& b, cons
   }
   const Vector4 direction = scaled(d, 1.0f / std::sqrt(s));
   const float strength = eqs.getFloat(16);
-  // The medium size class, which also holds a member back, comes with the
-  // enemies' size classes.
+  // The enemies keep no size class: no medium member is held back.
   const auto push = [&](Actor_EnemyBase& enemy, float sign, float factor) {
     if (enemy.isUpdateStopped() || !enemy.canBeLockedOn() || enemy.getActionKind() != kActionWalking ||
         enemy.getPushCount() >= kMaxSpacingPushes) {

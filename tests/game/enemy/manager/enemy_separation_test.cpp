@@ -107,16 +107,20 @@ TEST_F(EnemySeparationTest, TheLighterEnemyTakesTheWholeOverlapPushAndEqualOnesS
     std::int32_t kindA, kindB;
     bool sameCamp;
     float pushA, pushB;  // along X
+    std::uint32_t flags5A = 0;
   } cases[] = {
       {601, 501, false, 0.0f, -0.75f},  // 601 weighs 1 against another camp, 501 nothing
       {602, 501, true, 0.0f, -0.75f},   // 602 weighs 2, 501 in its own camp 1
       {501, 601, false, 0.75f, 0.0f},
       {501, 501, true, 0.75f, -0.75f},
       {501, 502, false, 0.75f, -0.75f},  // both weigh nothing against another camp
+      // 501 with bit 0x8 of its spawn word weighs 1 against another camp.
+      {501, 501, false, 0.0f, -0.75f, Actor_EnemyBase::kSecondKindFlag},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kindA << " " << c.kindB << " " << c.sameCamp);
     SpacedEnemy* a = member(c.kindA, 3.0f, Vector4{3.5f, 0.0f, 0.0f, 0.0f}, 1);
+    a->addFlags5(c.flags5A);
     SpacedEnemy* b = member(c.kindB, 3.2f, Vector4{3.0f, 0.0f, 0.0f, 0.0f}, c.sameCamp ? 1 : 0);
     manager->separateEnemies(kFrame);
     EXPECT_NEAR(a->getOverlapPush().x, c.pushA, 1e-5f);
@@ -242,6 +246,26 @@ TEST_F(EnemySeparationTest, AMemberInTheLineOfARivalHeroStepsAsideOnItsOwnSide) 
     EXPECT_EQ(sight.size(), c.heroTeam == 2 ? 1u : 0u);
     enemy->setActive(false);
   }
+}
+
+TEST_F(EnemySeparationTest, BitEightOfTheSpawnWordKeepsAMemberInTheLineOfARivalHero) {
+  player_->setTeam(1);
+  player_->setPosition(Vector4{});
+  PlayerStandIn* hero = new ("PlayerStandIn") PlayerStandIn(root_);
+  hero->setActive(true);
+  hero->setArea(areaId_, 0x1);
+  hero->setTeam(2);
+  hero->setPosition(Vector4{0.0f, 0.0f, -20.0f, 0.0f});
+  manager->addHeroActor(hero);
+  SpacedEnemy* enemy = member(501, 0.5f, Vector4{0.5f, 0.0f, -10.0f, 0.0f});
+  enemy->setPosition(Vector4{0.5f, 0.0f, -10.0f, 0.0f});
+  enemy->addFlags5(Actor_EnemyBase::kSecondKindFlag);
+  // Three passes give the member two sidestep frames.
+  for (int pass = 0; pass < 3; ++pass) manager->separateEnemies(kFrame);
+  EXPECT_NEAR(goal(*enemy).x, 0.5f, 1e-5f);
+  enemy->removeFlags5(Actor_EnemyBase::kSecondKindFlag);
+  for (int pass = 0; pass < 3; ++pass) manager->separateEnemies(kFrame);
+  EXPECT_GT(goal(*enemy).x, 2.0f);
 }
 
 TEST_F(EnemySeparationTest, FreezingClearsThePushes) {
