@@ -918,4 +918,12 @@ std::int32_t pickFrom(const ovn::SimpleVector<std::int32_t>& list) {
 std::int32_t ItemData::pickFromListA() const { return pickFrom(stageDropListA_); }
 std::int32_t ItemData::pickFromListB() const { return pickFrom(stageDropListB_); }
 
+std::int32_t ItemData::randomRewardItem() const {
+  const std::uint32_t first = stageDropListA_.count();
+  const std::uint32_t total = first + stageDropListB_.count();
+  if (total == 0) return -1;
+  const auto at = static_cast<std::uint32_t>(ovn::randomInt(static_cast<std::int32_t>(total) - 1));
+  return at < first ? stageDropListA_[at] : stageDropListB_[at - first];
+}
+
 }  // namespace vask

@@ -342,6 +342,9 @@ public:
   // A random id of the list (the engine's generator); -1 when it is empty.
   std::int32_t pickFromListA() const;
   std::int32_t pickFromListB() const;
+  // A challenge reward: a random id of the two lists together (each entry
+  // as likely; an id on both lists counts twice); -1 when both are empty.
+  std::int32_t randomRewardItem() const;
 
   // ---- Rules that need the player (defined with the item rules, game/item) ----
   // The drop roll of kind for the player.

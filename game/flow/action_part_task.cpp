@@ -554,6 +554,7 @@ void ActionPartTask::createResult(std::int32_t) {
   input.drops.before = inventory_;
   for (const ItemPair& pair : sorted) input.drops.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
   inventory_.addSorted(input.drops.sorted);
+  addChallengeRewards(input.challengeRewards);
   input.rewards = rewards_;
   input.newCostumes = newCostumes_;
   input.masterGender = masterGender_;
@@ -565,6 +566,23 @@ void ActionPartTask::createResult(std::int32_t) {
   if (TrophyTask* trophies = TrophyTask::getInstance()) {
     trophies->unlockStageAchievements(getStageId(), bondAchievementValue_, allAreasFlag_);
   }
+}
+
+void ActionPartTask::addChallengeRewards(StageResultInput::Items& out) {
+  const ItemData* items = ItemData::getInstance();
+  const std::int32_t cleared = challengeMissions_ && items ? challengeMissions_->clearedCount() : 0;
+  if (cleared <= 0) return;
+  ovn::SimpleVector<ItemPair> drawn;
+  for (std::int32_t i = 0; i < kChallengeRewardDraws * cleared; ++i) {
+    // A stage without drop lists has nothing to draw.
+    const std::int32_t id = items->randomRewardItem();
+    if (id > 0) drawn.push(ItemPair{id, 0});
+  }
+  ovn::SimpleVector<ItemPair> sorted;
+  sortPairsByKey(sorted, drawn);
+  out.before = inventory_;
+  for (const ItemPair& pair : sorted) out.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
+  inventory_.addSorted(out.sorted);
 }
 
 void ActionPartTask::showResult() {

@@ -62,6 +62,8 @@ public:
   static constexpr std::int32_t kMaxNewCostumes = StageResultInput::kMaxNewCostumes;
   // Bond points a completed side mission grants (doubled with its flag).
   static constexpr std::int32_t kSideMissionBond = 50;
+  // Reward items drawn for each cleared challenge.
+  static constexpr std::int32_t kChallengeRewardDraws = 5;
 
   struct ItemPair {
     std::int32_t key = 0;
@@ -327,6 +329,11 @@ private:
   void createTerritory();
   void countAreas(std::int32_t& held, std::int32_t& total) const;
   void buildSideMissionResults(StageResultInput& input);
+  // Each cleared challenge draws kChallengeRewardDraws reward items from the
+  // item database into out (sorted, with the item table before them), which
+  // the item table then takes; nothing without a cleared challenge or the
+  // item database.
+  void addChallengeRewards(StageResultInput::Items& out);
   void trackBond();
 
   std::uint32_t freezeWord_ = 0;

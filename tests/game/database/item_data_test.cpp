@@ -464,6 +464,20 @@ TEST_F(ItemDataTest, StageDropListsPickUniformlyOrGiveMinusOne) {
   EXPECT_EQ(data.pickFromListB(), -1);
 }
 
+TEST_F(ItemDataTest, ARandomRewardComesFromEitherStageDropList) {
+  writeTables({itemRecordTable("ABCODE", {skillRow(1).i8(109, 1), skillRow(2).i8(109, 2)})});
+  ItemData& data = loaded();
+  EXPECT_EQ(data.randomRewardItem(), -1);
+  data.selectStageDrops(ovn::crc32String("st001"), 0);
+  bool seen[3] = {};
+  for (int i = 0; i < 200; ++i) {
+    const std::int32_t id = data.randomRewardItem();
+    ASSERT_TRUE(id == 1 || id == 2) << id;
+    seen[id] = true;
+  }
+  EXPECT_TRUE(seen[1] && seen[2]);
+}
+
 TEST_F(ItemDataTest, StagePoolsFollowTheBitsOfTheStageAndDifficulty) {
   // st001: one value per difficulty; st000: one value for all.
   writeTables({itemRecordTable("ABCODE", {skillRow(1).i8(109, 1).i8(110, 2).i8(111, 3).i8(112, 0),

@@ -161,19 +161,20 @@ protected:
   }
 
   // Stage "st001" playing set "field_a" (its set file holds its name text
-  // and two areas, the second left out of the result), and "st025" with its
-  // own set.
-  void loadStageData() {
+  // and two areas, the second left out of the result, and the extra tables),
+  // and "st025" with its own set.
+  void loadStageData(const std::vector<ovn::test::KeyedCellTable>& extra = {}) {
     loadStages({{"st001", "", "", "", "field_a", "", ""}, {"st025", "", "", "", "st025", "", ""}});
     for (const char* set : {"field_a", "st025"}) {
+      std::vector<ovn::test::KeyedCellTable> tables = {
+          ovn::test::dbCellTable("CommonBaseData", {"stageNameId_"}, {{KeyedCell::string("ST_NAME")}}),
+          ovn::test::dbCellTable("MapSizeData", {"meterWidth_"}, {{KeyedCell::number(100.0f)}}),
+          ovn::test::dbCellTable("StageMapData", {"resourceName_", "areaSide_", "ignoreEvaluateResult_"},
+                                 {{KeyedCell::string("area_a"), KeyedCell::integer(1), KeyedCell::integer(0)},
+                                  {KeyedCell::string("area_b"), KeyedCell::integer(2), KeyedCell::integer(1)}})};
+      if (std::string(set) == "field_a") tables.insert(tables.end(), extra.begin(), extra.end());
       addFile((std::string("resource/common/database/set/") + set + ".bin").c_str(),
-              ovn::test::writeKeyedCellFile(
-                  9, {ovn::test::dbCellTable("CommonBaseData", {"stageNameId_"}, {{KeyedCell::string("ST_NAME")}}),
-                      ovn::test::dbCellTable("MapSizeData", {"meterWidth_"}, {{KeyedCell::number(100.0f)}}),
-                      ovn::test::dbCellTable("StageMapData", {"resourceName_", "areaSide_", "ignoreEvaluateResult_"},
-                                             {{KeyedCell::string("area_a"), KeyedCell::integer(1), KeyedCell::integer(0)},
-                                              {KeyedCell::string("area_b"), KeyedCell::integer(2), KeyedCell::integer(1)}})})
-                  .bytes);
+              ovn::test::writeKeyedCellFile(9, tables).bytes);
     }
     ASSERT_TRUE(load(*Set::createInstance()));
   }
@@ -538,6 +539,42 @@ TEST_F(BattleSceneTest, AcceptedSideMissionsCountAndGrantTheirBondPoints) {
   post(256, 160031);
   EXPECT_EQ(count(events, 100013), 1);
   EXPECT_EQ(battle->challengeMissions()->state(), 0);
+}
+
+TEST_F(BattleSceneTest, AClearedChallengeDrawsFiveRewardItemsFromTheStagesDrops) {
+  // One challenge: defeat character 5 of slot 10.
+  loadStageData({ovn::test::dbCellTable("CharaData", {"charaId_", "charaListIndex_"},
+                                        {{KeyedCell::integer(5), KeyedCell::integer(10)}}),
+                 ovn::test::dbCellTable("ChallengeMission", {"missionType_", "targetCharIndex00_"},
+                                        {{KeyedCell::integer(1), KeyedCell::integer(10)}})});
+  // Install skill 40 is the stage's only drop on every difficulty.
+  ovn::test::DbRecord skill = ovn::test::itemTableRecord("ABCODE").i32(0, 40);
+  for (std::uint32_t d = 0; d < 4; ++d) skill.i8(109 + d, 1);
+  addRecordFile(ItemData::kPath, {ovn::test::itemRecordTable("ABCODE", {skill})});
+  ItemData* items = ItemData::createInstance();
+  for (int i = 0; i < 1000 && items->isLoading(); ++i) settle();
+  ASSERT_FALSE(items->isLoading());
+  UserSlotData record;
+  record.setFlagAt(9, 1);
+  ActionPartTask* battle = startBattle(record);
+  ASSERT_NE(battle->challengeMissions(), nullptr);
+  ASSERT_EQ(battle->challengeMissions()->challengeList().count(), 1u);
+
+  post(256, 160031);  // the challenges begin
+  post(2048, ChallengeMissionManager::kCodeStart);
+  post(1024, 200097, ints({10, 0, 0, static_cast<std::int32_t>(ovn::crc32String("chara_ch005_idx010"))}));
+  for (int i = 0; i < 120; ++i) {
+    frame();
+    deliver();
+  }
+  ASSERT_EQ(battle->challengeMissions()->clearedCount(), 1);
+  post(1, 50);
+  ASSERT_NE(battle->stageResult(), nullptr);
+  const StageResultInput::Items& rewards = battle->stageResult()->input().challengeRewards;
+  ASSERT_EQ(rewards.sorted.count(), 5u);
+  for (const ItemSlotTable::Pair& pair : rewards.sorted) EXPECT_EQ(pair.id, 40);
+  EXPECT_EQ(rewards.before.countOf(40), 0);
+  EXPECT_EQ(battle->inventory().countOf(40), 5);
 }
 
 TEST_F(BattleSceneTest, RewardsStopAtEightAndNewCostumesAtSixteen) {
