@@ -8,6 +8,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/value_packing.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/database/enemy_stage_param.h"
 #include "game/database/hero_db.h"
 #include "game/database/stage_list.h"
 #include "game/net/net_task.h"
@@ -345,9 +346,13 @@ std::int32_t DifficultyDB::bossDefence(std::int32_t kind, std::uint16_t attribut
   return ovn::math::truncateSaturated(scaledDefense(kind, attributeMask));
 }
 
-float DifficultyDB::knockResistance(std::int32_t, std::int32_t) const { return 0.0f; }
+float DifficultyDB::knockResistance(std::int32_t kind, std::int32_t damageKind) const {
+  return damageKind >= 1 && damageKind <= 11 ? getCurrentAttrDef(kind, 0) : 0.0f;
+}
 
-float DifficultyDB::knockChance(std::int32_t, std::int32_t) const { return 1.0f; }
+float DifficultyDB::knockChance(std::int32_t attackerKind, std::int32_t key) const {
+  return getCurrentAttrRate(attackerKind, static_cast<std::uint16_t>(key));
+}
 
 std::int32_t DifficultyDB::expReward(std::int32_t level, std::int32_t baseExp) const {
   const std::int32_t row = currentRow();
@@ -443,7 +448,7 @@ std::int32_t getExpReward(std::int32_t level, std::int32_t baseExp) {
 }
 std::int32_t getCurrentDifficultyRow() { return db() ? db()->currentRow() : 0; }
 std::int32_t getStageDifficultyKind(std::uint32_t stageId) { return db() ? db()->stageDifficultyKind(stageId) : 1; }
-float playerKnockValue() { return 1.0f; }
-float statusKnockValue(std::int32_t) { return 1.0f; }
+float playerKnockValue() { return getVsModeAttrRate(); }
+float statusKnockValue(std::int32_t statusValue) { return getAttrRateForLevel(statusValue); }
 
 }  // namespace vask

@@ -102,11 +102,12 @@ public:
   float heroExpBase(std::int32_t kind, bool flag) const;
   std::int32_t groupOfRow(std::int32_t row) const;
   bool isExRow(std::int32_t row) const;
-  // The knock roll's values: how much a kind resists a knock of a damage
-  // kind (1 to 11), and an attacker kind's knock chance for key 0 (or 2, an
-  // enemy with the column-27 flag). The file's tables list no knock values,
-  // so every kind resists nothing (0) and every attacker knocks with
-  // chance 1: a hit keeps the knock its attack asks for.
+  // The knock roll's values, which the enemy file keeps for the current row
+  // (enemy_stage_param.h): how much a kind resists a knock of a damage kind
+  // (1 to 11; its status-effect defence, 0 for other damage kinds), and an
+  // attacker kind's knock chance for key 0 (or 2, an enemy with the
+  // column-27 flag): its status-effect rate, 0.18 for a kind the file does
+  // not list.
   float knockResistance(std::int32_t kind, std::int32_t damageKind) const;
   float knockChance(std::int32_t attackerKind, std::int32_t key) const;
   const ovn::SimpleVector<std::int32_t>& group(Group which) const { return groups_[which]; }
@@ -170,9 +171,9 @@ std::int32_t getExpReward(std::int32_t level, std::int32_t baseExp);
 std::int32_t getCurrentDifficultyRow();
 // 1 without the database.
 std::int32_t getStageDifficultyKind(std::uint32_t stageId);
-// A player-controlled attacker's knock chance: online the game's current
-// knock setting, offline the chance of a value of its status. No setting
-// and no table give such values: both are 1 (the attack's own knock).
+// A player-controlled attacker's knock chance: online the fixed
+// status-effect rate of online play ("VsModeTable"), offline the rate of
+// the level its status holds ("LV_TABLE"); 0 without the database.
 float playerKnockValue();
 float statusKnockValue(std::int32_t statusValue);
 

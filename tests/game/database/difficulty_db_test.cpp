@@ -250,19 +250,16 @@ TEST_F(DifficultyTest, ScaledValuesAndDamageOfTheCurrentRow) {
   EXPECT_FLOAT_EQ(db->damageDealtRate(1, 99, 0, false), 0.0f);  // no such row
 }
 
-// No table lists knock values: until one does, every hit keeps the knock
-// its attack asks for (no resistance, chance 1), whatever kind or key.
-TEST_F(DifficultyTest, KnockValuesLeaveTheAttacksKnock) {
+// A player's knock chance is the status-effect rate: of its level offline,
+// of online play's fixed row online. Without the enemy file every attacker
+// kind has the file's unknown-kind rate and no kind resists.
+TEST_F(DifficultyTest, KnockValuesAreTheStatusEffectRates) {
   DifficultyDB* db = loadDifficulty();
   ASSERT_NE(db, nullptr);
-  for (const std::int32_t kind : {1, 501, 605, 701}) {
-    for (const std::int32_t key : {0, 2, 11}) {
-      EXPECT_EQ(db->knockResistance(kind, key), 0.0f) << kind << " " << key;
-      EXPECT_EQ(db->knockChance(kind, key), 1.0f) << kind << " " << key;
-    }
-  }
-  EXPECT_EQ(playerKnockValue(), 1.0f);
-  EXPECT_EQ(statusKnockValue(3), 1.0f);
+  EXPECT_FLOAT_EQ(statusKnockValue(3), 0.5f);
+  EXPECT_FLOAT_EQ(playerKnockValue(), 0.75f);
+  EXPECT_FLOAT_EQ(db->knockChance(501, 0), 0.18f);
+  EXPECT_FLOAT_EQ(db->knockResistance(501, 2), 0.0f);
 }
 
 TEST_F(DifficultyTest, ExperienceRewards) {

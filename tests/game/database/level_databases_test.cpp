@@ -199,6 +199,30 @@ TEST_F(LevelDatabasesTest, EnemyRowsFollowTheDifficultyRow) {
   EXPECT_FLOAT_EQ(getCurrentAttrDef(501, 0x0014), 311.0f);
 }
 
+// The knock roll reads the enemy file's status-effect columns of the
+// current row: the struck kind's defence for damage kinds 1 to 11 only, the
+// attacker kind's rate whatever the key.
+TEST_F(LevelDatabasesTest, KnockValuesAreTheCurrentRowsStatusEffectColumns) {
+  writeFiles();
+  ASSERT_TRUE(bootLevels());
+  sequence_ = new ("CurrentRowSequence") CurrentRowSequence(&root_);
+  sequence_->setDifficultyIndex(2);  // enemy row 2 (base 300)
+  const DifficultyDB* db = DifficultyDB::getInstance();
+  ASSERT_NE(db, nullptr);
+  struct Case {
+    std::int32_t kind, damageKind;
+    float resistance;
+  };
+  for (const Case& c : {Case{501, 1, 311.0f}, Case{501, 11, 311.0f}, Case{501, 0, 0.0f}, Case{501, 12, 0.0f},
+                        Case{502, 3, 0.0f}}) {
+    EXPECT_FLOAT_EQ(db->knockResistance(c.kind, c.damageKind), c.resistance) << c.kind << " " << c.damageKind;
+  }
+  EXPECT_FLOAT_EQ(db->knockChance(501, 0), 301.0f);
+  EXPECT_FLOAT_EQ(db->knockChance(501, 2), 301.0f);
+  EXPECT_FLOAT_EQ(db->knockChance(3, 0), 303.0f);  // "attrRateSv3"
+  EXPECT_FLOAT_EQ(db->knockChance(700, 0), 0.18f);
+}
+
 TEST_F(LevelDatabasesTest, BootStepLoadsInOrderAndShutdownFreesAnyStage) {
   writeFiles();
   createLevelDatabases();
