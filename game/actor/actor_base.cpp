@@ -418,8 +418,17 @@ void ActorBase::update(float dt) {
 
 void ActorBase::updateTimeScale(float) {
   timeScale_ = 1.0f;
+  frameTimeScale_ = 1.0f;
   const ActionPartTask* scene = ActionPartTask::getInstance();
-  if (scene && scene->isSlowMotion() && !(flags_ & kActorSlowExempt)) timeScale_ = scene->getSlowMotionFactor();
+  if (!scene || !scene->isSlowMotion()) return;
+  // The scene's factor is the timer's time scale, which the time channel
+  // has applied already.
+  const float slow = scene->getSlowMotionFactor();
+  if (!(flags_ & kActorSlowExempt)) {
+    timeScale_ = slow;
+  } else if (slow > 0.0f) {
+    frameTimeScale_ = 1.0f / slow;
+  }
 }
 
 // ---- Network ---------------------------------------------------------------------------

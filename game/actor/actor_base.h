@@ -237,6 +237,11 @@ public:
   // The position and rotation vectors, for the pose interpolator.
   ovn::math::PoseRef getPoseRef() { return {&position_, &rotation_}; }
   float getTimeScale() const { return timeScale_; }
+  // What the actor still applies to its frame time. The actor's task reads
+  // the scaled time channel, which carries the timer's slow-down already:
+  // 1 for an actor that follows the slow-down, 1 / the slow factor for an
+  // exempt one while the slow-down is in force (set by updateTimeScale).
+  float getFrameTimeScale() const { return frameTimeScale_; }
 
   // ---- Controllers -----------------------------------------------------------------
   // Appends; the actor owns it from then on (null ignored).
@@ -761,7 +766,8 @@ public:
   virtual void hook216() {}
   virtual void hook217() {}
   // First step of every execute: timeScale := 1, or the scene's slow-motion
-  // factor while it is in slow motion and the actor is not exempt.
+  // factor while it is in slow motion and the actor is not exempt; the
+  // frame time scale follows (getFrameTimeScale).
   virtual void updateTimeScale(float dt);
   // The load requests of placed actors (the actor loader): release the
   // models (at once when immediate), step their loading, ask for them by
@@ -851,6 +857,7 @@ protected:
   CameraUnitPtr cameraUnit_;
   std::vector<ovn::WeakHandle> heldActors_;
   float timeScale_ = 1.0f;
+  float frameTimeScale_ = 1.0f;
 
   // The scene is frozen and the freeze applies to this actor.
   bool isFrozenByScene() const;

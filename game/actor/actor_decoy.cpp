@@ -228,7 +228,7 @@ void Actor_Decoy::onLanded() {
 
 void Actor_Decoy::update(float dt) {
   if (!isActorActive() || held_) return;
-  const float scaled = dt * timeScale_;
+  const float scaled = dt * frameTimeScale_;
   ActorBase::update(scaled);
   lifetime_ = countDownTimer(lifetime_, scaled);
   if (lifetime_ <= 0.0f) setAppear(false, true, nullptr, nullptr, 0.0f);
@@ -245,7 +245,7 @@ void Actor_Decoy::animate(float dt) {
 
 void Actor_Decoy::updateModel(float dt) {
   if (held_) return;
-  const float scaled = dt * timeScale_;
+  const float scaled = dt * frameTimeScale_;
   rotationOffset_.y = std::sin(lifetime_ * std::numbers::pi_v<float>) * kSwayAmplitude;
   if (!model_ || !model_->isReady() || !isActorActive()) return;
   Vector4 target = position_;

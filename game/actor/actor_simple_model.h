@@ -645,7 +645,7 @@ public:
   // ---- PartsOwner ------------------------------------------------------------------------------
   std::int32_t partsOwnerSlot() const override { return currentSlot_; }
   AnimatedModel* partsOwnerModel() override { return getModel(-1); }
-  float partsOwnerTimeScale() const override { return timeScale_; }
+  float partsOwnerTimeScale() const override { return frameTimeScale_; }
   bool partsOwnerAnimationStopped() const override;
   bool partsOwnerJointsFinal() const override;
   float partsOwnerFade() const override;

@@ -68,7 +68,7 @@ void ActorSimpleModel::updateTimeScale(float dt) {
 // ---- Execute ----------------------------------------------------------------------------------
 
 void ActorSimpleModel::update(float dt) {
-  const float scaled = dt * timeScale_;
+  const float scaled = dt * frameTimeScale_;
   if (areaId_ != -1 && (!(flags_ & kActorAirborne) || rememberedArea_ == -1)) rememberedArea_ = areaId_;
   ActorBase::update(scaled);
   updateModelEffects(scaled);
@@ -77,7 +77,7 @@ void ActorSimpleModel::update(float dt) {
 }
 
 void ActorSimpleModel::animate(float dt) {
-  const float scaled = dt * timeScale_;
+  const float scaled = dt * frameTimeScale_;
   updateMotionCommand(scaled);
   if (!isPhysicsDriving()) {
     if (isPresent()) {
@@ -160,7 +160,7 @@ void ActorSimpleModel::extractRootMotion(float dt) {
 }
 
 void ActorSimpleModel::updateModel(float dt) {
-  const float scaled = dt * timeScale_;
+  const float scaled = dt * frameTimeScale_;
   if (motionCommand_) motionCommand_->step(scaled);
   AnimatedModel* model = getModel(-1);
   if (!model || !model->isReady() || !isActorActive()) return;

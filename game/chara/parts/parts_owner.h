@@ -22,7 +22,8 @@ public:
   virtual std::int32_t partsOwnerSlot() const = 0;
   // The owner's current engine model (null without one).
   virtual AnimatedModel* partsOwnerModel() = 0;
-  // The owner's time scale of this frame.
+  // What the owner applies to its frame time this frame (the slow-down
+  // its time channel has not applied already).
   virtual float partsOwnerTimeScale() const = 0;
   // The owner's animation does not advance (what also stops its own model).
   virtual bool partsOwnerAnimationStopped() const = 0;

@@ -67,7 +67,7 @@ void Actor_EnemyBase::execute(float dt) {
   update(dt);
   if (!isUpdateStopped()) move(dt);
 
-  const float t = dt * timeScale_;
+  const float t = dt * frameTimeScale_;
   if (fadeEnabled_) {
     updateCameraFade();
     setFade(fadeOut_ ? fadeValue_ - kFadeRate * t : fadeValue_ + kFadeRate * t);
@@ -86,7 +86,7 @@ void Actor_EnemyBase::execute(float dt) {
   if (!held && isCulled() && idleState && !isEventHidden() && !hasLifeFlag(kLifeRespawned)) {
     fadeOut_ = 1;
     if (isCulledStepDue()) {
-      stepTime = timeScale_ > 0.0f ? culledTime_ / timeScale_ : culledTime_;
+      stepTime = frameTimeScale_ > 0.0f ? culledTime_ / frameTimeScale_ : culledTime_;
       culledTime_ = 0.0f;
       setMoveCollisionEnabled(true);
       caughtUp = true;

@@ -235,7 +235,7 @@ void State_EnemyBase_HomingAttack::enter(std::int32_t) {
   if (!hasTarget(e) || !playId(runtime(), e.getCurrentAttackId())) e.returnToIdle();
 }
 
-void State_EnemyBase_HomingAttack::update(float frameTime) {
+void State_EnemyBase_HomingAttack::update(float dt) {
   Actor_EnemyBase& e = enemy();
   if (phase_ == 0) {
     ovn::WeakHandle target;
@@ -253,7 +253,7 @@ void State_EnemyBase_HomingAttack::update(float frameTime) {
     moveTime_ = e.getAttackFloatParam(key("MOVE_TIME"));
     phase_ = 1;
   } else if (phase_ == 1) {
-    home(frameTime * e.getTimeScale());
+    home(dt);
     if (!isLabelFinished()) return;
     if (moveTime_ <= 0.0f) {
       if (!playId(runtime(), sequenceOf(e, "COMMAND3"))) {

@@ -224,9 +224,8 @@ void State_EnemyBase_Walk::enter(std::int32_t) {
   phase_ = 0;
 }
 
-void State_EnemyBase_Walk::update(float frameTime) {
+void State_EnemyBase_Walk::update(float dt) {
   Actor_EnemyBase& e = enemy();
-  const float dt = frameTime * e.getTimeScale();
   const bool faceTarget = e.hasControlFlag(Actor_EnemyBase::kControlFaceTarget);
   Vector4 home;
   e.getHomePosition(home);
@@ -405,12 +404,11 @@ void State_EnemyBase_FlyWalk::enter(std::int32_t) {
   if (run_) playOrWait("RUN");
 }
 
-void State_EnemyBase_FlyWalk::update(float frameTime) {
+void State_EnemyBase_FlyWalk::update(float dt) {
   Actor_EnemyBase& e = enemy();
   EnemyUnitBase* unit = e.getUnit();
   ovn::WeakHandle target;
   if (!owner_ || !unit || !e.getTarget(target)) return;
-  const float dt = frameTime * e.getTimeScale();
   const Vector4 unitPoint = unit->getPosition();
   if (!straight_ && unit->getUnitMode() == kModeHold && e.isNearUnit(1.0f)) {
     approach_ = math::normalize3(unitPoint - e.getPosition());
@@ -498,14 +496,13 @@ void State_EnemyBase_Run::enter(std::int32_t) {
   phase_ = 1;
 }
 
-void State_EnemyBase_Run::update(float frameTime) {
+void State_EnemyBase_Run::update(float dt) {
   Actor_EnemyBase& e = enemy();
   if (phase_ == 0) {
     e.returnToIdle();
     return;
   }
   if (phase_ != 1) return;
-  const float dt = frameTime * e.getTimeScale();
   Vector4 home;
   e.getHomePosition(home);
   Vector4 w = home - e.getPosition();

@@ -10,6 +10,7 @@
 
 #include "engine/animation/animation_controller.h"
 #include "engine/animation/base_ik.h"
+#include "engine/app/timer.h"
 #include "engine/core/name_id.h"
 #include "engine/collision/physics/collision_group.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -412,6 +413,27 @@ TEST_F(ModelFrameTest, TimeFactorFollowsTheManagerTheBaseAndTheEndOfBattle) {
   manager_->setEndOfBattleSwitch(1);
   actor_->updateTimeScale(kDt);
   EXPECT_EQ(actor_->getTimeFactor(), 1.0f);
+}
+
+// The frame time an actor gets is the timer's scaled channel: a slow-down
+// reaches it there once, and an exempt actor takes it back.
+TEST_F(ModelFrameTest, ASlowDownSlowsTheRootMotionOnceAndNotAnExemptActor) {
+  ovn::Timer::create(30);
+  ovn::Timer* timer = ovn::Timer::getInstance();
+  timer->slowDownActive_ = true;
+  timer->timeScale_ = 0.5f;
+  ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  const float channelDt = kDt * timer->timeScale_;
+  frame(actor_, channelDt);
+  EXPECT_EQ(actor_->getTimeScale(), 0.5f);
+  EXPECT_NEAR(actor_->getRootTranslationDelta().z, 3.0f * channelDt * 0.87f, 1e-4f);
+
+  actor_->addActorFlags(ActorBase::kActorSlowExempt);
+  frame(actor_, channelDt);
+  EXPECT_EQ(actor_->getTimeScale(), 1.0f);
+  EXPECT_NEAR(actor_->getRootTranslationDelta().z, 3.0f * kDt * 0.87f, 1e-4f);
+  destroyActors();
+  ovn::Timer::destroy();
 }
 
 class ModelPhysicsFrameTest : public ModelActorFixture {
