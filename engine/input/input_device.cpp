@@ -56,6 +56,17 @@ void reacquire(in::Device* device, bool denied) {
 
 float trigger(std::uint8_t t) { return static_cast<float>(t < 30 ? 0 : t) * 100.0f / 255.0f; }
 
+// A stick that rests within the noise floor (of its deflection, the length
+// of its two axes) reads as centred; beyond it both axes pass unchanged. The
+// floor lies below every dead zone of the game's controllers (the pad
+// controller's is 0.2 of the deflection), which decide what a small push
+// does, and it is round, so a push keeps its direction.
+constexpr float kStickNoiseFloor = 0.1f;
+
+void centreRestingStick(float& x, float& y) {
+  if (x * x + y * y <= kStickNoiseFloor * kStickNoiseFloor) x = y = 0.0f;
+}
+
 // What a device path or device id says of its device.
 struct DeviceIdText {
   std::uint16_t vendor = 0;
@@ -422,11 +433,13 @@ bool InputDevice::readXInput(InputDeviceEntry& e, XemuPadRaw& r, bool allowed) {
   if (state.packetNumber == lastPacket_[e.index]) return true;
   lastPacket_[e.index] = state.packetNumber;
   const in::XInputGamepad& g = state.gamepad;
-  auto thumb = [](std::int16_t a) { return static_cast<float>(std::abs(a) > 10484 ? a : 0) / 32768.0f; };
+  auto thumb = [](std::int16_t a) { return static_cast<float>(a) / 32768.0f; };
   r.leftX = thumb(g.thumbLX);
   r.leftY = thumb(g.thumbLY);
   r.rightX = thumb(g.thumbRX);
   r.rightY = thumb(g.thumbRY);
+  centreRestingStick(r.leftX, r.leftY);
+  centreRestingStick(r.rightX, r.rightY);
   r.leftTrigger = trigger(g.leftTrigger);
   r.rightTrigger = trigger(g.rightTrigger);
   r.buttons = 0;
@@ -446,14 +459,13 @@ bool InputDevice::readHidPad(InputDeviceEntry& e, XemuPadRaw& r, bool allowed) {
     return false;
   }
   if (n == 0) return true;
-  auto stick = [](std::uint8_t s) {
-    const std::int32_t v = std::int32_t{s} - 128;
-    return static_cast<float>(std::abs(v) < 40 ? 0 : v) / 128.0f;
-  };
+  auto stick = [](std::uint8_t s) { return static_cast<float>(std::int32_t{s} - 128) / 128.0f; };
   r.leftX = stick(state.leftX);
   r.leftY = -stick(state.leftY);
   r.rightX = stick(state.rightX);
   r.rightY = -stick(state.rightY);
+  centreRestingStick(r.leftX, r.leftY);
+  centreRestingStick(r.rightX, r.rightY);
   r.leftTrigger = trigger(state.l2);
   r.rightTrigger = trigger(state.r2);
   r.buttons = 0;
@@ -470,12 +482,14 @@ bool InputDevice::readDirectInput(InputDeviceEntry& e, XemuPadRaw& r, bool allow
     r = XemuPadRaw();
     return false;
   }
-  auto axis = [](std::int32_t v) { return static_cast<float>(v > -32 && v < 32 ? 0 : v) / 100.0f; };
+  auto axis = [](std::int32_t v) { return static_cast<float>(v) / 100.0f; };
   const bool nintendo = e.kind == InputDeviceKind::DirectInputNintendo;
   r.leftX = axis(state.x);
   r.leftY = -axis(state.y);
   r.rightX = axis(nintendo ? state.rx : state.z);
   r.rightY = -axis(nintendo ? state.ry : state.rz);
+  centreRestingStick(r.leftX, r.leftY);
+  centreRestingStick(r.rightX, r.rightY);
   r.spare = 0.0f;
   r.leftTrigger = r.rightTrigger = 0.0f;
   r.buttons = 0;

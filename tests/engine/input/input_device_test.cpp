@@ -87,9 +87,12 @@ TEST_F(DeviceTest, XInputThumbsTriggersAndButtonsNormalise) {
     std::uint8_t trigger;
     float axis, triggerValue;
   };
+  // A stick within 0.1 of its deflection rests; beyond it the axis passes,
+  // so the pad controller's 0.2 dead zone is the one that decides.
   const Case cases[] = {
-      {10484, 29, 0.0f, 0.0f},
-      {10485, 30, 10485 / 32768.0f, 30 * 100 / 255.0f},
+      {3276, 29, 0.0f, 0.0f},
+      {3277, 30, 3277 / 32768.0f, 30 * 100 / 255.0f},
+      {6554, 30, 6554 / 32768.0f, 30 * 100 / 255.0f},
       {-10485, 255, -10485 / 32768.0f, 100.0f},
       {-32768, 0, -1.0f, 0.0f},
   };
@@ -118,6 +121,14 @@ TEST_F(DeviceTest, XInputThumbsTriggersAndButtonsNormalise) {
     EXPECT_EQ(readPort(device, 0).buttons, std::uint64_t{1} << bit) << bit;
   }
 
+  // The floor is round: two small axes that make a push beyond it both pass.
+  in::XInputGamepad diagonal;
+  diagonal.thumbLX = diagonal.thumbLY = 2600;
+  board::setGamepad(pad, diagonal);
+  const XemuPadRaw d = readPort(device, 0);
+  EXPECT_FLOAT_EQ(d.leftX, 2600 / 32768.0f);
+  EXPECT_FLOAT_EQ(d.leftY, 2600 / 32768.0f);
+
   // The same packet again leaves the record as it is.
   XemuPadRaw r;
   r.leftX = 0.5f;
@@ -144,7 +155,8 @@ TEST_F(DeviceTest, DirectInputHatAxesAndButtonsNormalise) {
     EXPECT_EQ(readPort(device, 0).buttons, c.bits) << c.hat;
   }
 
-  // The engine set the axes to -100..100: 0.31 is inside the dead zone.
+  // The engine set the axes to -100..100; a stick resting within 0.1 of its
+  // deflection reads as centred.
   board::setAxis(generic, 0, 0.31f);
   board::setAxis(generic, 1, 0.5f);
   board::setAxis(generic, 2, -1.0f);   // Z: the generic pad's right X
@@ -152,14 +164,18 @@ TEST_F(DeviceTest, DirectInputHatAxesAndButtonsNormalise) {
   board::setAxis(nintendo, 3, 0.25f);  // X rotation: the 0x057E pad's right X
   board::setAxis(nintendo, 4, -0.5f);  // Y rotation: its right Y
   board::setAxis(nintendo, 2, 1.0f);   // Z: not read on it
+  board::setAxis(nintendo, 0, 0.07f);  // its left stick rests
+  board::setAxis(nintendo, 1, -0.07f);
   XemuPadRaw g = readPort(device, 0);
-  EXPECT_FLOAT_EQ(g.leftX, 0.0f);
+  EXPECT_FLOAT_EQ(g.leftX, 0.31f);
   EXPECT_FLOAT_EQ(g.leftY, -0.5f);
   EXPECT_FLOAT_EQ(g.rightX, -1.0f);
   EXPECT_FLOAT_EQ(g.rightY, -0.75f);
   XemuPadRaw n = readPort(device, 1);
-  EXPECT_FLOAT_EQ(n.rightX, 0.0f);  // 25 is inside the dead zone
+  EXPECT_FLOAT_EQ(n.rightX, 0.25f);
   EXPECT_FLOAT_EQ(n.rightY, 0.5f);
+  EXPECT_FLOAT_EQ(n.leftX, 0.0f);
+  EXPECT_FLOAT_EQ(n.leftY, 0.0f);
   EXPECT_FLOAT_EQ(n.leftTrigger, 0.0f);
 
   // Button 0 is Square on a generic pad and Cross on the 0x057E one.
