@@ -75,6 +75,7 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
@@ -98,6 +99,7 @@
 #include "game/actor/actor_sync_apply.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/menu/network/network_room_task.h"
+#include "game/menu/pause/pause_task.h"
 #include "game/resource/add_content_manager.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/cache/cache_manager.h"
@@ -900,6 +902,16 @@ void installGameStart() {
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
   CameraUnitFREE::setWorld(&freeCameraWorld);
   SceneEffectArea::setServices(&kSceneLookServices);
+  // A pause freezes the system tasks, which sit above the pause task (no
+  // event delay-update task exists: its place stays null).
+  PauseTask::setSystemTasks([](ovn::TaskBase* (&out)[PauseTask::kSystemTaskCount]) {
+    out[0] = ActorManager::getInstance();
+    out[1] = SceneEffectArea::getInstance();
+    out[2] = EventManager::getInstance();
+    out[3] = nullptr;
+    out[4] = Event3dManager::getInstance();
+    out[5] = CameraController::getInstance();
+  });
   // The actors' ground probes ask the area maps first.
   setAreaHeightSource(&areaGroundHeight);
   // The actor manager's messages, loader and HP bars ask the enemy side.
@@ -996,6 +1008,7 @@ void uninstallGameStart() {
   CameraUnitCOM::setEnemyCulling(nullptr);
   CameraUnitFREE::setWorld(nullptr);
   SceneEffectArea::setServices(nullptr);
+  PauseTask::setSystemTasks(nullptr);
 }
 
 }  // namespace vask

@@ -12,6 +12,7 @@
 #include "game/flow/menu_background.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/scroll_background.h"
+#include "game/flow/stage_sequence_base.h"
 #include "game/menu/common/menu_input.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_task.h"
@@ -75,11 +76,17 @@ MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId)
 MenuTaskBase::~MenuTaskBase() {
   // A menu ended before it was ready gives the actors back their run.
   if (readyState_ < 3) setActorContainersEnabled(true);
-  if (const FlowServices& services = flowServices(); services.resetActorStage) services.resetActorStage();
+  // While a stage runs (a pause menu closing mid-battle), its actors' state
+  // and its pause task are the stage sequence's, which resets and ends them
+  // at its own end.
+  const bool stageRuns = StageSequenceBase::getInstance() != nullptr;
+  if (const FlowServices& services = flowServices(); services.resetActorStage && !stageRuns) {
+    services.resetActorStage();
+  }
   pages_.clear();
-  // Killed, not deleted here: this destructor runs inside the delete pass
-  // that walks the pause task's siblings.
-  if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
+  // Ended and killed, not deleted here: this destructor runs inside the
+  // delete pass that walks the pause task's siblings.
+  if (PauseTask* pause = PauseTask::getInstance(); pause && !stageRuns) pause->end();
   stopBgm(-1.0f, 0);
   if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
   if (BackgroundTask* background = BackgroundTask::getInstance()) background->flip();

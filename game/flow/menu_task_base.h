@@ -44,6 +44,8 @@ public:
   static constexpr std::int32_t kPageIdLimit = 78;
 
   MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId);
+  // Resets the actors' stage state and ends the pause task, unless a stage
+  // sequence runs: then both are the sequence's to end.
   ~MenuTaskBase() override;
 
   // Ready once every page and every descendant is active (states 0-3).

@@ -118,9 +118,9 @@ StageSelectTask::StageSelectTask(ovn::TaskBase* parent, const StageSelectSequenc
 }
 
 StageSelectTask::~StageSelectTask() {
-  // Killed, not deleted here: this destructor runs inside the delete pass
-  // that walks the pause task's siblings.
-  if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
+  // Ended and killed, not deleted here: this destructor runs inside the
+  // delete pass that walks the pause task's siblings.
+  if (PauseTask* pause = PauseTask::getInstance()) pause->end();
   ball_.stopBallEffects();
   stopOwnedEffects(this);
   if (SceneEffectArea* area = SceneEffectArea::getInstance(); area && area->activeBaseIndex_ != kLookAfter) {

@@ -115,9 +115,9 @@ StageSequenceBase::~StageSequenceBase() {
   const FlowServices& services = flowServices();
   if (services.releaseStageActors) services.releaseStageActors();
   releaseBgmLayers();
-  // Killed, not deleted here: this destructor runs inside the delete pass
-  // that walks the pause task's siblings.
-  if (PauseTask* pause = PauseTask::getInstance()) pause->kill();
+  // Ended and killed, not deleted here: this destructor runs inside the
+  // delete pass that walks the pause task's siblings.
+  if (PauseTask* pause = PauseTask::getInstance()) pause->end();
   if (services.resetActorStage) services.resetActorStage();
   if (services.clearGadgets) services.clearGadgets();
   instance = nullptr;

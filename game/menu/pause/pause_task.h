@@ -1,14 +1,16 @@
 #pragma once
 // vask::PauseTask: the single place that decides whether the game world
 // stands still. Components ask for pause bits; the task applies the requests
-// once a frame in its swap step.
+// once a frame in its swap step, so that a pause or a release always starts
+// at a frame boundary. While any bit is in force the task keeps its owner
+// and the game's system tasks frozen (the task tree runs their paused
+// variants) and holds the effect manager's pause.
 //
-// Built so far: the instance, the three masks with the request calls, and
-// the pause query the parallel tasks and the game timers read (installed
-// while the task exists).
-// Applying the requests at the swap step, freezing the system tasks and the
-// holders' special rules come with the pause Part; until then nothing makes
-// the active mask non-zero.
+// Bits 0x002 to 0x100 can be in force; 0x001 is asked for and released by
+// event scripts only and never freezes anything. A bit is activated in the
+// first swap step in which every frozen task is active (has passed its ready
+// query); the pause ends in the swap step in which every active bit has a
+// resume request, which also drops the requests still waiting.
 //
 // Threads: the task tree's thread; isPaused is also read by the parallel
 // tasks on the distribution threads.
@@ -22,14 +24,34 @@ namespace vask {
 
 class PauseTask final : public ovn::TaskBase {
 public:
+  static constexpr std::uint32_t kScriptBit = 0x001;
+  static constexpr std::uint32_t kFirstFreezingBit = 0x002;
+  static constexpr std::uint32_t kLastFreezingBit = 0x100;
+  // The system tasks frozen beside the owner, in order: the actor manager,
+  // the scene effect area, the event manager, the event delay-update task,
+  // the 3D event manager and the camera controller.
+  static constexpr std::int32_t kSystemTaskCount = 6;
+  // Fills out with the current instance of each system task (null when it
+  // does not exist). The game installs it; they sit above this library.
+  using SystemTasks = void (*)(ovn::TaskBase* (&out)[kSystemTaskCount]);
+  static void setSystemTasks(SystemTasks source);
+
   // When none exists and RootTask does, creates it (tag "PauseTask") under
   // RootTask with owner as its first frozen task; otherwise does nothing.
   // Returns the instance.
   static PauseTask* createInstance(ovn::TaskBase* owner);
   static PauseTask* getInstance();
 
+  // The freezes and the effects' pause end with it.
   ~PauseTask() override;
   bool query() override { return true; }
+  void swap(float dt) override;
+
+  // Ends the pause task at once, as the destructors of its owner and of the
+  // menu tasks ask (the owner is still alive then): every freeze and the
+  // effects' pause end now, the owner is forgotten, getInstance answers
+  // null from here on, and the task is killed (the tree deletes it).
+  void end();
 
   void requestPause(std::uint32_t bits) { pauseRequest_ |= bits; }
   void requestResume(std::uint32_t bits) { resumeRequest_ |= bits; }
@@ -47,11 +69,20 @@ public:
 private:
   explicit PauseTask(ovn::TaskBase* owner);
 
+  // Activates bit when it is asked for, not yet active and every frozen
+  // task is active.
+  void tryPause(std::uint32_t bit);
+  bool frozenTasksReady() const;
+  // Switches the freeze of the owner and the system tasks, and the effects'
+  // pause; a task that does not exist is skipped.
+  void setFrozen(bool on);
+
   std::atomic<std::uint32_t> active_{0};
   std::uint32_t pauseRequest_ = 0;
   std::uint32_t resumeRequest_ = 0;
-  // Read once the swap step freezes the system tasks; kept from creation.
-  [[maybe_unused]] ovn::TaskBase* owner_ = nullptr;
+  // Null once end ran. The system tasks are looked up when needed:
+  // one may end or be replaced while the pause task lives.
+  ovn::TaskBase* owner_ = nullptr;
 };
 
 }  // namespace vask

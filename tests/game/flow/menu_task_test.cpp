@@ -13,16 +13,19 @@
 
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
+#include "engine/app/root_task.h"
 #include "engine/core/localisation.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/stage_select.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/flow/action_part_task.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/sequence_param.h"
+#include "game/menu/pause/pause_task.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
@@ -131,6 +134,31 @@ TEST_F(MenuTaskTest, ActorsStandStillWhileTheMenuLoads) {
     menu->destroyNow();
     EXPECT_EQ(actorCalls, (std::vector<std::string>{"stop", "run", "reset"})) << ready;
   }
+}
+
+// A menu that ends while a stage runs (a pause menu mid-battle) leaves the
+// actors' stage state and the pause task to the stage sequence.
+TEST_F(MenuTaskTest, AMenuEndingDuringAStageLeavesTheActorsAndThePause) {
+  static FlowServices services;
+  services = FlowServices();
+  services.resetActorStage = [] { actorCalls.emplace_back("reset"); };
+  setFlowServices(&services);
+  ovn::RootTask::create();
+  ActionPartTask* stage = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
+  ASSERT_NE(stage, nullptr);
+  PauseTask* pause = PauseTask::createInstance(stage);
+  ASSERT_NE(pause, nullptr);
+  actorCalls.clear();
+  (new ("TestMenu") TestMenu(stage))->destroyNow();
+  EXPECT_TRUE(actorCalls.empty());
+  EXPECT_EQ(PauseTask::getInstance(), pause);
+
+  stage->destroyNow();
+  EXPECT_EQ(PauseTask::getInstance(), nullptr);
+  actorCalls.clear();
+  (new ("TestMenu") TestMenu(&root_))->destroyNow();
+  EXPECT_EQ(actorCalls, std::vector<std::string>{"reset"});
+  ovn::RootTask::getInstance()->destroyNow();
 }
 
 TEST_F(MenuTaskTest, SaveLoadAliasesAndRequestsOutsideTheIds) {
