@@ -157,9 +157,10 @@ void checkStages() {
     const std::int32_t hard = difficulty->findBattleStageRow(2, stage.id);
     EXPECT_STREQ(difficulty->stageName(normal), stage.id);
     EXPECT_STREQ(difficulty->stageName(hard), stage.id);
-    EXPECT_EQ(difficulty->stageLevel(normal), stage.group * 10);
+    EXPECT_EQ(difficulty->stageLevel(normal), stage.level);
     EXPECT_EQ(getEnemyAtkUnit(normal), 4);
-    EXPECT_EQ(getEnemyAtkUnit(hard), 6);
+    // The first stage plays its normal row on every difficulty.
+    EXPECT_EQ(getEnemyAtkUnit(hard), &stage == &sample::kOpeningStage ? 4 : 6);
   }
   EXPECT_NE(sets->findStageData(sample::kRuleStage), nullptr);
   EXPECT_NE(sets->findStageData(sample::kEventMapSet), nullptr);

@@ -12,8 +12,9 @@
 // It holds every file that the start-up and the boot load: the boot
 // configuration, the (empty) pack archive, the additional content list, the
 // logo and system textures, the boot script, the font configuration and
-// every database, each a valid file of its own format (two heroes, two
-// battle stages and a rule stage, a few items, enemies and shots...). A file
+// every database, each a valid file of its own format (two heroes, four
+// battle stages, two of them the first play's, and a rule stage, a few
+// items, enemies and shots...). A file
 // that names another names one of the tree (a stage its set file, a costume
 // its character definition). The ids and names are our own: nothing here
 // comes from, or imitates, any shipped game data.
@@ -109,20 +110,32 @@ struct Stage {
   std::int32_t group;    // story group
   const char* areaName;  // its first map area
   float meterWidth;
+  std::int32_t level;    // the enemies' level on normal (hard: twice)
+  // One of the first play's stages (the main menu's story chain of a fresh
+  // record): the battle alone, without a home base or events around it.
+  bool opening;
 };
 inline constexpr Stage kStages[] = {
-    {"st201", "field_meadow", 1, "area_meadow_a", 400.0f},
-    {"st202", "field_harbor", 2, "area_harbor_a", 320.0f},
+    {"st201", "field_meadow", 1, "area_meadow_a", 400.0f, 10, false},
+    {"st202", "field_harbor", 2, "area_harbor_a", 320.0f, 20, false},
+    {"st000", "field_outset", 0, "area_outset_a", 240.0f, 5, true},
+    {"st001", "field_ridge", 0, "area_ridge_a", 240.0f, 8, true},
 };
-inline constexpr std::int32_t kStageCount = 2;
+inline constexpr std::int32_t kStageCount = 4;
+// The first play's two stages, in the order the story chain plays them.
+inline constexpr const Stage& kOpeningStage = kStages[2];
+inline constexpr const Stage& kSecondOpeningStage = kStages[3];
 // Each battle stage's area description (resource/common/area/<set>.la,
 // named by its set) holds its two map areas, the second named as the first
 // with "b" for its last letter; each area has an enemy area file
 // (enemy_area/<area>.enmy: sub-area 0, a circle around the area's centre
-// with the two spawn points below, and sub-area 1, an attack-only square)
-// and a way-point file (waypoint/<area>.wp: a square grid of way points 4
-// apart). The stage's sector table (database/minion/<set>.ensec) gives the
-// first area one unit the stage rules bring on and one a raised zone adds.
+// with the two spawn points below, and sub-area 1, an attack-only square),
+// a way-point file (waypoint/<area>.wp: a square grid of way points 4
+// apart) and a map (map/<area>.map: the area's ground, a flat floor at
+// height 0 as a collision mesh, collision/<area>.blc, and as a ground model,
+// model/<area>_ground.mdl). The stage's sector table
+// (database/minion/<set>.ensec) gives the first area one unit the stage
+// rules bring on and one a raised zone adds.
 inline constexpr const char* kEnemySpawnPoints[] = {"sp_east", "sp_west"};
 inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
@@ -172,7 +185,7 @@ inline constexpr const char* kBossRoboJoints[] = {
     "LeftForearm_break",     "RightArm",     "RightForearm",      "RightHand",    "RightForearm_break",
     "RightWeapon1",          "RightWeapon2", "RightWeapon3"};
 inline constexpr const char* kEnemyGroups[] = {"N", "H"};  // difficulty groups
-inline constexpr std::int32_t kDifficultyRows = 4;  // each stage in both groups
+inline constexpr std::int32_t kDifficultyRows = 2 * kStageCount;  // each stage in both groups
 inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",
                                            "ATTACK_A1",  "ATTACK_A2",      "ATTACK_B1", "GUARD",
                                            "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};

@@ -1,14 +1,19 @@
-// The sample tree's enemy areas: for each battle stage its area description
-// (the two map areas of its set, each with an enemy area file and a
-// way-point file as its resources), the enemy area files, the way-point
-// files and the stage's sector table.
+// The sample tree's battle areas: for each battle stage its area
+// description (the two map areas of its set, each with a map, an enemy area
+// file and a way-point file as its resources), the maps with their ground
+// collision and ground models, the enemy area files, the way-point files and
+// the stage's sector table.
 
 #include <string>
 
 #include "tests/support/area_description_writer.h"
+#include "tests/support/chr_writer.h"
+#include "tests/support/collision_mesh_writer.h"
 #include "tests/support/enemy_area_file_writer.h"
 #include "tests/support/minion_sector_writer.h"
+#include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/scene_stream_writer.h"
 #include "tests/support/way_point_file_writer.h"
 
 namespace ovn::test::detail {
@@ -24,15 +29,47 @@ std::string secondArea(const Stage& stage) {
 }
 
 // Area a spans x -100..100, area b x 100..200; both z -75..75.
+struct AreaBox {
+  float centreX;
+  float width;
+};
+constexpr AreaBox kFirstBox{0.0f, 200.0f};
+constexpr AreaBox kSecondBox{150.0f, 100.0f};
+constexpr float kAreaDepth = 150.0f;
+
+// Each area's map stands at the area's centre.
 std::vector<std::uint8_t> areaDescription(const Stage& stage) {
   AreaDescriptionSpec layout;
-  for (const std::string& area : {firstArea(stage), secondArea(stage)}) {
+  const AreaBox boxes[] = {kFirstBox, kSecondBox};
+  const std::string areas[] = {firstArea(stage), secondArea(stage)};
+  for (int a = 0; a < 2; ++a) {
+    const std::string& area = areas[a];
     layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, {}, {}});
     layout.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, {}, {}});
+    layout.resources.push_back({area + ".map", "resourceTypeMap", area, {boxes[a].centreX, 0.0f, 0.0f}, {}});
   }
-  layout.areas.push_back(boxArea(firstArea(stage), {0.0f, 0.0f, 0.0f}, {200.0f, 100.0f, 150.0f}, {0, 1}, {1}));
-  layout.areas.push_back(boxArea(secondArea(stage), {150.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 150.0f}, {2, 3}, {0}));
+  layout.areas.push_back(
+      boxArea(areas[0], {kFirstBox.centreX, 0.0f, 0.0f}, {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2}, {1}));
+  layout.areas.push_back(
+      boxArea(areas[1], {kSecondBox.centreX, 0.0f, 0.0f}, {kSecondBox.width, 100.0f, kAreaDepth}, {3, 4, 5}, {0}));
   return writeAreaDescription(layout);
+}
+
+// The area's map: its ground model and its floor, both at the map's origin.
+std::vector<std::uint8_t> mapFile(const std::string& area) {
+  return textBytes(writeTabLines({{"; the ground of " + area},
+                                  {"MODEL", area + "_ground.mdl"},
+                                  {"POSITION", "0", "0", "0"},
+                                  {"COLLISION", area + ".blc"},
+                                  {"POSITION", "0", "0", "0"}}));
+}
+
+// A flat floor over the whole area (a little past its edges): the ground
+// the bodies stand on and the camera's ray meets.
+std::vector<std::uint8_t> groundCollision(const AreaBox& box) {
+  const float half = 0.5f * (box.width > kAreaDepth ? box.width : kAreaDepth) + 2.0f;
+  return writeCollisionMeshFile({{"GROUND", "PLAYER_BODY|ENEMY_BODY|PHYSICS|EYE_CHECK", "STONE"}},
+                                writeBulletShapes({gridFloor(half, 8, 0.0f)}));
 }
 
 // Sub-area 0: a circle over most of the area with two spawn points; sub-area
@@ -87,9 +124,17 @@ void addEnemyAreaFiles(SampleFiles& files) {
     const std::string setFile = common + "database/set/" + stage.setName + ".bin";
     const std::string description = common + "area/" + stage.setName + ".la";
     add(files, description, areaDescription(stage), SampleUse::kNamed, setFile);
-    for (const std::string& area : {firstArea(stage), secondArea(stage)}) {
+    const AreaBox boxes[] = {kFirstBox, kSecondBox};
+    const std::string areas[] = {firstArea(stage), secondArea(stage)};
+    for (int a = 0; a < 2; ++a) {
+      const std::string& area = areas[a];
       add(files, common + "enemy_area/" + area + ".enmy", enemyAreaFile(), SampleUse::kNamed, description);
       add(files, common + "waypoint/" + area + ".wp", wayPointFile(), SampleUse::kNamed, description);
+      const std::string map = common + "map/" + area + ".map";
+      add(files, map, mapFile(area), SampleUse::kNamed, description);
+      add(files, common + "collision/" + area + ".blc", groundCollision(boxes[a]), SampleUse::kNamed, map);
+      add(files, "resource/target/win/model/" + area + "_ground.mdl",
+          writePackBlocks({onePrimitiveScene((area + "_ground").c_str())}), SampleUse::kNamed, map);
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);
   }

@@ -24,11 +24,15 @@ std::vector<std::uint8_t> stageListFile() {
   for (const Stage& stage : kStages) {
     const std::string id = stage.id;
     DbRecord row(288);
-    row.text(0, id).text(8, std::to_string(stage.group)).text(24, sample::kBasecampScene).text(40, stage.setName);
-    row.text(32, std::string(sample::kStoryEvents[0])).text(48, id + "_clear").text(64, "BASECAMP").text(72, "STAGE_SELECT");
-    // Both heroes may enter; the first is fixed on the first stage.
+    row.text(0, id).text(8, std::to_string(stage.group)).text(40, stage.setName).text(64, "BASECAMP").text(72, "STAGE_SELECT");
+    // The first play's stages are their battles alone.
+    if (!stage.opening) {
+      row.text(24, sample::kBasecampScene).text(32, std::string(sample::kStoryEvents[0])).text(48, id + "_clear");
+    }
+    // Both heroes may enter; the first is fixed on the first stage and on
+    // the first play's (which choose no hero).
     row.i32(184, 1).i32(188, 1);
-    if (&stage == &kStages[0]) row.i32(80, 1);
+    if (&stage == &kStages[0] || stage.opening) row.i32(80, 1);
     rows.push_back(row);
   }
   return recordFile({dbRecordTable("StageDataStruct", 288, textRange(0, 72), rows)});
@@ -142,7 +146,7 @@ std::vector<std::uint8_t> stageSelectFile() {
     const std::string id = kStages[n].id;
     rows.push_back(DbRecord(80)
                        .text(0, id)
-                       .text(8, backgrounds[n])
+                       .text(8, backgrounds[n % 2])
                        .i32(16, n + 1)
                        .i32(20, 1)
                        .text(24, "point_" + id)
@@ -200,7 +204,7 @@ std::vector<std::uint8_t> difficultyFile() {
       const bool hard = std::string(group) == "H";
       DbRecord row(192);
       row.text(0, group).i8(8, hard ? 2 : 1).text(16, stage.id).f32(24, 0.0f);
-      row.i16(28, static_cast<std::int16_t>(stage.group * (hard ? 20 : 10))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
+      row.i16(28, static_cast<std::int16_t>(stage.level * (hard ? 2 : 1))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
       for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 1.0f).f32(116 + 4 * c, 1.0f);
       rows.push_back(row);
     }
