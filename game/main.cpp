@@ -1,7 +1,8 @@
 // vask: the game's program. Installs the game's parts of the engine's
 // start-up (game_start.h), reads the command line and runs the game until its window is
 // closed (SIGINT and SIGTERM ask the window to close) or the requested
-// number of frames has run.
+// number of frames has run. A replay (a key script, platform/input/key_script.h)
+// plays into the keyboard from the first frame, with deterministic frames.
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,20 +18,52 @@
 #include "engine/app/application.h"
 #include "engine/app/entry_point.h"
 #include "engine/core/error_message.h"
+#include "engine/render/device/graphics_device.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
+#include "platform/input/key_script.h"
+#include "platform/window/desktop.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 constexpr const char* kLoadErrorPrefix = "LoadError: ";
 
+constexpr long long kMaxSeed = 32767;
+
 void printUsage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--frames N] [--quiet]\n"
-               "  --frames N  end after N frames (N from 0)\n"
-               "  --quiet     no status line\n",
+               "usage: %s [--frames N] [--quiet] [--replay FILE] [--seed N]\n"
+               "  --frames N     end after N frames (N from 0)\n"
+               "  --quiet        no status line\n"
+               "  --replay FILE  play the key script FILE from the first frame; every frame\n"
+               "                 then lasts 1/30 s of game time, so a replay plays the same each run\n"
+               "  --seed N       seed the game's random numbers with N (0 to 32767)\n",
                program);
+}
+
+// A whole decimal argument from 0 to max; false for anything else.
+bool readCount(const char* text, long long max, long long* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text, &end, 10);
+  // A count past the range would otherwise be taken as the largest one.
+  if (!end || *end != '\0' || end == text || errno == ERANGE || value < 0 || value > max) return false;
+  *out = value;
+  return true;
+}
+
+platform::input::KeyScript replay;
+
+// The script stands in for a person at the game's window, which is then in
+// front: the keyboard answers the foreground window only.
+void playReplay(std::uint64_t frame) {
+  if (frame == 0) {
+    if (ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance(); device && device->window_) {
+      platform::window::activateWindow(device->window_);
+    }
+  }
+  replay.apply(frame);
 }
 
 // Each notice of the error list once on standard error (the list shows its
@@ -71,23 +104,40 @@ std::string executableDirectory(const char* argv0) {
 
 int main(int argc, char** argv) {
   ovn::RunOptions options;
+  const char* replayPath = nullptr;
   for (int i = 1; i < argc; ++i) {
+    long long value = 0;
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      errno = 0;
-      const long long frames = std::strtoll(argv[++i], &end, 10);
-      // A count past the range would otherwise be taken as the largest one.
-      if (!end || *end != '\0' || end == argv[i] || errno == ERANGE || frames < 0) {
+      if (!readCount(argv[++i], LLONG_MAX, &value)) {
         printUsage(argv[0]);
         return kExitUsage;
       }
-      options.frames = frames;
+      options.frames = value;
+    } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      if (!readCount(argv[++i], kMaxSeed, &value)) {
+        printUsage(argv[0]);
+        return kExitUsage;
+      }
+      options.seed = static_cast<std::int32_t>(value);
+    } else if (std::strcmp(argv[i], "--replay") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+      replayPath = argv[++i];
     } else if (std::strcmp(argv[i], "--quiet") == 0) {
       options.statusLine = false;
     } else {
       printUsage(argv[0]);
       return kExitUsage;
     }
+  }
+
+  // Read before the working directory changes: the path is the caller's.
+  if (replayPath) {
+    std::string error;
+    if (!replay.readFile(replayPath, &error)) {
+      std::fprintf(stderr, "%s: replay %s: %s\n", argv[0], replayPath, error.c_str());
+      return kExitUsage;
+    }
+    options.fixedStep = true;
+    options.frameStart = &playReplay;
   }
 
   ovn::setWorkingDirectoryFromFile(executableDirectory(argv[0]).c_str());

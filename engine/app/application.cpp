@@ -146,7 +146,7 @@ void Application::createHeaps() {
   trace("heaps");
 }
 
-Application::Application() {
+Application::Application(std::int32_t seed) {
   current = this;
   // 1-2: heaps, the loader with the resource path resolver, rooted at the
   // working directory.
@@ -183,7 +183,8 @@ Application::Application() {
   startPerformanceClock();
   Timer::create(kTimerFps);
   trace("Timer");
-  setRandomSeed(static_cast<std::uint32_t>(std::time(nullptr) % kRandomModulus));
+  setRandomSeed(seed >= 0 ? static_cast<std::uint32_t>(seed)
+                     : static_cast<std::uint32_t>(std::time(nullptr) % kRandomModulus));
   // 11: of the user services only the broadcasting interface exists here.
   LiveStreaming::create();
   trace("LiveStreaming");

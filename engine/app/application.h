@@ -97,8 +97,9 @@ public:
   using NoticeEcho = void (*)(const char* text, std::uint32_t index, std::uint32_t color);
   static void setNoticeEcho(NoticeEcho echo);
 
-  // Brings every service up and starts the threads.
-  Application();
+  // Brings every service up and starts the threads. seed seeds the
+  // engine's random generator (random.h); negative: the time of day.
+  explicit Application(std::int32_t seed = -1);
   // Stops the threads and takes every service down.
   ~Application();
   Application(const Application&) = delete;

@@ -154,7 +154,12 @@ int runGame(const RunOptions& options) {
   }
   // 3-5.
   auto* windowSettings = new WindowSettings();
-  auto* application = new Application();
+  FrameLoopOptions loop;
+  loop.fixedStep = options.fixedStep;
+  loop.frames = options.frames;
+  loop.frameStart = options.frameStart;
+  setFrameLoopOptions(loop);
+  auto* application = new Application(options.seed);
   thread::ThreadDescription description;
   description.entry = &appRunThreadMain;
   description.argument = application;

@@ -28,6 +28,14 @@ struct RunOptions {
   // One status line a second on standard output (frame count, frame rate,
   // what the boot is doing).
   bool statusLine = true;
+  // Deterministic frames (FrameLoopOptions::fixedStep, frame_loop.h): with
+  // them a run of `frames` frames ends after exactly that many.
+  bool fixedStep = false;
+  // The seed of the engine's random generator (random.h), 0..32767;
+  // negative: from the time of day.
+  std::int32_t seed = -1;
+  // Called at the start of every frame with its index (FrameLoopOptions).
+  void (*frameStart)(std::uint64_t frame) = nullptr;
 };
 
 // The longest "configuration.winpath" taken, in bytes (a path buffer of 260

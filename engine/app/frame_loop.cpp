@@ -29,7 +29,16 @@ constexpr std::uint32_t kAnyProcessor = 0xFFFFFFFFu;
 
 void doNothing(std::int32_t) {}
 
+// Written before the frame loop's thread starts; read by it.
+FrameLoopOptions loopOptions;
+std::uint64_t framesStarted = 0;
+
 }  // namespace
+
+void setFrameLoopOptions(const FrameLoopOptions& options) {
+  loopOptions = options;
+  framesStarted = 0;
+}
 
 void mainThreadFrame(float dt) {
   SystemInfo* info = SystemInfo::getInstance();
@@ -107,9 +116,14 @@ void paceFrame(bool max30Fps) {
 }
 
 void runFrame() {
-  paceFrame(Config::isSwitchOn(Config::kMax30FPS));
   Timer* timer = Timer::getInstance();
+  Loader* loader = Loader::getInstance();
+  // What the last frame asked for is loaded before this one begins.
+  if (loader && loader->isLockstep()) loader->settle();
+  paceFrame(Config::isSwitchOn(Config::kMax30FPS));
   if (timer) timer->update();
+  if (loopOptions.frameStart) loopOptions.frameStart(framesStarted);
+  ++framesStarted;
   SystemInfo* info = SystemInfo::getInstance();
   if (info) info->stampFrameStart();
   Profiler::beginFrame();
@@ -120,7 +134,7 @@ void runFrame() {
   if (threads) threads->run(getGameDeltaTime());
   if (info) info->stampSwapStart();
   if (threads) threads->swap(getGameDeltaTime());
-  if (Loader* loader = Loader::getInstance()) loader->updateFrame();
+  if (loader) loader->updateFrame();
   if (info) {
     info->stampSwapEnd();
     info->stampWorkEnd();
@@ -131,7 +145,19 @@ void runFrame() {
 }
 
 void frameLoop() {
-  while (!isQuitRequested()) runFrame();
+  if (loopOptions.fixedStep) {
+    if (Timer* timer = Timer::getInstance(); timer && timer->fpsTimer_) timer->fpsTimer_->fixedStepMode_ = true;
+    if (Loader* loader = Loader::getInstance()) loader->setLockstep(true);
+  }
+  const bool limited = loopOptions.fixedStep && loopOptions.frames >= 0;
+  while (!isQuitRequested()) {
+    if (limited && framesStarted >= static_cast<std::uint64_t>(loopOptions.frames)) {
+      // As the pump ends a run of --frames, but at exactly that frame.
+      if (GraphicsDevice* device = GraphicsDevice::getInstance()) device->quitRequested_.store(1);
+      break;
+    }
+    runFrame();
+  }
   if (auto* achievement = jux::userservice::SteamAchievement::getInstance()) achievement->ignoreFurtherUnlocks();
 }
 

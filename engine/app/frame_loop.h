@@ -18,7 +18,26 @@
 // ThreadManager, run frameLoop on AppRunThread until the graphics device's
 // quit flag is set, join it, then destroySystemThreads.
 
+#include <cstdint>
+
 namespace ovn {
+
+// What frameLoop does beyond running frames. Set before it starts (the
+// entry point does, before the application exists); runFrame reads it.
+struct FrameLoopOptions {
+  // Deterministic frames (a replay): each frame lasts exactly the timer's
+  // period whatever the clock measured (FPSTimer::fixedStepMode_), the
+  // loader works in lockstep with the frames (Loader::setLockstep: what
+  // one frame asked for is loaded between it and the next, Loader::settle),
+  // and frameLoop ends by itself after `frames` frames (negative: never).
+  bool fixedStep = false;
+  std::int64_t frames = -1;
+  // Called on the frame loop's thread at the start of every frame, after
+  // the pacing and before any thread runs the frame, with the frame's index
+  // (0 the first); null for none. Input fed here is read by that frame.
+  void (*frameStart)(std::uint64_t frame) = nullptr;
+};
+void setFrameLoopOptions(const FrameLoopOptions& options);
 
 // MainThread's frame function: RootTask's query, execute, post-execute and
 // draw controls with dt, then the font manager's update.

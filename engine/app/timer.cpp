@@ -73,6 +73,9 @@ void FPSTimer::tickAt(std::uint64_t now) {
   // no rate to report.
   measuredFps_ = delta_ > 0.0f ? 1.0f / delta_ : 0.0f;
   if (fixedStep_) delta_ = static_cast<float>(period_) / static_cast<float>(unitsPerSecond_);
+  // Exactly 1/fps, not the period rounded to microseconds: fps frames make
+  // one second of game time.
+  if (fixedStepMode_) delta_ = 1.0f / static_cast<float>(fps_);
   if (clamp_ && maxDelta_ != 0.0f && maxDelta_ < delta_) delta_ = maxDelta_;
 }
 

@@ -41,8 +41,8 @@ public:
   void tick();
 
   // Seconds of the last frame: at most 0.2, the period when the fixed-step
-  // switch is on, at most maxDelta_ when the clamp switch is on and
-  // maxDelta_ is non-zero.
+  // switch is on, 1 / fps in the fixed-step mode, at most maxDelta_ when the
+  // clamp switch is on and maxDelta_ is non-zero.
   float delta() const { return delta_; }
   std::uint64_t periodMicroseconds() const { return period_; }
   std::int32_t fps() const { return fps_; }
@@ -55,8 +55,12 @@ public:
   std::uint32_t unitsPerSecond_ = 1000000;
   float delta_ = 0.0f;            // seconds
   float maxDelta_ = 0.0f;         // seconds; used when clamp_ is on
-  bool fixedStep_ = false;        // delta is the period instead of the measured time
+  bool fixedStep_ = false;        // delta is the period instead of the measured time (this frame)
   bool clamp_ = false;
+  // Every frame lasts 1 / fps seconds, whatever the clock measured, while
+  // set (deterministic runs: a replay gives the same game on a fast or a
+  // slow machine). The pacing and the measured rate still follow the clock.
+  bool fixedStepMode_ = false;
 
 private:
   void tickAt(std::uint64_t now);

@@ -5,10 +5,7 @@
 # boot never reaches "steps done" in the status lines.
 #   cmake -DGAME=<vask> -DFRAMES=<n> -P run_over_sample_tree.cmake
 
-# The one-time notices of parts still to come, which run over any data:
-# each goes with the issue that builds its part.
-set(known_notices
-    "text database: no text files are read yet, every key is missing")
+include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
 execute_process(COMMAND "${GAME}" --frames ${FRAMES}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
@@ -16,17 +13,7 @@ set(failed "")
 if(NOT code STREQUAL "0")
   string(APPEND failed "exit code ${code}\n")
 endif()
-string(REPLACE "\r" "" err "${err}")
-string(REGEX REPLACE "\n$" "" err "${err}")
-if(NOT err STREQUAL "")
-  string(REPLACE "\n" ";" lines "${err}")
-  foreach(line IN LISTS lines)
-    list(FIND known_notices "${line}" known)
-    if(known EQUAL -1)
-      string(APPEND failed "on standard error: ${line}\n")
-    endif()
-  endforeach()
-endif()
+unknown_errors("${err}" "" failed)
 if(out MATCHES "LoadError")
   string(APPEND failed "a LoadError on standard output\n")
 endif()

@@ -180,5 +180,36 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   }
 }
 
+// A replay is read before anything starts: a bad one ends the program with
+// exit code 2 and a line naming the file and the fault; a good one plays.
+TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {
+  ASSERT_TRUE(dir_.writeFile("bad.replay", "# the title\n10 Enter press\n20 Jump down\n"));
+  ASSERT_TRUE(dir_.writeFile("good.replay", "10 Enter press\n"));
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir_.join("bad.replay"), "line 3: no key is named \"Jump\""},
+      {dir_.join("missing.replay"), "cannot be read (or is no regular file)"},
+      {dir_.join("data"), "cannot be read (or is no regular file)"},
+  };
+  for (const Case& c : cases) {
+    ChildProcess game(program_, {"--replay", c.path, "--frames", "1"}, dir_.join("data"));
+    ASSERT_TRUE(game.started());
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(10s, &code)) << c.path;
+    EXPECT_EQ(code, 2) << c.path;
+    ASSERT_EQ(game.errors().size(), 1u) << c.path;
+    EXPECT_EQ(game.errors()[0].text, program_ + ": replay " + c.path + ": " + c.error);
+    EXPECT_TRUE(game.output().empty()) << c.path;
+  }
+  ChildProcess game(program_, {"--quiet", "--replay", dir_.join("good.replay"), "--seed", "7", "--frames", "20"},
+                    dir_.join("data"));
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(60s, &code));
+  EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace ovn

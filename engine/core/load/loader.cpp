@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/load_thread.h"
@@ -117,12 +118,12 @@ void Loader::destroy() {
 
 bool Loader::step() {
   Loader* loader = instance_;
-  return loader ? loader->update() : false;
+  return loader && !loader->isLockstep() ? loader->update() : false;
 }
 
 bool Loader::ioStep() {
   Loader* loader = instance_;
-  return loader && loader->loadThread_ ? loader->loadThread_->ioStep() : false;
+  return loader && loader->loadThread_ && !loader->isLockstep() ? loader->loadThread_->ioStep() : false;
 }
 
 void Loader::setPathResolver(PathResolver resolver) { pathResolver_.store(resolver); }
@@ -311,7 +312,7 @@ LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared,
 bool Loader::update() {
   if (loadThread_) {
     loadThread_->inflateStep();
-    if (!ioThreadPresent()) loadThread_->ioStep();
+    if (!ioThreadPresent() || isLockstep()) loadThread_->ioStep();
   }
 
   thread::ScopedLock updateLock(updateMutex_);
@@ -426,6 +427,32 @@ bool Loader::update() {
   updating_.store(wasUpdating);
   --updateDepth_;
   return !passList.empty() || pendingWork;
+}
+
+std::vector<std::uintptr_t> Loader::loadsInFlight() {
+  thread::ScopedLock lock(requestMutex_);
+  std::vector<std::uintptr_t> loads;
+  loads.reserve(2 * activeList_.size() + 1);
+  for (const LoadCore* core : activeList_) {
+    loads.push_back(reinterpret_cast<std::uintptr_t>(core));
+    loads.push_back(static_cast<std::uintptr_t>(core->state()));
+  }
+  loads.push_back(pendingPackEntries_.size());
+  return loads;
+}
+
+bool Loader::settle() {
+  std::vector<std::uintptr_t> before = loadsInFlight();
+  for (std::uint32_t idle = 0; idle < kSettleIdlePasses;) {
+    // The I/O step first: a pass then processes what it read.
+    const bool read = loadThread_ && loadThread_->ioStep();
+    update();
+    if (activeCount() == 0) return true;
+    std::vector<std::uintptr_t> after = loadsInFlight();
+    idle = read || after != before ? 0 : idle + 1;
+    before = std::move(after);
+  }
+  return false;
 }
 
 void Loader::updateFrame() {

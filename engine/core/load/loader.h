@@ -19,6 +19,10 @@
 //   the frame loop runs updateFrame once per frame;
 //   any thread may request (through a handle's load) and run update
 //     (LoadHandle::loadSync).
+// In lockstep mode (setLockstep) the two threads make no passes of their
+// own: the loader works only on the threads that ask it to (loadSync, and
+// settle, which the frame loop runs between two frames), so a load ends at
+// the same frame in every run.
 // Lock order: update mutex, request mutex, loaded-set mutex. Every mutex is
 // re-entrant, so a LoadCore::process may request further cores and even
 // loadSync them.
@@ -142,6 +146,16 @@ public:
   // Set by the thread manager when it creates the LoaderIO thread.
   void setIoThreadPresent(bool present) { ioThreadPresent_.store(present ? 1 : 0); }
   bool ioThreadPresent() const { return ioThreadPresent_.load() != 0; }
+  // Lockstep mode (see above): step and ioStep do nothing and an update
+  // pass runs the I/O step itself. Any thread; a pass already running on a
+  // loader thread ends as it began.
+  void setLockstep(bool on) { lockstep_.store(on ? 1 : 0); }
+  bool isLockstep() const { return lockstep_.load() != 0; }
+  // Passes on the calling thread until no core is loading, or until
+  // kSettleIdlePasses passes in a row have changed nothing (a core that
+  // waits on something outside the loader). True when none is loading.
+  static constexpr std::uint32_t kSettleIdlePasses = 4;
+  bool settle();
   // From the debug configuration's test-feature switch: requests look for a
   // test file of the same name first (resolveDevPath).
   void setTestDataOverride(bool on) { testDataOverride_.store(on ? 1 : 0); }
@@ -259,6 +273,9 @@ private:
   static bool waitsOn(const LoadCore& requester, std::uint32_t pathId);
   static void addWaitingLoads(LoadCore& core, const LoadCore& requester);
   void removeActive(LoadCore* core);
+  // What a pass can change of the loads in flight: the active cores' states
+  // and the pending memory-pack entries (settle compares it between passes).
+  std::vector<std::uintptr_t> loadsInFlight();
   bool hasPendingEntry(const LoadCore* core) const;
   void memoryPackUpkeep();
   static void destroyPack(PackFile* pack);
@@ -278,6 +295,7 @@ private:
   std::atomic<std::uint8_t> updating_{0};
   std::atomic<std::uint8_t> looseFileMode_{0};
   std::atomic<std::uint8_t> ioThreadPresent_{0};
+  std::atomic<std::uint8_t> lockstep_{0};
   SimpleVector<Root> roots_;
   thread::Mutex requestMutex_{"Loader"};
   thread::Mutex loadedSetMutex_{"Loader"};

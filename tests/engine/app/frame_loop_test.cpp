@@ -10,6 +10,7 @@
 #include "engine/app/task_base.h"
 #include "engine/app/thread_manager.h"
 #include "engine/app/timer.h"
+#include "engine/core/load/load_handle.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/thread.h"
 #include "engine/model/model_draw.h"
@@ -19,6 +20,7 @@
 #include "engine/text/font.h"
 #include "platform/clock/clock.h"
 #include "platform/store/store.h"
+#include "tests/support/temp_directory.h"
 #include "tools/debug/system_info.h"
 
 namespace ovn {
@@ -126,6 +128,17 @@ std::uint32_t FrameCounterTask::submittedAtStart_ = 0;
 
 void appRunThread(void*) { frameLoop(); }
 
+// The frame loop on its own thread as the entry point runs it, until it ends.
+std::unique_ptr<thread::Thread> runFrameLoop() {
+  thread::ThreadDescription description;
+  description.entry = &appRunThread;
+  description.stackSize = 0x40000;
+  description.priority = 2;
+  auto appRun = std::make_unique<thread::Thread>("AppRunThread", description);
+  appRun->join();
+  return appRun;
+}
+
 // A store completion that posts itself again while the test pumps: it runs
 // once per frame, on the frame loop's thread.
 std::atomic<bool> storePumping{false};
@@ -157,6 +170,7 @@ protected:
     jux::userservice::SteamAchievement::createInstance();
   }
   void TearDown() override {
+    setFrameLoopOptions(FrameLoopOptions());
     storePumping.store(false);
     platform::store::runCallbacks();
     destroySystemThreads();
@@ -202,12 +216,7 @@ TEST_F(HeadlessFrameLoop, ThreeHundredFramesShutDownCleanly) {
   storePumping.store(true);
   platform::store::postCompletion(&pumpOncePerFrame);
   ThreadManager::getInstance()->start();
-  thread::ThreadDescription description;
-  description.entry = &appRunThread;
-  description.stackSize = 0x40000;
-  description.priority = 2;
-  auto appRun = std::make_unique<thread::Thread>("AppRunThread", description);
-  appRun->join();
+  auto appRun = runFrameLoop();
 
   // The loop ended after the frame that closed the window, with every frame
   // swapped and submitted; the render thread is at most one frame behind.
@@ -242,6 +251,65 @@ TEST_F(HeadlessFrameLoop, ThreeHundredFramesShutDownCleanly) {
   EXPECT_EQ(SystemInfo::getInstance(), nullptr);
   // The loader threads are stopped and joined; the loader reads for itself.
   EXPECT_FALSE(Loader::getInstance()->ioThreadPresent());
+}
+
+// Deterministic frames: a file asked for in one frame is loaded when the
+// next begins, every frame lasts 1/30 s however the clock moves, the hook
+// sees each frame first, and the loop ends by itself at the frame count.
+struct FixedStepSeen {
+  std::vector<std::uint64_t> hookFrames;
+  std::vector<float> deltas;
+  std::vector<LoadState> states;  // of the file, from the frame that asked for it
+  std::uint32_t hookThread = 0;
+};
+FixedStepSeen fixedStepSeen;
+
+void recordFrameStart(std::uint64_t frame) {
+  fixedStepSeen.hookFrames.push_back(frame);
+  fixedStepSeen.hookThread = thread::currentThreadId();
+}
+
+class LoadingTask : public TaskBase {
+public:
+  explicit LoadingTask(TaskBase* parent) : TaskBase(parent, "LoadingTask", 0, 0) {}
+  void execute(float dt) override {
+    fixedStepSeen.deltas.push_back(dt);
+    // The clock runs 50 ms or nothing a frame: the frames last 1/30 s anyway.
+    platform::clock::advanceNs(fixedStepSeen.deltas.size() % 2 ? 50 * kMs : 0);
+    if (fixedStepSeen.deltas.size() == 3) handle_.load("asked.bin", 0);
+    if (fixedStepSeen.deltas.size() >= 3) fixedStepSeen.states.push_back(handle_.getState());
+  }
+
+private:
+  LH_Binary handle_;
+};
+
+TEST_F(HeadlessFrameLoop, FixedStepFramesLoadInLockstepAndEndAtTheirCount) {
+  test::TempDirectory folder;
+  ASSERT_TRUE(folder.writeFile("asked.bin", "bytes"));
+  test::CurrentDirectoryScope cwd(folder.path());
+  ASSERT_TRUE(cwd.entered());
+  fixedStepSeen = FixedStepSeen();
+  FrameLoopOptions options;
+  options.fixedStep = true;
+  options.frames = 12;
+  options.frameStart = &recordFrameStart;
+  setFrameLoopOptions(options);
+
+  ASSERT_TRUE(createSystemThreads());
+  new ("LoadingTask") LoadingTask(RootTask::getInstance());
+  ThreadManager::getInstance()->start();
+  auto appRun = runFrameLoop();
+
+  EXPECT_EQ(GraphicsDevice::getInstance()->quitRequested_.load(), 1);
+  EXPECT_EQ(fixedStepSeen.hookFrames, (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(fixedStepSeen.hookThread, appRun->id());
+  ASSERT_EQ(fixedStepSeen.deltas.size(), 12u);
+  for (float dt : fixedStepSeen.deltas) EXPECT_FLOAT_EQ(dt, 1.0f / 30.0f);
+  ASSERT_GE(fixedStepSeen.states.size(), 2u);
+  EXPECT_EQ(fixedStepSeen.states[0], LOAD_STATE_QUEUED);
+  EXPECT_EQ(fixedStepSeen.states[1], LOAD_STATE_READY);
+  EXPECT_TRUE(Loader::getInstance()->isLockstep());
 }
 
 }  // namespace

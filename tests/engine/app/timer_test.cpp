@@ -109,6 +109,22 @@ TEST_F(TimerTest, FixedStepLastsOneFrameAndClampLimitsTheDelta) {
   EXPECT_FLOAT_EQ(fps.delta(), 0.12f);
 }
 
+TEST_F(TimerTest, FixedStepModeGivesEveryFrameThePeriodWhateverTheClock) {
+  FPSTimer& fps = *timer_->fpsTimer_;
+  fps.fixedStepMode_ = true;
+  for (std::int64_t ms : {0, 5, 33, 90, 400}) {
+    frame(ms);
+    EXPECT_FLOAT_EQ(fps.delta(), 1.0f / 30.0f) << ms << " ms";
+    EXPECT_FLOAT_EQ(getGameDeltaTime(), 1.0f / 30.0f) << ms << " ms";
+    EXPECT_FLOAT_EQ(timer_->channelDelta(1), 1.0f / 30.0f) << ms << " ms";
+  }
+  // The rate shown is still the measured one; the pacing still follows the clock.
+  frame(50);
+  EXPECT_FLOAT_EQ(fps.measuredFps(), 20.0f);
+  platform::clock::advanceNs(10 * kNsPerMs);
+  EXPECT_EQ(timer_->wait(false), 33333u - 10000u);
+}
+
 TEST_F(TimerTest, ZeroLengthFrameReportsNoRate) {
   timer_->wait(true);
   timer_->wait(true);

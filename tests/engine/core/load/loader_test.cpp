@@ -456,6 +456,63 @@ TEST_F(LoaderRequests, LoadThatWouldWaitOnItselfFailsAtOnce) {
   EXPECT_EQ(again.core(), b->core());
 }
 
+// ---- lockstep ----
+
+using LoaderLockstep = test::LoaderFixture;
+
+TEST_F(LoaderLockstep, TheLoaderThreadsWaitAndSettleLoadsAChainWhole) {
+  ASSERT_TRUE(write("a.txt", "b.txt"));
+  ASSERT_TRUE(write("b.txt", "c.txt"));
+  ASSERT_TRUE(write("c.txt", "end"));
+  loader_->setIoThreadPresent(true);
+  loader_->setLockstep(true);
+  LH_Chain a;
+  a.load("a.txt", 0);
+  // What the two loader threads run does nothing.
+  for (int step = 0; step < 10; ++step) {
+    EXPECT_FALSE(Loader::ioStep());
+    EXPECT_FALSE(Loader::step());
+  }
+  EXPECT_EQ(a.getState(), LOAD_STATE_QUEUED);
+  // One settle: a, then b and c that a's and b's processing ask for.
+  EXPECT_TRUE(loader_->settle());
+  EXPECT_EQ(a.getState(), LOAD_STATE_READY);
+  EXPECT_EQ(loader_->activeCount(), 0u);
+  // A load made in a frame needs no loader thread either.
+  ASSERT_TRUE(write("sync.bin", "now"));
+  LH_Binary sync;
+  EXPECT_EQ(sync.loadSync("sync.bin", 0), LOAD_STATE_READY);
+  EXPECT_EQ(bytesOf(sync), "now");
+  EXPECT_TRUE(loader_->settle());
+}
+
+// A core that stays read until it may go on (something outside the loader).
+std::atomic<bool> waitingMayGo{false};
+struct WaitingCore : LoadCore {
+  explicit WaitingCore(const char* path) : LoadCore(path) {}
+  LoadState process() override {
+    if (state() != LOAD_STATE_READ || !waitingMayGo.load()) return state();
+    return setState(LOAD_STATE_READY);
+  }
+};
+
+TEST_F(LoaderLockstep, SettleGivesUpOnALoadThatWaitsOnSomethingElse) {
+  waitingMayGo.store(false);
+  ASSERT_TRUE(write("wait.bin", "w"));
+  ASSERT_TRUE(write("other.bin", "o"));
+  loader_->setLockstep(true);
+  LoadCore* waiting = loader_->request<WaitingCore>("wait.bin", true, nullptr);
+  LH_Binary other;
+  other.load("other.bin", 0);
+  EXPECT_FALSE(loader_->settle());
+  EXPECT_EQ(waiting->state(), LOAD_STATE_READ);
+  EXPECT_EQ(other.getState(), LOAD_STATE_READY);
+  waitingMayGo.store(true);
+  EXPECT_TRUE(loader_->settle());
+  EXPECT_EQ(waiting->state(), LOAD_STATE_READY);
+  waiting->release(true);
+}
+
 TEST_F(LoaderRequests, SharedCoreOfAnotherKindIsRefusedNamingBoth) {
   ASSERT_TRUE(write("a.bin", "abc"));
   LH_Binary plain;

@@ -1,0 +1,33 @@
+// Key scripts from raw bytes: the reader takes a script whole or refuses it
+// whole, and a script it takes is in frame order, within its bounds, and
+// plays into the board without reading past anything.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/input/key_script.h"
+#include "platform/input/virtual_board.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using platform::input::KeyScript;
+  KeyScript script;
+  std::string error;
+  if (!script.parse(reinterpret_cast<const char*>(data), size, &error)) {
+    if (!script.events().empty() || error.empty()) std::abort();
+    return 0;
+  }
+  const auto& events = script.events();
+  if (events.size() > KeyScript::kMaxEvents) std::abort();
+  std::uint32_t frame = 0;
+  for (const KeyScript::Event& e : events) {
+    if (e.frame < frame || e.frame > KeyScript::kMaxFrame) std::abort();
+    if (e.target == KeyScript::Target::kMouseButton && e.code >= 8) std::abort();
+    if (e.target == KeyScript::Target::kKey && e.code == 0) std::abort();
+    frame = e.frame;
+  }
+  script.apply(frame);
+  platform::input::board::reset();
+  return 0;
+}

@@ -1,0 +1,36 @@
+# The one-time notices of parts still to come, which the game's program
+# prints over any data (regular expressions of whole lines): each goes with
+# the issue that builds its part. Included by the scripts that run the
+# program; known_notice(<line> <out>) sets out to TRUE for such a line, and
+# unknown_errors(<text> <prefix> <out>) appends to out a line, led by prefix,
+# for each line of the standard error text that is no known notice.
+set(known_notices
+    # The text database reads no file yet.
+    "^text database: no text files are read yet, every key is missing$"
+    # The engine's sound manager (the audio kit) is not there: the first cue played.
+    "^\\[SoundManager\\]cue [A-Za-z0-9_]+ not played: no sound device$")
+
+function(known_notice line out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(pattern IN LISTS known_notices)
+    if(line MATCHES "${pattern}")
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+function(unknown_errors text prefix out)
+  set(result "${${out}}")
+  string(REPLACE "\r" "" text "${text}")
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  if(NOT text STREQUAL "")
+    string(REPLACE "\n" ";" lines "${text}")
+    foreach(line IN LISTS lines)
+      known_notice("${line}" known)
+      if(NOT known)
+        string(APPEND result "${prefix}on standard error: ${line}\n")
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,47 @@
+# Plays a replay with the game's program as the README runs it (over the
+# sample tree the build wrote, headless), twice. Fails on a non-zero exit,
+# on any "LoadError", on any line on standard error but the known notices
+# (known_notices.cmake), when the lines of the LINES file (one a line, '#'
+# lines skipped) do not come in that order among the lines the run prints,
+# and when the two runs print different lines.
+#   cmake -DGAME=<vask> -DREPLAY=<file> -DLINES=<file> -DSEED=<n> -DFRAMES=<n> -P play_replay.cmake
+
+include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
+
+file(STRINGS "${LINES}" expected REGEX "^[^#]")
+set(failed "")
+foreach(run 1 2)
+  execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out${run} ERROR_VARIABLE err TIMEOUT 1200)
+  if(NOT code STREQUAL "0")
+    string(APPEND failed "run ${run}: exit code ${code}\n")
+  endif()
+  unknown_errors("${err}" "run ${run}: " failed)
+  if(out${run} MATCHES "LoadError")
+    string(APPEND failed "run ${run}: a LoadError on standard output\n")
+  endif()
+endforeach()
+
+# The expected lines in their order, others between them.
+string(REGEX REPLACE "\n$" "" printed "${out1}")
+string(REPLACE "\n" ";" printed "${printed}")
+set(next 0)
+list(LENGTH expected wanted)
+foreach(line IN LISTS printed)
+  if(next LESS wanted)
+    list(GET expected ${next} want)
+    if(line STREQUAL want)
+      math(EXPR next "${next} + 1")
+    endif()
+  endif()
+endforeach()
+if(next LESS wanted)
+  list(GET expected ${next} want)
+  string(APPEND failed "the run never printed \"${want}\" (the ${next} lines before it came)\n")
+endif()
+if(NOT out1 STREQUAL out2)
+  string(APPEND failed "the two runs printed different lines; the second:\n${out2}\n")
+endif()
+if(failed)
+  message(FATAL_ERROR "${failed}--- standard output:\n${out1}")
+endif()
