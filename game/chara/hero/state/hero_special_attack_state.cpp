@@ -50,6 +50,8 @@ constexpr const char* kChargeCue = "ACT_SPCL_HOUGU_CHARGE";
 constexpr const char* kStartCue = "ACT_SPCL_HOUGU_START";
 constexpr float kChargeFade = 0.5f;
 constexpr const char* kSpecialMusic = "M55_BGM_HOUGU";
+// The default motion of character 23 back in its own form.
+constexpr const char* kOwnFormMotion = "MOT_1261";
 constexpr std::int32_t kMusicStopRequest = 4;
 constexpr const char* kStartEffect = "xb_common_any_014_10";
 constexpr std::uint32_t kStartEffectKey = 432;
@@ -177,8 +179,11 @@ void State_Hero_SpecialAttack::update(float dt) {
 }
 
 void State_Hero_SpecialAttack::start() {
-  // Character 23's return from another character's form before the attack
-  // comes with the mimic forms.
+  // Character 23 in another character's form takes its own back first.
+  if (hero_.wearsOtherModel()) {
+    hero_.setMimicEnded(true);
+    hero_.playBaseMotion(kOwnFormMotion);
+  }
   hero_.removeFlags4(Hero::kSpecialRunning);
   work_.finished = true;
   if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setUltimateActor(&hero_);
@@ -197,7 +202,7 @@ void State_Hero_SpecialAttack::start() {
   effect.attach = EffectRequest::kAttachModel;
   effect.requestFlags = EffectRequest::kRequestPlay;
   hero_.playAttachedEffect(effect);
-  // The hero AI's count of special attacks comes with its attack commands.
+  // The AI controller keeps no count of special attacks.
   hero_.addActorFlags(kAttackInSpecial);
   hero_.addFlags4(kSpecialUsed);
   musicStarted_ = false;  // the event owns the music now

@@ -30,15 +30,24 @@ constexpr std::int32_t kOfflineMember = -1;
 
 std::uint32_t specialNameId(const char* name) { return ovn::crc32String(name); }
 
-// A hero whose effects are recorded.
+// A hero whose effects and mimic ends are recorded, its shown model slot
+// set by the test.
 class SpecialHero final : public Hero {
 public:
-  SpecialHero(ovn::TaskBase* parent, std::uint32_t flags) : Hero(parent, "SPECIAL", 3, flags, 1, SpawnDescription{}) {}
+  SpecialHero(ovn::TaskBase* parent, std::uint32_t flags, std::int32_t kind)
+      : Hero(parent, "SPECIAL", 3, flags, kind, SpawnDescription{}) {}
   std::int32_t playAttachedEffect(const EffectRequest& request) override {
     effects.push_back(request.effect);
     return 0;
   }
+  std::int32_t getModelSlot() const override { return slot; }
+  void setMimicEnded(bool ended) override {
+    ends.push_back(ended);
+    Hero::setMimicEnded(ended);
+  }
   std::vector<std::uint32_t> effects;
+  std::vector<bool> ends;
+  std::int32_t slot = 0;
 };
 
 class HeroSpecialAttackTest : public DatabaseFixture {
@@ -56,8 +65,8 @@ protected:
     root_.destroyChildren();
     DatabaseFixture::TearDown();
   }
-  SpecialHero* makeHero(std::uint32_t flags) {
-    auto* hero = new ("Hero") SpecialHero(&root_, flags);
+  SpecialHero* makeHero(std::uint32_t flags, std::int32_t kind = 1) {
+    auto* hero = new ("Hero") SpecialHero(&root_, flags, kind);
     hero->setActive(true);
     hero->addFlags4(0x80000);  // ready
     hero->setMotionCommand(new FakeMotionRuntime());
@@ -205,6 +214,22 @@ TEST_F(HeroSpecialAttackTest, AStartWaitsForTheComputerHerosInvincibilityThenHan
   EXPECT_FLOAT_EQ(hero->gaugeValue(HeroStatus::kGaugeUltimate), 0.0f);
   EXPECT_NE(hero->getFlags4() & 0x100000, 0u);  // the special was used
   EXPECT_TRUE(hero->hasActorFlag(Hero::kInEventMark));
+}
+
+TEST_F(HeroSpecialAttackTest, CharacterTwentyThreeInAnotherFormTakesItsOwnBackAtTheStart) {
+  for (std::int32_t slot : {1, 0}) {
+    SCOPED_TRACE(slot);
+    SpecialHero* hero = makeHero(Hero::kSpawnPlayer, Hero::kMimicChara);
+    hero->slot = slot;
+    hero->changeState(hero::State_Hero_SpecialAttack::kId, false, 0);
+    post(180006, hero->getNameHash(), kOfflineMember);
+    frames(hero, kSpecialFrame);
+    post(180007, hero->getNameHash(), kOfflineMember, 1);
+    frames(hero, kSpecialFrame);
+    EXPECT_EQ(hero->getCurrentStateId(), Hero::kStateEvent);
+    EXPECT_EQ(hero->ends, slot == 1 ? std::vector<bool>{true} : std::vector<bool>{});
+    hero->destroyNow();
+  }
 }
 
 TEST_F(HeroSpecialAttackTest, AnEventThatInterruptsTheWindUpResumesItWithoutANewRequest) {
