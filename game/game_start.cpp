@@ -777,6 +777,12 @@ void createActorSystemTasks() {
 namespace {
 
 // The ground under position from the map of areaId (see AreaHeightSource).
+std::int32_t areaAtPosition(const ovn::math::Vector4& position, float scale) {
+  const AreaLoader* loader = AreaLoader::instance();
+  const std::int32_t index = loader ? loader->findAreaAt(position, scale) : -1;
+  return index >= 0 ? static_cast<std::int32_t>(loader->getAreaNameId(index)) : -1;
+}
+
 std::int32_t areaGroundHeight(std::int32_t areaId, const ovn::math::Vector4& position, float& height) {
   const AreaLoader* loader = AreaLoader::instance();
   const AreaResourceMap* map = loader ? loader->findMapResource(static_cast<std::uint32_t>(areaId)) : nullptr;
@@ -912,8 +918,10 @@ void installGameStart() {
     out[4] = Event3dManager::getInstance();
     out[5] = CameraController::getInstance();
   });
-  // The actors' ground probes ask the area maps first.
+  // The actors' ground probes ask the area maps first; a master placed
+  // without an area asks the areas where it stands.
   setAreaHeightSource(&areaGroundHeight);
+  setAreaLookup(&areaAtPosition);
   // The actor manager's messages, loader and HP bars ask the enemy side.
   setEnemySide(&EnemyManager::actorSide());
   // Enemies run a binary command set on the player, a JSON command file on
@@ -961,6 +969,7 @@ void uninstallGameStart() {
   ShotLaunchParam::setLauncher(nullptr);
   EnemyManager::setEventStopListener(nullptr);
   setAreaHeightSource(nullptr);
+  setAreaLookup(nullptr);
   setEnemySide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);

@@ -28,6 +28,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr std::uint16_t kGroundMask = 3;
 
 AreaHeightSource areaHeightSource = nullptr;
+AreaLookup areaLookup = nullptr;
 
 Vector4 forwardOf(float yaw) { return Vector4{std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
 
@@ -249,6 +250,12 @@ bool hasNaN3(const Vector4& v) { return std::isnan(v.x) || std::isnan(v.y) || st
 // ---- Ground -----------------------------------------------------------------------------------------
 
 void setAreaHeightSource(AreaHeightSource source) { areaHeightSource = source; }
+
+void setAreaLookup(AreaLookup lookup) { areaLookup = lookup; }
+
+std::int32_t findAreaAtPosition(const Vector4& position, float scale) {
+  return areaLookup ? areaLookup(position, scale) : -1;
+}
 
 bool probeGroundHeight(std::int32_t areaId, const Vector4& position, float upOffset, float downOffset, float& height,
                        bool skipArea) {

@@ -9,8 +9,9 @@
 // forward direction of yaw y is (sin y, 0, cos y). "Horizontal" means y set
 // to 0 before a length or dot product.
 //
-// The area's height source sits above the actors: the area code installs it
-// (setAreaHeightSource); without it every probe casts its ray.
+// The area's height source and its area lookup sit above the actors: the
+// area code installs them (setAreaHeightSource, setAreaLookup); without the
+// source every probe casts its ray, without the lookup no area is found.
 //
 // Threads: no state of their own (GroundTilt is the caller's); the target
 // search and the ground probes read the actor manager and the physics world
@@ -69,6 +70,13 @@ bool hasNaN3(const ovn::math::Vector4& v);
 using AreaHeightSource = std::int32_t (*)(std::int32_t areaId, const ovn::math::Vector4& position, float& height);
 // Installs (null removes) the source; start-up and shutdown only.
 void setAreaHeightSource(AreaHeightSource source);
+// The area code's area at position, searched with the areas' boxes scaled
+// by scale: the area's name id, -1 for none.
+using AreaLookup = std::int32_t (*)(const ovn::math::Vector4& position, float scale);
+// Installs (null removes) the lookup; start-up and shutdown only.
+void setAreaLookup(AreaLookup lookup);
+// The installed lookup's answer; -1 without one.
+std::int32_t findAreaAtPosition(const ovn::math::Vector4& position, float scale);
 // height := position.y, then the area's height source (unless skipArea)
 // or a nearest-hit ray (mask 3) from upOffset above to downOffset (below,
 // when negative) the position. True when a ground was found.

@@ -34,6 +34,8 @@ float gSharedTurnRate = Actor_Master::kDefaultTurnRate;
 
 constexpr std::int32_t kEventResetParts = 24;
 constexpr float kHeadLookRate = 0.5f;
+// The areas' boxes at their own size find the area a master stands in.
+constexpr float kAreaSearchScale = 1.0f;
 constexpr float kHeadLookWeightSpeed = 1.0f;
 
 
@@ -316,7 +318,8 @@ void Actor_Master::updateBody(float) {
   if (getModel(-1)) setModelHeldFlag((flags_ & kActorAirborne) ? false : legIkEnabled_ != 0);
   skipAutoWalk_ = 0;
   postMasterState();
-  // The area at the position comes with the area manager's lookup.
+  // A master placed without an area takes the one it stands in.
+  if (areaId_ == -1) areaId_ = findAreaAtPosition(position_, kAreaSearchScale);
 }
 
 void Actor_Master::move(float dt) {

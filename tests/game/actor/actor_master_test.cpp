@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/name_id.h"
+#include "game/actor/actor_geometry.h"
 #include "game/actor/actor_master.h"
 #include "game/actor/master_states.h"
 #include "game/camera/camera_unit.h"
@@ -224,6 +225,27 @@ TEST_F(ActorMasterTest, WaitMotionIndexOneIdlesWithStay001AndStopsWithWalkEnd001
   walk->control(1.0f / 30.0f);
   EXPECT_EQ(master->getCurrentStateId(), Actor_Master::kStateWait);
   EXPECT_FALSE(master->getFlags3() & Actor_Master::kWalking);
+}
+
+TEST_F(ActorMasterTest, AMasterWithoutAnAreaTakesTheAreaItStandsInOnce) {
+  // The area code's lookup: area 77 covers x below 10.
+  struct Lookup {
+    Lookup() {
+      setAreaLookup([](const Vector4& at, float scale) { return at.x < 10.0f && scale == 1.0f ? 77 : -1; });
+    }
+    ~Lookup() { setAreaLookup(nullptr); }
+  } lookup;
+  Actor_Master* master = makeMaster();
+  master->setPosition(Vector4{20.0f, 0.0f, 0.0f, 1.0f});
+  master->updateBody(1.0f / 30.0f);
+  EXPECT_EQ(master->getAreaId(), -1);  // outside every area
+  master->setPosition(Vector4{1.0f, 0.0f, 0.0f, 1.0f});
+  master->updateBody(1.0f / 30.0f);
+  EXPECT_EQ(master->getAreaId(), 77);
+  // A master with an area keeps it.
+  master->setArea(5, master->getAreaMask());
+  master->updateBody(1.0f / 30.0f);
+  EXPECT_EQ(master->getAreaId(), 5);
 }
 
 TEST_F(ActorMasterTest, DuringHitStopTheMoveLeavesTheTransform) {
