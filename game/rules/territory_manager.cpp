@@ -93,14 +93,13 @@ void TerritoryManager::Summoner::start(std::int32_t max, float seconds) {
   }
 }
 
-void TerritoryManager::Summoner::update(float dt) {
+void TerritoryManager::Summoner::update(TerritoryManager& manager, float dt) {
   if (!active) return;
   for (Entry& entry : entries) {
     if (entry.state != 1) continue;
     entry.timer -= dt;
     if (entry.timer > 0.0f) continue;
-    // Placing an absent summoned character comes with the special
-    // characters' placement; the summons are reported either way.
+    if (!manager.hasCharaAnywhere(entry.charaId, true)) manager.place(entry.areaId, entry.charaId, 0, false, 1.0f);
     appendData data;
     data.pushInt(i32(charaId));
     data.pushInt(i32(entry.charaId));
@@ -488,7 +487,7 @@ void TerritoryManager::execute(float dt) {
     step(dt);
     for (Summoner& summoner : summoners_) {
       const SpCharaInfo* own = findInAreas(summoner.charaId);
-      if (own && own->isPresent()) summoner.update(dt);
+      if (own && own->isPresent()) summoner.update(*this, dt);
     }
   }
   if (victoryCheckRequested_) {
@@ -792,8 +791,13 @@ void TerritoryManager::armBomb(const messageData& message) {
   if (!chara) return;
   chara->held = true;
   chara->withdrawOnOwnArea = true;
-  // Placing it at one of the area's spawn points comes with the special
-  // characters' placement.
+  // Into the bomb's area at one of its spawn points (0: none) at full health.
+  const ovn::SimpleVector<SpawnPointList::Entry>& points = area->spawnPoints().points;
+  const std::uint32_t point =
+      points.count() == 0
+          ? 0u
+          : points[static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(points.count()) - 1))].point;
+  place(area->id(), chara->charaId, point, false, 1.0f);
 }
 
 void TerritoryManager::addNotice(std::int32_t kind, std::uint32_t id, bool flag) {

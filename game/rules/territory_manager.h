@@ -82,7 +82,9 @@ public:
 
     void addEntry(std::uint32_t id);
     void start(std::int32_t max, float seconds);
-    void update(float dt);
+    // Counts the entries down; a called character that is not present
+    // anywhere is placed into its entry's area at full health.
+    void update(TerritoryManager& manager, float dt);
     // True when something changed, the summoner is no longer active and no
     // entry is done.
     bool remove(std::uint32_t id);

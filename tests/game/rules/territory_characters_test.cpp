@@ -61,6 +61,42 @@ TEST_F(TerritoryCharactersTest, PlaceTakesUnplacedCharactersAndKeepsTheFloor) {
   EXPECT_EQ(manager->campInArea(area(0)->id(), chara->charaId), -1);
 }
 
+TEST_F(TerritoryCharactersTest, ASummonPlacesAnAbsentCalledCharacterInTheSummonersArea) {
+  addArea("area_a", 2);
+  TerritoryManager* manager = start();
+  SpCharaInfo* summoner = addChara(area(0), "summoner", 3, 2);
+  SpCharaInfo* called = manager->addSpCharaInfo("called", 5, false, false, 0.0f, 0, 0);
+  called->hpRatio = 0.2f;
+  const std::int32_t summonerId = static_cast<std::int32_t>(summoner->charaId);
+  send(200033, {summonerId, static_cast<std::int32_t>(called->charaId)});
+  appendData start;
+  start.pushInt(summonerId);
+  start.intsB.push(1);      // one at a time
+  start.pushFloat(0.25f);  // seconds between calls
+  message::sendMessage({territory::categoryOf(200034), 200034, 0}, message::ROUTE_LOCAL, false, std::move(start));
+  deliver();
+  steps(3);
+  EXPECT_EQ(manager->findUnplaced(called->charaId), nullptr);
+  EXPECT_EQ(called->area, area(0));
+  EXPECT_TRUE(called->isPresent());
+  EXPECT_FLOAT_EQ(called->hpRatio, 1.0f);
+  EXPECT_EQ(seen(200103).size(), 1u);
+}
+
+TEST_F(TerritoryCharactersTest, ATimeBombPlacesItsCharacterAtOneOfTheAreasSpawnPoints) {
+  AreaData& record = addArea("area_a", 2);
+  record.svtSpawnPoints[0] = ovn::crc32String("point_a");
+  TerritoryManager* manager = start();
+  SpCharaInfo* chara = manager->addSpCharaInfo("bomber", 5, false, false, 0.0f, 0, 0);
+  send(200152, {static_cast<std::int32_t>(area(0)->id()), static_cast<std::int32_t>(chara->charaId), 9}, {30.0f});
+  EXPECT_TRUE(chara->held);
+  EXPECT_EQ(chara->area, area(0));
+  EXPECT_TRUE(chara->isPresent());
+  EXPECT_FLOAT_EQ(chara->hpRatio, 1.0f);
+  ASSERT_EQ(chara->spawnPoints.points.count(), 1u);
+  EXPECT_EQ(chara->spawnPoints.points[0].point, ovn::crc32String("point_a"));
+}
+
 TEST_F(TerritoryCharactersTest, SetEntriesBecomeCharactersBySlot) {
   addArea("area_a", 2);
   struct Entry {
