@@ -14,6 +14,7 @@
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/control/motion_command_loader_core.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/hero/hero.h"
@@ -468,7 +469,7 @@ bool EnemyMotionCommand::runBranches() {
       model->playAttachedEffect(request);
     }
     clearLandingFlags(*model);
-    // The move collision's gravity switch comes with the move collision.
+    if (CharaMoveCollision* body = model->getMoveCollision()) body->setGravityOn(true);
     if (playById(landCancelList_, kBranchStopMode, true, true)) {
       step(0.0f);
       return true;

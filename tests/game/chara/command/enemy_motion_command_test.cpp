@@ -14,6 +14,7 @@
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/motion_command_loader_core.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
@@ -410,6 +411,9 @@ protected:
     Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
     const std::string text = motionCommandJsonText({{"WALK", {{"PLAYVOICE", "-1", "\"V4\""}, {"STOP"}}}});
     addFile("walk.json", Bytes(text.begin(), text.end()));
+    const std::string land =
+        motionCommandJsonText({{"JUMP", {{"LANDCANCEL", "\"LAND\""}, {"STOP"}}}, {"LAND", {{"STOP"}}}});
+    addFile("land.json", Bytes(land.begin(), land.end()));
     ASSERT_NE(EnemyManager::create(root_), nullptr);
   }
   void TearDown() override {
@@ -445,6 +449,40 @@ TEST_F(EnemySetUp, AJsonFileGivesTheEnemyItsRuntimeWithTheFileAsSource) {
   EXPECT_TRUE(runtime->isPlayingList("WALK"));
   EXPECT_TRUE(second->getMotionCommand()->isPlayingList("WALK"));
   EXPECT_FALSE(missing->getMotionCommand()->isPlaying());
+}
+
+// An enemy with a capsule of its own.
+class BodiedEnemy final : public Actor_EnemyBase {
+public:
+  explicit BodiedEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "EN", "hero.msr") {}
+  void giveBody() {
+    collisionRadius_ = 0.5f;
+    collisionHeight_ = 2.0f;
+    createBodyCollisions();
+  }
+};
+
+TEST_F(EnemySetUp, ALandingSwitchesTheMoveCollisionsGravityBackOn) {
+  auto* actor = new ("BodiedEnemy") BodiedEnemy(root_);
+  actor->createModels(1, -1);
+  actor->setMotionCommandFile("land.json");
+  ASSERT_TRUE(setUp(actor));
+  actor->setActive(true);
+  actor->giveBody();
+  CharaMoveCollision* body = actor->getMoveCollision();
+  ASSERT_NE(body, nullptr);
+  body->setGravityOn(false);
+  MotionCommandRuntime* runtime = actor->getMotionCommand();
+  ASSERT_NE(runtime, nullptr);
+  ASSERT_TRUE(runtime->playByName("JUMP", 1, false, false));
+  runtime->step(1.0f / 30.0f);
+  ASSERT_TRUE(runtime->hasLandCancel());
+  ovn::math::Vector4 landing;
+  actor->removeActorFlags(ActorBase::kActorAirborne);
+  runtime->checkLandCancel(0.11f, landing);  // past the grace, not falling
+  runtime->step(1.0f / 30.0f);
+  EXPECT_STREQ(static_cast<EnemyMotionCommand*>(runtime)->currentListName(), "LAND");
+  EXPECT_TRUE(body->isGravityOn());
 }
 
 // The game's maker: a binary set runs on the player, a JSON file on the
