@@ -560,9 +560,14 @@ void EnemyManager::execute(float dt) {
 
 void EnemyManager::runDelayedSpawns(float dt, bool frozenOnly) {
   for (std::uint32_t i = delayedSpawns_.count(); i-- > 0;) {
-    if (!delayedSpawns_[i].isAlive()) continue;
-    auto* enemy = dynamic_cast<Actor_EnemyBase*>(delayedSpawns_[i].get<ActorBase>());
-    if (!enemy) continue;
+    auto* enemy =
+        delayedSpawns_[i].isAlive() ? dynamic_cast<Actor_EnemyBase*>(delayedSpawns_[i].get<ActorBase>()) : nullptr;
+    if (!enemy) {
+      // Gone meanwhile: its entry goes, or the list would grow over a stage.
+      delayedSpawns_[i].release();
+      delayedSpawns_.eraseAt(i);
+      continue;
+    }
     if (frozenOnly && !(enemy->getFlags5() & kSpawnDelayWhileFrozen)) continue;
     enemy->setRespawnDelay(enemy->getRespawnDelay() - dt);
     if (enemy->getRespawnDelay() > 0.0f) continue;

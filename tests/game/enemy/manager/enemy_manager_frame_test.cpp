@@ -132,13 +132,16 @@ TEST_F(EnemyManagerFrameTest, FrozenOnlyTheMarkedParkedEnemiesCountDown) {
   EXPECT_EQ(manager->getCampMark().seconds, 0.0f);
 }
 
-TEST_F(EnemyManagerFrameTest, AParkedEnemyThatIsGoneIsPassedOver) {
+TEST_F(EnemyManagerFrameTest, AParkedEnemyThatIsGoneIsDropped) {
   ParkedEnemy* gone = park(0.1f, false);
-  ParkedEnemy* kept = park(0.1f, false);
+  ParkedEnemy* kept = park(0.5f, false);
   manager_->removeActor(gone);
   manager->execute(0.2f);
+  EXPECT_EQ(kept->preparations, 0);
+  EXPECT_EQ(manager->getDelayedSpawnCount(), 1);  // the kept one waits on
+  manager->execute(0.4f);
   EXPECT_EQ(kept->preparations, 1);
-  EXPECT_EQ(manager->getDelayedSpawnCount(), 1);
+  EXPECT_EQ(manager->getDelayedSpawnCount(), 0);
 }
 
 TEST_F(EnemyManagerFrameTest, AnEngageTimerRunningOutEngagesItsSubAreaOnceAndRestartsWithoutTheExcess) {
