@@ -331,7 +331,7 @@ void SpecialSkillControl::startFormation(std::uint32_t userNameHash, std::int32_
       static const std::uint32_t kReason = ovn::crc32String("SpecialSkillControl::startFormation");
       if (side && side->completeEnemyDeath) side->completeEnemyDeath(enemy, kReason, 0);
     } else {
-      enemy->setPresent(false);
+      hideUntilEnd(*enemy);
     }
   }
 }
@@ -377,6 +377,11 @@ void SpecialSkillControl::placeHero(ActorBase& user, ActorBase& hero, const Plac
   hero.setStopFlags(hero.getStopFlags() & ~ActorBase::kStopFrozen);
 }
 
+void SpecialSkillControl::hideUntilEnd(ActorBase& enemy) {
+  if (enemy.isPresent()) hiddenEnemies_.push_back(enemy.getSelfHandle());
+  enemy.setPresent(false);
+}
+
 void SpecialSkillControl::placeEnemy(ActorBase& user, ActorBase& enemy, std::int32_t group, const Placement& at) {
   if (enemy.getActionMode() == 1) {
     enemy.removeFlags3(kActionModeOneMark);
@@ -387,7 +392,7 @@ void SpecialSkillControl::placeEnemy(ActorBase& user, ActorBase& enemy, std::int
                             ? online || (enemy.getAreaId() == user.getAreaId() && user.getAreaMask() != 0)
                             : online;
   if (!admitted) {
-    enemy.setPresent(false);
+    hideUntilEnd(enemy);
     return;
   }
   std::int32_t g = group;
@@ -629,6 +634,13 @@ void SpecialSkillControl::restoreAll() {
     }
     if (enemy->getActionMode() == 1) enemy->addFlags3(kActionModeOneMark);
   }
+  // The enemies that left the picture come back, unless defeated meanwhile.
+  for (ovn::WeakHandle& handle : hiddenEnemies_) {
+    ActorBase* enemy = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+    if (enemy && !isDefeated(*enemy)) enemy->setPresent(true);
+    handle.release();
+  }
+  hiddenEnemies_.clear();
 }
 
 void SpecialSkillControl::applyDown(ActorBase& hero) {

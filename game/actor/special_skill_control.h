@@ -128,7 +128,8 @@ public:
 
   // ---- Called by the event runtime ----
   // Places the opponents of the user (a hero or enemy of that name id) for
-  // cut around origin, turned by the y angle of rotation; hides the allies.
+  // cut around origin, turned by the y angle of rotation; hides the allies
+  // (endFormation shows them again).
   void startFormation(std::uint32_t userNameHash, std::int32_t cut, const ovn::math::Vector4& origin,
                       const ovn::math::Vector4& rotation);
   void setFormationShown(bool shown);
@@ -172,6 +173,8 @@ private:
   void setTornadoCentre(ActorBase& actor, const Placement& at);
   void placeHero(ActorBase& user, ActorBase& hero, const Placement& at);
   void placeEnemy(ActorBase& user, ActorBase& enemy, std::int32_t group, const Placement& at);
+  // setPresent (false), remembered for restoreAll when the enemy was shown.
+  void hideUntilEnd(ActorBase& enemy);
   void restoreAll();
   void applyDown(ActorBase& hero);
   void startSpiral(std::int32_t category);
@@ -190,6 +193,9 @@ private:
   float endTimer_ = 0.0f;
   ovn::WeakHandle endActor_;
   float playerHookTimer_ = 0.0f;
+  // The enemies startFormation hid that were shown (allies, and those it
+  // refuses a place); restoreAll shows them again.
+  std::vector<ovn::WeakHandle> hiddenEnemies_;
 };
 
 // Writes the float-damage request of actor (its first state 47) and enters

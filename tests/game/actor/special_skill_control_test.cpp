@@ -199,6 +199,24 @@ TEST_F(FormationTest, OpponentsTakeTheirSpotsAlliesAreHiddenAndGroupsFallBackOnO
   EXPECT_FALSE(mid->isPresent());
 }
 
+TEST_F(FormationTest, AlliesTheFormationHidComeBackAtItsEndAndNoOthers) {
+  loadRows("[" + row(0, 0, 0, 10) + "," + row(1, 0, 0, 20) + "]");
+  RecordingActor* skillUser = user();
+  RecordingActor* allyHero = actor(ActorBase::kCategoryHero, "ALLY", 2, 0);
+  RecordingActor* allyEnemy = actor(ActorBase::kCategoryEnemy, "FRIEND", 501, 0);
+  RecordingActor* hiddenBefore = actor(ActorBase::kCategoryEnemy, "HIDDEN", 501, 0);
+  hiddenBefore->setPresent(false);
+  control_->startFormation(skillUser->getNameHash(), 0, Vector4{}, Vector4{});
+  control_->startFormation(skillUser->getNameHash(), 1, Vector4{}, Vector4{});
+  EXPECT_FALSE(allyHero->isPresent());
+  EXPECT_FALSE(allyEnemy->isPresent());
+
+  control_->endFormation(skillUser->getNameHash(), 0);
+  EXPECT_TRUE(allyHero->isPresent());
+  EXPECT_TRUE(allyEnemy->isPresent());
+  EXPECT_FALSE(hiddenBefore->isPresent());
+}
+
 TEST_F(FormationTest, OnlineAnEligibleEnemyIsPlacedAndWokenEvenWhileInactiveHere) {
   loadRows("[" + row(0, 0, 0, 10) + "]");
   NetTask::setStageOnlineQuery([] { return true; });
