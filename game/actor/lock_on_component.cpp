@@ -50,6 +50,11 @@ LockOnComponent::LockOnComponent(const LockOnParams& params) : ActorComponent(kK
   pointEntries_.reserve(20);
 }
 
+LockOnComponent::~LockOnComponent() {
+  // Only the target: the owner is usually being destroyed itself.
+  if (ActorBase* target = aliveActor(lockTarget_)) target->setHighlight(0, false, lockPoint_);
+}
+
 ActorBase* LockOnComponent::ownerActor() const {
   const ovn::WeakHandle owner = getOwner();
   return aliveActor(owner);

@@ -54,6 +54,8 @@ public:
   };
 
   explicit LockOnComponent(const LockOnParams& params = LockOnParams{});
+  // A locked target that lives on loses its marker.
+  ~LockOnComponent() override;
   const LockOnParams& params() const { return params_; }
 
   void update(float dt) override;

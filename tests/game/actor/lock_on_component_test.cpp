@@ -231,6 +231,15 @@ TEST_F(LockOnTest, MarkersFollowTheRenderSwitchAndTheOwnersSuppression) {
   ovn::RenderConfig::destroy();
 }
 
+TEST_F(LockOnTest, ATargetLosesItsMarkerWhenTheLockingHeroGoes) {
+  LockableActor* target = makeActor("T", 1, {{0.0f, 0.0f, 8.0f, 0.0f}, {0.0f, 1.0f, 8.0f, 0.0f}});
+  lockOn(target, 1);
+  log_.clear();
+  owner_->destroyNow();
+  owner_ = nullptr;
+  EXPECT_EQ(log_, (Log{"T hide target 1"}));
+}
+
 // The enemy side offers two members of a lock-on unit, one of them defeated.
 ActorBase* offered[2] = {};
 void offerMembers(std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) {
