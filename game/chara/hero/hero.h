@@ -1039,10 +1039,14 @@ public:
   static void sendReportSuited(std::int32_t first, std::int32_t second, std::int32_t third);
   // The receiver of packet 34 (queued: it runs on the task thread): taken
   // only from the member that drives the defeated hero; a defeater driven
-  // here counts the defeat dealt, then reportDefeat (1, ...).
+  // here counts the defeat dealt, the defeated hero's copy takes the
+  // packet's count, then reportDefeat (1, ...).
   static void receiveDefeatPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   std::uint8_t getDefeatsDealt() const { return defeatsDealt_; }
   std::uint8_t getDefeatsTaken() const { return defeatsTaken_; }
+  // defeatsTaken_ := count held at 99; a change is the score sender's
+  // "totalDead".
+  void takeDefeatsTaken(std::uint32_t count);
   // value + 1 held at 99; the new value.
   static std::uint8_t countDefeat(std::uint8_t& value);
   // 0 to 7, or 15 without a member.

@@ -48,6 +48,13 @@ std::uint8_t Hero::countDefeat(std::uint8_t& value) {
   return value;
 }
 
+void Hero::takeDefeatsTaken(std::uint32_t count) {
+  const auto taken = static_cast<std::uint8_t>(std::min<std::uint32_t>(count, kDefeatCountCap));
+  if (taken == defeatsTaken_) return;
+  defeatsTaken_ = taken;
+  if (scoreSender_) scoreSender_->totalDead.set(taken);
+}
+
 std::int32_t Hero::memberOrNone() const {
   const std::int32_t member = getNetIndex();
   return isMember(member) ? member : kNoMember;
@@ -168,6 +175,8 @@ void Hero::receiveDefeatPacket(std::int32_t sender, const void* payload, std::ui
   // Only the member that drives the defeated hero reports its defeat.
   if (!victim || !winner || victim->getNetIndex() != sender) return;
   if (winner->isNetworkLocal()) countDefeat(winner->defeatsDealt_);
+  // The packet carries the defeated hero's count as its driver keeps it.
+  victim->takeDefeatsTaken(static_cast<std::uint32_t>(fields.count));
   victim->reportDefeat(kReportFromPeer, nullptr, fields.defeatedTeam, fields.defeatedPlayer, fields.defeaterTeam,
                        fields.defeaterPlayer);
 }

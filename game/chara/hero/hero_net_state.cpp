@@ -167,11 +167,7 @@ void Hero::readSyncStatus(const std::uint8_t* record, std::size_t length) {
   auraLevel_ = static_cast<std::int32_t>((chainWord >> kAuraShift) & kAuraMax);
 
   defeatsDealt_ = static_cast<std::uint8_t>(std::min<std::uint32_t>((flags >> kDealtShift) & 0xFF, kDefeatCountCap));
-  const auto taken = static_cast<std::uint8_t>(std::min<std::uint32_t>(counts & kTakenMask, kDefeatCountCap));
-  if (taken != defeatsTaken_) {
-    defeatsTaken_ = taken;
-    if (scoreSender_) scoreSender_->totalDead.set(taken);
-  }
+  takeDefeatsTaken(counts & kTakenMask);
   setArea(area, ovn::loadLittleEndian32(record + kSubArea));
   copyBit(flags5_, kFlags5A, flags & kBitFlags5A);
   copyBit(flags5_, kFlags5B, flags & kBitFlags5B);

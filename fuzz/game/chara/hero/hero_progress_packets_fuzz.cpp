@@ -3,9 +3,10 @@
 // bits 0-2) and the type (bit 4: 29, else bit 3: 34, else 33), the rest is
 // the payload, which waits in the queue until the task thread takes it. A
 // counts or charm-skill packet that reads is written back to the same
-// bytes. Whatever the bytes, nothing is read past the payload, no hero's
-// count of defeats taken moves, and a combo, a count of defeats dealt or a
-// cast moves only for a whole packet from a member allowed to send it.
+// bytes. Whatever the bytes, nothing is read past the payload, and a combo,
+// a count of defeats dealt or taken, or a cast moves only for a whole packet
+// from a member allowed to send it (a count taken to the packet's, held at
+// 99).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -91,8 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::EventPacketManager::dispatch(static_cast<std::uint16_t>(type), sender, p, length);
   vask::EventPacketManager::deliverQueued();
 
+  vask::DefeatPacketFields defeat;
+  const bool defeatRead = vask::unpackDefeatPacket(p, length, defeat);
   for (int i = 0; i < 3; ++i) {
-    ovn::fuzz::require(world.heroes[i]->getDefeatsTaken() == taken[i]);
+    const bool takenMoved = world.heroes[i]->getDefeatsTaken() != taken[i];
+    // Only the copy of the sender's own hero, to the count the packet holds.
+    ovn::fuzz::require(!takenMoved || (!charm && !counts && defeatRead && (i == 1 || i == 2) && sender == i &&
+                                       world.heroes[i]->getDefeatsTaken() == (defeat.count < 99 ? defeat.count : 99)));
     const bool comboMoved = world.heroes[i]->getHeroStatus().combo() != combos[i];
     ovn::fuzz::require(!comboMoved || (counts && read && member == i && sender != i && sender >= 0));
     const bool dealtMoved = world.heroes[i]->getDefeatsDealt() != dealt[i];

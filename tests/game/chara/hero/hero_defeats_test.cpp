@@ -176,6 +176,7 @@ TEST_F(HeroDefeatsTest, PacketThirtyFourIsTakenOnlyFromTheMemberDrivingTheDefeat
   EXPECT_EQ(local_->getDefeatsDealt(), 0);  // waits for the task thread
   EXPECT_EQ(EventPacketManager::deliverQueued(), 1u);
   EXPECT_EQ(local_->getDefeatsDealt(), 1);
+  EXPECT_EQ(peer_->getDefeatsTaken(), 4);  // the copy shows the peer's count
   EXPECT_EQ(takeReports(), (std::vector<std::vector<std::int32_t>>{{0, id(local_), id(peer_)}}));
 
   // Another member, a member naming a hero it does not drive, the wrong
