@@ -1193,9 +1193,10 @@ public:
   // gauge, entering it fills the gauge; a changed defeatsTaken_ is the score
   // sender's "totalDead".
   void readSyncStatus(const std::uint8_t* record, std::size_t length) override;
-  // Post-update: when the area id changed from one reported before (not 0),
-  // message 180023 (category 0x200, ints [name id, the old area, the new
-  // one]); nothing while flag 0x4000000 is set.
+  // Post-update: when the area id changed from one reported before (not 0,
+  // never reported, nor -1, no area), message 180023 (category 0x200, ints
+  // [name id, the old area, the new one]); nothing while flag 0x4000000 is
+  // set.
   static constexpr std::int32_t kMessageAreaChanged = 180023;
   void reportAreaChange();
   std::int32_t getSyncWord() const { return syncWord_; }

@@ -184,7 +184,9 @@ void Hero::readSyncStatus(const std::uint8_t* record, std::size_t length) {
 
 void Hero::reportAreaChange() {
   if (flags_ & kAreaReportHeld) return;
-  if (lastReportedArea_ != 0 && lastReportedArea_ != areaId_) {
+  // 0: never reported; -1: the hero stood in no area, so it arrives rather
+  // than changes.
+  if (lastReportedArea_ != 0 && lastReportedArea_ != -1 && lastReportedArea_ != areaId_) {
     message::appendData data;
     data.pushInt(static_cast<std::int32_t>(getNameHash()));
     data.pushInt(lastReportedArea_);

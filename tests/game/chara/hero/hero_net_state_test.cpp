@@ -238,6 +238,14 @@ TEST_F(HeroNetStateTest, APeerLeavingTheOverdriveEmptiesItsCopysDriveGauge) {
 
 TEST_F(HeroNetStateTest, AnAreaChangeIsReportedOnceAnAreaWasReported) {
   const auto id = static_cast<std::int32_t>(local_->getNameHash());
+  ASSERT_EQ(local_->getAreaId(), -1);
+  local_->reportAreaChange();
+  local_->setArea(3, 1);
+  local_->reportAreaChange();  // from no area (-1): an arrival, nothing
+  EXPECT_TRUE(takeAreaReports().empty());
+  local_->setArea(-1, 0);
+  local_->reportAreaChange();
+  EXPECT_EQ(takeAreaReports(), (std::vector<std::vector<std::int32_t>>{{id, 3, -1}}));
   local_->setArea(0, 0);
   local_->reportAreaChange();
   local_->setArea(4, 1);
