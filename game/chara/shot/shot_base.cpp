@@ -31,6 +31,7 @@ constexpr float kDegrees = 2.0f * math::kPi / 360.0f;
 constexpr std::uint16_t kStageMask = 3;
 // The request rotation's up axis.
 constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+constexpr float kTinyLength = 1.0e-6f;
 // A status-effect slot of one character that keeps its special flight
 // effects plain.
 constexpr std::int32_t kEffectBitChara = 6;
@@ -148,11 +149,17 @@ ShotBase::ShotBase(ovn::TaskBase* parent, const char* name, const ShotLaunchPara
   }
 
   // forward: the x axis a of the rotation, the up vector turned about a by
-  // the pitch, and their cross product.
+  // the pitch, and their cross product, made unit length: with a roll, a
+  // leaves the horizontal plane and the product is shorter than 1, which
+  // would slow every step along it. (a along the up vector gives no
+  // product: the rotation's own forward row then.)
   const math::Matrix4 turn = math::makeRotationFromAngles(rotation_);
   const Vector4 a = turn.row[0];
   const Vector4 u = math::transform3x3(kUp, math::matrixFromAxisAngle(a, rotation_.x));
-  forward_ = math::cross3(a, u);
+  const Vector4 product = math::cross3(a, u);
+  const float length = std::sqrt(math::dot3Scalar(product, product));
+  forward_ = length > kTinyLength ? product * (1.0f / length) : turn.row[2];
+  forward_.w = 0.0f;
 
   // Shots of the actor that holds the scene still keep flying.
   const ActionPartTask* scene = ActionPartTask::getInstance();

@@ -54,6 +54,30 @@ TEST_F(ShotBaseTest, TheRowGivesTheShotItsValuesAndAnAttackOnlyWithAnEndRadius) 
   EXPECT_EQ(fire(request("UNKNOWN"))->getRowIndex(), -1);
 }
 
+// A rolled shot flies as fast as any: its forward is a unit vector.
+TEST_F(ShotBaseTest, TheForwardIsUnitLengthWhateverTheRoll) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "FLY"})}));
+  const Vector4 rotations[] = {
+      {0.0f, 0.0f, 0.0f, 0.0f}, {0.3f, 1.0f, 0.0f, 0.0f}, {0.3f, 1.0f, 0.8f, 0.0f}, {-0.5f, 2.0f, 1.2f, 0.0f},
+      {0.0f, 0.0f, 1.5707964f, 0.0f}};
+  for (const Vector4& rotation : rotations) {
+    ShotLaunchParam r = request("FLY");
+    r.rotation = rotation;
+    const ShotBase* shot = fire(r);
+    const Vector4 f = shot->getForward();
+    EXPECT_NEAR(f.x * f.x + f.y * f.y + f.z * f.z, 1.0f, 1e-5f) << rotation.x << " " << rotation.y << " " << rotation.z;
+    EXPECT_EQ(f.w, 0.0f);
+  }
+  // Without a roll it is the rotation's own forward.
+  ShotLaunchParam r = request("FLY");
+  r.rotation = rotations[1];
+  const Vector4 f = fire(r)->getForward();
+  const Vector4 row = ovn::math::makeRotationFromAngles(rotations[1]).row[2];
+  EXPECT_NEAR(f.x, row.x, 1e-5f);
+  EXPECT_NEAR(f.y, row.y, 1e-5f);
+  EXPECT_NEAR(f.z, row.z, 1e-5f);
+}
+
 TEST_F(ShotBaseTest, ALifetimeRunsOutAndEndsTheShotWithItsEndEffectButANegativeOneNever) {
   ASSERT_TRUE(loadShots({shotRowOf({.name = "TIMED", .lifetime = 1.0f, .radiusStart = 0.0f, .radiusEnd = 0.0f,
                                .flightEffect = "fx_flight", .endEffect = "fx_end"}),
