@@ -1,7 +1,9 @@
 #include "engine/core/json.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -186,14 +188,24 @@ bool scanNumber(const char* p, const char* end, NumberText& out) {
   return true;
 }
 
-// Decimal digits in 64-bit arithmetic that wraps silently, as the engine's
-// integer text parsing does.
+// Decimal digits as a 64-bit integer; a value past the range saturates to
+// its end (INT64_MAX or INT64_MIN) rather than wrapping into another
+// number, possibly of the other sign.
 std::int64_t integerValue(const NumberText& number) {
+  constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 63;  // |INT64_MIN|
   std::uint64_t value = 0;
-  for (const char* p = number.mantissa; p < number.mantissaEnd; ++p) {
-    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  bool saturated = false;
+  for (const char* p = number.mantissa; p < number.mantissaEnd && !saturated; ++p) {
+    const auto digit = static_cast<std::uint64_t>(*p - '0');
+    if (value > (kMagnitudeLimit - digit) / 10) {
+      saturated = true;
+    } else {
+      value = value * 10 + digit;
+    }
   }
-  return static_cast<std::int64_t>(number.negative ? 0 - value : value);
+  if (number.negative) return saturated ? INT64_MIN : static_cast<std::int64_t>(0 - value);
+  if (saturated || value > static_cast<std::uint64_t>(INT64_MAX)) return INT64_MAX;
+  return static_cast<std::int64_t>(value);
 }
 
 // Digits and points the way the engine's float text parsing reads them: a
@@ -217,12 +229,17 @@ double realDigits(const char* p, const char* end) {
   return sum;
 }
 
-// Rounds to single precision; false when the value has no finite float
-// (it could not be written back as a number).
+// Rounds to single precision; a value beyond the float range becomes the
+// largest float of its sign, so the number stays one that writes back as a
+// number. False only for a value that is not a number.
 bool toFloat(double value, float& out) {
-  // Values from here on round to infinity.
+  // Values from here on would round to infinity.
   constexpr double kOverflow = 0x1.ffffffp+127;
-  if (!(std::fabs(value) < kOverflow)) return false;
+  if (std::isnan(value)) return false;
+  if (!(std::fabs(value) < kOverflow)) {
+    out = value < 0.0 ? -FLT_MAX : FLT_MAX;
+    return true;
+  }
   out = static_cast<float>(value);
   if (out == 0.0f) out = 0.0f;  // no negative zero
   return true;

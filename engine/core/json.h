@@ -11,8 +11,10 @@
 //   in the value as its two characters; a raw line feed ends the string with
 //   a failure;
 // - numbers are 64-bit integers (digits only, optional sign) or single
-//   precision reals ('.' and/or an exponent); a leading '+' is accepted; a
-//   real that does not fit a float fails;
+//   precision reals ('.' and/or an exponent); a leading '+' is accepted; an
+//   integer past the 64-bit range takes the range's end (INT64_MAX or
+//   INT64_MIN), a real beyond the float range the largest float of its sign,
+//   so one such number never costs the document;
 // - a document's root is an object or an array; a UTF-8 byte-order mark at
 //   the start is skipped; the text is otherwise taken as bytes and ends at
 //   its NUL.

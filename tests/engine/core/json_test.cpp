@@ -67,11 +67,6 @@ TEST(JsonDocument, RejectsMalformedTextsWithoutRoot) {
       {"[\"unterminated"},
       {"[\"ends in a backslash\\"},
       {"/* never closed [1]"},
-      // Reals that no float can hold cannot be written back.
-      {"[1e39]"},
-      {"[-3.5e38]"},
-      {"[1e99999999999]"},
-      {"[1000000000000000000000000000000000000000.5]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -222,8 +217,11 @@ TEST(JsonValue, NumberTokensKeepBothForms) {
       {"16777217", true, 16777217, 16777216.0f},
       {"9223372036854775807", true, INT64_MAX, 9223372036854775807.0f},
       {"-9223372036854775808", true, INT64_MIN, -9223372036854775808.0f},
-      // Integers wrap silently in 64 bits.
-      {"18446744073709551617", true, 1, 1.0f},
+      // Integers past 64 bits take the end of the range, never wrap.
+      {"9223372036854775808", true, INT64_MAX, 9223372036854775807.0f},
+      {"18446744073709551617", true, INT64_MAX, 9223372036854775807.0f},
+      {"-9223372036854775809", true, INT64_MIN, -9223372036854775808.0f},
+      {"-99999999999999999999999999", true, INT64_MIN, -9223372036854775808.0f},
       {"2.5", false, 2, 2.5f},
       {"-2.75", false, -2, -2.75f},
       {".5", false, 0, 0.5f},
@@ -237,6 +235,11 @@ TEST(JsonValue, NumberTokensKeepBothForms) {
       {"3.4028235e38", false, INT32_MIN, FLT_MAX},
       {"340282346638528859811704183484516925440.00", false, INT32_MIN, FLT_MAX},
       {"1e-99999999999", false, 0, 0.0f},
+      // Reals beyond the float range take the largest float of their sign.
+      {"1e39", false, INT32_MIN, FLT_MAX},
+      {"-3.5e38", false, INT32_MIN, -FLT_MAX},
+      {"1e99999999999", false, INT32_MIN, FLT_MAX},
+      {"1000000000000000000000000000000000000000.5", false, INT32_MIN, FLT_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
@@ -253,6 +256,28 @@ TEST(JsonValue, NumberTokensKeepBothForms) {
     EXPECT_EQ(number->floatValue(), c.floatValue);
     EXPECT_FALSE(std::signbit(number->floatValue()) && number->floatValue() == 0.0f);
   }
+}
+
+// One number out of range costs neither its document nor the other members,
+// and the document writes back as text that parses to the same values.
+TEST(JsonDocument, ANumberOutOfRangeKeepsTheDocument) {
+  JsonDocument document;
+  document.parse("{\"name\":\"spark\",\"far\":-1e39,\"count\":99999999999999999999,\"size\":2}");
+  ASSERT_FALSE(document.error());
+  const JsonElement* root = document.root();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->getMember("name")->getString(), "spark");
+  EXPECT_EQ(root->getMember("far")->getFloat(), -FLT_MAX);
+  EXPECT_EQ(root->getMember("count")->getInt64(), INT64_MAX);
+  EXPECT_EQ(root->getMember("size")->getInt64(), 2);
+  std::string written;
+  document.write(written);
+  JsonDocument again;
+  again.parse(written.c_str());
+  ASSERT_FALSE(again.error()) << written;
+  std::string rewritten;
+  again.write(rewritten);
+  EXPECT_EQ(rewritten, written);
 }
 
 // Reals are written as the C runtime's "%.2f" writes them, byte for byte:
@@ -317,8 +342,8 @@ TEST(JsonValue, ParsesOnItsOwnUnquotedOrQuoted) {
       {"-5", false, false, 0, 0.0f, 0},
       {".5", false, false, 0, 0.0f, 0},
       {"1.2.3", false, false, 0, 0.0f, 0},
-      {"1e99", false, false, 0, 0.0f, 0},
-      {"\"1e99\"", false, false, 0, 0.0f, 0},
+      {"1e99", true, false, INT32_MIN, FLT_MAX, 4},
+      {"\"-1e99\"", true, false, INT32_MIN, -FLT_MAX, 7},
       {"\"open", false, false, 0, 0.0f, 0},
   };
   for (const Case& c : cases) {
