@@ -1,6 +1,5 @@
 #include "engine/text/text_database_system.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -19,11 +18,7 @@ TextDatabaseSystem* instance_ = nullptr;
 constexpr std::uint32_t kEntrySize = TextRecord::kEntrySize;
 
 void noteNoTextFiles() {
-  static std::atomic<bool> noted{false};
-  if (noted.exchange(true)) return;
-  if (ErrorMessage* list = ErrorMessage::instance_) {
-    list->add("text database: no text files are read yet, every key is missing", true, false);
-  }
+  if (ErrorMessage* list = ErrorMessage::instance_) list->add(TextDatabaseSystem::kNotice, true, false);
 }
 
 std::uint32_t readU32(const std::uint8_t* at) {
@@ -181,8 +176,7 @@ bool TextDatabaseSystem::hasText(std::uint32_t keyId) const {
 void TextDatabaseSystem::getString(std::uint32_t keyId, SimpleStringWide& out, bool) const {
   TextRecord record;
   getTextRecord(record, keyId);
-  // No text runs through the text pipeline yet: every key gives the
-  // placeholder.
+  // No text is processed: every key, held or not, gives the placeholder.
   out.assignCStr(u"DUMMY TEXT");
 }
 

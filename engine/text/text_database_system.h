@@ -2,16 +2,14 @@
 // TextDatabaseSystem: the text database singleton. Every text the game
 // shows is looked up in it by the name id of its key.
 //
-// Built so far: the singleton, the list of text files with their checked
-// header, the lookup by key id (a binary search over each file's sorted
-// entry table, files in list order) that binds a TextRecord, and the few
-// reads the stage rules need (hasText, getRawString, formatCharaNameKey).
-// Nothing reads the text files from disk yet: the game's database has no
-// file, so every key is missing there and the first creation leaves one
-// notice on the error list. addLoadedFile is the hand-off a loader makes
-// once a file's bytes are in memory. The language folder, the tags, the
-// conversion table, the forbidden-word list and the downloadable texts come
-// with the text pipeline, which completes this class.
+// The database holds the text files a loader hands over (addLoadedFile,
+// each checked as a whole), finds a key's entry by a binary search over
+// each file's sorted entry table (files in list order) and binds a
+// TextRecord to it; hasText, getRawString and formatCharaNameKey give what
+// the stage rules read. It reads no text file from disk and processes no
+// text: getString answers "DUMMY TEXT" for every key, and a creation says so
+// on the error list (kNotice, once while it is listed). It holds no language folder, tags,
+// conversion table, forbidden-word list or downloadable texts.
 //
 // Text file (little-endian): a 28-byte header {u32 -, u32 entry count N,
 // i32 entry table, key pool, voice pool, third pool, text pool offsets},
@@ -57,14 +55,17 @@ void wrapOutlineFontTag(SimpleStringWide& text);
 
 class TextDatabaseSystem {
 public:
+  // The notice each creation leaves on the error list.
+  static constexpr const char* kNotice = "text database: no text files are read, every key answers \"DUMMY TEXT\"";
+
   // Creates the singleton when absent (tag "TextDatabaseSystem::instance_",
-  // heap 0); returns it.
+  // heap 0), leaving kNotice on the error list; returns it.
   static TextDatabaseSystem* createInstance();
   static void destroyInstance();
   // The singleton, or null before creation and after destruction.
   static TextDatabaseSystem* instance();
 
-  // Loaded: nothing is left to read (so far, at once).
+  // Loaded: nothing is left to read (at once: no file is read).
   bool isLoaded() const { return true; }
 
   // Takes a copy of a text file's bytes and appends it to the file list.
@@ -86,8 +87,9 @@ public:
   bool getTextRecord(TextRecord& record, std::uint32_t keyId) const;
   // A text exists for the key.
   bool hasText(std::uint32_t keyId) const;
-  // The processed text of the key into out; "DUMMY TEXT" when the key is
-  // missing. plain: never wrapped in the outline-font tag.
+  // "DUMMY TEXT" into out for every key, held or missing: no text is
+  // processed. plain (never wrapped in the outline-font tag) changes
+  // nothing.
   void getString(std::uint32_t keyId, SimpleStringWide& out, bool plain) const;
   // The key's text as stored, tags kept, into out; empty when the key is
   // missing.

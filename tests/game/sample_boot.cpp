@@ -8,6 +8,7 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
+#include "engine/text/text_database_system.h"
 #include "game/game_start.h"
 #include "game/save/save_storage.h"
 #include "platform/window/desktop.h"
@@ -18,7 +19,7 @@ namespace {
 // The one-time notices of parts still to come: each goes with the issue
 // that builds its part (the same list as run_over_sample_tree.cmake).
 constexpr const char* kKnownNotices[] = {
-    "text database: no text files are read yet, every key is missing",
+    ovn::TextDatabaseSystem::kNotice,
     // A fresh record has no encyclopedia entry open: a stage's loading
     // screen finds no tip to show.
     "[D2ANowLoading] encyclopedia open count 0",

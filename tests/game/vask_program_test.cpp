@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/text_database_system.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/stuck_pipes.h"
@@ -176,7 +177,7 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
   // No notice but the text database's (run_over_sample_tree.cmake's list).
   for (const ChildProcess::Line& line : game.errors()) {
-    EXPECT_EQ(line.text, "text database: no text files are read yet, every key is missing");
+    EXPECT_EQ(line.text, ovn::TextDatabaseSystem::kNotice);
   }
 }
 

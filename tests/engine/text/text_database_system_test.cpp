@@ -1,7 +1,7 @@
-// The text database as far as it is built: the singleton, lookups that
-// give the dummy record while no file is held, files handed over by a
-// loader (checked as a whole, searched in order), and a record's speaker,
-// key and text read from its bound entry.
+// The text database: the singleton and its notice, the dummy text every key
+// answers, lookups that give the dummy record while no file is held, files
+// handed over by a loader (checked as a whole, searched in order), and a
+// record's speaker, key and text read from its bound entry.
 
 #include "engine/text/text_database_system.h"
 
@@ -16,6 +16,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_record.h"
+#include "tests/support/error_notice.h"
 #include "tests/support/text_database_writer.h"
 
 namespace ovn {
@@ -39,20 +40,36 @@ TEST(TextRecord, SpeakerComesFromTheBoundEntry) {
   EXPECT_EQ(record.getParamId(), -1);
 }
 
-// Pins the least form: every key is missing until text files are read.
-TEST(TextDatabaseSystem, EveryKeyIsMissingSoFar) {
+// Pins what the database answers: every key gives "DUMMY TEXT", a held one
+// too, and a creation says so on the error list, once.
+TEST(TextDatabaseSystem, EveryKeyAnswersTheDummyTextAndTheCreationSaysSo) {
   ErrorMessage::create();
   EXPECT_EQ(TextDatabaseSystem::instance(), nullptr);
   TextDatabaseSystem* db = TextDatabaseSystem::createInstance();
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(TextDatabaseSystem::createInstance(), db);
   EXPECT_TRUE(db->isLoaded());
+  EXPECT_EQ(test::countErrorNotices(TextDatabaseSystem::kNotice), 1);
   TextRecord record;
   EXPECT_FALSE(db->getTextRecord(record, crc32String("SYS_MENU_title")));
   EXPECT_TRUE(record.isMissing());
   EXPECT_EQ(record.getParamId(), -1);
+  const std::vector<std::uint8_t> file = test::writeTextDatabase({{.key = "HELD", .text = u"held text"}});
+  ASSERT_TRUE(db->addLoadedFile(file.data(), file.size()));
+  for (const char* key : {"HELD", "SYS_MENU_title"}) {
+    SimpleStringWide out;
+    db->getString(crc32String(key), out, false);
+    EXPECT_EQ(std::u16string(out.c_str(), out.length()), u"DUMMY TEXT") << key;
+  }
   TextDatabaseSystem::destroyInstance();
   EXPECT_EQ(TextDatabaseSystem::instance(), nullptr);
+  TextDatabaseSystem::destroyInstance();
+  // A new database says so again, once on the list however often.
+  test::clearErrorNotices();
+  TextDatabaseSystem::createInstance();
+  TextDatabaseSystem::destroyInstance();
+  TextDatabaseSystem::createInstance();
+  EXPECT_EQ(test::countErrorNotices(TextDatabaseSystem::kNotice), 1);
   TextDatabaseSystem::destroyInstance();
   ErrorMessage::destroy();
 }
