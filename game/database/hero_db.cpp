@@ -274,8 +274,11 @@ const std::uint8_t* HeroDB::getComboRow(std::int32_t chara, std::int32_t index, 
 }
 
 std::int32_t HeroDB::textRecordInt(std::int32_t chara) const {
-  const std::uint8_t* record = findTextRecord(chara, 0);
-  return record ? static_cast<std::int8_t>(record[192]) : 0;
+  // Not findTextRecord's row-0 fallback: an unknown character would take the
+  // first hero's class.
+  const std::int32_t k = findCharaIndex(chara);
+  const std::uint8_t* record = k < 0 ? nullptr : parameter_.record(2 * k);
+  return record ? static_cast<std::int8_t>(record[192]) : -1;
 }
 
 namespace {
@@ -313,7 +316,7 @@ bool hasHeroData(std::int32_t chara) {
 
 std::int32_t heroTextRecordInt(std::int32_t chara) {
   const HeroDB* db = HeroDB::getInstance();
-  return db ? db->textRecordInt(chara) : 0;
+  return db ? db->textRecordInt(chara) : -1;
 }
 
 std::int32_t heroProfileGender(std::int32_t chara) {

@@ -123,7 +123,8 @@ public:
   // The "HeroComboList" record of the character's index-th combo of the
   // form; null outside the list.
   const std::uint8_t* getComboRow(std::int32_t chara, std::int32_t index, std::int32_t form) const;
-  // Class index: the i8 at 192 of the form-0 record (0 without one).
+  // Class index: the i8 at 192 of the character's form-0 record; -1 for a
+  // character without a row (or a row without its record).
   std::int32_t textRecordInt(std::int32_t chara) const;
 
   // Header of a kept table, or null.
@@ -399,9 +400,10 @@ bool formatCharaId(char* buffer, std::int32_t chara);
 // 32-bit value is not 0 (false without the database).
 bool hasHeroData(std::int32_t chara);
 
+// HeroDB::textRecordInt on the instance; -1 without the database.
+std::int32_t heroTextRecordInt(std::int32_t chara);
 // The form-0 record's profile fields (the first character's for an unknown
 // one; 0 without records). An index past a list reads entry 0.
-std::int32_t heroTextRecordInt(std::int32_t chara);
 std::int32_t heroProfileGender(std::int32_t chara);
 std::int32_t heroProfileEntryCount(std::int32_t chara);
 std::int32_t heroProfileValue(std::int32_t chara, std::int32_t i);

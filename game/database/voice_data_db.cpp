@@ -20,15 +20,6 @@ const char* costumeCue(std::int32_t chara, std::int32_t variant, std::int32_t nu
 
 VoiceDataDB* instance = nullptr;
 
-// The class index of a character with a "HeroParameter" row, else -1: the
-// hero database answers an unknown character with the first row's values,
-// which would give a stranger's class.
-std::int32_t classIndexOf(std::int32_t chara) {
-  const HeroDB* heroes = HeroDB::getInstance();
-  if (!heroes || heroes->findCharaIndex(chara) < 0) return -1;
-  return heroes->textRecordInt(chara);
-}
-
 }  // namespace
 
 void VoiceDataDB::createInstance() {
@@ -125,7 +116,7 @@ const char* VoiceDataDB::masterLine(std::int32_t column, std::int32_t row) const
 const char* VoiceDataDB::masterClassLine(std::int32_t column, std::int32_t chara, std::int32_t kind) const {
   static constexpr std::int32_t kFirstRowOfKind[4] = {25, 9, 17, 1};
   if (kind < 0 || kind > 3) return nullptr;
-  const std::int32_t slot = classSlot(classIndexOf(chara));
+  const std::int32_t slot = classSlot(heroTextRecordInt(chara));
   if (slot < 0) return nullptr;
   return masterLine(column, slot + kFirstRowOfKind[kind]);
 }

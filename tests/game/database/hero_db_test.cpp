@@ -144,6 +144,25 @@ TEST_F(HeroDatabase, CharacterSearchAndItsDefaults) {
   EXPECT_EQ(heroTextRecordInt(3), -2);
 }
 
+// The class code of a character without a row is -1 (the magic bases and
+// the tower AI take -1 as "none"), not the first row's class; so it is
+// without the database.
+TEST_F(HeroDatabase, ClassCodeOfAnAbsentCharacterIsMinusOne) {
+  HeroDB* db = loadHeroes({parameterRow("ch001").i8(192, 4), parameterRow(nullptr), parameterRow("ch002").i8(192, 0),
+                           parameterRow(nullptr)});
+  ASSERT_NE(db, nullptr);
+  struct Case {
+    std::int32_t chara;
+    std::int32_t classCode;
+  };
+  for (const Case& c : {Case{1, 4}, Case{2, 0}, Case{99, -1}, Case{-1, -1}}) {
+    EXPECT_EQ(db->textRecordInt(c.chara), c.classCode) << c.chara;
+    EXPECT_EQ(heroTextRecordInt(c.chara), c.classCode) << c.chara;
+  }
+  HeroDB::destroyInstance();
+  EXPECT_EQ(heroTextRecordInt(1), -1);
+}
+
 TEST_F(HeroDatabase, CombosAreListedPerFormByTheFirstFiveCharacters) {
   HeroDB* db = loadHeroes({parameterRow("ch001"), parameterRow(nullptr), parameterRow("ch002"), parameterRow(nullptr)},
                           {comboRow(10, "ch001", 0), comboRow(11, "ch001", 3), comboRow(12, "ch001", 2),

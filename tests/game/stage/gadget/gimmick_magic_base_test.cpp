@@ -12,6 +12,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/database/game_rule_db.h"
+#include "game/database/hero_db.h"
 #include "game/ui/mdl_enemy_hp.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "tests/support/database_record_writer.h"
@@ -23,11 +24,13 @@ namespace {
 using ovn::math::Vector4;
 using Base = Recording<Gimmick_MagicBase>;
 
+// Character 1 (heroClass gives its class).
 class Hero final : public ActorBase {
 public:
   using ActorBase::ActorBase;
   void registerStates() override {}
   void execute(float) override {}
+  std::int32_t getCharaId() const override { return 1; }
 };
 
 class MagicBaseTest : public GimmickFixture {
@@ -48,6 +51,7 @@ protected:
     row_.col_size[0] = row_.col_size[1] = row_.col_size[2] = 1.0f;
   }
   void TearDown() override {
+    HeroDB::destroyInstance();
     GameRuleDB::destroyInstance();
     GimmickFixture::TearDown();
     jux::CollisionManager::destroy();
@@ -110,6 +114,18 @@ protected:
                 .bytes);
     GameRuleDB* rules = GameRuleDB::createInstance();
     for (int i = 0; i < 100 && rules->updateLoading(); ++i) settle();
+  }
+
+  // The hero table: character 1 ("ch001") of class classCode.
+  void heroClass(std::int8_t classCode) {
+    using ovn::test::DbRecord;
+    addFile(HeroDB::kParameterPath,
+            ovn::test::writeKeyedRecordFile(
+                10, {ovn::test::dbRecordTable("HeroParameter", 256, {0},
+                                              {DbRecord(256).text(0, "ch001").i8(192, classCode), DbRecord(256)})})
+                .bytes);
+    HeroDB::createInstance();
+    for (int i = 0; i < 100 && HeroDB::getInstance()->updateLoading(); ++i) settle();
   }
 
   int heroes_ = 0;
@@ -181,7 +197,7 @@ TEST_F(MagicBaseTest, OnlineOnlyHeroesOfItsClassHurtANeutralBaseAndTheBeaterTake
   ASSERT_NE(base->healthBar(), nullptr);
   start(*base, true, 3);
   EXPECT_EQ(base->getStatus()->getHp(), 100.0f);
-  // Without the hero table every hero is of class 0.
+  heroClass(0);
   ActorBase* attacker = hero(1, group_->id());
   hit(*base, attacker, 10.0f);
   frame();
