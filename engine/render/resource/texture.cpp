@@ -67,9 +67,10 @@ void Texture::copyFrom(const Texture& other) {
   addressV_ = other.addressV_;
   filter_ = other.filter_;
   surface_ = other.surface_;
-  if (other.sampler_) other.sampler_->addRef();
+  d3d::SamplerState* sampler = other.sampler_.load(std::memory_order_acquire);
+  if (sampler) sampler->addRef();
   releaseSampler();
-  sampler_ = other.sampler_;
+  sampler_.store(sampler, std::memory_order_release);
 }
 
 void Texture::release() {
@@ -81,8 +82,7 @@ void Texture::release() {
 }
 
 void Texture::releaseSampler() {
-  if (sampler_) sampler_->release();
-  sampler_ = nullptr;
+  if (d3d::SamplerState* sampler = sampler_.exchange(nullptr, std::memory_order_acq_rel)) sampler->release();
 }
 
 bool Texture::requestPath(char* buffer, const char* path) {
@@ -221,7 +221,7 @@ d3d::Result Texture::createSampler(bool linearMip) {
   releaseSampler();
   const std::uint32_t filter = linearMip ? d3d::kFilterMinMagMipLinear : d3d::kFilterMinMagLinearMipPoint;
   d3d::Result result = d3d::kFail;
-  sampler_ = createSamplerState(baseSamplerDesc(filter, addressU_, addressV_), &result);
+  sampler_.store(createSamplerState(baseSamplerDesc(filter, addressU_, addressV_), &result), std::memory_order_release);
   return result;
 }
 
@@ -229,8 +229,8 @@ void Texture::rebuildSampler() {
   if (!surface_.resource_) return;
   d3d::SamplerDesc desc = baseSamplerDesc(d3d::kFilterMinMagMipLinear, addressU_, addressV_);
   std::uint32_t baseFilter = d3d::kFilterMinMagLinearMipPoint;
-  if (sampler_) {
-    sampler_->getDesc(&desc);
+  if (d3d::SamplerState* current = sampler_.load(std::memory_order_acquire)) {
+    current->getDesc(&desc);
     baseFilter = desc.filter;
     releaseSampler();
   }
@@ -242,12 +242,8 @@ void Texture::rebuildSampler() {
   // combination gets a sampler of its own.
   GraphicsDevice* device = GraphicsDevice::getInstance();
   d3d::SamplerState* shared = device ? device->findSampler(desc) : nullptr;
-  if (shared) {
-    shared->addRef();
-    sampler_ = shared;
-  } else {
-    sampler_ = createSamplerState(desc, nullptr);
-  }
+  if (shared) shared->addRef();
+  sampler_.store(shared ? shared : createSamplerState(desc, nullptr), std::memory_order_release);
   samplerDirty_.store(0, std::memory_order_release);
 }
 
@@ -273,14 +269,14 @@ void Texture::setFilter(std::int32_t filter, bool now) {
 
 void Texture::setSamplerDesc(const d3d::SamplerDesc& desc) {
   releaseSampler();
-  sampler_ = createSamplerState(desc, nullptr);
+  sampler_.store(createSamplerState(desc, nullptr), std::memory_order_release);
 }
 
 void Texture::setSampler(d3d::SamplerState* sampler) {
   if (!sampler) return;
   sampler->addRef();
   releaseSampler();
-  sampler_ = sampler;
+  sampler_.store(sampler, std::memory_order_release);
   d3d::SamplerDesc desc;
   sampler->getDesc(&desc);
   addressU_ = static_cast<std::int32_t>(desc.addressU);
@@ -288,15 +284,15 @@ void Texture::setSampler(d3d::SamplerState* sampler) {
 }
 
 d3d::SamplerState* Texture::getSampler() const {
-  if (sampler_) return sampler_;
+  if (d3d::SamplerState* own = sampler_.load(std::memory_order_acquire)) return own;
   GraphicsDevice* device = GraphicsDevice::getInstance();
   return device ? device->getSampler(GraphicsDevice::kSamplerCount - 1) : nullptr;
 }
 
 void Texture::getSamplerDesc(d3d::SamplerDesc* out) const {
   if (!out) return;
-  if (sampler_) {
-    sampler_->getDesc(out);
+  if (d3d::SamplerState* own = sampler_.load(std::memory_order_acquire)) {
+    own->getDesc(out);
     return;
   }
   out->filter = d3d::kFilterMinMagLinearMipPoint;

@@ -19,7 +19,12 @@
 //
 // Threads: a texture is loaded, created and polled by its owner on one
 // thread; the render threads bind it, reading only the view and sampler
-// pointers. Only the draw commands' sampler refresh takes a lock.
+// pointers. The sampler pointer is atomic: a layer sub-thread's material
+// may give a texture its sampler (under the material binding's lock) or the
+// draw commands' refresh rebuild it (under the refresh lock) while another
+// render thread binds the texture: the binder reads the pointer as it was
+// before or after the change (none reads as the default sampler), never a
+// torn one.
 
 #include <atomic>
 #include <cstdint>
@@ -149,7 +154,8 @@ public:
   // Filter forced at the next rebuild; negative keeps the current one.
   std::int32_t filter_ = -1;
   TextureSurface surface_;
-  platform::d3d11::SamplerState* sampler_ = nullptr;
+  // One device reference while set; see Threads above.
+  std::atomic<platform::d3d11::SamplerState*> sampler_{nullptr};
 
 private:
   // The request path of path in buffer (kPathCapacity bytes); false, with

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -302,6 +303,32 @@ TEST_F(MaterialBindingTest, ThreadsDrawingOneTextureGiveItExactlyOneSampler) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_NE(texture.sampler_, nullptr);
   EXPECT_EQ(d3d::creationCounts(device_).samplerStates, before + 1);
+}
+
+// A draw command binds a texture (getSampler, without the material's lock)
+// while a layer sub-thread's material gives it its sampler: the binder sees
+// the fallback or the new sampler, never a torn pointer (under TSan: no
+// race).
+TEST_F(MaterialBindingTest, BindingReadsTheSamplerWhileAMaterialGivesIt) {
+  Texture texture;
+  const SamplerStateRecord record{1, 1, 1, 0, 1, 1, 31};
+  d3d::SamplerState* const fallback = Texture().getSampler();
+  std::atomic<bool> tornRead{false};
+  std::thread binder([&] {
+    for (int i = 0; i < 100000; ++i) {
+      d3d::SamplerState* bound = texture.getSampler();
+      if (bound != fallback) {
+        tornRead.store(bound == nullptr);
+        return;
+      }
+    }
+  });
+  std::thread material([&] { applySamplerState(&record, &texture, 0); });
+  material.join();
+  binder.join();
+  EXPECT_FALSE(tornRead.load());
+  ASSERT_NE(texture.sampler_, nullptr);
+  EXPECT_EQ(texture.getSampler(), texture.sampler_);
 }
 
 TEST_F(MaterialBindingTest, TexturesBindWithTheirSamplersAndTheMapReplacesReadyOnes) {
