@@ -616,7 +616,7 @@ void EffectEmitterSystem::drawEmitters(RenderContext& context, std::int32_t draw
     const EffectData& effect = *e.effect;
     if (e.epm->flag1Bit(kFlag1Gradient) && effect.gradBuffers) {
       GradBufferArray& gradient = effect.gradBuffers[e.epmIndex];
-      if (!gradient.isBaked()) gradient.bake(context, e.epmIndex, effect);
+      gradient.bakeOnce(context, e.epmIndex, effect);
     }
     DataPerEmitBuffer block{};
     block.uProjectionType = draw.screenProjection ? 1u : 0u;

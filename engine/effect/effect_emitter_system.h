@@ -21,9 +21,10 @@
 //
 // Threads: startEffect, the keyed operations, forwardEmitters, the update
 // and the swap-step passes run under the manager's lock. drawEmitters runs
-// on the render thread while the next frame is built: it reads only the
-// draw list, the lighting and the draw copies the swap step made, and marks
-// what it drew in an atomic. The step length and parent matrix of a step
+// on the render threads while the next frame is built, possibly on two
+// layer threads at once: it reads only the draw list, the lighting and the
+// draw copies the swap step made, marks what it drew in an atomic and bakes
+// a gradient through GradBufferArray::bakeOnce. The step length and parent matrix of a step
 // are locals of each call. The current owner, id, tag, node key and handle
 // are set by the manager right before the start that copies them.
 

@@ -1,6 +1,7 @@
 #include "engine/effect/grad_buffer.h"
 
 #include "engine/core/memory.h"
+#include "engine/core/thread.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_graph.h"
 #include "engine/render/device/render_context.h"
@@ -24,6 +25,13 @@ float ramp(float start, float end, float middle, float position, bool middleAnim
   if (!middleAnimated) return start + (end - start) * w;
   if (position <= 0.0f) return middle + (end - middle) * w;
   return start + (middle - start) * w;
+}
+
+// One lock for every gradient's first bake: taken only while the gradient
+// is not baked, which is once per record and effect load.
+thread::Mutex& bakeMutex() {
+  static thread::Mutex mutex("GradBufferBake");
+  return mutex;
 }
 
 std::uint8_t toByte(float value) {
@@ -100,12 +108,19 @@ void GradBufferArray::bake(RenderContext& context, std::uint32_t epmIndex, const
   computeTexels(epmIndex, effect, texels);
   texture_.update(context.getContext(), texels);
   memory::release(texels);
-  baked_ = true;
+  baked_.store(true, std::memory_order_release);
+}
+
+void GradBufferArray::bakeOnce(RenderContext& context, std::uint32_t epmIndex, const EffectData& effect) {
+  if (isBaked()) return;
+  thread::ScopedLock lock(bakeMutex());
+  // Another recording thread may have baked it while this one waited.
+  if (!baked_.load(std::memory_order_relaxed)) bake(context, epmIndex, effect);
 }
 
 void GradBufferArray::release() {
   texture_.release();
-  baked_ = false;
+  baked_.store(false, std::memory_order_release);
 }
 
 }  // namespace ovn::effect

@@ -6,9 +6,12 @@
 // GradBufferArray per record (EffectData::gradBuffers).
 //
 // Threads: create and release run where the effect is set up and freed;
-// bake runs on the render-recording thread, once, the first time an
-// emitter of the record is drawn.
+// bakeOnce runs on the render-recording threads, the first time an emitter
+// of the record is drawn: layer threads recording at once bake it once
+// (under one process-wide lock, taken only while it is not baked) and the
+// others find it baked. bake itself is for one thread.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/effect/effect_file.h"
@@ -54,11 +57,14 @@ public:
   // 16 makes the colour white, bit 17 the alpha 1. Bytes are the low 8 bits
   // of trunc(value x 255).
   void bake(RenderContext& context, std::uint32_t epmIndex, const EffectData& effect);
+  // bake unless baked, safe from several recording threads at once (see
+  // Threads above); a thread that returns sees the texels uploaded.
+  void bakeOnce(RenderContext& context, std::uint32_t epmIndex, const EffectData& effect);
   // The texels bake uploads (byteSize() bytes into out).
   void computeTexels(std::uint32_t epmIndex, const EffectData& effect, std::uint8_t* out) const;
   void release();
   bool isReady() const { return texture_.isReady(); }
-  bool isBaked() const { return baked_; }
+  bool isBaked() const { return baked_.load(std::memory_order_acquire); }
   bool isTwoDimensional() const { return twoDimensional_; }
   std::uint32_t height() const { return height_; }
   std::uint32_t byteSize() const { return byteSize_; }
@@ -66,7 +72,7 @@ public:
 
 private:
   Texture texture_;
-  bool baked_ = false;
+  std::atomic<bool> baked_{false};
   bool twoDimensional_ = false;
   std::int32_t epmIndex_ = -1;
   std::uint32_t width_ = 0;

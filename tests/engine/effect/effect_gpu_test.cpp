@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/core/error_message.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_file.h"
+#include "engine/effect/effect_emitter_system.h"
 #include "engine/effect/effect_gpu_resource.h"
+#include "engine/effect/effect_load.h"
 #include "engine/effect/grad_buffer.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/render_context.h"
@@ -297,6 +300,53 @@ TEST_F(EffectGpuTest, GradientShapesAndSwitchedOffRamps) {
   std::vector<std::uint8_t> texels(d.gradBuffers[0].byteSize());
   d.gradBuffers[0].computeTexels(0, d, texels.data());
   for (std::uint8_t b : texels) ASSERT_EQ(b, 255);
+}
+
+// Two layer threads record effect passes at once: the first to draw an
+// emitter of a gradient record bakes its texture, the other finds it baked
+// (under TSan: no race on the flag or the texels).
+TEST_F(EffectGpuTest, TwoRecordingThreadsBakeAGradientOnce) {
+  EffectFileWriter w;
+  w.addImage();
+  test::addPlayableEpm(w, kGradient)
+      .i32(offsetof(NB_EPM, lifeFrames), 10)
+      .i32(offsetof(NB_EPM, emitFrames), 1)
+      .f32s(offsetof(NB_EPM, gradColor0), {1, 0, 0, 1})
+      .f32s(offsetof(NB_EPM, gradColor1), {1, 0, 0, 1})
+      .f32s(offsetof(NB_EPM, gradAlpha), {1, 1, 1});
+  EffectData& d = build(w);
+  MultiTexture textures;
+  for (std::uint32_t i = 0; i < d.imageCount; ++i) d.imageSlots[i].textures = &textures;
+  ASSERT_TRUE(d.gradBuffers[0].isReady());
+  EffectEmitterSystem system;
+  system.initPools(4, 16, false);
+  ASSERT_NE(system.startEffect(&d, -1, 0, nullptr, nullptr, nullptr, 1.0f, nullptr, 0, -1), 0u);
+  system.updateEmitters(1.0f);
+  system.retireAndCount();
+  d3d::DeviceContext* deferred[2] = {};
+  for (d3d::DeviceContext*& c : deferred) ASSERT_TRUE(d3d::succeeded(device_->createDeferredContext(0, &c)));
+  std::vector<std::thread> layers;
+  for (d3d::DeviceContext* c : deferred) {
+    layers.emplace_back([&system, c] {
+      RenderContext context(c, nullptr);
+      system.drawEmitters(context, 0, true);
+    });
+  }
+  for (std::thread& t : layers) t.join();
+  EXPECT_TRUE(d.gradBuffers[0].isBaked());
+  for (d3d::DeviceContext* c : deferred) {
+    d3d::CommandList* list = nullptr;
+    ASSERT_TRUE(d3d::succeeded(c->finishCommandList(false, &list)));
+    immediate_->executeCommandList(list, false);
+    list->release();
+    c->release();
+  }
+  const std::vector<std::uint8_t> texels = d3d::readSubresource(d.gradBuffers[0].texture().getSurface().resource_, 0);
+  ASSERT_EQ(texels.size(), 128u);
+  std::uint32_t red = 0;
+  for (std::uint32_t j = 0; j < 32; ++j) red += texels[4 * j] == 255 && texels[4 * j + 1] == 0 && texels[4 * j + 3] == 255;
+  EXPECT_EQ(red, 32u);
+  system.freePools();
 }
 
 TEST_F(EffectGpuTest, EmittersWithoutTheGradientBitGetNoTexture) {
