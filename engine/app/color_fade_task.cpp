@@ -94,6 +94,7 @@ void ColorFadeTask::setEffectSource(const EffectSource* source) { effectSource.s
 
 ColorFadeTask* ColorFadeTask::create(TaskBase* parent) {
   if (!parent) return nullptr;
+  if (instance) return instance;
   return new ("ColorFadeTask") ColorFadeTask(parent);
 }
 

@@ -88,8 +88,9 @@ public:
     float previousColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   };
 
-  // Nothing without a parent; otherwise the task (tag "ColorFadeTask", heap
-  // 0), which becomes the instance.
+  // Nothing without a parent; the instance when one exists (one task draws
+  // the channels); otherwise the task (tag "ColorFadeTask", heap 0), which
+  // becomes the instance.
   static ColorFadeTask* create(TaskBase* parent);
   static ColorFadeTask* getInstance();
   // Any channel of the instance fading; false without one.

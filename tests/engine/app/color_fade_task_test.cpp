@@ -300,6 +300,15 @@ TEST_F(ColorFadeTaskTest, CaptureFadeHoldsThenFadesTheCapturedScreen) {
   EXPECT_EQ(fade_->channel(1).mode, ColorFadeTask::kIdle);
 }
 
+// The fade is one task: a second create (a boot run twice, say) answers the
+// one that exists instead of adding a task that also draws every channel.
+TEST_F(ColorFadeTaskTest, ASecondCreateAnswersTheTaskThatExists) {
+  EXPECT_EQ(ColorFadeTask::create(&parent_), fade_);
+  EXPECT_EQ(ColorFadeTask::getInstance(), fade_);
+  EXPECT_EQ(parent_.firstChild(), fade_);
+  EXPECT_EQ(fade_->nextSibling(), nullptr);
+}
+
 TEST_F(ColorFadeTaskTest, TheSwapStepPublishesWhetherAnyChannelFades) {
   GraphicsSettings& settings = GraphicsContext::getSettings();
   mainThreadSwap(0.0f);
