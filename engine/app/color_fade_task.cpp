@@ -318,6 +318,20 @@ void ColorFadeTask::requestCapture(std::int32_t index) {
   if (RenderManager* render = RenderManager::getInstance()) render->requestCapture(&captureTexture_, index == 0 ? 1 : 2);
 }
 
+void ColorFadeTask::swap(float) {
+  // The held or fading picture keeps the texture it was captured into.
+  for (const Channel& c : channels_) {
+    if (c.mode == kCaptureHeld || c.mode == kCaptureFade) return;
+  }
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  mainScreenSize(width, height);
+  if (width == 0 || height == 0) return;
+  const TextureSurface& surface = captureTexture_.getSurface();
+  if (captureTexture_.isReady() && surface.getWidth() == width && surface.getHeight() == height) return;
+  captureTexture_.create(width, height, kCaptureLabel, kCaptureKind);
+}
+
 void ColorFadeTask::captureScreen(std::int32_t index) {
   if (!validChannel(index)) return;
   Channel& c = channels_[index];

@@ -21,7 +21,8 @@
 // layer 30 at -10000); a captured screen is the capture texture
 // "CrossFadeTransitionTexture" (the scene screen's size), copied by the
 // render manager (capture kind 1 for channel 0, 2 otherwise) and drawn over
-// the whole screen on the channel's layer at key 10000.
+// the whole screen on the channel's layer at key 10000. After a resize it
+// takes the new size in the swap step once no channel shows a capture.
 //
 // Threads: every operation runs in task code on MainThread; draw runs on a
 // distribution thread and reads channel state only MainThread writes.
@@ -137,6 +138,10 @@ public:
   // The per-frame update of channels 0, 1 and 2, in order.
   void postExecute(float dt) override;
   void draw(float dt) override;
+  // In the swap step (the render thread idle): the capture texture is made
+  // again at the scene screen's size when that changed (a resize), unless a
+  // channel holds or fades a captured picture.
+  void swap(float dt) override;
 
   const Channel& channel(std::int32_t index) const { return channels_[index]; }
   const ResolveTexture& captureTexture() const { return captureTexture_; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/boot_task.h"
@@ -22,6 +23,7 @@
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_commands.h"
+#include "engine/render/frame/screen.h"
 #include "platform/d3d11/raster.h"
 #include "platform/file/file.h"
 #include "tests/engine/app/task_frame.h"
@@ -307,6 +309,33 @@ TEST_F(ColorFadeTaskTest, ASecondCreateAnswersTheTaskThatExists) {
   EXPECT_EQ(ColorFadeTask::getInstance(), fade_);
   EXPECT_EQ(parent_.firstChild(), fade_);
   EXPECT_EQ(fade_->nextSibling(), nullptr);
+}
+
+// After a resize the capture texture takes the scene screen's new size at
+// the next swap step (the render thread idle), unless a channel still shows
+// the picture captured at the old size.
+TEST_F(ColorFadeTaskTest, TheCaptureTextureFollowsTheSceneScreensSize) {
+  Screen* screen = manager_->getSceneScreen();
+  ASSERT_NE(screen, nullptr);
+  const auto captureSize = [&] {
+    const TextureSurface& surface = fade_->captureTexture().getSurface();
+    return std::make_pair(surface.getWidth(), surface.getHeight());
+  };
+  ASSERT_EQ(captureSize(), std::make_pair(64u, 36u));
+  fade_->captureScreen(1);
+  screen->resize(80, 45, 80, 45);
+  fade_->swap(0.0f);
+  EXPECT_EQ(captureSize(), std::make_pair(64u, 36u));  // still held
+  fade_->stopChannel(1, true);
+  fade_->startFadeRange(1, 0.0f, 0.0f, kFadeRed, 0.0f);
+  fade_->postExecute(0.1f);
+  ASSERT_TRUE(fade_->isChannelIdle(1));
+  fade_->swap(0.0f);
+  EXPECT_EQ(captureSize(), std::make_pair(80u, 45u));
+  EXPECT_TRUE(fade_->captureTexture().isReady());
+  screen->resize(64, 36, 64, 36);
+  fade_->swap(0.0f);
+  EXPECT_EQ(captureSize(), std::make_pair(64u, 36u));
 }
 
 TEST_F(ColorFadeTaskTest, TheSwapStepPublishesWhetherAnyChannelFades) {
