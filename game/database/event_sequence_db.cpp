@@ -43,13 +43,14 @@ bool EventSequenceDB::updateLoading() {
     case 2:
       if (file_.isLoading()) return true;
       parse();
-      file_.release(false);
       step_.store(3, std::memory_order_release);
       return false;
     default:
       return false;
   }
 }
+
+void EventSequenceDB::releaseFile() { file_.release(false); }
 
 void EventSequenceDB::parse() {
   const DbRecordTable sets(file_, file_.findTable(ovn::crc32String("EventSetList")), kRecordSize, {0});

@@ -2,8 +2,10 @@
 // EventSequenceDB: the story events ("EventSetList") and the event
 // sequences ("EventSequenceData", a name and up to seven step names) of
 // set/event.bin, both in file order: the save data stores positions in these
-// lists, so the row order is part of what a save means. Texts are copied and
-// the file released once both lists are built.
+// lists, so the row order is part of what a save means. Texts are copied
+// once both lists are built; the file stays held until releaseFile, so that
+// the stage set's event list (Set, stage_set.h) shares this read instead of
+// reading the file again.
 //
 // Threads: created, loaded and destroyed on the main thread. The two index
 // lookups may be called from the save thread; they answer -1 until the load
@@ -43,6 +45,9 @@ public:
 
   // One load step: true while loading, false once built (and afterwards).
   bool updateLoading();
+  // Lets go of the file once the stage set's event list holds it (or when
+  // no one else will read it); nothing when already let go.
+  void releaseFile();
 
   // True when some sequence's name has this name id.
   bool containsEvent(std::uint32_t nameId) const;

@@ -9,6 +9,7 @@
 #include "engine/core/path.h"
 #include "engine/core/tagged_object.h"
 #include "engine/core/text_parse.h"
+#include "game/database/event_sequence_db.h"
 #include "game/database/game_rule_db.h"
 
 namespace vask {
@@ -221,6 +222,9 @@ bool Set::updateLoading() {
       for (StructBinParser* reader : parsers_) {
         if (reader->isLoading()) return true;
       }
+      // The event list holds event.bin now: the event database's read of it
+      // was shared and is needed no longer.
+      if (EventSequenceDB* events = EventSequenceDB::getInstance()) events->releaseFile();
       for (StructBinParser* reader : parsers_) reader->begin();
       step_ = 2;
       return true;

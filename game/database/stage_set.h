@@ -7,7 +7,10 @@
 // order. A scene finds its record by the set name it was started with.
 //
 // Records point into the files the readers keep loaded; readers, files and
-// records live as long as the Set, and stage.bin is held as long.
+// records live as long as the Set, and stage.bin is held as long. event.bin
+// is shared with the EventSequenceDB's read of it when that database holds
+// it still; once the readers have their files the set lets the database's
+// hold go (EventSequenceDB::releaseFile), so the boot reads the file once.
 //
 // Threads: created, loaded, read and destroyed on the main thread.
 

@@ -216,9 +216,8 @@ TEST(SampleTreeOversize, EveryFileIsRefusedUnreadWithOneNotice) {
       // A streamed pack's data file is opened, never read whole: each entry
       // is read under the limit of the kind that asks for it.
       if (file->path.size() > 3 && file->path.compare(file->path.size() - 3, 3, ".pk") == 0) continue;
-      // The event list has two readers (the event sequences, then the stage
-      // sets), and each reports its own load.
-      const std::int32_t loads = file->path == "resource/common/database/set/event.bin" ? 2 : 1;
+      // One load each, event.bin too: its two readers (the event sequences,
+      // then the stage sets) share one.
       const std::string named = "LoadError: " + file->path;
       const std::string refusal = named + " (" + std::to_string(kOversize) + " bytes, more than the ";
       std::int32_t naming = 0;
@@ -227,7 +226,7 @@ TEST(SampleTreeOversize, EveryFileIsRefusedUnreadWithOneNotice) {
         naming += text == named || text.rfind(named + " (", 0) == 0;
         refused += text.rfind(refusal, 0) == 0;
       }
-      EXPECT_EQ(refused, loads) << file->path << " was not refused with both sizes";
+      EXPECT_EQ(refused, 1) << file->path << " was not refused with both sizes";
       EXPECT_EQ(naming, refused) << file->path << " has other load errors";
     }
   }

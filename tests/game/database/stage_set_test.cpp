@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/name_id.h"
+#include "game/database/event_sequence_db.h"
 #include "game/database/game_rule_db.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_cell_writer.h"
@@ -42,6 +43,7 @@ class StageSetTest : public DatabaseFixture {
 protected:
   void TearDown() override {
     Set::destroyInstance();
+    EventSequenceDB::destroyInstance();
     GameRuleDB::destroyInstance();
     DatabaseFixture::TearDown();
   }
@@ -116,6 +118,29 @@ TEST_F(StageSetTest, WithoutAnyFileTheEventMapStillGivesARecord) {
   EXPECT_STREQ(set->recordAt(0)->name_, "");
   EXPECT_EQ(set->recordAt(0)->eventGroupCount(), 1u);
   EXPECT_STREQ(set->recordAt(0)->eventGroupAt(0), "stage_2d-event_map_event_group");
+}
+
+// The boot reads set/event.bin once: the event database holds the file it
+// read until the set's event list has shared it. The file changed on disk
+// in between shows which read the set took its rows from.
+TEST_F(StageSetTest, TheEventListSharesTheEventDatabasesReadOfTheFile) {
+  writeEvents({eventRow("ev_first")});
+  EventSequenceDB::createInstance();
+  ASSERT_NE(EventSequenceDB::getInstance(), nullptr);
+  ASSERT_TRUE(load(*EventSequenceDB::getInstance()));
+  EXPECT_EQ(EventSequenceDB::findEventSetIndex(ovn::crc32String("ev_first")), 0);
+  writeEvents({eventRow("ev_second")});
+  Set* set = Set::createInstance();
+  ASSERT_TRUE(load(*set));
+  EXPECT_NE(set->findStageData("ev_first"), nullptr);
+  EXPECT_EQ(set->findStageData("ev_second"), nullptr);
+  // Once shared, the hold is let go: a later load reads the file afresh.
+  Set::destroyInstance();
+  settle();
+  set = Set::createInstance();
+  ASSERT_TRUE(load(*set));
+  EXPECT_NE(set->findStageData("ev_second"), nullptr);
+  EventSequenceDB::destroyInstance();
 }
 
 TEST_F(StageSetTest, ReadsAtMostOneHundredAttemptsACall) {
