@@ -19,6 +19,7 @@
 #include "game/database/shot_parameter_db.h"
 #include "game/database/stage_data.h"
 #include "game/database/stage_list.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
@@ -173,7 +174,7 @@ void ActionPartTask::createTerritory() {
   TerritorySetup setup;
   setup.parent = this;
   setup.set = set;
-  setup.stageName = getStageRecord() ? getStageRecord()->name : getStageName().c_str();
+  setup.stageName = getStageLabel();
   setup.online = isOnline();
   setup.isHost = isOnline() && message::isHostOrOffline();
   setup.team = getTeam();
@@ -194,7 +195,7 @@ void ActionPartTask::createMessageControl() {
   if (!set || !create) return;
   MessageControlSetup setup;
   setup.parent = this;
-  setup.stageName = getStageRecord() ? getStageRecord()->name : getStageName().c_str();
+  setup.stageName = getStageLabel();
   setup.set = set;
   setup.online = isOnline();
   setup.playerCharaId = getPlayerCharaId();
@@ -414,7 +415,10 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
         challengeMissions_->begin(noIndex ? 1 : 0);
       }
       break;
-    case 160034: clearConfirmed_ = true; break;
+    case 160034:
+      if (!clearConfirmed_) GameSequenceController::echoStep("stage: clear %s", getStageLabel());
+      clearConfirmed_ = true;
+      break;
     case 180033: pickUpItem(data.intsB.at(0)); break;
     case 180037:
       if (auto report = services().reportCharmSkillSlots) report(getPlayerActorId());
@@ -592,6 +596,7 @@ void ActionPartTask::showResult() {
     if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->captureScreen(0);
   }
   stageResult_->start(special);
+  if (!resultShown_) GameSequenceController::echoStep("stage: result %s", getStageLabel());
   resultShown_ = true;
 }
 

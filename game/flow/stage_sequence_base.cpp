@@ -213,6 +213,10 @@ bool StageSequenceBase::loadStep() {
   return stageLoadState_ >= 8;
 }
 
+const char* StageSequenceBase::getStageLabel() const {
+  return stageRecord_ ? stageRecord_->name : stageName_.c_str();
+}
+
 void StageSequenceBase::spawnPlayer() {
   if (auto spawn = battleServices().spawnPlayer) {
     playerActorId_ = spawn(characterKind_, costume_, getCharaRecord(characterKind_), sideSwap_);
@@ -239,7 +243,7 @@ void StageSequenceBase::start() {
   startBattle();
   battleRunning_ = true;
   stageLoadState_ = kLoadStarted;
-  GameSequenceController::echoStep("stage: start");
+  GameSequenceController::echoStep("stage: start %s", getStageLabel());
 }
 
 // A stage that defers its music, or whose set names none, starts silent.

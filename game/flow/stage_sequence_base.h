@@ -114,6 +114,9 @@ public:
   void sendStartReady();
 
   const ovn::SimpleString& getStageName() const { return stageName_; }
+  // The stage record's name ("st000"), or the parameter's stage name
+  // without a record.
+  const char* getStageLabel() const;
   const ovn::SimpleString& getSetName() const { return setName_; }
   std::int32_t getPlayerCharaId() const { return characterKind_; }
   std::int32_t getCostume() const { return costume_; }

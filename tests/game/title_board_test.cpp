@@ -136,8 +136,8 @@ TEST_F(TitleOnTheBoard, NewGameThenStoryStartsTheFirstPlaysFirstStage) {
       },
       3000));
   pressB(boot);  // story
-  ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "stage: start"; }, 20000))
-      << steps.back();
+  const std::string started = std::string("stage: start ") + ovn::test::sample::kOpeningStage.id;
+  ASSERT_TRUE(runUntil(boot, [&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(ovn::test::sample::kOpeningStage.id));
@@ -205,8 +205,8 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   ASSERT_TRUE(runUntil(boot, [] { return StageSelectTask::getInstance()->state() == 8; }, 300))
       << StageSelectTask::getInstance()->state();
   pressB(boot);  // the large view
-  ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "stage: start"; }, 20000))
-      << steps.back();
+  const std::string started = std::string("stage: start ") + ovn::test::sample::kStages[0].id;
+  ASSERT_TRUE(runUntil(boot, [&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();
   const auto selectAt = std::find(steps.begin(), steps.end(), "sequence: Stage Select");
   ASSERT_NE(selectAt, steps.end());
   std::vector<std::string> after;
@@ -218,7 +218,7 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   const std::vector<std::string> loading(after.begin() + 1, after.end());
   EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
                                                "stage: load state 4", "stage: load state 5", "stage: load state 6",
-                                               "stage: load state 7", "stage: load state 8", "stage: start"}));
+                                               "stage: load state 7", "stage: load state 8", started}));
   // No sound device; nothing else (the player's cached heroes read their
   // costumes' character definitions without a load error).
   for (const std::string& notice : boot.unexpectedNotices()) {

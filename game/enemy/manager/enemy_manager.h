@@ -355,11 +355,18 @@ public:
   // event.
   void armSpawnRequests(std::int32_t area, std::int32_t mask, bool armed);
   // The spawn and defeat counters: every spawn, every defeat, and the
-  // defeats by kind.
+  // defeats by kind. Each defeat is a step of the game's flow, "defeat: N of
+  // M" (GameSequenceController::echoStep): N the defeats so far, M the
+  // stage's enemies (getStageEnemyCount).
   void countSpawn() { ++spawnCount_; }
   std::int32_t getSpawnCount() const { return spawnCount_; }
-  void countEnemyDefeat() { ++enemyDefeatCount_; }
+  void countEnemyDefeat();
   std::int32_t getEnemyDefeatCount() const { return enemyDefeatCount_; }
+  // The enemies of the stage's battle units: each unit's wanted members,
+  // counted when its saved record is made (registerUnitRecord), so a unit
+  // made again from its record, and a guard or escort, which has none, add
+  // nothing.
+  std::int32_t getStageEnemyCount() const { return stageEnemyCount_; }
   // A running total beside the counters (0 at construction), held within
   // the 32-bit range.
   void addToRunningTotal(std::int32_t value) {
@@ -1345,6 +1352,7 @@ private:
   std::uint8_t eventEffect_ = 0;
   std::int32_t spawnCount_ = 0;
   std::int32_t enemyDefeatCount_ = 0;
+  std::int32_t stageEnemyCount_ = 0;
   std::int32_t runningTotal_ = 0;
   std::int32_t defeatCounts_[kDefeatSlotCount] = {};
   std::vector<ActorBase*> heroPool_;

@@ -20,6 +20,7 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -132,6 +133,12 @@ std::int32_t EnemyManager::defeatSlotOfKind(std::int32_t kind) {
     if (kSlotKinds[slot] == kind) return slot;
   }
   return isHeroCharaId(kind) ? kDefeatSlotCount - 1 : -1;
+}
+
+void EnemyManager::countEnemyDefeat() {
+  if (enemyDefeatCount_ < INT32_MAX) ++enemyDefeatCount_;
+  GameSequenceController::echoStep("defeat: %d of %d", static_cast<int>(enemyDefeatCount_),
+                                   static_cast<int>(stageEnemyCount_));
 }
 
 void EnemyManager::countDefeat(std::int32_t kind) {

@@ -207,6 +207,8 @@ void EnemyManager::registerUnitRecord(EnemyUnitBase* unit) {
   record.respawns = unit->getRespawnsLeft();
   record.optionBits = unit->getOptionBits();
   unitRecords_.push(record);
+  const std::int64_t enemies = std::int64_t{stageEnemyCount_} + std::max(0, unit->getMemberCountWanted());
+  stageEnemyCount_ = static_cast<std::int32_t>(std::min<std::int64_t>(enemies, INT32_MAX));
   unit->setUnitRecordIndex(static_cast<std::int32_t>(unitRecords_.count()) - 1);
 }
 

@@ -20,6 +20,7 @@
 #include "game/database/stage_set.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/rules/mission/challenge_mission_manager.h"
@@ -486,6 +487,30 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   battle->writeUserData(record);
   deliver();
   EXPECT_EQ(count(hud, 220117), 2);
+}
+
+std::vector<std::string> flowSteps;
+void recordFlowStep(const char* line) { flowSteps.emplace_back(line); }
+
+// The battle's start, its clear (once, however often it is confirmed) and
+// its result on the screen are lines of the flow, naming the stage.
+TEST_F(BattleSceneTest, StartClearAndResultAreStepsOfTheFlow) {
+  loadStageData();
+  flowSteps.clear();
+  GameSequenceController::setStepEcho(&recordFlowStep);
+  UserSlotData record;
+  startBattle(record);
+  post(256, 160034);
+  post(256, 160034);
+  post(1, 50);
+  post(1, 51);
+  post(1, 51);
+  GameSequenceController::setStepEcho(nullptr);
+  std::vector<std::string> stage;
+  for (const std::string& line : flowSteps) {
+    if (line.rfind("stage: load state", 0) != 0) stage.push_back(line);
+  }
+  EXPECT_EQ(stage, (std::vector<std::string>{"stage: start st001", "stage: clear st001", "stage: result st001"}));
 }
 
 TEST_F(BattleSceneTest, AcceptedSideMissionsCountAndGrantTheirBondPoints) {

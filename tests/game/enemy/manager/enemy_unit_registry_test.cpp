@@ -4,9 +4,11 @@
 // from.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/flow/game_sequence_controller.h"
 #include "game/enemy/unit/enemy_unit_float.h"
 #include "game/enemy/unit/enemy_unit_mid_boss.h"
 #include "game/enemy/unit/enemy_unit_normal.h"
@@ -199,6 +201,33 @@ TEST_F(EnemyUnitRegistryTest, ARecreatedUnitResumesFromItsRecord) {
     EXPECT_EQ(again->getMemberCountWanted(), c.members);
     ++id;
   }
+}
+
+std::vector<std::string> echoed;
+void recordStep(const char* line) { echoed.emplace_back(line); }
+
+// The stage's enemies are the members its units were made with, each unit
+// once: a unit made again from its record, a unit without a record (a guard)
+// and a negative count add nothing. Each defeat is a line of the flow.
+TEST_F(EnemyUnitRegistryTest, DefeatsCountAgainstTheMembersOfTheStagesUnits) {
+  echoed.clear();
+  GameSequenceController::setStepEcho(&recordStep);
+  const std::int32_t wanted[] = {3, 2, -4};
+  for (std::int32_t id = 0; id < 3; ++id) {
+    EnemyUnitBase* made = unit(2, id);
+    made->setMemberCountWanted(wanted[id]);
+    manager->registerUnitRecord(made);
+  }
+  unit(2, 7)->setMemberCountWanted(6);  // a guard: no record
+  EnemyUnitBase* again = unit(2, 1);
+  again->setMemberCountWanted(2);
+  manager->registerUnitRecord(again);
+  EXPECT_EQ(manager->getStageEnemyCount(), 5);
+  manager->countEnemyDefeat();
+  manager->countEnemyDefeat();
+  GameSequenceController::setStepEcho(nullptr);
+  EXPECT_EQ(echoed, (std::vector<std::string>{"defeat: 1 of 5", "defeat: 2 of 5"}));
+  EXPECT_EQ(manager->getEnemyDefeatCount(), 2);
 }
 
 TEST_F(EnemyUnitRegistryTest, EveryUnitKeepsItsOwnRecordPastTheReserveOf512) {
