@@ -17,6 +17,7 @@
 #include "game/actor/state_base.h"
 #include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
+#include "game/chara/status/chara_status.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
@@ -405,8 +406,7 @@ void ActorBase::update(float dt) {
     }
   }
   if (StateBase* state = getCurrentState()) state->control(dt);
-  // The status object's own per-frame update belongs here, once the
-  // character status exists (it sits above this library).
+  if (CharaStatus* status = getStatus()) status->update(dt);
   updateBody(dt);
   // Found again: a change made by the class body runs the new state now.
   if (StateBase* state = getCurrentState()) {

@@ -220,8 +220,6 @@ void Hero::updateBody(float dt) {
   updateAirControl(dt);
   stepAirRecovery(dt);
   if (isSuspended() || !(flags_ & kActorActive)) return;
-  // The status's per-frame step (its drive-gauge drain) runs with the hero.
-  status_.update(dt);
   stepOverdrive(dt);
   if (getController()) reportHpToTerritory(-1.0f);
   updateStrengthEffect();

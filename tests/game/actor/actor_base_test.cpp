@@ -9,6 +9,7 @@
 
 #include "engine/app/timer.h"
 #include "engine/core/name_id.h"
+#include "game/chara/status/chara_status.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "tests/game/actor/actor_fixture.h"
@@ -172,6 +173,44 @@ TEST_F(ActorBaseTest, AStateChangedByTheBodyUpdatesInTheSameFrame) {
   actor->update(0.1f);
   actor->changeState(2, false, 0);
   EXPECT_FALSE(actor->hasStateRun());
+}
+
+// A status that notes its frame step in the actor's log.
+class RecordingStatus final : public CharaStatus {
+public:
+  explicit RecordingStatus(Log& log) : CharaStatus(nullptr), log_(log) {}
+  void update(float dt) override {
+    log_.push_back("status update");
+    CharaStatus::update(dt);
+  }
+
+private:
+  Log& log_;
+};
+
+TEST_F(ActorBaseTest, TheStatusStepsBetweenStateControlAndTheBodySoAnEnemysAilmentTicksAndEnds) {
+  RecordingActor* actor = makeReady();
+  actor->setClassBits(ActorBase::kClassEnemy);
+  RecordingStatus status(log_);
+  status.setMaxHp(100.0f);
+  status.setHp(100.0f, 0);
+  actor->status = &status;
+  actor->addRecordingState(2);
+  actor->changeState(2, false, 0);
+  // 10 hit points every 0.25 s for 0.6 s: two ticks, then it ends.
+  status.setAilment(3, 0.6f, 0.25f, 10.0f);
+  log_.clear();
+  actor->update(0.25f);
+  EXPECT_EQ(log_, (Log{"preUpdate", "state2 control", "status update", "updateBody", "state2 update"}));
+  EXPECT_EQ(status.getHp(), 90.0f);
+  actor->update(0.25f);
+  EXPECT_EQ(status.getHp(), 80.0f);
+  EXPECT_TRUE(status.ailment(3).active);
+  actor->update(0.25f);
+  EXPECT_FALSE(status.ailment(3).active);
+  actor->update(0.25f);
+  EXPECT_EQ(status.getHp(), 80.0f);
+  actor->status = nullptr;
 }
 
 TEST_F(ActorBaseTest, StopsAndSkipsOfTheFrame) {
