@@ -299,6 +299,43 @@ EnemySpawnPoint* EnemyAreaManager::findSpawnPointByName(std::int32_t areaId, std
   return nullptr;
 }
 
+bool EnemyAreaManager::findHeroAppearPoint(std::int32_t areaId, std::uint32_t pointId, ovn::math::Vector4& position,
+                                           std::int32_t& subAreaIndex) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area) return false;
+  auto take = [&](const EnemySpawnPoint& point) {
+    position = point.position;
+    subAreaIndex = point.subAreaIndex;
+    return true;
+  };
+  if (pointId != 0) {
+    if (const EnemySpawnPoint* point = findSpawnPointByName(areaId, pointId)) return take(*point);
+    for (const HeroSpawnPoint& point : heroSpawnPoints_) {
+      if (point.areaId == areaId && point.nameId == pointId) return take(point);
+    }
+  }
+  for (const HeroSpawnPoint& point : heroSpawnPoints_) {
+    if (point.areaId == areaId && point.forHero) return take(point);
+  }
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) {
+    for (const EnemySpawnPoint& point : sub.subArea->spawnPoints) {
+      if (point.forHero) return take(point);
+    }
+  }
+  return false;
+}
+
+bool EnemyAreaManager::findSubAreaStart(std::int32_t areaId, ovn::math::Vector4& position) const {
+  const EnemyArea* area = findArea(areaId);
+  if (!area) return false;
+  for (const EnemySubAreaList::Entry& sub : area->subAreaList.entries()) {
+    if (sub.subArea->spawnPoints.count() == 0) continue;
+    position = sub.subArea->spawnPoints[0].position;
+    return true;
+  }
+  return false;
+}
+
 void EnemyAreaManager::setLiveUnitCount(std::int32_t areaId, std::uint32_t mask, std::int32_t count) {
   if (EnemySubArea* subArea = findSubAreaByMask(areaId, mask)) subArea->liveUnitCount = count;
 }

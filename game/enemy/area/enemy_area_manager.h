@@ -154,6 +154,16 @@ public:
   EnemySpawnPoint* pickRandomSpawnPoint(std::int32_t areaId) const;
   // The first spawn point (sub-areas in order) named nameId, or null.
   EnemySpawnPoint* findSpawnPointByName(std::int32_t areaId, std::uint32_t nameId) const;
+  // Where a hero appears in the area: the point named pointId (the enemy
+  // area file's, then the stage rules' hero points of the area) when
+  // pointId is not 0 and one exists, else the area's default point (its
+  // first hero point for heroes, else the first of its file marked for
+  // heroes): its position and sub-area index. False for none.
+  bool findHeroAppearPoint(std::int32_t areaId, std::uint32_t pointId, ovn::math::Vector4& position,
+                           std::int32_t& subAreaIndex) const;
+  // The start of the area's first sub area with spawn points: its first
+  // point. False when no sub area has one.
+  bool findSubAreaStart(std::int32_t areaId, ovn::math::Vector4& position) const;
 
   // ---- Counters of the first sub-area of mask ----
   void setLiveUnitCount(std::int32_t areaId, std::uint32_t mask, std::int32_t count);

@@ -427,16 +427,31 @@ TerritoryEnemyLink& EnemyManager::territoryLink() {
 const EnemySide& EnemyManager::actorSide() {
   static const EnemySide side{
       [] { return getInstance() != nullptr; },
-      [] { return std::int32_t{0}; },
-      [](std::int32_t) -> ActorBase* { return nullptr; },
+      [] {
+        const EnemyManager* manager = getInstance();
+        return manager ? manager->getHeroActorCount() : 0;
+      },
+      [](std::int32_t index) -> ActorBase* {
+        const EnemyManager* manager = getInstance();
+        return manager ? manager->getHeroActor(index) : nullptr;
+      },
       [] { return getInstance() && getInstance()->isHpMarkerHidden(); },
       [] { return EnemyAreaManager::getInstance() != nullptr; },
-      [](std::int32_t, std::int32_t, ovn::math::Vector4&, std::int32_t&) { return false; },
-      [](std::int32_t, ovn::math::Vector4&) { return false; },
+      [](std::int32_t areaId, std::int32_t pointId, ovn::math::Vector4& position, std::int32_t& areaBit) {
+        const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+        return areas && areas->findHeroAppearPoint(areaId, static_cast<std::uint32_t>(pointId), position, areaBit);
+      },
+      [](std::int32_t areaId, ovn::math::Vector4& position) {
+        const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+        return areas && areas->findSubAreaStart(areaId, position);
+      },
       [](std::uint32_t nameHash) {
         if (EnemyManager* manager = getInstance()) manager->removeHeroFromPlay(nameHash);
       },
-      [](std::uint32_t) -> ActorBase* { return nullptr; },
+      [](std::uint32_t nameHash) -> ActorBase* {
+        EnemyManager* manager = getInstance();
+        return manager ? manager->spawnUnitHero(nameHash) : nullptr;
+      },
       [](std::int32_t areaId, std::int32_t kind) {
         const EnemyManager* manager = getInstance();
         return kind == kPlantLeaderKind && manager && manager->hasLivePlantLeader(areaId);
@@ -449,7 +464,10 @@ const EnemySide& EnemyManager::actorSide() {
       [](std::int32_t charaId, std::uint32_t nameHash, std::int32_t areaId) {
         if (EnemyManager* manager = getInstance()) manager->moveHeroToArea(areaId, manager->findHeroRecord(charaId, nameHash));
       },
-      [](std::uint32_t, std::int32_t, bool) { return false; },
+      [](std::uint32_t nameHash, std::int32_t kind, bool on) {
+        const EnemyManager* manager = getInstance();
+        return manager && manager->setUnitMarker(nameHash, kind, on);
+      },
       [](std::int32_t areaId, void (*visit)(ActorBase*, void*), void* context) {
         if (const EnemyManager* manager = getInstance()) manager->forEachLockOnMember(areaId, visit, context);
       },

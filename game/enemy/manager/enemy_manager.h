@@ -150,9 +150,9 @@ public:
   // enemy area manager when they exist.
   static TerritoryEnemyLink& territoryLink();
   // The actors' way to the enemy side (installed at start-up): the manager
-  // and the area manager while they exist. Their actor list, battle units,
-  // hero pool and spawn points come with enemy management: until then the
-  // list is empty and no unit, pooled hero or spawn point is found.
+  // and the area manager while they exist. The manager's actor list is its
+  // hero actors (the stage's placed heroes, which the actor loader loads
+  // and releases); spawn points and sub-area starts are the area manager's.
   static const EnemySide& actorSide();
 
   // ---- Battle units ----
@@ -504,6 +504,21 @@ public:
   // resumed, its timed status modifiers ended and kEnemyReused set; null
   // when none.
   ActorBase* takePooledHero(std::int32_t charaKind);
+  // The hero unit record of the name id brings a pooled hero of its
+  // character into the unit actors: named from the record, its unit index
+  // the record's, its AI level and boss flag the record's, without a
+  // controller and marked as a hero unit. Null without a record or a
+  // pooled hero.
+  ActorBase* spawnUnitHero(std::uint32_t nameId);
+  // The markers of the actor manager on the members of the first battle
+  // unit of the name id: kind 0 the mark of a character of the other
+  // side, kinds 1 and 2 the two mission marks (status effects 60, 10000,
+  // 10001), shown (on) or taken off; other kinds nothing. False without
+  // such a unit.
+  static constexpr std::int32_t kUnitMarkerEnemy = 60;
+  static constexpr std::int32_t kUnitMarkerFirst = 10000;
+  static constexpr std::int32_t kUnitMarkerSecond = 10001;
+  bool setUnitMarker(std::uint32_t nameId, std::int32_t kind, bool on) const;
 
   // ---- Hero units (enemy_manager_heroes.cpp) ----
   // The AI-driven heroes of a stage (rivals, bosses, helpers loaded later):

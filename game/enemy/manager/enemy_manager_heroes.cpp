@@ -467,4 +467,51 @@ ActorBase* EnemyManager::takePooledHero(std::int32_t charaKind) {
   return hero;
 }
 
+ActorBase* EnemyManager::spawnUnitHero(std::uint32_t nameId) {
+  const std::int32_t index = findHeroRecordByName(nameId);
+  const HeroUnitRecord* record = getHeroRecord(index);
+  if (!record) return nullptr;
+  ActorBase* hero = takePooledHero(record->charaId);
+  if (!hero) return nullptr;
+  hero->setName(record->unitName);
+  if (auto* major = dynamic_cast<ActorMajor*>(hero)) {
+    major->setUnitIndex(index, 0);
+    major->applyAiLevel(record->aiLevel);
+  }
+  if (record->isBoss) {
+    hero->addFlags2(ActorMajor::kBoss);
+  } else {
+    hero->removeFlags2(ActorMajor::kBoss);
+  }
+  hero->changeController(CON_NONE);
+  hero->addFlags4(kHeroUnitMark);
+  if (std::find(heroActors_.begin(), heroActors_.end(), hero) == heroActors_.end()) heroActors_.push_back(hero);
+  return hero;
+}
+
+bool EnemyManager::setUnitMarker(std::uint32_t nameId, std::int32_t kind, bool on) const {
+  const EnemyUnitBase* unit = findBattleUnitByName(nameId);
+  if (!unit) return false;
+  // The marks of the actor manager's markers, a unit's members being
+  // characters of the other side.
+  std::int32_t effect = -1;
+  switch (kind) {
+    case 0: effect = kUnitMarkerEnemy; break;
+    case 1: effect = kUnitMarkerFirst; break;
+    case 2: effect = kUnitMarkerSecond; break;
+    default: break;
+  }
+  if (effect < 0) return true;
+  for (std::int32_t i = 0; i < unit->getMemberCount(); ++i) {
+    ActorBase* member = unit->getMember(i);
+    if (!member) continue;
+    if (on) {
+      member->addStatusEffect(effect, 0);
+    } else {
+      member->removeStatusEffect(effect, 0);
+    }
+  }
+  return true;
+}
+
 }  // namespace vask

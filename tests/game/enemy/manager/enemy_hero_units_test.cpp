@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -435,6 +436,101 @@ TEST_F(EnemyHeroUnitsTest, APooledHeroIsTakenByItsKindResumedAndMarkedReused) {
   EXPECT_TRUE(seven->hasActorFlag(EnemyManager::kEnemyReused));
   EXPECT_EQ(manager->getPooledHeroCount(), 0);
   EXPECT_EQ(manager->takePooledHero(7), nullptr);
+}
+
+// The actor framework's questions: the hero actors are the manager's actor
+// list; a hero unit's record brings a pooled hero of its character into
+// play under the record's name.
+TEST_F(EnemyHeroUnitsTest, TheEnemySideListsTheHeroActorsAndGivesARecordAPooledHero) {
+  const EnemySide& side = EnemyManager::actorSide();
+  heroUnit("A", 30, 7);
+  heroUnit("B", 30, 8);
+  ASSERT_EQ(side.actorCount(), 2);
+  EXPECT_EQ(side.actorAt(1), manager->getHeroActor(1));
+  EXPECT_EQ(side.actorAt(2), nullptr);
+  EXPECT_EQ(side.actorAt(-1), nullptr);
+
+  ActorBase* seven = manager->getHeroActor(0);
+  seven->addFlags2(0x20);
+  ASSERT_TRUE(manager->removeHeroActor(seven));
+  ASSERT_TRUE(manager->poolHero(seven));
+  EnemyManager::HeroUnitRecord late;
+  late.charaId = 7;
+  std::snprintf(late.unitName, sizeof late.unitName, "LATE");
+  late.nameId = ovn::crc32String("LATE");
+  late.isBoss = true;
+  manager->registerHeroRecord(late);
+
+  EXPECT_EQ(side.spawnUnitHero(ovn::crc32String("NONE")), nullptr);
+  EXPECT_EQ(side.spawnUnitHero(ovn::crc32String("B")), nullptr);  // no pooled hero of its character
+  ASSERT_EQ(side.spawnUnitHero(late.nameId), seven);
+  EXPECT_EQ(seven->getNameHash(), late.nameId);
+  EXPECT_NE(seven->getFlags2() & ActorMajor::kBoss, 0u);
+  EXPECT_NE(seven->getFlags4() & 0x8u, 0u);
+  EXPECT_EQ(seven->getControllerKind(), CON_NONE);
+  EXPECT_EQ(side.actorCount(), 2);
+  EXPECT_EQ(side.actorAt(1), seven);
+  EXPECT_EQ(manager->getPooledHeroCount(), 0);
+}
+
+// Where a hero appears: a named point of the area file or of the stage
+// rules, else the area's first point for heroes; else the first sub area
+// with points.
+TEST_F(EnemyHeroUnitsTest, TheEnemySideFindsTheAppearancePointsOfAnArea) {
+  const EnemySide& side = EnemyManager::actorSide();
+  Vector4 at;
+  std::int32_t bit = -1;
+  EXPECT_FALSE(side.findSpawnPoint(2, 0, at, bit));  // no area manager
+  EnemyAreaManager& areas = areaWithPoint(2, {10.0f, 0.0f, 0.0f, 1.0f});  // "P", for heroes, sub area 0
+  test::addAreaCircle(areas, 2, 3, {50.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  areas.addSpawnPoint(2, 0x8, "Q", {50.0f, 0.0f, 5.0f, 1.0f}, false);
+  areas.addHeroSpawnPoint(2, 4, "R", {70.0f, 0.0f, 0.0f, 1.0f}, false);
+  test::addAreaCircle(areas, 5, 0, {0.0f, 0.0f, 0.0f, 1.0f}, 10.0f);
+  areas.addSpawnPoint(5, 0x1, "S", {1.0f, 0.0f, 2.0f, 1.0f}, false);
+
+  const struct {
+    std::int32_t area;
+    const char* point;
+    float x;
+    std::int32_t bit;
+  } cases[] = {{2, "Q", 50.0f, 3}, {2, "R", 70.0f, 4}, {2, nullptr, 10.0f, 0}, {2, "UNKNOWN", 10.0f, 0}};
+  for (const auto& c : cases) {
+    const auto id = static_cast<std::int32_t>(c.point ? ovn::crc32String(c.point) : 0);
+    ASSERT_TRUE(side.findSpawnPoint(c.area, id, at, bit)) << (c.point ? c.point : "none");
+    EXPECT_EQ(at.x, c.x) << (c.point ? c.point : "none");
+    EXPECT_EQ(bit, c.bit) << (c.point ? c.point : "none");
+  }
+  // Area 5 has no point for heroes: its sub area's first point starts it.
+  EXPECT_FALSE(side.findSpawnPoint(5, 0, at, bit));
+  ASSERT_TRUE(side.findSubAreaStart(5, at));
+  EXPECT_EQ(at.z, 2.0f);
+  EXPECT_FALSE(side.findSubAreaStart(9, at));
+}
+
+// A member that notes the status effects it is given.
+class MarkedMember final : public test::RecordingActor {
+public:
+  MarkedMember(ovn::TaskBase* parent, test::Log& log) : RecordingActor(parent, "MEMBER", kCategoryEnemy, log) {}
+  void addStatusEffect(std::int32_t effectId, std::int32_t) override { effects.push_back(effectId); }
+  void removeStatusEffect(std::int32_t effectId, std::int32_t) override { std::erase(effects, effectId); }
+  std::vector<std::int32_t> effects;
+};
+
+TEST_F(EnemyHeroUnitsTest, TheEnemySideMarksTheMembersOfAUnitByItsName) {
+  const EnemySide& side = EnemyManager::actorSide();
+  EnemyUnitBase* unit = manager->createBattleUnit(2, 1, 1);
+  ASSERT_NE(unit, nullptr);
+  unit->setName("SQUAD");
+  auto* member = new ("MarkedMember") MarkedMember(root_, heroLog);
+  ASSERT_TRUE(unit->addMember(member));
+  const std::uint32_t squad = ovn::crc32String("SQUAD");
+  EXPECT_FALSE(side.setUnitMarker(ovn::crc32String("OTHER"), 1, true));
+  EXPECT_TRUE(side.setUnitMarker(squad, 1, true));
+  EXPECT_TRUE(side.setUnitMarker(squad, 0, true));
+  EXPECT_TRUE(side.setUnitMarker(squad, 7, true));  // no mark of that kind
+  EXPECT_EQ(member->effects, (std::vector<std::int32_t>{EnemyManager::kUnitMarkerFirst, EnemyManager::kUnitMarkerEnemy}));
+  EXPECT_TRUE(side.setUnitMarker(squad, 1, false));
+  EXPECT_EQ(member->effects, (std::vector<std::int32_t>{EnemyManager::kUnitMarkerEnemy}));
 }
 
 }  // namespace enemy_hero_units_test
