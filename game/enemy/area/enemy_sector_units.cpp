@@ -207,8 +207,9 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       }
       const bool sectorBound = unit->hasOptionBit(15) || unit->hasOptionBit(17);
       if (sectorBound) members = 1;
+      // The members its first spawn brings: the whole unit.
       unit->setMemberCountWanted(members);
-      kept.remainingCount = members;
+      unit->setSpawnCount(members);
       if (unitClass == 1 && members < 0) {
         kept.queryBufferUnit = true;
         unit->setQueryEnabled(true);
@@ -266,7 +267,7 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       const bool resumed = enemies->getUnitRecordCount() == recordsBefore;
       unit->bindSector();
 
-      if (unit->hasOptionBit(6) && kept.paramInt61 == 0 && members >= 0) members = unit->getMemberCountWanted();
+      if (unit->hasOptionBit(6) && kept.paramInt61 == 0 && members >= 0) members = unit->getSpawnCount();
       if (sectorBound && !unit->hasOptionBit(4)) {
         if (unit->getSector()) {
           members = unit->getSector()->memberTarget;
@@ -275,7 +276,6 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
           members = 0;
         }
       }
-      kept.remainingCount = members;
 
       if (!timingNine && cellGiven(table, Table::kOnetimeAppear, row, &value) && value != 0) unit->setOptionBit(22);
       unit->setOptionBit(25);

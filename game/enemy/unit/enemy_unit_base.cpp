@@ -329,9 +329,11 @@ bool EnemyUnitBase::canSpawn() {
     return allMembersSetUp() && inRange;
   }
   if (!inRange) return false;
-  // The area's triggers come with the enemy area data: a sub area's unit
-  // appears as one without.
-  return true;
+  if (subAreaMask_ == 0) return true;
+  // A sub area's unit waits for a hero in a trigger of its sub area (the
+  // area file gives each trigger bit 0).
+  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+  return areas && areas->isTriggerSet(areaId_, subAreaMask_, 0);
 }
 
 bool EnemyUnitBase::allMembersSetUp() const {

@@ -12,11 +12,10 @@
 // timers and the kind's mode update, keeps the point inside the unit's sub
 // area and on the ground, and revives a sector unit's member. The spawn
 // wait asks canSpawn and prepareSpawn and then spawns the members, at the
-// unit or in a line. The sub areas' ranges, the area's spawn slots,
-// triggers and target counts, the members' stuck test and the query buffer
-// come with the enemy area data and the enemies' movement: until then every
-// point is allowed, a slot is granted, a trigger stands set and no member is
-// found stuck.
+// unit or in a line. The sub areas' ranges, the area's spawn slots and
+// target counts, the members' stuck test and the query buffer come with the
+// enemy area data and the enemies' movement: until then every point is
+// allowed, a slot is granted and no member is found stuck.
 //
 // Also: what the player's lock-on reads (area id, status and option bits,
 // members), what the enemy controllers read and set (anchor, radius,
@@ -139,7 +138,11 @@ public:
   virtual void updateTimers(float dt);
   // The kind's per-frame mode logic; the base has none.
   virtual void updateMode(float /*dt*/) {}
-  // Whether the members may appear now (always outside the spawn wait).
+  // Whether the members may appear now: always outside the spawn wait; in
+  // it, not while delayed, and only with a live hero of the area (near
+  // enough when a "spawn_range" is named); once spawned, with every member
+  // back and set up; before, a unit of sub areas when a hero stands in a
+  // trigger of them.
   virtual bool canSpawn();
   // False only in the wiped-out mode while a member is still active.
   virtual bool isReadyToRespawn() const;

@@ -11,7 +11,6 @@ struct SectorRowValues {
   std::int32_t createTiming = 0;
   std::int32_t aiPattern = 0;
   std::int32_t aimEasiness = 0;
-  std::int32_t remainingCount = 0;
   std::int32_t zoneLevel = 0;
   std::int32_t attackValue = 0;
   std::int32_t order = 0;

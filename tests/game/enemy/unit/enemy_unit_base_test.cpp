@@ -12,6 +12,7 @@
 #include "engine/core/load/loader.h"
 #include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/flow/action_part_task.h"
@@ -159,6 +160,31 @@ TEST_F(EnemyUnitBaseTest, WithoutALiveHeroOrWhileDelayedTheSpawnWaitWaitsAndOuts
   manager_->removeActor(near);
   made->setMode(EnemyUnitBase::MODE_HOLD);
   EXPECT_TRUE(made->canSpawn());
+}
+
+// A unit of sub areas appears first when a hero stands in a trigger of
+// them (bit 0 of an active sub area's trigger word, which the hero
+// tracking latches); once spawned, it needs none.
+TEST_F(EnemyUnitBaseTest, AUnitOfSubAreasWaitsForAHeroInATriggerOfThem) {
+  EnemyUnitBase* made = unit();
+  made->setSubAreaMask(0x4);
+  ActorBase* near = hero({});
+  EXPECT_FALSE(made->canSpawn());  // no area manager
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  areas->setSubArea(1);
+  EnemySubArea* triggered = areas->addSubArea(1, 2);
+  ASSERT_NE(triggered, nullptr);
+  EXPECT_FALSE(made->canSpawn());
+  triggered->triggerWord = 0x2;  // another bit
+  EXPECT_FALSE(made->canSpawn());
+  triggered->triggerWord = 0x1;
+  EXPECT_TRUE(made->canSpawn());
+  triggered->active = 0;
+  EXPECT_FALSE(made->canSpawn());
+  triggered->active = 1;
+  manager_->removeActor(near);
+  EXPECT_FALSE(made->canSpawn());  // and still a live hero of the area
+  EnemyAreaManager::destroy();
 }
 
 TEST_F(EnemyUnitBaseTest, ThePreparationNeedsTheArmedBitAndReadyMembersAndMarksTheFirstSpawn) {

@@ -17,6 +17,7 @@
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask::test::enemy_unit_float_mid_boss_test {
@@ -84,6 +85,7 @@ protected:
     made->setTeam(0);
     made->setArea(1, 0x1);
     made->addActorFlags(ActorBase::kActorActive | ActorBase::kActorPresent);
+    standInTrigger(root_, 1, 0);
     return made;
   }
   // Mode updates of dt until the unit leaves mode or seconds have passed;

@@ -16,6 +16,7 @@
 #include "game/enemy/unit/enemy_unit_normal.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
+#include "tests/game/enemy/area/area_range_fixture.h"
 #include "tests/game/enemy/minion_cells.h"
 
 namespace vask::test::enemy_unit_normal_test {
@@ -138,6 +139,7 @@ TEST_F(EnemyUnitNormalTest, TheSpawnedUnitTakesTheModeOfItsBehaviourType) {
                                 Unit::MODE_DEFEND, Unit::MODE_HUNT,       Unit::MODE_FOLLOW_UNIT,
                                 Unit::MODE_FOLLOW_PLAYER, Unit::MODE_HOLD};
   hero({});
+  standInTrigger(root_, 1, 0);
   for (std::int32_t type = 0; type < 8; ++type) {
     SCOPED_TRACE(type);
     Unit* made = unit();
@@ -460,12 +462,10 @@ TEST_F(EnemyUnitNormalTest, ARouteEndsWhenALegTakesLongerThanFiveSecondsOrTheEnd
 // target count when it spawns and out when it is wiped out; an ally unit's
 // wipe-out recounts the sub area's live ally units.
 TEST_F(EnemyUnitNormalTest, SpawnsAndWipeOutsKeepTheSubAreasCounts) {
-  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
-  ASSERT_NE(areas, nullptr);
-  areas->setSubArea(1);
-  ASSERT_NE(areas->addSubArea(1, 0), nullptr);
-  const auto subArea = [&] { return areas->findSubAreaByMask(1, 0x1); };
   hero({});
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  standInTrigger(root_, 1, 0);
+  const auto subArea = [&] { return areas->findSubAreaByMask(1, 0x1); };
 
   Unit* sector = unit();
   member(*sector);
@@ -490,11 +490,8 @@ TEST_F(EnemyUnitNormalTest, SpawnsAndWipeOutsKeepTheSubAreasCounts) {
 // An ally sector unit (option bits 7 and 15) that spawns calls up its
 // area's guard: the first makes it, a later one only takes it along.
 TEST_F(EnemyUnitNormalTest, AnAllySectorUnitSpawningCallsUpItsAreasOneGuard) {
-  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
-  ASSERT_NE(areas, nullptr);
-  areas->setSubArea(1);
-  ASSERT_NE(areas->addSubArea(1, 0), nullptr);
   hero({});
+  standInTrigger(root_, 1, 0);
   const auto ally = [&](std::int32_t id) {
     Unit* made = unit();
     made->setUnitId(id);
