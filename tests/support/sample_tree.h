@@ -129,14 +129,32 @@ inline constexpr const Stage& kSecondOpeningStage = kStages[3];
 // named by its set) holds its two map areas, the second named as the first
 // with "b" for its last letter; each area has an enemy area file
 // (enemy_area/<area>.enmy: sub-area 0, a circle around the area's centre
-// with the two spawn points below, and sub-area 1, an attack-only square),
+// with the two spawn points below and the heroes' appearance points,
+// sub-area 1, an attack-only square, and a sub-area for each squad below),
 // a way-point file (waypoint/<area>.wp: a square grid of way points 4
 // apart) and a map (map/<area>.map: the area's ground, a flat floor at
 // height 0 as a collision mesh, collision/<area>.blc, and as a ground model,
-// model/<area>_ground.mdl). The stage's sector table
-// (database/minion/<set>.ensec) gives the first area one unit the stage
-// rules bring on and one a raised zone adds.
+// model/<area>_ground.mdl); its enemy files stand at its centre. The
+// stage's sector table (database/minion/<set>.ensec) gives the first area
+// one unit the stage rules bring on, one a raised zone adds and the squads.
+// A squad's sub area is a circle of groundRadius around its spawn point
+// with a trigger of triggerRadius there: the squad appears when a hero
+// comes that near.
 inline constexpr const char* kEnemySpawnPoints[] = {"sp_east", "sp_west"};
+struct EnemySquad {
+  const char* name;        // the unit's name: "<area>_<name>"
+  std::int32_t subArea;
+  const char* spawnPoint;
+  float x;                 // its spawn point, local to the area (y 0)
+  float z;
+  float groundRadius;
+  float triggerRadius;
+  std::int32_t members;    // soldiers (minion type 1, level 1)
+};
+inline constexpr EnemySquad kEnemySquads[] = {
+    {"squad_east", 2, "sp_squad_east", 30.0f, 20.0f, 20.0f, 12.0f, 3},
+    {"squad_west", 3, "sp_squad_west", -30.0f, 20.0f, 20.0f, 12.0f, 3},
+};
 inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
 inline constexpr const char* kRuleStage = "arena_ring";

@@ -37,16 +37,17 @@ constexpr AreaBox kFirstBox{0.0f, 200.0f};
 constexpr AreaBox kSecondBox{150.0f, 100.0f};
 constexpr float kAreaDepth = 150.0f;
 
-// Each area's map stands at the area's centre.
+// Each area's map and enemy files stand at the area's centre.
 std::vector<std::uint8_t> areaDescription(const Stage& stage) {
   AreaDescriptionSpec layout;
   const AreaBox boxes[] = {kFirstBox, kSecondBox};
   const std::string areas[] = {firstArea(stage), secondArea(stage)};
   for (int a = 0; a < 2; ++a) {
     const std::string& area = areas[a];
-    layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, {}, {}});
-    layout.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, {}, {}});
-    layout.resources.push_back({area + ".map", "resourceTypeMap", area, {boxes[a].centreX, 0.0f, 0.0f}, {}});
+    const AreaDescVec3 centre{boxes[a].centreX, 0.0f, 0.0f};
+    layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, centre, {}});
+    layout.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, centre, {}});
+    layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
   }
   layout.areas.push_back(
       boxArea(areas[0], {kFirstBox.centreX, 0.0f, 0.0f}, {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2}, {1}));
@@ -72,22 +73,38 @@ std::vector<std::uint8_t> groundCollision(const AreaBox& box) {
                                 writeBulletShapes({gridFloor(half, 8, 0.0f)}));
 }
 
-// Sub-area 0: a circle over most of the area with two spawn points; sub-area
-// 1: a square in its far corner, attack only. Positions are local to the
-// area (its description places it).
+// Sub-area 0: a circle over most of the area with two spawn points and the
+// points the heroes appear at; sub-area 1: a square in its far corner,
+// attack only; sub-areas 2 and 3: the squads' grounds, each a circle with
+// the squad's spawn point and a trigger around it, so a squad appears when
+// a hero comes near. Positions are local to the area (its description
+// places it).
 std::vector<std::uint8_t> enemyAreaFile() {
   EnmySubArea open;
   open.index = "0";
   open.rangeCircles = {{{0.0f, 0.0f, 0.0f}, 45.0f, "NORMAL"}};
   open.spawnPoints = {{sample::kEnemySpawnPoints[0], {10.0f, 0.0f, 20.0f}, false},
-                      {sample::kEnemySpawnPoints[1], {-10.0f, 0.0f, 20.0f}, false}};
+                      {sample::kEnemySpawnPoints[1], {-10.0f, 0.0f, 20.0f}, false},
+                      {"spawn_start", {0.0f, 0.0f, -10.0f}, true},
+                      {"spawn_ally", {3.0f, 0.0f, -10.0f}, true}};
   open.name = "\"SUBAREA_OPEN\"";
   EnmySubArea corner;
   corner.index = "1";
   corner.rangePolygons = {{{{40.0f, 0.0f, 40.0f}, {48.0f, 0.0f, 40.0f}, {48.0f, 0.0f, 48.0f}, {40.0f, 0.0f, 48.0f}},
                            "ATTACK_ONLY"}};
   corner.spawnPoints = {{"sp_corner", {44.0f, 0.0f, 44.0f}, false}};
-  const std::string text = writeEnemyAreaFile({open, corner});
+  std::vector<EnmySubArea> subAreas = {open, corner};
+  for (const sample::EnemySquad& squad : sample::kEnemySquads) {
+    EnmySubArea ground;
+    ground.index = std::to_string(squad.subArea);
+    const EnmyPoint at{squad.x, 0.0f, squad.z};
+    ground.rangeCircles = {{at, squad.groundRadius, "NORMAL"}};
+    ground.triggerCircles = {{at, squad.triggerRadius, {}}};
+    ground.spawnPoints = {{squad.spawnPoint, at, false}};
+    ground.name = std::string("\"") + squad.spawnPoint + "\"";
+    subAreas.push_back(ground);
+  }
+  const std::string text = writeEnemyAreaFile(subAreas);
   return textBytes(text);
 }
 
@@ -102,7 +119,9 @@ std::vector<std::uint8_t> wayPointFile() {
 }
 
 // A unit of the first area that the stage rules bring on (its members come
-// by rule, none at the start), and a unit a raised zone adds.
+// by rule, none at the start), a unit a raised zone adds, and the squads of
+// soldiers (minion type 1 at level 1 in every difficulty), each waiting at
+// its ground.
 std::vector<std::uint8_t> sectorTable(const Stage& stage) {
   MinionSectorRow watch;
   watch.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", 0);
@@ -112,7 +131,16 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
   reserve.text("setting_id", "zoc1").text("sector_id", firstArea(stage)).integer("subarea", 0);
   reserve.integer("unit_kind", 1).text("unit_name", firstArea(stage) + "_reserve").integer("minion_count", 2);
   reserve.text("spawn_points", sample::kEnemySpawnPoints[1]);
-  return writeMinionSectorFile({watch, reserve}).bytes;
+  std::vector<MinionSectorRow> rows = {watch, reserve};
+  for (const sample::EnemySquad& squad : sample::kEnemySquads) {
+    MinionSectorRow row;
+    row.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", squad.subArea);
+    row.integer("unit_kind", 1).text("unit_name", firstArea(stage) + "_" + squad.name);
+    for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) row.integer(column, 1);
+    row.integer("minion_count", squad.members).text("spawn_points", squad.spawnPoint);
+    rows.push_back(row);
+  }
+  return writeMinionSectorFile(rows).bytes;
 }
 
 }  // namespace

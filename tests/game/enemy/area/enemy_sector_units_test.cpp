@@ -103,6 +103,7 @@ TEST_F(SectorUnitsTest, RowsOfTheAreaSubAreaAndSettingBecomeUnits) {
   EXPECT_TRUE(first.hasOptionBit(25));
   EXPECT_EQ(first.getStateFlags() & 0x60u, 0x60u);  // always 0x20; 0x40 for all plains
   EXPECT_EQ(first.getMemberCountWanted(), 1);
+  EXPECT_EQ(first.getSpawnCount(), 1);  // its first spawn brings them all
   EXPECT_TRUE(first.sectorRow().mustSpawn);
   EXPECT_FLOAT_EQ(first.getRadiusSq(), 625.0f);
   EXPECT_EQ(first.getCamp(), 1);
@@ -114,6 +115,7 @@ TEST_F(SectorUnitsTest, RowsOfTheAreaSubAreaAndSettingBecomeUnits) {
     EXPECT_STREQ(made[i]->getName(), "guards");
     EXPECT_EQ(made[i]->getUnitId(), static_cast<std::int32_t>(i));
     EXPECT_EQ(made[i]->getMemberCountWanted(), 4);
+    EXPECT_EQ(made[i]->getSpawnCount(), 4);
     const float x = made[i]->getPosition().x;
     EXPECT_TRUE(x == 1.0f || x == 2.0f);
     EXPECT_EQ(made[i]->getStateFlags() & 0x200u, 0u);
@@ -502,23 +504,40 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     ASSERT_TRUE(addFile(areaFile));
     areas->loadSectorTable(table.c_str());
     for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) pump();
-    ASSERT_EQ(areas->sectorTable().rows(), 2);
+    const auto squads = static_cast<std::int32_t>(std::size(ovn::test::sample::kEnemySquads));
+    ASSERT_EQ(areas->sectorTable().rows(), 2 + squads);
     const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
     areas->setSubArea(area);
     areas->requestAreaFile(area, areaFile.c_str());
     pump();
     areas->execute(0.0f);
     ASSERT_TRUE(areas->findArea(area)->loaded);
+    // The watch, waiting for the rules, and the squads, each on its ground
+    // with its members queued.
     std::vector<EnemyUnitBase*> made = unitsOf(area);
-    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made.size(), 1u + squads);
     EXPECT_EQ(std::string(made[0]->getName()), std::string(stage.areaName) + "_watch");
     EXPECT_FLOAT_EQ(made[0]->getPosition().x, 10.0f);  // its named spawn point
-    EXPECT_EQ(manager->getSpawnRequestCount(), 0);
+    for (std::int32_t q = 0; q < squads; ++q) {
+      const ovn::test::sample::EnemySquad& squad = ovn::test::sample::kEnemySquads[q];
+      const EnemyUnitBase& unit = *made[1 + q];
+      EXPECT_EQ(std::string(unit.getName()), std::string(stage.areaName) + "_" + squad.name);
+      EXPECT_EQ(unit.getSubAreaMask(), 1u << squad.subArea);
+      EXPECT_FLOAT_EQ(unit.getPosition().x, squad.x);
+      EXPECT_EQ(unit.getSpawnCount(), squad.members);
+      const EnemyManager::SpawnRequest* request = manager->getSpawnRequest(q);
+      ASSERT_NE(request, nullptr);
+      EXPECT_EQ(request->unit, unit.getUnitId());
+      EXPECT_EQ(request->count, squad.members);
+      EXPECT_EQ(request->charaKind, 501);
+      EXPECT_EQ(request->level, 1);
+    }
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads);
     areas->createZoneUnits(area, 1);
     made = unitsOf(area);
-    ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(std::string(made[1]->getName()), std::string(stage.areaName) + "_reserve");
-    EXPECT_EQ(manager->getSpawnRequestCount(), 1);
+    ASSERT_EQ(made.size(), 2u + squads);
+    EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads + 1);
     areas->removeArea(area);
   }
 }
