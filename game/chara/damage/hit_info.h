@@ -16,6 +16,16 @@ namespace vask {
 class ActorBase;
 struct DamageInfo;
 
+// The ailment a hit carries (its attack's attribute and "AlignmentTable"
+// row); HitInfo::ailment reads it.
+struct HitAilment {
+  std::int32_t kind = 0;   // 1 "FIRE" to 11 "GRAVITY"; other values: none
+  float chance = 0.0f;     // 0..1; not positive: the attacker's and the target's level factors decide
+  float strength = 0.0f;   // seconds the ailment lasts; 0 or less: it does not take
+  float interval = 0.0f;   // seconds between its ticks
+  float amount = 0.0f;     // per tick, in percent of the maximum hit points (CharaStatus::setAilment)
+};
+
 struct HitInfo {
   ActorBase* attacker = nullptr;  // null when the launcher of a shot is gone
   ActorBase* target = nullptr;
@@ -43,7 +53,11 @@ struct HitInfo {
   std::int32_t extraInt2 = 0;
   std::uint32_t hitSerial = 0;
   std::int32_t attackerId = 0;
+  // The attack's attribute: the kind of the ailment the hit carries.
   std::int16_t attribute = 0;
+  // The attack's "AlignmentTable" key; the row's four values follow as float
+  // bits: the ailment's chance (already x 0.01), strength, interval and
+  // amount (read them through ailment).
   std::int16_t alignmentId = 0;
   std::uint32_t alignmentRate = 0;
   std::uint32_t alignmentValue2 = 0;
@@ -55,6 +69,9 @@ struct HitInfo {
   // Fills damage (zeroed first) from this hit, with reactionId as its
   // reaction. The handles are taken from the actors' self handles.
   void toDamageInfo(DamageInfo& damage, std::uint32_t reactionId) const;
+  HitAilment ailment() const;
+  // Strength 0: the ailment's roll failed (or it was countered).
+  void cancelAilment() { alignmentValue2 = 0; }
 };
 
 // The struck actor's answer; the attacker reads it.

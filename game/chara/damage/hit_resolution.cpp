@@ -59,6 +59,21 @@ struct Overlap {
 
 }  // namespace
 
+HitAilment HitInfo::ailment() const {
+  const auto asFloat = [](std::uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  };
+  HitAilment out;
+  out.kind = attribute;
+  out.chance = asFloat(alignmentRate);
+  out.strength = asFloat(alignmentValue2);
+  out.interval = asFloat(alignmentValue3);
+  out.amount = asFloat(alignmentValue4);
+  return out;
+}
+
 void HitInfo::toDamageInfo(DamageInfo& d, std::uint32_t reaction) const {
   d.releaseHandles();
   d = DamageInfo{};

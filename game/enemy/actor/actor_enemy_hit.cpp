@@ -53,20 +53,6 @@ const DamageReaction* findReaction(const char* name) { return DamageReactionData
 
 bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
 
-// The knock power the alignment row gives a hit (its second value, a
-// float's bits).
-float knockPowerOf(const HitInfo& hit) {
-  float power = 0.0f;
-  std::memcpy(&power, &hit.alignmentValue2, sizeof power);
-  return power;
-}
-
-float bitsAsFloat(std::uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // Kind 602's knock scale under a weak hit: its parameter row's (column 16,
 // at least 0.1), 1 without a row.
 float rowKnockbackScale(const Actor_EnemyBase& enemy) {
@@ -202,7 +188,7 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
   // The knock roll: the attack keeps its knock power when the roll is
   // within the chance.
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
-  const std::int32_t damageKind = hit.alignmentId;
+  const std::int32_t damageKind = hit.ailment().kind;
   const float resistance =
       damageKind >= 1 && damageKind <= 11 && difficulty ? difficulty->knockResistance(charaId_, damageKind) : 0.0f;
   float chance = 0.0f;
@@ -213,9 +199,9 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     const bool keyed = (attacker->getClassBits() & kClassEnemy) != 0 && (attacker->getFlags4() & kColumn27Flag) != 0;
     chance = difficulty->knockChance(attacker->getCharaId(), keyed ? 2 : 0);
   }
-  const float given = bitsAsFloat(hit.alignmentRate);
+  const float given = hit.ailment().chance;
   const float used = given > 0.0f ? given : std::fmax(chance - resistance, 0.0f);
-  if (ovn::randomFloat() > used) hit.alignmentValue2 = 0;
+  if (ovn::randomFloat() > used) hit.cancelAilment();
 
   const std::int32_t killed = applyDamage(hit, result.flags, -1.0f);
   const std::int32_t action = getActionMode();
@@ -356,7 +342,8 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     knockBackVelocity_ = Vector4{dx * noFlinchPushSpeed_, 0.0f, dz * noFlinchPushSpeed_, 0.0f};
   }
 
-  if (decideKnock(damageKind, knockPowerOf(hit), bitsAsFloat(hit.alignmentValue3), bitsAsFloat(hit.alignmentValue4))) {
+  const HitAilment knock = hit.ailment();
+  if (decideKnock(knock.kind, knock.strength, knock.interval, knock.amount)) {
     kind = kReactionKnock;
   }
 
