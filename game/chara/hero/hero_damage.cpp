@@ -17,6 +17,7 @@
 #include "game/rules/values/message_observable.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/damage_formula.h"
+#include "game/chara/status/word_effect.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -70,6 +71,8 @@ constexpr std::uint32_t kGuardBreakKey = 432;
 constexpr std::int32_t kAllMembers = 8;
 constexpr std::int32_t kMessageCounter = 74;
 constexpr std::int32_t kMessageFell = 79;
+// The word effect's notice of a triggered ward.
+constexpr std::int32_t kNoticeWard = 1;
 // flags3: the hero leaves or is away from the field.
 constexpr std::uint32_t kAwayFromField = 0x20000000 | 0x10000000;
 
@@ -168,6 +171,16 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   result.flags &= ~(kResultAirRecovery | kResultHandled | kResultReaction9);
   if ((flags_ & kUntouchable) && !(hit.attackFlags & kHitThroughDodge)) return false;
   float d = (flags_ & kActorNoDamage) ? 0.0f : hit.hitFloat4;
+  // The installed ward (skill effect 10036) turns every hit away: no
+  // damage, no reaction; online the ward's notice shows over the hero, here
+  // and on the peers.
+  const bool warded = skillHas10036();
+  if (warded) {
+    d = 0.0f;
+    if (NetTask::isOnlineActive()) {
+      if (wordEffect* words = wordEffect::getInstance()) words->showNotice(getSelfHandle(), kNoticeWard, true);
+    }
+  }
   if (!(flags2_ & kHitStopRunning)) {
     hitStopTime_ = 0.0f;
     flags2_ &= ~kHitStopBits;
@@ -254,7 +267,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   if (kind == kReactionNonPlayerOnly && isPlayerHero()) play = false;
   if (kind == kReactionAlways) play = true;
   // A master takes its hits in its wait state.
-  if (isMaster()) play = false;
+  if (isMaster() || warded) play = false;
   if (isPlayerHero() && play && d > 0.0f) {
     VibrationControlTask* vibration = VibrationControlTask::getInstance();
     const ControllerBase* controller = getController();

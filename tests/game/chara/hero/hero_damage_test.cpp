@@ -13,6 +13,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/player_work.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -226,6 +227,22 @@ TEST_F(HeroDamageTest, AHitOnAHeroAlreadyDownFindsItFallen) {
   EXPECT_EQ(flags & Hero::kResultEnded, Hero::kResultEnded);
   EXPECT_TRUE(hitHero(hitOf(100.0f)).flags & Hero::kResultEnded);
   EXPECT_FLOAT_EQ(hp(), 0.0f);
+}
+
+TEST_F(HeroDamageTest, TheInstalledWardTurnsEveryHitAway) {
+  auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);
+  ASSERT_NE(player->getPlayerWork(), nullptr);
+  player->getPlayerWork()->skills.valuesA[10036 - InstallSkillLoadout::kFirstEffect] = 1.0f;
+  HitResult result;
+  player->onDamage(hitOf(300.0f, 0x1), result);
+  EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 1000.0f);
+  EXPECT_FALSE(result.flags & (Hero::kResultHandled | Hero::kResultReacted));
+  EXPECT_EQ(player->getCurrentStateId(), 0u);
+  // Without the ward the same hit lands.
+  player->getPlayerWork()->skills.clear();
+  player->onDamage(hitOf(300.0f, 0x1), result);
+  EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 700.0f);
+  EXPECT_TRUE(result.flags & Hero::kResultHandled);
 }
 
 TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
