@@ -759,6 +759,15 @@ public:
   // modifier), 2 (in action class 12), 3 (a sub-actor's hit) and 5 (a heavy
   // hit), each under its condition, the first granted settling it.
   bool supportProtects(const HitInfo& hit);
+  // The roll of the ailment a hit carries: against its own chance, or,
+  // without one, against the inflicting character's level factor less the
+  // hero's. A failed roll, or an installed skill that resists the kind,
+  // leaves the hit strength 0.
+  void rollAilment(HitInfo& hit);
+  // Ailments 1 to 4 still in force are countered while status-effect slots
+  // 2, 4, 5 and 3 run: the hit shows hit effect 14, 15, 17 or 16 at the hit
+  // point and takes nothing (true). Masters never take an ailment.
+  bool counterAilment(HitInfo& hit);
   // 0 hit points taken, 1 the hero fell or was already down (resultFlags
   // gets kResultEnded), 2 a support took a hit that would have taken all
   // hit points, 3 a rush started (kResultEnded).

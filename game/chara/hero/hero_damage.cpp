@@ -7,6 +7,8 @@
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai_control.h"
@@ -18,6 +20,8 @@
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/damage_formula.h"
 #include "game/chara/status/word_effect.h"
+#include "game/database/difficulty_db.h"
+#include "game/database/hero_data.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -58,6 +62,7 @@ constexpr std::uint32_t kStateGuardBack = 11;
 constexpr std::uint32_t kStateAirRecovery = 13;
 constexpr std::int32_t kReactionNonPlayerOnly = 10;
 constexpr std::int32_t kReactionAlways = 9;
+constexpr std::int32_t kReactionHold = 11;
 constexpr std::int32_t kCommonBackHitAngle = 13;  // degrees
 // Damage kinds handed to the status (its hit flags).
 constexpr std::uint32_t kDamageLethal = 1;
@@ -91,6 +96,38 @@ std::uint32_t hitClassOf(std::uint16_t result) {
 }
 
 bool isHeroActor(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }
+
+// The level factor of a character's ailments at its status's level: the
+// rate it inflicts them at, or its resistance to them; online play's fixed
+// row online. No character: 0.
+float ailmentLevelFactor(ActorBase* actor, bool inflicting) {
+  if (!actor) return 0.0f;
+  if (NetTask::isOnlineActive()) return inflicting ? getVsModeAttrRate() : getVsModeAttrResist();
+  const CharaStatus* status = actor->getStatus();
+  const std::int32_t level = status ? status->level() : 1;
+  return inflicting ? getAttrRateForLevel(level) : getAttrResistForLevel(level);
+}
+
+// Who inflicts a hit's ailment: the attacker, or the owner of a sub-actor
+// (class bit 0x4) while it lives.
+ActorBase* ailmentSource(ActorBase* attacker) {
+  if (!attacker || !(attacker->getClassBits() & ActorBase::kClassShot)) return attacker;
+  const ovn::WeakHandle owner = attacker->getOwnerHandle();
+  return owner.isAlive() ? owner.get<ActorBase>() : attacker;
+}
+
+// Character 21 in its second form strengthens its poison (ailment 3) by
+// its normal form's form value, when that is positive.
+constexpr std::int32_t kKindPoisonBoost = 21;
+constexpr std::int32_t kAilmentPoison = 3;
+
+// The guard slots that counter ailments 1 to 4, and the hit effect kind the
+// counter shows.
+struct AilmentCounter {
+  std::int32_t slot;
+  std::uint16_t effectKind;
+};
+constexpr AilmentCounter kAilmentCounters[] = {{2, 14}, {4, 15}, {5, 17}, {3, 16}};
 
 void postMessage(std::int32_t code, const message::appendData& data) {
   message::sendMessage(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false, data);
@@ -186,7 +223,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
     flags2_ &= ~kHitStopBits;
   }
   const DamageReaction* reaction = DamageReactionData::find(isAirborne() ? hit.altReactionId : hit.reactionId);
-  const std::int32_t kind = reaction ? reaction->kind : 0;
+  std::int32_t kind = reaction ? reaction->kind : 0;
   if (kind == kReactionAlways) result.flags |= kResultReaction9;
   // The hero AI driving the hero: while its pressure is over the hero
   // ignores hits, and in the air while it recovers against an obstacle.
@@ -233,6 +270,15 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   }
   const bool guarded = (result.flags & kResultGuarded) != 0;
 
+  // The ailment the hit carries: its roll, the hero's resisting skills, and
+  // the guard slots that counter it (the counter takes the whole hit).
+  rollAilment(hit);
+  const bool countered = counterAilment(hit);
+  if (countered) {
+    d = 0.0f;
+    play = false;
+  }
+
   if (reaction) {
     damageRecord_.fill(*reaction, hit, position_);
     damageRecord_.knockYaw = knockYaw(hit, reaction->knockYawOffset, reaction->knockSpread);
@@ -266,8 +312,20 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   }
   if (kind == kReactionNonPlayerOnly && isPlayerHero()) play = false;
   if (kind == kReactionAlways) play = true;
+  // An ailment that takes hold holds the hero where it stands. Without
+  // damage only its strength 0 is asked (a further freeze of a frozen
+  // hero still holds); any other hit ends a freeze.
+  bool held = false;
+  if (hp == 0 && !(flags_ & kActorNoDamage) && !(flags3_ & kLeavingField) && !guarded && !countered) {
+    const HitAilment ailment = hit.ailment();
+    held = applyStatusEffect(ailment.kind, d > 0.0f ? ailment.strength : 0.0f, ailment.interval, ailment.amount);
+    if (held) {
+      kind = kReactionHold;
+      play = true;
+    }
+  }
   // A master takes its hits in its wait state.
-  if (isMaster() || warded) play = false;
+  if (isMaster() || warded || countered) play = false;
   if (isPlayerHero() && play && d > 0.0f) {
     VibrationControlTask* vibration = VibrationControlTask::getInstance();
     const ControllerBase* controller = getController();
@@ -289,7 +347,7 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
     // Face the hit (or the attacker), unless an unguarded hit came from
     // behind.
     const bool facePoint = reaction && (reaction->flags & DamageReaction::kFaceHitPoint);
-    if (facePoint || hit.attacker) {
+    if (!held && (facePoint || hit.attacker)) {
       const ovn::math::Vector4 at = facePoint || !hit.attacker ? hit.hitPoint : hit.attacker->getPosition();
       const float dx = at.x - position_.x;
       const float dz = at.z - position_.z;
@@ -329,6 +387,44 @@ bool Hero::supportProtects(const HitInfo& hit) {
   if (getActionMode() == kActionClassDamaged && supportHero_->request(2, true, 0)) return true;
   if (hit.attacker && (hit.attacker->getClassBits() & ActorBase::kClassShot) && supportHero_->request(3, true, 0)) return true;
   return (hit.attackFlags & kHitHeavy) && supportHero_->request(5, true, 0);
+}
+
+void Hero::rollAilment(HitInfo& hit) {
+  const HitAilment ailment = hit.ailment();
+  if (ailment.kind < 1 || ailment.kind >= CharaStatus::kAilmentCount) return;
+  ActorBase* source = ailmentSource(hit.attacker);
+  float inflicted = ailmentLevelFactor(source, true);
+  if (source && source->getCharaId() == kKindPoisonBoost && source->getParameterForm() != 0 &&
+      ailment.kind == kAilmentPoison) {
+    const HeroMovementBlock* normal = heroParameterBlock(kKindPoisonBoost, 0);
+    if (normal && normal->formValue > 0.0f) inflicted *= normal->formValue;
+  }
+  const float roll = ovn::randomFloat();
+  const float chance = ailment.chance > 0.0f ? ailment.chance : std::max(inflicted - ailmentLevelFactor(this, false), 0.0f);
+  if (roll > chance || skillResistsReaction(ailment.kind)) hit.cancelAilment();
+}
+
+bool Hero::counterAilment(HitInfo& hit) {
+  if (isMaster()) {
+    hit.cancelAilment();
+    return false;
+  }
+  const HitAilment ailment = hit.ailment();
+  if (!(ailment.strength > 0.0f) || ailment.kind < 1 || ailment.kind > 4 || !statusEffects_) return false;
+  const AilmentCounter& counter = kAilmentCounters[ailment.kind - 1];
+  if (!statusEffects_->isActive(counter.slot)) return false;
+  hit.cancelAilment();
+  if (ActorEffect* effects = ActorEffect::getInstance()) {
+    HitEffectRequest request;
+    request.position = hit.hitPoint;
+    request.victim = this;
+    request.attacker = hit.attacker ? hit.attacker : this;
+    request.effectKind = counter.effectKind;
+    request.impactSoundKind = static_cast<std::uint16_t>(hit.hitShort1);
+    request.soundsOnPlayer = isHeroActor(hit.attacker) && hit.attacker->hasActorFlag(kActorPlayer) ? 1 : 0;
+    effects->addHitEffect(request);
+  }
+  return true;
 }
 
 std::int32_t Hero::applyDamageToHp(const HitInfo& hit, std::uint16_t& resultFlags, float damage) {

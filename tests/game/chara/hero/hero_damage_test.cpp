@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
+#include "game/actor/actor_effect.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
+#include "game/database/difficulty_db.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -243,6 +246,105 @@ TEST_F(HeroDamageTest, TheInstalledWardTurnsEveryHitAway) {
   player->onDamage(hitOf(300.0f, 0x1), result);
   EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 700.0f);
   EXPECT_TRUE(result.flags & Hero::kResultHandled);
+}
+
+// An ailment of "ICE" (2) for 3 s with a chance of its own.
+HitInfo iceHit(float damage, float chance) {
+  HitInfo hit;
+  hit.hitFloat4 = damage;
+  hit.attribute = 2;
+  const float strength = 3.0f;
+  std::memcpy(&hit.alignmentRate, &chance, sizeof chance);
+  std::memcpy(&hit.alignmentValue2, &strength, sizeof strength);
+  return hit;
+}
+
+class HeroAilmentTest : public HeroDamageTest {
+protected:
+  void SetUp() override {
+    HeroDamageTest::SetUp();
+    seed_ = ovn::randomSeed.load();
+    ovn::setRandomSeed(1);
+  }
+  void TearDown() override {
+    ovn::setRandomSeed(seed_);
+    DifficultyDB::destroyInstance();
+    HeroDamageTest::TearDown();
+  }
+  bool frozen(const Hero& hero) const { return hero.getHeroStatus().ailment(2).active != 0; }
+
+  std::uint32_t seed_ = 1;
+};
+
+TEST_F(HeroAilmentTest, AnAilmentTakesHoldByItsRollUnlessResistedCounteredOrGuarded) {
+  ASSERT_NE(ActorEffect::create(&root_), nullptr);
+  auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);
+  enum Setting { kPlain, kResisting, kCounterSlot, kGuarding };
+  struct Case {
+    const char* what;
+    float chance;
+    Setting setting;
+    bool held;
+    float hpAfter;
+  };
+  const Case cases[] = {
+      {"certain", 1.0f, kPlain, true, 900.0f},
+      {"all but impossible", 1e-6f, kPlain, false, 900.0f},
+      {"resisted by skill 10008", 1.0f, kResisting, false, 900.0f},
+      {"countered by slot 4", 1.0f, kCounterSlot, false, 1000.0f},
+      {"guarded", 1.0f, kGuarding, false, 1000.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player->getHeroStatus().reset();
+    player->getHeroStatus().setGauge(HeroStatus::kGaugeGuard, 500.0f);
+    player->changeState(0, false, 0);
+    player->getPlayerWork()->skills.clear();
+    player->getStatusEffectBlock()->endAll();
+    player->removeFlags3(Hero::kGuarding);
+    ActorEffect::getInstance()->reset();
+    if (c.setting == kResisting) player->getPlayerWork()->skills.valuesA[10008 - InstallSkillLoadout::kFirstEffect] = 1.0f;
+    if (c.setting == kCounterSlot) {
+      ASSERT_TRUE(player->getStatusEffectBlock()->applySimple(4, 10.0f, nullptr, nullptr, 0, 0));
+    }
+    if (c.setting == kGuarding) player->addFlags3(Hero::kGuarding);
+    HitResult result;
+    player->onDamage(iceHit(100.0f, c.chance), result);
+    EXPECT_EQ(frozen(*player), c.held);
+    EXPECT_EQ(player->getDamageKind() == 11, c.held);
+    EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), c.hpAfter);
+    // The counter shows its own hit effect (15 for "ICE").
+    bool counterShown = false;
+    for (std::uint32_t i = 0; i < ActorEffect::kEntryCount; ++i) {
+      const HitEffectEntry& entry = ActorEffect::getInstance()->entry(i);
+      counterShown = counterShown || (entry.state != HitEffectEntry::kFree && entry.effectKind == 15);
+    }
+    EXPECT_EQ(counterShown, c.setting == kCounterSlot);
+  }
+}
+
+TEST_F(HeroAilmentTest, WithoutItsOwnChanceTheLevelFactorsDecideAndAMasterNeverTakesOne) {
+  // Level 1 inflicts at 1.0 and resists nothing; level 2 resists fully.
+  addRecordFile(DifficultyDB::kPath,
+                {ovn::test::dbRecordTable("LV_TABLE", 28, {},
+                                          {ovn::test::DbRecord(28).i32(0, 1).f32(20, 1.0f).f32(24, 0.0f),
+                                           ovn::test::DbRecord(28).i32(0, 2).f32(20, 0.0f).f32(24, 1.0f)})});
+  DifficultyDB* db = DifficultyDB::createInstance();
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(load(*db));
+  auto* enemy = new ("Enemy") Enemy(&root_);
+  HitInfo hit = iceHit(100.0f, 0.0f);
+  hit.attacker = enemy;
+  HitResult result;
+  hero_->onDamage(hit, result);
+  EXPECT_TRUE(frozen(*hero_));
+  hero_->getHeroStatus().reset();
+  hero_->getHeroStatus().setLevel(2);
+  hero_->onDamage(hit, result);
+  EXPECT_FALSE(frozen(*hero_));
+  auto* master = new ("Hero") RecordingHero(&root_, "MASTER", 0, 301);
+  master->onDamage(hit, result);
+  EXPECT_FALSE(frozen(*master));
 }
 
 TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
