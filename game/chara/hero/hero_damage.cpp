@@ -22,6 +22,8 @@
 #include "game/chara/status/word_effect.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -38,8 +40,13 @@ constexpr std::uint32_t kHitNoCounter = 0x80;
 constexpr std::uint32_t kHitIgnoresGuard = 0x800;
 constexpr std::uint32_t kHitThroughDodge = 0x2000;
 constexpr std::uint32_t kHitHeavy = 0x4000;
-// The action class of a hero in a damage state.
+// The action classes of a hero in its special attack and in a damage state.
+constexpr std::int32_t kActionClassSpecial = 11;
 constexpr std::int32_t kActionClassDamaged = 12;
+// The enemy manager's tuning value of the hit stop of a hit that does not
+// move its target, and its default.
+constexpr std::int32_t kGuardHitStopValue = 36;
+constexpr float kDefaultGuardHitStop = 0.08f;
 constexpr std::uint32_t kHitMark4 = 0x10000;
 constexpr std::uint32_t kHitFromPeer = 0x40000;
 constexpr std::uint32_t kHitNoGroundGuard = 0x400000;
@@ -129,6 +136,19 @@ struct AilmentCounter {
 };
 constexpr AilmentCounter kAilmentCounters[] = {{2, 14}, {4, 15}, {5, 17}, {3, 16}};
 
+// The hit stop of a hit that leaves its target standing.
+float guardHitStop() {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  return enemies ? enemies->getUnitParam().getFloat(kGuardHitStopValue) : kDefaultGuardHitStop;
+}
+
+// What a hit of an attack kind adds to the hit meter of a special attack:
+// the hero database's count of that kind (its "SpecialWork" rows).
+float specialAttackPressure(std::int32_t attackKind) {
+  const HeroDB* db = HeroDB::getInstance();
+  return db ? static_cast<float>(db->getSpecialWorkCount(attackKind)) : 0.0f;
+}
+
 void postMessage(std::int32_t code, const message::appendData& data) {
   message::sendMessage(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false, data);
 }
@@ -192,7 +212,7 @@ void Hero::onDamage(const HitInfo& received, HitResult& result) {
   // A handled hit ends the hero's effects, unless its own AI or an action
   // of class 11 keeps them.
   const ControllerBase* controller = getController();
-  if ((result.flags & kResultHandled) && getActionMode() != 11 && !(controller && controller->isAutonomous())) {
+  if ((result.flags & kResultHandled) && getActionMode() != kActionClassSpecial && !(controller && controller->isAutonomous())) {
     stopEffectGroups(false);
   }
   const float hitStop = result.value > 0.0f ? result.value : hit.hitFloat3;
@@ -234,7 +254,10 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
   bool supportTook = false;
   if (!(flags5_ & kNoGuardLogic) && !(hit.attackFlags & kHitIgnoresGuard)) {
     // Below the hero's resistance the hit does not move it.
-    if (isBelowStrengthThreshold(static_cast<std::int32_t>(hit.hitByte3))) play = false;
+    if (isBelowStrengthThreshold(static_cast<std::int32_t>(hit.hitByte3))) {
+      result.value = guardHitStop();
+      play = false;
+    }
     lastAttackKind_ = -1;
     // The AI driving the hero may guard the hit.
     const bool aiGuards = ai && ai->onDamaged();
@@ -294,6 +317,18 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
     supportHero_->summonPending(hit.shot       ? hit.shot->getPosition()
                                 : hit.attacker ? hit.attacker->getPosition()
                                                : front);
+  }
+  // In its special attack the hero the AI drives stands its ground: only
+  // the hits of a player's own hero fill the attack's hit meter, and only
+  // once the meter has broken the attack does a hit move the hero.
+  if (getActionMode() == kActionClassSpecial && ai) {
+    const bool byPlayer = isHeroActor(hit.attacker) && hit.attacker->hasActorFlag(kActorPlayer) &&
+                          hit.attacker->getControllerKind() != CON_AI;
+    if (byPlayer && d > 0.0f) ai->addSpecialAttackHits(specialAttackPressure(hit.hitByte3));
+    if (!byPlayer || !ai->isSpecialAttackBroken()) {
+      result.value = guardHitStop();
+      play = false;
+    }
   }
   if (hp == 1 || (flags3_ & kLeavingField) || (result.flags & kResultEnded)) {
     status_.resetModifiers();

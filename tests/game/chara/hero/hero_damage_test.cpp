@@ -17,10 +17,13 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/hero_db.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
+#include "tests/game/chara/hero/role_controllers.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
 #include "tests/support/actor_packet_writer.h"
 
 namespace vask::test {
@@ -345,6 +348,70 @@ TEST_F(HeroAilmentTest, WithoutItsOwnChanceTheLevelFactorsDecideAndAMasterNeverT
   auto* master = new ("Hero") RecordingHero(&root_, "MASTER", 0, 301);
   master->onDamage(hit, result);
   EXPECT_FALSE(frozen(*master));
+}
+
+// A hero the AI drives in its special attack (action class 11): an attack
+// of kind 0 adds 0 to the attack's hit meter, kind 1 adds 1, which breaks it.
+class HeroSpecialAttackHitTest : public HeroDamageTest {
+protected:
+  void SetUp() override {
+    HeroDamageTest::SetUp();
+    using ovn::test::DbRecord;
+    addRecordFile(HeroDB::kParameterPath,
+                  {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001"), DbRecord(256).text(0, "ch001b")}),
+                   ovn::test::dbRecordTable("SpecialWork", 4, {},
+                                            {DbRecord(4).f32(0, 5.0f), DbRecord(4).f32(0, 0.0f), DbRecord(4).f32(0, 1.0f)})});
+    ASSERT_TRUE(loadHeroData());
+    ai_ = new ("Hero") RecordingHero(&root_, "AIHERO", 0, 1);
+    ai_->changeController(CON_AI);
+    ASSERT_EQ(ai_->getControllerKind(), CON_AI);
+    ai_->setActionMode(11);
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    destroyHeroData();
+    HeroDamageTest::TearDown();
+  }
+  HitResult hitBy(ActorBase* attacker, std::uint8_t attackKind) {
+    HitInfo hit = hitOf(40.0f, 0, attacker);
+    hit.hitByte3 = attackKind;
+    HitResult result;
+    ai_->onDamage(hit, result);
+    return result;
+  }
+
+  RoleControllersInstalled roles_;
+  RecordingHero* ai_ = nullptr;
+};
+
+TEST_F(HeroSpecialAttackHitTest, OnlyThePlayersHitsBreakItAndOnlyABrokenOneLetsAHitMoveTheHero) {
+  auto* enemy = new ("Enemy") Enemy(&root_);
+  auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);
+  ASSERT_NE(player->getControllerKind(), CON_AI);
+  struct Case {
+    const char* what;
+    ActorBase* attacker;
+    std::uint8_t attackKind;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"an enemy's hit of a breaking kind", enemy, 1, false},
+      {"the player's hit of kind 0", player, 0, false},
+      {"the player's hit of kind 1 breaks it", player, 1, true},
+      {"once broken any hit of the player's moves the hero", player, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float before = ai_->getHeroStatus().getHp();
+    const HitResult result = hitBy(c.attacker, c.attackKind);
+    EXPECT_EQ((result.flags & Hero::kResultHandled) != 0, c.moves);
+    if (!c.moves) {
+      EXPECT_FLOAT_EQ(result.value, 0.08f);  // the hit stop of a hit that leaves the hero standing
+    }
+    EXPECT_LT(ai_->getHeroStatus().getHp(), before);     // the hits take hit points all the same
+    ai_->changeState(0, false, 0);
+    ai_->setActionMode(11);
+  }
 }
 
 TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
