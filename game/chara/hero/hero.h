@@ -732,6 +732,10 @@ public:
   static constexpr std::uint16_t kResultCountered = 0x800;
   static constexpr std::uint16_t kResultReaction9 = 0x1000;
   static constexpr std::uint16_t kResultEnded = 0x2000;  // fell, a rush started, or a master was hit
+  // The attack group of a hit told apart by the status's counter kind
+  // (damageGroupOf 1 and 2).
+  static constexpr std::uint16_t kResultAttackGroup1 = 0x4000;
+  static constexpr std::uint16_t kResultAttackGroup2 = 0x8000;
   // Bits of flags3 while the hero leaves or is away from the field, and
   // while it guards.
   static constexpr std::uint32_t kLeavingField = 0x10000000;

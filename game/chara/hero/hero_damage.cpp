@@ -53,6 +53,7 @@ constexpr std::uint32_t kHitNoGroundGuard = 0x400000;
 constexpr std::uint32_t kHitFromBehind = 0x800000;
 constexpr std::uint32_t kHitKeepOne = 0x2000000;
 constexpr std::uint32_t kHitCritical = 0x4000000;
+constexpr std::uint32_t kHitAttackGroup = 0x10000000;
 
 // Flag bits of the hero's words that hits read or write.
 constexpr std::uint32_t kUntouchable = 0x4 | 0x8 | 0x10;  // flags
@@ -94,8 +95,8 @@ std::uint32_t hitClassOf(std::uint16_t result) {
   if (result & Hero::kResultGuarded) {
     c = 1;
   } else {
-    if (result & 0x4000) c |= 8;
-    if (result & 0x8000) c |= 16;
+    if (result & Hero::kResultAttackGroup1) c |= 8;
+    if (result & Hero::kResultAttackGroup2) c |= 16;
   }
   if (result & Hero::kResultAirRecovery) c += 2;
   if (result & Hero::kResultGuardBroken) c += 4;
@@ -370,6 +371,14 @@ bool Hero::reactToHit(HitInfo& hit, HitResult& result) {
       const bool light = lastAttackKind_ < 1 || parameterForm_ != 0;
       vibration->requestVibration(controller->getPadIndex(), ovn::crc32String(light ? "DAMAGE_L" : "DAMAGE_H"), 0);
     }
+  }
+
+  // Under the status's counter kind a hero's hits of the attack groups
+  // show their group.
+  if (status_.counterKind() != 0 && isHeroActor(hit.attacker) && (hit.attackFlags & kHitAttackGroup)) {
+    const std::int32_t group = damageGroupOf(hit.hitInt2);
+    if (group == 1) result.flags |= kResultAttackGroup1;
+    if (group == 2) result.flags |= kResultAttackGroup2;
   }
 
   if (play) {

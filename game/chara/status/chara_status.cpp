@@ -152,6 +152,7 @@ void CharaStatus::copyStatusRecord(const CharaStatus& from, bool keepModifiers) 
   holdAtOne_ = from.holdAtOne_;
   attackSeal_ = from.attackSeal_;
   protection_ = from.protection_;
+  counterKind_ = from.counterKind_;
   aiModeValue_ = from.aiModeValue_;
   aiHold_[0] = from.aiHold_[0];
   aiHold_[1] = from.aiHold_[1];

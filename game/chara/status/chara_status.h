@@ -137,6 +137,10 @@ public:
   // Bit 0: the character is protected (hit results report it).
   std::uint8_t protection() const { return protection_; }
   void setProtection(std::uint8_t bits) { protection_ = bits; }
+  // While set, a hero-class attacker's hits of flag 0x10000000 are told
+  // apart by their attack's group (the hero's hit result).
+  std::uint8_t counterKind() const { return counterKind_; }
+  void setCounterKind(std::uint8_t kind) { counterKind_ = kind; }
   bool holdAtOne() const { return holdAtOne_ != 0; }
   void setHoldAtOne(bool on) { holdAtOne_ = on ? 1 : 0; }
   StatusOwner* owner() const { return owner_; }
@@ -195,6 +199,7 @@ protected:
   std::uint8_t holdAtOne_ = 0;
   std::uint8_t attackSeal_ = 0;
   std::uint8_t protection_ = 0;
+  std::uint8_t counterKind_ = 0;
   std::int32_t aiModeValue_ = 0;
   std::uint8_t aiHold_[2] = {};
   std::uint8_t aiSpecial_ = 0;

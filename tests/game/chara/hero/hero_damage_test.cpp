@@ -414,6 +414,35 @@ TEST_F(HeroSpecialAttackHitTest, OnlyThePlayersHitsBreakItAndOnlyABrokenOneLetsA
   }
 }
 
+TEST_F(HeroDamageTest, UnderTheCounterKindAHerosGroupedAttacksShowTheirGroup) {
+  auto* ally = new ("Hero") RecordingHero(&root_, "ALLY", 0, 2);
+  auto* enemy = new ("Enemy") Enemy(&root_);
+  constexpr std::uint16_t kGroups = Hero::kResultAttackGroup1 | Hero::kResultAttackGroup2;
+  struct Case {
+    std::uint8_t counterKind;
+    ActorBase* attacker;
+    std::uint32_t flags;
+    std::int32_t attackId;
+    std::uint16_t groups;
+  };
+  const Case cases[] = {
+      {1, ally, 0x10000000, 820, Hero::kResultAttackGroup1}, {1, ally, 0x10000000, 824, Hero::kResultAttackGroup1},
+      {1, ally, 0x10000000, 825, Hero::kResultAttackGroup2}, {1, ally, 0x10000000, 830, 0},
+      {1, ally, 0, 822, 0},  // not a grouped attack
+      {0, ally, 0x10000000, 822, 0},  // no counter kind
+      {1, enemy, 0x10000000, 822, 0},  // not a hero's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.counterKind) << " " << c.flags << " " << c.attackId);
+    hero_->getHeroStatus().setCounterKind(c.counterKind);
+    hero_->getHeroStatus().setHp(1000.0f, 0);
+    hero_->changeState(0, false, 0);
+    HitInfo hit = hitOf(10.0f, c.flags, c.attacker);
+    hit.hitInt2 = c.attackId;
+    EXPECT_EQ(hitHero(hit).flags & kGroups, c.groups);
+  }
+}
+
 TEST_F(HeroDamageTest, AHitInTheCounterWindowIsCounteredUnlessItCannotBe) {
   auto* foe = new ("Hero") Hero(&root_, "FOE", 1, 0, 2, SpawnDescription{});
   foe->setActive(true);
