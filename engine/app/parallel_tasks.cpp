@@ -95,7 +95,7 @@ void CollisionParallelTask::swap(float dt) {
   effects->postUpdate();
   if (PostEffect* chain = PostEffect::getInstance()) {
     chain->update(dt);
-    chain->swap();
+    chain->queueCommands();
   }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/relaxed_access.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
 #include "engine/render/resource/resolve_texture.h"
 
 namespace ovn {
@@ -50,6 +52,7 @@ PostEffect* PostEffect::create() {
       installRendererHooks(true);
     }
   }
+  if (instance) instance->screen_ = 0;
   return instance;
 }
 
@@ -92,6 +95,21 @@ void PostEffect::resetExposure(bool autoExposure) {
 }
 
 void PostEffect::update(float) {}
-void PostEffect::swap() {}
+
+void PostEffect::queueCommands() {
+  const RenderConfig* config = RenderConfig::getInstance();
+  if (!config || !readSetting(config->enablePostFx)) return;
+  RenderManager* manager = RenderManager::getInstance();
+  LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
+  if (!layers) return;
+  final_.setFlags(flags_);
+  const std::uint8_t mask = screen_ < 0 ? 255 : static_cast<std::uint8_t>(1u << screen_);
+  const GraphicsContext* graphics = GraphicsContext::getInstance();
+  if (graphics && graphics->renderScale_ == 1.0f) {
+    layers->addCommand(&final_, LayerManager::k3DFinalize, PostFxFinal::kFinalizeKey, mask);
+  } else {
+    layers->addCommand(&final_, LayerManager::kPostFx, 0.0f, mask);
+  }
+}
 
 }  // namespace ovn

@@ -10,16 +10,15 @@
 // reset when automatic exposure is switched and the colour filter's clear
 // request.
 //
-// Built so far: the chain's fade texture (the texture the colour fade's
-// texture transition draws), its per-frame update and swap entry points,
-// the haze's set-up state and the renderer's calls above. The effects
-// themselves, their targets, shaders and queueing are not built yet: no
-// effect keeps targets to rebuild, and the flag word stays 0 until the
-// effects are queued.
+// Each frame, while "EnablePostFx" is on, the chain queues its final
+// composite (post_fx_final.h), which takes the scene from the 3D layers to
+// the final buffer; with it off nothing is queued and "3D Finalize" copies
+// the scene itself. No other effect is queued: the flag word stays 0, and
+// no effect keeps targets to rebuild.
 //
 // Threads: create and destroy on the application's thread while no frame
 // runs; the fade texture and the haze are set from task code on MainThread;
-// update and swap run in the collision-parallel task's swap phase; the
+// update and queueCommands run in the collision-parallel task's swap phase; the
 // renderer's calls come from the resize (render thread idle), the render
 // settings (main side) and the resolves (render threads: the flag byte,
 // read only).
@@ -27,6 +26,7 @@
 #include <cstdint>
 
 #include "engine/core/vector_math.h"
+#include "engine/postfx/post_fx_final.h"
 
 namespace platform::d3d11 {
 class ShaderResourceView;
@@ -55,7 +55,8 @@ private:
 
 class PostEffect {
 public:
-  // Creates the chain (tag "PostEffect") unless it exists.
+  // Creates the chain (tag "PostEffect") unless it exists; either way the
+  // chain's commands go to screen 0.
   static PostEffect* create();
   static PostEffect* getInstance();
   static void destroy();
@@ -92,9 +93,15 @@ public:
   void requestColorFilterClear() { colorFilterClearPending_ = true; }
   bool colorFilterClearPending() const { return colorFilterClearPending_; }
 
-  // Per-frame steps, dt in seconds.
+  // Per-frame steps, dt in seconds; queueCommands after update.
   void update(float dt);
-  void swap();
+  // With "EnablePostFx" on: the final composite into the render layers of
+  // the chain's screen (layer 25, "3D Finalize", key
+  // PostFxFinal::kFinalizeKey at a render scale of exactly 1, else layer
+  // 24, "LayerPostFx", key 0). With it off nothing is queued.
+  void queueCommands();
+
+  PostFxFinal& finalComposite() { return final_; }
 
 private:
   PostEffect() = default;
@@ -105,6 +112,9 @@ private:
 
   const Texture* fadeTexture_ = nullptr;
   PostFxHaze haze_;
+  PostFxFinal final_;
+  // The screen whose layers receive the commands; -1 would address all.
+  std::int32_t screen_ = -1;
   std::uint32_t flags_ = 0;
   bool colorFilterClearPending_ = false;
 };

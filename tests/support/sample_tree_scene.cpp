@@ -1,11 +1,13 @@
 // The sample tree's scene-look files: the special and base scene-effect
 // sets the scene-effect task loads at start-up, the stages' and the
-// background scenes' sets, the jamming fog texture, the blood model, and
-// the 2D filters' vignette texture and layout.
+// background scenes' sets, the jamming fog texture, the blood model, the
+// models' shader pack, the menus' 3D backgrounds, and the 2D filters'
+// vignette texture and layout.
 
 #include <string>
+#include <utility>
 
-#include "platform/d3d11/shader_blob.h"
+#include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/pack_block_writer.h"
@@ -16,17 +18,18 @@
 namespace ovn::test::detail {
 namespace {
 
-namespace d3d = platform::d3d11;
-
-// The shader pack of the models' effect "lit": its three vertex and pixel
-// shader pairs, each a position-only vertex shader and a plain pixel shader.
-std::vector<std::uint8_t> litShaderPack() {
-  static constexpr d3d::SignatureDecl kVertexIn[] = {d3d::parameter("POSITION", 0, 0), d3d::parameter("NORMAL", 0, 1)};
-  static constexpr d3d::SignatureDecl kPosition[] = {d3d::parameter("SV_Position", 0, 0, d3d::kSystemValuePosition)};
-  static constexpr d3d::SignatureDecl kTarget[] = {d3d::parameter("SV_Target", 0, 0, d3d::kSystemValueTarget)};
-  const std::vector<std::uint8_t> vs = d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStageVertex, 100, kVertexIn, kPosition));
-  const std::vector<std::uint8_t> ps = d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStagePixel, 200, kPosition, kTarget));
-  return writePackBlocks({vs, ps, vs, ps, vs, ps});
+// The menus' 3D backgrounds: a backdrop behind a stage of boxes, in view of
+// the menu camera (19.3 units in front of the origin).
+std::vector<std::uint8_t> menuBackgroundModel(const char* name, std::uint32_t accent) {
+  ColouredMesh mesh;
+  const auto at = [](float x, float y, float z) { return math::Vector4{x, y, z, 0.0f}; };
+  const std::uint32_t top = rgba(24, 32, 86), bottom = rgba(76, 34, 96);
+  mesh.addQuad(at(-24.0f, -14.0f, -6.0f), at(24.0f, -14.0f, -6.0f), at(24.0f, 14.0f, -6.0f), at(-24.0f, 14.0f, -6.0f),
+               bottom, bottom, top, top);
+  mesh.addBox(at(0.0f, -4.0f, 0.0f), at(6.0f, 0.6f, 3.0f), rgba(120, 128, 150));
+  mesh.addBox(at(-5.0f, 1.5f, -1.0f), at(1.0f, 1.0f, 1.0f), accent);
+  mesh.addBox(at(4.5f, -1.5f, 1.0f), at(0.8f, 1.8f, 0.8f), rgba(60, 190, 170));
+  return writePackBlocks({onePrimitiveScene(name), colouredMeshResources("tri", mesh)});
 }
 
 }  // namespace
@@ -57,8 +60,11 @@ void addSceneFiles(SampleFiles& files) {
   add(files, "resource/target/win/shader/lit.csp", litShaderPack(), SampleUse::kLate);
   // The menus' 3D backgrounds and the main menu's effect, loaded when a
   // menu shows its background.
-  for (const char* name : {"ui_3dbg_mainmenu_00_00", "ui_3dbg_costume_00_00", "ui_3dbg_viewer_00_01"}) {
-    add(files, std::string("resource/target/win/model/") + name + ".mdl", writePackBlocks({onePrimitiveScene(name)}),
+  const std::pair<const char*, std::uint32_t> backgrounds[] = {{"ui_3dbg_mainmenu_00_00", rgba(230, 160, 40)},
+                                                               {"ui_3dbg_costume_00_00", rgba(200, 70, 90)},
+                                                               {"ui_3dbg_viewer_00_01", rgba(90, 200, 90)}};
+  for (const auto& [name, accent] : backgrounds) {
+    add(files, std::string("resource/target/win/model/") + name + ".mdl", menuBackgroundModel(name, accent),
         SampleUse::kNamed);
   }
   // The level-up banner's texture, loaded by the battle's set-up.

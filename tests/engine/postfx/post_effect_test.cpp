@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/relaxed_access.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
@@ -76,6 +78,58 @@ TEST_F(PostEffectTest, SwitchingAutomaticExposureResetsTheExposureOnlyOnAChange)
   }
   writeSetting(config_->autoExposure, false);
   writeSetting(config_->postFxSuppressed, false);
+}
+
+// The final composite takes the scene to the final buffer: at render scale 1
+// first in "3D Finalize" (the layer then leaves the copy to it), else in
+// "LayerPostFx" (the layer copies); with post effects off the chain queues
+// nothing and the layer copies.
+TEST_F(PostEffectTest, TheFinalCompositeCarriesTheSceneToTheFinalBuffer) {
+  struct Case {
+    bool postFx;
+    float renderScale;
+    const char16_t* compositeLayer;  // null: no composite
+    int layerCopies;
+  };
+  const Case cases[] = {{true, 1.0f, u"3D Finalize", 0}, {true, 0.5f, u"LayerPostFx", 1}, {false, 1.0f, nullptr, 1}};
+  const float savedScale = graphics_->renderScale_;
+  Screen* scene = manager_->getScreen(0);
+  const std::uint64_t finalTarget = d3d::objectId(scene->getSubBufferTarget(Screen::kFinalBuffer));
+  const std::uint64_t sceneColour = d3d::objectId(scene->getSubBufferView(1));
+  const std::uint64_t sceneBuffer = d3d::objectId(scene->getSubBufferView(Screen::kSceneBuffer));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.postFx << " " << c.renderScale);
+    writeSetting(config_->enablePostFx, c.postFx);
+    graphics_->renderScale_ = c.renderScale;
+    chain_->queueCommands();
+    d3d::clearDrawLog(immediate_);
+    frame();
+    int composites = 0, layerCopies = 0;
+    for (const d3d::DrawRecord& draw : d3d::drawLog(immediate_)) {
+      const bool intoFinal = !draw.renderTargets.empty() && draw.renderTargets[0].second.id == finalTarget;
+      const bool composite = std::find(draw.markers.begin(), draw.markers.end(), u"PostFxFinal::Render()") != draw.markers.end();
+      if (composite) {
+        ++composites;
+        ASSERT_GE(draw.markers.size(), 2u);
+        EXPECT_EQ(draw.markers[0], c.compositeLayer);
+        EXPECT_FALSE(draw.blend.renderTarget[0].blendEnable);
+        EXPECT_FALSE(draw.depthStencil.depthEnable);
+        ASSERT_EQ(draw.ps.resources.size(), 1u);
+        EXPECT_EQ(draw.ps.resources[0].second.id, sceneColour);
+        if (c.renderScale == 1.0f) {
+          EXPECT_TRUE(intoFinal);
+        }
+      } else if (intoFinal) {
+        for (const auto& view : draw.ps.resources) {
+          if (view.second.id == sceneBuffer) ++layerCopies;
+        }
+      }
+    }
+    EXPECT_EQ(composites, c.compositeLayer ? 1 : 0);
+    EXPECT_EQ(layerCopies, c.layerCopies);
+  }
+  graphics_->renderScale_ = savedScale;
+  writeSetting(config_->enablePostFx, false);
 }
 
 TEST_F(PostEffectTest, ResettingTheEffectsAsksTheColourFilterToClear) {

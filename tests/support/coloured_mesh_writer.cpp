@@ -1,0 +1,94 @@
+#include "tests/support/coloured_mesh_writer.h"
+
+#include <cstring>
+
+#include "engine/render/resource/builtin_shaders.h"
+#include "platform/d3d11/shader_blob.h"
+#include "tests/support/gpu_resource_writer.h"
+#include "tests/support/pack_block_writer.h"
+
+namespace ovn::test {
+namespace {
+
+namespace d3d = platform::d3d11;
+
+// The built-in kernels: vertex shader 3 (the position times the matrix at
+// offset 0 of "$Globals", the other inputs passed on) and pixel shader 4
+// (the colour input as it is).
+constexpr std::uint32_t kTransformKernel = builtin_shaders::kVertexKernelBase + 3;
+constexpr std::uint32_t kVertexColourKernel = builtin_shaders::kPixelKernelBase + 4;
+
+// DXGI formats and the topology of the stream.
+constexpr std::uint32_t kFloat3 = 6;
+constexpr std::uint32_t kUnorm4 = 28;
+constexpr std::uint32_t kIndex16 = 57;
+constexpr std::uint32_t kTriangleList = 4;
+
+std::uint32_t darker(std::uint32_t colour, int percent) {
+  std::uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t channel = (colour >> shift & 0xFFu) * static_cast<std::uint32_t>(percent) / 100u;
+    out |= channel << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+ColouredMesh& ColouredMesh::addQuad(const math::Vector4& a, const math::Vector4& b, const math::Vector4& c,
+                                    const math::Vector4& d, std::uint32_t ca, std::uint32_t cb, std::uint32_t cc,
+                                    std::uint32_t cd) {
+  const auto first = static_cast<std::uint16_t>(vertices.size());
+  vertices.push_back({a.x, a.y, a.z, ca});
+  vertices.push_back({b.x, b.y, b.z, cb});
+  vertices.push_back({c.x, c.y, c.z, cc});
+  vertices.push_back({d.x, d.y, d.z, cd});
+  for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<std::uint16_t>(first + i));
+  return *this;
+}
+
+ColouredMesh& ColouredMesh::addBox(const math::Vector4& centre, const math::Vector4& half, std::uint32_t colour) {
+  const float x0 = centre.x - half.x, x1 = centre.x + half.x;
+  const float y0 = centre.y - half.y, y1 = centre.y + half.y;
+  const float z0 = centre.z - half.z, z1 = centre.z + half.z;
+  const auto v = [](float x, float y, float z) { return math::Vector4{x, y, z, 0.0f}; };
+  const auto face = [this](const math::Vector4& a, const math::Vector4& b, const math::Vector4& c,
+                           const math::Vector4& d, std::uint32_t shade) { addQuad(a, b, c, d, shade, shade, shade, shade); };
+  face(v(x0, y1, z1), v(x1, y1, z1), v(x1, y1, z0), v(x0, y1, z0), colour);                // top (+y)
+  face(v(x0, y0, z0), v(x1, y0, z0), v(x1, y0, z1), v(x0, y0, z1), darker(colour, 30));    // bottom (-y)
+  face(v(x0, y0, z1), v(x1, y0, z1), v(x1, y1, z1), v(x0, y1, z1), darker(colour, 80));    // front (+z)
+  face(v(x1, y0, z0), v(x0, y0, z0), v(x0, y1, z0), v(x1, y1, z0), darker(colour, 55));    // back (-z)
+  face(v(x1, y0, z1), v(x1, y0, z0), v(x1, y1, z0), v(x1, y1, z1), darker(colour, 65));    // right (+x)
+  face(v(x0, y0, z0), v(x0, y0, z1), v(x0, y1, z1), v(x0, y1, z0), darker(colour, 45));    // left (-x)
+  return *this;
+}
+
+std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, const ColouredMesh& mesh) {
+  std::vector<std::uint8_t> vertices(mesh.vertices.size() * sizeof(ColouredVertex));
+  if (!vertices.empty()) std::memcpy(vertices.data(), mesh.vertices.data(), vertices.size());
+  std::vector<std::uint8_t> indices(mesh.indices.size() * sizeof(std::uint16_t));
+  if (!indices.empty()) std::memcpy(indices.data(), mesh.indices.data(), indices.size());
+  GpuResourceWriter w;
+  const std::uint32_t list = w.elementList({{0, 0, 12, kFloat3}, {12, 0, 4, kUnorm4}});
+  const std::uint32_t buffer =
+      w.vertexBuffer(vertices, static_cast<std::uint32_t>(mesh.vertices.size()), sizeof(ColouredVertex));
+  w.vertexStream(streamName.c_str(), kTriangleList, static_cast<std::uint32_t>(mesh.indices.size()),
+                 w.indexBuffer(indices, kIndex16), {{list, buffer}});
+  return w.bytes();
+}
+
+std::vector<std::uint8_t> litShaderPack() {
+  static constexpr d3d::SignatureDecl kVertexIn[] = {d3d::parameter("POSITION", 0, 0), d3d::parameter("COLOR", 0, 1)};
+  static constexpr d3d::SignatureDecl kVertexOut[] = {d3d::parameter("SV_Position", 0, 0, d3d::kSystemValuePosition),
+                                                      d3d::parameter("COLOR", 0, 1)};
+  static constexpr d3d::SignatureDecl kTarget[] = {d3d::parameter("SV_Target", 0, 0, d3d::kSystemValueTarget)};
+  static constexpr d3d::VariableDecl kPlacement[] = {d3d::variable("wvp", 0, 64)};
+  static constexpr d3d::ConstantBufferDecl kGlobals[] = {d3d::constantBuffer("$Globals", 64, 0, kPlacement)};
+  const std::vector<std::uint8_t> vs =
+      d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStageVertex, kTransformKernel, kVertexIn, kVertexOut, kGlobals));
+  const std::vector<std::uint8_t> ps =
+      d3d::writeShaderBlob(d3d::graphicsShader(d3d::kStagePixel, kVertexColourKernel, kVertexOut, kTarget));
+  return writePackBlocks({vs, ps, vs, ps, vs, ps});
+}
+
+}  // namespace ovn::test
