@@ -1,6 +1,7 @@
 // Texture sampling of the rasteriser: texel reads of every format it can
-// read (block-compressed BC1 to BC5 included), address modes, point and
-// linear filters and the mip level from the level of detail.
+// read (block-compressed BC1 to BC5 included, BC4 and BC5 signed too),
+// address modes, point and linear filters and the mip level from the level
+// of detail.
 
 #include <emmintrin.h>
 
@@ -51,16 +52,21 @@ void bcColor(const std::uint8_t* b, std::uint32_t i, bool threeColour, float out
 }
 
 // An interpolated single-channel block (BC3 alpha, BC4, BC5) at texel i.
-float bcChannel(const std::uint8_t* b, std::uint32_t i) {
-  const float a0 = static_cast<float>(b[0]) / 255.0f;
-  const float a1 = static_cast<float>(b[1]) / 255.0f;
+// Signed blocks (BC4 and BC5 SNORM) hold two's complement endpoints over
+// 127, -128 reading as -127; their six-step mode ends at -1 and 1.
+float bcChannel(const std::uint8_t* b, std::uint32_t i, bool isSigned) {
+  const std::int32_t e0 = isSigned ? static_cast<std::int8_t>(b[0]) : b[0];
+  const std::int32_t e1 = isSigned ? static_cast<std::int8_t>(b[1]) : b[1];
+  const float scale = isSigned ? 127.0f : 255.0f;
+  const float a0 = static_cast<float>(std::max(e0, -127)) / scale;
+  const float a1 = static_cast<float>(std::max(e1, -127)) / scale;
   std::uint64_t bits = 0;
   for (int k = 0; k < 6; ++k) bits |= static_cast<std::uint64_t>(b[2 + k]) << (8 * k);
   const std::uint32_t index = static_cast<std::uint32_t>(bits >> (3 * i)) & 7u;
   if (index == 0) return a0;
   if (index == 1) return a1;
-  if (b[0] > b[1]) return (static_cast<float>(8 - index) * a0 + static_cast<float>(index - 1) * a1) / 7.0f;
-  if (index == 6) return 0.0f;
+  if (e0 > e1) return (static_cast<float>(8 - index) * a0 + static_cast<float>(index - 1) * a1) / 7.0f;
+  if (index == 6) return isSigned ? -1.0f : 0.0f;
   if (index == 7) return 1.0f;
   return (static_cast<float>(6 - index) * a0 + static_cast<float>(index - 1) * a1) / 5.0f;
 }
@@ -77,16 +83,17 @@ void blockTexel(std::uint32_t format, const std::uint8_t* block, std::uint32_t i
     case 77:
     case 78:
       bcColor(block + 8, i, false, out);
-      out[3] = bcChannel(block, i);
+      out[3] = bcChannel(block, i, false);
       break;
     case 80:
-      out[0] = bcChannel(block, i);
+    case 81:
+      out[0] = bcChannel(block, i, format == 81);
       out[1] = out[2] = 0.0f;
       out[3] = 1.0f;
       break;
-    default:  // 83
-      out[0] = bcChannel(block, i);
-      out[1] = bcChannel(block + 8, i);
+    default:  // 83, 84
+      out[0] = bcChannel(block, i, format == 84);
+      out[1] = bcChannel(block + 8, i, format == 84);
       out[2] = 0.0f;
       out[3] = 1.0f;
       break;
@@ -98,7 +105,7 @@ void blockTexel(std::uint32_t format, const std::uint8_t* block, std::uint32_t i
 
 bool blockReadable(std::uint32_t format) {
   return format == 71 || format == 72 || format == 74 || format == 75 || format == 77 || format == 78 ||
-         format == 80 || format == 83;
+         format == 80 || format == 81 || format == 83 || format == 84;
 }
 
 // ---- Texel reads ----

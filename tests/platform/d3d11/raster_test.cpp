@@ -548,6 +548,74 @@ TEST_F(RasterTest, HalfFloatTexturesReadAsTheirValues) {
   for (std::size_t i = 0; i < fromHalves.size(); ++i) ASSERT_TRUE(same(fromHalves[i], fromFloats[i])) << "value " << i;
 }
 
+// BC4 and BC5 SNORM blocks read as signed values: endpoints -127..127 (-128
+// reads as -127) over 127, eight steps when the first endpoint is the
+// greater, else six with -1 and 1 as indices 6 and 7.
+TEST_F(RasterTest, SignedBlockTexturesReadAsTheirValues) {
+  // A single-channel block of two endpoints and 16 three-bit indices.
+  const auto block = [](std::uint8_t e0, std::uint8_t e1, std::initializer_list<std::uint32_t> indices) {
+    std::vector<std::uint8_t> b = {e0, e1, 0, 0, 0, 0, 0, 0};
+    std::uint64_t bits = 0;
+    std::uint32_t i = 0;
+    for (std::uint32_t index : indices) bits |= std::uint64_t{index} << (3 * i++);
+    for (int k = 0; k < 6; ++k) b[2 + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+    return b;
+  };
+  // Eight steps from 1 to -1; six steps from -1 (0x80) to 64/127.
+  const std::vector<std::uint8_t> eight = block(0x7F, 0x81, {0, 1, 2, 7});
+  const std::vector<std::uint8_t> six = block(0x80, 0x40, {6, 7, 2, 0});
+  const float e = 64.0f / 127.0f;
+  const float eightValues[4] = {1.0f, -1.0f, 5.0f / 7.0f, -5.0f / 7.0f};
+  const float sixValues[4] = {-1.0f, 1.0f, (-4.0f + e) / 5.0f, -1.0f};
+  std::vector<std::uint8_t> bc5 = eight;
+  bc5.insert(bc5.end(), six.begin(), six.end());
+  struct Case {
+    std::uint32_t format;
+    std::vector<std::uint8_t> bytes;
+    const float* red;
+    const float* green;  // null: 0
+  };
+  const Case cases[] = {
+      {kFormatBc4Snorm, eight, eightValues, nullptr},
+      {kFormatBc4Snorm, six, sixValues, nullptr},
+      {kFormatBc5Snorm, bc5, eightValues, sixValues},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    Texture2DDesc td;
+    td.width = td.height = 4;
+    td.format = c.format;
+    td.bindFlags = kBindShaderResource;
+    const SubresourceData init{c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), 0};
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
+    own(texture);
+    ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+    own(srv);
+    bindTarget(4, 4, kFormatR32G32B32A32Float);
+    SamplerDesc sd;
+    sd.filter = kFilterMinMagMipPoint;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    drawVertices(quad(0, 0, 4, 4), kTopologyTriangleList, texturePs_);
+    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+    ASSERT_GE(bytes.size(), 64u);
+    for (int x = 0; x < 4; ++x) {
+      float texel[4];
+      std::memcpy(texel, &bytes[x * 16], sizeof texel);
+      EXPECT_NEAR(texel[0], c.red[x], 1e-6f) << "texel " << x;
+      EXPECT_NEAR(texel[1], c.green ? c.green[x] : 0.0f, 1e-6f) << "texel " << x;
+      EXPECT_EQ(texel[2], 0.0f) << "texel " << x;
+      EXPECT_EQ(texel[3], 1.0f) << "texel " << x;
+    }
+  }
+  for (const RasterNotice& n : rasterNotices(device_)) EXPECT_NE(n.kind, NoticeKind::UnreadableTexture) << n.message;
+}
+
 TEST_F(RasterTest, MipLevelFollowsTheQuadsDerivatives) {
   // 16 x 16 with three levels in three colours; the quad maps the texture
   // onto 16, 8 and 4 pixels.
