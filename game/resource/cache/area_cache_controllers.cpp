@@ -75,13 +75,13 @@ SupportActorCacheController::SupportActorCacheController(ovn::TaskBase* parent)
 
 void SupportActorCacheController::setHeroes(std::int32_t heroA, std::int32_t costumeA, std::int32_t heroB,
                                             std::int32_t costumeB) {
-  if (isCachingEnabled()) return;
+  if (isCachingHeld()) return;
   assign(0, heroA, costumeA);
   assign(1, heroB, costumeB);
 }
 
 void SupportActorCacheController::updateFromUserData(const UserOptions&, const UserSlotData& userData) {
-  if (isCachingEnabled() || userData.selectedHeroId() == -1) return;
+  if (isCachingHeld() || userData.selectedHeroId() == -1) return;
   for (std::int32_t slot = 0; slot < 2; ++slot) {
     const std::int32_t hero = userData.supportHeroId(slot);
     if (hero != -1) assign(slot, hero, userData.heroCostume(hero));
@@ -120,13 +120,13 @@ void StageActorCacheController::setVariant(std::int32_t charaId, std::int32_t va
 }
 
 void StageActorCacheController::onStageChanged(std::int32_t stageId) {
-  if (isCachingEnabled() || stageId == stageId_) return;
+  if (isCachingHeld() || stageId == stageId_) return;
   stageId_ = stageId;
   rebuild();
 }
 
 void StageActorCacheController::updateFromUserData(const UserOptions&, const UserSlotData& userData) {
-  if (isCachingEnabled()) return;
+  if (isCachingHeld()) return;
   for (std::int32_t row = 0; row < charaIdCount(); ++row) {
     const std::int32_t id = charaIdAt(row);
     if (id != 17 && isPlainHero(id)) setVariant(id, userData.heroCostume(id));
@@ -228,7 +228,7 @@ StageAreaCacheController::~StageAreaCacheController() {
 bool StageAreaCacheController::query() { return cacheList_.step(); }
 
 void StageAreaCacheController::onStageChanged(std::int32_t stageId) {
-  if (isCachingEnabled() || stageId == stageId_) return;
+  if (isCachingHeld() || stageId == stageId_) return;
   areaDataPath_[0] = '\0';
   const Set* sets = Set::getInstance();
   const StageData* data = sets ? sets->findStageDataById(static_cast<std::uint32_t>(stageId)) : nullptr;

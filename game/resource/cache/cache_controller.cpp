@@ -16,7 +16,7 @@ void CacheController::setHero(std::int32_t, std::int32_t) {}
 void CacheController::setHeroes(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 void CacheController::updateFromUserData(const UserOptions&, const UserSlotData&) {}
 
-bool CacheController::isCachingEnabled() {
+bool CacheController::isCachingHeld() {
   return NetTask::isOnlineActive() || NetworkRoomTask::getInstance() != nullptr;
 }
 

@@ -54,10 +54,11 @@ public:
   // The save slot's user data was applied; context is unused.
   virtual void updateFromUserData(const UserOptions& options, const UserSlotData& userData);
 
-  // True while online play is active (the network task reports it) or the
-  // multiplayer room sequence exists: the stage-side controllers then leave
-  // their caches as they are.
-  static bool isCachingEnabled();
+  // True while the caches are held as they are: online play is active (the
+  // network task reports it) or the multiplayer room sequence exists. The
+  // stage-side controllers then change nothing; false offline, where they
+  // cache.
+  static bool isCachingHeld();
 };
 
 }  // namespace vask

@@ -154,7 +154,7 @@ TEST_F(CacheManagerTest, SupportCacheHoldsStillInMultiplayerAndMultiplayerCacheT
   CacheManager* manager = makeManager();
   NetworkRoomTask* room = NetworkRoomTask::createInstance(root_);
   ASSERT_NE(room, nullptr);
-  EXPECT_TRUE(CacheController::isCachingEnabled());
+  EXPECT_TRUE(CacheController::isCachingHeld());
   manager->setHeroesAll(4, 1, 6, 0);
   EXPECT_EQ(support(manager)->slotCharaId(0), -1);
   manager->setMultiHero(7, 12, 3);
@@ -167,7 +167,7 @@ TEST_F(CacheManagerTest, SupportCacheHoldsStillInMultiplayerAndMultiplayerCacheT
   EXPECT_TRUE(multi->slotActor(7)->unloadRequested());
 
   room->destroyNow();
-  EXPECT_FALSE(CacheController::isCachingEnabled());
+  EXPECT_FALSE(CacheController::isCachingHeld());
   manager->setHeroesAll(4, 1, 6, 0);
   EXPECT_EQ(support(manager)->slotCharaId(0), 4);
   EXPECT_EQ(support(manager)->slotCharaId(1), 6);
