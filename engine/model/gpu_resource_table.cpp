@@ -111,6 +111,7 @@ struct GpuResourceTable::Checker {
   std::uint64_t recordSpan = 0;
   const char* tableName = "";
   std::uint32_t skipped = 0;
+  std::uint32_t refusedImages = 0;
   Extent* extents = nullptr;
   std::uint64_t extentCount = 0;
 
@@ -284,8 +285,18 @@ struct GpuResourceTable::Checker {
     return nullptr;
   }
 
+  // A texture whose image the DDS reader refused stays without a resource:
+  // the notice names it and the reader's code.
+  void refuseImage(const GpuResourceEntry& e, std::uint32_t result) {
+    ++refusedImages;
+    if (refusedImages > kMaxNotices || !ErrorMessage::instance_) return;
+    const char* name = e.name == kGpuNone ? "" : reinterpret_cast<const char*>(table + stringBegin + e.name);
+    ErrorMessage::instance_->addFormat("[GpuResource]%s: texture %s refused (DDS reader 0x%08X)", tableName, name,
+                                       result);
+  }
+
   // Pass 4: hashes, slots and textures of a usable entry.
-  void fill(GpuResourceEntry& e) const {
+  void fill(GpuResourceEntry& e) {
     e.nameHash = e.name == kGpuNone ? 0 : resourceNameHash(reinterpret_cast<const char*>(table + stringBegin + e.name));
     if (e.record == kGpuNone) return;
     std::uint8_t* r = records + e.record;
@@ -302,8 +313,10 @@ struct GpuResourceTable::Checker {
                                              memory::getCurrentAllocator());
           if (block) {
             texture = new (block) Texture();
-            // A refused image keeps the texture without a resource.
-            texture->createFromDdsMemory(bulk, bulkBytes);
+            // A refused image keeps the texture without a resource; without a
+            // graphics context (result 0) nothing was offered to the reader.
+            std::uint32_t result = 0;
+            if (!texture->getSurface().createFromDds(bulk, bulkBytes, &result) && result != 0) refuseImage(e, result);
           }
         }
         storePointer(r, texture);
@@ -415,6 +428,9 @@ std::uint32_t GpuResourceTable::bind(const GpuResourceFile& file, const GpuResou
   memory::release(c.extents);
   if (c.skipped > kMaxNotices && ErrorMessage::instance_) {
     ErrorMessage::instance_->addFormat("[GpuResource]%s: %u entries skipped", c.tableName, c.skipped);
+  }
+  if (c.refusedImages > kMaxNotices && ErrorMessage::instance_) {
+    ErrorMessage::instance_->addFormat("[GpuResource]%s: %u texture images refused", c.tableName, c.refusedImages);
   }
   storeLittleEndian32(t + 24, resourceNameHash(tableName));
 

@@ -24,7 +24,10 @@
 // fails is skipped (never found, never counted) with a notice on the error
 // list; then bind writes the name hashes and fills the pointer slots, and
 // creates a Texture (tag "TX2D" or "TXCU", current allocator) from each 2D
-// or cube texture's DDS bulk data.
+// or cube texture's DDS bulk data. A texture whose image the DDS reader
+// refuses stays without a resource (it binds as the white texture) and is
+// named on the error list with the reader's code (the first eight of a
+// table; a count for the rest).
 //
 // Lookups hash the wanted name once and walk the usable entries: a match has
 // the tag, a name, the stored hash and equal name bytes. An unbound table

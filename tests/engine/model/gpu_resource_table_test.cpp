@@ -453,6 +453,10 @@ TEST_F(GpuResourceTextureTest, TexturesAreCreatedFromTheirImagesAndReleased) {
   EXPECT_TRUE(table.findTextureResource("cube")->isReady());
   ASSERT_NE(table.findTextureResource("broken"), nullptr);
   EXPECT_FALSE(table.findTextureResource("broken")->isReady());
+  // The refused image is named, once; the sound ones say nothing.
+  ASSERT_EQ(ErrorMessage::instance_->count(), 1u);
+  EXPECT_STREQ(ErrorMessage::instance_->entry(0)->text,
+               "[GpuResource]model_table: texture broken refused (DDS reader 0x80004005)");
   EXPECT_EQ(table.findTextureResource("no image"), nullptr);  // the slot is nulled
 
   table.release();
