@@ -31,10 +31,14 @@ constexpr std::int32_t kSystemSheet = 0;
 
 }  // namespace
 
-bool isMenuUp(std::int32_t state) { return readBits(ovn::PAD_KEY_UP | ovn::PAD_LS_UP, state); }
-bool isMenuDown(std::int32_t state) { return readBits(ovn::PAD_KEY_DOWN | ovn::PAD_LS_DOWN, state); }
-bool isMenuLeft(std::int32_t state) { return readBits(ovn::PAD_KEY_LEFT | ovn::PAD_LS_LEFT, state); }
-bool isMenuRight(std::int32_t state) { return readBits(ovn::PAD_KEY_RIGHT | ovn::PAD_LS_RIGHT, state); }
+// The keyboard's arrow keys drive the EX directions (a pad's d-pad drives
+// them beside its own bits).
+bool isMenuUp(std::int32_t state) { return readBits(ovn::PAD_KEY_UP | ovn::PAD_LS_UP | ovn::PAD_EX_UP, state); }
+bool isMenuDown(std::int32_t state) { return readBits(ovn::PAD_KEY_DOWN | ovn::PAD_LS_DOWN | ovn::PAD_EX_DOWN, state); }
+bool isMenuLeft(std::int32_t state) { return readBits(ovn::PAD_KEY_LEFT | ovn::PAD_LS_LEFT | ovn::PAD_EX_LEFT, state); }
+bool isMenuRight(std::int32_t state) {
+  return readBits(ovn::PAD_KEY_RIGHT | ovn::PAD_LS_RIGHT | ovn::PAD_EX_RIGHT, state);
+}
 
 bool isMenuKeyTriggered(std::int32_t index) {
   switch (index) {

@@ -1,7 +1,8 @@
 #pragma once
 // The menus' reading of the current pad and their interface sounds.
 //
-// Directions are the d-pad or the left stick of the current pad (the
+// Directions are the d-pad, the left stick or, on the keyboard, the arrow
+// keys (and the keys bound to the stick, W A S D) of the current pad (the
 // engine's Controller); state kinds: 0 auto-repeat (the press and its
 // repeats), 1 pressed, 2 held, 3 released. Without a Controller nothing
 // reads as pressed.
