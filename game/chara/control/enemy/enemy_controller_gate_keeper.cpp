@@ -126,8 +126,8 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
   Actor_EnemyBase* e = enemy_;
   const EnemyUnitBase* unit = e->getUnit();
   if (!unit) return;
-  Vector4 aim;
-  const ActorBase* t = target(aim);
+  Vector4 aimPoint;
+  const ActorBase* t = target(aimPoint);
   if (!t || (t->getClassBits() & ActorBase::kClassGadget)) {
     setMode(kModeGuardPost);
     return;
@@ -140,8 +140,9 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
       return;
     }
   }
-  // The aim point; way-point steering toward it comes with the enemy's
-  // movement.
+  // The aim point, reached through the area's way points.
+  Vector4 aim;
+  e->steerToGoal(aim, aimPoint, dt);
   e->setFaceTarget(false);
   const Vector4& to = t->getPosition();
   const float distance = enemy_control::attackDistanceSq(e->getPosition(), to);
@@ -324,12 +325,13 @@ void EnemyControllerGateKeeper::onGuardTimeOut() {
   }
 }
 
-void EnemyControllerGateKeeper::updateReturnToPost(float) {
+void EnemyControllerGateKeeper::updateReturnToPost(float dt) {
   Actor_EnemyBase* e = enemy_;
   const EnemyUnitBase* unit = e->getUnit();
   if (!unit) return;
-  // Way-point steering toward the anchor comes with the enemy's movement.
-  const Vector4 point = unit->getAnchor();
+  // The way point toward the anchor.
+  Vector4 point;
+  e->steerToGoal(point, unit->getAnchor(), dt);
   e->setFaceTarget(false);
   if (e->isNearUnit(1.0f) && isTargetAtGate()) {
     setMode(kModeSeries);

@@ -384,9 +384,11 @@ void EnemyControllerNormal::updateAttack(float dt) {
 
   const bool forced = e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget);
   e->setFaceTarget(e->getActionMode() != kEnemyClassAttacking && !forced);
-  // The aim point; way-point steering toward it comes with the enemy's
-  // movement.
-  const Vector4 aim = EnemyManager::getTargetPosition(*e, *target, false);
+  // The aim point, reached through the area's way points; the snipers aim
+  // straight.
+  const Vector4 aimPoint = EnemyManager::getTargetPosition(*e, *target, false);
+  Vector4 aim = aimPoint;
+  if (e->getCharaKind() != 504 && e->getCharaKind() != 606) e->steerToGoal(aim, aimPoint, dt);
   const float distance = attackDistanceSq(e->getPosition(), target->getPosition());
   const bool mayAttack =
       e->getAttackCount() < unit->getAttackLimit() || unit->getAttackLimit() < 0 || forced;
@@ -521,13 +523,13 @@ void EnemyControllerNormal::finishAttack() {
   e->clearCurrentAttack();
 }
 
-void EnemyControllerNormal::updateReturn(float) {
+void EnemyControllerNormal::updateReturn(float dt) {
   Actor_EnemyBase* e = enemy_;
   const EnemyUnitBase* unit = e->getUnit();
   if (!unit) return;
-  // The way point toward the anchor; way-point steering comes with the
-  // enemy's movement, so it is the anchor itself.
-  const Vector4 point = unit->getAnchor();
+  // The way point toward the anchor.
+  Vector4 point;
+  e->steerToGoal(point, unit->getAnchor(), dt);
   e->setFormationOffset(point - unit->getAnchor());
   const std::int32_t actionClass = e->getActionMode();
   if (actionClass != kEnemyClassDown && actionClass != 16) {

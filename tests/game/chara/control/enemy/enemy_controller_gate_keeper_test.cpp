@@ -17,6 +17,15 @@ namespace {
 using test::EnemyWorld;
 using test::WorldHero;
 
+// A route search whose way point lies 10 to the right of the enemy.
+bool wayPointRightOfTheKeeper(std::int32_t, RouteRecord& route, const ovn::math::Vector4& position,
+                        const ovn::math::Vector4&, bool, ovn::math::Vector4& out) {
+  out = ovn::math::Vector4{position.x + 10.0f, position.y, position.z, 0.0f};
+  route.active = 1;
+  route.wayPoint = out;
+  return true;
+}
+
 class GuardPostTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -72,6 +81,21 @@ TEST_F(GuardPostTest, AForcedTargetNoFartherThanAHeroFiveAwayKeepsTheSeries) {
     attacker->setActive(false);
     enemy->setActive(false);
   }
+}
+
+TEST_F(GuardPostTest, TheReturnToThePostSteersThroughTheAreasWayPoints) {
+  struct Search {
+    Search() { ActorMajor::setRouteSearch(&wayPointRightOfTheKeeper); }
+    ~Search() { ActorMajor::setRouteSearch(nullptr); }
+  } search;
+  Actor_EnemyBase* enemy = nullptr;
+  auto* keeper = makeGuard<EnemyControllerGateKeeper>(enemy);
+  // The post straight ahead: the way point to the right turns the keeper.
+  world_.unit.setAnchor({0.0f, 0.0f, 30.0f, 1.0f}, 0.0f);
+  enemy->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
+  keeper->updateReturnToPost(0.1f);
+  EXPECT_EQ(enemy->getCurrentStateId(), STATE_ENEMY_BASE_TURN);
+  EXPECT_FLOAT_EQ(enemy->getTurnTarget().x, 10.0f);
 }
 
 TEST_F(GuardPostTest, TheGuardTimeDecidesOnlyFromZero) {

@@ -21,6 +21,15 @@ namespace {
 using test::EnemyWorld;
 using ovn::math::Vector4;
 
+// A route search whose way point lies 10 to the right of the enemy.
+bool wayPointOnTheRight(std::int32_t, RouteRecord& route, const Vector4& position, const Vector4&, bool,
+                        Vector4& out) {
+  out = Vector4{position.x + 10.0f, position.y, position.z, 0.0f};
+  route.active = 1;
+  route.wayPoint = out;
+  return true;
+}
+
 class EnemyControllerNormalTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -184,6 +193,25 @@ TEST_F(EnemyControllerNormalTest, TheReturnEndsInsideTheUnitAreaByTheUnitsState)
     EXPECT_EQ(enemy_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
     EXPECT_EQ(controller_->getMode(), c.mode) << c.unitMode;
   }
+}
+
+TEST_F(EnemyControllerNormalTest, TheAttackAndTheReturnSteerThroughTheAreasWayPoints) {
+  struct Search {
+    Search() { ActorMajor::setRouteSearch(&wayPointOnTheRight); }
+    ~Search() { ActorMajor::setRouteSearch(nullptr); }
+  } search;
+  // The target straight ahead: the way point to the right turns the enemy.
+  Actor_EnemyBase* target = world_.makeEnemy(1, {0.0f, 0.0f, 20.0f, 1.0f});
+  attack(target);
+  EXPECT_EQ(enemy_->getCurrentStateId(), STATE_ENEMY_BASE_TURN);
+  EXPECT_FLOAT_EQ(enemy_->getTurnTarget().x, 10.0f);
+  // The return heads for the way point, not the anchor.
+  enemy_->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
+  unit_.setAnchor({0.0f, 0.0f, 30.0f, 1.0f}, 0.0f);
+  controller_->setMode(EnemyControllerBase::kModeReturn);
+  controller_->updateReturn(0.1f);
+  EXPECT_FLOAT_EQ(enemy_->getFormationOffset().x, 10.0f);
+  EXPECT_FLOAT_EQ(enemy_->getFormationOffset().z, -30.0f);
 }
 
 TEST_F(EnemyControllerNormalTest, TheEngageThresholdUsesTheRadiusClampedUpToOne) {
