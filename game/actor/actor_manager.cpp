@@ -28,6 +28,7 @@
 #include "game/actor/actor_major.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
+#include "game/database/hero_db.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
 #include "game/save/user_slot_data.h"
@@ -130,6 +131,11 @@ ActorManager* ActorManager::createInstance(ovn::TaskBase* parent) {
 }
 
 ActorManager* ActorManager::getInstance() { return instance; }
+
+std::uint8_t ActorManager::skillLevel(const ActorBase* hero, std::int32_t skillId) const {
+  const HeroDB* db = HeroDB::getInstance();
+  return hero && db ? db->getSkillGradeOf(hero->getCharaId(), skillId) : 0;
+}
 
 std::uint32_t ActorManager::nextSerial() {
   std::uint32_t previous = serialCounter.load(std::memory_order_relaxed);

@@ -98,9 +98,10 @@ public:
   // exists and a parent is given; returns the instance (null without one).
   static ActorManager* createInstance(ovn::TaskBase* parent);
   static ActorManager* getInstance();
-  // The level of one of a hero's skills (0: none known). Least form: the
-  // skill levels are the skill system's, which answers 0 until it joins.
-  std::uint8_t skillLevel(const ActorBase* /*hero*/, std::int32_t /*skillId*/) const { return 0; }
+  // The level of one of a hero's skills: the grade of its character's row
+  // of the skill in the hero database; 0 without a hero, a skill of its
+  // character or the database.
+  std::uint8_t skillLevel(const ActorBase* hero, std::int32_t skillId) const;
 
   // The next actor serial: 1 after -1 (0 is skipped), else the previous
   // value + 1. Counts with or without a manager; resetForStage restarts it.

@@ -260,6 +260,10 @@ public:
   // Skill id of the character's first row whose skill name equals name; 0.
   std::int32_t findSkillByName(std::int32_t chara, const char* name) const;
   bool isSkillOfChara(std::int32_t chara, std::int32_t skillId) const;
+  // The grade of the character's row of the skill (u8 at 21): the level of
+  // the skill within its group. 0 when the skill is unknown or is not the
+  // character's.
+  std::uint8_t getSkillGradeOf(std::int32_t chara, std::int32_t skillId) const;
   // Replaces out by one row index per skill group of the character, in the
   // order the groups first occur (grade-6 rows and group 0 left out): the
   // last row of the group whose grade is at least the group's first row's

@@ -105,6 +105,13 @@ bool HeroDB::isSkillOfChara(std::int32_t chara, std::int32_t skillId) const {
   return false;
 }
 
+std::uint8_t HeroDB::getSkillGradeOf(std::int32_t chara, std::int32_t skillId) const {
+  for (std::int32_t r = 0; r < activeSkill_.rows(); ++r) {
+    if (activeSkill_.i32(r, kSkillId) == skillId && isSkillRowOf(r, chara)) return activeSkill_.u8(r, kSkillGrade);
+  }
+  return 0;
+}
+
 void HeroDB::collectCharaRows(std::int32_t chara, std::int32_t level, ovn::SimpleVector<std::int32_t>& out) const {
   out.clear();
   ovn::SimpleVector<std::int32_t> candidates;

@@ -514,13 +514,14 @@ public:
   void onExpGained(std::int32_t /*amount*/, std::int32_t /*flag*/) override {}
   void resetComboDisplay() override {}
   // The damage formula's attack bonuses: the installed skills' bonus
-  // (skillAttackBonus); skill slots and skill levels add nothing yet, and
-  // heroes have no grade yet.
+  // (skillAttackBonus). The hero's skills define no attack of a skill slot
+  // or bonus of a skill level, so both answer 0; a skill's level is the
+  // actor manager's (the grade of the skill's row).
   float levelAttack(StatusOwner* target, std::uint32_t hitFlags) const override;
   float skillAttack(StatusOwner* /*target*/, std::int32_t /*skillSlot*/) const override { return 0.0f; }
   float skillLevelBonus(std::int32_t /*skillSlot*/, std::int32_t /*skillLevel*/) const override { return 0.0f; }
   std::int32_t skillLevel(std::int32_t skillId) const override;
-  // Also the grade the magic residue reads.
+  // Also the grade the magic residue reads. A hero keeps no grade: 0.
   std::int32_t grade() const override { return 0; }
   void getDamageFacts(DamageFacts& out) const override {
     ActorMajor::getDamageFacts(out);

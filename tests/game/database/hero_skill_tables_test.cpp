@@ -130,6 +130,9 @@ TEST_F(HeroSkills, SkillGroupsGradesSlotsAndLevels) {
   for (const GroupCase& c : groups) {
     EXPECT_EQ(db->getGroupSkillAtLevel(c.group, c.chara, c.level), c.skill) << c.group << " " << c.chara << " " << c.level;
   }
+  EXPECT_EQ(db->getSkillGradeOf(1, 103), 3);
+  EXPECT_EQ(db->getSkillGradeOf(2, 103), 0);  // another character's
+  EXPECT_EQ(db->getSkillGradeOf(1, 999), 0);
   EXPECT_EQ(db->getSkillLevelInGroup(101, 2, 1), 10);
   EXPECT_EQ(db->getSkillLevelInGroup(102, 3, 1), 20);
   EXPECT_EQ(db->getSkillLevelInGroup(101, 4, 1), 0);

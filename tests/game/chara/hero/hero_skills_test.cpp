@@ -46,7 +46,9 @@ protected:
                    heroTable("activeskill", {activeSkillRow(301, "ch001", 1, 1, 1).i16(34, 7),
                                              activeSkillRow(302, "ch001", 1, 2, 1).i16(34, 9),
                                              activeSkillRow(303, "ch001", 1, 3, 1),
-                                             activeSkillRow(304, "ch001", 1, 4, 1).i16(34, 8)})});
+                                             activeSkillRow(304, "ch001", 1, 4, 1).i16(34, 8),
+                                             activeSkillRow(305, "ch001", 1, 5, 3),
+                                             activeSkillRow(401, "ch002", 1, 1, 2)})});
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
   }
@@ -146,6 +148,14 @@ TEST_F(HeroSkillsTest, SkillClassBonusesFollowTheClassTable) {
   EXPECT_FLOAT_EQ(other_->skillKindBonus(7, true), 0.5f);
   EXPECT_TRUE(other_->skillEffectOnCategory(302));
   EXPECT_FALSE(other_->skillEffectOnCategory(301));
+}
+
+TEST_F(HeroSkillsTest, ASkillsLevelIsTheGradeOfTheCharactersRow) {
+  loadClasses();
+  EXPECT_EQ(player_->skillLevel(305), 3);
+  EXPECT_EQ(player_->skillLevel(301), 1);
+  EXPECT_EQ(player_->skillLevel(401), 0);  // another character's
+  EXPECT_EQ(player_->skillLevel(999), 0);
 }
 
 TEST_F(HeroSkillsTest, AnotherHeroGetsTheNeutralAnswers) {
