@@ -365,9 +365,16 @@ bool EnemyUnitBase::prepareSpawn() {
       spawnBlockReason_ = kSpawnBlockSector;
       return false;
     }
+  } else if (!spawnedOnce && spawnSlotId_ > 0) {
+    // The area hands out its spawn slots in order (its tracking takes them);
+    // an area manager that cannot hand one out refuses.
+    EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+    if (!areas || areas->requestSpawnSlot(areaId_, subAreaMask_, spawnSlotId_, unitId_, position_) != 1) {
+      spawnBlockReason_ = kSpawnBlockSlot;
+      return false;
+    }
+    areas->removeSpawnRequests(areaId_, subAreaMask_, unitId_);
   }
-  // A spawn slot of the area (spawnSlotId_ above 0) comes with the enemy
-  // area data: the slot is granted.
   const bool sectorUnit = hasOptionBit(15) || hasOptionBit(17);
   if (sectorUnit && !hasOptionBit(7) && !(statusBits_ & kStatusTargetCounted)) {
     addStatusBits(kStatusTargetCounted);

@@ -208,6 +208,27 @@ TEST_F(EnemyUnitBaseTest, ThePreparationNeedsTheArmedBitAndReadyMembersAndMarksT
   EXPECT_FALSE(made->prepareSpawn());  // spawned once, stays disarmed
 }
 
+TEST_F(EnemyUnitBaseTest, AFirstSpawnWithASpawnSlotWaitsUntilTheAreaHandsItOut) {
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(1);
+  ASSERT_NE(areas->addSubArea(1, 0), nullptr);
+  EnemyUnitBase* made = unit();
+  made->setSubAreaMask(0x1);
+  member(*made);
+  made->setSpawnSlotId(4);
+  EXPECT_FALSE(made->prepareSpawn());
+  EXPECT_EQ(made->getSpawnBlockReason(), EnemyUnitBase::kSpawnBlockSlot);
+  // The area's tracking takes the request; the spawn goes on and the
+  // unit's requests go.
+  SpawnRequest* request = areas->takeSpawnRequest(1, 0x1);
+  ASSERT_NE(request, nullptr);
+  request->taken = 1;
+  EXPECT_TRUE(made->prepareSpawn());
+  EXPECT_EQ(areas->takeSpawnRequest(1, 0x1), nullptr);
+  EXPECT_EQ(areas->findSubAreaByMask(1, 0x1)->spawnRequests.count(), 0u);
+}
+
 TEST_F(EnemyUnitBaseTest, SpawningAtTheUnitTakesAtMostTheListedMembersAndChoosesTheFirstAsLeader) {
   EnemyUnitBase* made = unit();
   made->setSpawnPoint({3.0f, 0.0f, 3.0f, 1.0f}, {});
