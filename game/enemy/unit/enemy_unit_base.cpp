@@ -611,9 +611,19 @@ bool EnemyUnitBase::addMember(ActorBase* actor) {
   enemy->setMemberIndex(getMemberCount() - 1);
   enemy->setUnitTexts(memberText1_, memberText2_);
   enemy->setMemberTag(memberTag_);
-  // The sub-area record of the unit's mask (and its bit) comes with the
-  // enemy area data: the member keeps the bit it has.
-  enemy->setArea(areaId_, enemy->getAreaMask());
+  // The member takes the bit of the first sub area of the unit's mask; a
+  // unit whose area lists none of them leaves the member its own.
+  std::uint32_t bit = enemy->getAreaMask();
+  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+  if (const EnemySubAreaList* list = areas ? areas->subAreaList(areaId_) : nullptr) {
+    for (const EnemySubAreaList::Entry& entry : list->entries()) {
+      if (entry.index < 32 && (subAreaMask_ & (1u << entry.index))) {
+        bit = 1u << entry.index;
+        break;
+      }
+    }
+  }
+  enemy->setArea(areaId_, bit);
   enemy->setUnitNumber(unitId_);
   switchActorLists(*enemy, true);
   setDefaultController(*enemy);

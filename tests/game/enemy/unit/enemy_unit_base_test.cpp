@@ -229,6 +229,18 @@ TEST_F(EnemyUnitBaseTest, AFirstSpawnWithASpawnSlotWaitsUntilTheAreaHandsItOut) 
   EXPECT_EQ(areas->findSubAreaByMask(1, 0x1)->spawnRequests.count(), 0u);
 }
 
+TEST_F(EnemyUnitBaseTest, AMemberTakesTheBitOfTheFirstListedSubAreaOfTheUnitsMask) {
+  EnemyUnitBase* made = unit();
+  made->setSubAreaMask(0x5);
+  EXPECT_EQ(member(*made)->getAreaMask(), 0x1u);  // no area manager: its own bit
+  EnemyAreaManager* areas = EnemyAreaManager::createInstance(root_);
+  ASSERT_NE(areas, nullptr);
+  areas->setSubArea(1);
+  areas->addSubArea(1, 2);
+  areas->addSubArea(1, 0);
+  EXPECT_EQ(member(*made)->getAreaMask(), 0x4u);
+}
+
 TEST_F(EnemyUnitBaseTest, SpawningAtTheUnitTakesAtMostTheListedMembersAndChoosesTheFirstAsLeader) {
   EnemyUnitBase* made = unit();
   made->setSpawnPoint({3.0f, 0.0f, 3.0f, 1.0f}, {});
