@@ -119,8 +119,7 @@ void EnemyManager::refillBattleUnits(std::int32_t area) {
     const std::int32_t missing =
         target - countPendingMembers(area, unit->getUnitId()) - countEnemiesOfUnit(area, unit->getUnitId());
     if (missing < 1) continue;
-    // The unit's spawn point index comes with the spawn records: the unit
-    // chooses the point meanwhile.
+    // The request names no spawn point index (-1): the unit chooses the point.
     queueSpawnRequest(area, unit->getSubAreaMask(), unit->getUnitId(), unit->getUnitKind(), missing,
                       unit->getLevel(), -1, unitSideValue(*unit), true);
     if (unit->hasOptionBit(23)) unit->clearStatusBits(EnemyUnitBase::kStatusArmed);
@@ -170,18 +169,20 @@ void EnemyManager::refillBattleUnitsByRule(std::int32_t area) {
 }
 
 void EnemyManager::startEngageTimers(std::int32_t area, std::uint32_t mask, ActorBase* target, bool restart) {
-  // The area's sub-area list comes with the area files: an area the area
-  // manager knows has the sub areas of the mask's bits.
+  // The sub areas of the area's list whose bits are in mask, in list order.
   const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (!areas || !areas->hasArea(area)) return;
-  for (std::int32_t index = 0; index < 32; ++index) {
+  const EnemySubAreaList* list = areas ? areas->subAreaList(area) : nullptr;
+  if (!list) return;
+  for (const EnemySubAreaList::Entry& entry : list->entries()) {
+    if (entry.index >= 32) continue;
+    const auto index = static_cast<std::int32_t>(entry.index);
     const std::uint32_t bit = 1u << index;
     if (!(mask & bit)) continue;
     const bool running = hasEngageTimer(area, bit);
     if (running && !restart) continue;
     if (!running) addEngageTimer(area, index);
-    // The units' engage notice comes with the units' engagement; an engaging
-    // unit's members guard (mode 1).
+    // An engaging unit's members guard (mode 1); the units take no notice
+    // of their own.
     for (EnemyUnitBase* unit : battleUnits_) {
       if (unit->getAreaId() != area || !(unit->getSubAreaMask() & mask)) continue;
       if (!(unit->getStatusBits() & EnemyUnitBase::kStatusNoEngage)) unit->orderMembers(kMemberModeGuard, false, 1.0f);
@@ -190,8 +191,8 @@ void EnemyManager::startEngageTimers(std::int32_t area, std::uint32_t mask, Acto
   }
   for (EnemyUnitBase* unit : battleUnits_) {
     if (unit->getAreaId() != area || !(unit->getStatusBits() & EnemyUnitBase::kStatusActive)) continue;
-    // The members' unit HP scale of a sector unit comes with the enemies'
-    // HP scaling.
+    // The members of a sector unit keep their hit points: the enemies apply
+    // no unit HP scale.
     ovn::WeakHandle current;
     if (target && unit->getTarget(current) && current.get<ActorBase>() == target) {
       unit->setTarget(target->getSelfHandle());

@@ -261,6 +261,9 @@ TEST_F(EnemySpawnRequestsTest, EngageTimersStartPerSubAreaRestartKeepsTheirTimeA
   manager->startEngageTimers(kArea, 0x6, nullptr, false);
   ASSERT_EQ(manager->getEngageTimerCount(), 3);
   EXPECT_TRUE(engaged(one) && engaged(two) && engaged(zero));
+  // A bit no listed sub area has starts no timer.
+  manager->startEngageTimers(kArea, 0x8, nullptr, false);
+  EXPECT_EQ(manager->getEngageTimerCount(), 3);
   const float interval = manager->getUnitParam().engageInterval();
   EXPECT_FLOAT_EQ(manager->getEngageTimer(1)->seconds, interval);
 
