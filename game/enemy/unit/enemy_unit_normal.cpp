@@ -565,7 +565,8 @@ void EnemyUnit_Normal::updateFollow(float dt) {
         if (!member || member->getCurrentStateId() != STATE_ENEMY_BASE_WAIT) continue;
         const float r = ovn::randomFloat();
         if (r <= 0.025f) {
-          // The new formation slot comes with the enemies' formation.
+          // A new formation slot (chosen by the member's next passes).
+          member->requestFormationSlot(0);
           member->removeFlags3(kFacingPending);
           member->changeState(STATE_ENEMY_BASE_WALK, false, 0);
         } else if (r <= 0.13f) {

@@ -13,6 +13,7 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_normal.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
@@ -389,6 +390,30 @@ TEST_F(EnemyUnitNormalTest, AFollowingUnitQueuesOnlyTheMembersNeitherQueuedNorAl
     manager->dropUnitRequests(1, 7);
     for (std::int32_t k = 0; k < manager->getEnemyCount(); ++k) manager->getEnemy(k)->setUnitNumber(-1);
   }
+}
+
+TEST_F(EnemyUnitNormalTest, AFollowingUnitsWaitingMemberThatSetsOffAsksForANewFormationSlot) {
+  Unit* followed = unit();
+  followed->setUnitId(5);
+  member(*followed);
+  Unit* made = unit();
+  made->setUnitId(7);
+  made->setFollowUnitId(5);
+  Member* waiting = member(*made);
+  waiting->registerStates();
+  made->setMode(Unit::MODE_FOLLOW_UNIT);
+  made->setRelocateTimer(1000.0f);
+  // One draw in forty sets a waiting member off; the others leave it
+  // waiting, relaxing or threatening.
+  bool walked = false;
+  for (int frame = 0; frame < 2000 && !walked; ++frame) {
+    waiting->changeState(STATE_ENEMY_BASE_WAIT, true, 0);
+    ASSERT_EQ(waiting->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
+    made->updateMode(0.1f);
+    walked = waiting->getCurrentStateId() == STATE_ENEMY_BASE_WALK;
+  }
+  ASSERT_TRUE(walked);
+  EXPECT_EQ(waiting->getFormationRequest(), 2);
 }
 
 TEST_F(EnemyUnitNormalTest, AWipedOutUnitCountsItsRespawnsAndWaitsToSpawnOrToBeArmedAgain) {
