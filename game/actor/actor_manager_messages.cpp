@@ -395,8 +395,8 @@ void ActorManager::sendAreaNotice(std::int32_t a, std::int32_t b, std::int32_t c
 }
 
 void ActorManager::startSpecialAttack(std::uint32_t) {
-  // The 3D event of the special attack comes with the special-skill
-  // control and the heroes' special attacks: until then it fails at once.
+  // The 3D event manager prepares no event (it keeps loader names only), so
+  // a special-attack start fails at once: cut-in flag 0 and 180009.
   cutInFlag_ = 0;
   post(kCategory32, 180009, message::hostRouting(), appendData(), -1);
 }

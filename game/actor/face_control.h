@@ -77,7 +77,8 @@ public:
   void setTalking(bool countTime, std::int32_t mode);
   void stopTalking();
   void setEyeClosing(bool on);
-  // The waiting closing comes within 0.2 s, and the wait after it is halved.
+  // The waiting closing follows within 0.2 s, and the wait after it is
+  // halved.
   void closeSoon();
   // 0 to 6 plays that eye pose on layer 5 with weight; above 6 stops it.
   void setEyePose(std::int32_t index, float weight);

@@ -8,9 +8,8 @@
 // another-battle list, 7 an event replay; other codes name the unit to
 // restart at. Its child MenuTask creates the pages and runs them.
 //
-// Not yet: the gallery record (it comes with the gallery pages) and the
-// summaries' stage and preset values (their layout comes with the save/load
-// page).
+// It keeps no gallery record, and the save summaries carry no stage or
+// preset values.
 //
 // Threads: the task tree's thread.
 

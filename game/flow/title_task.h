@@ -50,9 +50,9 @@ private:
 
 class TitleTask final : public GameSequenceBase {
 public:
-  // The title's online check: its question, its notice while it connects
-  // and its result messages. Only the message keys exist so far; the check
-  // itself comes with the title's online start.
+  // The keys of the title's online check: its question, its notice while
+  // it connects and its result messages. The title runs no check; nothing
+  // shows them.
   class TarvisTusChecker {
   public:
     // Yes/no question asked when neither the start argument nor the stored flag is set.

@@ -4,14 +4,13 @@
 // the network index that names them in packets: 0 to 7 a member slot's
 // player, 16 + n network enemy n, -1 (255 in a byte) none.
 //
-// Built so far: the instance, the actors of the network players and
-// enemies, which give actors their network index, the match's member
-// records and list, and the settings and marks through which the online
-// game task and the online battle scene steer the room flow (mode, role,
-// search, ranking, battle phase, loading and ready marks). The room flow
-// itself, which acts on them over the session, comes with the session's own
-// code: until then a start, a battle set-up or a ranking preparation is
-// recorded and ends at once, and an end request ends the match manager.
+// It holds the instance, the actors of the network players and enemies,
+// which give actors their network index, the match's member records and
+// list, and the settings and marks through which the online game task and
+// the online battle scene steer the room flow (mode, role, search, ranking,
+// battle phase, loading and ready marks). Nothing acts on them over a
+// session: a start, a battle set-up or a ranking preparation is recorded
+// and ends at once, and an end request ends the match manager.
 //
 // Threads: the main task thread.
 
@@ -147,7 +146,7 @@ public:
 
   // The network-synchronised record of a special character: its sync
   // number (16 upward), the member that registered it and that member's
-  // host flag. The synchronisation that reads them comes with the session.
+  // host flag. No synchronisation reads them.
   struct NetEnemy {
     std::int32_t member = -1;
     std::int32_t syncNumber = 0;

@@ -74,8 +74,7 @@ public:
   bool findPlaying(ovn::SimpleString& out) const;
 
   // The overdrive music: the player's hero in overdrive switches it on and
-  // off. Least form: the switch is kept; the music it plays comes with the
-  // stream's own playback.
+  // off. The switch is kept; the stream plays no music for it.
   void setOverdriveBgm(bool on) { overdriveBgm_ = on ? 1 : 0; }
   bool isOverdriveBgm() const { return overdriveBgm_ != 0; }
 

@@ -825,7 +825,7 @@ public:
   HitInfo pendingHit() const;
   const HitResult& pendingResult() const { return pendingResult_; }
   // ---- Own hits and experience (hero_hits.cpp) -------------------------------------------------
-  // Bits of the word an own hit comes with (the struck side's result).
+  // Bits of the word an own hit carries (the struck side's result).
   static constexpr std::uint16_t kAttackLanded = 0x1;
   static constexpr std::uint16_t kAttackNoCount = 0x2;  // registered as class 66, not counted
   static constexpr std::uint16_t kAttackRepelled = 0x10;

@@ -25,7 +25,7 @@
 // attack counts, its destination (approach point, or the unit anchor plus
 // its formation offset), the thinking tests, its attack commands, the flying
 // kinds' values, and the states the controllers ask for (enemy_states.h).
-// Damage comes with the enemy actors.
+// Its damage, counters and knock movement are in actor_enemy_damage.cpp.
 //
 // Threads: the task tree's thread (an actor).
 
@@ -514,8 +514,9 @@ public:
   void setHomePosition(const ovn::math::Vector4& point) { homePosition_ = point; }
   const ovn::math::Vector4& getTurnTarget() const { return turnTarget_; }
   void setTurnTarget(const ovn::math::Vector4& point) { turnTarget_ = point; }
-  // Stores the option and asks the movement for a new route; the route
-  // search comes with the enemy's movement, which takes the request.
+  // Stores the option and raises the route request (isRouteRequested). The
+  // move states plan their way through steerToGoal every 0.5 s whether or
+  // not one was asked for; nothing clears the request.
   void requestRoute(std::int32_t option) {
     routeOption_ = option;
     routeRequested_ = true;

@@ -325,8 +325,8 @@ void Actor_EnemyBase::chooseSpawnPoint(ovn::math::Vector4& point, float scatter)
     point = snapDown(point, getAreaId());
     return;
   }
-  // The single-respawn unit's switch to its target's area group comes with
-  // the enemy area queries.
+  // The enemy's own group, also for a single-respawn unit: the sub areas
+  // keep their spawn points as area records, not as a spawn-point group.
   if (spawnPointGroup_->count() != 0 && !(unit_ && unit_->hasOptionBit(7))) {
     std::uint32_t enabled = 0;
     for (const SpawnPointEntry& entry : *spawnPointGroup_) enabled += entry.enabled ? 1 : 0;

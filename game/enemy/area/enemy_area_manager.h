@@ -181,8 +181,7 @@ public:
   HeightRange getAreaHeightRange(std::int32_t areaId) const;
 
   // The anchor points of the areas (a hero out of its area is brought back
-  // to an anchor). Reading them from the area data comes with enemy
-  // management; until then whoever runs the area adds them.
+  // to an anchor): those added here; the area data gives none.
   void addAnchor(std::int32_t areaId, const ovn::math::Vector4& position);
   // The area's anchor nearest to position (squared distance, the first of
   // equals); null when the area has none.

@@ -160,8 +160,8 @@ void EnemyAreaManager::trackHeroes() {
     ActorBase& hero = *record.hero;
     const std::int32_t area = hero.getAreaId();
     const std::uint32_t mask = hero.getAreaMask();
-    // The hit-point scaling of the new area's units on a move between
-    // areas with the same mask comes with the enemies' unit scaling.
+    // A move between areas with the same mask scales no unit's hit points:
+    // the enemies apply no unit HP scale.
     if (area == record.oldArea && mask == record.oldMask) continue;
     anyChanged = true;
     if (enemies) {
@@ -181,8 +181,8 @@ void EnemyAreaManager::trackHeroes() {
       }
     }
   }
-  // The territory's check of the player's area comes with the territory's
-  // entries.
+  // The player's territory effect (kind 5) goes only with the event stop
+  // above: the territory keeps no entry check for the player's area.
   if (!player->isActorActive()) return;
   if (EnemyArea* area = findArea(player->getAreaId())) {
     for (const EnemySubAreaList::Entry& listed : area->subAreaList.entries()) {

@@ -620,8 +620,7 @@ void EnemyManager::runEngageTimers(float dt) {
 }
 
 void EnemyManager::postExecute(float dt) {
-  // The local player's late update comes with the player actor's late-update
-  // operations.
+  // The player actor has no late update to run here.
   ++frameCounter;
   if (!cullingStopped_) {
     cullingTimer_ += dt;

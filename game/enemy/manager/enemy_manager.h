@@ -34,8 +34,8 @@
 // guard and escort units, the common enemy effects with their
 // lists, the side commanders, the targeting of both camps and the small
 // services (target points, unit motion commands, camera marks, area
-// queries), the separation and the hero units. The model-variant switch
-// comes with enemy management.
+// queries), the separation, the hero units and the gradual model-variant
+// switch of pooled enemies.
 //
 // Threads: the task tree's thread; the enemies' draw steps note the
 // last-seen frame from the distribution threads (an atomic).

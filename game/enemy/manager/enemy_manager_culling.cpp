@@ -168,7 +168,7 @@ void EnemyManager::culling() {
       bool forced = false;
       bool kept = false;
       if (!deactivated) {
-        // A model exempt from culling comes with the models' flag bytes.
+        // Forced by flags2 kForced alone: the models carry no exempt flag.
         forced = (member->getFlags2() & kForced) != 0;
         kept = forced || (member->getFlags2() & (kKeepA | kKeepB)) ||
                (enemy && enemy->getCulledTime() >= secondCullingTime) || isKeptAction(member->getActionKind()) ||
@@ -204,7 +204,8 @@ void EnemyManager::culling() {
   if (online || frozen_) return;
   for (ActorBase* hero : heroActors_) {
     if (hero->getControllerKind() == CON_SUPPORT_HERO || hero->hasActorFlag(kSupportCharacter)) continue;
-    // The heroes' own keep-active test comes with the hero units.
+    // Kept active in the player's area or in the keep state; the heroes
+    // add no keep-active test of their own.
     if ((area != -1 && hero->getAreaId() == area) || hero->getCurrentStateId() == kHeroKeepState) {
       hero->setActive(true);
     } else {

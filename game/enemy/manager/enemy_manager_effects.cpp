@@ -75,8 +75,8 @@ std::int32_t EnemyManager::playEnemyEffect(std::int32_t kind, const ovn::math::V
   const EffectPool* pool = EffectPool::getInstance();
   EffectPool::Found found;
   if (!pool || !pool->find(ovn::crc32String(effect.name), found) || !found.container) return -1;
-  // The turn of a kind-4 burst along the direction of the enemy's part
-  // object in its damage states comes with that object.
+  // A kind-4 burst takes the enemy's yaw (or the given rotation): the enemy
+  // keeps no part object whose direction would turn it.
   const float at[4] = {position.x, position.y, position.z, 0.0f};
   const float angles[4] = {useRotation ? rotation.x : 0.0f, useRotation ? rotation.y : actor->getRotation().y,
                            useRotation ? rotation.z : 0.0f, 0.0f};

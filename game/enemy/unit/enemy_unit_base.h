@@ -464,7 +464,8 @@ public:
     territoryId_ = id;
   }
   // Moves the anchor to point and every living member onto it, facing along
-  // direction (horizontally). The formation comes with the battle units.
+  // direction (horizontally); the members stand on the anchor itself, in no
+  // formation.
   void place(const ovn::math::Vector4& point, const ovn::math::Vector4& direction);
   float randomWait() const;
   float randomAttackTime() const;

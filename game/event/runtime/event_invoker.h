@@ -49,8 +49,8 @@ public:
 
   std::uint32_t taskCount() const { return tasks_.count(); }
 
-  // The event mode: 0 off, 1 entering, 2 active, 3 leaving. Nothing enters
-  // it yet: the event mode's machine comes with the invoker's stepping.
+  // The event mode: 0 off, 1 entering, 2 active, 3 leaving. The invoker
+  // steps no mode machine, so it stays 0.
   std::int32_t eventMode() const { return eventMode_; }
   // A task of coroutine mode 0 (normal), 1 (seamless) or 2 (quick) plays;
   // false for other modes.

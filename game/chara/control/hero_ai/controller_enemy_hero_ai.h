@@ -305,7 +305,7 @@ public:
   void cancelHold() override;
   // Ends a running hold order without a word: back to the search.
   void endHold();
-  // Wait (action 13) until the player comes within radius; with 0 or less
+  // Wait (action 13) until the player is within radius; with 0 or less
   // until endWaitForPlayer.
   void startWaitForPlayer(float radius) override;
   void endWaitForPlayer() override;
