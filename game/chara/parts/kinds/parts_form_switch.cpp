@@ -32,8 +32,11 @@ bool isInPlay(const ActorBase& actor) {
 // ---- PartsFormSwitch ------------------------------------------------------------------------
 
 PartsFormSwitch::~PartsFormSwitch() {
+  // Its own two effects only: the owner's others (status effects, skills)
+  // outlive a weapon part that is rebuilt with a model change.
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance(); effects && ownerEffects_) {
-    effects->stop(ownerEffects_, ovn::EffectManager::kAllIds, false);
+    effects->stop(ownerEffects_, kAuraId, false);
+    effects->stop(ownerEffects_, kSwitchId, false);
   }
   auraOn_ = 0;
 }

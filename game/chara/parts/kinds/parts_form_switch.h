@@ -28,7 +28,8 @@ public:
   static constexpr std::int32_t kFormSlot = 18;
 
   using CharaPartsModel::CharaPartsModel;
-  // Every effect of the owner stops.
+  // The aura and the switch effect on the owner stop; the owner's other
+  // effects go on.
   ~PartsFormSwitch() override;
 
   void attach(const ovn::WeakHandle& owner, PartsOwner* view, std::int32_t argument, std::int32_t slot) override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/effect_request.h"
 #include "game/chara/parts/kinds/parts_form_switch.h"
 #include "tests/game/chara/parts/parts_world.h"
 
@@ -208,6 +209,26 @@ TEST_F(FormSwitchTest, TheGlowPlaysInItsLoopWhileShownAndStopsTheFrameTheOwnersM
   part->cancel();
   EXPECT_FALSE(part->isGlowOn());
   EXPECT_EQ(playing(part, PartsGlow::kGlowId), nullptr);
+}
+
+TEST_F(FormSwitchTest, TheWeaponPartGoingAwayTakesItsAuraAndLeavesTheOwnersOtherEffects) {
+  Hero* hero = edgeHero();
+  auto* part = new ("SM_PARTS_EDGE") PartsFormSwitch(edge(hero)->descriptor());
+  part->attach(hero->getSelfHandle(), hero, 0, 0);
+  part->setVisible(true, false, 0);
+  ASSERT_NE(playing(hero->effectOwner(), PartsFormSwitch::kAuraId), nullptr);
+  constexpr std::int32_t kOtherId = 55;
+  EffectRequest other;
+  other.effect = ovn::crc32String(PartsGlow::glowEffect());
+  other.key = kOtherId;
+  other.attach = EffectRequest::kAttachModel;
+  other.effectFlags = EffectRequest::kEffectReplayed;
+  hero->playAttachedEffect(other);
+  ASSERT_NE(playing(hero->effectOwner(), kOtherId), nullptr);
+
+  delete part;
+  EXPECT_EQ(playing(hero->effectOwner(), PartsFormSwitch::kAuraId), nullptr);
+  EXPECT_NE(playing(hero->effectOwner(), kOtherId), nullptr);
 }
 
 TEST_F(FormSwitchTest, AGlowPartGoingAwayTakesItsGlowWithIt) {
