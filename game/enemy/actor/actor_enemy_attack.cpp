@@ -205,7 +205,7 @@ void Actor_EnemyBase::setCurrentAttack(const AttackCommand& command, bool longRa
   // counts of the shot values).
   ActorMajor::setAttackPower(command.shotValueA);
   ActorMajor::setAttackPower2(command.shotValueB);
-  ActorMajor::setAttackCount(command.shotValueC);
+  setAttackCount(command.shotValueC);
   ActorMajor::setAttackCount2(command.shotValueD);
 }
 

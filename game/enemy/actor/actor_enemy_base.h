@@ -485,8 +485,10 @@ public:
   // Above 0 the enemy may relax.
   std::int32_t getRelaxCount() const { return relaxCount_; }
   void setRelaxCount(std::int32_t count) { relaxCount_ = count; }
-  std::int32_t getAttackCount() const { return attackCount_; }
-  void setAttackCount(std::int32_t count) { attackCount_ = count; }
+  // The attacks of the current attack mode (the controllers reset and count
+  // it). Not ActorBase's setAttackCount, the attack value D of the shots.
+  std::int32_t getModeAttackCount() const { return attackCount_; }
+  void setModeAttackCount(std::int32_t count) { attackCount_ = count; }
   // The enemy's own target into out; the handle is dropped (and out left
   // empty) once the target is gone, suspended, a support character (its
   // support flag, or driven by a support controller) or refuses targeting.

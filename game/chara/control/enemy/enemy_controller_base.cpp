@@ -35,7 +35,7 @@ void EnemyControllerBase::requestMode(std::int32_t mode) {
 void EnemyControllerBase::setMode(std::int32_t mode) {
   if (mode == mode_) return;
   mode_ = mode;
-  if (mode == kModeAttack && enemy_) enemy_->setAttackCount(0);
+  if (mode == kModeAttack && enemy_) enemy_->setModeAttackCount(0);
   if (mode_ == requestedMode_) modeRequestPending_ = false;
 }
 

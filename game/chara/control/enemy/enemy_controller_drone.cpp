@@ -98,7 +98,7 @@ void EnemyControllerDrone::setMode(std::int32_t mode) {
         modeTimer_ = alerted_ ? alertedWait_ : scoutWait_;
       } else if (e && e->getUnit()) {
         modeTimer_ = e->getUnit()->randomWait();
-        e->setAttackCount(0);
+        e->setModeAttackCount(0);
       }
       break;
     case kModeAttack:
@@ -375,8 +375,8 @@ void EnemyControllerDrone::updateAttack(float dt) {
                         e->getPosition().y - target->getPosition().y < 0.8f || !isInFrontOfView();
       if (!over) break;
       e->clearCurrentAttack();
-      e->setAttackCount(e->getAttackCount() + 1);
-      if (e->getAttackCount() < unit->getAttackLimit()) {
+      e->setModeAttackCount(e->getModeAttackCount() + 1);
+      if (e->getModeAttackCount() < unit->getAttackLimit()) {
         attackInterval_ = unit->getSeriesInterval();
       } else {
         setMode(kModeHover);

@@ -59,7 +59,7 @@ void EnemyControllerGuardPost::setMode(std::int32_t mode) {
     modeTimer_ = unit->randomWait();
   } else if (mode == kModeSeries) {
     modeTimer_ = unit->randomAttackTime();
-    enemy_->setAttackCount(0);
+    enemy_->setModeAttackCount(0);
   }
 }
 
@@ -201,8 +201,8 @@ void EnemyControllerGuardPost::updateAttack(float dt) {
   if (isTracked(state)) e->turnToTargetDuringAttack(dt);
   if (e->isCurrentStateFinished()) {
     e->clearCurrentAttack();
-    e->setAttackCount(e->getAttackCount() + 1);
-    if (e->getAttackCount() >= unit->getAttackLimit()) setMode(kModeGuardPost);
+    e->setModeAttackCount(e->getModeAttackCount() + 1);
+    if (e->getModeAttackCount() >= unit->getAttackLimit()) setMode(kModeGuardPost);
     e->returnToIdle();
   }
 }

@@ -391,7 +391,7 @@ void EnemyControllerNormal::updateAttack(float dt) {
   if (e->getCharaKind() != 504 && e->getCharaKind() != 606) e->steerToGoal(aim, aimPoint, dt);
   const float distance = attackDistanceSq(e->getPosition(), target->getPosition());
   const bool mayAttack =
-      e->getAttackCount() < unit->getAttackLimit() || unit->getAttackLimit() < 0 || forced;
+      e->getModeAttackCount() < unit->getAttackLimit() || unit->getAttackLimit() < 0 || forced;
   // Attacks a hero only while free to, or in front of the view.
   auto attackOrFinish = [&] {
     if (unit->hasBehaviourFlag(EnemyUnitBase::kBehaviourFreeAttack) || !isHero(*target) ||
@@ -489,7 +489,7 @@ void EnemyControllerNormal::finishAttack() {
   Actor_EnemyBase* e = enemy_;
   EnemyUnitBase* unit = e->getUnit();
   if (!unit) return;
-  e->setAttackCount(e->getAttackCount() + 1);
+  e->setModeAttackCount(e->getModeAttackCount() + 1);
   if (e->hasBehaviourFlag(Actor_EnemyBase::kBehaviourForcedTarget)) {
     ovn::WeakHandle handle;
     e->getTarget(handle);
@@ -509,7 +509,7 @@ void EnemyControllerNormal::finishAttack() {
       kindTimers_[kChaseDelay] = 0.3f * unit->randomWait();
       if (kindTimers_[kChaseDelay] > 3.0f) kindTimers_[kChaseDelay] = ovn::randomFloatRange(2.0f, 3.0f);
     }
-  } else if (e->getAttackCount() >= unit->getAttackLimit()) {
+  } else if (e->getModeAttackCount() >= unit->getAttackLimit()) {
     e->clearControlFlags(Actor_EnemyBase::kControlUnitOrder);
     if (unit->getUnitType() == 1) {
       setMode(kModeHold);

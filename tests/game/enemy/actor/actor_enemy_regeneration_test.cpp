@@ -259,7 +259,8 @@ TEST_F(EnemyRegenerationTest, BeforeAnAttackOnlyTheKindAndTheThirdValueAreCleare
   enemy->setAttackKind(4);
   enemy->setAttackValue3(2.5f);
   enemy->setAttackPower(3.0f);
-  enemy->ActorMajor::setAttackCount(6);  // the shot value, not the enemy's attack count
+  enemy->setAttackCount(6);  // on the enemy too, the shot value, not its mode's attack count
+  EXPECT_EQ(enemy->getModeAttackCount(), 0);
   enemy->prepareAttack(9, 3);
   EXPECT_EQ(enemy->getValue150(), 0);
   EXPECT_FLOAT_EQ(enemy->getFloat156(), 0.0f);

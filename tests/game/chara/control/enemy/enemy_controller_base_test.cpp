@@ -43,12 +43,12 @@ TEST_F(EnemyControllerBaseTest, CarriesTheEnemyBitThatTheEnemyFindsItBy) {
 TEST_F(EnemyControllerBaseTest, SettingTheCurrentModeChangesNothing) {
   controller_->setMode(EnemyControllerBase::kModeAttack);
   EXPECT_EQ(controller_->getMode(), 4);
-  enemy_->setAttackCount(3);
+  enemy_->setModeAttackCount(3);
   controller_->setMode(EnemyControllerBase::kModeAttack);
-  EXPECT_EQ(enemy_->getAttackCount(), 3);
+  EXPECT_EQ(enemy_->getModeAttackCount(), 3);
   controller_->setMode(EnemyControllerBase::kModeGuard);
   controller_->setMode(EnemyControllerBase::kModeAttack);
-  EXPECT_EQ(enemy_->getAttackCount(), 0);
+  EXPECT_EQ(enemy_->getModeAttackCount(), 0);
 }
 
 TEST_F(EnemyControllerBaseTest, RequestsWaitForEnabledChangesAndTheStateToFinish) {

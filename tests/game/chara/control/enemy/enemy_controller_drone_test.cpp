@@ -114,14 +114,14 @@ TEST_F(DroneTest, ASeriesEndsAtTheUnitAttackLimit) {
       drone->onUpdate(0.1f);
       EXPECT_EQ(drone_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
       if (attack < c.attacksUntilHover) {
-        EXPECT_EQ(drone_->getAttackCount(), attack) << c.limit;
+        EXPECT_EQ(drone_->getModeAttackCount(), attack) << c.limit;
         EXPECT_EQ(drone->getMode(), DroneMode::kModeAttack) << c.limit;
         EXPECT_EQ(drone->getAttackInterval(), 0.5f);
       }
     }
     // The hover starts the next series from 0.
     EXPECT_EQ(drone->getMode(), DroneMode::kModeHover) << c.limit;
-    EXPECT_EQ(drone_->getAttackCount(), 0);
+    EXPECT_EQ(drone_->getModeAttackCount(), 0);
     EXPECT_EQ(drone->getAttackInterval(), 1.0f);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(DroneTest, AnAttackEndsEarlyOutOfViewOrTooLowOverItsTarget) {
     drone->setMode(DroneMode::kModeAttack);
     drone_->changeState(STATE_ENEMY_BASE_ATTACK, false, 0);
     drone->onUpdate(0.1f);
-    EXPECT_EQ(drone_->getAttackCount(), c.ends ? 1 : 0) << c.height << " " << c.viewOption;
+    EXPECT_EQ(drone_->getModeAttackCount(), c.ends ? 1 : 0) << c.height << " " << c.viewOption;
   }
 }
 

@@ -99,14 +99,14 @@ TEST_F(EnemyControllerNormalTest, TheAttackLimitEndsTheSeries) {
   Actor_EnemyBase* target = world_.makeEnemy(1, {0.0f, 0.0f, 2.0f, 1.0f});
   for (std::int32_t limit : {3, -1}) {
     unit_.setAttackLimit(limit);
-    enemy_->setAttackCount(0);
+    enemy_->setModeAttackCount(0);
     enemy_->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
     attack(target);
     ASSERT_EQ(enemy_->getCurrentStateId(), STATE_ENEMY_BASE_ATTACK) << limit;
     EXPECT_EQ(enemy_->getCurrentAttackId(), 77u);
     EnemyWorld::finishState(enemy_);
     controller_->updateAttack(0.1f);
-    EXPECT_EQ(enemy_->getAttackCount(), 1);
+    EXPECT_EQ(enemy_->getModeAttackCount(), 1);
     EXPECT_EQ(enemy_->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
     EXPECT_EQ(enemy_->getCurrentAttackId(), 0u);
     // Below the limit the series goes on; a negative limit lets every
@@ -131,7 +131,7 @@ TEST_F(EnemyControllerNormalTest, WithoutACommandTheSeriesEndsAndTheEnemyHolds) 
   own->setMode(EnemyControllerBase::kModeAttack);
   own->updateAttack(0.1f);
   EXPECT_TRUE(own->getHoldFlag());
-  EXPECT_EQ(bare->getAttackCount(), 1);
+  EXPECT_EQ(bare->getModeAttackCount(), 1);
   EXPECT_FALSE(bare->hasControlFlag(Actor_EnemyBase::kControlApproachPoint));
   bare->setUnit(nullptr);
 }
