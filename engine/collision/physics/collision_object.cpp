@@ -225,7 +225,11 @@ CollisionObjectStatic::CollisionObjectStatic(CollisionShapeBase* shape, const Co
   auto* body = detail::createOnHeap<btRigidBody>("CollisionObjectStatic::btobject_", info);
   body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   body->setUserPointer(this);
-  body->setFriction(0.0f);
+  // Bullet multiplies the friction of the two bodies in contact: at 0 every
+  // body on the stage slid down any slope. The dynamic bodies' 1.0 makes
+  // them rest; the kinematic move bodies keep 0, so they still slide along
+  // walls and floors as their owners steer them.
+  body->setFriction(kStaticFriction);
   body->setRestitution(0.0f);
   body->setLinearFactor(btVector3(0.0f, 0.0f, 0.0f));
   body->setAngularFactor(0.0f);

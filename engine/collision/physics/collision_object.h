@@ -135,6 +135,10 @@ public:
 
 class CollisionObjectStatic : public CollisionObjectBase {
 public:
+  // The friction of a static body (the stage); a contact's friction is the
+  // product of both bodies'.
+  static constexpr float kStaticFriction = 1.0f;
+
   CollisionObjectStatic(CollisionShapeBase* shape, const CollisionFilter& filter, void* owner);
 };
 

@@ -109,7 +109,7 @@ TEST_F(CollisionObjectTest, KindsAreBuiltWithTheirBulletSettings) {
 
   CollisionObjectBase* wall = sphereAt(Kind::kStatic, point(0, 0, 0), 0.5f, {1, 1, 0});
   EXPECT_EQ(wall->bulletObject()->getCollisionFlags(), btCollisionObject::CF_STATIC_OBJECT);
-  EXPECT_EQ(wall->rigidBody()->getFriction(), 0.0f);
+  EXPECT_EQ(wall->rigidBody()->getFriction(), 1.0f);
   EXPECT_EQ(wall->rigidBody()->getLinearFactor().length2(), 0.0f);
 
   CollisionShapeBase* ball = shape<CollisionShapeSphere>(0.5f);
@@ -121,6 +121,28 @@ TEST_F(CollisionObjectTest, KindsAreBuiltWithTheirBulletSettings) {
   EXPECT_EQ(anchored->rigidBody()->getInvMass(), 0.0f);
   EXPECT_EQ(anchored->rigidBody()->getActivationState(), DISABLE_DEACTIVATION);
   EXPECT_EQ(anchored->rigidBody()->getAngularFactor().length2(), 0.0f);
+}
+
+// Bullet multiplies the two bodies' friction: a frictionless stage let every
+// body on it slide down a slope.
+TEST_F(CollisionObjectTest, ABodyRestsOnASlopeOfTheStage) {
+  CollisionShapeBase* slab = shape<CollisionShapeBox>(40.0f, 2.0f, 40.0f);
+  auto* slope = keep(new CollisionObjectStatic(slab, {1, 0xFFFF, 0}, nullptr));
+  slope->setRotation(ovn::math::makeRotationZMatrix(0.35f));  // 20 degrees
+  slope->setPosition(point(0, -1, 0));
+  manager_->addObject(slope);
+  CollisionShapeBase* cube = shape<CollisionShapeBox>(0.5f, 0.5f, 0.5f);
+  auto* box = keep(new CollisionObjectDynamic(cube, {2, 0xFFFF, 0}, nullptr, false));
+  box->setPosition(point(0, 0.3f, 0));
+  manager_->addObject(box);
+  for (int frame = 0; frame < 5; ++frame) manager_->step(1.0f / 30.0f);  // it settles
+  Vector4 settled;
+  box->getPosition(settled);
+  for (int frame = 0; frame < 60; ++frame) manager_->step(1.0f / 30.0f);
+  Vector4 after;
+  box->getPosition(after);
+  EXPECT_NEAR(after.x, settled.x, 0.1f);
+  EXPECT_NEAR(after.y, settled.y, 0.1f);
 }
 
 // ---- constraints ----

@@ -1,6 +1,6 @@
-// 200 bodies falling on a collision mesh floor for 1,000 frames: two runs
-// in fresh worlds end in bit-identical transforms, and every body comes to
-// rest on the floor recording its contacts with it.
+// 200 damped bodies falling on a collision mesh floor for 1,000 frames: two
+// runs in fresh worlds end in bit-identical transforms, and every body comes
+// to rest on the floor recording its contacts with it.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -51,6 +51,9 @@ RunResult run(BLCFile& floorFile) {
         i % 3 == 0 ? &large : &small,
         CollisionFilter{CollisionGroup::PHYSICS, CollisionGroup::GROUND | CollisionGroup::PHYSICS, 0}, nullptr, false);
     body->setPosition(ovn::math::Vector4{x, y, z, 0.0f});
+    // Damped as the physics parts' bodies are: on the stage's friction a
+    // spun sphere would otherwise roll on for ever.
+    body->rigidBody()->setDamping(0.2f, 0.2f);
     manager->addObject(body.get());
     bodies.push_back(std::move(body));
   }
