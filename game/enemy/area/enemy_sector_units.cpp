@@ -250,7 +250,9 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       }
       unit->setUnitKind(characterKind);
       unit->setVariant(kind);
+      // The row's point is where its members appear, gather and keep to.
       unit->setSpawnPoint(position, rotation);
+      unit->setAnchor(position, 0.0f);
       unit->setPosition(position);
       if (subAreaIndex >= 0 && subAreaIndex < 32) {
         unit->setSubAreaMask(unit->getSubAreaMask() | (1u << subAreaIndex));

@@ -99,6 +99,8 @@ TEST_F(SectorUnitsTest, RowsOfTheAreaSubAreaAndSettingBecomeUnits) {
   EXPECT_EQ(first.getUnitKind(), 501);
   EXPECT_EQ(first.getVariant(), 2);
   EXPECT_FLOAT_EQ(first.getPosition().x, 2.0f);
+  EXPECT_FLOAT_EQ(first.getAnchor().x, 2.0f);
+  EXPECT_FLOAT_EQ(first.getSpawnPoint().x, 2.0f);
   EXPECT_EQ(first.getSubAreaMask() & 1u, 1u);
   EXPECT_TRUE(first.hasOptionBit(25));
   EXPECT_EQ(first.getStateFlags() & 0x60u, 0x60u);  // always 0x20; 0x40 for all plains
