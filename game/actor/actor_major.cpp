@@ -488,8 +488,6 @@ bool ActorMajor::protectFromLethalDamage(const ActorBase* attacker, float& damag
   return true;
 }
 
-bool ActorMajor::decideKnock(std::int32_t, float knockPower, float, float) const { return knockPower > 0.0f; }
-
 float ActorMajor::randomYawOffset() const {
   if (!(damageRecord_.tiltRange > 0.0f)) return 0.0f;
   return -(damageRecord_.tiltRange * ovn::randomFloat() * math::kTwoPi / 360.0f);

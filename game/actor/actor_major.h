@@ -245,10 +245,6 @@ public:
   // change: true when the hit is absorbed. The classes that guard answer;
   // no other actor absorbs a hit.
   virtual bool absorbsHit(const ActorBase* /*attacker*/, float& /*damage*/) { return false; }
-  // Whether a hit of damageKind knocks the actor (its damage code then
-  // takes reaction kind 11): the knock roll has left the hit its knock
-  // power (above 0). The two knock values travel with the hit record.
-  bool decideKnock(std::int32_t damageKind, float knockPower, float knockValueA, float knockValueB) const;
   virtual float getExtraAttackBonus() const { return 0.0f; }
   // Pushes the character away from center: speed (units per second) falls
   // by deceleration per second while it stands within rangeSq (squared;
@@ -375,6 +371,9 @@ public:
                         const ovn::math::Vector4& rotation);
   // Starts status effect kind (1 to 11) for duration, ending the effects
   // it excludes; true when a kind 2 or 5 to 10 started (or kind 2 runs).
+  // The hits of heroes and enemies give it their ailment (HitAilment: the
+  // strength is the duration); true holds the struck character (reaction
+  // kind 11).
   bool applyStatusEffect(std::int32_t kind, float duration, float interval, float amount);
   void endStatusEffect(std::int32_t kind, bool force);
   void clearStatusEffects();

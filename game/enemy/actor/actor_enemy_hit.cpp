@@ -342,8 +342,9 @@ bool Actor_EnemyBase::receiveHit(HitInfo& hit, HitResult& result) {
     knockBackVelocity_ = Vector4{dx * noFlinchPushSpeed_, 0.0f, dz * noFlinchPushSpeed_, 0.0f};
   }
 
-  const HitAilment knock = hit.ailment();
-  if (decideKnock(knock.kind, knock.strength, knock.interval, knock.amount)) {
+  // The ailment the roll left the hit: one that takes hold holds the enemy.
+  const HitAilment ailment = hit.ailment();
+  if (applyStatusEffect(ailment.kind, ailment.strength, ailment.interval, ailment.amount)) {
     kind = kReactionKnock;
   }
 

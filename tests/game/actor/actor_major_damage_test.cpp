@@ -127,19 +127,9 @@ TEST_F(ActorMajorDamageTest, EachDamageKindStartsItsState) {
   }
 }
 
-// A hit knocks while its knock roll left it knock power; the major actor
-// itself absorbs no hit.
-TEST_F(ActorMajorDamageTest, TheKnockFollowsTheKnockPowerAndNoHitIsAbsorbed) {
+// The major actor itself absorbs no hit.
+TEST_F(ActorMajorDamageTest, NoHitIsAbsorbed) {
   DamageMajor* actor = major();
-  struct Case {
-    std::int32_t damageKind;
-    float power;
-    bool knocks;
-  };
-  for (const Case c : {Case{1, 2.0f, true}, Case{11, 0.01f, true}, Case{0, 1.0f, true}, Case{5, 0.0f, false},
-                       Case{5, -1.0f, false}}) {
-    EXPECT_EQ(actor->decideKnock(c.damageKind, c.power, 0.5f, 0.5f), c.knocks) << c.damageKind << " " << c.power;
-  }
   float damage = 40.0f;
   EXPECT_FALSE(actor->absorbsHit(nullptr, damage));
   EXPECT_EQ(damage, 40.0f);

@@ -1,6 +1,7 @@
 // The knock roll of an enemy over the sample tree's level databases: the
 // ailment a hit carries is its attack's attribute, so the struck kind's
-// status-effect defence stands against the attacker kind's rate.
+// status-effect defence stands against the attacker kind's rate; the
+// ailment the roll leaves takes, and only a holding one knocks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,6 +63,34 @@ TEST_F(EnemyKnockTest, AKindResistingMoreThanItsAttackerInflictsIsNeverKnocked) 
   HitResult result;
   target->onDamage(hit, result);
   EXPECT_EQ(target->getDamageKind(), kKindKnock);
+}
+
+TEST_F(EnemyKnockTest, TheAilmentTakesAndOnlyAHoldingOneKnocks) {
+  Actor_EnemyBase* target = soldier();
+  ASSERT_NE(target, nullptr);
+  struct Case {
+    std::int16_t attribute;
+    bool knocks;
+  };
+  for (const Case& c : {Case{1, false} /* "FIRE" burns */, Case{2, true} /* "ICE" holds */}) {
+    SCOPED_TRACE(c.attribute);
+    target->getStatus()->clearAilments();
+    HitInfo hit;
+    hit.attribute = c.attribute;
+    hit.hitByte3 = 9;
+    const float certain = 1.0f;
+    const float values[3] = {3.0f, 1.0f, 2.0f};  // strength, interval, amount
+    std::memcpy(&hit.alignmentRate, &certain, sizeof certain);
+    std::memcpy(&hit.alignmentValue2, &values[0], sizeof values[0]);
+    std::memcpy(&hit.alignmentValue3, &values[1], sizeof values[1]);
+    std::memcpy(&hit.alignmentValue4, &values[2], sizeof values[2]);
+    HitResult result;
+    target->onDamage(hit, result);
+    EXPECT_TRUE(target->getStatus()->ailment(c.attribute).active);
+    EXPECT_FLOAT_EQ(target->getStatus()->ailment(c.attribute).remaining, 3.0f);
+    EXPECT_EQ(target->getDamageKind() == kKindKnock, c.knocks);
+    target->updateBody(0.0f);
+  }
 }
 
 }  // namespace vask::test::actor_enemy_knock_test
