@@ -79,14 +79,23 @@ float Hero::skillAttackBonus(const ActorBase* target, std::uint32_t attackFlags)
   float bonus = skillValue(10018);
   if (attackFlags & kAttackSkillSpecial) bonus += skillValue(10016);
   if (getParameterForm() != 0) bonus += skillValue(10017);
-  // Effect 10020 grows with the status's kill count, which the hero status
-  // does not keep yet.
+  // Effect 10020 grows with the status's kill count.
+  bonus += skillValue(10020, static_cast<float>(status_.kills()));
   const float maxHp = status_.getMaxHp();
   if (maxHp <= 0.0f || status_.getHp() <= kSkillLowHpRatio * maxHp) bonus += skillValue(10021);
-  if (target && (target->getClassBits() & kClassHero)) bonus += skillValue(10024);
-  // The target's timed status modifiers (10026 to 10029) and the area
-  // event kinds (10034, 10035) join with their status and area queries.
+  if (target) {
+    if (target->getClassBits() & kClassHero) bonus += skillValue(10024);
+    // The target's timed modifiers 1 to 4 (its ailments of those numbers).
+    if (const CharaStatus* status = const_cast<ActorBase*>(target)->getStatus()) {
+      constexpr std::int32_t kModifierEffects[] = {10026, 10027, 10029, 10028};
+      for (std::int32_t k = 1; k <= 4; ++k) {
+        if (status->ailment(k).active) bonus += skillValue(kModifierEffects[k - 1]);
+      }
+    }
+  }
   if (attackFlags & kAttackSkillCritical) bonus += skillValue(10033);
+  if (isAreaEventKind2()) bonus += skillValue(10034);
+  if (isAreaEventKind1()) bonus += skillValue(10035);
   return bonus;
 }
 

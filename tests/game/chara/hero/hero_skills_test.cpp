@@ -122,6 +122,22 @@ TEST_F(HeroSkillsTest, AttackDefenceAndResistanceReadTheirEffects) {
   EXPECT_FLOAT_EQ(player_->skillValue10014(), 0.0f);
 }
 
+TEST_F(HeroSkillsTest, TheAttackBonusGrowsWithKillsAndTheTargetsTimedModifiers) {
+  // Effect 10020 reaches its value at 10 kills.
+  player_->getPlayerWork()->skills.effect10020Steps[0][0] = InstallSkillStep{0.4f, 10.0f};
+  EXPECT_FLOAT_EQ(player_->skillAttackBonus(nullptr, 0), 0.0f);
+  player_->getHeroStatus().setKills(5);
+  EXPECT_FLOAT_EQ(player_->skillAttackBonus(nullptr, 0), 0.2f);
+  player_->getHeroStatus().setKills(0);
+  // Timed modifier 3 of the target adds effect 10029, modifier 4 10028.
+  set(10029, 0.3f);
+  set(10028, 0.7f);
+  EXPECT_FLOAT_EQ(player_->skillAttackBonus(other_, 0), 0.0f);
+  other_->getHeroStatus().setAilment(3, 10.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(player_->skillAttackBonus(other_, 0), 0.3f);
+  EXPECT_FLOAT_EQ(player_->skillAttackBonus(other_, Hero::kAttackSkillOnly), 0.0f);  // 10012 alone
+}
+
 TEST_F(HeroSkillsTest, SkillClassBonusesFollowTheClassTable) {
   ASSERT_NO_FATAL_FAILURE(loadClasses());
   set(10039, 0.1f);  // class 0, key 7
