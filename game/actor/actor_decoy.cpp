@@ -93,9 +93,9 @@ bool Actor_Decoy::buildModel(const ChrData* record) {
     buildStep_ = 0;
     return false;
   }
-  // A definition that could not be read builds no model; the decoy still
-  // gets its collisions.
-  if (!record_) return false;
+  // A definition that could not be read, or names no model file, builds no
+  // model (and asks for no load); the decoy still gets its collisions.
+  if (!record_ || record_->modelPath.empty()) return false;
   switch (buildStep_) {
     case 0:
       model_ = ovn::memory::createTagged<AnimatedModel>("MODEL", ovn::memory::getHeap(0), kModelFlags);

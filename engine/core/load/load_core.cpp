@@ -27,6 +27,8 @@ LoadCore::LoadCore(const char* path) {
   }
   std::memcpy(path_, source, length + 1);
   pathId_ = crc32String(path_);
+  // No path names no file: nothing is read.
+  if (length == 0) setState(LOAD_STATE_FAILED);
 }
 
 LoadCore::~LoadCore() { freeData(); }

@@ -62,7 +62,8 @@ public:
 
   // State QUEUED, refCount 1, keepCounter 5, no data. A path that does not
   // fit kPathCapacity (Loader::request never passes one) leaves the core
-  // FAILED with the notice, rather than sharing a cut path.
+  // FAILED with the notice, rather than sharing a cut path; so does an empty
+  // (or null) path, which names no file: nothing is read for either.
   explicit LoadCore(const char* path);
   // Frees data. Only the loader destroys cores (LoadCore::destroy).
   virtual ~LoadCore();

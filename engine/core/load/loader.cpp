@@ -232,7 +232,11 @@ Loader::~Loader() {
 LoadCore* Loader::requestCore(const char* path, bool shared, bool* outWasShared, std::uint64_t coreSize,
                               CoreFactory make, const std::type_info& type, std::uint64_t maxFileSize) {
   if (outWasShared) *outWasShared = false;
-  if (!path || !make) return nullptr;
+  if (!make) return nullptr;
+  if (!path) {
+    reportLoadError(path);
+    return nullptr;
+  }
 
   char resolved[kPathCapacity];
   if (!normalizePath(resolved, sizeof resolved, path)) {

@@ -21,6 +21,7 @@
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/resource/effect_pool_fixture.h"
 #include "tests/support/chr_writer.h"
+#include "tests/support/error_notice.h"
 
 namespace vask {
 namespace {
@@ -196,6 +197,26 @@ TEST_F(DecoyTest, SetUpReadsTheDefinitionThenMakesItsCollisionsAndHides) {
   EXPECT_TRUE(decoy_->hook45());
   decoy_->setHeld(true);
   EXPECT_FALSE(decoy_->hook45());
+}
+
+// A definition that names no model file: no model and no load asked for
+// (the loader would only fail a request without a path), the collisions
+// all the same.
+TEST_F(DecoyTest, ADefinitionWithoutAModelAsksForNoLoad) {
+  char path[256];
+  ASSERT_EQ(ovn::resolveResourcePath(path, sizeof path, Actor_Decoy::kDefinitionPath), 0);
+  const std::string chr = ovn::test::writeTabLines({{"COLLISION", "0.4", "1.8"}, {"SCALE", "2", "2", "2"}});
+  addMemoryFile(path, std::vector<std::uint8_t>(chr.begin(), chr.end()));
+  bool ready = false;
+  for (int frame = 0; frame < 1000 && !ready; ++frame) {
+    ready = decoy_->query();
+    settle();
+  }
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(decoy_->getModel(), nullptr);
+  ASSERT_NE(decoy_->getMoveCollision(), nullptr);
+  EXPECT_FLOAT_EQ(decoy_->getMoveCollision()->getRadius(), 0.4f);
+  EXPECT_EQ(ovn::test::countErrorNotices("LoadError", true), 0);
 }
 
 TEST_F(DecoyTest, TheDecoysOfAnOwnerGoWithItAndThoseOfAGoneOwner) {

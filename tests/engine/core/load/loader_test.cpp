@@ -11,6 +11,7 @@
 #include "engine/core/load/load_handle.h"
 #include "engine/core/load/load_thread.h"
 #include "engine/core/name_id.h"
+#include "tests/support/error_notice.h"
 #include "tests/engine/core/load/loader_fixture.h"
 
 namespace ovn {
@@ -87,12 +88,19 @@ TEST_F(LoaderRequests, EmptyFileFails) {
   EXPECT_TRUE(hasNotice("LoadError: empty.bin"));
 }
 
-TEST_F(LoadCores, FailingCoreWithEmptyPathReportsNull) {
+// No path names no file: a null path gives no core, an empty one a core
+// failed at the request, before anything is read; both report "(NULL)".
+TEST_F(LoadCores, RequestsWithoutAPathFailAtOnceAndReportNull) {
+  EXPECT_EQ(loader_->request<LoadCore>(nullptr, false, nullptr), nullptr);
+  EXPECT_TRUE(hasNotice("LoadError: (NULL)"));
+  test::clearErrorNotices();
   LoadCore* core = loader_->request<LoadCore>("", false, nullptr);
   ASSERT_NE(core, nullptr);
-  settle();
   EXPECT_EQ(core->state(), LOAD_STATE_FAILED);
   EXPECT_TRUE(hasNotice("LoadError: (NULL)"));
+  settle();
+  EXPECT_EQ(core->state(), LOAD_STATE_FAILED);
+  EXPECT_EQ(core->data(), nullptr);
   core->release(true);
 }
 
