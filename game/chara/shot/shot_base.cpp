@@ -10,6 +10,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/value_packing.h"
 #include "engine/effect/effect_manager.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/camera/camera_handles.h"
 #include "game/chara/damage/damage_keywords.h"
@@ -126,8 +127,9 @@ ShotBase::ShotBase(ovn::TaskBase* parent, const char* name, const ShotLaunchPara
   resolveBeamEffects(data);
   charaId_ = hitInt2_;
 
-  // The owner's reach bonus joins with the heroes' reach (0 until then).
-  const float bonus = 0.0f;
+  // A hero owner's attack bonus widens its shots as it widens its attacks.
+  const auto* major = owner && (owner->getClassBits() & kClassHero) ? dynamic_cast<const ActorMajor*>(owner) : nullptr;
+  const float bonus = major ? major->getAttackBonus() : 0.0f;
   if (data.radiusStart() > 0.0f || data.radiusEnd() > 0.0f) {
     radiusStart_ = bonus + data.radiusStart();
     radiusEnd_ = bonus + data.radiusEnd();

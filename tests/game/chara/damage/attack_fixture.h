@@ -48,6 +48,7 @@ public:
     locators_.push(point);
   }
   ActorBase* getLockOnTarget() const override { return lockOn; }
+  float getExtraAttackBonus() const override { return extraAttackBonus; }
   void onDamage(const HitInfo& hit, HitResult& result) override {
     taken.push_back(hit);
     reactions.push_back(result.reactionId);
@@ -96,6 +97,7 @@ public:
   std::vector<std::uint32_t> decoyLanded;
   std::function<void(const HitInfo&)> onTaken;
   ActorBase* lockOn = nullptr;
+  float extraAttackBonus = 0.0f;
   std::vector<std::pair<jux::CollisionObjectBase*, jux::CollisionShapeBase*>> bodies;
 };
 

@@ -173,6 +173,25 @@ TEST_F(ShotBaseTest, TheRadiusGrowsOverItsTimeOrIsTheEndRadiusAtOnce) {
   EXPECT_FLOAT_EQ(grow->getRadius(), 1.5f);
 }
 
+// A hero owner's attack bonus (held at 2) widens both radii; an enemy's
+// does not, nor does a shot without radii get any.
+TEST_F(ShotBaseTest, AHeroOwnersAttackBonusWidensItsShots) {
+  ASSERT_TRUE(loadShots({shotRowOf({.name = "GROW", .lifetime = -1.0f, .radiusStart = 0.5f, .radiusEnd = 1.5f,
+                              .radiusGrowTime = 1.0f}),
+                         shotRowOf({.name = "NONE", .radiusStart = 0.0f, .radiusEnd = 0.0f})}));
+  owner_->extraAttackBonus = 0.25f;
+  ShotBase* widened = fire(request("GROW"));
+  EXPECT_FLOAT_EQ(widened->getRadius(), 0.75f);
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_FLOAT_EQ(widened->getRadius(), 1.75f);
+  EXPECT_EQ(fire(request("NONE"))->getRadius(), 0.0f);
+  owner_->extraAttackBonus = 5.0f;
+  EXPECT_FLOAT_EQ(fire(request("GROW"))->getRadius(), 2.5f);
+
+  owner_->setClassBits(ActorBase::kClassEnemy);
+  EXPECT_FLOAT_EQ(fire(request("GROW"))->getRadius(), 0.5f);
+}
+
 TEST_F(ShotBaseTest, TheEndEffectFollowsTheEndKind) {
   struct Case {
     std::int32_t endKind;
