@@ -772,10 +772,9 @@ std::int32_t ActorBase::playAttachedEffect(const EffectRequest& request) {
           effects->forwardFrames(this, key, static_cast<std::int32_t>(std::fmin(request.advance, kMaxAdvance)),
                                  kEffectStep);
         }
-        const ActionPartTask* scene = ActionPartTask::getInstance();
-        if (scene && scene->isSlowMotion() && !(flags_ & kActorSlowExempt)) {
-          effects->setSpeedFactor(this, key, scene->getSlowMotionFactor());
-        }
+        // No slow-motion speed factor: the effects' frame time is the
+        // scaled time channel, which carries the slow-down already (and a
+        // factor would outlast it).
         effects->setSpeed(this, key, request.speed);
       }
       echoEffect(request, effectFlags);

@@ -13,7 +13,6 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/kind/hero_chara_id.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
@@ -241,11 +240,10 @@ std::int32_t ActorSimpleModel::playEffectOnModel(const void* owner, std::uint32_
                                                                 1.0f, -1, -1);
   ovn::EffectManager* effects = ovn::EffectManager::getInstance();
   if (!effects) return instance;
+  // No slow-motion speed factor: the effects' frame time is the scaled
+  // time channel, which carries the slow-down already (and a factor would
+  // outlast it).
   if (forward > 0) effects->forwardFrames(owner, instance, forward, kEffectStep);
-  const ActionPartTask* scene = ActionPartTask::getInstance();
-  if (scene && scene->isSlowMotion() && !(flags_ & kActorSlowExempt)) {
-    effects->setSpeedFactor(owner, instance, scene->getSlowMotionFactor());
-  }
   return instance;
 }
 

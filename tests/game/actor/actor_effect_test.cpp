@@ -141,7 +141,7 @@ TEST_F(ActorEffectTest, AttachKindsDecideWhereTheEffectPlays) {
   }
 }
 
-TEST_F(ActorEffectTest, AdvanceAndSlowMotionReachTheKeysEffects) {
+TEST_F(ActorEffectTest, AdvanceReachesTheKeysEffectsAndSlowMotionAddsNoFactor) {
   ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   ovn::Timer::create(30);
   ovn::Timer::getInstance()->slowDownActive_ = true;
@@ -151,10 +151,8 @@ TEST_F(ActorEffectTest, AdvanceAndSlowMotionReachTheKeysEffects) {
   actor_->playAttachedEffect(request);
   // Three forced steps of 1/30 s: the timeline's beginning and three frames.
   EXPECT_EQ(played()->currentFrame, 3.0f);
-  EXPECT_EQ(played()->speedFactor, 0.5f);
-  effects_->stop(actor_, static_cast<std::int32_t>(kKey), false);
-  actor_->addActorFlags(ActorBase::kActorSlowExempt);
-  actor_->playAttachedEffect(request);
+  // The slow-down reaches the effect through its scaled frame time only: a
+  // factor would slow it twice, and for the rest of its life.
   EXPECT_EQ(played()->speedFactor, 1.0f);
   ovn::Timer::destroy();
 }
