@@ -62,7 +62,8 @@ protected:
   }
 
   Texture2D* makeTexture(std::uint32_t w, std::uint32_t h, std::uint32_t format, std::uint32_t bind,
-                         std::uint32_t usage = kUsageDefault, std::uint32_t cpu = 0) {
+                         std::uint32_t usage = kUsageDefault, std::uint32_t cpu = 0,
+                         const SubresourceData* init = nullptr) {
     Texture2DDesc d;
     d.width = w;
     d.height = h;
@@ -71,7 +72,7 @@ protected:
     d.usage = usage;
     d.cpuAccessFlags = cpu;
     Texture2D* t = nullptr;
-    EXPECT_EQ(device_->createTexture2D(d, nullptr, &t), kOk);
+    EXPECT_EQ(device_->createTexture2D(d, init, &t), kOk);
     return t;
   }
 

@@ -122,6 +122,46 @@ protected:
     return out;
   }
 
+  // A view of a w x h texture of format made from rows of pitch bytes at
+  // data (the test owns both).
+  ShaderResourceView* textureView(std::uint32_t w, std::uint32_t h, std::uint32_t format, const void* data,
+                                  std::uint32_t pitch) {
+    const SubresourceData init{data, pitch, 0};
+    Texture2D* texture = own(makeTexture(w, h, format, kBindShaderResource, kUsageDefault, 0, &init));
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
+    return own(srv);
+  }
+
+  // Draws srv with filter over a size x size float target (uv from `from`
+  // to `to`) and reads back its floats, four a pixel.
+  std::vector<float> sampleToFloats(ShaderResourceView* srv, std::uint32_t size, std::uint32_t filter,
+                                    float from = 0.0f, float to = 1.0f) {
+    bindTarget(size, size, kFormatR32G32B32A32Float);
+    SamplerDesc sd;
+    sd.filter = filter;
+    SamplerState* sampler = nullptr;
+    EXPECT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    std::vector<RasterVertex> q = quad(0, 0, size, size);
+    for (RasterVertex& v : q) {
+      v.u = from + v.u * (to - from);
+      v.v = from + v.v * (to - from);
+    }
+    drawVertices(q, kTopologyTriangleList, texturePs_);
+    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+    std::uint32_t pitch = 0;
+    subresourcePitches(target_, 0, &pitch, nullptr);
+    std::vector<float> out(static_cast<std::size_t>(size) * size * 4);
+    for (std::uint32_t y = 0; y < size && !bytes.empty(); ++y) {
+      std::memcpy(&out[static_cast<std::size_t>(y) * size * 4], &bytes[static_cast<std::size_t>(y) * pitch],
+                  static_cast<std::size_t>(size) * 16);
+    }
+    return out;
+  }
+
   ExecutionScope execution_;
   VertexShader* vs_ = nullptr;
   PixelShader* colorPs_ = nullptr;

@@ -499,52 +499,15 @@ TEST_F(RasterTest, HalfFloatTexturesReadAsTheirValues) {
       floats[i * 4 + ch] = halfValue(texel[ch]);
     }
   }
-  const auto view = [&](std::uint32_t format, const void* data, std::uint32_t pitch) {
-    Texture2DDesc td;
-    td.width = td.height = kSize;
-    td.format = format;
-    td.bindFlags = kBindShaderResource;
-    const SubresourceData init{data, pitch, 0};
-    Texture2D* texture = nullptr;
-    EXPECT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
-    own(texture);
-    ShaderResourceView* srv = nullptr;
-    EXPECT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
-    return own(srv);
-  };
-  ShaderResourceView* half = view(kFormatR16G16B16A16Float, halves.data(), kSize * 8);
-  ShaderResourceView* full = view(kFormatR32G32B32A32Float, floats.data(), kSize * 16);
-  // Draws the texture over a float target (uv from `from` to `to`) and reads
-  // back its floats.
-  const auto render = [&](ShaderResourceView* srv, std::uint32_t filter, float from, float to) {
-    bindTarget(kSize, kSize, kFormatR32G32B32A32Float);
-    SamplerDesc sd;
-    sd.filter = filter;
-    SamplerState* sampler = nullptr;
-    EXPECT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-    own(sampler);
-    context_->psSetShaderResources(0, 1, &srv);
-    context_->psSetSamplers(0, 1, &sampler);
-    std::vector<RasterVertex> q = quad(0, 0, kSize, kSize);
-    for (RasterVertex& v : q) {
-      v.u = from + v.u * (to - from);
-      v.v = from + v.v * (to - from);
-    }
-    drawVertices(q, kTopologyTriangleList, texturePs_);
-    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
-    std::uint32_t pitch = 0;
-    subresourcePitches(target_, 0, &pitch, nullptr);
-    std::vector<float> out(static_cast<std::size_t>(kSize) * kSize * 4);
-    for (int y = 0; y < kSize && !bytes.empty(); ++y) std::memcpy(&out[y * kSize * 4], &bytes[y * pitch], kSize * 16);
-    return out;
-  };
+  ShaderResourceView* half = textureView(kSize, kSize, kFormatR16G16B16A16Float, halves.data(), kSize * 8);
+  ShaderResourceView* full = textureView(kSize, kSize, kFormatR32G32B32A32Float, floats.data(), kSize * 16);
   const auto same = [](float a, float b) {
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
   };
-  const std::vector<float> point = render(half, kFilterMinMagMipPoint, 0.0f, 1.0f);
+  const std::vector<float> point = sampleToFloats(half, kSize, kFilterMinMagMipPoint);
   for (std::size_t i = 0; i < point.size(); ++i) ASSERT_TRUE(same(point[i], floats[i])) << "value " << i;
-  const std::vector<float> fromHalves = render(half, kFilterMinMagMipLinear, -0.2f, 1.1f);
-  const std::vector<float> fromFloats = render(full, kFilterMinMagMipLinear, -0.2f, 1.1f);
+  const std::vector<float> fromHalves = sampleToFloats(half, kSize, kFilterMinMagMipLinear, -0.2f, 1.1f);
+  const std::vector<float> fromFloats = sampleToFloats(full, kSize, kFilterMinMagMipLinear, -0.2f, 1.1f);
   for (std::size_t i = 0; i < fromHalves.size(); ++i) ASSERT_TRUE(same(fromHalves[i], fromFloats[i])) << "value " << i;
 }
 
@@ -582,31 +545,11 @@ TEST_F(RasterTest, SignedBlockTexturesReadAsTheirValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
-    Texture2DDesc td;
-    td.width = td.height = 4;
-    td.format = c.format;
-    td.bindFlags = kBindShaderResource;
-    const SubresourceData init{c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), 0};
-    Texture2D* texture = nullptr;
-    ASSERT_EQ(device_->createTexture2D(td, &init, &texture), kOk);
-    own(texture);
-    ShaderResourceView* srv = nullptr;
-    ASSERT_EQ(device_->createShaderResourceView(texture, nullptr, &srv), kOk);
-    own(srv);
-    bindTarget(4, 4, kFormatR32G32B32A32Float);
-    SamplerDesc sd;
-    sd.filter = kFilterMinMagMipPoint;
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-    own(sampler);
-    context_->psSetShaderResources(0, 1, &srv);
-    context_->psSetSamplers(0, 1, &sampler);
-    drawVertices(quad(0, 0, 4, 4), kTopologyTriangleList, texturePs_);
-    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
-    ASSERT_GE(bytes.size(), 64u);
+    ShaderResourceView* srv =
+        textureView(4, 4, c.format, c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
+    const std::vector<float> texels = sampleToFloats(srv, 4, kFilterMinMagMipPoint);
     for (int x = 0; x < 4; ++x) {
-      float texel[4];
-      std::memcpy(texel, &bytes[x * 16], sizeof texel);
+      const float* texel = &texels[x * 4];
       EXPECT_NEAR(texel[0], c.red[x], 1e-6f) << "texel " << x;
       EXPECT_NEAR(texel[1], c.green ? c.green[x] : 0.0f, 1e-6f) << "texel " << x;
       EXPECT_EQ(texel[2], 0.0f) << "texel " << x;
