@@ -139,7 +139,10 @@ ActionPartTask::~ActionPartTask() {
 
 void ActionPartTask::onLaunched() {
   StageSequenceBase::onLaunched();
-  if (GameTask* game = GameTask::getInstance()) game->setBranchValue(-1);
+  if (GameTask* game = GameTask::getInstance()) {
+    game->setBranchValue(-1);
+    game->setSpecialModeIndex(-1);
+  }
   createTask(BattleTask::kPlayerInfoHud, this);
   createTask(BattleTask::kItemDropManager, this);
   createTask(BattleTask::kLockonArrow, this);

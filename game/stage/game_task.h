@@ -132,6 +132,12 @@ public:
   // scene resets it as it starts.
   std::int32_t branchValue() const { return branchValue_; }
   void setBranchValue(std::int32_t value) { branchValue_ = value; }
+  // The special mode the player is in (-1: none); the battle scene resets
+  // it as it starts. While one is set the enemies keep still: they go back
+  // to their wait, think no further and cannot be locked on.
+  std::int32_t specialModeIndex() const { return specialModeIndex_; }
+  void setSpecialModeIndex(std::int32_t index) { specialModeIndex_ = index; }
+  bool isSpecialModeSet() const { return specialModeIndex_ != -1; }
 
   // The master's names (empty when none was stored).
   const ovn::SimpleStringWide& getGivenName() const { return givenName_; }
@@ -182,6 +188,7 @@ private:
   std::int32_t difficulty_ = 0;
   std::int32_t gender_ = 0;
   std::int32_t branchValue_ = -1;
+  std::int32_t specialModeIndex_ = -1;
   std::uint32_t holdMask_ = 0;
   std::uint8_t streamingOn_ = 0;
   bool userDataChanged_ = false;

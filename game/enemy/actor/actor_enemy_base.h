@@ -566,9 +566,9 @@ public:
   // Active, not dying, neither freeze bit set and no special attack
   // running.
   bool canThink() const;
-  // The game's halt of the enemies' thinking. The halt value and the
-  // player's own halt query come with the enemy actors: never halted yet.
-  bool isAiHalted() const { return false; }
+  // The game's halt of the enemies' thinking: while the game task's special
+  // mode is set, offline.
+  bool isAiHalted() const;
   bool canThinkNow() const { return canThink() && !isAiHalted(); }
   // Damaged or down (action class 12 or 13).
   bool isHit() const;

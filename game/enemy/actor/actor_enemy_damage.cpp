@@ -240,9 +240,16 @@ bool Actor_EnemyBase::isAttackable() const {
 }
 
 bool Actor_EnemyBase::isLockOnBlocked() const {
-  // (Neither the game task's special mode nor the player's own lock block
-  // exists yet: offline nothing blocks the lock-on.)
+  const GameTask* game = GameTask::getInstance();
+  if (game && game->isSpecialModeSet()) return true;
+  // Online nothing blocks it; offline the player has no lock block of its
+  // own.
   return false;
+}
+
+bool Actor_EnemyBase::isAiHalted() const {
+  const GameTask* game = GameTask::getInstance();
+  return game && game->isSpecialModeSet() && !NetTask::isSessionActive();
 }
 
 void Actor_EnemyBase::sendNetworkState() {

@@ -18,6 +18,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/game_task.h"
 #include "game/resource/animated_model.h"
 #include "engine/effect/effect_manager.h"
 
@@ -99,6 +100,8 @@ void Actor_EnemyBase::execute(float dt) {
   afterUpdate(stepTime);
 
   if (hasUpdateFlag(kUpdatePendingKill) && getActionMode() != kEnemyClassSpawning) forceKill();
+  // The player's special mode holds the enemies in their wait.
+  if (const GameTask* game = GameTask::getInstance(); game && game->isSpecialModeSet()) returnToIdleIfFree();
   // With the battle's HUD switched off the bar is hidden; with it on, the
   // bar's own display rule decides (forced on here, a bar the rule hid for
   // its distance would show between the rule's ticks).

@@ -14,6 +14,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 namespace math = ovn::math;
@@ -267,6 +268,11 @@ void State_EnemyBase_Wait::enter(std::int32_t) {
   rotation.x = 0.0f;
   rotation.z = 0.0f;
   e.setRotation(rotation);
+  // Held still by the player's special mode: no knock or motion move goes on.
+  if (const GameTask* game = GameTask::getInstance(); game && game->isSpecialModeSet()) {
+    e.clearKnockDisplacement();
+    e.clearUpdateFlags(Actor_EnemyBase::kUpdateMotionMove);
+  }
   // Continued, so a wait entered again keeps its motion going.
   if (MotionCommandRuntime* commands = runtime()) commands->playByName("WAIT_1", kStopMode, false, false);
   endWaitModifier(e);

@@ -351,4 +351,39 @@ TEST_F(EnemyUpdateTest, TheEngagedStateBeginsAndEndsOnceAndTheLocksHoldIt) {
   EXPECT_TRUE(enemy->isAwake());
 }
 
+// While the player's special mode is set an enemy free to do so goes back
+// to its wait, dropping its knock and motion move; it thinks no further and
+// cannot be locked on. The battle scene's start clears the mode.
+TEST_F(EnemyUpdateTest, ThePlayersSpecialModeHoldsTheEnemiesInTheirWait) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  FrameEnemy* enemy = make();
+  enemy->addState(new ("State_EnemyBase_Wait") State_EnemyBase_Wait(enemy));
+  enemy->setActive(true);
+  enemy->setActionMode(kEnemyClassMoving);
+  enemy->knockDisplacement() = Vector4{1.0f, 0.0f, 2.0f, 0.0f};
+  enemy->addUpdateFlags(Actor_EnemyBase::kUpdateMotionMove);
+  enemy->execute(0.05f);
+  EXPECT_EQ(enemy->getCurrentStateId(), 0u);  // no special mode: left as it was
+  EXPECT_FALSE(enemy->isAiHalted());
+  EXPECT_FALSE(enemy->isLockOnBlocked());
+
+  game->setSpecialModeIndex(2);
+  EXPECT_TRUE(enemy->isAiHalted());
+  EXPECT_TRUE(enemy->isLockOnBlocked());
+  enemy->execute(0.05f);
+  EXPECT_EQ(enemy->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_WAIT));
+  EXPECT_EQ(enemy->getActionMode(), kEnemyClassStanding);
+  EXPECT_EQ(enemy->knockDisplacement().x, 0.0f);
+  EXPECT_FALSE(enemy->isMotionMoving());
+  // A defeated enemy is left alone.
+  enemy->setActionMode(kEnemyClassMoving);
+  enemy->addActorFlags(ActorBase::kActorDefeated);
+  enemy->changeState(0, false, 0);
+  enemy->execute(0.05f);
+  EXPECT_EQ(enemy->getCurrentStateId(), 0u);
+  game->setSpecialModeIndex(-1);
+  EXPECT_FALSE(enemy->isAiHalted());
+}
+
 }  // namespace vask::test::actor_enemy_update_test
