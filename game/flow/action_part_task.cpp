@@ -52,6 +52,9 @@ constexpr float kRespawnWithoutRules = 30.0f;
 
 // Request and answer codes of the category-256 answers.
 constexpr std::int32_t kCodeKillCountRequest = 160025;
+// The first play's first stage (the main menu's story chain of a new
+// record begins with it).
+constexpr std::uint32_t kFirstPlayStage = ovn::crc32Constant("st000");
 constexpr std::int32_t kCodeKillCountAnswer = 160026;
 constexpr std::int32_t kCodeCharaRequest = 160027;
 constexpr std::int32_t kCodeCharaAnswer = 160028;
@@ -727,6 +730,8 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
       const std::int32_t rank = resultRank_ < 0 ? StageResult::kLowestRank : resultRank_;
       record.recordStageResult(getStageId(), player, getDifficulty(), rank);
       if (player == kAdditionalChara) record.recordStageResult(getStageId(), kAdditionalStandIn, getDifficulty(), rank);
+      // The first play's first stage, once cleared, opens the stage select.
+      if (clearConfirmed_ && getStageId() == kFirstPlayStage) record.setFlagAt(UserSlotData::kFlagFirstStageDone, 1);
     }
     for (std::int32_t i = 0; i < 3; ++i) record.setStockCounter(i, stock_[i]);
     UserSlotData::ItemSlot* items = record.itemTable();

@@ -26,7 +26,6 @@ MainMenuSequence* instance = nullptr;
 constexpr std::int32_t kCategoryInfo = 2048;
 constexpr std::int32_t kFlagGallery = 0;
 constexpr std::int32_t kFlagMultiplayer = 1;
-constexpr std::int32_t kFlagFirstStageDone = 4;
 constexpr std::int32_t kFlagAnotherBattle = 5;
 constexpr std::int32_t kAnotherBattlePage = 3;
 constexpr std::int32_t kEventGalleryPage = 9;
@@ -148,7 +147,7 @@ void MainMenuSequence::onApplyUserData(UserOptions& options, UserSlotData& recor
     resumeStageId_ = static_cast<std::uint32_t>(record.resumeFirst());
     resumeStepIndex_ = record.resumeSecond();
   }
-  firstStageDone_ = record.flagAt(kFlagFirstStageDone) != 0;
+  firstStageDone_ = record.flagAt(UserSlotData::kFlagFirstStageDone) != 0;
   // Without the costume table the bonus cannot be told: the mark stays
   // for a later visit rather than the bonus being lost for good.
   if (GameTask* game = GameTask::getInstance();

@@ -190,7 +190,9 @@ public:
   // The character holds the costume.
   bool heroItemFlag(std::int32_t charaId, std::uint32_t costumeId) const;
   void setHeroItemFlag(std::int32_t charaId, std::uint32_t costumeId);
-  // Flag byte 0-15 (9: the challenge missions are open); 0 / nothing outside.
+  // Flag byte 0-15 (4: the first play's first stage is cleared, 9: the
+  // challenge missions are open); 0 / nothing outside.
+  static constexpr std::int32_t kFlagFirstStageDone = 4;
   std::uint8_t flagAt(std::int32_t index) const;
   void setFlagAt(std::int32_t index, std::uint8_t value);
   // The value the last event scene handed over (its script's choice).

@@ -163,9 +163,11 @@ protected:
 
   // Stage "st001" playing set "field_a" (its set file holds its name text
   // and two areas, the second left out of the result, and the extra tables),
-  // and "st025" with its own set.
+  // "st025" with its own set, and "st000", the first play's, on "field_a".
   void loadStageData(const std::vector<ovn::test::KeyedCellTable>& extra = {}) {
-    loadStages({{"st001", "", "", "", "field_a", "", ""}, {"st025", "", "", "", "st025", "", ""}});
+    loadStages({{"st001", "", "", "", "field_a", "", ""},
+                {"st025", "", "", "", "st025", "", ""},
+                {"st000", "", "", "", "field_a", "", ""}});
     for (const char* set : {"field_a", "st025"}) {
       std::vector<ovn::test::KeyedCellTable> tables = {
           ovn::test::dbCellTable("CommonBaseData", {"stageNameId_"}, {{KeyedCell::string("ST_NAME")}}),
@@ -487,6 +489,33 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   battle->writeUserData(record);
   deliver();
   EXPECT_EQ(count(hud, 220117), 2);
+}
+
+// The first play's first stage sets the record's first-stage flag when it
+// is cleared, and only then; no other stage sets it.
+TEST_F(BattleSceneTest, ClearingTheFirstPlaysFirstStageSetsTheFirstStageFlag) {
+  loadStageData();
+  const struct {
+    const char* stage;
+    bool cleared;
+    std::uint8_t flag;
+  } cases[] = {{"st000", true, 1}, {"st000", false, 0}, {"st001", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + (c.cleared ? " cleared" : " left"));
+    UserSlotData record;
+    ActionPartSequenceParam param;
+    param.stageName.assignCStr(c.stage);
+    ActionPartTask* battle = startBattle(record, param);
+    if (c.cleared) post(256, 160034);
+    post(1, 50);
+    post(1, 10);
+    frame();
+    battle->onFinish(0);
+    battle->writeUserData(record);
+    EXPECT_EQ(record.flagAt(UserSlotData::kFlagFirstStageDone), c.flag);
+    battle->destroyNow();
+    deliver();
+  }
 }
 
 std::vector<std::string> flowSteps;
