@@ -15,13 +15,17 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "game/chara/damage/attack_set.h"
+#include "game/chara/hero/hero.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
+#include "game/database/motion_table.h"
 #include "game/chara/status/battle_components.h"
 #include "game/actor/actor_manager.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/item/get_item_message_manager.h"
@@ -32,8 +36,11 @@
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
+#include "game/resource/animated_model.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
+#include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -42,6 +49,7 @@ namespace vask::test {
 namespace {
 
 namespace sample = ovn::test::sample;
+namespace board = platform::input::board;
 
 // On the engine's manual clock, 1/30 s a frame.
 class SampleTreeBattle : public ::testing::Test {
@@ -161,6 +169,149 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   std::vector<std::string> notices = boot.unexpectedNotices();
   std::erase(notices, "LoadError: (NULL)");
   EXPECT_EQ(notices, std::vector<std::string>{});
+}
+
+// The first play as a player plays it, on the engine's manual clock (1/30 s
+// a frame) and the virtual board's pad: the title's new game, the main
+// menu's story, then st000. The fresh record's hero stands on the stage's
+// ground with its model ready, walks while the stick is held, stands again
+// when it is let go, and its attack button plays the first combo row's
+// list, whose attack shape lives from its start frame to its end frame.
+class FirstPlayBattle : public SampleTreeBattle {
+protected:
+  void SetUp() override {
+    SampleTreeBattle::SetUp();
+    GameSequenceController::setStepEcho(&recordStep);
+    steps().clear();
+    wasManual_ = platform::clock::isManual();
+    platform::clock::setManual(true);
+  }
+  void TearDown() override {
+    if (pad_) board::unplug(pad_);
+    platform::clock::setManual(wasManual_);
+    GameSequenceController::setStepEcho(nullptr);
+    TitleTask::resetFirstTitle();
+  }
+  static std::vector<std::string>& steps() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static void recordStep(const char* line) { steps().emplace_back(line); }
+  // Frames of 1/30 s until done answers true, at most limit.
+  static bool tick(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
+    for (std::int32_t i = 0; i < limit; ++i) {
+      if (done()) return true;
+      platform::clock::advanceNs(1000000000 / 30);
+      boot.runFrames(1);
+    }
+    return done();
+  }
+  void hold(std::uint16_t buttons, std::int16_t stickX = 0) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = buttons;
+    gamepad.thumbLX = stickX;
+    board::setGamepad(pad_, gamepad);
+  }
+  void press(SampleBoot& boot, std::uint16_t button) {
+    hold(button);
+    tick(boot, [] { return false; }, 3);
+    hold(0);
+    tick(boot, [] { return false; }, 3);
+  }
+  // Title, new game, story: true once the first stage has started.
+  bool playIntoTheFirstStage(SampleBoot& boot) {
+    pad_ = board::plugXInputPad();
+    hold(platform::input::kXInputB);  // the logos give way to held input
+    if (!tick(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) return false;
+    hold(0);
+    TitleTask* title = TitleTask::getInstance();
+    if (!tick(boot, [&] { return title->movieState() == 3; }, 600)) return false;
+    press(boot, platform::input::kXInputB);
+    if (!tick(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300)) return false;
+    press(boot, platform::input::kXInputB);  // new game
+    const auto menuActive = [] {
+      const MenuTask* menu = MenuTask::getInstance();
+      return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+    };
+    if (!tick(boot, menuActive, 3000)) return false;
+    press(boot, platform::input::kXInputB);  // story
+    return tick(boot, [] { return !steps().empty() && steps().back() == "stage: start"; }, 20000);
+  }
+  static Hero* playerHero() {
+    const GameTask* game = GameTask::getInstance();
+    return game ? dynamic_cast<Hero*>(static_cast<ActorBase*>(game->getPlayer())) : nullptr;
+  }
+
+  board::PadId pad_ = 0;
+  bool wasManual_ = false;
+};
+
+TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackShape) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kOpeningStage.id));
+
+  // The fresh record's hero, its model built from its definition's files:
+  // it lands on the area's ground and stands.
+  Hero* hero = nullptr;
+  bool landed = false;
+  ASSERT_TRUE(tick(
+      boot,
+      [&hero, &landed] {
+        hero = playerHero();
+        landed = landed || (hero && hero->getCurrentStateId() == Hero::kStateLanding);
+        return landed && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive() &&
+               hero->getCurrentStateId() == Hero::kStateWait;
+      },
+      300))
+      << (hero ? hero->getCurrentStateId() : 0);
+  EXPECT_EQ(hero->getCharaId(), sample::kFirstPlayHero.chara);
+  const AnimatedModel* model = hero->getModel(-1);
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->isReady());
+  EXPECT_EQ(model->countLoadedMotions(), std::size(sample::kHeroMotions));
+  EXPECT_TRUE(hero->isOnGround());
+  EXPECT_NEAR(hero->getPosition().y, 0.0f, 0.05f);  // on the floor of the area's map
+  // Its motion-command file's standing list played the standing motion.
+  ASSERT_NE(hero->getMotionCommand(), nullptr);
+  EXPECT_EQ(model->getMotionId(0), MotionTable::findIndex("IDLE"));
+
+  // The stick held walks it away; let go, it stops and stands.
+  const ovn::math::Vector4 start = hero->getPosition();
+  hold(0, 32767);
+  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWalk; }, 30));
+  tick(boot, [] { return false; }, 60);
+  EXPECT_EQ(model->getMotionId(0), MotionTable::findIndex("WALK"));
+  const ovn::math::Vector4 walked = hero->getPosition();
+  const float dx = walked.x - start.x;
+  const float dz = walked.z - start.z;
+  EXPECT_GT(dx * dx + dz * dz, 4.0f * 4.0f);
+  EXPECT_NEAR(walked.y, 0.0f, 0.05f);
+  hold(0);
+  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
+  const ovn::math::Vector4 stopped = hero->getPosition();
+  tick(boot, [] { return false; }, 10);
+  EXPECT_FLOAT_EQ(hero->getPosition().x, stopped.x);
+  EXPECT_FLOAT_EQ(hero->getPosition().z, stopped.z);
+
+  // The attack button: the attack state and its list's attack shape in slot
+  // 0, gone again once the list's end frame passed.
+  const AttackSet& attacks = hero->getAttackSet();
+  EXPECT_EQ(attacks.list().count(), 0u);
+  press(boot, platform::input::kXInputX);
+  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateAttack; }, 10));
+  EXPECT_TRUE(hero->getMotionCommand()->isPlayingList(sample::kHeroAttackLists[0]));
+  ASSERT_TRUE(tick(boot, [&attacks] { return attacks.slot(0).attackId >= 0; }, 30));
+  EXPECT_EQ(attacks.list().count(), 1u);
+  const std::int32_t shape = attacks.slot(0).attackId;
+  EXPECT_TRUE(attacks.hasAttack(shape));
+  ASSERT_TRUE(tick(boot, [&attacks, shape] { return !attacks.hasAttack(shape); }, 30));
+  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
+  // Every file the hero and the stage asked for was found.
+  for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error, "LoadError: (NULL)");
 }
 
 }  // namespace

@@ -90,12 +90,36 @@ struct Hero {
   std::int32_t menuPosition;
   const char* firstVoiceCue;  // voiceTable column 1
 };
+// The third is the hero a fresh record plays (its selected hero, 24, until
+// the player chooses another).
 inline constexpr Hero kHeroes[] = {
     {1, "ch001", "cs_ch001", "ch001_c00", "resource/common/character/ch001_c00.chr", true, 2, 9.5f, 0, "vo_ch001_greet"},
     {2, "ch002", "cs_ch002", "ch002_c00", "resource/common/character/ch002_c00.chr", false, 1, 11.0f, 1,
      "vo_ch002_greet"},
+    {24, "ch024", "cs_ch024", "ch024_c00", "resource/common/character/ch024_c00.chr", false, 1, 10.0f, 2,
+     "vo_ch024_greet"},
 };
-inline constexpr std::int32_t kHeroCount = 2;
+inline constexpr std::int32_t kHeroCount = 3;
+inline constexpr const Hero& kFirstPlayHero = kHeroes[2];
+// Each hero's body, named by its character definition: a model pack
+// (model/<code>.mdl) over a chain of these joints, each kHeroJointRise above
+// the one before, the animation skeleton of that chain
+// (skeleton/<code>.skl), a motion of each of kHeroMotions
+// (motion/<code>_<motion>.mtb, the motion named as in the motion list), and
+// the motion-command file its path row names
+// (database/hero/<code>_command.bin) with the lists kHeroCommandLists.
+inline constexpr const char* kHeroJoints[] = {"Reference", "Hips", "Spine", "Head", "RightArm", "RightHand"};
+inline constexpr float kHeroJointRise = 0.3f;
+// The joint the heroes' attacks stand on.
+inline constexpr const char* kHeroAttackJoint = "RightHand";
+inline constexpr const char* kHeroMotions[] = {"IDLE", "WALK", "RUN", "JUMP", "ATTACK_A1", "ATTACK_A2",
+                                               "ATTACK_B1", "GUARD", "DAMAGE"};
+// Standing, walking, jumping, falling and landing, and the three attacks
+// the combo rows play (each starts an attack shape on the attack joint).
+inline constexpr const char* kHeroCommandLists[] = {"STAY",  "STAY_B", "WALK",      "WALK_END",  "JUMP_START",
+                                                    "JUMP",  "JUMP2",  "FALL",      "LANDING",   "CANCEL_JUMP_START",
+                                                    "CANCEL_JUMP", "GUARD", "ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
+inline constexpr const char* kHeroAttackLists[] = {"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
 inline constexpr std::int32_t kBondLevels = 30;
 inline constexpr std::int32_t kBondPointsPerLevel = 100;
 inline constexpr std::int32_t kSharedAiRows = 10;

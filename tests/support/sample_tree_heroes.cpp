@@ -4,7 +4,10 @@
 // positions, and the character definitions their costumes name.
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+
+#include "engine/core/name_id.h"
 
 #include "tests/support/chr_writer.h"
 #include "tests/support/command_list_writer.h"
@@ -12,7 +15,12 @@
 #include "tests/support/database_record_writer.h"
 #include "tests/support/hero_ai_table_writer.h"
 #include "tests/support/hero_table_writer.h"
+#include "tests/support/motion_command_file_writer.h"
+#include "tests/support/motion_writer.h"
+#include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/scene_stream_writer.h"
+#include "tests/support/skeleton_file_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -28,6 +36,7 @@ constexpr std::uint32_t kCostumeId = 112;
 constexpr std::uint32_t kDisplayName = 192;
 constexpr std::uint32_t kSecondName = 272;
 constexpr std::uint32_t kValueList = 352;
+constexpr std::uint32_t kMotionCommandFile = 616;
 
 std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -39,9 +48,11 @@ std::vector<std::uint8_t> heroParameterFile() {
   for (const Hero& hero : kHeroes) {
     const std::string code = hero.code;
     // Row 2k is form 0, row 2k + 1 form 1 (unnamed without a second form).
+    // The class rows alternate.
+    const auto classRow = static_cast<std::int8_t>((&hero - kHeroes) % 2);
     DbRecord first = heroRecord("HeroParameter");
     first.text(0, code).f32(16, 6.0f).f32(20, 9.0f).f32(24, 45.0f).f32(40, 3.0f).f32(64, hero.jumpGravity);
-    first.f32(76, 1.0f).f32(80, 5.0f).i8(192, static_cast<std::int8_t>(hero.chara - 1)).i8(193, 1).i8(201, 2);
+    first.f32(76, 1.0f).f32(80, 5.0f).i8(192, classRow).i8(193, 1).i8(201, 2);
     first.i16(202, 10).i16(204, 20);
     parameters.push_back(first);
     DbRecord second = heroRecord("HeroParameter");
@@ -52,6 +63,7 @@ std::vector<std::uint8_t> heroParameterFile() {
     path.text(0, code).text(kCueSheet1, hero.cueSheet).text(kCueSheet2, std::string(hero.cueSheet) + "_battle");
     path.text(kModelFile, fileNameOf(hero.chrPath)).text(kCostumeId, hero.costumeId);
     path.text(kDisplayName, "COSTUME_NAME_" + code).text(kSecondName, "COSTUME_INFO_" + code).text(kValueList, "1,2");
+    path.text(kMotionCommandFile, code + "_command.bin");
     paths.push_back(path);
     DbRecord secondPath(760);
     if (hero.secondForm) secondPath.text(0, code + "_f");
@@ -257,16 +269,124 @@ std::string specialPositionText() {
          "    {\"POS_TYPE\": 1, \"CUT\": 1, \"TARGET\": 0, \"POS\": [0, 0, -2], \"WIDTH\": 3, \"HEIGHT\": 2},\n"
          "    {\"POS_TYPE\": 0, \"CUT\": 3, \"TARGET\": 1, \"POS\": [-1, 0, 0], \"MIN_RANGE\": 0.5, \"MAX_RANGE\": 2.5, "
          "\"SCALE\": 1.5}\n"
+         "  ],\n"
+         "  \"ch024\": [\n"
+         "    {\"POS_TYPE\": 1, \"CUT\": 1, \"TARGET\": 0, \"POS\": [0, 0, 2], \"WIDTH\": 2, \"HEIGHT\": 1},\n"
+         "    {\"POS_TYPE\": 0, \"CUT\": 2, \"TARGET\": 1, \"POS\": [0, 0, 1], \"MIN_RANGE\": 1, \"MAX_RANGE\": 2}\n"
          "  ]\n"
          "}\n";
 }
 
-// A character definition of the collision size and scale only: the model,
-// skeleton and motion files come with the character model loaders' issues.
+// A character definition of the collision size and scale only.
 std::string characterText(float radius, float height) {
   return writeTabLines({{"; sample character"},
                         {"COLLISION", std::to_string(radius), std::to_string(height)},
                         {"SCALE", "1.0", "1.0", "1.0", "1.0"}});
+}
+
+// The statement that names a definition's skeleton file.
+constexpr std::uint32_t kSkeletonKeyword = 0x089B5828;
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+std::string heroMotionFile(const Hero& hero, const char* motion) {
+  return std::string(hero.code) + "_" + lowerCase(motion) + ".mtb";
+}
+
+// A hero's definition: its model, skeleton and motions, its collision size.
+std::string heroCharacterText(const Hero& hero, float radius, float height) {
+  const std::string code = hero.code;
+  std::vector<std::vector<std::string>> lines = {{"; sample hero " + code},
+                                                 {"MODEL", code + ".mdl"},
+                                                 {keywordWithId(kSkeletonKeyword), code + ".skl"}};
+  for (const char* motion : sample::kHeroMotions) lines.push_back({"MOTION", heroMotionFile(hero, motion), motion});
+  lines.push_back({"COLLISION", std::to_string(radius), std::to_string(height)});
+  lines.push_back({"SCALE", "1.0", "1.0", "1.0", "1.0"});
+  return writeTabLines(lines);
+}
+
+std::vector<std::string> heroJoints() { return {std::begin(sample::kHeroJoints), std::end(sample::kHeroJoints)}; }
+
+// A motion of the hero's chain: the hips at their rest height, raised a
+// little through the motion for every motion but the standing one (so a
+// walk shows as a bob); attacks lift the right hand forward.
+std::vector<std::uint8_t> heroMotion(const char* name) {
+  const std::string motion = name;
+  MotionSpec spec;
+  spec.duration = motion == "IDLE" ? 2.0f : motion == "WALK" || motion == "RUN" ? 1.0f : 0.6f;
+  const float hips = sample::kHeroJointRise;
+  spec.constants[kMotionTranslation] = {{1, {0.0f, hips, 0.0f, 1.0f}}};
+  if (motion.rfind("ATTACK", 0) == 0) {
+    spec.constants[kMotionTranslation].push_back({5, {0.0f, 0.1f, sample::kHeroJointRise, 1.0f}});
+  } else if (motion != "IDLE") {
+    spec.constants[kMotionTranslation][0].value[1] = hips + 0.05f;
+  }
+  return writeMotion(spec).bytes;
+}
+
+// A list of one track: its motion, looped or played once, then what the
+// list does while it plays.
+McomEntry commandList(const std::string& name, const char* motion, bool loop, std::vector<McomCommand> then = {}) {
+  McomTrack track;
+  track.commands.push_back(mcomMotion(motion, loop, 0.0f, -1.0f));
+  for (McomCommand& command : then) track.commands.push_back(std::move(command));
+  return McomEntry{name, {track}};
+}
+
+// ATTACK_START: from frame `from` an attack shape of radius on the attack
+// joint in slot 0, group 0, reaching a little ahead, with the plain flinch;
+// ATTACK_END at frame `to`; then the list waits for its motion's end.
+std::vector<McomCommand> attackSteps(float from, float to, float radius) {
+  std::vector<McomWord> words(22, McomWord(0));
+  words[0] = mcomReal(from);
+  words[4] = McomWord(sample::kHeroAttackJoint);
+  words[7] = mcomReal(0.4f);
+  words[8] = mcomReal(radius);
+  words[9] = mcomReal(100.0f);
+  words[10] = static_cast<std::int32_t>(crc32String("DAMAGE_NORMAL"));
+  words[12] = words[10];
+  words[15] = mcomReal(100.0f);
+  words[19] = McomWord("NORMAL");
+  return {mcomCommand(11, words), mcomCommand(12, {mcomReal(to), 0}), mcomWait()};
+}
+
+std::vector<std::uint8_t> heroCommandFile() {
+  McomFileSpec spec;
+  spec.entries = {commandList("STAY", "IDLE", true),
+                  commandList("STAY_B", "IDLE", false, {mcomWait()}),
+                  commandList("WALK", "WALK", true),
+                  commandList("WALK_END", "IDLE", false, {mcomFrameWait(6.0f)}),
+                  commandList("JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
+                  commandList("JUMP", "JUMP", true),
+                  commandList("JUMP2", "JUMP", true),
+                  commandList("FALL", "JUMP", true),
+                  commandList("LANDING", "IDLE", false, {mcomFrameWait(4.0f)}),
+                  commandList("CANCEL_JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
+                  commandList("CANCEL_JUMP", "JUMP", true),
+                  commandList("GUARD", "GUARD", true),
+                  commandList("ATTACK_A1", "ATTACK_A1", false, attackSteps(3.0f, 10.0f, 0.8f)),
+                  commandList("ATTACK_A2", "ATTACK_A2", false, attackSteps(3.0f, 10.0f, 0.8f)),
+                  commandList("ATTACK_B1", "ATTACK_B1", false, attackSteps(4.0f, 12.0f, 1.2f))};
+  return writeMotionCommandFile(spec);
+}
+
+// A hero's body files (sample::kHeroJoints), named by its definition.
+void addHeroBody(SampleFiles& files, const Hero& hero) {
+  const std::string code = hero.code;
+  const std::string chr = hero.chrPath;
+  const std::vector<std::string> joints = heroJoints();
+  add(files, "resource/target/win/model/" + code + ".mdl",
+      chainModelPack(onePrimitiveScene(code.c_str()), joints, sample::kHeroJointRise), SampleUse::kNamed, chr);
+  add(files, "resource/common/skeleton/" + code + ".skl", chainAnimationSkeleton(joints, sample::kHeroJointRise),
+      SampleUse::kNamed, chr);
+  for (const char* motion : sample::kHeroMotions) {
+    add(files, "resource/target/win/motion/" + heroMotionFile(hero, motion), heroMotion(motion), SampleUse::kNamed,
+        chr);
+  }
+  add(files, "resource/common/database/hero/" + code + "_command.bin", heroCommandFile(), SampleUse::kNamed,
+      "resource/common/database/hero/hero_parameter.bin");
 }
 
 }  // namespace
@@ -286,8 +406,12 @@ void addHeroFiles(SampleFiles& files) {
   add(files, "resource/common/database/commandlist/commandlist.bin", commandListFile());
   add(files, "resource/common/parameter/hero/ai/targetpriority.json", textBytes(targetPriorityText()));
   add(files, "resource/common/parameter/hero/sp_position.json", textBytes(specialPositionText()));
-  add(files, kHeroes[0].chrPath, textBytes(characterText(0.4f, 1.7f)), SampleUse::kNamed, hero + "hero_parameter.bin");
-  add(files, kHeroes[1].chrPath, textBytes(characterText(0.5f, 1.8f)), SampleUse::kNamed, hero + "hero_parameter.bin");
+  for (const sample::Hero& one : kHeroes) {
+    const bool wide = one.chara == 2;
+    add(files, one.chrPath, textBytes(heroCharacterText(one, wide ? 0.5f : 0.4f, wide ? 1.8f : 1.7f)),
+        SampleUse::kNamed, hero + "hero_parameter.bin");
+    addHeroBody(files, one);
+  }
   // Each hero's AI file, read when its AI controller starts up (the hero's
   // set-up waits for it): one attack and one wait, offered at every level.
   for (const sample::Hero& one : kHeroes) {

@@ -49,10 +49,21 @@ SkeletonFileSpec skeletonChain(int count, char version) {
   return spec;
 }
 
+std::vector<std::uint8_t> chainAnimationSkeleton(const std::vector<std::string>& names, float rise) {
+  AnimationSkeletonSpec tracks;
+  for (std::size_t j = 0; j < names.size(); ++j) {
+    SkeletonTransform pose;
+    pose.translation = {0.0f, j ? rise : 0.0f, 0.0f};
+    tracks.defaultPose.push_back(pose);
+    tracks.nameHashes.push_back(crc32String(names[j].c_str()));
+    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
+  }
+  return writeAnimationSkeleton(tracks);
+}
+
 std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene, const std::vector<std::string>& names,
                                          float rise) {
   SkeletonFileSpec tree;
-  AnimationSkeletonSpec tracks;
   const auto count = static_cast<std::int16_t>(names.size());
   for (std::int16_t j = 0; j < count; ++j) {
     SkeletonFileJoint joint;
@@ -62,13 +73,9 @@ std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene,
     joint.paletteIndex = j;
     joint.translation = {0.0f, j ? rise : 0.0f, 0.0f};
     tree.joints.push_back(joint);
-    SkeletonTransform pose;
-    pose.translation = joint.translation;
-    tracks.defaultPose.push_back(pose);
-    tracks.nameHashes.push_back(crc32String(names[j].c_str()));
-    tracks.pairs.push_back({static_cast<std::uint16_t>(j), 0x4000});
   }
-  return writePackBlocks({scene, std::nullopt, std::nullopt, writeSkeletonFile(tree), writeAnimationSkeleton(tracks)});
+  return writePackBlocks(
+      {scene, std::nullopt, std::nullopt, writeSkeletonFile(tree), chainAnimationSkeleton(names, rise)});
 }
 
 }  // namespace ovn::test

@@ -43,6 +43,10 @@ std::vector<std::uint8_t> writeSkeletonFile(const SkeletonFileSpec& spec);
 // before, one unit apart along x.
 SkeletonFileSpec skeletonChain(int count, char version = '2');
 
+// The animation skeleton of that chain: a track per joint, each its own
+// root, in the chain's pose (the tracks chainModelPack packs).
+std::vector<std::uint8_t> chainAnimationSkeleton(const std::vector<std::string>& names, float rise);
+
 // A model pack (".mdl") of scene whose bone tree is a chain of the named
 // joints from the first, each the child of the one before and rise above
 // it, with their animation tracks in that pose.
