@@ -596,6 +596,13 @@ const vask::BattleServices kBattleServices = [] {
     std::copy(std::begin(record.skills), std::end(record.skills), setup.skills);
     return actors ? actors->spawnPlayerActor(charaId, costume, 0, setup, sideSwap, false) : 0;
   };
+  services.spawnSupport = [](std::int32_t index, std::int32_t charaId, const vask::StageCharaRecord& record) {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    if (!actors) return;
+    vask::SpawnDescription setup;
+    std::copy(std::begin(record.skills), std::end(record.skills), setup.skills);
+    actors->spawnSupportHero(index, charaId, setup);
+  };
   services.createHeroUnits = [](const vask::StageData& set, std::int32_t playerCharaId, bool sideSwap) {
     vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
     if (!enemies) return;
@@ -616,6 +623,14 @@ const vask::BattleServices kBattleServices = [] {
   services.charaValue = [](std::int32_t charaId) {
     const vask::ActorManager* actors = vask::ActorManager::getInstance();
     return actors ? actors->getCharaSetting(charaId) : 0;
+  };
+  services.heroHealth = [](std::uint32_t actorId, float& current, float& maximum) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const auto* hero = actors ? dynamic_cast<const vask::Hero*>(actors->findHeroByNameHash(actorId)) : nullptr;
+    if (!hero) return false;
+    current = hero->getHeroStatus().getHp();
+    maximum = hero->getHeroStatus().getMaxHp();
+    return true;
   };
   services.heroName = [](std::uint32_t actorId) -> const char* {
     const vask::ActorManager* actors = vask::ActorManager::getInstance();

@@ -618,6 +618,20 @@ void ActorManager::removeSupportHeroes() {
   }
 }
 
+ActorBase* ActorManager::spawnSupportHero(std::int32_t slot, std::int32_t charaId, const SpawnDescription& setup) {
+  if ((slot != 0 && slot != 1) || charaId == -1 || !heroClass || !heroClass->supportCharacter ||
+      !heroClass->setSupportCharacter) {
+    return nullptr;
+  }
+  ActorBase* player = getPlayerActor(false);
+  if (!player || !(player->getClassBits() & ActorBase::kClassHero) || !heroClass->supportCharacter(player, slot)) {
+    return nullptr;
+  }
+  ActorBase* support = createHero(charaId, 0, 0, kHeroSupportFlags, 0, -1, setup);
+  if (support) heroClass->setSupportCharacter(player, slot, support);
+  return support;
+}
+
 // ---- Containers -------------------------------------------------------------------------------
 
 void ActorManager::setContainerEnabled(ovn::TaskBase* container, bool enabled) {

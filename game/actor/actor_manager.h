@@ -90,6 +90,9 @@ public:
                          std::int32_t charaId, const SpawnDescription& setup);
     // Slot 0 or 1 of hero's support holder; null when it has no holder.
     const ovn::WeakHandle* (*supportCharacter)(ActorBase* hero, std::int32_t slot);
+    // Hero's support holder takes support in slot 0 or 1; false (nothing
+    // taken) when hero has no holder.
+    bool (*setSupportCharacter)(ActorBase* hero, std::int32_t slot, const ActorBase* support);
   };
   // Installs (null removes) the hero class; start-up and shutdown only.
   static void setHeroClass(const HeroClass* heroClass);
@@ -244,6 +247,11 @@ public:
   // The live heroes in the player's support holder (when the player is a
   // hero with one) are removed.
   void removeSupportHeroes();
+  // A support hero of the player's hero (flags 0x401, container 0, costume
+  // 0), which the player's support holder takes in slot (0 or 1); null,
+  // and nothing made, without a player hero with a holder, for chara id -1
+  // or another slot.
+  ActorBase* spawnSupportHero(std::int32_t slot, std::int32_t charaId, const SpawnDescription& setup);
 
   // ---- Containers ------------------------------------------------------------------
   // Each switches a container's active flag and enabled byte together; a

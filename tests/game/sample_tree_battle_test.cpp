@@ -17,6 +17,7 @@
 #include "engine/core/name_id.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/database/motion_table.h"
 #include "game/chara/status/battle_components.h"
@@ -25,6 +26,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/sequence_vask_data.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
@@ -279,6 +281,18 @@ TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackS
   ASSERT_NE(hero->getMotionCommand(), nullptr);
   EXPECT_EQ(model->getMotionId(0), MotionTable::findIndex("IDLE"));
 
+  // The stage's health query is answered with the hero's share of its
+  // hit points.
+  float health = -1.0f;
+  const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
+      512, [&health](const message::messageData& m) {
+        if (m.code == 180048) health = m.data.floats.at(0);
+      });
+  message::sendMessageData({512, 180047, 0}, message::ROUTE_LOCAL, false);
+  tick(boot, [&health] { return health >= 0.0f; }, 5);
+  message::MessageSystem::getInstance()->unsubscribe(listener);
+  EXPECT_FLOAT_EQ(health, 1.0f);
+
   // The stick held walks it away; let go, it stops and stands.
   const ovn::math::Vector4 start = hero->getPosition();
   hold(0, 32767);
@@ -312,6 +326,45 @@ TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackS
   ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
   // Every file the hero and the stage asked for was found.
   for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error, "LoadError: (NULL)");
+}
+
+// A battle whose sequence data names a support character (as a home-base
+// visit leaves it) spawns that support hero for the player's hero: its
+// holder takes it in its slot, and it sets up as a hero of the support role.
+// The first stage ends, the first play's chain goes on to its second stage.
+TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  GameSequenceController* controller = GameSequenceController::getInstance();
+  ASSERT_NE(controller, nullptr);
+  const sample::Hero& support = sample::kHeroes[1];
+  controller->nextInfo().sequenceData().setValue(0, support.chara);
+  const std::size_t started = steps().size();
+  message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
+  ASSERT_TRUE(tick(
+      boot, [started] { return steps().size() > started && steps().back() == "stage: start"; }, 20000))
+      << steps().back();
+  const ActionPartTask* scene = ActionPartTask::getInstance();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kSecondOpeningStage.id));
+  EXPECT_EQ(scene->getSupportCharaId(0), support.chara);
+
+  Hero* hero = playerHero();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(hero->getSupportHero(), nullptr);
+  const ovn::WeakHandle* held = hero->getSupportHero()->getSupportCharacter(0);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->isAlive());
+  auto* helper = dynamic_cast<Hero*>(held->get<ActorBase>());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->getCharaId(), support.chara);
+  EXPECT_TRUE(helper->isSupportHero());
+  EXPECT_FALSE(hero->getSupportHero()->getSupportCharacter(1)->isAlive());
+  ASSERT_TRUE(tick(boot, [helper] { return helper->getSetupStage() == ActorBase::kSetupReady; }, 300));
+  EXPECT_EQ(helper->getControllerKind(), CON_SUPPORT_HERO);
+  ASSERT_NE(helper->getModel(-1), nullptr);
+  EXPECT_TRUE(helper->getModel(-1)->isReady());
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ const ovn::WeakHandle* supportCharacter(ActorBase* hero, std::int32_t slot) {
   return holder ? holder->getSupportCharacter(slot) : nullptr;
 }
 
+bool setSupportCharacter(ActorBase* hero, std::int32_t slot, const ActorBase* support) {
+  auto* asHero = dynamic_cast<Hero*>(hero);
+  SupportHero* holder = asHero ? asHero->getSupportHero() : nullptr;
+  if (!holder) return false;
+  holder->setSupportCharacter(slot, support);
+  return true;
+}
+
 // The battle scene names a support character.
 bool stageHasSupport() {
   const ActionPartTask* scene = ActionPartTask::getInstance();
@@ -47,7 +55,7 @@ bool stageHasSupport() {
 
 }  // namespace
 
-const ActorManager::HeroClass Hero::kManagerClass = {&createHero, &supportCharacter};
+const ActorManager::HeroClass Hero::kManagerClass = {&createHero, &supportCharacter, &setSupportCharacter};
 
 void Hero::setRoleControllers(const RoleControllers* rc) { roleControllers = rc; }
 

@@ -68,7 +68,7 @@ const ovn::WeakHandle* testSupport(ActorBase* hero, std::int32_t slot) {
   return test && (slot == 0 || slot == 1) ? &test->supports[slot] : nullptr;
 }
 
-constexpr ActorManager::HeroClass kTestHeroClass{&createTestHero, &testSupport};
+constexpr ActorManager::HeroClass kTestHeroClass{&createTestHero, &testSupport, nullptr};
 
 class ActorManagerTest : public test::ActorFixture {
 protected:

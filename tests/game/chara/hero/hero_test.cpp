@@ -113,6 +113,35 @@ TEST_F(HeroTest, APlayerHeroHoldsTheStagesSupportCharacters) {
   EXPECT_TRUE(bystanderHandle.isAlive());
 }
 
+TEST_F(HeroTest, TheManagerSpawnsASupportIntoThePlayersHolder) {
+  ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  scene->setSupportCharaId(0, 4);
+  // No player yet, then a player that is no hero: nothing is made.
+  EXPECT_EQ(manager_->spawnSupportHero(0, 4, SpawnDescription{}), nullptr);
+  manager_->spawnPlayerAsMaster(301, 0);
+  EXPECT_EQ(manager_->spawnSupportHero(0, 4, SpawnDescription{}), nullptr);
+  manager_->spawnPlayerActor(1, 0, 0, SpawnDescription{}, false, false);
+  auto* player = dynamic_cast<Hero*>(manager_->getPlayerActor(false));
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(player->getSupportHero(), nullptr);
+  const std::int32_t heroes = manager_->getActorCount(ActorBase::kCategoryHero);
+  EXPECT_EQ(manager_->spawnSupportHero(0, -1, SpawnDescription{}), nullptr);
+  EXPECT_EQ(manager_->spawnSupportHero(2, 4, SpawnDescription{}), nullptr);
+  EXPECT_EQ(manager_->getActorCount(ActorBase::kCategoryHero), heroes);
+
+  auto* support = dynamic_cast<Hero*>(manager_->spawnSupportHero(1, 4, SpawnDescription{}));
+  ASSERT_NE(support, nullptr);
+  EXPECT_EQ(support->getCharaId(), 4);
+  EXPECT_TRUE(support->isSupportHero());
+  EXPECT_FALSE(support->hasActorFlag(ActorBase::kActorPlayer));
+  EXPECT_EQ(player->getSupportHero()->getSupportCharacter(1)->get<ActorBase>(), support);
+  EXPECT_FALSE(player->getSupportHero()->getSupportCharacter(0)->isAlive());
+  // It leaves with the player.
+  const ovn::WeakHandle handle = support->getSelfHandle();
+  manager_->removePlayerActor();
+  EXPECT_FALSE(handle.isAlive());
+}
+
 TEST_F(HeroTest, EachRoleGetsItsControllers) {
   using Kinds = std::vector<std::int32_t>;
   struct Case {

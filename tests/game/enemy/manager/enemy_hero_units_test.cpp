@@ -42,7 +42,7 @@ ActorBase* createTestHero(ovn::TaskBase* parent, const char* name, std::int32_t 
   return hero;
 }
 const ovn::WeakHandle* noSupport(ActorBase*, std::int32_t) { return nullptr; }
-constexpr ActorManager::HeroClass kTestHeroClass{&createTestHero, &noSupport};
+constexpr ActorManager::HeroClass kTestHeroClass{&createTestHero, &noSupport, nullptr};
 
 // Rampage levels the heroes were given, by name id.
 std::vector<std::pair<std::uint32_t, std::int32_t>> rampageCalls;
