@@ -237,7 +237,8 @@ protected:
     };
     if (!tick(boot, menuActive, 3000)) return false;
     press(boot, platform::input::kXInputB);  // story
-    return tick(boot, [] { return !steps().empty() && steps().back() == "stage: start"; }, 20000);
+    const std::string started = std::string("stage: start ") + sample::kOpeningStage.id;
+    return tick(boot, [&started] { return !steps().empty() && steps().back() == started; }, 20000);
   }
   static Hero* playerHero() {
     const GameTask* game = GameTask::getInstance();
@@ -340,11 +341,9 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   ASSERT_NE(controller, nullptr);
   const sample::Hero& support = sample::kHeroes[1];
   controller->nextInfo().sequenceData().setValue(0, support.chara);
-  const std::size_t started = steps().size();
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
-  ASSERT_TRUE(tick(
-      boot, [started] { return steps().size() > started && steps().back() == "stage: start"; }, 20000))
-      << steps().back();
+  const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
+  ASSERT_TRUE(tick(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000)) << steps().back();
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kSecondOpeningStage.id));
