@@ -27,4 +27,18 @@ std::vector<std::uint8_t> writeD2bLayout(const std::vector<D2bSection>& sections
   return w.bytes();
 }
 
+std::vector<std::uint8_t> writeD2bKeyPool(const std::vector<D2bKey>& keys, bool intValues) {
+  ByteWriter w(true);
+  for (const D2bKey& key : keys) {
+    w.i32(key.frame);
+    if (intValues) {
+      w.i32(static_cast<std::int32_t>(key.value));
+    } else {
+      w.f32(key.value);
+    }
+    w.i32(key.curve);
+  }
+  return w.bytes();
+}
+
 }  // namespace ovn::test

@@ -1,0 +1,120 @@
+#include "engine/text/d2a_variable_table.h"
+
+#include <cstring>
+
+#include "engine/core/name_id.h"
+
+namespace ovn {
+namespace {
+
+template <class T>
+void reserveList(SimpleVector<T>& list, std::int32_t count) {
+  if (count > 0) list.reserve(static_cast<std::uint32_t>(count));
+}
+
+template <class Group>
+void evaluateNumeric(const SimpleVector<Group*>& list, float frame) {
+  for (Group* group : list) {
+    for (std::int32_t c = 0; c < Group::kChannels; ++c) group->values[c] = group->channels[c].evaluate(frame);
+  }
+}
+
+template <class Group>
+Group* findGroup(const SimpleVector<Group*>& list, std::uint32_t nameId) {
+  for (Group* group : list) {
+    if (group->nameId == nameId) return group;
+  }
+  return nullptr;
+}
+
+template <class Group>
+void setChannel(const SimpleVector<Group*>& list, std::uint32_t nameId, float value, std::int32_t channel) {
+  if (channel < 0 || channel >= Group::kChannels) return;
+  if (Group* group = findGroup(list, nameId)) group->channels[channel].setValue(0, value);
+}
+
+// The channel index of suffix (with its "."), or -1.
+std::int32_t channelIndex(const char* suffix, const char* const* names, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (std::strcmp(suffix, names[i]) == 0) return i;
+  }
+  return -1;
+}
+
+constexpr const char* kPositionSuffixes[5] = {".x", ".y", ".w", ".h", ".pri"};
+constexpr const char* kUvSuffixes[4] = {".u0", ".v0", ".u1", ".v1"};
+constexpr const char* kColorSuffixes[4] = {".a", ".r", ".g", ".b"};
+
+}  // namespace
+
+void D2aVariableTable::reserve(std::int32_t floats, std::int32_t positions, std::int32_t uvs, std::int32_t colors,
+                               std::int32_t strings, std::int32_t ints) {
+  reserveList(floats_, floats);
+  reserveList(positions_, positions);
+  reserveList(uvs_, uvs);
+  reserveList(colors_, colors);
+  reserveList(strings_, strings);
+  reserveList(ints_, ints);
+}
+
+void D2aVariableTable::evaluateAll(float frame) {
+  evaluateNumeric(floats_, frame);
+  evaluateNumeric(positions_, frame);
+  evaluateNumeric(uvs_, frame);
+  evaluateNumeric(colors_, frame);
+  for (D2aVarString* group : strings_) {
+    const D2aKey<SimpleStringWide>* first = group->channels[0].keyAt(0);
+    const char16_t* text = first ? first->value.c_str() : u"";
+    if (!group->values[0].equals(text)) group->values[0].assignCStr(text);
+  }
+  evaluateNumeric(ints_, frame);
+}
+
+void D2aVariableTable::setPositionChannel(std::uint32_t nameId, float value, std::int32_t channel) {
+  setChannel(positions_, nameId, value, channel);
+}
+
+void D2aVariableTable::setUvChannel(std::uint32_t nameId, float value, std::int32_t channel) {
+  setChannel(uvs_, nameId, value, channel);
+}
+
+void D2aVariableTable::setColorChannel(std::uint32_t nameId, float value, std::int32_t channel) {
+  setChannel(colors_, nameId, value, channel);
+}
+
+void D2aVariableTable::setString(std::uint32_t nameId, const char16_t* text) {
+  D2aVarString* group = findGroup(strings_, nameId);
+  if (!group) return;
+  D2aKey<SimpleStringWide>* key = nullptr;
+  for (std::int32_t i = 0; i < group->channels[0].count() && !key; ++i) {
+    D2aKey<SimpleStringWide>* candidate = group->channels[0].keyAt(i);
+    if (candidate->frame == 0) key = candidate;
+  }
+  if (key) key->value.assignCStr(text);
+}
+
+float* D2aVariableTable::findValue(const char* name) const {
+  if (!name) return nullptr;
+  const std::size_t length = strnlen(name, kNameCapacity);
+  if (length >= kNameCapacity) return nullptr;
+  char base[kNameCapacity];
+  std::memcpy(base, name, length + 1);
+  char* dot = std::strrchr(base, '.');
+  const char* suffix = dot ? name + (dot - base) : "";
+  if (dot) *dot = '\0';
+  const std::uint32_t nameId = crc32String(base);
+  const std::int32_t position = channelIndex(suffix, kPositionSuffixes, 5);
+  if (position >= 0) {
+    if (D2aVarPos* group = findGroup(positions_, nameId)) return &group->values[position];
+  }
+  const std::int32_t uv = channelIndex(suffix, kUvSuffixes, 4);
+  if (uv >= 0) {
+    if (D2aVarUv* group = findGroup(uvs_, nameId)) return &group->values[uv];
+  } else if (const std::int32_t color = channelIndex(suffix, kColorSuffixes, 4); color >= 0) {
+    if (D2aVarColor* group = findGroup(colors_, nameId)) return &group->values[color];
+  }
+  if (D2aVarFloat* group = findGroup(floats_, nameId)) return &group->values[0];
+  return nullptr;
+}
+
+}  // namespace ovn

@@ -1,0 +1,150 @@
+// The variable table: dotted-name lookup, first-match setters that change
+// keys and not current values, evaluation of every kind, and removal.
+#include "engine/text/d2a_variable_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/name_id.h"
+
+namespace ovn {
+namespace {
+
+// Gives every channel of the group one key at frame 0 holding value.
+template <class Group>
+void keyAtZero(Group& group, float value) {
+  for (auto& channel : group.channels) {
+    channel.allocate(1);
+    channel.keyAt(0)->value = value;
+  }
+}
+
+TEST(D2aVariableTable, FindValueRefusesWhatNamesNothing) {
+  D2aVariableTable table;
+  D2aVarFloat panel;
+  panel.nameId = crc32String("panel");
+  table.add(&panel);
+  EXPECT_EQ(table.findValue(nullptr), nullptr);
+  EXPECT_EQ(table.findValue("other"), nullptr);
+  // Int and string groups are never named by formulas.
+  D2aVarInt count;
+  count.nameId = crc32String("count");
+  table.add(&count);
+  EXPECT_EQ(table.findValue("count"), nullptr);
+  // A name that would not fit the 128-character buffer finds nothing, even
+  // when its first 127 characters name a group.
+  const std::string fits(127, 'p');
+  D2aVarFloat longName;
+  longName.nameId = crc32String(fits.c_str());
+  table.add(&longName);
+  EXPECT_EQ(table.findValue(fits.c_str()), &longName.values[0]);
+  EXPECT_EQ(table.findValue((fits + "p").c_str()), nullptr);
+  EXPECT_EQ(table.findValue((fits + ".x").c_str()), nullptr);
+}
+
+TEST(D2aVariableTable, DottedNamesFindChannelsThenFloats) {
+  D2aVariableTable table;
+  D2aVarPos panelPos;
+  panelPos.nameId = crc32String("panel");
+  D2aVarFloat onlyFloat;
+  onlyFloat.nameId = crc32String("gauge");
+  D2aVarPos dotted;
+  dotted.nameId = crc32String("a.b");
+  D2aVarColor tint;
+  tint.nameId = crc32String("tint");
+  D2aVarUv uv;
+  uv.nameId = crc32String("tint");
+  table.add(&panelPos);
+  table.add(&onlyFloat);
+  table.add(&dotted);
+  table.add(&tint);
+  table.add(&uv);
+  struct Case {
+    const char* name;
+    const float* expected;
+  };
+  const Case cases[] = {
+      {"panel.pri", &panelPos.values[4]}, {"panel.x", &panelPos.values[0]}, {"gauge.z", &onlyFloat.values[0]},
+      {"gauge.x", &onlyFloat.values[0]},  {"gauge", &onlyFloat.values[0]},  {"a.b.x", &dotted.values[0]},
+      {"tint.a", &tint.values[0]},        {"tint.b", &tint.values[3]},      {"tint.v1", &uv.values[3]},
+      {"panel.z", nullptr},               {"tint.x", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(table.findValue(c.name), c.expected) << c.name;
+}
+
+TEST(D2aVariableTable, SettersChangeTheFirstGroupsFrameZeroKey) {
+  D2aVariableTable table;
+  const std::uint32_t id = crc32String("box");
+  D2aVarPos first;
+  D2aVarPos second;
+  first.nameId = second.nameId = id;
+  keyAtZero(first, 1.0f);
+  keyAtZero(second, 1.0f);
+  D2aVarColor color;
+  color.nameId = id;
+  keyAtZero(color, 255.0f);
+  table.add(&first);
+  table.add(&second);
+  table.add(&color);
+  table.evaluateAll(0.0f);
+  table.setPositionChannel(id, 5.0f, 1);
+  table.setPositionChannel(id, 9.0f, 5);   // no channel 5
+  table.setPositionChannel(id, 9.0f, -1);  // nor -1
+  EXPECT_EQ(first.channels[1].keyAt(0)->value, 5.0f);
+  EXPECT_EQ(second.channels[1].keyAt(0)->value, 1.0f);
+  // Keys change at once, current values only with the next evaluation.
+  table.setColorChannel(id, 128.0f, 0);
+  EXPECT_EQ(color.values[0], 255.0f);
+  table.evaluateAll(3.0f);
+  EXPECT_EQ(color.values[0], 128.0f);
+  EXPECT_EQ(first.values[1], 5.0f);
+  // A group whose key does not stand at frame 0 takes nothing.
+  D2aVarUv late;
+  late.nameId = id;
+  keyAtZero(late, 0.5f);
+  late.channels[2].keyAt(0)->frame = 4;
+  table.add(&late);
+  table.setUvChannel(id, 0.25f, 2);
+  EXPECT_EQ(late.channels[2].keyAt(0)->value, 0.5f);
+  table.remove(&first);
+  table.setPositionChannel(id, 7.0f, 0);
+  EXPECT_EQ(second.channels[0].keyAt(0)->value, 7.0f);
+  table.remove(&first);  // not listed any more: ignored
+  EXPECT_EQ(table.positions().count(), 1u);
+}
+
+TEST(D2aVariableTable, EvaluatesEveryKindAtTheFrame) {
+  D2aVariableTable table;
+  table.evaluateAll(5.0f);  // empty: nothing to do
+  D2aVarString text;
+  text.nameId = crc32String("msg");
+  text.channels[0].allocate(2);
+  text.channels[0].keyAt(0)->value.assignCStr(u"A");
+  *text.channels[0].keyAt(1) = {10, SimpleStringWide(u"B"), 0};
+  D2aVarInt blend;
+  blend.channels[0].allocate(2);
+  *blend.channels[0].keyAt(0) = {0, 2, static_cast<std::int32_t>(D2aCurve::Hold)};
+  *blend.channels[0].keyAt(1) = {10, 6, 0};
+  D2aVarFloat turn;
+  turn.channels[0].allocate(2);
+  *turn.channels[0].keyAt(1) = {10, 90.0f, 0};
+  D2aVarString none;
+  table.add(&text);
+  table.add(&blend);
+  table.add(&turn);
+  table.add(&none);
+  for (float frame : {0.0f, 5.0f, 10.0f, 40.0f}) {
+    table.evaluateAll(frame);
+    EXPECT_TRUE(text.values[0].equals(u"A")) << frame;
+    EXPECT_EQ(blend.values[0], frame >= 10.0f ? 6 : 2);
+    EXPECT_EQ(turn.values[0], frame >= 10.0f ? 90.0f : frame * 9.0f);
+    EXPECT_TRUE(none.values[0].empty());
+  }
+  table.setString(crc32String("msg"), u"C");
+  table.evaluateAll(0.0f);
+  EXPECT_TRUE(text.values[0].equals(u"C"));
+}
+
+}  // namespace
+}  // namespace ovn
