@@ -9,6 +9,7 @@
 #include "tests/support/area_description_writer.h"
 #include "tests/support/chr_writer.h"
 #include "tests/support/collision_mesh_writer.h"
+#include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/enemy_area_file_writer.h"
 #include "tests/support/minion_sector_writer.h"
 #include "tests/support/pack_block_writer.h"
@@ -63,6 +64,27 @@ std::vector<std::uint8_t> mapFile(const std::string& area) {
                                   {"POSITION", "0", "0", "0"},
                                   {"COLLISION", area + ".blc"},
                                   {"POSITION", "0", "0", "0"}}));
+}
+
+// The area's ground model: a checkerboard of 10-unit tiles over the area's
+// floor (y 0, around the map's origin), which a camera sees move as the
+// heroes walk.
+std::vector<std::uint8_t> groundModel(const std::string& area, const AreaBox& box) {
+  constexpr float kTile = 10.0f;
+  const std::uint32_t shades[2] = {rgba(86, 128, 72), rgba(118, 156, 96)};
+  ColouredMesh mesh;
+  const int columns = static_cast<int>(box.width / kTile);
+  const int rows = static_cast<int>(kAreaDepth / kTile);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const float x0 = -0.5f * box.width + kTile * static_cast<float>(column), x1 = x0 + kTile;
+      const float z0 = -0.5f * kAreaDepth + kTile * static_cast<float>(row), z1 = z0 + kTile;
+      const std::uint32_t shade = shades[(row + column) % 2];
+      mesh.addQuad({x0, 0.0f, z1, 0.0f}, {x1, 0.0f, z1, 0.0f}, {x1, 0.0f, z0, 0.0f}, {x0, 0.0f, z0, 0.0f}, shade,
+                   shade, shade, shade);
+    }
+  }
+  return writePackBlocks({onePrimitiveScene((area + "_ground").c_str()), colouredMeshResources("tri", mesh)});
 }
 
 // A flat floor over the whole area (a little past its edges): the ground
@@ -161,8 +183,8 @@ void addEnemyAreaFiles(SampleFiles& files) {
       const std::string map = common + "map/" + area + ".map";
       add(files, map, mapFile(area), SampleUse::kNamed, description);
       add(files, common + "collision/" + area + ".blc", groundCollision(boxes[a]), SampleUse::kNamed, map);
-      add(files, "resource/target/win/model/" + area + "_ground.mdl",
-          writePackBlocks({onePrimitiveScene((area + "_ground").c_str())}), SampleUse::kNamed, map);
+      add(files, "resource/target/win/model/" + area + "_ground.mdl", groundModel(area, boxes[a]), SampleUse::kNamed,
+          map);
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);
   }
