@@ -1,6 +1,7 @@
 # The one-time notices of parts still to come, which the game's program
 # prints over any data (regular expressions of whole lines): each goes with
-# the issue that builds its part. Included by the scripts that run the
+# the issue that builds its part; and the notices of the game that are no
+# fault of the data (sample_boot.cpp knows the same). Included by the scripts that run the
 # program; known_notice(<line> <out>) sets out to TRUE for such a line, and
 # unknown_errors(<text> <prefix> <out>) appends to out a line, led by prefix,
 # for each line of the standard error text that is no known notice.
@@ -8,7 +9,10 @@ set(known_notices
     # The text database reads no file: every key answers "DUMMY TEXT".
     "^text database: no text files are read, every key answers \"DUMMY TEXT\"$"
     # The engine's sound manager (the audio kit) is not there: the first cue played.
-    "^\\[SoundManager\\]cue [A-Za-z0-9_]+ not played: no sound device$")
+    "^\\[SoundManager\\]cue [A-Za-z0-9_]+ not played: no sound device$"
+    # A fresh record has no encyclopedia entry open: a stage's loading screen
+    # finds no tip to show.
+    "^\\[D2ANowLoading\\] encyclopedia open count 0$")
 
 function(known_notice line out)
   set(${out} FALSE PARENT_SCOPE)
