@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/memory.h"
+#include "engine/core/value_packing.h"
 
 namespace ovn {
 namespace {
@@ -46,14 +47,6 @@ float catmullRomValue(const CurvePoint& p0, const CurvePoint& p1, const CurvePoi
   return std::isfinite(c) ? c : linearValue(p1, p2, d);
 }
 
-// Truncation toward zero that stays defined for any float.
-std::int32_t truncateToInt(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<std::int32_t>(value);
-}
-
 template <class V>
 constexpr bool kIsString = std::is_same_v<V, SimpleStringWide>;
 
@@ -87,6 +80,27 @@ void D2aKeyList<V>::clear() {
   keys_ = nullptr;
   count_ = 0;
   owned_ = false;
+}
+
+template <class V>
+void D2aKeyList<V>::copyFrom(const D2aKeyList& other) {
+  if (!other.owned_) {
+    shareKeys(other.keys_, other.count_);
+    return;
+  }
+  allocate(other.count_);
+  for (std::int32_t i = 0; i < count_; ++i) keys_[i] = other.keys_[i];
+}
+
+template <class V>
+void D2aKeyList<V>::takeFrom(D2aKeyList& other) noexcept {
+  clear();
+  keys_ = other.keys_;
+  count_ = other.count_;
+  owned_ = other.owned_;
+  other.keys_ = nullptr;
+  other.count_ = 0;
+  other.owned_ = false;
 }
 
 template <class V>
@@ -142,25 +156,24 @@ V D2aKeyList<V>::evaluate(float frame) const {
     const V v0 = j - 1 == 0 ? k1.value : keys_[j - 2].value;
     // The scan keeps p1.frame < frame <= p2.frame, so d lies in (0, 1].
     const float d = (frame - p1.frame) / (p2.frame - p1.frame);
-    switch (static_cast<D2aCurve>(k1.curve)) {
-      case D2aCurve::Linear:
-        if constexpr (std::is_same_v<V, float>) {
-          return linearValue(p1, p2, d);
-        } else {
-          const float delta = static_cast<float>(std::int64_t{k2.value} - std::int64_t{k1.value});
-          return truncateToInt(static_cast<float>(k1.value) + delta * d);
-        }
-      case D2aCurve::CatmullRom:
-        if constexpr (std::is_same_v<V, float>) {
-          return catmullRomValue(p0, p1, p2, p3, d);
-        } else {
-          return truncateToInt(catmullRomValue(p0, p1, p2, p3, d));
-        }
-      case D2aCurve::HalfStep:
-        return d < 0.5f ? v0 : k1.value;
-      case D2aCurve::Hold:
-        return frame >= p2.frame ? k2.value : k1.value;
+    const auto curve = static_cast<D2aCurve>(k1.curve);
+    if (curve == D2aCurve::Linear) {
+      if constexpr (std::is_same_v<V, float>) {
+        return linearValue(p1, p2, d);
+      } else {
+        const float delta = static_cast<float>(std::int64_t{k2.value} - std::int64_t{k1.value});
+        return math::truncateSaturated(static_cast<float>(k1.value) + delta * d);
+      }
     }
+    if (curve == D2aCurve::CatmullRom) {
+      if constexpr (std::is_same_v<V, float>) {
+        return catmullRomValue(p0, p1, p2, p3, d);
+      } else {
+        return math::truncateSaturated(catmullRomValue(p0, p1, p2, p3, d));
+      }
+    }
+    if (curve == D2aCurve::HalfStep) return d < 0.5f ? v0 : k1.value;
+    if (curve == D2aCurve::Hold) return frame >= p2.frame ? k2.value : k1.value;
     return V{};
   }
 }

@@ -14,8 +14,9 @@
 // Ownership: a list either owns its array (allocate, tag "D2aKeyList", from
 // the current allocator) or shares keys that another owner keeps alive
 // (shareKeys: the layout data's key pools). clear and the destructor free
-// only an owned array. A copy of a list is a shared view of the same keys
-// and never frees them, so a copy must not outlive the owner's keys.
+// only an owned array. A copy keeps the kind: a copy of an owning list owns
+// a copy of the keys (empty when that allocation fails), a copy of a shared
+// list shares the same keys; a move hands the array over.
 //
 // Threads: the owning D2a task's phases; no lock.
 
@@ -40,13 +41,14 @@ template <class V>
 class D2aKeyList {
 public:
   D2aKeyList() = default;
-  D2aKeyList(const D2aKeyList& other) : keys_(other.keys_), count_(other.count_) {}
+  D2aKeyList(const D2aKeyList& other) { copyFrom(other); }
   D2aKeyList& operator=(const D2aKeyList& other) {
-    if (this != &other) {
-      clear();
-      keys_ = other.keys_;
-      count_ = other.count_;
-    }
+    if (this != &other) copyFrom(other);
+    return *this;
+  }
+  D2aKeyList(D2aKeyList&& other) noexcept { takeFrom(other); }
+  D2aKeyList& operator=(D2aKeyList&& other) noexcept {
+    if (this != &other) takeFrom(other);
     return *this;
   }
   ~D2aKeyList() { clear(); }
@@ -84,6 +86,9 @@ public:
   V evaluate(float frame) const;
 
 private:
+  void copyFrom(const D2aKeyList& other);
+  void takeFrom(D2aKeyList& other) noexcept;
+
   D2aKey<V>* keys_ = nullptr;
   std::int32_t count_ = 0;
   bool owned_ = false;

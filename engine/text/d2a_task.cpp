@@ -3,32 +3,11 @@
 #include <cstring>
 
 #include "engine/core/load/loader.h"
-#include "engine/core/name_id.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_manager.h"
 
 namespace ovn {
-
-// ---- D2aData ----
-
-D2aData::D2aData() {
-  root.nameId = crc32String("_root_");
-  const float position[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-  for (int c = 0; c < 5; ++c) root.position[c] = {true, position[c]};
-  root.color[0] = {true, 255.0f};
-  root.rotation = {true, 0.0f};
-}
-
-D2aCommon* D2aData::findObjectByHash(std::uint32_t nameId) { return root.nameId == nameId ? &root : nullptr; }
-
-const D2aSection* D2aData::findSection(const char* name) const {
-  if (!name) return nullptr;
-  for (std::uint32_t i = 0; i < sections.count(); ++i) {
-    if (std::strcmp(sections[i].name.c_str(), name) == 0) return &sections[i];
-  }
-  return nullptr;
-}
 
 // ---- D2aTask ----
 
@@ -206,8 +185,8 @@ float D2aTask::getLabelEnd(const char* name) const {
 
 void D2aTask::setObjectPosByHash(std::uint32_t nameId, float value, std::int32_t channel, std::int32_t key) {
   D2aCommon* object = data_.findObjectByHash(nameId);
-  if (!object || channel < 0 || channel > 4 || key != 0) return;
-  if (object->position[channel].present) object->position[channel].value = value;
+  if (!object || channel < 0 || channel >= D2aVarPos::kChannels) return;
+  object->varPos.channels[channel].setValue(key, value);
 }
 
 void D2aTask::setObjectColorU32(std::uint32_t nameId, std::uint32_t color) {
@@ -215,9 +194,7 @@ void D2aTask::setObjectColorU32(std::uint32_t nameId, std::uint32_t color) {
   if (!object) return;
   const float values[4] = {static_cast<float>(color >> 24), static_cast<float>((color >> 16) & 0xFF),
                            static_cast<float>((color >> 8) & 0xFF), static_cast<float>(color & 0xFF)};
-  for (int c = 0; c < 4; ++c) {
-    if (object->color[c].present) object->color[c].value = values[c];
-  }
+  for (int c = 0; c < 4; ++c) object->varColor.channels[c].setValue(0, values[c]);
 }
 
 }  // namespace ovn

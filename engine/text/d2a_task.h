@@ -5,17 +5,12 @@
 // plain object that its owner updates in its update phase and draws in its
 // draw phase.
 //
-// Built so far: loading the file bytes, the load states, frame playback
-// within a label's range (advance, wrap, set, labels by name), the draw
-// bracket that selects the task's layer, the two object setters by name
-// id on the layout's root object "_root_", and the child layouts: one child
-// task per layout file the data's reference objects name, loaded with the
-// parent, updated and drawn by it and found by the file's name id. The
-// layout readers, the objects, their key lists and drawing, the variables,
-// sound tags and the children's frame offsets come with the D2a runtime:
-// until then a loaded file's data holds only its root object and the
-// sections and referenced files a reader put there (none), so every label
-// plays the whole timeline of length 1 and a layout has no children.
+// The file's bytes are not read into the layout data here: a loaded task's
+// data holds its root object and the sections and referenced files put
+// there by whoever fills it, so with none every label plays the whole
+// timeline of length 1 and a layout has no children. The children are one
+// child task per layout file the data names, loaded with the parent,
+// updated and drawn by it and found by the file's name id.
 //
 // Threads: the owner's phases; no lock.
 
@@ -25,63 +20,11 @@
 #include "engine/core/simple_array.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "engine/text/d2a_data.h"
 
 namespace ovn {
 
 class LayerListElement;
-
-// One animation section (label) of a layout: its frames start to end.
-struct D2aSection {
-  SimpleString name;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-};
-
-// A layout object. Built so far: its name id, flag word, display range and
-// the frame-0 key of each position channel (0 x, 1 y, 2 w, 3 h, 4 pri) and
-// colour channel (0 alpha, 1 red, 2 green, 3 blue; 0 to 255). A channel
-// without a key at frame 0 is left alone by the setters.
-class D2aCommon {
-public:
-  struct Key0 {
-    bool present = false;
-    float value = 0.0f;
-  };
-  std::uint32_t nameId = 0;
-  std::uint32_t flags = 0;
-  float dispStart = 0.0f;
-  float dispEnd = 0.0f;
-  Key0 position[5];
-  Key0 color[4];
-  Key0 rotation;
-};
-
-// A layout file that a reference object of the layout names: its name
-// without the extension and the name id of that name.
-struct D2aRefFile {
-  SimpleString file;
-  std::uint32_t fileNameId = 0;
-};
-
-// The loaded layout: its objects (the root "_root_" first), sections,
-// referenced layout files (in object order) and timeline length.
-class D2aData {
-public:
-  // The root: keys at frame 0 for x 0, y 0, w 1, h 1, pri 0, alpha 255 and
-  // rotation 0.
-  D2aData();
-
-  // The first object with that name id, or null.
-  D2aCommon* findObjectByHash(std::uint32_t nameId);
-  // The section of that exact name, or null.
-  const D2aSection* findSection(const char* name) const;
-
-  D2aCommon root;
-  SimpleVector<D2aSection> sections;
-  SimpleVector<D2aRefFile> refFiles;
-  float length = 1.0f;
-  float currentFrame = 0.0f;
-};
 
 class D2aTask {
 public:
@@ -147,10 +90,12 @@ public:
   float getLabelStart(const char* name) const;
   float getLabelEnd(const char* name) const;
 
-  // Frame-0 key of position channel 0-4 (x, y, w, h, pri) of the first
-  // object with that name id; key frames other than 0 find no key.
+  // The key at frame key of position channel 0-4 (x, y, w, h, pri) of the
+  // first object with that name id; nothing when the channel has no key
+  // there.
   void setObjectPosByHash(std::uint32_t nameId, float value, std::int32_t channel, std::int32_t key);
-  // Colour keys of that object from 0xAARRGGBB (alpha, red, green, blue).
+  // The frame-0 colour keys of that object from 0xAARRGGBB (alpha, red,
+  // green, blue), each channel that has one.
   void setObjectColorU32(std::uint32_t nameId, std::uint32_t color);
 
   std::int32_t state() const { return state_; }

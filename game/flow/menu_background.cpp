@@ -244,8 +244,10 @@ void Background2dWeaponTextureManager::draw(float depth, std::int32_t layer) {
   const ovn::D2aCommon* point = layout_.data().findObjectByHash(attach->nodeId);
   if (!point) return;
   ovn::LayerListElement* saved = helper->setLayerIndex(layer);
-  helper->drawTexture(point->position[0].value, point->position[1].value, depth - 1.0f, attach->width, attach->height,
-                      0xFFFFFFFFu, &texture_, ovn::Draw2DOptions{}, nullptr);
+  ovn::D2aObjectState state;
+  point->getCurrentState(state);
+  helper->drawTexture(state.transform.x, state.transform.y, depth - 1.0f, attach->width, attach->height, 0xFFFFFFFFu,
+                      &texture_, ovn::Draw2DOptions{}, nullptr);
   helper->setLayer(saved);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace ovn {
@@ -125,8 +126,9 @@ TEST(D2aKeyList, FindKeyAndSetValueTakeExactFrames) {
 }
 
 // String lists: keys start empty, take texts at frame 0, and show their
-// first key's text at every frame. A shared view frees nothing.
-TEST(D2aKeyList, StringKeysAndSharedViews) {
+// first key's text at every frame. A copy of an owning list owns its own
+// keys; a shared list's copy shares the pool and frees nothing.
+TEST(D2aKeyList, StringKeysCopiesAndSharedViews) {
   D2aKeyList<SimpleStringWide> text;
   text.allocate(2);
   EXPECT_TRUE(text.keyAt(1)->value.empty());
@@ -134,16 +136,24 @@ TEST(D2aKeyList, StringKeysAndSharedViews) {
   text.setValue(0, SimpleStringWide(u"A"));
   text.setValue(10, SimpleStringWide(u"B"));
   EXPECT_TRUE(text.evaluate(20.0f).equals(u"A"));
-  D2aKeyList<SimpleStringWide> view = text;
-  EXPECT_FALSE(view.ownsKeys());
-  view.clear();
+  D2aKeyList<SimpleStringWide> copy = text;
+  EXPECT_TRUE(copy.ownsKeys());
+  copy.setValue(10, SimpleStringWide(u"C"));
   EXPECT_TRUE(text.keyAt(1)->value.equals(u"B"));
+  D2aKeyList<SimpleStringWide> moved = std::move(copy);
+  EXPECT_EQ(copy.count(), 0);
+  EXPECT_TRUE(moved.keyAt(1)->value.equals(u"C"));
   D2aKey<float> pool[3] = {{0, 1.0f, 0}, {10, 3.0f, 0}, {20, 5.0f, 0}};
   D2aKeyList<float> shared;
   shared.shareKeys(pool + 1, 2);
   EXPECT_EQ(shared.evaluate(15.0f), 4.0f);
-  shared.setValue(10, 7.0f);
+  D2aKeyList<float> view = shared;
+  EXPECT_FALSE(view.ownsKeys());
+  view.setValue(10, 7.0f);
   EXPECT_EQ(pool[1].value, 7.0f);
+  view.clear();
+  shared.clear();
+  EXPECT_EQ(pool[2].value, 5.0f);
 }
 
 }  // namespace

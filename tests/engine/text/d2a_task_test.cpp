@@ -1,4 +1,4 @@
-// The D2a task as far as it is built: its load states over a file that is
+// The D2a task: its load states over a file that is
 // there and one that is not, label playback, frame advance with wrapping
 // forwards and backwards, and the root object's frame-0 keys.
 #include "engine/text/d2a_task.h"
@@ -35,12 +35,9 @@ protected:
     }
     return false;
   }
-  static void addSection(D2aTask& task, const char* name, std::uint32_t start, std::uint32_t end) {
-    D2aSection section;
-    section.name.assignCStr(name);
-    section.start = start;
-    section.end = end;
-    task.data().sections.push(section);
+  static void setSection(D2aTask& task, const char* name, std::uint32_t start, std::uint32_t end) {
+    const std::uint32_t frames[2] = {start, end};
+    task.data().sections.buildFromList(name, frames, 1);
   }
 };
 
@@ -61,14 +58,14 @@ TEST_F(D2aTaskTest, LoadsAFileOrFailsWithoutOne) {
     EXPECT_EQ(failed.state(), D2aTask::kStateFailed);
     failed.update(1.0f);
     failed.setObjectPosByHash(crc32String("_root_"), 3.0f, 0, 0);
-    EXPECT_EQ(failed.data().root.position[0].value, 3.0f);
+    EXPECT_EQ(failed.data().root.varPos.channels[0].keyAt(0)->value, 3.0f);
   }
 }
 
 TEST_F(D2aTaskTest, LabelsPlayTheirRangeAndWrap) {
   D2aTask task("a.d2b", 1);
   ASSERT_TRUE(settle(task));
-  addSection(task, "loop", 0, 60);
+  setSection(task, "loop", 0, 60);
   EXPECT_TRUE(task.playLabel("loop", true, false, 1.0f, false));
   EXPECT_EQ(task.getLabelEnd("loop"), 60.0f);
   EXPECT_EQ(task.getLabelEnd("none"), 0.0f);
@@ -104,12 +101,18 @@ TEST_F(D2aTaskTest, RootKeysAtFrameZeroTakeTheSetters) {
   task.setObjectPosByHash(root, 9.0f, 4, 10);  // no key at frame 10
   task.setObjectPosByHash(root, 9.0f, 7, 0);   // no such channel
   task.setObjectPosByHash(crc32String("other"), 9.0f, 4, 0);
-  EXPECT_EQ(task.data().root.position[4].value, 5.0f);
+  const D2aVarPos& position = task.data().root.varPos;
+  EXPECT_EQ(position.channels[4].keyAt(0)->value, 5.0f);
+  EXPECT_EQ(position.channels[4].count(), 1);
+  // The keys change, the current values wait for the next evaluation.
+  EXPECT_EQ(position.values[4], -100.0f);
+  task.data().variables.evaluateAll(0.0f);
+  EXPECT_EQ(position.values[4], 5.0f);
   // The root has only an alpha key: the colour's alpha takes, the rest has
   // no key to set.
   task.setObjectColorU32(root, 0x80FF2010u);
-  EXPECT_EQ(task.data().root.color[0].value, 128.0f);
-  EXPECT_FALSE(task.data().root.color[1].present);
+  EXPECT_EQ(task.data().root.varColor.channels[0].keyAt(0)->value, 128.0f);
+  EXPECT_EQ(task.data().root.varColor.channels[1].count(), 0);
 }
 
 // The children come from the files the data references: each loads with

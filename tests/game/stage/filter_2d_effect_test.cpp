@@ -89,13 +89,8 @@ TEST_F(Filter2DEffectTest, APausedPauseFilterStillPlaysInThenLoopAndOutEndsIdle)
   EXPECT_EQ(layout->flags_ & ovn::D2aTask::kFlagPlaying, 0);
   // The layout reader is not built: the sections the file names are given
   // here.
-  for (const auto& [name, start, end] : {std::tuple{"in", 0u, 10u}, {"loop", 10u, 70u}, {"out", 70u, 80u}}) {
-    ovn::D2aSection section;
-    section.name.assignCStr(name);
-    section.start = start;
-    section.end = end;
-    layout->data().sections.push(section);
-  }
+  const std::uint32_t frames[] = {0, 10, 10, 70, 70, 80};
+  layout->data().sections.buildFromList("in;loop;out;", frames, 3);
   // The pause task freezes the scene-effect task: the filters run paused.
   area_->setFlag100(true);
   effect_->startFilter(true, kFilterPause, 5020.0f, 27);
@@ -134,7 +129,7 @@ TEST_F(Filter2DEffectTest, ColoursDepthAndLayerReachTheLayoutAndOtherKindsAreIgn
   EXPECT_EQ(pause->color()[0], 1.0f);
   EXPECT_EQ(pause->depth(), 5000.0f);
   const ovn::D2aCommon& root = pause->layout()->data().root;
-  EXPECT_EQ(root.position[4].value, 5000.0f);  // depth: "_root_"'s channel 4
+  EXPECT_EQ(root.varPos.channels[4].keyAt(0)->value, 5000.0f);  // depth: "_root_"'s channel 4
   EXPECT_EQ(pause->layout()->layer_, layers_->getLayer(28));
   effect_->resetFilterColors();
   const float expected[4] = {116.0f / 255.0f, 150.0f / 255.0f, 180.0f / 255.0f, 128.0f / 255.0f};

@@ -1,0 +1,194 @@
+#include "engine/text/d2a_common.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/render/device/graphics_context.h"
+#include "engine/text/d2a_blend_type.h"
+#include "engine/text/d2a_data.h"
+#include "engine/text/d2a_reference.h"
+
+namespace ovn {
+namespace {
+
+constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+
+float cross(float ux, float uy, float vx, float vy) { return ux * vy - uy * vx; }
+
+bool inTriangle(const float p[2], const float a[2], const float b[2], const float c[2]) {
+  if (cross(p[0] - a[0], p[1] - a[1], b[0] - a[0], b[1] - a[1]) < 0.0f) return false;
+  if (cross(p[0] - b[0], p[1] - b[1], c[0] - b[0], c[1] - b[1]) < 0.0f) return false;
+  return cross(p[0] - c[0], p[1] - c[1], a[0] - c[0], a[1] - c[1]) >= 0.0f;
+}
+
+// The screen-fit base: how much larger the render target is than the
+// virtual screen, along the axis that limits it; 1 without a context.
+float screenFitBase() {
+  const GraphicsContext* context = GraphicsContext::getInstance();
+  if (!context) return 1.0f;
+  const float virtualW = static_cast<float>(context->width2D_);
+  const float virtualH = static_cast<float>(context->height2D_);
+  const std::uint32_t renderW = context->renderWidth_.load(std::memory_order_relaxed);
+  const std::uint32_t renderH = context->renderHeight_.load(std::memory_order_relaxed);
+  if (virtualW <= 0.0f || virtualH <= 0.0f || renderW == 0) return 1.0f;
+  // The integer quotient is 0 for any target wider than high.
+  if (virtualW / virtualH > static_cast<float>(renderH / renderW)) return static_cast<float>(renderW) / virtualW;
+  return static_cast<float>(renderH) / virtualH;
+}
+
+}  // namespace
+
+D2aCommon::D2aCommon(D2aData* owner_, std::int32_t uniqueId_)
+    : uniqueId(static_cast<std::uint16_t>(uniqueId_)), owner(owner_) {}
+
+void D2aCommon::setup() {
+  if (!owner) return;
+  D2aVariableTable& table = owner->variables;
+  table.add(&varPos);
+  table.add(&varColor);
+  table.add(&varRotation);
+  table.add(&varBlendType);
+  table.add(&varSdwCol);
+  table.add(&varSdwOfs);
+}
+
+void D2aCommon::cleanup() {
+  if (!owner) return;
+  D2aVariableTable& table = owner->variables;
+  table.remove(&varPos);
+  table.remove(&varColor);
+  table.remove(&varRotation);
+  table.remove(&varBlendType);
+  table.remove(&varSdwCol);
+  table.remove(&varSdwOfs);
+}
+
+bool D2aCommon::isVisible() const { return isVisibleWithin(0); }
+
+bool D2aCommon::isVisibleWithin(std::int32_t depth) const {
+  if (flags & (kFlagHidden | kFlagNeverShown)) return false;
+  if (parent && depth < kMaxParentDepth && !parent->isVisibleWithin(depth + 1)) return false;
+  if (type == kTypeMessageTag) return false;
+  if (type == kTypeReference) return true;
+  return isInDisplayRange();
+}
+
+bool D2aCommon::isInDisplayRange() const {
+  if (!owner) return false;
+  const float frame = owner->currentFrame;
+  float end = dispEnd;
+  if (std::fabs(owner->length - end) < FLT_EPSILON) end += 0.0001f;
+  return frame >= dispStart && frame < end;
+}
+
+void D2aCommon::getCurrentState(D2aObjectState& state, float* pair) const { stateWithin(state, pair, 0); }
+
+void D2aCommon::stateWithin(D2aObjectState& state, float* pair, std::int32_t depth) const {
+  D2aObjectState::Transform& t = state.transform;
+  t = {varPos.values[0], varPos.values[1], varPos.values[2], varPos.values[3], varPos.values[4]};
+  // Colour groups hold a, r, g, b.
+  state.color = {varColor.values[1], varColor.values[2], varColor.values[3], varColor.values[0]};
+  state.rotation = varRotation.values[0];
+  state.blendMode = mapBlendType(varBlendType.values[0]);
+  state.shadow.offsetX = varSdwOfs.values[0];
+  state.shadow.offsetY = varSdwOfs.values[0];
+  state.shadow.color = {varSdwCol.values[1], varSdwCol.values[2], varSdwCol.values[3], varSdwCol.values[0]};
+  const D2aCommon* up = depth < kMaxParentDepth ? getParentOrRoot() : nullptr;
+  if (up) {
+    D2aObjectState p;
+    up->stateWithin(p, nullptr, depth + 1);
+    t.x *= p.transform.w;
+    t.y *= p.transform.h;
+    if (!(flags & kFlagNoParentScale)) {
+      t.w *= p.transform.w;
+      t.h *= p.transform.h;
+      state.shadow.offsetX *= p.transform.w;
+      state.shadow.offsetY *= p.transform.h;
+      if (pair) {
+        pair[0] *= p.transform.w;
+        pair[1] *= p.transform.h;
+      }
+    }
+    if (!(flags & kFlagNoParentAlpha)) state.color.a *= p.color.a;
+    if (std::fabs(p.rotation) >= FLT_EPSILON) {
+      const float r = p.rotation * kDegreesToRadians;
+      const float c = std::cos(r);
+      const float s = std::sin(r);
+      const float x = t.x * c - t.y * s;
+      const float y = t.x * s + t.y * c;
+      t.x = x;
+      t.y = y;
+    }
+    t.x += p.transform.x;
+    t.y += p.transform.y;
+    if (!(flags & kFlagNoParentRotation)) state.rotation += p.rotation;
+    // Screen fit and anchor offsets belong to reference parents only.
+    if (up->type == kTypeReference) {
+      const auto* reference = static_cast<const D2aReference*>(up);
+      if (reference->anchorEnable) {
+        const float base = screenFitBase();
+        const float sx = std::pow(base, anchorScale[0] - 1.0f);
+        const float sy = std::pow(base, anchorScale[1] - 1.0f);
+        t.w *= sx;
+        t.x = (t.x - p.transform.x) * sx + p.transform.x;
+        t.y = (t.y - p.transform.y) * sy + p.transform.y;
+        t.h *= sy;
+      }
+      float dx = 0.0f;
+      float dy = 0.0f;
+      reference->getAnchorOffset(dx, dy);
+      t.x += dx;
+      t.y += dy;
+    }
+    if (!absoluteDepth) t.pri += p.transform.pri;
+  }
+  constexpr float kByteToUnit = 0.003921569f;
+  state.color.r *= kByteToUnit;
+  state.color.g *= kByteToUnit;
+  state.color.b *= kByteToUnit;
+  state.color.a *= kByteToUnit;
+}
+
+void D2aCommon::getReferenceScale(float& x, float& y) const { referenceScaleWithin(x, y, 0); }
+
+void D2aCommon::referenceScaleWithin(float& x, float& y, std::int32_t depth) const {
+  x = 1.0f;
+  y = 1.0f;
+  if (type == kTypeReference) {
+    x = varPos.values[2];
+    y = varPos.values[3];
+  }
+  if (parent && !(flags & kFlagNoParentScale) && depth < kMaxParentDepth) {
+    float px = 1.0f;
+    float py = 1.0f;
+    parent->referenceScaleWithin(px, py, depth + 1);
+    x *= px;
+    y *= py;
+  }
+}
+
+void D2aCommon::setParent(D2aCommon* newParent, bool useRoot) {
+  parent = newParent;
+  if (newParent) {
+    parentId = newParent->uniqueId;
+  } else if (useRoot && owner && this != &owner->root) {
+    parentId = owner->root.uniqueId;
+  }
+}
+
+void D2aCommon::setClipObject(D2aCommon* object) {
+  clipObject = object;
+  if (object) clipId = object->uniqueId;
+}
+
+D2aCommon* D2aCommon::getParentOrRoot() const {
+  if (parent) return parent;
+  if (!owner || this == &owner->root) return nullptr;
+  return &owner->root;
+}
+
+bool D2aCommon::hitTestQuad(const float point[2], const float corners[4][2]) {
+  return inTriangle(point, corners[2], corners[1], corners[0]) || inTriangle(point, corners[1], corners[2], corners[3]);
+}
+
+}  // namespace ovn

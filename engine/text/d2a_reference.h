@@ -1,0 +1,47 @@
+#pragma once
+// ovn::D2aReference: the group node of a D2a layout (type 5): the parent of
+// other objects, whose w and h channels scale its children, and the holder
+// of an embedded layout file, whose content the child task bound to it
+// draws. The layout's root "_root_" is one.
+//
+// Ownership and threads: as every D2a object (d2a_common.h).
+
+#include <cstdint>
+
+#include "engine/core/simple_vector.h"
+#include "engine/text/d2a_common.h"
+
+namespace ovn {
+
+class D2aReference : public D2aCommon {
+public:
+  // Bits of anchorType: which letterbox offset moves the children.
+  enum AnchorType : std::int32_t {
+    kAnchorLeft = 0x1,    // left by the horizontal letterbox offset
+    kAnchorRight = 0x2,   // right by it
+    kAnchorUp = 0x4,      // up by the vertical letterbox offset
+    kAnchorDown = 0x8,    // down by it
+  };
+
+  // Type 5, current depth -100; the frame-0 keys of w and h (when the
+  // channels have them) are 1.0.
+  D2aReference(D2aData* owner, std::int32_t uniqueId);
+  ~D2aReference() override = default;
+
+  // Draws nothing: a reference's content is drawn by the child task bound
+  // to it.
+  void draw(float deltaSeconds) override { (void)deltaSeconds; }
+
+  // The letterbox offsets by which the children are moved: 0, 0 unless
+  // anchorEnable is set and a graphics context exists.
+  void getAnchorOffset(float& dx, float& dy) const;
+
+  // The objects hung under this reference, in file order.
+  SimpleVector<D2aCommon*> children;
+  // The kind of referenced file; 0 for none.
+  std::int32_t refType = 0;
+  std::uint8_t anchorEnable = 0;
+  std::int32_t anchorType = 0;
+};
+
+}  // namespace ovn

@@ -1,0 +1,105 @@
+#pragma once
+// Named entries of a D2a layout's timeline: the sections (labels) by which
+// it is played, the point tags (named frame markers) and the sound tags
+// (named cues on frames). Each table keeps its records in an array and
+// their names back to back in one character buffer that it owns; a
+// record's name points into that buffer (or at the empty text).
+//
+// A name buffer holds the names in record order, each ended by a 0 byte,
+// with one more 0 byte where the next name would start at an odd offset.
+// Records and buffer come from files: a record without a name in the buffer
+// gets the empty text, and names never run past the buffer.
+//
+// Threads: the owning D2a task's phases; no lock.
+
+#include <cstdint>
+
+#include "engine/core/simple_array.h"
+
+namespace ovn {
+
+// One animation section (label) of a layout: its frames start to end.
+struct D2aSection {
+  const char* name = "";
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+};
+
+namespace d2a {
+
+struct PointTag {
+  const char* name = "";
+  std::uint32_t frame = 0;
+};
+
+struct SoundTag {
+  const char* name = "";
+  std::uint32_t frame = 0;
+  std::uint32_t reserved = 0;
+};
+
+template <class Tag, class Array>
+class TagManagerBase {
+public:
+  // bufferTag names the allocation of the name buffer.
+  explicit TagManagerBase(const char* bufferTag) : bufferTag_(bufferTag) {}
+  virtual ~TagManagerBase() { releaseNames(); }
+  TagManagerBase(const TagManagerBase&) = delete;
+  TagManagerBase& operator=(const TagManagerBase&) = delete;
+
+  // count default records (empty names, frames 0); the name buffer stays.
+  void resize(std::uint32_t count) { tags.resize(count); }
+  // Replaces the name buffer by a copy of size bytes (current allocator);
+  // a size of 0 or less, or an allocation that fails, leaves no buffer.
+  // Every record's name becomes the empty text until setNames.
+  void setNameBuffer(const char* bytes, std::int32_t size);
+  // Gives the records their names from the buffer, in order.
+  void setNames();
+  // Records and buffer from a list of names each followed by ";"; the
+  // records' frames are left to the caller. A null list gives no records.
+  void buildNames(const char* list, std::int32_t count);
+  // The first record whose name equals name byte for byte, or null.
+  const Tag* find(const char* name) const;
+
+  std::uint32_t count() const { return tags.count(); }
+  Tag& operator[](std::uint32_t index) { return tags[index]; }
+  const Tag& operator[](std::uint32_t index) const { return tags[index]; }
+  const char* nameBuffer() const { return names_; }
+  std::uint32_t nameBufferSize() const { return nameSize_; }
+
+  Array tags;
+
+private:
+  void releaseNames();
+
+  const char* bufferTag_;
+  char* names_ = nullptr;
+  std::uint32_t nameSize_ = 0;
+};
+
+class PointTagManager : public TagManagerBase<PointTag, SimpleArray<PointTag>> {
+public:
+  PointTagManager() : TagManagerBase("PointTagCharBuffer") {}
+  // Names from a ";" list, one frame per name.
+  void buildFromList(const char* list, const std::uint32_t* frames, std::int32_t count);
+};
+
+class SoundTagManager : public TagManagerBase<SoundTag, SimpleArray<SoundTag>> {
+public:
+  SoundTagManager() : TagManagerBase("SoundTagCharBuffer") {}
+  void buildFromList(const char* list, const std::uint32_t* frames, std::int32_t count);
+};
+
+class SectionTable : public TagManagerBase<D2aSection, SimpleArray<D2aSection>> {
+public:
+  SectionTable() : TagManagerBase("SectionCharBuffer") {}
+  // Names from a ";" list, a start and end frame per name (2 x count).
+  void buildFromList(const char* list, const std::uint32_t* frames, std::int32_t count);
+};
+
+extern template class TagManagerBase<PointTag, SimpleArray<PointTag>>;
+extern template class TagManagerBase<SoundTag, SimpleArray<SoundTag>>;
+extern template class TagManagerBase<D2aSection, SimpleArray<D2aSection>>;
+
+}  // namespace d2a
+}  // namespace ovn
