@@ -91,7 +91,7 @@ void PauseTask::tryPause(std::uint32_t bit) {
   active_.store(active | bit, std::memory_order_relaxed);
 }
 
-void PauseTask::swap(float) {
+void PauseTask::postExecute(float) {
   for (std::uint32_t bit = kFirstFreezingBit; bit <= kLastFreezingBit; bit <<= 1) tryPause(bit);
   const std::uint32_t active = active_.load(std::memory_order_relaxed);
   if (!ovn::Controller::getInstance() || active == 0) return;

@@ -1,19 +1,25 @@
 #pragma once
 // vask::PauseTask: the single place that decides whether the game world
 // stands still. Components ask for pause bits; the task applies the requests
-// once a frame in its swap step, so that a pause or a release always starts
-// at a frame boundary. While any bit is in force the task keeps its owner
-// and the game's system tasks frozen (the task tree runs their paused
-// variants) and holds the effect manager's pause.
+// once a frame, after the execute and post-execute steps that make them, so
+// that a pause or a release takes effect from the next frame's execute
+// phase. While any bit is in force the task keeps its owner and the game's
+// system tasks frozen (the task tree runs their paused variants) and holds
+// the effect manager's pause.
+//
+// The step runs in the task's post-execute, which the tree runs on
+// MainThread, not in the swap phase: that phase is distributed, and the
+// freeze writes the flags of tasks the other distribution thread walks.
 //
 // Bits 0x002 to 0x100 can be in force; 0x001 is asked for and released by
 // event scripts only and never freezes anything. A bit is activated in the
-// first swap step in which every frozen task is active (has passed its ready
-// query); the pause ends in the swap step in which every active bit has a
-// resume request, which also drops the requests still waiting.
+// first step in which every frozen task is active (has passed its ready
+// query); the pause ends in the step in which every active bit has a resume
+// request, which also drops the requests still waiting.
 //
-// Threads: the task tree's thread; isPaused is also read by the parallel
-// tasks on the distribution threads.
+// Threads: MainThread (requests come from execute and post-execute steps
+// and message handlers); isPaused is also read by the parallel tasks on the
+// distribution threads.
 
 #include <atomic>
 #include <cstdint>
@@ -45,7 +51,8 @@ public:
   // The freezes and the effects' pause end with it.
   ~PauseTask() override;
   bool query() override { return true; }
-  void swap(float dt) override;
+  // The step that applies the requests.
+  void postExecute(float dt) override;
 
   // Ends the pause task at once, as the destructors of its owner and of the
   // menu tasks ask (the owner is still alive then): every freeze and the

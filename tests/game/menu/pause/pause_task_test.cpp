@@ -1,4 +1,4 @@
-// The pause task's swap step: requests become the active mask at a frame
+// The pause task's step: requests become the active mask at a frame
 // boundary once every frozen task is active; while any bit holds, the owner
 // and the system tasks are frozen and the effects paused; the release needs
 // a resume request for every active bit.
@@ -14,6 +14,7 @@
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/input/xemu_pad.h"
+#include "tests/engine/app/task_frame.h"
 
 namespace vask {
 namespace {
@@ -69,14 +70,14 @@ protected:
 
 TEST_F(PauseTaskTest, ARequestFreezesAtTheSwapAndItsResumeReleases) {
   pause_->requestPause(0x020);
-  EXPECT_FALSE(pause_->isPaused());  // not before the swap step
+  EXPECT_FALSE(pause_->isPaused());  // not before the step
   expectFrozen(false);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_TRUE(pause_->isPausedExactly(0x020));
   expectFrozen(true);
 
   pause_->requestResume(0x020);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_FALSE(pause_->isPaused());
   EXPECT_EQ(pause_->pauseRequestMask(), 0u);
   EXPECT_EQ(pause_->resumeRequestMask(), 0u);
@@ -85,7 +86,7 @@ TEST_F(PauseTaskTest, ARequestFreezesAtTheSwapAndItsResumeReleases) {
   // Asked for and released in one frame: frozen for no frame.
   pause_->requestPause(0x020);
   pause_->requestResume(0x020);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_FALSE(pause_->isPaused());
   expectFrozen(false);
 }
@@ -93,42 +94,42 @@ TEST_F(PauseTaskTest, ARequestFreezesAtTheSwapAndItsResumeReleases) {
 TEST_F(PauseTaskTest, ARequestWaitsForTheFrozenTasksAndAReleaseForEveryActiveBit) {
   system_->clearFlags(TaskBase::kFlagActive);  // still loading
   pause_->requestPause(0x004);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_FALSE(pause_->isPaused());
   EXPECT_TRUE(pause_->isPauseRequested(0x004));
   system_->setFlags(TaskBase::kFlagActive);
   pause_->requestPause(0x020);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_TRUE(pause_->isPausedExactly(0x024));
 
   pause_->requestResume(0x020);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_TRUE(pause_->isPausedExactly(0x024));
   expectFrozen(true);
   pause_->requestResume(0x004);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_FALSE(pause_->isPaused());
   expectFrozen(false);
 }
 
 TEST_F(PauseTaskTest, TheScriptBitAloneNeverFreezes) {
   pause_->requestPause(PauseTask::kScriptBit);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_FALSE(pause_->isPaused());
   EXPECT_TRUE(pause_->isPauseRequested(PauseTask::kScriptBit));
   expectFrozen(false);
   // Its resume while another bit holds clears it alone.
   pause_->requestPause(0x020);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   pause_->requestResume(PauseTask::kScriptBit);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   EXPECT_FALSE(pause_->isPauseRequested(PauseTask::kScriptBit));
   EXPECT_TRUE(pause_->isPausedExactly(0x020));
 }
 
 TEST_F(PauseTaskTest, EndingOrDestroyingThePauseTaskUnfreezesAtOnce) {
   pause_->requestPause(0x010);
-  pause_->swap(0.0f);
+  pause_->postExecute(0.0f);
   expectFrozen(true);
   pause_->end();
   expectFrozen(false);
@@ -140,11 +141,36 @@ TEST_F(PauseTaskTest, EndingOrDestroyingThePauseTaskUnfreezesAtOnce) {
   ASSERT_NE(next, nullptr);
   ASSERT_NE(next, pause_);
   next->requestPause(0x010);
-  next->swap(0.0f);
+  next->postExecute(0.0f);
   expectFrozen(true);
   next->destroyNow();
   expectFrozen(false);
   EXPECT_EQ(PauseTask::getInstance(), nullptr);
+}
+
+// The real frames, with the draw and swap phases on the distribution
+// threads: the freeze reaches the owner and the system task at a frame
+// boundary and the tree runs their paused variants from the next frame on.
+TEST_F(PauseTaskTest, InTheTreesFramesTheFreezeTakesEffectFromTheNextFrame) {
+  ovn::startTaskDistThreads();
+  ovn::RootTask& root = *ovn::RootTask::getInstance();
+  ovn::test::runTaskFrame(root, 1.0f / 30.0f);
+  pause_->requestPause(0x020);
+  ovn::test::runTaskFrame(root, 1.0f / 30.0f);
+  EXPECT_TRUE(pause_->isPausedExactly(0x020));
+  EXPECT_FALSE(owner_->isPaused());
+  ovn::test::runTaskFrame(root, 1.0f / 30.0f);
+  EXPECT_TRUE(owner_->isPaused());
+  EXPECT_TRUE(system_->isPaused());
+
+  pause_->requestResume(0x020);
+  ovn::test::runTaskFrame(root, 1.0f / 30.0f);
+  ovn::test::runTaskFrame(root, 1.0f / 30.0f);
+  EXPECT_FALSE(pause_->isPaused());
+  EXPECT_FALSE(owner_->isPaused());
+  EXPECT_FALSE(system_->isPaused());
+  root.destroyNow();
+  ovn::releaseTaskDistThreads();
 }
 
 }  // namespace
