@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_package.h"
 #include "game/camera/camera_controller.h"
@@ -292,6 +293,15 @@ void checkMenusAndEvents() {
   EXPECT_EQ(pictures->state(), EventTextureDatabase::kStateReady);
   // Three pictures of each hero's costume from the script.
   EXPECT_EQ(pictures->entryCount(), 3u * sample::kHeroCount);
+  // The tree's scripts (the common script, the event pictures' data) stay
+  // far inside a run's budget, so the budget never ends the game's own.
+  const ovn::ScriptSystem* scripts = ovn::ScriptSystem::getInstance();
+  ASSERT_NE(scripts, nullptr);
+  const ovn::ScriptSystem::RunCost& peak = scripts->peakRun();
+  EXPECT_EQ(peak.spent, ovn::ScriptSystem::BudgetKind::kNone);
+  EXPECT_LT(peak.instructions * 100, scripts->budget().instructions) << peak.instructions;
+  EXPECT_LT(peak.allocatedBytes * 100, scripts->budget().allocatedBytes) << peak.allocatedBytes;
+  EXPECT_LT(ovn::ScriptSystem::heldBytes() * 10, scripts->budget().memoryBytes) << ovn::ScriptSystem::heldBytes();
 }
 
 TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {

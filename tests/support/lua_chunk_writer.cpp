@@ -23,4 +23,9 @@ std::string compileLuaChunk(const std::string& source, const char* chunkName) {
   return chunk;
 }
 
+std::string runawayConcatChunk() {
+  // 0x6bp-1042 is the subnormal with the bits 0x0000006b00000000.
+  return compileLuaChunk("local s = '' for i = 0x6bp-1042, 3, 0x6bp-1042 do s = s .. i end return s");
+}
+
 }  // namespace ovn::test

@@ -11,4 +11,10 @@ namespace ovn::test {
 // does not compile.
 std::string compileLuaChunk(const std::string& source, const char* chunkName = "=test");
 
+// A chunk that never ends on its own and copies ever more bytes: a loop
+// whose step (a subnormal number) stops moving its index once the index
+// has grown, appending the index's text to a string each time. These are
+// the 321 bytes a fuzzer found hanging the host.
+std::string runawayConcatChunk();
+
 }  // namespace ovn::test

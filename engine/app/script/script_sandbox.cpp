@@ -11,6 +11,9 @@ ScriptSandbox* innermost = nullptr;
 
 // Instructions between two calls of the count hook.
 constexpr std::uint64_t kHookStep = 1000;
+// Calls too: the host's time budget is checked before each library call,
+// whose cost may grow with its data (see ScriptSystem).
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 
 // The pure functions a data script may call: nothing that loads code, reads
 // files, touches metatables, the collector or other threads. No xpcall: Lua
@@ -105,7 +108,7 @@ void ScriptSandbox::adopt(lua_State* L) {
   // Without an environment the count hook stops the chunk at once.
   std::uint64_t step = instructionLimit_ < kHookStep ? instructionLimit_ : kHookStep;
   if (environmentRef_ < 0) step = 1;
-  lua_sethook(L, &ScriptSandbox::countHook, LUA_MASKCOUNT, static_cast<int>(step));
+  lua_sethook(L, &ScriptSandbox::countHook, kHookMask, static_cast<int>(step));
 }
 
 int ScriptSandbox::referenceEnvironment(lua_State* L) const {
@@ -142,19 +145,22 @@ void ScriptSandbox::noteFailure(const char* message) {
   failed_ = true;
 }
 
-void ScriptSandbox::countHook(lua_State* L, lua_Debug*) {
+void ScriptSandbox::countHook(lua_State* L, lua_Debug* debug) {
   ScriptSandbox* sandbox = innermost;
   if (!sandbox) {
     luaL_error(L, "script sandbox has ended");
     return;
   }
+  // The host's other budgets hold under the sandbox too.
+  ScriptSystem::checkRunBudget(L);
+  if (debug->event != LUA_HOOKCOUNT && !sandbox->instructionLimitReached_) return;
   if (!sandbox->instructionLimitReached_ && sandbox->environmentRef_ >= 0) {
     sandbox->instructions_ += static_cast<std::uint64_t>(lua_gethookcount(L));
     if (sandbox->instructions_ < sandbox->instructionLimit_) return;
     sandbox->instructionLimitReached_ = true;
   }
   // From now on every instruction fails, so a pcall cannot keep it going.
-  lua_sethook(L, &ScriptSandbox::countHook, LUA_MASKCOUNT, 1);
+  lua_sethook(L, &ScriptSandbox::countHook, kHookMask, 1);
   luaL_error(L, sandbox->environmentRef_ >= 0 ? "instruction limit reached" : "no sandbox environment");
 }
 

@@ -17,7 +17,9 @@
 //   with pcall: past the limit every instruction fails);
 // - fails with a memory error once the script state has grown by more than
 //   the memory limit since the sandbox began. The host's own calls outside
-//   protection (making a script object) count too: make the objects first.
+//   protection (making a script object) count too: make the objects first;
+// - stays under the host's run budgets but for its instructions, which the
+//   sandbox's limit bounds instead (ScriptSystem::Budget).
 // A chunk loaded under a sandbox but resumed after it has gone fails within
 // a thousand instructions. While a sandbox exists the collector waits for
 // the heap to double between cycles (kCollectorPause): a data script's heap

@@ -14,11 +14,51 @@
 
 #include "engine/app/script/chunk_check.h"
 #include "engine/app/script/script_sandbox.h"
+#include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/core/path.h"
+#include "platform/clock/clock.h"
 #include "platform/file/file.h"
 
 namespace ovn {
+
+// One run under the host's budget (see script_system.h), a scope on the
+// script thread: begin installs the host's hook on the thread the run
+// executes, end takes it off again and records the run's cost. A run
+// begun inside a run continues the outer run's counts and hands them back.
+struct ScriptRun {
+  using BudgetKind = ScriptSystem::BudgetKind;
+
+  ScriptRun(lua_State* state, const char* name);
+  ~ScriptRun();
+  ScriptRun(const ScriptRun&) = delete;
+  ScriptRun& operator=(const ScriptRun&) = delete;
+
+  // The innermost run, null outside every run.
+  static ScriptRun* current();
+  // The budget of kind is spent: the collector stops (each refused
+  // allocation would otherwise collect the whole heap first) and the
+  // thread's next instruction fails.
+  void spend(BudgetKind kind);
+  // May the state grow by bytes during this run? Counts the allocation.
+  bool allowGrowth(std::uint64_t bytes);
+  static void hook(lua_State* L, lua_Debug* debug);
+  // Pushes the budget's error message (made at create, so raising it
+  // allocates nothing) and raises it.
+  static int raise(lua_State* L, BudgetKind kind);
+
+  ScriptRun* outer = nullptr;
+  lua_State* state = nullptr;
+  const char* name = nullptr;
+  std::uint64_t instructions = 0;
+  std::uint64_t allocated = 0;
+  std::int64_t startNs = 0;
+  BudgetKind spent = BudgetKind::kNone;
+  // The budget ran out in this run, not in an outer one: this run posts
+  // the notice.
+  bool spentHere = false;
+};
+
 namespace {
 
 ScriptSystem* instance = nullptr;
@@ -36,6 +76,14 @@ SimpleVector<GlobalObjectRecord*> globalObjectRegistry;
 
 constexpr std::uint32_t kRegistryReserve = 512;
 constexpr int kReservedStackSlots = 32;
+
+ScriptRun* innermostRun = nullptr;
+std::uint64_t stateBytes = 0;
+// A spent budget stopped the collector; the outermost run's end restarts it.
+bool collectorStopped = false;
+// Registry references of the budgets' error messages, by BudgetKind.
+int budgetMessageRefs[5] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
+constexpr int kRunHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 
 // The base library's loaders would accept bytecode from script data; this
 // chunk makes load, loadfile and dofile text-only, keeping their arguments
@@ -152,6 +200,73 @@ void destroyOnScriptHeap(T* object) {
   memory::release(object);
 }
 
+// True when the table at index holds a finalizer: Lua runs finalizers with
+// hooks off, where no budget can stop them.
+bool hasFinalizer(lua_State* L, int index) {
+  if (!lua_istable(L, index)) return false;
+  lua_pushliteral(L, "__gc");
+  lua_rawget(L, index);
+  const bool found = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  return found;
+}
+
+// The base library's setmetatable, refusing a metatable with a finalizer.
+// Written out here rather than wrapped, so that no upvalue hands a script
+// the unguarded function.
+int setMetatableGuarded(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+  if (luaL_getmetafield(L, 1, "__metatable")) return luaL_error(L, "cannot change a protected metatable");
+  if (hasFinalizer(L, 2)) return luaL_error(L, "setmetatable: finalizers (__gc) are not run by the script host");
+  lua_settop(L, 2);
+  lua_setmetatable(L, 1);
+  return 1;
+}
+
+// debug.setmetatable, refusing a metatable with a finalizer for a table or
+// userdata (the values Lua finalizes).
+int debugSetMetatableGuarded(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+  const int target = lua_type(L, 1);
+  if ((target == LUA_TTABLE || target == LUA_TUSERDATA) && hasFinalizer(L, 2)) {
+    return luaL_error(L, "setmetatable: finalizers (__gc) are not run by the script host");
+  }
+  lua_settop(L, 2);
+  lua_setmetatable(L, 1);
+  return 1;
+}
+
+// debug.sethook: the host's hook bounds every run and stays.
+int debugSetHookRefused(lua_State* L) { return luaL_error(L, "debug.sethook: the script host keeps its hook"); }
+
+// xpcall(f, handler, ...): f is called under protection; when it fails, the
+// handler is called with the error after the call has unwound (Lua calls it
+// where the error was raised, inside the host's hook when a budget ran
+// out, where hooks are off and so a handler could loop without end). The
+// handler's result is the second value; a handler that fails gives its own
+// error instead. Not yieldable.
+int xpcallGuarded(lua_State* L) {
+  const int top = lua_gettop(L);
+  luaL_argcheck(L, top >= 2, 2, "value expected");
+  luaL_checkstack(L, top, "too many arguments");
+  lua_pushvalue(L, 1);
+  for (int i = 3; i <= top; ++i) lua_pushvalue(L, i);
+  if (lua_pcall(L, top - 2, LUA_MULTRET, 0) == LUA_OK) {
+    lua_pushboolean(L, 1);
+    lua_insert(L, top + 1);
+    return lua_gettop(L) - top;
+  }
+  lua_pushvalue(L, 2);
+  lua_insert(L, -2);
+  lua_pcall(L, 1, 1, 0);
+  lua_pushboolean(L, 0);
+  lua_insert(L, -2);
+  return 2;
+}
+
 // luaL_loadbufferx in text or binary mode; a binary chunk is loaded only
 // once it has checked well formed (Lua does not verify bytecode), and a
 // refused one fails like a chunk Lua refuses, with a message on the stack.
@@ -170,6 +285,8 @@ int loadChunk(lua_State* L, const char* data, std::size_t size, const char* name
 void ScriptSystem::create(std::int32_t heap) {
   if (instance) return;
   heapIndex = heap;
+  stateBytes = 0;
+  collectorStopped = false;
   void* block = allocateScriptBlock(sizeof(ScriptSystem), "ScriptSystem - instance");
   if (!block) return;
   lua_State* L = lua_newstate(&ScriptSystem::luaAlloc, nullptr);
@@ -194,6 +311,24 @@ void ScriptSystem::create(std::int32_t heap) {
   }
   lua_pushcfunction(L, &loadFileGuarded);
   lua_setglobal(L, "loadfile");
+  lua_pushcfunction(L, &setMetatableGuarded);
+  lua_setglobal(L, "setmetatable");
+  lua_pushcfunction(L, &xpcallGuarded);
+  lua_setglobal(L, "xpcall");
+  lua_getglobal(L, LUA_DBLIBNAME);
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, &debugSetMetatableGuarded);
+    lua_setfield(L, -2, "setmetatable");
+    lua_pushcfunction(L, &debugSetHookRefused);
+    lua_setfield(L, -2, "sethook");
+  }
+  lua_pop(L, 1);
+  static const char* const kBudgetMessages[] = {"script error", "instruction budget spent", "allocation budget spent",
+                                                "time budget spent", "memory budget spent"};
+  for (int kind = 0; kind < 5; ++kind) {
+    lua_pushstring(L, kBudgetMessages[kind]);
+    budgetMessageRefs[kind] = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
   if (luaL_loadbufferx(L, kTextOnlyLoaders, sizeof(kTextOnlyLoaders) - 1, "=loaders", "t") == LUA_OK) {
     lua_pcall(L, 0, 0, 0);
   }
@@ -210,6 +345,19 @@ void ScriptSystem::create(std::int32_t heap) {
 }
 
 ScriptSystem* ScriptSystem::getInstance() { return instance; }
+
+std::uint64_t ScriptSystem::heldBytes() { return stateBytes; }
+
+const char* ScriptSystem::budgetName(BudgetKind kind) {
+  switch (kind) {
+    case BudgetKind::kInstructions: return "instruction";
+    case BudgetKind::kAllocation: return "allocation";
+    case BudgetKind::kTime: return "time";
+    case BudgetKind::kMemory: return "memory";
+    case BudgetKind::kNone: break;
+  }
+  return "no";
+}
 
 void ScriptSystem::destroy() {
   if (!instance) return;
@@ -236,11 +384,18 @@ void* ScriptSystem::luaAlloc(void*, void* block, std::size_t oldSize, std::size_
   // Without a block, oldSize is the kind of object Lua makes, not a size.
   const std::size_t held = block ? oldSize : 0;
   if (newSize == 0) {
-    if (block) memory::release(block);
+    if (block) {
+      memory::release(block);
+      stateBytes -= held;
+    }
     if (sandbox) sandbox->account(-static_cast<std::int64_t>(held));
     return nullptr;
   }
-  if (sandbox && newSize > held && !sandbox->allowGrowth(newSize - held)) return nullptr;
+  if (newSize > held) {
+    ScriptRun* run = ScriptRun::current();
+    if (run && !run->allowGrowth(newSize - held)) return nullptr;
+    if (sandbox && !sandbox->allowGrowth(newSize - held)) return nullptr;
+  }
   void* fresh = allocateScriptBlock(newSize, "[ovn_script_system]allocOvn");
   if (!fresh) {
     // Lua relies on a shrink never failing: keep the block, it is big enough.
@@ -250,8 +405,155 @@ void* ScriptSystem::luaAlloc(void*, void* block, std::size_t oldSize, std::size_
     std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
     memory::release(block);
   }
+  stateBytes = stateBytes - held + newSize;
   if (sandbox) sandbox->account(static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(held));
   return fresh;
+}
+
+// ---- ScriptRun ---------------------------------------------------------------
+
+ScriptRun::ScriptRun(lua_State* runState, const char* runName)
+    : outer(innermostRun), state(runState), name(runName ? runName : "?") {
+  if (outer) {
+    instructions = outer->instructions;
+    allocated = outer->allocated;
+    startNs = outer->startNs;
+    spent = outer->spent;
+  } else {
+    startNs = platform::clock::nowNs();
+  }
+  innermostRun = this;
+  // A sandbox's own hook bounds what it runs (and asks the run, see
+  // ScriptSandbox); any other hook is the host's.
+  const lua_Hook present = lua_gethook(state);
+  if (!present || present == &ScriptRun::hook) {
+    lua_sethook(state, &ScriptRun::hook, kRunHookMask, spent != BudgetKind::kNone ? 1 : ScriptSystem::kHookStep);
+  }
+}
+
+ScriptRun::~ScriptRun() {
+  innermostRun = outer;
+  bool stateStillRuns = false;
+  for (ScriptRun* run = outer; run; run = run->outer) stateStillRuns = stateStillRuns || run->state == state;
+  if (lua_gethook(state) == &ScriptRun::hook) {
+    if (!stateStillRuns) {
+      lua_sethook(state, nullptr, 0, 0);
+    } else if (spent == BudgetKind::kNone) {
+      lua_sethook(state, &ScriptRun::hook, kRunHookMask, ScriptSystem::kHookStep);
+    }
+  }
+  const std::int64_t elapsed = platform::clock::nowNs() - startNs;
+  if (outer) {
+    outer->instructions = instructions;
+    outer->allocated = allocated;
+    if (spent != BudgetKind::kNone && outer->spent == BudgetKind::kNone) {
+      outer->spent = spent;
+      const lua_Hook present = lua_gethook(outer->state);
+      if (present == &ScriptRun::hook) lua_sethook(outer->state, &ScriptRun::hook, kRunHookMask, 1);
+    }
+  } else {
+    if (collectorStopped) {
+      if (lua_State* L = ScriptSystem::mainState()) lua_gc(L, LUA_GCRESTART, 0);
+      collectorStopped = false;
+    }
+    if (ScriptSystem* system = ScriptSystem::getInstance()) {
+      ScriptSystem::RunCost& last = system->lastRun_;
+      last.instructions = instructions;
+      last.allocatedBytes = allocated;
+      last.timeNs = elapsed;
+      last.spent = spent;
+      ScriptSystem::RunCost& peak = system->peakRun_;
+      if (instructions > peak.instructions) peak.instructions = instructions;
+      if (allocated > peak.allocatedBytes) peak.allocatedBytes = allocated;
+      if (elapsed > peak.timeNs) peak.timeNs = elapsed;
+      if (spent != BudgetKind::kNone) peak.spent = spent;
+    }
+  }
+  if (spentHere) {
+    if (ErrorMessage* list = ErrorMessage::instance_) {
+      list->addFormat("ScriptError: %s: %s budget spent", name, ScriptSystem::budgetName(spent));
+    }
+  }
+}
+
+ScriptRun* ScriptRun::current() { return innermostRun; }
+
+void ScriptSystem::checkRunBudget(lua_State* L) {
+  ScriptRun* run = innermostRun;
+  if (!run || !instance) return;
+  if (run->spent == BudgetKind::kNone && platform::clock::nowNs() - run->startNs > instance->budget_.timeNs) {
+    run->spend(BudgetKind::kTime);
+  }
+  if (run->spent == BudgetKind::kNone) return;
+  lua_sethook(L, lua_gethook(L), lua_gethookmask(L), 1);
+  ScriptRun::raise(L, run->spent);
+}
+
+void ScriptRun::spend(BudgetKind kind) {
+  if (spent != BudgetKind::kNone) return;
+  spent = kind;
+  spentHere = true;
+  if (lua_State* L = ScriptSystem::mainState()) {
+    if (lua_gc(L, LUA_GCISRUNNING, 0)) {
+      lua_gc(L, LUA_GCSTOP, 0);
+      collectorStopped = true;
+    }
+  }
+  if (lua_gethook(state) == &ScriptRun::hook) lua_sethook(state, &ScriptRun::hook, kRunHookMask, 1);
+}
+
+bool ScriptRun::allowGrowth(std::uint64_t bytes) {
+  if (spent != BudgetKind::kNone) return false;
+  const ScriptSystem* system = ScriptSystem::getInstance();
+  if (!system) return true;
+  const ScriptSystem::Budget& budget = system->budget();
+  if (stateBytes > budget.memoryBytes || bytes > budget.memoryBytes - stateBytes) {
+    spend(BudgetKind::kMemory);
+    return false;
+  }
+  allocated += bytes;
+  if (allocated > budget.allocatedBytes) {
+    spend(BudgetKind::kAllocation);
+    return false;
+  }
+  return true;
+}
+
+int ScriptRun::raise(lua_State* L, BudgetKind kind) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, budgetMessageRefs[static_cast<int>(kind)]);
+  return lua_error(L);
+}
+
+void ScriptRun::hook(lua_State* L, lua_Debug* debug) {
+  ScriptRun* run = innermostRun;
+  if (!run) {
+    // Outside every run (a thread resumed directly): unbounded.
+    if (lua_gethookcount(L) != ScriptSystem::kHookStep) {
+      lua_sethook(L, &ScriptRun::hook, kRunHookMask, ScriptSystem::kHookStep);
+    }
+    return;
+  }
+  const ScriptSystem* system = ScriptSystem::getInstance();
+  if (run->spent == BudgetKind::kNone && system) {
+    const ScriptSystem::Budget& budget = system->budget();
+    if (debug->event == LUA_HOOKCOUNT) run->instructions += static_cast<std::uint64_t>(lua_gethookcount(L));
+    if (run->instructions > budget.instructions) {
+      run->spend(BudgetKind::kInstructions);
+    } else if (platform::clock::nowNs() - run->startNs > budget.timeNs) {
+      run->spend(BudgetKind::kTime);
+    } else {
+      // A thread left failing by an earlier run counts normally again.
+      if (lua_gethookcount(L) != ScriptSystem::kHookStep) {
+        lua_sethook(L, &ScriptRun::hook, kRunHookMask, ScriptSystem::kHookStep);
+      }
+      return;
+    }
+  }
+  if (run->spent == BudgetKind::kNone) return;
+  // Every instruction of this thread fails from now on, so a pcall cannot
+  // keep the run going.
+  lua_sethook(L, &ScriptRun::hook, kRunHookMask, 1);
+  raise(L, run->spent);
 }
 
 void ScriptSystem::collectGarbage() {
@@ -322,6 +624,7 @@ std::int32_t ScriptSystem::runChunk(const char* data, const std::int32_t* length
   const int top = lua_gettop(L);
   int status = loadChunk(L, data, size, chunkName ? chunkName : "?", binary);
   if (status == LUA_OK) {
+    ScriptRun run(L, chunkName);
     if (sandbox) sandbox->adopt(L);
     status = lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr);
   }
@@ -450,7 +753,10 @@ std::int32_t ScriptObject::run() {
     }
     status = loadPending();
     if (status == LUA_OK) {
-      status = lua_pcallk(state_, 0, LUA_MULTRET, 0, 0, nullptr);
+      {
+        ScriptRun scope(state_, shortName_.c_str());
+        status = lua_pcallk(state_, 0, LUA_MULTRET, 0, 0, nullptr);
+      }
       if (ScriptSandbox* sandbox = ScriptSandbox::active()) sandbox->finish(state_, status);
     }
   }
@@ -469,6 +775,17 @@ void ScriptObject::load() {
   for (ScriptObject* child : children_) {
     if (child) child->load();
   }
+}
+
+int ScriptObject::resume(int arguments) {
+  if (!state_ || !ScriptSystem::getInstance() || arguments < 0) return LUA_ERRRUN;
+  const int status = lua_status(state_);
+  if (status != LUA_YIELD && (status != LUA_OK || lua_gettop(state_) <= arguments ||
+                              lua_type(state_, -arguments - 1) != LUA_TFUNCTION)) {
+    return LUA_ERRRUN;
+  }
+  ScriptRun scope(state_, shortName_.c_str());
+  return lua_resume(state_, nullptr, arguments);
 }
 
 std::int32_t ScriptObject::setBinaryScript(const char* data, const std::int32_t* length, bool binary) {

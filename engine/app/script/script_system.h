@@ -14,6 +14,26 @@
 // loadfile and dofile, which the system restricts to text. Scripts that are
 // data run confined by a ScriptSandbox (script_sandbox.h).
 //
+// Budgets: every run of a chunk (runChunk, ScriptObject::run) and every
+// resume of an object's thread (ScriptObject::resume) is one run under the
+// host's Budget, so a damaged or hostile chunk cannot hang the game. Past
+// its instructions (counted through Lua's count hook), its allocated bytes
+// (a loop that builds ever longer strings copies more bytes than it runs
+// instructions) or its time (instructions and library calls whose cost grows
+// with their data), or where it would grow the state past the memory
+// budget, the run fails with a Lua error; from then on every instruction,
+// call and allocation of the run fails, so a script that catches the error
+// cannot go on. The caller sees its usual failure (-1, an error status) and
+// the error list gets "ScriptError: NAME: KIND budget spent". A run inside
+// a run (a script that makes the host run another chunk) shares what is
+// left of the outer run's budget. Scripts cannot take the bounds away:
+// debug.sethook is refused, a metatable with a finalizer (__gc, which Lua
+// runs with hooks off) is refused, and xpcall calls its message handler
+// after the failed call has unwound, under the hook (Lua would run it
+// inside the hook that raised the error, where hooks are off). Code that
+// resumes a thread with lua_resume itself runs unbounded: resume threads
+// through ScriptObject::resume.
+//
 // Numbers: Lua numbers are doubles here; engine floats and integers convert
 // at the binding boundary.
 //
@@ -45,6 +65,31 @@ public:
   // script of the game is a few hundred KiB at most, a data table written
   // as a script a few MiB.
   static constexpr std::uint64_t kMaxScriptSize = 8ull << 20;
+
+  // What one run may spend (see Budgets above). The defaults are far above
+  // what a script of the game needs in one run (its common script and its
+  // data scripts: under a thousand instructions and a few KiB).
+  struct Budget {
+    std::uint64_t instructions = 10'000'000;
+    std::uint64_t allocatedBytes = 256ull << 20;
+    // Nanoseconds of the engine clock (platform::clock); a manual clock
+    // that does not move never ends a run.
+    std::int64_t timeNs = 4'000'000'000;
+    // Everything the Lua state holds, whether or not a run is going on;
+    // only a run is refused growth past it (the host's own calls outside a
+    // run cannot fail).
+    std::uint64_t memoryBytes = 64ull << 20;
+  };
+  enum class BudgetKind : std::int32_t { kNone = 0, kInstructions, kAllocation, kTime, kMemory };
+  // What a run spent. Instructions are counted kHookStep at a time.
+  struct RunCost {
+    std::uint64_t instructions = 0;
+    std::uint64_t allocatedBytes = 0;
+    std::int64_t timeNs = 0;
+    BudgetKind spent = BudgetKind::kNone;
+  };
+  // Instructions between two calls of the count hook.
+  static constexpr int kHookStep = 1000;
 
   // Creates the instance (tag "ScriptSystem - instance") with its Lua state
   // and root object when none exists; heap is used for every script
@@ -83,6 +128,24 @@ public:
   // Depth first from the root (the root itself first); null when none.
   ScriptObject* findByName(const char* shortName);
 
+  // The budget of every run from now on; create sets the defaults.
+  void setBudget(const Budget& budget) { budget_ = budget; }
+  const Budget& budget() const { return budget_; }
+  // The last outermost run (a run inside it is part of it).
+  const RunCost& lastRun() const { return lastRun_; }
+  // The most any one outermost run spent of each budget since create.
+  const RunCost& peakRun() const { return peakRun_; }
+  // For a hook other than the host's (a ScriptSandbox's) on a thread the
+  // run executes: raises the run's error once its budget is spent, checking
+  // the time; the hook counts instructions against its own limit. Nothing
+  // outside a run.
+  static void checkRunBudget(lua_State* L);
+  // Bytes the Lua state holds now.
+  static std::uint64_t heldBytes();
+  // The notice's text for a budget kind ("instruction", "allocation",
+  // "time", "memory").
+  static const char* budgetName(BudgetKind kind);
+
   // Object creations since the last forced collection.
   std::int32_t objectCounter() const { return objectCounter_; }
   // Full collections this instance has forced (every kCollectInterval
@@ -97,8 +160,13 @@ private:
   ScriptSystem(const ScriptSystem&) = delete;
   ScriptSystem& operator=(const ScriptSystem&) = delete;
 
+  friend class ScriptObject;
+  friend struct ScriptRun;
   std::int32_t objectCounter_ = 0;
   std::uint64_t forcedCollections_ = 0;
+  Budget budget_;
+  RunCost lastRun_;
+  RunCost peakRun_;
 };
 
 class ScriptObject {
@@ -123,9 +191,15 @@ public:
   // The pending chunk is freed whether or not it loaded: it is never retried.
   std::int32_t run();
   // Loads the pending chunk onto the thread without calling it, ready for
-  // lua_resume; then loads each child. The loaded function stays on the
+  // resume; then loads each child. The loaded function stays on the
   // thread's stack (nothing is pushed when the load fails).
   void load();
+  // lua_resume of the object's thread with the arguments on its stack, as
+  // one run under the host's budget: its status (LUA_YIELD, LUA_OK or an
+  // error status). LUA_ERRRUN, with nothing run, without a script system
+  // or when there is nothing to resume: a thread that failed, or one that
+  // is not suspended and holds no function below the arguments.
+  int resume(int arguments = 0);
   // Replaces the chunk and runs the object; -1 for null data or a length of
   // 0 or less, else 0 whatever the run returned.
   std::int32_t setBinaryScript(const char* data, const std::int32_t* length, bool binary);

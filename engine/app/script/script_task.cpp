@@ -66,7 +66,7 @@ ScriptFunctionTask::~ScriptFunctionTask() {
 void ScriptFunctionTask::execute(float) {
   // A finished coroutine leaves its results on its stack: never resume it
   // again (a killed task may still be visited until it is deleted).
-  if (object_ && !finished_ && lua_resume(object_->state(), nullptr, 0) == LUA_YIELD) return;
+  if (object_ && !finished_ && object_->resume() == LUA_YIELD) return;
   finished_ = true;
   kill();
 }

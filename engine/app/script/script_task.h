@@ -8,10 +8,11 @@
 // whether the run succeeded or not (also without a script system). Its
 // execute stores each frame's delta for "getDeltaTime".
 //
-// ScriptFunctionTask resumes its script object's thread once per execute and
-// kills itself when the coroutine stops yielding (finished or failed). A task
-// whose object could not be created has nothing to resume and kills itself
-// on its first execute.
+// ScriptFunctionTask resumes its script object's thread once per execute (a
+// run under the host's budget, ScriptObject::resume) and kills itself when
+// the coroutine stops yielding (finished or failed). A task whose object
+// could not be created has nothing to resume and kills itself on its first
+// execute.
 //
 // Threads: the task tree's thread.
 

@@ -1,8 +1,9 @@
 // Seeds of lua_binary_chunk: chunks compiled by the real compiler that use
 // every kind of instruction (loops of both kinds, closures over locals and
 // upvalues, varargs, long table constructors, comparisons, concatenation,
-// coroutines that yield), a chunk cut in half and one with its last
-// instruction overwritten.
+// coroutines that yield), a chunk cut in half, one with its last
+// instruction overwritten, and a loop that copies ever more bytes until the
+// host's budget ends it.
 #include <string>
 
 #include "fuzz/seeds.h"
@@ -10,10 +11,9 @@
 
 namespace {
 
-ovn::fuzz::Seed chunk(const std::string& source) {
-  const std::string bytes = ovn::test::compileLuaChunk(source);
-  return ovn::fuzz::Seed(bytes.begin(), bytes.end());
-}
+ovn::fuzz::Seed bytesOf(const std::string& bytes) { return ovn::fuzz::Seed(bytes.begin(), bytes.end()); }
+
+ovn::fuzz::Seed chunk(const std::string& source) { return bytesOf(ovn::test::compileLuaChunk(source)); }
 
 const char* kEverything = R"(
 local t = {1, 2, 3, x = 4, "a", "b"}
@@ -50,5 +50,6 @@ OVN_FUZZ_SEEDS(lua_binary_chunk) {
       chunk("local s = ''; for i = 1, 3 do s = s .. i end; return s"),
       cut,
       noReturn,
+      bytesOf(ovn::test::runawayConcatChunk()),
   };
 }
