@@ -107,6 +107,8 @@ public:
     kClassEnemy = 0x2,
     kClassShot = 0x4,
     kClassGadget = 0x8,
+    // A gadget that takes part in play (GimmickGadgetBase).
+    kClassGimmick = 0x10,
     kClassDecoy = 0x100,
     kClassMob = 0x200,
     kClassModel = 0x400,

@@ -18,7 +18,9 @@ namespace vask {
 GimmickGadgetBase::GimmickGadgetBase(ovn::TaskBase* parent, const char* name, std::int32_t category,
                                      std::uint32_t groupId, std::uint32_t dataId)
     : GadgetBase(parent, name, category, groupId, dataId) {
-  addActorFlags(kActorInvincible);
+  // A class mark: in the flags word, bit 0x10 would keep every attack off
+  // the gimmicks that are there to be hit (item boxes, destructibles).
+  classBits_ |= kClassGimmick;
   kindFlag_ = 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // GimmickGadgetBase: the gadgets that take part in play (capture points,
 // magic bases, cannons, obstacles, walls, doors, item folders, warp holes)
-// derive from it. Its actors carry the invincible actor bit (hits reach
-// them only through kinds that take damage themselves), a break request
-// puts the gadget down with its explosion, and a kind may keep one sound.
+// derive from it. Its actors carry the gimmick class bit; attacks reach
+// them all, and the kinds that take damage (item folders, destructibles,
+// magic bases, cannons) decide what a hit does. A break request puts the
+// gadget down with its explosion, and a kind may keep one sound.
 
 #include <cstdint>
 #include <initializer_list>

@@ -33,7 +33,8 @@ TEST_F(GimmickGadgetBaseTest, MarksItsActorsAndForwardsBreakToPutDown) {
   GadgetGroup* group = manager_->addGroup("G1");
   ASSERT_NE(group, nullptr);
   PutDownGimmick* gimmick = addGimmick(group);
-  EXPECT_TRUE(gimmick->hasActorFlag(ActorBase::kActorInvincible));
+  EXPECT_TRUE(gimmick->getClassBits() & ActorBase::kClassGimmick);
+  EXPECT_FALSE(gimmick->hasActorFlag(ActorBase::kActorInvincible));  // attacks reach it
   EXPECT_EQ(gimmick->getKindFlag(), 0);
   EXPECT_TRUE(gimmick->soundHandle_.isEmpty());
 
