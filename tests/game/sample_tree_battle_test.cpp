@@ -16,6 +16,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
 #include "game/chara/damage/attack_set.h"
+#include "game/chara/status/chara_status.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
@@ -40,6 +41,9 @@
 #include "game/save/user_slot_data.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
@@ -178,36 +182,26 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
 // menu's story, then st000. The fresh record's hero stands on the stage's
 // ground with its model ready, walks while the stick is held, stands again
 // when it is let go, and its attack button plays the first combo row's
-// list, whose attack shape lives from its start frame to its end frame.
+// list, whose attack shape lives from its start frame to its end frame and
+// hits the crate it faces.
 class FirstPlayBattle : public SampleTreeBattle {
 protected:
   void SetUp() override {
     SampleTreeBattle::SetUp();
     GameSequenceController::setStepEcho(&recordStep);
     steps().clear();
-    wasManual_ = platform::clock::isManual();
-    platform::clock::setManual(true);
   }
   void TearDown() override {
     if (pad_) board::unplug(pad_);
-    platform::clock::setManual(wasManual_);
     GameSequenceController::setStepEcho(nullptr);
     TitleTask::resetFirstTitle();
+    SampleTreeBattle::TearDown();
   }
   static std::vector<std::string>& steps() {
     static std::vector<std::string> lines;
     return lines;
   }
   static void recordStep(const char* line) { steps().emplace_back(line); }
-  // Frames of 1/30 s until done answers true, at most limit.
-  static bool tick(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
-    for (std::int32_t i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   void hold(std::uint16_t buttons, std::int16_t stickX = 0) {
     platform::input::XInputGamepad gamepad;
     gamepad.buttons = buttons;
@@ -216,29 +210,38 @@ protected:
   }
   void press(SampleBoot& boot, std::uint16_t button) {
     hold(button);
-    tick(boot, [] { return false; }, 3);
+    runUntil(boot, [] { return false; }, 3);
     hold(0);
-    tick(boot, [] { return false; }, 3);
+    runUntil(boot, [] { return false; }, 3);
   }
   // Title, new game, story: true once the first stage has started.
   bool playIntoTheFirstStage(SampleBoot& boot) {
     pad_ = board::plugXInputPad();
     hold(platform::input::kXInputB);  // the logos give way to held input
-    if (!tick(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) return false;
+    if (!runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) return false;
     hold(0);
     TitleTask* title = TitleTask::getInstance();
-    if (!tick(boot, [&] { return title->movieState() == 3; }, 600)) return false;
+    if (!runUntil(boot, [&] { return title->movieState() == 3; }, 600)) return false;
     press(boot, platform::input::kXInputB);
-    if (!tick(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300)) return false;
+    if (!runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300)) return false;
     press(boot, platform::input::kXInputB);  // new game
     const auto menuActive = [] {
       const MenuTask* menu = MenuTask::getInstance();
       return menu && menu->currentPageState() == MenuPageBase::kStateActive;
     };
-    if (!tick(boot, menuActive, 3000)) return false;
+    if (!runUntil(boot, menuActive, 3000)) return false;
     press(boot, platform::input::kXInputB);  // story
     const std::string started = std::string("stage: start ") + sample::kOpeningStage.id;
-    return tick(boot, [&started] { return !steps().empty() && steps().back() == started; }, 20000);
+    return runUntil(boot, [&started] { return !steps().empty() && steps().back() == started; }, 20000);
+  }
+  // The crate of the area's gadget bundle.
+  static GimmickDestructableObject* findCrate(const char* area) {
+    const GadgetManager* gadgets = GadgetManager::getInstance();
+    const GadgetGroup* group = gadgets ? gadgets->findGroup(ovn::crc32String(area)) : nullptr;
+    for (ovn::TaskBase* child = group ? group->firstChild() : nullptr; child; child = child->nextSibling()) {
+      if (auto* crate = dynamic_cast<GimmickDestructableObject*>(child)) return crate;
+    }
+    return nullptr;
   }
   static Hero* playerHero() {
     const GameTask* game = GameTask::getInstance();
@@ -246,10 +249,9 @@ protected:
   }
 
   board::PadId pad_ = 0;
-  bool wasManual_ = false;
 };
 
-TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackShape) {
+TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheStick) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
@@ -261,7 +263,7 @@ TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackS
   // it lands on the area's ground and stands.
   Hero* hero = nullptr;
   bool landed = false;
-  ASSERT_TRUE(tick(
+  ASSERT_TRUE(runUntil(
       boot,
       [&hero, &landed] {
         hero = playerHero();
@@ -290,15 +292,41 @@ TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackS
         if (m.code == 180048) health = m.data.floats.at(0);
       });
   message::sendMessageData({512, 180047, 0}, message::ROUTE_LOCAL, false);
-  tick(boot, [&health] { return health >= 0.0f; }, 5);
+  runUntil(boot, [&health] { return health >= 0.0f; }, 5);
   message::MessageSystem::getInstance()->unsubscribe(listener);
   EXPECT_FLOAT_EQ(health, 1.0f);
+
+  // The attack button, facing the crate beside the start: the attack state
+  // and its list's attack shape in slot 0, which hits the crate and is gone
+  // again once the list's end frame passed. Another hit breaks the crate.
+  GimmickDestructableObject* crate = findCrate(sample::kOpeningStage.areaName);
+  ASSERT_NE(crate, nullptr);
+  ASSERT_EQ(crate->objectState(), GimmickDestructableObject::kActive);
+  const float full = crate->getStatus()->getHp();
+  EXPECT_FLOAT_EQ(full, sample::kCrateHealth);
+  const AttackSet& attacks = hero->getAttackSet();
+  EXPECT_EQ(attacks.list().count(), 0u);
+  press(boot, platform::input::kXInputX);
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateAttack; }, 10));
+  EXPECT_TRUE(hero->getMotionCommand()->isPlayingList(sample::kHeroAttackLists[0]));
+  ASSERT_TRUE(runUntil(boot, [&attacks] { return attacks.slot(0).attackId >= 0; }, 30));
+  EXPECT_EQ(attacks.list().count(), 1u);
+  const std::int32_t shape = attacks.slot(0).attackId;
+  EXPECT_TRUE(attacks.hasAttack(shape));
+  ASSERT_TRUE(runUntil(boot, [crate, full] { return crate->getStatus()->getHp() < full; }, 30));
+  ASSERT_TRUE(runUntil(boot, [&attacks, shape] { return !attacks.hasAttack(shape); }, 30));
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
+  for (int presses = 0; presses < 10 && crate->objectState() == GimmickDestructableObject::kActive; ++presses) {
+    press(boot, platform::input::kXInputX);
+    runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60);
+  }
+  EXPECT_EQ(crate->objectState(), GimmickDestructableObject::kFallen);
 
   // The stick held walks it away; let go, it stops and stands.
   const ovn::math::Vector4 start = hero->getPosition();
   hold(0, 32767);
-  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWalk; }, 30));
-  tick(boot, [] { return false; }, 60);
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWalk; }, 30));
+  runUntil(boot, [] { return false; }, 60);
   EXPECT_EQ(model->getMotionId(0), MotionTable::findIndex("WALK"));
   const ovn::math::Vector4 walked = hero->getPosition();
   const float dx = walked.x - start.x;
@@ -306,25 +334,12 @@ TEST_F(FirstPlayBattle, TheHeroStandsWalksWithTheStickAndItsAttackMakesAnAttackS
   EXPECT_GT(dx * dx + dz * dz, 4.0f * 4.0f);
   EXPECT_NEAR(walked.y, 0.0f, 0.05f);
   hold(0);
-  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
+  ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
   const ovn::math::Vector4 stopped = hero->getPosition();
-  tick(boot, [] { return false; }, 10);
+  runUntil(boot, [] { return false; }, 10);
   EXPECT_FLOAT_EQ(hero->getPosition().x, stopped.x);
   EXPECT_FLOAT_EQ(hero->getPosition().z, stopped.z);
 
-  // The attack button: the attack state and its list's attack shape in slot
-  // 0, gone again once the list's end frame passed.
-  const AttackSet& attacks = hero->getAttackSet();
-  EXPECT_EQ(attacks.list().count(), 0u);
-  press(boot, platform::input::kXInputX);
-  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateAttack; }, 10));
-  EXPECT_TRUE(hero->getMotionCommand()->isPlayingList(sample::kHeroAttackLists[0]));
-  ASSERT_TRUE(tick(boot, [&attacks] { return attacks.slot(0).attackId >= 0; }, 30));
-  EXPECT_EQ(attacks.list().count(), 1u);
-  const std::int32_t shape = attacks.slot(0).attackId;
-  EXPECT_TRUE(attacks.hasAttack(shape));
-  ASSERT_TRUE(tick(boot, [&attacks, shape] { return !attacks.hasAttack(shape); }, 30));
-  ASSERT_TRUE(tick(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWait; }, 60));
   // Every file the hero and the stage asked for was found.
   for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error, "LoadError: (NULL)");
 }
@@ -343,7 +358,7 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   controller->nextInfo().sequenceData().setValue(0, support.chara);
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
   const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
-  ASSERT_TRUE(tick(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000)) << steps().back();
+  ASSERT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000)) << steps().back();
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kSecondOpeningStage.id));
@@ -360,7 +375,7 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   EXPECT_EQ(helper->getCharaId(), support.chara);
   EXPECT_TRUE(helper->isSupportHero());
   EXPECT_FALSE(hero->getSupportHero()->getSupportCharacter(1)->isAlive());
-  ASSERT_TRUE(tick(boot, [helper] { return helper->getSetupStage() == ActorBase::kSetupReady; }, 300));
+  ASSERT_TRUE(runUntil(boot, [helper] { return helper->getSetupStage() == ActorBase::kSetupReady; }, 300));
   EXPECT_EQ(helper->getControllerKind(), CON_SUPPORT_HERO);
   ASSERT_NE(helper->getModel(-1), nullptr);
   EXPECT_TRUE(helper->getModel(-1)->isReady());

@@ -120,6 +120,8 @@ inline constexpr const char* kHeroCommandLists[] = {"STAY",  "STAY_B", "WALK",  
                                                     "JUMP",  "JUMP2",  "FALL",      "LANDING",   "CANCEL_JUMP_START",
                                                     "CANCEL_JUMP", "GUARD", "ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
 inline constexpr const char* kHeroAttackLists[] = {"ATTACK_A1", "ATTACK_A2", "ATTACK_B1"};
+// The power of every combo step (its attack value A).
+inline constexpr float kHeroAttackPower = 40.0f;
 inline constexpr std::int32_t kBondLevels = 30;
 inline constexpr std::int32_t kBondPointsPerLevel = 100;
 inline constexpr std::int32_t kSharedAiRows = 10;
@@ -201,7 +203,20 @@ inline constexpr Item kItems[] = {
     {4, "ITEM_NAME_CHARM", 11},
 };
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
-inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate"};
+// The last two stand in every battle area's gadget bundle
+// (gadget/<area>.gdt): a destructible crate beside the heroes' start and an
+// item box.
+inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox"};
+inline constexpr const char* kCrateGadget = "gd_crate";
+inline constexpr const char* kItemBoxGadget = "gd_itembox";
+inline constexpr const char* kCrateLabel = "crate_a";
+// The crate's place in its area (local to the area's centre) and health.
+inline constexpr float kCratePosition[3] = {1.3f, 0.0f, -10.0f};
+inline constexpr float kCrateHealth = 2.0f;
+inline constexpr float kItemBoxPosition[3] = {-3.0f, 0.0f, -13.0f};
+// The item box's far, near and empty effects (packages of one node over the
+// boot groups' "ef_sys_flash"), loaded with the area's gadgets.
+inline constexpr const char* kItemBoxEffects[] = {"xg_com_213_00", "xg_com_213_01", "xg_com_213_10"};
 // The last four are the robot boss's strikes and barrage.
 inline constexpr const char* kShots[] = {"shot_spark", "shot_arrow", "shot_orb", "CH701_0",
                                          "CH701_7_1",  "CH701_8_1",  "CH701_8_2"};

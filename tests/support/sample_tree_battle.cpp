@@ -17,6 +17,8 @@
 #include "tests/support/boss_robo_fixture.h"
 #include "tests/support/boss_robo_param_writer.h"
 #include "tests/support/efp_package_writer.h"
+#include "tests/support/bundle_writer.h"
+#include "tests/support/gadget_bundle_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/motion_command_json_writer.h"
 #include "tests/support/pack_block_writer.h"
@@ -94,7 +96,7 @@ std::vector<std::uint8_t> itemBoxFile() {
 std::vector<std::uint8_t> gadgetFile() {
   std::vector<GadgetRow> rows;
   const char* const kinds[] = {"OBSTACLE", "DOOR"};
-  for (std::size_t g = 0; g < std::size(sample::kGadgets); ++g) {
+  for (std::size_t g = 0; g < 2; ++g) {
     rows.push_back({sample::kGadgets[g],
                     {{"name", KeyedCell::string(sample::kGadgets[g])},
                      {"type", KeyedCell::string("GIMMICK")},
@@ -102,7 +104,45 @@ std::vector<std::uint8_t> gadgetFile() {
                      {"col_size_x", KeyedCell::number(1.0f + static_cast<float>(g))},
                      {"durable", KeyedCell::string(std::to_string(100 * (g + 1)))}}});
   }
+  // The crate: a box of a hero's height the player's side breaks; the item
+  // box: a smaller box.
+  const auto box = [](const char* name, const char* kind, float height) {
+    return GadgetRow{name,
+                     {{"name", KeyedCell::string(name)},
+                      {"type", KeyedCell::string("GIMMICK")},
+                      {"kind", KeyedCell::string(kind)},
+                      {"mdl_name", KeyedCell::string(name)},
+                      {"col_type", KeyedCell::string("BOX")},
+                      {"col_offset_y", KeyedCell::number(0.5f * height)},
+                      {"col_size_x", KeyedCell::number(1.0f)},
+                      {"col_size_y", KeyedCell::number(height)},
+                      {"col_size_z", KeyedCell::number(1.0f)},
+                      {"break_player", KeyedCell::string("TRUE")}}};
+  };
+  GadgetRow crate = box(sample::kCrateGadget, "DESTRUCTABLE_OBJ", 2.0f);
+  crate.cells.push_back({"health", KeyedCell::string(std::to_string(static_cast<int>(sample::kCrateHealth)))});
+  rows.push_back(crate);
+  rows.push_back(box(sample::kItemBoxGadget, "ITEM_FOLDER", 0.8f));
   return cellFile({gadgetTable(rows)});
+}
+
+// One placement record of a gadget bundle: its kind's size, the common head
+// (name text 0, position, size 1, the two shape lists empty, label text 1,
+// value 0, shown, area mode 0) and the kind's own texts.
+GadgetRecordWriter placement(std::uint32_t size, const float (&position)[3]) {
+  GadgetRecordWriter record(size);
+  record.u64(0, 0).f32(16, position[0]).f32(20, position[1]).f32(24, position[2]).f32(28, 1.0f);
+  record.f32(32, 1.0f).f32(36, 1.0f).f32(40, 1.0f).u64(96, 1);
+  return record;
+}
+
+std::vector<std::uint8_t> gadgetBlob(std::uint32_t size, const GadgetRecordWriter& record, std::vector<std::string> texts) {
+  GadgetBlobSpec blob;
+  blob.recordSize = size;
+  blob.tables = {Json2BinBlockSpec{}};
+  blob.records = {record.bytes()};
+  blob.texts = std::move(texts);
+  return writeGadgetBlob(blob);
 }
 
 // Straight shots without pooled models (their models come with the shot
@@ -301,12 +341,31 @@ void addMinionFiles(SampleFiles& files) {
 
 }  // namespace
 
+// The crate stands awake on the enemies' side (team 1) with its health; the
+// item box holds the item box record of the label, never comes back, and
+// belongs to no team.
+std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel) {
+  GadgetRecordWriter crate = placement(144, sample::kCratePosition);
+  crate.u64(112, 2).u64(128, 3);
+  GadgetRecordWriter itemBox = placement(160, sample::kItemBoxPosition);
+  itemBox.u64(120, 2).u64(128, 2).u64(136, 2).f32(144, -1.0f).u64(152, 3);
+  return writeBundle(
+      {{"DESTRUCTABLE_OBJ", gadgetBlob(144, crate, {sample::kCrateGadget, sample::kCrateLabel, "ACTIVE", "TEAM_1"})},
+       {"ITEM_FOLDER", gadgetBlob(160, itemBox, {sample::kItemBoxGadget, itemBoxLabel, "", "TEAM_NONE"})}});
+}
+
 void addBattleFiles(SampleFiles& files) {
   addMinionFiles(files);
   const std::string database = "resource/common/database/";
   add(files, database + "item/item_data.bin", itemFile());
   add(files, database + "gadget/itembox.bin", itemBoxFile());
   add(files, database + "gadget/gadget.bin", gadgetFile());
+  // The models of the areas' gadgets (the gadget bundles come with the
+  // areas).
+  for (const char* name : {sample::kCrateGadget, sample::kItemBoxGadget}) {
+    add(files, std::string("resource/target/win/model/") + name + ".mdl", writePackBlocks({onePrimitiveScene(name)}),
+        SampleUse::kNamed, database + "gadget/gadget.bin");
+  }
   add(files, database + "shot/shot_parameter.bin", shotFile());
   // A plain flinch, a launch and a smash; the common table scales the local
   // player's character. Read by a battle's set-up, not at start-up.
@@ -325,6 +384,10 @@ void addBattleFiles(SampleFiles& files) {
   for (const sample::BootPackage& package : sample::kBootPackages) {
     add(files, std::string("resource/common/efp/") + package.name + ".efp", onePackage(package.nodeEffect),
         SampleUse::kLenient, kEffectTablePath);
+  }
+  for (const char* name : sample::kItemBoxEffects) {
+    add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed,
+        database + "gadget/gadget.bin");
   }
   // Loaded when a robot boss sets up, not at start-up.
   for (const char* name : sample::kBossRoboEffects) {

@@ -1,8 +1,8 @@
 // The sample tree's battle areas: for each battle stage its area
 // description (the two map areas of its set, each with a map, an enemy area
-// file and a way-point file as its resources), the maps with their ground
-// collision and ground models, the enemy area files, the way-point files and
-// the stage's sector table.
+// file, a way-point file and a gadget bundle as its resources), the maps with
+// their ground collision and ground models, the enemy area files, the
+// way-point files, the gadget bundles and the stage's sector table.
 
 #include <string>
 
@@ -49,11 +49,12 @@ std::vector<std::uint8_t> areaDescription(const Stage& stage) {
     layout.resources.push_back({area + ".enmy", "resourceTypeEnemy", area, centre, {}});
     layout.resources.push_back({area + ".wp", "resourceTypeWayPoint", area, centre, {}});
     layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
+    layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
   }
   layout.areas.push_back(
-      boxArea(areas[0], {kFirstBox.centreX, 0.0f, 0.0f}, {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2}, {1}));
+      boxArea(areas[0], {kFirstBox.centreX, 0.0f, 0.0f}, {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2, 3}, {1}));
   layout.areas.push_back(
-      boxArea(areas[1], {kSecondBox.centreX, 0.0f, 0.0f}, {kSecondBox.width, 100.0f, kAreaDepth}, {3, 4, 5}, {0}));
+      boxArea(areas[1], {kSecondBox.centreX, 0.0f, 0.0f}, {kSecondBox.width, 100.0f, kAreaDepth}, {4, 5, 6, 7}, {0}));
   return writeAreaDescription(layout);
 }
 
@@ -185,6 +186,8 @@ void addEnemyAreaFiles(SampleFiles& files) {
       add(files, common + "collision/" + area + ".blc", groundCollision(boxes[a]), SampleUse::kNamed, map);
       add(files, "resource/target/win/model/" + area + "_ground.mdl", groundModel(area, boxes[a]), SampleUse::kNamed,
           map);
+      add(files, common + "gadget/" + area + ".gdt", areaGadgetBundle(sample::kItemBoxes[a]), SampleUse::kNamed,
+          description);
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);
   }

@@ -75,8 +75,10 @@ std::vector<std::uint8_t> heroParameterFile() {
     for (std::int32_t c = 0; c < hero.combos; ++c) {
       DbRecord combo(376);
       combo.i32(0, hero.chara * 100 + c).text(8, code).i32(20, c + 1).i8(26, 99);
+      // Each step hits with attack value A (its power).
       for (std::uint32_t step = 0; step < 3; ++step) {
         combo.text(32 + 8 * step, buttons[c][step]).text(296 + 8 * step, motions[c][step]);
+        combo.f32(164 + 4 * step, sample::kHeroAttackPower);
       }
       combos.push_back(combo);
     }

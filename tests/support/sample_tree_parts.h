@@ -36,6 +36,9 @@ void addEnemyAreaFiles(SampleFiles& files);
 // Items, item boxes, gadgets, shots, status effect colours, effect groups and
 // the camera parameters.
 void addBattleFiles(SampleFiles& files);
+// The gadget bundle of a battle area (its gadgets, sample::kGadgets' last
+// two), item box label the area's item box record.
+std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel);
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
 // The scene-effect sets, the jamming fog texture, the blood model and the
