@@ -6,6 +6,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_box_objects.h"
+#include "engine/text/d2a_formula_block.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_texture.h"
 
@@ -263,6 +264,24 @@ void D2aData::setFloatVariables(SimpleVector<D2aVarFloat>& entries) {
     variables.add(&record);
   }
   entries.clear();
+}
+
+bool D2aData::resolveFormulas() {
+  formulaValues.clear();
+  formulaValues.reserve(floatVariableRecords.count());
+  for (const D2aVarFloat& record : floatVariableRecords) formulaValues.push(&record.values[0]);
+  return resolveFormulaBlock(formulaByteCode.data(), formulaByteCode.count(),
+                             {formulaValues.data(), formulaValues.count()});
+}
+
+float D2aData::evaluateFormula(const std::uint8_t* formula, float input) const {
+  const std::uint8_t* begin = formulaByteCode.data();
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(formula);
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin);
+  if (!formula || !begin || at < first || at - first >= formulaByteCode.count()) return 0.0f;
+  const auto offset = static_cast<std::uint32_t>(at - first);
+  return ovn::evaluateFormula(formula, formulaByteCode.count() - offset, {formulaValues.data(), formulaValues.count()},
+                              input);
 }
 
 }  // namespace ovn

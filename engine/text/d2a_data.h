@@ -106,6 +106,15 @@ public:
   // keys, and lists each in the variable table's floats (the old ones are
   // unlisted first); entries is left empty.
   void setFloatVariables(SimpleVector<D2aVarFloat>& entries);
+  // Binds the formula block as stored in a binary file: formulaValues
+  // become the user float variables' values in record order, and the block
+  // is resolved against them (resolveFormulaBlock); false when a formula
+  // had to be refused.
+  bool resolveFormulas();
+  // The formula that starts at formula (a slot inside formulaByteCode)
+  // with input as "this"; 0 for a slot outside the block. Any thread that
+  // may read the variables' current values.
+  float evaluateFormula(const std::uint8_t* formula, float input) const;
 
   SimpleVector<D2aCommon*> objects;
   SimpleVector<D2aCommon*> messageTagObjects;
@@ -125,6 +134,10 @@ public:
   SimpleArray<D2aKey<float>> floatKeys;
   SimpleArray<D2aKey<SimpleStringWide>> stringKeys;
   SimpleArray<std::uint8_t> formulaByteCode;
+  // The addresses that formulaByteCode's opcode-1 indices name (from 1):
+  // the user float variables' values for a binary file, the channels the
+  // formulas of a text file name.
+  SimpleVector<const float*> formulaValues;
   SimpleArray<D2aVarFloat> floatVariableRecords;
   // The files that reference objects name, in object order.
   SimpleVector<D2aRefFile> refFiles;
