@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
+#include "engine/app/color_fade_task.h"
 #include "engine/core/name_id.h"
+#include "engine/render/device/graphics_context.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/hero/hero.h"
@@ -46,7 +49,9 @@
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/game_task.h"
 #include "platform/clock/clock.h"
+#include "platform/d3d11/raster.h"
 #include "platform/input/virtual_board.h"
+#include "platform/window/window.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -341,7 +346,7 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   EXPECT_FLOAT_EQ(hero->getPosition().z, stopped.z);
 
   // Every file the hero and the stage asked for was found.
-  for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error, "LoadError: (NULL)");
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
 
 // A battle whose sequence data names a support character (as a home-base
@@ -379,6 +384,90 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   EXPECT_EQ(helper->getControllerKind(), CON_SUPPORT_HERO);
   ASSERT_NE(helper->getModel(-1), nullptr);
   EXPECT_TRUE(helper->getModel(-1)->isReady());
+}
+
+// The first stage drawn by the graphics device stand-in, read back from the
+// window as OVN_CAPTURE_DIR writes the frames: once the battle's fade has
+// uncovered the screen, a frame shows the ground and the hero (not one colour), and
+// two frames 30 apart, the stick held between them, differ where the hero
+// walked. The hero is told by its colours (red above green), the ground by
+// its greens.
+TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  Hero* hero = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&hero] {
+        hero = playerHero();
+        const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+        return hero && hero->getSetupStage() == ActorBase::kSetupReady &&
+               hero->getCurrentStateId() == Hero::kStateWait && fades && !fades->isScreenCovered();
+      },
+      300));
+  platform::window::Window* window = ovn::GraphicsContext::getInstance()->getWindow();
+  ASSERT_NE(window, nullptr);
+  window->keepFrames(true);
+  platform::d3d11::setExecution(ovn::GraphicsContext::currentDevice(), true, 2);
+  runUntil(boot, [] { return false; }, 5);
+
+  struct Look {
+    std::size_t colours = 0;
+    std::size_t ground = 0;
+    std::size_t heroPixels = 0;
+    float heroX = 0.0f, heroY = 0.0f;  // the centre of the hero's pixels
+  };
+  const auto isHero = [](const std::uint8_t* p) { return p[0] > p[1] + 10; };
+  const auto look = [&isHero](const platform::window::Picture& frame) {
+    Look out;
+    std::set<std::uint32_t> colours;
+    for (std::uint32_t y = 0; y < frame.height; ++y) {
+      for (std::uint32_t x = 0; x < frame.width; ++x) {
+        const std::uint8_t* p = &frame.rgba[(std::size_t{y} * frame.width + x) * 4];
+        colours.insert(p[0] | p[1] << 8 | p[2] << 16);
+        if (p[1] > p[0] + 20 && p[1] > p[2] + 20) ++out.ground;
+        if (isHero(p)) {
+          ++out.heroPixels;
+          out.heroX += static_cast<float>(x);
+          out.heroY += static_cast<float>(y);
+        }
+      }
+    }
+    out.colours = colours.size();
+    if (out.heroPixels) {
+      out.heroX /= static_cast<float>(out.heroPixels);
+      out.heroY /= static_cast<float>(out.heroPixels);
+    }
+    return out;
+  };
+  platform::window::Picture before, after;
+  ASSERT_TRUE(window->visibleFrame(&before));
+  hold(0, 32767);
+  runUntil(boot, [] { return false; }, 30);
+  ASSERT_TRUE(window->visibleFrame(&after));
+  hold(0);
+  window->keepFrames(false);
+
+  const Look first = look(before);
+  const Look second = look(after);
+  EXPECT_GT(first.colours, 4u);
+  EXPECT_GT(second.colours, 4u);
+  EXPECT_GT(first.ground, before.width * before.height / 4);
+  EXPECT_GT(second.ground, after.width * after.height / 4);
+  ASSERT_GT(first.heroPixels, 100u);
+  ASSERT_GT(second.heroPixels, 100u);
+  // The hero's pixels moved, and where it stood the later frame shows no
+  // hero.
+  const float dx = second.heroX - first.heroX, dy = second.heroY - first.heroY;
+  EXPECT_GT(dx * dx + dy * dy, 10.0f * 10.0f) << first.heroX << "," << first.heroY << " " << second.heroX << ","
+                                               << second.heroY;
+  const auto at = [](const platform::window::Picture& frame, float x, float y) {
+    return &frame.rgba[(static_cast<std::size_t>(y) * frame.width + static_cast<std::size_t>(x)) * 4];
+  };
+  EXPECT_TRUE(isHero(at(before, first.heroX, first.heroY)));
+  EXPECT_FALSE(isHero(at(after, first.heroX, first.heroY)));
+  EXPECT_TRUE(isHero(at(after, second.heroX, second.heroY)));
 }
 
 }  // namespace

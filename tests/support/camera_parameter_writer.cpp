@@ -9,9 +9,11 @@ CameraParameterFile sampleCameraParameters() {
   CameraParameterFile file;
   file.shakes = {{sample::kCameraShakes[0], 20.0f, 0.4f, {30.0f, 40.0f}},
                  {sample::kCameraShakes[1], 60.0f, 0.8f, {25.0f, 35.0f}}};
-  // Fields of view 50, 46 and 55 degrees, pitch limits 60 and -40, default
-  // pitch 15 and initial yaw 0.
-  file.common = {sample::kCameraDefaultFov, 46.0f, 55.0f, 60.0f, -40.0f, 0.0f, 0.0f, 0.0f, 15.0f, 0.0f};
+  // Fields of view 50, 46 and 55 degrees, pitch limits 40 and -60, default
+  // pitch -15 and initial yaw 0. A negative pitch lifts the eye above the
+  // point it looks at (the cameras turn (0, 0, 1) by the angles), so the
+  // play camera looks down on its hero.
+  file.common = {sample::kCameraDefaultFov, 46.0f, 55.0f, 40.0f, -60.0f, 0.0f, 0.0f, 0.0f, -15.0f, 0.0f};
   file.freeRows = {{0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f}};
   for (const char* name : sample::kCameraAnimations) file.xscaNames.push_back(name);
   return file;

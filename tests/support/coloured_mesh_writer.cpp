@@ -1,5 +1,6 @@
 #include "tests/support/coloured_mesh_writer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/render/resource/builtin_shaders.h"
@@ -31,6 +32,31 @@ std::uint32_t darker(std::uint32_t colour, int percent) {
     out |= channel << shift;
   }
   return out;
+}
+
+// The stream's bounds ("VXBO", 112 bytes): the sphere around the vertices'
+// box, 48 bytes the model does not read, the box unturned, its centre and
+// half extents.
+std::vector<std::uint8_t> boundsRecord(const ColouredMesh& mesh) {
+  float low[3] = {0.0f, 0.0f, 0.0f}, high[3] = {0.0f, 0.0f, 0.0f};
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const float at[3] = {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z};
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = i == 0 || at[axis] < low[axis] ? at[axis] : low[axis];
+      high[axis] = i == 0 || at[axis] > high[axis] ? at[axis] : high[axis];
+    }
+  }
+  float centre[3], half[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    centre[axis] = 0.5f * (low[axis] + high[axis]);
+    half[axis] = 0.5f * (high[axis] - low[axis]);
+  }
+  const float radius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+  const float words[28] = {centre[0], centre[1], centre[2], radius, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           0, 0, 0, 1, centre[0], centre[1], centre[2], 0, half[0], half[1], half[2], 0};
+  std::vector<std::uint8_t> bytes(sizeof words);
+  std::memcpy(bytes.data(), words, sizeof words);
+  return bytes;
 }
 
 }  // namespace
@@ -74,6 +100,7 @@ std::vector<std::uint8_t> colouredMeshResources(const std::string& streamName, c
       w.vertexBuffer(vertices, static_cast<std::uint32_t>(mesh.vertices.size()), sizeof(ColouredVertex));
   w.vertexStream(streamName.c_str(), kTriangleList, static_cast<std::uint32_t>(mesh.indices.size()),
                  w.indexBuffer(indices, kIndex16), {{list, buffer}});
+  w.opaque("VXBO", streamName.c_str(), boundsRecord(mesh));
   return w.bytes();
 }
 

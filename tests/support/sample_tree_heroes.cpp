@@ -10,6 +10,7 @@
 #include "engine/core/name_id.h"
 
 #include "tests/support/chr_writer.h"
+#include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/command_list_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
@@ -374,13 +375,28 @@ std::vector<std::uint8_t> heroCommandFile() {
   return writeMotionCommandFile(spec);
 }
 
+// A hero's figure as its model draws it: legs, body and head stacked from
+// its feet (the model's origin) to about 1.7 units, facing +z, in a colour
+// of its own.
+std::vector<std::uint8_t> heroFigure(const Hero& hero) {
+  const std::uint32_t colours[] = {rgba(60, 110, 220), rgba(210, 70, 60), rgba(230, 190, 50)};
+  const std::uint32_t colour = colours[(&hero - kHeroes) % 3];
+  const auto at = [](float x, float y, float z) { return math::Vector4{x, y, z, 0.0f}; };
+  ColouredMesh mesh;
+  mesh.addBox(at(0.0f, 0.4f, 0.0f), at(0.22f, 0.4f, 0.14f), rgba(70, 70, 80));
+  mesh.addBox(at(0.0f, 1.1f, 0.0f), at(0.3f, 0.32f, 0.18f), colour);
+  mesh.addBox(at(0.0f, 1.58f, 0.02f), at(0.15f, 0.15f, 0.15f), rgba(240, 210, 180));
+  return colouredMeshResources("tri", mesh);
+}
+
 // A hero's body files (sample::kHeroJoints), named by its definition.
 void addHeroBody(SampleFiles& files, const Hero& hero) {
   const std::string code = hero.code;
   const std::string chr = hero.chrPath;
   const std::vector<std::string> joints = heroJoints();
   add(files, "resource/target/win/model/" + code + ".mdl",
-      chainModelPack(onePrimitiveScene(code.c_str()), joints, sample::kHeroJointRise), SampleUse::kNamed, chr);
+      chainModelPack(onePrimitiveScene(code.c_str()), joints, sample::kHeroJointRise, heroFigure(hero)),
+      SampleUse::kNamed, chr);
   add(files, "resource/common/skeleton/" + code + ".skl", chainAnimationSkeleton(joints, sample::kHeroJointRise),
       SampleUse::kNamed, chr);
   for (const char* motion : sample::kHeroMotions) {

@@ -62,7 +62,7 @@ std::vector<std::uint8_t> chainAnimationSkeleton(const std::vector<std::string>&
 }
 
 std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene, const std::vector<std::string>& names,
-                                         float rise) {
+                                         float rise, const PackBlock& resources) {
   SkeletonFileSpec tree;
   const auto count = static_cast<std::int16_t>(names.size());
   for (std::int16_t j = 0; j < count; ++j) {
@@ -74,8 +74,7 @@ std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene,
     joint.translation = {0.0f, j ? rise : 0.0f, 0.0f};
     tree.joints.push_back(joint);
   }
-  return writePackBlocks(
-      {scene, std::nullopt, std::nullopt, writeSkeletonFile(tree), chainAnimationSkeleton(names, rise)});
+  return writePackBlocks({scene, resources, std::nullopt, writeSkeletonFile(tree), chainAnimationSkeleton(names, rise)});
 }
 
 }  // namespace ovn::test

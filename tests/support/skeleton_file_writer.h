@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pack_block_writer.h"
+
 namespace ovn::test {
 
 struct SkeletonFileJoint {
@@ -49,8 +51,9 @@ std::vector<std::uint8_t> chainAnimationSkeleton(const std::vector<std::string>&
 
 // A model pack (".mdl") of scene whose bone tree is a chain of the named
 // joints from the first, each the child of the one before and rise above
-// it, with their animation tracks in that pose.
+// it, with their animation tracks in that pose, and the GPU resource block
+// resources when given.
 std::vector<std::uint8_t> chainModelPack(const std::vector<std::uint8_t>& scene, const std::vector<std::string>& names,
-                                         float rise);
+                                         float rise, const PackBlock& resources = std::nullopt);
 
 }  // namespace ovn::test

@@ -26,6 +26,7 @@
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -133,6 +134,11 @@ void Hero::registerStates() {
   constexpr std::int32_t kOtherPriority = 10;
   constexpr std::int32_t kInterpolation = 1;
   CameraController* cameras = CameraController::getInstance();
+  // The hero database's camera row tunes the follow target first: its
+  // distance, the height the camera looks at and the look fraction.
+  if (isPlayerHero()) {
+    if (const HeroDB* heroes = HeroDB::getInstance()) heroes->applyCamera(charaId_, getTargetRef2(), false);
+  }
   if (isPlayerHero() && cameras && !cameraUnit_) {
     const GameTask* game = GameTask::getInstance();
     const std::int32_t priority = game && game->isPlayer(this) ? kOwnPriority : kOtherPriority;

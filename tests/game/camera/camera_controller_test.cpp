@@ -55,9 +55,9 @@ TEST_F(CameraControllerTest, LoadWaitsForTheDatabaseThenAnswersThreeQueriesLater
   const CameraCommonParameters& common = controller->commonParameters();
   EXPECT_EQ(common.word(0), 50.0f);
   EXPECT_EQ(common.word(2), 55.0f);
-  EXPECT_EQ(common.word(4), 60.0f);
-  EXPECT_EQ(common.word(5), -40.0f);
-  EXPECT_EQ(common.word(8), 15.0f);
+  EXPECT_EQ(common.word(4), 40.0f);
+  EXPECT_EQ(common.word(5), -60.0f);
+  EXPECT_EQ(common.word(8), -15.0f);
   EXPECT_EQ(common.word(6), 40.0f);
   EXPECT_EQ(common.word(34), 0.2f);
   EXPECT_EQ(controller->xscaListId(), 0u);
@@ -311,12 +311,13 @@ TEST_F(CameraControllerTest, TheFollowPlacementSitsBehindTheTargetsYaw) {
   Vector4 points[2];
   Vector4 angles;
   EXPECT_FLOAT_EQ(controller.getFollowPlacement(ref, points, &angles), 5.9f);
-  // Pitch from word 8 (15 degrees); yaw pi: the eye lies behind, along -z.
-  EXPECT_NEAR(angles.x, 15.0f * kDeg, 1e-6f);
+  // Pitch from word 8 (-15 degrees: the eye above the point); yaw pi: the
+  // eye lies behind, along -z.
+  EXPECT_NEAR(angles.x, -15.0f * kDeg, 1e-6f);
   EXPECT_NEAR(std::fabs(angles.y), kTwoPi / 2.0f, 1e-5f);
   EXPECT_VEC_NEAR(points[1], 1.0f, 2.0f, 1.0f, 1e-6f);
   const float c = std::cos(15.0f * kDeg), s = std::sin(15.0f * kDeg);
-  EXPECT_VEC_NEAR(points[0], 1.0f, 2.0f - 5.9f * s, 1.0f - 5.9f * c, 1e-4f);
+  EXPECT_VEC_NEAR(points[0], 1.0f, 2.0f + 5.9f * s, 1.0f - 5.9f * c, 1e-4f);
   EXPECT_EQ(controller.getFollowPlacement(ref, nullptr, &angles), 0.0f);
   owner.release();
   EXPECT_EQ(controller.getFollowPlacement(ref, points, nullptr), -1.0f);

@@ -89,15 +89,15 @@ TEST_F(PlayCameraTest, PitchStaysWithinTheLimitsAndTheEyeKeepsItsDistance) {
   UserCameraOptions options;
   options.flag = 0;
   CameraUnitPLAY& unit = startUnit(options);
-  // Sample parameters: pitch limits 60 and -40 degrees; distance 5.9 with
+  // Sample parameters: pitch limits 40 and -60 degrees; distance 5.9 with
   // option 0.7 scales to 7.08.
   for (float y : {1.0f, -1.0f}) {
     input(0.0f, y);
     for (int frame = 0; frame < 60; ++frame) {
       target_.point->position = v(0.1f * frame, 0.0f, 0.0f);
       unit.frameUpdate(kFrame);
-      EXPECT_LE(unit.getPitch(), 60.0f * kDegrees + 1e-5f);
-      EXPECT_GE(unit.getPitch(), -40.0f * kDegrees - 1e-5f);
+      EXPECT_LE(unit.getPitch(), 40.0f * kDegrees + 1e-5f);
+      EXPECT_GE(unit.getPitch(), -60.0f * kDegrees - 1e-5f);
       const Vector4 gap = unit.eye() - unit.target();
       EXPECT_GE(std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z), 7.08f - 1e-3f);
     }
@@ -144,10 +144,10 @@ TEST_F(PlayCameraTest, AButtonTurnReplacesAnAutomaticOneAndPosts180022) {
   startCameraUnitTurn(unit_, 0.2f, true);  // a button turn keeps a button turn
   EXPECT_TRUE(log.take().empty());
 
-  // The turn ends behind the target at the default pitch (15 degrees).
+  // The turn ends behind the target at the default pitch (-15 degrees).
   for (int frame = 0; frame < 10; ++frame) unit.frameUpdate(kFrame);
   EXPECT_FALSE(unit.isTurning());
-  EXPECT_NEAR(unit.getPitch(), 15.0f * kDegrees, 1e-5f);
+  EXPECT_NEAR(unit.getPitch(), -15.0f * kDegrees, 1e-5f);
   EXPECT_NEAR(unit.getYaw(), ovn::math::kPi, 1e-5f);
 
   // The centring button (pad code 18) starts one in the orbit style.

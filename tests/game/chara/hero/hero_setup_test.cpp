@@ -12,6 +12,9 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/state_base.h"
+#include "game/camera/camera_controller.h"
+#include "game/camera/camera_unit.h"
+#include "game/camera/target_point.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/game_databases.h"
@@ -67,6 +70,14 @@ protected:
     ASSERT_TRUE(heroAiFilePath(aiPath, 1));
     addFile(aiPath, ovn::test::writeHeroAiFile({}, {}));
     addFile(kOwnChr, setupBytes(0.4f));
+    // The camera row of character 1: distance 4, 5, 6, height 1.5, look
+    // fraction 0.8 in its three variants.
+    DbRecord camera(48);
+    camera.text(0, "ch001");
+    for (std::uint32_t variant = 0; variant < 3; ++variant) {
+      camera.f32(8 + 4 * variant, 4.0f + static_cast<float>(variant)).f32(20 + 4 * variant, 1.5f).f32(32 + 4 * variant, 0.8f);
+    }
+    addRecordFile(HeroDB::kCameraPath, {ovn::test::dbRecordTable("HeroCameraParameter", 48, {0}, {camera})});
     ASSERT_TRUE(loadHeroData());
     CostumeEntry costume;
     std::strcpy(costume.chrPath, kCostumeChr);
@@ -159,6 +170,29 @@ TEST_F(HeroSetupTest, TheMachineRunsForwardByTheCostumeAndTheSpawnFlag) {
   EXPECT_EQ(run(*defaulted), (Steps{1, 10, 11, 13, 14}));
   EXPECT_STREQ(defaulted->getModelFile(0)->path, kOwnChr);
   EXPECT_FLOAT_EQ(defaulted->getCollisionRadius(), 0.4f);
+}
+
+// A hero the player operates takes its camera row (variant 0 offline) into
+// its follow target before its play camera follows it: the camera looks
+// at the height the row gives, from its distance. Other heroes keep the
+// target's defaults.
+TEST_F(HeroSetupTest, APlayersHeroTakesItsCameraRowBeforeItsPlayCamera) {
+  CameraController::createInstance(&root_);
+  Hero* player = hero(1, Hero::kSpawnPlayer);
+  Hero* other = hero(1, 0);
+  const TargetPoint defaults;
+  for (Hero* h : {player, other}) h->registerStates();
+  const TargetPoint* followed = player->getTargetRef().get<TargetPoint>();
+  ASSERT_NE(followed, nullptr);
+  EXPECT_FLOAT_EQ(followed->getHeightVector().y, 1.5f);
+  EXPECT_FLOAT_EQ(followed->getCameraDistance(), 4.0f);
+  EXPECT_FLOAT_EQ(followed->getLookFraction(), 0.8f);
+  ASSERT_TRUE(player->getCameraUnit());
+  EXPECT_EQ(player->getCameraUnit()->getTargetRef().get<TargetPoint>(), followed);
+  const TargetPoint* unfollowed = other->getTargetRef().get<TargetPoint>();
+  ASSERT_NE(unfollowed, nullptr);
+  EXPECT_FLOAT_EQ(unfollowed->getHeightVector().y, defaults.getHeightVector().y);
+  EXPECT_FLOAT_EQ(unfollowed->getCameraDistance(), defaults.getCameraDistance());
 }
 
 TEST_F(HeroSetupTest, ThePlayersOwnHeroLoadsItsMastersVoiceSheet) {
