@@ -378,7 +378,7 @@ bool E::cmdGoto(const MotionCommandArgs& args) {
   trace_.print(": GOTO %d", args.word(0));
   std::int32_t target = 0;
   const bool known = labelPosition(args.word(0), target);
-  if (flag(kFlagLoopCounter) && --loopCounter_ <= 0) {
+  if (flag(kFlagLoopCounter) && countDown(loopCounter_) <= 0) {
     setFlag(kFlagLoopCounter, false);
     position_ += argumentCount_ + 2;
   } else if (known) {
@@ -400,7 +400,7 @@ bool E::cmdComboLoop(const MotionCommandArgs& args) {
   if (flag(kFlagComboLoop)) {
     setFlag(kFlagComboLoop, false);
     std::int32_t target = 0;
-    if (--comboCounter_ > 0 && labelPosition(args.word(0), target)) {
+    if (countDown(comboCounter_) > 0 && labelPosition(args.word(0), target)) {
       position_ = target;
       return false;
     }
@@ -427,7 +427,7 @@ bool E::cmdHoldJump(const MotionCommandArgs& args) {
   if (!controller) return true;
   const bool held = (controller->getCommandInput().getButtons() & static_cast<std::uint32_t>(args.word(1))) != 0;
   if (args.word(2) != 0 ? !held : held) return true;
-  if (flag(kFlagLoopCounter) && --loopCounter_ < 1) {
+  if (flag(kFlagLoopCounter) && countDown(loopCounter_) < 1) {
     setFlag(kFlagLoopCounter, false);
     return true;
   }

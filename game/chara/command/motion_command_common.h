@@ -28,6 +28,13 @@ struct MotionCommandArgs {
   float real(std::int32_t i) const;
 };
 
+// A list's loop or combo counter after one more pass: one less, staying at
+// the lowest word (a file's counter may be any word).
+inline std::int32_t countDown(std::int32_t& counter) {
+  if (counter > INT32_MIN) --counter;
+  return counter;
+}
+
 // The actor with class bit 0x1 as the hero class (class bit 0x1 alone may
 // mark a stand-in: null then), 0x800 as a major actor, 0x400 as a model
 // actor; null otherwise.

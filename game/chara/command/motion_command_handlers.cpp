@@ -200,7 +200,7 @@ bool P::cmdMotion(const MotionCommandArgs& args, std::int32_t) {
 bool P::cmdGoto(const MotionCommandArgs& args, std::int32_t) {
   if (jumpPending()) return false;
   if (!isLabel(args.word(0))) return true;
-  if (flag(kFlagLoopCounter) && --loopCounter_ < 1) {
+  if (flag(kFlagLoopCounter) && countDown(loopCounter_) < 1) {
     setFlag(kFlagLoopCounter, false);
     return true;
   }
@@ -236,7 +236,7 @@ bool P::cmdComboNext(const MotionCommandArgs&, std::int32_t) {
 bool P::cmdComboLoop(const MotionCommandArgs& args, std::int32_t) {
   if (!flag(kFlagComboInput)) return true;
   setFlag(kFlagComboInput, false);
-  if (--comboCounter_ > 0 && isLabel(args.word(0))) {
+  if (countDown(comboCounter_) > 0 && isLabel(args.word(0))) {
     requestJump(args.word(0));
     return false;
   }
@@ -882,7 +882,7 @@ bool P::cmdHoldJump(const MotionCommandArgs& args, std::int32_t) {
   // Mode 0 moves on while a button is held, another mode while none is.
   if (args.word(3) == 0 ? held : !held) return true;
   if (flag(kFlagLoopCounter)) {
-    if (--loopCounter_ < 1) {
+    if (countDown(loopCounter_) < 1) {
       setFlag(kFlagLoopCounter, false);
       return true;
     }

@@ -128,6 +128,18 @@ TEST_F(EnemyRuntime, LoopLabelRunsTheBodyItsCountThenFallsThrough) {
   EXPECT_TRUE(runtime_->isHalted());
 }
 
+TEST_F(EnemyRuntime, CountersOfTheLowestWordEndAtTheirFirstPass) {
+  addSource({{"L", {{"LOOPLABEL", "0", "-2147483648"}, {"PLAYVOICE", "-1", "\"V7\""}, {"GOTO", "0"},
+                    {"COMBO_LOOP_START", "1", "-2147483648"}, {"PLAYVOICE", "-1", "\"V8\""}, {"COMBO_LOOP", "1"},
+                    {"PLAYVOICE", "-1", "\"V9\""}, {"STOP"}}}});
+  ASSERT_TRUE(play("L"));
+  runtime_->requestComboLoop();
+  stepAt(0.0f);
+  EXPECT_EQ(cues(), cues({"V7", "V8", "V9"}));
+  EXPECT_EQ(runtime_->loopCounter(), INT32_MIN);
+  EXPECT_TRUE(runtime_->isHalted());
+}
+
 TEST_F(EnemyRuntime, ComboLoopJumpsBackOnlyOnARequestWhileItsCounterLasts) {
   const std::vector<JsonCommandList> lists = {
       {"L", {{"COMBO_LOOP_START", "0", "2"}, {"PLAYVOICE", "-1", "\"V1\""}, {"CALLBACK", "-1", "\"FOOT_L\""},

@@ -214,6 +214,19 @@ TEST_F(PlayerFlow, ALoopLabelRunsItsBodyCountTimes) {
   EXPECT_EQ(player_->trackPosition(0), 17);
 }
 
+TEST_F(PlayerFlow, ALoopLabelOfTheLowestWordRunsItsBodyOnce) {
+  loadLists({{"A",
+              {mcomMotion("MOT_0001", true, 0.0f, -1.0f), mcomLoopLabel(0, INT32_MIN), mcomFrameWait(0.5f),
+               mcomGoto(0), mcomFrameWait(50.0f)}}});
+  ASSERT_TRUE(play("A"));
+  player_->step(kDt);
+  stepAt(1.0f);
+  // Any count below 1 ends the loop at its first GOTO; the counter stays.
+  EXPECT_EQ(firedLines(), 1);
+  EXPECT_EQ(player_->loopCounter(), INT32_MIN);
+  EXPECT_EQ(player_->trackPosition(0), 17);
+}
+
 TEST_F(PlayerFlow, EndWaitsForEveryTrackWithAStream) {
   McomFileSpec spec;
   spec.trackCount = 3;
