@@ -22,9 +22,12 @@ inline std::int32_t runThroughScriptHost(const std::string& chunk, bool binary) 
   ScriptSystem* system = ScriptSystem::getInstance();
   require(system != nullptr);
   ScriptSystem::Budget budget;
-  budget.instructions = 100'000;
-  budget.allocatedBytes = 8u << 20;
-  budget.memoryBytes = 16u << 20;
+  // Enough for every kind of instruction and library call to run many
+  // times; a runaway input, which the corpus soon fills with, costs a
+  // millisecond or two under the sanitizers.
+  budget.instructions = 10'000;
+  budget.allocatedBytes = 1u << 20;
+  budget.memoryBytes = 4u << 20;
   budget.timeNs = 500'000'000;
   system->setBudget(budget);
 

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# usage: scripts/fuzz-campaign.sh [SECONDS] [JOBS]
+#
+# Runs every libFuzzer target of the fuzz preset for SECONDS (default 60)
+# from its seeds, JOBS targets at once (default 4), each on one core in its
+# own folder, and prints one line per target (executions, executions a
+# second, coverage, findings) and a total. Builds the fuzz preset in
+# build/fuzz first when its targets are missing or out of date.
+#
+# Each target's folder, under FUZZ_DIR (default build/fuzz/campaign), keeps
+# its grown corpus ("corpus", where a later campaign goes on from), the
+# inputs that made it fail ("findings": crash-, leak-, timeout-, oom-) and
+# libFuzzer's log ("log"). A finding's input replays with
+# `build/fuzz/.../fuzz_NAME FILE`.
+#
+# Environment:
+#   FUZZ_RUNS=N      stop each target after N executions (libFuzzer -runs);
+#                    SECONDS then only caps the time (0: no cap)
+#   FUZZ_ONLY="a b"  only the targets whose names match one of these
+#                    extended regular expressions (whole names)
+#   FUZZ_TIMEOUT=S   seconds one input may take before it is a finding
+#                    (default 25)
+#   FUZZ_DIR=DIR     the campaign's folder
+#
+# Floors: a target must reach 1,000 executions a second, or 100 where its
+# source says "Heavy input:" and why. A line under its floor ends in
+# "below floor". Exit code 0 when no target has a finding or is below its
+# floor, 1 when one has a finding, 2 when one is below its floor only.
+set -uo pipefail
+
+seconds=${1:-60}
+jobs=${2:-4}
+case "$seconds$jobs" in *[!0-9]*) echo "usage: $0 [SECONDS] [JOBS]" >&2; exit 64 ;; esac
+[ "$jobs" -ge 1 ] || { echo "usage: $0 [SECONDS] [JOBS] (JOBS at least 1)" >&2; exit 64; }
+runs=${FUZZ_RUNS:-}
+case "$runs" in *[!0-9]*) echo "$0: FUZZ_RUNS must be a number" >&2; exit 64 ;; esac
+[ -n "$runs" ] || [ "$seconds" -gt 0 ] || { echo "$0: SECONDS must be above 0 without FUZZ_RUNS" >&2; exit 64; }
+timeout=${FUZZ_TIMEOUT:-25}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+dir=${FUZZ_DIR:-$build/campaign}
+
+# ---- Build ------------------------------------------------------------------
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if [ ! -f "$build/build.ninja" ]; then
+  (cd "$root" && cmake --preset fuzz "${launcher[@]}") >"${TMPDIR:-/tmp}/fuzz-campaign-configure.$$.log" 2>&1 ||
+    { echo "$0: configuring the fuzz preset failed (${TMPDIR:-/tmp}/fuzz-campaign-configure.$$.log)" >&2; exit 70; }
+fi
+cmake --build "$build" --target fuzz_targets -j "${FUZZ_BUILD_JOBS:-6}" >"$build/fuzz-build.log" 2>&1 ||
+  { echo "$0: building the fuzz targets failed ($build/fuzz-build.log)" >&2; exit 70; }
+manifest="$build/fuzz-targets.txt"
+[ -f "$manifest" ] || { echo "$0: $manifest missing" >&2; exit 70; }
+mkdir -p "$dir"
+rm -rf "$dir/.seeds"
+"$build/fuzz/fuzz_seeds" "$dir/.seeds" >/dev/null || { echo "$0: writing the seeds failed" >&2; exit 70; }
+
+# ---- Targets ----------------------------------------------------------------
+selected=()
+while IFS='|' read -r name binary source; do
+  [ -n "$name" ] || continue
+  if [ -n "${FUZZ_ONLY:-}" ]; then
+    keep=0
+    for pattern in $FUZZ_ONLY; do
+      [[ "$name" =~ ^($pattern)$ ]] && keep=1
+    done
+    [ "$keep" = 1 ] || continue
+  fi
+  selected+=("$name|$binary|$source")
+done <"$manifest"
+[ "${#selected[@]}" -gt 0 ] || { echo "$0: no target selected" >&2; exit 64; }
+
+# One target: its folder, its seeds, libFuzzer on one core.
+run_one() {
+  local name=$1 binary=$2 target="$dir/$1"
+  mkdir -p "$target/corpus" "$target/findings"
+  local limits=(-timeout="$timeout" -print_final_stats=1 -artifact_prefix="$target/findings/")
+  [ -n "$runs" ] && limits+=(-runs="$runs")
+  [ "$seconds" -gt 0 ] && limits+=(-max_total_time="$seconds")
+  local seeds=()
+  [ -d "$dir/.seeds/$name" ] && seeds=("$dir/.seeds/$name")
+  (cd "$target" && exec "$binary" "${limits[@]}" corpus "${seeds[@]}") >"$target/log" 2>&1
+  echo $? >"$target/status"
+}
+
+# Each target runs in its own process group, so that an interrupted
+# campaign ends exactly the processes it started.
+set -m
+pids=()
+stop() {
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null; done
+  exit 130
+}
+trap stop INT TERM
+
+start=$(date +%s)
+for line in "${selected[@]}"; do
+  IFS='|' read -r name binary source <<<"$line"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  rm -f "$dir/$name/status"
+  run_one "$name" "$binary" &
+  pids+=($!)
+done
+wait
+elapsed=$(( $(date +%s) - start ))
+
+# ---- Report -----------------------------------------------------------------
+printf '%-34s %12s %9s %7s %8s\n' target executions "execs/s" cov findings
+total_runs=0 total_findings=0 below=0 failed=0
+for line in "${selected[@]}"; do
+  IFS='|' read -r name binary source <<<"$line"
+  log="$dir/$name/log"
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  findings=$(find "$dir/$name/findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  status=$(cat "$dir/$name/status" 2>/dev/null || echo '?')
+  # A run that failed without leaving an input (a failed start-up) counts too.
+  [ "$status" != 0 ] && [ "$findings" = 0 ] && findings=1
+  floor=1000
+  grep -q 'Heavy input:' "$source" 2>/dev/null && floor=100
+  note=""
+  if [ "${rate:-0}" -lt "$floor" ]; then note=" below floor ($floor)"; below=$((below + 1)); fi
+  printf '%-34s %12s %9s %7s %8s%s\n' "$name" "${executions:-?}" "${rate:-?}" "${cov:-?}" "$findings" "$note"
+  total_runs=$((total_runs + ${executions:-0}))
+  total_findings=$((total_findings + findings))
+  [ "$findings" -gt 0 ] && failed=$((failed + 1))
+done
+printf '%-34s %12s %9s %7s %8s\n' "total (${#selected[@]} targets, ${elapsed} s)" "$total_runs" \
+  "$(( elapsed > 0 ? total_runs / elapsed : total_runs ))" "" "$total_findings"
+[ "$below" -gt 0 ] && echo "$below target(s) below their floor"
+[ "$failed" -gt 0 ] && { echo "findings are kept in $dir/<target>/findings"; exit 1; }
+[ "$below" -gt 0 ] && exit 2
+exit 0
