@@ -388,10 +388,9 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
 
 // The first stage drawn by the graphics device stand-in, read back from the
 // window as OVN_CAPTURE_DIR writes the frames: once the battle's fade has
-// uncovered the screen, a frame shows the ground and the hero (not one colour), and
-// two frames 30 apart, the stick held between them, differ where the hero
-// walked. The hero is told by its colours (red above green), the ground by
-// its greens.
+// uncovered the screen, a frame shows the ground and the hero (not one
+// colour), and two frames 30 apart, the stick held between them, differ
+// where the hero walked.
 TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -418,7 +417,12 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
     std::size_t heroPixels = 0;
     float heroX = 0.0f, heroY = 0.0f;  // the centre of the hero's pixels
   };
-  const auto isHero = [](const std::uint8_t* p) { return p[0] > p[1] + 10; };
+  // The hero's body yellow in any of its box's shades (green at least three
+  // quarters of red, blue under two fifths): not the ground's greens nor the
+  // crate's brown.
+  const auto isHero = [](const std::uint8_t* p) {
+    return p[0] > 60 && p[1] < p[0] && 4 * p[1] >= 3 * p[0] && 5 * p[2] < 2 * p[0];
+  };
   const auto look = [&isHero](const platform::window::Picture& frame) {
     Look out;
     std::set<std::uint32_t> colours;

@@ -10,6 +10,7 @@
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
 #include "tests/support/chr_writer.h"
+#include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/damage_reaction_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
@@ -362,9 +363,18 @@ void addBattleFiles(SampleFiles& files) {
   add(files, database + "gadget/gadget.bin", gadgetFile());
   // The models of the areas' gadgets (the gadget bundles come with the
   // areas).
-  for (const char* name : {sample::kCrateGadget, sample::kItemBoxGadget}) {
-    add(files, std::string("resource/target/win/model/") + name + ".mdl", writePackBlocks({onePrimitiveScene(name)}),
-        SampleUse::kNamed, database + "gadget/gadget.bin");
+  // Each is a coloured box of its collision's size standing on its origin.
+  const struct {
+    const char* name;
+    float height;
+    std::uint32_t colour;
+  } gadgetModels[] = {{sample::kCrateGadget, 2.0f, rgba(150, 100, 50)}, {sample::kItemBoxGadget, 0.8f, rgba(70, 120, 210)}};
+  for (const auto& model : gadgetModels) {
+    ColouredMesh mesh;
+    mesh.addBox({0.0f, 0.5f * model.height, 0.0f, 0.0f}, {0.5f, 0.5f * model.height, 0.5f, 0.0f}, model.colour);
+    add(files, std::string("resource/target/win/model/") + model.name + ".mdl",
+        writePackBlocks({onePrimitiveScene(model.name), colouredMeshResources("tri", mesh)}), SampleUse::kNamed,
+        database + "gadget/gadget.bin");
   }
   add(files, database + "shot/shot_parameter.bin", shotFile());
   // A plain flinch, a launch and a smash; the common table scales the local
