@@ -213,7 +213,18 @@ void ModelLighting::resizeJointTable(std::uint32_t n) {
   }
 }
 
+void ModelLighting::setAlbedoAlpha(const Vector4& v) {
+  ovn::thread::ScopedLock lock(drawMutex_);
+  albedoAlpha_ = v;
+}
+
+void ModelLighting::setEmissive(const Vector4& v) {
+  ovn::thread::ScopedLock lock(drawMutex_);
+  emissive_ = v;
+}
+
 void ModelLighting::setRim(const Vector4& v) {
+  ovn::thread::ScopedLock lock(drawMutex_);
   rim_ = v;
   if (rim_.w < 1e-6f) rim_.w = 1e-6f;
 }
@@ -245,6 +256,8 @@ void ModelLighting::update(float deltaTime) {
   const ovn::RenderConfig& p = *config;
   float step = deltaTime * timeScale_;
   if (p.fixedStepMaterial) step = p.stepMaterial ? 1.0f / 30.0f : 0.0f;
+  // The render thread commits these while it renders the frame before.
+  ovn::thread::ScopedLock lock(drawMutex_);
   time_ += step;
   if (const SceneEffectArea* area = SceneEffectArea::getInstance()) {
     wind_[0] = area->windCurveOffsetIntensity_;
@@ -260,6 +273,7 @@ void ModelLighting::update(float deltaTime) {
 void ModelLighting::prepareRender(ovn::RenderContext&) { commit(); }
 
 void ModelLighting::commit() {
+  ovn::thread::ScopedLock lock(drawMutex_);
   committedTime_ = time_;
   committedAlbedoAlpha_ = albedoAlpha_;
   committedEmissive_ = emissive_;
@@ -267,7 +281,6 @@ void ModelLighting::commit() {
   committedWind_[0] = wind_[0];
   committedWind_[1] = wind_[1];
   committedWindDirection_ = windDirection_;
-  ovn::thread::ScopedLock lock(drawMutex_);
   if (ibl_.block() != committedIbl_.block() && ibl_.isAlive()) iblChanged_.store(true);
   committedIbl_.assign(ibl_);
 }

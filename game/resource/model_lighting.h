@@ -14,8 +14,10 @@
 // bindResources.
 //
 // Threads: update and the setters on the owner's thread (game side); commit
-// copies to the committed set; the per-draw operations read only the
-// committed set and write only their own context's block. The volume and IBL
+// copies to the committed set on the render thread, which renders a frame
+// while the game side makes the next, so the game-side time, tints and wind
+// are written and copied under the material's mutex; the per-draw operations
+// read only the committed set and write only their own context's block. The volume and IBL
 // data chosen per draw, and the probe buffer parameter, are shared by the
 // draw contexts and kept under the material's own mutex.
 
@@ -91,12 +93,14 @@ public:
   // is owned and already holds n. The "jointTable" parameter then lives in
   // the table.
   void resizeJointTable(std::uint32_t n);
-  void setAlbedoAlpha(const ovn::math::Vector4& v) { albedoAlpha_ = v; }
-  void setEmissive(const ovn::math::Vector4& v) { emissive_ = v; }
+  // The tints, under the material's mutex (commit may run meanwhile).
+  void setAlbedoAlpha(const ovn::math::Vector4& v);
+  void setEmissive(const ovn::math::Vector4& v);
   // A w below 1e-6 is raised to 1e-6.
   void setRim(const ovn::math::Vector4& v);
 
-  // Game side.
+  // Game side (time_, the tints and the wind under drawMutex_ once a
+  // renderer may commit).
   std::uint32_t jointCount_ = 8;
   float timeScale_ = 1.0f;
   std::uint8_t* jointTable_ = nullptr;  // the shared zeroed table until resized

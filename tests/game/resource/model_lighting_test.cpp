@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "engine/app/root_task.h"
 #include "engine/core/name_id.h"
@@ -355,6 +357,33 @@ TEST_F(ModelLightingTest, ResourceLayersGetTheSceneTexturesInSlotsFourteenAndSix
   context_->currentLayer_ = nullptr;
   area->specularIblInUse_ = nullptr;
   area->fogIblInUse_ = nullptr;
+}
+
+// The render thread commits a frame's values while the game side steps the
+// next: the game-side time, tints and wind are never copied half written.
+TEST_F(ModelLightingTest, TheRendererCommitsWhileTheGameSideSteps) {
+  constexpr int kSteps = 2000;
+  std::atomic<int> torn{0};
+  std::thread game([this] {
+    for (int i = 0; i < kSteps; ++i) {
+      material_->update(1.0f / 30.0f);
+      const float v = static_cast<float>(i);
+      material_->setRim(Vector4{v, v, v, 0.0f});
+      material_->setEmissive(Vector4{v, v, v, v});
+      material_->setAlbedoAlpha(Vector4{v, v, v, v});
+    }
+  });
+  for (int i = 0; i < kSteps; ++i) {
+    material_->commit();
+    const Vector4 rim = material_->committedRim_;
+    const Vector4 emissive = material_->committedEmissive_;
+    if (rim.x != rim.z || rim.w < 1e-6f || emissive.x != emissive.w) torn.fetch_add(1);
+  }
+  game.join();
+  material_->commit();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_FLOAT_EQ(material_->committedRim_.x, static_cast<float>(kSteps - 1));
+  EXPECT_NEAR(material_->committedTime_, kSteps / 30.0f, 1e-2f);
 }
 
 }  // namespace
