@@ -31,13 +31,6 @@
 
 namespace ovn {
 
-// A layout file that a reference object of the layout names: its name
-// without the extension and the name id of that name.
-struct D2aRefFile {
-  SimpleString file;
-  std::uint32_t fileNameId = 0;
-};
-
 class D2aData {
 public:
   // Object ids are 16-bit: a layout of more objects than ids is refused

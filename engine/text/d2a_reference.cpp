@@ -1,5 +1,6 @@
 #include "engine/text/d2a_reference.h"
 
+#include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
 
 namespace ovn {
@@ -22,6 +23,21 @@ void D2aReference::getAnchorOffset(float& dx, float& dy) const {
   if (anchorType & kAnchorRight) dx += lx;
   if (anchorType & kAnchorUp) dy -= ly;
   if (anchorType & kAnchorDown) dy += ly;
+}
+
+void D2aReference::setChildren(const SimpleVector<D2aCommon*>& objects, bool useRoot) {
+  children = objects;
+  for (D2aCommon* child : children) {
+    if (child) child->setParent(this, useRoot);
+  }
+}
+
+void D2aReference::setRefFile(std::int32_t type, const char* file) {
+  refType = type;
+  refFile.file.assignCStr(file);
+  refFile.fileNameId = crc32String(file ? file : "");
+  refFile.command.assignCStr("");
+  refFile.flag = 0;
 }
 
 }  // namespace ovn

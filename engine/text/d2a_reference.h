@@ -8,10 +8,21 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "engine/text/d2a_common.h"
 
 namespace ovn {
+
+// A layout file that a reference object of the layout names: its name
+// without the extension and the name id of that name, the section the
+// referenced layout starts in (empty: none) and its flag (bit 0: it loops).
+struct D2aRefFile {
+  SimpleString file;
+  std::uint32_t fileNameId = 0;
+  SimpleString command;
+  std::int32_t flag = 0;
+};
 
 class D2aReference : public D2aCommon {
 public:
@@ -35,11 +46,17 @@ public:
   // The letterbox offsets by which the children are moved: 0, 0 unless
   // anchorEnable is set and a graphics context exists.
   void getAnchorOffset(float& dx, float& dy) const;
+  // The text form's children: the list replaces children and each object
+  // in it takes this reference as its parent (setParent with useRoot).
+  void setChildren(const SimpleVector<D2aCommon*>& objects, bool useRoot);
+  // refType = type; refFile names file, with an empty command and flag 0.
+  void setRefFile(std::int32_t type, const char* file);
 
   // The objects hung under this reference, in file order.
   SimpleVector<D2aCommon*> children;
   // The kind of referenced file; 0 for none.
   std::int32_t refType = 0;
+  D2aRefFile refFile;
   std::uint8_t anchorEnable = 0;
   std::int32_t anchorType = 0;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
+#include "engine/core/name_id.h"
 #include "engine/text/d2a_data.h"
 #include "engine/text/d2a_parse_tree.h"
 #include "platform/file/file.h"
