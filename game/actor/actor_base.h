@@ -418,6 +418,13 @@ public:
   virtual void eventHideIf(bool /*flag*/) {}
   virtual void eventShow() {}
   virtual void show() {}
+  // The player's late update, which the enemy manager runs in its
+  // post-execute (after every actor's post-update has placed it for the
+  // frame) on the local player's actor when it is a hero and both checks
+  // answer true.
+  virtual bool isLateUpdateReady() const { return setupStage_ == kSetupReady; }
+  virtual bool wantsLateUpdate() const { return false; }
+  virtual void lateUpdate(float /*dt*/) {}
   virtual bool hook40() { return true; }
   virtual void hook41() {}
   virtual bool hook42() { return false; }

@@ -18,6 +18,7 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
+#include "game/camera/target_point.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/hero/hero.h"
@@ -333,6 +334,15 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   ASSERT_TRUE(runUntil(boot, [hero] { return hero->getCurrentStateId() == Hero::kStateWalk; }, 30));
   runUntil(boot, [] { return false; }, 60);
   EXPECT_EQ(model->getMotionId(0), MotionTable::findIndex("WALK"));
+  // The camera target stands where the frame's end left the walking hero.
+  {
+    ovn::SharedRef held;
+    ASSERT_TRUE(held.assignFromWeak(hero->getTargetRef()));
+    const auto* target = held.get<TargetPoint>();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->position.x, hero->getPosition().x);
+    EXPECT_EQ(target->position.z, hero->getPosition().z);
+  }
   const ovn::math::Vector4 walked = hero->getPosition();
   const float dx = walked.x - start.x;
   const float dz = walked.z - start.z;

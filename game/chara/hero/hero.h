@@ -1348,6 +1348,12 @@ public:
   // model and the overlaps of the last physics step hit. Nothing while
   // inactive or while skipModelUpdate_ is set.
   void updateModel(float dt) override;
+  // The player's late update (run by the enemy manager while the hero is
+  // active and not suspended): the camera target takes the place the
+  // post-update gave the hero, the model update having set it before the
+  // move body had carried the hero there.
+  bool wantsLateUpdate() const override { return isActorActive() && !isSuspended(); }
+  void lateUpdate(float dt) override;
   void setSkipModelUpdate(bool on) { skipModelUpdate_ = on ? 1 : 0; }
   // The draw: the action table's cool-down marks for the player's own hero
   // while it has a model and is shown, active and controllable; the model

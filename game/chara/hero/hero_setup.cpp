@@ -284,6 +284,8 @@ void Hero::updateModel(float dt) {
   followCameraTarget();
 }
 
+void Hero::lateUpdate(float) { followCameraTarget(); }
+
 bool Hero::drawsCooldownMarks() {
   constexpr std::uint32_t kShownActive = kActorControllable | kActorActive;
   const GameTask* game = GameTask::getInstance();

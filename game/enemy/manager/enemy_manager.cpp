@@ -620,7 +620,12 @@ void EnemyManager::runEngageTimers(float dt) {
 }
 
 void EnemyManager::postExecute(float dt) {
-  // The player actor has no late update to run here.
+  const ActorManager* actors = ActorManager::getInstance();
+  ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+  if (player && (player->getClassBits() & ActorBase::kClassHero) && player->isLateUpdateReady() &&
+      player->wantsLateUpdate()) {
+    player->lateUpdate(dt);
+  }
   ++frameCounter;
   if (!cullingStopped_) {
     cullingTimer_ += dt;

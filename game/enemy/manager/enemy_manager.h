@@ -1117,6 +1117,9 @@ public:
   void setTimeSinceWarp(float seconds) { timeSinceWarp_ = seconds; }
   // ---- The frame ----
   void execute(float dt) override;
+  // The local player's late update when the player is a hero whose checks
+  // allow it (ActorBase::lateUpdate), the frame counter, the culling pass
+  // and the out-of-bounds recovery.
   void postExecute(float dt) override;
   // Milliseconds the enemies' set-up took in this frame; an enemy set-up
   // waits for a later frame while it exceeds setupBudgetMs.

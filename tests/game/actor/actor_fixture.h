@@ -107,6 +107,8 @@ public:
     log_.push_back(on ? "setControllable 1" : "setControllable 0");
     ActorBase::setControllable(on);
   }
+  bool wantsLateUpdate() const override { return late; }
+  void lateUpdate(float) override { log_.push_back("lateUpdate"); }
   std::int32_t getNetIndex() const override { return netIndex; }
   AnimatedModel* getModel(std::int32_t) override { return model; }
   CharaStatus* getStatus() override { return status; }
@@ -122,6 +124,7 @@ public:
   }
 
   std::uint32_t bodyChangesState = 0;
+  bool late = false;
   std::int32_t netIndex = -1;
   AnimatedModel* model = nullptr;
   CharaStatus* status = nullptr;

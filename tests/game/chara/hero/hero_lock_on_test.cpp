@@ -82,6 +82,18 @@ TEST_F(HeroLockOnTest, TheCameraTargetFollowsTheHeroAndItsLock) {
       ->setTarget(other->getSelfHandle(), 0);
   player->followCameraTarget();
   EXPECT_TRUE(target->isLockOn());
+
+  // The late update (the frame's end) takes the place the hero ended at, as
+  // long as the hero is active and not suspended.
+  player->setActive(false);
+  EXPECT_FALSE(player->wantsLateUpdate());
+  player->setActive(true);
+  EXPECT_TRUE(player->wantsLateUpdate());
+  player->setPosition(Vector4{6.0f, 1.0f, 2.0f, 0.0f});
+  player->lateUpdate(0.016f);
+  EXPECT_EQ(target->position.x, 6.0f);
+  player->suspend();
+  EXPECT_FALSE(player->wantsLateUpdate());
 }
 
 TEST_F(HeroLockOnTest, ThePlayCameraGatesTheLockInputFollowsTheCameraModeAndTakesOffsets) {

@@ -3,6 +3,7 @@
 // frame counter and the culling pass on its timer; its messages' categories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/app/message/message_system.h"
@@ -223,6 +224,29 @@ protected:
   EnemyUnitBase* far_ = nullptr;
   test::RecordingActor* members_[2] = {};
 };
+
+// The player's late update runs in the post-execute, once a frame, for a
+// set-up hero that asks for it.
+TEST_F(EnemyCullingTest, ThePlayersLateUpdateRunsForASetUpHeroThatAsksForIt) {
+  const auto lateUpdates = [this] {
+    log_.clear();
+    manager->postExecute(0.01f);
+    return std::count(log_.begin(), log_.end(), "lateUpdate");
+  };
+  EXPECT_EQ(lateUpdates(), 0);  // it does not ask
+  player_->late = true;
+  EXPECT_EQ(lateUpdates(), 0);  // no hero
+  player_->setClassBits(ActorBase::kClassHero);
+  EXPECT_EQ(lateUpdates(), 1);
+  EXPECT_EQ(lateUpdates(), 1);
+  game_->clearPlayer(player_);
+  EXPECT_EQ(lateUpdates(), 0);  // not the player
+  test::RecordingActor* fresh = make(ActorBase::kCategoryHero, "FRESH");  // not set up
+  fresh->setClassBits(ActorBase::kClassHero);
+  fresh->late = true;
+  game_->setPlayer(fresh);
+  EXPECT_EQ(lateUpdates(), 0);
+}
 
 TEST_F(EnemyCullingTest, CullingRunsInThePostExecuteThatGathers0_2sAndDropsTheExcess) {
   const std::uint32_t frames = frameCounter;
