@@ -1,16 +1,17 @@
 #pragma once
 // The enemy manager of the enemy fuzz targets over the minion files the
 // caller has put in memory (the others fail to load): the error list, the
-// loader, a root task with the actor manager, the unit parameters "{}" and
-// the manager waited for until ready. Gone, it takes all of them and the
-// memory files with it.
+// loader, the unit parameters "{}" and the manager under the input's task of
+// the battle base (battle_base.h, which keeps the actor manager), waited for
+// until ready. Gone, it takes all of them, the input's tasks and actors and
+// the memory files with it.
 
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "fuzz/settle.h"
-#include "game/actor/actor_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "platform/file/file.h"
 
@@ -24,8 +25,7 @@ public:
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     ovn::Loader* loader = ovn::Loader::getInstance();
-    root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-    ActorManager::createInstance(root);
+    root = BattleBase::get().input();
     manager = EnemyManager::create(root);
     ovn::fuzz::require(manager != nullptr);
     for (int frame = 0; frame < 100000 && !manager->query(); ++frame) ovn::fuzz::settle(*loader);
@@ -33,7 +33,7 @@ public:
   }
   ~MinionWorld() {
     EnemyManager::destroy();
-    root->destroyNow();
+    BattleBase::get().endInput();
     ovn::Loader::destroy();
     ovn::ErrorMessage::destroy();
     platform::file::clearMemoryFiles();

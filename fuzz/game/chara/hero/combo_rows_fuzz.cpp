@@ -12,6 +12,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "fuzz/settle.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/control/controller_base.h"
@@ -83,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!loading);
 
   {
-    ovn::TaskBase root(nullptr, "root", 0, 0);
-    vask::ActorManager::createInstance(&root);
+    vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+    ovn::TaskBase* root = base.input();
     for (std::int32_t i = 0; i < vask::heroDataCount(); ++i) {
       const vask::HeroData* record = vask::heroDataAt(i);
-      auto* hero = new ("Hero") vask::Hero(&root, "HERO", 0, 0, record->charaNumber, vask::SpawnDescription{});
+      auto* hero = new ("Hero") vask::Hero(root, "HERO", 0, 0, record->charaNumber, vask::SpawnDescription{});
       hero->setActive(true);
       hero->addState(new ("State_ATTACK") vask::State_ATTACK(hero));
       hero->addState(new ("State_SkillATTACK") vask::State_SkillATTACK(hero));
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
     }
-    root.destroyChildren();
+    base.endInput();
   }
 
   vask::destroyHeroData();

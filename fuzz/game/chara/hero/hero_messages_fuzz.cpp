@@ -15,6 +15,7 @@
 #include "engine/app/task_base.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
@@ -49,9 +50,10 @@ bool finite(const ovn::math::Vector4& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vask::test::RoleControllersInstalled roles;
-  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-  vask::message::MessageSystem* messages = vask::message::MessageSystem::create(root);
-  vask::ActorManager* actors = vask::ActorManager::createInstance(root);
+  vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+  ovn::TaskBase* root = base.input();
+  vask::message::MessageSystem* messages = base.messages();
+  vask::ActorManager* actors = base.actors();
   vask::ActorManager::setHeroClass(&vask::Hero::kManagerClass);
   vask::GameTask* game = vask::GameTask::createInstance(root);
   actors->resetForStage();
@@ -108,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ovn::fuzz::require(kind == vask::CON_NONE || hero->findController(kind) != nullptr);
     }
   }
-  root->destroyNow();
+  base.endInput();
   vask::ActorManager::setHeroClass(nullptr);
   return 0;
 }

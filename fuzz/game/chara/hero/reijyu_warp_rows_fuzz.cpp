@@ -14,6 +14,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "fuzz/settle.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
@@ -37,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::ErrorMessage::create();
   ovn::Loader::create();
   ovn::Loader* loader = ovn::Loader::getInstance();
-  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-  vask::message::MessageSystem::create(root);
-  vask::ActorManager::createInstance(root);
+  vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+  ovn::TaskBase* root = base.input();
   ovn::ColorFadeTask::create(root);
 
   vask::Set* set = vask::Set::createInstance();
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int frame = 0; frame < 4; ++frame) reijyu->update(1.0f / 30.0f);
   require(reijyu->getMenuState() == 0 || reijyu->getMenuState() == 15 || reijyu->getMenuState() == 16);
 
-  root->destroyNow();
+  base.endInput();
   vask::Set::destroyInstance();
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();

@@ -14,6 +14,7 @@
 #include "engine/app/task_base.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/rush_manager.h"
@@ -48,9 +49,9 @@ bool validState(std::int32_t s) { return (s >= 0 && s <= 6) || (s >= 8 && s <= 1
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
-  vask::message::MessageSystem* messages = vask::message::MessageSystem::create(root);
-  vask::ActorManager::createInstance(root);
+  vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+  ovn::TaskBase* root = base.input();
+  vask::message::MessageSystem* messages = base.messages();
   vask::GameTask* game = vask::GameTask::createInstance(root);
   vask::Hero* heroes[2] = {
       new ("Hero") vask::Hero(root, "FIRST", 0, vask::Hero::kSpawnPlayer, 1, vask::SpawnDescription{}),
@@ -95,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ovn::fuzz::require(state != nullptr && state->getPhase() >= 0 && state->getPhase() <= 6);
     }
   }
-  root->destroyNow();
+  base.endInput();
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "fuzz/settle.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/stage_set.h"
@@ -92,10 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   static_cast<std::int32_t>(ovn::crc32String("s2")),
                                   static_cast<std::int32_t>(ovn::crc32String("unknown")), 0};
   {
-    ovn::TaskBase root(nullptr, "root", 0, 0);
-    vask::message::MessageSystem* messages = vask::message::MessageSystem::create(&root);
-    vask::ActorManager::createInstance(&root);
-    vask::CacheManager* manager = vask::CacheManager::createInstance(&root);
+    vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+    vask::message::MessageSystem* messages = base.messages();
+    vask::CacheManager* manager = vask::CacheManager::createInstance(base.input());
     require(manager != nullptr);
     const auto* stageCache = static_cast<const vask::StageActorCacheController*>(manager->controller(2));
     ovn::fuzz::ByteReader in(data, size);
@@ -129,11 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
       messages->dispatchMain(1.0f / 30.0f);
-      ovn::test::runExecuteFrame(&root, 1.0f / 30.0f);
+      ovn::test::runExecuteFrame(base.root(), 1.0f / 30.0f);
       settle(loader);
       checkStageCache(*stageCache);
     }
-    root.destroyChildren();
+    base.endInput();
   }
   settle(loader);
   loader.collect(true);

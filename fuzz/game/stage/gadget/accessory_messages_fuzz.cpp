@@ -3,8 +3,8 @@
 // each, from member 1 of a room this machine hosts) with any category, code
 // and list lengths; each is delivered and followed by a frame of effect
 // groups (one labelled, fixed; one random without points), an effect area
-// and an environment stream sound. A fresh world per input keeps runs
-// repeatable.
+// and an environment stream sound. A fresh world per input, over the shared
+// battle base (fuzz/game/battle_base.h), keeps runs repeatable.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/error_message.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/net/event_packet_manager.h"
 #include "game/stage/gadget/accessories_effect.h"
@@ -68,10 +69,9 @@ struct SoundRecord {
 
 struct World {
   World() {
-    system = vask::message::MessageSystem::create(&root);
+    system = vask::fuzz::BattleBase::get().messages();
     ovn::ErrorMessage::create();
-    vask::ActorManager::createInstance(&root);
-    manager = vask::GadgetManager::createInstance(&root);
+    manager = vask::GadgetManager::createInstance(root);
     vask::GadgetGroup* group = manager->addGroup("AREA_1");
     for (const EffectRecord* record : {&labelled, &empty}) {
       effects.push_back(new ("Gadget") vask::Accessories_Effect(group, "ACS_FX", 5, group->id(), record->bytes, 1));
@@ -82,16 +82,16 @@ struct World {
     sound = new ("Gadget") vask::Accessories_Sound(group, "ACS_SOUND", 5, group->id(), soundRecord.bytes, 1);
   }
   ~World() {
-    root.destroyChildren();
+    vask::fuzz::BattleBase::get().endInput();
     ovn::ErrorMessage::destroy();
   }
   void frame() {
     system->dispatchMain(kFrame);
-    ovn::test::runExecuteFrame(&root, kFrame);
+    ovn::test::runExecuteFrame(vask::fuzz::BattleBase::get().root(), kFrame);
   }
 
   ovn::test::MatchingStub session{0, 0, {0, 1}};
-  ovn::TaskBase root{nullptr, "root", 0, 0};
+  ovn::TaskBase* root = vask::fuzz::BattleBase::get().input();
   vask::message::MessageSystem* system = nullptr;
   vask::GadgetManager* manager = nullptr;
   const EffectRecord labelled{"fx_a,fx_b", "FIXED", "lamp", 3};

@@ -2,13 +2,14 @@
 // its directory and builds its kind holders, which read and relocate their
 // blobs in place; pending holders are stepped and every record becomes a
 // gadget under a group. The gadgets go before the bundle whose records they
-// point into. A fresh world per input keeps runs repeatable.
+// point into. Each input's gadget manager and gadgets go at its end, so
+// runs stay repeatable.
 #include <cstdint>
 #include <cstring>
 
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
-#include "game/actor/actor_manager.h"
+#include "fuzz/game/battle_base.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_j2b_bundle.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -17,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > (1u << 20)) return 0;
   ovn::ErrorMessage::create();
   {
-    ovn::TaskBase root(nullptr, "root", 0, 0);
-    vask::ActorManager::createInstance(&root);
-    vask::GadgetManager* manager = vask::GadgetManager::createInstance(&root);
+    vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+    vask::GadgetManager* manager = vask::GadgetManager::createInstance(base.input());
     vask::GadgetGroup* group = manager->addGroup("AREA_1");
     vask::GadgetJ2bBundle bundle("resource/common/gadget/fuzz.gdt");
     auto* bytes = static_cast<std::uint8_t*>(ovn::memory::allocateAligned(16, size + 1, "fuzz", 0));
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       bundle.createGadgets(group, group->id(), bundle.pathId());
     }
-    root.destroyChildren();
+    base.endInput();
   }
   ovn::ErrorMessage::destroy();
   return 0;

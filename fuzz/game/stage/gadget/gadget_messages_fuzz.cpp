@@ -3,7 +3,8 @@
 // each, from member 1 of a room this machine hosts) with any category, code
 // and list lengths; each is delivered and followed by a frame of the
 // manager, its groups and gadgets (a lost matrix, an item folder, a marker,
-// the support barrage) and the colour fade. A fresh world per input keeps runs repeatable.
+// the support barrage) and the colour fade. A fresh world per input, over the shared battle base
+// (fuzz/game/battle_base.h), keeps runs repeatable.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/error_message.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/gadget_db.h"
 #include "game/net/event_packet_manager.h"
@@ -35,11 +37,10 @@ vask::GadgetData record(std::int32_t type, std::int32_t kind) {
 
 struct World {
   World() {
-    system = vask::message::MessageSystem::create(&root);
+    system = vask::fuzz::BattleBase::get().messages();
     ovn::ErrorMessage::create();
-    vask::ActorManager::createInstance(&root);
-    fade = ovn::ColorFadeTask::create(&root);
-    manager = vask::GadgetManager::createInstance(&root);
+    fade = ovn::ColorFadeTask::create(root);
+    manager = vask::GadgetManager::createInstance(root);
     vask::GadgetGroup* group = manager->addGroup("AREA_1");
     add(group, &matrix, "m");
     add(group, &folder, "7");
@@ -47,7 +48,7 @@ struct World {
     manager->addSupportBarrage(nullptr);
   }
   ~World() {
-    root.destroyChildren();
+    vask::fuzz::BattleBase::get().endInput();
     ovn::ErrorMessage::destroy();
   }
   void add(vask::GadgetGroup* group, const vask::GadgetData* data, const char* label) {
@@ -57,12 +58,12 @@ struct World {
   }
   void frame() {
     system->dispatchMain(kFrame);
-    ovn::test::runExecuteFrame(&root, kFrame);
+    ovn::test::runExecuteFrame(vask::fuzz::BattleBase::get().root(), kFrame);
     fade->postExecute(kFrame);
   }
 
   ovn::test::MatchingStub session{0, 0, {0, 1}};
-  ovn::TaskBase root{nullptr, "root", 0, 0};
+  ovn::TaskBase* root = vask::fuzz::BattleBase::get().input();
   vask::message::MessageSystem* system = nullptr;
   ovn::ColorFadeTask* fade = nullptr;
   vask::GadgetManager* manager = nullptr;
