@@ -19,9 +19,9 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
-#include "tools/debug/profiler.h"
 
 namespace vask::fuzz {
 
@@ -42,9 +42,6 @@ public:
     return input_;
   }
 
-  // One frame's profiler stamp: without frames the profiler's record fills
-  // and every mark walks it.
-  static void frame() { ovn::Profiler::beginFrame(); }
 
   // Takes away what the input made (see above).
   void endInput() {
@@ -63,7 +60,7 @@ public:
       messages_->dispatchMain(0.0f);
     }
     ovn::fuzz::require(clear());
-    frame();
+    profilerFrame();
   }
 
 private:
@@ -77,7 +74,7 @@ private:
 
   BattleBase() {
     root_ = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);
-    messages_ = message::MessageSystem::create(root_);
+    messages_ = sharedMessages();
     actors_ = ActorManager::createInstance(root_);
     ovn::fuzz::require(messages_ != nullptr && actors_ != nullptr);
   }

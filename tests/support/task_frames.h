@@ -1,12 +1,17 @@
 #pragma once
 // Runs a test's task tree frame by frame as the root task walks it: the
-// query pass, the pause update, the execute phase and the delete pass.
+// profiler's frame stamp, the query pass, the pause update, the execute
+// phase and the delete pass.
 
 #include "engine/app/task_base.h"
+#include "tools/debug/profiler.h"
 
 namespace ovn::test {
 
 inline void runExecuteFrame(TaskBase* root, float dt = 1.0f / 30.0f) {
+  // The frame's profiler stamp, as the frame loop makes it: without frames
+  // the profiler's record fills and every mark walks it.
+  Profiler::beginFrame();
   root->queryChildren();
   root->updatePauseFlags(false);
   TaskBase::runPhase(root, TaskBase::kPhaseExecute, dt);

@@ -19,6 +19,7 @@
 #include "platform/file/file.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/effect_package_files.h"
+#include "tools/debug/profiler.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       effects->play(&package, nullptr, nullptr, at, at, 1.0f, nullptr, 1, &package, 1, 0, -1, -1);
       effects->play(&package, nullptr, nullptr, at, nullptr, 2.0f, nullptr, 1, &package, 2, 0, 1, 0);
       for (int frame = 0; frame < 40; ++frame) {
+        // Each frame stamped, as the frame loop does: without frames the
+        // profiler's record fills and every mark walks it.
+        ovn::Profiler::beginFrame();
         effects->update(frame % 9 == 8 ? 0.5f : 1.0f / 30.0f);
         if (frame == 5) effects->forwardFrames(&package, 1, 3, 1.0f / 30.0f);
         effects->postUpdate();

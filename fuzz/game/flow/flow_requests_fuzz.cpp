@@ -20,6 +20,7 @@
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
 #include "game/flow/game_sequence_controller.h"
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  vask::message::MessageSystem* system = vask::message::MessageSystem::create(&root);
+  vask::message::MessageSystem* system = vask::fuzz::sharedMessages();
   vask::GameSequenceController* controller = vask::GameSequenceController::createInstance(&root);
   require(ovn::test::framesWhile(&root, [&] { return !controller->isActive(); }, 200) < 200);
   ovn::SequenceController::start();
@@ -119,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 0; i < saves->slotCount(); ++i) soundRecord(saves->slot(i));
   soundRecord(saves->slot(10));
   root.destroyChildren();
+  vask::fuzz::drainMessages();
+  // The scenes' loads, ended and let go: the loader is the next input's as
+  // it was this one's.
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+  loader->collect(true);
   storage.reset();
   return 0;
 }

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::Loader::create();
   ovn::Loader* loader = ovn::Loader::getInstance();
   ovn::Loader::setPathResolver(static_cast<ovn::Loader::PathResolver>(&ovn::resolveResourcePath));
-  ovn::EffectManager::create(1024, 4096, 384, false);
+  // The effect manager's pools take milliseconds to make: one for the
+  // process, every effect and request of an input dropped at its end.
+  static ovn::EffectManager* effects = ovn::EffectManager::create(1024, 4096, 384, false);
   EffectFileContainer::setSoundQueue(&checkSound);
 
   EffectPool::createInstance();
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   EffectPool::destroyInstance();
   EffectFileContainer::setSoundQueue(nullptr);
-  ovn::EffectManager::destroyInstance();
+  effects->clearAll(true);
+  require(effects->requestCount() == 0);
   ovn::Loader::destroy();
   ovn::Loader::setPathResolver(nullptr);
   ovn::ErrorMessage::destroy();

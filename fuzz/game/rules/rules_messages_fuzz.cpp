@@ -29,6 +29,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "fuzz/byte_reader.h"
+#include "fuzz/game/message_bus.h"
 #include "game/database/stage_data.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_log_manager.h"
@@ -143,7 +144,7 @@ std::vector<std::uint8_t> lineTexts() {
 
 struct World {
   World() {
-    system = vask::message::MessageSystem::create(nullptr);
+    system = vask::fuzz::sharedMessages();
     ovn::ErrorMessage::create();
     const std::vector<std::uint8_t> texts = lineTexts();
     ovn::TextDatabaseSystem::createInstance()->addLoadedFile(texts.data(), texts.size());
@@ -271,7 +272,7 @@ struct World {
     root.destroyChildren();
     ovn::TextDatabaseSystem::destroyInstance();
     vask::setBattleServices(nullptr);
-    system->destroyNow();
+    vask::fuzz::drainMessages();
     ovn::Timer::destroy();
     ovn::ErrorMessage::destroy();
   }
@@ -297,6 +298,7 @@ struct World {
   }
 
   void frame() {
+    vask::fuzz::profilerFrame();
     ovn::Timer::getInstance()->scaledDelta_ = kFrame;
     system->dispatchImmediate(kFrame);
     system->dispatchMain(kFrame);

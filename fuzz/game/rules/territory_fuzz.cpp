@@ -2,10 +2,11 @@
 // connection lists with any indexes, jamming groups naming any areas, the
 // special characters standing in the areas; the path search between every
 // two areas (each path checked link by link) and toward the nearest of a
-// set of areas; then 300 frames in which characters are defeated, the
+// set of areas; then up to 300 frames in which characters are defeated, the
 // player walks from area to area, results arrive and characters get route
-// orders (tests/support/territory_input_writer.h). The frames must end
-// quickly: a hang or a slow frame is a finding. A fresh world per input.
+// orders (tests/support/territory_input_writer.h), and two seconds more once
+// the bytes are spent. The frames must end quickly: a hang or a slow frame
+// is a finding. A fresh world per input, on a message system made once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
+#include "fuzz/game/message_bus.h"
 #include "game/actor/actor_base.h"
 #include "game/database/stage_data.h"
 #include "game/rules/module_mutex_manager.h"
@@ -31,6 +33,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::int32_t kFrames = 300;
+// Frames run once the bytes are spent: two seconds for what they set going.
+constexpr std::int32_t kIdleFrames = 60;
 constexpr std::uint32_t kMaxCharas = 5;
 
 class Player final : public vask::ActorBase {
@@ -41,7 +45,7 @@ public:
 
 struct World {
   World() {
-    system = vask::message::MessageSystem::create(nullptr);
+    system = vask::fuzz::sharedMessages();
     ovn::ErrorMessage::create();
     ovn::Timer::create(30);
     vask::ModuleMutexManager::create(&root);
@@ -49,11 +53,12 @@ struct World {
   }
   ~World() {
     root.destroyChildren();
-    system->destroyNow();
+    vask::fuzz::drainMessages();
     ovn::Timer::destroy();
     ovn::ErrorMessage::destroy();
   }
   void frame() {
+    vask::fuzz::profilerFrame();
     ovn::Timer::getInstance()->scaledDelta_ = kFrame;
     system->dispatchImmediate(kFrame);
     system->dispatchMain(kFrame);
@@ -187,7 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* player = new ("Player") Player(&world.root);
     game->setPlayer(player);
 
-    for (std::int32_t f = 0; f < kFrames; ++f) {
+    std::int32_t idle = 0;
+    for (std::int32_t f = 0; f < kFrames && idle < kIdleFrames; ++f) {
+      if (!in.has(1)) ++idle;
       if (in.has(1)) {
         const std::uint8_t event = in.byte();
         const std::uint32_t count = territory->areaCount();

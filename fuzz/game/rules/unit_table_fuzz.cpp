@@ -16,6 +16,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/database/minion_param.h"
 #include "game/database/stage_data.h"
 #include "game/rules/sp_chara_info.h"
@@ -53,7 +54,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr const char* kPath = "stage/units.bin";
   platform::file::addMemoryFile(kPath, data, size);
-  vask::message::MessageSystem* system = vask::message::MessageSystem::create(nullptr);
+  vask::message::MessageSystem* system = vask::fuzz::sharedMessages();
   ovn::ErrorMessage::create();
   ovn::Timer::create(30);
   ovn::Loader::create();
@@ -94,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     for (int frame = 0; frame < 60; ++frame) {
+      vask::fuzz::profilerFrame();
       ovn::Timer::getInstance()->scaledDelta_ = kFrame;
       system->dispatchImmediate(kFrame);
       system->dispatchMain(kFrame);
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link.table.reset();
   }
   ovn::Loader::destroy();
-  system->destroyNow();
+  vask::fuzz::drainMessages();
   ovn::Timer::destroy();
   ovn::ErrorMessage::destroy();
   platform::file::clearMemoryFiles();

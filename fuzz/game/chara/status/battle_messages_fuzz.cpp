@@ -29,6 +29,7 @@
 #include "engine/effect/effect_manager.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/chara/status/camera_effect.h"
 #include "game/chara/status/magic_residue.h"
 #include "game/chara/status/slow_effect.h"
@@ -172,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool once = (setUpOnce(), true);
   (void)once;
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  vask::message::MessageSystem* messages = vask::message::MessageSystem::create(&root);
+  vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
   static Player player;
   vask::GameTask* game = vask::GameTask::createInstance(&root);
   vask::CameraEffect* camera = vask::CameraEffect::create(&root);
@@ -197,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     messages->dispatchMain(0.0f);
     for (std::int32_t frame = 0; frame < frames; ++frame) {
+      vask::fuzz::profilerFrame();
       slow->execute(kFrame);
       camera->postExecute(kFrame);
       residue->postExecute(kFrame);
@@ -212,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   game->setPlayer(nullptr);
   root.destroyChildren();
+  vask::fuzz::drainMessages();
   ovn::fuzz::require(!timer->slowDownActive_ && vask::CameraEffect::getInstance() == nullptr);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/stage/area/area_desc_tables.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
@@ -44,6 +45,7 @@ bool areaCentre(std::int32_t list, Vector4& position) {
 
 // One frame as the task tree runs it, messages first.
 void frame(ovn::TaskBase& root, vask::message::MessageSystem& messages, ovn::Loader* loader) {
+  vask::fuzz::profilerFrame();
   messages.dispatchMain(1.0f / 30.0f);
   root.queryChildren();
   root.updatePauseFlags(false);
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::Loader* loader = ovn::Loader::getInstance();
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
-    vask::message::MessageSystem* messages = vask::message::MessageSystem::create(&root);
+    vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
     vask::AreaLoader* areas =
         vask::AreaLoader::createInstance(&root, "fuzz.la", Vector4{0.0f, 0.0f, 0.0f, 0.0f}, 0);
     vask::AreaLoader::setPointEntryFinder(&areaCentre);
@@ -120,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const vask::AreaRow& row : tables.areaRows()) require(std::memchr(row.name, 0, sizeof row.name) != nullptr);
     root.destroyChildren();
+    vask::fuzz::drainMessages();
     vask::AreaLoader::setPointEntryFinder(nullptr);
   }
   ovn::Loader::destroy();

@@ -17,6 +17,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/stage/area/map_cache.h"
@@ -32,6 +33,7 @@ constexpr std::int32_t kCodes[] = {20001, 20002, 20003, 20004, 20005, 20006, 200
                                    20010, 20011, 20012, 20013, 20019, 20020, 20007, 20023};
 
 void frame(ovn::TaskBase& root, vask::message::MessageSystem& messages, ovn::Loader* loader) {
+  vask::fuzz::profilerFrame();
   messages.dispatchMain(1.0f / 30.0f);
   root.queryChildren();
   root.updatePauseFlags(false);
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::Loader* loader = ovn::Loader::getInstance();
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
-    vask::message::MessageSystem* messages = vask::message::MessageSystem::create(&root);
+    vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
     vask::ActionPartSequenceParam param;
     param.stageName.assignCStr("st01");
     vask::ActionPartTask::createInstance(&root, param);
@@ -100,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map->saveEnabledState(1);
     map->restoreEnabledState();
     root.destroyChildren();
+    vask::fuzz::drainMessages();
   }
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();

@@ -7,7 +7,8 @@
 // room (bit 0) and whether the point starts captured (bit 1); then each
 // record is a kind byte, a length byte and up to that many payload bytes:
 // kind % 3 picks message, capture or health packet, and kind / 3 % 3 the
-// sending member (0 hosts). A fresh world per input keeps runs repeatable.
+// sending member (0 hosts). A fresh world per input, over the battle base
+// (fuzz/game/battle_base.h), keeps runs repeatable.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -72,6 +73,7 @@ struct World {
   }
   ~World() {
     root.destroyChildren();
+    vask::fuzz::BattleBase::get().endInput();
     vask::CapturePacketReceiver::install(nullptr);
     vask::HealthPacketReceiver::install(nullptr);
     vask::fuzz_room::close();
@@ -93,7 +95,7 @@ struct World {
   }
   void frame() {
     system->dispatchMain(kFrame);
-    ovn::test::runExecuteFrame(&root, kFrame);
+    ovn::test::runExecuteFrame(vask::fuzz::BattleBase::get().root(), kFrame);
     point->draw(kFrame);
     base->draw(kFrame);
     cannon->draw(kFrame);
@@ -110,7 +112,8 @@ struct World {
   static constexpr const char* kCannonLabel = "ob";
   static constexpr const char* kPillarLabel = "pc";
   ovn::test::MatchingStub session;
-  ovn::TaskBase root{nullptr, "root", 0, 0};
+  // A child of the battle base's root, which keeps the actor manager.
+  ovn::TaskBase root{vask::fuzz::BattleBase::get().root(), "root", 0, 0};
   vask::message::MessageSystem* system = nullptr;
   vask::GadgetManager* manager = nullptr;
   vask::Gimmick_CapturePoint* point = nullptr;

@@ -7,8 +7,9 @@
 // standing sacred wall. The
 // first byte chooses whether this machine hosts the room (bit 0); then each
 // record is a kind byte (kind % 3: the sending member, 0 hosts), a length
-// byte and up to that many payload bytes. A fresh world per input keeps
-// runs repeatable. Further gimmicks of the stage join the same world.
+// byte and up to that many payload bytes. A fresh world per input, over the
+// battle base (fuzz/game/battle_base.h), keeps runs repeatable. Further
+// gimmicks of the stage join the same world.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -109,6 +110,7 @@ struct World {
   }
   ~World() {
     root.destroyChildren();
+    vask::fuzz::BattleBase::get().endInput();
     vask::fuzz_room::close();
   }
   static vask::GadgetParam param(const char* name, const char* value) {
@@ -142,7 +144,7 @@ struct World {
   }
   void frame() {
     system->dispatchMain(kFrame);
-    ovn::test::runExecuteFrame(&root, kFrame);
+    ovn::test::runExecuteFrame(vask::fuzz::BattleBase::get().root(), kFrame);
     plain->draw(kFrame);
     charge->draw(kFrame);
     sprinkler->draw(kFrame);
@@ -158,7 +160,8 @@ struct World {
   static constexpr const char* kSprinklerLabel = "do";
   static constexpr const char* kSleep = "SLEEP";
   ovn::test::MatchingStub session;
-  ovn::TaskBase root{nullptr, "root", 0, 0};
+  // A child of the battle base's root, which keeps the actor manager.
+  ovn::TaskBase root{vask::fuzz::BattleBase::get().root(), "root", 0, 0};
   vask::message::MessageSystem* system = nullptr;
   vask::GadgetManager* manager = nullptr;
   vask::GadgetData row;

@@ -1,0 +1,34 @@
+#pragma once
+// The message system of the fuzz targets, made once per process (its queues
+// alone take a thousand allocations to make), and the end of an input on
+// it: once the input's tasks are gone (their subscriptions with them), the
+// messages left in the queues are delivered to whoever still listens, and
+// none may be left.
+//
+// Threads: the fuzzing thread only.
+
+#include "engine/app/message/message_system.h"
+#include "fuzz/check.h"
+#include "tools/debug/profiler.h"
+
+namespace vask::fuzz {
+
+inline message::MessageSystem* sharedMessages() {
+  static message::MessageSystem* system = message::MessageSystem::create(nullptr);
+  return system;
+}
+
+inline void drainMessages() {
+  message::MessageSystem* system = sharedMessages();
+  for (int pass = 0; pass < 2; ++pass) {
+    system->dispatchImmediate(0.0f);
+    system->dispatchMain(0.0f);
+  }
+  ovn::fuzz::require(system->pendingMainCount() == 0 && system->pendingImmediateCount() == 0);
+}
+
+// One frame's profiler stamp, as the frame loop makes it: without frames
+// the profiler's record fills and every mark walks it.
+inline void profilerFrame() { ovn::Profiler::beginFrame(); }
+
+}  // namespace vask::fuzz
