@@ -506,6 +506,9 @@ void Screen::waitFinished() {
 
 void Screen::renderThreadEntry(void* screen) {
   auto* self = static_cast<Screen*>(screen);
+  // Kicked only after the frame's hand-off: the registry's publish never
+  // runs while this thread records.
+  ShaderManager::setHandOffReader(true);
   self->setAsCurrent();
   self->renderLayers();
   self->clearCurrent();
@@ -605,6 +608,7 @@ void Screen::recordFrame() {
 
 void Screen::workerEntry(void* raw) {
   auto* worker = static_cast<LayerSubWorker*>(raw);
+  ShaderManager::setHandOffReader(true);
   RenderManager::setCurrentScreen(worker->owner.load(std::memory_order_acquire));
   worker->wakeEvent->wait(-1);
   while (Screen* owner = worker->owner.load(std::memory_order_acquire)) {

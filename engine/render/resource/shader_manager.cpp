@@ -281,11 +281,20 @@ void ShaderManager::shutdown() {
 
 // ---- Registry ----
 
+namespace {
+// Whether the calling thread reads only between two publishes.
+thread_local bool handOffReader = false;
+}  // namespace
+
+void ShaderManager::setHandOffReader(bool on) { handOffReader = on; }
+
 template <class Entry>
 Entry* ShaderManager::findEntry(EntryMap<Entry> (&maps)[kCopies], const void* key) {
-  const EntryMap<Entry>& read = maps[readIndex_.load(std::memory_order_acquire)];
-  const auto hit = read.find(key);
-  if (hit != read.end() && live(hit->second)) return hit->second;
+  if (handOffReader) {
+    const EntryMap<Entry>& read = maps[readIndex_.load(std::memory_order_acquire)];
+    const auto hit = read.find(key);
+    if (hit != read.end() && live(hit->second)) return hit->second;
+  }
   thread::ScopedLock lock(mutex_);
   const EntryMap<Entry>& write = maps[writeIndex_];
   const auto found = write.find(key);
@@ -301,9 +310,11 @@ ShaderRegistryPixelEntry* ShaderManager::findPixelEntry(const void* bytecode) {
 }
 
 std::int32_t ShaderManager::findValue(const void* key) {
-  const ValueMap& read = values_[readIndex_.load(std::memory_order_acquire)];
-  const auto hit = read.find(key);
-  if (hit != read.end()) return hit->second;
+  if (handOffReader) {
+    const ValueMap& read = values_[readIndex_.load(std::memory_order_acquire)];
+    const auto hit = read.find(key);
+    if (hit != read.end()) return hit->second;
+  }
   thread::ScopedLock lock(mutex_);
   const auto found = values_[writeIndex_].find(key);
   return found != values_[writeIndex_].end() ? found->second : 0;

@@ -24,8 +24,11 @@
 //
 // Threads: setup, publish, shutdown and destroy run while no render thread
 // records. getShader and the projection setters run on any recording
-// thread. Registry changes may come from any thread; lookups read the read
-// copy without the lock, which publish only swaps in the hand-off.
+// thread. Registry changes may come from any thread. Lookups on a thread
+// marked a hand-off reader (setHandOffReader: the screens' recording
+// threads, which are idle whenever publish runs) read the read copy without
+// the lock; every other thread (the loader's, the task threads) looks up
+// under the lock, since a publish may refresh the copy it would read.
 
 #include <atomic>
 #include <cstdint>
@@ -102,8 +105,9 @@ public:
   void shutdown();
 
   // ---- Registry ----
-  // Lookups: the read copy without the lock, then the write copy under it.
-  // Entries with a count of 0 or less are absent.
+  // Lookups: on a hand-off reader the read copy without the lock, then (on
+  // every thread) the write copy under it. Entries with a count of 0 or less
+  // are absent.
   ShaderRegistryVertexEntry* findVertexEntry(const void* bytecode);
   ShaderRegistryPixelEntry* findPixelEntry(const void* bytecode);
   // 0 when absent.
@@ -122,6 +126,9 @@ public:
   const ShaderVariableRecord* findVariableRecord(std::int32_t id, const void* bytecode, std::uint32_t stage);
   // A variable record of the stage's entry whose name is a prefix of name.
   bool hasVariable(const void* bytecode, const char* name, std::uint32_t stage);
+  // Marks the calling thread (or clears the mark): it looks entries up only
+  // between two publishes, never while one runs.
+  static void setHandOffReader(bool on);
   // "ShaderMutex" (re-entrant), for callers that make several registry
   // changes as one step.
   thread::Mutex& mutex() { return mutex_; }

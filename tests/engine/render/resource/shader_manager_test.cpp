@@ -446,9 +446,11 @@ TEST_F(ShaderManagerTest, AnEntryWithTwoReferencesGoesOnTheSecondRelease) {
   manager_->publish();
 }
 
-// Between publishes lookups see the read copy; each change refreshes both
-// copies that are not written within the next two publishes.
+// Between publishes a hand-off reader's lookups see the read copy; each
+// change refreshes both copies that are not written within the next two
+// publishes. Any other thread sees the write copy at once.
 TEST_F(ShaderManagerTest, ValuesReachBothReadCopiesWithinTwoPublishes) {
+  ShaderManager::setHandOffReader(true);
   const int key = 0;
   EXPECT_EQ(manager_->findValue(&key), 0);
   manager_->addValue(&key, 5);
@@ -462,10 +464,17 @@ TEST_F(ShaderManagerTest, ValuesReachBothReadCopiesWithinTwoPublishes) {
   EXPECT_EQ(manager_->findValue(&key), 0);
   manager_->publish();
   EXPECT_EQ(manager_->findValue(&key), 0);
+  manager_->addValue(&key, 6);
+  manager_->publish();
+  manager_->removeValue(&key);
+  EXPECT_EQ(manager_->findValue(&key), 6);
+  ShaderManager::setHandOffReader(false);
+  EXPECT_EQ(manager_->findValue(&key), 0);
+  for (int i = 0; i < 2; ++i) manager_->publish();
 }
 
-// Render threads read published entries without the lock while a loader
-// thread adds and drops others under it.
+// Recording threads (hand-off readers) read published entries without the
+// lock while a loader thread adds and drops others under it.
 TEST_F(ShaderManagerTest, PublishedEntriesAreReadWhileOthersChange) {
   const char published[4] = {};
   auto* entry = new ShaderRegistryVertexEntry;
@@ -481,6 +490,7 @@ TEST_F(ShaderManagerTest, PublishedEntriesAreReadWhileOthersChange) {
   std::vector<std::thread> readers;
   for (int t = 0; t < 3; ++t) {
     readers.emplace_back([&, t] {
+      ShaderManager::setHandOffReader(true);
       while (!stop.load()) {
         if (manager_->findVertexEntry(published) != entry) ++misses[t];
         if (manager_->findValue(&key) != 9) ++misses[t];
@@ -507,6 +517,46 @@ TEST_F(ShaderManagerTest, PublishedEntriesAreReadWhileOthersChange) {
   for (std::thread& reader : readers) reader.join();
   for (int m : misses) EXPECT_EQ(m, 0);
   manager_->publish();
+  manager_->releaseVertexEntry(published);
+  manager_->publish();
+}
+
+// A thread that is no hand-off reader (a loader binding a model's shader
+// pack) looks entries up while frames publish: it reads under the lock, so
+// the copies publish refreshes are never read at the same time, and it
+// finds what was published and what was just added.
+TEST_F(ShaderManagerTest, OtherThreadsLookUpUnderTheLockWhilePublishesRun) {
+  const char published[4] = {};
+  auto* entry = new ShaderRegistryVertexEntry;
+  manager_->addVertexEntry(published, entry);
+  const int key = 0;
+  manager_->addValue(&key, 7);
+  manager_->publish();
+  std::atomic<bool> stop{false};
+  std::atomic<int> misses{0};
+  std::atomic<int> lookups{0};
+  std::thread loader([&] {
+    std::vector<char> others(16);
+    while (!stop.load()) {
+      if (manager_->findVertexEntry(published) != entry) misses.fetch_add(1);
+      if (manager_->findValue(&key) != 7) misses.fetch_add(1);
+      for (char& other : others) {
+        manager_->addValue(&other, 1);
+        if (manager_->findValue(&other) != 1) misses.fetch_add(1);
+        manager_->removeValue(&other);
+      }
+      lookups.fetch_add(1);
+    }
+  });
+  // Frames: each publish refreshes the spare copy and swaps it in.
+  for (int frame = 0; frame < 2000 || lookups.load() < 20; ++frame) {
+    manager_->publish();
+    if (frame > 1000000) break;
+  }
+  stop.store(true);
+  loader.join();
+  EXPECT_EQ(misses.load(), 0);
+  EXPECT_GE(lookups.load(), 20);
   manager_->releaseVertexEntry(published);
   manager_->publish();
 }
