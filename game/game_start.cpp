@@ -585,7 +585,7 @@ const vask::BattleServices kBattleServices = [] {
     held = territory->countOwnedNotListed(1, excluded, territory->playerAreaId());
     return true;
   };
-  services.flushScriptNotices = &vask::MessageControlManager::flushScriptNotices;
+  services.playReadyStageStartingEvents = &vask::MessageControlManager::playReadyStageStartingEvents;
   services.interruptUltimate = &vask::MessageControlManager::interruptUltimate;
   services.isUltimateIdle = &vask::MessageControlManager::isUltimateIdle;
   services.spawnPlayer = [](std::int32_t charaId, std::int32_t costume, const vask::StageCharaRecord& record,

@@ -365,7 +365,7 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
         onEndRequested();
         endState_ = 1;
         endWithFlag_ = data.bools.at(0) != 0;
-        if (auto flush = services().flushScriptNotices) flush();
+        if (auto play = services().playReadyStageStartingEvents) play();
       }
       break;
     case 46: haltKind_ = data.intsB.at(0) == 1 ? 1 : 8; break;

@@ -122,7 +122,7 @@ struct BattleServices {
 
   // ---- Stage rules (MessageControlManager) ----
   void (*createMessageControl)(const MessageControlSetup& setup) = nullptr;
-  void (*flushScriptNotices)() = nullptr;
+  void (*playReadyStageStartingEvents)() = nullptr;
   void (*interruptUltimate)() = nullptr;
   // True without the manager.
   bool (*isUltimateIdle)() = nullptr;

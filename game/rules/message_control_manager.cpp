@@ -19,7 +19,7 @@ namespace {
 
 MessageControlManager* instance = nullptr;
 
-// A unit state as the script host takes it.
+// An area's initial state as the script host's side: 1, 2 or -1.
 std::int32_t scriptUnitState(std::int32_t state) { return state == 1 || state == 2 ? state : -1; }
 
 }  // namespace
@@ -70,16 +70,26 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
   if (set && set->scriptFileName[0] != '\0') {
     const StageList* stages = StageList::getInstance();
     const bool noIndex = stages && stageName && stages->hasNoIndexByName(stageName);
-    MessageControlScriptManager* host = MessageControlScriptManager::create(
-        parent_, set->scriptFileName, heroName, playerCharaId, sideSwap, noIndex, charaMap);
+    // The host's stage table: each playable character's costume by kind.
+    MessageControlScriptManager::StageTable stageTable;
+    if (charaMap) {
+      for (const CharaMapEntry& entry : *charaMap) stageTable.emplace(entry.charaId, entry.costume);
+    }
+    // The scene's side-swap flag (the record's master gender 0) is the
+    // host's base-text-only flag: the "_f" texts are for the other master.
+    MessageControlScriptManager* host = MessageControlScriptManager::createInstance(
+        parent_, set->scriptFileName, heroName, playerCharaId, sideSwap, noIndex, stageTable);
     if (host) {
-      for (const CharaData& placement : listB) host->addPlacement(placement);
+      ovn::SimpleVector<CharaData> roster = listB;
       ovn::SimpleVector<CharaData> summoned;
       set->appendEventCharaData(summoned);
-      for (const CharaData& placement : summoned) host->addPlacement(placement);
+      for (const CharaData& entry : summoned) roster.push(entry);
+      host->setCharaRoster(roster);
       for (std::uint32_t i = 0; i < StageData::kMaxUnitStates; ++i) {
         const UnitStateData* unit = set->unitStateAt(i);
-        if (unit && unit->state_ != 0) host->addUnitState(unit->unitId_, scriptUnitState(unit->state_));
+        if (unit && unit->state_ != 0) {
+          host->addAreaSide(static_cast<std::int32_t>(unit->unitId_), scriptUnitState(unit->state_));
+        }
       }
     }
   }
@@ -153,9 +163,11 @@ bool MessageControlManager::isUltimateIdle() {
   return !instance || !instance->ultimateWork_ || !instance->ultimateWork_->isAnyCommandRunning();
 }
 
-void MessageControlManager::flushScriptNotices() {
+void MessageControlManager::playReadyStageStartingEvents() {
   if (!instance) return;
-  if (MessageControlScriptManager* host = MessageControlScriptManager::getInstance()) host->flushNotices();
+  if (MessageControlScriptManager* host = MessageControlScriptManager::getInstance()) {
+    host->playReadyStageStartingEvents();
+  }
 }
 
 void MessageControlManager::onMessage(const message::messageData& message) {

@@ -71,8 +71,8 @@ public:
   static void interruptUltimate();
   // False only while one of the ultimate work's commands runs.
   static bool isUltimateIdle();
-  // The mission-script host's notices are posted.
-  static void flushScriptNotices();
+  // The mission-script host plays its ready stage-starting events.
+  static void playReadyStageStartingEvents();
 
   MessageControlParent* parentWork() const { return parent_; }
   MessageControlWork* itemBoxWork() const { return itemBoxWork_; }

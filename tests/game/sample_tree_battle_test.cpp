@@ -6,6 +6,7 @@
 // No notice beyond the accepted ones.
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/color_fade_task.h"
+#include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
 #include "game/camera/target_point.h"
@@ -39,6 +41,7 @@
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/rules/message_control_manager.h"
+#include "game/rules/message_control_script_manager.h"
 #include "game/rules/territory_manager.h"
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
@@ -126,6 +129,20 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(scene->loadStepIndex(), 6);
   EXPECT_TRUE(scene->setName().equals(sample::kStages[0].setName));
   EXPECT_NE(MessageControlManager::getInstance(), nullptr);
+  // The stage's mission script ran to its end: its registration yielded
+  // once, and the battle started after it.
+  const MessageControlScriptManager* missions = MessageControlScriptManager::getInstance();
+  ASSERT_NE(missions, nullptr);
+  EXPECT_STREQ(missions->scriptHandle().requestedPath(),
+               (std::string("resource/target/win/script/") + sample::kStages[0].setName + ".luac").c_str());
+  EXPECT_TRUE(missions->isActive());
+  EXPECT_EQ(missions->scriptHandle().script(), nullptr);
+  lua_State* lua = ovn::ScriptSystem::mainState();
+  ASSERT_NE(lua, nullptr);
+  lua_getglobal(lua, "registeredMissionScript");
+  const char* registered = lua_tostring(lua, -1);
+  EXPECT_STREQ(registered ? registered : "(nil)", sample::kStages[0].setName);
+  lua_pop(lua, 1);
   // The lock-on arrow is the scene's own child, its model loaded.
   const LockonArrow* arrow = nullptr;
   for (ovn::TaskBase* child = scene->firstChild(); child && !arrow; child = child->nextSibling()) {

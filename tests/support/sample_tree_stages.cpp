@@ -1,12 +1,14 @@
 // The sample tree's stages: the stage list and the set file of each stage,
 // the rule stage and its set, the event map set, the home-base and event
 // lists, the game rules, the stage selection, the stage texts, the result
-// grading, the difficulty and enemy rows, the side missions and tutorials.
+// grading, the difficulty and enemy rows, the side missions and tutorials,
+// and each battle stage's mission script.
 
 #include <string>
 
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
 namespace ovn::test::detail {
@@ -18,6 +20,21 @@ using sample::Stage;
 KeyedCell s(const std::string& text) { return KeyedCell::string(text); }
 KeyedCell i(std::int32_t value) { return KeyedCell::integer(value); }
 KeyedCell f(float value) { return KeyedCell::number(value); }
+
+// The mission script a battle stage's set names ("<set>.luac"): its
+// registration runs over two frames and leaves the set's name in the global
+// "registeredMissionScript".
+std::vector<std::uint8_t> missionScript(const Stage& stage) {
+  const std::string set = stage.setName;
+  const std::string source = "-- The missions of " + set + ".\n"
+                             "function startRegisterMission()\n"
+                             "  registeredMissionScript = nil\n"
+                             "  coroutine.yield()\n"
+                             "  registeredMissionScript = '" + set + "'\n"
+                             "end\n";
+  const std::string chunk = compileLuaChunk(source, ("=" + set).c_str());
+  return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
+}
 
 std::vector<std::uint8_t> stageListFile() {
   std::vector<DbRecord> rows;
@@ -290,7 +307,10 @@ void addStageFiles(SampleFiles& files) {
   const std::string gameRules = database + "system/gamerule.bin";
   add(files, stageList, stageListFile());
   for (const Stage& stage : kStages) {
-    add(files, database + "set/" + stage.setName + ".bin", battleSetFile(stage), SampleUse::kChecked, stageList);
+    const std::string set = database + "set/" + stage.setName + ".bin";
+    add(files, set, battleSetFile(stage), SampleUse::kChecked, stageList);
+    add(files, std::string("resource/target/win/script/") + stage.setName + ".luac", missionScript(stage),
+        SampleUse::kNamed, set);
   }
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
   add(files, database + "set/" + sample::kEventMapSet + ".bin", eventMapSetFile());

@@ -557,7 +557,10 @@ void ScriptRun::hook(lua_State* L, lua_Debug* debug) {
 }
 
 void ScriptSystem::collectGarbage() {
-  if (!mainLua) return;
+  // A stopped collector holds values that no stack anchors (a bound
+  // function's text arguments, script_binding.h): collecting now would free
+  // them.
+  if (!mainLua || lua_gc(mainLua, LUA_GCISRUNNING, 0) == 0) return;
   lua_gc(mainLua, LUA_GCCOLLECT, 0);
   ++forcedCollections_;
 }

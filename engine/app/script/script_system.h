@@ -151,7 +151,8 @@ public:
   // Full collections this instance has forced (every kCollectInterval
   // creations and before an allocation retry).
   std::uint64_t forcedCollections() const { return forcedCollections_; }
-  // Runs a full collection and counts it.
+  // Runs a full collection and counts it; nothing while the collector is
+  // stopped (a bound function runs, script_binding.h).
   void collectGarbage();
 
 private:

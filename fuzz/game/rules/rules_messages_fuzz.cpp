@@ -118,7 +118,7 @@ vask::BattleServices battleServices() {
   };
   services.isUltimateIdle = &vask::MessageControlManager::isUltimateIdle;
   services.interruptUltimate = &vask::MessageControlManager::interruptUltimate;
-  services.flushScriptNotices = &vask::MessageControlManager::flushScriptNotices;
+  services.playReadyStageStartingEvents = &vask::MessageControlManager::playReadyStageStartingEvents;
   return services;
 }
 const vask::BattleServices kBattleServices = battleServices();

@@ -36,4 +36,21 @@ bool Event3dManager::hasLoader(const char* name) const {
   return false;
 }
 
+void Event3dManager::setEventBgm(std::uint32_t eventNameId, std::int32_t charaKindId) {
+  for (EventBgm& entry : eventBgm_) {
+    if (entry.eventNameId == eventNameId) {
+      entry.charaKindId = charaKindId;
+      return;
+    }
+  }
+  eventBgm_.push(EventBgm{eventNameId, charaKindId});
+}
+
+std::int32_t Event3dManager::findEventBgm(std::uint32_t eventNameId) const {
+  for (const EventBgm& entry : eventBgm_) {
+    if (entry.eventNameId == eventNameId) return entry.charaKindId;
+  }
+  return -1;
+}
+
 }  // namespace vask

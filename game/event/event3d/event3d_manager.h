@@ -40,8 +40,24 @@ public:
   // Every loader goes (a stage's end).
   void releaseAllLoaders() { loaders_.clear(); }
 
+  // The BGM override of a 3D event: while the event of that name id plays,
+  // the BGM is the one of the character kind; a later call for the same
+  // event replaces the kind.
+  void setEventBgm(std::uint32_t eventNameId, std::int32_t charaKindId);
+  // The kind of the event's override; -1 without one.
+  std::int32_t findEventBgm(std::uint32_t eventNameId) const;
+  // Every override goes (the mission-script host's end).
+  void clearEventBgm() { eventBgm_.clear(); }
+  std::uint32_t eventBgmCount() const { return eventBgm_.count(); }
+
 private:
+  struct EventBgm {
+    std::uint32_t eventNameId = 0;
+    std::int32_t charaKindId = -1;
+  };
+
   ovn::SimpleVector<ovn::SimpleString> loaders_;
+  ovn::SimpleVector<EventBgm> eventBgm_;
 
   explicit Event3dManager(ovn::TaskBase* parent);
 };

@@ -46,7 +46,7 @@ struct Asked {
   std::vector<BattleTask> tasks;
   MessageControlSetup control;
   int controls = 0;
-  int flushes = 0;
+  int startingEventPlays = 0;
   int interrupts = 0;
   bool ultimateIdle = true;
   PlayerHudSetup hud;
@@ -81,7 +81,7 @@ BattleServices recordingServices() {
     asked.control = setup;
     ++asked.controls;
   };
-  services.flushScriptNotices = [] { ++asked.flushes; };
+  services.playReadyStageStartingEvents = [] { ++asked.startingEventPlays; };
   services.interruptUltimate = [] { ++asked.interrupts; };
   services.isUltimateIdle = [] { return asked.ultimateIdle; };
   services.spawnPlayer = [](std::int32_t, std::int32_t, const StageCharaRecord&, bool) { return kPlayerActor; };
@@ -327,7 +327,7 @@ TEST_F(BattleSceneTest, EndRequestIsTakenOnceAndLeavesForwardOrBack) {
   post(1, 10, flagged);  // a second request changes nothing, not even the flag
   EXPECT_EQ(battle->endState(), 1);
   EXPECT_FALSE(battle->endsWithFlag());
-  EXPECT_EQ(asked.flushes, 1);
+  EXPECT_EQ(asked.startingEventPlays, 1);
   frame();
   deliver();
   EXPECT_EQ(count(system, 11), 1);

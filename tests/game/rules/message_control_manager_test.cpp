@@ -47,7 +47,7 @@ protected:
 TEST_F(MessageControlManagerTest, OfflineAndOnlineWorksComeInTheirOrder) {
   EXPECT_TRUE(MessageControlManager::isUltimateIdle());  // no manager
   MessageControlManager::interruptUltimate();
-  MessageControlManager::flushScriptNotices();
+  MessageControlManager::playReadyStageStartingEvents();
 
   MessageControlManager* manager = create(false);
   ASSERT_NE(manager, nullptr);
@@ -140,10 +140,12 @@ TEST_F(MessageControlManagerTest, TheInformationParentIsHeldUntilTheStartAndDuri
   }
 }
 
-TEST_F(MessageControlManagerTest, TheScriptHostGetsPlacementsSummonsAndUnitStates) {
+TEST_F(MessageControlManagerTest, TheScriptHostGetsTheRosterTheAreaSidesAndTheCostumes) {
   place(0, 3);   // the player's character
   place(10, 501);
   place(52, 301);  // summoned: a master
+  map_.push(CharaMapEntry{3, 2});
+  map_.push(CharaMapEntry{5, 1});
   create(false);
   EXPECT_EQ(MessageControlScriptManager::getInstance(), nullptr);  // no script name
   root_.destroyChildren();
@@ -155,30 +157,36 @@ TEST_F(MessageControlManagerTest, TheScriptHostGetsPlacementsSummonsAndUnitState
   MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(host->parent(), manager->parentWork());
-  EXPECT_TRUE(host->scriptName().equals("mission_st001"));
-  EXPECT_TRUE(host->heroName().equals("hero_name"));
-  EXPECT_EQ(host->playerCharaId(), 3);
-  EXPECT_TRUE(host->sideSwap());
+  EXPECT_STREQ(host->scriptHandle().requestedPath(), "mission_st001.luac");
+  EXPECT_TRUE(host->leadCharaName().equals("hero_name"));
+  EXPECT_EQ(host->leadCharaId(), 3);
+  EXPECT_TRUE(host->baseTextOnly());  // the side-swap flag
+  EXPECT_EQ(host->lookupStageTable(3), 2);
+  EXPECT_EQ(host->lookupStageTable(501), 0);
   // List B (every placement, merged), then the summoned ones again.
-  ASSERT_EQ(host->placements().count(), 4u);
-  EXPECT_EQ(host->placements()[1].charaListIndex_, 10);
-  EXPECT_EQ(host->placements()[3].charaListIndex_, 52);
-  // States other than 0, as 1, 2 or -1.
-  ASSERT_EQ(host->unitStates().count(), 4u);
-  EXPECT_EQ(host->unitStates()[0].state, 1);
-  EXPECT_EQ(host->unitStates()[1].unitId, 102u);
-  EXPECT_EQ(host->unitStates()[1].state, 2);
-  EXPECT_EQ(host->unitStates()[2].state, -1);
-  EXPECT_EQ(host->unitStates()[3].state, -1);
+  ASSERT_EQ(host->charaRoster().count(), 4u);
+  EXPECT_EQ(host->charaRoster()[1].charaListIndex_, 10);
+  EXPECT_EQ(host->charaRoster()[3].charaListIndex_, 52);
+  // States other than 0, as sides 1, 2 or -1.
+  ASSERT_EQ(host->areaSides().count(), 4u);
+  EXPECT_EQ(host->areaSides()[0].side, 1);
+  EXPECT_EQ(host->areaSides()[1].areaId, 102);
+  EXPECT_EQ(host->areaSides()[1].side, 2);
+  EXPECT_EQ(host->areaSides()[2].side, -1);
+  EXPECT_EQ(host->areaSides()[3].side, -1);
 
-  // Notices go out once each.
-  host->addNotice(5);
-  host->addNotice(6);
-  MessageControlManager::flushScriptNotices();
-  MessageControlManager::flushScriptNotices();
+  // The manager passes the battle's call on: ready events play once.
+  host->addStageStartingEvent(5, 50);
+  host->addStageStartingEvent(6, 60);
+  appendData ready;
+  ready.pushInt(6);
+  post(32, MessageControlScriptManager::kCodeEventRequest, 0, ready);
   deliver();
-  ASSERT_EQ(seen(70).size(), 2u);
-  EXPECT_EQ(seen(70)[1].data.intsA.at(0), 6);
+  MessageControlManager::playReadyStageStartingEvents();
+  MessageControlManager::playReadyStageStartingEvents();
+  deliver();
+  ASSERT_EQ(seen(70).size(), 1u);
+  EXPECT_EQ(seen(70)[0].data.intsA.at(0), 60);
 }
 
 }  // namespace
