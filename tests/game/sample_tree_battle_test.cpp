@@ -193,11 +193,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   ASSERT_NE(controller->currentRecord(), nullptr);
   EXPECT_EQ(controller->currentRecord()->lastStageId(0), ovn::crc32String(sample::kStages[0].id));
   message::MessageSystem::getInstance()->unsubscribe(listener);
-  // The stage's decoy asks for its model by an empty path: the loader
-  // reports it.
-  std::vector<std::string> notices = boot.unexpectedNotices();
-  std::erase(notices, "LoadError: (NULL)");
-  EXPECT_EQ(notices, std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 // The first play as a player plays it, on the engine's manual clock (1/30 s
