@@ -634,7 +634,8 @@ public:
   // distance, walk otherwise.
   void moveToDestination();
   // The model's view option: the enemy attacks a hero only while it stands
-  // in front of the player's view (minion data; off until they come).
+  // in front of the player's view. On for every enemy: one without it, in a
+  // unit without the free-attack flag, would never attack a hero.
   bool hasViewOption() const { return viewOption_; }
   void setViewOption(bool on) { viewOption_ = on; }
   // The squared horizontal distance to the player actor while the enemy is
@@ -1365,7 +1366,12 @@ public:
   const MessageSpawn& messageSpawn() const { return messageSpawn_; }
 
   // ---- Ground (what the enemy's move collision reads) ----
-  // The placement record the enemy was placed by; none until given.
+  // The placement record the enemy was placed by; none until given. A
+  // unit's member takes its unit's as its spawn is prepared: the unit's
+  // status bits (bit 6 keeps the first landing height) and option bits
+  // (bit 7, an ally's damage group), its minion type as the kind, its home
+  // and radius, and its area's map.
+  static EnemyPlacement placementOf(const EnemyUnitBase& unit);
   void setPlacement(const EnemyPlacement& placement) {
     placement_ = placement;
     hasPlacement_ = true;
@@ -1429,7 +1435,7 @@ protected:
   float modelSetting_ = 0.0f;
   float recoverGauge_ = 0.0f;
   ovn::SimpleVector<ovn::WeakHandle> children_;
-  bool viewOption_ = false;
+  bool viewOption_ = true;
   bool collisionEnabled_ = true;
   float fadeValue_ = 1.0f;
   float moveSpeed_ = 0.0f;

@@ -16,6 +16,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
+#include "game/net/net_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_post.h"
@@ -82,7 +83,10 @@ void Actor_EnemyBase::reset() {
                  kLifeSectorAlly | kLifeUnitMark1 | kLifeUnitMark2 | kLifeUnitMark3);
   setCollisionEnabled(false);
   status_.reset();
+  // The runtime's reset lets go of its list sources: the set is bound again,
+  // as the registration does after its reset, or no state could play a label.
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
+  bindMotionCommandSet();
   controllerValue_ = 0;
   // The last command is kept: a respawned enemy still avoids repeating it.
   currentAttackId_ = 0;
@@ -103,8 +107,10 @@ void Actor_EnemyBase::reset() {
   rotation.x = 0.0f;
   rotation.z = 0.0f;
   setRotation(rotation);
-  // An area of the territory decides the enemy's camp by its owner.
-  const TerritoryManager* territory = TerritoryManager::instance();
+  // Online (the step of the online session), an area of the territory
+  // decides the enemy's camp by its owner. Offline the camp its unit gave
+  // stands: an area the player holds keeps its enemy units hostile.
+  const TerritoryManager* territory = NetTask::isSessionActive() ? TerritoryManager::instance() : nullptr;
   const ActionPartTask* battle = ActionPartTask::getInstance();
   const TerritoryManager::MainAreaInfo* main =
       territory ? territory->findMainArea(static_cast<std::uint32_t>(getAreaId())) : nullptr;

@@ -11,6 +11,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/minion_param.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -53,6 +54,17 @@ ovn::math::Vector4 snapDown(const ovn::math::Vector4& point, std::int32_t area) 
 
 }  // namespace
 
+EnemyPlacement Actor_EnemyBase::placementOf(const EnemyUnitBase& unit) {
+  EnemyPlacement placement;
+  placement.flags = unit.getStatusBits();
+  placement.flags2 = static_cast<std::uint32_t>(unit.getOptionBits());
+  placement.kind = minionEquipmentKind(unit.getUnitKind());
+  placement.home = unit.getHomePosition();
+  placement.homeRadius = unit.getRadius();
+  placement.mapPartId = static_cast<std::uint32_t>(unit.getAreaId());
+  return placement;
+}
+
 void Actor_EnemyBase::prepareSpawn(bool territoryRules, bool first) {
   // An enemy placed for no unit (a pool bucket's before it is taken, one a
   // tool or a kind made on its own) has nothing to prepare from: it stays
@@ -83,8 +95,10 @@ void Actor_EnemyBase::prepareSpawn(bool territoryRules, bool first) {
   }
   // 3. The name: a sector unit's own, else "u<unit>_<kind>_<serial>".
   applySpawnName(unit_ && unit_->getSector() && unit_->getName()[0] ? unit_->getName() : nullptr);
-  // 4. Camp and placement marks from the unit.
+  // 4. Camp and placement marks from the unit, which is also the placement
+  // record the move collision stands the enemy on the ground by.
   if (unit_) {
+    setPlacement(placementOf(*unit_));
     setPosition(unit_->getSpawnPoint());
     setRotation(unit_->getSpawnRotation());
     if (unit_->getCamp() >= 0) setTeam(unit_->getCamp());

@@ -14,6 +14,7 @@
 #include "game/database/hero_db.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/resource/animated_model.h"
 #include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
 
@@ -49,6 +50,15 @@ constexpr std::uint8_t kDisplayInactive = 0x8;
 constexpr std::uint32_t kSupportCharacter = 0x2000000;
 
 bool isKeptAction(std::int32_t kind) { return kind == 1 || kind == 10 || kind == 12 || kind == 13; }
+
+// The exempt flag of the model of the member's current model slot: its
+// ready byte (the model, its skeleton and motions are built). A member
+// whose model is up goes on updating it; one without is culled until its
+// model is ready or a keep reason holds.
+bool modelExempt(ActorBase& member) {
+  const AnimatedModel* model = member.getModel(-1);
+  return model && model->isReady();
+}
 
 float squaredDistance(const ovn::math::Vector4& a, const ovn::math::Vector4& b) {
   const float dx = a.x - b.x;
@@ -168,8 +178,7 @@ void EnemyManager::culling() {
       bool forced = false;
       bool kept = false;
       if (!deactivated) {
-        // Forced by flags2 kForced alone: the models carry no exempt flag.
-        forced = (member->getFlags2() & kForced) != 0;
+        forced = modelExempt(*member) || (member->getFlags2() & kForced) != 0;
         kept = forced || (member->getFlags2() & (kKeepA | kKeepB)) ||
                (enemy && enemy->getCulledTime() >= secondCullingTime) || isKeptAction(member->getActionKind()) ||
                member->hasActorFlag(ActorBase::kActorAirborne) || (member->getFlags4() & kKeepSize);

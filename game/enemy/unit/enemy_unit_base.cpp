@@ -108,6 +108,8 @@ void EnemyUnitBase::setup() {
     engageRange_ = querySettings_->getFloat(1);
     keepRange_ = querySettings_->getFloat(0);
   }
+  // The members keep within the keep range of the unit's anchor.
+  radius_ = keepRange_;
   stuckTimer_ = ovn::randomFloatRange(0.0f, kStuckInterval);
   const bool disarmed = hasOptionBit(0) && !(hasOptionBit(4) && hasOptionBit(5));
   disarmed ? clearStatusBits(kStatusArmed) : addStatusBits(kStatusArmed);

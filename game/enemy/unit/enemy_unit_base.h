@@ -227,13 +227,9 @@ public:
   // Squared 3D distance the point moved in the last frame.
   float getMovedSq() const { return movedSq_; }
   float getGroundHeight() const { return groundHeight_; }
-  // Squared engagement radius (625 until the spawner sets one); setting it
-  // sets the radius of the unit area too (its root; 0 for a negative one).
+  // Squared engagement radius (625 until the spawner sets one).
   float getRadiusSq() const { return radiusSq_; }
-  void setRadiusSq(float radiusSq) {
-    radiusSq_ = radiusSq;
-    radius_ = radiusSq > 0.0f ? std::sqrt(radiusSq) : 0.0f;
-  }
+  void setRadiusSq(float radiusSq) { radiusSq_ = radiusSq; }
   // The point goes back to the previous frame's when it left every counting
   // range of the unit's first sub area.
   void keepInSubArea();
@@ -383,7 +379,7 @@ public:
     anchor_.y += height;
   }
   // The radius of the unit area around the anchor, within which the
-  // members keep.
+  // members keep: the keep range, from the set-up on.
   float getRadius() const { return radius_; }
   void setRadius(float radius) { radius_ = radius; }
   float getEngageDistance() const { return engageDistance_; }
@@ -723,7 +719,7 @@ private:
   // Let go by the const target query once it no longer counts.
   mutable ovn::WeakHandle target_;
   ovn::math::Vector4 anchor_;
-  float radius_ = 25.0f;
+  float radius_ = 0.0f;
   float engageDistance_ = 0.0f;
   float gateRange_ = 0.0f;
   float seriesInterval_ = 0.0f;

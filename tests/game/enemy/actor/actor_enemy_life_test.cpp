@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/flow/action_part_task.h"
+#include "game/flow/sequence_param.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/sound/sound_manager.h"
@@ -108,6 +111,17 @@ protected:
     made->setUnitId(id);
     return made;
   }
+  // The territory of a stage of the named areas, each held by its side;
+  // the stage record lives as long as the test.
+  bool createTerritory(std::initializer_list<std::pair<const char*, std::int32_t>> areas) {
+    for (const auto& [name, side] : areas) {
+      AreaData& area = stage_.areas[stage_.areaCount_++];
+      area.resourceName_ = name;
+      area.resourceId = ovn::crc32String(name);
+      area.areaSide_ = side;
+    }
+    return TerritoryManager::create(root_, &stage_, "stage", 0, false, true, 0, 1, 0, 0) != nullptr;
+  }
   // A member of a new unit (area 1) with the given option bits and camp.
   LifeEnemy* member(std::int32_t kind, std::uint64_t options, std::int32_t camp, std::int32_t level = 0) {
     EnemyUnitBase* owner = unit(1, manager->getBattleUnitCount());
@@ -144,6 +158,7 @@ protected:
   }
 
   std::vector<DropCall> drops;
+  StageData stage_;
 };
 
 TEST_F(EnemyLifeTest, PlayerCampMemberOutsideASectorUnitTakesATenthOfTheTableHp) {
@@ -429,14 +444,7 @@ TEST_F(EnemyLifeTest, SpawnPointComesFromTheEnabledGroupEntriesUnlessTheUnitIsAn
 }
 
 TEST_F(EnemyLifeTest, TerritoryRulesSendAMemberBackByItsCampItsUnitAndTheAreasOwner) {
-  StageData stage;
-  for (const auto& [name, side] : {std::pair{"OWNED", 1}, std::pair{"LOST", 2}}) {
-    AreaData& area = stage.areas[stage.areaCount_++];
-    area.resourceName_ = name;
-    area.resourceId = ovn::crc32String(name);
-    area.areaSide_ = side;
-  }
-  ASSERT_NE(TerritoryManager::create(root_, &stage, "stage", 0, false, true, 0, 1, 0, 0), nullptr);
+  ASSERT_TRUE(createTerritory({{"OWNED", 1}, {"LOST", 2}}));
   struct Case {
     std::int32_t camp;
     std::uint64_t options;
@@ -458,6 +466,20 @@ TEST_F(EnemyLifeTest, TerritoryRulesSendAMemberBackByItsCampItsUnitAndTheAreasOw
     made->prepareSpawn(true, true);
     EXPECT_EQ(made->getUnit() == nullptr, c.refused);
   }
+}
+
+// Offline, the camp its unit gave stands through the spawn's reset, in an
+// area the player's side holds too: the territory's owner decides the camp
+// only in an online session.
+TEST_F(EnemyLifeTest, OfflineTheUnitsCampStandsInAnAreaThePlayerHolds) {
+  ASSERT_TRUE(createTerritory({{"OWNED", 1}}));
+  ActionPartTask* battle = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
+  ASSERT_NE(battle, nullptr);
+  LifeEnemy* made = member(501, 0, battle->getOtherTeam());
+  made->setArea(static_cast<std::int32_t>(ovn::crc32String("OWNED")), 1);
+  made->setTeam(battle->getOtherTeam());
+  made->reset();
+  EXPECT_EQ(made->getTeam(), battle->getOtherTeam());
 }
 
 }  // namespace vask::test::actor_enemy_life_test

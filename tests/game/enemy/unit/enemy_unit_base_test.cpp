@@ -474,6 +474,7 @@ TEST_F(EnemyUnitSetupTest, TheSetUpReadsTheRowOfKindAndLevelWithTheBlockOfTheDif
     made->setUnitKind(505);
     made->query();
     EXPECT_FLOAT_EQ(made->getKeepRange(), 6.5f);
+    EXPECT_FLOAT_EQ(made->getRadius(), 6.5f);  // the unit area its members keep to
     EXPECT_FLOAT_EQ(made->getEngageRange(), 3.0f);
     EXPECT_FLOAT_EQ(made->getSpawnScatter(), 1.5f);
     EXPECT_FLOAT_EQ(made->getMemberAttackGap(), 10.0f + c.block);
@@ -495,6 +496,7 @@ TEST_F(EnemyUnitSetupTest, TheSetUpReadsTheRowOfKindAndLevelWithTheBlockOfTheDif
   missing->query();
   EXPECT_FLOAT_EQ(missing->getEngageRange(), 2.0f);
   EXPECT_FLOAT_EQ(missing->getKeepRange(), 6.0f);
+  EXPECT_FLOAT_EQ(missing->getRadius(), 6.0f);
 }
 
 }  // namespace vask::test::enemy_unit_base_test

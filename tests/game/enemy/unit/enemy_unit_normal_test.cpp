@@ -272,7 +272,7 @@ TEST_F(EnemyUnitNormalTest, ADefendingUnitAttacksNearItsHomeAndCallsItsMembersBa
     SCOPED_TRACE(c.what);
     Unit* made = unit();
     Member* away = member(*made);
-    away->setPosition({40.0f, 0.0f, 0.0f, 1.0f});  // outside the unit area (radius 25)
+    away->setPosition({40.0f, 0.0f, 0.0f, 1.0f});  // far outside the unit area
     made->setBehaviourType(3);
     made->setMode(Unit::MODE_HOLD);
     made->addStatusBits(Unit::kStatusEngaged);

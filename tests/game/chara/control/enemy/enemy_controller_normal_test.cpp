@@ -121,6 +121,23 @@ TEST_F(EnemyControllerNormalTest, TheAttackLimitEndsTheSeries) {
   EXPECT_EQ(controller_->getMode(), EnemyControllerBase::kModeHold);
 }
 
+// Pursuing freely (no sub-area rule), the enemy strikes a hero in reach
+// while it stands in front of the view (no camera: the view looks along z
+// from the origin): every enemy's model has the view option; without it,
+// in a unit without the free-attack flag, the enemy gives the hero up.
+TEST_F(EnemyControllerNormalTest, AHeroInReachIsStruckByTheModelsViewOption) {
+  test::WorldHero* hero = world_.makeHero(1, {0.0f, 0.0f, 2.0f, 1.0f});
+  enemy_->addBehaviourFlags(Actor_EnemyBase::kBehaviourWidePursuit);
+  EXPECT_TRUE(enemy_->hasViewOption());
+  for (const bool option : {true, false}) {
+    enemy_->setViewOption(option);
+    enemy_->setModeAttackCount(0);
+    enemy_->changeState(STATE_ENEMY_BASE_WAIT, false, 0);
+    attack(hero);
+    EXPECT_EQ(enemy_->getCurrentStateId(), option ? STATE_ENEMY_BASE_ATTACK : STATE_ENEMY_BASE_WAIT) << option;
+  }
+}
+
 TEST_F(EnemyControllerNormalTest, WithoutACommandTheSeriesEndsAndTheEnemyHolds) {
   Actor_EnemyBase* target = world_.makeEnemy(1, {0.0f, 0.0f, 2.0f, 1.0f});
   Actor_EnemyBase* bare = world_.makeEnemy(0, {0.0f, 0.0f, 0.0f, 1.0f});
