@@ -236,6 +236,28 @@ inline constexpr BossRoboFiles kBossRoboFiles = {
     "resource/common/character/robo.chr", "resource/target/win/model/robo.mdl",
     "resource/common/character/robo_command.json", "resource/common/character/robo_damage.json",
     "resource/common/character/robo_move.json"};
+// The soldier (kind 501, minion type 1 at level 1; model row 1, collision
+// row 2): its files, its model's joints (a chain from the first; its damage
+// and move shapes stand on "Hips", its attack on "RightHand"), its motions
+// (the motion table's names, each a file "soldier_<name>.mtb" of frames at
+// 30 a second) and the motion-command lists its states play.
+inline constexpr BossRoboFiles kSoldierFiles = {
+    "resource/common/character/soldier.chr", "resource/target/win/model/soldier.mdl",
+    "resource/common/character/soldier_command.json", "resource/common/character/soldier_damage.json",
+    "resource/common/character/soldier_move.json"};
+inline constexpr const char* kSoldierJoints[] = {"Reference", "Hips", "Spine", "Head", "RightHand"};
+struct SoldierMotion {
+  const char* name;  // of kMotions
+  std::int32_t frames;
+};
+inline constexpr SoldierMotion kSoldierMotions[] = {
+    {"IDLE", 30}, {"WALK", 30}, {"RUN", 20}, {"ATTACK_A1", 30}, {"DAMAGE", 15}};
+// Its attack: the attack shape of ATTACK_A1 from frame 8 to 18, radius 0.8,
+// hitting with the damage reaction "DAMAGE_NORMAL" and power 2.
+inline constexpr float kSoldierAttackStart = 8.0f;
+inline constexpr float kSoldierAttackEnd = 18.0f;
+inline constexpr float kSoldierAttackRadius = 0.8f;
+inline constexpr float kSoldierAttackPower = 2.0f;
 // Its model's joints, a chain from the first.
 inline constexpr const char* kBossRoboJoints[] = {
     "Reference", "Hips",     "HeadCore",     "BeltCore",          "LeftArm",      "LeftForearm",  "LeftHand",

@@ -22,6 +22,7 @@
 #include "tests/support/gadget_bundle_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/motion_command_json_writer.h"
+#include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
@@ -212,10 +213,126 @@ std::vector<std::uint8_t> onePackage(const char* nodeEffect) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-// The soldier's character definition and motion commands (its wait and its
-// one attack).
-constexpr const char* kSoldierChr = "resource/common/character/soldier.chr";
-constexpr const char* kSoldierCommands = "resource/common/character/soldier_command.json";
+// A motion of frames at 30 a second that keeps the root track where it
+// stands.
+std::vector<std::uint8_t> standingMotion(std::int32_t frames) {
+  MotionSpec spec;
+  spec.duration = static_cast<float>(frames) / 30.0f;
+  spec.blocks = {{0, static_cast<std::uint16_t>(frames - 1)}};
+  MotionKeyedChannel root;
+  root.slot = 0;
+  root.blocks = {{{0, {0.0f, 0.0f, 0.0f, 1.0f}}, {static_cast<std::uint16_t>(frames), {0.0f, 0.0f, 0.0f, 1.0f}}}};
+  spec.keyed[kMotionTranslation] = {root};
+  return writeMotion(spec).bytes;
+}
+
+// The soldier's character definition: its model and motions, its body.
+std::string soldierCharacter() {
+  std::vector<std::vector<std::string>> lines = {{"; sample soldier"}, {"MODEL", "soldier.mdl"}};
+  for (const sample::SoldierMotion& motion : sample::kSoldierMotions) {
+    lines.push_back({"MOTION", std::string("soldier_") + motion.name + ".mtb", motion.name});
+  }
+  lines.push_back({"COLLISION", "0.5", "1.8"});
+  lines.push_back({"SCALE", "1.0", "1.0", "1.0", "1.0"});
+  return writeTabLines(lines);
+}
+
+// A list that plays motion (looping or once, then waiting for its end).
+JsonCommandList motionList(const char* name, const char* motion, bool loop) {
+  JsonCommandList list{name, {{"MOTION", jsonQuoted(motion), loop ? "true" : "false", "0", "-1"}}};
+  if (!loop) list.commands.push_back({"WAIT"});
+  list.commands.push_back({"END"});
+  return list;
+}
+
+// The soldier's motion commands: every label its states play, and its
+// attack, whose shape on its right hand stands from kSoldierAttackStart to
+// kSoldierAttackEnd.
+std::string soldierCommands() {
+  std::vector<JsonCommandList> lists;
+  for (const char* name : {"WAIT_1", "WAIT_2", "STAY"}) lists.push_back(motionList(name, "IDLE", true));
+  for (const char* name : {"WALK_1", "WALK_BACK", "WALK_LEFT", "WALK_RIGHT"}) {
+    lists.push_back(motionList(name, "WALK", true));
+  }
+  lists.push_back(motionList("RUN", "RUN", true));
+  for (const char* name : {"TURN_LEFT_1", "TURN_RIGHT_1", "THREAT"}) lists.push_back(motionList(name, "IDLE", false));
+  for (const char* name : {"NORMAL_DAMAGER", "NORMAL_DAMAGEL", "NORMAL_DAMAGEB", "SMASHDAMAGE", "REPELLED", "DOWN",
+                           "DEATH", "FALLDOWN_ST", "FALLDOWN_ED", "FLOATDAMAGE_START", "FLOATDAMAGE_DOWN_START",
+                           "FLOATDAMAGE_T_START", "FLOATDAMAGE_T_DOWN_START", "FLOATDAMAGE_P_START",
+                           "FLOATDAMAGE_P_DOWN_START", "FLOATDAMAGE_LANDING"}) {
+    lists.push_back(motionList(name, "DAMAGE", false));
+  }
+  // ATK_START: slot, time, joint, the reactions, attribute, then its reals
+  // (the radius the second, the power the fourth) and the attack-id slot;
+  // the rest 0.
+  JsonCommand attack = {"ATK_START", "0", std::to_string(sample::kSoldierAttackStart), jsonQuoted("RightHand"),
+                        jsonQuoted("DAMAGE_NORMAL"), jsonQuoted("DAMAGE_NORMAL"), jsonQuoted(""), "0", "0",
+                        std::to_string(sample::kSoldierAttackRadius)};
+  while (attack.size() < 33) attack.push_back("0");
+  attack[11] = std::to_string(sample::kSoldierAttackPower);
+  lists.push_back({"ATTACK_1",
+                   {{"MOTION", jsonQuoted("ATTACK_A1"), "false", "0", "-1"},
+                    attack,
+                    {"ATTACK_END", std::to_string(sample::kSoldierAttackEnd), "0"},
+                    {"WAIT"},
+                    {"END"}}});
+  return motionCommandJsonText(lists);
+}
+
+// The soldier's minion row: its files' rows, its speeds and distances, the
+// fall, its unit's attack timing in every difficulty, its ranges.
+std::vector<KeyedCell> soldierParameters() {
+  const KeyedCell none = KeyedCell::string("");
+  auto i = [](std::int32_t value) { return KeyedCell::integer(value); };
+  auto f = [](float value) { return KeyedCell::number(value); };
+  std::vector<KeyedCell> row(93, f(0.0f));
+  for (std::int32_t column : {17, 18, 20, 24, 27, 28, 29, 30, 60, 61}) row[static_cast<std::size_t>(column)] = i(0);
+  row[0] = i(1);
+  row[1] = i(1);
+  row[2] = i(0);
+  row[3] = i(1);  // model
+  row[4] = i(1);  // motion commands
+  row[5] = i(2);  // damage shapes
+  row[6] = i(2);  // move shapes
+  row[7] = none;
+  const float speeds[] = {2.0f, 2.0f, 5.0f, 4.0f, 8.0f, 360.0f, 0.5f, 1.0f, 1.0f};
+  for (std::size_t c = 0; c < std::size(speeds); ++c) row[8 + c] = f(speeds[c]);
+  for (std::size_t c = 21; c <= 23; ++c) row[c] = f(9.8f);
+  for (std::size_t d = 0; d < 4; ++d) {
+    const float block[] = {1.5f, 1.0f, 2.0f, 4.0f, 6.0f, 2.0f};  // gap, interval, phase, budget
+    for (std::size_t v = 0; v < std::size(block); ++v) row[31 + d * 6 + v] = f(block[v]);
+  }
+  row[55] = f(2.0f);  // keep
+  row[56] = f(3.0f);  // engage
+  row[57] = f(0.5f);  // scatter
+  row[62] = f(-1.0f);
+  for (std::size_t c = 63; c <= 66; ++c) row[c] = none;
+  return row;
+}
+
+// The soldier's files: model, motions, character definition, commands and
+// shapes.
+void addSoldierFiles(SampleFiles& files, const std::string& namedBy) {
+  add(files, sample::kSoldierFiles.chr, textBytes(soldierCharacter()), SampleUse::kNamed, namedBy);
+  const std::vector<std::string> joints(std::begin(sample::kSoldierJoints), std::end(sample::kSoldierJoints));
+  add(files, sample::kSoldierFiles.model, chainModelPack(onePrimitiveScene("soldier"), joints, 0.45f),
+      SampleUse::kNamed, sample::kSoldierFiles.chr);
+  for (const sample::SoldierMotion& motion : sample::kSoldierMotions) {
+    add(files, std::string("resource/target/win/motion/soldier_") + motion.name + ".mtb",
+        standingMotion(motion.frames), SampleUse::kNamed, sample::kSoldierFiles.chr);
+  }
+  add(files, sample::kSoldierFiles.motionCommands, textBytes(soldierCommands()), SampleUse::kNamed, namedBy);
+  add(files, sample::kSoldierFiles.damageCollision, textBytes(R"([
+  {"node_name": "Hips", "radius": 0.6, "height": 1.6, "damage_lv": 0, "mark": 0}
+]
+)"),
+      SampleUse::kNamed, namedBy);
+  add(files, sample::kSoldierFiles.moveCollision, textBytes(R"([
+  {"node_name": "Hips", "radius": 0.5, "height": 1.8, "tag": 0}
+]
+)"),
+      SampleUse::kNamed, namedBy);
+}
 
 // The robot boss's body: its body and arm-switch primitives over a chain of
 // the joints its parts, cores, arms and weapons stand on.
@@ -275,36 +392,36 @@ void addMinionFiles(SampleFiles& files) {
   const std::string minion = "resource/common/database/minion/";
   const KeyedCell robo = KeyedCell::string(sample::kBossRoboFiles.chr);
   add(files, minion + "minion_model.bin",
-      cellFile({dbCellTable("MINION_CHR", {"chr_file"}, {{none}, {KeyedCell::string(kSoldierChr)}, {robo}}),
+      cellFile({dbCellTable("MINION_CHR", {"chr_file"},
+                            {{none}, {KeyedCell::string(sample::kSoldierFiles.chr)}, {robo}}),
                 dbCellTable("MINION_MOTION_CMD", {"motion_cmd_file"},
-                            {{none}, {KeyedCell::string(kSoldierCommands)},
+                            {{none}, {KeyedCell::string(sample::kSoldierFiles.motionCommands)},
                              {KeyedCell::string(sample::kBossRoboFiles.motionCommands)}}),
                 dbCellTable("MINION_DAMAGE_COLLISION", {"damage_collision_file"},
-                            {{none}, {KeyedCell::string(sample::kBossRoboFiles.damageCollision)}}),
+                            {{none}, {KeyedCell::string(sample::kBossRoboFiles.damageCollision)},
+                             {KeyedCell::string(sample::kSoldierFiles.damageCollision)}}),
                 dbCellTable("MINION_MOVE_COLLISION", {"move_collision_file"},
-                            {{none}, {KeyedCell::string(sample::kBossRoboFiles.moveCollision)}})}),
+                            {{none}, {KeyedCell::string(sample::kBossRoboFiles.moveCollision)},
+                             {KeyedCell::string(sample::kSoldierFiles.moveCollision)}})}),
       SampleUse::kNamed);
   // The soldier, and the robot boss in both its forms (levels 100 and 101)
   // on model row 2 with its own commands and collisions.
   // The boss's rows name its effect container too.
-  std::vector<std::vector<KeyedCell>> params = {{i(1), i(1), i(0), i(1), i(1), i(0), i(0), none}};
+  std::vector<std::vector<KeyedCell>> params = {soldierParameters()};
   for (const std::int32_t form : sample::kBossRoboForms) {
     params.push_back({i(12), i(form), i(0), i(2), i(2), i(1), i(1), KeyedCell::string(sample::kBossRoboEffectTable)});
   }
-  add(files, minion + "minion_parameter.bin",
-      cellFile({dbCellTable("MINION_PARAM",
-                            {"type", "level", "unused", "chr", "motion_cmd", "damage_col", "move_col", "effects"},
-                            params)}),
+  std::vector<std::string> paramColumns = {"type", "level", "unused", "chr", "motion_cmd", "damage_col", "move_col",
+                                           "effects"};
+  while (paramColumns.size() < 93) paramColumns.push_back("value" + std::to_string(paramColumns.size()));
+  add(files, minion + "minion_parameter.bin", cellFile({dbCellTable("MINION_PARAM", paramColumns, params)}),
       SampleUse::kNamed);
-  add(files, kSoldierChr,
-      textBytes(writeTabLines({{"; sample soldier"}, {"COLLISION", "0.5", "1.8"}, {"SCALE", "1.0", "1.0", "1.0", "1.0"}})),
-      SampleUse::kNamed, minion + "minion_model.bin");
-  add(files, kSoldierCommands,
-      textBytes(motionCommandJsonText({{"WAIT_1", {{"WAIT"}, {"END"}}}, {"ATTACK_1", {{"WAIT"}, {"END"}}}})),
-      SampleUse::kNamed, minion + "minion_model.bin");
+  addSoldierFiles(files, minion + "minion_model.bin");
   addBossRoboFiles(files, minion + "minion_model.bin");
   add(files, minion + "minion_sector.bin", cellFile({dbCellTable("MINION_SECTOR", {"setting_id"}, {})}), SampleUse::kNamed);
-  // The soldier's one ground attack: always, from 0 to 3 away, at any HP.
+  // The soldier's one ground attack: always, at any HP; it closes in to
+  // 1.2 (its short range) from farther away and strikes from 0 to 1.5 away,
+  // where its hand reaches the hero.
   std::vector<std::string> commandColumns;
   for (int column = 0; column < 39; ++column) commandColumns.push_back("value" + std::to_string(column));
   std::vector<KeyedCell> attack(39, f(0.0f));
@@ -315,7 +432,8 @@ void addMinionFiles(SampleFiles& files) {
   attack[2] = i(0);
   attack[3] = KeyedCell::string("ATTACK_1");
   attack[4] = f(100.0f);
-  attack[9] = f(3.0f);
+  attack[7] = f(1.2f);
+  attack[9] = f(1.5f);
   attack[22] = f(100.0f);
   add(files, minion + "minion_attack_commands.bin", cellFile({dbCellTable("ATTACK_COMMANDS", commandColumns, {attack})}),
       SampleUse::kNamed);

@@ -142,9 +142,10 @@ std::vector<std::uint8_t> wayPointFile() {
 }
 
 // A unit of the first area that the stage rules bring on (its members come
-// by rule, none at the start), a unit a raised zone adds, and the squads of
-// soldiers (minion type 1 at level 1 in every difficulty), each waiting at
-// its ground.
+// by rule, none at the start) and a unit a raised zone adds (both left out
+// of the first play's stages, whose enemies are their squads alone), and
+// the squads of soldiers (minion type 1 at level 1 in every difficulty),
+// each waiting at its ground.
 std::vector<std::uint8_t> sectorTable(const Stage& stage) {
   MinionSectorRow watch;
   watch.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", 0);
@@ -154,7 +155,8 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
   reserve.text("setting_id", "zoc1").text("sector_id", firstArea(stage)).integer("subarea", 0);
   reserve.integer("unit_kind", 1).text("unit_name", firstArea(stage) + "_reserve").integer("minion_count", 2);
   reserve.text("spawn_points", sample::kEnemySpawnPoints[1]);
-  std::vector<MinionSectorRow> rows = {watch, reserve};
+  std::vector<MinionSectorRow> rows;
+  if (!stage.opening) rows = {watch, reserve};
   for (const sample::EnemySquad& squad : sample::kEnemySquads) {
     MinionSectorRow row;
     row.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", squad.subArea);

@@ -55,9 +55,15 @@ std::vector<std::uint8_t> heroParameterFile() {
     first.text(0, code).f32(16, 6.0f).f32(20, 9.0f).f32(24, 45.0f).f32(40, 3.0f).f32(64, hero.jumpGravity);
     first.f32(76, 1.0f).f32(80, 5.0f).i8(192, classRow).i8(193, 1).i8(201, 2);
     first.i16(202, 10).i16(204, 20);
+    // The power and guard rates the damage formulas weigh a hit by (local,
+    // remote, online and online remote): all 1.
+    for (std::uint32_t rate = 0; rate < 8; ++rate) first.f32(84 + 4 * rate, 1.0f);
     parameters.push_back(first);
     DbRecord second = heroRecord("HeroParameter");
-    if (hero.secondForm) second.text(0, code + "_f").f32(64, hero.jumpGravity).f32(76, 1.0f).f32(80, 6.0f);
+    if (hero.secondForm) {
+      second.text(0, code + "_f").f32(64, hero.jumpGravity).f32(76, 1.0f).f32(80, 6.0f);
+      for (std::uint32_t rate = 0; rate < 8; ++rate) second.f32(84 + 4 * rate, 1.0f);
+    }
     parameters.push_back(second);
 
     DbRecord path(760);

@@ -222,7 +222,8 @@ std::vector<std::uint8_t> difficultyFile() {
       DbRecord row(192);
       row.text(0, group).i8(8, hard ? 2 : 1).text(16, stage.id).f32(24, 0.0f);
       row.i16(28, static_cast<std::int16_t>(stage.level * (hard ? 2 : 1))).i32(32, hard ? 2 : 1).f32(36, hard ? 150.0f : 100.0f);
-      for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 1.0f).f32(116 + 4 * c, 1.0f);
+      // The damage every class takes and deals, in percent.
+      for (std::uint32_t c = 0; c < 19; ++c) row.f32(40 + 4 * c, 100.0f).f32(116 + 4 * c, 100.0f);
       rows.push_back(row);
     }
   }

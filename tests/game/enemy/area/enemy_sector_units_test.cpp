@@ -486,7 +486,8 @@ TEST_F(EnemyAreaUnitsTest, AReloadAskedOfTheEnemyManagerMakesTheUnitsAfresh) {
 // The sample tree's sector table and enemy area file of each battle stage,
 // read through the manager's loaders: the first area's default row makes
 // its unit, whose members the stage rules bring (none queued), and zone 1
-// adds the reserve.
+// adds the reserve, but for the first play's stages, whose units are their
+// squads alone.
 TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
   const std::vector<ovn::test::SampleFile> tree = ovn::test::buildSampleTree();
   auto addFile = [&tree](const std::string& path) {
@@ -507,7 +508,8 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     areas->loadSectorTable(table.c_str());
     for (int frame = 0; frame < 100 && !areas->isSectorTableReady(); ++frame) pump();
     const auto squads = static_cast<std::int32_t>(std::size(ovn::test::sample::kEnemySquads));
-    ASSERT_EQ(areas->sectorTable().rows(), 2 + squads);
+    const std::int32_t ruled = stage.opening ? 0 : 1;  // the watch (and the reserve)
+    ASSERT_EQ(areas->sectorTable().rows(), 2 * ruled + squads);
     const auto area = static_cast<std::int32_t>(ovn::crc32String(stage.areaName));
     areas->setSubArea(area);
     areas->requestAreaFile(area, areaFile.c_str());
@@ -517,12 +519,14 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     // The watch, waiting for the rules, and the squads, each on its ground
     // with its members queued.
     std::vector<EnemyUnitBase*> made = unitsOf(area);
-    ASSERT_EQ(made.size(), 1u + squads);
-    EXPECT_EQ(std::string(made[0]->getName()), std::string(stage.areaName) + "_watch");
-    EXPECT_FLOAT_EQ(made[0]->getPosition().x, 10.0f);  // its named spawn point
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(ruled + squads));
+    if (ruled) {
+      EXPECT_EQ(std::string(made[0]->getName()), std::string(stage.areaName) + "_watch");
+      EXPECT_FLOAT_EQ(made[0]->getPosition().x, 10.0f);  // its named spawn point
+    }
     for (std::int32_t q = 0; q < squads; ++q) {
       const ovn::test::sample::EnemySquad& squad = ovn::test::sample::kEnemySquads[q];
-      const EnemyUnitBase& unit = *made[1 + q];
+      const EnemyUnitBase& unit = *made[ruled + q];
       EXPECT_EQ(std::string(unit.getName()), std::string(stage.areaName) + "_" + squad.name);
       EXPECT_EQ(unit.getSubAreaMask(), 1u << squad.subArea);
       EXPECT_FLOAT_EQ(unit.getPosition().x, squad.x);
@@ -537,9 +541,9 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     EXPECT_EQ(manager->getSpawnRequestCount(), squads);
     areas->createZoneUnits(area, 1);
     made = unitsOf(area);
-    ASSERT_EQ(made.size(), 2u + squads);
-    EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
-    EXPECT_EQ(manager->getSpawnRequestCount(), squads + 1);
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(2 * ruled + squads));
+    if (ruled) EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
+    EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled);
     areas->removeArea(area);
   }
 }

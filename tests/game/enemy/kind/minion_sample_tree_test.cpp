@@ -2,7 +2,8 @@
 // files, makes each for its unit's spawn request through its factory; the
 // soldier and both forms of the robot boss set up from their minion rows,
 // character definitions, motion commands, collision shapes (and the boss's
-// battle parameter file) without a notice, and spawn.
+// battle parameter file) without a notice, and spawn; a spawned soldier
+// plays its lists and stands on its unit's placement.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/core/load/json_core.h"
 #include "engine/core/name_id.h"
 #include "game/chara/damage/chara_damage_collision.h"
+#include "game/chara/command/enemy_motion_command.h"
+#include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/damage/enemy_move_collision.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/state/enemy_states.h"
@@ -88,11 +91,29 @@ TEST_F(MinionSampleTreeTest, TheRobotBossInEitherFormSetsUpFromTheTreesFilesAndS
 }
 
 TEST_F(MinionSampleTreeTest, TheSoldierSetsUpFromTheTreesFilesAndSpawns) {
+  // Its set-up makes the runtime of its JSON lists, as the game's does.
+  Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
+  struct MakerReset {
+    ~MakerReset() { Actor_EnemyBase::setMotionCommandMaker(nullptr); }
+  } makerReset;
   Actor_EnemyBase* soldier = memberFor(501, 1, 1);
   ASSERT_NE(soldier, nullptr);
   ASSERT_TRUE(pumpUntil([soldier] { return soldier->query(); })) << "the set-up never ended";
   soldier->spawn(ovn::math::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, ovn::math::Vector4{}, 0.0f, false);
   EXPECT_EQ(soldier->getCurrentStateId(), static_cast<std::uint32_t>(STATE_ENEMY_BASE_SPAWN));
+  // The spawn's reset let go of the runtime's lists and bound the soldier's
+  // set again: its states' labels play.
+  MotionCommandRuntime* commands = soldier->getMotionCommand();
+  ASSERT_NE(commands, nullptr);
+  for (const char* label : {"WAIT_1", "RUN", "ATTACK_1"}) EXPECT_TRUE(commands->playByName(label, 1, true, false)) << label;
+  // Its unit is the placement its move collision stands it on the ground by.
+  const EnemyPlacement* placement = soldier->groundPlacement();
+  ASSERT_NE(placement, nullptr);
+  const EnemyUnitBase* unit = soldier->getUnit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_FLOAT_EQ(placement->home.x, unit->getHomePosition().x);
+  EXPECT_FLOAT_EQ(placement->homeRadius, unit->getRadius());
+  EXPECT_EQ(placement->mapPartId, static_cast<std::uint32_t>(unit->getAreaId()));
   for (const std::string& notice : notices()) ADD_FAILURE() << notice;
 }
 
