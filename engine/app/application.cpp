@@ -85,7 +85,7 @@ void printNotice(const char* text, std::uint32_t index, std::uint32_t color) {
 
 // The post-effect chain sits above the renderer: the render manager's
 // set-up creates it and the render manager's destruction destroys it.
-void createPostEffect(std::int32_t) { PostEffect::create(); }
+void createPostEffect(std::int32_t finalVariantMask) { PostEffect::create(finalVariantMask); }
 
 void installPostEffectChain(bool install) {
   RenderManager::hooks.createPostEffect = install ? &createPostEffect : nullptr;

@@ -11,8 +11,8 @@
 #include "engine/core/name_id.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/effect/effect_manager.h"
-#include "engine/model/model_draw.h"
 #include "engine/postfx/post_effect.h"
+#include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_manager.h"
@@ -124,7 +124,7 @@ ColorFadeTask::ColorFadeTask(TaskBase* parent) : TaskBase(parent, "ColorFadeTask
 }
 
 ColorFadeTask::~ColorFadeTask() {
-  if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->textureFadeEnabled_ = false;
+  if (RenderConfig* config = RenderConfig::getInstance()) writeSetting(config->postFx2DEnable_, false);
   if (PostEffect* chain = PostEffect::getInstance()) {
     for (std::int32_t i = 0; i < textureCount_; ++i) {
       if (chain->fadeTexture() == textures_ + i) chain->setFadeTexture(nullptr);
@@ -231,12 +231,12 @@ std::int32_t ColorFadeTask::startFadeRange(std::int32_t index, float start, floa
 }
 
 void ColorFadeTask::setTextureFade(bool on, const Channel& c) {
-  ModelDraw* modelDraw = ModelDraw::getInstance();
-  if (!modelDraw) return;
-  modelDraw->textureFadeEnabled_ = on;
+  RenderConfig* config = RenderConfig::getInstance();
+  if (!config) return;
+  writeSetting(config->postFx2DEnable_, on);
   if (!on) return;
-  copyColor(modelDraw->textureFadeColor_, c.color);
-  modelDraw->textureFadeWeight_ = debugWeightScale_ * c.cover;
+  for (int k = 0; k < 4; ++k) writeSetting(config->transitionColor[k], c.color[k]);
+  writeSetting(config->transitionWeight, debugWeightScale_ * c.cover);
 }
 
 void ColorFadeTask::startTextureFade(float duration, std::int32_t index, const float color[4], bool uncover) {
@@ -431,7 +431,9 @@ void ColorFadeTask::updateChannel(std::int32_t index, float dt) {
       break;
   }
   if (c.mode == kTextureUncover || c.mode == kTextureCover) {
-    if (ModelDraw* modelDraw = ModelDraw::getInstance()) modelDraw->textureFadeWeight_ = debugWeightScale_ * c.cover;
+    if (RenderConfig* config = RenderConfig::getInstance()) {
+      writeSetting(config->transitionWeight, debugWeightScale_ * c.cover);
+    }
   }
 }
 

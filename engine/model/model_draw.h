@@ -109,11 +109,6 @@ public:
   // chain while it exists (null: not requested).
   static bool (*outlineFilterRequested)();
 
-  // Texture fade of the frame's models, set by the colour fade task and read
-  // when the frame is drawn: on/off, colour (r, g, b, a) and weight.
-  bool textureFadeEnabled_ = false;
-  float textureFadeColor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float textureFadeWeight_ = 0.0f;
   // Models drawModel queues a frame at most (64 or 256, as the application's
   // setModelDrawLimit chooses); the models past it are not drawn that frame.
   std::atomic<std::int32_t> modelLimit_{256};

@@ -995,9 +995,12 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
   ++sequence_;
   ++records.drawCount;
   if (kind != DrawKind::Dispatch) {
-    for (QueryImpl* q : activeQueries_) q->samples += static_cast<std::uint64_t>(count) * instances;
+    // Occlusion queries count the samples that pass, which only an
+    // executed draw knows: a draw that is not executed adds none.
     if (device_->execute.load(std::memory_order_relaxed)) {
-      device_->runDraw(state_, DrawArgs{kind, count, instances, start, baseVertex, startInstance});
+      const std::uint64_t passed =
+          device_->runDraw(state_, DrawArgs{kind, count, instances, start, baseVertex, startInstance});
+      for (QueryImpl* q : activeQueries_) q->samples += passed;
     }
   } else if (groups != nullptr) {
     runComputeKernel(state_, groups);

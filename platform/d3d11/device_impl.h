@@ -947,7 +947,8 @@ public:
   std::atomic<bool> execute{false};
   std::atomic<std::uint32_t> executeThreads{0};
   std::unique_ptr<Rasterizer> rasterizer;
-  void runDraw(const PipelineState& state, const DrawArgs& args);
+  // Executes the draw; returns the samples that passed (occlusion queries).
+  std::uint64_t runDraw(const PipelineState& state, const DrawArgs& args);
 
   // The context lock: taken by every call on the immediate context and by
   // whoever reads contents or records.

@@ -584,6 +584,7 @@ void Rasterizer::notice(NoticeKind kind, std::uint64_t objectId, const std::stri
 }
 
 void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
+  lastPassed = 0;
   const auto skip = [this] { ++stats.skipped; };
   const std::uint32_t topology = st.topology;
   const bool triangles = topology == kTopologyTriangleList || topology == kTopologyTriangleStrip;
@@ -827,6 +828,26 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
           }
           vs.dataBuffer = vs.dataCopy;
         }
+      }
+    } else if (core->dimension == kResourceDimensionTexture2D && readableTextureFormat(view->range.format) &&
+               !isBlockCompressed(view->range.format) && !core->layouts.empty()) {
+      // A texture at t0 reaches the vertex kernel as its texels (the view's
+      // first mip, row by row), as a vertex shader loads them.
+      const SubresourceLayout& l = core->layouts[std::min<std::size_t>(view->range.firstMip, core->layouts.size() - 1)];
+      const std::uint32_t texelBytes = bitsPerPixel(view->range.format) / 8u;
+      const std::uint8_t* data = core->read();
+      const std::uint64_t last = l.offset + (l.height == 0 ? 0 : static_cast<std::uint64_t>(l.height - 1) * l.rowPitch) +
+                                 static_cast<std::uint64_t>(l.width) * texelBytes;
+      if (data != nullptr && texelBytes != 0 && last <= core->totalBytes) {
+        vs.dataCopy.resize(static_cast<std::size_t>(l.width) * l.height);
+        for (std::uint32_t y = 0; y < l.height; ++y) {
+          for (std::uint32_t x = 0; x < l.width; ++x) {
+            vs.dataCopy[static_cast<std::size_t>(y) * l.width + x] =
+                decodeVertex(view->range.format, data + l.offset + static_cast<std::uint64_t>(y) * l.rowPitch +
+                                                     static_cast<std::uint64_t>(x) * texelBytes);
+          }
+        }
+        vs.dataBuffer = vs.dataCopy;
       }
     }
   }
@@ -1076,7 +1097,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
             [&](std::uint32_t task, std::uint32_t thread) { drawTile(job, *memory.scratch[thread], busy[task]); });
   ++stats.draws;
   for (const Primitives& p : job.parts) stats.primitives += p.triangles.size() + p.lines.size();
-  for (const auto& s : memory.scratch) stats.pixels += takePixels(*s);
+  for (const auto& s : memory.scratch) {
+    stats.pixels += takePixels(*s);
+    lastPassed += takePassed(*s);
+  }
   memory.trim();
 }
 

@@ -41,8 +41,9 @@ namespace platform::d3d11 {
 // A kernel sees registers, as the shader does: its inputs and outputs in the
 // order of its signatures (register i is element i), its "$Globals" block as
 // the bytes of the constant buffer at slot 0 (and those of slots 0 to 7
-// through constantSlots), the float4 rows of the buffer at
-// t0 of the vertex stage, and the textures of the pixel stage through a
+// through constantSlots), the float4 rows of the buffer at t0 of the vertex
+// stage (or, for a 2D texture there, its texels: the view's first mip, row
+// by row, as loads read them), and the textures of the pixel stage through a
 // KernelTextures (sample slot n reads texture tn through sampler sn).
 // Integer inputs arrive as float values.
 

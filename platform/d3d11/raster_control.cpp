@@ -29,9 +29,10 @@ bool defaultExecution(std::uint32_t* threads) {
   return gExecute.load(std::memory_order_relaxed);
 }
 
-void DeviceImpl::runDraw(const PipelineState& state, const DrawArgs& args) {
+std::uint64_t DeviceImpl::runDraw(const PipelineState& state, const DrawArgs& args) {
   if (!rasterizer) rasterizer = std::make_unique<Rasterizer>(resolveThreads(executeThreads.load(std::memory_order_relaxed)));
   rasterizer->draw(state, args);
+  return rasterizer->lastPassed;
 }
 
 }  // namespace impl

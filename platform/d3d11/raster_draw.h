@@ -168,6 +168,9 @@ using TileScratchPtr = std::unique_ptr<TileScratch, TileScratchDeleter>;
 TileScratchPtr makeTileScratch();
 // Pixels that reached the pixel kernel with this scratch since the last call.
 std::uint64_t takePixels(TileScratch& s);
+// Pixels that passed the depth and stencil tests (and were not discarded)
+// with this scratch since the last call.
+std::uint64_t takePassed(TileScratch& s);
 
 // The arrays of a draw, kept from draw to draw so that large draws do not
 // allocate (and fault in) their memory anew each time.

@@ -135,6 +135,9 @@ public:
 
   // Runs one draw over the bound state (the device's context lock held).
   void draw(const PipelineState& state, const DrawArgs& args);
+  // The samples of the last draw that passed the depth and stencil tests
+  // (what an occlusion query counts).
+  std::uint64_t lastPassed = 0;
 
   // Read under the device's context lock.
   RasterStats stats;

@@ -401,6 +401,7 @@ struct alignas(64) TileScratch {
   float z[4] = {};
   QuadTextures textures;
   std::uint64_t pixels = 0;
+  std::uint64_t passed = 0;
 };
 
 void TileScratchDeleter::operator()(TileScratch* s) const { delete s; }
@@ -408,6 +409,11 @@ TileScratchPtr makeTileScratch() { return TileScratchPtr(new TileScratch()); }
 std::uint64_t takePixels(TileScratch& s) {
   const std::uint64_t n = s.pixels;
   s.pixels = 0;
+  return n;
+}
+std::uint64_t takePassed(TileScratch& s) {
+  const std::uint64_t n = s.passed;
+  s.passed = 0;
   return n;
 }
 
@@ -558,6 +564,8 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
       }
     }
   }
+  if (live == 0) return;
+  s.passed += static_cast<std::uint64_t>(__builtin_popcount(live));
   if (job.ps == nullptr) return;
   for (std::uint32_t k = 0; k < job.targetCount; ++k) {
     const ColorTarget& t = job.targets[k];

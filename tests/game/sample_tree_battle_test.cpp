@@ -462,11 +462,13 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
     std::size_t heroPixels = 0;
     float heroX = 0.0f, heroY = 0.0f;  // the centre of the hero's pixels
   };
-  // The hero's body yellow in any of its box's shades (green at least three
-  // quarters of red, blue under two fifths): not the ground's greens nor the
-  // crate's brown.
+  // The frames are the final composite's: gamma-corrected and passed
+  // through the stage's colour settings, so the colours are paler than the
+  // meshes' own. The hero's body yellow in any of its box's shades (bright,
+  // green at least three quarters of red, blue under half of it): not the
+  // ground's greens nor the crate's darker brown.
   const auto isHero = [](const std::uint8_t* p) {
-    return p[0] > 60 && p[1] < p[0] && 4 * p[1] >= 3 * p[0] && 5 * p[2] < 2 * p[0];
+    return p[0] > 140 && p[1] < p[0] && 4 * p[1] >= 3 * p[0] && 2 * p[2] < p[0];
   };
   const auto look = [&isHero](const platform::window::Picture& frame) {
     Look out;
@@ -475,7 +477,7 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
       for (std::uint32_t x = 0; x < frame.width; ++x) {
         const std::uint8_t* p = &frame.rgba[(std::size_t{y} * frame.width + x) * 4];
         colours.insert(p[0] | p[1] << 8 | p[2] << 16);
-        if (p[1] > p[0] + 20 && p[1] > p[2] + 20) ++out.ground;
+        if (p[1] > p[0] && p[1] > p[2] + 30) ++out.ground;
         if (isHero(p)) {
           ++out.heroPixels;
           out.heroX += static_cast<float>(x);

@@ -457,11 +457,47 @@ void RenderConfig::setDamageEffect(bool enable, float weight, const float param[
   }
   writeSetting(damageFade[0], fade);
   writeSetting(damageFade[1], fade);
-  if (readSetting(damagePreset.enable)) {
+  if (readSetting(damageActive_)) {
+    writeLayer(damageLayer2, DamageLayer{readSetting(damageCurrent.strength),
+                                         {readSetting(damageCurrent.param[0]), readSetting(damageCurrent.param[1])},
+                                         {readSetting(damageCurrent.color[0]), readSetting(damageCurrent.color[1]),
+                                          readSetting(damageCurrent.color[2]), readSetting(damageCurrent.color[3])}});
+  } else if (readSetting(damagePreset.enable)) {
     writeLayer(damageLayer2, damagePreset.layer);
   } else {
     writeLayer(damageLayer2, DamageLayer{0.0f, {0.0f, 0.7f}, {0.0f, 0.0f, 0.0f, 1.0f}});
   }
+}
+
+void RenderConfig::setHazeEffect(bool enable, float weight, float time) {
+  writeSetting(hazeFadeStart, readSetting(hazeActive_) ? readSetting(hazeCurrentWeight) : 0.0f);
+  writeSetting(hazeEnable, enable);
+  writeSetting(hazeWeight, weight);
+  writeFloats(hazeFade, {time, time});
+}
+
+void RenderConfig::setOutlineEffect(std::int32_t mode, float weight, float time) {
+  writeSetting(outlineFadeStart, readSetting(outlineMode_) != 0 ? readSetting(outlineCurrentWeight) : 0.0f);
+  writeSetting(outlineRequestMode, mode);
+  writeSetting(outlineWeight, weight);
+  writeFloats(outlineFade, {time, time});
+}
+
+void RenderConfig::startGlowPulse(float amount, float base, float duration, float decay) {
+  if (readSetting(outlineRequestMode) == 0) return;
+  writeSetting(glowPulseAmount, amount);
+  writeSetting(glowPulseBase, base);
+  writeSetting(glowPulseDuration, duration);
+  writeSetting(glowPulseDecay, decay);
+  writeSetting(glowPulseElapsed, 0.0f);
+  writeSetting(glowPulseActive, true);
+}
+
+void RenderConfig::stopGlowPulse() {
+  writeSetting(glowPulseActive, false);
+  writeSetting(glowPulseAmount, 0.0f);
+  writeSetting(glowPulseElapsed, 0.0f);
+  writeSetting(glowness2, 2.5f);
 }
 
 void RenderConfig::startRadialBlur(const math::Vector4& worldPosition, float maxPower, float stopMinTime,
@@ -519,8 +555,8 @@ void RenderConfig::resetEffects(bool full, bool resetExposure) {
   writeSetting(exposureOverrideValue, 1.0f);
   // Haze and damage back to their construction values.
   writeSetting(hazeWeight, 0.03f);
-  writeSetting(hazeFadeTarget, 0.03f);
-  writeFloats(hazeFadeSpeed, {0.0f, 0.0f});
+  writeFloats(hazeFade, {0.0f, 0.0f});
+  writeSetting(hazeFadeStart, 0.0f);
   writeSetting(damageWeight, 1.0f);
   writeFloats(damageParam, {0.0f, 0.7f});
   writeFloats(damageColor, {0.0f, 0.0f, 0.0f, 1.0f});

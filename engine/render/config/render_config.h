@@ -160,11 +160,27 @@ public:
   // else the DrawHelper's table (null while that is not installed).
   Texture* getColorGradingLut() const;
 
+  // ---- Timed filter requests (the final composite's update fades the
+  // current values toward them, time in seconds; 0 takes effect at once) ----
   // Sets "DamageWeight", "DamageEnable", "DamageParam", "DamageColor" and both
-  // fade floats; the second layer becomes damagePreset's layer when that
-  // preset is in use, else strength 0, parameters (0, 0.7), colour (0, 0, 0,
-  // 1). A null param or color leaves that member as it is.
+  // fade floats; the second layer (the fade's start) becomes the current
+  // values while the damage filter is active (damageActive_), else
+  // damagePreset's layer when that preset is in use, else strength 0,
+  // parameters (0, 0.7), colour (0, 0, 0, 1). A null param or color leaves
+  // that member as it is.
   void setDamageEffect(bool enable, float weight, const float param[2], const float color[4], float fade);
+  // "HazeEnable" and "HazeWeight" become the request; the fade starts from
+  // the current weight while the haze is active, else from 0.
+  void setHazeEffect(bool enable, float weight, float time);
+  // The outline (colour-filter) mask: mode 0 off, 1 or 2; the fade starts
+  // from the current weight while a mode is shown, else from 0.
+  void setOutlineEffect(std::int32_t mode, float weight, float time);
+  // A glow pulse of the colour filter: "Glowness2" = base + amount, the
+  // amount multiplied by decay every frame, for duration seconds. Only
+  // while an outline mode is requested; otherwise nothing.
+  void startGlowPulse(float amount, float base, float duration, float decay);
+  // Ends the pulse and sets "Glowness2" to 2.5.
+  void stopGlowPulse();
   // Starts the radial blur around a world position: projects it on the
   // calling thread's current screen (main-side cameras). When the projected
   // depth is 1.0 or more (behind the far plane, or not a number), or the
@@ -326,19 +342,42 @@ public:
 
   float magicMaskAlpha = 0.8f;  // "MagicMaskAlpha"
 
-  // Haze; the fade is driven by the scene effects and the haze post effect.
+  // Haze: the request ("HazeEnable", "HazeWeight"), its fade (time left and
+  // duration, seconds) and start weight, and the current values that the
+  // final composite's update derives each frame.
   bool hazeEnable = false;                  // "HazeEnable"
   float hazeWeight = 0.03f;                 // "HazeWeight"
-  float hazeFadeTarget = 0.03f;             // the weight the fade moves to
-  float hazeFadeSpeed[2] = {0.0f, 0.0f};
+  float hazeFade[2] = {0.0f, 0.0f};
+  float hazeFadeStart = 0.0f;
+  bool hazeActive_ = false;
+  float hazeCurrentWeight = 0.0f;
 
   // Damage effect.
   bool damageEnable = false;                          // "DamageEnable"
   float damageWeight = 1.0f;                          // "DamageWeight"
   float damageParam[2] = {0.0f, 0.7f};                // "DamageParam"
   float damageColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};    // "DamageColor"
-  DamageLayer damageLayer2;                           // the effect's second layer
-  float damageFade[2] = {0.0f, 0.0f};
+  DamageLayer damageLayer2;                           // the fade's start values
+  float damageFade[2] = {0.0f, 0.0f};                 // time left, duration (seconds)
+  // The current values, derived each frame by the final composite's update.
+  bool damageActive_ = false;
+  DamageLayer damageCurrent{0.0f, {0.0f, 0.7f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  // The outline (colour-filter) mask: the requested mode and weight, the
+  // fade (time left, duration) and its start, and the current mode (0 off,
+  // 1, 2) and weight.
+  std::int32_t outlineRequestMode = 0;
+  float outlineWeight = 1.0f;
+  float outlineFade[2] = {0.0f, 0.0f};
+  float outlineFadeStart = 0.0f;
+  std::int32_t outlineMode_ = 0;
+  float outlineCurrentWeight = 0.0f;
+  // The glow pulse of the colour filter (drives "Glowness2").
+  bool glowPulseActive = false;
+  float glowPulseAmount = 0.0f;
+  float glowPulseBase = 0.0f;
+  float glowPulseDuration = 0.0f;
+  float glowPulseDecay = 1.0f;
+  float glowPulseElapsed = 0.0f;
   // The second damage block's switch (nonzero on), read by the model code.
   float secondDamageSwitch = 0.0f;
   // Saved and restored by the haze post effect: a flag and two weights.
@@ -372,6 +411,9 @@ public:
   float hitBlurStartScale = 0.0f;        // "HIT BLUR" "StartScale"
   float hitBlurEndScale = 0.0f;          // "HIT BLUR" "EndScale"
   float hitBlurCenter[2] = {0.5f, 0.5f};  // "HIT BLUR" "Center"
+  // The current values of the running hit blur.
+  float hitBlurAlpha = 0.0f;
+  float hitBlurScale = 0.0f;
 
   // Silhouette: the outline of hidden characters.
   bool silhouetteEnable = true;                              // "Silhouette" "Enable"
@@ -400,8 +442,10 @@ public:
   bool enableFootShadow = true;                               // "EnableFootShadow"
   std::int32_t shadowNumSlices = 3;                           // "ShadowNumSlices", 0 to 7
 
-  // Exposure override of the final pass: a one-shot request (cleared by the
-  // frame that consumed it), the value and a switch.
+  // The exposure reset of the final pass: a request (the final composite
+  // clears it, restarts the adaptation and switches automatic exposure on),
+  // the reset exposure value and the one-shot switch (automatic exposure
+  // goes off again once the adaptation has settled).
   bool exposureOverrideRequest = false;
   float exposureOverrideValue = 1.0f;
   bool exposureOverrideEnable = false;
@@ -450,6 +494,16 @@ public:
   // When set, the layers take their viewport from the first six floats of
   // screenLayout.
   bool viewportOverride = false;
+  // While set, the luminance pass is held off and the texture transition
+  // draws into fixedViewportRect (left, top, width, height, minimum and
+  // maximum depth). No code of the renderer raises it.
+  bool fixedViewport_ = false;
+  float fixedViewportRect[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  // The texture transition of the colour fade: on while a texture fade
+  // runs, its colour and weight (written by the colour-fade task).
+  bool postFx2DEnable_ = false;
+  float transitionColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float transitionWeight = 0.0f;
   // For the render size, then the 2D size: (centre x, half width, centre y,
   // negated half height, 0.5, 0.5).
   float screenLayout[12] = {};

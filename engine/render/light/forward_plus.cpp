@@ -106,11 +106,11 @@ ForwardPlusShader::~ForwardPlusShader() { release(); }
 
 bool ForwardPlusShader::create() {
   if (shaderCreated_) return true;
-  for (ConstantTable& table : constants_) {
-    if (table.count != 0) continue;
-    table.append("InverseProjection", 16, &inverseProjection_);
-    table.append("ScreenDimensions", 2, screenDimensions_);
-    table.append("numComputeGrids", 2, numComputeGrids_);
+  for (ShaderParamList& table : constants_) {
+    if (!table.empty()) continue;
+    table.add("InverseProjection", 16, &inverseProjection_);
+    table.add("ScreenDimensions", 2, screenDimensions_);
+    table.add("numComputeGrids", 2, numComputeGrids_);
   }
   if (!createComputeShaders()) return false;
   if (!createGridResources()) return false;
@@ -302,8 +302,8 @@ void ForwardPlusShader::computeFrustums(RenderContext& context) {
   if (const RenderCamera* camera = renderCamera(context)) inverseProjection_ = m::matrixInverse(camera->projMatrix_);
   shader->bind(context);
   if (shader->beginConstants(context)) {
-    constants_[0].writeTo(*shader);
-    shader->endConstants(context);
+    shader->setConstants(constants_[0].entries());
+    shader->commit(context);
   }
   context.getContext()->csSetUnorderedAccessViews(0, 1, &bufferUavs_[kFrustums], nullptr);
   frustumGroups_[0] = (tilesX_ + kFrustumGroup - 1) >> 3;
@@ -319,8 +319,8 @@ void ForwardPlusShader::cullLights(RenderContext& context) {
   if (const RenderCamera* camera = renderCamera(context)) inverseProjection_ = m::matrixInverse(camera->projMatrix_);
   shader->bind(context);
   if (shader->beginConstants(context)) {
-    constants_[1].writeTo(*shader);
-    shader->endConstants(context);
+    shader->setConstants(constants_[1].entries());
+    shader->commit(context);
   }
   d3d::DeviceContext* device = context.getContext();
   const std::uint32_t zeros[4] = {0, 0, 0, 0};

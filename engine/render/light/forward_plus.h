@@ -121,7 +121,7 @@ private:
   std::uint32_t frustumGroups_[3] = {0, 0, 0};
   std::uint32_t cullGroups_[3] = {0, 0, 0};
   PostComputeShader* shaders_[2] = {};  // [0] frustums, [1] culling; "FPLUS Shader"
-  ConstantTable constants_[2];
+  ShaderParamList constants_[2];
 };
 
 class ComForwardPlus final : public IRender {

@@ -122,18 +122,18 @@ bool CFilterShader::initialize() {
   clampValue_ = 0.8f;
   texelSize_[0] = texelSize_[1] = 1.0f / 256.0f;
   for (std::int32_t pair = 0; pair < kPairCount; ++pair) {
-    vertexConstants_[pair].count = 0;
-    pixelConstants_[pair].count = 0;
+    vertexConstants_[pair].clear();
+    pixelConstants_[pair].clear();
     if (pair <= 2) {
-      vertexConstants_[pair].append("wvp", 16, &wvp_);
-      vertexConstants_[pair].append("texelSize", 2, texelSize_);
+      vertexConstants_[pair].add("wvp", 16, &wvp_);
+      vertexConstants_[pair].add("texelSize", 2, texelSize_);
     }
   }
-  pixelConstants_[2].append("Glowness2", 1, &glowness2_);
-  pixelConstants_[3].append("ClampValue", 1, &clampValue_);
-  pixelConstants_[3].append("GlowBright", 1, &glowBright_);
-  pixelConstants_[3].append("TrailDrop", 1, &trailDrop_);
-  pixelConstants_[4].append("exposure", 2, exposure_);
+  pixelConstants_[2].add("Glowness2", 1, &glowness2_);
+  pixelConstants_[3].add("ClampValue", 1, &clampValue_);
+  pixelConstants_[3].add("GlowBright", 1, &glowBright_);
+  pixelConstants_[3].add("TrailDrop", 1, &trailDrop_);
+  pixelConstants_[4].add("exposure", 2, exposure_);
 
   bool ok = graphics::getAllocator() != nullptr;
   for (std::int32_t pair = 0; pair < kPairCount && ok; ++pair) {

@@ -63,8 +63,8 @@ public:
   VertexBufferDX11* triangleVertices_ = nullptr;
   platform::d3d11::Buffer* triangleIndices_ = nullptr;
   platform::d3d11::InputLayout* triangleLayout_ = nullptr;
-  ConstantTable vertexConstants_[kPairCount];
-  ConstantTable pixelConstants_[kPairCount];
+  ShaderParamList vertexConstants_[kPairCount];
+  ShaderParamList pixelConstants_[kPairCount];
   // The chain's exposure pair, fed to pair 4.
   float exposure_[2] = {1.0f, 1.0f};
 

@@ -255,7 +255,7 @@ TEST_F(BootTaskTest, AWideScreenLoadsTheWideLogos) {
 TEST_F(BootTaskTest, TheHazeGetsTheDrawHelpersTexture) {
   DrawHelper::create();
   ASSERT_NE(DrawHelper::getInstance(), nullptr);
-  ASSERT_NE(PostEffect::create(), nullptr);
+  ASSERT_NE(PostEffect::create(-1), nullptr);
   runUntilFinished(0.1f, 2000);
   ASSERT_TRUE(isBootFinished());
   const PostFxHazeParams* haze = PostEffect::getInstance()->haze().params();

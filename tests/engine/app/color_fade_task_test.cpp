@@ -74,7 +74,7 @@ protected:
     setDepthMode(false);
     ErrorMessage::create();
     ModelDraw::create(false);
-    PostEffect::create();
+    PostEffect::create(-1);
     EffectManager::create(1024, 4096, 384, false);
     // A package of no nodes, loaded by the loader's passes here.
     Loader::create();
@@ -222,10 +222,11 @@ TEST_F(ColorFadeTaskTest, CoveringAgainWhileCoveredBlendsColoursAndStaysOpaque) 
 TEST_F(ColorFadeTaskTest, TextureFadeCoversAndStaysInItsMode) {
   fade_->startTextureFade(0.5f, 2, kFadeBlue, false);
   EXPECT_EQ(PostEffect::getInstance()->fadeTexture() != nullptr, true);
-  EXPECT_TRUE(ModelDraw::getInstance()->textureFadeEnabled_);
+  EXPECT_TRUE(RenderConfig::getInstance()->postFx2DEnable_);
   run(0.25f);
   EXPECT_TRUE(fade_->isCovering(0));
-  EXPECT_EQ(ModelDraw::getInstance()->textureFadeWeight_, fade_->debugWeightScale() * 0.5f);
+  EXPECT_EQ(RenderConfig::getInstance()->transitionWeight, fade_->debugWeightScale() * 0.5f);
+  EXPECT_EQ(RenderConfig::getInstance()->transitionColor[2], kFadeBlue[2]);
   run(0.5f);
   EXPECT_EQ(fade_->channel(0).mode, ColorFadeTask::kTextureCover);
   EXPECT_EQ(fade_->channel(0).cover, 1.0f);
@@ -233,7 +234,7 @@ TEST_F(ColorFadeTaskTest, TextureFadeCoversAndStaysInItsMode) {
   fade_->startTextureFade(0.5f, 2, kFadeBlue, true);
   run(0.6f);
   EXPECT_EQ(fade_->channel(0).mode, ColorFadeTask::kIdle);
-  EXPECT_FALSE(ModelDraw::getInstance()->textureFadeEnabled_);
+  EXPECT_FALSE(RenderConfig::getInstance()->postFx2DEnable_);
 }
 
 TEST_F(ColorFadeTaskTest, EffectTransitionPlaysOnChannelTwoAndRemovesTheOutEffect) {

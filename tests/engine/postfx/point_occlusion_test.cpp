@@ -41,7 +41,7 @@ protected:
     view.viewDimension = d3d::kSrvDimensionTexture2D;
     ASSERT_FALSE(d3d::failed(device_->createShaderResourceView(texture, &view, &depth_)));
     texture->release();
-    chain_ = PostEffect::create();
+    chain_ = PostEffect::create(-1);
   }
   void TearDown() override {
     PostEffect::destroy();
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(PointOcclusionTest, PointsBehindTheStoredDepthAreHidden) {
   ASSERT_NE(chain_, nullptr);
-  EXPECT_FALSE(chain_->isPointOccluded(nullptr, m::Vector4{0, 0, -50, 1}, true, 0));
+  EXPECT_FALSE(chain_->isOccluded(nullptr, m::Vector4{0, 0, -50, 1}, true, 0));
   struct Case {
     m::Vector4 point;
     bool hidden;
@@ -63,7 +63,7 @@ TEST_F(PointOcclusionTest, PointsBehindTheStoredDepthAreHidden) {
                         {{1, 1, -50, 1}, true},    {{0, 0, 5, 1}, true},      {{0, 0, -150, 1}, true},
                         {{-0.5f, 0.2f, -3, 1}, false}, {{-2, 0.5f, -3, 1}, true}};
   for (const Case& c : cases) {
-    EXPECT_EQ(chain_->isPointOccluded(depth_, c.point, true, 0), c.hidden) << c.point.x << " " << c.point.z;
+    EXPECT_EQ(chain_->isOccluded(depth_, c.point, true, 0), c.hidden) << c.point.x << " " << c.point.z;
   }
 }
 

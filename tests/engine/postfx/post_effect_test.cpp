@@ -3,31 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "engine/core/relaxed_access.h"
+#include "engine/model/model_draw.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/resource/resolve_texture.h"
-#include "tests/engine/render/frame/frame_fixture.h"
+#include "tests/engine/postfx/post_fx_fixture.h"
 
 namespace ovn::test {
 namespace {
 
-// The chain over the renderer as the application sets it up.
-class PostEffectTest : public FrameTest {
+class PostEffectTest : public PostFxTest {
 protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    chain_ = PostEffect::create();
-    ASSERT_NE(chain_, nullptr);
-  }
-  void TearDown() override {
-    PostEffect::destroy();
-    FrameTest::TearDown();
-  }
   float sceneExposure() const { return manager_->getScreen(0)->exposure_.load(); }
-
-  PostEffect* chain_ = nullptr;
+  // Post effects on, every switch the chain reads off (the settings' own
+  // defaults have reflections and the silhouette on).
+  void quiet() {
+    writeSetting(config_->enablePostFx, true);
+    writeSetting(config_->sslrEnable, false);
+    writeSetting(config_->silhouetteEnable, false);
+  }
+  // Every switch the chain reads on.
+  void everything() {
+    RenderConfig& c = *config_;
+    for (bool* on : {&c.bloomEnable, &c.hazeActive_, &c.damageActive_, &c.radialBlurEnable, &c.godrayEnable,
+                     &c.hitBlurEnable, &c.ezdofEnable, &c.sslrEnable, &c.edgeBloomEnable, &c.silhouetteEnable,
+                     &c.blur2DEnable, &c.autoExposure, &c.negaPosiEnable, &c.colorShiftEnable, &c.postFx2DEnable_}) {
+      writeSetting(*on, true);
+    }
+    writeSetting(c.outlineMode_, 1);
+  }
 };
 
 TEST_F(PostEffectTest, TheRendererCallsTheChainOnlyWhileItExists) {
@@ -35,10 +43,18 @@ TEST_F(PostEffectTest, TheRendererCallsTheChainOnlyWhileItExists) {
   ASSERT_NE(ResolveTexture::hooks.postEffectFlags, nullptr);
   ASSERT_NE(RenderConfig::hooks.resetExposure, nullptr);
   ASSERT_NE(RenderConfig::hooks.requestColorFilterClear, nullptr);
-  // No effect is queued yet: the flag word stays 0, so resolves make their
-  // copies opaque.
+  ASSERT_NE(ModelDraw::outlineFilterRequested, nullptr);
   EXPECT_EQ(ResolveTexture::hooks.postEffectFlags(), 0u);
+  EXPECT_FALSE(ModelDraw::outlineFilterRequested());
+  writeSetting(config_->outlineMode_, 2);
+  EXPECT_TRUE(ModelDraw::outlineFilterRequested());
   GraphicsContext::resizeHooks.recreatePostEffectTargets();
+  EXPECT_NE(chain_->bloom_.getOutput(), nullptr);
+
+  // A second create keeps the chain and only sends its commands to screen 0.
+  chain_->screen_ = 3;
+  EXPECT_EQ(PostEffect::create(-1), chain_);
+  EXPECT_EQ(chain_->screen_, 0);
 
   // A hook someone else installed meanwhile is left alone.
   const auto other = +[] {};
@@ -47,8 +63,141 @@ TEST_F(PostEffectTest, TheRendererCallsTheChainOnlyWhileItExists) {
   EXPECT_EQ(GraphicsContext::resizeHooks.recreatePostEffectTargets, nullptr);
   EXPECT_EQ(ResolveTexture::hooks.postEffectFlags, nullptr);
   EXPECT_EQ(RenderConfig::hooks.resetExposure, nullptr);
+  EXPECT_EQ(ModelDraw::outlineFilterRequested, nullptr);
   EXPECT_EQ(RenderConfig::hooks.requestColorFilterClear, other);
   RenderConfig::hooks.requestColorFilterClear = nullptr;
+}
+
+TEST_F(PostEffectTest, WithPostEffectsOffNothingIsQueuedAndTheFlagWordStays) {
+  quiet();
+  everything();
+  chain_->queueCommands();
+  const std::uint32_t flags = chain_->flags();
+  EXPECT_EQ(flags, 0x1FFu);
+  frame();
+  writeSetting(config_->enablePostFx, false);
+  writeSetting(config_->bloomEnable, false);
+  chain_->queueCommands();
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(chain_->flags(), flags);
+}
+
+// Each switch alone: what it queues where, and the bits it sets.
+TEST_F(PostEffectTest, EachSwitchQueuesItsEffectAndSetsItsBits) {
+  PostEffect& p = *chain_;
+  RenderConfig& c = *config_;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::uint32_t flags;
+    std::vector<std::pair<const IRender*, std::int32_t>> effects;  // before the final composite
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, 0, {}},
+      {"bloom", [&] { writeSetting(c.bloomEnable, true); }, 0x1, {{&p.bloom_, 24}}},
+      {"haze", [&] { writeSetting(c.hazeActive_, true); }, 0x2, {{&p.haze_, 24}}},
+      {"damage", [&] { writeSetting(c.damageActive_, true); }, 0x4, {}},
+      {"radial blur", [&] { writeSetting(c.radialBlurEnable, true); }, 0x8, {}},
+      {"colour filter 1", [&] { writeSetting(c.outlineMode_, 1); }, 0x10, {{&p.cFilter_, 24}}},
+      {"colour filter 2", [&] { writeSetting(c.outlineMode_, 2); }, 0, {{&p.cFilter_, 24}}},
+      {"god rays", [&] { writeSetting(c.godrayEnable, true); }, 0x20, {{&p.godray_, 24}}},
+      {"hit blur", [&] { writeSetting(c.hitBlurEnable, true); }, 0x40, {}},
+      {"depth of field", [&] { writeSetting(c.ezdofEnable, true); }, 0, {{&p.ezDof_, 15}}},
+      {"depth of field with effects",
+       [&] {
+         writeSetting(c.ezdofEnable, true);
+         writeSetting(c.ezdofWithEffect, true);
+       },
+       0,
+       {{&p.ezDof_, 22}}},
+      {"reflections", [&] { writeSetting(c.sslrEnable, true); }, 0, {{&p.sslr_, 16}}},
+      {"edge bloom", [&] { writeSetting(c.edgeBloomEnable, true); }, 0x10, {{&p.edgeBloom_, 24}}},
+      {"silhouette", [&] { writeSetting(c.silhouetteEnable, true); }, 0x10, {}},
+      {"2D blur", [&] { writeSetting(c.blur2DEnable, true); }, 0, {{&p.blur_, 29}}},
+      {"luminance", [&] { writeSetting(c.autoExposure, true); }, 0, {{&p.calcLuminance_, 24}}},
+      {"luminance, fixed viewport",
+       [&] {
+         writeSetting(c.autoExposure, true);
+         writeSetting(c.fixedViewport_, true);
+       },
+       0,
+       {}},
+      {"negative", [&] { writeSetting(c.negaPosiEnable, true); }, 0x80, {}},
+      {"colour shift", [&] { writeSetting(c.colorShiftEnable, true); }, 0x100, {}},
+      {"2D pass", [&] { writeSetting(c.postFx2DEnable_, true); }, 0, {{&p.postFx2D_, 29}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    quiet();
+    k.set();
+    p.queueCommands();
+    EXPECT_EQ(p.flags(), k.flags);
+    std::vector<QueuedEffect> expected;
+    for (const auto& [effect, layer] : k.effects) expected.push_back({effect, layer, 0.0f});
+    expected.push_back({&p.final_, 25, PostFxFinal::kFinalizeKey});
+    std::sort(expected.begin(), expected.end(),
+              [](const QueuedEffect& a, const QueuedEffect& b) { return a.layer < b.layer; });
+    EXPECT_EQ(queued(), expected);
+    frame();
+    everything();
+    for (bool* off : {&c.bloomEnable, &c.hazeActive_, &c.damageActive_, &c.radialBlurEnable, &c.godrayEnable,
+                      &c.hitBlurEnable, &c.ezdofEnable, &c.ezdofWithEffect, &c.edgeBloomEnable, &c.blur2DEnable,
+                      &c.autoExposure, &c.fixedViewport_, &c.negaPosiEnable, &c.colorShiftEnable, &c.postFx2DEnable_}) {
+      writeSetting(*off, false);
+    }
+    writeSetting(c.outlineMode_, 0);
+  }
+}
+
+TEST_F(PostEffectTest, SuppressedEffectsAreDroppedAndTheRestRunInStepOrder) {
+  PostEffect& p = *chain_;
+  quiet();
+  everything();
+  writeSetting(config_->postFxSuppressed, true);
+  graphics_->renderScale_ = 0.5f;
+  p.queueCommands();
+  // Bloom, god rays, hit blur, depth of field, reflections, edge bloom, 2D
+  // blur and luminance go; the colour filter and the silhouette keep 0x10.
+  EXPECT_EQ(p.flags(), 0x2u | 0x4u | 0x8u | 0x10u | 0x80u | 0x100u);
+  EXPECT_EQ(queued(), (std::vector<QueuedEffect>{{&p.haze_, 24, 0.0f},
+                                                  {&p.cFilter_, 24, 0.0f},
+                                                  {&p.final_, 24, 0.0f},
+                                                  {&p.postFx2D_, 29, 0.0f}}));
+  EXPECT_FALSE(p.final_.edgeBloomSource());
+  EXPECT_TRUE(p.final_.silhouetteSource());
+  frame();
+
+  writeSetting(config_->postFxSuppressed, false);
+  p.queueCommands();
+  EXPECT_EQ(p.flags(), 0x1FFu);
+  EXPECT_TRUE(p.final_.edgeBloomSource());
+  EXPECT_EQ(queued(), (std::vector<QueuedEffect>{{&p.ezDof_, 15, 0.0f},
+                                                  {&p.sslr_, 16, 0.0f},
+                                                  {&p.bloom_, 24, 0.0f},
+                                                  {&p.haze_, 24, 0.0f},
+                                                  {&p.cFilter_, 24, 0.0f},
+                                                  {&p.godray_, 24, 0.0f},
+                                                  {&p.edgeBloom_, 24, 0.0f},
+                                                  {&p.calcLuminance_, 24, 0.0f},
+                                                  {&p.final_, 24, 0.0f},
+                                                  {&p.blur_, 29, 0.0f},
+                                                  {&p.postFx2D_, 29, 0.0f}}));
+  graphics_->renderScale_ = 1.0f;
+}
+
+TEST_F(PostEffectTest, OnlyARenderScaleOfExactlyOnePutsTheFinalCompositeInTheFinalizeLayer) {
+  quiet();
+  const float saved = graphics_->renderScale_;
+  for (const float scale : {1.0f, 0.5f, 0.999f}) {
+    SCOPED_TRACE(scale);
+    graphics_->renderScale_ = scale;
+    chain_->queueCommands();
+    const QueuedEffect expected =
+        scale == 1.0f ? QueuedEffect{&chain_->final_, 25, 100000000.0f} : QueuedEffect{&chain_->final_, 24, 0.0f};
+    EXPECT_EQ(queued(), std::vector<QueuedEffect>{expected});
+    frame();
+  }
+  graphics_->renderScale_ = saved;
 }
 
 TEST_F(PostEffectTest, SwitchingAutomaticExposureResetsTheExposureOnlyOnAChange) {
@@ -76,14 +225,12 @@ TEST_F(PostEffectTest, SwitchingAutomaticExposureResetsTheExposureOnlyOnAChange)
     EXPECT_EQ(readSetting(config_->colorFilterMultiply[1]), c.reset ? 1.0f : 0.5f);
     EXPECT_EQ(readSetting(config_->autoExposure), c.requested);
   }
-  writeSetting(config_->autoExposure, false);
-  writeSetting(config_->postFxSuppressed, false);
 }
 
 // The final composite takes the scene to the final buffer: at render scale 1
 // first in "3D Finalize" (the layer then leaves the copy to it), else in
-// "LayerPostFx" (the layer copies); with post effects off the chain queues
-// nothing and the layer copies.
+// "LayerPostFx" onto the scene buffer, which "3D Finalize" copies; with post
+// effects off the chain queues nothing and the layer copies.
 TEST_F(PostEffectTest, TheFinalCompositeCarriesTheSceneToTheFinalBuffer) {
   struct Case {
     bool postFx;
@@ -95,6 +242,7 @@ TEST_F(PostEffectTest, TheFinalCompositeCarriesTheSceneToTheFinalBuffer) {
   const float savedScale = graphics_->renderScale_;
   Screen* scene = manager_->getScreen(0);
   const std::uint64_t finalTarget = d3d::objectId(scene->getSubBufferTarget(Screen::kFinalBuffer));
+  const std::uint64_t sceneTarget = d3d::objectId(scene->getSubBufferTarget(Screen::kSceneBuffer));
   const std::uint64_t sceneColour = d3d::objectId(scene->getSubBufferView(1));
   const std::uint64_t sceneBuffer = d3d::objectId(scene->getSubBufferView(Screen::kSceneBuffer));
   for (const Case& c : cases) {
@@ -114,11 +262,11 @@ TEST_F(PostEffectTest, TheFinalCompositeCarriesTheSceneToTheFinalBuffer) {
         EXPECT_EQ(draw.markers[0], c.compositeLayer);
         EXPECT_FALSE(draw.blend.renderTarget[0].blendEnable);
         EXPECT_FALSE(draw.depthStencil.depthEnable);
-        ASSERT_EQ(draw.ps.resources.size(), 1u);
+        ASSERT_FALSE(draw.ps.resources.empty());
+        EXPECT_EQ(draw.ps.resources[0].first, 0u);
         EXPECT_EQ(draw.ps.resources[0].second.id, sceneColour);
-        if (c.renderScale == 1.0f) {
-          EXPECT_TRUE(intoFinal);
-        }
+        ASSERT_FALSE(draw.renderTargets.empty());
+        EXPECT_EQ(draw.renderTargets[0].second.id, c.renderScale == 1.0f ? finalTarget : sceneTarget);
       } else if (intoFinal) {
         for (const auto& view : draw.ps.resources) {
           if (view.second.id == sceneBuffer) ++layerCopies;
@@ -129,7 +277,6 @@ TEST_F(PostEffectTest, TheFinalCompositeCarriesTheSceneToTheFinalBuffer) {
     EXPECT_EQ(layerCopies, c.layerCopies);
   }
   graphics_->renderScale_ = savedScale;
-  writeSetting(config_->enablePostFx, false);
 }
 
 TEST_F(PostEffectTest, ResettingTheEffectsAsksTheColourFilterToClear) {

@@ -39,7 +39,7 @@ protected:
     ovn::Loader::create();
     loader_ = ovn::Loader::getInstance();
     ASSERT_NE(loader_, nullptr);
-    ovn::PostEffect* chain = ovn::PostEffect::create();
+    ovn::PostEffect* chain = ovn::PostEffect::create(-1);
     ASSERT_NE(chain, nullptr);
     chain->haze().init(helper_->getBlackTexture());
     root_ = ovn::RootTask::create();

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::ErrorMessage::create();
   ovn::Loader::create();
   ovn::Loader& loader = *ovn::Loader::getInstance();
-  ovn::PostEffect* chain = ovn::PostEffect::create();
+  ovn::PostEffect* chain = ovn::PostEffect::create(-1);
   ovn::Texture haze;
   chain->haze().init(&haze);
   {

@@ -256,7 +256,6 @@ TEST_F(RenderConfigTest, DefaultNumbers) {
       {"CharaLightPower", c->charaLightPower, 1.0f},
       {"MagicMaskAlpha", c->magicMaskAlpha, 0.8f},
       {"HazeWeight", c->hazeWeight, 0.03f},
-      {"haze fade target", c->hazeFadeTarget, 0.03f},
       {"DamageWeight", c->damageWeight, 1.0f},
       {"second layer strength", c->damageLayer2.strength, 1.0f},
       {"Silhouette BlendRate", c->silhouetteBlendRate, 0.7f},
@@ -568,8 +567,8 @@ void dirty(RenderConfig* c) {
   c->fogNear = 12.0f;
   c->whiteness = c->maxLuminance = 6.0f;
   c->exposureOverrideValue = 3.0f;
-  c->hazeWeight = c->hazeFadeTarget = 0.5f;
-  c->hazeFadeSpeed[1] = 2.0f;
+  c->hazeWeight = c->hazeFadeStart = 0.5f;
+  c->hazeFade[1] = 2.0f;
   c->damageWeight = 0.1f;
   c->damageParam[1] = 0.1f;
   c->damageColor[0] = 1.0f;
@@ -616,8 +615,8 @@ TEST_F(RenderConfigTest, ResetEffectsSwitchesEffectsOffAndRestoresSceneParameter
   EXPECT_FLOAT_EQ(c->maxLuminance, 1.0f);
   EXPECT_FLOAT_EQ(c->exposureOverrideValue, 1.0f);
   EXPECT_FLOAT_EQ(c->hazeWeight, 0.03f);
-  EXPECT_FLOAT_EQ(c->hazeFadeTarget, 0.03f);
-  EXPECT_EQ(c->hazeFadeSpeed[1], 0.0f);
+  EXPECT_FLOAT_EQ(c->hazeFadeStart, 0.0f);
+  EXPECT_EQ(c->hazeFade[1], 0.0f);
   EXPECT_FLOAT_EQ(c->damageWeight, 1.0f);
   expectFloats(c->damageParam, {0.0f, 0.7f}, "DamageParam");
   expectFloats(c->damageColor, {0.0f, 0.0f, 0.0f, 1.0f}, "DamageColor");

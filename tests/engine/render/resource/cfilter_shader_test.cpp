@@ -64,8 +64,8 @@ TEST_F(CFilterShaderTest, InitialisedResourceClearsFirstThenFiltersAndReleasesEv
     for (const PostShader* shader : filter.shaders_) EXPECT_NE(shader, nullptr);
     for (const TextureSurface& target : filter.targets_) EXPECT_NE(target.renderTargetView_, nullptr);
     EXPECT_NE(filter.triangleLayout_, nullptr);
-    EXPECT_EQ(filter.pixelConstants_[3].count, 3);
-    EXPECT_EQ(filter.vertexConstants_[2].entries[0].name, "wvp");
+    EXPECT_EQ(filter.pixelConstants_[3].count(), 3u);
+    EXPECT_STREQ(filter.vertexConstants_[2].entries()[0].name, "wvp");
 
     RenderContext context(immediate_, nullptr);
     const std::uint64_t draws = d3d::drawCount(immediate_);

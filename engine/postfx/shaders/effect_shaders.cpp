@@ -1,0 +1,291 @@
+// The bloom, luminance, transition and lens-flare shaders: their blobs and
+// kernels.
+
+#include <cmath>
+
+#include "engine/postfx/shaders/kernel_math.h"
+#include "engine/postfx/shaders/post_fx_shaders.h"
+#include "platform/d3d11/shader_blob.h"
+
+namespace ovn::postfx_shaders {
+
+namespace d3d = platform::d3d11;
+using namespace detail;
+
+namespace {
+
+// Kernel ids: 0x380 is the common vertex shader (post_shader.h).
+constexpr std::uint32_t kKernelBase = 0x381;
+constexpr std::uint32_t kernelOf(Shader shader) { return kKernelBase + static_cast<std::uint32_t>(shader); }
+
+constexpr std::uint8_t kXY = 0x3;
+constexpr d3d::SignatureDecl texcoord(std::uint32_t index, std::uint8_t mask = 0xF) {
+  return d3d::parameter("TEXCOORD", index, index + 1, d3d::kSystemValueUndefined, mask);
+}
+constexpr d3d::SignatureDecl kSvPosition = d3d::parameter("SV_POSITION", 0, 0, d3d::kSystemValuePosition);
+constexpr d3d::SignatureDecl kSvTarget = d3d::parameter("SV_TARGET", 0, 0, d3d::kSystemValueTarget);
+
+constexpr d3d::SignatureDecl kQuadInputs[] = {d3d::parameter("POSITION", 0, 0, d3d::kSystemValueUndefined, kXY),
+                                              d3d::parameter("TEXCOORD", 0, 1, d3d::kSystemValueUndefined, kXY)};
+constexpr d3d::SignatureDecl kFullScreen[] = {kSvPosition, texcoord(0)};
+constexpr d3d::SignatureDecl kFourTaps[] = {kSvPosition, texcoord(0, kXY), texcoord(1, kXY), texcoord(2, kXY),
+                                            texcoord(3, kXY)};
+constexpr d3d::SignatureDecl kEightTaps[] = {kSvPosition,      texcoord(0, kXY), texcoord(1, kXY),
+                                             texcoord(2, kXY), texcoord(3, kXY), texcoord(4, kXY),
+                                             texcoord(5, kXY), texcoord(6, kXY), texcoord(7, kXY)};
+constexpr d3d::SignatureDecl kTarget[] = {kSvTarget};
+constexpr d3d::SignatureDecl kPositionOnly[] = {kSvPosition};
+constexpr d3d::SignatureDecl kVertexId[] = {
+    d3d::parameter("SV_VERTEXID", 0, 0, d3d::kSystemValueVertexId, 0x1, d3d::kComponentUint32)};
+
+constexpr d3d::BindingDecl kColorMap[] = {d3d::sampler("samp0", 0), d3d::texture("colorMap", 0)};
+constexpr d3d::BindingDecl kColorBuffer[] = {d3d::sampler("samp0", 0), d3d::texture("colorBuffer", 0)};
+constexpr d3d::BindingDecl kLevels[] = {d3d::sampler("samp0", 0),      d3d::texture("colorMap", 0),
+                                        d3d::texture("blurLevel1", 1), d3d::texture("blurLevel2", 2),
+                                        d3d::texture("blurLevel3", 3), d3d::texture("blurLevel4", 4),
+                                        d3d::texture("blurLevel5", 5)};
+constexpr d3d::BindingDecl kLastLevel[] = {d3d::sampler("samp0", 0), d3d::texture("lumTexture", 0)};
+constexpr d3d::BindingDecl kTransitionMap[] = {d3d::sampler("samp0", 0), d3d::texture("gTransitionTexture", 0)};
+constexpr d3d::BindingDecl kFlareMap[] = {d3d::sampler("samp0", 0), d3d::texture("flareTexture", 0)};
+
+constexpr d3d::VariableDecl kMaskVars[] = {d3d::variable("bloomParam", 0, 8)};
+constexpr d3d::ConstantBufferDecl kMaskCb[] = {d3d::constantBuffer("$Globals", 16, 0, kMaskVars)};
+constexpr d3d::VariableDecl kBoxVars[] = {d3d::variable("wvp", 0, 64), d3d::variable("blurOffset", 64, 8)};
+constexpr d3d::ConstantBufferDecl kBoxCb[] = {d3d::constantBuffer("$Globals", 80, 0, kBoxVars)};
+constexpr d3d::VariableDecl kGaussVsVars[] = {d3d::variable("wvp", 0, 64), d3d::variable("mapSize", 64, 4)};
+constexpr d3d::ConstantBufferDecl kGaussVsCb[] = {d3d::constantBuffer("$Globals", 80, 0, kGaussVsVars)};
+constexpr d3d::VariableDecl kGaussPsVars[] = {d3d::variable("weight0", 0, 16), d3d::variable("weight1", 16, 16),
+                                              d3d::variable("blurOffset", 32, 8)};
+constexpr d3d::ConstantBufferDecl kGaussPsCb[] = {d3d::constantBuffer("$Globals", 48, 0, kGaussPsVars)};
+constexpr d3d::VariableDecl kResolveVars[] = {d3d::variable("oddLevelWeight", 0, 4)};
+constexpr d3d::ConstantBufferDecl kResolveCb[] = {d3d::constantBuffer("$Globals", 16, 0, kResolveVars)};
+constexpr d3d::VariableDecl kLumVars[] = {d3d::variable("wvp", 0, 64), d3d::variable("sampleOffset", 64, 8)};
+constexpr d3d::ConstantBufferDecl kLumCb[] = {d3d::constantBuffer("$Globals", 80, 0, kLumVars)};
+constexpr d3d::VariableDecl kTransitionVars[] = {d3d::variable("gWeight", 0, 4), d3d::variable("gColor", 16, 16)};
+constexpr d3d::ConstantBufferDecl kTransitionCb[] = {d3d::constantBuffer("$Globals", 32, 0, kTransitionVars)};
+constexpr d3d::VariableDecl kFlareVars[] = {d3d::variable("gDiffuse", 0, 16)};
+constexpr d3d::ConstantBufferDecl kFlareCb[] = {d3d::constantBuffer("$Globals", 16, 0, kFlareVars)};
+
+constexpr d3d::ShaderDecl pixel(Shader shader, std::span<const d3d::SignatureDecl> inputs,
+                                std::span<const d3d::ConstantBufferDecl> buffers,
+                                std::span<const d3d::BindingDecl> bindings) {
+  return d3d::graphicsShader(d3d::kStagePixel, kernelOf(shader), inputs, kTarget, buffers, bindings);
+}
+constexpr d3d::ShaderDecl vertex(Shader shader, std::span<const d3d::SignatureDecl> inputs,
+                                 std::span<const d3d::SignatureDecl> outputs,
+                                 std::span<const d3d::ConstantBufferDecl> buffers,
+                                 std::span<const d3d::BindingDecl> bindings = {}) {
+  return d3d::graphicsShader(d3d::kStageVertex, kernelOf(shader), inputs, outputs, buffers, bindings);
+}
+
+constexpr d3d::ShaderDecl kDecls[] = {
+    pixel(Shader::BloomMaskPs, kFullScreen, kMaskCb, kColorMap),
+    vertex(Shader::BloomBoxVs, kQuadInputs, kFourTaps, kBoxCb),
+    pixel(Shader::BloomBoxPs, kFourTaps, {}, kColorMap),
+    vertex(Shader::BloomGaussVVs, kQuadInputs, kEightTaps, kGaussVsCb),
+    vertex(Shader::BloomGaussHVs, kQuadInputs, kEightTaps, kGaussVsCb),
+    pixel(Shader::BloomGaussVPs, kEightTaps, kGaussPsCb, kColorMap),
+    pixel(Shader::BloomGaussHPs, kEightTaps, kGaussPsCb, kColorMap),
+    pixel(Shader::BloomResolvePs, kFullScreen, kResolveCb, kLevels),
+    vertex(Shader::LuminanceVs, kQuadInputs, kFullScreen, kLumCb),
+    pixel(Shader::LuminanceLogPs, kFullScreen, {}, kColorBuffer),
+    pixel(Shader::LuminanceScalePs, kFullScreen, {}, kColorBuffer),
+    vertex(Shader::LuminanceCalcVs, kVertexId, kPositionOnly, {}, kLastLevel),
+    pixel(Shader::LuminanceCalcPs, kPositionOnly, {}, {}),
+    pixel(Shader::TransitionPs, kFullScreen, kTransitionCb, kTransitionMap),
+    pixel(Shader::FlarePs, kFullScreen, kFlareCb, kFlareMap),
+};
+static_assert(std::size(kDecls) == static_cast<std::size_t>(Shader::Count), "one declaration per shader");
+
+template <std::size_t I>
+struct Compiled {
+  static constexpr auto kBytes = d3d::compileShaderBlob<kDecls[I]>();
+};
+template <std::size_t... I>
+constexpr auto blobTable(std::index_sequence<I...>) {
+  return std::array<ShaderBytecode, sizeof...(I)>{
+      ShaderBytecode{Compiled<I>::kBytes.data(), static_cast<std::uint32_t>(Compiled<I>::kBytes.size())}...};
+}
+constexpr auto kBlobs = blobTable(std::make_index_sequence<std::size(kDecls)>{});
+
+// ---- Bloom ----
+
+bool bloomMask(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const F4 c = sample(io, 0, uv.x, uv.y);
+  const float threshold = constant(io.constants, 0);
+  const float gain = constant(io.constants, 4);
+  const float t = saturate((luma(c) - threshold) * 0.5f);
+  output(io, 0, F4{c.x * gain * t, c.y * gain * t, c.z * gain * t, c.w});
+  return true;
+}
+
+bool bloomBoxVertex(KernelIo& io) {
+  const F4 p = input(io, 0);
+  const F4 uv = input(io, 1);
+  const float ox = constant(io.constants, 64);
+  const float oy = constant(io.constants, 68);
+  output(io, 0, transformQuad(io.constants, 0, p.x, p.y));
+  output(io, 1, F4{uv.x - ox, uv.y - oy, 0.0f, 0.0f});
+  output(io, 2, F4{uv.x + ox, uv.y - oy, 0.0f, 0.0f});
+  output(io, 3, F4{uv.x - ox, uv.y + oy, 0.0f, 0.0f});
+  output(io, 4, F4{uv.x + ox, uv.y + oy, 0.0f, 0.0f});
+  return true;
+}
+
+bool bloomBoxPixel(KernelIo& io) {
+  F4 sum{};
+  for (std::size_t i = 1; i <= 4; ++i) {
+    const F4 tap = input(io, i);
+    sum = add(sum, sample(io, 0, tap.x, tap.y));
+  }
+  output(io, 0, scale(sum, 0.25f));
+  return true;
+}
+
+// Taps at 0, -0.5, ..., -3.5 units of 1 / mapSize along the axis.
+template <bool Vertical>
+bool bloomGaussVertex(KernelIo& io) {
+  const F4 p = input(io, 0);
+  const F4 uv = input(io, 1);
+  const float size = constant(io.constants, 64);
+  const float step = size != 0.0f ? 0.5f / size : 0.0f;
+  output(io, 0, transformQuad(io.constants, 0, p.x, p.y));
+  for (std::size_t k = 0; k < 8; ++k) {
+    const float d = -static_cast<float>(k) * step;
+    output(io, k + 1, Vertical ? F4{uv.x, uv.y + d, 0.0f, 0.0f} : F4{uv.x + d, uv.y, 0.0f, 0.0f});
+  }
+  return true;
+}
+
+// The pair at +-k/2 takes weight k; the positive tap k/2 is the negative
+// tap (8 - k)/2 moved by blurOffset (4 / mapSize) along the axis.
+template <bool Vertical>
+bool bloomGaussPixel(KernelIo& io) {
+  float weight[8];
+  for (std::size_t k = 0; k < 8; ++k) weight[k] = constant(io.constants, static_cast<std::int64_t>(k * 4));
+  const float shift = constant(io.constants, Vertical ? 36 : 32);
+  const F4 centre = input(io, 1);
+  F4 sum = scale(sample(io, 0, centre.x, centre.y), weight[0]);
+  for (std::size_t k = 1; k < 8; ++k) {
+    const F4 negative = input(io, k + 1);
+    const F4 mirror = input(io, 8 - k + 1);
+    const F4 positive = Vertical ? F4{mirror.x, mirror.y + shift, 0.0f, 0.0f} : F4{mirror.x + shift, mirror.y, 0.0f, 0.0f};
+    sum = add(sum, scale(add(sample(io, 0, negative.x, negative.y), sample(io, 0, positive.x, positive.y)), weight[k]));
+  }
+  output(io, 0, sum);
+  return true;
+}
+
+bool bloomResolve(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const float w = constant(io.constants, 0);
+  F4 level[6];
+  for (std::uint32_t i = 0; i < 6; ++i) level[i] = sample(io, i, uv.x, uv.y);
+  // Slot 0 holds level 6, slots 1 to 5 levels 1 to 5.
+  const F4 even = add(add(level[0], level[2]), level[4]);
+  const F4 odd = add(add(level[1], level[3]), level[5]);
+  output(io, 0, scale(add(even, scale(odd, w)), 1.0f / (3.0f + 3.0f * w)));
+  return true;
+}
+
+// ---- Luminance ----
+
+bool luminanceVertex(KernelIo& io) {
+  const F4 p = input(io, 0);
+  const F4 uv = input(io, 1);
+  output(io, 0, transformQuad(io.constants, 0, p.x, p.y));
+  output(io, 1, F4{uv.x, uv.y, constant(io.constants, 64), constant(io.constants, 68)});
+  return true;
+}
+
+bool luminanceLog(KernelIo& io) {
+  const F4 t = input(io, 1);
+  float sum = 0.0f;
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 2; ++i) {
+      const F4 c = sample(io, 0, t.x + static_cast<float>(i) * t.z, t.y + static_cast<float>(j) * t.w);
+      sum += std::log2(luma(c) + 1e-8f);
+    }
+  }
+  output(io, 0, F4{sum * 0.25f, 0.0f, 0.0f, 0.0f});
+  return true;
+}
+
+// Four gathers, each the 2 x 2 texels around uv +- one texel: a linear
+// sample at the corner the four share weighs them alike, so the four
+// samples' mean is the mean of the 16 texels.
+bool luminanceScale(KernelIo& io) {
+  const F4 t = input(io, 1);
+  float sum = 0.0f;
+  for (int j = -1; j <= 1; j += 2) {
+    for (int i = -1; i <= 1; i += 2) {
+      sum += sample(io, 0, t.x + static_cast<float>(i) * t.z, t.y + static_cast<float>(j) * t.w).x;
+    }
+  }
+  output(io, 0, F4{sum * 0.25f, 0.0f, 0.0f, 0.0f});
+  return true;
+}
+
+// Vertex 0 at the left edge; vertex 1 at exp2(mean of the last level) - 1,
+// so that the line covers L x 1024 of the target's 2048 pixels.
+bool luminanceCalcVertex(KernelIo& io) {
+  const float id = input(io, 0).x;
+  float x = -1.0f;
+  if (id >= 0.5f) {
+    float sum = 0.0f;
+    const std::size_t texels = std::min<std::size_t>(io.dataBuffer.size(), 256);
+    for (std::size_t i = 0; i < texels; ++i) sum += io.dataBuffer[i].x;
+    x = std::exp2(sum / 256.0f) - 1.0f;
+  }
+  output(io, 0, F4{x, 0.5f, 0.0f, 1.0f});
+  return true;
+}
+
+bool luminanceCalcPixel(KernelIo& io) {
+  output(io, 0, F4{1.0f, 0.0f, 0.0f, 0.0f});
+  return true;
+}
+
+// ---- Transition and flares ----
+
+bool transitionPixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const float weight = constant(io.constants, 0);
+  const F4 color = constant4(io.constants, 16);
+  const F4 pattern = sample(io, 0, uv.x, uv.y);
+  output(io, 0, F4{color.x, color.y, color.z, saturate(std::max(pattern.x, 0.1f) * weight)});
+  return true;
+}
+
+bool flarePixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const F4 diffuse = constant4(io.constants, 0);
+  const F4 t = sample(io, 0, uv.x, uv.y);
+  output(io, 0, F4{t.x * diffuse.x, t.y * diffuse.y, t.z * diffuse.z, t.w * diffuse.w});
+  return true;
+}
+
+constexpr d3d::ShaderKernel kKernels[] = {
+    &bloomMask,          &bloomBoxVertex,        &bloomBoxPixel,        &bloomGaussVertex<true>,
+    &bloomGaussVertex<false>, &bloomGaussPixel<true>, &bloomGaussPixel<false>, &bloomResolve,
+    &luminanceVertex,    &luminanceLog,          &luminanceScale,       &luminanceCalcVertex,
+    &luminanceCalcPixel, &transitionPixel,       &flarePixel,
+};
+static_assert(std::size(kKernels) == static_cast<std::size_t>(Shader::Count), "one kernel per shader");
+
+}  // namespace
+
+ShaderBytecode shaderBytecode(Shader shader) {
+  const auto index = static_cast<std::size_t>(shader);
+  return index < kBlobs.size() ? kBlobs[index] : ShaderBytecode{};
+}
+
+void registerEffectKernels() {
+  for (std::size_t i = 0; i < std::size(kKernels); ++i) {
+    const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(i);
+    if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
+  }
+}
+
+}  // namespace ovn::postfx_shaders

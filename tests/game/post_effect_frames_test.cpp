@@ -1,0 +1,76 @@
+// The game booted in this process over the sample tree with "EnablePostFx"
+// on: the application's set-up made the post-effect chain, and every frame
+// the swap step queues it and the render side runs its final composite.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/app/boot_task.h"
+#include "engine/core/relaxed_access.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/frame/render_manager.h"
+#include "platform/clock/clock.h"
+#include "platform/d3d11/inspect.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace d3d = platform::d3d11;
+
+class PostEffectFrames : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+    wasManual_ = platform::clock::isManual();
+    platform::clock::setManual(true);
+  }
+  void TearDown() override { platform::clock::setManual(wasManual_); }
+  // One frame, and its render finished.
+  void step(SampleBoot& boot) {
+    platform::clock::advanceNs(1000000000 / 30);
+    boot.runFrames(1);
+    if (ovn::RenderManager* manager = ovn::RenderManager::getInstance()) manager->waitForRenderIdle();
+  }
+
+  ovn::test::TempDirectory tree_;
+  bool wasManual_ = false;
+};
+
+TEST_F(PostEffectFrames, EveryFrameEndsWithTheFinalComposite) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_NE(ovn::PostEffect::getInstance(), nullptr) << "the render manager's set-up makes the chain";
+  for (int i = 0; i < 3000 && !ovn::isBootFinished(); ++i) step(boot);
+  ASSERT_TRUE(ovn::isBootFinished());
+  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
+  ASSERT_NE(config, nullptr);
+  ovn::writeSetting(config->enablePostFx, true);
+  ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  d3d::Device* device = graphics->getDevice();
+  d3d::DeviceContext* immediate = graphics->getImmediateContext();
+  const d3d::RecordLevel level = d3d::recordLevel(device);
+  d3d::setRecordLevel(device, d3d::RecordLevel::Counts);
+  // The first frame renders what the frame before it queued.
+  step(boot);
+  std::uint64_t composites = d3d::drawCountInMarker(immediate, u"PostFxFinal::Render()");
+  for (int frame = 0; frame < 30; ++frame) {
+    step(boot);
+    const std::uint64_t now = d3d::drawCountInMarker(immediate, u"PostFxFinal::Render()");
+    EXPECT_EQ(now, composites + 1) << "frame " << frame;
+    composites = now;
+  }
+  d3d::setRecordLevel(device, level);
+  EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
+}
+
+}  // namespace
+}  // namespace vask::test
