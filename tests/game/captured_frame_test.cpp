@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -54,15 +53,6 @@ protected:
     platform::clock::setManual(wasManual_);
     TitleTask::resetFirstTitle();
   }
-  // Frames of 1/30 s until done() answers true, at most limit.
-  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      platform::clock::advanceNs(1000000000 / 30);
-      boot.runFrames(1);
-    }
-    return done();
-  }
   // From now on the stand-in draws every frame and the window keeps the
   // last one presented (the window goes with the boot).
   void startCapture() {
@@ -86,8 +76,7 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [&controller] {
         controller = GameSequenceController::getInstance();
         return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord();
@@ -95,8 +84,7 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
       3000));
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
-  ASSERT_TRUE(runUntil(
-      boot,
+  ASSERT_TRUE(boot.runUntil(
       [] {
         const MenuTask* menu = MenuTask::getInstance();
         const Menu3dBackGroundManager* backgrounds = Menu3dBackGroundManager::getInstance();
@@ -105,7 +93,7 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
       },
       3000));
   startCapture();
-  runUntil(boot, [] { return false; }, 15);
+  boot.runUntil([] { return false; }, 15);
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 320u);
   // The backdrop, the stage and its boxes (the menu's 2D layouts draw

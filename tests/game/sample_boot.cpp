@@ -11,6 +11,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/game_start.h"
 #include "game/save/save_storage.h"
+#include "platform/clock/clock.h"
 #include "platform/window/desktop.h"
 
 namespace vask::test {
@@ -93,6 +94,15 @@ void SampleBoot::runFrames(std::int32_t count) {
     ovn::runFrame();
     ++frames_;
   }
+}
+
+bool SampleBoot::runUntil(const std::function<bool()>& done, std::int32_t limit) {
+  for (std::int32_t i = 0; i < limit; ++i) {
+    if (done()) return true;
+    platform::clock::advanceNs(1000000000 / 30);
+    runFrames(1);
+  }
+  return done();
 }
 
 std::vector<std::string> SampleBoot::notices() const {

@@ -9,6 +9,7 @@
 // it (the save file the game may have written in memory included).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
   // frames; the frames run (limit when the steps never end).
   std::int32_t runUntilStepsDone(std::int32_t limit);
   void runFrames(std::int32_t count);
+  // On the platform's manual clock: frames of 1/30 s (the clock moved on
+  // before each) until done answers true, at most limit; whether it did.
+  bool runUntil(const std::function<bool()>& done, std::int32_t limit);
   std::int32_t frames() const { return frames_; }
 
   // Every notice the error list showed so far, each once, in order.
