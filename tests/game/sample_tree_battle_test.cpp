@@ -299,6 +299,25 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kOpeningStage.id));
+  // A fresh record's story is the first play: its first stage starts at
+  // once (no home base, no event before it); queued are the main menu, both
+  // stages' battles and the stage select.
+  const auto menuAt = std::find(steps().begin(), steps().end(), "sequence: Main Menu");
+  ASSERT_NE(menuAt, steps().end());
+  std::vector<std::string> scenes;
+  for (auto it = menuAt + 1; it != steps().end(); ++it) {
+    if (it->rfind("sequence: ", 0) == 0) scenes.push_back(*it);
+  }
+  EXPECT_EQ(scenes, std::vector<std::string>{"sequence: SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"});
+  const GameSequenceController::NextSequenceInfo& next = GameSequenceController::getInstance()->nextInfo();
+  ASSERT_EQ(next.count(), 4);
+  EXPECT_EQ(next.at(0)->kind(), kSequenceMainMenu);
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    const auto* queued = dynamic_cast<const ActionPartSequenceParam*>(next.at(i));
+    ASSERT_NE(queued, nullptr) << i;
+    EXPECT_TRUE(queued->stageName.equals((i == 1 ? sample::kOpeningStage : sample::kSecondOpeningStage).id)) << i;
+  }
+  EXPECT_EQ(next.at(3)->kind(), kSequenceStageSelect);
 
   // The fresh record's hero, its model built from its definition's files:
   // it lands on the area's ground and stands.

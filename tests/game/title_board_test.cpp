@@ -13,7 +13,6 @@
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_list.h"
-#include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
@@ -110,57 +109,6 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   for (const std::string& notice : boot.unexpectedNotices()) {
     EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");
   }
-}
-
-// A fresh record's story is the first play: the first of its two stages
-// loads and starts at once (no home base, no event before it), with the
-// stage select queued after both.
-TEST_F(TitleOnTheBoard, NewGameThenStoryStartsTheFirstPlaysFirstStage) {
-  SampleBoot boot(tree_.path());
-  ASSERT_TRUE(boot.started());
-  pad_ = board::plugXInputPad();
-  ASSERT_NE(pad_, 0u);
-  holdB(true);
-  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
-  holdB(false);
-  TitleTask* title = TitleTask::getInstance();
-  ASSERT_TRUE(runUntil(boot, [&] { return title->movieState() == 3; }, 600)) << title->movieState();
-  pressB(boot);
-  ASSERT_TRUE(runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300));
-  pressB(boot);  // new game
-  ASSERT_TRUE(runUntil(
-      boot,
-      [] {
-        const MenuTask* menu = MenuTask::getInstance();
-        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
-      },
-      3000));
-  pressB(boot);  // story
-  const std::string started = std::string("stage: start ") + ovn::test::sample::kOpeningStage.id;
-  ASSERT_TRUE(runUntil(boot, [&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();
-  const ActionPartTask* scene = ActionPartTask::getInstance();
-  ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->getStageId(), ovn::crc32String(ovn::test::sample::kOpeningStage.id));
-  EXPECT_TRUE(scene->setName().equals(ovn::test::sample::kOpeningStage.setName));
-  const auto menuAt = std::find(steps.begin(), steps.end(), "sequence: Main Menu");
-  ASSERT_NE(menuAt, steps.end());
-  std::vector<std::string> scenes;
-  for (auto it = menuAt + 1; it != steps.end(); ++it) {
-    if (it->rfind("sequence: ", 0) == 0) scenes.push_back(*it);
-  }
-  EXPECT_EQ(scenes, std::vector<std::string>{"sequence: SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"});
-  // The queue: the main menu, both stages' battles, the stage select.
-  const GameSequenceController::NextSequenceInfo& next = GameSequenceController::getInstance()->nextInfo();
-  ASSERT_EQ(next.count(), 4);
-  EXPECT_EQ(next.at(0)->kind(), kSequenceMainMenu);
-  for (std::int32_t i = 1; i <= 2; ++i) {
-    const auto* battle = dynamic_cast<const ActionPartSequenceParam*>(next.at(i));
-    ASSERT_NE(battle, nullptr) << i;
-    const ovn::test::sample::Stage& stage =
-        i == 1 ? ovn::test::sample::kOpeningStage : ovn::test::sample::kSecondOpeningStage;
-    EXPECT_TRUE(battle->stageName.equals(stage.id)) << i;
-  }
-  EXPECT_EQ(next.at(3)->kind(), kSequenceStageSelect);
 }
 
 // With a slot that has a profile and has played its first stage, the main
