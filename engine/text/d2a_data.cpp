@@ -104,7 +104,8 @@ void D2aData::releasePool() {
 void D2aData::reserveObjects(std::int32_t textures, std::int32_t messages, std::int32_t frames, std::int32_t lines,
                              std::int32_t references, std::int32_t windows, std::int32_t messageTags,
                              std::int32_t collisions, bool binaryFile) {
-  releasePool();
+  // The objects live in the pool: they go with it, never after it.
+  clear();
   std::int32_t counts[kPoolClasses] = {};
   counts[kTexture] = atLeastZero(textures);
   counts[kMessage] = atLeastZero(messages);

@@ -3,8 +3,7 @@
 // (the root "_root_" first), the message tags, the variable table through
 // which objects share animated values, the sections (labels), point and
 // sound tags, the key pools and formula byte code that the objects'
-// channels point into, the user float variables and the referenced layout
-// files.
+// channels point into and the user float variables.
 //
 // Ownership: the data owns its pools, the objects in its object pool, the
 // tag tables and the root. Objects are constructed in place inside one pool
@@ -59,7 +58,8 @@ public:
 
   // Sizes the object pool for exactly these counts of each class (messages
   // and message tags share the message class) and reserves the object
-  // lists; the old pool goes. Negative counts count as 0; counts whose sum
+  // lists; the objects made from the old pool are destroyed (as by clear)
+  // before it goes. Negative counts count as 0; counts whose sum
   // passes kMaxObjects, or a pool that cannot be allocated, leave no pool,
   // so that createObject makes nothing.
   void reserveObjects(std::int32_t textures, std::int32_t messages, std::int32_t frames, std::int32_t lines,
@@ -132,8 +132,6 @@ public:
   // formulas of a text file name.
   SimpleVector<const float*> formulaValues;
   SimpleArray<D2aVarFloat> floatVariableRecords;
-  // The files that reference objects name, in object order.
-  SimpleVector<D2aRefFile> refFiles;
 
   // The object pool: its bytes and how many of them are handed out.
   std::uint8_t* objectPool() const { return pool_; }

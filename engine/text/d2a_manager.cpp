@@ -37,6 +37,10 @@ Texture* D2aManager::getTexture(std::int32_t group, std::int32_t index) {
   return &textures[group][index];
 }
 
+void D2aManager::notifySoundTag(const char* name) {
+  if (gManager && gManager->soundTagCallback) gManager->soundTagCallback(name);
+}
+
 bool D2aManager::isLoading() {
   bool loading = false;
   for (auto& group : textures) {

@@ -1,9 +1,22 @@
 #include "engine/text/d2a_reference.h"
 
 #include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
 #include "engine/render/device/graphics_context.h"
 
 namespace ovn {
+
+void RefFile::setRefFile(Detail*& slot, const char* file) {
+  destroyRefFile(slot);
+  slot = memory::createTagged<Detail>("RefFile::Detail", memory::getCurrentAllocator());
+  if (!slot) return;
+  slot->file.assignCStr(file ? file : "");
+  slot->fileNameId = crc32String(file ? file : "");
+  slot->command.assignCStr("");
+  slot->flag = 0;
+}
+
+void RefFile::destroyRefFile(Detail*& slot) { memory::destroyTagged(slot); }
 
 D2aReference::D2aReference(D2aData* owner_, std::int32_t uniqueId_) : D2aCommon(owner_, uniqueId_) {
   type = kTypeReference;
@@ -11,6 +24,8 @@ D2aReference::D2aReference(D2aData* owner_, std::int32_t uniqueId_) : D2aCommon(
   varPos.channels[2].setValue(0, 1.0f);
   varPos.channels[3].setValue(0, 1.0f);
 }
+
+D2aReference::~D2aReference() { RefFile::destroyRefFile(refFile); }
 
 void D2aReference::getAnchorOffset(float& dx, float& dy) const {
   dx = 0.0f;
@@ -34,10 +49,7 @@ void D2aReference::setChildren(const SimpleVector<D2aCommon*>& objects, bool use
 
 void D2aReference::setRefFile(std::int32_t type, const char* file) {
   refType = type;
-  refFile.file.assignCStr(file);
-  refFile.fileNameId = crc32String(file ? file : "");
-  refFile.command.assignCStr("");
-  refFile.flag = 0;
+  RefFile::setRefFile(refFile, file);
 }
 
 }  // namespace ovn

@@ -14,15 +14,27 @@
 
 namespace ovn {
 
+namespace RefFile {
+
 // A layout file that a reference object of the layout names: its name
 // without the extension and the name id of that name, the section the
 // referenced layout starts in (empty: none) and its flag (bit 0: it loops).
-struct D2aRefFile {
+// A reference owns at most one (tag "RefFile::Detail", current allocator).
+struct Detail {
   SimpleString file;
   std::uint32_t fileNameId = 0;
   SimpleString command;
   std::int32_t flag = 0;
 };
+
+// Replaces the detail in slot by a new one naming file (null: the empty
+// name), with an empty command and flag 0; the slot stays null when memory
+// is exhausted.
+void setRefFile(Detail*& slot, const char* file);
+// Frees the detail in slot and nulls it.
+void destroyRefFile(Detail*& slot);
+
+}  // namespace RefFile
 
 class D2aReference : public D2aCommon {
 public:
@@ -37,7 +49,8 @@ public:
   // Type 5, current depth -100; the frame-0 keys of w and h (when the
   // channels have them) are 1.0.
   D2aReference(D2aData* owner, std::int32_t uniqueId);
-  ~D2aReference() override = default;
+  // Frees the referenced-file detail.
+  ~D2aReference() override;
 
   // Draws nothing: a reference's content is drawn by the child task bound
   // to it.
@@ -49,14 +62,16 @@ public:
   // The text form's children: the list replaces children and each object
   // in it takes this reference as its parent (setParent with useRoot).
   void setChildren(const SimpleVector<D2aCommon*>& objects, bool useRoot);
-  // refType = type; refFile names file, with an empty command and flag 0.
+  // refType = type; refFile becomes a detail naming file, with an empty
+  // command and flag 0.
   void setRefFile(std::int32_t type, const char* file);
 
   // The objects hung under this reference, in file order.
   SimpleVector<D2aCommon*> children;
   // The kind of referenced file; 0 for none.
   std::int32_t refType = 0;
-  D2aRefFile refFile;
+  // The referenced layout file, owned; null for none.
+  RefFile::Detail* refFile = nullptr;
   std::uint8_t anchorEnable = 0;
   std::int32_t anchorType = 0;
 };

@@ -269,9 +269,10 @@ void Reader::readCommon(D2aCommon& object, const std::string& element) {
       if (type != 0 && !file.empty()) {
         auto& ref = static_cast<D2aReference&>(object);
         ref.setRefFile(type, file.c_str());
-        ref.refFile.command.assignCStr(textAttr("command").c_str());
-        ref.refFile.flag = intAttr("flag", 0);
-        data_.refFiles.push(ref.refFile);
+        if (ref.refFile) {
+          ref.refFile->command.assignCStr(textAttr("command").c_str());
+          ref.refFile->flag = intAttr("flag", 0);
+        }
       }
     } else if (tag_ == "anchor" && reference && version_ >= 1608) {
       auto& ref = static_cast<D2aReference&>(object);

@@ -58,6 +58,26 @@ TEST(D2aData, TheRootIsNamedAndKeyedAtFrameZero) {
   EXPECT_EQ(data.length, 1.0f);
 }
 
+// Sizing again while objects live destroys them first: none is left
+// listed inside the freed pool, and their groups leave the variable table.
+TEST(D2aData, SizingAgainDestroysTheLiveObjectsFirst) {
+  D2aData data;
+  const std::uint32_t positions = data.variables.positions().count();
+  data.reserveObjects(1, 0, 1, 0, 0, 0, 1, 0, true);
+  ASSERT_NE(data.createObject(D2aCommon::kTypeTexture, 1), nullptr);
+  ASSERT_NE(data.createObject(D2aCommon::kTypeMessageTag, 2), nullptr);
+  data.reserveObjects(0, 0, 1, 0, 0, 0, 0, 0, true);
+  EXPECT_EQ(data.objects.count(), 1u);
+  EXPECT_EQ(data.objects[0], &data.root);
+  EXPECT_EQ(data.messageTagObjects.count(), 0u);
+  EXPECT_EQ(data.variables.positions().count(), positions);
+  D2aCommon* frame = data.createObject(D2aCommon::kTypeFrame, 3);
+  ASSERT_NE(frame, nullptr);
+  data.evaluate();
+  data.draw(0.0f);
+  EXPECT_EQ(data.findObjectById(1), nullptr);
+}
+
 TEST(D2aData, CreatesObjectsOnlyWithinTheReservedCounts) {
   D2aData data;
   // Nothing reserved: no object.

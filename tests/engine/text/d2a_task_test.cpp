@@ -1,31 +1,51 @@
-// The D2a task: its load states over a file that is
-// there and one that is not, label playback, frame advance with wrapping
-// forwards and backwards, and the root object's frame-0 keys.
+// The D2a task: which form a path is read in, files that cannot be read or
+// built, label playback with wrapping and the sound tags it passes, child
+// layouts loaded with the parent, bound to their references and following
+// the parent's frame, and the setters.
 #include "engine/text/d2a_task.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/text/d2a_manager.h"
+#include "engine/text/d2a_message.h"
 #include "platform/file/file.h"
+#include "tests/support/d2b_writer.h"
 
 namespace ovn {
 namespace {
+
+using test::D2bLayout;
+using test::D2bObject;
+
+std::vector<std::string> gTags;
+
+void hearTag(const char* name) { gTags.emplace_back(name); }
 
 class D2aTaskTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ErrorMessage::create();
     Loader::create();
-    const char bytes[] = "layout";
-    platform::file::addMemoryFile("a.d2b", bytes, sizeof bytes);
+    D2aManager::create();
+    D2aManager::getInstance()->soundTagCallback = &hearTag;
+    gTags.clear();
+    addFile("a.d2b", test::writeD2bLayout({}));
   }
   void TearDown() override {
+    D2aManager::destroy();
     Loader::getInstance()->collect(true);
     Loader::destroy();
     ErrorMessage::destroy();
     platform::file::clearMemoryFiles();
+  }
+  static void addFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+    platform::file::addMemoryFile(path, bytes.data(), bytes.size());
   }
   // Polls the task until it is loaded (ready or failed).
   static bool settle(D2aTask& task) {
@@ -35,120 +55,237 @@ protected:
     }
     return false;
   }
-  static void setSection(D2aTask& task, const char* name, std::uint32_t start, std::uint32_t end) {
-    const std::uint32_t frames[2] = {start, end};
-    task.data().sections.buildFromList(name, frames, 1);
+  static bool hasNotice(const char* text) {
+    const ErrorMessage* errors = ErrorMessage::instance_;
+    for (std::uint64_t i = 0; errors && i < errors->count(); ++i) {
+      if (errors->entry(i)->equals(text)) return true;
+    }
+    return false;
   }
 };
 
-TEST_F(D2aTaskTest, LoadsAFileOrFailsWithoutOne) {
-  D2aTask task("a.d2b", 1);
-  EXPECT_EQ(task.state(), D2aTask::kStateLoading);
-  EXPECT_NE(task.flags_ & D2aTask::kFlagBinaryFile, 0);
-  ASSERT_TRUE(settle(task));
-  EXPECT_EQ(task.state(), D2aTask::kStateReady);
-  EXPECT_NE(task.flags_ & D2aTask::kFlagDataReady, 0);
+TEST_F(D2aTaskTest, FilesThatCannotBeReadOrBuiltFail) {
+  std::vector<std::uint8_t> cut = test::writeD2bLayout({{"in", 0, 10}});
+  cut.resize(cut.size() - 3);
+  addFile("cut.d2b", cut);
+  const D2bLayout none;
+  for (const char* path : {"missing.d2b", "cut.d2b", static_cast<const char*>(nullptr)}) {
+    D2aTask task(nullptr, 0);
+    task.load(path);
+    ASSERT_TRUE(settle(task));
+    EXPECT_EQ(task.state(), D2aTask::kStateFailed) << (path ? path : "null");
+    EXPECT_EQ(task.flags_ & D2aTask::kFlagDataReady, 0);
+    // The empty data still takes setters and plays; nothing is drawn.
+    task.update(1.0f);
+    task.setObjectPosByHash(crc32String("_root_"), 3.0f, 0, 0);
+    EXPECT_EQ(task.data().root.varPos.channels[0].keyAt(0)->value, 3.0f);
+    EXPECT_TRUE(task.isAnimeEnd());
+    task.drawObjects();
+    EXPECT_EQ(task.data().currentFrame, 0.0f);
+  }
+  EXPECT_TRUE(hasNotice("LoadError: cut.d2b"));
   D2aTask idle(nullptr, 0);
   EXPECT_EQ(idle.state(), D2aTask::kStateIdle);
   EXPECT_FALSE(idle.checkLoaded());
-  for (const char* path : {"missing.d2b", static_cast<const char*>(nullptr)}) {
-    D2aTask failed(nullptr, 0);
-    failed.load(path);
-    ASSERT_TRUE(settle(failed));
-    EXPECT_EQ(failed.state(), D2aTask::kStateFailed);
-    failed.update(1.0f);
-    failed.setObjectPosByHash(crc32String("_root_"), 3.0f, 0, 0);
-    EXPECT_EQ(failed.data().root.varPos.channels[0].keyAt(0)->value, 3.0f);
+}
+
+// Only the extension "d2b" exactly is the binary form: the others are
+// read as the text form, whose reader takes none of these bytes.
+TEST_F(D2aTaskTest, OnlyTheExactExtensionIsTheBinaryForm) {
+  struct Case {
+    const char* path;
+    bool binary;
+  };
+  const Case cases[] = {{"a.d2b", true}, {"x.D2B", false}, {"x.d2b.bak", false}};
+  for (const Case& c : cases) {
+    addFile(c.path, test::writeD2bLayout({{"in", 0, 10}}));
+    D2aTask task(c.path, 1);
+    EXPECT_EQ((task.flags_ & D2aTask::kFlagBinaryFile) != 0, c.binary) << c.path;
+    ASSERT_TRUE(settle(task));
+    EXPECT_EQ(task.state(), D2aTask::kStateReady) << c.path;
+    EXPECT_EQ(task.hasLabel("in"), c.binary) << c.path;
   }
 }
 
-TEST_F(D2aTaskTest, LabelsPlayTheirRangeAndWrap) {
-  D2aTask task("a.d2b", 1);
+TEST_F(D2aTaskTest, LabelsWrapAndReportTheSoundTagsPassed) {
+  D2bLayout layout;
+  layout.sections = {{"all", 0, 60}, {"half", 0, 30}};
+  layout.soundTags = {{"se_hit_01", 60}, {"se_start", 0}, {"se_mid", 30}, {"_01", 59}, {"se_a_1", 59}};
+  addFile("tags.d2b", test::writeD2b(layout));
+  D2aTask task("tags.d2b", 1);
   ASSERT_TRUE(settle(task));
-  setSection(task, "loop", 0, 60);
-  EXPECT_TRUE(task.playLabel("loop", true, false, 1.0f, false));
-  EXPECT_EQ(task.getLabelEnd("loop"), 60.0f);
-  EXPECT_EQ(task.getLabelEnd("none"), 0.0f);
-  // 59.5 plus a step of one frame wraps onto the range start, not 0.5.
+  EXPECT_TRUE(task.playLabel("all", true, false, 1.0f, false));
+  EXPECT_TRUE(task.isPlayingLabel("all"));
+  EXPECT_FALSE(task.isPlayingLabel("half"));
+  // 59.5 plus one frame wraps onto 0.0, not 0.5: the tags from 59.5 to the
+  // end fire now, the one at the start only on the next step.
   task.setFrame(59.5f);
   task.update(1.0f / 30.0f);
   EXPECT_EQ(task.frame(), 0.0f);
-  // The same section without force keeps the frame.
+  EXPECT_EQ(task.loopCount(), 1);
+  EXPECT_EQ(gTags, (std::vector<std::string>{"se_hit"}));
+  gTags.clear();
+  task.update(1.0f / 30.0f);
+  EXPECT_EQ(gTags, (std::vector<std::string>{"se_start"}));
+  task.setFrame(58.5f);
+  gTags.clear();
+  task.update(1.0f / 30.0f);
+  EXPECT_EQ(gTags, (std::vector<std::string>{"_01", "se_a_1"}));
+  task.setFrame(0.0f);
+  task.update(0.0f);  // the frame does not move: nothing fires
+  gTags.clear();
+  task.speed_ = 0.0f;
+  task.update(1.0f);
+  EXPECT_EQ(task.frame(), 0.0f);
+  EXPECT_TRUE(gTags.empty());
+  // The current section unforced keeps the frame, takes the rest.
   task.setFrame(12.0f);
-  EXPECT_FALSE(task.playLabel("loop", false, false, 1.0f, false));
+  EXPECT_FALSE(task.playLabel("all", false, false, 2.0f, false));
   EXPECT_EQ(task.frame(), 12.0f);
-  // Backwards from the start: a loop jumps to the end; without one it stays.
-  task.playLabel("loop", true, false, -1.0f, true);
+  EXPECT_EQ(task.loopCount(), 0);
+  EXPECT_EQ(task.flags_ & D2aTask::kFlagLoop, 0);
+  // Backwards from the start: a loop jumps to the end; without one it stays
+  // and the label has ended.
+  task.playLabel("all", true, false, -1.0f, true);
+  gTags.clear();
   task.update(1.0f / 30.0f);
   EXPECT_EQ(task.frame(), 60.0f);
-  task.playLabel("loop", false, false, -1.0f, true);
+  EXPECT_TRUE(gTags.empty());
+  task.playLabel("all", false, false, -1.0f, true);
   task.update(1.0f / 30.0f);
   EXPECT_EQ(task.frame(), 0.0f);
   EXPECT_TRUE(task.isAnimeEnd());
-  // Not playing, or speed 0: the frame stands.
-  task.playLabel("loop", false, false, 0.0f, true);
-  task.update(1.0f);
-  EXPECT_EQ(task.frame(), 0.0f);
-  // An unknown label plays the whole timeline (length 1).
+  // An unknown label plays the whole timeline (length 1 without objects).
   task.playLabel("nothing", false, true, 1.0f, false);
   EXPECT_EQ(task.frame(), 1.0f);
+  EXPECT_EQ(task.getLabelEnd("half"), 30.0f);
+  EXPECT_EQ(task.getLabelStart("none"), 0.0f);
 }
 
-TEST_F(D2aTaskTest, RootKeysAtFrameZeroTakeTheSetters) {
-  D2aTask task("a.d2b", 1);
-  const std::uint32_t root = crc32String("_root_");
-  task.setObjectPosByHash(root, 5.0f, 4, 0);
-  task.setObjectPosByHash(root, 9.0f, 4, 10);  // no key at frame 10
-  task.setObjectPosByHash(root, 9.0f, 7, 0);   // no such channel
-  task.setObjectPosByHash(crc32String("other"), 9.0f, 4, 0);
-  const D2aVarPos& position = task.data().root.varPos;
-  EXPECT_EQ(position.channels[4].keyAt(0)->value, 5.0f);
-  EXPECT_EQ(position.channels[4].count(), 1);
-  // The keys change, the current values wait for the next evaluation.
-  EXPECT_EQ(position.values[4], -100.0f);
-  task.data().variables.evaluateAll(0.0f);
-  EXPECT_EQ(position.values[4], 5.0f);
-  // The root has only an alpha key: the colour's alpha takes, the rest has
-  // no key to set.
-  task.setObjectColorU32(root, 0x80FF2010u);
-  EXPECT_EQ(task.data().root.varColor.channels[0].keyAt(0)->value, 128.0f);
-  EXPECT_EQ(task.data().root.varColor.channels[1].count(), 0);
-}
-
-// The children come from the files the data references: each loads with
-// the parent, which is ready only once all of them have finished; they are
-// found by the file's name id and the occurrence.
-TEST_F(D2aTaskTest, ChildLayoutsLoadWithTheParentAndAreFoundByFile) {
-  const char bytes[] = "child";
-  platform::file::addMemoryFile("b.d2b", bytes, sizeof bytes);
-  D2aTask task("a.d2b", 0);
-  for (const char* file : {"b", "c", "b"}) {
-    D2aRefFile ref;
-    ref.file.assignCStr(file);
-    ref.fileNameId = crc32String(file);
-    task.data().refFiles.push(ref);
-  }
+// Children load with the parent, which is ready once all have finished;
+// they are found by file and by reference. One naming a start section is
+// bound: it plays that section and follows the parent's frame from its
+// reference's first display frame, held on its end - 1 past it unless it
+// loops; an unbound child plays on its own.
+TEST_F(D2aTaskTest, ChildLayoutsLoadBindAndFollowTheParent) {
+  D2bLayout child;
+  child.sections = {{"in", 0, 5}, {"loop", 10, 20}};
+  child.objects = {test::d2bTexture(1, "picture", "", 0, 0, 1, 1)};
+  child.objects[0].flags = D2aCommon::kFlagUntextured;
+  addFile("b.d2b", test::writeD2b(child));
+  D2bLayout parent;
+  parent.objects = {test::d2bReference(1, "r1", "b", "loop", 0), test::d2bReference(2, "r2", "c"),
+                    test::d2bReference(3, "r3", "b", "loop", 1), test::d2bReference(4, "r4", "b")};
+  parent.objects[0].dispStart = 4.0f;
+  parent.objects[0].dispEnd = 100.0f;
+  parent.objects[2].dispEnd = 100.0f;
+  parent.sections = {{"all", 0, 100}};
+  addFile("p.d2b", test::writeD2b(parent));
+  D2aTask task("p.d2b", 0);
   ASSERT_TRUE(settle(task));
   EXPECT_EQ(task.state(), D2aTask::kStateReady);
-  ASSERT_EQ(task.childCount(), 3u);
-  D2aTask* first = task.findChildByHash(crc32String("b"), 0);
-  D2aTask* second = task.findChildByHash(crc32String("b"), 1);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first, task.getChild(0));
-  EXPECT_EQ(second, task.getChild(2));
-  EXPECT_EQ(first->state(), D2aTask::kStateReady);
-  EXPECT_EQ(task.findChildByHash(crc32String("b"), 2), nullptr);
-  EXPECT_EQ(task.findChildByHash(crc32String("b"), -1), nullptr);
-  EXPECT_EQ(task.findChildByHash(crc32String("d"), 0), nullptr);
-  // A missing file leaves a child without data.
-  EXPECT_EQ(task.findChildByHash(crc32String("c"), 0)->state(), D2aTask::kStateFailed);
-  EXPECT_EQ(task.getChild(3), nullptr);
+  ASSERT_EQ(task.childCount(), 4u);
+  D2aTask* held = task.findChild("b", 0);
+  D2aTask* looping = task.findChildByHash(crc32String("b"), 1);
+  D2aTask* unbound = task.findChild("b", 2);
+  ASSERT_NE(unbound, nullptr);
+  EXPECT_EQ(held, task.getChild(0));
+  EXPECT_EQ(looping, task.getChild(2));
+  EXPECT_EQ(task.findChildByObject(task.data().findObjectById(2)), task.getChild(1));
+  EXPECT_EQ(task.findChild("b", 3), nullptr);
+  EXPECT_EQ(task.findChild("c", 0)->state(), D2aTask::kStateFailed);
+  EXPECT_EQ(task.getChild(4), nullptr);
   EXPECT_EQ(task.getChild(-1), nullptr);
-  // The parent's update drives the children.
-  first->playLabel("", false, false, 1.0f, true);
+  EXPECT_TRUE(held->isPlayingLabel("loop"));
+  EXPECT_EQ(held->frame(), 10.0f);
+  EXPECT_FALSE(unbound->isPlayingLabel("loop"));
+
+  task.playLabel("all", false, false, 1.0f, true);
+  task.setFrame(9.0f);
+  EXPECT_EQ(held->frame(), 15.0f);    // 10 + (9 - 4)
+  EXPECT_EQ(looping->frame(), 19.0f);  // 10 + 9
+  task.setFrame(40.0f);
+  EXPECT_EQ(held->frame(), 19.0f);  // past its end: end - 1
+  EXPECT_EQ(looping->frame(), 10.0f);  // 50 wraps to 10
+  // An unbound child plays on its own; the parent's update drives it.
+  unbound->playLabel("in", false, false, 1.0f, true);
   task.update(1.0f / 60.0f);
-  EXPECT_EQ(first->frame(), 0.5f);
+  EXPECT_EQ(unbound->frame(), 0.5f);
+  // The children's top-level objects hang under their references.
+  EXPECT_EQ(held->data().findObjectById(1)->parent, task.data().findObjectById(1));
+  EXPECT_EQ(unbound->data().findObjectById(1)->parent, task.data().findObjectById(4));
+}
+
+TEST_F(D2aTaskTest, SettersWriteTheKeysOfTheObjectsNamed) {
+  D2bLayout layout;
+  D2bObject box;
+  box.type = D2aCommon::kTypeFrame;
+  box.uniqueId = 1;
+  box.nameId = crc32String("box");
+  box.pos[0].keys = {{0, 1.0f, 0}, {20, 2.0f, 0}};
+  for (test::D2bChannel& c : box.color) c = test::d2bValue(0.0f);
+  D2bObject text;
+  text.type = D2aCommon::kTypeMessage;
+  text.uniqueId = 2;
+  text.nameId = crc32String("text");
+  text.text.push_back({0, u"old", 0});
+  layout.objects = {box, text};
+  addFile("s.d2b", test::writeD2b(layout));
+  D2aTask task("s.d2b", 1);
+  ASSERT_TRUE(settle(task));
+  const std::uint32_t boxId = crc32String("box");
+  const std::uint32_t textId = crc32String("text");
+  D2aCommon* object = task.data().findObjectByHash(boxId);
+  task.setObjectPos("box", 9.0f, 0, 10);  // no key at frame 10
+  EXPECT_EQ(object->varPos.channels[0].keyAt(0)->value, 1.0f);
+  EXPECT_EQ(object->varPos.channels[0].keyAt(1)->value, 2.0f);
+  task.setObjectPos("box", 9.0f, 0, 20);
+  EXPECT_EQ(object->varPos.channels[0].keyAt(1)->value, 9.0f);
+  task.setObjectColorU32(boxId, 0x80FF4020u);
+  const float expected[4] = {128.0f, 255.0f, 64.0f, 32.0f};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(object->varColor.channels[c].keyAt(0)->value, expected[c]) << c;
+  EXPECT_EQ(task.setObjectVisible("box", false), object);
+  EXPECT_NE(object->flags & D2aCommon::kFlagHidden, 0u);
+  task.setObjectVisibleByHash(boxId, true, 0);
+  EXPECT_EQ(object->flags & D2aCommon::kFlagHidden, 0u);
+
+  auto textOf = [&] {
+    const auto* message = static_cast<const D2aMessage*>(task.data().findObjectByHash(textId));
+    return std::u16string(message->varString.channels[0].keyAt(0)->value.c_str());
+  };
+  struct Number {
+    std::int32_t value;
+    std::int32_t digits;
+    const char16_t* text;
+  };
+  const Number numbers[] = {{7, 3, u"  7"}, {7, -3, u"007"}, {7, 0, u"7"}, {-5, -3, u"-05"}, {1234, 2, u"1234"}};
+  for (const Number& n : numbers) {
+    task.setTextNumberByHash(textId, n.value, n.digits);
+    EXPECT_EQ(textOf(), n.text) << n.value << " " << n.digits;
+  }
+  task.setTextFloat("text", 0.5f);
+  EXPECT_EQ(textOf(), u"0.500000");
+  task.setTextByHash(textId, nullptr);
+  task.setTextByHash(boxId, u"not a message");
+  EXPECT_EQ(textOf(), u"0.500000");
+  task.setTextByIdHash(textId, 12345);  // no table holds it
+  EXPECT_EQ(textOf(), u" ");
+  task.setTextMb("text", "abc");
+  EXPECT_EQ(textOf(), u"abc");
+  // The queries see the evaluated state.
+  task.applyCurrentFrame();
+  float transform[5];
+  task.getObjectTransform(boxId, transform);
+  EXPECT_EQ(transform[0], 1.0f);
+  task.getObjectTransform(crc32String("none"), transform);
+  EXPECT_EQ(transform[0], 0.0f);
+  float color[4];
+  task.getObjectColor(boxId, color);
+  EXPECT_FLOAT_EQ(color[3], 128.0f / 255.0f);
+  task.getObjectColor(crc32String("none"), color);
+  EXPECT_EQ(color[0], 1.0f);
+  EXPECT_EQ(task.findTextureUv(boxId), nullptr);
+  EXPECT_EQ(task.findObjectVarPos(boxId), &object->varPos);
 }
 
 }  // namespace

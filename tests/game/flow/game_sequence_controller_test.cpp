@@ -533,18 +533,10 @@ TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
 // is on, the fourth button hidden, and a decided button leads on only once
 // its press has played.
 TEST_F(TitleFlowTest, WidgetsFollowTheCursorAndThePress) {
-  const std::vector<std::uint8_t> layout = ovn::test::writeD2bLayout({});
-  for (const char* file : {"startup_l_title_00.d2b", "startup_g_btn_select_00.d2b", "startup_p_btn_select_00.d2b"}) {
-    addFile(file, layout);
-  }
-  auto refer = [](ovn::D2aTask* task, const char* file, int count) {
-    for (int i = 0; i < count; ++i) {
-      ovn::D2aRefFile ref;
-      ref.file.assignCStr(file);
-      ref.fileNameId = nameId(file);
-      task->data().refFiles.push(ref);
-    }
-  };
+  addFile("startup_l_title_00.d2b", ovn::test::writeD2bLayoutReferring({"startup_g_btn_select_00"}));
+  addFile("startup_g_btn_select_00.d2b",
+          ovn::test::writeD2bLayoutReferring(std::vector<std::string>(4, "startup_p_btn_select_00")));
+  addFile("startup_p_btn_select_00.d2b", ovn::test::writeD2bLayout({}));
   saveFile(1);
   createAndCheck();
   ovn::SequenceController::start();
@@ -554,11 +546,9 @@ TEST_F(TitleFlowTest, WidgetsFollowTheCursorAndThePress) {
   GameSequenceBase* scene = title;
   EXPECT_FALSE(scene->showsLoading3d());
   EXPECT_TRUE(scene->showsLoading3d());
-  refer(title->layout(), "startup_g_btn_select_00", 1);
-  ASSERT_TRUE(runUntil([&] { return title->layout()->getChild(0) != nullptr; }));
-  ovn::D2aTask* group = title->layout()->getChild(0);
-  refer(group, "startup_p_btn_select_00", 4);
   ASSERT_TRUE(runUntil([&] { return title->isSetUp(); }));
+  ovn::D2aTask* group = title->layout()->getChild(0);
+  ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->childCount(), 4u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(title->button(i).task(), group->getChild(i));
   EXPECT_EQ(group->getChild(3)->flags_ & ovn::D2aTask::kFlagDisplay, 0);

@@ -107,10 +107,11 @@ TEST_F(NowLoadingTest, KindsOpenTheirModesAndCloseWhenAskedUnlessNoneWasAsked) {
     task_->requestClose();
     EXPECT_TRUE(screen_->isOpen());  // the close happens in the next execute
     frame();
-    EXPECT_FALSE(task_->isShowing());
     EXPECT_EQ(screen_->panelState(), D2ANowLoading::kPanelOut);
-    for (int i = 0; i < 10 && !task_->isIdle(); ++i) frame();
+    // The screen shows while "out" plays.
+    for (int i = 0; i < 12 && !task_->isIdle(); ++i) frame();
     EXPECT_TRUE(task_->isIdle()) << c.kind;  // "out" played
+    EXPECT_FALSE(task_->isShowing());
   }
 }
 
@@ -295,34 +296,24 @@ TEST_F(NowLoadingTest, TheShowingQueryMayBeAskedFromAnotherThread) {
 TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
   task_->destroyNow();
   const std::vector<std::uint8_t> empty = ovn::test::writeD2bLayout({});
-  for (const char* file : {"com_g_square_loading_00", "startup_p_msg_loading_00", "com_p_square_loading_00",
-                           "startup_p_ch_tips_00", "startup_p_msg_tips_00"}) {
+  for (const char* file : {"startup_p_msg_loading_00", "com_p_square_loading_00", "startup_p_ch_tips_00",
+                           "startup_p_msg_tips_00"}) {
     addFile((std::string(file) + ".d2b").c_str(), empty);
   }
-  auto refer = [](ovn::D2aTask* layout, const char* file) {
-    ovn::D2aRefFile ref;
-    ref.file.assignCStr(file);
-    ref.fileNameId = test::nameId(file);
-    layout->data().refFiles.push(ref);
-  };
+  addFile("com_g_square_loading_00.d2b",
+          ovn::test::writeD2bLayoutReferring({"startup_p_msg_loading_00", "com_p_square_loading_00"}));
+  addFile(D2ANowLoading::kLayoutFile,
+          ovn::test::writeD2bLayoutReferring({"com_g_square_loading_00", "startup_p_ch_tips_00", "startup_p_msg_tips_00"},
+                                            {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}));
   task_ = NowLoadingTask::create(&root_);
   screen_ = task_->screen();
   ovn::D2aTask* layout = screen_->layoutTask();
-  for (const char* file : {"com_g_square_loading_00", "startup_p_ch_tips_00", "startup_p_msg_tips_00"}) {
-    refer(layout, file);
-  }
-  for (int i = 0; i < 10 && layout->childCount() == 0; ++i) {
+  for (int i = 0; i < 20 && !screen_->isSetUp(); ++i) {
     settle();
     frame();
   }
   ovn::D2aTask* group = layout->getChild(0);
   ASSERT_NE(group, nullptr);
-  refer(group, "startup_p_msg_loading_00");
-  refer(group, "com_p_square_loading_00");
-  for (int i = 0; i < 20 && !screen_->isSetUp(); ++i) {
-    settle();
-    frame();
-  }
   ASSERT_TRUE(screen_->isSetUp());
   ASSERT_EQ(group->childCount(), 2u);
 

@@ -11,6 +11,7 @@
 #include "engine/core/name_id.h"
 #include "engine/input/pad_buttons.h"
 #include "platform/file/file.h"
+#include "tests/support/d2b_writer.h"
 #include "game/ui/ui_depth.h"
 #include "tests/game/flow/menu_pad_fixture.h"
 
@@ -111,18 +112,13 @@ TEST_F(OptionListTest, AMarkedNameIsShownInTheMarkedStyleOnlyWithATask) {
 TEST_F(OptionListTest, EntriesBindToTheFirstEightEntryChildren) {
   ovn::ErrorMessage::create();
   ovn::Loader::create();
-  const char bytes[] = "layout";
-  for (const char* file : {"option_l_assign_00.d2b", "list_p_option_assign_00.d2b"}) {
-    platform::file::addMemoryFile(file, bytes, sizeof bytes);
-  }
+  const std::vector<std::uint8_t> entry = ovn::test::writeD2bLayout({});
+  const std::vector<std::uint8_t> parent =
+      ovn::test::writeD2bLayoutReferring(std::vector<std::string>(5, "list_p_option_assign_00"));
+  platform::file::addMemoryFile("option_l_assign_00.d2b", parent.data(), parent.size());
+  platform::file::addMemoryFile("list_p_option_assign_00.d2b", entry.data(), entry.size());
   {
     ovn::D2aTask layout("option_l_assign_00.d2b", 1);
-    for (int i = 0; i < 5; ++i) {
-      ovn::D2aRefFile ref;
-      ref.file.assignCStr("list_p_option_assign_00");
-      ref.fileNameId = ovn::crc32String("list_p_option_assign_00");
-      layout.data().refFiles.push(ref);
-    }
     for (int pass = 0; pass < 100 && !layout.checkLoaded(); ++pass) ovn::Loader::getInstance()->update();
     ASSERT_EQ(layout.childCount(), 5u);
     D2aOptionAssignList list(&layout);

@@ -48,13 +48,6 @@ TEST(D2aObjButtonTest, ActivePassiveButtonGoesOnAndMarksItsPress) {
 
 TEST(D2aObjButtonTest, AbButtonKeepsItsActionAndLayerAPlaysThePress) {
   ovn::D2aTask layout;
-  const char* names[] = {"com_p_eff_cyber_00", "com_p_eff_cyber_01"};
-  for (const char* name : names) {
-    ovn::D2aRefFile ref;
-    ref.file.assignCStr(name);
-    ref.fileNameId = ovn::crc32String(name);
-    layout.data().refFiles.push(ref);
-  }
   // Children are made when the file has been read; none here, so the
   // layers stay unbound and only the action is kept.
   D2aObjABButton unbound(&layout, 1, 0, 1, 0);

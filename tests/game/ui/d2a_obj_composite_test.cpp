@@ -10,6 +10,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "platform/file/file.h"
+#include "tests/support/d2b_writer.h"
 
 namespace vask {
 namespace {
@@ -19,15 +20,11 @@ protected:
   void SetUp() override {
     ovn::ErrorMessage::create();
     ovn::Loader::create();
-    const char bytes[] = "layout";
-    for (const char* file : {"com_g_cursor_00.d2b", "com_p_cursor_00.d2b"}) {
-      platform::file::addMemoryFile(file, bytes, sizeof bytes);
-    }
+    const std::vector<std::uint8_t> window = ovn::test::writeD2bLayoutReferring({"com_p_cursor_00"});
+    const std::vector<std::uint8_t> content = ovn::test::writeD2bLayout({});
+    platform::file::addMemoryFile("com_g_cursor_00.d2b", window.data(), window.size());
+    platform::file::addMemoryFile("com_p_cursor_00.d2b", content.data(), content.size());
     layout_ = new ovn::D2aTask("com_g_cursor_00.d2b", 1);
-    ovn::D2aRefFile ref;
-    ref.file.assignCStr("com_p_cursor_00");
-    ref.fileNameId = ovn::crc32String("com_p_cursor_00");
-    layout_->data().refFiles.push(ref);
     for (int pass = 0; pass < 100 && !layout_->checkLoaded(); ++pass) ovn::Loader::getInstance()->update();
     ASSERT_EQ(layout_->childCount(), 1u);
   }
