@@ -1,72 +1,98 @@
 #pragma once
 // ControlCommandTemplate: one message-driven step of a mission script's
 // control. An instance carries the script's arguments as a message payload
-// and, when its control starts it, posts its request code under its
-// category mask with a copy of that payload (the query's tag, the step's
-// scope key, rides along). The instances and their codes are the contract
-// between the script functions and the systems that act on the messages:
-// for example {4, 40022, -1, name, bool} wakes or sleeps a gadget, and
-// {4, 40081, -1, name, bool} raises or breaks a sacred wall.
+// (packed by message_packing.h: texts as name ids) and, when its control
+// starts it, does one of three things by its codes:
 //
-// Payload: each argument in order; a text as its name id (a null text as
-// crc32String(null) gives) and an unsigned int in the first list, an int in
-// the second, a float in the third, a bool in the byte list.
+//   posting command    (request, -1): posts the request code under its
+//                      category mask with a copy of the payload; never holds
+//                      its phase (the phase's end completes it)
+//   request command    (request, answer): posts the request the same way,
+//                      then waits for a message with the answer code that
+//                      carries the step's scope key, whatever its payload
+//   listening trigger  (-1, answer): posts nothing and waits for such a
+//                      message; its ControlCommandSimpleTrigger accepts only
+//                      a message whose payload equals the step's
+//                      (appendData::equals)
 //
-// Built so far: the posting form (answer code -1), which never holds its
-// phase. The request and listening forms, the payload check of the
-// listening triggers and the script functions that create the steps come
-// with the mission-script host.
+// Every message posted carries the step's scope key (the query's tag) and
+// routing 1. The category mask is 1 << (code / 20000) of the step's codes;
+// the instances and their codes are control_command_types.h.
+//
+// Start delay: each time the step's phase is entered the countdown starts
+// from delay (seconds, set by the creator after construction) and the
+// frame time counts it down; the step may start once it is at or below 0
+// (never while it is NaN).
 //
 // Memory: allocated with the trigger's tagged new ("ControlCommandSimple")
-// and owned by the control it is added to.
+// and owned by the control it is added to. The payload never changes after
+// construction; each post sends a copy.
 // Threads: the task-tree thread only.
 
 #include <cstdint>
-#include <type_traits>
 
-#include "engine/core/name_id.h"
+#include "engine/app/message/message_packing.h"
 #include "game/rules/message_control_trigger.h"
 
 namespace vask {
 
 template <std::int32_t CategoryMask, std::int32_t RequestCode, std::int32_t AnswerCode, class... Args>
 class ControlCommandTemplate : public MessageControlTrigger {
-  static_assert(AnswerCode == -1 && RequestCode != -1, "only posting commands are built so far");
+  static_assert(RequestCode != -1 || AnswerCode != -1, "a step posts, asks or listens");
 
 public:
-  explicit ControlCommandTemplate(std::int32_t scopeKey, Args... args) : MessageControlTrigger(CategoryMask, scopeKey) {
-    (append(args), ...);
+  static constexpr std::int32_t kCategoryMask = CategoryMask;
+  static constexpr std::int32_t kRequestCode = RequestCode;
+  static constexpr std::int32_t kAnswerCode = AnswerCode;
+  enum class Form { kPosting, kRequest, kListening };
+  static constexpr Form kForm =
+      AnswerCode == -1 ? Form::kPosting : (RequestCode == -1 ? Form::kListening : Form::kRequest);
+  // True for the ControlCommandSimpleTrigger.
+  static constexpr bool kChecksPayload = false;
+
+  class ControlCommandSimpleTrigger;
+
+  // The arguments are packed in order.
+  explicit ControlCommandTemplate(std::int32_t scopeKey, const Args&... args)
+      : MessageControlTrigger(CategoryMask, scopeKey) {
+    message::appendPacked(payload, args...);
   }
 
-  // The countdown runs down by the frame time.
   void onUpdate(float dt) override { countdown -= dt; }
-  // Re-armed with the phase: the countdown starts again from delay.
   void onPhaseEnter() override { countdown = delay; }
-  void arm(MessageQuery& query) override { query.post(RequestCode, payload); }
+  void arm(MessageQuery& query) override {
+    if constexpr (kForm == Form::kPosting) {
+      query.post(RequestCode, payload);
+    } else if constexpr (kForm == Form::kRequest) {
+      query.setQuery(RequestCode, AnswerCode, payload);
+    } else {
+      query.waitFor(AnswerCode, MessageQuery::MODE_ANY);
+    }
+  }
   bool canStart() override { return countdown <= 0.0f; }
-  bool waitsForAnswer() const override { return false; }
+  bool waitsForAnswer() const override { return kForm != Form::kPosting; }
 
   message::appendData payload;
   float countdown = 0.0f;
   // Seconds before the step may start; set by the creator.
   float delay = 0.0f;
+};
 
-private:
-  template <class T>
-  void append(T value) {
-    if constexpr (std::is_same_v<T, bool>) {
-      payload.pushBool(value);
-    } else if constexpr (std::is_same_v<T, const char*>) {
-      payload.pushId(ovn::crc32String(value));
-    } else if constexpr (std::is_same_v<T, unsigned int>) {
-      payload.pushId(value);
-    } else if constexpr (std::is_same_v<T, int>) {
-      payload.intsB.push(value);
-    } else {
-      static_assert(std::is_same_v<T, float>, "argument types: const char*, unsigned int, int, float, bool");
-      payload.pushFloat(value);
-    }
+template <std::int32_t CategoryMask, std::int32_t RequestCode, std::int32_t AnswerCode, class... Args>
+class ControlCommandTemplate<CategoryMask, RequestCode, AnswerCode, Args...>::ControlCommandSimpleTrigger final
+    : public ControlCommandTemplate<CategoryMask, RequestCode, AnswerCode, Args...> {
+  static_assert(RequestCode == -1, "only a listening trigger checks the payload");
+
+public:
+  static constexpr bool kChecksPayload = true;
+
+  explicit ControlCommandSimpleTrigger(std::int32_t scopeKey, const Args&... args)
+      : ControlCommandTemplate(scopeKey, args...) {
+    this->setAnswerFilter([this](const message::messageData& message) { return checkMessage(message); });
   }
+
+  // The message's payload equals the step's.
+  bool checkMessage(const message::messageData& message) const { return this->payload.equals(message.data); }
 };
 
 }  // namespace vask

@@ -106,6 +106,36 @@ struct appendData {
   void pushFloat(float v) { floats.push(v); }
   void pushVector(const ovn::math::Vector4& v) { vectors.push(v); }
   void pushBool(bool v) { bools.push(v ? 1 : 0); }
+
+  // The five lists hold the same values: first every list's count, in list
+  // order, then the values list by list; floats and vector lanes by
+  // floating-point equality (a NaN never equals, 0.0 equals -0.0). Routing,
+  // tag and sender take no part.
+  bool equals(const appendData& other) const {
+    if (intsA.size() != other.intsA.size() || intsB.size() != other.intsB.size() ||
+        floats.size() != other.floats.size() || vectors.size() != other.vectors.size() ||
+        bools.size() != other.bools.size()) {
+      return false;
+    }
+    for (std::uint32_t i = 0; i < intsA.size(); ++i) {
+      if (intsA.at(i) != other.intsA.at(i)) return false;
+    }
+    for (std::uint32_t i = 0; i < intsB.size(); ++i) {
+      if (intsB.at(i) != other.intsB.at(i)) return false;
+    }
+    for (std::uint32_t i = 0; i < floats.size(); ++i) {
+      if (!(floats.at(i) == other.floats.at(i))) return false;
+    }
+    for (std::uint32_t i = 0; i < vectors.size(); ++i) {
+      const ovn::math::Vector4 a = vectors.at(i);
+      const ovn::math::Vector4 b = other.vectors.at(i);
+      if (!(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w)) return false;
+    }
+    for (std::uint32_t i = 0; i < bools.size(); ++i) {
+      if (bools.at(i) != other.bools.at(i)) return false;
+    }
+    return true;
+  }
 };
 
 // One message. A default-constructed record (an empty queue slot) has

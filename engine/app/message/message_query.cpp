@@ -1,6 +1,7 @@
 #include "engine/app/message/message_query.h"
 
 #include "engine/app/message/message_network.h"
+#include "engine/app/message/message_packing.h"
 #include "engine/app/message/message_send.h"
 #include "engine/online/matching.h"
 
@@ -121,6 +122,27 @@ void MessageQuery::queryMembers(std::int32_t code, std::int32_t answerCode, mess
     return;
   }
   ask(code, answerCode, MODE_EVERY_MEMBER, message::ROUTE_LOCAL_AND_HOST, data);
+}
+
+void MessageQuery::queryMembers(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b,
+                                std::int32_t c) {
+  message::appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.pushInt(c);
+  queryMembers(code, answerCode, data);
+}
+
+void MessageQuery::setPackedQuery(std::int32_t code, std::int32_t answerCode, std::uint32_t a, std::int32_t b,
+                                  float c, std::uint32_t d, std::int32_t e, std::uint32_t f, std::int32_t g, bool h,
+                                  bool i) {
+  reset();
+  requestCode_ = code;
+  answerCode_ = answerCode;
+  if (!message::isHostOrOffline()) return;
+  mode_ = MODE_EVERY_MEMBER;
+  message::sendMessagePacked({category(), code, tag_}, message::ROUTE_LOCAL_AND_HOST, false, a, b, c, d, e, f, g, h,
+                             i);
 }
 
 void MessageQuery::post(std::int32_t code, message::appendData data) {

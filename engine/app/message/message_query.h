@@ -85,6 +85,14 @@ public:
   // (isHostOrOffline) mode 1 and the post, routing 3 (here and to the other
   // members). Elsewhere the query stays idle and nothing is sent.
   void queryMembers(std::int32_t code, std::int32_t answerCode, message::appendData data);
+  // The same with a, b, c in intsA.
+  void queryMembers(std::int32_t code, std::int32_t answerCode, std::int32_t a, std::int32_t b, std::int32_t c);
+  // Ask every member with nine values packed as message_packing.h packs
+  // them: intsA [a, d, f], intsB [b, e, g], floats [c], bools [h, i]. As
+  // queryMembers: only on the host or offline mode 1 and the post, routing
+  // 3; elsewhere the query stays idle (mode 0) and nothing is sent.
+  void setPackedQuery(std::int32_t code, std::int32_t answerCode, std::uint32_t a, std::int32_t b, float c,
+                      std::uint32_t d, std::int32_t e, std::uint32_t f, std::int32_t g, bool h, bool i);
   // Post: answer code -1, mode 4 (complete at once), routing 1.
   void post(std::int32_t code, message::appendData data);
   // Wait: request code -1, the answer code and the mode (2 or 1); posts

@@ -197,6 +197,48 @@ TEST_F(MessageQueryTest, MemberAndHostOnlyAsksGoOutOnlyFromTheHost) {
   }
 }
 
+TEST_F(MessageQueryTest, PackedAndThreeValueMemberAsksGoOutOnlyFromTheHost) {
+  for (const bool host : {true, false}) {
+    SCOPED_TRACE(host);
+    ovn::test::PeerSimulator peers(host ? 0 : 1, 0, {0, 1});
+    std::vector<messageData> asked;
+    message::MessageSubscription listener(kCategory, [&asked](const messageData& m) { asked.push_back(m); });
+    MessageQuery query(kCategory, kTag);
+    frame();
+    query.setPackedQuery(kRequest, kAnswer, 1u, -2, 3.5f, 4u, -5, 6u, -7, true, false);
+    EXPECT_EQ(query.requestCode(), kRequest);
+    EXPECT_EQ(query.answerCode(), kAnswer);
+    EXPECT_EQ(query.mode(), host ? MessageQuery::MODE_EVERY_MEMBER : MessageQuery::MODE_IDLE);
+    query.queryMembers(kRequest, kAnswer, 7, 8, 9);
+    frame();
+    if (!host) {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_TRUE(peers.forwards().empty());
+      continue;
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    const appendData& packed = asked[0].data;
+    EXPECT_EQ(packed.routing, message::ROUTE_LOCAL_AND_HOST);
+    EXPECT_EQ(packed.tag, kTag);
+    ASSERT_EQ(packed.intsA.size(), 3u);
+    ASSERT_EQ(packed.intsB.size(), 3u);
+    ASSERT_EQ(packed.floats.size(), 1u);
+    ASSERT_EQ(packed.bools.size(), 2u);
+    EXPECT_EQ(packed.intsA.at(1), 4);
+    EXPECT_EQ(packed.intsA.at(2), 6);
+    EXPECT_EQ(packed.intsB.at(0), -2);
+    EXPECT_EQ(packed.intsB.at(2), -7);
+    EXPECT_EQ(packed.floats.at(0), 3.5f);
+    EXPECT_EQ(packed.bools.at(0), 1);
+    EXPECT_EQ(packed.bools.at(1), 0);
+    const appendData& three = asked[1].data;
+    ASSERT_EQ(three.intsA.size(), 3u);
+    EXPECT_EQ(three.intsA.at(2), 9);
+    EXPECT_EQ(three.routing, message::ROUTE_LOCAL_AND_HOST);
+    EXPECT_EQ(peers.forwards().size(), 2u);
+  }
+}
+
 TEST_F(MessageQueryTest, SendHelpersFillTheirListsAndRouteLocally) {
   std::vector<messageData> got;
   MessageSystem::getInstance()->subscribe(1, [&got](const messageData& m) { got.push_back(m); });
