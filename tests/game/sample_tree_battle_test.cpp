@@ -543,8 +543,9 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
 // The squads of st000 as a player meets them: none is out while the hero is
 // far; a squad's three soldiers appear as it comes near their ground, close
 // in and attack; the hero's attacks take their hit points down to 0, each
-// defeat is a step of the flow ("defeat: N of 6"), and the defeated leave
-// the enemy manager's list. The hero is put before each squad (its warp)
+// defeat is a step of the flow ("defeat: N of 6") and the player's kill
+// (a defeat mission's KO count), and the defeated leave the enemy
+// manager's list. The hero is put before each squad (its warp)
 // and turned to the nearest soldier before each press of the attack button.
 TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
   SampleBoot boot(tree_.path());
@@ -567,6 +568,14 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
   EXPECT_EQ(enemies->getStageEnemyCount(), squadMembers);
   runUntil(boot, [] { return false; }, 30);
   EXPECT_TRUE(active().empty());  // the squads' triggers are far from the start
+  bool koReached = false;
+  const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
+      256, [&koReached](const message::messageData& m) { koReached = koReached || m.code == 160026; });
+  message::appendData ko;
+  ko.intsA.push(squadMembers);
+  message::sendMessage({256, 160025, 0}, message::ROUTE_LOCAL, false, ko);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(koReached);
 
   bool attacked = false;   // a soldier in its attack state
   bool wounded = false;    // a soldier standing with less than its full hit points
@@ -633,6 +642,11 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
     expected.push_back("defeat: " + std::to_string(n) + " of " + std::to_string(squadMembers));
   }
   EXPECT_EQ(counted, expected);
+  // Each was the player's kill: the KO trigger of a defeat mission, asked
+  // at the start for all of them, is answered once the last falls.
+  EXPECT_EQ(hero->getHeroStatus().kills(), squadMembers);
+  EXPECT_TRUE(runUntil(boot, [&koReached] { return koReached; }, 30));
+  message::MessageSystem::getInstance()->unsubscribe(listener);
   // The defeated go from the enemy manager's list.
   EXPECT_TRUE(runUntil(boot, [enemies] { return enemies->getEnemyCount() == 0; }, 600)) << enemies->getEnemyCount();
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

@@ -828,6 +828,9 @@ public:
   // Bits of the word an own hit carries (the struck side's result).
   static constexpr std::uint16_t kAttackLanded = 0x1;
   static constexpr std::uint16_t kAttackNoCount = 0x2;  // registered as class 66, not counted
+  // An enemy's word: the hit defeated it (a hero's word gives the bit
+  // another meaning).
+  static constexpr std::uint16_t kAttackKilled = 0x4;
   static constexpr std::uint16_t kAttackRepelled = 0x10;
   static constexpr std::uint16_t kAttackGivesExperience = 0x40;
   static constexpr std::uint16_t kAttackHitWindow = 0x100;

@@ -69,7 +69,13 @@ bool Hero::onAttackHit(const DamageInfo& damage, std::uint16_t flags) {
     if (damage.hitFloat4 > 0.0f) {
       std::int32_t hitClass = (flags & kAttackNoCount) ? 66 : (damage.attackFlags & 0x8000) ? 86 : 70;
       if (damage.attackFlags & 0x100) hitClass |= 0x20;
-      registerHit(target, damage.reactionId, false, hitClass, 0);
+      // A hit that defeated the enemy it struck is the hero's defeat; its
+      // word: bit 0 in overdrive, bit 1 the hit's flag 0x4000, bit 2 an
+      // aggressor struck.
+      const bool defeated = (flags & kAttackKilled) && target && (target->getClassBits() & kClassEnemy);
+      const std::int32_t packed = (isInOverdrive() ? 0x1 : 0) | ((damage.attackFlags & 0x4000) ? 0x2 : 0) |
+                                  (target && target->isAggressor() ? 0x4 : 0);
+      registerHit(target, damage.reactionId, defeated, hitClass, defeated ? packed : 0);
       if (!(flags & kAttackNoCount)) countHit(damage.attackFlags);
     }
     const ControllerBase* controller = getController();

@@ -13,6 +13,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_manager.h"
+#include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
 #include "game/database/kizuna_level_db.h"
@@ -190,6 +191,40 @@ TEST_F(HeroProgressTest, TheUseMessageCastsTheSlotsSkillForThePlayerOnlyAndPosts
   game_->setPlayer(nullptr);
   use(1);
   EXPECT_EQ(casts.size(), 1u);
+}
+
+// An enemy character to strike: an aggressor.
+class StruckEnemy final : public ActorSimpleModel {
+public:
+  explicit StruckEnemy(ovn::TaskBase* parent) : ActorSimpleModel(parent, "ENEMY", kCategoryEnemy, 0, nullptr) {
+    classBits_ |= kClassEnemy;
+    flags2_ |= 0x1000000u;
+  }
+  void registerStates() override {}
+};
+
+// An own hit whose struck enemy reports it defeated is the player's
+// defeat: its kill, its "totalKill", its word in the defeat list (an
+// aggressor struck: bit 2). A hit that only lands, or the same bit from a
+// hero (its protection), is none.
+TEST_F(HeroProgressTest, AnOwnHitThatDefeatsAnEnemyIsThePlayersKill) {
+  auto* enemy = new ("StruckEnemy") StruckEnemy(&root_);
+  enemy->setActive(true);
+  Hero* rival = new ("Hero") Hero(&root_, "RIVAL", 1, 0, 2, SpawnDescription{});
+  rival->setActive(true);
+  DamageInfo hit;
+  hit.hitFloat4 = 10.0f;
+  hit.target.assign(rival->getSelfHandle());
+  hero_->onAttackHit(hit, Hero::kAttackLanded | Hero::kAttackKilled);
+  hit.target.assign(enemy->getSelfHandle());
+  hero_->onAttackHit(hit, Hero::kAttackLanded);
+  EXPECT_EQ(hero_->getHeroStatus().kills(), 0);
+  hero_->onAttackHit(hit, Hero::kAttackLanded | Hero::kAttackKilled);
+  EXPECT_EQ(hero_->getHeroStatus().kills(), 1);
+  EXPECT_EQ(hero_->getScoreSender()->totalKill.get(), 1);
+  ASSERT_EQ(hero_->getDefeatList().count(), 1u);
+  EXPECT_EQ(hero_->getDefeatList()[0], 4u);
+  hit.releaseHandles();
 }
 
 TEST_F(HeroProgressTest, OnlyThePlayersDefeatsAreCountedAndListed) {
