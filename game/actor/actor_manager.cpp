@@ -6,6 +6,7 @@
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/parallel_tasks.h"
+#include "engine/collision/physics/collision_manager.h"
 #include "engine/core/memory.h"
 #include "engine/online/matching.h"
 #include "game/actor/actor_base.h"
@@ -772,7 +773,12 @@ void ActorManager::execute(float dt) {
 }
 
 void ActorManager::postExecute(float dt) {
+  if (jux::CollisionManager* world = jux::CollisionManager::instance_) world->runPostSteps();
   if (loader_) loader_->step(dt);
+}
+
+void ActorManager::postExecutePaused(float) {
+  if (jux::CollisionManager* world = jux::CollisionManager::instance_) world->runPostSteps();
 }
 
 void ActorManager::setPlacementTables(const ActorLoader::Placement* placements, std::uint32_t count,

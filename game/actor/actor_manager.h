@@ -340,8 +340,13 @@ public:
   // While 0 the load requests load nothing.
   std::uint8_t getLoadHold() const { return loadHold_; }
   void setLoadHold(std::uint8_t hold) { loadHold_ = hold; }
-  // post-execute: the loader's step.
+  // post-execute: the physics step's held post-step callbacks (the move
+  // collisions' ground steps, which land their owners or let them fall),
+  // then the loader's step. The step ran in the parallel phase that has
+  // just ended (CollisionTask), so they run here, on the tree's thread,
+  // before any actor's post-execute; while paused, the callbacks only.
   void postExecute(float dt) override;
+  void postExecutePaused(float dt) override;
 
   // ---- World services (actor_manager_services.cpp) ---------------------------------------
   // The end of battle: begin (message 100001) blocks the player's input and

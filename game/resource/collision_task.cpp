@@ -19,7 +19,10 @@ CollisionTask::CollisionTask(ovn::TaskBase* parent)
 
 void CollisionTask::postExecute(float dt) {
   ovn::Profiler::begin(kMarkColor, "bullet");
-  if (jux::CollisionManager* manager = jux::CollisionManager::instance_) manager->step(dt);
+  // The post-step callbacks (the move collisions' ground steps) write
+  // their owners' flags and states, which the actors' animation pass reads
+  // beside this step: they wait for the actor manager's post-execute.
+  if (jux::CollisionManager* manager = jux::CollisionManager::instance_) manager->step(dt, true);
   ovn::Profiler::end();
 }
 

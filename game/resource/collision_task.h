@@ -5,8 +5,12 @@
 // game delta), and while the task tree is paused its paused post-execute
 // runs instead, which does nothing: the world is not stepped.
 //
-// Threads: the post-execute phase of this task runs on the thread that walks
-// the task tree, which is where the physics world is used.
+// The step holds its post-step callbacks: the actor manager runs them in its
+// post-execute (ActorManager::postExecute), after the parallel phase.
+//
+// Threads: the top-priority task distributes its children's post-execute,
+// so the step runs on a distribution thread, beside the actor manager's
+// animation pass and the HUD's passes.
 
 #include "engine/app/task_base.h"
 

@@ -331,7 +331,8 @@ void CollisionManager::applyPendingChanges() {
   pendingPassOver(dynamics_, false);
 }
 
-void CollisionManager::step(float dt) {
+void CollisionManager::step(float dt, bool holdPostSteps) {
+  runPostSteps();
   applyPendingChanges();
   for (CollisionObjectBase* obj : statics_) {
     obj->stopLinear();
@@ -355,11 +356,19 @@ void CollisionManager::step(float dt) {
   gatherContacts();
   ovn::Profiler::end();
 
-  for (CollisionObjectBase* obj : kinematics_) {
-    obj->stopLinear();
-    static_cast<CollisionObjectKinematic*>(obj)->callPostStep();
-  }
+  for (CollisionObjectBase* obj : kinematics_) obj->stopLinear();
+  postStepsHeld_ = true;
+  if (!holdPostSteps) runPostSteps();
   updateWind(stepDt);
+}
+
+void CollisionManager::runPostSteps() {
+  if (!postStepsHeld_) return;
+  postStepsHeld_ = false;
+  // By index: a callback's owner may list a new body meanwhile.
+  for (std::uint32_t i = 0; i < kinematics_.count(); ++i) {
+    static_cast<CollisionObjectKinematic*>(kinematics_[i])->callPostStep();
+  }
 }
 
 void CollisionManager::gatherContacts() {

@@ -26,7 +26,8 @@
 // and queries run on the thread that runs the collision task (the task-tree
 // walker); an object other code may change while the world is in use is put
 // in deferred mode, so its changes take effect in the next step's pending
-// pass on that thread.
+// pass on that thread. Held post-step callbacks run on the thread that
+// calls runPostSteps, after the step (the caller orders the two).
 
 #include <cstdint>
 
@@ -81,7 +82,19 @@ public:
   // cleared, one Bullet step of clampTimeStep(dt) ("clearContact",
   // "stepSimulation" and "gatherContact" profiler marks), contact
   // gathering, kinematics stopped and their post-step callbacks, wind.
-  void step(float dt);
+  // With holdPostSteps the callbacks are left for runPostSteps: a step that
+  // runs beside the callbacks' owners (the collision task steps the world in
+  // the frame's parallel phase, beside the actors' animation pass) lets them
+  // run once that phase is over. Callbacks still held when the next step
+  // begins are called first, so none is lost.
+  void step(float dt, bool holdPostSteps = false);
+  // The callbacks the last step held, on the kinematic objects listed now,
+  // in list order; nothing when none are held. A body listed since, or
+  // removed since, is taken as it is now (the move collisions' bodies start
+  // deferred, so a new one is not in the world yet and its callback does
+  // nothing).
+  void runPostSteps();
+  bool arePostStepsHeld() const { return postStepsHeld_; }
 
   // Lists obj under its kind, then obj->setRegistered(true).
   void addObject(CollisionObjectBase* obj);
@@ -174,6 +187,7 @@ private:
   float windTime_ = 0.0f;
   float windStrength_ = 0.0f;
   bool windEnabled_ = false;
+  bool postStepsHeld_ = false;
   btRigidBody* fixedBody_ = nullptr;
 };
 

@@ -23,8 +23,11 @@
 // calls back into a freed move collision.
 //
 // Threads: the task tree's thread (update in the owner's update, groundStep
-// from inside the collision manager's step, before the owner reads the
-// feet).
+// as the collision manager's post-step callback, before the owner reads the
+// feet). groundStep writes the owner's flags and may change its state: in
+// the game it never runs inside the frame's parallel phase, where the
+// owner's animation pass runs (the collision task's step holds it for the
+// actor manager's post-execute).
 
 #include <cstddef>
 #include <cstdint>

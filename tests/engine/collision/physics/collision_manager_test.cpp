@@ -478,6 +478,46 @@ TEST_F(CollisionManagerTest, KinematicObjectsMoveToTheirTargetOnceWithoutGravity
   EXPECT_EQ(calls, 4);
 }
 
+// A held step leaves its callbacks, with the body where the step put it, to
+// runPostSteps; held callbacks nobody ran come at the start of the next
+// step, before its pending pass, so none is lost or run twice.
+TEST_F(CollisionManagerTest, HeldPostStepCallbacksRunOnceAfterTheStep) {
+  auto* mover = static_cast<CollisionObjectKinematic*>(
+      sphereAt(Kind::kKinematic, point(0, 0, 0), 0.5f, {1, 0, 0}));
+  struct Seen {
+    CollisionObjectKinematic* body;
+    std::vector<float> heights;
+  } seen{mover, {}};
+  mover->callbackUserData_ = &seen;
+  mover->postStepCallback_ = [](void* data) {
+    auto* s = static_cast<Seen*>(data);
+    Vector4 at;
+    s->body->getPosition(at);
+    s->heights.push_back(at.y);
+  };
+  manager_->addObject(mover);
+
+  manager_->runPostSteps();  // nothing held yet
+  mover->moveTo(point(0, 1, 0), 1.0f / 30.0f);
+  manager_->step(1.0f / 30.0f, true);
+  EXPECT_TRUE(seen.heights.empty());
+  EXPECT_TRUE(manager_->arePostStepsHeld());
+  manager_->runPostSteps();
+  manager_->runPostSteps();
+  ASSERT_EQ(seen.heights.size(), 1u);
+  EXPECT_NEAR(seen.heights[0], 1.0f, 1e-4f);
+
+  // Held and never run: the next step runs them before it moves the body.
+  mover->moveTo(point(0, 2, 0), 1.0f / 30.0f);
+  manager_->step(1.0f / 30.0f, true);
+  mover->moveTo(point(0, 3, 0), 1.0f / 30.0f);
+  manager_->step(1.0f / 30.0f);
+  ASSERT_EQ(seen.heights.size(), 3u);
+  EXPECT_NEAR(seen.heights[1], 2.0f, 1e-4f);
+  EXPECT_NEAR(seen.heights[2], 3.0f, 1e-4f);
+  EXPECT_FALSE(manager_->arePostStepsHeld());
+}
+
 TEST_F(CollisionManagerTest, DynamicBodiesFallOneClampedStepPerFrame) {
   CollisionObjectBase* ball = sphereAt(Kind::kDynamic, point(0, 10, 0), 0.5f, {1, 1, 0});
   manager_->addObject(ball);
