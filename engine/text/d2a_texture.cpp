@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/core/matrix.h"
+#include "engine/core/value_packing.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_box_objects.h"
 #include "engine/text/d2a_data.h"
 #include "platform/d3d11/types.h"
@@ -169,6 +172,185 @@ void D2aTexture::setUvFormula(const std::uint8_t* formula, std::int32_t channel)
 
 void D2aTexture::setMaskUvFormula(const std::uint8_t* formula, std::int32_t channel) {
   if (channel >= 0 && channel < 4) maskUvFormulas_[channel] = formula;
+}
+
+// ---- Draw ----
+
+namespace {
+
+constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+// Shadow copies lie one depth step behind the object.
+constexpr float kShadowDepthStep = 0.001f;
+// The renderer's blend mode of a negative (unmapped) blend type.
+constexpr std::uint32_t kBlendOff = DrawHelper::kBlendOff;
+
+std::uint32_t packed(const D2aObjectState::Color& color) {
+  const float rgba[4] = {color.r, color.g, color.b, color.a};
+  return math::colorToArgb8(rgba);
+}
+
+void setAddressMode(Texture& slot, bool clamp) {
+  const std::int32_t mode = clamp ? platform::d3d11::kAddressClamp : platform::d3d11::kAddressWrap;
+  // Marking the sampler again every frame would rebuild it every frame.
+  if (slot.addressU_ != mode || slot.addressV_ != mode) slot.setAddressMode(mode, mode, false);
+}
+
+math::Matrix4 toMatrix(const float (&m)[16]) {
+  math::Matrix4 out;
+  for (int r = 0; r < 4; ++r) out.row[r] = math::Vector4{m[4 * r], m[4 * r + 1], m[4 * r + 2], m[4 * r + 3]};
+  return out;
+}
+
+// A quad as the draw places it: centre, depth, size, pivot from the centre
+// and the angle in radians.
+struct Placement {
+  float x, y, depth, w, h, px, py, angle;
+};
+
+Placement placementOf(const D2aCommon& object, const D2aObjectState& state) {
+  const D2aObjectState::Transform& t = state.transform;
+  Placement p{t.x, t.y, t.pri, t.w, t.h, object.anchor[0], object.anchor[1], state.rotation * kDegreesToRadians};
+  if (!(object.flags & D2aCommon::kFlagCentred)) {
+    p.x += t.w * 0.5f;
+    p.y += t.h * 0.5f;
+    p.px -= t.w * 0.5f;
+    p.py -= t.h * 0.5f;
+  }
+  return p;
+}
+
+}  // namespace
+
+void D2aTexture::draw(float deltaSeconds) {
+  (void)deltaSeconds;
+  if (!isVisible()) return;
+  // Nothing shows while the picture (or its mask) for this frame arrives.
+  if (isBusy()) return;
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return;
+  D2aObjectState state;
+  getCurrentState(state);
+  float uv[4];
+  float maskUv[4];
+  getUv(uv, maskUv);
+  float parentScale[2] = {1.0f, 1.0f};
+  getParentSize(parentScale);
+  if (!(state.color.a > 0.0f)) return;
+  D2aObjectState::Color shadowTint = state.shadow.color;
+  shadowTint.a *= state.color.a;
+  const std::uint32_t color = packed(state.color);
+  if ((color >> 24) == 0) return;
+  const std::uint32_t shadowColor = packed(shadowTint);
+  const Placement p = placementOf(*this, state);
+  const bool clamp = (flags & kFlagClamp) != 0;
+  setAddressMode(*currentTexture_, clamp);
+  setAddressMode(*currentMask_, clamp);
+  const Draw2DOptions options{absoluteDepth, 0};
+  const ClipRect* clip = &clipRect;
+
+  if (clipObject && clipObject->type == kTypeTexture) {
+    auto* source = static_cast<D2aTexture*>(clipObject);
+    if (source->currentTexture_->isReady()) {
+      D2aObjectState sourceState;
+      source->getCurrentState(sourceState);
+      float sourceUv[4];
+      float sourceMaskUv[4];
+      source->getUv(sourceUv, sourceMaskUv);
+      const Placement s = placementOf(*source, sourceState);
+      setAddressMode(*source->currentTexture_, (source->flags & kFlagClamp) != 0);
+      sourceState.color.a *= state.color.a;
+      const std::int32_t blend = sourceState.blendMode;
+      helper->drawTextureMaskProjected(s.x, s.y, s.depth, s.w, s.h, s.px, s.py, s.angle, sourceUv[0], sourceUv[1],
+                                       sourceUv[2], sourceUv[3], p.x, p.y, p.w, p.h, p.px, p.py, p.angle, maskUv[0],
+                                       maskUv[1], maskUv[2], maskUv[3], packed(sourceState.color),
+                                       source->currentTexture_, currentMask_,
+                                       blend >= 0 ? static_cast<std::uint32_t>(blend) : kBlendOff, options, clip);
+    }
+  }
+
+  const bool masked = (flags & kFlagMask) != 0;
+  const bool untextured = (flags & kFlagUntextured) != 0;
+  const std::int32_t mode = state.blendMode;
+  if (masked && untextured && mode < 0) return;
+  const std::uint32_t blend = mode >= 0 ? static_cast<std::uint32_t>(mode) : kBlendOff;
+  const bool matrix = colorMatrixEnable_ != 0;
+  const bool sliced = enable == 1 && mode >= 0 && !matrix;
+  const Texture* white = &helper->whiteTexture_;
+  const Texture* picture = untextured ? white : currentTexture_;
+  const math::Matrix4 colorMatrix = toMatrix(colorMatrix_);
+
+  // One quad of the object's variant: at (x, y) and depth, in colour, with
+  // the picture (the white texture for a shadow); slices only for the
+  // object itself.
+  auto quad = [&](float x, float y, float depth, std::uint32_t tint, const Texture* texture, bool slice) {
+    if (masked && untextured) {
+      helper->drawAlphaMapRotate(x, y, depth, p.w, p.h, p.px, p.py, p.angle, maskUv[0], maskUv[1], maskUv[2],
+                                 maskUv[3], tint, currentMask_, blend, options, clip);
+    } else if (slice) {
+      NineSliceDesc desc;
+      desc.centerX = x;
+      desc.centerY = y;
+      desc.key = depth;
+      desc.width = p.w;
+      desc.height = p.h;
+      desc.pivotX = p.px;
+      desc.pivotY = p.py;
+      desc.angle = p.angle;
+      desc.u0 = uv[0];
+      desc.v0 = uv[1];
+      desc.u1 = uv[2];
+      desc.v1 = uv[3];
+      desc.color = tint;
+      desc.texture = texture;
+      desc.blendKind = static_cast<std::int32_t>(blend);
+      desc.borderLeft = border_l;
+      desc.borderRight = border_r;
+      desc.borderTop = border_t;
+      desc.borderBottom = border_b;
+      desc.borderScaleX = parentScale[0];
+      desc.borderScaleY = parentScale[1];
+      desc.refWidth = slice_tex_w;
+      desc.refHeight = slice_tex_h;
+      if (masked) {
+        helper->drawTextureMaskNineSlice(desc, options, currentMask_, clip);
+      } else {
+        helper->drawTextureNineSlice(desc, options, clip);
+      }
+    } else if (masked && matrix) {
+      helper->drawTextureMaskColorMatrixRotate(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3],
+                                               maskUv[0], maskUv[1], maskUv[2], maskUv[3], tint, texture,
+                                               currentMask_, colorMatrix, colorFilter_, blend, options, clip);
+    } else if (masked) {
+      helper->drawTextureMaskRotateQuad(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3],
+                                        maskUv[0], maskUv[1], maskUv[2], maskUv[3], tint, texture, currentMask_,
+                                        blend, options, clip);
+    } else if (matrix) {
+      helper->drawTextureColorMatrixRotate(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3],
+                                           tint, texture, colorMatrix, colorFilter_, blend, options, clip);
+    } else {
+      helper->drawTextureRotateBlend(x, y, depth, p.w, p.h, p.px, p.py, p.angle, uv[0], uv[1], uv[2], uv[3], tint,
+                                     texture, blend, options, clip);
+    }
+  };
+  quad(p.x, p.y, p.depth, color, picture, sliced);
+
+  const float ox = state.shadow.offsetX;
+  const float oy = state.shadow.offsetY;
+  const float copies[8][2] = {{ox, 0.0f}, {0.0f, oy}, {-ox, 0.0f}, {0.0f, -oy},
+                              {ox, oy},   {ox, -oy},  {-ox, -oy},  {-ox, oy}};
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  if (sdwType == 1) {
+    first = 4;
+    count = 1;
+  } else if (sdwType == 2) {
+    count = 4;
+  } else if (sdwType == 3) {
+    count = 8;
+  }
+  for (std::int32_t i = first; i < first + count; ++i) {
+    quad(p.x + copies[i][0], p.y + copies[i][1], p.depth + kShadowDepthStep, shadowColor, white, false);
+  }
 }
 
 }  // namespace ovn

@@ -15,6 +15,19 @@
 // UV channels may carry formulas (starts inside the owner's formula block):
 // getUv evaluates them with the channel's value as "this".
 //
+// The draw queues the object's quad into the calling thread's DrawHelper
+// layer: centred on its position with the centre flag (0x1), else on the
+// middle of the box whose top-left corner the position names (the anchor,
+// the pivot of rotation, then counts from that corner); masked with the
+// mask flag (0x8), in the white texture with the untextured flag (0x400)
+// (both: the mask's shape in the colour), nine-sliced with slicing on,
+// through the colour matrix when it is switched on; then the shadow copies
+// of shadow type 1 (one), 2 (four) or 3 (eight) in the white texture one
+// depth step behind. A negative blend type draws with blending off (mode
+// 7); masked and untextured, it draws nothing. A clip object that is a
+// texture with its picture ready is drawn first, its picture shown through
+// this object's mask.
+//
 // Ownership and threads: as every D2a object (d2a_common.h); the object
 // owns its six texture slots. The slot operations and isBusy run on the
 // thread that updates the layout; getUv, getParentSize and hitTest only
@@ -51,6 +64,9 @@ public:
   // The current texture slot, or with the mask flag (0x8) the current mask
   // slot, is still loading (asking finishes a slot whose file arrived).
   bool isBusy() override;
+  // Nothing while invisible, while the current picture or mask still
+  // loads, or when the colour's alpha packs to 0 (shadows neither).
+  void draw(float deltaSeconds) override;
   // The evaluated w x h box, centred on (x, y) with the centre flag and
   // with (x, y) as its top-left corner otherwise, turned by the rotation
   // about its centre.
