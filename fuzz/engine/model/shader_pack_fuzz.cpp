@@ -77,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pack.release(true);
   }
   loader->collect(true);
+  // The frame's publish frees the shader entries the pack's release retired.
+  ovn::ShaderManager::getInstance()->publish();
   platform::file::clearMemoryFiles();
   return 0;
 }

@@ -73,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(roll->state() == vask::StaffRollTask::kScrolling || roll->state() == vask::StaffRollTask::kFinished);
   for (int frame = 0; frame < 8 && roll->state() != vask::StaffRollTask::kFinished; ++frame) roll->execute(1000.0f);
   root.destroyChildren();
+  // The roll's file and textures let go, so that the next input finds the
+  // loader as this one did.
+  for (int step = 0; step < 100 && loader.activeCount() > 0; ++step) loader.update();
+  loader.collect(true);
   platform::file::clearMemoryFiles();
   return 0;
 }

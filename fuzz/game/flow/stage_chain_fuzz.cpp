@@ -106,5 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk(info);
   }
   vask::StageList::destroyInstance();
+  // The stage list's file let go, so that the next input finds the loader
+  // as this one did.
+  settle(loader);
+  loader.collect(true);
   return 0;
 }

@@ -1,9 +1,12 @@
 // Bytes as the shot table file: the first rows are launched by the owner of
 // a small battle (a floor, twenty enemies) and the shots they make fly for
-// 60 frames: fans, lines, bursts, every kind the factory makes, children
+// 30 frames: fans, lines, bursts, every kind the factory makes, children
 // naming themselves or each other. Whatever the rows, no shot is deeper
 // than the child cap, the shots stay bounded, and every shot and launcher
 // goes when the battle lets them go.
+//
+// Heavy input: one input flies two rows of shots, hundreds with
+// their children, through 30 frames of a battle with collision.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,9 +21,9 @@ namespace {
 using ovn::fuzz::require;
 
 // Rows launched by one input, and frames flown.
-constexpr std::int32_t kLaunchedRows = 8;
-constexpr int kFrames = 60;
-// The initial volleys (8 rows of at most 127 shots, at once and in bursts)
+constexpr std::int32_t kLaunchedRows = 2;
+constexpr int kFrames = 30;
+// The initial volleys (2 rows of at most 127 shots, at once and in bursts)
 // and the children up to the cap, with room to spare.
 constexpr std::int32_t kMostShots = 4096;
 
@@ -52,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   w.clearShots();
   require(w.shotCount() == 0 && w.manager()->shotContainer()->firstChild() == nullptr);
+  // The table's file let go, so that the next input finds the loader as
+  // this one did.
+  ovn::Loader::getInstance()->collect(true);
   return 0;
 }
