@@ -6,6 +6,9 @@
 // Invariants: the id list holds each id and flag once; at most four entries,
 // each of a known kind, XInput entries on users 0..3; the broadcasts are
 // read within their stated size (ASan checks the exact buffers).
+//
+// Heavy input: the device layer reads the ids when it starts, so each input
+// starts it, with its pad reader threads.
 
 #include <cstdint>
 

@@ -6,6 +6,9 @@
 // camera pass over a collision world the probes can hit. Afterwards every
 // listed unit has its own id, the views stay within the four kept, and the
 // options derived from the record stay in their ranges.
+//
+// Heavy input: one input runs 60 frames of the camera pass, every unit's eye
+// probes swept against the collision world.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

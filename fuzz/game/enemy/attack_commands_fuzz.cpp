@@ -13,6 +13,10 @@
 // current a command of the list it was allowed to take: the first counter
 // command in the counter state, otherwise an unrepeated, unchecked one
 // within its HP band (no HP maximum reads as fraction 0).
+//
+// Heavy input: each input needs a fresh enemy manager (it holds the stage's
+// units and enemies and loads the minion files), whose spatial grid alone
+// takes a millisecond to make.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -10,6 +10,10 @@
 // position and rotation), stays in its state or goes back to wait, its
 // states' phases stay in their ranges, and no strike mark reaches the
 // boss's own effect slots.
+//
+// Heavy input: each input needs a fresh enemy manager (it holds the stage's
+// units and enemies and loads the minion files), whose spatial grid alone
+// takes a millisecond to make.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -9,6 +9,10 @@
 // Whatever arrives, one message makes at most a unit's member limit of
 // enemies, no unit holds more members than before, the camp mark lasts at
 // most a second and the gauges stay within the HUD's two.
+//
+// Heavy input: each input needs a fresh enemy manager (it holds the stage's
+// units and enemies and loads the minion files), whose spatial grid alone
+// takes a millisecond to make.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -12,6 +12,10 @@
 // row missing is reported and reads nothing. A battle unit with its query
 // on takes MINION_EQS row 1 at set-up: its ring buffer keeps 1 to 300
 // points and generates no more than that.
+//
+// Heavy input: each input needs a fresh enemy manager (it holds the stage's
+// units and enemies and loads the minion files), whose spatial grid alone
+// takes a millisecond to make.
 #include <cstdint>
 #include <cstring>
 

@@ -11,6 +11,10 @@
 // and trimmed ones without outer blanks. Unit flags: the class-change marks
 // only on character id 1, and an object that does not parse touches
 // nothing.
+//
+// Heavy input: each input needs a fresh enemy manager (it holds the stage's
+// units and enemies and loads the minion files), whose spatial grid alone
+// takes a millisecond to make.
 #include <cstdint>
 #include <cstring>
 #include <string>

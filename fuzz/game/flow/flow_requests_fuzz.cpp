@@ -7,6 +7,10 @@
 // start-up check through its scenes, then the script, then a few frames
 // more. Whatever comes, the flow goes on (a scene runs or the controller
 // settles towards the next one) and the records it keeps stay sound.
+//
+// Heavy input: one input starts the game's flow from its start-up check,
+// whose save-load process makes the whole save image of eleven slot records,
+// and runs its scenes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -13,6 +13,10 @@
 // reports find, which then runs a few frames more.
 // The bytes of each player report also make a script's player line (its key
 // suffix). A fresh world per input keeps runs repeatable.
+//
+// Heavy input: one input builds the stage rules' world (the battle scene,
+// the territory, the missions) and runs up to 15 frames before each of up to
+// 512 messages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -7,6 +7,9 @@
 // orders (tests/support/territory_input_writer.h), and two seconds more once
 // the bytes are spent. The frames must end quickly: a hang or a slow frame
 // is a finding. A fresh world per input, on a message system made once.
+//
+// Heavy input: one input runs a territory of fuzzed areas through up to 300
+// frames of play.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

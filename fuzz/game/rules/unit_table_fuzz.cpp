@@ -4,6 +4,9 @@
 // starts and runs a few frames, the units appearing, fighting and being
 // defeated. No row may make more than the per-row limit of units, every
 // made character must name its area and a label must fit its field.
+//
+// Heavy input: one input starts a battle of four areas from the table and
+// runs 60 frames of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

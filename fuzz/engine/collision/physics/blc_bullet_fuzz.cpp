@@ -1,6 +1,9 @@
 // Collision mesh files, Bullet part: the input is the serialized Bullet file
 // alone; a keyword table of two entries and its padding go in front of it.
 // What varies is everything Bullet's reader and the mesh conversion see.
+//
+// Heavy input: Bullet's file reader parses the file's whole type description
+// (its DNA) for every file.
 #include <cstdint>
 #include <vector>
 

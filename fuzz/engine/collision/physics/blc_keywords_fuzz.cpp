@@ -3,6 +3,9 @@
 // valid Bullet part with three shapes (two meshes and a sphere) follow, so
 // that the keyword walk, the padding rule and the per-shape filter words
 // are what varies.
+//
+// Heavy input: Bullet's file reader parses the file's whole type description
+// (its DNA) for every file.
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,10 @@
 // through the buffer and combo windows with every command. The lookups must
 // answer only their four results, hand out labels of the rows they keep,
 // and the chain must stay within its ten steps.
+//
+// Heavy input: one input builds the hero data and walks every character's
+// attack table and combo chains at three levels, in two forms, on the ground
+// and in the air.
 #include <cstdint>
 #include <initializer_list>
 

@@ -6,6 +6,9 @@
 // heroes and a costume. Every record is followed by a frame. The stage cache
 // holds each character once, only heroes 1 to 30; no slot holds more than
 // its id, and the variant table stays within its 64 pairs.
+//
+// Heavy input: one input makes a cache manager with its cache actors and
+// runs the stage cache's rebuilds.
 #include <cstddef>
 #include <cstdint>
 #include <string>

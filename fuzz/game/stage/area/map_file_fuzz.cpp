@@ -8,6 +8,9 @@
 // in file order with no part listed twice. The parts' swap runs hidden and
 // shown, every scene-effect area weighs a few points, and a map cache loads
 // the same file.
+//
+// Heavy input: one input makes a map's parts and streams them in over frames
+// of the task tree.
 #include <cstdint>
 #include <set>
 

@@ -9,6 +9,9 @@
 // kind % 3 picks message, capture or health packet, and kind / 3 % 3 the
 // sending member (0 hosts). A fresh world per input, over the battle base
 // (fuzz/game/battle_base.h), keeps runs repeatable.
+//
+// Heavy input: one input sets up a stage's gimmicks over frames of the task
+// tree and runs a frame of it for each of up to 64 records.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -10,6 +10,9 @@
 // byte and up to that many payload bytes. A fresh world per input, over the
 // battle base (fuzz/game/battle_base.h), keeps runs repeatable. Further
 // gimmicks of the stage join the same world.
+//
+// Heavy input: one input sets up a stage's gimmicks over frames of the task
+// tree and runs a frame of it for each of up to 64 records.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
