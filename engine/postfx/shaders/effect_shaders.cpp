@@ -78,35 +78,40 @@ constexpr d3d::ShaderDecl vertex(Shader shader, std::span<const d3d::SignatureDe
   return d3d::graphicsShader(d3d::kStageVertex, kernelOf(shader), inputs, outputs, buffers, bindings);
 }
 
-constexpr d3d::ShaderDecl kDecls[] = {
-    pixel(Shader::BloomMaskPs, kFullScreen, kMaskCb, kColorMap),
-    vertex(Shader::BloomBoxVs, kQuadInputs, kFourTaps, kBoxCb),
-    pixel(Shader::BloomBoxPs, kFourTaps, {}, kColorMap),
-    vertex(Shader::BloomGaussVVs, kQuadInputs, kEightTaps, kGaussVsCb),
-    vertex(Shader::BloomGaussHVs, kQuadInputs, kEightTaps, kGaussVsCb),
-    pixel(Shader::BloomGaussVPs, kEightTaps, kGaussPsCb, kColorMap),
-    pixel(Shader::BloomGaussHPs, kEightTaps, kGaussPsCb, kColorMap),
-    pixel(Shader::BloomResolvePs, kFullScreen, kResolveCb, kLevels),
-    vertex(Shader::LuminanceVs, kQuadInputs, kFullScreen, kLumCb),
-    pixel(Shader::LuminanceLogPs, kFullScreen, {}, kColorBuffer),
-    pixel(Shader::LuminanceScalePs, kFullScreen, {}, kColorBuffer),
-    vertex(Shader::LuminanceCalcVs, kVertexId, kPositionOnly, {}, kLastLevel),
-    pixel(Shader::LuminanceCalcPs, kPositionOnly, {}, {}),
-    pixel(Shader::TransitionPs, kFullScreen, kTransitionCb, kTransitionMap),
-    pixel(Shader::FlarePs, kFullScreen, kFlareCb, kFlareMap),
-};
-static_assert(std::size(kDecls) == static_cast<std::size_t>(Shader::Count), "one declaration per shader");
+// One named declaration per shader: a template argument must name a whole
+// object, not an element of an array.
+constexpr d3d::ShaderDecl kBloomMaskPs = pixel(Shader::BloomMaskPs, kFullScreen, kMaskCb, kColorMap);
+constexpr d3d::ShaderDecl kBloomBoxVs = vertex(Shader::BloomBoxVs, kQuadInputs, kFourTaps, kBoxCb);
+constexpr d3d::ShaderDecl kBloomBoxPs = pixel(Shader::BloomBoxPs, kFourTaps, {}, kColorMap);
+constexpr d3d::ShaderDecl kBloomGaussVVs = vertex(Shader::BloomGaussVVs, kQuadInputs, kEightTaps, kGaussVsCb);
+constexpr d3d::ShaderDecl kBloomGaussHVs = vertex(Shader::BloomGaussHVs, kQuadInputs, kEightTaps, kGaussVsCb);
+constexpr d3d::ShaderDecl kBloomGaussVPs = pixel(Shader::BloomGaussVPs, kEightTaps, kGaussPsCb, kColorMap);
+constexpr d3d::ShaderDecl kBloomGaussHPs = pixel(Shader::BloomGaussHPs, kEightTaps, kGaussPsCb, kColorMap);
+constexpr d3d::ShaderDecl kBloomResolvePs = pixel(Shader::BloomResolvePs, kFullScreen, kResolveCb, kLevels);
+constexpr d3d::ShaderDecl kLuminanceVs = vertex(Shader::LuminanceVs, kQuadInputs, kFullScreen, kLumCb);
+constexpr d3d::ShaderDecl kLuminanceLogPs = pixel(Shader::LuminanceLogPs, kFullScreen, {}, kColorBuffer);
+constexpr d3d::ShaderDecl kLuminanceScalePs = pixel(Shader::LuminanceScalePs, kFullScreen, {}, kColorBuffer);
+constexpr d3d::ShaderDecl kLuminanceCalcVs = vertex(Shader::LuminanceCalcVs, kVertexId, kPositionOnly, {}, kLastLevel);
+constexpr d3d::ShaderDecl kLuminanceCalcPs = pixel(Shader::LuminanceCalcPs, kPositionOnly, {}, {});
+constexpr d3d::ShaderDecl kTransitionPs = pixel(Shader::TransitionPs, kFullScreen, kTransitionCb, kTransitionMap);
+constexpr d3d::ShaderDecl kFlarePs = pixel(Shader::FlarePs, kFullScreen, kFlareCb, kFlareMap);
 
-template <std::size_t I>
+template <const d3d::ShaderDecl& Decl>
 struct Compiled {
-  static constexpr auto kBytes = d3d::compileShaderBlob<kDecls[I]>();
+  static constexpr auto kBytes = d3d::compileShaderBlob<Decl>();
 };
-template <std::size_t... I>
-constexpr auto blobTable(std::index_sequence<I...>) {
-  return std::array<ShaderBytecode, sizeof...(I)>{
-      ShaderBytecode{Compiled<I>::kBytes.data(), static_cast<std::uint32_t>(Compiled<I>::kBytes.size())}...};
+template <const d3d::ShaderDecl& Decl>
+constexpr ShaderBytecode blob() {
+  return ShaderBytecode{Compiled<Decl>::kBytes.data(), static_cast<std::uint32_t>(Compiled<Decl>::kBytes.size())};
 }
-constexpr auto kBlobs = blobTable(std::make_index_sequence<std::size(kDecls)>{});
+// In the order of Shader.
+constexpr ShaderBytecode kBlobs[] = {
+    blob<kBloomMaskPs>(),     blob<kBloomBoxVs>(),      blob<kBloomBoxPs>(),      blob<kBloomGaussVVs>(),
+    blob<kBloomGaussHVs>(),   blob<kBloomGaussVPs>(),   blob<kBloomGaussHPs>(),   blob<kBloomResolvePs>(),
+    blob<kLuminanceVs>(),     blob<kLuminanceLogPs>(),  blob<kLuminanceScalePs>(), blob<kLuminanceCalcVs>(),
+    blob<kLuminanceCalcPs>(), blob<kTransitionPs>(),    blob<kFlarePs>(),
+};
+static_assert(std::size(kBlobs) == static_cast<std::size_t>(Shader::Count), "one blob per shader");
 
 // ---- Bloom ----
 
@@ -278,7 +283,7 @@ static_assert(std::size(kKernels) == static_cast<std::size_t>(Shader::Count), "o
 
 ShaderBytecode shaderBytecode(Shader shader) {
   const auto index = static_cast<std::size_t>(shader);
-  return index < kBlobs.size() ? kBlobs[index] : ShaderBytecode{};
+  return index < std::size(kBlobs) ? kBlobs[index] : ShaderBytecode{};
 }
 
 void registerEffectKernels() {
