@@ -56,14 +56,16 @@ void fatal(const char* text) { std::fprintf(stderr, "Fatal Error: %s\n", text); 
 
 // The status line: frames submitted so far, the frame rate over the last
 // second, the boot's step and logo state while it runs, and the sequence
-// unit that runs with what it says of its state.
+// unit that runs with what it says of its state. Once a second, and once
+// more when the run's frames are used up, so that the last line tells the
+// state the run ended in.
 class StatusLine {
 public:
   explicit StatusLine(bool on) : on_(on), last_(platform::clock::nowNs()) {}
-  void update() {
+  void update(bool last = false) {
     if (!on_) return;
     const std::int64_t now = platform::clock::nowNs();
-    if (now - last_ < 1000000000) return;
+    if (now - last_ < (last ? 1 : 1000000000)) return;
     const std::uint32_t frames = submittedFrameCount.load();
     const double fps = static_cast<double>(frames - lastFrames_) * 1e9 / static_cast<double>(now - last_);
     char boot[96];
@@ -178,6 +180,7 @@ int runGame(const RunOptions& options) {
   StatusLine status(options.statusLine);
   ShutdownWatchdog watchdog;
   bool destroySent = false;
+  bool endReported = false;
   while (!quitFlag.load()) {
     win::Message message;
     if (win::peekMessage(&message, true)) {
@@ -204,8 +207,10 @@ int runGame(const RunOptions& options) {
       // screen) is kept until it is, then honoured.
       win::sendMessage(window, win::kWmClose, 0, 0);
     }
-    if (options.frames >= 0 && device && submittedFrameCount.load() >= options.frames) device->quitRequested_.store(1);
-    status.update();
+    const bool framesUsed = options.frames >= 0 && device && submittedFrameCount.load() >= options.frames;
+    if (framesUsed) device->quitRequested_.store(1);
+    status.update(framesUsed && !endReported);
+    endReported = endReported || framesUsed;
     thread::sleepMs(1);
   }
   // 12-13.
