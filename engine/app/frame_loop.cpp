@@ -10,6 +10,8 @@
 #include "engine/app/timer.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/thread.h"
+#include "engine/diag/profiler.h"
+#include "engine/diag/system_info.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/steam_achievement.h"
 #include "engine/render/device/graphics_context.h"
@@ -18,9 +20,7 @@
 #include "engine/render/draw/profiler_canvas.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
-#include "tools/debug/profiler.h"
 #include "platform/store/store.h"
-#include "tools/debug/system_info.h"
 
 namespace ovn {
 namespace {

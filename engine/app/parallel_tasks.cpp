@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "engine/app/timer.h"
+#include "engine/diag/profiler.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/postfx/post_effect.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 namespace {

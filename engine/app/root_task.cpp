@@ -7,8 +7,8 @@
 #include "engine/core/memory.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/thread.h"
+#include "engine/diag/profiler.h"
 #include "engine/render/draw/draw_helper.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 

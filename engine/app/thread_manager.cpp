@@ -7,10 +7,10 @@
 #include "engine/core/memory.h"
 #include "engine/core/text_util.h"
 #include "engine/core/thread.h"
+#include "engine/diag/crash_info.h"
+#include "engine/diag/profiler.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/frame/render_manager.h"
-#include "tools/debug/crash_info.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 

@@ -9,9 +9,9 @@
 #include "engine/app/video_player.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
+#include "engine/diag/profiler.h"
 #include "engine/input/game_keyboard.h"
 #include "engine/input/touch_device.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/diag/profiler.h"
 #include "engine/sound/video_device.h"
 #include "engine/sound/video_player.h"
-#include "tools/debug/profiler.h"
 
 namespace vask {
 namespace {

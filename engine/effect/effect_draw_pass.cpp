@@ -8,6 +8,7 @@
 #include "engine/core/thread.h"
 #include "engine/core/value_packing.h"
 #include "engine/core/vector_math.h"
+#include "engine/diag/profiler.h"
 #include "engine/effect/effect_draw_buffer.h"
 #include "engine/effect/effect_draw_prepare.h"
 #include "engine/effect/effect_emitter.h"
@@ -32,7 +33,6 @@
 #include "engine/render/resource/shader_program.h"
 #include "engine/render/resource/texture.h"
 #include "platform/d3d11/d3d11.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
+#include "engine/diag/mindows.h"
+#include "engine/diag/profiler.h"
 #include "engine/effect/effect_draw_buffer.h"
 #include "engine/effect/effect_draw_pass.h"
 #include "engine/effect/effect_handle.h"
@@ -19,8 +21,6 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/frame/screen.h"
 #include "engine/render/light/chara_light.h"
-#include "tools/debug/mindows.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 namespace {

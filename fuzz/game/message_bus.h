@@ -8,8 +8,8 @@
 // Threads: the fuzzing thread only.
 
 #include "engine/app/message/message_system.h"
+#include "engine/diag/profiler.h"
 #include "fuzz/check.h"
-#include "tools/debug/profiler.h"
 
 namespace vask::fuzz {
 

@@ -10,6 +10,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
 #include "engine/core/value_packing.h"
+#include "engine/diag/imgui_manager.h"
 #include "engine/input/controller.h"
 #include "engine/input/mouse.h"
 #include "engine/input/pad_buttons.h"
@@ -19,7 +20,6 @@
 #include "game/menu/pause/pause_task.h"
 #include "game/stage/game_task.h"
 #include "tools/debug/debug_font.h"
-#include "tools/debug/imgui_manager.h"
 
 namespace vask {
 

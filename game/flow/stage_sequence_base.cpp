@@ -5,6 +5,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/diag/crash_info.h"
 #include "game/chara/damage/collision_shape_pool.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/difficulty_db.h"
@@ -19,10 +20,9 @@
 #include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/scene_effect_area.h"
-#include "game/sound/sound_manager.h"
-#include "tools/debug/crash_info.h"
 
 namespace vask {
 

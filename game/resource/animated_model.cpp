@@ -9,9 +9,9 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/tagged_object.h"
+#include "engine/diag/mindows.h"
 #include "engine/model/material_base.h"
 #include "engine/render/draw/draw_helper.h"
-#include "tools/debug/mindows.h"
 
 namespace vask {
 

@@ -6,8 +6,8 @@
 #include "engine/animation/base_ik.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/diag/profiler.h"
 #include "game/resource/animated_model.h"
-#include "tools/debug/profiler.h"
 
 namespace vask {
 

@@ -1,7 +1,7 @@
 #include "game/resource/collision_task.h"
 
 #include "engine/collision/physics/collision_manager.h"
-#include "tools/debug/profiler.h"
+#include "engine/diag/profiler.h"
 
 namespace vask {
 

@@ -4,7 +4,7 @@
 // phase and the delete pass.
 
 #include "engine/app/task_base.h"
-#include "tools/debug/profiler.h"
+#include "engine/diag/profiler.h"
 
 namespace ovn::test {
 

@@ -6,8 +6,8 @@
 
 #include "engine/app/message/message_network.h"
 #include "engine/core/error_message.h"
+#include "engine/diag/profiler.h"
 #include "engine/online/matching.h"
-#include "tools/debug/profiler.h"
 
 namespace vask::message {
 

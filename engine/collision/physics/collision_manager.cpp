@@ -10,7 +10,7 @@
 #include "engine/collision/physics/collision_heap.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/kinematic_action.h"
-#include "tools/debug/profiler.h"
+#include "engine/diag/profiler.h"
 
 namespace jux {
 

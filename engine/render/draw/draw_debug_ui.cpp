@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/diag/imgui_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/device/render_context.h"
@@ -15,7 +16,6 @@
 #include "engine/render/resource/shader_manager.h"
 #include "engine/render/resource/shader_program.h"
 #include "platform/d3d11/d3d11.h"
-#include "tools/debug/imgui_manager.h"
 
 namespace ovn {
 namespace d3d = platform::d3d11;

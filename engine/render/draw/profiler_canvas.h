@@ -4,7 +4,7 @@
 // font manager's string drawing, which does not exist yet: drawText draws
 // nothing (the overlay's labels are missing, its bars are not).
 
-#include "tools/debug/profiler.h"
+#include "engine/diag/profiler.h"
 
 namespace ovn {
 

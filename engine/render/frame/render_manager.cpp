@@ -5,6 +5,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/relaxed_access.h"
+#include "engine/diag/profiler.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -22,7 +23,6 @@
 #include "engine/render/resource/shader_manager.h"
 #include "engine/render/resource/shader_program.h"
 #include "platform/d3d11/d3d11.h"
-#include "tools/debug/profiler.h"
 
 namespace ovn {
 namespace d3d = platform::d3d11;

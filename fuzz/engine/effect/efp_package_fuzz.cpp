@@ -12,6 +12,7 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/diag/profiler.h"
 #include "engine/effect/effect_handle.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/effect/effect_package.h"
@@ -19,7 +20,6 @@
 #include "platform/file/file.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/effect_package_files.h"
-#include "tools/debug/profiler.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/core/load/load_handle.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/thread.h"
+#include "engine/diag/system_info.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/steam_achievement.h"
 #include "engine/render/device/graphics_device.h"
@@ -21,7 +22,6 @@
 #include "platform/clock/clock.h"
 #include "platform/store/store.h"
 #include "tests/support/temp_directory.h"
-#include "tools/debug/system_info.h"
 
 namespace ovn {
 namespace {

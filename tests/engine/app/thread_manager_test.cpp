@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/thread.h"
+#include "engine/diag/crash_info.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/frame/render_manager.h"
-#include "tools/debug/crash_info.h"
 
 namespace ovn {
 namespace {

@@ -12,13 +12,13 @@
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/diag/mindows.h"
 #include "engine/effect/effect_handle.h"
 #include "engine/effect/effect_package.h"
 #include "platform/file/file.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/effect_package_files.h"
 #include "tests/support/error_notice.h"
-#include "tools/debug/mindows.h"
 
 namespace ovn {
 namespace {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/core/shared_block.h"
+#include "engine/diag/imgui_manager.h"
 #include "engine/input/controller.h"
 #include "engine/input/mouse.h"
 #include "engine/input/pad_buttons.h"
 #include "tests/game/camera/camera_fixture.h"
-#include "tools/debug/imgui_manager.h"
 
 namespace vask::test {
 namespace {

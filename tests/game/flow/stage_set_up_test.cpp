@@ -3,14 +3,14 @@
 // none when the record names neither; and the point mode at stage start.
 #include <string>
 
+#include "engine/diag/crash_info.h"
 #include "game/database/stage_set.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/sound/sound_stream.h"
 #include "game/flow/action_part_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
-#include "tools/debug/crash_info.h"
+#include "game/sound/sound_stream.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {

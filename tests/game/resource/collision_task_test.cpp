@@ -16,7 +16,7 @@
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
 #include "engine/core/thread.h"
-#include "tools/debug/profiler.h"
+#include "engine/diag/profiler.h"
 
 namespace vask {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/relaxed_access.h"
+#include "engine/diag/imgui_manager.h"
 #include "engine/render/draw/draw_commands.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_camera.h"
@@ -19,7 +20,6 @@
 #include "platform/file/file.h"
 #include "tests/engine/render/frame/frame_fixture.h"
 #include "tests/support/dds_writer.h"
-#include "tools/debug/imgui_manager.h"
 
 namespace ovn {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/debug/mindows.h"
+#include "engine/diag/mindows.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tools/debug/system_info.h"
+#include "engine/diag/system_info.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "tools/debug/crash_info.h"
+#include "engine/diag/crash_info.h"
 
 #include "engine/core/text_util.h"
 

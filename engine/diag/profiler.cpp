@@ -1,4 +1,4 @@
-#include "tools/debug/profiler.h"
+#include "engine/diag/profiler.h"
 
 #include <cstdarg>
 #include <cstdio>

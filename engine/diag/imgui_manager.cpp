@@ -1,4 +1,4 @@
-#include "tools/debug/imgui_manager.h"
+#include "engine/diag/imgui_manager.h"
 
 #include <atomic>
 
