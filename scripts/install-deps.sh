@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
   zlib1g-dev liblua5.2-dev libbullet-dev libbullet-extras-dev libfreetype-dev
   clang libclang-rt-dev
-  libpugixml-dev libtinyxml2-dev libmuparser-dev
+  libpugixml-dev libtinyxml2-dev libmuparser-dev librlottie-dev
   libimath-dev
   libogre-1.12-dev
   rapidjson-dev nlohmann-json3-dev
