@@ -99,7 +99,15 @@ public:
   void registerStates() override {}
   bool query() override { return true; }
   void onLanded() override { ++landings; }
+  // The actor's own post-execute already sees this frame's ground step.
+  void postUpdate(float dt) override {
+    ActorMajor::postUpdate(dt);
+    groundAtPostUpdate = isOnGround();
+    ++postUpdates;
+  }
   int landings = 0;
+  bool groundAtPostUpdate = false;
+  int postUpdates = 0;
 };
 
 // Sits between the parallel phase and the actor manager in the root's
@@ -185,9 +193,11 @@ TEST_F(GroundStepThreadsTest, LandingsAndFallsReachTheActorAfterTheParallelPhase
     EXPECT_EQ(probe->flags, flags) << "frame " << frame;
     EXPECT_EQ(probe->landings, landings) << "frame " << frame;
     EXPECT_EQ(actor->isOnGround(), !up) << "frame " << frame;
+    EXPECT_EQ(actor->groundAtPostUpdate, !up) << "frame " << frame;
     EXPECT_EQ(body_->isOnGround(), !up) << "frame " << frame;
   }
   EXPECT_EQ(actor->landings, kFrames / 2);
+  EXPECT_EQ(actor->postUpdates, kFrames);
   EXPECT_FALSE(signals.missed.load()) << "the distribution threads never ran side by side";
 }
 
