@@ -347,6 +347,20 @@ void XmlReader::spanName(const AttributeSpan& span, std::string& out) const {
   if (span.escapes & kNameEscape) decodeInPlace(out);
 }
 
+bool XmlReader::spanNameIs(const AttributeSpan& span, std::string_view name, std::string& scratch) const {
+  if (span.nameRuns < 2 && !(span.escapes & kNameEscape)) {
+    return std::string_view(text_ + span.nameBegin, span.nameEnd - span.nameBegin) == name;
+  }
+  spanName(span, scratch);
+  return scratch == name;
+}
+
+bool XmlReader::attributeNameIs(std::int32_t i, std::string_view name) {
+  if (kind_ != kStartTag || i < 0) return false;
+  const AttributeSpan* span = attributeSpan(i);
+  return span && spanNameIs(*span, name, result_);
+}
+
 void XmlReader::spanValue(const AttributeSpan& span, std::string& out) const {
   out.assign(text_ + span.valueBegin, span.valueEnd - span.valueBegin);
   if (span.escapes & kValueEscape) decodeInPlace(out);
@@ -375,8 +389,7 @@ const std::string& XmlReader::attribute(const char* name) {
   bool found = false;
   auto match = [&](std::int32_t index, const AttributeSpan& span, bool) {
     if (index >= indexedCount_) return true;
-    spanName(span, result_);
-    found = result_ == wanted;
+    found = spanNameIs(span, wanted, result_);
     if (found) spanValue(span, result_);
     return found;
   };

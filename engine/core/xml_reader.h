@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ovn {
 
@@ -71,6 +72,9 @@ public:
   const std::string& attributeName(std::int32_t i);
   const std::string& attributeValue(std::int32_t i);
   const std::string& attribute(const char* name);
+  // Whether attribute i's name, decoded, is name (false off a start tag or
+  // past the attributes); a plain name is compared where it lies, uncopied.
+  bool attributeNameIs(std::int32_t i, std::string_view name);
 
 private:
   // Position just past the character that starts at position (< length).
@@ -119,6 +123,9 @@ private:
   const AttributeSpan* attributeSpan(std::int32_t i);
   // The name and the value of span, decoded, into out.
   void spanName(const AttributeSpan& span, std::string& out) const;
+  // Whether span's name, decoded, is name; scratch holds a joined or
+  // escaped name.
+  bool spanNameIs(const AttributeSpan& span, std::string_view name, std::string& scratch) const;
   void spanValue(const AttributeSpan& span, std::string& out) const;
 
   const char* text_;

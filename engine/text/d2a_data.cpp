@@ -83,10 +83,12 @@ void D2aData::destroyObject(D2aCommon* object) {
 }
 
 void D2aData::clear() {
-  for (D2aCommon* object : objects) {
-    if (object != &root) destroyObject(object);
+  // Newest first: each object's groups are then the variable table's last
+  // entries, so unlisting them costs a step each, not a walk of the table.
+  for (std::uint32_t i = messageTagObjects.count(); i-- > 0;) destroyObject(messageTagObjects[i]);
+  for (std::uint32_t i = objects.count(); i-- > 0;) {
+    if (objects[i] != &root) destroyObject(objects[i]);
   }
-  for (D2aCommon* object : messageTagObjects) destroyObject(object);
   objects.clear();
   messageTagObjects.clear();
   objects.push(&root);

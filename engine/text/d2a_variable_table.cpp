@@ -20,17 +20,24 @@ void evaluateNumeric(const SimpleVector<Group*>& list, float frame) {
 }
 
 template <class Group>
-Group* findGroup(const SimpleVector<Group*>& list, std::uint32_t nameId) {
-  for (Group* group : list) {
-    if (group->nameId == nameId) return group;
-  }
-  return nullptr;
+Group* findGroup(const std::unordered_map<std::uint32_t, Group*>& index, std::uint32_t nameId) {
+  const auto found = index.find(nameId);
+  return found == index.end() ? nullptr : found->second;
+}
+
+// Walked from the end, so the first group of a name id is the one kept.
+template <class Group>
+void indexList(const SimpleVector<Group*>& list, std::unordered_map<std::uint32_t, Group*>& index) {
+  index.clear();
+  index.reserve(list.count());
+  for (std::uint32_t i = list.count(); i-- > 0;) index[list[i]->nameId] = list[i];
 }
 
 template <class Group>
-void setChannel(const SimpleVector<Group*>& list, std::uint32_t nameId, float value, std::int32_t channel) {
+void setChannel(const std::unordered_map<std::uint32_t, Group*>& index, std::uint32_t nameId, float value,
+                std::int32_t channel) {
   if (channel < 0 || channel >= Group::kChannels) return;
-  if (Group* group = findGroup(list, nameId)) group->channels[channel].setValue(0, value);
+  if (Group* group = findGroup(index, nameId)) group->channels[channel].setValue(0, value);
 }
 
 // The channel index of suffix (with its "."), or -1.
@@ -57,6 +64,16 @@ void D2aVariableTable::reserve(std::int32_t floats, std::int32_t positions, std:
   reserveList(ints_, ints);
 }
 
+void D2aVariableTable::index() const {
+  if (indexed_) return;
+  indexList(floats_, floatIndex_);
+  indexList(positions_, positionIndex_);
+  indexList(uvs_, uvIndex_);
+  indexList(colors_, colorIndex_);
+  indexList(strings_, stringIndex_);
+  indexed_ = true;
+}
+
 void D2aVariableTable::evaluateAll(float frame) {
   evaluateNumeric(floats_, frame);
   evaluateNumeric(positions_, frame);
@@ -71,19 +88,23 @@ void D2aVariableTable::evaluateAll(float frame) {
 }
 
 void D2aVariableTable::setPositionChannel(std::uint32_t nameId, float value, std::int32_t channel) {
-  setChannel(positions_, nameId, value, channel);
+  index();
+  setChannel(positionIndex_, nameId, value, channel);
 }
 
 void D2aVariableTable::setUvChannel(std::uint32_t nameId, float value, std::int32_t channel) {
-  setChannel(uvs_, nameId, value, channel);
+  index();
+  setChannel(uvIndex_, nameId, value, channel);
 }
 
 void D2aVariableTable::setColorChannel(std::uint32_t nameId, float value, std::int32_t channel) {
-  setChannel(colors_, nameId, value, channel);
+  index();
+  setChannel(colorIndex_, nameId, value, channel);
 }
 
 void D2aVariableTable::setString(std::uint32_t nameId, const char16_t* text) {
-  D2aVarString* group = findGroup(strings_, nameId);
+  index();
+  D2aVarString* group = findGroup(stringIndex_, nameId);
   if (!group) return;
   D2aKey<SimpleStringWide>* key = nullptr;
   for (std::int32_t i = 0; i < group->channels[0].count() && !key; ++i) {
@@ -103,17 +124,18 @@ float* D2aVariableTable::findValue(const char* name) const {
   const char* suffix = dot ? name + (dot - base) : "";
   if (dot) *dot = '\0';
   const std::uint32_t nameId = crc32String(base);
+  index();
   const std::int32_t position = channelIndex(suffix, kPositionSuffixes, 5);
   if (position >= 0) {
-    if (D2aVarPos* group = findGroup(positions_, nameId)) return &group->values[position];
+    if (D2aVarPos* group = findGroup(positionIndex_, nameId)) return &group->values[position];
   }
   const std::int32_t uv = channelIndex(suffix, kUvSuffixes, 4);
   if (uv >= 0) {
-    if (D2aVarUv* group = findGroup(uvs_, nameId)) return &group->values[uv];
+    if (D2aVarUv* group = findGroup(uvIndex_, nameId)) return &group->values[uv];
   } else if (const std::int32_t color = channelIndex(suffix, kColorSuffixes, 4); color >= 0) {
-    if (D2aVarColor* group = findGroup(colors_, nameId)) return &group->values[color];
+    if (D2aVarColor* group = findGroup(colorIndex_, nameId)) return &group->values[color];
   }
-  if (D2aVarFloat* group = findGroup(floats_, nameId)) return &group->values[0];
+  if (D2aVarFloat* group = findGroup(floatIndex_, nameId)) return &group->values[0];
   return nullptr;
 }
 

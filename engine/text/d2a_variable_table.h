@@ -10,13 +10,21 @@
 // they are cleaned up. The same name id may be listed more than once; the
 // lookups take the first.
 //
+// Lookups by name id go through an index of each kind's first group per
+// name id, made again at the first lookup after the lists changed, so a
+// layout's formulas bind in time linear in its groups. A listed group's name
+// id is fixed before the first lookup that could see it (the readers set the
+// ids, then compile the formulas).
+//
 // The setters change keys, not current values: a change shows at the next
 // evaluateAll. A name id that matches no group, a channel outside the
 // group, or a group without a key at frame 0 changes nothing.
 //
-// Threads: the owning D2a task's phases; no lock.
+// Threads: the owning D2a task's phases; no lock (a lookup may remake the
+// index, so lookups never run on two threads at once).
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/simple_vector.h"
 #include "engine/text/d2a_variable.h"
@@ -41,16 +49,21 @@ public:
   // Appends the group to the list of its kind; null is ignored.
   template <class V, std::int32_t N, D2aVarKind K>
   void add(D2aVariable<V, N, K>* group) {
-    if (group) listOf<K>().push(group);
+    if (!group) return;
+    listOf<K>().push(group);
+    indexed_ = false;
   }
-  // Removes the first entry equal to the group, later entries moving down
-  // one place; a group not listed is ignored.
+  // Removes the last entry equal to the group (an owner lists each of its
+  // groups once), later entries moving down one place; a group not listed
+  // is ignored. The search starts at the end, so groups removed in the
+  // reverse of their order cost one step each.
   template <class V, std::int32_t N, D2aVarKind K>
   void remove(D2aVariable<V, N, K>* group) {
     auto& list = listOf<K>();
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
+    for (std::uint32_t i = list.count(); i-- > 0;) {
       if (list[i] == group) {
         list.eraseAt(i);
+        indexed_ = false;
         return;
       }
     }
@@ -104,6 +117,15 @@ private:
       return ints_;
     }
   }
+
+  // Each kind's first group per name id; valid while indexed_.
+  void index() const;
+  mutable std::unordered_map<std::uint32_t, D2aVarFloat*> floatIndex_;
+  mutable std::unordered_map<std::uint32_t, D2aVarPos*> positionIndex_;
+  mutable std::unordered_map<std::uint32_t, D2aVarUv*> uvIndex_;
+  mutable std::unordered_map<std::uint32_t, D2aVarColor*> colorIndex_;
+  mutable std::unordered_map<std::uint32_t, D2aVarString*> stringIndex_;
+  mutable bool indexed_ = false;
 
   SimpleVector<D2aVarFloat*> floats_;
   SimpleVector<D2aVarPos*> positions_;

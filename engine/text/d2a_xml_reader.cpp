@@ -73,7 +73,7 @@ private:
   bool has(const char* name) {
     const std::int32_t count = xml_.attributeCount();
     for (std::int32_t i = 0; i < count; ++i) {
-      if (xml_.attributeName(i) == name) return true;
+      if (xml_.attributeNameIs(i, name)) return true;
     }
     return false;
   }

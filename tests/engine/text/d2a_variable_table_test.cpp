@@ -110,8 +110,17 @@ TEST(D2aVariableTable, SettersChangeTheFirstGroupsFrameZeroKey) {
   table.remove(&first);
   table.setPositionChannel(id, 7.0f, 0);
   EXPECT_EQ(second.channels[0].keyAt(0)->value, 7.0f);
+  EXPECT_EQ(table.findValue("box.x"), &second.values[0]);
   table.remove(&first);  // not listed any more: ignored
   EXPECT_EQ(table.positions().count(), 1u);
+  // Listed again it comes after second, which stays the one found.
+  table.add(&first);
+  table.setPositionChannel(id, 8.0f, 0);
+  EXPECT_EQ(second.channels[0].keyAt(0)->value, 8.0f);
+  EXPECT_EQ(first.channels[0].keyAt(0)->value, 1.0f);
+  EXPECT_EQ(table.findValue("box.x"), &second.values[0]);
+  table.remove(&second);
+  EXPECT_EQ(table.findValue("box.x"), &first.values[0]);
 }
 
 TEST(D2aVariableTable, EvaluatesEveryKindAtTheFrame) {
