@@ -72,5 +72,54 @@ TEST_F(PostEffectFrames, EveryFrameEndsWithTheFinalComposite) {
   EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
 }
 
+// Every effect on for three hundred frames of the game: the main side's
+// fades and queue beside the render thread's passes (the run that TSan
+// checks), every frame composited and bloomed. The switches are set again
+// before each frame; the title's look writes its own bloom switch when it
+// applies, which may drop the bloom of a frame.
+TEST_F(PostEffectFrames, ThreeHundredFramesWithEveryEffectOn) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  for (int i = 0; i < 3000 && !ovn::isBootFinished(); ++i) step(boot);
+  ASSERT_TRUE(ovn::isBootFinished());
+  ovn::RenderConfig& c = *ovn::RenderConfig::getInstance();
+  const auto everything = [&c] {
+    for (bool* on : {&c.enablePostFx, &c.bloomEnable, &c.hazeActive_, &c.damageActive_, &c.radialBlurEnable,
+                     &c.godrayEnable, &c.hitBlurEnable, &c.ezdofEnable, &c.sslrEnable, &c.edgeBloomEnable,
+                     &c.silhouetteEnable, &c.blur2DEnable, &c.autoExposure, &c.negaPosiEnable,
+                     &c.colorShiftEnable, &c.postFx2DEnable_}) {
+      ovn::writeSetting(*on, true);
+    }
+    ovn::writeSetting(c.outlineMode_, 1);
+  };
+  ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  d3d::Device* device = graphics->getDevice();
+  d3d::DeviceContext* immediate = graphics->getImmediateContext();
+  const d3d::RecordLevel level = d3d::recordLevel(device);
+  d3d::setRecordLevel(device, d3d::RecordLevel::Counts);
+  // The first frame renders what the frame before it queued.
+  for (int i = 0; i < 2; ++i) {
+    everything();
+    step(boot);
+  }
+  const std::uint64_t composites = d3d::drawCountInMarker(immediate, u"PostFxFinal::Render()");
+  const std::uint64_t blooms = d3d::drawCountInMarker(immediate, u"PostFxBloom::Render()");
+  for (int frame = 0; frame < 300; ++frame) {
+    if (frame % 50 == 0) c.setHazeEffect(true, 0.1f, 0.5f);
+    everything();
+    step(boot);
+  }
+  EXPECT_EQ(d3d::drawCountInMarker(immediate, u"PostFxFinal::Render()"), composites + 300);
+  EXPECT_GE(d3d::drawCountInMarker(immediate, u"PostFxBloom::Render()"), blooms + 298 * 8);
+  d3d::setRecordLevel(device, level);
+  ovn::writeSetting(c.enablePostFx, false);
+  // Headless, the title's music has no device; nothing else.
+  for (const std::string& notice : boot.unexpectedNotices()) {
+    EXPECT_TRUE(notice.rfind("[SoundManager]cue ", 0) == 0 &&
+                notice.find(" not played: no sound device") != std::string::npos)
+        << notice;
+  }
+}
+
 }  // namespace
 }  // namespace vask::test

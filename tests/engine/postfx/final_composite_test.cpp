@@ -4,12 +4,16 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/error_message.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/postfx/post_effect.h"
+#include "engine/postfx/post_fx_final.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
 #include "tests/engine/postfx/kernel_fixture.h"
 #include "tests/engine/postfx/post_fx_fixture.h"
+#include "tests/support/error_notice.h"
 
 namespace ovn::test {
 namespace {
@@ -164,6 +168,27 @@ TEST_F(FinalCompositeTest, AnEqualDamageRangeIsSeparatedAndTheMatrixSwitchGivesT
   // On: the settings matrix through YCbCr and back, about the settings matrix.
   EXPECT_NEAR(constant(bytes, variant, shaders::kColorMatrix, 0), 0.5f, 1e-3f);
   EXPECT_NEAR(constant(bytes, variant, shaders::kColorMatrix, 13), 0.25f, 1e-3f);
+}
+
+// Without a device the composite's shaders cannot be made: its frames say
+// so once on the error list, not once a frame.
+TEST(FinalCompositeUnready, ACompositeWithoutItsShadersSaysSoOnce) {
+  ASSERT_EQ(GraphicsContext::currentDevice(), nullptr);
+  const bool ownList = ErrorMessage::instance_ == nullptr;
+  if (ownList) ErrorMessage::create();
+  const bool ownConfig = RenderConfig::getInstance() == nullptr;
+  if (ownConfig) RenderConfig::create();
+  clearErrorNotices();
+  {
+    PostFxFinal composite(0x1FFu);
+    ASSERT_NE(composite.shader(), nullptr);
+    EXPECT_FALSE(composite.shader()->isSetUp());
+    for (int frame = 0; frame < 3; ++frame) composite.prepareFrame(*RenderConfig::getInstance());
+    EXPECT_EQ(countErrorNotices("PostFxFinal: the final composite is not set up", true), 1);
+  }
+  clearErrorNotices();
+  if (ownConfig) RenderConfig::destroy();
+  if (ownList) ErrorMessage::destroy();
 }
 
 }  // namespace
