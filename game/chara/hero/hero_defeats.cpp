@@ -172,8 +172,10 @@ void Hero::receiveDefeatPacket(std::int32_t sender, const void* payload, std::ui
   if (!isMember(sender) || !unpackDefeatPacket(payload, length, fields) || fields.defeatedMember != sender) return;
   Hero* victim = findHero(fields.defeatedTeam, fields.defeatedPlayer);
   Hero* winner = findHero(fields.defeaterTeam, fields.defeaterPlayer);
-  // Only the member that drives the defeated hero reports its defeat.
-  if (!victim || !winner || victim->getNetIndex() != sender) return;
+  // Only the member that drives the defeated hero reports its defeat; a
+  // hero this machine drives is never a peer's to report (a packet that
+  // names our own member as its sender is not from its driver).
+  if (!victim || !winner || victim->getNetIndex() != sender || victim->isNetworkLocal()) return;
   if (winner->isNetworkLocal()) countDefeat(winner->defeatsDealt_);
   // The packet carries the defeated hero's count as its driver keeps it.
   victim->takeDefeatsTaken(static_cast<std::uint32_t>(fields.count));

@@ -190,6 +190,14 @@ TEST_F(HeroDefeatsTest, PacketThirtyFourIsTakenOnlyFromTheMemberDrivingTheDefeat
   ours.defeaterPlayer = 5;
   EventPacketManager::dispatch(kEventTypeDefeat, 1, ovn::test::writeDefeatPacket(ours).data(), kDefeatPacketSize);
   EventPacketManager::dispatch(kEventTypeDefeat, 1, word.data(), 3);
+  // Our own member index as the sender, naming our hero defeated by itself.
+  ovn::test::DefeatPacketWord self;
+  self.defeatedMember = 0;
+  self.defeatedPlayer = 3;
+  self.defeaterMember = 0;
+  self.defeaterPlayer = 3;
+  self.count = 9;
+  EventPacketManager::dispatch(kEventTypeDefeat, 0, ovn::test::writeDefeatPacket(self).data(), kDefeatPacketSize);
   EventPacketManager::deliverQueued();
   EXPECT_EQ(local_->getDefeatsDealt(), 1);
   EXPECT_EQ(local_->getDefeatsTaken(), 0);
