@@ -62,9 +62,6 @@
 // the command-spell task; the update body filters the command through it
 // before the dispatch, and the warp state pays a spell's warp on arrival.
 //
-// Still to join: the lock-on and head-line components' own work, and the
-// look-at bone.
-//
 // Threads: the task tree's thread (an actor).
 
 #include <cstdint>
@@ -81,6 +78,8 @@
 #include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/hero/hero_action_table.h"
+#include "game/chara/hero/hero_codes.h"
+#include "game/chara/hero/hero_records.h"
 #include "game/chara/hero/hero_voice_player.h"
 #include "game/chara/hero/move_parameters.h"
 #include "game/chara/hero/rush_pair.h"
@@ -109,60 +108,17 @@ namespace hero {
 class State_RushMode;
 }
 
-class Hero : public ActorMajor, public HeroStatusOwner, public HeroStatusEffectOwner, public ResidueReceiver {
+class Hero : public ActorMajor,
+             public HeroCodes,
+             public HeroRecords,
+             public HeroStatusOwner,
+             public HeroStatusEffectOwner,
+             public ResidueReceiver {
 public:
-  // Spawn flags (the manager's hero flags).
-  static constexpr std::uint32_t kSpawnEventSet = 0x2;
-  static constexpr std::uint32_t kSpawnPlayer = 0x200;
-  static constexpr std::uint32_t kSpawnSupport = 0x400;
-  static constexpr std::uint32_t kSpawnSkipModelChange = 0x1000;
-  static constexpr std::uint32_t kSpawnCostumeChosen = 0x4000;
-  static constexpr std::int32_t kTypeCode = 6;
-  // Bits of flags.
-  static constexpr std::uint32_t kActorRising = 0x2;
-  static constexpr std::uint32_t kActorSupport = 0x2000000;
-  // Bits of flags2.
-  static constexpr std::uint32_t kMotionMoveRunning = 0x2;
-  static constexpr std::uint32_t kAirSteering = 0x8;
-  // Bits of flags3, the hero's motion-mode word. kEventHold: an event holds
-  // the hero; a new hero is held from its construction until the start of
-  // play (message 180018) ends the event control, so its spawn leaves its
-  // state alone until then. The per-life reset keeps it.
-  static constexpr std::uint32_t kEventHold = 0x100;
-  static constexpr std::uint32_t kMoveWalking = 0x200;
-  static constexpr std::uint32_t kMoveTurnPending = 0x400;
-  static constexpr std::uint32_t kMoveVelocity = 0x800;
-  static constexpr std::uint32_t kMoveDirect = 0x1000;
-  static constexpr std::uint32_t kMoveJumping = 0x2000;
-  static constexpr std::uint32_t kMoveAirControl = 0x4000;
-  static constexpr std::uint32_t kMoveGravityBlend = 0x20000;
-  static constexpr std::uint32_t kMoveFalling = 0x40000;
-  static constexpr std::uint32_t kMoveBoosted = 0x2000000;
-  static constexpr std::uint32_t kMoveFlying = 0x4000000;
-  // Bits of flags4.
-  static constexpr std::uint32_t kLevelPose = 0x400000;
-  // Bits of flags5.
-  static constexpr std::uint32_t kInputLock = 0x8000000;
-  static constexpr std::uint32_t kCollisionsBuilt = 0x20;
-  static constexpr std::uint32_t kRiding = 0x100;
-  // Bits of flags6.
-  static constexpr std::uint32_t kNoRise = 0x8;
-  // Speed factors never go above it.
-  static constexpr float kSpeedRateCap = 1.45f;
-  // The jump states.
-  static constexpr std::uint32_t kStateJump = 6;
-  static constexpr std::uint32_t kStateAreaJump = 8;
-
   // The hero class as the actor manager creates it; installed at start-up
   // (ActorManager::setHeroClass).
   static const ActorManager::HeroClass kManagerClass;
 
-  // The creators of the controllers that sit above this library (null
-  // members make nothing); rc must outlive the installation, null removes.
-  struct RoleControllers {
-    ControllerBase* (*createSupport)(ControllerOwner* owner);
-    ControllerBase* (*createHeroAi)(ControllerOwner* owner);
-  };
   static void setRoleControllers(const RoleControllers* rc);
 
   Hero(ovn::TaskBase* parent, const char* name, std::int32_t camp, std::uint32_t spawnFlags, std::int32_t charaId,
@@ -190,14 +146,6 @@ public:
   // V(e) is the loadout's value of skill effect e, H(e) whether it has it.
   // A hero that is not the player's, or has no record, answers 0, 1.0 (the
   // two rates) or false.
-  static constexpr float kSkillSpeedRateMax = 1.6f;
-  static constexpr float kSkillDrainFactorMin = 0.01f;
-  static constexpr float kSkillLowHpRatio = 0.3f;
-  // Attack flags skillAttackBonus reads: 0x800 only V(10012); 0x6000000
-  // adds V(10016); 0x8000 adds V(10033).
-  static constexpr std::uint32_t kAttackSkillOnly = 0x800;
-  static constexpr std::uint32_t kAttackSkillSpecial = 0x6000000;
-  static constexpr std::uint32_t kAttackSkillCritical = 0x8000;
   float skillValue(std::int32_t effect, float argument = 0.0f) const;
   bool hasSkill(std::int32_t effect) const;
   // 3 with H(10006), 2 with H(10005), 4 with H(10004), 1 with H(10003).
@@ -268,18 +216,6 @@ public:
   BloodDrop* getBloodDrop() const { return bloodDrop_; }
 
   // ---- Lean pose, guardian part and follow mode (hero_lean.cpp) ----------------------------------
-  // flags2: extra motion layers in use; flags5: the lean pose runs, the
-  // follow mode is asked for.
-  static constexpr std::uint32_t kExtraLayers = 0x1;
-  static constexpr std::uint32_t kLeanPoseRunning = 0x80000000u;
-  static constexpr std::uint32_t kFollowRequested = 0x20000;
-  // Event packets of character 24's guardian, 4 bytes each: 41 the stopped
-  // flag, 42 a fire (not read), 43 the pause flag. Taken only from the
-  // member whose hero it is.
-  static constexpr std::int32_t kEventTypeGuardian = 41;
-  static constexpr std::int32_t kEventTypeGuardianAttack = 42;
-  static constexpr std::int32_t kEventTypeGuardianPause = 43;
-  static constexpr std::uint32_t kGuardianPacketSize = 4;
   // The owner motion a motion command asks for is the lean pose: lean 0,
   // "MOT_1242" on layer 0 and "MOT_1243" on layer 1 at the motion
   // commands' speed; returns the index of "MOT_1242".
@@ -359,10 +295,6 @@ public:
   // A peer's copy starts the attack its member started (event packet 44),
   // shot included, sending nothing on.
   static void receiveMirrorPacket(std::int32_t sender, const void* payload, std::uint32_t length);
-  static constexpr std::int32_t kEventTypeHandShots = 25;
-  static constexpr std::uint32_t kHandShotPacketSize = 8;
-  static constexpr std::int32_t kEventTypeIronMaiden = 37;
-  static constexpr std::uint32_t kIronMaidenPacketSize = 4;
   static void writeHandShotPacket(std::uint8_t* out, std::uint32_t left, std::uint32_t right);
   // False unless 8 bytes naming one of the hand-shot pairs the hero
   // launches.
@@ -387,14 +319,11 @@ public:
   // hero id's warp permission, 180094 locks (byte 0) or unlocks the menu.
   // Other codes are ignored, as is everything while
   // the hero's task is being destroyed.
-  static constexpr std::int32_t kMessageSupportArrived = 180054;
-  static constexpr std::int32_t kMessageSupportDone = 180055;
   static void onMessage(message::messageData* message);
   // Message 180033 (second ints [item, value], vectors [position]): an
   // active player's hero uses the item through the item layer, which sits
   // above the heroes and installs its user at start-up (null removes it);
   // a money item then gives the score sender the hero's money total.
-  using ItemUser = void (*)(std::int32_t item, Hero& hero, const ovn::math::Vector4& position, std::int32_t value);
   static void setItemUser(ItemUser user);
   void receiveMessage(const message::messageData& message);
   // The hit-point floor of 180020: ratio, reported once when reached while
@@ -413,37 +342,6 @@ public:
   static bool usesDimmedLook(const Hero* hero);
 
   // ---- Gauges and overdrive (hero_gauge.cpp) ---------------------------------------------------
-  // Permission bits of flags5 (set: forbidden); the actor manager sets them
-  // on the local player's actor from messages 180096 to 180100.
-  static constexpr std::uint32_t kUltimateGainBlocked = 0x80000;
-  static constexpr std::uint32_t kDriveGainBlocked = 0x100000;
-  static constexpr std::uint32_t kOverdriveBlocked = 0x200000;
-  static constexpr std::uint32_t kUltimateBlocked = 0x400000;
-  static constexpr std::uint32_t kSpecialAttackBlocked = 0x800000;
-  // flags4: a charm skill's free overdrive (no full gauge needed).
-  static constexpr std::uint32_t kFreeOverdrive = 0x40000;
-  // flags4: the special-running mark, set through the special attack's
-  // wind-up and, as the hero AI's form lock, through its second form. While
-  // it is set the overdrive, the ultimate and the maneuvers are refused, the
-  // drive drain is scaled by common value 17 and the form effect shows.
-  static constexpr std::uint32_t kSpecialRunning = 0x10000;
-  // flags4: the drain stops (0x2000000) or is scaled by common value 17
-  // (0x1000000); the overdrive's end waits (0x10).
-  static constexpr std::uint32_t kDrainScaled = 0x1000000;
-  static constexpr std::uint32_t kDrainStopped = 0x2000000;
-  static constexpr std::uint32_t kOverdriveEndHeld = 0x10;
-  // flags6: the action lock (also the clash).
-  static constexpr std::uint32_t kActionLock = 0x40;
-  static constexpr std::int32_t kMessageOverdriveStarted = 180104;
-  static constexpr std::int32_t kMessageOverdriveEnded = 180103;
-  static constexpr std::int32_t kMessageOverdriveMusic = 220031;
-  // The special attack and the ultimate wait this long after a start.
-  static constexpr float kOverdriveLockTime = 1.0f;
-  // Percentages added to damage-gauge gains under status modifier 5, any
-  // of 6 to 10, and 11 (or while slowed).
-  static constexpr std::int32_t kCommonDamageBonusA = 40;
-  static constexpr std::int32_t kCommonDamageBonusB = 41;
-  static constexpr std::int32_t kCommonDamageBonusC = 42;
 
   void addDriveGauge(float amount, bool force) override;
   void addUltimateGauge(float amount, bool force) override;
@@ -662,7 +560,6 @@ public:
   void setHeroRecordId(std::int32_t id) { heroRecordId_ = id; }
 
   // ---- Model change and collisions (hero_model.cpp) ---------------------------------------------
-  static constexpr std::int32_t kModelChangeVoices = 0x2;
   // Changes slot 0 to the hero's own kind: flags 3, step 1.
   void requestModelChange();
   // One step of the outer machine; true when the change is complete.
@@ -693,8 +590,6 @@ public:
   // than kWithdrawFrames frames were counted); the effects stop, the hero
   // leaves play. Suspended or forced: the models go at once. True when
   // marked.
-  static constexpr std::uint8_t kWithdrawMark = 18;
-  static constexpr std::int32_t kWithdrawFrames = 5;
   bool withdrawModel(bool force);
   std::uint8_t getWithdrawMark() const { return modelWithdrawMark_; }
   // Counts a frame of a withdrawn model (the pre-update, outside the event
@@ -716,39 +611,6 @@ public:
   void releaseMotionSets();
 
   // ---- Damage (hero_damage.cpp) --------------------------------------------------------------
-  // Bits of flags5: the counter hold.
-  static constexpr std::uint32_t kCounterHold = 0x8000000 | 0x10000000;
-  // Bit of the hit-point floor's flags: a hero already at or below the floor
-  // is put back one point above it.
-  static constexpr std::uint32_t kHpFloorLift = 0x20;
-  // Bits of HitResult::flags the hero writes.
-  static constexpr std::uint16_t kResultReacted = 0x1;
-  static constexpr std::uint16_t kResultGuarded = 0x2;  // or a support hero took the hit
-  static constexpr std::uint16_t kResultProtectedNow = 0x4;
-  static constexpr std::uint16_t kResultProtectedBefore = 0x8;
-  static constexpr std::uint16_t kResultAirRecovery = 0x10;
-  static constexpr std::uint16_t kResultHandled = 0x20;
-  static constexpr std::uint16_t kResultGuardBroken = 0x40;
-  static constexpr std::uint16_t kResultForwarded = 0x200;
-  static constexpr std::uint16_t kResultCountered = 0x800;
-  static constexpr std::uint16_t kResultReaction9 = 0x1000;
-  static constexpr std::uint16_t kResultEnded = 0x2000;  // fell, a rush started, or a master was hit
-  // The attack group of a hit told apart by the status's counter kind
-  // (damageGroupOf 1 and 2).
-  static constexpr std::uint16_t kResultAttackGroup1 = 0x4000;
-  static constexpr std::uint16_t kResultAttackGroup2 = 0x8000;
-  // Bits of flags3 while the hero leaves or is away from the field, and
-  // while it guards.
-  static constexpr std::uint32_t kLeavingField = 0x10000000;
-  static constexpr std::uint32_t kWithdrawing = 0x20000000;
-  static constexpr std::uint32_t kGuarding = 0x8000;
-  // flags5: the counter window.
-  static constexpr std::uint32_t kCounterWindow = 0x4;
-  static constexpr std::uint32_t kStateWithdraw = 34;
-  static constexpr std::uint32_t kStateRepelled = 12;
-  // The guard gauge a guard break costs besides the hit's guard damage.
-  static constexpr float kGuardBreakCost = 1000.0f;
-  static constexpr float kGuardBreakHitStop = 0.2f;
 
   // A hit on the hero (hit resolution's call). The hit record's values as
   // the hero reads them: damage hitFloat4, guard damage hitFloat6, hit stop
@@ -785,8 +647,6 @@ public:
   std::int32_t getGuardedHitKind() const { return lastAttackKind_; }
   void clearGuardedHit() { lastAttackKind_ = -1; }
   void setGuardedHitKind(std::int32_t kind) { lastAttackKind_ = kind; }
-  // flags4: the guard effect runs (guard and its knock-back).
-  static constexpr std::uint32_t kGuardEffect = 0x80000000u;
   // Event packet 22 to every member: the hit with the reaction id of the
   // hero's ground or air state, and the result.
   void forwardHitToPeers(const HitInfo& hit, const HitResult& result);
@@ -825,20 +685,6 @@ public:
   HitInfo pendingHit() const;
   const HitResult& pendingResult() const { return pendingResult_; }
   // ---- Own hits and experience (hero_hits.cpp) -------------------------------------------------
-  // Bits of the word an own hit carries (the struck side's result).
-  static constexpr std::uint16_t kAttackLanded = 0x1;
-  static constexpr std::uint16_t kAttackNoCount = 0x2;  // registered as class 66, not counted
-  // An enemy's word: the hit defeated it (a hero's word gives the bit
-  // another meaning).
-  static constexpr std::uint16_t kAttackKilled = 0x4;
-  static constexpr std::uint16_t kAttackRepelled = 0x10;
-  static constexpr std::uint16_t kAttackGivesExperience = 0x40;
-  static constexpr std::uint16_t kAttackHitWindow = 0x100;
-  static constexpr std::uint16_t kAttackCountOnly = 0x1000;
-  // flags4: the level-up presentation runs at the next update.
-  static constexpr std::uint32_t kLevelUpShow = 0x100;
-  static constexpr std::int32_t kMaxExperience = HeroStatus::kCounterCap;
-  static constexpr std::int32_t kMaxLevel = HeroStatus::kMaxLevel;
   // The attack set's report of an own hit: onAttackHit with the result's
   // flags.
   bool onHit(const DamageInfo& damage, HitResult& result) override;
@@ -886,28 +732,10 @@ public:
   // fits when its level range (lowestLevel to highestLevel) holds the
   // status level and its airborne byte (flags[0]) equals the hero's; a step
   // matches a command by its command kind (button) and dash flag.
-  static constexpr std::int32_t kComboSteps = 10;
   enum AttackLookup : std::int32_t { kAttackNone = 0, kAttackFound = 1, kAttackSealed = 2, kAttackSpecial = 3 };
-  // Bits the attack chain uses. flags: the chain continues from a heavy
-  // attack. flags3: the steering mark (kMoveWalking). flags4: an action
-  // started in the air lands first; busy; the chain-step mark; the skill
-  // and maneuver attacks run. flags5: a triggered skill; a combo may follow
-  // the skill. flags6: an attack motion runs.
-  static constexpr std::uint32_t kHeavyChain = 0x10000;
-  static constexpr std::uint32_t kLandingPending = 0x4;
-  static constexpr std::uint32_t kBusy = 0x2;
   // The cannot-act mark (flags4 kBusy).
   bool isBusy() const override { return (flags4_ & kBusy) != 0; }
-  // flags5: an offline ally that takes the player's targets.
-  static constexpr std::uint32_t kFollowsPlayerTargets = 0x1000;
   bool followsPlayerTargets() const override { return (flags5_ & kFollowsPlayerTargets) != 0; }
-  static constexpr std::uint32_t kChainStep = 0x20000000;
-  static constexpr std::uint32_t kSkillRunning = 0x1000000;
-  static constexpr std::uint32_t kManeuverRunning = 0x1000000 | 0x2000000;
-  static constexpr std::uint32_t kKeepFacing = 0x8000;  // flags2
-  static constexpr std::uint32_t kTriggeredSkill = 0x8;
-  static constexpr std::uint32_t kSkillCombo = 0x10000;
-  static constexpr std::uint32_t kAttackRunning = 0x1;
   // The command kind and dash flag of an attack command (7 and 18 light, 8
   // and 19 heavy, 18 and 19 out of a dash, 20 and 21 the modified heavy, 28
   // the dodge attack); false for any other command.
@@ -918,9 +746,6 @@ public:
   // (also rising, busy, in a boosted jump, a step above 9), 1 candidates,
   // 2 the status seals attacks, 3 a special command (24 to 27) was taken.
   std::int32_t selectAttackCandidates(std::int32_t step, std::int32_t command, bool airborne);
-  // Message 220086 (category 0x800, ints [command]): the player's hero took
-  // a skill command.
-  static constexpr std::int32_t kMessageSkillTaken = 220086;
   // The motion label id of step of the first candidate whose step matches
   // command (the dash variant first); 0 when none.
   std::uint32_t attackIdForCommand(std::int32_t step, std::int32_t command) const;
@@ -962,15 +787,6 @@ public:
   void onSpecialSkillEnd(float dt) override;
 
   // ---- Special-action triggers (hero_triggers.cpp) ------------------------------------------------
-  // flags4: a respawn (state 42) is due. flags6: a knock-down is asked for
-  // (the bit of the knocked-out notice: a knocked-out hero asks every 2 s);
-  // event mode holds it. flags3: an online hero that can be revived in
-  // place.
-  static constexpr std::uint32_t kRespawnPending = 0x8000000;
-  static constexpr std::uint32_t kKnockDownRequest = 0x2;
-  static constexpr std::uint32_t kKnockDownHeld = 0x4;
-  static constexpr std::uint32_t kRevivable = 0x1000000;
-  static constexpr float kRespawnWait = 3.0f;
   // Command 9: the ultimate (state 16, 220033) when its gauge is full.
   // Command 10: the maneuver attack (state 21, 220035) in overdrive, else
   // the overdrive asked for (unless forced). Both refuse for 1 s after an
@@ -997,10 +813,6 @@ public:
   // its respawn (kinds 1 and 2: the next frame). Other kinds only restart
   // the wait.
   void requestFakeBlowOff(std::int32_t kind);
-  // Event packet 32 "HeroRespawn": the heroes of the members in the mask
-  // take requestFakeBlowOff with the packet's kind.
-  static constexpr std::int32_t kEventTypeHeroRespawn = 32;
-  static constexpr std::uint32_t kHeroRespawnPacketSize = 4;
   // Bits 0 to 15 the member mask, bit 16 the kind; false for another
   // length.
   static bool readHeroRespawnPacket(const std::uint8_t* data, std::uint32_t length, std::uint32_t& mask,
@@ -1029,10 +841,6 @@ public:
   // name id; null only when its allocation failed). It publishes first
   // thing in every update body.
   GameScoreSender* getScoreSender() const { return scoreSender_; }
-  // Message 91 (category 1), ints [report kind, defeater's name id, the
-  // defeated hero's name id]: kind 0 by another hero, 2 by itself.
-  static constexpr std::int32_t kMessageDefeatReport = 91;
-  static constexpr std::uint8_t kDefeatCountCap = 99;
   // Who defeated the hero. kind 0: defeater (a shot or summoned actor with
   // a live owner counts as its owner; anything but a hero reports nothing),
   // this hero's defeatsTaken_ + 1; the hero driven here tells the peers
@@ -1081,8 +889,6 @@ public:
   float getOnlinePoints() const { return onlinePoints_; }
 
   // ---- Progress, bond and hits (hero_progress.cpp) ----------------------------------------------
-  // flags4: the bond level-up presentation runs at the next update.
-  static constexpr std::uint32_t kBondUpShow = 0x200;
   // The level-up presentation: its effect on the model, the cue
   // "SYS_LEVELUP" and the item notice of kind 13 (message 73).
   void playLevelUpPresentation();
@@ -1107,16 +913,7 @@ public:
   // A replay (a peer's use, packet 29) skips the slot test: the caster's
   // work record lives on its own machine.
   bool useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool replay);
-  // Message 180035 (second ints [slot]), for the current player's hero with
-  // a work record: the slot's charm skill is used; after a use the skill's
-  // voice plays, online packet 29 tells the peers, and 220085 (category
-  // 0x800, second ints [slot], bytes [0]) and 180036 (category 0x200) are
-  // posted.
-  static constexpr std::int32_t kMessageUseCharmSkill = 180035;
   void useCharmSkillBySlot(std::int32_t slot);
-  // Event packet 29: u32 dress slot (0 to 3), i32 charm-skill id.
-  static constexpr std::int32_t kEventTypeCharmSkill = 29;
-  static constexpr std::uint32_t kCharmSkillPacketSize = 8;
   static void writeCharmSkillPacket(std::uint8_t* out, std::uint32_t slot, std::int32_t charmSkillId);
   // False unless 8 bytes with a slot of 0 to 3.
   static bool readCharmSkillPacket(const void* payload, std::uint32_t length, std::uint32_t& slot,
@@ -1151,15 +948,6 @@ public:
   void resetActionCooldowns();
 
   // ---- Hit counters (hero_defeats.cpp) ---------------------------------------------------------
-  // Four counters of one frame's own hits: all, with hit flag 0x8000, 0x4000
-  // and 0x800.
-  struct HitCounter {
-    std::uint8_t changed = 0;
-    std::int32_t count = 0;
-  };
-  using HitCounters = HitCounter[4];
-  static constexpr std::int32_t kEventTypeHitCounters = 33;
-  static constexpr std::uint32_t kHitCountersPacketSize = 12;
   void countHit(std::uint32_t hitFlags) override;
   // Counter 0 into the status combo, counters 1 to 3 into the action
   // table's chain hits, for the counters marked changed; "maxCombo" follows
@@ -1197,7 +985,6 @@ public:
   //     to 31 of the drawn-part mask;
   //  32 the sub-area bits; 36 the area id.
   // Bits not listed keep what the buffer held.
-  static constexpr std::uint32_t kSyncSkip = 0x100;
   // Skip is written for the copy of a peer's hero, a suspended one and one
   // not synchronised; then nothing else is.
   void writeSyncStatus(std::uint8_t* record) override;
@@ -1214,7 +1001,6 @@ public:
   // never reported, nor -1, no area), message 180023 (category 0x200, ints
   // [name id, the old area, the new one]); nothing while flag 0x4000000 is
   // set.
-  static constexpr std::int32_t kMessageAreaChanged = 180023;
   void reportAreaChange();
   std::int32_t getSyncWord() const { return syncWord_; }
   void setSyncWord(std::int32_t value) { syncWord_ = value; }
@@ -1228,20 +1014,6 @@ private:
 public:
 
   // ---- Event, withdraw and warp states (state/hero_event_states.cpp) --------------------------------
-  // flags: hits are ignored (warps, withdraw, special attack); an event
-  // drives the hero.
-  static constexpr std::uint32_t kInvincibleMark = 0x4;
-  static constexpr std::uint32_t kInEventMark = 0x8;
-  // flags5: a warp is asked for, until the warp state has run.
-  static constexpr std::uint32_t kWarpSequence = 0x2000;
-  static constexpr std::uint32_t kStateEvent = 40;
-  static constexpr std::uint32_t kStateCommandSpellWarp = 52;
-  // The pending warp the warp states clear on enter (with kWarpSequence).
-  struct WarpFields {
-    std::int32_t area = 0;
-    std::int32_t value = 0;
-    std::int32_t paid = 0;
-  };
   const WarpFields& getWarpFields() const { return warpFields_; }
   void setWarpFields(const WarpFields& fields) { warpFields_ = fields; }
   void clearWarpFields() {
@@ -1271,12 +1043,6 @@ public:
   bool reijyuActive() const;
   bool isMenuOpen() const { return reijyuActive(); }
   std::uint8_t reijyuClosing() const;
-  // flags4: the forced commands (freeOverdrive forces the overdrive, 13;
-  // the other the ultimate, 9) and the two holds that refuse the spells.
-  static constexpr std::uint32_t kForcedUltimate = 0x20000;
-  static constexpr std::uint32_t kSpellHolds = 0x8000000 | 0x10000000;
-  // flags5: every command and input is dropped.
-  static constexpr std::uint32_t kCommandsDropped = 0x8000000;
   // The local pad's hero, free, on the ground and not warping, with
   // reijyu_'s menu closed (or none).
   bool canOpenCommandSpellMenu() const;
@@ -1315,7 +1081,8 @@ public:
   // ---- Set-up and the frame (hero_setup.cpp) ---------------------------------------------------
   // Steps of the set-up machine: 1 begin, 8/9 the costume's model file, 10
   // the slot's own file, 11 its loading, 12 the model change, 13 the last
-  // waits and the state registration, 14 ready. Never back.
+  // waits and the state registration, 14 ready. Never back. They stay in
+  // the class: they hide the model actor's own kSetup* steps.
   static constexpr std::int32_t kSetupBegin = 1;
   static constexpr std::int32_t kSetupCostumeFile = 8;
   static constexpr std::int32_t kSetupSlotFile = 10;
@@ -1323,17 +1090,6 @@ public:
   static constexpr std::int32_t kSetupModelChange = 12;
   static constexpr std::int32_t kSetupFinish = 13;
   static constexpr std::int32_t kSetupReady = 14;
-  // flags4: the model is drawn (decided in the post-update, read by the
-  // draw).
-  static constexpr std::uint32_t kDrawModel = 0x80000;
-  // flags: the hit-flag timer ran out.
-  static constexpr std::uint32_t kHitFlagReady = 0x20000000;
-  // flags3: a hit pushed the hero back (the repel request).
-  static constexpr std::uint32_t kRepelRequest = 0x8;
-  // flags5: the dodge window; the mimic start and end requests.
-  static constexpr std::uint32_t kDodgeWindow = 0x2;
-  static constexpr std::uint32_t kMimicStartRequest = 0x4000;
-  static constexpr std::uint32_t kMimicEndRequest = 0x8000;
   // The task's query runs the set-up machine.
   bool query() override { return setupStep(); }
   // One step of the set-up machine; true once ready.
@@ -1383,16 +1139,6 @@ public:
   void stopBodyEffects();
 
   // ---- States (hero_states.cpp) -----------------------------------------------------------
-  // One row of the hero's state table.
-  struct StateRow {
-    std::uint32_t id;
-    const char* tag;
-    const char* name;
-    // Who gets the state.
-    enum Who : std::uint8_t { kEveryHero, kMasterOnly, kPlayerOnly } who;
-    // Creates the state object; null while its class is not built.
-    StateBase* (*create)(Hero& hero, const StateRow& row);
-  };
   // The table, in registration order.
   static const StateRow* stateTable(std::uint32_t* count);
   // Whether the hero gets row's state.
@@ -1403,47 +1149,15 @@ public:
   // a fall into state 6; else state 7 after an action started in the air
   // (flags4 kLandingPending, cleared here), or 2.
   void resetToIdle(bool toWait = false) override;
-  // flags4: a dodge handed the hero to the walk (it starts running).
-  static constexpr std::uint32_t kDodgeIntoWalk = 0x4000000;
-  // flags5: the dodge lasts its dodge time (the motion script may end it).
-  static constexpr std::uint32_t kDodgeTimerMark = 0x1;
   // Dodges in a row (at most 10), kept while one dodge chains into the next.
   std::int32_t getDodgeChain() const { return dodgeChain_; }
   void setDodgeChain(std::int32_t count) { dodgeChain_ = count; }
-  // flags5: a master shows its stances and aura.
-  static constexpr std::uint32_t kStanceMark = 0x40000000;
-  // flags6: the knocked-out notice (raised every 2 s while knocked out).
-  static constexpr std::uint32_t kKnockedOutNotice = 0x2;
-  // A run that ends in a jump, a dodge or a stop carries on this long.
-  static constexpr float kRunCarryOverTime = 0.1f;
   float getRunCarryOver() const { return runCarryOver_; }
   void setRunCarryOver(float seconds) { runCarryOver_ = seconds; }
   // A hero whose idle stance never turns to its "STAY_B" variant.
   virtual bool disablesIdleVariant() const { return false; }
-  // The hero's states.
-  static constexpr std::uint32_t kStateWait = 2;
-  static constexpr std::uint32_t kStateMasterWait = 3;
-  static constexpr std::uint32_t kStateWalk = 4;
-  static constexpr std::uint32_t kStateJumpStart = 5;
-  static constexpr std::uint32_t kStateLanding = 7;
-  static constexpr std::uint32_t kStateGuard = 10;
-  static constexpr std::uint32_t kStateGuardBack = 11;
-  static constexpr std::uint32_t kStateAttack = 14;
-  static constexpr std::uint32_t kStateAvoid = 15;
-  static constexpr std::uint32_t kStateSkillAttack = 20;
-  static constexpr std::uint32_t kStateManeuverAttack = 21;
-  static constexpr std::uint32_t kStateWarp = 53;
-  static constexpr std::uint32_t kStateRushMode = 54;
-  static constexpr std::uint32_t kStateMimic = 56;
-  static constexpr std::uint32_t kStateMimicEnd = 57;
 
   // ---- Command dispatch (hero_command.cpp) -------------------------------------------------
-  // Command flags of the controller.
-  static constexpr std::uint32_t kCommandGuard = 0x1;
-  static constexpr std::uint32_t kCommandSkillModifier = 0x400;
-  static constexpr std::uint32_t kCommandMenu = 0x1000;
-  // flags5: the command-spell menu is open.
-  static constexpr std::uint32_t kCommandSpellMenuOpen = 0x2000000;
   // The command of this frame becomes an action: jump, attack, cancel,
   // guard or walk.
   void dispatchCommand(std::int32_t command, std::uint32_t flags, float stickAmount);
@@ -1558,12 +1272,6 @@ public:
   // combo count, times the status effects' speed factor when positive,
   // times 3 while dash-boosted; within 1.0 to 3.0.
   float dashFactor() const;
-  // flags5: dash-boosted (180116 sets it, 180117 clears it; the skill HUD
-  // reads it); the counter flag and its hold; the repel requests.
-  static constexpr std::uint32_t kDashBoosted = 0x20000000;
-  static constexpr std::uint32_t kCounterFlag = 0x10000000;
-  static constexpr std::uint32_t kCounterHoldBit = 0x8000000;
-  static constexpr std::uint32_t kTargetableByAIGate = 0x20;
   bool isDashBoosted() const { return (flags5_ & kDashBoosted) != 0; }
   void setCounterFlag(bool on);
   void setCounterHold();
@@ -1597,14 +1305,6 @@ public:
   const FaceControl& getFace() const { return faceAnimator_; }
   // A status-effect change (a slot ended); nothing for the hero itself.
   virtual void onStatusEffectChanged(std::int32_t /*slot*/) {}
-  // The record an event leaves with the hero (kept, not read yet).
-  struct EventRecord {
-    std::int32_t a = 0;
-    std::int64_t b = 0;
-    std::int32_t c = 0;
-    std::int32_t d = 0;
-    std::uint8_t set = 0;
-  };
   void setEventRecord(const EventRecord& record) { eventRecord_ = record; }
   const EventRecord& getEventRecord() const { return eventRecord_; }
   // The status-effect block has any of its stance effects 14 to 21 active.
@@ -1784,7 +1484,6 @@ public:
   // Three work values of the hero's online play: the parameter set-up
   // clears the second, the spawn of a player's hero all three. Indexes
   // outside 0 to 2 read 0 and ignore writes.
-  static constexpr std::int32_t kNetWorkValueCount = 3;
   std::int32_t getNetWorkValue(std::int32_t index) const {
     return index >= 0 && index < kNetWorkValueCount ? netWorkValues_[index] : 0;
   }
@@ -1833,13 +1532,8 @@ public:
   using ItemDropper = void (*)(const ovn::math::Vector4& position, std::int32_t charaKind, std::int32_t itemId,
                                std::int32_t area, std::uint32_t subAreaMask);
   static void setItemDropper(ItemDropper dropper);
-  static constexpr std::uint32_t kDropsItem = 0x800000;  // flags2
   void setDropItemId(std::int32_t item) override { dropItemId_ = item; }
   std::int32_t getDropItemId() const override { return dropItemId_; }
-  // Event packet 31: a member's hero leaves the field (collisions and the
-  // move collision off) or comes back at a position (on, warped there).
-  static constexpr std::int32_t kEventTypeAreaJump = 31;
-  static constexpr std::uint32_t kAreaJumpPacketSize = 16;
   // The 16 bytes of packet 31: the member, the leave flag, the position.
   static void packAreaJumpPacket(std::uint8_t* out, std::int32_t member, bool leave,
                                  const ovn::math::Vector4& position);
@@ -1982,12 +1676,6 @@ public:
   // packet 40 {i32 code; i32 value} keeps peers in step: code 0 the
   // target's name id, 1 the end, 2 the end asked for; only the member that
   // owns the hero is heard.
-  static constexpr std::int32_t kMimicChara = 23;
-  static constexpr std::int32_t kEventTypeMimic = 40;
-  static constexpr std::uint32_t kMimicPacketSize = 8;
-  static constexpr std::int32_t kMessageMimicEnded = 180081;
-  // flags5: no new target may be chosen.
-  static constexpr std::uint32_t kMimicChoiceBlocked = 0x1000000;
   // mode 0 chooses a target (send: tell the peers; a peer's event passes
   // the target as value), 1 ends the form, 2 asks for its end.
   void startMimic(std::int32_t mode, bool send, std::int32_t value);
@@ -2084,7 +1772,6 @@ public:
   // The kinds (0 to 7) of attacks that landed this frame; the post-update
   // posts 180046 (category 0x200, ints [count], bytes [bit 0, 1 and 2 of
   // the kind]) once per kind and empties the list.
-  static constexpr std::uint32_t kHitKindsReserved = 300;
   void pushHitKind(std::int32_t kind);
   void flushHitKinds();
   // 180116 (in the hero's area) or 180117 (left it) with the player's name
