@@ -11,6 +11,8 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/rules/message_control_script_work.h"
+#include "game/rules/mission_script_functions.h"
 #include "game/rules/module_mutex_manager.h"
 
 namespace vask {
@@ -53,6 +55,15 @@ MessageControlScriptManager::~MessageControlScriptManager() {
 
 void MessageControlScriptManager::registerScriptFunctions() {
   ModuleMutexManager::setEnabled(kMissionChannel, true);
+  registerMissionStructureFunctions(ovn::ScriptSystem::mainState());
+}
+
+MessageControlScriptWork* MessageControlScriptManager::findMission(const char* name) const {
+  const std::uint32_t id = missionKey(name);
+  for (MessageControlScriptWork* mission : missions_) {
+    if (mission->nameId() == id) return mission;
+  }
+  return nullptr;
 }
 
 bool MessageControlScriptManager::query() {
@@ -90,6 +101,7 @@ bool MessageControlScriptManager::startMissions() {
     }
   }
   scriptHandle_.releaseScript();
+  for (MessageControlScriptWork* mission : missions_) mission->arm();
   if (!startingMissionName_.empty()) {
     const std::int32_t scopeKey = message::idToInt(ovn::crc32String(startingMissionName_.c_str()));
     message::sendMessageData({1, kCodeMissionStart, scopeKey},

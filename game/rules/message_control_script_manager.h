@@ -6,16 +6,17 @@
 // hands it the roster and the initial sides of the areas.
 //
 // Life: the constructor registers the script functions as globals of the
-// shared Lua state and starts loading the script (the ".luac" rule of
-// LH_Script, path resolved). The task tree's query pass asks query() every
-// frame; once the chunk has loaded, it runs the script's global
-// "startRegisterMission" as a coroutine on the script object's thread,
-// resumed again each frame it yields. When it returns or fails (a failure,
-// a missing function among them, is reported on the error list as
-// "ScriptError: <path>: startRegisterMission: <Lua message>"), the script
-// object goes, and the start message {1, 17} (empty payload, scopeKey the
-// name id of the starting mission name, routing 1 on the host or offline,
-// else 2) is posted when a starting mission name was set; the task is
+// shared Lua state (mission_script_functions.h) and starts loading the
+// script (the ".luac" rule of LH_Script, path resolved). The task tree's
+// query pass asks query() every frame; once the chunk has loaded, it runs
+// the script's global "startRegisterMission" as a coroutine on the script
+// object's thread, resumed again each frame it yields. When it returns or
+// fails (a failure, a missing function among them, is reported on the
+// error list as "ScriptError: <path>: startRegisterMission: <Lua
+// message>"), the script object goes, every mission the script made is
+// armed, and the start message {1, 17} (empty payload, scopeKey the name id
+// of the starting mission name, routing 1 on the host or offline, else 2)
+// is posted when a starting mission name was set; the task is
 // active from then on. A script that does not load runs nothing.
 //
 // Sides: roles 0-9 and 30-49 are side 1, 10-29 and 60-69 side 2, every
@@ -49,6 +50,8 @@
 #include "game/rules/values/text_rotation_manager.h"
 
 namespace vask {
+
+class MessageControlScriptWork;
 
 class MessageControlScriptManager final : public ovn::TaskBase {
 public:
@@ -111,6 +114,17 @@ public:
   // The mission started once the script has run; null or empty: none.
   void setStartingMissionName(const char* name) { startingMissionName_.assignCStr(name); }
 
+  // The missions the script made, in order; each is a child task of the
+  // host, which the tree deletes.
+  void addMission(MessageControlScriptWork* mission) { missions_.push(mission); }
+  // The first mission of that name; null when none.
+  MessageControlScriptWork* findMission(const char* name) const;
+  const ovn::SimpleVector<MessageControlScriptWork*>& missions() const { return missions_; }
+  // The group and mode the routes of the next mission watches take.
+  std::int32_t groupId() const { return groupId_; }
+  bool notTriggerMode() const { return notTriggerMode_; }
+  void setNotTriggerMode(bool on) { notTriggerMode_ = on; }
+
   const LH_Script& scriptHandle() const { return scriptHandle_; }
   const ovn::SimpleVector<CharaData>& charaRoster() const { return charaRoster_; }
   const ovn::SimpleVector<AreaSideEntry>& areaSides() const { return areaSides_; }
@@ -137,8 +151,11 @@ private:
 
   LH_Script scriptHandle_;
   message::MessageSubscription subscription_;
+  ovn::SimpleVector<MessageControlScriptWork*> missions_;
   ovn::SimpleVector<CharaData> charaRoster_;
   ovn::SimpleString startingMissionName_;
+  std::int32_t groupId_ = 0;
+  bool notTriggerMode_ = false;
   std::int32_t leadCharaId_ = -1;
   ovn::SimpleString leadCharaName_;
   std::uint32_t leadCharaNameId_ = 0;

@@ -46,6 +46,7 @@
 #include "game/item/item_drop_manager.h"
 #include "game/rules/message_control_manager.h"
 #include "game/rules/message_control_script_manager.h"
+#include "game/rules/message_control_script_work.h"
 #include "game/rules/territory_manager.h"
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
@@ -568,14 +569,23 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
   EXPECT_EQ(enemies->getStageEnemyCount(), squadMembers);
   runUntil(boot, [] { return false; }, 30);
   EXPECT_TRUE(active().empty());  // the squads' triggers are far from the start
+  // The stage's defeat mission runs: its watch asks for a KO of every
+  // soldier; until then nothing answers it.
+  const MessageControlScriptManager* missions = MessageControlScriptManager::getInstance();
+  ASSERT_NE(missions, nullptr);
+  ASSERT_EQ(missions->missions().count(), 1u);
+  const MessageControlScriptWork* mission = missions->missions()[0];
+  EXPECT_TRUE(mission->command().isRunning());
   bool koReached = false;
+  bool victoryAsked = false;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
-      256, [&koReached](const message::messageData& m) { koReached = koReached || m.code == 160026; });
-  message::appendData ko;
-  ko.intsA.push(squadMembers);
-  message::sendMessage({256, 160025, 0}, message::ROUTE_LOCAL, false, ko);
-  runUntil(boot, [] { return false; }, 2);
+      256 | 2048, [&koReached, &victoryAsked](const message::messageData& m) {
+        koReached = koReached || m.code == 160026;
+        victoryAsked = victoryAsked || m.code == 220095;
+      });
   EXPECT_FALSE(koReached);
+  const std::string cleared = std::string("stage: clear ") + sample::kOpeningStage.id;
+  const auto hasCleared = [&cleared] { return std::find(steps().begin(), steps().end(), cleared) != steps().end(); };
 
   bool attacked = false;   // a soldier in its attack state
   bool wounded = false;    // a soldier standing with less than its full hit points
@@ -591,6 +601,23 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
       EXPECT_EQ(soldier->getTeam(), ActionPartTask::getInstance()->getOtherTeam());
     }
     if (&squad == &sample::kEnemySquads[0]) {
+      // The player's special mode holds them: a soldier on its way to the
+      // hero goes back to its wait at once.
+      Actor_EnemyBase* moving = nullptr;
+      EXPECT_TRUE(runUntil(boot, [&] {
+        for (Actor_EnemyBase* soldier : active()) {
+          const std::uint32_t state = soldier->getCurrentStateId();
+          if (state == STATE_ENEMY_BASE_WALK || state == STATE_ENEMY_BASE_RUN) moving = soldier;
+        }
+        return moving != nullptr;
+      }, 600));
+      if (moving) {
+        GameTask* game = GameTask::getInstance();
+        game->setSpecialModeIndex(0);
+        runUntil(boot, [] { return false; }, 2);
+        EXPECT_EQ(moving->getCurrentStateId(), STATE_ENEMY_BASE_WAIT);
+        game->setSpecialModeIndex(-1);
+      }
       // Left alone, they close in and strike at the hero.
       EXPECT_TRUE(runUntil(boot, [&] {
         for (Actor_EnemyBase* soldier : active()) {
@@ -629,6 +656,10 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
     }
     defeated = enemies->getEnemyDefeatCount();
     ASSERT_EQ(defeated, target);
+    if (target < squadMembers) {
+      EXPECT_FALSE(koReached);
+      EXPECT_FALSE(hasCleared());
+    }
   }
   EXPECT_TRUE(wounded);
   EXPECT_TRUE(fellToZero);
@@ -642,10 +673,13 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
     expected.push_back("defeat: " + std::to_string(n) + " of " + std::to_string(squadMembers));
   }
   EXPECT_EQ(counted, expected);
-  // Each was the player's kill: the KO trigger of a defeat mission, asked
-  // at the start for all of them, is answered once the last falls.
+  // Each was the player's kill: the mission's KO watch is answered once the
+  // last falls, and its clear control clears the stage and asks for the
+  // victory banner.
   EXPECT_EQ(hero->getHeroStatus().kills(), squadMembers);
   EXPECT_TRUE(runUntil(boot, [&koReached] { return koReached; }, 30));
+  EXPECT_TRUE(runUntil(boot, hasCleared, 30));
+  EXPECT_TRUE(runUntil(boot, [&victoryAsked] { return victoryAsked; }, 30));
   message::MessageSystem::getInstance()->unsubscribe(listener);
   // The defeated go from the enemy manager's list.
   EXPECT_TRUE(runUntil(boot, [enemies] { return enemies->getEnemyCount() == 0; }, 600)) << enemies->getEnemyCount();

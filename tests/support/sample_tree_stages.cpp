@@ -23,13 +23,26 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 
 // The mission script a battle stage's set names ("<set>.luac"): its
 // registration runs over two frames and leaves the set's name in the global
-// "registeredMissionScript".
+// "registeredMissionScript". The first play's stages are won by defeating
+// every soldier of their squads: a defeat mission, started at once, whose
+// final control clears the stage once the player's KO count reaches them.
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
+  std::int32_t soldiers = 0;
+  for (const sample::EnemySquad& squad : sample::kEnemySquads) soldiers += squad.members;
+  const std::string mission = std::string(stage.id) + "_defeat";
+  const std::string defeat = !stage.opening ? std::string()
+                                            : "  CreateNewMission('" + mission + "')\n"
+                                              "  CreateNewControl('" + mission + "', 'clear', '', 0, 0, 2)\n"
+                                              "  AddDefeatReachKOCount('" + mission + "', 'clear', " +
+                                                  std::to_string(soldiers) + ", 0)\n"
+                                              "  AddCommandGameClearEffect('" + mission + "', 'clear')\n"
+                                              "  SetStartingMissionName('" + mission + "')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
                              "  registeredMissionScript = nil\n"
-                             "  coroutine.yield()\n"
+                             "  coroutine.yield()\n" +
+                             defeat +
                              "  registeredMissionScript = '" + set + "'\n"
                              "end\n";
   const std::string chunk = compileLuaChunk(source, ("=" + set).c_str());

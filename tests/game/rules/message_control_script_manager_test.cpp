@@ -14,6 +14,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/rules/message_control_script_work.h"
 #include "game/rules/module_mutex_manager.h"
 #include "platform/file/file.h"
 #include "tests/engine/app/script/script_test_support.h"
@@ -268,6 +269,91 @@ TEST_F(ScriptHostTest, ItsEndClearsTheEventBgmOverrides) {
   EXPECT_EQ(events->eventBgmCount(), 0u);
   EXPECT_EQ(events->findEventBgm(11), -1);
   other.destroyChildren();
+}
+
+// A defeat mission as the first play's stages write it: started by the
+// host, its KO watch asks until the count is reached, then its final clear
+// control raises the clear flag, asks for the victory banner and, once it
+// has shown, for the clear event; 93 aborts the mission.
+TEST_F(ScriptHostTest, ADefeatMissionsKoWatchStartsItsClearControlWhichClearsTheStage) {
+  addScript("ms_defeat.luac",
+      "function startRegisterMission()\n"
+      "  CreateNewMission('m')\n"
+      "  CreateNewControl('m', 'clear', '', 0, 0, 2)\n"
+      "  CreateNewControl('nobody', 'clear', '', 0, 0, 2)\n"  // no such mission
+      "  AddDefeatReachKOCount('m', 'clear', 6, 0)\n"
+      "  AddCommandGameClearEffect('m', 'clear')\n"
+      "  SetStartingMissionName('m')\n"
+      "end\n");
+  Host* host = create("ms_defeat");
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(runUntilActive(host), 1);
+  // Frames until a message of that code was delivered (at most 10).
+  const auto until = [this](std::int32_t code) {
+    for (int n = 0; n < 10 && seen(code).empty(); ++n) frame();
+    return !seen(code).empty();
+  };
+  const auto answered = [](bool fired) {
+    appendData data;
+    if (fired) data.pushBool(true);
+    return data;
+  };
+  ASSERT_EQ(host->missions().count(), 1u);
+  MessageControlScriptWork* mission = host->missions()[0];
+  EXPECT_EQ(mission->nameId(), ovn::crc32String("m"));
+  ASSERT_EQ(mission->controls().count(), 1u);
+  // The watch, then the abort sign, each in a phase of its own.
+  EXPECT_EQ(mission->command().triggerCount(), 2);
+  EXPECT_EQ(mission->command().abortSignPhase(), 2u);
+
+  // Started by 17: the watch asks for six KOs under the mission's first key.
+  ASSERT_TRUE(until(160025));
+  const std::int32_t watchKey = message::idToInt(missionKey("m", "trigger", 1));
+  const messageData ask = seen(160025)[0];
+  EXPECT_EQ(ask.data.tag, watchKey);
+  ASSERT_EQ(ask.data.intsA.size(), 1u);
+  EXPECT_EQ(ask.data.intsA.at(0), 6);
+  EXPECT_EQ(seen(MessageControlScriptWork::kCodeStartNotice).size(), 1u);
+
+  // An answer that did not fire asks again; another key is not its answer.
+  seen_.clear();
+  post(256, 160026, watchKey, answered(false));
+  post(256, 160026, watchKey + 1, answered(true));
+  ASSERT_TRUE(until(160025));
+  for (int n = 0; n < 5; ++n) frame();
+  EXPECT_TRUE(seen(ControlCommand::kCodeStart).empty());
+
+  // The count is reached: the final control starts and reports the win.
+  post(256, 160026, watchKey, answered(true));
+  ASSERT_TRUE(until(160034));
+  const std::int32_t controlKey = message::idToInt(missionKey("m", "clear"));
+  ASSERT_EQ(seen(ControlCommand::kCodeStart).size(), 1u);
+  EXPECT_EQ(seen(ControlCommand::kCodeStart)[0].data.tag, controlKey);
+  EXPECT_EQ(seen(160015).size(), 1u);
+  ASSERT_EQ(seen(160016).size(), 1u);
+  EXPECT_EQ(message::intToId(seen(160016)[0].data.intsA.at(0)), ovn::crc32String("m"));
+  EXPECT_EQ(seen(160016)[0].data.intsA.at(1), 1);
+  ASSERT_TRUE(until(220095));
+  EXPECT_EQ(message::intToId(seen(220095)[0].data.intsA.at(0)), ovn::crc32String("SYS_MES_info_stg_clear"));
+  EXPECT_EQ(seen(220095)[0].data.intsB.at(0), 0);
+  // The clear event waits for the victory banner.
+  for (int n = 0; n < 5; ++n) frame();
+  EXPECT_TRUE(seen(100041).empty());
+  post(2048, 220096, 0);
+  ASSERT_TRUE(until(100041));
+  const messageData clear = seen(100041)[0];
+  EXPECT_EQ(clear.category, 32);
+  EXPECT_EQ(message::intToId(clear.data.intsA.at(0)), ovn::crc32String("lead_hero"));
+  EXPECT_EQ(clear.data.intsB.at(0), 7);
+
+  // 93 with the mission's id aborts it: its reply carries true.
+  EXPECT_TRUE(mission->command().isRunning());
+  appendData abort;
+  abort.pushId(ovn::crc32String("m"));
+  post(1, MessageControlScriptWork::kCodeAbort, 0, abort);
+  ASSERT_TRUE(until(MessageControlScriptWork::kCodeReply));
+  EXPECT_FALSE(mission->command().isRunning());
+  EXPECT_EQ(seen(MessageControlScriptWork::kCodeReply)[0].data.bools.at(0), 1);
 }
 
 }  // namespace
