@@ -8,10 +8,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "engine/render/draw/draw_commands.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/d2a_texture.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
@@ -109,6 +115,52 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   for (const std::string& notice : boot.unexpectedNotices()) {
     EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");
   }
+}
+
+// The quads of the frame just recorded in a render layer whose texture is
+// one of the pictures of the layout's texture objects.
+std::uint32_t layoutQuadsInLayer(ovn::D2aTask& layout, std::int32_t layer) {
+  std::set<const ovn::Texture*> pictures;
+  const ovn::D2aData& data = layout.data();
+  for (std::uint32_t i = 0; i < data.objects.count(); ++i) {
+    if (data.objects[i]->type != ovn::D2aCommon::kTypeTexture) continue;
+    pictures.insert(static_cast<const ovn::D2aTexture*>(data.objects[i])->currentTexture_);
+  }
+  // The frame's swap has moved recording on to the next of the three slots.
+  const ovn::LayerManager* layers = ovn::RenderManager::getInstance()->getLayerManager();
+  const std::uint32_t recorded = (layers->listSlot() + 2) % 3;
+  std::uint32_t vertices = 0;
+  for (const ovn::RenderCommand* e = layers->getCommandList(recorded, layers->getPosition(layer)); e; e = e->next) {
+    const auto* quads = dynamic_cast<const ovn::DrawHelper::ComDrawTexCommon*>(e->item);
+    if (quads && pictures.count(quads->texture_)) vertices += quads->vertexCount_;
+  }
+  return vertices / 4;
+}
+
+// Skipping the opening movie brings the title's layout straight to its
+// "loop" section: that first frame draws the layout's pictures shown then
+// into layer 27, and not the opening's.
+TEST_F(TitleOnTheBoard, TheLayoutDrawsItsLoopPicturesIntoLayer27) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  pad_ = board::plugXInputPad();
+  ASSERT_NE(pad_, 0u);
+  holdB(true);
+  ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
+  holdB(false);
+  TitleTask* title = TitleTask::getInstance();
+  ASSERT_TRUE(runUntil(boot, [&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  ovn::D2aTask* layout = title->layout();
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(layout->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(layoutQuadsInLayer(*layout, 27), 0u);  // hidden while the movie plays
+  holdB(true);
+  ASSERT_TRUE(runUntil(
+      boot, [&] { return title->titleState() >= TitleTask::kTitleAppear && layout->isPlayingLabel("loop"); }, 300))
+      << title->titleState();
+  holdB(false);
+  EXPECT_EQ(layoutQuadsInLayer(*layout, 27), static_cast<std::uint32_t>(ovn::test::sample::kTitleLoopPictures));
+  for (const std::string& notice : boot.loadErrors()) EXPECT_EQ(notice.find("startup_"), std::string::npos) << notice;
 }
 
 // With a slot that has a profile and has played its first stage, the main

@@ -270,6 +270,13 @@ inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN"
                                            "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
 inline constexpr const char* kPartMotions[] = {"HAND_OPEN", "HAND_CLOSE"};
 inline constexpr std::int32_t kGalleryBgms = 2;
+// The pictures (resource/target/win/texture/<name>.dds) of the loading
+// screen's layout and of the title's; the texture objects of the title's
+// layout shown on its "loop" frames.
+inline constexpr const char* kLoadingPicture = "ui_startup_loading_00_00";
+inline constexpr const char* kTitleBackdrop = "ui_startup_title_bg_00_00";
+inline constexpr const char* kTitleLogo = "ui_startup_title_logo_00_00";
+inline constexpr std::int32_t kTitleLoopPictures = 3;
 inline constexpr std::int32_t kGalleryItems = 3;
 inline constexpr std::int32_t kTutorials = 2;
 inline constexpr std::int32_t kSideMissions = 2;

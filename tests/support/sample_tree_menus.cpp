@@ -123,6 +123,44 @@ std::vector<std::uint8_t> theaterFile() {
                                rows)});
 }
 
+constexpr const char* kTextures = "resource/target/win/texture/";
+
+// A texture object shown from frame 0 until length, showing its picture
+// whole.
+D2bObject pictureObject(std::uint16_t id, const char* name, const char* texture, float x, float y, float w, float h,
+                  float length) {
+  D2bObject o = d2bTexture(id, name, texture, x, y, w, h);
+  o.dispEnd = length;
+  return o;
+}
+
+// The loading screen's layout: its backdrop over the whole timeline, the
+// "now loading" line from the "loop" section on, both of one picture.
+std::vector<std::uint8_t> loadingLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  layout.objects = {pictureObject(1, "loading_bg", sample::kLoadingPicture, 0, 0, 1280, 720, 50),
+                    pictureObject(2, "loading_line", sample::kLoadingPicture, 960, 640, 256, 48, 50)};
+  layout.objects[1].dispStart = 10.0f;
+  return writeD2b(layout);
+}
+
+// The title's layout (sample::kTitleLoopPictures): the backdrop and the
+// logo over the whole timeline, the copyright line (part of the logo's
+// picture) from the "loop" section on, and the opening flash (the
+// backdrop again) within "in" only.
+std::vector<std::uint8_t> titleLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}};
+  layout.objects = {pictureObject(1, "title_bg", sample::kTitleBackdrop, 0, 0, 1280, 720, 80),
+                    pictureObject(2, "title_logo", sample::kTitleLogo, 384, 160, 512, 256, 80),
+                    pictureObject(3, "title_copyright", sample::kTitleLogo, 440, 672, 400, 24, 80),
+                    pictureObject(4, "title_flash", sample::kTitleBackdrop, 0, 0, 1280, 720, 10)};
+  layout.objects[2].dispStart = 10.0f;
+  layout.objects[2].uv[1] = d2bValue(0.875f);
+  return writeD2b(layout);
+}
+
 // A one-node effect package of the menus, playing a boot effect for 30
 // frames.
 void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
@@ -134,14 +172,14 @@ void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
   add(files, std::string("resource/common/efp/") + name + ".efp", std::vector<std::uint8_t>(text.begin(), text.end()), use);
 }
 
-// The loading screen: its layout and effect packages, read when the game
-// task creates it; a tip's character picture, read when a scene shows tips,
-// for every character a tip may draw (the heroes of rows 1 to 27 of the
-// character-id table and the two masters). The main menu's 3D background
+// The loading screen: its layout, the layout's picture and its effect
+// packages, read when the game task creates it; a tip's character picture,
+// read when a scene shows tips, for every character a tip may draw (the
+// heroes of rows 1 to 27 of the character-id table and the two masters). The main menu's 3D background
 // effect, read when a menu shows that background.
 void addLoadingScreenFiles(SampleFiles& files) {
-  add(files, "resource/common/d2anime/startup_l_loading_00.d2b",
-      writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kLenient);
+  add(files, "resource/common/d2anime/startup_l_loading_00.d2b", loadingLayout());
+  add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeDds2D(16, 16, 1, 28).bytes());
   for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
     const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;
     addMenuEffectPackage(files, name, atStartUp ? SampleUse::kLenient : SampleUse::kNamed);
@@ -180,10 +218,11 @@ void addMenuFiles(SampleFiles& files) {
   // checks that they can be read.
   add(files, "resource/target/win/video/title_op.usm", textBytes("movie"), SampleUse::kLate);
   add(files, "resource/target/win/video/title_loop.usm", textBytes("movie"), SampleUse::kLate);
-  // The title's layout; the layout reader comes with the D2a runtime, until
-  // then its bytes are taken as they are.
-  add(files, "resource/common/d2anime/startup_l_title_00.d2b",
-      writeD2bLayout({{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}}), SampleUse::kLate);
+  // The title's layout and its two pictures, read when the title loads.
+  add(files, "resource/common/d2anime/startup_l_title_00.d2b", titleLayout(), SampleUse::kLate);
+  for (const char* picture : {sample::kTitleBackdrop, sample::kTitleLogo}) {
+    add(files, std::string(kTextures) + picture + ".dds", makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kLate);
+  }
   add(files, database + "event/theater_event_data.bin", theaterFile());
   // The menu decorations the main menu makes: the weapon pictures' room
   // layout, the gallery effect's two layouts and the scroll background.
