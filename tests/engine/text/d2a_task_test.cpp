@@ -66,7 +66,7 @@ protected:
 
 TEST_F(D2aTaskTest, FilesThatCannotBeReadOrBuiltFail) {
   std::vector<std::uint8_t> cut = test::writeD2bLayout({{"in", 0, 10}});
-  cut.resize(cut.size() - 3);
+  cut.erase(cut.end() - 3, cut.end());
   addFile("cut.d2b", cut);
   const D2bLayout none;
   for (const char* path : {"missing.d2b", "cut.d2b", static_cast<const char*>(nullptr)}) {

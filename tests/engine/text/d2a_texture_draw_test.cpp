@@ -210,11 +210,11 @@ TEST_F(D2aTextureDrawTest, AClipTextureShowsThroughTheMask) {
   ASSERT_TRUE(source->currentTexture_->createWithData(2, 2, 28, pixels));
   object->setClipObject(source);
   drawAll();
-  const auto masks = commands<DrawHelper::ComDrawTextureMask>();
   ASSERT_EQ(entries().size(), 2u);
   const DrawHelper::ComDrawTextureMask* projected = nullptr;
-  for (const auto* command : masks) {
-    if (command->texture_ == source->currentTexture_) projected = command;
+  for (const RenderCommand* entry : entries()) {
+    const auto* command = dynamic_cast<const DrawHelper::ComDrawTextureMask*>(entry->item);
+    if (command && command->texture_ == source->currentTexture_) projected = command;
   }
   ASSERT_NE(projected, nullptr);
   EXPECT_EQ(projected->maskTexture_, &helper_->whiteTexture_);  // the object's mask slot is empty
