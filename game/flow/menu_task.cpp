@@ -93,6 +93,7 @@ void MenuTask::changePage(std::int32_t pageId) {
 }
 
 void MenuTask::execute(float dt) {
+  applyRequestedPage();
   if (pendingPageId_ != kNoPage) {
     MenuPageBase* page = findPage(pendingPageId_);
     if (!page) {
@@ -111,7 +112,7 @@ void MenuTask::preparePage(std::int32_t pageId) {
   if (!hasPage(pageId)) createPage(pageId);
 }
 
-void MenuTask::swap(float dt) {
+void MenuTask::applyRequestedPage() {
   if (requestedPageId_ != kNoPage) {
     if (MenuPageBase* current = currentPage()) {
       removePage(current->getPageId());
@@ -119,7 +120,7 @@ void MenuTask::swap(float dt) {
     }
     if (requestedPageId_ == kGalleryTopPage) galleryEventValue_ = 0;
   }
-  MenuTaskBase::swap(dt);
+  MenuTaskBase::applyRequestedPage();
 }
 
 void MenuTask::loadPageData(MenuPageBase* page) {

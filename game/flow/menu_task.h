@@ -6,9 +6,9 @@
 // task when they are absent.
 //
 // A page change: the closing page lets the task create the next page so it
-// loads during the closing animation; in the swap phase the old page is
-// removed and killed; once the new page is loaded it gets the data and
-// becomes current.
+// loads during the closing animation; once the closed page has requested
+// the next, the menu task's next execute removes and kills the old page;
+// once the new page is loaded it gets the data and becomes current.
 //
 // Built so far: the top page (1). The other pages (another battle, gallery,
 // profile, options, save/load) come with their menus: the top page does not
@@ -37,7 +37,7 @@ public:
 
   bool query() override;
   void execute(float dt) override;
-  void swap(float dt) override;
+  void applyRequestedPage() override;
 
   void changePage(std::int32_t pageId) override;
   void preparePage(std::int32_t pageId) override;

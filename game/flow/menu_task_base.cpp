@@ -127,7 +127,7 @@ void MenuTaskBase::updateMenu(float) {
   }
 }
 
-void MenuTaskBase::swap(float) {
+void MenuTaskBase::applyRequestedPage() {
   if (requestedPageId_ == kNoPage) return;
   const std::int32_t page = requestedPageId_;
   requestedPageId_ = kNoPage;

@@ -8,8 +8,11 @@
 // tutorial wait.
 //
 // A page leaves by naming the next page (nextPageId_); when it has closed
-// it requests that page from its menu task, which changes pages in its swap
-// phase, so that no page changes the list while the pages of a frame run.
+// it requests that page from its menu task, which changes pages at the
+// start of its next execute, before any page runs, so that no page changes
+// the list while the pages of a frame run. Not in the swap phase: the root
+// distributes that phase over the whole tree, so a page killed, created or
+// started there is written beside the distribution thread that takes it.
 //
 // Page ids run from 1 to 77 over all menus; 52 and 53 stand for page 51
 // (the save/load page in its two modes); -2 leaves the menu level without a
@@ -23,7 +26,7 @@
 // help bar's texts and key help (they come with the widgets and the D2a
 // texts) and the actor containers that stand still while a menu loads.
 //
-// Threads: the task tree's thread (execute and swap phases).
+// Threads: the task tree's thread, in the execute phase.
 
 #include <cstdint>
 
@@ -50,13 +53,19 @@ public:
 
   // Ready once every page and every descendant is active (states 0-3).
   bool query() override { return isReady(); }
-  void execute(float dt) override { updateMenu(dt); }
+  // The requested page first (paused or not), then the menu's step.
+  void execute(float dt) override {
+    applyRequestedPage();
+    updateMenu(dt);
+  }
   void executePaused(float dt) override {
+    applyRequestedPage();
     if (runWhilePaused_) updateMenu(dt);
   }
   void draw(float) override {}
-  // Applies the requested page.
-  void swap(float dt) override;
+  // The page requested since the last call becomes the next page
+  // (changePage); nothing when none is requested.
+  virtual void applyRequestedPage();
 
   bool isReady();
   // A close request (closeState 1) stops the music once no fade runs, then
@@ -75,8 +84,8 @@ public:
   virtual MenuPageBase* findPage(std::int32_t pageId) const;
   std::int32_t findPageIndex(std::int32_t pageId) const;
 
-  // Below 78 requests the page (applied in the swap phase); anything else
-  // requests nothing.
+  // Below 78 requests the page (applied by the next execute); anything
+  // else requests nothing.
   void requestPage(std::int32_t pageId) { requestedPageId_ = pageId < kPageIdLimit ? pageId : kNoPage; }
   void addPage(MenuPageBase* page);
   // Out of the list (order kept); the task itself is not deleted.

@@ -1,6 +1,6 @@
 // The menu framework and the main menu: a page's states (cancel without a
-// target, the confirm dialog's answers, leaving the level), page changes only
-// in the swap phase and waiting for a running fade, the save/load aliases,
+// target, the confirm dialog's answers, leaving the level), page changes at
+// the next execute and waiting for a running fade, the save/load aliases,
 // then the main menu: its top page's entries and quit dialog, the page it
 // comes back to, the tutorials it has seen and where the story leads.
 #include "game/flow/menu_task.h"
@@ -74,16 +74,11 @@ protected:
     ovn::Controller::destroy();
     FlowTest::TearDown();
   }
-  // A frame with the swap phase the menus change pages in.
-  void swapFrame() {
-    frame();
-    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
-  }
   void press(std::uint64_t bits) {
     ovn::Controller* input = ovn::Controller::getInstance();
     ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
     pad.pressed = bits;
-    swapFrame();
+    frame();
     pad.pressed = 0;
   }
   // Runs page to its active state.
@@ -190,22 +185,22 @@ TEST_F(MenuTaskTest, ConfirmDialogAnswers) {
     press(ovn::PAD_MENU_CROSS);
     ASSERT_EQ(page->state(), MenuPageBase::kStateConfirm) << result;
     answer(result);
-    swapFrame();
+    frame();
     EXPECT_EQ(page->state(), MenuPageBase::kStateActive) << result;
     EXPECT_FALSE(page->isLeftByCancel());
   }
   press(ovn::PAD_MENU_CROSS);
   answer(1);
-  swapFrame();
+  frame();
   EXPECT_TRUE(page->isConfirmAccepted());
   EXPECT_TRUE(page->isLeftByCancel());
   EXPECT_EQ(page->nextPageId(), 21);
 }
 
 // A page that leaves requests its target when it has closed; the menu
-// changes pages only in its swap phase, and the next page waits in state 0
-// while a fade runs.
-TEST_F(MenuTaskTest, PagesChangeInTheSwapPhaseAndWaitForFades) {
+// changes pages at the start of its next execute (not in the swap phase),
+// and the next page waits in state 0 while a fade runs.
+TEST_F(MenuTaskTest, PagesChangeInTheNextExecuteAndWaitForFades) {
   ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
   auto* menu = new ("TestMenu") TestMenu(&root_);
   TestPage* first = menu->add(20, -1);
@@ -220,16 +215,19 @@ TEST_F(MenuTaskTest, PagesChangeInTheSwapPhaseAndWaitForFades) {
   const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   fades->startFade(1, false, black, 1.0f, false);
   ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+  EXPECT_EQ(menu->currentPageId(), 20);
+  EXPECT_FALSE(first->isDead());
+  frame();
   EXPECT_EQ(menu->currentPageId(), 21);
   EXPECT_EQ(menu->previousPageId(), 20);
   EXPECT_EQ(second->previousPageId(), 20);
-  swapFrame();
+  frame();
   EXPECT_EQ(second->state(), MenuPageBase::kStateWaitOpen);
   // The fade moves in its post-execute step.
   for (int i = 0; i < 60 && second->state() != MenuPageBase::kStateActive; ++i) {
     EXPECT_TRUE(ovn::ColorFadeTask::isAnyFading() || second->state() != MenuPageBase::kStateWaitOpen);
     fades->postExecute(1.0f / 30.0f);
-    swapFrame();
+    frame();
   }
   EXPECT_EQ(second->state(), MenuPageBase::kStateActive);
 }
@@ -243,7 +241,7 @@ TEST_F(MenuTaskTest, LeavingTheLevelFlipsTheBackgroundAndClearsThePage) {
   press(ovn::PAD_MENU_CROSS);
   ASSERT_TRUE(runUntil([&] { return page->state() == MenuPageBase::kStateClosed; }));
   EXPECT_NE(background->front(), front);
-  ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+  frame();
   EXPECT_EQ(menu->currentPageId(), -1);
 }
 
@@ -264,10 +262,7 @@ protected:
   }
   MenuMain* topPage() { return static_cast<MenuMain*>(MenuTask::getInstance()->findPage(1)); }
   void runToTop() {
-    ASSERT_TRUE(runUntil([&] {
-      ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
-      return topPage() && topPage()->state() == MenuPageBase::kStateActive;
-    }));
+    ASSERT_TRUE(runUntil([&] { return topPage() && topPage()->state() == MenuPageBase::kStateActive; }));
   }
   UserOptions options_;
   UserSlotData record_;
@@ -304,7 +299,7 @@ TEST_F(MainMenuTest, CancelAsksBeforeTheTitle) {
   ASSERT_TRUE(isDialogOpen(0));
   EXPECT_EQ(dialog()->messageId(), nameId("SYS_MENU_0-5_dialog_mes_0"));
   answer(2);
-  swapFrame();
+  frame();
   EXPECT_EQ(topPage()->state(), MenuPageBase::kStateActive);
   press(ovn::PAD_MENU_CROSS);
   answer(1);
@@ -323,16 +318,63 @@ TEST_F(MainMenuTest, ReturningFromOptionsPutsTheCursorOnTheFifthEntry) {
   menu->addPage(options);
   topPage()->setNextPageId(-1);
   menu->requestPage(40);
-  ASSERT_TRUE(runUntil([&] {
-    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
-    return options->state() == MenuPageBase::kStateActive;
-  }));
+  ASSERT_TRUE(runUntil([&] { return options->state() == MenuPageBase::kStateActive; }));
   EXPECT_EQ(menu->findPage(1), nullptr);  // the top page went with the change
   options->leave(1);
   frame();  // closing: the top page is made again, from page 40
   ASSERT_NE(topPage(), nullptr);
   runToTop();
   EXPECT_EQ(topPage()->getCursor(), 4);
+}
+
+// The root distributes the swap phase over the whole tree, so the page
+// change (the old page killed, the next made and started) is the menu
+// task's execute's, on the tree's thread: with the swap phase on the two
+// distribution threads (meant for the TSan build as well) the old page
+// lives through the swap of the frame it asked in and is dead after the
+// next execute, round after round.
+TEST_F(MainMenuTest, PageChangesWriteNoPageInTheDistributedSwap) {
+  struct DistThreads {
+    DistThreads() { ovn::startTaskDistThreads(); }
+    ~DistThreads() { ovn::releaseTaskDistThreads(); }
+  } threads;
+  root_.setParallelMask(1u << ovn::TaskBase::kPhaseSwap);
+  mainMenu();
+  auto distributedFrame = [&] {
+    frame();
+    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+  };
+  // The old page, asked to leave for next: alive after the swap, dead once
+  // the menu task has executed.
+  auto change = [&](MenuPageBase* old, std::int32_t next) {
+    MenuTask* menu = MenuTask::getInstance();
+    old->setNextPageId(-1);
+    menu->requestPage(next);
+    ovn::TaskBase::runPhase(&root_, ovn::TaskBase::kPhaseSwap, 0.0f);
+    EXPECT_FALSE(old->isDead());
+    EXPECT_EQ(menu->findPage(old->getPageId()), old);
+    distributedFrame();
+    EXPECT_TRUE(old->isDead());
+    EXPECT_EQ(menu->findPage(old->getPageId()), nullptr);
+  };
+  ASSERT_TRUE(runUntil([&] { return topPage() && topPage()->state() == MenuPageBase::kStateActive; }));
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    MenuTask* menu = MenuTask::getInstance();
+    auto* options = new ("TestPage") TestPage(menu, 40, -1);
+    menu->addPage(options);
+    change(topPage(), 40);
+    ASSERT_TRUE(runUntil([&] {
+      distributedFrame();
+      return options->state() == MenuPageBase::kStateActive;
+    }));
+    menu->preparePage(1);  // the top page, made again
+    change(options, 1);
+    ASSERT_TRUE(runUntil([&] {
+      distributedFrame();
+      return topPage() && topPage()->state() == MenuPageBase::kStateActive;
+    }));
+  }
 }
 
 TEST_F(MainMenuTest, SeenTutorialsAreKeptOnce) {
@@ -571,7 +613,7 @@ TEST_F(MainMenuTest, TheViewShowsStatesPicturesBadgesAndDefersEntriesWhileHeld) 
   EXPECT_EQ(view->buttonState(2), 10);
   EXPECT_EQ(view->entryState(3), -1);
   pad.held = 0;
-  swapFrame();
+  frame();
   EXPECT_EQ(view->entryState(3), 0);
 }
 
