@@ -148,6 +148,12 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   const char* registered = lua_tostring(lua, -1);
   EXPECT_STREQ(registered ? registered : "(nil)", sample::kStages[0].setName);
   lua_pop(lua, 1);
+  // Its load and each resume stayed far inside a run's budget.
+  const ovn::ScriptSystem* scripts = ovn::ScriptSystem::getInstance();
+  ASSERT_NE(scripts, nullptr);
+  EXPECT_EQ(scripts->peakRun().spent, ovn::ScriptSystem::BudgetKind::kNone);
+  EXPECT_LT(scripts->peakRun().instructions * 100, scripts->budget().instructions);
+  EXPECT_LT(scripts->peakRun().allocatedBytes * 100, scripts->budget().allocatedBytes);
   // The lock-on arrow is the scene's own child, its model loaded.
   const LockonArrow* arrow = nullptr;
   for (ovn::TaskBase* child = scene->firstChild(); child && !arrow; child = child->nextSibling()) {

@@ -67,8 +67,18 @@ public:
   static constexpr std::uint64_t kMaxScriptSize = 8ull << 20;
 
   // What one run may spend (see Budgets above). The defaults are far above
-  // what a script of the game needs in one run (its common script and its
-  // data scripts: under a thousand instructions and a few KiB).
+  // what a script of the game needs in one run or resume. Measured over the
+  // sample tree's first play (title, new game, story, the first battle),
+  // counting every instruction: the common script 8 instructions and 192
+  // bytes allocated; TEXTURE_DATABASE.lua (six pictures, under its
+  // sandbox's own instruction limit) 117 instructions and 7,448 bytes; a
+  // stage's mission script 3 instructions and 120 bytes to load, then at
+  // most 4 instructions and 80 bytes a resume of its registration; the
+  // state holds 36 KB. A script a thousand times heavier than the largest
+  // of these would spend about a hundredth of the instruction budget.
+  // 10 million instructions take 0.05 to 0.15 s on a desktop core (simple
+  // loops, calls, table stores), so a hostile chunk costs the game a few
+  // frames, never the game itself.
   struct Budget {
     std::uint64_t instructions = 10'000'000;
     std::uint64_t allocatedBytes = 256ull << 20;
