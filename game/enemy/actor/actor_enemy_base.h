@@ -35,6 +35,9 @@
 #include "game/actor/actor_major.h"
 #include "game/chara/damage/enemy_move_collision.h"
 #include "game/chara/status/damage_formula.h"
+#include "game/enemy/actor/actor_enemy_codes.h"
+#include "game/enemy/actor/actor_enemy_records.h"
+#include "game/enemy/actor/attack_command.h"
 
 namespace vask {
 
@@ -42,80 +45,6 @@ class EnemyControl;
 class EnemyManager;
 class EnemyUnitBase;
 class MovementTarget;
-
-// A pair of floats: a distance band, a delay range or a bearing interval.
-struct AttackPair {
-  float min = 0.0f;
-  float max = 0.0f;
-};
-
-// What an attack command does beyond playing its sequence; the kinds 1 to 7
-// carry the named parameters their attack states read.
-enum AttackCommandKind : std::uint32_t {
-  kAttackPlain = 0,
-  kAttackJump = 1,
-  kAttackCharge = 2,
-  kAttackRange = 3,
-  kAttackHoming = 4,
-  kAttackFallBeam = 5,
-  kAttackShockWave = 6,
-  kAttackSweep = 7,
-};
-
-// A named parameter of an attack command (the key is the name id of the
-// parameter's name; names of further commands and motions are stored as
-// their name ids).
-struct AttackFlagParam {
-  std::uint32_t key = 0;
-  std::uint8_t value = 0;
-};
-struct AttackIntParam {
-  std::uint32_t key = 0;
-  std::int32_t value = 0;
-};
-struct AttackFloatParam {
-  std::uint32_t key = 0;
-  float value = 0.0f;
-};
-
-// One of an enemy's attack commands: a row of the ATTACK_COMMANDS table
-// (percentages already scaled to fractions).
-struct AttackCommand {
-  // The command name is cut to fit; the id is that of the whole name.
-  static constexpr std::size_t kNameCapacity = 64;
-  std::uint32_t id = 0;  // name id of the sequence to play
-  char name[kNameCapacity] = {};
-  AttackPair shortRange;
-  AttackPair longRange;
-  float hpMax = 0.0f;  // HP fractions (current / maximum)
-  float hpMin = 0.0f;
-  float probability = 0.0f;
-  float transProbability = 0.0f;  // weight against a target in its alternative condition
-  bool checkAngle = false;
-  bool stopAttackAngleLimit = false;
-  bool forceCounter = false;
-  AttackPair delayTime;
-  // Radians from the enemy's facing: the target blocks the command inside.
-  AttackPair blockAngle;
-  // Radians from the spawn facing, measured from the spawn position: the
-  // command may not be used outside (while stopAttackAngleLimit).
-  AttackPair stopAttackAngle;
-  AttackCommandKind kind = kAttackPlain;
-  ovn::SimpleVector<AttackFlagParam> flagParams;
-  ovn::SimpleVector<AttackIntParam> intParams;
-  ovn::SimpleVector<AttackFloatParam> floatParams;
-  void addFlagParam(std::uint32_t key, std::uint8_t value) { flagParams.push(AttackFlagParam{key, value}); }
-  void addIntParam(std::uint32_t key, std::int32_t value) { intParams.push(AttackIntParam{key, value}); }
-  void addFloatParam(std::uint32_t key, float value) { floatParams.push(AttackFloatParam{key, value}); }
-  // Base-motion indices during which the enemy keeps turning to its target.
-  ovn::SimpleVector<std::int32_t> lookTargetMotions;
-  float lookTargetRotRate = 0.0f;
-  // Launch values of the attack's shots.
-  float shotValueA = 0.0f;
-  float shotValueB = 0.0f;
-  std::int32_t shotValueC = 0;
-  std::int32_t shotValueD = 0;
-};
 
 // Appends to an actor's part list the lock-on entry of a skeleton node:
 // on, the name's id and position; nothing for a null name.
@@ -133,7 +62,7 @@ public:
   std::int32_t paramColumn28_ = 0;
 };
 
-class Actor_EnemyBase : public ActorMajor, public EnemyGroundOwner {
+class Actor_EnemyBase : public ActorMajor, public ActorEnemyCodes, public ActorEnemyRecords, public EnemyGroundOwner {
 public:
   // Makes the motion-command runtime for an enemy whose set is binary (a
   // pooled ".bin" set) or a JSON command file. The runtimes live above the
@@ -147,18 +76,6 @@ public:
   using ControllerMaker = ControllerBase* (*)(Actor_EnemyBase& enemy, std::int32_t kind);
   static void setControllerMaker(ControllerMaker make);
 
-  static constexpr std::int32_t kTypeCode = 5;
-  // The kind id the base sets; the kinds store their own.
-  static constexpr std::int32_t kBaseKind = 500;
-  // Bits of the state byte that hide the motion commands' effects.
-  static constexpr std::uint8_t kHideRuntimeEffects = 0x1 | 0x4 | 0x8;
-
-  // The bits applyKindFlags sets (flags5).
-  static constexpr std::uint32_t kBigEnemyFlag = 0x40000000;
-  static constexpr std::uint32_t kSecondKindFlag = 0x8;
-  // What a set-up step spends beyond the enemy manager's budget is paid by
-  // the enemies of later frames.
-  static constexpr float kEnemyGravity = 26.0f;
 
   // modelFilePath names the setup file of slot 0 (null for none; the minion
   // row names it otherwise). The enemy starts inactive, of kind 500, with no
@@ -285,12 +202,6 @@ public:
   std::uint16_t getDifficultyClassFlags() const { return difficultyClassFlags_; }
   void setDifficultyClassFlags(std::uint16_t flags) { difficultyClassFlags_ = flags; }
   // ---- Events, hits, the skeleton and the per-frame values ----
-  // The untouchable flag among the three flags that refuse hits, and the
-  // event-hidden flag (flags); the event hold (flags3).
-  static constexpr std::uint32_t kUntouchable = 0x4;
-  static constexpr std::uint32_t kUntouchableFlags = 0x4 | 0x8 | 0x10;
-  static constexpr std::uint32_t kEventHidden = 0x20000;
-  static constexpr std::uint32_t kEventHold = 0x40;
   void eventHide() override { hideForEvent(); }
   void eventHideIf(bool hide) override {
     if (hide) hideForEvent();
@@ -345,22 +256,6 @@ public:
   void setUpdateInterval(std::int32_t frames) { updateInterval_ = frames; }
   bool isFadingOut() const { return fadeOut_ != 0; }
   bool isFullyVisible() const { return visible_ != 0; }
-  // The motion-driven move of the move states.
-  struct MotionMove {
-    float elapsed = 0.0f;
-    float start = 0.0f;
-    float end = 0.0f;
-    float startFrame = 0.0f;
-    float value = 0.0f;
-    ovn::math::Vector4 startPosition;
-    float duration = 0.0f;
-    std::int16_t kind = 0;
-    std::uint8_t fromCurrentFrame = 0;
-    float speed = 1.0f;
-    // The direction given, else the facing when the move began: a move of
-    // kind 1 keeps it.
-    ovn::math::Vector4 direction;
-  };
   const MotionMove& getMotionMove() const { return motionMove_; }
   // The damage seen in this frame and its total (the per-frame cap).
   bool isFrameDamageSeen() const { return frameDamageSeen_ != 0; }
@@ -377,55 +272,6 @@ public:
     difficultyClassFlags_ = static_cast<std::uint16_t>(flags);
   }
 
-  // The actor flags the parameter row's columns 27 and 18 switch (flags4;
-  // bits 24 and 25 are the pool's in-use and dying marks).
-  static constexpr std::uint32_t kColumn27Flag = 0x100;
-  static constexpr std::uint32_t kColumn18Flag = 0x200;
-
-  // Bits of the control flags (controlFlags_).
-  static constexpr std::uint32_t kControlFaceTarget = 0x100;  // turn toward the target while moving
-  static constexpr std::uint32_t kControlApproachPoint = 0x200;  // the approach point is the destination
-  static constexpr std::uint32_t kControlRun = 0x800;
-  // The next formation choice checks the way home for walls; once checked,
-  // the checked flag replaces it.
-  static constexpr std::uint32_t kControlPathCheck = 0x4000;
-  static constexpr std::uint32_t kControlPathChecked = 0x8000;
-  static constexpr std::uint32_t kControlUnitOrder = 0x1000;  // set by the battle unit
-  static constexpr std::uint32_t kControlHover = 0x80000;
-  static constexpr std::uint32_t kControlWalkTimed = 0x2000000;
-  static constexpr std::uint32_t kControlAttackTrigger = 0x10000000;  // motion commands, damage states
-  // Bits of the behaviour flags (behaviourFlags_).
-  static constexpr std::uint32_t kBehaviourForcedTarget = 0x80;  // the target was taken from an attacker
-  static constexpr std::uint32_t kBehaviourWarpRequest = 0x800000;
-  static constexpr std::uint32_t kBehaviourNoHit = 0x8000000;
-  static constexpr std::uint32_t kBehaviourFlying = 0x20000000;
-  static constexpr std::uint32_t kBehaviourWalkOnly = 0x40000000;
-  static constexpr std::uint32_t kBehaviourWidePursuit = 0x80000000;
-  // The freeze bits of flags2 (the normal controller skips its frame while
-  // the first is set) and the independent bit of flags3 (feelers).
-  static constexpr std::uint32_t kFreezeFirst = 0x20000;
-  static constexpr std::uint32_t kFreezeSecond = 0x40000;
-  static constexpr std::uint32_t kIndependent = 0x8;
-  // flags3: the removals the post-update carries out (quick: a hit on a
-  // corpse lying ready, always with the defeat effect; instant: a removal
-  // request, with the effect when asked) and the corpse-ready mark the
-  // update sets once the enemy has lain defeated for two seconds. reset and
-  // leaveUnit clear them. The other flags3 bits an enemy carries: 0x1, 0x4, 0x8,
-  // 0x40, 0x80, 0x100, 0x4000, 0x80000, 0x200000, 0x400000, 0x800000,
-  // 0x4000000, 0x10000000, 0x20000000.
-  static constexpr std::uint32_t kQuickRemoval = 0x200;
-  static constexpr std::uint32_t kCorpseReady = 0x400;
-  static constexpr std::uint32_t kInstantRemoval = 0x800;
-  static constexpr std::uint32_t kRemovalWithEffect = 0x2000;
-  static constexpr std::uint32_t kRemovalFlags = kQuickRemoval | kCorpseReady | kInstantRemoval | kRemovalWithEffect;
-  // flags3: the relax state ends at once; a state change is allowed while
-  // spawning; the camp-outcome mark the spawn's end sets.
-  static constexpr std::uint32_t kBreakRelax = 0x100000;
-  static constexpr std::uint32_t kAllowChangeWhileSpawning = 0x400000;
-  static constexpr std::uint32_t kCampOutcomeMark = 0x20000000;
-  // flags: the moving flag the move states (and the jump attack and the
-  // repel) carry while they last.
-  static constexpr std::uint32_t kMovingFlag = 0x10000000;
   bool isMoving() const { return (flags_ & kMovingFlag) != 0; }
   void setQuickRemoval(bool on) { on ? addFlags3(kQuickRemoval) : removeFlags3(kQuickRemoval); }
   bool isQuickRemoval() const { return (flags3_ & kQuickRemoval) != 0; }
@@ -594,13 +440,6 @@ public:
   // offset of the nearest hit point.
   virtual ovn::math::Vector4& probeNearestWall(ovn::math::Vector4& out, std::int32_t count, float length,
                                                bool& allHit);
-  // What probeFreeDirection found: whether any ray hit, and the unit
-  // direction of the last ray that hit nothing (of the nearest hit when all
-  // did).
-  struct FreeDirectionProbe {
-    bool anyHit = false;
-    ovn::math::Vector4 direction;
-  };
   // Every ray cast, as probeNearestWall casts them.
   virtual FreeDirectionProbe& probeFreeDirection(FreeDirectionProbe& out, std::int32_t count, float length);
   // ---- The separation pass ----
@@ -769,28 +608,10 @@ public:
   }
 
   // ---- The frame (actor_enemy_update.cpp, actor_enemy_removal.cpp) ----
-  // The enemy's own switches of the frame (updateFlags_).
-  static constexpr std::uint32_t kUpdateAwakeLock = 0x1;     // setAwake is ignored
-  static constexpr std::uint32_t kUpdateEngageLock = 0x2;    // the engaged state stays as it is
-  static constexpr std::uint32_t kUpdateEngagedState = 0x4;  // awake, engaged and fully visible
-  static constexpr std::uint32_t kUpdateModelStep = 0x8;     // the model update runs while not culled
-  static constexpr std::uint32_t kUpdatePendingKill = 0x10;  // the next execute retries forceKill
-  static constexpr std::uint32_t kUpdateKillAfterDown = 0x20;  // a kill asked while spawning: removed once drained
-  static constexpr std::uint32_t kUpdateAnchored = 0x40;     // held at the knock origin
-  static constexpr std::uint32_t kUpdateWarpPending = 0x80;  // warpTimer_ runs, then state 44
-  static constexpr std::uint32_t kUpdateCounterState = 0x100;
-  static constexpr std::uint32_t kUpdateMotionMove = 0x200;  // startMotionMove's move runs
-  static constexpr std::uint32_t kUpdateForcedFade = 0x400;  // updateCameraFade fades the enemy out
-  static constexpr std::uint32_t kUpdateFlagsAtStart = kUpdateModelStep;
   std::uint32_t getUpdateFlags() const { return updateFlags_; }
   bool hasUpdateFlag(std::uint32_t bits) const { return (updateFlags_ & bits) != 0; }
   void addUpdateFlags(std::uint32_t bits) { updateFlags_ |= bits; }
   void clearUpdateFlags(std::uint32_t bits) { updateFlags_ &= ~bits; }
-  // flags4: the kind effect of slot 1500 runs (the kinds set it); the update
-  // ends it once the effect has stopped.
-  static constexpr std::uint32_t kEffectSlotFlag = 0x40;
-  // The culled mark of the state byte, which the culling pass sets.
-  static constexpr std::uint8_t kCulledMark = 0x1;
   bool isCulled() const { return (stateByte_ & kCulledMark) != 0; }
   // The task's execute: the time scale and the target cache, the update
   // (pre-update, controllers, states, updateBody), the fade, the culled
@@ -849,11 +670,6 @@ public:
   // 70 %, where the mode ends by itself. Its effect (added-effect kind 37)
   // is left out in an area whose main area has owner 2; the healing effect
   // (kind 8) shows in the frames that restored hit points.
-  static constexpr std::int32_t kRegenerationEffectKind = 37;
-  static constexpr std::int32_t kHealingEffectKind = 8;
-  static constexpr float kRegenerationLimit = 0.7f;
-  static constexpr float kRegenerationShare = 0.05f;
-  static constexpr float kRegenerationRangeSq = 144.0f;
   // Switches the mode on (once: a second on changes nothing) or off.
   virtual void setRegenerating(bool on);
   // Clears the mode and the healing mark and removes the mode's effect.
@@ -867,10 +683,6 @@ public:
   // (status-effect slot 28); 10000 starts slot 30. Other marks, or an enemy
   // without the status-effect block, change nothing. Without a listed rule
   // both values are 0.
-  static constexpr std::int32_t kMarkOtherTeam = 60;
-  static constexpr std::int32_t kMarkSpecial = 10000;
-  static constexpr std::int32_t kMarkOtherTeamSlot = 28;
-  static constexpr std::int32_t kMarkSpecialSlot = 30;
   void onMarked(std::int32_t markId, std::int32_t kind);
   // Ends the mark's slot without telling the peers.
   void onUnmarked(std::int32_t markId, std::int32_t kind);
@@ -897,15 +709,6 @@ public:
   bool endHeldShot() override { return finishHeldShot(); }
   // The held shot's kind code; -1 without a live held shot.
   std::int32_t heldShotValue() const;
-  // How a held shot is ended and read: the shots sit above the enemies and
-  // install these at start-up (null: a held shot is carried but never
-  // ended, and reads -1).
-  struct HeldShotOperations {
-    void (*end)(ActorBase& shot, bool silent, std::int32_t endKind) = nullptr;
-    std::int32_t (*kind)(const ActorBase& shot) = nullptr;
-    // Where the shot was launched from.
-    ovn::math::Vector4 (*origin)(const ActorBase& shot) = nullptr;
-  };
   static void setHeldShotOperations(const HeldShotOperations* operations);
   // Where a hit by shot came from: the launch point for the kinds that
   // strike from afar (6 and 13), else where the shot is.
@@ -926,27 +729,6 @@ public:
   virtual bool isDefeatAnnounced() const;
 
   // ---- Hits and damage (actor_enemy_hit.cpp, actor_enemy_damage.cpp) ----
-  // Bits of HitResult::flags an enemy reads and writes.
-  static constexpr std::uint16_t kResultLanded = 0x1;
-  static constexpr std::uint16_t kResultGuarded = 0x2;   // the struck side guarded the enemy's attack
-  static constexpr std::uint16_t kResultKilled = 0x4;    // this hit defeated the enemy
-  static constexpr std::uint16_t kResultWasDead = 0x8;
-  static constexpr std::uint16_t kResultArmoured = 0x10;  // kind 604 took the hit without staggering
-  static constexpr std::uint16_t kResultNoReaction = 0x1000;  // the reaction's kind is 9
-  static constexpr std::uint16_t kResultModifierA = 0x4000;  // hero attribute answers 1 and 2
-  static constexpr std::uint16_t kResultModifierB = 0x8000;
-  // Bits of the hit's attack flags an enemy reads (kRequestFromBehind it
-  // sets itself).
-  static constexpr std::uint32_t kRequestRaisesCorpse = 0x2;
-  static constexpr std::uint32_t kRequestStaggers = 0x800;
-  static constexpr std::uint32_t kRequestThroughUntouchable = 0x2000;
-  static constexpr std::uint32_t kRequestResidue4 = 0x4000;
-  static constexpr std::uint32_t kRequestResidue3 = 0x8000;
-  static constexpr std::uint32_t kRequestQuiet = 0x20000;
-  static constexpr std::uint32_t kRequestMark19 = 0x80000;
-  static constexpr std::uint32_t kRequestFromBehind = 0x800000;
-  static constexpr std::uint32_t kRequestResidue2 = 0x1000000;
-  static constexpr std::uint32_t kRequestModifierAnswer = 0x10000000;
   // A hit on the enemy (hit resolution's call): ignored while inactive or
   // untouchable (unless the hit passes untouchable targets); from behind
   // marked; the reaction, the hit stop, the hit effect and the hit display.
@@ -986,14 +768,6 @@ public:
   // One of the enemy's attacks landed (the attack set's report): the hit
   // stop and, guarded, the repel (state 12) unless the enemy is big.
   bool onHit(const DamageInfo& damage, HitResult& result) override;
-  // Two attacks clashed: where, the clash's own value (the impact sound
-  // row), the first attacker's hit flags and the first defender's flags.
-  struct AttackClash {
-    ovn::math::Vector4 point;
-    std::uint16_t value = 0;
-    std::uint32_t attackerFlags = 0;
-    std::uint32_t defenderFlags = 0;
-  };
   virtual bool onAttackClashed(const AttackClash& clash, HitResult& result);
   // The knock and separation pushes and the motion move of the frame
   // (the actor's per-frame movement; the execute runs it after the update).
@@ -1007,19 +781,12 @@ public:
   virtual bool isLockOnBlocked() const;
   // Online, the enemy went down: event packet 5 to every member.
   virtual void sendNetworkState();
-  static constexpr std::int32_t kDownPacket = 5;
   // The hero attribute answer the reaction reads (1 for attributes 820 to
   // 824, 2 for 825 to 829): the heroes sit above the enemies and install
   // it at start-up (null: 0).
   using HeroAttributeAnswer = std::int32_t (*)(std::int32_t attribute);
   static void setHeroAttributeAnswer(HeroAttributeAnswer answer);
-  // Marks of the hit reaction (hitMarks_): a defeated big enemy knocked as a
-  // corpse (for the major actor's countdown, 5 seconds), and a hit the
-  // armour took without a reaction.
-  static constexpr std::uint8_t kHitMarkCorpseKnock = 0x1;
-  static constexpr std::uint8_t kHitMarkArmourHit = 0x2;
   bool hasHitMark(std::uint8_t bits) const { return (hitMarks_ & bits) != 0; }
-  static constexpr float kCorpseKnockSeconds = 5.0f;
   // The reaction shot the enemy holds.
   bool holdsShot() const { return hasAttachedShot_; }
   ovn::math::Vector4& knockDisplacement() { return knockDisplacement_; }
@@ -1030,14 +797,6 @@ public:
   // position without parts, for an index outside the list or for a node the
   // model lacks.
   virtual void lockonPartPosition(ovn::math::Vector4& out, std::int32_t index);
-  // Where the down states push the player away from a lying enemy: an
-  // offset, its range and the motion frame from which it counts. The minion
-  // data have none; a kind adds its own.
-  struct DownPosition {
-    ovn::math::Vector4 offset;
-    float range = 0.0f;
-    std::int32_t startFrame = 0;
-  };
   void addDownPosition(const DownPosition& position) { downPositions_.push(position); }
   void clearDownPositions() { downPositions_.clear(); }
   std::uint32_t downPositionCount() const { return downPositions_.count(); }
@@ -1059,9 +818,6 @@ public:
   virtual void setAirborne(bool on);
 
   // ---- Camera fade and player overlap (actor_enemy_fade.cpp) ----
-  // flags5: the player overlapped the enemy for over 0.3 s and its move
-  // collision is held off (the model actor's switch refuses to put it on).
-  static constexpr std::uint32_t kOverlapRelease = 0x4000000;
   bool isOverlapReleased() const { return (flags5_ & kOverlapRelease) != 0; }
   // A state or an event asks for the enemy to be faded out
   // (kUpdateForcedFade).
@@ -1096,7 +852,6 @@ public:
   // the speed), the status record's word at byte 4 (bit 0 regenerating, bit
   // 1 healing, bit 1 + k status modifier k of 1 to 11), and the motion event
   // (event packet 47 with layer selector 255) when layer 0 changes.
-  static constexpr std::uint8_t kMotionEventSelector = 255;
   // Network-local with a model: writes layer 0 into the record's first entry
   // and returns the layer flag. Otherwise, and for a motion id outside 0 to
   // 4095 that the 12 bits cannot carry, the entry keeps what it held (a
@@ -1148,7 +903,6 @@ public:
   // request of a life holds (with its effect choice). Online, with a
   // network index, the other members get event packet 48.
   void requestRemoval(bool withEffect);
-  static constexpr std::int32_t kRemovalPacket = 48;
   // The status object's death hook: the kill bookkeeping of a sector
   // unit's member, the defeat camera when announced, then the defeated
   // flag.
@@ -1173,39 +927,6 @@ public:
   // set up once, then spawned, defeated and handed back to the enemy
   // manager's free list many times.
   // The enemy's own life-cycle flags (lifeFlags_).
-  static constexpr std::uint32_t kLifeRespawning = 0x1;  // respawns at its own point after a delay
-  static constexpr std::uint32_t kLifeRespawned = 0x2;
-  static constexpr std::uint32_t kLifeInsideUnit = 0x4;  // spawns as a member placed inside the unit
-  static constexpr std::uint32_t kLifeDropsItems = 0x8;
-  static constexpr std::uint32_t kLifePlacedFirst = 0x10;
-  static constexpr std::uint32_t kLifePlacedSecond = 0x20;
-  static constexpr std::uint32_t kLifeReapplyKind = 0x40;
-  static constexpr std::uint32_t kLifeSecondSpawn = 0x80;
-  static constexpr std::uint32_t kLifeLeaving = 0x100;
-  static constexpr std::uint32_t kLifeSpawnedOnce = 0x200;
-  static constexpr std::uint32_t kLifeEventSpawned = 0x400;
-  static constexpr std::uint32_t kLifeHealing = 0x800;  // regeneration restored hit points this frame
-  static constexpr std::uint32_t kLifeResidue = 0x2000;
-  static constexpr std::uint32_t kLifeResidueKind1 = 0x4000;  // kinds 1 to 4 give residue 5 to 2
-  static constexpr std::uint32_t kLifeResidueKind2 = 0x8000;
-  static constexpr std::uint32_t kLifeResidueKind3 = 0x10000;
-  static constexpr std::uint32_t kLifeResidueKind4 = 0x20000;
-  static constexpr std::uint32_t kLifeLargeResidue = 0x40000;
-  static constexpr std::uint32_t kLifeDefeatedByPlayer = 0x80000;
-  static constexpr std::uint32_t kLifeLeaveAtOnce = 0x100000;
-  static constexpr std::uint32_t kLifeQuietDefeat = 0x200000;
-  static constexpr std::uint32_t kLifeUnitMark1 = 0x400000;  // unit option bits 15, 16, 17 at reset
-  static constexpr std::uint32_t kLifeUnitMark2 = 0x800000;
-  static constexpr std::uint32_t kLifeUnitMark3 = 0x1000000;
-  static constexpr std::uint32_t kLifeSectorAlly = 0x2000000;
-  static constexpr std::uint32_t kLifeRegenerating = 0x4000000;
-  static constexpr std::uint32_t kLifeStayInPlace = 0x8000000;  // leaveUnit keeps it, paused
-  static constexpr std::uint32_t kLifeEngaged = 0x10000000;
-  // What leaveUnit keeps: the respawn and stay-in-place marks.
-  static constexpr std::uint32_t kLifeKeptOnLeave = kLifeRespawning | kLifeStayInPlace;
-  // flags3: the first spawn flag (a spawned enemy, which targeting may
-  // choose and the enemy manager counts in play).
-  static constexpr std::uint32_t kSpawnedFlag = 0x80000;
   std::uint32_t getLifeFlags() const { return lifeFlags_; }
   bool hasLifeFlag(std::uint32_t bits) const { return (lifeFlags_ & bits) != 0; }
   void addLifeFlags(std::uint32_t bits) { lifeFlags_ |= bits; }
@@ -1243,10 +964,6 @@ public:
   }
   // The point the enemy faces once placed at its own spawn point.
   void setOwnSpawnLookAt(const ovn::math::Vector4& point) { ownSpawnLookAt_ = point; }
-  struct SpawnPointEntry {
-    ovn::math::Vector4 position;
-    bool enabled = true;
-  };
   void setSpawnPointGroup(const ovn::SimpleVector<SpawnPointEntry>* group) { spawnPointGroup_ = group; }
   bool spawnsAtUnit() const { return spawnAtUnit_; }
   void setSpawnAtUnit(bool on) { spawnAtUnit_ = on; }
@@ -1287,16 +1004,6 @@ public:
   // it in its kind's free list, else (or when it does not) the actor
   // manager removes it. A stay-in-place enemy stays, paused.
   virtual void leaveUnit(bool pool);
-  // The random drop and the fixed drops of a defeated enemy go to the item
-  // drops, which sit above the enemies: the game installs them at start-up
-  // (null: nothing drops). dropRandomItem answers the item dropped (23 asks
-  // for one retry); dropItemKind drops a fixed kind (40, 50) or a table.
-  struct ItemDrops {
-    std::int32_t (*dropRandomItem)(std::int32_t kind, const ovn::math::Vector4& position, std::int32_t area,
-                                   std::uint32_t mask, bool flag, bool retry) = nullptr;
-    void (*dropItemKind)(const ovn::math::Vector4& position, std::int32_t area, std::uint32_t mask,
-                         std::int32_t kindOrTable, std::int32_t value) = nullptr;
-  };
   static void setItemDrops(const ItemDrops* drops);
 
   // The minion level; with the kind it keys the minion parameter row.
@@ -1352,16 +1059,6 @@ public:
     situationBits(out.situationBits);
   }
 
-  // What a spawn by message hands the enemy (the enemy manager's
-  // spawnMembersAt): where it appears and faces, the message's value, its
-  // no-delay flag and its int value.
-  struct MessageSpawn {
-    ovn::math::Vector4 position;
-    ovn::math::Vector4 direction;
-    float value = 0.0f;
-    bool noDelay = false;
-    std::int32_t intValue = 0;
-  };
   MessageSpawn& messageSpawn() { return messageSpawn_; }
   const MessageSpawn& messageSpawn() const { return messageSpawn_; }
 
