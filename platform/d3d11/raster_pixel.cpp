@@ -162,6 +162,11 @@ float linearToSrgb(float v) {
       break;
     case kFormatR16G16B16A16Float:
       return halfTexel(p);
+    case kFormatR16Float: {
+      std::uint16_t half = 0;
+      std::memcpy(&half, p, 2);
+      return _mm_setr_ps(codec::floatFromHalf(half), 0.0f, 0.0f, 1.0f);
+    }
     default:
       codec::decodeColor(t.format, p, out);
       break;
@@ -189,6 +194,11 @@ float linearToSrgb(float v) {
     case kFormatR32Float:
       std::memcpy(p, in, 4);
       return;
+    case kFormatR16Float: {
+      const auto half = static_cast<std::uint16_t>(codec::halfFromFloat(in[0]));
+      std::memcpy(p, &half, 2);
+      return;
+    }
     case kFormatR16G16B16A16Float: {
       // Put together in a register: four 2-byte stores read back as one
       // 8-byte value would stall.

@@ -138,6 +138,12 @@ __m128 fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, 
       break;
     case kFormatR16G16B16A16Float:
       return halfTexel(p);
+    case kFormatR16Float: {
+      std::uint16_t half = 0;
+      std::memcpy(&half, p, 2);
+      out[0] = codec::floatFromHalf(half);
+      break;
+    }
     case kFormatA8Unorm:
       out[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
       break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d11/dxgi.h"
+#include "platform/d3d11/format_codec.h"
 #include "platform/window/window.h"
 #include "tests/platform/d3d11/raster_fixture.h"
 
@@ -509,6 +510,59 @@ TEST_F(RasterTest, HalfFloatTexturesReadAsTheirValues) {
   const std::vector<float> fromHalves = sampleToFloats(half, kSize, kFilterMinMagMipLinear, -0.2f, 1.1f);
   const std::vector<float> fromFloats = sampleToFloats(full, kSize, kFilterMinMagMipLinear, -0.2f, 1.1f);
   for (std::size_t i = 0; i < fromHalves.size(); ++i) ASSERT_TRUE(same(fromHalves[i], fromFloats[i])) << "value " << i;
+}
+
+// Single-channel half floats: every value read as itself (red; green and
+// blue 0, alpha 1), filtered as the same values stored as 32-bit floats,
+// and written back as the format's codec encodes it.
+TEST_F(RasterTest, SingleHalfFloatTexturesReadAndWriteAsTheCodecDoes) {
+  constexpr int kSize = 256;
+  std::vector<std::uint16_t> halves(kSize * kSize);
+  std::vector<float> floats(halves.size());
+  for (int i = 0; i < kSize * kSize; ++i) {
+    halves[i] = static_cast<std::uint16_t>(i);
+    floats[i] = halfValue(halves[i]);
+  }
+  ShaderResourceView* half = textureView(kSize, kSize, kFormatR16Float, halves.data(), kSize * 2);
+  ShaderResourceView* full = textureView(kSize, kSize, kFormatR32Float, floats.data(), kSize * 4);
+  const auto same = [](float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  const std::vector<float> point = sampleToFloats(half, kSize, kFilterMinMagMipPoint);
+  for (std::size_t i = 0; i < halves.size(); ++i) {
+    ASSERT_TRUE(same(point[i * 4], floats[i])) << "value " << i;
+    ASSERT_EQ(point[i * 4 + 1], 0.0f);
+    ASSERT_EQ(point[i * 4 + 2], 0.0f);
+    ASSERT_EQ(point[i * 4 + 3], 1.0f);
+  }
+  const std::vector<float> fromHalves = sampleToFloats(half, kSize, kFilterMinMagMipLinear, -0.2f, 1.1f);
+  const std::vector<float> fromFloats = sampleToFloats(full, kSize, kFilterMinMagMipLinear, -0.2f, 1.1f);
+  for (std::size_t i = 0; i < fromHalves.size(); ++i) ASSERT_TRUE(same(fromHalves[i], fromFloats[i])) << "value " << i;
+
+  // Written: the 32-bit values, and values between two halves (rounded).
+  std::vector<float> written(floats);
+  for (std::size_t i = 0; i < written.size(); i += 3) written[i] = std::nextafter(written[i], 1e9f) * 1.0003f;
+  ShaderResourceView* source = textureView(kSize, kSize, kFormatR32Float, written.data(), kSize * 4);
+  bindTarget(kSize, kSize, kFormatR16Float);
+  SamplerDesc sd;
+  sd.filter = kFilterMinMagMipPoint;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+  own(sampler);
+  context_->psSetShaderResources(0, 1, &source);
+  context_->psSetSamplers(0, 1, &sampler);
+  drawVertices(quad(0, 0, kSize, kSize), kTopologyTriangleList, texturePs_);
+  const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+  std::uint32_t pitch = 0;
+  subresourcePitches(target_, 0, &pitch, nullptr);
+  ASSERT_FALSE(bytes.empty());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const float rgba[4] = {written[i], 0.0f, 0.0f, 1.0f};
+    codec::TexelPattern expected;
+    ASSERT_TRUE(codec::encodeColor(kFormatR16Float, rgba, nullptr, &expected));
+    const std::size_t at = (i / kSize) * pitch + (i % kSize) * 2;
+    ASSERT_EQ(std::memcmp(&bytes[at], expected.value, 2), 0) << "value " << i << " " << written[i];
+  }
 }
 
 // BC4 and BC5 SNORM blocks read as signed values: endpoints -127..127 (-128
