@@ -185,11 +185,14 @@ bool bloomGaussPixel(KernelIo& io) {
 bool bloomResolve(KernelIo& io) {
   const F4 uv = input(io, 1);
   const float w = constant(io.constants, 0);
-  F4 level[6];
-  for (std::uint32_t i = 0; i < 6; ++i) level[i] = sample(io, i, uv.x, uv.y);
-  // Slot 0 holds level 6, slots 1 to 5 levels 1 to 5.
-  const F4 even = add(add(level[0], level[2]), level[4]);
-  const F4 odd = add(add(level[1], level[3]), level[5]);
+  // Slot 0 holds level 6, slots 1 to 5 levels 1 to 5. The odd levels are
+  // read only when they count: after Gaussian blurs their weight is 0.
+  const F4 even = add(add(sample(io, 0, uv.x, uv.y), sample(io, 2, uv.x, uv.y)), sample(io, 4, uv.x, uv.y));
+  if (w == 0.0f) {
+    output(io, 0, scale(even, 1.0f / 3.0f));
+    return true;
+  }
+  const F4 odd = add(add(sample(io, 1, uv.x, uv.y), sample(io, 3, uv.x, uv.y)), sample(io, 5, uv.x, uv.y));
   output(io, 0, scale(add(even, scale(odd, w)), 1.0f / (3.0f + 3.0f * w)));
   return true;
 }
