@@ -7,9 +7,9 @@
 //   work done with OpenCV on the CPU over float RGBA images (with the same
 //   number of threads): the bloom's mask and six blur levels on the pyramid
 //   with pyrDown and GaussianBlur (15 taps, the bloom's variance)
-//   recombined with resize and addWeighted; the luminance as log luminance
-//   reduced with resize to 16 x 16 and averaged. Without OpenCV (the
-//   package is optional) only our side runs.
+//   recombined with resize and addWeighted; the luminance as the log of
+//   every texel's luma reduced with resize to 16 x 16 and averaged.
+//   Without OpenCV (the package is optional) only our side runs.
 // Each iteration runs both sides one after the other, each timed as the CPU
 // time of every thread of the process (ratio_clock.h: both sides run their
 // work on threads of their own), and reports the median milliseconds of
@@ -230,14 +230,15 @@ void openCvBloom(const cv::Mat& scene, float threshold, float gain, cv::Mat* out
   *out = sum;
 }
 
+// The luminance's: the log of every texel's luma, averaged over 2 x 2 into
+// the half-size level, then reduced to 16 x 16 and averaged.
 void openCvLuminance(const cv::Mat& scene, float* out) {
-  cv::Mat half;
-  cv::resize(scene, half, cv::Size(kWidth / 2, kHeight / 2), 0, 0, cv::INTER_AREA);
   cv::Mat gray;
-  cv::transform(half, gray, cv::Matx14f(0.299f, 0.587f, 0.114f, 0.0f));
+  cv::transform(scene, gray, cv::Matx14f(0.299f, 0.587f, 0.114f, 0.0f));
   gray += 1e-8f;
   cv::log(gray, gray);
-  cv::Mat level = gray;
+  cv::Mat level;
+  cv::resize(gray, level, cv::Size(kWidth / 2, kHeight / 2), 0, 0, cv::INTER_AREA);
   while (level.cols > 16 || level.rows > 16) {
     cv::Mat next;
     cv::resize(level, next, cv::Size(std::max(16, level.cols / 4), std::max(16, level.rows / 4)), 0, 0,
