@@ -30,9 +30,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/heap_blocks.h"
 #include "bench/ratio_clock.h"
 #include "bench/steady_heap.h"
-
 #include "engine/core/memory.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/core/value_packing.h"
@@ -47,30 +47,6 @@
 #include "engine/render/frame/screen.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/raster.h"
-
-// Every block this program takes from the C heap is counted: the engine's
-// tagged allocation and operator new both end in these (glibc's own entry
-// points do the work).
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* block, std::size_t size);
-
-namespace {
-std::atomic<std::uint64_t> heapBlocks{0};
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) {
-  heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-  heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-  heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
 
 namespace {
 
@@ -169,9 +145,9 @@ void BM_QueueEverythingOn(benchmark::State& state) {
   std::int64_t queued = 0;
   std::uint64_t blocks = 0;
   for (auto _ : state) {
-    const std::uint64_t before = heapBlocks.load(std::memory_order_relaxed);
+    const std::uint64_t before = ovn::bench::heapBlocks.load(std::memory_order_relaxed);
     s.chain->queueCommands();
-    blocks += heapBlocks.load(std::memory_order_relaxed) - before;
+    blocks += ovn::bench::heapBlocks.load(std::memory_order_relaxed) - before;
     // A frame's command buffer holds 1280 entries: start the next one in
     // time (untimed).
     if (++queued % 64 == 0) {

@@ -16,36 +16,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/heap_blocks.h"
 #include "bench/ratio_clock.h"
 #include "engine/app/task_base.h"
 #include "engine/core/random.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_geometry.h"
 #include "game/camera/camera_handles.h"
-
-// Every block this program takes from the C heap is counted: the engine's
-// tagged allocation and operator new both end in these (glibc's own entry
-// points do the work).
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* block, std::size_t size);
-
-namespace {
-std::atomic<std::uint64_t> heapBlocks{0};
-}  // namespace
-
-extern "C" void* malloc(std::size_t size) {
-  heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-  heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-  heapBlocks.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
 
 namespace {
 
@@ -75,9 +52,9 @@ void BM_UpdateFrame(benchmark::State& state) {
   controller.updateFrame(1.0f / 30.0f);
   std::uint64_t blocks = 0;
   for (auto _ : state) {
-    const std::uint64_t before = heapBlocks.load(std::memory_order_relaxed);
+    const std::uint64_t before = ovn::bench::heapBlocks.load(std::memory_order_relaxed);
     controller.updateFrame(1.0f / 30.0f);
-    blocks += heapBlocks.load(std::memory_order_relaxed) - before;
+    blocks += ovn::bench::heapBlocks.load(std::memory_order_relaxed) - before;
   }
   state.counters["allocations/frame"] = static_cast<double>(blocks) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * unitCount);
