@@ -137,7 +137,22 @@ protected:
   // to `to`) and reads back its floats, four a pixel.
   std::vector<float> sampleToFloats(ShaderResourceView* srv, std::uint32_t size, std::uint32_t filter,
                                     float from = 0.0f, float to = 1.0f) {
-    bindTarget(size, size, kFormatR32G32B32A32Float);
+    drawSampled(srv, size, kFormatR32G32B32A32Float, filter, from, to);
+    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+    std::uint32_t pitch = 0;
+    subresourcePitches(target_, 0, &pitch, nullptr);
+    std::vector<float> out(static_cast<std::size_t>(size) * size * 4);
+    for (std::uint32_t y = 0; y < size && !bytes.empty(); ++y) {
+      std::memcpy(&out[static_cast<std::size_t>(y) * size * 4], &bytes[static_cast<std::size_t>(y) * pitch],
+                  static_cast<std::size_t>(size) * 16);
+    }
+    return out;
+  }
+
+  // The texture sampled over a size x size target of the format (target_).
+  void drawSampled(ShaderResourceView* srv, std::uint32_t size, std::uint32_t format, std::uint32_t filter,
+                   float from = 0.0f, float to = 1.0f) {
+    bindTarget(size, size, format);
     SamplerDesc sd;
     sd.filter = filter;
     SamplerState* sampler = nullptr;
@@ -151,15 +166,6 @@ protected:
       v.v = from + v.v * (to - from);
     }
     drawVertices(q, kTopologyTriangleList, texturePs_);
-    const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
-    std::uint32_t pitch = 0;
-    subresourcePitches(target_, 0, &pitch, nullptr);
-    std::vector<float> out(static_cast<std::size_t>(size) * size * 4);
-    for (std::uint32_t y = 0; y < size && !bytes.empty(); ++y) {
-      std::memcpy(&out[static_cast<std::size_t>(y) * size * 4], &bytes[static_cast<std::size_t>(y) * pitch],
-                  static_cast<std::size_t>(size) * 16);
-    }
-    return out;
   }
 
   ExecutionScope execution_;

@@ -543,15 +543,7 @@ TEST_F(RasterTest, SingleHalfFloatTexturesReadAndWriteAsTheCodecDoes) {
   std::vector<float> written(floats);
   for (std::size_t i = 0; i < written.size(); i += 3) written[i] = std::nextafter(written[i], 1e9f) * 1.0003f;
   ShaderResourceView* source = textureView(kSize, kSize, kFormatR32Float, written.data(), kSize * 4);
-  bindTarget(kSize, kSize, kFormatR16Float);
-  SamplerDesc sd;
-  sd.filter = kFilterMinMagMipPoint;
-  SamplerState* sampler = nullptr;
-  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-  own(sampler);
-  context_->psSetShaderResources(0, 1, &source);
-  context_->psSetSamplers(0, 1, &sampler);
-  drawVertices(quad(0, 0, kSize, kSize), kTopologyTriangleList, texturePs_);
+  drawSampled(source, kSize, kFormatR16Float, kFilterMinMagMipPoint);
   const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
   std::uint32_t pitch = 0;
   subresourcePitches(target_, 0, &pitch, nullptr);
