@@ -15,6 +15,7 @@
 #include "game/actor/actor_free_camera_world.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/enemy_side.h"
+#include "game/actor/gadget_side.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_master.h"
 #include "game/actor/actor_mob.h"
@@ -939,6 +940,8 @@ void installGameStart() {
   setAreaLookup(&areaAtPosition);
   // The actor manager's messages, loader and HP bars ask the enemy side.
   setEnemySide(&EnemyManager::actorSide());
+  // The heroes' warp and event states ask the gadget side.
+  setGadgetSide(&GadgetManager::actorSide());
   // Enemies run a binary command set on the player, a JSON command file on
   // the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
@@ -986,6 +989,7 @@ void uninstallGameStart() {
   setAreaHeightSource(nullptr);
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
+  setGadgetSide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
   Actor_EnemyBase::setHeroAttributeAnswer(nullptr);

@@ -1,9 +1,9 @@
 #pragma once
-// EnemySide: what the actor framework asks of the enemy side (the enemy
-// manager, its battle units and the enemy area manager), which sits above
-// the actors. The enemy side installs it at start-up; without it, or with a
-// member null, the enemy manager counts as absent and every question finds
-// nothing.
+// EnemySide: what the floors below the enemies (the actor framework, the
+// characters, the items) ask of the enemy side (the enemy manager, its
+// battle units and the enemy area manager), which sits above them. The
+// enemy side installs it at start-up; without it, or with a member null,
+// the enemy manager counts as absent and every question finds nothing.
 //
 // Every member defaults to null, so a partial side (in tests) names only
 // what it answers.
@@ -12,6 +12,7 @@
 // from the task tree's thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/shared_block.h"
 #include "engine/core/vector_math.h"
@@ -75,6 +76,38 @@ struct EnemySide {
   // The spawn points of the current sub-area within radius of centre,
   // measured in x and z, are blocked.
   void (*blockSpawnPoints)(const ovn::math::Vector4& centre, float radius) = nullptr;
+  // The enemy manager's frozen enemy display (messages 100046 and 100005)
+  // and its event stop are on.
+  bool (*isFrozen)() = nullptr;
+  bool (*isEventStop)() = nullptr;
+  // The hero leaves the enemy manager's hero list and pool; false when it
+  // was not listed.
+  bool (*removeHeroActor)(const ActorBase* hero) = nullptr;
+  // The enemy manager keeps a released hero for reuse; whether it did.
+  bool (*poolHero)(ActorBase* hero) = nullptr;
+  // Value index of the enemy manager's unit tuning ("EnemyUnitParam").
+  float (*unitParamFloat)(std::int32_t index) = nullptr;
+  // The motion commands' culling switches and their hold of every enemy
+  // and hero actor.
+  void (*holdCulling)() = nullptr;
+  void (*releaseCulling)() = nullptr;
+  void (*setEnemiesHold)(bool on) = nullptr;
+  // The battle units' members the player's lock-on may take, appended to
+  // out; nothing without a player.
+  void (*collectUnitMembers)(std::vector<ActorBase*>& out) = nullptr;
+  // The active characters of the player's area not excluded from
+  // targeting, appended to out (those of the player's team only with
+  // includeOwnTeam); nothing without a player.
+  void (*collectOpponents)(std::vector<ActorBase*>& out, bool includeOwnTeam) = nullptr;
+  // The enemy area manager's height range of the area: (-600, 600) for an
+  // area without one.
+  void (*areaHeightRange)(std::int32_t areaId, float& low, float& high) = nullptr;
+  // The area's anchor nearest to position; null when the area has none.
+  const ovn::math::Vector4* (*nearestAnchor)(std::int32_t areaId, const ovn::math::Vector4& position) = nullptr;
+  // Of an enemy actor: it hides its motion commands' effects; its variant.
+  // False for an actor that is no enemy.
+  bool (*hidesRuntimeEffects)(const ActorBase* actor) = nullptr;
+  bool (*enemyVariant)(const ActorBase* actor, std::int32_t& variant) = nullptr;
 };
 
 // Installs (null removes) the enemy side.
@@ -85,5 +118,22 @@ const EnemySide* getEnemySide();
 bool enemyManagerExists();
 std::int32_t enemyActorCount();
 ActorBase* enemyActorAt(std::int32_t index);
+bool enemyAreaManagerExists();
+bool enemyManagerIsFrozen();
+bool enemyManagerIsEventStop();
+// Nothing, false or absent without the enemy manager:
+bool enemyManagerRemoveHero(const ActorBase* hero);
+bool enemyManagerPoolHero(ActorBase* hero);
+float enemyUnitParamFloat(std::int32_t index, float absent);
+void enemyManagerHoldCulling();
+void enemyManagerReleaseCulling();
+void enemyManagerSetEnemiesHold(bool on);
+void enemyManagerCollectUnitMembers(std::vector<ActorBase*>& out);
+void enemyManagerCollectOpponents(std::vector<ActorBase*>& out, bool includeOwnTeam);
+// False without the enemy area manager.
+bool enemyAreaHeightRange(std::int32_t areaId, float& low, float& high);
+const ovn::math::Vector4* enemyAreaNearestAnchor(std::int32_t areaId, const ovn::math::Vector4& position);
+bool enemyHidesRuntimeEffects(const ActorBase* actor);
+bool enemyVariant(const ActorBase* actor, std::int32_t& variant);
 
 }  // namespace vask

@@ -1,3 +1,4 @@
+#include "game/actor/enemy_side.h"
 #include "game/item/item_drop_manager.h"
 
 #include <cmath>
@@ -16,7 +17,6 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/item_data.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/item/item_player.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
@@ -349,8 +349,7 @@ void ItemDropManager::stopBoxEffects(bool flag) {
 void ItemDropManager::execute(float dt) {
   ActorBase* player = itemPlayer();
   if (!player) return;
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  if (enemies && enemies->isEventStop()) {
+  if (enemyManagerIsEventStop()) {
     stopBoxEffects(true);
     return;
   }
@@ -550,8 +549,7 @@ void ItemDropManager::destroyBox(ItemBox* box) {
 }
 
 void ItemDropManager::draw(float dt) {
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  if ((enemies && enemies->isEventStop()) || !itemPlayer()) return;
+  if (enemyManagerIsEventStop() || !itemPlayer()) return;
   for (ItemBox* box : boxes_) {
     if (box->shown_ && box->model_) box->model_->updateAndDraw(dt, 0.0f);
   }

@@ -11,6 +11,7 @@
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/actor/enemy_side.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/control/motion_command_loader_core.h"
@@ -18,7 +19,6 @@
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/actor/actor_enemy_base.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
@@ -74,7 +74,7 @@ EnemyMotionCommand::~EnemyMotionCommand() {
   if (enemyStopActive_) setMotionEnemyStop(owner(), false);
 }
 
-MotionCommandRuntime* EnemyMotionCommand::makeForEnemy(Actor_EnemyBase& enemy, bool binary) {
+MotionCommandRuntime* EnemyMotionCommand::makeForEnemy(ActorBase& enemy, bool binary) {
   if (binary) return new MotionCommandPlayer(&enemy, 0, true, 0);
   return new EnemyMotionCommand(&enemy, 0);
 }
@@ -334,8 +334,7 @@ void EnemyMotionCommand::updateEffectVisibility() {
   if (!actor) return;
   bool hidden = actor->isUpdateStopped();
   if (actor->getClassBits() & ActorBase::kClassEnemy) {
-    const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(actor);
-    hidden = hidden || (enemy && enemy->hidesRuntimeEffects()) || !actor->isPresent() ||
+    hidden = hidden || enemyHidesRuntimeEffects(actor) || !actor->isPresent() ||
              (actor->getActorFlags() & kEnemyHidden) != 0;
   }
   if (hidden != (effectsHidden_ != 0)) {

@@ -38,7 +38,6 @@ namespace vask {
 
 class ActorBase;
 class ActorSimpleModel;
-class Actor_EnemyBase;
 class AnimatedModel;
 class LH_MotionCommand;
 struct MotionCommandList;
@@ -100,7 +99,7 @@ public:
   ~EnemyMotionCommand() override;
   // The enemy set-up's runtime: for a binary set the player (owner time
   // factor), else this runtime with a trace of no lines.
-  static MotionCommandRuntime* makeForEnemy(Actor_EnemyBase& enemy, bool binary);
+  static MotionCommandRuntime* makeForEnemy(ActorBase& enemy, bool binary);
 
   // ---- MotionCommandRuntime, in slot order ----
   std::int32_t runtimeKind() const override { return kEnemyRuntime; }

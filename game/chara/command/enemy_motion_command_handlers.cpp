@@ -21,6 +21,7 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_packets.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/actor/enemy_side.h"
 #include "game/camera/camera_handles.h"
 #include "game/chara/command/enemy_motion_command.h"
 #include "game/chara/control/motion_command.h"
@@ -28,7 +29,6 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/onetime_packet_manager.h"
 #include "game/resource/animated_model.h"
@@ -1197,16 +1197,14 @@ bool E::cmdPadVibration(const MotionCommandArgs& args) {
 bool E::cmdEnemyCullingStop(const MotionCommandArgs&) {
   trace_.print(": ENEMY_CULLING_STOP");
   const ActorBase* actor = owner();
-  EnemyManager* enemies = EnemyManager::getInstance();
-  if (isLocalPlayerActor(actor) && enemies) enemies->holdCulling();
+  if (isLocalPlayerActor(actor)) enemyManagerHoldCulling();
   return true;
 }
 
 bool E::cmdEnemyCullingStart(const MotionCommandArgs&) {
   trace_.print(": ENEMY_CULLING_START");
   const ActorBase* actor = owner();
-  EnemyManager* enemies = EnemyManager::getInstance();
-  if (isLocalPlayerActor(actor) && enemies) enemies->releaseCulling();
+  if (isLocalPlayerActor(actor)) enemyManagerReleaseCulling();
   return true;
 }
 

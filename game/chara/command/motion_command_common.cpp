@@ -1,3 +1,4 @@
+#include "game/actor/enemy_side.h"
 #include "game/chara/command/motion_command_common.h"
 
 #include "engine/collision/physics/collision_hit.h"
@@ -10,7 +11,6 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "game/resource/effect_pool.h"
 
@@ -97,7 +97,7 @@ bool isLocalPlayerActor(const ActorBase* actor) {
 }
 
 void setMotionEnemyStop(const ActorBase* actor, bool on) {
-  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->setEnemiesHold(on);
+  enemyManagerSetEnemiesHold(on);
   if (ActorManager* manager = ActorManager::getInstance()) {
     manager->setBulletHoldBit(on, 0);
     manager->setAlliesFrozen(actor, on);

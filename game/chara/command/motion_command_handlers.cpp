@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/actor/enemy_side.h"
 #include "game/chara/command/motion_command_player.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/random.h"
@@ -27,7 +28,6 @@
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
 #include "game/database/shot_parameter_db.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -1202,15 +1202,13 @@ bool P::cmdPadVibration(const MotionCommandArgs& args, std::int32_t) {
 
 bool P::cmdEnemyCullingStop(const MotionCommandArgs&, std::int32_t) {
   const ActorBase* actor = owner();
-  EnemyManager* enemies = EnemyManager::getInstance();
-  if (isLocalPlayerActor(actor) && enemies) enemies->holdCulling();
+  if (isLocalPlayerActor(actor)) enemyManagerHoldCulling();
   return true;
 }
 
 bool P::cmdEnemyCullingStart(const MotionCommandArgs&, std::int32_t) {
   const ActorBase* actor = owner();
-  EnemyManager* enemies = EnemyManager::getInstance();
-  if (isLocalPlayerActor(actor) && enemies) enemies->releaseCulling();
+  if (isLocalPlayerActor(actor)) enemyManagerReleaseCulling();
   return true;
 }
 

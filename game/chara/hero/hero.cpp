@@ -1,3 +1,4 @@
+#include "game/actor/enemy_side.h"
 #include "game/chara/hero/hero.h"
 
 #include <bit>
@@ -17,7 +18,6 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
@@ -146,7 +146,7 @@ Hero::~Hero() {
   releaseMotionSets();
   destroyCollisions();
   // The enemy manager lists its heroes without owning them.
-  if (EnemyManager* enemies = EnemyManager::getInstance()) enemies->removeHeroActor(this);
+  enemyManagerRemoveHero(this);
   // bloodDrop_ and reijyu_ are child tasks: the task tree deletes them with
   // the hero.
 }

@@ -5,13 +5,13 @@
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/gadget_side.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
-#include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
 namespace {
@@ -32,10 +32,7 @@ constexpr float kProbeLength = 5.0f;
 constexpr float kGroundLift = 0.006f;
 constexpr std::uint16_t kGroundMask = 3;
 
-bool gadgetsBusy() {
-  const GadgetManager* gadgets = GadgetManager::getInstance();
-  return gadgets && gadgets->isFadeBusy();
-}
+bool gadgetsBusy() { return gadgetFadeBusy(); }
 
 bool sceneHolds() {
   const ActionPartTask* scene = ActionPartTask::getInstance();

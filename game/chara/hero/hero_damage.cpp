@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "game/actor/actor_effect.h"
 #include "game/actor/effect_request.h"
+#include "game/actor/enemy_side.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/damage/attack_packets.h"
@@ -23,7 +24,6 @@
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
@@ -139,8 +139,7 @@ constexpr AilmentCounter kAilmentCounters[] = {{2, 14}, {4, 15}, {5, 17}, {3, 16
 
 // The hit stop of a hit that leaves its target standing.
 float guardHitStop() {
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  return enemies ? enemies->getUnitParam().getFloat(kGuardHitStopValue) : kDefaultGuardHitStop;
+  return enemyUnitParamFloat(kGuardHitStopValue, kDefaultGuardHitStop);
 }
 
 // What a hit of an attack kind adds to the hit meter of a special attack:

@@ -3,13 +3,13 @@
 // tests the update, damage and state code ask.
 #include <algorithm>
 
+#include "game/actor/enemy_side.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/net/net_task.h"
@@ -96,8 +96,7 @@ bool Hero::isTargetableByAI() const {
 }
 
 bool Hero::isTargetable() const {
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  return !(enemies && enemies->isFrozen()) && isPresent();
+  return !enemyManagerIsFrozen() && isPresent();
 }
 
 void Hero::suspend() {

@@ -8,10 +8,10 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/enemy_side.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/hero/hero.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/resource/effect_file_container.h"
@@ -136,9 +136,8 @@ void Hero::removeFromBattle() {
   resetActionState();
   if (flags2_ & kSetUp) setPhysicsOff(true, -1);
 
-  EnemyManager* enemies = EnemyManager::getInstance();
-  if (enemies) enemies->removeHeroActor(this);
-  if (enemies && enemies->poolHero(this)) return;
+  enemyManagerRemoveHero(this);
+  if (enemyManagerPoolHero(this)) return;
   // The actor manager lets go of the hero; it is killed, not deleted here.
   if (ActorManager* actors = ActorManager::getInstance()) actors->removeActor(this);
 }

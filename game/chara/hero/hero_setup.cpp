@@ -5,12 +5,12 @@
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/enemy_side.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/costume_manager.h"
-#include "game/enemy/manager/enemy_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
@@ -185,8 +185,7 @@ void Hero::updateBody(float dt) {
     }
   }
   // A frozen enemy display ends a blast push at once.
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  if (enemies && enemies->isFrozen()) {
+  if (enemyManagerIsFrozen()) {
     blastActive_ = 0;
   } else {
     stepBlast(dt);

@@ -8,11 +8,11 @@
 #include "engine/app/message/message_send.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/enemy_side.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/status_effect_block.h"
-#include "game/enemy/area/enemy_area_manager.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 
@@ -64,15 +64,16 @@ void Hero::checkArea(float dt) {
   outsideTimer_ += dt;
   if (areaCheckTimer_ < kAreaCheckInterval) return;
   areaCheckTimer_ = 0.0f;
-  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (!areas) return;
+  if (!enemyAreaManagerExists()) return;
   if (areaId_ != -1) {
     outsideTimer_ = 0.0f;
+    float low = 0.0f;
+    float high = 0.0f;
     // The area and the last place within its bounds are where a hero that
     // leaves every area comes back to.
-    const EnemyAreaManager::HeightRange range = areas->getAreaHeightRange(areaId_);
+    const bool ranged = enemyAreaHeightRange(areaId_, low, high);
     recordedAreaId_ = areaId_;
-    if (position_.y >= range.low && position_.y <= range.high) recordedPosition_ = position_;
+    if (ranged && position_.y >= low && position_.y <= high) recordedPosition_ = position_;
     if (!(flags3_ & kMoveFlying)) returnIntoArea(areaId_);
     return;
   }
@@ -89,10 +90,10 @@ void Hero::checkArea(float dt) {
 }
 
 void Hero::returnIntoArea(std::int32_t area) {
-  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (!areas) return;
-  const EnemyAreaManager::HeightRange range = areas->getAreaHeightRange(area);
-  if (position_.y >= range.low && position_.y <= range.high) return;
+  float low = 0.0f;
+  float high = 0.0f;
+  if (!enemyAreaHeightRange(area, low, high)) return;
+  if (position_.y >= low && position_.y <= high) return;
   returnToRecordedArea();
 }
 
@@ -103,9 +104,8 @@ void Hero::returnFromHeight(float height) {
 }
 
 void Hero::returnToRecordedArea() {
-  const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-  if (!areas || recordedAreaId_ == -1) return;
-  const Vector4* anchor = areas->nearestAnchor(recordedAreaId_, position_);
+  if (!enemyAreaManagerExists() || recordedAreaId_ == -1) return;
+  const Vector4* anchor = enemyAreaNearestAnchor(recordedAreaId_, position_);
   warpTo(anchor ? *anchor : recordedPosition_);
   resetToIdle(false);
 }
@@ -120,8 +120,7 @@ void Hero::rememberTransform() {
 void Hero::returnToTransform(bool toAnchor, bool onlyIfBlocked) {
   Vector4 target;
   if (toAnchor) {
-    const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
-    const Vector4* anchor = areas ? areas->nearestAnchor(areaId_, position_) : nullptr;
+    const Vector4* anchor = enemyAreaNearestAnchor(areaId_, position_);
     if (!anchor) return;
     target = *anchor;
   } else {

@@ -68,7 +68,7 @@ public:
   // pooled ".bin" set) or a JSON command file. The runtimes live above the
   // enemies; the game installs its maker at start-up (null: the enemies run
   // without a runtime).
-  using MotionCommandMaker = MotionCommandRuntime* (*)(Actor_EnemyBase& enemy, bool binary);
+  using MotionCommandMaker = MotionCommandRuntime* (*)(ActorBase& enemy, bool binary);
   static void setMotionCommandMaker(MotionCommandMaker make);
   // Makes the enemy controller of a kind (7 to 17) for an enemy, allocated
   // under its kind's tag. The controllers live above the enemies; the game

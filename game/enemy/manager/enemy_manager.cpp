@@ -493,6 +493,55 @@ const EnemySide& EnemyManager::actorSide() {
           areas->disableSpawnPointsNear(centre, radius);
         }
       },
+      [] { return getInstance() && getInstance()->isFrozen(); },
+      [] { return getInstance() && getInstance()->isEventStop(); },
+      [](const ActorBase* hero) {
+        EnemyManager* manager = getInstance();
+        return manager && manager->removeHeroActor(hero);
+      },
+      [](ActorBase* hero) {
+        EnemyManager* manager = getInstance();
+        return manager && manager->poolHero(hero);
+      },
+      [](std::int32_t index) {
+        const EnemyManager* manager = getInstance();
+        return manager ? manager->getUnitParam().getFloat(index) : 0.0f;
+      },
+      [] {
+        if (EnemyManager* manager = getInstance()) manager->holdCulling();
+      },
+      [] {
+        if (EnemyManager* manager = getInstance()) manager->releaseCulling();
+      },
+      [](bool on) {
+        if (EnemyManager* manager = getInstance()) manager->setEnemiesHold(on);
+      },
+      [](std::vector<ActorBase*>& out) {
+        if (const EnemyManager* manager = getInstance()) manager->collectUnitMembers(out);
+      },
+      [](std::vector<ActorBase*>& out, bool includeOwnTeam) {
+        if (const EnemyManager* manager = getInstance()) manager->collectOpponents(out, includeOwnTeam);
+      },
+      [](std::int32_t areaId, float& low, float& high) {
+        const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+        const EnemyAreaManager::HeightRange range = areas ? areas->getAreaHeightRange(areaId) : EnemyAreaManager::HeightRange{};
+        low = range.low;
+        high = range.high;
+      },
+      [](std::int32_t areaId, const ovn::math::Vector4& position) -> const ovn::math::Vector4* {
+        const EnemyAreaManager* areas = EnemyAreaManager::getInstance();
+        return areas ? areas->nearestAnchor(areaId, position) : nullptr;
+      },
+      [](const ActorBase* actor) {
+        const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(actor);
+        return enemy && enemy->hidesRuntimeEffects();
+      },
+      [](const ActorBase* actor, std::int32_t& variant) {
+        const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(actor);
+        if (!enemy) return false;
+        variant = enemy->getVariant();
+        return true;
+      },
   };
   return side;
 }

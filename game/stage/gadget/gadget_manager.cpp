@@ -11,6 +11,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
 #include "engine/core/text_parse.h"
+#include "game/actor/gadget_side.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
@@ -409,6 +410,19 @@ void GadgetManager::postWarpArrival() const {
   data.intsA.push(fadeArgC_);
   data.bools.push(1);
   message::sendMessage({4, 40076, 0}, message::ROUTE_LOCAL, false, data);
+}
+
+const GadgetSide& GadgetManager::actorSide() {
+  static const GadgetSide side{
+      [] { return getInstance() && getInstance()->isFadeBusy(); },
+      [](std::uint32_t groupId, std::int32_t& dataKind) -> const ActorBase* {
+        const GadgetManager* manager = getInstance();
+        const GadgetBase* gadget = manager ? manager->findEventGadget(groupId) : nullptr;
+        if (gadget) dataKind = gadget->getDataKind();
+        return gadget;
+      },
+  };
+  return side;
 }
 
 }  // namespace vask

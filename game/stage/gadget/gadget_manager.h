@@ -35,6 +35,8 @@
 
 namespace vask {
 
+struct GadgetSide;
+
 namespace message {
 class MessageSubscription;
 struct messageData;
@@ -83,6 +85,9 @@ public:
   // What the area resources call through their link (installed by the
   // game's start-up): this manager's group and file operations.
   static AreaGadgetLink& areaLink();
+  // What the characters ask of this manager (installed by the game's
+  // start-up with setGadgetSide).
+  static const GadgetSide& actorSide();
   ~GadgetManager() override;
 
   // The system group exists from the first query on.

@@ -13,6 +13,7 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/collision/physics/collision_object.h"
 #include "engine/collision/physics/collision_shape.h"
+#include "game/actor/enemy_side.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/net/net_task.h"
 #include "tests/game/item/item_fixture.h"
@@ -148,6 +149,7 @@ TEST_F(ItemDropTest, AnEventStopOfTheEnemiesHidesTheBoxes) {
   EXPECT_EQ(box->shown_, 1);
   EnemyManager* enemies = EnemyManager::create(&root_);
   ASSERT_NE(enemies, nullptr);
+  setEnemySide(&EnemyManager::actorSide());
   enemies->setEventStop(true);
   const float y = box->position_.y;
   frames(1);
@@ -156,6 +158,7 @@ TEST_F(ItemDropTest, AnEventStopOfTheEnemiesHidesTheBoxes) {
   enemies->setEventStop(false);
   frames(1);
   EXPECT_EQ(box->shown_, 1);
+  setEnemySide(nullptr);
 }
 
 TEST_F(ItemDropTest, RemovalByIdTakesOnlyFallingOrRestingBoxes) {

@@ -1,11 +1,10 @@
 #include "game/chara/hero/state/hero_event_states.h"
 
 #include "engine/app/message/message_send.h"
+#include "game/actor/gadget_side.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_state_common.h"
 #include "game/resource/animated_model.h"
-#include "game/stage/gadget/gadget_base.h"
-#include "game/stage/gadget/gadget_manager.h"
 
 namespace vask::hero {
 namespace {
@@ -157,8 +156,7 @@ void State_Warp::update(float dt) {
     }
     return;
   }
-  const GadgetManager* gadgets = GadgetManager::getInstance();
-  const bool warping = gadgets && gadgets->isFadeBusy();
+  const bool warping = gadgetFadeBusy();
   if (!warping) {
     arrived_ = hasDestination_;
     hero_.resetToIdle(false);
@@ -204,9 +202,8 @@ void State_REIJYUWARP::update(float dt) {
       hero_.setControllable(false);
       Vector4 position = hero_.getPosition();
       Vector4 rotation = hero_.getRotation();
-      const GadgetManager* gadgets = GadgetManager::getInstance();
-      if (const GadgetBase* marker = gadgets ? gadgets->findEventGadget(groupId_) : nullptr;
-          marker && marker->getDataKind() == kEventPointKind) {
+      std::int32_t dataKind = -1;
+      if (const ActorBase* marker = findEventGadget(groupId_, dataKind); marker && dataKind == kEventPointKind) {
         position = marker->getPosition();
         rotation = marker->getRotation();
       }

@@ -9,8 +9,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
-#include "game/enemy/actor/actor_enemy_base.h"
-#include "game/enemy/manager/enemy_manager.h"
+#include "game/actor/enemy_side.h"
 #include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/game_task.h"
@@ -65,8 +64,9 @@ bool playerShowsArrow(const ActorBase& player) {
 }
 
 bool isPreferredMember(const ActorBase& actor) {
-  const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(&actor);
-  return enemy && (actor.getClassBits() & ActorBase::kClassEnemy) && enemy->getVariant() >= kPreferredVariant;
+  std::int32_t variant = 0;
+  return enemyVariant(&actor, variant) && (actor.getClassBits() & ActorBase::kClassEnemy) &&
+         variant >= kPreferredVariant;
 }
 
 }  // namespace
@@ -265,8 +265,7 @@ void LockonArrow::search(const ActorBase& player) {
       return;
     }
   }
-  const EnemyManager* enemies = EnemyManager::getInstance();
-  if (!enemies) return;
+  if (!enemyManagerExists()) return;
   const auto opposing = [](const ActorBase& actor) { return !isOnPlayerTeam(actor); };
   const auto none = [](const ActorBase&) { return false; };
 
@@ -274,14 +273,14 @@ void LockonArrow::search(const ActorBase& player) {
   // variant of 200 or more first; then the area's opponents, marked ones
   // first; then any unit member not on the player's team.
   candidates_.clear();
-  enemies->collectUnitMembers(candidates_);
+  enemyManagerCollectUnitMembers(candidates_);
   ActorBase* best = pickTarget(
       candidates_, position_,
       [](const ActorBase& actor) { return actor.getCharaId() == kPickedKind && !isOnPlayerTeam(actor); },
       &isPreferredMember);
   if (!best) {
     std::vector<ActorBase*> opponents;
-    enemies->collectOpponents(opponents, false);
+    enemyManagerCollectOpponents(opponents, false);
     best = pickTarget(opponents, position_, [](const ActorBase&) { return true; },
                       [](const ActorBase& actor) { return actor.isMarked(); });
   }

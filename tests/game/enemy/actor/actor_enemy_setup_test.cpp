@@ -72,7 +72,7 @@ struct MakerLog {
 };
 MakerLog* makerLog = nullptr;
 
-MotionCommandRuntime* recordMaker(Actor_EnemyBase&, bool binary) {
+MotionCommandRuntime* recordMaker(ActorBase&, bool binary) {
   makerLog->binary.push_back(binary);
   if (makerLog->spendNs) platform::clock::advanceNs(makerLog->spendNs);
   if (!makerLog->makeRuntime) return nullptr;

@@ -1,0 +1,31 @@
+// The character tests run with the enemy and gadget sides installed, as the
+// game's start-up installs them: a test that makes an enemy manager, an
+// enemy area manager or a gadget manager has the heroes, the motion
+// commands and the parts ask it; without one every question finds nothing.
+
+#include <gtest/gtest.h>
+
+#include "game/actor/enemy_side.h"
+#include "game/actor/gadget_side.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/stage/gadget/gadget_manager.h"
+
+namespace vask {
+namespace {
+
+class InstalledSides : public ::testing::Environment {
+public:
+  void SetUp() override {
+    setEnemySide(&EnemyManager::actorSide());
+    setGadgetSide(&GadgetManager::actorSide());
+  }
+  void TearDown() override {
+    setEnemySide(nullptr);
+    setGadgetSide(nullptr);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const installedSides = ::testing::AddGlobalTestEnvironment(new InstalledSides);
+
+}  // namespace
+}  // namespace vask
