@@ -791,6 +791,22 @@ int ScriptObject::resume(int arguments) {
   return lua_resume(state_, nullptr, arguments);
 }
 
+lua_State* ScriptObject::newCoroutine() {
+  if (!state_ || !ScriptSystem::getInstance() || !lua_checkstack(state_, 1)) return nullptr;
+  return lua_newthread(state_);
+}
+
+int ScriptObject::resumeCoroutine(lua_State* thread, int arguments) {
+  if (!thread || !ScriptSystem::getInstance() || arguments < 0) return LUA_ERRRUN;
+  const int status = lua_status(thread);
+  if (status != LUA_YIELD && (status != LUA_OK || lua_gettop(thread) <= arguments ||
+                              lua_type(thread, -arguments - 1) != LUA_TFUNCTION)) {
+    return LUA_ERRRUN;
+  }
+  ScriptRun scope(thread, shortName_.c_str());
+  return lua_resume(thread, nullptr, arguments);
+}
+
 std::int32_t ScriptObject::setBinaryScript(const char* data, const std::int32_t* length, bool binary) {
   if (!data || !length || *length <= 0) return -1;
   freeChunk();

@@ -211,6 +211,17 @@ public:
   // or when there is nothing to resume: a thread that failed, or one that
   // is not suspended and holds no function below the arguments.
   int resume(int arguments = 0);
+  // A fresh coroutine of the object's thread, pushed onto that thread's
+  // stack, which anchors it until the caller pops it (lua_settop to the top
+  // it had before); null without a thread, a script system or stack room.
+  // A caller that runs a function by name starts it on such a coroutine,
+  // since the object's own thread may be suspended in older code or dead.
+  lua_State* newCoroutine();
+  // resume for a coroutine made by newCoroutine: lua_resume of thread with
+  // the arguments on its stack, as one run under the host's budget, with
+  // resume's answers (LUA_ERRRUN, with nothing run, for a null thread or
+  // when there is nothing to resume).
+  int resumeCoroutine(lua_State* thread, int arguments = 0);
   // Replaces the chunk and runs the object; -1 for null data or a length of
   // 0 or less, else 0 whatever the run returned.
   std::int32_t setBinaryScript(const char* data, const std::int32_t* length, bool binary);

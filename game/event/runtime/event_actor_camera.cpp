@@ -20,4 +20,11 @@ void EventActorCamera::moveTo(const ovn::math::Vector4& position, float time) {
   moveTime_ = time;
 }
 
+void EventActorCamera::reset() {
+  position_ = ovn::math::Vector4{};
+  moveTime_ = 0.0f;
+  endMode_ = 0;
+  endTime_ = 0.0f;
+}
+
 }  // namespace vask

@@ -3,11 +3,13 @@
 // while it exists (an event scene waits for it before it places the camera
 // at the stage's event start).
 //
-// Least form: the instance, its readiness (set by its owner once its camera
-// is set up) and the last move asked of it; the actor itself, its camera
-// unit and its moves over time come with the event actors.
+// This form: the instance, its readiness (set by its owner once its camera
+// is set up; the one the event invoker makes is ready at once), the last
+// move asked of it and the end parameters the ending event hands it.
 //
 // Threads: the task tree's thread.
+
+#include <cstdint>
 
 #include "engine/core/vector_math.h"
 
@@ -30,6 +32,13 @@ public:
   void moveTo(const ovn::math::Vector4& position, float time);
   const ovn::math::Vector4& position() const { return position_; }
   float moveTime() const { return moveTime_; }
+  // Back to its state after construction, readiness kept.
+  void reset();
+
+  // How the camera leaves the event (0 to 2) and over how many seconds;
+  // the event task hands them over while it starts and ends.
+  std::int32_t endMode_ = 0;
+  float endTime_ = 0.0f;
 
 private:
   bool ready_ = false;

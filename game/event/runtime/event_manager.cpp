@@ -36,9 +36,35 @@ std::int32_t EventManager::getEventMode(const char* name) const {
   return task ? task->coroutineMode() : -1;
 }
 
-void EventManager::startEventByAlias(const char* alias, std::int32_t, std::int32_t) {
+bool EventManager::startEventByAlias(const char* alias, std::int32_t triggerKind, std::int32_t stackTag) {
   lastStartedAlias_.assignCStr(alias ? alias : "");
   ++startedCount_;
+  EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker && invoker->startEventByAlias(alias, triggerKind, false, static_cast<std::uint32_t>(stackTag));
+}
+
+std::uint8_t EventManager::prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
+                                        const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag) {
+  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->setScriptList(listNames, eventNames);
+  stageFlag_ = flag;
+  stageState_ = 1;
+  return flag;
+}
+
+bool EventManager::isStageReady() {
+  if (stageState_ != 1) return true;
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  if (invoker && invoker->listLoadResult() != 1) return false;
+  stageState_ = 2;
+  return true;
+}
+
+void EventManager::execute(float dt) {
+  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->update(dt);
+}
+
+void EventManager::draw(float dt) {
+  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->drawActors(dt);
 }
 
 void EventManager::startEventDelayed(const char* name, std::int32_t mode, std::int32_t) {

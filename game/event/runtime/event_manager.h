@@ -2,15 +2,14 @@
 // vask::EventManager: the game's entry into the event runtime, one task and
 // one singleton under the top-priority task.
 //
-// Built so far: the task, the event invoker it owns (created with the
-// manager, destroyed with it), the event-mode and playing queries, the
-// control flag, and the start of an event by its alias, which is recorded
-// (the invoker does not run scripts yet), the event flags 1-30 (the heroes'
-// costumes), the hero kind test and the stage reset (the 3D event loaders
-// and the rotating texts; the stage's event entries and spawn list come
-// with the stage preparation). The resource store, the 2D event views, the
-// configuration lists, the input and skip manager, the sub-task list and the
-// per-frame steps come with the manager's own Parts.
+// The manager owns the event invoker (created with the manager, destroyed
+// with it) and steps it: its execute runs the invoker's frame, its draw the
+// invoker's actors. Also here: the event-mode and playing queries, the
+// control flag, the start of an event by its alias (recorded besides: the
+// last alias and a count), the stage preparation (the invoker's script
+// lists) and its readiness, the event flags 1-30 (the heroes' costumes),
+// the hero kind test and the stage reset (the 3D event loaders and the
+// rotating texts).
 //
 // Threads: the task tree's thread.
 
@@ -51,9 +50,9 @@ public:
   bool isAnyEventPlaying() const {
     return isEventPlayingByMode(0) || isEventPlayingByMode(1) || isEventPlayingByMode(2);
   }
-  // Starts the event script of that alias (priority, caller arguments):
-  // recorded, last alias and count, until the invoker runs scripts.
-  void startEventByAlias(const char* alias, std::int32_t priority, std::int32_t argument);
+  // Starts the event of that entry alias through the invoker (trigger kind,
+  // stack tag); records the alias and counts the call.
+  bool startEventByAlias(const char* alias, std::int32_t triggerKind, std::int32_t stackTag);
   const ovn::SimpleString& lastStartedAlias() const { return lastStartedAlias_; }
   std::int32_t startedCount() const { return startedCount_; }
   // Starts the event of that name once the running ones allow it (delay
@@ -61,6 +60,19 @@ public:
   void startEventDelayed(const char* name, std::int32_t mode, std::int32_t argument);
   const ovn::SimpleString& lastDelayedEvent() const { return lastDelayedEvent_; }
   std::int32_t lastDelayMode() const { return lastDelayMode_; }
+
+  // The stage's events: the invoker loads the list scripts listNames
+  // (without extension) and declares eventNames (with extension); flag is
+  // kept as the stage flag and returned. isStageReady is true before any
+  // prepareStage; after one, false until the invoker has loaded every
+  // list and event script.
+  std::uint8_t prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
+                            const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag);
+  bool isStageReady();
+  std::uint8_t stageFlag() const { return stageFlag_; }
+
+  void execute(float dt) override;
+  void draw(float dt) override;
 
   // Set by the script command that waits for a button, cleared when the
   // event mode starts.
@@ -113,6 +125,9 @@ private:
   ovn::SimpleVector<ReplaceText> replaceTexts_;
   ovn::SimpleString lastStartedAlias_;
   std::int32_t startedCount_ = 0;
+  std::uint8_t stageFlag_ = 0;
+  // 0 before any preparation, 1 preparing, 2 ready.
+  std::int32_t stageState_ = 0;
   ovn::SimpleString lastDelayedEvent_;
   std::int32_t lastDelayMode_ = -1;
   explicit EventManager(ovn::TaskBase* parent);

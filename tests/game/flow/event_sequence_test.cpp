@@ -50,14 +50,15 @@ protected:
 };
 
 TEST_F(EventSequenceTest, WithoutAReadyEventCameraTheLoadingStaysInState3) {
+  // The event invoker's shared camera, ready as made: set up anew here.
+  EventActorCamera* camera = EventActorCamera::getInstance();
+  ASSERT_NE(camera, nullptr);
+  camera->setReady(false);
   EventSequence* scene = make();
   scene->beginLoad();
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(scene->stepLoad());
   EXPECT_EQ(scene->eventLoadState(), 3);
-  EventActorCamera camera;
-  EXPECT_FALSE(scene->stepLoad());
-  EXPECT_EQ(scene->eventLoadState(), 3);
-  camera.setReady(true);
+  camera->setReady(true);
   EXPECT_FALSE(scene->stepLoad());
   EXPECT_FALSE(scene->stepLoad());
   EXPECT_TRUE(scene->stepLoad());

@@ -1,0 +1,33 @@
+#include "game/event/runtime/event_services.h"
+
+namespace vask {
+namespace {
+const EventServices* installed = nullptr;
+}  // namespace
+
+void setEventServices(const EventServices* services) { installed = services; }
+const EventServices* getEventServices() { return installed; }
+
+namespace event_services {
+
+bool isPauseRequested(std::uint32_t mask) {
+  return installed && installed->isPauseRequested && installed->isPauseRequested(mask);
+}
+bool isPausedBy(std::uint32_t mask) { return installed && installed->isPausedBy && installed->isPausedBy(mask); }
+void pingWait() {
+  if (installed && installed->pingWait) installed->pingWait();
+}
+bool areaLoaderExists() { return installed && installed->areaLoaderExists && installed->areaLoaderExists(); }
+bool isAreaReady(std::uint32_t nameId) {
+  return installed && installed->isAreaReady && installed->isAreaReady(nameId);
+}
+bool gameTaskExists() { return installed && installed->gameTaskExists && installed->gameTaskExists(); }
+void setGameFlag(std::int32_t n) {
+  if (installed && installed->setGameFlag) installed->setGameFlag(n);
+}
+void clearGameFlag(std::int32_t n) {
+  if (installed && installed->clearGameFlag) installed->clearGameFlag(n);
+}
+
+}  // namespace event_services
+}  // namespace vask
