@@ -62,6 +62,8 @@
 #include "game/chara/control/motion_command_loader_core.h"
 #include "game/database/minion_param.h"
 #include "game/database/stage_data.h"
+#include "game/enemy/manager/enemy_manager_codes.h"
+#include "game/enemy/manager/enemy_manager_records.h"
 #include "game/enemy/manager/enemy_quad_tree.h"
 #include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/manager/minion_param_columns.h"
@@ -77,7 +79,7 @@ class TerritoryEnemyLink;
 // spread their work over frames.
 extern std::uint32_t frameCounter;
 
-class EnemyManager final : public ovn::TaskBase {
+class EnemyManager final : public ovn::TaskBase, public EnemyManagerCodes, public EnemyManagerRecords {
 public:
   // Nothing when the instance exists; otherwise a new manager (tag
   // "EnemyManager", options 1) under parent. The instance, null without
@@ -101,7 +103,6 @@ public:
     kMinionFileCount
   };
   static const char* const kMinionFilePaths[kMinionFileCount];
-  static constexpr const char* kUnitParamPath = "resource/common/parameter/unit/param.json";
   // The ready test: false while a minion file or the unit parameter file
   // still loads; then binds the tables once (bindTables) and answers true.
   // A file that failed to load (the loader reports it) leaves its tables
@@ -137,13 +138,6 @@ public:
   // out at its defaults (values 15 and 16 kept), then, for a row within 1
   // to the MINION_EQS row count - 1, filled from that row; returns out.
   EqsParam& getEqsParam(EqsParam& out, std::int32_t row) const;
-  // The culling pass's tiers (0 to 2): a distance and the value the tier
-  // gives; (50, 4), (25, 3), (14, 2) until the tables are bound.
-  struct CullingTier {
-    float distance;
-    std::int32_t value;
-  };
-  static constexpr std::int32_t kCullingTierCount = 3;
   const CullingTier& getCullingTier(std::int32_t tier) const { return cullingTiers_[tier]; }
 
   // The territory's way to the enemy side: forwards to this manager and the
@@ -161,13 +155,6 @@ public:
   // block. Each unit also has a saved record (UnitRecord) by (area, unit
   // id): a unit re-created for a sector loaded again resumes from it.
   using EnemyUnitSp = ovn::SharedRef;
-  struct UnitRecord {
-    std::int32_t area = 0;
-    std::int32_t unit = 0;
-    std::int32_t liveMembers = 0;  // living members plus members still queued
-    std::int32_t respawns = 0;
-    std::uint64_t optionBits = 0;
-  };
   // A new unit of area for the minion type equipKind (its level given), a
   // child task of the manager, listed with its holder: type 7 a float unit,
   // 8, 10, 11 and 12 a mid-boss unit, the other types of 1 to 12 a normal
@@ -263,7 +250,6 @@ public:
   // Enemies of area in play: shown (active), not suspended, their task
   // not yet answering ready or flags3 kEnemyCounted set, and in no unit or
   // a unit without kUnitSingleRespawn.
-  static constexpr std::uint32_t kEnemyCounted = 0x80000;
   std::int32_t countActiveEnemies(std::int32_t area) const;
   // The member at a running index over the units' members in list order;
   // null past the end.
@@ -273,18 +259,6 @@ public:
   // The first hero actor with that name id; else member 0 of the first
   // unit with that name id; null when none.
   ActorBase* findActorByName(std::uint32_t nameId) const;
-
-  // Bits the pool and the spawn requests set on an enemy: the in-use and
-  // dying marks and the placed-once mark of flags4, the pooled-only mark of
-  // flags5, the reused mark of the actor flags, and flags3's marks of a
-  // placed member and of a unit's option.
-  static constexpr std::uint32_t kEnemyInUse = 0x1000000;
-  static constexpr std::uint32_t kEnemyDyingMark = 0x2000000;
-  static constexpr std::uint32_t kEnemyMustPlace = 0x2;
-  static constexpr std::uint32_t kEnemyPooledOnly = 0x20;
-  static constexpr std::uint32_t kEnemyReused = 0x8000;
-  static constexpr std::uint32_t kEnemyPlaced = 0x4000;
-  static constexpr std::uint32_t kEnemyUnitOption = 0x800000;
 
   // The factory: the name of a kind (its allocation tag and actor name),
   // null for a kind outside the table.
@@ -296,7 +270,6 @@ public:
   // The kind's free list slot (0 to 10), -1 for 701 and other kinds; the
   // list's limit is the tuning value of the slot.
   static std::int32_t freeListSlot(std::int32_t kind);
-  static constexpr std::int32_t kFreeListCount = 11;
   std::int32_t freeListLimit(std::int32_t slot) const;
   std::int32_t getFreeCount(std::int32_t kind) const;
   // Keeps a released enemy that finished its set-up while its kind's list
@@ -309,9 +282,6 @@ public:
   // Unless the pool has a bucket of (kind, level): the bucket with count new
   // enemies, each pooled-only and suspended.
   void preparePool(std::int32_t kind, std::int32_t level, std::int32_t count);
-  // The pooled actors each sector row of pooled members (a "minion_count"
-  // of 0 or less) adds to its kind's pool at stage set-up.
-  static constexpr std::int32_t kDefaultPoolStep = 10;
   std::int32_t getPoolStep() const { return poolStep_; }
   void setPoolStep(std::int32_t step) { poolStep_ = step < 0 ? 0 : step; }
   bool hasPoolBucket(std::int32_t kind, std::int32_t level) const;
@@ -319,11 +289,6 @@ public:
   // spawning (state 1) and suspended, and has none of skipFlags5 in its
   // fifth flag word; null when none.
   Actor_EnemyBase* findUsablePooled(std::int32_t kind, std::int32_t level, std::uint32_t skipFlags5 = 0) const;
-  // Where the placement of a spawned member comes from.
-  struct SpawnPlacement {
-    std::int32_t spawnPoint = -1;
-    bool usePoint = false;
-  };
   // An enemy for a member of unit (area, unit): from the pool bucket (pool),
   // else from the free list or made new (ordinary kinds only); marked in
   // use, told its area, unit and level, listed, prepared for its spawn and
@@ -377,7 +342,6 @@ public:
   // The defeat counters by kind slot (enemy_manager_commands.cpp): 501,
   // 502, 503, 602, 601, 606, 505, 603, 504, 604, 605 take slots 0 to 10
   // and every hero character id slot 11; other kinds are not counted (-1).
-  static constexpr std::int32_t kDefeatSlotCount = 12;
   static std::int32_t defeatSlotOfKind(std::int32_t kind);
   void countDefeat(std::int32_t kind);
   // The count of the kind's slot; 0 for a kind not counted.
@@ -395,20 +359,6 @@ public:
   void setEventEffect(bool on) { eventEffect_ = on ? 1 : 0; }
 
   // ---- Spawn requests ----
-  struct SpawnRequest {
-    std::uint8_t armed = 0;
-    std::uint8_t allowed = 0;
-    std::int32_t area = 0;
-    std::uint32_t subAreaMask = 0;
-    std::int32_t placeMode = 0;  // 0: the members must be placed
-    std::int32_t unit = 0;
-    std::int32_t charaKind = 0;
-    std::int32_t level = 0;
-    std::int32_t spawnPoint = -1;
-    std::uint32_t usePoint = 0;
-    std::int32_t side = 0;
-    std::int32_t count = 0;  // members still to place; negative: from the pool
-  };
   // Appends a request, armed, allowed unless the area's main area has
   // owner 3.
   void queueSpawnRequest(std::int32_t area, std::uint32_t mask, std::int32_t unit, std::int32_t charaKind,
@@ -477,7 +427,6 @@ public:
   }
   // At most kSpawnsPerRun members of armed, allowed requests whose units
   // accept them; a request served and not done moves to the end.
-  static constexpr std::int32_t kSpawnsPerRun = 3;
   void processSpawnRequests(bool placing);
   Actor_EnemyBase* createMemberForRequest(const SpawnRequest& request, bool placing, bool option);
   // 0 or more accepts.
@@ -515,54 +464,9 @@ public:
   // side, kinds 1 and 2 the two mission marks (status effects 60, 10000,
   // 10001), shown (on) or taken off; other kinds nothing. False without
   // such a unit.
-  static constexpr std::int32_t kUnitMarkerEnemy = 60;
-  static constexpr std::int32_t kUnitMarkerFirst = 10000;
-  static constexpr std::int32_t kUnitMarkerSecond = 10001;
   bool setUnitMarker(std::uint32_t nameId, std::int32_t kind, bool on) const;
 
   // ---- Hero units (enemy_manager_heroes.cpp) ----
-  // The AI-driven heroes of a stage (rivals, bosses, helpers loaded later):
-  // one record per hero unit, each with the hero actor made from it.
-  struct HeroUnitRecord {
-    std::int32_t areaId = -1;  // -1 out of play
-    std::int32_t subAreaIndex = -1;
-    std::uint32_t nameId = 0;
-    std::uint32_t dressId = 0;  // valid with hasDress
-    std::int32_t charaId = 0;
-    char unitName[32] = {};
-    std::int32_t createFlags = 0;  // handed to the actor manager (4096 or 0)
-    ovn::math::Vector4 position;
-    ovn::math::Vector4 rotation;
-    std::int32_t aiLevel = 100;
-    std::int32_t commandIndex = 0;
-    std::int32_t missionKey = 0;
-    bool hasMissionKey = false;
-    bool fastAttack = true;
-    bool timing1 = false;
-    bool spawnNow = false;  // placed at creation
-    bool initialAppear = false;
-    bool isBoss = false;
-    bool hasDress = false;
-    char hpTextId[64] = {};
-    char hpTextId2[64] = {};
-    bool pursuing = false;
-    float pursuitTimer = 0.0f;   // seconds to the next pursuit step
-    std::int32_t rampageLevel = 0;  // 0 to 2
-    float damageLockHp = -1.0f;  // HP percentage below which no damage is taken; -1 none
-    bool pursuitArrived = false;
-    bool notLoaded = false;  // unloaded, waiting to be called
-  };
-  // What the manager asks of a hero actor that only the heroes answer
-  // (they sit above the enemy side); the game installs them at start-up.
-  // A null member is passed over.
-  struct HeroUnitHooks {
-    void (*setRampageLevel)(ActorBase& hero, std::int32_t level) = nullptr;
-    std::int32_t (*getRampageLevel)(const ActorBase& hero) = nullptr;
-    void (*setDamageLockHp)(ActorBase& hero, float percentage) = nullptr;
-    // The hero leaves the battle as heroes do (kept for reuse where it
-    // can be); false when it is no hero of theirs.
-    bool (*removeFromBattle)(ActorBase& hero) = nullptr;
-  };
   static void setHeroUnitHooks(const HeroUnitHooks* hooks);
   static const HeroUnitHooks* getHeroUnitHooks();
   // The stage's set-up: the records and hero actors are emptied (the
@@ -626,7 +530,6 @@ public:
   // Every 2 seconds: an active hero in an area standing above its top or
   // below its bottom, and a member of a gadget-bound unit so marked, is put
   // back on the area's nearest spawn point in its wait state.
-  static constexpr float kBoundsCheckSeconds = 2.0f;
   void recoverOutOfBounds(float dt);
   // The event commands' settings by unit name: the rampage level (set, or
   // raised when adding; records clamped to 0 to 2), the damage lock, the
@@ -635,11 +538,6 @@ public:
   void setHeroRampageLevel(std::uint32_t nameId, std::int32_t level, bool add);
   void setHeroDamageLockHp(std::uint32_t nameId, float percentage);
   void setHeroPowerUpRender(std::uint32_t nameId, bool shown, std::int32_t value, bool setDefault, bool apply);
-  struct PowerUpRender {
-    bool shown = false;
-    bool defaultShown = false;
-    std::int32_t value = 0;
-  };
   const PowerUpRender& getPowerUpRender() const { return powerUpRender_; }
   void unloadHeroes(std::uint32_t nameId);
   void callNoLoadHeroes(std::uint32_t nameId);
@@ -661,7 +559,6 @@ public:
   // enemies and dropped items are not shown meanwhile. Each change is handed
   // to the event-stop listener (the item drops stop their boxes' effects),
   // which the game installs at start-up (null removes it).
-  using EventStopListener = void (*)(bool stopped);
   static void setEventStopListener(EventStopListener listener);
   void setEventStop(bool stopped);
   bool isEventStop() const { return eventStop_ != 0; }
@@ -676,8 +573,6 @@ public:
   // local player's area gets kCameraMark (flags2); nothing without a
   // player. Clearing takes kCameraMark and kCameraMarkExtra off every
   // enemy and hero actor with the mark, the heroes shown again.
-  static constexpr std::uint32_t kCameraMark = 0x400;
-  static constexpr std::uint32_t kCameraMarkExtra = 0x800;
   void markActorsInPlayerArea();
   void clearActorMarks();
 
@@ -704,10 +599,6 @@ public:
   // (kMessageSpawned) leaves its unit when it was taken from the pool
   // (kMessageTaken), is deactivated and suspended in a unit with option
   // bit 26, else its controller is sent to guard.
-  static constexpr std::uint32_t kMessageSpawned = 0x40;  // flags5
-  static constexpr std::uint32_t kMessageTaken = 0x80;    // flags5
-  static constexpr std::uint8_t kDisplayFrozen = 0x2;
-  static constexpr std::uint8_t kDisplayHeld = 0x4;
   void freezeEnemies();
   void unfreezeEnemies();
   bool isFrozen() const { return frozen_ != 0; }
@@ -718,26 +609,10 @@ public:
   // values), the floats, the vectors and the bytes; a missing entry reads
   // as zero. Codes naming a unit, an area or a HUD that does not exist do
   // nothing; other codes are ignored.
-  static constexpr std::int32_t kMessageCategories = 0x431;
-  static constexpr std::int32_t kMessagePlayerEntered = 4;
-  static constexpr std::int32_t kMessageDrainGadgetUnits = 80019;
-  static constexpr std::int32_t kMessageAreaOutcome = 80020;
-  static constexpr std::int32_t kMessageOutcomeMarked = 80021;
-  static constexpr std::int32_t kMessageRemoveUnit = 80022;
-  static constexpr std::int32_t kMessageWakeUnit = 80023;
-  static constexpr std::int32_t kMessageModelVariant = 80025;
-  static constexpr std::int32_t kMessageSpawnMembers = 80026;
-  static constexpr std::int32_t kMessageHideUnit = 80027;
-  static constexpr std::int32_t kMessageUnitRespawns = 80028;
-  static constexpr std::int32_t kMessageBossGauge = 80030;
-  static constexpr std::int32_t kMessageFreeze = 100046;
-  static constexpr std::int32_t kMessageUnfreeze = 100005;
   // An area's zone level changes: area id, old and new level. A rise adds
   // the units of each level above the old one up to the highest "zoc"
   // setting of the sector table (a peer may send any level); a fall sends
   // back the units of the levels above the new one.
-  static constexpr std::int32_t kMessageZoneLevel = 200104;
-  static constexpr std::int32_t kMessageAreaVariant = 200112;
   void onMessage(const message::messageData& message);
   // The boss gauge of unit name id I0 (gauge 1 for "118_BB1_002", else 0)
   // shown or hidden.
@@ -813,9 +688,6 @@ public:
   void playMotionCommandOnUnits(const char* fileName, const char* listName);
 
   // ---- The side commanders of an online battle ----
-  // Makes a commander of camp with its decision interval and first
-  // countdown (seconds); null when none can be made.
-  using TowerAiMaker = TowerAiControl* (*)(std::int32_t camp, float interval, float timer);
   // The game's maker (null removes it).
   static void setTowerAiMaker(TowerAiMaker maker);
   // Online only (the net task exists with its session flag) and once per
@@ -934,13 +806,6 @@ public:
   // (-1 when none).
   std::int32_t countStandbyUnits(std::int32_t area, std::uint32_t mask) const;
   std::int32_t pickRandomStandbyUnit(std::int32_t area, std::uint32_t mask) const;
-  // A unit a standby draw passes over: its character kind, its level and
-  // the level its members are made at (the spawn record's, else its own).
-  struct StandbyExclusion {
-    std::int32_t kind = 0;
-    std::int32_t level = 0;
-    std::int32_t memberLevel = 0;
-  };
   // As pickRandomStandbyUnit, drawing only among the standby units that
   // match no entry of excluded, or whose unit id is none of excludedIds.
   std::int32_t pickRandomStandbyUnitExcept(std::int32_t area, std::uint32_t mask,
@@ -982,7 +847,6 @@ public:
   // of camp standing in area go to every peer as event packet 32 (a 4-byte
   // mask); then every shown enemy and hero actor of area in camp takes a
   // "fakeBlowOff" hit (kind 4, speed 120, tilt 20) where it stands.
-  static constexpr std::int32_t kFakeBlowOffPacket = 32;
   void fakeBlowOff(std::int32_t camp, std::int32_t area);
   // The area's units of kind lose option bit 0 and are armed (status
   // bit 4).
@@ -1016,13 +880,6 @@ public:
   static ovn::math::Vector4 getTargetPosition(const Actor_EnemyBase& enemy, ovn::WeakHandle& target, bool force);
   // The decoy rule for a unit: its area id and sub-area mask.
   static ovn::math::Vector4 getUnitTargetPosition(const EnemyUnitBase& unit, const ActorBase& target, bool force);
-  // The nearest enemy to the player that some enemies report from their
-  // update: the smallest squared distance and who reported it.
-  struct NearestEnemyReport {
-    float distanceSq = FLT_MAX;
-    std::int32_t unitId = -1;
-    std::int32_t enemyId = 0;
-  };
   // Takes the three values when distanceSq is below the stored one (an
   // equal one keeps the earlier report); the stored distance as it was.
   float reportNearestEnemy(float distanceSq, std::int32_t unitId, std::int32_t enemyId);
@@ -1043,8 +900,6 @@ public:
   bool isUnitMotionCommandPlaying(const char* unitName, const char* command) const;
 
   // ---- Area queries of the actor manager ----
-  // The kind of the leader units that take produced actors.
-  static constexpr std::int32_t kPlantLeaderKind = 605;
   // A unit of the area of kPlantLeaderKind without kOptionAlwaysCulled has
   // a first member that is not dying.
   bool hasLivePlantLeader(std::int32_t areaId) const;
@@ -1056,20 +911,6 @@ public:
   void giveToPlantLeader(ovn::WeakHandle& actor, std::int32_t areaId);
 
   // ---- Enemy effects ----
-  // The common enemy effects (hit sparks, guard flashes, dust, bursts) go
-  // through the manager, which keeps one list of running effects per kind
-  // so that their number and cost stay bounded.
-  static constexpr std::int32_t kEnemyEffectKinds = 10;
-  struct EffectEntry {
-    bool started = false;  // the effect manager has listed it at an upkeep
-    ovn::math::Vector4 position;
-    std::int32_t serial = 0;
-    float unseenSeconds = 0.0f;  // upkeep time while not yet started
-  };
-  // An entry whose effect the upkeep never finds (it ended or was dropped
-  // before the first upkeep) goes after this long rather than holding its
-  // slot and its spacing for ever.
-  static constexpr float kUnseenEffectSeconds = 1.0f;
   // Starts the common effect of kind for actor at position, owned by the
   // manager with the actor's sound banks, or does nothing (-1). Nothing for
   // kind 8, kinds outside 0 to 9 and a null actor; while an event stops
@@ -1128,16 +969,6 @@ public:
   // Seconds the execute step has run for.
   float getElapsedTime() const { return elapsedTime_; }
 
-  // The engage timers: one per area and sub-area index, each counting
-  // engageInterval seconds down and then re-deciding which of that
-  // sub-area's units engage (resetBattleUnit with the sub-area's bit). A
-  // timer whose index has no bit (outside 0 to 31) is dropped with a notice
-  // when it runs out.
-  struct EngageTimer {
-    std::int32_t area;
-    std::int32_t subAreaIndex;
-    float seconds;
-  };
   // A timer of (area, index) at engageInterval seconds, unless one exists.
   void addEngageTimer(std::int32_t area, std::int32_t subAreaIndex);
   // A timer of area exists whose sub-area bit is in mask.
@@ -1185,18 +1016,10 @@ public:
   // is gone are passed over. While frozen only the enemies with
   // kSpawnDelayWhileFrozen in their fifth flag word count down; while an
   // event stops the enemies none does.
-  static constexpr std::uint32_t kSpawnDelayWhileFrozen = 0x40;
   // Appends a copy of handle and releases the caller's.
   void addDelayedSpawn(ovn::WeakHandle& handle);
   std::int32_t getDelayedSpawnCount() const { return static_cast<std::int32_t>(delayedSpawns_.count()); }
 
-  // The camp mark of an area outcome: for its seconds the enemies of the
-  // area mark themselves under mode (1 or 2); cleared when they run out.
-  struct CampMark {
-    std::int32_t mode = 0;
-    std::int32_t area = 0;
-    float seconds = 0.0f;
-  };
   const CampMark& getCampMark() const { return campMark_; }
   void setCampMark(std::int32_t mode, std::int32_t area, float seconds) { campMark_ = {mode, area, seconds}; }
 
@@ -1238,7 +1061,6 @@ public:
   // stepped 0.1 away from a defeated player closer than sqrt(3). A member
   // the tree refuses (a full cell) is left out and the walk goes on. Every
   // pair the tree gives gets pushApart, then spaceUnitMembers.
-  static constexpr std::uint32_t kEnemyDrawn = 0x2000000;
   void separateEnemies(float dt);
   // The overlap rule: the lighter of two enemies gives way (weights: 1 for
   // kind 601 against another camp, 0 for other kinds there, 1 within a
@@ -1247,16 +1069,12 @@ public:
   // random horizontal step of 0.1; overlapping radii add half the overlap
   // to the overlap push. Nothing when both units have kStatusSingleRespawn
   // or either enemy has flags4 kSeparationExempt or kOverlapExempt.
-  static constexpr std::uint32_t kSeparationExempt = 0x20000000;
-  static constexpr std::uint32_t kOverlapExempt = 0x4000000;
   void pushApart(Actor_EnemyBase& a, Actor_EnemyBase& b);
   // The spacing rule of two members of kStatusSingleRespawn units within
   // eqs value 15 of each other: each lockable, walking (action kind 3)
   // member that is not update-stopped and has fewer than kMaxSpacingPushes
   // this frame is pushed away by eqs value 16 (0.6 of it for a flags2
   // kSpacingLight member facing one without it).
-  static constexpr std::int32_t kMaxSpacingPushes = 10;
-  static constexpr std::uint32_t kSpacingLight = 0x1000000;
   void spaceUnitMembers(Actor_EnemyBase& a, Actor_EnemyBase& b, const EqsParam& eqs, float dt);
   std::uint32_t getSeparationPasses() const { return separationPasses_; }
   // Whether each rival hero (by serial) sees the player unhindered, asked
@@ -1274,7 +1092,6 @@ public:
 
   // The targeting systems of camps 0 and 1, updated in that order by the
   // execute step.
-  static constexpr std::int32_t kTargetingSystemCount = 2;
   TargetingSystem& getTargetingSystem(std::int32_t camp) { return targetingSystems_[camp == 1 ? 1 : 0]; }
 
   // The tree the separation of enemies uses (depth quadTreeDepth); null
