@@ -31,4 +31,18 @@ inline void drainMessages() {
 // the profiler's record fills and every mark walks it.
 inline void profilerFrame() { ovn::Profiler::beginFrame(); }
 
+// One frame of the tasks under root as the game runs it, after the
+// profiler's stamp: the bus delivers what was posted, then the query,
+// pause, execute and post-execute passes and the delete pass.
+inline void runFrame(ovn::TaskBase& root, float dt) {
+  profilerFrame();
+  sharedMessages()->dispatchImmediate(dt);
+  sharedMessages()->dispatchMain(dt);
+  root.queryChildren();
+  root.updatePauseFlags(false);
+  ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhaseExecute, dt);
+  ovn::TaskBase::runPhase(&root, ovn::TaskBase::kPhasePostExecute, dt);
+  root.deleteDeadChildren();
+}
+
 }  // namespace vask::fuzz
