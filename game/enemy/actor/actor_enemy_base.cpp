@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/app/timer.h"
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/date_time.h"
 #include "engine/core/error_message.h"
@@ -262,7 +263,11 @@ void Actor_EnemyBase::clearLockonParts() {
 bool Actor_EnemyBase::query() {
   if (flags2_ & kSetupDone) return true;
   EnemyManager* enemies = EnemyManager::getInstance();
-  if (enemies && setupLimited_ && charaId_ != 701 &&
+  // Deterministic frames (a replay) hold no set-up for the clock: the frame
+  // an enemy is ready in must not follow how fast the machine runs.
+  const ovn::FPSTimer* frames = ovn::FPSTimer::getInstance();
+  const bool clockBudget = !(frames && frames->fixedStepMode_);
+  if (enemies && setupLimited_ && clockBudget && charaId_ != 701 &&
       static_cast<std::int32_t>(enemies->getSetupMsThisFrame()) > enemies->getUnitParam().setupBudgetMs()) {
     return false;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/boot_pools.h"
+#include "engine/app/timer.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
@@ -485,6 +486,22 @@ TEST_F(EnemySetupTest, ABudgetedEnemyWaitsForTheNextFrameOnceTheBudgetIsSpent) {
   EXPECT_EQ(manager.getSetupMsThisFrame(), 0u);
   EXPECT_FALSE(budgeted->query());
   EXPECT_EQ(budgeted->getEnemySetupStep(), 1u);
+
+  // Deterministic frames (a replay) hold none for the clock: a slower
+  // machine readies its enemies in the same frames.
+  ovn::Timer::create(30);
+  ovn::FPSTimer::getInstance()->fixedStepMode_ = true;
+  log.spendNs = 6'000'000;
+  KindEnemy* slow = make(501, 1);
+  slow->setSetupLimited(true);
+  EXPECT_FALSE(slow->query());
+  log.spendNs = 0;
+  ASSERT_GT(static_cast<std::int32_t>(manager.getSetupMsThisFrame()), manager.getUnitParam().setupBudgetMs());
+  KindEnemy* replayed = make(501, 2);
+  replayed->setSetupLimited(true);
+  EXPECT_FALSE(replayed->query());
+  EXPECT_EQ(replayed->getEnemySetupStep(), 1u);
+  ovn::Timer::destroy();
 }
 
 TEST_F(EnemySetupTest, AKindAndLevelWithoutARowIsReportedAndNoUnitTakesIt) {
