@@ -542,7 +542,9 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     areas->createZoneUnits(area, 1);
     made = unitsOf(area);
     ASSERT_EQ(made.size(), static_cast<std::size_t>(2 * ruled + squads));
-    if (ruled) EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
+    if (ruled) {
+      EXPECT_EQ(std::string(made.back()->getName()), std::string(stage.areaName) + "_reserve");
+    }
     EXPECT_EQ(manager->getSpawnRequestCount(), squads + ruled);
     areas->removeArea(area);
   }
