@@ -6,6 +6,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
+#include "engine/core/value_packing.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/bgm.h"
@@ -97,7 +98,7 @@ void Accessories_Sound::readRecord(const std::uint8_t* record) {
   volume_ = gadgetRecordValue<float>(record, 120) * 0.01f;
   auxText_.assignCStr(text(128));
   playAtStart_ = gadgetRecordValue<std::uint8_t>(record, 136);
-  bgmValue_ = static_cast<std::int32_t>(gadgetRecordValue<float>(record, 140));
+  bgmValue_ = ovn::math::truncateSaturated(gadgetRecordValue<float>(record, 140));
   fadeIn_ = gadgetRecordValue<float>(record, 144);
   fadeOut_ = gadgetRecordValue<float>(record, 148);
   bgmFlag_ = gadgetRecordValue<std::uint8_t>(record, 152);

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/app/message/message_data.h"
 #include "game/flow/action_part_task.h"
@@ -160,6 +164,13 @@ TEST_F(AccessoriesSoundTest, RecordNamesCategoryShapeAndStreamByExactText) {
   EXPECT_FLOAT_EQ(sound->volume_, 0.8f);
   EXPECT_EQ(sound->bgmValue_, 3);
   EXPECT_STREQ(sound->auxText_.c_str(), "aux");
+  // A BGM value no integer holds is clamped, NaN is 0.
+  const std::pair<float, std::int32_t> values[] = {{std::nanf(""), 0}, {1e20f, INT32_MAX}, {-1e20f, INT32_MIN}};
+  for (const auto& [value, expected] : values) {
+    SoundFields odd;
+    odd.bgmValue = value;
+    EXPECT_EQ(add(odd)->bgmValue_, expected) << value;
+  }
 }
 
 TEST_F(AccessoriesSoundTest, BoxIsHeardInsideItsTurnedFootprintAndHeightWithBothEndsIncluded) {
