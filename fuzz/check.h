@@ -6,6 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+// A target's own checking code that walks what a reader built (every cell
+// of a grid, every byte of a copy) runs without coverage tracing: its
+// comparisons guide nothing, and traced they can cost more than the reader.
+#if defined(__clang__)
+#define OVN_FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define OVN_FUZZ_UNTRACED
+#endif
+
 namespace ovn::fuzz {
 
 inline void require(bool condition) {

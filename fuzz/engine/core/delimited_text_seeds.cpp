@@ -1,8 +1,11 @@
-// Seeds of delimited_text: a configuration table in tab and CR LF, quoted
-// fields with every special character, a field longer than the field buffer,
-// two-byte characters hiding the special bytes, a UTF-16 message table with
-// its mark, and texts cut off inside a quote and after a lead byte.
+// Seeds of delimited_text, each for every reader: a configuration table in
+// tab and CR LF, quoted fields with every special character, a field longer
+// than the field buffer, two-byte characters hiding the special bytes, a
+// UTF-16 message table with its mark, and texts cut off inside a quote and
+// after a lead byte.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/seeds.h"
 #include "tests/support/byte_writer.h"
@@ -27,7 +30,7 @@ OVN_FUZZ_SEEDS(delimited_text) {
   ovn::test::DelimitedTextWriter messages('\t', "\r\n", '|');
   messages.field("Version").field("1").field("0").field("0").endLine().field("100").field("a|b\tc").endLine();
 
-  return {
+  const std::vector<ovn::fuzz::Seed> texts = {
       config.bytes(),
       quoted.bytes(),
       comma.bytes(),
@@ -38,4 +41,10 @@ OVN_FUZZ_SEEDS(delimited_text) {
       narrow("\"open\r\nnever closed\t\"\""),
       narrow("\r\r\n\n\r"),
   };
+  // Each text for each of the 13 readers (the first byte picks one).
+  std::vector<ovn::fuzz::Seed> seeds;
+  for (const ovn::fuzz::Seed& text : texts) {
+    for (std::uint8_t reader = 0; reader < 13; ++reader) seeds.push_back(ovn::fuzz::selected(reader, text));
+  }
+  return seeds;
 }

@@ -2,7 +2,7 @@
 // first 8 bytes are a previous and a new level (two i32), the rest is
 // commandlist.bin. The file loads through the loader and its load step;
 // then every hero table name is asked for its level groups and views at
-// the input's levels and at a spread of fixed ones. Every cell holds a
+// the input's levels and at one of a spread of fixed ones. Every cell holds a
 // button of -1 to 3 and only the two marks, filled rows stay within the
 // grid, a view without new marks has none, and a build succeeds exactly
 // when the hero's table exists.
@@ -31,7 +31,7 @@ using ovn::fuzz::settle;
 
 // Every cell a button or empty, only the two marks, rows within the grid;
 // no new mark when they were not kept. The fixed grid is always reset.
-void checkView(const CommandListView& view, bool newMarksAllowed) {
+OVN_FUZZ_UNTRACED void checkView(const CommandListView& view, bool newMarksAllowed) {
   for (std::int32_t g = 0; g < CommandListView::kGridCount; ++g) {
     const CommandGrid& grid = view.grids[g];
     require(grid.rows == CommandGrid::kRows && grid.columns >= 1 && grid.columns <= CommandGrid::kMaxColumns);
@@ -50,6 +50,17 @@ void checkView(const CommandListView& view, bool newMarksAllowed) {
   require(fixed.columns == 1 && fixed.filledRows == 1 && fixed.cells[0].button == 3);
 }
 
+// Keeping the new marks changes nothing else.
+OVN_FUZZ_UNTRACED void checkSameButDoubleMarks(const CommandListView& plain, const CommandListView& kept) {
+  for (std::int32_t g = 0; g < CommandListView::kGridCount; ++g) {
+    for (std::int32_t i = 0; i < CommandGrid::kRows * CommandGrid::kMaxColumns; ++i) {
+      require(plain.grids[g].cells[i].button == kept.grids[g].cells[i].button);
+      require((plain.grids[g].cells[i].marks & CommandCell::kDoubleMark) ==
+              (kept.grids[g].cells[i].marks & CommandCell::kDoubleMark));
+    }
+  }
+}
+
 void checkTable(const CommandListFile& list, std::int32_t chara, std::int32_t variant, std::int32_t previous,
                 std::int32_t level) {
   const vask::CommandTableName name = CommandListFile::tableName(chara, variant);
@@ -66,14 +77,7 @@ void checkTable(const CommandListFile& list, std::int32_t chara, std::int32_t va
   CommandListView kept;
   require(list.fillView(kept, name.text, true, group) == exists);
   checkView(kept, true);
-  // Keeping the new marks changes nothing else.
-  for (std::int32_t g = 0; g < CommandListView::kGridCount; ++g) {
-    for (std::int32_t i = 0; i < CommandGrid::kRows * CommandGrid::kMaxColumns; ++i) {
-      require(plain.grids[g].cells[i].button == kept.grids[g].cells[i].button);
-      require((plain.grids[g].cells[i].marks & CommandCell::kDoubleMark) ==
-              (kept.grids[g].cells[i].marks & CommandCell::kDoubleMark));
-    }
-  }
+  checkSameButDoubleMarks(plain, kept);
 
   CommandListView built;
   require(list.buildView(built, chara, previous, level, variant) == exists);
@@ -107,10 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(!loading && !list->updateLoading());
 
+  // One of the fixed levels beside the input's, picked by the file's size
+  // (so that each input asks a dozen views, not a hundred and fifty).
+  const std::int32_t fixed = kLevels[size % (sizeof kLevels / sizeof kLevels[0])];
   for (std::int32_t chara : {1, 2, 3, 12, 30, -1}) {
     for (std::int32_t variant : {0, 1}) {
       checkTable(*list, chara, variant, levels[0], levels[1]);
-      for (std::int32_t level : kLevels) checkTable(*list, chara, variant, levels[0], level);
+      checkTable(*list, chara, variant, levels[0], fixed);
     }
   }
 
