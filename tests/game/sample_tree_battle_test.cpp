@@ -549,12 +549,15 @@ TEST_F(FirstPlayBattle, CapturedFramesShowTheStageAndTheHeroWalking) {
 
 // The squads of st000 as a player meets them: none is out while the hero is
 // far; a squad's three soldiers appear as it comes near their ground, close
-// in and attack; the hero's attacks take their hit points down to 0, each
-// defeat is a step of the flow ("defeat: N of 6") and the player's kill
-// (a defeat mission's KO count), and the defeated leave the enemy
-// manager's list. The hero is put before each squad (its warp)
-// and turned to the nearest soldier before each press of the attack button.
-TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
+// in and attack, and the player's special mode sends one on its way back
+// to its wait; the hero's attacks take their hit points down to 0, each
+// defeat is a step of the flow ("defeat: N of 6") and the player's kill,
+// and the defeated leave the enemy manager's list. The stage's defeat
+// mission clears the stage with the last kill, and once the victory banner
+// has answered, the stage ends and the chain goes on. The hero is put
+// before each squad (its warp) and turned to the nearest soldier before
+// each press of the attack button.
+TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheStage) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
@@ -690,6 +693,18 @@ TEST_F(FirstPlayBattle, TheSquadsAppearFightAndFallToTheHerosAttacks) {
   // The defeated go from the enemy manager's list.
   EXPECT_TRUE(runUntil(boot, [enemies] { return enemies->getEnemyCount() == 0; }, 600)) << enemies->getEnemyCount();
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+
+  // Given the victory banner's answer, as the banner posts it once it has
+  // gone out again, the clear event ends the stage: the record takes the
+  // first stage's flag and the chain goes on to the second stage.
+  const UserSlotData* record = GameSequenceController::getInstance()->currentRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->flagAt(UserSlotData::kFlagFirstStageDone), 0);
+  message::sendMessageData({2048, 220096, 0}, message::ROUTE_LOCAL, false);
+  const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
+  EXPECT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000))
+      << steps().back();
+  EXPECT_EQ(record->flagAt(UserSlotData::kFlagFirstStageDone), 1);
 }
 
 }  // namespace
