@@ -650,8 +650,8 @@ const vask::GameTask::Services kGameTaskServices = [] {
   };
   services.isBattleRunning = [] { return vask::ActionPartTask::getInstance() != nullptr; };
   services.isBasecampRunning = [] { return vask::BasecampTask::getInstance() != nullptr; };
-  // The basecamp's menu task, whose open page shows the cursor, is not
-  // built yet: no page is ever open.
+  // The basecamp has no menu task whose open page would show the cursor:
+  // no page is ever open.
   services.isBasecampMenuOpen = [] { return false; };
   services.applyToCaches = [](const vask::UserOptions& options, const vask::UserSlotData& record) {
     if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->updateFromUserData(options, record);

@@ -21,14 +21,14 @@
 // Subclasses specialise it through the virtual operations below, kept in
 // their slot order. Hooks whose names end in a number belong to the classes
 // that override them: their defaults are given here, their arguments and
-// roles by those classes (the hooks that no built class overrides take no
-// arguments yet).
+// roles by those classes (the hooks that no class overrides take no
+// arguments).
 //
 // The actor owns its motion-command runtime (getMotionCommand): the model
 // actor steps it; the runtime itself sits above this library and is made by
 // the classes that run motion commands.
 //
-// Still to join: the status object's per-frame update (frame step 7).
+// Frame step 7 runs no per-frame update of the status object.
 //
 // Threads: constructed, run and destroyed by the task tree (MainThread);
 // the draw phase runs on a distribution thread.
@@ -533,8 +533,8 @@ public:
   // heroes not while the enemy display is frozen.
   virtual bool isTargetable() const { return isPresent(); }
   // Kept out of others' targeting (the argument names the asker; the lock-on
-  // arrow passes 4): heroes answer their own exclusion, which no hero sets
-  // yet; false for other actors.
+  // arrow passes 4): heroes answer their own exclusion, which no hero sets;
+  // false for other actors.
   virtual bool isExcludedFromTargeting(std::int32_t /*asker*/) const { return false; }
   // Seconds until the enemy manager's targeting may give the actor (an AI
   // hero) a new target; counted down below 0 by the targeting itself.

@@ -34,7 +34,7 @@ constexpr float kSwayAmplitude = kDegree * 30.0f;
 constexpr float kHopDecay = 2.5f;
 constexpr std::uint32_t kModelFlags = 0x252;
 constexpr std::uint32_t kEffectKey = 0x120;
-// The shared flags bit a placed decoy sets (nothing reads it yet).
+// The shared flags bit a placed decoy sets (nothing reads it).
 constexpr std::uint32_t kPlacedFlag = 0x2;
 constexpr const char* kAppearEffect = "xb_cord_st_decoy_000_00";
 constexpr const char* kVanishEffect = "xb_cord_st_decoy_000_01";

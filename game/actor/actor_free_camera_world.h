@@ -2,8 +2,8 @@
 // ActorFreeCameraWorld: what the free camera (game/camera) reads and does to
 // the characters, over the actor manager's lists and the actors behind
 // their handles: kind, area, task name, yaw, the warp, and the joints of the
-// model in the current model slot. The gadget list stays empty: gadgets are
-// not spawned yet. The game installs one instance.
+// model in the current model slot. The gadget list is empty: no gadget is
+// spawned as an actor. The game installs one instance.
 //
 // Threads: the camera pass's thread.
 

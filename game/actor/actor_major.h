@@ -31,8 +31,8 @@
 // refreshHpBar decides which parts show, with the job text or icon the
 // actor manager's tag tables give.
 //
-// Still to join: the look-at of the model slots and the enemy manager's
-// nearest-enemy offer.
+// The model slots do not look at a target, and the enemy manager offers
+// no nearest enemy to the major actor.
 //
 // Threads: the task tree's thread; updateMotionCommand runs in the actor
 // manager's animation pass like the model actor's animate.

@@ -26,8 +26,8 @@
 // queries over the lists; they walk a copy of a list, holding each entry,
 // so that a release during the walk cannot shift entries under them.
 //
-// Still to join, with the classes it needs: the special attack's 3D event
-// (message 180008). The special-skill control (special_skill_control.h) is
+// Message 180008 plays no 3D event for the special attack. The special-skill
+// control (special_skill_control.h) is
 // made with the manager and goes with it. The game task
 // creates the manager under itself at the end of the boot
 // (createActorSystemTasks).

@@ -270,7 +270,7 @@ void ActorManager::onMessage(const messageData& m) {
     case 180065:
     case 180082:
       // The heroes' gauge block and setting word and the status's value
-      // entries come with their own classes.
+      // entries are left alone.
       break;
     case 180012:
       appearHeroInArea(m);

@@ -165,8 +165,8 @@ void ActorManager::setHitPointRatio(std::uint32_t nameHash, std::int32_t categor
     // Non-lethal: the hit points stop at 1.
     status->applyDamage(current - target, CharaStatus::kHitLeaveOne);
     if (target > current) actor->playAttachedEffect(cureEffectRequest());
-    // The heroes' HUD gauge and the enemies' gauge component, which show
-    // the new ratio animated, come with those characters.
+    // No HUD gauge of the heroes or gauge component of the enemies is told:
+    // the new ratio shows as it is read.
     return;
   }
 }

@@ -19,8 +19,8 @@
 // two cue sheets; releasing them lets all of these go.
 //
 // A mob of a hero kind draws its weapons through the heroes' weapon part
-// drawer (weapon_part_drawer.h). Not yet: the enemy manager's character
-// files of enemy mobs.
+// drawer (weapon_part_drawer.h). An enemy mob reads no character files of
+// the enemy manager.
 //
 // Threads: the task tree's thread.
 

@@ -589,7 +589,7 @@ void ActorSimpleModel::hook125() {
 
 void ActorSimpleModel::onFootEvent(std::uint32_t, bool) {
   // A foot event needs the ground attribute under the actor, which its move
-  // collision knows: none is owned yet, so nothing is queued.
+  // collision knows: the model actor owns none, so nothing is queued.
 }
 
 void ActorSimpleModel::setModelSwitchByName(const char* name, bool on) {

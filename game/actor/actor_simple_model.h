@@ -32,9 +32,9 @@
 // updateModel, tests its landing branch there and runs its requests in
 // animate.
 //
-// Still to join: the move and damage collisions (every collision branch
-// takes its "no collision" form until a subclass owns them, and foot events
-// need their ground).
+// The model actor owns no move or damage collision: every collision branch
+// takes its "no collision" form unless a subclass owns them, and foot
+// events need their ground.
 //
 // Threads: the task tree's thread, except animate (see above).
 

@@ -298,8 +298,8 @@ void ActorSimpleModel::launchShotAtJoint(std::int32_t kind, std::uint32_t jointH
     model = getPartModel(part, -1);
     index = model && model->controller() ? model->controller()->findJointByHash(jointHash) : -1;
   }
-  // The shots that follow a joint of their owner are not built yet: a
-  // launch without a model finds no shot to start from and fires nothing.
+  // No shot follows a joint of its owner: a launch without a model finds no
+  // shot to start from and fires nothing.
   if (!model) return;
   const bool found = getModelNodePosAngles(model, index, position, angles);
   if (!found) angles = rotation_;

@@ -653,8 +653,7 @@ void SpecialSkillControl::applyDown(ActorBase& hero) {
     hero.removeActorFlags(0x4 | 0x8 | 0x10);
     return;
   }
-  // The hero's down-pending value and down hook come with the heroes' down
-  // handling.
+  // The hero's down-pending value and down hook are not set here.
   hero.addActorFlags(0x4);
   if (MotionCommandRuntime* runtime = hero.getMotionCommand()) runtime->playByName("DOWN", 1, true, false);
   if (AnimatedModel* model = hero.getModel(-1)) {

@@ -2,12 +2,11 @@
 // BasecampTask: the home-base scene, a stage scene started from a
 // BasecampSequenceParam. One instance at a time.
 //
-// Built so far: the scene and its instance, and what it keeps of its
+// The scene and its instance, and what it keeps of its
 // parameter (the stage scene's part and the set of the battle that follows
 // the visit), and which room's door the player stands before, as the doors
 // report it (100050 {intsB: room; bools: near}). It loads at once and then
-// waits: the home base's population, menus and talks come with the
-// basecamp.
+// waits: the home base has no population, menus or talks.
 //
 // Threads: the task tree's thread.
 

@@ -5,9 +5,8 @@
 // per-character slot records, the install-skill tables and the two material
 // choices. One instance at a time.
 //
-// Built so far: construction and destruction. Loading the members from the
-// user data, writing them back and the shop and crafting operations come
-// with the basecamp menus.
+// Only construction and destruction: the members are not loaded from the
+// user data or written back, and there are no shop or crafting operations.
 //
 // Threads: the task tree's thread.
 

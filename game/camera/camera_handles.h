@@ -51,7 +51,7 @@ void setCameraUnitPlayOption(const CameraUnitPtr& handle, bool on);
 // ---- Placement and parameters --------------------------------------------------------------------
 // The owner's per-frame step of its unit: true when the unit's lock-on view
 // is ready for aim and lock input. The play unit keeps no lock-on view state
-// of its own yet, so any unit is ready; an empty handle is not.
+// of its own, so any unit is ready; an empty handle is not.
 bool stepCameraUnit(const CameraUnitPtr& handle, float dt);
 void setCameraUnitMode(const CameraUnitPtr& handle, std::int32_t mode);
 std::int32_t getCameraUnitMode(const CameraUnitPtr& handle);

@@ -25,7 +25,7 @@ namespace vask {
 // What an owner that places a unit itself asks of the unit's following:
 // the follow flag (the unit eases toward the owner's placement), the rate
 // it follows at, its roll (radians) and a blend with a zoom (seconds, the
-// zoom value). Kept with the unit as given; no kind reads them yet.
+// zoom value). Kept with the unit as given; no kind reads them.
 struct CameraFollowSettings {
   bool follow = false;
   float followRate = 0.0f;
@@ -156,7 +156,7 @@ public:
   void setProbeMode(std::int32_t mode) { probeMode_ = mode; }
   // The placement mode and flags of the last placement its owner gave it
   // (setCameraUnitMode, setCameraUnitEyeAndTarget); 0 until then. No kind
-  // reads them yet.
+  // reads them.
   std::int32_t mode() const { return mode_; }
   void setMode(std::int32_t mode) { mode_ = mode; }
   std::uint32_t placeFlags() const { return placeFlags_; }

@@ -2,8 +2,8 @@
 // SubResourceLoader: loads the extra resources a model setup record lists
 // for a slot (a name and a value each) and answers by handle.
 //
-// Built so far: the interface; no kind of extra resource is known yet, so
-// load answers 0 (nothing to load) and says so once per process:
+// No kind of extra resource is known, so load answers 0 (nothing to load)
+// and says so once per process:
 // "[SubResourceLoader]<name> not loaded: no loader for it".
 //
 // Threads: the task tree's thread.

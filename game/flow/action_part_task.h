@@ -280,7 +280,7 @@ public:
   std::int32_t getHaltKind() const { return haltKind_; }
   void setHaltKind(std::int32_t kind) { haltKind_ = kind; }
   // The battle's HUD display: the lock-on arrow draws only while it is on.
-  // On from the start (nothing copies a stage setting into it yet).
+  // On from the start (nothing copies a stage setting into it).
   bool isHudShown() const { return hudShown_ != 0; }
   void setHudShown(bool on) { hudShown_ = on ? 1 : 0; }
 

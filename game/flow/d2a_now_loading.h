@@ -20,9 +20,8 @@
 // The panel's parts (the square group, its "now loading" text and square,
 // the tip picture and tip text) are the layout's child layouts; a part the
 // layout does not hold leaves the layout's own labels to drive the panel.
-// The texts and pictures of the layout's objects are written once the D2a
-// runtime writes object texts and textures; until then the tip is chosen
-// and its picture loaded. A layout that fails to load still opens and
+// The D2a runtime writes no object texts or textures, so the tip is chosen
+// and its picture loaded, and neither is written into the layout. A layout that fails to load still opens and
 // closes (the screen closes at once), so no scene waits for it.
 //
 // Threads: the task tree's thread; isOpen may be read from any thread.

@@ -4,11 +4,11 @@
 // MainMenu: the view "mainmenu_l_mainmenu_00.d2b": five entries (story,
 // another battle, multiplayer, gallery, options), one button picture per
 // entry (a cell of a 4 x 4 atlas), a badge number per button, the header
-// text and the master's picture. Built so far as recorded states: the
-// view's show state, each button's state, picture cell and badge, each
-// entry's played state, the header and the master picture. The layout file,
-// its objects and animations come with the D2a texts; until then the view
-// has no entry objects, so a decide animation counts as finished at once.
+// text and the master's picture, kept as recorded states: the view's show
+// state, each button's state, picture cell and badge, each entry's played
+// state, the header and the master picture. The view loads no layout file
+// and has no entry objects, so a decide animation counts as finished at
+// once.
 //
 // MainMenuController: moves the page's cursor over the enabled buttons of
 // the page's list and keeps the view's button states: at the cursor 5

@@ -7,9 +7,9 @@
 // The view MainMenu ("mainmenu_l_mainmenu_00.d2b") and its button list
 // MainMenuController show the entries, their pictures and states, the
 // badges of new another-battle stages and gallery items, the header and the
-// master's picture. Built so far: all but the help bar's text of the
-// cursor button, the gallery's count (0 until the gallery record exists)
-// and the button texts' refresh timer (nothing starts it yet).
+// master's picture. The help bar shows no text for the cursor button, the
+// gallery's count is 0 (there is no gallery record) and nothing starts the
+// button texts' refresh timer.
 //
 // Threads: the task tree's thread.
 
@@ -33,8 +33,8 @@ public:
   static MenuMain* setTask(ovn::TaskBase* parent, std::int32_t fromPage);
   // The target page of entry i (0-4); -1 outside.
   static std::int32_t targetOf(std::int32_t entry);
-  // Story asks for a profile first (page 6) while there is none, once the
-  // profile pages can be made; until then it goes on without one.
+  // Story goes on without a profile: no profile page (page 6) can be made
+  // to ask for one.
   static std::int32_t storyTarget(bool hasProfile);
 
   void setMenuData(const MenuUserDataCache& data);

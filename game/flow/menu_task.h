@@ -10,9 +10,8 @@
 // the next, the menu task's next execute removes and kills the old page;
 // once the new page is loaded it gets the data and becomes current.
 //
-// Built so far: the top page (1). The other pages (another battle, gallery,
-// profile, options, save/load) come with their menus: the top page does not
-// lead to a page that cannot be made.
+// It has one page, the top page (1): the top page leads to no page that
+// cannot be made (another battle, gallery, profile, options, save/load).
 //
 // Threads: the task tree's thread.
 

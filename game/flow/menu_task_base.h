@@ -22,9 +22,9 @@
 // 4 entering the sub state, 5 sub state active, 6 closing, 7 closed.
 //
 // Every decoration is optional: a call is skipped while its task is absent.
-// Not yet driven: the menu's layout on its layer, the vignette filter, the
-// help bar's texts and key help (they come with the widgets and the D2a
-// texts) and the actor containers that stand still while a menu loads.
+// Not driven: the menu's layout on its layer, the vignette filter, the help
+// bar's texts and key help, and the actor containers that stand still while
+// a menu loads.
 //
 // Threads: the task tree's thread, in the execute phase.
 

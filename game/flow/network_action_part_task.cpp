@@ -791,7 +791,7 @@ void NetworkActionPartTask::onEndRequested() {
     fade->startFade(0, false, half, 0.5f, false);
     fade->startFade(1, false, half, 0.5f, false);
   }
-  // The dialog's rows carry no button keys yet: the two buttons are the
+  // The dialog's rows carry no button keys: the two buttons are the
   // decision and cancel pair ("continue" or "return to room", and "return
   // to the top menu").
   resetDialog(0);

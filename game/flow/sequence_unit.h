@@ -10,8 +10,8 @@
 // constructed.
 //
 // The creators set the game mode (the launch and room creators leave it)
-// and build the scene as a child of the controller. A scene that is not
-// built yet (the online battle) is not created: the unit starts nothing and
+// and build the scene as a child of the controller. A scene without a class
+// of its own (the online battle) is not created: the unit starts nothing and
 // the controller says so.
 //
 // Threads: the task tree's thread.

@@ -159,7 +159,7 @@ void staffRollPictureCentre(const StaffRollFile& file, std::int32_t slot, float&
 
 // ---- StaffRollTask ----
 
-// Text widths wait for the font's glyph table (0 until then); pictures are
+// Text widths are 0 without the font's glyph table; pictures are
 // measured by their textures.
 class StaffRollTask::Measure final : public StaffRollMeasure {
 public:

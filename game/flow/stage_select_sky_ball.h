@@ -6,12 +6,11 @@
 // faces the camera, then idles with a small wobble and bob. It marks the
 // screen mode and the chosen area with effects.
 //
-// Built so far: the ball's pose (position, Euler angles x, y, z in radians,
-// y the yaw; rotation about y, then x, then z), its motion, the locators it
+// It keeps the ball's pose (position, Euler angles x, y, z in radians, y
+// the yaw; rotation about y, then x, then z), its motion, the locators it
 // is given, the large view's anchor and the area effect it would attach.
-// The ball's gadget ("ACS_SKY_BALL", a model gadget of the gadget manager),
-// its locators read from the model and the effects attached to it join it
-// with the model gadgets: until then the pose is kept here.
+// The pose is kept here: no gadget ("ACS_SKY_BALL") carries it, its
+// locators are the ones given, and no effect is attached.
 //
 // Threads: the task tree's thread.
 

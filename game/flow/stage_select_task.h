@@ -13,14 +13,14 @@
 // input, 5 small map closing, 6 large view set up, 8 large view (no 7: the
 // large view never returns to the small map).
 //
-// Built so far: the load steps, the states, the pages and their cursor, the
-// keys and both dialogs, the hand-over, the save data it reads and writes,
-// the sky ball's motion (StageSelectSkyBall), the screen's effects (the
+// It runs the load steps, the states, the pages and their cursor, the keys
+// and both dialogs, the hand-over, the save data it reads and writes, the
+// sky ball's motion (StageSelectSkyBall), the screen's effects (the
 // resident list "StageSelectEffect", the once-played mode effect of each
 // screen mode) and the scene look of each mode (base set 4 on the small
-// map, 3 in the large view; back to 1 at the end). The ball's gadget and
-// the effects attached to it, its camera unit and the info scroll's texts
-// come with the model gadgets and the D2a texts.
+// map, 3 in the large view; back to 1 at the end). The ball has no gadget,
+// no attached effects and no camera unit, and the info scroll shows no
+// texts.
 //
 // Threads: the task tree's thread.
 

@@ -4,14 +4,14 @@
 // runs it is the global instance, which the databases ask for the stage's
 // difficulty row and the network layer whether the stage is played online.
 //
-// Built so far: the instance, what the scene keeps of its parameter (stage
+// It holds the instance, what the scene keeps of its parameter (stage
 // and set names, character, costume, difficulty; copied while it is
 // constructed), the stage record (the stage list's record of the stage
 // name, else of "st001", else its first) and the set record, the crash
 // record's stage and character, the difficulty row, the online query, the
 // team, the side-swap flag (the master is 301), the per-character records
-// (experience and bond points from the record; the skill and equipment
-// values come with the stage sequence) and map, the begin step (the pause
+// (experience and bond points from the record; no skill or equipment
+// values) and map, the begin step (the pause
 // task, the loading mix state, the gadget manager, the enemy managers, the
 // collision shapes freed, the list of effects added to actors, which is an
 // actor service above this library: the game installs its creator; the
@@ -27,10 +27,10 @@
 // the stage's messages), the 3D events of the set's characters asked for in
 // advance, and the end (the event manager's stage reset, the player's and
 // the other stage actors released, every BGM layer let go, the pause task,
-// the actors' stage state reset, the gadgets cleared). Not yet: the
-// requests, groups and visibility of the set's characters, territories,
-// event scripts, spawn list and way points, the enemy managers' waits, the
-// second music cue and the start camera (their services are not there yet).
+// the actors' stage state reset, the gadgets cleared). The scene base does
+// not request, group or hide the set's characters, load territories, event
+// scripts, the spawn list or way points, wait for the enemy managers, play
+// a second music cue or place a start camera.
 //
 // Threads: MainThread (task code).
 
@@ -171,7 +171,7 @@ public:
 
   // ---- Stage hooks (defaults in brackets) ----
   // The per-character fills of applying the user data: the character's four
-  // skill values [none: the record keeps no offline skills yet] and its
+  // skill values [none: the record keeps no offline skills] and its
   // costume [the hero's offline costume].
   virtual void readCharaSkills(StageCharaRecord&, std::int32_t /*charaId*/, const UserSlotData&) const {}
   virtual std::int32_t readCharaCostume(std::int32_t charaId, const UserSlotData& record) const;

@@ -418,7 +418,7 @@ bool TitleTask::askConfirmation(std::uint32_t messageId) {
   return isDialogOpen(0);
 }
 
-// A dialog that cannot open (no window for it yet) counts as confirmed:
+// A dialog that cannot open (no window for it) counts as confirmed:
 // the player chose the button already, and otherwise could never leave.
 void TitleTask::updateNewGame() {
   switch (newGameState_) {

@@ -15,9 +15,9 @@
 //
 // The 3D background (id 0) shows behind the load menu.
 //
-// Not built yet: the notice and button texts (they wait for the layout's
-// text setters), and the hold while a debug menu is open (no debug menu has
-// an open query yet).
+// The notice and button texts are not set (the layout has no text setters)
+// and an open debug menu does not hold the title (no debug menu answers an
+// open query).
 //
 // Threads: the task tree's thread.
 

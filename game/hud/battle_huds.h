@@ -8,9 +8,9 @@
 // - D2aActionKeyhelp: the two-slot action key help (a text at a position);
 // - MinimapHud: the minimap, asked to rebuild its marks.
 //
-// Least forms: each is its task and instance and keeps what it is handed
-// (the set-up record, the key-help slots, the refresh request); drawing and
-// the panels' contents come with the HUD Parts.
+// Each is its task and instance and keeps what it is handed (the set-up
+// record, the key-help slots, the refresh request); none loads a layout or
+// draws.
 //
 // Threads: the task tree's thread.
 

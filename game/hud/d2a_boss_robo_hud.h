@@ -5,10 +5,9 @@
 // and binds it to the unit's first member, the boss's part actors bind
 // themselves and name their gauge.
 //
-// Least form: the instance, the HUD's shown flag with its show and hide
-// operations, and per gauge (0 or 1) whether it is shown, the actor it
-// follows and its name; resets are counted. The layout, the fill, the
-// damage trail and the drawing come with the HUD's own code.
+// It keeps the HUD's shown flag with its show and hide operations, and per
+// gauge (0 or 1) whether it is shown, the actor it follows (a weak handle)
+// and its name; resets are counted. It loads no layout and draws nothing.
 //
 // Threads: the task tree's thread.
 

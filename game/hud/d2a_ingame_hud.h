@@ -4,8 +4,8 @@
 // tasks call it (it installs itself with them while it exists), and it
 // forwards each pass to the HUD manager and then to its own elements.
 //
-// Built so far: the task, its installation and the six passes, which have
-// nothing to forward to until the HUD manager and the elements exist.
+// With no HUD manager and no elements of its own, each pass returns at
+// once.
 //
 // Threads: created and destroyed by the battle scene's task code; the passes
 // run on the distribution threads.

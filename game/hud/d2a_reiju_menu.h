@@ -4,10 +4,10 @@
 // option the player marked and the confirmation animations. The hero's
 // command-spell task (Reijyu) makes it with the hero as parent and drives it.
 //
-// Least form: the view keeps what it is handed and answers its open and
-// closed queries at once (an open reaches its open state, a close its
-// closed state, in the same call); the layout, its animations and drawing
-// come with the HUD Parts. Nothing here is heard or drawn.
+// The view keeps what it is handed and answers its open and closed
+// queries at once (an open reaches its open state, a close its closed
+// state, in the same call). It loads no layout and neither draws nor plays
+// a sound.
 //
 // Threads: the task tree's thread.
 
@@ -35,7 +35,7 @@ public:
   void close(bool network);
   // The open animation has reached its open state.
   bool isOpened() const { return opened_; }
-  // Opening or closing (never in the least form).
+  // Opening or closing (never: open and close finish in their call).
   bool isBusy() const { return false; }
   bool isClosed() const { return !opened_; }
 

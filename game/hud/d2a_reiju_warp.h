@@ -4,9 +4,9 @@
 // may warp to, and a list cursor. The hero's command-spell task (Reijyu)
 // makes it with the hero as parent and drives it.
 //
-// Least form: the view keeps what it is handed (a copy of the rows' area
-// ids, at most kMaxRows) and answers its open and closed queries at once;
-// the layout and drawing come with the HUD Parts.
+// The view keeps what it is handed (a copy of the rows' area ids, at most
+// kMaxRows) and answers its open and closed queries at once. It loads no
+// layout and draws nothing.
 //
 // Threads: the task tree's thread.
 

@@ -9,8 +9,7 @@
 // - HudMultiKohGauge: the match clock's gauge (open, its own state, time);
 // - HudTwoBarGauge: the two-bar team point gauge.
 //
-// Least forms: each keeps what it is handed; layouts, fades and drawing
-// come with the HUD Parts.
+// Each keeps what it is handed; none loads a layout, fades or draws.
 //
 // Threads: the task tree's thread.
 

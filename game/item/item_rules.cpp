@@ -76,7 +76,7 @@ bool ItemData::rollDrop(std::int32_t kind) const {
     return false;
   }
   if (!ItemDropManager::getInstance()) return false;
-  // The difficulty table carries no per-kind drop factor yet: every kind
+  // The difficulty table carries no per-kind drop factor: every kind
   // drops at factor 1.
   rate *= m;
   return rate > 0.0f && r < rate;

@@ -10,16 +10,16 @@
 // the packet manager). While it exists the message bus forwards messages
 // routed to peers through it (type 49, message_packet.h).
 //
-// Built so far: the layer's lifetime, sending, the dispatch of type 49, and
+// It keeps the layer's lifetime, sends, dispatches type 49, and takes the
 // receivers that the game's tasks install for their types while they exist
 // (the online battle scene: 12 "ResultWinnerDistribute", 13
 // "ResultComboCorrect", 14 "ResultDistribute"; the actor manager: 21
 // "Attack", 27 "AttackCollision", 28 "StopCollision", 35 "StartBuf", 36
 // "EndBuf"; the heroes, among others: 29 a charm skill to replay, 31 a
-// hero's area jump, 33 a hero's hit counts and 34 its defeat, all queued). The handlers of the room types join it with the session
-// manager and the network objects; until then packets without a receiver
-// are consumed without effect, as are packets of a type above 49. Receivers check the sender and the length
-// themselves (every payload is outside input).
+// hero's area jump, 33 a hero's hit counts and 34 its defeat, all queued).
+// The room types have no handlers: a packet without a receiver is consumed
+// without effect, as is a packet of a type above 49. Receivers check the
+// sender and the length themselves (every payload is outside input).
 //
 // Queued receivers: a type whose receiver changes actors installs it with
 // setQueuedReceiver. dispatch then only copies the packet (at most

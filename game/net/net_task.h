@@ -7,11 +7,10 @@
 // flag's address with the message system while it exists
 // (vask::message::setNetTaskHostFlag), so isHostOrOffline() follows it.
 //
-// Built so far: the instance and its host, online and session flags, and the
-// message dialog's step each frame. While it exists, the pose smoothing of
+// It keeps the instance and its host, online and session flags, and steps
+// the message dialog each frame. While it exists, the pose smoothing of
 // network-driven actors (ovn::math::PoseInterpolator) follows its session
-// flag. The per-frame stepping of the session
-// manager, packet manager and session joins it with those services.
+// flag. It does not step a session manager, packet manager or session.
 //
 // Threads: the main task thread.
 

@@ -7,9 +7,9 @@
 // - NetMonitorTask: watches the connection for the online game task; it has
 //   a notice showing while the connection is in doubt.
 //
-// Least forms: the keep-alive sends nothing yet (the session's keep-alive
-// packets come with the packet layer's flush), the error task has no window
-// and closes on its next frame, and the monitor never shows a notice.
+// The keep-alive sends nothing (the packet layer does not flush the
+// session's keep-alive packets), the error task has no window and closes on
+// its next frame, and the monitor never shows a notice.
 //
 // Threads: the task tree's thread.
 

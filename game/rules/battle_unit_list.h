@@ -4,8 +4,8 @@
 // (online, an area's entry of kind 1 is the local side's): the list
 // installs its lookup with ActorSimpleModel while it exists.
 //
-// Built so far: the list, its entries and the lookup; the stage rules fill
-// it once they set their units up.
+// The list, its entries and the lookup; the stage rules fill it as they set
+// their units up.
 //
 // Threads: the task tree's thread.
 

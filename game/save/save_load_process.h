@@ -12,7 +12,7 @@
 // stays false until that load has ended, so the game flow waits for the
 // task to be active before it reads lastResult.
 //
-// Built so far over the in-memory storage of save_storage.h. Upload and
+// It works over the in-memory storage of save_storage.h. Upload and
 // download need a platform transfer service, which this platform does not
 // have: they end at once with the result 7 (starting the service failed),
 // lastResult 6, so no request ever leaves the task busy.
@@ -81,8 +81,8 @@ public:
   void loadSlot(std::int32_t i) { image_.loadSlot(i); }
   void storeSlot(std::int32_t i) { image_.storeSlot(i); }
   void resetCurrentSlot() { image_.resetCurrentSlot(); }
-  // Replaces stored costumes that no longer exist; nothing yet (the costume
-  // list sits above the save data and is not consulted so far).
+  // Replaces stored costumes that no longer exist: does nothing (the costume
+  // list sits above the save data and is not consulted).
   void repairCostumes() {}
   void stampCurrentSlot() { image_.currentSlot().stampTime(); }
   void stampSlot(std::int32_t i) {
@@ -100,8 +100,8 @@ public:
   // The current slot's resume point.
   void setMarker(std::int32_t a, std::int32_t b) { image_.currentSlot().setResumePoint(a, b); }
   void clearMarker() { image_.currentSlot().clearResumePoint(); }
-  // The achievement task checks the current slot; there is no achievement
-  // task yet.
+  // The achievement task would check the current slot: there is no
+  // achievement task, so nothing.
   void checkAchievements() {}
 
   const VaskUserData& image() const { return image_; }

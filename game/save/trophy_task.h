@@ -3,13 +3,12 @@
 // achievement (a stage cleared, a bond level reached, a defeat, an event)
 // and ask the few checks the battle needs.
 //
-// Least form: the instance (a task, created by nobody in the game yet) keeps
+// The instance (a task nothing in the game creates) keeps
 // every report and question it receives, in order, and answers with its
 // neutral values: no achievement value (0) and no all-areas mark. Whether a
 // bond rose to level 30 is answered through the bond-level function the game
 // installs (the bond table sits above the save data); without one, never.
-// Granting the achievements and the store's statistics come with the
-// achievement Part.
+// It grants no achievement and sends no statistics to the store.
 //
 // Threads: the task tree's thread.
 

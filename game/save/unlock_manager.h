@@ -4,9 +4,9 @@
 // items checked against a user record, unlocking in the record what has
 // become due and announcing it.
 //
-// Built so far: the task, its build step and the check, over an empty item
-// list (the rule file and the items generated from the databases join it
-// with the unlock rules), so a check unlocks nothing yet.
+// The task, its build step and the check run over an empty item list (no
+// rule file is read and no items are generated from the databases), so a
+// check unlocks nothing.
 //
 // Threads: the task tree's thread.
 

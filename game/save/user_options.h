@@ -2,12 +2,11 @@
 // UserOptions: the part of the save data that belongs to the player rather
 // than to one progress slot.
 //
-// Built so far: the total play time over all slots, the upload value, the
+// The total play time over all slots, the upload value, the
 // vibration setting, the first three game options (the battle reads them),
 // the online battle record and titles (the online battle writes them after a
-// match), and the stage select's start-point question.
-// The game, camera, sound and screen options and the key assignment join
-// them with the option pages.
+// match), and the stage select's start-point question. It keeps no game,
+// camera, sound or screen options and no key assignment.
 //
 // Threads: owned by the game's user data; used on the task tree's thread.
 

@@ -3,7 +3,7 @@
 // records, the unlock tables, the selections the game resumes with and the
 // rest of a slot.
 //
-// Built so far (a least record, not the fixed byte layout): the selected
+// A record of its own (not the fixed byte layout): the selected
 // heroes, the two support heroes, each hero's two costumes and its unlock
 // bytes, the difficulty, the master's gender and two names, the play time,
 // the time stamp of the last save, the resume point, the event, encyclopedia

@@ -3,8 +3,8 @@
 // stored slot records, the current record the game plays on, the options
 // block, and the time stamp, version and checksum of the last save.
 //
-// Built so far as a least image of the records (not yet the fixed byte
-// layout, so the save file is kept as the image itself; see save_storage.h).
+// The records are kept as an image of their own, not in the fixed byte
+// layout: the save file is the image itself (see save_storage.h).
 //
 // Threads: the game's image is used on the task tree's thread only.
 

@@ -9,13 +9,13 @@
 // installs its creator (setEffectSequencerCreator) at start-up; without one
 // no sequencer is made.
 //
-// Built so far: the singleton task, its installation, the sequencer child,
-// the per-frame entry point, the sheet index table and the cue plays by
-// name and by id, which play nothing until the engine's sound manager
-// exists: each returns an empty handle and leaves the request it was given
-// as the last request (lastRequest); cue-sheet slots, mix states and the
-// character cue sheets asked for are kept as names, flags and numbers. The sound configuration, reading the cue sheets, the
-// mixing and the listener's sound device come with the game sound Parts.
+// It is the singleton task with its installation, the sequencer child, the
+// per-frame entry point, the sheet index table and the cue plays by name and
+// by id. With no engine sound manager a cue play plays nothing: it returns
+// an empty handle and leaves the request it was given as the last request
+// (lastRequest); cue-sheet slots, mix states and the character cue sheets
+// asked for are kept as names, flags and numbers. It reads no sound
+// configuration or cue sheet, mixes nothing and has no listener device.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
 // distribution thread.
@@ -98,7 +98,7 @@ public:
     out = playMappedCue(kStageSheet, cueId, position, flags, volume);
   }
   // A character cue sheet of the stage still loads. No cue sheet is loaded
-  // yet (they come with the sound configuration): false.
+  // (there is no sound configuration): false.
   bool isLoadingCueSheets() const { return false; }
 
   // Cue sheets by slot (0..19; others are refused): the name kept until
@@ -149,8 +149,8 @@ public:
   float getListenerAngle() const;
 
   // Stops the cue of each of the 17 named sound slots that holds a name (the
-  // scenes call it as they end). No slot is named yet: named plays come with
-  // the sound configuration.
+  // scenes call it as they end). No slot is named (there is no sound
+  // configuration).
   void stopNamedSlots() {}
 
   // ---- Character voices and cloth cues ----
@@ -167,9 +167,9 @@ public:
   bool isMasterVoiceOn() const { return masterVoice_ != 0; }
   void setMasterVoice(bool on) { masterVoice_ = on ? 1 : 0; }
   // A hero voice line: kind 0 to 5 of the character, variant 0 or 1 (a
-  // random one when negative), at position (4 floats) or in 2D. The voice
-  // lines come with the character voice banks: until then the request is
-  // only kept (lastHeroVoice, heroVoiceCount) and the handle is empty.
+  // random one when negative), at position (4 floats) or in 2D. With no
+  // character voice banks the request is only kept (lastHeroVoice,
+  // heroVoiceCount) and the handle is empty.
   struct HeroVoiceRequest {
     std::int32_t kind = -1;
     std::int32_t charaId = -1;

@@ -148,7 +148,7 @@ std::int32_t SoundStream::startVoice(const char* name, std::int32_t flags, float
 
 void SoundStream::updateVoice(float dt) {
   voice_.clock += dt;
-  // No stream channel plays a line yet: a playing line has ended by now.
+  // No stream channel plays a line: a playing line has ended by now.
   if (!voice_.playing) return;
   const std::int32_t finished = voice_.id;
   for (std::uint32_t i = 0; i < voice_.queue.count(); ++i) {

@@ -4,13 +4,13 @@
 // by name, a stop); each frame the stream takes the queued requests in order
 // and the last play or change becomes its current request.
 //
-// Built so far: the request queue, the current request and its name, the
-// request-state reset, the BGM channel's flag byte and the playing query; the
-// voice player's priorities and follow-up lines; the sub-BGM group's four
-// override slots (a slot that would start its stream is marked playing). Nothing is heard: the stream
-// plays through the engine's stream controller and sound device, which come
-// with the game sound Parts; until then "playing" means a current request
-// exists, and a voice line ends at the next frame (no channel plays it).
+// It keeps the request queue, the current request and its name, the
+// request-state reset, the BGM channel's flag byte and the playing query;
+// the voice player's priorities and follow-up lines; the sub-BGM group's
+// four override slots (a slot that would start its stream is marked
+// playing). Nothing is heard: no stream controller or sound device plays
+// the streams, so "playing" means a current request exists, and a voice
+// line ends at the next frame (no channel plays it).
 //
 // Threads: the task tree's thread.
 

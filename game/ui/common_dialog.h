@@ -5,12 +5,11 @@
 // operation is a free function taking the index last, and does nothing for
 // an index without an instance.
 //
-// Built so far: the instance table, the rows a caller builds, the message
-// key, the open and close states, the result and the view's phases. A
-// dialog without its view opens no window: the building and opening calls
-// skip it and it stays closed. The view is not made yet, because the dialog
-// takes no keys so far and a notice shown at boot would wait for ever for
-// one; the layout, the keys and the key help come with it.
+// It keeps the instance table, the rows a caller builds, the message key,
+// the open and close states, the result and the view's phases. A dialog
+// without its view opens no window: the building and opening calls skip it
+// and it stays closed. No view is made: the dialog takes no keys, and a
+// notice shown at boot would wait for ever for one.
 //
 // Threads: the task tree's thread.
 
@@ -47,8 +46,8 @@ public:
   // closing (1) closed (0) once the window has stopped playing.
   void execute(float dt) override;
 
-  // Makes the view, its child task, once. The constructor's step as soon as
-  // the dialog takes the player's keys; until then only tests make one.
+  // Makes the view, its child task, once. Only tests make one: the dialog
+  // takes none of the player's keys.
   D2aCommonFrexibleDialog* createView();
   D2aCommonFrexibleDialog* getView() const { return view_; }
 

@@ -9,10 +9,10 @@
 // D2AManualBaseTask: the variant that its owner drives by hand: always
 // ready, its own update and draw do nothing.
 //
-// Built so far: the layout, the active flag, the phases, the mode and the
-// plain members for subclasses. The button and object selection lists, the
-// menu cursor and the row buttons come with the widget lists; until then
-// decide answers false and the row operations do nothing.
+// It keeps the layout, the active flag, the phases, the mode and the plain
+// members for subclasses. It has no button or object selection lists, menu
+// cursor or row buttons: decide answers false and the row operations do
+// nothing.
 //
 // The layout is created by the subclass (tag "<Class>::d2anime_") and freed
 // by the subclass's destructor; the base never frees it.

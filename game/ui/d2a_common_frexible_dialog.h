@@ -3,10 +3,9 @@
 // layout "dialog_l_dialog_00.d2b" with its button columns. The dialog task
 // drives it and reads its phase.
 //
-// Built so far: the phases and the cursor. The layout, the columns, the
-// screen dimming and the window's animations come with the D2a layouts;
-// until then the window is open as soon as it is opened, and a closing
-// window has stopped playing at once.
+// It keeps the phases and the cursor; it loads no layout and has no
+// columns, dimming or animations, so the window is open as soon as it is
+// opened, and a closing window has stopped playing at once.
 //
 // Threads: the task tree's thread.
 

@@ -3,9 +3,8 @@
 // embeds: buttons with an id, an enabled mark and a state, the cursor, the
 // decided flag and whether the list is displayed.
 //
-// Built so far: the list, the cursor and the flags the menu pages read. Its
-// layout (chosen by the menu-layout kind), the button animations and the
-// texts come with the widgets.
+// It keeps the list, the cursor and the flags the menu pages read; it loads
+// no layout and plays no button animation or text.
 //
 // Threads: the task tree's thread.
 

@@ -7,8 +7,8 @@
 //   messages (message 220061: a count of seconds with its mode, or the
 //   message of a mode, the end one with the side text).
 //
-// Least forms: each is its task and keeps what it is told; layouts and
-// drawing come with the common widget Parts.
+// Each is its task and keeps what it is told; none loads a layout or
+// draws.
 //
 // Threads: the task tree's thread.
 

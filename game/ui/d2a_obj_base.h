@@ -4,9 +4,9 @@
 // class's label table names; when the label ends the class's finish rule
 // may go on to a follow-up state.
 //
-// Built so far: binding, state changes (a label played once, forwards or
-// reversed), the playing and state queries, the finish step, stop and the
-// display flag. Labels end as the D2a task's playback says (see
+// It binds, changes state (a label played once, forwards or reversed),
+// answers the playing and state queries, and keeps the finish step, stop
+// and the display flag. Labels end as the D2a task's playback says (see
 // ovn::D2aTask).
 //
 // D2aObjSimpleInLoopOut2: states 0 "in", 1 "loop", 2 "out"; the end of "in"

@@ -13,9 +13,8 @@
 // first option, else "loop_active_A"; B stops), 2 leave (both stop), 3
 // press (with the press option A plays "exe_active_btndown" and then
 // "exe_active_btnup"; without it the layers that do not play stop).
-// Built so far: the options, the actions and the layers' labels; the turn
-// taking of the two layers and the shuffling of their effects come with the
-// widget's owner.
+// The two layers do not take turns and their effects are not shuffled:
+// each plays the labels its action names.
 //
 // Threads: the owner's phases.
 

@@ -4,8 +4,8 @@
 // refreshed), 3 (not at the cursor) or 7 (decided; the view marks that a
 // decision was made).
 //
-// Built so far: the icon states and the decision mark; the layout and its
-// animations come with the basecamp menus.
+// It keeps the icon states and the decision mark; it loads no layout and
+// plays no animation.
 //
 // Threads: the task tree's thread.
 

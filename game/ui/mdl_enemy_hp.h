@@ -8,12 +8,11 @@
 //   lock-on marker shows (set and cleared by the marker calls), 0x80 the
 //   part gauge's mark, 0x100 the part gauge's label shows.
 //
-// Built so far: the state the owners set and read (flags, hit points with
-// the previous value, the gauge entry, texts, job icon, labels, marker,
-// status mark, position and distance); the layout, its drawing, the job
-// icon table and the gauge animation come with the common widgets. Until
-// then every job icon id 0 or more counts as known and a negative one
-// clears the job text.
+// It keeps the state the owners set and read (flags, hit points with the
+// previous value, the gauge entry, texts, job icon, labels, marker, status
+// mark, position and distance); it loads no layout, draws nothing and
+// animates no gauge. With no job icon table, every job icon id 0 or more
+// counts as known and a negative one clears the job text.
 //
 // Threads: the task tree's thread.
 

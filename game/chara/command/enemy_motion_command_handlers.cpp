@@ -730,7 +730,7 @@ bool E::cmdComboCorrectCut(const MotionCommandArgs& args) {
 }
 
 bool E::cmdGravitySw(const MotionCommandArgs& args) {
-  // The switch belongs to the owner's move collision, which has none yet:
+  // The switch belongs to the owner's move collision, which has none:
   // only the trace remains.
   if (modelOwner()) trace_.print(": GRAVITY_SW %d", args.word(0));
   return true;
@@ -786,8 +786,8 @@ bool E::cmdFace(const MotionCommandArgs& args) {
   return true;
 }
 
-// The eye hook of the model actors is empty in every class built so far:
-// the command only traces.
+// The eye hook of the model actors is empty in every class: the command
+// only traces.
 bool E::cmdFaceEye(const MotionCommandArgs& args) {
   trace_.print(": CHANGE_FACE_EYE %d", args.word(0));
   return true;

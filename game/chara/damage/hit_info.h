@@ -101,7 +101,7 @@ struct DamageInfo {
   float hitFloat3 = 0.0f;
   std::int32_t hitInt1 = 0;
   // The camera shake of the attack (name id; 0 none). The attack data
-  // carries none yet.
+  // carries none.
   std::uint32_t shakeId = 0;
 
   // Lets the three handles go.

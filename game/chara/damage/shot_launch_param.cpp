@@ -10,7 +10,7 @@ namespace {
 
 ShotLaunchParam::Launcher launcher = nullptr;
 
-// No shot side is installed yet: said once per run.
+// Without an installed shot side: said once per run.
 void noticeNoLauncher() {
   static std::atomic<bool> said{false};
   if (said.exchange(true)) return;

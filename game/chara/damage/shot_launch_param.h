@@ -7,8 +7,8 @@
 // table and makes the shots). The shots are actors above this library, so
 // the launcher is installed from there.
 //
-// Least form: no launcher is installed by the game yet; launch then fires
-// nothing, answers null and says so once on the error list.
+// Without an installed launcher, launch fires nothing, answers null and
+// says so once on the error list.
 //
 // Threads: the task tree's thread.
 

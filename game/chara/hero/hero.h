@@ -404,7 +404,7 @@ public:
   }
   std::int32_t heroStateId() const override { return static_cast<std::int32_t>(getCurrentStateId()); }
   std::int32_t heroControllerKind() const override { return getControllerKind(); }
-  // No hero relays its combo hits yet, and none has a points bonus, reacts
+  // No hero relays its combo hits, and none has a points bonus, reacts
   // to experience before it is added or keeps a combo display record.
   bool relaysComboHits() const override { return false; }
   float pointsBonus() const override { return 0.0f; }
@@ -427,8 +427,7 @@ public:
   }
 
   // ---- Magic residue (ResidueReceiver) -------------------------------------------------------------
-  // Least form: no bonus on residue until the residue bonus joins the
-  // hero's data.
+  // The hero's data carry no residue bonus: residue gives no bonus.
   float residueBonus() const override { return 0.0f; }
   std::int32_t residueChara() const override { return getCharaId(); }
   const StatusEffectBlock* residueEffects() const override { return statusEffects_; }
@@ -552,7 +551,7 @@ public:
   bool isPushActive() const { return pushActive_ != 0; }
   bool isBlastActive() const { return blastActive_ != 0; }
   // The hero's states keep PAD from enabling pad input while this answers
-  // true; no state locks it yet.
+  // true; no state locks it.
   virtual bool isPadLocked() const { return false; }
   // The hero-record id of the hero's current action (0: none), which the
   // camera commands' permission reads; the hero's states set it.

@@ -355,7 +355,7 @@ void Hero::reviveByMessage() {
   }
   setCollisionEnabled(true);
   setMoveCollisionEnabled(true);
-  // The actor manager has no hold of its own yet: the event control ends
+  // The actor manager has no hold of its own: the event control ends
   // to idle.
   endEventControl(true);
 }

@@ -169,7 +169,7 @@ void Hero::receiveCharmSkillPacket(std::int32_t sender, const void* payload, std
 void Hero::registerHit(ActorBase* target, std::uint32_t /*reactionId*/, bool defeated, std::int32_t hitClass,
                        std::uint32_t packed) {
   if ((hitClass & kHitCritical) && bloodDrop_ && target) {
-    // The reaction rows carry no blood scale yet: every critical hit bleeds
+    // The reaction rows carry no blood scale: every critical hit bleeds
     // at scale 1.
     EffectRequest blood;
     blood.effect = ovn::crc32String("xb_ch004_act_006_03");

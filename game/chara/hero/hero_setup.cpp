@@ -233,7 +233,7 @@ void Hero::postUpdate(float dt) {
   flushHitCounters();
   if (getControllerKind() != CON_NETWORK) {
     const bool skipCurrent = getActionMode() > 6 && (flags4_ & kSkillRunning) != 0;
-    // A chain lasts while the status's special timer runs; nothing starts that timer yet, so a running combo holds the chain
+    // A chain lasts while the status's special timer runs; nothing starts that timer, so a running combo holds the chain
     // too, else every chain would end on the frame after its first skill and never build a level.
     const bool timerRunning = status_.isSpecialTimerRunning() || status_.comboTimer() > 0.0f;
     if (actionTable_.step(*this, skipCurrent, timerRunning, dt)) actionTable_.endChain();

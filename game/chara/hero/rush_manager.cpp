@@ -100,7 +100,7 @@ RushManager::RushManager(ovn::TaskBase* parent)
 }
 
 bool RushManager::isClashExcludedAttack(std::int32_t attackId) {
-  // The hero database does not yet give an attack's type; only the ranges
+  // The hero database gives no attack's type; only the ranges
   // exclude.
   struct Range {
     std::int32_t first;

@@ -142,8 +142,8 @@ ShotBase::ShotBase(ovn::TaskBase* parent, const char* name, const ShotLaunchPara
   hitsLeft_ = data.hitCount();
   childShotId_ = nameIdOf(data.childShot());
 
-  // Kind 10 takes its duration from the hero timing table once that table
-  // is read; until then it is an ordinary shot.
+  // Kind 10 is an ordinary shot: no hero timing table gives it a
+  // duration.
   if (radiusEnd_ > 0.0f && !(request.attackFlags & kRequestNoAttack)) {
     if (void* block = ovn::memory::allocate(sizeof(AttackList), "ATTACK_COLLISION", 0)) {
       attackList_ = new (block) AttackList(&collisionOwner_);

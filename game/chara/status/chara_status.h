@@ -148,7 +148,7 @@ public:
   // The value the hero AI writes from the mode it chose by hit points, and
   // what it only reads: two hold flags (while either is set it counts no
   // pressure and no special-mode time) and the special flag (no attacks
-  // are offered). Nothing else raises the flags yet.
+  // are offered). Nothing else raises the flags.
   std::int32_t aiModeValue() const { return aiModeValue_; }
   void setAiModeValue(std::int32_t value) { aiModeValue_ = value; }
   bool aiHoldAny() const { return (aiHold_[0] | aiHold_[1]) != 0; }

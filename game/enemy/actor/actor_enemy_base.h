@@ -460,8 +460,8 @@ public:
   bool isUnitLeader() const { return unitLeader_; }
   void setUnitLeader(bool on) { unitLeader_ = on; }
 
-  // ---- Moving (minion parameters; the defaults stand until the minion
-  // data come with the enemy actors) ----
+  // ---- Moving (minion parameters; the defaults stand while no minion
+  // row gives them) ----
   float getMoveSpeed() const { return moveSpeed_; }
   void setMoveSpeed(float speed) { moveSpeed_ = speed; }
   float getRunDistance() const { return runDistance_; }
@@ -487,8 +487,8 @@ public:
   // One more motion (a motion-table index) of the current attack during
   // which the enemy keeps turning to its target.
   void addLookTargetMotion(std::int32_t motion) { lookTargetMotions_.push(motion); }
-  // Breaking off an action follows the attack motions, which come with the
-  // enemy states: it does nothing yet.
+  // Breaking off an action would follow the attack motions: it does
+  // nothing.
   void interruptAction() {}
 
   // ---- Flying kinds ----
@@ -1051,8 +1051,8 @@ public:
 
   // The enemy's own situation bits for the damage rate tables: 0x8, 0x4 on
   // the player's team; kind 505 in states 300 and 301 0x20; the boss (701)
-  // 0x10, with 0x80 in state 100 or 0x400 in state 101. The state flag that
-  // adds 0x2 and the mark come with the enemy states.
+  // 0x10, with 0x80 in state 100 or 0x400 in state 101. No state flag adds
+  // 0x2, and no mark is added.
   void situationBits(std::uint16_t& out) const;
   void getDamageFacts(DamageFacts& out) const override {
     ActorSimpleModel::getDamageFacts(out);

@@ -167,8 +167,7 @@ void Actor_EnemyBase::defeat(std::uint32_t reasonId, bool effect) {
   setCollisionEnabled(false);
   if (MotionCommandRuntime* runtime = getMotionCommand()) runtime->reset();
   target_.release();
-  // The held shot and the status-effect visuals come with the enemy's
-  // shots and effects.
+  // The held shot and the status-effect visuals are not touched here.
   if (enemies) enemies->countEnemyDefeat();
   if (!hasLifeFlag(kLifeQuietDefeat) && TerritoryManager::instance() && hasLifeFlag(kLifeDefeatedByPlayer) &&
       !hasLifeFlag(kLifeUnitMark1 | kLifeUnitMark3)) {

@@ -21,12 +21,12 @@
 // and not in the draw phase, which the root task hands to the distribution
 // threads.
 //
-// Built so far: the instance, its minion files and tuning values (which the
-// actors' colour pulses and damage states read while it exists), the
+// It keeps its minion files and tuning values (which the actors' colour
+// pulses and damage states read while it exists), the
 // battle units (made by minion type, owned through their holders, with
 // their saved records) and the members of theirs that the player's
-// lock-on may take, the frozen display (its messages set and clear only the
-// flag yet), the frame above, and the enemies: their list, the factory by
+// lock-on may take, the frozen display (its messages set and clear the
+// flag), the frame above, and the enemies: their list, the factory by
 // kind, the free lists, the pool buckets and the spawn requests (queued,
 // gated, dropped and refilled here; the execute step serves at most three
 // members a run, and the area resources flush them and wait for an area
@@ -264,8 +264,8 @@ public:
   // null for a kind outside the table.
   static const char* enemyKindName(std::int32_t kind);
   // A new enemy of kind and level under the actor manager, named by its
-  // kind; null for another kind or without the actor manager. Kinds whose
-  // own classes are not built yet are the enemy base with that kind.
+  // kind; null for another kind or without the actor manager. A kind
+  // without a class of its own is the enemy base with that kind.
   Actor_EnemyBase* createEnemyOfKind(std::int32_t kind, std::int32_t level);
   // The kind's free list slot (0 to 10), -1 for 701 and other kinds; the
   // list's limit is the tuning value of the slot.
@@ -684,7 +684,7 @@ public:
   const LH_MotionCommand* findMotionCommandSet(std::uint32_t id) const;
   // Every enemy whose motion-command file is fileName plays listName on its
   // runtime (restarting it when it runs). The enemies are those the actor
-  // manager lists (the manager keeps no enemy list of its own yet).
+  // manager lists in its enemy category.
   void playMotionCommandOnUnits(const char* fileName, const char* listName);
 
   // ---- The side commanders of an online battle ----
@@ -1102,9 +1102,8 @@ public:
   // raised by 0.1; position itself when no ground lies in that span.
   ovn::math::Vector4 probeGroundHeight(std::int32_t collisionId, const ovn::math::Vector4& position, bool flag) const;
   // The engaged list: the sub areas (a mask of sub-area bits) of areas
-  // where heroes fight the enemies. The area passes that keep it come with
-  // enemy management; until then whoever runs the area sets it (a mask of
-  // 0 removes the area).
+  // where heroes fight the enemies. No area pass of the manager keeps it:
+  // whoever runs the area sets it (a mask of 0 removes the area).
   void setSubAreaEngaged(std::int32_t area, std::uint32_t mask);
   bool isSubAreaEngaged(std::int32_t area, std::uint32_t mask) const;
   // The points enemies claim as destinations (the boss's feelers surface
@@ -1121,8 +1120,8 @@ public:
   // or tool may bind another file (null unbinds).
   const ParamTable& getMinionEqsTable() const { return minionEqsTable_; }
   void bindMinionEqsTable(const ovn::DbBinaryFile* file) { minionEqsTable_.bind(file); }
-  // A ground point near anchor in area for a warp. The warp points come
-  // with enemy management: the anchor itself is given.
+  // A ground point near anchor in area for a warp. The manager keeps no
+  // warp points: the anchor itself is given.
   bool findWarpPoint(std::int32_t area, const ovn::math::Vector4& anchor, const ActorBase* headingSource,
                      ovn::math::Vector4& out) const;
 

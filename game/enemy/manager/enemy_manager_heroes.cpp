@@ -140,8 +140,8 @@ std::int32_t EnemyManager::createHeroFromEntry(const CharaData& entry, const Spa
   ActorBase* hero = actors ? actors->createHero(record.charaId, 1, side, createFlags, 0, -1, setup) : nullptr;
   if (!hero) return index;
   hero->setName(record.unitName);
-  // The command index and the quick-attack flag of the hero AI come with
-  // its controller's settings; the AI level goes to it now.
+  // Only the AI level goes to the hero AI; its command index and
+  // quick-attack flag are not handed to its controller.
   if (auto* major = dynamic_cast<ActorMajor*>(hero)) major->applyAiLevel(record.aiLevel);
   if (record.isBoss) {
     hero->addFlags2(ActorMajor::kBoss);

@@ -201,7 +201,7 @@ Actor_EnemyBase* EnemyManager::createEnemyOfKind(std::int32_t kind, std::int32_t
   const KindEntry* entry = findKind(kind);
   ActorManager* actors = ActorManager::getInstance();
   if (!entry || !actors) return nullptr;
-  // The actor manager has no container of the enemies' own yet: they go
+  // The actor manager has no container of the enemies' own: they go
   // with the player's.
   ovn::TaskBase* parent = actors->container(0);
   if (!parent) return nullptr;
@@ -326,8 +326,8 @@ Actor_EnemyBase* EnemyManager::spawnEnemy(std::int32_t area, std::int32_t unit, 
 
 void EnemyManager::placeSpawnedEnemy(Actor_EnemyBase& enemy, std::int32_t area, std::int32_t unit,
                                      std::int32_t level, const SpawnPlacement& placement) {
-  // The sector records of the area manager (and the sub-area bit they
-  // give) come with the enemy areas.
+  // No sector record of the area manager (or the sub-area bit it gives) is
+  // read here.
   enemy.setArea(area, enemy.getAreaMask());
   enemy.setUnitNumber(unit);
   if (!enemy.hasActorFlag(kEnemyReused)) return;
@@ -504,8 +504,8 @@ void EnemyManager::processSpawnRequests(bool placing) {
     bool marked = false;
     if (territory) {
       const TerritoryManager::MainAreaInfo* main = territory->findMainArea(static_cast<std::uint32_t>(request.area));
-      // The main areas' marker values come with the territory rules: an
-      // owned area is not marked yet.
+      // The main areas' marker values are not read: an owned area is not
+      // marked.
       if (main && main->getOwner() == 1) owned = true;
     }
     const bool budgeted = (unit->getStatusBits() & kUnitBudgeted) != 0;

@@ -296,8 +296,8 @@ void State_EnemyBase_Down::launchPlantedBomb() {
   request.hitFloat6 = e.getBombValueA();
   request.hitByte2 = 2;
   request.launch();
-  // The created shot takes the second bomb value once the bomb shot keeps
-  // one; no shot reads it yet.
+  // The created shot does not take the second bomb value: the bomb shot
+  // keeps none and no shot reads it.
   e.clearPlantedBomb();
 }
 

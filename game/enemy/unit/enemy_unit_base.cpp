@@ -444,8 +444,8 @@ void EnemyUnitBase::setMembersDirection(const ovn::math::Vector4& direction) {
 }
 
 void EnemyUnitBase::keepInSubArea() {
-  // The sub areas' circle and polygon ranges come with the enemy area data:
-  // every point is allowed.
+  // No circle or polygon range of the sub areas is read: every point is
+  // allowed.
 }
 
 void EnemyUnitBase::followGround() {

@@ -12,10 +12,10 @@
 // timers and the kind's mode update, keeps the point inside the unit's sub
 // area and on the ground, and revives a sector unit's member. The spawn
 // wait asks canSpawn and prepareSpawn and then spawns the members, at the
-// unit or in a line. The sub areas' ranges, the area's spawn slots and
-// target counts, the members' stuck test and the query buffer come with the
-// enemy area data and the enemies' movement: until then every point is
-// allowed, a slot is granted and no member is found stuck.
+// unit or in a line. The unit reads no sub-area ranges, spawn slots or
+// target counts of the area, tests no member for being stuck and keeps no
+// query buffer: every point is allowed, a slot is granted and no member is
+// found stuck.
 //
 // Also: what the player's lock-on reads (area id, status and option bits,
 // members), what the enemy controllers read and set (anchor, radius,

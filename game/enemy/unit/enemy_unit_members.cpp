@@ -85,8 +85,7 @@ void EnemyUnitBase::takeMembers(EnemyUnitBase* other) {
   if (!other || other == this) return;
   for (std::int32_t i = 0; i < other->getMemberCount(); ++i) {
     ActorBase* member = other->getMember(i);
-    // The member's path record (and its delay) come with the enemies'
-    // movement: only the mark is set.
+    // The member keeps no path record (or delay): only the mark is set.
     if (member && addMember(member)) member->addFlags4(kMemberTakenOver);
   }
   other->releaseMembers();

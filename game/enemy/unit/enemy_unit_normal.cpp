@@ -206,8 +206,8 @@ bool EnemyUnit_Normal::canReach(const ActorBase& target) const {
   if (!(target.getClassBits() & ActorBase::kClassHero)) return false;
   const Actor_EnemyBase* leader = getLeader();
   if (leader && (getStatusBits() & kStatusHeld)) return target.isInArea(getAreaId(), getSubAreaMask());
-  // The sub areas' attackable marks come with the enemy area data: every
-  // sub area may be attacked.
+  // No attackable marks of the sub areas are read: every sub area may be
+  // attacked.
   return true;
 }
 

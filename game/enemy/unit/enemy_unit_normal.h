@@ -15,10 +15,9 @@
 // A route's legs lead from way point to way point (the area's navigation;
 // straight to the end without an area manager); an ally unit counts itself
 // in its sub area as it spawns, and a counted sector unit leaves its sub
-// area's target count as it is wiped out. The sub areas' attackable marks,
-// an ally's live-unit count, the named unit wake-ups and the guard units
-// come with the enemy area data and enemy management: until then every sub
-// area may be attacked, and that count and the wake-ups are left alone.
+// area's target count as it is wiped out. It reads no attackable marks of
+// the sub areas, keeps no live-unit count of an ally and takes no named
+// wake-ups or guard units: every sub area may be attacked.
 //
 // Threads: the task tree's thread.
 

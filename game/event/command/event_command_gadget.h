@@ -5,9 +5,8 @@
 // 0 sleep}, and the gadget bearing that name answers; a name that no
 // gadget bears is simply not answered.
 //
-// Built so far: the commands' own fields and their start. The command
-// base's life cycle and the script binding ("gadget_wakeUp",
-// "gadget_sleep") come with the event command library.
+// The commands keep their own fields and start; they have no command-base
+// life cycle and no script binding ("gadget_wakeUp", "gadget_sleep").
 //
 // Threads: the task tree's thread.
 

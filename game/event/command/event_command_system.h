@@ -1,9 +1,9 @@
 #pragma once
-// The system family of event commands. Built so far: the sacred wall's
-// command ("gadget_setShild"), which raises (active) or breaks the wall of
-// a name: 40081 {ints: name id of the wall's name; bytes: active}. The
-// command base's life cycle, the script binding and the family's other
-// commands come with the event command library.
+// The system family of event commands: the sacred wall's command
+// ("gadget_setShild"), which raises (active) or breaks the wall of a name:
+// 40081 {ints: name id of the wall's name; bytes: active}. It has no
+// command-base life cycle and no script binding, and is the family's only
+// command.
 //
 // Threads: the task tree's thread.
 

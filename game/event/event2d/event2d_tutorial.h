@@ -2,9 +2,9 @@
 // Event2DTutorial: the service that shows tutorial windows over a scene.
 // One instance.
 //
-// Built so far: the instance and its request. A request for a tutorial not
-// yet seen makes it the current one and counts it as shown (the windows and
-// their pages come with the 2D events); a request for one already seen
+// It keeps the instance and its request. A request for a tutorial not yet
+// seen makes it the current one and counts it as shown (no window or page
+// is drawn); a request for one already seen
 // ends it at once: {32, 100014} with its id in intsB is posted immediately
 // and no tutorial is current.
 //

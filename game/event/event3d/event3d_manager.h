@@ -2,10 +2,10 @@
 // vask::Event3dManager: the manager of the 3D cut scenes, a task under the
 // top-priority task.
 //
-// Built so far: the singleton task (options 1: its delta is the scaled game
-// delta) and the names of the event files asked for in advance. The files'
-// reading, its configuration lists and the per-frame steps come with the 3D
-// event player; with nothing to read yet its query answers at once.
+// The singleton task (options 1: its delta is the scaled game delta) keeps
+// the names of the event files asked for in advance. It reads no file and
+// has no configuration lists or per-frame steps, so its query answers at
+// once.
 //
 // Threads: the task tree's thread.
 
@@ -26,8 +26,7 @@ public:
 
   ~Event3dManager() override;
 
-  // A 3D cut scene plays. None is loaded yet (they come with the 3D event
-  // Parts): false.
+  // A 3D cut scene plays. None is loaded: false.
   bool isPlaying() const { return false; }
 
   // Starts loading the event file name (priority, flag) once per name: a

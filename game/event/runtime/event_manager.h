@@ -31,16 +31,15 @@ public:
 
   ~EventManager() override;
 
-  // An event of trigger kind 0, 1 or 2 plays (none yet: the runtime's
-  // events come with its own Parts).
+  // An event of trigger kind 0, 1 or 2 plays: always false, the manager
+  // reports no event by its trigger kind.
   bool isEventPlayingByTrigger(std::int32_t /*kind*/) const { return false; }
   // An event of trigger kind 0, and one of trigger kind 1.
   bool isEventPlaying() const { return isEventPlayingByTrigger(0); }
   bool isTriggerEventPlaying() const { return isEventPlayingByTrigger(1); }
   // The coroutine mode of the event task of that name (found as the
-  // invoker's findTask finds it); -1 without an invoker or such a task. A
-  // null name asks for the task being executed, which the invoker's
-  // stepping keeps: -1 until then.
+  // invoker's findTask finds it); -1 without an invoker or such a task, and
+  // for a null name.
   std::int32_t getEventMode(const char* name) const;
   // The invoker's event mode is not off (entering, active or leaving).
   bool isEventModeActive() const;

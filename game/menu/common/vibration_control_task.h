@@ -2,10 +2,10 @@
 // VibrationControlTask: the one owner of controller vibration. One instance
 // for the whole program; callers test for it, as it may not exist.
 //
-// Built so far: the instance, its lifetime, the player's vibration setting
-// (off until set) and the row each of the five pad slots was asked to play.
-// The vibration table "VIBTABLE" (which rows exist), the patterns and the
-// motors join it with the vibration task's own work.
+// It keeps the instance, its lifetime, the player's vibration setting (off
+// until set) and the row each of the five pad slots was asked to play. It
+// reads no vibration table ("VIBTABLE"), so every row is taken, and plays
+// no pattern on a motor.
 //
 // Threads: the task tree's thread.
 

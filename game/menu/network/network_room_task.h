@@ -3,9 +3,8 @@
 // menu and a network battle. One instance at a time; other parts read its
 // instance pointer to know that the menus run inside the room.
 //
-// Built so far: the instance and its lifetime as a scene the sequence
-// controller runs ("MultiPlay"). The room's states, pages, data and messages
-// join it with the online menus.
+// Only the instance and its lifetime as a scene the sequence controller
+// runs ("MultiPlay"): the room has no states, pages, data or messages.
 //
 // Threads: the task tree's thread.
 

@@ -4,12 +4,12 @@
 // (kind 52), or by the title so that the player can load one (kind 53).
 // One instance at a time.
 //
-// Built so far: the instance, its kind and page, the open and closed
+// It keeps the instance, its kind and page, the open and closed
 // states, and the user data it is given (the options block, the current
-// record and the ten slot records, as stamps of what it was given). Its
-// pages and input come with the option menus; until then an opened menu
-// closes with the next frame, as if the player had left it without saving
-// or loading, and its page never reports a save or load done.
+// record and the ten slot records, as stamps of what it was given). It has
+// no pages and takes no input: an opened menu closes with the next frame,
+// as if the player had left it without saving or loading, and its page
+// never reports a save or load done.
 //
 // Threads: the task tree's thread.
 

@@ -2,9 +2,8 @@
 // D2ASaving: the saving indicator, shown while the save data is written.
 // One instance, created by the game sequence controller.
 //
-// Built so far: the instance and its lifetime. The indicator's layout and
-// its reaction to the save process's start and end messages join it with
-// the pause and result screens.
+// Only the instance and its lifetime: the indicator loads no layout and
+// does not react to the save process's start and end messages.
 //
 // Threads: the task tree's thread.
 

@@ -4,9 +4,9 @@
 // bottom. One instance for the whole program; callers test for it, as it
 // may not exist.
 //
-// Built so far: the instance, its lifetime and whether each of its two
-// parts (0 the caption, 1 the underbar) is updated and drawn. The layouts,
-// texts, scrolling and the saved state join it with the menu screens.
+// It keeps the instance, its lifetime and whether each of its two parts (0
+// the caption, 1 the underbar) is updated and drawn. It loads no layout,
+// shows no text, does not scroll and keeps no saved state.
 //
 // Threads: the task tree's thread.
 

@@ -3,8 +3,8 @@
 // for the whole program, created by the game task under itself so that it
 // can appear in any scene.
 //
-// Built so far: the instance and its lifetime. The banner's layout, the
-// notice queue and its message come with the banner's own Part.
+// Only the instance and its lifetime: the banner loads no layout and keeps
+// no notice queue.
 //
 // Threads: the task tree's thread.
 

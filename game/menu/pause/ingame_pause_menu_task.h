@@ -4,8 +4,8 @@
 // stage's texts, the support characters, the hero's level, the difficulty
 // and the side missions.
 //
-// Least form: the task keeps what it is handed (the pages, the pad handling
-// and the quit page that retires the battle come with the pause-menu Part).
+// The task keeps what it is handed; it has no pages, pad handling or quit
+// page.
 //
 // Threads: the task tree's thread.
 

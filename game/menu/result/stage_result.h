@@ -7,9 +7,9 @@
 // stage id), starts it once the result is to be shown, and reads its rank
 // and whether it is still busy.
 //
-// Least form: the task keeps its input and the start; its rank is set by
-// whoever evaluates it (3, the lowest, until then) and it is never busy. The
-// screens and the rank evaluation come with the result-screen Part.
+// The task keeps its input and the start; its rank is set by whoever
+// evaluates it (3, the lowest, until then) and it is never busy. It shows
+// no screen and evaluates no rank itself.
 //
 // Threads: the task tree's thread.
 

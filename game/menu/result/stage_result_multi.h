@@ -9,9 +9,8 @@
 // itself 20 seconds after it opened. The scene then reads the local
 // player's points and MVP mark.
 //
-// Least form: no view is drawn yet, so it opens and closes at once (1 -> 2
-// and 3 -> 4 without waiting for an animation); the multiplayer result view
-// joins with the result-screen Parts.
+// No view is drawn, so it opens and closes at once (1 -> 2 and 3 -> 4
+// without waiting for an animation).
 //
 // Threads: the task tree's thread.
 

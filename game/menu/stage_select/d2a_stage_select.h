@@ -6,8 +6,8 @@
 // chosen stage's panel before it starts. The stage select drives both and
 // waits for their states.
 //
-// Built so far: the states the stage select waits for and what it hands
-// them. Without their layouts and animations the views move on at once:
+// The states the stage select waits for and what it hands them. The views
+// load no layout and play no animation, so they move on at once:
 // the small map is idle (3) as soon as it opens and closed (0) as soon as
 // it closes; the large view is ready for the turn (3) once it opens, and
 // after its decide animation it has closed after a decision. The marks and

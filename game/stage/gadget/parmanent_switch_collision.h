@@ -10,7 +10,7 @@
 // around it (40077, 40078), each answered with a character placement
 // (180016). A "DISTANCE" switch measures, from each actor-state batch
 // (180118), whether the player stands near and faces it; nothing reads the
-// result yet. A switch of no trigger type is kept in the gadget manager's
+// result. A switch of no trigger type is kept in the gadget manager's
 // state registry. The switch is never ready_, so its model, transform
 // bookkeeping and fade stay idle.
 //

@@ -105,8 +105,8 @@ void State_Avoid::enter(std::int32_t) {
   moveDelta_ = Vector4{};
   hero_.setDirectMove(moveDelta_);
   hero_.addActorFlags(ActorBase::kActorControllable);
-  // The invincible dodge is a switch of the action-part task, which does
-  // not offer it yet.
+  // The invincible dodge would be a switch of the action-part task, which
+  // does not offer it.
   invincible_ = false;
   hero_.setRequestedCommand(0);
   startDodge();

@@ -187,7 +187,7 @@ void State_Hero_SpecialAttack::start() {
   hero_.removeFlags4(Hero::kSpecialRunning);
   work_.finished = true;
   if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setUltimateActor(&hero_);
-  // The sound manager has no per-character special music yet: every
+  // The sound manager has no per-character special music: every
   // character takes the common piece.
   playBgm(kSpecialMusic, 10, 4, 1, 1.0f, 1.0f, 1.0f, 0);
   musicStarted_ = true;

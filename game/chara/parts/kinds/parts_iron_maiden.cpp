@@ -237,7 +237,7 @@ void PartsIronMaiden::update(float dt) {
       if (timer_ >= holdTime_) {
         playSound("CH004_AS6_4");
         // The absorb orbs need the owner's orb emitter, which characters
-        // do not carry yet: nothing is emitted.
+        // do not carry: nothing is emitted.
         crush();
         stopEffects(kLoopEffectId);
         timer_ = 0.0f;
@@ -284,8 +284,8 @@ bool PartsIronMaiden::groundContact() {
 }
 
 void PartsIronMaiden::prepareHold() {
-  // The orb percentages of the hero record are not mapped in the record
-  // yet: they stay 0, as without a record.
+  // The orb percentages are not mapped in the hero record: they stay 0, as
+  // without a record.
   orbRate_ = 0.0f;
   orbCap_ = 0.0f;
   holdTime_ = kDefaultHold;
