@@ -78,6 +78,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_services.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
@@ -159,7 +160,44 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
     // The music stream goes with it: the scenes' BGM requests need both.
     vask::SoundStream::createInstance(parent);
   };
+  // The 3D event manager first: the event manager's invoker declares the
+  // event that plays 3D cut scenes.
+  tasks.createEventManagers = [](ovn::TaskBase* parent) {
+    vask::Event3dManager::createInstance(parent);
+    vask::EventManager::createInstance(parent);
+  };
   return tasks;
+}();
+
+// What the event runtime asks of the pause screen, the loading screen, the
+// areas and the game task.
+const vask::EventServices kEventServices = [] {
+  vask::EventServices services;
+  services.isPauseRequested = [](std::uint32_t mask) {
+    const vask::PauseTask* pause = vask::PauseTask::getInstance();
+    return pause && pause->isPauseRequested(mask);
+  };
+  services.isPausedBy = [](std::uint32_t mask) {
+    const vask::PauseTask* pause = vask::PauseTask::getInstance();
+    return pause && pause->isPausedBy(mask);
+  };
+  services.pingWait = [] {
+    if (vask::NowLoadingTask* loading = vask::NowLoadingTask::getInstance()) loading->countBlackTime();
+  };
+  services.areaLoaderExists = [] { return vask::AreaLoader::instance() != nullptr; };
+  services.isAreaReady = [](std::uint32_t nameId) {
+    const vask::AreaLoader* areas = vask::AreaLoader::instance();
+    const vask::AreaInfo* area = areas ? areas->findArea(nameId) : nullptr;
+    return area && area->loaded;
+  };
+  services.gameTaskExists = [] { return vask::GameTask::getInstance() != nullptr; };
+  services.setGameFlag = [](std::int32_t n) {
+    if (vask::GameTask* game = vask::GameTask::getInstance()) game->setHoldBit(n);
+  };
+  services.clearGameFlag = [](std::int32_t n) {
+    if (vask::GameTask* game = vask::GameTask::getInstance()) game->clearHoldBit(n);
+  };
+  return services;
 }();
 
 // The enemy manager's culling of the player's group (the dead camera's
@@ -940,6 +978,8 @@ void installGameStart() {
   setAreaLookup(&areaAtPosition);
   // The actor manager's messages, loader and HP bars ask the enemy side.
   setEnemySide(&EnemyManager::actorSide());
+  // The event runtime asks the floors above it.
+  setEventServices(&kEventServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // Enemies run a binary command set on the player, a JSON command file on
@@ -989,6 +1029,7 @@ void uninstallGameStart() {
   setAreaHeightSource(nullptr);
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
+  setEventServices(nullptr);
   setGadgetSide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);

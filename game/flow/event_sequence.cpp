@@ -36,10 +36,23 @@ EventSequence::~EventSequence() {
 
 bool EventSequence::stepLoad() {
   switch (eventLoadState_) {
-    case 1:
-    case 2:
-      ++eventLoadState_;
+    case 1: {
+      // The scene's event scripts join the stage's events.
+      if (EventManager* events = EventManager::getInstance()) {
+        ovn::SimpleVector<ovn::SimpleString> lists;
+        ovn::SimpleVector<ovn::SimpleString> scripts;
+        collectEventNames(lists, scripts);
+        events->prepareStage(lists, scripts, 0);
+      }
+      eventLoadState_ = 2;
       return false;
+    }
+    case 2: {
+      EventManager* events = EventManager::getInstance();
+      if (events && !events->isStageReady()) return false;
+      eventLoadState_ = 3;
+      return false;
+    }
     case 3: {
       EventActorCamera* camera = EventActorCamera::getInstance();
       if (!camera || !camera->isReady()) return false;
@@ -65,7 +78,9 @@ void EventSequence::startBattle() {
 
 void EventSequence::updateBattle(float) {
   const EventManager* events = EventManager::getInstance();
-  if (!finishArmed_ || !events || events->isAnyEventPlaying()) return;
+  // A start waits for the invoker's next pass: until then the event is
+  // neither playing nor done.
+  if (!finishArmed_ || !events || events->isAnyEventPlaying() || events->isEventStartPending()) return;
   if (finishDelay_ > 0) {
     --finishDelay_;
     return;

@@ -3,10 +3,12 @@
 // scenes, started from an event step of the next-sequence list. At most one
 // at a time, reachable through getInstance().
 //
-// It loads its stage as every stage scene does; its own loading waits for
-// the event camera actor to be ready and places it at the set record's
-// event start. Then it starts the event script by its alias and, once no
-// event plays any more (and, at a chain's end, three frames later), leaves
+// It loads its stage as every stage scene does; its own loading hands its
+// event scripts to the event manager (prepareStage) and waits until they
+// have loaded, then for the event camera actor to be ready, and places it
+// at the set record's event start. Then it starts the event script by its
+// alias and, once no event plays or waits to start any more (and, at a
+// chain's end, three frames later), leaves
 // with the exit the script chose: message 69 asks for the end of the chain
 // (B[0]) or a branch (L0[0]); else the next step. Message 68 hands over a
 // value for the user record and 80 an achievement (neither when the event

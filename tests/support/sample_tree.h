@@ -187,7 +187,7 @@ inline constexpr const char* kRuleStage = "arena_ring";
 inline constexpr const char* kBasecampScene = "camp_main";
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
-inline constexpr std::int32_t kEventSequences = 2;
+inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.
 inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;
 

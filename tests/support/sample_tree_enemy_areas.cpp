@@ -193,6 +193,9 @@ void addEnemyAreaFiles(SampleFiles& files) {
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);
   }
+  // The event scenes' map places no enemies.
+  add(files, common + "database/minion/" + sample::kEventMapSet + ".ensec", writeMinionSectorFile({}).bytes,
+      SampleUse::kNamed, common + "database/set/" + sample::kEventMapSet + ".bin");
 }
 
 }  // namespace ovn::test::detail

@@ -135,7 +135,9 @@ std::vector<std::uint8_t> eventListFile() {
                      DbRecord(64).text(0, sample::kStoryEvents[1]).text(8, kStages[0].setName).text(40, "1").f32(48, 1.0f)}),
       dbRecordTable("EventSequenceData", 64, textRange(0, 56),
                     {DbRecord(64).text(0, "seq_opening").text(8, sample::kStoryEvents[0]).text(16, kStages[0].id),
-                     DbRecord(64).text(0, "seq_meadow").text(8, kStages[0].id).text(16, sample::kStoryEvents[1])}),
+                     DbRecord(64).text(0, "seq_meadow").text(8, kStages[0].id).text(16, sample::kStoryEvents[1]),
+                     // The prologue's own list, which the event gallery replays.
+                     DbRecord(64).text(0, sample::kStoryEvents[0]).text(8, sample::kStoryEvents[0])}),
   });
 }
 
@@ -315,6 +317,38 @@ std::vector<std::uint8_t> tutorialFile() {
 
 }  // namespace
 
+// The story's opening scene plays the event scripts of its name: the list
+// script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
+// scene's alias to it; that event plays alongside the game (seamless) and
+// has no command, so it ends in its first running frame. Every stage's
+// events also declare the event that plays 3D cut scenes, which has none
+// here either.
+std::vector<std::uint8_t> chunkBytes(const std::string& source, const std::string& name) {
+  const std::string chunk = compileLuaChunk(source, ("=" + name).c_str());
+  return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
+}
+
+void addEventScripts(SampleFiles& files, const std::string& eventList) {
+  const std::string folder = "resource/target/win/script/";
+  const std::string prologue = sample::kStoryEvents[0];
+  const std::string main = prologue + "_main";
+  add(files, folder + prologue + ".luac",
+      chunkBytes("-- The prologue's events.\n"
+                 "function loadEventScriptList()\n"
+                 "  loadEventScript('" + main + ".luac')\n"
+                 "  loadEntryScript('" + prologue + "', '" + main + "')\n"
+                 "end\n",
+                 prologue),
+      SampleUse::kNamed, eventList);
+  const auto event = [](const std::string& id) {
+    return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n"
+           "function " + id + "()\nend\n";
+  };
+  add(files, folder + main + ".luac", chunkBytes(event(main), main), SampleUse::kNamed, folder + prologue + ".luac");
+  add(files, folder + "sys_play3devt_000000.luac", chunkBytes(event("sys_play3devt_000000"), "sys_play3devt_000000"),
+      SampleUse::kNamed, folder + prologue + ".luac");
+}
+
 void addStageFiles(SampleFiles& files) {
   const std::string database = "resource/common/database/";
   const std::string stageList = database + "stage/stage.bin";
@@ -330,6 +364,7 @@ void addStageFiles(SampleFiles& files) {
   add(files, database + "set/" + sample::kEventMapSet + ".bin", eventMapSetFile());
   add(files, database + "set/basecamp.bin", basecampSetFile());
   add(files, database + "set/event.bin", eventListFile());
+  addEventScripts(files, database + "set/event.bin");
   add(files, gameRules, gameRuleFile());
   add(files, database + "stage/stage_select.bin", stageSelectFile());
   // How many map files the stage area cache keeps per stage: (set name,

@@ -30,6 +30,15 @@ bool EventManager::isEventPlayingByMode(std::int32_t mode) const {
   return invoker && invoker->isPlayingMode(mode);
 }
 
+bool EventManager::isEventStartPending() const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker) return false;
+  for (std::uint32_t i = 0; i < invoker->taskCount(); ++i) {
+    if (invoker->taskAt(i)->isStartPending()) return true;
+  }
+  return false;
+}
+
 std::int32_t EventManager::getEventMode(const char* name) const {
   const EventInvoker* invoker = EventInvoker::getInstance();
   const EventTask* task = invoker && name ? invoker->findTask(name) : nullptr;

@@ -45,6 +45,8 @@ public:
   bool isEventModeActive() const;
   // An event of that coroutine mode (0 normal, 1 seamless, 2 quick) plays.
   bool isEventPlayingByMode(std::int32_t mode) const;
+  // A start of some event waits for the invoker's next pass.
+  bool isEventStartPending() const;
   // An event of mode 0, 1 or 2 plays.
   bool isAnyEventPlaying() const {
     return isEventPlayingByMode(0) || isEventPlayingByMode(1) || isEventPlayingByMode(2);

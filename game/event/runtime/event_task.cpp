@@ -42,6 +42,14 @@ EventTask::~EventTask() {
 
 // ---- Requests ----
 
+bool EventTask::isStartPending() const {
+  if (startRequested_) return true;
+  for (const std::int32_t code : requests_) {
+    if (code == kRequestStart) return true;
+  }
+  return false;
+}
+
 void EventTask::pushRequestSkip(bool force) {
   if (!force && !isSkippable()) return;
   requests_.push(kRequestSkip);

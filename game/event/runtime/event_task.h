@@ -165,6 +165,8 @@ public:
   bool isBlocking() const { return coroutineMode_ == kModeNormal || coroutineMode_ == kModeQuick; }
   bool isSkippable() const { return coroutineMode_ != kModeSeamless && skipType_ != 2; }
   bool isStartPaused() const { return startPaused_; }
+  // A start request is queued or waits for a state it can apply in.
+  bool isStartPending() const;
   bool isSkipOnStart() const { return skipOnStart_; }
   std::int32_t coroutineMode() const { return coroutineMode_; }
   std::int32_t priority() const { return priority_; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/event/runtime/event_actor_camera.h"
+#include "engine/core/load/loader.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/sequence_param.h"
 #include "game/save/trophy_task.h"
@@ -31,11 +32,21 @@ protected:
     param.isChainEnd = chainEnd;
     return EventSequence::createInstance(&root_, param);
   }
+  // One step of the scene's own loading after the event manager's frame
+  // (which loads the scene's event scripts).
+  bool step(EventSequence* scene) {
+    if (ovn::Loader* loader = ovn::Loader::getInstance()) {
+      for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+    }
+    events_->execute(0.0f);
+    return scene->stepLoad();
+  }
   // The scene's own loading to its end, then the start.
   void loadAndStart(EventSequence* scene) {
     scene->beginLoad();
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(scene->stepLoad());
-    EXPECT_TRUE(scene->stepLoad());
+    bool done = false;
+    for (int i = 0; i < 20 && !done; ++i) done = step(scene);
+    EXPECT_TRUE(done);
     scene->startBattle();
   }
   static messageData finishMessage(std::int32_t branch, std::vector<std::uint8_t> bytes) {
@@ -56,12 +67,12 @@ TEST_F(EventSequenceTest, WithoutAReadyEventCameraTheLoadingStaysInState3) {
   camera->setReady(false);
   EventSequence* scene = make();
   scene->beginLoad();
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(scene->stepLoad());
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(step(scene));
   EXPECT_EQ(scene->eventLoadState(), 3);
   camera->setReady(true);
-  EXPECT_FALSE(scene->stepLoad());
-  EXPECT_FALSE(scene->stepLoad());
-  EXPECT_TRUE(scene->stepLoad());
+  EXPECT_FALSE(step(scene));
+  EXPECT_FALSE(step(scene));
+  EXPECT_TRUE(step(scene));
   scene->startBattle();
   EXPECT_TRUE(events_->lastStartedAlias().equals("ev_a"));
 }
