@@ -1,8 +1,8 @@
 #include "game/flow/grid_select_controller.h"
 
 #include "engine/core/tagged_object.h"
-#include "game/menu/common/menu_input.h"
 #include "game/ui/d2a_room_select.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 

@@ -1,10 +1,10 @@
 #include "game/flow/launch_sequence.h"
 
 #include "engine/app/message/message_send.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 

@@ -1,7 +1,7 @@
 #include "game/flow/main_menu_controller.h"
 
-#include "game/menu/common/menu_input.h"
 #include "game/ui/d2a_common_menu_view.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

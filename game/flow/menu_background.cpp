@@ -5,7 +5,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
 #include "engine/render/draw/draw_helper.h"
-#include "game/menu/common/menu_input.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

@@ -6,8 +6,8 @@
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
-#include "game/menu/common/menu_input.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

@@ -13,10 +13,10 @@
 #include "game/flow/now_loading_task.h"
 #include "game/flow/scroll_background.h"
 #include "game/flow/stage_sequence_base.h"
-#include "game/menu/common/menu_input.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_task.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

@@ -1,9 +1,9 @@
 #include "game/flow/option_list_items.h"
 
 #include "engine/core/name_id.h"
-#include "game/menu/common/menu_input.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/menu_input.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {

@@ -11,7 +11,6 @@
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
-#include "game/menu/common/menu_input.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_task.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
@@ -20,6 +19,7 @@
 #include "game/save/user_options.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

@@ -14,12 +14,12 @@
 #include "game/flow/bgm.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
-#include "game/menu/common/menu_input.h"
 #include "game/menu/option/save_load_menu_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/menu_input.h"
 #include "game/ui/ui_depth.h"
 #include "platform/window/message.h"
 

@@ -29,12 +29,12 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/net/onetime_packet_manager.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 namespace {

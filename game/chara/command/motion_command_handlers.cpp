@@ -10,29 +10,29 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/actor/enemy_side.h"
-#include "game/chara/command/motion_command_player.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/random.h"
 #include "engine/core/value_packing.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
-#include "game/chara/damage/chara_collision.h"
+#include "game/actor/enemy_side.h"
 #include "game/camera/camera_handles.h"
+#include "game/chara/command/motion_command_player.h"
 #include "game/chara/control/motion_command.h"
 #include "game/chara/damage/attack_set.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/motion_keywords.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/parts/chara_parts_model.h"
 #include "game/database/motion_table.h"
 #include "game/database/shot_parameter_db.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
 #include "game/sound/sound_manager.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 namespace {

@@ -17,17 +17,17 @@
 #include "game/chara/damage/damage_reaction_data.h"
 #include "game/chara/damage/hit_actor_ops.h"
 #include "game/chara/hero/hero.h"
-#include "game/rules/values/message_observable.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/damage_formula.h"
 #include "game/chara/status/word_effect.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
+#include "game/rules/values/message_observable.h"
 #include "game/stage/game_task.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 namespace {

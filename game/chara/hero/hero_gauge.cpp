@@ -3,8 +3,8 @@
 // switches the stage rules set.
 #include <cstring>
 
-#include "engine/core/byte_order.h"
 #include "engine/app/message/message_send.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "game/actor/effect_request.h"
 #include "game/chara/damage/shot_launch_param.h"
@@ -13,9 +13,9 @@
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
-#include "game/menu/common/menu_input.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

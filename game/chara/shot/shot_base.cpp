@@ -17,9 +17,9 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/database/shot_parameter_db.h"
 #include "game/flow/action_part_task.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_pool.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 

@@ -1,6 +1,6 @@
 #include "game/menu/option/select_controller.h"
 
-#include "game/menu/common/menu_input.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/menu/common/menu_input.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {

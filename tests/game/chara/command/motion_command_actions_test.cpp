@@ -17,9 +17,9 @@
 #include "game/chara/hero/hero.h"
 #include "game/database/motion_table.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
+#include "game/ui/vibration_control_task.h"
 #include "tests/game/chara/command/motion_command_player_fixture.h"
 
 namespace vask::test {

@@ -18,13 +18,13 @@
 #include "game/chara/hero/player_work.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_db.h"
-#include "game/menu/common/vibration_control_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
+#include "game/ui/vibration_control_task.h"
 #include "tests/game/chara/hero/role_controllers.h"
 #include "tests/game/database/database_fixture.h"
-#include "tests/support/hero_table_writer.h"
 #include "tests/support/actor_packet_writer.h"
+#include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
 namespace {

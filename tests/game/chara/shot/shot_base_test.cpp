@@ -11,7 +11,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/database/shot_parameter_db.h"
 #include "game/resource/animated_model.h"
-#include "game/menu/common/vibration_control_task.h"
+#include "game/ui/vibration_control_task.h"
 #include "tests/game/chara/shot/shot_fixture.h"
 
 namespace vask::test {

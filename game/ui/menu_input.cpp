@@ -1,4 +1,4 @@
-#include "game/menu/common/menu_input.h"
+#include "game/ui/menu_input.h"
 
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"

@@ -2,7 +2,7 @@
 // the keyboard's arrow keys and W A S D move a menu cursor, Enter decides,
 // Escape cancels; a pad's d-pad and stick move it and its B and A buttons
 // decide and cancel.
-#include "game/menu/common/menu_input.h"
+#include "game/ui/menu_input.h"
 
 #include <gtest/gtest.h>
 

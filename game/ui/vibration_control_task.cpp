@@ -1,4 +1,4 @@
-#include "game/menu/common/vibration_control_task.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 namespace {
