@@ -180,11 +180,34 @@ void TextDatabaseSystem::getString(std::uint32_t keyId, SimpleStringWide& out, b
   out.assignCStr(u"DUMMY TEXT");
 }
 
-void wrapOutlineFontTag(SimpleStringWide& text) {
-  SimpleStringWide wrapped(u"<olfont>");
-  if (!text.empty()) wrapped.append(text.c_str(), text.length());
-  wrapped.appendCStr(u"</olfont>");
-  text = wrapped;
+namespace {
+
+// Removes [first open, first close after it] until either is missing.
+void removeSpans(SimpleStringWide& text, const char16_t* open, const char16_t* close) {
+  for (;;) {
+    const std::uint64_t begin = text.find(open, 0, 1);
+    if (begin == SimpleStringWide::npos) return;
+    const std::uint64_t end = text.find(close, begin + 1, 1);
+    if (end == SimpleStringWide::npos) return;
+    SimpleStringWide rest = text.substr(0, begin);
+    if (end + 1 < text.length()) rest.append(text.c_str() + end + 1, text.length() - end - 1);
+    text = rest;
+  }
+}
+
+}  // namespace
+
+void TextDatabaseSystem::removeBraces(SimpleStringWide& text) { removeSpans(text, u"{", u"}"); }
+
+void TextDatabaseSystem::removeTags(SimpleStringWide& text) { removeSpans(text, u"<", u">"); }
+
+bool TextDatabaseSystem::containsAndClear(SimpleStringWide& text, const char16_t* part) {
+  std::uint64_t length = 0;
+  if (part)
+    while (part[length] != 0) ++length;
+  const bool found = length != 0 && text.find(part, 0, length) != SimpleStringWide::npos;
+  text.assign(nullptr, 0);
+  return found;
 }
 
 void TextDatabaseSystem::getRawString(std::uint32_t keyId, SimpleStringWide& out) const {

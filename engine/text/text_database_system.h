@@ -48,11 +48,6 @@ struct TextDbFile {
   const std::uint8_t* textOf(const std::uint8_t* entry, std::uint64_t& units) const;
 };
 
-// Wraps text in the outline-font tag: "<olfont>" text "</olfont>", which
-// draws it in the outline font that can show any character a player
-// entered.
-void wrapOutlineFontTag(SimpleStringWide& text);
-
 class TextDatabaseSystem {
 public:
   // The notice each creation leaves on the error list.
@@ -98,6 +93,15 @@ public:
   // characters); charaId -1 gives the key of 9999. Nothing for a null
   // buffer or size 0.
   static void formatCharaNameKey(std::int32_t charaId, char* buffer, std::size_t size);
+
+  // Removes the span from the first "{" through the first "}" after it,
+  // both included, again and again until either is missing.
+  static void removeBraces(SimpleStringWide& text);
+  // The same for "<" through ">".
+  static void removeTags(SimpleStringWide& text);
+  // Whether text contains part (a null or empty part: false); text is
+  // emptied either way.
+  static bool containsAndClear(SimpleStringWide& text, const char16_t* part);
 
   // Counts up whenever the texts that hold name tags must be rebuilt (the
   // game task, when a save record becomes current).

@@ -11,6 +11,7 @@
 #include "engine/core/unicode_helper.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
+#include "engine/text/text_string_util.h"
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/enemy_side.h"
@@ -114,7 +115,7 @@ void ActorMajor::resetHpBar(std::int32_t gaugeType) {
     job.assign(nullptr, 0);
     jobFound = lookUp(kMasterJobKey, job, nullptr, getName());
   }
-  if (outline) ovn::wrapOutlineFontTag(name);
+  if (outline) ovn::wrapOutlineFontTag(name, name);
   const std::int32_t textMode = (jobFound ? 1 : 0) | (nameFound ? 2 : 0);
 
   if (hpBar_) {

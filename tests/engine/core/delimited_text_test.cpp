@@ -164,6 +164,24 @@ TEST(DelimitedText, TabReaderReadsFieldsAndLines) {
   }
 }
 
+TEST(DelimitedText, CsvTableLoopEndsAfterTheLastCrLfLine) {
+  // The comma reader as its table users read it: fields of a line, then the
+  // next line, until it answers false.
+  const std::string text = "id,\"a,b\"\r\nlast\r\n";
+  test::ExactBuffer buffer(textBytes(text));
+  Csv csv;
+  csv.setData(reinterpret_cast<const char*>(buffer.data()), static_cast<std::int32_t>(buffer.size()));
+  std::vector<std::string> fields;
+  int lines = 0;
+  do {
+    ++lines;
+    fields.emplace_back(csv.nextField());
+    fields.emplace_back(csv.nextField());
+  } while (csv.nextLine() && lines < 10);
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(fields, (std::vector<std::string>{"id", "a,b", "last", ""}));
+}
+
 TEST(DelimitedText, TwoByteCharacterStaysWhole) {
   // 0x81 0x7C is one character: its second byte is no vertical bar.
   const std::string whole = "\x81\x7Cx|y";
