@@ -4,6 +4,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/text/glyph_set.h"
 
 namespace ovn {
 namespace {
@@ -27,6 +28,34 @@ void Font::destroy() {
 }
 
 Font* Font::getInstance() { return instance; }
+
+Font::~Font() {
+  for (FontPack* font : fonts_) {
+    font->~FontPack();
+    memory::release(font);
+  }
+  fonts_.freeItems();
+}
+
+FontPack* Font::findFont(std::int32_t id) {
+  for (FontPack* font : fonts_)
+    if (font->id == id) return font;
+  return nullptr;
+}
+
+const FontPack* Font::findFont(std::int32_t id) const { return const_cast<Font*>(this)->findFont(id); }
+
+FontPack* Font::findOrCreateFont(std::int32_t id, bool outline) {
+  if (id < 0 || id >= kMaxFonts) return nullptr;
+  if (FontPack* font = findFont(id)) return font;
+  void* block = memory::allocateFrom(sizeof(FontPack), "FontPack", memory::getCurrentAllocator());
+  if (!block) return nullptr;
+  auto* font = new (block) FontPack();
+  font->id = id;
+  font->outline = outline;
+  fonts_.push(font);
+  return font;
+}
 
 // Nothing to tend until the font table and the outline fonts exist.
 void Font::update(float) {}

@@ -20,7 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/simple_vector.h"
+
 namespace ovn {
+
+struct FontPack;
+class Texture;
 
 class Font {
 public:
@@ -31,6 +36,29 @@ public:
   static void destroy();
   // The manager, or null.
   static Font* getInstance();
+
+  // Font ids run from 0 to kMaxFonts - 1.
+  static constexpr std::int32_t kMaxFonts = 16;
+
+  // The font of id (linear search of the table), or null.
+  FontPack* findFont(std::int32_t id);
+  const FontPack* findFont(std::int32_t id) const;
+  // The font of id, created when absent (tag "FontPack"; id and outline
+  // stored, appended to the table); null for an id outside 0 to 15. An
+  // existing font keeps its kind.
+  FontPack* findOrCreateFont(std::int32_t id, bool outline);
+  // The fonts in the order they were declared.
+  std::uint32_t fontCount() const { return fonts_.count(); }
+  FontPack* fontAt(std::uint32_t index) const { return index < fonts_.count() ? fonts_[index] : nullptr; }
+
+  // Parses ".gly" bytes into set setIndex (0 to 7) of font fontId. texture
+  // is the set's glyph texture, loaded already: versions before 0x1003 take
+  // their cell height from its height. False, with the set unchanged, when
+  // no font has the id, or the bytes are shorter than the header and the
+  // records the count claims, or emSize or cellSize is 0. A count of 0
+  // makes an empty set.
+  bool loadGlyphFile(std::int32_t fontId, std::int32_t setIndex, const void* data, std::uint32_t size,
+                     const Texture* texture);
 
   // Per-frame step after the task tree's draw phase; dt in seconds.
   void update(float dt);
@@ -103,10 +131,11 @@ public:
 
 private:
   Font() = default;
-  ~Font() = default;
+  ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
+  SimpleVector<FontPack*> fonts_;
   std::uint32_t fontConfigSize_ = 0;
   // Any thread may ask (the text box ends input from the window's thread).
   std::atomic<std::uint32_t> outlineCacheRequests_{0};
