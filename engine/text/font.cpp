@@ -5,6 +5,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/unicode_helper.h"
 #include "engine/text/glyph_set.h"
+#include "engine/text/outline_font.h"
 
 namespace ovn {
 namespace {
@@ -30,6 +31,12 @@ void Font::destroy() {
 Font* Font::getInstance() { return instance; }
 
 Font::~Font() {
+  for (OutlineFont*& outline : outlineFonts_) {
+    if (!outline) continue;
+    outline->~OutlineFont();
+    memory::release(outline);
+    outline = nullptr;
+  }
   for (FontPack* font : fonts_) {
     font->~FontPack();
     memory::release(font);
@@ -57,17 +64,40 @@ FontPack* Font::findOrCreateFont(std::int32_t id, bool outline) {
   return font;
 }
 
-// Nothing to tend until the font table and the outline fonts exist.
-void Font::update(float) {}
+void Font::update(float) {
+  for (OutlineFont* outline : outlineFonts_)
+    if (outline) outline->drawPending();
+}
 
 void Font::swap() {
+  for (OutlineFont* outline : outlineFonts_)
+    if (outline) outline->swap();
   std::lock_guard<std::mutex> hold(queueLock_);
   queue_.clear();
 }
 
-void Font::loadFonts(const void* data, std::uint32_t size) { fontConfigSize_ = data ? size : 0; }
+void Font::requestOutlineCache(std::int32_t id) {
+  ++outlineCacheRequests_;
+  OutlineFont* outline = getOutlineFont(id);
+  FontPack* font = findFont(id);
+  if (!outline || !font) return;
+  std::lock_guard<std::mutex> hold(outlineLock_);
+  outline->requestReset();
+  for (GlyphSet& set : font->sets) {
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < set.glyphs.count(); ++i) {
+      if (set.glyphs[i].flags & kGlyphResident) set.glyphs[kept++] = set.glyphs[i];
+    }
+    set.glyphCount = static_cast<std::uint16_t>(set.glyphCount - (set.glyphs.count() - kept));
+    while (set.glyphs.count() > kept) set.glyphs.eraseAt(set.glyphs.count() - 1);
+  }
+}
 
-void Font::requestOutlineCache(std::int32_t) { ++outlineCacheRequests_; }
+bool Font::isNoSpacingChar(std::uint16_t code) const {
+  for (std::uint16_t c : noSpacingList_)
+    if (c == code) return true;
+  return false;
+}
 
 float Font::getCharSize(char16_t, float) { return 0.0f; }
 

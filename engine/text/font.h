@@ -25,6 +25,7 @@
 namespace ovn {
 
 struct FontPack;
+class OutlineFont;
 class Texture;
 
 class Font {
@@ -60,20 +61,52 @@ public:
   bool loadGlyphFile(std::int32_t fontId, std::int32_t setIndex, const void* data, std::uint32_t size,
                      const Texture* texture);
 
+  // Adds set setIndex of font id: a bitmap font loads the texture from
+  // texturePath and the glyph file from glyphPath (both waited for) into the
+  // set; an outline font makes its OutlineFont over the font file glyphPath
+  // (once: a font keeps its first file). The font is created when absent.
+  // False when a path is null or empty, or id or setIndex is out of range.
+  bool addGlyphSet(std::int32_t id, std::int32_t setIndex, const char* glyphPath, const char* texturePath,
+                   bool outline);
+  // The outline font of id, or null.
+  OutlineFont* getOutlineFont(std::int32_t id) const {
+    return id >= 0 && id < kMaxFonts ? outlineFonts_[id] : nullptr;
+  }
+
+  // Global horizontal scale of every text size.
+  float widthRate() const { return widthRate_; }
+  void setWidthRate(float rate) { widthRate_ = rate; }
+  // Characters after which no letter spacing is added.
+  void clearNoSpacingChars() { noSpacingList_.clear(); }
+  void addNoSpacingChar(std::uint16_t code) { noSpacingList_.push(code); }
+  bool isNoSpacingChar(std::uint16_t code) const;
+
   // Per-frame step after the task tree's draw phase; dt in seconds.
   void update(float dt);
   // Per-frame step of the swap: glyph cache upkeep; the frame's queued runs
   // are handed on (so far: dropped).
   void swap();
 
-  // Takes the font configuration's bytes (the boot hands them over once
-  // loaded). So far only their size is kept: the font table is built with
-  // the text drawing.
-  void loadFonts(const void* data, std::uint32_t size);
-  std::uint32_t fontConfigSize() const { return fontConfigSize_; }
-  // Marks outline font index's glyph cache for rebuilding; nothing for an
-  // index without a cache (so far none has one). Counted.
-  void requestOutlineCache(std::int32_t index);
+  // Reads the font configuration (comma-separated, CR LF lines; the boot
+  // hands its bytes over once loaded): the header line and lines whose
+  // first field is empty or starts with "#" or ";" are skipped. Rows:
+  //   "Font", id, name, outline, 8 set names: addGlyphSet of each named set
+  //     ("resource/common/fontglyph/" + set name + ".gly", without ".gly"
+  //     for an outline font; "resource/target/win/texture/" + set name +
+  //     ".dds"), then the font's name;
+  //   "FontWRate", id, set, rate: the set's widthRate;
+  //   "OutlineFontOption", id, pixel size, atlas size, page count, face:
+  //     OutlineFont::setup, then the first page-count sets take the pixel
+  //     size as emSize, nominalSize and cellSize.
+  // Ignored: ids outside 0 to 15, rows of undeclared fonts, sets outside 0
+  // to 7, options of bitmap fonts or of more than 8 pages, other keywords.
+  // Then outline fonts take their cell proportions from bitmap font 7 (9
+  // for outline font 2) and their baseline by language. True.
+  bool loadFonts(const void* data, std::uint32_t size);
+  // Drops the dynamic glyphs of outline font id (records without the
+  // resident flag leave its sets) and asks its atlas for a reset; nothing
+  // for other fonts. Any thread. Counted.
+  void requestOutlineCache(std::int32_t id);
   std::uint32_t outlineCacheRequests() const { return outlineCacheRequests_.load(); }
   // Advance width of one UTF-16 unit at a font size: 0 until the font table
   // exists (and always without the font manager).
@@ -135,8 +168,17 @@ private:
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
+  // Outline font cell proportions and baselines from their reference
+  // bitmap fonts, after the configuration's last row.
+  void applyOutlineProportions();
+
   SimpleVector<FontPack*> fonts_;
-  std::uint32_t fontConfigSize_ = 0;
+  float widthRate_ = 1.0f;
+  SimpleVector<std::uint16_t> noSpacingList_;
+  OutlineFont* outlineFonts_[kMaxFonts] = {};
+  // Serialises outline glyph addition and removal against readers of
+  // outline sets.
+  mutable std::mutex outlineLock_;
   // Any thread may ask (the text box ends input from the window's thread).
   std::atomic<std::uint32_t> outlineCacheRequests_{0};
   std::atomic<std::uint32_t> debugTexts_{0};

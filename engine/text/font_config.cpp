@@ -1,0 +1,133 @@
+// The font manager's configuration: the font table built from the rows of
+// "font_config_xx.csv", each set's files loaded as the row names them.
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/core/delimited_text.h"
+#include "engine/core/load/load_handle.h"
+#include "engine/core/localisation.h"
+#include "engine/core/memory.h"
+#include "engine/core/text_parse.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_set.h"
+#include "engine/text/outline_font.h"
+
+namespace ovn {
+namespace {
+
+constexpr const char* kGlyphFolder = "resource/common/fontglyph/";
+constexpr const char* kTextureFolder = "resource/target/win/texture/";
+
+bool startsComment(const char* field) { return field[0] == 0 || field[0] == '#' || field[0] == ';'; }
+
+// An id or set index read from a field, or -1 when outside 0 to limit - 1.
+std::int32_t indexField(const char* field, std::int32_t limit) {
+  const std::int32_t value = parseInt(field);
+  return value >= 0 && value < limit ? value : -1;
+}
+
+}  // namespace
+
+bool Font::addGlyphSet(std::int32_t id, std::int32_t setIndex, const char* glyphPath, const char* texturePath,
+                       bool outline) {
+  if (!glyphPath || !glyphPath[0] || !texturePath || !texturePath[0]) return false;
+  if (setIndex < 0 || setIndex >= FontPack::kSetCount) return false;
+  FontPack* font = findOrCreateFont(id, outline);
+  if (!font) return false;
+  if (font->outline) {
+    if (outlineFonts_[id]) return true;
+    void* block = memory::allocateFrom(sizeof(OutlineFont), "OutlineFont", memory::getCurrentAllocator());
+    if (!block) return true;
+    outlineFonts_[id] = new (block) OutlineFont(id, glyphPath);
+    font->outlineFont = outlineFonts_[id];
+    return true;
+  }
+  Texture& texture = font->textures[setIndex];
+  texture.loadSync(texturePath);
+  LH_Binary glyphs;
+  // A set whose file does not load keeps no glyphs (the loader reported it).
+  if (glyphs.loadSync(glyphPath, 0) == LOAD_STATE_READY && glyphs.getData())
+    loadGlyphFile(id, setIndex, glyphs.getData(), glyphs.getSize(), &texture);
+  glyphs.release(false);
+  return true;
+}
+
+bool Font::loadFonts(const void* data, std::uint32_t size) {
+  if (!data || size == 0) return true;
+  Csv csv(static_cast<const char*>(data), static_cast<std::int32_t>(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
+  bool more = csv.nextLine();  // the header line, whatever it holds
+  for (; more; more = csv.nextLine()) {
+    const std::string keyword = csv.nextField();
+    if (startsComment(keyword.c_str())) continue;
+    if (keyword == "Font") {
+      const std::int32_t id = indexField(csv.nextField(), kMaxFonts);
+      const std::string name = csv.nextField();
+      const bool outline = parseInt(csv.nextField()) != 0;
+      if (id < 0) continue;
+      for (std::int32_t set = 0; set < FontPack::kSetCount; ++set) {
+        const std::string setName = csv.nextField();
+        if (setName.empty()) continue;
+        // An outline font reads one file, named in its first set column.
+        if (outline && set > 0) break;
+        const std::string glyphPath = kGlyphFolder + setName + (outline ? "" : ".gly");
+        const std::string texturePath = kTextureFolder + setName + ".dds";
+        addGlyphSet(id, set, glyphPath.c_str(), texturePath.c_str(), outline);
+      }
+      if (FontPack* font = findFont(id)) font->name.assignCStr(name.c_str());
+    } else if (keyword == "FontWRate") {
+      const std::int32_t id = indexField(csv.nextField(), kMaxFonts);
+      const std::int32_t set = indexField(csv.nextField(), FontPack::kSetCount);
+      const float rate = parseFloat(csv.nextField());
+      FontPack* font = id >= 0 ? findFont(id) : nullptr;
+      if (font && set >= 0) font->sets[set].widthRate = rate;
+    } else if (keyword == "OutlineFontOption") {
+      const std::int32_t id = indexField(csv.nextField(), kMaxFonts);
+      const std::int32_t pixelSize = parseInt(csv.nextField());
+      const std::int32_t atlasSize = parseInt(csv.nextField());
+      const std::int32_t pageCount = parseInt(csv.nextField());
+      const std::int32_t faceIndex = parseInt(csv.nextField());
+      FontPack* font = id >= 0 ? findFont(id) : nullptr;
+      OutlineFont* outline = id >= 0 ? outlineFonts_[id] : nullptr;
+      if (!font || !font->outline || !outline || pageCount < 0 || pageCount > OutlineFont::kMaxPages) continue;
+      outline->setup(id, pageCount, atlasSize, pixelSize, faceIndex);
+      for (std::int32_t set = 0; set < pageCount; ++set) {
+        GlyphSet& glyphs = font->sets[set];
+        glyphs.emSize = glyphs.nominalSize = glyphs.cellSize = static_cast<float>(pixelSize);
+        glyphs.baselineShift = 0.0f;
+      }
+    }
+  }
+  applyOutlineProportions();
+  return true;
+}
+
+void Font::applyOutlineProportions() {
+  const std::int32_t language = getLanguageIndex();
+  for (FontPack* font : fonts_) {
+    if (!font->outline) continue;
+    const FontPack* reference = findFont(font->id == 2 ? 9 : 7);
+    if (!reference) continue;
+    const GlyphSet& r = reference->sets[0];
+    // A reference without sizes would divide by zero.
+    if (r.nominalSize == 0.0f || r.emSize == 0.0f) continue;
+    bool shift = false;
+    float value = 0.0f;
+    if (font->id == 1) {
+      if (language == 0) shift = true, value = 6.5f;
+      if (language == 1) shift = true, value = 5.5f;
+      if (language >= 13 && language <= 15) shift = true, value = -4.0f;
+    } else if (font->id == 2) {
+      if (language == 1) shift = true, value = 9.5f;
+      if (language >= 13 && language <= 15) shift = true, value = -5.0f;
+    }
+    for (GlyphSet& s : font->sets) {
+      s.cellSize = s.emSize * r.cellSize / r.nominalSize;
+      if (shift) s.baselineShift = value / r.emSize;
+    }
+  }
+}
+
+}  // namespace ovn

@@ -1,0 +1,316 @@
+#include "engine/text/outline_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/text/glyph_set.h"
+
+namespace ovn {
+
+struct OutlineFont::FT_Holder {
+  FT_Face face = nullptr;
+  FT_GlyphSlot slot = nullptr;
+};
+
+namespace {
+
+std::once_flag freeTypeOnce;
+FT_Library freeTypeLibrary = nullptr;
+
+// The process-wide FreeType library, made once; null when FreeType failed.
+FT_Library getFreeTypeLibrary() {
+  std::call_once(freeTypeOnce, [] {
+    if (FT_Init_FreeType(&freeTypeLibrary) != 0) freeTypeLibrary = nullptr;
+  });
+  return freeTypeLibrary;
+}
+
+// FreeType keeps no state per face outside it, but faces of one library
+// must not be opened or closed at the same time.
+std::mutex& libraryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+template <typename T>
+T* allocateObject(const char* tag) {
+  void* block = memory::allocateFrom(sizeof(T), tag, memory::getCurrentAllocator());
+  return block ? new (block) T() : nullptr;
+}
+
+template <typename T>
+void destroyObject(T* object) {
+  if (!object) return;
+  object->~T();
+  memory::release(object);
+}
+
+bool isBlank(char16_t code) { return code == 0 || code == 0x0A || code == 0x0D || code == 0x20 || code == 0x3000; }
+
+}  // namespace
+
+OutlineFont::OutlineFont(std::int32_t fontId, const char* path) : fontId_(fontId) {
+  path_.assignCStr(path ? path : "");
+  pending_.reserve(256);
+}
+
+OutlineFont::~OutlineFont() {
+  for (Texture& page : pages_) page.release();
+  closeFace();
+  destroyObject(holder_);
+  for (PendingGlyph& glyph : pending_) retire(glyph.texture);
+  for (FontBitmapTexture* texture : retired_) destroyObject(texture);
+  file_.release(false);
+}
+
+bool OutlineFont::hasFace() const { return holder_ && holder_->face; }
+
+void OutlineFont::closeFace() {
+  if (!holder_ || !holder_->face) return;
+  std::lock_guard<std::mutex> hold(libraryLock());
+  FT_Done_Face(holder_->face);
+  holder_->face = nullptr;
+  holder_->slot = nullptr;
+}
+
+std::int32_t OutlineFont::loadFace(const void* bytes, std::uint32_t size, std::int32_t faceIndex) {
+  closeFace();
+  if (!bytes || size == 0) return kNoFace;
+  FT_Library library = getFreeTypeLibrary();
+  if (!library) return kNoFace;
+  if (!holder_) holder_ = allocateObject<FT_Holder>("OutlineFont::FT_Holder");
+  if (!holder_) return kNoFace;
+  std::lock_guard<std::mutex> hold(libraryLock());
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(size), faceIndex, &face) !=
+      0)
+    return kNoFace;
+  holder_->face = face;
+  holder_->slot = face->glyph;
+  return kDone;
+}
+
+std::int32_t OutlineFont::setup(std::int32_t fontId, std::int32_t pageCount, std::int32_t atlasSize,
+                                std::int32_t pixelSize, std::int32_t faceIndex) {
+  fontId_ = fontId;
+  file_.loadSync(path_.c_str(), 0);
+  if (file_.isReady() && loadFace(file_.getData(), file_.getSize(), faceIndex) != kDone) return kNoFace;
+  pixelSize_ = pixelSize;
+  if (!hasFace() || pixelSize <= 0 || FT_Set_Pixel_Sizes(holder_->face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+    return kBadPixelSize;
+  pageCount_ = pageCount < 0 ? 0 : pageCount > kMaxPages ? kMaxPages : pageCount;
+  atlasSize_ = atlasSize > 0 ? static_cast<std::uint32_t>(atlasSize) : 0;
+  if (GraphicsContext::getInstance()) {
+    for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i].createRenderTarget(atlasSize_, atlasSize_, kPageFormat);
+  }
+  return kDone;
+}
+
+Texture* OutlineFont::getPageTexture(std::int32_t index) {
+  return index >= 0 && index < pageCount_ ? &pages_[index] : nullptr;
+}
+
+std::uint32_t OutlineFont::pendingCount() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return pending_.count();
+}
+
+std::int32_t OutlineFont::allocateCell(GlyphRecord& glyph, std::uint32_t h, bool resident) {
+  if (page_ >= static_cast<std::uint32_t>(pageCount_)) return kAtlasFull;
+  std::uint32_t x = cursorX_;
+  std::uint32_t y = cursorY_;
+  cursorX_ += glyph.width + 2u;
+  if (cursorX_ > atlasSize_) {
+    cursorX_ = glyph.width + 2u;
+    const std::uint32_t step = h + h / 3;
+    cursorY_ += step;
+    x = 0;
+    y = cursorY_;
+    if (cursorY_ + step > atlasSize_) {
+      ++page_;
+      if (page_ >= static_cast<std::uint32_t>(pageCount_)) return kAtlasFull;
+      cursorY_ = 0;
+      y = 0;
+    }
+  }
+  glyph.x = static_cast<std::uint16_t>(x);
+  glyph.y = static_cast<std::uint16_t>(y);
+  if (resident) {
+    residentX_ = cursorX_;
+    residentY_ = cursorY_;
+    residentPage_ = page_;
+  }
+  return kDone;
+}
+
+std::int32_t OutlineFont::addCharacter(char16_t code, FontPack& pack, bool resident) {
+  if (resetPending_) return kResetPending;
+  if (isBlank(code)) return kNothingToDraw;
+  if (resident && dynamicAdded_) return kResidentAfterDynamic;
+  if (page_ >= static_cast<std::uint32_t>(pageCount_)) return kAtlasFull;
+  if (!hasFace()) return kNoGlyph;
+
+  // Render.
+  FT_Face face = holder_->face;
+  const FT_UInt index = FT_Get_Char_Index(face, code);
+  const FT_Int32 flags = (code == 0x5F || code == 0xFF3F) ? FT_LOAD_NO_BITMAP
+                                                          : (FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT);
+  if (index == 0 || FT_Load_Glyph(face, index, flags) != 0 ||
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    return kNoGlyph;
+  const FT_GlyphSlot slot = face->glyph;
+  const float metricWidth = slot->metrics.width / 64.0f;
+  const float metricHeight = slot->metrics.height / 64.0f;
+  if (slot->metrics.width == 0 || slot->metrics.height == 0) return kNoGlyph;
+  const float bearingX = slot->metrics.horiBearingX / 64.0f;
+  const float advance = slot->metrics.horiAdvance / 64.0f;
+  GlyphRecord record;
+  record.code = code;
+  record.width = static_cast<std::uint16_t>(std::ceil(metricWidth + 0.5f));
+  record.height = static_cast<std::uint16_t>(std::ceil(metricHeight + 0.5f));
+  record.bearing = floatToHalf(bearingX);
+  record.advanceWidth = floatToHalf(metricWidth);
+  record.rightBearing = floatToHalf(advance - bearingX - metricWidth);
+  record.flags = resident ? kGlyphResident : 0;
+
+  // Place.
+  const std::uint32_t pageBefore = page_;
+  const std::uint32_t cellHeight =
+      pageBefore < static_cast<std::uint32_t>(FontPack::kSetCount) && pack.sets[pageBefore].emSize > 0.0f
+          ? static_cast<std::uint32_t>(pack.sets[pageBefore].emSize)
+          : static_cast<std::uint32_t>(pixelSize_);
+  if (const std::int32_t placed = allocateCell(record, cellHeight, resident); placed != kDone) return placed;
+  const std::uint32_t page = page_;
+  if (page >= static_cast<std::uint32_t>(FontPack::kSetCount)) return kAtlasFull;
+
+  if (!GraphicsContext::getInstance()) return kNoDevice;
+  PendingGlyph glyph;
+  glyph.x = record.x;
+  glyph.y = record.y;
+  glyph.page = static_cast<std::uint16_t>(page);
+  glyph.code = code;
+
+  // Rasterize the coverage.
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const std::uint32_t width = bitmap.width;
+  const std::uint32_t rows = bitmap.rows;
+  if (width == 0 || rows == 0 || !bitmap.buffer) return kNoBitmap;
+  auto* coverage = static_cast<std::uint8_t*>(
+      memory::allocateFrom(std::uint64_t{width} * rows, "FontInfoBitmap", memory::getCurrentAllocator()));
+  if (!coverage) return kNoBitmap;
+  const std::int32_t pitch = bitmap.pitch;
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    const std::uint8_t* source =
+        bitmap.buffer + (pitch >= 0 ? std::int64_t{row} * pitch : std::int64_t{rows - 1 - row} * -pitch);
+    std::uint8_t* target = coverage + std::uint64_t{row} * width;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+      for (std::uint32_t x = 0; x < width; ++x) target[x] = (source[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+    } else {
+      std::memcpy(target, source, width);
+    }
+  }
+  glyph.bitmap = coverage;
+  glyph.bitmapWidth = width;
+  glyph.bitmapRows = rows;
+  glyph.top = static_cast<std::int32_t>(std::floor(pixelSize_ * 0.125f)) + slot->bitmap_top;
+
+  // The glyph texture: coverage as c, c, c, 255.
+  FontBitmapTexture* texture = allocateObject<FontBitmapTexture>("FontBitmapTexture");
+  auto* pixels = static_cast<std::uint8_t*>(
+      memory::allocateFrom(std::uint64_t{width} * rows * 4, "TextTextureBuf", memory::getCurrentAllocator()));
+  bool made = texture && pixels;
+  if (made) {
+    for (std::uint64_t i = 0; i < std::uint64_t{width} * rows; ++i) {
+      pixels[i * 4 + 0] = pixels[i * 4 + 1] = pixels[i * 4 + 2] = coverage[i];
+      pixels[i * 4 + 3] = 255;
+    }
+    made = texture->texture.createWithData(width, rows, kGlyphFormat, pixels);
+  }
+  if (pixels) memory::release(pixels);
+  memory::release(coverage);
+  glyph.bitmap = nullptr;
+  if (!made) {
+    destroyObject(texture);
+    return kNoBitmap;
+  }
+  glyph.texture = texture;
+
+  // Baseline at 7/8 of the cell.
+  const std::int32_t offset = static_cast<std::int32_t>(cellHeight) - glyph.top;
+  record.yOffset = static_cast<std::uint16_t>(offset);
+  record.y = static_cast<std::uint16_t>(record.y + offset);
+  glyph.y = static_cast<std::uint16_t>(glyph.y + offset);
+
+  // Insert in code order; a record of an equal code goes after those there.
+  GlyphSet& set = pack.sets[page];
+  set.firstCode = set.glyphs.count() == 0 || code < set.firstCode ? code : set.firstCode;
+  set.lastCode = set.glyphs.count() == 0 || code > set.lastCode ? code : set.lastCode;
+  ++set.glyphCount;
+  set.textureScale = 1.0f;
+  set.renderKind = 9;
+  set.glyphs.push(record);
+  for (std::uint32_t i = set.glyphs.count() - 1; i > 0 && set.glyphs[i - 1].code > code; --i) {
+    const GlyphRecord moved = set.glyphs[i - 1];
+    set.glyphs[i - 1] = set.glyphs[i];
+    set.glyphs[i] = moved;
+  }
+
+  if (!resident) dynamicAdded_ = true;
+  std::lock_guard<std::mutex> hold(lock_);
+  pending_.push(glyph);
+  return kDone;
+}
+
+void OutlineFont::retire(FontBitmapTexture* texture) {
+  if (texture) retired_.push(texture);
+}
+
+void OutlineFont::drawPending() {
+  if (resetPending_) {
+    reset();
+    resetPending_ = false;
+  }
+}
+
+void OutlineFont::reset() {
+  cursorX_ = residentX_;
+  cursorY_ = residentY_;
+  page_ = residentPage_;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (PendingGlyph& glyph : pending_) retire(glyph.texture);
+    pending_.clear();
+  }
+  dynamicAdded_ = false;
+}
+
+void OutlineFont::swap() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < pending_.count(); ++i) {
+      if (pending_[i].drawn) {
+        retire(pending_[i].texture);
+      } else {
+        pending_[kept++] = pending_[i];
+      }
+    }
+    while (pending_.count() > kept) pending_.eraseAt(pending_.count() - 1);
+  }
+  for (std::uint32_t i = retired_.count(); i-- > 0;) {
+    FontBitmapTexture* texture = retired_[i];
+    if (texture->framesToLive == 0) continue;
+    if (--texture->framesToLive == 0) {
+      destroyObject(texture);
+      retired_.eraseAt(i);
+    }
+  }
+}
+
+}  // namespace ovn
