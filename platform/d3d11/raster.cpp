@@ -30,14 +30,16 @@ std::vector<std::pair<std::uint32_t, ShaderKernel>>& kernelTable() {
   return table;
 }
 
-}  // namespace
+std::vector<std::pair<std::uint32_t, ShaderSpanKernel>>& spanKernelTable() {
+  static std::vector<std::pair<std::uint32_t, ShaderSpanKernel>> table;
+  return table;
+}
 
-ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel) {
-  std::lock_guard<std::mutex> lock(kernelMutex());
-  auto& table = kernelTable();
+template <class Kernel>
+Kernel replaceIn(std::vector<std::pair<std::uint32_t, Kernel>>& table, std::uint32_t kernelId, Kernel kernel) {
   for (auto it = table.begin(); it != table.end(); ++it) {
     if (it->first != kernelId) continue;
-    const ShaderKernel previous = it->second;
+    const Kernel previous = it->second;
     if (kernel != nullptr) {
       it->second = kernel;
     } else {
@@ -49,12 +51,34 @@ ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel) {
   return nullptr;
 }
 
-ShaderKernel findShaderKernel(std::uint32_t kernelId) {
-  std::lock_guard<std::mutex> lock(kernelMutex());
-  for (const auto& [id, kernel] : kernelTable()) {
+template <class Kernel>
+Kernel findIn(const std::vector<std::pair<std::uint32_t, Kernel>>& table, std::uint32_t kernelId) {
+  for (const auto& [id, kernel] : table) {
     if (id == kernelId) return kernel;
   }
   return nullptr;
+}
+
+}  // namespace
+
+ShaderSpanKernel registerShaderSpanKernel(std::uint32_t kernelId, ShaderSpanKernel kernel) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  return replaceIn(spanKernelTable(), kernelId, kernel);
+}
+
+ShaderSpanKernel findShaderSpanKernel(std::uint32_t kernelId) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  return findIn(spanKernelTable(), kernelId);
+}
+
+ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  return replaceIn(kernelTable(), kernelId, kernel);
+}
+
+ShaderKernel findShaderKernel(std::uint32_t kernelId) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  return findIn(kernelTable(), kernelId);
 }
 
 namespace impl {
@@ -599,7 +623,10 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   VertexStage vs;
   vs.kernel = findShaderKernel(vsCore->blob->kernelId);
   DrawJob job;
-  if (psCore != nullptr && psCore->blob) job.ps = findShaderKernel(psCore->blob->kernelId);
+  if (psCore != nullptr && psCore->blob) {
+    job.ps = findShaderKernel(psCore->blob->kernelId);
+    job.psSpan = findShaderSpanKernel(psCore->blob->kernelId);
+  }
   bool missing = false;
   if (vs.kernel == nullptr) {
     notice(NoticeKind::ShaderWithoutKernel, vsCore->objectId,
@@ -796,6 +823,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   job.earlyDepth = !job.writesDepth && !stencilOn;
   job.earlyDepthTest = job.earlyDepth && job.depth.base != nullptr && job.ds.depthEnable;
   job.earlyDepthWrite = job.earlyDepthTest && job.ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth;
+  job.spans = job.ps != nullptr && job.psSpan != nullptr && !job.needsDerivatives && job.depth.base == nullptr &&
+              !job.alphaToCoverage && !job.writesDepth;
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
     t.write = colorWriteFor(t);

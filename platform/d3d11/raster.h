@@ -63,6 +63,12 @@ public:
     sampleInto(slot, u, v, w, &texel);
     return texel;
   }
+  // What sample(slot, u[i], v[i], 0) returns, for i < count, into texels[i]:
+  // a span kernel's taps, one call for the pixels of its span.
+  void sampleSpan(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
+                  KernelFloat4* texels) const {
+    sampleSpanInto(slot, u, v, count, texels);
+  }
 
 protected:
   ~KernelTextures() = default;
@@ -70,6 +76,11 @@ protected:
   // come back in two registers, which a kernel then reads back through
   // memory at a cost; written whole to the caller's memory they do not.)
   virtual void sampleInto(std::uint32_t slot, float u, float v, float w, KernelFloat4* texel) const = 0;
+  // Sample after sample unless a source reads a span faster.
+  virtual void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
+                              KernelFloat4* texels) const {
+    for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], 0.0f, &texels[i]);
+  }
 };
 
 // Constant-buffer slots a kernel can read (b0 to b7).
@@ -96,6 +107,36 @@ using ShaderKernel = bool (*)(KernelIo& io);
 ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel);
 // The kernel registered under kernelId, null for none.
 ShaderKernel findShaderKernel(std::uint32_t kernelId);
+
+// A span kernel computes a pixel kernel over up to kKernelSpanPixels
+// pixels of one row at once, pixel i of the span being pixel (x + i, y):
+// for every pixel exactly what the pixel kernel under the same id computes
+// (same operations in the same order), without discarding. The rasteriser
+// takes it where a pixel's result is its kernel's alone: triangles without
+// perspective (w 1 all over) in draws without a depth target, without
+// alpha to coverage and whose textures need no derivatives; elsewhere,
+// and where none is registered, the pixel kernel runs.
+inline constexpr std::uint32_t kKernelSpanPixels = 64;
+
+struct KernelSpanIo {
+  std::span<const std::uint8_t> constants;  // as KernelIo's
+  const std::span<const std::uint8_t>* constantSlots = nullptr;
+  std::uint32_t count = 0;  // pixels in the span, 1 to kKernelSpanPixels
+  // inputs[r][i]: input register r of pixel i (r below the pixel shader's
+  // input registers); outputs[r][i] likewise, zeroed before the call.
+  const KernelFloat4* const* inputs = nullptr;
+  std::uint32_t inputRegisters = 0;
+  KernelFloat4* const* outputs = nullptr;
+  std::uint32_t outputRegisters = 0;
+  const KernelTextures* textures = nullptr;  // null samples (0, 0, 0, 0)
+};
+
+using ShaderSpanKernel = void (*)(KernelSpanIo& io);
+
+// Registers span kernel under kernelId (replacing any earlier one; null
+// removes it) beside the pixel kernel of that id. Returns the one before.
+ShaderSpanKernel registerShaderSpanKernel(std::uint32_t kernelId, ShaderSpanKernel kernel);
+ShaderSpanKernel findShaderSpanKernel(std::uint32_t kernelId);
 
 // ---------------------------------------------------------------------------
 // Execution.

@@ -128,6 +128,10 @@ struct alignas(64) Primitives {
 // Everything the tiles read of a draw.
 struct DrawJob {
   ShaderKernel ps = nullptr;
+  ShaderSpanKernel psSpan = nullptr;
+  // Whether triangles without perspective run psSpan over spans of rows
+  // (raster.h says when it may).
+  bool spans = false;
   std::span<const std::uint8_t> psConstants;
   std::span<const std::uint8_t> psConstantSlots[kKernelConstantSlots];
   TextureSlot textures[kMaxTextures];

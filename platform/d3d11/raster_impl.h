@@ -113,6 +113,27 @@ void prepareTextureSlot(TextureSlot& t);
 // per pixel); lod NaN samples the most detailed mip with the magnification
 // filter.
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
+// Rows of textures converted to floats for the taps of one span: filled as
+// the taps ask, emptied for each span (a texture's bytes do not change
+// during a draw). Per thread.
+struct SpanRows {
+  static constexpr std::uint32_t kRows = 16;
+  static constexpr std::uint32_t kTexels = 320;
+  struct Row {
+    const std::uint8_t* bytes;  // the row's first texel
+    std::int32_t first;         // texels first .. last of it
+    std::int32_t last;
+  };
+  Row rows[kRows];
+  std::uint32_t used = 0;
+  alignas(16) float texels[kRows][kTexels][4];
+};
+
+// What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into
+// out[i]; 2D textures filtered linearly and clamped, of 16-bit float
+// formats, through rows.
+void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
+                       SpanRows& rows);
 // The level of detail of a slot from the coordinate's derivatives along x
 // and y (cube textures: the direction's).
 float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]);

@@ -318,6 +318,38 @@ void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, cons
   toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(result) : result);
 }
 
+// Four floats as halves (codec::halfFromFloat's steps, lane by lane), in the
+// low 16 bits of each lane.
+[[gnu::always_inline]] inline __m128i halvesFromFloats(__m128 v) {
+  const __m128i x = _mm_castps_si128(v);
+  const __m128i sign = _mm_and_si128(_mm_srli_epi32(x, 16), _mm_set1_epi32(0x8000));
+  const __m128i absolute = _mm_and_si128(x, _mm_set1_epi32(0x7FFFFFFF));
+  const __m128i nan = _mm_cmpgt_epi32(absolute, _mm_set1_epi32(0x7F800000));
+  const __m128i over = _mm_cmpgt_epi32(absolute, _mm_set1_epi32(0x477FF000 - 1));
+  const __m128i small = _mm_cmplt_epi32(absolute, _mm_set1_epi32(0x38800000));
+  // Rounded as lrint rounds (the current mode).
+  const __m128i tiny = _mm_cvtps_epi32(_mm_mul_ps(_mm_castsi128_ps(absolute), _mm_set1_ps(16777216.0f)));
+  const __m128i odd = _mm_and_si128(_mm_srli_epi32(absolute, 13), _mm_set1_epi32(1));
+  const __m128i rounded = _mm_add_epi32(_mm_add_epi32(absolute, _mm_set1_epi32(0x0FFF)), odd);
+  const __m128i normal = _mm_srli_epi32(_mm_sub_epi32(rounded, _mm_set1_epi32(0x38000000)), 13);
+  __m128i h = _mm_or_si128(_mm_and_si128(small, tiny), _mm_andnot_si128(small, normal));
+  h = _mm_or_si128(_mm_and_si128(over, _mm_set1_epi32(0x7C00)), _mm_andnot_si128(over, h));
+  h = _mm_or_si128(_mm_and_si128(nan, _mm_set1_epi32(0x7E00)), _mm_andnot_si128(nan, h));
+  return _mm_or_si128(h, sign);
+}
+
+// 16-bit float targets without blending, every channel written.
+void writeReplacedHalf4(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
+  // Sign-extended, so that the signed pack keeps the 16 bits.
+  const __m128i h = _mm_srai_epi32(_mm_slli_epi32(halvesFromFloats(load4(src)), 16), 16);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(h, h));
+}
+
+void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
+  const auto half = static_cast<std::uint16_t>(codec::halfFromFloat(src.x));
+  std::memcpy(p, &half, 2);
+}
+
 struct BlendWriter {
   std::uint32_t src, dst, op, srcAlpha, dstAlpha, opAlpha;
   ColorWrite rgba;
@@ -344,6 +376,10 @@ constexpr BlendWriter kBlendWriters[] = {
 
 ColorWrite colorWriteFor(const ColorTarget& t) {
   const RenderTargetBlendDesc& b = t.blend;
+  if (t.kind == TexelKind::Other && !b.blendEnable && (b.renderTargetWriteMask & 15u) == 15u) {
+    if (t.format == kFormatR16G16B16A16Float) return &writeReplacedHalf4;
+    if (t.format == kFormatR16Float) return &writeReplacedHalf1;
+  }
   if (t.kind == TexelKind::Other || (b.renderTargetWriteMask & 15u) != 15u) return &writeAny;
   const bool bgra = t.kind == TexelKind::Bgra8;
   if (!b.blendEnable) return bgra ? &writeReplaced8<TexelKind::Bgra8> : &writeReplaced8<TexelKind::Rgba8>;
@@ -394,8 +430,26 @@ public:
     store4(*texel, sampleTexture(t, u, v, w, lod));
   }
 
+  void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
+                      KernelFloat4* texels) const override {
+    if (mode != kPlain) {
+      for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], 0.0f, &texels[i]);
+      return;
+    }
+    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
+      for (std::uint32_t i = 0; i < count; ++i) texels[i] = KernelFloat4{};
+      return;
+    }
+    // Rows converted for earlier taps of the span serve; a pixel kernel's
+    // call starts afresh.
+    if (!inSpan) rows.used = 0;
+    sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
+  }
+
   const DrawJob* job = nullptr;
   Mode mode = kPlain;
+  bool inSpan = false;
+  mutable SpanRows rows;
   std::uint32_t lane = 0;
   mutable std::uint32_t call = 0;
   mutable float recorded[4][kMaxSampleCalls][3] = {};
@@ -408,6 +462,9 @@ public:
 struct alignas(64) TileScratch {
   F4 in[4][kMaxRegisters] = {};
   F4 out[4][kMaxRegisters] = {};
+  // A span's registers, pixel after pixel.
+  alignas(64) F4 spanIn[kMaxRegisters][kKernelSpanPixels] = {};
+  alignas(64) F4 spanOut[kMaxRegisters][kKernelSpanPixels] = {};
   float z[4] = {};
   QuadTextures textures;
   std::uint64_t pixels = 0;
@@ -512,6 +569,7 @@ void shadeQuad(const DrawJob& job, TileScratch& s, std::int32_t x, std::int32_t 
     io.constantSlots = job.psConstantSlots;
     io.textures = &s.textures;
     s.textures.job = &job;
+    s.textures.inSpan = false;
     const bool twoPass = quadDerivatives && job.needsDerivatives;
     if (twoPass) {
       s.textures.mode = QuadTextures::kRecord;
@@ -695,6 +753,116 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
   shadeQuad(job, s, x, y, mask, t.front, true, true);
 }
 
+// Pixels x .. x + count - 1 of row y of a triangle without perspective
+// (every one inside the target and covered), through the span kernel: the
+// inputs triangleQuad<true> would give each pixel, the kernel, then the
+// targets as shadeQuad writes them.
+void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
+                  std::int32_t y, std::uint32_t count) {
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 ry = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), half), k.refY);
+  alignas(16) float rx[kKernelSpanPixels + 3];
+  for (std::uint32_t i = 0; i < count; i += 4) {
+    const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
+    _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
+  }
+  const float* p = planes + 4;
+  const InputRegister* const end = job.inputRegisters.data() + job.inputRegisters.size();
+  for (const InputRegister* r = job.inputRegisters.data(); r != end; ++r, p += 12) {
+    const __m128 a = _mm_loadu_ps(p);
+    const __m128 dx = _mm_loadu_ps(p + 4);
+    const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
+    F4* in = s.spanIn[r->psRegister];
+    for (std::uint32_t i = 0; i < count; ++i) {
+      store4(in[i], _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i]))), down));
+    }
+  }
+  if (job.positionRegister >= 0) {
+    F4* in = s.spanIn[job.positionRegister];
+    const __m128 zy = _mm_mul_ps(k.zdy, ry);
+    const __m128 py = _mm_add_ps(ry, k.refY);
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      const __m128 lx = _mm_load_ps(rx + i);
+      __m128 z = _mm_add_ps(_mm_add_ps(_mm_add_ps(k.za, _mm_mul_ps(k.zdx, lx)), zy), k.bias);
+      z = _mm_min_ps(k.maxDepth, _mm_max_ps(k.minDepth, z));
+      __m128 px = _mm_add_ps(lx, k.refX);
+      __m128 pyy = py;
+      __m128 pw = one;
+      _MM_TRANSPOSE4_PS(px, pyy, z, pw);
+      const __m128 lanes[4] = {px, pyy, z, pw};
+      for (std::uint32_t l = 0; l < 4 && i + l < count; ++l) store4(in[i + l], lanes[l]);
+    }
+  }
+  const F4* inputs[kMaxRegisters];
+  F4* outputs[kMaxRegisters];
+  for (std::uint32_t r = 0; r < kMaxRegisters; ++r) {
+    inputs[r] = s.spanIn[r];
+    outputs[r] = s.spanOut[r];
+  }
+  for (std::uint32_t r = 0; r < job.psOutputs; ++r) {
+    for (std::uint32_t i = 0; i < count; ++i) store4(s.spanOut[r][i], _mm_setzero_ps());
+  }
+  KernelSpanIo io;
+  io.constants = job.psConstants;
+  io.constantSlots = job.psConstantSlots;
+  io.count = count;
+  io.inputs = inputs;
+  io.inputRegisters = job.psInputs;
+  io.outputs = outputs;
+  io.outputRegisters = job.psOutputs;
+  io.textures = &s.textures;
+  s.textures.job = &job;
+  s.textures.mode = QuadTextures::kPlain;
+  s.textures.inSpan = true;
+  s.textures.rows.used = 0;
+  job.psSpan(io);
+  s.pixels += count;
+  s.passed += count;
+  for (std::uint32_t t = 0; t < job.targetCount; ++t) {
+    const ColorTarget& target = job.targets[t];
+    if (target.base == nullptr || target.outRegister < 0) continue;
+    std::uint8_t* texel = pixelAt(x, y, 0, target.base, target.rowPitch, target.texelBytes);
+    const F4* colour = s.spanOut[target.outRegister];
+    const F4* second = s.spanOut[target.secondRegister];
+    for (std::uint32_t i = 0; i < count; ++i, texel += target.texelBytes) {
+      target.write(job, target, texel, colour[i], second[i]);
+    }
+  }
+}
+
+// floor(a / b) for b > 0.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The pixels of a triangle without perspective inside the clip, row by row,
+// in spans: a pixel is inside when each edge's value reaches its threshold,
+// and along a row each value is linear in x.
+void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const std::int64_t* ex,
+                  const std::int64_t* ey, const std::int64_t* ax, const std::int64_t* ay, const std::int64_t* stepX,
+                  const std::int64_t* threshold) {
+  for (std::int32_t y = y0; y <= y1; ++y) {
+    std::int64_t from = x0;
+    std::int64_t to = x1;
+    for (int e = 0; e < 3 && from <= to; ++e) {
+      // The edge's value at (x0, y), then the columns where it reaches the
+      // threshold.
+      const std::int64_t value = ex[e] * (y * kSub + kSub / 2 - ay[e]) - ey[e] * (x0 * kSub + kSub / 2 - ax[e]);
+      const std::int64_t need = threshold[e] - value;
+      if (stepX[e] > 0) {
+        from = std::max(from, x0 - floorDiv(-need, stepX[e]));
+      } else if (stepX[e] < 0) {
+        to = std::min(to, x0 + floorDiv(-need, -stepX[e]));
+      } else if (need > 0) {
+        to = from - 1;
+      }
+    }
+    for (std::int64_t x = from; x <= to; x += kKernelSpanPixels) {
+      const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(to - x + 1, kKernelSpanPixels));
+      triangleSpan(job, s, k, planes, static_cast<std::int32_t>(x), y, n);
+    }
+  }
+}
+
 // Masks of the 64 pixels of an 8 x 8 block: bit 4 q + l is lane l of quad
 // q, quads in rows of four.
 constexpr std::uint32_t blockBit(std::uint32_t i, std::uint32_t j) {
@@ -790,6 +958,10 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   k.wdx = _mm_set1_ps(planes[1]);
   k.wdy = _mm_set1_ps(planes[2]);
   const bool affine = planes[0] == 1.0f && planes[1] == 0.0f && planes[2] == 0.0f;
+  if (affine && job.spans) {
+    spanTriangle(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
+    return;
+  }
   // Blocks of 8 x 8 pixels: skipped when wholly outside an edge; an edge
   // the block lies wholly inside needs no test (an edge's value is largest
   // and smallest at corner pixels of the block).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
@@ -455,6 +456,146 @@ __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod)
     return filterLevel(t, *t.top, u, v, w, t.topLinear, false);
   }
   return sampleSelected(t, u, v, w, lod);
+}
+
+namespace {
+
+// The four channels of texel i of a row, as fetch reads them.
+template <std::uint32_t Format>
+void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, float (*out)[4]) {
+  if constexpr (Format == kFormatR16G16B16A16Float) {
+    std::int32_t i = first;
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 1 <= last; i += 2, out += 2) {
+      const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(i) * 8));
+      _mm_store_ps(out[0], floatsFromHalves(_mm_unpacklo_epi16(two, zero)));
+      _mm_store_ps(out[1], floatsFromHalves(_mm_unpackhi_epi16(two, zero)));
+    }
+    if (i <= last) _mm_store_ps(out[0], halfTexel(row + static_cast<std::uint64_t>(i) * 8));
+  } else {
+    for (std::int32_t i = first; i <= last; ++i, ++out) {
+      std::uint16_t half = 0;
+      std::memcpy(&half, row + static_cast<std::uint64_t>(i) * 2, 2);
+      _mm_store_ps(out[0], _mm_setr_ps(codec::floatFromHalf(half), 0.0f, 0.0f, 1.0f));
+    }
+  }
+}
+
+// The converted texels first .. last of the row at bytes, of a row of width
+// texels (rows has room: the caller sees to it). A row is converted a few
+// texels wider than asked, for the neighbouring taps of the span.
+template <std::uint32_t Format>
+const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t first, std::int32_t last,
+                        std::int32_t width))[4] {
+  for (std::uint32_t r = 0; r < rows.used; ++r) {
+    const SpanRows::Row& row = rows.rows[r];
+    if (row.bytes == bytes && row.first <= first && row.last >= last) return rows.texels[r] - row.first;
+  }
+  const std::int32_t pad = (static_cast<std::int32_t>(SpanRows::kTexels) - (last - first + 1)) / 2;
+  const std::int32_t from = std::max(first - std::min(pad, 16), 0);
+  const std::int32_t to = std::min(last + std::min(pad, 16), width - 1);
+  const std::uint32_t r = rows.used++;
+  rows.rows[r] = SpanRows::Row{bytes, from, to};
+  convertRow<Format>(bytes, from, to, rows.texels[r]);
+  return rows.texels[r] - from;
+}
+
+// Up to kKernelSpanPixels samples; false when they span more rows or
+// texels than rows holds (nothing written then).
+template <std::uint32_t Format>
+bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
+                     SpanRows& rows) {
+  const SubresourceLayout& l = *t.top;
+  const auto width = static_cast<std::int64_t>(l.width);
+  const auto height = static_cast<std::int64_t>(l.height);
+  std::int32_t left[kKernelSpanPixels];
+  std::int32_t top[kKernelSpanPixels];
+  alignas(16) float wx[kKernelSpanPixels + 1];
+  alignas(16) float wy[kKernelSpanPixels + 1];
+  std::int32_t lowX = std::numeric_limits<std::int32_t>::max();
+  std::int32_t highX = 0;
+  std::int32_t lowY = std::numeric_limits<std::int32_t>::max();
+  std::int32_t highY = 0;
+  // filterLevel's steps, two samples at a time: the coordinate in texels
+  // (tame: 0 unless finite, clamped to +-1e9), less half a texel, its floor
+  // and what is left of it.
+  alignas(16) float uv[2][kKernelSpanPixels];
+  std::copy(u, u + count, uv[0]);
+  std::copy(v, v + count, uv[1]);
+  if (count % 2 != 0) uv[0][count] = uv[1][count] = 0.0f;
+  alignas(16) std::int32_t floors[2][kKernelSpanPixels];
+  float* const fractions[2] = {wx, wy};
+  for (int axis = 0; axis < 2; ++axis) {
+    const __m128d size = _mm_set1_pd(static_cast<double>(axis == 0 ? l.width : l.height));
+    for (std::uint32_t i = 0; i < count; i += 2) {
+      __m128d c = _mm_mul_pd(_mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(uv[axis] + i)))), size);
+      const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(c, c), _mm_setzero_pd());
+      c = _mm_and_pd(finite, _mm_min_pd(_mm_max_pd(c, _mm_set1_pd(-1.0e9)), _mm_set1_pd(1.0e9)));
+      const __m128d x = _mm_sub_pd(c, _mm_set1_pd(0.5));
+      const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+      const __m128d x0 = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, x), _mm_set1_pd(1.0)));
+      const __m128 fraction = _mm_cvtpd_ps(_mm_sub_pd(x, x0));
+      _mm_storel_pi(reinterpret_cast<__m64*>(fractions[axis] + i), fraction);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(floors[axis] + i), _mm_cvttpd_epi32(x0));
+    }
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    // x0 and x0 + 1 clamped: the left texel and whether the right one is
+    // the next (not when both clamp to an edge).
+    left[i] = std::clamp<std::int32_t>(floors[0][i], -1, static_cast<std::int32_t>(width - 1));
+    top[i] = std::clamp<std::int32_t>(floors[1][i], -1, static_cast<std::int32_t>(height - 1));
+    lowX = std::min(lowX, std::max(left[i], 0));
+    highX = std::max(highX, std::min(left[i] + 1, static_cast<std::int32_t>(width - 1)));
+    lowY = std::min(lowY, std::max(top[i], 0));
+    highY = std::max(highY, std::min(top[i] + 1, static_cast<std::int32_t>(height - 1)));
+  }
+  if (count == 0) return true;
+  if (highY - lowY + 1 > static_cast<std::int32_t>(SpanRows::kRows) ||
+      highX - lowX + 1 > static_cast<std::int32_t>(SpanRows::kTexels)) {
+    return false;
+  }
+  if (rows.used + static_cast<std::uint32_t>(highY - lowY + 1) > SpanRows::kRows) rows.used = 0;
+  const float (*texels[SpanRows::kRows])[4];
+  const std::uint8_t* base = t.bytes + l.offset;
+  for (std::int32_t y = lowY; y <= highY; ++y) {
+    texels[y - lowY] =
+        rowTexels<Format>(rows, base + static_cast<std::uint64_t>(y) * l.rowPitch, lowX, highX, static_cast<std::int32_t>(width));
+  }
+  const auto w1 = static_cast<std::int32_t>(width - 1);
+  const auto h1 = static_cast<std::int32_t>(height - 1);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int32_t x0 = std::max(left[i], 0);
+    const std::int32_t x1 = std::min(left[i] + 1, w1);
+    const auto* upper = texels[std::max(top[i], 0) - lowY];
+    const auto* lower = texels[std::min(top[i] + 1, h1) - lowY];
+    const __m128 mixed = bilinear(_mm_load_ps(upper[x0]), _mm_load_ps(upper[x1]), _mm_load_ps(lower[x0]),
+                                  _mm_load_ps(lower[x1]), _mm_set1_ps(wx[i]), _mm_set1_ps(wy[i]));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
+  }
+  return true;
+}
+
+}  // namespace
+
+void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
+                       SpanRows& rows) {
+  const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && t.sampler.addressU == kAddressClamp &&
+                    t.sampler.addressV == kAddressClamp && t.top->depth == 1 &&
+                    (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float);
+  for (std::uint32_t done = 0; done < count;) {
+    const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
+    const bool made =
+        fast && (t.format == kFormatR16G16B16A16Float
+                     ? linearClampSpan<kFormatR16G16B16A16Float>(t, u + done, v + done, n, out + done, rows)
+                     : linearClampSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows));
+    if (!made) {
+      const float nan = std::numeric_limits<float>::quiet_NaN();
+      for (std::uint32_t i = done; i < done + n; ++i) {
+        _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sampleTexture(t, u[i], v[i], 0.0f, nan));
+      }
+    }
+    done += n;
+  }
 }
 
 }  // namespace platform::d3d11::impl

@@ -125,6 +125,26 @@ bool bloomMask(KernelIo& io) {
   return true;
 }
 
+void bloomMaskSpan(KernelSpanIo& io) {
+  const F4* uv = spanInput(io, 1);
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+  F4 c[kSpan];
+  sampleSpan(io, 0, u, v, c);
+  const float threshold = constant(io.constants, 0);
+  const float gain = constant(io.constants, 4);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float t = saturate((luma(c[i]) - threshold) * 0.5f);
+    out[i] = F4{c[i].x * gain * t, c[i].y * gain * t, c[i].z * gain * t, c[i].w};
+  }
+}
+
 bool bloomBoxVertex(KernelIo& io) {
   const F4 p = input(io, 0);
   const F4 uv = input(io, 1);
@@ -182,6 +202,44 @@ bool bloomGaussPixel(KernelIo& io) {
   return true;
 }
 
+// bloomGaussPixel over a span: each pair of taps for every pixel, summed in
+// the same order.
+template <bool Vertical>
+void bloomGaussSpan(KernelSpanIo& io) {
+  F4* sum = spanOutput(io, 0);
+  if (!sum) return;
+  float weight[8];
+  for (std::size_t k = 0; k < 8; ++k) weight[k] = constant(io.constants, static_cast<std::int64_t>(k * 4));
+  const float shift = constant(io.constants, Vertical ? 36 : 32);
+  const std::uint32_t n = io.count;
+  float u[kSpan];
+  float v[kSpan];
+  F4 negative[kSpan];
+  F4 positive[kSpan];
+  const F4* centre = spanInput(io, 1);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    u[i] = centre[i].x;
+    v[i] = centre[i].y;
+  }
+  sampleSpan(io, 0, u, v, negative);
+  for (std::uint32_t i = 0; i < n; ++i) sum[i] = scale(negative[i], weight[0]);
+  for (std::uint32_t k = 1; k < 8; ++k) {
+    const F4* near = spanInput(io, k + 1);
+    const F4* mirror = spanInput(io, 8 - k + 1);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      u[i] = near[i].x;
+      v[i] = near[i].y;
+    }
+    sampleSpan(io, 0, u, v, negative);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      u[i] = Vertical ? mirror[i].x : mirror[i].x + shift;
+      v[i] = Vertical ? mirror[i].y + shift : mirror[i].y;
+    }
+    sampleSpan(io, 0, u, v, positive);
+    for (std::uint32_t i = 0; i < n; ++i) sum[i] = add(sum[i], scale(add(negative[i], positive[i]), weight[k]));
+  }
+}
+
 bool bloomResolve(KernelIo& io) {
   const F4 uv = input(io, 1);
   const float w = constant(io.constants, 0);
@@ -195,6 +253,36 @@ bool bloomResolve(KernelIo& io) {
   const F4 odd = add(add(sample(io, 1, uv.x, uv.y), sample(io, 3, uv.x, uv.y)), sample(io, 5, uv.x, uv.y));
   output(io, 0, scale(add(even, scale(odd, w)), 1.0f / (3.0f + 3.0f * w)));
   return true;
+}
+
+void bloomResolveSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const float w = constant(io.constants, 0);
+  const std::uint32_t n = io.count;
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < n; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+  F4 level[kSpan];
+  const auto sum3 = [&](std::uint32_t first, F4* into) {
+    sampleSpan(io, first, u, v, into);
+    sampleSpan(io, first + 2, u, v, level);
+    for (std::uint32_t i = 0; i < n; ++i) into[i] = add(into[i], level[i]);
+    sampleSpan(io, first + 4, u, v, level);
+    for (std::uint32_t i = 0; i < n; ++i) into[i] = add(into[i], level[i]);
+  };
+  sum3(0, out);
+  if (w == 0.0f) {
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 1.0f / 3.0f);
+    return;
+  }
+  F4 odd[kSpan];
+  sum3(1, odd);
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(add(out[i], scale(odd[i], w)), 1.0f / (3.0f + 3.0f * w));
 }
 
 // ---- Luminance ----
@@ -218,6 +306,35 @@ bool luminanceLog(KernelIo& io) {
   }
   output(io, 0, F4{sum * 0.25f, 0.0f, 0.0f, 0.0f});
   return true;
+}
+
+// luminanceLog and luminanceScale over a span: the four taps for every
+// pixel (at 0 and 1 texel steps each way for the log, -1 and 1 for the
+// scale), summed in the same order; the log takes each tap's luma's log,
+// the scale its x.
+template <bool Log>
+void luminanceSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* t = spanInput(io, 1);
+  const std::uint32_t n = io.count;
+  constexpr int kSteps[2] = {Log ? 0 : -1, 1};
+  float sum[kSpan];
+  float u[kSpan];
+  float v[kSpan];
+  F4 c[kSpan];
+  for (std::uint32_t i = 0; i < n; ++i) sum[i] = 0.0f;
+  for (int j : kSteps) {
+    for (int k : kSteps) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        u[i] = t[i].x + static_cast<float>(k) * t[i].z;
+        v[i] = t[i].y + static_cast<float>(j) * t[i].w;
+      }
+      sampleSpan(io, 0, u, v, c);
+      for (std::uint32_t i = 0; i < n; ++i) sum[i] += Log ? std::log2(luma(c[i]) + 1e-8f) : c[i].x;
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = F4{sum[i] * 0.25f, 0.0f, 0.0f, 0.0f};
 }
 
 // Four gathers, each the 2 x 2 texels around uv +- one texel: a linear
@@ -282,6 +399,13 @@ constexpr d3d::ShaderKernel kKernels[] = {
 };
 static_assert(std::size(kKernels) == static_cast<std::size_t>(Shader::Count), "one kernel per shader");
 
+// The span kernels of the full-screen passes (null: the pixel kernel only).
+constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
+    &bloomMaskSpan, nullptr, nullptr, nullptr, nullptr, &bloomGaussSpan<true>, &bloomGaussSpan<false>,
+    &bloomResolveSpan, nullptr, &luminanceSpan<true>, &luminanceSpan<false>, nullptr, nullptr, nullptr, nullptr,
+};
+static_assert(std::size(kSpanKernels) == static_cast<std::size_t>(Shader::Count), "one entry per shader");
+
 }  // namespace
 
 ShaderBytecode shaderBytecode(Shader shader) {
@@ -293,6 +417,7 @@ void registerEffectKernels() {
   for (std::size_t i = 0; i < std::size(kKernels); ++i) {
     const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(i);
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
   }
 }
 

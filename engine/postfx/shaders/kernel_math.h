@@ -48,6 +48,30 @@ inline void output(KernelIo& io, std::size_t index, const F4& value) {
   if (index < io.outputs.size()) io.outputs[index] = value;
 }
 
+// ---- Span kernels: a row's pixels at once (raster.h) ----
+
+using platform::d3d11::KernelSpanIo;
+inline constexpr std::uint32_t kSpan = platform::d3d11::kKernelSpanPixels;
+
+// Register index of every pixel; registers past the inputs read 0.
+inline const F4* spanInput(const KernelSpanIo& io, std::uint32_t index) {
+  static constexpr F4 kZeros[kSpan] = {};
+  return index < io.inputRegisters ? io.inputs[index] : kZeros;
+}
+
+// Register index of every pixel; null past the outputs.
+inline F4* spanOutput(const KernelSpanIo& io, std::uint32_t index) {
+  return index < io.outputRegisters ? io.outputs[index] : nullptr;
+}
+
+inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v, F4* texels) {
+  if (io.textures) {
+    io.textures->sampleSpan(slot, u, v, io.count, texels);
+  } else {
+    for (std::uint32_t i = 0; i < io.count; ++i) texels[i] = F4{};
+  }
+}
+
 // The clip position x row0 + y row1 + row3 of the float4x4 at offset.
 inline F4 transformQuad(std::span<const std::uint8_t> bytes, std::int64_t offset, float x, float y) {
   const F4 r0 = constant4(bytes, offset);

@@ -1,0 +1,258 @@
+// Span kernels and the rasteriser's span path: a span kernel draws the
+// bytes its pixel kernel draws (coverage, interpolated inputs, positions,
+// taps through every texture path, the targets' writers), and 16-bit float
+// targets are written as the codec encodes.
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/d3d11/format_codec.h"
+#include "tests/platform/d3d11/raster_fixture.h"
+
+namespace d3d11_test {
+namespace {
+
+constexpr std::uint32_t kTapsPsKernel = 0x9181;
+constexpr rd::ShaderDecl kTapsPs =
+    rd::graphicsShader(rd::kStagePixel, kTapsPsKernel, kRasterVaryings, kRasterTargets, {}, kRasterTexture);
+constexpr auto kTapsPsBlob = rd::compileShaderBlob<kTapsPs>();
+
+// Five taps around uv (reaching past the texture's edges near them and
+// over five rows), summed, plus a little of the pixel's position.
+constexpr float kStep = 1.0f / 16.0f;
+constexpr float kTaps[5][2] = {{0.0f, 0.0f}, {-1.5f, 0.0f}, {2.25f, 0.0f}, {0.0f, -3.0f}, {0.0f, 0.75f}};
+
+KernelFloat4 finish(KernelFloat4 sum, const KernelFloat4& position) {
+  sum.x += position.x * 0.001f;
+  sum.y += position.y * 0.001f;
+  sum.z += position.z;
+  sum.w += position.w;
+  return sum;
+}
+
+bool tapsPs(KernelIo& io) {
+  const KernelFloat4 uv = io.inputs[2];
+  KernelFloat4 sum{};
+  for (const auto& tap : kTaps) {
+    const KernelFloat4 t = io.textures->sample(0, uv.x + tap[0] * kStep, uv.y + tap[1] * kStep, 0.0f);
+    sum = KernelFloat4{sum.x + t.x, sum.y + t.y, sum.z + t.z, sum.w + t.w};
+  }
+  io.outputs[0] = finish(sum, io.inputs[0]);
+  return true;
+}
+
+std::atomic<std::uint64_t> spanPixels{0};
+
+void tapsSpan(KernelSpanIo& io) {
+  float u[kKernelSpanPixels];
+  float v[kKernelSpanPixels];
+  KernelFloat4 t[kKernelSpanPixels];
+  KernelFloat4* out = io.outputs[0];
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = KernelFloat4{};
+  for (const auto& tap : kTaps) {
+    for (std::uint32_t i = 0; i < io.count; ++i) {
+      u[i] = io.inputs[2][i].x + tap[0] * kStep;
+      v[i] = io.inputs[2][i].y + tap[1] * kStep;
+    }
+    io.textures->sampleSpan(0, u, v, io.count, t);
+    for (std::uint32_t i = 0; i < io.count; ++i) {
+      out[i] = KernelFloat4{out[i].x + t[i].x, out[i].y + t[i].y, out[i].z + t[i].z, out[i].w + t[i].w};
+    }
+  }
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = finish(out[i], io.inputs[0][i]);
+  spanPixels += io.count;
+}
+
+class RasterSpanTest : public RasterTest {
+protected:
+  void SetUp() override {
+    RasterTest::SetUp();
+    registerShaderKernel(kTapsPsKernel, &tapsPs);
+    ASSERT_EQ(device_->createPixelShader(kTapsPsBlob.data(), kTapsPsBlob.size(), &tapsPs_), kOk);
+    own(tapsPs_);
+  }
+  void TearDown() override {
+    registerShaderSpanKernel(kTapsPsKernel, nullptr);
+    registerShaderKernel(kTapsPsKernel, nullptr);
+    RasterTest::TearDown();
+  }
+
+  // The target's bytes after drawing vertices with the taps shader over a
+  // w x h target of format, texture srv through sampler.
+  std::vector<std::uint8_t> drawTaps(ShaderResourceView* srv, SamplerState* sampler, std::uint32_t w, std::uint32_t h,
+                                     std::uint32_t format, const std::vector<RasterVertex>& vertices) {
+    bindTarget(w, h, format);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &sampler);
+    drawVertices(vertices, kTopologyTriangleList, tapsPs_);
+    return readSubresource(target_, 0);
+  }
+
+  PixelShader* tapsPs_ = nullptr;
+};
+
+// Texels of every kind of value: negative, above 1, small, across the
+// texture's width and height.
+std::vector<std::uint8_t> texels(std::uint32_t w, std::uint32_t h, std::uint32_t format) {
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const float value[4] = {static_cast<float>(x) / static_cast<float>(w) * 3.0f - 1.0f,
+                              static_cast<float>((x * 7 + y * 13) % 17) / 16.0f,
+                              static_cast<float>(y) / static_cast<float>(h) * 0.01f, (x + y) % 2 ? 1.0f : 0.25f};
+      codec::TexelPattern pattern;
+      EXPECT_TRUE(codec::encodeColor(format, value, nullptr, &pattern));
+      bytes.insert(bytes.end(), pattern.value, pattern.value + pattern.bytes);
+    }
+  }
+  return bytes;
+}
+
+TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
+  struct Case {
+    std::uint32_t texture;
+    std::uint32_t filter;
+    std::uint32_t address;
+    std::uint32_t target;
+  };
+  // The 16-bit float textures filtered linearly and clamped take the span
+  // path's rows; the others its sample-by-sample fallback.
+  const Case cases[] = {
+      {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16G16B16A16Float},
+      {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16Float},
+      {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatR16G16B16A16Float, kFilterMinMagMipPoint, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
+      {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR8G8B8A8Unorm},
+      {kFormatR32G32B32A32Float, kFilterMinMagMipLinear, kAddressMirror, kFormatR32G32B32A32Float},
+  };
+  // Odd sizes: spans end inside tiles, and the texture is not a power of two.
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  constexpr std::uint32_t kTexW = 37;
+  constexpr std::uint32_t kTexH = 23;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "texture " << c.texture << " filter " << c.filter << " address " << c.address
+                                    << " target " << c.target);
+    const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture);
+    ShaderResourceView* srv =
+        textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
+    SamplerDesc sd;
+    sd.filter = c.filter;
+    sd.addressU = sd.addressV = sd.addressW = c.address;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+    own(sampler);
+    // A full-target quad with uv past 0 and 1, and a slanted triangle at
+    // sub-pixel corners (its spans start and end along its edges).
+    width_ = kW;
+    height_ = kH;
+    std::vector<RasterVertex> vertices = quad(0, 0, kW, kH);
+    for (RasterVertex& v : vertices) {
+      v.u = -0.3f + v.u * 1.5f;
+      v.v = -0.2f + v.v * 1.4f;
+    }
+    vertices.push_back(at(3.3, 2.7, 0.25f, nullptr, 0.1f, 0.9f));
+    vertices.push_back(at(127.6, 30.1, 0.25f, nullptr, 1.1f, 0.2f));
+    vertices.push_back(at(40.2, 68.9, 0.25f, nullptr, -0.1f, 0.5f));
+
+    const std::uint64_t before = spanPixels;
+    registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
+    const std::vector<std::uint8_t> spans = drawTaps(srv, sampler, kW, kH, c.target, vertices);
+    const std::uint64_t spanDrawn = spanPixels - before;
+    registerShaderSpanKernel(kTapsPsKernel, nullptr);
+    const std::vector<std::uint8_t> pixels = drawTaps(srv, sampler, kW, kH, c.target, vertices);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_EQ(spans.size(), pixels.size());
+    EXPECT_GT(spanDrawn, std::uint64_t{kW} * kH);  // every pixel through the span kernel, the triangle's too
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) differ += spans[i] != pixels[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
+// Perspective, a depth target or derivatives keep the pixel kernel: the
+// span kernel is not called.
+TEST_F(RasterSpanTest, PerspectiveAndDepthKeepThePixelKernel) {
+  const std::vector<std::uint16_t> halves(16 * 16 * 4, 0x3C00);
+  ShaderResourceView* srv = textureView(16, 16, kFormatR16G16B16A16Float, halves.data(), 16 * 8);
+  SamplerDesc sd;
+  sd.filter = kFilterMinMagMipLinear;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+  own(sampler);
+  registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
+  width_ = 40;
+  height_ = 30;
+  std::vector<RasterVertex> slanted = quad(0, 0, 40, 30);
+  for (std::size_t i = 0; i < slanted.size(); ++i) {
+    const float w = i % 3 == 1 ? 2.0f : 1.0f;
+    slanted[i].x *= w;
+    slanted[i].y *= w;
+    slanted[i].z *= w;
+    slanted[i].w = w;
+  }
+  const std::uint64_t before = spanPixels;
+  drawTaps(srv, sampler, 40, 30, kFormatR32G32B32A32Float, slanted);
+  EXPECT_EQ(spanPixels - before, 0u);
+
+  Texture2D* depth = nullptr;
+  DepthStencilView* dsv = own(makeDepthTarget(40, 30, &depth));
+  own(depth);
+  bindTarget(40, 30, kFormatR32G32B32A32Float, dsv);
+  context_->psSetShaderResources(0, 1, &srv);
+  context_->psSetSamplers(0, 1, &sampler);
+  drawVertices(quad(0, 0, 40, 30), kTopologyTriangleList, tapsPs_);
+  EXPECT_EQ(spanPixels - before, 0u);
+}
+
+// Every channel of a 16-bit float target as codec::halfFromFloat encodes
+// it: halves, values between two (rounded to even), subnormals, overflow,
+// infinities, NaN, signed zeros.
+TEST_F(RasterSpanTest, HalfFloatTargetsWriteAsTheCodecDoes) {
+  std::vector<float> values;
+  for (std::uint32_t h = 0; h < 0x10000; h += 7) {
+    const float f = codec::floatFromHalf(h);
+    values.push_back(f);
+    values.push_back(std::nextafter(f, std::numeric_limits<float>::infinity()));
+    values.push_back(f * 1.00048828125f);  // half an ulp of a half up
+  }
+  for (float f : {0.0f, -0.0f, 65504.0f, 65519.99f, 65520.0f, 1e30f, -1e30f, 5.96e-8f, 2.98e-8f, 2.99e-8f, 1e-30f,
+                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()}) {
+    values.push_back(f);
+  }
+  constexpr std::uint32_t kSize = 256;
+  values.resize(((values.size() + 4 * kSize - 1) / (4 * kSize)) * 4 * kSize, 0.5f);
+  const auto rows = static_cast<std::uint32_t>(values.size() / (4 * kSize));
+  width_ = kSize;
+  height_ = rows;
+  ShaderResourceView* source = textureView(kSize, rows, kFormatR32G32B32A32Float, values.data(), kSize * 16);
+  bindTarget(kSize, rows, kFormatR16G16B16A16Float);
+  SamplerDesc sd;
+  sd.filter = kFilterMinMagMipPoint;
+  SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
+  own(sampler);
+  context_->psSetShaderResources(0, 1, &source);
+  context_->psSetSamplers(0, 1, &sampler);
+  drawVertices(quad(0, 0, kSize, rows), kTopologyTriangleList, texturePs_);
+  const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+  std::uint32_t pitch = 0;
+  subresourcePitches(target_, 0, &pitch, nullptr);
+  ASSERT_FALSE(bytes.empty());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t pixel = i / 4;
+    std::uint16_t written = 0;
+    std::memcpy(&written, &bytes[(pixel / kSize) * pitch + (pixel % kSize) * 8 + (i % 4) * 2], 2);
+    ASSERT_EQ(written, codec::halfFromFloat(values[i])) << "value " << i << " " << values[i];
+  }
+}
+
+}  // namespace
+}  // namespace d3d11_test
