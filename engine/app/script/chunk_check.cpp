@@ -111,6 +111,65 @@ std::uint32_t instructionAt(const unsigned char* code, std::int64_t pc) {
   return i;
 }
 
+// Whether the instruction may write register r. The instructions that write
+// a range write it upwards from their A; those that write nothing (stores,
+// comparisons, tests, jumps, returns, list stores) never do.
+bool mayWrite(std::uint32_t i, std::int64_t r) {
+  const std::int64_t a = argA(i);
+  switch (opOf(i)) {
+    case kSetTabUp: case kSetUpval: case kSetTable: case kJmp: case kEq: case kLt: case kLe: case kTest:
+    case kReturn: case kSetList: case kExtraArg:
+      return false;
+    case kLoadNil: case kSelf: case kCall: case kTailCall: case kForLoop: case kForPrep: case kTForCall:
+    case kTForLoop: case kVararg:
+      return a <= r;
+    default:
+      return a == r;
+  }
+}
+
+// The places control may go from pc other than pc + 1 (-1 for none).
+void jumpsOf(const Limits& f, const unsigned char* code, std::int64_t pc, std::int64_t (&to)[2]) {
+  to[0] = to[1] = -1;
+  const std::uint32_t i = instructionAt(code, pc);
+  switch (opOf(i)) {
+    case kJmp: case kForLoop: case kForPrep: case kTForLoop:
+      to[0] = pc + 1 + argSBx(i);
+      break;
+    case kLoadBool:
+      if (argC(i) != 0) to[0] = pc + 2;
+      break;
+    case kEq: case kLt: case kLe: case kTest: case kTestSet:
+      to[0] = pc + 2;
+      break;
+    default:
+      break;
+  }
+  if (to[0] >= f.code) to[0] = -1;
+}
+
+// SETLIST stores into R(A) as a table without looking: it must fill the
+// table its constructor made. So the last instruction before it that may
+// write R(A) is a NEWTABLE of R(A), and control enters the code between
+// them only through that NEWTABLE (no jump from outside lands in it).
+bool setListFillsItsTable(const Limits& f, const unsigned char* code, std::int64_t setList) {
+  const std::int64_t a = argA(instructionAt(code, setList));
+  std::int64_t made = setList - 1;
+  while (made >= 0 && !mayWrite(instructionAt(code, made), a)) --made;
+  if (made < 0) return false;
+  const std::uint32_t maker = instructionAt(code, made);
+  if (opOf(maker) != kNewTable || argA(maker) != a) return false;
+  for (std::int64_t pc = 0; pc < f.code; ++pc) {
+    if (pc >= made && pc < setList) continue;
+    std::int64_t to[2];
+    jumpsOf(f, code, pc, to);
+    for (std::int64_t t : to) {
+      if (t > made && t <= setList) return false;
+    }
+  }
+  return true;
+}
+
 bool checkCode(const Limits& f, const unsigned char* code) {
   if (f.code < 1 || opOf(instructionAt(code, f.code - 1)) != kReturn) return false;
   for (std::int64_t pc = 0; pc < f.code; ++pc) {
@@ -200,7 +259,8 @@ bool checkCode(const Limits& f, const unsigned char* code) {
         ok = a + 1 < f.registers && isTarget(f, pc + 1 + argSBx(i));
         break;
       case kSetList:
-        ok = isRegister(f, a) && a + b < f.registers && (c != 0 || followedBy(kExtraArg));
+        ok = isRegister(f, a) && a + b < f.registers && (c != 0 || followedBy(kExtraArg)) &&
+             setListFillsItsTable(f, code, pc);
         break;
       case kClosure:
         ok = isRegister(f, a) && argBx(i) < f.functions;

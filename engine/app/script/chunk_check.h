@@ -20,7 +20,11 @@
 //   function; an instruction that needs a follower (a comparison or test
 //   before its jump, a generic for's call before its loop, a constant or
 //   list index in an extra argument) has it; the code ends with a return,
-//   so execution never runs past it.
+//   so execution never runs past it;
+// - every list store (SETLIST, which takes its register for a table without
+//   looking) filling the table its constructor just made: the last write of
+//   that register before it is the constructor's NEWTABLE, and no jump from
+//   outside lands between them.
 // A chunk that fails is not loaded at all. The check only reads the bytes:
 // it allocates nothing and calls no Lua function.
 //

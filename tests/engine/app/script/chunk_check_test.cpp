@@ -103,6 +103,54 @@ TEST(ChunkCheck, InstructionsStayInsideTheirFunction) {
   }
 }
 
+std::uint32_t opAt(const std::string& chunk, std::size_t index) {
+  std::uint32_t instruction = 0;
+  std::memcpy(&instruction, &chunk[kFirstInstruction + 4 * index], 4);
+  return instruction & 0x3F;
+}
+
+// A list store takes its register for a table without looking: it must
+// fill the table its constructor made.
+TEST(ChunkCheck, ListStoresFillTheTableTheirConstructorMade) {
+  const char* sources[] = {
+      "local t = {1, {2, {3}}, 'x', k = {4}} return t",
+      "local function f(...) return {...}, {f()}, {1, f(), 2, (f())} end return f",
+      "local a, b = 1, 2 local t = {a and b or 3, not a, a == b, #'xy', {a < b and {b} or {}}} return t",
+      "local t = {} for i = 1, 3 do t[i] = {i, i * 2, {i}} end return t",
+  };
+  for (const char* source : sources) {
+    EXPECT_TRUE(wellFormed(compileLuaChunk(source))) << source;
+  }
+  // More items than one store takes (50): the constructor stores twice.
+  std::string many = "return {";
+  for (int i = 0; i < 120; ++i) many += std::to_string(i) + ",";
+  EXPECT_TRUE(wellFormed(compileLuaChunk(many + "}")));
+
+  // "local x = 1; local t = {1, 2, 3}; return t": LOADK 0 0, NEWTABLE 1 3 0,
+  // LOADK 2..4, SETLIST 1 3 1, RETURN 1 2, RETURN 0 1.
+  const std::string chunk = compileLuaChunk("local x = 1; local t = {1, 2, 3}; return t");
+  ASSERT_TRUE(wellFormed(chunk));
+  ASSERT_EQ(opAt(chunk, 1), 11u);
+  ASSERT_EQ(opAt(chunk, 5), 36u);
+  struct Case {
+    const char* what;
+    std::size_t index;
+    std::uint32_t instruction;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"no table made: a number stored into", 1, abx(1, 1, 0), false},
+      {"the table register written again", 3, abc(0, 1, 0, 0), false},
+      {"the table made in another register", 1, abc(11, 2, 3, 0), false},
+      {"a jump from before the constructor into it", 0, asbx(23, 0, 1), false},
+      {"a jump to the constructor's start", 0, asbx(23, 0, 0), true},
+      {"a jump from after the store back into it", 6, asbx(23, 0, -4), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wellFormed(withInstruction(chunk, c.index, c.instruction)), c.passes) << c.what;
+  }
+}
+
 TEST(ChunkCheck, MoreUpvalueNamesThanUpvaluesAreRefused) {
   // The chunk ends with the main function's upvalue names: a count of one
   // and the name "_ENV" (a size_t length with the terminator, the bytes).
