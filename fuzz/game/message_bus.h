@@ -7,6 +7,8 @@
 //
 // Threads: the fuzzing thread only.
 
+#include <cstdint>
+
 #include "engine/app/message/message_system.h"
 #include "engine/diag/profiler.h"
 #include "fuzz/check.h"
@@ -18,6 +20,14 @@ inline message::MessageSystem* sharedMessages() {
   return system;
 }
 
+// A message's payload lists longer than their in-place part stay in its
+// queue slot until the slot is posted into again, in a later input: blocks
+// left behind, which make libFuzzer scan the heap for leaks. The end of an
+// input therefore posts empty messages (category 0: nobody's) over the first
+// slots of both buffers of both queues; an input whose dispatches each take
+// at most that many messages leaves the queues as it found them.
+inline constexpr std::uint32_t kReleasedSlots = 8;
+
 inline void drainMessages() {
   message::MessageSystem* system = sharedMessages();
   for (int pass = 0; pass < 2; ++pass) {
@@ -25,6 +35,14 @@ inline void drainMessages() {
     system->dispatchMain(0.0f);
   }
   ovn::fuzz::require(system->pendingMainCount() == 0 && system->pendingImmediateCount() == 0);
+  for (int buffer = 0; buffer < 2; ++buffer) {
+    for (std::uint32_t slot = 0; slot < kReleasedSlots; ++slot) {
+      system->post(0, 0, 0, -1);
+      system->postImmediate(0, 0, nullptr);
+    }
+    system->dispatchImmediate(0.0f);
+    system->dispatchMain(0.0f);
+  }
 }
 
 // One frame's profiler stamp, as the frame loop makes it: without frames
