@@ -2,7 +2,10 @@
 // The enemy manager over the asynchronous loader: the error list, the loader
 // with its motion-command pool, and the manager, made once mountFiles has
 // added the files its databases are to load from. SampleTreeEnemyFixture
-// runs it over the whole sample tree with the game's path resolver.
+// runs it over the whole sample tree with the game's path resolver. The
+// clock holds still (manual mode): a loader pass is no frame, so an enemy's
+// set-up, held once the frame's set-up milliseconds pass their budget, must
+// not be held for how fast the machine runs the passes before it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +17,7 @@
 #include "engine/core/load/loader.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "platform/clock/clock.h"
 #include "platform/file/file.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/support/sample_tree.h"
@@ -23,6 +27,7 @@ namespace vask::test {
 class EnemyLoaderFixture : public ActorFixture {
 protected:
   void SetUp() override {
+    platform::clock::setManual(true);
     ActorFixture::SetUp();
     ovn::ErrorMessage::create();
     ovn::Loader::create();
@@ -39,6 +44,7 @@ protected:
     ovn::Loader::destroy();
     ovn::ErrorMessage::destroy();
     platform::file::clearMemoryFiles();
+    platform::clock::setManual(false);
   }
   virtual void mountFiles() {}
   // Runs the loader until done answers true; false when it never does.
