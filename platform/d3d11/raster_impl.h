@@ -113,9 +113,9 @@ void prepareTextureSlot(TextureSlot& t);
 // per pixel); lod NaN samples the most detailed mip with the magnification
 // filter.
 __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod);
-// Rows of textures converted to floats for the taps of one span: filled as
-// the taps ask, emptied for each span (a texture's bytes do not change
-// during a draw). Per thread.
+// Rows of textures converted to floats for the taps of spans: filled as
+// the taps ask, emptied for each tile of a draw (a texture's bytes do not
+// change during a draw). Per thread.
 struct SpanRows {
   static constexpr std::uint32_t kRows = 16;
   static constexpr std::uint32_t kTexels = 320;

@@ -440,7 +440,7 @@ public:
       for (std::uint32_t i = 0; i < count; ++i) texels[i] = KernelFloat4{};
       return;
     }
-    // Rows converted for earlier taps of the span serve; a pixel kernel's
+    // Rows converted for earlier spans of the tile serve; a pixel kernel's
     // call starts afresh.
     if (!inSpan) rows.used = 0;
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
@@ -815,7 +815,6 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   s.textures.job = &job;
   s.textures.mode = QuadTextures::kPlain;
   s.textures.inSpan = true;
-  s.textures.rows.used = 0;
   job.psSpan(io);
   s.pixels += count;
   s.passed += count;
@@ -1081,6 +1080,8 @@ void drawTile(const DrawJob& job, TileScratch& s, std::uint32_t tile) {
   c.x1 = std::min(job.rectX1, (tx + 1) * kTile) - 1;
   c.y1 = std::min(job.rectY1, (ty + 1) * kTile) - 1;
   if (c.x0 > c.x1 || c.y0 > c.y1) return;
+  // Rows converted for the spans of this draw's tile serve its later spans.
+  s.textures.rows.used = 0;
   const std::uint32_t stride = planeFloats(job.inputRegisters.size());
   for (const Primitives& part : job.parts) {
     const std::vector<std::uint32_t>& bin = part.bins[tile];

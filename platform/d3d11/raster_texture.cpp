@@ -4,6 +4,7 @@
 // of detail.
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -460,18 +461,50 @@ __m128 sampleTexture(const TextureSlot& t, float u, float v, float w, float lod)
 
 namespace {
 
-// The four channels of texel i of a row, as fetch reads them.
+// Texels first .. last of a 16-bit float RGBA row as floats, two at a time:
+// exactly as floatsFromHalves converts them.
+[[gnu::always_inline]] inline void halfTexels(const std::uint8_t* row, std::int32_t first, std::int32_t last,
+                                              float (*out)[4]) {
+  std::int32_t i = first;
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 1 <= last; i += 2, out += 2) {
+    const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(i) * 8));
+    _mm_store_ps(out[0], floatsFromHalves(_mm_unpacklo_epi16(two, zero)));
+    _mm_store_ps(out[1], floatsFromHalves(_mm_unpackhi_epi16(two, zero)));
+  }
+  if (i <= last) _mm_store_ps(out[0], halfTexel(row + static_cast<std::uint64_t>(i) * 8));
+}
+
+// The same with the F16C conversion, which is exact but quiets signalling
+// NaNs: pairs of texels holding a NaN take floatsFromHalves.
+[[gnu::target("f16c")]] void halfTexelsByF16c(const std::uint8_t* row, std::int32_t first, std::int32_t last,
+                                              float (*out)[4]) {
+  std::int32_t i = first;
+  for (; i + 1 <= last; i += 2, out += 2) {
+    const std::uint8_t* p = row + static_cast<std::uint64_t>(i) * 8;
+    const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i nan = _mm_cmpgt_epi16(_mm_and_si128(h, _mm_set1_epi16(0x7FFF)), _mm_set1_epi16(0x7C00));
+    if (_mm_movemask_epi8(nan) != 0) {
+      halfTexels(p, 0, 1, out);
+      continue;
+    }
+    _mm_store_ps(out[0], _mm_cvtph_ps(h));
+    _mm_store_ps(out[1], _mm_cvtph_ps(_mm_unpackhi_epi64(h, h)));
+  }
+  if (i <= last) _mm_store_ps(out[0], halfTexel(row + static_cast<std::uint64_t>(i) * 8));
+}
+
+const bool kF16c = __builtin_cpu_supports("f16c");
+
+// The four channels of texels first .. last of a row, as fetch reads them.
 template <std::uint32_t Format>
 void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, float (*out)[4]) {
   if constexpr (Format == kFormatR16G16B16A16Float) {
-    std::int32_t i = first;
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 1 <= last; i += 2, out += 2) {
-      const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(i) * 8));
-      _mm_store_ps(out[0], floatsFromHalves(_mm_unpacklo_epi16(two, zero)));
-      _mm_store_ps(out[1], floatsFromHalves(_mm_unpackhi_epi16(two, zero)));
+    if (kF16c) {
+      halfTexelsByF16c(row, first, last, out);
+    } else {
+      halfTexels(row, first, last, out);
     }
-    if (i <= last) _mm_store_ps(out[0], halfTexel(row + static_cast<std::uint64_t>(i) * 8));
   } else {
     for (std::int32_t i = first; i <= last; ++i, ++out) {
       std::uint16_t half = 0;
@@ -483,7 +516,7 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
 
 // The converted texels first .. last of the row at bytes, of a row of width
 // texels (rows has room: the caller sees to it). A row is converted a few
-// texels wider than asked, for the neighbouring taps of the span.
+// texels wider than asked, for the neighbouring taps and spans.
 template <std::uint32_t Format>
 const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t first, std::int32_t last,
                         std::int32_t width))[4] {
@@ -500,56 +533,71 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
   return rows.texels[r] - from;
 }
 
+// filterLevel's steps along one axis for count coordinates c (read in
+// pairs: c has room for count + 1), two at a time: the coordinate in texels
+// (tame: 0 unless finite, clamped to +-1e9), less half a texel, its floor
+// (clamped to -1 .. last: the texel and the next, each clamped to the
+// edges, are the ones filterLevel reads) and what is left of it.
+[[gnu::always_inline]] inline void texelSteps(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* floors, float* fractions) {
+  const __m128d scale = _mm_set1_pd(static_cast<double>(size));
+  const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(size) - 1);
+  const __m128i before = _mm_set1_epi32(-1);
+  for (std::uint32_t i = 0; i < count; i += 2) {
+    __m128d x = _mm_mul_pd(_mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + i)))), scale);
+    const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(x, x), _mm_setzero_pd());
+    x = _mm_and_pd(finite, _mm_min_pd(_mm_max_pd(x, _mm_set1_pd(-1.0e9)), _mm_set1_pd(1.0e9)));
+    x = _mm_sub_pd(x, _mm_set1_pd(0.5));
+    const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+    const __m128d x0 = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, x), _mm_set1_pd(1.0)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(fractions + i), _mm_cvtpd_ps(_mm_sub_pd(x, x0)));
+    __m128i f = _mm_cvttpd_epi32(x0);
+    const __m128i high = _mm_cmpgt_epi32(f, last);
+    f = _mm_or_si128(_mm_and_si128(high, last), _mm_andnot_si128(high, f));
+    const __m128i low = _mm_cmplt_epi32(f, before);
+    f = _mm_or_si128(_mm_and_si128(low, before), _mm_andnot_si128(low, f));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(floors + i), f);
+  }
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
 bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                      SpanRows& rows) {
-  const SubresourceLayout& l = *t.top;
-  const auto width = static_cast<std::int64_t>(l.width);
-  const auto height = static_cast<std::int64_t>(l.height);
-  std::int32_t left[kKernelSpanPixels];
-  std::int32_t top[kKernelSpanPixels];
-  alignas(16) float wx[kKernelSpanPixels + 1];
-  alignas(16) float wy[kKernelSpanPixels + 1];
-  std::int32_t lowX = std::numeric_limits<std::int32_t>::max();
-  std::int32_t highX = 0;
-  std::int32_t lowY = std::numeric_limits<std::int32_t>::max();
-  std::int32_t highY = 0;
-  // filterLevel's steps, two samples at a time: the coordinate in texels
-  // (tame: 0 unless finite, clamped to +-1e9), less half a texel, its floor
-  // and what is left of it.
-  alignas(16) float uv[2][kKernelSpanPixels];
-  std::copy(u, u + count, uv[0]);
-  std::copy(v, v + count, uv[1]);
-  if (count % 2 != 0) uv[0][count] = uv[1][count] = 0.0f;
-  alignas(16) std::int32_t floors[2][kKernelSpanPixels];
-  float* const fractions[2] = {wx, wy};
-  for (int axis = 0; axis < 2; ++axis) {
-    const __m128d size = _mm_set1_pd(static_cast<double>(axis == 0 ? l.width : l.height));
-    for (std::uint32_t i = 0; i < count; i += 2) {
-      __m128d c = _mm_mul_pd(_mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(uv[axis] + i)))), size);
-      const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(c, c), _mm_setzero_pd());
-      c = _mm_and_pd(finite, _mm_min_pd(_mm_max_pd(c, _mm_set1_pd(-1.0e9)), _mm_set1_pd(1.0e9)));
-      const __m128d x = _mm_sub_pd(c, _mm_set1_pd(0.5));
-      const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
-      const __m128d x0 = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, x), _mm_set1_pd(1.0)));
-      const __m128 fraction = _mm_cvtpd_ps(_mm_sub_pd(x, x0));
-      _mm_storel_pi(reinterpret_cast<__m64*>(fractions[axis] + i), fraction);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(floors[axis] + i), _mm_cvttpd_epi32(x0));
-    }
-  }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    // x0 and x0 + 1 clamped: the left texel and whether the right one is
-    // the next (not when both clamp to an edge).
-    left[i] = std::clamp<std::int32_t>(floors[0][i], -1, static_cast<std::int32_t>(width - 1));
-    top[i] = std::clamp<std::int32_t>(floors[1][i], -1, static_cast<std::int32_t>(height - 1));
-    lowX = std::min(lowX, std::max(left[i], 0));
-    highX = std::max(highX, std::min(left[i] + 1, static_cast<std::int32_t>(width - 1)));
-    lowY = std::min(lowY, std::max(top[i], 0));
-    highY = std::max(highY, std::min(top[i] + 1, static_cast<std::int32_t>(height - 1)));
-  }
   if (count == 0) return true;
+  const SubresourceLayout& l = *t.top;
+  const auto w1 = static_cast<std::int32_t>(l.width) - 1;
+  const auto h1 = static_cast<std::int32_t>(l.height) - 1;
+  alignas(16) float coordinate[kKernelSpanPixels + 2];
+  alignas(16) std::int32_t left[kKernelSpanPixels + 2];
+  alignas(16) std::int32_t top[kKernelSpanPixels + 2];
+  alignas(16) float wx[kKernelSpanPixels + 2];
+  alignas(16) float wy[kKernelSpanPixels + 2];
+  std::copy(u, u + count, coordinate);
+  coordinate[count] = 0.0f;
+  texelSteps(coordinate, count, l.width, left, wx);
+  // A row of a full-screen pass has one v: its steps once.
+  bool oneRow = true;
+  for (std::uint32_t i = 1; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
+  std::copy(v, v + (oneRow ? 1 : count), coordinate);
+  coordinate[oneRow ? 1 : count] = 0.0f;
+  texelSteps(coordinate, oneRow ? 1 : count, l.height, top, wy);
+  std::int32_t lowX = left[0];
+  std::int32_t highX = left[0];
+  for (std::uint32_t i = 1; i < count; ++i) {
+    lowX = std::min(lowX, left[i]);
+    highX = std::max(highX, left[i]);
+  }
+  std::int32_t lowY = top[0];
+  std::int32_t highY = top[0];
+  for (std::uint32_t i = 1; i < (oneRow ? 1 : count); ++i) {
+    lowY = std::min(lowY, top[i]);
+    highY = std::max(highY, top[i]);
+  }
+  lowX = std::max(lowX, 0);
+  highX = std::min(highX + 1, w1);
+  lowY = std::max(lowY, 0);
+  highY = std::min(highY + 1, h1);
   if (highY - lowY + 1 > static_cast<std::int32_t>(SpanRows::kRows) ||
       highX - lowX + 1 > static_cast<std::int32_t>(SpanRows::kTexels)) {
     return false;
@@ -558,19 +606,25 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
   const float (*texels[SpanRows::kRows])[4];
   const std::uint8_t* base = t.bytes + l.offset;
   for (std::int32_t y = lowY; y <= highY; ++y) {
-    texels[y - lowY] =
-        rowTexels<Format>(rows, base + static_cast<std::uint64_t>(y) * l.rowPitch, lowX, highX, static_cast<std::int32_t>(width));
+    texels[y - lowY] = rowTexels<Format>(rows, base + static_cast<std::uint64_t>(y) * l.rowPitch, lowX, highX,
+                                         static_cast<std::int32_t>(l.width));
   }
-  const auto w1 = static_cast<std::int32_t>(width - 1);
-  const auto h1 = static_cast<std::int32_t>(height - 1);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  const auto sample = [&](std::uint32_t i, const float (*upper)[4], const float (*lower)[4], __m128 ay) {
     const std::int32_t x0 = std::max(left[i], 0);
     const std::int32_t x1 = std::min(left[i] + 1, w1);
-    const auto* upper = texels[std::max(top[i], 0) - lowY];
-    const auto* lower = texels[std::min(top[i] + 1, h1) - lowY];
     const __m128 mixed = bilinear(_mm_load_ps(upper[x0]), _mm_load_ps(upper[x1]), _mm_load_ps(lower[x0]),
-                                  _mm_load_ps(lower[x1]), _mm_set1_ps(wx[i]), _mm_set1_ps(wy[i]));
+                                  _mm_load_ps(lower[x1]), _mm_set1_ps(wx[i]), ay);
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
+  };
+  if (oneRow) {
+    const auto* upper = texels[std::max(top[0], 0) - lowY];
+    const auto* lower = texels[std::min(top[0] + 1, h1) - lowY];
+    const __m128 ay = _mm_set1_ps(wy[0]);
+    for (std::uint32_t i = 0; i < count; ++i) sample(i, upper, lower, ay);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      sample(i, texels[std::max(top[i], 0) - lowY], texels[std::min(top[i] + 1, h1) - lowY], _mm_set1_ps(wy[i]));
+    }
   }
   return true;
 }

@@ -96,9 +96,18 @@ protected:
 };
 
 // Texels of every kind of value: negative, above 1, small, across the
-// texture's width and height.
-std::vector<std::uint8_t> texels(std::uint32_t w, std::uint32_t h, std::uint32_t format) {
+// texture's width and height; raw: 16-bit float texels of every kind of
+// half (subnormals, infinities, quiet and signalling NaNs).
+std::vector<std::uint8_t> texels(std::uint32_t w, std::uint32_t h, std::uint32_t format, bool raw) {
   std::vector<std::uint8_t> bytes;
+  if (raw) {
+    for (std::uint32_t i = 0; i < w * h * 4; ++i) {
+      const auto half = static_cast<std::uint16_t>(i % 4 == 3 ? 0x7C01 + i : i * 7919u + i / 4);
+      bytes.push_back(static_cast<std::uint8_t>(half & 0xFF));
+      bytes.push_back(static_cast<std::uint8_t>(half >> 8));
+    }
+    return bytes;
+  }
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
       const float value[4] = {static_cast<float>(x) / static_cast<float>(w) * 3.0f - 1.0f,
@@ -118,12 +127,14 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     std::uint32_t filter;
     std::uint32_t address;
     std::uint32_t target;
+    bool raw = false;
   };
   // The 16-bit float textures filtered linearly and clamped take the span
   // path's rows; the others its sample-by-sample fallback.
   const Case cases[] = {
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16G16B16A16Float},
+      {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float, true},
       {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16Float},
       {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipPoint, kAddressClamp, kFormatR32G32B32A32Float},
@@ -138,8 +149,8 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
   constexpr std::uint32_t kTexH = 23;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "texture " << c.texture << " filter " << c.filter << " address " << c.address
-                                    << " target " << c.target);
-    const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture);
+                                    << " target " << c.target << " raw " << c.raw);
+    const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture, c.raw);
     ShaderResourceView* srv =
         textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
     SamplerDesc sd;
