@@ -96,7 +96,8 @@
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/network/network_room_task.h"
-#include "game/menu/pause/pause_task.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/menu/overlay/d2a_unlock_info.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
 #include "game/net/net_task.h"
@@ -126,6 +127,7 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 #include "game/ui/vibration_control_task.h"
@@ -686,6 +688,10 @@ const vask::GameTask::Services kGameTaskServices = [] {
   services.createLoadingScreen = [](ovn::TaskBase* parent) -> ovn::TaskBase* {
     return vask::NowLoadingTask::create(parent);
   };
+  services.createScrollInfo = [](ovn::TaskBase* parent) -> ovn::TaskBase* {
+    return vask::D2AScrollInfo::createInstance(parent);
+  };
+  services.createUnlockInfo = [](ovn::TaskBase* parent) { vask::D2AUnlockInfo::createInstance(parent); };
   services.isBattleRunning = [] { return vask::ActionPartTask::getInstance() != nullptr; };
   services.isBasecampRunning = [] { return vask::BasecampTask::getInstance() != nullptr; };
   // The basecamp has no menu task whose open page would show the cursor:

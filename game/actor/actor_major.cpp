@@ -9,8 +9,8 @@
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {

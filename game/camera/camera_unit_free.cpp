@@ -17,8 +17,8 @@
 #include "engine/render/draw/draw_helper.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_geometry.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
 #include "tools/debug/debug_font.h"
 
 namespace vask {

@@ -9,7 +9,7 @@
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/scroll_background.h"
-#include "game/menu/pause/pause_task.h"
+#include "game/stage/pause_task.h"
 
 namespace vask {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/flow/scroll_background.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
-#include "game/menu/pause/pause_task.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 

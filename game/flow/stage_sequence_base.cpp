@@ -17,11 +17,11 @@
 #include "game/flow/bgm.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/sequence_param.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 
 namespace vask {

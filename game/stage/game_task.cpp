@@ -8,11 +8,9 @@
 #include "engine/core/localisation.h"
 #include "engine/text/text_database_system.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/menu/overlay/d2a_scroll_info.h"
-#include "game/menu/overlay/d2a_unlock_info.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
+#include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
 
@@ -63,8 +61,8 @@ GameTask::GameTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "GameTask", 1,
   NetTask::create(this);
   playerCharaKind_ = 1;
   if (services().createLoadingScreen) loadingScreen_ = services().createLoadingScreen(this);
-  scrollInfo_ = D2AScrollInfo::createInstance(this);
-  D2AUnlockInfo::createInstance(this);
+  if (services().createScrollInfo) scrollInfo_ = services().createScrollInfo(this);
+  if (services().createUnlockInfo) services().createUnlockInfo(this);
   CommonFrexibleDialog::createInstance(this, 0);
   holdMask_ |= kHoldEventScripts;
 }

@@ -30,7 +30,6 @@
 
 namespace vask {
 
-class D2AScrollInfo;
 class UserSlotData;
 struct UserOptions;
 
@@ -63,6 +62,10 @@ public:
   struct Services {
     // NowLoadingTask::create under parent.
     ovn::TaskBase* (*createLoadingScreen)(ovn::TaskBase* parent) = nullptr;
+    // The notices under parent: the scroll info (whose activity the game
+    // task's ready step waits for) and the unlock notice.
+    ovn::TaskBase* (*createScrollInfo)(ovn::TaskBase* parent) = nullptr;
+    void (*createUnlockInfo)(ovn::TaskBase* parent) = nullptr;
     // A battle stage runs (the battle-part task exists).
     bool (*isBattleRunning)() = nullptr;
     // The basecamp task exists; and it has a menu page open.
@@ -196,7 +199,7 @@ private:
   std::int32_t optionValue_ = 0;
   // The children whose activity the activation waits for.
   ovn::TaskBase* loadingScreen_ = nullptr;
-  D2AScrollInfo* scrollInfo_ = nullptr;
+  ovn::TaskBase* scrollInfo_ = nullptr;
 };
 
 // True from the end of the staff roll's loading until the roll has finished

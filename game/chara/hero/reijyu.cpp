@@ -15,9 +15,9 @@
 #include "game/flow/stage_sequence_base.h"
 #include "game/hud/d2a_reiju_menu.h"
 #include "game/hud/d2a_reiju_warp.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 

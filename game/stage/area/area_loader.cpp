@@ -12,7 +12,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "game/camera/camera_controller.h"
 #include "game/flow/now_loading_task.h"
-#include "game/menu/pause/pause_task.h"
+#include "game/stage/pause_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_task.h"

@@ -7,12 +7,12 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "game/flow/action_part_task.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/area/area_enemy_link.h"
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/map_task.h"
+#include "game/stage/pause_task.h"
 
 namespace vask {
 

@@ -25,11 +25,11 @@
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/sequence_param.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "tests/game/flow/flow_fixture.h"
 

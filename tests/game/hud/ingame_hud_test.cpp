@@ -12,8 +12,8 @@
 #include "engine/app/root_task.h"
 #include "engine/app/top_priority_task.h"
 #include "game/actor/actor_effect.h"
-#include "game/menu/pause/pause_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "tests/engine/app/task_frame.h"
 

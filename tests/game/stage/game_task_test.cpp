@@ -59,10 +59,22 @@ private:
 
 std::u16string text(const ovn::SimpleStringWide& s) { return s.c_str(); }
 
+// What the game installs for the notices.
+GameTask::Services gameServices() {
+  GameTask::Services services;
+  services.createScrollInfo = [](ovn::TaskBase* parent) -> ovn::TaskBase* {
+    return D2AScrollInfo::createInstance(parent);
+  };
+  services.createUnlockInfo = [](ovn::TaskBase* parent) { D2AUnlockInfo::createInstance(parent); };
+  return services;
+}
+const GameTask::Services kGameServices = gameServices();
+
 class GameTaskTest : public ::testing::Test {
 protected:
   void SetUp() override {
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+    GameTask::setServices(&kGameServices);
     game_ = GameTask::createInstance(root_);
     ASSERT_NE(game_, nullptr);
   }
@@ -112,7 +124,7 @@ TEST_F(GameTaskTest, TheLoadingScreenComesFromTheInstalledServices) {
   root_->destroyNow();
   root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
   static ovn::TaskBase* made = nullptr;
-  GameTask::Services services;
+  GameTask::Services services = gameServices();
   services.createLoadingScreen = [](ovn::TaskBase* parent) {
     made = new ("NowLoadingTask") ovn::TaskBase(parent, "NowLoadingTask", 0, 0);
     return made;

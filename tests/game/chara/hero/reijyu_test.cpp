@@ -10,7 +10,7 @@
 #include "engine/core/name_id.h"
 #include "engine/app/root_task.h"
 #include "engine/input/pad_buttons.h"
-#include "game/menu/pause/pause_task.h"
+#include "game/stage/pause_task.h"
 #include "game/net/net_task.h"
 #include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/hero_db.h"

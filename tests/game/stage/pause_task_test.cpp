@@ -2,7 +2,7 @@
 // boundary once every frozen task is active; while any bit holds, the owner
 // and the system tasks are frozen and the effects paused; the release needs
 // a resume request for every active bit.
-#include "game/menu/pause/pause_task.h"
+#include "game/stage/pause_task.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/menu/pause/pause_task.h"
+#include "game/stage/pause_task.h"
 
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/root_task.h"
