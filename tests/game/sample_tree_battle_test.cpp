@@ -34,7 +34,11 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
 #include "game/flow/action_part_task.h"
+#include "game/flow/event_sequence.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
@@ -209,6 +213,61 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   std::vector<std::string> notices = boot.unexpectedNotices();
   std::erase(notices, "LoadError: (NULL)");
   EXPECT_EQ(notices, std::vector<std::string>{});
+}
+
+// The story's opening scene: the event scene hands its event scripts to the
+// event manager, the invoker loads the list script "ev_prologue.luac" and
+// the event script it declares, the scene starts the event by its alias,
+// the event (seamless, without commands) ends at once (100047) and the
+// flow goes on to the next entry.
+TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGoesOn) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        // Once the boot has made the actor manager (after its logos), as
+        // for the battle above.
+        return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
+      },
+      3000));
+  std::vector<std::uint32_t> ended;
+  const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
+      EventTask::kEventCategory, [&ended](const message::messageData& m) {
+        if (m.code == EventTask::kCodeEventEnded) ended.push_back(static_cast<std::uint32_t>(m.data.intsA.at(0)));
+      });
+
+  const std::string prologue = sample::kStoryEvents[0];
+  EventSequenceParam scene;
+  scene.stageName.assignCStr(sample::kOpeningStage.id);
+  scene.setName.assignCStr(prologue.c_str());
+  scene.eventId = static_cast<std::int32_t>(ovn::crc32String(prologue.c_str()));
+  scene.flag = true;  // viewed only: the record stays as it is
+  controller->nextInfo().setSingle(scene);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+
+  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() != nullptr; }, 3000)) << "no event scene";
+  ASSERT_TRUE(runUntil(
+      boot, [] { const EventSequence* s = EventSequence::getInstance(); return s && s->eventLoadState() == 5; },
+      3000))
+      << "the scene's own loading never ended";
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  ASSERT_NE(invoker, nullptr);
+  EXPECT_EQ(invoker->listLoadResult(), 1);
+  const EventTask* event = invoker->findTask((prologue + "_main").c_str());
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(event->coroutineMode(), EventTask::kModeSeamless);
+  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
+  EXPECT_EQ(event->state(), EventTask::kStateFinished);
+  EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});
+  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  TitleTask::resetFirstTitle();
+  message::MessageSystem::getInstance()->unsubscribe(listener);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
 
 // The first play as a player plays it, on the engine's manual clock (1/30 s
