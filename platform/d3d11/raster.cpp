@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/d3d11/device_impl.h"
 #include "platform/d3d11/format.h"
@@ -25,38 +26,42 @@ std::mutex& kernelMutex() {
   return mutex;
 }
 
-std::vector<std::pair<std::uint32_t, ShaderKernel>>& kernelTable() {
-  static std::vector<std::pair<std::uint32_t, ShaderKernel>> table;
+// By id: the post effects alone register some five hundred kernels and look
+// each one up again whenever an effect is made, and every draw looks up its
+// kernels.
+template <class Kernel>
+using KernelTable = std::unordered_map<std::uint32_t, Kernel>;
+
+KernelTable<ShaderKernel>& kernelTable() {
+  static KernelTable<ShaderKernel> table;
   return table;
 }
 
-std::vector<std::pair<std::uint32_t, ShaderSpanKernel>>& spanKernelTable() {
-  static std::vector<std::pair<std::uint32_t, ShaderSpanKernel>> table;
+KernelTable<ShaderSpanKernel>& spanKernelTable() {
+  static KernelTable<ShaderSpanKernel> table;
   return table;
 }
 
 template <class Kernel>
-Kernel replaceIn(std::vector<std::pair<std::uint32_t, Kernel>>& table, std::uint32_t kernelId, Kernel kernel) {
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    if (it->first != kernelId) continue;
-    const Kernel previous = it->second;
-    if (kernel != nullptr) {
-      it->second = kernel;
-    } else {
-      table.erase(it);
-    }
-    return previous;
+Kernel replaceIn(KernelTable<Kernel>& table, std::uint32_t kernelId, Kernel kernel) {
+  const auto it = table.find(kernelId);
+  if (it == table.end()) {
+    if (kernel != nullptr) table.emplace(kernelId, kernel);
+    return nullptr;
   }
-  if (kernel != nullptr) table.emplace_back(kernelId, kernel);
-  return nullptr;
+  const Kernel previous = it->second;
+  if (kernel != nullptr) {
+    it->second = kernel;
+  } else {
+    table.erase(it);
+  }
+  return previous;
 }
 
 template <class Kernel>
-Kernel findIn(const std::vector<std::pair<std::uint32_t, Kernel>>& table, std::uint32_t kernelId) {
-  for (const auto& [id, kernel] : table) {
-    if (id == kernelId) return kernel;
-  }
-  return nullptr;
+Kernel findIn(const KernelTable<Kernel>& table, std::uint32_t kernelId) {
+  const auto it = table.find(kernelId);
+  return it == table.end() ? nullptr : it->second;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 // the bounds and its cell is a real one; every pair names two different
 // stored ids; and while no more than 200 boxes are stored (too few to reach
 // the pair limit) every two stored boxes that overlap are paired.
+//
+// Heavy input: a tree of the deepest level has 1.4 million cells, which the
+// tree's own setDepth makes and its clear walks, once per input and again
+// for every clearing record.
 #include <cmath>
 #include <cstdint>
 #include <memory>

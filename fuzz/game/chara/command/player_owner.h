@@ -5,9 +5,10 @@
 // body ("hero.mdl") and two motions ("MOT_0001", "MOT_0002"), set up once
 // for the run, and the motion-command pool. run() loads the bytes as a
 // binary motion-command file, plays every entry on a fresh player for 60
-// steps at frames taken from the bytes, and checks that every track stays
+// steps (fewer when it has many) at frames taken from the bytes, and checks that every track stays
 // inside its stream.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -112,9 +113,13 @@ inline void run(const std::uint8_t* bytes, std::size_t size) {
   AnimatedModel* model = setup.owner->getModel(-1);
   auto* player = new MotionCommandPlayer(setup.owner, id, true, 4);
   setup.owner->setMotionCommand(player);
-  for (std::int32_t e = 0; e < file->getEntryCount(); ++e) {
+  // A file of many entries plays each for fewer steps (at least 8), so that
+  // one input plays some 480 steps whatever its entry count.
+  const std::int32_t entries = file->getEntryCount();
+  const std::int32_t steps = entries > 8 ? std::max<std::int32_t>(8, 480 / entries) : 60;
+  for (std::int32_t e = 0; e < entries; ++e) {
     player->playById(file->getEntryNameId(e), 1, true, e % 2 != 0);
-    for (std::int32_t step = 0; step < 60; ++step) {
+    for (std::int32_t step = 0; step < steps; ++step) {
       const std::uint8_t b = size ? bytes[(static_cast<std::size_t>(step) * 7 + static_cast<std::size_t>(e)) % size] : 0;
       model->setMotionFrame(0, static_cast<float>(b) * 0.25f - 4.0f);
       player->step(1.0f / 30.0f);

@@ -6,6 +6,10 @@
 // its AI and support controllers) and their states run. Whatever the lists
 // hold, the heroes stay where a number can say, their hit points stay
 // within 0 and the maximum, and their controllers are ones they own.
+//
+// Heavy input: each input makes two heroes in the battle base (their models,
+// parts, status blocks and controllers, the AI's tables) and ends as a
+// stage's end does, taking them and what they made away.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

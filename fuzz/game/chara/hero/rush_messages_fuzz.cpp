@@ -6,6 +6,10 @@
 // the frame run. Whatever the lists hold, the manager stays in one of its
 // states with its bout within 0 to 9, and a hero's rush state keeps its
 // phase within its own.
+//
+// Heavy input: each input makes two heroes in the battle base (their models,
+// parts, status blocks and controllers) and ends as a stage's end does,
+// taking them and what they made away.
 #include <cstddef>
 #include <cstdint>
 

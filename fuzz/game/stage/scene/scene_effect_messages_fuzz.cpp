@@ -7,6 +7,10 @@
 // chosen area stays in the list, the jamming level in 0..2, the weights in
 // 0..1, the area measures at most 2, and a blend never runs past its
 // duration.
+//
+// Heavy input: each input is a stage's scene effects: its file of up to
+// eight area records loaded through the loader and the JSON reader, and a
+// background file loaded again for every background message.
 #include <cmath>
 #include <cstdint>
 
@@ -46,9 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::ErrorMessage::create();
   ovn::Loader::create();
   ovn::Loader& loader = *ovn::Loader::getInstance();
-  ovn::PostEffect* chain = ovn::PostEffect::create(-1);
-  ovn::Texture haze;
-  chain->haze().init(&haze);
+  // The post-effect chain (some five hundred kernels and their shaders) is
+  // made once per process; the area only reads its haze.
+  static ovn::Texture haze;
+  static ovn::PostEffect* chain = [] {
+    ovn::PostEffect* made = ovn::PostEffect::create(-1);
+    if (made) made->haze().init(&haze);
+    return made;
+  }();
+  require(chain != nullptr);
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
     vask::SceneEffectArea* area = vask::SceneEffectArea::createInstance(&root);
@@ -90,7 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   settle(loader);
   loader.collect(true);
-  ovn::PostEffect::destroy();
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();
   platform::file::clearMemoryFiles();
