@@ -143,11 +143,15 @@ void BootTask::startFonts(BootTask& task) {
 
 bool BootTask::pollFonts(BootTask& task) {
   if (task.fontConfig_.isLoading()) return false;
+  Font* font = Font::getInstance();
+  if (!font) return true;
   // A missing file was reported by the loader; the fonts then stay empty.
-  if (Font* font = Font::getInstance(); font && task.fontConfig_.isReady()) {
-    font->loadFonts(task.fontConfig_.getData(), task.fontConfig_.getSize());
+  // The files the rows name load over the next frames.
+  if (!task.fontsRequested_) {
+    task.fontsRequested_ = true;
+    if (task.fontConfig_.isReady()) font->requestFonts(task.fontConfig_.getData(), task.fontConfig_.getSize());
   }
-  return true;
+  return !font->updateFontLoading();
 }
 
 bool BootTask::pollMessageTags(BootTask& task) {

@@ -155,6 +155,7 @@ private:
 
   bool finished_ = false;
   LH_Binary fontConfig_{kFontConfigMaxSize};
+  bool fontsRequested_ = false;
   SimpleVector<StepEntry> steps_;
   std::uint32_t stepIndex_ = 0;
   Texture logo_;

@@ -170,7 +170,7 @@ std::uint32_t argb(const float (&color)[4]) {
 
 float widthOf(const char16_t* text, std::size_t count, float size) {
   float width = 0.0f;
-  for (std::size_t i = 0; i < count && text[i] != 0; ++i) width += Font::getCharSize(text[i], size);
+  for (std::size_t i = 0; i < count && text[i] != 0; ++i) width += getCharSize(size, text[i], true, kOutlineFont);
   return width;
 }
 
@@ -179,8 +179,7 @@ float widthOf(const char16_t* text, std::size_t count, float size) {
 // The box on layer 30: four border rectangles and the fill, the text with
 // the IME composition inline at the caret (each clause underlined, the one
 // at the composition cursor thicker), and the flashing caret. The glyphs
-// themselves are queued through the font manager's text drawing, which
-// does not exist yet: the pen advances by getCharSize.
+// are drawn through the font manager; the pen advances by getCharSize.
 void TextInput::draw(float dt) {
   if (!ImeInput::isEnabled()) return;
   thread::ScopedLock lock(textMutex());

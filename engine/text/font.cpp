@@ -31,6 +31,7 @@ void Font::destroy() {
 Font* Font::getInstance() { return instance; }
 
 Font::~Font() {
+  dropPendingLoads();
   for (OutlineFont*& outline : outlineFonts_) {
     if (!outline) continue;
     outline->~OutlineFont();
@@ -72,6 +73,7 @@ void Font::update(float) {
 void Font::swap() {
   for (OutlineFont* outline : outlineFonts_)
     if (outline) outline->swap();
+  mergeGlyphCache();
   std::lock_guard<std::mutex> hold(queueLock_);
   queue_.clear();
 }
@@ -81,7 +83,8 @@ void Font::requestOutlineCache(std::int32_t id) {
   OutlineFont* outline = getOutlineFont(id);
   FontPack* font = findFont(id);
   if (!outline || !font) return;
-  std::lock_guard<std::mutex> hold(outlineLock_);
+  std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+  cache_[id].dirty.store(true, std::memory_order_release);
   outline->requestReset();
   for (GlyphSet& set : font->sets) {
     std::uint32_t kept = 0;
@@ -99,21 +102,18 @@ bool Font::isNoSpacingChar(std::uint16_t code) const {
   return false;
 }
 
-float Font::getCharSize(char16_t, float) { return 0.0f; }
-
 void Font::drawText(float, float, float, float, const char* text, std::uint32_t, std::uint32_t) {
   if (instance && text) ++instance->debugTexts_;
 }
 
-void Font::drawTextW(float x, float y, float depth, float size, float height, const char16_t* text,
+void Font::recordRun(float x, float y, float depth, float size, float height, const char16_t* text,
                      std::uint32_t color, std::uint32_t flags, std::int32_t fontId, float spacing,
                      std::int32_t effectKind, float dx, float dy, std::uint32_t effectColor, float rotation) {
-  if (!instance || !text || !text[0]) return;
-  ++instance->wideTexts_;
-  std::lock_guard<std::mutex> hold(instance->queueLock_);
-  if (instance->queue_.size() >= kQueueCapacity) return;
-  instance->queue_.push_back(QueuedText{x, y, depth, size, height, text, color, flags, fontId, spacing, effectKind, dx,
-                                        dy, effectColor, rotation});
+  ++wideTexts_;
+  std::lock_guard<std::mutex> hold(queueLock_);
+  if (queue_.size() >= kQueueCapacity) return;
+  queue_.push_back(QueuedText{x, y, depth, size, height, text, color, flags, fontId, spacing, effectKind, dx, dy,
+                              effectColor, rotation});
 }
 
 void Font::drawText(float x, float y, float depth, float size, float height, const char* text, std::uint32_t color,
@@ -123,19 +123,15 @@ void Font::drawText(float x, float y, float depth, float size, float height, con
   if (!instance || !unicode || !text) return;
   std::u16string wide;
   unicode->utf8ToWideStd(wide, text);
+  if (!(flags & 0x40)) size *= instance->widthRate_;
+  static constexpr float kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   drawTextW(x, y, depth, size, height, wide.c_str(), color, flags, fontId, spacing, effectKind, dx, dy, effectColor,
-            rotation);
+            rotation, nullptr, nullptr, nullptr, nullptr, kOpaqueBlack);
 }
 
 std::vector<Font::QueuedText> Font::queuedTexts() const {
   std::lock_guard<std::mutex> hold(queueLock_);
   return queue_;
-}
-
-float Font::measureText(float size, const char16_t* text, bool, std::int32_t, float spacing) const {
-  float width = 0.0f;
-  for (const char16_t* c = text; c && *c; ++c) width += (*c <= 0xFF ? size * 0.5f : size) + spacing;
-  return width;
 }
 
 }  // namespace ovn

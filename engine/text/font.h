@@ -3,16 +3,21 @@
 //
 // Every text of the game is drawn and measured through it by font id. Each
 // frame it runs two steps: update, on MainThread right after the task tree's
-// draw phase, and swap, in the frame loop's swap step after the render
-// thread has finished its frame. So far it is the singleton with those two
-// steps and the text queue: the runs queued in a frame are kept (as given)
-// until the swap and measured at the fixed advances of a font without
-// glyphs; the font table, glyph cache and outline fonts come with the text
-// drawing, and the steps then tend the outline fonts and the glyph cache.
+// draw phase (outline glyphs drawn into their atlas pages), and swap, in the
+// frame loop's swap step after the render thread has finished its frame
+// (outline pages tended, the glyph cache merged).
 //
-// Threads: create and destroy run on the application's first thread while no
-// frame runs; update on MainThread, swap on the frame loop's thread, never
-// at the same time (MainThread is parked during the swap step).
+// It owns the font table (one FontPack per id, in declaration order), the
+// outline fonts and the glyph cache. Text is laid out from the glyph
+// records' metrics and drawn as one DrawHelper font command per pass.
+//
+// Threads: create, destroy, loadFonts, update and swap run while no text is
+// drawn (update on MainThread, swap on the frame loop's thread, MainThread
+// parked meanwhile). Lookups, drawing and measuring run on any drawing
+// thread at once: the read maps are only read, the staging maps are written
+// under cacheLock_, outline sets change and are searched under outlineLock_
+// (taken before cacheLock_, and again by its owner). Each run also lands in
+// the frame's record of runs (queuedTexts) until the swap.
 
 #include <atomic>
 #include <cstdint>
@@ -20,13 +25,27 @@
 #include <string>
 #include <vector>
 
+#include <unordered_map>
+
 #include "engine/core/simple_vector.h"
+#include "engine/text/glyph_set.h"
 
 namespace ovn {
 
+struct ClipRect;
+struct Draw2DOptions;
 struct FontPack;
 class OutlineFont;
 class Texture;
+struct TextAnimation;
+
+// Per-character alpha of a run: character i's alpha is multiplied by
+// values[i + offset] (indices outside 0 to count - 1 leave it).
+struct TextAlphaList {
+  const float* values = nullptr;
+  std::uint32_t count = 0;
+  std::int32_t offset = 0;
+};
 
 class Font {
 public:
@@ -61,11 +80,13 @@ public:
   bool loadGlyphFile(std::int32_t fontId, std::int32_t setIndex, const void* data, std::uint32_t size,
                      const Texture* texture);
 
-  // Adds set setIndex of font id: a bitmap font loads the texture from
-  // texturePath and the glyph file from glyphPath (both waited for) into the
-  // set; an outline font makes its OutlineFont over the font file glyphPath
-  // (once: a font keeps its first file). The font is created when absent.
-  // False when a path is null or empty, or id or setIndex is out of range.
+  // Adds set setIndex of font id: a bitmap font requests the texture from
+  // texturePath and the glyph file from glyphPath for the set (taken in by
+  // updateFontLoading; a glyph file refused by the reader is reported as a
+  // load error); an outline font makes its OutlineFont over the font file
+  // glyphPath and requests the file (once: a font keeps its first file).
+  // The font is created when absent. False when a path is null or empty,
+  // or id or setIndex is out of range.
   bool addGlyphSet(std::int32_t id, std::int32_t setIndex, const char* glyphPath, const char* texturePath,
                    bool outline);
   // The outline font of id, or null.
@@ -81,10 +102,35 @@ public:
   void addNoSpacingChar(std::uint16_t code) { noSpacingList_.push(code); }
   bool isNoSpacingChar(std::uint16_t code) const;
 
+  // ---- Glyph lookup ----
+  // The glyph of code in font fontId: the read map while the font's cache
+  // is clean, else the sets searched in order up to the first set without
+  // storage (the find staged for the next frame). A bitmap font lacking the
+  // code answers its fallback (U+25A1 in language 0, "*" otherwise); the
+  // fallback itself, LF and CR are not retried. out.pack is null on false.
+  bool findGlyph(char16_t code, std::int32_t fontId, GlyphRef& out);
+  // findGlyph, then for an outline font the glyph rendered on the spot.
+  // On false *result (when given) is the outline result code (7: the face
+  // lacks it, and "*" was added in its place); size is not used.
+  bool getGlyph(char16_t code, std::int32_t fontId, float size, GlyphRef& out, std::int32_t* result = nullptr);
+  // Renders every character of text (zero-terminated) into outline font
+  // fontId, out the last one's glyph: 0, 1 for a font that is not an
+  // outline font, or the first failing OutlineFont result (6 drops the
+  // dynamic glyphs: requestOutlineCache).
+  std::int32_t addOutlineCharacters(const char16_t* text, std::int32_t fontId, GlyphRef& out, bool resident);
+  // addOutlineCharacters with a scratch reference: the way to add resident
+  // glyphs.
+  std::int32_t cacheCharacters(const char16_t* text, std::int32_t fontId, bool resident);
+  // Entries of font fontId's read map.
+  std::uint32_t cachedGlyphCount(std::int32_t fontId) const;
+  // A read map past this many entries is emptied at the swap.
+  static constexpr std::uint32_t kReadMapLimit = 5000;
+
   // Per-frame step after the task tree's draw phase; dt in seconds.
   void update(float dt);
-  // Per-frame step of the swap: glyph cache upkeep; the frame's queued runs
-  // are handed on (so far: dropped).
+  // Per-frame step of the swap: outline pages tended, glyph cache merged
+  // (staged finds become readable unless the font's indices moved), the
+  // frame's record of runs emptied.
   void swap();
 
   // Reads the font configuration (comma-separated, CR LF lines; the boot
@@ -102,44 +148,56 @@ public:
   // to 7, options of bitmap fonts or of more than 8 pages, other keywords.
   // Then outline fonts take their cell proportions from bitmap font 7 (9
   // for outline font 2) and their baseline by language. True.
+  // The files the rows name are loaded before it returns (the loader's
+  // passes run on the calling thread).
   bool loadFonts(const void* data, std::uint32_t size);
+  // The same rows, with their files only requested: updateFontLoading,
+  // once a frame, takes each file in as it arrives (glyph files, textures,
+  // outline font files and their setup) and answers true while any is still
+  // loading; the outline proportions follow the last.
+  void requestFonts(const void* data, std::uint32_t size);
+  bool updateFontLoading();
   // Drops the dynamic glyphs of outline font id (records without the
   // resident flag leave its sets) and asks its atlas for a reset; nothing
   // for other fonts. Any thread. Counted.
   void requestOutlineCache(std::int32_t id);
   std::uint32_t outlineCacheRequests() const { return outlineCacheRequests_.load(); }
-  // Advance width of one UTF-16 unit at a font size: 0 until the font table
-  // exists (and always without the font manager).
-  static float getCharSize(char16_t unit, float size);
+  // Advance of one character at size in font fontId, as measureText counts
+  // it without spacing.
+  float getCharSize(float size, char16_t code, bool useMetrics, std::int32_t fontId) const;
   // Queues debug text at (x, y) with characters of sizeX x sizeY pixels in
   // colour (0xAARRGGBB) on backColor. Counted only: nothing is drawn until
   // the font table exists (and nothing at all without the font manager).
   static void drawText(float x, float y, float sizeX, float sizeY, const char* text, std::uint32_t color,
                        std::uint32_t backColor);
   std::uint32_t debugTextCount() const { return debugTexts_.load(); }
-  // Queues one line of UTF-16 text (zero-terminated) with its top-left
-  // corner at (x, y) on the current layer at depth: glyphs of font fontId,
-  // size x height pixels, in colour (0xAARRGGBB; alpha 0 draws no text),
-  // spacing pixels added after each character. Flags: bit 0 proportional,
-  // bit 5 handed to the renderer, bit 6 no width rate, bit 7 no rounding.
-  // effectKind 0 none, 1 shadow, 2 and 3 four- and eight-way outlines, 4
-  // thick outline, 5 distance-field edge, 6 glow, at offset (dx, dy) in
-  // effectColor (alpha 0: none); rotation in radians about (x, y).
-  // Counted only: nothing is drawn until the font table exists (and
-  // nothing at all without the font manager or for an empty text).
+  // Draws one line of UTF-16 text (zero-terminated) with its top-left
+  // corner at (x, y) into the calling thread's DrawHelper layer at depth:
+  // glyphs of font fontId, size (times the width rate unless flags bit 6) x
+  // height pixels, in colour (0xAARRGGBB; alpha 0 draws no text), spacing
+  // pixels added after each character. Flags: bit 0 proportional, bit 5
+  // additive, bit 6 no width rate, bit 7 no rounding. effectKind 0 none, 1
+  // shadow, 2 and 3 four- and eight-way outlines, 4 thick outline, 5
+  // distance-field edge, 6 glow (in glowColor, RGBA), at offset (dx, dy) in
+  // effectColor (alpha 0: none), drawn before the text; rotation in radians
+  // about (x, y). A pass of n characters at p positions draws only while
+  // n x p <= 1024. Nothing without the manager, the font or a text.
   static void drawTextW(float x, float y, float depth, float size, float height, const char16_t* text,
                         std::uint32_t color, std::uint32_t flags = 0, std::int32_t fontId = 0, float spacing = 0.0f,
                         std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
-                        float rotation = 0.0f);
+                        float rotation = 0.0f, const TextAnimation* animation = nullptr,
+                        const Draw2DOptions* options = nullptr, const ClipRect* clip = nullptr,
+                        const TextAlphaList* alpha = nullptr, const float* glowColor = nullptr);
+  static constexpr std::uint32_t kMaxRunQuads = 1024;
   std::uint32_t wideTextCount() const { return wideTexts_.load(); }
   // drawTextW with UTF-8 text, converted while the engine's Unicode helper
-  // exists (without it nothing is queued).
+  // exists (without it nothing is drawn).
   static void drawText(float x, float y, float depth, float size, float height, const char* text,
                        std::uint32_t color, std::uint32_t flags = 0, std::int32_t fontId = 0, float spacing = 0.0f,
                        std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
                        float rotation = 0.0f);
 
-  // One run queued by drawTextW (or drawText) in the frame, as given.
+  // One run given to drawTextW (or drawText) in the frame, as given.
   struct QueuedText {
     float x, y, depth, size, height;
     std::u16string text;
@@ -156,10 +214,11 @@ public:
   // A copy of the runs queued since the last swap, in queue order.
   std::vector<QueuedText> queuedTexts() const;
 
-  // Width of text (UTF-16, zero-terminated; null: 0) at size in font
-  // fontId, spacing added after every character. Until the font table
-  // exists no character has a glyph: each advances size / 2 up to U+00FF,
-  // size above. useMetrics picks the glyph metrics once glyphs exist.
+  // Width of text (UTF-16, zero-terminated; null: 0) at size (times the
+  // width rate) in font fontId, spacing added after every character but
+  // those of the no-spacing list. With useMetrics a character with a glyph
+  // (an outline glyph may be added) counts its full advance; any other
+  // size / 2 up to U+00FF, size above.
   float measureText(float size, const char16_t* text, bool useMetrics, std::int32_t fontId, float spacing) const;
 
 private:
@@ -171,6 +230,51 @@ private:
   // Outline font cell proportions and baselines from their reference
   // bitmap fonts, after the configuration's last row.
   void applyOutlineProportions();
+  void readFontRows(const void* data, std::uint32_t size);
+
+  // Files of the configuration still loading.
+  struct PendingGlyphSet;
+  struct PendingOutlineSetup {
+    std::int32_t id, pageCount, atlasSize, pixelSize, faceIndex;
+  };
+  std::vector<PendingGlyphSet*> pendingSets_;
+  void dropPendingLoads();
+  std::vector<PendingOutlineSetup> pendingSetups_;
+  bool proportionsPending_ = false;
+
+  // One pass's shared arguments.
+  struct RunArgs {
+    FontPack* font = nullptr;
+    const char16_t* text = nullptr;
+    GlyphRef* refs = nullptr;
+    std::uint32_t length = 0;
+    float size = 0, height = 0, depth = 0;
+    std::uint32_t flags = 0;
+    float spacing = 0, rotation = 0;
+    const TextAnimation* animation = nullptr;
+    const Draw2DOptions* options = nullptr;
+    const ClipRect* clip = nullptr;
+  };
+  // The run at each of positionCount positions in color: one font command.
+  void drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::uint32_t positionCount,
+                    std::uint32_t color, const TextAlphaList* alpha);
+  // The run at position with a distance-field edge (edgeWidth in texels of
+  // the field's padding), or plain when the font's first set has no field.
+  void drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,
+                         std::uint32_t edgeColor, float edgeWidth, const TextAlphaList* alpha);
+  void recordRun(float x, float y, float depth, float size, float height, const char16_t* text, std::uint32_t color,
+                 std::uint32_t flags, std::int32_t fontId, float spacing, std::int32_t effectKind, float dx, float dy,
+                 std::uint32_t effectColor, float rotation);
+  void mergeGlyphCache();
+
+  struct FontCacheEntry {
+    // Read without a lock; changed only by the swap.
+    std::unordered_map<std::uint16_t, GlyphRef> readMap;
+    // Filled under cacheLock_.
+    std::unordered_map<std::uint16_t, GlyphRef> stagingMap;
+    // The font's glyph indices may have moved this frame.
+    std::atomic<bool> dirty{false};
+  };
 
   SimpleVector<FontPack*> fonts_;
   float widthRate_ = 1.0f;
@@ -178,7 +282,9 @@ private:
   OutlineFont* outlineFonts_[kMaxFonts] = {};
   // Serialises outline glyph addition and removal against readers of
   // outline sets.
-  mutable std::mutex outlineLock_;
+  mutable std::recursive_mutex outlineLock_;
+  FontCacheEntry cache_[kMaxFonts];
+  std::mutex cacheLock_;
   // Any thread may ask (the text box ends input from the window's thread).
   std::atomic<std::uint32_t> outlineCacheRequests_{0};
   std::atomic<std::uint32_t> debugTexts_{0};
@@ -187,5 +293,8 @@ private:
   mutable std::mutex queueLock_;
   std::vector<QueuedText> queue_;
 };
+
+// Font::getCharSize through the manager; 0 without it.
+float getCharSize(float size, char16_t code, bool useMetrics, std::int32_t fontId);
 
 }  // namespace ovn

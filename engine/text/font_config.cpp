@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/core/delimited_text.h"
+#include "engine/core/error_message.h"
 #include "engine/core/load/load_handle.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
 #include "engine/core/text_parse.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char* kGlyphFolder = "resource/common/fontglyph/";
 constexpr const char* kTextureFolder = "resource/target/win/texture/";
+// The header and 65,535 records of 20 bytes fit well within it.
+constexpr std::uint64_t kMaxGlyphFileSize = 2ull << 20;
 
 bool startsComment(const char* field) { return field[0] == 0 || field[0] == '#' || field[0] == ';'; }
 
@@ -30,6 +34,13 @@ std::int32_t indexField(const char* field, std::int32_t limit) {
 }
 
 }  // namespace
+
+struct Font::PendingGlyphSet {
+  std::int32_t id = 0;
+  std::int32_t set = 0;
+  LH_Binary file{kMaxGlyphFileSize};
+  std::string path;
+};
 
 bool Font::addGlyphSet(std::int32_t id, std::int32_t setIndex, const char* glyphPath, const char* texturePath,
                        bool outline) {
@@ -43,20 +54,84 @@ bool Font::addGlyphSet(std::int32_t id, std::int32_t setIndex, const char* glyph
     if (!block) return true;
     outlineFonts_[id] = new (block) OutlineFont(id, glyphPath);
     font->outlineFont = outlineFonts_[id];
+    outlineFonts_[id]->requestFile();
     return true;
   }
-  Texture& texture = font->textures[setIndex];
-  texture.loadSync(texturePath);
-  LH_Binary glyphs;
-  // A set whose file does not load keeps no glyphs (the loader reported it).
-  if (glyphs.loadSync(glyphPath, 0) == LOAD_STATE_READY && glyphs.getData())
-    loadGlyphFile(id, setIndex, glyphs.getData(), glyphs.getSize(), &texture);
-  glyphs.release(false);
+  void* block = memory::allocateFrom(sizeof(PendingGlyphSet), "Font", memory::getCurrentAllocator());
+  if (!block) return true;
+  auto* pending = new (block) PendingGlyphSet();
+  pending->id = id;
+  pending->set = setIndex;
+  pending->path = glyphPath;
+  font->textures[setIndex].load(texturePath);
+  pending->file.load(glyphPath);
+  pendingSets_.push_back(pending);
   return true;
 }
 
+void Font::dropPendingLoads() {
+  for (PendingGlyphSet* pending : pendingSets_) {
+    pending->~PendingGlyphSet();
+    memory::release(pending);
+  }
+  pendingSets_.clear();
+  pendingSetups_.clear();
+}
+
+bool Font::updateFontLoading() {
+  for (std::size_t i = 0; i < pendingSets_.size();) {
+    PendingGlyphSet* pending = pendingSets_[i];
+    FontPack* font = findFont(pending->id);
+    Texture* texture = font ? &font->textures[pending->set] : nullptr;
+    if ((texture && texture->updateWhenLoaded()) || pending->file.isLoading()) {
+      ++i;
+      continue;
+    }
+    // A set whose file does not load keeps no glyphs (the loader reported
+    // it); a file the reader refuses is reported as a load error too.
+    if (pending->file.getState() == LOAD_STATE_READY &&
+        !loadGlyphFile(pending->id, pending->set, pending->file.getData(), pending->file.getSize(), texture))
+      ErrorMessage::reportLoadError(pending->path.c_str());
+    pending->~PendingGlyphSet();
+    memory::release(pending);
+    pendingSets_.erase(pendingSets_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (std::size_t i = 0; i < pendingSetups_.size();) {
+    const PendingOutlineSetup setup = pendingSetups_[i];
+    OutlineFont* outline = getOutlineFont(setup.id);
+    if (outline && outline->isFileLoading()) {
+      ++i;
+      continue;
+    }
+    if (outline) outline->setup(setup.id, setup.pageCount, setup.atlasSize, setup.pixelSize, setup.faceIndex);
+    pendingSetups_.erase(pendingSetups_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (!pendingSets_.empty() || !pendingSetups_.empty()) return true;
+  if (proportionsPending_) {
+    proportionsPending_ = false;
+    applyOutlineProportions();
+  }
+  return false;
+}
+
+void Font::requestFonts(const void* data, std::uint32_t size) {
+  readFontRows(data, size);
+  proportionsPending_ = true;
+}
+
 bool Font::loadFonts(const void* data, std::uint32_t size) {
-  if (!data || size == 0) return true;
+  requestFonts(data, size);
+  while (updateFontLoading()) {
+    Loader* loader = Loader::getInstance();
+    if (!loader) continue;  // without a loader nothing stays loading
+    loader->update();
+    loader->waitForProgress(10);
+  }
+  return true;
+}
+
+void Font::readFontRows(const void* data, std::uint32_t size) {
+  if (!data || size == 0) return;
   Csv csv(static_cast<const char*>(data), static_cast<std::int32_t>(size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size));
   bool more = csv.nextLine();  // the header line, whatever it holds
   for (; more; more = csv.nextLine()) {
@@ -92,7 +167,7 @@ bool Font::loadFonts(const void* data, std::uint32_t size) {
       FontPack* font = id >= 0 ? findFont(id) : nullptr;
       OutlineFont* outline = id >= 0 ? outlineFonts_[id] : nullptr;
       if (!font || !font->outline || !outline || pageCount < 0 || pageCount > OutlineFont::kMaxPages) continue;
-      outline->setup(id, pageCount, atlasSize, pixelSize, faceIndex);
+      pendingSetups_.push_back({id, pageCount, atlasSize, pixelSize, faceIndex});
       for (std::int32_t set = 0; set < pageCount; ++set) {
         GlyphSet& glyphs = font->sets[set];
         glyphs.emSize = glyphs.nominalSize = glyphs.cellSize = static_cast<float>(pixelSize);
@@ -100,8 +175,6 @@ bool Font::loadFonts(const void* data, std::uint32_t size) {
       }
     }
   }
-  applyOutlineProportions();
-  return true;
 }
 
 void Font::applyOutlineProportions() {

@@ -83,6 +83,18 @@ struct FontPack {
   OutlineFont* outlineFont = nullptr;  // not owned: the font manager's
 };
 
+// Which glyph set of which font holds a character's record, with a copy of
+// the record made where the set could not change under it (outline sets
+// move on insertion). pack is null when no glyph was found.
+struct GlyphRef {
+  std::int32_t set = 0;
+  std::int32_t index = 0;
+  std::int32_t reserved = 0;
+  std::int32_t fontId = 0;
+  FontPack* pack = nullptr;
+  GlyphRecord record;
+};
+
 // IEEE half precision, truncated: 0 and magnitudes below 2^-15 give 0 (the
 // sign dropped); exponents of 2^17 and above clamp to 31.
 std::uint16_t floatToHalf(float value);

@@ -14,8 +14,8 @@ namespace ovn {
 class LoadFont : public LoadCore {
 public:
   explicit LoadFont(const char* path) : LoadCore(path) {}
-  // A face with its CJK ranges runs to some tens of megabytes.
-  static constexpr std::uint64_t kMaxFileSize = 64ull << 20;
+  // A face with its CJK ranges runs to some twenty megabytes.
+  static constexpr std::uint64_t kMaxFileSize = 32ull << 20;
   std::uint64_t maxFileSize() const override { return kMaxFileSize; }
 };
 

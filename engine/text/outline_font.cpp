@@ -99,7 +99,8 @@ std::int32_t OutlineFont::loadFace(const void* bytes, std::uint32_t size, std::i
 std::int32_t OutlineFont::setup(std::int32_t fontId, std::int32_t pageCount, std::int32_t atlasSize,
                                 std::int32_t pixelSize, std::int32_t faceIndex) {
   fontId_ = fontId;
-  file_.loadSync(path_.c_str(), 0);
+  // A file already asked for (requestFile) is not asked for again.
+  if (!file_.core() || file_.isLoading()) file_.loadSync(path_.c_str(), 0);
   if (file_.isReady() && loadFace(file_.getData(), file_.getSize(), faceIndex) != kDone) return kNoFace;
   pixelSize_ = pixelSize;
   if (!hasFace() || pixelSize <= 0 || FT_Set_Pixel_Sizes(holder_->face, 0, static_cast<FT_UInt>(pixelSize)) != 0)

@@ -74,9 +74,12 @@ public:
   OutlineFont(const OutlineFont&) = delete;
   OutlineFont& operator=(const OutlineFont&) = delete;
 
-  // Loads the file (waiting for it), opens face faceIndex, sets the pixel
-  // height and creates pageCount (1 to 8) render-target pages of atlasSize
-  // square. kDone, kNoFace (no bytes, or FreeType refused the face) or
+  // Asks the loader for the font file (setup then finds it loaded).
+  void requestFile() { file_.load(path_.c_str(), 0); }
+  bool isFileLoading() const { return file_.isLoading(); }
+  // Loads the file unless requestFile did (waiting for it), opens face
+  // faceIndex, sets the pixel height and creates pageCount (1 to 8)
+  // render-target pages of atlasSize square. kDone, kNoFace (no bytes, or FreeType refused the face) or
   // kBadPixelSize (also without a face). Pages are made only with a
   // graphics device; packing and records work without.
   std::int32_t setup(std::int32_t fontId, std::int32_t pageCount, std::int32_t atlasSize, std::int32_t pixelSize,

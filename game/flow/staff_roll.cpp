@@ -159,7 +159,7 @@ void staffRollPictureCentre(const StaffRollFile& file, std::int32_t slot, float&
 
 // ---- StaffRollTask ----
 
-// Text widths are 0 without the font's glyph table; pictures are
+// Text widths come from font 0 (0 without the font manager); pictures are
 // measured by their textures.
 class StaffRollTask::Measure final : public StaffRollMeasure {
 public:
@@ -168,7 +168,7 @@ public:
     float width = 0.0f;
     std::uint32_t count = 0;
     for (; count < StaffRollFile::kTextUnits && cell.text[count]; ++count) {
-      width += ovn::Font::getCharSize(cell.text[count], static_cast<float>(cell.size));
+      width += ovn::getCharSize(static_cast<float>(cell.size), cell.text[count], true, 0);
     }
     return count > 1 ? width + 2.0f * static_cast<float>(count - 1) : width;
   }

@@ -12,6 +12,9 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_package.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_set.h"
+#include "engine/text/outline_font.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/alignment_color_table.h"
@@ -341,6 +344,37 @@ TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {
   EXPECT_NE(look->bgandromedaModel_, nullptr);
   EXPECT_TRUE(Filter2DEffect::getInstance()->isActive());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+// The boot's font step reads the tree's configuration: font 0 the bitmap
+// glyph set with its sheet, font 1 the outline font over DejaVu Sans,
+// whose glyphs render on first use and draw.
+TEST_F(SampleTreeBoot, FontsZeroAndOneHoldGlyphs) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_LT(boot.runUntilStepsDone(3000), 3000) << "the boot's steps never ended";
+  ovn::Font* font = ovn::Font::getInstance();
+  ASSERT_NE(font, nullptr);
+  const ovn::FontPack* bitmap = font->findFont(0);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->sets[0].glyphs.count(), 95u);
+  EXPECT_TRUE(bitmap->textures[0].isReady());
+  ASSERT_NE(font->getOutlineFont(1), nullptr);
+  EXPECT_TRUE(font->getOutlineFont(1)->hasFace());
+  ovn::GlyphRef ref;
+  EXPECT_TRUE(font->getGlyph(u'A', 0, 24.0f, ref));
+  EXPECT_TRUE(font->getGlyph(u'A', 1, 24.0f, ref));
+  EXPECT_EQ(ref.record.code, u'A');
+  EXPECT_TRUE(font->findFont(1)->sets[0].inUse());
+  EXPECT_GT(font->measureText(24.0f, u"Vask", true, 1, 0.0f), 24.0f);
+  boot.runFrames(2);  // the pending glyph drawn into its page, the cache merged
+  for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error.find("font"), std::string::npos) << error;
 }
 
 }  // namespace

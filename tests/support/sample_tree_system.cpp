@@ -1,15 +1,18 @@
 // The sample tree's start-up files: the boot configuration, the (empty) pack
-// archive, the additional content list, the font configuration, the logo,
+// archive, the additional content list, the fonts (configuration, glyph
+// file and sheet, DejaVu Sans copied from the system), the logo,
 // fade and system textures, the common script, the motion list and the event
 // picture script.
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "tests/support/dds_writer.h"
 #include "tests/support/event_texture_script_writer.h"
+#include "tests/support/glyph_file_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/pack_archive_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -37,6 +40,30 @@ DdsFile gradient(std::uint32_t width, std::uint32_t height, std::uint32_t from, 
     }
   }
   return file;
+}
+
+constexpr std::uint16_t kGlyphCell = 16;
+// Installed by fonts-dejavu-core (scripts/install-deps.sh).
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The glyph sheet of asciiGlyphFont: 16 x 8 cells, each glyph a white box
+// inset by 2 texels on a transparent cell.
+DdsFile glyphSheet(std::uint32_t cell) {
+  DdsFile file = makeDds2D(16 * cell, 8 * cell, 1, kRgba8);
+  for (std::uint32_t y = 0; y < 8 * cell; ++y) {
+    for (std::uint32_t x = 0; x < 16 * cell; ++x) {
+      const bool ink = x % cell >= 2 && x % cell < cell - 2 && y % cell >= 2 && y % cell < cell - 2;
+      std::uint8_t* texel = file.pixels.data() + 4 * (y * 16 * cell + x);
+      std::fill(texel, texel + 4, ink ? 0xFF : 0x00);
+    }
+  }
+  return file;
+}
+
+// A file of the system, whole; empty when it cannot be read.
+std::vector<std::uint8_t> systemFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 DdsFile solid(std::uint32_t size, std::uint8_t value) {
@@ -162,12 +189,20 @@ void addSystemFiles(SampleFiles& files) {
   add(files, "resource/target/win/pack/mount/retail/archive.pk", pack.data, SampleUse::kLenient);
   add(files, "resource/target/win/pack/mount/retail/archive.pkh", pack.table, SampleUse::kLenient);
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
-  // The fonts themselves (glyph sets, outline fonts) come with the font
-  // manager's issue; until then the configuration declares none.
+  // Font 0: a bitmap font of the printable ASCII characters (our glyph
+  // file and its sheet); font 1: the outline font over DejaVu Sans.
   add(files, "resource/common/font/font_config_jp.csv",
       textBytes("Kind,Id,Name,Outline,Set0,Set1,Set2,Set3,Set4,Set5,Set6,Set7\r\n"
-                "# the glyph sets and outline fonts of the sample tree are still to come\r\n"),
+                "Font,0,sample,0,font_sample_00\r\n"
+                "Font,1,outline,1,DejaVuSans.ttf\r\n"
+                "OutlineFontOption,1,24,512,2,0\r\n"),
       SampleUse::kLenient);
+  const std::string fontConfig = "resource/common/font/font_config_jp.csv";
+  add(files, "resource/common/fontglyph/font_sample_00.gly", writeGly(asciiGlyphFont(kGlyphCell)), SampleUse::kChecked,
+      fontConfig);
+  add(files, "resource/target/win/texture/font_sample_00.dds", glyphSheet(kGlyphCell).bytes(), SampleUse::kChecked,
+      fontConfig);
+  add(files, "resource/common/fontglyph/DejaVuSans.ttf", systemFile(kDejaVuSans), SampleUse::kLenient, fontConfig);
 
   const std::string texture = "resource/target/win/texture/";
   add(files, texture + "logo_delv.dds", gradient(64, 32, 0x203060, 0x60A0E0).bytes());

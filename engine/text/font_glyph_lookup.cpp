@@ -1,0 +1,150 @@
+// Glyph lookup: the per-font cache (a read map fixed within a frame and a
+// staging map filled under cacheLock_), the search over a font's sets, the
+// bitmap fallback character and outline glyphs added on the spot.
+
+#include <cstdint>
+#include <mutex>
+
+#include "engine/core/localisation.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_set.h"
+#include "engine/text/outline_font.h"
+
+namespace ovn {
+namespace {
+
+// Binary search of the font's sets in order, stopping at the first set
+// without glyph storage.
+bool searchSets(FontPack& font, std::int32_t fontId, char16_t code, GlyphRef& out) {
+  for (std::int32_t s = 0; s < FontPack::kSetCount; ++s) {
+    const GlyphSet& set = font.sets[s];
+    if (set.glyphs.capacity() == 0) break;
+    if (code > set.lastCode || set.glyphs.count() == 0) continue;
+    std::int32_t low = 0;
+    std::int32_t high = static_cast<std::int32_t>(set.glyphs.count()) - 1;
+    while (low <= high) {
+      const std::int32_t mid = (low + high) / 2;
+      const std::uint16_t at = set.glyphs[static_cast<std::uint32_t>(mid)].code;
+      if (at == code) {
+        out.set = s;
+        out.index = mid;
+        out.reserved = 0;
+        out.fontId = fontId;
+        out.pack = &font;
+        out.record = set.glyphs[static_cast<std::uint32_t>(mid)];
+        return true;
+      }
+      if (at < code) {
+        low = mid + 1;
+      } else {
+        high = mid - 1;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Font::findGlyph(char16_t code, std::int32_t fontId, GlyphRef& out) {
+  if (fontId < 0 || fontId >= kMaxFonts) return false;
+  FontCacheEntry& entry = cache_[fontId];
+  if (!entry.dirty.load(std::memory_order_acquire)) {
+    const auto it = entry.readMap.find(code);
+    if (it != entry.readMap.end()) {
+      out = it->second;
+      return true;
+    }
+  }
+  out.fontId = fontId;
+  out.pack = nullptr;
+  FontPack* font = findFont(fontId);
+  if (!font) return false;
+  char16_t current = code;
+  for (;;) {
+    bool found = false;
+    if (font->outline) {
+      // Outline sets grow and shrink under the lock: search and copy there.
+      std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+      found = searchSets(*font, fontId, current, out);
+    } else {
+      found = searchSets(*font, fontId, current, out);
+    }
+    if (found) {
+      std::lock_guard<std::mutex> hold(cacheLock_);
+      entry.stagingMap[current] = out;
+      return true;
+    }
+    if (font->outline) return false;
+    const char16_t fallback = getLanguageIndex() == 0 ? u'\u25A1' : u'*';
+    if (current == fallback || current == u'\n' || current == u'\r') return false;
+    current = fallback;
+  }
+}
+
+bool Font::getGlyph(char16_t code, std::int32_t fontId, float, GlyphRef& out, std::int32_t* result) {
+  if (findGlyph(code, fontId, out)) return true;
+  FontPack* font = findFont(fontId);
+  if (!font || !font->outline) return false;
+  const char16_t text[2] = {code, 0};
+  std::int32_t added = 0;
+  {
+    std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+    added = addOutlineCharacters(text, fontId, out, false);
+  }
+  if (added == 0) return true;
+  if (added == OutlineFont::kNoGlyph) {
+    GlyphRef star;
+    if (!findGlyph(u'*', fontId, star)) {
+      std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+      addOutlineCharacters(u"*", fontId, star, false);
+    }
+  }
+  if (result) *result = added;
+  out.pack = nullptr;
+  return false;
+}
+
+std::int32_t Font::addOutlineCharacters(const char16_t* text, std::int32_t fontId, GlyphRef& out, bool resident) {
+  FontPack* font = findFont(fontId);
+  OutlineFont* outline = getOutlineFont(fontId);
+  if (!font || !font->outline || !outline) return 1;
+  std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+  cache_[fontId].dirty.store(true, std::memory_order_release);
+  for (const char16_t* c = text; c && *c; ++c) {
+    const std::int32_t added = outline->addCharacter(*c, *font, resident);
+    if (added == OutlineFont::kAtlasFull) {
+      requestOutlineCache(fontId);
+      return added;
+    }
+    if (added != 0) return added;
+    getGlyph(*c, fontId, 0.0f, out, nullptr);
+  }
+  return 0;
+}
+
+std::int32_t Font::cacheCharacters(const char16_t* text, std::int32_t fontId, bool resident) {
+  GlyphRef scratch;
+  std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+  return addOutlineCharacters(text, fontId, scratch, resident);
+}
+
+void Font::mergeGlyphCache() {
+  for (FontCacheEntry& entry : cache_) {
+    const bool dirty = entry.dirty.load(std::memory_order_acquire);
+    if (!dirty) {
+      for (const auto& staged : entry.stagingMap) entry.readMap[staged.first] = staged.second;
+    }
+    if (dirty || entry.readMap.size() > kReadMapLimit) {
+      entry.readMap.clear();
+      entry.dirty.store(false, std::memory_order_release);
+    }
+    entry.stagingMap.clear();
+  }
+}
+
+std::uint32_t Font::cachedGlyphCount(std::int32_t fontId) const {
+  return fontId >= 0 && fontId < kMaxFonts ? static_cast<std::uint32_t>(cache_[fontId].readMap.size()) : 0;
+}
+
+}  // namespace ovn

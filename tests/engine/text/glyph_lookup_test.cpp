@@ -1,0 +1,231 @@
+// Glyph lookup: the set search in order with its stop at the first set
+// without storage, the bitmap fallback character by language, the read map
+// that a frame's finds reach at the swap (emptied past 5000 entries or when
+// the font's indices moved), and outline glyphs rendered on the spot from
+// DejaVu Sans.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "engine/core/load/loader.h"
+#include "engine/core/localisation.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_set.h"
+#include "engine/text/outline_font.h"
+#include "platform/file/file.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/glyph_file_writer.h"
+
+namespace ovn {
+namespace {
+
+using test::GlyFile;
+using test::glyRecord;
+
+class GlyphLookup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Font::create();
+    font_ = Font::getInstance();
+    language_ = getLanguageIndex();
+    ASSERT_NE(font_->findOrCreateFont(0, false), nullptr);
+  }
+  void TearDown() override {
+    setLanguageIndex(static_cast<std::uint32_t>(language_));
+    Font::destroy();
+  }
+  void loadSet(std::int32_t set, const std::vector<std::uint16_t>& codes) {
+    GlyFile file;
+    for (std::uint16_t code : codes) file.records.push_back(glyRecord(code, 0, 0, 10, 10, 1, 8, 1));
+    const std::vector<std::uint8_t> bytes = test::writeGly(file);
+    ASSERT_TRUE(font_->loadGlyphFile(0, set, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+  }
+  Font* font_ = nullptr;
+  std::int32_t language_ = 0;
+};
+
+TEST_F(GlyphLookup, BitmapFallbackByLanguage) {
+  loadSet(0, {u'*', u'A', 0x25A1});
+  struct Case {
+    std::uint32_t language;
+    char16_t code;
+    bool found;
+    std::uint16_t answer;
+  };
+  const Case cases[] = {
+      {0, u'A', true, u'A'},   {0, u'X', true, 0x25A1}, {1, u'X', true, u'*'},
+      {0, u'\n', false, 0},    {0, u'\r', false, 0},
+  };
+  for (const Case& c : cases) {
+    setLanguageIndex(c.language);
+    GlyphRef ref;
+    EXPECT_EQ(font_->findGlyph(c.code, 0, ref), c.found) << int(c.code);
+    if (c.found) {
+      ASSERT_NE(ref.pack, nullptr);
+      EXPECT_EQ(ref.record.code, c.answer);
+      EXPECT_EQ(ref.pack->sets[ref.set].glyphs[ref.index].code, c.answer);
+    } else {
+      EXPECT_EQ(ref.pack, nullptr);
+    }
+  }
+  // Without the fallback glyph the code is not retried.
+  Font::destroy();
+  Font::create();
+  font_ = Font::getInstance();
+  font_->findOrCreateFont(0, false);
+  loadSet(0, {u'A'});
+  setLanguageIndex(0);
+  GlyphRef ref;
+  EXPECT_FALSE(font_->findGlyph(u'X', 0, ref));
+  EXPECT_FALSE(font_->findGlyph(u'A', 5, ref));  // no such font
+}
+
+TEST_F(GlyphLookup, SetsAreSearchedInOrderUpToTheFirstWithoutStorage) {
+  loadSet(0, {u'A', u'B'});
+  loadSet(1, {u'C', 0x3042});
+  loadSet(3, {u'Q'});  // behind the empty set 2: never reached
+  GlyphRef ref;
+  ASSERT_TRUE(font_->findGlyph(0x3042, 0, ref));
+  EXPECT_EQ(ref.set, 1);
+  EXPECT_EQ(ref.index, 1);
+  setLanguageIndex(1);
+  EXPECT_FALSE(font_->findGlyph(u'Q', 0, ref));
+}
+
+TEST_F(GlyphLookup, FindsBecomeReadableAtTheSwapAndABigReadMapEmpties) {
+  std::vector<std::uint16_t> codes;
+  for (std::uint16_t c = 0x100; c < 0x100 + Font::kReadMapLimit + 1; ++c) codes.push_back(c);
+  loadSet(0, codes);
+  GlyphRef ref;
+  for (std::uint32_t i = 0; i < Font::kReadMapLimit; ++i) ASSERT_TRUE(font_->findGlyph(codes[i], 0, ref));
+  EXPECT_EQ(font_->cachedGlyphCount(0), 0u);  // staged only
+  font_->swap();
+  EXPECT_EQ(font_->cachedGlyphCount(0), Font::kReadMapLimit);
+  ASSERT_TRUE(font_->findGlyph(codes.back(), 0, ref));
+  font_->swap();
+  EXPECT_EQ(font_->cachedGlyphCount(0), 0u);  // 5001 entries: emptied
+  // From the read map the same answer comes back.
+  ASSERT_TRUE(font_->findGlyph(codes[7], 0, ref));
+  font_->swap();
+  GlyphRef again;
+  ASSERT_TRUE(font_->findGlyph(codes[7], 0, again));
+  EXPECT_EQ(again.index, 7);
+  EXPECT_EQ(again.record.code, codes[7]);
+}
+
+// Outline glyphs render through FreeType and need the device for their
+// textures: the renderer's frame fixture.
+class OutlineGlyphs : public test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    face_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(face_.empty()) << "fonts-dejavu-core is installed by scripts/install-deps.sh";
+    platform::file::addMemoryFile("resource/common/fontglyph/DejaVuSans.ttf", face_.data(), face_.size());
+    ownsLoader_ = Loader::getInstance() == nullptr;
+    if (ownsLoader_) Loader::create();
+    Font::create();
+    font_ = Font::getInstance();
+    const std::string rows = "h\r\nFont,0,main,1,DejaVuSans.ttf\r\nOutlineFontOption,0,24,256,2,0\r\n";
+    font_->loadFonts(rows.data(), static_cast<std::uint32_t>(rows.size()));
+    outline_ = font_->getOutlineFont(0);
+    ASSERT_NE(outline_, nullptr);
+    ASSERT_TRUE(outline_->hasFace());
+  }
+  void TearDown() override {
+    Font::destroy();
+    if (ownsLoader_) Loader::destroy();
+    platform::file::clearMemoryFiles();
+    DrawTest::TearDown();
+  }
+  std::vector<char> face_;
+  bool ownsLoader_ = false;
+  Font* font_ = nullptr;
+  OutlineFont* outline_ = nullptr;
+};
+
+TEST_F(OutlineGlyphs, CharactersRenderOnFirstUse) {
+  FontPack* pack = font_->findFont(0);
+  for (char16_t blank : {u' ', u'\n', char16_t(0x3000)}) EXPECT_EQ(outline_->addCharacter(blank, *pack, false), 9);
+  EXPECT_EQ(font_->cacheCharacters(u"AB", 0, true), 0);
+  GlyphRef ref;
+  std::int32_t result = -1;
+  ASSERT_TRUE(font_->getGlyph(u'g', 0, 24.0f, ref, &result));
+  EXPECT_EQ(result, -1);  // untouched on success
+  EXPECT_EQ(ref.record.code, u'g');
+  EXPECT_EQ(ref.record.flags & kGlyphResident, 0);
+  EXPECT_EQ(pack->sets[0].glyphs.count(), 3u);
+  EXPECT_EQ(outline_->pendingCount(), 3u);
+  GlyphMetrics m;
+  unpackGlyphMetrics(m, ref.record, true);
+  EXPECT_GT(m.width, 5.0f);
+  EXPECT_GT(m.advanceWidth + m.bearing + m.rightBearing, m.width - 2.0f);
+  // A resident glyph after a dynamic one is refused.
+  EXPECT_EQ(font_->cacheCharacters(u"C", 0, true), 8);
+  // DejaVu has no kana: 7, and "*" stands in.
+  EXPECT_FALSE(font_->getGlyph(0x3042, 0, 24.0f, ref, &result));
+  EXPECT_EQ(result, 7);
+  EXPECT_TRUE(font_->findGlyph(u'*', 0, ref));
+  // Dropping the dynamic glyphs keeps the resident ones.
+  font_->requestOutlineCache(0);
+  EXPECT_EQ(pack->sets[0].glyphs.count(), 2u);
+  EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), 11);  // reset pending
+  font_->update(1.0f / 30.0f);
+  font_->swap();
+  EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), 0);
+}
+
+TEST_F(OutlineGlyphs, ShelfPackingMovesToRowsAndPages) {
+  GlyphRecord glyph;
+  glyph.width = 20;
+  outline_->setCursor(240, 10, 0);
+  ASSERT_EQ(outline_->allocateCell(glyph, 24, false), 0);
+  EXPECT_EQ(glyph.x, 0);
+  EXPECT_EQ(glyph.y, 42);  // 10 + 24 + 8
+  EXPECT_EQ(outline_->cursorX(), 22u);
+  // The next row would end below the page: page 1 at (0, 0).
+  outline_->setCursor(250, 256 - 40, 0);
+  ASSERT_EQ(outline_->allocateCell(glyph, 24, false), 0);
+  EXPECT_EQ(outline_->page(), 1u);
+  EXPECT_EQ(glyph.y, 0);
+  // Past the last page.
+  outline_->setCursor(250, 256 - 40, 1);
+  EXPECT_EQ(outline_->allocateCell(glyph, 24, false), 6);
+  EXPECT_EQ(outline_->allocateCell(glyph, 24, false), 6);
+}
+
+// Two drawing threads look glyphs up and measure while each adds outline
+// glyphs the other reads: additions and searches take the outline lock,
+// finds are staged under the cache lock (a TSan run checks the sharing).
+TEST_F(OutlineGlyphs, TwoThreadsAddAndLookUpAtOnce) {
+  std::atomic<std::int32_t> found[2] = {{0}, {0}};
+  auto work = [this, &found](int t) {
+    const char16_t* texts[2] = {u"abcdefghijklm", u"nopqrstuvwxyz"};
+    for (int round = 0; round < 3; ++round) {
+      for (const char16_t* c = texts[t]; *c; ++c) {
+        GlyphRef ref;
+        if (font_->getGlyph(*c, 0, 24.0f, ref) && ref.record.code == *c) ++found[t];
+        GlyphRef other;
+        font_->findGlyph(texts[1 - t][c - texts[t]], 0, other);
+        font_->measureText(24.0f, texts[1 - t], true, 0, 1.0f);
+      }
+    }
+  };
+  std::thread first(work, 0);
+  std::thread second(work, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(found[0].load(), 3 * 13);
+  EXPECT_EQ(found[1].load(), 3 * 13);
+  EXPECT_EQ(font_->findFont(0)->sets[0].glyphs.count(), 26u);
+}
+
+}  // namespace
+}  // namespace ovn

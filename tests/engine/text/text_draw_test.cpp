@@ -1,0 +1,170 @@
+// Text drawing and measuring through a bitmap font of ten-pixel glyphs: the
+// effect passes and their positions, the pass limit of 1024 quads, dash
+// runs merged into one glyph, widths with spacing, and the per-character
+// animation's fade-in and exempt characters.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw/draw_helper.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_set.h"
+#include "engine/text/text_animation.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/glyph_file_writer.h"
+
+namespace ovn {
+namespace {
+
+namespace d3d = platform::d3d11;
+using test::GlyFile;
+using test::glyRecord;
+
+class TextDraw : public test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    setDepthMode(false);
+    Font::create();
+    font_ = Font::getInstance();
+    FontPack* pack = font_->findOrCreateFont(0, false);
+    ASSERT_TRUE(pack->textures[0].create(128, 64, d3d::kFormatB8G8R8A8Unorm, 1));
+    // emSize = cellSize = 10: metrics in tenths of the size.
+    GlyFile file;
+    file.emSize = 10;
+    file.nominalSize = 10;
+    file.cellSize = 10;
+    file.records = {glyRecord(u'!', 0, 0, 4, 10, 3, 4, 3),  glyRecord(u'-', 10, 0, 8, 10, 1, 8, 1),
+                    glyRecord(u'A', 20, 0, 8, 10, 1, 8, 1), glyRecord(u'B', 30, 0, 6, 10, 2, 6, 2),
+                    glyRecord(u'W', 40, 0, 10, 10, 0, 10, 0), glyRecord(u'i', 50, 0, 2, 10, 4, 2, 4),
+                    glyRecord(0x2015, 60, 0, 10, 10, 0, 10, 0)};
+    const std::vector<std::uint8_t> bytes = test::writeGly(file);
+    ASSERT_TRUE(font_->loadGlyphFile(0, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size()), &pack->textures[0]));
+  }
+  void TearDown() override {
+    Font::destroy();
+    DrawTest::TearDown();
+  }
+  // The glyph quads of the one font command queued, in order.
+  std::vector<const ColorTexVertex*> quads() {
+    helper_->flush(-1);
+    std::vector<const ColorTexVertex*> out;
+    for (const DrawHelper::ComDrawFont* command : commands<DrawHelper::ComDrawFont>()) {
+      const auto* v = static_cast<const ColorTexVertex*>(command->vertices_);
+      for (std::uint32_t g = 0; g < command->glyphCount_; ++g) out.push_back(v + g * 4);
+    }
+    return out;
+  }
+  static constexpr std::uint32_t kNoRounding = 0x80;
+  Font* font_ = nullptr;
+};
+
+TEST_F(TextDraw, OutlinePassesComeBeforeTheTextAtTheirOffsets) {
+  Font::drawTextW(100.0f, 50.0f, 1.0f, 20.0f, 20.0f, u"A", 0xFFFFFFFFu, kNoRounding, 0, 0.0f, 2, 2.0f, 3.0f,
+                  0xFF000000u);
+  const std::vector<const ColorTexVertex*> q = quads();
+  ASSERT_EQ(q.size(), 5u);
+  const float expected[5][2] = {{102, 50}, {100, 53}, {98, 50}, {100, 47}, {100, 50}};
+  const float left = q[4][0].x - 100.0f;  // the glyph's own offset in its box
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(q[i][0].x - left, expected[i][0]) << i;
+    EXPECT_FLOAT_EQ(q[i][0].y, expected[i][1]) << i;
+  }
+  EXPECT_EQ(q[0][0].color, 0xFF000000u);  // the effect colour (no red in the low byte)
+  EXPECT_EQ(q[4][0].color, 0xFFFFFFFFu);
+}
+
+TEST_F(TextDraw, PassesDrawOnlyWhatTheirColoursAndLimitAllow) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::uint32_t color;
+    std::int32_t kind;
+    std::uint32_t effectColor;
+    std::size_t quads;
+  };
+  const Case cases[] = {
+      {"alpha 0 draws only the effect", u"AB", 0x00FFFFFFu, 1, 0xFF000000u, 2},
+      {"effect alpha 0 draws only the text", u"AB", 0xFFFFFFFFu, 3, 0x00000000u, 2},
+      {"eight-way outline", u"AB", 0xFFFFFFFFu, 3, 0xFF000000u, 18},
+      {"300 characters of kind 4: the text only", std::u16string(300, u'A'), 0xFFFFFFFFu, 4, 0xFF000000u, 300},
+      {"four U+2015 make one glyph", u"\u2015\u2015\u2015\u2015", 0xFFFFFFFFu, 0, 0, 1},
+      {"a missing character is skipped", u"AzB", 0xFFFFFFFFu, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, c.text.c_str(), c.color, kNoRounding, 0, 0.0f, c.kind, 1.0f,
+                    1.0f, c.effectColor);
+    EXPECT_EQ(quads().size(), c.quads) << c.name;
+    nextLists();
+  }
+}
+
+TEST_F(TextDraw, DashRunIsOneGlyphOfTheirInkAndMeasuringAddsSpacing) {
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"\u2015\u2015\u2015\u2015", 0xFFFFFFFFu, kNoRounding | 1);
+  const std::vector<const ColorTexVertex*> q = quads();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_FLOAT_EQ(q[0][1].x - q[0][0].x, 4 * 20.0f);  // four times the ink width
+  const float a = font_->getCharSize(20.0f, u'A', true, 0);
+  const float b = font_->getCharSize(20.0f, u'B', true, 0);
+  EXPECT_FLOAT_EQ(a, 20.0f);  // (1 + 8 + 1) / 10 of the size
+  EXPECT_FLOAT_EQ(font_->measureText(20.0f, u"AB", true, 0, 2.0f), a + b + 4.0f);
+  font_->addNoSpacingChar(u'A');
+  EXPECT_FLOAT_EQ(font_->measureText(20.0f, u"AB", true, 0, 2.0f), a + b + 2.0f);
+  // Without metrics: half the size up to U+00FF, the size above.
+  EXPECT_FLOAT_EQ(font_->measureText(20.0f, u"A\u3042", false, 0, 0.0f), 30.0f);
+  EXPECT_FLOAT_EQ(getCharSize(20.0f, u'A', true, 0), a);
+}
+
+TEST_F(TextDraw, FadeInShowsCharactersByTheirRandomValue) {
+  TextAnimation animation;
+  animation.fadeIn = true;
+  animation.elapsed = 0.25f;
+  const std::u16string text(200, u'W');
+  // Seeds until one gives a character with r mod 100 = 0 and one with 5 or
+  // more (most do).
+  for (animation.seed = 1; animation.seed < 50; ++animation.seed) {
+    const TextAnimationRandom random(animation.seed);
+    std::int32_t zero = -1, late = -1;
+    for (std::uint32_t i = 0; i < text.size(); ++i) {
+      if (random.at(i) % 100 == 0 && zero < 0) zero = static_cast<std::int32_t>(i);
+      if (random.at(i) % 100 >= 5 && late < 0) late = static_cast<std::int32_t>(i);
+    }
+    if (zero < 0 || late < 0) continue;
+    Font::drawTextW(0.0f, 0.0f, 1.0f, 10.0f, 10.0f, text.c_str(), 0xFFFFFFFFu, kNoRounding, 0, 0.0f, 0, 0, 0, 0, 0.0f,
+                    &animation);
+    const std::vector<const ColorTexVertex*> q = quads();
+    ASSERT_EQ(q.size(), text.size());
+    EXPECT_NEAR(static_cast<double>(q[zero][0].color >> 24), 127.5, 0.6);  // 0.5 of 255
+    EXPECT_EQ(q[late][0].color >> 24, 0u);
+    return;
+  }
+  FAIL() << "no seed gave both kinds of character";
+}
+
+TEST_F(TextDraw, ExemptCharactersNeverPulse) {
+  TextAnimation animation;
+  animation.pulse = 5.0f;
+  animation.scaleJitter = 1.0f;
+  animation.seed = 7;
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"i!A", 0xFFFFFFFFu, kNoRounding);
+  const std::vector<const ColorTexVertex*> plain = quads();
+  nextLists();
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"i!A", 0xFFFFFFFFu, kNoRounding, 0, 0.0f, 0, 0, 0, 0, 0.0f,
+                  &animation);
+  const std::vector<const ColorTexVertex*> animated = quads();
+  ASSERT_EQ(plain.size(), 3u);
+  ASSERT_EQ(animated.size(), 3u);
+  for (int g = 0; g < 2; ++g) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_FLOAT_EQ(animated[g][k].x, plain[g][k].x) << g;
+      EXPECT_FLOAT_EQ(animated[g][k].y, plain[g][k].y) << g;
+    }
+  }
+  EXPECT_NE(animated[2][0].x, plain[2][0].x);  // "A" pulses
+}
+
+}  // namespace
+}  // namespace ovn
