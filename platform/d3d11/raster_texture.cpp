@@ -536,12 +536,13 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
 // filterLevel's steps along one axis for count coordinates c (read in
 // pairs: c has room for count + 1), two at a time: the coordinate in texels
 // (tame: 0 unless finite, clamped to +-1e9), less half a texel, its floor
-// (clamped to -1 .. last: the texel and the next, each clamped to the
-// edges, are the ones filterLevel reads) and what is left of it.
-[[gnu::always_inline]] inline void texelSteps(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* floors, float* fractions) {
+// and what is left of it; of the floor and the texel after it, the texels
+// of the axis they clamp to (first, next).
+[[gnu::always_inline]] inline void texelSteps(const float* c, std::uint32_t count, std::uint32_t size,
+                                              std::int32_t* first, std::int32_t* next, float* fractions) {
   const __m128d scale = _mm_set1_pd(static_cast<double>(size));
   const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(size) - 1);
-  const __m128i before = _mm_set1_epi32(-1);
+  const __m128i one = _mm_set1_epi32(1);
   for (std::uint32_t i = 0; i < count; i += 2) {
     __m128d x = _mm_mul_pd(_mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c + i)))), scale);
     const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(x, x), _mm_setzero_pd());
@@ -551,11 +552,17 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
     const __m128d x0 = _mm_sub_pd(truncated, _mm_and_pd(_mm_cmpgt_pd(truncated, x), _mm_set1_pd(1.0)));
     _mm_storel_pi(reinterpret_cast<__m64*>(fractions + i), _mm_cvtpd_ps(_mm_sub_pd(x, x0)));
     __m128i f = _mm_cvttpd_epi32(x0);
+    // min(max(f, -1), last): then the texel max(f, 0), the next min(f + 1, last).
     const __m128i high = _mm_cmpgt_epi32(f, last);
     f = _mm_or_si128(_mm_and_si128(high, last), _mm_andnot_si128(high, f));
-    const __m128i low = _mm_cmplt_epi32(f, before);
-    f = _mm_or_si128(_mm_and_si128(low, before), _mm_andnot_si128(low, f));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(floors + i), f);
+    const __m128i low = _mm_cmplt_epi32(f, _mm_set1_epi32(-1));
+    f = _mm_or_si128(_mm_and_si128(low, _mm_set1_epi32(-1)), _mm_andnot_si128(low, f));
+    const __m128i texel = _mm_andnot_si128(_mm_cmplt_epi32(f, _mm_setzero_si128()), f);
+    __m128i after = _mm_add_epi32(f, one);
+    const __m128i past = _mm_cmpgt_epi32(after, last);
+    after = _mm_or_si128(_mm_and_si128(past, last), _mm_andnot_si128(past, after));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first + i), texel);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(next + i), after);
   }
 }
 
@@ -566,38 +573,35 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
                      SpanRows& rows) {
   if (count == 0) return true;
   const SubresourceLayout& l = *t.top;
-  const auto w1 = static_cast<std::int32_t>(l.width) - 1;
-  const auto h1 = static_cast<std::int32_t>(l.height) - 1;
   alignas(16) float coordinate[kKernelSpanPixels + 2];
   alignas(16) std::int32_t left[kKernelSpanPixels + 2];
+  alignas(16) std::int32_t right[kKernelSpanPixels + 2];
   alignas(16) std::int32_t top[kKernelSpanPixels + 2];
+  alignas(16) std::int32_t bottom[kKernelSpanPixels + 2];
   alignas(16) float wx[kKernelSpanPixels + 2];
   alignas(16) float wy[kKernelSpanPixels + 2];
   std::copy(u, u + count, coordinate);
   coordinate[count] = 0.0f;
-  texelSteps(coordinate, count, l.width, left, wx);
+  texelSteps(coordinate, count, l.width, left, right, wx);
   // A row of a full-screen pass has one v: its steps once.
   bool oneRow = true;
   for (std::uint32_t i = 1; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
-  std::copy(v, v + (oneRow ? 1 : count), coordinate);
-  coordinate[oneRow ? 1 : count] = 0.0f;
-  texelSteps(coordinate, oneRow ? 1 : count, l.height, top, wy);
+  const std::uint32_t rowsAsked = oneRow ? 1 : count;
+  std::copy(v, v + rowsAsked, coordinate);
+  coordinate[rowsAsked] = 0.0f;
+  texelSteps(coordinate, rowsAsked, l.height, top, bottom, wy);
   std::int32_t lowX = left[0];
-  std::int32_t highX = left[0];
+  std::int32_t highX = right[0];
   for (std::uint32_t i = 1; i < count; ++i) {
     lowX = std::min(lowX, left[i]);
-    highX = std::max(highX, left[i]);
+    highX = std::max(highX, right[i]);
   }
   std::int32_t lowY = top[0];
-  std::int32_t highY = top[0];
-  for (std::uint32_t i = 1; i < (oneRow ? 1 : count); ++i) {
+  std::int32_t highY = bottom[0];
+  for (std::uint32_t i = 1; i < rowsAsked; ++i) {
     lowY = std::min(lowY, top[i]);
-    highY = std::max(highY, top[i]);
+    highY = std::max(highY, bottom[i]);
   }
-  lowX = std::max(lowX, 0);
-  highX = std::min(highX + 1, w1);
-  lowY = std::max(lowY, 0);
-  highY = std::min(highY + 1, h1);
   if (highY - lowY + 1 > static_cast<std::int32_t>(SpanRows::kRows) ||
       highX - lowX + 1 > static_cast<std::int32_t>(SpanRows::kTexels)) {
     return false;
@@ -610,20 +614,18 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
                                          static_cast<std::int32_t>(l.width));
   }
   const auto sample = [&](std::uint32_t i, const float (*upper)[4], const float (*lower)[4], __m128 ay) {
-    const std::int32_t x0 = std::max(left[i], 0);
-    const std::int32_t x1 = std::min(left[i] + 1, w1);
-    const __m128 mixed = bilinear(_mm_load_ps(upper[x0]), _mm_load_ps(upper[x1]), _mm_load_ps(lower[x0]),
-                                  _mm_load_ps(lower[x1]), _mm_set1_ps(wx[i]), ay);
+    const __m128 mixed = bilinear(_mm_load_ps(upper[left[i]]), _mm_load_ps(upper[right[i]]), _mm_load_ps(lower[left[i]]),
+                                  _mm_load_ps(lower[right[i]]), _mm_set1_ps(wx[i]), ay);
     _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
   };
   if (oneRow) {
-    const auto* upper = texels[std::max(top[0], 0) - lowY];
-    const auto* lower = texels[std::min(top[0] + 1, h1) - lowY];
+    const auto* upper = texels[top[0] - lowY];
+    const auto* lower = texels[bottom[0] - lowY];
     const __m128 ay = _mm_set1_ps(wy[0]);
     for (std::uint32_t i = 0; i < count; ++i) sample(i, upper, lower, ay);
   } else {
     for (std::uint32_t i = 0; i < count; ++i) {
-      sample(i, texels[std::max(top[i], 0) - lowY], texels[std::min(top[i] + 1, h1) - lowY], _mm_set1_ps(wy[i]));
+      sample(i, texels[top[i] - lowY], texels[bottom[i] - lowY], _mm_set1_ps(wy[i]));
     }
   }
   return true;
