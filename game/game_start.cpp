@@ -90,6 +90,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/principal_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/multi_huds.h"
 #include "game/item/get_item_message_manager.h"
@@ -394,6 +395,7 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
   using vask::BattleTask;
   switch (kind) {
     case BattleTask::kPlayerInfoHud: vask::D2APlayerInfoHUD::createInstance(parent); break;
+    case BattleTask::kPrincipalInfoHud: vask::PrincipalInfoHud::createInstance(parent); break;
     case BattleTask::kItemDropManager: vask::ItemDropManager::createInstance(parent); break;
     case BattleTask::kLockonArrow: vask::createLockonArrow(parent); break;
     case BattleTask::kIngameHud: vask::D2AIngameHUD::create(parent); break;

@@ -221,4 +221,10 @@ void TextDatabaseSystem::formatCharaNameKey(std::int32_t charaId, char* buffer, 
   std::snprintf(buffer, size, "SYS_PN_char_name_short_%04d", charaId == -1 ? 9999 : charaId);
 }
 
+void TextDatabaseSystem::getCharaNameShort(std::int32_t charaId, SimpleStringWide& out) const {
+  char key[64];
+  formatCharaNameKey(charaId, key, sizeof(key));
+  getString(crc32String(key), out, false);
+}
+
 }  // namespace ovn

@@ -93,6 +93,8 @@ public:
   // characters); charaId -1 gives the key of 9999. Nothing for a null
   // buffer or size 0.
   static void formatCharaNameKey(std::int32_t charaId, char* buffer, std::size_t size);
+  // getString of the character's short-name key (formatCharaNameKey).
+  void getCharaNameShort(std::int32_t charaId, SimpleStringWide& out) const;
 
   // Removes the span from the first "{" through the first "}" after it,
   // both included, again and again until either is missing.

@@ -147,6 +147,7 @@ void ActionPartTask::onLaunched() {
     game->setSpecialModeIndex(-1);
   }
   createTask(BattleTask::kPlayerInfoHud, this);
+  createTask(BattleTask::kPrincipalInfoHud, this);
   createTask(BattleTask::kItemDropManager, this);
   createTask(BattleTask::kLockonArrow, this);
   createTask(BattleTask::kIngameHud, this);

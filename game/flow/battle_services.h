@@ -89,6 +89,7 @@ struct TerritorySetup {
 // single instance).
 enum class BattleTask : std::int32_t {
   kPlayerInfoHud,
+  kPrincipalInfoHud,
   kItemDropManager,
   kLockonArrow,
   kIngameHud,

@@ -646,10 +646,12 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   EXPECT_TRUE(mission->command().isRunning());
   bool koReached = false;
   bool victoryAsked = false;
+  std::int32_t victoryAnswers = 0;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
-      256 | 2048, [&koReached, &victoryAsked](const message::messageData& m) {
+      256 | 2048, [&koReached, &victoryAsked, &victoryAnswers](const message::messageData& m) {
         koReached = koReached || m.code == 160026;
         victoryAsked = victoryAsked || m.code == 220095;
+        if (m.code == 220096) ++victoryAnswers;
       });
   EXPECT_FALSE(koReached);
   const std::string cleared = std::string("stage: clear ") + sample::kOpeningStage.id;
@@ -748,21 +750,23 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   EXPECT_TRUE(runUntil(boot, [&koReached] { return koReached; }, 30));
   EXPECT_TRUE(runUntil(boot, hasCleared, 30));
   EXPECT_TRUE(runUntil(boot, [&victoryAsked] { return victoryAsked; }, 30));
-  message::MessageSystem::getInstance()->unsubscribe(listener);
-  // The defeated go from the enemy manager's list.
-  EXPECT_TRUE(runUntil(boot, [enemies] { return enemies->getEnemyCount() == 0; }, 600)) << enemies->getEnemyCount();
-  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
-
-  // Given the victory banner's answer, as the banner posts it once it has
-  // gone out again, the clear event ends the stage: the record takes the
-  // first stage's flag and the chain goes on to the second stage.
   const UserSlotData* record = GameSequenceController::getInstance()->currentRecord();
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->flagAt(UserSlotData::kFlagFirstStageDone), 0);
-  message::sendMessageData({2048, 220096, 0}, message::ROUTE_LOCAL, false);
+  // The defeated go from the enemy manager's list while the victory banner
+  // holds (at least 2 s).
+  EXPECT_TRUE(runUntil(boot, [enemies] { return enemies->getEnemyCount() == 0; }, 60)) << enemies->getEnemyCount();
+  EXPECT_EQ(victoryAnswers, 0);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+
+  // Once the victory banner has gone out again and answered, the clear
+  // event ends the stage: the record takes the first stage's flag and the
+  // chain goes on to the second stage.
   const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
   EXPECT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000))
       << steps().back();
+  message::MessageSystem::getInstance()->unsubscribe(listener);
+  EXPECT_EQ(victoryAnswers, 1);
   EXPECT_EQ(record->flagAt(UserSlotData::kFlagFirstStageDone), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/damage_reaction_writer.h"
 #include "tests/support/database_cell_writer.h"
+#include "tests/support/d2b_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/boss_robo_fixture.h"
@@ -531,6 +532,14 @@ void addBattleFiles(SampleFiles& files) {
     camera.curves[3].keys = {{0.0f, -6.0f}};
     add(files, std::string("resource/common/camera/") + name + ".xsca", writeCameraAnimationFile({camera}, false),
         SampleUse::kLenient, database + "camera/camera_parameter.bin");
+  }
+  // The battle HUD's banner layouts (mission, conquer, target, victory,
+  // game over), read when a battle scene starts: each a third of a second
+  // in, a second of loop and a third of a second out, with no objects.
+  for (const char* layout : {"hud_p_principal_info_conquer_00.d2b", "hud_p_principal_info_mission_00.d2b",
+                             "hud_g_principal_info_target_00.d2b", "hud_l_victory_00.d2b", "hud_l_gameover_00.d2b"}) {
+    add(files, std::string("resource/common/d2anime/") + layout,
+        writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
   }
 }
 

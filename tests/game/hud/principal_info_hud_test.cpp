@@ -1,0 +1,255 @@
+// The mission principal-information panel: each of its seven requests
+// shows its banner, which plays "in", holds and plays "out" and then
+// answers the requester (with the request's tag); every handled request
+// posts a backlog entry. Layouts of a third of a second in, a second of
+// loop and a third of a second out, at 30 frames a second.
+
+#include "game/hud/principal_info_hud.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "game/ui/d2a_tree.h"
+#include "platform/file/file.h"
+#include "tests/support/d2b_writer.h"
+
+namespace vask {
+namespace {
+
+using message::appendData;
+using message::messageData;
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr const char* kIcon = "hud_p_battle_icon_00";
+const std::vector<ovn::test::D2bSection> kSections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+
+void addFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+  platform::file::addMemoryFile(path, bytes.data(), bytes.size());
+}
+
+class PrincipalInfoHudTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    system_ = message::MessageSystem::create(nullptr);
+  }
+  void TearDown() override {
+    listener_.reset();
+    root_.destroyChildren();
+    system_->destroyNow();
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+
+  // The five layouts; the target layout holds the battle icon, whose
+  // sections are the icon labels.
+  static void addLayouts() {
+    for (const char* file : {"hud_p_principal_info_mission_00.d2b", "hud_p_principal_info_conquer_00.d2b",
+                             "hud_l_victory_00.d2b", "hud_l_gameover_00.d2b"}) {
+      addFile(file, ovn::test::writeD2bLayout(kSections));
+    }
+    addFile("hud_g_principal_info_target_00.d2b", ovn::test::writeD2bLayoutReferring({kIcon}, kSections));
+    addFile("hud_p_battle_icon_00.d2b",
+            ovn::test::writeD2bLayout({{"none", 0, 5}, {"loop_ag", 5, 10}, {"loop_boss", 10, 15},
+                                       {"loop_target", 15, 20}, {"loop_escort", 20, 25}}));
+  }
+
+  // The panel, loaded and set up, and a listener of its replies.
+  PrincipalInfoHud* start() {
+    PrincipalInfoHud* hud = PrincipalInfoHud::createInstance(&root_);
+    EXPECT_EQ(PrincipalInfoHud::createInstance(&root_), hud);
+    EXPECT_EQ(PrincipalInfoHud::createInstance(nullptr), hud);
+    listener_ = std::make_unique<message::MessageSubscription>(2048, [this](const messageData& m) {
+      const bool reply = m.code >= 220090 && m.code <= 220098 && m.code % 2 == 0;
+      if (reply || m.code == PrincipalInfoHud::kBacklogCode) received_.push_back(m);
+    });
+    for (int pass = 0; pass < 1000 && !hud->query(); ++pass) ovn::Loader::getInstance()->update();
+    EXPECT_TRUE(hud->query());
+    EXPECT_TRUE(hud->isVisible());
+    system_->dispatchMain(kFrame);  // the subscriptions take effect
+    return hud;
+  }
+  void frame(PrincipalInfoHud* hud) {
+    hud->execute(kFrame);
+    system_->dispatchMain(kFrame);
+  }
+  static void post(std::int32_t category, std::int32_t code, std::int32_t tag, const appendData& data) {
+    message::sendMessage({category, code, tag}, message::ROUTE_LOCAL, false, data);
+  }
+  std::vector<messageData> withCode(std::int32_t code) const {
+    std::vector<messageData> out;
+    for (const messageData& m : received_) {
+      if (m.code == code) out.push_back(m);
+    }
+    return out;
+  }
+
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+  message::MessageSystem* system_ = nullptr;
+  std::unique_ptr<message::MessageSubscription> listener_;
+  std::vector<messageData> received_;
+};
+
+appendData request(std::uint32_t text, std::vector<std::int32_t> second = {}) {
+  appendData data;
+  data.pushId(text);
+  for (std::int32_t value : second) data.intsB.push(value);
+  return data;
+}
+
+// Each request shows its banner, which holds for its hold time (the victory
+// and game-over banners for whole loop cycles), then answers once with the
+// request's tag; a backlog entry of kind 5 with the text id follows every
+// request. A code the panel does not handle shows nothing.
+TEST_F(PrincipalInfoHudTest, EachRequestShowsItsBannerHoldsItAndAnswersWhenItHasGoneOut) {
+  addLayouts();
+  PrincipalInfoHud* hud = start();
+  const std::uint32_t text = ovn::crc32String("SYS_MES_info_msn_start");
+  struct Case {
+    std::int32_t category, code;
+    appendData data;
+    PrincipalInfoHud::Banner banner;
+    std::int32_t reply;
+    std::uint32_t textId;
+    float hold;
+  };
+  const Case cases[] = {
+      {1, 58, appendData(), PrincipalInfoHud::kMission, 220090, ovn::crc32String("SYS_MES_info_start_extra_game"), 3.0f},
+      {4, 40082, appendData(), PrincipalInfoHud::kMission, 220090, ovn::crc32String("SYS_MES_info_area_change"), 3.0f},
+      {2048, 220089, request(text, {3}), PrincipalInfoHud::kMission, 220090, text, 3.0f},
+      {2048, 220091, request(text), PrincipalInfoHud::kConquer, 220092, text, 1.0f},
+      {2048, 220093, request(text, {-1, 0, 3}), PrincipalInfoHud::kTarget, 220094, text, 5.0f},
+      {2048, 220095, request(text), PrincipalInfoHud::kVictory, 220096, text, 2.0f},
+      {2048, 220097, request(text), PrincipalInfoHud::kGameOver, 220098, text, 3.0f},
+  };
+  std::int32_t tag = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    received_.clear();
+    post(c.category, c.code, ++tag, c.data);
+    system_->dispatchMain(kFrame);
+    EXPECT_EQ(hud->bannerState(c.banner), PrincipalInfoHud::kIn);
+    EXPECT_EQ(hud->lastTextId(), c.textId);
+    EXPECT_NE(hud->layout(c.banner).flags_ & ovn::D2aTask::kFlagDisplay, 0);
+    int frames = 0;
+    int holdFrames = 0;
+    while (hud->bannerState(c.banner) != PrincipalInfoHud::kIdle && frames < 1000) {
+      if (hud->bannerState(c.banner) == PrincipalInfoHud::kHold) ++holdFrames;
+      frame(hud);
+      ++frames;
+    }
+    system_->dispatchMain(kFrame);
+    EXPECT_GE(holdFrames * kFrame, c.hold - 1e-4f);
+    EXPECT_LE(holdFrames * kFrame, c.hold + 1.0f + 1e-4f);
+    if (c.banner == PrincipalInfoHud::kVictory || c.banner == PrincipalInfoHud::kGameOver) {
+      EXPECT_EQ(holdFrames % 30, 0) << holdFrames;  // the hold ends on a loop cycle boundary
+    }
+    EXPECT_EQ(hud->layout(c.banner).flags_ & ovn::D2aTask::kFlagDisplay, 0);
+    const std::vector<messageData> replies = withCode(c.reply);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].data.tag, tag);
+    EXPECT_EQ(replies[0].data.intsA.size() + replies[0].data.intsB.size() + replies[0].data.bools.size(), 0u);
+    const std::vector<messageData> backlog = withCode(PrincipalInfoHud::kBacklogCode);
+    ASSERT_EQ(backlog.size(), 1u);
+    EXPECT_EQ(backlog[0].data.intsB.at(0), 5);
+    EXPECT_EQ(message::intToId(backlog[0].data.intsA.at(0)), c.textId);
+  }
+  received_.clear();
+  post(2048, 220100, 1, request(text));
+  for (int i = 0; i < 100; ++i) frame(hud);
+  EXPECT_TRUE(received_.empty());
+  root_.destroyChildren();
+  EXPECT_EQ(PrincipalInfoHud::getInstance(), nullptr);
+}
+
+// A second victory request while the banner runs is dropped: two backlog
+// entries, one answer (with the first request's tag).
+TEST_F(PrincipalInfoHudTest, ASecondVictoryRequestWhileTheBannerRunsIsDroppedButLogged) {
+  addLayouts();
+  PrincipalInfoHud* hud = start();
+  const std::uint32_t first = ovn::crc32String("SYS_MES_info_stg_clear");
+  post(2048, 220095, 7, request(first));
+  system_->dispatchMain(kFrame);
+  for (int i = 0; i < 20; ++i) frame(hud);
+  post(2048, 220095, 8, request(ovn::crc32String("SYS_MES_info_msn_failed")));
+  for (int i = 0; i < 300; ++i) frame(hud);
+  EXPECT_EQ(hud->lastTextId(), first);
+  EXPECT_EQ(withCode(PrincipalInfoHud::kBacklogCode).size(), 2u);
+  const std::vector<messageData> replies = withCode(220096);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].data.tag, 7);
+}
+
+// The target request's icon kind is the third value of the second list:
+// with fewer values, or a kind past the table, the icon plays "none". Its
+// backlog entry is kind 5 followed by 0 and 0, the text and the short-name
+// key of the character, and the prefix flag.
+TEST_F(PrincipalInfoHudTest, TheTargetIconLabelFollowsTheKindAndFallsBackToNone) {
+  addLayouts();
+  PrincipalInfoHud* hud = start();
+  ovn::D2aTask* icon = findD2aChild(&hud->layout(PrincipalInfoHud::kTarget), kIcon, 0);
+  ASSERT_NE(icon, nullptr);
+  struct Case {
+    std::vector<std::int32_t> second;
+    const char* label;
+    std::int32_t chara;
+  };
+  const Case cases[] = {
+      {{12, 0, 2}, "loop_boss", 12}, {{12, 0}, "none", 12}, {{-1, 0, 7}, "none", -1}, {{5, 1, 4}, "loop_escort", 5}};
+  const std::uint32_t text = ovn::crc32String("SYS_MES_info_defeat_chara_by_player");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    received_.clear();
+    appendData data = request(text, c.second);
+    data.bools.push(1);
+    post(2048, 220093, 3, data);
+    system_->dispatchMain(kFrame);
+    system_->dispatchMain(kFrame);  // the backlog entry
+    EXPECT_TRUE(icon->isPlayingLabel(c.label));
+    EXPECT_NE(icon->flags_ & ovn::D2aTask::kFlagDisplay, 0);
+    const std::vector<messageData> backlog = withCode(PrincipalInfoHud::kBacklogCode);
+    ASSERT_EQ(backlog.size(), 1u);
+    const appendData& entry = backlog[0].data;
+    ASSERT_EQ(entry.intsB.size(), 3u);
+    EXPECT_EQ(entry.intsB.at(0), 5);
+    char key[64];
+    ovn::TextDatabaseSystem::formatCharaNameKey(c.chara, key, sizeof(key));
+    ASSERT_EQ(entry.intsA.size(), 2u);
+    EXPECT_EQ(message::intToId(entry.intsA.at(0)), text);
+    EXPECT_EQ(message::intToId(entry.intsA.at(1)), ovn::crc32String(key));
+    EXPECT_EQ(entry.bools.at(0), 1);
+    for (int i = 0; i < 400 && hud->bannerState(PrincipalInfoHud::kTarget) != PrincipalInfoHud::kIdle; ++i) frame(hud);
+    EXPECT_EQ(hud->layout(PrincipalInfoHud::kTarget).flags_ & ovn::D2aTask::kFlagDisplay, 0);
+  }
+  EXPECT_STREQ(PrincipalInfoHud::targetIconLabel(-3), "none");
+}
+
+// Without its layouts the panel still comes up (a failed layout counts as
+// loaded and never draws) and the victory banner still holds for 2 s.
+TEST_F(PrincipalInfoHudTest, MissingLayoutsStillHoldTheVictoryBannerForItsTime) {
+  PrincipalInfoHud* hud = start();
+  post(2048, 220095, 0, request(0));
+  system_->dispatchMain(kFrame);
+  int frames = 0;
+  while (withCode(220096).empty() && frames < 1000) {
+    frame(hud);
+    ++frames;
+  }
+  EXPECT_GE(frames * kFrame, 2.0f);
+  EXPECT_LE(frames * kFrame, 2.2f);
+  hud->draw(0.0f);
+}
+
+}  // namespace
+}  // namespace vask
