@@ -22,7 +22,7 @@
 #include "game/database/hero_data.h"
 #include "game/database/special_position.h"
 #include "game/flow/action_part_task.h"
-#include "game/flow/bgm.h"
+#include "game/sound/bgm.h"
 #include "game/net/net_task.h"
 
 namespace vask {

@@ -5,7 +5,6 @@
 #include "game/database/gallery.h"
 #include "game/database/tutorial.h"
 #include "game/event/event2d/event2d_tutorial.h"
-#include "game/flow/bgm.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_vask_data.h"
@@ -13,6 +12,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 

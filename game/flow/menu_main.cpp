@@ -2,10 +2,10 @@
 
 #include "engine/app/color_fade_task.h"
 #include "engine/core/name_id.h"
-#include "game/flow/bgm.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
+#include "game/sound/bgm.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
 

@@ -2,13 +2,13 @@
 
 #include "engine/app/color_fade_task.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/bgm.h"
 #include "game/flow/gallery_effect.h"
 #include "game/flow/main_menu_sequence.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_background.h"
 #include "game/flow/menu_main.h"
 #include "game/flow/scroll_background.h"
+#include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 
 namespace vask {

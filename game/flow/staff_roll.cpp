@@ -12,7 +12,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/text/font.h"
-#include "game/flow/bgm.h"
+#include "game/sound/bgm.h"
 #include "game/stage/game_task.h"
 
 namespace vask {

@@ -7,7 +7,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "game/flow/action_part_task.h"
-#include "game/flow/bgm.h"
+#include "game/sound/bgm.h"
 
 namespace vask {
 

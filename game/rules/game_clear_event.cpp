@@ -3,9 +3,9 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_base.h"
-#include "game/flow/bgm.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/event_playback_commands.h"
+#include "game/sound/bgm.h"
 #include "game/stage/game_task.h"
 
 namespace vask {

@@ -11,8 +11,8 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/flow/action_part_task.h"
-#include "game/flow/bgm.h"
 #include "game/net/net_task.h"
+#include "game/sound/bgm.h"
 
 namespace vask {
 namespace {

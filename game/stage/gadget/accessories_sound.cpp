@@ -9,7 +9,7 @@
 #include "engine/core/value_packing.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/flow/action_part_task.h"
-#include "game/flow/bgm.h"
+#include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"

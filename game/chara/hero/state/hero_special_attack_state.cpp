@@ -11,8 +11,8 @@
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
 #include "game/flow/action_part_task.h"
-#include "game/flow/bgm.h"
 #include "game/net/net_matching.h"
+#include "game/sound/bgm.h"
 
 namespace vask {
 

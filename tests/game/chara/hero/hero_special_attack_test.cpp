@@ -16,7 +16,7 @@
 #include "game/actor/effect_request.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_special_attack_state.h"
-#include "game/flow/bgm.h"
+#include "game/sound/bgm.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/matching_stub.h"

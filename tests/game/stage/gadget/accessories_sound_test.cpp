@@ -14,8 +14,8 @@
 
 #include "engine/app/message/message_data.h"
 #include "game/flow/action_part_task.h"
-#include "game/flow/bgm.h"
 #include "game/flow/sequence_param.h"
+#include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/gadget/gadget_kind.h"

@@ -1,4 +1,4 @@
-#include "game/flow/bgm.h"
+#include "game/sound/bgm.h"
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
