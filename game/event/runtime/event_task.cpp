@@ -233,6 +233,7 @@ bool EventTask::stepStarting() {
   if (!validateCommands()) return false;
   if (actors) actors->validateActors();
   allCommandsValid_ = checkCommandActors();
+  settledCount_ = 0;  // an actor check may have changed
   if (actors && isBlocking()) actors->startActors();
   if (invoker) invoker->notifyTaskBegun(*this);
   if (startPaused_) {
@@ -291,6 +292,7 @@ void EventTask::endTask() {
 
 std::int32_t EventTask::pushCommand(EventCommandBase* command) {
   if (!command) return -1;
+  settledCount_ = 0;
   const std::int32_t count = static_cast<std::int32_t>(commands_.count());
   if (insertionIndex_ >= 0 && insertionIndex_ < count) {
     commands_.push(nullptr);
@@ -340,15 +342,27 @@ void EventTask::notifyCommands(EventCommandBase* sender, std::int32_t value) {
 bool EventTask::runCommands(float dt) {
   const float t = timer_.time(1);
   bool done = true;
-  float base = 0.0f;
-  for (EventCommandBase* command : commands_) {
-    if (!command->attachedActorsValid_) continue;
+  // The settled head changes neither the base time nor the result.
+  if (settledCount_ > commands_.count()) settledCount_ = 0;
+  float base = settledCount_ > 0 ? settledBase_ : 0.0f;
+  bool settling = true;
+  for (std::uint32_t i = settledCount_; i < commands_.count(); ++i) {
+    EventCommandBase* command = commands_[i];
+    if (!command->attachedActorsValid_) {
+      if (settling) ++settledCount_;
+      continue;
+    }
     if (command->waitsForPrevious_ && !done) continue;
     const std::int32_t state = command->state_;
     if (state == EventCommandBase::kStateSkipped || state == EventCommandBase::kStateFinalized) {
       if (command->isHold()) base = command->endStamp_;
+      if (settling) {
+        ++settledCount_;
+        settledBase_ = base;
+      }
       continue;
     }
+    settling = false;
     const float r = t - base;
     const bool startReached = r >= command->startTime_;
     const bool hasEnd = command->endTime_ != 0.0f;
@@ -471,6 +485,7 @@ void EventTask::clearCommands() {
     delete command;
   }
   commands_.clear();
+  settledCount_ = 0;
 }
 
 // ---- Arguments ----

@@ -234,6 +234,12 @@ private:
   bool allCommandsValid_ = false;
   bool restartRequested_ = false;
   std::int32_t insertionIndex_ = -1;
+  // runCommands' settled head: the commands before settledCount_ are
+  // skipped or finalized (or have invalid attached actors), which never
+  // changes while the list stays as it is, and settledBase_ is the base
+  // time after them. A change of the list starts it over.
+  std::uint32_t settledCount_ = 0;
+  float settledBase_ = 0.0f;
   bool startRequested_ = false;
   std::int32_t strongestRequest_ = -1;
   bool resumeRequested_ = false;
