@@ -255,6 +255,18 @@ private:
     const Draw2DOptions* options = nullptr;
     const ClipRect* clip = nullptr;
   };
+  struct RunLayout;
+  struct GlyphBox;
+  RunLayout beginRun(const RunArgs& run, std::uint32_t color, bool edged);
+  // Lays character i out at the pen (merged dash characters skipped, i
+  // left on the last): false for a missing glyph. The pen moves by the
+  // advance and the spacing; growth gathers the animation's growth.
+  bool layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_t& i, float& pen, float& growth,
+                   GlyphBox& box);
+  // Every glyph of the run laid out and handed to emit (box, packed colour
+  // with the animation's and the list's alpha); the total growth.
+  template <class Emit>
+  float layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit);
   // The run at each of positionCount positions in color: one font command.
   void drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::uint32_t positionCount,
                     std::uint32_t color, const TextAlphaList* alpha);

@@ -33,155 +33,235 @@ bool isDash(char16_t c) { return c == 0x2015 || c == u'-'; }
 
 }  // namespace
 
+// What every pass of a run shares: the pages, the rotation, the colour's
+// channels and the animation's random values.
+struct Font::RunLayout {
+  const Texture* pages[FontPack::kSetCount] = {};
+  bool rotate = false;
+  float cosA = 1.0f, sinA = 0.0f;
+  float r = 0, g = 0, b = 0, a = 0;
+  TextAnimationRandom random{0};
+  // The distance-field edge's width in padding texels; negative for a
+  // plain pass.
+  float edgeWidth = -1.0f;
+};
+
+// One laid-out glyph: its corners (top-left, top-right, bottom-left,
+// bottom-right) relative to the run's origin, texture coordinates, alpha
+// factor and set.
+struct Font::GlyphBox {
+  float corners[4][2];
+  float uv[4][2];
+  float alpha = 1.0f;
+  std::int32_t set = 0;
+};
+
+Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edged) {
+  RunLayout layout;
+  FontPack* font = run.font;
+  OutlineFont* outline = font->outline && !edged ? getOutlineFont(font->id) : nullptr;
+  for (std::int32_t i = 0; i < FontPack::kSetCount; ++i)
+    layout.pages[i] = font->outline && !edged ? (outline ? outline->getPageTexture(i) : nullptr) : &font->textures[i];
+  layout.rotate = std::fabs(run.rotation) >= kRotationEpsilon;
+  if (layout.rotate) {
+    layout.cosA = std::cos(run.rotation);
+    layout.sinA = std::sin(run.rotation);
+  }
+  layout.r = ((color >> 16) & 0xFF) / 255.0f;
+  layout.g = ((color >> 8) & 0xFF) / 255.0f;
+  layout.b = (color & 0xFF) / 255.0f;
+  layout.a = ((color >> 24) & 0xFF) / 255.0f;
+  layout.random = TextAnimationRandom(run.animation ? run.animation->seed : 0);
+  return layout;
+}
+
+bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_t& i, float& pen, float& growth,
+                       GlyphBox& box) {
+  FontPack* font = run.font;
+  const bool edged = layout.edgeWidth >= 0.0f;
+  const bool outline = font->outline && !edged;
+  const char16_t c = run.text[i];
+  const float s0 = run.size;
+  const float h = run.height;
+  GlyphRef ref = run.refs[i];
+  if (outline && cache_[font->id].dirty.load(std::memory_order_acquire)) getGlyph(c, font->id, s0, ref, nullptr);
+  if (!ref.pack) {
+    pen += (outline && c < 255) ? s0 * 0.5f : s0;
+    if (!isNoSpacingChar(c)) pen += run.spacing;
+    return false;
+  }
+  const GlyphSet& g = font->sets[ref.set];
+  const float s = s0 * g.widthRate;
+  GlyphMetrics m;
+  unpackGlyphMetrics(m, ref.record, outline);
+  const Texture* texture = layout.pages[ref.set];
+  const bool ready = texture && texture->isReady();
+  const float texW = ready ? static_cast<float>(texture->getSurface().getWidth()) : 0.0f;
+  const float texH = ready ? static_cast<float>(texture->getSurface().getHeight()) : 0.0f;
+  float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, base = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
+  float o = 1.0f, glyphTexels = 0.0f, cellTexels = 0.0f;
+  if (outline || g.version >= 0x1003) {
+    const float w = texW * g.textureScale;
+    const float t = texH * g.textureScale;
+    if (w > 0.0f && t > 0.0f) {
+      uLeft = m.x / w;
+      uRight = uLeft + m.width / w;
+      vTop = m.y / t;
+      vBottom = vTop + m.height / t;
+    }
+    base = g.cellSize;
+    if (g.emSize != 0.0f) {
+      bearing = m.bearing / g.emSize;
+      advanceWidth = m.advanceWidth / g.emSize;
+      rightBearing = m.rightBearing / g.emSize;
+    }
+    o = g.cellSize != 0.0f ? g.emSize / g.cellSize : 1.0f;
+    if (g.textureScale != 0.0f) {
+      glyphTexels = m.width / g.textureScale;
+      cellTexels = g.cellSize / g.textureScale;
+    }
+  } else {
+    uLeft = m.x / 32767.0f;
+    uRight = uLeft + m.width / 32767.0f;
+    vTop = m.y / 32767.0f;
+    vBottom = vTop + g.cellSize;
+    base = texH * g.cellSize + 0.5f;
+    bearing = m.bearing * 2.0f / 32767.0f;
+    advanceWidth = m.advanceWidth * 2.0f / 32767.0f;
+    rightBearing = m.rightBearing * 2.0f / 32767.0f;
+    glyphTexels = texW * m.width / 32767.0f;
+    cellTexels = texH * g.cellSize;
+  }
+  if (base == 0.0f) base = 1.0f;
+  const bool proportional = (run.flags & 1) != 0;
+  float offset = 0.0f;
+  if (proportional) {
+    pen += bearing * s * o;
+  } else {
+    offset = (1.0f - advanceWidth) * s * 0.5f;
+    if (c < 255) offset *= 0.5f;
+  }
+  float top = std::floor(h * g.baselineShift + 0.1f) + m.yOffset / base * h;
+  float bottom = top + m.height / base * h;
+  // A dash run is one glyph of their ink; the merged characters are skipped.
+  float ink = advanceWidth;
+  if (isDash(c)) {
+    while (i + 1 < run.length && run.text[i + 1] == c) {
+      ink += advanceWidth;
+      ++i;
+    }
+  }
+  float left = pen + offset;
+  float right = left + (outline ? m.width / base * s0 : ink * s * o);
+  if (edged) {
+    // The distance field's margin widens the box and its texture rectangle.
+    const float margin = g.dfPadding * layout.edgeWidth;
+    if (glyphTexels > 0.0f) {
+      const float grow = margin * ((right - left) / glyphTexels);
+      left -= grow;
+      right += grow;
+    }
+    if (cellTexels > 0.0f) {
+      top -= margin * h / cellTexels;
+      bottom += margin * h / cellTexels;
+    }
+    if (texW > 0.0f) uLeft -= margin / texW, uRight += margin / texW;
+    if (texH > 0.0f) vTop -= margin / texH, vBottom += margin / texH;
+  } else if (c >= 0xF040 && c <= 0xF046) {
+    right += 1.0f;
+  }
+  const float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+  const float uv[4][2] = {{uLeft, vTop}, {uRight, vTop}, {uLeft, vBottom}, {uRight, vBottom}};
+  AnimatedBox animated;
+  for (int k = 0; k < 4; ++k) {
+    animated.corners[k][0] = corners[k][0];
+    animated.corners[k][1] = corners[k][1];
+    box.uv[k][0] = uv[k][0];
+    box.uv[k][1] = uv[k][1];
+  }
+  const TextAnimation* animation = run.animation;
+  if (animation) {
+    animateBox(*animation, layout.random.at(i), c, s, h, animated);
+    growth += animated.growth;
+  }
+  if (layout.rotate) {
+    for (auto& p : animated.corners) {
+      const float x = p[0] * layout.cosA - p[1] * layout.sinA;
+      const float y = p[0] * layout.sinA + p[1] * layout.cosA;
+      p[0] = x;
+      p[1] = y;
+    }
+  }
+  if (animation) animateBoxTurnAndAlpha(*animation, layout.random.at(i), animated);
+  for (int k = 0; k < 4; ++k) {
+    box.corners[k][0] = animated.corners[k][0];
+    box.corners[k][1] = animated.corners[k][1];
+  }
+  box.alpha = animation ? animated.alpha : 1.0f;
+  box.set = ref.set;
+  float advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
+  if (animation && animation->spreadAdvance) advance += animated.growth;
+  pen += advance * o;
+  if (!isNoSpacingChar(c)) pen += run.spacing;
+  return true;
+}
+
+namespace {
+
+float alphaOf(const TextAlphaList* alpha, std::uint32_t i, float a) {
+  if (!alpha || !alpha->values) return a;
+  const std::int64_t at = std::int64_t{i} + alpha->offset;
+  return at >= 0 && static_cast<std::uint64_t>(at) < alpha->count ? a * alpha->values[at] : a;
+}
+
+}  // namespace
+
+template <class Emit>
+float Font::layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit) {
+  float pen = 0.0f;
+  float growth = 0.0f;
+  for (std::uint32_t i = 0; i < run.length; ++i) {
+    const std::uint32_t first = i;
+    GlyphBox box;
+    if (!layoutGlyph(run, layout, i, pen, growth, box)) continue;
+    emit(box, packVertexColor(layout.r, layout.g, layout.b, alphaOf(alpha, first, layout.a * box.alpha)));
+  }
+  return growth;
+}
+
 void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::uint32_t positionCount,
                         std::uint32_t color, const TextAlphaList* alpha) {
   DrawHelper* helper = DrawHelper::getInstance();
-  FontPack* font = run.font;
   const std::uint32_t n = run.length;
-  if (!helper || !font || n == 0 || positionCount == 0 || std::uint64_t{n} * positionCount > kMaxRunQuads) return;
-  OutlineFont* outline = font->outline ? getOutlineFont(font->id) : nullptr;
-  const Texture* pages[FontPack::kSetCount] = {};
-  for (std::int32_t i = 0; i < FontPack::kSetCount; ++i)
-    pages[i] = font->outline ? (outline ? outline->getPageTexture(i) : nullptr) : &font->textures[i];
-
-  const bool rotate = std::fabs(run.rotation) >= kRotationEpsilon;
-  const float cosA = rotate ? std::cos(run.rotation) : 1.0f;
-  const float sinA = rotate ? std::sin(run.rotation) : 0.0f;
-  const float cr = ((color >> 16) & 0xFF) / 255.0f;
-  const float cg = ((color >> 8) & 0xFF) / 255.0f;
-  const float cb = (color & 0xFF) / 255.0f;
-  const float ca = ((color >> 24) & 0xFF) / 255.0f;
-
-  const TextAnimation* animation = run.animation;
-  const TextAnimationRandom random(animation ? animation->seed : 0);
-  float totalGrowth = 0.0f;
+  if (!helper || !run.font || n == 0 || positionCount == 0 || std::uint64_t{n} * positionCount > kMaxRunQuads) return;
+  const RunLayout layout = beginRun(run, color, false);
   std::vector<ColorTexVertex> vertices;
   std::vector<std::uint8_t> glyphPages;
   vertices.reserve(std::size_t{n} * positionCount * 4);
   glyphPages.reserve(std::size_t{n} * positionCount);
-  const float s0 = run.size;
-  const float h = run.height;
-  float pen = 0.0f;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const char16_t c = run.text[i];
-    GlyphRef ref = run.refs[i];
-    if (font->outline && cache_[font->id].dirty.load(std::memory_order_acquire))
-      getGlyph(c, font->id, s0, ref, nullptr);
-    if (!ref.pack) {
-      pen += (font->outline && c < 255) ? s0 * 0.5f : s0;
-      if (!isNoSpacingChar(c)) pen += run.spacing;
-      continue;
-    }
-    const GlyphSet& g = font->sets[ref.set];
-    const float s = s0 * g.widthRate;
-    GlyphMetrics m;
-    unpackGlyphMetrics(m, ref.record, font->outline);
-    const Texture* texture = pages[ref.set];
-    float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, base = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
-    float o = 1.0f;
-    if (font->outline || g.version >= 0x1003) {
-      const float w = texture && texture->isReady() ? texture->getSurface().getWidth() * g.textureScale : 0.0f;
-      const float t = texture && texture->isReady() ? texture->getSurface().getHeight() * g.textureScale : 0.0f;
-      if (w > 0.0f && t > 0.0f) {
-        uLeft = m.x / w;
-        uRight = uLeft + m.width / w;
-        vTop = m.y / t;
-        vBottom = vTop + m.height / t;
-      }
-      base = g.cellSize;
-      if (g.emSize != 0.0f) {
-        bearing = m.bearing / g.emSize;
-        advanceWidth = m.advanceWidth / g.emSize;
-        rightBearing = m.rightBearing / g.emSize;
-      }
-      o = g.cellSize != 0.0f ? g.emSize / g.cellSize : 1.0f;
-    } else {
-      uLeft = m.x / 32767.0f;
-      uRight = uLeft + m.width / 32767.0f;
-      vTop = m.y / 32767.0f;
-      vBottom = vTop + g.cellSize;
-      const float textureHeight = texture && texture->isReady() ? texture->getSurface().getHeight() : 0.0f;
-      base = textureHeight * g.cellSize + 0.5f;
-      bearing = m.bearing * 2.0f / 32767.0f;
-      advanceWidth = m.advanceWidth * 2.0f / 32767.0f;
-      rightBearing = m.rightBearing * 2.0f / 32767.0f;
-    }
-    if (base == 0.0f) base = 1.0f;
-    const bool proportional = (run.flags & 1) != 0;
-    float offset = 0.0f;
-    if (proportional) {
-      pen += bearing * s * o;
-    } else {
-      offset = (1.0f - advanceWidth) * s * 0.5f;
-      if (c < 255) offset *= 0.5f;
-    }
-    const float top = std::floor(h * g.baselineShift + 0.1f) + m.yOffset / base * h;
-    const float bottom = top + m.height / base * h;
-    float ink = advanceWidth;
-    if (isDash(c)) {
-      while (i + 1 < n && run.text[i + 1] == c) {
-        ink += advanceWidth;
-        ++i;
-      }
-    }
-    const float left = pen + offset;
-    float right = left + (font->outline ? m.width / base * s0 : ink * s * o);
-    if (c >= 0xF040 && c <= 0xF046) right += 1.0f;
-
-    float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    AnimatedBox box;
-    if (animation) {
-      for (int k = 0; k < 4; ++k) box.corners[k][0] = corners[k][0], box.corners[k][1] = corners[k][1];
-      animateBox(*animation, random.at(i), c, s, h, box);
-      for (int k = 0; k < 4; ++k) corners[k][0] = box.corners[k][0], corners[k][1] = box.corners[k][1];
-      totalGrowth += box.growth;
-    }
-    if (rotate) {
-      for (auto& p : corners) {
-        const float x = p[0] * cosA - p[1] * sinA;
-        const float y = p[0] * sinA + p[1] * cosA;
-        p[0] = x;
-        p[1] = y;
-      }
-    }
-    float a = ca;
-    if (animation) {
-      for (int k = 0; k < 4; ++k) box.corners[k][0] = corners[k][0], box.corners[k][1] = corners[k][1];
-      animateBoxTurnAndAlpha(*animation, random.at(i), box);
-      for (int k = 0; k < 4; ++k) corners[k][0] = box.corners[k][0], corners[k][1] = box.corners[k][1];
-      a *= box.alpha;
-    }
-    if (alpha && alpha->values) {
-      const std::int64_t at = std::int64_t{i} + alpha->offset;
-      if (at >= 0 && static_cast<std::uint64_t>(at) < alpha->count) a *= alpha->values[at];
-    }
-    const std::uint32_t packed = packVertexColor(cr, cg, cb, a);
-    const float uv[4][2] = {{uLeft, vTop}, {uRight, vTop}, {uLeft, vBottom}, {uRight, vBottom}};
+  const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t packed) {
     for (std::uint32_t p = 0; p < positionCount; ++p) {
       for (int k = 0; k < 4; ++k) {
-        float x = corners[k][0] + positions[p][0];
-        float y = corners[k][1] + positions[p][1];
+        float x = box.corners[k][0] + positions[p][0];
+        float y = box.corners[k][1] + positions[p][1];
         if (!(run.flags & 0x80)) {
           x = std::ceil(x);
           y = std::ceil(y);
         }
-        vertices.push_back({x, y, 0.0f, packed, uv[k][0], uv[k][1]});
+        vertices.push_back({x, y, 0.0f, packed, box.uv[k][0], box.uv[k][1]});
       }
-      glyphPages.push_back(static_cast<std::uint8_t>(ref.set));
+      glyphPages.push_back(static_cast<std::uint8_t>(box.set));
     }
-    float advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
-    if (animation && animation->spreadAdvance) advance += box.growth;
-    pen += advance * o;
-    if (!isNoSpacingChar(c)) pen += run.spacing;
-  }
+  });
   if (glyphPages.empty()) return;
-  if (animation && animation->spreadAdvance)
-    for (ColorTexVertex& v : vertices) v.x -= totalGrowth * 0.5f;
+  if (run.animation && run.animation->spreadAdvance)
+    for (ColorTexVertex& v : vertices) v.x -= growth * 0.5f;
   Draw2DOptions options;
   if (run.options) options = *run.options;
   helper->drawFont(vertices.data(), static_cast<std::uint32_t>(glyphPages.size()),
-                   static_cast<std::uint8_t>(font->id), pages, glyphPages.data(), run.depth, (run.flags & 0x20) != 0,
-                   static_cast<std::uint32_t>(font->sets[0].renderKind), options, run.clip);
+                   static_cast<std::uint8_t>(run.font->id), layout.pages, glyphPages.data(), run.depth,
+                   (run.flags & 0x20) != 0, static_cast<std::uint32_t>(run.font->sets[0].renderKind), options,
+                   run.clip);
 }
 
 void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,
@@ -200,140 +280,27 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
   DrawHelper* helper = DrawHelper::getInstance();
   const std::uint32_t n = run.length;
   if (!helper || n == 0 || n > kMaxRunQuads) return;
-  const Texture* pages[FontPack::kSetCount] = {};
-  for (std::int32_t i = 0; i < FontPack::kSetCount; ++i) pages[i] = &font->textures[i];
-  const TextAnimation* animation = run.animation;
-  const TextAnimationRandom random(animation ? animation->seed : 0);
-  const float cr = ((color >> 16) & 0xFF) / 255.0f;
-  const float cg = ((color >> 8) & 0xFF) / 255.0f;
-  const float cb = (color & 0xFF) / 255.0f;
-  const float ca = ((color >> 24) & 0xFF) / 255.0f;
+  RunLayout layout = beginRun(run, color, true);
+  layout.edgeWidth = edgeWidth > 0.0f ? edgeWidth : 0.0f;
   const std::uint32_t edge = packVertexColor(((edgeColor >> 16) & 0xFF) / 255.0f, ((edgeColor >> 8) & 0xFF) / 255.0f,
                                              (edgeColor & 0xFF) / 255.0f, ((edgeColor >> 24) & 0xFF) / 255.0f);
   const float threshold = (1.0f - edgeWidth) * 0.5f;
-  const bool rotate = std::fabs(run.rotation) >= kRotationEpsilon;
-  const float cosA = rotate ? std::cos(run.rotation) : 1.0f;
-  const float sinA = rotate ? std::sin(run.rotation) : 0.0f;
   std::vector<DFGlyphVertex> vertices;
   std::vector<std::uint8_t> glyphPages;
   vertices.reserve(std::size_t{n} * 4);
-  float pen = 0.0f;
-  float totalGrowth = 0.0f;
-  const float s0 = run.size;
-  const float h = run.height;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const char16_t c = run.text[i];
-    const GlyphRef& ref = run.refs[i];
-    if (!ref.pack) {
-      pen += s0;
-      if (!isNoSpacingChar(c)) pen += run.spacing;
-      continue;
+  const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t fill) {
+    for (int k = 0; k < 4; ++k) {
+      vertices.push_back({box.corners[k][0] + position[0][0], box.corners[k][1] + position[0][1], 0.0f, fill, edge,
+                          box.uv[k][0], box.uv[k][1], threshold});
     }
-    const GlyphSet& g = font->sets[ref.set];
-    const float s = s0 * g.widthRate;
-    GlyphMetrics m;
-    unpackGlyphMetrics(m, ref.record, false);
-    const Texture& texture = font->textures[ref.set];
-    const float texW = texture.isReady() ? static_cast<float>(texture.getSurface().getWidth()) : 0.0f;
-    const float texH = texture.isReady() ? static_cast<float>(texture.getSurface().getHeight()) : 0.0f;
-    float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, base = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
-    float o = 1.0f, glyphTexels = 0.0f, cellTexels = 0.0f;
-    if (g.version >= 0x1003) {
-      const float w = texW * g.textureScale, t = texH * g.textureScale;
-      if (w > 0.0f && t > 0.0f) {
-        uLeft = m.x / w, uRight = uLeft + m.width / w, vTop = m.y / t, vBottom = vTop + m.height / t;
-      }
-      base = g.cellSize;
-      if (g.emSize != 0.0f) {
-        bearing = m.bearing / g.emSize, advanceWidth = m.advanceWidth / g.emSize;
-        rightBearing = m.rightBearing / g.emSize;
-      }
-      o = g.cellSize != 0.0f ? g.emSize / g.cellSize : 1.0f;
-      if (g.textureScale != 0.0f) glyphTexels = m.width / g.textureScale, cellTexels = g.cellSize / g.textureScale;
-    } else {
-      uLeft = m.x / 32767.0f, uRight = uLeft + m.width / 32767.0f, vTop = m.y / 32767.0f;
-      vBottom = vTop + g.cellSize;
-      base = texH * g.cellSize + 0.5f;
-      bearing = m.bearing * 2.0f / 32767.0f, advanceWidth = m.advanceWidth * 2.0f / 32767.0f;
-      rightBearing = m.rightBearing * 2.0f / 32767.0f;
-      glyphTexels = texW * m.width / 32767.0f, cellTexels = texH * g.cellSize;
-    }
-    if (base == 0.0f) base = 1.0f;
-    const bool proportional = (run.flags & 1) != 0;
-    float offset = 0.0f;
-    if (proportional) {
-      pen += bearing * s * o;
-    } else {
-      offset = (1.0f - advanceWidth) * s * 0.5f;
-      if (c < 255) offset *= 0.5f;
-    }
-    float top = std::floor(h * g.baselineShift + 0.1f) + m.yOffset / base * h;
-    float bottom = top + m.height / base * h;
-    float ink = advanceWidth;
-    if (isDash(c)) {
-      while (i + 1 < n && run.text[i + 1] == c) {
-        ink += advanceWidth;
-        ++i;
-      }
-    }
-    float left = pen + offset;
-    float right = left + ink * s * o;
-    // The distance field's margin widens the box and its texture rectangle.
-    const float margin = g.dfPadding * edgeWidth;
-    if (glyphTexels > 0.0f) {
-      const float dxm = margin * ((right - left) / glyphTexels);
-      left -= dxm, right += dxm;
-    }
-    if (cellTexels > 0.0f) {
-      const float dym = margin * h / cellTexels;
-      top -= dym, bottom += dym;
-    }
-    if (texW > 0.0f) uLeft -= margin / texW, uRight += margin / texW;
-    if (texH > 0.0f) vTop -= margin / texH, vBottom += margin / texH;
-
-    float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    AnimatedBox box;
-    if (animation) {
-      for (int k = 0; k < 4; ++k) box.corners[k][0] = corners[k][0], box.corners[k][1] = corners[k][1];
-      animateBox(*animation, random.at(i), c, s, h, box);
-      for (int k = 0; k < 4; ++k) corners[k][0] = box.corners[k][0], corners[k][1] = box.corners[k][1];
-      totalGrowth += box.growth;
-    }
-    if (rotate) {
-      for (auto& p : corners) {
-        const float x = p[0] * cosA - p[1] * sinA;
-        const float y = p[0] * sinA + p[1] * cosA;
-        p[0] = x, p[1] = y;
-      }
-    }
-    float a = ca;
-    if (animation) {
-      for (int k = 0; k < 4; ++k) box.corners[k][0] = corners[k][0], box.corners[k][1] = corners[k][1];
-      animateBoxTurnAndAlpha(*animation, random.at(i), box);
-      for (int k = 0; k < 4; ++k) corners[k][0] = box.corners[k][0], corners[k][1] = box.corners[k][1];
-      a *= box.alpha;
-    }
-    if (alpha && alpha->values) {
-      const std::int64_t at = std::int64_t{i} + alpha->offset;
-      if (at >= 0 && static_cast<std::uint64_t>(at) < alpha->count) a *= alpha->values[at];
-    }
-    const std::uint32_t fill = packVertexColor(cr, cg, cb, a);
-    const float uv[4][2] = {{uLeft, vTop}, {uRight, vTop}, {uLeft, vBottom}, {uRight, vBottom}};
-    for (int k = 0; k < 4; ++k)
-      vertices.push_back({corners[k][0] + position[0][0], corners[k][1] + position[0][1], 0.0f, fill, edge, uv[k][0],
-                          uv[k][1], threshold});
-    glyphPages.push_back(static_cast<std::uint8_t>(ref.set));
-    float advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
-    if (animation && animation->spreadAdvance) advance += box.growth;
-    pen += advance * o;
-    if (!isNoSpacingChar(c)) pen += run.spacing;
-  }
+    glyphPages.push_back(static_cast<std::uint8_t>(box.set));
+  });
   if (glyphPages.empty()) return;
-  if (animation && animation->spreadAdvance)
-    for (DFGlyphVertex& v : vertices) v.x -= totalGrowth * 0.5f;
+  if (run.animation && run.animation->spreadAdvance)
+    for (DFGlyphVertex& v : vertices) v.x -= growth * 0.5f;
   Draw2DOptions options;
   if (run.options) options = *run.options;
-  helper->drawFontDF(vertices.data(), static_cast<std::uint32_t>(glyphPages.size()), pages, glyphPages.data(),
+  helper->drawFontDF(vertices.data(), static_cast<std::uint32_t>(glyphPages.size()), layout.pages, glyphPages.data(),
                      run.depth, (run.flags & 0x20) != 0, options, run.clip);
 }
 

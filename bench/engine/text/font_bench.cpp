@@ -1,0 +1,179 @@
+// Text drawing and glyph lookup beside their peers at equal glyph counts:
+// - drawTextW of a 1,024-quad run of the bitmap font into the recording
+//   DrawHelper (one thread, and two threads on their own batch slots)
+//   beside stb_truetype's stbtt_GetBakedQuad over the same 1,024
+//   characters of a baked DejaVu Sans (the quads only, as ours records
+//   quads without drawing them);
+// - findGlyph of the 95 printable ASCII characters from the read map
+//   beside FreeType's FTC_SBitCache_Lookup of the same characters from a
+//   warm small-bitmap cache.
+// The ratios report ours / peer (the target is at most 2).
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+#include <stb/stb_truetype.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/side_by_side.h"
+#include "engine/core/error_message.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/font.h"
+#include "engine/text/glyph_set.h"
+#include "tests/support/glyph_file_writer.h"
+
+namespace {
+
+constexpr int kRun = 1024;
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+FT_Error requestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
+  const auto* bytes = static_cast<const std::vector<unsigned char>*>(id);
+  return FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, face);
+}
+
+struct Fonts {
+  Fonts() {
+    ovn::ErrorMessage::create();
+    ovn::RenderManager::create();
+    layers = ovn::RenderManager::getInstance()->getLayerManager();
+    layers->setup(8 * 1024 * 1024);
+    ovn::DrawHelper::create();
+    helper = ovn::DrawHelper::getInstance();
+    helper->init(16 * 1024 * 1024, 32 * 1024 * 1024);
+    ovn::Font::create();
+    font = ovn::Font::getInstance();
+    font->findOrCreateFont(0, false);
+    const std::vector<std::uint8_t> glyphs = ovn::test::writeGly(ovn::test::asciiGlyphFont(16));
+    font->loadGlyphFile(0, 0, glyphs.data(), static_cast<std::uint32_t>(glyphs.size()), nullptr);
+    for (int i = 0; i < kRun; ++i) text.push_back(static_cast<char16_t>(u'!' + i % 94));
+    ascii.assign(text.begin(), text.end());
+
+    std::ifstream in(kDejaVu, std::ios::binary);
+    face.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    baked.resize(95);
+    bitmap.resize(512 * 512);
+    ready = !face.empty() &&
+            stbtt_BakeFontBitmap(face.data(), 0, 16.0f, bitmap.data(), 512, 512, 32, 95, baked.data()) > 0;
+    ready = ready && FT_Init_FreeType(&library) == 0 &&
+            FTC_Manager_New(library, 1, 1, 0, &requestFace, nullptr, &manager) == 0 &&
+            FTC_SBitCache_New(manager, &sbits) == 0 && FTC_CMapCache_New(manager, &cmaps) == 0;
+    if (ready) {
+      type.face_id = &face;
+      type.width = 0;
+      type.height = 16;
+      type.flags = FT_LOAD_DEFAULT | FT_LOAD_RENDER;
+      for (FT_UInt32 c = 32; c < 127; ++c) indices.push_back(FTC_CMapCache_Lookup(cmaps, &face, 0, c));
+    }
+    // The read map holds the characters after one frame's lookups.
+    findOurs();
+    font->swap();
+  }
+  ~Fonts() {
+    if (manager) FTC_Manager_Done(manager);
+    if (library) FT_Done_FreeType(library);
+    ovn::Font::destroy();
+    ovn::DrawHelper::destroy();
+    ovn::RenderManager::destroy();
+    ovn::ErrorMessage::destroy();
+  }
+  void endFrame() {
+    helper->flushFrame();
+    layers->rotateFrame((layers->listSlot() + 1) % 3);
+    helper->swap();
+  }
+  void drawOurs() {
+    ovn::Font::drawTextW(10.0f, 10.0f, 1.0f, 16.0f, 16.0f, text.c_str(), 0xFFFFFFFFu, 1);
+    helper->flush(-1);
+  }
+  void drawPeer() {
+    float x = 10.0f, y = 10.0f;
+    stbtt_aligned_quad quad;
+    for (char c : ascii) stbtt_GetBakedQuad(baked.data(), 512, 512, c - 32, &x, &y, &quad, 1);
+    benchmark::DoNotOptimize(quad);
+  }
+  void findOurs() {
+    ovn::GlyphRef ref;
+    for (char16_t c = 32; c < 127; ++c) benchmark::DoNotOptimize(font->findGlyph(c, 0, ref));
+  }
+  void findPeer() {
+    FTC_SBit sbit = nullptr;
+    for (FT_UInt index : indices) {
+      FTC_SBitCache_Lookup(sbits, &type, index, &sbit, nullptr);
+      benchmark::DoNotOptimize(sbit);
+    }
+  }
+
+  ovn::LayerManager* layers = nullptr;
+  ovn::DrawHelper* helper = nullptr;
+  ovn::Font* font = nullptr;
+  std::u16string text;
+  std::string ascii;
+  std::vector<unsigned char> face;
+  std::vector<unsigned char> bitmap;
+  std::vector<stbtt_bakedchar> baked;
+  FT_Library library = nullptr;
+  FTC_Manager manager = nullptr;
+  FTC_SBitCache sbits = nullptr;
+  FTC_CMapCache cmaps = nullptr;
+  FTC_ImageTypeRec type{};
+  std::vector<FT_UInt> indices;
+  bool ready = false;
+};
+
+Fonts& fonts() {
+  static Fonts shared;
+  return shared;
+}
+
+void DrawTextRatio(benchmark::State& state) {
+  Fonts& f = fonts();
+  if (!f.ready) state.SkipWithError("DejaVu Sans or FreeType's cache is missing");
+  ovn::bench::sideBySide(
+      state, 8,
+      [&] {
+        f.drawOurs();
+        f.endFrame();
+      },
+      [&] { f.drawPeer(); });
+  state.SetItemsProcessed(state.iterations() * kRun);
+}
+BENCHMARK(DrawTextRatio)->Unit(benchmark::kMicrosecond);
+
+// Two drawing threads, each on its own batch slot, as the draw phase runs.
+void DrawTextTwoThreads(benchmark::State& state) {
+  Fonts& f = fonts();
+  for (auto _ : state) {
+    std::thread other([&] {
+      ovn::DrawHelper::setThreadSlot(1);
+      f.drawOurs();
+    });
+    ovn::DrawHelper::setThreadSlot(0);
+    f.drawOurs();
+    other.join();
+    f.endFrame();
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kRun);
+}
+BENCHMARK(DrawTextTwoThreads)->Unit(benchmark::kMicrosecond);
+
+void FindGlyphRatio(benchmark::State& state) {
+  Fonts& f = fonts();
+  if (!f.ready) state.SkipWithError("DejaVu Sans or FreeType's cache is missing");
+  f.findPeer();  // warm
+  ovn::bench::sideBySide(
+      state, 64, [&] { f.findOurs(); }, [&] { f.findPeer(); });
+  state.SetItemsProcessed(state.iterations() * 95);
+}
+BENCHMARK(FindGlyphRatio)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
