@@ -73,8 +73,8 @@ public:
   // bytes allocated; TEXTURE_DATABASE.lua (six pictures, under its
   // sandbox's own instruction limit) 117 instructions and 7,448 bytes; a
   // stage's mission script 3 instructions and 120 bytes to load, then at
-  // most 4 instructions and 80 bytes a resume of its registration; the
-  // state holds 36 KB. A script a thousand times heavier than the largest
+  // most 26 instructions and 80 bytes a resume of its registration; the
+  // state holds 20 to 40 KB. A script a thousand times heavier than the largest
   // of these would spend about a hundredth of the instruction budget.
   // 10 million instructions take 0.05 to 0.15 s on a desktop core (simple
   // loops, calls, table stores), so a hostile chunk costs the game a few
