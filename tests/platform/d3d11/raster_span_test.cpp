@@ -92,6 +92,15 @@ protected:
     return readSubresource(target_, 0);
   }
 
+  SamplerState* sampler(std::uint32_t filter, std::uint32_t address = kAddressClamp) {
+    SamplerDesc sd;
+    sd.filter = filter;
+    sd.addressU = sd.addressV = sd.addressW = address;
+    SamplerState* state = nullptr;
+    EXPECT_EQ(device_->createSamplerState(sd, &state), kOk);
+    return own(state);
+  }
+
   PixelShader* tapsPs_ = nullptr;
 };
 
@@ -153,12 +162,7 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture, c.raw);
     ShaderResourceView* srv =
         textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
-    SamplerDesc sd;
-    sd.filter = c.filter;
-    sd.addressU = sd.addressV = sd.addressW = c.address;
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-    own(sampler);
+    SamplerState* state = sampler(c.filter, c.address);
     // A full-target quad with uv past 0 and 1, and a slanted triangle at
     // sub-pixel corners (its spans start and end along its edges).
     width_ = kW;
@@ -174,15 +178,27 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
 
     const std::uint64_t before = spanPixels;
     registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
-    const std::vector<std::uint8_t> spans = drawTaps(srv, sampler, kW, kH, c.target, vertices);
+    const std::vector<std::uint8_t> spans = drawTaps(srv, state, kW, kH, c.target, vertices);
     const std::uint64_t spanDrawn = spanPixels - before;
     registerShaderSpanKernel(kTapsPsKernel, nullptr);
-    const std::vector<std::uint8_t> pixels = drawTaps(srv, sampler, kW, kH, c.target, vertices);
+    const std::vector<std::uint8_t> pixels = drawTaps(srv, state, kW, kH, c.target, vertices);
     ASSERT_FALSE(pixels.empty());
     ASSERT_EQ(spans.size(), pixels.size());
     EXPECT_GT(spanDrawn, std::uint64_t{kW} * kH);  // every pixel through the span kernel, the triangle's too
+    // 32-bit float targets value by value with every NaN alike: which of
+    // two NaNs a sum keeps is the compiler's choice of operand order.
+    const std::size_t unit = c.target == kFormatR32G32B32A32Float ? 4 : 1;
     std::size_t differ = 0;
-    for (std::size_t i = 0; i < spans.size(); ++i) differ += spans[i] != pixels[i] ? 1 : 0;
+    for (std::size_t i = 0; i + unit <= spans.size(); i += unit) {
+      if (unit == 4) {
+        float a = 0.0f;
+        float b = 0.0f;
+        std::memcpy(&a, &spans[i], 4);
+        std::memcpy(&b, &pixels[i], 4);
+        if (std::isnan(a) && std::isnan(b)) continue;
+      }
+      differ += std::memcmp(&spans[i], &pixels[i], unit) != 0 ? 1 : 0;
+    }
     EXPECT_EQ(differ, 0u);
   }
 }
@@ -192,11 +208,7 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
 TEST_F(RasterSpanTest, PerspectiveAndDepthKeepThePixelKernel) {
   const std::vector<std::uint16_t> halves(16 * 16 * 4, 0x3C00);
   ShaderResourceView* srv = textureView(16, 16, kFormatR16G16B16A16Float, halves.data(), 16 * 8);
-  SamplerDesc sd;
-  sd.filter = kFilterMinMagMipLinear;
-  SamplerState* sampler = nullptr;
-  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-  own(sampler);
+  SamplerState* linear = sampler(kFilterMinMagMipLinear);
   registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
   width_ = 40;
   height_ = 30;
@@ -209,7 +221,7 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthKeepThePixelKernel) {
     slanted[i].w = w;
   }
   const std::uint64_t before = spanPixels;
-  drawTaps(srv, sampler, 40, 30, kFormatR32G32B32A32Float, slanted);
+  drawTaps(srv, linear, 40, 30, kFormatR32G32B32A32Float, slanted);
   EXPECT_EQ(spanPixels - before, 0u);
 
   Texture2D* depth = nullptr;
@@ -217,7 +229,7 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthKeepThePixelKernel) {
   own(depth);
   bindTarget(40, 30, kFormatR32G32B32A32Float, dsv);
   context_->psSetShaderResources(0, 1, &srv);
-  context_->psSetSamplers(0, 1, &sampler);
+  context_->psSetSamplers(0, 1, &linear);
   drawVertices(quad(0, 0, 40, 30), kTopologyTriangleList, tapsPs_);
   EXPECT_EQ(spanPixels - before, 0u);
 }
@@ -245,13 +257,9 @@ TEST_F(RasterSpanTest, HalfFloatTargetsWriteAsTheCodecDoes) {
   height_ = rows;
   ShaderResourceView* source = textureView(kSize, rows, kFormatR32G32B32A32Float, values.data(), kSize * 16);
   bindTarget(kSize, rows, kFormatR16G16B16A16Float);
-  SamplerDesc sd;
-  sd.filter = kFilterMinMagMipPoint;
-  SamplerState* sampler = nullptr;
-  ASSERT_EQ(device_->createSamplerState(sd, &sampler), kOk);
-  own(sampler);
+  SamplerState* point = sampler(kFilterMinMagMipPoint);
   context_->psSetShaderResources(0, 1, &source);
-  context_->psSetSamplers(0, 1, &sampler);
+  context_->psSetSamplers(0, 1, &point);
   drawVertices(quad(0, 0, kSize, rows), kTopologyTriangleList, texturePs_);
   const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
   std::uint32_t pitch = 0;
