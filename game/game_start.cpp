@@ -18,6 +18,7 @@
 #include "game/actor/actor_master.h"
 #include "game/actor/actor_mob.h"
 #include "game/actor/actor_sync_apply.h"
+#include "game/actor/battle_hud_side.h"
 #include "game/actor/enemy_side.h"
 #include "game/actor/gadget_side.h"
 #include "game/actor/master_effect.h"
@@ -92,6 +93,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/principal_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/hero_hud_side.h"
 #include "game/hud/multi_huds.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
@@ -990,6 +992,8 @@ void installGameStart() {
   setEventServices(&kEventServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
+  // The heroes tell the battle HUD of their skill lock and their panels.
+  setBattleHudSide(&heroHudSide());
   // Enemies run a binary command set on the player, a JSON command file on
   // the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
@@ -1039,6 +1043,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   setEventServices(nullptr);
   setGadgetSide(nullptr);
+  setBattleHudSide(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
   Actor_EnemyBase::setHeroAttributeAnswer(nullptr);

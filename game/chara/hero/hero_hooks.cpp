@@ -3,6 +3,7 @@
 // tests the update, damage and state code ask.
 #include <algorithm>
 
+#include "game/actor/battle_hud_side.h"
 #include "game/actor/enemy_side.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
@@ -11,7 +12,6 @@
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
-#include "game/hud/battle_huds.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 
@@ -51,19 +51,17 @@ constexpr std::uint32_t kSkillKindOffset = 32;
 void Hero::lockInput() {
   if (inputLocked_) return;
   actionTable_.setSkillsEnabled();
-  if (ActiveSkillHud* hud = ActiveSkillHud::getInstance()) hud->showLock(true);
+  battleHudShowSkillLock(true);
   inputLocked_ = 1;
 }
 
 void Hero::unlockInput(float cooldown) {
   if (!inputLocked_) return;
   actionTable_.clearSkillsEnabled();
-  if (ActiveSkillHud* hud = ActiveSkillHud::getInstance()) {
-    hud->showLock(false);
-    hud->refresh(1, 0);
-  }
+  battleHudShowSkillLock(false);
+  battleHudRefreshSkills(1, 0);
   // Leaving the skill selection brings the player panel's skill list back.
-  if (PlayerInfoHud* info = PlayerInfoHud::getInstance()) info->setShown(true, false);
+  battleHudShowPlayerInfo(true, false);
   inputLocked_ = 0;
   if (cooldown != 0.0f) inputLockCooldown_ = cooldown;
 }

@@ -6,10 +6,10 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/battle_hud_side.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
 #include "game/flow/action_part_task.h"
-#include "game/hud/battle_huds.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
@@ -113,7 +113,7 @@ void Hero::endUltimate() {
 void Hero::setHudVisible(bool shown, float time) {
   const GameTask* game = GameTask::getInstance();
   if (getControllerKind() != CON_PAD || !(game && game->isPlayer(this))) return;
-  if (D2APlayerHUD* hud = D2APlayerHUD::getInstance()) hud->setShown(shown, time);
+  battleHudShowPlayerHud(shown, time);
 }
 
 void Hero::processKnockDownRequest() {

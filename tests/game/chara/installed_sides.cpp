@@ -1,13 +1,16 @@
-// The character tests run with the enemy and gadget sides installed, as the
-// game's start-up installs them: a test that makes an enemy manager, an
-// enemy area manager or a gadget manager has the heroes, the motion
-// commands and the parts ask it; without one every question finds nothing.
+// The character tests run with the enemy, gadget and battle HUD sides
+// installed, as the game's start-up installs them: a test that makes an
+// enemy manager, an enemy area manager, a gadget manager or a HUD has the
+// heroes, the motion commands and the parts ask or tell it; without one
+// every question finds nothing.
 
 #include <gtest/gtest.h>
 
+#include "game/actor/battle_hud_side.h"
 #include "game/actor/enemy_side.h"
 #include "game/actor/gadget_side.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/hud/hero_hud_side.h"
 #include "game/stage/gadget/gadget_manager.h"
 
 namespace vask {
@@ -18,10 +21,12 @@ public:
   void SetUp() override {
     setEnemySide(&EnemyManager::actorSide());
     setGadgetSide(&GadgetManager::actorSide());
+    setBattleHudSide(&heroHudSide());
   }
   void TearDown() override {
     setEnemySide(nullptr);
     setGadgetSide(nullptr);
+    setBattleHudSide(nullptr);
   }
 };
 
