@@ -41,6 +41,7 @@
 #include "game/chara/hero/arms_draw.h"
 #include "game/chara/hero/battle_managers.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/reijyu.h"
 #include "game/chara/kind/command_list.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
@@ -705,6 +706,10 @@ const vask::GameTask::Services kGameTaskServices = [] {
     if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->updateFromUserData(options, record);
   };
   services.advanceStageClock = &vask::ShotParameterDB::updateRelease;
+  services.isEventIdle = [] {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    return events && !events->isEventPlayingByTrigger(0) && !events->isEventPlayingByTrigger(1);
+  };
   return services;
 }();
 
@@ -994,6 +999,8 @@ void installGameStart() {
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
   setBattleHudSide(&heroHudSide());
+  // The command spells' menu and warp list are the HUD's views.
+  Reijyu::setViewMaker(&makeReijuViews);
   // Enemies run a binary command set on the player, a JSON command file on
   // the enemy runtime.
   Actor_EnemyBase::setMotionCommandMaker(&EnemyMotionCommand::makeForEnemy);
@@ -1044,6 +1051,7 @@ void uninstallGameStart() {
   setEventServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
+  Reijyu::setViewMaker(nullptr);
   Actor_EnemyBase::setMotionCommandMaker(nullptr);
   Actor_EnemyBase::setControllerMaker(nullptr);
   Actor_EnemyBase::setHeroAttributeAnswer(nullptr);

@@ -14,16 +14,13 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "game/chara/hero/reijyu_views.h"
 
 namespace vask {
 
-class D2aReijuMenu final : public ovn::TaskBase {
+class D2aReijuMenu final : public ovn::TaskBase, public ReijuMenuView {
 public:
   static constexpr const char* kTag = "Reijyu::d2aReijuMenu_";
-  static constexpr std::int32_t kOptions = 3;
-  // The confirmation animations of a choice: restore all, recover.
-  static constexpr std::int32_t kAnimRestoreAll = 3;
-  static constexpr std::int32_t kAnimRecover = 1;
   // playAnimation's record of the warp confirmation.
   static constexpr std::int32_t kAnimWarpConfirm = -1;
 
@@ -31,21 +28,21 @@ public:
   bool query() override { return true; }
 
   // network: the network-aware open and close (the online menu's).
-  void open(bool network);
-  void close(bool network);
+  void open(bool network) override;
+  void close(bool network) override;
   // The open animation has reached its open state.
-  bool isOpened() const { return opened_; }
+  bool isOpened() const override { return opened_; }
   // Opening or closing (never: open and close finish in their call).
-  bool isBusy() const { return false; }
-  bool isClosed() const { return !opened_; }
+  bool isBusy() const override { return false; }
+  bool isClosed() const override { return !opened_; }
 
   // Option 0 to 2; others are ignored.
-  void setCursor(std::int32_t option);
-  void markOption(std::int32_t option);
-  void setAvailable(const std::int32_t (&available)[kOptions]);
-  void playAnimation(std::int32_t animation) { animation_ = animation; }
-  void playWarpConfirm() { animation_ = kAnimWarpConfirm; }
-  void setRemaining(std::int32_t count) { remaining_ = count; }
+  void setCursor(std::int32_t option) override;
+  void markOption(std::int32_t option) override;
+  void setAvailable(const std::int32_t (&available)[kOptions]) override;
+  void playAnimation(std::int32_t animation) override { animation_ = animation; }
+  void playWarpConfirm() override { animation_ = kAnimWarpConfirm; }
+  void setRemaining(std::int32_t count) override { remaining_ = count; }
 
   std::int32_t cursor() const { return cursor_; }
   std::int32_t marked() const { return marked_; }

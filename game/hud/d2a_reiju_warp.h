@@ -14,12 +14,13 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/chara/hero/reijyu_views.h"
 
 namespace vask {
 
 struct AreaData;
 
-class D2aReijuWarp final : public ovn::TaskBase {
+class D2aReijuWarp final : public ovn::TaskBase, public ReijuWarpView {
 public:
   static constexpr const char* kTag = "Reijyu::d2aReijuWarp_";
   static constexpr std::int32_t kMaxRows = 20;
@@ -27,19 +28,19 @@ public:
   explicit D2aReijuWarp(ovn::TaskBase* parent);
   bool query() override { return true; }
 
-  void open();
+  void open() override;
   // withChoice: the list closes because a destination was chosen.
-  void close(bool withChoice);
-  bool isOpened() const { return opened_; }
-  bool isBusy() const { return false; }
-  bool isClosed() const { return !opened_; }
+  void close(bool withChoice) override;
+  bool isOpened() const override { return opened_; }
+  bool isBusy() const override { return false; }
+  bool isClosed() const override { return !opened_; }
   bool closedWithChoice() const { return closedWithChoice_; }
 
   // The hero's area id, the rows (count of them, at most kMaxRows are kept)
   // and the allowed flag of each row (missing flags count as not allowed).
   void setContents(std::uint32_t heroAreaId, const AreaData* rows, std::uint64_t count,
-                   const ovn::SimpleVector<std::uint8_t>& allowed);
-  void setCursor(std::int32_t row) { cursor_ = row; }
+                   const ovn::SimpleVector<std::uint8_t>& allowed) override;
+  void setCursor(std::int32_t row) override { cursor_ = row; }
 
   std::uint32_t heroAreaId() const { return heroAreaId_; }
   std::int32_t rowCount() const { return rowCount_; }

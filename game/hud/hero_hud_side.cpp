@@ -2,6 +2,8 @@
 
 #include "game/actor/battle_hud_side.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/d2a_reiju_menu.h"
+#include "game/hud/d2a_reiju_warp.h"
 
 namespace vask {
 
@@ -21,6 +23,13 @@ const BattleHudSide& heroHudSide() {
       },
   };
   return side;
+}
+
+ReijuViews makeReijuViews(ovn::TaskBase* parent) {
+  ReijuViews views;
+  views.menu = new (D2aReijuMenu::kTag) D2aReijuMenu(parent);
+  views.warp = new (D2aReijuWarp::kTag) D2aReijuWarp(parent);
+  return views;
 }
 
 }  // namespace vask

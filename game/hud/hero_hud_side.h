@@ -1,14 +1,23 @@
 #pragma once
-// The battle HUD's answers to the heroes (BattleHudSide): the active-skill
-// panel, the player panel and the player's own HUD, each when it exists.
-// The game's start-up installs it with setBattleHudSide.
+
+namespace ovn {
+class TaskBase;
+}  // namespace ovn
+// The battle HUD's answers to the heroes: the active-skill panel, the player
+// panel and the player's own HUD, each when it exists (BattleHudSide), and
+// the command-spell views. The game's start-up installs them.
 //
 // Threads: the task tree's thread.
 
 namespace vask {
 
 struct BattleHudSide;
+struct ReijuViews;
 
 const BattleHudSide& heroHudSide();
+// The command-spell views of a hero (the menu D2aReijuMenu and the warp
+// list D2aReijuWarp, children of parent): the maker installed with
+// Reijyu::setViewMaker.
+ReijuViews makeReijuViews(ovn::TaskBase* parent);
 
 }  // namespace vask

@@ -7,7 +7,6 @@
 #include "engine/core/load/live_streaming.h"
 #include "engine/core/localisation.h"
 #include "engine/text/text_database_system.h"
-#include "game/event/runtime/event_manager.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/pause_task.h"
@@ -92,9 +91,7 @@ void GameTask::execute(float dt) {
 }
 
 void GameTask::updateStreaming() {
-  const EventManager* events = EventManager::getInstance();
-  const bool blocked =
-      events && holdMask_ == 0 && !events->isEventPlayingByTrigger(0) && !events->isEventPlayingByTrigger(1);
+  const bool blocked = holdMask_ == 0 && services().isEventIdle && services().isEventIdle();
   const VideoPlayer* player = VideoPlayer::getInstance();
   const bool movie = player && player->isPlaying();
   const bool on = !blocked && !movie && streamingVeto_ == 0;

@@ -75,6 +75,8 @@ public:
     void (*applyToCaches)(const UserOptions& options, const UserSlotData& record) = nullptr;
     // The stage data clock advances by dt.
     void (*advanceStageClock)(float dt) = nullptr;
+    // The event manager exists and plays no event by trigger 0 or 1.
+    bool (*isEventIdle)() = nullptr;
   };
   // services must outlive the installation; null removes them.
   static void setServices(const Services* services);

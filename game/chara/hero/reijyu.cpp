@@ -13,8 +13,6 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/stage_sequence_base.h"
-#include "game/hud/d2a_reiju_menu.h"
-#include "game/hud/d2a_reiju_warp.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/pause_task.h"
@@ -103,12 +101,20 @@ void endRespawnWait(Hero& hero) {
   }
 }
 
+
+Reijyu::ViewMaker viewMaker = nullptr;
+
 }  // namespace
 
 Reijyu::Reijyu(Hero* owner) : TaskBase(owner, kTag, 0, 0), owner_(owner) {
-  menu_ = new (D2aReijuMenu::kTag) D2aReijuMenu(owner);
-  warpView_ = new (D2aReijuWarp::kTag) D2aReijuWarp(owner);
+  if (viewMaker) {
+    const ReijuViews views = viewMaker(owner);
+    menu_ = views.menu;
+    warpView_ = views.warp;
+  }
 }
+
+void Reijyu::setViewMaker(ViewMaker make) { viewMaker = make; }
 
 // The views are the hero's children: the task tree deletes them with it.
 Reijyu::~Reijyu() = default;
@@ -438,9 +444,9 @@ void Reijyu::confirm() {
     if (choice_ == kOptionWarp) {
       menu_->playWarpConfirm();
     } else if (choice_ == kOptionRestoreAll) {
-      menu_->playAnimation(D2aReijuMenu::kAnimRestoreAll);
+      menu_->playAnimation(ReijuMenuView::kAnimRestoreAll);
     } else if (choice_ == kOptionRecover) {
-      menu_->playAnimation(D2aReijuMenu::kAnimRecover);
+      menu_->playAnimation(ReijuMenuView::kAnimRecover);
     }
   }
   menuState_ = kAfterConfirm;

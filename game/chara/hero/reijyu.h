@@ -6,8 +6,8 @@
 // the last two also revive the hero when it is down.
 //
 // The task runs the command-spell menu: opening (open), the machine over the
-// two views (the menu D2aReijuMenu and the warp list D2aReijuWarp, both
-// children of the hero) in its post-execute step (update), the menu and list
+// two views (the menu and the warp list of reijyu_views.h, both children
+// of the hero) in its post-execute step (update), the menu and list
 // input, the yes/no dialog of a decline, and the messages that carry the
 // choice to the hero (180056 restore with [strength, hero name id], 180057
 // decline with [0, hero name id], both category 512). The effects of a
@@ -29,17 +29,20 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/chara/hero/reijyu_views.h"
 #include "game/database/stage_data.h"
 
 namespace vask {
 
 class Hero;
-class D2aReijuMenu;
-class D2aReijuWarp;
 
 class Reijyu final : public ovn::TaskBase {
 public:
   static constexpr const char* kTag = "REIJYU";
+  // Makes the views of a hero; the HUD's maker is installed at start-up
+  // (null: no views).
+  using ViewMaker = ReijuViews (*)(ovn::TaskBase* parent);
+  static void setViewMaker(ViewMaker make);
   static constexpr std::int32_t kStrokes = 3;
   static constexpr std::int32_t kOptions = 3;
   static constexpr std::int32_t kOptionWarp = 0;
@@ -120,8 +123,8 @@ public:
   float getCursorAngle() const { return cursorAngle_; }
   const AreaDataList& getWarpRows() const { return warpRows_; }
   const ovn::SimpleVector<std::uint8_t>& getMenuFlags() const { return menuFlags_; }
-  D2aReijuMenu* getMenu() const { return menu_; }
-  D2aReijuWarp* getWarpView() const { return warpView_; }
+  ReijuMenuView* getMenu() const { return menu_; }
+  ReijuWarpView* getWarpView() const { return warpView_; }
 
   // Chooses a warp destination (the warp list's decide): refused, with
   // nothing changed, for the hero's own area or a row not allowed.
@@ -159,8 +162,8 @@ private:
   AreaDataList warpRows_;
   ovn::SimpleVector<HeroFlag> heroFlags_;
   ovn::SimpleVector<std::uint8_t> menuFlags_;
-  D2aReijuMenu* menu_ = nullptr;
-  D2aReijuWarp* warpView_ = nullptr;
+  ReijuMenuView* menu_ = nullptr;
+  ReijuWarpView* warpView_ = nullptr;
   std::uint8_t closing_ = 0;
 };
 

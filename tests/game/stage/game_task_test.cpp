@@ -251,6 +251,14 @@ TEST_F(GameTaskTest, TheSaveRecordGivesDifficultyGenderAndNamesOfItsLanguage) {
 }
 
 TEST_F(GameTaskTest, StreamingIsSwitchedOnChangesOnly) {
+  // The start-up's answer of the events (kept past the test for the
+  // fixture's tear-down).
+  static GameTask::Services services;
+  services.isEventIdle = [] {
+    const EventManager* events = EventManager::getInstance();
+    return events && !events->isEventPlayingByTrigger(0) && !events->isEventPlayingByTrigger(1);
+  };
+  GameTask::setServices(&services);
   ovn::LiveStreaming::create();
   frame();
   EXPECT_FALSE(game_->isActive());

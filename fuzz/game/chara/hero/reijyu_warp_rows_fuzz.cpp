@@ -22,6 +22,7 @@
 #include "game/database/stage_set.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
+#include "game/hud/hero_hud_side.h"
 #include "platform/file/file.h"
 
 namespace {
@@ -33,6 +34,8 @@ using ovn::fuzz::settle;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The command spells drive the HUD's views, as the game's start-up installs them.
+  vask::Reijyu::setViewMaker(&vask::makeReijuViews);
   const std::string path = std::string("resource/common/database/set/") + vask::Set::kEventMapName + ".bin";
   platform::file::addMemoryFile(path.c_str(), data, size);
   ovn::ErrorMessage::create();

@@ -60,7 +60,7 @@ TEST_F(ReijyuTest, AnOpenMenuShowsTheOptions) {
   knockDown();
   reijyu_->useStrokes(1);
   reijyu_->open(Reijyu::kOpenDown);
-  const D2aReijuMenu* menu = reijyu_->getMenu();
+  const D2aReijuMenu* menu = static_cast<D2aReijuMenu*>(reijyu_->getMenu());
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isOpened());
   EXPECT_EQ(menu->remaining(), 2);
@@ -143,7 +143,7 @@ TEST_F(ReijyuTest, TheWarpListRefusesTheHerosOwnAreaWithNoChange) {
   ASSERT_NE(reijyu_->getMenuState(), 0);
   ASSERT_EQ(reijyu_->getWarpRows().count, 3u);
   EXPECT_TRUE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));
-  const D2aReijuWarp* list = reijyu_->getWarpView();
+  const D2aReijuWarp* list = static_cast<D2aReijuWarp*>(reijyu_->getWarpView());
   EXPECT_EQ(list->heroAreaId(), static_cast<std::uint32_t>(id("area_a")));
   EXPECT_TRUE(list->rowAllowed(0));
   EXPECT_FALSE(list->rowAllowed(2));  // no permission recorded: not allowed
@@ -171,7 +171,7 @@ TEST_F(ReijyuTest, AStageOfMoreAreasThanRowsFillsTheTwentyRows) {
   EXPECT_EQ(reijyu_->getWarpRows().count, 20u);
   EXPECT_EQ(reijyu_->getMenuFlags().count(), 20u);
   EXPECT_FALSE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));
-  EXPECT_EQ(reijyu_->getWarpView()->rowCount(), 20);
+  EXPECT_EQ(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->rowCount(), 20);
 }
 
 TEST_F(ReijyuTest, AWarpChosenThroughTheMenuAndTheListAsksTheHeroToWarpThere) {
@@ -184,17 +184,17 @@ TEST_F(ReijyuTest, AWarpChosenThroughTheMenuAndTheListAsksTheHeroToWarpThere) {
   frames(2);
   ASSERT_EQ(reijyu_->getMenuState(), 3);
   press(ovn::PAD_MENU_CIRCLE);  // option 0, highlighted first
-  EXPECT_EQ(reijyu_->getMenu()->marked(), Reijyu::kOptionWarp);
+  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->marked(), Reijyu::kOptionWarp);
   frames(3);  // the menu closes, the list opens and is up
   ASSERT_EQ(reijyu_->getMenuState(), 7);
-  EXPECT_TRUE(reijyu_->getWarpView()->isOpened());
+  EXPECT_TRUE(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->isOpened());
   press(ovn::PAD_KEY_UP);  // wraps to the last row, area_c
-  EXPECT_EQ(reijyu_->getWarpView()->cursor(), 2);
+  EXPECT_EQ(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->cursor(), 2);
   press(ovn::PAD_MENU_CIRCLE);
   EXPECT_EQ(reijyu_->getMenuState(), 8);
   frames(3);  // confirm, the choice, the warp
-  EXPECT_EQ(reijyu_->getMenu()->animation(), D2aReijuMenu::kAnimWarpConfirm);
-  EXPECT_EQ(reijyu_->getMenu()->remaining(), 1);
+  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->animation(), D2aReijuMenu::kAnimWarpConfirm);
+  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->remaining(), 1);
   EXPECT_TRUE(hero_->isWarping());
   EXPECT_EQ(hero_->getWarpFields().paid, 1);
   EXPECT_EQ(hero_->getWarpFallbackId(), id("area_c"));
@@ -222,17 +222,17 @@ TEST_F(ReijyuTest, ARecoverChosenWithTheMenuKeysPostsTheSpellAndCloses) {
   ASSERT_EQ(reijyu_->getMenuState(), 3);
   press(ovn::PAD_MENU_CIRCLE);  // decide on the highlighted recover
   EXPECT_EQ(reijyu_->getChoice(), Reijyu::kOptionRecover);
-  EXPECT_EQ(reijyu_->getMenu()->marked(), Reijyu::kOptionRecover);
+  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->marked(), Reijyu::kOptionRecover);
   frames(3);  // confirm, the choice, the recover
   deliver();
   const auto spells = postedOf(Reijyu::kCodeRestoreSpell);
   ASSERT_EQ(spells.size(), 1u);
   EXPECT_EQ(spells[0].int0, 0);
   EXPECT_EQ(static_cast<std::uint32_t>(spells[0].int1), hero_->getNameHash());
-  EXPECT_EQ(reijyu_->getMenu()->animation(), D2aReijuMenu::kAnimRecover);
+  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->animation(), D2aReijuMenu::kAnimRecover);
   frames(1);
   EXPECT_EQ(reijyu_->getMenuState(), 0);
-  EXPECT_TRUE(reijyu_->getMenu()->isClosed());
+  EXPECT_TRUE(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->isClosed());
 }
 
 // Character 1 of class 1: its command-spell cues are rows 4 + 9, 4 + 17 and
