@@ -66,10 +66,10 @@ public:
   void load(const char* path);
   // Drives loading; true once ready (3) or failed (4). A file that cannot
   // be read, or a binary file the reader refuses ("LoadError: <path>"),
-  // fails. Once the data is built every referenced file starts loading
-  // ("<file>.d2b") as a child; the task is ready when no object is still
-  // loading its pictures and every child has finished (a child that failed
-  // stays a child with no data), and the children are bound then.
+  // fails. Once setupData has made the data, every referenced file starts
+  // loading ("<file>.d2b") as a child; the task is ready when no object is
+  // still loading its pictures and every child has finished (a child that
+  // failed stays a child with no data), and the children are bound then.
   bool checkLoaded();
   // Builds the data from the file bytes: loadD2b for a binary file,
   // readD2aXml otherwise (its result is not consulted); the length, the
@@ -89,16 +89,17 @@ public:
   void draw();
   // The frame applied, the message tags and then each object drawn in
   // list order with the shared frame time, each reference's child right
-  // after its object. Nothing until the data is built.
+  // after its object. Does nothing while the task holds no data (before
+  // setupData, or after the reader refused the file).
   void drawObjects();
   // The variables and objects evaluated at the frame (truncated unless
-  // fractionalFrames); nothing until the data is built.
+  // fractionalFrames); does nothing while the task holds no data.
   void applyCurrentFrame();
   // The frame time the last update of any task stored (seconds).
   static float frameTime();
 
   // Moves the frame by dt x 30 x speed within the range (a wrap lands on
-  // the other end); only while the data is built and playing.
+  // the other end); only while the task holds its data and plays.
   void advanceFrame(float dt);
   // Sets the frame, and the frame of every bound child offset by its
   // reference's first display frame (held on the child's range end - 1, or
