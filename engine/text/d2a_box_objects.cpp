@@ -10,8 +10,6 @@ namespace ovn {
 namespace {
 
 constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
-// Shadow copies lie one depth step behind the object.
-constexpr float kShadowDepthStep = 0.001f;
 
 std::uint32_t packed(const D2aObjectState::Color& color) {
   const float rgba[4] = {color.r, color.g, color.b, color.a};
@@ -50,24 +48,11 @@ void D2aFrame::draw(float deltaSeconds) {
   const Draw2DOptions options{};
   helper->drawTextureBlend(t.x, t.y, t.pri, t.w, t.h, 0.0f, 0.0f, 1.0f, 1.0f, color, white,
                            static_cast<std::uint32_t>(state.blendMode), options, nullptr);
-  const float ox = state.shadow.offsetX;
-  const float oy = state.shadow.offsetY;
-  const float copies[8][2] = {{ox, 0.0f}, {0.0f, oy}, {-ox, 0.0f}, {0.0f, -oy},
-                              {ox, oy},   {ox, -oy},  {-ox, -oy},  {-ox, oy}};
-  std::int32_t first = 0;
-  std::int32_t count = 0;
-  if (sdwType == 1) {
-    first = 4;
-    count = 1;
-  } else if (sdwType == 2) {
-    count = 4;
-  } else if (sdwType == 3) {
-    count = 8;
-  }
-  for (std::int32_t i = first; i < first + count; ++i) {
-    helper->drawTextureBlend(t.x + copies[i][0], t.y + copies[i][1], t.pri + kShadowDepthStep, t.w, t.h, 0.0f, 0.0f,
-                             1.0f, 1.0f, shadowColor, white, static_cast<std::uint32_t>(state.blendMode), options,
-                             nullptr);
+  const D2aShadowCopies copies(sdwType, state.shadow);
+  for (std::int32_t i = copies.first; i < copies.first + copies.count; ++i) {
+    helper->drawTextureBlend(t.x + copies.offsets[i][0], t.y + copies.offsets[i][1],
+                             t.pri + D2aShadowCopies::kDepthStep, t.w, t.h, 0.0f, 0.0f, 1.0f, 1.0f, shadowColor, white,
+                             static_cast<std::uint32_t>(state.blendMode), options, nullptr);
   }
 }
 

@@ -41,6 +41,21 @@ float screenFitBase() {
 D2aCommon::D2aCommon(D2aData* owner_, std::int32_t uniqueId_)
     : uniqueId(static_cast<std::uint16_t>(uniqueId_)), owner(owner_) {}
 
+D2aShadowCopies::D2aShadowCopies(std::int32_t sdwType, const D2aObjectState::Shadow& shadow)
+    : offsets{{shadow.offsetX, 0.0f},           {0.0f, shadow.offsetY},
+              {-shadow.offsetX, 0.0f},          {0.0f, -shadow.offsetY},
+              {shadow.offsetX, shadow.offsetY},  {shadow.offsetX, -shadow.offsetY},
+              {-shadow.offsetX, -shadow.offsetY}, {-shadow.offsetX, shadow.offsetY}} {
+  if (sdwType == 1) {
+    first = 4;
+    count = 1;
+  } else if (sdwType == 2) {
+    count = 4;
+  } else if (sdwType == 3) {
+    count = 8;
+  }
+}
+
 void D2aCommon::setup() {
   if (!owner) return;
   D2aVariableTable& table = owner->variables;

@@ -55,6 +55,18 @@ struct D2aObjectState {
   Shadow shadow;
 };
 
+// The shadow copies an object of shadow type sdwType draws around itself:
+// type 1 one copy at the offset (x, y), 2 four along the axes (x, 0),
+// (0, y), (-x, 0), (0, -y), 3 those four and the four diagonals; any other
+// type none. Copies lie kDepthStep behind the object.
+struct D2aShadowCopies {
+  static constexpr float kDepthStep = 0.001f;
+  D2aShadowCopies(std::int32_t sdwType, const D2aObjectState::Shadow& shadow);
+  float offsets[8][2];
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+};
+
 class D2aCommon {
 public:
   // Object type codes (there is no class for 6).

@@ -179,8 +179,6 @@ void D2aTexture::setMaskUvFormula(const std::uint8_t* formula, std::int32_t chan
 namespace {
 
 constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
-// Shadow copies lie one depth step behind the object.
-constexpr float kShadowDepthStep = 0.001f;
 // The renderer's blend mode of a negative (unmapped) blend type.
 constexpr std::uint32_t kBlendOff = DrawHelper::kBlendOff;
 
@@ -334,22 +332,10 @@ void D2aTexture::draw(float deltaSeconds) {
   };
   quad(p.x, p.y, p.depth, color, picture, sliced);
 
-  const float ox = state.shadow.offsetX;
-  const float oy = state.shadow.offsetY;
-  const float copies[8][2] = {{ox, 0.0f}, {0.0f, oy}, {-ox, 0.0f}, {0.0f, -oy},
-                              {ox, oy},   {ox, -oy},  {-ox, -oy},  {-ox, oy}};
-  std::int32_t first = 0;
-  std::int32_t count = 0;
-  if (sdwType == 1) {
-    first = 4;
-    count = 1;
-  } else if (sdwType == 2) {
-    count = 4;
-  } else if (sdwType == 3) {
-    count = 8;
-  }
-  for (std::int32_t i = first; i < first + count; ++i) {
-    quad(p.x + copies[i][0], p.y + copies[i][1], p.depth + kShadowDepthStep, shadowColor, white, false);
+  const D2aShadowCopies copies(sdwType, state.shadow);
+  for (std::int32_t i = copies.first; i < copies.first + copies.count; ++i) {
+    quad(p.x + copies.offsets[i][0], p.y + copies.offsets[i][1], p.depth + D2aShadowCopies::kDepthStep, shadowColor,
+         white, false);
   }
 }
 
