@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "engine/postfx/clip_quad.h"
 #include "engine/postfx/post_fx_targets.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
 #include "engine/render/device/graphics_device.h"
@@ -22,13 +23,6 @@ namespace shaders = postfx_shaders;
 
 namespace {
 
-constexpr float kQuad[16] = {-1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f,
-                             1.0f,  -1.0f, 1.0f, 0.0f, 1.0f,  1.0f,  1.0f, 1.0f};
-constexpr std::uint16_t kQuadIndices[6] = {0, 3, 1, 3, 2, 1};
-constexpr d3d::InputElementDesc kQuadLayout[2] = {
-    {"POSITION", 0, d3d::kFormatR32G32Float, 0, 0, d3d::kInputPerVertexData, 0},
-    {"TEXCOORD", 0, d3d::kFormatR32G32Float, 0, d3d::kAppendAlignedElement, d3d::kInputPerVertexData, 0},
-};
 // Pixels of a flare's half height per unit of its size factor.
 constexpr float kPixelsPerSize = 150.0f;
 
@@ -70,9 +64,9 @@ bool LensFlareShader::create() {
   if (quadVertices_ && quadIndices_ && quadLayout_) return true;
   releaseQuad();
   const ShaderBytecode vs = postVertexShaderBytecode();
-  quadVertices_ = GraphicsDevice::createVertexBuffer(kQuad, 4 * sizeof(float), 4);
-  quadIndices_ = GraphicsDevice::createIndexBuffer16(kQuadIndices, 6);
-  quadLayout_ = GraphicsDevice::createInputLayout(kQuadLayout, 2, vs.data, vs.size);
+  quadVertices_ = GraphicsDevice::createVertexBuffer(clip_quad::kVertices, 4 * sizeof(float), 4);
+  quadIndices_ = GraphicsDevice::createIndexBuffer16(clip_quad::kIndices, 6);
+  quadLayout_ = GraphicsDevice::createInputLayout(clip_quad::kLayout, 2, vs.data, vs.size);
   if (quadVertices_ && quadIndices_ && quadLayout_) return true;
   releaseQuad();
   return false;

@@ -1,6 +1,7 @@
 #include "engine/postfx/post_fx_2d.h"
 
 #include "engine/core/relaxed_access.h"
+#include "engine/postfx/clip_quad.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_device.h"
@@ -18,13 +19,6 @@ namespace shaders = postfx_shaders;
 
 namespace {
 
-constexpr float kQuad[16] = {-1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f,
-                             1.0f,  -1.0f, 1.0f, 0.0f, 1.0f,  1.0f,  1.0f, 1.0f};
-constexpr std::uint16_t kQuadIndices[6] = {0, 3, 1, 3, 2, 1};
-constexpr d3d::InputElementDesc kQuadLayout[2] = {
-    {"POSITION", 0, d3d::kFormatR32G32Float, 0, 0, d3d::kInputPerVertexData, 0},
-    {"TEXCOORD", 0, d3d::kFormatR32G32Float, 0, d3d::kAppendAlignedElement, d3d::kInputPerVertexData, 0},
-};
 constexpr std::uint32_t kLinearWrap = 1;
 
 }  // namespace
@@ -36,9 +30,9 @@ PostFx2D::PostFx2D() : wvp_(m::matrixIdentity()) {
   shaders::registerPostFxKernels();
   const ShaderBytecode vs = postVertexShaderBytecode();
   const ShaderBytecode ps = shaders::shaderBytecode(shaders::Shader::TransitionPs);
-  vertices_ = GraphicsDevice::createVertexBuffer(kQuad, 4 * sizeof(float), 4);
-  indices_ = GraphicsDevice::createIndexBuffer16(kQuadIndices, 6);
-  layout_ = GraphicsDevice::createInputLayout(kQuadLayout, 2, vs.data, vs.size);
+  vertices_ = GraphicsDevice::createVertexBuffer(clip_quad::kVertices, 4 * sizeof(float), 4);
+  indices_ = GraphicsDevice::createIndexBuffer16(clip_quad::kIndices, 6);
+  layout_ = GraphicsDevice::createInputLayout(clip_quad::kLayout, 2, vs.data, vs.size);
   if (!vertices_ || !indices_ || !layout_) {
     GraphicsDevice::destroyVertexBuffer(vertices_);
     GraphicsDevice::releaseIndexBuffer(indices_);
