@@ -1,15 +1,18 @@
 #include "game/rules/message_control_script_work.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 
 namespace vask {
 namespace {
 
-constexpr std::size_t kKeyCapacity = 128;
+constexpr std::size_t kKeyLimit = 127;
 constexpr std::int32_t kCategoryRules = 256;
 constexpr std::int32_t kCodeFinalStart = 160015;
 constexpr std::int32_t kCodeMissionResult = 160016;
@@ -17,27 +20,38 @@ constexpr std::int32_t kCodeEndOthers = 5;
 
 std::int32_t routing() { return message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST; }
 
-std::uint32_t keyOf(const char* text) { return ovn::crc32String(text); }
 const char* orEmpty(const char* text) { return text ? text : ""; }
+
+// Keys are hashed whole: keys cut to a fixed length collided when two long
+// names shared their start. A key over the limit still works and is noted.
+std::uint32_t keyOf(const std::string& text) {
+  if (text.size() > kKeyLimit) {
+    missionNotice("MissionKey: a key of %zu characters (over %zu): %.64s", text.size(), kKeyLimit, text.c_str());
+  }
+  return ovn::crc32String(text.c_str());
+}
 
 }  // namespace
 
-std::uint32_t missionKey(const char* mission) {
-  char text[kKeyCapacity];
-  std::snprintf(text, sizeof text, "%s", orEmpty(mission));
-  return keyOf(text);
+void missionNotice(const char* format, ...) {
+  ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_;
+  if (!errors) return;
+  char text[ovn::ErrorMessageEntry::kMaxLength + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  errors->add(text, false, false);
 }
 
+std::uint32_t missionKey(const char* mission) { return keyOf(orEmpty(mission)); }
+
 std::uint32_t missionKey(const char* mission, const char* control) {
-  char text[kKeyCapacity];
-  std::snprintf(text, sizeof text, "%s/%s", orEmpty(mission), orEmpty(control));
-  return keyOf(text);
+  return keyOf(std::string(orEmpty(mission)) + "/" + orEmpty(control));
 }
 
 std::uint32_t missionKey(const char* mission, const char* control, std::int32_t number) {
-  char text[kKeyCapacity];
-  std::snprintf(text, sizeof text, "%s/%s/%d", orEmpty(mission), orEmpty(control), number);
-  return keyOf(text);
+  return keyOf(std::string(orEmpty(mission)) + "/" + orEmpty(control) + "/" + std::to_string(number));
 }
 
 // ---- MissionControlRoutes ----------------------------------------------------------------
@@ -272,8 +286,18 @@ void MessageControlScriptWork::addMissionTrigger(MessageControlTrigger* trigger,
     final = final || kind == 2 || kind == 3 || kind == 5 || kind == 6;
     endsOthers = endsOthers || kind == 5 || kind == 6;
   }
+  // The last phase stays free for the abort sign, which arm() adds after the
+  // script ran: a mission must always be abortable.
+  if (command_->abortSignPhase() == 0 && command_->phaseMask() >= (1u << (ControlCommandBase::kPhaseCount - 2))) {
+    missionNotice("MissionError: %s: no phase left for a trigger of the mission, dropped", name_.c_str());
+    delete trigger;
+    return;
+  }
   const std::int32_t index = command_->addTriggerInNewPhase(trigger);
-  if (index < 0) return;
+  if (index < 0) {
+    missionNotice("MissionError: %s: no phase left for a trigger of the mission, dropped", name_.c_str());
+    return;
+  }
   command_->routes().addRoute(index, controlKey, notTriggerMode ? 1 : 0, groupId);
   if (final) command_->routes().setFinal(controlKey);
   if (endsOthers) command_->routes().setEndsOthers(controlKey);
@@ -328,7 +352,8 @@ std::int32_t MissionCommand::onTriggerTimedOut(std::int32_t index) {
 ControlCommandAbortSign::ControlCommandAbortSign(std::uint32_t missionId)
     : MessageControlTrigger(MessageControlScriptWork::kCategory, 0), missionId_(missionId) {
   setAnswerFilter([this](const messageData& message) {
-    return message.data.intsA.size() > 0 && message::intToId(message.data.intsA.at(0)) == missionId_;
+    const std::uint32_t first = message.data.intsA.size() > 0 ? message::intToId(message.data.intsA.at(0)) : 0u;
+    return first == missionId_;
   });
 }
 

@@ -15,7 +15,8 @@
 // Keys: a mission is found by the name id of its name; a control and a
 // label by the name id of "<mission>/<control>"; the n-th trigger of a
 // control (n from 1) by "<mission>/<control>/<n>", the mission's own by
-// "<mission>/trigger/<n>". Key texts are cut to 127 characters.
+// "<mission>/trigger/<n>". Key texts are hashed whole (one over 127
+// characters leaves a notice).
 //
 // The mission command's triggers (the script's watches on the stage) each
 // sit in a phase of their own; a trigger's answer is "fired" when the
@@ -26,7 +27,9 @@
 // start stops the other unlabelled controls from counting and posts
 // {256, 160015}; kinds 5 and 6 also end the others ({1, 22, key} each, then
 // {1, 5}). The message {1, 93} with a mission's name id in its first int
-// aborts that mission.
+// aborts that mission: its abort sign takes the mission command's last
+// phase, kept free for it, so a trigger that would take that phase is
+// dropped with a notice.
 //
 // A control's steps: an attached step joins the current phase unless a
 // separation asked for a new one; a step at position 0 to 2 opens a new
@@ -49,7 +52,11 @@
 
 namespace vask {
 
-// The name id of a key text (cut to 127 characters).
+// A notice on the engine's error list (printf form; nothing without one).
+void missionNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The name id of a key text, hashed whole; a text over 127 characters is
+// noted on the error list.
 std::uint32_t missionKey(const char* mission);
 std::uint32_t missionKey(const char* mission, const char* control);
 std::uint32_t missionKey(const char* mission, const char* control, std::int32_t number);

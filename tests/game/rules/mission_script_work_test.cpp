@@ -3,10 +3,12 @@
 // (A script's mission run by the host: message_control_script_manager_test.)
 #include "game/rules/message_control_script_work.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
 #include "tests/game/rules/rules_fixture.h"
+#include "tests/support/error_notice.h"
 
 namespace vask::test {
 namespace {
@@ -130,6 +132,41 @@ TEST_F(RulesTest, AControlsStepsShareAPhaseUntilAPositionRepeatsOrASeparation) {
   EXPECT_EQ(control.triggerPhaseBits(d), 2u);
   EXPECT_EQ(control.triggerPhaseBits(e), 4u);
   EXPECT_EQ(control.triggerCount(), 5);
+}
+
+
+TEST_F(RulesTest, KeysAreHashedWholeAndNumberTheNextTrigger) {
+  auto* mission = new ("MessageControlScriptWork") MessageControlScriptWork(&root_, "M");
+  MessageControlActionWork* control = mission->addControl("C", 0, 0);
+  for (int i = 0; i < 3; ++i) control->command().attach(new ("MessageControlClass") SendOnlyTrigger());
+  EXPECT_EQ(mission->makeControlTriggerKey("C"), message::idToInt(ovn::crc32String("M/C/4")));
+  EXPECT_EQ(mission->makeControlTriggerKey("D"), 0);
+  EXPECT_EQ(mission->makeMissionTriggerKey(), message::idToInt(ovn::crc32String("M/trigger/1")));
+  mission->addMissionTrigger(new ("MessageControlClass") AskTrigger(1, 0, 70, 71), control->key(), 0, false);
+  EXPECT_EQ(mission->makeMissionTriggerKey(), message::idToInt(ovn::crc32String("M/trigger/2")));
+
+  // Two long names alike in their first 127 characters keep apart.
+  const std::string stem(130, 'x');
+  EXPECT_EQ(missionKey((stem + "a").c_str()), ovn::crc32String((stem + "a").c_str()));
+  EXPECT_NE(missionKey((stem + "a").c_str()), missionKey((stem + "b").c_str()));
+  EXPECT_EQ(ovn::test::countErrorNotices("MissionKey: a key of 131 characters", true), 3);
+  EXPECT_EQ(missionKey("M", "C"), ovn::crc32String("M/C"));
+  EXPECT_EQ(ovn::test::countErrorNotices("MissionKey:", true), 3);
+}
+
+TEST_F(RulesTest, AMissionPastItsPhasesDropsItsExtraTriggersButKeepsItsAbort) {
+  auto* mission = new ("MessageControlScriptWork") MessageControlScriptWork(&root_, "M");
+  const std::int32_t key = mission->addControl("C", 0, 1)->key();
+  for (int i = 0; i < 34; ++i) {
+    mission->addMissionTrigger(new ("MessageControlClass") AskTrigger(1, 0, 70, 71), key, 0, false);
+  }
+  EXPECT_EQ(mission->command().triggerCount(), 31);
+  EXPECT_EQ(mission->command().routes().routes().count(), 31u);
+  EXPECT_EQ(ovn::test::countErrorNotices("MissionError: M: no phase left", true), 3);
+  mission->arm();
+  mission->arm();
+  EXPECT_EQ(mission->command().triggerCount(), 32);
+  EXPECT_EQ(mission->command().abortSignPhase(), 1u << 31);
 }
 
 }  // namespace
