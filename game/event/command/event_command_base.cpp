@@ -16,18 +16,13 @@ bool EventCommandBase::checkReady() {
   return actorsReady_;
 }
 
-bool EventCommandBase::execute(float dt) {
-  state_ = kStateRunning;
-  if (!started_) {
-    if (!canStart()) return false;
-    started_ = true;
-    timer_.restart(0);
-    timer_.restart(1);
-    onStart();
-  }
-  const bool finished = update(dt);
-  timer_.update(dt);
-  return finished;
+bool EventCommandBase::begin() {
+  if (!canStart()) return false;
+  started_ = true;
+  timer_.restart(0);
+  timer_.restart(1);
+  onStart();
+  return true;
 }
 
 void EventCommandBase::finish() {

@@ -52,8 +52,15 @@ public:
   bool checkReady();
   // State 2; starts the command once as soon as canStart allows, then
   // answers update (finished) and advances the command's timer; false
-  // while not started.
-  bool execute(float dt);
+  // while not started. Inline: the task runs it for every running command
+  // each frame.
+  bool execute(float dt) {
+    state_ = kStateRunning;
+    if (!started_ && !begin()) return false;
+    const bool finished = update(dt);
+    timer_.update(dt);
+    return finished;
+  }
   // onEnd, state 4.
   void finish();
   // onSkip; false when the command refuses (nothing changes), else state 6.
@@ -111,6 +118,10 @@ protected:
   virtual void onFinalize() {}
 
 private:
+  // canStart, then the start: timers restarted, onStart; false while the
+  // command may not start.
+  bool begin();
+
   EventTimer timer_;
   bool started_ = false;
   bool actorsReady_ = false;

@@ -10,12 +10,6 @@ void EventTimer::reset() {
   }
 }
 
-void EventTimer::update(float dt) {
-  for (std::int32_t i = 0; i < kClocks; ++i) {
-    if (running_[i]) time_[i] += dt;
-  }
-}
-
 void EventTimer::restart(std::int32_t i) {
   if (!valid(i)) return;
   laps_[i][2] = laps_[i][1];

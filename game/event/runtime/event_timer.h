@@ -16,12 +16,15 @@ public:
   static constexpr std::int32_t kLaps = 3;
 
   EventTimer() { reset(); }
-  virtual ~EventTimer() = default;
 
   // Times 0, both clocks stopped, laps -1.
   void reset();
-  // Every running clock grows by dt.
-  void update(float dt);
+  // Every running clock grows by dt (inline: each running command's frame
+  // steps its timer).
+  void update(float dt) {
+    if (running_[0]) time_[0] += dt;
+    if (running_[1]) time_[1] += dt;
+  }
   // The laps shift down by one, the current time becomes the newest lap,
   // the time becomes 0 and the clock runs. Clock indexes other than 0 and 1
   // are ignored here and below.
