@@ -211,6 +211,7 @@ Application::Application(std::int32_t seed) {
   DrawHelper::create();
   UnicodeHelper::create();
   Font::create();
+  if (Font* font = Font::getInstance()) font->addDebugItems(nullptr);
   trace("RenderManager");
   CPAD::create(computePadLayout(getLanguageIndex()));
   TouchDevice::create();

@@ -71,6 +71,17 @@ MindowsItem* MindowsFolder::addFloat(const char* name, float* value, float minim
   return item;
 }
 
+MindowsItem* MindowsFolder::addInt(const char* name, std::int32_t* value, std::int32_t minimum, std::int32_t maximum,
+                                   std::int32_t step) {
+  MindowsItem* item = adopt(make<MindowsItem>("MindowsItem", MindowsItem::kInt, name));
+  if (!item) return nullptr;
+  item->value = value;
+  item->minimum = static_cast<float>(minimum);
+  item->maximum = static_cast<float>(maximum);
+  item->step = static_cast<float>(step);
+  return item;
+}
+
 MindowsItem* MindowsFolder::find(const char* name) const {
   for (MindowsItem* item : children_) {
     if (std::strcmp(item->name(), name) == 0) return item;

@@ -25,7 +25,7 @@ class MindowsFolder;
 // One entry of the tree: a folder, or a value it edits in place.
 class MindowsItem {
 public:
-  enum Kind : std::int32_t { kFolder = 0, kBool = 1, kFloat = 2 };
+  enum Kind : std::int32_t { kFolder = 0, kBool = 1, kFloat = 2, kInt = 3 };
   static constexpr std::uint64_t kNameCapacity = 64;
 
   MindowsItem(Kind kind, const char* name);
@@ -38,7 +38,8 @@ public:
   const char* name() const { return name_; }
   MindowsFolder* parent() const { return parent_; }
 
-  // The value edited (kBool: bool*, kFloat: float*), and a float's range.
+  // The value edited (kBool: bool*, kFloat: float*, kInt: std::int32_t*),
+  // and a number's range and step.
   void* value = nullptr;
   float minimum = 0.0f;
   float maximum = 0.0f;
@@ -57,11 +58,14 @@ public:
   // Deletes every item below.
   ~MindowsFolder() override;
 
-  // Appends a sub-folder, a bool item or a float item (range minimum to
-  // maximum, step) and returns it; null when it cannot be allocated.
+  // Appends a sub-folder, a bool item, a float or an int item (range
+  // minimum to maximum, step) and returns it; null when it cannot be
+  // allocated.
   MindowsFolder* addFolder(const char* name);
   MindowsItem* addBool(const char* name, bool* value);
   MindowsItem* addFloat(const char* name, float* value, float minimum, float maximum, float step);
+  MindowsItem* addInt(const char* name, std::int32_t* value, std::int32_t minimum, std::int32_t maximum,
+                      std::int32_t step);
 
   std::uint32_t count() const { return children_.count(); }
   MindowsItem* at(std::uint32_t index) const { return children_[index]; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/unicode_helper.h"
+#include "engine/diag/mindows.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
 
@@ -31,6 +32,9 @@ void Font::destroy() {
 Font* Font::getInstance() { return instance; }
 
 Font::~Font() {
+  // The menu deletes its whole tree when it goes first.
+  if (rootFolder_ && Mindows::getInstance()) Mindows::deleteItem(rootFolder_);
+  rootFolder_ = fontFolder_ = nullptr;
   dropPendingLoads();
   for (OutlineFont*& outline : outlineFonts_) {
     if (!outline) continue;
@@ -66,6 +70,7 @@ FontPack* Font::findOrCreateFont(std::int32_t id, bool outline) {
 }
 
 void Font::update(float) {
+  drawFontCheck();
   for (OutlineFont* outline : outlineFonts_)
     if (outline) outline->drawPending();
 }

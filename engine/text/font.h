@@ -35,6 +35,7 @@ namespace ovn {
 struct ClipRect;
 struct Draw2DOptions;
 struct FontPack;
+class MindowsFolder;
 class OutlineFont;
 class Texture;
 struct TextAnimation;
@@ -126,12 +127,36 @@ public:
   // A read map past this many entries is emptied at the swap.
   static constexpr std::uint32_t kReadMapLimit = 5000;
 
-  // Per-frame step after the task tree's draw phase; dt in seconds.
+  // Per-frame step after the task tree's draw phase (the font check view,
+  // then the outline fonts' pending glyphs); dt in seconds.
   void update(float dt);
   // Per-frame step of the swap: outline pages tended, glyph cache merged
   // (staged finds become readable unless the font's indices moved), the
   // frame's record of runs emptied.
   void swap();
+
+  // The debug menu's "Font" folder, under folder, or with null once under
+  // the menu's root (removed again by the destructor): "WidthRate" and the
+  // "Font Check" folder ("Enable", "BlackBG", "Font Type"). Nothing while the
+  // menu does not exist (always, in the game). The configuration later adds
+  // a "FontType<id>" folder per font with a "WRate" item per set in use.
+  void addDebugItems(MindowsFolder* folder);
+  // The font check view, while "Enable" is on: every glyph of one set of
+  // the "Font Type" font in a grid on the debug layer, paged and sized by
+  // the current pad's d-pad and shoulder buttons. Main thread, no text
+  // drawn meanwhile.
+  void drawFontCheck();
+  // The view's settings, as its debug items edit them.
+  struct FontCheck {
+    bool enable = false;
+    bool blackBackground = true;
+    std::uint8_t size = 24;  // 5 to 200
+    std::int8_t set = 0;
+    std::int16_t first = 0;     // first glyph index shown
+    std::int16_t previous = 0;  // first of the page before the last page step
+    std::int32_t fontId = 0;    // 0 to 15
+  };
+  FontCheck& fontCheck() { return check_; }
 
   // Reads the font configuration (comma-separated, CR LF lines; the boot
   // hands its bytes over once loaded): the header line and lines whose
@@ -230,6 +255,9 @@ private:
   // Outline font cell proportions and baselines from their reference
   // bitmap fonts, after the configuration's last row.
   void applyOutlineProportions();
+  // The "FontType<id>" folders with their sets' "WRate" items, once the
+  // configuration's files are in.
+  void addWidthRateItems();
   void readFontRows(const void* data, std::uint32_t size);
 
   // Files of the configuration still loading.
@@ -304,6 +332,11 @@ private:
   std::atomic<std::uint32_t> wideTexts_{0};
   mutable std::mutex queueLock_;
   std::vector<QueuedText> queue_;
+  FontCheck check_;
+  // The "Font" folder, and the same when this manager made it under the
+  // menu's root (its to remove).
+  MindowsFolder* rootFolder_ = nullptr;
+  MindowsFolder* fontFolder_ = nullptr;
 };
 
 // Font::getCharSize through the manager; 0 without it.

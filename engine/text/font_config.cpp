@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "engine/core/delimited_text.h"
 #include "engine/core/error_message.h"
@@ -48,6 +49,11 @@ bool Font::addGlyphSet(std::int32_t id, std::int32_t setIndex, const char* glyph
   if (setIndex < 0 || setIndex >= FontPack::kSetCount) return false;
   FontPack* font = findOrCreateFont(id, outline);
   if (!font) return false;
+  // The debug items name a set after its texture's file.
+  std::string_view name = texturePath;
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+  font->textureNames[setIndex].assignCStr(std::string(name).c_str());
   if (font->outline) {
     if (outlineFonts_[id]) return true;
     void* block = memory::allocateFrom(sizeof(OutlineFont), "OutlineFont", memory::getCurrentAllocator());
@@ -110,6 +116,7 @@ bool Font::updateFontLoading() {
   if (proportionsPending_) {
     proportionsPending_ = false;
     applyOutlineProportions();
+    addWidthRateItems();
   }
   return false;
 }

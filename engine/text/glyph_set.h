@@ -78,6 +78,8 @@ struct FontPack {
   std::int32_t id = 0;
   SimpleString name;
   Texture textures[kSetCount];  // bitmap fonts only
+  // File names of the set textures, without folder and extension.
+  SimpleString textureNames[kSetCount];
   GlyphSet sets[kSetCount];
   bool outline = false;
   OutlineFont* outlineFont = nullptr;  // not owned: the font manager's

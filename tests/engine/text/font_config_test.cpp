@@ -11,6 +11,7 @@
 
 #include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
+#include "engine/diag/mindows.h"
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
@@ -94,6 +95,36 @@ TEST_F(FontConfig, SetsComeFromTheirColumnsAndRatesApply) {
   EXPECT_EQ(font_->fontCount(), 2u);  // id 16 and the rate of font 4 were ignored
   EXPECT_FALSE(font_->addGlyphSet(3, 0, "resource/common/fontglyph/s0.gly", "", false));
   EXPECT_EQ(font_->findFont(3), nullptr);
+}
+
+TEST_F(FontConfig, DebugMenuGetsAWidthRateItemPerSetInUse) {
+  Mindows::createInstance();
+  font_->addDebugItems(nullptr);
+  addGlyphs("s0", sized(20, 20, 24));
+  addGlyphs("s2", sized(30, 30, 36));
+  load("Type\r\n"
+       "Font,0,main,0,s0,,s2\r\n"
+       "Font,1,missing,0,nofile\r\n");
+  auto* folder = static_cast<MindowsFolder*>(Mindows::getInstance()->root()->find("Font"));
+  ASSERT_NE(folder, nullptr);
+  auto* type0 = static_cast<MindowsFolder*>(folder->find("FontType0"));
+  auto* type1 = static_cast<MindowsFolder*>(folder->find("FontType1"));
+  ASSERT_NE(type0, nullptr);
+  ASSERT_NE(type1, nullptr);
+  EXPECT_EQ(type1->count(), 0u);  // its set holds no glyphs
+  ASSERT_EQ(type0->count(), 2u);
+  EXPECT_STREQ(type0->at(0)->name(), "s0");
+  auto* s2 = static_cast<MindowsFolder*>(type0->at(1));
+  EXPECT_STREQ(s2->name(), "s2");
+  MindowsItem* rate = s2->find("WRate");
+  ASSERT_NE(rate, nullptr);
+  EXPECT_EQ(rate->value, &font_->findFont(0)->sets[2].widthRate);
+  EXPECT_EQ(rate->maximum, 100000000.0f);
+  Font::destroy();
+  EXPECT_EQ(Mindows::getInstance()->root()->count(), 0u);
+  Mindows::destroyInstance();
+  Font::create();
+  font_ = Font::getInstance();
 }
 
 TEST_F(FontConfig, OutlineFontsTakeReferenceProportionsByLanguage) {
