@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
+#include "game/chara/kind/chara_map.h"
 
 namespace ovn {
 class TaskBase;
@@ -35,13 +36,6 @@ struct StageCharaRecord {
   std::int32_t exp = 0;
   std::int32_t bond = 0;
 };
-
-// The scene's per-character map: each playable character with its costume.
-struct CharaMapEntry {
-  std::int32_t charaId = -1;
-  std::int32_t costume = 0;
-};
-using CharaMap = ovn::SimpleVector<CharaMapEntry>;
 
 // The player HUD's set-up record.
 struct PlayerHudSetup {

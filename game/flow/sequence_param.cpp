@@ -17,8 +17,6 @@
 namespace vask {
 namespace {
 
-std::int32_t gameMode = kGameModeMainMenu;
-
 constexpr std::int32_t kMaleMaster = 301;
 constexpr std::int32_t kFemaleMaster = 302;
 
@@ -35,9 +33,6 @@ void releaseActors() {
 }
 
 }  // namespace
-
-std::int32_t getGameMode() { return gameMode; }
-void setGameMode(std::int32_t mode) { gameMode = mode; }
 
 void* ISequenceParam::operator new(std::size_t size) { return ovn::memory::allocate(size, "ParamClass", 0); }
 void ISequenceParam::operator delete(void* block) { ovn::memory::release(block); }

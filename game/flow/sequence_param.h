@@ -9,8 +9,8 @@
 // battle, 4 "MultiPlay", 5 an online battle, 6 the basecamp, 7 an event, 8
 // "Stage Select". Code 0 always means the unit with id 0.
 //
-// The game mode is the one value the unit creators set before they build
-// their scene; the enemy management reads it.
+// The unit creators set the game mode (game/stage/game_mode.h) before they
+// build their scene.
 //
 // Parameters are allocated under the tag "ParamClass"; copying one copies
 // every field, both callbacks included.
@@ -22,24 +22,12 @@
 #include <functional>
 
 #include "engine/core/simple_string.h"
+#include "game/stage/game_mode.h"
 
 namespace vask {
 
 class GameSequenceController;
 class UserSlotData;
-
-// ---- Game mode ----
-
-enum GameMode : std::int32_t {
-  kGameModeMainMenu = 0,
-  kGameModeTitle = 1,
-  kGameModeStageSelect = 2,
-  kGameModeBattle = 3,
-  kGameModeEvent = 4,
-  kGameModeBasecamp = 5,
-};
-std::int32_t getGameMode();
-void setGameMode(std::int32_t mode);
 
 // ---- Sequence types ----
 

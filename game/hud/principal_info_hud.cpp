@@ -9,9 +9,9 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
-#include "game/hud/hud_utility.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/hud_utility.h"
 
 namespace vask {
 namespace {

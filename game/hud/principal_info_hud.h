@@ -22,7 +22,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "engine/text/d2a_task.h"
-#include "game/hud/progress_timer.h"
+#include "game/ui/progress_timer.h"
 
 namespace vask {
 

@@ -16,8 +16,8 @@
 #include "engine/text/text_record.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_geometry.h"
-#include "game/hud/hud_utility.h"
 #include "game/item/item_player.h"
+#include "game/ui/hud_utility.h"
 
 namespace vask {
 

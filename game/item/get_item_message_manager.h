@@ -26,8 +26,8 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
 #include "engine/render/resource/texture.h"
-#include "game/hud/progress_timer.h"
 #include "game/item/tween_key_table.h"
+#include "game/ui/progress_timer.h"
 
 namespace vask {
 

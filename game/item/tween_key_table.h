@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "game/hud/progress_timer.h"
+#include "game/ui/progress_timer.h"
 
 namespace vask {
 

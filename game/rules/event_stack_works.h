@@ -28,7 +28,7 @@
 #include <cstdint>
 
 #include "engine/core/simple_vector.h"
-#include "game/flow/battle_services.h"
+#include "game/chara/kind/chara_map.h"
 #include "game/rules/message_control_work.h"
 
 namespace vask {

@@ -30,8 +30,8 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/chara/kind/chara_map.h"
 #include "game/database/stage_data.h"
-#include "game/flow/battle_services.h"
 
 namespace vask {
 

@@ -15,8 +15,8 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/resource/animated_model.h"
-#include "game/flow/sequence_param.h"
 #include "game/net/net_task.h"
+#include "game/stage/game_mode.h"
 
 namespace vask {
 

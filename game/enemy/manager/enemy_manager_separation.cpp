@@ -8,7 +8,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/sequence_param.h"
+#include "game/stage/game_mode.h"
 #include "game/stage/area/area_loader.h"
 
 namespace vask {

@@ -1,4 +1,4 @@
-#include "game/hud/hud_utility.h"
+#include "game/ui/hud_utility.h"
 
 #include "engine/render/resource/texture.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// hudUtility: the small helpers the HUD panels share.
+// hudUtility: the small helpers the HUD panels and the item banners share.
 //
 // Threads: the caller's.
 

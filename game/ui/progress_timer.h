@@ -1,6 +1,7 @@
 #pragma once
 // ProgressTimer: a timer that runs from 0 up to its duration and stops
-// there; the HUD's animations read elapsed / duration as their phase.
+// there; the HUD's and the item banners' animations read elapsed / duration
+// as their phase.
 //
 // Threads: its owner's.
 
