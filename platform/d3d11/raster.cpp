@@ -833,6 +833,7 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
     t.write = colorWriteFor(t);
+    t.spanWrite = colorSpanWriteFor(t);
   }
 
   // ---- The vertex stage ----

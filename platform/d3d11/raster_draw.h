@@ -82,6 +82,11 @@ struct DrawJob;
 using ColorWrite = void (*)(const DrawJob& job, const ColorTarget& t, std::uint8_t* p, const KernelFloat4& src,
                             const KernelFloat4& src1);
 
+// Writes the colours of count pixels in a row (src[i] into the texel after
+// that of pixel i - 1, from p), as count calls of the target's ColorWrite
+// would; for targets written whole without blending.
+using ColorSpanWrite = void (*)(std::uint8_t* p, const KernelFloat4* src, std::uint32_t count);
+
 struct ColorTarget {
   std::uint8_t* base = nullptr;
   std::uint32_t rowPitch = 0;
@@ -93,12 +98,15 @@ struct ColorTarget {
   std::int32_t outRegister = -1;
   std::int32_t secondRegister = -1;  // the second source of dual-source blending (target 1's output)
   ColorWrite write = nullptr;
+  ColorSpanWrite spanWrite = nullptr;  // null: write pixel after pixel
 };
 
 // The writer of a target whose other fields are set: for 8-bit RGBA and
 // BGRA targets written whole, without blending or with a common blend, one
 // made for that case; otherwise one that follows the state as it runs.
 ColorWrite colorWriteFor(const ColorTarget& t);
+// The span writer of such a target, null where it has none.
+ColorSpanWrite colorSpanWriteFor(const ColorTarget& t);
 
 struct DepthTarget {
   std::uint8_t* base = nullptr;

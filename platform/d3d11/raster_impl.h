@@ -84,6 +84,10 @@ inline __m128 halfTexel(const std::uint8_t* p) {
       _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
 }
 
+// Whether the processor has F16C (and the system saves the AVX registers
+// it needs): read once, at start-up.
+bool processorHasF16c();
+
 // A texture of the pixel stage with its sampler, as the kernels read it.
 struct TextureSlot {
   const std::uint8_t* bytes = nullptr;  // null: nothing bound (samples 0)

@@ -14,6 +14,7 @@
 // a common blend take writers made for that state.
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -339,15 +340,58 @@ void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, cons
 }
 
 // 16-bit float targets without blending, every channel written.
-void writeReplacedHalf4(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
+[[gnu::always_inline]] inline void storeHalf4(std::uint8_t* p, const F4& src) {
   // Sign-extended, so that the signed pack keeps the 16 bits.
   const __m128i h = _mm_srai_epi32(_mm_slli_epi32(halvesFromFloats(load4(src)), 16), 16);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(h, h));
 }
 
-void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
-  const auto half = static_cast<std::uint16_t>(codec::halfFromFloat(src.x));
+[[gnu::always_inline]] inline void storeHalf1(std::uint8_t* p, float x) {
+  const auto half = static_cast<std::uint16_t>(codec::halfFromFloat(x));
   std::memcpy(p, &half, 2);
+}
+
+void writeReplacedHalf4(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
+  storeHalf4(p, src);
+}
+
+void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F4& src, const F4&) {
+  storeHalf1(p, src.x);
+}
+
+// The same over a row: F16C converts as halfFromFloat does (to nearest,
+// ties to even, subnormals and overflow included) but for NaNs, whose
+// payload it keeps: a group holding one takes the pixel writer.
+[[gnu::target("avx,f16c")]] void writeReplacedHalf4SpanByF16c(std::uint8_t* p, const F4* src, std::uint32_t count) {
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2, p += 16) {
+    const __m256 v = _mm256_loadu_ps(&src[i].x);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q)) != 0) {
+      storeHalf4(p, src[i]);
+      storeHalf4(p + 8, src[i + 1]);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+  }
+  if (i < count) storeHalf4(p, src[i]);
+}
+
+void writeReplacedHalf4Span(std::uint8_t* p, const F4* src, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i, p += 8) storeHalf4(p, src[i]);
+}
+
+[[gnu::target("avx,f16c")]] void writeReplacedHalf1SpanByF16c(std::uint8_t* p, const F4* src, std::uint32_t count) {
+  std::uint32_t i = 0;
+  for (; i + 8 <= count; i += 8, p += 16) {
+    const __m256 v = _mm256_setr_ps(src[i].x, src[i + 1].x, src[i + 2].x, src[i + 3].x, src[i + 4].x, src[i + 5].x,
+                                    src[i + 6].x, src[i + 7].x);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q)) != 0) {
+      for (std::uint32_t k = 0; k < 8; ++k) storeHalf1(p + 2 * k, src[i + k].x);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_cvtps_ph(v, _MM_FROUND_TO_NEAREST_INT));
+  }
+  for (; i < count; ++i, p += 2) storeHalf1(p, src[i].x);
 }
 
 struct BlendWriter {
@@ -373,6 +417,13 @@ constexpr BlendWriter kBlendWriters[] = {
 };
 
 }  // namespace
+
+ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
+  static const bool f16c = processorHasF16c();
+  if (t.write == &writeReplacedHalf4) return f16c ? &writeReplacedHalf4SpanByF16c : &writeReplacedHalf4Span;
+  if (t.write == &writeReplacedHalf1 && f16c) return &writeReplacedHalf1SpanByF16c;
+  return nullptr;
+}
 
 ColorWrite colorWriteFor(const ColorTarget& t) {
   const RenderTargetBlendDesc& b = t.blend;
@@ -823,6 +874,10 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     if (target.base == nullptr || target.outRegister < 0) continue;
     std::uint8_t* texel = pixelAt(x, y, 0, target.base, target.rowPitch, target.texelBytes);
     const F4* colour = s.spanOut[target.outRegister];
+    if (target.spanWrite) {
+      target.spanWrite(texel, colour, count);
+      continue;
+    }
     const F4* second = s.spanOut[target.secondRegister];
     for (std::uint32_t i = 0; i < count; ++i, texel += target.texelBytes) {
       target.write(job, target, texel, colour[i], second[i]);

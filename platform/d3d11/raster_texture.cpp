@@ -495,18 +495,6 @@ namespace {
   if (i <= last) _mm_store_ps(out[0], halfTexel(row + static_cast<std::uint64_t>(i) * 8));
 }
 
-// F16C takes VEX-encoded instructions: the processor must have it and the
-// system must save the AVX registers. Read from cpuid and xgetbv, which
-// every compiler knows (clang 14's __builtin_cpu_supports has no "f16c").
-bool processorHasF16c() {
-  unsigned int a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  if ((c & bit_F16C) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  unsigned int low = 0, high = 0;
-  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (low & 6u) == 6u;
-}
-
 const bool kF16c = processorHasF16c();
 
 // The four channels of texels first .. last of a row, as fetch reads them.
@@ -665,6 +653,18 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
     }
     done += n;
   }
+}
+
+// F16C takes VEX-encoded instructions: the processor must have it and the
+// system must save the AVX registers. Read from cpuid and xgetbv, which
+// every compiler knows (clang 14's __builtin_cpu_supports has no "f16c").
+bool processorHasF16c() {
+  unsigned int a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  if ((c & bit_F16C) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  unsigned int low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (low & 6u) == 6u;
 }
 
 }  // namespace platform::d3d11::impl

@@ -234,9 +234,33 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthKeepThePixelKernel) {
   EXPECT_EQ(spanPixels - before, 0u);
 }
 
-// Every channel of a 16-bit float target as codec::halfFromFloat encodes
-// it: halves, values between two (rounded to even), subnormals, overflow,
-// infinities, NaN, signed zeros.
+// texturePs over a span, for the targets' span writers.
+void texturePsSpan(KernelSpanIo& io) {
+  float u[kKernelSpanPixels];
+  float v[kKernelSpanPixels];
+  KernelFloat4 t[kKernelSpanPixels];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = io.inputs[2][i].x;
+    v[i] = io.inputs[2][i].y;
+  }
+  io.textures->sampleSpan(0, u, v, io.count, t);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const KernelFloat4 c = io.inputs[1][i];
+    io.outputs[0][i] = KernelFloat4{t[i].x * c.x, t[i].y * c.y, t[i].z * c.z, t[i].w * c.w};
+  }
+  spanPixels += io.count;
+}
+
+float fromBits(std::uint32_t bits) {
+  float f = 0.0f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// Every channel of a 16-bit float target (RGBA and R) as
+// codec::halfFromFloat encodes it, pixel after pixel and through the span
+// writers: halves, values between two (rounded to even), subnormals,
+// overflow, infinities, NaNs with and without payloads, signed zeros.
 TEST_F(RasterSpanTest, HalfFloatTargetsWriteAsTheCodecDoes) {
   std::vector<float> values;
   for (std::uint32_t h = 0; h < 0x10000; h += 7) {
@@ -247,29 +271,46 @@ TEST_F(RasterSpanTest, HalfFloatTargetsWriteAsTheCodecDoes) {
   }
   for (float f : {0.0f, -0.0f, 65504.0f, 65519.99f, 65520.0f, 1e30f, -1e30f, 5.96e-8f, 2.98e-8f, 2.99e-8f, 1e-30f,
                   std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                  std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()}) {
+                  std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                  fromBits(0x7F800001u), fromBits(0x7FC12345u), fromBits(0xFFA00000u), fromBits(0xFFFFFFFFu)}) {
     values.push_back(f);
   }
-  constexpr std::uint32_t kSize = 256;
+  // One value a pixel too, so that the R target sees every value.
+  const std::size_t each = values.size();
+  for (std::size_t i = 0; i < each; ++i) {
+    for (int k = 0; k < 4; ++k) values.push_back(values[i]);
+  }
+  constexpr std::uint32_t kSize = 250;  // rows end inside a span
   values.resize(((values.size() + 4 * kSize - 1) / (4 * kSize)) * 4 * kSize, 0.5f);
   const auto rows = static_cast<std::uint32_t>(values.size() / (4 * kSize));
   width_ = kSize;
   height_ = rows;
   ShaderResourceView* source = textureView(kSize, rows, kFormatR32G32B32A32Float, values.data(), kSize * 16);
-  bindTarget(kSize, rows, kFormatR16G16B16A16Float);
   SamplerState* point = sampler(kFilterMinMagMipPoint);
-  context_->psSetShaderResources(0, 1, &source);
-  context_->psSetSamplers(0, 1, &point);
-  drawVertices(quad(0, 0, kSize, rows), kTopologyTriangleList, texturePs_);
-  const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
-  std::uint32_t pitch = 0;
-  subresourcePitches(target_, 0, &pitch, nullptr);
-  ASSERT_FALSE(bytes.empty());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::size_t pixel = i / 4;
-    std::uint16_t written = 0;
-    std::memcpy(&written, &bytes[(pixel / kSize) * pitch + (pixel % kSize) * 8 + (i % 4) * 2], 2);
-    ASSERT_EQ(written, codec::halfFromFloat(values[i])) << "value " << i << " " << values[i];
+  for (const std::uint32_t format : {kFormatR16G16B16A16Float, kFormatR16Float}) {
+    for (const bool spans : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << " spans " << spans);
+      registerShaderSpanKernel(kTexturePsKernel, spans ? &texturePsSpan : nullptr);
+      const std::uint64_t before = spanPixels;
+      bindTarget(kSize, rows, format);
+      context_->psSetShaderResources(0, 1, &source);
+      context_->psSetSamplers(0, 1, &point);
+      drawVertices(quad(0, 0, kSize, rows), kTopologyTriangleList, texturePs_);
+      registerShaderSpanKernel(kTexturePsKernel, nullptr);
+      EXPECT_EQ(spanPixels - before, spans ? std::uint64_t{kSize} * rows : 0u);
+      const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+      std::uint32_t pitch = 0;
+      subresourcePitches(target_, 0, &pitch, nullptr);
+      ASSERT_FALSE(bytes.empty());
+      const std::uint32_t channels = format == kFormatR16Float ? 1 : 4;
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i % 4 >= channels) continue;
+        const std::size_t pixel = i / 4;
+        std::uint16_t written = 0;
+        std::memcpy(&written, &bytes[(pixel / kSize) * pitch + (pixel % kSize) * channels * 2 + (i % 4) * 2], 2);
+        ASSERT_EQ(written, codec::halfFromFloat(values[i])) << "value " << i << " " << values[i];
+      }
+    }
   }
 }
 
