@@ -299,6 +299,17 @@ std::int32_t CPAD::countKeyboardKeys(std::int32_t which) const {
   return count;
 }
 
+std::int32_t CPAD::getControllerType(std::int32_t pad) {
+  const Controller* controller = Controller::getInstance();
+  if (!controller) return 4;
+  if (pad < 0) pad = static_cast<std::int32_t>(controller->getCurrentPad());
+  if (pad >= Controller::kSlotCount) return 4;
+  const XemuPad* emulated = XemuPad::getInstance();
+  const std::int32_t port = controller->slot(pad).devicePort;
+  if (port < 0 || !emulated || emulated->getKind(port) == InputDeviceKind::None) return 4;
+  return controller->getPadKind(pad);
+}
+
 bool CPAD::isAnyInput() const { return countKeyboardKeys(0) != 0 || countKeyboardKeys(1) != 0; }
 
 void CPAD::update() { update(getGameDeltaTime()); }

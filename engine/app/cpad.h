@@ -97,6 +97,11 @@ public:
 
   // ---- what the player is using
   bool isKeyboardActive() const { return keyboardActive_ != 0; }
+  // The model of the pad on device pad (-1: the controller's current pad),
+  // for its button pictures: 4 when no pad is connected there (or there is
+  // no controller); else 5 XInput, 3 HID pad, 6 DirectInput, 10 DirectInput
+  // of vendor 0x057E, 0 any other.
+  static std::int32_t getControllerType(std::int32_t pad = -1);
   // which 1: whether the current pad's device reports any button; which 0:
   // the number of held keys (scan codes 1..237) that count as keyboard use.
   std::int32_t countKeyboardKeys(std::int32_t which) const;

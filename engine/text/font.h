@@ -222,6 +222,18 @@ public:
                        std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f, std::uint32_t effectColor = 0,
                        float rotation = 0.0f);
 
+  // drawTextW with text in code page 932 (the engine's two-byte code form),
+  // at most 2,047 units after conversion; nothing is drawn without the
+  // engine's Unicode helper. Default draw options, opaque black glow. Like
+  // drawText it applies the width rate before drawTextW does (unless flags
+  // bit 6).
+  static void drawTextCodeTable(float x, float y, float depth, float size, float height, const char* text,
+                                std::uint32_t color, std::uint32_t flags = 0, std::int32_t fontId = 0,
+                                float spacing = 0.0f, std::int32_t effectKind = 0, float dx = 0.0f, float dy = 0.0f,
+                                std::uint32_t effectColor = 0, float rotation = 0.0f,
+                                const TextAnimation* animation = nullptr, const ClipRect* clip = nullptr,
+                                const TextAlphaList* alpha = nullptr);
+
   // One run given to drawTextW (or drawText) in the frame, as given.
   struct QueuedText {
     float x, y, depth, size, height;

@@ -325,6 +325,20 @@ TEST_F(CpadTest, KeyboardOrPadFollowsWhatWasUsedLast) {
   EXPECT_EQ(layer.countKeyboardKeys(1), 0);
 }
 
+TEST_F(CpadTest, ControllerTypeNamesThePadModelOr4WithoutOne) {
+  EXPECT_EQ(CPAD::getControllerType(), 4);  // no controller
+  board::plugXInputPad();
+  board::plugDirectInputPad(0x057E, 0x2009);
+  start();
+  frame();
+  EXPECT_EQ(CPAD::getControllerType(-1), CPAD::getControllerType(1));  // pad 1 is current
+  const std::int32_t types[2] = {CPAD::getControllerType(1), CPAD::getControllerType(2)};
+  EXPECT_TRUE((types[0] == 5 && types[1] == 10) || (types[0] == 10 && types[1] == 5)) << types[0] << types[1];
+  EXPECT_EQ(CPAD::getControllerType(3), 4);  // nothing connected there
+  EXPECT_EQ(CPAD::getControllerType(0), 4);  // the keyboard pad
+  EXPECT_EQ(CPAD::getControllerType(5), 4);
+}
+
 TEST_F(CpadTest, FocusElsewhereLetsOnlyTheSystemButtonsThrough) {
   const board::PadId pad = board::plugXInputPad();
   CPAD& layer = start();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/unicode_helper.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
@@ -164,6 +165,33 @@ TEST_F(TextDraw, ExemptCharactersNeverPulse) {
     }
   }
   EXPECT_NE(animated[2][0].x, plain[2][0].x);  // "A" pulses
+}
+
+TEST_F(TextDraw, CodeTableTextIsConvertedAndScaledByTheWidthRateTwice) {
+  const char text[] = "A\x81\x5C";  // "A" and U+2015 in code page 932
+  const float halves[1] = {0.5f};
+  const TextAlphaList alpha{halves, 1, 0};
+  ASSERT_EQ(UnicodeHelper::instance_, nullptr);
+  Font::drawTextCodeTable(0.0f, 0.0f, 1.0f, 10.0f, 20.0f, text, 0xFFFFFFFFu, kNoRounding);
+  EXPECT_TRUE(quads().empty());  // no conversion without the helper
+
+  UnicodeHelper::create();
+  font_->setWidthRate(2.0f);
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"A\u2015", 0xFFFFFFFFu, kNoRounding);
+  const std::vector<const ColorTexVertex*> wide = quads();
+  nextLists();
+  Font::drawTextCodeTable(0.0f, 0.0f, 1.0f, 10.0f, 20.0f, text, 0xFFFFFFFFu, kNoRounding, 0, 0.0f, 0, 0.0f, 0.0f, 0,
+                          0.0f, nullptr, nullptr, &alpha);
+  const std::vector<const ColorTexVertex*> coded = quads();
+  ASSERT_EQ(wide.size(), 2u);
+  ASSERT_EQ(coded.size(), 2u);
+  for (int g = 0; g < 2; ++g) {
+    EXPECT_FLOAT_EQ(coded[g][0].x, wide[g][0].x) << g;
+    EXPECT_FLOAT_EQ(coded[g][3].x, wide[g][3].x) << g;
+  }
+  EXPECT_EQ(coded[0][0].color, 0x80FFFFFFu);  // the first character's alpha halved
+  EXPECT_EQ(coded[1][0].color, 0xFFFFFFFFu);
+  UnicodeHelper::destroy();
 }
 
 }  // namespace
