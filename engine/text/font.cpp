@@ -70,12 +70,14 @@ FontPack* Font::findOrCreateFont(std::int32_t id, bool outline) {
 }
 
 void Font::update(float) {
+  OutlineFont::forgetRenderTarget();
   drawFontCheck();
   for (OutlineFont* outline : outlineFonts_)
     if (outline) outline->drawPending();
 }
 
 void Font::swap() {
+  OutlineFont::forgetRenderTarget();
   for (OutlineFont* outline : outlineFonts_)
     if (outline) outline->swap();
   mergeGlyphCache();

@@ -9,6 +9,13 @@
 
 #include "engine/core/memory.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_object.h"
+#include "engine/render/device/render_context.h"
+#include "engine/render/draw/draw_helper.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_layer.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 
 namespace ovn {
@@ -53,15 +60,54 @@ void destroyObject(T* object) {
 
 bool isBlank(char16_t code) { return code == 0 || code == 0x0A || code == 0x0D || code == 0x20 || code == 0x3000; }
 
+static_assert(sizeof(OutlineFont::ComSetRenderTarget) <= OutlineFont::kCommandSize, "a command fits its 32 bytes");
+static_assert(sizeof(OutlineFont::ComClearRenderTarget) <= OutlineFont::kCommandSize, "a command fits its 32 bytes");
+
+// The one current atlas target of every outline font: read and written by
+// the draw and swap steps only, which never run at the same time.
+const Texture* currentTarget = nullptr;
+
+// The draws into the pages: at the sort key as given (no 2D depth bias).
+constexpr Draw2DOptions kPageDrawOptions{0, 1};
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
 }  // namespace
+
+// ---- Render-thread commands ----
+
+void OutlineFont::ComSetRenderTarget::Render(RenderContext& context) {
+  if (afterOtherTarget) unbindLayerTargets(context);
+  if (target && target->isReady()) bindLayerTargets(context, target->getSurface().renderTargetView_, nullptr);
+  if (!glyph) return;
+  const Font* font = Font::getInstance();
+  if (!font) return;
+  for (std::int32_t id = 0; id < Font::kMaxFonts; ++id) {
+    OutlineFont* outline = font->getOutlineFont(id);
+    if (outline && outline->markDrawn(glyph)) return;
+  }
+}
+
+void OutlineFont::ComClearRenderTarget::Render(RenderContext& context) {
+  context.clearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                     ((color >> 24) & 0xFF) / 255.0f);
+  if (flag) flag->store(true, std::memory_order_release);
+}
 
 OutlineFont::OutlineFont(std::int32_t fontId, const char* path) : fontId_(fontId) {
   path_.assignCStr(path ? path : "");
   pending_.reserve(256);
+  resetSortKey();
 }
 
 OutlineFont::~OutlineFont() {
-  for (Texture& page : pages_) page.release();
+  for (Texture& page : pages_) {
+    if (currentTarget == &page) currentTarget = nullptr;
+    page.release();
+  }
+  for (std::uint8_t*& buffer : commandBuffers_) {
+    memory::release(buffer);
+    buffer = nullptr;
+  }
   closeFace();
   destroyObject(holder_);
   for (PendingGlyph& glyph : pending_) retire(glyph.texture);
@@ -110,6 +156,15 @@ std::int32_t OutlineFont::setup(std::int32_t fontId, std::int32_t pageCount, std
   if (GraphicsContext::getInstance()) {
     for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i].createRenderTarget(atlasSize_, atlasSize_, kPageFormat);
   }
+  resetSortKey();
+  for (std::uint32_t i = 0; i < kCommandBufferCount; ++i) {
+    if (!commandBuffers_[i]) {
+      commandBuffers_[i] = static_cast<std::uint8_t*>(memory::allocateAlignedFrom(
+          alignof(ComSetRenderTarget), kCommandBufferSize, "CommandBuffer", graphics::longLivedAllocator()));
+    }
+    commandUsed_[i].store(0, std::memory_order_relaxed);
+  }
+  commandIndex_ = 0;
   return kDone;
 }
 
@@ -272,26 +327,143 @@ void OutlineFont::retire(FontBitmapTexture* texture) {
   if (texture) retired_.push(texture);
 }
 
-void OutlineFont::drawPending() {
-  if (resetPending_) {
-    reset();
-    resetPending_ = false;
-  }
+void OutlineFont::forgetRenderTarget() { currentTarget = nullptr; }
+
+std::uint32_t OutlineFont::commandBytesUsed() const {
+  return commandUsed_[commandIndex_].load(std::memory_order_relaxed);
 }
 
-void OutlineFont::reset() {
+void* OutlineFont::allocateCommand() {
+  std::uint8_t* buffer = commandBuffers_[commandIndex_];
+  if (!buffer) return nullptr;
+  const std::uint32_t offset = commandUsed_[commandIndex_].fetch_add(kCommandSize, std::memory_order_relaxed);
+  if (offset + kCommandSize > kCommandBufferSize) return nullptr;
+  return buffer + offset;
+}
+
+OutlineFont::ComSetRenderTarget* OutlineFont::newSetTargetCommand() {
+  void* block = allocateCommand();
+  return block ? new (block) ComSetRenderTarget() : nullptr;
+}
+
+OutlineFont::ComClearRenderTarget* OutlineFont::newClearCommand() {
+  void* block = allocateCommand();
+  return block ? new (block) ComClearRenderTarget() : nullptr;
+}
+
+OutlineFont::Target OutlineFont::setRenderTarget(std::uint32_t page, const FontBitmapTexture* glyph) {
+  Texture* texture = getPageTexture(static_cast<std::int32_t>(page));
+  RenderManager* manager = RenderManager::getInstance();
+  LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
+  if (!texture || !texture->isReady() || !layers) return Target::kNoPage;
+  if (currentTarget == texture) return Target::kSet;
+  ComSetRenderTarget* command = newSetTargetCommand();
+  if (!command) return Target::kNoRoom;
+  command->target = texture;
+  command->afterOtherTarget = currentTarget ? 1 : 0;
+  command->glyph = glyph;
+  layers->addCommand(command, LayerManager::kOutlineFont, sortKey_, 255);
+  sortKey_ -= 1.0f;
+  currentTarget = texture;
+  return Target::kSet;
+}
+
+bool OutlineFont::queueClear(std::atomic<bool>* flag) {
+  RenderManager* manager = RenderManager::getInstance();
+  LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
+  if (!layers) return true;
+  ComClearRenderTarget* command = newClearCommand();
+  if (!command) return false;
+  command->color = kClearColor;
+  command->flag = flag;
+  layers->addCommand(command, LayerManager::kOutlineFont, sortKey_, 255);
+  sortKey_ -= 1.0f;
+  return true;
+}
+
+bool OutlineFont::markDrawn(const FontBitmapTexture* texture) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (PendingGlyph& glyph : pending_) {
+    if (glyph.texture == texture) {
+      glyph.drawn = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+void OutlineFont::drawPending() {
+  DrawHelper* helper = DrawHelper::getInstance();
+  LayerListElement* previous = helper ? helper->setLayerIndex(LayerManager::kOutlineFont) : nullptr;
+  if (helper && pagesCleared()) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const PendingGlyph& glyph : pending_) {
+      // Without its target (no room for the switch) the glyph waits.
+      if (!glyph.texture || setRenderTarget(glyph.page, glyph.texture) != Target::kSet) continue;
+      const float x = glyph.x;
+      const float y = glyph.y;
+      const float w = static_cast<float>(glyph.bitmapWidth);
+      const float h = static_cast<float>(glyph.bitmapRows);
+      helper->drawTexture(x, y, sortKey_, w, h, kOpaqueWhite, &glyph.texture->texture, kPageDrawOptions, nullptr);
+      sortKey_ -= 1.0f;
+    }
+  }
+  if (resetPending_ && reset()) resetPending_ = false;
+  if (helper) helper->setLayer(previous);
+}
+
+bool OutlineFont::clearPage(std::uint32_t page) {
+  const Target target = setRenderTarget(page, nullptr);
+  if (target == Target::kNoPage) return true;  // nothing drawn there to clear
+  if (target == Target::kNoRoom) return false;
+  if (page != residentPage_) return queueClear(nullptr);
+  DrawHelper* helper = DrawHelper::getInstance();
+  if (!helper) return true;
+  const float size = static_cast<float>(atlasSize_);
+  const std::uint32_t black = kClearColor;
+  // The rest of the resident row, then every row below it.
+  float x = static_cast<float>(residentX_);
+  float y = static_cast<float>(residentY_);
+  float w = size - x;
+  float h = size - y;
+  if (w > 0.0f && h > 0.0f) {
+    helper->drawRect(&x, &y, &sortKey_, &w, &h, &black, kPageDrawOptions, nullptr);
+    sortKey_ -= 1.0f;
+  }
+  x = 0.0f;
+  y = static_cast<float>(residentY_ + static_cast<std::uint32_t>(pixelSize_ > 0 ? pixelSize_ : 0));
+  w = size;
+  h = size - y;
+  if (h > 0.0f) {
+    helper->drawRect(&x, &y, &sortKey_, &w, &h, &black, kPageDrawOptions, nullptr);
+    sortKey_ -= 1.0f;
+  }
+  return true;
+}
+
+bool OutlineFont::reset() {
   cursorX_ = residentX_;
   cursorY_ = residentY_;
   page_ = residentPage_;
+  bool queued = true;
+  for (std::uint32_t page = residentPage_; page < static_cast<std::uint32_t>(pageCount_); ++page) {
+    if (!clearPage(page)) queued = false;
+  }
   {
     std::lock_guard<std::mutex> hold(lock_);
     for (PendingGlyph& glyph : pending_) retire(glyph.texture);
     pending_.clear();
   }
   dynamicAdded_ = false;
+  return queued;
 }
 
 void OutlineFont::swap() {
+  if (!pagesCleared()) {
+    for (std::uint32_t page = 0; page < static_cast<std::uint32_t>(pageCount_); ++page) {
+      if (setRenderTarget(page, nullptr) == Target::kSet) queueClear(&pagesCleared_);
+    }
+  }
   {
     std::lock_guard<std::mutex> hold(lock_);
     std::uint32_t kept = 0;
@@ -312,6 +484,9 @@ void OutlineFont::swap() {
       retired_.eraseAt(i);
     }
   }
+  resetSortKey();
+  commandIndex_ = (commandIndex_ + 1) % kCommandBufferCount;
+  commandUsed_[commandIndex_].store(0, std::memory_order_relaxed);
 }
 
 }  // namespace ovn

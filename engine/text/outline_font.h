@@ -11,6 +11,16 @@
 // Packing: shelves of cell height h stepping h + h / 3, a 2-pixel gap after
 // each glyph; the glyph sits with its baseline at 7/8 of the cell.
 //
+// Rendered glyphs reach their page on the render thread: the draw step
+// queues, into the outline-font layer (LayerManager::kOutlineFont), a
+// ComSetRenderTarget whenever the page to draw into changes and one textured
+// quad per pending glyph; the glyph that caused a switch rides on that
+// command, which marks it drawn when it runs. Until then the glyph is drawn
+// again every frame. Commands take 32 bytes of one of three 3200-byte
+// buffers (the one of the frame being built, rotated at the swap step): at
+// most 100 a frame, later ones are not created, and what needed them waits
+// for the next frame (a glyph stays pending, a reset stays pending).
+//
 // Threads: addCharacter runs on the drawing threads under the font
 // manager's outline lock; setup, drawPending and swap on the main thread
 // while no text is drawn. The pending list is shared with the render thread
@@ -22,6 +32,7 @@
 
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "engine/render/frame/irender.h"
 #include "engine/render/resource/texture.h"
 #include "engine/text/load_font.h"
 
@@ -68,6 +79,34 @@ public:
     std::uint8_t drawn = 0;
   };
 
+  // Render-thread commands of the outline-font layer, cut from the font's
+  // command buffers (never destroyed one by one).
+  class ComSetRenderTarget final : public IRender {
+  public:
+    ~ComSetRenderTarget() override = default;
+    // Binds target as the only colour target (no depth); marks the carried
+    // glyph drawn in whichever outline font still lists it.
+    void Render(RenderContext& context) override;
+    Texture* target = nullptr;
+    // Another atlas page was the target before this one.
+    std::uint8_t afterOtherTarget = 0;
+    // The pending glyph that caused the switch, named by its texture (which
+    // outlives the command, unlike the list slot), or null.
+    const FontBitmapTexture* glyph = nullptr;
+  };
+  class ComClearRenderTarget final : public IRender {
+  public:
+    ~ComClearRenderTarget() override = default;
+    // Clears the bound colour target to color (ARGB), then sets *flag.
+    void Render(RenderContext& context) override;
+    std::uint32_t color = 0;
+    std::atomic<bool>* flag = nullptr;
+  };
+  static constexpr std::uint32_t kCommandSize = 32;
+  static constexpr std::uint32_t kCommandBufferSize = 3200;
+  static constexpr std::uint32_t kCommandBufferCount = 3;
+  static constexpr std::uint32_t kClearColor = 0xFF000000u;
+
   // path: the font file, resolved by the loader.
   OutlineFont(std::int32_t fontId, const char* path);
   virtual ~OutlineFont();
@@ -95,19 +134,38 @@ public:
   Texture* getPageTexture(std::int32_t index);
 
   // Per-frame draw step (main thread, after the draw phase): pending glyphs
-  // drawn into their pages; a requested reset runs.
+  // drawn into their pages once the pages' first clear has run (a glyph
+  // drawn before it would be cleared away); a requested reset runs, and
+  // stays requested while its page clears could not all be queued.
   void drawPending();
-  // Per-frame swap step (render thread idle): drawn glyphs retired, retired
-  // textures aged and destroyed.
+  // Per-frame swap step (render thread idle): the pages' first clear queued
+  // until it has run; drawn glyphs retired, retired textures aged and
+  // destroyed; the sort key and the command buffer start over.
   void swap();
+  // The manager's one current atlas target is forgotten: the next draw into
+  // a page switches to it. The font manager calls it at the start of each
+  // step, as each frame's outline-font layer starts without a target.
+  static void forgetRenderTarget();
+  // Render thread: sets the drawn flag of the pending glyph of texture;
+  // false when this font does not list it.
+  bool markDrawn(const FontBitmapTexture* texture);
+  // Set by the render thread once the first clear of the pages ran.
+  bool pagesCleared() const { return pagesCleared_.load(std::memory_order_acquire); }
+  // Sort key of the next command in the outline-font layer.
+  float sortKey() const { return sortKey_; }
+  // Bytes of the current command buffer taken this frame (may pass the
+  // capacity: the commands that did are not created).
+  std::uint32_t commandBytesUsed() const;
 
   // Asks for the dynamic glyphs to be dropped at the next draw step; until
   // then addCharacter answers kResetPending.
   void requestReset() { resetPending_ = true; }
   bool isResetPending() const { return resetPending_; }
   // Drops every dynamic glyph from the packing: the cursor returns to the
-  // last resident glyph, pending glyphs retire.
-  void reset();
+  // last resident glyph, the pages' space after it is cleared to black
+  // (rectangles on the resident page, whole-page clears after it), pending
+  // glyphs retire. False when a page's commands could not all be queued.
+  bool reset();
 
   bool hasFace() const;
   std::int32_t fontId() const { return fontId_; }
@@ -130,6 +188,19 @@ public:
   }
 
 private:
+  // Results of setRenderTarget.
+  enum class Target { kSet, kNoPage, kNoRoom };
+  // Makes page the current atlas target, queueing a ComSetRenderTarget
+  // carrying glyph (may be null) when it is not. kNoPage without the page's
+  // texture or a renderer, kNoRoom when the command could not be created.
+  Target setRenderTarget(std::uint32_t page, const FontBitmapTexture* glyph);
+  // 32 bytes of the current command buffer, or null past its capacity.
+  void* allocateCommand();
+  ComSetRenderTarget* newSetTargetCommand();
+  ComClearRenderTarget* newClearCommand();
+  bool queueClear(std::atomic<bool>* flag);
+  bool clearPage(std::uint32_t page);
+  void resetSortKey() { sortKey_ = static_cast<float>((26 - fontId_) * 1000); }
   std::int32_t loadFace(const void* bytes, std::uint32_t size, std::int32_t faceIndex);
   void closeFace();
   void retire(FontBitmapTexture* texture);
@@ -148,8 +219,13 @@ private:
   // threads.
   std::atomic<bool> resetPending_{false};
   bool dynamicAdded_ = false;
+  std::atomic<bool> pagesCleared_{false};
+  float sortKey_ = 0.0f;
   SimpleVector<FontBitmapTexture*> retired_;
   SimpleVector<PendingGlyph> pending_;
+  std::uint8_t* commandBuffers_[kCommandBufferCount] = {};
+  std::atomic<std::uint32_t> commandUsed_[kCommandBufferCount] = {};
+  std::uint32_t commandIndex_ = 0;
   mutable std::mutex lock_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_package.h"
+#include "engine/render/device/graphics_context.h"
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
@@ -51,7 +52,9 @@
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/vibration_control_task.h"
+#include "platform/d3d11/raster.h"
 #include "tests/game/sample_boot.h"
+#include "tests/support/expected_image.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
@@ -373,7 +376,27 @@ TEST_F(SampleTreeBoot, FontsZeroAndOneHoldGlyphs) {
   EXPECT_EQ(ref.record.code, u'A');
   EXPECT_TRUE(font->findFont(1)->sets[0].inUse());
   EXPECT_GT(font->measureText(24.0f, u"Vask", true, 1, 0.0f), 24.0f);
-  boot.runFrames(2);  // the pending glyph drawn into its page, the cache merged
+  // A glyph no screen of the boot draws, added while the stand-in draws:
+  // the frames draw it into its atlas page and retire it.
+  platform::d3d11::setExecution(ovn::GraphicsContext::currentDevice(), true, 2);
+  ovn::OutlineFont* outline = font->getOutlineFont(1);
+  const std::uint32_t pendingBefore = outline->pendingCount();
+  ovn::GlyphRef section;
+  ASSERT_TRUE(font->getGlyph(u'\u00A7', 1, 24.0f, section));
+  EXPECT_EQ(outline->pendingCount(), pendingBefore + 1);
+  // Each frame's first switch to a page marks the glyph it carries drawn.
+  for (int frame = 0; frame < 20 && outline->pendingCount() > 0; ++frame) boot.runFrames(1);
+  EXPECT_TRUE(outline->pagesCleared());
+  EXPECT_EQ(outline->pendingCount(), 0u);
+  const platform::window::Picture page =
+      ovn::test::pictureOfTexture(outline->getPageTexture(section.set)->getSurface().resource_);
+  ASSERT_GT(page.width, 0u);
+  std::uint32_t ink = 0;
+  const ovn::GlyphRecord& glyph = section.record;
+  for (std::uint32_t y = glyph.y; y < std::uint32_t{glyph.y} + glyph.height && y < page.height; ++y)
+    for (std::uint32_t x = glyph.x; x < std::uint32_t{glyph.x} + glyph.width && x < page.width; ++x)
+      ink += page.rgba[(static_cast<std::size_t>(y) * page.width + x) * 4];
+  EXPECT_GT(ink, 255u * 10);
   for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error.find("font"), std::string::npos) << error;
 }
 

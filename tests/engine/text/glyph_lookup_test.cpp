@@ -18,8 +18,10 @@
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
+#include "platform/d3d11/raster.h"
 #include "platform/file/file.h"
 #include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/expected_image.h"
 #include "tests/support/glyph_file_writer.h"
 
 namespace ovn {
@@ -199,6 +201,87 @@ TEST_F(OutlineGlyphs, ShelfPackingMovesToRowsAndPages) {
   outline_->setCursor(250, 256 - 40, 1);
   EXPECT_EQ(outline_->allocateCell(glyph, 24, false), 6);
   EXPECT_EQ(outline_->allocateCell(glyph, 24, false), 6);
+}
+
+// Frames in the frame loop's order: the draw step, the swap step, then the
+// render thread's frame.
+class OutlinePages : public OutlineGlyphs {
+protected:
+  void step() {
+    font_->update(1.0f / 30.0f);
+    font_->swap();
+    frame();
+  }
+  // The red channel summed over a rectangle of a page.
+  std::uint32_t inkIn(std::int32_t page, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) const {
+    const platform::window::Picture picture =
+        test::pictureOfTexture(outline_->getPageTexture(page)->getSurface().resource_);
+    std::uint32_t ink = 0;
+    for (std::uint32_t row = y; row < y + h && row < picture.height; ++row)
+      for (std::uint32_t col = x; col < x + w && col < picture.width; ++col)
+        ink += picture.rgba[(static_cast<std::size_t>(row) * picture.width + col) * 4];
+    return ink;
+  }
+  bool opaqueBlackAt(std::int32_t page, std::uint32_t x, std::uint32_t y) const {
+    const platform::window::Picture picture =
+        test::pictureOfTexture(outline_->getPageTexture(page)->getSurface().resource_);
+    if (x >= picture.width || y >= picture.height) return false;
+    const std::uint8_t* texel = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+    return texel[0] == 0 && texel[1] == 0 && texel[2] == 0 && texel[3] == 255;
+  }
+  std::uint32_t setTargetCommands() const {
+    std::uint32_t n = 0;
+    for (const IRender* item : commands<IRender>(LayerManager::kOutlineFont))
+      if (dynamic_cast<const OutlineFont::ComSetRenderTarget*>(item)) ++n;
+    return n;
+  }
+};
+
+// A glyph added while text draws reaches its page through the recorded
+// commands: the pages are cleared first (the glyph waits for it), then the
+// glyph's quad lands on its cell and the switch that carried it marks it
+// drawn, so the swap retires it.
+TEST_F(OutlinePages, AddedGlyphLandsOnItsPage) {
+  platform::d3d11::setExecution(GraphicsContext::currentDevice(), true, 2);
+  GlyphRef ref;
+  ASSERT_TRUE(font_->getGlyph(u'W', 0, 24.0f, ref));
+  step();
+  EXPECT_TRUE(outline_->pagesCleared());
+  EXPECT_EQ(outline_->pendingCount(), 1u);  // not drawn before the clear ran
+  EXPECT_TRUE(opaqueBlackAt(0, 255, 255));
+  EXPECT_TRUE(opaqueBlackAt(1, 0, 0));
+  EXPECT_EQ(inkIn(0, ref.record.x, ref.record.y, ref.record.width, ref.record.height), 0u);
+  step();
+  EXPECT_GT(inkIn(0, ref.record.x, ref.record.y, ref.record.width, ref.record.height), 255u * 20);
+  EXPECT_TRUE(opaqueBlackAt(0, 255, 255));
+  step();
+  EXPECT_EQ(outline_->pendingCount(), 0u);
+  EXPECT_EQ(outline_->retiredCount(), 1u);
+  // The retired texture lives through three swap steps.
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(outline_->retiredCount(), 0u);
+}
+
+// A frame holds at most 100 commands a font: a reset whose page clears find
+// no room stays requested (and glyphs stay refused) until a frame has room.
+TEST_F(OutlinePages, ResetStaysPendingUntilItsClearsAreQueued) {
+  step();
+  ASSERT_TRUE(outline_->pagesCleared());
+  GlyphRef ref;
+  ASSERT_TRUE(font_->getGlyph(u'W', 0, 24.0f, ref));
+  // Every draw step switches to the glyph's page again: one command each.
+  for (int i = 0; i < 110; ++i) font_->update(1.0f / 30.0f);
+  EXPECT_EQ(setTargetCommands(), 100u);
+  font_->requestOutlineCache(0);
+  font_->update(1.0f / 30.0f);
+  EXPECT_TRUE(outline_->isResetPending());
+  FontPack* pack = font_->findFont(0);
+  EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), OutlineFont::kResetPending);
+  font_->swap();
+  font_->update(1.0f / 30.0f);
+  EXPECT_FALSE(outline_->isResetPending());
+  EXPECT_EQ(outline_->pendingCount(), 0u);
+  EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), OutlineFont::kDone);
 }
 
 // Two drawing threads look glyphs up and measure while each adds outline
