@@ -59,9 +59,12 @@ void MessageControlScriptManager::registerScriptFunctions() {
 }
 
 MessageControlScriptWork* MessageControlScriptManager::findMission(const char* name) const {
-  const std::uint32_t id = missionKey(name);
+  return findMissionById(missionKey(name));
+}
+
+MessageControlScriptWork* MessageControlScriptManager::findMissionById(std::uint32_t nameId) const {
   for (MessageControlScriptWork* mission : missions_) {
-    if (mission->nameId() == id) return mission;
+    if (mission->nameId() == nameId) return mission;
   }
   return nullptr;
 }

@@ -119,11 +119,23 @@ public:
   void addMission(MessageControlScriptWork* mission) { missions_.push(mission); }
   // The first mission of that name; null when none.
   MessageControlScriptWork* findMission(const char* name) const;
+  MessageControlScriptWork* findMissionById(std::uint32_t nameId) const;
   const ovn::SimpleVector<MessageControlScriptWork*>& missions() const { return missions_; }
   // The group and mode the routes of the next mission watches take.
   std::int32_t groupId() const { return groupId_; }
+  // Later mission watches form a new group.
+  void shiftGroupId() { ++groupId_; }
   bool notTriggerMode() const { return notTriggerMode_; }
   void setNotTriggerMode(bool on) { notTriggerMode_ = on; }
+
+  // The targets the script's area tags for events name.
+  void addEventAreaTag(const char* target) {
+    ovn::SimpleString copy;
+    copy.assignCStr(target);
+    eventAreaTags_.push(copy);
+  }
+  void clearEventAreaTags() { eventAreaTags_.clear(); }
+  const ovn::SimpleVector<ovn::SimpleString>& eventAreaTags() const { return eventAreaTags_; }
 
   const LH_Script& scriptHandle() const { return scriptHandle_; }
   const ovn::SimpleVector<CharaData>& charaRoster() const { return charaRoster_; }
@@ -156,6 +168,7 @@ private:
   ovn::SimpleString startingMissionName_;
   std::int32_t groupId_ = 0;
   bool notTriggerMode_ = false;
+  ovn::SimpleVector<ovn::SimpleString> eventAreaTags_;
   std::int32_t leadCharaId_ = -1;
   ovn::SimpleString leadCharaName_;
   std::uint32_t leadCharaNameId_ = 0;

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
+#include "game/rules/message_control_script_manager.h"
 
 namespace vask {
 namespace {
@@ -105,6 +107,20 @@ void MissionControlRoutes::setDelay(std::int32_t key, float seconds) {
   for (Control& control : controls_) {
     if (control.key == key) control.delay = seconds;
   }
+}
+
+void MissionControlRoutes::setLabel(std::int32_t key, const char* text) {
+  const std::uint32_t label = ovn::crc32String(text);
+  for (Control& control : controls_) {
+    if (control.key == key) control.label = label;
+  }
+}
+
+bool MissionControlRoutes::labelReached(std::uint32_t label) const {
+  for (const Control& control : controls_) {
+    if (control.label == label) return control.count >= control.needed;
+  }
+  return false;
 }
 
 std::int32_t MissionControlRoutes::controlKeyOf(std::int32_t trigger) const {
@@ -326,7 +342,27 @@ MissionCommand::MissionCommand(std::uint32_t missionId)
   setStartNoticeCode(MessageControlScriptWork::kCodeStartNotice);
 }
 
-void MissionCommand::onStart(const messageData&) { routes_.reset(); }
+void MissionCommand::onStart(const messageData&) {
+  routes_.reset();
+  if (!fadeOnStart_) return;
+  if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    fade->startFade(1, false, black, 0.0f, false);
+  }
+}
+
+void MessageControlScriptWork::onRequestStart(RequestInfo& request) {
+  const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
+  const message::appendData& data = request.message.data;
+  if (!host || data.intsA.size() == 0) return;
+  const MessageControlScriptWork* caller = host->findMissionById(message::intToId(data.intsA.at(0)));
+  if (!caller) return;
+  MissionControlRoutes& routes = command_->routes();
+  for (std::uint32_t i = 0; i < routes.controls().count(); ++i) {
+    const std::uint32_t label = routes.controls()[i].label;
+    if (label != 0 && caller->command().routes().labelReached(label)) routes.setKeepInactive(i);
+  }
+}
 
 void MissionCommand::onUpdate(float dt) { routes_.update(dt); }
 
@@ -361,20 +397,62 @@ void ControlCommandAbortSign::arm(MessageQuery& query) {
   query.waitFor(MessageControlScriptWork::kCodeAbort, MessageQuery::MODE_ANY);
 }
 
+ControlCommandCallMission::ControlCommandCallMission(std::uint32_t target, std::uint32_t caller)
+    : MessageControlTrigger(MessageControlScriptWork::kCategory, 0), target_(target), caller_(caller) {}
+
+void ControlCommandCallMission::arm(MessageQuery&) {
+  message::appendData caller;
+  caller.pushId(caller_);
+  message::sendMessage({MessageControlScriptWork::kCategory, MessageControlScriptWork::kCodeStart,
+                        message::idToInt(target_)},
+                       message::ROUTE_LOCAL, false, caller);
+  message::sendMessage({MessageControlScriptWork::kCategory, MessageControlScriptWork::kCodeAbort, 0},
+                       message::ROUTE_LOCAL, false, caller);
+}
+
+namespace {
+constexpr std::int32_t kCodeCounterAsk = 160005;
+constexpr std::int32_t kCodeCounterAnswer = 160006;
+constexpr std::int32_t kCodeCounterRegister = 160007;
+}  // namespace
+
+ControlCommandQueryCounterCounter::ControlCommandQueryCounterCounter(std::int32_t controlKey,
+                                                                     std::int32_t counterKey)
+    : MessageControlTrigger(kCategoryRules, counterKey), controlKey_(controlKey), counterKey_(counterKey) {
+  message::appendData keys;
+  keys.pushInt(controlKey_);
+  keys.pushInt(counterKey_);
+  message::sendMessage({kCategoryRules, kCodeCounterRegister, counterKey_}, message::ROUTE_LOCAL, false, keys);
+}
+
+void ControlCommandQueryCounterCounter::arm(MessageQuery& query) {
+  message::appendData keys;
+  keys.pushInt(controlKey_);
+  keys.pushInt(counterKey_);
+  query.setQuery(kCodeCounterAsk, kCodeCounterAnswer, keys);
+}
+
 // ---- The controls ------------------------------------------------------------------------
 
 ControlCommand::ControlCommand(std::int32_t key, std::int32_t kind)
     : ControlCommandBase(kCategory, kCodeStart, kCodeReply, key), key_(key), kind_(kind), abortAllowed_(kind != 4) {}
 
+std::int32_t ControlCommand::addInNewPhase(MessageControlTrigger* step) {
+  posUsed_[0] = posUsed_[1] = posUsed_[2] = false;
+  newPhase_ = false;
+  const std::int32_t index = addTriggerInNewPhase(step);
+  if (index >= 0) phaseBit_ = triggerPhaseBits(index);
+  return index;
+}
+
 std::int32_t ControlCommand::addInPhase(MessageControlTrigger* step) {
-  if (newPhase_) {
-    posUsed_[0] = posUsed_[1] = posUsed_[2] = false;
-    newPhase_ = false;
-    const std::int32_t index = addTriggerInNewPhase(step);
-    if (index >= 0) phaseBit_ = triggerPhaseBits(index);
-    return index;
+  if (blockState_ == 1) {
+    blockState_ = 2;
+    newPhase_ = true;
   }
-  return addTrigger(step, phaseBit_);
+  const std::int32_t index = newPhase_ ? addInNewPhase(step) : addTrigger(step, phaseBit_);
+  if (index >= 0 && blockState_ == 2 && hasCurrentBlock()) blocks_[currentBlock_].commandBits |= phaseBit_;
+  return index;
 }
 
 std::int32_t ControlCommand::attach(MessageControlTrigger* step) { return addInPhase(step); }
@@ -386,14 +464,113 @@ std::int32_t ControlCommand::attachAtPosition(MessageControlTrigger* step, std::
   }
   if (posUsed_[pos]) newPhase_ = true;
   const std::int32_t index = addInPhase(step);
-  posUsed_[pos] = true;
+  if (index >= 0) posUsed_[pos] = true;
   return index;
 }
 
+void ControlCommand::openBlock(std::int32_t group) {
+  ConditionBlock block;
+  block.group = group;
+  blocks_.push(block);
+  currentBlock_ = blocks_.count() - 1;
+}
+
+std::int32_t ControlCommand::attachCondition(MessageControlTrigger* trigger) {
+  if (blockState_ == 2) {
+    blockState_ = 0;
+    newPhase_ = true;
+  }
+  std::int32_t index = -1;
+  if (blockState_ == 0) {
+    ++blockGroup_;
+    openBlock(blockGroup_);
+    index = addInNewPhase(trigger);
+    if (index < 0) return -1;
+    conditionPhaseBit_ = phaseBit_;
+    blockState_ = 1;
+  } else {
+    // The conditions of an alternative block are asked with the first's.
+    index = addTrigger(trigger, conditionPhaseBit_);
+  }
+  if (index < 0 || !hasCurrentBlock()) return index;
+  ConditionBlock& block = blocks_[currentBlock_];
+  block.conditions.push(Condition{index, block.orGroup, false});
+  block.conditionBits |= conditionPhaseBit_;
+  return index;
+}
+
+void ControlCommand::conditionOr() {
+  if (hasCurrentBlock()) ++blocks_[currentBlock_].orGroup;
+}
+
+void ControlCommand::conditionElse() {
+  newPhase_ = true;
+  openBlock(blockGroup_);
+  blockState_ = 1;
+}
+
+void ControlCommand::conditionEndif() {
+  blockState_ = 0;
+  newPhase_ = true;
+}
+
+void ControlCommand::onStart(const messageData&) {
+  for (ConditionBlock& block : blocks_) {
+    for (Condition& condition : block.conditions) condition.fired = false;
+  }
+}
+
+std::int32_t ControlCommand::onTriggerAnswered(std::int32_t index, MessageQuery& query) {
+  bool fired = false;
+  if (query.answers().count() > 0) {
+    const messageData& answer = query.answers()[0];
+    fired = answer.data.bools.size() > 0 && answer.data.bools.at(0) != 0;
+  }
+  if (!fired) return kVerdictStop;
+  for (ConditionBlock& block : blocks_) {
+    for (Condition& condition : block.conditions) {
+      if (condition.trigger == index) condition.fired = true;
+    }
+  }
+  return kVerdictStop;
+}
+
+bool ControlCommand::isSatisfied(const ConditionBlock& block) {
+  const std::uint32_t count = block.conditions.count();
+  if (count == 0) return true;
+  std::uint32_t i = 0;
+  while (i < count) {
+    const std::int32_t orGroup = block.conditions[i].orGroup;
+    bool all = true;
+    for (; i < count && block.conditions[i].orGroup == orGroup; ++i) all = all && block.conditions[i].fired;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::int32_t ControlCommand::enterPhase(std::uint32_t phaseBit) {
+  constexpr std::int32_t kRun = 0;
+  constexpr std::int32_t kSkip = 1;
+  bool done = false;
+  std::int32_t previousGroup = 0;
+  for (const ConditionBlock& block : blocks_) {
+    if (block.group != previousGroup) done = false;
+    previousGroup = block.group;
+    if ((phaseBit & block.conditionBits) != 0) return done ? kSkip : kRun;
+    if ((phaseBit & block.commandBits) != 0) return done || !isSatisfied(block) ? kSkip : kRun;
+    if (!done) done = isSatisfied(block);
+  }
+  return kRun;
+}
+
+bool ControlCommand::endsOn(const messageData& message) const {
+  if (message.code == kCodeAbort) return abortAllowed_ && message.data.tag == key_;
+  if (message.code == kCodeSkip) return skipEnabled_;
+  return false;
+}
+
 void ControlCommand::onWorkMessage(const messageData& message) {
-  if (!isRunning()) return;
-  if (message.code == kCodeAbort && abortAllowed_ && message.data.tag == key_) requestEnd();
-  if (message.code == kCodeSkip && skipEnabled_) requestEnd();
+  if (isRunning() && endsOn(message)) requestEnd();
 }
 
 MessageControlActionWork::MessageControlActionWork(MessageControlScriptWork* mission, std::int32_t key,
@@ -403,6 +580,10 @@ MessageControlActionWork::MessageControlActionWork(MessageControlScriptWork* mis
       missionId_(mission->nameId()) {
   command_ = new ("MessageControlClass") ControlCommand(key, kind);
   addCommand(command_);
+}
+
+void MessageControlActionWork::onAnyMessage(const messageData& message) {
+  if (command_->endsOn(message)) dropQueuedRequests();
 }
 
 void MessageControlActionWork::onRequestStart(RequestInfo&) {

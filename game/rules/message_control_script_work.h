@@ -102,6 +102,13 @@ public:
   void setNeeded(std::int32_t key, std::int32_t needed);
   void setLimit(std::int32_t key, std::int32_t limit);
   void setDelay(std::int32_t key, float seconds);
+  // The label is the name id of text.
+  void setLabel(std::int32_t key, const char* text);
+  // The first entry of that label has counted its needed start events.
+  bool labelReached(std::uint32_t label) const;
+  void setKeepInactive(std::uint32_t index) {
+    if (index < controls_.count()) controls_[index].keepInactive = true;
+  }
 
   // The start timers count down; each that runs out starts its control.
   void update(float dt);
@@ -171,8 +178,15 @@ public:
   // The abort sign in a phase of its own, once.
   void arm();
 
+  // For every control entry with a continuation label: kept inactive when
+  // the calling mission (the request's first int) has started its control
+  // of that label.
+  void onRequestStart(RequestInfo& request) override;
+
   const ovn::SimpleString& name() const { return name_; }
   std::uint32_t nameId() const { return nameId_; }
+  std::int32_t timeLimit() const { return timeLimit_; }
+  void setTimeLimit(std::int32_t value) { timeLimit_ = value; }
   const ovn::SimpleVector<MessageControlActionWork*>& controls() const { return controls_; }
   class MissionCommand& command() const { return *command_; }
 
@@ -182,6 +196,7 @@ private:
   ovn::SimpleString name_;
   std::uint32_t nameId_ = 0;
   ovn::SimpleVector<MessageControlActionWork*> controls_;
+  std::int32_t timeLimit_ = 0;
   MissionCommand* command_ = nullptr;  // owned by the work (command 0)
 };
 
@@ -199,11 +214,16 @@ public:
   const MissionControlRoutes& routes() const { return routes_; }
   std::uint32_t abortSignPhase() const { return abortSignPhase_; }
   void setAbortSignPhase(std::uint32_t phase) { abortSignPhase_ = phase; }
+  // The mission's start covers the screen at once (fade channel 1, opaque
+  // black, no duration), for a starting event to open on.
+  void setFadeOnStart() { fadeOnStart_ = true; }
+  bool fadeOnStart() const { return fadeOnStart_; }
 
 private:
   bool isAbortSign(std::int32_t index) const;
 
   MissionControlRoutes routes_;
+  bool fadeOnStart_ = false;
   std::uint32_t abortSignPhase_ = 0;
 };
 
@@ -218,7 +238,47 @@ private:
   std::uint32_t missionId_;
 };
 
+// A control's hand-over to another mission: {1, 17} with the called
+// mission's name id as tag and U [caller], then {1, 93} U [caller], which
+// aborts the caller. Routing 1. It only posts: waiting for an answer that
+// never comes would hold its control, and with it the channel the other
+// controls take turns on, for good.
+class ControlCommandCallMission final : public MessageControlTrigger {
+public:
+  ControlCommandCallMission(std::uint32_t target, std::uint32_t caller);
+  void arm(MessageQuery& query) override;
+  bool waitsForAnswer() const override { return false; }
+
+private:
+  std::uint32_t target_;
+  std::uint32_t caller_;
+};
+
+// A condition on a loop counter of the stage rules: registered at creation
+// with {256, 160007} U [control key, counter key]; when asked, {256,
+// 160005} with the same values and its counter key as tag, answered 160006.
+class ControlCommandQueryCounterCounter final : public MessageControlTrigger {
+public:
+  ControlCommandQueryCounterCounter(std::int32_t controlKey, std::int32_t counterKey);
+  void arm(MessageQuery& query) override;
+
+private:
+  std::int32_t controlKey_;
+  std::int32_t counterKey_;
+};
+
 // Command 0 of a control.
+//
+// Condition blocks: a condition attached after commands (or first) opens a
+// block of a new group in a phase of its own; further conditions join that
+// phase, and the commands attached next form the block's phases. A block
+// is satisfied when it has no conditions or when every condition of one of
+// its or-groups (consecutive conditions between "AddConditionOr" calls)
+// answered with a set first byte. "AddConditionElse" opens an alternative
+// block of the same group, "AddConditionEndif" ends the chain. A phase of
+// a block's commands runs only when the block is satisfied and no earlier
+// block of its group was taken; a phase of a block's conditions is skipped
+// once an earlier block of its group was taken.
 class ControlCommand final : public ControlCommandBase {
 public:
   static constexpr std::int32_t kCategory = 33;
@@ -227,31 +287,70 @@ public:
   static constexpr std::int32_t kCodeAbort = 22;
   static constexpr std::int32_t kCodeSkip = 100001;
 
+  struct Condition {
+    std::int32_t trigger = 0;
+    std::int32_t orGroup = 0;
+    bool fired = false;
+  };
+  struct ConditionBlock {
+    ovn::SimpleVector<Condition> conditions;
+    std::uint32_t conditionBits = 0;
+    std::uint32_t commandBits = 0;
+    std::int32_t group = 0;
+    std::int32_t orGroup = 0;
+  };
+
   ControlCommand(std::int32_t key, std::int32_t kind);
 
   // The step joins the current phase, or opens one after a separation; the
   // control owns it. Its index, or -1.
   std::int32_t attach(MessageControlTrigger* step);
-  // pos 0 to 2 (others attach nothing and return -1): a new phase when the
-  // position is taken or a separation was asked for.
+  // pos 0 to 2 (others attach nothing, delete the step and return -1): a
+  // new phase when the position is taken or a separation was asked for.
   std::int32_t attachAtPosition(MessageControlTrigger* step, std::int32_t pos);
+  // A condition of the current block (a new block after commands).
+  std::int32_t attachCondition(MessageControlTrigger* trigger);
   // The next step opens a new phase.
   void separatePhase() { newPhase_ = true; }
+  void conditionOr();
+  void conditionElse();
+  void conditionEndif();
   void setAbortAllowed(bool allowed) { abortAllowed_ = allowed; }
   void enableSkip() { skipEnabled_ = true; }
 
+  // Clears what the conditions answered.
+  void onStart(const messageData& request) override;
+  // A condition's answer with its first byte set marks it fired.
+  std::int32_t onTriggerAnswered(std::int32_t index, MessageQuery& query) override;
+  // The condition blocks' choice: 1 skips the phase.
+  std::int32_t enterPhase(std::uint32_t phaseBit) override;
   void onWorkMessage(const messageData& message) override;
+  // {1, 22} with the control's key while it may be aborted, or {100001}
+  // while it may be skipped.
+  bool endsOn(const messageData& message) const;
 
   std::int32_t key() const { return key_; }
   std::int32_t kind() const { return kind_; }
+  bool abortAllowed() const { return abortAllowed_; }
+  bool skipEnabled() const { return skipEnabled_; }
+  const ovn::SimpleVector<ConditionBlock>& blocks() const { return blocks_; }
 
 private:
   std::int32_t addInPhase(MessageControlTrigger* step);
+  std::int32_t addInNewPhase(MessageControlTrigger* step);
+  bool hasCurrentBlock() const { return currentBlock_ < blocks_.count(); }
+  void openBlock(std::int32_t group);
+  static bool isSatisfied(const ConditionBlock& block);
 
+  ovn::SimpleVector<ConditionBlock> blocks_;
   std::int32_t key_;
   std::int32_t kind_;
   bool posUsed_[3] = {false, false, false};
   std::uint32_t phaseBit_ = 1;
+  std::uint32_t conditionPhaseBit_ = 1;
+  std::uint32_t currentBlock_ = 0;
+  std::int32_t blockGroup_ = 0;
+  std::int32_t blockState_ = 0;  // 0 none, 1 adding conditions, 2 adding commands
   bool newPhase_ = false;
   bool abortAllowed_ = true;
   bool skipEnabled_ = false;
@@ -264,6 +363,8 @@ public:
 
   // Kinds 2 and 3 report the mission's result as their start is granted.
   void onRequestStart(RequestInfo& request) override;
+  // The messages that end the running control also drop its queued starts.
+  void onAnyMessage(const messageData& message) override;
 
   std::int32_t key() const { return command_->key(); }
   std::uint32_t missionId() const { return missionId_; }

@@ -138,6 +138,12 @@ void MessageControlRequestWork::freeRecord(RequestInfo& record) {
   record.channelRequest.release(0);
 }
 
+void MessageControlRequestWork::dropQueuedRequests() {
+  for (std::uint32_t i = 0; i < requests_.count(); ++i) {
+    if (requests_[i]->pending && static_cast<std::int32_t>(i) != active_) freeRecord(*requests_[i]);
+  }
+}
+
 void MessageControlRequestWork::accept(const messageData& message) {
   if (rejectRequest(message)) return;
   bool refused = false;

@@ -158,6 +158,9 @@ public:
   // reply and frees its record and channel.
   void dispatch();
 
+  // Frees every queued request but the active one, giving back its channel
+  // entry.
+  void dropQueuedRequests();
   std::int32_t activeRequest() const { return active_; }
   std::uint32_t requestCount() const { return requests_.count(); }
   const RequestInfo* request(std::uint32_t index) const {

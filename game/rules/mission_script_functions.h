@@ -2,11 +2,43 @@
 // The mission-script functions that build a stage's missions: the globals a
 // mission script calls while its "startRegisterMission" runs, each reaching
 // the one script host (message_control_script_manager.h) and doing nothing
-// without it or when the mission it names does not exist.
+// (or answering -1 or "") without it or when the mission it names does not
+// exist. A function that makes an element for a control that does not
+// exist makes none and leaves a notice ("MissionError: no control M/C").
+// "control" names a control of the mission and serves as its label.
 //
-//   CreateNewMission(name)
-//   CreateNewControl(mission, control, text, startValue, number, kind)
-//   SetStartingMissionName(name)
+// Missions and controls
+//   CreateNewMission(name); CreateNewControl(mission, control, text,
+//   startValue, number, kind) (clears the not-trigger mode);
+//   SetStartingMissionName(name); SetMissionTimeLimit(mission, value);
+//   AddCommandCallMission(mission, control, target): at position 0, starts
+//   target and aborts mission.
+// Flow inside a control
+//   SeparateCommandPhase, AddConditionOr, AddConditionElse,
+//   AddConditionEndif (mission, control); AddConditionLoopCounter(mission,
+//   control, text): a condition on the stage's loop counter;
+//   ShiftAndGroupId(): later mission watches form a new group;
+//   ShiftNotTriggerMode(): later watches block instead of start, until the
+//   next CreateNewControl.
+// Control settings (mission, control, value)
+//   SetTriggerNeedClearCount, SetTriggerConditionCount,
+//   SetTriggerControlDelay (seconds), SetTriggerContinuousLabel (label),
+//   SetActionControlDisableAbortFlag, SetActionControlEnableSkipFlag.
+// Stage start, events and sound
+//   SetStartingEventName(mission, text, event): the mission starts on a
+//   black screen; {32, 100029} U [#event]. SetStageStartingEventName(set):
+//   {32, 100029} for each event of the set in the event sequence database,
+//   the last one kept by the host to play the set once ready.
+//   StartStageBgmPlaying(): {1, 81} U [4]. AddMessageControlLoadEvent3dFile
+//   (name); ClearAreaTagDictionalyForEvent(); RegisterAreaTagDictionaly
+//   ForEvent(tag, target): the event manager's alias of tag.
+// Queries
+//   GetCharaUniqueNameFromRoleId(role): -2 "EVERYVALUE", -1 the lead's
+//   name, else the first roster entry of that role's name, or "";
+//   GetMasterCharaId(): the first roster kind 301 or 302, else -1;
+//   GetAreaSituationFromScriptText(name), GetCharaSituationFromScriptText
+//   (name): stage_text_ctrl.h's numbers.
+// The first play's stage rules
 //   AddDefeatReachKOCount(mission, control, count, unused)
 //       the player's KO count reaches count: {256, 160025} U0 count, answered
 //       160026 by the battle scene; a watch of the mission for the control

@@ -33,6 +33,12 @@ public:
   // later call for a name already asked for, or a null or empty name, does
   // nothing. Kept as names until the 3D event player reads the files.
   void acquireLoader(const char* name, std::int32_t priority, std::int32_t flag);
+  // Loads the 3D event name of kind (1 and 3 without the extra flag); key is
+  // the main actor's id.
+  void loadEvent(const char* name, std::int32_t kind, std::int32_t key) {
+    acquireLoader(name, kind, kind == 1 || kind == 3 ? 0 : 1);
+    (void)key;
+  }
   // A loader was asked for that name.
   bool hasLoader(const char* name) const;
   std::uint32_t loaderCount() const { return static_cast<std::uint32_t>(loaders_.count()); }

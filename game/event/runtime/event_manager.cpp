@@ -1,5 +1,6 @@
 #include "game/event/runtime/event_manager.h"
 
+#include "engine/core/name_id.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
@@ -133,6 +134,33 @@ void EventManager::resetStage() {
 EventManager::~EventManager() {
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;
+}
+
+void EventManager::addRotationKey(const char* name) {
+  if (!textRotation_.find(static_cast<std::int32_t>(ovn::crc32String(name ? name : "")))) textRotation_.addGroup(name);
+}
+
+void EventManager::addRotationText(std::int32_t key, const char* text) {
+  textRotation_.addEntry(key, static_cast<std::int32_t>(ovn::crc32String(text)), 0);
+}
+
+void EventManager::setEventAlias(const char* name, const char* target) {
+  const std::uint32_t id = ovn::crc32String(name);
+  const std::uint32_t to = ovn::crc32String(target);
+  for (Alias& alias : aliases_) {
+    if (alias.id == id) {
+      alias.target = to;
+      return;
+    }
+  }
+  aliases_.push(Alias{id, to});
+}
+
+std::uint32_t EventManager::getEventAlias(std::uint32_t id) const {
+  for (const Alias& alias : aliases_) {
+    if (alias.id == id) return alias.target;
+  }
+  return 0;
 }
 
 }  // namespace vask

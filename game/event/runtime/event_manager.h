@@ -84,6 +84,15 @@ public:
 
   // The rotating text lists of the event scripts.
   TextRotationManager& textRotation() { return textRotation_; }
+  // A rotation keyed by the name id of name (none is added twice), and a
+  // text appended to the rotation of key as {name id of text, 0}.
+  void addRotationKey(const char* name);
+  void addRotationText(std::int32_t key, const char* text);
+  // The alias of the name id of name becomes the name id of target (an
+  // earlier alias is replaced); getEventAlias answers 0 without one.
+  void setEventAlias(const char* name, const char* target);
+  std::uint32_t getEventAlias(std::uint32_t id) const;
+  void clearEventAliases() { aliases_.clear(); }
 
   // Event flag i (1 to 30): 0 for any other index. Setting one outside
   // 1-30 does nothing.
@@ -120,7 +129,12 @@ private:
     ovn::SimpleString target;
     ovn::SimpleString replacement;
   };
+  struct Alias {
+    std::uint32_t id = 0;
+    std::uint32_t target = 0;
+  };
   TextRotationManager textRotation_;
+  ovn::SimpleVector<Alias> aliases_;
   std::int32_t eventFlags_[kEventFlagCount] = {};
   StageEventConfig currentStageEvent_;
   ovn::SimpleVector<ReplaceText> replaceTexts_;

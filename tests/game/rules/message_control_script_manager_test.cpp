@@ -19,57 +19,13 @@
 #include "platform/file/file.h"
 #include "tests/engine/app/script/script_test_support.h"
 #include "tests/game/rules/rules_fixture.h"
+#include "tests/game/rules/script_host_fixture.h"
 #include "tests/support/error_notice.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/matching_stub.h"
 
 namespace vask::test {
 namespace {
-
-using Host = MessageControlScriptManager;
-
-// "testSetStart"(name): what "SetStartingMissionName" does for the host.
-void setStart(const char* name) {
-  if (Host* host = Host::getInstance()) host->setStartingMissionName(name);
-}
-
-class ScriptHostTest : public RulesTest {
-protected:
-  void SetUp() override {
-    RulesTest::SetUp();
-    ovn::Loader::create();
-    ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-    ASSERT_NE(ovn::ScriptSystem::getInstance(), nullptr);
-    ovn::script::defineGlobal(ovn::ScriptSystem::mainState(), "testSetStart", &setStart);
-    ModuleMutexManager::create(&root_);
-  }
-  void TearDown() override {
-    root_.destroyChildren();
-    ovn::ScriptSystem::destroy();
-    ovn::Loader::destroy();
-    platform::file::clearMemoryFiles();
-    RulesTest::TearDown();
-  }
-  static void addScript(const char* path, const std::string& source) {
-    const std::string chunk = ovn::test::compileLuaChunk(source);
-    ASSERT_FALSE(chunk.empty()) << source;
-    platform::file::addMemoryFile(path, chunk.data(), chunk.size());
-  }
-  Host* create(const char* scriptName, const Host::StageTable& table = {}) {
-    return Host::createInstance(&root_, scriptName, "lead_hero", 7, false, false, table);
-  }
-  // Frames with the loader's work done first, until the host is active (at
-  // most limit); the frames that took.
-  int runUntilActive(Host* host, int limit = 10) {
-    for (int n = 1; n <= limit; ++n) {
-      ovn::Loader* loader = ovn::Loader::getInstance();
-      for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
-      frame();
-      if (host->isActive()) return n;
-    }
-    return -1;
-  }
-};
 
 TEST_F(ScriptHostTest, MadeOnceForANamedScriptWhichItAsksFor) {
   EXPECT_EQ(Host::createInstance(nullptr, "ms_a", "lead_hero", 7, false, false, {}), nullptr);
