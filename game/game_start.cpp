@@ -259,7 +259,7 @@ const vask::SceneEffectArea::Services kSceneLookServices = [] {
   services.battleScene = [](std::int32_t& eventTimeMode, std::int32_t& heroSpecialState) {
     const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
     if (!battle) return false;
-    eventTimeMode = battle->getHaltKind();
+    eventTimeMode = battle->battleState().getHaltKind();
     heroSpecialState = battle->getHeroSpecialState();
     return true;
   };

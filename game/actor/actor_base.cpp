@@ -18,7 +18,6 @@
 #include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/status/chara_status.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -28,6 +27,7 @@
 #include "game/resource/effect_pool.h"
 #include "game/database/hero_data.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -123,7 +123,7 @@ void ActorBase::setTeam(std::int32_t team) {
 }
 
 bool ActorBase::isFrozenByScene() const {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (!scene || scene->getFreezeWord() == 0 || (flags_ & kActorFreezeExempt)) return false;
   const ActorManager* manager = ActorManager::getInstance();
   return !(manager && manager->getEndOfBattleSwitch());
@@ -419,7 +419,7 @@ void ActorBase::update(float dt) {
 void ActorBase::updateTimeScale(float) {
   timeScale_ = 1.0f;
   frameTimeScale_ = 1.0f;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (!scene || !scene->isSlowMotion()) return;
   // The scene's factor is the timer's time scale, which the time channel
   // has applied already.

@@ -8,8 +8,8 @@
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/status/status_effect_block.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -141,7 +141,7 @@ void ActorMajor::updateBody(float dt) {
     }
   }
 
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if ((flags2_ & kOcclusionTest) && scene && scene->isDeadCameraTarget(this)) {
     // The dead camera frames this actor: the test rests.
   } else if (flags2_ & kOcclusionTest) {

@@ -18,9 +18,9 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -147,7 +147,7 @@ void ActorMajor::resetHpBar(std::int32_t gaugeType) {
 bool ActorMajor::isMarkerSuppressed() const {
   ActorManager* manager = ActorManager::getInstance();
   if (!manager || !manager->getPlayerActor(false)) return true;
-  if (const ActionPartTask* scene = ActionPartTask::getInstance(); scene && scene->getMarkerHideWord() != 0) {
+  if (const BattleState* scene = BattleState::getInstance(); scene && scene->getMarkerHideWord() != 0) {
     return true;
   }
   const EnemySide* side = getEnemySide();
@@ -181,7 +181,7 @@ void ActorMajor::updateLockOnMarker() {
 
 void ActorMajor::refreshJobLine(MdlEnemyHP& bar) {
   ActorManager* manager = ActorManager::getInstance();
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const GameTask* game = GameTask::getInstance();
   const bool sameTeam = scene ? scene->getTeam() == team_ : (game && game->isPlayerTeam(team_));
   if (sameTeam) {
@@ -223,7 +223,7 @@ void ActorMajor::refreshHpBar(float, bool tick) {
   ActorManager* manager = ActorManager::getInstance();
   const ActorMajor* playerAsMajor = playerMajor();
   const ActorBase* player = manager ? manager->getPlayerActor(false) : nullptr;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
 
   // 1 to 3: position, distance, marker, hit points and status mark.
   bar.setPosition(position_);

@@ -25,8 +25,8 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -87,7 +87,7 @@ void ActorManager::stepBattleEnd() {
     freezeStep_ = 2;
   } else if (freezeStep_ == 2) {
     if (ActorBase* player = getPlayerActor(true); player && player->hook42() && !player->hook43()) return;
-    if (const ActionPartTask* scene = ActionPartTask::getInstance(); scene && scene->isDeadCameraActive()) return;
+    if (const BattleState* scene = BattleState::getInstance(); scene && scene->isDeadCameraActive()) return;
     if (!areHeroesSettled(ActorBase::kCategoryHero)) return;
     setBulletHoldBit(true, 1);
     holdMask_ |= 0x1;
@@ -277,7 +277,7 @@ void ActorManager::forgetMarker(std::uint32_t nameHash, std::int32_t id) {
 }
 
 void ActorManager::applyMarker(ActorBase* hero, std::int32_t kind) {
-  ActionPartTask* scene = ActionPartTask::getInstance();
+  BattleState* scene = BattleState::getInstance();
   std::int32_t id = -1;
   if (kind == 0) {
     const ActorBase* player = getPlayerActor(false);
@@ -313,7 +313,7 @@ void ActorManager::unapplyMarker(ActorBase* hero, std::int32_t kind) {
       id = 60;
       if (auto* major = dynamic_cast<ActorMajor*>(hero)) major->setHpBarStatusMark(0);
     }
-    if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setMarkerWord(0);
+    if (BattleState* scene = BattleState::getInstance()) scene->setMarkerWord(0);
   }
   if (id < 0) return;
   hero->removeStatusEffect(id, 0);
@@ -450,7 +450,7 @@ std::int32_t ActorManager::countHostilesInArea(const ActorBase* actor) {
 
 bool ActorManager::isAreaOpen(std::int32_t areaId) const {
   if (!NetTask::isOnlineActive()) return true;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && scene->isAreaOpen(areaId);
 }
 
@@ -747,7 +747,7 @@ void ActorManager::resetHeroesForEnemySpawn() {
 
 bool ActorManager::isDefeatWatchFrozen() const {
   if (endOfBattleSwitch_) return true;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && (scene->getFreezeWord() != 0 || scene->isDeadCameraActive());
 }
 

@@ -14,9 +14,9 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/chara_damage_collision.h"
 #include "game/chara/damage/shot_launch_param.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -388,7 +388,7 @@ void ActorSimpleModel::applyTint(std::int32_t side) {
     model->setModelLightIntensity(1.0f);
     return;
   }
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const std::int32_t localSide = scene ? scene->getTeam() : 0;
   if (side == -1 && battleUnitLookup) {
     BattleUnitEntryView entry;

@@ -7,9 +7,9 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -65,7 +65,7 @@ void HeadLineComponent::update(float) {
   ActorBase* owner = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
   bool shown = owner != nullptr;
   const ActorManager* manager = ActorManager::getInstance();
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if ((manager && manager->getEndOfBattleSwitch()) || (scene && scene->getMarkerHideWord() != 0)) shown = false;
   if (shown) {
     if (getSubKind() == 1) {

@@ -9,7 +9,7 @@
 #include "game/actor/enemy_side.h"
 #include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -153,7 +153,7 @@ float LockOnComponent::lineScore(const Vector4& origin, const Vector4& direction
 
 bool LockOnComponent::keepsTarget(ActorBase* owner, ActorBase* target) const {
   if (!target->isAttachPointOn(lockPoint_)) return false;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (scene && scene->isUltimateActive(owner)) return true;
   if (!isValidTarget(target)) return false;
   if (owner->getAreaId() == -1 ? target->getAreaId() != -1 : target->getAreaId() != owner->getAreaId()) return false;

@@ -21,9 +21,9 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/database/hero_data.h"
 #include "game/database/special_position.h"
-#include "game/flow/action_part_task.h"
 #include "game/sound/bgm.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -693,7 +693,7 @@ void SpecialSkillControl::finishEnd(float dt) {
     }
   }
   // The hero's special attack is over for the battle scene.
-  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->clearUltimateActor(0);
+  if (BattleState* scene = BattleState::getInstance()) scene->clearUltimateActor(0);
   message::sendMessage(message::MessageHeader{0x200, kEndMessage, 0}, message::hostRouting(), false,
                        message::appendData());
 }

@@ -90,6 +90,36 @@ std::uint32_t quitTextIdOf(std::int32_t origin) {
   }
 }
 
+const ActionPartTask& ownerOf(const ovn::TaskBase& owner) { return static_cast<const ActionPartTask&>(owner); }
+ActionPartTask& ownerOf(ovn::TaskBase& owner) { return static_cast<ActionPartTask&>(owner); }
+
+// The battle state's questions, answered by the scene that owns it.
+const BattleState::Services kBattleStateServices = {
+    .getTeam = [](const ovn::TaskBase& owner) { return ownerOf(owner).getTeam(); },
+    .getAllyMemberMask = [](const ovn::TaskBase& owner) { return ownerOf(owner).getAllyMemberMask(); },
+    .getEnemyMemberMask = [](const ovn::TaskBase& owner) { return ownerOf(owner).getEnemyMemberMask(); },
+    .getPlayerCamp = [](const ovn::TaskBase& owner) { return ownerOf(owner).getPlayerCamp(); },
+    .getBattleTimeLimit = [](const ovn::TaskBase& owner) { return ownerOf(owner).getBattleTimeLimit(); },
+    .isAreaOpen = [](const ovn::TaskBase& owner, std::int32_t areaId) { return ownerOf(owner).isAreaOpen(areaId); },
+    .getStageName = [](const ovn::TaskBase& owner) -> const ovn::SimpleString& {
+      return ownerOf(owner).getStageName();
+    },
+    .getDifficultyIndex = [](const ovn::TaskBase& owner) { return ownerOf(owner).getDifficultyIndex(); },
+    .isSpecialStage = [](const ovn::TaskBase& owner) { return ownerOf(owner).isSpecialStage(); },
+    .getRespawnTime = [](const ovn::TaskBase& owner, const PlayerActor* actor) {
+      return ownerOf(owner).getRespawnTime(actor);
+    },
+    .setTimerStopped = [](ovn::TaskBase& owner, bool stopped) { ownerOf(owner).setTimerStopped(stopped); },
+    .noteEnemySpawned = [](ovn::TaskBase& owner, const PlayerActor* actor) { ownerOf(owner).noteEnemySpawned(actor); },
+    .startDeadCamera = [](ovn::TaskBase& owner, DeadCameraActor* actor, std::int32_t value) {
+      ownerOf(owner).startDeadCamera(actor, value);
+    },
+    .isDeadCameraActive = [](const ovn::TaskBase& owner) { return ownerOf(owner).isDeadCameraActive(); },
+    .isDeadCameraTarget = [](const ovn::TaskBase& owner, const DeadCameraActor* actor) {
+      return ownerOf(owner).isDeadCameraTarget(actor);
+    },
+};
+
 }  // namespace
 
 ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const ActionPartSequenceParam& param) {
@@ -100,8 +130,9 @@ ActionPartTask* ActionPartTask::createInstance(ovn::TaskBase* parent, const Acti
 ActionPartTask* ActionPartTask::getInstance() { return instance; }
 
 ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& param, const char* name)
-    : StageSequenceBase(parent, name, param), answers_(kAnswerCategory) {
+    : StageSequenceBase(parent, name, param), battleState_(*this, kBattleStateServices), answers_(kAnswerCategory) {
   instance = this;
+  BattleState::setInstance(&battleState_);
   if (!ovn::CharaViewer::getInstance()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
   answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);
   answers_.setDeferredReply(kCodeKillCountRequest, kCodeKillCountAnswer);
@@ -119,7 +150,10 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& 
 }
 
 ActionPartTask::~ActionPartTask() {
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    BattleState::setInstance(nullptr);
+  }
   // A slow motion or hit stop of the battle ends with it.
   if (ovn::Timer* timer = ovn::Timer::getInstance()) {
     timer->slowDownActive_ = false;
@@ -163,12 +197,13 @@ void ActionPartTask::onLaunched() {
   createTask(BattleTask::kVaskAttackManager, this);
   createTerritory();
   if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
+    const std::int32_t ids[2] = {battleState_.getSupportCharaId(0), battleState_.getSupportCharaId(1)};
     std::int32_t values[2] = {};
     for (std::int32_t i = 0; i < 2; ++i) {
       auto value = services().charaValue;
-      values[i] = value ? value(supportCharaIds_[i]) : 0;
+      values[i] = value ? value(ids[i]) : 0;
     }
-    pause->setSupports(supportCharaIds_, values);
+    pause->setSupports(ids, values);
     if (isOnline()) pause->markOnline();
   }
   if (challengeMissions_) challengeMissions_->setup(getStageId(), getSetRecord());
@@ -185,7 +220,7 @@ void ActionPartTask::createTerritory() {
   setup.online = isOnline();
   setup.isHost = isOnline() && message::isHostOrOffline();
   setup.team = getTeam();
-  setup.otherTeam = getOtherTeam();
+  setup.otherTeam = battleState_.getOtherTeam();
   setup.allyMask = getAllyMemberMask();
   setup.enemyMask = getEnemyMemberMask();
   create(setup);
@@ -281,7 +316,8 @@ void ActionPartTask::onPlayerCreated(std::uint32_t actorId) {
 void ActionPartTask::spawnSupports() {
   if (auto spawn = services().spawnSupport) {
     for (std::int32_t i = 0; i < 2; ++i) {
-      if (supportCharaIds_[i] != -1) spawn(i, supportCharaIds_[i], getCharaRecord(supportCharaIds_[i]));
+      const std::int32_t charaId = battleState_.getSupportCharaId(i);
+      if (charaId != -1) spawn(i, charaId, getCharaRecord(charaId));
     }
   }
   spawnOtherMembers();
@@ -369,10 +405,10 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
         if (auto play = services().playReadyStageStartingEvents) play();
       }
       break;
-    case 46: haltKind_ = data.intsB.at(0) == 1 ? 1 : 8; break;
-    case 47: haltKind_ = 3; break;
-    case 48: haltKind_ = 4; break;
-    case 49: haltKind_ = 0; break;
+    case 46: battleState_.setHaltKind(data.intsB.at(0) == 1 ? 1 : 8); break;
+    case 47: battleState_.setHaltKind(3); break;
+    case 48: battleState_.setHaltKind(4); break;
+    case 49: battleState_.setHaltKind(0); break;
     case 50:
       resultRequested_ = true;
       createResult(data.intsB.at(0));
@@ -785,58 +821,21 @@ void ActionPartTask::setUpSideMissions(SequenceVaskData& data) {
     sideMissions_.push(handle);
     if (pause) pause->registerSideMission(entry.second, entry.first, entry.flag, getCharaBondAtStart(entry.first));
   }
-  supportCharaIds_[0] = data.value(0);
-  supportCharaIds_[1] = data.value(1);
+  battleState_.setSupportCharaId(0, data.value(0));
+  battleState_.setSupportCharaId(1, data.value(1));
 }
 
 // ---- Queries ------------------------------------------------------------------------------
 
-bool ActionPartTask::isSlowMotion() const {
-  const ovn::Timer* timer = ovn::Timer::getInstance();
-  return timer && timer->slowDownActive_;
-}
-
-float ActionPartTask::getSlowMotionFactor() const {
-  const ovn::Timer* timer = ovn::Timer::getInstance();
-  return timer ? timer->timeScale_ : 1.0f;
-}
-
-void ActionPartTask::setUltimateActorAt(std::int32_t index, const PlayerActor* actor) {
-  if (index != 0 && index != 1) return;
-  SpecialAttackSlot& slot = specialAttack_[index];
-  if (actor) {
-    slot.handle = actor->getSelfHandle();
-  } else {
-    slot.handle.release();
-  }
-  slot.actor = actor;
-  slot.active = true;
-}
-
-void ActionPartTask::clearUltimateActor(std::int32_t index) {
-  if (index != 0 && index != 1) return;
-  SpecialAttackSlot& slot = specialAttack_[index];
-  slot.handle.release();
-  slot.actor = nullptr;
-  slot.active = false;
-}
-
-bool ActionPartTask::isUltimateActiveAt(std::int32_t index, const PlayerActor* actor) const {
-  if (index != 0 && index != 1) return false;
-  const SpecialAttackSlot& slot = specialAttack_[index];
-  return slot.active && slot.handle.isAlive() && (!actor || actor == slot.actor);
-}
-
 std::int32_t ActionPartTask::getUltimateCharaId(std::int32_t index) const {
-  if (index != 0 && index != 1) return -1;
-  const SpecialAttackSlot& slot = specialAttack_[index];
+  const PlayerActor* actor = battleState_.getUltimateActor(index);
   auto charaId = services().actorCharaId;
-  return slot.handle.isAlive() && charaId ? charaId(slot.actor) : -1;
+  return actor && charaId ? charaId(actor) : -1;
 }
 
 void ActionPartTask::startDeadCamera(DeadCameraActor* actor, std::int32_t value) {
   DeadCamera* camera = DeadCamera::getInstance();
-  if (deadCameraArmed_ && camera) camera->onCharacterDefeated(actor, value, false);
+  if (battleState_.isDeadCameraArmed() && camera) camera->onCharacterDefeated(actor, value, false);
 }
 
 bool ActionPartTask::isDeadCameraActive() const {

@@ -1,7 +1,9 @@
 #pragma once
 // ActionPartTask: the scene task that runs one battle stage. There is one
 // at a time, reachable through getInstance() (null outside battles), which
-// actors, HUDs and rules consult.
+// the HUDs and screens consult; it owns and writes the battle state
+// (game/stage/battle_state.h), the instance the floors below the flow read
+// while it runs, and answers the questions that record passes up.
 //
 // Over the stage scene base it assembles the battle: at its start the HUDs,
 // managers and effect tasks in a fixed order, in its own loading the set
@@ -40,6 +42,7 @@
 #include "engine/core/simple_vector.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/menu/result/stage_result.h"
+#include "game/stage/battle_state.h"
 #include "game/ui/item_slot_table.h"
 
 namespace vask {
@@ -53,9 +56,6 @@ class SideMissionHandle;
 
 class ActionPartTask : public StageSequenceBase {
 public:
-  // Bits of the freeze word.
-  static constexpr std::uint32_t kFreezeSpecialAttack = 0x1;
-  static constexpr std::uint32_t kFreezeActorEvent = 0x2;
   // Challenge-mission and key-help requests are answered on this category.
   static constexpr std::int32_t kAnswerCategory = 256;
   static constexpr std::int32_t kMaxRewards = StageResultInput::kMaxRewards;
@@ -135,8 +135,6 @@ public:
   // The camp the player fights for in the stage's camp marks: 0 in every
   // battle scene.
   virtual std::int32_t getPlayerCamp() const { return 0; }
-  // The team that is not the player's: 1 for team 0, else 0.
-  std::int32_t getOtherTeam() const { return getTeam() == 0 ? 1 : 0; }
   virtual void spawnOtherMembers() {}
   // Builds the stage result (the kind is not used here).
   virtual void createResult(std::int32_t kind);
@@ -162,60 +160,15 @@ public:
   virtual bool isContestedArea(std::uint32_t) const { return true; }
 
   // ---- Used by actors, HUDs and rules ----
-  // Any bit set freezes every actor that is not exempt from it.
-  std::uint32_t getFreezeWord() const { return freezeWord_; }
-  void setFreezeBits(std::uint32_t bits) { freezeWord_ |= bits; }
-  void clearFreezeBits(std::uint32_t bits) { freezeWord_ &= ~bits; }
-  // The hold: any freeze bit holds every actor, and then no support and no
-  // rush may start.
-  bool isHolding() const { return freezeWord_ != 0; }
-  // A hero's special attack runs: its staging holds the freeze bit 0x1.
-  bool isUltimateActive() const { return (freezeWord_ & kFreezeSpecialAttack) != 0; }
-  // Online, the player's locked target is kept across the match's lock
-  // rules (the hero's isOnlineLockActive); set by the online battle.
-  bool isOnlineLock() const { return onlineLock_ != 0; }
-  void setOnlineLock(bool on) { onlineLock_ = on ? 1 : 0; }
-  // The command-spell block: while set the player's command spells and their
-  // menu are refused. Without a battle scene they are allowed.
-  static bool commandSpellsAllowed() {
-    const ActionPartTask* scene = getInstance();
-    return !scene || scene->commandSpellBlock_ == 0;
-  }
-  void setCommandSpellBlock(bool on) { commandSpellBlock_ = on ? 1 : 0; }
-  // The camera mode the heroes' camera targets follow (0 to 2: the rows of
-  // the characters' camera values).
-  std::int32_t getCameraMode() const { return cameraMode_; }
-  void setCameraMode(std::int32_t mode) { cameraMode_ = mode; }
-
-  // The game timer runs a slow-down; false without a timer.
-  bool isSlowMotion() const;
-  // The timer's time scale (1.0 without a timer): what actors and their
-  // effects run at while the scene is in slow motion.
-  float getSlowMotionFactor() const;
-
-  // The member mask of a team: the ally mask for the player's team
-  // (getTeam), the enemy mask for any other.
-  std::int32_t getTeamMask(std::int32_t team) const {
-    return team == getTeam() ? getAllyMemberMask() : getEnemyMemberMask();
-  }
-
-  // The actors performing a special attack: slot 0 (the heroes') or 1.
-  // Setting stores the actor's handle and marks the slot active; an index
-  // other than 0 or 1 is ignored.
-  void setUltimateActor(const PlayerActor* actor) { setUltimateActorAt(0, actor); }
-  void setUltimateActorAt(std::int32_t index, const PlayerActor* actor);
-  void clearUltimateActor(std::int32_t index);
-  // The slot's mark, while its actor lives and (actor is null or is it).
-  bool isUltimateActive(const PlayerActor* actor) const { return isUltimateActiveAt(0, actor); }
-  bool isUltimateActiveAt(std::int32_t index, const PlayerActor* actor) const;
-  // The character id of the slot's live actor; -1 when none.
+  // What the battle tells the floors below the flow (BattleState::getInstance
+  // while this scene runs); the scene writes it.
+  BattleState& battleState() { return battleState_; }
+  const BattleState& battleState() const { return battleState_; }
+  // The character id of the special-attack slot's live actor; -1 when none.
   std::int32_t getUltimateCharaId(std::int32_t index) const;
 
-  // The defeat camera: a character's defeat starts it on the actor while
-  // the scene is armed for it (the enemies' damage handling arms it while
-  // it applies a hit from a qualifying attacker).
-  void setDeadCameraArmed(bool armed) { deadCameraArmed_ = armed; }
-  bool isDeadCameraArmed() const { return deadCameraArmed_; }
+  // The defeat camera: starts on the actor while the battle state is armed
+  // for it.
   void startDeadCamera(DeadCameraActor* actor, std::int32_t value);
   // The defeat camera exists and runs; it frames actor; its unit has the
   // view.
@@ -223,16 +176,6 @@ public:
   bool isDeadCameraTarget(const DeadCameraActor* actor) const;
   bool isDeadCameraUnitActive() const;
 
-  // The option that shows the hit-point gauges over characters [on].
-  bool isHpGaugeOptionOn() const { return hpGaugeOption_ != 0; }
-  void setHpGaugeOption(bool on) { hpGaugeOption_ = on ? 1 : 0; }
-  // While not 0, characters show no markers over them.
-  std::uint32_t getMarkerHideWord() const { return markerHideWord_; }
-  void setMarkerHideWord(std::uint32_t word) { markerHideWord_ = word; }
-  // What the marker of the player's kind 0 says: 0 none, 1 on the player's
-  // team, 2 on another team.
-  std::int32_t getMarkerWord() const { return markerWord_; }
-  void setMarkerWord(std::int32_t word) { markerWord_ = word; }
   // Online, whether an area takes part in the area checks [true].
   virtual bool isAreaOpen(std::int32_t /*areaId*/) const { return true; }
 
@@ -266,24 +209,6 @@ public:
   // their order), whatever their number.
   static void sortPairsByKey(ovn::SimpleVector<ItemPair>& out, const ovn::SimpleVector<ItemPair>& pairs);
 
-  // The character ids of the stage's two support characters (slot 0 or 1);
-  // -1 for none and for another slot.
-  std::int32_t getSupportCharaId(std::int32_t slot) const {
-    return slot == 0 || slot == 1 ? supportCharaIds_[slot] : -1;
-  }
-  void setSupportCharaId(std::int32_t slot, std::int32_t charaId) {
-    if (slot == 0 || slot == 1) supportCharaIds_[slot] = charaId;
-  }
-
-  // 0 while the battle runs; 1, 3, 4 or 8 while it is halted (actors and
-  // the pad consult it).
-  std::int32_t getHaltKind() const { return haltKind_; }
-  void setHaltKind(std::int32_t kind) { haltKind_ = kind; }
-  // The battle's HUD display: the lock-on arrow draws only while it is on.
-  // On from the start (nothing copies a stage setting into it).
-  bool isHudShown() const { return hudShown_ != 0; }
-  void setHudShown(bool on) { hudShown_ = on ? 1 : 0; }
-
   // ---- State, for the screens and the checks ----
   std::int32_t loadStepIndex() const { return loadStep_; }
   std::int32_t endState() const { return endState_; }
@@ -315,12 +240,6 @@ protected:
   void markResultShown() { resultShown_ = true; }
 
 private:
-  struct SpecialAttackSlot {
-    ovn::WeakHandle handle;
-    const PlayerActor* actor = nullptr;  // read only while handle is alive
-    bool active = false;
-  };
-
   void collectRewards(const UserSlotData& record);
   void collectNewCostumes(const UserSlotData& record);
   void pickUpItem(std::int32_t itemId);
@@ -336,17 +255,10 @@ private:
   void addChallengeRewards(StageResultInput::Items& out);
   void trackBond();
 
-  std::uint32_t freezeWord_ = 0;
-  std::uint8_t onlineLock_ = 0;
-  std::uint8_t commandSpellBlock_ = 0;
-  std::int32_t cameraMode_ = 0;
-  std::uint8_t hpGaugeOption_ = 1;
-  std::uint32_t markerHideWord_ = 0;
-  std::int32_t markerWord_ = 0;
+  BattleState battleState_;
   std::int32_t loadStep_ = 0;
   ovn::SimpleString setName_;
   std::int32_t endState_ = 0;
-  bool deadCameraArmed_ = false;
   std::int32_t resultRank_ = -1;
   StageResult* stageResult_ = nullptr;
   bool resultShown_ = false;
@@ -365,10 +277,6 @@ private:
   GameScoreReciever* scoreReceiver_ = nullptr;
   ovn::SimpleVector<SideMissionHandle*> sideMissions_;
   ChallengeMissionManager* challengeMissions_ = nullptr;
-  SpecialAttackSlot specialAttack_[2];
-  std::int32_t supportCharaIds_[2] = {-1, -1};
-  std::int32_t haltKind_ = 0;
-  std::uint8_t hudShown_ = 1;
   bool enemy701Present_ = false;
   bool gameOptions_[3] = {true, true, false};
   ovn::SimpleVector<CharaBond> charaBond_;

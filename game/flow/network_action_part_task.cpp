@@ -351,7 +351,7 @@ void NetworkActionPartTask::startBattle() {
   if (set) {
     AreaDataList areas;
     set->copyAreaData(areas, team_ == 1);
-    const std::uint32_t otherBase = baseOf(getOtherTeam());
+    const std::uint32_t otherBase = baseOf(battleState().getOtherTeam());
     for (std::uint64_t i = 0; i < areas.count; ++i) {
       const std::uint32_t id = areas.entries[i].resourceId;
       if (id == otherBase) continue;

@@ -8,9 +8,9 @@
 #include "game/actor/actor_base.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/item_data.h"
-#include "game/flow/action_part_task.h"
 #include "game/item/item_drop_manager.h"
 #include "game/item/item_player.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -27,7 +27,7 @@ constexpr float kHeightAbovePlayer = 10.0f;
 // The gold row of the running stage's difficulty; 0 without a battle.
 std::int32_t goldRow() {
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
-  if (!ActionPartTask::getInstance() || !difficulty) return 0;
+  if (!BattleState::getInstance() || !difficulty) return 0;
   return difficulty->dropTable(difficulty->currentRow());
 }
 

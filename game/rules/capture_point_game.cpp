@@ -4,10 +4,10 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/random.h"
 #include "game/database/game_rule_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/rules/control_command_triggers.h"
 #include "game/rules/item_relay_commands.h"
 #include "game/rules/rules_gadget_link.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -188,7 +188,7 @@ std::int32_t MessageControlCapturePointGame::onTriggerAnswered(std::int32_t inde
   const message::messageData& first = query.answers()[0];
   const std::int32_t teamHigh = first.data.intsB.at(0);
   const std::int32_t teamLow = first.data.intsB.at(1);
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const std::int32_t winners = scene ? scene->getTeamMask(teamHigh) : 0;
   losersMask_ = scene ? scene->getTeamMask(teamLow) : 0;
   drawMask_ = first.data.floats.at(0) == first.data.floats.at(1) ? winners | losersMask_ : 0;

@@ -6,8 +6,8 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
-#include "game/flow/action_part_task.h"
 #include "game/sound/bgm.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -56,7 +56,7 @@ SystemInformationSideQueryTrigger::SystemInformationSideQueryTrigger(std::int32_
     : ControlCommandSystemInfomationBase(kind), textId_(textId), value_(value) {}
 
 void SystemInformationSideQueryTrigger::arm(MessageQuery& query) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   appendData data;
   data.pushInt(kind());
   data.pushInt(scene ? scene->getTeamMask(data0()) : 0);

@@ -5,7 +5,7 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -52,7 +52,7 @@ void ControlCommandRequestGetItemInfomation::onCommandStart(const messageData& r
 }
 
 std::int32_t ControlCommandRequestGetItemInfomation::othersMask(std::int32_t member) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (!scene) return 0;
   const std::int32_t all = scene->getTeamMask(scene->getTeam()) | scene->getTeamMask(scene->getOtherTeam());
   return all & ~static_cast<std::int32_t>(1u << (member & 31));

@@ -2,7 +2,6 @@
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_list.h"
-#include "game/flow/action_part_task.h"
 #include "game/rules/capture_point_game.h"
 #include "game/rules/event_stack_works.h"
 #include "game/rules/item_relay_commands.h"
@@ -13,6 +12,7 @@
 #include "game/rules/other_information.h"
 #include "game/rules/territory_area_blow_work.h"
 #include "game/rules/ultimate_control.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -96,7 +96,7 @@ MessageControlManager::MessageControlManager(ovn::TaskBase* parent, const char* 
 }
 
 void MessageControlManager::createOnlineWorks(const char* stageName) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   ultimateWork_ = new ("MessageControlSingletonWork<MessageControlUltimateBattle>") MessageControlSingletonWork(
       this, "MessageControlUltimateWork", ultimate::kCategory, ultimate::kRequest,
       new ("MessageControlClass") MessageControlUltimateBattle());

@@ -10,7 +10,6 @@
 #include "game/database/stage_data.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/access_leave_observer.h"
@@ -22,6 +21,7 @@
 #include "game/rules/territory_post.h"
 #include "game/rules/territory_sector.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -471,7 +471,7 @@ bool TerritoryManager::canRun() const {
     return false;
   }
   if (const Event3dManager* events3d = Event3dManager::getInstance(); events3d && events3d->isPlaying()) return false;
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   return !battle || !battle->isUltimateActive(nullptr);
 }
 

@@ -497,7 +497,7 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kSecondOpeningStage.id));
-  EXPECT_EQ(scene->getSupportCharaId(0), support.chara);
+  EXPECT_EQ(scene->battleState().getSupportCharaId(0), support.chara);
 
   Hero* hero = playerHero();
   ASSERT_NE(hero, nullptr);
@@ -668,7 +668,7 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
     for (Actor_EnemyBase* soldier : active()) {
       EXPECT_NEAR(soldier->getPosition().x, squad.x, squad.groundRadius);
       EXPECT_NEAR(soldier->getPosition().z, squad.z, squad.groundRadius);
-      EXPECT_EQ(soldier->getTeam(), ActionPartTask::getInstance()->getOtherTeam());
+      EXPECT_EQ(soldier->getTeam(), ActionPartTask::getInstance()->battleState().getOtherTeam());
     }
     if (&squad == &sample::kEnemySquads[0]) {
       // The player's special mode holds them: a soldier on its way to the

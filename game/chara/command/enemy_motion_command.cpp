@@ -20,9 +20,9 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/hero/hero.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_file_container.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -488,7 +488,7 @@ bool EnemyMotionCommand::runBranches() {
   if (flag(kFlagHitBranch) && hitTarget_.isAlive()) {
     setFlag(kFlagHitBranch, false);
     const ActorBase* hit = hitTarget_.get<ActorBase>();
-    const ActionPartTask* scene = ActionPartTask::getInstance();
+    const BattleState* scene = BattleState::getInstance();
     // The hero's own choice of branch for the target replaces the list once
     // the hero class answers it.
     if (!(hitBranchSecondForm_ == 1 && hitTargetFlag_ == 1) && isHeroActor(actor) &&

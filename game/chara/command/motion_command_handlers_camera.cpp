@@ -17,8 +17,8 @@
 #include "game/database/hero_db.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_invoker.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -66,7 +66,7 @@ Vector4 P::turnByYaw(const Vector4& offset, float yaw) {
 
 bool P::isCameraSubject(const ActorBase* actor) {
   if (!isLocalPlayerActor(actor)) return false;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return !(scene && scene->isDeadCameraActive());
 }
 
@@ -91,7 +91,7 @@ Hero* P::cameraAllowedHero() {
   const std::uint8_t* record = hero ? findHeroRecord(hero->getHeroRecordId()) : nullptr;
   if (!record) return nullptr;
   if (NetTask::isSessionActive()) return record[kRecordOnlineCamera] != 0 ? hero : nullptr;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (scene && scene->isSpecialStage()) return record[kRecordSpecialCamera] != 0 ? hero : nullptr;
   return hero;
 }

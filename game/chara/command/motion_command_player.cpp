@@ -20,8 +20,8 @@
 #include "game/chara/damage/hit_serial.h"
 #include "game/chara/hero/hero.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -422,7 +422,7 @@ bool MotionCommandPlayer::runBranches() {
   if (flag(kFlagHitBranch) && hitActor_.isAlive()) {
     setFlag(kFlagHitBranch, false);
     const ActorBase* hit = hitActor_.get<ActorBase>();
-    const ActionPartTask* scene = ActionPartTask::getInstance();
+    const BattleState* scene = BattleState::getInstance();
     if ((hitBranchVariant_ == 0 || hitFlag_ == 0) && (actor->getClassBits() & ActorBase::kClassHero) &&
         (hitBranchMode_ == 0 || isBranchTargetKind(hit->getCharaId())) && !(scene && scene->isUltimateActive())) {
       // The hero's own choice of branch for the hit actor replaces the list

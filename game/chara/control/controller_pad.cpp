@@ -8,7 +8,7 @@
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -98,7 +98,7 @@ void ControllerPad::onUpdate(float dt) {
 void ControllerPad::readActions(const ovn::CPAD& pad) {
   const auto pressed = [&](std::uint32_t action) { return pad.isTrigger(padIndex_, action); };
   const auto held = [&](std::uint32_t action) { return pad.isHold(padIndex_, action); };
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const HeroDB* heroDb = HeroDB::getInstance();
   const bool running = runTime_ > (heroDb ? heroDb->heroTableInt(0) : 0.0f);
   const ControllerOwner* owner = ownerView();

@@ -18,9 +18,9 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -48,7 +48,7 @@ bool setSupportCharacter(ActorBase* hero, std::int32_t slot, const ActorBase* su
 
 // The battle scene names a support character.
 bool stageHasSupport() {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && (scene->getSupportCharaId(0) != -1 || scene->getSupportCharaId(1) != -1);
 }
 

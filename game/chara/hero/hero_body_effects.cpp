@@ -10,9 +10,9 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/status/status_effect_block.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/bgm.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -179,7 +179,7 @@ void Hero::enterEventControl(const char* bgm) {
     playBaseMotion("MOT_1261");
   }
   flags4_ &= ~kSpecialRunning;
-  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setUltimateActor(this);
+  if (BattleState* scene = BattleState::getInstance()) scene->setUltimateActor(this);
   if (bgm) playBgm(bgm, 10, 4, 1, 1.0f, 1.0f, 1.0f, 0);
   if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
     effects->stop(effectOwner(), kEventStoppedGroup, false);

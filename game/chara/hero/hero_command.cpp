@@ -9,8 +9,8 @@
 #include "game/actor/effect_request.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/hero/hero.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -297,7 +297,7 @@ void Hero::useCharmSkillByCommand(std::uint32_t flags) {
 }
 
 bool Hero::canUseCommandSpells(std::uint32_t) const {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return isPlayerHero() && !isBusy() && getControllerKind() != CON_NONE && !(flags_ & kActorDefeated) &&
          !(scene && scene->isUltimateActive(nullptr)) && !reijyuActive();
 }

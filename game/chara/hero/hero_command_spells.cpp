@@ -9,9 +9,9 @@
 #include "game/chara/control/controller_base.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/reijyu.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -35,7 +35,7 @@ constexpr std::uint16_t kGroundMask = 3;
 bool gadgetsBusy() { return gadgetFadeBusy(); }
 
 bool sceneHolds() {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && scene->isHolding();
 }
 
@@ -55,7 +55,7 @@ bool Hero::canOpenCommandSpellMenu() const {
   if ((flags4_ & kFreeOverdrive) || (flags5_ & kWarpSequence)) return false;
   if (gadgetsBusy() || getCurrentStateId() == kStateWarp || sceneHolds()) return false;
   if (getControllerKind() == CON_NONE || isAirborne() || (flags4_ & kSpellHolds)) return false;
-  if (const ActionPartTask* scene = ActionPartTask::getInstance();
+  if (const BattleState* scene = BattleState::getInstance();
       scene && (scene->isDeadCameraActive() || scene->isUltimateActive(nullptr))) {
     return false;
   }

@@ -12,8 +12,8 @@
 #include "game/chara/hero/player_work.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/menu_input.h"
 
@@ -27,7 +27,7 @@ constexpr std::int32_t kClassLanding = 10;
 constexpr std::uint32_t kLandingHold = 0x1;  // flags6, with action class 10
 
 bool sceneHoldsActors() {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && scene->getFreezeWord() != 0;
 }
 
@@ -142,7 +142,7 @@ bool Hero::isActionLocked() const { return sceneHoldsActors() || (flags6_ & kAct
 
 bool Hero::requestOverdrive(bool requireFullGauge) {
   if (!isDriveEnabled() || (flags5_ & kOverdriveBlocked) || (flags4_ & kSpecialRunning)) return false;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if ((scene && scene->isUltimateActive(nullptr)) || isBusy() || ActorManager::inEventMode() || isActionLocked()) {
     return false;
   }

@@ -11,8 +11,8 @@
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -323,7 +323,7 @@ bool Hero::processLeaveRequest() {
       (flags3_ & kWithdrawing) || getActionMode() >= 9) {
     return false;
   }
-  ActionPartTask* scene = ActionPartTask::getInstance();
+  BattleState* scene = BattleState::getInstance();
   if (scene && scene->isHolding()) return false;
   changeState(kStateWithdraw, false, 0);
   // A hero whose floor was to be reported leaves as if defeated: the

@@ -13,8 +13,8 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_area_jump_state.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -94,7 +94,7 @@ bool Hero::isLocked() const {
 
 bool Hero::isOnlineLockActive() const {
   const GameTask* game = GameTask::getInstance();
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return game && game->isPlayer(this) && scene && scene->isOnlineLock() && hasLockOnTarget();
 }
 
@@ -120,7 +120,7 @@ void Hero::followCameraTarget() {
   if (!target) return;
   target->position = getPosition();
   target->rotation = getRotation();
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const std::int32_t mode = scene ? scene->getCameraMode() : 0;
   if (mode != cameraModeShown_) {
     HeroCameraValues values;
@@ -244,7 +244,7 @@ void Hero::probeJumpPoint(float /*dt*/) {
 std::uint8_t Hero::canAreaJump() const {
   if (ActorManager::inEventMode() || isBusy()) return 0;
   if (getControllerKind() == CON_PAD || (flags5_ & kAiAreaJump)) {
-    const ActionPartTask* scene = ActionPartTask::getInstance();
+    const BattleState* scene = BattleState::getInstance();
     if ((scene && scene->isDeadCameraActive()) || (flags3_ & kAreaJumping)) return 0;
   }
   return jumpPointFound_;

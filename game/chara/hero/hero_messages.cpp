@@ -20,9 +20,9 @@
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/item_data.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -180,7 +180,7 @@ void Hero::receiveMessage(const message::messageData& message) {
       startSupportRequest(data);
       return;
     case kSupportAccepted: {
-      const ActionPartTask* scene = ActionPartTask::getInstance();
+      const BattleState* scene = BattleState::getInstance();
       if (!supportHero_ || (scene && scene->isHolding()) || !isAddressedBy(data.intsA.at(0))) return;
       supportHero_->onSupporterArrived(data.intsA.at(1), data.intsB.size() > 0 ? data.intsB.at(0) : -1);
       return;
@@ -271,7 +271,7 @@ void Hero::receiveMessage(const message::messageData& message) {
       setFollowMode(on, 0, 0);
       auto* ai = dynamic_cast<HeroAiControl*>(findController(CON_AI));
       const GameTask* game = GameTask::getInstance();
-      if (!ai || !ActionPartTask::getInstance()) return;
+      if (!ai || !BattleState::getInstance()) return;
       if (on) {
         ai->startFollowActor(game ? dynamic_cast<ActorBase*>(game->getPlayer()) : nullptr);
       } else {
@@ -371,7 +371,7 @@ void Hero::useItemByMessage(const appendData& data) {
 }
 
 void Hero::startSupportRequest(const appendData& data) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if ((scene && scene->isHolding()) || !isAddressedBy(data.intsA.at(2))) return;
   ControllerBase* controller = findController(CON_SUPPORT_HERO);
   auto* support = dynamic_cast<SupportControl*>(controller);

@@ -9,6 +9,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/chara/damage/motion_keywords.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/chara/command/motion_command_player.h"
 #include "game/chara/command/motion_command_request.h"
@@ -24,7 +25,6 @@
 #include "game/chara/parts/kinds/parts_form_switch.h"
 #include "game/chara/parts/kinds/parts_iron_maiden.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/mirror_packet.h"
 #include "game/net/net_task.h"
@@ -165,13 +165,13 @@ bool Hero::onActorEvent(std::int32_t event) {
     case 31:
       // The extra attack stops every other actor of an offline battle while
       // the player's hero goes on.
-      if (ActionPartTask* scene = ActionPartTask::getInstance();
+      if (BattleState* scene = BattleState::getInstance();
           scene && (flags_ & kActorPlayer) && !NetTask::isOnlineActive()) {
         if (event == 30) {
-          scene->setFreezeBits(ActionPartTask::kFreezeActorEvent);
+          scene->setFreezeBits(BattleState::kFreezeActorEvent);
           flags_ |= kActorFreezeExempt;
         } else {
-          scene->clearFreezeBits(ActionPartTask::kFreezeActorEvent);
+          scene->clearFreezeBits(BattleState::kFreezeActorEvent);
           flags_ &= ~kActorFreezeExempt;
         }
       }

@@ -11,11 +11,11 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
 #include "game/database/kizuna_level_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/install_skills.h"
 #include "game/ui/mdl_enemy_hp.h"
@@ -98,7 +98,7 @@ std::int32_t Hero::charmSkillState(std::int32_t slot) const {
 }
 
 bool Hero::useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool replay) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if ((flags4_ & (kCharmSkillHeld | kRespawnPending | kRespawnHeld)) || (scene && scene->isHolding()) ||
       ActorManager::inEventMode() || (!replay && charmSkillState(slot) != 1)) {
     return false;

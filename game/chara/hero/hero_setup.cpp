@@ -12,11 +12,11 @@
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
 #include "game/database/hero_data.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -160,7 +160,7 @@ void Hero::preUpdate(float dt) {
   }
   processKnockDownRequest();
   if (hasRepelRequest()) {
-    const ActionPartTask* scene = ActionPartTask::getInstance();
+    const BattleState* scene = BattleState::getInstance();
     if (!ActorManager::inEventMode() && actionClass != 12 && !(scene && scene->isUltimateActive())) enterRepelled(1);
     clearRepelRequest();
   }

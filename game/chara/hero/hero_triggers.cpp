@@ -9,9 +9,9 @@
 #include "game/actor/battle_hud_side.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/hero/hero.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/team_information.h"
 
@@ -41,12 +41,12 @@ void postNotice(std::int32_t code) {
 }
 
 bool sceneHolds() {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && scene->isHolding();
 }
 
 bool deadCameraRuns() {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && scene->isDeadCameraActive();
 }
 

@@ -11,10 +11,10 @@
 #include "game/chara/hero/state/hero_down_states.h"
 #include "game/database/voice_data_db.h"
 #include "game/event/event2d/event2d_tutorial.h"
-#include "game/flow/action_part_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
@@ -67,7 +67,7 @@ bool fadeBusy() {
   return ovn::ColorFadeTask::isAnyFading() || (fade && fade->isScreenCovered());
 }
 
-bool commandSpellsAllowed() { return ActionPartTask::commandSpellsAllowed(); }
+bool commandSpellsAllowed() { return BattleState::commandSpellsAllowed(); }
 
 bool actorsHeld() {
   const ActorManager* manager = ActorManager::getInstance();
@@ -75,7 +75,7 @@ bool actorsHeld() {
 }
 
 bool sceneHolds() {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   return scene && scene->isHolding();
 }
 

@@ -13,8 +13,8 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -70,7 +70,7 @@ void playActionSe(const char* cue) {
 }
 
 void setTimersStopped(bool stopped) {
-  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setTimerStopped(stopped);
+  if (BattleState* scene = BattleState::getInstance()) scene->setTimerStopped(stopped);
 }
 
 bool isHeroClass(const ActorBase* actor) { return actor && (actor->getClassBits() & ActorBase::kClassHero) != 0; }

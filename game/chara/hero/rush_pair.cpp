@@ -18,9 +18,9 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_data.h"
 #include "game/database/hero_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -100,7 +100,7 @@ bool RushPair::tryStart(ActorBase* otherActor, std::int32_t kind, std::int32_t a
   if (!self || !otherActor || NetTask::isOnlineActive() || !isHeroActor(otherActor) || otherActor == self) return false;
   auto* other = dynamic_cast<Hero*>(otherActor);
   if (!other) return false;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if ((scene && scene->isHolding()) || self->getCurrentStateId() == State_RushMode::kId) return false;
   for (const Hero* h : {self, other}) {
     if (h->hasActorFlag(ActorBase::kActorDefeated) || (h->getFlags3() & kAwayMarks3)) return false;

@@ -19,9 +19,9 @@
 #include "game/chara/status/chara_status.h"
 #include "game/database/hero_db.h"
 #include "game/database/voice_data_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -189,7 +189,7 @@ std::int32_t SupportHero::findSupportRecord(const ActorBase& candidate, std::int
 }
 
 bool SupportHero::request(std::int32_t kind, bool deferred, std::int32_t argument) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (NetTask::isOnlineActive() || (scene && scene->isHolding()) || hasSupporter()) return false;
   buildCandidates();
   const std::int32_t count = static_cast<std::int32_t>(candidates_.count());

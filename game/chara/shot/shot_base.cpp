@@ -16,9 +16,9 @@
 #include "game/chara/damage/damage_keywords.h"
 #include "game/chara/damage/hit_serial.h"
 #include "game/database/shot_parameter_db.h"
-#include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
 #include "game/resource/effect_pool.h"
+#include "game/stage/battle_state.h"
 #include "game/ui/vibration_control_task.h"
 
 namespace vask {
@@ -164,7 +164,7 @@ ShotBase::ShotBase(ovn::TaskBase* parent, const char* name, const ShotLaunchPara
   forward_.w = 0.0f;
 
   // Shots of the actor that holds the scene still keep flying.
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (scene && scene->getFreezeWord() != 0 && owner) {
     const bool heroHeld = (owner->getClassBits() & kClassHero) && (owner->getFlags3() & 0x1000);
     if ((owner->getActorFlags() & 0x3000000) || heroHeld || owner->getControllerKind() == CON_SUPPORT_HERO) {

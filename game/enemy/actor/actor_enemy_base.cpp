@@ -30,9 +30,9 @@
 #include "game/enemy/state/enemy_move_states.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/area_resource.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_group.h"
@@ -454,7 +454,7 @@ void Actor_EnemyBase::setStatusModifierActive(std::int32_t k, bool on) {
 bool Actor_EnemyBase::canThink() const {
   if ((flags_ & (kActorActive | kActorDefeated)) != kActorActive) return false;
   if (flags2_ & (kFreezeFirst | kFreezeSecond)) return false;
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   return !(battle && battle->isUltimateActive());
 }
 

@@ -8,10 +8,10 @@
 #include "game/actor/actor_effect_helpers.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/state/enemy_states.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -90,7 +90,7 @@ std::int32_t Actor_EnemyBase::applyDamage(const HitInfo& hit, std::uint16_t& /*r
   // The boss falls only to the player's own hit.
   if (charaId_ == kKindBoss && !(flags & kDamageByPlayer) && status_.getHp() - d <= 0.0f) return 0;
 
-  ActionPartTask* battle = ActionPartTask::getInstance();
+  BattleState* battle = BattleState::getInstance();
   if (battle && byPlayer) battle->setDeadCameraArmed(true);
   const std::int32_t answer = applyHpDamage(d, flags);
   if (battle && byPlayer) battle->setDeadCameraArmed(false);
@@ -212,7 +212,7 @@ void Actor_EnemyBase::forceKill() {
       return;
     }
   }
-  ActionPartTask* battle = ActionPartTask::getInstance();
+  BattleState* battle = BattleState::getInstance();
   if (!battle) {
     addUpdateFlags(kUpdatePendingKill);
     return;
@@ -234,7 +234,7 @@ void Actor_EnemyBase::forceKill() {
 
 bool Actor_EnemyBase::isAttackable() const {
   if (!isActorActive() || (flags_ & kActorDefeated) || (flags2_ & (kFreezeFirst | kFreezeSecond))) return false;
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   if (battle && battle->isUltimateActive()) return false;
   return lifePhase_ != kLifeReacting && lifePhase_ != kLifeDefeated;
 }

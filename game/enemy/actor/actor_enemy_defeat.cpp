@@ -15,12 +15,12 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_post.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -111,7 +111,7 @@ void Actor_EnemyBase::reset() {
   // decides the enemy's camp by its owner. Offline the camp its unit gave
   // stands: an area the player holds keeps its enemy units hostile.
   const TerritoryManager* territory = NetTask::isSessionActive() ? TerritoryManager::instance() : nullptr;
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const TerritoryManager::MainAreaInfo* main =
       territory ? territory->findMainArea(static_cast<std::uint32_t>(getAreaId())) : nullptr;
   if (main && battle) setTeam(main->getOwner() == 1 ? battle->getTeam() : battle->getOtherTeam());
@@ -204,7 +204,7 @@ void Actor_EnemyBase::dropItems(const ovn::math::Vector4& at) {
   if (charaId_ == kKindDrone && level_ == kScoutLevel) {
     const ItemData* items = ItemData::getInstance();
     const DifficultyDB* difficulty = DifficultyDB::getInstance();
-    const ActionPartTask* battle = ActionPartTask::getInstance();
+    const BattleState* battle = BattleState::getInstance();
     const std::int32_t index = battle ? battle->getDifficultyIndex() : 0;
     const std::int32_t key = difficulty ? difficulty->rowDifficultyKind(index) : 0;
     const std::int32_t count = items ? items->getBigEnemyGoldCount(key) : 0;

@@ -11,10 +11,10 @@
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/battle_state.h"
 #include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
@@ -60,7 +60,7 @@ void Actor_EnemyBase::onDeath(std::uint32_t damageFlags) {
     if (ActorManager* actors = ActorManager::getInstance()) actors->onActorDefeated(this, damageFlags);
   }
   if (isDefeatAnnounced()) {
-    if (ActionPartTask* battle = ActionPartTask::getInstance()) battle->startDeadCamera(this, 0);
+    if (BattleState* battle = BattleState::getInstance()) battle->startDeadCamera(this, 0);
   }
   // The territory's gauge of a gadget-bound unit follows with the territory
   // manager's loss update.

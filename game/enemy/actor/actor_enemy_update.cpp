@@ -16,8 +16,8 @@
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/resource/animated_model.h"
 #include "engine/effect/effect_manager.h"
@@ -105,7 +105,7 @@ void Actor_EnemyBase::execute(float dt) {
   // With the battle's HUD switched off the bar is hidden; with it on, the
   // bar's own display rule decides (forced on here, a bar the rule hid for
   // its distance would show between the rule's ticks).
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   if (getHpBar() && battle && !battle->isHudShown()) setHpBarVisible(false);
 }
 
@@ -142,7 +142,7 @@ void Actor_EnemyBase::preUpdate(float dt) {
   }
   if (!isOnEventHold()) return;
   const EventManager* events = EventManager::getInstance();
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const bool eventPlays = events && (events->isEventPlayingByMode(0) || events->isEventPlayingByMode(2));
   if (!eventPlays && !(battle && battle->isUltimateActive())) changeState(kStateRepelled, false, 0);
   releaseEventHold();

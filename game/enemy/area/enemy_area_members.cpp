@@ -12,7 +12,7 @@
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -84,7 +84,7 @@ ActorBase* EnemyAreaManager::spawnUnitMembers(std::int32_t unitId, const ovn::ma
   if (!record) return nullptr;
   const bool allied = record->spawnNow;
   std::int32_t side = 1;
-  if (const ActionPartTask* scene = ActionPartTask::getInstance()) side = allied ? scene->getTeam() : scene->getOtherTeam();
+  if (const BattleState* scene = BattleState::getInstance()) side = allied ? scene->getTeam() : scene->getOtherTeam();
   if (!request.noPooling) {
     if (ActorBase* pooled = enemies->takePooledHero(record->charaId)) {
       pooled->setTeam(side);

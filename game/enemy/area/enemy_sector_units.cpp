@@ -17,8 +17,8 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "game/flow/action_part_task.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -283,7 +283,7 @@ void EnemyAreaManager::createSectorUnits(std::int32_t areaId, std::int32_t subAr
       unit->setOptionBit(25);
 
       std::int32_t camp = 1;
-      if (const ActionPartTask* scene = ActionPartTask::getInstance()) {
+      if (const BattleState* scene = BattleState::getInstance()) {
         camp = unit->hasOptionBit(7) ? scene->getTeam() : scene->getOtherTeam();
       }
       unit->setCamp(camp);

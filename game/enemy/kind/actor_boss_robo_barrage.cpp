@@ -10,7 +10,7 @@
 #include "game/chara/shot/shot_base.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -80,7 +80,7 @@ void Actor_BossRobo::endBarrage() {
 }
 
 void Actor_BossRobo::updateBarrage(float dt) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const EnemyManager* enemies = EnemyManager::getInstance();
   if ((scene && scene->isUltimateActive()) || (enemies && enemies->isFrozen())) {
     if (barrageOn_) endBarrage();

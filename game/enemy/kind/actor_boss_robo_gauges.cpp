@@ -13,9 +13,9 @@
 #include "engine/text/text_record.h"
 #include "game/enemy/kind/actor_boss_robo.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "game/flow/action_part_task.h"
 #include "game/hud/d2a_boss_robo_hud.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -218,7 +218,7 @@ void Actor_BossRobo::updateLockOnMarker() {
   }
   // With the battle's HUD switched off the part gauges go down like every
   // enemy's bar (the enemy update hides only a bar of the actor's own).
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const bool hudShown = !battle || battle->isHudShown();
   const bool allowed = lockedType >= 0 && hudShown && !isMarkerSuppressed();
   for (std::int32_t i = 0; i < kHpGaugeCount; ++i) {
@@ -272,7 +272,7 @@ void Actor_BossRobo::refreshHpBar(float, bool) {
     hideHpGauges();
     return;
   }
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const bool option = !scene || scene->isHpGaugeOptionOn();
   const float hp = status_.getHp();
   const float maxHp = status_.getMaxHp();

@@ -18,7 +18,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -150,7 +150,7 @@ void fillSpecialUnit(EnemyUnitBase& unit, std::int32_t members, std::uint32_t ma
 // The members of a guard or escort unit are queued at no spawn point, to be
 // placed, and the area's requests of the unit's sub areas armed.
 void queueSpecialUnit(EnemyManager& manager, const EnemyUnitBase& unit, std::int32_t members, std::int32_t level) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   const std::int32_t side = scene ? scene->getTeam() : 0;
   manager.queueSpawnRequest(unit.getAreaId(), unit.getSubAreaMask(), unit.getUnitId(), kGuardKind, members, level,
                             -1, side, true);

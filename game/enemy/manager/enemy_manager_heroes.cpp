@@ -18,7 +18,7 @@
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -132,7 +132,7 @@ std::int32_t EnemyManager::createHeroFromEntry(const CharaData& entry, const Spa
 
   std::int32_t side = 0;
   SpawnDescription setup = placement;
-  if (const ActionPartTask* scene = ActionPartTask::getInstance()) {
+  if (const BattleState* scene = BattleState::getInstance()) {
     side = record.spawnNow ? scene->getTeam() : scene->getOtherTeam();
   }
   if (!record.spawnNow) setup = SpawnDescription{};
@@ -306,7 +306,7 @@ bool EnemyManager::isPursuingInArea(std::int32_t areaId) const {
 
 void EnemyManager::updateHeroPursuit(float dt) {
   if (eventStop_) return;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (scene && scene->isUltimateActive()) return;
   const ActorBase* player = localPlayer();
   if (!player) return;

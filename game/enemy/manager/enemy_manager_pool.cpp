@@ -16,11 +16,11 @@
 #include "game/enemy/kind/actor_soul_sword.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -442,7 +442,7 @@ Actor_EnemyBase* EnemyManager::createMemberForRequest(const SpawnRequest& reques
   if (option) enemy->addFlags3(kEnemyUnitOption);
   if (request.placeMode == 0) enemy->addFlags4(kEnemyMustPlace);
   // The battle scene notes the boss robot's presence.
-  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->noteEnemySpawned(enemy);
+  if (BattleState* scene = BattleState::getInstance()) scene->noteEnemySpawned(enemy);
   return enemy;
 }
 

@@ -7,11 +7,11 @@
 #include "game/actor/actor_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -38,7 +38,7 @@ std::int32_t mainAreaReference(const TerritoryManager::MainAreaInfo&) { return -
 }  // namespace
 
 std::int32_t EnemyManager::unitSideValue(const EnemyUnitBase& unit) {
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (!scene) return 1;
   const std::int32_t side = scene->getTeam();
   return unit.hasOptionBit(7) ? side : (side == 0 ? 1 : 0);

@@ -12,8 +12,8 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -144,7 +144,7 @@ void State_EnemyBase_Spawn::update(float dt) {
   fullScale_ = baseScale(e);
   if (!e.isEngaged()) e.setEngaged(true);
   // A special attack holds the appearance where it is.
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   if (battle && battle->isUltimateActive(nullptr)) {
     suspended_ = 1;
     e.setAwake(false);
@@ -248,7 +248,7 @@ void State_EnemyBase_Spawn::markCampOutcome() {
   const EnemyManager::CampMark& mark = enemies->getCampMark();
   if (mark.mode == 0 || mark.area != e.getAreaId()) return;
   // Mode 1 marks the camp facing the player's, mode 2 the player's own.
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const std::int32_t playerCamp = battle ? battle->getPlayerCamp() : 0;
   std::int32_t team = -1;
   if (mark.mode == 1) team = playerCamp == 0 ? 1 : 0;

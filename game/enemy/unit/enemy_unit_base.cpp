@@ -17,10 +17,10 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/manager/enemy_unit_param.h"
 #include "game/enemy/state/enemy_states.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -472,7 +472,7 @@ void EnemyUnitBase::followGround() {
 
 void EnemyUnitBase::updateCamp() {
   std::int32_t camp = 1;
-  if (const ActionPartTask* scene = ActionPartTask::getInstance()) {
+  if (const BattleState* scene = BattleState::getInstance()) {
     const std::int32_t side = scene->getTeam();
     const std::int32_t other = side == 0 ? 1 : 0;
     if (sector_) {

@@ -6,12 +6,12 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
-#include "game/flow/action_part_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/area/area_enemy_link.h"
 #include "game/stage/area/area_gadget_link.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/area/map_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/pause_task.h"
 
 namespace vask {
@@ -216,9 +216,9 @@ void AreaResourceEnemy::startLoad() {
 bool AreaResourceEnemy::isLoaded() {
   AreaEnemyLink* link = AreaEnemyLink::installed();
   if (!link) return true;
-  if (const ActionPartTask* battle = ActionPartTask::getInstance()) {
+  if (const BattleState* battle = BattleState::getInstance()) {
     const PauseTask* pause = PauseTask::getInstance();
-    if (!battle->isActive() || (pause && pause->isPaused())) link->updatePendingAreas(false);
+    if (!battle->getTask().isActive() || (pause && pause->isPaused())) link->updatePendingAreas(false);
   }
   return link->isSubAreaLoaded(id()) && link->isAreaReady(id());
 }

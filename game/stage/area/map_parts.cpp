@@ -5,9 +5,9 @@
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/core/text_parse.h"
-#include "game/flow/action_part_task.h"
 #include "game/stage/area/map_parts_env.h"
 #include "game/stage/area/map_parts_model.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -19,7 +19,7 @@ constexpr std::int32_t kKeywordCount = 9;
 
 // The running battle stage's name, or null outside battles.
 const char* battleStageName() {
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   return battle ? battle->getStageName().c_str() : nullptr;
 }
 

@@ -10,8 +10,8 @@
 #include "engine/core/name_id.h"
 #include "engine/core/text_parse.h"
 #include "game/camera/camera_controller.h"
-#include "game/flow/action_part_task.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -125,7 +125,7 @@ bool MapPartsModel::query() {
 
 void MapPartsModel::parseProperties(MapFileReader& reader) {
   const char* prefix = keyPrefix();
-  const ActionPartTask* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const char* stage = battle ? battle->getStageName().c_str() : nullptr;
   forEachProperty(reader, false, [&](const char* field, MapFileReader& values) {
     char key[MapFileReader::kFieldCapacity];

@@ -8,10 +8,10 @@
 #include "engine/core/name_id.h"
 #include "engine/core/value_packing.h"
 #include "game/basecamp/basecamp_task.h"
-#include "game/flow/action_part_task.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_kind.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -58,9 +58,9 @@ const PlayerActor* player() {
 
 // A battle or the home base runs (its scene task is active).
 bool isSceneRunning() {
-  const ovn::TaskBase* battle = ActionPartTask::getInstance();
+  const BattleState* battle = BattleState::getInstance();
   const ovn::TaskBase* camp = BasecampTask::getInstance();
-  return (battle && battle->hasFlags(ovn::TaskBase::kFlagActive)) ||
+  return (battle && battle->getTask().hasFlags(ovn::TaskBase::kFlagActive)) ||
          (camp && camp->hasFlags(ovn::TaskBase::kFlagActive));
 }
 

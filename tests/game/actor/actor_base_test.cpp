@@ -394,7 +394,7 @@ TEST_F(ActorSceneTest, AFrozenSceneRunsOnlyExemptActorsUntilTheEndOfBattle) {
   RecordingActor* actor = makeReady();
   RecordingActor* exempt = makeReady();
   exempt->addActorFlags(ActorBase::kActorFreezeExempt);
-  scene_->setFreezeBits(ActionPartTask::kFreezeActorEvent);
+  scene_->battleState().setFreezeBits(BattleState::kFreezeActorEvent);
   log_.clear();
   actor->execute(0.1f);
   EXPECT_EQ(bodies(), 0);

@@ -358,7 +358,7 @@ TEST_F(BattleSceneTest, MessagesSteerTheBattle) {
   for (auto [code, value, kind] : {std::tuple{46, 1, 1}, std::tuple{46, 0, 8}, std::tuple{47, 0, 3},
                                    std::tuple{48, 0, 4}, std::tuple{49, 0, 0}}) {
     post(1, code, ints({}, {value}));
-    EXPECT_EQ(battle->getHaltKind(), kind) << code;
+    EXPECT_EQ(battle->battleState().getHaltKind(), kind) << code;
   }
 
   // Key help: slots 0 and 1 only; another slot ends the message there.
@@ -691,13 +691,13 @@ TEST_F(BattleSceneTest, SpecialStagesRespawnTimesAndSortedPairs) {
   for (std::uint32_t i = 1; i < sorted.count(); ++i) EXPECT_LE(sorted[i - 1].key, sorted[i].key);
 
   // Special-attack slots follow their actor's life.
-  battle->setUltimateActor(&hero);
-  EXPECT_TRUE(battle->isUltimateActive(nullptr));
-  EXPECT_TRUE(battle->isUltimateActive(&hero));
+  battle->battleState().setUltimateActor(&hero);
+  EXPECT_TRUE(battle->battleState().isUltimateActive(nullptr));
+  EXPECT_TRUE(battle->battleState().isUltimateActive(&hero));
   hero.release();
-  EXPECT_FALSE(battle->isUltimateActive(nullptr));
-  battle->setUltimateActorAt(2, &hero);  // no third slot
-  EXPECT_FALSE(battle->isUltimateActiveAt(2, nullptr));
+  EXPECT_FALSE(battle->battleState().isUltimateActive(nullptr));
+  battle->battleState().setUltimateActorAt(2, &hero);  // no third slot
+  EXPECT_FALSE(battle->battleState().isUltimateActiveAt(2, nullptr));
 }
 
 }  // namespace

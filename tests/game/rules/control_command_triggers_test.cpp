@@ -121,7 +121,7 @@ TEST_F(TriggerKindTest, SideQueryNamesTheBattleScenesMemberMaskOfTheTeam) {
     for (int i = 0; i < 3; ++i) step(command);
     const auto shown = seen(info::kShow);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(intsA(shown[0]), (std::vector<std::int32_t>{2, scene->getTeamMask(team), 333, -1, 44}));
+    EXPECT_EQ(intsA(shown[0]), (std::vector<std::int32_t>{2, scene->battleState().getTeamMask(team), 333, -1, 44}));
     EXPECT_EQ(intsB(shown[0]), (std::vector<std::int32_t>{team, 9}));
   }
 }

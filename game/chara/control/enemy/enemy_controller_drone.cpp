@@ -16,7 +16,7 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
-#include "game/flow/action_part_task.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -157,7 +157,7 @@ void EnemyControllerDrone::onUpdate(float dt) {
         setMode(kModeVanish);
         return;
       }
-      const ActionPartTask* battle = ActionPartTask::getInstance();
+      const BattleState* battle = BattleState::getInstance();
       if (!e->isAiHalted() && e->isActorActive() && !isDying(*e) && !(battle && battle->isUltimateActive())) {
         alertTimer_ -= dt;
       }

@@ -8,9 +8,9 @@
 #include "game/chara/hero/hero.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_data.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
 #include "game/stage/area/area_loader.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -277,7 +277,7 @@ void ControllerEnemyHeroAi::onUpdate(float dt) {
   commandInput_.setCommand(0);
   skillInput_.setCommand(0);
   commandInput_.clearButtons();
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (scene && scene->isHolding()) return;
   Hero* owner = ownerHero();
   if (!owner) return;

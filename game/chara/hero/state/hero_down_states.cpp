@@ -11,8 +11,8 @@
 #include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/state/hero_state_common.h"
 #include "game/chara/status/status_effect_block.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_task.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/ui/team_information.h"
 
@@ -256,7 +256,7 @@ void State_Respawn::enter(std::int32_t) {
   hidden_ = 0;
   float wait = kDefaultWait;
   if (kind_ == kTimed) {
-    const ActionPartTask* scene = ActionPartTask::getInstance();
+    const BattleState* scene = BattleState::getInstance();
     wait = scene ? scene->getRespawnTime(&hero_) : kDefaultWait;
     // A respawn time of 0 or less: no countdown.
     if (!(wait > 0.0f)) wait = 0.0f;

@@ -10,9 +10,9 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/damage/shot_launch_param.h"
 #include "game/chara/hero/hero.h"
-#include "game/flow/action_part_task.h"
 #include "game/net/net_matching.h"
 #include "game/sound/bgm.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 
@@ -186,7 +186,7 @@ void State_Hero_SpecialAttack::start() {
   }
   hero_.removeFlags4(Hero::kSpecialRunning);
   work_.finished = true;
-  if (ActionPartTask* scene = ActionPartTask::getInstance()) scene->setUltimateActor(&hero_);
+  if (BattleState* scene = BattleState::getInstance()) scene->setUltimateActor(&hero_);
   // The sound manager has no per-character special music: every
   // character takes the common piece.
   playBgm(kSpecialMusic, 10, 4, 1, 1.0f, 1.0f, 1.0f, 0);

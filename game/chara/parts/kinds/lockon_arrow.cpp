@@ -10,8 +10,8 @@
 #include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/enemy_side.h"
-#include "game/flow/action_part_task.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -126,7 +126,7 @@ void LockonArrow::execute(float dt) {
   searchTimer_ += dt;
   if (searchTimer_ > kSearchInterval) searchTimer_ = 0.0f;
 
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   ActorBase* player = livePlayer();
   if ((scene && scene->getHaltKind() != 0) || ActorManager::inEventMode() || !player || !playerShowsArrow(*player)) {
     show_ = 0;
@@ -290,7 +290,7 @@ void LockonArrow::search(const ActorBase& player) {
 
 void LockonArrow::draw(float) {
   if (!active_ || !show_ || !model_ || !model_->isReady()) return;
-  const ActionPartTask* scene = ActionPartTask::getInstance();
+  const BattleState* scene = BattleState::getInstance();
   if (scene && !scene->isHudShown()) return;
   model_->draw(0.0f);
 }

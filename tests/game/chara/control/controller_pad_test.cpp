@@ -171,7 +171,7 @@ TEST_F(ControllerPadTest, TheFormTheInputLockAndAHaltedBattleChangeCommands) {
   ActionPartSequenceParam param;
   ActionPartTask* battle = ActionPartTask::createInstance(&root_, param);
   ASSERT_NE(battle, nullptr);
-  battle->setHaltKind(3);
+  battle->battleState().setHaltKind(3);
   frame({});
   frame({13});
   for (std::uint32_t skill : {14u, 15u, 16u, 17u}) {
@@ -180,7 +180,7 @@ TEST_F(ControllerPadTest, TheFormTheInputLockAndAHaltedBattleChangeCommands) {
     EXPECT_TRUE(input().command < 24 || input().command > 27) << skill;
     frame({13});
   }
-  battle->setHaltKind(0);
+  battle->battleState().setHaltKind(0);
   frame({13, 17});
   EXPECT_EQ(input().command, 27);
 }

@@ -255,7 +255,7 @@ TEST_F(HeroHooksTest, AHeroLeavingBeforeItsFloorWasReportedIsFramedByTheDefeatCa
   hero_->setReportHpFloor(true);
   ASSERT_TRUE(hero_->processLeaveRequest());
   EXPECT_EQ(camera->state(), 1);
-  EXPECT_FALSE(scene->isDeadCameraArmed());  // forced for the call only
+  EXPECT_FALSE(scene->battleState().isDeadCameraArmed());  // forced for the call only
 }
 
 TEST_F(HeroHooksTest, ALeaveRequestMarksAnActiveHeroAndTakesASuspendedOneOffAtOnce) {

@@ -133,11 +133,11 @@ TEST_F(HeroLockOnTest, ThePlayCameraGatesTheLockInputFollowsTheCameraModeAndTake
   // to, over 0.1 s; back in mode 0 the default one.
   ActionPartTask* scene = ActionPartTask::createInstance(world_.root, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
-  scene->setCameraMode(1);
+  scene->battleState().setCameraMode(1);
   player->followCameraTarget();
   EXPECT_FLOAT_EQ(unit->record().params.fov2, 55.0f);
   EXPECT_TRUE(isCameraUnitFovChanging(unit));
-  scene->setCameraMode(0);
+  scene->battleState().setCameraMode(0);
   player->followCameraTarget();
   EXPECT_FLOAT_EQ(unit->record().params.fov2, 40.0f);
   scene->destroyNow();

@@ -243,14 +243,14 @@ TEST_F(HeroMotionEventsTest, TheExtraAttackStopsTheOfflineBattleForThePlayersHer
   ASSERT_NE(scene, nullptr);
   Hero* other = heroWithParts(3, 1);
   other->onActorEvent(30);
-  EXPECT_EQ(scene->getFreezeWord(), 0u);
+  EXPECT_EQ(scene->battleState().getFreezeWord(), 0u);
   Hero* hero = heroWithParts(3, 1);
   hero->addActorFlags(ActorBase::kActorPlayer);
   hero->onActorEvent(30);
-  EXPECT_EQ(scene->getFreezeWord(), ActionPartTask::kFreezeActorEvent);
+  EXPECT_EQ(scene->battleState().getFreezeWord(), BattleState::kFreezeActorEvent);
   EXPECT_TRUE(hero->hasActorFlag(ActorBase::kActorFreezeExempt));
   hero->onActorEvent(31);
-  EXPECT_EQ(scene->getFreezeWord(), 0u);
+  EXPECT_EQ(scene->battleState().getFreezeWord(), 0u);
   EXPECT_FALSE(hero->hasActorFlag(ActorBase::kActorFreezeExempt));
   scene->destroyNow();
 }

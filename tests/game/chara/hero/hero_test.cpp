@@ -88,9 +88,9 @@ TEST_F(HeroTest, APlayerHeroHoldsTheStagesSupportCharacters) {
   EXPECT_EQ(hero(1, ActorManager::kHeroPlayerFlags)->getSupportHero(), nullptr);  // no battle scene
   ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   EXPECT_EQ(hero(1, ActorManager::kHeroPlayerFlags)->getSupportHero(), nullptr);  // it names none
-  scene->setSupportCharaId(1, 4);
-  scene->setSupportCharaId(2, 5);  // no third slot
-  EXPECT_EQ(scene->getSupportCharaId(2), -1);
+  scene->battleState().setSupportCharaId(1, 4);
+  scene->battleState().setSupportCharaId(2, 5);  // no third slot
+  EXPECT_EQ(scene->battleState().getSupportCharaId(2), -1);
   EXPECT_EQ(hero(1, Hero::kSpawnPlayer | Hero::kSpawnSupport)->getSupportHero(), nullptr);  // a support: none
 
   manager_->spawnPlayerActor(1, 0, 0, SpawnDescription{}, false, false);
@@ -115,7 +115,7 @@ TEST_F(HeroTest, APlayerHeroHoldsTheStagesSupportCharacters) {
 
 TEST_F(HeroTest, TheManagerSpawnsASupportIntoThePlayersHolder) {
   ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
-  scene->setSupportCharaId(0, 4);
+  scene->battleState().setSupportCharaId(0, 4);
   // No player yet, then a player that is no hero: nothing is made.
   EXPECT_EQ(manager_->spawnSupportHero(0, 4, SpawnDescription{}), nullptr);
   manager_->spawnPlayerAsMaster(301, 0);

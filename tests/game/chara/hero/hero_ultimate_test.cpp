@@ -166,7 +166,7 @@ TEST_F(HeroUltimateTest, TheSpecialSkillControlCountsHitsAtAFifthAndEndsAtHalfAS
   user_->addFlags5(Hero::kCounterHold);
   ActionPartTask* scene = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
-  scene->setUltimateActor(user_);
+  scene->battleState().setUltimateActor(user_);
 
   control->endFormation(user_->getNameHash(), 0);
   EXPECT_EQ(user_->getPlayerWork()->counters.values[1], 1);
@@ -179,7 +179,7 @@ TEST_F(HeroUltimateTest, TheSpecialSkillControlCountsHitsAtAFifthAndEndsAtHalfAS
   EXPECT_EQ(foe->hits.size(), 1u);
   EXPECT_EQ(user_->getFlags5() & Hero::kCounterHold, 0u);
   EXPECT_EQ(control->endState(), SpecialSkillControl::kEndIdle);
-  EXPECT_FALSE(scene->isUltimateActive(nullptr));  // the scene's special attack is over
+  EXPECT_FALSE(scene->battleState().isUltimateActive(nullptr));  // the scene's special attack is over
 }
 
 TEST_F(HeroUltimateTest, TheLocalPlayersKindFifteenFallsAtTheEndOfItsUltimate) {

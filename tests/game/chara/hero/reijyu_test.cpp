@@ -337,7 +337,7 @@ TEST_F(ReijyuTest, TheMenuClosesWhenTheSceneForbidsCommandSpells) {
   withStage({{"area_a", 1}});
   reijyu_->open(Reijyu::kOpenWarp);
   ASSERT_NE(reijyu_->getMenuState(), 0);
-  ActionPartTask::getInstance()->setCommandSpellBlock(true);
+  ActionPartTask::getInstance()->battleState().setCommandSpellBlock(true);
   frames(2);
   EXPECT_EQ(reijyu_->getMenuState(), 0);
   reijyu_->open(Reijyu::kOpenWarp);

@@ -151,7 +151,7 @@ TEST_F(SupportHeroTest, OnlyTheOfflinePlayersHeroOwnsAHolder) {
   EXPECT_EQ(owner_->getSupportHero(), nullptr);
   ActionPartTask* scene = ActionPartTask::createInstance(&root_, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
-  scene->setSupportCharaId(1, 2);
+  scene->battleState().setSupportCharaId(1, 2);
   const auto make = [this](std::uint32_t flags) {
     return new ("Hero") Hero(&root_, "H", 0, flags, 1, SpawnDescription{});
   };
@@ -166,7 +166,7 @@ TEST_F(SupportHeroTest, OnlyTheOfflinePlayersHeroOwnsAHolder) {
 }
 
 TEST_F(SupportHeroTest, ASupportTakesTheHitThatWouldTakeAllHitPoints) {
-  ActionPartTask::createInstance(&root_, ActionPartSequenceParam())->setSupportCharaId(0, 2);
+  ActionPartTask::createInstance(&root_, ActionPartSequenceParam())->battleState().setSupportCharaId(0, 2);
   Hero* player = new ("Hero") Hero(&root_, "PLAYER", 0, Hero::kSpawnPlayer, 1, SpawnDescription{});
   ASSERT_NE(player->getSupportHero(), nullptr);
   player->setActive(true);

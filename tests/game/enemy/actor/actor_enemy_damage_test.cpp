@@ -40,7 +40,7 @@ public:
   // Whether the battle scene counted the drain as the player's hit.
   void onDeath(std::uint32_t damageFlags) override {
     const ActionPartTask* battle = ActionPartTask::getInstance();
-    armedAtDeath.push_back(battle && battle->isDeadCameraArmed());
+    armedAtDeath.push_back(battle && battle->battleState().isDeadCameraArmed());
     Actor_EnemyBase::onDeath(damageFlags);
   }
   // A state of id the tests watch.
@@ -137,11 +137,11 @@ TEST_F(EnemyDamageTest, AForcedKillIsNoPlayersHitAndLeavesThePlayerHitFlagAsItWa
   ASSERT_NE(battle, nullptr);
   for (const bool armed : {true, false}) {
     HitEnemy* enemy = make(501, 40.0f);
-    battle->setDeadCameraArmed(armed);
+    battle->battleState().setDeadCameraArmed(armed);
     enemy->forceKill();
     EXPECT_TRUE(enemy->getEnemyStatus().getFlags() & CharaStatus::kDead) << armed;
     EXPECT_EQ(enemy->armedAtDeath, (std::vector<bool>{false})) << armed;
-    EXPECT_EQ(battle->isDeadCameraArmed(), armed);
+    EXPECT_EQ(battle->battleState().isDeadCameraArmed(), armed);
     EXPECT_FALSE(enemy->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
   }
 
@@ -279,10 +279,10 @@ TEST_F(EnemyDamageTest, OnlyAnEnemyInPlayThatIsNotReactingCanBeAttackedOrLockedO
     if (c.change == kFrozen) enemy->addFlags2(Actor_EnemyBase::kFreezeSecond);
     if (c.change == kReacting) enemy->setLifePhase(kLifeReacting);
     if (c.change == kDying) enemy->setLifePhase(kLifeDefeated);
-    if (c.change == kSpecialAttack) battle->setFreezeBits(ActionPartTask::kFreezeSpecialAttack);
+    if (c.change == kSpecialAttack) battle->battleState().setFreezeBits(BattleState::kFreezeSpecialAttack);
     EXPECT_EQ(enemy->isAttackable(), c.attackable) << c.change;
     EXPECT_EQ(enemy->canBeLockedOn(), c.attackable) << c.change;
-    battle->clearFreezeBits(ActionPartTask::kFreezeSpecialAttack);
+    battle->battleState().clearFreezeBits(BattleState::kFreezeSpecialAttack);
   }
 }
 

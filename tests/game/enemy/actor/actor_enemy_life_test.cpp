@@ -475,11 +475,11 @@ TEST_F(EnemyLifeTest, OfflineTheUnitsCampStandsInAnAreaThePlayerHolds) {
   ASSERT_TRUE(createTerritory({{"OWNED", 1}}));
   ActionPartTask* battle = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   ASSERT_NE(battle, nullptr);
-  LifeEnemy* made = member(501, 0, battle->getOtherTeam());
+  LifeEnemy* made = member(501, 0, battle->battleState().getOtherTeam());
   made->setArea(static_cast<std::int32_t>(ovn::crc32String("OWNED")), 1);
-  made->setTeam(battle->getOtherTeam());
+  made->setTeam(battle->battleState().getOtherTeam());
   made->reset();
-  EXPECT_EQ(made->getTeam(), battle->getOtherTeam());
+  EXPECT_EQ(made->getTeam(), battle->battleState().getOtherTeam());
 }
 
 }  // namespace vask::test::actor_enemy_life_test

@@ -284,10 +284,10 @@ TEST_F(BossRoboGaugesTest, GaugesShowOnlyForThePartThePlayerIsLockedOnTo) {
   // With the battle's HUD off the gauges go down, and come back with it.
   ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
-  scene->setHudShown(false);
+  scene->battleState().setHudShown(false);
   robo->updateLockOnMarker();
   EXPECT_FALSE(shown(robo, 0));
-  scene->setHudShown(true);
+  scene->battleState().setHudShown(true);
   robo->updateLockOnMarker();
   EXPECT_TRUE(shown(robo, 0));
   // A hidden boss keeps its gauges down.
@@ -384,7 +384,7 @@ TEST_F(BossRoboGaugesTest, TheSecondFormGaugeFollowsTheArmourThenTheBoss) {
   // With the option for gauge labels off, the label goes.
   ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
-  scene->setHpGaugeOption(false);
+  scene->battleState().setHpGaugeOption(false);
   robo->refreshHpBar(0.0f, false);
   EXPECT_FALSE(gauge->hasDisplayFlags(MdlEnemyHP::kPartLabel));
   EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartMark));

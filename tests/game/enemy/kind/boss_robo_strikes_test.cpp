@@ -250,13 +250,13 @@ TEST_F(BossRoboStrikesTest, ACutInOrTheFreezeEndsTheBarrage) {
     boss->startBarrage(oneWave(3));
     for (int frame = 0; frame < 8; ++frame) boss->updateBarrage(kFrame);
     ASSERT_GE(boss->barrageStrikes().count(), 2u);
-    cutIn ? battle->setFreezeBits(ActionPartTask::kFreezeSpecialAttack) : enemies->freezeEnemies();
+    cutIn ? battle->battleState().setFreezeBits(BattleState::kFreezeSpecialAttack) : enemies->freezeEnemies();
     const std::size_t fired = launches.size();
     boss->updateBarrage(kFrame);
     EXPECT_FALSE(boss->isBarrageOn()) << cutIn;
     EXPECT_EQ(boss->getBarragePhase(), Actor_BossRobo::kBarrageStartWave);
     EXPECT_EQ(boss->barrageStrikes().count(), 0u);
-    cutIn ? battle->clearFreezeBits(ActionPartTask::kFreezeSpecialAttack) : enemies->unfreezeEnemies();
+    cutIn ? battle->battleState().clearFreezeBits(BattleState::kFreezeSpecialAttack) : enemies->unfreezeEnemies();
     for (int frame = 0; frame < 50; ++frame) boss->updateBarrage(kFrame);
     EXPECT_EQ(launches.size(), fired) << cutIn;  // nothing restarts it
   }
