@@ -324,8 +324,11 @@ protected:
     };
     if (!runUntil(boot, menuActive, 3000)) return false;
     press(boot, platform::input::kXInputB);  // story
+    // The opening scene starts on the stage too: the battle's start counts.
     const std::string started = std::string("stage: start ") + sample::kOpeningStage.id;
-    return runUntil(boot, [&started] { return !steps().empty() && steps().back() == started; }, 20000);
+    return runUntil(
+        boot,
+        [&started] { return ActionPartTask::getInstance() && !steps().empty() && steps().back() == started; }, 20000);
   }
   // The crate of the area's gadget bundle.
   static GimmickDestructableObject* findCrate(const char* area) {
@@ -365,25 +368,31 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   const ActionPartTask* scene = ActionPartTask::getInstance();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->getStageId(), ovn::crc32String(sample::kOpeningStage.id));
-  // A fresh record's story is the first play: its first stage starts at
-  // once (no home base, no event before it); queued are the main menu, both
-  // stages' battles and the stage select.
+  // A fresh record's story is the first play: the story's opening scene
+  // (the prologue's event list, at the head of the first stage's chain),
+  // then the first stage's battle (no home base); queued are the main menu,
+  // the opening scene, both stages' battles and the stage select.
   const auto menuAt = std::find(steps().begin(), steps().end(), "sequence: Main Menu");
   ASSERT_NE(menuAt, steps().end());
   std::vector<std::string> scenes;
   for (auto it = menuAt + 1; it != steps().end(); ++it) {
     if (it->rfind("sequence: ", 0) == 0) scenes.push_back(*it);
   }
-  EXPECT_EQ(scenes, std::vector<std::string>{"sequence: SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"});
+  EXPECT_EQ(scenes, (std::vector<std::string>{"sequence: SEQUENCE_TYPE_EVENT_SEQUENCE_DIRECT_STAGEID",
+                                              "sequence: SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"}));
   const GameSequenceController::NextSequenceInfo& next = GameSequenceController::getInstance()->nextInfo();
-  ASSERT_EQ(next.count(), 4);
+  ASSERT_EQ(next.count(), 5);
   EXPECT_EQ(next.at(0)->kind(), kSequenceMainMenu);
-  for (std::int32_t i = 1; i <= 2; ++i) {
+  const auto* opening = dynamic_cast<const EventSequenceParam*>(next.at(1));
+  ASSERT_NE(opening, nullptr);
+  EXPECT_TRUE(opening->setName.equals(sample::kStoryEvents[0]));
+  EXPECT_TRUE(opening->stageName.equals(sample::kOpeningStage.id));
+  for (std::int32_t i = 2; i <= 3; ++i) {
     const auto* queued = dynamic_cast<const ActionPartSequenceParam*>(next.at(i));
     ASSERT_NE(queued, nullptr) << i;
-    EXPECT_TRUE(queued->stageName.equals((i == 1 ? sample::kOpeningStage : sample::kSecondOpeningStage).id)) << i;
+    EXPECT_TRUE(queued->stageName.equals((i == 2 ? sample::kOpeningStage : sample::kSecondOpeningStage).id)) << i;
   }
-  EXPECT_EQ(next.at(3)->kind(), kSequenceStageSelect);
+  EXPECT_EQ(next.at(4)->kind(), kSequenceStageSelect);
 
   // The fresh record's hero, its model built from its definition's files:
   // it lands on the area's ground and stands.

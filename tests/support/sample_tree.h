@@ -138,7 +138,8 @@ struct Stage {
   float meterWidth;
   std::int32_t level;    // the enemies' level on normal (hard: twice)
   // One of the first play's stages (the main menu's story chain of a fresh
-  // record): the battle alone, without a home base or events around it.
+  // record): the battle without a home base or events around it, but for
+  // the story's opening scene (kStoryEvents[0]'s list) before the first.
   bool opening;
 };
 inline constexpr Stage kStages[] = {

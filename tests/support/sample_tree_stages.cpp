@@ -55,9 +55,12 @@ std::vector<std::uint8_t> stageListFile() {
     const std::string id = stage.id;
     DbRecord row(288);
     row.text(0, id).text(8, std::to_string(stage.group)).text(40, stage.setName).text(64, "BASECAMP").text(72, "STAGE_SELECT");
-    // The first play's stages are their battles alone.
+    // The first play's stages are their battles alone, but for the story's
+    // opening scene (the prologue's event list) before the first one.
     if (!stage.opening) {
       row.text(24, sample::kBasecampScene).text(32, std::string(sample::kStoryEvents[0])).text(48, id + "_clear");
+    } else if (&stage == &sample::kOpeningStage) {
+      row.text(16, sample::kStoryEvents[0]);
     }
     // Both heroes may enter; the first is fixed on the first stage and on
     // the first play's (which choose no hero).
@@ -136,7 +139,9 @@ std::vector<std::uint8_t> eventListFile() {
       dbRecordTable("EventSequenceData", 64, textRange(0, 56),
                     {DbRecord(64).text(0, "seq_opening").text(8, sample::kStoryEvents[0]).text(16, kStages[0].id),
                      DbRecord(64).text(0, "seq_meadow").text(8, kStages[0].id).text(16, sample::kStoryEvents[1]),
-                     // The prologue's own list, which the event gallery replays.
+                     // The prologue's own list: the story's opening scene at
+                     // the head of the first stage's chain, which the event
+                     // gallery replays too.
                      DbRecord(64).text(0, sample::kStoryEvents[0]).text(8, sample::kStoryEvents[0])}),
   });
 }
