@@ -567,6 +567,76 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
   }
 }
 
+void texelStepsPlain(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* first,
+                     std::int32_t* next, float* fractions) {
+  texelSteps(c, count, size, first, next, fractions);
+}
+
+// AVX2 (and the system's saving of its registers), for the samplers below.
+bool processorHasAvx2() {
+  unsigned int a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  unsigned int low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6u) != 6u) return false;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & bit_AVX2) != 0;
+}
+
+const bool kAvx2 = processorHasAvx2();
+
+// texelSteps four at a time (c has room for count + 3), with the same
+// operations lane by lane.
+[[gnu::target("avx2")]] void texelStepsByAvx2(const float* c, std::uint32_t count, std::uint32_t size,
+                                              std::int32_t* first, std::int32_t* next, float* fractions) {
+  const __m256d scale = _mm256_set1_pd(static_cast<double>(size));
+  const __m128i last = _mm_set1_epi32(static_cast<std::int32_t>(size) - 1);
+  const __m128i one = _mm_set1_epi32(1);
+  for (std::uint32_t i = 0; i < count; i += 4) {
+    __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(c + i)), scale);
+    const __m256d finite = _mm256_cmp_pd(_mm256_sub_pd(x, x), _mm256_setzero_pd(), _CMP_EQ_OQ);
+    x = _mm256_and_pd(finite, _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(-1.0e9)), _mm256_set1_pd(1.0e9)));
+    x = _mm256_sub_pd(x, _mm256_set1_pd(0.5));
+    const __m256d truncated = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
+    const __m256d x0 =
+        _mm256_sub_pd(truncated, _mm256_and_pd(_mm256_cmp_pd(truncated, x, _CMP_GT_OQ), _mm256_set1_pd(1.0)));
+    _mm_storeu_ps(fractions + i, _mm256_cvtpd_ps(_mm256_sub_pd(x, x0)));
+    __m128i f = _mm256_cvttpd_epi32(x0);
+    f = _mm_min_epi32(_mm_max_epi32(f, _mm_set1_epi32(-1)), last);
+    const __m128i texel = _mm_max_epi32(f, _mm_setzero_si128());
+    const __m128i after = _mm_min_epi32(_mm_add_epi32(f, one), last);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), texel);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + i), after);
+  }
+}
+
+// The bilinear samples of count pixels between the rows upper and lower,
+// two at a time: bilinear's operations on each pixel's four channels.
+[[gnu::target("avx2")]] void rowSamplesByAvx2(const float (*upper)[4], const float (*lower)[4], const std::int32_t* left,
+                                              const std::int32_t* right, const float* wx, float wy,
+                                              std::uint32_t count, KernelFloat4* out) {
+  const __m256 ay = _mm256_set1_ps(wy);
+  std::uint32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256 a = _mm256_loadu2_m128(upper[left[i + 1]], upper[left[i]]);
+    const __m256 b = _mm256_loadu2_m128(upper[right[i + 1]], upper[right[i]]);
+    const __m256 c = _mm256_loadu2_m128(lower[left[i + 1]], lower[left[i]]);
+    const __m256 d = _mm256_loadu2_m128(lower[right[i + 1]], lower[right[i]]);
+    const __m256 ax = _mm256_set_m128(_mm_set1_ps(wx[i + 1]), _mm_set1_ps(wx[i]));
+    const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
+    const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
+    const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_add_ps(_mm256_setzero_ps(), mixed));
+  }
+  if (i < count) {
+    const __m128 mixed = bilinear(_mm_load_ps(upper[left[i]]), _mm_load_ps(upper[right[i]]), _mm_load_ps(lower[left[i]]),
+                                  _mm_load_ps(lower[right[i]]), _mm_set1_ps(wx[i]), _mm_set1_ps(wy));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
+  }
+}
+
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
@@ -574,23 +644,25 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
                      SpanRows& rows) {
   if (count == 0) return true;
   const SubresourceLayout& l = *t.top;
-  alignas(16) float coordinate[kKernelSpanPixels + 2];
-  alignas(16) std::int32_t left[kKernelSpanPixels + 2];
-  alignas(16) std::int32_t right[kKernelSpanPixels + 2];
-  alignas(16) std::int32_t top[kKernelSpanPixels + 2];
-  alignas(16) std::int32_t bottom[kKernelSpanPixels + 2];
-  alignas(16) float wx[kKernelSpanPixels + 2];
-  alignas(16) float wy[kKernelSpanPixels + 2];
+  // Room for the steps' pairs and fours past count.
+  alignas(16) float coordinate[kKernelSpanPixels + 4];
+  alignas(16) std::int32_t left[kKernelSpanPixels + 4];
+  alignas(16) std::int32_t right[kKernelSpanPixels + 4];
+  alignas(16) std::int32_t top[kKernelSpanPixels + 4];
+  alignas(16) std::int32_t bottom[kKernelSpanPixels + 4];
+  alignas(16) float wx[kKernelSpanPixels + 4];
+  alignas(16) float wy[kKernelSpanPixels + 4];
+  const auto steps = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   std::copy(u, u + count, coordinate);
-  coordinate[count] = 0.0f;
-  texelSteps(coordinate, count, l.width, left, right, wx);
+  std::fill(coordinate + count, coordinate + count + 4, 0.0f);
+  steps(coordinate, count, l.width, left, right, wx);
   // A row of a full-screen pass has one v: its steps once.
   bool oneRow = true;
   for (std::uint32_t i = 1; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
   std::copy(v, v + rowsAsked, coordinate);
-  coordinate[rowsAsked] = 0.0f;
-  texelSteps(coordinate, rowsAsked, l.height, top, bottom, wy);
+  std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
+  steps(coordinate, rowsAsked, l.height, top, bottom, wy);
   std::int32_t lowX = left[0];
   std::int32_t highX = right[0];
   for (std::uint32_t i = 1; i < count; ++i) {
@@ -622,6 +694,10 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
   if (oneRow) {
     const auto* upper = texels[top[0] - lowY];
     const auto* lower = texels[bottom[0] - lowY];
+    if (kAvx2) {
+      rowSamplesByAvx2(upper, lower, left, right, wx, wy[0], count, out);
+      return true;
+    }
     const __m128 ay = _mm_set1_ps(wy[0]);
     for (std::uint32_t i = 0; i < count; ++i) sample(i, upper, lower, ay);
   } else {
