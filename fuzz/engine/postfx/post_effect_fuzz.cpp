@@ -9,7 +9,8 @@
 //      included;
 //   2: records of a field index and 4 value bytes written into the render
 //      settings the chain reads, each followed by the chain's update (dt
-//      from the record) and its queue and a frame.
+//      from the record); then the chain's queue and one frame, which read
+//      the settings as the records left them.
 // The probe answers 0 to 1 for a finite copy, the flag word never leaves
 // 0x1FF, and nothing reads outside what it was given.
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/memory.h"
+#include "engine/diag/profiler.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/config/render_config.h"
@@ -55,6 +57,9 @@ struct Services {
     config = ovn::RenderConfig::getInstance();
   }
   void frame() {
+    // Frames stamp the profiler: without them its record fills and every
+    // mark walks it.
+    ovn::Profiler::beginFrame();
     manager->waitForRenderIdle();
     manager->swapFrame();
     manager->update(1.0f / 30.0f);
@@ -164,10 +169,12 @@ void settings(ovn::fuzz::ByteReader& in) {
       ovn::writeSetting(c.outlineRequestMode, static_cast<std::int32_t>(raw % 4) - 1);
     }
     s.chain->update(static_cast<float>(step) / 64.0f);
-    s.chain->queueCommands();
-    require((s.chain->flags() & ~0x1FFu) == 0);
-    s.frame();
   }
+  // A frame costs a millisecond (the renderer's bands and lights besides
+  // the chain): one an input.
+  s.chain->queueCommands();
+  require((s.chain->flags() & ~0x1FFu) == 0);
+  s.frame();
   for (std::size_t i = 0; i < kSwitches; ++i) ovn::writeSetting(*switches[i], switchDefaults[i]);
   for (std::size_t i = 0; i < kValues; ++i) ovn::writeSetting(*values[i], valueDefaults[i]);
   ovn::writeSetting(c.outlineRequestMode, 0);
