@@ -5,6 +5,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/unicode_helper.h"
 #include "engine/diag/mindows.h"
+#include "engine/render/draw/profiler_canvas.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
 
@@ -13,6 +14,14 @@ namespace {
 
 Font* instance = nullptr;
 
+// The profiler overlay's text: font 0 with a one-pixel four-way outline.
+void drawCanvasText(float x, float y, const char* text, float sizeX, float sizeY, std::uint32_t argb,
+                    std::uint32_t outlineArgb) {
+  Font::drawText(x, y, 0.0f, sizeX, sizeY, text, argb, 0, 0, 0.0f, 2, 1.0f, 1.0f, outlineArgb);
+}
+
+const CanvasTextHooks canvasText{&drawCanvasText};
+
 }  // namespace
 
 void Font::create() {
@@ -20,10 +29,12 @@ void Font::create() {
   void* block = memory::allocateFrom(sizeof(Font), "Font", memory::getCurrentAllocator());
   if (!block) return;
   instance = new (block) Font();
+  setCanvasTextHooks(&canvasText);
 }
 
 void Font::destroy() {
   if (!instance) return;
+  if (getCanvasTextHooks() == &canvasText) setCanvasTextHooks(nullptr);
   instance->~Font();
   memory::release(instance);
   instance = nullptr;
@@ -77,9 +88,9 @@ void Font::update(float) {
 }
 
 void Font::swap() {
-  OutlineFont::forgetRenderTarget();
   for (OutlineFont* outline : outlineFonts_)
     if (outline) outline->swap();
+  OutlineFont::forgetRenderTarget();
   mergeGlyphCache();
   std::lock_guard<std::mutex> hold(queueLock_);
   queue_.clear();

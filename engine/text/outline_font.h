@@ -143,8 +143,9 @@ public:
   // destroyed; the sort key and the command buffer start over.
   void swap();
   // The manager's one current atlas target is forgotten: the next draw into
-  // a page switches to it. The font manager calls it at the start of each
-  // step, as each frame's outline-font layer starts without a target.
+  // a page switches to it. The font manager calls it after the swap steps
+  // (and at the start of the draw step), as each frame's outline-font layer
+  // starts without a target.
   static void forgetRenderTarget();
   // Render thread: sets the drawn flag of the pending glyph of texture;
   // false when this font does not list it.

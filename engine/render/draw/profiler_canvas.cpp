@@ -1,8 +1,19 @@
 #include "engine/render/draw/profiler_canvas.h"
 
+#include <atomic>
+
 #include "engine/render/draw/draw_helper.h"
 
 namespace ovn {
+namespace {
+
+std::atomic<const CanvasTextHooks*> canvasTextHooks{nullptr};
+
+}  // namespace
+
+void setCanvasTextHooks(const CanvasTextHooks* hooks) { canvasTextHooks.store(hooks, std::memory_order_release); }
+
+const CanvasTextHooks* getCanvasTextHooks() { return canvasTextHooks.load(std::memory_order_acquire); }
 
 LayerListElement* DrawHelperCanvas::getLayer() { return helper_.getLayer(); }
 
@@ -20,6 +31,10 @@ void DrawHelperCanvas::drawLine(float x0, float y0, float x1, float y1, std::uin
   helper_.drawLine(&x0, &y0, &x1, &y1, &key, &argb, Draw2DOptions{}, nullptr);
 }
 
-void DrawHelperCanvas::drawText(float, float, const char*, float, float, std::uint32_t, std::uint32_t) {}
+void DrawHelperCanvas::drawText(float x, float y, const char* text, float sizeX, float sizeY, std::uint32_t argb,
+                                std::uint32_t outlineArgb) {
+  const CanvasTextHooks* hooks = getCanvasTextHooks();
+  if (hooks && hooks->drawText) hooks->drawText(x, y, text, sizeX, sizeY, argb, outlineArgb);
+}
 
 }  // namespace ovn

@@ -11,6 +11,7 @@
 
 #include "engine/core/unicode_helper.h"
 #include "engine/render/draw/draw_helper.h"
+#include "engine/render/draw/profiler_canvas.h"
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/text_animation.h"
@@ -191,6 +192,29 @@ TEST_F(TextDraw, CodeTableTextIsConvertedAndScaledByTheWidthRateTwice) {
   }
   EXPECT_EQ(coded[0][0].color, 0x80FFFFFFu);  // the first character's alpha halved
   EXPECT_EQ(coded[1][0].color, 0xFFFFFFFFu);
+  UnicodeHelper::destroy();
+}
+
+// The profiler overlay's canvas draws its text through the font manager:
+// font 0, outlined four ways in the outline colour, while the manager
+// exists (and the UTF-8 text converts).
+TEST_F(TextDraw, ProfilerCanvasTextDrawsThroughTheFontWhileItExists) {
+  DrawHelperCanvas canvas(*helper_);
+  UnicodeHelper::create();
+  canvas.drawText(10.0f, 20.0f, "AB", 20.0f, 20.0f, 0xFFFFFFFFu, 0xFF000000u);
+  const std::vector<const ColorTexVertex*> outlined = quads();
+  ASSERT_EQ(outlined.size(), 10u);  // 4 outline positions x 2, then the text
+  EXPECT_EQ(outlined[0][0].color, 0xFF000000u);
+  EXPECT_EQ(outlined[9][0].color, 0xFFFFFFFFu);
+  EXPECT_FLOAT_EQ(outlined[0][0].x - outlined[8][0].x, 1.0f);  // (x + 1, y) first
+  nextLists();
+  canvas.drawText(10.0f, 20.0f, "AB", 20.0f, 20.0f, 0xFFFFFFFFu, 0x00000000u);
+  EXPECT_EQ(quads().size(), 2u);
+  nextLists();
+  Font::destroy();
+  canvas.drawText(10.0f, 20.0f, "AB", 20.0f, 20.0f, 0xFFFFFFFFu, 0xFF000000u);
+  EXPECT_TRUE(quads().empty());
+  EXPECT_EQ(getCanvasTextHooks(), nullptr);
   UnicodeHelper::destroy();
 }
 
