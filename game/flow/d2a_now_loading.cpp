@@ -97,7 +97,7 @@ void D2ANowLoading::setUp() {
   setUp_ = true;
   setD2aTreeLayer(d2anime_, kLayer);
   setD2aTreeDepth(d2anime_, kRootDepth);
-  setD2aTreePlaying(d2anime_, false, true);
+  resetD2aTree(d2anime_);
   tipPictureState_ = D2aObjSimpleInLoopOut2(findD2aChild(d2anime_, "startup_p_ch_tips_00", 0));
   squareGroup_ = findD2aChild(d2anime_, "com_g_square_loading_00", 0);
   if (squareGroup_) {
@@ -124,7 +124,7 @@ void D2ANowLoading::open(std::int32_t mode, bool tips, bool scene3d) {
   mode_.store(mode);
   open_ = true;
   if (mode >= kSceneLoad && mode <= kBasecamp) {
-    setD2aTreePlaying(d2anime_, true, false);
+    playD2aTree(d2anime_);
     d2anime_->playLabel("in", false, false, 1.0f, true);
     panelState_ = kPanelIn;
     tipPictureState_.stop();
@@ -171,7 +171,7 @@ void D2ANowLoading::close() {
   if (!open_) return;
   open_ = false;
   const std::int32_t mode = mode_.load();
-  setD2aTreePlaying(d2anime_, true, false);
+  playD2aTree(d2anime_);
   if (mode >= kSceneLoad && mode <= kBasecamp) {
     if (d2anime_) d2anime_->playLabel("out", false, false, 1.0f, true);
     panelState_ = kPanelOut;
@@ -185,7 +185,7 @@ void D2ANowLoading::close() {
 }
 
 void D2ANowLoading::finishClose() {
-  setD2aTreePlaying(d2anime_, false, true);
+  resetD2aTree(d2anime_);
   if (Filter2DEffect* filters = Filter2DEffect::getInstance()) {
     filters->startVignet(false, kVignetDepth, ovn::D2aTask::kDefaultLayer);
   }
@@ -225,7 +225,7 @@ void D2ANowLoading::execute(float dt) {
   if (panelState_ == kPanelLoop) {
     if (loadingText_ || squarePart_) {
       // The layout holds its last frame; the text and the square loop.
-      setD2aTreePlaying(d2anime_, false, false);
+      stopD2aTree(d2anime_);
       for (ovn::D2aTask* part : {loadingText_, squarePart_}) {
         if (!part) continue;
         part->flags_ |= ovn::D2aTask::kFlagPlaying;

@@ -7,11 +7,6 @@ namespace vask {
 
 // ---- D2aObjActivePassiveButton ----
 
-void D2aObjActivePassiveButton::setState(std::int32_t state, bool reverse, bool force) {
-  if (task_) pressDone_ = false;
-  D2aObjBase::setState(state, reverse, force);
-}
-
 const char* D2aObjActivePassiveButton::labelName(std::int32_t state) const {
   static constexpr const char* kLabels[] = {"to_active",    "loop_active",        "to_passive",
                                             "loop_passive", "exe_active_btndown", "exe_active_btnup"};
@@ -33,12 +28,34 @@ void D2aObjActivePassiveButton::onFinished(std::int32_t state) {
       break;
     case kPressUp:
       stop();
-      pressDone_ = true;
+      done_ = 1;
       break;
     default:
       break;
   }
 }
+
+// ---- Label-table buttons ----
+
+namespace {
+
+constexpr D2aLabelState kLoopPushButton[] = {
+    {"loop", 0, false}, {"exe_active_btndown", 2, false}, {"exe_active_btnup", -1, true}, {"disable", 3, false}};
+constexpr D2aLabelState kActivePassiveDisableButton[] = {
+    {"to_active", 1, false},          {"loop_active", 1, false},       {"to_passive", 3, false},
+    {"loop_passive", 3, false},       {"exe_active_btndown", 5, false}, {"exe_active_btnup", -1, true},
+    {"to_disable", 7, false},         {"loop_disable", 7, false}};
+constexpr D2aLabelState kAddSlotButton[] = {
+    {"to_active", -1, false},  {"to_add_slot", -1, false},  {"add_slot", -1, false},
+    {"loop_active", -1, false}, {"to_disable", -1, false},  {"loop_passive", -1, false},
+    {"loop_disable", -1, false}, {"disable_to_active", -1, false}};
+
+}  // namespace
+
+D2aObjLoopPushButton::D2aObjLoopPushButton(ovn::D2aTask* task) : D2aObjLabelKind(task, kLoopPushButton, 4) {}
+D2aObjActivePassiveDisableButton::D2aObjActivePassiveDisableButton(ovn::D2aTask* task)
+    : D2aObjLabelKind(task, kActivePassiveDisableButton, 8) {}
+D2aObjAddSlotButton::D2aObjAddSlotButton(ovn::D2aTask* task) : D2aObjLabelKind(task, kAddSlotButton, 8) {}
 
 // ---- The AB button's layers ----
 
@@ -47,17 +64,12 @@ const char* D2aObjABButtonA::labelName(std::int32_t state) const {
   return state >= 0 && state <= kPressUp ? kLabels[state] : "";
 }
 
-void D2aObjABButtonA::setState(std::int32_t state, bool reverse, bool force) {
-  if (task_) ended_ = false;
-  D2aObjBase::setState(state, reverse, force);
-}
-
 // Each label holds on its last frame; the press goes on to its release.
 void D2aObjABButtonA::onFinished(std::int32_t state) {
   if (state == kPressDown) {
     setState(kPressUp, false, true);
   } else if (state == kPressUp) {
-    ended_ = true;
+    done_ = 1;
   }
 }
 
@@ -70,7 +82,7 @@ D2aObjABButton::D2aObjABButton(ovn::D2aTask* layout, std::uint8_t withToActive, 
     : withToActive_(withToActive), withSwitch_(withSwitch), withPress_(withPress), alternate_(alternate),
       layout_(layout) {
   setD2aTreeLoop(layout_, false);
-  setD2aTreePlaying(layout_, false, true);
+  resetD2aTree(layout_);
   layerA_ = D2aObjABButtonA(findD2aChild(layout_, "com_p_eff_cyber_00", 0));
   layerB_ = D2aObjABButtonB(findD2aChild(layout_, "com_p_eff_cyber_01", 0));
 }

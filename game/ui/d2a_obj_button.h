@@ -7,6 +7,19 @@
 // to "loop_passive", "exe_active_btndown" to "exe_active_btnup"; the end of
 // "exe_active_btnup" stops the button and marks its press as done.
 //
+// D2aObjLoopPushButton: 0 "loop", 1 "exe_active_btndown", 2
+// "exe_active_btnup", 3 "disable"; 1 goes on to 2; the end of 2 rests on
+// its last frame and marks the press done; 0 and 3 repeat.
+//
+// D2aObjActivePassiveDisableButton: 0 "to_active", 1 "loop_active",
+// 2 "to_passive", 3 "loop_passive", 4 "exe_active_btndown",
+// 5 "exe_active_btnup", 6 "to_disable", 7 "loop_disable"; 0 and 1 go on to
+// 1, 2 and 3 to 3, 4 to 5, 6 and 7 to 7; the end of 5 marks the press done.
+//
+// D2aObjAddSlotButton: the labels of an install-skill slot: 0 "to_active",
+// 1 "to_add_slot", 2 "add_slot", 3 "loop_active", 4 "to_disable",
+// 5 "loop_passive", 6 "loop_disable", 7 "disable_to_active"; each rests.
+//
 // D2aObjABButton: the highlight of a button made of two effect layers, A on
 // the layout's child "com_p_eff_cyber_00" and B on "com_p_eff_cyber_01",
 // with a press animation. Actions: 1 enter (A plays "to_active" with the
@@ -30,29 +43,46 @@ public:
     kToActive = 0, kLoopActive = 1, kToPassive = 2, kLoopPassive = 3, kPressDown = 4, kPressUp = 5,
   };
   using D2aObjBase::D2aObjBase;
-  // A new state clears the press-done mark.
-  void setState(std::int32_t state, bool reverse, bool force) override;
   const char* labelName(std::int32_t state) const override;
   void onFinished(std::int32_t state) override;
   // The end of "exe_active_btnup" has been reached since the last state change.
-  bool isPressDone() const { return pressDone_; }
-
-private:
-  bool pressDone_ = false;
+  bool isPressDone() const { return isDone(); }
 };
 
+class D2aObjLoopPushButton : public D2aObjLabelKind {
+public:
+  enum State : std::int32_t { kLoop = 0, kPressDown = 1, kPressUp = 2, kDisable = 3 };
+  D2aObjLoopPushButton() = default;
+  explicit D2aObjLoopPushButton(ovn::D2aTask* task);
+};
+
+class D2aObjActivePassiveDisableButton : public D2aObjLabelKind {
+public:
+  enum State : std::int32_t {
+    kToActive = 0, kLoopActive = 1, kToPassive = 2, kLoopPassive = 3,
+    kPressDown = 4, kPressUp = 5, kToDisable = 6, kLoopDisable = 7,
+  };
+  D2aObjActivePassiveDisableButton() = default;
+  explicit D2aObjActivePassiveDisableButton(ovn::D2aTask* task);
+};
+
+class D2aObjAddSlotButton : public D2aObjLabelKind {
+public:
+  D2aObjAddSlotButton() = default;
+  explicit D2aObjAddSlotButton(ovn::D2aTask* task);
+};
+
+// The effect layer of the common buttons' highlight: 0 "to_active",
+// 1 "loop_active_A", 2 "exe_active_btndown", 3 "exe_active_btnup"; each
+// label holds on its last frame, the press goes on to its release.
 class D2aObjABButtonA : public D2aObjBase {
 public:
   enum State : std::int32_t { kToActive = 0, kLoopActive = 1, kPressDown = 2, kPressUp = 3 };
   using D2aObjBase::D2aObjBase;
   const char* labelName(std::int32_t state) const override;
   void onFinished(std::int32_t state) override;
-  // "exe_active_btnup" has ended.
-  bool hasEnded() const { return ended_; }
-  void setState(std::int32_t state, bool reverse, bool force) override;
-
-private:
-  bool ended_ = false;
+  // "exe_active_btnup" has ended since the last state change.
+  bool hasEnded() const { return isDone(); }
 };
 
 class D2aObjABButtonB : public D2aObjBase {

@@ -6,11 +6,6 @@ namespace vask {
 
 // ---- D2aObjSimpleInOut ----
 
-void D2aObjSimpleInOut::setState(std::int32_t state, bool reverse, bool force) {
-  if (task_) ended_ = false;
-  D2aObjBase::setState(state, reverse, force);
-}
-
 const char* D2aObjSimpleInOut::labelName(std::int32_t state) const {
   return state == kIn ? "in" : state == kOut ? "out" : "";
 }
@@ -18,7 +13,7 @@ const char* D2aObjSimpleInOut::labelName(std::int32_t state) const {
 void D2aObjSimpleInOut::onFinished(std::int32_t state) {
   if (state != kOut) return;  // "in" holds
   task_->setFrame(task_->getLabelEnd("out"));
-  ended_ = true;
+  done_ = 1;
 }
 
 // ---- D2aObjActiveDisable ----

@@ -23,15 +23,10 @@ class D2aObjSimpleInOut : public D2aObjBase {
 public:
   enum State : std::int32_t { kIn = 0, kOut = 1 };
   using D2aObjBase::D2aObjBase;
-  // A new state clears the closed mark.
-  void setState(std::int32_t state, bool reverse, bool force) override;
   const char* labelName(std::int32_t state) const override;
   void onFinished(std::int32_t state) override;
   // "out" has ended since the last state change.
-  bool isEnded() const { return ended_; }
-
-private:
-  bool ended_ = false;
+  bool isEnded() const { return isDone(); }
 };
 
 class D2aObjActiveDisable : public D2aObjBase {

@@ -1,24 +1,43 @@
 #pragma once
 // D2AScrollInfo: the help bar every menu screen shares, a caption strip at
-// the top and an underbar with the key help and a scrolling message at the
-// bottom. One instance for the whole program; callers test for it, as it
-// may not exist.
+// the top (part 0, "com_p_caption_00.d2b") and an underbar with the key
+// help and an information message at the bottom (part 1,
+// "com_g_underbar_00.d2b", whose reference "com_p_keyhelp_underbar_00"
+// holds the key-help text "m_msg_00"). One instance for the whole program;
+// callers test for it, as it may not exist. It registers itself as the
+// help bar of every D2ABaseTask screen (showCaption sets its message).
 //
-// It keeps the instance, its lifetime and whether each of its two parts (0
-// the caption, 1 the underbar) is updated and drawn. It loads no layout,
-// shows no text, does not scroll and keeps no saved state.
+// A D2AManualBaseTask that drives its two layouts itself: ready once both
+// layout trees have loaded (then set up: frame 0, layers 27 and 30,
+// stopped, no loop, the part values, depth -140 for the underbar); each
+// visible part is updated and drawn. The message is kept with its measured
+// width and shown by the underbar's two bars (t_underbar_00 while there is
+// a message, t_underbar_01 sized to the key help while there is none); the
+// bar neither draws nor scrolls the message text itself. The key help is a
+// text-database text in "m_msg_00". A saved state (message and key help)
+// comes back through applyPending.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
-#include "engine/app/task_base.h"
+#include "engine/core/simple_string_wide.h"
+#include "game/ui/d2a_base_task.h"
+
+namespace ovn {
+class D2aTask;
+}
 
 namespace vask {
 
-class D2AScrollInfo : public ovn::TaskBase {
+class D2AScrollInfo : public D2AManualBaseTask {
 public:
   static constexpr std::int32_t kPartCount = 2;
+  static constexpr const char* kPartFiles[kPartCount] = {"com_p_caption_00.d2b", "com_g_underbar_00.d2b"};
+  // Restore mask bits of applyPending.
+  enum Restore : std::uint32_t { kRestoreKeyHelp = 1, kRestoreMessage = 2, kRestoreCaption = 4 };
+  // The fixed key-help texts of setKeyHelpByKind.
+  static constexpr std::int32_t kKeyHelpKinds = 4;
 
   // The instance; created (tag "D2AScrollInfo") under parent when none
   // exists and a parent is given.
@@ -26,16 +45,69 @@ public:
   static D2AScrollInfo* getInstance();
   ~D2AScrollInfo() override;
 
+  // Both part trees loaded, and set up once.
+  bool query() override;
+  // The visible parts' layouts, and a scheduled restore.
+  void execute(float dt) override;
+  void executePaused(float dt) override { execute(dt); }
+  // The visible parts' layouts.
+  void draw(float dt) override;
+
   void setAllPartsVisible(bool visible);
   // Every part is updated and drawn.
   bool areAllPartsVisible() const;
   // Both parts stop being updated and drawn at once.
   void hideAll() { setAllPartsVisible(false); }
 
-private:
-  explicit D2AScrollInfo(ovn::TaskBase* parent) : TaskBase(parent, "D2AScrollInfo", 0, 0) {}
+  // The message, measured; the underbar follows.
+  void setMessageText(const ovn::SimpleStringWide& text);
+  // The help bar's own caption operation: its message.
+  void showCaption(const ovn::SimpleStringWide& text) override { setMessageText(text); }
+  void clearMessage();
+  const ovn::SimpleStringWide& message() const { return message_; }
+  float messageWidth() const { return messageWidth_; }
+  // Saves the state, then shows the key-help text of kind 0 to 3
+  // ("SYS_MENU_DIALOG_keyhelp_0N"); another kind empties it.
+  void setKeyHelpByKind(std::int32_t kind);
+  // The text of name id keyHelpId into "m_msg_00" (empty without an entry
+  // or for 0), measured as tagged text at size 32.
+  void setKeyHelpById(std::uint32_t keyHelpId);
+  std::uint32_t keyHelpId() const { return keyHelpId_; }
+  float keyHelpWidth() const { return keyHelpWidth_; }
+  // The depth (position channel 4, frame 0) of "m_caption_00" or of
+  // "n_icon_anim" in the caption part.
+  void setCaptionDepth(float depth);
+  void setIconDepth(float depth);
+  // The current message and key help become the saved ones.
+  void saveState();
+  // What a restore brings back (mask bits above); at once when immediate,
+  // else on the second update from now.
+  void applyPending(std::uint32_t mask, bool immediate);
+  // The caption part's start depths: "n_line_back" and "n_line_front" 4990,
+  // "m_caption_00" and "n_icon_anim" -9990.
+  void resetPartValues();
 
+  ovn::D2aTask* part(std::int32_t index) const { return index >= 0 && index < kPartCount ? parts_[index] : nullptr; }
+  ovn::D2aTask* keyHelpChild() const { return keyHelpChild_; }
+
+private:
+  explicit D2AScrollInfo(ovn::TaskBase* parent);
+  void setUp();
+  void refreshUnderbar();
+  void restore();
+
+  ovn::D2aTask* parts_[kPartCount] = {nullptr, nullptr};
+  ovn::D2aTask* keyHelpChild_ = nullptr;
   bool partVisible_[kPartCount] = {false, false};
+  bool setUp_ = false;
+  ovn::SimpleStringWide message_;
+  float messageWidth_ = 0.0f;
+  std::uint32_t keyHelpId_ = 0;
+  float keyHelpWidth_ = 0.0f;
+  ovn::SimpleStringWide savedMessage_;
+  std::uint32_t savedKeyHelpId_ = 0;
+  std::uint32_t restoreMask_ = kRestoreKeyHelp | kRestoreMessage | kRestoreCaption;
+  std::int32_t restoreCountdown_ = -1;
 };
 
 }  // namespace vask
