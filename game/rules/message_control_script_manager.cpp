@@ -13,6 +13,8 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/mission_script_functions.h"
+#include "game/rules/mission_text_functions.h"
+#include "game/rules/stage_text_ctrl.h"
 #include "game/rules/module_mutex_manager.h"
 
 namespace vask {
@@ -45,7 +47,16 @@ MessageControlScriptManager::MessageControlScriptManager(ovn::TaskBase* parent, 
   leadCharaName_.assignCStr(leadCharaName);
   leadCharaNameId_ = ovn::crc32String(leadCharaName_.c_str());
   scriptHandle_.load(scriptName, 1);
+  stageTextCtrl_ = new ("GameScoreReciever") StageTextCtrl(this);
   registerScriptFunctions();
+}
+
+void MessageControlScriptManager::resolveStageText(ovn::SimpleString& out, const char* key) const {
+  if (stageTextCtrl_) {
+    stageTextCtrl_->resolveText(out, key, leadCharaId_, !baseTextOnly_);
+  } else {
+    out.assignCStr(key);
+  }
 }
 
 MessageControlScriptManager::~MessageControlScriptManager() {
@@ -56,6 +67,7 @@ MessageControlScriptManager::~MessageControlScriptManager() {
 void MessageControlScriptManager::registerScriptFunctions() {
   ModuleMutexManager::setEnabled(kMissionChannel, true);
   registerMissionStructureFunctions(ovn::ScriptSystem::mainState());
+  registerMissionTextFunctions(ovn::ScriptSystem::mainState());
 }
 
 MessageControlScriptWork* MessageControlScriptManager::findMission(const char* name) const {

@@ -52,6 +52,7 @@
 namespace vask {
 
 class MessageControlScriptWork;
+class StageTextCtrl;
 
 class MessageControlScriptManager final : public ovn::TaskBase {
 public:
@@ -148,6 +149,12 @@ public:
   bool baseTextOnly() const { return baseTextOnly_; }
   bool challengeMissionsDisabled() const { return challengeMissionsDisabled_; }
   TextRotationManager& textRotation() { return textRotation_; }
+  // The host's child that resolves stage texts; null once the tree has
+  // deleted it.
+  const StageTextCtrl* stageTextCtrl() const { return stageTextCtrl_; }
+  // out = the stage text to show for key and the lead character (the "_f"
+  // form preferred unless baseTextOnly); key itself without the control.
+  void resolveStageText(ovn::SimpleString& out, const char* key) const;
   // True once the script has run (or could not) and the start was posted.
   bool hasStarted() const { return started_; }
 
@@ -173,6 +180,7 @@ private:
   ovn::SimpleString leadCharaName_;
   std::uint32_t leadCharaNameId_ = 0;
   TextRotationManager textRotation_;
+  StageTextCtrl* stageTextCtrl_ = nullptr;  // a child task, owned by the tree
   bool baseTextOnly_ = false;
   bool challengeMissionsDisabled_ = false;
   StageTable stageTable_;

@@ -5,7 +5,9 @@
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
+#include "game/database/stage_data.h"
 #include "game/database/stage_text_param_record.h"
+#include "game/rules/message_control_script_manager.h"
 
 namespace vask {
 namespace {
@@ -65,5 +67,62 @@ bool StageTextCtrl::isTextFlagged(std::uint32_t textId) const { return stageText
 
 std::int32_t areaSituationOf(const char* name) { return lookup(kAreaSituations, name); }
 std::int32_t charaSituationOf(const char* name) { return lookup(kCharaSituations, name); }
+
+// ---- Subtitles ---------------------------------------------------------------------------
+
+ControlCommandPlaySubtitle::ControlCommandPlaySubtitle(std::int32_t skippable)
+    : MessageControlTrigger(kCategory, 0), skippable_(skippable) {}
+
+void ControlCommandPlaySubtitle::arm(MessageQuery& query) {
+  const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
+  if (!host) return;
+  const Line line = currentLine();
+  std::int32_t side = 2;
+  std::int32_t flags = 0;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  ovn::TextRecord record;
+  if (texts && texts->getTextRecord(record, static_cast<std::uint32_t>(line.textId))) {
+    const std::int32_t kind = record.getParamId();
+    const CharaData* byKind = nullptr;
+    for (const CharaData& entry : host->charaRoster()) {
+      if (entry.charaId_ == kind) {
+        byKind = &entry;
+        break;
+      }
+    }
+    std::uint32_t speaker = line.speakerNameId;
+    if (speaker == 0) {
+      if (byKind && byKind->charaNameId != 0) {
+        speaker = byKind->charaNameId;
+      } else if (kind == host->leadCharaId()) {
+        speaker = host->leadCharaNameId();
+      }
+    }
+    const std::int32_t speakerSide = host->getSide(speaker, kind);
+    side = speakerSide == 1 ? 0 : (speakerSide == 2 ? 1 : 2);
+    if (host->stageTextCtrl() && host->stageTextCtrl()->isTextFlagged(static_cast<std::uint32_t>(line.textId))) {
+      flags |= 4;
+    } else {
+      const CharaData* entry = line.speakerNameId == 0 ? byKind : host->findRosterEntry(line.speakerNameId);
+      if (entry && entry->copyCharacterFlag_) flags |= 2;
+    }
+  }
+  if ((skippable_ & 0xFF) != 0) flags |= 8;
+  query.queryMembers(kCodeShow, kCodeShown, line.textId, side, flags);
+}
+
+ControlCommandPlaySubtitleRotation::ControlCommandPlaySubtitleRotation(std::int32_t skippable, std::int32_t key)
+    : ControlCommandPlaySubtitle(skippable), key_(key) {}
+
+ControlCommandPlaySubtitle::Line ControlCommandPlaySubtitleRotation::currentLine() const {
+  MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
+  if (!host) return {};
+  const TextRotationManager::Entry entry = host->textRotation().current(key_);
+  return {entry.textId, static_cast<std::uint32_t>(entry.extra)};
+}
+
+void ControlCommandPlaySubtitleRotation::onComplete(MessageQuery&) {
+  if (MessageControlScriptManager* host = MessageControlScriptManager::getInstance()) host->textRotation().next(key_);
+}
 
 }  // namespace vask

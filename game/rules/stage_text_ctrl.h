@@ -10,6 +10,8 @@
 //   characters is never looked up: the base text stays.
 // - The situation numbers behind "GetAreaSituationFromScriptText" and
 //   "GetCharaSituationFromScriptText": 0 for a name outside the tables.
+// - ControlCommandPlaySubtitle and its rotation form: the subtitle lines a
+//   control asks the subtitle view to show.
 //
 // Threads: the task-tree thread only.
 
@@ -17,6 +19,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
+#include "game/rules/message_control_trigger.h"
 
 namespace vask {
 
@@ -41,5 +44,49 @@ std::int32_t areaSituationOf(const char* name);
 // "WITHDRAW" 10, "TEMP_WITHDRAW" 11, "MEET_PLAYER" 13, "ATTACK_AREA" 17,
 // "READY_ATTACK_AREA" 18, "LEAVE_FROM_STAGE" 21; else 0.
 std::int32_t charaSituationOf(const char* name);
+
+// A subtitle line of a mission's control: asks the subtitle view of every
+// member to show it, {2048, 220111} U [text id, speaker side, flags] with
+// routing 3 (only on the host or offline: elsewhere it asks nothing and is
+// never answered), and waits for 220112 from this member and, in a
+// session, from every present member. Without the script host it asks
+// nothing and is never answered.
+//   speaker side: 0 when the speaker is on side 1, 1 on side 2, else 2 (so
+//   2 for a text the text database does not hold); the speaker is the
+//   line's speaker name id, else the first roster character of the text's
+//   speaker kind, else the lead when the kind is the lead's.
+//   flags: 8 when skippable; 4 when the stage text database marks the text,
+//   else 2 when the speaker's roster entry asks for subtitles.
+class ControlCommandPlaySubtitle : public MessageControlTrigger {
+public:
+  static constexpr std::int32_t kCategory = 2048;
+  static constexpr std::int32_t kCodeShow = 220111;
+  static constexpr std::int32_t kCodeShown = 220112;
+  struct Line {
+    std::int32_t textId = 0;
+    std::uint32_t speakerNameId = 0;
+  };
+
+  explicit ControlCommandPlaySubtitle(std::int32_t skippable);
+  void arm(MessageQuery& query) override;
+  // The line to show now.
+  virtual Line currentLine() const = 0;
+
+private:
+  std::int32_t skippable_;
+};
+
+// The next line of a rotation of the host's: each play shows the current
+// line and moves the rotation on, back to its first line after its last.
+class ControlCommandPlaySubtitleRotation final : public ControlCommandPlaySubtitle {
+public:
+  ControlCommandPlaySubtitleRotation(std::int32_t skippable, std::int32_t key);
+  // {0, 0} without the host or a line of the key.
+  Line currentLine() const override;
+  void onComplete(MessageQuery& query) override;
+
+private:
+  std::int32_t key_;
+};
 
 }  // namespace vask

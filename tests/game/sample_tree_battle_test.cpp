@@ -115,6 +115,13 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   std::vector<std::int32_t> heard;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
       1, [&heard](const message::messageData& m) { heard.push_back(m.code); });
+  // The stage's starting mission: its start, then the text its control
+  // assigns to the lead.
+  std::vector<message::messageData> missionHeard;
+  const std::int32_t missionListener = message::MessageSystem::getInstance()->subscribe(
+      1 | 1024, [&missionHeard](const message::messageData& m) {
+        if (m.code == 17 || m.code == 200045) missionHeard.push_back(m);
+      });
 
   ActionPartSequenceParam battle;
   battle.stageName.assignCStr(sample::kStages[0].id);
@@ -197,6 +204,23 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_NE(enemyAreas->findSpawnPointByName(startArea, ovn::crc32String(sample::kEnemySpawnPoints[0])), nullptr);
   EXPECT_EQ(enemyAreas->getWayPointCount(startArea),
             static_cast<std::uint32_t>(sample::kEnemyWayPointColumns * sample::kEnemyWayPointColumns));
+
+  // The meadow's script starts "M_main", whose kind-0 control gives the
+  // lead its defeat text.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] { return std::any_of(missionHeard.begin(), missionHeard.end(), [](const auto& m) { return m.code == 200045; }); },
+      60));
+  ASSERT_GE(missionHeard.size(), 2u);
+  EXPECT_EQ(missionHeard[0].code, 17);
+  EXPECT_EQ(missionHeard[0].data.tag, static_cast<std::int32_t>(ovn::crc32String("M_main")));
+  const message::messageData& assigned = missionHeard.back();
+  EXPECT_EQ(assigned.code, 200045);
+  ASSERT_GE(assigned.data.intsA.size(), 4u);
+  EXPECT_EQ(assigned.data.intsA.at(0), 9);
+  EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(1)), missions->leadCharaNameId());
+  EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(3)), ovn::crc32String("SYS_MES_chara_defeated"));
+  message::MessageSystem::getInstance()->unsubscribe(missionListener);
 
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";

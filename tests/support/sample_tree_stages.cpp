@@ -26,6 +26,7 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // "registeredMissionScript". The first play's stages are won by defeating
 // every soldier of their squads: a defeat mission, started at once, whose
 // final control clears the stage once the player's KO count reaches them.
+// The meadow starts the mission "M_main" instead.
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -38,11 +39,18 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                   std::to_string(soldiers) + ", 0)\n"
                                               "  AddCommandGameClearEffect('" + mission + "', 'clear')\n"
                                               "  SetStartingMissionName('" + mission + "')\n";
+  // The meadow's starting mission gives its lead a line for its defeat.
+  const std::string main = set != "field_meadow" ? std::string()
+                                                 : "  CreateNewMission('M_main')\n"
+                                                   "  CreateNewControl('M_main', 'texts', '', 0, 0, 0)\n"
+                                                   "  AddAssignCharaDefeatedTextCommand('M_main', 'texts', "
+                                                   "GetCharaUniqueNameFromRoleId(-1), 'SYS_MES_chara_defeated', '', 0, 0)\n"
+                                                   "  SetStartingMissionName('M_main')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
                              "  registeredMissionScript = nil\n"
                              "  coroutine.yield()\n" +
-                             defeat +
+                             defeat + main +
                              "  registeredMissionScript = '" + set + "'\n"
                              "end\n";
   const std::string chunk = compileLuaChunk(source, ("=" + set).c_str());
