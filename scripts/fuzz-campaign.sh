@@ -3,9 +3,10 @@
 #
 # Runs every libFuzzer target of the fuzz preset for SECONDS (default 60)
 # from its seeds, JOBS targets at once (default 4), each on one core in its
-# own folder, and prints one line per target (executions, executions a
-# second, coverage, findings) and a total. Builds the fuzz preset in
-# build/fuzz first when its targets are missing or out of date.
+# own folder, and prints one line per target (executions, the seconds it
+# ran, executions a second, coverage, findings) and a total. Builds the
+# fuzz preset in build/fuzz first when its targets are missing or out of
+# date (with FUZZ_ONLY, only the targets it picks).
 #
 # Each target's folder, under FUZZ_DIR (default build/fuzz/campaign), keeps
 # its grown corpus ("corpus", where a later campaign goes on from), the
@@ -48,28 +49,49 @@ if [ ! -f "$build/build.ninja" ]; then
   (cd "$root" && cmake --preset fuzz "${launcher[@]}") >"${TMPDIR:-/tmp}/fuzz-campaign-configure.$$.log" 2>&1 ||
     { echo "$0: configuring the fuzz preset failed (${TMPDIR:-/tmp}/fuzz-campaign-configure.$$.log)" >&2; exit 70; }
 fi
-cmake --build "$build" --target fuzz_targets -j "${FUZZ_BUILD_JOBS:-6}" >"$build/fuzz-build.log" 2>&1 ||
-  { echo "$0: building the fuzz targets failed ($build/fuzz-build.log)" >&2; exit 70; }
 manifest="$build/fuzz-targets.txt"
+# The targets of the manifest that FUZZ_ONLY picks (all without it).
+select_targets() {
+  selected=()
+  [ -f "$manifest" ] || return 0
+  local name binary source pattern keep
+  while IFS='|' read -r name binary source; do
+    [ -n "$name" ] || continue
+    if [ -n "${FUZZ_ONLY:-}" ]; then
+      keep=0
+      for pattern in $FUZZ_ONLY; do
+        [[ "$name" =~ ^($pattern)$ ]] && keep=1
+      done
+      [ "$keep" = 1 ] || continue
+    fi
+    selected+=("$name|$binary|$source")
+  done <"$manifest"
+}
+# Only the picked targets are built (and the seed writer); a target that
+# the build's own configure step adds to the manifest is built after it.
+build_targets=(fuzz_targets)
+if [ -n "${FUZZ_ONLY:-}" ]; then
+  select_targets
+  build_targets=(fuzz_seeds)
+  for line in "${selected[@]}"; do build_targets+=("fuzz_${line%%|*}"); done
+fi
+cmake --build "$build" --target "${build_targets[@]}" -j "${FUZZ_BUILD_JOBS:-6}" >"$build/fuzz-build.log" 2>&1 ||
+  { echo "$0: building the fuzz targets failed ($build/fuzz-build.log)" >&2; exit 70; }
 [ -f "$manifest" ] || { echo "$0: $manifest missing" >&2; exit 70; }
+select_targets
+[ "${#selected[@]}" -gt 0 ] || { echo "$0: no target selected" >&2; exit 64; }
+missing=()
+for line in "${selected[@]}"; do
+  IFS='|' read -r name binary source <<<"$line"
+  [ -x "$binary" ] || missing+=("fuzz_$name")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  cmake --build "$build" --target "${missing[@]}" -j "${FUZZ_BUILD_JOBS:-6}" >>"$build/fuzz-build.log" 2>&1 ||
+    { echo "$0: building the fuzz targets failed ($build/fuzz-build.log)" >&2; exit 70; }
+fi
 mkdir -p "$dir"
 rm -rf "$dir/.seeds"
 "$build/fuzz/fuzz_seeds" "$dir/.seeds" >/dev/null || { echo "$0: writing the seeds failed" >&2; exit 70; }
-
-# ---- Targets ----------------------------------------------------------------
-selected=()
-while IFS='|' read -r name binary source; do
-  [ -n "$name" ] || continue
-  if [ -n "${FUZZ_ONLY:-}" ]; then
-    keep=0
-    for pattern in $FUZZ_ONLY; do
-      [[ "$name" =~ ^($pattern)$ ]] && keep=1
-    done
-    [ "$keep" = 1 ] || continue
-  fi
-  selected+=("$name|$binary|$source")
-done <"$manifest"
-[ "${#selected[@]}" -gt 0 ] || { echo "$0: no target selected" >&2; exit 64; }
 
 # One target: its folder, its seeds, libFuzzer on one core.
 run_one() {
@@ -80,8 +102,10 @@ run_one() {
   [ "$seconds" -gt 0 ] && limits+=(-max_total_time="$seconds")
   local seeds=()
   [ -d "$dir/.seeds/$name" ] && seeds=("$dir/.seeds/$name")
+  local begin=$(date +%s)
   (cd "$target" && exec "$binary" "${limits[@]}" corpus "${seeds[@]}") >"$target/log" 2>&1
   echo $? >"$target/status"
+  echo $(( $(date +%s) - begin )) >"$target/seconds"
 }
 
 # Each target runs in its own process group, so that an interrupted
@@ -106,7 +130,7 @@ wait
 elapsed=$(( $(date +%s) - start ))
 
 # ---- Report -----------------------------------------------------------------
-printf '%-34s %12s %9s %7s %8s\n' target executions "execs/s" cov findings
+printf '%-34s %12s %9s %7s %7s %8s\n' target executions seconds "execs/s" cov findings
 total_runs=0 total_findings=0 below=0 failed=0
 for line in "${selected[@]}"; do
   IFS='|' read -r name binary source <<<"$line"
@@ -122,12 +146,13 @@ for line in "${selected[@]}"; do
   grep -q 'Heavy input:' "$source" 2>/dev/null && floor=100
   note=""
   if [ "${rate:-0}" -lt "$floor" ]; then note=" below floor ($floor)"; below=$((below + 1)); fi
-  printf '%-34s %12s %9s %7s %8s%s\n' "$name" "${executions:-?}" "${rate:-?}" "${cov:-?}" "$findings" "$note"
+  took=$(cat "$dir/$name/seconds" 2>/dev/null || echo '?')
+  printf '%-34s %12s %9s %7s %7s %8s%s\n' "$name" "${executions:-?}" "$took" "${rate:-?}" "${cov:-?}" "$findings" "$note"
   total_runs=$((total_runs + ${executions:-0}))
   total_findings=$((total_findings + findings))
   [ "$findings" -gt 0 ] && failed=$((failed + 1))
 done
-printf '%-34s %12s %9s %7s %8s\n' "total (${#selected[@]} targets, ${elapsed} s)" "$total_runs" \
+printf '%-34s %12s %9s %7s %7s %8s\n' "total (${#selected[@]} targets)" "$total_runs" "$elapsed" \
   "$(( elapsed > 0 ? total_runs / elapsed : total_runs ))" "" "$total_findings"
 [ "$below" -gt 0 ] && echo "$below target(s) below their floor"
 [ "$failed" -gt 0 ] && { echo "findings are kept in $dir/<target>/findings"; exit 1; }

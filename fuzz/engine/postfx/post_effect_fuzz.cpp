@@ -13,6 +13,9 @@
 //      the settings as the records left them.
 // The probe answers 0 to 1 for a finite copy, the flag word never leaves
 // 0x1FF, and nothing reads outside what it was given.
+// Heavy input: reader 2 renders a whole frame (the screen's bands on its
+// workers, the lights, every pass the settings switch on), about a
+// millisecond under the sanitizers however small the render size.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -170,8 +173,7 @@ void settings(ovn::fuzz::ByteReader& in) {
     }
     s.chain->update(static_cast<float>(step) / 64.0f);
   }
-  // A frame costs a millisecond (the renderer's bands and lights besides
-  // the chain): one an input.
+  // One frame an input: the passes read the settings the records left.
   s.chain->queueCommands();
   require((s.chain->flags() & ~0x1FFu) == 0);
   s.frame();
