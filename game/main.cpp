@@ -21,6 +21,7 @@
 #include "engine/render/device/graphics_device.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
+#include "game/stage/step_echo.h"
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
 
@@ -151,6 +152,6 @@ int main(int argc, char** argv) {
   vask::installGameStart();
   ovn::Application::setNoticeEcho(&echoNotice);
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
-  vask::GameSequenceController::setStepEcho(&printFlowStep);
+  vask::setStepEcho(&printFlowStep);
   return ovn::runGame(options);
 }

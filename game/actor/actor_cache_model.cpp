@@ -5,9 +5,9 @@
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_data.h"
-#include "game/flow/now_loading_task.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/loading_screen.h"
 
 namespace vask {
 
@@ -75,7 +75,7 @@ void ActorCacheModel::setCharaAndCostume(std::int32_t charaId, std::int32_t cost
 void ActorCacheModel::updateBody(float) {
   if (!hasFlags(kFlagActive)) return;
   setActive(false);
-  if (!NowLoadingTask::isLoadingScreenIdle()) return;
+  if (const LoadingScreen* loading = LoadingScreen::getInstance(); loading && !loading->isIdle()) return;
   if (loadDelay_ >= 1) {
     --loadDelay_;
     return;

@@ -31,6 +31,7 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "tools/debug/chara_viewer.h"
 
 namespace vask {
@@ -459,7 +460,7 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
       }
       break;
     case 160034:
-      if (!clearConfirmed_) GameSequenceController::echoStep("stage: clear %s", getStageLabel());
+      if (!clearConfirmed_) echoStep("stage: clear %s", getStageLabel());
       clearConfirmed_ = true;
       break;
     case 180033: pickUpItem(data.intsB.at(0)); break;
@@ -639,7 +640,7 @@ void ActionPartTask::showResult() {
     if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->captureScreen(0);
   }
   stageResult_->start(special);
-  if (!resultShown_) GameSequenceController::echoStep("stage: result %s", getStageLabel());
+  if (!resultShown_) echoStep("stage: result %s", getStageLabel());
   resultShown_ = true;
 }
 

@@ -24,6 +24,7 @@
 #include "game/flow/now_loading_task.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/d2a_tree.h"
 
 namespace vask {
@@ -163,8 +164,8 @@ void D2ANowLoading::open(std::int32_t mode, bool tips, bool scene3d) {
   } else if (!scene3d && effectsPlaying_) {
     stopEffects();
   }
-  GameSequenceController::echoStep("loading screen: mode %d, tips %s, 3D %s", mode, tips ? "on" : "off",
-                                   effectsPlaying_ ? "rows playing" : "off");
+  echoStep("loading screen: mode %d, tips %s, 3D %s", mode, tips ? "on" : "off",
+           effectsPlaying_ ? "rows playing" : "off");
 }
 
 void D2ANowLoading::close() {
@@ -190,7 +191,7 @@ void D2ANowLoading::finishClose() {
     filters->startVignet(false, kVignetDepth, ovn::D2aTask::kDefaultLayer);
   }
   mode_.store(kClosed);
-  GameSequenceController::echoStep("loading screen: closed");
+  echoStep("loading screen: closed");
 }
 
 // The loading look goes: the look it replaced comes back, unless someone

@@ -1,6 +1,5 @@
 #include "game/flow/game_sequence_controller.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "engine/app/message/message_send.h"
@@ -23,13 +22,13 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 
 namespace vask {
 namespace {
 
 GameSequenceController* instance = nullptr;
-GameSequenceController::StepEcho stepEcho = nullptr;
 
 constexpr std::int32_t kCategoryFlow = 1;
 constexpr std::int32_t kCategoryInfo = 2048;
@@ -108,18 +107,6 @@ GameSequenceController::~GameSequenceController() {
   // The scene and the save process go while the controller is whole.
   destroyChildren();
   if (instance == this) instance = nullptr;
-}
-
-void GameSequenceController::setStepEcho(StepEcho echo) { stepEcho = echo; }
-
-void GameSequenceController::echoStep(const char* format, ...) {
-  if (!stepEcho) return;
-  char line[160];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(line, sizeof line, format, arguments);
-  va_end(arguments);
-  stepEcho(line);
 }
 
 UserSlotData* GameSequenceController::currentRecord() const {

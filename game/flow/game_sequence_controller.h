@@ -33,7 +33,7 @@
 // scene" on the error list.
 //
 // Each flow step (the start-up load's result, every unit started) is told
-// to the step echo when one is installed (the program prints it).
+// to the step echo (game/stage/step_echo.h).
 //
 // Threads: the task tree's thread.
 
@@ -188,12 +188,6 @@ public:
   std::int32_t endState() const { return endState_; }
   bool isSavePending() const { return savePending_; }
   bool isDeletePending() const { return deletePending_; }
-
-  using StepEcho = void (*)(const char* line);
-  // Null removes it.
-  static void setStepEcho(StepEcho echo);
-  // One line of the flow's log through the echo (nothing without one).
-  static void echoStep(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 protected:
   void setupUnits(ovn::SequenceHolder* holder) override;

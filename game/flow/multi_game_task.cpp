@@ -16,8 +16,6 @@
 namespace vask {
 namespace {
 
-MultiGameTask* instance = nullptr;
-
 constexpr std::uint32_t kParallelMask = 8;
 constexpr std::int32_t kStatusFailed = 31;
 constexpr std::int32_t kRoleNone = 0;
@@ -37,11 +35,12 @@ const char* penaltyKey() {
 }  // namespace
 
 MultiGameTask* MultiGameTask::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("MultiGameTask") MultiGameTask(parent);
-  return instance;
+  if (!getInstance() && parent) new ("MultiGameTask") MultiGameTask(parent);
+  return getInstance();
 }
 
-MultiGameTask* MultiGameTask::getInstance() { return instance; }
+// The only OnlineGame there is.
+MultiGameTask* MultiGameTask::getInstance() { return static_cast<MultiGameTask*>(OnlineGame::getInstance()); }
 
 float MultiGameTask::points(std::int32_t player) const {
   return player >= 0 && player < kPlayers ? points_[player] : 0.0f;
@@ -52,7 +51,7 @@ void MultiGameTask::setPoints(std::int32_t player, float value) {
 }
 
 MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
-  instance = this;
+  setInstance(this);
   // The platform's online switches do nothing on this system; the
   // leaderboard service is installed by the platform layer when it has one.
   NetMonitorTask::create(this);
@@ -64,7 +63,7 @@ MultiGameTask::~MultiGameTask() {
   if (ScoreRankingSteam* board = ScoreRankingSteam::getInstance()) board->abandon();
   if (jux::WebApi* web = jux::WebApi::getInstance()) web->end();
   jux::WebApi::destroyInstance();
-  if (instance == this) instance = nullptr;
+  withdrawInstance(this);
   NetMatching::destroyInstance();
 }
 

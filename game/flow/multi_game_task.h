@@ -8,7 +8,8 @@
 // breaks up during a battle, counts the player's penalties in the per-user
 // online storage and uploads the ranking points after each match; on any
 // error or abort it takes the match down, returns the current battle scene
-// to its next scene and deletes itself.
+// to its next scene and deletes itself. It is the OnlineGame instance
+// (game/net/online_game.h) while it exists.
 //
 // States: 0 -> 3 (match manager) -> 4 (connected) -> [5: error notice] ->
 // 8 (penalty counter) -> [9: its read] -> 10 (room choice) -> 13 (room) ->
@@ -23,10 +24,11 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "game/net/online_game.h"
 
 namespace vask {
 
-class MultiGameTask : public ovn::TaskBase {
+class MultiGameTask : public ovn::TaskBase, public OnlineGame {
 public:
   static constexpr float kSearchStep = 9.0f;
   static constexpr float kLostSeconds = 1.0f;
@@ -65,7 +67,7 @@ public:
   // for another index. setPoints ignores another index and a value that is
   // not finite.
   static constexpr std::int32_t kPlayers = 8;
-  float points(std::int32_t player) const;
+  float points(std::int32_t player) const override;
   void setPoints(std::int32_t player, float value);
 
   void execute(float dt) override;

@@ -6,17 +6,12 @@
 #include "game/flow/d2a_now_loading.h"
 
 namespace vask {
-namespace {
-
-std::atomic<NowLoadingTask*> instance{nullptr};
-
-}  // namespace
 
 NowLoadingTask* NowLoadingTask::create(ovn::TaskBase* parent) {
-  if (NowLoadingTask* existing = instance.load()) return existing;
+  if (NowLoadingTask* existing = getInstance()) return existing;
   if (!parent) return nullptr;
   auto* task = new ("NowLoadingTask") NowLoadingTask(parent);
-  instance.store(task);
+  setInstance(task);
   return task;
 }
 
@@ -24,17 +19,15 @@ NowLoadingTask::NowLoadingTask(ovn::TaskBase* parent) : TaskBase(parent, "NowLoa
   screen_.store(new ("D2ANowLoading") D2ANowLoading(this));
 }
 
-NowLoadingTask* NowLoadingTask::getInstance() { return instance.load(); }
+// The only LoadingScreen there is.
+NowLoadingTask* NowLoadingTask::getInstance() { return static_cast<NowLoadingTask*>(LoadingScreen::getInstance()); }
 
 void NowLoadingTask::forgetScreen(const D2ANowLoading* screen) {
   D2ANowLoading* expected = const_cast<D2ANowLoading*>(screen);
   screen_.compare_exchange_strong(expected, nullptr);
 }
 
-NowLoadingTask::~NowLoadingTask() {
-  NowLoadingTask* self = this;
-  instance.compare_exchange_strong(self, nullptr);
-}
+NowLoadingTask::~NowLoadingTask() { withdrawInstance(this); }
 
 void NowLoadingTask::show(std::int32_t kind, std::int32_t tips, bool scene3d) {
   kind_.store(kind);
@@ -67,12 +60,12 @@ bool NowLoadingTask::isIdle() const {
 }
 
 bool NowLoadingTask::isLoadingScreenShowing() {
-  const NowLoadingTask* task = instance.load();
+  const NowLoadingTask* task = getInstance();
   return task && task->isShowing();
 }
 
 bool NowLoadingTask::isLoadingScreenIdle() {
-  const NowLoadingTask* task = instance.load();
+  const NowLoadingTask* task = getInstance();
   return !task || task->isIdle();
 }
 

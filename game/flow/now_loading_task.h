@@ -14,7 +14,8 @@
 // channel 1 or 2 is uncovering or holding a captured screen, neither covers
 // the screen, or a battle scene stands inactive.
 //
-// isShowing and isIdle: kind 1 counts as both.
+// isShowing and isIdle: kind 1 counts as both. It is the LoadingScreen
+// instance (game/stage/loading_screen.h) while it exists.
 //
 // Threads: MainThread; isShowing and isIdle may be read from any thread.
 
@@ -22,12 +23,13 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "game/stage/loading_screen.h"
 
 namespace vask {
 
 class D2ANowLoading;
 
-class NowLoadingTask final : public ovn::TaskBase {
+class NowLoadingTask final : public ovn::TaskBase, public LoadingScreen {
 public:
   static constexpr std::int32_t kNoRequest = 1;
   static constexpr float kIndicatorSeconds = 1.0f;
@@ -42,16 +44,16 @@ public:
   void execute(float dt) override;
 
   // Stores kind; kinds 2, 3 and 4 open the screen with the flags.
-  void show(std::int32_t kind, std::int32_t tips, bool scene3d);
+  void show(std::int32_t kind, std::int32_t tips, bool scene3d) override;
   // The screen closes in the next execute (never for kind 1).
-  void requestClose();
+  void requestClose() override;
   // The screen stays black this frame: the black time may count.
   void countBlackTime() { countThisFrame_ = true; }
   std::int32_t kind() const { return kind_.load(); }
   // Kind 1, or the screen is open.
   bool isShowing() const;
   // Kind 1, or the screen is closed.
-  bool isIdle() const;
+  bool isIdle() const override;
   // The instance shows (false without one): the entry point's query.
   static bool isLoadingScreenShowing();
   // The instance is idle (true without one).

@@ -10,6 +10,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/hero_data.h"
+#include "game/database/running_stage.h"
 #include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -23,6 +24,7 @@
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 
@@ -33,6 +35,12 @@ StageSequenceBase::ActorAddEffectCreator addEffectCreator = nullptr;
 // What the databases and the network layer (below the flow) ask of the
 // running stage sequence, installed while one exists.
 std::int32_t runningStageRow() { return instance ? instance->getDifficultyIndex() : -1; }
+bool runningStage(RunningStage& out) {
+  if (!instance) return false;
+  out.stageId = instance->getStageId();
+  out.set = instance->getSetRecord();
+  return true;
+}
 bool runningStageOnline() { return instance && instance->isOnline(); }
 
 constexpr const char* kDefaultStage = "st001";
@@ -101,6 +109,7 @@ StageSequenceBase::StageSequenceBase(ovn::TaskBase* parent, const char* name, co
   stageRecord_ = findStageRecord(stageName_);
   setRecord_ = findSetRecord(setName_);
   DifficultyDB::setStageRowQuery(&runningStageRow);
+  setRunningStageQuery(&runningStage);
   NetTask::setStageOnlineQuery(&runningStageOnline);
   if (GameTask* game = GameTask::getInstance()) game->setStageFlag(true);
   if (ovn::COREDUMPED_INFO* crash = ovn::COREDUMPED_INFO::current.load()) {
@@ -122,6 +131,7 @@ StageSequenceBase::~StageSequenceBase() {
   if (services.clearGadgets) services.clearGadgets();
   instance = nullptr;
   DifficultyDB::setStageRowQuery(nullptr);
+  setRunningStageQuery(nullptr);
   NetTask::setStageOnlineQuery(nullptr);
 }
 
@@ -172,7 +182,7 @@ void StageSequenceBase::onApplyUserData(UserOptions& options, UserSlotData& reco
 bool StageSequenceBase::loadStep() {
   if (stageLoadState_ == 1 && !loadLogged_) {
     loadLogged_ = true;
-    GameSequenceController::echoStep("stage: load state 1");
+    echoStep("stage: load state 1");
   }
   const std::int32_t before = stageLoadState_;
   switch (stageLoadState_) {
@@ -209,7 +219,7 @@ bool StageSequenceBase::loadStep() {
     default:
       break;
   }
-  if (stageLoadState_ != before) GameSequenceController::echoStep("stage: load state %d", static_cast<int>(stageLoadState_));
+  if (stageLoadState_ != before) echoStep("stage: load state %d", static_cast<int>(stageLoadState_));
   return stageLoadState_ >= 8;
 }
 
@@ -243,7 +253,7 @@ void StageSequenceBase::start() {
   startBattle();
   battleRunning_ = true;
   stageLoadState_ = kLoadStarted;
-  GameSequenceController::echoStep("stage: start %s", getStageLabel());
+  echoStep("stage: start %s", getStageLabel());
 }
 
 // A stage that defers its music, or whose set names none, starts silent.

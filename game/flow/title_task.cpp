@@ -17,6 +17,7 @@
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
@@ -78,7 +79,7 @@ bool playerBusy(const VideoPlayer* player) {
 const char* lastMovie = nullptr;
 
 void requestMovie(VideoPlayer* player, const char* name, bool opening) {
-  if (name != lastMovie) GameSequenceController::echoStep("title: movie %s", name);
+  if (name != lastMovie) echoStep("title: movie %s", name);
   lastMovie = name;
   std::int32_t width = 0;
   std::int32_t height = 0;

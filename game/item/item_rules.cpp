@@ -13,8 +13,8 @@
 #include "game/chara/status/status_effect_block.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/item_data.h"
+#include "game/database/running_stage.h"
 #include "game/database/stage_list.h"
-#include "game/flow/stage_sequence_base.h"
 #include "game/item/item_drop_manager.h"
 #include "game/stage/game_task.h"
 
@@ -97,9 +97,9 @@ std::int32_t ItemData::pickStageDrop(std::int32_t column) const {
     r = ovn::randomFloatRange(0.0f, 100.0f);
   }
   const GameTask* game = GameTask::getInstance();
-  const StageSequenceBase* stage = StageSequenceBase::getInstance();
+  RunningStage stage;
   const StageList* stages = StageList::getInstance();
-  const StageRecord* record = stage && stages ? stages->findById(stage->getStageId()) : nullptr;
+  const StageRecord* record = findRunningStage(stage) && stages ? stages->findById(stage.stageId) : nullptr;
   const ovn::SimpleVector<PartsRow>* table =
       findPartsTable(game ? game->getDifficulty() : 0, record && record->hasNoIndex());
   if (!table || column < 0 || static_cast<std::uint32_t>(column) >= table->count()) return -1;

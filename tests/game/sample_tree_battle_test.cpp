@@ -61,6 +61,7 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/input/virtual_board.h"
@@ -305,12 +306,12 @@ class FirstPlayBattle : public SampleTreeBattle {
 protected:
   void SetUp() override {
     SampleTreeBattle::SetUp();
-    GameSequenceController::setStepEcho(&recordStep);
+    setStepEcho(&recordStep);
     steps().clear();
   }
   void TearDown() override {
     if (pad_) board::unplug(pad_);
-    GameSequenceController::setStepEcho(nullptr);
+    setStepEcho(nullptr);
     TitleTask::resetFirstTitle();
     SampleTreeBattle::TearDown();
   }

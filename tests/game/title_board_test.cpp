@@ -24,6 +24,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
+#include "game/stage/step_echo.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
 #include "game/save/user_slot_data.h"
@@ -46,14 +47,14 @@ protected:
     ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
     ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
     steps.clear();
-    GameSequenceController::setStepEcho(&recordStep);
+    setStepEcho(&recordStep);
     wasManual_ = platform::clock::isManual();
     platform::clock::setManual(true);
   }
   void TearDown() override {
     if (pad_) board::unplug(pad_);
     platform::clock::setManual(wasManual_);
-    GameSequenceController::setStepEcho(nullptr);
+    setStepEcho(nullptr);
     TitleTask::resetFirstTitle();
   }
   // Frames of 1/30 s until done() answers true, at most limit.

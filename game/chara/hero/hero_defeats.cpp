@@ -8,10 +8,10 @@
 #include "engine/app/message/message_send.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
-#include "game/flow/multi_game_task.h"
 #include "game/net/defeat_packet.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
+#include "game/net/online_game.h"
 #include "game/rules/values/message_observable.h"
 
 namespace vask {
@@ -74,7 +74,7 @@ PlayerWork* Hero::countProgress() {
 }
 
 void Hero::updateOnlinePoints() {
-  const MultiGameTask* game = MultiGameTask::getInstance();
+  const OnlineGame* game = OnlineGame::getInstance();
   if (!NetTask::isOnlineActive() || !game) return;
   const float points = game->points(getTeamMemberIndex());
   // Held to the counters' range before it becomes an integer.

@@ -9,9 +9,10 @@
 #include "game/actor/actor_manager.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/state/hero_down_states.h"
+#include "game/database/running_stage.h"
+#include "game/database/stage_data.h"
 #include "game/database/voice_data_db.h"
 #include "game/event/event2d/event2d_tutorial.h"
-#include "game/flow/stage_sequence_base.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/battle_state.h"
@@ -151,9 +152,7 @@ void Reijyu::open(std::int32_t kind) {
     optionAvailable_[kOptionRecover] = spellsLeft_ > 0 ? 1 : 0;
   } else if (kind == kOpenWarp && action != kActionRespawn) {
     warpRows_.count = 0;
-    if (const StageSequenceBase* sequence = StageSequenceBase::getInstance()) {
-      if (const StageData* set = sequence->getSetRecord()) set->copyAreaData(warpRows_, owner->getTeam() != 0);
-    }
+    if (RunningStage stage; findRunningStage(stage) && stage.set) stage.set->copyAreaData(warpRows_, owner->getTeam() != 0);
     if (warpRows_.count > 0 && heroFlags_.count() > 0 && spellsLeft_ > 0) {
       menuFlags_.clear();
       for (std::uint64_t i = 0; i < warpRows_.count; ++i) {

@@ -321,8 +321,8 @@ public:
   void armSpawnRequests(std::int32_t area, std::int32_t mask, bool armed);
   // The spawn and defeat counters: every spawn, every defeat, and the
   // defeats by kind. Each defeat is a step of the game's flow, "defeat: N of
-  // M" (GameSequenceController::echoStep): N the defeats so far, M the
-  // stage's enemies (getStageEnemyCount).
+  // M" (echoStep): N the defeats so far, M the stage's enemies
+  // (getStageEnemyCount).
   void countSpawn() { ++spawnCount_; }
   std::int32_t getSpawnCount() const { return spawnCount_; }
   void countEnemyDefeat();

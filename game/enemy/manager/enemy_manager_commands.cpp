@@ -20,12 +20,12 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
-#include "game/flow/game_sequence_controller.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
@@ -137,8 +137,7 @@ std::int32_t EnemyManager::defeatSlotOfKind(std::int32_t kind) {
 
 void EnemyManager::countEnemyDefeat() {
   if (enemyDefeatCount_ < INT32_MAX) ++enemyDefeatCount_;
-  GameSequenceController::echoStep("defeat: %d of %d", static_cast<int>(enemyDefeatCount_),
-                                   static_cast<int>(stageEnemyCount_));
+  echoStep("defeat: %d of %d", static_cast<int>(enemyDefeatCount_), static_cast<int>(stageEnemyCount_));
 }
 
 void EnemyManager::countDefeat(std::int32_t kind) {

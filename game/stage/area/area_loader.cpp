@@ -11,11 +11,11 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "game/camera/camera_controller.h"
-#include "game/flow/now_loading_task.h"
-#include "game/stage/pause_task.h"
 #include "game/rules/territory_manager.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_task.h"
+#include "game/stage/loading_screen.h"
+#include "game/stage/pause_task.h"
 #include "tools/debug/debug_font.h"
 
 namespace vask {
@@ -428,7 +428,7 @@ void AreaLoader::updateAreas(float) {
 
 void AreaLoader::updateStreaming(const Vector4& point) {
   PauseTask* pause = PauseTask::getInstance();
-  NowLoadingTask* loading = NowLoadingTask::getInstance();
+  LoadingScreen* loading = LoadingScreen::getInstance();
   if (!isStreamingActive(false)) {
     // A loading pause alone ends at once while streaming stands still.
     if (pause && pause->isPausedExactly(kPauseBit)) {
@@ -472,7 +472,7 @@ bool AreaLoader::updateLoadingBlock(const Vector4& point) {
 
 void AreaLoader::setLoadingPause(bool on) {
   PauseTask* pause = PauseTask::getInstance();
-  NowLoadingTask* loading = NowLoadingTask::getInstance();
+  LoadingScreen* loading = LoadingScreen::getInstance();
   if (!pause || !loading) return;
   if (on) {
     pause->requestPause(kPauseBit);

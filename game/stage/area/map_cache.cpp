@@ -7,10 +7,10 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
-#include "game/flow/now_loading_task.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_parts_env.h"
 #include "game/stage/area/map_parts_model.h"
+#include "game/stage/loading_screen.h"
 
 namespace vask {
 
@@ -56,7 +56,7 @@ void MapCache::applyChange() {
 
 void MapCache::update() {
   // The loading screen's busy view forbids background work.
-  if (const NowLoadingTask* loading = NowLoadingTask::getInstance(); loading && !loading->isIdle()) return;
+  if (const LoadingScreen* loading = LoadingScreen::getInstance(); loading && !loading->isIdle()) return;
   if (canApplyChange()) {
     applyChange();
     if (loadPending_) {

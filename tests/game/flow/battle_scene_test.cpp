@@ -31,6 +31,7 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/item_table_writer.h"
 
@@ -526,7 +527,7 @@ void recordFlowStep(const char* line) { flowSteps.emplace_back(line); }
 TEST_F(BattleSceneTest, StartClearAndResultAreStepsOfTheFlow) {
   loadStageData();
   flowSteps.clear();
-  GameSequenceController::setStepEcho(&recordFlowStep);
+  setStepEcho(&recordFlowStep);
   UserSlotData record;
   startBattle(record);
   post(256, 160034);
@@ -534,7 +535,7 @@ TEST_F(BattleSceneTest, StartClearAndResultAreStepsOfTheFlow) {
   post(1, 50);
   post(1, 51);
   post(1, 51);
-  GameSequenceController::setStepEcho(nullptr);
+  setStepEcho(nullptr);
   std::vector<std::string> stage;
   for (const std::string& line : flowSteps) {
     if (line.rfind("stage: load state", 0) != 0) stage.push_back(line);

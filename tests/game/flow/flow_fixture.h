@@ -20,6 +20,7 @@
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/save/save_storage.h"
+#include "game/stage/step_echo.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/task_frames.h"
@@ -44,7 +45,7 @@ protected:
     SaveStorage::instance().reset();
     setGameMode(kGameModeMainMenu);
     setFlowServices(nullptr);
-    GameSequenceController::setStepEcho(nullptr);
+    setStepEcho(nullptr);
     DatabaseFixture::TearDown();
   }
 

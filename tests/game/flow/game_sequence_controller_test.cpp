@@ -31,6 +31,7 @@
 #include "game/save/save_load_process.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/vibration_control_task.h"
 #include "platform/movie/movie.h"
@@ -51,7 +52,7 @@ protected:
     FlowTest::SetUp();
     ovn::TextDatabaseSystem::createInstance();
     steps.clear();
-    GameSequenceController::setStepEcho(&recordStep);
+    setStepEcho(&recordStep);
   }
   void TearDown() override {
     FlowTest::TearDown();

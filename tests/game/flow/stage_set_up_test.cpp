@@ -11,6 +11,7 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/sound_stream.h"
+#include "game/stage/step_echo.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -246,7 +247,7 @@ std::vector<std::string> echoed;
 // its start, and writes its stage and character into the crash record.
 TEST_F(StageSetUpTest, LoadStatesRunInOrderAndTheCrashRecordNamesTheStage) {
   echoed.clear();
-  GameSequenceController::setStepEcho([](const char* line) { echoed.emplace_back(line); });
+  setStepEcho([](const char* line) { echoed.emplace_back(line); });
   ovn::COREDUMPED_INFO crash;
   ovn::COREDUMPED_INFO::current.store(&crash);
   loadStages({{"st001", "", "", "", "b1", "", ""}});

@@ -12,6 +12,7 @@
 #include "game/enemy/unit/enemy_unit_float.h"
 #include "game/enemy/unit/enemy_unit_mid_boss.h"
 #include "game/enemy/unit/enemy_unit_normal.h"
+#include "game/stage/step_echo.h"
 #include "tests/game/enemy/manager/enemy_manager_fixture.h"
 
 namespace vask {
@@ -211,7 +212,7 @@ void recordStep(const char* line) { echoed.emplace_back(line); }
 // and a negative count add nothing. Each defeat is a line of the flow.
 TEST_F(EnemyUnitRegistryTest, DefeatsCountAgainstTheMembersOfTheStagesUnits) {
   echoed.clear();
-  GameSequenceController::setStepEcho(&recordStep);
+  setStepEcho(&recordStep);
   const std::int32_t wanted[] = {3, 2, -4};
   for (std::int32_t id = 0; id < 3; ++id) {
     EnemyUnitBase* made = unit(2, id);
@@ -225,7 +226,7 @@ TEST_F(EnemyUnitRegistryTest, DefeatsCountAgainstTheMembersOfTheStagesUnits) {
   EXPECT_EQ(manager->getStageEnemyCount(), 5);
   manager->countEnemyDefeat();
   manager->countEnemyDefeat();
-  GameSequenceController::setStepEcho(nullptr);
+  setStepEcho(nullptr);
   EXPECT_EQ(echoed, (std::vector<std::string>{"defeat: 1 of 5", "defeat: 2 of 5"}));
   EXPECT_EQ(manager->getEnemyDefeatCount(), 2);
 }
