@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/render/draw/draw_helper.h"
@@ -33,14 +34,31 @@ bool isDash(char16_t c) { return c == 0x2015 || c == u'-'; }
 
 }  // namespace
 
+// What a glyph set contributes to every glyph of a pass, worked out once
+// per pass in the same operations as per glyph.
+struct RunSet {
+  bool ready = false;  // the set's page texture is loaded
+  float texW = 0, texH = 0;
+  float w = 0, t = 0;  // texture size x textureScale (modern sets)
+  float base = 1.0f;   // the glyph box unit
+  float o = 1.0f;      // emSize / cellSize (modern sets)
+  float s = 0;         // the pass size x the set's widthRate
+  float top = 0;       // the baseline row: floor(height x baselineShift + 0.1)
+  float cellTexels = 0;
+};
+
 // What every pass of a run shares: the pages, the rotation, the colour's
 // channels and the animation's random values.
 struct Font::RunLayout {
   const Texture* pages[FontPack::kSetCount] = {};
+  RunSet sets[FontPack::kSetCount];
   bool rotate = false;
   float cosA = 1.0f, sinA = 0.0f;
   float r = 0, g = 0, b = 0, a = 0;
-  TextAnimationRandom random{0};
+  // The packed colour of every glyph while neither an animation nor a
+  // per-character alpha changes it.
+  std::uint32_t packed = 0;
+  std::optional<TextAnimationRandom> random;
   // The distance-field edge's width in padding texels; negative for a
   // plain pass.
   float edgeWidth = -1.0f;
@@ -59,9 +77,30 @@ struct Font::GlyphBox {
 Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edged) {
   RunLayout layout;
   FontPack* font = run.font;
-  OutlineFont* outline = font->outline && !edged ? getOutlineFont(font->id) : nullptr;
-  for (std::int32_t i = 0; i < FontPack::kSetCount; ++i)
-    layout.pages[i] = font->outline && !edged ? (outline ? outline->getPageTexture(i) : nullptr) : &font->textures[i];
+  const bool outlinePass = font->outline && !edged;
+  OutlineFont* outline = outlinePass ? getOutlineFont(font->id) : nullptr;
+  for (std::int32_t i = 0; i < FontPack::kSetCount; ++i) {
+    const Texture* texture = outlinePass ? (outline ? outline->getPageTexture(i) : nullptr) : &font->textures[i];
+    layout.pages[i] = texture;
+    const GlyphSet& g = font->sets[i];
+    RunSet& set = layout.sets[i];
+    set.ready = texture && texture->isReady();
+    set.texW = set.ready ? static_cast<float>(texture->getSurface().getWidth()) : 0.0f;
+    set.texH = set.ready ? static_cast<float>(texture->getSurface().getHeight()) : 0.0f;
+    set.s = run.size * g.widthRate;
+    set.top = std::floor(run.height * g.baselineShift + 0.1f);
+    if (outlinePass || g.version >= 0x1003) {
+      set.w = set.texW * g.textureScale;
+      set.t = set.texH * g.textureScale;
+      set.base = g.cellSize;
+      set.o = g.cellSize != 0.0f ? g.emSize / g.cellSize : 1.0f;
+      set.cellTexels = g.textureScale != 0.0f ? g.cellSize / g.textureScale : 0.0f;
+    } else {
+      set.base = set.texH * g.cellSize + 0.5f;
+      set.cellTexels = set.texH * g.cellSize;
+    }
+    if (set.base == 0.0f) set.base = 1.0f;
+  }
   layout.rotate = std::fabs(run.rotation) >= kRotationEpsilon;
   if (layout.rotate) {
     layout.cosA = std::cos(run.rotation);
@@ -71,7 +110,8 @@ Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edg
   layout.g = ((color >> 8) & 0xFF) / 255.0f;
   layout.b = (color & 0xFF) / 255.0f;
   layout.a = ((color >> 24) & 0xFF) / 255.0f;
-  layout.random = TextAnimationRandom(run.animation ? run.animation->seed : 0);
+  layout.packed = packVertexColor(layout.r, layout.g, layout.b, layout.a);
+  if (run.animation) layout.random.emplace(run.animation->seed);
   return layout;
 }
 
@@ -91,48 +131,41 @@ bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_
     return false;
   }
   const GlyphSet& g = font->sets[ref.set];
-  const float s = s0 * g.widthRate;
+  const RunSet& set = layout.sets[ref.set];
+  const float s = set.s;
   GlyphMetrics m;
   unpackGlyphMetrics(m, ref.record, outline);
-  const Texture* texture = layout.pages[ref.set];
-  const bool ready = texture && texture->isReady();
-  const float texW = ready ? static_cast<float>(texture->getSurface().getWidth()) : 0.0f;
-  const float texH = ready ? static_cast<float>(texture->getSurface().getHeight()) : 0.0f;
-  float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, base = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
-  float o = 1.0f, glyphTexels = 0.0f, cellTexels = 0.0f;
+  const float texW = set.texW;
+  const float texH = set.texH;
+  float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
+  float glyphTexels = 0.0f;
+  const float base = set.base;
+  const float o = set.o;
   if (outline || g.version >= 0x1003) {
-    const float w = texW * g.textureScale;
-    const float t = texH * g.textureScale;
+    const float w = set.w;
+    const float t = set.t;
     if (w > 0.0f && t > 0.0f) {
       uLeft = m.x / w;
       uRight = uLeft + m.width / w;
       vTop = m.y / t;
       vBottom = vTop + m.height / t;
     }
-    base = g.cellSize;
     if (g.emSize != 0.0f) {
       bearing = m.bearing / g.emSize;
       advanceWidth = m.advanceWidth / g.emSize;
       rightBearing = m.rightBearing / g.emSize;
     }
-    o = g.cellSize != 0.0f ? g.emSize / g.cellSize : 1.0f;
-    if (g.textureScale != 0.0f) {
-      glyphTexels = m.width / g.textureScale;
-      cellTexels = g.cellSize / g.textureScale;
-    }
+    if (g.textureScale != 0.0f) glyphTexels = m.width / g.textureScale;
   } else {
     uLeft = m.x / 32767.0f;
     uRight = uLeft + m.width / 32767.0f;
     vTop = m.y / 32767.0f;
     vBottom = vTop + g.cellSize;
-    base = texH * g.cellSize + 0.5f;
     bearing = m.bearing * 2.0f / 32767.0f;
     advanceWidth = m.advanceWidth * 2.0f / 32767.0f;
     rightBearing = m.rightBearing * 2.0f / 32767.0f;
     glyphTexels = texW * m.width / 32767.0f;
-    cellTexels = texH * g.cellSize;
   }
-  if (base == 0.0f) base = 1.0f;
   const bool proportional = (run.flags & 1) != 0;
   float offset = 0.0f;
   if (proportional) {
@@ -141,7 +174,7 @@ bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_
     offset = (1.0f - advanceWidth) * s * 0.5f;
     if (c < 255) offset *= 0.5f;
   }
-  float top = std::floor(h * g.baselineShift + 0.1f) + m.yOffset / base * h;
+  float top = set.top + m.yOffset / base * h;
   float bottom = top + m.height / base * h;
   // A dash run is one glyph of their ink; the merged characters are skipped.
   float ink = advanceWidth;
@@ -161,43 +194,46 @@ bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_
       left -= grow;
       right += grow;
     }
-    if (cellTexels > 0.0f) {
-      top -= margin * h / cellTexels;
-      bottom += margin * h / cellTexels;
+    if (set.cellTexels > 0.0f) {
+      top -= margin * h / set.cellTexels;
+      bottom += margin * h / set.cellTexels;
     }
     if (texW > 0.0f) uLeft -= margin / texW, uRight += margin / texW;
     if (texH > 0.0f) vTop -= margin / texH, vBottom += margin / texH;
   } else if (c >= 0xF040 && c <= 0xF046) {
     right += 1.0f;
   }
-  const float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-  const float uv[4][2] = {{uLeft, vTop}, {uRight, vTop}, {uLeft, vBottom}, {uRight, vBottom}};
-  AnimatedBox animated;
-  for (int k = 0; k < 4; ++k) {
-    animated.corners[k][0] = corners[k][0];
-    animated.corners[k][1] = corners[k][1];
-    box.uv[k][0] = uv[k][0];
-    box.uv[k][1] = uv[k][1];
-  }
+  box.uv[0][0] = uLeft, box.uv[0][1] = vTop;
+  box.uv[1][0] = uRight, box.uv[1][1] = vTop;
+  box.uv[2][0] = uLeft, box.uv[2][1] = vBottom;
+  box.uv[3][0] = uRight, box.uv[3][1] = vBottom;
+  box.corners[0][0] = left, box.corners[0][1] = top;
+  box.corners[1][0] = right, box.corners[1][1] = top;
+  box.corners[2][0] = left, box.corners[2][1] = bottom;
+  box.corners[3][0] = right, box.corners[3][1] = bottom;
+  box.alpha = 1.0f;
   const TextAnimation* animation = run.animation;
+  AnimatedBox animated;
   if (animation) {
-    animateBox(*animation, layout.random.at(i), c, s, h, animated);
+    for (int k = 0; k < 4; ++k) animated.corners[k][0] = box.corners[k][0], animated.corners[k][1] = box.corners[k][1];
+    animateBox(*animation, layout.random->at(i), c, s, h, animated);
     growth += animated.growth;
+    for (int k = 0; k < 4; ++k) box.corners[k][0] = animated.corners[k][0], box.corners[k][1] = animated.corners[k][1];
   }
   if (layout.rotate) {
-    for (auto& p : animated.corners) {
+    for (auto& p : box.corners) {
       const float x = p[0] * layout.cosA - p[1] * layout.sinA;
       const float y = p[0] * layout.sinA + p[1] * layout.cosA;
       p[0] = x;
       p[1] = y;
     }
   }
-  if (animation) animateBoxTurnAndAlpha(*animation, layout.random.at(i), animated);
-  for (int k = 0; k < 4; ++k) {
-    box.corners[k][0] = animated.corners[k][0];
-    box.corners[k][1] = animated.corners[k][1];
+  if (animation) {
+    for (int k = 0; k < 4; ++k) animated.corners[k][0] = box.corners[k][0], animated.corners[k][1] = box.corners[k][1];
+    animateBoxTurnAndAlpha(*animation, layout.random->at(i), animated);
+    for (int k = 0; k < 4; ++k) box.corners[k][0] = animated.corners[k][0], box.corners[k][1] = animated.corners[k][1];
+    box.alpha = animated.alpha;
   }
-  box.alpha = animation ? animated.alpha : 1.0f;
   box.set = ref.set;
   float advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
   if (animation && animation->spreadAdvance) advance += animated.growth;
@@ -214,17 +250,35 @@ float alphaOf(const TextAlphaList* alpha, std::uint32_t i, float a) {
   return at >= 0 && static_cast<std::uint64_t>(at) < alpha->count ? a * alpha->values[at] : a;
 }
 
+// Scratch space of one drawing thread: a run's glyph references and a
+// pass's vertices and page indices, kept between runs so that drawing
+// takes nothing from the heap once they have grown.
+struct RunScratch {
+  std::vector<GlyphRef> refs;
+  std::vector<ColorTexVertex> vertices;
+  std::vector<DFGlyphVertex> edgeVertices;
+  std::vector<std::uint8_t> glyphPages;
+  std::vector<std::uint8_t> edgePages;
+};
+
+RunScratch& scratch() {
+  thread_local RunScratch buffers;
+  return buffers;
+}
+
 }  // namespace
 
 template <class Emit>
 float Font::layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit) {
   float pen = 0.0f;
   float growth = 0.0f;
+  const bool varying = run.animation || (alpha && alpha->values);
   for (std::uint32_t i = 0; i < run.length; ++i) {
     const std::uint32_t first = i;
     GlyphBox box;
     if (!layoutGlyph(run, layout, i, pen, growth, box)) continue;
-    emit(box, packVertexColor(layout.r, layout.g, layout.b, alphaOf(alpha, first, layout.a * box.alpha)));
+    emit(box, varying ? packVertexColor(layout.r, layout.g, layout.b, alphaOf(alpha, first, layout.a * box.alpha))
+                      : layout.packed);
   }
   return growth;
 }
@@ -235,33 +289,35 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
   const std::uint32_t n = run.length;
   if (!helper || !run.font || n == 0 || positionCount == 0 || std::uint64_t{n} * positionCount > kMaxRunQuads) return;
   const RunLayout layout = beginRun(run, color, false);
-  std::vector<ColorTexVertex> vertices;
-  std::vector<std::uint8_t> glyphPages;
-  vertices.reserve(std::size_t{n} * positionCount * 4);
-  glyphPages.reserve(std::size_t{n} * positionCount);
+  RunScratch& buffers = scratch();
+  if (buffers.vertices.size() < std::size_t{kMaxRunQuads} * 4) buffers.vertices.resize(std::size_t{kMaxRunQuads} * 4);
+  if (buffers.glyphPages.size() < kMaxRunQuads) buffers.glyphPages.resize(kMaxRunQuads);
+  ColorTexVertex* vertex = buffers.vertices.data();
+  std::uint8_t* page = buffers.glyphPages.data();
+  const bool round = !(run.flags & 0x80);
   const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t packed) {
     for (std::uint32_t p = 0; p < positionCount; ++p) {
       for (int k = 0; k < 4; ++k) {
         float x = box.corners[k][0] + positions[p][0];
         float y = box.corners[k][1] + positions[p][1];
-        if (!(run.flags & 0x80)) {
+        if (round) {
           x = std::ceil(x);
           y = std::ceil(y);
         }
-        vertices.push_back({x, y, 0.0f, packed, box.uv[k][0], box.uv[k][1]});
+        *vertex++ = {x, y, 0.0f, packed, box.uv[k][0], box.uv[k][1]};
       }
-      glyphPages.push_back(static_cast<std::uint8_t>(box.set));
+      *page++ = static_cast<std::uint8_t>(box.set);
     }
   });
-  if (glyphPages.empty()) return;
+  const std::uint32_t quads = static_cast<std::uint32_t>(page - buffers.glyphPages.data());
+  if (quads == 0) return;
   if (run.animation && run.animation->spreadAdvance)
-    for (ColorTexVertex& v : vertices) v.x -= growth * 0.5f;
+    for (ColorTexVertex* v = buffers.vertices.data(); v != vertex; ++v) v->x -= growth * 0.5f;
   Draw2DOptions options;
   if (run.options) options = *run.options;
-  helper->drawFont(vertices.data(), static_cast<std::uint32_t>(glyphPages.size()),
-                   static_cast<std::uint8_t>(run.font->id), layout.pages, glyphPages.data(), run.depth,
-                   (run.flags & 0x20) != 0, static_cast<std::uint32_t>(run.font->sets[0].renderKind), options,
-                   run.clip);
+  helper->drawFont(buffers.vertices.data(), quads, static_cast<std::uint8_t>(run.font->id), layout.pages,
+                   buffers.glyphPages.data(), run.depth, (run.flags & 0x20) != 0,
+                   static_cast<std::uint32_t>(run.font->sets[0].renderKind), options, run.clip);
 }
 
 void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,
@@ -285,9 +341,13 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
   const std::uint32_t edge = packVertexColor(((edgeColor >> 16) & 0xFF) / 255.0f, ((edgeColor >> 8) & 0xFF) / 255.0f,
                                              (edgeColor & 0xFF) / 255.0f, ((edgeColor >> 24) & 0xFF) / 255.0f);
   const float threshold = (1.0f - edgeWidth) * 0.5f;
-  std::vector<DFGlyphVertex> vertices;
-  std::vector<std::uint8_t> glyphPages;
-  vertices.reserve(std::size_t{n} * 4);
+  RunScratch& buffers = scratch();
+  std::vector<DFGlyphVertex>& vertices = buffers.edgeVertices;
+  std::vector<std::uint8_t>& glyphPages = buffers.edgePages;
+  vertices.clear();
+  glyphPages.clear();
+  vertices.reserve(std::size_t{kMaxRunQuads} * 4);
+  glyphPages.reserve(kMaxRunQuads);
   const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t fill) {
     for (int k = 0; k < 4; ++k) {
       vertices.push_back({box.corners[k][0] + position[0][0], box.corners[k][1] + position[0][1], 0.0f, fill, edge,
@@ -318,7 +378,9 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   // One past the pass limit is enough to know that no pass draws.
   std::uint32_t length = 0;
   while (text[length] != 0 && length <= kMaxRunQuads) ++length;
-  std::vector<GlyphRef> refs(length);
+  // The passes below take the other scratch buffers, not this one.
+  std::vector<GlyphRef>& refs = scratch().refs;
+  if (refs.size() < length) refs.resize(length);
   for (std::uint32_t i = 0; i < length; ++i) self->getGlyph(text[i], fontId, size, refs[i], nullptr);
   if (!(flags & 0x40)) size *= self->widthRate_;
 
