@@ -319,9 +319,34 @@ private:
                  std::uint32_t effectColor, float rotation);
   void mergeGlyphCache();
 
+  // Glyph references by code: open addressing over a power-of-two table at
+  // most half full, so that a find takes no division.
+  class GlyphMap {
+  public:
+    const GlyphRef* find(std::uint16_t code) const;
+    void assign(std::uint16_t code, const GlyphRef& ref);
+    // Empties the table; its room stays.
+    void clear();
+    std::uint32_t size() const { return size_; }
+
+  private:
+    struct Slot {
+      GlyphRef ref;
+      std::uint16_t code = 0;
+      bool used = false;
+    };
+    std::uint32_t slotOf(std::uint16_t code) const {
+      return static_cast<std::uint32_t>((std::uint32_t{code} * 0x9E3779B1u) >> shift_) & mask_;
+    }
+    std::vector<Slot> slots_;
+    std::uint32_t size_ = 0;
+    std::uint32_t mask_ = 0;
+    std::uint32_t shift_ = 31;
+  };
+
   struct FontCacheEntry {
     // Read without a lock; changed only by the swap.
-    std::unordered_map<std::uint16_t, GlyphRef> readMap;
+    GlyphMap readMap;
     // Filled under cacheLock_.
     std::unordered_map<std::uint16_t, GlyphRef> stagingMap;
     // The font's glyph indices may have moved this frame.

@@ -32,6 +32,27 @@ std::uint32_t packVertexColor(float r, float g, float b, float a) {
 
 bool isDash(char16_t c) { return c == 0x2015 || c == u'-'; }
 
+// Four floats in one register: the operators act on each lane as the
+// scalar operator would.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+// std::ceil of each lane: below 2^23 in magnitude through the integer
+// part, with the sign of the lane kept (ceil(-0.5) is -0); larger values
+// and NaNs are whole already and pass unchanged.
+inline Float4 ceil4(Float4 v) {
+  const Float4 magnitude = (Float4)((Int4)v & Int4{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX});
+  const Int4 small = magnitude < Float4{8388608.0f, 8388608.0f, 8388608.0f, 8388608.0f};
+  // Only the small lanes are converted (the others would not fit).
+  const Float4 inRange = (Float4)(small & (Int4)v);
+  const Float4 whole = __builtin_convertvector(__builtin_convertvector(inRange, Int4), Float4);
+  const Int4 up = whole < inRange;
+  const Float4 raised = whole + (Float4)(up & (Int4)(Float4{1.0f, 1.0f, 1.0f, 1.0f}));
+  const Int4 sign = (Int4)v & Int4{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  const Float4 signedRaised = (Float4)((Int4)raised | sign);
+  return (Float4)((small & (Int4)signedRaised) | (~small & (Int4)v));
+}
+
 }  // namespace
 
 // What a glyph set contributes to every glyph of a pass, worked out once
@@ -115,57 +136,67 @@ Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edg
   return layout;
 }
 
-bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_t& i, float& pen, float& growth,
+__attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_t& i, float& penAt, float& growth,
                        GlyphBox& box) {
+  // The pen in a register: every step below adds to it.
+  float pen = penAt;
   FontPack* font = run.font;
   const bool edged = layout.edgeWidth >= 0.0f;
   const bool outline = font->outline && !edged;
   const char16_t c = run.text[i];
   const float s0 = run.size;
   const float h = run.height;
-  GlyphRef ref = run.refs[i];
-  if (outline && cache_[font->id].dirty.load(std::memory_order_acquire)) getGlyph(c, font->id, s0, ref, nullptr);
-  if (!ref.pack) {
+  const GlyphRef* ref = &run.refs[i];
+  GlyphRef again;
+  if (outline && cache_[font->id].dirty.load(std::memory_order_acquire)) {
+    getGlyph(c, font->id, s0, again, nullptr);
+    ref = &again;
+  }
+  if (!ref->pack) {
     pen += (outline && c < 255) ? s0 * 0.5f : s0;
     if (!isNoSpacingChar(c)) pen += run.spacing;
+    penAt = pen;
     return false;
   }
-  const GlyphSet& g = font->sets[ref.set];
-  const RunSet& set = layout.sets[ref.set];
+  const GlyphSet& g = font->sets[ref->set];
+  const RunSet& set = layout.sets[ref->set];
   const float s = set.s;
   GlyphMetrics m;
-  unpackGlyphMetrics(m, ref.record, outline);
+  unpackGlyphMetrics(m, ref->record, outline);
   const float texW = set.texW;
   const float texH = set.texH;
   float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
   float glyphTexels = 0.0f;
   const float base = set.base;
   const float o = set.o;
+  // The quotients four at a time (each as exact as on its own).
   if (outline || g.version >= 0x1003) {
-    const float w = set.w;
-    const float t = set.t;
-    if (w > 0.0f && t > 0.0f) {
-      uLeft = m.x / w;
-      uRight = uLeft + m.width / w;
-      vTop = m.y / t;
-      vBottom = vTop + m.height / t;
+    if (set.w > 0.0f && set.t > 0.0f) {
+      const Float4 q = Float4{m.x, m.width, m.y, m.height} / Float4{set.w, set.w, set.t, set.t};
+      uLeft = q[0];
+      uRight = uLeft + q[1];
+      vTop = q[2];
+      vBottom = vTop + q[3];
     }
-    if (g.emSize != 0.0f) {
-      bearing = m.bearing / g.emSize;
-      advanceWidth = m.advanceWidth / g.emSize;
-      rightBearing = m.rightBearing / g.emSize;
-    }
-    if (g.textureScale != 0.0f) glyphTexels = m.width / g.textureScale;
+    const bool em = g.emSize != 0.0f;
+    const bool scale = g.textureScale != 0.0f;
+    const Float4 q = Float4{m.bearing, m.advanceWidth, m.rightBearing, m.width} /
+                     Float4{em ? g.emSize : 1.0f, em ? g.emSize : 1.0f, em ? g.emSize : 1.0f, scale ? g.textureScale : 1.0f};
+    if (em) bearing = q[0], advanceWidth = q[1], rightBearing = q[2];
+    if (scale) glyphTexels = q[3];
   } else {
-    uLeft = m.x / 32767.0f;
-    uRight = uLeft + m.width / 32767.0f;
-    vTop = m.y / 32767.0f;
+    const Float4 q = Float4{m.x, m.width, m.y, texW * m.width} / 32767.0f;
+    const Float4 r = Float4{m.bearing * 2.0f, m.advanceWidth * 2.0f, m.rightBearing * 2.0f, 0.0f} / 32767.0f;
+    uLeft = q[0];
+    uRight = uLeft + q[1];
+    vTop = q[2];
     vBottom = vTop + g.cellSize;
-    bearing = m.bearing * 2.0f / 32767.0f;
-    advanceWidth = m.advanceWidth * 2.0f / 32767.0f;
-    rightBearing = m.rightBearing * 2.0f / 32767.0f;
-    glyphTexels = texW * m.width / 32767.0f;
+    bearing = r[0];
+    advanceWidth = r[1];
+    rightBearing = r[2];
+    glyphTexels = q[3];
   }
+  const Float4 boxUnits = Float4{m.yOffset, m.height, m.width, 0.0f} / base;
   const bool proportional = (run.flags & 1) != 0;
   float offset = 0.0f;
   if (proportional) {
@@ -174,8 +205,8 @@ bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_
     offset = (1.0f - advanceWidth) * s * 0.5f;
     if (c < 255) offset *= 0.5f;
   }
-  float top = set.top + m.yOffset / base * h;
-  float bottom = top + m.height / base * h;
+  float top = set.top + boxUnits[0] * h;
+  float bottom = top + boxUnits[1] * h;
   // A dash run is one glyph of their ink; the merged characters are skipped.
   float ink = advanceWidth;
   if (isDash(c)) {
@@ -185,7 +216,7 @@ bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_
     }
   }
   float left = pen + offset;
-  float right = left + (outline ? m.width / base * s0 : ink * s * o);
+  float right = left + (outline ? boxUnits[2] * s0 : ink * s * o);
   if (edged) {
     // The distance field's margin widens the box and its texture rectangle.
     const float margin = g.dfPadding * layout.edgeWidth;
@@ -234,11 +265,12 @@ bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_
     for (int k = 0; k < 4; ++k) box.corners[k][0] = animated.corners[k][0], box.corners[k][1] = animated.corners[k][1];
     box.alpha = animated.alpha;
   }
-  box.set = ref.set;
+  box.set = ref->set;
   float advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
   if (animation && animation->spreadAdvance) advance += animated.growth;
   pen += advance * o;
   if (!isNoSpacingChar(c)) pen += run.spacing;
+  penAt = pen;
   return true;
 }
 
@@ -296,16 +328,16 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
   std::uint8_t* page = buffers.glyphPages.data();
   const bool round = !(run.flags & 0x80);
   const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t packed) {
+    const Float4 xs = {box.corners[0][0], box.corners[1][0], box.corners[2][0], box.corners[3][0]};
+    const Float4 ys = {box.corners[0][1], box.corners[1][1], box.corners[2][1], box.corners[3][1]};
     for (std::uint32_t p = 0; p < positionCount; ++p) {
-      for (int k = 0; k < 4; ++k) {
-        float x = box.corners[k][0] + positions[p][0];
-        float y = box.corners[k][1] + positions[p][1];
-        if (round) {
-          x = std::ceil(x);
-          y = std::ceil(y);
-        }
-        *vertex++ = {x, y, 0.0f, packed, box.uv[k][0], box.uv[k][1]};
+      Float4 x = xs + positions[p][0];
+      Float4 y = ys + positions[p][1];
+      if (round) {
+        x = ceil4(x);
+        y = ceil4(y);
       }
+      for (int k = 0; k < 4; ++k) *vertex++ = {x[k], y[k], 0.0f, packed, box.uv[k][0], box.uv[k][1]};
       *page++ = static_cast<std::uint8_t>(box.set);
     }
   });

@@ -2,8 +2,11 @@
 // staging map filled under cacheLock_), the search over a font's sets, the
 // bitmap fallback character and outline glyphs added on the spot.
 
+#include <bit>
 #include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "engine/core/localisation.h"
 #include "engine/text/font.h"
@@ -46,13 +49,49 @@ bool searchSets(FontPack& font, std::int32_t fontId, char16_t code, GlyphRef& ou
 
 }  // namespace
 
+const GlyphRef* Font::GlyphMap::find(std::uint16_t code) const {
+  if (size_ == 0) return nullptr;
+  for (std::uint32_t i = slotOf(code);; i = (i + 1) & mask_) {
+    const Slot& slot = slots_[i];
+    if (!slot.used) return nullptr;
+    if (slot.code == code) return &slot.ref;
+  }
+}
+
+void Font::GlyphMap::assign(std::uint16_t code, const GlyphRef& ref) {
+  if ((size_ + 1) * 2 > slots_.size()) {
+    // Twice the room (64 slots at first), every entry placed again.
+    std::vector<Slot> old = std::move(slots_);
+    const std::uint32_t count = old.empty() ? 64u : static_cast<std::uint32_t>(old.size()) * 2;
+    slots_.assign(count, Slot{});
+    mask_ = count - 1;
+    shift_ = 32 - static_cast<std::uint32_t>(std::countr_zero(count));
+    size_ = 0;
+    for (const Slot& slot : old)
+      if (slot.used) assign(slot.code, slot.ref);
+  }
+  for (std::uint32_t i = slotOf(code);; i = (i + 1) & mask_) {
+    Slot& slot = slots_[i];
+    if (slot.used && slot.code != code) continue;
+    if (!slot.used) ++size_;
+    slot.used = true;
+    slot.code = code;
+    slot.ref = ref;
+    return;
+  }
+}
+
+void Font::GlyphMap::clear() {
+  for (Slot& slot : slots_) slot.used = false;
+  size_ = 0;
+}
+
 bool Font::findGlyph(char16_t code, std::int32_t fontId, GlyphRef& out) {
   if (fontId < 0 || fontId >= kMaxFonts) return false;
   FontCacheEntry& entry = cache_[fontId];
   if (!entry.dirty.load(std::memory_order_acquire)) {
-    const auto it = entry.readMap.find(code);
-    if (it != entry.readMap.end()) {
-      out = it->second;
+    if (const GlyphRef* cached = entry.readMap.find(code)) {
+      out = *cached;
       return true;
     }
   }
@@ -133,7 +172,7 @@ void Font::mergeGlyphCache() {
   for (FontCacheEntry& entry : cache_) {
     const bool dirty = entry.dirty.load(std::memory_order_acquire);
     if (!dirty) {
-      for (const auto& staged : entry.stagingMap) entry.readMap[staged.first] = staged.second;
+      for (const auto& staged : entry.stagingMap) entry.readMap.assign(staged.first, staged.second);
     }
     if (dirty || entry.readMap.size() > kReadMapLimit) {
       entry.readMap.clear();

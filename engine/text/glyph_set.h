@@ -11,6 +11,7 @@
 // Threads: sets are filled by the main thread while no text is drawn, except
 // outline sets, which grow under the font manager's outline lock.
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/simple_string.h"
@@ -101,9 +102,32 @@ struct GlyphRef {
 // sign dropped); exponents of 2^17 and above clamp to 31.
 std::uint16_t floatToHalf(float value);
 // The inverse: 0 gives 0.0; no case for denormals or infinities.
-float halfToFloat(std::uint16_t half);
+inline float halfToFloat(std::uint16_t half) {
+  if (half == 0) return 0.0f;
+  const std::uint32_t bits = (static_cast<std::uint32_t>(half & 0x8000) << 16) |
+                             ((((half >> 10) & 0x1Fu) + 112) << 23) | (static_cast<std::uint32_t>(half & 0x3FF) << 13);
+  return std::bit_cast<float>(bits);
+}
 // Words 1 to 5 as signed integers; words 6 to 8 as halves for an outline
-// font, signed integers otherwise; flags copied.
-void unpackGlyphMetrics(GlyphMetrics& out, const GlyphRecord& record, bool outline);
+// font, signed integers otherwise; flags copied. Inline: text layout
+// unpacks every glyph it draws.
+inline void unpackGlyphMetrics(GlyphMetrics& out, const GlyphRecord& record, bool outline) {
+  auto s = [](std::uint16_t word) { return static_cast<float>(static_cast<std::int16_t>(word)); };
+  out.x = s(record.x);
+  out.y = s(record.y);
+  out.yOffset = s(record.yOffset);
+  out.width = s(record.width);
+  out.height = s(record.height);
+  if (outline) {
+    out.bearing = halfToFloat(record.bearing);
+    out.advanceWidth = halfToFloat(record.advanceWidth);
+    out.rightBearing = halfToFloat(record.rightBearing);
+  } else {
+    out.bearing = s(record.bearing);
+    out.advanceWidth = s(record.advanceWidth);
+    out.rightBearing = s(record.rightBearing);
+  }
+  out.flags = record.flags;
+}
 
 }  // namespace ovn

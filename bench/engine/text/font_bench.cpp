@@ -2,11 +2,14 @@
 // - drawTextW of a 1,024-quad run of the bitmap font into the recording
 //   DrawHelper (one thread, and two threads on their own batch slots)
 //   beside stb_truetype's stbtt_GetBakedQuad over the same 1,024
-//   characters of a baked DejaVu Sans (the quads only, as ours records
-//   quads without drawing them);
+//   characters of a baked DejaVu Sans, its quads kept in an array (the
+//   quads only, as ours records quads without drawing them);
 // - findGlyph of the 95 printable ASCII characters from the read map
 //   beside FreeType's FTC_SBitCache_Lookup of the same characters from a
-//   warm small-bitmap cache.
+//   warm small-bitmap cache; each side adds up a field of every answer.
+//   FreeType flushes cache nodes nobody references as soon as it loads
+//   another, so the peer holds a reference to each of its nodes: without
+//   them every lookup renders the glyph again.
 // The ratios report ours / peer (the target is at most 2).
 
 #include <benchmark/benchmark.h>
@@ -73,12 +76,18 @@ struct Fonts {
       type.height = 16;
       type.flags = FT_LOAD_DEFAULT | FT_LOAD_RENDER;
       for (FT_UInt32 c = 32; c < 127; ++c) indices.push_back(FTC_CMapCache_Lookup(cmaps, &face, 0, c));
+      for (FT_UInt index : indices) {
+        FTC_SBit sbit = nullptr;
+        FTC_Node node = nullptr;
+        if (FTC_SBitCache_Lookup(sbits, &type, index, &sbit, &node) == 0 && node) held.push_back(node);
+      }
     }
     // The read map holds the characters after one frame's lookups.
     findOurs();
     font->swap();
   }
   ~Fonts() {
+    for (FTC_Node node : held) FTC_Node_Unref(node, manager);
     if (manager) FTC_Manager_Done(manager);
     if (library) FT_Done_FreeType(library);
     ovn::Font::destroy();
@@ -97,20 +106,26 @@ struct Fonts {
   }
   void drawPeer() {
     float x = 10.0f, y = 10.0f;
-    stbtt_aligned_quad quad;
-    for (char c : ascii) stbtt_GetBakedQuad(baked.data(), 512, 512, c - 32, &x, &y, &quad, 1);
-    benchmark::DoNotOptimize(quad);
+    stbtt_aligned_quad* quad = quads.data();
+    for (char c : ascii) stbtt_GetBakedQuad(baked.data(), 512, 512, c - 32, &x, &y, quad++, 1);
+    benchmark::DoNotOptimize(quads.data());
+    benchmark::ClobberMemory();
   }
   void findOurs() {
     ovn::GlyphRef ref;
-    for (char16_t c = 32; c < 127; ++c) benchmark::DoNotOptimize(font->findGlyph(c, 0, ref));
+    std::uint32_t sum = 0;
+    for (char16_t c = 32; c < 127; ++c) {
+      if (font->findGlyph(c, 0, ref)) sum += ref.record.width;
+    }
+    benchmark::DoNotOptimize(sum);
   }
   void findPeer() {
     FTC_SBit sbit = nullptr;
+    std::uint32_t sum = 0;
     for (FT_UInt index : indices) {
-      FTC_SBitCache_Lookup(sbits, &type, index, &sbit, nullptr);
-      benchmark::DoNotOptimize(sbit);
+      if (FTC_SBitCache_Lookup(sbits, &type, index, &sbit, nullptr) == 0 && sbit) sum += sbit->width;
     }
+    benchmark::DoNotOptimize(sum);
   }
 
   ovn::LayerManager* layers = nullptr;
@@ -121,12 +136,14 @@ struct Fonts {
   std::vector<unsigned char> face;
   std::vector<unsigned char> bitmap;
   std::vector<stbtt_bakedchar> baked;
+  std::vector<stbtt_aligned_quad> quads = std::vector<stbtt_aligned_quad>(kRun);
   FT_Library library = nullptr;
   FTC_Manager manager = nullptr;
   FTC_SBitCache sbits = nullptr;
   FTC_CMapCache cmaps = nullptr;
   FTC_ImageTypeRec type{};
   std::vector<FT_UInt> indices;
+  std::vector<FTC_Node> held;
   bool ready = false;
 };
 
