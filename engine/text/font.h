@@ -286,7 +286,7 @@ private:
   struct RunArgs {
     FontPack* font = nullptr;
     const char16_t* text = nullptr;
-    GlyphRef* refs = nullptr;
+    const GlyphRef* const* refs = nullptr;
     std::uint32_t length = 0;
     float size = 0, height = 0, depth = 0;
     std::uint32_t flags = 0;

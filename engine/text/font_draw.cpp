@@ -146,7 +146,7 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   const char16_t c = run.text[i];
   const float s0 = run.size;
   const float h = run.height;
-  const GlyphRef* ref = &run.refs[i];
+  const GlyphRef* ref = run.refs[i];
   GlyphRef again;
   if (outline && cache_[font->id].dirty.load(std::memory_order_acquire)) {
     getGlyph(c, font->id, s0, again, nullptr);
@@ -286,7 +286,8 @@ float alphaOf(const TextAlphaList* alpha, std::uint32_t i, float a) {
 // pass's vertices and page indices, kept between runs so that drawing
 // takes nothing from the heap once they have grown.
 struct RunScratch {
-  std::vector<GlyphRef> refs;
+  std::vector<const GlyphRef*> refs;
+  std::vector<GlyphRef> lookups;
   std::vector<ColorTexVertex> vertices;
   std::vector<DFGlyphVertex> edgeVertices;
   std::vector<std::uint8_t> glyphPages;
@@ -411,9 +412,21 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   std::uint32_t length = 0;
   while (text[length] != 0 && length <= kMaxRunQuads) ++length;
   // The passes below take the other scratch buffers, not this one.
-  std::vector<GlyphRef>& refs = scratch().refs;
-  if (refs.size() < length) refs.resize(length);
-  for (std::uint32_t i = 0; i < length; ++i) self->getGlyph(text[i], fontId, size, refs[i], nullptr);
+  // A glyph of the read map is used where it lies: the map changes only in
+  // the swap, while no text is drawn. Others are looked up into lookups.
+  RunScratch& buffers = scratch();
+  std::vector<const GlyphRef*>& refs = buffers.refs;
+  std::vector<GlyphRef>& lookups = buffers.lookups;
+  if (refs.size() < length) refs.resize(length), lookups.resize(length);
+  const FontCacheEntry& entry = self->cache_[fontId];
+  for (std::uint32_t i = 0; i < length; ++i) {
+    const GlyphRef* cached = entry.dirty.load(std::memory_order_acquire) ? nullptr : entry.readMap.find(text[i]);
+    if (!cached) {
+      self->getGlyph(text[i], fontId, size, lookups[i], nullptr);
+      cached = &lookups[i];
+    }
+    refs[i] = cached;
+  }
   if (!(flags & 0x40)) size *= self->widthRate_;
 
   RunArgs run;
