@@ -18,7 +18,9 @@
 #include FT_CACHE_H
 #include <stb/stb_truetype.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -104,11 +106,11 @@ struct Fonts {
     ovn::Font::drawTextW(10.0f, 10.0f, 1.0f, 16.0f, 16.0f, text.c_str(), 0xFFFFFFFFu, 1);
     helper->flush(-1);
   }
-  void drawPeer() {
+  void drawPeer(std::vector<stbtt_aligned_quad>& out) {
     float x = 10.0f, y = 10.0f;
-    stbtt_aligned_quad* quad = quads.data();
+    stbtt_aligned_quad* quad = out.data();
     for (char c : ascii) stbtt_GetBakedQuad(baked.data(), 512, 512, c - 32, &x, &y, quad++, 1);
-    benchmark::DoNotOptimize(quads.data());
+    benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   void findOurs() {
@@ -137,6 +139,7 @@ struct Fonts {
   std::vector<unsigned char> bitmap;
   std::vector<stbtt_bakedchar> baked;
   std::vector<stbtt_aligned_quad> quads = std::vector<stbtt_aligned_quad>(kRun);
+  std::vector<stbtt_aligned_quad> otherQuads = std::vector<stbtt_aligned_quad>(kRun);
   FT_Library library = nullptr;
   FTC_Manager manager = nullptr;
   FTC_SBitCache sbits = nullptr;
@@ -161,27 +164,69 @@ void DrawTextRatio(benchmark::State& state) {
         f.drawOurs();
         f.endFrame();
       },
-      [&] { f.drawPeer(); });
+      [&] { f.drawPeer(f.quads); });
   state.SetItemsProcessed(state.iterations() * kRun);
 }
 BENCHMARK(DrawTextRatio)->Unit(benchmark::kMicrosecond);
 
-// Two drawing threads, each on its own batch slot, as the draw phase runs.
-void DrawTextTwoThreads(benchmark::State& state) {
-  Fonts& f = fonts();
-  for (auto _ : state) {
-    std::thread other([&] {
-      ovn::DrawHelper::setThreadSlot(1);
-      f.drawOurs();
-    });
-    ovn::DrawHelper::setThreadSlot(0);
-    f.drawOurs();
-    other.join();
-    f.endFrame();
+// A second thread that runs one job each time it is started and reports
+// when it is done, as a distribution thread does in the draw phase; it
+// waits on its counters, not in a spin.
+class Worker {
+public:
+  Worker() : thread_([this] { loop(); }) {}
+  ~Worker() {
+    stop_.store(true);
+    go_.fetch_add(1);
+    go_.notify_one();
+    thread_.join();
   }
+  template <class Main>
+  void runWith(std::function<void()> job, Main&& main) {
+    job_ = std::move(job);
+    const std::uint32_t done = done_.load();
+    go_.fetch_add(1);
+    go_.notify_one();
+    main();
+    done_.wait(done);
+  }
+
+private:
+  void loop() {
+    std::uint32_t seen = 0;
+    for (;;) {
+      go_.wait(seen);
+      seen = go_.load();
+      if (stop_.load()) return;
+      job_();
+      done_.fetch_add(1);
+      done_.notify_one();
+    }
+  }
+  std::atomic<std::uint32_t> go_{0};
+  std::atomic<std::uint32_t> done_{0};
+  std::atomic<bool> stop_{false};
+  std::function<void()> job_;
+  std::thread thread_;
+};
+
+// Two drawing threads, each on its own batch slot, as the draw phase runs,
+// beside stb_truetype's quads on two threads.
+void DrawTextTwoThreadsRatio(benchmark::State& state) {
+  Fonts& f = fonts();
+  if (!f.ready) state.SkipWithError("DejaVu Sans or FreeType's cache is missing");
+  Worker worker;
+  worker.runWith([] { ovn::DrawHelper::setThreadSlot(1); }, [] { ovn::DrawHelper::setThreadSlot(0); });
+  ovn::bench::sideBySide(
+      state, 8,
+      [&] {
+        worker.runWith([&] { f.drawOurs(); }, [&] { f.drawOurs(); });
+        f.endFrame();
+      },
+      [&] { worker.runWith([&] { f.drawPeer(f.otherQuads); }, [&] { f.drawPeer(f.quads); }); });
   state.SetItemsProcessed(state.iterations() * 2 * kRun);
 }
-BENCHMARK(DrawTextTwoThreads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawTextTwoThreadsRatio)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void FindGlyphRatio(benchmark::State& state) {
   Fonts& f = fonts();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -166,6 +167,31 @@ TEST_F(TextDraw, ExemptCharactersNeverPulse) {
     }
   }
   EXPECT_NE(animated[2][0].x, plain[2][0].x);  // "A" pulses
+}
+
+TEST_F(TextDraw, RoundedVerticesAreTheCeilingOfTheUnroundedOnes) {
+  // Negative halves round to -0, values past 2^23 are whole already.
+  const float positions[][2] = {{-10.75f, -20.5f}, {-1.5f, 0.25f}, {3.0f, -0.0f}, {8388607.5f, -8388609.0f},
+                                {1.0e9f, -3.0e9f}, {-19.99f, 7.01f}};
+  for (const auto& at : positions) {
+    Font::drawTextW(at[0], at[1], 1.0f, 20.0f, 20.0f, u"AB", 0xFFFFFFFFu, kNoRounding);
+    const std::vector<const ColorTexVertex*> exact = quads();
+    nextLists();
+    Font::drawTextW(at[0], at[1], 1.0f, 20.0f, 20.0f, u"AB", 0xFFFFFFFFu, 0);
+    const std::vector<const ColorTexVertex*> rounded = quads();
+    nextLists();
+    ASSERT_EQ(exact.size(), 2u);
+    ASSERT_EQ(rounded.size(), 2u);
+    for (int g = 0; g < 2; ++g) {
+      for (int k = 0; k < 4; ++k) {
+        const float x = std::ceil(exact[g][k].x), y = std::ceil(exact[g][k].y);
+        EXPECT_EQ(rounded[g][k].x, x) << at[0];
+        EXPECT_EQ(rounded[g][k].y, y) << at[1];
+        EXPECT_EQ(std::signbit(rounded[g][k].x), std::signbit(x)) << at[0];
+        EXPECT_EQ(std::signbit(rounded[g][k].y), std::signbit(y)) << at[1];
+      }
+    }
+  }
 }
 
 TEST_F(TextDraw, CodeTableTextIsConvertedAndScaledByTheWidthRateTwice) {
