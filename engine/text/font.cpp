@@ -92,12 +92,9 @@ void Font::swap() {
     if (outline) outline->swap();
   OutlineFont::forgetRenderTarget();
   mergeGlyphCache();
-  std::lock_guard<std::mutex> hold(queueLock_);
-  queue_.clear();
 }
 
 void Font::requestOutlineCache(std::int32_t id) {
-  ++outlineCacheRequests_;
   OutlineFont* outline = getOutlineFont(id);
   FontPack* font = findFont(id);
   if (!outline || !font) return;
@@ -120,18 +117,9 @@ bool Font::isNoSpacingChar(std::uint16_t code) const {
   return false;
 }
 
-void Font::drawText(float, float, float, float, const char* text, std::uint32_t, std::uint32_t) {
-  if (instance && text) ++instance->debugTexts_;
-}
-
-void Font::recordRun(float x, float y, float depth, float size, float height, const char16_t* text,
-                     std::uint32_t color, std::uint32_t flags, std::int32_t fontId, float spacing,
-                     std::int32_t effectKind, float dx, float dy, std::uint32_t effectColor, float rotation) {
-  ++wideTexts_;
-  std::lock_guard<std::mutex> hold(queueLock_);
-  if (queue_.size() >= kQueueCapacity) return;
-  queue_.push_back(QueuedText{x, y, depth, size, height, text, color, flags, fontId, spacing, effectKind, dx, dy,
-                              effectColor, rotation});
+void Font::drawText(float x, float y, float sizeX, float sizeY, const char* text, std::uint32_t color,
+                    std::uint32_t backColor) {
+  drawText(x, y, 0.0f, sizeX, sizeY, text, color, 0, 0, 0.0f, 1, 1.0f, 1.0f, backColor);
 }
 
 void Font::drawText(float x, float y, float depth, float size, float height, const char* text, std::uint32_t color,
@@ -159,11 +147,6 @@ void Font::drawTextCodeTable(float x, float y, float depth, float size, float he
   static constexpr float kOpaqueBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   drawTextW(x, y, depth, size, height, wide.c_str(), color, flags, fontId, spacing, effectKind, dx, dy, effectColor,
             rotation, animation, nullptr, clip, alpha, kOpaqueBlack);
-}
-
-std::vector<Font::QueuedText> Font::queuedTexts() const {
-  std::lock_guard<std::mutex> hold(queueLock_);
-  return queue_;
 }
 
 }  // namespace ovn

@@ -16,13 +16,11 @@
 // parked meanwhile). Lookups, drawing and measuring run on any drawing
 // thread at once: the read maps are only read, the staging maps are written
 // under cacheLock_, outline sets change and are searched under outlineLock_
-// (taken before cacheLock_, and again by its owner). Each run also lands in
-// the frame's record of runs (queuedTexts) until the swap.
+// (taken before cacheLock_, and again by its owner).
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include <unordered_map>
@@ -184,18 +182,16 @@ public:
   bool updateFontLoading();
   // Drops the dynamic glyphs of outline font id (records without the
   // resident flag leave its sets) and asks its atlas for a reset; nothing
-  // for other fonts. Any thread. Counted.
+  // for other fonts. Any thread.
   void requestOutlineCache(std::int32_t id);
-  std::uint32_t outlineCacheRequests() const { return outlineCacheRequests_.load(); }
   // Advance of one character at size in font fontId, as measureText counts
   // it without spacing.
   float getCharSize(float size, char16_t code, bool useMetrics, std::int32_t fontId) const;
-  // Queues debug text at (x, y) with characters of sizeX x sizeY pixels in
-  // colour (0xAARRGGBB) on backColor. Counted only: nothing is drawn until
-  // the font table exists (and nothing at all without the font manager).
+  // Debug text (UTF-8) at (x, y) with characters of sizeX x sizeY pixels in
+  // colour (0xAARRGGBB) over a one-pixel shadow in backColor: drawText in
+  // font 0 at depth 0.
   static void drawText(float x, float y, float sizeX, float sizeY, const char* text, std::uint32_t color,
                        std::uint32_t backColor);
-  std::uint32_t debugTextCount() const { return debugTexts_.load(); }
   // Draws one line of UTF-16 text (zero-terminated) with its top-left
   // corner at (x, y) into the calling thread's DrawHelper layer at depth:
   // glyphs of font fontId, size (times the width rate unless flags bit 6) x
@@ -214,7 +210,6 @@ public:
                         const Draw2DOptions* options = nullptr, const ClipRect* clip = nullptr,
                         const TextAlphaList* alpha = nullptr, const float* glowColor = nullptr);
   static constexpr std::uint32_t kMaxRunQuads = 1024;
-  std::uint32_t wideTextCount() const { return wideTexts_.load(); }
   // drawTextW with UTF-8 text, converted while the engine's Unicode helper
   // exists (without it nothing is drawn).
   static void drawText(float x, float y, float depth, float size, float height, const char* text,
@@ -233,23 +228,6 @@ public:
                                 std::uint32_t effectColor = 0, float rotation = 0.0f,
                                 const TextAnimation* animation = nullptr, const ClipRect* clip = nullptr,
                                 const TextAlphaList* alpha = nullptr);
-
-  // One run given to drawTextW (or drawText) in the frame, as given.
-  struct QueuedText {
-    float x, y, depth, size, height;
-    std::u16string text;
-    std::uint32_t color, flags;
-    std::int32_t fontId;
-    float spacing;
-    std::int32_t effectKind;
-    float dx, dy;
-    std::uint32_t effectColor;
-    float rotation;
-  };
-  // At most this many runs are kept a frame; later ones are only counted.
-  static constexpr std::uint32_t kQueueCapacity = 4096;
-  // A copy of the runs queued since the last swap, in queue order.
-  std::vector<QueuedText> queuedTexts() const;
 
   // Width of text (UTF-16, zero-terminated; null: 0) at size (times the
   // width rate) in font fontId, spacing added after every character but
@@ -314,9 +292,6 @@ private:
   // the field's padding), or plain when the font's first set has no field.
   void drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,
                          std::uint32_t edgeColor, float edgeWidth, const TextAlphaList* alpha);
-  void recordRun(float x, float y, float depth, float size, float height, const char16_t* text, std::uint32_t color,
-                 std::uint32_t flags, std::int32_t fontId, float spacing, std::int32_t effectKind, float dx, float dy,
-                 std::uint32_t effectColor, float rotation);
   void mergeGlyphCache();
 
   // Glyph references by code: open addressing over a power-of-two table at
@@ -362,13 +337,6 @@ private:
   mutable std::recursive_mutex outlineLock_;
   FontCacheEntry cache_[kMaxFonts];
   std::mutex cacheLock_;
-  // Any thread may ask (the text box ends input from the window's thread).
-  std::atomic<std::uint32_t> outlineCacheRequests_{0};
-  std::atomic<std::uint32_t> debugTexts_{0};
-  // Draw phases run on the distribution threads.
-  std::atomic<std::uint32_t> wideTexts_{0};
-  mutable std::mutex queueLock_;
-  std::vector<QueuedText> queue_;
   FontCheck check_;
   // The "Font" folder, and the same when this manager made it under the
   // menu's root (its to remove).

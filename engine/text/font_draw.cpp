@@ -404,8 +404,6 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
                      const TextAlphaList* alpha, const float* glowColor) {
   Font* self = getInstance();
   if (!self || !text || !text[0]) return;
-  self->recordRun(x, y, depth, size, height, text, color, flags, fontId, spacing, effectKind, dx, dy, effectColor,
-                  rotation);
   FontPack* font = self->findFont(fontId);
   if (!font) return;
   // One past the pass limit is enough to know that no pass draws.

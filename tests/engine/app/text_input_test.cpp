@@ -8,6 +8,7 @@
 
 #include "engine/app/ime_input.h"
 #include "engine/text/font.h"
+#include "engine/text/outline_font.h"
 #include "platform/ime/ime.h"
 #include "platform/window/message.h"
 
@@ -91,10 +92,15 @@ TEST_F(TextInputTest, EnterEndsInputOnlyWhenAskedAndIsNeverInserted) {
   EXPECT_TRUE(input_->isActive());
   EXPECT_EQ(input_->text(), u"name");
   input_->setEndOnEnter(true);
-  const std::uint32_t rebuilds = Font::getInstance()->outlineCacheRequests();
+  // Ending input drops the dynamic glyphs of outline font 1 (its file is
+  // never read here: the request is what shows).
+  ASSERT_TRUE(Font::getInstance()->addGlyphSet(1, 0, "face.ttf", "face", true));
+  const OutlineFont* outline = Font::getInstance()->getOutlineFont(1);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_FALSE(outline->isResetPending());
   type(13);
   EXPECT_FALSE(input_->isActive());
-  EXPECT_EQ(Font::getInstance()->outlineCacheRequests(), rebuilds + 1);
+  EXPECT_TRUE(outline->isResetPending());
   // Ending input keeps the text; characters still arrive.
   type('!');
   EXPECT_EQ(std::u16string(input_->getText()), u"name!");

@@ -17,6 +17,7 @@
 #include "engine/text/glyph_set.h"
 #include "engine/text/text_animation.h"
 #include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/engine/text/glyph_font_fixture.h"
 #include "tests/support/glyph_file_writer.h"
 
 namespace ovn {
@@ -64,6 +65,34 @@ protected:
   static constexpr std::uint32_t kNoRounding = 0x80;
   Font* font_ = nullptr;
 };
+
+// What reaches the font commands: nothing without a font or a text; UTF-8
+// text through the Unicode helper; the debug form in font 0 over its
+// one-pixel shadow; nothing once the manager is gone.
+TEST_F(TextDraw, RunsReachTheFontCommandsOnlyWithAFontAndAText) {
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, nullptr, 0xFFFFFFFFu);
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"", 0xFFFFFFFFu);
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"AB", 0xFFFFFFFFu, 0, 5);  // no font 5
+  Font::drawText(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, "AB", 0xFFFFFFFFu);          // no Unicode helper
+  EXPECT_TRUE(quads().empty());
+
+  UnicodeHelper::create();
+  Font::drawText(1.0f, 2.0f, 1.0f, 20.0f, 20.0f, "A\xC3\xA9" "B", 0xFF00FF00u, kNoRounding);
+  EXPECT_EQ(test::textOf(test::drawnGlyphs(0)), u"AB");  // U+00E9 has no glyph: skipped
+  nextLists();
+  Font::drawText(5.0f, 6.0f, 20.0f, 20.0f, "BA", 0xFFFFFF00u, 0xFF000000u);
+  const std::vector<test::DrawnGlyph> debug = test::drawnGlyphs(0);
+  ASSERT_EQ(test::textOf(debug), u"BABA");  // the shadow, then the text
+  EXPECT_EQ(debug[0].argb, 0xFF000000u);
+  EXPECT_EQ(debug[2].argb, 0xFFFFFF00u);
+  EXPECT_FLOAT_EQ(debug[0].x - debug[2].x, 1.0f);
+  EXPECT_FLOAT_EQ(debug[0].y - debug[2].y, 1.0f);
+  nextLists();
+  UnicodeHelper::destroy();
+  Font::destroy();
+  Font::drawTextW(0.0f, 0.0f, 1.0f, 20.0f, 20.0f, u"AB", 0xFFFFFFFFu);
+  EXPECT_TRUE(quads().empty());
+}
 
 TEST_F(TextDraw, OutlinePassesComeBeforeTheTextAtTheirOffsets) {
   Font::drawTextW(100.0f, 50.0f, 1.0f, 20.0f, 20.0f, u"A", 0xFFFFFFFFu, kNoRounding, 0, 0.0f, 2, 2.0f, 3.0f,

@@ -13,6 +13,7 @@
 #include "game/stage/game_task.h"
 #include "platform/file/file.h"
 #include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/engine/text/glyph_font_fixture.h"
 #include "tests/game/resource/light_data_fixture.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/staff_roll_writer.h"
@@ -222,6 +223,9 @@ TEST_F(StaffRollTaskTest, TimedPicturesTakeTheNextQuadrantOnlyAfterALoadedOne) {
   EXPECT_EQ(roll->pictureSlot(), 1);
 }
 
+// The roll's draw layer.
+constexpr std::int32_t kRollLayer = 30;
+
 // The roll over the renderer, with the font manager: its text cells go to
 // the font as they scroll into the area.
 class StaffRollDrawTest : public ovn::test::DrawTest {
@@ -231,6 +235,7 @@ protected:
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     ovn::Font::create();
+    ASSERT_TRUE(ovn::test::makeGlyphFont(0, u"ABC"));
   }
   void TearDown() override {
     root_.destroyChildren();
@@ -256,12 +261,15 @@ TEST_F(StaffRollDrawTest, TextCellsWithTextDrawThroughTheFontOnceInTheArea) {
     for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
   }
   ASSERT_EQ(roll->state(), StaffRollTask::kScrolling);
-  const ovn::Font* font = ovn::Font::getInstance();
   roll->draw(0.0f);
-  EXPECT_EQ(font->wideTextCount(), 0u);  // below the area: transparent
-  roll->execute(5.0f);                   // halfway up
+  EXPECT_TRUE(ovn::test::drawnGlyphs(0, kRollLayer).empty());  // below the area: transparent
+  roll->execute(5.0f);                              // halfway up
   roll->draw(0.0f);
-  EXPECT_EQ(font->wideTextCount(), 2u);  // "A" and "BC"; the empty cell and row draw nothing
+  // "A" and "BC" on one row; the empty cell and row draw nothing.
+  const std::vector<ovn::test::DrawnGlyph> glyphs = ovn::test::drawnGlyphs(0, kRollLayer);
+  ASSERT_EQ(ovn::test::textOf(glyphs), u"ABC");
+  EXPECT_FLOAT_EQ(glyphs[0].y, glyphs[1].y);
+  EXPECT_LT(glyphs[0].x, glyphs[1].x);
 }
 
 }  // namespace

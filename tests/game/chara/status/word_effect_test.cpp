@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "engine/text/font.h"
 #include "game/chara/status/effects_hidden.h"
 #include "game/net/onetime_packet_manager.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/engine/text/glyph_font_fixture.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
 
@@ -51,10 +54,14 @@ struct Character {
   ovn::WeakHandle handle;
 };
 
-class WordEffectTest : public ::testing::Test {
+// Over the renderer: the texts draw through the font manager into the
+// DrawHelper's commands, font 7 holding the digits.
+class WordEffectTest : public ovn::test::DrawTest {
 protected:
   void SetUp() override {
+    DrawTest::SetUp();
     ovn::Font::create();
+    ASSERT_TRUE(ovn::test::makeGlyphFont(wordEffect::kFont, u"0123456789"));
     ovn::UnicodeHelper::create();
     wordEffect::setActorHooks(&kHooks);
     hiddenForTest = false;
@@ -69,6 +76,7 @@ protected:
     Actors::memberHandle = nullptr;
     ovn::UnicodeHelper::destroy();
     ovn::Font::destroy();
+    DrawTest::TearDown();
   }
   const std::vector<FloatingText>& damage() const { return words_->texts(wordEffect::kListDamage); }
   const std::vector<FloatingText>& notices() const { return words_->texts(wordEffect::kListNotice); }
@@ -194,46 +202,37 @@ TEST_F(WordEffectTest, TextsFadeInStayThenRiseAndFadeOutButStandStillWhileHidden
 }
 
 TEST_F(WordEffectTest, TheDrawQueuesEachTextWithItsShadowAndDropsTextsOfLostCharacters) {
-  ovn::RenderManager::create();
-  {
-    ovn::Screen screen;
-    ovn::RenderManager::setCurrentScreen(&screen);
-    Character gone;
-    words_->showDamage(hero_.handle, 10.0f, 1.0f, 0xFF102030u);
-    words_->showNotice(gone.handle, 0, false);
-    words_->postExecute(0.1f);  // alpha 0.6
-    gone.ref.release();
-    ovn::Font* font = ovn::Font::getInstance();
-    font->swap();
-    words_->draw(0.0f);
-    EXPECT_TRUE(notices().empty());
-    const std::vector<ovn::Font::QueuedText> queued = font->queuedTexts();
-    ASSERT_EQ(queued.size(), 1u);
-    ovn::math::Vector4 expected;
-    ASSERT_TRUE(ovn::RenderManager::getInstance()->worldToScreen(expected, {1.0f, 2.5f, 3.0f, 0.0f}, false, -1));
-    const ovn::Font::QueuedText& q = queued[0];
-    EXPECT_FLOAT_EQ(q.x, expected.x - damage()[0].width * 0.5f);
-    EXPECT_FLOAT_EQ(q.y, expected.y);
-    EXPECT_EQ(q.depth, -1.0f);
-    EXPECT_EQ(q.size, 24.0f);
-    EXPECT_EQ(q.height, 24.0f);
-    EXPECT_EQ(q.text, u"10");
-    EXPECT_EQ(q.color, 0x99102030u);  // 0.6 x 255 = 153
-    EXPECT_EQ(q.fontId, wordEffect::kFont);
-    EXPECT_EQ(q.effectKind, 2);
-    EXPECT_EQ(q.dx, 2.0f);
-    EXPECT_EQ(q.dy, 2.0f);
-    EXPECT_EQ(q.effectColor, 0x73000000u);  // 0.6 x 192 = 115
+  ovn::Screen screen;
+  ovn::RenderManager::setCurrentScreen(&screen);
+  Character gone;
+  words_->showDamage(hero_.handle, 10.0f, 1.0f, 0xFF102030u);
+  words_->showNotice(gone.handle, 0, false);
+  words_->postExecute(0.1f);  // alpha 0.6
+  gone.ref.release();
+  words_->draw(0.0f);
+  EXPECT_TRUE(notices().empty());
+  // "10" outlined four ways (two pixels; a pass runs character by character,
+  // each at its four positions), then the text.
+  const std::vector<ovn::test::DrawnGlyph> glyphs = ovn::test::drawnGlyphs(wordEffect::kFont);
+  ASSERT_EQ(ovn::test::textOf(glyphs), u"1111000010");
+  ovn::math::Vector4 expected;
+  ASSERT_TRUE(ovn::RenderManager::getInstance()->worldToScreen(expected, {1.0f, 2.5f, 3.0f, 0.0f}, false, -1));
+  const ovn::test::DrawnGlyph& text = glyphs[8];
+  // The run starts at the anchor less half its width; a glyph sits (1 - 0.8)
+  // x 24 x 0.25 right of the pen, rounded up as the font rounds.
+  EXPECT_FLOAT_EQ(text.x, std::ceil(expected.x - damage()[0].width * 0.5f + 1.2f));
+  EXPECT_FLOAT_EQ(text.y, std::ceil(expected.y));
+  EXPECT_EQ(glyphs[9].x - glyphs[8].x, 12.0f);  // 24 / 2 a digit
+  EXPECT_EQ(text.argb, 0x99102030u);            // 0.6 x 255 = 153
+  EXPECT_FLOAT_EQ(glyphs[0].x - text.x, 2.0f);
+  EXPECT_EQ(glyphs[0].argb, 0x73000000u);  // 0.6 x 192 = 115
+  nextLists();
 
-    hiddenForTest = true;
-    words_->postExecute(0.0f);
-    font->swap();
-    words_->draw(0.0f);
-    EXPECT_TRUE(font->queuedTexts().empty());
-    font->swap();
-    ovn::RenderManager::setCurrentScreen(nullptr);
-  }
-  ovn::RenderManager::destroy();
+  hiddenForTest = true;
+  words_->postExecute(0.0f);
+  words_->draw(0.0f);
+  EXPECT_TRUE(ovn::test::drawnGlyphs(wordEffect::kFont).empty());
+  ovn::RenderManager::setCurrentScreen(nullptr);
 }
 
 }  // namespace
