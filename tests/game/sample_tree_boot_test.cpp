@@ -13,6 +13,7 @@
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_package.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/text/d2a_task.h"
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
@@ -48,6 +49,8 @@
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
 #include "game/database/voice_data_db.h"
+#include "game/flow/d2a_now_loading.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/resource/effect_pool.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
@@ -346,6 +349,20 @@ TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {
   EXPECT_EQ(look->specialSets_.count(), 5u);
   EXPECT_NE(look->bgandromedaModel_, nullptr);
   EXPECT_TRUE(Filter2DEffect::getInstance()->isActive());
+  // The game task's help bar and the loading screen run on the screen
+  // base: the bar's two layouts loaded with the key help's child, the
+  // loading screen ready in the tree.
+  const D2AScrollInfo* helpBar = D2AScrollInfo::getInstance();
+  ASSERT_NE(helpBar, nullptr);
+  EXPECT_TRUE(helpBar->isActive());
+  EXPECT_EQ(D2ABaseTask::getHelpBar(), helpBar);
+  for (std::int32_t part = 0; part < D2AScrollInfo::kPartCount; ++part) {
+    EXPECT_EQ(helpBar->part(part)->state(), ovn::D2aTask::kStateReady) << part;
+  }
+  EXPECT_NE(helpBar->keyHelpChild(), nullptr);
+  const D2ANowLoading* loading = D2ANowLoading::getInstance();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->isActive());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
