@@ -131,6 +131,23 @@ struct SpanRows {
   Row rows[kRows];
   std::uint32_t used = 0;
   alignas(16) float texels[kRows][kTexels][4];
+  // The steps along x of the spans sampled last: for count coordinates u
+  // over a texture size texels wide, each one's texel, the one after it
+  // and the fraction between (with room past count for the steps' fours).
+  // Taps that share their u (a column's taps, a vertical blur's) take them
+  // again; they depend on nothing else.
+  struct Steps {
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;  // 0: none yet
+    alignas(16) float u[kKernelSpanPixels + 4];
+    alignas(16) std::int32_t first[kKernelSpanPixels + 4];
+    alignas(16) std::int32_t next[kKernelSpanPixels + 4];
+    alignas(16) float fractions[kKernelSpanPixels + 4];
+    std::int32_t low = 0;  // the least of first, the greatest of next
+    std::int32_t high = 0;
+  };
+  Steps steps[2];
+  std::uint32_t stepsMade = 0;  // which of steps the next new one replaces
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into

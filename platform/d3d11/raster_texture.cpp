@@ -646,16 +646,35 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
   const SubresourceLayout& l = *t.top;
   // Room for the steps' pairs and fours past count.
   alignas(16) float coordinate[kKernelSpanPixels + 4];
-  alignas(16) std::int32_t left[kKernelSpanPixels + 4];
-  alignas(16) std::int32_t right[kKernelSpanPixels + 4];
   alignas(16) std::int32_t top[kKernelSpanPixels + 4];
   alignas(16) std::int32_t bottom[kKernelSpanPixels + 4];
-  alignas(16) float wx[kKernelSpanPixels + 4];
   alignas(16) float wy[kKernelSpanPixels + 4];
   const auto steps = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
-  std::copy(u, u + count, coordinate);
-  std::fill(coordinate + count, coordinate + count + 4, 0.0f);
-  steps(coordinate, count, l.width, left, right, wx);
+  const SpanRows::Steps* across = nullptr;
+  for (const SpanRows::Steps& made : rows.steps) {
+    if (made.count == count && made.size == l.width && std::memcmp(made.u, u, count * sizeof(float)) == 0) {
+      across = &made;
+    }
+  }
+  if (across == nullptr) {
+    SpanRows::Steps& made = rows.steps[rows.stepsMade];
+    rows.stepsMade = (rows.stepsMade + 1) % 2;
+    made.count = count;
+    made.size = l.width;
+    std::copy(u, u + count, made.u);
+    std::fill(made.u + count, made.u + count + 4, 0.0f);
+    steps(made.u, count, l.width, made.first, made.next, made.fractions);
+    made.low = made.first[0];
+    made.high = made.next[0];
+    for (std::uint32_t i = 1; i < count; ++i) {
+      made.low = std::min(made.low, made.first[i]);
+      made.high = std::max(made.high, made.next[i]);
+    }
+    across = &made;
+  }
+  const std::int32_t* left = across->first;
+  const std::int32_t* right = across->next;
+  const float* wx = across->fractions;
   // A row of a full-screen pass has one v: its steps once.
   bool oneRow = true;
   for (std::uint32_t i = 1; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
@@ -663,12 +682,8 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
   std::copy(v, v + rowsAsked, coordinate);
   std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
   steps(coordinate, rowsAsked, l.height, top, bottom, wy);
-  std::int32_t lowX = left[0];
-  std::int32_t highX = right[0];
-  for (std::uint32_t i = 1; i < count; ++i) {
-    lowX = std::min(lowX, left[i]);
-    highX = std::max(highX, right[i]);
-  }
+  const std::int32_t lowX = across->low;
+  const std::int32_t highX = across->high;
   std::int32_t lowY = top[0];
   std::int32_t highY = bottom[0];
   for (std::uint32_t i = 1; i < rowsAsked; ++i) {
