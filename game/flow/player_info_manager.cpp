@@ -6,8 +6,8 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/unicode_helper.h"
 #include "engine/text/text_database_system.h"
-#include "game/flow/online_battle_services.h"
 #include "game/net/net_matching.h"
+#include "game/net/online_battle_services.h"
 
 namespace vask {
 namespace {

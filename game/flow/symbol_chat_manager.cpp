@@ -6,9 +6,9 @@
 #include "engine/core/random.h"
 #include "engine/online/matching.h"
 #include "game/database/game_rule_db.h"
-#include "game/flow/online_battle_services.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
+#include "game/net/online_battle_services.h"
 
 namespace vask {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/online/matching.h"
-#include "game/flow/online_battle_services.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
+#include "game/net/online_battle_services.h"
 
 namespace vask {
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/core/random.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
-#include "game/flow/online_battle_services.h"
-#include "game/flow/point_mamager.h"
+#include "game/net/online_battle_services.h"
+#include "game/net/point_mamager.h"
 #include "game/rules/rules_gadget_link.h"
 
 namespace vask {

@@ -4,18 +4,18 @@
 
 #include "game/flow/network_action_part_task.h"
 
+#include "game/database/user_title_db.h"
 #include "game/flow/battle_log_manager.h"
-#include "game/flow/point_mamager.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
-#include "game/database/user_title_db.h"
 #include "game/menu/result/stage_result_multi.h"
+#include "game/net/net_matching.h"
+#include "game/net/point_mamager.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
-#include "game/ui/team_information.h"
-#include "game/net/net_matching.h"
 #include "game/ui/d2a_network_views.h"
+#include "game/ui/team_information.h"
 #include "tests/game/flow/online_fixture.h"
 
 namespace vask::test {

@@ -20,15 +20,15 @@
 #include "engine/online/packet_manager.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/game_rule_db.h"
-#include "game/flow/online_battle_services.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
+#include "game/net/online_battle_services.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/matching_stub.h"
-#include "tests/support/text_database_writer.h"
 #include "tests/support/queued_packets.h"
 #include "tests/support/task_frames.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask::test {
 

@@ -1,4 +1,4 @@
-#include "game/flow/point_mamager.h"
+#include "game/net/point_mamager.h"
 
 #include <cmath>
 #include <limits>

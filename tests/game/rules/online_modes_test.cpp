@@ -4,24 +4,24 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_db.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
-#include "game/flow/online_battle_services.h"
-#include "game/flow/point_mamager.h"
+#include "game/net/online_battle_services.h"
+#include "game/net/point_mamager.h"
 #include "game/rules/capture_point_game.h"
 #include "game/rules/item_relay_commands.h"
 #include "game/rules/magic_base_system.h"
 #include "game/rules/message_control_work.h"
 #include "game/rules/rules_gadget_link.h"
-#include "engine/core/load/loader.h"
 #include "platform/file/file.h"
+#include "tests/game/rules/rules_fixture.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/keyed_table_writer.h"
-#include "tests/game/rules/rules_fixture.h"
 #include "tests/support/matching_stub.h"
 
 namespace vask::test {

@@ -1,9 +1,10 @@
 #pragma once
 // What the online battle's managers (points, battle log, symbol chat, the
-// player panel and the match clock) ask of the parts of the game above the
-// flow: the heroes of the actor manager and the multiplayer HUD views. The
-// game's start-up installs them (game_start.h); without them, or with a
-// null entry, a lookup finds nothing and a view call does nothing.
+// player panel and the match clock) and the stage rules' magic bases ask of
+// the parts of the game above them: the heroes of the actor manager and the
+// multiplayer HUD views. The game's start-up installs them (game_start.h);
+// without them, or with a null entry, a lookup finds nothing and a view call
+// does nothing.
 //
 // Threads: installed on the first thread before the game runs; called on
 // the task tree's thread.

@@ -1,4 +1,4 @@
-#include "game/flow/point_mamager.h"
+#include "game/net/point_mamager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/online/matching.h"
-#include "game/flow/online_battle_services.h"
 #include "game/net/onetime_packet_manager.h"
+#include "game/net/online_battle_services.h"
 
 namespace vask {
 namespace {
