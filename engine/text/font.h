@@ -128,9 +128,9 @@ public:
   // Per-frame step after the task tree's draw phase (the font check view,
   // then the outline fonts' pending glyphs); dt in seconds.
   void update(float dt);
-  // Per-frame step of the swap: outline pages tended, glyph cache merged
-  // (staged finds become readable unless the font's indices moved), the
-  // frame's record of runs emptied.
+  // Per-frame step of the swap: outline pages tended, the atlas target
+  // forgotten, glyph cache merged (staged finds become readable unless the
+  // font's indices moved).
   void swap();
 
   // The debug menu's "Font" folder, under folder, or with null once under
