@@ -38,23 +38,6 @@ std::int32_t controlKeyOf(const char* mission, const char* control) {
   return message::idToInt(missionKey(mission, control));
 }
 
-// f on every control of the label; a notice when the mission or the
-// control is missing, so that an element made for it is never made.
-template <class F>
-void forEachControl(const char* mission, const char* control, F&& f) {
-  MessageControlScriptWork* work = missionOf(mission);
-  if (!work) {
-    if (host()) missionNotice("MissionError: no mission %s for %s", mission ? mission : "(null)", control ? control : "(null)");
-    return;
-  }
-  bool found = false;
-  work->forEachControl(control, [&](MessageControlActionWork& target) {
-    found = true;
-    f(*work, target);
-  });
-  if (!found) missionNotice("MissionError: no control %s/%s", work->name().c_str(), control ? control : "(null)");
-}
-
 // ---- Missions and controls ----
 
 void createNewMission(const char* name) {
@@ -80,7 +63,7 @@ void setMissionTimeLimit(const char* mission, std::int32_t value) {
 }
 
 void addCommandCallMission(const char* mission, const char* control, const char* target) {
-  forEachControl(mission, control, [target](MessageControlScriptWork& work, MessageControlActionWork& c) {
+  forEachScriptControl(mission, control, [target](MessageControlScriptWork& work, MessageControlActionWork& c) {
     c.command().attachAtPosition(
         new ("ControlCommandCallMission") ControlCommandCallMission(missionKey(target), work.nameId()), 0);
   });
@@ -89,23 +72,23 @@ void addCommandCallMission(const char* mission, const char* control, const char*
 // ---- Flow inside a control ----
 
 void separateCommandPhase(const char* mission, const char* control) {
-  forEachControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().separatePhase(); });
+  forEachScriptControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().separatePhase(); });
 }
 
 void addConditionOr(const char* mission, const char* control) {
-  forEachControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().conditionOr(); });
+  forEachScriptControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().conditionOr(); });
 }
 
 void addConditionElse(const char* mission, const char* control) {
-  forEachControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().conditionElse(); });
+  forEachScriptControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().conditionElse(); });
 }
 
 void addConditionEndif(const char* mission, const char* control) {
-  forEachControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().conditionEndif(); });
+  forEachScriptControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().conditionEndif(); });
 }
 
 void addConditionLoopCounter(const char* mission, const char* control, const char*) {
-  forEachControl(mission, control, [control](MessageControlScriptWork& work, MessageControlActionWork& c) {
+  forEachScriptControl(mission, control, [control](MessageControlScriptWork& work, MessageControlActionWork& c) {
     const std::int32_t counter = message::idToInt(missionKey(work.name().c_str(), control, c.command().triggerCount() + 1));
     c.command().attachCondition(new ("ControlCommandQueryCounterCounter") ControlCommandQueryCounterCounter(c.key(), counter));
   });
@@ -138,11 +121,11 @@ void setTriggerContinuousLabel(const char* mission, const char* control, const c
 }
 
 void setActionControlDisableAbortFlag(const char* mission, const char* control) {
-  forEachControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().setAbortAllowed(false); });
+  forEachScriptControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().setAbortAllowed(false); });
 }
 
 void setActionControlEnableSkipFlag(const char* mission, const char* control) {
-  forEachControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().enableSkip(); });
+  forEachScriptControl(mission, control, [](MessageControlScriptWork&, MessageControlActionWork& c) { c.command().enableSkip(); });
 }
 
 // ---- Stage start, events and sound ----
@@ -235,7 +218,7 @@ void addDefeatReachKOCount(const char* mission, const char* control, std::int32_
 void addCommandGameClearEffect(const char* mission, const char* control) {
   MessageControlScriptManager* h = host();
   const std::uint32_t text = ovn::crc32String(kStageClearText);
-  forEachControl(mission, control, [h, text](MessageControlScriptWork&, MessageControlActionWork& target) {
+  forEachScriptControl(mission, control, [h, text](MessageControlScriptWork&, MessageControlActionWork& target) {
     ControlCommand& command = target.command();
     command.separatePhase();
     command.attach(new ("ControlCommandSimple") CommandGameClearEffect160034(0));

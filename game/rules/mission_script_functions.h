@@ -50,9 +50,34 @@
 //
 // Threads: the script thread (the task tree's).
 
+#include "game/rules/message_control_script_manager.h"
+#include "game/rules/message_control_script_work.h"
+
 struct lua_State;
 
 namespace vask {
+
+// f(mission, control) for every control of the label control in the
+// mission the host finds by name; nothing without the host, and a notice
+// ("MissionError: no mission M for C", "MissionError: no control M/C")
+// when the mission or every control is missing, so that an element made
+// for them is never made.
+template <class F>
+void forEachScriptControl(const char* mission, const char* control, F&& f) {
+  MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
+  if (!host) return;
+  MessageControlScriptWork* work = host->findMission(mission);
+  if (!work) {
+    missionNotice("MissionError: no mission %s for %s", mission ? mission : "(null)", control ? control : "(null)");
+    return;
+  }
+  bool found = false;
+  work->forEachControl(control, [&](MessageControlActionWork& target) {
+    found = true;
+    f(*work, target);
+  });
+  if (!found) missionNotice("MissionError: no control %s/%s", work->name().c_str(), control ? control : "(null)");
+}
 
 // Defines the functions above as globals of state.
 void registerMissionStructureFunctions(lua_State* state);

@@ -8,6 +8,7 @@
 #include "game/rules/control_command_types.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
+#include "game/rules/mission_script_functions.h"
 #include "game/rules/stage_text_ctrl.h"
 
 namespace vask {
@@ -29,23 +30,11 @@ constexpr const char* kDefault = "DEFAULT";
 
 std::int32_t nameKey(const char* name) { return static_cast<std::int32_t>(ovn::crc32String(name ? name : "")); }
 
-// One step made by make() for every control of the label, attached to it;
-// none (and a notice) when the mission or the control is missing.
+// One step made by make() for every control of the label, attached to it.
 template <class Make>
 void attachEach(const char* mission, const char* control, Make&& make) {
-  MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
-  MessageControlScriptWork* work = host ? host->findMission(mission) : nullptr;
-  if (!host) return;
-  if (!work) {
-    missionNotice("MissionError: no mission %s for %s", mission ? mission : "(null)", control ? control : "(null)");
-    return;
-  }
-  bool found = false;
-  work->forEachControl(control, [&](MessageControlActionWork& target) {
-    found = true;
-    target.command().attach(make(target));
-  });
-  if (!found) missionNotice("MissionError: no control %s/%s", work->name().c_str(), control ? control : "(null)");
+  forEachScriptControl(mission, control,
+                       [&](MessageControlScriptWork&, MessageControlActionWork& target) { target.command().attach(make()); });
 }
 
 // ---- Situation texts ----
@@ -53,7 +42,7 @@ void attachEach(const char* mission, const char* control, Make&& make) {
 template <std::uint32_t Situation, std::int32_t Side>
 void assignArea(const char* mission, const char* control, const char* area, const char* text, const char* text2,
                 std::int32_t number, std::int32_t number2) {
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple") AssignAlertAreaSituationTextCommand(
         0, Situation, area, Side, text, text2, static_cast<std::uint32_t>(number), number2);
   });
@@ -61,7 +50,7 @@ void assignArea(const char* mission, const char* control, const char* area, cons
 
 void assignRemoteAttackArea(const char* mission, const char* control, const char* area, const char* text,
                             const char* text2) {
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple") AssignRemoteAttackAreaTextCommand(0, 13u, area, -1, text, kDefault, 1u, -1, text2);
   });
 }
@@ -69,7 +58,7 @@ void assignRemoteAttackArea(const char* mission, const char* control, const char
 template <std::uint32_t Situation>
 void assignChara(const char* mission, const char* control, const char* chara, const char* text, const char* text2,
                  std::int32_t number, std::int32_t number2) {
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple")
         AssignCharaAlertTextCommand(0, Situation, chara, "", text, text2, static_cast<std::uint32_t>(number), number2);
   });
@@ -77,46 +66,46 @@ void assignChara(const char* mission, const char* control, const char* chara, co
 
 void assignCharaMeetsChara(const char* mission, const char* control, const char* chara, const char* other,
                            const char* text, std::int32_t number) {
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple") AssignCharaAlertTextCommand(0, 15u, chara, other, text, "", 0u, number);
   });
 }
 
 void clearAreaAssigned(const char* mission, const char* control, std::int32_t number, const char* area) {
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple") ClearAreaAssingedTextCommand(0, static_cast<std::uint32_t>(number), area);
   });
 }
 
 void clearCharaAssigned(const char* mission, const char* control, std::int32_t number, const char* chara) {
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple") ClearCharaAssingedTextCommand(0, static_cast<std::uint32_t>(number), chara);
   });
 }
 
 void clearAllAssignedArea(const char* mission, const char* control) {
   attachEach(mission, control,
-             [](MessageControlActionWork&) { return new ("ControlCommandSimple") ClearAllAssingedAreaTextCommand(0); });
+             []() { return new ("ControlCommandSimple") ClearAllAssingedAreaTextCommand(0); });
 }
 
 void stopAreaAuto(const char* mission, const char* control, const char* area) {
   attachEach(mission, control,
-             [&](MessageControlActionWork&) { return new ("ControlCommandSimple") StopAreaAutoTextCommand(0, area); });
+             [&]() { return new ("ControlCommandSimple") StopAreaAutoTextCommand(0, area); });
 }
 
 void clearStopAreaAuto(const char* mission, const char* control) {
   attachEach(mission, control,
-             [](MessageControlActionWork&) { return new ("ControlCommandSimple") ClearStopAreaAutoTextCommand(0, true); });
+             []() { return new ("ControlCommandSimple") ClearStopAreaAutoTextCommand(0, true); });
 }
 
 void stopCharaAuto(const char* mission, const char* control, const char* chara) {
   attachEach(mission, control,
-             [&](MessageControlActionWork&) { return new ("ControlCommandSimple") StopCharaAutoTextCommand(0, chara); });
+             [&]() { return new ("ControlCommandSimple") StopCharaAutoTextCommand(0, chara); });
 }
 
 void clearStopCharaAuto(const char* mission, const char* control) {
   attachEach(mission, control,
-             [](MessageControlActionWork&) { return new ("ControlCommandSimple") ClearStopCharaAutoTextCommand(0, true); });
+             []() { return new ("ControlCommandSimple") ClearStopCharaAutoTextCommand(0, true); });
 }
 
 // ---- Subtitle rotation ----
@@ -139,23 +128,17 @@ void addRegisterSubtitleRotationTextCommand(const char*, const char*, ovn::scrip
 }
 
 void addPlaySubtitleCommandRotation(const char* mission, const char* control, const char* key) {
-  MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
-  MessageControlScriptWork* work = host ? host->findMission(mission) : nullptr;
-  if (!work) return;
-  bool found = false;
-  work->forEachControl(control, [&](MessageControlActionWork& target) {
-    found = true;
+  forEachScriptControl(mission, control, [key](MessageControlScriptWork&, MessageControlActionWork& target) {
     ControlCommand& command = target.command();
     command.attachAtPosition(new ("ControlCommandPlaySubtitleRotation")
                                  ControlCommandPlaySubtitleRotation(command.skipEnabled() ? 1 : 0, nameKey(key)),
                              0);
   });
-  if (!found) missionNotice("MissionError: no control %s/%s", work->name().c_str(), control ? control : "(null)");
 }
 
 void addCommandOverwriteSubtitleType(const char* mission, const char* control, const char* name, std::int32_t kind) {
   const std::uint32_t type = kind == 1 ? 0u : (kind == 2 ? 1u : 2u);
-  attachEach(mission, control, [&](MessageControlActionWork&) {
+  attachEach(mission, control, [&]() {
     return new ("ControlCommandSimple") CommandOverwriteSubtitleType(0, name, type);
   });
 }

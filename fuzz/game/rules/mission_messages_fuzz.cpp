@@ -25,7 +25,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
-#include "fuzz/game/message_bus.h"
+#include "fuzz/game/rules/mission_host_world.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/module_mutex_manager.h"
@@ -34,7 +34,6 @@ namespace {
 
 using vask::message::appendData;
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::uint32_t kMaxMessages = 256;
 constexpr std::uint32_t kMaxValues = 12;
 constexpr std::int32_t kCodes[] = {17, 20, 22, 93, 100001, 160006, 220112};
@@ -72,15 +71,8 @@ constexpr const char* kStage =
     "AddDefeatReachKOCount('next', 'result', 1, 0)\n"
     "SetStartingMissionName('main')\n";
 
-struct World {
-  World() {
-    vask::fuzz::sharedMessages();
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-    vask::ModuleMutexManager::create(&root);
-    host = vask::MessageControlScriptManager::createInstance(&root, "fuzz_stage", "lead", 7, false, false, {});
-    ovn::fuzz::require(host != nullptr);
+struct World : vask::fuzz::MissionHostWorld {
+  World() : MissionHostWorld("fuzz_stage") {
     lua_State* L = ovn::ScriptSystem::mainState();
     ovn::fuzz::require(luaL_dostring(L, kStage) == LUA_OK);
     lua_settop(L, 0);
@@ -95,22 +87,6 @@ struct World {
     }
     // The loop counters' keys.
     for (std::int32_t n = 1; n <= 3; ++n) keys.push_back(static_cast<std::int32_t>(vask::missionKey("main", "branch", n)));
-  }
-  ~World() {
-    root.destroyChildren();
-    ovn::fuzz::require(vask::MessageControlScriptManager::getInstance() == nullptr);
-    vask::fuzz::drainMessages();
-    ovn::ScriptSystem::destroy();
-    ovn::Loader::destroy();
-    ovn::ErrorMessage::destroy();
-  }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-
-  void frame() {
-    ovn::Loader* loader = ovn::Loader::getInstance();
-    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
-    vask::fuzz::runFrame(root, kFrame);
   }
 
   std::int32_t key(ovn::fuzz::ByteReader& in) const { return keys[in.byte() % keys.size()]; }
@@ -149,8 +125,6 @@ struct World {
     vask::fuzz::sharedMessages()->post(1 << (code / 20000), code, &data, 0, -1);
   }
 
-  ovn::TaskBase root{nullptr, "root", 0, 0};
-  vask::MessageControlScriptManager* host = nullptr;
   std::vector<std::int32_t> keys;
 };
 

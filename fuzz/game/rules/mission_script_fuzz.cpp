@@ -24,7 +24,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
-#include "fuzz/game/message_bus.h"
+#include "fuzz/game/rules/mission_host_world.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/module_mutex_manager.h"
@@ -33,7 +33,6 @@ namespace {
 
 using vask::message::appendData;
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::uint32_t kMaxCalls = 64;
 constexpr std::uint32_t kMaxMessages = 256;
 
@@ -47,34 +46,8 @@ constexpr std::int32_t kCodes[] = {17, 20, 22, 93, 5, 100001, 160026, 220096, 10
 
 std::int32_t categoryOf(std::int32_t code) { return 1 << (code / 20000); }
 
-struct World {
-  World() {
-    vask::fuzz::sharedMessages();
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-    ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-    vask::ModuleMutexManager::create(&root);
-    // A script that is not in the tree: the host runs nothing of its own
-    // and starts the missions the calls below made.
-    host = vask::MessageControlScriptManager::createInstance(&root, "fuzz_missions", "lead", 7, false, false, {});
-    ovn::fuzz::require(host != nullptr);
-  }
-  ~World() {
-    root.destroyChildren();
-    ovn::fuzz::require(vask::MessageControlScriptManager::getInstance() == nullptr);
-    vask::fuzz::drainMessages();
-    ovn::ScriptSystem::destroy();
-    ovn::Loader::destroy();
-    ovn::ErrorMessage::destroy();
-  }
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
-
-  void frame() {
-    ovn::Loader* loader = ovn::Loader::getInstance();
-    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
-    vask::fuzz::runFrame(root, kFrame);
-  }
+struct World : vask::fuzz::MissionHostWorld {
+  World() : MissionHostWorld("fuzz_missions") {}
 
   // A script's call: the first byte picks the function (bits 0-2), how
   // many names (bits 3-4) and numbers (bits 5-6) follow and whether the
@@ -127,8 +100,6 @@ struct World {
     vask::message::sendMessage({categoryOf(code), code, tag}, vask::message::ROUTE_LOCAL, false, data);
   }
 
-  ovn::TaskBase root{nullptr, "root", 0, 0};
-  vask::MessageControlScriptManager* host = nullptr;
   std::vector<std::int32_t> keys;
 };
 

@@ -92,17 +92,6 @@ TEST_F(RulesTest, RoutesLimitTheStartsOfAControl) {
 
 class MissionStructureTest : public ScriptHostTest {
 protected:
-  // The host of a script whose registration is body; active.
-  Host* run(const std::string& body) {
-    addScript("ms_structure.luac", "function startRegisterMission()\n" + body + "end\n");
-    Host* host = create("ms_structure");
-    EXPECT_NE(host, nullptr);
-    if (host) EXPECT_GT(runUntilActive(host), 0);
-    return host;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
   static void start(const char* mission) { post(1, 17, message::idToInt(missionKey(mission))); }
   static MessageControlActionWork* control(Host* host, const char* mission, const char* name) {
     MessageControlScriptWork* work = host->findMission(mission);

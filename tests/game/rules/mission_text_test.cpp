@@ -29,16 +29,6 @@ protected:
     ovn::TextDatabaseSystem::destroyInstance();
     ScriptHostTest::TearDown();
   }
-  Host* run(const std::string& body) {
-    addScript("ms_texts.luac", "function startRegisterMission()\n" + body + "end\n");
-    Host* host = create("ms_texts");
-    EXPECT_NE(host, nullptr);
-    if (host) EXPECT_GT(runUntilActive(host), 0);
-    return host;
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
   static std::vector<std::int32_t> list(const message::InlineList<std::int32_t>& values) {
     std::vector<std::int32_t> out;
     for (std::uint32_t i = 0; i < values.size(); ++i) out.push_back(values.at(i));

@@ -50,6 +50,20 @@ protected:
   Host* create(const char* scriptName, const Host::StageTable& table = {}) {
     return Host::createInstance(&root_, scriptName, "lead_hero", 7, false, false, table);
   }
+  // The active host of a script whose registration is body (a chunk named
+  // after script).
+  Host* run(const std::string& body, const char* script = "ms_run") {
+    addScript((std::string(script) + ".luac").c_str(), "function startRegisterMission()\n" + body + "end\n");
+    Host* host = create(script);
+    EXPECT_NE(host, nullptr);
+    if (host) {
+      EXPECT_GT(runUntilActive(host), 0);
+    }
+    return host;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
   // Frames with the loader's work done first, until the host is active (at
   // most limit); the frames that took.
   int runUntilActive(Host* host, int limit = 10) {
