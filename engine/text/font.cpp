@@ -111,12 +111,6 @@ void Font::requestOutlineCache(std::int32_t id) {
   }
 }
 
-bool Font::isNoSpacingChar(std::uint16_t code) const {
-  for (std::uint16_t c : noSpacingList_)
-    if (c == code) return true;
-  return false;
-}
-
 void Font::drawText(float x, float y, float sizeX, float sizeY, const char* text, std::uint32_t color,
                     std::uint32_t backColor) {
   drawText(x, y, 0.0f, sizeX, sizeY, text, color, 0, 0, 0.0f, 1, 1.0f, 1.0f, backColor);

@@ -99,7 +99,11 @@ public:
   // Characters after which no letter spacing is added.
   void clearNoSpacingChars() { noSpacingList_.clear(); }
   void addNoSpacingChar(std::uint16_t code) { noSpacingList_.push(code); }
-  bool isNoSpacingChar(std::uint16_t code) const;
+  bool isNoSpacingChar(std::uint16_t code) const {
+    for (std::uint16_t c : noSpacingList_)
+      if (c == code) return true;
+    return false;
+  }
 
   // ---- Glyph lookup ----
   // The glyph of code in font fontId: the read map while the font's cache

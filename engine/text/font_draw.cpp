@@ -2,8 +2,11 @@
 // records' metrics into quads, one font command per pass (the effect
 // passes, then the text), and widths from the same metrics.
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -85,12 +88,12 @@ struct Font::RunLayout {
   float edgeWidth = -1.0f;
 };
 
-// One laid-out glyph: its corners (top-left, top-right, bottom-left,
-// bottom-right) relative to the run's origin, texture coordinates, alpha
-// factor and set.
+// One laid-out glyph: the x and the y of its corners (top-left, top-right,
+// bottom-left, bottom-right) relative to the run's origin, its texture
+// rectangle, alpha factor and set.
 struct Font::GlyphBox {
-  float corners[4][2];
-  float uv[4][2];
+  Float4 x, y;
+  float uLeft, uRight, vTop, vBottom;
   float alpha = 1.0f;
   std::int32_t set = 0;
 };
@@ -234,35 +237,35 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   } else if (c >= 0xF040 && c <= 0xF046) {
     right += 1.0f;
   }
-  box.uv[0][0] = uLeft, box.uv[0][1] = vTop;
-  box.uv[1][0] = uRight, box.uv[1][1] = vTop;
-  box.uv[2][0] = uLeft, box.uv[2][1] = vBottom;
-  box.uv[3][0] = uRight, box.uv[3][1] = vBottom;
-  box.corners[0][0] = left, box.corners[0][1] = top;
-  box.corners[1][0] = right, box.corners[1][1] = top;
-  box.corners[2][0] = left, box.corners[2][1] = bottom;
-  box.corners[3][0] = right, box.corners[3][1] = bottom;
+  box.uLeft = uLeft, box.uRight = uRight, box.vTop = vTop, box.vBottom = vBottom;
+  box.x = Float4{left, right, left, right};
+  box.y = Float4{top, top, bottom, bottom};
   box.alpha = 1.0f;
   const TextAnimation* animation = run.animation;
   AnimatedBox animated;
+  auto toAnimated = [&] {
+    for (int k = 0; k < 4; ++k) animated.corners[k][0] = box.x[k], animated.corners[k][1] = box.y[k];
+  };
+  auto fromAnimated = [&] {
+    box.x = Float4{animated.corners[0][0], animated.corners[1][0], animated.corners[2][0], animated.corners[3][0]};
+    box.y = Float4{animated.corners[0][1], animated.corners[1][1], animated.corners[2][1], animated.corners[3][1]};
+  };
   if (animation) {
-    for (int k = 0; k < 4; ++k) animated.corners[k][0] = box.corners[k][0], animated.corners[k][1] = box.corners[k][1];
+    toAnimated();
     animateBox(*animation, layout.random->at(i), c, s, h, animated);
     growth += animated.growth;
-    for (int k = 0; k < 4; ++k) box.corners[k][0] = animated.corners[k][0], box.corners[k][1] = animated.corners[k][1];
+    fromAnimated();
   }
   if (layout.rotate) {
-    for (auto& p : box.corners) {
-      const float x = p[0] * layout.cosA - p[1] * layout.sinA;
-      const float y = p[0] * layout.sinA + p[1] * layout.cosA;
-      p[0] = x;
-      p[1] = y;
-    }
+    const Float4 x = box.x * layout.cosA - box.y * layout.sinA;
+    const Float4 y = box.x * layout.sinA + box.y * layout.cosA;
+    box.x = x;
+    box.y = y;
   }
   if (animation) {
-    for (int k = 0; k < 4; ++k) animated.corners[k][0] = box.corners[k][0], animated.corners[k][1] = box.corners[k][1];
+    toAnimated();
     animateBoxTurnAndAlpha(*animation, layout.random->at(i), animated);
-    for (int k = 0; k < 4; ++k) box.corners[k][0] = animated.corners[k][0], box.corners[k][1] = animated.corners[k][1];
+    fromAnimated();
     box.alpha = animated.alpha;
   }
   box.set = ref->set;
@@ -329,16 +332,29 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
   std::uint8_t* page = buffers.glyphPages.data();
   const bool round = !(run.flags & 0x80);
   const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t packed) {
-    const Float4 xs = {box.corners[0][0], box.corners[1][0], box.corners[2][0], box.corners[3][0]};
-    const Float4 ys = {box.corners[0][1], box.corners[1][1], box.corners[2][1], box.corners[3][1]};
+    // The four vertices are six rows of four floats: x y z colour, u v x y,
+    // z colour u v, and again for the lower two.
+    const Float4 rest = {0.0f, std::bit_cast<float>(packed), 0.0f, std::bit_cast<float>(packed)};
+    const Float4 uvTop = {box.uLeft, box.vTop, box.uRight, box.vTop};
+    const Float4 uvBottom = {box.uLeft, box.vBottom, box.uRight, box.vBottom};
     for (std::uint32_t p = 0; p < positionCount; ++p) {
-      Float4 x = xs + positions[p][0];
-      Float4 y = ys + positions[p][1];
+      Float4 x = box.x + positions[p][0];
+      Float4 y = box.y + positions[p][1];
       if (round) {
         x = ceil4(x);
         y = ceil4(y);
       }
-      for (int k = 0; k < 4; ++k) *vertex++ = {x[k], y[k], 0.0f, packed, box.uv[k][0], box.uv[k][1]};
+      const Float4 xyTop = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+      const Float4 xyBottom = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+      const Float4 rows[6] = {__builtin_shufflevector(xyTop, rest, 0, 1, 4, 5),
+                              __builtin_shufflevector(uvTop, xyTop, 0, 1, 6, 7),
+                              __builtin_shufflevector(rest, uvTop, 0, 1, 6, 7),
+                              __builtin_shufflevector(xyBottom, rest, 0, 1, 4, 5),
+                              __builtin_shufflevector(uvBottom, xyBottom, 0, 1, 6, 7),
+                              __builtin_shufflevector(rest, uvBottom, 0, 1, 6, 7)};
+      static_assert(sizeof rows == 4 * sizeof(ColorTexVertex) && offsetof(ColorTexVertex, u) == 16);
+      std::memcpy(vertex, rows, sizeof rows);
+      vertex += 4;
       *page++ = static_cast<std::uint8_t>(box.set);
     }
   });
@@ -382,10 +398,11 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
   vertices.reserve(std::size_t{kMaxRunQuads} * 4);
   glyphPages.reserve(kMaxRunQuads);
   const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t fill) {
-    for (int k = 0; k < 4; ++k) {
-      vertices.push_back({box.corners[k][0] + position[0][0], box.corners[k][1] + position[0][1], 0.0f, fill, edge,
-                          box.uv[k][0], box.uv[k][1], threshold});
-    }
+    const float us[4] = {box.uLeft, box.uRight, box.uLeft, box.uRight};
+    const float vs[4] = {box.vTop, box.vTop, box.vBottom, box.vBottom};
+    const Float4 x = box.x + position[0][0];
+    const Float4 y = box.y + position[0][1];
+    for (int k = 0; k < 4; ++k) vertices.push_back({x[k], y[k], 0.0f, fill, edge, us[k], vs[k], threshold});
     glyphPages.push_back(static_cast<std::uint8_t>(box.set));
   });
   if (glyphPages.empty()) return;

@@ -12,7 +12,9 @@
 // outline sets, which grow under the font manager's outline lock.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
@@ -112,20 +114,26 @@ inline float halfToFloat(std::uint16_t half) {
 // font, signed integers otherwise; flags copied. Inline: text layout
 // unpacks every glyph it draws.
 inline void unpackGlyphMetrics(GlyphMetrics& out, const GlyphRecord& record, bool outline) {
-  auto s = [](std::uint16_t word) { return static_cast<float>(static_cast<std::int16_t>(word)); };
-  out.x = s(record.x);
-  out.y = s(record.y);
-  out.yOffset = s(record.yOffset);
-  out.width = s(record.width);
-  out.height = s(record.height);
+  // Words 1 to 8 converted together.
+  typedef std::int16_t Words __attribute__((vector_size(16)));
+  typedef float Floats __attribute__((vector_size(32)));
+  static_assert(offsetof(GlyphRecord, rightBearing) - offsetof(GlyphRecord, x) == 14);
+  Words words;
+  std::memcpy(&words, &record.x, sizeof words);
+  const Floats f = __builtin_convertvector(words, Floats);
+  out.x = f[0];
+  out.y = f[1];
+  out.yOffset = f[2];
+  out.width = f[3];
+  out.height = f[4];
   if (outline) {
     out.bearing = halfToFloat(record.bearing);
     out.advanceWidth = halfToFloat(record.advanceWidth);
     out.rightBearing = halfToFloat(record.rightBearing);
   } else {
-    out.bearing = s(record.bearing);
-    out.advanceWidth = s(record.advanceWidth);
-    out.rightBearing = s(record.rightBearing);
+    out.bearing = f[5];
+    out.advanceWidth = f[6];
+    out.rightBearing = f[7];
   }
   out.flags = record.flags;
 }
