@@ -681,11 +681,13 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   bool koReached = false;
   bool victoryAsked = false;
   std::int32_t victoryAnswers = 0;
+  std::int32_t victoryEventsDone = 0;  // the victory's 3D event at its wait
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
-      256 | 2048, [&koReached, &victoryAsked, &victoryAnswers](const message::messageData& m) {
+      32 | 256 | 2048, [&koReached, &victoryAsked, &victoryAnswers, &victoryEventsDone](const message::messageData& m) {
         koReached = koReached || m.code == 160026;
         victoryAsked = victoryAsked || m.code == 220095;
         if (m.code == 220096) ++victoryAnswers;
+        if (m.category == 32 && m.code == 100033) ++victoryEventsDone;
       });
   EXPECT_FALSE(koReached);
   const std::string cleared = std::string("stage: clear ") + sample::kOpeningStage.id;
@@ -794,13 +796,19 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 
   // Once the victory banner has gone out again and answered, the clear
-  // event ends the stage: the record takes the first stage's flag and the
+  // event (the stage has a result row) plays the victory's 3D event, which
+  // the hero has none of, so its play answers at once, and shows the result;
+  // then it ends the stage: the record takes the first stage's flag and the
   // chain goes on to the second stage.
   const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
   EXPECT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000))
       << steps().back();
   message::MessageSystem::getInstance()->unsubscribe(listener);
   EXPECT_EQ(victoryAnswers, 1);
+  EXPECT_EQ(victoryEventsDone, 1);
+  const auto result = std::find(steps().begin(), steps().end(), std::string("stage: result ") + sample::kOpeningStage.id);
+  EXPECT_LT(std::find(steps().begin(), steps().end(), cleared), result);
+  EXPECT_LT(result, std::find(steps().begin(), steps().end(), second));
   EXPECT_EQ(record->flagAt(UserSlotData::kFlagFirstStageDone), 1);
 }
 

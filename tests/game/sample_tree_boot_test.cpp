@@ -145,7 +145,9 @@ void checkStages() {
   EXPECT_EQ(select->count(), static_cast<std::uint32_t>(sample::kStageCount));
   const ResultDB* results = ResultDB::getInstance();
   ASSERT_NE(results, nullptr);
-  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount));
+  // Every stage's row, and the first stage's under its set name too.
+  EXPECT_EQ(results->stageCount(), static_cast<std::uint32_t>(sample::kStageCount + 1));
+  EXPECT_TRUE(results->hasStage(idOf(sample::kOpeningStage.setName)));
   const DifficultyDB* difficulty = DifficultyDB::getInstance();
   ASSERT_NE(difficulty, nullptr);
   EXPECT_EQ(difficulty->rowCount(), sample::kDifficultyRows);

@@ -232,11 +232,16 @@ std::vector<std::uint8_t> resultFile() {
   std::vector<std::string> keys;
   const char* const ko[4][2] = {{"300", ""}, {"200", "299"}, {"100", "199"}, {"0", "99"}};
   const char* const combo[4][2] = {{"150", ""}, {"100", "149"}, {"50", "99"}, {"0", "49"}};
-  for (const Stage& stage : kStages) {
+  // The stage rules look a stage's set name up (a row there gives its clear
+  // the victory event and the result screen): the first stage has one.
+  std::vector<std::string> ids;
+  for (const Stage& stage : kStages) ids.push_back(stage.id);
+  ids.push_back(sample::kOpeningStage.setName);
+  for (const std::string& id : ids) {
     for (int rank = 0; rank < 4; ++rank) {
-      rows.push_back({rank == 0 ? s(stage.id) : KeyedCell{}, s(ko[rank][0]), s(ko[rank][1]), s(combo[rank][0]),
+      rows.push_back({rank == 0 ? s(id) : KeyedCell{}, s(ko[rank][0]), s(ko[rank][1]), s(combo[rank][0]),
                       s(combo[rank][1])});
-      keys.push_back(std::string(stage.id) + "_" + std::to_string(rank));
+      keys.push_back(id + "_" + std::to_string(rank));
     }
   }
   return cellFile({dbCellTable("EvaluationTable", columns, rows, keys)});
@@ -334,8 +339,9 @@ std::vector<std::uint8_t> tutorialFile() {
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
 // scene's alias to it; that event plays alongside the game (seamless) and
 // has no command, so it ends in its first running frame. Every stage's
-// events also declare the event that plays 3D cut scenes, which has none
-// here either.
+// events also declare the event that plays 3D cut scenes: it plays the 3D
+// event its argument names (the victory's, for the hero's clear), here
+// none, so it ends as soon as its play has answered.
 std::vector<std::uint8_t> chunkBytes(const std::string& source, const std::string& name) {
   const std::string chunk = compileLuaChunk(source, ("=" + name).c_str());
   return std::vector<std::uint8_t>(chunk.begin(), chunk.end());
@@ -358,7 +364,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
            "function " + id + "()\nend\n";
   };
   add(files, folder + main + ".luac", chunkBytes(event(main), main), SampleUse::kNamed, folder + prologue + ".luac");
-  add(files, folder + "sys_play3devt_000000.luac", chunkBytes(event("sys_play3devt_000000"), "sys_play3devt_000000"),
+  const std::string play3d = "sys_play3devt_000000";
+  const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n" +
+                                   "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\nend\n";
+  add(files, folder + play3d + ".luac", chunkBytes(play3dSource, play3d),
       SampleUse::kNamed, folder + prologue + ".luac");
 }
 

@@ -7,12 +7,17 @@
 //    any types, and yields anywhere.
 // 1: the scheduler: the rest describes commands (times, flags, durations)
 //    that the event pushes, then per frame a time step and a request.
+// 2: requests to play a 3D event (100032), one a frame: the rest gives the
+//    lengths and the items of their two int lists; the event that plays 3D
+//    events runs its command on the argument each start gives it.
+// Messages go through the shared bus, which every input leaves empty.
 // States must stay in their ranges and nothing may read or write outside
 // its memory; the host's budgets end runaway scripts.
 
 #include <cstdint>
 #include <string>
 
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/script/script_binding.h"
 #include "engine/app/script/script_system.h"
@@ -22,7 +27,9 @@
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
@@ -66,6 +73,8 @@ void checkStates(const EventInvoker& invoker) {
 void frame(vask::EventManager& manager, float dt) {
   ovn::Loader* loader = ovn::Loader::getInstance();
   for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+  vask::fuzz::sharedMessages()->dispatchImmediate(dt);
+  vask::fuzz::sharedMessages()->dispatchMain(dt);
   manager.execute(dt);
   checkStates(*EventInvoker::getInstance());
 }
@@ -79,7 +88,8 @@ void addChunk(const char* path, const std::string& chunk) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 0x8000) return 0;
   ovn::fuzz::ByteReader in(data + 1, size - 1);
-  const std::uint8_t part = data[0] % 2;
+  const std::uint8_t part = data[0] % 3;
+  vask::fuzz::sharedMessages();
 
   ovn::ErrorMessage::create();
   ovn::Loader::create();
@@ -96,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::script::defineGlobal(ovn::ScriptSystem::mainState(), "fz_pushCommands", &pushCommands);
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
+    vask::Event3dManager::createInstance(&root);
     vask::EventManager* manager = vask::EventManager::createInstance(&root);
     EventInvoker* invoker = EventInvoker::getInstance();
     ovn::fuzz::require(manager && invoker);
@@ -107,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       addChunk("fz_list.luac", chunk);
       addChunk("fz_ev.luac", chunk);
       lists.push(ovn::SimpleString("fz_list"));
+    } else if (part == 2) {
+      addChunk("sys_play3devt_000000.luac",
+               ovn::test::compileLuaChunk("function sys_play3devt_000000_SetEventInfo() setCoroutineSeamlessFlag() end\n"
+                                          "function sys_play3devt_000000() system_startEvent3dTask('', {1, 2, 3}, 90) end\n",
+                                          "=fz"));
     } else {
       addChunk("fz_ev.luac", ovn::test::compileLuaChunk(
                                  "function fz_ev_SetEventInfo() setCoroutineSeamlessFlag() end\n"
@@ -138,11 +154,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
         }
       }
+      if (part == 2 && in.has(2)) {
+        vask::message::appendData request;
+        const int first = in.byte() % 6;
+        const int second = in.byte() % 3;
+        for (int i = 0; i < first && in.has(1); ++i) request.pushInt(static_cast<std::int8_t>(in.byte()));
+        for (int i = 0; i < second && in.has(1); ++i) request.intsB.push(static_cast<std::int8_t>(in.byte()));
+        vask::message::sendMessage({32, vask::EventManager::kCodePlay3dEvent, 0}, vask::message::ROUTE_LOCAL, false,
+                                   request);
+      }
       frame(*manager, dt);
     }
     commandBytes = nullptr;
     root.destroyChildren();
   }
+  vask::fuzz::drainMessages();
   vask::test::testCommandRecords().clear();
   ovn::ScriptSystem::destroy();
   ovn::Loader::destroy();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/app/message/message_send.h"
+
 namespace vask {
 namespace {
 Event3dManager* instance = nullptr;
@@ -33,6 +35,11 @@ bool Event3dManager::hasLoader(const char* name) const {
   for (const ovn::SimpleString& entry : loaders_) {
     if (std::strcmp(entry.c_str(), name) == 0) return true;
   }
+  return false;
+}
+
+bool Event3dManager::play(const Event3dPlayParam&) {
+  message::sendMessageData({kCategory, kCodeWaitMarker, 0}, message::ROUTE_LOCAL, false);
   return false;
 }
 

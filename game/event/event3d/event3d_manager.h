@@ -5,7 +5,8 @@
 // The singleton task (options 1: its delta is the scaled game delta) keeps
 // the names of the event files asked for in advance. It reads no file and
 // has no configuration lists or per-frame steps, so its query answers at
-// once.
+// once. Holding no event document, it has no event that plays, waits,
+// starts or loads, and a play ends at once (see play).
 //
 // Threads: the task tree's thread.
 
@@ -14,8 +15,23 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
 
 namespace vask {
+
+// What the caller of Event3dManager::play fills: the event's base name, the
+// start cut, end cut and start marker (empty: none), the type the start
+// marker must have, a value passed through, and where the event stands.
+struct Event3dPlayParam {
+  ovn::SimpleString name;
+  ovn::SimpleString startCut;
+  ovn::SimpleString endCut;
+  ovn::SimpleString startMarker;
+  std::int32_t markerType = 0;
+  std::int32_t arg = 0;
+  ovn::math::Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+  ovn::math::Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
+};
 
 class Event3dManager final : public ovn::TaskBase {
 public:
@@ -26,8 +42,27 @@ public:
 
   ~Event3dManager() override;
 
+  static constexpr std::int32_t kCategory = 32;
+  // Posted (category 32, no data) when an event waits at a wait marker.
+  static constexpr std::int32_t kCodeWaitMarker = 100033;
+
   // A 3D cut scene plays. None is loaded: false.
   bool isPlaying() const { return false; }
+  // The event of that base name (or name id) plays, waits, starts or
+  // loads; false for a null name.
+  bool isPlayingByName(const char* /*name*/) const { return false; }
+  bool isWaitingById(std::uint32_t /*id*/) const { return false; }
+  bool isStartingByName(const char* /*name*/) const { return false; }
+  bool isLoading(const char* /*name*/) const { return false; }
+  // The file name (with extension) of the loaded event of that file-name
+  // id; null when none is loaded.
+  const char* getEventName(std::uint32_t /*fileNameId*/) const { return nullptr; }
+
+  // Plays the loaded event of p.name: false when it is not loaded (an empty
+  // name, or a document not held). Such a play ends at once and posts
+  // kCodeWaitMarker locally, as an event reaching its first wait marker
+  // would: its caller (a victory event waits for that answer) goes on.
+  bool play(const Event3dPlayParam& p);
 
   // Starts loading the event file name (priority, flag) once per name: a
   // later call for a name already asked for, or a null or empty name, does

@@ -64,6 +64,7 @@ public:
   std::int32_t isSet() const { return set_; }
   std::uint32_t intCount() const { return ints_.count(); }
   std::uint32_t stringCount() const { return strings_.count(); }
+  std::uint32_t vectorCount() const { return vectors_.count(); }
 
 private:
   static bool inRange(std::int32_t i, std::uint32_t count) { return static_cast<std::uint32_t>(i) < count; }

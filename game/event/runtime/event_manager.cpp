@@ -1,7 +1,13 @@
 #include "game/event/runtime/event_manager.h"
 
+#include <cstdio>
+
+#include "engine/app/message/message_data.h"
 #include "engine/core/name_id.h"
+#include "engine/core/path.h"
+#include "game/database/hero_data.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/runtime/command_argument.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
 
@@ -17,8 +23,70 @@ EventManager* EventManager::createInstance(ovn::TaskBase* parent) {
 
 EventManager* EventManager::getInstance() { return instance; }
 
-EventManager::EventManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "EventManager", 0, 0) {
+EventManager::EventManager(ovn::TaskBase* parent)
+    : ovn::TaskBase(parent, "EventManager", 0, 0),
+      subscription_(0x21, [this](const message::messageData& message) { onMessage(message); }) {
   EventInvoker::createInstance();
+}
+
+void EventManager::onMessage(const message::messageData& message) {
+  if (message.code != kCodePlay3dEvent) return;
+  const message::appendData& data = message.data;
+  const std::int32_t chara = data.intsB.at(0);
+  const std::int32_t key = data.intsA.at(0);
+  const std::int32_t kind = data.intsA.at(1);
+  const std::int32_t extra = data.intsA.at(2);
+  const std::int32_t eventId = data.intsA.at(3);
+  const char* stageName = getStageEventName(static_cast<std::uint32_t>(key));
+  const std::uint32_t nameId = stageName ? ovn::crc32String(stageName) : 0;
+  ovn::SimpleString name;
+  switch (kind) {
+    case 0:
+    case 1: {
+      const char* file =
+          heroEntryName(chara, static_cast<std::uint32_t>(getStageEventValue(nameId)), kind == 0 ? 2 : 1);
+      if (file && file[0] != '\0') name = ovn::removeExtension(ovn::SimpleString(file));
+      break;
+    }
+    case 2: {
+      char text[32];
+      std::snprintf(text, sizeof text, "de_ch%03d", static_cast<int>(chara));
+      name.assignCStr(text);
+      break;
+    }
+    case 3:
+      return;
+    case 4: {
+      const Event3dManager* events = Event3dManager::getInstance();
+      const char* loaded = events ? events->getEventName(static_cast<std::uint32_t>(eventId)) : nullptr;
+      if (loaded) name = ovn::removeExtension(ovn::SimpleString(loaded));
+      break;
+    }
+    default:
+      break;
+  }
+  EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker) return;
+  CommandValueList values;
+  values.addInt(13);
+  values.addInt(static_cast<std::int32_t>(nameId));
+  values.addString(name.c_str());
+  values.addInt(extra);
+  CommandArgumentList arguments;
+  arguments.add(10, 11, values);
+  invoker->startEventWithArguments(EventInvoker::kPlay3dEventName, arguments, 13, false, 0);
+}
+
+const char* EventManager::getStageEventName(std::uint32_t id) const {
+  return id != 0 && id == currentStageEvent_.id ? currentStageEvent_.name.c_str() : nullptr;
+}
+
+std::int32_t EventManager::getStageEventValue(std::uint32_t key) const {
+  if (key == 0) return 0;
+  if (key == currentStageEvent_.id || key == ovn::crc32String(currentStageEvent_.name.c_str())) {
+    return currentStageEvent_.charaValue;
+  }
+  return 0;
 }
 
 bool EventManager::isEventModeActive() const {

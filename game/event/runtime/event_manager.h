@@ -11,10 +11,23 @@
 // the hero kind test and the stage reset (the 3D event loaders and the
 // rotating texts).
 //
+// Messages (category mask 0x21): 100032 plays a 3D event for a character: it
+// reads L1[0] (the character c) and L0 [key, kind, extra, event id]
+// (absent items 0). The name id is that of getStageEventName (key); the
+// event is, by kind, 0 and 1 the character's hero entry of the costume
+// getStageEventValue (name id), field 2 for kind 0 and 1 for kind 1,
+// without its extension; 2 "de_ch%03d" of c; 4 the loaded 3D event of
+// that file-name id; 3 (a character event of the invoker) starts nothing.
+// The values {ints 13, name id, extra; string: the event} go as argument
+// (10, 11) to kPlay3dEventName, started with trigger kind 13. A kind with
+// no event to play starts it too, with an empty name: its play ends at once
+// and answers the wait of whoever asked (a victory would wait for ever).
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
+#include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
@@ -111,6 +124,12 @@ public:
   };
   void setStageEventConfig(std::uint32_t id, const char* name, std::int32_t charaId, std::int32_t charaValue);
   const StageEventConfig& stageEventConfig() const { return currentStageEvent_; }
+  // The player's entry is the stage's one event entry: its name for a
+  // non-zero id equal to its id, else null; its value for a non-zero key
+  // equal to its id or its name's id, else 0.
+  const char* getStageEventName(std::uint32_t id) const;
+  std::int32_t getStageEventValue(std::uint32_t key) const;
+  static constexpr std::int32_t kCodePlay3dEvent = 100032;
   // The end of a stage's (or a menu's) events: the 3D event loaders are
   // released, the player's entry and the rotating texts cleared.
   void resetStage();
@@ -124,6 +143,8 @@ public:
   const char* eventReplaceText(const char* eventName, const char* target) const;
 
 private:
+  void onMessage(const message::messageData& message);
+
   struct ReplaceText {
     ovn::SimpleString event;
     ovn::SimpleString target;
@@ -145,6 +166,7 @@ private:
   std::int32_t stageState_ = 0;
   ovn::SimpleString lastDelayedEvent_;
   std::int32_t lastDelayMode_ = -1;
+  message::MessageSubscription subscription_;
   explicit EventManager(ovn::TaskBase* parent);
 };
 

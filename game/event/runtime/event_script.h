@@ -42,7 +42,8 @@ ScriptOutcome runEventFunction(ovn::ScriptObject* object, const char* function);
 // "setCoroutineSeamlessFlag", "setCoroutineQuickFlag",
 // "setCoroutineNormalFlag", "setCoroutineEndCameraParam",
 // "setEventSkipType" and "setEventPriorityInfo". Each acts on the invoker
-// (the last six on its current task) and does nothing without one.
+// (the last six on its current task) and does nothing without one. The
+// event commands' globals come with them (registerSystemCommands).
 void registerEventGlobals();
 
 }  // namespace vask
