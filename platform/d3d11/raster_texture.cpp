@@ -515,6 +515,14 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
   }
 }
 
+// texels, moved back by first texels: indexed by a texel's place in its
+// row. (The address is made as a number: the pointer itself lies before the
+// array, which the language does not let pointer arithmetic reach.)
+inline const float (*fromFirst(const float (*texels)[4], std::int32_t first))[4] {
+  return reinterpret_cast<const float(*)[4]>(reinterpret_cast<std::uintptr_t>(texels) -
+                                              static_cast<std::uintptr_t>(first) * sizeof(texels[0]));
+}
+
 // The converted texels first .. last of the row at bytes, of a row of width
 // texels (rows has room: the caller sees to it). A row is converted a few
 // texels wider than asked, for the neighbouring taps and spans.
@@ -523,7 +531,7 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
                         std::int32_t width))[4] {
   for (std::uint32_t r = 0; r < rows.used; ++r) {
     const SpanRows::Row& row = rows.rows[r];
-    if (row.bytes == bytes && row.first <= first && row.last >= last) return rows.texels[r] - row.first;
+    if (row.bytes == bytes && row.first <= first && row.last >= last) return fromFirst(rows.texels[r], row.first);
   }
   const std::int32_t pad = (static_cast<std::int32_t>(SpanRows::kTexels) - (last - first + 1)) / 2;
   const std::int32_t from = std::max(first - std::min(pad, 16), 0);
@@ -531,7 +539,7 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
   const std::uint32_t r = rows.used++;
   rows.rows[r] = SpanRows::Row{bytes, from, to};
   convertRow<Format>(bytes, from, to, rows.texels[r]);
-  return rows.texels[r] - from;
+  return fromFirst(rows.texels[r], from);
 }
 
 // filterLevel's steps along one axis for count coordinates c (read in
