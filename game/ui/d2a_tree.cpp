@@ -259,9 +259,9 @@ float measureD2aTextWidth(ovn::D2aTask* task, std::uint32_t id, const char16_t* 
   ovn::D2aCommon* object = task->data().findObjectByHash(id);
   if (!object || object->type != ovn::D2aCommon::kTypeMessage) return 0.0f;
   const auto* message = static_cast<const ovn::D2aMessage*>(object);
-  float box[5];
-  task->getObjectTransform(id, box);
-  return font->measureText(box[2], text, true, message->font, 0.0f) + gapWidth(message->character_gap, lengthOf(text));
+  // A message's own w channel is its text size, whatever its parents scale.
+  const float size = message->varPos.values[2];
+  return font->measureText(size, text, true, message->font, 0.0f) + gapWidth(message->character_gap, lengthOf(text));
 }
 
 float measureTaggedTextWidth(const ovn::SimpleStringWide& text, float size, const ovn::D2aMessage* object) {

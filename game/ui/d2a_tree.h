@@ -97,8 +97,8 @@ void scaleD2aTextBoxWidth(ovn::D2aTask* task, std::uint32_t id, float factor, fl
 
 // ---- Text measures, in pixels at the size; 0 without the font manager,
 // the object, the text or the text database.
-// The message object's evaluated w is the size: the text's width in the
-// object's font + its character gap x (characters - 1).
+// The message object's own w channel (its current value) is the size: the
+// text's width in the object's font + its character gap x (characters - 1).
 float measureD2aTextWidth(ovn::D2aTask* task, std::uint32_t id, const char16_t* text);
 // Rich-text tags ("<" up to the next ">") taken out of a copy of the text;
 // each stands for an icon trunc(size x 1.25) wide. The width of the rest

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/font.h"
+#include "engine/text/text_database_system.h"
+#include "game/ui/d2a_select_list.h"
+#include "game/ui/d2a_tree.h"
 #include "tests/game/ui/d2a_layout_files.h"
 
 namespace vask {
@@ -124,6 +130,107 @@ TEST_F(D2aListItemsTest, NewMarkResumesAtItsClocksPhase) {
   EXPECT_EQ(frame, 20.0f);
   advanceLabelClock(frame, 10.0f, 20.0f, 1.0f / 60.0f);
   EXPECT_EQ(frame, 10.0f);
+}
+
+// An object of a type whose position channels have keys at frame 0.
+ovn::test::D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, float x, float w) {
+  ovn::test::D2bObject o;
+  o.type = type;
+  o.uniqueId = id;
+  o.nameId = ovn::crc32String(name);
+  const float box[5] = {x, 0.0f, w, 20.0f, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = ovn::test::d2bValue(box[c]);
+  if (type == 1) o.text.push_back({0, u"", 0});
+  return o;
+}
+
+TEST_F(D2aListItemsTest, HudSelectBPassesItsStateOnAndFitsItsTexts) {
+  ovn::Font::create();
+  ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::string> parts = {"hud_selectB_1_l", "hud_selectB_1_m", "hud_selectB_1_r", "hud_selectB_title"};
+  for (const std::string& part : parts) addFile(part + ".d2b", ovn::test::writeD2bLayout(kButtonLabels));
+  ovn::test::D2bLayout text;
+  text.sections = kButtonLabels;
+  text.objects = {keyed(1, 1, "m_name", 0, 20), keyed(1, 2, "m_title", 0, 20), keyed(1, 3, "m_sub", 50, 20),
+                  keyed(2, 4, "n_m_sub", 0, 1)};
+  addFile("hud_selectB_text.d2b", ovn::test::writeD2b(text));
+  ovn::test::D2bLayout entry;
+  entry.sections = {{"in", 0, 100}};
+  std::uint16_t id = 1;
+  for (const std::string& part : parts) entry.objects.push_back(ovn::test::d2bReference(id++, part, part));
+  entry.objects.push_back(ovn::test::d2bReference(id++, "hud_selectB_text", "hud_selectB_text"));
+  // The text area's x: 10 at frame 0, 1000 at frame 100.
+  ovn::test::D2bObject area = keyed(2, id, "t_text_area", 10, 1);
+  area.pos[0].keys.push_back({100, 1000.0f, 0});
+  entry.objects.push_back(area);
+  addFile("entry_b.d2b", ovn::test::writeD2b(entry));
+  ovn::D2aTask* task = loadFile("entry_b.d2b");
+  ASSERT_EQ(task->childCount(), 5u);
+
+  D2aHudSelectBList list;
+  D2aSelectListItem record;
+  record.title.assignCStr(u"Mission");
+  record.subText.assignCStr(u"sub");
+  auto* widget = new D2aHudSelectB(task);
+  list.addItem(widget, record);
+  list.refreshItems();
+  for (std::int32_t i = 0; i < D2aHudSelectB::kPieceCount; ++i) EXPECT_EQ(widget->piece(i).state(), 1) << i;
+  list.playInAll();
+  EXPECT_EQ(widget->title().state(), D2aObjHudSelectBTitle::kIn);
+
+  list.showItemTexts();
+  ovn::D2aTask* textPart = task->getChild(4);
+  ASSERT_NE(textPart, nullptr);
+  const auto* name = static_cast<const ovn::D2aMessage*>(textPart->data().findObjectByHash(ovn::crc32String("m_name")));
+  ASSERT_EQ(name->varString.channels[0].count(), 1);
+  EXPECT_TRUE(name->varString.channels[0].keyAt(0)->value.equals(u"<$01>M</>ission"));
+  const float title = measureD2aTextWidth(textPart, ovn::crc32String("m_title"), u"Mission");
+  const float sub = measureD2aTextWidth(textPart, ovn::crc32String("m_sub"), u"sub");
+  ASSERT_GT(title, 10.0f);
+  const ovn::D2aCommon* follower = textPart->data().findObjectByHash(ovn::crc32String("n_m_sub"));
+  EXPECT_EQ(follower->varPos.channels[0].keyAt(0)->value, 50.0f + title);
+  EXPECT_NEAR(task->frame(), (title + sub - 10.0f) / 990.0f * 100.0f, 1e-3);
+  EXPECT_FALSE(task->flags_ & ovn::D2aTask::kFlagPlaying);
+  ovn::TextDatabaseSystem::destroyInstance();
+  ovn::Font::destroy();
+}
+
+TEST_F(D2aListItemsTest, HudSelectEShowsItsIconCellAndHidesItsNotice) {
+  ovn::test::D2bLayout entry;
+  entry.sections = kButtonLabels;
+  ovn::test::D2bObject picture = ovn::test::d2bTexture(1, "t_pict", "", 0, 0, 32, 32);
+  entry.objects = {picture, ovn::test::d2bReference(2, "hud_selectE_shadow", "hud_selectE_shadow"),
+                   ovn::test::d2bReference(3, "hud_myroom_notice", "hud_myroom_notice")};
+  addFile("hud_selectE_shadow.d2b", ovn::test::writeD2bLayout(kButtonLabels));
+  addFile("hud_myroom_notice.d2b", ovn::test::writeD2bLayout({{"loop", 0, 10}}));
+  addFile("entry_e.d2b", ovn::test::writeD2b(entry));
+  ovn::D2aTask* task = loadFile("entry_e.d2b");
+  ASSERT_EQ(task->childCount(), 2u);
+  ovn::D2aTask* notice = findD2aChild(task, "hud_myroom_notice", 0);
+  ASSERT_NE(notice, nullptr);
+  auto* widget = new D2aHudSelectE(task);
+  EXPECT_TRUE(notice->isPlayingLabel("loop"));
+  EXPECT_FALSE(notice->flags_ & ovn::D2aTask::kFlagDisplay);
+
+  widget->setIcon(3);
+  const ovn::D2aVarUv* uv = task->findTextureUv(ovn::crc32String("t_pict"));
+  ASSERT_NE(uv, nullptr);
+  const float expected[4] = {0.375f, 0.0f, 0.5f, 0.25f};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(uv->channels[c].keyAt(0)->value, expected[c]) << c;
+  widget->setIcon(6);  // no such kind
+  EXPECT_EQ(uv->channels[0].keyAt(0)->value, 0.375f);
+
+  // An unselectable entry away from the cursor takes the state without a
+  // label; the shadow follows.
+  D2aHudSelectEList list;
+  D2aSelectListItem record;
+  list.addItem(new D2aHudSelectE(), record);
+  record.selectable = false;
+  list.addItem(widget, record);
+  list.refreshItems();
+  EXPECT_EQ(widget->state(), 19);
+  EXPECT_EQ(widget->shadow().state(), 19);
+  EXPECT_EQ(list.getItemWidget(0)->state(), 1);
 }
 
 }  // namespace

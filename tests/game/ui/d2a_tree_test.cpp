@@ -150,6 +150,7 @@ TEST(D2aTreeText, TaggedWidthCountsEachTagAsAnIcon) {
   ovn::D2aMessage message(nullptr, 1, false);
   message.character_gap = 3.0f;
   const float size = 20.0f;
+  ASSERT_GT(font->measureText(size, u"abc", true, message.font, 0.0f), 0.0f);
   struct Case {
     const char16_t* text;
     const char16_t* rest;  // what is measured as characters
