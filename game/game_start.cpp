@@ -699,6 +699,10 @@ const vask::GameTask::Services kGameTaskServices = [] {
   services.createUnlockInfo = [](ovn::TaskBase* parent) { vask::D2AUnlockInfo::createInstance(parent); };
   services.isBattleRunning = [] { return vask::ActionPartTask::getInstance() != nullptr; };
   services.isBasecampRunning = [] { return vask::BasecampTask::getInstance() != nullptr; };
+  services.isBasecampActive = [] {
+    const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
+    return camp && camp->hasFlags(ovn::TaskBase::kFlagActive);
+  };
   // The basecamp has no menu task whose open page would show the cursor:
   // no page is ever open.
   services.isBasecampMenuOpen = [] { return false; };

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "engine/app/instance_task.h"
+#include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/flow/battle_services.h"
-#include "game/hud/d2a_boss_robo_hud.h"
 
 namespace vask {
 

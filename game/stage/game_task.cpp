@@ -48,6 +48,8 @@ void setStaffRollActive(bool active) { staffRollActive.store(active, std::memory
 
 void GameTask::setServices(const Services* services) { installed.store(services); }
 
+bool GameTask::isBasecampActive() { return services().isBasecampActive && services().isBasecampActive(); }
+
 GameTask* GameTask::createInstance(ovn::TaskBase* parent) {
   if (!instance && parent) new ("GameTask") GameTask(parent);
   return instance;

@@ -71,6 +71,8 @@ public:
     // The basecamp task exists; and it has a menu page open.
     bool (*isBasecampRunning)() = nullptr;
     bool (*isBasecampMenuOpen)() = nullptr;
+    // The basecamp task exists and is active (its scene runs).
+    bool (*isBasecampActive)() = nullptr;
     // The cache manager's controllers take the save data.
     void (*applyToCaches)(const UserOptions& options, const UserSlotData& record) = nullptr;
     // The stage data clock advances by dt.
@@ -80,6 +82,9 @@ public:
   };
   // services must outlive the installation; null removes them.
   static void setServices(const Services* services);
+  // The basecamp's scene runs (false without the services): what the
+  // gadgets below the basecamp ask.
+  static bool isBasecampActive();
 
   // Holds of holdMask_.
   static constexpr std::uint32_t kHoldEventScripts = 0x1;

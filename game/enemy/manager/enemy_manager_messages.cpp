@@ -20,9 +20,9 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/kind/actor_boss_robo.h"
+#include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
-#include "game/hud/d2a_boss_robo_hud.h"
 #include "game/net/net_task.h"
 
 namespace vask {

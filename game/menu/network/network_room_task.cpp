@@ -2,21 +2,16 @@
 
 namespace vask {
 
-namespace {
-NetworkRoomTask* instance = nullptr;
-}  // namespace
-
 NetworkRoomTask* NetworkRoomTask::createInstance(ovn::TaskBase* parent) {
-  if (!instance && parent) instance = new ("NetworkRoomTask") NetworkRoomTask(parent);
-  return instance;
+  if (!getInstance() && parent) new ("NetworkRoomTask") NetworkRoomTask(parent);
+  return getInstance();
 }
 
-NetworkRoomTask* NetworkRoomTask::getInstance() { return instance; }
+// The only NetworkRoom there is.
+NetworkRoomTask* NetworkRoomTask::getInstance() { return static_cast<NetworkRoomTask*>(NetworkRoom::getInstance()); }
 
 NetworkRoomTask::NetworkRoomTask(ovn::TaskBase* parent) : ovn::SequenceTask(parent, "NetworkRoomTask") {}
 
-NetworkRoomTask::~NetworkRoomTask() {
-  if (instance == this) instance = nullptr;
-}
+NetworkRoomTask::~NetworkRoomTask() = default;
 
 }  // namespace vask

@@ -1,20 +1,18 @@
 #include "game/menu/pause/ingame_pause_menu_task.h"
 
 namespace vask {
-namespace {
-IngamePauseMenuTask* instance = nullptr;
-}  // namespace
 
 IngamePauseMenuTask* IngamePauseMenuTask::createInstance(ovn::TaskBase* parent, std::uint32_t quitTextId) {
-  if (!instance && parent) instance = new ("IngamePauseMenuTask") IngamePauseMenuTask(parent, quitTextId);
-  return instance;
+  if (!getInstance() && parent) setInstance(new ("IngamePauseMenuTask") IngamePauseMenuTask(parent, quitTextId));
+  return getInstance();
 }
 
-IngamePauseMenuTask* IngamePauseMenuTask::getInstance() { return instance; }
-
-IngamePauseMenuTask::~IngamePauseMenuTask() {
-  if (instance == this) instance = nullptr;
+// The only WarpLock there is.
+IngamePauseMenuTask* IngamePauseMenuTask::getInstance() {
+  return static_cast<IngamePauseMenuTask*>(WarpLock::getInstance());
 }
+
+IngamePauseMenuTask::~IngamePauseMenuTask() { withdrawInstance(this); }
 
 void IngamePauseMenuTask::setStageTexts(bool noIndex, std::uint32_t first, std::uint32_t second, std::uint32_t third) {
   noIndex_ = noIndex;

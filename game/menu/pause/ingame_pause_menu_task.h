@@ -5,7 +5,8 @@
 // and the side missions.
 //
 // The task keeps what it is handed; it has no pages, pad handling or quit
-// page.
+// page. It is the warp holes' WarpLock (game/stage/gadget/warp_lock.h)
+// while it exists.
 //
 // Threads: the task tree's thread.
 
@@ -13,10 +14,11 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/stage/gadget/warp_lock.h"
 
 namespace vask {
 
-class IngamePauseMenuTask final : public ovn::TaskBase {
+class IngamePauseMenuTask final : public ovn::TaskBase, public WarpLock {
 public:
   struct SideMission {
     std::int32_t value = 0;
@@ -53,10 +55,10 @@ public:
 
   // Warp holes do not fire while the warp lock is set; one that asks for a
   // warp sets the warp flag.
-  bool isWarpLocked() const { return warpLock_; }
+  bool isWarpLocked() const override { return warpLock_; }
   void setWarpLock(bool on) { warpLock_ = on; }
   bool warpFlag() const { return warpFlag_; }
-  void setWarpFlag(bool on) { warpFlag_ = on; }
+  void setWarpFlag(bool on) override { warpFlag_ = on; }
 
 private:
   IngamePauseMenuTask(ovn::TaskBase* parent, std::uint32_t quitTextId)

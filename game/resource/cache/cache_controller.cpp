@@ -1,7 +1,7 @@
 #include "game/resource/cache/cache_controller.h"
 
-#include "game/menu/network/network_room_task.h"
 #include "game/net/net_task.h"
+#include "game/net/network_room.h"
 
 namespace vask {
 
@@ -17,7 +17,7 @@ void CacheController::setHeroes(std::int32_t, std::int32_t, std::int32_t, std::i
 void CacheController::updateFromUserData(const UserOptions&, const UserSlotData&) {}
 
 bool CacheController::isCachingHeld() {
-  return NetTask::isOnlineActive() || NetworkRoomTask::getInstance() != nullptr;
+  return NetTask::isOnlineActive() || NetworkRoom::isOpen();
 }
 
 }  // namespace vask

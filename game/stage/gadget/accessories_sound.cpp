@@ -7,7 +7,6 @@
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
 #include "engine/core/value_packing.h"
-#include "game/basecamp/basecamp_task.h"
 #include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
@@ -59,9 +58,7 @@ const PlayerActor* player() {
 // A battle or the home base runs (its scene task is active).
 bool isSceneRunning() {
   const BattleState* battle = BattleState::getInstance();
-  const ovn::TaskBase* camp = BasecampTask::getInstance();
-  return (battle && battle->getTask().hasFlags(ovn::TaskBase::kFlagActive)) ||
-         (camp && camp->hasFlags(ovn::TaskBase::kFlagActive));
+  return (battle && battle->getTask().hasFlags(ovn::TaskBase::kFlagActive)) || GameTask::isBasecampActive();
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include "game/actor/enemy_side.h"
 #include "game/database/gadget_db.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/resource/effect_file_container.h"
 #include "game/resource/effect_pool.h"
 #include "game/sound/sound_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/gadget/gadget_kind.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/gadget/warp_lock.h"
 
 namespace vask {
 
@@ -200,7 +200,7 @@ void Parmanent_WarpHole::postExecute(float dt) {
   if (warpState_ != kActive) return;
   dwellTime_ += dt;
   if (dwellTime_ < kDwellTime) return;
-  IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance();
+  WarpLock* pause = WarpLock::getInstance();
   if (pause && pause->isWarpLocked()) return;
   message::sendMessageWithInt({kCategoryMask, kCodeWarp, -1}, message::ROUTE_LOCAL, false,
                               message::idToInt(destinationId_));

@@ -3,7 +3,8 @@
 // parts of a large multi-part boss. The in-game HUD manager creates it with
 // its elements; the enemy manager shows and hides a gauge for a battle unit
 // and binds it to the unit's first member, the boss's part actors bind
-// themselves and name their gauge.
+// themselves and name their gauge. It lives beside the boss, below the
+// HUD, because the enemy side drives it.
 //
 // It keeps the HUD's shown flag with its show and hide operations, and per
 // gauge (0 or 1) whether it is shown, the actor it follows (a weak handle)
