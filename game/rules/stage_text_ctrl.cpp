@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
 #include "game/database/stage_data.h"
@@ -123,6 +124,13 @@ ControlCommandPlaySubtitle::Line ControlCommandPlaySubtitleRotation::currentLine
 
 void ControlCommandPlaySubtitleRotation::onComplete(MessageQuery&) {
   if (MessageControlScriptManager* host = MessageControlScriptManager::getInstance()) host->textRotation().next(key_);
+}
+
+ControlCommandPlaySubtitle::Line ControlCommandPlaySubtitleRandom::currentLine() const {
+  const auto count = static_cast<std::int32_t>(lines_.count());
+  if (count == 0) return {};
+  if (count == 1) return lines_[0];
+  return lines_[static_cast<std::uint32_t>(ovn::randomRange(0, count - 1))];
 }
 
 }  // namespace vask

@@ -10,8 +10,8 @@
 //   characters is never looked up: the base text stays.
 // - The situation numbers behind "GetAreaSituationFromScriptText" and
 //   "GetCharaSituationFromScriptText": 0 for a name outside the tables.
-// - ControlCommandPlaySubtitle and its rotation form: the subtitle lines a
-//   control asks the subtitle view to show.
+// - ControlCommandPlaySubtitle and its rotation and random forms: the
+//   subtitle lines a control asks the subtitle view to show.
 //
 // Threads: the task-tree thread only.
 
@@ -19,6 +19,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 #include "game/rules/message_control_trigger.h"
 
 namespace vask {
@@ -87,6 +88,18 @@ public:
 
 private:
   std::int32_t key_;
+};
+
+// One of a few subtitle lines, picked for each play: its only line, one of
+// several at random (randomRange over the lines), {0, 0} without lines.
+class ControlCommandPlaySubtitleRandom final : public ControlCommandPlaySubtitle {
+public:
+  explicit ControlCommandPlaySubtitleRandom(std::int32_t skippable) : ControlCommandPlaySubtitle(skippable) {}
+  void addLine(std::int32_t textId, std::uint32_t speakerNameId) { lines_.push(Line{textId, speakerNameId}); }
+  Line currentLine() const override;
+
+private:
+  ovn::SimpleVector<Line> lines_;
 };
 
 }  // namespace vask

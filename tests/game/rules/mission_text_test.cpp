@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,21 @@ TEST(StageTextCtrlTest, SituationNamesAndLongVariants) {
   EXPECT_STREQ(out.c_str(), "");
   root.destroyChildren();
   ovn::TextDatabaseSystem::destroyInstance();
+}
+
+TEST(SubtitleLinesTest, ARandomSubtitleShowsItsOnlyLineOrOneOfItsLines) {
+  ControlCommandPlaySubtitleRandom none(0);
+  EXPECT_EQ(none.currentLine().textId, 0);
+  EXPECT_EQ(none.currentLine().speakerNameId, 0u);
+  ControlCommandPlaySubtitleRandom one(0);
+  one.addLine(5, 9);
+  EXPECT_EQ(one.currentLine().textId, 5);
+  EXPECT_EQ(one.currentLine().speakerNameId, 9u);
+  ControlCommandPlaySubtitleRandom three(0);
+  for (std::int32_t text : {1, 2, 3}) three.addLine(text, 0);
+  std::set<std::int32_t> picked;
+  for (int i = 0; i < 200; ++i) picked.insert(three.currentLine().textId);
+  EXPECT_EQ(picked, (std::set<std::int32_t>{1, 2, 3}));
 }
 
 }  // namespace mission_text_test
