@@ -13,9 +13,10 @@
 //      the settings as the records left them.
 // The probe answers 0 to 1 for a finite copy, the flag word never leaves
 // 0x1FF, and nothing reads outside what it was given.
-// Heavy input: reader 2 renders a whole frame (the screen's bands on its
-// workers, the lights, every pass the settings switch on), about a
-// millisecond under the sanitizers however small the render size.
+// A frame (the screen's bands on its workers, the lights, every pass the
+// settings switch on) takes about a millisecond under the sanitizers
+// however small the render size: reader 2 renders one an input, and only
+// when its records switch the chain on.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -174,9 +175,11 @@ void settings(ovn::fuzz::ByteReader& in) {
     s.chain->update(static_cast<float>(step) / 64.0f);
   }
   // One frame an input: the passes read the settings the records left.
+  // With "EnablePostFx" off the chain queues nothing, and a frame would
+  // draw none of it.
   s.chain->queueCommands();
   require((s.chain->flags() & ~0x1FFu) == 0);
-  s.frame();
+  if (ovn::readSetting(c.enablePostFx)) s.frame();
   for (std::size_t i = 0; i < kSwitches; ++i) ovn::writeSetting(*switches[i], switchDefaults[i]);
   for (std::size_t i = 0; i < kValues; ++i) ovn::writeSetting(*values[i], valueDefaults[i]);
   ovn::writeSetting(c.outlineRequestMode, 0);
