@@ -16,8 +16,6 @@ constexpr std::int32_t kToActive = D2aObjPlainButton::kToActive;
 constexpr std::int32_t kToPassive = D2aObjPlainButton::kToPassive;
 constexpr std::int32_t kLoopPassive = D2aObjPlainButton::kLoopPassive;
 constexpr std::int32_t kPressDown = D2aObjPlainButton::kPressDown;
-// A state without a label: the layout is put on frame 0.
-constexpr std::int32_t kUnselectableE = 19;
 
 const ovn::SimpleStringWide kNoText;
 
@@ -118,8 +116,8 @@ D2aObjPlainButton* D2aSelectList::getItemWidget(std::int32_t index) const {
 }
 
 const D2aSelectListItem* D2aSelectList::getItemRecord(std::int32_t index) const {
-  return index >= 0 && index < static_cast<std::int32_t>(records_.count()) ? &records_[static_cast<std::uint32_t>(index)]
-                                                                           : nullptr;
+  if (index < 0 || index >= static_cast<std::int32_t>(records_.count())) return nullptr;
+  return &records_[static_cast<std::uint32_t>(index)];
 }
 
 std::int32_t D2aSelectList::getItemId(std::int32_t index) const {
@@ -158,13 +156,9 @@ void D2aButtonSelectList::addItem(D2aMenuListButton* widget, const D2aSelectList
   D2aSelectList::addItem(widget, record);
 }
 
-D2aMenuListButton* D2aButtonSelectList::widgetAt(std::int32_t index) const {
-  return getItemRecord(index) ? static_cast<D2aMenuListButton*>(getItemWidget(index)) : nullptr;
-}
-
 std::int32_t D2aButtonSelectList::refreshItems() {
   for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    D2aMenuListButton* widget = widgetAt(i);
+    D2aMenuListButton* widget = widgetAs<D2aMenuListButton>(i);
     if (!widget) continue;
     if (i == cursor_) {
       focusItem(i);
@@ -178,33 +172,29 @@ std::int32_t D2aButtonSelectList::refreshItems() {
   return getItemCount();
 }
 
-void D2aButtonSelectList::focusItem(std::int32_t index) {
-  D2aMenuListButton* widget = widgetAt(index);
+// The push part rests on "loop"; a disabled item's button shows
+// "loop_passive" whether it gains or loses the focus.
+void D2aButtonSelectList::playFocus(std::int32_t index, bool focused) {
+  D2aMenuListButton* widget = widgetAs<D2aMenuListButton>(index);
   if (!widget) return;
   widget->push().setState(D2aObjLoopPushButton::kLoop, false, true);
   if (!isItemEnabled(index)) {
     widget->button().setState(D2aObjActivePassiveDisableButton::kLoopPassive, false, true);
     return;
   }
-  widget->button().setState(D2aObjActivePassiveDisableButton::kToActive, false, true);
-  widget->cursor().playState(D2aObjPlainInLoopOut::kIn);
-  widget->effect().setState(D2aObjABButtonA::kToActive, false, true);
+  widget->button().setState(
+      focused ? D2aObjActivePassiveDisableButton::kToActive : D2aObjActivePassiveDisableButton::kToPassive, false,
+      true);
+  widget->cursor().playState(focused ? D2aObjPlainInLoopOut::kIn : D2aObjPlainInLoopOut::kOut);
+  if (focused) widget->effect().setState(D2aObjABButtonA::kToActive, false, true);
 }
 
-void D2aButtonSelectList::unfocusItem(std::int32_t index) {
-  D2aMenuListButton* widget = widgetAt(index);
-  if (!widget) return;
-  widget->push().setState(D2aObjLoopPushButton::kLoop, false, true);
-  if (!isItemEnabled(index)) {
-    widget->button().setState(D2aObjActivePassiveDisableButton::kLoopPassive, false, true);
-    return;
-  }
-  widget->button().setState(D2aObjActivePassiveDisableButton::kToPassive, false, true);
-  widget->cursor().playState(D2aObjPlainInLoopOut::kOut);
-}
+void D2aButtonSelectList::focusItem(std::int32_t index) { playFocus(index, true); }
+
+void D2aButtonSelectList::unfocusItem(std::int32_t index) { playFocus(index, false); }
 
 void D2aButtonSelectList::onItemDecided(std::int32_t index) {
-  D2aMenuListButton* widget = widgetAt(index);
+  D2aMenuListButton* widget = widgetAs<D2aMenuListButton>(index);
   if (!widget) return;
   widget->push().setState(D2aObjLoopPushButton::kPressDown, false, true);
   widget->button().setState(D2aObjActivePassiveDisableButton::kPressDown, false, true);
@@ -212,7 +202,7 @@ void D2aButtonSelectList::onItemDecided(std::int32_t index) {
 }
 
 bool D2aButtonSelectList::isItemFinished(std::int32_t index) const {
-  const D2aMenuListButton* widget = widgetAt(index);
+  const D2aMenuListButton* widget = widgetAs<D2aMenuListButton>(index);
   return widget && widget->isPushed();
 }
 
@@ -225,143 +215,87 @@ std::int32_t D2aButtonSelectList::selectAndShowNames(std::int32_t index) {
 
 void D2aButtonSelectList::showItemNames() {
   for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    if (D2aMenuListButton* widget = widgetAt(i)) widget->setName(getItemRecord(i)->title);
+    if (D2aMenuListButton* widget = widgetAs<D2aMenuListButton>(i)) widget->setName(getItemRecord(i)->title);
   }
 }
 
-// ---- D2aHudSelectBList ----
+// ---- D2aStateSelectList and its kinds ----
 
-void D2aHudSelectBList::addItem(D2aHudSelectB* widget, const D2aSelectListItem& record) {
-  D2aSelectList::addItem(widget, record);
+void D2aStateSelectList::playItem(std::int32_t index, std::int32_t state) {
+  if (D2aObjPlainButton* widget = widgetAs<D2aObjPlainButton>(index)) widget->setState(state);
 }
 
-D2aHudSelectB* D2aHudSelectBList::widgetAt(std::int32_t index) const {
-  return getItemRecord(index) ? static_cast<D2aHudSelectB*>(getItemWidget(index)) : nullptr;
-}
-
-std::int32_t D2aHudSelectBList::refreshItems() {
+std::int32_t D2aStateSelectList::refreshItems() {
   for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    D2aHudSelectB* widget = widgetAt(i);
-    if (!widget) continue;
-    widget->setState(i == cursor_ && isItemEnabled(i) ? kToActive : kLoopPassive);
-  }
-  return getItemCount();
-}
-
-void D2aHudSelectBList::focusItem(std::int32_t index) {
-  if (D2aHudSelectB* widget = widgetAt(index)) widget->setState(isItemEnabled(index) ? kToActive : kLoopPassive);
-}
-
-void D2aHudSelectBList::unfocusItem(std::int32_t index) {
-  if (D2aHudSelectB* widget = widgetAt(index)) widget->setState(isItemEnabled(index) ? kToPassive : kLoopPassive);
-}
-
-void D2aHudSelectBList::onItemDecided(std::int32_t index) {
-  if (D2aHudSelectB* widget = widgetAt(index)) widget->setState(kPressDown);
-}
-
-void D2aHudSelectBList::showItemTexts() {
-  for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    if (D2aHudSelectB* widget = widgetAt(i)) widget->setTexts(getItemRecord(i)->title, getItemRecord(i)->subText);
-  }
-}
-
-void D2aHudSelectBList::playInAll() {
-  for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    if (D2aHudSelectB* widget = widgetAt(i)) widget->playTitle(D2aObjHudSelectBTitle::kIn);
-  }
-}
-
-void D2aHudSelectBList::playOutAll() {
-  for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    if (D2aHudSelectB* widget = widgetAt(i)) widget->playTitle(D2aObjHudSelectBTitle::kOut);
-  }
-}
-
-// ---- D2aHudSelectEList ----
-
-void D2aHudSelectEList::addItem(D2aHudSelectE* widget, const D2aSelectListItem& record) {
-  D2aSelectList::addItem(widget, record);
-}
-
-D2aHudSelectE* D2aHudSelectEList::widgetAt(std::int32_t index) const {
-  return getItemRecord(index) ? static_cast<D2aHudSelectE*>(getItemWidget(index)) : nullptr;
-}
-
-std::int32_t D2aHudSelectEList::refreshItems() {
-  for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    D2aHudSelectE* widget = widgetAt(i);
-    if (!widget) continue;
     if (i == cursor_) {
-      widget->setState(isItemEnabled(i) ? kToActive : kLoopPassive);
+      focusItem(i);
     } else {
-      widget->setState(isItemSelectable(i) ? kLoopPassive : kUnselectableE);
+      playItem(i, isItemSelectable(i) ? kLoopPassive : unselectableState_);
     }
   }
   return getItemCount();
 }
 
-void D2aHudSelectEList::focusItem(std::int32_t index) {
-  if (D2aHudSelectE* widget = widgetAt(index)) widget->setState(isItemEnabled(index) ? kToActive : kLoopPassive);
+void D2aStateSelectList::focusItem(std::int32_t index) {
+  playItem(index, isItemEnabled(index) ? kToActive : kLoopPassive);
 }
 
-void D2aHudSelectEList::unfocusItem(std::int32_t index) {
-  if (D2aHudSelectE* widget = widgetAt(index)) widget->setState(isItemEnabled(index) ? kToPassive : kLoopPassive);
+void D2aStateSelectList::unfocusItem(std::int32_t index) {
+  playItem(index, isItemEnabled(index) ? kToPassive : kLoopPassive);
 }
 
-void D2aHudSelectEList::onItemDecided(std::int32_t index) {
-  if (D2aHudSelectE* widget = widgetAt(index)) widget->setState(kPressDown);
+void D2aStateSelectList::onItemDecided(std::int32_t index) { playItem(index, kPressDown); }
+
+void D2aHudSelectBList::addItem(D2aHudSelectB* widget, const D2aSelectListItem& record) {
+  D2aSelectList::addItem(widget, record);
+}
+
+void D2aHudSelectBList::showItemTexts() {
+  for (std::int32_t i = 0; i < getItemCount(); ++i) {
+    const D2aSelectListItem* record = getItemRecord(i);
+    if (D2aHudSelectB* widget = widgetAs<D2aHudSelectB>(i)) widget->setTexts(record->title, record->subText);
+  }
+}
+
+void D2aHudSelectBList::playInAll() {
+  for (std::int32_t i = 0; i < getItemCount(); ++i) {
+    if (D2aHudSelectB* widget = widgetAs<D2aHudSelectB>(i)) widget->playTitle(D2aObjHudSelectBTitle::kIn);
+  }
+}
+
+void D2aHudSelectBList::playOutAll() {
+  for (std::int32_t i = 0; i < getItemCount(); ++i) {
+    if (D2aHudSelectB* widget = widgetAs<D2aHudSelectB>(i)) widget->playTitle(D2aObjHudSelectBTitle::kOut);
+  }
+}
+
+void D2aHudSelectEList::addItem(D2aHudSelectE* widget, const D2aSelectListItem& record) {
+  D2aSelectList::addItem(widget, record);
 }
 
 void D2aHudSelectEList::showItemTexts() {
   for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    if (D2aHudSelectE* widget = widgetAt(i)) widget->setText(getItemRecord(i)->title);
+    if (D2aHudSelectE* widget = widgetAs<D2aHudSelectE>(i)) widget->setText(getItemRecord(i)->title);
   }
 }
 
 void D2aHudSelectEList::setItemIcon(std::int32_t index, std::int32_t kind) {
-  if (D2aHudSelectE* widget = widgetAt(index)) widget->setIcon(kind);
+  if (D2aHudSelectE* widget = widgetAs<D2aHudSelectE>(index)) widget->setIcon(kind);
 }
-
-// ---- D2aObjectSelectList ----
 
 void D2aObjectSelectList::addItem(D2aHudSelectD* widget, const D2aSelectListItem& record) {
   D2aSelectList::addItem(widget, record);
 }
 
-D2aHudSelectD* D2aObjectSelectList::widgetAt(std::int32_t index) const {
-  return getItemRecord(index) ? static_cast<D2aHudSelectD*>(getItemWidget(index)) : nullptr;
-}
-
-std::int32_t D2aObjectSelectList::refreshItems() {
-  for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    D2aHudSelectD* widget = widgetAt(i);
-    if (!widget) continue;
-    widget->setState(i == cursor_ && isItemEnabled(i) ? kToActive : kLoopPassive);
-  }
-  return getItemCount();
-}
-
-void D2aObjectSelectList::focusItem(std::int32_t index) {
-  if (D2aHudSelectD* widget = widgetAt(index)) widget->setState(isItemEnabled(index) ? kToActive : kLoopPassive);
-}
-
-void D2aObjectSelectList::unfocusItem(std::int32_t index) {
-  if (D2aHudSelectD* widget = widgetAt(index)) widget->setState(isItemEnabled(index) ? kToPassive : kLoopPassive);
-}
-
-void D2aObjectSelectList::onItemDecided(std::int32_t index) {
-  if (D2aHudSelectD* widget = widgetAt(index)) widget->setState(kPressDown);
-}
-
 void D2aObjectSelectList::showItemTexts() {
   for (std::int32_t i = 0; i < getItemCount(); ++i) {
-    if (D2aHudSelectD* widget = widgetAt(i)) widget->setTexts(getItemRecord(i)->title, getItemRecord(i)->subText);
+    const D2aSelectListItem* record = getItemRecord(i);
+    if (D2aHudSelectD* widget = widgetAs<D2aHudSelectD>(i)) widget->setTexts(record->title, record->subText);
   }
 }
 
 void D2aObjectSelectList::setItemGauge(std::int32_t index, std::int32_t mode) {
-  if (D2aHudSelectD* widget = widgetAt(index)) widget->setIconMode(mode);
+  if (D2aHudSelectD* widget = widgetAs<D2aHudSelectD>(index)) widget->setIconMode(mode);
 }
 
 }  // namespace vask

@@ -93,6 +93,12 @@ public:
 protected:
   bool decideWith(std::int32_t sound);
   bool inRange(std::int32_t index) const { return index >= 0 && index < getItemCount(); }
+  // The widget of an item that has a record, as the kind's widget class
+  // (a kind adds only that class); null otherwise.
+  template <class Widget>
+  Widget* widgetAs(std::int32_t index) const {
+    return getItemRecord(index) ? static_cast<Widget*>(getItemWidget(index)) : nullptr;
+  }
 
   ovn::SimpleVector<D2aObjPlainButton*> items_;
   ovn::SimpleVector<D2aSelectListItem> records_;
@@ -114,57 +120,58 @@ public:
   void showItemNames();
 
 private:
-  D2aMenuListButton* widgetAt(std::int32_t index) const;
+  void playFocus(std::int32_t index, bool focused);
 };
 
-class D2aHudSelectBList : public D2aSelectList {
+// The kinds whose widget takes the plain button states: the cursor's item
+// 1 ("to_active"; 4 "loop_passive" when disabled), the others 4 (an
+// unselectable one unselectableState); focus as the cursor's item, unfocus
+// 3 ("to_passive"; 4 when disabled), decide 5 ("exe_active_btndown").
+class D2aStateSelectList : public D2aSelectList {
 public:
-  void addItem(D2aHudSelectB* widget, const D2aSelectListItem& record);
   std::int32_t refreshItems() override;
   bool decide() override { return decideWith(6); }
   void focusItem(std::int32_t index) override;
   void unfocusItem(std::int32_t index) override;
   void onItemDecided(std::int32_t index) override;
+
+protected:
+  explicit D2aStateSelectList(std::int32_t unselectableState) : unselectableState_(unselectableState) {}
+  void playItem(std::int32_t index, std::int32_t state);
+
+private:
+  std::int32_t unselectableState_;
+};
+
+class D2aHudSelectBList : public D2aStateSelectList {
+public:
+  D2aHudSelectBList() : D2aStateSelectList(4) {}
+  void addItem(D2aHudSelectB* widget, const D2aSelectListItem& record);
   void showItemTexts();
   // Every item's title frame plays "in" or "out".
   void playInAll();
   void playOutAll();
-
-private:
-  D2aHudSelectB* widgetAt(std::int32_t index) const;
 };
 
-class D2aHudSelectEList : public D2aSelectList {
+// An unselectable item away from the cursor takes state 19, which has no
+// label: its layout is put on frame 0.
+class D2aHudSelectEList : public D2aStateSelectList {
 public:
+  D2aHudSelectEList() : D2aStateSelectList(19) {}
   void addItem(D2aHudSelectE* widget, const D2aSelectListItem& record);
-  std::int32_t refreshItems() override;
-  bool decide() override { return decideWith(6); }
-  void focusItem(std::int32_t index) override;
-  void unfocusItem(std::int32_t index) override;
-  void onItemDecided(std::int32_t index) override;
   // Every record's title into its widget's "m_text".
   void showItemTexts();
   void setItemIcon(std::int32_t index, std::int32_t kind);
-
-private:
-  D2aHudSelectE* widgetAt(std::int32_t index) const;
 };
 
-class D2aObjectSelectList : public D2aSelectList {
+class D2aObjectSelectList : public D2aStateSelectList {
 public:
+  D2aObjectSelectList() : D2aStateSelectList(4) {}
   void addItem(D2aHudSelectD* widget, const D2aSelectListItem& record);
-  std::int32_t refreshItems() override;
-  bool decide() override { return decideWith(6); }
-  void focusItem(std::int32_t index) override;
-  void unfocusItem(std::int32_t index) override;
-  void onItemDecided(std::int32_t index) override;
   // Every record's title and sub text into its widget.
   void showItemTexts();
   // The item's "new" mark: 0 none, 1 new, 2 clear.
   void setItemGauge(std::int32_t index, std::int32_t mode);
-
-private:
-  D2aHudSelectD* widgetAt(std::int32_t index) const;
 };
 
 }  // namespace vask

@@ -124,6 +124,9 @@ TEST_F(D2aSelectListTest, ButtonListFinishesWhenItsPushHasEnded) {
   list.refreshItems();
   EXPECT_EQ(button->button().state(), D2aObjActivePassiveDisableButton::kToActive);
   EXPECT_EQ(button->cursor().state(), D2aObjPlainInLoopOut::kIn);
+  list.unfocusItem(0);
+  EXPECT_EQ(button->button().state(), D2aObjActivePassiveDisableButton::kToPassive);
+  EXPECT_EQ(button->cursor().state(), D2aObjPlainInLoopOut::kOut);
   EXPECT_TRUE(list.decide());
   EXPECT_FALSE(list.isItemFinished(0));
   for (int pass = 0; pass < 2; ++pass) {  // down, then up
