@@ -77,10 +77,12 @@ protected:
     ActorFixture::SetUp();
     managerEffects.clear();
     side_.playEnemyEffect = &recordManagerEffect;
+    previousSide_ = getEnemySide();
     setEnemySide(&side_);
   }
   void TearDown() override {
-    setEnemySide(nullptr);
+    // The program's installed side stays for the tests after this one.
+    setEnemySide(previousSide_);
     setAreaHeightSource(nullptr);
     Actor_Mob::setEventStateMaker(nullptr);
     ActorFixture::TearDown();
@@ -92,6 +94,7 @@ protected:
   }
 
   EnemySide side_;
+  const EnemySide* previousSide_ = nullptr;
 };
 
 TEST_F(EventStatesTest, EntryResetsTheHeroBitsAndTheDamageLabelFallsBackToStayThenNeutral) {
