@@ -151,6 +151,10 @@ std::int32_t Font::addOutlineCharacters(const char16_t* text, std::int32_t fontI
   std::lock_guard<std::recursive_mutex> hold(outlineLock_);
   cache_[fontId].dirty.store(true, std::memory_order_release);
   for (const char16_t* c = text; c && *c; ++c) {
+    // Another thread may have added the character between the caller's
+    // search and this lock: a second record of one code would be a
+    // duplicate in the sorted set.
+    if (searchSets(*font, fontId, *c, out)) continue;
     const std::int32_t added = outline->addCharacter(*c, *font, resident);
     if (added == OutlineFont::kAtlasFull) {
       requestOutlineCache(fontId);

@@ -165,6 +165,10 @@ TEST_F(OutlineGlyphs, CharactersRenderOnFirstUse) {
   EXPECT_EQ(ref.record.flags & kGlyphResident, 0);
   EXPECT_EQ(pack->sets[0].glyphs.count(), 3u);
   EXPECT_EQ(outline_->pendingCount(), 3u);
+  // Characters already in the sets are found, not added again.
+  EXPECT_EQ(font_->cacheCharacters(u"gA", 0, false), 0);
+  EXPECT_EQ(pack->sets[0].glyphs.count(), 3u);
+  EXPECT_EQ(outline_->pendingCount(), 3u);
   GlyphMetrics m;
   unpackGlyphMetrics(m, ref.record, true);
   EXPECT_GT(m.width, 5.0f);
