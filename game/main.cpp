@@ -18,12 +18,13 @@
 #include "engine/app/application.h"
 #include "engine/app/entry_point.h"
 #include "engine/core/error_message.h"
+#include "engine/diag/debug_print.h"
 #include "engine/render/device/graphics_device.h"
-#include "game/flow/game_sequence_controller.h"
 #include "game/game_start.h"
 #include "game/stage/step_echo.h"
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
+#include "tools/debug/debug_font.h"
 
 namespace {
 
@@ -153,5 +154,8 @@ int main(int argc, char** argv) {
   ovn::Application::setNoticeEcho(&echoNotice);
   ovn::ErrorMessage::setLoadErrorEcho(&printLoadError);
   vask::setStepEcho(&printFlowStep);
+  // The debug tools sit above the game: the program gives the game's debug
+  // listings their printer.
+  ovn::setDebugPrintSink(&ovn::DebugFont::print);
   return ovn::runGame(options);
 }

@@ -9,8 +9,10 @@ naming the pair, on:
 - a cycle among the project's libraries (ovn_, jux, platform_, vask_), over
   their links and their includes together;
 - a link of, or an include of a header of, a library on a higher floor.
-The floors are platform/, then the engine, then tools/debug, then the game's
-floors listed at the top of game/CMakeLists.txt (from the ground up).
+The floors are platform/, then the engine, then the game's floors listed at
+the top of game/CMakeLists.txt (from the ground up), then tools/debug on top.
+A program's own sources (add_executable) belong to no library: the program
+sits above them all.
 """
 
 import os
@@ -66,14 +68,14 @@ def game_floors():
 
 
 def floor_of(library, folder, floors):
-    """platform -3, engine -2, tools -1, the game its listed floor (None: not listed)."""
+    """platform -2, engine -1, the game its listed floor (None: not listed), tools one above the game's top."""
     top = folder.split(os.sep)[0]
     if top == 'platform':
-        return -3
-    if top == 'engine':
         return -2
-    if top == 'tools':
+    if top == 'engine':
         return -1
+    if top == 'tools':
+        return max(floors.values()) + 1
     return floors.get(library)
 
 
@@ -95,6 +97,20 @@ def link_edges(build_dir, libraries):
     return edges
 
 
+def program_sources():
+    """The sources of the programs (add_executable), which sit above every library and are checked as none."""
+    sources = set()
+    declared = re.compile(r'^\s*add_executable\(\s*[A-Za-z0-9_]+((?:\s+[A-Za-z0-9_./]+\.cpp)+)\s*\)', re.M)
+    for top in SOURCE_TOPS:
+        for folder, _, files in os.walk(os.path.join(ROOT, top)):
+            if 'CMakeLists.txt' not in files:
+                continue
+            for listed in declared.findall(read(os.path.join(folder, 'CMakeLists.txt'))):
+                for name in listed.split():
+                    sources.add(os.path.relpath(os.path.join(folder, name), ROOT))
+    return sources
+
+
 def owner(path, folders):
     folder = os.path.dirname(path)
     while folder and folder not in folders:
@@ -106,12 +122,15 @@ def include_edges(folders):
     """(from library, to library) -> [(file, included header)], for every quoted include between two libraries."""
     edges = {}
     quoted = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+    programs = program_sources()
     for top in SOURCE_TOPS:
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
             for name in sorted(files):
                 if not name.endswith(('.h', '.cpp', '.inl')):
                     continue
                 path = os.path.relpath(os.path.join(folder, name), ROOT)
+                if path in programs:
+                    continue
                 source, _ = owner(path, folders)
                 if source is None:
                     continue
@@ -180,6 +199,8 @@ def main():
     includes = include_edges(folders)
 
     def floor_text(name):
+        if library_folder[name].split(os.sep)[0] == 'tools':
+            return f'{name} (tools, on top)'
         return f'{name} (floor {floor[name]})' if floor[name] is not None and floor[name] > 0 else name
 
     for a, b in sorted(links):

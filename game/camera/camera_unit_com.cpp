@@ -8,12 +8,12 @@
 #include "engine/core/matrix.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/value_packing.h"
+#include "engine/diag/debug_print.h"
 #include "engine/render/draw/draw_helper.h"
 #include "game/camera/camera_command_list.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_geometry.h"
 #include "game/camera/target_point.h"
-#include "tools/debug/debug_font.h"
 
 namespace vask {
 
@@ -429,7 +429,7 @@ void CameraUnitCOM::debugDraw() {
   float y = 450.0f;
   char text[320];
   const auto print = [&](const char* line) {
-    ovn::DebugFont::print(kX, y, 0.0f, kGlyph, kGlyph, line, kWhite);
+    ovn::debugPrint(kX, y, 0.0f, kGlyph, kGlyph, line, kWhite);
     y += kLine;
   };
   const CameraParams& params = record().params;

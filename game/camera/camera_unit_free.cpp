@@ -10,6 +10,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
 #include "engine/core/value_packing.h"
+#include "engine/diag/debug_print.h"
 #include "engine/diag/imgui_manager.h"
 #include "engine/input/controller.h"
 #include "engine/input/mouse.h"
@@ -19,7 +20,6 @@
 #include "game/camera/camera_geometry.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
-#include "tools/debug/debug_font.h"
 
 namespace vask {
 
@@ -94,8 +94,8 @@ void replaceAll(std::string& text, const char* from, const char* to) {
 
 // White text on a black shadow.
 void printShadowed(float x, float y, float size, const char* text, std::uint32_t colour) {
-  ovn::DebugFont::print(x + 1.0f, y + 1.0f, 0.0f, size, size, text, 0xFF000000u);
-  ovn::DebugFont::print(x, y, 0.0f, size, size, text, colour);
+  ovn::debugPrint(x + 1.0f, y + 1.0f, 0.0f, size, size, text, 0xFF000000u);
+  ovn::debugPrint(x, y, 0.0f, size, size, text, colour);
 }
 
 void fillRect(float x, float y, float w, float h, std::uint32_t colour) {

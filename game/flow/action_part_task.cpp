@@ -7,6 +7,7 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/timer.h"
 #include "engine/core/name_id.h"
+#include "engine/diag/chara_viewer_state.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/text_database_system.h"
 #include "game/camera/dead_camera.h"
@@ -32,7 +33,6 @@
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
-#include "tools/debug/chara_viewer.h"
 
 namespace vask {
 
@@ -134,7 +134,7 @@ ActionPartTask::ActionPartTask(ovn::TaskBase* parent, const StageSequenceParam& 
     : StageSequenceBase(parent, name, param), battleState_(*this, kBattleStateServices), answers_(kAnswerCategory) {
   instance = this;
   BattleState::setInstance(&battleState_);
-  if (!ovn::CharaViewer::getInstance()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
+  if (!ovn::isCharaViewerOpen()) IngamePauseMenuTask::createInstance(this, quitTextIdOf(param.origin));
   answers_.setImmediateReply(kCodeCharaRequest, kCodeCharaAnswer);
   answers_.setDeferredReply(kCodeKillCountRequest, kCodeKillCountAnswer);
   answers_.setImmediateReplyFunction([this](const messageData& request) {

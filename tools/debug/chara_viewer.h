@@ -1,9 +1,8 @@
 #pragma once
-// CharaViewer: the character viewer of the debug tools. While one exists the
-// battle scene makes no pause menu (the viewer drives the scene itself).
-//
-// Least form: the instance only; the viewer's model, motion and camera pages
-// come with the debug tools.
+// CharaViewer: the character viewer of the debug tools. While one exists it
+// is marked open (engine/diag/chara_viewer_state.h), and the battle scene
+// makes no pause menu (the viewer drives the scene itself). It holds the
+// instance only: no model, motion or camera pages.
 //
 // Threads: main thread.
 

@@ -27,10 +27,10 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
+#include "engine/diag/debug_log_window.h"
 #include "game/chara/command/motion_command_common.h"
 #include "game/chara/command/motion_command_request.h"
 #include "game/chara/control/motion_command_runtime.h"
-#include "tools/debug/debug_log_window.h"
 
 namespace ovn {
 class MotionCommandContainer;

@@ -7,6 +7,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
 #include "engine/core/tagged_object.h"
+#include "engine/diag/debug_print.h"
 #include "engine/render/frame/render_camera.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/device/graphics_context.h"
@@ -16,7 +17,6 @@
 #include "game/stage/area/map_task.h"
 #include "game/stage/loading_screen.h"
 #include "game/stage/pause_task.h"
-#include "tools/debug/debug_font.h"
 
 namespace vask {
 
@@ -875,7 +875,7 @@ void AreaLoader::drawResourceStates(const ovn::SimpleVector<AreaResource*>& list
     std::snprintf(line, sizeof line, "%s/%s::%s", resource->idText(), resource->fileName(),
                   AreaResource::stateLabel(resource->state()));
     const std::uint32_t colour = resource->state() == AreaResource::IS_ACTIVE ? 0xFFFFFFFFu : 0xFF808080u;
-    ovn::DebugFont::print(x, y, 0.0f, 0.0f, 0.0f, line, colour);
+    ovn::debugPrint(x, y, 0.0f, 0.0f, 0.0f, line, colour);
     y += lineHeight;
     if (y + lineHeight >= height) {
       x += width * 0.5f;

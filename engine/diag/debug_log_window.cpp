@@ -1,4 +1,4 @@
-#include "tools/debug/debug_log_window.h"
+#include "engine/diag/debug_log_window.h"
 
 #include <cstdio>
 #include <cstring>

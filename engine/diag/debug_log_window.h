@@ -1,11 +1,9 @@
 #pragma once
 // DebugLogWindow: a small on-screen text console that a debug display
 // embeds by value: a ring of lines of 256 characters with a colour per
-// line, and the window's title, size, font size and colours.
-//
-// Built so far: the ring (print, setLineColor, clear, getLine, the write and
-// view indexes) and the window settings. Drawing comes with the debug
-// tools' drawing.
+// line, and the window's title, size, font size and colours. It holds what
+// the debug tools show and draws nothing itself, so it sits below the game
+// that writes it (the motion-command runtimes) and the tools that read it.
 //
 // A line count of 0 keeps no storage: every print and colour call then does
 // nothing (the motion-command runtimes make theirs so).
