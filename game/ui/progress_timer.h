@@ -17,6 +17,15 @@ struct ProgressTimer {
     if (duration <= 0.0f) return;
     elapsed = elapsed + dt < duration ? elapsed + dt : duration;
   }
+  // elapsed / duration; 1 for a duration nearly zero (|d| < 1e-6).
+  float getRate() const { return isNearlyZeroDuration() ? 1.0f : elapsed / duration; }
+  // 1 - getRate(); 0 for a duration nearly zero.
+  float getReverseRate() const { return isNearlyZeroDuration() ? 0.0f : 1.0f - elapsed / duration; }
+  // elapsed has reached the duration (within 1.1920929e-7).
+  bool isEnd() const { return duration - elapsed <= 1.1920929e-7f; }
+
+private:
+  bool isNearlyZeroDuration() const { return duration < 1e-6f && duration > -1e-6f; }
 };
 
 }  // namespace vask
