@@ -302,7 +302,14 @@ private:
   // most half full, so that a find takes no division.
   class GlyphMap {
   public:
-    const GlyphRef* find(std::uint16_t code) const;
+    const GlyphRef* find(std::uint16_t code) const {
+      if (size_ == 0) return nullptr;
+      for (std::uint32_t i = slotOf(code);; i = (i + 1) & mask_) {
+        const Slot& slot = slots_[i];
+        if (!slot.used) return nullptr;
+        if (slot.code == code) return &slot.ref;
+      }
+    }
     void assign(std::uint16_t code, const GlyphRef& ref);
     // Empties the table; its room stays.
     void clear();

@@ -62,6 +62,11 @@ inline Float4 ceil4(Float4 v) {
 // per pass in the same operations as per glyph.
 struct RunSet {
   bool ready = false;  // the set's page texture is loaded
+  bool modern = false;  // an outline pass, or version 0x1003 and later
+  bool uv = false;      // modern with a texture size: the rectangle is divided out
+  bool em = false, scale = false;  // emSize and textureScale are not 0
+  Float4 metricDivisors = {1.0f, 1.0f, 1.0f, 1.0f};  // emSize x 3, textureScale (1 where 0)
+  float cellSize = 0;
   float texW = 0, texH = 0;
   float w = 0, t = 0;  // texture size x textureScale (modern sets)
   float base = 1.0f;   // the glyph box unit
@@ -113,12 +118,19 @@ Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edg
     set.texH = set.ready ? static_cast<float>(texture->getSurface().getHeight()) : 0.0f;
     set.s = run.size * g.widthRate;
     set.top = std::floor(run.height * g.baselineShift + 0.1f);
-    if (outlinePass || g.version >= 0x1003) {
+    set.modern = outlinePass || g.version >= 0x1003;
+    set.em = g.emSize != 0.0f;
+    set.scale = g.textureScale != 0.0f;
+    const float em = set.em ? g.emSize : 1.0f;
+    set.metricDivisors = Float4{em, em, em, set.scale ? g.textureScale : 1.0f};
+    set.cellSize = g.cellSize;
+    if (set.modern) {
       set.w = set.texW * g.textureScale;
       set.t = set.texH * g.textureScale;
       set.base = g.cellSize;
       set.o = g.cellSize != 0.0f ? g.emSize / g.cellSize : 1.0f;
       set.cellTexels = g.textureScale != 0.0f ? g.cellSize / g.textureScale : 0.0f;
+      set.uv = set.w > 0.0f && set.t > 0.0f;
     } else {
       set.base = set.texH * g.cellSize + 0.5f;
       set.cellTexels = set.texH * g.cellSize;
@@ -173,27 +185,24 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   const float base = set.base;
   const float o = set.o;
   // The quotients four at a time (each as exact as on its own).
-  if (outline || g.version >= 0x1003) {
-    if (set.w > 0.0f && set.t > 0.0f) {
+  if (set.modern) {
+    if (set.uv) {
       const Float4 q = Float4{m.x, m.width, m.y, m.height} / Float4{set.w, set.w, set.t, set.t};
       uLeft = q[0];
       uRight = uLeft + q[1];
       vTop = q[2];
       vBottom = vTop + q[3];
     }
-    const bool em = g.emSize != 0.0f;
-    const bool scale = g.textureScale != 0.0f;
-    const Float4 q = Float4{m.bearing, m.advanceWidth, m.rightBearing, m.width} /
-                     Float4{em ? g.emSize : 1.0f, em ? g.emSize : 1.0f, em ? g.emSize : 1.0f, scale ? g.textureScale : 1.0f};
-    if (em) bearing = q[0], advanceWidth = q[1], rightBearing = q[2];
-    if (scale) glyphTexels = q[3];
+    const Float4 q = Float4{m.bearing, m.advanceWidth, m.rightBearing, m.width} / set.metricDivisors;
+    if (set.em) bearing = q[0], advanceWidth = q[1], rightBearing = q[2];
+    if (set.scale) glyphTexels = q[3];
   } else {
     const Float4 q = Float4{m.x, m.width, m.y, texW * m.width} / 32767.0f;
     const Float4 r = Float4{m.bearing * 2.0f, m.advanceWidth * 2.0f, m.rightBearing * 2.0f, 0.0f} / 32767.0f;
     uLeft = q[0];
     uRight = uLeft + q[1];
     vTop = q[2];
-    vBottom = vTop + g.cellSize;
+    vBottom = vTop + set.cellSize;
     bearing = r[0];
     advanceWidth = r[1];
     rightBearing = r[2];

@@ -49,15 +49,6 @@ bool searchSets(FontPack& font, std::int32_t fontId, char16_t code, GlyphRef& ou
 
 }  // namespace
 
-const GlyphRef* Font::GlyphMap::find(std::uint16_t code) const {
-  if (size_ == 0) return nullptr;
-  for (std::uint32_t i = slotOf(code);; i = (i + 1) & mask_) {
-    const Slot& slot = slots_[i];
-    if (!slot.used) return nullptr;
-    if (slot.code == code) return &slot.ref;
-  }
-}
-
 void Font::GlyphMap::assign(std::uint16_t code, const GlyphRef& ref) {
   if ((size_ + 1) * 2 > slots_.size()) {
     // Twice the room (64 slots at first), every entry placed again.
