@@ -142,7 +142,8 @@ void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex) {
   if (!task) return;
   const ovn::RenderManager* manager = ovn::RenderManager::getInstance();
   const ovn::LayerManager* layers = manager ? manager->getLayerManager() : nullptr;
-  ovn::LayerListElement* layer = layers ? layers->getLayer(layerIndex) : nullptr;
+  if (!layers) return;
+  ovn::LayerListElement* layer = layers->getLayer(layerIndex);
   forTree(task, [layer](ovn::D2aTask& node) { node.layer_ = layer; });
 }
 

@@ -51,8 +51,8 @@ ovn::D2aTask* findD2aChild(ovn::D2aTask* task, const char* file, std::int32_t n)
 // ---- Tree operations: the task and every task below it.
 void setD2aTreeFrame(ovn::D2aTask* task, float frame);
 void setD2aTreeDisplay(ovn::D2aTask* task, bool display);
-// Draw layer = the render layer of that index (null without the render
-// manager or for an index it does not know).
+// Draw layer = the render layer of that index (null for an index the
+// render manager does not know); nothing without the render manager.
 void setD2aTreeLayer(ovn::D2aTask* task, std::int32_t layerIndex);
 // The frame-0 key of channel 4 of each task's "_root_" object.
 void setD2aTreeDepth(ovn::D2aTask* task, float depth);
