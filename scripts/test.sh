@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs the tests.
-#   scripts/test.sh            the default (optimised) build; benchmarks are built, not run
+#   scripts/test.sh            the default (optimised) build; each benchmark runs for a moment, untimed
 #   scripts/test.sh asan|tsan  the same under the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -150,6 +150,13 @@ struct OgreWorld {
     camera = scene->createCamera("camera");
     scene->getRootSceneNode()->attachObject(camera);
   }
+  // The scene's camera frees its vertex data through the buffer manager, so
+  // the scene goes while the manager is still there.
+  ~OgreWorld() {
+    root->destroySceneManager(scene);
+    buffers.reset();
+    root.reset();
+  }
   std::unique_ptr<Ogre::LogManager> logs;
   std::unique_ptr<Ogre::Root> root;
   std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;

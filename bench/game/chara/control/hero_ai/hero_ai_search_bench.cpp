@@ -56,8 +56,8 @@ struct World {
     for (int i = 0; i < kUnits; ++i) {
       auto* member = new ("MEMBER") UnitMember(root);
       member->setPosition(spread(kHeroes + i));
-      vask::EnemyUnitBase* unit = enemies->createBattleUnit(-1, 0, 1);
-      unit->setAreaId(-1);
+      // Equip kinds run from 1; kind 1 is a plain minion unit.
+      vask::EnemyUnitBase* unit = enemies->createBattleUnit(-1, 1, 1);
       unit->addStatusBits(vask::EnemyUnitBase::kStatusActive | 0x40u);
       unit->addMember(member);
       positions.push_back(spread(kHeroes + i));
