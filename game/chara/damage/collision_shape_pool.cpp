@@ -30,6 +30,7 @@ void CollisionShapePool::destroy() {
 CollisionShapePool* CollisionShapePool::getInstance() { return instance; }
 
 CollisionShapePool::CollisionShapePool() {
+  index_.fill(kNoSlot);
   void* block = ovn::memory::allocate(sizeof(PooledShape) * kShapeCount, "POOL_SHAPE", 0);
   if (!block) return;
   shapes_ = static_cast<PooledShape*>(block);
@@ -89,14 +90,55 @@ void CollisionShapePool::releaseAll() {
   }
   instance->nextRecord_ = 0;
   instance->recordCount_ = 0;
+  instance->index_.fill(kNoSlot);
+  instance->indexed_.fill(false);
+}
+
+std::uint32_t CollisionShapePool::home(const HitRecord& r) const {
+  std::uint64_t h = static_cast<std::uint32_t>(r.targetId);
+  h = h * 0x9E3779B97F4A7C15ull ^ r.hitSerial;
+  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(r.attackerId);
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<std::uint32_t>(h >> 32) & (kIndexSize - 1);
+}
+
+void CollisionShapePool::indexSlot(std::int32_t slot) {
+  std::uint32_t at = home(hitRecords_[static_cast<std::uint32_t>(slot)]);
+  while (index_[at] != kNoSlot) at = (at + 1) & (kIndexSize - 1);
+  index_[at] = static_cast<std::int16_t>(slot);
+  indexed_[static_cast<std::uint32_t>(slot)] = true;
+}
+
+void CollisionShapePool::unindexSlot(std::int32_t slot) {
+  if (!indexed_[static_cast<std::uint32_t>(slot)]) return;
+  indexed_[static_cast<std::uint32_t>(slot)] = false;
+  std::uint32_t at = home(hitRecords_[static_cast<std::uint32_t>(slot)]);
+  while (index_[at] != slot) at = (at + 1) & (kIndexSize - 1);
+  // Backward-shift deletion: each later entry of the run moves into the gap
+  // unless its home lies cyclically after the gap (it would be unreachable).
+  std::uint32_t gap = at;
+  for (std::uint32_t next = (gap + 1) & (kIndexSize - 1); index_[next] != kNoSlot;
+       next = (next + 1) & (kIndexSize - 1)) {
+    const std::uint32_t want = home(hitRecords_[static_cast<std::uint32_t>(index_[next])]);
+    if (((next - want) & (kIndexSize - 1)) >= ((next - gap) & (kIndexSize - 1))) {
+      index_[gap] = index_[next];
+      gap = next;
+    }
+  }
+  index_[gap] = kNoSlot;
 }
 
 bool CollisionShapePool::findRecord(std::int32_t targetId, std::uint32_t hitSerial, std::int32_t attackerId) const {
-  std::int32_t index = (nextRecord_ - 1) & (kRecordRing - 1);
-  for (std::int32_t n = 0; n < recordCount_; ++n) {
-    const HitRecord& r = hitRecords_[static_cast<std::uint32_t>(index)];
-    if (r.targetId == targetId && r.hitSerial == hitSerial && r.attackerId == attackerId) return true;
-    index = (index - 1) & (kRecordRing - 1);
+  const HitRecord key{targetId, hitSerial, attackerId};
+  for (std::uint32_t at = home(key); index_[at] != kNoSlot; at = (at + 1) & (kIndexSize - 1)) {
+    const std::int32_t slot = index_[at];
+    const HitRecord& r = hitRecords_[static_cast<std::uint32_t>(slot)];
+    // Age 0 is the newest record; the slot about to be overwritten is past
+    // the searched window.
+    const std::int32_t age = (nextRecord_ - 1 - slot) & (kRecordRing - 1);
+    if (age < recordCount_ && r.targetId == targetId && r.hitSerial == hitSerial && r.attackerId == attackerId) {
+      return true;
+    }
   }
   return false;
 }
@@ -107,7 +149,9 @@ bool CollisionShapePool::hasHitRecord(std::int32_t targetId, std::uint32_t hitSe
 
 void CollisionShapePool::addHitRecord(std::int32_t targetId, std::uint32_t hitSerial, std::int32_t attackerId) {
   if (!instance || instance->findRecord(targetId, hitSerial, attackerId)) return;
+  instance->unindexSlot(instance->nextRecord_);
   instance->hitRecords_[static_cast<std::uint32_t>(instance->nextRecord_)] = HitRecord{targetId, hitSerial, attackerId};
+  instance->indexSlot(instance->nextRecord_);
   if (instance->recordCount_ < kRecordsSearched) ++instance->recordCount_;
   instance->nextRecord_ = (instance->nextRecord_ + 1) & (kRecordRing - 1);
 }

@@ -8,7 +8,9 @@
 // record is the (target, hit serial, attacker) triple of a hit; the ring
 // keeps the last 511 of them (the 512th slot is the one written next), so an
 // attack that lives through more than 511 other hits could hit a target
-// again.
+// again. A hash of the ring's slots by triple finds a record in constant
+// time; it holds every slot written since the last forgetting, and a slot
+// counts only while its record is among the last recordCount.
 //
 // The actor manager creates the pool with itself, returns every shape when
 // it removes all actors and destroys the pool with itself.
@@ -84,12 +86,24 @@ private:
   CollisionShapePool& operator=(const CollisionShapePool&) = delete;
 
   bool findRecord(std::int32_t targetId, std::uint32_t hitSerial, std::int32_t attackerId) const;
+  // The hash position of slot's record (linear probing over kIndexSize).
+  std::uint32_t home(const HitRecord& record) const;
+  void indexSlot(std::int32_t slot);
+  void unindexSlot(std::int32_t slot);
+
+  static constexpr std::int32_t kIndexSize = 2 * kRecordRing;
+  static constexpr std::int16_t kNoSlot = -1;
 
   PooledShape* shapes_ = nullptr;
   bool registered_ = false;
   std::array<HitRecord, kRecordRing> hitRecords_{};
   std::int32_t nextRecord_ = 0;
   std::int32_t recordCount_ = 0;
+  // Ring slots by the hash of their triple; kNoSlot is empty. Half full at
+  // most, so every probe ends at an empty entry.
+  std::array<std::int16_t, kIndexSize> index_{};
+  // Whether a slot's record is in index_.
+  std::array<bool, kRecordRing> indexed_{};
 };
 
 }  // namespace vask

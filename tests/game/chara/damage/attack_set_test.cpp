@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/matrix.h"
 #include "engine/online/packet_manager.h"
@@ -57,6 +58,49 @@ TEST_F(AttackTest, TheHitRingKeepsTheLast511DistinctTriples) {
   EXPECT_EQ(CollisionShapePool::getInstance()->recordCount(), 511);
   for (std::uint32_t i = 0; i < 89; ++i) EXPECT_FALSE(CollisionShapePool::hasHitRecord(10, 20 + i, 30)) << i;
   for (std::uint32_t i = 89; i < 600; ++i) EXPECT_TRUE(CollisionShapePool::hasHitRecord(10, 20 + i, 30)) << i;
+}
+
+// Triples drawn from a small space repeat, collide in the pool's hash and
+// leave the window many times over: after every add the pool answers as a
+// plain walk over the last 511 distinct records does.
+TEST_F(AttackTest, TheHitRingAnswersAsAWalkOfItsLastRecordsThroughManyWraps) {
+  struct Triple {
+    std::int32_t target;
+    std::uint32_t serial;
+    std::int32_t attacker;
+    bool operator==(const Triple&) const = default;
+  };
+  std::vector<Triple> ring(CollisionShapePool::kRecordRing);
+  std::int32_t next = 0;
+  std::int32_t count = 0;
+  const auto known = [&](const Triple& t) {
+    for (std::int32_t n = 0, i = next - 1; n < count; ++n, --i) {
+      if (ring[static_cast<std::size_t>(i & (CollisionShapePool::kRecordRing - 1))] == t) return true;
+    }
+    return false;
+  };
+  std::uint32_t seed = 12345;
+  const auto draw = [&] {
+    seed = seed * 1103515245u + 12345u;
+    const std::uint32_t v = seed >> 8;
+    return Triple{static_cast<std::int32_t>(v % 23), (v >> 5) % 41, static_cast<std::int32_t>((v >> 11) % 3)};
+  };
+  for (std::int32_t step = 0; step < 6000; ++step) {
+    const Triple t = draw();
+    if (!known(t)) {
+      ring[static_cast<std::size_t>(next)] = t;
+      next = (next + 1) & (CollisionShapePool::kRecordRing - 1);
+      if (count < CollisionShapePool::kRecordsSearched) ++count;
+    }
+    CollisionShapePool::addHitRecord(t.target, t.serial, t.attacker);
+    ASSERT_EQ(CollisionShapePool::getInstance()->recordCount(), count);
+    for (std::int32_t probe = 0; probe < 4; ++probe) {
+      const Triple q = draw();
+      ASSERT_EQ(CollisionShapePool::hasHitRecord(q.target, q.serial, q.attacker), known(q)) << step;
+    }
+  }
+  CollisionShapePool::releaseAll();
+  EXPECT_FALSE(CollisionShapePool::hasHitRecord(ring[0].target, ring[0].serial, ring[0].attacker));
 }
 
 TEST_F(AttackTest, HitSerialsNeverGiveZero) {
