@@ -8,6 +8,9 @@ preset="${1:-default}"
 
 bash scripts/install-deps.sh
 cmake --preset "$preset"
+# The libraries' floors, from the configured target graph and the includes:
+# a cycle or a link or include that runs up a floor fails the run, naming the pair.
+python3 scripts/check-floors.py "build/$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"
 
