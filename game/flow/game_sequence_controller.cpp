@@ -193,7 +193,7 @@ bool GameSequenceController::isReady() {
       return false;
     default:
       nextInfo_.setNextCode(0);
-      ovn::TextTagHelper::removeTag("SAVING_ICON");
+      ovn::TextTagHelper::removeTag(u"SAVING_ICON");
       return true;
   }
 }
