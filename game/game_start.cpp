@@ -412,6 +412,7 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
     case BattleTask::kVaskAttackManager: vask::VaskAttackManager::createInstance(parent); break;
     case BattleTask::kActionKeyhelp: vask::D2aActionKeyhelp::create(parent); break;
     case BattleTask::kGetItemMessageManager: vask::GetItemMessageManager::create(parent); break;
+    case BattleTask::kMinimapHud: vask::MinimapHud::create(parent); break;
   }
 }
 

@@ -186,6 +186,7 @@ void ActionPartTask::onLaunched() {
   createTask(BattleTask::kItemDropManager, this);
   createTask(BattleTask::kLockonArrow, this);
   createTask(BattleTask::kIngameHud, this);
+  createTask(BattleTask::kMinimapHud, this);
   createTask(BattleTask::kMasterEffect, this);
   createTask(BattleTask::kCameraEffect, this);
   createTask(BattleTask::kMagicResidue, this);

@@ -97,6 +97,7 @@ enum class BattleTask : std::int32_t {
   kVaskAttackManager,
   kActionKeyhelp,
   kGetItemMessageManager,
+  kMinimapHud,
 };
 
 struct BattleServices {

@@ -6,11 +6,12 @@
 //   once the player's hero exists, with its player panel PlayerInfoHud and
 //   the boss part gauges D2aBossRoboHud;
 // - D2aActionKeyhelp: the two-slot action key help (a text at a position);
-// - MinimapHud: the minimap, asked to rebuild its marks.
+// - MinimapHud: the minimap, asked to rebuild its marks; it owns the
+//   minimap's data, textures and jamming layer and draws the layer.
 //
 // Each is its task and instance and keeps what it is handed (the set-up
-// record, the key-help slots, the refresh request); none loads a layout or
-// draws.
+// record, the key-help slots, the refresh request); none loads a layout,
+// and only the minimap draws.
 //
 // Threads: the task tree's thread.
 
@@ -19,6 +20,9 @@
 #include "engine/app/instance_task.h"
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/flow/battle_services.h"
+#include "game/hud/minimap/minimap_data.h"
+#include "game/hud/minimap/minimap_jamming_layer.h"
+#include "game/hud/minimap/minimap_resource_pool.h"
 
 namespace vask {
 
@@ -184,6 +188,12 @@ private:
   Slot slots_[2];
 };
 
+// The minimap. Least form: it owns the minimap's icon data, its texture pool
+// (under "MinimapHud::pool_") and the jamming layer; each frame it first
+// waits for the data and the pool, parses the data and sets the jamming
+// layer up from the running stage, then waits for the layer's textures;
+// once set up it updates the layer and draws it over the map (2D object
+// layer). The map position is where its map is centred on the screen.
 class MinimapHud final : public ovn::InstanceTask<MinimapHud> {
 public:
   static constexpr const char* kTag = "MinimapHud";
@@ -194,11 +204,40 @@ public:
   }
   bool isRefreshRequested() const { return refreshRequested_; }
 
+  ~MinimapHud() override;
+  void execute(float dt) override;
+  void draw(float dt) override;
+
+  // The set-up steps have ended.
+  bool isSetUp() const { return step_ == kReady; }
+  const MinimapData& getData() const { return data_; }
+  MinimapResourcePool* getPool() const { return pool_; }
+  MinimapJammingLayer& getJammingLayer() { return jamming_; }
+  // The depth of the icon pair's row (-drawPri - 5000); 0.0 without one.
+  float getIconDepthByPair(std::int32_t category, std::int32_t subKind) const {
+    return data_.getIconDepthById(MinimapData::getIdentifierIdByPair(category, subKind));
+  }
+  const float* getMapPosition() const { return mapPosition_; }
+  void setMapPosition(float x, float y) {
+    mapPosition_[0] = x;
+    mapPosition_[1] = y;
+  }
+  // The masked quads of the jamming layer's last draw.
+  std::int32_t getJammingQuadCount() const { return jammingQuads_; }
+
 private:
   friend class ovn::InstanceTask<MinimapHud>;
-  explicit MinimapHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  explicit MinimapHud(ovn::TaskBase* parent);
+
+  enum Step : std::int32_t { kLoadData, kLoadJamming, kReady };
 
   bool refreshRequested_ = false;
+  Step step_ = kLoadData;
+  MinimapData data_;
+  MinimapResourcePool* pool_ = nullptr;
+  MinimapJammingLayer jamming_;
+  float mapPosition_[2] = {1684.0f, 276.0f};
+  std::int32_t jammingQuads_ = 0;
 };
 
 }  // namespace vask

@@ -1,5 +1,7 @@
 #include "game/ui/hud_utility.h"
 
+#include <cmath>
+
 #include "engine/render/resource/texture.h"
 
 namespace vask::hudUtility {
@@ -25,6 +27,16 @@ void loadTexture(const char* name, ovn::Texture& texture) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
   path += ".dds";
   texture.load(path.c_str());
+}
+
+void rotateVec2Degrees(const float in[2], float degrees, float out[2]) {
+  const float radians = degrees * 0.017453292f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const float x = in[0];
+  const float y = in[1];
+  out[0] = x * c - y * s;
+  out[1] = x * s + y * c;
 }
 
 }  // namespace vask::hudUtility

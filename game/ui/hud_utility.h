@@ -19,5 +19,8 @@ std::u16string replaceAll(std::u16string_view text, std::u16string_view pattern,
 // ".dds" (the part after the last '.' of the file name replaced, or ".dds"
 // appended); nothing for a null or empty name.
 void loadTexture(const char* name, ovn::Texture& texture);
+// in turned by degrees (counter-clockwise for y up): (x cos - y sin,
+// x sin + y cos); out may be in.
+void rotateVec2Degrees(const float in[2], float degrees, float out[2]);
 
 }  // namespace vask::hudUtility

@@ -21,6 +21,7 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/render/resource/texture.h"
 #include "game/camera/target_point.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/status/chara_status.h"
@@ -177,6 +178,20 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_NE(ItemDropManager::getInstance(), nullptr);
   EXPECT_NE(GetItemMessageManager::getInstance(), nullptr);
   EXPECT_NE(D2aActionKeyhelp::getInstance(), nullptr);
+  // The minimap: its 27 icon rows, its pool loaded, and the meadow's one
+  // jamming group drawn over its map (the all-mask pair and the group's
+  // pair) at the depth of "ICON_JAMMING" (drawPri 23).
+  MinimapHud* minimap = MinimapHud::getInstance();
+  ASSERT_NE(minimap, nullptr);
+  ASSERT_TRUE(runUntil(boot, [minimap] { return minimap->isSetUp() && minimap->getJammingQuadCount() > 0; }, 300));
+  EXPECT_EQ(minimap->getData().getRowCount(), 27u);
+  EXPECT_FALSE(minimap->getPool()->isLoading());
+  EXPECT_TRUE(minimap->getPool()->getIconTexture(13)->isReady());
+  EXPECT_TRUE(minimap->getPool()->getCharaIconTexture(302)->isReady());
+  EXPECT_EQ(minimap->getJammingLayer().getGroupCount(), 1u);
+  EXPECT_TRUE(minimap->getJammingLayer().isGroupActive(ovn::crc32String(sample::kMeadowJamming.group)));
+  EXPECT_EQ(minimap->getJammingQuadCount(), 4);
+  EXPECT_EQ(minimap->getJammingLayer().getDepth(), -5023.0f);
   // The player set-up of the stage start: 81 asks the scene for the start
   // positions (82 -> 83) and for control (84 -> 85), which lets the
   // information works run.

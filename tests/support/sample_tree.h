@@ -149,6 +149,17 @@ inline constexpr Stage kStages[] = {
     {"st001", "field_ridge", 0, "area_ridge_a", 240.0f, 8, true},
 };
 inline constexpr std::int32_t kStageCount = 4;
+// The meadow's (kStages[0]) jamming: its set's all-mask texture and one
+// group with its mask, listing a sector that is none of its areas (so the
+// territory's areas stay unjammed); the minimap draws it.
+struct Jamming {
+  const char* allMask;
+  const char* group;
+  const char* mask;
+  const char* sector;
+};
+inline constexpr Jamming kMeadowJamming = {"ui_hud_jamming_meadow_all_00_00", "jamming_meadow_ruins",
+                                           "ui_hud_jamming_meadow_00_00", "area_meadow_ruins"};
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
 inline constexpr const Stage& kSecondOpeningStage = kStages[3];

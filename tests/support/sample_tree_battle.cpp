@@ -1,8 +1,11 @@
 // The sample tree's battle data: items with their heal, drive, gold, parts
 // and boost tables, install and charm skills, item boxes and item sets,
 // gadgets, shots, the minion files (a soldier and the robot boss), the
-// status-effect colours and the effect groups the boot keeps resident.
+// status-effect colours, the effect groups the boot keeps resident and the
+// minimap's icon rows and textures.
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "engine/core/name_id.h"
@@ -22,6 +25,9 @@
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
 #include "tests/support/item_table_writer.h"
+#include "game/hud/minimap/minimap_resource_pool.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/minimap_data_writer.h"
 #include "tests/support/motion_command_json_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
@@ -386,6 +392,28 @@ void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
 // The minion files the enemy manager of a battle loads: one soldier model
 // and set, its parameter row, its attack command and EQS row, and the
 // limits of offline (row 2) and online (row 3) play.
+// The minimap's, read as a battle scene starts: its icon rows, its pool's
+// 16 base icons, 29 face icons and default texture, the jamming layer's
+// two textures and the meadow's jamming masks.
+void addMinimapFiles(SampleFiles& files) {
+  add(files, "resource/common/database/minimap/minimap_data.bin", writeMinimapDataFile(9, sampleMinimapRows()),
+      SampleUse::kNamed);
+  const std::string textures = "resource/target/win/texture/";
+  using vask::MinimapResourcePool;
+  std::vector<std::string> names = {MinimapResourcePool::kDefaultTextureName, "ui_com_square_alpha_00_00.dds",
+                                    "ui_hud_noise_00_00.dds", std::string(sample::kMeadowJamming.allMask) + ".dds",
+                                    std::string(sample::kMeadowJamming.mask) + ".dds"};
+  names.insert(names.end(), std::begin(MinimapResourcePool::kBaseIconNames), std::end(MinimapResourcePool::kBaseIconNames));
+  for (const std::int32_t chara : MinimapResourcePool::kCharaIds) {
+    char name[64];
+    std::snprintf(name, sizeof name, MinimapResourcePool::kCharaIconPattern, chara);
+    names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    add(files, textures + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+}
+
 void addMinionFiles(SampleFiles& files) {
   const KeyedCell none = KeyedCell::string("");
   auto i = [](std::int32_t value) { return KeyedCell::integer(value); };
@@ -541,6 +569,7 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/common/d2anime/") + layout,
         writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
   }
+  addMinimapFiles(files);
 }
 
 }  // namespace ovn::test::detail

@@ -84,7 +84,7 @@ std::vector<std::uint8_t> stageListFile() {
 std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
   const std::string area = stage.areaName;
   const std::string second = area.substr(0, area.size() - 1) + "b";
-  return cellFile({
+  std::vector<KeyedCellTable> tables = {
       dbCellTable("CommonBaseData",
                   {"stageNameId_", "bgmFileName_", "saFileName_", "areaLoadGroup_", "initPosX_", "initPosY_",
                    "initPosZ_", "initRotX_", "initRotY_", "initRotZ_", "laFileName_"},
@@ -109,7 +109,14 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
                    {s(second), s(sample::kItemBoxes[1]), s("set_mixed"), s("set_mixed"), s("set_mixed"), s("set_mixed")}}),
       dbCellTable("ChallengeMission", {"missionType_", "missionText_", "targetMission_", "hpRate_", "timeLimit_"},
                   {{i(2), s(std::string("CHALLENGE_") + stage.id), s("defeat_all"), f(0.5f), f(300.0f)}}),
-  });
+  };
+  if (&stage == &kStages[0]) {
+    const sample::Jamming& jamming = sample::kMeadowJamming;
+    tables.push_back(dbCellTable("JammingTexture", {"jammingAllMaskTextureName_"}, {{s(jamming.allMask)}}));
+    tables.push_back(dbCellTable("JammingGroupData", {"jammingGroupName_", "jammingTexture_", "jammingSector0"},
+                                 {{s(jamming.group), s(jamming.mask), s(jamming.sector)}}));
+  }
+  return cellFile(tables);
 }
 
 // The rule stage's set: a small arena of one area.

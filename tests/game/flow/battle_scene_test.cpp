@@ -267,8 +267,9 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
   using T = BattleTask;
   const std::vector<BattleTask> order = {
       T::kActionKeyhelp, T::kGetItemMessageManager, T::kPlayerInfoHud, T::kPrincipalInfoHud, T::kItemDropManager,
-      T::kLockonArrow,   T::kIngameHud,             T::kMasterEffect,  T::kCameraEffect,      T::kMagicResidue,
-      T::kWordEffect,    T::kSlowEffect,            T::kRushManager,   T::kGoldDropManager,   T::kVaskAttackManager};
+      T::kLockonArrow,   T::kIngameHud,             T::kMinimapHud,    T::kMasterEffect,      T::kCameraEffect,
+      T::kMagicResidue,  T::kWordEffect,            T::kSlowEffect,    T::kRushManager,       T::kGoldDropManager,
+      T::kVaskAttackManager};
   EXPECT_EQ(asked.tasks, order);
   // The mission observer is the scene's own child.
   bool observer = false;
