@@ -288,14 +288,17 @@ TEST_F(OutlinePages, ResetStaysPendingUntilItsClearsAreQueued) {
   EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), OutlineFont::kDone);
 }
 
-// Two drawing threads look glyphs up and measure while each adds outline
-// glyphs the other reads: additions and searches take the outline lock,
-// finds are staged under the cache lock (a TSan run checks the sharing).
+// Two drawing threads look glyphs up, measure and draw while each adds
+// outline glyphs the other reads: additions and searches take the outline
+// lock, finds are staged under the cache lock, each thread lays its runs
+// out in its own buffers (a TSan run checks the sharing).
 TEST_F(OutlineGlyphs, TwoThreadsAddAndLookUpAtOnce) {
   std::atomic<std::int32_t> found[2] = {{0}, {0}};
   auto work = [this, &found](int t) {
     const char16_t* texts[2] = {u"abcdefghijklm", u"nopqrstuvwxyz"};
+    DrawHelper::setThreadSlot(static_cast<std::uint32_t>(t));
     for (int round = 0; round < 3; ++round) {
+      Font::drawTextW(0.0f, 0.0f, 1.0f, 24.0f, 24.0f, texts[1 - t], 0xFFFFFFFFu, 1, 0);
       for (const char16_t* c = texts[t]; *c; ++c) {
         GlyphRef ref;
         if (font_->getGlyph(*c, 0, 24.0f, ref) && ref.record.code == *c) ++found[t];
