@@ -120,8 +120,6 @@ bool Font::getGlyph(char16_t code, std::int32_t fontId, float, GlyphRef& out, st
   std::int32_t added = 0;
   {
     std::lock_guard<std::recursive_mutex> hold(outlineLock_);
-    // Another thread may have added it since the search: add it once.
-    if (findGlyph(code, fontId, out)) return true;
     added = addOutlineCharacters(text, fontId, out, false);
   }
   if (added == 0) return true;
