@@ -7,6 +7,7 @@
 //
 // LABEL, COMMENT, GROUP_RESET, FACE_EYE and FACE_MOUTH never act.
 // Handlers read only the words a command carries (MotionCommandArgs).
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -447,7 +448,9 @@ bool P::cmdAtkStart(const MotionCommandArgs& args, std::int32_t track) {
   request.flatRatio = args.real(10) / 100.0f;
   request.reactionId = static_cast<std::uint32_t>(args.word(4));
   request.altReactionId = static_cast<std::uint32_t>(args.word(5));
-  request.hitSide = static_cast<std::int8_t>(std::trunc(args.real(17)));
+  // The side's sign is what counts (> 0 right, < 0 left): one past a byte
+  // keeps it.
+  request.hitSide = static_cast<std::int8_t>(std::clamp(std::trunc(args.real(17)), -128.0f, 127.0f));
   request.hitFloat3 = args.real(27);
   request.attribute = static_cast<std::int8_t>(args.word(6));
   request.hitShort1 = static_cast<std::int16_t>(args.word(7));

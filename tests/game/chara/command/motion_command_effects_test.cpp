@@ -186,11 +186,16 @@ TEST_F(PlayerCommandEffects, FakeAndDirectAttacksHandNothingOverAndLeaveTheCount
   atk[9] = 1000;
   atk[10] = 25000;
   atk[12] = 5;
+  atk[17] = 7471000;  // a side of 7471: past a byte, right all the same
   std::vector<McomWord> atkOutside = atk;
   atkOutside[12] = 16;
-  playOnMajor({attackStart(115, 2, 5), mcomCommand(83, atk), mcomCommand(84, atkOutside)});
+  std::vector<McomWord> atkLeft = atk;
+  atkLeft[17] = -300500;
+  playOnMajor({attackStart(115, 2, 5), mcomCommand(83, atk), mcomCommand(84, atkOutside), mcomCommand(83, atkLeft)});
   majorPlayer_->step(kDt);
-  ASSERT_EQ(attacks().count(), 2u);
+  ASSERT_EQ(attacks().count(), 3u);
+  EXPECT_EQ(attacks().at(1).hitSide, 127);
+  EXPECT_EQ(attacks().at(2).hitSide, -128);
   const AttackEntry& fake = attacks().at(0);
   EXPECT_EQ(fake.slot, 2);
   EXPECT_FLOAT_EQ(fake.radius, 2.0f);
