@@ -80,6 +80,7 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/runtime/event_delay_update_task.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/flow/action_part_task.h"
@@ -834,6 +835,7 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
     if (vask::NowLoadingTask* task = vask::NowLoadingTask::getInstance()) task->show(2, 0, true);
   };
   steps.createActorSystemTasks = &createActorSystemTasks;
+  steps.createEventDelayTask = [](ovn::TaskBase* root) { vask::EventDelayUpdateTask::create(root); };
   steps.destroyAllDatabases = [] { vask::destroyGameDatabases(); };
   return steps;
 }();
@@ -982,13 +984,12 @@ void installGameStart() {
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
   CameraUnitFREE::setWorld(&freeCameraWorld);
   SceneEffectArea::setServices(&kSceneLookServices);
-  // A pause freezes the system tasks, which sit above the pause task (no
-  // event delay-update task exists: its place stays null).
+  // A pause freezes the system tasks, which sit above the pause task.
   PauseTask::setSystemTasks([](ovn::TaskBase* (&out)[PauseTask::kSystemTaskCount]) {
     out[0] = ActorManager::getInstance();
     out[1] = SceneEffectArea::getInstance();
     out[2] = EventManager::getInstance();
-    out[3] = nullptr;
+    out[3] = EventDelayUpdateTask::getInstance();
     out[4] = Event3dManager::getInstance();
     out[5] = CameraController::getInstance();
   });

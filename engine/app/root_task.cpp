@@ -45,6 +45,7 @@ TaskBase* distributingTask = nullptr;
 
 std::atomic<RootTask*> rootInstance{nullptr};
 std::atomic<RootTask::CameraControllerHook*> cameraHook{nullptr};
+std::atomic<RootTask::SwapEndHook*> swapHook{nullptr};
 
 // Runs the listed tasks' phase until the list is used up; the distribution
 // threads and, without them, the distributing thread.
@@ -204,6 +205,10 @@ void RootTask::setCameraController(CameraControllerHook* controller) {
 
 RootTask::CameraControllerHook* RootTask::cameraController() { return cameraHook.load(std::memory_order_acquire); }
 
+void RootTask::setSwapEndHook(SwapEndHook* hook) { swapHook.store(hook, std::memory_order_release); }
+
+RootTask::SwapEndHook* RootTask::swapEndHook() { return swapHook.load(std::memory_order_acquire); }
+
 bool RootTask::controlQuery() {
   Profiler::begin(kControlColor, "controlQuery");
   if (!isActive() && query()) setFlags(kFlagActive);
@@ -252,6 +257,8 @@ bool RootTask::controlSwap(float dt) {
   Profiler::begin(kControlColor, "controlSwap");
   if (isActive()) swap(dt);
   runPhase(this, kPhaseSwap, dt);
+  // Both distribution threads have finished: no swap runs from here on.
+  if (SwapEndHook* hook = swapEndHook()) hook->afterSwap(dt);
   Profiler::end(0);
   return true;
 }

@@ -40,6 +40,21 @@ public:
     ~CameraControllerHook() = default;
   };
 
+  // What runs once a frame when the swap phase has finished, on the swap
+  // control's thread while no task's swap runs and MainThread waits: a step
+  // that writes other tasks' flags within the frame (the game's pause state).
+  // At most one is installed; its owner installs it (setSwapEndHook) and
+  // removes it (null) before it is destroyed, at start-up, from MainThread's
+  // phases or from the delete phase.
+  class SwapEndHook {
+  public:
+    // dt: the delta handed to controlSwap, in seconds.
+    virtual void afterSwap(float dt) = 0;
+
+  protected:
+    ~SwapEndHook() = default;
+  };
+
   // Creates the one RootTask (no parent, heap 0, tag "RootTask") and returns
   // it; returns the existing one when it already exists.
   static RootTask* create();
@@ -50,6 +65,8 @@ public:
   // start-up and shutdown.
   static void setCameraController(CameraControllerHook* controller);
   static CameraControllerHook* cameraController();
+  static void setSwapEndHook(SwapEndHook* hook);
+  static SwapEndHook* swapEndHook();
 
   bool isRoot() const override { return true; }
   bool query() override { return true; }

@@ -248,6 +248,10 @@ public:
   // them (false): the pause screens.
   void setPauseMode(bool paused);
   bool pauseMode() const { return paused_; }
+  // The single-step switch the pause state sets (and clears when it ends);
+  // a byte any thread may read.
+  void setStepMode(bool on) { stepMode_.store(on ? 1 : 0, std::memory_order_relaxed); }
+  bool stepMode() const { return stepMode_.load(std::memory_order_relaxed) != 0; }
   // Drops the requests (and their storage) when asked; every emitter ends.
   void clearAll(bool dropRequests);
   // Rebuilds the pools with these counts (the doubling kept).
@@ -305,6 +309,7 @@ private:
   mutable thread::Mutex lock_;
   EffectEmitterSystem emitterSystem_;
   bool paused_ = false;
+  std::atomic<std::uint8_t> stepMode_{0};
   std::uint32_t maxRequests_ = 0;
   SimpleVector<EffectPlayRequest> requests_;
   std::uint32_t lastSerial_ = 1;

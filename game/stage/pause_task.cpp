@@ -1,7 +1,6 @@
 #include "game/stage/pause_task.h"
 
 #include "engine/app/parallel_tasks.h"
-#include "engine/app/root_task.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/input/controller.h"
 #include "game/ui/game_timers.h"
@@ -43,29 +42,34 @@ PauseTask::PauseTask(ovn::TaskBase* owner)
     : ovn::TaskBase(ovn::RootTask::getInstance(), "PauseTask", 0, 0), owner_(owner) {
   ovn::CollisionParallelTask::setPauseQuery(&gameIsPaused);
   setGamePausedQuery(&gameIsPaused);
+  ovn::RootTask::setSwapEndHook(this);
 }
 
-PauseTask::~PauseTask() {
-  if (active_.load(std::memory_order_relaxed) != 0) setFrozen(false);
+PauseTask::~PauseTask() { release(); }
+
+void PauseTask::end() {
+  release();
+  kill();
+}
+
+void PauseTask::release() {
+  if (active() != 0) setFrozen(false);
   active_.store(0, std::memory_order_relaxed);
+  pauseRequest_.store(0, std::memory_order_relaxed);
+  resumeRequest_.store(0, std::memory_order_relaxed);
+  owner_ = nullptr;
   if (instance != this) return;
+  // Only the live instance holds the step mode and the hooks: a task that
+  // ended earlier leaves its successor's alone when it is deleted.
+  setEffectStepMode(false);
+  if (ovn::RootTask::swapEndHook() == this) ovn::RootTask::setSwapEndHook(nullptr);
   ovn::CollisionParallelTask::setPauseQuery(nullptr);
   setGamePausedQuery(nullptr);
   instance = nullptr;
 }
 
-void PauseTask::end() {
-  if (active_.load(std::memory_order_relaxed) != 0) setFrozen(false);
-  active_.store(0, std::memory_order_relaxed);
-  pauseRequest_ = 0;
-  resumeRequest_ = 0;
-  owner_ = nullptr;
-  if (instance == this) {
-    ovn::CollisionParallelTask::setPauseQuery(nullptr);
-    setGamePausedQuery(nullptr);
-    instance = nullptr;
-  }
-  kill();
+void PauseTask::setEffectStepMode(bool on) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->setStepMode(on);
 }
 
 bool PauseTask::frozenTasksReady() const {
@@ -85,24 +89,31 @@ void PauseTask::setFrozen(bool on) {
 }
 
 void PauseTask::tryPause(std::uint32_t bit) {
-  const std::uint32_t active = active_.load(std::memory_order_relaxed);
-  if ((active & bit) || !(pauseRequest_ & bit) || !frozenTasksReady()) return;
+  const std::uint32_t current = active();
+  if ((current & bit) || !(pauseRequestMask() & bit) || !frozenTasksReady()) return;
   setFrozen(true);
-  active_.store(active | bit, std::memory_order_relaxed);
+  active_.store(current | bit, std::memory_order_relaxed);
 }
 
-void PauseTask::postExecute(float) {
+void PauseTask::afterSwap(float) {
+  // A task the tree is about to delete applies nothing.
+  if (!isDead()) swapStep();
+}
+
+void PauseTask::swapStep() {
   for (std::uint32_t bit = kFirstFreezingBit; bit <= kLastFreezingBit; bit <<= 1) tryPause(bit);
-  const std::uint32_t active = active_.load(std::memory_order_relaxed);
-  if (!ovn::Controller::getInstance() || active == 0) return;
-  if ((active & resumeRequest_) == active) {
+  const std::uint32_t current = active();
+  if (!ovn::Controller::getInstance() || current == 0) return;
+  const std::uint32_t resume = resumeRequestMask();
+  if ((current & resume) == current) {
     setFrozen(false);
-    pauseRequest_ = 0;
-    resumeRequest_ = 0;
+    pauseRequest_.store(0, std::memory_order_relaxed);
+    resumeRequest_.store(0, std::memory_order_relaxed);
     active_.store(0, std::memory_order_relaxed);
-  } else if (resumeRequest_ & kScriptBit) {
-    pauseRequest_ &= ~kScriptBit;
-    resumeRequest_ &= ~kScriptBit;
+  } else if (resume & kScriptBit) {
+    pauseRequest_.fetch_and(~kScriptBit, std::memory_order_relaxed);
+    resumeRequest_.fetch_and(~kScriptBit, std::memory_order_relaxed);
+    active_.fetch_and(~kScriptBit, std::memory_order_relaxed);
   }
 }
 

@@ -121,6 +121,33 @@ TEST_F(RootTaskTest, EveryActiveTaskDrawsAndSwapsOncePerFrameOnTheDistributionTh
   EXPECT_EQ(root_->parallelPhase(), TaskBase::kPhaseSwap);
 }
 
+// The swap-end hook runs once a frame on the swap control's thread, after
+// every task's swap of that frame, and no longer once removed.
+TEST_F(RootTaskTest, TheSwapEndHookRunsOnceAfterEverySwapOfTheFrame) {
+  struct Hook final : RootTask::SwapEndHook {
+    std::vector<CountingTask*> tasks;
+    int calls = 0;
+    int swapsSeen = 0;
+    std::uint32_t thread = 0;
+    void afterSwap(float) override {
+      ++calls;
+      for (const CountingTask* task : tasks) swapsSeen += task->swaps.load();
+      thread = thread::currentThreadId();
+    }
+  } hook;
+  for (int i = 0; i < 8; ++i) add(add(root_));
+  hook.tasks = tasks_;
+  RootTask::setSwapEndHook(&hook);
+  frame(1.0f / 30.0f);
+  frame(1.0f / 30.0f);
+  RootTask::setSwapEndHook(nullptr);
+  frame(1.0f / 30.0f);
+  EXPECT_EQ(hook.calls, 2);
+  // Frame 1 saw 16 swaps, frame 2 saw 32.
+  EXPECT_EQ(hook.swapsSeen, 16 + 32);
+  EXPECT_EQ(hook.thread, CountingTask::callerId);
+}
+
 TEST_F(RootTaskTest, DistributedPhaseSkipsUnqualifiedDirectChildrenButRunsTheirActiveChildren) {
   CountingTask* suspended = add(root_);
   CountingTask* underSuspended = add(suspended);

@@ -1,0 +1,22 @@
+#include "game/event/runtime/event_delay_update_task.h"
+
+namespace vask {
+namespace {
+EventDelayUpdateTask* instance = nullptr;
+}  // namespace
+
+EventDelayUpdateTask* EventDelayUpdateTask::create(ovn::TaskBase* parent) {
+  if (!instance && parent) instance = new ("EventDelayUpdateTask") EventDelayUpdateTask(parent);
+  return instance;
+}
+
+EventDelayUpdateTask* EventDelayUpdateTask::getInstance() { return instance; }
+
+EventDelayUpdateTask::EventDelayUpdateTask(ovn::TaskBase* parent)
+    : ovn::TaskBase(parent, "EventDelayUpdateTask", kOptionTimeChannel, 0) {}
+
+EventDelayUpdateTask::~EventDelayUpdateTask() {
+  if (instance == this) instance = nullptr;
+}
+
+}  // namespace vask
