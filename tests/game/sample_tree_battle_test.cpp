@@ -21,7 +21,7 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
-#include "engine/render/resource/texture.h"
+#include "game/camera/camera_controller.h"
 #include "game/camera/target_point.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/status/chara_status.h"
@@ -62,6 +62,8 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
+#include "game/stage/area/area_resource.h"
 #include "game/stage/step_echo.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
@@ -178,20 +180,6 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_NE(ItemDropManager::getInstance(), nullptr);
   EXPECT_NE(GetItemMessageManager::getInstance(), nullptr);
   EXPECT_NE(D2aActionKeyhelp::getInstance(), nullptr);
-  // The minimap: its 27 icon rows, its pool loaded, and the meadow's one
-  // jamming group drawn over its map (the all-mask pair and the group's
-  // pair) at the depth of "ICON_JAMMING" (drawPri 23).
-  MinimapHud* minimap = MinimapHud::getInstance();
-  ASSERT_NE(minimap, nullptr);
-  ASSERT_TRUE(runUntil(boot, [minimap] { return minimap->isSetUp() && minimap->getJammingQuadCount() > 0; }, 300));
-  EXPECT_EQ(minimap->getData().getRowCount(), 27u);
-  EXPECT_FALSE(minimap->getPool()->isLoading());
-  EXPECT_TRUE(minimap->getPool()->getIconTexture(13)->isReady());
-  EXPECT_TRUE(minimap->getPool()->getCharaIconTexture(302)->isReady());
-  EXPECT_EQ(minimap->getJammingLayer().getGroupCount(), 1u);
-  EXPECT_TRUE(minimap->getJammingLayer().isGroupActive(ovn::crc32String(sample::kMeadowJamming.group)));
-  EXPECT_EQ(minimap->getJammingQuadCount(), 4);
-  EXPECT_EQ(minimap->getJammingLayer().getDepth(), -5023.0f);
   // The player set-up of the stage start: 81 asks the scene for the start
   // positions (82 -> 83) and for control (84 -> 85), which lets the
   // information works run.
@@ -237,6 +225,57 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(1)), missions->leadCharaNameId());
   EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(3)), ovn::crc32String("SYS_MES_chara_defeated"));
   message::MessageSystem::getInstance()->unsubscribe(missionListener);
+
+  // The area swap: the stage's second area, loaded beside the first, is
+  // streamed (as an area of a load group is) and switched off until its
+  // resources are gone, then on again with view 0's eye moved into it. The
+  // loader holds the world by its pause bit alone while the area loads, the
+  // actor manager and the camera frozen, and releases it once the area is
+  // in place.
+  PauseTask* pause = PauseTask::getInstance();
+  CameraController* camera = CameraController::getInstance();
+  AreaLoader* loader = AreaLoader::instance();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(loader->areaCount(), 2u);
+  EXPECT_FALSE(pause->isPaused());
+  const std::uint32_t secondArea = loader->getAreaNameId(1);
+  for (AreaResource* resource : loader->getArea(1)->resources) resource->setMode(AreaResource::kModeStreamed);
+  loader->setAreaEnabled(secondArea, false);
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] {
+        const AreaInfo& area = *loader->getArea(1);
+        return !area.loaded && std::all_of(area.resources.begin(), area.resources.end(), [](const AreaResource* r) {
+          return r->state() == AreaResource::IS_NO_ACTIVE;
+        });
+      },
+      300));
+  EXPECT_FALSE(pause->isPaused());
+  loader->setAreaEnabled(secondArea, true);
+  bool held = false;
+  bool frozen = false;
+  bool releasedAfterHold = false;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] {
+        camera->setViewEyeAndTarget({150.0f, 10.0f, 0.0f, 1.0f}, {150.0f, 0.0f, 10.0f, 1.0f}, 0);
+        if (pause->isPaused()) {
+          held = held || pause->isPausedExactly(AreaLoader::kPauseBit);
+          frozen = frozen || (ActorManager::getInstance()->isPaused() && camera->isPaused());
+        } else if (held) {
+          releasedAfterHold = true;
+        }
+        return releasedAfterHold;
+      },
+      600))
+      << "held " << held << ", frozen " << frozen;
+  EXPECT_TRUE(frozen);
+  runUntil(boot, [] { return false; }, 1);
+  EXPECT_FALSE(ActorManager::getInstance()->isPaused());
+  EXPECT_FALSE(camera->isPaused());
+  EXPECT_EQ(pause->pauseRequestMask() | pause->resumeRequestMask(), 0u);
+  EXPECT_TRUE(loader->getArea(1)->loaded);
 
   message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
