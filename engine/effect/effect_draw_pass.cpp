@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/error_message.h"
+#include "engine/core/relaxed_access.h"
 #include "engine/core/thread.h"
 #include "engine/core/value_packing.h"
 #include "engine/core/vector_math.h"
@@ -573,9 +574,12 @@ void updateSceneConstants(RenderContext& context) {
     block.uCameraParams = m::Vector4{n, f, n * f, f - n};
   }
   const RenderConfig* config = RenderConfig::getInstance();
-  block.uMayaHwFogColor = config ? m::Vector4{config->fogColor[0], config->fogColor[1], config->fogColor[2], 1.0f}
+  // The scene look writes the fog settings on the game's thread while the
+  // render threads read them here.
+  block.uMayaHwFogColor = config ? m::Vector4{readSetting(config->fogColor[0]), readSetting(config->fogColor[1]),
+                                              readSetting(config->fogColor[2]), 1.0f}
                                  : m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
-  block.uMayaHwFogDensity = m::broadcast((config ? config->fogDensity : 0.0f) + kEpsilon);
+  block.uMayaHwFogDensity = m::broadcast((config ? readSetting(config->fogDensity) : 0.0f) + kEpsilon);
   block.uLightAmbient = m::Vector4{1.0f, 1.0f, 1.0f, 1.0f};
   block.uLightDir = m::Vector4{-1000.0f, -1000.0f, -1000.0f, 0.0f};
   block.uLightColor = m::Vector4{1.0f, 0.0f, 0.0f, 1.0f};
