@@ -14,6 +14,7 @@ packages=(
   libflatbuffers-dev
   libglm-dev libeigen3-dev
   libpng-dev
+  libimgui-dev
   libosmesa6-dev
   libopencv-dev
   libboost-dev libsigc++-3.0-dev
