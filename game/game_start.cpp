@@ -10,6 +10,7 @@
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_free_camera_world.h"
@@ -57,6 +58,7 @@
 #include "game/database/event_texture_database.h"
 #include "game/database/gadget_db.h"
 #include "game/database/gallery.h"
+#include "game/database/hero_db.h"
 #include "game/database/game_databases.h"
 #include "game/database/game_rule_db.h"
 #include "game/database/hero_ai_param.h"
@@ -135,6 +137,7 @@
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
+#include "game/ui/hud_utility.h"
 #include "game/ui/vibration_control_task.h"
 
 namespace vask {
@@ -736,16 +739,38 @@ ovn::BootTask::GamePart databasePart() {
   return part;
 }
 
+// The boot's text step: the queries the text database reads the game
+// through, the tag registry with its system tags, then the database asked
+// to load (its files, the game's tags).
+void startTextDatabase() {
+  ovn::TextGameQueries queries;
+  queries.encyclopediaTerm = &vask::heroEncyclopediaTermId;
+  queries.loadHudTexture = &vask::hudUtility::loadTexture;
+  ovn::TextDatabaseSystem::installGameQueries(queries);
+  if (ovn::TextTagHelper* tags = ovn::TextTagHelper::createInstance(); tags && tags->tagCount() == 0) {
+    tags->registerSystemSupportTag();
+  }
+  if (ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance()) texts->requestLoad();
+}
+
+// One loading step of the text database a frame; done once it is loaded.
+bool textDatabaseLoaded() {
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return true;
+  if (!texts->isLoaded()) texts->updateLoading();
+  return texts->isLoaded();
+}
+
 const ovn::BootTask::GameSteps kBootSteps = [] {
   ovn::BootTask::GameSteps steps;
   using ovn::BootTask;
   steps.parts[BootTask::kStepTextDatabase].start = [](ovn::TaskBase*) {
-    ovn::TextDatabaseSystem::createInstance();
+    startTextDatabase();
     vask::StageTextParamRecord::createInstance();
   };
   steps.parts[BootTask::kStepTextDatabase].isDone = [] {
-    const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-    return !vask::stageTextUpdateLoading() && (!texts || texts->isLoaded());
+    const bool stageTexts = !vask::stageTextUpdateLoading();
+    return textDatabaseLoaded() && stageTexts;
   };
   steps.parts[BootTask::kStepGallery] = databasePart<vask::Gallery>();
   steps.parts[BootTask::kStepItemData].start = [](ovn::TaskBase*) { vask::ItemData::createInstance(); };

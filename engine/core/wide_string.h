@@ -16,6 +16,12 @@
 
 namespace ovn {
 
+// U+FF01 to U+FF5E (the full-width ASCII forms) become U+0021 to U+007E;
+// every other character is returned unchanged.
+constexpr char16_t toHalfWidth(char16_t c) {
+  return c >= 0xFF01 && c <= 0xFF5E ? static_cast<char16_t>(c - 0xFF01 + 0x21) : c;
+}
+
 // Error codes of the bounded copies (the values of errno.h, and Microsoft's
 // STRUNCATE for a copy that was cut to fit).
 inline constexpr int kWideOk = 0;

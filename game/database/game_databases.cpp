@@ -2,6 +2,7 @@
 
 #include "engine/app/boot_pools.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/chara/kind/command_list.h"
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
@@ -61,6 +62,7 @@ const ShutdownStep kShutdownOrder[] = {
      [] {
        StageTextParamRecord::destroyInstance();
        ovn::TextDatabaseSystem::destroyInstance();
+       ovn::TextTagHelper::destroyInstance();
      }},
     {"EventTextureDatabase", &EventTextureDatabase::destroyInstance},
     {"StageSelect", &StageSelect::destroyInstance},

@@ -20,7 +20,6 @@ namespace {
 // The one-time notices of parts still to come: each goes with the issue
 // that builds its part (the same list as run_over_sample_tree.cmake).
 constexpr const char* kKnownNotices[] = {
-    ovn::TextDatabaseSystem::kNotice,
     // A fresh record has no encyclopedia entry open: a stage's loading
     // screen finds no tip to show.
     "[D2ANowLoading] encyclopedia open count 0",

@@ -17,6 +17,8 @@
 #include "engine/text/font.h"
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/alignment_color_table.h"
@@ -417,6 +419,39 @@ TEST_F(SampleTreeBoot, FontsZeroAndOneHoldGlyphs) {
       ink += page.rgba[(static_cast<std::size_t>(y) * page.width + x) * 4];
   EXPECT_GT(ink, 255u * 10);
   for (const std::string& error : boot.loadErrors()) EXPECT_EQ(error.find("font"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace vask::test
+
+namespace vask::test {
+namespace {
+
+// The boot's text step reads the tree's text files: the start-up dialogs'
+// texts come back converted (the table's "<BR>", the game's tags) with their
+// tags dropped, the NG words are held, and the game's tags are registered.
+TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_LT(boot.runUntilStepsDone(3000), 3000) << "the boot's steps never ended";
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  ASSERT_NE(texts, nullptr);
+  EXPECT_TRUE(texts->isLoaded());
+  EXPECT_EQ(texts->fileCount(), 1u);
+  EXPECT_EQ(texts->getEntryCount(), std::size(sample::kStartupTexts));
+  EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
+  EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
+  for (const sample::StartupText& t : sample::kStartupTexts) {
+    ovn::SimpleStringWide out;
+    texts->getString(ovn::crc32String(t.key), out, false);
+    EXPECT_EQ(std::u16string(out.c_str(), out.length()), t.shown) << t.key;
+  }
+  EXPECT_TRUE(texts->containsNgWord(ovn::SimpleStringWide(u"a BadWord here")));
+  EXPECT_TRUE(texts->containsNgWord(ovn::SimpleStringWide(u"WORD")));
+  const ovn::TextTagHelper* tags = ovn::TextTagHelper::instance();
+  ASSERT_NE(tags, nullptr);
+  EXPECT_NE(tags->findTag(u"wait_return"), nullptr);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
 
 }  // namespace

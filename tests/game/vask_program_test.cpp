@@ -175,10 +175,8 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   const std::string& last = game.output().back().text;
   ASSERT_TRUE(isStatusLine(last)) << last;
   EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
-  // No notice but the text database's (run_over_sample_tree.cmake's list).
-  for (const ChildProcess::Line& line : game.errors()) {
-    EXPECT_EQ(line.text, ovn::TextDatabaseSystem::kNotice);
-  }
+  // No notice at all.
+  for (const ChildProcess::Line& line : game.errors()) ADD_FAILURE() << line.text;
 }
 
 // A replay is read before anything starts: a bad one ends the program with

@@ -286,6 +286,25 @@ inline constexpr std::int32_t kGalleryBgms = 2;
 // screen's layout and of the title's; the texture objects of the title's
 // layout shown on its "loop" frames.
 inline constexpr const char* kLoadingPicture = "ui_startup_loading_00_00";
+// The text database's texts (resource/common/database/text/jp/
+// TarvisTextDB.bin): the save data's start-up dialogs, {key, stored text,
+// text as shown}.
+struct StartupText {
+  const char* key;
+  const char16_t* stored;
+  const char16_t* shown;
+};
+inline constexpr StartupText kStartupTexts[] = {
+    {"SYS_MENU_save_load_boot", u"No save data was found.<BR>A new file will be made.",
+     u"No save data was found.\nA new file will be made."},
+    {"SYS_MENU_save_load_boot2", u"The game saves <color/red>here</color>.", u"The game saves here."},
+    {"SYS_MENU_save_load_unknown_error", u"The save data could not be read.", u"The save data could not be read."},
+    {"SYS_MENU_save_load_broken_data", u"The save data is damaged<wait_return> and will be deleted.",
+     u"The save data is damaged and will be deleted."},
+};
+// The NG word list's words and the tag conversion table's rows.
+inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};
+inline constexpr const char* kTagConversions[][2] = {{"<BR>", "<br>"}};
 inline constexpr const char* kTitleBackdrop = "ui_startup_title_bg_00_00";
 inline constexpr const char* kTitleLogo = "ui_startup_title_logo_00_00";
 inline constexpr std::int32_t kTitleLoopPictures = 3;

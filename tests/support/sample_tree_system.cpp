@@ -11,11 +11,13 @@
 #include <string>
 
 #include "tests/support/dds_writer.h"
+#include "tests/support/delimited_text_writer.h"
 #include "tests/support/event_texture_script_writer.h"
 #include "tests/support/glyph_file_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/pack_archive_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/text_database_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -180,7 +182,27 @@ std::string eventPictureScript() {
 
 }  // namespace
 
+// The text database's files: the main text file, the NG word list (JSON)
+// and the tag conversion table (comma text; both read as their defaults when
+// missing or damaged), and the two pictures its tags draw.
+void addTextFiles(SampleFiles& files) {
+  std::vector<TextDbEntry> texts;
+  for (const sample::StartupText& t : sample::kStartupTexts) texts.push_back({.key = t.key, .text = t.stored});
+  const std::string folder = "resource/common/database/text/jp/";
+  add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
+  std::string words = "[";
+  for (const char* word : sample::kNgWords) words += std::string(words.size() > 1 ? ", " : "") + "\"" + word + "\"";
+  add(files, folder + "NGWordList.json", textBytes(words + "]\n"), SampleUse::kLenient);
+  DelimitedTextWriter table(',');
+  for (const auto& row : sample::kTagConversions) table.line(row[0], row[1]);
+  add(files, "resource/common/parameter/text/tag_conversion_table.csv", table.bytes(), SampleUse::kLenient);
+  const std::string texture = "resource/target/win/texture/";
+  add(files, texture + "ui_com_keyhelp_win_00_00.dds", gradient(32, 32, 0x202020, 0xE0E0E0).bytes());
+  add(files, texture + "ui_com_circle_cyber_00_00.dds", gradient(32, 32, 0x004040, 0x40E0E0).bytes());
+}
+
 void addSystemFiles(SampleFiles& files) {
+  addTextFiles(files);
   add(files, "resource/common/boot_config.ini", textBytes("FPS\t30\r\nVersion\t1.0\r\nRegionType\tjp\r\n"),
       SampleUse::kLenient);
   // The pack archive the application mounts: empty, the tree's files are

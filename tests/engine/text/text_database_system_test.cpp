@@ -1,7 +1,7 @@
-// The text database: the singleton and its notice, the dummy text every key
-// answers, lookups that give the dummy record while no file is held, files
-// handed over by a loader (checked as a whole, searched in order), and a
-// record's speaker, key and text read from its bound entry.
+// The text database: the singleton, held and missing texts, files handed
+// over by a loader (checked as a whole, searched in order), the getters'
+// keys and wrap rule, NG words, the conversion table; and text records: the
+// entry values, the wait list, the line count.
 
 #include "engine/text/text_database_system.h"
 
@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/error_message.h"
+#include "engine/core/json.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/core/unicode_helper.h"
 #include "engine/text/text_record.h"
-#include "tests/support/error_notice.h"
+#include "engine/text/text_tag_helper.h"
+#include "engine/text/text_tags.h"
 #include "tests/support/text_database_writer.h"
 
 namespace ovn {
@@ -40,49 +42,48 @@ TEST(TextRecord, SpeakerComesFromTheBoundEntry) {
   EXPECT_EQ(record.getParamId(), -1);
 }
 
-// Pins what the database answers: every key gives "DUMMY TEXT", a held one
-// too, and a creation says so on the error list, once.
-TEST(TextDatabaseSystem, EveryKeyAnswersTheDummyTextAndTheCreationSaysSo) {
-  ErrorMessage::create();
+// Lookups before and after a file is held: the dummy record, then the held
+// text processed (its tags converted and dropped).
+TEST(TextDatabaseSystem, HeldTextsAreProcessedAndMissingOnesAreTheDummy) {
   EXPECT_EQ(TextDatabaseSystem::instance(), nullptr);
   TextDatabaseSystem* db = TextDatabaseSystem::createInstance();
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(TextDatabaseSystem::createInstance(), db);
   EXPECT_TRUE(db->isLoaded());
-  EXPECT_EQ(test::countErrorNotices(TextDatabaseSystem::kNotice), 1);
   TextRecord record;
   EXPECT_FALSE(db->getTextRecord(record, crc32String("SYS_MENU_title")));
   EXPECT_TRUE(record.isMissing());
+  EXPECT_EQ(std::u16string(record.getText().c_str()), u"DUMMY TEXT");
+  EXPECT_TRUE(record.getRawText().empty());
   EXPECT_EQ(record.getParamId(), -1);
-  const std::vector<std::uint8_t> file = test::writeTextDatabase({{.key = "HELD", .text = u"held text"}});
+  EXPECT_EQ(record.getSpeakingSlot(), 1);
+  const std::vector<std::uint8_t> file = test::writeTextDatabase({{.key = "HELD", .text = u"held<skip> text"}});
   ASSERT_TRUE(db->addLoadedFile(file.data(), file.size()));
-  for (const char* key : {"HELD", "SYS_MENU_title"}) {
+  struct Case {
+    const char* key;
+    const char16_t* text;
+  } cases[] = {{"HELD", u"held text"}, {"SYS_MENU_title", u"DUMMY TEXT"}};
+  for (const Case& c : cases) {
     SimpleStringWide out;
-    db->getString(crc32String(key), out, false);
-    EXPECT_EQ(std::u16string(out.c_str(), out.length()), u"DUMMY TEXT") << key;
+    db->getString(crc32String(c.key), out, false);
+    EXPECT_EQ(std::u16string(out.c_str(), out.length()), c.text) << c.key;
   }
   TextDatabaseSystem::destroyInstance();
   EXPECT_EQ(TextDatabaseSystem::instance(), nullptr);
   TextDatabaseSystem::destroyInstance();
-  // A new database says so again, once on the list however often.
-  test::clearErrorNotices();
-  TextDatabaseSystem::createInstance();
-  TextDatabaseSystem::destroyInstance();
-  TextDatabaseSystem::createInstance();
-  EXPECT_EQ(test::countErrorNotices(TextDatabaseSystem::kNotice), 1);
-  TextDatabaseSystem::destroyInstance();
-  ErrorMessage::destroy();
 }
 
 class TextFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    ErrorMessage::create();
+    UnicodeHelper::create();
+    TextTagHelper::createInstance();
     db_ = TextDatabaseSystem::createInstance();
   }
   void TearDown() override {
     TextDatabaseSystem::destroyInstance();
-    ErrorMessage::destroy();
+    TextTagHelper::destroyInstance();
+    UnicodeHelper::destroy();
   }
   bool add(const std::vector<std::uint8_t>& bytes) { return db_->addLoadedFile(bytes.data(), bytes.size()); }
   static std::u16string text(const SimpleStringWide& s) { return s.empty() ? u"" : std::u16string(s.c_str()); }
@@ -154,11 +155,152 @@ TEST_F(TextFiles, AStoredIdWhoseKeyHashesOtherwiseIsNotTheKey) {
   const std::uint32_t id = crc32String("REAL");
   ASSERT_TRUE(add(test::writeTextDatabase({{.key = "FAKE", .keyIdOverride = id}, {.key = "OTHER"}})));
   EXPECT_FALSE(db_->hasText(id));
+  // The id stored twice, by the stranger first: the search meets the real
+  // key in the upper half.
+  ASSERT_TRUE(add(test::writeTextDatabase({{.key = "FAKE2", .keyIdOverride = crc32String("TWICE")},
+                                           {.key = "TWICE", .charaId = 3}})));
+  TextRecord twice;
+  ASSERT_TRUE(db_->getTextRecord(twice, crc32String("TWICE")));
+  EXPECT_EQ(twice.getParamId(), 3);
   // A file holding the real key later on still answers.
   ASSERT_TRUE(add(test::writeTextDatabase({{.key = "REAL", .charaId = 7}})));
   TextRecord record;
   ASSERT_TRUE(db_->getTextRecord(record, id));
   EXPECT_EQ(record.getParamId(), 7);
+}
+
+TEST_F(TextFiles, GettersFormTheirKeysAndWrapPlayerNames) {
+  ASSERT_TRUE(add(test::writeTextDatabase({
+      {.key = "SYS_PN_char_name_short_9999", .text = u"nobody"},
+      {.key = "SYS_PN_char_name_long_-001", .text = u"long nobody"},
+      {.key = "SYS_COMMON_map_name_1", .text = u"first map"},
+      {.key = "NAMED", .text = u"hi <name/family>!"},
+      {.key = "NAMED_f", .text = u"female form"},
+      {.key = "SYS_COMMON_date", .text = u"[year]/[month]/[day]"},
+  })));
+  SimpleStringWide out;
+  db_->getCharaNameShort(-1, out);
+  EXPECT_EQ(text(out), u"nobody");
+  db_->getCharaNameLong(-1, out);
+  EXPECT_EQ(text(out), u"long nobody");
+  db_->getCharaNameShort(5, out);
+  EXPECT_EQ(text(out), u"");  // missing names are empty, not the dummy
+  db_->getMapName(0, out);
+  EXPECT_EQ(text(out), u"first map");
+  db_->getMapName(7, out);
+  EXPECT_EQ(text(out), u"DUMMY TEXT");
+  db_->getString(crc32String("NAMED"), out, false);
+  EXPECT_EQ(text(out).substr(0, 8), u"<olfont>");
+  db_->getString(crc32String("NAMED"), out, true);
+  EXPECT_NE(text(out).substr(0, 8), u"<olfont>");
+  db_->getRawString(crc32String("NAMED"), out);
+  EXPECT_EQ(text(out), u"hi <name/family>!");
+  TextRecord record;
+  ASSERT_TRUE(db_->getTextRecordF(record, crc32String("NAMED")));
+  EXPECT_EQ(text(record.getText()), u"female form");
+  const std::uint8_t stamp[16] = {0xE9, 0x07, 9, 0, 3, 0};
+  db_->replaceDatePlaceholders(stamp, out);
+  EXPECT_EQ(text(out), u"2025/03/09");
+
+  EXPECT_STREQ(db_->getKeyByIndex(0), db_->getKeyByIndex(0));
+  EXPECT_EQ(db_->getKeyByIndex(-1), nullptr);
+  EXPECT_EQ(db_->getKeyByIndex(static_cast<std::int32_t>(db_->getEntryCount())), nullptr);
+  EXPECT_TRUE(db_->loadDlcText(nullptr, 1));  // no package table: nothing to load
+}
+
+TEST_F(TextFiles, AFormedKeyThatDoesNotFitIsRefused) {
+  const std::string longKey(126, 'K');  // with "_f": 128 characters
+  ASSERT_TRUE(add(test::writeTextDatabase({{.key = longKey}, {.key = longKey.substr(0, 125) + "_f"}})));
+  TextRecord record;
+  record.setDummy(0);
+  EXPECT_FALSE(db_->getTextRecordF(record, crc32String(longKey.c_str())));
+  EXPECT_TRUE(record.isMissing());  // untouched
+}
+
+TEST_F(TextFiles, NgWordsMatchInFullWidthFormsAndAnyCase) {
+  JsonDocument doc;
+  doc.parse("[\"bad\", \"\xEF\xBC\xB7\xEF\xBC\xAF\xEF\xBC\xB2\xEF\xBC\xA4\", \"\", \"never\"]");
+  db_->readNgWords(doc.root());
+  EXPECT_EQ(db_->ngWordCount(), 2u);  // stops at the empty string
+  struct Case {
+    const char16_t* text;
+    bool found;
+  } cases[] = {
+      {u"a bad name", true},     {u"a \uFF42\uFF41\uFF44 name", true}, {u"BAD", true},
+      {u"a word", true},         {u"WoRd", true},                      {u"ba", false},
+      {u"never", false},         {u"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(db_->containsNgWord(SimpleStringWide(c.text)), c.found);
+}
+
+TEST_F(TextFiles, ConversionRowsApplyInOrderAndEndlessRowsAreRefused) {
+  const std::string table = "<a>,<b>\r\n<b>,[b]\r\nx,xx\r\n";
+  db_->readTagConversions(table.data(), static_cast<std::int32_t>(table.size()));
+  EXPECT_EQ(db_->tagConversionCount(), 2u);  // "x,xx" refused
+  SimpleStringWide work(u"<a>x");
+  db_->applyTagConversion(work);
+  EXPECT_EQ(text(work), u"[b]x");
+  db_->readTagConversions(nullptr, 0);
+  EXPECT_EQ(db_->tagConversionCount(), 1u);  // one pair of empty texts
+  work.assignCStr(u"kept");
+  db_->applyTagConversion(work);
+  EXPECT_EQ(text(work), u"kept");
+}
+
+TEST_F(TextFiles, RecordsPairWaitMarksCountLinesAndReadTheirEntry) {
+  TextTagHelper::addTag(makeTextTag<TextTagBr>("test"));
+  TextTagHelper::addTag(makeTextTag<TextTagWaitReturn>("test"));
+  TextRecord record;
+  db_->setRecordText(record, u"a<wait_return>b\nc<wait_return>");
+  ASSERT_EQ(record.getWaitList().count(), 2u);
+  EXPECT_EQ(record.getWaitList()[0].plainPosition, 1);
+  EXPECT_EQ(record.getWaitList()[0].sourcePosition, 1);
+  EXPECT_EQ(record.getWaitList()[1].plainPosition, 3);
+  EXPECT_EQ(record.getWaitList()[1].sourcePosition, 17);
+  EXPECT_EQ(text(record.getText()), u"ab\nc");
+
+  db_->setRecordText(record, u"one<br>two<br>three<v_center>");
+  EXPECT_EQ(record.countLines(), 3);
+  EXPECT_EQ(text(record.getText()), u"one\ntwo\nthree");
+  EXPECT_TRUE(record.hasVCenter());
+  EXPECT_FALSE(record.hasSkip());
+
+  // A conversion row that adds a mark the source lacks: pairs up to the
+  // shorter list.
+  const std::string table = "@,<wait_return>\r\n";
+  db_->readTagConversions(table.data(), static_cast<std::int32_t>(table.size()));
+  db_->setRecordText(record, u"x@y<wait_return>");
+  EXPECT_EQ(record.getWaitList().count(), 1u);
+
+  std::uint8_t entry[TextRecord::kEntrySize] = {};
+  const std::uint16_t values[] = {7, 9, 0xFFFF};  // speaking slot, display mode, extra value
+  std::memcpy(entry + 58, &values[0], 2);
+  std::memcpy(entry + 56, &values[1], 2);
+  std::memcpy(entry + 54, &values[2], 2);
+  record.setEntry(entry, nullptr);
+  EXPECT_EQ(record.getSpeakingSlot(), 1);
+  EXPECT_EQ(record.getDisplayMode(), 1);
+  EXPECT_EQ(record.getExtraValue(), 0xFFFF);
+  EXPECT_EQ(record.getSlotCharaId(3), -1);
+}
+
+TEST_F(TextFiles, TheGameTagsRegisterInOrderReplacingTheSystemOnes) {
+  TextTagHelper* tags = TextTagHelper::instance();
+  tags->registerSystemSupportTag();
+  db_->requestLoad();
+  db_->updateLoading();  // no loader: the files fail and are dropped later
+  EXPECT_EQ(db_->loadState(), 2);
+  const char16_t* order[] = {u"center", u"mestag", u"br", u"comma", u"heart", u"h_center", u"v_center",
+                             u"dot", u"picture", u"color", u"name", u"berserk", u"wait_return", u"fade",
+                             u"cyber", u"glow", u"ruby", u"emoticon", u"font", u"olfont"};
+  ASSERT_EQ(tags->tagCount(), 20u);
+  for (std::uint32_t i = 0; i < 20; ++i) EXPECT_TRUE(tags->tagAt(i)->name().equals(order[i])) << i;
+  EXPECT_NE(dynamic_cast<TextTagTypewriter*>(tags->findTag(u"fade")), nullptr);
+  EXPECT_NE(dynamic_cast<TextTagRubyEx*>(tags->findTag(u"ruby")), nullptr);
+  for (int frame = 0; frame < 4 && !db_->isLoaded(); ++frame) db_->updateLoading();
+  EXPECT_TRUE(db_->isLoaded());
+  EXPECT_NE(tags->findTag(u"SAVING_ICON"), nullptr);
+  EXPECT_EQ(db_->fileCount(), 0u);
 }
 
 TEST(TextDatabaseSystem, CharaNameKeys) {
