@@ -1,5 +1,7 @@
 #include "engine/text/script_node.h"
 
+#include <string>
+
 #include "engine/core/tagged_object.h"
 
 namespace ovn {
@@ -26,6 +28,10 @@ bool sameName(const SimpleStringWide& a, const SimpleStringWide& b) {
 void deleteNode(ScriptNode* node) {
   node->~ScriptNode();
   memory::release(node);
+}
+
+void appendTo(std::u16string& buffer, const SimpleStringWide& text) {
+  if (text.length() > 0) buffer.append(text.c_str(), text.length());
 }
 
 // One level of a tree walk: the container and the next child to visit.
@@ -63,7 +69,10 @@ ScriptContainer::~ScriptContainer() {
   }
 }
 
+// Both walks gather into one buffer and append it once: appending to the
+// output piece by piece would copy it again for every piece.
 void ScriptContainer::appendPlainText(SimpleStringWide& out) const {
+  std::u16string buffer;
   SimpleVector<Frame> stack;
   stack.push({this, 0});
   while (stack.count() > 0) {
@@ -76,12 +85,14 @@ void ScriptContainer::appendPlainText(SimpleStringWide& out) const {
     if (child->kind == kElement) {
       stack.push({static_cast<const ScriptContainer*>(child), 0});
     } else {
-      child->appendPlainText(out);
+      appendTo(buffer, static_cast<const ScriptTextNode*>(child)->text);
     }
   }
+  out.append(buffer.data(), buffer.size());
 }
 
 void ScriptContainer::appendMarkup(SimpleStringWide& out) const {
+  std::u16string buffer;
   SimpleVector<Frame> stack;
   stack.push({this, 0});
   while (stack.count() > 0) {
@@ -90,29 +101,30 @@ void ScriptContainer::appendMarkup(SimpleStringWide& out) const {
       const ScriptContainer* done = top.container;
       stack.eraseAt(stack.count() - 1);
       if (stack.count() > 0) {
-        out.appendCStr(u"</");
-        out.append(done->name.c_str(), done->name.length());
-        out.appendCStr(u">");
+        buffer += u"</";
+        appendTo(buffer, done->name);
+        buffer += u">";
       }
       continue;
     }
     const ScriptNode* child = top.container->children[top.next++];
     if (child->kind != kElement) {
-      child->appendMarkup(out);
+      appendTo(buffer, static_cast<const ScriptTextNode*>(child)->text);
       continue;
     }
-    out.appendCStr(u"<");
-    out.append(child->name.c_str(), child->name.length());
+    buffer += u"<";
+    appendTo(buffer, child->name);
     if (child->attributes.count() > 0) {
-      out.appendCStr(u"/");
+      buffer += u"/";
       for (std::uint32_t a = 0; a < child->attributes.count(); ++a) {
-        if (a > 0) out.appendCStr(u"|");
-        out.append(child->attributes[a].c_str(), child->attributes[a].length());
+        if (a > 0) buffer += u"|";
+        appendTo(buffer, child->attributes[a]);
       }
     }
-    out.appendCStr(u">");
+    buffer += u">";
     stack.push({static_cast<const ScriptContainer*>(child), 0});
   }
+  out.append(buffer.data(), buffer.size());
 }
 
 void ScriptContainer::findByName(const char16_t* name, SimpleVector<ScriptNode*>& out) const {
@@ -144,26 +156,27 @@ ScriptTextNode::ScriptTextNode(const char16_t* characters, std::uint64_t length)
 void ScriptDocument::parse(const char16_t* text) {
   if (!text) return;
   ScriptContainer* current = this;
-  SimpleStringWide pending;
+  // The pending text run: text[runStart, at), always contiguous.
+  std::uint64_t runStart = 0;
   std::int32_t visible = 0;
   std::uint32_t made = 0;
+  std::uint64_t at = 0;
   auto flush = [&] {
-    if (pending.length() == 0) return;
+    if (at == runStart) return;
     if (made < kMaxNodes) {
-      auto* node = memory::createTagged<ScriptTextNode>("ScriptTextNode", memory::getCurrentAllocator(), pending.c_str(), pending.length());
+      auto* node = memory::createTagged<ScriptTextNode>("ScriptTextNode", memory::getCurrentAllocator(),
+                                                        text + runStart, at - runStart);
       if (node) {
         node->parent = current;
         current->children.push(node);
         ++made;
       }
     }
-    pending.assign(nullptr, 0);
+    runStart = at;
   };
-  std::uint64_t at = 0;
   while (text[at] != 0) {
     const char16_t ch = text[at];
     if (ch != u'<') {
-      pending.append(&text[at], 1);
       if (ch != u'\n') ++visible;
       ++at;
       continue;
@@ -181,6 +194,7 @@ void ScriptDocument::parse(const char16_t* text) {
         current = node->parent ? static_cast<ScriptContainer*>(node->parent) : static_cast<ScriptContainer*>(node);
         break;
       }
+      runStart = at;
       continue;
     }
     const std::uint64_t start = at + 1;
@@ -205,6 +219,7 @@ void ScriptDocument::parse(const char16_t* text) {
       arguments.assign(text + argStart, at - argStart);
     }
     if (text[at] == u'>') ++at;
+    runStart = at;
     if (made >= kMaxNodes) continue;
     auto* element = memory::createTagged<ScriptContainer>("ScriptContainer", memory::getCurrentAllocator(), u"");
     if (!element) continue;
