@@ -7,6 +7,7 @@
 #include "engine/core/load/live_streaming.h"
 #include "engine/core/localisation.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/net/net_task.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/pause_task.h"
@@ -89,6 +90,8 @@ bool GameTask::query() {
 void GameTask::execute(float dt) {
   updateStreaming();
   updateCursor();
+  // The rich-text tags' reveal animations and the icons' animations.
+  ovn::updateTextTagHelper(dt);
   if (services().advanceStageClock) services().advanceStageClock(dt);
 }
 
