@@ -746,6 +746,10 @@ void startTextDatabase() {
   ovn::TextGameQueries queries;
   queries.encyclopediaTerm = &vask::heroEncyclopediaTermId;
   queries.loadHudTexture = &vask::hudUtility::loadTexture;
+  queries.itemNameTextId = [](std::int32_t item) -> std::uint32_t {
+    const vask::ItemData* items = vask::ItemData::getInstance();
+    return items ? items->getNameTextId(item) : 0;
+  };
   ovn::TextDatabaseSystem::installGameQueries(queries);
   if (ovn::TextTagHelper* tags = ovn::TextTagHelper::createInstance(); tags && tags->tagCount() == 0) {
     tags->registerSystemSupportTag();
