@@ -112,6 +112,14 @@ public:
   BoneMatrixCallback boneMatrixCallback() const;
   RootMatrixCallback rootMatrixCallback() const;
 
+  // Two distance values (defaults 10000.0 and 10.0) that a blocking event
+  // saves, overrides and restores; nothing in the manager reads them.
+  float distanceValue(std::int32_t i) const { return i == 0 || i == 1 ? distanceValues_[i] : 0.0f; }
+  void setDistanceValues(float first, float second) {
+    distanceValues_[0] = first;
+    distanceValues_[1] = second;
+  }
+
   // ---- Playing: each returns the serial of what started, 0 for nothing ----
   // Queues a play request of package for (owner, id) with tag: refused
   // (0) while the package's data is not loaded or every request slot is
@@ -286,6 +294,7 @@ public:
   }
 
 private:
+  float distanceValues_[2] = {10000.0f, 10.0f};
   EffectManager(std::uint32_t emitters, std::uint32_t particles, std::uint32_t requests, bool doublePools);
   ~EffectManager() override;
   EffectManager(const EffectManager&) = delete;

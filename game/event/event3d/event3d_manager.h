@@ -49,7 +49,7 @@ public:
   // A 3D cut scene plays. None is loaded: false.
   bool isPlaying() const { return false; }
   // The event of that base name (or name id) plays, waits, starts or
-  // loads; false for a null name.
+  // loads; false for a null name. isLoading (null) asks for any event.
   bool isPlayingByName(const char* /*name*/) const { return false; }
   bool isWaitingById(std::uint32_t /*id*/) const { return false; }
   bool isStartingByName(const char* /*name*/) const { return false; }

@@ -5,9 +5,13 @@
 #include "engine/app/message/message_data.h"
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
+#include "engine/core/random.h"
+#include "engine/effect/effect_manager.h"
+#include "engine/text/text_database_system.h"
 #include "game/database/hero_data.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
+#include "game/net/net_task.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
 
@@ -78,13 +82,20 @@ void EventManager::onMessage(const message::messageData& message) {
 }
 
 const char* EventManager::getStageEventName(std::uint32_t id) const {
-  return id != 0 && id == currentStageEvent_.id ? currentStageEvent_.name.c_str() : nullptr;
+  if (id != 0 && id == currentStageEvent_.id) return currentStageEvent_.name.c_str();
+  for (const StageEvent& entry : stageEvents_) {
+    if (entry.nameHash == id && entry.actorName.c_str()[0] != '\0') return entry.actorName.c_str();
+  }
+  return nullptr;
 }
 
 std::int32_t EventManager::getStageEventValue(std::uint32_t key) const {
   if (key == 0) return 0;
   if (key == currentStageEvent_.id || key == ovn::crc32String(currentStageEvent_.name.c_str())) {
     return currentStageEvent_.charaValue;
+  }
+  for (const StageEvent& entry : stageEvents_) {
+    if (entry.nameHash != 0 && entry.nameHash == key) return entry.charaValue;
   }
   return 0;
 }
@@ -115,10 +126,90 @@ std::int32_t EventManager::getEventMode(const char* name) const {
 }
 
 bool EventManager::startEventByAlias(const char* alias, std::int32_t triggerKind, std::int32_t stackTag) {
-  lastStartedAlias_.assignCStr(alias ? alias : "");
-  ++startedCount_;
   EventInvoker* invoker = EventInvoker::getInstance();
   return invoker && invoker->startEventByAlias(alias, triggerKind, false, static_cast<std::uint32_t>(stackTag));
+}
+
+void EventManager::startEvent(const char* name, std::int32_t triggerKind, std::int32_t stackTag) {
+  if (EventInvoker* invoker = EventInvoker::getInstance()) {
+    invoker->startEvent(name, triggerKind, false, static_cast<std::uint32_t>(stackTag));
+  }
+}
+
+bool EventManager::startEventWithArguments(const char* name, const CommandArgumentList& arguments,
+                                           std::int32_t triggerKind, std::int32_t stackTag) {
+  EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker &&
+         invoker->startEventWithArguments(name, arguments, triggerKind, false, static_cast<std::uint32_t>(stackTag));
+}
+
+void EventManager::cancelStackedEvent(std::uint32_t stackTag, std::int32_t) {
+  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->cancelStackedEvent(stackTag);
+}
+
+bool EventManager::isEventPlayingByTrigger(std::int32_t kind) const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker && invoker->isPlayingTrigger(kind);
+}
+
+void EventManager::updateHudAllowed() {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker || invoker->eventMode() == 0 || invoker->isPlayingTrigger(5)) {
+    hudAllowed_ = true;
+    return;
+  }
+  const NetTask* net = NetTask::getInstance();
+  hudAllowed_ = net && net->getSessionFlag() != 0 && invoker->isPlayingTrigger(1);
+}
+
+bool EventManager::canSkipEvent() const {
+  if (!skipAllowed_) return false;
+  const Event3dManager* events3d = Event3dManager::getInstance();
+  if (events3d && events3d->isLoading(nullptr)) return false;
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker && invoker->isSkippableEventRunning();
+}
+
+void EventManager::saveEffectDistances() {
+  if (distanceOverrides_ > 0) return;
+  if (const ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    savedEffectDistance_[0] = effects->distanceValue(0);
+    savedEffectDistance_[1] = effects->distanceValue(1);
+  }
+}
+
+void EventManager::overrideEffectDistances() {
+  ++distanceOverrides_;
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->setDistanceValues(kOverrideDistanceA, kOverrideDistanceB);
+  }
+}
+
+void EventManager::restoreEffectDistances() {
+  if (distanceOverrides_ <= 0 || --distanceOverrides_ > 0) return;
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
+    effects->setDistanceValues(savedEffectDistance_[0], savedEffectDistance_[1]);
+  }
+}
+
+void EventManager::toggleById(std::int32_t id) {
+  if (id == lastToggleId_) {
+    toggleState_ = toggleState_ ? 0 : 1;
+  } else {
+    lastToggleId_ = id;
+    toggleState_ = 0;
+  }
+}
+
+void EventManager::markId(std::uint32_t id) {
+  if (!isIdMarked(id)) flaggedIds_.push(id);
+}
+
+bool EventManager::isIdMarked(std::uint32_t id) const {
+  for (std::uint32_t marked : flaggedIds_) {
+    if (marked == id) return true;
+  }
+  return false;
 }
 
 std::uint8_t EventManager::prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
@@ -138,39 +229,19 @@ bool EventManager::isStageReady() {
 }
 
 void EventManager::execute(float dt) {
-  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->update(dt);
+  EventInvoker* invoker = EventInvoker::getInstance();
+  if (invoker) invoker->update(dt);
+  updateHudAllowed();
+  eventModeIdle_ = invoker && invoker->eventMode() == 0;
+  anyEventPlaying_ = invoker && invoker->isAnyEventPlaying();
 }
 
 void EventManager::draw(float dt) {
   if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->drawActors(dt);
 }
 
-void EventManager::startEventDelayed(const char* name, std::int32_t mode, std::int32_t) {
-  lastDelayedEvent_.assignCStr(name ? name : "");
-  lastDelayMode_ = mode;
-}
-
-void EventManager::setEventReplaceText(const char* eventName, const char* target, const char* replacement) {
-  if (!eventName || !target || !replacement) return;
-  for (ReplaceText& entry : replaceTexts_) {
-    if (entry.event.equals(eventName) && entry.target.equals(target)) {
-      entry.replacement.assignCStr(replacement);
-      return;
-    }
-  }
-  ReplaceText entry;
-  entry.event.assignCStr(eventName);
-  entry.target.assignCStr(target);
-  entry.replacement.assignCStr(replacement);
-  replaceTexts_.push(entry);
-}
-
-const char* EventManager::eventReplaceText(const char* eventName, const char* target) const {
-  if (!eventName || !target) return nullptr;
-  for (const ReplaceText& entry : replaceTexts_) {
-    if (entry.event.equals(eventName) && entry.target.equals(target)) return entry.replacement.c_str();
-  }
-  return nullptr;
+void EventManager::setEventReplaceText(const char* eventName, const char* key, const char* text) {
+  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->setReplaceText(eventName, key, text);
 }
 
 std::int32_t EventManager::getEventFlag(std::int32_t i) const {
@@ -181,8 +252,119 @@ void EventManager::setEventFlag(std::int32_t i, std::int32_t value) {
   if (i >= 1 && i <= kEventFlagCount) eventFlags_[i - 1] = value;
 }
 
+bool EventManager::isEventCharaId(std::int32_t id) {
+  return (id >= 1 && id <= 17) || (id >= 21 && id <= 30) || (id >= 291 && id <= 294) || id == 301 || id == 302 ||
+         id == 501 || (id >= 601 && id <= 605) || id == 930;
+}
+
 bool EventManager::isHeroCharaId(std::int32_t id) {
   return (id >= 1 && id <= 16) || (id >= 21 && id <= 30) || id == 301 || id == 302;
+}
+
+bool EventManager::isPortraitlessCharaId(std::int32_t id) { return id >= 602 && id <= 605; }
+
+void EventManager::addStageEvent(const char* name, const char* actorName, std::int32_t charaId,
+                                 std::int32_t charaValue, std::int32_t spawnId, std::int32_t flag) {
+  StageEvent entry;
+  entry.name.assignCStr(name ? name : "");
+  entry.nameHash = ovn::crc32String(entry.name.c_str());
+  entry.actorName.assignCStr(actorName ? actorName : "");
+  entry.charaId = charaId;
+  entry.flag = flag;
+  entry.spawnId = spawnId;
+  entry.charaValue = charaValue;
+  stageEvents_.push(entry);
+}
+
+const char* EventManager::getCharaName(std::int32_t spawnId) const {
+  for (const StageEvent& entry : stageEvents_) {
+    if (entry.spawnId == spawnId) return entry.name.c_str();
+  }
+  return nullptr;
+}
+
+std::int32_t EventManager::getCharaIdByHash(std::uint32_t hash) const {
+  for (const StageEvent& entry : stageEvents_) {
+    if (entry.nameHash == hash) return entry.charaId;
+  }
+  return -1;
+}
+
+std::int32_t EventManager::getCharaEntryValue(std::uint32_t hash) const {
+  for (const StageEvent& entry : stageEvents_) {
+    if (entry.nameHash == hash) return entry.flag;
+  }
+  return 0;
+}
+
+void EventManager::addCharaSpawn(const char* name, std::int32_t id) {
+  if (charaSpawns_.count() >= kCharaSpawnCapacity) return;
+  CharaSpawn spawn;
+  spawn.name.assignCStr(name ? name : "");
+  spawn.id = id;
+  charaSpawns_.push(spawn);
+}
+
+const char* EventManager::findSpawnName(std::int32_t id) const {
+  for (const CharaSpawn& spawn : charaSpawns_) {
+    if (spawn.id == id) return spawn.name.c_str();
+  }
+  return nullptr;
+}
+
+void EventManager::advanceRotation(std::int32_t key) { textRotation_.next(key); }
+
+std::uint32_t EventManager::getRotationText(std::int32_t key) const {
+  return static_cast<std::uint32_t>(textRotation_.current(key).textId);
+}
+
+namespace {
+// The format has no '%' but one "%d" (and "%%" pairs): the only shape that
+// prints safely with one int.
+bool isOneIntFormat(const char* format, bool& hasNumber) {
+  hasNumber = false;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    if (p[1] == '%') {
+      ++p;
+    } else if (p[1] == 'd' && !hasNumber) {
+      hasNumber = true;
+      ++p;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool EventManager::pickRandomTextId(char* out, const char* format) const {
+  if (!out) return false;
+  out[0] = '\0';
+  bool hasNumber = false;
+  if (!format || !isOneIntFormat(format, hasNumber)) return false;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  char key[kRandomTextSize];
+  std::int32_t count = 0;
+  for (int n = 0; n < 10 && hasNumber && texts; ++n) {
+    std::snprintf(key, sizeof key, format, n);
+    if (texts->hasText(ovn::crc32String(key))) ++count;
+  }
+  if (count > 0) {
+    std::snprintf(out, kRandomTextSize, format, static_cast<int>(ovn::randomInt(count - 1)));
+    return true;
+  }
+  // No variant: the format without its number ("%%" printed as '%').
+  std::size_t o = 0;
+  for (const char* p = format; *p && o + 1 < kRandomTextSize; ++p) {
+    if (*p == '%') {
+      ++p;
+      if (*p == 'd') continue;
+    }
+    out[o++] = *p;
+  }
+  out[o] = '\0';
+  return true;
 }
 
 void EventManager::setStageEventConfig(std::uint32_t id, const char* name, std::int32_t charaId,
@@ -196,6 +378,12 @@ void EventManager::setStageEventConfig(std::uint32_t id, const char* name, std::
 void EventManager::resetStage() {
   if (Event3dManager* events = Event3dManager::getInstance()) events->releaseAllLoaders();
   currentStageEvent_ = StageEventConfig{};
+  stageEvents_.clear();
+  charaSpawns_.clear();
+  flaggedIds_.clear();
+  areaLoadEnabled_ = true;
+  stageState_ = 0;
+  stageFlag_ = 0;
   textRotation_.clear();
 }
 

@@ -5,11 +5,10 @@
 // The manager owns the event invoker (created with the manager, destroyed
 // with it) and steps it: its execute runs the invoker's frame, its draw the
 // invoker's actors. Also here: the event-mode and playing queries, the
-// control flag, the start of an event by its alias (recorded besides: the
-// last alias and a count), the stage preparation (the invoker's script
-// lists) and its readiness, the event flags 1-30 (the heroes' costumes),
-// the hero kind test and the stage reset (the 3D event loaders and the
-// rotating texts).
+// control flag, the starts of events, the HUD gate, the stage preparation
+// (the invoker's script lists) and its readiness, the event flags 1-30 (the
+// heroes' costumes), the stage's event entries, character spawns, aliases,
+// rotating and random texts, and the stage reset.
 //
 // Messages (category mask 0x21): 100032 plays a 3D event for a character: it
 // reads L1[0] (the character c) and L0 [key, kind, extra, event id]
@@ -31,6 +30,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "game/event/runtime/command_argument.h"
 #include "game/rules/values/text_rotation_manager.h"
 
 namespace vask {
@@ -44,9 +44,9 @@ public:
 
   ~EventManager() override;
 
-  // An event of trigger kind 0, 1 or 2 plays: always false, the manager
-  // reports no event by its trigger kind.
-  bool isEventPlayingByTrigger(std::int32_t /*kind*/) const { return false; }
+  // An event of that trigger kind plays (the invoker's state observers:
+  // kinds 0, 1, 5, 6 and 11; false for others and without an invoker).
+  bool isEventPlayingByTrigger(std::int32_t kind) const;
   // An event of trigger kind 0, and one of trigger kind 1.
   bool isEventPlaying() const { return isEventPlayingByTrigger(0); }
   bool isTriggerEventPlaying() const { return isEventPlayingByTrigger(1); }
@@ -64,16 +64,44 @@ public:
   bool isAnyEventPlaying() const {
     return isEventPlayingByMode(0) || isEventPlayingByMode(1) || isEventPlayingByMode(2);
   }
-  // Starts the event of that entry alias through the invoker (trigger kind,
-  // stack tag); records the alias and counts the call.
+  // Starts the event of that entry alias, or of that name, through the
+  // invoker (trigger kind, stack tag); false without an invoker.
   bool startEventByAlias(const char* alias, std::int32_t triggerKind, std::int32_t stackTag);
-  const ovn::SimpleString& lastStartedAlias() const { return lastStartedAlias_; }
-  std::int32_t startedCount() const { return startedCount_; }
-  // Starts the event of that name once the running ones allow it (delay
-  // mode, argument): recorded with its mode, until the invoker runs events.
-  void startEventDelayed(const char* name, std::int32_t mode, std::int32_t argument);
-  const ovn::SimpleString& lastDelayedEvent() const { return lastDelayedEvent_; }
-  std::int32_t lastDelayMode() const { return lastDelayMode_; }
+  void startEvent(const char* name, std::int32_t triggerKind, std::int32_t stackTag);
+  bool startEventWithArguments(const char* name, const CommandArgumentList& arguments, std::int32_t triggerKind,
+                               std::int32_t stackTag);
+  void cancelStackedEvent(std::uint32_t stackTag, std::int32_t /*unused*/);
+
+  // The HUD may show: no invoker, its event mode is off, or an event of
+  // trigger kind 5 plays (or one of kind 1 while the network session flag is
+  // set). Recomputed by each execute, with isEventModeIdle.
+  bool isHudAllowed() const { return hudAllowed_; }
+  bool isEventModeIdle() const { return eventModeIdle_; }
+  // The player may skip: skipping is allowed, no 3D event loads and the
+  // invoker runs a skippable event.
+  bool canSkipEvent() const;
+  // Cleared by a special event a peer started, set again by message 100023
+  // and when the event mode ends.
+  std::uint8_t skipAllowed_ = 1;
+  bool isAreaLoadEnabled() const { return areaLoadEnabled_; }
+  void setAreaLoadEnabled(bool enabled) { areaLoadEnabled_ = enabled; }
+
+  // The effect manager's two distance values, kept while an event plays:
+  // saved and overridden (-97500.0, -99500.0) by the first start, written
+  // back by the end of the last overriding event.
+  void saveEffectDistances();
+  void overrideEffectDistances();
+  void restoreEffectDistances();
+  static constexpr float kOverrideDistanceA = -97500.0f;
+  static constexpr float kOverrideDistanceB = -99500.0f;
+
+  // Same id as the last call: the toggle state inverts; another id: it is
+  // remembered and the state cleared.
+  void toggleById(std::int32_t id);
+  std::uint8_t getToggleState() const { return toggleState_; }
+  // Name ids marked by scripts, each once; resetStage empties the list.
+  void markId(std::uint32_t id);
+  bool isIdMarked(std::uint32_t id) const;
 
   // The stage's events: the invoker loads the list scripts listNames
   // (without extension) and declares eventNames (with extension); flag is
@@ -112,60 +140,101 @@ public:
   std::int32_t getEventFlag(std::int32_t i) const;
   void setEventFlag(std::int32_t i, std::int32_t value);
   static constexpr std::int32_t kEventFlagCount = 30;
-  // The character kinds the events cast as heroes: 1-16, 21-30, 301, 302.
+  // Character kinds: the events cast 1-17, 21-30, 291-294, 301, 302, 501,
+  // 601-605 and 930; as heroes 1-16, 21-30, 301 and 302; without a
+  // portrait 602-605.
+  static bool isEventCharaId(std::int32_t id);
   static bool isHeroCharaId(std::int32_t id);
+  static bool isPortraitlessCharaId(std::int32_t id);
   // The player's entry of the stage's events: its actor's name id, the event
   // name it plays under, its character kind and value (the costume).
   struct StageEventConfig {
     std::uint32_t id = 0;
     ovn::SimpleString name;
-    std::int32_t charaId = 0;
+    std::int32_t charaId = -1;
     std::int32_t charaValue = 0;
   };
   void setStageEventConfig(std::uint32_t id, const char* name, std::int32_t charaId, std::int32_t charaValue);
   const StageEventConfig& stageEventConfig() const { return currentStageEvent_; }
-  // The player's entry is the stage's one event entry: its name for a
-  // non-zero id equal to its id, else null; its value for a non-zero key
-  // equal to its id or its name's id, else 0.
+  // An event actor the stage spawned: its spawn set name (keyed by its name
+  // id), its actor's name, character kind and value, spawn id and flag.
+  void addStageEvent(const char* name, const char* actorName, std::int32_t charaId, std::int32_t charaValue,
+                     std::int32_t spawnId, std::int32_t flag);
+  // The player's name for a non-zero id equal to its id; else the actor name
+  // of the first entry of that name id with one; else null.
   const char* getStageEventName(std::uint32_t id) const;
+  // The player's value for a non-zero key equal to its id or its name's id;
+  // else the value of the first entry of that (non-zero) name id; else 0.
   std::int32_t getStageEventValue(std::uint32_t key) const;
+  // By spawn id the entry's name (null), by name id its character kind (-1)
+  // and its flag (0).
+  const char* getCharaName(std::int32_t spawnId) const;
+  std::int32_t getCharaIdByHash(std::uint32_t hash) const;
+  std::int32_t getCharaEntryValue(std::uint32_t hash) const;
+  // The stage's character spawns (at most kCharaSpawnCapacity; later ones
+  // are dropped): by id, the name (null when none).
+  static constexpr std::uint32_t kCharaSpawnCapacity = 20;
+  void addCharaSpawn(const char* name, std::int32_t id);
+  const char* findSpawnName(std::int32_t id) const;
+  // The rotation of key steps on (back to the first after the last); its
+  // current text id (0 for an unknown key).
+  void advanceRotation(std::int32_t key);
+  std::uint32_t getRotationText(std::int32_t key) const;
+  // Into out (128 bytes): format with one of its variants 0-9 that the text
+  // database holds, drawn at random among the first count (variants are
+  // numbered from 0); none: the format without its number. A format with
+  // other '%' conversions than one "%d" gives an empty text (false).
+  static constexpr std::size_t kRandomTextSize = 128;
+  bool pickRandomTextId(char* out, const char* format) const;
   static constexpr std::int32_t kCodePlay3dEvent = 100032;
   // The end of a stage's (or a menu's) events: the 3D event loaders are
   // released, the player's entry and the rotating texts cleared.
   void resetStage();
 
-  // Within the event named eventName, the character named target is played
-  // by the character named replacement (the online battle's victory event
-  // casts the winning members this way). A later call for the same event
-  // and target replaces the earlier one; null texts are ignored.
-  void setEventReplaceText(const char* eventName, const char* target, const char* replacement);
-  // The replacement set for target in eventName; null when none.
-  const char* eventReplaceText(const char* eventName, const char* target) const;
+  // Within the event named eventName, key is replaced by text (the invoker's
+  // task of that name keeps it; nothing without one).
+  void setEventReplaceText(const char* eventName, const char* key, const char* text);
 
 private:
   void onMessage(const message::messageData& message);
 
-  struct ReplaceText {
-    ovn::SimpleString event;
-    ovn::SimpleString target;
-    ovn::SimpleString replacement;
-  };
   struct Alias {
     std::uint32_t id = 0;
     std::uint32_t target = 0;
   };
+  struct StageEvent {
+    ovn::SimpleString name;
+    std::uint32_t nameHash = 0;
+    ovn::SimpleString actorName;
+    std::int32_t charaId = -1;
+    std::int32_t flag = 0;
+    std::int32_t spawnId = 0;
+    std::int32_t charaValue = 0;
+  };
+  struct CharaSpawn {
+    ovn::SimpleString name;
+    std::int32_t id = 0;
+  };
+  void updateHudAllowed();
   TextRotationManager textRotation_;
   ovn::SimpleVector<Alias> aliases_;
   std::int32_t eventFlags_[kEventFlagCount] = {};
   StageEventConfig currentStageEvent_;
-  ovn::SimpleVector<ReplaceText> replaceTexts_;
-  ovn::SimpleString lastStartedAlias_;
-  std::int32_t startedCount_ = 0;
+  ovn::SimpleVector<StageEvent> stageEvents_;
+  ovn::SimpleVector<CharaSpawn> charaSpawns_;
+  ovn::SimpleVector<std::uint32_t> flaggedIds_;
+  float savedEffectDistance_[2] = {};
+  // Playing events that hold the distances overridden.
+  std::int32_t distanceOverrides_ = 0;
+  std::int32_t lastToggleId_ = -1;
+  std::uint8_t toggleState_ = 0;
+  bool hudAllowed_ = false;
+  bool eventModeIdle_ = false;
+  bool anyEventPlaying_ = false;
+  bool areaLoadEnabled_ = true;
   std::uint8_t stageFlag_ = 0;
   // 0 before any preparation, 1 preparing, 2 ready.
   std::int32_t stageState_ = 0;
-  ovn::SimpleString lastDelayedEvent_;
-  std::int32_t lastDelayMode_ = -1;
   message::MessageSubscription subscription_;
   explicit EventManager(ovn::TaskBase* parent);
 };

@@ -8,6 +8,7 @@
 #include "game/event/command/event_command_base.h"
 #include "game/event/runtime/event_actor_camera.h"
 #include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_script.h"
 #include "game/event/runtime/event_services.h"
 
@@ -36,6 +37,9 @@ EventTask::EventTask(const char* scriptName) : scriptName_(scriptName ? scriptNa
 }
 
 EventTask::~EventTask() {
+  if (distancesOverridden_) {
+    if (EventManager* manager = EventManager::getInstance()) manager->restoreEffectDistances();
+  }
   clearCommands();
   delete arguments_;
 }
@@ -97,6 +101,13 @@ void EventTask::processRequests() {
     runEventFunction();
     state_ = kStateStarting;
     startRequested_ = false;
+    if (!distancesOverridden_) {
+      if (EventManager* manager = EventManager::getInstance()) {
+        manager->saveEffectDistances();
+        manager->overrideEffectDistances();
+        distancesOverridden_ = true;
+      }
+    }
   }
   switch (strongestRequest_) {
     case kRequestPause:
@@ -274,6 +285,10 @@ void EventTask::endTask() {
                              message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST, false);
   }
   clearCommands();
+  if (distancesOverridden_) {
+    if (EventManager* manager = EventManager::getInstance()) manager->restoreEffectDistances();
+    distancesOverridden_ = false;
+  }
   if (restartRequested_) {
     runSetEventInfo();
     clearCommands();

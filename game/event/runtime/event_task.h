@@ -248,6 +248,9 @@ private:
   ovn::SimpleString requiredArea_;
   ovn::SimpleString fallbackEvent_;
   ovn::SimpleVector<ReplaceText> replaceTexts_;
+  // This start saved and overrode the effect distances; its end restores
+  // them.
+  bool distancesOverridden_ = false;
   std::int32_t stackOrder_ = 0;
   ovn::SimpleString callerName_;
   ovn::SimpleVector<CalledTask> calledTasks_;

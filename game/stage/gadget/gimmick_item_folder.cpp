@@ -35,7 +35,7 @@ constexpr float kFloatEpsilon = 1.1920929e-07f;  // 2^-23
 constexpr std::uint32_t kHitConsumed = 0x100;
 constexpr std::uint32_t kHitIgnored = 0x800;
 constexpr std::int32_t kCueSheet = 2;
-constexpr std::int32_t kEventDelayMode = 9;
+constexpr std::int32_t kBreakTriggerKind = 9;
 constexpr const char* kTeamNames[4] = {"TEAM_NONE", "TEAM_0", "TEAM_1", "TEAM_2"};
 
 std::int32_t teamOf(const char* name) {
@@ -275,7 +275,7 @@ void Gimmick_ItemFolder::breakNow() {
   }
   if (breakEventName_.c_str()[0]) {
     if (EventManager* events = EventManager::getInstance())
-      events->startEventDelayed(breakEventName_.c_str(), kEventDelayMode, 0);
+      events->startEvent(breakEventName_.c_str(), kBreakTriggerKind, 0);
   }
   if (outOfArea_) {
     ready_ = 0;

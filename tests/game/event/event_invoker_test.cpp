@@ -8,6 +8,8 @@
 #include "engine/app/script/script_manager.h"
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "engine/effect/effect_manager.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
@@ -115,17 +117,15 @@ TEST_F(EventInvokerTest, ManagersAreSingletonsUnderTheirParent) {
   EXPECT_EQ(manager3d->options(), ovn::TaskBase::kOptionTimeChannel);
 }
 
-TEST_F(EventInvokerTest, ReplacementCharactersAreKeptPerEventAndTarget) {
-  EXPECT_EQ(manager_->eventReplaceText("win", "A"), nullptr);
+TEST_F(EventInvokerTest, ReplacementTextsGoToTheTaskOfTheEvent) {
+  EventTask* win = invoker_->addEventTask("win.luac", 0, 0, nullptr, false, {});
+  ASSERT_NE(win, nullptr);
   manager_->setEventReplaceText("win", "A", "x");
-  manager_->setEventReplaceText("win", "B", "y");
-  manager_->setEventReplaceText("lose", "A", "z");
   manager_->setEventReplaceText("win", "A", "w");  // replaces x
+  manager_->setEventReplaceText("lose", "A", "z");  // no such task: nothing
   manager_->setEventReplaceText(nullptr, "A", "v");
-  EXPECT_STREQ(manager_->eventReplaceText("win", "A"), "w");
-  EXPECT_STREQ(manager_->eventReplaceText("win", "B"), "y");
-  EXPECT_STREQ(manager_->eventReplaceText("lose", "A"), "z");
-  EXPECT_EQ(manager_->eventReplaceText("lose", "B"), nullptr);
+  EXPECT_STREQ(win->replaceTextOf(ovn::crc32String("A")), "w");
+  EXPECT_EQ(win->replaceTextOf(ovn::crc32String("B")), nullptr);
 }
 
 // Event flags exist for 1 to 30 only; the hero kinds the events cast are
@@ -139,6 +139,89 @@ TEST_F(EventInvokerTest, EventFlagsOutsideOneToThirtyAreIgnored) {
   EXPECT_EQ(manager_->getEventFlag(0), 0);
   for (std::int32_t id : {1, 16, 21, 30, 301, 302}) EXPECT_TRUE(EventManager::isHeroCharaId(id)) << id;
   for (std::int32_t id : {0, 17, 20, 31, 290, 303}) EXPECT_FALSE(EventManager::isHeroCharaId(id)) << id;
+  for (std::int32_t id : {1, 17, 21, 30, 291, 294, 301, 302, 501, 601, 605, 930}) {
+    EXPECT_TRUE(EventManager::isEventCharaId(id)) << id;
+  }
+  for (std::int32_t id : {0, 18, 19, 20, 31, 290, 295, 303, 500, 600, 606, 931}) {
+    EXPECT_FALSE(EventManager::isEventCharaId(id)) << id;
+  }
+  for (std::int32_t id : {602, 605}) EXPECT_TRUE(EventManager::isPortraitlessCharaId(id)) << id;
+  for (std::int32_t id : {601, 606}) EXPECT_FALSE(EventManager::isPortraitlessCharaId(id)) << id;
+}
+
+TEST_F(EventInvokerTest, TogglesAndMarkedIds) {
+  const std::uint8_t expected[] = {0, 1, 0, 0};
+  const std::int32_t ids[] = {7, 7, 7, 8};
+  for (int i = 0; i < 4; ++i) {
+    manager_->toggleById(ids[i]);
+    EXPECT_EQ(manager_->getToggleState(), expected[i]) << i;
+  }
+  manager_->markId(5);
+  manager_->markId(5);
+  EXPECT_TRUE(manager_->isIdMarked(5));
+  EXPECT_FALSE(manager_->isIdMarked(6));
+  manager_->resetStage();
+  EXPECT_FALSE(manager_->isIdMarked(5));
+}
+
+TEST_F(EventInvokerTest, StageEventEntriesAnswerByNameIdAndSpawnId) {
+  EXPECT_EQ(manager_->getStageEventValue(0), 0);
+  manager_->setStageEventConfig(77, "SYSTEM_EVENT_MOB_PLAYER", 1, 3);
+  manager_->addStageEvent("boss", "", 21, 4, 12, 1);        // no actor name
+  manager_->addStageEvent("boss", "boss_actor", 22, 5, 13, 2);
+  const std::uint32_t boss = ovn::crc32String("boss");
+  EXPECT_STREQ(manager_->getStageEventName(77), "SYSTEM_EVENT_MOB_PLAYER");
+  EXPECT_STREQ(manager_->getStageEventName(boss), "boss_actor");  // the first with an actor name
+  EXPECT_EQ(manager_->getStageEventName(0), nullptr);
+  EXPECT_EQ(manager_->getStageEventValue(ovn::crc32String("SYSTEM_EVENT_MOB_PLAYER")), 3);
+  EXPECT_EQ(manager_->getStageEventValue(boss), 4);
+  EXPECT_EQ(manager_->getStageEventValue(0), 0);
+  EXPECT_EQ(manager_->getCharaIdByHash(boss), 21);
+  EXPECT_EQ(manager_->getCharaIdByHash(1), -1);
+  EXPECT_EQ(manager_->getCharaEntryValue(boss), 1);
+  EXPECT_STREQ(manager_->getCharaName(13), "boss");
+  EXPECT_EQ(manager_->getCharaName(14), nullptr);
+  for (std::int32_t i = 0; i < 25; ++i) manager_->addCharaSpawn(i == 0 ? "first" : "other", i);
+  EXPECT_STREQ(manager_->findSpawnName(0), "first");
+  EXPECT_NE(manager_->findSpawnName(19), nullptr);
+  EXPECT_EQ(manager_->findSpawnName(20), nullptr);  // past the 20 records
+  manager_->resetStage();
+  EXPECT_EQ(manager_->getStageEventName(boss), nullptr);
+  EXPECT_EQ(manager_->findSpawnName(0), nullptr);
+  EXPECT_EQ(manager_->stageEventConfig().charaId, -1);
+}
+
+TEST_F(EventInvokerTest, RotatingTextsWrapAfterTheLast) {
+  manager_->addRotationKey("hints");
+  const auto key = static_cast<std::int32_t>(ovn::crc32String("hints"));
+  manager_->addRotationText(key, "a");
+  manager_->addRotationText(key, "b");
+  EXPECT_EQ(manager_->getRotationText(key), ovn::crc32String("a"));
+  manager_->advanceRotation(key);
+  EXPECT_EQ(manager_->getRotationText(key), ovn::crc32String("b"));
+  manager_->advanceRotation(key);
+  EXPECT_EQ(manager_->getRotationText(key), ovn::crc32String("a"));
+  EXPECT_EQ(manager_->getRotationText(1), 0u);
+}
+
+TEST_F(EventInvokerTest, AStartOverridesTheEffectDistancesUntilTheTaskGoes) {
+  ASSERT_NE(ovn::EffectManager::create(8, 8, 8, false), nullptr);
+  invoker_->setScriptList({}, {});
+  for (int i = 0; i < 4 && invoker_->listLoadResult() != 1; ++i) manager_->execute(0.0f);
+  ASSERT_EQ(invoker_->listLoadResult(), 1);
+  EventTask* task = invoker_->addEventTask("ev_distance.luac", 2, 0, nullptr, false, {});
+  ASSERT_NE(task, nullptr);
+  task->setState(EventTask::kStateLoaded);
+  task->setCoroutineMode(EventTask::kModeNormal);  // blocking: it waits in its starting state
+  ASSERT_TRUE(invoker_->startEvent("ev_distance", 0, false, 0));
+  manager_->execute(0.0f);
+  const ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  EXPECT_FLOAT_EQ(effects->distanceValue(0), -97500.0f);
+  EXPECT_FLOAT_EQ(effects->distanceValue(1), -99500.0f);
+  invoker_->clearAll();  // a task deleted while it plays gives them back too
+  EXPECT_FLOAT_EQ(effects->distanceValue(0), 10000.0f);
+  EXPECT_FLOAT_EQ(effects->distanceValue(1), 10.0f);
+  ovn::EffectManager::destroyInstance();
 }
 
 }  // namespace

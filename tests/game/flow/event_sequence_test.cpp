@@ -74,7 +74,6 @@ TEST_F(EventSequenceTest, WithoutAReadyEventCameraTheLoadingStaysInState3) {
   EXPECT_FALSE(step(scene));
   EXPECT_TRUE(step(scene));
   scene->startBattle();
-  EXPECT_TRUE(events_->lastStartedAlias().equals("ev_a"));
 }
 
 TEST_F(EventSequenceTest, TheScriptsChoiceSelectsTheExit) {

@@ -20,7 +20,9 @@
 #include "engine/collision/physics/collision_manager.h"
 #include "engine/core/name_id.h"
 #include "game/chara/damage/hit_info.h"
+#include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
 #include "game/item/item_drop_manager.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "game/database/stage_data.h"
@@ -216,6 +218,9 @@ TEST(ItemFolderPick, WeightRangesAreClosedAndFirstMatchWins) {
 }
 
 TEST_F(ItemFolderTest, BreakDropsTheListAroundACircleAndRespawns) {
+  EventTask* boxEvent = EventInvoker::getInstance()->addEventTask("box_event.luac", 2, 0, nullptr, false, {});
+  ASSERT_NE(boxEvent, nullptr);
+  boxEvent->setState(EventTask::kStateLoaded);
   slots({{7, 2, 1.0f}});
   lists_[7] = dropList(7, {{3, "12"}, {5, ""}});
   FolderPlacement placement;
@@ -250,8 +255,8 @@ TEST_F(ItemFolderTest, BreakDropsTheListAroundACircleAndRespawns) {
   EXPECT_EQ(box->boxState(), Gimmick_ItemFolder::kRupturing);
   EXPECT_EQ(box->motions.back(), "RUPTURE_000");
   EXPECT_EQ(box->cues, std::vector<std::uint32_t>{ovn::crc32String("SYS_ITEMBOX")});
-  EXPECT_STREQ(EventManager::getInstance()->lastDelayedEvent().c_str(), "box_event");
-  EXPECT_EQ(EventManager::getInstance()->lastDelayMode(), 9);
+  EXPECT_TRUE(boxEvent->isStartPending());
+  EXPECT_EQ(boxEvent->triggerKind(), 9);
   hit(*box, hero(0));  // no second break while it ruptures
   EXPECT_EQ(drops().count(), 4u);
 
