@@ -11,6 +11,7 @@
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/efp_package_writer.h"
+#include "tests/support/event_config_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
 namespace ovn::test::detail {
@@ -298,6 +299,18 @@ void addMenuFiles(SampleFiles& files) {
     add(files, std::string(kTextures) + picture + ".dds", makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kLate);
   }
   add(files, database + "event/theater_event_data.bin", theaterFile());
+  // The event configuration the event manager reads at start-up: the first
+  // hero's walk and head, and one replacement text of the first stage.
+  {
+    ovn::test::EventCharacterRow hero;
+    hero.charaId = 1;
+    hero.walkStep = 0.8f;
+    hero.walkMotionCommand = "EVENT_WALK";
+    hero.headNodeName = "Head";
+    hero.cameraFov = 40.0f;
+    add(files, database + "event/config_character.bin", ovn::test::eventCharacterConfigFile({hero}));
+    add(files, database + "event/config.bin", ovn::test::replaceTextConfigFile({{"st000", "EV_PROLOGUE_CH001", "SKIP"}}));
+  }
   // The menu decorations the main menu makes: the weapon pictures' room
   // layout, the gallery effect's two layouts and the scroll background.
   for (const char* layout : {"basecamp_l_dormitory_room_bg_00.d2b", "gallery_l_effect_00.d2b", "gallery_g_effect_00.d2b",

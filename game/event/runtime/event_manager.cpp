@@ -11,6 +11,8 @@
 #include "game/database/hero_data.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
+#include "game/event/service/event_config_file.h"
+#include "game/event/subtask/event_sub_task.h"
 #include "game/net/net_task.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
@@ -31,6 +33,20 @@ EventManager::EventManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "EventManager", 0, 0),
       subscription_(0x21, [this](const message::messageData& message) { onMessage(message); }) {
   EventInvoker::createInstance();
+  characterList_ = new ("EventConfigCharacterList") EventConfigCharacterList();
+  replaceTextIdList_ = new ("EventConfigReplaceTextIdList") EventConfigReplaceTextIdList();
+  if (characterList_) characterList_->requestLoad();
+  if (replaceTextIdList_) replaceTextIdList_->requestLoad();
+}
+
+bool EventManager::areConfigListsLoading() const {
+  return (characterList_ && characterList_->loadState() == EventConfigFile::kLoading) ||
+         (replaceTextIdList_ && replaceTextIdList_->loadState() == EventConfigFile::kLoading);
+}
+
+const EventConfigCharacter* EventManager::findCharaConfig(std::int32_t charaId, std::int32_t modelPattern,
+                                                          std::int32_t configPattern) const {
+  return characterList_ ? characterList_->find(charaId, modelPattern, configPattern) : nullptr;
 }
 
 void EventManager::onMessage(const message::messageData& message) {
@@ -214,6 +230,7 @@ bool EventManager::isIdMarked(std::uint32_t id) const {
 
 std::uint8_t EventManager::prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
                                         const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag) {
+  setTask(0xffff);
   if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->setScriptList(listNames, eventNames);
   stageFlag_ = flag;
   stageState_ = 1;
@@ -224,13 +241,39 @@ bool EventManager::isStageReady() {
   if (stageState_ != 1) return true;
   const EventInvoker* invoker = EventInvoker::getInstance();
   if (invoker && invoker->listLoadResult() != 1) return false;
+  for (const EventSubTask* task : subTasks_) {
+    if (task->state() != EventSubTask::kStateStarted) return false;
+  }
   stageState_ = 2;
   return true;
 }
 
+void EventManager::listSubTask(EventSubTask* task) {
+  if (!task) return;
+  for (const EventSubTask* listed : subTasks_) {
+    if (listed == task) return;
+  }
+  subTasks_.push(task);
+}
+
+void EventManager::setTask(std::uint32_t flags) {
+  if (flags & 0x200) listSubTask(EventUI::setTask());
+  if (flags & 0x1000) listSubTask(EventTransition::setTask());
+}
+
+void EventManager::clearTasks() {
+  for (EventSubTask* task : subTasks_) task->finish();
+  EventUI::destroyInstance();
+  EventTransition::destroyInstance();
+  subTasks_.clear();
+}
+
 void EventManager::execute(float dt) {
+  if (characterList_) characterList_->poll();
+  if (replaceTextIdList_) replaceTextIdList_->poll();
   EventInvoker* invoker = EventInvoker::getInstance();
   if (invoker) invoker->update(dt);
+  for (std::uint32_t i = 0; i < subTasks_.count(); ++i) subTasks_[i]->update(dt);
   updateHudAllowed();
   eventModeIdle_ = invoker && invoker->eventMode() == 0;
   anyEventPlaying_ = invoker && invoker->isAnyEventPlaying();
@@ -376,6 +419,7 @@ void EventManager::setStageEventConfig(std::uint32_t id, const char* name, std::
 }
 
 void EventManager::resetStage() {
+  if (EventInvoker::getInstance()) clearTasks();
   if (Event3dManager* events = Event3dManager::getInstance()) events->releaseAllLoaders();
   currentStageEvent_ = StageEventConfig{};
   stageEvents_.clear();
@@ -388,6 +432,9 @@ void EventManager::resetStage() {
 }
 
 EventManager::~EventManager() {
+  clearTasks();
+  delete characterList_;
+  delete replaceTextIdList_;
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;
 }

@@ -35,6 +35,11 @@
 
 namespace vask {
 
+class EventConfigCharacterList;
+class EventConfigReplaceTextIdList;
+struct EventConfigCharacter;
+class EventSubTask;
+
 class EventManager final : public ovn::TaskBase {
 public:
   // Returns the existing instance; creates it (tag "EventManager::instance__",
@@ -105,12 +110,19 @@ public:
 
   // The stage's events: the invoker loads the list scripts listNames
   // (without extension) and declares eventNames (with extension); flag is
-  // kept as the stage flag and returned. isStageReady is true before any
-  // prepareStage; after one, false until the invoker has loaded every
-  // list and event script.
+  // kept as the stage flag and returned; every sub-task is set up. isStageReady
+  // is true before any prepareStage; after one, false until the invoker has
+  // loaded every list and event script and every sub-task has started.
   std::uint8_t prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
                             const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag);
   bool isStageReady();
+  // Creates the sub-tasks of the bits of flags (0x200 EventUI, 0x1000
+  // EventTransition) and lists each, once: a sub-task already listed is not
+  // appended again (it would be stepped twice a frame).
+  void setTask(std::uint32_t flags);
+  // Finishes every listed sub-task, then deletes them; the list empties.
+  void clearTasks();
+  std::uint32_t subTaskCount() const { return subTasks_.count(); }
   std::uint8_t stageFlag() const { return stageFlag_; }
 
   void execute(float dt) override;
@@ -185,6 +197,15 @@ public:
   // numbered from 0); none: the format without its number. A format with
   // other '%' conversions than one "%d" gives an empty text (false).
   static constexpr std::size_t kRandomTextSize = 128;
+  // The event character row of these three values (null without one or
+  // before the list is read).
+  const EventConfigCharacter* findCharaConfig(std::int32_t charaId, std::int32_t modelPattern,
+                                              std::int32_t configPattern) const;
+  // The two configuration lists, loading from the manager's creation and
+  // read as each execute polls them; either may be null.
+  const EventConfigCharacterList* characterList() const { return characterList_; }
+  const EventConfigReplaceTextIdList* replaceTextIdList() const { return replaceTextIdList_; }
+  bool areConfigListsLoading() const;
   bool pickRandomTextId(char* out, const char* format) const;
   static constexpr std::int32_t kCodePlay3dEvent = 100032;
   // The end of a stage's (or a menu's) events: the 3D event loaders are
@@ -220,6 +241,10 @@ private:
   ovn::SimpleVector<Alias> aliases_;
   std::int32_t eventFlags_[kEventFlagCount] = {};
   StageEventConfig currentStageEvent_;
+  void listSubTask(EventSubTask* task);
+  ovn::SimpleVector<EventSubTask*> subTasks_;
+  EventConfigCharacterList* characterList_ = nullptr;
+  EventConfigReplaceTextIdList* replaceTextIdList_ = nullptr;
   ovn::SimpleVector<StageEvent> stageEvents_;
   ovn::SimpleVector<CharaSpawn> charaSpawns_;
   ovn::SimpleVector<std::uint32_t> flaggedIds_;
