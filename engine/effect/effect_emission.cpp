@@ -190,7 +190,11 @@ void EffectEmitterSystem::forwardEmitter(EffectEmitter& e, std::int32_t n) {
 
 void EffectEmitterSystem::forwardEmitters(const void* owner, std::int32_t id, std::int32_t count) {
   if (id == -1) return;
-  for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
+  // The key's chain of the owner index (start order), else the live list.
+  const bool indexed = ownerHeads_[0] != nullptr;
+  const std::uint32_t chain = chainOf(id);
+  for (EffectEmitter* e = indexed ? ownerHeads_[chain][bucketOf(chain, owner, id)] : liveEmitters_; e;
+       e = indexed ? e->chainNext[chain] : e->next) {
     if (e->owner == owner && (id == kAllIds || e->id == id)) forwardEmitter(*e, count);
   }
 }

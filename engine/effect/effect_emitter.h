@@ -263,6 +263,11 @@ struct EffectEmitter {
 
   EffectEmitter* previous = nullptr;
   EffectEmitter* next = nullptr;
+  // The chains of the system's owner index, in start order: [0] of the
+  // live emitters whose owner falls in the same bucket, [1] of those whose
+  // (owner, id) does.
+  EffectEmitter* chainPrevious[2] = {};
+  EffectEmitter* chainNext[2] = {};
   EmitterAttachment attachment;
   std::int32_t detachFrame = -1;  // frames; -1 never
   std::uint16_t flags = 0;

@@ -3,6 +3,7 @@
 #include "engine/effect/particle_gpu.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -66,21 +67,6 @@ void pushFront(T*& head, T& element) {
   head = &element;
 }
 
-// Appended after the last element: update and draw order is start order.
-template <class T>
-void pushBack(T*& head, T& element) {
-  element.next = nullptr;
-  if (!head) {
-    element.previous = nullptr;
-    head = &element;
-    return;
-  }
-  T* last = head;
-  while (last->next) last = last->next;
-  last->next = &element;
-  element.previous = last;
-}
-
 bool matchesKey(const EffectEmitter& e, const void* owner, std::int32_t id) {
   return e.owner == owner && (id == EffectEmitterSystem::kAllIds || e.id == id);
 }
@@ -130,6 +116,18 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   drawList_.reserve(maxEmitters_);
   drawParticles_.clear();
   drawParticles_.reserve(maxParticles_);
+  if (maxEmitters_ > 0) {
+    const std::uint32_t buckets = std::bit_ceil(maxEmitters_);
+    auto** block = static_cast<EffectEmitter**>(
+        memory::allocate(sizeof(EffectEmitter*) * buckets * 4, "NB_EMIT_OWNER", 0));
+    if (block) {
+      for (std::uint32_t chain = 0; chain < 2; ++chain) {
+        ownerHeads_[chain] = block + (2 * chain) * buckets;
+        ownerTails_[chain] = block + (2 * chain + 1) * buckets;
+      }
+      ownerMask_ = buckets - 1;
+    }
+  }
   resetLists();
 }
 
@@ -139,7 +137,15 @@ void EffectEmitterSystem::setHistoryChunks(std::uint32_t chunkCount) {
 }
 
 void EffectEmitterSystem::resetLists() {
-  liveEmitters_ = nullptr;
+  liveEmitters_ = liveTail_ = nullptr;
+  for (std::uint32_t chain = 0; ownerHeads_[0] && chain < 2; ++chain) {
+    for (std::uint32_t i = 0; i <= ownerMask_; ++i) ownerHeads_[chain][i] = ownerTails_[chain][i] = nullptr;
+  }
+  for (std::uint32_t i = 0; i < maxEmitters_; ++i) {
+    for (std::uint32_t chain = 0; chain < 2; ++chain) {
+      emitters_[i].chainPrevious[chain] = emitters_[i].chainNext[chain] = nullptr;
+    }
+  }
   drawList_.resize(0);
   drawParticles_.resize(0);
   freeEmitters_ = nullptr;
@@ -161,7 +167,10 @@ void EffectEmitterSystem::freePools() {
   }
   memory::destroyTaggedArray(emitters_);
   maxEmitters_ = 0;
-  freeEmitters_ = liveEmitters_ = nullptr;
+  freeEmitters_ = liveEmitters_ = liveTail_ = nullptr;
+  if (ownerHeads_[0]) memory::release(ownerHeads_[0]);
+  ownerHeads_[0] = ownerHeads_[1] = ownerTails_[0] = ownerTails_[1] = nullptr;
+  ownerMask_ = 0;
   for (std::uint32_t i = 0; i < maxParticles_; ++i) {
     trailPointPool_.give(particles_[i].trail);
     boneTrailPool_.give(particles_[i].boneTrail);
@@ -191,8 +200,47 @@ EffectEmitter* EffectEmitterSystem::takeEmitter() {
   e->particles = e->lastParticle = nullptr;
   e->particleCount = e->previousParticleCount = 0;
   for (float& v : e->lodValues) v = 0.0f;
-  pushBack(liveEmitters_, *e);
+  // Appended after the last element: update and draw order is start order.
+  e->previous = liveTail_;
+  e->next = nullptr;
+  (liveTail_ ? liveTail_->next : liveEmitters_) = e;
+  liveTail_ = e;
   return e;
+}
+
+void EffectEmitterSystem::unlinkLive(EffectEmitter& emitter) {
+  if (liveTail_ == &emitter) liveTail_ = emitter.previous;
+  unlink(liveEmitters_, emitter);
+}
+
+std::uint32_t EffectEmitterSystem::bucketOf(std::uint32_t chain, const void* owner, std::int32_t id) const {
+  auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
+  if (chain == 1) bits += static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0xD6E8FEB86659FD93ull;
+  return static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & ownerMask_;
+}
+
+void EffectEmitterSystem::linkOwner(EffectEmitter& emitter) {
+  if (!ownerHeads_[0]) return;
+  for (std::uint32_t chain = 0; chain < 2; ++chain) {
+    const std::uint32_t bucket = bucketOf(chain, emitter.owner, emitter.id);
+    EffectEmitter*& tail = ownerTails_[chain][bucket];
+    emitter.chainPrevious[chain] = tail;
+    emitter.chainNext[chain] = nullptr;
+    (tail ? tail->chainNext[chain] : ownerHeads_[chain][bucket]) = &emitter;
+    tail = &emitter;
+  }
+}
+
+void EffectEmitterSystem::unlinkOwner(EffectEmitter& emitter) {
+  if (!ownerHeads_[0]) return;
+  for (std::uint32_t chain = 0; chain < 2; ++chain) {
+    const std::uint32_t bucket = bucketOf(chain, emitter.owner, emitter.id);
+    EffectEmitter* previous = emitter.chainPrevious[chain];
+    EffectEmitter* next = emitter.chainNext[chain];
+    (previous ? previous->chainNext[chain] : ownerHeads_[chain][bucket]) = next;
+    (next ? next->chainPrevious[chain] : ownerTails_[chain][bucket]) = previous;
+    emitter.chainPrevious[chain] = emitter.chainNext[chain] = nullptr;
+  }
 }
 
 EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
@@ -244,7 +292,8 @@ void EffectEmitterSystem::retireEmitter(EffectEmitter& emitter) {
   memory::release(emitter.nodeOffsetRandoms);
   emitter.nodeOffsetRandoms = nullptr;
   emitter.flags &= static_cast<std::uint16_t>(~(EffectEmitter::kInUse | EffectEmitter::kReady));
-  unlink(liveEmitters_, emitter);
+  unlinkOwner(emitter);
+  unlinkLive(emitter);
   pushFront(freeEmitters_, emitter);
 }
 
@@ -352,6 +401,7 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
   e.effectHandle = currentEffect_;
   e.owner = currentOwner_;
   e.id = currentId_;
+  linkOwner(e);
   e.tag = currentTag_;
   e.nodeKey = currentNodeKey_;
   e.startSerial = lastSerial_;
@@ -682,6 +732,31 @@ bool EffectEmitterSystem::anyLive(Match match) const {
   return false;
 }
 
+template <class Change>
+void EffectEmitterSystem::forEachOfOwner(const void* owner, std::int32_t id, Change change) {
+  if (!ownerHeads_[0]) {
+    forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); }, change);
+    return;
+  }
+  const std::uint32_t chain = chainOf(id);
+  for (EffectEmitter* e = ownerHeads_[chain][bucketOf(chain, owner, id)]; e;) {
+    // The change never retires an emitter; the next link is read first all
+    // the same.
+    EffectEmitter* next = e->chainNext[chain];
+    if (matchesKey(*e, owner, id)) change(*e);
+    e = next;
+  }
+}
+
+bool EffectEmitterSystem::anyOfOwner(const void* owner, std::int32_t id) const {
+  if (!ownerHeads_[0]) return anyLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); });
+  const std::uint32_t chain = chainOf(id);
+  for (const EffectEmitter* e = ownerHeads_[chain][bucketOf(chain, owner, id)]; e; e = e->chainNext[chain]) {
+    if (matchesKey(*e, owner, id)) return true;
+  }
+  return false;
+}
+
 void EffectEmitterSystem::applyStopRule(EffectEmitter& e, bool soft) {
   if (soft && !(e.epm && e.epm->flag1Bit(kFlag1StopAtOnce))) {
     e.emitting &= 0x80;
@@ -692,13 +767,12 @@ void EffectEmitterSystem::applyStopRule(EffectEmitter& e, bool soft) {
 
 bool EffectEmitterSystem::hasEmitters(const void* owner, std::int32_t id) const {
   if (id == -1) return false;
-  return anyLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); });
+  return anyOfOwner(owner, id);
 }
 
 std::int32_t EffectEmitterSystem::stopEmitters(const void* owner, std::int32_t id, bool soft) {
   std::int32_t n = 0;
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) {
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) {
                 applyStopRule(e, soft);
                 ++n;
               });
@@ -707,47 +781,39 @@ std::int32_t EffectEmitterSystem::stopEmitters(const void* owner, std::int32_t i
 
 void EffectEmitterSystem::setFlags(const void* owner, std::int32_t id, std::uint16_t bits) {
   if (id == -1) return;
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.flags |= bits; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.flags |= bits; });
 }
 
 void EffectEmitterSystem::clearFlags(const void* owner, std::int32_t id, std::uint16_t bits) {
   if (id == -1) return;
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.flags &= static_cast<std::uint16_t>(~bits); });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.flags &= static_cast<std::uint16_t>(~bits); });
 }
 
 void EffectEmitterSystem::setColor(const void* owner, std::int32_t id, const m::Vector4& color) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.color = color; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.color = color; });
 }
 
 void EffectEmitterSystem::addColor(const void* owner, std::int32_t id, const m::Vector4& color) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.color = e.color + color; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.color = e.color + color; });
 }
 
 void EffectEmitterSystem::setPosition(const void* owner, std::int32_t id, const m::Vector4& position) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.matrix.row[3] = m::Vector4{position.x, position.y, position.z, 1.0f}; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.matrix.row[3] = m::Vector4{position.x, position.y, position.z, 1.0f}; });
 }
 
 void EffectEmitterSystem::addPosition(const void* owner, std::int32_t id, const m::Vector4& offset) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) {
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) {
                 const m::Vector4& t = e.matrix.row[3];
                 e.matrix.row[3] = m::Vector4{t.x + offset.x, t.y + offset.y, t.z + offset.z, 1.0f};
               });
 }
 
 void EffectEmitterSystem::setRotation(const void* owner, std::int32_t id, const m::Vector4& angles) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.matrix = placement(angles, e.matrix.row[3]); });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.matrix = placement(angles, e.matrix.row[3]); });
 }
 
 void EffectEmitterSystem::addRotation(const void* owner, std::int32_t id, const m::Vector4& angles) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) {
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) {
                 const m::Matrix4 turn = m::rotationMatrixFromAngles(m::Vector4{angles.x, angles.y, angles.z, 0.0f});
                 e.matrix = m::matrixMultiply(turn, e.baseMatrix);
                 const m::Vector4& t = e.baseMatrix.row[3];
@@ -756,33 +822,27 @@ void EffectEmitterSystem::addRotation(const void* owner, std::int32_t id, const 
 }
 
 void EffectEmitterSystem::setMatrix(const void* owner, std::int32_t id, const m::Matrix4& matrix) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.matrix = matrix; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.matrix = matrix; });
 }
 
 void EffectEmitterSystem::scaleSize(const void* owner, std::int32_t id, float factor) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.scale = e.baseScale * factor; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.scale = e.baseScale * factor; });
 }
 
 void EffectEmitterSystem::setExtraVelocity(const void* owner, std::int32_t id, const m::Vector4& velocity) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.extraVelocity = velocity; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.extraVelocity = velocity; });
 }
 
 void EffectEmitterSystem::setSpeed(const void* owner, std::int32_t id, float speed) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.speed = speed; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.speed = speed; });
 }
 
 void EffectEmitterSystem::setDepthBias(const void* owner, std::int32_t id, float bias) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.depthBias = bias; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.depthBias = bias; });
 }
 
 void EffectEmitterSystem::setDrawLayer(const void* owner, std::int32_t id, std::int32_t layer) {
-  forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); },
-              [&](EffectEmitter& e) { e.drawLayer = layer; });
+  forEachOfOwner(owner, id, [&](EffectEmitter& e) { e.drawLayer = layer; });
 }
 
 bool EffectEmitterSystem::setFlagsByTag(std::int32_t tag, std::uint16_t bits) {

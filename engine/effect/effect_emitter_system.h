@@ -15,6 +15,12 @@
 // limits lag one frame) and lists the emitters the next draw walks;
 // drawEmitters, on the render thread, walks that list for one draw layer.
 //
+// The live list keeps its tail, so a start appends in constant time; the
+// keyed calls by (owner, id) walk only one chain of an index of the live
+// emitters by owner (for id -2) and by owner and id (kept in step with the
+// live list: linked at the start, unlinked at the retire pass), in start
+// order as the live list has them.
+//
 // Selection switches 0-4 are bits 39-43 of one process-wide mask (all set at
 // first); an emitter record starts only when it shares bit 39 or 40 with
 // the mask and has every bit of 41-43 that the mask has.
@@ -303,6 +309,16 @@ private:
   void forEachLive(Match match, Change change);
   template <class Match>
   bool anyLive(Match match) const;
+  // The live emitters of (owner, id) (id -2: every id), in start order.
+  template <class Change>
+  void forEachOfOwner(const void* owner, std::int32_t id, Change change);
+  bool anyOfOwner(const void* owner, std::int32_t id) const;
+  // The chain (0: by owner, for id -2; 1: by owner and id) and its bucket.
+  static std::uint32_t chainOf(std::int32_t id) { return id == kAllIds ? 0 : 1; }
+  std::uint32_t bucketOf(std::uint32_t chain, const void* owner, std::int32_t id) const;
+  void linkOwner(EffectEmitter& emitter);
+  void unlinkOwner(EffectEmitter& emitter);
+  void unlinkLive(EffectEmitter& emitter);
   void applyStopRule(EffectEmitter& emitter, bool soft);
   void limitNotice(const char* text);
   EffectEmitter* takeEmitter();
@@ -356,6 +372,14 @@ private:
   EffectEmitter* emitters_ = nullptr;
   EffectEmitter* freeEmitters_ = nullptr;
   EffectEmitter* liveEmitters_ = nullptr;
+  EffectEmitter* liveTail_ = nullptr;
+  // The owner index: for each of the two chains ownerMask_ + 1 buckets (a
+  // power of two at least the emitter count), each with its head and tail;
+  // null when its memory was short (the keyed calls then walk the live
+  // list).
+  EffectEmitter** ownerHeads_[2] = {};
+  EffectEmitter** ownerTails_[2] = {};
+  std::uint32_t ownerMask_ = 0;
   std::uint32_t maxParticles_ = 0;
   EffectParticle* particles_ = nullptr;
   EffectParticle* freeParticles_ = nullptr;

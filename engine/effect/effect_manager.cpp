@@ -1,5 +1,6 @@
 #include "engine/effect/effect_manager.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -127,6 +128,10 @@ EffectManager::EffectManager(std::uint32_t emitters, std::uint32_t particles, st
   emitterSystem_.hooks().lightSampler = &sampleCharaLight;
   createEffectModelShaderList();
   requests_.reserve(requests);
+  if (requests > 0) {
+    requestBuckets_.resize(2 * std::bit_ceil(requests));
+    requestNext_.resize(requests);
+  }
   registerDebugItems();
 }
 
@@ -210,6 +215,7 @@ std::uint32_t EffectManager::play(const EfpHandle* package, const void* targetMo
   request.drawLayer = static_cast<std::int16_t>(emitterSystem_.currentDrawLayer());
   request.cameraMask = cameraMask;
   requests_.push(request);
+  if (!requestIndexStale_) indexRequest(requests_.count() - 1);
   return lastSerial_;
 }
 
@@ -239,11 +245,47 @@ std::uint32_t EffectManager::startEffect(EffectHandle* effect, std::int32_t emit
 
 // ---- Control by (owner, id) ----
 
+std::uint32_t EffectManager::requestBucket(const void* owner) const {
+  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(owner));
+  return static_cast<std::uint32_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (requestBuckets_.count() / 2 - 1);
+}
+
+void EffectManager::indexRequest(std::uint32_t position) const {
+  const std::uint32_t buckets = requestBuckets_.count() / 2;
+  const std::uint32_t bucket = requestBucket(requests_[position].owner);
+  std::int32_t& tail = requestBuckets_[buckets + bucket];
+  (tail < 0 ? requestBuckets_[bucket] : requestNext_[static_cast<std::uint32_t>(tail)]) =
+      static_cast<std::int32_t>(position);
+  tail = static_cast<std::int32_t>(position);
+  requestNext_[position] = -1;
+}
+
+void EffectManager::buildRequestIndex() const {
+  for (std::int32_t& slot : requestBuckets_) slot = -1;
+  for (std::uint32_t i = 0; i < requests_.count(); ++i) indexRequest(i);
+  requestIndexStale_ = false;
+}
+
+template <class Visit>
+void EffectManager::walkOwnerRequests(const void* owner, Visit visit) const {
+  if (requestBuckets_.count() == 0) {
+    for (std::uint32_t i = 0; i < requests_.count(); ++i) {
+      if (requests_[i].owner == owner && !visit(i)) return;
+    }
+    return;
+  }
+  if (requestIndexStale_) buildRequestIndex();
+  for (std::int32_t i = requestBuckets_[requestBucket(owner)]; i >= 0; i = requestNext_[static_cast<std::uint32_t>(i)]) {
+    if (requests_[static_cast<std::uint32_t>(i)].owner == owner && !visit(static_cast<std::uint32_t>(i))) return;
+  }
+}
+
 template <class Change>
 void EffectManager::forEachRequest(const void* owner, std::int32_t id, Change change) {
-  for (EffectPlayRequest& request : requests_) {
-    if (matchesKey(request, owner, id)) change(request);
-  }
+  walkOwnerRequests(owner, [&](std::uint32_t i) {
+    if (matchesKey(requests_[i], owner, id)) change(requests_[i]);
+    return true;
+  });
 }
 
 template <class Match>
@@ -251,6 +293,7 @@ void EffectManager::removeRequests(Match match) {
   for (std::uint32_t i = 0; i < requests_.count();) {
     if (match(requests_[i])) {
       requests_.eraseAt(i);
+      requestsMoved();
     } else {
       ++i;
     }
@@ -259,9 +302,9 @@ void EffectManager::removeRequests(Match match) {
 
 bool EffectManager::isPlaying(const void* owner, std::int32_t id) const {
   thread::ScopedLock hold(lock_);
-  for (const EffectPlayRequest& request : requests_) {
-    if (matchesKey(request, owner, id)) return true;
-  }
+  bool found = false;
+  walkOwnerRequests(owner, [&](std::uint32_t i) { return !(found = matchesKey(requests_[i], owner, id)); });
+  if (found) return true;
   return hasLiveEmitters() && emitterSystem_.hasEmitters(owner, id);
 }
 
@@ -423,10 +466,12 @@ void EffectManager::forwardFrames(const void* owner, std::int32_t id, std::int32
 
 const EffectPlayRequest* EffectManager::findRequest(const void* owner, std::int32_t id) const {
   thread::ScopedLock hold(lock_);
-  for (const EffectPlayRequest& request : requests_) {
-    if (matchesKey(request, owner, id)) return &request;
-  }
-  return nullptr;
+  const EffectPlayRequest* found = nullptr;
+  walkOwnerRequests(owner, [&](std::uint32_t i) {
+    if (matchesKey(requests_[i], owner, id)) found = &requests_[i];
+    return found == nullptr;
+  });
+  return found;
 }
 
 // ---- Control by serial and other keys ----
@@ -458,6 +503,7 @@ void EffectManager::stopRequest(std::uint32_t serial, bool soft) {
   if (!request) return;
   stopRequestNodes(*request, soft);
   requests_.eraseAt(static_cast<std::uint32_t>(request - requests_.data()));
+  requestsMoved();
 }
 
 bool EffectManager::isRequestAlive(std::uint32_t serial) const {
@@ -531,6 +577,7 @@ void EffectManager::releasePackage(const EfpHandle* package, bool soft) {
     if (requests_[i].package == package) {
       stopRequestNodes(requests_[i], soft);
       requests_.eraseAt(i);
+      requestsMoved();
     } else {
       ++i;
     }
@@ -570,6 +617,7 @@ void EffectManager::stepRequests(float frameTime, const RequestFilter& filter, b
         ++i;
       } else {
         requests_.eraseAt(i);
+        requestsMoved();
       }
       continue;
     }
@@ -605,6 +653,7 @@ void EffectManager::stepRequests(float frameTime, const RequestFilter& filter, b
         request.currentFrame >= static_cast<float>(package->lastFrame) &&
         !emitterSystem_.isRequestKeyAlive(request.serialBase)) {
       requests_.eraseAt(i);
+      requestsMoved();
       continue;
     }
     ++i;
@@ -861,7 +910,10 @@ void EffectManager::setPauseMode(bool paused) {
 
 void EffectManager::clearAll(bool dropRequests) {
   thread::ScopedLock hold(lock_);
-  if (dropRequests) requests_.clear();
+  if (dropRequests) {
+    requests_.clear();
+    requestsMoved();
+  }
   emitterSystem_.finishAll();
 }
 

@@ -300,8 +300,17 @@ private:
   EffectManager(const EffectManager&) = delete;
   EffectManager& operator=(const EffectManager&) = delete;
 
+  // The requests of (owner, id) in list order, through the owner index.
   template <class Change>
   void forEachRequest(const void* owner, std::int32_t id, Change change);
+  template <class Visit>
+  void walkOwnerRequests(const void* owner, Visit visit) const;
+  std::uint32_t requestBucket(const void* owner) const;
+  // After every removal: positions moved, the index is built again at its
+  // next use. A play appends to a built index.
+  void requestsMoved() { requestIndexStale_ = true; }
+  void buildRequestIndex() const;
+  void indexRequest(std::uint32_t position) const;
   template <class Match>
   void removeRequests(Match match);
   EffectPlayRequest* requestOfSerial(std::uint32_t serial);
@@ -321,6 +330,13 @@ private:
   std::atomic<std::uint8_t> stepMode_{0};
   std::uint32_t maxRequests_ = 0;
   SimpleVector<EffectPlayRequest> requests_;
+  // The owner index of requests_: per bucket the first and last position
+  // (-1: none; heads then tails), per request the next position of its
+  // bucket, ascending, so a walk meets them in list order. Empty for a
+  // manager without request slots.
+  mutable SimpleVector<std::int32_t> requestBuckets_;
+  mutable SimpleVector<std::int32_t> requestNext_;
+  mutable bool requestIndexStale_ = true;
   std::uint32_t lastSerial_ = 1;
   // Set by registerDrawWith on a game thread, reset by Render on the render
   // thread.

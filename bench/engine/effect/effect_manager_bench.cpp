@@ -1,11 +1,12 @@
 // The effect manager's hot paths beside the structures one might use
 // instead:
 // - control calls by (owner, id) over 768 pending requests and 2,048 live
-//   emitters (192 owners with 4 ids each; every call walks both lists),
-//   beside a std::unordered_multimap index from the key to the same records;
+//   emitters (192 owners with 4 ids each): a speed, a colour and a soft stop
+//   per key, beside a std::unordered_multimap index from the key to the
+//   same records;
 // - filling the emitter pool through EffectEmitterSystem::startEffect, which
-//   appends each emitter by walking the live list to its end, beside
-//   appending the same emitters with a tail pointer;
+//   appends each emitter to the live list, beside appending the same
+//   emitters with a tail pointer;
 // - reading a package text of 64 nodes (EfpPackage::update, its pull
 //   reading by position) beside pugixml's and tinyxml2's parse and walk of
 //   the same values.
@@ -15,6 +16,7 @@
 #include <pugixml.hpp>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,10 +75,15 @@ public:
     platform::file::clearMemoryFiles();
   }
   static const void* owner(std::int32_t i) { return owners_ + i; }
-  // One control call per key.
+  // Three control calls per key.
   std::int64_t pass(float speed) {
+    const float color[4] = {speed, 1.0f, 1.0f, 1.0f};
     for (std::int32_t o = 0; o < kOwners; ++o) {
-      for (std::int32_t id = 0; id < kIds; ++id) effects_->setSpeed(owner(o), id, speed);
+      for (std::int32_t id = 0; id < kIds; ++id) {
+        effects_->setSpeed(owner(o), id, speed);
+        effects_->setColor(owner(o), id, color);
+        effects_->stop(owner(o), id, true);
+      }
     }
     return kOwners * kIds;
   }
@@ -95,16 +102,18 @@ public:
     const void* owner;
     std::int32_t id;
     float speed;
+    float color[4];
+    bool stopping;
   };
   Indexed() {
     requests_.resize(768);
     emitters_.resize(2048);
     for (std::int32_t i = 0; i < 768; ++i) {
-      requests_[i] = {Keyed::owner(i / kIds % kOwners), i % kIds, 1.0f};
+      requests_[i] = {Keyed::owner(i / kIds % kOwners), i % kIds, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false};
       requestIndex_.emplace(key(requests_[i].owner, requests_[i].id), &requests_[i]);
     }
     for (std::int32_t i = 0; i < 2048; ++i) {
-      emitters_[i] = {Keyed::owner(i / kIds % kOwners), i % kIds, 1.0f};
+      emitters_[i] = {Keyed::owner(i / kIds % kOwners), i % kIds, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false};
       emitterIndex_.emplace(key(emitters_[i].owner, emitters_[i].id), &emitters_[i]);
     }
   }
@@ -112,8 +121,13 @@ public:
     for (std::int32_t o = 0; o < kOwners; ++o) {
       for (std::int32_t id = 0; id < kIds; ++id) {
         const std::uint64_t k = key(Keyed::owner(o), id);
+        const float color[4] = {speed, 1.0f, 1.0f, 1.0f};
         for (auto [it, end] = requestIndex_.equal_range(k); it != end; ++it) it->second->speed = speed;
         for (auto [it, end] = emitterIndex_.equal_range(k); it != end; ++it) it->second->speed = speed;
+        for (auto [it, end] = requestIndex_.equal_range(k); it != end; ++it) std::copy_n(color, 4, it->second->color);
+        for (auto [it, end] = emitterIndex_.equal_range(k); it != end; ++it) std::copy_n(color, 4, it->second->color);
+        for (auto [it, end] = requestIndex_.equal_range(k); it != end; ++it) it->second->stopping = true;
+        for (auto [it, end] = emitterIndex_.equal_range(k); it != end; ++it) it->second->stopping = true;
       }
     }
     return kOwners * kIds;
@@ -229,6 +243,18 @@ void BM_FillTailPointer(benchmark::State& state) {
 }
 BENCHMARK(BM_FillOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillTailPointer)->Unit(benchmark::kMicrosecond);
+
+void FillRatio(benchmark::State& state) {
+  Filling ours;
+  TailFilling peer;
+  double oursTime = 0, peerTime = 0;
+  for (auto _ : state) {
+    oursTime += ovn::bench::perCall(5, [&] { benchmark::DoNotOptimize(ours.fill()); });
+    peerTime += ovn::bench::perCall(5, [&] { benchmark::DoNotOptimize(peer.fill()); });
+  }
+  state.counters["ours/tail"] = oursTime / peerTime;
+}
+BENCHMARK(FillRatio);
 
 // ---- Reading a package ----
 

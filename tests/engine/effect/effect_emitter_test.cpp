@@ -233,6 +233,75 @@ TEST_F(EmitterTest, KeysOfOwnerAndId) {
   EXPECT_EQ(system_.liveEmitterCount(), 1u);
 }
 
+// The live list's tail and the owner index stay in step through starts,
+// retires at the head, in the middle and at the tail, whole owners stopped
+// and freed emitters taken again: the live list keeps start order and every
+// keyed call reaches exactly what a walk of the live list matches.
+TEST_F(EmitterTest, KeyedCallsReachWhatTheLiveListMatchesThroughRetiresAndReuse) {
+  EffectFileWriter w = withImage();
+  addEmitter(w).i32(offsetof(NB_EPM, emitFrames), 1000);
+  const EffectData& effect = build(w);
+  int owners[3] = {};
+  std::int32_t nextTag = 0;
+  const auto startFor = [&](int o, std::int32_t id) {
+    system_.setCurrentOwner(&owners[o], id);
+    system_.setCurrentTag(nextTag++);
+    return start(effect);
+  };
+  const auto liveTags = [&] {
+    std::vector<std::int32_t> tags;
+    for (const EffectEmitter* e = system_.liveEmitters(); e; e = e->next) tags.push_back(e->tag);
+    return tags;
+  };
+  const auto finishTags = [&](std::initializer_list<std::int32_t> tags) {
+    for (EffectEmitter* e = system_.liveEmitters(); e; e = e->next) {
+      for (std::int32_t t : tags) e->finished |= e->tag == t ? 1 : 0;
+    }
+    frame(1.0f);
+  };
+  // Every (owner, id, all ids) key: a unique speed, then each emitter's
+  // speed against the walk's answer, and hasEmitters against it.
+  const auto checkKeys = [&](const char* when) {
+    float speed = 2.0f;
+    for (int o = 0; o < 3; ++o) {
+      for (std::int32_t id : {0, 1, 2, EffectEmitterSystem::kAllIds}) {
+        bool any = false;
+        for (EffectEmitter* e = system_.liveEmitters(); e; e = e->next) {
+          e->speed = 1.0f;
+          any |= e->owner == &owners[o] && (id == EffectEmitterSystem::kAllIds || e->id == id);
+        }
+        system_.setSpeed(&owners[o], id, speed);
+        EXPECT_EQ(system_.hasEmitters(&owners[o], id), any) << when << " owner " << o << " id " << id;
+        for (const EffectEmitter* e = system_.liveEmitters(); e; e = e->next) {
+          const bool match = e->owner == &owners[o] && (id == EffectEmitterSystem::kAllIds || e->id == id);
+          EXPECT_EQ(e->speed, match ? speed : 1.0f) << when << " tag " << e->tag << " owner " << o << " id " << id;
+        }
+        speed += 1.0f;
+      }
+    }
+  };
+
+  for (int i = 0; i < 12; ++i) ASSERT_NE(startFor(i % 3, i % 2), 0u);  // (owner, id) pairs repeat
+  checkKeys("started");
+  finishTags({0, 5, 11});
+  EXPECT_EQ(liveTags(), (std::vector<std::int32_t>{1, 2, 3, 4, 6, 7, 8, 9, 10}));
+  checkKeys("retired");
+  for (int i = 0; i < 3; ++i) ASSERT_NE(startFor(i, 1), 0u);
+  EXPECT_EQ(liveTags(), (std::vector<std::int32_t>{1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14}));
+  checkKeys("reused");
+  EXPECT_EQ(system_.stopEmitters(&owners[1], EffectEmitterSystem::kAllIds, false), 5);  // tags 1, 4, 7, 10, 13
+  frame(1.0f);
+  EXPECT_EQ(liveTags(), (std::vector<std::int32_t>{2, 3, 6, 8, 9, 12, 14}));
+  EXPECT_FALSE(system_.hasEmitters(&owners[1], EffectEmitterSystem::kAllIds));
+  checkKeys("owner stopped");
+  // The pool fills to its last emitter and refuses the next.
+  for (int i = 0; i < 9; ++i) ASSERT_NE(startFor(i % 3, 2), 0u) << i;
+  EXPECT_EQ(startFor(0, 2), 0u);
+  EXPECT_EQ(system_.liveEmitterCount(), 16u);
+  EXPECT_EQ(liveTags().back(), 23);
+  checkKeys("full");
+}
+
 // ---- Emission ----
 
 TEST_F(EmitterTest, BurstsComeAtTheStartFrameThenEveryInterval) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 #include <string>
 
 #include "engine/core/error_message.h"
@@ -343,6 +344,59 @@ TEST_F(EffectManagerTest, KeyedControlsReachOnlyTheirOwnersRequests) {
   EXPECT_EQ(others->position[1], 5.0f);
   EXPECT_EQ(others->position[3], 0.0f);
   EXPECT_NEAR(others->rotation[1], 0.5f, 1e-6f);
+}
+
+// The owner index of the requests follows the list through removals at its
+// head, in its middle and at its end and the plays after them: a keyed call
+// reaches every request of its key and findRequest gives the first in list
+// order.
+TEST_F(EffectManagerTest, KeyedCallsFollowTheRequestListThroughRemovals) {
+  const EfpHandle& package = load({node("spark.eff", 500)});  // nothing starts here
+  const int owners[2] = {};
+  std::vector<std::uint32_t> serials;
+  const auto playFor = [&](int o, std::int32_t id) {
+    const auto tag = static_cast<std::int32_t>(serials.size());
+    serials.push_back(effects_->play(&package, nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 1, &owners[o], id,
+                                     tag, -1, -1));
+    ASSERT_NE(serials.back(), 0u);
+  };
+  for (int i = 0; i < 8; ++i) playFor(i % 2, i / 4);  // tags 0-3 id 0, 4-7 id 1; owners alternate
+  effects_->stopRequest(serials[0], false);
+  effects_->stopRequest(serials[5], false);
+  effects_->stopRequest(serials[7], false);
+  playFor(0, 0);  // tag 8
+  EXPECT_EQ(effects_->requestCount(), 6u);
+
+  effects_->setSpeed(&owners[0], 0, 2.0f);
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  effects_->setColor(&owners[0], EffectManager::kAllIds, red);
+  EXPECT_EQ(effects_->findRequest(&owners[0], 0)->tag, 2);
+  EXPECT_EQ(effects_->findRequest(&owners[0], 1)->tag, 4);
+  EXPECT_EQ(effects_->findRequest(&owners[1], 0)->tag, 1);
+  EXPECT_EQ(effects_->findRequest(&owners[1], 1), nullptr);
+  EXPECT_FALSE(effects_->isPlaying(&owners[1], 1));
+  EXPECT_TRUE(effects_->isPlaying(&owners[1], EffectManager::kAllIds));
+  EXPECT_EQ(effects_->findRequest(&owners[1], 0)->speed, 1.0f);
+  EXPECT_EQ(effects_->findRequest(&owners[1], 0)->color[1], 1.0f);
+  // The later requests of a key, one removal at a time.
+  const auto expectFirst = [&](int o, std::int32_t id, std::int32_t tag, float speed, float green) {
+    const EffectPlayRequest* r = effects_->findRequest(&owners[o], id);
+    ASSERT_NE(r, nullptr) << tag;
+    EXPECT_EQ(r->tag, tag);
+    EXPECT_EQ(r->speed, speed) << tag;
+    EXPECT_EQ(r->color[1], green) << tag;
+  };
+  effects_->stopRequest(serials[2], false);
+  expectFirst(0, 0, 8, 2.0f, 0.0f);
+  effects_->stopRequest(serials[4], false);
+  expectFirst(0, 1, 6, 1.0f, 0.0f);
+  effects_->stop(&owners[0], EffectManager::kAllIds, false);
+  EXPECT_FALSE(effects_->isPlaying(&owners[0], EffectManager::kAllIds));
+  expectFirst(1, 0, 1, 1.0f, 1.0f);
+  effects_->clearAll(true);
+  EXPECT_FALSE(effects_->isPlaying(&owners[1], EffectManager::kAllIds));
+  playFor(1, 1);
+  expectFirst(1, 1, 9, 1.0f, 1.0f);
 }
 
 // ---- Timeline ----
