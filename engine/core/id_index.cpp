@@ -14,6 +14,8 @@ void IdIndex::clear() {
   mask_ = 0;
   shift_ = 32;
   room_ = 0;
+  entries_ = 0;
+  broken_ = false;
 }
 
 bool IdIndex::reset(std::uint32_t count, const char* tag) {
@@ -38,10 +40,43 @@ void IdIndex::add(std::uint32_t key, std::int32_t position) {
     if (slot.position < 0) {
       slot = Slot{key, position};
       --room_;
+      ++entries_;
       return;
     }
     if (slot.key == key) return;
   }
+}
+
+void IdIndex::empty() {
+  if (slots_ == nullptr) {
+    clear();
+    return;
+  }
+  for (std::uint32_t i = 0; i <= mask_; ++i) slots_[i] = Slot{0, -1};
+  room_ = (mask_ + 1) / 2;
+  entries_ = 0;
+  broken_ = false;
+}
+
+bool IdIndex::append(std::uint32_t key, std::int32_t position, const char* tag) {
+  if (broken_) return false;
+  if (slots_ == nullptr || room_ == 0) {
+    Slot* old = slots_;
+    const std::uint32_t oldSlots = old != nullptr ? mask_ + 1 : 0;
+    const std::uint32_t held = entries_;
+    slots_ = nullptr;
+    if (!reset(held < 4 ? 8 : held * 2, tag)) {
+      if (old != nullptr) memory::release(old);
+      broken_ = true;
+      return false;
+    }
+    for (std::uint32_t i = 0; i < oldSlots; ++i) {
+      if (old[i].position >= 0) add(old[i].key, old[i].position);
+    }
+    if (old != nullptr) memory::release(old);
+  }
+  add(key, position);
+  return true;
 }
 
 }  // namespace ovn

@@ -8,6 +8,10 @@
 // the engine's heap under the caller's tag. reset reports when that memory
 // is short: the index is then not ready and the owner keeps scanning.
 //
+// A list that grows entry by entry uses append instead, which doubles the
+// table when it is full; once that memory is short the index stays not
+// ready until the next reset or clear.
+//
 // Threads: built by one thread; find may then run on any number of threads
 // once the build is published to them (the owners' load flags do that).
 
@@ -28,6 +32,10 @@ public:
   // Records position for key unless the key is in already (the first entry
   // stays); beyond the count given to reset nothing is added.
   void add(std::uint32_t key, std::int32_t position);
+  // add for a list that grows (positions in list order): makes or doubles
+  // the table first when it is full. False, and not ready from then on,
+  // when memory is short.
+  bool append(std::uint32_t key, std::int32_t position, const char* tag);
   // The position recorded for key, or -1.
   std::int32_t find(std::uint32_t key) const {
     if (slots_ == nullptr) return -1;
@@ -38,6 +46,8 @@ public:
       if (slot.position < 0) return -1;
     }
   }
+  // Every entry forgotten, the table kept (a list emptied for refilling).
+  void empty();
   // Built by reset: find answers for the list.
   bool ready() const { return slots_ != nullptr; }
   // Frees the slots (not ready).
@@ -54,6 +64,8 @@ private:
   std::uint32_t mask_ = 0;
   std::uint32_t shift_ = 32;
   std::uint32_t room_ = 0;  // entries still to add
+  std::uint32_t entries_ = 0;
+  bool broken_ = false;  // a grow found memory short
 };
 
 }  // namespace ovn

@@ -78,11 +78,12 @@ Vector4 directionAngles(Vector4 direction) {
 ActorBase::ActorBase(ovn::TaskBase* parent, const char* name, std::int32_t category)
     : ovn::TaskBase(parent, name, kOptionTimeChannel, 0), category_(category) {
   states_.reserve(kReservedStates);
+  // Numbered before it is held: the manager's lookups index the serial.
+  serial_ = ActorManager::nextSerial();
   if (ActorManager* manager = ActorManager::getInstance()) manager->registerActor(this, name);
   components_.bindOwner(selfHandle_);
   addController(new ("ControllerNone") ControllerNone(this));
   currentController_ = 0;
-  serial_ = ActorManager::nextSerial();
 }
 
 ActorBase::~ActorBase() {
@@ -114,6 +115,10 @@ void ActorBase::setName(const char* name) {
   std::memset(name_, 0, sizeof(name_));
   if (name) std::strncpy(name_, name, kNameCapacity - 1);
   nameHash_ = ovn::crc32String(name_);
+  // A held actor (registration binds the self handle after naming it).
+  if (selfHandle_.isAlive()) {
+    if (ActorManager* manager = ActorManager::getInstance()) manager->actorRenamed(*this);
+  }
 }
 
 void ActorBase::setTeam(std::int32_t team) {

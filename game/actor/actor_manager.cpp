@@ -211,12 +211,40 @@ void ActorManager::registerActor(ActorBase* actor, const char* name) {
   ovn::makeShared(record->ref, actor, &releaseActor);
   actor->bindSelfHandle(record->ref);
   lists_[category].push(Held{actor, record});
+  appendLookup(category, lists_[category].count() - 1);
+}
+
+void ActorManager::actorRenamed(const ActorBase& actor) {
+  if (validCategory(actor.getCategory())) lookups_[actor.getCategory()].stale = true;
+}
+
+void ActorManager::appendLookup(std::int32_t category, std::uint32_t position) {
+  LookupIndex& index = lookups_[category];
+  // A stale index waits for the manager's step: a frame's removals and
+  // registrations then cost one build.
+  if (index.stale) return;
+  const ActorBase* actor = lists_[category][position].actor;
+  index.names.append(actor->getNameHash(), static_cast<std::int32_t>(position), "ActorLookup");
+  index.serials.append(actor->getSerial(), static_cast<std::int32_t>(position), "ActorLookup");
+}
+
+void ActorManager::rebuildLookup(std::int32_t category) {
+  LookupIndex& index = lookups_[category];
+  index.stale = false;
+  index.names.clear();
+  index.serials.clear();
+  const List& list = lists_[category];
+  for (std::uint32_t i = 0; i < list.count(); ++i) {
+    index.names.append(list[i].actor->getNameHash(), static_cast<std::int32_t>(i), "ActorLookup");
+    index.serials.append(list[i].actor->getSerial(), static_cast<std::int32_t>(i), "ActorLookup");
+  }
 }
 
 void ActorManager::releaseAt(List& list, std::uint32_t index) {
   StrongRecord* record = list[index].record;
   // Out of the list before the release, which may reach the actor.
   list.eraseAt(index);
+  lookups_[&list - lists_].stale = true;
   record->ref.release();
   record->~StrongRecord();
   ovn::memory::release(record);
@@ -348,6 +376,11 @@ ActorBase* ActorManager::findHeroByNameHash(std::uint32_t nameHash) const {
 
 ActorBase* ActorManager::findActorByNameHash(std::int32_t category, std::uint32_t nameHash) const {
   if (!isLookupCategory(category)) return nullptr;
+  const LookupIndex& index = lookups_[category];
+  if (!index.stale && index.names.ready()) {
+    const std::int32_t at = index.names.find(nameHash);
+    return at < 0 ? nullptr : lists_[category][static_cast<std::uint32_t>(at)].actor;
+  }
   for (const Held& held : lists_[category]) {
     if (held.actor->getNameHash() == nameHash) return held.actor;
   }
@@ -356,6 +389,11 @@ ActorBase* ActorManager::findActorByNameHash(std::int32_t category, std::uint32_
 
 ActorBase* ActorManager::findActorBySerial(std::int32_t category, std::uint32_t serial) const {
   if (!isLookupCategory(category)) return nullptr;
+  const LookupIndex& index = lookups_[category];
+  if (!index.stale && index.serials.ready()) {
+    const std::int32_t at = index.serials.find(serial);
+    return at < 0 ? nullptr : lists_[category][static_cast<std::uint32_t>(at)].actor;
+  }
   for (const Held& held : lists_[category]) {
     if (held.actor->getSerial() == serial) return held.actor;
   }
@@ -753,6 +791,9 @@ bool ActorManager::query() {
 }
 
 void ActorManager::execute(float dt) {
+  for (std::int32_t category = 0; category < kCategoryCount; ++category) {
+    if (lookups_[category].stale) rebuildLookup(category);
+  }
   currentDecoy_ = nullptr;
   const List& decoys = lists_[ActorBase::kCategoryDecoy];
   if (decoys.count() > 0 && !isSuspendedActor(decoys[0].actor)) currentDecoy_ = decoys[0].actor;

@@ -43,6 +43,7 @@
 #include "engine/app/message/message_answer.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/task_base.h"
+#include "engine/core/id_index.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_vector.h"
 #include "game/actor/actor_loader.h"
@@ -124,6 +125,9 @@ public:
   // to the list of the actor's category. An actor whose category is outside
   // 0 to 8 is not held (and has no self handle).
   void registerActor(ActorBase* actor, const char* name);
+  // Called by ActorBase::setName for a held actor: the lookups of its
+  // category by name id go stale.
+  void actorRenamed(const ActorBase& actor);
   // Drops the manager's reference of actor: its onHandleReleased runs (the
   // default kills the task, which the tree deletes later) and every self
   // handle of it reads dead at once. The later entries keep their order. A
@@ -157,7 +161,10 @@ public:
   ActorBase* getActor(std::int32_t category, std::int32_t index, bool allowSuspended) const;
   // out := a copy of the actor's self handle; empty out of range.
   void getActorHandle(ovn::WeakHandle& out, std::int32_t category, std::int32_t index) const;
-  // The searches return the first match in list order.
+  // The searches return the first match in list order. By name id and by
+  // serial they read an index of the list when it is current (it goes
+  // stale at a removal or a rename and is built again at the manager's
+  // next step, on the task tree's thread); else they scan.
   ActorBase* findHeroByNameHash(std::uint32_t nameHash) const;
   ActorBase* findActorByNameHash(std::int32_t category, std::uint32_t nameHash) const;
   ActorBase* findActorBySerial(std::int32_t category, std::uint32_t serial) const;
@@ -620,6 +627,16 @@ private:
   bool isDefeatWatchFrozen() const;
 
   List lists_[kCategoryCount];
+  // Per category: the first position of each name id and serial in the
+  // list (appended with every registration while current).
+  struct LookupIndex {
+    ovn::IdIndex names;
+    ovn::IdIndex serials;
+    bool stale = false;
+  };
+  LookupIndex lookups_[kCategoryCount];
+  void appendLookup(std::int32_t category, std::uint32_t position);
+  void rebuildLookup(std::int32_t category);
   ovn::TaskBase* containers_[kContainerCount] = {};
   std::int32_t freezeStep_ = 0;
   std::uint8_t drawSwitch_ = 1;

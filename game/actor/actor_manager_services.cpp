@@ -691,23 +691,11 @@ void ActorManager::resetSkillTargets() {
 }
 
 bool ActorManager::findPlayerState(ActorStateRecord& out, std::int32_t buffer) const {
-  ActorStateRecord record;
-  for (std::int32_t i = 0; getStateRecord(buffer, i, record); ++i) {
-    if (!record.playerFlag) continue;
-    out = record;
-    return true;
-  }
-  return false;
+  return stateSender_ && stateSender_->findPlayerRecord(buffer, out);
 }
 
 bool ActorManager::findPadControlledState(ActorStateRecord& out, std::int32_t buffer) const {
-  ActorStateRecord record;
-  for (std::int32_t i = 0; getStateRecord(buffer, i, record); ++i) {
-    if (!record.padControlled) continue;
-    out = record;
-    return true;
-  }
-  return false;
+  return stateSender_ && stateSender_->findPadControlledRecord(buffer, out);
 }
 
 void ActorManager::resetAreaJumpTuning() {

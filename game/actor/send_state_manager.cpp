@@ -29,21 +29,67 @@ sendStateManager::~sendStateManager() {
   if (instance == this) instance = nullptr;
 }
 
-void sendStateManager::postState(const ActorStateRecord& record) {
-  // A linear search: a frame holds a few hundred actors at most.
-  ovn::SimpleVector<ActorStateRecord>& records = buffers_[currentBuffer_];
-  for (ActorStateRecord& held : records) {
-    if (held.nameHash == record.nameHash) {
-      held = record;
-      return;
+std::int32_t sendStateManager::positionOf(std::int32_t index, std::uint32_t nameHash) const {
+  // Without its index (memory was short) the buffer is searched.
+  if (names_[index].ready()) return names_[index].find(nameHash);
+  const ovn::SimpleVector<ActorStateRecord>& records = buffers_[index];
+  for (std::uint32_t i = 0; i < records.count(); ++i) {
+    if (records[i].nameHash == nameHash) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+bool flagged(const ActorStateRecord& record, std::uint32_t flag) {
+  return (flag == 0 ? record.playerFlag : record.padControlled) != 0;
+}
+
+}  // namespace
+
+void sendStateManager::noteFlags(std::int32_t index, std::uint32_t position) {
+  const ovn::SimpleVector<ActorStateRecord>& records = buffers_[index];
+  const auto at = static_cast<std::int32_t>(position);
+  for (std::uint32_t flag = 0; flag < 2; ++flag) {
+    std::int32_t& first = firstFlagged_[index][flag];
+    if (flagged(records[position], flag)) {
+      if (first < 0 || at < first) first = at;
+    } else if (first == at) {
+      // The first lost its flag: the next flagged one after it, if any.
+      first = -1;
+      for (std::uint32_t i = position + 1; i < records.count(); ++i) {
+        if (flagged(records[i], flag)) {
+          first = static_cast<std::int32_t>(i);
+          break;
+        }
+      }
     }
   }
-  records.push(record);
+}
+
+void sendStateManager::emptyBuffer(std::int32_t index) {
+  empty(buffers_[index]);
+  names_[index].empty();
+  firstFlagged_[index][0] = firstFlagged_[index][1] = -1;
+}
+
+void sendStateManager::postState(const ActorStateRecord& record) {
+  ovn::SimpleVector<ActorStateRecord>& records = buffers_[currentBuffer_];
+  std::int32_t at = positionOf(currentBuffer_, record.nameHash);
+  if (at >= 0) {
+    records[static_cast<std::uint32_t>(at)] = record;
+  } else {
+    records.push(record);
+    at = static_cast<std::int32_t>(records.count() - 1);
+    names_[currentBuffer_].append(record.nameHash, at, "sendStateManager");
+  }
+  noteFlags(currentBuffer_, static_cast<std::uint32_t>(at));
 }
 
 void sendStateManager::clear() {
   currentBuffer_ = 0;
-  for (ovn::SimpleVector<ActorStateRecord>& records : buffers_) empty(records);
+  emptyBuffer(0);
+  emptyBuffer(1);
 }
 
 void sendStateManager::postExecute(float) {
@@ -56,7 +102,7 @@ void sendStateManager::postExecute(float) {
   data.intsB.push(static_cast<std::int32_t>(count));
   message::sendMessage(message::MessageHeader{kMessageCategory, kMessageCode, 0}, message::ROUTE_LOCAL, false, data);
   currentBuffer_ = currentBuffer_ == 0 ? 1 : 0;
-  empty(buffers_[currentBuffer_]);
+  emptyBuffer(currentBuffer_);
 }
 
 const ovn::SimpleVector<ActorStateRecord>* sendStateManager::buffer(std::int32_t index) const {
@@ -72,14 +118,26 @@ bool sendStateManager::getRecord(std::int32_t index, std::int32_t record, ActorS
 
 bool sendStateManager::findRecord(std::int32_t index, std::uint32_t nameHash, ActorStateRecord& out) const {
   const ovn::SimpleVector<ActorStateRecord>* records = buffer(index);
-  if (!records) return false;
-  for (const ActorStateRecord& record : *records) {
-    if (record.nameHash == nameHash) {
-      out = record;
-      return true;
-    }
-  }
-  return false;
+  const std::int32_t at = records ? positionOf(index, nameHash) : -1;
+  if (at < 0) return false;
+  out = (*records)[static_cast<std::uint32_t>(at)];
+  return true;
+}
+
+bool sendStateManager::findFlagged(std::int32_t index, std::uint32_t flag, ActorStateRecord& out) const {
+  const ovn::SimpleVector<ActorStateRecord>* records = buffer(index);
+  const std::int32_t at = records ? firstFlagged_[index][flag] : -1;
+  if (at < 0) return false;
+  out = (*records)[static_cast<std::uint32_t>(at)];
+  return true;
+}
+
+bool sendStateManager::findPlayerRecord(std::int32_t index, ActorStateRecord& out) const {
+  return findFlagged(index, 0, out);
+}
+
+bool sendStateManager::findPadControlledRecord(std::int32_t index, ActorStateRecord& out) const {
+  return findFlagged(index, 1, out);
 }
 
 std::uint32_t sendStateManager::getRecordCount(std::int32_t index) const {

@@ -11,11 +11,16 @@
 // next frame's records gather in the other buffer, and is written again only
 // the frame after next. A task under the actor manager; one instance.
 //
+// Each buffer keeps an index of its records by nameHash and the positions of
+// its first player and first pad-controlled record, kept in step with every
+// post, so that a post and a listener's read cost no walk of the batch.
+//
 // Threads: the task tree's thread (posts come from the actors' execute).
 
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "engine/core/id_index.h"
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 
@@ -61,6 +66,10 @@ public:
   bool getRecord(std::int32_t buffer, std::int32_t index, ActorStateRecord& out) const;
   // The record of nameHash in buffer; false when absent.
   bool findRecord(std::int32_t buffer, std::uint32_t nameHash, ActorStateRecord& out) const;
+  // The first record in buffer with the player flag, or with the pad flag;
+  // false when none.
+  bool findPlayerRecord(std::int32_t buffer, ActorStateRecord& out) const;
+  bool findPadControlledRecord(std::int32_t buffer, ActorStateRecord& out) const;
 
   std::int32_t getCurrentBuffer() const { return currentBuffer_; }
   std::uint32_t getRecordCount(std::int32_t buffer) const;
@@ -69,9 +78,20 @@ public:
 private:
   explicit sendStateManager(ovn::TaskBase* parent);
   const ovn::SimpleVector<ActorStateRecord>* buffer(std::int32_t index) const;
+  // The position of nameHash's record in buffer index (0 or 1), or -1.
+  std::int32_t positionOf(std::int32_t index, std::uint32_t nameHash) const;
+  // After the record at position of buffer index was written: the first
+  // flagged positions follow it.
+  void noteFlags(std::int32_t index, std::uint32_t position);
+  void emptyBuffer(std::int32_t index);
+  bool findFlagged(std::int32_t index, std::uint32_t flag, ActorStateRecord& out) const;
 
   std::int32_t currentBuffer_ = 0;
   ovn::SimpleVector<ActorStateRecord> buffers_[2];
+  ovn::IdIndex names_[2];
+  // Per buffer: the first record with the player flag [0] and with the pad
+  // flag [1]; -1 for none.
+  std::int32_t firstFlagged_[2][2] = {{-1, -1}, {-1, -1}};
 };
 
 }  // namespace vask

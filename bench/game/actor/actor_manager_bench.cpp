@@ -3,8 +3,9 @@
 // - spawn and remove: 10,000 actors made under a container, removed through
 //   the manager and deleted by the tree's delete passes (the handles, the
 //   strong record and the task), alone: the time per cycle;
-// - findActorByNameHash and findActorBySerial over 500 heroes (a pass over
-//   every key) beside std::unordered_map lookups of the same keys;
+// - findActorByNameHash and findActorBySerial over 10 and 500 heroes (a
+//   pass over every key, as a frame asks for each actor) beside
+//   std::unordered_map lookups of the same keys;
 // - sendStateManager::postState with its linear dedupe for 300 actors a
 //   frame (each posting twice, as a frame's update and a late change may)
 //   beside a std::unordered_map keyed by name id.
@@ -75,10 +76,10 @@ void BM_SpawnAndRemove(benchmark::State& state) {
   state.counters["ns per cycle"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * kCycles);
 }
 
-// 500 heroes named "HERO_<n>".
+// count heroes named "HERO_<n>".
 struct Heroes {
-  explicit Heroes(Scene& scene) {
-    for (int i = 0; i < 500; ++i) {
+  Heroes(Scene& scene, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
       const std::string name = "HERO_" + std::to_string(i);
       auto* actor = new ("BenchActor") BenchActor(scene.manager->container(0), name.c_str());
       actors.push_back(actor);
@@ -93,7 +94,7 @@ struct Heroes {
 
 void BM_FindByNameHash(benchmark::State& state) {
   Scene scene;
-  Heroes heroes(scene);
+  Heroes heroes(scene, state.range(0));
   std::vector<std::uint32_t> keys;
   for (const vask::ActorBase* actor : heroes.actors) keys.push_back(actor->getNameHash());
   sideBySide(
@@ -110,7 +111,7 @@ void BM_FindByNameHash(benchmark::State& state) {
 
 void BM_FindBySerial(benchmark::State& state) {
   Scene scene;
-  Heroes heroes(scene);
+  Heroes heroes(scene, state.range(0));
   std::vector<std::uint32_t> keys;
   for (const vask::ActorBase* actor : heroes.actors) keys.push_back(actor->getSerial());
   sideBySide(
@@ -150,8 +151,8 @@ void BM_PostStateFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SpawnAndRemove)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindByNameHash);
-BENCHMARK(BM_FindBySerial);
+BENCHMARK(BM_FindByNameHash)->Arg(10)->Arg(500);
+BENCHMARK(BM_FindBySerial)->Arg(10)->Arg(500);
 BENCHMARK(BM_PostStateFrame);
 
 }  // namespace

@@ -95,6 +95,10 @@ void CostumeManager::addEntry(std::int32_t charaId, const CostumeEntry& entry) {
   if (copy.id == 0 || findEntry(copy.id)) return;
   copy.charaId = charaId;
   entries_.push(copy);
+  const auto position = static_cast<std::int32_t>(entries_.count() - 1);
+  idIndex_.append(copy.id, position, "CostumeIndex");
+  // Only default costumes enter; the first of a character keeps its place.
+  if (copy.flags & kFlagDefault) defaultIndex_.append(static_cast<std::uint32_t>(charaId), position, "CostumeIndex");
 }
 
 void CostumeManager::beginModelScan() {
@@ -165,6 +169,10 @@ void CostumeManager::addModelName(std::uint32_t id, std::int32_t modelId, const 
 
 const CostumeEntry* CostumeManager::findEntry(std::uint32_t id) const {
   if (id == 0) return nullptr;
+  if (idIndex_.ready()) {
+    const std::int32_t at = idIndex_.find(id);
+    return at < 0 ? nullptr : &entries_[static_cast<std::uint32_t>(at)];
+  }
   for (const CostumeEntry& entry : entries_) {
     if (entry.id == id) return &entry;
   }
@@ -286,6 +294,10 @@ const char* CostumeManager::mapModelName(const char* name, std::int32_t charaId,
 }
 
 std::uint32_t CostumeManager::getDefaultCostume(std::int32_t charaId) const {
+  if (defaultIndex_.ready()) {
+    const std::int32_t at = defaultIndex_.find(static_cast<std::uint32_t>(charaId));
+    return at < 0 ? 0 : entries_[static_cast<std::uint32_t>(at)].id;
+  }
   for (const CostumeEntry& entry : entries_) {
     if (entry.charaId == charaId && (entry.flags & kFlagDefault)) return entry.id;
   }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "engine/core/id_index.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 
@@ -181,6 +182,11 @@ private:
   const CostumeEventPicture* facePicture(std::uint32_t id, std::int32_t face) const;
 
   ovn::SimpleVector<CostumeEntry> entries_;
+  // Positions in entries_, appended with them (when their memory is short
+  // the lookups scan): of each id, and of each character's first default
+  // costume.
+  ovn::IdIndex idIndex_;
+  ovn::IdIndex defaultIndex_;
   // The scan: step 0 starts the next costume, 1 waits for its definition.
   std::int32_t scanStep_ = 0;
   std::uint32_t scanId_ = 0;

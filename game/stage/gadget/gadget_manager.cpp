@@ -50,6 +50,7 @@ GadgetManager::GadgetManager(ovn::TaskBase* parent)
 GadgetManager::~GadgetManager() {
   if (instance_ == this) instance_ = nullptr;
   gadgetStates_.clear();
+  gadgetStateIndex_.clear();
   subscription_.reset();
   // The groups are child tasks: the task base destroys them.
   groups_.clear();
@@ -192,6 +193,10 @@ GadgetBase* GadgetManager::findEventGadget(std::uint32_t groupId) const {
 // ---- State registry -------------------------------------------------------------------------
 
 GadgetStateRecord* GadgetManager::findGadgetState(std::uint32_t actorId) {
+  if (gadgetStateIndex_.ready()) {
+    const std::int32_t at = gadgetStateIndex_.find(actorId);
+    return at < 0 ? nullptr : &gadgetStates_[static_cast<std::uint32_t>(at)];
+  }
   for (GadgetStateRecord& record : gadgetStates_) {
     if (record.actorId == actorId) return &record;
   }
@@ -218,6 +223,7 @@ bool GadgetManager::addGadgetState(const GadgetBase& gadget, std::uint8_t flag) 
   record.labelId = static_cast<std::int32_t>(gadget.labelId_);
   fillGadgetState(record, gadget, flag);
   gadgetStates_.push(record);
+  gadgetStateIndex_.append(record.actorId, static_cast<std::int32_t>(gadgetStates_.count() - 1), "GadgetStateIndex");
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "engine/app/task_base.h"
+#include "engine/core/id_index.h"
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
@@ -212,6 +213,9 @@ private:
   std::uint8_t haltGadgets_ = 0;
   std::unique_ptr<message::MessageSubscription> subscription_;
   ovn::SimpleVector<GadgetStateRecord> gadgetStates_;
+  // Where each actorId's record is in gadgetStates_ (appended with it; when
+  // its memory is short the lookups scan).
+  ovn::IdIndex gadgetStateIndex_;
   ovn::math::Vector4 warpPoint_;
   std::uint8_t warpFlag_ = 0;
   std::int32_t warpValue_ = 0;

@@ -42,5 +42,25 @@ TEST(IdIndex, AnswersTheFirstPositionAScanFinds) {
   EXPECT_FALSE(index.ready());
 }
 
+// A growing list: every append may double the table, and the index answers
+// as a scan of the list so far after each one (repeats keep their first).
+TEST(IdIndex, AppendGrowsWithTheListAndKeepsTheFirstPositions) {
+  std::vector<std::uint32_t> keys;
+  IdIndex index;
+  for (std::uint32_t i = 0; i < 600; ++i) {
+    keys.push_back(i % 5 == 0 ? i / 10 : i * 0x10000u);  // repeats from the fifth on; key 0 twice
+    ASSERT_TRUE(index.append(keys.back(), static_cast<std::int32_t>(i), "test"));
+    ASSERT_TRUE(index.ready());
+    for (std::uint32_t key : {keys.front(), keys[i / 2], keys.back(), 7u * 0x10000u, 0x7FFFFFFFu}) {
+      ASSERT_EQ(index.find(key), scan(keys, key)) << i << " " << key;
+    }
+  }
+  for (std::uint32_t key : keys) EXPECT_EQ(index.find(key), scan(keys, key)) << key;
+  index.clear();
+  EXPECT_EQ(index.find(keys.back()), -1);
+  ASSERT_TRUE(index.append(9, 0, "test"));
+  EXPECT_EQ(index.find(9), 0);
+}
+
 }  // namespace
 }  // namespace ovn

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/root_task.h"
@@ -214,6 +215,51 @@ TEST_F(ActorManagerTest, SearchesTakeTheFirstMatchInListOrder) {
 
   manager_->removeActor(first);
   EXPECT_EQ(manager_->findHeroByNameHash(twin), second);
+}
+
+// The index of names and serials follows the list through removals at its
+// head and in its middle, a rename and a registration after them, both
+// while it is stale and after the manager's step has built it again.
+TEST_F(ActorManagerTest, LookupsFollowRemovalsRenamesAndNewActors) {
+  constexpr std::int32_t kEnemy = ActorBase::kCategoryEnemy;
+  std::vector<RecordingActor*> actors;
+  std::vector<std::uint32_t> serials;
+  for (int i = 0; i < 6; ++i) {
+    actors.push_back(make(kEnemy, i % 2 != 0 ? "ODD" : "EVEN"));
+    serials.push_back(actors.back()->getSerial());
+  }
+  const std::uint32_t even = ovn::crc32String("EVEN");
+  const std::uint32_t odd = ovn::crc32String("ODD");
+  const std::uint32_t renamed = ovn::crc32String("RENAMED");
+  std::vector<bool> held(6, true);
+  const auto check = [&](const char* when, ActorBase* firstEven, ActorBase* firstOdd, ActorBase* firstRenamed) {
+    EXPECT_EQ(manager_->findActorByNameHash(kEnemy, even), firstEven) << when;
+    EXPECT_EQ(manager_->findActorByNameHash(kEnemy, odd), firstOdd) << when;
+    EXPECT_EQ(manager_->findActorByNameHash(kEnemy, renamed), firstRenamed) << when;
+    EXPECT_EQ(manager_->findActorByNameHash(ActorBase::kCategoryHero, even), nullptr) << when;
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+      EXPECT_EQ(manager_->findActorBySerial(kEnemy, serials[i]), held[i] ? actors[i] : nullptr) << when << " " << i;
+    }
+  };
+  check("made", actors[0], actors[1], nullptr);
+  manager_->removeActor(actors[0]);
+  manager_->removeActor(actors[3]);
+  held[0] = held[3] = false;
+  check("removed", actors[2], actors[1], nullptr);
+  manager_->execute(0.0f);
+  check("built again", actors[2], actors[1], nullptr);
+  actors[1]->setName("RENAMED");
+  check("renamed", actors[2], actors[5], actors[1]);
+  actors.push_back(make(kEnemy, "RENAMED"));
+  serials.push_back(actors.back()->getSerial());
+  held.push_back(true);
+  check("registered while stale", actors[2], actors[5], actors[1]);
+  manager_->execute(0.0f);
+  check("built after the rename", actors[2], actors[5], actors[1]);
+  actors.push_back(make(kEnemy, "ODD"));
+  serials.push_back(actors.back()->getSerial());
+  held.push_back(true);
+  check("registered", actors[2], actors[5], actors[1]);
 }
 
 TEST_F(ActorManagerTest, BossesMastersCursorsAndGroupCalls) {

@@ -98,6 +98,66 @@ TEST_F(SendStateManagerTest, TwoPostsOfOneActorInAFrameLeaveTheSecond) {
   EXPECT_EQ(sender_->getRecordCount(1), 1u);
 }
 
+// The index by name and the first flagged records follow every post: posts
+// that take a flag away from the first holder, give it to an earlier one
+// or repeat a record, over two frames of the double buffer. Each answer is
+// the one a walk of the batch gives.
+TEST_F(SendStateManagerTest, TheFirstFlaggedRecordsAndNamesFollowEveryPost) {
+  struct Post {
+    std::uint32_t name;
+    bool player;
+    bool pad;
+  };
+  const auto walkFirst = [&](std::int32_t buffer, bool pad) {
+    ActorStateRecord r;
+    for (std::int32_t i = 0; manager_->getStateRecord(buffer, i, r); ++i) {
+      if (pad ? r.padControlled != 0 : r.playerFlag != 0) return static_cast<std::int64_t>(r.nameHash);
+    }
+    return std::int64_t{-1};
+  };
+  const auto answer = [&](bool found, const ActorStateRecord& r) {
+    return found ? static_cast<std::int64_t>(r.nameHash) : std::int64_t{-1};
+  };
+  const Post frames[2][9] = {
+      {{1, false, false}, {2, true, false}, {3, true, true}, {4, false, true}, {2, false, false},
+       {1, true, false}, {3, false, false}, {1, false, false}, {5, false, false}},
+      {{7, false, true}, {8, true, false}, {7, false, false}, {8, true, true}, {9, true, true},
+       {8, false, false}, {9, false, false}, {7, false, false}, {7, true, true}},
+  };
+  for (std::int32_t frame = 0; frame < 2; ++frame) {
+    const std::int32_t buffer = sender_->getCurrentBuffer();
+    for (const Post& post : frames[frame]) {
+      ActorStateRecord record;
+      record.nameHash = post.name;
+      record.playerFlag = post.player ? 1 : 0;
+      record.padControlled = post.pad ? 1 : 0;
+      record.team = static_cast<std::int32_t>(post.name) * 10 + (post.player ? 1 : 0);
+      manager_->postState(record);
+      ActorStateRecord found;
+      EXPECT_EQ(answer(manager_->findPlayerState(found, buffer), found), walkFirst(buffer, false)) << post.name;
+      EXPECT_EQ(answer(manager_->findPadControlledState(found, buffer), found), walkFirst(buffer, true)) << post.name;
+      ASSERT_TRUE(manager_->findStateRecord(buffer, post.name, found));
+      EXPECT_EQ(found.team, record.team);
+    }
+    endFrame();
+  }
+  // The second frame's three names stay readable; the first frame's buffer
+  // was emptied for the next frame, its names forgotten.
+  const std::int32_t current = sender_->getCurrentBuffer();
+  const std::int32_t announced = 1 - current;
+  EXPECT_EQ(sender_->getRecordCount(announced), 3u);
+  EXPECT_EQ(sender_->getRecordCount(current), 0u);
+  ActorStateRecord found;
+  EXPECT_TRUE(manager_->findStateRecord(announced, 8, found));
+  EXPECT_FALSE(manager_->findStateRecord(current, 1, found));
+  ActorStateRecord record;
+  record.nameHash = 1;
+  manager_->postState(record);
+  EXPECT_EQ(sender_->getRecordCount(current), 1u);
+  EXPECT_FALSE(manager_->findPlayerState(found, current));
+  EXPECT_FALSE(manager_->findStateRecord(current, 5, found));
+}
+
 TEST_F(SendStateManagerTest, AFrameWithoutPostsSendsNothingAndDoesNotFlip) {
   endFrame();
   EXPECT_TRUE(batches_.empty());
