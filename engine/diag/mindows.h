@@ -7,8 +7,8 @@
 // items (folders, switches, tuning values) or remove them asks getInstance()
 // first and skips the registration when it is null.
 //
-// So far the menu is its tree only: folders hold items that point at the
-// values they edit; nothing draws or edits them yet.
+// The menu is its tree: folders hold items that point at the values they
+// edit in place; this class neither draws nor edits them.
 //
 // Threads: the tree is built and changed on one thread at a time (the
 // systems register while they are created and remove while they are
