@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "engine/app/script/script_manager.h"
@@ -10,9 +11,11 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/text/text_database_system.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -202,6 +205,30 @@ TEST_F(EventInvokerTest, RotatingTextsWrapAfterTheLast) {
   manager_->advanceRotation(key);
   EXPECT_EQ(manager_->getRotationText(key), ovn::crc32String("a"));
   EXPECT_EQ(manager_->getRotationText(1), 0u);
+}
+
+TEST_F(EventInvokerTest, RandomTextIdsDrawAmongTheVariantsFromZero) {
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  ASSERT_NE(texts, nullptr);
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{"ONLY_1"}, {"MANY_0"}, {"MANY_1"}, {"MANY_2"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  char out[EventManager::kRandomTextSize];
+  ASSERT_TRUE(manager_->pickRandomTextId(out, "ONLY_%d"));
+  EXPECT_STREQ(out, "ONLY_0");  // one variant counted: the first number
+  std::set<std::string> seen;
+  for (int i = 0; i < 64; ++i) {
+    ASSERT_TRUE(manager_->pickRandomTextId(out, "MANY_%d"));
+    seen.insert(out);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"MANY_0", "MANY_1", "MANY_2"}));
+  ASSERT_TRUE(manager_->pickRandomTextId(out, "NONE_%d_100%%"));
+  EXPECT_STREQ(out, "NONE__100%");  // no variant: the format without its number
+  for (const char* unsafe : {"A_%s", "A_%d%d", "A_%n", "A_%"}) {
+    EXPECT_FALSE(manager_->pickRandomTextId(out, unsafe)) << unsafe;
+    EXPECT_STREQ(out, "") << unsafe;
+  }
+  ovn::TextDatabaseSystem::destroyInstance();
 }
 
 TEST_F(EventInvokerTest, AStartOverridesTheEffectDistancesUntilTheTaskGoes) {
