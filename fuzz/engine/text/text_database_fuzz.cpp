@@ -1,6 +1,7 @@
 // A text file handed to the text database as a loader hands it over, then
 // looked up by every key id its entry table stores and by a few ids that no
-// entry has; each found entry's key, text and speaker are read.
+// entry has; each found entry's key, voice, text, values and wait marks are
+// read, its "_f" form looked up, and the entries listed by index.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,11 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (db->getTextRecord(record, id)) {
           (void)record.getParamId();
           (void)std::strlen(record.getKeyName());
+          (void)std::strlen(record.getSecondKeyName());
+          (void)record.getSpeakingSlot();
+          (void)record.getSlotCharaId(2);
+          (void)record.countLines();
+          (void)record.getWaitList().count();
           record.getSourceText(text);
+          (void)db->findVoiceIdByKey(record.getKeyName());
         }
         db->getRawString(id, text);
+        db->getString(id, text, false);
+        (void)db->getTextRecordF(record, id);
       }
     }
+  }
+  for (std::int32_t n = -1; n <= static_cast<std::int32_t>(db->getEntryCount()) && n < 256; ++n) {
+    if (const char* key = db->getKeyByIndex(n)) (void)std::strlen(key);
   }
   ovn::TextDatabaseSystem::destroyInstance();
   return 0;
