@@ -20,6 +20,7 @@
 #include "game/database/shot_parameter_db.h"
 #include "game/database/stage_data.h"
 #include "game/database/stage_list.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
@@ -253,10 +254,29 @@ void ActionPartTask::createMessageControl() {
 
 bool ActionPartTask::stepLoad() {
   switch (loadStep_) {
-    case 0:
-    case 1:
-      ++loadStep_;
+    case 0: {
+      // The stage's list scripts declare its events; without them a stage
+      // reached straight from a menu has no event to play its victory with.
+      if (EventManager* events = EventManager::getInstance()) {
+        ovn::SimpleVector<ovn::SimpleString> lists;
+        const ovn::SimpleVector<ovn::SimpleString> scripts;
+        if (const StageData* set = getSetRecord()) {
+          for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
+            const char* list = set->eventGroupAt(i);
+            if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
+          }
+        }
+        events->prepareStage(lists, scripts, 0);
+      }
+      loadStep_ = 1;
       return false;
+    }
+    case 1: {
+      EventManager* events = EventManager::getInstance();
+      if (events && !events->isStageReady()) return false;
+      loadStep_ = 2;
+      return false;
+    }
     case 2: {
       const StageData* set = getSetRecord();
       if (set) setName_.assignCStr(set->name_);

@@ -100,7 +100,8 @@ public:
   void setUpSideMissions(SequenceVaskData& data) override;
   // Load step 0, then createMessageControl.
   void beginLoad() override;
-  // One load step: 0 -> 1 -> 2 (set name, pause texts, defeat camera,
+  // One load step: 0 (the set's event lists to the event manager) -> 1 (the
+  // stage's events ready) -> 2 (set name, pause texts, defeat camera,
   // minimap) -> 3 (damage-reaction data) -> 4 (its load) -> 5 (the stage's
   // drops once every child is active) -> 6: true.
   bool stepLoad() override;

@@ -148,6 +148,13 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_TRUE(controller->currentUnitName().equals("SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"));
   EXPECT_EQ(scene->loadStepIndex(), 6);
   EXPECT_TRUE(scene->setName().equals(sample::kStages[0].setName));
+  // No event scene ran before: the battle's own event lists loaded, and the
+  // event its victory plays the 3D cut scene with is declared.
+  ASSERT_NE(EventManager::getInstance(), nullptr);
+  EXPECT_TRUE(EventManager::getInstance()->isStageReady());
+  ASSERT_NE(EventInvoker::getInstance(), nullptr);
+  EXPECT_EQ(EventInvoker::getInstance()->listLoadResult(), 1);
+  EXPECT_NE(EventInvoker::getInstance()->findTask(EventInvoker::kPlay3dEventName), nullptr);
   EXPECT_NE(MessageControlManager::getInstance(), nullptr);
   // The stage's mission script ran to its end: its registration yielded
   // once, and the battle started after it.

@@ -378,6 +378,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
       SampleUse::kNamed, folder + prologue + ".luac");
 }
 
+constexpr const char* emptyEventList = "function loadEventScriptList()\nend\n";
+
 void addStageFiles(SampleFiles& files) {
   const std::string database = "resource/common/database/";
   const std::string stageList = database + "stage/stage.bin";
@@ -388,6 +390,11 @@ void addStageFiles(SampleFiles& files) {
     add(files, set, battleSetFile(stage), SampleUse::kChecked, stageList);
     add(files, std::string("resource/target/win/script/") + stage.setName + ".luac", missionScript(stage),
         SampleUse::kNamed, set);
+    // The battle loads the set's event lists: its own and the group the set
+    // reader names after the set; neither declares an event of its own.
+    for (const std::string& list : {std::string(stage.id) + "_events", std::string(stage.setName) + "_event_group"}) {
+      add(files, "resource/target/win/script/" + list + ".luac", chunkBytes(emptyEventList, list), SampleUse::kNamed, set);
+    }
   }
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
   add(files, database + "set/" + sample::kEventMapSet + ".bin", eventMapSetFile());
