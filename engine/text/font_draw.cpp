@@ -300,9 +300,7 @@ float alphaOf(const TextAlphaList* alpha, std::uint32_t i, float a) {
 struct RunScratch {
   std::vector<const GlyphRef*> refs;
   std::vector<GlyphRef> lookups;
-  std::vector<ColorTexVertex> vertices;
   std::vector<DFGlyphVertex> edgeVertices;
-  std::vector<std::uint8_t> glyphPages;
   std::vector<std::uint8_t> edgePages;
 };
 
@@ -334,48 +332,57 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
   const std::uint32_t n = run.length;
   if (!helper || !run.font || n == 0 || positionCount == 0 || std::uint64_t{n} * positionCount > kMaxRunQuads) return;
   const RunLayout layout = beginRun(run, color, false);
-  RunScratch& buffers = scratch();
-  if (buffers.vertices.size() < std::size_t{kMaxRunQuads} * 4) buffers.vertices.resize(std::size_t{kMaxRunQuads} * 4);
-  if (buffers.glyphPages.size() < kMaxRunQuads) buffers.glyphPages.resize(kMaxRunQuads);
-  ColorTexVertex* vertex = buffers.vertices.data();
-  std::uint8_t* page = buffers.glyphPages.data();
   const bool round = !(run.flags & 0x80);
-  const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t packed) {
-    // The four vertices are six rows of four floats: x y z colour, u v x y,
-    // z colour u v, and again for the lower two.
-    const Float4 rest = {0.0f, std::bit_cast<float>(packed), 0.0f, std::bit_cast<float>(packed)};
-    const Float4 uvTop = {box.uLeft, box.vTop, box.uRight, box.vTop};
-    const Float4 uvBottom = {box.uLeft, box.vBottom, box.uRight, box.vBottom};
-    for (std::uint32_t p = 0; p < positionCount; ++p) {
-      Float4 x = box.x + positions[p][0];
-      Float4 y = box.y + positions[p][1];
-      if (round) {
-        x = ceil4(x);
-        y = ceil4(y);
+  // The layout writes the quads straight into the text batch.
+  struct Writer {
+    Font* font;
+    const RunArgs& run;
+    const RunLayout& layout;
+    const float (*positions)[2];
+    std::uint32_t positionCount;
+    const TextAlphaList* alpha;
+    bool round;
+  } writer{this, run, layout, positions, positionCount, alpha, round};
+  auto write = [](void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages) -> std::uint32_t {
+    const Writer& w = *static_cast<const Writer*>(context);
+    ColorTexVertex* vertex = vertices;
+    std::uint8_t* page = glyphPages;
+    const float growth = w.font->layoutRun(w.run, w.layout, w.alpha, [&](const GlyphBox& box, std::uint32_t packed) {
+      // The four vertices are six rows of four floats: x y z colour, u v x y,
+      // z colour u v, and again for the lower two.
+      const Float4 rest = {0.0f, std::bit_cast<float>(packed), 0.0f, std::bit_cast<float>(packed)};
+      const Float4 uvTop = {box.uLeft, box.vTop, box.uRight, box.vTop};
+      const Float4 uvBottom = {box.uLeft, box.vBottom, box.uRight, box.vBottom};
+      for (std::uint32_t p = 0; p < w.positionCount; ++p) {
+        Float4 x = box.x + w.positions[p][0];
+        Float4 y = box.y + w.positions[p][1];
+        if (w.round) {
+          x = ceil4(x);
+          y = ceil4(y);
+        }
+        const Float4 xyTop = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+        const Float4 xyBottom = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+        const Float4 rows[6] = {__builtin_shufflevector(xyTop, rest, 0, 1, 4, 5),
+                                __builtin_shufflevector(uvTop, xyTop, 0, 1, 6, 7),
+                                __builtin_shufflevector(rest, uvTop, 0, 1, 6, 7),
+                                __builtin_shufflevector(xyBottom, rest, 0, 1, 4, 5),
+                                __builtin_shufflevector(uvBottom, xyBottom, 0, 1, 6, 7),
+                                __builtin_shufflevector(rest, uvBottom, 0, 1, 6, 7)};
+        static_assert(sizeof rows == 4 * sizeof(ColorTexVertex) && offsetof(ColorTexVertex, u) == 16);
+        std::memcpy(vertex, rows, sizeof rows);
+        vertex += 4;
+        *page++ = static_cast<std::uint8_t>(box.set);
       }
-      const Float4 xyTop = __builtin_shufflevector(x, y, 0, 4, 1, 5);
-      const Float4 xyBottom = __builtin_shufflevector(x, y, 2, 6, 3, 7);
-      const Float4 rows[6] = {__builtin_shufflevector(xyTop, rest, 0, 1, 4, 5),
-                              __builtin_shufflevector(uvTop, xyTop, 0, 1, 6, 7),
-                              __builtin_shufflevector(rest, uvTop, 0, 1, 6, 7),
-                              __builtin_shufflevector(xyBottom, rest, 0, 1, 4, 5),
-                              __builtin_shufflevector(uvBottom, xyBottom, 0, 1, 6, 7),
-                              __builtin_shufflevector(rest, uvBottom, 0, 1, 6, 7)};
-      static_assert(sizeof rows == 4 * sizeof(ColorTexVertex) && offsetof(ColorTexVertex, u) == 16);
-      std::memcpy(vertex, rows, sizeof rows);
-      vertex += 4;
-      *page++ = static_cast<std::uint8_t>(box.set);
-    }
-  });
-  const std::uint32_t quads = static_cast<std::uint32_t>(page - buffers.glyphPages.data());
-  if (quads == 0) return;
-  if (run.animation && run.animation->spreadAdvance)
-    for (ColorTexVertex* v = buffers.vertices.data(); v != vertex; ++v) v->x -= growth * 0.5f;
+    });
+    if (w.run.animation && w.run.animation->spreadAdvance)
+      for (ColorTexVertex* v = vertices; v != vertex; ++v) v->x -= growth * 0.5f;
+    return static_cast<std::uint32_t>(page - glyphPages);
+  };
   Draw2DOptions options;
   if (run.options) options = *run.options;
-  helper->drawFont(buffers.vertices.data(), quads, static_cast<std::uint8_t>(run.font->id), layout.pages,
-                   buffers.glyphPages.data(), run.depth, (run.flags & 0x20) != 0,
-                   static_cast<std::uint32_t>(run.font->sets[0].renderKind), options, run.clip);
+  helper->drawFontWith(n * positionCount, write, &writer, static_cast<std::uint8_t>(run.font->id), layout.pages,
+                       run.depth, (run.flags & 0x20) != 0, static_cast<std::uint32_t>(run.font->sets[0].renderKind),
+                       options, run.clip);
 }
 
 void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,

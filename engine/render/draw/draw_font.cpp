@@ -1,6 +1,7 @@
 // Text: the font system's glyph quads appended to the calling thread's text
 // batch, and the text commands that draw them page run by page run.
 
+#include <bit>
 #include <cstring>
 
 #include "engine/render/device/graphics_device.h"
@@ -97,9 +98,93 @@ void appendGlyphs(DrawHelper& helper, const char* name, const Command& prototype
   slot.byteUsed += n;
 }
 
+// Indices, counts and used sizes for n glyphs whose vertices and page
+// numbers already sit at the slot's used ends.
+void finishGlyphs(DrawHelper::BatchSlot& slot, DrawHelper::ComDrawFontCommon& command, std::uint32_t n) {
+  const std::uint32_t base = slot.vertexUsed;
+  std::uint16_t* indices = slot.indices + slot.indexUsed;
+  for (std::uint32_t g = 0; g < n; ++g) {
+    for (std::uint32_t k = 0; k < 6; ++k)
+      indices[6 * g + k] = static_cast<std::uint16_t>(base + 4 * g + kGlyphIndices[k]);
+  }
+  command.glyphCount_ += n;
+  slot.vertexUsed += 4 * n;
+  slot.indexUsed += 6 * n;
+  slot.byteUsed += n;
+}
+
 }  // namespace
 
 // ---- Builders ----
+
+void DrawHelper::drawFontWith(std::uint32_t maxGlyphs, FontQuadWriter write, void* context, std::uint8_t fontIndex,
+                              const Texture* const* pages, float key, bool additive, std::uint32_t shaderId,
+                              const Draw2DOptions& options, const ClipRect* clip) {
+  if (!write || maxGlyphs == 0 || maxGlyphs > kMaxGlyphsPerCommand) return;
+  ComDrawFont prototype;
+  fillTextPrototype(*this, prototype, shaderId, additive, pages, options, clip);
+  prototype.fontIndex_ = fontIndex;
+  BatchSlot& slot = batchSlots_[threadSlot()];
+  auto appendable = [&](std::uint32_t n) {
+    return isCurrentBatch(kFontBatch) && n <= slot.byteCapacity - slot.byteUsed &&
+           canAppend(prototype, key, 4 * n, 6 * n, options);
+  };
+  // The depth counter moves only for glyphs that are drawn, so the depth
+  // is taken once the count is known; the writer stored z 0.
+  auto storeDepth = [&](ColorTexVertex* out, std::uint32_t n) {
+    const float z = depthFromKey(key);
+    if (std::bit_cast<std::uint32_t>(z) == 0) return;
+    for (std::uint32_t i = 0; i < 4 * n; ++i) out[i].z = z;
+  };
+  if (appendable(maxGlyphs)) {
+    ColorTexVertex* out = static_cast<ColorTexVertex*>(slot.vertices) + slot.vertexUsed;
+    std::uint32_t n = write(context, out, slot.bytes + slot.byteUsed);
+    if (n > maxGlyphs) n = maxGlyphs;
+    if (n == 0) return;
+    storeDepth(out, n);
+    finishGlyphs(slot, *static_cast<ComDrawFont*>(slot.command), n);
+    return;
+  }
+  // A new command: the arrays are taken first, the command only once some
+  // glyph is written; its room is what the written count alone would ask.
+  const std::uint32_t room = maxGlyphs > kMinGlyphCapacity ? maxGlyphs : kMinGlyphCapacity;
+  auto* vertices = static_cast<ColorTexVertex*>(commandMemory_.allocBytes(std::uint64_t{sizeof(ColorTexVertex)} * 4 * room));
+  auto* indices = static_cast<std::uint16_t*>(commandMemory_.allocBytes(std::uint64_t{2} * 6 * room));
+  auto* bytes = static_cast<std::uint8_t*>(commandMemory_.allocBytes(room));
+  if (!vertices || !indices || !bytes) return;
+  std::uint32_t n = write(context, vertices, bytes);
+  if (n > maxGlyphs) n = maxGlyphs;
+  if (n == 0) return;
+  if (appendable(n)) {
+    // Fewer glyphs than reserved fit the open batch after all.
+    ColorTexVertex* out = static_cast<ColorTexVertex*>(slot.vertices) + slot.vertexUsed;
+    std::memcpy(out, vertices, sizeof(ColorTexVertex) * 4 * n);
+    std::memcpy(slot.bytes + slot.byteUsed, bytes, n);
+    storeDepth(out, n);
+    finishGlyphs(slot, *static_cast<ComDrawFont*>(slot.command), n);
+    return;
+  }
+  flush(-1);
+  auto* command = commandMemory_.allocCommand<ComDrawFont>();
+  if (!command) return;
+  command->copyFrom(prototype);
+  const std::uint32_t cap = n > kMinGlyphCapacity ? n : kMinGlyphCapacity;
+  slot.vertices = vertices;
+  slot.vertexCapacity = 4 * cap;
+  slot.vertexUsed = 0;
+  slot.indices = indices;
+  slot.indexCapacity = 6 * cap;
+  slot.indexUsed = 0;
+  slot.bytes = bytes;
+  slot.byteCapacity = cap;
+  slot.byteUsed = 0;
+  command->vertices_ = vertices;
+  command->indices_ = indices;
+  command->glyphPages_ = bytes;
+  beginCommand(kFontBatch, command, key, options);
+  storeDepth(vertices, n);
+  finishGlyphs(slot, *command, n);
+}
 
 void DrawHelper::drawFont(const ColorTexVertex* vertices, std::uint32_t glyphCount, std::uint8_t fontIndex,
                           const Texture* const* pages, const std::uint8_t* glyphPages, float key, bool additive,

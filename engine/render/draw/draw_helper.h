@@ -506,6 +506,15 @@ public:
   void drawFont(const ColorTexVertex* vertices, std::uint32_t glyphCount, std::uint8_t fontIndex,
                 const Texture* const* pages, const std::uint8_t* glyphPages, float key, bool additive,
                 std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip);
+  // drawFont without a copy: write lays out at most maxGlyphs glyphs (at
+  // most 16,384) straight into the text batch, 4 vertices with z 0 and one
+  // page number each, and returns how many it wrote. The recorded commands
+  // are those drawFont makes of the same glyphs. Called once, on the
+  // calling thread, before this returns; it must not draw.
+  using FontQuadWriter = std::uint32_t (*)(void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages);
+  void drawFontWith(std::uint32_t maxGlyphs, FontQuadWriter write, void* context, std::uint8_t fontIndex,
+                    const Texture* const* pages, float key, bool additive, std::uint32_t shaderId,
+                    const Draw2DOptions& options, const ClipRect* clip);
   // Distance-field glyphs with an outline (program 19). With the depth
   // option the glyphs go to the text batch as bitmap-font glyphs of font
   // index kDistanceFieldFontIndex (position, fill colour, page coordinate):
