@@ -101,11 +101,20 @@ void appendGlyphs(DrawHelper& helper, const char* name, const Command& prototype
 // Indices, counts and used sizes for n glyphs whose vertices and page
 // numbers already sit at the slot's used ends.
 void finishGlyphs(DrawHelper::BatchSlot& slot, DrawHelper::ComDrawFontCommon& command, std::uint32_t n) {
-  const std::uint32_t base = slot.vertexUsed;
-  std::uint16_t* indices = slot.indices + slot.indexUsed;
-  for (std::uint32_t g = 0; g < n; ++g) {
-    for (std::uint32_t k = 0; k < 6; ++k)
-      indices[6 * g + k] = static_cast<std::uint16_t>(base + 4 * g + kGlyphIndices[k]);
+  // The six indices of a glyph as one 64-bit and one 32-bit word, each
+  // lane stepped by 4 a glyph (kGlyphIndices' pattern; the vertex bound
+  // keeps every lane below 65,536, so no carry crosses lanes).
+  const std::uint64_t base = slot.vertexUsed;
+  std::uint64_t head = 0;
+  std::uint32_t tail = 0;
+  for (std::uint32_t k = 0; k < 4; ++k) head |= (base + kGlyphIndices[k]) << (16 * k);
+  for (std::uint32_t k = 0; k < 2; ++k) tail |= static_cast<std::uint32_t>(base + kGlyphIndices[4 + k]) << (16 * k);
+  auto* indices = reinterpret_cast<unsigned char*>(slot.indices + slot.indexUsed);
+  for (std::uint32_t g = 0; g < n; ++g, indices += 12) {
+    std::memcpy(indices, &head, 8);
+    std::memcpy(indices + 8, &tail, 4);
+    head += 0x0004000400040004ull;
+    tail += 0x00040004u;
   }
   command.glyphCount_ += n;
   slot.vertexUsed += 4 * n;
