@@ -246,5 +246,41 @@ TEST_F(DrawFontTest, GlyphsDrawInRunsOfOnePage) {
   EXPECT_EQ(df2[0].vertexBuffers[0].second.stride, 32u);
 }
 
+// Glyphs written in place record what drawFont records of the written
+// count, however many were reserved: fewer than reserved still join an open
+// batch, none opens nothing, and a new command's room is the written count's.
+TEST_F(DrawFontTest, GlyphsWrittenInPlaceRecordWhatTheWrittenCountWould) {
+  struct Writer {
+    std::uint32_t count;
+  };
+  auto write = [](void* context, ColorTexVertex* vertices, std::uint8_t* onPage) -> std::uint32_t {
+    const std::uint32_t n = static_cast<Writer*>(context)->count;
+    const std::vector<ColorTexVertex> v = glyphs(n);
+    for (std::uint32_t i = 0; i < 4 * n; ++i) vertices[i] = {v[i].x, v[i].y, 0.0f, v[i].color, v[i].u, v[i].v};
+    for (std::uint32_t g = 0; g < n; ++g) onPage[g] = 1;
+    return n;
+  };
+  auto inPlace = [&](std::uint32_t reserved, std::uint32_t written) {
+    Writer writer{written};
+    helper_->drawFontWith(reserved, write, &writer, 1, pages_, 2.0f, false, kFontShader, Draw2DOptions{}, nullptr);
+  };
+  text(200);      // room for 256
+  inPlace(100, 50);
+  inPlace(10, 0);
+  helper_->flush(-1);
+  inPlace(300, 20);  // a new command with room for 256
+  text(237);
+  helper_->flush(-1);
+  const auto drawn = commands<DrawHelper::ComDrawFont>();
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0]->glyphCount_, 250u);
+  EXPECT_EQ(drawn[0]->indices_[6 * 200], 800u);
+  EXPECT_EQ(drawn[0]->indices_[6 * 249 + 5], 999u);
+  EXPECT_EQ(drawn[0]->glyphPages_[249], 1u);
+  EXPECT_EQ(static_cast<const ColorTexVertex*>(drawn[0]->vertices_)[4 * 249 + 1].x, 498.0f);  // the written glyph 49
+  EXPECT_EQ(drawn[1]->glyphCount_, 20u);
+  EXPECT_EQ(drawn[2]->glyphCount_, 237u);
+}
+
 }  // namespace
 }  // namespace ovn
