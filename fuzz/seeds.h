@@ -3,6 +3,7 @@
 // fuzz_seeds program into <corpus>/<name>/.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ovn::fuzz {
@@ -19,6 +20,17 @@ struct SeedRegistrar {
 inline Seed selected(std::uint8_t selector, const std::vector<std::uint8_t>& payload) {
   Seed seed{selector};
   seed.insert(seed.end(), payload.begin(), payload.end());
+  return seed;
+}
+
+// A seed of UTF-16 text: each unit as two bytes, low byte first.
+inline Seed utf16Units(const std::u16string& text) {
+  Seed seed;
+  seed.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    seed.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    seed.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
   return seed;
 }
 

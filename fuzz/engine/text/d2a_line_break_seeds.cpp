@@ -1,21 +1,8 @@
-#include <string>
-
 #include "fuzz/seeds.h"
 
-namespace {
-
-ovn::fuzz::Seed lineUnits(const std::u16string& s) {
-  ovn::fuzz::Seed seed;
-  for (char16_t c : s) {
-    seed.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    seed.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  return seed;
-}
-
-}  // namespace
+using ovn::fuzz::utf16Units;
 
 OVN_FUZZ_SEEDS(d2a_line_break) {
-  return {lineUnits(u"hello world"), lineUnits(u"well-known"), lineUnits(u" \"word\" "), lineUnits(u"\u4E00\u3002\u300C\u4E00\u3003"),
-          lineUnits(u"  \n\nx \uFF09")};
+  return {utf16Units(u"hello world"), utf16Units(u"well-known"), utf16Units(u" \"word\" "), utf16Units(u"\u4E00\u3002\u300C\u4E00\u3003"),
+          utf16Units(u"  \n\nx \uFF09")};
 }
