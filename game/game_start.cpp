@@ -7,10 +7,13 @@
 
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
+#include "engine/app/cpad.h"
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
+#include "engine/text/button_names.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
+#include "engine/text/text_tags.h"
 #include "game/actor/actor_add_effect.h"
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_free_camera_world.h"
@@ -138,6 +141,7 @@
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_startup.h"
 #include "game/ui/hud_utility.h"
+#include "game/ui/menu_input.h"
 #include "game/ui/vibration_control_task.h"
 
 namespace vask {
@@ -751,6 +755,25 @@ void startTextDatabase() {
     return items ? items->getNameTextId(item) : 0;
   };
   ovn::TextDatabaseSystem::installGameQueries(queries);
+  // The message view's advance request and the key-help pictures are not
+  // installed: no request, and every picture the empty rectangle.
+  ovn::TextTagGameQueries tagQueries;
+  tagQueries.playerNames = [](ovn::SimpleStringWide& given, ovn::SimpleStringWide& family) {
+    const vask::GameTask* game = vask::GameTask::getInstance();
+    if (!game) return false;
+    given = game->getGivenName();
+    family = game->getFamilyName();
+    return true;
+  };
+  tagQueries.isMenuKeyTriggered = &vask::isMenuKeyTriggered;
+  ovn::installTextTagGameQueries(tagQueries);
+  ovn::ButtonGameQueries buttonQueries;
+  buttonQueries.isKeyboardActive = [] {
+    const ovn::CPAD* pad = ovn::CPAD::getInstance();
+    return pad && pad->isKeyboardActive();
+  };
+  buttonQueries.controllerType = [] { return ovn::CPAD::getControllerType(); };
+  ovn::installButtonGameQueries(buttonQueries);
   if (ovn::TextTagHelper* tags = ovn::TextTagHelper::createInstance(); tags && tags->tagCount() == 0) {
     tags->registerSystemSupportTag();
   }

@@ -9,11 +9,27 @@
 
 #include <cstdint>
 
+#include "engine/core/simple_string_wide.h"
 #include "engine/text/text_tag.h"
 
 namespace ovn {
 
 class Texture;
+
+// What the tags read of the game; any may be null. The game installs them
+// at start-up (installTextTagGameQueries), before texts are converted.
+struct TextTagGameQueries {
+  // The player's given and family names from the game task's user data;
+  // false while there is no game task (the `name` tag then inserts nothing).
+  bool (*playerNames)(SimpleStringWide& given, SimpleStringWide& family) = nullptr;
+  // Menu key index (0..13) was pressed this frame on the current device.
+  bool (*isMenuKeyTriggered)(std::int32_t index) = nullptr;
+  // The adventure message view asks its message to continue.
+  bool (*advanceRequest)() = nullptr;
+};
+// Replaces the installed queries (a default-made set removes them).
+void installTextTagGameQueries(const TextTagGameQueries& queries);
+const TextTagGameQueries& textTagGameQueries();
 
 // ---- system tags ---------------------------------------------------------------
 
@@ -29,6 +45,9 @@ class TextTagAlignment : public TextTagBase {
 public:
   TextTagAlignment(const char16_t* name, std::int32_t alignment, std::int32_t vertical)
       : TextTagBase(name), alignment_(alignment), vertical_(vertical) {}
+  // "<$" name ">" and "</$" name ">" become the tag itself, only when the
+  // text holds the closing form.
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
   std::int32_t alignment() const { return alignment_; }
   std::int32_t vertical() const { return vertical_; }
 
@@ -42,9 +61,12 @@ public:
   TextTagCenter() : TextTagAlignment(u"center", 1, 0) {}
 };
 
+// The message-tag short form: when the text holds "</>", it becomes
+// "</mestag>" and every "<$NN>" (exactly two digits) "<mestag/N>".
 class TextTagD2aMessageTag : public TextTagBase {
 public:
   TextTagD2aMessageTag() : TextTagBase(u"mestag") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
 // The reveal animation: characters appear revealCount at a time; speed is
@@ -65,6 +87,10 @@ protected:
 
 // ---- game tags -----------------------------------------------------------------
 
+// The pair rewrites (br, comma, heart, h_center): only when the text holds
+// the opening tag, every opening tag becomes the replacement and every
+// closing tag the closing replacement (nothing for all but h_center).
+//
 // "<br>" becomes a newline.
 class TextTagBr : public TextTagBase {
 public:
@@ -72,19 +98,25 @@ public:
   void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// "<comma>" becomes ",".
 class TextTagComma : public TextTagBase {
 public:
   TextTagComma() : TextTagBase(u"comma") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// "<heart>" becomes U+2665.
 class TextTagHeart : public TextTagBase {
 public:
   TextTagHeart() : TextTagBase(u"heart") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// "<h_center>" .. "</h_center>" become "<center>" .. "</center>".
 class TextTagHCenter : public TextTagAlignment {
 public:
   TextTagHCenter() : TextTagAlignment(u"h_center", 1, 0) {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
 class TextTagVCenter : public TextTagAlignment {
@@ -92,29 +124,47 @@ public:
   TextTagVCenter() : TextTagAlignment(u"v_center", 0, 1) {}
 };
 
+// Emphasis dots: each character between "<dot>" and the first "</dot>"
+// after it becomes "<ruby/\u30FB>" c "</ruby>".
 class TextTagDot : public TextTagBase {
 public:
   TextTagDot() : TextTagBase(u"dot") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// "<picture/NAME>" becomes the button's spacer glyphs (button_names.h)
+// followed by "<symbol/NAME>".
 class TextTagPicture : public TextTagBase {
 public:
   TextTagPicture() : TextTagBase(u"picture") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// "<color/NAME>" .. "</color>" become "<mestag/N>" .. "</mestag>" with the
+// colour's message-tag number (0 for an unknown name), only when the text
+// holds both forms. A "<color/" without a ">" after it ends the rewrite.
 class TextTagColor : public TextTagBase {
 public:
   TextTagColor() : TextTagBase(u"color") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// "<name/family>" and "<name/given>" become the player's name inside
+// "<olfont>" .. "</olfont>" (nothing while there is no game task). A "<" in
+// a name becomes U+FF1C, so what a player typed never forms a tag.
 class TextTagName : public TextTagBase {
 public:
   TextTagName() : TextTagBase(u"name") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
+// Glitched text: every run of three or more U+25A0 becomes the glitch glyphs
+// of its length (button_names.h); runs longer than 20 vanish. The tag's name
+// plays no part.
 class TextTagBerserk : public TextTagBase {
 public:
   TextTagBerserk() : TextTagBase(u"berserk") {}
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
 };
 
 // The wait mark: stands alone; the page it waits on starts at pageStart.
@@ -122,6 +172,8 @@ class TextTagWaitReturn : public TextTagBase {
 public:
   TextTagWaitReturn() : TextTagBase(u"wait_return") {}
   bool hasContent() const override { return false; }
+  // Closing forms vanish; the opening tag stays for the layout.
+  void convertText(SimpleStringWide& out, const SimpleStringWide& in) const override;
   std::int32_t pageStart() const { return pageStart_; }
 
 private:
