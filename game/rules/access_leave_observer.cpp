@@ -100,10 +100,13 @@ void AccessLeaveObserver::WorkList::onMessage(const message::messageData& messag
 void AccessLeaveObserver::WorkList::update(float dt, MessageAnswer& answers) {
   for (Work& work : works_) {
     if (!work.active) continue;
-    if (work.holds() && work.elapsed < work.required) work.elapsed += dt;
-    // Reaching the required time completes the watch (a required time of 0
-    // completes it at once rather than never).
-    if (work.holds() && work.elapsed >= work.required) {
+    // The time grows while the condition holds, until it is past the
+    // required time; a required time of 0 never grows, so such a watch is
+    // never answered.
+    if (work.holds() && work.required != 0.0f && work.elapsed <= work.required) work.elapsed += dt;
+    // More than the required time answers: a negative one in the first
+    // update, whether the condition holds or not.
+    if (work.elapsed > work.required) {
       message::appendData data;
       data.pushInt(work.tag);
       const std::int32_t code = work.answerCode;

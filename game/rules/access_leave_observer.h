@@ -7,6 +7,10 @@
 // passed, answers its request through the territory's MessageAnswer with
 // the request's tag.
 //
+// A watch is answered once its time is more than the required time: one
+// of 0 seconds never, a negative one in the first update whatever the
+// condition.
+//
 // Owned by the territory manager, which passes it every message it
 // receives and its per-frame time. At most kWorks watches per list run at
 // once; a further one is reported as a notice and never answered.

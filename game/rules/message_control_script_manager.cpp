@@ -14,6 +14,7 @@
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/mission_script_functions.h"
 #include "game/rules/mission_text_functions.h"
+#include "game/rules/mission_trigger_functions.h"
 #include "game/rules/stage_text_ctrl.h"
 #include "game/rules/module_mutex_manager.h"
 
@@ -68,6 +69,7 @@ void MessageControlScriptManager::registerScriptFunctions() {
   ModuleMutexManager::setEnabled(kMissionChannel, true);
   registerMissionStructureFunctions(ovn::ScriptSystem::mainState());
   registerMissionTextFunctions(ovn::ScriptSystem::mainState());
+  registerMissionTriggerFunctions(ovn::ScriptSystem::mainState());
 }
 
 MessageControlScriptWork* MessageControlScriptManager::findMission(const char* name) const {

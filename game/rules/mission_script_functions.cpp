@@ -20,7 +20,6 @@ namespace {
 using mission_steps::CommandGameClearEffect100041;
 using mission_steps::CommandGameClearEffect160034;
 using mission_steps::CommandGameClearEffect220095;
-using mission_steps::DefeatReachKOCount;
 
 constexpr const char* kStageClearText = "SYS_MES_info_stg_clear";
 constexpr const char* kEveryValue = "EVERYVALUE";
@@ -206,15 +205,6 @@ std::int32_t getCharaSituationFromScriptText(const char* name) { return charaSit
 
 // ---- The first play's stage rules ----
 
-void addDefeatReachKOCount(const char* mission, const char* control, std::int32_t count, std::int32_t) {
-  MessageControlScriptManager* h = host();
-  MessageControlScriptWork* work = missionOf(mission);
-  if (!work) return;
-  auto* trigger =
-      new ("ControlCommandSimple") DefeatReachKOCount(work->makeMissionTriggerKey(), static_cast<std::uint32_t>(count));
-  work->addMissionTrigger(trigger, controlKeyOf(mission, control), h->groupId(), h->notTriggerMode());
-}
-
 void addCommandGameClearEffect(const char* mission, const char* control) {
   MessageControlScriptManager* h = host();
   const std::uint32_t text = ovn::crc32String(kStageClearText);
@@ -260,7 +250,6 @@ void registerMissionStructureFunctions(lua_State* state) {
   ovn::script::defineGlobal(state, "GetMasterCharaId", &getMasterCharaId);
   ovn::script::defineGlobal(state, "GetAreaSituationFromScriptText", &getAreaSituationFromScriptText);
   ovn::script::defineGlobal(state, "GetCharaSituationFromScriptText", &getCharaSituationFromScriptText);
-  ovn::script::defineGlobal(state, "AddDefeatReachKOCount", &addDefeatReachKOCount);
   ovn::script::defineGlobal(state, "AddCommandGameClearEffect", &addCommandGameClearEffect);
 }
 

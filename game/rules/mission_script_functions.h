@@ -39,9 +39,6 @@
 //   GetAreaSituationFromScriptText(name), GetCharaSituationFromScriptText
 //   (name): stage_text_ctrl.h's numbers.
 // The first play's stage rules
-//   AddDefeatReachKOCount(mission, control, count, unused)
-//       the player's KO count reaches count: {256, 160025} U0 count, answered
-//       160026 by the battle scene; a watch of the mission for the control
 //   AddCommandGameClearEffect(mission, control)
 //       the stage clear: a new phase of {256, 160034} (the battle's clear
 //       flag) with the victory banner {2048, 220095 -> 220096} U0

@@ -73,7 +73,7 @@ TEST_F(AccessLeaveObserverTest, BombWatchCountsOnlyWhileItsBombIsArmed) {
   EXPECT_EQ(answered(200093), (std::vector<std::int32_t>{3}));
 }
 
-TEST_F(AccessLeaveObserverTest, ZeroTimeCompletesAtOnceAndA33rdWatchIsReported) {
+TEST_F(AccessLeaveObserverTest, ZeroTimeNeverCompletesANegativeOneAtOnceAndA33rdWatchIsReported) {
   ovn::ErrorMessage::create();
   addArea("area_a", 2);
   start();
@@ -84,12 +84,17 @@ TEST_F(AccessLeaveObserverTest, ZeroTimeCompletesAtOnceAndA33rdWatchIsReported) 
   send(200092, 40, {0, static_cast<std::int32_t>(area(0)->id())}, 0.0f, AccessLeaveObserver::kLeave);
   step();
   EXPECT_TRUE(answered(200093).empty());  // nothing armed: never
+  // A holding watch of 0 seconds never grows; a negative one is answered
+  // in its first update though it does not hold.
   AccessLeaveObserver::WorkList list(false);
   ovn::SimpleVector<AccessLeaveObserver::Entry> entries;
   entries.push(AccessLeaveObserver::Entry{0, 1, 9});
   ASSERT_TRUE(list.add(200091, 41, AccessLeaveObserver::kLeave, entries, 0.0f, 0));
-  list.update(0.0f, TerritoryManager::instance()->answers());
-  EXPECT_FALSE(list.work(0).active);
+  ASSERT_TRUE(list.add(200091, 42, AccessLeaveObserver::kAccess, entries, -1.0f, 0));
+  for (int n = 0; n < 30; ++n) list.update(0.1f, TerritoryManager::instance()->answers());
+  EXPECT_TRUE(list.work(0).active);
+  EXPECT_FLOAT_EQ(list.work(0).elapsed, 0.0f);
+  EXPECT_FALSE(list.work(1).active);
 }
 
 }  // namespace
