@@ -74,7 +74,8 @@ public:
   SimpleStringWide cachedText;
   std::uint8_t cacheHit = 0;
   std::uint8_t tagsDrawOwn = 0;
-  std::uint16_t cachedGeneration = 0;
+  // The tag registry's generation when the cache was filled.
+  std::uint32_t cachedGeneration = 0;
   std::uint8_t lineBreakMode = 0;
 
 private:

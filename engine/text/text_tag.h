@@ -21,14 +21,11 @@
 
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
+#include "engine/render/draw/draw_helper.h"
 
 namespace ovn {
 
 class TextTagBase;
-struct TextRun;
-struct TextDrawState;
-struct TextRunInfo;
-class TextDrawList;
 
 // Recognition kinds of a scanned position.
 enum TagKind : std::int32_t {
@@ -55,14 +52,115 @@ struct TagInstance {
   std::uint16_t serial = 0;
 };
 
-// The part of a laid-out run that tags see: its characters and the stack of
-// open instances, outermost first (tags nest at most kMaxTags deep).
+// One laid-out run of a message: a piece of text on one visual line that
+// shares one stack of open tag instances (outermost first; tags nest at
+// most kMaxTags deep). The layout (text_layout.h) fills line, text, the
+// tags and fontKind; measureLayout fills the sizes (layout units).
 struct TextRun {
   static constexpr std::uint32_t kMaxTags = 8;
-  SimpleStringWide text;
+  // The run's characters, NUL-terminated: at most kMaxChars; further
+  // characters of the run are dropped.
+  struct Text {
+    static constexpr std::uint32_t kMaxChars = 127;
+    char16_t chars[kMaxChars + 1] = {};
+    std::uint32_t count = 0;
+
+    std::uint32_t length() const { return count; }
+    bool empty() const { return count == 0; }
+    const char16_t* c_str() const { return chars; }
+    void clear() {
+      count = 0;
+      chars[0] = 0;
+    }
+    // False (nothing kept) once kMaxChars are held.
+    bool push(char16_t c) {
+      if (count >= kMaxChars) return false;
+      chars[count++] = c;
+      chars[count] = 0;
+      return true;
+    }
+    // The first n characters of text (up to a NUL), cut at kMaxChars.
+    void assign(const char16_t* text, std::uint64_t n) {
+      clear();
+      for (std::uint64_t i = 0; text && i < n && text[i] != 0 && push(text[i]); ++i) {
+      }
+    }
+    void assignCStr(const char16_t* text) { assign(text, ~0ull); }
+  };
+
+  // Visual line, counted from 0.
+  std::int32_t line = 0;
+  Text text;
+  float width = 0.0f;
+  float height = 0.0f;
+  // The sum of the widths and the largest height of the runs of the line.
+  float lineWidth = 0.0f;
+  float lineHeight = 0.0f;
+  // Where the run's line (or the text after its last tag) started in the
+  // converted text when the run was pushed; the message's cached text owns
+  // it.
+  const char16_t* lineStart = nullptr;
   TagInstance tags[kMaxTags];
   std::uint32_t tagCount = 0;
+  // Font index the run is measured and drawn with.
   std::int32_t fontKind = 0;
+};
+
+// How a run's glyphs are about to be drawn (Font::drawTextW's arguments):
+// tags may change it in prepareRun. Position in virtual-screen pixels (the
+// run's top-left), size and height of a character in pixels, colours RGBA
+// in 0 to 1, rotation in radians about the message's origin.
+struct TextDrawState {
+  float x = 0.0f;
+  float y = 0.0f;
+  float size = 0.0f;
+  float height = 0.0f;
+  float depth = 0.0f;
+  const char16_t* text = nullptr;
+  float color[4] = {};
+  std::uint32_t flags = 0;
+  std::int32_t fontId = 0;
+  float spacing = 0.0f;
+  std::int32_t shadowType = 0;
+  float shadowOffset[2] = {};
+  float shadowColor[4] = {};
+  float rotation = 0.0f;
+  float glowColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // The DrawHelper layer of the drawing thread when the run was prepared.
+  LayerListElement* layer = nullptr;
+};
+
+class D2aData;
+class D2aMessage;
+
+// The per-run values of one drawing of a message, shared by its runs in
+// order: the line state (the pen and the line being drawn, the window and
+// the fit factor) and what the reveal tags keep between runs.
+struct TextRunInfo {
+  D2aMessage* message = nullptr;
+  D2aData* data = nullptr;
+  // Fit factor s (the text only ever shrinks: 0 < s <= 1).
+  float scale = 1.0f;
+  // Alignment used for the run (0 left, 1 centre, 2 right).
+  std::int32_t align = 0;
+  std::uint32_t runIndex = 0;
+  // The line drawn last and the index of its first run.
+  std::int32_t previousLine = 0;
+  std::uint32_t previousLineFirstRun = 0;
+  // The pen: x moves along the line, y is the top of the line.
+  float x = 0.0f;
+  float y = 0.0f;
+  // The message's origin: its x and the top of its text block.
+  float originX = 0.0f;
+  float originY = 0.0f;
+  // The window (the text's size when the message has none).
+  float windowWidth = 0.0f;
+  float windowHeight = 0.0f;
+  // Characters of the runs prepared so far in this drawing.
+  std::int32_t characterTotal = 0;
+  float savedTextColor[4] = {};
+  float savedShadowColor[4] = {};
+  bool skip = false;
 };
 
 class TextTagBase {
@@ -103,12 +201,13 @@ public:
   }
   // The tag draws content of its own in drawRun.
   virtual bool drawsOwnContent() const { return false; }
+  // After the run's glyphs; clip is the message's clip rectangle.
   virtual void drawRun(float delta, TextDrawState* state, TextRunInfo* info, const TagInstance& instance,
-                       const TextRun& run, TextDrawList* list) {
-    (void)delta, (void)state, (void)info, (void)instance, (void)run, (void)list;
+                       const TextRun& run, const ClipRect* clip) {
+    (void)delta, (void)state, (void)info, (void)instance, (void)run, (void)clip;
   }
   // Message measuring: may widen width and height.
-  virtual void measureRun(float* width, float* height, float fontSize, float charHeight, const SimpleStringWide& text,
+  virtual void measureRun(float* width, float* height, float fontSize, float charHeight, const char16_t* text,
                           float lineSpacing, float charGap, const void* messageTagData, const std::uint8_t* data) {
     (void)width, (void)height, (void)fontSize, (void)charHeight, (void)text, (void)lineSpacing, (void)charGap,
         (void)messageTagData, (void)data;

@@ -228,10 +228,10 @@ void TextTagHelper::prepareRun(TextDrawState* state, TextRunInfo* info, TextRun&
 }
 
 void TextTagHelper::drawRun(float delta, TextDrawState* state, TextRunInfo* info, const TextRun& run,
-                            TextDrawList* list) const {
+                            const ClipRect* clip) const {
   for (std::uint32_t i = 0; i < run.tagCount && i < TextRun::kMaxTags; ++i) {
     const TagInstance copy = run.tags[i];
-    if (copy.tag) copy.tag->drawRun(delta, state, info, copy, run, list);
+    if (copy.tag) copy.tag->drawRun(delta, state, info, copy, run, clip);
   }
 }
 
@@ -240,7 +240,7 @@ void TextTagHelper::measureRun(const TextRun& run, float* width, float* height, 
   for (std::uint32_t i = 0; i < run.tagCount && i < TextRun::kMaxTags; ++i) {
     const TagInstance copy = run.tags[i];
     if (copy.tag)
-      copy.tag->measureRun(width, height, fontSize, charHeight, run.text, lineSpacing, charGap, messageTagData,
+      copy.tag->measureRun(width, height, fontSize, charHeight, run.text.c_str(), lineSpacing, charGap, messageTagData,
                            copy.data);
   }
 }

@@ -99,7 +99,7 @@ public:
                    const TagInstance* stack, std::uint32_t stackCount) const;
   void prepareRun(TextDrawState* state, TextRunInfo* info, TextRun& run, TextRun* runs, std::uint32_t runCount,
                   float delta) const;
-  void drawRun(float delta, TextDrawState* state, TextRunInfo* info, const TextRun& run, TextDrawList* list) const;
+  void drawRun(float delta, TextDrawState* state, TextRunInfo* info, const TextRun& run, const ClipRect* clip) const;
   void measureRun(const TextRun& run, float* width, float* height, float fontSize, float charHeight, float lineSpacing,
                   float charGap, const void* messageTagData) const;
   void adjustFont(TextRun& run) const;
