@@ -18,6 +18,7 @@
 // under cacheLock_, outline sets change and are searched under outlineLock_
 // (taken before cacheLock_, and again by its owner).
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -303,6 +304,7 @@ private:
   class GlyphMap {
   public:
     const GlyphRef* find(std::uint16_t code) const {
+      if (code < kDirect) return direct_[code] < 0 ? nullptr : &slots_[static_cast<std::uint32_t>(direct_[code])].ref;
       if (size_ == 0) return nullptr;
       for (std::uint32_t i = slotOf(code);; i = (i + 1) & mask_) {
         const Slot& slot = slots_[i];
@@ -321,6 +323,15 @@ private:
       std::uint16_t code = 0;
       bool used = false;
     };
+    // The slot of each code below kDirect (-1: none), kept with the slots,
+    // so that the codes most text is made of take no probe.
+    static constexpr std::uint16_t kDirect = 128;
+    std::array<std::int32_t, kDirect> direct_ = filledDirect();
+    static constexpr std::array<std::int32_t, kDirect> filledDirect() {
+      std::array<std::int32_t, kDirect> none{};
+      none.fill(-1);
+      return none;
+    }
     std::uint32_t slotOf(std::uint16_t code) const {
       return static_cast<std::uint32_t>((std::uint32_t{code} * 0x9E3779B1u) >> shift_) & mask_;
     }

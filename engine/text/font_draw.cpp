@@ -56,6 +56,29 @@ inline Float4 ceil4(Float4 v) {
   return (Float4)((small & (Int4)signedRaised) | (~small & (Int4)v));
 }
 
+// The same lanes as ceil4 in one instruction (SSE4.1's roundps, mode 10:
+// towards +infinity, no precision exception); only called where the
+// processor has it. The instruction is written out so that this file
+// needs no target options: the compiler never emits it anywhere else.
+__attribute__((always_inline)) inline Float4 ceil4Sse41(Float4 v) {
+#if defined(__x86_64__) || defined(__i386__)
+  Float4 r;
+  __asm__("roundps $10, %1, %0" : "=x"(r) : "x"(v));
+  return r;
+#else
+  return ceil4(v);
+#endif
+}
+
+bool hasSse41() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = __builtin_cpu_supports("sse4.1");
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // What a glyph set contributes to every glyph of a pass, worked out once
@@ -312,7 +335,7 @@ RunScratch& scratch() {
 }  // namespace
 
 template <class Emit>
-float Font::layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit) {
+__attribute__((always_inline)) inline float Font::layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit) {
   float pen = 0.0f;
   float growth = 0.0f;
   const bool varying = run.animation || (alpha && alpha->values);
@@ -343,11 +366,14 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
     const TextAlphaList* alpha;
     bool round;
   } writer{this, run, layout, positions, positionCount, alpha, round};
-  auto write = [](void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages) -> std::uint32_t {
+  // One writer for each way of rounding, the whole layout inlined into it.
+  static constexpr auto writeWith = []<class Ceil>(void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages,
+                                                   Ceil ceil) __attribute__((always_inline)) -> std::uint32_t {
     const Writer& w = *static_cast<const Writer*>(context);
     ColorTexVertex* vertex = vertices;
     std::uint8_t* page = glyphPages;
-    const float growth = w.font->layoutRun(w.run, w.layout, w.alpha, [&](const GlyphBox& box, std::uint32_t packed) {
+    const float growth = w.font->layoutRun(w.run, w.layout, w.alpha, [&](const GlyphBox& box, std::uint32_t packed)
+                                                                          __attribute__((always_inline)) {
       // The four vertices are six rows of four floats: x y z colour, u v x y,
       // z colour u v, and again for the lower two.
       const Float4 rest = {0.0f, std::bit_cast<float>(packed), 0.0f, std::bit_cast<float>(packed)};
@@ -357,8 +383,8 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
         Float4 x = box.x + w.positions[p][0];
         Float4 y = box.y + w.positions[p][1];
         if (w.round) {
-          x = ceil4(x);
-          y = ceil4(y);
+          x = ceil(x);
+          y = ceil(y);
         }
         const Float4 xyTop = __builtin_shufflevector(x, y, 0, 4, 1, 5);
         const Float4 xyBottom = __builtin_shufflevector(x, y, 2, 6, 3, 7);
@@ -378,6 +404,13 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
       for (ColorTexVertex* v = vertices; v != vertex; ++v) v->x -= growth * 0.5f;
     return static_cast<std::uint32_t>(page - glyphPages);
   };
+  using Write = std::uint32_t (*)(void*, ColorTexVertex*, std::uint8_t*);
+  const Write write = hasSse41() ? Write{[](void* c, ColorTexVertex* v, std::uint8_t* p) {
+                        return writeWith(c, v, p, [](Float4 x) __attribute__((always_inline)) { return ceil4Sse41(x); });
+                      }}
+                                 : Write{[](void* c, ColorTexVertex* v, std::uint8_t* p) {
+                                     return writeWith(c, v, p, [](Float4 x) __attribute__((always_inline)) { return ceil4(x); });
+                                   }};
   Draw2DOptions options;
   if (run.options) options = *run.options;
   helper->drawFontWith(n * positionCount, write, &writer, static_cast<std::uint8_t>(run.font->id), layout.pages,

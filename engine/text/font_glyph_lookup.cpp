@@ -68,12 +68,14 @@ void Font::GlyphMap::assign(std::uint16_t code, const GlyphRef& ref) {
     slot.used = true;
     slot.code = code;
     slot.ref = ref;
+    if (code < kDirect) direct_[code] = static_cast<std::int32_t>(i);
     return;
   }
 }
 
 void Font::GlyphMap::clear() {
   for (Slot& slot : slots_) slot.used = false;
+  direct_ = filledDirect();
   size_ = 0;
 }
 

@@ -102,13 +102,19 @@ TEST_F(GlyphLookup, SetsAreSearchedInOrderUpToTheFirstWithoutStorage) {
 
 TEST_F(GlyphLookup, FindsBecomeReadableAtTheSwapAndABigReadMapEmpties) {
   std::vector<std::uint16_t> codes;
-  for (std::uint16_t c = 0x100; c < 0x100 + Font::kReadMapLimit + 1; ++c) codes.push_back(c);
+  // From the printable ASCII codes up: the low codes' direct slots must
+  // follow the map as it grows and empties.
+  for (std::uint16_t c = 0x20; c < 0x20 + Font::kReadMapLimit + 1; ++c) codes.push_back(c);
   loadSet(0, codes);
   GlyphRef ref;
   for (std::uint32_t i = 0; i < Font::kReadMapLimit; ++i) ASSERT_TRUE(font_->findGlyph(codes[i], 0, ref));
   EXPECT_EQ(font_->cachedGlyphCount(0), 0u);  // staged only
   font_->swap();
   EXPECT_EQ(font_->cachedGlyphCount(0), Font::kReadMapLimit);
+  for (std::uint32_t i = 0; i < 0x60; ++i) {
+    ASSERT_TRUE(font_->findGlyph(codes[i], 0, ref));
+    ASSERT_EQ(ref.record.code, codes[i]);
+  }
   ASSERT_TRUE(font_->findGlyph(codes.back(), 0, ref));
   font_->swap();
   EXPECT_EQ(font_->cachedGlyphCount(0), 0u);  // 5001 entries: emptied
