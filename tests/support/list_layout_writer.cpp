@@ -1,0 +1,136 @@
+#include "tests/support/list_layout_writer.h"
+
+#include "engine/core/name_id.h"
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// Object types of the binary form.
+constexpr std::uint16_t kTexture = 0;
+constexpr std::uint16_t kMessage = 1;
+constexpr std::uint16_t kFrame = 2;
+constexpr std::uint16_t kReference = 5;
+
+struct Box {
+  float x, y, w, h;
+};
+
+D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, Box box, float length) {
+  D2bObject o;
+  o.type = type;
+  o.uniqueId = id;
+  o.nameId = crc32String(name);
+  const float values[5] = {box.x, box.y, box.w, box.h, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(values[c]);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  o.dispEnd = length;
+  if (type == kMessage) o.text = {{0, u"", 0}};
+  if (type == kTexture) {
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
+  }
+  return o;
+}
+
+D2bObject reference(std::uint16_t id, const char* name, const char* file, Box box, float length) {
+  D2bObject o = keyed(kReference, id, name, box, length);
+  o.refType = 1;
+  o.file = file;
+  return o;
+}
+
+// An alpha channel from `from` at frame `start` to `to` at frame `end`.
+D2bChannel fade(float from, float to, std::int32_t start, std::int32_t end) {
+  D2bChannel channel;
+  channel.keys = {{0, from, 0}, {start, from, 0}, {end, to, 0}};
+  if (start == 0) channel.keys.erase(channel.keys.begin());
+  return channel;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> listItemLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop_passive", 0, 10},       {"to_active", 10, 20},          {"loop_active", 20, 30},
+                     {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40},   {"to_passive", 40, 50},
+                     {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
+                     {"loop_blank", 65, 70}};
+  constexpr float kLength = 70.0f;
+  layout.objects = {keyed(kFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
+                    keyed(kFrame, 2, "n_bg", {0, 0, 1, 1}, kLength),
+                    keyed(kFrame, 3, "n_disable_anim", {0, 0, 1, 1}, kLength),
+                    keyed(kFrame, 4, "n_attach_icon", {20, 4, 32, 32}, kLength),
+                    keyed(kMessage, 5, "m_name_00_anim", {60, 4, 400, 32}, kLength),
+                    keyed(kMessage, 6, "m_date_00_anim", {460, 4, 100, 32}, kLength),
+                    keyed(kFrame, 7, "t_flash_00", {0, 0, 600, 40}, kLength),
+                    reference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listCursorLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"out", 10, 20}};
+  layout.objects = {reference(1, "com_p_cursor_00", "com_p_cursor_00", {0, 0, 1, 1}, 20.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listCursorContentLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25},
+                     {"disable_to_active", 25, 30}};
+  layout.objects = {keyed(kFrame, 1, "n_cursor", {0, 0, 600, 40}, 30.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listWindowLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  constexpr float kLength = 50.0f;
+  D2bObject opening = keyed(kFrame, 1, "n_list_window_anim", {0, 0, 866, 600}, kLength);
+  opening.color[0] = fade(0.0f, 255.0f, 0, 10);
+  D2bObject closing = keyed(kFrame, 2, "n_frame_anim", {0, 0, 866, 600}, kLength);
+  closing.color[0] = fade(255.0f, 0.0f, 40, 50);
+  layout.objects = {opening,
+                    closing,
+                    keyed(kFrame, 3, "n_caption", {100, 0, 1, 1}, kLength),
+                    keyed(kFrame, 4, "n_keyhelp", {700, 0, 1, 1}, kLength),
+                    keyed(kMessage, 5, "m_caption_00", {100, 8, 600, 32}, kLength),
+                    keyed(kFrame, 6, "n_vertical_00", {40, 60, 1, 1}, kLength),
+                    keyed(kFrame, 7, "n_vertical_01", {40, 100, 1, 1}, kLength),
+                    reference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
+                    reference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
+                    reference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
+                    reference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listKeyHelpLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 10}, {"exe_active_btndown", 10, 15}, {"exe_active_btnup", 15, 20}, {"disable", 20, 30}};
+  layout.objects = {keyed(kMessage, 1, "m_msg_00", {0, 0, 40, 32}, 30.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listCaptionLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 30}};
+  layout.objects = {keyed(kFrame, 1, "t_bg_00", {0, 0, 674, 48}, 30.0f), keyed(kFrame, 2, "t_line_00", {0, 46, 674, 2}, 30.0f),
+                    keyed(kMessage, 3, "m_caption_00", {16, 8, 600, 32}, 30.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> scrollBarLayout() {
+  D2bLayout layout;
+  layout.objects = {keyed(kFrame, 1, "n_all", {0, 0, 1, 1}, 100.0f), keyed(kFrame, 2, "n_handle_anim", {0, 0, 1, 1}, 100.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles() {
+  return {{"list_g_item_vertical_00.d2b", listItemLayout()},  {"com_g_cursor_00.d2b", listCursorLayout()},
+          {"com_p_cursor_00.d2b", listCursorContentLayout()}, {"list_g_window_00.d2b", listWindowLayout()},
+          {"list_p_btn_keyhelp_00.d2b", listKeyHelpLayout()}, {"list_p_caption_00.d2b", listCaptionLayout()},
+          {"com_p_scrollbar_00.d2b", scrollBarLayout()}};
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,48 @@
+#pragma once
+// The layouts of the list windows in the binary form: the list item, its
+// cursor frame and the cursor's content, the window with its caption, its
+// two tab key-help buttons and its scroll bar. Every object has each of
+// its position and colour channels keyed at frame 0, so the setters of the
+// game reach them; the positions are stated by each function.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovn::test {
+
+// "list_g_item_vertical_00.d2b": the labels "loop_passive" 0-10,
+// "to_active" 10-20, "loop_active" 20-30, "exe_active_btndown" 30-35,
+// "exe_active_btnup" 35-40, "to_passive" 40-50, "to_disable" 50-55,
+// "loop_disable" 55-60, "disable_to_passive" 60-65, "loop_blank" 65-70;
+// "c_btn_00" (0, 0, 600, 40), "n_bg", "n_disable_anim", "n_attach_icon"
+// at (20, 4, 32, 32), "m_name_00_anim", "m_date_00_anim", "t_flash_00" and
+// the reference "com_g_cursor_00".
+std::vector<std::uint8_t> listItemLayout();
+// "com_g_cursor_00.d2b": "in" 0-10, "out" 10-20 and the reference
+// "com_p_cursor_00".
+std::vector<std::uint8_t> listCursorLayout();
+// "com_p_cursor_00.d2b": "loop_active" 0-10, "to_disable" 10-15,
+// "loop_disable" 15-25, "disable_to_active" 25-30.
+std::vector<std::uint8_t> listCursorContentLayout();
+// "list_g_window_00.d2b": "in" 0-10 (the alpha of "n_list_window_anim"
+// rising 0 to 255), "loop" 10-40, "out" 40-50 (the alpha of "n_frame_anim"
+// falling 255 to 0); "n_caption" at x 100, "n_keyhelp" at x 700,
+// "m_caption_00" 600 wide, "n_vertical_00" at (40, 60), "n_vertical_01"
+// at y 100, the references "list_p_btn_keyhelp_00" (twice, at x 820),
+// "list_p_caption_00" and "com_p_scrollbar_00" at x 800.
+std::vector<std::uint8_t> listWindowLayout();
+// "list_p_btn_keyhelp_00.d2b": "loop", "exe_active_btndown",
+// "exe_active_btnup", "disable"; "m_msg_00".
+std::vector<std::uint8_t> listKeyHelpLayout();
+// "list_p_caption_00.d2b": "loop"; "t_bg_00" and "t_line_00" 674 wide,
+// "m_caption_00".
+std::vector<std::uint8_t> listCaptionLayout();
+// "com_p_scrollbar_00.d2b": 100 frames, "n_all" and "n_handle_anim".
+std::vector<std::uint8_t> scrollBarLayout();
+
+// Every file above by its name ("list_g_window_00.d2b" ...).
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles();
+
+}  // namespace ovn::test
