@@ -12,6 +12,7 @@
 #include "engine/core/name_id.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/rules/message_control_script_work.h"
+#include "game/rules/mission_chara_functions.h"
 #include "game/rules/mission_script_functions.h"
 #include "game/rules/mission_text_functions.h"
 #include "game/rules/mission_trigger_functions.h"
@@ -70,6 +71,7 @@ void MessageControlScriptManager::registerScriptFunctions() {
   registerMissionStructureFunctions(ovn::ScriptSystem::mainState());
   registerMissionTextFunctions(ovn::ScriptSystem::mainState());
   registerMissionTriggerFunctions(ovn::ScriptSystem::mainState());
+  registerMissionCharaFunctions(ovn::ScriptSystem::mainState());
 }
 
 MessageControlScriptWork* MessageControlScriptManager::findMission(const char* name) const {
@@ -164,6 +166,12 @@ std::int32_t MessageControlScriptManager::getSide(std::uint32_t nameId, std::int
     if (area.areaId == areaId) return area.side;
   }
   return -1;
+}
+
+std::int32_t MessageControlScriptManager::findRoleCharaId(std::uint32_t nameId) const {
+  if (nameId == leadCharaNameId_) return leadCharaId_;
+  const CharaData* entry = findRosterEntry(nameId);
+  return entry ? entry->charaId_ : -1;
 }
 
 std::int32_t MessageControlScriptManager::lookupStageTable(std::int32_t key) const {

@@ -105,6 +105,9 @@ public:
   static std::int32_t sideOfRole(std::int32_t role);
   // The first roster entry of that unique-name id; null when none.
   const CharaData* findRosterEntry(std::uint32_t nameId) const;
+  // The character kind id of a unique-name id: the lead character's kind
+  // for its name, else that of its first roster entry; -1 when unknown.
+  std::int32_t findRoleCharaId(std::uint32_t nameId) const;
   // The value under key in the stage table; 0 when absent.
   std::int32_t lookupStageTable(std::int32_t key) const;
 
