@@ -190,6 +190,9 @@ public:
   static void formatCharaNameKeyPlain(std::int32_t charaId, char* buffer, std::size_t size);
   bool charaNameHasPlayerName(std::int32_t charaId) const;
 
+  // The button sheet the emoticon tags draw from (null before creation).
+  const Texture* buttonSheet() const { return buttonSheet_; }
+
   // ---- text services ---------------------------------------------------------
   static bool isJapanese();
   // An NG word occurs in text: as written, with full-width ASCII forms

@@ -1,9 +1,7 @@
 #include "engine/text/text_tags.h"
 
-#include <cstdio>
 #include <string>
 
-#include "engine/core/localisation.h"
 #include "engine/text/button_names.h"
 
 namespace ovn {
@@ -274,9 +272,5 @@ void TextTagWaitReturn::convertText(SimpleStringWide& out, const SimpleStringWid
   }
   store(out, replaceEach(text, close, Text()));
 }
-
-TextTagTypewriter::TextTagTypewriter() : drawReading_(getLanguageIndex() == 0) {}
-
-TextTagRubyEx::TextTagRubyEx() : drawReading_(getLanguageIndex() == 0) {}
 
 }  // namespace ovn

@@ -55,8 +55,8 @@ TEST_F(TextTagHelperTest, ScanSkipsTheCanonicalTextAndStandaloneTagsScanAsKindTh
   const Case cases[] = {
       {u"<center/x>rest", kTagOpen, 8},  // "<center>" only: "x>" stays text
       {u"</center>", kTagClose, 9},
-      {u"<icon/coin>", kTagStandalone, 6},
-      {u"</icon>", kTagStandalone, 6},
+      {u"<icon/coin>", kTagStandalone, 11},  // the icon's text carries its name
+      {u"</icon>", kTagStandalone, 7},
       {u"<centre>", kTagNone, 0},
       {u"<center", kTagNone, 0},
       {u"<center/a,b", kTagNone, 0},
