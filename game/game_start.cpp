@@ -136,9 +136,11 @@
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
+#include "game/stage/filter_2d_effect.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/ui/dialog_services.h"
 #include "game/ui/dialog_startup.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/menu_input.h"
@@ -185,6 +187,36 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
 
 // What the event runtime asks of the pause screen, the loading screen, the
 // areas and the game task.
+// The dialogs of game/ui reach the screen filter, the pause task and the
+// help bar, which sit above them.
+const vask::DialogServices kDialogServices = [] {
+  vask::DialogServices services;
+  services.startFilter = [](bool show, std::int32_t kind, float depth, std::int32_t layer) {
+    if (vask::Filter2DEffect* filter = vask::Filter2DEffect::getInstance()) filter->startFilter(show, kind, depth, layer);
+  };
+  services.isPausedExactly = [](std::uint32_t bits) {
+    const vask::PauseTask* pause = vask::PauseTask::getInstance();
+    return pause && pause->isPausedExactly(bits);
+  };
+  services.helpBarExists = [] { return vask::D2AScrollInfo::getInstance() != nullptr; };
+  services.showKeyHelp = [](std::int32_t kind) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setKeyHelpByKind(kind);
+  };
+  services.setHelpBarDepths = [](float caption, float icon) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) {
+      bar->setCaptionDepth(caption);
+      bar->setIconDepth(icon);
+    }
+  };
+  services.applyHelpBarPending = [](std::uint32_t mask, bool immediate) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->applyPending(mask, immediate);
+  };
+  services.resetHelpBarParts = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->resetPartValues();
+  };
+  return services;
+}();
+
 const vask::EventServices kEventServices = [] {
   vask::EventServices services;
   services.isPauseRequested = [](std::uint32_t mask) {
@@ -1053,6 +1085,7 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
+  setDialogServices(&kDialogServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1107,6 +1140,7 @@ void uninstallGameStart() {
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
   setEventServices(nullptr);
+  setDialogServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);

@@ -83,6 +83,10 @@ struct D2bObject {
   // Message and message tag (types 1 and 7).
   std::uint16_t font = 1;
   std::vector<D2bTextKey> text;
+  // The text window (width, height; a negative width: none) and the line
+  // space.
+  float window[2] = {-1.0f, -1.0f};
+  float lineSpace = 0.0f;
   // Window (type 3).
   std::int32_t windowType = 1;
   // Reference (type 5).

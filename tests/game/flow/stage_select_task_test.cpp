@@ -321,6 +321,12 @@ TEST_F(StageSelectTaskTest, ReturnDialogLeavesToTheMainMenu) {
   dialog->createView();
   auto& ends = listen(1);
   StageSelectTask* task = openSelect();
+  // The dialog's window posts its cursor on the same category.
+  const auto dropCursorMessages = [&ends] {
+    std::erase_if(ends, [](const message::messageData& m) {
+      return m.code == D2aCommonFrexibleDialog::kCursorMessageCode;
+    });
+  };
   press(ovn::PAD_MENU_CROSS);
   ASSERT_TRUE(isDialogOpen(0));
   EXPECT_EQ(dialog->messageId(), nameId("SYS_COMMON_return_mainmenu_dialog"));
@@ -328,6 +334,7 @@ TEST_F(StageSelectTaskTest, ReturnDialogLeavesToTheMainMenu) {
   dialog->setState(0);
   frame();
   deliver();
+  dropCursorMessages();
   EXPECT_TRUE(ends.empty());
   EXPECT_EQ(task->reductionView()->state(), D2aStageSelectReduction::kIdle);
 
@@ -337,6 +344,7 @@ TEST_F(StageSelectTaskTest, ReturnDialogLeavesToTheMainMenu) {
   frame();
   frame();
   deliver();
+  dropCursorMessages();
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(task->reductionView()->state(), D2aStageSelectReduction::kClosed);
   NextSequenceInfo& info = handOver(task);

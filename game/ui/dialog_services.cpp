@@ -1,0 +1,39 @@
+#include "game/ui/dialog_services.h"
+
+namespace vask {
+namespace {
+const DialogServices* installed = nullptr;
+}  // namespace
+
+void setDialogServices(const DialogServices* services) { installed = services; }
+const DialogServices* getDialogServices() { return installed; }
+
+namespace dialog_services {
+
+void startFilter(bool show, std::int32_t kind, float depth, std::int32_t layer) {
+  if (installed && installed->startFilter) installed->startFilter(show, kind, depth, layer);
+}
+bool isPausedExactly(std::uint32_t bits) {
+  return installed && installed->isPausedExactly && installed->isPausedExactly(bits);
+}
+bool helpBarExists() { return installed && installed->helpBarExists && installed->helpBarExists(); }
+void showKeyHelp(std::int32_t kind) {
+  if (installed && installed->showKeyHelp) installed->showKeyHelp(kind);
+}
+void setHelpBarDepths(float caption, float icon) {
+  if (installed && installed->setHelpBarDepths) installed->setHelpBarDepths(caption, icon);
+}
+void applyHelpBarPending(std::uint32_t mask, bool immediate) {
+  if (installed && installed->applyHelpBarPending) installed->applyHelpBarPending(mask, immediate);
+}
+void resetHelpBarParts() {
+  if (installed && installed->resetHelpBarParts) installed->resetHelpBarParts();
+}
+std::int32_t optionPageItems(std::int32_t page, DialogOptionItem* out, std::int32_t capacity) {
+  if (!installed || !installed->optionPageItems || !out || capacity <= 0) return 0;
+  const std::int32_t n = installed->optionPageItems(page, out, capacity);
+  return n < 0 ? 0 : n > capacity ? capacity : n;
+}
+
+}  // namespace dialog_services
+}  // namespace vask

@@ -1,0 +1,137 @@
+#include "tests/support/dialog_layout_writer.h"
+
+#include "engine/core/name_id.h"
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// An object of a type keyed at frame 0: position (x, y, w, h, depth 0)
+// and colour (alpha 255, white), shown over length frames.
+D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, float x, float y, float w, float h,
+                float length) {
+  D2bObject o;
+  o.type = type;
+  o.uniqueId = id;
+  o.nameId = crc32String(name);
+  const float box[5] = {x, y, w, h, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  o.dispEnd = length;
+  return o;
+}
+
+D2bObject reference(std::uint16_t id, const char* file, float length) {
+  D2bObject o = keyed(5, id, file, 0.0f, 0.0f, 1.0f, 1.0f, length);
+  o.refType = 1;
+  o.file = file;
+  return o;
+}
+
+D2bObject message(std::uint16_t id, const char* name, float boxHeight, float lineSpace, float length) {
+  D2bObject o = keyed(1, id, name, 0.0f, 0.0f, 32.0f, 32.0f, length);
+  o.window[0] = 600.0f;
+  o.window[1] = boxHeight;
+  o.lineSpace = lineSpace;
+  return o;
+}
+
+// A frame whose height (channel 3) is a margin.
+D2bObject margin(std::uint16_t id, const char* name, float height, float length) {
+  return keyed(2, id, name, 0.0f, 0.0f, 1.0f, height, length);
+}
+
+DialogLayoutFile file(const std::string& name, const D2bLayout& layout, const std::string& parent = "") {
+  return {name + ".d2b", writeD2b(layout), parent.empty() ? "" : parent + ".d2b"};
+}
+
+}  // namespace
+
+std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
+  std::vector<DialogLayoutFile> files;
+  const std::vector<D2bSection> window = {{"in", 0, 6}, {"loop", 6, 36}, {"out", 36, 42}};
+  const float length = 42.0f;
+  {
+    D2bLayout layout;
+    layout.sections = window;
+    // Untextured, so that it reads no picture; nine-sliced for its borders.
+    D2bObject background = keyed(0, 1, "t_bg_00", 0.0f, 0.0f, 900.0f, 400.0f, length);
+    background.flags = 0x400;
+    background.slice = 1;
+    background.borders[0] = background.borders[1] = 8.0f;
+    background.borders[2] = m.topBorder;
+    background.borders[3] = m.bottomBorder;
+    background.sliceTexture[0] = background.sliceTexture[1] = 64;
+    layout.objects = {background,
+                      keyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      keyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      keyed(2, 4, "n_pos_note", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      keyed(2, 5, "n_pos_item_status", 0.0f, 0.0f, 1.0f, 1.0f, length)};
+    std::uint16_t id = 10;
+    for (const char* part : {"dialog_p_msg_note_00", "dialog_p_item_status_00", "multi_g_dialog_rule",
+                             "dialog_g_mcode_custom_00", "dialog_p_item_margin_00", "dialog_xy_btn_select_00"}) {
+      layout.objects.push_back(reference(id++, part, length));
+    }
+    files.push_back(file("dialog_l_dialog_00", layout));
+  }
+  const std::vector<D2bSection> loop = {{"loop", 0, 30}};
+  {
+    D2bLayout note;
+    note.sections = loop;
+    note.objects = {message(1, "m_note_00", m.noteBoxHeight, m.noteLineSpace, 30.0f)};
+    files.push_back(file("dialog_p_msg_note_00", note, "dialog_l_dialog_00"));
+    D2bLayout item;
+    item.sections = loop;
+    item.objects = {message(1, "m_item_00", m.itemBoxHeight, 0.0f, 30.0f)};
+    files.push_back(file("dialog_p_item_status_00", item, "dialog_l_dialog_00"));
+    D2bLayout rule;
+    rule.sections = loop;
+    rule.objects = {keyed(2, 1, "n_multi_rule_00", 0.0f, m.ruleRows[0], 1.0f, 1.0f, 30.0f),
+                    keyed(2, 2, "n_multi_rule_01", 0.0f, m.ruleRows[1], 1.0f, 1.0f, 30.0f),
+                    margin(3, "t_margin_upper_00", m.ruleMargins[0], 30.0f),
+                    margin(4, "t_margin_lower_00", m.ruleMargins[1], 30.0f),
+                    margin(5, "t_margin_height_00", m.ruleMargins[2], 30.0f)};
+    files.push_back(file("multi_g_dialog_rule", rule, "dialog_l_dialog_00"));
+    D2bLayout dress;
+    dress.sections = loop;
+    dress.objects = {margin(1, "t_margin_upper_00", m.dressMargins[0], 30.0f),
+                     margin(2, "t_margin_lower_00", m.dressMargins[1], 30.0f),
+                     margin(3, "t_margin_height_00", m.dressMargins[2], 30.0f)};
+    files.push_back(file("dialog_g_mcode_custom_00", dress, "dialog_l_dialog_00"));
+    D2bLayout itemMargin;
+    itemMargin.objects = {margin(1, "t_margin_00", m.itemMargin, 1.0f)};
+    files.push_back(file("dialog_p_item_margin_00", itemMargin, "dialog_l_dialog_00"));
+    D2bLayout rows;
+    rows.objects = {keyed(2, 1, "n_btn_00", 0.0f, m.buttonRows[0], 1.0f, 1.0f, 1.0f),
+                    keyed(2, 2, "n_btn_01", 0.0f, m.buttonRows[1], 1.0f, 1.0f, 1.0f)};
+    files.push_back(file("dialog_xy_btn_select_00", rows, "dialog_l_dialog_00"));
+  }
+  {
+    const float columnLength = 50.0f;
+    D2bLayout column;
+    column.sections = {{"to_active", 0, 4},           {"loop_active", 4, 20},       {"to_passive", 20, 24},
+                       {"loop_passive", 24, 40},      {"exe_active_btndown", 40, 44}, {"exe_active_btnup", 44, 50}};
+    column.objects = {message(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength),
+                      message(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
+                      message(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),
+                      margin(4, "t_margin_upper_00", m.buttonMargins[0], columnLength),
+                      margin(5, "t_margin_lower_00", m.buttonMargins[1], columnLength),
+                      reference(6, "com_g_eff_cyber_00", columnLength),
+                      reference(7, "com_g_eff_cyber_00", columnLength)};
+    files.push_back(file("dialog_g_btn_select_00", column));
+    // The effect's two layers, each with the labels its actions play.
+    D2bLayout effect;
+    effect.sections = {{"loop", 0, 10}};
+    effect.objects = {reference(1, "com_p_eff_cyber_00", 10.0f), reference(2, "com_p_eff_cyber_01", 10.0f)};
+    files.push_back(file("com_g_eff_cyber_00", effect, "dialog_g_btn_select_00"));
+    for (const char* layer : {"com_p_eff_cyber_00", "com_p_eff_cyber_01"}) {
+      D2bLayout part;
+      part.sections = {{"to_active", 0, 4},          {"loop_active_A", 4, 20},    {"loop_active_B", 4, 20},
+                       {"exe_active_btndown", 20, 24}, {"exe_active_btnup", 24, 30}};
+      files.push_back(file(layer, part, "com_g_eff_cyber_00"));
+    }
+  }
+  return files;
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,42 @@
+#pragma once
+// The layouts of the common dialog's window in the binary form (.d2b):
+// the window "dialog_l_dialog_00" with its six child parts and the button
+// column "dialog_g_btn_select_00" with its two button effects, small
+// enough to read in a test. Every position and colour channel the dialog
+// sets or measures is keyed at frame 0.
+//
+// Window sections: "in" 0-6, "loop" 6-36, "out" 36-42. Column sections:
+// "to_active" 0-4, "loop_active" 4-20, "to_passive" 20-24, "loop_passive"
+// 24-40, "exe_active_btndown" 40-44, "exe_active_btnup" 44-50.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+struct DialogLayoutFile {
+  std::string name;  // file name with ".d2b"
+  std::vector<std::uint8_t> bytes;
+  std::string parent;  // the layout that refers to it ("" for the two roots)
+};
+
+// Measures written into the window's layouts.
+struct DialogLayoutMeasures {
+  float topBorder = 24.0f;
+  float bottomBorder = 20.0f;
+  float noteBoxHeight = 52.0f;  // note inset (52 - 42) / 2
+  float noteLineSpace = 6.0f;
+  float itemBoxHeight = 50.0f;
+  float itemMargin = 12.0f;
+  float buttonMargins[2] = {16.0f, 18.0f};  // upper, lower
+  float buttonRows[2] = {0.0f, 72.0f};      // y of "n_btn_00", "n_btn_01"
+  float ruleRows[2] = {0.0f, 40.0f};        // y of "n_multi_rule_00", "_01"
+  float ruleMargins[3] = {8.0f, 10.0f, 200.0f};   // upper, lower, height
+  float dressMargins[3] = {6.0f, 7.0f, 120.0f};   // upper, lower, height
+};
+
+// Every file of the window and its column, the window first.
+std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& measures = {});
+
+}  // namespace ovn::test
