@@ -142,6 +142,7 @@
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/dialog_startup.h"
+#include "game/ui/hud_base.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/vibration_control_task.h"
@@ -1090,6 +1091,11 @@ void installGameStart() {
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
   setBattleHudSide(&heroHudSide());
+  // The HUD elements draw only while the event runtime lets the HUD show.
+  HudBase::setEventGate([] {
+    const EventManager* events = EventManager::getInstance();
+    return !events || events->isHudAllowed();
+  });
   // The command spells' menu and warp list are the HUD's views.
   Reijyu::setViewMaker(&makeReijuViews);
   // Enemies run a binary command set on the player, a JSON command file on
