@@ -43,6 +43,11 @@ SimpleVector<TaskBase*> workList;
 std::atomic<std::uint32_t> nextItem{0};
 TaskBase* distributingTask = nullptr;
 
+// The distribution thread a thread is (-1: none) and the work item it runs.
+thread_local std::int32_t tlsDistThread = -1;
+thread_local std::uint32_t tlsDistItem = 0;
+std::atomic<DistributionEndHook> distributionEndHook{nullptr};
+
 std::atomic<RootTask*> rootInstance{nullptr};
 std::atomic<RootTask::CameraControllerHook*> cameraHook{nullptr};
 std::atomic<RootTask::SwapEndHook*> swapHook{nullptr};
@@ -55,6 +60,7 @@ void drainWorkList() {
   for (;;) {
     const std::uint32_t item = nextItem.fetch_add(1, std::memory_order_relaxed);
     if (item >= count) break;
+    tlsDistItem = item;
     TaskBase::runPhaseOnChild(task, workList[item], task->parallelPhase(), task->parallelDt(), false);
   }
 }
@@ -66,7 +72,9 @@ void distThreadMain(void* argument) {
     record->wake->wait(-1);
     if (distStopRequested.load(std::memory_order_acquire)) break;
     Profiler::begin(kDistColor, record->name);
+    tlsDistThread = record->index;
     drainWorkList();
+    tlsDistThread = -1;
     Profiler::end(0);
     record->wake->reset();
     record->finish->set();
@@ -89,6 +97,7 @@ void distribute(TaskBase* task) {
   }
   for (DistThreadRecord& record : distThreads) record.finish->wait(-1);
   distributingTask = nullptr;
+  if (DistributionEndHook hook = distributionEndHook.load(std::memory_order_acquire)) hook();
 }
 
 }  // namespace
@@ -179,6 +188,11 @@ void releaseTaskDistThreads() {
 }
 
 bool areTaskDistThreadsRunning() { return distThreadsRunning.load(std::memory_order_acquire); }
+
+std::int32_t currentDistThread() { return tlsDistThread; }
+std::uint32_t currentDistWorkItem() { return tlsDistItem; }
+
+void setDistributionEndHook(DistributionEndHook hook) { distributionEndHook.store(hook, std::memory_order_release); }
 
 // ---- RootTask -----------------------------------------------------------------------------
 

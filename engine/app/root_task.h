@@ -98,4 +98,19 @@ void releaseTaskDistThreads();
 // threads a distributed phase runs its work list on the calling thread.
 bool areTaskDistThreadsRunning();
 
+// On a distribution thread while it runs a distributed phase: its index (0
+// or 1) and the position in the phase's work list (tree order) of the item
+// it runs. -1 and no position on every other thread, including a calling
+// thread that runs a work list itself for want of distribution threads.
+std::int32_t currentDistThread();
+std::uint32_t currentDistWorkItem();
+// Called once both distribution threads have finished a distributed phase,
+// on the thread that distributed it (MainThread for the post-execute and
+// draw phases, AppRunThread for the swap while MainThread waits), before
+// the walk goes on: the tasks of a distributed phase hand what belongs to
+// serial code to per-thread buffers, which the hook merges. One hook (the
+// message system's); null removes it.
+using DistributionEndHook = void (*)();
+void setDistributionEndHook(DistributionEndHook hook);
+
 }  // namespace ovn

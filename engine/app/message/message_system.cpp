@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/app/message/message_network.h"
+#include "engine/app/root_task.h"
 #include "engine/core/error_message.h"
 #include "engine/diag/profiler.h"
 #include "engine/online/matching.h"
@@ -44,10 +45,43 @@ bool MessageSystem::MessageQueue::push(std::int32_t category, std::int32_t code,
   return true;
 }
 
+MessageSystem::ThreadQueue::ThreadQueue() {
+  slots.setGrowth(1.2f);
+  slots.resize(kQueueCapacity);
+}
+
+void MessageSystem::ThreadQueue::push(bool immediate, std::int32_t category, std::int32_t code,
+                                      const appendData* data, std::int32_t target, std::int32_t extra) {
+  if (count >= kQueueCapacity) {
+    ++dropped;
+    return;
+  }
+  Post& post = slots[count];
+  post.item = ovn::currentDistWorkItem();
+  post.immediate = immediate;
+  messageData& slot = post.message;
+  slot.category = category;
+  slot.code = code;
+  slot.target = target;
+  slot.extra = extra;
+  slot.context = nullptr;
+  if (data) {
+    slot.data = *data;
+  } else {
+    slot.data = appendData();
+  }
+  ++count;
+}
+
 // ---- Instance ------------------------------------------------------------------
 
 MessageSystem* MessageSystem::create(ovn::TaskBase* parent) {
-  if (!instance) instance = new ("MessageSystem") MessageSystem(parent);
+  if (!instance) {
+    instance = new ("MessageSystem") MessageSystem(parent);
+    ovn::setDistributionEndHook([] {
+      if (instance) instance->mergeThreadQueues();
+    });
+  }
   return instance;
 }
 
@@ -57,7 +91,9 @@ MessageSystem::MessageSystem(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "MessageSystem", 0, 0), serial_(++lastSerial) {}
 
 MessageSystem::~MessageSystem() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  ovn::setDistributionEndHook(nullptr);
 }
 
 // ---- Registration --------------------------------------------------------------
@@ -92,6 +128,7 @@ void MessageSystem::markId(std::int32_t id, bool used) {
 }
 
 std::int32_t MessageSystem::queueRegistration(HandlerEntry entry) {
+  assert(ovn::currentDistThread() < 0 && "MessageSystem subscription from a distributed phase");
   const std::int32_t id = allocateHandlerId();
   if (id == 0) return 0;
   entry.id = id;
@@ -115,7 +152,10 @@ std::int32_t MessageSystem::subscribe(std::int32_t category, HandlerCallable cal
   return queueRegistration(std::move(entry));
 }
 
-void MessageSystem::unsubscribe(std::int32_t id) { handlers_.pendingRemoves.push(id); }
+void MessageSystem::unsubscribe(std::int32_t id) {
+  assert(ovn::currentDistThread() < 0 && "MessageSystem unsubscription from a distributed phase");
+  handlers_.pendingRemoves.push(id);
+}
 
 void MessageSystem::detach(std::int32_t id) {
   unsubscribe(id);
@@ -165,17 +205,51 @@ void MessageSystem::rebuildBitLists() {
 
 // ---- Posting -------------------------------------------------------------------
 
+bool MessageSystem::postFromThread(bool immediate, std::int32_t category, std::int32_t code, const appendData* data,
+                                   std::int32_t target, std::int32_t extra) {
+  const std::int32_t thread = ovn::currentDistThread();
+  if (thread != 0 && thread != 1) return false;
+  threadQueues_[thread].push(immediate, category, code, data, target, extra);
+  return true;
+}
+
 void MessageSystem::post(std::int32_t category, std::int32_t code, const appendData* data, std::int32_t target,
                          std::int32_t extra) {
+  if (postFromThread(false, category, code, data, target, extra)) return;
   if (!mainQueue_.push(category, code, data, target, extra)) countDropped();
 }
 
 void MessageSystem::post(std::int32_t category, std::int32_t code, std::int32_t target, std::int32_t extra) {
+  if (postFromThread(false, category, code, nullptr, target, extra)) return;
   if (!mainQueue_.push(category, code, nullptr, target, extra)) countDropped();
 }
 
 void MessageSystem::postImmediate(std::int32_t category, std::int32_t code, const appendData* data) {
+  if (postFromThread(true, category, code, data, 0, -1)) return;
   if (!immediateQueue_.push(category, code, data, 0, -1)) countDropped();
+}
+
+void MessageSystem::mergeThreadQueues() {
+  assert(ovn::currentDistThread() < 0 && "MessageSystem merged from a distributed phase");
+  ThreadQueue& first = threadQueues_[0];
+  ThreadQueue& second = threadQueues_[1];
+  std::uint32_t i = 0;
+  std::uint32_t j = 0;
+  // Each queue is in work-list order already (a thread takes its items in
+  // rising order), and no item runs on both threads.
+  while (i < first.count || j < second.count) {
+    const bool takeFirst = j >= second.count || (i < first.count && first.slots[i].item <= second.slots[j].item);
+    const ThreadQueue::Post& post = takeFirst ? first.slots[i++] : second.slots[j++];
+    const messageData& m = post.message;
+    MessageQueue& queue = post.immediate ? immediateQueue_ : mainQueue_;
+    if (!queue.push(m.category, m.code, &m.data, m.target, m.extra)) countDropped();
+  }
+  for (ThreadQueue* queue : {&first, &second}) {
+    droppedTotal_ += queue->dropped;
+    droppedUnreported_ += queue->dropped;
+    queue->dropped = 0;
+    queue->count = 0;
+  }
 }
 
 void MessageSystem::countDropped() {
@@ -195,6 +269,7 @@ void MessageSystem::dispatchMain(float dt) {
 }
 
 void MessageSystem::dispatch(MessageQueue& queue, float /*dt*/) {
+  assert(ovn::currentDistThread() < 0 && "MessageSystem dispatched from a distributed phase");
   // A handler that pumps the bus would change the handler list under the
   // delivery that is calling it.
   assert(!dispatching_ && "MessageSystem dispatched from a handler");

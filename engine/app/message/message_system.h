@@ -22,8 +22,15 @@
 // tree's phases; its owner drives it. Before create() and after the instance
 // is destroyed every post, subscription and send is a no-op.
 //
-// Threads: no lock. Posting, subscribing and dispatching all happen on the
-// thread that walks the task tree's serial phases; handlers run on it too.
+// Threads: no lock. Subscribing and dispatching happen on the thread that
+// walks the task tree's serial phases; handlers run on it too. Posts come
+// from there and from the two distribution threads during a distributed
+// phase (the HUD passes post): a distribution thread's post goes to that
+// thread's own queue (kQueueCapacity posts a phase, later ones dropped and
+// counted), and once the phase has ended the distributing thread merges
+// both into the main and immediate queues in the order of the phase's
+// tasks in the tree, each task's posts in their order: the order a serial
+// walk would have posted them in.
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +107,13 @@ public:
   std::uint32_t pendingImmediateCount() const { return immediateQueue_.writeCount(); }
   // Registered handlers (pending additions not counted).
   std::uint32_t handlerCount() const { return handlers_.handlers.count(); }
+  // Posts a distribution thread has made since the last merge.
+  std::uint32_t pendingThreadCount(std::int32_t thread) const {
+    return thread == 0 || thread == 1 ? threadQueues_[thread].count : 0;
+  }
+  // Moves the distribution threads' posts into the queues (the end of every
+  // distributed phase does it; the threads must be idle).
+  void mergeThreadQueues();
 
 private:
   // A double buffer of fixed slots: posts go to the buffer at writeIndex, a
@@ -118,6 +132,23 @@ private:
     bool push(std::int32_t category, std::int32_t code, const appendData* data, std::int32_t target,
               std::int32_t extra);
     std::uint32_t writeCount() const { return buffers[writeIndex].count; }
+  };
+
+  // A distribution thread's posts of one phase: written by that thread
+  // alone, merged by the distributing thread once the phase has ended.
+  struct ThreadQueue {
+    struct Post {
+      std::uint32_t item = 0;  // the poster's place in the phase's work list
+      bool immediate = false;
+      messageData message;
+    };
+    ovn::SimpleVector<Post> slots;  // kQueueCapacity slots, reused
+    std::uint32_t count = 0;
+    std::uint32_t dropped = 0;
+
+    ThreadQueue();
+    void push(bool immediate, std::int32_t category, std::int32_t code, const appendData* data, std::int32_t target,
+              std::int32_t extra);
   };
 
   struct HandlerEntry {
@@ -153,8 +184,13 @@ private:
   void markId(std::int32_t id, bool used);
   void countDropped();
 
+  // True when the post was taken by the calling distribution thread's queue.
+  bool postFromThread(bool immediate, std::int32_t category, std::int32_t code, const appendData* data,
+                      std::int32_t target, std::int32_t extra);
+
   MessageQueue mainQueue_;
   MessageQueue immediateQueue_;
+  ThreadQueue threadQueues_[2];
   HandlerList handlers_;
   // Bit i: id i is registered or pending. Ids run from 1 to kMaxHandlerId.
   std::uint64_t usedIds_[kMaxHandlerId / 64 + 1] = {};
