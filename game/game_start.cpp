@@ -100,13 +100,13 @@
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/hero_hud_side.h"
 #include "game/hud/multi_huds.h"
-#include "game/hud/principal_info_hud.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
 #include "game/net/net_task.h"
@@ -439,10 +439,9 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
   using vask::BattleTask;
   switch (kind) {
     case BattleTask::kPlayerInfoHud: vask::D2APlayerInfoHUD::createInstance(parent); break;
-    case BattleTask::kPrincipalInfoHud: vask::PrincipalInfoHud::createInstance(parent); break;
     case BattleTask::kItemDropManager: vask::ItemDropManager::createInstance(parent); break;
     case BattleTask::kLockonArrow: vask::createLockonArrow(parent); break;
-    case BattleTask::kIngameHud: vask::D2AIngameHUD::create(parent); break;
+    case BattleTask::kIngameHud: vask::D2AIngameHUD::createInstance(parent); break;
     case BattleTask::kMasterEffect: vask::masterEffect::create(parent); break;
     case BattleTask::kCameraEffect: vask::CameraEffect::create(parent); break;
     case BattleTask::kMagicResidue: vask::MagicResidue::create(parent); break;
@@ -453,7 +452,6 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
     case BattleTask::kVaskAttackManager: vask::VaskAttackManager::createInstance(parent); break;
     case BattleTask::kActionKeyhelp: vask::D2aActionKeyhelp::create(parent); break;
     case BattleTask::kGetItemMessageManager: vask::GetItemMessageManager::create(parent); break;
-    case BattleTask::kMinimapHud: vask::MinimapHud::create(parent); break;
   }
 }
 
@@ -642,6 +640,10 @@ const vask::BattleServices kBattleServices = [] {
   services.createTask = &createBattleTask;
   services.createPlayerHud = [](ovn::TaskBase* parent, const vask::PlayerHudSetup& setup) {
     vask::D2APlayerHUD::createInstance(parent, setup);
+  };
+  services.isPlayerHudAllReady = [] {
+    vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
+    return !hud || hud->isAllReady();
   };
   services.showKeyhelp = [](std::uint32_t textId, float x, float y, std::int32_t slot) {
     if (vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance()) keyhelp->show(textId, x, y, slot);
@@ -1091,6 +1093,10 @@ void installGameStart() {
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
   setBattleHudSide(&heroHudSide());
+  // The pause menu hides the HUD's elements while it is open.
+  IngamePauseMenuTask::setHudShow([](bool show) {
+    if (D2APlayerHUD* hud = D2APlayerHUD::getInstance()) hud->setAllShown(show);
+  });
   // The HUD elements draw only while the event runtime lets the HUD show.
   HudBase::setEventGate([] {
     const EventManager* events = EventManager::getInstance();

@@ -183,11 +183,9 @@ void ActionPartTask::onLaunched() {
     game->setSpecialModeIndex(-1);
   }
   createTask(BattleTask::kPlayerInfoHud, this);
-  createTask(BattleTask::kPrincipalInfoHud, this);
   createTask(BattleTask::kItemDropManager, this);
   createTask(BattleTask::kLockonArrow, this);
   createTask(BattleTask::kIngameHud, this);
-  createTask(BattleTask::kMinimapHud, this);
   createTask(BattleTask::kMasterEffect, this);
   createTask(BattleTask::kCameraEffect, this);
   createTask(BattleTask::kMagicResidue, this);
@@ -333,6 +331,9 @@ void ActionPartTask::onPlayerCreated(std::uint32_t actorId) {
   setup.hasShared = record.hasShared;
   if (record.hasShared) std::copy(std::begin(record.shared), std::end(record.shared), setup.shared);
   createHud(this, setup);
+  // Its result is not used: the call puts every element into its start
+  // state.
+  if (auto allReady = services().isPlayerHudAllReady) allReady();
 }
 
 void ActionPartTask::spawnSupports() {

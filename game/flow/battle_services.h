@@ -37,7 +37,10 @@ struct StageCharaRecord {
   std::int32_t bond = 0;
 };
 
-// The player HUD's set-up record.
+// The player HUD's set-up record. The byte after the team is the battle's
+// side swap; the HUD hands it to the minimap as its distinct-masters flag.
+// The active-skill set-up: charaId, actorId, skills, blockA and blockB read
+// as eight 32-bit values, and shared.
 struct PlayerHudSetup {
   std::int32_t team = 0;
   bool sideSwap = false;
@@ -83,7 +86,6 @@ struct TerritorySetup {
 // single instance).
 enum class BattleTask : std::int32_t {
   kPlayerInfoHud,
-  kPrincipalInfoHud,
   kItemDropManager,
   kLockonArrow,
   kIngameHud,
@@ -97,7 +99,6 @@ enum class BattleTask : std::int32_t {
   kVaskAttackManager,
   kActionKeyhelp,
   kGetItemMessageManager,
-  kMinimapHud,
 };
 
 struct BattleServices {
@@ -105,6 +106,8 @@ struct BattleServices {
   void (*createTask)(BattleTask kind, ovn::TaskBase* parent) = nullptr;
   // D2APlayerHUD::createInstance.
   void (*createPlayerHud)(ovn::TaskBase* parent, const PlayerHudSetup& setup) = nullptr;
+  // D2APlayerHUD::isAllReady: every element takes its start state.
+  bool (*isPlayerHudAllReady)() = nullptr;
   // D2aActionKeyhelp::show / hide on the key-help view (slot 0 or 1).
   void (*showKeyhelp)(std::uint32_t textId, float x, float y, std::int32_t slot) = nullptr;
   void (*hideKeyhelp)(std::int32_t slot) = nullptr;

@@ -1,14 +1,203 @@
 #include "game/hud/battle_huds.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/core/memory.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/layer_manager.h"
+#include "game/enemy/kind/d2a_boss_robo_hud.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/hud/battle_hud_elements.h"
+#include "game/hud/contact_window_hud.h"
+#include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/principal_info_hud.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
-MinimapHud::MinimapHud(ovn::TaskBase* parent) : InstanceTask(parent) {
+// ---- D2APlayerHUD ---------------------------------------------------------------
+
+namespace {
+D2APlayerHUD* playerHud = nullptr;
+
+// An element the collision passes run: alive, active, not suspended.
+bool isCollisionRunnable(const HudBase& hud) { return !hud.isDead() && hud.isActive() && !hud.isSuspended(); }
+}  // namespace
+
+D2APlayerHUD* D2APlayerHUD::createInstance(ovn::TaskBase* parent, const PlayerHudSetup& setup) {
+  if (!playerHud && parent) new ("D2APlayerHUD") D2APlayerHUD(parent, setup);
+  return playerHud;
+}
+
+D2APlayerHUD* D2APlayerHUD::getInstance() { return playerHud; }
+
+D2APlayerHUD::D2APlayerHUD(ovn::TaskBase* parent, const PlayerHudSetup& setup)
+    : D2AManualBaseTask(parent, "D2APlayerHUD", 0, 0),
+      subscription_(kCategory, [](const message::messageData& message) { onMessage(message); }),
+      setup_(setup) {
+  playerHud = this;
+  huds_.setGrowth(2.0f);
+  createElements();
+}
+
+void D2APlayerHUD::createElements() {
+  auto add = [this](HudBase* hud) {
+    if (hud) huds_.push(hud);
+  };
+  // The record's byte after the team is the battle's side swap, which the
+  // minimap takes as its distinct-masters flag and the cinematic messages,
+  // negated, as their variant-text flag.
+  const std::uint8_t variantTexts = setup_.sideSwap ? 0 : 1;
+  ActiveSkillConfig skills;
+  skills.charaId = setup_.charaId;
+  skills.actorId = static_cast<std::int32_t>(setup_.actorId);
+  std::copy(std::begin(setup_.skills), std::end(setup_.skills), skills.skills);
+  static_assert(sizeof(setup_.blockA) + sizeof(setup_.blockB) == sizeof(skills.equipment));
+  std::memcpy(skills.equipment, setup_.blockA, sizeof(setup_.blockA));
+  std::memcpy(reinterpret_cast<std::uint8_t*>(skills.equipment) + sizeof(setup_.blockA), setup_.blockB,
+              sizeof(setup_.blockB));
+  std::copy(std::begin(setup_.shared), std::end(setup_.shared), skills.sharedEquipment);
+
+  add(MissionSummaryHud::createInstance(this));
+  add(CharmSkillHud::createInstance(this));
+  add(PlayerInfoHud::seTask(this));
+  add(ActiveSkillHud::setTask(this, skills));
+  add(PrincipalInfoHud::createInstance(this));
+  add(TacticalInfoHud::createInstance(this));
+  add(SpSideMissionSummaryHud::createInstance(this));
+  add(SectorRankInfoHud::createInstance(this));
+  add(CinematicMessageHud::createInstance(this, &variantTexts));
+  add(SectorInfoHud::createInstance(this));
+  add(MinimapHud::createInstance(this, setup_.sideSwap));
+  add(ContactWindowHud::createInstance(this));
+  add(ChainComboHud::createInstance(this));
+  add(SupportCutInHud::setTask(this));
+  add(D2aBossRoboHud::createInstance(this));
+  add(HudSectorJump::createInstance(this));
+  if (NetTask::isOnlineActive()) {
+    add(D2aUltimateAlertHud::createInstance(this, setup_.team, false));
+  } else {
+    add(RushHud::createInstance(this));
+    add(ProfitInfoHud::seTask(this));
+    add(HudChallengeMission::seTask(this));
+  }
+}
+
+D2APlayerHUD::~D2APlayerHUD() {
+  if (playerHud == this) playerHud = nullptr;
+  huds_.clear();
+}
+
+bool D2APlayerHUD::query() {
+  for (const HudBase* hud : huds_) {
+    if (!hud->isActive()) return false;
+  }
+  setAllVisible(true);
+  hudShown_ = 1;
+  return true;
+}
+
+void D2APlayerHUD::execute(float) {
+  const NetTask* net = NetTask::getInstance();
+  if (!net || !net->hasOnlineFlag()) return;
+  const EventManager* events = EventManager::getInstance();
+  hudShown_ = events && events->isTriggerEventPlaying() ? 0 : 1;
+}
+
+void D2APlayerHUD::setAllShown(bool show) { setShownByKind(HudBase::kKindAll, show); }
+
+void D2APlayerHUD::setShownByKind(std::uint32_t kindMask, bool show) {
+  for (HudBase* hud : huds_) {
+    if ((hud->kind() & kindMask) != hud->kind()) continue;
+    if (show) {
+      hud->show();
+    } else {
+      hud->hide();
+    }
+  }
+}
+
+void D2APlayerHUD::setAllVisible(bool visible) {
+  for (HudBase* hud : huds_) hud->applyVisible(visible);
+}
+
+bool D2APlayerHUD::isAllReady() {
+  ++allReadyCalls_;
+  for (HudBase* hud : huds_) {
+    if (!hud->isReady()) return false;
+  }
+  return true;
+}
+
+void D2APlayerHUD::onMessage(const message::messageData& message) {
+  D2APlayerHUD* hud = playerHud;
+  if (!hud) return;
+  switch (message.code) {
+    case kCodeHide: {
+      const GameTask* game = GameTask::getInstance();
+      if (game && game->specialModeIndex() != -1) return;
+      const auto& ints = message.data.intsA;
+      if (ints.size() == 0 || ints.at(0) == 0 || ints.at(0) == 2) hud->hudShown_ = 0;
+      return;
+    }
+    case kCodeStop:
+      hud->hudShown_ = 0;
+      return;
+    case kCodeResume:
+      hud->hudShown_ = 1;
+      return;
+    default:
+      return;
+  }
+}
+
+void D2APlayerHUD::collisionParallelUpdate(float dt) {
+  if (!isRunnable()) return;
+  for (HudBase* hud : huds_) {
+    if (isCollisionRunnable(*hud)) hud->collisionParallelUpdate(dt);
+  }
+}
+
+void D2APlayerHUD::collisionParallelUpdatePaused(float dt) {
+  if (!isRunnable()) return;
+  for (HudBase* hud : huds_) {
+    if (isCollisionRunnable(*hud)) hud->collisionParallelUpdatePaused(dt);
+  }
+}
+
+void D2APlayerHUD::collisionParallelPostUpdate(float dt) {
+  if (!isRunnable() || hudShown_ == 0) return;
+  for (HudBase* hud : huds_) {
+    if (isCollisionRunnable(*hud)) hud->collisionParallelPostUpdate(dt);
+  }
+}
+
+void D2APlayerHUD::hudParallelUpdate(float dt) {
+  for (HudBase* hud : huds_) {
+    if (!hud->isDead()) hud->hudParallelUpdate(dt);
+  }
+}
+
+void D2APlayerHUD::hudParallelUpdatePaused(float dt) {
+  for (HudBase* hud : huds_) {
+    if (!hud->isDead()) hud->hudParallelUpdatePaused(dt);
+  }
+}
+
+void D2APlayerHUD::hudParallelPostUpdate(float dt) {
+  if (hudShown_ == 0) return;
+  for (HudBase* hud : huds_) {
+    if (!hud->isDead()) hud->hudParallelPostUpdate(dt);
+  }
+}
+
+// ---- MinimapHud -------------------------------------------------------------------
+
+MinimapHud::MinimapHud(ovn::TaskBase* parent, bool distinctMasters)
+    : HudInstance(parent, "MinimapHud", kKind), distinctMasters_(distinctMasters) {
   void* block = ovn::memory::allocateOrDie(sizeof(MinimapResourcePool), alignof(MinimapResourcePool),
                                            "MinimapHud::pool_", nullptr);
   pool_ = new (block) MinimapResourcePool();

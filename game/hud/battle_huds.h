@@ -1,28 +1,37 @@
 #pragma once
-// The battle's HUD tasks that the battle scene creates as its children:
-// - D2APlayerInfoHUD: the player information panels;
-// - ActiveSkillHud: the active-skill panel with the skill input lock;
-// - D2APlayerHUD: the player's own HUD, built from the scene's set-up record
-//   once the player's hero exists, with its player panel PlayerInfoHud and
-//   the boss part gauges D2aBossRoboHud;
-// - D2aActionKeyhelp: the two-slot action key help (a text at a position);
-// - MinimapHud: the minimap, asked to rebuild its marks; it owns the
-//   minimap's data, textures and jamming layer and draws the layer.
+// The battle's HUD tasks:
+// - D2APlayerInfoHUD: the player information panels, a child of the battle
+//   scene;
+// - D2APlayerHUD: the HUD manager, made by the battle scene's HUD set-up
+//   with its set-up record once the player's hero exists. It creates the
+//   stage's HUD elements as its children in a fixed order (16 common ones,
+//   then in network play the alert, offline the rush, profit and challenge
+//   elements), makes them visible together once all have loaded, shows and
+//   hides them together and runs their two parallel passes, which the
+//   in-game HUD root hands it;
+// - its elements PlayerInfoHud (the player's own panel), ActiveSkillHud
+//   (the active-skill panel with the skill input lock) and MinimapHud (the
+//   minimap, which owns the minimap's data, textures and jamming layer and
+//   draws the layer);
+// - D2aActionKeyhelp: the two-slot action key help (a text at a position),
+//   a child of the battle scene.
 //
-// Each is its task and instance and keeps what it is handed (the set-up
-// record, the key-help slots, the refresh request); none loads a layout,
-// and only the minimap draws.
-//
-// Threads: the task tree's thread.
+// Threads: the task tree's serial phases, but for the HUD manager's passes,
+// which run on the two distribution threads (the collision-parallel and
+// the HUD-parallel one, at the same time): they only read the element list
+// and the manager's flags, which serial phases write.
 
 #include <cstdint>
 
 #include "engine/app/instance_task.h"
-#include "game/enemy/kind/d2a_boss_robo_hud.h"
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/simple_vector.h"
 #include "game/flow/battle_services.h"
 #include "game/hud/minimap/minimap_data.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
+#include "game/ui/d2a_base_task.h"
+#include "game/ui/hud_base.h"
 
 namespace vask {
 
@@ -36,21 +45,42 @@ private:
   explicit D2APlayerInfoHUD(ovn::TaskBase* parent) : InstanceTask(parent) {}
 };
 
-// The active-skill panel: shows the skill input lock and refreshes its
-// slots. Least form: keeps whether the lock is shown and counts refreshes.
-class ActiveSkillHud final : public ovn::InstanceTask<ActiveSkillHud> {
+// What the active-skill panel is made with, from the HUD set-up record: the
+// player's character kind id and actor name hash, its four active-skill
+// ids (0 empty), and two lists of equipment ids that feed the markers (0
+// empty).
+struct ActiveSkillConfig {
+  std::int32_t charaId = -1;
+  std::int32_t actorId = 0;
+  std::int64_t skillCount = 4;
+  std::int32_t skills[4] = {};
+  std::int32_t equipment[8] = {};
+  std::int32_t sharedEquipment[4] = {};
+};
+
+// The active-skill panel (kind 0x8): shows the skill input lock and
+// refreshes its slots. Least form: keeps its configuration, whether the lock
+// is shown and counts refreshes.
+class ActiveSkillHud final : public HudInstance<ActiveSkillHud> {
 public:
-  static constexpr const char* kTag = "ActiveSkillHud";
-  static ActiveSkillHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+  static constexpr const char* kTag = "ActiveSkillHud::setTask";
+  static constexpr std::uint32_t kKind = 0x8;
+  // The instance; a new one under parent with config when there is none.
+  static ActiveSkillHud* setTask(ovn::TaskBase* parent, const ActiveSkillConfig& config) {
+    return createOnce(parent, &config);
+  }
+  const ActiveSkillConfig& config() const { return config_; }
   void showLock(bool shown) { lockShown_ = shown; }
   bool isLockShown() const { return lockShown_; }
   void refresh(std::int32_t /*what*/, std::int32_t /*value*/) { ++refreshCount_; }
   std::int32_t refreshCount() const { return refreshCount_; }
 
 private:
-  friend class ovn::InstanceTask<ActiveSkillHud>;
-  explicit ActiveSkillHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  friend class HudInstance<ActiveSkillHud>;
+  ActiveSkillHud(ovn::TaskBase* parent, const ActiveSkillConfig* config)
+      : HudInstance(parent, "ActiveSkillHud", kKind), config_(*config) {}
 
+  ActiveSkillConfig config_;
   bool lockShown_ = false;
   std::int32_t refreshCount_ = 0;
 };
@@ -93,12 +123,15 @@ private:
   float timer_ = 0.0f;
 };
 
-// The player's own panel (gauges, picture, active-skill panel), one of the
-// player HUD's parts. Least form: the active-skill panel's showing; the
-// load shows it with a fade, as the layout set-up does.
-class PlayerInfoHud final : public ovn::InstanceTask<PlayerInfoHud> {
+// The player's own panel (gauges, picture, active-skill panel; kind 0x4),
+// of the collision-parallel family. Least form: the active-skill panel's
+// showing (the load shows it with a fade, as the layout set-up does, and
+// the collision pass runs the fade) and a count of the post-updates that
+// would queue its draws.
+class PlayerInfoHud final : public HudInstance<PlayerInfoHud> {
 public:
-  static constexpr const char* kTag = "PlayerInfoHud";
+  static constexpr const char* kTag = "PlayerInfoHud::seTask";
+  static constexpr std::uint32_t kKind = 0x4;
   // The instance; a new one under parent when there is none.
   static PlayerInfoHud* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
   bool query() override {
@@ -106,7 +139,10 @@ public:
     skillPanel_.show(false);
     return true;
   }
-  void execute(float dt) override { skillPanel_.update(dt); }
+  void collisionParallelUpdate(float dt) override { skillPanel_.update(dt); }
+  void collisionParallelPostUpdate(float) override {
+    if (isAllowedByEvent() && drawEnabled_ && isVisible()) ++drawnFrames_;
+  }
   // Shows or hides the active-skill panel (immediate: without the fade).
   void setShown(bool show, bool immediate) {
     if (show) {
@@ -116,31 +152,66 @@ public:
     }
   }
   const PlayerASkillCooldown& skillPanel() const { return skillPanel_; }
+  std::int32_t drawnFrames() const { return drawnFrames_; }
 
 private:
-  friend class ovn::InstanceTask<PlayerInfoHud>;
-  explicit PlayerInfoHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  friend class HudInstance<PlayerInfoHud>;
+  explicit PlayerInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "PlayerInfoHud", kKind) {}
 
   PlayerASkillCooldown skillPanel_;
+  std::int32_t drawnFrames_ = 0;
 };
 
-class D2APlayerHUD final : public ovn::InstanceTask<D2APlayerHUD> {
+class D2APlayerHUD final : public D2AManualBaseTask {
 public:
-  static constexpr const char* kTag = "D2APlayerHUD";
-  // The instance; a new one keeping setup, with its player panel, when
-  // there is none.
-  static D2APlayerHUD* createInstance(ovn::TaskBase* parent, const PlayerHudSetup& setup) {
-    const bool exists = getInstance() != nullptr;
-    D2APlayerHUD* hud = createOnce(parent);
-    if (hud && !exists) {
-      hud->setup_ = setup;
-      PlayerInfoHud::seTask(hud);
-      D2aBossRoboHud::createInstance(hud);
-    }
-    return hud;
-  }
+  static constexpr std::int32_t kCategory = 1;
+  static constexpr std::int32_t kCodeHide = 1;
+  static constexpr std::int32_t kCodeStop = 3;
+  static constexpr std::int32_t kCodeResume = 4;
+
+  // The instance; without one and with a parent, a new manager (tag
+  // "D2APlayerHUD", heap 0) with its elements; null otherwise.
+  static D2APlayerHUD* createInstance(ovn::TaskBase* parent, const PlayerHudSetup& setup);
+  static D2APlayerHUD* getInstance();
+  // Clears the instance, lets the list go (not the elements, its children)
+  // and ends the subscription.
+  ~D2APlayerHUD() override;
+
+  // False while an element is still loading (not active); then every
+  // element is made visible, the HUD shown, and true.
+  bool query() override;
+  // In network play (the network task with an online flag set) the HUD is
+  // shown exactly while no trigger-kind-1 event plays.
+  void execute(float dt) override;
+
+  // Every element shown (HudBase::show), or hidden (HudBase::hide); the
+  // pause menu hides them while it is open.
+  void setAllShown(bool show);
+  // The same for the elements whose kind bits all lie in kindMask.
+  void setShownByKind(std::uint32_t kindMask, bool show);
+  // Every element's visible_ written and told.
+  void setAllVisible(bool visible);
+  // Every element's ready step, in list order, up to the first that is not
+  // ready; whether all were.
+  bool isAllReady();
+  // The calls of isAllReady so far.
+  std::int32_t allReadyCalls() const { return allReadyCalls_; }
+
+  // The passes the in-game HUD root hands down; dt in seconds. The
+  // post-updates run only while the HUD is shown.
+  void collisionParallelUpdate(float dt);
+  void collisionParallelUpdatePaused(float dt);
+  void collisionParallelPostUpdate(float dt);
+  void hudParallelUpdate(float dt);
+  void hudParallelUpdatePaused(float dt);
+  void hudParallelPostUpdate(float dt);
+
   const PlayerHudSetup& setup() const { return setup_; }
-  // The show hook: it shows nothing itself; the last call is kept.
+  bool isHudShown() const { return hudShown_ != 0; }
+  // The elements in creation order.
+  const ovn::SimpleVector<HudBase*>& huds() const { return huds_; }
+
+  // The hero's show hook: it shows nothing itself; the last call is kept.
   void setShown(bool shown, float time) {
     lastShown_ = shown;
     lastShowTime_ = time;
@@ -151,10 +222,19 @@ public:
   std::int32_t showCalls() const { return showCalls_; }
 
 private:
-  friend class ovn::InstanceTask<D2APlayerHUD>;
-  explicit D2APlayerHUD(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  D2APlayerHUD(ovn::TaskBase* parent, const PlayerHudSetup& setup);
+  void createElements();
+  // Codes 1, 3 and 4 of category 1, on the instance.
+  static void onMessage(const message::messageData& message);
+  // The manager may run its collision passes: alive, active, not suspended.
+  bool isRunnable() const { return !isDead() && isActive() && !isSuspended(); }
 
+  message::MessageSubscription subscription_;
+  // The gate of the two post-update passes.
+  std::uint8_t hudShown_ = 1;
+  ovn::SimpleVector<HudBase*> huds_;
   PlayerHudSetup setup_;
+  std::int32_t allReadyCalls_ = 0;
   bool lastShown_ = true;
   float lastShowTime_ = 0.0f;
   std::int32_t showCalls_ = 0;
@@ -188,16 +268,23 @@ private:
   Slot slots_[2];
 };
 
-// The minimap. Least form: it owns the minimap's icon data, its texture pool
+// The minimap (kind 0x400). Least form: it owns the minimap's icon data, its texture pool
 // (under "MinimapHud::pool_") and the jamming layer; each frame it first
 // waits for the data and the pool, parses the data and sets the jamming
 // layer up from the running stage, then waits for the layer's textures;
 // once set up it updates the layer and draws it over the map (2D object
 // layer). The map position is where its map is centred on the screen.
-class MinimapHud final : public ovn::InstanceTask<MinimapHud> {
+class MinimapHud final : public HudInstance<MinimapHud> {
 public:
   static constexpr const char* kTag = "MinimapHud";
-  static MinimapHud* create(ovn::TaskBase* parent) { return createOnce(parent); }
+  static constexpr std::uint32_t kKind = 0x400;
+  // The instance; a new one under parent when there is none (a second call
+  // ignores its arguments). distinctMasters: masters keep their own
+  // character kind on their icons.
+  static MinimapHud* createInstance(ovn::TaskBase* parent, bool distinctMasters) {
+    return createOnce(parent, distinctMasters);
+  }
+  bool hasDistinctMasters() const { return distinctMasters_; }
   // Sets the instance's refresh request; nothing without one.
   static void requestRefresh() {
     if (MinimapHud* hud = getInstance()) hud->refreshRequested_ = true;
@@ -226,10 +313,12 @@ public:
   std::int32_t getJammingQuadCount() const { return jammingQuads_; }
 
 private:
-  friend class ovn::InstanceTask<MinimapHud>;
-  explicit MinimapHud(ovn::TaskBase* parent);
+  friend class HudInstance<MinimapHud>;
+  MinimapHud(ovn::TaskBase* parent, bool distinctMasters);
 
   enum Step : std::int32_t { kLoadData, kLoadJamming, kReady };
+
+  bool distinctMasters_;
 
   bool refreshRequested_ = false;
   Step step_ = kLoadData;

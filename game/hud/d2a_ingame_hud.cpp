@@ -1,18 +1,37 @@
 #include "game/hud/d2a_ingame_hud.h"
 
+#include <cassert>
+
+#include "engine/app/root_task.h"
+#include "game/hud/battle_huds.h"
+#include "game/ui/hud_base.h"
+
 namespace vask {
 namespace {
 D2AIngameHUD* instance = nullptr;
+
+// The manager may run the passes: it exists, is active and alive in an
+// active tree.
+D2APlayerHUD* runnableManager() {
+  D2APlayerHUD* manager = D2APlayerHUD::getInstance();
+  if (!manager || !manager->isActive() || !manager->isAncestryActive() || manager->isDeadInTree()) return nullptr;
+  return manager;
+}
+
+bool isCollisionRunnable(const ovn::TaskBase& task) {
+  return !task.isDead() && task.isActive() && !task.isSuspended();
+}
 }  // namespace
 
-D2AIngameHUD* D2AIngameHUD::create(ovn::TaskBase* parent) {
+D2AIngameHUD* D2AIngameHUD::createInstance(ovn::TaskBase* parent) {
   if (!instance && parent) instance = new ("D2AIngameHUD") D2AIngameHUD(parent);
   return instance;
 }
 
 D2AIngameHUD* D2AIngameHUD::getInstance() { return instance; }
 
-D2AIngameHUD::D2AIngameHUD(ovn::TaskBase* parent) : ovn::TaskBase(parent, "D2AIngameHUD", 0, 0) {
+D2AIngameHUD::D2AIngameHUD(ovn::TaskBase* parent) : D2ABaseTask(parent, "D2AIngameHUD", 0, 0) {
+  huds_.setGrowth(2.0f);
   ovn::CollisionParallelTask::setHud(this);
 }
 
@@ -20,6 +39,90 @@ D2AIngameHUD::~D2AIngameHUD() {
   if (instance != this) return;
   ovn::CollisionParallelTask::setHud(nullptr);
   instance = nullptr;
+}
+
+void D2AIngameHUD::addHud(HudBase* hud) {
+  if (!hud) return;
+  const std::int32_t thread = ovn::currentDistThread();
+  if (thread == 0 || thread == 1) {
+    deferred_[thread].push(hud);
+    return;
+  }
+  huds_.push(hud);
+}
+
+void D2AIngameHUD::removeHud(HudBase* hud) {
+  assert(ovn::currentDistThread() < 0 && "the HUD root's list changed in a distributed phase");
+  for (ovn::SimpleVector<HudBase*>* list : {&huds_, &deferred_[0], &deferred_[1]}) {
+    for (std::uint32_t i = 0; i < list->count(); ++i) {
+      if ((*list)[i] != hud) continue;
+      list->eraseAt(i);
+      return;
+    }
+  }
+}
+
+void D2AIngameHUD::applyDeferred() {
+  assert(ovn::currentDistThread() < 0 && "the HUD root's list changed in a distributed phase");
+  for (ovn::SimpleVector<HudBase*>& list : deferred_) {
+    for (HudBase* hud : list) huds_.push(hud);
+    list.clear();
+  }
+}
+
+bool D2AIngameHUD::query() {
+  applyDeferred();
+  for (const HudBase* hud : huds_) {
+    if (!hud->isActive()) return false;
+  }
+  return true;
+}
+
+void D2AIngameHUD::execute(float) { applyDeferred(); }
+
+void D2AIngameHUD::collisionParallelUpdate(float dt) {
+  if (!isCollisionRunnable(*this)) return;
+  if (D2APlayerHUD* manager = runnableManager()) manager->collisionParallelUpdate(dt);
+  for (HudBase* hud : huds_) {
+    if (isCollisionRunnable(*hud)) hud->collisionParallelUpdate(dt);
+  }
+}
+
+void D2AIngameHUD::collisionParallelUpdatePaused(float dt) {
+  if (!isCollisionRunnable(*this)) return;
+  if (D2APlayerHUD* manager = runnableManager()) manager->collisionParallelUpdatePaused(dt);
+  for (HudBase* hud : huds_) {
+    if (isCollisionRunnable(*hud)) hud->collisionParallelUpdatePaused(dt);
+  }
+}
+
+void D2AIngameHUD::collisionParallelPostUpdate(float dt) {
+  if (!isCollisionRunnable(*this)) return;
+  if (D2APlayerHUD* manager = runnableManager()) manager->collisionParallelPostUpdate(dt);
+  for (HudBase* hud : huds_) {
+    if (isCollisionRunnable(*hud)) hud->collisionParallelPostUpdate(dt);
+  }
+}
+
+void D2AIngameHUD::hudParallelUpdate(float dt) {
+  if (D2APlayerHUD* manager = runnableManager()) manager->hudParallelUpdate(dt);
+  for (HudBase* hud : huds_) {
+    if (!hud->isDead()) hud->hudParallelUpdate(dt);
+  }
+}
+
+void D2AIngameHUD::hudParallelUpdatePaused(float dt) {
+  if (D2APlayerHUD* manager = runnableManager()) manager->hudParallelUpdatePaused(dt);
+  for (HudBase* hud : huds_) {
+    if (!hud->isDead()) hud->hudParallelUpdatePaused(dt);
+  }
+}
+
+void D2AIngameHUD::hudParallelPostUpdate(float dt) {
+  if (D2APlayerHUD* manager = runnableManager()) manager->hudParallelPostUpdate(dt);
+  for (HudBase* hud : huds_) {
+    if (!hud->isDead()) hud->hudParallelPostUpdate(dt);
+  }
 }
 
 }  // namespace vask

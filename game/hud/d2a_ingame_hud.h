@@ -2,39 +2,66 @@
 // vask::D2AIngameHUD: the in-game HUD root, the entry point of the two
 // parallel worker passes: each frame the collision-parallel and HUD-parallel
 // tasks call it (it installs itself with them while it exists), and it
-// forwards each pass to the HUD manager and then to its own elements.
-//
-// With no HUD manager and no elements of its own, each pass returns at
-// once.
+// forwards each pass first to the HUD manager (D2APlayerHUD) and then to its
+// own list of elements, the HP gauges over models, which add themselves and
+// take themselves off. It owns no layout; the list does not own the gauges.
 //
 // Threads: created and destroyed by the battle scene's task code; the passes
-// run on the distribution threads.
+// run on the distribution threads (the collision-parallel and the
+// HUD-parallel pass at the same time) and only read the list. The list
+// changes only in serial phases: a gauge added from a distributed phase
+// joins it at the root's next query or execute; a removal from one is a
+// programming error (asserted; the tree destroys tasks in serial phases).
+
+#include <cstdint>
 
 #include "engine/app/parallel_tasks.h"
-#include "engine/app/task_base.h"
+#include "engine/core/simple_vector.h"
+#include "game/ui/d2a_base_task.h"
 
 namespace vask {
 
-class D2AIngameHUD final : public ovn::TaskBase, public ovn::ParallelHud {
+class HudBase;
+
+class D2AIngameHUD final : public D2ABaseTask, public ovn::ParallelHud {
 public:
-  // Creates the HUD root (tag "D2AIngameHUD") under parent unless it exists or
-  // parent is null; returns the instance (null without one).
-  static D2AIngameHUD* create(ovn::TaskBase* parent);
+  // Creates the HUD root (tag "D2AIngameHUD", heap 0) under parent unless it
+  // exists or parent is null; returns the instance (null without one).
+  static D2AIngameHUD* createInstance(ovn::TaskBase* parent);
   static D2AIngameHUD* getInstance();
 
+  // Clears the instance and the parallel tasks' HUD, lets the list go.
   ~D2AIngameHUD() override;
-  bool query() override { return true; }
+  // True when every listed element is active (an empty list is ready).
+  bool query() override;
+  void execute(float dt) override;
+  void draw(float) override {}
+
+  // Appends a gauge (null ignored); from a distributed phase, deferred.
+  void addHud(HudBase* hud);
+  // Takes the first entry equal to hud off, keeping the order.
+  void removeHud(HudBase* hud);
+  const ovn::SimpleVector<HudBase*>& huds() const { return huds_; }
 
   const ovn::TaskBase& hudTask() const override { return *this; }
-  void collisionParallelUpdate(float) override {}
-  void collisionParallelUpdatePaused(float) override {}
-  void collisionParallelPostUpdate(float) override {}
-  void hudParallelUpdate(float) override {}
-  void hudParallelUpdatePaused(float) override {}
-  void hudParallelPostUpdate(float) override {}
+  // The manager's pass of the same name (while it, its ancestors and it
+  // are active and alive), then each listed gauge's: the collision passes
+  // only while the root and the gauge are alive, active and not suspended,
+  // the HUD passes for every gauge that is not dead.
+  void collisionParallelUpdate(float dt) override;
+  void collisionParallelUpdatePaused(float dt) override;
+  void collisionParallelPostUpdate(float dt) override;
+  void hudParallelUpdate(float dt) override;
+  void hudParallelUpdatePaused(float dt) override;
+  void hudParallelPostUpdate(float dt) override;
 
 private:
   explicit D2AIngameHUD(ovn::TaskBase* parent);
+  void applyDeferred();
+
+  ovn::SimpleVector<HudBase*> huds_;
+  // Gauges added on each distribution thread since the last serial phase.
+  ovn::SimpleVector<HudBase*> deferred_[2];
 };
 
 }  // namespace vask

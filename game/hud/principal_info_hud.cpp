@@ -139,8 +139,10 @@ PrincipalInfoHud* PrincipalInfoHud::createInstance(ovn::TaskBase* parent) {
 PrincipalInfoHud* PrincipalInfoHud::getInstance() { return instance; }
 
 PrincipalInfoHud::PrincipalInfoHud(ovn::TaskBase* parent)
-    : TaskBase(parent, "PrincipalInfoHud", 0, 0),
+    : HudBase(parent, "PrincipalInfoHud", kKind, 0, 0),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
+  // Shown from its ready step on.
+  visible_ = 0;
   for (std::int32_t i = 0; i < kBannerCount; ++i) timers_[i].duration = kHoldSeconds[i];
   for (Banner banner : kLoadOrder) layouts_[banner].load(kLayoutFiles[banner]);
 }
@@ -165,7 +167,11 @@ bool PrincipalInfoHud::query() {
   if (!loaded) return false;
   setupLayouts();
   setUp_ = true;
-  visible_ = true;
+  return true;
+}
+
+bool PrincipalInfoHud::isReady() {
+  applyVisible(true);
   return true;
 }
 

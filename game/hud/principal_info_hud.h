@@ -4,7 +4,8 @@
 // target, victory, game over), each a D2a layout that plays "in", holds and
 // plays "out". The stage rules ask for a banner by a message (mask 0x805)
 // and wait for the reply the panel posts once that banner has gone out;
-// every handled request also posts a backlog entry (2048 / 220130).
+// every handled request also posts a backlog entry (2048 / 220130). It is
+// a HUD element of kind 0x10, made by the HUD manager.
 //
 // A banner runs 0 idle -> 1 "in" -> 2 holding -> 3 "out" -> 0; a request
 // for a banner that is not idle is dropped (its backlog entry is still
@@ -20,14 +21,15 @@
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_subscription.h"
-#include "engine/app/task_base.h"
 #include "engine/text/d2a_task.h"
+#include "game/ui/hud_base.h"
 #include "game/ui/progress_timer.h"
 
 namespace vask {
 
-class PrincipalInfoHud final : public ovn::TaskBase {
+class PrincipalInfoHud final : public HudBase {
 public:
+  static constexpr std::uint32_t kKind = 0x10;
   enum Banner : std::int32_t { kMission = 0, kConquer, kTarget, kVictory, kGameOver, kBannerCount };
   enum State : std::int32_t { kIdle = 0, kIn = 1, kHold = 2, kOut = 3 };
 
@@ -46,6 +48,8 @@ public:
   // failed one counts, it never draws) sets them up, shows the panel and
   // answers true.
   bool query() override;
+  // Its start state: visible (the banners themselves start hidden).
+  bool isReady() override;
   // The five banner updates while the panel is visible, in the order
   // mission, conquer, target, victory, game over; dt in seconds.
   void execute(float dt) override;
@@ -64,7 +68,6 @@ public:
   std::int32_t bannerState(Banner banner) const { return states_[banner]; }
   const ProgressTimer& holdTimer(Banner banner) const { return timers_[banner]; }
   ovn::D2aTask& layout(Banner banner) { return layouts_[banner]; }
-  bool isVisible() const { return visible_; }
   // The width in pixels of the last measured banner text.
   float lastTextWidth() const { return lastTextWidth_; }
   // The name id of the text key of the banner shown last (0 before any).
@@ -103,7 +106,6 @@ private:
   ovn::D2aTask layouts_[kBannerCount];
   std::uint32_t lastTextId_ = 0;
   bool setUp_ = false;
-  bool visible_ = false;
 };
 
 }  // namespace vask

@@ -77,6 +77,8 @@ public:
   void startOnlineGame(std::int32_t mode);
 
   bool onlineFlag() const { return onlineFlags_[0] != 0; }
+  // Either online flag is set.
+  bool hasOnlineFlag() const { return onlineFlags_[0] != 0 || onlineFlags_[1] != 0; }
   bool quickMatch() const { return quickMatch_; }
   void setQuickMatch(bool on) { quickMatch_ = on; }
   bool continueFlag() const { return continue_; }

@@ -46,6 +46,7 @@
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/d2a_ingame_hud.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
@@ -299,6 +300,64 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   std::vector<std::string> notices = boot.unexpectedNotices();
   std::erase(notices, "LoadError: (NULL)");
   EXPECT_EQ(notices, std::vector<std::string>{});
+}
+
+// The battle's HUD: the scene makes the in-game HUD root when it launches
+// and, once the player's hero exists, the HUD manager with the stage's 19
+// elements, whose ready steps it calls once; the manager shows them once
+// all have loaded, and every frame the two parallel passes run through the
+// root into the manager's elements.
+TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && ActorManager::getInstance();
+      },
+      3000));
+  ActionPartSequenceParam battle;
+  battle.stageName.assignCStr(sample::kStages[0].id);
+  battle.setName.assignCStr(sample::kStages[0].setName);
+  battle.characterFixed = true;
+  battle.characterKind = sample::kHeroes[0].chara;
+  controller->nextInfo().setSingle(battle);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+  ActionPartTask* scene = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&scene] {
+        scene = ActionPartTask::getInstance();
+        return scene && scene->loadState() == 5;
+      },
+      3000))
+      << "the battle never started";
+
+  D2AIngameHUD* root = D2AIngameHUD::getInstance();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->parent(), scene);
+  EXPECT_TRUE(root->isActive());
+  D2APlayerHUD* hud = D2APlayerHUD::getInstance();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->parent(), scene);
+  EXPECT_TRUE(hud->isActive());
+  EXPECT_EQ(hud->allReadyCalls(), 1);
+  ASSERT_EQ(hud->huds().count(), 19u);
+  for (const HudBase* element : hud->huds()) {
+    EXPECT_EQ(element->parent(), hud) << element->kind();
+    EXPECT_TRUE(element->isActive()) << element->kind();
+    EXPECT_TRUE(element->getVisible()) << element->kind();
+  }
+  PlayerInfoHud* info = PlayerInfoHud::getInstance();
+  ASSERT_NE(info, nullptr);
+  const std::int32_t drawnBefore = info->drawnFrames();
+  runUntil(boot, [] { return false; }, 300);
+  EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShown);
+  EXPECT_EQ(info->drawnFrames() - drawnBefore, 300);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 // The story's opening scene: the event scene hands its event scripts to the

@@ -1,38 +1,40 @@
 #pragma once
 // D2aBossRoboHud: the boss part gauges, two horizontal HP gauges for the
-// parts of a large multi-part boss. The in-game HUD manager creates it with
-// its elements; the enemy manager shows and hides a gauge for a battle unit
-// and binds it to the unit's first member, the boss's part actors bind
-// themselves and name their gauge. It lives beside the boss, below the
-// HUD, because the enemy side drives it.
+// parts of a large multi-part boss, a HUD element (kind 0x80000, task name
+// "BossRoboHud") that the in-game HUD manager creates and lists with its
+// elements; the enemy manager shows and hides a gauge for a battle unit
+// (and the element with its last one) and binds it to the unit's first
+// member, the boss's part actors bind themselves and name their gauge. It
+// lives beside the boss, below the HUD, because the enemy side drives it.
 //
-// It keeps the HUD's shown flag with its show and hide operations, and per
-// gauge (0 or 1) whether it is shown, the actor it follows (a weak handle)
-// and its name; resets are counted. It loads no layout and draws nothing.
+// It keeps per gauge (0 or 1) whether it is shown, the actor it follows (a
+// weak handle) and its name; resets are counted. It loads no layout and
+// draws nothing.
 //
-// Threads: the task tree's thread.
+// Threads: the task tree's serial phases.
 
 #include <cstdint>
 #include <string>
 
-#include "engine/app/instance_task.h"
 #include "engine/core/shared_block.h"
 #include "game/actor/actor_base.h"
+#include "game/ui/hud_base.h"
 
 namespace vask {
 
-class D2aBossRoboHud : public ovn::InstanceTask<D2aBossRoboHud> {
+class D2aBossRoboHud final : public HudInstance<D2aBossRoboHud> {
 public:
   static constexpr const char* kTag = "D2aBossRoboHud";
+  static constexpr std::uint32_t kKind = 0x80000;
   static constexpr std::int32_t kGaugeCount = 2;
   static D2aBossRoboHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
 
-  // The HUD as a whole: shown_ is its shown flag, show and hide switch it.
-  bool isShown() const { return shown_; }
-  void setShown(bool shown) { shown_ = shown; }
-  virtual void show() { drawn_ = true; }
-  virtual void hide() { drawn_ = false; }
-  bool isDrawn() const { return drawn_; }
+  // The start state: both gauges hidden, the element not visible.
+  bool isReady() override {
+    for (Gauge& gauge : gauges_) gauge.shown = false;
+    applyVisible(false);
+    return true;
+  }
 
   // The gauges play their way in again; the shown ones follow their
   // actors anew.
@@ -63,8 +65,8 @@ public:
   const char16_t* getPartName(std::int32_t gauge) const { return isGauge(gauge) ? gauges_[gauge].name.c_str() : u""; }
 
 private:
-  friend class ovn::InstanceTask<D2aBossRoboHud>;
-  explicit D2aBossRoboHud(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  friend class HudInstance<D2aBossRoboHud>;
+  explicit D2aBossRoboHud(ovn::TaskBase* parent) : HudInstance(parent, "BossRoboHud", kKind) {}
   static bool isGauge(std::int32_t gauge) { return gauge >= 0 && gauge < kGaugeCount; }
 
   // Both gauges start hidden, as the HUD's ready step leaves them.
@@ -74,8 +76,6 @@ private:
     std::u16string name;
   };
   Gauge gauges_[kGaugeCount];
-  bool shown_ = false;
-  bool drawn_ = false;
   std::int32_t resetCount_ = 0;
 };
 

@@ -239,8 +239,7 @@ void EnemyManager::showBossGauge(std::uint32_t unitNameId, bool shown) {
   if (!hud) return;
   const std::int32_t gauge = Actor_BossRobo::isSecondGaugeStage(unitNameId) ? 1 : 0;
   if (shown) {
-    hud->setShown(true);
-    hud->show();
+    hud->applyVisible(true);
     hud->setPartVisible(gauge, true);
     hud->reset();
     if (const EnemyUnitBase* unit = findBattleUnitByName(unitNameId)) hud->setPartValue(gauge, unit->getMember(0));
@@ -248,8 +247,7 @@ void EnemyManager::showBossGauge(std::uint32_t unitNameId, bool shown) {
   }
   hud->setPartVisible(gauge, false);
   if (!hud->isPartVisible(0) && !hud->isPartVisible(1)) {
-    hud->setShown(false);
-    hud->hide();
+    hud->applyVisible(false);
   }
 }
 

@@ -1,6 +1,17 @@
 #include "game/menu/pause/ingame_pause_menu_task.h"
 
 namespace vask {
+namespace {
+IngamePauseMenuTask::HudShow hudShow = nullptr;
+}  // namespace
+
+void IngamePauseMenuTask::setHudShow(HudShow show) { hudShow = show; }
+
+void IngamePauseMenuTask::setMenuOpen(bool open) {
+  if (menuOpen_ == open) return;
+  menuOpen_ = open;
+  if (hudShow) hudShow(!open);
+}
 
 IngamePauseMenuTask* IngamePauseMenuTask::createInstance(ovn::TaskBase* parent, std::uint32_t quitTextId) {
   if (!getInstance() && parent) setInstance(new ("IngamePauseMenuTask") IngamePauseMenuTask(parent, quitTextId));

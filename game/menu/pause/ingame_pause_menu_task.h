@@ -6,7 +6,9 @@
 //
 // The task keeps what it is handed; it has no pages, pad handling or quit
 // page. It is the warp holes' WarpLock (game/stage/gadget/warp_lock.h)
-// while it exists.
+// while it exists. While its menu is open the battle HUD's elements are
+// hidden, through the HUD's show operation that the game's start-up
+// installs (the HUD sits above the menus).
 //
 // Threads: the task tree's thread.
 
@@ -55,6 +57,16 @@ public:
 
   // Warp holes do not fire while the warp lock is set; one that asks for a
   // warp sets the warp flag.
+  // Opening the menu sets the open flag (which the HUDs' paused updates
+  // read) and hides the HUD; closing clears it and shows the HUD again. A
+  // repeated call changes nothing.
+  void setMenuOpen(bool open);
+  bool isMenuOpen() const { return menuOpen_; }
+  // The battle HUD's show operation (show true) and hide (false); null
+  // removes it.
+  using HudShow = void (*)(bool show);
+  static void setHudShow(HudShow show);
+
   bool isWarpLocked() const override { return warpLock_; }
   void setWarpLock(bool on) { warpLock_ = on; }
   bool warpFlag() const { return warpFlag_; }
@@ -77,6 +89,7 @@ private:
   ovn::SimpleVector<SideMission> sideMissions_;
   bool warpLock_ = false;
   bool warpFlag_ = false;
+  bool menuOpen_ = false;
 };
 
 }  // namespace vask

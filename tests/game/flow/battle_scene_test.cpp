@@ -52,6 +52,7 @@ struct Asked {
   bool ultimateIdle = true;
   PlayerHudSetup hud;
   int huds = 0;
+  int hudReadies = 0;  // after the HUD's creation
   std::vector<std::int32_t> keyhelpShown;  // slots
   std::vector<std::int32_t> keyhelpHidden;
   float keyhelpY = -1.0f;
@@ -72,6 +73,10 @@ BattleServices recordingServices() {
   services.createPlayerHud = [](ovn::TaskBase*, const PlayerHudSetup& setup) {
     asked.hud = setup;
     ++asked.huds;
+  };
+  services.isPlayerHudAllReady = [] {
+    if (asked.huds == 1) ++asked.hudReadies;
+    return true;
   };
   services.showKeyhelp = [](std::uint32_t, float, float y, std::int32_t slot) {
     asked.keyhelpShown.push_back(slot);
@@ -266,10 +271,9 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
 
   using T = BattleTask;
   const std::vector<BattleTask> order = {
-      T::kActionKeyhelp, T::kGetItemMessageManager, T::kPlayerInfoHud, T::kPrincipalInfoHud, T::kItemDropManager,
-      T::kLockonArrow,   T::kIngameHud,             T::kMinimapHud,    T::kMasterEffect,      T::kCameraEffect,
-      T::kMagicResidue,  T::kWordEffect,            T::kSlowEffect,    T::kRushManager,       T::kGoldDropManager,
-      T::kVaskAttackManager};
+      T::kActionKeyhelp, T::kGetItemMessageManager, T::kPlayerInfoHud, T::kItemDropManager, T::kLockonArrow,
+      T::kIngameHud,     T::kMasterEffect,          T::kCameraEffect,  T::kMagicResidue,    T::kWordEffect,
+      T::kSlowEffect,    T::kRushManager,           T::kGoldDropManager, T::kVaskAttackManager};
   EXPECT_EQ(asked.tasks, order);
   // The mission observer is the scene's own child.
   bool observer = false;
@@ -297,6 +301,7 @@ TEST_F(BattleSceneTest, StartMakesTheBattleTasksInOrderLoadsAndStartsTheBattle) 
   EXPECT_EQ(asked.territory.allyMask, 1);
   EXPECT_EQ(asked.territory.enemyMask, 0);
   EXPECT_EQ(asked.huds, 1);
+  EXPECT_EQ(asked.hudReadies, 1);
   EXPECT_EQ(asked.hud.actorId, kPlayerActor);
   // The set's AI-driven heroes are made once, after the player's hero.
   EXPECT_EQ(asked.heroUnitCalls, 1);

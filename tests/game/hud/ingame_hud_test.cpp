@@ -49,7 +49,7 @@ TEST_F(GameServicesTest, SystemTasksJoinTheTreeAndRunInTheParallelPhase) {
   ASSERT_NE(SceneEffectArea::getInstance(), nullptr);
   EXPECT_EQ(top->firstChild()->nextSibling(), SceneEffectArea::getInstance());
   EXPECT_EQ(SoundManager::getInstance(), nullptr);
-  ASSERT_NE(D2AIngameHUD::create(root_), nullptr);
+  ASSERT_NE(D2AIngameHUD::createInstance(root_), nullptr);
   ASSERT_NE(PauseTask::createInstance(top), nullptr);
   EXPECT_EQ(PauseTask::getInstance()->parent(), root_);
   ASSERT_NE(ActorEffect::create(root_), nullptr);

@@ -2,6 +2,7 @@
 // or hide does halfway, and the player HUD that makes the panel.
 #include <gtest/gtest.h>
 
+#include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/hud/battle_huds.h"
 
 namespace vask {
@@ -44,7 +45,7 @@ TEST(PlayerInfoHud, ThePlayerHudMakesThePanelWhichFadesItsSkillListInWhenLoaded)
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
   EXPECT_TRUE(info->query());
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);
-  info->execute(0.2f);
+  info->collisionParallelUpdate(0.2f);
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShown);
   info->setShown(false, false);
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHiding);

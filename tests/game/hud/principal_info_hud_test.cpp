@@ -76,6 +76,8 @@ protected:
     });
     for (int pass = 0; pass < 1000 && !hud->query(); ++pass) ovn::Loader::getInstance()->update();
     EXPECT_TRUE(hud->query());
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_TRUE(hud->isReady());
     EXPECT_TRUE(hud->isVisible());
     system_->dispatchMain(kFrame);  // the subscriptions take effect
     return hud;

@@ -145,7 +145,7 @@ TEST_F(HeroActionTableTest, TheChainEndsOnlyWhenNeitherHeldNorTimed) {
 
 TEST_F(HeroActionTableTest, TheInputLockEnablesSkillsAndShowsOnThePanel) {
   Hero* hero = makeHero();
-  ActiveSkillHud* hud = ActiveSkillHud::createInstance(&root_);
+  ActiveSkillHud* hud = ActiveSkillHud::setTask(&root_, ActiveSkillConfig{});
   ASSERT_NE(hud, nullptr);
   D2APlayerHUD::createInstance(&root_, PlayerHudSetup{});
   PlayerInfoHud* info = PlayerInfoHud::getInstance();

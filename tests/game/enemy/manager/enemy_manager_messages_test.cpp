@@ -348,12 +348,12 @@ TEST_F(EnemyManagerMessagesTest, TheBossGaugeOfAUnitShowsAndTheHudHidesWithItsLa
   send(EnemyManager::kMessageBossGauge, {.intsA = {nameId("boss")}, .bools = {true}});  // no HUD yet
   D2aBossRoboHud* hud = D2aBossRoboHud::createInstance(root_);
   ASSERT_NE(hud, nullptr);
+  hud->isReady();  // hidden, as the HUD manager's ready step leaves it
   EnemyUnitBase* second = namedUnit("118_BB1_002", 1);
   namedUnit("boss", 1);
 
   send(EnemyManager::kMessageBossGauge, {.intsA = {nameId("118_BB1_002")}, .bools = {true}});
-  EXPECT_TRUE(hud->isShown());
-  EXPECT_TRUE(hud->isDrawn());
+  EXPECT_TRUE(hud->getVisible());
   EXPECT_TRUE(hud->isPartVisible(1));
   EXPECT_FALSE(hud->isPartVisible(0));
   EXPECT_EQ(hud->getResetCount(), 1);
@@ -363,10 +363,9 @@ TEST_F(EnemyManagerMessagesTest, TheBossGaugeOfAUnitShowsAndTheHudHidesWithItsLa
 
   send(EnemyManager::kMessageBossGauge, {.intsA = {nameId("118_BB1_002")}, .bools = {false}});
   EXPECT_FALSE(hud->isPartVisible(1));
-  EXPECT_TRUE(hud->isShown());
+  EXPECT_TRUE(hud->getVisible());
   send(EnemyManager::kMessageBossGauge, {.intsA = {nameId("boss")}, .bools = {false}});
-  EXPECT_FALSE(hud->isShown());
-  EXPECT_FALSE(hud->isDrawn());
+  EXPECT_FALSE(hud->getVisible());
 }
 
 TEST_F(EnemyManagerMessagesTest, APeersForwardedMessageReachesTheHandler) {

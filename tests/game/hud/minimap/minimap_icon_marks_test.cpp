@@ -177,7 +177,7 @@ TEST_F(MinimapIconMarksTest, WithTheMinimapMarksDrawAtTheirKindsDepths) {
   MinimapLoaderFixture loader;
   loader.addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
   ovn::TaskBase root(nullptr, "root", 0, 0);
-  MinimapHud* hud = MinimapHud::create(&root);
+  MinimapHud* hud = MinimapHud::createInstance(&root, false);
   ASSERT_GE(loader.pollUntilLoaded([&] {
     hud->execute(0.0f);
     return !hud->isSetUp();

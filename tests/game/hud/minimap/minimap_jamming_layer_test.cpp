@@ -101,7 +101,7 @@ TEST_F(MinimapJammingLayerTest, ActiveGroupsDrawTheirMaskedPairsAtTheJammingDept
                            MinimapJammingLayer::kSquareAlphaName}) {
     loader_.addTexture(name);
   }
-  MinimapHud* hud = MinimapHud::create(&root_);
+  MinimapHud* hud = MinimapHud::createInstance(&root_, false);
   ASSERT_NE(hud, nullptr);
   ASSERT_GE(loader_.pollUntilLoaded([&] {
     hud->execute(0.0f);

@@ -1,0 +1,85 @@
+#pragma once
+// The player HUD's elements that the HUD manager lists with the panels:
+//   CinematicMessageHud (0x200, task name "SectorRankInfoHud"): the contact
+//   conversations; made with one byte of creation data, its variant-text
+//   flag;
+//   D2aUltimateAlertHud (0x8000, task name "D2aWarSituationHud"): network
+//   play's alert of another team's special attack; made with the own team
+//   (whose alerts it ignores) and a font flag;
+//   ProfitInfoHud (0x2000, task name "PlayerInfoHud"): offline play's
+//   earnings panel;
+//   HudChallengeMission (0x40000): the challenge missions of a stage.
+// Least forms: singletons, ready at once, keeping what they are made with;
+// they load, update and draw nothing.
+//
+// Threads: made and destroyed by task code in serial phases; the passes
+// run on the distribution threads.
+
+#include <cstdint>
+
+#include "game/ui/hud_base.h"
+
+namespace vask {
+
+class CinematicMessageHud final : public HudInstance<CinematicMessageHud> {
+public:
+  static constexpr const char* kTag = "MissionSummaryHud::instance_";
+  static constexpr std::uint32_t kKind = 0x200;
+  // data: the creation data, whose first byte is the variant-text flag (a
+  // null pointer reads as 0).
+  static CinematicMessageHud* createInstance(ovn::TaskBase* parent, const std::uint8_t* data) {
+    return createOnce(parent, data ? data[0] : std::uint8_t{0});
+  }
+  bool usesVariantTexts() const { return useVariantTexts_; }
+
+private:
+  friend class HudInstance<CinematicMessageHud>;
+  CinematicMessageHud(ovn::TaskBase* parent, std::uint8_t variant)
+      : HudInstance(parent, "SectorRankInfoHud", kKind), useVariantTexts_(variant != 0) {}
+
+  bool useVariantTexts_;
+};
+
+class D2aUltimateAlertHud final : public HudInstance<D2aUltimateAlertHud> {
+public:
+  static constexpr const char* kTag = "D2aWarSituationHud::instance_";
+  static constexpr std::uint32_t kKind = 0x8000;
+  static D2aUltimateAlertHud* createInstance(ovn::TaskBase* parent, std::int32_t ownTeam, bool bigFont) {
+    return createOnce(parent, ownTeam, bigFont);
+  }
+  std::int32_t ownTeam() const { return ownTeam_; }
+  // The font of its texts: 10 with the font flag, else 1.
+  std::int32_t fontId() const { return fontId_; }
+
+private:
+  friend class HudInstance<D2aUltimateAlertHud>;
+  D2aUltimateAlertHud(ovn::TaskBase* parent, std::int32_t ownTeam, bool bigFont)
+      : HudInstance(parent, "D2aWarSituationHud", kKind), ownTeam_(ownTeam), fontId_(bigFont ? 10 : 1) {}
+
+  std::int32_t ownTeam_;
+  std::int32_t fontId_;
+};
+
+class ProfitInfoHud final : public HudInstance<ProfitInfoHud> {
+public:
+  static constexpr const char* kTag = "ProfitInfoHud::seTask";
+  static constexpr std::uint32_t kKind = 0x2000;
+  static ProfitInfoHud* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<ProfitInfoHud>;
+  explicit ProfitInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "PlayerInfoHud", kKind) {}
+};
+
+class HudChallengeMission final : public HudInstance<HudChallengeMission> {
+public:
+  static constexpr const char* kTag = "HudChallengeMission::seTask";
+  static constexpr std::uint32_t kKind = 0x40000;
+  static HudChallengeMission* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<HudChallengeMission>;
+  explicit HudChallengeMission(ovn::TaskBase* parent) : HudInstance(parent, "HudChallengeMission", kKind) {}
+};
+
+}  // namespace vask

@@ -1,0 +1,135 @@
+#pragma once
+// The battle HUD panels the HUD manager lists beside the player's own
+// elements, each a HUD element of its kind:
+//   MissionSummaryHud (0x1), CharmSkillHud (0x2), TacticalInfoHud (0x20),
+//   SpSideMissionSummaryHud (0x40), SectorRankInfoHud (0x80),
+//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), ChainComboHud
+//   (0x1000), SupportCutInHud (0x4000), RushHud (0x20000), HudSectorJump
+//   (0x100000).
+// Least forms: each is ready at once and keeps the base's behaviour (it
+// loads, updates and draws nothing). CharmSkillHud and SupportCutInHud are
+// made anew by every call; the others are singletons.
+//
+// Threads: made and destroyed by task code in serial phases; the passes
+// run on the distribution threads.
+
+#include <cstdint>
+
+#include "game/ui/hud_base.h"
+
+namespace vask {
+
+class MissionSummaryHud final : public HudInstance<MissionSummaryHud> {
+public:
+  static constexpr const char* kTag = "MissionSummaryHud::instance_";
+  static constexpr std::uint32_t kKind = 0x1;
+  static MissionSummaryHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<MissionSummaryHud>;
+  explicit MissionSummaryHud(ovn::TaskBase* parent) : HudInstance(parent, "MissionSummaryHud", kKind) {}
+};
+
+class CharmSkillHud final : public HudBase {
+public:
+  static constexpr std::uint32_t kKind = 0x2;
+  // A new panel under parent (tag "CharmSkillHud"); null without a parent.
+  static CharmSkillHud* createInstance(ovn::TaskBase* parent) {
+    return parent ? new ("CharmSkillHud") CharmSkillHud(parent) : nullptr;
+  }
+
+private:
+  explicit CharmSkillHud(ovn::TaskBase* parent) : HudBase(parent, "CharmSkillHud", kKind, 0, 0) {}
+};
+
+class TacticalInfoHud final : public HudInstance<TacticalInfoHud> {
+public:
+  static constexpr const char* kTag = "TacticalInfoHud";
+  static constexpr std::uint32_t kKind = 0x20;
+  static TacticalInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<TacticalInfoHud>;
+  explicit TacticalInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "TacticalInfoHud", kKind) {}
+};
+
+class SpSideMissionSummaryHud final : public HudInstance<SpSideMissionSummaryHud> {
+public:
+  static constexpr const char* kTag = "SpSideMissionSummaryHud";
+  static constexpr std::uint32_t kKind = 0x40;
+  static SpSideMissionSummaryHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<SpSideMissionSummaryHud>;
+  explicit SpSideMissionSummaryHud(ovn::TaskBase* parent) : HudInstance(parent, "SpSideMissionSummaryHud", kKind) {}
+};
+
+class SectorRankInfoHud final : public HudInstance<SectorRankInfoHud> {
+public:
+  static constexpr const char* kTag = "SectorRankInfoHud";
+  static constexpr std::uint32_t kKind = 0x80;
+  static SectorRankInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<SectorRankInfoHud>;
+  explicit SectorRankInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
+};
+
+class SectorInfoHud final : public HudInstance<SectorInfoHud> {
+public:
+  static constexpr const char* kTag = "SectorInfoHud";
+  static constexpr std::uint32_t kKind = 0x100;
+  static SectorInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<SectorInfoHud>;
+  explicit SectorInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
+};
+
+class ChainComboHud final : public HudInstance<ChainComboHud> {
+public:
+  static constexpr const char* kTag = "ChainComboHud";
+  static constexpr std::uint32_t kKind = 0x1000;
+  static ChainComboHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<ChainComboHud>;
+  explicit ChainComboHud(ovn::TaskBase* parent) : HudInstance(parent, "ChainComboHud", kKind) {}
+};
+
+class SupportCutInHud final : public HudBase {
+public:
+  static constexpr std::uint32_t kKind = 0x4000;
+  // A new panel under parent (tag "SupportCutInHud::setTask"); null
+  // without a parent.
+  static SupportCutInHud* setTask(ovn::TaskBase* parent) {
+    return parent ? new ("SupportCutInHud::setTask") SupportCutInHud(parent) : nullptr;
+  }
+
+private:
+  explicit SupportCutInHud(ovn::TaskBase* parent) : HudBase(parent, "SupportCutInHud", kKind, 0, 0) {}
+};
+
+class RushHud final : public HudInstance<RushHud> {
+public:
+  static constexpr const char* kTag = "RushHud::instance_";
+  static constexpr std::uint32_t kKind = 0x20000;
+  static RushHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<RushHud>;
+  explicit RushHud(ovn::TaskBase* parent) : HudInstance(parent, "RushHud", kKind) {}
+};
+
+class HudSectorJump final : public HudInstance<HudSectorJump> {
+public:
+  static constexpr const char* kTag = "HudSectorJump";
+  static constexpr std::uint32_t kKind = 0x100000;
+  static HudSectorJump* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+
+private:
+  friend class HudInstance<HudSectorJump>;
+  explicit HudSectorJump(ovn::TaskBase* parent) : HudInstance(parent, "HudSectorJump", kKind) {}
+};
+
+}  // namespace vask
