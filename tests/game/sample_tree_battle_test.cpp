@@ -124,8 +124,11 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   // assigns to the lead.
   std::vector<message::messageData> missionHeard;
   const std::int32_t missionListener = message::MessageSystem::getInstance()->subscribe(
-      1 | 1024, [&missionHeard](const message::messageData& m) {
-        if (m.code == 17 || m.code == 200045) missionHeard.push_back(m);
+      1 | 512 | 1024 | 2048, [&missionHeard](const message::messageData& m) {
+        if (m.code == 17 || m.code == 200045 || m.code == 200122 || m.code == 200123 || m.code == 220009 ||
+            m.code == 180114) {
+          missionHeard.push_back(m);
+        }
       });
 
   ActionPartSequenceParam battle;
@@ -226,12 +229,35 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   ASSERT_GE(missionHeard.size(), 2u);
   EXPECT_EQ(missionHeard[0].code, 17);
   EXPECT_EQ(missionHeard[0].data.tag, static_cast<std::int32_t>(ovn::crc32String("M_main")));
-  const message::messageData& assigned = missionHeard.back();
+  const auto heardAt = [&missionHeard](std::int32_t code) {
+    return std::find_if(missionHeard.begin(), missionHeard.end(), [code](const auto& m) { return m.code == code; });
+  };
+  const message::messageData& assigned = *heardAt(200045);
   EXPECT_EQ(assigned.code, 200045);
   ASSERT_GE(assigned.data.intsA.size(), 4u);
   EXPECT_EQ(assigned.data.intsA.at(0), 9);
   EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(1)), missions->leadCharaNameId());
   EXPECT_EQ(static_cast<std::uint32_t>(assigned.data.intsA.at(3)), ovn::crc32String("SYS_MES_chara_defeated"));
+  // Its second control waits for the player in the first area: the
+  // territory answers the mission's request, and the control makes the
+  // ally an escort target on the minimap.
+  ASSERT_TRUE(runUntil(boot, [&] { return heardAt(180114) != missionHeard.end(); }, 120));
+  ASSERT_NE(heardAt(200122), missionHeard.end());
+  ASSERT_NE(heardAt(200123), missionHeard.end());
+  EXPECT_LT(heardAt(200122), heardAt(200123));
+  EXPECT_LT(heardAt(200123), heardAt(220009));
+  const message::messageData& request = *heardAt(200122);
+  EXPECT_EQ(request.data.tag, static_cast<std::int32_t>(ovn::crc32String("M_main/trigger/1")));
+  EXPECT_EQ(static_cast<std::uint32_t>(request.data.intsA.at(0)), missions->leadCharaNameId());
+  EXPECT_EQ(static_cast<std::uint32_t>(request.data.intsA.at(1)), ovn::crc32String(sample::kStages[0].areaName));
+  EXPECT_EQ(heardAt(200123)->data.tag, request.data.tag);
+  const message::messageData& job = *heardAt(220009);
+  EXPECT_EQ(job.data.intsA.at(0), 511);
+  EXPECT_EQ(static_cast<std::uint32_t>(job.data.intsA.at(1)), missions->charaRoster()[1].charaNameId);
+  EXPECT_EQ(job.data.intsB.at(0), sample::kHeroes[1].chara);
+  // The ally's over-model panel is asked for the escort's texts.
+  EXPECT_LT(heardAt(220009), heardAt(180114));
+  EXPECT_EQ(heardAt(180114)->data.intsA.at(0), job.data.intsA.at(1));
   message::MessageSystem::getInstance()->unsubscribe(missionListener);
 
   // The area swap: the stage's second area, loaded beside the first, is

@@ -26,7 +26,9 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // "registeredMissionScript". The first play's stages are won by defeating
 // every soldier of their squads: a defeat mission, started at once, whose
 // final control clears the stage once the player's KO count reaches them.
-// The meadow starts the mission "M_main" instead.
+// The meadow starts the mission "M_main" instead; its second control starts
+// once the player stands in its first area and makes the ally (role 1) an
+// escort target (job type 511).
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -45,6 +47,11 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    "  CreateNewControl('M_main', 'texts', '', 0, 0, 0)\n"
                                                    "  AddAssignCharaDefeatedTextCommand('M_main', 'texts', "
                                                    "GetCharaUniqueNameFromRoleId(-1), 'SYS_MES_chara_defeated', '', 0, 0)\n"
+                                                   "  CreateNewControl('M_main', 'escort', '', 0, 0, 1)\n"
+                                                   "  AddCharaExistsAreaTrigger('M_main', 'escort', "
+                                                   "GetCharaUniqueNameFromRoleId(-1), 'area_meadow_a')\n"
+                                                   "  AddCommandSetCharaJobType('M_main', 'escort', "
+                                                   "GetCharaUniqueNameFromRoleId(1), 511)\n"
                                                    "  SetStartingMissionName('M_main')\n";
   const std::string source = "-- The missions of " + set + ".\n"
                              "function startRegisterMission()\n"
