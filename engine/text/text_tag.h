@@ -126,6 +126,8 @@ struct TextDrawState {
   float shadowColor[4] = {};
   float rotation = 0.0f;
   float glowColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // Byte 0: the message's absolute-depth switch.
+  Draw2DOptions options;
   // The DrawHelper layer of the drawing thread when the run was prepared.
   LayerListElement* layer = nullptr;
 };
