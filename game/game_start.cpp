@@ -11,6 +11,7 @@
 #include "engine/app/entry_point.h"
 #include "engine/app/top_priority_task.h"
 #include "engine/text/button_names.h"
+#include "engine/text/d2a_manager.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
 #include "engine/text/text_tags.h"
@@ -144,6 +145,7 @@
 #include "game/ui/dialog_startup.h"
 #include "game/ui/hud_base.h"
 #include "game/ui/hud_utility.h"
+#include "game/ui/key_help_glyphs.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/vibration_control_task.h"
 
@@ -790,8 +792,7 @@ void startTextDatabase() {
     return items ? items->getNameTextId(item) : 0;
   };
   ovn::TextDatabaseSystem::installGameQueries(queries);
-  // The message view's advance request and the key-help pictures are not
-  // installed: no request, and every picture the empty rectangle.
+  // The message view's advance request is not installed: no request.
   ovn::TextTagGameQueries tagQueries;
   tagQueries.playerNames = [](ovn::SimpleStringWide& given, ovn::SimpleStringWide& family) {
     const vask::GameTask* game = vask::GameTask::getInstance();
@@ -803,6 +804,13 @@ void startTextDatabase() {
   tagQueries.isMenuKeyTriggered = &vask::isMenuKeyTriggered;
   ovn::installTextTagGameQueries(tagQueries);
   ovn::ButtonGameQueries buttonQueries;
+  buttonQueries.keyGlyphRect = &vask::getKeyGlyphRect;
+  buttonQueries.directionGlyphRect = &vask::getDirectionGlyphRect;
+  buttonQueries.inputGlyphRect = &vask::getInputGlyphRect;
+  buttonQueries.padGlyphRect = &vask::getPadGlyphRect;
+  buttonQueries.stickGlyphRect = &vask::getStickGlyphRect;
+  buttonQueries.padStickGlyphRect = &vask::getPadStickGlyphRect;
+  buttonQueries.buttonWidthFactor = &vask::getButtonWidthFactor;
   buttonQueries.isKeyboardActive = [] {
     const ovn::CPAD* pad = ovn::CPAD::getInstance();
     return pad && pad->isKeyboardActive();
@@ -826,6 +834,18 @@ bool textDatabaseLoaded() {
 const ovn::BootTask::GameSteps kBootSteps = [] {
   ovn::BootTask::GameSteps steps;
   using ovn::BootTask;
+  // The message-tag step: D2a sound tags make no sound; the common
+  // message-tag layout, then its textures and the icons, loaded.
+  steps.parts[BootTask::kStepMessageTags].start = [](ovn::TaskBase*) {
+    ovn::D2aManager* manager = ovn::D2aManager::getInstance();
+    if (!manager) return;
+    manager->soundTagCallback = [](const char*) {};
+    manager->loadCommonMsgTagD2a("com_m_mtag.d2b", "wd_01_02.dds", "wd_01_01.dds");
+  };
+  steps.parts[BootTask::kStepMessageTags].isDone = [] {
+    ovn::D2aManager* manager = ovn::D2aManager::getInstance();
+    return !manager || !manager->isLoading();
+  };
   steps.parts[BootTask::kStepTextDatabase].start = [](ovn::TaskBase*) {
     startTextDatabase();
     vask::StageTextParamRecord::createInstance();

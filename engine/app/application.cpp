@@ -42,6 +42,7 @@
 #include "engine/render/device/graphics_heap.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_manager.h"
+#include "engine/text/d2a_manager.h"
 #include "engine/text/font.h"
 
 namespace ovn {
@@ -212,6 +213,7 @@ Application::Application(std::int32_t seed) {
   UnicodeHelper::create();
   Font::create();
   if (Font* font = Font::getInstance()) font->addDebugItems(nullptr);
+  D2aManager::create();
   trace("RenderManager");
   CPAD::create(computePadLayout(getLanguageIndex()));
   TouchDevice::create();
@@ -306,6 +308,7 @@ Application::~Application() {
   // 10: the renderer and the window.
   CPAD::destroy();
   TouchDevice::destroy();
+  D2aManager::destroy();
   Font::destroy();
   UnicodeHelper::destroy();
   DrawHelper::destroy();

@@ -2,7 +2,15 @@
 
 #include <new>
 
+#include "engine/core/error_message.h"
+#include "engine/core/load/load_handle.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/memory.h"
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_data.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2b_reader.h"
+#include "engine/text/text_tag_helper.h"
 
 namespace ovn {
 namespace {
@@ -19,17 +27,29 @@ void D2aManager::create() {
 
 void D2aManager::destroy() {
   if (!gManager) return;
-  gManager->~D2aManager();
-  memory::release(gManager);
+  D2aManager* manager = gManager;
+  manager->~D2aManager();
+  memory::release(manager);
   gManager = nullptr;
 }
 
 D2aManager* D2aManager::getInstance() { return gManager; }
 
+D2aManager::D2aManager() {
+  if (TextTagHelper* helper = TextTagHelper::createInstance()) {
+    helper->registerSystemSupportTag();
+    helper->loadIconConfig(kIconTablePath);
+  }
+}
+
 D2aManager::~D2aManager() {
   for (auto& group : textures) {
     for (Texture& texture : group) texture.release();
   }
+  messageTables.clearMessageTables();
+  memory::destroyTagged(commonMessageTags);
+  commonMessageTags = nullptr;
+  TextTagHelper::destroyInstance();
 }
 
 Texture* D2aManager::getTexture(std::int32_t group, std::int32_t index) {
@@ -46,7 +66,38 @@ bool D2aManager::isLoading() {
   for (auto& group : textures) {
     for (Texture& texture : group) loading |= texture.updateWhenLoaded();
   }
-  return loading;
+  const TextTagHelper* helper = TextTagHelper::instance();
+  return loading || (helper && helper->isLoading());
+}
+
+bool D2aManager::loadCommonMsgTagD2a(const char* file, const char* firstTexture, const char* secondTexture) {
+  (void)firstTexture;
+  (void)secondTexture;
+  if (!file) return false;
+  char path[Loader::kPathCapacity];
+  LH_Binary bytes(kMaxCommonLayoutSize);
+  if (Loader::resolvePath(path, file)) bytes.loadSync(path, 1);
+  if (!bytes.getData() || bytes.getSize() == 0) return false;  // the loader reports what it cannot read
+  auto* data = memory::createTagged<D2aData>("D2aManager::commonMsgTagD2a_", memory::getDefaultAllocator());
+  if (!data) return false;
+  memory::destroyTagged(commonMessageTags);
+  commonMessageTags = data;
+  const bool read = loadD2b(bytes.getData(), bytes.getSize(), *data, &messageTables, true);
+  if (read) {
+    data->computeLength();
+    data->variables.evaluateAll(0.0f);
+    data->draw(0.0f);
+  } else {
+    ErrorMessage::reportLoadError(bytes.getPath() ? bytes.getPath() : file);
+  }
+  bytes.release(false);
+  return read;
+}
+
+D2aMessage* D2aManager::findMessageTag(std::int32_t id) const {
+  if (!commonMessageTags) return nullptr;
+  D2aCommon* object = commonMessageTags->findMessageTag(id);
+  return object && object->type == D2aCommon::kTypeMessageTag ? static_cast<D2aMessage*>(object) : nullptr;
 }
 
 }  // namespace ovn

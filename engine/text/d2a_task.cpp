@@ -240,6 +240,7 @@ void D2aTask::reportSoundTags(float previousFrame, std::int32_t previousLoops) {
 
 void D2aTask::draw() {
   if (state_ != kStateReady || (flags_ & (kFlagDisplay | kFlagActive)) != (kFlagDisplay | kFlagActive)) return;
+  if (const D2aManager* manager = D2aManager::getInstance(); manager && !manager->drawEnabled) return;
   DrawHelper* helper = DrawHelper::getInstance();
   if (!helper) return;
   LayerListElement* saved = helper->setLayer(layer_);

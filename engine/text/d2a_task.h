@@ -84,8 +84,9 @@ public:
   // positive and the frame moved), and each child is updated while it is
   // unbound or its reference object is in its display range.
   void update(float dt);
-  // While ready, displayed and active: selects the task's layer on the
-  // DrawHelper, drawObjects, and restores the previous layer.
+  // While ready, displayed and active, unless the D2a manager has drawing
+  // off: selects the task's layer on the DrawHelper, drawObjects, and
+  // restores the previous layer.
   void draw();
   // The frame applied, the message tags and then each object drawn in
   // list order with the shared frame time, each reference's child right

@@ -76,8 +76,18 @@ public:
   // Copies the first entry named exactly name; false (out untouched) when
   // there is none.
   bool findIcon(const char16_t* name, IconEntry& out) const;
+  std::uint32_t iconCount() const { return icons_.count(); }
   // Some icon's animation has not finished loading.
   bool isLoading() const;
+  // Reads the icon table at path at once (loadIconTable).
+  void loadIconConfig(const char* path);
+  // The icon table's bytes: every line (CR LF ended, comma-separated, no
+  // trimming) whose first field is "icon" adds an entry {name (UTF-8),
+  // animation file without ".d2b", width, height, offset x, offset y,
+  // label, speed} with its animation, and an icon tag (each replacing the
+  // one before: the entries hold the icons). Lines whose first field is
+  // empty or begins with ';', and any other line, are skipped.
+  void loadIconTable(const char* bytes, std::uint64_t size);
 
   // out = in, then up to kMaxConvertPasses passes of every tag's
   // convertText in registration order, stopping after a pass that changes

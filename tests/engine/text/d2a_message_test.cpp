@@ -17,30 +17,30 @@ namespace ovn {
 namespace {
 
 template <class V>
-void key(D2aKeyList<V>& channel, const V& value) {
+void messageKey(D2aKeyList<V>& channel, const V& value) {
   channel.allocate(1);
   channel.keyAt(0)->value = value;
 }
 
-struct Seen {
+struct SeenRun {
   float x, y, size;
 };
 
 // Records the draw state of every run it is on.
-class RecordingTag : public TextTagBase {
+class RunRecordingTag : public TextTagBase {
 public:
-  explicit RecordingTag(std::vector<Seen>* seen) : TextTagBase(u"t"), seen_(seen) {}
+  explicit RunRecordingTag(std::vector<SeenRun>* seen) : TextTagBase(u"t"), seen_(seen) {}
   void prepareRun(TextDrawState* state, TextRunInfo*, TextRun*, std::uint32_t, std::uint8_t*, float) override {
     seen_->push_back({state->x, state->y, state->size});
   }
 
 private:
-  std::vector<Seen>* seen_;
+  std::vector<SeenRun>* seen_;
 };
 
-class WaitTag : public TextTagBase {
+class WaitingTag : public TextTagBase {
 public:
-  explicit WaitTag(bool waits) : TextTagBase(u"wait_return"), waits_(waits) {}
+  explicit WaitingTag(bool waits) : TextTagBase(u"wait_return"), waits_(waits) {}
   bool isWaiting(float, TextRun*, std::uint32_t, TextRunInfo*) override { return waits_; }
 
 private:
@@ -52,13 +52,13 @@ protected:
   void SetUp() override {
     Font::create();
     TextTagHelper::createInstance();
-    TextTagHelper::addTag(makeTextTag<RecordingTag>("test", &seen_));
+    TextTagHelper::addTag(makeTextTag<RunRecordingTag>("test", &seen_));
     data_.reserveObjects(0, 1, 0, 0, 0, 0, 0, 0, false);
     message_ = static_cast<D2aMessage*>(data_.createObject(D2aCommon::kTypeMessage, 1));
     ASSERT_NE(message_, nullptr);
     place(200.0f, 100.0f, 20.0f, 16.0f);
     const float color[4] = {255.0f, 255.0f, 255.0f, 255.0f};
-    for (int c = 0; c < 4; ++c) key(message_->varColor.channels[c], color[c]);
+    for (int c = 0; c < 4; ++c) messageKey(message_->varColor.channels[c], color[c]);
   }
   void TearDown() override {
     data_.clear();
@@ -67,17 +67,17 @@ protected:
   }
   void place(float x, float y, float w, float h) {
     const float position[5] = {x, y, w, h, 0.0f};
-    for (int c = 0; c < 5; ++c) key(message_->varPos.channels[c], position[c]);
+    for (int c = 0; c < 5; ++c) messageKey(message_->varPos.channels[c], position[c]);
   }
   void draw(const char16_t* text, float frame = 0.0f) {
-    key(message_->varString.channels[0], SimpleStringWide(text));
+    messageKey(message_->varString.channels[0], SimpleStringWide(text));
     data_.currentFrame = frame;
     data_.variables.evaluateAll(frame);
     seen_.clear();
     message_->draw(0.0f);
   }
 
-  std::vector<Seen> seen_;
+  std::vector<SeenRun> seen_;
   D2aData data_;
   D2aMessage* message_ = nullptr;
 };
@@ -136,9 +136,9 @@ TEST_F(D2aMessageTest, RevealAlphasFollowTheKindFromItsKey) {
   };
   for (const Case& c : cases) {
     message_->reveal.startFrame = -1;
-    key(message_->appearanceType.channels[0], c.kind);
-    key(message_->msgInterval.channels[0], c.interval);
-    key(message_->msgSpeed.channels[0], c.speed);
+    messageKey(message_->appearanceType.channels[0], c.kind);
+    messageKey(message_->msgInterval.channels[0], c.interval);
+    messageKey(message_->msgSpeed.channels[0], c.speed);
     draw(u"abcde", 5.0f);
     ASSERT_EQ(message_->reveal.alphas.count(), 5u);
     for (std::uint32_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(message_->reveal.alphas[i], c.alphas[i]) << c.kind << " " << i;
@@ -148,9 +148,9 @@ TEST_F(D2aMessageTest, RevealAlphasFollowTheKindFromItsKey) {
   // With adjust_frame 10 characters start endFrame 30 / 10 = 3 frames apart.
   message_->adjust_frame = 1;
   message_->reveal.startFrame = -1;
-  key(message_->endFrame.channels[0], 30);
-  key(message_->appearanceType.channels[0], 1);
-  key(message_->msgSpeed.channels[0], 3.0f);
+  messageKey(message_->endFrame.channels[0], 30);
+  messageKey(message_->appearanceType.channels[0], 1);
+  messageKey(message_->msgSpeed.channels[0], 3.0f);
   draw(u"abcdefghij", 6.0f);
   EXPECT_FLOAT_EQ(message_->reveal.alphas[1], 1.0f);
   EXPECT_FLOAT_EQ(message_->reveal.alphas[2], 0.0f);
@@ -158,10 +158,10 @@ TEST_F(D2aMessageTest, RevealAlphasFollowTheKindFromItsKey) {
 
 TEST_F(D2aMessageTest, AWaitMarkOnTheThirdRunDrawsTwo) {
   message_->revealEnable = 1;
-  TextTagHelper::addTag(makeTextTag<WaitTag>("test", false));
+  TextTagHelper::addTag(makeTextTag<WaitingTag>("test", false));
   draw(u"a\nb\n<wait_return>c</wait_return>");
   EXPECT_EQ(message_->reveal.offset, 3);
-  TextTagHelper::addTag(makeTextTag<WaitTag>("test", true));
+  TextTagHelper::addTag(makeTextTag<WaitingTag>("test", true));
   draw(u"a\nb\n<wait_return>c</wait_return>");
   EXPECT_EQ(message_->runs.size(), 3u);
   EXPECT_EQ(message_->reveal.offset, 2);

@@ -15,19 +15,19 @@
 namespace ovn {
 namespace {
 
-class PlainTag : public TextTagBase {
+class LayoutTestTag : public TextTagBase {
 public:
-  PlainTag() : TextTagBase(u"t") {}
+  LayoutTestTag() : TextTagBase(u"t") {}
 };
 
-struct Piece {
+struct LaidRun {
   std::u16string text;
   std::int32_t line;
   std::uint32_t tags;
-  bool operator==(const Piece&) const = default;
+  bool operator==(const LaidRun&) const = default;
 };
 
-void PrintTo(const Piece& p, std::ostream* os) {
+void PrintTo(const LaidRun& p, std::ostream* os) {
   *os << '"' << std::string(p.text.begin(), p.text.end()) << "\"@" << p.line << " tags " << p.tags;
 }
 
@@ -36,7 +36,7 @@ protected:
   void SetUp() override {
     Font::create();
     TextTagHelper* helper = TextTagHelper::createInstance();
-    TextTagHelper::addTag(makeTextTag<PlainTag>("test"));
+    TextTagHelper::addTag(makeTextTag<LayoutTestTag>("test"));
     ASSERT_NE(helper, nullptr);
     message_.textScale[0] = 20.0f;
     message_.textScale[1] = 16.0f;
@@ -45,9 +45,9 @@ protected:
     TextTagHelper::destroyInstance();
     Font::destroy();
   }
-  std::vector<Piece> layout(const char16_t* text, float boxWidth) {
+  std::vector<LaidRun> layout(const char16_t* text, float boxWidth) {
     layoutText(nullptr, runs_, SimpleStringWide(text), message_, TextBox{boxWidth, -1.0f});
-    std::vector<Piece> out;
+    std::vector<LaidRun> out;
     for (const TextRun& run : runs_) out.push_back({run.text.c_str(), run.line, run.tagCount});
     return out;
   }
@@ -59,7 +59,7 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndAtTheBoxEdge) {
   struct Case {
     const char16_t* text;
     float box;
-    std::vector<Piece> runs;
+    std::vector<LaidRun> runs;
   };
   const Case cases[] = {
       {u"A\n\nB", -1.0f, {{u"A", 0, 0}, {u"B", 2, 0}}},
@@ -81,17 +81,17 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndAtTheBoxEdge) {
   // At size 60 a wide character (60) is wider than a box of 45: the line
   // advances once for it and the layout stops there.
   message_.textScale[0] = 60.0f;
-  EXPECT_EQ(layout(u"a\u4E00b", 45.0f), (std::vector<Piece>{{u"a", 0, 0}}));
+  EXPECT_EQ(layout(u"a\u4E00b", 45.0f), (std::vector<LaidRun>{{u"a", 0, 0}}));
 }
 
 TEST_F(TextLayoutTest, TagsSplitRunsAndNineDeepTheInnermostIsText) {
-  EXPECT_EQ(layout(u"a<t>b</t>c", -1.0f), (std::vector<Piece>{{u"a", 0, 0}, {u"b", 0, 1}, {u"c", 0, 0}}));
+  EXPECT_EQ(layout(u"a<t>b</t>c", -1.0f), (std::vector<LaidRun>{{u"a", 0, 0}, {u"b", 0, 1}, {u"c", 0, 0}}));
   std::u16string deep;
   for (int i = 0; i < 9; ++i) deep += u"<t>";
   deep += u"x";
-  const std::vector<Piece> pieces = layout(deep.c_str(), -1.0f);
+  const std::vector<LaidRun> pieces = layout(deep.c_str(), -1.0f);
   ASSERT_FALSE(pieces.empty());
-  EXPECT_EQ(pieces.back(), (Piece{u"<t>x", 0, 8}));
+  EXPECT_EQ(pieces.back(), (LaidRun{u"<t>x", 0, 8}));
   // The runs' text keeps 127 characters.
   const std::u16string longText(300, u'a');
   EXPECT_EQ(layout(longText.c_str(), -1.0f).front().text.size(), 127u);
