@@ -77,7 +77,11 @@ bool D2aManager::loadCommonMsgTagD2a(const char* file, const char* firstTexture,
   char path[Loader::kPathCapacity];
   LH_Binary bytes(kMaxCommonLayoutSize);
   if (Loader::resolvePath(path, file)) bytes.loadSync(path, 1);
-  if (!bytes.getData() || bytes.getSize() == 0) return false;  // the loader reports what it cannot read
+  if (!bytes.getData()) return false;  // the loader reports what it cannot read
+  if (bytes.getSize() == 0) {
+    ErrorMessage::reportLoadError(bytes.getPath() ? bytes.getPath() : file);
+    return false;
+  }
   auto* data = memory::createTagged<D2aData>("D2aManager::commonMsgTagD2a_", memory::getDefaultAllocator());
   if (!data) return false;
   memory::destroyTagged(commonMessageTags);

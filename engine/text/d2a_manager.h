@@ -56,8 +56,9 @@ public:
   // the loader's path resolver) at once: the layout is evaluated at frame 0
   // and drawn once. The texture names are accepted and unused. False when
   // the file cannot be read or is empty (the layout held stays) or is no
-  // layout (the new layout stays, as far as it was read, and a load error
-  // is reported).
+  // layout (the new layout stays, as far as it was read); an empty file or
+  // no layout is reported as a load error (the loader reports a file it
+  // cannot read).
   bool loadCommonMsgTagD2a(const char* file, const char* firstTexture, const char* secondTexture);
   // The message tag with object id id in the common layout; null without
   // one.

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/delimited_text_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -272,10 +274,37 @@ void addStageSelectFiles(SampleFiles& files) {
   }
 }
 
+// The rich text's shared files, read by boot step 2: the common
+// message-tag layout (the colours of "<mestag/61>" and "<mestag/62>", the
+// rewrites of the blue and red colour tags), and the icon table with one
+// icon, a looping picture.
+void addMessageTagFiles(SampleFiles& files) {
+  D2bLayout tags;
+  const float box[4] = {0, 0, 24, 24};
+  const float blue[4] = {255.0f, 90.0f, 150.0f, 255.0f}, red[4] = {255.0f, 255.0f, 70.0f, 60.0f};
+  tags.objects = {keyedObject(7, 61, "mestag_61", box, blue), keyedObject(7, 62, "mestag_62", box, red)};
+  add(files, "resource/common/d2anime/com_m_mtag.d2b", writeD2b(tags));
+  DelimitedTextWriter icons(',');
+  for (const auto& row : {std::vector<std::string>{"; keyword", "name", "file", "width", "height", "offset x",
+                                                   "offset y", "label", "speed"},
+                          std::vector<std::string>{"icon", "star", "com_i_icon_star_00", "32", "32", "0", "-4", "loop",
+                                                   "1"}}) {
+    for (const std::string& field : row) icons.field(field);
+    icons.endLine();
+  }
+  add(files, "resource/common/parameter/ui/icon_tag_config.csv", icons.bytes(), SampleUse::kLenient);
+  D2bLayout star;
+  star.sections = {{"loop", 0, 30}};
+  star.objects = {pictureObject(1, "icon_star", sample::kLoadingPicture, 0, 0, 32, 32, 30)};
+  add(files, "resource/common/d2anime/com_i_icon_star_00.d2b", writeD2b(star), SampleUse::kChecked,
+      "resource/common/parameter/ui/icon_tag_config.csv");
+}
+
 }  // namespace
 
 void addMenuFiles(SampleFiles& files) {
   addLoadingScreenFiles(files);
+  addMessageTagFiles(files);
   // The help bar's parts, read when the game task creates the bar.
   const std::string layouts = "resource/common/d2anime/";
   add(files, layouts + "com_p_caption_00.d2b", helpBarCaptionLayout());
