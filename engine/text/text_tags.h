@@ -140,10 +140,6 @@ public:
   void clearProgress();
 
 protected:
-  // Hides the run's glyphs (the tag draws them) and counts its characters:
-  // the characters before it, and whether the reveal front lies in it.
-  bool beginRun(TextDrawState* state, TextRunInfo* info, TextRun* runs, std::uint32_t runCount,
-                std::int32_t& before) const;
   // The fading trail and rubies of a run; rubyEx draws the game's rubies
   // (only with drawReading), dashes pull the trail left (the typewriter).
   void drawReveal(TextDrawState* state, TextRunInfo* info, const TextRun& run, const ClipRect* clip, bool typewriter,

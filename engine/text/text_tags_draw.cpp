@@ -103,6 +103,21 @@ std::int32_t revealLength(const TextRun& run) {
   return carries(run, u"icon") ? 1 : 0;
 }
 
+// The start of a reveal tag's run: the run's glyphs hidden (the tag draws
+// them, in the saved colours), its characters counted; before = the
+// characters of the runs before it. True when the reveal front lies in it.
+bool beginRevealRun(TextDrawState* state, TextRunInfo* info, const TextRun& run, std::int32_t revealed,
+                    std::int32_t& before) {
+  copyColor(info->savedTextColor, state->color);
+  copyColor(info->savedShadowColor, state->shadowColor);
+  state->color[3] = 0.0f;
+  state->shadowColor[3] = 0.0f;
+  const std::int32_t n = revealLength(run);
+  before = info->characterTotal;
+  info->characterTotal += n;
+  return std::max(before, 0) <= revealed && revealed < before + n;
+}
+
 // The message-tag object numbered n: the drawn layout's, else the common
 // layout's.
 const D2aMessage* findMessageTagObject(const TextRunInfo* info, std::int32_t n) {
@@ -550,27 +565,13 @@ void TextTagFadeAnimation::clearProgress() {
   std::fill(std::begin(progress_), std::end(progress_), 0.0f);
 }
 
-bool TextTagFadeAnimation::beginRun(TextDrawState* state, TextRunInfo* info, TextRun* runs, std::uint32_t runCount,
-                                    std::int32_t& before) const {
-  const TextRun* run = currentRun(info, runs, runCount);
-  if (!state || !run) return false;
-  copyColor(info->savedTextColor, state->color);
-  copyColor(info->savedShadowColor, state->shadowColor);
-  state->color[3] = 0.0f;
-  state->shadowColor[3] = 0.0f;
-  const std::int32_t n = revealLength(*run);
-  before = info->characterTotal;
-  info->characterTotal += n;
-  const std::int32_t from = std::max(before, 0);
-  return from <= revealed_ && revealed_ < before + n;
-}
-
 void TextTagFadeAnimation::prepareRun(TextDrawState* state, TextRunInfo* info, TextRun* runs, std::uint32_t runCount,
                                       std::uint8_t*, float) {
   thread::ScopedLock lock(revealLock());
-  if (speed_ < 0.0f) return;
+  const TextRun* run = currentRun(info, runs, runCount);
+  if (speed_ < 0.0f || !state || !run) return;
   std::int32_t before = 0;
-  if (!beginRun(state, info, runs, runCount, before)) return;
+  if (!beginRevealRun(state, info, *run, revealed_, before)) return;
   for (std::int32_t i = 0; i < slotCount_; ++i) {
     progress_[i] = std::min(maxProgress_, progress_[i] + speed_ / static_cast<float>(i * i + 2));
     if (progress_[i] >= maxProgress_) {
@@ -697,9 +698,10 @@ void TextTagTypewriter::skip(TextRunInfo* info, TextRun* runs, std::uint32_t run
 void TextTagTypewriter::prepareRun(TextDrawState* state, TextRunInfo* info, TextRun* runs, std::uint32_t runCount,
                                    std::uint8_t*, float delta) {
   thread::ScopedLock lock(revealLock());
+  const TextRun* run = currentRun(info, runs, runCount);
+  if (!state || !run) return;
   std::int32_t before = 0;
-  const bool front = beginRun(state, info, runs, runCount, before);
-  if (!currentRun(info, runs, runCount)) return;
+  const bool front = beginRevealRun(state, info, *run, revealed_, before);
   if (speed_ < 0.0f) {
     revealed_ = info->characterTotal;
     return;
@@ -811,14 +813,8 @@ void TextTagCyber::prepareRun(TextDrawState* state, TextRunInfo* info, TextRun* 
   thread::ScopedLock lock(revealLock());
   const TextRun* run = currentRun(info, runs, runCount);
   if (!state || !run) return;
-  copyColor(info->savedTextColor, state->color);
-  copyColor(info->savedShadowColor, state->shadowColor);
-  state->color[3] = 0.0f;
-  state->shadowColor[3] = 0.0f;
-  const std::int32_t n = revealLength(*run);
-  const std::int32_t before = info->characterTotal;
-  info->characterTotal += n;
-  if (!(std::max(before, 0) <= revealed_ && revealed_ < before + n)) return;
+  std::int32_t before = 0;
+  if (!beginRevealRun(state, info, *run, revealed_, before)) return;
   const std::int32_t length = static_cast<std::int32_t>(run->text.length());
   if (length == 0) return;
   auto pick = [&] { return run->text.c_str()[threadRandomInt(length - 1)]; };

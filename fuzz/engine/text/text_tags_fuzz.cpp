@@ -11,6 +11,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/font.h"
+#include "engine/text/text_database_system.h"
 #include "engine/text/text_layout.h"
 #include "engine/text/text_tag_helper.h"
 #include "engine/text/text_tags.h"
@@ -29,26 +30,12 @@ ovn::TextTagHelper* setUp() {
   ovn::Font::create();
   ovn::TextTagHelper* tags = ovn::TextTagHelper::createInstance();
   tags->registerSystemSupportTag();
-  constexpr const char* kTag = "fuzz";
+  // The database registers the game's tags as it starts loading.
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  texts->requestLoad();
+  texts->updateLoading();
   using namespace ovn;
-  TextTagHelper::addTag(makeTextTag<TextTagBr>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagComma>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagHeart>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagHCenter>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagVCenter>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagDot>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagPicture>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagColor>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagName>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagBerserk>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagWaitReturn>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagTypewriter>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagCyber>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagGlow>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagRubyEx>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagEmoticon>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagFont>(kTag));
-  TextTagHelper::addTag(makeTextTag<TextTagOlFont>(kTag));
+  constexpr const char* kTag = "fuzz";
   const float size[2] = {16.0f, 16.0f};
   const float offset[2] = {0.0f, 0.0f};
   TextTagHelper::addTag(makeTextTag<TextTagIcon>(kTag, u"coin", "no_such_icon", size, offset, "loop", 1.0f));
