@@ -269,8 +269,9 @@ void ActorManager::onMessage(const messageData& m) {
     case 180064:
     case 180065:
     case 180082:
-      // The heroes' gauge block and setting word and the status's value
-      // entries are left alone.
+      // The player's hero takes the gauge settings itself (its rates live
+      // in its player work, above the actors); the setting word and the
+      // status's value entries are left alone.
       break;
     case 180012:
       appearHeroInArea(m);

@@ -31,8 +31,9 @@ bool sceneHoldsActors() {
   return scene && scene->getFreezeWord() != 0;
 }
 
+// Scope key 0: the mission scripts' listening triggers take only such posts.
 void postByte(std::int32_t category, std::int32_t code, bool value) {
-  message::sendMessageWithBool(message::MessageHeader{category, code, -1}, value);
+  message::sendMessageWithBool(message::MessageHeader{category, code, 0}, value);
 }
 
 // The character's "ClassExParameter" row (through its class index), or null.

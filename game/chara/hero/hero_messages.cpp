@@ -15,6 +15,7 @@
 #include "game/chara/control/hero_ai_control.h"
 #include "game/chara/control/support_control.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/player_work.h"
 #include "game/chara/hero/reijyu.h"
 #include "game/chara/hero/rush_manager.h"
 #include "game/chara/hero/support_hero.h"
@@ -48,6 +49,15 @@ constexpr std::int32_t kSupportAccepted = 180054;
 constexpr std::int32_t kSupportDone = 180055;
 constexpr std::int32_t kStartReady = 180058;
 constexpr std::int32_t kHeal = 180059;
+// The stage rules' gauge settings for the player's actor: the raise rates
+// of the special-attack and drive gauges (F0, 0 when absent), their
+// decrease rates, and their refills.
+constexpr std::int32_t kSpecialRaiseRate = 180060;
+constexpr std::int32_t kDriveRaiseRate = 180061;
+constexpr std::int32_t kSpecialDecreaseRate = 180062;
+constexpr std::int32_t kDriveDecreaseRate = 180063;
+constexpr std::int32_t kFillSpecial = 180064;
+constexpr std::int32_t kFillDrive = 180065;
 constexpr std::int32_t kMimicBlock = 180076;
 constexpr std::int32_t kMimicUnblock = 180077;
 constexpr std::int32_t kFollowTargetsOn = 180078;
@@ -246,6 +256,34 @@ void Hero::receiveMessage(const message::messageData& message) {
     case kRuleEffectStop:
       if (data.intsB.at(0) == team_) stopRuleEffect(data.intsB.at(1));
       return;
+    case kSpecialRaiseRate:
+    case kDriveRaiseRate:
+    case kSpecialDecreaseRate:
+    case kDriveDecreaseRate:
+    case kFillSpecial:
+    case kFillDrive: {
+      const ActorManager* actors = ActorManager::getInstance();
+      if (!actors || actors->getPlayerActor(true) != this) return;
+      if (message.code == kFillSpecial) {
+        status_.refillGauge2();
+        return;
+      }
+      // The status posts the empty 180101 of a refill, which tells the
+      // HUD and does not fire the scripts' drive-gauge trigger.
+      if (message.code == kFillDrive) {
+        status_.fillGauge(HeroStatus::kGaugeDrive);
+        return;
+      }
+      if (!playerWork_) return;
+      const float rate = data.floats.at(0);
+      switch (message.code) {
+        case kSpecialRaiseRate: playerWork_->ultimateGainRate = rate; break;
+        case kDriveRaiseRate: playerWork_->driveGainRate = rate; break;
+        case kSpecialDecreaseRate: playerWork_->ultimateLossRate = rate; break;
+        default: playerWork_->driveLossRate = rate; break;
+      }
+      return;
+    }
     case kFillUltimate: {
       const GameTask* game = GameTask::getInstance();
       auto* player = game ? dynamic_cast<Hero*>(game->getPlayer()) : nullptr;

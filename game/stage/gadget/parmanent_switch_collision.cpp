@@ -152,7 +152,8 @@ void Parmanent_SwitchCollision::postExecute(float dt) {
       message::appendData data;
       data.pushId(labelId_);
       data.pushBool(true);
-      message::sendMessage({4, kCodeContact}, message::ROUTE_LOCAL, false, data);
+      // Scope key 0, which the mission scripts' collision trigger listens for.
+      message::sendMessage({4, kCodeContact, 0}, message::ROUTE_LOCAL, false, data);
     }
     if (triggerMode_ == kModeOnce) setCollisionEnabled(false);
   }

@@ -63,7 +63,7 @@ protected:
     hero_ = makeHero(1, Hero::kSpawnPlayer);
     game_->setPlayer(hero_);
     recorder_ = new message::MessageSubscription(0xA00, [this](const message::messageData& m) {
-      received_.push_back(Received{m.code, m.data.bools.size() > 0 ? m.data.bools.at(0) : 255});
+      received_.push_back(Received{m.code, m.data.bools.size() > 0 ? m.data.bools.at(0) : 255, m.data.tag});
     });
   }
   void TearDown() override {
@@ -82,6 +82,7 @@ protected:
   struct Received {
     std::int32_t code;
     std::int32_t byte;
+    std::int32_t tag;
   };
   std::vector<Received> take() {
     messages_->dispatchMain(0.0f);
@@ -112,6 +113,7 @@ TEST_F(HeroGaugeTest, AFillingGainPostsOnceAndGainsAtTheMaximumAreDropped) {
   const auto filled = take();
   ASSERT_EQ(count(filled, 180101), 1);
   EXPECT_EQ(filled[0].byte, 1);
+  EXPECT_EQ(filled[0].tag, 0);  // what the mission scripts' trigger listens for
   hero_->addDriveGauge(10.0f, false);
   EXPECT_EQ(count(take(), 180101), 0);
 
@@ -308,6 +310,45 @@ TEST_F(HeroGaugeTest, GaugeQueriesAndTheStatusClamp) {
   EXPECT_FLOAT_EQ(drive(), 100.0f);
   const auto filled = take();
   ASSERT_EQ(count(filled, 180101), 1);
+}
+
+TEST_F(HeroGaugeTest, TheStageRulesSetThePlayersRatesAndRefillItsGauges) {
+  Hero* other = makeHero(1, 0);
+  const auto send = [](std::int32_t code, std::initializer_list<float> floats) {
+    message::appendData data;
+    for (float f : floats) data.pushFloat(f);
+    message::sendMessage({0x200, code, 0}, message::ROUTE_LOCAL, false, data);
+  };
+  send(180060, {0.25f});
+  send(180061, {});  // no value: 0
+  send(180062, {3.0f});
+  send(180063, {4.0f});
+  take();
+  const PlayerWork* work = hero_->getPlayerWork();
+  ASSERT_NE(work, nullptr);
+  EXPECT_FLOAT_EQ(work->ultimateGainRate, 0.25f);
+  EXPECT_FLOAT_EQ(work->driveGainRate, 0.0f);
+  EXPECT_FLOAT_EQ(work->ultimateLossRate, 3.0f);
+  EXPECT_FLOAT_EQ(work->driveLossRate, 4.0f);
+  hero_->addDriveGauge(50.0f, false);
+  EXPECT_FLOAT_EQ(drive(), 0.0f);
+
+  // The refills reach the player's hero alone; the drive gauge's posts an
+  // empty 180101.
+  send(180064, {});
+  send(180065, {});
+  auto posted = take();
+  for (const Received& r : take()) posted.push_back(r);
+  EXPECT_TRUE(hero_->isUltimateGaugeFull());
+  EXPECT_FLOAT_EQ(drive(), 100.0f);
+  EXPECT_FALSE(other->isUltimateGaugeFull());
+  EXPECT_FLOAT_EQ(other->gaugeValue(HeroStatus::kGaugeDrive), 0.0f);
+  ASSERT_EQ(count(posted, 180101), 1);
+  for (const Received& r : posted) {
+    if (r.code == 180101) {
+      EXPECT_EQ(r.byte, 255);  // no value
+    }
+  }
 }
 
 }  // namespace

@@ -217,6 +217,7 @@ TEST_F(SwitchTest, ThePlayersContactIsReportedByMode) {
     for (const message::messageData& m : contacts) {
       EXPECT_EQ(m.data.intsA.at(0), id("sw_a"));
       EXPECT_EQ(m.data.bools.at(0), 1);
+      EXPECT_EQ(m.data.tag, 0);
     }
     EXPECT_EQ(s->collision_->checkObject()->enabled_, c.collisionAfter);
     s->destroyNow();
