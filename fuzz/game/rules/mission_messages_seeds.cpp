@@ -14,8 +14,16 @@ void addInt(Seed& seed, std::int32_t value) {
 }
 
 // Code indices and stage keys of mission_messages_fuzz.cpp.
-enum Code : std::uint8_t { kStart, kControl, kAbortControl, kAbort, kSkip, kCounter, kShown };
-enum Key : std::uint8_t { kMain = 0, kTalk = 5, kBranch = 6, kFinal = 7, kGuard = 8, kNext = 9, kResult = 14, kCounter1 = 15 };
+enum Code : std::uint8_t {
+  kStart, kControl, kAbortControl, kAbort, kSkip, kCounter, kShown, kCollision, kKenkyoEnd,
+  kDriveFull = 48,       // 180101
+  kCharaInArea = 103,    // 200123, the territory's answer
+  kInAreaRequest = 102,  // 200122
+};
+enum Key : std::uint8_t {
+  kMain = 0, kTalk = 5, kBranch = 6, kFinal = 7, kGuard = 8, kCond = 9, kWait = 10, kNext = 11, kResult = 16,
+  kCounter1 = 17, kWatch5 = 20, kNameFa = 44, kNameFc = 46, kNameK = 49,
+};
 constexpr std::uint8_t kStageTag = 0x10;
 
 // After frames: a message of code with the stage key as tag and no value.
@@ -61,5 +69,33 @@ OVN_FUZZ_SEEDS(mission_messages) {
     add(members, {static_cast<std::uint8_t>(v % 3)});
     addInt(members, v - 6);
   }
-  return {run, abort, members, {}};
+  // The awaited posts and answers: a kenkyo end of the stage's names (one
+  // value short, then whole), a full drive gauge, the territory's answer
+  // to a watch, and a request of the territory with a short list of the
+  // wrong kind.
+  Seed awaited;
+  for (std::uint8_t values : {2, 4}) {
+    add(awaited, {1, kKenkyoEnd, values});
+    addInt(awaited, 0);
+    add(awaited, {4, kNameK, 4, kNameFc});
+    if (values == 4) {
+      add(awaited, {0});
+      addInt(awaited, 1);
+      add(awaited, {2});
+      addInt(awaited, 1);
+    }
+  }
+  add(awaited, {1, kDriveFull, 1});
+  addInt(awaited, 0);
+  add(awaited, {2});
+  addInt(awaited, 1);
+  add(awaited, {2, kCharaInArea, kStageTag | 1, kWatch5, 2});
+  addInt(awaited, 1);
+  add(awaited, {2, kInAreaRequest, kStageTag | 1, kWatch5, 3});
+  addInt(awaited, 0x3f800000);
+  add(awaited, {2, kCollision, 2});
+  addInt(awaited, 0);
+  add(awaited, {4, kNameFa, 2});
+  addInt(awaited, 1);
+  return {run, abort, members, awaited, {}};
 }
