@@ -1,0 +1,98 @@
+// The battle HUD under a stream of messages: the bytes are a script of
+// messages (tests/support/hud_message_writer.h) of categories 1, 0x20,
+// 0x200 and 0x800 with lists of any length, posted between frames into a
+// stand-in battle: a game task (with its network task, online or not, and
+// its override id), the in-game HUD root and the HUD manager with the
+// stage's elements, whose two parallel passes the collision-parallel and
+// HUD-parallel tasks run every frame. The battle runs 60 frames whatever
+// the script holds, and the manager keeps its list throughout.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/app/message/message_system.h"
+#include "engine/app/parallel_tasks.h"
+#include "engine/app/task_base.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/check.h"
+#include "fuzz/game/message_bus.h"
+#include "game/flow/battle_services.h"
+#include "game/hud/battle_huds.h"
+#include "game/hud/d2a_ingame_hud.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+#include "tests/support/hud_message_writer.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr std::int32_t kFrames = 60;
+
+struct Battle {
+  ovn::TaskBase* root = nullptr;
+  std::int32_t frames = 0;
+  std::uint32_t listSize = 0;
+
+  void frame() {
+    if (frames >= kFrames) return;
+    ++frames;
+    vask::fuzz::runFrame(*root, kFrame);
+    const vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
+    ovn::fuzz::require(hud != nullptr && hud->huds().count() == listSize);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
+  ovn::fuzz::ByteReader in(data, size);
+  if (!in.has(1)) return 0;
+  const std::uint8_t kind = in.byte();
+  const bool online = (kind & 1) != 0;
+
+  Battle battle;
+  battle.root = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);
+  vask::GameTask* game = vask::GameTask::createInstance(battle.root);
+  ovn::fuzz::require(game != nullptr && vask::NetTask::getInstance() != nullptr);
+  vask::NetTask::getInstance()->setOnlineFlag(0, online);
+  game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
+  // The top-priority task's children: their post-execute is the
+  // distributed phase (here on this thread).
+  auto* top = new ("FuzzTop") ovn::TaskBase(battle.root, "FuzzTop", 0, 1u << ovn::TaskBase::kPhasePostExecute);
+  ovn::CollisionParallelTask::create(top);
+  ovn::HudParallelTask::create(top);
+  auto* scene = new ("FuzzScene") ovn::TaskBase(battle.root, "FuzzScene", 0, 0);
+  vask::D2AIngameHUD::createInstance(scene);
+  vask::PlayerHudSetup setup;
+  setup.team = online ? 1 : 0;
+  vask::D2APlayerHUD* hud = vask::D2APlayerHUD::createInstance(scene, setup);
+  ovn::fuzz::require(hud != nullptr);
+  hud->isAllReady();
+  battle.listSize = online ? 17u : 19u;
+  ovn::fuzz::require(hud->huds().count() == battle.listSize);
+
+  while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
+    const std::uint8_t frames = in.byte() & 7;
+    const std::uint8_t category = in.byte() & 3;
+    const auto offset = in.value<std::uint16_t>();
+    const std::uint8_t lists = in.byte();
+    const std::uint8_t bools = in.byte() & 15;
+    const std::uint32_t countA = lists & 15;
+    const std::uint32_t countB = lists >> 4;
+    if (!in.has(std::uint64_t{4} * (countA + countB) + bools)) break;
+    vask::message::appendData payload;
+    for (std::uint32_t i = 0; i < countA; ++i) payload.pushInt(in.value<std::int32_t>());
+    for (std::uint32_t i = 0; i < countB; ++i) payload.intsB.push(in.value<std::int32_t>());
+    for (std::uint32_t i = 0; i < bools; ++i) payload.pushBool(in.byte() != 0);
+    for (std::uint8_t i = 0; i < frames; ++i) battle.frame();
+    const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
+    messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
+  }
+  while (battle.frames < kFrames) battle.frame();
+
+  battle.root->destroyNow();
+  ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
+  vask::fuzz::drainMessages();
+  vask::fuzz::profilerFrame();
+  return 0;
+}

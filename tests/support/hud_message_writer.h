@@ -1,0 +1,50 @@
+#pragma once
+// The input of the HUD message harness (fuzz/game/hud): the battle's kind,
+// then a script of messages, each posted after a number of frames, for
+// tests and fuzz seeds. Little-endian:
+//
+//   u8 battle    bit 0: network play; bit 1: the game task's override id is
+//                set (not -1)
+//   then records, one after another:
+//   u8 frames    frames to run before the message is posted (the harness
+//                takes the low 3 bits)
+//   u8 category  index into kHudMessageCategories (the harness takes it
+//                modulo 4)
+//   u16 code     the code's place in its category: the code is the
+//                category's first code plus this value modulo 20000
+//   u8 lists     the count of intsA (low 4 bits) and of intsB (high 4 bits)
+//   u8 bools     the count of bools (the harness takes the low 4 bits)
+//   the values   i32 each of intsA, then of intsB, one byte each of bools
+//
+// A record whose values run past the end of the input ends the script.
+
+#include <cstdint>
+#include <vector>
+
+namespace ovn::test {
+
+// Category masks; a category's codes run from kHudMessageFirstCodes[i] for
+// 20000 codes (mask = 1 << (code / 20000)).
+inline constexpr std::int32_t kHudMessageCategories[] = {0x1, 0x20, 0x200, 0x800};
+inline constexpr std::int32_t kHudMessageFirstCodes[] = {0, 100000, 180000, 220000};
+inline constexpr std::uint32_t kHudMessageHeaderBytes = 6;
+
+struct HudMessage {
+  std::uint8_t frames = 0;
+  std::int32_t code = 0;  // in one of the four categories
+  std::vector<std::int32_t> intsA = {};
+  std::vector<std::int32_t> intsB = {};
+  std::vector<std::uint8_t> bools = {};
+};
+
+struct HudMessageScript {
+  bool online = false;
+  bool overrideSet = false;
+  std::vector<HudMessage> messages;
+};
+
+// Each list is written with at most 15 entries; a code outside the four
+// categories is written as the first code of category 1.
+std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script);
+
+}  // namespace ovn::test
