@@ -296,5 +296,33 @@ TEST_F(PlayerHudTest, TheRootRunsItsGaugesCollisionPassesOnlyWhileTheyRunAndHudP
   EXPECT_FALSE(ingame->query());  // a gauge is not active
 }
 
+// A task of the distributed post-execute phase that hands the root a gauge
+// once.
+class GaugeAdder final : public ovn::TaskBase {
+public:
+  GaugeAdder(ovn::TaskBase* parent, HudBase* gauge) : TaskBase(parent, "GaugeAdder", 0, 0), gauge_(gauge) {}
+  void postExecute(float) override {
+    if (gauge_) D2AIngameHUD::getInstance()->addHud(gauge_);
+    gauge_ = nullptr;
+  }
+
+private:
+  HudBase* gauge_;
+};
+
+TEST_F(PlayerHudTest, AGaugeAddedInTheDistributedPhaseJoinsTheListInTheNextSerialPhase) {
+  D2AIngameHUD* ingame = D2AIngameHUD::createInstance(scene_);
+  frame();
+  auto* gauge = new ("CountingGauge") CountingGauge(scene_);
+  ingame->removeHud(gauge);
+  EXPECT_EQ(ingame->huds().count(), 0u);
+  new ("GaugeAdder") GaugeAdder(ovn::TopPriorityTask::getInstance(), gauge);
+  frame();  // the adder runs on a distribution thread
+  EXPECT_EQ(ingame->huds().count(), 0u);
+  frame();
+  ASSERT_EQ(ingame->huds().count(), 1u);
+  EXPECT_EQ(ingame->huds()[0], gauge);
+}
+
 }  // namespace
 }  // namespace vask
