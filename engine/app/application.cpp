@@ -42,6 +42,7 @@
 #include "engine/render/device/graphics_heap.h"
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/text/d2a_manager.h"
 #include "engine/text/font.h"
 
@@ -141,6 +142,24 @@ std::int32_t Application::computePadLayout(std::int32_t languageIndex) {
   return languageIndex == 13 || languageIndex == 14 ? 1 : 0;
 }
 
+sound::AudioDeviceConfig Application::bootAudioConfig() {
+  sound::AudioDeviceConfig config;
+  config.voiceCount = 71;
+  config.serverFrequency = 60.0f;
+  std::snprintf(config.acfName, sizeof config.acfName, "%s", "vask.acf");
+  std::snprintf(config.busSettingName, sizeof config.busSettingName, "%s", "VASK_BUSS");
+  config.kitScale = 1.0f;
+  config.streamCount = 7;
+  config.streamChannels = 6;
+  config.limitA = 16;
+  config.limitB = 12;
+  config.limitC = 8;
+  config.limitD = 1536;
+  config.maxSamplingRate = 96000;
+  config.limitE = 64;
+  return config;
+}
+
 void Application::createHeaps() {
   for (std::int32_t i = 0; i < kHeapCount; ++i) memory::createHeap(kHeapSizes[i], i, kHeapNames[i]);
   memory::setCurrentAllocator(memory::getHeap(kHeapDefault));
@@ -215,6 +234,12 @@ Application::Application(std::int32_t seed) {
   if (Font* font = Font::getInstance()) font->addDebugItems(nullptr);
   D2aManager::create();
   trace("RenderManager");
+  sound::SoundManager::createInstance();
+  if (sound::SoundManager* sound = sound::SoundManager::getInstance()) {
+    sound->initDevice(bootAudioConfig());
+    sound->setMasterVolume(1.0f);
+  }
+  trace("SoundManager");
   CPAD::create(computePadLayout(getLanguageIndex()));
   TouchDevice::create();
   trace("CPAD");
@@ -308,6 +333,12 @@ Application::~Application() {
   // 10: the renderer and the window.
   CPAD::destroy();
   TouchDevice::destroy();
+  if (sound::SoundManager* sound = sound::SoundManager::getInstance()) {
+    for (std::int32_t group = 0; group <= 4; ++group) sound->streams().stopGroup(group, 0.0f, true);
+    sound->shutdownDevice();
+  }
+  sound::SoundManager::destroyInstance();
+  trace("SoundManager");
   D2aManager::destroy();
   Font::destroy();
   UnicodeHelper::destroy();

@@ -23,6 +23,7 @@
 
 #include "engine/effect/effect_load.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/sound/audio_device.h"
 
 namespace ovn {
 
@@ -71,6 +72,11 @@ public:
   // The pad layer's layout variant: 1 (confirm and cancel on the other face
   // buttons) for the languages 13 and 14 ("cn", "tw"), 0 for every other.
   static std::int32_t computePadLayout(std::int32_t languageIndex);
+
+  // The audio device's boot record: 71 voices (7 of them streams of up to 6
+  // channels), the "vask.acf" configuration with the "VASK_BUSS" bus
+  // setting, sampling rates up to 96000 Hz.
+  static sound::AudioDeviceConfig bootAudioConfig();
 
   // The game's services the application creates and destroys. Every member
   // may be null.

@@ -127,6 +127,8 @@ public:
   };
   static const KitHeap kSoundHeap;       // "cri snd", heap 2 "Sound"
   static const KitHeap kFileSystemHeap;  // "cri fs", the current heap
+  // The largest audio configuration read: a larger file is refused unread.
+  static constexpr std::uint64_t kMaxAcfSize = 1u << 20;
 
   explicit AudioDeviceCri(const AudioDeviceConfig& config);
   ~AudioDeviceCri() override;
@@ -152,7 +154,7 @@ protected:
   SoundCore* createVoice() override;
 
 private:
-  LH_Binary acfHandle_;
+  LH_Binary acfHandle_{kMaxAcfSize};
   std::int32_t streamingId_ = -1;
   platform::audio::VoicePool* memoryPool_ = nullptr;
   platform::audio::VoicePool* streamingPool_ = nullptr;

@@ -32,7 +32,10 @@ namespace ovn::sound {
 class LoadSound : public LoadCore {
 public:
   static constexpr std::uint64_t kNameCapacity = 256;
+  // The largest cue sheet read; the streamed wave data is in the AWB.
+  static constexpr std::uint64_t kMaxSheetSize = 4u << 20;
   explicit LoadSound(const char* path) : LoadCore(path) {}
+  std::uint64_t maxFileSize() const override { return kMaxSheetSize; }
   virtual std::int32_t getKind() const { return 2; }
   // Copies text (cut to 255 characters); null changes nothing.
   virtual void setAwbName(const char* text);

@@ -8,6 +8,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/sound/sound_manager.h"
 
 namespace vask {
 namespace {
@@ -83,7 +84,9 @@ SoundManager::~SoundManager() {
   instance = nullptr;
 }
 
-void SoundManager::collisionParallelUpdate(float) {}
+void SoundManager::collisionParallelUpdate(float dt) {
+  if (ovn::sound::SoundManager* engine = ovn::sound::SoundManager::getInstance()) engine->update(dt);
+}
 
 ovn::sound::SoundHandle SoundManager::playCueByName(std::int32_t sheet, const char* name, const float* position,
                                                    std::uint32_t flags, float volume) {
@@ -97,8 +100,15 @@ ovn::sound::SoundHandle SoundManager::playCueByName(std::int32_t sheet, const ch
   request.flags = flags;
   request.volume = volume;
   record(request);
-  noticeNoDevice(name);
-  return {};
+  ovn::sound::SoundManager* engine = ovn::sound::SoundManager::getInstance();
+  if (!engine) {
+    noticeNoDevice(name);
+    return {};
+  }
+  const bool spare = (flags & 2) != 0;
+  if (!position) return engine->playCueByName(sheet, name, volume, spare);
+  return engine->playCueByNameAt(sheet, name, ovn::math::Vector4{position[0], position[1], position[2], position[3]},
+                                 volume, spare);
 }
 
 ovn::sound::SoundHandle SoundManager::playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
@@ -112,10 +122,18 @@ ovn::sound::SoundHandle SoundManager::playMappedCue(std::int32_t sheet, std::uin
   request.flags = flags;
   request.volume = volume;
   record(request);
-  char text[16];
-  std::snprintf(text, sizeof(text), "%08x", cueId);
-  noticeNoDevice(text);
-  return {};
+  ovn::sound::SoundManager* engine = ovn::sound::SoundManager::getInstance();
+  if (!engine) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08x", cueId);
+    noticeNoDevice(text);
+    return {};
+  }
+  const bool spare = (flags & 2) != 0;
+  const std::int32_t cue = static_cast<std::int32_t>(cueId);
+  if (!position) return engine->playCueById(sheet, cue, volume, spare);
+  return engine->playCueByIdAt(sheet, cue, ovn::math::Vector4{position[0], position[1], position[2], position[3]},
+                               volume, spare);
 }
 
 void SoundManager::clothCueName(const char* name, std::int32_t variant, bool characterCue, char (&out)[32]) {
@@ -179,14 +197,25 @@ std::uint32_t SoundManager::requestCount() const {
 bool SoundManager::loadCueSheet(std::int32_t slot, const char* file) {
   if (slot < 0 || slot >= kSheetSlots || !file) return false;
   std::snprintf(sheetFiles_[slot], sizeof sheetFiles_[slot], "%s", file);
+  if (ovn::sound::SoundManager* engine = ovn::sound::SoundManager::getInstance()) engine->loadCueSheet(slot, file);
   return true;
 }
 
-bool SoundManager::isCueSheetLoading(std::int32_t) const { return false; }
+bool SoundManager::isCueSheetLoading(std::int32_t slot) const {
+  const ovn::sound::SoundManager* engine = ovn::sound::SoundManager::getInstance();
+  return engine && slot >= 0 && engine->isCueSheetLoading(slot);
+}
 
 void SoundManager::releaseCueSheet(std::int32_t slot) {
-  if (slot >= 0 && slot < kSheetSlots) sheetFiles_[slot][0] = 0;
+  bool held = false;
+  if (slot >= 0 && slot < kSheetSlots) {
+    held = sheetFiles_[slot][0] != 0;
+    sheetFiles_[slot][0] = 0;
+  }
   if (slot >= kSheetSlots && slot < kSheetSlots + kNamedSheets) namedSheets_[slot - kSheetSlots][0] = 0;
+  // Only a sheet this manager loaded gives its reference back.
+  ovn::sound::SoundManager* engine = ovn::sound::SoundManager::getInstance();
+  if (held && engine) engine->releaseCueSheet(slot);
 }
 
 const char* SoundManager::cueSheetFile(std::int32_t slot) const {
@@ -225,8 +254,8 @@ void SoundManager::record(const CueRequest& request) {
 }
 
 void SoundManager::noticeNoDevice(const char* cue) {
-  // The engine's sound manager (the audio kit's device) is not built: every
-  // play ends here, as a play does when that manager is missing.
+  // Without the engine's sound manager (no "Sound" heap, or a test that
+  // made none) every play ends here.
   if (!noDeviceNoticed_.exchange(true) && ovn::ErrorMessage::instance_) {
     ovn::ErrorMessage::instance_->addFormat("[SoundManager]cue %s not played: no sound device", cue);
   }

@@ -11,11 +11,12 @@
 //
 // It is the singleton task with its installation, the sequencer child, the
 // per-frame entry point, the sheet index table and the cue plays by name and
-// by id. With no engine sound manager a cue play plays nothing: it returns
-// an empty handle and leaves the request it was given as the last request
-// (lastRequest); cue-sheet slots, mix states and the character cue sheets
-// asked for are kept as names, flags and numbers. It reads no sound
-// configuration or cue sheet, mixes nothing and has no listener device.
+// by id. Plays, cue-sheet loads by slot and the parallel update
+// go to the engine sound manager (ovn::sound::SoundManager) when it exists;
+// without it a play plays nothing and returns an empty handle. Every play
+// is also kept as the last request (lastRequest). Mix states and the
+// character cue sheets asked for are kept as flags and numbers; it reads no
+// sound configuration, mixes nothing and keeps the listener for the device.
 //
 // Threads: the task tree's thread; the parallel update and cue plays on a
 // distribution thread.
@@ -76,12 +77,12 @@ public:
   // Plays cue name of the cue sheet in slot sheet, at position (4 floats) or
   // without one (null, a 2D sound); flags bit 0 asks for distance culling,
   // bit 1 goes to the engine play. A sheet below 0 or no name gives an
-  // empty handle at once. Until the engine's sound manager exists nothing
-  // plays: the first such request of this manager leaves the notice
+  // empty handle at once. Without the engine's sound manager nothing plays:
+  // the first such request of this manager leaves the notice
   // "[SoundManager]cue <name> not played: no sound device".
   ovn::sound::SoundHandle playCueByName(std::int32_t sheet, const char* name, const float* position,
                                         std::uint32_t flags, float volume);
-  // The same for the cue of id cueId of the sheet's id table.
+  // The same for the cue of id cueId of the sheet.
   ovn::sound::SoundHandle playMappedCue(std::int32_t sheet, std::uint32_t cueId, const float* position,
                                         std::uint32_t flags, float volume);
 
@@ -97,13 +98,13 @@ public:
                        float volume) {
     out = playMappedCue(kStageSheet, cueId, position, flags, volume);
   }
-  // A character cue sheet of the stage still loads. No cue sheet is loaded
-  // (there is no sound configuration): false.
+  // A character cue sheet of the stage still loads. The character sheets
+  // are only listed (there is no sound configuration): false.
   bool isLoadingCueSheets() const { return false; }
 
-  // Cue sheets by slot (0..19; others are refused): the name kept until
-  // released. Nothing is read until the sound device exists, so a sheet
-  // counts as loaded at once.
+  // Cue sheets by slot (0..19; others are refused): loaded into the engine
+  // sound manager's sheet of that id, the name kept until released. Without
+  // the engine manager a sheet counts as loaded at once.
   bool loadCueSheet(std::int32_t slot, const char* file);
   bool isCueSheetLoading(std::int32_t slot) const;
   void releaseCueSheet(std::int32_t slot);
@@ -113,7 +114,8 @@ public:
   // sheets): the id of a new sheet (from kSheetSlots on), kept until
   // released through releaseCueSheet; -1 for a null or empty name, one of
   // kNamedSheetCapacity characters or more, or when all kNamedSheets ids are
-  // taken. Like the slots, a sheet counts as loaded at once.
+  // taken. The names are bank names, not files (the sound configuration
+  // maps them): the sheet is only kept and counts as loaded at once.
   static constexpr std::int32_t kNamedSheets = 64;
   static constexpr std::uint32_t kNamedSheetCapacity = 128;
   std::int32_t loadCueSheetByName(const char* name);

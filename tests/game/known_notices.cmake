@@ -6,8 +6,6 @@
 # unknown_errors(<text> <prefix> <out>) appends to out a line, led by prefix,
 # for each line of the standard error text that is no known notice.
 set(known_notices
-    # The engine's sound manager (the audio kit) is not there: the first cue played.
-    "^\\[SoundManager\\]cue [A-Za-z0-9_]+ not played: no sound device$"
     # A fresh record has no encyclopedia entry open: a stage's loading screen
     # finds no tip to show.
     "^\\[D2ANowLoading\\] encyclopedia open count 0$")

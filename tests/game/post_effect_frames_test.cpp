@@ -113,12 +113,9 @@ TEST_F(PostEffectFrames, ThreeHundredFramesWithEveryEffectOn) {
   EXPECT_GE(d3d::drawCountInMarker(immediate, u"PostFxBloom::Render()"), blooms + 298 * 8);
   d3d::setRecordLevel(device, level);
   ovn::writeSetting(c.enablePostFx, false);
-  // Headless, the title's music has no device; nothing else.
-  for (const std::string& notice : boot.unexpectedNotices()) {
-    EXPECT_TRUE(notice.rfind("[SoundManager]cue ", 0) == 0 &&
-                notice.find(" not played: no sound device") != std::string::npos)
-        << notice;
-  }
+  // Headless, the title's music plays on the kit stand-in: nothing is
+  // reported.
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -112,10 +112,8 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   EXPECT_EQ(steps, (std::vector<std::string>{"loading screen: mode 1, tips off, 3D rows playing", "sequence: Lounch",
                                              "sequence: Title", "loading screen: closed", "title: movie title_op",
                                              "sequence: Main Menu"}));
-  // The title's theme asks for the sound device, which is not built yet.
-  for (const std::string& notice : boot.unexpectedNotices()) {
-    EXPECT_EQ(notice, "[SoundManager]cue BGM_MAINTHEME_M not played: no sound device");
-  }
+  // The title's theme plays on the sound device: nothing is reported.
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 // The quads of the frame just recorded in a render layer whose texture is
@@ -220,13 +218,9 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   EXPECT_EQ(loading, (std::vector<std::string>{"stage: load state 1", "stage: load state 2", "stage: load state 3",
                                                "stage: load state 4", "stage: load state 5", "stage: load state 6",
                                                "stage: load state 7", "stage: load state 8", started}));
-  // No sound device; nothing else (the player's cached heroes read their
-  // costumes' character definitions without a load error).
-  for (const std::string& notice : boot.unexpectedNotices()) {
-    EXPECT_TRUE(notice.rfind("[SoundManager]cue ", 0) == 0 &&
-                notice.find(" not played: no sound device") != std::string::npos)
-        << notice;
-  }
+  // Nothing is reported (the player's cached heroes read their costumes'
+  // character definitions without a load error).
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "tests/support/cue_sheet_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
@@ -322,6 +323,9 @@ void addMenuFiles(SampleFiles& files) {
   // checks that they can be read.
   add(files, "resource/target/win/video/title_op.usm", textBytes("movie"), SampleUse::kLate);
   add(files, "resource/target/win/video/title_loop.usm", textBytes("movie"), SampleUse::kLate);
+  // The title theme's cue sheet (slot 12), loaded with the title.
+  add(files, "resource/target/win/sound/binary/maintheme.acb", writeLoopingCueSheet("BGM_MAINTHEME_M", false),
+      SampleUse::kLate);
   // The title's layout and its two pictures, read when the title loads.
   add(files, "resource/common/d2anime/startup_l_title_00.d2b", titleLayout(), SampleUse::kLate);
   for (const char* picture : {sample::kTitleBackdrop, sample::kTitleLogo}) {

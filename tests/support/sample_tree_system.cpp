@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/cue_sheet_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/event_texture_script_writer.h"
@@ -210,6 +211,9 @@ void addSystemFiles(SampleFiles& files) {
   const PackArchiveFiles pack = PackArchiveWriter().build();
   add(files, "resource/target/win/pack/mount/retail/archive.pk", pack.data, SampleUse::kLenient);
   add(files, "resource/target/win/pack/mount/retail/archive.pkh", pack.table, SampleUse::kLenient);
+  // The audio configuration the sound device registers at start-up; without
+  // it the kit runs on its defaults.
+  add(files, "resource/target/win/sound/vask.acf", writeAudioConfig(), SampleUse::kLenient);
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // Font 0: a bitmap font of the printable ASCII characters (our glyph
   // file and its sheet); font 1: the outline font over DejaVu Sans.

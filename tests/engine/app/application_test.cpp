@@ -9,6 +9,8 @@
 #include "engine/app/cpad.h"
 #include "engine/app/root_task.h"
 #include "engine/app/thread_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/audio/audio.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/localisation.h"
@@ -162,6 +164,11 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   const CPAD* pad = CPAD::getInstance();
   EXPECT_TRUE(pad && pad->isConfirmSwapped());  // layout 1
   EXPECT_NE(TouchDevice::getInstance(), nullptr);
+  // The sound manager with its device over the kit, from the boot record
+  // (no "vask.acf" here: the kit runs without its configuration).
+  ASSERT_NE(sound::SoundManager::getInstance(), nullptr);
+  EXPECT_EQ(sound::SoundManager::getInstance()->voiceCount(), 71u);
+  EXPECT_TRUE(platform::audio::isInitialized());
   EXPECT_EQ(seenSwitches.third, 1 - seenSwitches.second);
   // The post-effect chain, made by the render manager's set-up, answers the
   // renderer's calls into the post effects.
@@ -187,6 +194,8 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(RootTask::getInstance(), nullptr);
   EXPECT_EQ(CPAD::getInstance(), nullptr);
   EXPECT_EQ(TouchDevice::getInstance(), nullptr);
+  EXPECT_EQ(sound::SoundManager::getInstance(), nullptr);
+  EXPECT_FALSE(platform::audio::isInitialized());
   EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, false));
   EXPECT_EQ(EffectManager::getInstance(), nullptr);
   EXPECT_EQ(MsgDialog::getInstance(), nullptr);
@@ -198,10 +207,10 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   const std::vector<std::string> expected = {
       // construction
       "heaps", "Loader", "BootConfig", "Config", "NetConfig", "pack", "AddContentManager", "Timer", "LiveStreaming",
-      "switches", "GraphicsDevice", "RenderManager", "CPAD", "ModelDraw", "RenderManager::setup", "command storage",
+      "switches", "GraphicsDevice", "RenderManager", "SoundManager", "CPAD", "ModelDraw", "RenderManager::setup", "command storage",
       "ErrorMessage", "MsgDialog", "EffectManager", "CollisionManager", "system threads", "start threads",
       // destruction
-      "system threads", "Timer", "databases", "LiveStreaming", "services", "GraphicsDevice", "configuration", "Loader",
+      "system threads", "Timer", "databases", "LiveStreaming", "services", "SoundManager", "GraphicsDevice", "configuration", "Loader",
       "heaps"};
   EXPECT_EQ(trace, expected);
   resetBootFlags();

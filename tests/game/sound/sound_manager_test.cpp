@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/name_id.h"
+#include "tests/engine/sound/sound_fixture.h"
 
 namespace vask {
 namespace {
@@ -102,6 +103,42 @@ TEST(SoundManager, SheetsLoadedByNameTakeIdsAfterTheSlotsUntilReleased) {
   sound->releaseCueSheet(first);
   EXPECT_STREQ(sound->cueSheetFile(first), "");
   EXPECT_EQ(sound->loadCueSheetByName("again"), first);
+  root.destroyChildren();
+}
+
+// Over the engine sound manager: slots are its sheet ids, plays and the
+// parallel update go to it.
+using SoundManagerOverEngine = ovn::sound::test::SoundFixture;
+
+TEST_F(SoundManagerOverEngine, PlaysLoadsAndTheParallelUpdateReachTheEngine) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  SoundManager* sound = SoundManager::createInstance(&root);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_TRUE(write("maintheme.acb", ovn::test::writeLoopingCueSheet("BGM_MAINTHEME_M", false)));
+  ASSERT_TRUE(sound->loadCueSheet(SoundManager::kMainThemeSheet, "maintheme.acb"));
+  EXPECT_TRUE(sound->isCueSheetLoading(SoundManager::kMainThemeSheet));
+  settle();
+  EXPECT_FALSE(sound->isCueSheetLoading(SoundManager::kMainThemeSheet));
+  ovn::sound::SoundHandle theme = sound->playCueByName(SoundManager::kMainThemeSheet, "BGM_MAINTHEME_M", nullptr, 0, 1.0f);
+  ASSERT_FALSE(theme.isEmpty());
+  EXPECT_TRUE(theme.isLoop());
+  const float at[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+  ovn::sound::SoundHandle placed = sound->playMappedCue(SoundManager::kMainThemeSheet, 0, at, 0, 1.0f);
+  ASSERT_FALSE(placed.isEmpty());
+  EXPECT_TRUE(placed.isPositioned());
+  EXPECT_EQ(placed.getPosition().z, 3.0f);
+  const std::uint64_t steps = platform::audio::state().serverSteps;
+  sound->collisionParallelUpdate(1.0f / 30.0f);
+  EXPECT_EQ(platform::audio::state().serverSteps, steps + 1);
+  EXPECT_TRUE(theme.isPlaying());
+  theme.release();
+  placed.release();
+  sound->releaseCueSheet(SoundManager::kMainThemeSheet);
+  EXPECT_EQ(manager_->findSoundData(SoundManager::kMainThemeSheet), nullptr);
+  // A slot this manager did not load gives nothing back.
+  manager_->loadCueSheet(5, "maintheme.acb");
+  sound->releaseCueSheet(5);
+  EXPECT_NE(manager_->findSoundData(5), nullptr);
   root.destroyChildren();
 }
 
