@@ -40,6 +40,9 @@ bool isMenuRight(std::int32_t state) {
   return readBits(ovn::PAD_KEY_RIGHT | ovn::PAD_LS_RIGHT | ovn::PAD_EX_RIGHT, state);
 }
 
+bool isMenuTabPrevious(std::int32_t state) { return readBits(ovn::PAD_L, state); }
+bool isMenuTabNext(std::int32_t state) { return readBits(ovn::PAD_R, state); }
+
 bool isMenuKeyTriggered(std::int32_t index) {
   switch (index) {
     case 0:

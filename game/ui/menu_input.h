@@ -24,6 +24,10 @@ bool isMenuUp(std::int32_t state);
 bool isMenuDown(std::int32_t state);
 bool isMenuLeft(std::int32_t state);
 bool isMenuRight(std::int32_t state);
+// The tab keys of list windows: the pad's L and R (and the keys bound to
+// them).
+bool isMenuTabPrevious(std::int32_t state);
+bool isMenuTabNext(std::int32_t state);
 inline constexpr std::int32_t kMenuKeyCancel = 0;
 inline constexpr std::int32_t kMenuKeyDecide = 1;
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/name_id.h"
@@ -15,6 +16,7 @@
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/event_config_writer.h"
+#include "tests/support/list_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
 namespace ovn::test::detail {
@@ -350,6 +352,11 @@ void addMenuFiles(SampleFiles& files) {
                              "com_l_bg_list_00.d2b"}) {
     add(files, std::string("resource/common/d2anime/") + layout,
         writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
+  }
+  // The list window and the layouts its items and parts load, read when a
+  // menu page opens a list window.
+  for (auto& [name, bytes] : listLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
   }
 }
 
