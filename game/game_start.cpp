@@ -105,6 +105,7 @@
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/network/network_room_task.h"
+#include "game/menu/option/option_list_item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
@@ -216,6 +217,25 @@ const vask::DialogServices kDialogServices = [] {
   };
   services.resetHelpBarParts = [] {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->resetPartValues();
+  };
+  services.optionPageItems = [](std::int32_t page, vask::DialogOptionItem* out, std::int32_t capacity) {
+    const vask::OptionListItemData* table = vask::OptionListItemData::getInstance();
+    std::int32_t count = 0;
+    const std::int32_t* ids = vask::OptionListItemData::getPageItems(page, &count);
+    std::int32_t written = 0;
+    for (; table && written < count && written < capacity; ++written) {
+      const vask::OptionItem* item = table->item(ids[written]);
+      out[written] = {item->title, item->id, item->choices.begin(), static_cast<std::int32_t>(item->choices.count())};
+    }
+    return written;
+  };
+  services.skillIconNumber = [](std::int32_t skillId) {
+    const vask::HeroDB* heroes = vask::HeroDB::getInstance();
+    return heroes ? heroes->textIdOf(skillId) : -1;
+  };
+  services.itemKind = [](std::int32_t id) {
+    const vask::ItemData* items = vask::ItemData::getInstance();
+    return items ? items->getItemKind(id) : 0;
   };
   return services;
 }();

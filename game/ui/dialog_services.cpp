@@ -35,5 +35,10 @@ std::int32_t optionPageItems(std::int32_t page, DialogOptionItem* out, std::int3
   return n < 0 ? 0 : n > capacity ? capacity : n;
 }
 
+std::int32_t skillIconNumber(std::int32_t skillId) {
+  return installed && installed->skillIconNumber ? installed->skillIconNumber(skillId) : -1;
+}
+std::int32_t itemKind(std::int32_t id) { return installed && installed->itemKind ? installed->itemKind(id) : 0; }
+
 }  // namespace dialog_services
 }  // namespace vask

@@ -40,6 +40,11 @@ struct DialogServices {
   void (*resetHelpBarParts)() = nullptr;
   // Up to capacity items of option page into out; the number written.
   std::int32_t (*optionPageItems)(std::int32_t page, DialogOptionItem* out, std::int32_t capacity) = nullptr;
+  // The list windows' icons: a skill's icon number in the hero database's
+  // "activeskill" table (1 to 8 are atlas cells; -1 when absent) and the
+  // kind of an item id (2 install skill, 1 dress, 0 other).
+  std::int32_t (*skillIconNumber)(std::int32_t skillId) = nullptr;
+  std::int32_t (*itemKind)(std::int32_t id) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -56,6 +61,8 @@ void setHelpBarDepths(float caption, float icon);
 void applyHelpBarPending(std::uint32_t mask, bool immediate);
 void resetHelpBarParts();
 std::int32_t optionPageItems(std::int32_t page, DialogOptionItem* out, std::int32_t capacity);  // 0
+std::int32_t skillIconNumber(std::int32_t skillId);  // -1
+std::int32_t itemKind(std::int32_t id);              // 0
 }  // namespace dialog_services
 
 }  // namespace vask

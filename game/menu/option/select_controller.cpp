@@ -70,19 +70,27 @@ void SelectController::decide() {
   if (isEnabled(cursor_)) decided_ = true;
 }
 
+bool SelectController::isUpInput() { return isMenuUp(kMenuRepeat); }
+
+bool SelectController::isDownInput() { return isMenuDown(kMenuRepeat); }
+
+bool SelectController::isDecideTriggered() const { return isMenuKeyTriggered(kMenuKeyDecide); }
+
+bool SelectController::isCancelTriggered() const { return isMenuKeyTriggered(kMenuKeyCancel); }
+
 void SelectController::handleDecideAndCancel() {
-  if (isMenuKeyTriggered(kMenuKeyDecide)) {
+  if (isDecideTriggered()) {
     decide();
-  } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
+  } else if (isCancelTriggered()) {
     cancelled_ = true;
   }
 }
 
 void SelectController::update() {
   clearFrameFlags();
-  if (isMenuDown(kMenuRepeat)) {
+  if (isDownInput()) {
     next();
-  } else if (isMenuUp(kMenuRepeat)) {
+  } else if (isUpInput()) {
     previous();
   }
   if (!moved_ && exitDirection_ == kExitNone) handleDecideAndCancel();

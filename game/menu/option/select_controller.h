@@ -39,6 +39,14 @@ public:
   // Decided when the item at the cursor is enabled.
   void decide();
 
+  // The menu up or down direction pressed this frame or repeating.
+  static bool isUpInput();
+  static bool isDownInput();
+  // The decide key (menu key 1) or the cancel key (menu key 0) pressed
+  // this frame; subclasses may answer otherwise.
+  virtual bool isDecideTriggered() const;
+  virtual bool isCancelTriggered() const;
+
   // Count below 0 counts 0; every item enabled; the cursor kept inside.
   void setItemCount(std::int32_t count);
   std::int32_t itemCount() const { return itemCount_; }
