@@ -99,6 +99,42 @@ protected:
     }
     return done();
   }
+  // The controller once the boot has made the actor manager (after its
+  // logos), which the stage's enemies are made by; null when it never came.
+  static GameSequenceController* waitForController(SampleBoot& boot) {
+    GameSequenceController* controller = nullptr;
+    runUntil(
+        boot,
+        [&controller] {
+          controller = GameSequenceController::getInstance();
+          return controller && controller->isActive() && ActorManager::getInstance();
+        },
+        3000);
+    return controller && controller->isActive() ? controller : nullptr;
+  }
+  // A battle of the first sample stage, then the title.
+  static void startSampleBattle(GameSequenceController& controller) {
+    ActionPartSequenceParam battle;
+    battle.stageName.assignCStr(sample::kStages[0].id);
+    battle.setName.assignCStr(sample::kStages[0].setName);
+    battle.characterFixed = true;
+    battle.characterKind = sample::kHeroes[0].chara;
+    controller.nextInfo().setSingle(battle);
+    controller.nextInfo().add(CodeSequenceParam(kSequenceTitle));
+    ovn::SequenceController::start();
+  }
+  // The battle scene once it has started; null when it never did.
+  static ActionPartTask* waitForBattle(SampleBoot& boot) {
+    ActionPartTask* scene = nullptr;
+    const bool started = runUntil(
+        boot,
+        [&scene] {
+          scene = ActionPartTask::getInstance();
+          return scene && scene->loadState() == 5;
+        },
+        3000);
+    return started ? scene : nullptr;
+  }
   ovn::test::TempDirectory tree_;
   bool wasManual_ = false;
 };
@@ -106,16 +142,8 @@ protected:
 TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  // Once the boot has made the actor manager (after its logos), which the
-  // stage's enemies are made by.
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && ActorManager::getInstance();
-      },
-      3000));
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
 
   std::vector<std::int32_t> heard;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
@@ -131,24 +159,9 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
         }
       });
 
-  ActionPartSequenceParam battle;
-  battle.stageName.assignCStr(sample::kStages[0].id);
-  battle.setName.assignCStr(sample::kStages[0].setName);
-  battle.characterFixed = true;
-  battle.characterKind = sample::kHeroes[0].chara;
-  controller->nextInfo().setSingle(battle);
-  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
-  ovn::SequenceController::start();
-
-  ActionPartTask* scene = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&scene] {
-        scene = ActionPartTask::getInstance();
-        return scene && scene->loadState() == 5;
-      },
-      3000))
-      << "the battle never started";
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
   EXPECT_TRUE(controller->currentUnitName().equals("SEQUENCE_TYPE_ACTION_PART_DIRECT_STAGEID"));
   EXPECT_EQ(scene->loadStepIndex(), 6);
   EXPECT_TRUE(scene->setName().equals(sample::kStages[0].setName));
@@ -336,31 +349,11 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
 TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && ActorManager::getInstance();
-      },
-      3000));
-  ActionPartSequenceParam battle;
-  battle.stageName.assignCStr(sample::kStages[0].id);
-  battle.setName.assignCStr(sample::kStages[0].setName);
-  battle.characterFixed = true;
-  battle.characterKind = sample::kHeroes[0].chara;
-  controller->nextInfo().setSingle(battle);
-  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
-  ovn::SequenceController::start();
-  ActionPartTask* scene = nullptr;
-  ASSERT_TRUE(runUntil(
-      boot,
-      [&scene] {
-        scene = ActionPartTask::getInstance();
-        return scene && scene->loadState() == 5;
-      },
-      3000))
-      << "the battle never started";
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
 
   D2AIngameHUD* root = D2AIngameHUD::getInstance();
   ASSERT_NE(root, nullptr);

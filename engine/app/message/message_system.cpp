@@ -19,6 +19,23 @@ std::uint64_t lastSerial = 0;
 
 // ---- Queue ---------------------------------------------------------------------
 
+namespace {
+// A queue slot takes the message; a null data is an empty payload.
+void fillSlot(messageData& slot, std::int32_t category, std::int32_t code, const appendData* data,
+              std::int32_t target, std::int32_t extra) {
+  slot.category = category;
+  slot.code = code;
+  slot.target = target;
+  slot.extra = extra;
+  slot.context = nullptr;
+  if (data) {
+    slot.data = *data;
+  } else {
+    slot.data = appendData();
+  }
+}
+}  // namespace
+
 MessageSystem::MessageQueue::MessageQueue() {
   for (Buffer& buffer : buffers) {
     buffer.slots.setGrowth(1.2f);
@@ -30,17 +47,7 @@ bool MessageSystem::MessageQueue::push(std::int32_t category, std::int32_t code,
                                        std::int32_t target, std::int32_t extra) {
   Buffer& buffer = buffers[writeIndex];
   if (buffer.count >= kQueueCapacity) return false;
-  messageData& slot = buffer.slots[buffer.count];
-  slot.category = category;
-  slot.code = code;
-  slot.target = target;
-  slot.extra = extra;
-  slot.context = nullptr;
-  if (data) {
-    slot.data = *data;
-  } else {
-    slot.data = appendData();
-  }
+  fillSlot(buffer.slots[buffer.count], category, code, data, target, extra);
   ++buffer.count;
   return true;
 }
@@ -59,17 +66,7 @@ void MessageSystem::ThreadQueue::push(bool immediate, std::int32_t category, std
   Post& post = slots[count];
   post.item = ovn::currentDistWorkItem();
   post.immediate = immediate;
-  messageData& slot = post.message;
-  slot.category = category;
-  slot.code = code;
-  slot.target = target;
-  slot.extra = extra;
-  slot.context = nullptr;
-  if (data) {
-    slot.data = *data;
-  } else {
-    slot.data = appendData();
-  }
+  fillSlot(post.message, category, code, data, target, extra);
   ++count;
 }
 
