@@ -272,8 +272,9 @@ void Actor_BossRobo::recover() {
   isDown_ = 0;
 }
 
+// Scope key 0: the mission scripts' boss triggers listen for such posts.
 void Actor_BossRobo::postBossNews(std::int32_t code) {
-  message::postMessageIntBool({kMessageCategory, code, -1}, message::ROUTE_LOCAL, false,
+  message::postMessageIntBool({kMessageCategory, code, 0}, message::ROUTE_LOCAL, false,
                               static_cast<std::int32_t>(getNameHash()), true);
 }
 

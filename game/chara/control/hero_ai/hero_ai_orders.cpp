@@ -165,8 +165,9 @@ void ControllerEnemyHeroAi::endFollowActor() {
   stopAndSearch();
 }
 
+// Scope key 0, which the mission scripts' kenkyo-end trigger listens for.
 void ControllerEnemyHeroAi::sendHoldEnded(const Hero& owner, std::int32_t how) const {
-  message::postMessageIntIntIntBool(message::MessageHeader{1 << (kMessageHoldEnded / 20000), kMessageHoldEnded, -1},
+  message::postMessageIntIntIntBool(message::MessageHeader{1 << (kMessageHoldEnded / 20000), kMessageHoldEnded, 0},
                                     message::ROUTE_LOCAL, false, holdMessageValue_,
                                     message::idToInt(owner.getNameHash()), how, 1);
 }

@@ -61,7 +61,10 @@ protected:
     messages_ = message::MessageSystem::create(root_);
     ASSERT_NE(messages_, nullptr);
     heard_ = std::make_unique<message::MessageSubscription>(
-        16, [this](const message::messageData& m) { news_.push_back(m.code); });
+        16, [this](const message::messageData& m) {
+          EXPECT_EQ(m.data.tag, 0);  // what the mission scripts' triggers take
+          news_.push_back(m.code);
+        });
     Actor_EnemyBase::setControllerMaker(&makeControl);
     player_ = new ("Player") RecordingActor(root_, "PLAYER", ActorBase::kCategoryHero, log_);
     player_->addActorFlags(ActorBase::kActorPlayer);

@@ -70,6 +70,7 @@ protected:
     for (const message::messageData& m : posted_) {
       EXPECT_EQ(m.data.bools.size(), 1u);
       EXPECT_EQ(m.data.bools.at(0), 1);
+      EXPECT_EQ(m.data.tag, 0);
       std::vector<std::int32_t> ints;
       for (std::uint32_t i = 0; i < m.data.intsA.size(); ++i) ints.push_back(m.data.intsA.at(i));
       out.push_back(ints);
