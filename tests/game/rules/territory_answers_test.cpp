@@ -105,5 +105,27 @@ TEST_F(TerritoryAnswersTest, TogetherWithThePlayerInAnyArea) {
   (void)player;
 }
 
+TEST_F(TerritoryAnswersTest, PresenceIsAnsweredAtOnceButTheOnceFormWaitsForAnArrival) {
+  addArea("area_a", 2);
+  addArea("area_b", 2);
+  start();
+  SpCharaInfo* chara = addChara(area(1), "enemy", 3, 2, false);
+  const auto a = static_cast<std::int32_t>(area(0)->id());
+  const auto b = static_cast<std::int32_t>(area(1)->id());
+  TerritoryManager::instance()->place(area(1)->id(), chara->charaId, 0, false, 1.0f);
+  deliver();
+  ask(200122, 1, {id(chara), b});  // already there: at once
+  ask(200132, 2, {id(chara), b});  // the once form waits
+  ask(200122, 3, {id(chara), a});
+  ask(200132, 4, {id(chara), a});
+  EXPECT_EQ(answered(200123), (std::vector<std::int32_t>{1}));
+  EXPECT_TRUE(answered(200133).empty());
+  TerritoryManager::instance()->place(area(0)->id(), chara->charaId, 0, false, 1.0f);
+  deliver();
+  deliver();
+  EXPECT_EQ(answered(200123), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(answered(200133), (std::vector<std::int32_t>{4}));
+}
+
 }  // namespace
 }  // namespace vask::test
