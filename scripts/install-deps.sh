@@ -15,6 +15,7 @@ packages=(
   libglm-dev libeigen3-dev
   libpng-dev
   libimgui-dev
+  libunibreak-dev
   libosmesa6-dev
   libopencv-dev
   libboost-dev libsigc++-3.0-dev
