@@ -59,8 +59,9 @@ void TextTagHelper::loadIconTable(const char* bytes, std::uint64_t size) {
     std::snprintf(entry.label, sizeof entry.label, "%s", csv.nextField());
     const char* speed = csv.nextField();
     if (speed[0] != 0) entry.speed = parseFloat(speed);
-    addIconD2a(entry, file);
-    addTag(makeTextTag<TextTagIcon>("VisualTest::setup"));
+    // The tag hands its entry and the animation to the registry.
+    addTag(makeTextTag<TextTagIcon>("VisualTest::setup", entry.name, file, entry.size, entry.offset, entry.label,
+                                    entry.speed));
   } while (csv.nextLine());
 }
 

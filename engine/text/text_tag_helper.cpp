@@ -180,7 +180,7 @@ std::int32_t TextTagHelper::parseTagAt(const char16_t* text, TagInstance& instan
   if (!tag->hasContent()) kind = kTagStandalone;
   TagInstance fresh;
   fresh.tag = tag;
-  fresh.serial = nextSerial_++;
+  fresh.serial = nextSerial_.fetch_add(1, std::memory_order_relaxed);
   tag->beginInstance(fresh.data, arguments, kind);
   instance = fresh;
   return kind;

@@ -14,8 +14,11 @@
 // generation changes with every change of the registry; message objects lay
 // their text out again when it differs from the value they stored.
 //
-// Threads: no lock; every call comes from the task tree's thread.
+// Threads: no lock; every call comes from the task tree's thread, except
+// parseTagAt, which the layouts of messages call on the draw threads (the
+// serial counter is atomic).
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -133,7 +136,8 @@ private:
 
   SimpleVector<TextTagBase*> tags_;
   SimpleVector<IconEntry> icons_;
-  std::uint16_t nextSerial_ = 0;
+  // Messages of two layouts lay out on the two draw threads at once.
+  std::atomic<std::uint16_t> nextSerial_{0};
   // 32-bit: a wrapped 16-bit count could match a message's stale value.
   std::uint32_t generation_ = 0;
 };

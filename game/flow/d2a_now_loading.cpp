@@ -313,8 +313,10 @@ void D2ANowLoading::showTipText() {
   const GalleryItem& item = gallery->items[static_cast<std::uint32_t>(chosenTip_)];
   texts->getString(item.first.nameId, tipTitle_, false);
   texts->getString(item.second.nameId, tipBody_, false);
-  // The body's lines as written; the message object's own wrapping comes
-  // with the D2a runtime's text layout.
+  if (ovn::D2aTask* part = tipTextState_.task()) {
+    part->setText(kTipTitleText, tipTitle_.c_str());
+    part->setText(kTipBodyText, tipBody_.c_str());
+  }
   tipPanelHeight_ = 40.0f * static_cast<float>(countLines(tipBody_)) + 122.0f;
 }
 

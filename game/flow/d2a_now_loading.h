@@ -20,9 +20,10 @@
 // The panel's parts (the square group, its "now loading" text and square,
 // the tip picture and tip text) are the layout's child layouts; a part the
 // layout does not hold leaves the layout's own labels to drive the panel.
-// The D2a runtime writes no object texts or textures, so the tip is chosen
-// and its picture loaded, and neither is written into the layout. A layout that fails to load still opens and
-// closes (the screen closes at once), so no scene waits for it.
+// The tip's title and body go into the tip text part's message objects
+// (kTipTitleText, kTipBodyText); its picture is loaded and not written into
+// the layout. A layout that fails to load still opens and closes (the
+// screen closes at once), so no scene waits for it.
 //
 // Threads: the task tree's thread; isOpen may be read from any thread.
 
@@ -54,6 +55,9 @@ public:
   static constexpr const char* kLightPackage = "xu_loading_000_01.efp";
   static constexpr const char* kTipPicture = "ui_startup_ch%03d_m01_tips_00_00.dds";
   static constexpr const char* kNoTipNotice = "[D2ANowLoading] encyclopedia open count 0";
+  // The tip text part's message objects.
+  static constexpr const char* kTipTitleText = "m_title_tips_00";
+  static constexpr const char* kTipBodyText = "m_tips_00";
   static constexpr std::int32_t kLayer = 31;
   static constexpr float kRootDepth = 5000.0f;
   static constexpr std::int32_t kRowCount = 3;

@@ -147,7 +147,8 @@ std::vector<std::uint8_t> loadingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
   layout.objects = {pictureObject(1, "loading_bg", sample::kLoadingPicture, 0, 0, 1280, 720, 50),
-                    pictureObject(2, "loading_line", sample::kLoadingPicture, 960, 640, 256, 48, 50)};
+                    pictureObject(2, "loading_line", sample::kLoadingPicture, 960, 640, 256, 48, 50),
+                    d2bReference(3, "startup_p_msg_tips_00", "startup_p_msg_tips_00")};
   layout.objects[1].dispStart = 10.0f;
   return writeD2b(layout);
 }
@@ -181,11 +182,25 @@ D2bObject keyedObject(std::uint16_t type, std::uint16_t id, const char* name, co
   o.pos[4] = d2bValue(0.0f);
   for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(argb[c]);
   o.dispEnd = 40.0f;
+  // A message's text key, which the game's texts replace.
+  if (type == 1) o.text = {{0, u"", 0}};
   return o;
 }
 
 constexpr float kHelpBarBlue[4] = {255.0f, 70.0f, 110.0f, 170.0f};
 constexpr float kHelpBarDark[4] = {200.0f, 20.0f, 28.0f, 48.0f};
+
+// The loading screen's tip text part: the tip's title and, under it, its
+// body, white on the tip panel (86, 191).
+std::vector<std::uint8_t> loadingTipTextLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  const float white[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+  const float title[4] = {120, 220, 32, 32}, body[4] = {120, 280, 24, 24};
+  layout.objects = {keyedObject(1, 1, "m_title_tips_00", title, white), keyedObject(1, 2, "m_tips_00", body, white)};
+  for (D2bObject& o : layout.objects) o.dispEnd = 50.0f;
+  return writeD2b(layout);
+}
 
 // The help bar's caption part: its text, the two lines under it and the
 // icon before it, at the top of the screen.
@@ -253,6 +268,8 @@ void addMenuEffectPackage(SampleFiles& files, const char* name, SampleUse use) {
 // effect, read when a menu shows that background.
 void addLoadingScreenFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/startup_l_loading_00.d2b", loadingLayout());
+  add(files, "resource/common/d2anime/startup_p_msg_tips_00.d2b", loadingTipTextLayout(), SampleUse::kChecked,
+      "resource/common/d2anime/startup_l_loading_00.d2b");
   add(files, std::string(kTextures) + sample::kLoadingPicture + ".dds", makeDds2D(16, 16, 1, 28).bytes());
   for (const char* name : {"xu_loading_000_00", "xu_loading_000_01", "xu_mainmenu_000_00"}) {
     const bool atStartUp = std::string(name).rfind("xu_loading", 0) == 0;

@@ -13,6 +13,9 @@
 #include "engine/app/cpad.h"
 #include "engine/core/random.h"
 #include "engine/input/controller.h"
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/command_list.h"
 #include "game/flow/d2a_now_loading.h"
@@ -329,6 +332,42 @@ TEST_F(NowLoadingTest, ThePanelsPartsLoopWhileTheLayoutHolds) {
   task_->requestClose();
   for (int i = 0; i < 10 && !screen_->isClosed(); ++i) frame();
   EXPECT_TRUE(screen_->isClosed());
+}
+
+TEST_F(NowLoadingTest, TheTipsTitleAndBodyGoIntoItsTextPart) {
+  task_->destroyNow();
+  ovn::test::D2bLayout part;
+  part.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  for (const char* name : {D2ANowLoading::kTipTitleText, D2ANowLoading::kTipBodyText}) {
+    ovn::test::D2bObject message;
+    message.type = ovn::D2aCommon::kTypeMessage;
+    message.uniqueId = static_cast<std::uint16_t>(part.objects.size() + 1);
+    message.nameId = ovn::crc32String(name);
+    message.text = {{0, u"", 0}};
+    part.objects.push_back(message);
+  }
+  addFile("startup_p_msg_tips_00.d2b", ovn::test::writeD2b(part));
+  addFile(D2ANowLoading::kLayoutFile, ovn::test::writeD2bLayoutReferring(
+                                          {"startup_p_msg_tips_00"}, {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}));
+  task_ = NowLoadingTask::create(&root_);
+  screen_ = task_->screen();
+  for (int i = 0; i < 20 && !screen_->isSetUp(); ++i) {
+    settle();
+    frame();
+  }
+  ASSERT_TRUE(screen_->isSetUp());
+  gallery({-1}, {true});
+  task_->show(2, 1, false);
+  frame();
+  ovn::D2aTask* tips = screen_->layoutTask()->getChild(0);
+  ASSERT_NE(tips, nullptr);
+  const auto* title = static_cast<const ovn::D2aMessage*>(tips->data().findObject(D2ANowLoading::kTipTitleText));
+  const auto* body = static_cast<const ovn::D2aMessage*>(tips->data().findObject(D2ANowLoading::kTipBodyText));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(screen_->tipBody().empty());
+  EXPECT_TRUE(body->currentText().equals(screen_->tipBody().c_str()));
+  EXPECT_TRUE(title->currentText().equals(screen_->tipTitle().c_str()));
 }
 
 TEST(NowLoadingInput, TheSticksAreSmoothedOnlyOnTheWayBack) {
