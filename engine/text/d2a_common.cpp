@@ -6,6 +6,7 @@
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_blend_type.h"
 #include "engine/text/d2a_data.h"
+#include "engine/text/d2a_manager.h"
 #include "engine/text/d2a_reference.h"
 
 namespace ovn {
@@ -142,8 +143,10 @@ void D2aCommon::stateWithin(D2aObjectState& state, float* pair, std::int32_t dep
       const auto* reference = static_cast<const D2aReference*>(up);
       if (reference->anchorEnable) {
         const float base = screenFitBase();
-        const float sx = std::pow(base, anchorScale[0] - 1.0f);
-        const float sy = std::pow(base, anchorScale[1] - 1.0f);
+        const D2aManager* manager = D2aManager::getInstance();
+        const float* exponents = manager && manager->useFitScale ? manager->fitScale : anchorScale;
+        const float sx = std::pow(base, exponents[0] - 1.0f);
+        const float sy = std::pow(base, exponents[1] - 1.0f);
         t.w *= sx;
         t.x = (t.x - p.transform.x) * sx + p.transform.x;
         t.y = (t.y - p.transform.y) * sy + p.transform.y;

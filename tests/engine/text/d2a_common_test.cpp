@@ -7,6 +7,7 @@
 
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_data.h"
+#include "engine/text/d2a_manager.h"
 #include "engine/text/d2a_reference.h"
 
 namespace ovn {
@@ -198,6 +199,13 @@ TEST_F(D2aCommonTest, AnchoredReferencesFitTheScreen) {
   EXPECT_FLOAT_EQ(state.transform.h, 2.0f);
   EXPECT_FLOAT_EQ(state.transform.x, 150.0f);
   EXPECT_FLOAT_EQ(state.transform.y, 95.0f);
+  // The manager's exponents replace the object's while it says so.
+  D2aManager::create();
+  D2aManager::getInstance()->useFitScale = 1;
+  EXPECT_FLOAT_EQ(stateOf(child).transform.w, 8.0f);
+  D2aManager::getInstance()->fitScale[0] = 2.0f;
+  EXPECT_FLOAT_EQ(stateOf(child).transform.w, 16.0f);
+  D2aManager::destroy();
   anchor->anchorEnable = 0;
   anchor->getAnchorOffset(dx, dy);
   EXPECT_EQ(dx, 0.0f);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "engine/text/d2a_data.h"
@@ -165,6 +166,38 @@ TEST_F(D2aMessageTest, AWaitMarkOnTheThirdRunDrawsTwo) {
   draw(u"a\nb\n<wait_return>c</wait_return>");
   EXPECT_EQ(message_->runs.size(), 3u);
   EXPECT_EQ(message_->reveal.offset, 2);
+}
+
+// Layouts draw on the two distribution threads at once: each message lays
+// its own text out, the tags' serials are shared.
+TEST_F(D2aMessageTest, MessagesOfTwoLayoutsLayOutOnTwoThreadsAtOnce) {
+  D2aData other;
+  other.reserveObjects(0, 1, 0, 0, 0, 0, 0, 0, false);
+  auto* second = static_cast<D2aMessage*>(other.createObject(D2aCommon::kTypeMessage, 1));
+  ASSERT_NE(second, nullptr);
+  TextTagHelper::addTag(makeTextTag<WaitingTag>("test", false));
+  for (D2aMessage* m : {message_, second}) {
+    const float position[5] = {10.0f, 10.0f, 20.0f, 16.0f, 0.0f};
+    for (int c = 0; c < 5; ++c) messageKey(m->varPos.channels[c], position[c]);
+    for (int c = 0; c < 4; ++c) messageKey(m->varColor.channels[c], 255.0f);
+    messageKey(m->varString.channels[0], SimpleStringWide(u"ab <wait_return>cd</wait_return> ef\ngh"));
+  }
+  data_.variables.evaluateAll(0.0f);
+  other.variables.evaluateAll(0.0f);
+  auto drawMany = [](D2aMessage* m) {
+    for (int i = 0; i < 200; ++i) {
+      m->clearLayoutCache();
+      m->draw(0.0f);
+    }
+  };
+  std::thread first(drawMany, message_);
+  std::thread next(drawMany, second);
+  first.join();
+  next.join();
+  ASSERT_EQ(message_->runs.size(), 4u);
+  ASSERT_EQ(second->runs.size(), 4u);
+  EXPECT_NE(message_->runs[1].tags[0].serial, second->runs[1].tags[0].serial);
+  other.clear();
 }
 
 TEST_F(D2aMessageTest, TheHitBoxIsTheWindowAboutTheAlignedPosition) {
