@@ -118,6 +118,12 @@ TEST_F(D2aMessageTest, AFixedWindowOnlyShrinksTheTextAndTheBlockAlignsAtItsFitHe
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_FLOAT_EQ(seen_[0].size, 10.0f);
   EXPECT_FLOAT_EQ(seen_[0].y, 80.0f);
+  // A text of height 0 fits by its width alone and stays where it is.
+  place(200.0f, 100.0f, 20.0f, 0.0f);
+  draw(wide.c_str());
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_FLOAT_EQ(seen_[0].size, 10.0f);
+  EXPECT_FLOAT_EQ(seen_[0].y, 100.0f);
 }
 
 TEST_F(D2aMessageTest, RevealAlphasFollowTheKindFromItsKey) {
