@@ -19,6 +19,10 @@
 #include "engine/app/timer.h"
 #include "engine/app/top_priority_task.h"
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_stack.h"
+#include "game/event/runtime/event_task.h"
 #include "game/hud/battle_hud_elements.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
@@ -223,9 +227,11 @@ TEST_F(PlayerHudTest, CodeOneHidesUnlessItsValueIsOneAndOnlyWithoutAnOverride) {
   game->setSpecialModeIndex(-1);
 }
 
-TEST_F(PlayerHudTest, OnlineTheEventStateUndoesACodeThreeTheNextFrame) {
+TEST_F(PlayerHudTest, OnlineTheEventStateUndoesACodeThreeTheNextFrameUnlessATriggerEventPlays) {
   NetTask* net = NetTask::create(scene_);
   net->setOnlineFlag(0, true);
+  EventManager* events = EventManager::createInstance(scene_);
+  ASSERT_NE(events, nullptr);
   D2APlayerHUD* hud = makeHud();
   frame();
   frame();
@@ -235,6 +241,18 @@ TEST_F(PlayerHudTest, OnlineTheEventStateUndoesACodeThreeTheNextFrame) {
   frame();
   EXPECT_TRUE(hud->isHudShown());
   EXPECT_EQ(PlayerInfoHud::getInstance()->drawnFrames(), drawn + 1);
+  // A trigger-kind-1 event hides it each frame, whatever the messages say.
+  EventTask trigger("hud_trigger_event");
+  trigger.setTriggerKind(1);
+  EventInvoker::getInstance()->observer()->notifyStarted(trigger);
+  ASSERT_TRUE(events->isTriggerEventPlaying());
+  send(D2APlayerHUD::kCodeResume);
+  frame();
+  EXPECT_FALSE(hud->isHudShown());
+  EXPECT_EQ(PlayerInfoHud::getInstance()->drawnFrames(), drawn + 1);
+  EventInvoker::getInstance()->observer()->notifyStopped(trigger);
+  frame();
+  EXPECT_TRUE(hud->isHudShown());
 }
 
 TEST_F(PlayerHudTest, HidingTwiceAndShowingOnceShowsAndKindsSelectTheirElements) {
