@@ -444,8 +444,10 @@ void D2aFlexibleListScrollMenu::setItems(const FlexibleListRecords& records, std
   list_->setRecords(records);
   const std::int32_t target = std::max(cursorId, 0);
   const std::int32_t count = static_cast<std::int32_t>(records.count());
-  if (rebuild) {
+  // Items that were never set up hold no ids or places to keep.
+  if (rebuild || !listSetUp_) {
     list_->setItems(records, target);
+    listSetUp_ = 1;
     return;
   }
   bool reset = false;

@@ -214,6 +214,7 @@ public:
   void applyItemWidth() override;
 
   // Nothing without a list. The window and the list take copies; rebuild
+  // (and the first entries the window gets, which no list was set up for)
   // sets the list up around cursorId (0 for a negative one); otherwise the
   // cursor stays on its entry (or goes to cursorId when that is 0 or more)
   // unless the view showed the end of a list whose length changed.
@@ -234,6 +235,8 @@ public:
 protected:
   D2aFrexibleListScroll* list_ = nullptr;
   std::uint8_t pageKeysEnabled_ = 1;
+  // The list has been set up around entries once.
+  std::uint8_t listSetUp_ = 0;
 };
 
 }  // namespace vask

@@ -119,6 +119,10 @@ TEST_F(D2aFlexibleListMenuTest, UpAndDownWrapToTheOtherEndInTheSameColumn) {
                         {7, platform::input::kXInputDpadDown, 1},
                         {5, platform::input::kXInputDpadDown, 2},
                         {4, platform::input::kXInputDpadDown, 7}};
+  // The first entries set the list up even without a rebuild.
+  menu.setItems(entries(8), 4, false);
+  EXPECT_EQ(menu.getCurrentId(), 4);
+  EXPECT_EQ(menu.list()->getItemId(5), 5);
   for (const Case& c : cases) {
     menu.setItems(entries(8), c.from, true);
     EXPECT_EQ(menu.getCurrentId(), c.from);
@@ -169,6 +173,23 @@ TEST_F(D2aFlexibleListMenuTest, LeavingOrDecidingAnEntryClearsItsNewMark) {
   EXPECT_TRUE(menu.isItemNew(2));
   EXPECT_FALSE(menu.isItemNew(4));
   EXPECT_FALSE(menu.isItemNew(-1));
+}
+
+TEST_F(D2aFlexibleListMenuTest, NewEntriesKeepTheCursorUnlessTheViewShowedTheEnd) {
+  D2aFlexibleListScrollMenu menu;
+  ASSERT_TRUE(load(menu));
+  menu.setItems(entries(20), 3, true);
+  menu.setItems(entries(25), -1, false);
+  EXPECT_EQ(menu.getCurrentId(), 3);
+  EXPECT_EQ(menu.list()->total(), 25);
+  EXPECT_EQ(menu.list()->firstVisibleId(), 2);  // the row above the cursor on top
+  // At the end of the list the list is set up again around the cursor.
+  menu.setItems(entries(20), 19, true);
+  EXPECT_EQ(menu.list()->firstVisibleId(), 6);
+  menu.setItems(entries(25), 19, false);
+  EXPECT_EQ(menu.getCurrentId(), 19);
+  EXPECT_EQ(menu.list()->total(), 25);
+  EXPECT_TRUE(menu.list()->getItem(menu.list()->cursor())->isFullyVisible());
 }
 
 TEST_F(D2aFlexibleListMenuTest, ListFadesInWithTheWindow) {
