@@ -322,10 +322,12 @@ void ThreadManager::loaderLoop(void* raw) {
   // further pass runs.
   while (!context->stopRequested.load(std::memory_order_acquire) && !isQuitRequested()) {
     const LoaderStepFunction step = context->step;
+    // Real-time pauses: with a test's manual clock the frame thread moves
+    // time, and a synchronous load on it waits for these very loops.
     if (!step || !step()) {
-      context->wake.wait(kLoaderIdleUs);
+      context->wake.waitRealTime(kLoaderIdleUs);
     } else if (!context->noIdleSleep) {
-      context->wake.wait(kLoaderBusyUs);
+      context->wake.waitRealTime(kLoaderBusyUs);
     }
   }
 }

@@ -307,6 +307,33 @@ void Event::reset() {
   pthread_mutex_unlock(&impl_->mutex);
 }
 
+std::int32_t Event::waitRealTime(std::int64_t timeoutUs) {
+  if (timeoutUs < 0) return wait(-1);
+  WaitMark waiting;
+  const std::int64_t ms = std::min<std::int64_t>((timeoutUs + 999) / 1000, std::int64_t{1} << 40);
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  const std::int64_t ns = until.tv_nsec + (ms % 1000) * 1000000LL;
+  until.tv_sec += static_cast<time_t>(ms / 1000 + ns / 1000000000LL);
+  until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+  pthread_mutex_lock(&impl_->mutex);
+  std::int32_t result = kSignalled;
+  while (!impl_->signalled) {
+    const int rc = pthread_cond_timedwait(&impl_->cond, &impl_->mutex, &until);
+    if (rc == ETIMEDOUT) {
+      result = impl_->signalled ? kSignalled : kTimeout;
+      break;
+    }
+    if (rc != 0) {
+      result = kFailed;
+      break;
+    }
+  }
+  if (result == kSignalled && !impl_->manualReset) impl_->signalled = false;
+  pthread_mutex_unlock(&impl_->mutex);
+  return result;
+}
+
 std::int32_t Event::wait(std::int64_t timeoutUs) {
   WaitMark waiting;
   pthread_mutex_lock(&impl_->mutex);

@@ -135,6 +135,10 @@ public:
   // runs it out), rounded up to whole milliseconds; -1 waits without
   // time-out. An auto-reset event is reset by the wait it releases.
   std::int32_t wait(std::int64_t timeoutUs = -1);
+  // The same on the monotonic clock, whatever the platform clock: for a
+  // polling pause, which must end on time even while the one thread that
+  // moves a test's manual clock is itself waiting for the poller.
+  std::int32_t waitRealTime(std::int64_t timeoutUs);
 
 private:
   struct Impl;

@@ -245,9 +245,12 @@ public:
   // a fixed pause.
   void signalProgress() { progress_.set(); }
   // Waits until the loader has made progress since the last wait, at most
-  // timeoutUs microseconds (rounded up to whole milliseconds); true when it
-  // did.
-  bool waitForProgress(std::int64_t timeoutUs) { return progress_.wait(timeoutUs) == thread::Event::kSignalled; }
+  // timeoutUs microseconds of real time (rounded up to whole milliseconds;
+  // a manual clock is moved by the very thread that waits here); true when
+  // it did.
+  bool waitForProgress(std::int64_t timeoutUs) {
+    return progress_.waitRealTime(timeoutUs) == thread::Event::kSignalled;
+  }
 
   // Counts for tests and tools.
   std::uint64_t activeCount();

@@ -5,7 +5,11 @@
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/thread_manager.h"
@@ -13,6 +17,8 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/load/pack_archive.h"
 #include "engine/core/load/pack_ref.h"
+#include "engine/core/thread.h"
+#include "platform/clock/clock.h"
 #include "tests/engine/core/load/loader_fixture.h"
 #include "tests/support/pack_archive_writer.h"
 
@@ -174,6 +180,32 @@ TEST_F(LoaderThreads, PackEntriesLoadWhileReferencesComeAndGo) {
     ref.release();
     ASSERT_TRUE(frameUntil([&] { return loader_->findMemoryPack(kMemoryPath) == nullptr; }));
   }
+}
+
+// The game's tests hold the clock still and move it a frame at a time from
+// the frame thread; a synchronous load on that thread waits for the I/O
+// loop, so the loop's pause (and the load's own) must end in real time.
+TEST_F(LoaderThreads, ASynchronousLoadEndsWhileTheManualClockHoldsStill) {
+  ASSERT_TRUE(write("sync.bin", "bytes read while nobody moves the clock"));
+  platform::clock::setManual(true);
+  startLoaderThreads();
+  // The I/O loop has found nothing to do and is in its pause.
+  auto ioWaits = [] {
+    for (const thread::RunningThread& t : thread::runningThreads())
+      if (std::strcmp(t.name, "LoaderIO") == 0) return t.waiting;
+    return false;
+  };
+  while (!ioWaits()) std::this_thread::yield();
+  auto load = std::async(std::launch::async, [] {
+    LH_Binary file;
+    return file.loadSync("sync.bin", 0) == LOAD_STATE_READY && file.getSize() == 39;
+  });
+  const bool ended = load.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  // A load that hangs is released by the clock, so the test ends either way.
+  while (load.wait_for(std::chrono::seconds(0)) != std::future_status::ready) platform::clock::advanceNs(1000000000);
+  platform::clock::setManual(false);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(load.get());
 }
 
 }  // namespace
