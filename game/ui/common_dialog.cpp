@@ -46,11 +46,8 @@ CommonFrexibleDialog* CommonFrexibleDialog::getInstance(std::int32_t index) {
 }
 
 CommonFrexibleDialog::CommonFrexibleDialog(ovn::TaskBase* parent, std::int32_t index)
-    : TaskBase(parent, "CommonFrexibleDialog", 0, 0), index_(index) {}
-
-D2aCommonFrexibleDialog* CommonFrexibleDialog::createView() {
-  if (!view_) view_ = new ("CommonFrexibleDialog::d2aCommonDialog_") D2aCommonFrexibleDialog(this, kLayoutFile);
-  return view_;
+    : TaskBase(parent, "CommonFrexibleDialog", 0, 0), index_(index) {
+  view_ = new ("CommonFrexibleDialog::d2aCommonDialog_") D2aCommonFrexibleDialog(this, kLayoutFile);
 }
 
 CommonFrexibleDialog::~CommonFrexibleDialog() {

@@ -7,14 +7,13 @@
 //
 // It keeps the instance table, the rows a caller builds, the message key,
 // the open and close states and the result. Its view
-// (D2aCommonFrexibleDialog on "dialog_l_dialog_00.d2b", its child task)
-// shows the window; the dialog feeds it the texts, the
+// (D2aCommonFrexibleDialog on "dialog_l_dialog_00.d2b", a child task made
+// by the constructor) shows the window; the dialog feeds it the texts, the
 // positions of the rows and the player's menu keys: up and down move the
 // cursor (wrapping), decide chooses the cursor's button (result cursor +
 // 1), cancel, when allowed, closes with result 0. A dialog without its
 // view opens no window: the building and opening calls skip it and it
-// stays closed. The game makes no view: the start-up notices of a first
-// boot would wait for the player's decide key.
+// stays closed.
 //
 // Threads: the task tree's thread.
 
@@ -63,8 +62,6 @@ public:
   // execute while the pause bits are exactly 0x20 or 0x120.
   void executePaused(float dt) override;
 
-  // Makes the view, its child task, once.
-  D2aCommonFrexibleDialog* createView();
   D2aCommonFrexibleDialog* getView() const { return view_; }
   const FrexibleDialogMetrics& metrics() const { return metrics_; }
   // The height of a row of kind with count lines or buttons (a message

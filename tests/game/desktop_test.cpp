@@ -205,13 +205,15 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
   EXPECT_EQ(height, 36);
 
   // A key held in the window skips the logos. The window manager's close
-  // request is refused until the boot has finished: it is made once a
-  // second until the game ends.
+  // request is refused until the boot has finished, which waits for the
+  // first boot's two notices: the player answers them with Enter and
+  // requests the close, once a second until the game ends.
   client_->focus(id);
   client_->key(XK_space, true);
   int code = -1;
   bool ended = false;
   for (int attempt = 0; attempt < 60 && !ended; ++attempt) {
+    client_->tap(XK_Return);
     client_->requestClose(id);
     ended = game.waitForExit(1s, &code);
   }

@@ -8,21 +8,28 @@
 #include "engine/app/frame_loop.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
+#include "engine/render/device/graphics_device.h"
 #include "engine/text/text_database_system.h"
 #include "game/game_start.h"
 #include "game/save/save_storage.h"
+#include "game/ui/common_dialog.h"
 #include "platform/clock/clock.h"
+#include "platform/input/virtual_board.h"
 #include "platform/window/desktop.h"
 
 namespace vask::test {
 namespace {
 
 // The one-time notices of parts still to come: each goes with the issue
-// that builds its part (the same list as run_over_sample_tree.cmake).
+// that builds its part (the list of run_over_sample_tree.cmake, and the
+// sound device's, which a run without keys never meets).
 constexpr const char* kKnownNotices[] = {
     // A fresh record has no encyclopedia entry open: a stage's loading
     // screen finds no tip to show.
     "[D2ANowLoading] encyclopedia open count 0",
+    // The sound device is not built: the first cue played (the decide of
+    // the first boot's notice, answered by the boot) notes itself once.
+    "[SoundManager]cue SYS_SELECT not played: no sound device",
 };
 
 std::mutex noticeMutex;
@@ -82,17 +89,54 @@ std::int32_t SampleBoot::runUntilStepsDone(std::int32_t limit) {
   for (; run < limit && application_; ++run) {
     const ovn::BootTask* boot = ovn::BootTask::getInstance();
     if (ovn::isBootFinished() || (boot && boot->isFinished())) break;
-    ovn::runFrame();
-    ++frames_;
+    frame();
   }
   return run;
 }
 
 void SampleBoot::runFrames(std::int32_t count) {
-  for (std::int32_t i = 0; i < count && application_; ++i) {
-    ovn::runFrame();
-    ++frames_;
+  for (std::int32_t i = 0; i < count && application_; ++i) frame();
+}
+
+// Enter down for one frame once the dialog takes keys, then up again, as a
+// person at the game's window, which is in front from the dialog's opening
+// on (the keyboard answers the foreground window only).
+void SampleBoot::frame() {
+  constexpr std::uint8_t kEnter = 0x1C;
+  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+  const bool shown = answerDialogs_ && dialog && dialog->state() != 0 && dialog->localInput();
+  if (shown) {
+    if (ovn::GraphicsDevice* device = ovn::GraphicsDevice::getInstance(); device && device->window_) {
+      platform::window::activateWindow(device->window_);
+    }
   }
+  const bool open = dialog && dialog->state() == 2;
+  const bool asks = shown && open && !answered_;
+  answered_ = open && (answered_ || asks);
+  if (enterDown_ || asks) {
+    enterDown_ = !enterDown_;
+    platform::input::board::setKey(kEnter, enterDown_);
+    if (enterDown_) ++dialogsAnswered_;
+  }
+  ovn::runFrame();
+  ++frames_;
+}
+
+bool SampleBoot::answerDialogs(const std::function<void(bool)>& holdDecide, std::int32_t count, std::int32_t limit) {
+  const auto asks = [] {
+    const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(0);
+    return dialog && dialog->state() == 2;
+  };
+  for (std::int32_t n = 0; n < count; ++n) {
+    if (!runUntil(asks, limit)) return false;
+    holdDecide(false);
+    runUntil([] { return false; }, 1);
+    holdDecide(true);
+    runUntil([] { return false; }, 3);
+    holdDecide(false);
+    if (!runUntil([&] { return !asks(); }, limit)) return false;
+  }
+  return true;
 }
 
 bool SampleBoot::runUntil(const std::function<bool()>& done, std::int32_t limit) {

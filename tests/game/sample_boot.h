@@ -38,6 +38,16 @@ public:
   // before each) until done answers true, at most limit; whether it did.
   bool runUntil(const std::function<bool()>& done, std::int32_t limit);
   std::int32_t frames() const { return frames_; }
+  // While on (the default), a common dialog that takes the player's keys
+  // is answered as a player at the keyboard would: Enter (decide, its
+  // first button) once its window is open. A first boot asks two.
+  // A pad in use takes the keyboard's place: answerDialogs answers count
+  // dialogs with it, holdDecide(down) holding or letting go its decide
+  // button (let go a frame, held three, let go); whether each was answered
+  // within limit frames of the manual clock.
+  void setAnswerDialogs(bool on) { answerDialogs_ = on; }
+  bool answerDialogs(const std::function<void(bool)>& holdDecide, std::int32_t count, std::int32_t limit);
+  std::int32_t dialogsAnswered() const { return dialogsAnswered_; }
 
   // Every notice the error list showed so far, each once, in order.
   std::vector<std::string> notices() const;
@@ -52,6 +62,12 @@ private:
   ovn::WindowSettings* windowSettings_ = nullptr;
   ovn::Application* application_ = nullptr;
   std::int32_t frames_ = 0;
+  bool answerDialogs_ = true;
+  bool enterDown_ = false;
+  bool answered_ = false;  // the dialog that is open was answered
+  std::int32_t dialogsAnswered_ = 0;
+
+  void frame();
 };
 
 }  // namespace vask::test

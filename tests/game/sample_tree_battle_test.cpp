@@ -475,6 +475,9 @@ protected:
   bool playIntoTheFirstStage(SampleBoot& boot) {
     pad_ = board::plugXInputPad();
     hold(platform::input::kXInputB);  // the logos give way to held input
+    // The first boot's two notices, answered with B.
+    if (!boot.answerDialogs([this](bool down) { hold(down ? platform::input::kXInputB : 0); }, 2, 3000)) return false;
+    hold(platform::input::kXInputB);
     if (!runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) return false;
     hold(0);
     TitleTask* title = TitleTask::getInstance();

@@ -89,7 +89,10 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   ASSERT_TRUE(boot.started());
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
-  // The logos give way to held input; the opening movie plays.
+  // The logos give way to held input; the first boot's two notices are
+  // answered with B; the opening movie plays.
+  holdB(true);
+  ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, 3000)) << boot.frames();
   holdB(true);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
   holdB(false);
@@ -144,6 +147,8 @@ TEST_F(TitleOnTheBoard, TheLayoutDrawsItsLoopPicturesIntoLayer27) {
   ASSERT_TRUE(boot.started());
   pad_ = board::plugXInputPad();
   ASSERT_NE(pad_, 0u);
+  holdB(true);
+  ASSERT_TRUE(boot.answerDialogs([this](bool down) { holdB(down); }, 2, 3000)) << boot.frames();
   holdB(true);
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
   holdB(false);

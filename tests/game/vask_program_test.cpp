@@ -35,6 +35,13 @@ bool isBootLine(const std::string& text) { return text.find(", boot: ") != std::
 // A status line (the others are the steps of the game's flow).
 bool isStatusLine(const std::string& text) { return text.rfind("frame ", 0) == 0; }
 
+// A first boot's two notices (no save data) wait for the player's decide
+// key: the replay answering them, kept in tests/data/replays.
+const std::string kStartNotices = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/start-notices.replay";
+// The sound device is not built: the first cue played (the decide of the
+// first notice) notes itself once.
+constexpr const char* kNoSoundDevice = "[SoundManager]cue SYS_SELECT not played: no sound device";
+
 class VaskProgram : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -102,40 +109,41 @@ TEST_F(VaskProgram, NothingTheBootReadsHoldsItUp) {
   EXPECT_FALSE(pipes.rescued());
 }
 
-// A close request during the boot is kept until the boot has finished, then
-// honoured: the game ends within 2 s of the boot's end. The boot shows its
-// logos for about 12 s, which this test has to wait for.
+// A close request while the game waits for the first boot's notices (the
+// loading screen shows) is kept until the boot has finished and no loading
+// screen shows, then honoured: the flow goes on to its title and the game
+// ends within 2 s of the loading screen's close. The player answers the
+// first notice at frame 6000 of the replay (seconds of the machine's time,
+// the frames unpaced) and the second 25 frames later.
 TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
-  ChildProcess game(program_, {}, dir_.join("data"));
+  ASSERT_TRUE(dir_.writeFile("late-answers.replay", "6000 Enter press\n6025 Enter press\n"));
+  ChildProcess game(program_, {"--replay", dir_.join("late-answers.replay"), "--seed", "1"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
-  ASSERT_TRUE(game.waitForOutput(", boot: ", 10s));
+  ASSERT_TRUE(game.waitForOutput("frame ", 10s));
   ASSERT_TRUE(game.signal(SIGINT));
-  const std::size_t sent = game.output().size();
+  ASSERT_FALSE(hasLine(game.output(), "sequence: Lounch")) << "the notices were answered before the request";
   int code = -1;
   ASSERT_TRUE(game.waitForExit(60s, &code));
   EXPECT_EQ(code, 0);
-  // The boot went on after the request, and the last of its status lines
-  // (one a second) came at most 3 s before the end.
-  std::size_t next = sent;
-  while (next < game.output().size() && !isStatusLine(game.output()[next].text)) ++next;
-  ASSERT_GT(game.output().size(), next);
-  EXPECT_TRUE(isBootLine(game.output()[next].text)) << game.output()[next].text;
-  ChildProcess::Clock::time_point lastBootLine{};
+  ChildProcess::Clock::time_point closed{};
   for (const ChildProcess::Line& line : game.output()) {
-    if (isBootLine(line.text)) lastBootLine = line.at;
+    if (line.text == "loading screen: closed") closed = line.at;
   }
-  EXPECT_LE(game.endedAt() - lastBootLine, 3s);
+  ASSERT_TRUE(hasLine(game.output(), "sequence: Title")) << "the flow did not go on after the request";
+  ASSERT_NE(closed, ChildProcess::Clock::time_point{}) << "the loading screen never closed";
+  EXPECT_LE(game.endedAt() - closed, 3s);
 }
 
-// Without a request the game runs through its boot (the logos take about
-// 12 s) into its flow of scenes and on; a SIGINT then ends it with exit code
-// 0. Beside its status lines it prints each step of the flow: the start-up
-// result of the save data (2: a fresh tree has no save file), then each scene
-// it starts, the launch scene and the title, where it waits, and each movie
-// the title plays; the status line names the running scene and the title's
-// states. The frame limit lies far beyond the run.
+// Without a request the game runs through its boot into its flow of scenes
+// and on, once the player has answered the first boot's two notices (the
+// replay does); a SIGINT then ends it with exit code 0. Beside its status
+// lines it prints each step of the flow: the start-up result of the save
+// data (2: a fresh tree has no save file), then each scene it starts, the
+// launch scene and the title, where it waits, and each movie the title
+// plays; the status line names the running scene and the title's states.
+// The frame limit lies far beyond the run.
 TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
-  ChildProcess game(program_, {"--frames", "100000"}, dir_.join("data"));
+  ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.waitForOutput("title: movie title_op", 60s))
       << "the game ended or stalled before its title's opening movie";
@@ -175,8 +183,10 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   const std::string& last = game.output().back().text;
   ASSERT_TRUE(isStatusLine(last)) << last;
   EXPECT_LT(std::stol(last.substr(6)), 100000) << last;
-  // No notice at all.
-  for (const ChildProcess::Line& line : game.errors()) ADD_FAILURE() << line.text;
+  // No notice but the sound device's.
+  for (const ChildProcess::Line& line : game.errors()) {
+    if (line.text != kNoSoundDevice) ADD_FAILURE() << line.text;
+  }
 }
 
 // A replay is read before anything starts: a bad one ends the program with

@@ -62,6 +62,8 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     background.borders[2] = m.topBorder;
     background.borders[3] = m.bottomBorder;
     background.sliceTexture[0] = background.sliceTexture[1] = 64;
+    // Faded out by the end of "out", as the closed window stays on it.
+    background.color[0].keys = {{0, 255.0f, 0}, {36, 255.0f, 0}, {42, 0.0f, 0}};
     layout.objects = {background,
                       keyed(2, 2, "n_bg_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
                       keyed(2, 3, "n_detail_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
@@ -115,10 +117,13 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
                       message(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
                       message(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),
                       margin(4, "t_margin_upper_00", m.buttonMargins[0], columnLength),
-                      margin(5, "t_margin_lower_00", m.buttonMargins[1], columnLength),
-                      reference(6, "com_g_eff_cyber_00", columnLength),
-                      reference(7, "com_g_eff_cyber_00", columnLength)};
+                      margin(5, "t_margin_lower_00", m.buttonMargins[1], columnLength)};
+    if (m.buttonEffects) {
+      column.objects.push_back(reference(6, "com_g_eff_cyber_00", columnLength));
+      column.objects.push_back(reference(7, "com_g_eff_cyber_00", columnLength));
+    }
     files.push_back(file("dialog_g_btn_select_00", column));
+    if (!m.buttonEffects) return files;
     // The effect's two layers, each with the labels its actions play.
     D2bLayout effect;
     effect.sections = {{"loop", 0, 10}};

@@ -7,7 +7,8 @@
 //
 // Window sections: "in" 0-6, "loop" 6-36, "out" 36-42. Column sections:
 // "to_active" 0-4, "loop_active" 4-20, "to_passive" 20-24, "loop_passive"
-// 24-40, "exe_active_btndown" 40-44, "exe_active_btnup" 44-50.
+// 24-40, "exe_active_btndown" 40-44, "exe_active_btnup" 44-50. The
+// window's background fades out over the last frames of "out".
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,10 @@ struct DialogLayoutMeasures {
   float ruleRows[2] = {0.0f, 40.0f};        // y of "n_multi_rule_00", "_01"
   float ruleMargins[3] = {8.0f, 10.0f, 200.0f};   // upper, lower, height
   float dressMargins[3] = {6.0f, 7.0f, 120.0f};   // upper, lower, height
+  // The column's two button effects ("com_g_eff_cyber_00", each with its
+  // layers "com_p_eff_cyber_00" and "_01"); without them the column's
+  // effects stay unbound.
+  bool buttonEffects = true;
 };
 
 // Every file of the window and its column, the window first.

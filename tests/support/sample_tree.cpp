@@ -36,6 +36,7 @@ std::vector<SampleFile> buildSampleTree() {
   detail::addEnemyAreaFiles(files);
   detail::addBattleFiles(files);
   detail::addMenuFiles(files);
+  detail::addDialogFiles(files);
   detail::addSceneFiles(files);
   return files;
 }

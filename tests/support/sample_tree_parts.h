@@ -41,6 +41,8 @@ void addBattleFiles(SampleFiles& files);
 std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel);
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
+// The common dialog's window and button layouts.
+void addDialogFiles(SampleFiles& files);
 // The scene-effect sets, the jamming fog texture, the blood model and the
 // 2D filters' texture and layout.
 void addSceneFiles(SampleFiles& files);

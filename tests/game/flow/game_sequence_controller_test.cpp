@@ -95,7 +95,6 @@ protected:
 
 TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneRuns) {
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
-  dialog->createView();
   controller_ = GameSequenceController::createInstance(&root_);
   ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
   EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_boot"));
@@ -118,7 +117,6 @@ TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneR
 TEST_F(GameSequenceControllerTest, BrokenDataShowsItsNoticeAndIsDeleted) {
   saveFile(4, PlayTime{3, 0, 0.0f});
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
-  dialog->createView();
   controller_ = GameSequenceController::createInstance(&root_);
   ASSERT_TRUE(runUntil([&] { return isDialogOpen(0); }));
   EXPECT_EQ(dialog->messageId(), nameId("SYS_MENU_save_load_broken_data"));
@@ -468,7 +466,6 @@ TEST_F(TitleFlowTest, IdleTimersAndTheCursorWithoutMovies) {
 TEST_F(TitleFlowTest, DialogsConfirmNewGameOverASaveAndExit) {
   savedGame();
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
-  dialog->createView();
   TitleTask* title = titleMenu();
   EXPECT_EQ(title->cursor(), TitleTask::kButtonLoad);
 

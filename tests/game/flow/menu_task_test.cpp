@@ -87,9 +87,7 @@ protected:
     ASSERT_TRUE(runUntil([&] { return menu.currentPageState() == MenuPageBase::kStateActive; }));
   }
   CommonFrexibleDialog* dialog() {
-    CommonFrexibleDialog* made = CommonFrexibleDialog::getInstance(0);
-    if (made && !made->getView()) made->createView();
-    return made;
+    return CommonFrexibleDialog::getInstance(0);
   }
   void answer(std::int32_t result) {
     dialog()->setResult(result);

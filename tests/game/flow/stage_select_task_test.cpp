@@ -271,7 +271,6 @@ TEST_F(StageSelectTaskTest, StartPointDialogChoosesTheStep) {
   record_.recordStageResult(nameId("st001"), 1, 0, 2);
   record_.recordStageResult(nameId("st002"), 1, 0, 2);
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
-  dialog->createView();
   struct Case {
     const char* stage;
     std::int32_t button;
@@ -318,7 +317,6 @@ TEST_F(StageSelectTaskTest, ReturnDialogLeavesToTheMainMenu) {
   unlock({"st001"});
   record_.setLastSmallMapStage(nameId("st001"));
   CommonFrexibleDialog* dialog = CommonFrexibleDialog::createInstance(&root_, 0);
-  dialog->createView();
   auto& ends = listen(1);
   StageSelectTask* task = openSelect();
   // The dialog's window posts its cursor on the same category.

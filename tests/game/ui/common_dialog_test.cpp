@@ -34,7 +34,6 @@ protected:
     for (const ovn::test::DialogLayoutFile& file : ovn::test::dialogLayoutFiles()) addFile(file.name, file.bytes);
     dialog_ = CommonFrexibleDialog::createInstance(root_, 0);
     ASSERT_NE(dialog_, nullptr);
-    dialog_->createView();
   }
   void TearDown() override {
     root_->destroyNow();
@@ -84,7 +83,6 @@ TEST_F(CommonDialogTest, OneInstancePerSlotWithItsView) {
   EXPECT_EQ(CommonFrexibleDialog::createInstance(root_, -1), nullptr);
   EXPECT_EQ(dialog_->parent(), root_);
   ASSERT_NE(dialog_->getView(), nullptr);
-  EXPECT_EQ(dialog_->createView(), dialog_->getView());
   EXPECT_EQ(dialog_->getView()->parent(), dialog_);
   EXPECT_FALSE(dialog_->query());  // the view is not active yet
   ASSERT_TRUE(ready());
@@ -187,7 +185,6 @@ TEST_F(CommonDialogTest, RowsAreStackedInTheWindow) {
 // closes every instance at once and keeps the rows.
 TEST_F(CommonDialogTest, DecisionCancelRowAndClosingAll) {
   CommonFrexibleDialog* extra = CommonFrexibleDialog::createInstance(root_, 1);
-  extra->createView();
   ASSERT_TRUE(ready());
   resetDialog(0);
   setDialogMessageId(9, 0);
