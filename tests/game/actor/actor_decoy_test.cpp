@@ -216,7 +216,10 @@ TEST_F(DecoyTest, ADefinitionWithoutAModelAsksForNoLoad) {
   EXPECT_EQ(decoy_->getModel(), nullptr);
   ASSERT_NE(decoy_->getMoveCollision(), nullptr);
   EXPECT_FLOAT_EQ(decoy_->getMoveCollision()->getRadius(), 0.4f);
-  EXPECT_EQ(ovn::test::countErrorNotices("LoadError", true), 0);
+  // The game task's common dialog finds no window layouts here: only the
+  // other load errors count.
+  const int dialogLayouts = ovn::test::countErrorNotices("LoadError: resource/common/d2anime/dialog_", true);
+  EXPECT_EQ(ovn::test::countErrorNotices("LoadError", true) - dialogLayouts, 0);
 }
 
 TEST_F(DecoyTest, TheDecoysOfAnOwnerGoWithItAndThoseOfAGoneOwner) {
