@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "engine/core/name_id.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "tests/game/rules/script_host_fixture.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask::test {
 namespace mission_chara_test {
@@ -34,8 +39,32 @@ struct Post {
 
 class MissionCharaTest : public ScriptHostTest {
 protected:
+  void TearDown() override {
+    if (heroData_) destroyHeroData();
+    ScriptHostTest::TearDown();
+  }
+  // Hero 5 whose boss-appearance event (field 5 of its hero entry) is
+  // "ev_boss_ch005".
+  void loadHeroData() {
+    heroData_ = true;
+    using ovn::test::DbRecord;
+    DbRecord path = DbRecord(760).text(0, "ch005");
+    path.text(32, "ch005.chr").text(112, "c05_00").text(192, "Name c05_00");
+    path.text(744, "ev_boss_ch005");
+    const auto file = ovn::test::writeKeyedRecordFile(
+        10, {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch005"), DbRecord(256)}),
+             ovn::test::heroComboTable({}), ovn::test::heroPathTable({path})});
+    platform::file::addMemoryFile(HeroDB::kParameterPath, file.bytes.data(), file.bytes.size());
+    startDatabaseLoad();
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int i = 0; i < 1000 && loadHeroDatabases(); ++i) {
+      for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+    }
+    ASSERT_STREQ(heroEntryName(5, 0, 5), "ev_boss_ch005.event");
+  }
   // Runs body in the auto-started control "M/C" with a roster of one
-  // master ("master", kind 301) and one ally ("ally", kind 40); the posts
+  // master ("master", kind 301), one ally ("ally", kind 40) and a boss
+  // ("boss", kind 5); the posts
   // of the control's commands (codes from 40000) in order.
   std::vector<messageData> posts(const std::string& body) {
     addScript("ms_chara.luac", "function startRegisterMission()\n"
@@ -46,7 +75,7 @@ protected:
     EXPECT_NE(host, nullptr);
     if (!host) return {};
     ovn::SimpleVector<CharaData> roster;
-    for (const auto& [name, kind] : {std::pair{"master", 301}, std::pair{"ally", 40}}) {
+    for (const auto& [name, kind] : {std::pair{"master", 301}, std::pair{"ally", 40}, std::pair{"boss", 5}}) {
       CharaData entry;
       entry.charaId_ = kind;
       std::snprintf(entry.charaName, sizeof entry.charaName, "%s", name);
@@ -74,6 +103,8 @@ protected:
       EXPECT_EQ(list(got[n].data.bools), w.b) << what << " #" << n;
     }
   }
+
+  bool heroData_ = false;
 };
 
 TEST_F(MissionCharaTest, EachFunctionPostsItsPayload) {
@@ -195,17 +226,29 @@ TEST_F(MissionCharaTest, ABossAppearsWithItsEventOrWithoutOne) {
   // character's BGM; the lead (kind 7) has no hero entry here, so only its
   // placement is made.
   const std::vector<messageData> got = posts(
-      "  AddCommandAppearBoss('M', 'C', 'boss', 'ar')\n"
+      "  AddCommandAppearBoss('M', 'C', 'stranger', 'ar')\n"
       "  AddCommandAppearBossWithSpawnPoint('M', 'C', 'lead_hero', 'ar', 'pt')\n");
   const std::int32_t event = id("en_ch004_01.event");
   expectPosts(got,
-              {{100035, {event, id("boss"), id("ar")}, {-1}},
-               {200043, {id("boss"), id("ar"), 0}},
+              {{100035, {event, id("stranger"), id("ar")}, {-1}},
+               {200043, {id("stranger"), id("ar"), 0}},
                {200043, {id("lead_hero"), id("ar"), id("pt")}}},
               "the boss");
   EXPECT_TRUE(events->hasLoader("en_ch004_01.event"));
   EXPECT_EQ(events->loaderCount(), 1u);
   EXPECT_EQ(events->findEventBgm(ovn::crc32String("en_ch004_01.event")), -1);
+}
+
+TEST_F(MissionCharaTest, AKnownBossPlaysTheEventOfItsHeroEntryWithItsMusic) {
+  loadHeroData();
+  Event3dManager* events = Event3dManager::createInstance(&root_);
+  ASSERT_NE(events, nullptr);
+  const std::vector<messageData> got = posts("  AddCommandAppearBoss('M', 'C', 'boss', 'ar')\n");
+  expectPosts(got,
+              {{100035, {id("ev_boss_ch005.event"), id("boss"), id("ar")}, {5}}, {200043, {id("boss"), id("ar"), 0}}},
+              "the boss");
+  EXPECT_TRUE(events->hasLoader("ev_boss_ch005.event"));
+  EXPECT_EQ(events->findEventBgm(ovn::crc32String("ev_boss_ch005.event")), 5);
 }
 
 TEST_F(MissionCharaTest, TheLeadsOwnBuffLeavesTheStalemateOutAndALoadRequestOpensAPhase) {
