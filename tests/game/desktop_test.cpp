@@ -212,10 +212,14 @@ TEST_F(Desktop, TheProgramOpensItsWindowAndTheWindowManagersCloseEndsIt) {
   client_->key(XK_space, true);
   int code = -1;
   bool ended = false;
+  // Enter is held for half a second and let go for another: a tap's press
+  // and release can both fall between two of the game's input samples.
   for (int attempt = 0; attempt < 60 && !ended; ++attempt) {
-    client_->tap(XK_Return);
+    client_->key(XK_Return, true);
+    ended = game.waitForExit(500ms, &code);
+    client_->key(XK_Return, false);
     client_->requestClose(id);
-    ended = game.waitForExit(1s, &code);
+    if (!ended) ended = game.waitForExit(500ms, &code);
   }
   client_->key(XK_space, false);
   ASSERT_TRUE(ended) << "the game never ended";
