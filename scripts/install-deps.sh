@@ -16,6 +16,7 @@ packages=(
   libpng-dev
   libimgui-dev
   libunibreak-dev
+  libopenal-dev
   libosmesa6-dev
   libopencv-dev
   libboost-dev libsigc++-3.0-dev

@@ -66,7 +66,7 @@ void VideoPlayer::open() {
     state_ = kIdle;
     return;
   }
-  if (!player->device()) player->createDevice(ovn::VideoDeviceConfig());
+  if (!player->device()) ovn::VideoDeviceCri::createInstance(ovn::VideoDeviceConfig());
   player->open(path, width_, height_, renderLayer_, kOpenValue0, kOpenValue1);
   state_ = kPreparing;
 }

@@ -1,5 +1,6 @@
 #include "engine/sound/video_player.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/load/loader.h"
@@ -28,16 +29,7 @@ void VideoPlayer::destroyInstance() {
   instance = nullptr;
 }
 
-VideoPlayer::~VideoPlayer() { destroyDevice(); }
-
-VideoDevice* VideoPlayer::createDevice(const VideoDeviceConfig& config) {
-  destroyDevice();
-  void* block = memory::allocateFrom(sizeof(VideoDeviceCri), "VideoDeviceCri", memory::getCurrentAllocator());
-  if (block) device_ = new (block) VideoDeviceCri(config);
-  return device_;
-}
-
-void VideoPlayer::destroyDevice() {
+VideoPlayer::~VideoPlayer() {
   if (!device_) return;
   device_->~VideoDevice();
   memory::release(device_);
@@ -67,9 +59,44 @@ void VideoPlayer::update(float dt) {
   if (device_) device_->update(dt);
 }
 
-void VideoPlayer::draw() {
-  if (device_) device_->draw();
+void VideoPlayer::setDrawEnable(std::uint8_t enable) {
+  if (device_) device_->drawEnable_ = enable;
 }
+
+void VideoPlayer::setDrawColor(const float color[4]) {
+  if (device_ && color) std::memcpy(device_->drawColor_, color, sizeof device_->drawColor_);
+}
+
+void VideoPlayer::setBackColor(const float color[4]) {
+  if (device_ && color) std::memcpy(device_->backColor_, color, sizeof device_->backColor_);
+}
+
+void VideoPlayer::draw() {
+  if (!device_) return;
+  device_->draw();
+  if (showDebugInfo_) device_->drawDebugInfo();
+}
+
+void VideoPlayer::setPause(bool paused) {
+  if (device_) device_->setPause(paused);
+}
+
+void VideoPlayer::setSpeed(std::int32_t code) {
+  if (device_) device_->setSpeed(code);
+}
+
+void VideoPlayer::seek(std::uint64_t milliseconds) {
+  if (device_) device_->seek(milliseconds);
+}
+
+void VideoPlayer::setVolume(float volume) {
+  if (device_) device_->setVolume(volume);
+}
+
+bool VideoPlayer::isPaused() const { return device_ && device_->isPaused(); }
+std::uint64_t VideoPlayer::getTimeMs() const { return device_ ? device_->getTimeMs() : 0; }
+Texture* VideoPlayer::getTexture() const { return device_ ? &device_->getTexture() : nullptr; }
+Texture* VideoPlayer::getAuxTexture() const { return device_ ? &device_->getAuxTexture() : nullptr; }
 
 void VideoPlayer::uploadFrame() {
   if (device_) device_->uploadFrame();

@@ -8,8 +8,9 @@
 
 namespace ovn {
 
+class Texture;
 class VideoDevice;
-struct VideoDeviceConfig;
+class VideoDeviceCri;
 
 class VideoPlayer {
 public:
@@ -19,10 +20,7 @@ public:
   // Deletes the singleton with its device.
   static void destroyInstance();
 
-  // Makes a VideoDeviceCri (tag "VideoDeviceCri") the player's device,
-  // replacing any earlier one.
-  VideoDevice* createDevice(const VideoDeviceConfig& config);
-  void destroyDevice();
+  // The device; VideoDeviceCri::createInstance makes it.
   VideoDevice* device() const { return device_; }
 
   // Resolves path through the loader's path resolution into 256 bytes and
@@ -33,21 +31,38 @@ public:
   // Requests playback from the start at depth 0.
   void play();
   void setDepth(float depth);
+  void setDrawEnable(std::uint8_t enable);
+  // RGBA, 0 to 1.
+  void setDrawColor(const float color[4]);
+  void setBackColor(const float color[4]);
   void update(float dt);
+  // The device's draw, then its debug text when showDebugInfo_ is set.
   void draw();
   void uploadFrame();
   void stop();
   // stop, release, and the device no longer counts as opened.
   void close();
 
-  // Device queries; false without a device.
+  void setPause(bool paused);
+  void setSpeed(std::int32_t code);
+  void seek(std::uint64_t milliseconds);
+  void setVolume(float volume);
+
+  // Device queries; false (0, null) without a device.
   bool isReady() const;
   bool isPlaying() const;
+  bool isPaused() const;
   bool isEnd() const;
+  std::uint64_t getTimeMs() const;
+  Texture* getTexture() const;
+  Texture* getAuxTexture() const;
+
+  std::uint8_t showDebugInfo_ = 0;
 
   virtual ~VideoPlayer();
 
 private:
+  friend class VideoDeviceCri;
   VideoPlayer() = default;
   VideoPlayer(const VideoPlayer&) = delete;
   VideoPlayer& operator=(const VideoPlayer&) = delete;

@@ -15,7 +15,6 @@ namespace platform::movie {
 struct Player {
   std::string path;
   Status status = kStatusStop;
-  bool fileReadable = false;
   bool headerRequested = false;
   bool prepareRequested = false;
   bool paused = false;
@@ -24,38 +23,67 @@ struct Player {
   std::uint32_t framesPlayed = 0;
   std::uint32_t framesTotal = 0;
   bool frameWaiting = false;
+  bool headerOk = false;
+  std::uint32_t headerWidth = 0;
+  std::uint32_t headerHeight = 0;
+  std::uint32_t headerFrames = 0;
+  std::uint32_t rate = 30;
+  std::int32_t speedNumerator = 1;
+  std::int32_t speedDenominator = 1;
+  float volume = 1.0f;
 };
 
 namespace {
 
-constexpr std::uint32_t kDefaultWidth = 64;
-constexpr std::uint32_t kDefaultHeight = 36;
-constexpr std::uint32_t kDefaultFrames = 30;
-constexpr std::uint8_t kGrey = 0x80;
-
 int initCount = 0;
 std::vector<Player*> players;
 Faults faults;
-std::uint32_t shapeWidth = kDefaultWidth;
-std::uint32_t shapeHeight = kDefaultHeight;
-std::uint32_t shapeFrames = kDefaultFrames;
+LibraryRecord library;
 
-bool canRead(const std::string& path) {
-  const int fd = platform::file::openRegular(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
+std::uint32_t readU32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Reads and checks the header of the file at path into player.
+void readHeader(Player& player) {
+  player.headerOk = false;
+  if (player.path.empty()) return;
+  const int fd = platform::file::openRegular(player.path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  std::uint8_t header[kMovieHeaderSize];
+  std::size_t got = 0;
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   ::close(fd);
-  return true;
+  if (got < sizeof header || std::memcmp(header, kMovieMagic, 4) != 0 || readU32(header + 4) != kMovieVersion) return;
+  const std::uint32_t width = readU32(header + 8);
+  const std::uint32_t height = readU32(header + 12);
+  const std::uint32_t frames = readU32(header + 16);
+  const std::uint32_t rate = readU32(header + 20);
+  if (width == 0 || width > kMaxMovieSide || height == 0 || height > kMaxMovieSide || frames == 0 ||
+      frames > kMaxMovieFrames || rate == 0 || rate > kMaxMovieRate) {
+    return;
+  }
+  player.headerWidth = width;
+  player.headerHeight = height;
+  player.headerFrames = frames;
+  player.rate = rate;
+  player.headerOk = true;
 }
 
 void step(Player& player) {
   switch (player.status) {
     case kStatusDecodeHeader:
-      if (!player.fileReadable || faults.failHeader) {
+      if (!player.headerOk || faults.failHeader) {
         player.status = kStatusError;
       } else {
-        player.width = shapeWidth;
-        player.height = shapeHeight;
-        player.framesTotal = shapeFrames;
+        player.width = player.headerWidth;
+        player.height = player.headerHeight;
+        player.framesTotal = player.headerFrames;
         player.status = kStatusWaitPrepare;
       }
       break;
@@ -77,6 +105,12 @@ void step(Player& player) {
 }
 
 }  // namespace
+
+void setAllocator(Allocate allocate, Release release, void*) { library.allocatorSet = allocate && release; }
+void setUpH264() { library.h264 = true; }
+void setLibrarySetting(std::int32_t value) { library.setting = value; }
+void setGlobalValue(float value) { library.globalValue = value; }
+LibraryRecord libraryRecord() { return library; }
 
 void initialize() { ++initCount; }
 void finalize() {
@@ -106,10 +140,13 @@ void destroyPlayer(Player* player) {
   delete player;
 }
 
+void setPlayerAllocator(Player*, std::int32_t) {}
+void setPlayerSettings(Player*, std::int32_t, std::int32_t, std::int32_t) {}
+
 void setFile(Player* player, const char* path) {
   if (!player) return;
   player->path = path ? path : "";
-  player->fileReadable = !player->path.empty() && canRead(player->path);
+  readHeader(*player);
 }
 
 void decodeHeader(Player* player) {
@@ -148,7 +185,7 @@ bool getMovieInfo(const Player* player, std::uint32_t* width, std::uint32_t* hei
 bool getFrame(Player* player, FrameInfo* info) {
   if (!player || !player->frameWaiting) return false;
   if (info) {
-    info->width = player->width;
+    info->width = player->width + (faults.widerFrames ? 1 : 0);
     info->height = player->height;
     info->frameNumber = player->framesPlayed - 1;
   }
@@ -159,8 +196,11 @@ bool copyFrame(Player* player, void* pixels, std::uint64_t size, std::uint32_t p
   if (!player || !player->frameWaiting || !pixels) return false;
   const std::uint64_t row = std::uint64_t{player->width} * 4;
   if (pitch < row || size < std::uint64_t{pitch} * player->height) return false;
+  // A flat picture whose grey level follows the frame number, so that
+  // frames drawn one after the other can be told apart.
+  const auto level = static_cast<std::uint8_t>(0x40 + (player->framesPlayed * 4) % 0x80);
   for (std::uint32_t y = 0; y < player->height; ++y) {
-    std::memset(static_cast<std::uint8_t*>(pixels) + std::uint64_t{pitch} * y, kGrey, row);
+    std::memset(static_cast<std::uint8_t*>(pixels) + std::uint64_t{pitch} * y, level, row);
   }
   return true;
 }
@@ -173,17 +213,44 @@ std::uint32_t framesLeft(const Player* player) {
   return player && player->framesTotal > player->framesPlayed ? player->framesTotal - player->framesPlayed : 0;
 }
 
-void setFaults(const Faults& value) { faults = value; }
-
-void setMovieShape(std::uint32_t width, std::uint32_t height, std::uint32_t frames) {
-  shapeWidth = width;
-  shapeHeight = height;
-  shapeFrames = frames;
+void setSpeed(Player* player, std::int32_t numerator, std::int32_t denominator) {
+  if (!player) return;
+  player->speedNumerator = numerator;
+  player->speedDenominator = denominator;
 }
+
+void getSpeed(const Player* player, std::int32_t* numerator, std::int32_t* denominator) {
+  if (numerator) *numerator = player ? player->speedNumerator : 0;
+  if (denominator) *denominator = player ? player->speedDenominator : 0;
+}
+
+void setVolume(Player* player, float volume) {
+  if (player) player->volume = volume;
+}
+
+float getVolume(const Player* player) { return player ? player->volume : 0.0f; }
+
+void getTime(const Player* player, std::uint64_t* count, std::uint64_t* unit) {
+  if (count) *count = player ? player->framesPlayed : 0;
+  if (unit) *unit = player ? player->rate : 0;
+}
+
+std::uint32_t timeToFrame(const Player* player, std::uint64_t time, std::uint64_t unit) {
+  if (!player || unit == 0) return 0;
+  const std::uint64_t frame = time / unit * player->rate + time % unit * player->rate / unit;
+  return frame > kMaxMovieFrames ? kMaxMovieFrames : static_cast<std::uint32_t>(frame);
+}
+
+void seekFrame(Player* player, std::uint32_t frame) {
+  if (!player) return;
+  player->framesPlayed = player->framesTotal && frame > player->framesTotal ? player->framesTotal : frame;
+}
+
+void setFaults(const Faults& value) { faults = value; }
 
 void resetSettings() {
   faults = Faults();
-  setMovieShape(kDefaultWidth, kDefaultHeight, kDefaultFrames);
+  library = LibraryRecord();
 }
 
 }  // namespace platform::movie

@@ -20,6 +20,17 @@ enum Status : std::int32_t {
   kStatusError = 7,
 };
 
+// Movie header (the stand-in's own ".usm" form, little-endian; writer
+// tests/support/movie_writer.h): "VUSM", u32 version 1, u32 width and u32
+// height (1..4096), u32 frames (1..1000000), u32 frames a second (1..240).
+// A file that does not start with a whole header ends in the error status.
+inline constexpr char kMovieMagic[4] = {'V', 'U', 'S', 'M'};
+inline constexpr std::uint32_t kMovieVersion = 1;
+inline constexpr std::uint32_t kMovieHeaderSize = 24;
+inline constexpr std::uint32_t kMaxMovieSide = 4096;
+inline constexpr std::uint32_t kMaxMovieFrames = 1000000;
+inline constexpr std::uint32_t kMaxMovieRate = 240;
+
 struct Player;
 
 struct FrameInfo {
@@ -29,7 +40,14 @@ struct FrameInfo {
 };
 
 // Library: initialise and finalise (counted), and the per-frame processing
-// that advances every player one step.
+// that advances every player one step. The allocation pair, the H.264
+// decoder set-up, the library setting and the global value are only kept.
+using Allocate = void* (*)(void* context, std::uint32_t size);
+using Release = void (*)(void* context, void* block);
+void setAllocator(Allocate allocate, Release release, void* context);
+void setUpH264();
+void setLibrarySetting(std::int32_t value);
+void setGlobalValue(float value);
 void initialize();
 void finalize();
 void executeMain();
@@ -38,6 +56,12 @@ bool isInitialized();
 // Player life. createPlayer returns null before initialize.
 Player* createPlayer();
 void destroyPlayer(Player* player);
+// The player's allocation callbacks (with their value) and its three
+// settings: kept only.
+void setPlayerAllocator(Player* player, std::int32_t value);
+void setPlayerSettings(Player* player, std::int32_t first, std::int32_t second, std::int32_t third);
+// Reads the movie's header now (a file that cannot be read or holds no
+// whole header makes header decoding end in the error status).
 void setFile(Player* player, const char* path);
 void decodeHeader(Player* player);
 void prepare(Player* player);
@@ -55,16 +79,36 @@ bool copyFrame(Player* player, void* pixels, std::uint64_t size, std::uint32_t p
 void releaseFrame(Player* player);
 // Frames the movie still has to play.
 std::uint32_t framesLeft(const Player* player);
+// Playback speed as a fraction (kept; frames still come one a step).
+void setSpeed(Player* player, std::int32_t numerator, std::int32_t denominator);
+void getSpeed(const Player* player, std::int32_t* numerator, std::int32_t* denominator);
+void setVolume(Player* player, float volume);
+float getVolume(const Player* player);
+// The movie time as (count, unit): frames played at frames a second.
+void getTime(const Player* player, std::uint64_t* count, std::uint64_t* unit);
+// The frame at time (in 1/unit seconds); 0 for a unit of 0.
+std::uint32_t timeToFrame(const Player* player, std::uint64_t time, std::uint64_t unit);
+// The frame the next start plays from (at most the movie's frames).
+void seekFrame(Player* player, std::uint32_t frame);
 
 // Switches for tests; they stay until changed.
 struct Faults {
   bool failHeader = false;
   bool failPrepare = false;
   bool ignoreStop = false;
+  // Decoded frames are one pixel wider than the movie information says.
+  bool widerFrames = false;
 };
 void setFaults(const Faults& faults);
-void setMovieShape(std::uint32_t width, std::uint32_t height, std::uint32_t frames);
-// Restores the default shape and clears the faults.
+// Clears the faults and what the library keeps.
 void resetSettings();
+// What the library keeps (tests).
+struct LibraryRecord {
+  bool allocatorSet = false;
+  bool h264 = false;
+  std::int32_t setting = 0;
+  float globalValue = 0.0f;
+};
+LibraryRecord libraryRecord();
 
 }  // namespace platform::movie

@@ -15,6 +15,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/efp_package_writer.h"
+#include "tests/support/movie_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -338,10 +339,10 @@ void addMenuFiles(SampleFiles& files) {
   add(files, database + "basecamp/basecamp.bin", basecampFile());
   add(files, database + "basecamp/myroom_text.bin", myroomFile());
   add(files, database + "network/user_title.bin", userTitleFile());
-  // The title's movies, opened once the title runs; the movie kit here only
-  // checks that they can be read.
-  add(files, "resource/target/win/video/title_op.usm", textBytes("movie"), SampleUse::kLate);
-  add(files, "resource/target/win/video/title_loop.usm", textBytes("movie"), SampleUse::kLate);
+  // The title's movies, opened once the title runs: headers of the movie
+  // kit stand-in (600 frames of 64 x 36).
+  add(files, "resource/target/win/video/title_op.usm", writeMovie(64, 36, 600), SampleUse::kLate);
+  add(files, "resource/target/win/video/title_loop.usm", writeMovie(64, 36, 600), SampleUse::kLate);
   // The title theme's cue sheet (slot 12), loaded with the title.
   add(files, "resource/target/win/sound/binary/maintheme.acb", writeLoopingCueSheet("BGM_MAINTHEME_M", false),
       SampleUse::kLate);

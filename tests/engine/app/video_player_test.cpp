@@ -7,6 +7,7 @@
 #include "engine/sound/video_device.h"
 #include "engine/sound/video_player.h"
 #include "platform/movie/movie.h"
+#include "tests/support/movie_writer.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask {
@@ -18,12 +19,11 @@ class VideoPlayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_FALSE(temp_.path().empty());
-    ASSERT_TRUE(temp_.writeFile("resource/target/win/video/logo.usm", std::string("movie")));
+    ASSERT_TRUE(temp_.writeFile("resource/target/win/video/logo.usm", ovn::test::writeMovie(16, 9, 5)));
     cwd_ = std::make_unique<ovn::test::CurrentDirectoryScope>(temp_.path());
     ASSERT_TRUE(cwd_->entered());
     task_ = VideoPlayer::createInstance(&parent_);
     ASSERT_NE(task_, nullptr);
-    movie::setMovieShape(16, 9, 5);
   }
   void TearDown() override {
     parent_.destroyChildren();
@@ -101,7 +101,7 @@ TEST_F(VideoPlayerTest, StopRequestsEndTheMovieFromEveryStateBeforePlaying) {
     task_->requestStop();
     task_->update(1.0f / 30.0f);
     EXPECT_TRUE(task_->isStopping());
-    EXPECT_EQ(device()->framesTaken(), 0);
+    EXPECT_EQ(device()->framesUploaded(), 0);
     EXPECT_TRUE(updateUntil(VideoPlayer::kIdle, 100));
     EXPECT_EQ(ovn::VideoPlayer::getInstance(), nullptr);
   }
@@ -127,24 +127,6 @@ TEST_F(VideoPlayerTest, AMovieThatCannotBeOpenedEndsInsteadOfStalling) {
     EXPECT_FALSE(task_->isPrepared());
     EXPECT_EQ(ovn::VideoPlayer::getInstance(), nullptr);
   }
-}
-
-TEST(VideoDevice, DummyPlaybackLastsFiveSecondsOfUpdates) {
-  ovn::VideoDevice device{ovn::VideoDeviceConfig()};
-  device.open("movie.usm", 30);
-  device.update(0.0f);
-  EXPECT_TRUE(device.isReady());
-  device.playRequested_ = 1;
-  EXPECT_FALSE(device.isReady());
-  device.update(0.0f);
-  EXPECT_TRUE(device.isPlaying());
-  for (int i = 0; i < 49; ++i) device.update(0.1f);
-  EXPECT_TRUE(device.isPlaying());
-  device.update(0.11f);
-  EXPECT_TRUE(device.isEnd());
-  device.opened_ = 0;
-  device.update(0.0f);
-  EXPECT_EQ(device.state(), ovn::VideoDevice::kNone);
 }
 
 }  // namespace

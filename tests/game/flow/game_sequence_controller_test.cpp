@@ -38,6 +38,7 @@
 #include "platform/window/message.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/movie_writer.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
@@ -352,11 +353,10 @@ class TitleFlowTest : public GameSequenceControllerTest {
 protected:
   void SetUp() override {
     GameSequenceControllerTest::SetUp();
-    ASSERT_TRUE(movies_.writeFile("resource/target/win/video/title_op.usm", std::string("movie")));
-    ASSERT_TRUE(movies_.writeFile("resource/target/win/video/title_loop.usm", std::string("movie")));
+    ASSERT_TRUE(movies_.writeFile("resource/target/win/video/title_op.usm", ovn::test::writeMovie(16, 9, 60)));
+    ASSERT_TRUE(movies_.writeFile("resource/target/win/video/title_loop.usm", ovn::test::writeMovie(16, 9, 60)));
     cwd_ = std::make_unique<ovn::test::CurrentDirectoryScope>(movies_.path());
     ASSERT_TRUE(cwd_->entered());
-    platform::movie::setMovieShape(16, 9, 60);
     ovn::Controller::create();
     VideoPlayer::createInstance(&root_);
     TitleTask::resetFirstTitle();

@@ -1,0 +1,62 @@
+// Any bytes as a movie file played through the engine's movie player over
+// the movie kit stand-in: the header is read when the file is set; a movie
+// that opens is played, seeked, stopped or played to its end, with a frame
+// upload every update. Every movie ends (END) within its bounded updates.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/sound/video_device.h"
+#include "engine/sound/video_player.h"
+#include "fuzz/check.h"
+#include "platform/movie/movie.h"
+
+using ovn::fuzz::require;
+
+namespace {
+
+// The file the target rewrites for each input, in a scratch folder of its own.
+const std::string& moviePath() {
+  static const std::string path = [] {
+    char folder[] = "/tmp/movie_header_fuzz_XXXXXX";
+    const char* made = mkdtemp(folder);
+    return std::string(made ? made : "/tmp") + "/fz.usm";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;
+  FILE* file = std::fopen(moviePath().c_str(), "wb");
+  require(file != nullptr);
+  if (size) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  ovn::VideoPlayer* player = ovn::VideoPlayer::createInstance();
+  ovn::VideoDeviceCri* device = ovn::VideoDeviceCri::createInstance(ovn::VideoDeviceConfig());
+  require(player && device);
+  require(player->open(moviePath().c_str(), 0, 0, -1, 0, 16));
+  const std::uint8_t choice = size ? data[size - 1] : 0;
+  int updates = 0;
+  for (; updates < 400 && !device->isEnd(); ++updates) {
+    if (device->isReady()) player->play();
+    if (device->isPlaying()) {
+      if (updates == 20 && (choice & 1)) player->seek(250);
+      if (updates == 30 && (choice & 2)) player->stop();
+      if (choice & 4) player->setSpeed(static_cast<std::int8_t>(choice));
+    }
+    player->update(1.0f / 30.0f);
+    player->uploadFrame();
+  }
+  // Headers allow at most a million frames; the stop at update 30 ends the
+  // long ones.
+  require(device->isEnd() || (!(choice & 2) && device->isPlaying()));
+  ovn::VideoPlayer::destroyInstance();
+  require(!platform::movie::isInitialized());
+  return 0;
+}

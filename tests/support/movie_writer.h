@@ -1,0 +1,13 @@
+#pragma once
+// Writer of the movie kit stand-in's movie files (platform/movie/movie.h).
+
+#include <cstdint>
+#include <vector>
+
+namespace ovn::test {
+
+// A movie header: width x height pixels, frames at rate frames a second.
+std::vector<std::uint8_t> writeMovie(std::uint32_t width, std::uint32_t height, std::uint32_t frames,
+                                     std::uint32_t rate = 30);
+
+}  // namespace ovn::test
