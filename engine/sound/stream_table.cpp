@@ -81,7 +81,8 @@ void StreamAttribute::shuffleOrder(std::int32_t count) {
   for (std::uint32_t i = 0; i < kPlaylistCapacity; ++i) order[i] = static_cast<std::int32_t>(i);
   if (count > static_cast<std::int32_t>(kPlaylistCapacity)) count = kPlaylistCapacity;
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t other = randomInt(count);
+    // randomInt(n) is in [0, n]: count - 1 keeps the swap inside the list.
+    const std::int32_t other = randomInt(count - 1);
     const std::int32_t kept = order[i];
     order[i] = order[other];
     order[other] = kept;
