@@ -1,7 +1,7 @@
 // Any bytes as a movie file played through the engine's movie player over
 // the movie kit stand-in: the header is read when the file is set; a movie
 // that opens is played, seeked, stopped or played to its end, with a frame
-// upload every update. Every movie ends (END) within its bounded updates.
+// upload every update. Every movie ends (END), by itself or once stopped.
 #include <unistd.h>
 
 #include <cstddef>
@@ -53,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player->update(1.0f / 30.0f);
     player->uploadFrame();
   }
-  // Headers allow at most a million frames; the stop at update 30 ends the
-  // long ones.
-  require(device->isEnd() || (!(choice & 2) && device->isPlaying()));
+  // A movie still going after the bound (headers allow a million frames)
+  // ends once stopped: the stop waits for the player and ten updates more.
+  if (!device->isEnd()) player->stop();
+  for (int more = 0; more < 40 && !device->isEnd(); ++more) player->update(1.0f / 30.0f);
+  require(device->isEnd());
   ovn::VideoPlayer::destroyInstance();
   require(!platform::movie::isInitialized());
   return 0;
