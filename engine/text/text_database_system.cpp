@@ -285,27 +285,7 @@ void TextDatabaseSystem::startLoading() {
     appendFile(path, false);
   }
 
-  if (TextTagHelper::instance()) {
-    constexpr const char* kTag = "TextDatabaseSystem::updateLoading";
-    TextTagHelper::addTag(makeTextTag<TextTagBr>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagComma>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagHeart>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagHCenter>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagVCenter>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagDot>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagPicture>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagColor>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagName>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagBerserk>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagWaitReturn>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagTypewriter>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagCyber>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagGlow>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagRubyEx>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagEmoticon>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagFont>(kTag));
-    TextTagHelper::addTag(makeTextTag<TextTagOlFont>(kTag));
-  }
+  registerGameTags();
 
   if (buttonSheet_) buttonSheet_->load(kButtonSheet);
   if (cyberCircle_ && queries_.loadHudTexture) queries_.loadHudTexture(kCyberCircle, *cyberCircle_);
@@ -322,6 +302,29 @@ void TextDatabaseSystem::startLoading() {
     font->addNoSpacingChar(0);
   }
   loadState_ = 2;
+}
+
+void TextDatabaseSystem::registerGameTags() {
+  if (!TextTagHelper::instance()) return;
+  constexpr const char* kTag = "TextDatabaseSystem::updateLoading";
+  TextTagHelper::addTag(makeTextTag<TextTagBr>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagComma>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagHeart>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagHCenter>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagVCenter>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagDot>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagPicture>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagColor>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagName>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagBerserk>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagWaitReturn>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagTypewriter>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagCyber>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagGlow>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagRubyEx>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagEmoticon>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagFont>(kTag));
+  TextTagHelper::addTag(makeTextTag<TextTagOlFont>(kTag));
 }
 
 void TextDatabaseSystem::finishLoading() {

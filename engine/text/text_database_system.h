@@ -110,6 +110,10 @@ public:
   static TextDatabaseSystem* instance();
   // Kept across instances; the game installs them at start-up.
   static void installGameQueries(const TextGameQueries& queries);
+  // The game's 18 tags made and registered with TextTagHelper in their
+  // order (fade and ruby replacing the system ones); nothing without the
+  // registry. Loading does it when it starts.
+  static void registerGameTags();
 
   // ---- loading ---------------------------------------------------------------
   void requestLoad() { loadState_ = 1; }

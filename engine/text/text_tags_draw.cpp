@@ -14,6 +14,7 @@
 #include "engine/render/resource/texture.h"
 #include "engine/text/button_names.h"
 #include "engine/text/d2a_data.h"
+#include "engine/text/d2a_manager.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/font.h"
@@ -121,8 +122,11 @@ bool beginRevealRun(TextDrawState* state, TextRunInfo* info, const TextRun& run,
 // The message-tag object numbered n: the drawn layout's, else the common
 // layout's.
 const D2aMessage* findMessageTagObject(const TextRunInfo* info, std::int32_t n) {
-  D2aCommon* found = info && info->data ? info->data->findMessageTag(n) : nullptr;
-  return dynamic_cast<const D2aMessage*>(found);
+  if (info && info->data) {
+    if (const auto* found = dynamic_cast<const D2aMessage*>(info->data->findMessageTag(n))) return found;
+  }
+  const D2aManager* manager = D2aManager::getInstance();
+  return manager ? manager->findMessageTag(n) : nullptr;
 }
 
 // (dx, dy) turned by rotation (radians).
@@ -147,7 +151,7 @@ void drawPiece(const TextDrawState& state, const char16_t* text, std::uint32_t c
   buffer[n] = 0;
   Font::drawTextW(x, y, state.depth, size, height, buffer, packColor(color), state.flags, state.fontId, spacing,
                   state.shadowType, state.shadowOffset[0], state.shadowOffset[1], packColor(shadow), state.rotation,
-                  nullptr, nullptr, clip, nullptr, state.glowColor);
+                  nullptr, &state.options, clip, nullptr, state.glowColor);
 }
 
 float measurePiece(const TextDrawState& state, const char16_t* text, std::uint32_t count, float size,
@@ -320,28 +324,17 @@ void TextTagAlignment::onLayout(std::int32_t* line, std::int32_t, TextRun* runs,
   if (line && runs && runCount > 0 && runs[runCount - 1].line == *line) ++*line;
 }
 
-namespace {
-
-// The horizontal offset of a line aligned lineAlign in a message aligned
-// objectAlign, from the message's x: W the window width, s the fit factor,
-// L the line's width.
-float alignOffsetFor(std::int32_t objectAlign, std::int32_t lineAlign, float W, float s, float L) {
-  if (objectAlign < 0 || objectAlign > 2 || lineAlign < 0 || lineAlign > 2) return 0.0f;
-  const float table[3][3] = {
-      {0.0f, -W * s / 2.0f, -W * s},
-      {W / 2.0f - L * s / 2.0f, -L * s / 2.0f, -W / 2.0f - L * s / 2.0f},
-      {W - L * s, W / 2.0f - L * s, -L * s},
-  };
-  return table[lineAlign][objectAlign];
-}
-
-}  // namespace
-
 void TextTagAlignment::prepareRun(TextDrawState* state, TextRunInfo* info, TextRun* runs, std::uint32_t runCount,
                                   std::uint8_t*, float) {
   const TextRun* run = currentRun(info, runs, runCount);
-  if (!state || !run || alignment_ == info->align) return;
-  state->x = info->x + alignOffsetFor(info->align, alignment_, info->windowWidth, info->scale, run->lineWidth);
+  if (!state || !run || !info->message || alignment_ == info->align) return;
+  const D2aMessage& message = *info->message;
+  float position[2] = {info->x, info->y};
+  message.placeRun(message.alignOffset(static_cast<std::uint8_t>(info->align), static_cast<std::uint8_t>(alignment_),
+                                       *info, *run),
+                   0.0f, *info, *run, position);
+  state->x = position[0];
+  state->y = position[1];
 }
 
 void TextTagD2aMessageTag::beginInstance(std::uint8_t* data, const TagArguments& arguments, std::int32_t kind) {
@@ -496,7 +489,7 @@ void TextTagEmoticon::drawRun(float, TextDrawState* state, TextRunInfo*, const T
   const std::uint32_t color = packColor(white);
   draw->drawTextureRotateUv(state->x + run.width * 0.5f, state->y + state->height * 0.5f, state->depth,
                             1.5f * state->size, 1.5f * state->height, state->rotation, rect.left, rect.top,
-                            rect.right, rect.bottom, color, texts->buttonSheet(), 0, Draw2DOptions{}, clip);
+                            rect.right, rect.bottom, color, texts->buttonSheet(), 0, state->options, clip);
 }
 
 void TextTagTexture::prepareRun(TextDrawState* state, TextRunInfo*, TextRun*, std::uint32_t, std::uint8_t*, float) {
@@ -517,7 +510,7 @@ void TextTagTexture::drawRun(float, TextDrawState* state, TextRunInfo*, const Ta
   draw->drawTextureRotateUv(state->x + placement_.size[0] * 0.5f, state->y + placement_.size[1] * 0.5f, state->depth,
                             placement_.size[0], placement_.size[1], state->rotation, placement_.rect[0],
                             placement_.rect[1], placement_.rect[2], placement_.rect[3], color, texture_, 0,
-                            Draw2DOptions{}, clip);
+                            state->options, clip);
 }
 
 void TextTagTexture::measureRun(float* width, float* height, float fontSize, float charHeight, const char16_t*,

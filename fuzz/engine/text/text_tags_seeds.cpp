@@ -1,10 +1,14 @@
+#include <string>
+#include <vector>
+
 #include "fuzz/seeds.h"
+#include "tests/support/delimited_text_writer.h"
 
 namespace {
 
 // A seed of a player's name and a text.
 ovn::fuzz::Seed named(const std::u16string& name, const std::u16string& text) {
-  ovn::fuzz::Seed seed{static_cast<std::uint8_t>(name.size())};
+  ovn::fuzz::Seed seed{0, static_cast<std::uint8_t>(name.size())};
   const ovn::fuzz::Seed nameUnits = ovn::fuzz::utf16Units(name);
   const ovn::fuzz::Seed textUnits = ovn::fuzz::utf16Units(text);
   seed.insert(seed.end(), nameUnits.begin(), nameUnits.end());
@@ -12,10 +16,23 @@ ovn::fuzz::Seed named(const std::u16string& name, const std::u16string& text) {
   return seed;
 }
 
+// An icon table as the sample tree writes it.
+ovn::fuzz::Seed iconTable(const std::vector<std::vector<std::string>>& rows) {
+  ovn::test::DelimitedTextWriter table(',');
+  for (const auto& row : rows) {
+    for (const std::string& field : row) table.field(field);
+    table.endLine();
+  }
+  return ovn::fuzz::selected(1, table.bytes());
+}
+
 }  // namespace
 
 OVN_FUZZ_SEEDS(text_tags) {
   return {
+      iconTable({{"; keyword", "name", "file", "width", "height", "offset x", "offset y", "label", "speed"},
+                 {"icon", "coin", "no_such_icon", "32", "32", "0", "-4", "loop", "1"}}),
+      iconTable({{"icon", "coin", "x", "32", "0", "", "", "", ""}, {"", "icon"}, {"icon"}, {"icon", "\xC3\xA9"}}),
       named(u"Ann", u"<fade>Hi <name/given>,<br><color/RED>look</color> <$61>here</>!<wait_return>Next</fade>"),
       named(u"<name/family>", u"<name/family> <name/given>"),
       named(u"", u"<h_center>a</h_center><$center>b</$center><v_center>c</v_center><dot>ab</dot></dot><dot>"),

@@ -180,6 +180,7 @@ TEST_F(TextTagsTest, ACentredWordTakesALineOfItsOwn) {
   measureLayout(nullptr, runs, message_, w, h);
   TextDrawState state;
   TextRunInfo info;
+  info.message = &message_;
   info.x = 100.0f;
   info.windowWidth = 200.0f;
   info.runIndex = 0;
@@ -273,28 +274,28 @@ TEST_F(TextTagsTest, IconsMeasureByTheirEntryAndDrawAtTheRunsHeight) {
 
 // ---- reveal ----------------------------------------------------------------------
 
-// One drawing of runs as the message draws them: every run prepared in
-// order until a wait mark holds the rest. Returns the runs drawn.
-std::uint32_t drawFrame(TextRunList& runs, float delta, TextRunInfo* out = nullptr) {
-  TextTagHelper* helper = TextTagHelper::instance();
-  TextRunInfo info;
-  std::uint32_t drawn = 0;
-  for (std::uint32_t i = 0; i < runs.size(); ++i) {
-    info.runIndex = i;
-    TextDrawState state;
-    state.color[3] = 1.0f;
-    helper->prepareRun(&state, &info, runs[i], runs.data(), static_cast<std::uint32_t>(runs.size()), delta);
-    if (helper->checkWaiting(delta, runs[i], runs.data(), static_cast<std::uint32_t>(runs.size()), &info)) break;
-    helper->drawRun(delta, &state, &info, runs[i], nullptr);
-    ++drawn;
-  }
-  if (out) *out = info;
-  return drawn;
+template <class V>
+void firstKey(D2aKeyList<V>& channel, const V& value) {
+  channel.allocate(1);
+  channel.keyAt(0)->value = value;
 }
+
+// Counts the runs drawn (a wait mark holds the runs after it).
+class DrawCountingTag : public TextTagBase {
+public:
+  explicit DrawCountingTag(std::atomic<int>* drawn) : TextTagBase(u"counted"), drawn_(drawn) {}
+  void drawRun(float, TextDrawState*, TextRunInfo*, const TagInstance&, const TextRun&, const ClipRect*) override {
+    drawn_->fetch_add(1);
+  }
+
+private:
+  std::atomic<int>* drawn_;
+};
 
 std::atomic<bool> advance_{false};
 std::atomic<bool> menuKey_{false};
 
+// Messages of a layout drawn as its task draws them, frame by frame.
 class RevealTest : public TextTagsTest {
 protected:
   void SetUp() override {
@@ -304,6 +305,7 @@ protected:
     TextTagHelper::addTag(makeTextTag<TextTagTypewriter>("test"));
     TextTagHelper::addTag(makeTextTag<TextTagWaitReturn>("test"));
     TextTagHelper::addTag(makeTextTag<TextTagCyber>("test"));
+    TextTagHelper::addTag(makeTextTag<DrawCountingTag>("test", &drawn_));
     TextTagGameQueries queries;
     queries.advanceRequest = [] { return advance_.load(); };
     queries.isMenuKeyTriggered = [](std::int32_t key) { return key == 1 && menuKey_.load(); };
@@ -311,70 +313,94 @@ protected:
     advance_ = false;
     menuKey_ = false;
     helper_->resetTags();
+    data_.reserveObjects(0, 2, 0, 0, 0, 0, 0, 0, false);
+    for (D2aMessage*& message : messages_) {
+      message = static_cast<D2aMessage*>(data_.createObject(D2aCommon::kTypeMessage, 1));
+      ASSERT_NE(message, nullptr);
+      const float position[5] = {0.0f, 0.0f, 20.0f, 16.0f, 0.0f};
+      for (int c = 0; c < 5; ++c) firstKey(message->varPos.channels[c], position[c]);
+      for (int c = 0; c < 4; ++c) firstKey(message->varColor.channels[c], 255.0f);
+    }
   }
   void TearDown() override {
+    data_.clear();
     setLanguageIndex(0);
     TextTagsTest::TearDown();
   }
-  // Frames of 1/30 s until the reveal count stops changing (bounded).
-  std::int32_t settle(TextRunList& runs) {
+  void show(const char16_t* text, std::uint32_t index = 0) {
+    const std::u16string counted = u"<counted>" + std::u16string(text) + u"</counted>";
+    firstKey(messages_[index]->varString.channels[0], SimpleStringWide(counted.c_str()));
+    data_.variables.evaluateAll(0.0f);
+  }
+  // One frame: the tags' update, then the message drawn; the runs drawn.
+  int frame(float delta = 1.0f / 30.0f, std::uint32_t index = 0) {
+    drawn_ = 0;
+    helper_->update(delta);
+    messages_[index]->draw(delta);
+    return drawn_.load();
+  }
+  // Frames until the reveal count stops changing (bounded).
+  std::int32_t settle() {
     std::int32_t last = -1;
-    for (int frame = 0; frame < 600 && last != helper_->getRevealCount(); ++frame) {
+    for (int round = 0; round < 100 && last != helper_->getRevealCount(); ++round) {
       last = helper_->getRevealCount();
-      for (int i = 0; i < 30; ++i) drawFrame(runs, 1.0f / 30.0f);
+      for (int i = 0; i < 30; ++i) frame();
     }
     return helper_->getRevealCount();
   }
+  std::atomic<int> drawn_{0};
+  D2aData data_;
+  D2aMessage* messages_[2] = {};
 };
 
 TEST_F(RevealTest, ANegativeSpeedShowsTheWholeMessageInTheFirstFrame) {
-  TextRunList runs = layout(u"<fade>abc\ndefg</fade>");
+  show(u"<fade>abc\ndefg</fade>");
   helper_->setRevealSpeed(-5.0f);
-  drawFrame(runs, 1.0f / 30.0f);
+  frame();
   EXPECT_EQ(helper_->getRevealCount(), 7);
   helper_->setRevealSpeed(1000.0f);
   EXPECT_FLOAT_EQ(dynamic_cast<TextTagFadeAnimation*>(helper_->findTag(u"fade"))->speed(), 256.0f);
 }
 
 TEST_F(RevealTest, WaitMarksPageThroughTheAdvanceRequest) {
-  TextRunList runs = layout(u"<fade>ab<wait_return>cd<wait_return>ef</fade>");
-  EXPECT_EQ(settle(runs), 2);
-  EXPECT_EQ(drawFrame(runs, 1.0f / 30.0f), 1u);  // the first page's run, then the mark holds
+  show(u"<fade>ab<wait_return>cd<wait_return>ef</fade>");
+  EXPECT_EQ(settle(), 2);
+  EXPECT_EQ(frame(), 1);  // the first page's run, then the mark holds the rest
   advance_ = true;
-  drawFrame(runs, 1.0f / 30.0f);
+  frame();
   advance_ = false;
-  EXPECT_EQ(settle(runs), 4);
-  EXPECT_EQ(drawFrame(runs, 1.0f / 30.0f), 3u);
+  EXPECT_EQ(settle(), 4);
+  EXPECT_EQ(frame(), 3);
   advance_ = true;
-  drawFrame(runs, 1.0f / 30.0f);
+  frame();
   advance_ = false;
-  EXPECT_EQ(settle(runs), 6);
-  EXPECT_EQ(drawFrame(runs, 1.0f / 30.0f), 5u);
+  EXPECT_EQ(settle(), 6);
+  EXPECT_EQ(frame(), static_cast<int>(messages_[0]->runs.size()));  // nothing held
 }
 
 TEST_F(RevealTest, TheSkipKeyShowsThePageUpToItsMarkWithoutPassingIt) {
-  TextRunList runs = layout(u"<fade>abcdef<wait_return>gh</fade>");
-  drawFrame(runs, 1.0f / 30.0f);
+  show(u"<fade>abcdef<wait_return>gh</fade>");
+  frame();
   EXPECT_LT(helper_->getRevealCount(), 6);
   menuKey_ = true;
   advance_ = true;  // the same press also asks to continue
-  TextRunInfo info;
-  drawFrame(runs, 1.0f / 30.0f, &info);
+  frame();
   EXPECT_EQ(helper_->getRevealCount(), 6);
-  EXPECT_TRUE(info.skip);
-  EXPECT_EQ(dynamic_cast<TextTagWaitReturn*>(helper_->findTag(u"wait_return"))->pageStart(), 0);
+  auto* wait = dynamic_cast<TextTagWaitReturn*>(helper_->findTag(u"wait_return"));
+  EXPECT_EQ(wait->pageStart(), 0);
   menuKey_ = false;
   advance_ = false;
-  EXPECT_EQ(settle(runs), 6);  // still held at the mark
+  EXPECT_EQ(settle(), 6);  // still held at the mark
+  EXPECT_EQ(wait->pageStart(), 0);
 }
 
 TEST_F(RevealTest, WithoutAWaitMarkTagTheSkipKeyDoesNothing) {
   TextTagHelper::removeTag(u"wait_return");
-  TextRunList runs = layout(u"<fade>abcdef</fade>");
-  drawFrame(runs, 1.0f / 30.0f);
+  show(u"<fade>abcdef</fade>");
+  frame();
   const std::int32_t before = helper_->getRevealCount();
   menuKey_ = true;
-  drawFrame(runs, 1.0f / 30.0f);
+  frame();
   EXPECT_EQ(helper_->getRevealCount(), before);
 }
 
@@ -382,17 +408,16 @@ TEST_F(RevealTest, AnIconAloneInARunCountsOneCharacter) {
   const float size[2] = {16.0f, 16.0f};
   const float offset[2] = {0.0f, 0.0f};
   TextTagHelper::addTag(makeTextTag<TextTagIcon>("test", u"coin", "no_such_icon", size, offset, "loop", 1.0f));
-  TextRunList runs = layout(u"<fade>a<icon/coin>b</fade>");
-  EXPECT_EQ(settle(runs), 3);
+  show(u"<fade>a<icon/coin>b</fade>");
+  EXPECT_EQ(settle(), 3);
 }
 
 TEST_F(RevealTest, CyberRevealsTwentyCharactersInAboutASecond) {
-  TextRunList runs = layout(u"<cyber>abcdefghijklmnopqrst</cyber>");
+  show(u"<cyber>abcdefghijklmnopqrst</cyber>");
   auto* cyber = dynamic_cast<TextTagCyber*>(helper_->findTag(u"cyber"));
   int frames = 0;
   for (; frames < 200 && cyber->revealCount() < 20; ++frames) {
-    helper_->update(1.0f / 60.0f);
-    drawFrame(runs, 1.0f / 60.0f);
+    frame(1.0f / 60.0f);
     if (cyber->revealCount() < 20) {
       const char16_t scramble = cyber->scramble();
       EXPECT_TRUE(scramble >= u'a' && scramble <= u't');
@@ -402,25 +427,22 @@ TEST_F(RevealTest, CyberRevealsTwentyCharactersInAboutASecond) {
   EXPECT_LE(frames, 70);
 }
 
-// Two threads draw messages of the same reveal tags at once: the shared
-// counts stay whole.
+// Two threads draw messages of the same reveal tags at once, as two
+// layouts drawn on two threads do: the shared counts stay whole.
 TEST_F(RevealTest, TwoDrawingThreadsShareTheRevealState) {
-  TextRunList fadeRuns = layout(u"<fade>abcdefghij<wait_return>klmnop</fade>");
-  TextRunList cyberRuns = layout(u"<cyber>abcdefghijklmnopqrst</cyber>");
-  std::atomic<int> done{0};
-  auto draw = [&](TextRunList runs) {
-    for (int i = 0; i < 400; ++i) {
-      drawFrame(runs, 1.0f / 60.0f);
-      TextTagHelper::instance()->getRevealCount();
-    }
-    done.fetch_add(1);
+  show(u"<fade>abcdefghij<wait_return>klmnop</fade>", 0);
+  show(u"<cyber>abcdefghijklmnopqrst</cyber><fade>xyz</fade>", 1);
+  auto draw = [this](std::uint32_t index) {
+    for (int i = 0; i < 300; ++i) messages_[index]->draw(1.0f / 60.0f);
   };
-  std::thread a(draw, fadeRuns);
-  std::thread b(draw, cyberRuns);
-  for (int i = 0; i < 400; ++i) helper_->update(1.0f / 60.0f);
+  std::thread a(draw, 0u);
+  std::thread b(draw, 1u);
+  for (int i = 0; i < 300; ++i) {
+    helper_->update(1.0f / 60.0f);
+    (void)helper_->getRevealCount();
+  }
   a.join();
   b.join();
-  EXPECT_EQ(done.load(), 2);
   EXPECT_GE(helper_->getRevealCount(), 10);
 }
 
