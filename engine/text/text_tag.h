@@ -14,8 +14,10 @@
 // Tag syntax: "<" name ">" or "<" name "/" arguments ">", closing forms with
 // "</"; arguments run to the first ">" and split at every ",". No escaping.
 //
-// Threads: the task tree's thread; a tag's reveal state is changed by the
-// drawing, so two drawings of one tag must not run at once.
+// Threads: tags are made and registered on the task tree's thread; their
+// layout and drawing operations may run on several drawing threads at once,
+// so a tag that keeps state across drawings guards it (the reveal tags share
+// one lock, text_tags.h).
 
 #include <cstdint>
 

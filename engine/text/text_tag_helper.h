@@ -14,9 +14,10 @@
 // generation changes with every change of the registry; message objects lay
 // their text out again when it differs from the value they stored.
 //
-// Threads: no lock; every call comes from the task tree's thread, except
-// parseTagAt, which the layouts of messages call on the draw threads (the
-// serial counter is atomic).
+// Threads: tags are registered and removed, and icons added and advanced,
+// on the task tree's thread only; messages lay out and draw on the draw
+// threads, several at once: parseTagAt's serial counter is atomic and the
+// reveal tags lock their state (text_tags.h).
 
 #include <atomic>
 #include <cstdint>

@@ -5,7 +5,8 @@
 // constructor without arguments that names it and sets its values; the
 // operations not overridden here keep TextTagBase's behaviour.
 //
-// Threads: the task tree's thread (text_tag.h).
+// Threads: as text_tag.h: the reveal tags' state changes under
+// revealLock(); the other tags keep no state across drawings.
 
 #include <cstdint>
 
