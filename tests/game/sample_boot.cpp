@@ -27,8 +27,9 @@ constexpr const char* kKnownNotices[] = {
     // A fresh record has no encyclopedia entry open: a stage's loading
     // screen finds no tip to show.
     "[D2ANowLoading] encyclopedia open count 0",
-    // The sound device is not built: the first cue played (the decide of
-    // the first boot's notice, answered by the boot) notes itself once.
+    // Where no engine sound manager is made, the first cue played (the
+    // decide of the first boot's notice, answered by the boot) notes
+    // itself once.
     "[SoundManager]cue SYS_SELECT not played: no sound device",
 };
 

@@ -38,8 +38,8 @@ bool isStatusLine(const std::string& text) { return text.rfind("frame ", 0) == 0
 // A first boot's two notices (no save data) wait for the player's decide
 // key: the replay answering them, kept in tests/data/replays.
 const std::string kStartNotices = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/start-notices.replay";
-// The sound device is not built: the first cue played (the decide of the
-// first notice) notes itself once.
+// Where no engine sound manager is made, the first cue played (the decide
+// of the first notice) notes itself once.
 constexpr const char* kNoSoundDevice = "[SoundManager]cue SYS_SELECT not played: no sound device";
 
 class VaskProgram : public ::testing::Test {
