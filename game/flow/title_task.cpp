@@ -60,9 +60,11 @@ void fade(std::int32_t channel, bool uncover, float seconds) {
 void cutToBlack(std::int32_t channel) {
   if (ovn::ColorFadeTask* f = fades()) f->startFade(channel, false, kBlack, 0.0f, true);
 }
+// Covered: the channel's colour shows (cover above 0) or is on its way in,
+// as after a cut to black that has not been updated yet.
 bool isCovered(std::int32_t channel) {
   const ovn::ColorFadeTask* f = fades();
-  return f && f->isCovering(channel) && !f->isFading(channel);
+  return f && (f->isFadeOut(channel) || f->isCovering(channel));
 }
 bool isFading(std::int32_t channel) {
   const ovn::ColorFadeTask* f = fades();

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/app/boot_task.h"
+#include "engine/app/color_fade_task.h"
+#include "engine/app/video_player.h"
 #include "engine/app/message/sequence_controller.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
@@ -45,7 +47,7 @@ protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
-    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", windowSize()));
     wasManual_ = platform::clock::isManual();
     platform::clock::setManual(true);
   }
@@ -67,9 +69,17 @@ protected:
     return picture;
   }
 
+  virtual const char* windowSize() const { return "ScreenWidth\t320\r\nScreenHeight\t180\r\n"; }
+
   ovn::test::TempDirectory tree_;
   platform::window::Window* window_ = nullptr;
   bool wasManual_ = false;
+};
+
+// A 4:3 window: the 16:9 screen sits between letterbox bars above and below.
+class CapturedLetterboxFrames : public CapturedFrames {
+protected:
+  const char* windowSize() const override { return "ScreenWidth\t320\r\nScreenHeight\t240\r\n"; }
 };
 
 TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
@@ -100,6 +110,43 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
   // nothing over the sample tree).
   EXPECT_GT(colourCount(frame), 16u);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("main_menu_frame", frame));
+}
+
+// The title's opening movie once channel 0 has faded in (it is cut to black
+// before the movie starts): its frames fill the screen and the letterbox
+// bars alike (nothing else draws in the movie's title state).
+TEST_F(CapturedLetterboxFrames, TheTitleMovieFillsScreenAndLetterbox) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const TitleTask* title = TitleTask::getInstance();
+        return title && title->movieState() == 3;
+      },
+      3000));
+  const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+  ASSERT_NE(fades, nullptr);
+  ASSERT_TRUE(boot.runUntil([fades] { return fades->channel(0).cover == 0.0f; }, 150))
+      << "channel 0 stays at cover " << fades->channel(0).cover;
+  startCapture();
+  boot.runUntil([] { return false; }, 3);
+  ASSERT_TRUE(VideoPlayer::getInstance()->isPlaying());
+  const Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 320u);
+  ASSERT_EQ(frame.height, 240u);
+  // One flat grey (the stand-in's frames), neither black nor white, from
+  // the top bar through the screen to the bottom bar.
+  EXPECT_EQ(colourCount(frame), 1u);
+  const std::uint8_t level = frame.rgba[0];
+  EXPECT_GT(level, 0u);
+  EXPECT_LT(level, 255u);
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("title_movie_frame", frame));
+  // The next frame shows the movie's next picture.
+  boot.runUntil([] { return false; }, 1);
+  const Picture next = shownFrame();
+  ASSERT_EQ(next.width, 320u);
+  EXPECT_EQ(colourCount(next), 1u);
+  EXPECT_NE(next.rgba[0], level);
 }
 
 }  // namespace
