@@ -1023,6 +1023,88 @@ bool getLevelInfo(std::int32_t channels, float* rms, float* peak) {
   return true;
 }
 
+struct LevelMeter {
+  std::int32_t channels = 8;
+  float levels[8] = {};
+};
+
+namespace {
+std::vector<LevelMeter*> meters;
+
+struct BusSlot {
+  BusFilterCallback callback = nullptr;
+  void* user = nullptr;
+};
+// Held while a bus callback runs, so a detach waits for it; apart from the
+// kit's lock, so readers of meters are not held up by mixing.
+std::mutex busLock;
+BusSlot buses[kBusCount];
+}  // namespace
+
+LevelMeter* createLevelMeter(const LevelMeterConfig& config) {
+  if (config.maxChannels < 1 || config.maxChannels > 8) return nullptr;
+  std::lock_guard hold(lock);
+  LevelMeter* meter = new LevelMeter;
+  meter->channels = config.maxChannels;
+  meters.push_back(meter);
+  return meter;
+}
+
+void destroyLevelMeter(LevelMeter* meter) {
+  std::lock_guard hold(lock);
+  for (auto it = meters.begin(); it != meters.end(); ++it) {
+    if (*it != meter) continue;
+    meters.erase(it);
+    delete meter;
+    return;
+  }
+}
+
+void resetLevelMeter(LevelMeter* meter) {
+  std::lock_guard hold(lock);
+  if (contains(meters, meter)) std::memset(meter->levels, 0, sizeof meter->levels);
+}
+
+void feedLevelMeter(LevelMeter* meter, std::int32_t channels, std::int32_t samples, const float* const* buffers) {
+  if (channels <= 0 || samples <= 0 || !buffers) return;
+  std::lock_guard hold(lock);
+  if (!contains(meters, meter)) return;
+  const std::int32_t kept = channels < meter->channels ? channels : meter->channels;
+  for (std::int32_t c = 0; c < kept; ++c) {
+    if (!buffers[c]) continue;
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < samples; ++i) sum += static_cast<double>(buffers[c][i]) * buffers[c][i];
+    meter->levels[c] = static_cast<float>(std::sqrt(sum / samples));
+  }
+}
+
+std::int32_t readLevelMeter(const LevelMeter* meter, std::int32_t channels, float* levels) {
+  std::lock_guard hold(lock);
+  if (!levels || channels <= 0) return 0;
+  for (const LevelMeter* known : meters) {
+    if (known != meter) continue;
+    const std::int32_t count = channels < meter->channels ? channels : meter->channels;
+    std::memcpy(levels, meter->levels, sizeof(float) * static_cast<std::size_t>(count));
+    return count;
+  }
+  return 0;
+}
+
+bool attachBusFilter(std::int32_t rack, std::int32_t bus, BusFilterCallback callback, void* user) {
+  if (rack != 0 || bus < 0 || bus >= kBusCount) return false;
+  std::lock_guard hold(busLock);
+  buses[bus] = BusSlot{callback, callback ? user : nullptr};
+  return true;
+}
+
+bool mixBus(std::int32_t rack, std::int32_t bus, std::int32_t channels, std::int32_t samples, float* const* buffers) {
+  if (rack != 0 || bus < 0 || bus >= kBusCount) return false;
+  std::lock_guard hold(busLock);
+  if (!buses[bus].callback) return false;
+  buses[bus].callback(buses[bus].user, channels, samples, buffers);
+  return true;
+}
+
 // ---- Records and switches ----
 
 void setFaults(const Faults& value) {
@@ -1077,6 +1159,12 @@ void reset() {
   enforcePools = false;
   recording = false;
   meterOn = false;
+  for (LevelMeter* meter : meters) delete meter;
+  meters.clear();
+  {
+    std::lock_guard bus(busLock);
+    for (BusSlot& slot : buses) slot = BusSlot{};
+  }
   log.clear();
   current = State{};
 }

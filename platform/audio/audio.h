@@ -231,6 +231,35 @@ void attachLevelMeter(bool on);
 // RMS and peak levels of the master bus's channels (zero: nothing mixes).
 bool getLevelInfo(std::int32_t channels, float* rms, float* peak);
 
+// Level meters over sample buffers: a meter keeps, per channel, the RMS
+// level (linear, 0 to 1 for full-scale samples) of the last buffers fed to
+// it; reset zeroes them. A meter is used by one feeder and its readers under
+// the kit's lock.
+struct LevelMeterConfig {
+  std::int32_t maxChannels = 8;  // channels kept (1 to 8)
+};
+struct LevelMeter;
+// Null for a config outside 1..8 channels.
+LevelMeter* createLevelMeter(const LevelMeterConfig& config);
+void destroyLevelMeter(LevelMeter* meter);
+void resetLevelMeter(LevelMeter* meter);
+// channels buffers of samples floats each; channels past the meter's are
+// left out.
+void feedLevelMeter(LevelMeter* meter, std::int32_t channels, std::int32_t samples, const float* const* buffers);
+// Copies min(channels, kept) levels; the number copied (0 for null).
+std::int32_t readLevelMeter(const LevelMeter* meter, std::int32_t channels, float* levels);
+
+// DSP buses: rack 0 has 8 buses; each may carry one filter callback that
+// the mixing thread calls with the bus's buffers. Attaching a null callback
+// detaches; attach and detach wait for a callback that is running, so once
+// they return the old callback no longer runs. A callback must not attach.
+inline constexpr std::int32_t kBusCount = 8;
+using BusFilterCallback = void (*)(void* user, std::int32_t channels, std::int32_t samples, float* const* buffers);
+bool attachBusFilter(std::int32_t rack, std::int32_t bus, BusFilterCallback callback, void* user);
+// The mixing step of one bus (the stand-in's mixing thread; tests call it
+// from their own threads): runs its callback; false without one.
+bool mixBus(std::int32_t rack, std::int32_t bus, std::int32_t channels, std::int32_t samples, float* const* buffers);
+
 // ---- Records and switches (tests) ----
 
 struct Faults {
