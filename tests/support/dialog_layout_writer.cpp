@@ -45,6 +45,25 @@ DialogLayoutFile file(const std::string& name, const D2bLayout& layout, const st
   return {name + ".d2b", writeD2b(layout), parent.empty() ? "" : parent + ".d2b"};
 }
 
+// The room-rule panel: the flexible dialog's rule part and the confirm
+// dialog's own layout (the rows' pitch, background and list origin).
+D2bLayout ruleLayout(const DialogLayoutMeasures& m) {
+  D2bLayout rule;
+  rule.sections = {{"loop", 0, 30}};
+  rule.objects = {keyed(2, 1, "n_multi_rule_00", 0.0f, m.ruleRows[0], 1.0f, 1.0f, 30.0f),
+                  keyed(2, 2, "n_multi_rule_01", 0.0f, m.ruleRows[1], 1.0f, 1.0f, 30.0f),
+                  margin(3, "t_margin_upper_00", m.ruleMargins[0], 30.0f),
+                  margin(4, "t_margin_lower_00", m.ruleMargins[1], 30.0f),
+                  margin(5, "t_margin_height_00", m.ruleMargins[2], 30.0f),
+                  keyed(2, 6, "n_vertical_00", 0.0f, 0.0f + m.rowPitch, 1.0f, 1.0f, 30.0f),
+                  keyed(2, 7, "n_vertical_01", 0.0f, 0.0f, 1.0f, 1.0f, 30.0f),
+                  keyed(2, 8, "n_list_vertical", m.listOrigin[0], m.listOrigin[1], 1.0f, 12.0f * m.rowPitch, 30.0f)};
+  D2bObject background = keyed(0, 9, "t_bg_00", 0.0f, 0.0f, 700.0f, m.confirmBackground, 30.0f);
+  background.flags = 0x400;
+  rule.objects.push_back(background);
+  return rule;
+}
+
 }  // namespace
 
 std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
@@ -86,14 +105,7 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     item.sections = loop;
     item.objects = {message(1, "m_item_00", m.itemBoxHeight, 0.0f, 30.0f)};
     files.push_back(file("dialog_p_item_status_00", item, "dialog_l_dialog_00"));
-    D2bLayout rule;
-    rule.sections = loop;
-    rule.objects = {keyed(2, 1, "n_multi_rule_00", 0.0f, m.ruleRows[0], 1.0f, 1.0f, 30.0f),
-                    keyed(2, 2, "n_multi_rule_01", 0.0f, m.ruleRows[1], 1.0f, 1.0f, 30.0f),
-                    margin(3, "t_margin_upper_00", m.ruleMargins[0], 30.0f),
-                    margin(4, "t_margin_lower_00", m.ruleMargins[1], 30.0f),
-                    margin(5, "t_margin_height_00", m.ruleMargins[2], 30.0f)};
-    files.push_back(file("multi_g_dialog_rule", rule, "dialog_l_dialog_00"));
+    files.push_back(file("multi_g_dialog_rule", ruleLayout(m), "dialog_l_dialog_00"));
     D2bLayout dress;
     dress.sections = loop;
     dress.objects = {margin(1, "t_margin_upper_00", m.dressMargins[0], 30.0f),
@@ -135,6 +147,39 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
                        {"exe_active_btndown", 20, 24}, {"exe_active_btnup", 24, 30}};
       files.push_back(file(layer, part, "com_g_eff_cyber_00"));
     }
+  }
+  return files;
+}
+
+std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& m) {
+  std::vector<DialogLayoutFile> files;
+  const std::vector<D2bSection> window = {{"in", 0, 6}, {"loop", 6, 36}, {"out", 36, 42}};
+  const float length = 42.0f;
+  {
+    D2bLayout layout;
+    layout.sections = window;
+    layout.objects = {keyed(2, 1, "n_confirm_rule_anim", 0.0f, 0.0f, 1.0f, 1.0f, length),
+                      keyed(2, 2, "n_rule", 0.0f, m.anchorY, 1.0f, 1.0f, length),
+                      reference(3, "multi_g_detail_rule_overlay_00", length)};
+    files.push_back(file("multi_l_confirm_rule_00", layout));
+    D2bLayout overlay;
+    overlay.sections = window;
+    overlay.objects = {message(1, "m_caption_page_00", 42.0f, 0.0f, length),
+                       keyed(2, 2, "n_rule_anim", m.ruleAnimX, 0.0f, 1.0f, 1.0f, length),
+                       keyed(2, 3, "n_list", m.listAt[0], m.listAt[1], 1.0f, 1.0f, length),
+                       reference(4, "multi_g_dialog_rule", length)};
+    files.push_back(file("multi_g_detail_rule_overlay_00", overlay, "multi_l_confirm_rule_00"));
+    files.push_back(file("multi_g_dialog_rule", ruleLayout(m), "multi_g_detail_rule_overlay_00"));
+  }
+  {
+    D2bLayout item;
+    item.sections = {{"loop", 0, 10}};
+    item.objects = {message(1, "m_item_00", 42.0f, 0.0f, 10.0f), message(2, "m_setting_00", 42.0f, 0.0f, 10.0f),
+                    reference(3, "list_p_item_multi_rule_line_00", 10.0f)};
+    files.push_back(file("list_g_item_multi_rule_00", item));
+    D2bLayout line;
+    line.sections = {{"loop_blue", 0, 10}, {"loop_yellow", 10, 20}};
+    files.push_back(file("list_p_item_multi_rule_line_00", line, "list_g_item_multi_rule_00"));
   }
   return files;
 }

@@ -39,9 +39,28 @@ struct DialogLayoutMeasures {
   // layers "com_p_eff_cyber_00" and "_01"); without them the column's
   // effects stay unbound.
   bool buttonEffects = true;
+  // The confirm window: its rows' pitch (the y of "n_vertical_00" minus
+  // that of "n_vertical_01"), the list's origin ("n_list_vertical"), the
+  // background's height, the anchor "n_rule"'s y and the overlay's "n_list"
+  // and "n_rule_anim" x.
+  float rowPitch = 40.0f;
+  float listOrigin[2] = {20.0f, 100.0f};
+  float confirmBackground = 560.0f;
+  float anchorY = 200.0f;
+  float listAt[2] = {300.0f, 50.0f};
+  float ruleAnimX = 10.0f;
 };
 
 // Every file of the window and its column, the window first.
 std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& measures = {});
+// The confirm window "multi_l_confirm_rule_00" (sections as the dialog
+// window's; "n_confirm_rule_anim", "n_rule", the reference
+// "multi_g_detail_rule_overlay_00" with "m_caption_page_00", "n_rule_anim",
+// "n_list" and the reference "multi_g_dialog_rule"), and the row
+// "list_g_item_multi_rule_00" ("loop"; "m_item_00", "m_setting_00", the
+// line "list_p_item_multi_rule_line_00": "loop_blue", "loop_yellow"). The
+// scroll bar's "com_p_scrollbar_00" is the list windows'
+// (list_layout_writer.h).
+std::vector<DialogLayoutFile> confirmLayoutFiles(const DialogLayoutMeasures& measures = {});
 
 }  // namespace ovn::test

@@ -1,7 +1,9 @@
 // The sample tree's dialog layouts: the common dialog's window and its
 // button column with their parts, read when the game task makes the dialog
-// at start-up. The columns go without their button effects: five columns
-// would read the effect layouts five times.
+// at start-up (the columns go without their button effects: five columns
+// would read the effect layouts five times); the confirm window and its
+// row, read when a room screen opens it (the rule panel's layout is the
+// common dialog's).
 
 #include "tests/support/dialog_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -15,6 +17,10 @@ void addDialogFiles(SampleFiles& files) {
     const std::string folder = "resource/common/d2anime/";
     add(files, folder + layout.name, std::move(layout.bytes), SampleUse::kChecked,
         layout.parent.empty() ? "" : folder + layout.parent);
+  }
+  for (DialogLayoutFile& layout : confirmLayoutFiles(measures)) {
+    if (layout.name == "multi_g_dialog_rule.d2b") continue;
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
 }
 
