@@ -13,7 +13,9 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/mission_chara_functions.h"
+#include "game/rules/mission_hud_functions.h"
 #include "game/rules/mission_script_functions.h"
+#include "game/rules/mission_stage_functions.h"
 #include "game/rules/mission_text_functions.h"
 #include "game/rules/mission_trigger_functions.h"
 #include "game/rules/stage_text_ctrl.h"
@@ -72,6 +74,8 @@ void MessageControlScriptManager::registerScriptFunctions() {
   registerMissionTextFunctions(ovn::ScriptSystem::mainState());
   registerMissionTriggerFunctions(ovn::ScriptSystem::mainState());
   registerMissionCharaFunctions(ovn::ScriptSystem::mainState());
+  registerMissionStageFunctions(ovn::ScriptSystem::mainState());
+  registerMissionHudFunctions(ovn::ScriptSystem::mainState());
 }
 
 MessageControlScriptWork* MessageControlScriptManager::findMission(const char* name) const {

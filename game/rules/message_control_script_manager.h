@@ -71,6 +71,15 @@ public:
     std::int32_t areaId = 0;
     std::int32_t side = -1;  // 1, 2 or -1
   };
+  // What "AddCommandReserveSummaryInfo" keeps for the next war-situation
+  // command: the summary's text id, its int (the summary's mode) and its
+  // number (its time limit in seconds).
+  struct ReservedSummary {
+    bool reserved = false;
+    std::uint32_t textId = 0;
+    std::int32_t value = 0;
+    float number = 0.0f;
+  };
   struct StageStartingEvent {
     enum State : std::int32_t { kRequested = 0, kReady = 1, kPlayed = 2 };
     std::int32_t eventId = 0;
@@ -83,8 +92,11 @@ public:
   // exists, parent is null or scriptName is null or empty; the instance
   // (null without one). leadCharaName: the lead character's unique name
   // (null: empty); baseTextOnly: stage texts are looked up without their
-  // "_f" variant; challengeMissionsDisabled: the challenge-mission commands
-  // create nothing; stageTable: copied.
+  // "_f" variant; challengeMissionsDisabled: the stage's challenge is the
+  // random one (its stage record has no lookup index), so
+  // "AddCommandStartChallengeMission" creates nothing and
+  // "AddCommandStartRandomChallengeMission" creates its command (clear:
+  // the reverse); stageTable: copied.
   static MessageControlScriptManager* createInstance(ovn::TaskBase* parent, const char* scriptName,
                                                      const char* leadCharaName, std::int32_t leadCharaId,
                                                      bool baseTextOnly, bool challengeMissionsDisabled,
@@ -114,6 +126,18 @@ public:
   void addStageStartingEvent(std::int32_t eventId, std::int32_t setId);
   // Plays every entry in state 1, in order.
   void playReadyStageStartingEvents();
+
+  // A later reservation replaces an earlier one that no command took.
+  void reserveSummary(std::uint32_t textId, std::int32_t value, float number) {
+    reservedSummary_ = ReservedSummary{true, textId, value, number};
+  }
+  // The reservation, taken: reserved is false when there is none.
+  ReservedSummary takeReservedSummary() {
+    const ReservedSummary taken = reservedSummary_;
+    reservedSummary_ = ReservedSummary{};
+    return taken;
+  }
+  const ReservedSummary& reservedSummary() const { return reservedSummary_; }
 
   // The mission started once the script has run; null or empty: none.
   void setStartingMissionName(const char* name) { startingMissionName_.assignCStr(name); }
@@ -189,6 +213,7 @@ private:
   StageTable stageTable_;
   ovn::SimpleVector<AreaSideEntry> areaSides_;
   ovn::SimpleVector<StageStartingEvent> stageStartingEvents_;
+  ReservedSummary reservedSummary_;
   bool scriptRunning_ = false;
   bool started_ = false;
 };

@@ -84,17 +84,6 @@ void addCommandSetIgnoreCharaForAreaAggressor(const char* mission, const char* c
   addStep<steps::CommandSetCharaStrength>(mission, control, chara, std::int32_t{-1});
 }
 
-void addCommandHealCharasHpInMasterArea(const char* mission, const char* control) {
-  const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
-  if (!host) return;
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
-    for (const CharaData& entry : host->charaRoster()) {
-      if (entry.charaId_ != 301 && entry.charaId_ != 302) continue;
-      command.attach(new ("ControlCommandSimple") steps::CommandHealCharasHpInMasterArea(0, entry.charaNameId, 1.0f));
-    }
-  });
-}
-
 void addCommandFireRemoteAttackFromArea(const char* mission, const char* control, const char*, const char* area,
                                         float power) {
   addStep<steps::CommandFireRemoteAttackFromArea>(mission, control, "", area, power);
@@ -233,6 +222,17 @@ void addCommandReturnMaster(const char* mission, const char* control, const char
 }
 
 }  // namespace
+
+void addCommandHealCharasHpInMasterArea(const char* mission, const char* control) {
+  const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
+  if (!host) return;
+  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+    for (const CharaData& entry : host->charaRoster()) {
+      if (entry.charaId_ != 301 && entry.charaId_ != 302) continue;
+      command.attach(new ("ControlCommandSimple") steps::CommandHealCharasHpInMasterArea(0, entry.charaNameId, 1.0f));
+    }
+  });
+}
 
 void registerMissionCharaFunctions(lua_State* state) {
   using ovn::script::defineGlobal;

@@ -98,5 +98,7 @@ namespace vask {
 
 // Defines the functions above as globals of state.
 void registerMissionCharaFunctions(lua_State* state);
+// "AddCommandHealCharasHpInMasterArea", which the summary updates begin with.
+void addCommandHealCharasHpInMasterArea(const char* mission, const char* control);
 
 }  // namespace vask
