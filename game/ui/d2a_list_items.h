@@ -153,13 +153,13 @@ public:
   void setName(const ovn::SimpleStringWide& title);
   // The push button's press ("exe_active_btndown", then "exe_active_btnup")
   // has ended.
-  bool isPushed() const { return push_.isDone(); }
+  bool isPushed() const { return push_.ended_; }
 
   std::int32_t style() const { return style_; }
   D2aObjLoopPushButton& push() { return push_; }
   D2aObjActivePassiveDisableButton& button() { return button_; }
   D2aObjPlainInLoopOut& cursor() { return cursor_; }
-  D2aObjABButtonA& effect() { return effect_; }
+  D2aObjActiveButtonA& effect() { return effect_; }
   D2aObjNewMark& icon() { return icon_; }
 
 private:
@@ -167,7 +167,7 @@ private:
   D2aObjLoopPushButton push_;
   D2aObjActivePassiveDisableButton button_;
   D2aObjPlainInLoopOut cursor_;
-  D2aObjABButtonA effect_;
+  D2aObjActiveButtonA effect_;
   D2aObjNewMark icon_;
 };
 

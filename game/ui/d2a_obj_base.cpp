@@ -1,10 +1,24 @@
 #include "game/ui/d2a_obj_base.h"
 
+#include <cstring>
+
+#include "engine/render/draw/draw_helper.h"
+#include "game/ui/d2a_tree.h"
+
 namespace vask {
+
+namespace {
+
+// Animation clocks meet their ends within this tolerance.
+constexpr float kFrameTolerance = 1.1920929e-7f;
+
+void clearPlaying(ovn::D2aTask* task) { task->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying); }
+
+}  // namespace
 
 D2aObjBase::D2aObjBase(ovn::D2aTask* task) : task_(task) {
   if (!task_) return;
-  task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  clearPlaying(task_);
   task_->setFrame(0.0f);
 }
 
@@ -12,26 +26,64 @@ bool D2aObjBase::isPlaying() const { return task_ && (task_->flags_ & ovn::D2aTa
 
 const char* D2aObjBase::labelName(std::int32_t) const { return ""; }
 
+void D2aObjBase::formatLabelName(std::int32_t, char*, std::uint32_t) const {}
+
+void D2aObjBase::startLabel(const char* label, bool reverse) {
+  task_->setFrame(reverse ? task_->getLabelEnd(label) : task_->getLabelStart(label));
+  const float speed = task_->speed_;
+  if (reverse ? speed > 0.0f : speed < 0.0f) task_->speed_ = -speed;
+}
+
 void D2aObjBase::setState(std::int32_t state, bool reverse, bool force) {
   if (!task_) return;
-  done_ = 0;
-  if (!force && isPlaying() && state == state_ && (reverse ? 1 : 0) == reverse_) return;
+  if (!force && isPlaying() && state == state_ && (reverse ? task_->speed_ < 0.0f : task_->speed_ >= 0.0f)) return;
   state_ = state;
-  reverse_ = reverse ? 1 : 0;
-  finished_ = 0;
-  task_->playLabel(labelName(state), false, reverse, reverse ? -1.0f : 1.0f, true);
+  finished_ = false;
+  ended_ = false;
+  startLabel(labelName(state), reverse);
+  task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagLoop);
+  task_->flags_ |= ovn::D2aTask::kFlagPlaying;
+}
+
+void D2aObjBase::setStateFormatted(std::int32_t state, bool reverse) {
+  if (!task_) return;
+  char label[kFormattedLabelSize];
+  std::memset(label, 0, sizeof(label));
+  formatLabelName(state, label, kFormattedLabelSize);
+  label[kFormattedLabelSize - 1] = '\0';
+  state_ = state;
+  finished_ = false;
+  startLabel(label, reverse);
   task_->flags_ |= ovn::D2aTask::kFlagPlaying;
 }
 
 void D2aObjBase::update(float) {
-  if (!isPlaying() || !task_->isAnimeEnd()) return;
-  task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
-  finished_ = 1;
-  if (reverse_) {
-    onFinishedReverse(state_);
-  } else {
+  if (!isPlaying()) return;
+  const char* label = labelName(state_);
+  if (task_->speed_ > 0.0f) {
+    if (task_->frame() + kFrameTolerance < task_->getLabelEnd(label)) return;
     onFinished(state_);
+  } else {
+    if (task_->frame() > task_->getLabelStart(label) + kFrameTolerance) return;
+    onFinishedReverse(state_);
   }
+  finished_ = true;
+}
+
+void D2aObjBase::updateFormatted(float) {
+  if (!isPlaying()) return;
+  char label[kFormattedLabelSize];
+  std::memset(label, 0, sizeof(label));
+  formatLabelName(state_, label, kFormattedLabelSize);
+  label[kFormattedLabelSize - 1] = '\0';
+  if (task_->speed_ > 0.0f) {
+    if (!(task_->frame() > task_->getLabelEnd(label) + kFrameTolerance)) return;
+    onFinished(state_);
+  } else {
+    if (!(task_->frame() + kFrameTolerance < task_->getLabelStart(label))) return;
+    onFinishedReverse(state_);
+  }
+  finished_ = true;
 }
 
 void D2aObjBase::onFinished(std::int32_t) {}
@@ -47,91 +99,109 @@ void D2aObjBase::setDisplay(bool display) {
   }
 }
 
+void D2aObjBase::setObjectVisible(const char* name, bool visible) {
+  if (task_) task_->setObjectVisible(name, visible);
+}
+
 bool D2aObjBase::isDisplayed() const { return task_ && (task_->flags_ & ovn::D2aTask::kFlagDisplay) != 0; }
 
 void D2aObjBase::stop() {
   if (!task_) return;
-  task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  clearPlaying(task_);
   task_->setFrame(0.0f);
 }
 
-const char* D2aObjSimpleInLoopOut2::labelName(std::int32_t state) const {
-  switch (state) {
-    case kIn:
-      return "in";
-    case kLoop:
-      return "loop";
-    case kOut:
-      return "out";
-    default:
-      return "";
+void D2aObjBase::pause() {
+  if (task_) clearPlaying(task_);
+}
+
+void D2aObjBase::setSpeed(float speed) {
+  if (task_) task_->speed_ = speed;
+}
+
+float D2aObjBase::getSpeed() const { return task_ ? task_->speed_ : 0.0f; }
+
+float D2aObjBase::getFrame() const { return task_ ? task_->frame() : 0.0f; }
+
+void D2aObjBase::setFrame(float frame) {
+  if (task_) task_->setFrame(frame);
+}
+
+float D2aObjBase::getStateLength(std::int32_t state) const {
+  if (!task_) return 0.0f;
+  const char* label = labelName(state);
+  return task_->getLabelEnd(label) - task_->getLabelStart(label);
+}
+
+void D2aObjBase::setTexture(const char* objectName, const ovn::Texture& texture) {
+  if (task_) task_->setTextureObject(objectName, texture);
+}
+
+void D2aObjBase::setTextureUv(std::uint32_t objectNameId, float u0, float v0, float u1, float v1) {
+  if (!task_) return;
+  const float uv[4] = {u0, v0, u1, v1};
+  task_->setTextureUvByHash(objectNameId, uv, 0);
+}
+
+void D2aObjBase::setRootPosition(float x, float y) {
+  if (!task_) return;
+  task_->setObjectPos("_root_", x, 0, 0);
+  task_->setObjectPos("_root_", y, 1, 0);
+}
+
+void D2aObjBase::setRootScale(float x, float y) {
+  if (!task_) return;
+  task_->setObjectPos("_root_", x, 2, 0);
+  task_->setObjectPos("_root_", y, 3, 0);
+}
+
+void D2aObjBase::setClipRect(const ovn::ClipRect& clip) {
+  if (task_) task_->setClipRect(clip);
+}
+
+void D2aObjBase::setLayerAndDepth(std::int32_t layerIndex, float depth) {
+  if (task_) setD2aTreeLayerAndDepth(task_, layerIndex, depth);
+}
+
+void D2aObjBase::close(std::int32_t state) {
+  holdEnd(state);
+  ended_ = true;
+}
+
+void D2aObjBase::holdEnd(std::int32_t state) {
+  task_->setFrame(task_->getLabelEnd(labelName(state)));
+  clearPlaying(task_);
+}
+
+// ---- State classes with rules beyond their tables ----
+
+void D2aObjSimpleInLoop::onFinishedReverse(std::int32_t state) {
+  if (state == kIn) {
+    stop();
+    setFrame(task_->getLabelStart("in"));
+  } else if (state == kLoop) {
+    setState(kIn, true, true);
   }
 }
 
-void D2aObjSimpleInLoopOut2::onFinished(std::int32_t state) {
-  if (state == kIn || state == kLoop) {
-    setState(kLoop, false, true);
-  } else if (state == kOut) {
-    done_ = 1;
+void D2aObjSimpleInLoopOut2::stop() {
+  if (!task_) return;
+  task_->setFrame(task_->getLabelStart("in"));
+  clearPlaying(task_);
+}
+
+void D2aObjLoopVariant::onFinished(std::int32_t state) {
+  if (state == 0) ++loopCount_;
+  D2aObjStateTable::onFinished(state);
+}
+
+void D2aObjFullButton::onFinished(std::int32_t state) {
+  if (state == 4 && returnToActive_) {
+    setState(2, false, true);
+    return;
   }
+  D2aObjStateTable::onFinished(state);
 }
-
-// ---- D2aObjLabelKind and its tables ----
-
-const char* D2aObjLabelKind::labelName(std::int32_t state) const {
-  return table_ && state >= 0 && state < count_ ? table_[state].label : "";
-}
-
-void D2aObjLabelKind::onFinished(std::int32_t state) {
-  if (!table_ || state < 0 || state >= count_) return;
-  const D2aLabelState& entry = table_[state];
-  if (entry.next >= 0) setState(entry.next, false, true);
-  if (entry.endsDone) done_ = 1;
-}
-
-namespace {
-
-template <std::int32_t N>
-constexpr std::int32_t countOf(const D2aLabelState (&)[N]) {
-  return N;
-}
-
-constexpr D2aLabelState kSimpleLoop2[] = {{"loop", 0, false}};
-constexpr D2aLabelState kActivePassive[] = {
-    {"to_active", 1, false}, {"loop_active", 1, false}, {"to_passive", 3, false}, {"loop_passive", 3, false}};
-constexpr D2aLabelState kActivePassiveDisable[] = {
-    {"to_passive", -1, false},  {"loop_passive", -1, false}, {"to_active", -1, false},
-    {"loop_active", -1, false}, {"to_disable", -1, false},   {"loop_disable", -1, false},
-    {"disable_to_passive", -1, false}};
-constexpr D2aLabelState kActiveDisable2[] = {
-    {"to_active", 1, false}, {"loop_active", 1, false}, {"to_disable", 3, false}, {"loop_disable", 3, false}};
-constexpr D2aLabelState kInActivePassiveOut[] = {{"in", 2, false},         {"to_active", 2, false},
-                                                 {"loop_active", 2, false}, {"to_passive", 4, false},
-                                                 {"loop_passive", 4, false}, {"out", -1, true}};
-constexpr D2aLabelState kInLoopActiveDisable[] = {{"in", 1, false},
-                                                  {"loop_active", 1, false},
-                                                  {"to_disable", 3, false},
-                                                  {"loop_disable", 3, false},
-                                                  {"disable_to_active", 1, false}};
-constexpr D2aLabelState kSaveSlot[] = {{"in", -1, false},           {"loop_num", -1, false},
-                                       {"loop_autosave", -1, false}, {"loop_network", -1, false},
-                                       {"to_disable", -1, false},    {"loop_disable", -1, false},
-                                       {"disable_to_active", -1, false}};
-
-}  // namespace
-
-D2aObjSimpleLoop2::D2aObjSimpleLoop2(ovn::D2aTask* task) : D2aObjLabelKind(task, kSimpleLoop2, countOf(kSimpleLoop2)) {}
-D2aObjActivePassive::D2aObjActivePassive(ovn::D2aTask* task)
-    : D2aObjLabelKind(task, kActivePassive, countOf(kActivePassive)) {}
-D2aObjActivePassiveDisable::D2aObjActivePassiveDisable(ovn::D2aTask* task)
-    : D2aObjLabelKind(task, kActivePassiveDisable, countOf(kActivePassiveDisable)) {}
-D2aObjActiveDisable2::D2aObjActiveDisable2(ovn::D2aTask* task)
-    : D2aObjLabelKind(task, kActiveDisable2, countOf(kActiveDisable2)) {}
-D2aObjInActivePassiveOut::D2aObjInActivePassiveOut(ovn::D2aTask* task)
-    : D2aObjLabelKind(task, kInActivePassiveOut, countOf(kInActivePassiveOut)) {}
-D2aObjInLoopActiveDisable::D2aObjInLoopActiveDisable(ovn::D2aTask* task)
-    : D2aObjLabelKind(task, kInLoopActiveDisable, countOf(kInLoopActiveDisable)) {}
-D2aObjSaveSlot::D2aObjSaveSlot(ovn::D2aTask* task) : D2aObjLabelKind(task, kSaveSlot, countOf(kSaveSlot)) {}
 
 // ---- D2aObjPlainBase ----
 
@@ -161,11 +231,6 @@ const char* D2aObjPlainInLoopOut::labelName(std::int32_t state) const {
     case kOut: return "out";
     default: return "";
   }
-}
-
-void D2aObjSimpleInLoopOut2::stop() {
-  D2aObjBase::stop();
-  if (task_) task_->playLabel("in", false, false, 1.0f, true);
 }
 
 }  // namespace vask

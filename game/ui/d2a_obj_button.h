@@ -1,24 +1,6 @@
 #pragma once
-// Button widgets of the D2a layouts.
-//
-// D2aObjActivePassiveButton: a button's animation states 0 "to_active",
-// 1 "loop_active", 2 "to_passive", 3 "loop_passive", 4 "exe_active_btndown",
-// 5 "exe_active_btnup". "to_active" goes on to "loop_active", "to_passive"
-// to "loop_passive", "exe_active_btndown" to "exe_active_btnup"; the end of
-// "exe_active_btnup" stops the button and marks its press as done.
-//
-// D2aObjLoopPushButton: 0 "loop", 1 "exe_active_btndown", 2
-// "exe_active_btnup", 3 "disable"; 1 goes on to 2; the end of 2 rests on
-// its last frame and marks the press done; 0 and 3 repeat.
-//
-// D2aObjActivePassiveDisableButton: 0 "to_active", 1 "loop_active",
-// 2 "to_passive", 3 "loop_passive", 4 "exe_active_btndown",
-// 5 "exe_active_btnup", 6 "to_disable", 7 "loop_disable"; 0 and 1 go on to
-// 1, 2 and 3 to 3, 4 to 5, 6 and 7 to 7; the end of 5 marks the press done.
-//
-// D2aObjAddSlotButton: the labels of an install-skill slot: 0 "to_active",
-// 1 "to_add_slot", 2 "add_slot", 3 "loop_active", 4 "to_disable",
-// 5 "loop_passive", 6 "loop_disable", 7 "disable_to_active"; each rests.
+// Button widgets of the D2a layouts: the button state classes (tables in
+// d2a_obj_base.h) and the two-layer highlight.
 //
 // D2aObjABButton: the highlight of a button made of two effect layers, A on
 // the layout's child "com_p_eff_cyber_00" and B on "com_p_eff_cyber_01",
@@ -37,58 +19,76 @@
 
 namespace vask {
 
-class D2aObjActivePassiveButton : public D2aObjBase {
+// 0 "to_active", 1 "loop_active", 2 "to_passive", 3 "loop_passive",
+// 4 "exe_active_btndown", 5 "exe_active_btnup"; 0 and 1 go on to 1, 2 and
+// 3 to 3, 4 to 5; 5 closes.
+class D2aObjActivePassiveButton : public D2aObjStateTable<d2a_states::kActivePassiveButton> {
 public:
   enum State : std::int32_t {
     kToActive = 0, kLoopActive = 1, kToPassive = 2, kLoopPassive = 3, kPressDown = 4, kPressUp = 5,
   };
-  using D2aObjBase::D2aObjBase;
-  const char* labelName(std::int32_t state) const override;
-  void onFinished(std::int32_t state) override;
-  // The end of "exe_active_btnup" has been reached since the last state change.
-  bool isPressDone() const { return isDone(); }
+  using D2aObjStateTable::D2aObjStateTable;
+  // "exe_active_btnup" has played out (ended_).
+  bool isPressDone() const { return ended_; }
 };
 
-class D2aObjLoopPushButton : public D2aObjLabelKind {
+// 0 "loop", 1 "exe_active_btndown", 2 "exe_active_btnup", 3 "disable"; 0
+// and 3 replay, 1 goes on to 2, 2 closes.
+class D2aObjLoopPushButton : public D2aObjStateTable<d2a_states::kLoopPushButton> {
 public:
   enum State : std::int32_t { kLoop = 0, kPressDown = 1, kPressUp = 2, kDisable = 3 };
-  D2aObjLoopPushButton() = default;
-  explicit D2aObjLoopPushButton(ovn::D2aTask* task);
+  using D2aObjStateTable::D2aObjStateTable;
 };
 
-class D2aObjActivePassiveDisableButton : public D2aObjLabelKind {
+// As D2aObjActivePassiveButton, plus 6 "to_disable" and 7 "loop_disable",
+// which go on to 7.
+class D2aObjActivePassiveDisableButton : public D2aObjStateTable<d2a_states::kActivePassiveDisableButton> {
 public:
   enum State : std::int32_t {
     kToActive = 0, kLoopActive = 1, kToPassive = 2, kLoopPassive = 3,
     kPressDown = 4, kPressUp = 5, kToDisable = 6, kLoopDisable = 7,
   };
-  D2aObjActivePassiveDisableButton() = default;
-  explicit D2aObjActivePassiveDisableButton(ovn::D2aTask* task);
+  using D2aObjStateTable::D2aObjStateTable;
 };
 
-class D2aObjAddSlotButton : public D2aObjLabelKind {
-public:
-  D2aObjAddSlotButton() = default;
-  explicit D2aObjAddSlotButton(ovn::D2aTask* task);
-};
-
-// The effect layer of the common buttons' highlight: 0 "to_active",
-// 1 "loop_active_A", 2 "exe_active_btndown", 3 "exe_active_btnup"; each
-// label holds on its last frame, the press goes on to its release.
-class D2aObjABButtonA : public D2aObjBase {
+// 0 "to_active", 1 "loop_active_A", 2 "exe_active_btndown",
+// 3 "exe_active_btnup"; 0 and 1 go on to 1, 2 to 3; 3 closes.
+class D2aObjActiveButtonA : public D2aObjStateTable<d2a_states::kActiveButtonA> {
 public:
   enum State : std::int32_t { kToActive = 0, kLoopActive = 1, kPressDown = 2, kPressUp = 3 };
-  using D2aObjBase::D2aObjBase;
-  const char* labelName(std::int32_t state) const override;
-  void onFinished(std::int32_t state) override;
-  // "exe_active_btnup" has ended since the last state change.
-  bool hasEnded() const { return isDone(); }
+  using D2aObjStateTable::D2aObjStateTable;
 };
 
-class D2aObjABButtonB : public D2aObjBase {
+// The labels of an install-skill slot: 0 "to_active", 1 "to_add_slot",
+// 2 "add_slot", 3 "loop_active", 4 "to_disable", 5 "loop_passive",
+// 6 "loop_disable", 7 "disable_to_active"; 0, 2, 3 and 7 go on to 3, 1 to
+// 2, 4 and 6 to 6, 5 replays.
+class D2aObjAddSlotButton : public D2aObjStateTable<d2a_states::kAddSlotButton> {
 public:
-  using D2aObjBase::D2aObjBase;
-  const char* labelName(std::int32_t state) const override;
+  using D2aObjStateTable::D2aObjStateTable;
+};
+
+namespace d2a_states {
+inline constexpr R kABButtonA[] = {{"to_active", R::kHold, 0},
+                                   {"loop_active_A", R::kHoldEnd, 1},
+                                   {"exe_active_btndown", R::kGo, 3},
+                                   {"exe_active_btnup", R::kClose, 0}};
+inline constexpr R kABButtonB[] = {{"loop_active_B", R::kHoldEnd, 0}};
+}  // namespace d2a_states
+
+// Layer A of the AB button: 0 "to_active" (held where it ends),
+// 1 "loop_active_A" (held on its end), 2 "exe_active_btndown" (goes on to
+// 3), 3 "exe_active_btnup" (closes).
+class D2aObjABButtonA : public D2aObjStateTable<d2a_states::kABButtonA> {
+public:
+  enum State : std::int32_t { kToActive = 0, kLoopActive = 1, kPressDown = 2, kPressUp = 3 };
+  using D2aObjStateTable::D2aObjStateTable;
+};
+
+// Layer B: 0 "loop_active_B", held on its end.
+class D2aObjABButtonB : public D2aObjStateTable<d2a_states::kABButtonB> {
+public:
+  using D2aObjStateTable::D2aObjStateTable;
 };
 
 class D2aObjABButton {

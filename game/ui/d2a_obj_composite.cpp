@@ -4,33 +4,6 @@
 
 namespace vask {
 
-// ---- D2aObjSimpleInOut ----
-
-const char* D2aObjSimpleInOut::labelName(std::int32_t state) const {
-  return state == kIn ? "in" : state == kOut ? "out" : "";
-}
-
-void D2aObjSimpleInOut::onFinished(std::int32_t state) {
-  if (state != kOut) return;  // "in" holds
-  task_->setFrame(task_->getLabelEnd("out"));
-  done_ = 1;
-}
-
-// ---- D2aObjActiveDisable ----
-
-const char* D2aObjActiveDisable::labelName(std::int32_t state) const {
-  static constexpr const char* kLabels[] = {"loop_active", "to_disable", "loop_disable", "disable_to_active"};
-  return state >= 0 && state <= kDisableToActive ? kLabels[state] : "";
-}
-
-void D2aObjActiveDisable::onFinished(std::int32_t state) {
-  if (state == kLoopActive || state == kDisableToActive) {
-    setState(kLoopActive, false, true);
-  } else if (state == kToDisable || state == kLoopDisable) {
-    setState(kLoopDisable, false, true);
-  }
-}
-
 // ---- D2aObjInOutActiveDisable ----
 
 D2aObjInOutActiveDisable::D2aObjInOutActiveDisable(std::uint32_t childFileId, ovn::D2aTask* task)

@@ -1,9 +1,8 @@
 #pragma once
 // State widgets over a layout and one of its child layouts.
 //
-// D2aObjSimpleInOut: states 0 "in" (holds when it ends) and 1 "out" (when
-// it ends the frame stays on its last frame and the window counts as
-// closed).
+// D2aObjSimpleInOut: states 0 "in" (held where it ends) and 1 "out"
+// (closes: stopped on its last frame, ended_ set).
 // D2aObjActiveDisable: 0 "loop_active", 1 "to_disable", 2 "loop_disable",
 // 3 "disable_to_active"; 0 and 3 go on to 0, 1 and 2 to 2.
 // D2aObjInOutActiveDisable: a window (D2aObjSimpleInOut on the layout) and
@@ -19,22 +18,18 @@
 
 namespace vask {
 
-class D2aObjSimpleInOut : public D2aObjBase {
+class D2aObjSimpleInOut : public D2aObjStateTable<d2a_states::kSimpleInOut> {
 public:
   enum State : std::int32_t { kIn = 0, kOut = 1 };
-  using D2aObjBase::D2aObjBase;
-  const char* labelName(std::int32_t state) const override;
-  void onFinished(std::int32_t state) override;
-  // "out" has ended since the last state change.
-  bool isEnded() const { return isDone(); }
+  using D2aObjStateTable::D2aObjStateTable;
+  // "out" has played out (ended_).
+  bool isEnded() const { return ended_; }
 };
 
-class D2aObjActiveDisable : public D2aObjBase {
+class D2aObjActiveDisable : public D2aObjStateTable<d2a_states::kActiveDisable> {
 public:
   enum State : std::int32_t { kLoopActive = 0, kToDisable = 1, kLoopDisable = 2, kDisableToActive = 3 };
-  using D2aObjBase::D2aObjBase;
-  const char* labelName(std::int32_t state) const override;
-  void onFinished(std::int32_t state) override;
+  using D2aObjStateTable::D2aObjStateTable;
 };
 
 class D2aObjInOutActiveDisable {

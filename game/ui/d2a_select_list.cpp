@@ -186,7 +186,7 @@ void D2aButtonSelectList::playFocus(std::int32_t index, bool focused) {
       focused ? D2aObjActivePassiveDisableButton::kToActive : D2aObjActivePassiveDisableButton::kToPassive, false,
       true);
   widget->cursor().playState(focused ? D2aObjPlainInLoopOut::kIn : D2aObjPlainInLoopOut::kOut);
-  if (focused) widget->effect().setState(D2aObjABButtonA::kToActive, false, true);
+  if (focused) widget->effect().setState(D2aObjActiveButtonA::kToActive, false, true);
 }
 
 void D2aButtonSelectList::focusItem(std::int32_t index) { playFocus(index, true); }
@@ -198,7 +198,7 @@ void D2aButtonSelectList::onItemDecided(std::int32_t index) {
   if (!widget) return;
   widget->push().setState(D2aObjLoopPushButton::kPressDown, false, true);
   widget->button().setState(D2aObjActivePassiveDisableButton::kPressDown, false, true);
-  widget->effect().setState(D2aObjABButtonA::kPressDown, false, true);
+  widget->effect().setState(D2aObjActiveButtonA::kPressDown, false, true);
 }
 
 bool D2aButtonSelectList::isItemFinished(std::int32_t index) const {

@@ -160,7 +160,7 @@ TEST_F(TitleOnTheBoard, TheLayoutDrawsItsLoopPicturesIntoLayer27) {
   EXPECT_EQ(layoutQuadsInLayer(*layout, 27), 0u);  // hidden while the movie plays
   holdB(true);
   ASSERT_TRUE(runUntil(
-      boot, [&] { return title->titleState() >= TitleTask::kTitleAppear && layout->isPlayingLabel("loop"); }, 300))
+      boot, [&] { return title->titleState() >= TitleTask::kTitleAppear && title->root().isState(D2aObjSimpleInLoopOut2::kLoop); }, 300))
       << title->titleState();
   holdB(false);
   EXPECT_EQ(layoutQuadsInLayer(*layout, 27), static_cast<std::uint32_t>(ovn::test::sample::kTitleLoopPictures));

@@ -313,6 +313,19 @@ std::vector<std::uint8_t> writeD2bLayout(const std::vector<D2bSection>& sections
   return writeD2b(layout);
 }
 
+std::vector<std::uint8_t> writeD2bTimeline(const std::vector<D2bSection>& sections) {
+  D2bLayout layout;
+  layout.sections = sections;
+  std::uint32_t last = 0;
+  for (const D2bSection& section : sections) last = section.end > last ? section.end : last;
+  D2bObject frame;
+  frame.type = 2;
+  frame.uniqueId = 1;
+  frame.dispEnd = static_cast<float>(last + 10);
+  layout.objects.push_back(frame);
+  return writeD2b(layout);
+}
+
 std::vector<std::uint8_t> writeD2bLayoutReferring(const std::vector<std::string>& files,
                                                   const std::vector<D2bSection>& sections) {
   D2bLayout layout;

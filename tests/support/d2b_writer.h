@@ -147,6 +147,10 @@ D2bLayout d2bFeatureLayout();
 
 // A layout without objects (version 1400) of the named sections.
 std::vector<std::uint8_t> writeD2bLayout(const std::vector<D2bSection>& sections);
+// A layout of the named sections whose timeline reaches past the last
+// section's end (one frame object shown from frame 0 until 10 frames after
+// it), so that a label played by jumping the frame runs its whole range.
+std::vector<std::uint8_t> writeD2bTimeline(const std::vector<D2bSection>& sections);
 // A layout of the named sections with one reference object per file
 // (layout name without extension, no start section), in order; each shows
 // on frame 0 only, so that the layout's timeline stays 1 frame long.

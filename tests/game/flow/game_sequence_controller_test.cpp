@@ -526,15 +526,22 @@ TEST_F(TitleFlowTest, LoadOpensTheMenuAndComesBackWhenItCloses) {
   ASSERT_TRUE(runUntil([&] { return title->movieState() == 6; }));  // the loop plays again
 }
 
-// The layout's widgets over a small tree of layouts (no labels: each state
-// lasts one frame): the root's "in" holds the menu back, the cursor's button
-// is on, the fourth button hidden, and a decided button leads on only once
-// its press has played.
+// The layout's widgets over a small tree of layouts (the root without
+// labels: each of its states ends at once; the buttons' labels 3 frames
+// each): the root's "in" holds the menu back, the cursor's button is on,
+// the fourth button hidden, and a decided button leads on only once its
+// press has played.
 TEST_F(TitleFlowTest, WidgetsFollowTheCursorAndThePress) {
   addFile("startup_l_title_00.d2b", ovn::test::writeD2bLayoutReferring({"startup_g_btn_select_00"}));
   addFile("startup_g_btn_select_00.d2b",
           ovn::test::writeD2bLayoutReferring(std::vector<std::string>(4, "startup_p_btn_select_00")));
-  addFile("startup_p_btn_select_00.d2b", ovn::test::writeD2bLayout({}));
+  addFile("startup_p_btn_select_00.d2b",
+          ovn::test::writeD2bTimeline({{"to_active", 0, 3},
+                                       {"loop_active", 3, 6},
+                                       {"to_passive", 6, 9},
+                                       {"loop_passive", 9, 12},
+                                       {"exe_active_btndown", 12, 15},
+                                       {"exe_active_btnup", 15, 18}}));
   saveFile(1);
   createAndCheck();
   ovn::SequenceController::start();

@@ -95,12 +95,10 @@ TEST_F(OptionListTest, AMarkedNameIsShownInTheMarkedStyleOnlyWithATask) {
   item.setMarked(true);
   EXPECT_EQ(item.shownName().length(), 63u);
 
-  // The press goes on to its release when its label ends.
+  // The press goes on to its release when its label ends (a label the
+  // entry lacks ends at once).
   item.setState(3, false, true);
   EXPECT_TRUE(item.isState(3));
-  item.update(0.0f);
-  EXPECT_TRUE(item.isState(3));
-  entry.setFrame(entry.getLabelEnd("exe_active_btndown") + 1.0f);  // the label's last frame passed
   item.update(0.0f);
   EXPECT_TRUE(item.isState(4));
   EXPECT_STREQ(item.labelName(4), "exe_active_btnup");

@@ -209,7 +209,8 @@ TEST_F(D2aListItemsTest, HudSelectEShowsItsIconCellAndHidesItsNotice) {
   ovn::D2aTask* notice = findD2aChild(task, "hud_myroom_notice", 0);
   ASSERT_NE(notice, nullptr);
   auto* widget = new D2aHudSelectE(task);
-  EXPECT_TRUE(notice->isPlayingLabel("loop"));
+  EXPECT_TRUE(notice->flags_ & ovn::D2aTask::kFlagPlaying);  // "loop" from its start
+  EXPECT_EQ(notice->frame(), 0.0f);
   EXPECT_FALSE(notice->flags_ & ovn::D2aTask::kFlagDisplay);
 
   widget->setIcon(3);

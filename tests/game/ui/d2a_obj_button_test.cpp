@@ -1,7 +1,5 @@
-// The button widgets over a layout without labels (every label is the
-// whole timeline, one frame): the finish rules of the active/passive
-// button, the press that marks itself done, and the AB button's actions on
-// its two effect layers.
+// The AB button over a layout without labels (every label starts and ends
+// at frame 0): its actions on its two effect layers and layer A's press.
 #include "game/ui/d2a_obj_button.h"
 
 #include <gtest/gtest.h>
@@ -17,33 +15,6 @@ template <class Widget>
 void finish(Widget& widget, ovn::D2aTask& task) {
   task.setFrame(task.getLabelEnd("") + 1.0f);
   widget.update(0.0f);
-}
-
-TEST(D2aObjButtonTest, ActivePassiveButtonGoesOnAndMarksItsPress) {
-  ovn::D2aTask task;
-  D2aObjActivePassiveButton button(&task);
-  const struct {
-    std::int32_t state;
-    std::int32_t next;
-  } rules[] = {{0, 1}, {1, 1}, {2, 3}, {3, 3}, {4, 5}};
-  for (const auto& rule : rules) {
-    button.setState(rule.state, false, true);
-    finish(button, task);
-    EXPECT_EQ(button.state(), rule.next) << rule.state;
-    EXPECT_TRUE(button.isPlaying());
-    EXPECT_FALSE(button.isPressDone());
-  }
-  finish(button, task);  // the end of "exe_active_btnup"
-  EXPECT_TRUE(button.isPressDone());
-  EXPECT_FALSE(button.isPlaying());
-  button.setState(D2aObjActivePassiveButton::kToActive, false, true);
-  EXPECT_FALSE(button.isPressDone());
-  EXPECT_STREQ(button.labelName(4), "exe_active_btndown");
-  EXPECT_STREQ(button.labelName(6), "");
-  // Unbound: nothing changes.
-  D2aObjActivePassiveButton unbound;
-  unbound.setState(D2aObjActivePassiveButton::kPressDown, false, true);
-  EXPECT_EQ(unbound.state(), -1);
 }
 
 TEST(D2aObjButtonTest, AbButtonKeepsItsActionAndLayerAPlaysThePress) {
@@ -67,9 +38,9 @@ TEST(D2aObjButtonTest, AbButtonKeepsItsActionAndLayerAPlaysThePress) {
   layerA.setState(D2aObjABButtonA::kPressDown, false, true);
   finish(layerA, effect);
   EXPECT_EQ(layerA.state(), D2aObjABButtonA::kPressUp);
-  EXPECT_FALSE(layerA.hasEnded());
+  EXPECT_FALSE(layerA.ended_);
   finish(layerA, effect);
-  EXPECT_TRUE(layerA.hasEnded());
+  EXPECT_TRUE(layerA.ended_);
   EXPECT_STREQ(D2aObjABButtonB().labelName(0), "loop_active_B");
   EXPECT_STREQ(D2aObjABButtonB().labelName(1), "");
 }

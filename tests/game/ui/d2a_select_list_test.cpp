@@ -129,8 +129,8 @@ TEST_F(D2aSelectListTest, ButtonListFinishesWhenItsPushHasEnded) {
   EXPECT_EQ(button->cursor().state(), D2aObjPlainInLoopOut::kOut);
   EXPECT_TRUE(list.decide());
   EXPECT_FALSE(list.isItemFinished(0));
-  for (int pass = 0; pass < 2; ++pass) {  // down, then up
-    task->setFrame(task->rangeEnd());
+  for (const char* label : {"exe_active_btndown", "exe_active_btnup"}) {
+    task->setFrame(task->getLabelEnd(label));
     list.updateItems(0.0f);
   }
   EXPECT_TRUE(list.isItemFinished(0));
