@@ -513,10 +513,9 @@ bool D2aCommonFrexibleDialog::isPlaying() const {
 void D2aCommonFrexibleDialog::updatePhase() {
   switch (phase_) {
     case kPhaseOpening:
-      // The window's "in" (or, skipping it, its first "loop") has played to
-      // its end; the window part has not reacted yet this frame.
-      if (!windowPart_.task() || (windowPart_.isPlaying() && windowPart_.task()->isAnimeEnd()) ||
-          !windowPart_.isPlaying()) {
+      // The window part has found "in" (or, skipping it, its first "loop")
+      // played out.
+      if (!windowPart_.task() || windowPart_.finished_ || !windowPart_.isPlaying()) {
         phase_ = kPhaseOpen;
         windowPart_.setState(D2aObjSimpleInLoopOut2::kLoop, false, true);
       }

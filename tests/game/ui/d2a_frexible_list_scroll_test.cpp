@@ -175,7 +175,9 @@ TEST_F(D2aFrexibleListScrollTest, ListShorterThanThePoolNeverRecyclesAndBlanksTh
   auto list = makeList(4, 1, entries(5), 0);
   for (std::int32_t i = 5; i < list->itemCount(); ++i) {
     EXPECT_TRUE(list->getItem(i)->isState(D2aFrexibleListItem::kLoopBlank)) << i;
-    EXPECT_TRUE(list->itemLayout(i)->isPlayingLabel("loop_blank"));
+    const ovn::D2aTask* layout = list->itemLayout(i);
+    EXPECT_GE(layout->frame(), layout->getLabelStart("loop_blank")) << i;
+    EXPECT_LE(layout->frame(), layout->getLabelEnd("loop_blank")) << i;
   }
   for (std::int32_t i = 0; i < 4; ++i) move(*list, D2aListScrollBase::kMoveDown);
   EXPECT_EQ(cursorItem(*list)->id(), 4);
