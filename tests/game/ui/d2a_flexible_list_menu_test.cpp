@@ -147,8 +147,8 @@ TEST_F(D2aFlexibleListMenuTest, EmptyListIgnoresMovesAndDecideButReportsTheTabs)
   press(menu, platform::input::kXInputLeftShoulder);
   EXPECT_EQ(menu.lastAction(), D2aFlexibleListMenu::kActionTabPrevious);
   EXPECT_EQ(played().last, "SYS_CURSOLE");
-  EXPECT_TRUE(menu.frame().keyHelp(0).task()->isPlayingLabel("exe_active_btndown") ||
-              menu.frame().keyHelp(0).task()->isPlayingLabel("exe_active_btnup"));
+  // The key help's press (down, then up: 10 frames) has played.
+  EXPECT_TRUE(menu.frame().keyHelp(0).isState(D2aObjLoopPushButton::kPressUp) || menu.frame().keyHelp(0).ended_);
   press(menu, platform::input::kXInputRightShoulder);
   EXPECT_EQ(menu.lastAction(), D2aFlexibleListMenu::kActionTabNext);
   // Disabled tab keys are not read.
