@@ -114,9 +114,10 @@ TEST_F(VaskProgram, NothingTheBootReadsHoldsItUp) {
 // screen shows, then honoured: the flow goes on to its title and the game
 // ends within 2 s of the loading screen's close. The player answers the
 // first notice at frame 6000 of the replay (seconds of the machine's time,
-// the frames unpaced) and the second 25 frames later.
+// the frames unpaced) and the second 30 frames later (the second
+// notice takes keys 26 frames after the first answer).
 TEST_F(VaskProgram, CloseRequestDuringTheBootEndsTheGameWhenTheBootEnds) {
-  ASSERT_TRUE(dir_.writeFile("late-answers.replay", "6000 Enter press\n6025 Enter press\n"));
+  ASSERT_TRUE(dir_.writeFile("late-answers.replay", "6000 Enter press\n6030 Enter press\n"));
   ChildProcess game(program_, {"--replay", dir_.join("late-answers.replay"), "--seed", "1"}, dir_.join("data"));
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.waitForOutput("frame ", 10s));
