@@ -26,9 +26,13 @@ std::string_view withoutExtension(std::string_view path) {
   const std::size_t dot = lastDot(path);
   return dot == kNone ? path : path.substr(0, dot);
 }
+// The extension of changeExtension is looked for in the file name only, so
+// that a '.' in a directory name never cuts the file name away.
 std::string withExtension(std::string_view path, const char* ext) {
-  const std::size_t dot = lastDot(path);
-  std::string result(dot == kNone ? path : path.substr(0, dot));
+  const std::size_t separator = lastSeparator(path);
+  const std::size_t nameStart = separator == kNone ? 0 : separator + 1;
+  const std::size_t dot = lastDot(path.substr(nameStart));
+  std::string result(dot == kNone ? path : path.substr(0, nameStart + dot));
   result += '.';
   result += viewOf(ext);
   return result;

@@ -1,9 +1,10 @@
 #pragma once
 // Plain path operations: extension, file name, directory, base name.
 //
-// A separator is '/' or '\'. The extension is the text after the last '.' of
-// the whole text, so a '.' in a directory name counts too ("a.b/c" has the
-// extension "b/c").
+// A separator is '/' or '\'. The extension that getExtension and
+// removeExtension find is the text after the last '.' of the whole text, so
+// a '.' in a directory name counts there ("a.b/c" has the extension "b/c");
+// changeExtension looks in the file name only.
 //
 // Each operation comes in the forms its callers use: on SimpleString and on
 // standard strings, writing into a given result or returning a new string,
@@ -45,8 +46,9 @@ void getExtension(const std::string& path, std::string& result);
 std::string getExtension(const std::string& path);
 bool getExtension(char* dst, std::uint64_t size, const char* path);
 
-// The path up to and with its last '.', then ext; path + "." + ext when it
-// has no '.'. A null ext reads as "".
+// The path up to and with the last '.' of its file name (the text after the
+// last separator), then ext; path + "." + ext when the file name has no '.'
+// ("a.b/c" becomes "a.b/c.ext"). A null ext reads as "".
 void changeExtension(const SimpleString& path, const char* ext, SimpleString& result);
 void changeExtension(const std::string& path, const char* ext, std::string& result);
 std::string changeExtension(const std::string& path, const char* ext);

@@ -268,7 +268,9 @@ int vswprintfWrapper(char16_t* dst, std::uint64_t count, const char16_t* format,
   va_copy(copy, args);
   formatAll(out, format, &copy);
   va_end(copy);
-  dst[out.written] = 0;
+  // A text that does not fit is refused whole: a cut one could end inside a
+  // surrogate pair or a tag, and would pass for the full text.
+  dst[out.overflow ? 0 : out.written] = 0;
   return out.overflow ? -1 : static_cast<int>(out.written);
 }
 

@@ -31,8 +31,8 @@ inline constexpr int kWideTruncated = 80;   // STRUNCATE
 
 // Formats into dst, which holds count units, always terminating it when
 // count > 0. Returns the units written without the terminator, or -1 when
-// the result did not fit (dst then holds its first count - 1 units) or
-// dst/format is null or count is 0.
+// the result did not fit (dst then holds the empty text: a text is never
+// cut, so never inside a code point) or dst/format is null or count is 0.
 //
 // The format is wide and follows the wide printf of the platform the data
 // was written for: %s and %ls take a char16_t text, %hs a narrow (UTF-8)

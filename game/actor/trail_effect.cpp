@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/memory.h"
-#include "game/stage/pack_color.h"
+#include "game/ui/pack_color.h"
 #include "platform/d3d11/types.h"
 
 namespace vask {

@@ -292,7 +292,11 @@ std::u16string PrincipalInfoHud::buildText(std::uint32_t textId, std::int32_t ch
         const std::int32_t language = ovn::getLanguageIndex();
         name = textOf(lead) + (language == 1 || language == 15 ? u" " : u"") + name;
       }
-      if (!name.empty()) text = hudUtility::replaceAll(text, u"[chara_name]", name);
+      if (!name.empty()) {
+        ovn::SimpleStringWide named;
+        hudUtility::replaceAll(named, ovn::SimpleStringWide(text.c_str()), u"[chara_name]", name.c_str());
+        text = textOf(named);
+      }
     }
   }
   lastTextWidth_ = text.empty() ? 0.0f : measure(text, size, font);

@@ -69,10 +69,6 @@ std::uint32_t pack(const Float4& color, float alphaFactor) {
   return ovn::math::colorToArgb8(channels);
 }
 
-float ratioOf(const ProgressTimer& timer) {
-  return ovn::isNearlyZero(timer.duration) ? 1.0f : timer.elapsed / timer.duration;
-}
-
 bool isFinished(const ProgressTimer& timer) { return std::fabs(timer.elapsed - timer.duration) < kFinishedEpsilon; }
 
 void restart(ProgressTimer& timer, float duration) {
@@ -205,8 +201,8 @@ void GetItemMessageLine::update(float dt) {
   switch (state_) {
     case kEntering:
       timerB_.update(dt);
-      alpha_ = ratioOf(timerB_);
-      slideOffset_ = {0.0f, 30.0f * (1.0f - ratioOf(timerA_))};
+      alpha_ = timerB_.getRate();
+      slideOffset_ = {0.0f, 30.0f * (1.0f - timerA_.getRate())};
       if (isFinished(timerA_)) {
         restart(timerA_, 1.0f);
         state_ = kHolding;
@@ -214,7 +210,7 @@ void GetItemMessageLine::update(float dt) {
       break;
     case kShifting:
       alpha_ = 1.0f;
-      slideOffset_ = {0.0f, 30.0f * (1.0f - ratioOf(timerA_))};
+      slideOffset_ = {0.0f, 30.0f * (1.0f - timerA_.getRate())};
       if (isFinished(timerA_)) {
         // The hold time already spent carries over.
         restart(timerA_, 1.0f);
@@ -232,8 +228,8 @@ void GetItemMessageLine::update(float dt) {
       break;
     case kLeaving:
       timerB_.update(dt);
-      alpha_ = 1.0f - ratioOf(timerB_);
-      slideOffset_ = {0.0f, -24.0f * ratioOf(timerA_)};
+      alpha_ = 1.0f - timerB_.getRate();
+      slideOffset_ = {0.0f, -24.0f * timerA_.getRate()};
       if (isFinished(timerA_)) clear();
       break;
     default:
@@ -305,7 +301,7 @@ void LevelUpBanner::buildQuads(float r) {
 
 void LevelUpBanner::update(float dt) {
   timer_.update(dt);
-  const float r = ratioOf(timer_);
+  const float r = timer_.getRate();
   switch (phase_) {
     case kIn:
       buildQuads(r);
@@ -529,7 +525,9 @@ void GetItemMessageManager::showLine(const PendingItemMessage& entry, bool fast)
   std::snprintf(number, sizeof number, "%d", entry.value_);
   std::u16string value;
   for (const char* c = number; *c; ++c) value.push_back(static_cast<char16_t>(*c));
-  record.setText(hudUtility::replaceAll(record.text_, kValueTag, value));
+  ovn::SimpleStringWide text;
+  hudUtility::replaceAll(text, ovn::SimpleStringWide(record.text_), kValueTag, value.c_str());
+  record.setText(text.empty() ? std::u16string_view() : std::u16string_view(text.c_str()));
   record.centerOffset_ = {};
   if (ovn::Font::getInstance()) record.centerOffset_ = {-0.5f * measure(record.text_, kLineSize), -kLineSize * 0.5f};
   lines_[0].show(record, fast);

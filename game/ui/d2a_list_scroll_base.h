@@ -198,7 +198,7 @@ protected:
   std::uint8_t needsInit_ = 1;
   std::int32_t drawFirst_ = 0;
   std::int32_t drawLast_ = 0;
-  ProgressTimer scrollTimer_{0.0f, 0.5f};
+  ProgressTimer scrollTimer_{0.5f};
   float scrollDuration_ = 0.5f;
   float scrollDone_ = 0.0f;
   float scrollDistance_ = 0.0f;

@@ -8,8 +8,13 @@
 namespace vask {
 
 struct ProgressTimer {
+  // Owners give a running timer a new duration by writing the member and
+  // restart it with reset.
   float elapsed = 0.0f;
-  float duration = 1.0f;  // seconds
+  float duration = 1.0f;  // seconds; 0 or less stops the clock
+
+  ProgressTimer() = default;
+  explicit ProgressTimer(float seconds) : duration(seconds) {}
 
   void reset() { elapsed = 0.0f; }
   // elapsed += dt, held at duration; nothing for a duration of 0 or less.

@@ -14,7 +14,7 @@
 #include "bench/steady_heap.h"
 #include "engine/core/vector_math.h"
 #include "game/actor/trail_effect.h"
-#include "game/stage/pack_color.h"
+#include "game/ui/pack_color.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/render/draw/draw_helper.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_icon_atlas.h"
-#include "game/stage/pack_color.h"
+#include "game/ui/pack_color.h"
 
 namespace vask {
 

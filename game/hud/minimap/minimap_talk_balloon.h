@@ -76,8 +76,8 @@ private:
   std::uint32_t vertexColors_[kVertexCount] = {};
   float balloonUv_[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   float dotUv_[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  ProgressTimer stateTimer_{0.0f, kPopDuration};
-  ProgressTimer dotTimer_{0.0f, kDotDuration};
+  ProgressTimer stateTimer_{kPopDuration};
+  ProgressTimer dotTimer_{kDotDuration};
   std::int32_t colorIndex_ = 2;
   float color_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::int32_t dotCount_ = 0;

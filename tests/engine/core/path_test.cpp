@@ -57,7 +57,7 @@ TEST(Path, StatedResults) {
     const char* changedToBin;
     const char* baseName;
   } cases[] = {
-      {"a.b/c", "b/c", "c", "a.b", "a.b", "a", "a.bin", "c"},
+      {"a.b/c", "b/c", "c", "a.b", "a.b", "a", "a.b/c.bin", "c"},
       {"file", nullptr, "file", "", "file", "file", "file.bin", "file"},
       {"file.txt", "txt", "file.txt", "", "file.txt", "file", "file.bin", "file"},
       {"name.bin", "bin", "name.bin", "", "name.bin", "name", "name.bin", "name"},

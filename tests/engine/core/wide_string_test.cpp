@@ -38,11 +38,11 @@ TEST(WideString, NullArgumentsGiveSafeResults) {
   EXPECT_EQ(wideIntToString(5, nullptr, 10), nullptr);
 }
 
-TEST(WideString, FormatterCutsToCountAndReportsIt) {
+TEST(WideString, FormatterRefusesATextThatDoesNotFit) {
   char16_t buffer[8];
   for (char16_t& unit : buffer) unit = 0xBEEF;
   EXPECT_EQ(swprintfWrapper(buffer, 5, u"%d", 123456), -1);
-  EXPECT_EQ(std::u16string(buffer), u"1234");
+  EXPECT_EQ(buffer[0], 0);
   EXPECT_EQ(buffer[5], 0xBEEF);
   EXPECT_EQ(swprintfWrapper(buffer, 5, u"%d", 1234), 4);
   EXPECT_EQ(std::u16string(buffer), u"1234");
@@ -50,7 +50,12 @@ TEST(WideString, FormatterCutsToCountAndReportsIt) {
   EXPECT_EQ(buffer[0], 0);
   // A field of a huge width is bounded by the buffer too.
   EXPECT_EQ(swprintfWrapper(buffer, 8, u"%99999d", 1), -1);
-  EXPECT_EQ(std::u16string(buffer), u"       ");
+  EXPECT_EQ(buffer[0], 0);
+  // A pair that would end at the last unit is not split: nothing is kept.
+  EXPECT_EQ(swprintfWrapper(buffer, 4, u"ab%ls", u"\xD83D\xDE00"), -1);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(swprintfWrapper(buffer, 5, u"ab%ls", u"\xD83D\xDE00"), 4);
+  EXPECT_EQ(std::u16string(buffer), u"ab\xD83D\xDE00");
 }
 
 // ------------------------------------------------------------ stated values

@@ -16,7 +16,7 @@
 #include "game/actor/actor_geometry.h"
 #include "game/actor/actor_major.h"
 #include "game/chara/status/chara_status.h"
-#include "game/stage/pack_color.h"
+#include "game/ui/pack_color.h"
 #include "tests/game/actor/actor_fixture.h"
 #include "tests/game/resource/animated_model_fixture.h"
 
