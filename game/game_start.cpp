@@ -266,6 +266,23 @@ const vask::EventServices kEventServices = [] {
   services.clearGameFlag = [](std::int32_t n) {
     if (vask::GameTask* game = vask::GameTask::getInstance()) game->clearHoldBit(n);
   };
+  services.isDeadCameraRunning = [] {
+    const vask::DeadCamera* camera = vask::DeadCamera::getInstance();
+    return camera && camera->isRunning();
+  };
+  services.setEnemyEventStop = [](bool stopped) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setEventStop(stopped);
+  };
+  services.findSpecialActor = [](std::uint32_t nameId, vask::EventServices::SpecialActor* out) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    if (!actors) return false;
+    const vask::ActorBase* actor = actors->findActorByNameHash(vask::ActorBase::kCategoryHero, nameId);
+    if (!actor) actor = actors->findActorByNameHash(vask::ActorBase::kCategoryMob, nameId);
+    if (!actor) return false;
+    out->name = actor->getName();
+    out->charaId = actor->getCharaId();
+    return true;
+  };
   return services;
 }();
 

@@ -425,7 +425,8 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(event->coroutineMode(), EventTask::kModeSeamless);
   ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
-  EXPECT_EQ(event->state(), EventTask::kStateFinished);
+  // The scene's end reset the event stage: its tasks are gone with it.
+  EXPECT_EQ(invoker->taskCount(), 0u);
   EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});
   EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
   TitleTask::resetFirstTitle();

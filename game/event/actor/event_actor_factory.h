@@ -25,6 +25,17 @@ public:
   void update(float) {}
   void draw(float) {}
   void clear() {}
+  // Entering the event mode clears it; leaving finishes the actors and sets
+  // it again.
+  bool releaseFlag() const { return releaseFlag_; }
+  void setReleaseFlag(bool on) { releaseFlag_ = on; }
+  void clearStartedMarks() {}
+  void finishActors() {}
+  // Every message code the invoker receives.
+  void onMessageCode(std::int32_t) {}
+
+private:
+  bool releaseFlag_ = true;
 };
 
 }  // namespace vask

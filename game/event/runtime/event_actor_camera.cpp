@@ -25,6 +25,17 @@ void EventActorCamera::reset() {
   moveTime_ = 0.0f;
   endMode_ = 0;
   endTime_ = 0.0f;
+  inEventMode_ = false;
+}
+
+bool EventActorCamera::setup() {
+  if (ready_) inEventMode_ = true;
+  return ready_;
+}
+
+bool EventActorCamera::finish() {
+  inEventMode_ = false;
+  return true;
 }
 
 }  // namespace vask

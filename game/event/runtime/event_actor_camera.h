@@ -5,7 +5,9 @@
 //
 // This form: the instance, its readiness (set by its owner once its camera
 // is set up; the one the event invoker makes is ready at once), the last
-// move asked of it and the end parameters the ending event hands it.
+// move asked of it, the end parameters the ending event hands it, and the
+// event mode's hand-over: setup when the mode is entered, finish when it is
+// left.
 //
 // Threads: the task tree's thread.
 
@@ -34,6 +36,16 @@ public:
   float moveTime() const { return moveTime_; }
   // Back to its state after construction, readiness kept.
   void reset();
+  // The event mode takes the view: true once the camera is ready (the
+  // event mode waits until then).
+  bool setup();
+  // The event mode hands the view back: true once it is done (this form
+  // hands it back at once).
+  bool finish();
+  // Steps the camera while the event mode holds the view.
+  void update(float) {}
+  // True between a successful setup and the next finish or reset.
+  bool isInEventMode() const { return inEventMode_; }
 
   // How the camera leaves the event (0 to 2) and over how many seconds;
   // the event task hands them over while it starts and ends.
@@ -42,6 +54,7 @@ public:
 
 private:
   bool ready_ = false;
+  bool inEventMode_ = false;
   ovn::math::Vector4 position_;
   float moveTime_ = 0.0f;
 };

@@ -3,9 +3,15 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <string>
 #include <new>
 
+#include "engine/app/color_fade_task.h"
+#include "engine/app/message/message_network.h"
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
 #include "engine/app/script/script_manager.h"
+#include "engine/app/timer.h"
 #include "engine/app/script/script_system.h"
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
@@ -20,6 +26,10 @@
 #include "game/event/runtime/event_services.h"
 #include "game/event/runtime/event_stack.h"
 #include "game/event/runtime/event_task.h"
+#include "game/database/hero_data.h"
+#include "game/event/command/event_command_base.h"
+#include "game/net/net_matching.h"
+#include "game/stage/scene_effect_area.h"
 
 namespace vask {
 namespace {
@@ -27,6 +37,20 @@ namespace {
 EventInvoker* instance = nullptr;
 constexpr std::uint32_t kPauseMaskEvent = 4;
 constexpr const char* kListFunction = "loadEventScriptList";
+constexpr std::int32_t kFadeChannel = 1;
+constexpr std::int32_t kSpecialActionId = 1;
+constexpr std::uint32_t kAllSceneEffectGroups = 255;
+
+void argbToFloats(std::uint32_t argb, float out[4]) {
+  out[0] = static_cast<float>((argb >> 16) & 0xFFu) / 255.0f;
+  out[1] = static_cast<float>((argb >> 8) & 0xFFu) / 255.0f;
+  out[2] = static_cast<float>(argb & 0xFFu) / 255.0f;
+  out[3] = static_cast<float>((argb >> 24) & 0xFFu) / 255.0f;
+}
+
+void post(std::int32_t code, std::int32_t routing) {
+  message::sendMessageData({EventInvoker::kCategory, code, -1}, routing, false);
+}
 
 bool eventTaskState(const char* name, std::int32_t* state) {
   const EventTask* task = instance ? instance->findTask(name) : nullptr;
@@ -55,7 +79,19 @@ void EventInvoker::destroyInstance() {
   instance = nullptr;
 }
 
-EventInvoker::EventInvoker() {
+EventInvoker::EventInvoker()
+    : subscription_(-1, [this](const message::messageData& message) { onMessage(message); }),
+      requestAnswer_(kCategory) {
+  requestAnswer_.setDeferredReply(kCodeEventRequest, kCodeEventRequestDone);
+  requestAnswer_.setDeferredNotice([this](const message::messageData& message) { onEventRequest(message); });
+  // Every pending request is answered, except that a request whose event
+  // did not start answers only itself (the newest): the others wait for the
+  // end of their events.
+  requestAnswer_.setReplyFilter([this](std::uint32_t, const message::messageData& request, const message::appendData&) {
+    if (!answerNewestOnly_) return true;
+    const auto& pending = requestAnswer_.pending();
+    return pending.count() > 0 && &pending[pending.count() - 1].request == &request;
+  });
   tasks_.setGrowth(2.0f);
   registerEventGlobals();
   if (!EventActorCamera::getInstance()) {
@@ -98,7 +134,14 @@ void EventInvoker::reset() {
   tasks_.clear();
   loaderStep_ = -1;
   eventMode_ = 0;
+  cameraStarted_ = false;
+  actorAckA_ = false;
+  actorAckB_ = false;
+  gadgetAck_ = false;
+  entryTimer_ = 0.0f;
   startGate_ = false;
+  startGateTimer_ = 0.0f;
+  specialHold_ = SpecialHold{};
   current_ = nullptr;
   lastDeclared_ = nullptr;
   previousTopPriority_ = kNoPriority;
@@ -125,6 +168,10 @@ void EventInvoker::addScriptName(const char* name) {
 }
 
 void EventInvoker::clearAll() {
+  // A stage reset in mid-event hands everything back at once: the enemies'
+  // event stop, area loading and the player must not stay held.
+  if (eventMode_ == 2) leaveEventMode();
+  if (eventMode_ == 3 || eventMode_ == 1) completeLeave();
   if (factory_) factory_->clear();
   deleteTasks();
   if (observer_) {
@@ -145,9 +192,13 @@ void EventInvoker::update(float dt) {
   if (listLoadResult_ == 0) loaderStep();
   if (listLoadResult_ == 1) {
     taskPass();
+    entryStep(dt);
     steppingPass(dt);
+    leaveStep();
     updatePriorities();
   }
+  updateStartGate(dt);
+  updateScreenFade(dt);
 }
 
 void EventInvoker::drawActors(float dt) {
@@ -236,6 +287,8 @@ void EventInvoker::taskPass() {
   const bool rose = previousTopPriority_ < topPriority_;
   const bool fell = topPriority_ < previousTopPriority_;
   bool wantsMode = false;
+  bool quick = false;
+  bool characterStatus = false;
   for (std::uint32_t i = 0; i < tasks_.count(); ++i) {
     EventTask* task = tasks_[i];
     current_ = task;
@@ -250,13 +303,19 @@ void EventInvoker::taskPass() {
     const bool wasPlaying = task->isPlaying();
     task->processRequests();
     notifyPlaying(*task, wasPlaying);
-    if (task->isPlaying() && task->isBlocking()) wantsMode = true;
+    if (task->isPlaying() && task->isBlocking()) {
+      wantsMode = true;
+      quick = quick || task->coroutineMode() == EventTask::kModeQuick;
+      characterStatus = characterStatus || task->characterStatus();
+    }
   }
   current_ = nullptr;
-  // The event mode that a blocking event asks for is entered by the event
-  // mode's own machine; until it is active, blocking events wait in their
-  // starting state.
-  if (wantsMode) stackIdle_ = false;
+  // Until the event mode is active, blocking events wait in their starting
+  // state.
+  if (wantsMode) {
+    stackIdle_ = false;
+    enterEventMode(quick, characterStatus);
+  }
   pauseLower_ = false;
 }
 
@@ -271,8 +330,19 @@ void EventInvoker::steppingPass(float dt) {
     if (task->isActive() && task->isBlocking()) blocking = true;
   }
   current_ = nullptr;
+  if (cameraStarted_) {
+    if (EventActorCamera* shared = camera()) shared->update(dt);
+  }
   if (factory_) factory_->update(dt);
-  if (!blocking) stackIdle_ = true;
+  // The event mode is left one pass after the last blocking event ended,
+  // and only when nothing started it again.
+  if (!blocking) {
+    if (!stackIdle_) {
+      stackIdle_ = true;
+    } else {
+      leaveEventMode();
+    }
+  }
 }
 
 void EventInvoker::updatePriorities() {
@@ -280,6 +350,19 @@ void EventInvoker::updatePriorities() {
   std::int32_t top = kNoPriority;
   for (const EventTask* task : tasks_) {
     if (task->isActive() && task->priority() > top) top = task->priority();
+  }
+  if (specialHold_.state == 1 && specialHold_.active) {
+    if (top < specialHold_.priority) specialHold_.state = 2;
+    top = top > specialHold_.priority ? top : specialHold_.priority;
+  } else if (specialHold_.state == 2) {
+    if (specialHold_.waitForActor &&
+        event_services::isActorActionRunning(specialHold_.actorNameId, specialHold_.actionId)) {
+      top = top > specialHold_.priority ? top : specialHold_.priority;
+    } else {
+      specialHold_ = SpecialHold{};
+    }
+  } else if (specialHold_.state == 1) {
+    specialHold_ = SpecialHold{};
   }
   topPriority_ = top;
 }
@@ -529,6 +612,270 @@ std::int32_t EventInvoker::currentMode() const {
     if (task->isPlaying()) return task->coroutineMode();
   }
   return -1;
+}
+
+// ---- Event mode ----
+
+void EventInvoker::enterEventMode(bool /*quick*/, bool characterStatus) {
+  if (eventMode_ != 0 && eventMode_ != 3) return;
+  {
+    message::appendData data;
+    data.bools.push(0);
+    data.bools.push(characterStatus ? 1 : 0);
+    message::sendMessage({kCategory, kCodeModeBegin, -1}, message::ROUTE_LOCAL, false, data);
+  }
+  eventMode_ = 1;
+  cameraStarted_ = false;
+  actorAckA_ = false;
+  actorAckB_ = false;
+  gadgetAck_ = false;
+  entryTimer_ = kEntryTimeout;
+  if (factory_) factory_->setReleaseFlag(false);
+  if (EventManager* manager = EventManager::getInstance()) manager->setAreaLoadEnabled(false);
+}
+
+void EventInvoker::entryStep(float dt) {
+  if (eventMode_ != 1) return;
+  entryTimer_ -= dt;
+  const bool expired = entryTimer_ <= 0.0f;
+  if (!(actorAckA_ && actorAckB_ && gadgetAck_) && !expired) return;
+  if (!cameraStarted_) {
+    if (!expired && event_services::isDeadCameraRunning()) return;
+    EventActorCamera* shared = camera();
+    cameraStarted_ = shared && shared->setup();
+    if (cameraStarted_) {
+      ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
+      if (fade && fade->channel(kFadeChannel).cover < 1.0f) fade->captureScreen(kFadeChannel);
+    }
+    return;
+  }
+  if (expired) {
+    for (const EventTask* task : tasks_) {
+      if (task->isPlaying()) ovn::COREDUMPED_INFO::addRecentName(task->eventId().c_str());
+    }
+  }
+  eventMode_ = 2;
+  event_services::setEnemyEventStop(true);
+  if (message::MessageSystem::getInstance()) {
+    post(kCodeModeActive, message::ROUTE_LOCAL);
+    post(kCodeModeReady, message::hostRouting());
+  }
+}
+
+void EventInvoker::leaveEventMode() {
+  if (eventMode_ != 2) return;
+  actorAckA_ = false;
+  actorAckB_ = false;
+  gadgetAck_ = false;
+  startGate_ = true;
+  startGateTimer_ = kEntryTimeout;
+  if (factory_) factory_->clearStartedMarks();
+  post(kCodeModeEnd, message::ROUTE_LOCAL);
+  answerRequests(false);
+  eventMode_ = 3;
+  // A slow-down an event started ends with the event mode.
+  if (ovn::Timer* timer = ovn::Timer::getInstance()) {
+    timer->slowDownActive_ = false;
+    timer->slowDownWord1_ = 0;
+    timer->slowDownTimeLeft_ = -1.0f;
+    timer->slowDownFloor_ = timer->defaultSlowDownFloor_;
+  }
+  if (SceneEffectArea* scene = SceneEffectArea::getInstance()) scene->clearOverride(kAllSceneEffectGroups);
+  if (EventManager* manager = EventManager::getInstance()) manager->setBacklogAvailable(false);
+  if (factory_) {
+    factory_->finishActors();
+    factory_->setReleaseFlag(true);
+  }
+}
+
+void EventInvoker::leaveStep() {
+  if (eventMode_ != 3) return;
+  if (cameraStarted_) {
+    if (screenFade_.active) return;
+    EventActorCamera* shared = camera();
+    if (shared && !shared->finish()) return;
+  }
+  completeLeave();
+}
+
+void EventInvoker::completeLeave() {
+  event_services::setGameFlag(0);
+  cameraStarted_ = false;
+  eventMode_ = 0;
+  if (EventManager* manager = EventManager::getInstance()) {
+    manager->skipAllowed_ = 1;
+    manager->setAreaLoadEnabled(true);
+  }
+  event_services::setEnemyEventStop(false);
+  event_services::resetPlayerState();
+  if (tasks_.count() == 0) listLoadResult_ = -1;
+}
+
+void EventInvoker::updateStartGate(float dt) {
+  if (!startGate_) return;
+  startGateTimer_ -= dt;
+  if (startGateTimer_ > 0.0f) return;
+  // Without the actor manager's 100006 no event could start again.
+  startGate_ = false;
+  if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) {
+    errors->addFormat("[warning][EventInvoker] no %d within %.1f s of the event mode's end: events start again",
+                      static_cast<int>(kCodeStartGateOpen), static_cast<double>(kEntryTimeout));
+  }
+}
+
+void EventInvoker::answerRequests(bool newestOnly) {
+  answerNewestOnly_ = newestOnly;
+  requestAnswer_.answer(kCodeEventRequestDone, message::appendData{});
+  answerNewestOnly_ = false;
+}
+
+// ---- Messages ----
+
+void EventInvoker::onMessage(const message::messageData& message) {
+  const message::appendData& data = message.data;
+  switch (message.code) {
+    case kCodeActorAckA: actorAckA_ = true; break;
+    case kCodeActorAckB: actorAckB_ = true; break;
+    case kCodeGadgetAck: gadgetAck_ = true; break;
+    case kCodeStartGateOpen: startGate_ = false; break;
+    case kCodeSpecialEvent: {
+      const std::uint32_t nameId = message::intToId(data.intsA.at(0));
+      const std::int32_t variation = data.intsB.at(0);
+      const auto memberMask = static_cast<std::uint32_t>(data.intsB.at(1));
+      const std::int32_t member = message::getNetworkSenderId();
+      if (NetMatching::getInstance() &&
+          (member < 0 || member >= 32 || (memberMask & (1u << static_cast<std::uint32_t>(member))) == 0)) {
+        postSpecialDone();
+        break;
+      }
+      if (data.bools.at(2) != 0) {
+        if (EventManager* manager = EventManager::getInstance()) manager->skipAllowed_ = 0;
+      }
+      startSpecialEvent(nameId, variation, data.bools.at(1) != 0);
+      break;
+    }
+    case kCodeSkipAllowedAgain:
+      if (data.intsB.at(0) == message::getNetworkSenderId()) {
+        if (EventManager* manager = EventManager::getInstance()) manager->skipAllowed_ = 1;
+      }
+      break;
+    case kCodeScreenFade:
+      startScreenFade(data.floats.at(0), data.floats.at(1), static_cast<std::uint32_t>(data.intsA.at(0)));
+      break;
+    default: break;
+  }
+  if (factory_) factory_->onMessageCode(message.code);
+  // A command may end its task's list while it handles the message: the
+  // walk re-reads the counts.
+  for (std::uint32_t i = 0; i < tasks_.count(); ++i) {
+    EventTask* task = tasks_[i];
+    if (!task->isPlaying()) continue;
+    for (std::uint32_t c = 0; c < task->commandCount(); ++c) {
+      if (EventCommandBase* command = task->commandAt(c)) command->onMessage(message);
+    }
+  }
+}
+
+void EventInvoker::onEventRequest(const message::messageData& message) {
+  const message::appendData& data = message.data;
+  std::uint32_t nameId = message::intToId(data.intsA.at(0));
+  if (const std::uint32_t scriptId = entryScriptId(nameId)) nameId = scriptId;
+  if (!startEventByHash(nameId, 13, false, 0)) {
+    answerRequests(true);
+    return;
+  }
+  EventTask* task = findTaskByHash(nameId);
+  const EventManager* manager = EventManager::getInstance();
+  if (data.intsA.size() < 2 || !task || !manager) return;
+  if (const std::int32_t key = data.intsA.at(1)) {
+    if (const char* text = manager->getStageEventName(message::intToId(data.intsA.at(2)))) {
+      task->setReplaceTextById(message::intToId(key), text);
+    }
+  }
+  if (const std::int32_t key = data.intsA.at(3)) {
+    if (const char* text = manager->findSpawnName(data.intsA.at(4))) {
+      task->setReplaceTextById(message::intToId(key), text);
+    }
+  }
+}
+
+void EventInvoker::postSpecialDone() { post(kCodeSpecialDone, message::hostRouting()); }
+
+bool EventInvoker::startSpecialEvent(std::uint32_t nameId, std::int32_t variation, bool flag) {
+  EventServices::SpecialActor actor;
+  if (!event_services::findSpecialActor(nameId, &actor)) {
+    postSpecialDone();
+    return false;
+  }
+  const char* script = heroEntryName(actor.charaId, static_cast<std::uint32_t>(variation), 0);
+  if (!flag && variation == 2) script = kSpecialVariation2Script;
+  const ovn::SimpleString scriptName(script ? script : "");
+  const ovn::SimpleString bare = ovn::removeExtension(scriptName);
+  const std::string extension = ovn::getExtension(std::string(scriptName.c_str()));
+  CommandValueList values;
+  values.addInt(1);
+  values.addInt(static_cast<std::int32_t>(nameId));
+  ovn::SimpleString event;
+  if (extension == "luac") {
+    event = bare;
+    values.addString("");
+  } else if (extension == "event") {
+    event.assignCStr(kPlay3dEventName);
+    values.addString(bare.c_str());
+  }
+  EventTask* task = event.empty() ? nullptr : findTask(event.c_str());
+  bool started = false;
+  if (task && actor.name) {
+    task->setReplaceText(kSpecialActorKey, actor.name);
+    CommandArgumentList arguments;
+    arguments.add(10, 11, values);
+    started = startEventWithArguments(event.c_str(), arguments, 1, false, 0);
+  }
+  if (!started) {
+    // Whoever asked waits for every member's answer: an event that does not
+    // start answers at once.
+    postSpecialDone();
+    return false;
+  }
+  specialHold_.actorNameId = nameId;
+  specialHold_.priority = task->priority();
+  specialHold_.state = 1;
+  specialHold_.actionId = kSpecialActionId;
+  specialHold_.active = true;
+  specialHold_.waitForActor = true;
+  return true;
+}
+
+void EventInvoker::startScreenFade(float firstTime, float secondTime, std::uint32_t colour) {
+  screenFade_.timeLeft = 0.0f;
+  screenFade_.firstTime = firstTime;
+  screenFade_.secondTime = secondTime;
+  screenFade_.colour = colour;
+  if (firstTime >= 0.0f) {
+    if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
+      float rgba[4];
+      argbToFloats(colour, rgba);
+      fade->startFade(kFadeChannel, false, rgba, firstTime, false);
+    }
+    screenFade_.timeLeft = firstTime;
+  }
+  screenFade_.active = true;
+}
+
+void EventInvoker::updateScreenFade(float dt) {
+  if (!screenFade_.active) return;
+  screenFade_.timeLeft -= dt;
+  if (!(screenFade_.timeLeft < 0.0f)) return;
+  screenFade_.timeLeft = 0.0f;
+  if (screenFade_.secondTime >= 0.0f) {
+    if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) {
+      float rgba[4];
+      argbToFloats(screenFade_.colour, rgba);
+      fade->startFade(kFadeChannel, true, rgba, screenFade_.secondTime, false);
+    }
+  }
+  post(kCodeScreenFadeDone, message::hostRouting());
+  screenFade_.active = false;
 }
 
 // ---- Observers ----

@@ -18,10 +18,25 @@
 // pass (by their interrupt kind; pause when the new start's trigger kind
 // was 0 or 1); a fall resumes the tasks at the new top.
 //
+// The event mode: a blocking event (coroutine mode normal or quick) takes
+// the stage over: 0 off, 1 entering (100001 [0, character status] posted;
+// waits for the acknowledgements 100002, 100003 and 100004, or 50.0 s,
+// then for the defeat camera and the event camera's setup), 2 active
+// (100046 and 100017 posted, the enemies' event stop on), 3 leaving (100005
+// posted, a pending 100027 answered with 100028, the start gate set until
+// 100006; waits for the screen fade and the camera's hand-back), then 0.
+// Messages (every category): 100002-100004 the acknowledgements, 100006
+// opens the start gate, 100018 a special event (100019 when it is not for
+// this machine or has no actor), 100023 allows skipping again, 100038 the
+// two-phase screen fade (100039 when it ends), 100027 an event request;
+// every message then goes to the commands of the playing events.
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
+#include "engine/app/message/message_answer.h"
+#include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/resource/script_handle.h"
@@ -45,6 +60,31 @@ public:
   static constexpr std::int32_t kNoPriority = -5;
   // The event that plays 3D cut scenes, declared once the lists loaded.
   static constexpr const char* kPlay3dEventName = "sys_play3devt_000000";
+  // Seconds the entry waits for its acknowledgements, and the start gate for
+  // 100006, before going on without them.
+  static constexpr float kEntryTimeout = 50.0f;
+  static constexpr std::int32_t kCategory = 0x20;
+  enum MessageCode : std::int32_t {
+    kCodeModeBegin = 100001,
+    kCodeActorAckA = 100002,
+    kCodeActorAckB = 100003,
+    kCodeGadgetAck = 100004,
+    kCodeModeEnd = 100005,
+    kCodeStartGateOpen = 100006,
+    kCodeModeReady = 100017,
+    kCodeSpecialEvent = 100018,
+    kCodeSpecialDone = 100019,
+    kCodeSkipAllowedAgain = 100023,
+    kCodeEventRequest = 100027,
+    kCodeEventRequestDone = 100028,
+    kCodeScreenFade = 100038,
+    kCodeScreenFadeDone = 100039,
+    kCodeModeActive = 100046,
+  };
+  // The 3D event a special event of variation 2 plays without its first
+  // flag, and the replacement key of the special event's actor.
+  static constexpr const char* kSpecialVariation2Script = "sp_ch002b.event";
+  static constexpr const char* kSpecialActorKey = "SP_EVENT_ACTOR";
 
   // Creates the singleton once (tag "EventInvoker::createInstance", heap 0)
   // with its camera, stack, factory and observers, and defines the Lua
@@ -144,14 +184,40 @@ public:
   bool isEventSkippingOrStarted(const char* name) const;
   bool isSkippableEventRunning() const;
   // The event mode is active and no screen fade runs.
-  bool isEventModeReady() const { return eventMode_ == 2 && !screenFadeActive_; }
+  bool isEventModeReady() const { return eventMode_ == 2 && !screenFade_.active; }
   // The coroutine mode of the first playing task (1 seamless); -1 while
   // none plays.
   std::int32_t currentMode() const;
   // The event mode: 0 off, 1 entering, 2 active, 3 leaving.
   std::int32_t eventMode() const { return eventMode_; }
-  // Set when the event mode is left, until message 100006.
+  // Set when the event mode is left, until message 100006 (or, without it,
+  // kEntryTimeout seconds later, with a notice).
   bool isStartGateSet() const { return startGate_; }
+  bool isEventCameraStarted() const { return cameraStarted_; }
+  bool isScreenFadeActive() const { return screenFade_.active; }
+
+  // ---- Event mode ----
+  // From mode 0 or 3 only: posts 100001 [0, characterStatus], mode 1, the
+  // camera and acknowledgement flags cleared, the entry timer at
+  // kEntryTimeout, the factory's release flag cleared, area loading off.
+  void enterEventMode(bool quick, bool characterStatus);
+  // From mode 2 only: see the class comment; mode 3.
+  void leaveEventMode();
+
+  // ---- Messages ----
+  void onMessage(const message::messageData& message);
+  // 100027: L0 [event name id or entry alias, replacement key, stage event
+  // key, second key, spawn id]. Started: answered when the event mode is
+  // left; not started: answered at once.
+  void onEventRequest(const message::messageData& message);
+  // The special event of the actor nameId (see 100018): true when started.
+  bool startSpecialEvent(std::uint32_t nameId, std::int32_t variation, bool flag);
+  // colour: ARGB, 8 bits each. A first time of at least 0 covers channel 1
+  // of the colour fade over it; when it has run out (a negative one at the
+  // next update with a positive dt) the second time uncovers (when at least
+  // 0) and 100039 is posted.
+  void startScreenFade(float firstTime, float secondTime, std::uint32_t colour);
+  void updateScreenFade(float dt);
   std::int32_t topPriority() const { return topPriority_; }
   bool isStackIdle() const { return stackIdle_; }
 
@@ -186,6 +252,13 @@ private:
   void updatePriorities();
   void notifyPlaying(const EventTask& task, bool wasPlaying);
   void deleteTasks();
+  void entryStep(float dt);
+  void leaveStep();
+  // The leave step's effects once the camera has handed the view back.
+  void completeLeave();
+  void updateStartGate(float dt);
+  void answerRequests(bool newestOnly);
+  void postSpecialDone();
 
   std::int32_t listLoadResult_ = -1;
   ovn::SimpleVector<EventTask*> tasks_;
@@ -194,8 +267,35 @@ private:
   ovn::SimpleVector<ovn::SimpleString> listNames_;
   ovn::SimpleVector<Entry> entries_;
   std::int32_t eventMode_ = 0;
+  bool cameraStarted_ = false;
+  bool actorAckA_ = false;
+  bool actorAckB_ = false;
+  bool gadgetAck_ = false;
+  float entryTimer_ = 0.0f;
   bool startGate_ = false;
-  bool screenFadeActive_ = false;
+  float startGateTimer_ = 0.0f;
+  struct ScreenFade {
+    float timeLeft = 0.0f;
+    float firstTime = 0.0f;
+    float secondTime = 0.0f;
+    std::uint32_t colour = 0;
+    bool active = false;
+  };
+  ScreenFade screenFade_;
+  // Keeps a special event's priority in force while its actor finishes:
+  // state 0 none, 1 the event runs, 2 waiting for the actor.
+  struct SpecialHold {
+    std::uint32_t actorNameId = 0;
+    std::int32_t priority = 0;
+    std::int32_t state = 0;
+    std::int32_t actionId = 0;
+    bool active = false;
+    bool waitForActor = false;
+  };
+  SpecialHold specialHold_;
+  bool answerNewestOnly_ = false;
+  message::MessageSubscription subscription_;
+  MessageAnswer requestAnswer_;
   EventTask* current_ = nullptr;
   EventTask* lastDeclared_ = nullptr;
   std::int32_t previousTopPriority_ = kNoPriority;

@@ -419,7 +419,12 @@ void EventManager::setStageEventConfig(std::uint32_t id, const char* name, std::
 }
 
 void EventManager::resetStage() {
-  if (EventInvoker::getInstance()) clearTasks();
+  if (EventInvoker* invoker = EventInvoker::getInstance()) {
+    clearTasks();
+    invoker->clearAll();
+    backlogAvailable_ = false;
+    drawAllHeroes_ = 1;
+  }
   if (Event3dManager* events = Event3dManager::getInstance()) events->releaseAllLoaders();
   currentStageEvent_ = StageEventConfig{};
   stageEvents_.clear();

@@ -88,6 +88,10 @@ public:
   // Cleared by a special event a peer started, set again by message 100023
   // and when the event mode ends.
   std::uint8_t skipAllowed_ = 1;
+  // The message backlog may open (the event mode's end makes it
+  // unavailable).
+  void setBacklogAvailable(bool available) { backlogAvailable_ = available; }
+  bool isBacklogAvailable() const { return backlogAvailable_; }
   bool isAreaLoadEnabled() const { return areaLoadEnabled_; }
   void setAreaLoadEnabled(bool enabled) { areaLoadEnabled_ = enabled; }
 
@@ -257,6 +261,7 @@ private:
   bool eventModeIdle_ = false;
   bool anyEventPlaying_ = false;
   bool areaLoadEnabled_ = true;
+  bool backlogAvailable_ = false;
   std::uint8_t stageFlag_ = 0;
   // 0 before any preparation, 1 preparing, 2 ready.
   std::int32_t stageState_ = 0;

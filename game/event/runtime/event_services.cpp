@@ -29,5 +29,19 @@ void clearGameFlag(std::int32_t n) {
   if (installed && installed->clearGameFlag) installed->clearGameFlag(n);
 }
 
+bool isDeadCameraRunning() { return installed && installed->isDeadCameraRunning && installed->isDeadCameraRunning(); }
+void setEnemyEventStop(bool stopped) {
+  if (installed && installed->setEnemyEventStop) installed->setEnemyEventStop(stopped);
+}
+void resetPlayerState() {
+  if (installed && installed->resetPlayerState) installed->resetPlayerState();
+}
+bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out) {
+  return out && installed && installed->findSpecialActor && installed->findSpecialActor(nameId, out);
+}
+bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId) {
+  return installed && installed->isActorActionRunning && installed->isActorActionRunning(nameId, actionId);
+}
+
 }  // namespace event_services
 }  // namespace vask

@@ -1,6 +1,7 @@
 #pragma once
 // EventServices: what the event runtime asks of the floors above it (the
-// pause screen, the loading screen, the area loader, the game task). The
+// pause screen, the loading screen, the area loader, the game task, the
+// defeat camera, the enemy manager and the actor manager). The
 // composition root (game/game_start.cpp) installs the table; each question
 // has its absent answer while no table or no entry is installed.
 //
@@ -25,6 +26,23 @@ struct EventServices {
   bool (*gameTaskExists)() = nullptr;
   void (*setGameFlag)(std::int32_t n) = nullptr;
   void (*clearGameFlag)(std::int32_t n) = nullptr;
+  // The defeat camera runs (the event mode's camera waits for it).
+  bool (*isDeadCameraRunning)() = nullptr;
+  // The enemy manager's event stop, on while the event mode is active.
+  void (*setEnemyEventStop)(bool stopped) = nullptr;
+  // The game task's current player actor takes state id -1, state mask 0.
+  void (*resetPlayerState)() = nullptr;
+  // The actor of a special event: the hero of that name id, else the
+  // actor of category 6; false when none. name stays valid until the next
+  // call; charaId is the actor's character (its hero record).
+  struct SpecialActor {
+    const char* name = nullptr;
+    std::int32_t charaId = -1;
+  };
+  bool (*findSpecialActor)(std::uint32_t nameId, SpecialActor* out) = nullptr;
+  // That actor (found as findSpecialActor finds it) still runs its action
+  // of actionId; false once it has finished or the actor is gone.
+  bool (*isActorActionRunning)(std::uint32_t nameId, std::int32_t actionId) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -41,6 +59,11 @@ bool isAreaReady(std::uint32_t nameId);      // false
 bool gameTaskExists();                       // false
 void setGameFlag(std::int32_t n);
 void clearGameFlag(std::int32_t n);
+bool isDeadCameraRunning();  // false
+void setEnemyEventStop(bool stopped);
+void resetPlayerState();
+bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out);  // false
+bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId);        // false
 }  // namespace event_services
 
 }  // namespace vask
