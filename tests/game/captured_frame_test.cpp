@@ -14,12 +14,15 @@
 #include "engine/app/message/sequence_controller.h"
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_context.h"
+#include "game/database/gallery.h"
 #include "game/database/stage_list.h"
+#include "game/flow/d2a_now_loading.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_3d_background.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/title_task.h"
+#include "game/save/user_slot_data.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/window/window.h"
@@ -40,6 +43,18 @@ std::size_t colourCount(const Picture& picture) {
     colours.insert(picture.rgba[i] | picture.rgba[i + 1] << 8 | picture.rgba[i + 2] << 16);
   }
   return colours.size();
+}
+
+// The w x h pixels of picture from (x, y); the rectangle lies inside it.
+Picture cropped(const Picture& picture, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
+  Picture part;
+  part.width = w;
+  part.height = h;
+  for (std::uint32_t row = y; row < y + h; ++row) {
+    const auto from = picture.rgba.begin() + (std::size_t{row} * picture.width + x) * 4;
+    part.rgba.insert(part.rgba.end(), from, from + std::size_t{w} * 4);
+  }
+  return part;
 }
 
 class CapturedFrames : public ::testing::Test {
@@ -80,6 +95,12 @@ protected:
 class CapturedLetterboxFrames : public CapturedFrames {
 protected:
   const char* windowSize() const override { return "ScreenWidth\t320\r\nScreenHeight\t240\r\n"; }
+};
+
+// A 16:9 window large enough for small text to be read.
+class CapturedLargerFrames : public CapturedFrames {
+protected:
+  const char* windowSize() const override { return "ScreenWidth\t640\r\nScreenHeight\t360\r\n"; }
 };
 
 TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
@@ -147,6 +168,56 @@ TEST_F(CapturedLetterboxFrames, TheTitleMovieFillsScreenAndLetterbox) {
   ASSERT_EQ(next.width, 320u);
   EXPECT_EQ(colourCount(next), 1u);
   EXPECT_NE(next.rgba[0], level);
+}
+
+// A battle's loading screen shows a tip. The first encyclopedia entry is
+// unlocked in the user record as the game unlocks it, before the scenes
+// start and take the record's flags: the prologue's event scene (whose
+// loading closes the boot's loading screen, which shows no tips), then a
+// battle of the first stage, whose loading screen opens with its tip.
+TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(boot.runUntil(
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        const Gallery* gallery = Gallery::getInstance();
+        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
+               gallery && gallery->items.count() > 0 && D2ANowLoading::getInstance();
+      },
+      3000));
+  const Gallery* gallery = Gallery::getInstance();
+  controller->currentRecord()->unlockEncyclopedia(gallery->items[0].id);
+  const std::string prologue = ovn::test::sample::kStoryEvents[0];
+  EventSequenceParam event;
+  event.stageName.assignCStr(ovn::test::sample::kOpeningStage.id);
+  event.setName.assignCStr(prologue.c_str());
+  event.eventId = static_cast<std::int32_t>(ovn::crc32String(prologue.c_str()));
+  event.flag = true;  // viewed only: the record stays as it is
+  ActionPartSequenceParam battle;
+  battle.stageName.assignCStr(ovn::test::sample::kStages[0].id);
+  battle.setName.assignCStr(ovn::test::sample::kStages[0].setName);
+  battle.characterFixed = true;
+  battle.characterKind = ovn::test::sample::kHeroes[0].chara;
+  controller->nextInfo().setSingle(event);
+  controller->nextInfo().add(battle);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+  const D2ANowLoading* screen = D2ANowLoading::getInstance();
+  ASSERT_TRUE(boot.runUntil([screen] { return screen->isTipShown(); }, 6000));
+  // The only open entry, its term over its text on the tip panel.
+  EXPECT_EQ(screen->chosenTip(), 0);
+  EXPECT_TRUE(screen->tipTitle().equals(u"Soul swords"));
+  EXPECT_TRUE(screen->tipBody().equals(u"A blade that remembers every hand."));
+  startCapture();
+  boot.runUntil([] { return false; }, 10);  // the tip text's "in" has played
+  const Picture frame = shownFrame();
+  ASSERT_EQ(frame.width, 640u);
+  ASSERT_EQ(frame.height, 360u);
+  // The tip panel (at 86, 191 of the 1920 x 1080 screen, a third here) and
+  // the backdrop around it.
+  EXPECT_TRUE(ovn::test::matchesExpectedImage("loading_tips_frame", cropped(frame, 0, 48, 352, 80)));
 }
 
 }  // namespace

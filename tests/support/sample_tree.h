@@ -301,6 +301,13 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_save_load_unknown_error", u"The save data could not be read.", u"The save data could not be read."},
     {"SYS_MENU_save_load_broken_data", u"The save data is damaged<wait_return> and will be deleted.",
      u"The save data is damaged and will be deleted."},
+    // The encyclopedia entries' terms and texts (the loading screen's tips).
+    {"ENCY_TERM_0", u"Soul swords", u"Soul swords"},
+    {"ENCY_TEXT_0", u"A blade that remembers every hand.", u"A blade that remembers every hand."},
+    {"ENCY_TERM_1", u"The meadow", u"The meadow"},
+    {"ENCY_TEXT_1", u"Quiet grass over an old battlefield.", u"Quiet grass over an old battlefield."},
+    {"ENCY_TERM_2", u"Magic bases", u"Magic bases"},
+    {"ENCY_TEXT_2", u"Hold them and the field is yours.", u"Hold them and the field is yours."},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

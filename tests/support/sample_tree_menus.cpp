@@ -147,9 +147,15 @@ D2bObject pictureObject(std::uint16_t id, const char* name, const char* texture,
 std::vector<std::uint8_t> loadingLayout() {
   D2bLayout layout;
   layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  // The tip text part at the layout's origin, at scale 1 and opaque: its
+  // messages take the reference's place, scale and alpha.
+  D2bObject tips = d2bReference(3, "startup_p_msg_tips_00", "startup_p_msg_tips_00");
+  const float place[5] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+  for (int c = 0; c < 5; ++c) tips.pos[c] = d2bValue(place[c]);
+  for (D2bChannel& channel : tips.color) channel = d2bValue(255.0f);
+  tips.dispEnd = 50.0f;
   layout.objects = {pictureObject(1, "loading_bg", sample::kLoadingPicture, 0, 0, 1280, 720, 50),
-                    pictureObject(2, "loading_line", sample::kLoadingPicture, 960, 640, 256, 48, 50),
-                    d2bReference(3, "startup_p_msg_tips_00", "startup_p_msg_tips_00")};
+                    pictureObject(2, "loading_line", sample::kLoadingPicture, 960, 640, 256, 48, 50), tips};
   layout.objects[1].dispStart = 10.0f;
   return writeD2b(layout);
 }
