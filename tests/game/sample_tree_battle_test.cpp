@@ -148,13 +148,14 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   std::vector<std::int32_t> heard;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
       1, [&heard](const message::messageData& m) { heard.push_back(m.code); });
-  // The stage's starting mission: its start, then the text its control
-  // assigns to the lead.
+  // The stage's starting mission: its start, then the music, the summary
+  // and the text its control gives the lead.
+  const auto missionCue = static_cast<std::int32_t>(ovn::crc32String(sample::kMeadowMissionBgm));
   std::vector<message::messageData> missionHeard;
   const std::int32_t missionListener = message::MessageSystem::getInstance()->subscribe(
-      1 | 512 | 1024 | 2048, [&missionHeard](const message::messageData& m) {
+      1 | 512 | 1024 | 2048, [&missionHeard, missionCue](const message::messageData& m) {
         if (m.code == 17 || m.code == 200045 || m.code == 200122 || m.code == 200123 || m.code == 220009 ||
-            m.code == 180114) {
+            m.code == 180114 || m.code == 220070 || (m.code == 63 && m.data.intsA.at(0) == missionCue)) {
           missionHeard.push_back(m);
         }
       });
@@ -245,6 +246,14 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   const auto heardAt = [&missionHeard](std::int32_t code) {
     return std::find_if(missionHeard.begin(), missionHeard.end(), [code](const auto& m) { return m.code == code; });
   };
+  // The opening control changed the stage music to the script's cue and
+  // opened the summary of its text, without a time limit.
+  ASSERT_NE(heardAt(63), missionHeard.end());
+  EXPECT_EQ(heardAt(63)->category, 1);
+  EXPECT_LT(heardAt(17), heardAt(63));
+  ASSERT_NE(heardAt(220070), missionHeard.end());
+  EXPECT_EQ(static_cast<std::uint32_t>(heardAt(220070)->data.intsA.at(0)), ovn::crc32String(sample::kMeadowSummary));
+  EXPECT_EQ(heardAt(220070)->data.bools.at(0), 0);
   const message::messageData& assigned = *heardAt(200045);
   EXPECT_EQ(assigned.code, 200045);
   ASSERT_GE(assigned.data.intsA.size(), 4u);

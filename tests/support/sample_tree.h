@@ -160,6 +160,10 @@ struct Jamming {
 };
 inline constexpr Jamming kMeadowJamming = {"ui_hud_jamming_meadow_all_00_00", "jamming_meadow_ruins",
                                            "ui_hud_jamming_meadow_00_00", "area_meadow_ruins"};
+// The meadow's starting mission opens by changing the stage music to this
+// cue and showing the summary of this text.
+inline constexpr const char* kMeadowMissionBgm = "bgm_meadow_mission";
+inline constexpr const char* kMeadowSummary = "SYS_MES_summary_meadow";
 // The first play's two stages, in the order the story chain plays them.
 inline constexpr const Stage& kOpeningStage = kStages[2];
 inline constexpr const Stage& kSecondOpeningStage = kStages[3];

@@ -26,9 +26,11 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // "registeredMissionScript". The first play's stages are won by defeating
 // every soldier of their squads: a defeat mission, started at once, whose
 // final control clears the stage once the player's KO count reaches them.
-// The meadow starts the mission "M_main" instead; its second control starts
-// once the player stands in its first area and makes the ally (role 1) an
-// escort target (job type 511).
+// The meadow starts the mission "M_main" instead: its opening control
+// changes the stage music, shows the mission summary and gives the lead a
+// line for its defeat; its second control starts once the player stands in
+// its first area and makes the ally (role 1) an escort target (job type
+// 511).
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
   const std::string set = stage.setName;
   std::int32_t soldiers = 0;
@@ -41,10 +43,15 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                   std::to_string(soldiers) + ", 0)\n"
                                               "  AddCommandGameClearEffect('" + mission + "', 'clear')\n"
                                               "  SetStartingMissionName('" + mission + "')\n";
-  // The meadow's starting mission gives its lead a line for its defeat.
+  // The meadow's starting mission: its music, its summary and its lead's
+  // line for its defeat.
   const std::string main = set != "field_meadow" ? std::string()
                                                  : "  CreateNewMission('M_main')\n"
                                                    "  CreateNewControl('M_main', 'texts', '', 0, 0, 0)\n"
+                                                   "  AddCommandChangeStageBgm('M_main', 'texts', '" +
+                                                   std::string(sample::kMeadowMissionBgm) + "', 1, 1, 1)\n"
+                                                   "  AddCommandShowSummry('M_main', 'texts', '" +
+                                                   sample::kMeadowSummary + "', 0, 0)\n"
                                                    "  AddAssignCharaDefeatedTextCommand('M_main', 'texts', "
                                                    "GetCharaUniqueNameFromRoleId(-1), 'SYS_MES_chara_defeated', '', 0, 0)\n"
                                                    "  CreateNewControl('M_main', 'escort', '', 0, 0, 1)\n"

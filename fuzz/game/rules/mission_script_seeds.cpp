@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "fuzz/seeds.h"
 
@@ -13,9 +15,32 @@ void addInt(Seed& seed, std::int32_t value) {
   for (int shift = 0; shift < 32; shift += 8) seed.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
+void addFloat(Seed& seed, float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  addInt(seed, static_cast<std::int32_t>(bits));
+}
+
 // A call's first byte: function, names, numbers (mission_script_fuzz.cpp).
 std::uint8_t call(std::uint8_t function, std::uint8_t names, std::uint8_t numbers) {
   return static_cast<std::uint8_t>(function | names << 3 | numbers << 5);
+}
+
+// A command's first two bytes: its argument count and its index in the
+// fuzz target's command list; then each argument's kind byte.
+void command(Seed& seed, std::uint8_t index, std::uint8_t args) {
+  add(seed, {static_cast<std::uint8_t>(5 | args << 3), index});
+}
+// Names by index: "m", "n", "clear", "", nil, a long one, "a%n%s",
+// "%s%s%s%s%n", "master", "ally", "summon", "lead".
+constexpr std::uint8_t kM = 0, kClear = 2, kNil = 4, kPercent = 6, kFormats = 7, kMaster = 8, kAlly = 9;
+void intArg(Seed& seed, std::int32_t value) {
+  seed.push_back(0x80);
+  addInt(seed, value);
+}
+void floatArg(Seed& seed, float value) {
+  seed.push_back(0xC0);
+  addFloat(seed, value);
 }
 
 }  // namespace
@@ -65,5 +90,72 @@ OVN_FUZZ_SEEDS(mission_script) {
   add(kinds, {4, 20, 1, 2, 4, 22, 1, 2, 4, 5, 0});
   addInt(kinds, -1);
   Seed bare{5, 0, 1, 2, 3, 4};
-  return {defeat, run, kinds, bare, {}};
+  // The display and stage commands in a control that starts with its
+  // mission: '%' texts, huge, negative, NaN and infinite numbers, missing
+  // roles, a reserved summary with a NaN limit, a table of texts; then the
+  // answers their requests wait for (scope key 0).
+  Seed commands{21};  // calls
+  add(commands, {call(0, 1, 0), kM, call(1, 3, 3), kM, kClear, 3});
+  for (int n = 0; n < 3; ++n) addInt(commands, 0);
+  command(commands, 70, 3);  // AddCommandReserveSummaryInfo
+  commands.push_back(kPercent);
+  floatArg(commands, std::numeric_limits<float>::quiet_NaN());
+  intArg(commands, 2);
+  command(commands, 74, 6);  // AddCommandWarSituationInfomationWithCharaName
+  add(commands, {kM, kClear, kPercent});
+  intArg(commands, std::numeric_limits<std::int32_t>::max());
+  add(commands, {kMaster, kNil});
+  command(commands, 74, 4);
+  add(commands, {kM, kClear, kFormats});
+  intArg(commands, -5);
+  command(commands, 83, 4);  // AddCommandGeneralPlayerCharaTalk
+  add(commands, {kM, kClear, kPercent});
+  intArg(commands, -1);
+  command(commands, 9, 6);  // AddCommandChangeStageBgm
+  add(commands, {kM, kClear, kFormats});
+  floatArg(commands, std::numeric_limits<float>::infinity());
+  floatArg(commands, -1e30f);
+  intArg(commands, 2);
+  command(commands, 66, 5);  // AddCommandUpdateSummryWithTimeLimit
+  add(commands, {kM, kClear, kPercent});
+  intArg(commands, -1);
+  intArg(commands, std::numeric_limits<std::int32_t>::max());
+  command(commands, 82, 3);  // AddCommandSeamlessCharaTalkRandom
+  add(commands, {kM, kClear, 0x42, kPercent, kFormats});
+  command(commands, 3, 3);  // AddCommandPlayBEventGroup
+  add(commands, {kM, kClear, 1});
+  command(commands, 6, 3);  // AddCommandShortSpAttackEvent
+  add(commands, {kM, kClear, kMaster});
+  command(commands, 33, 2);  // AddCommandStartRandomChallengeMission
+  add(commands, {kM, kClear});
+  command(commands, 12, 4);  // AddCommandSetActiveMapLoadGroup
+  add(commands, {kM, kClear});
+  intArg(commands, 0);
+  intArg(commands, 1);
+  command(commands, 85, 4);  // AddCommandOverwriteCharacterName
+  add(commands, {kM, kClear, kAlly, kPercent});
+  command(commands, 84, 2);  // AddCommandInsertBreath
+  add(commands, {kM, kClear});
+  command(commands, 76, 3);  // AddCommandUpdateStagePurpose
+  add(commands, {kM, kClear, kPercent});
+  command(commands, 89, 2);  // RegisterAreaTagDictionalyForEvent
+  add(commands, {kPercent, kFormats});
+  command(commands, 19, 2);  // AddCommandActivateAllAreaReijuWarp
+  add(commands, {kM, kClear});
+  command(commands, 58, 6);  // AddCommandPlayActionKeyHelp
+  add(commands, {kM, kClear, kPercent});
+  intArg(commands, -3);
+  floatArg(commands, 1.5e38f);
+  commands.push_back(kNil);
+  command(commands, 30, 2);  // AddCommandEndSequence
+  add(commands, {kM, kClear});
+  add(commands, {call(2, 1, 0), kM});
+  // Answers: 220101, 220112, 160033, 100031, 11, each twice.
+  for (int round = 0; round < 2; ++round) {
+    for (std::uint8_t code : {10, 11, 14, 12, 15, 10}) {
+      add(commands, {6, code, 0});
+      addInt(commands, 0);
+    }
+  }
+  return {defeat, run, kinds, bare, commands, {}};
 }
