@@ -10,6 +10,7 @@
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/root_task.h"
 #include "engine/app/script/script_task.h"
+#include "engine/app/timer.h"
 #include "engine/app/video_player.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/error_message.h"
@@ -55,15 +56,36 @@ public:
   explicit FakeHud(TaskBase* parent) : TaskBase(parent, "FakeHud", 0, 0) {}
   bool query() override { return ready; }
   const TaskBase& hudTask() const override { return *this; }
-  void collisionParallelUpdate(float) override { ++collision; }
-  void collisionParallelUpdatePaused(float) override { ++collisionPaused; }
-  void collisionParallelPostUpdate(float) override { ++collisionPost; }
-  void hudParallelUpdate(float) override { ++hud; }
-  void hudParallelUpdatePaused(float) override { ++hudPaused; }
-  void hudParallelPostUpdate(float) override { ++hudPost; }
+  void collisionParallelUpdate(float dt) override {
+    ++collision;
+    collisionDt = dt;
+  }
+  void collisionParallelUpdatePaused(float dt) override {
+    ++collisionPaused;
+    collisionPausedDt = dt;
+  }
+  void collisionParallelPostUpdate(float dt) override {
+    ++collisionPost;
+    collisionPostDt = dt;
+  }
+  void hudParallelUpdate(float dt) override {
+    ++hud;
+    hudDt = dt;
+  }
+  void hudParallelUpdatePaused(float dt) override {
+    ++hudPaused;
+    hudPausedDt = dt;
+  }
+  void hudParallelPostUpdate(float dt) override {
+    ++hudPost;
+    hudPostDt = dt;
+  }
 
   bool ready = true;
   std::atomic<int> collision{0}, collisionPaused{0}, collisionPost{0}, hud{0}, hudPaused{0}, hudPost{0};
+  // The delta each pass was handed last.
+  std::atomic<float> collisionDt{-1.0f}, collisionPausedDt{-1.0f}, collisionPostDt{-1.0f}, hudDt{-1.0f},
+      hudPausedDt{-1.0f}, hudPostDt{-1.0f};
 };
 
 std::atomic<int> collisionSlotCalls[CollisionParallelTask::kSlotCount];
@@ -96,6 +118,7 @@ protected:
   void TearDown() override {
     CollisionParallelTask::setHud(nullptr);
     CollisionParallelTask::setPauseQuery(nullptr);
+    Timer::destroy();
     for (std::int32_t slot = 0; slot < CollisionParallelTask::kSlotCount; ++slot) {
       CollisionParallelTask::setUpdate(static_cast<CollisionParallelTask::Slot>(slot), nullptr);
     }
@@ -182,6 +205,30 @@ TEST_F(TopPriorityTaskTest, ParallelTasksRunTheirUpdatesOnTheDistributionThreads
   EXPECT_EQ(hud->collisionPost.load(), kFrames);
   EXPECT_EQ(hud->hudPost.load(), kFrames);
   EXPECT_EQ(collisionSlotCalls[0].load(), kFrames + 2);
+  CollisionParallelTask::setHud(nullptr);
+}
+
+// The HUD's passes take the unscaled game delta, channel 1 of the game
+// timer: a slow motion (channel 0) and the frame's own delta leave them
+// untouched.
+TEST_F(TopPriorityTaskTest, TheHudPassesTakeTheTimersUnscaledChannel) {
+  TopPriorityTask* top = TopPriorityTask::create(root_);
+  ASSERT_NE(top, nullptr);
+  auto* hud = new ("FakeHud") FakeHud(root_);
+  CollisionParallelTask::setHud(hud);
+  CollisionParallelTask::setPauseQuery(&isGamePaused);
+  Timer::create(30);
+  Timer* timer = Timer::getInstance();
+  ASSERT_NE(timer, nullptr);
+  timer->scaledDelta_ = 0.01f;
+  timer->unscaledDelta_ = 0.05f;
+  frame(1.0f / 30.0f);
+  gamePaused.store(true);
+  frame(1.0f / 30.0f);
+  for (const std::atomic<float>* dt : {&hud->collisionDt, &hud->collisionPausedDt, &hud->collisionPostDt, &hud->hudDt,
+                                        &hud->hudPausedDt, &hud->hudPostDt}) {
+    EXPECT_FLOAT_EQ(dt->load(), 0.05f);
+  }
   CollisionParallelTask::setHud(nullptr);
 }
 
