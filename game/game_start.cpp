@@ -58,6 +58,7 @@
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
 #include "game/database/command_list_file.h"
+#include "game/database/db_record_table.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/event_texture_database.h"
 #include "game/database/gadget_db.h"
@@ -81,6 +82,7 @@
 #include "game/database/stage_text_param_record.h"
 #include "game/database/tutorial.h"
 #include "game/database/user_title_db.h"
+#include "game/database/voice_data_db.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -187,6 +189,38 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
     vask::EventManager::createInstance(parent);
   };
   return tasks;
+}();
+
+// What the game sound manager asks of the databases, the event runtime and
+// the game task: the configuration's tables go through the record check.
+const vask::SoundManager::Services kSoundServices = [] {
+  vask::SoundManager::Services services;
+  services.readTable = [](const ovn::DbBinaryFile& file, const std::uint8_t* table, std::uint32_t recordSize,
+                          const std::uint32_t* textOffsets, std::uint32_t textCount,
+                          vask::SoundManager::TableView& out) {
+    const vask::DbRecordTable view(file, table, recordSize, textOffsets, textCount);
+    if (!view.present()) return false;
+    out.rows = view.rows();
+    out.first = view.record(0);
+    return true;
+  };
+  services.heroVoiceCue = [](std::int32_t heroId, std::int32_t column) -> const char* {
+    const vask::VoiceDataDB* voices = vask::VoiceDataDB::getInstance();
+    return voices ? voices->voiceLine(heroId, column) : nullptr;
+  };
+  services.isMasterCue = [](const char* name) {
+    const vask::VoiceDataDB* voices = vask::VoiceDataDB::getInstance();
+    return voices && voices->isMasterCue(name);
+  };
+  services.isEventModeActive = [] {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    return events && events->isEventModeActive();
+  };
+  services.playerGender = [] {
+    const vask::GameTask* game = vask::GameTask::getInstance();
+    return game ? game->getGender() : 0;
+  };
+  return services;
 }();
 
 // What the event runtime asks of the pause screen, the loading screen, the
@@ -1055,6 +1089,7 @@ void installGameStart() {
   GameTask::setServices(&kGameTaskServices);
   // The sound manager makes the effect sequencer its child.
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
+  SoundManager::setServices(&kSoundServices);
   // The actor manager creates heroes, which sit above it.
   ActorManager::setHeroClass(&Hero::kManagerClass);
   // How a peer's hero took a hit reaches its copies here.
@@ -1231,6 +1266,7 @@ void uninstallGameStart() {
   ovn::TopPriorityTask::setGameTasks(nullptr);
   GameTask::setServices(nullptr);
   SoundManager::setEffectSequencerCreator(nullptr);
+  SoundManager::setServices(nullptr);
   ActorManager::setHeroClass(nullptr);
   EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);

@@ -620,7 +620,7 @@ void ActorBase::loadHeroCueSheets(std::int32_t charaId) {
 }
 
 bool ActorBase::areCueSheetsLoading() const {
-  const SoundManager* sound = SoundManager::getInstance();
+  SoundManager* sound = SoundManager::getInstance();
   if (!sound) return false;
   for (std::int32_t sheet : cueSheets_) {
     if (sheet >= 0 && sound->isCueSheetLoading(sheet)) return true;

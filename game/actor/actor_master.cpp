@@ -71,7 +71,7 @@ float Actor_Master::getSharedTurnRate() { return gSharedTurnRate; }
 void Actor_Master::setSharedTurnRate(float rate) { gSharedTurnRate = rate; }
 
 void Actor_Master::mapClothCue(char (&out)[32], std::int32_t cueSheet, const char* name, std::int32_t variant) {
-  SoundManager::clothCueName(name, variant, cueSheet == -1, out);
+  SoundManager::clothCueName(cueSheet, name, variant, out);
 }
 
 // ---- Construction ---------------------------------------------------------------------------
@@ -231,7 +231,7 @@ bool Actor_Master::isMotionCommandLoading() const {
       return true;
     }
     case 5: {
-      const SoundManager* sound = SoundManager::getInstance();
+      SoundManager* sound = SoundManager::getInstance();
       if (cueSheets_[0] != -1 && sound && sound->isCueSheetLoading(cueSheets_[0])) return true;
       motionLoadStage_ = 14;
       return false;

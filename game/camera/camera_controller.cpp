@@ -695,7 +695,9 @@ void CameraController::publishViews() {
     const ovn::RenderCamera& camera = views_[0].camera;
     const float position[4] = {camera.eye_.x, camera.eye_.y, camera.eye_.z, camera.eye_.w};
     sound->setListenerPosition(position);
-    sound->setListenerAngle(camera.angles_.y * kRadiansToDegrees + 180.0f);
+    // The listener faces away from the camera's yaw.
+    const float angle[4] = {camera.angles_.y + ovn::math::kPi, 0.0f, 0.0f, 0.0f};
+    sound->setListenerAngle(angle);
   }
   ovn::RenderManager* render = ovn::RenderManager::getInstance();
   for (std::int32_t n = 0; n < viewCount_; ++n) {

@@ -150,7 +150,7 @@ void GameSequenceBase::onLaunched() {
 
 void GameSequenceBase::onFinish(std::int32_t) {
   if (D2AScrollInfo* helpBar = D2AScrollInfo::getInstance()) helpBar->hideAll();
-  if (SoundManager* sound = SoundManager::getInstance()) sound->stopNamedSlots();
+  if (SoundManager* sound = SoundManager::getInstance()) sound->resetStreams();
 }
 
 void GameSequenceBase::onMessage(const messageData& message) {

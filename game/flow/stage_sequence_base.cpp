@@ -362,7 +362,7 @@ void StageSequenceBase::resetStageCamera() {
 }
 
 void StageSequenceBase::begin() {
-  if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kLoadingMixState, 1);
+  if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kLoadingMixState, false);
   PauseTask::createInstance(this);
   const FlowServices& services = flowServices();
   if (services.createGadgetManager) {

@@ -164,7 +164,7 @@ bool TitleTask::loadStep() {
   // A layout that cannot be read leaves the widgets unbound; the title
   // still runs.
   if (layout_ && !layout_->checkLoaded()) return false;
-  const SoundManager* sound = SoundManager::getInstance();
+  SoundManager* sound = SoundManager::getInstance();
   if (sound && sound->isCueSheetLoading(SoundManager::kMainThemeSheet)) return false;
   cutToBlack(0);
   const bool opening = firstTitle;
@@ -300,7 +300,7 @@ void TitleTask::updateMovie(float dt) {
       movieTimer_ = 0.0f;
       if (opening) {
         theme_.stop(0.0f, false);
-        if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kMovieMixState, 1);
+        if (SoundManager* sound = SoundManager::getInstance()) sound->requestMixState(kMovieMixState, false);
       }
       player->start();
       if (opening) startKeyState_ = 1;

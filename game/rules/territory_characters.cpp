@@ -123,7 +123,7 @@ void TerritoryManager::createFromUnitTable(std::uint32_t areaNameId, MainAreaInf
     std::int32_t count = 1;
     if (!isHeroNumber(number)) {
       if (!isEnemyNumber(number)) {
-        if (sound) sound->requestCharaCueSheet(number);
+        if (sound) sound->requestCharacterSheet(number);
         continue;
       }
       table->cellInt(MinionSectorTable::kUnitCount, row, &count);
@@ -145,17 +145,17 @@ void TerritoryManager::createFromUnitTable(std::uint32_t areaNameId, MainAreaInf
         summoners_.push(summoner);
       }
     }
-    if (sound && count > 0) sound->requestCharaCueSheet(number);
+    if (sound && count > 0) sound->requestCharacterSheet(number);
   }
 }
 
 void TerritoryManager::createAreaCharacters() {
   SoundManager* sound = SoundManager::getInstance();
-  if (sound) sound->beginCharaCueSheets();
+  if (sound) sound->clearCharacterSheetRequests();
   for (MainAreaInfo* area : mainAreas_) {
     if (area->loadState() == 2) createFromUnitTable(area->id(), *area, true);
   }
-  if (sound) sound->endCharaCueSheets();
+  if (sound) sound->loadCharacterCueSheets();
 }
 
 void TerritoryManager::loadAreaEnemyData() {

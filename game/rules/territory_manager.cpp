@@ -420,8 +420,8 @@ bool TerritoryManager::isPreparedForAreas() {
     return false;
   }
   if (preparePhase_ == 1) {
-    const SoundManager* sound = SoundManager::getInstance();
-    if (sound && sound->isLoadingCueSheets()) return false;
+    SoundManager* sound = SoundManager::getInstance();
+    if (sound && sound->areCharacterSheetsLoading()) return false;
     for (SpCharaInfo* chara : unplacedCharas_) chara->reset();
     for (MainAreaInfo* area : mainAreas_) area->initialize();
     pinchTimerSideOne_ = kPinchInterval;

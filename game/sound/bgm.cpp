@@ -76,7 +76,7 @@ void releaseBgmLayers() {
 }
 
 void resetBgmRequests() {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->resetRequestState();
+  if (SoundStream* stream = SoundStream::getInstance()) stream->clearRequests();
 }
 
 }  // namespace vask

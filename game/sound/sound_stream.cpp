@@ -85,7 +85,7 @@ void SoundStream::requestStop(float fadeTime, std::int32_t flag) {
   enqueue(request);
 }
 
-void SoundStream::resetRequestState() {
+void SoundStream::clearRequests() {
   queue_.clear();
   current_ = Request{};
   hasCurrent_ = false;
@@ -116,6 +116,11 @@ std::int32_t SoundStream::playVoiceWithPriority(const char* name, std::int32_t f
   if (!SoundManager::getInstance()) return 0;
   if (!(flags & kVoiceFollowUp) && voice_.playing && (voice_.priority & 0xFFFF) < (flags & 0xFFFF)) return 0;
   return startVoice(name, flags, fade, chainId);
+}
+
+std::int32_t SoundStream::playVoiceAt(const char* name, std::int32_t flags, const float*, float fade,
+                                     std::int32_t chainId) {
+  return playVoiceWithPriority(name, flags, fade, chainId);
 }
 
 std::int32_t SoundStream::startVoice(const char* name, std::int32_t flags, float fade, std::int32_t chainId) {

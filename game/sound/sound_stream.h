@@ -60,7 +60,7 @@ public:
   void requestByName(const char* cueName, float fadeTime, std::int32_t flag);
   void requestStop(float fadeTime, std::int32_t flag);
   // Drops the queued requests, the current one and the sub-BGM slots.
-  void resetRequestState();
+  void clearRequests();
   // Lets go of every BGM layer: the music that sounds stops with its own
   // fade (a stop request with fade time -1); nothing when none sounds.
   void releaseBgmLayer();
@@ -89,6 +89,9 @@ public:
   // follow-up drops the one queued before for the playing line. Returns
   // the new line's id, or chainId for a follow-up.
   std::int32_t playVoiceWithPriority(const char* name, std::int32_t flags, float fade, std::int32_t chainId);
+  // The same at position (4 floats).
+  std::int32_t playVoiceAt(const char* name, std::int32_t flags, const float* position, float fade,
+                           std::int32_t chainId);
   // A line plays whose flags equal value, or one with follow-ups queued.
   bool isVoiceBusy(std::int32_t value) const;
   bool isVoiceLinePlaying() const { return voice_.playing; }

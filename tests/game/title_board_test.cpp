@@ -28,6 +28,8 @@
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/sound_manager.h"
+#include "platform/audio/audio.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -97,11 +99,27 @@ TEST_F(TitleOnTheBoard, DecideTwiceSkipsTheMovieAndStartsANewGame) {
   ASSERT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << boot.frames();
   holdB(false);
   TitleTask* title = TitleTask::getInstance();
+  // The game sound manager has read "soundconfig.bin" and its resident
+  // banks (the title theme's among them) and turned active.
+  SoundManager* sound = SoundManager::getInstance();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(sound->isActive());
+  EXPECT_EQ(sound->loadStep(), 3);
+  EXPECT_GT(sound->dataTable().rows, 0);
+  EXPECT_EQ(sound->findMappedCue(SoundManager::kMainThemeSheet, ovn::crc32String("BGM_MAINTHEME_M")), 0);
   ASSERT_TRUE(runUntil(boot, [&] { return title->movieState() == 3; }, 600)) << title->movieState();
+  platform::audio::clearCallLog();
+  platform::audio::setRecording(true);
   pressB(boot);
   ASSERT_TRUE(runUntil(boot, [&] { return title->titleState() == TitleTask::kTitleMenu; }, 300))
       << title->titleState();
   EXPECT_EQ(title->cursor(), TitleTask::kButtonNewGame);
+  // The theme started on the kit: its cue set on a player, then a start.
+  const std::vector<std::string> calls = platform::audio::callLog();
+  platform::audio::setRecording(false);
+  const auto cue = std::find(calls.begin(), calls.end(), "setCueName BGM_MAINTHEME_M");
+  ASSERT_NE(cue, calls.end());
+  EXPECT_NE(std::find(cue, calls.end(), "start"), calls.end());
   pressB(boot);
   ASSERT_TRUE(runUntil(boot, [] { return !steps.empty() && steps.back() == "sequence: Main Menu"; }, 600))
       << steps.back();

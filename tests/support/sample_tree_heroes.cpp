@@ -19,6 +19,7 @@
 #include "tests/support/motion_command_file_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/cue_sheet_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/skeleton_file_writer.h"
@@ -425,6 +426,13 @@ void addHeroFiles(SampleFiles& files) {
   add(files, hero + "hero_diagram.bin", heroDiagramFile());
   add(files, hero + "hero_ui_setting.bin", heroUiFile());
   add(files, hero + "hero_voice.bin", heroVoiceFile());
+  // The cue sheets each hero's path row names, loaded with its model.
+  for (const Hero& h : kHeroes) {
+    for (const std::string& sheet : {std::string(h.cueSheet), std::string(h.cueSheet) + "_battle"}) {
+      add(files, "resource/target/win/sound/binary/" + sheet + ".acb", writeLoopingCueSheet(sheet + "_loop", false),
+          SampleUse::kNamed, hero + "hero_parameter.bin");
+    }
+  }
   add(files, hero + "hero_kizunatable.bin", bondFile());
   add(files, hero + "command_shared_parameters_new.bin", sharedAiFile());
   add(files, "resource/common/database/commandlist/commandlist.bin", commandListFile());

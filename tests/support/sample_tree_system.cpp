@@ -17,6 +17,7 @@
 #include "tests/support/glyph_file_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/pack_archive_writer.h"
+#include "tests/support/sound_config_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/text_database_writer.h"
 
@@ -214,6 +215,17 @@ void addSystemFiles(SampleFiles& files) {
   // The audio configuration the sound device registers at start-up; without
   // it the kit runs on its defaults.
   add(files, "resource/target/win/sound/vask.acf", writeAudioConfig(), SampleUse::kLenient);
+  // The game sound manager's configuration and the banks it loads at
+  // start-up (and the character banks it names for the stages).
+  const SoundConfig sound = sampleSoundConfig();
+  const std::string config = "resource/common/database/sound/soundconfig.bin";
+  add(files, config, writeSoundConfig(sound));
+  for (const SoundDataRow& row : sound.data) {
+    if (row.file == "maintheme") continue;  // the title's theme, with the title's files
+    const bool resident = row.residency != 0 && row.bank != "BUSSFX";
+    add(files, "resource/target/win/sound/binary/" + row.file + ".acb",
+        writeLoopingCueSheet(row.file + "_loop", false), resident ? SampleUse::kLenient : SampleUse::kNamed, config);
+  }
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // Font 0: a bitmap font of the printable ASCII characters (our glyph
   // file and its sheet); font 1: the outline font over DejaVu Sans.

@@ -100,7 +100,7 @@ bool Hero::setupStep() {
       setupStep_ = kSetupFinish;
       return false;
     case kSetupFinish: {
-      const SoundManager* sound = SoundManager::getInstance();
+      SoundManager* sound = SoundManager::getInstance();
       if (masterCueSheet_ >= 0 && sound && sound->isCueSheetLoading(masterCueSheet_)) return false;
       if (charmSkills_.isLoading()) return false;
       if (supportHero_ && !supportHero_->isReady()) return false;

@@ -51,7 +51,7 @@ void Hero::clothCueName(std::int32_t mode, const char* name, char (&out)[32]) co
     std::snprintf(out, sizeof out, "%s", name ? name : "");
     return;
   }
-  SoundManager::clothCueName(name, clothVariant_, mode == -1, out);
+  SoundManager::clothCueName(mode, name, clothVariant_, out);
 }
 
 ovn::sound::SoundHandle Hero::playVoice(std::int32_t cueSheet, const char* cueName, const ovn::math::Vector4* position,

@@ -99,7 +99,7 @@ Gimmick_PillarCannon::~Gimmick_PillarCannon() {
 
 bool Gimmick_PillarCannon::query() {
   if (!GimmickGadgetBase::query()) return false;
-  if (SoundManager* sound = SoundManager::getInstance()) cueSheetSlot_ = sound->loadCueSheetByName(kCueSheet);
+  if (SoundManager* sound = SoundManager::getInstance()) cueSheetSlot_ = sound->loadCueSheetFile(kCueSheet);
   placementSetUp();
   return true;
 }

@@ -392,7 +392,7 @@ TEST_F(UnitTableTest, RowsOfTheAreaMakeUnitsByTypeAndCount) {
   TerritoryManager* manager = start();  // no area data loaded: nothing made yet
   EXPECT_EQ(area(0)->charas().count(), 0u);
 
-  SoundManager::getInstance()->beginCharaCueSheets();
+  SoundManager::getInstance()->clearCharacterSheetRequests();
   manager->createFromUnitTable(area(0)->id(), *area(0), true);
   const std::vector<SpCharaInfo*> made = charas(area(0));
   ASSERT_EQ(made.size(), 1u + 2u + 1u + TerritoryManager::kMaxUnitsPerRow);
@@ -431,11 +431,12 @@ TEST_F(UnitTableTest, RowsOfTheAreaMakeUnitsByTypeAndCount) {
   EXPECT_FALSE(many->appearOnce || many->alwaysActive || many->respawnPending);  // cells of 2 are no marks
   EXPECT_STREQ(many->label, "");
 
-  // The numbers' cue sheets, once each, in row order (the skipped rows' aside).
+  // The numbers' character sheets, once each, in row order (the skipped
+  // rows' aside): 501 and 502 share sheet 200, 605 has 204, 602 202.
   const SoundManager* sound = SoundManager::getInstance();
   std::vector<std::int32_t> sheets;
-  for (std::uint32_t i = 0; i < sound->charaCueSheetCount(); ++i) sheets.push_back(sound->charaCueSheetAt(i));
-  EXPECT_EQ(sheets, (std::vector<std::int32_t>{501, 502, 605, 602}));
+  for (std::int32_t id : sound->characterSheetIds()) sheets.push_back(id);
+  EXPECT_EQ(sheets, (std::vector<std::int32_t>{200, 204, 202}));
 }
 
 TEST_F(UnitTableTest, ThePreparationMakesTheLoadedAreasUnitsAndHandsTheirDataOver) {

@@ -281,7 +281,7 @@ TEST_F(AccessoriesSoundTest, ABgmHeldByAnotherLabelKeepsPlayingWhenOneGadgetGoes
     EXPECT_EQ(request.level, 0);
     EXPECT_FLOAT_EQ(request.fadeIn, 0.5f);
     EXPECT_FLOAT_EQ(request.fadeOut, 1.5f);
-    stream_->resetRequestState();
+    stream_->clearRequests();
 
     listener_.position = {4.0f, 0.0f, 0.0f, 0.0f};  // in the second only
     frame();
