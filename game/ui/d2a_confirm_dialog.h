@@ -142,7 +142,7 @@ public:
   // One column of rows per page widgets (two spare rows each side with a
   // scroll bar).
   void createItems(bool withScrollBar);
-  void update(float dt);
+  void update(float dt) override;
   void draw();
   // Up (pressed or repeating) scrolls up; down asks the list to move down
   // while the page's last place holds a row (past the last row the list

@@ -64,7 +64,22 @@ std::vector<std::uint8_t> listItemLayout() {
                     keyed(kMessage, 5, "m_name_00_anim", {60, 4, 400, 32}, kLength),
                     keyed(kMessage, 6, "m_date_00_anim", {460, 4, 100, 32}, kLength),
                     keyed(kFrame, 7, "t_flash_00", {0, 0, 600, 40}, kLength),
-                    reference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+                    reference(8, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength),
+                    keyed(kMessage, 9, "m_num_00_anim_a", {20, 4, 32, 32}, kLength),
+                    keyed(kFrame, 10, "n_icon", {-356, 0, 1, 1}, kLength),
+                    keyed(kFrame, 11, "n_msg_name", {60, 0, 1, 1}, kLength),
+                    keyed(kFrame, 12, "n_msg_qp", {480, 0, 1, 1}, kLength),
+                    keyed(kMessage, 13, "m_qp_number_00_anim", {480, 4, 80, 32}, kLength),
+                    keyed(kMessage, 14, "m_qp_00_anim", {560, 4, 40, 32}, kLength)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> saveSlotIconLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10},         {"loop_num", 10, 20},    {"loop_autosave", 20, 30},
+                     {"loop_network", 30, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
+                     {"disable_to_active", 55, 60}};
+  layout.objects = {keyed(kFrame, 1, "n_slot", {0, 0, 32, 32}, 60.0f)};
   return writeD2b(layout);
 }
 
@@ -130,7 +145,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles()
   return {{"list_g_item_vertical_00.d2b", listItemLayout()},  {"com_g_cursor_00.d2b", listCursorLayout()},
           {"com_p_cursor_00.d2b", listCursorContentLayout()}, {"list_g_window_00.d2b", listWindowLayout()},
           {"list_p_btn_keyhelp_00.d2b", listKeyHelpLayout()}, {"list_p_caption_00.d2b", listCaptionLayout()},
-          {"com_p_scrollbar_00.d2b", scrollBarLayout()}};
+          {"com_p_scrollbar_00.d2b", scrollBarLayout()}, {"com_p_icon_dataselect_00.d2b", saveSlotIconLayout()}};
 }
 
 }  // namespace ovn::test

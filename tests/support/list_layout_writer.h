@@ -18,8 +18,14 @@ namespace ovn::test {
 // "loop_disable" 55-60, "disable_to_passive" 60-65, "loop_blank" 65-70;
 // "c_btn_00" (0, 0, 600, 40), "n_bg", "n_disable_anim", "n_attach_icon"
 // at (20, 4, 32, 32), "m_name_00_anim", "m_date_00_anim", "t_flash_00" and
-// the reference "com_g_cursor_00".
+// the reference "com_g_cursor_00"; for the typed lists "m_num_00_anim_a",
+// "n_icon" at x -356, "n_msg_name" at x 60, "n_msg_qp" at x 480,
+// "m_qp_number_00_anim" and "m_qp_00_anim" (80 and 40 wide).
 std::vector<std::uint8_t> listItemLayout();
+// "com_p_icon_dataselect_00.d2b", the save-data slot mark: "in" 0-10,
+// "loop_num" 10-20, "loop_autosave" 20-30, "loop_network" 30-40,
+// "to_disable" 40-45, "loop_disable" 45-55, "disable_to_active" 55-60.
+std::vector<std::uint8_t> saveSlotIconLayout();
 // "com_g_cursor_00.d2b": "in" 0-10, "out" 10-20 and the reference
 // "com_p_cursor_00".
 std::vector<std::uint8_t> listCursorLayout();
