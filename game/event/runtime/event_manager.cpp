@@ -9,7 +9,10 @@
 #include "engine/effect/effect_manager.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/hero_data.h"
+#include "game/event/event2d/event2d_backlog.h"
+#include "game/event/event2d/event2d_selection.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/runtime/event_services.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/service/event_config_file.h"
 #include "game/event/subtask/event_sub_task.h"
@@ -33,6 +36,10 @@ EventManager::EventManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "EventManager", 0, 0),
       subscription_(0x21, [this](const message::messageData& message) { onMessage(message); }) {
   EventInvoker::createInstance();
+  D2AMessageSelection::createInstance(this);
+  // The backlog starts suspended until it is made available.
+  backlog_ = new ("Event2dMessageBackLog") Event2dMessageBackLog(this);
+  if (backlog_) backlog_->suspend();
   characterList_ = new ("EventConfigCharacterList") EventConfigCharacterList();
   replaceTextIdList_ = new ("EventConfigReplaceTextIdList") EventConfigReplaceTextIdList();
   if (characterList_) characterList_->requestLoad();
@@ -50,8 +57,13 @@ const EventConfigCharacter* EventManager::findCharaConfig(std::int32_t charaId, 
 }
 
 void EventManager::onMessage(const message::messageData& message) {
-  if (message.code != kCodePlay3dEvent) return;
   const message::appendData& data = message.data;
+  if (message.code == kCodeTalkStart || message.code == kCodeTalkEnd) {
+    // The 3D events' and the event actors' characters: this form of them
+    // plays no lip motion.
+    return;
+  }
+  if (message.code != kCodePlay3dEvent) return;
   const std::int32_t chara = data.intsB.at(0);
   const std::int32_t key = data.intsA.at(0);
   const std::int32_t kind = data.intsA.at(1);
@@ -179,7 +191,7 @@ void EventManager::updateHudAllowed() {
 }
 
 bool EventManager::canSkipEvent() const {
-  if (!skipAllowed_) return false;
+  if (!skipAllowed_ || isBacklogOpen()) return false;
   const Event3dManager* events3d = Event3dManager::getInstance();
   if (events3d && events3d->isLoading(nullptr)) return false;
   const EventInvoker* invoker = EventInvoker::getInstance();
@@ -259,6 +271,7 @@ void EventManager::listSubTask(EventSubTask* task) {
 void EventManager::setTask(std::uint32_t flags) {
   if (flags & 0x200) listSubTask(EventUI::setTask());
   if (flags & 0x1000) listSubTask(EventTransition::setTask());
+  if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->reset();
 }
 
 void EventManager::clearTasks() {
@@ -266,6 +279,37 @@ void EventManager::clearTasks() {
   EventUI::destroyInstance();
   EventTransition::destroyInstance();
   subTasks_.clear();
+  if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();
+}
+
+void EventManager::setBacklogAvailable(bool available) {
+  if (!backlog_) return;
+  backlogAvailable_ = available;
+  if (!available) backlog_->closeNow();
+}
+
+void EventManager::setBacklogBlocked(bool blocked) {
+  if (backlog_) backlog_->setLocked(blocked);
+}
+
+bool EventManager::isBacklogOpen() const { return backlog_ && backlog_->isOpen(); }
+
+void EventManager::closeBacklog() {
+  if (backlog_) backlog_->closeNow();
+}
+
+bool EventManager::isBacklogActive() const {
+  return backlog_ && !backlog_->isSuspended() && !backlog_->isClosing();
+}
+
+void EventManager::applyBacklogSwitch() {
+  if (!backlog_) return;
+  if (backlogAvailable_ && !backlogApplied_) {
+    backlog_->resume();
+  } else if (!backlogAvailable_ && backlogApplied_) {
+    backlog_->suspend();
+  }
+  backlogApplied_ = backlogAvailable_;
 }
 
 void EventManager::execute(float dt) {
@@ -274,9 +318,22 @@ void EventManager::execute(float dt) {
   EventInvoker* invoker = EventInvoker::getInstance();
   if (invoker) invoker->update(dt);
   for (std::uint32_t i = 0; i < subTasks_.count(); ++i) subTasks_[i]->update(dt);
+  if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->update(dt);
   updateHudAllowed();
   eventModeIdle_ = invoker && invoker->eventMode() == 0;
   anyEventPlaying_ = invoker && invoker->isAnyEventPlaying();
+  applyBacklogSwitch();
+}
+
+void EventManager::executePaused(float dt) {
+  if (event_services::isPausedBy(kPauseBitFullUpdate)) {
+    execute(dt);
+    return;
+  }
+  for (std::uint32_t i = 0; i < subTasks_.count(); ++i) {
+    if (subTasks_[i]->runsWhilePaused()) subTasks_[i]->update(dt);
+  }
+  applyBacklogSwitch();
 }
 
 void EventManager::draw(float dt) {
@@ -422,6 +479,7 @@ void EventManager::resetStage() {
   if (EventInvoker* invoker = EventInvoker::getInstance()) {
     clearTasks();
     invoker->clearAll();
+    if (backlog_ && backlog_->isOpen()) backlog_->closeNow();
     backlogAvailable_ = false;
     drawAllHeroes_ = 1;
   }
@@ -438,6 +496,7 @@ void EventManager::resetStage() {
 
 EventManager::~EventManager() {
   clearTasks();
+  D2AMessageSelection::destroyInstance();
   delete characterList_;
   delete replaceTextIdList_;
   EventInvoker::destroyInstance();

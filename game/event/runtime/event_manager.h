@@ -10,7 +10,9 @@
 // heroes' costumes), the stage's event entries, character spawns, aliases,
 // rotating and random texts, and the stage reset.
 //
-// Messages (category mask 0x21): 100032 plays a 3D event for a character: it
+// Messages (category mask 0x21): 100010 a talk starts (L1 [character,
+// value, name id], B [flag]) and 100011 every talk ends, for the 3D events'
+// and the event actors' characters; 100032 plays a 3D event for a character: it
 // reads L1[0] (the character c) and L0 [key, kind, extra, event id]
 // (absent items 0). The name id is that of getStageEventName (key); the
 // event is, by kind, 0 and 1 the character's hero entry of the costume
@@ -39,6 +41,7 @@ class EventConfigCharacterList;
 class EventConfigReplaceTextIdList;
 struct EventConfigCharacter;
 class EventSubTask;
+class Event2dMessageBackLog;
 
 class EventManager final : public ovn::TaskBase {
 public:
@@ -88,10 +91,17 @@ public:
   // Cleared by a special event a peer started, set again by message 100023
   // and when the event mode ends.
   std::uint8_t skipAllowed_ = 1;
-  // The message backlog may open (the event mode's end makes it
-  // unavailable).
-  void setBacklogAvailable(bool available) { backlogAvailable_ = available; }
+  // The message backlog (a child task, suspended while it is unavailable):
+  // false closes it at once; the next execute suspends or resumes its task.
+  void setBacklogAvailable(bool available);
   bool isBacklogAvailable() const { return backlogAvailable_; }
+  // True closes an open backlog and keeps it from opening.
+  void setBacklogBlocked(bool blocked);
+  bool isBacklogOpen() const;
+  void closeBacklog();
+  // Its task runs and it is not closing.
+  bool isBacklogActive() const;
+  Event2dMessageBackLog* backlog() const { return backlog_; }
   bool isAreaLoadEnabled() const { return areaLoadEnabled_; }
   void setAreaLoadEnabled(bool enabled) { areaLoadEnabled_ = enabled; }
 
@@ -130,6 +140,13 @@ public:
   std::uint8_t stageFlag() const { return stageFlag_; }
 
   void execute(float dt) override;
+  // While the manager's task is paused: the sub-tasks that run while paused
+  // and the backlog switch; a full execute while the pause holds only under
+  // bit 64.
+  void executePaused(float dt) override;
+  static constexpr std::uint32_t kPauseBitFullUpdate = 64;
+  static constexpr std::int32_t kCodeTalkStart = 100010;
+  static constexpr std::int32_t kCodeTalkEnd = 100011;
   void draw(float dt) override;
 
   // Set by the script command that waits for a button, cleared when the
@@ -212,8 +229,12 @@ public:
   bool areConfigListsLoading() const;
   bool pickRandomTextId(char* out, const char* format) const;
   static constexpr std::int32_t kCodePlay3dEvent = 100032;
-  // The end of a stage's (or a menu's) events: the 3D event loaders are
-  // released, the player's entry and the rotating texts cleared.
+  // The end of a stage's (or a menu's) events: the sub-tasks and every
+  // event task go (a held event mode is handed back at once), the 3D event
+  // loaders are released, the backlog closes and becomes unavailable, all
+  // heroes are drawn again, and the marked ids, the player's entry, the
+  // stage's entries, spawns and rotating texts are cleared. (The scene's own
+  // end stops its music.)
   void resetStage();
 
   // Within the event named eventName, key is replaced by text (the invoker's
@@ -241,6 +262,7 @@ private:
     std::int32_t id = 0;
   };
   void updateHudAllowed();
+  void applyBacklogSwitch();
   TextRotationManager textRotation_;
   ovn::SimpleVector<Alias> aliases_;
   std::int32_t eventFlags_[kEventFlagCount] = {};
@@ -262,6 +284,8 @@ private:
   bool anyEventPlaying_ = false;
   bool areaLoadEnabled_ = true;
   bool backlogAvailable_ = false;
+  bool backlogApplied_ = false;
+  Event2dMessageBackLog* backlog_ = nullptr;
   std::uint8_t stageFlag_ = 0;
   // 0 before any preparation, 1 preparing, 2 ready.
   std::int32_t stageState_ = 0;

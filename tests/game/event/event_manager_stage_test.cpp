@@ -1,0 +1,114 @@
+// The event manager around the events: its backlog switch, its paused
+// update, the choices of the 2D events and the stage reset.
+#include <gtest/gtest.h>
+
+#include "game/event/event2d/event2d_backlog.h"
+#include "game/event/event2d/event2d_selection.h"
+#include "game/event/runtime/event_services.h"
+#include "tests/game/event/event_fixture.h"
+
+namespace vask::test {
+namespace event_manager_stage_test {
+
+using EventManagerStageTest = EventRuntimeTest;
+
+TEST_F(EventManagerStageTest, TheBacklogRunsOnlyWhileAvailableAndClosesWhenItStops) {
+  Event2dMessageBackLog* backlog = manager_->backlog();
+  ASSERT_NE(backlog, nullptr);
+  EXPECT_TRUE(backlog->isSuspended());
+  EXPECT_FALSE(manager_->isBacklogActive());
+  manager_->setBacklogAvailable(true);
+  EXPECT_TRUE(backlog->isSuspended());  // applied by the next execute
+  manager_->execute(0.0f);
+  EXPECT_FALSE(backlog->isSuspended());
+  EXPECT_TRUE(manager_->isBacklogActive());
+  manager_->setBacklogAvailable(true);
+  manager_->execute(0.0f);
+  EXPECT_FALSE(backlog->isSuspended());
+
+  backlog->open();
+  EXPECT_TRUE(manager_->isBacklogOpen());
+  EXPECT_FALSE(manager_->canSkipEvent());
+  manager_->setBacklogAvailable(false);
+  EXPECT_FALSE(manager_->isBacklogOpen());  // at once
+  EXPECT_FALSE(backlog->isSuspended());
+  manager_->execute(0.0f);
+  EXPECT_TRUE(backlog->isSuspended());
+
+  // Blocked, it does not open until unblocked.
+  manager_->setBacklogBlocked(true);
+  backlog->open();
+  EXPECT_FALSE(manager_->isBacklogOpen());
+  manager_->setBacklogBlocked(false);
+  backlog->open();
+  EXPECT_TRUE(manager_->isBacklogOpen());
+}
+
+TEST_F(EventManagerStageTest, WhilePausedTheInvokerWaitsUnlessOnlyPauseBit64Holds) {
+  static std::uint32_t pausedBits = 0;
+  EventServices services;
+  services.isPausedBy = [](std::uint32_t mask) { return (pausedBits & mask) != 0; };
+  setEventServices(&services);
+  invoker_->setScriptList({}, {});
+  pausedBits = 1;
+  for (int i = 0; i < 6; ++i) manager_->executePaused(0.1f);
+  EXPECT_EQ(invoker_->listLoadResult(), 0);
+  manager_->setBacklogAvailable(true);
+  manager_->executePaused(0.1f);
+  EXPECT_FALSE(manager_->backlog()->isSuspended());  // the backlog switch still applies
+  pausedBits = EventManager::kPauseBitFullUpdate;
+  for (int i = 0; i < 10 && invoker_->listLoadResult() != 1; ++i) {
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
+    manager_->executePaused(0.1f);
+  }
+  EXPECT_EQ(invoker_->listLoadResult(), 1);
+  setEventServices(nullptr);
+}
+
+TEST_F(EventManagerStageTest, ChoicesAreKeptWhileClosedAndReadBackOnceDecided) {
+  D2AMessageSelection* selection = D2AMessageSelection::getInstance();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->kind(), 8);
+  EXPECT_FALSE(selection->open(0));  // nothing to choose
+  EXPECT_FALSE(selection->addChoice(5, 9, "K", "R"));
+  EXPECT_FALSE(selection->addChoice(-1, 9, "K", "R"));
+  ASSERT_TRUE(selection->addChoice(1, 7, "TEXT_A", "NONE"));
+  ASSERT_TRUE(selection->addChoice(2, 8, "TEXT_B", "after_b"));
+  std::int32_t value = -1;
+  EXPECT_FALSE(selection->getSelectedValue(&value));
+  ASSERT_TRUE(selection->open(0));
+  EXPECT_TRUE(selection->isOpen());
+  EXPECT_FALSE(selection->addChoice(0, 1, "K", "R"));  // not while open
+  manager_->execute(0.0f);  // the sub-task starts
+  manager_->execute(0.0f);
+  EXPECT_FALSE(selection->isOpen());
+  ASSERT_TRUE(selection->getSelectedValue(&value));
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(selection->getSelectedResultName(), nullptr);  // "NONE"
+  manager_->setTask(0);  // a new stage's events reset it
+  EXPECT_EQ(selection->choiceCount(), 0);
+  EXPECT_FALSE(selection->getSelectedValue(&value));
+}
+
+TEST_F(EventManagerStageTest, TheStageResetClearsTheStagesEventState) {
+  addEvent("ev_a", "");
+  loadEvents({"ev_a"});
+  manager_->markId(5);
+  manager_->drawAllHeroes_ = 0;
+  manager_->setBacklogAvailable(true);
+  manager_->execute(0.0f);
+  manager_->backlog()->open();
+  manager_->resetStage();
+  EXPECT_FALSE(manager_->isIdMarked(5));
+  EXPECT_EQ(manager_->drawAllHeroes_, 1);
+  EXPECT_FALSE(manager_->isBacklogOpen());
+  EXPECT_FALSE(manager_->isBacklogAvailable());
+  EXPECT_EQ(invoker_->taskCount(), 0u);
+  EXPECT_EQ(invoker_->listLoadResult(), -1);
+  manager_->execute(0.0f);
+  EXPECT_TRUE(manager_->backlog()->isSuspended());
+}
+
+}  // namespace event_manager_stage_test
+}  // namespace vask::test
