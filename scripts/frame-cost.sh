@@ -3,6 +3,7 @@
 # every thread) per frame of its default run, headless and without capture.
 #
 #   scripts/frame-cost.sh [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]
+#   scripts/frame-cost.sh --drawn [--threads T] [BUILD_DIR]
 #
 # Runs the built game (BUILD_DIR/game/vask, default build/default) R times
 # (default 3) for B frames (default 100) and for B + N frames (default N
@@ -17,16 +18,33 @@
 # in every run: a B that the replay's battle has begun by measures its
 # battle frames, e.g.
 #   scripts/frame-cost.sh --replay tests/data/replays/first-play.replay --base 1500 --frames 3000
+#
+# With --drawn the game draws every frame as it does on a display (its draws
+# executed by the graphics stand-in, each presented frame made the window's
+# picture, none written), headless at its default window size, over three
+# scenes of the first-play replay (seed 1), one run each: the title menu,
+# the main menu with its 3D background and the st000 battle. For each it
+# prints the wall and CPU milliseconds (every thread) per frame between the
+# game's first and last status lines in its 1000 frames measured, and, when
+# perf is installed, the functions that take most of those frames (perf
+# attached for them alone).
+# --threads T sets the rasteriser's worker threads (OVN_RASTER_THREADS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]" >&2; exit 2; }
+usage() {
+  echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]" >&2
+  echo "       $0 --drawn [--threads T] [BUILD_DIR]" >&2
+  exit 2
+}
 frames=3000
 runs=3
 base=100
 replay=()
 seed=1
 build=build/default
+drawn=0
+threads=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --frames) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage; frames="$2"; shift 2 ;;
@@ -34,6 +52,8 @@ while [ $# -gt 0 ]; do
     --base) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; base="$2"; shift 2 ;;
     --replay) [ $# -ge 2 ] && [ -f "$2" ] || usage; replay=(--replay "$(realpath "$2")"); shift 2 ;;
     --seed) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; seed="$2"; shift 2 ;;
+    --drawn) drawn=1; shift ;;
+    --threads) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]?$ ]] || usage; threads="$2"; shift 2 ;;
     -*) usage ;;
     *) build="$1"; shift ;;
   esac
@@ -41,6 +61,94 @@ done
 game="$build/game/vask"
 [ -x "$game" ] || { echo "no game at $game: build it first (cmake --build --preset default)" >&2; exit 2; }
 [ ${#replay[@]} -eq 0 ] || replay+=(--seed "$seed")
+if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
+
+# The drawn scenes: name, the frame from which the first-play replay's keys
+# are left out (0: none), and the first and last frame measured. The title
+# menu and the main menu stay on screen once the replay's keys stop before
+# they are left (its comments and first-play.lines tell when each scene
+# begins); the battle runs from frame 925 to about 2200.
+drawn_scenes=("title-menu 600 620 1620" "main-menu 700 720 1720" "battle 0 1100 2100")
+
+# One scene: the game run over the replay's keys up to the cut, its status
+# lines sampled with the wall clock and the process's CPU time as they come
+# (one a second), perf attached for the frames measured.
+drawn_scene() {
+  local name="$1" cut="$2" first="$3" last="$4" tmp="$5"
+  local replay="$tmp/$name.replay" samples="$tmp/$name.samples" perf_data="$tmp/$name.perf"
+  local pid line frame now cpu perf_pid="" perf_done=0
+  awk -v cut="$cut" 'cut == 0 || !($1 ~ /^[0-9]+$/) || $1 < cut' tests/data/replays/first-play.replay >"$replay"
+  rm -f "$tmp/out"
+  mkfifo "$tmp/out"
+  # A capture folder makes the window want every frame; a capture interval
+  # past the run's frames writes none.
+  (
+    cd "$build/game"
+    [ -z "$threads" ] || export OVN_RASTER_THREADS="$threads"
+    OVN_CAPTURE_DIR="$tmp/capture" OVN_CAPTURE_EVERY=1000000 exec ./vask --frames $((last + 30)) \
+      --replay "$replay" --seed 1 >"$tmp/out" 2>/dev/null
+  ) &
+  pid=$!
+  : >"$samples"
+  while IFS= read -r line; do
+    case "$line" in
+      "frame "*) ;;
+      *) continue ;;
+    esac
+    now=$(date +%s%N)
+    cpu=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo "")
+    [ -n "$cpu" ] || continue
+    frame="${line#frame }"
+    frame="${frame%%,*}"
+    echo "$frame $now $cpu" >>"$samples"
+    if command -v perf >/dev/null 2>&1; then
+      if [ -z "$perf_pid" ] && [ "$perf_done" -eq 0 ] && [ "$frame" -ge "$first" ]; then
+        perf record -q -p "$pid" -o "$perf_data" >/dev/null 2>&1 &
+        perf_pid=$!
+      elif [ -n "$perf_pid" ] && [ "$frame" -ge "$last" ]; then
+        kill -INT "$perf_pid" 2>/dev/null || true
+        wait "$perf_pid" 2>/dev/null || true
+        perf_pid=""
+        perf_done=1
+      fi
+    fi
+  done <"$tmp/out"
+  wait "$pid" 2>/dev/null || true
+  if [ -n "$perf_pid" ]; then
+    kill -INT "$perf_pid" 2>/dev/null || true
+    wait "$perf_pid" 2>/dev/null || true
+  fi
+  # The first and last status lines inside the scene's frames.
+  awk -v name="$name" -v first="$first" -v last="$last" -v clk="$(getconf CLK_TCK)" '
+    $1 >= first && $1 <= last { if (!seen) { f0 = $1; t0 = $2; c0 = $3; seen = 1 } f1 = $1; t1 = $2; c1 = $3 }
+    END {
+      if (!seen || f1 <= f0) { printf "%s: too few status lines in frames %d to %d\n", name, first, last; exit }
+      n = f1 - f0
+      printf "%s: %.2f ms wall, %.2f ms CPU per frame (frames %d to %d, %.1f s)\n", name,
+             (t1 - t0) / 1e6 / n, (c1 - c0) * 1000 / clk / n, f0, f1, (t1 - t0) / 1e9
+    }' "$samples"
+  if [ -f "$perf_data" ]; then
+    perf report -i "$perf_data" --stdio --no-children --sort symbol 2>/dev/null |
+      awk '/^ *[0-9.]+%/ { sub(/( +-)* *$/, ""); print "  " $0; if (++n == 12) exit }' || true
+  fi
+}
+
+drawn_run() {
+  local tmp scene
+  tmp="$(mktemp -d)"
+  echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: ${threads:-default (4)}"
+  for scene in "${drawn_scenes[@]}"; do
+    # shellcheck disable=SC2086
+    drawn_scene $scene "$tmp"
+  done
+  echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+  rm -rf "$tmp"
+}
+
+if [ "$drawn" -eq 1 ]; then
+  drawn_run
+  exit 0
+fi
 
 # CPU milliseconds of one run of the game for $1 frames: the children's
 # user and system time of a subshell that ran only the game.

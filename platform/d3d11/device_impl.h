@@ -256,6 +256,9 @@ public:
   // The contents of a resource of the same shape and texel size (a whole
   // copy); a clear the source still waits for is passed on unwritten.
   void copyFrom(ResourceCore& source);
+  // The pattern every texel of every subresource holds while a whole clear
+  // waits to be written, else null.
+  const codec::TexelPattern* pendingClear() const { return clearPending_ ? &clear_ : nullptr; }
   std::uint64_t version() const { return version_; }
   // Hash of the current contents, computed once per version.
   std::uint64_t contentHash();

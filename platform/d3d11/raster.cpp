@@ -42,6 +42,11 @@ KernelTable<ShaderSpanKernel>& spanKernelTable() {
   return table;
 }
 
+KernelTable<KernelTraits>& traitsTable() {
+  static KernelTable<KernelTraits> table;
+  return table;
+}
+
 template <class Kernel>
 Kernel replaceIn(KernelTable<Kernel>& table, std::uint32_t kernelId, Kernel kernel) {
   const auto it = table.find(kernelId);
@@ -74,6 +79,17 @@ ShaderSpanKernel registerShaderSpanKernel(std::uint32_t kernelId, ShaderSpanKern
 ShaderSpanKernel findShaderSpanKernel(std::uint32_t kernelId) {
   std::lock_guard<std::mutex> lock(kernelMutex());
   return findIn(spanKernelTable(), kernelId);
+}
+
+void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  traitsTable()[kernelId] = traits;
+}
+
+KernelTraits findShaderKernelTraits(std::uint32_t kernelId) {
+  std::lock_guard<std::mutex> lock(kernelMutex());
+  const auto it = traitsTable().find(kernelId);
+  return it == traitsTable().end() ? KernelTraits{} : it->second;
 }
 
 ShaderKernel registerShaderKernel(std::uint32_t kernelId, ShaderKernel kernel) {
@@ -589,17 +605,223 @@ std::uint32_t registerCount(const std::vector<ShaderBlob::Parameter>& params) {
 }
 
 // The subresource a target view writes: base pointer and layout.
-std::uint8_t* targetBase(ViewCore& view, const SubresourceLayout** layout) {
+// Where a view's texels lie in its resource's bytes: false for a view
+// without a subresource.
+bool targetPlace(ViewCore& view, const SubresourceLayout** layout, std::uint64_t* offset) {
   ResourceCore& c = *view.core;
-  if (c.dimension == kResourceDimensionBuffer) return nullptr;
+  if (c.dimension == kResourceDimensionBuffer) return false;
   const bool volume = c.dimension == kResourceDimensionTexture3D;
   const std::uint64_t index = volume ? view.range.firstMip
                                      : view.range.firstMip + static_cast<std::uint64_t>(view.range.firstSlice) * c.mipLevels;
-  if (index >= c.layouts.size()) return nullptr;
+  if (index >= c.layouts.size()) return false;
   *layout = &c.layouts[index];
-  std::uint8_t* bytes = c.write();
-  if (bytes == nullptr) return nullptr;
-  return bytes + (*layout)->offset + (volume ? static_cast<std::uint64_t>(view.range.firstSlice) * (*layout)->depthPitch : 0);
+  *offset = (*layout)->offset + (volume ? static_cast<std::uint64_t>(view.range.firstSlice) * (*layout)->depthPitch : 0);
+  return true;
+}
+
+std::uint8_t* targetBase(ViewCore& view, const SubresourceLayout** layout) {
+  std::uint64_t offset = 0;
+  if (!targetPlace(view, layout, &offset)) return nullptr;
+  std::uint8_t* bytes = view.core->write();
+  return bytes == nullptr ? nullptr : bytes + offset;
+}
+
+// Whether one pattern fills every bit of every texel.
+bool wholePattern(const codec::TexelPattern* p, std::uint32_t texelBytes) {
+  if (p == nullptr || p->bytes != texelBytes || texelBytes == 0 || texelBytes > sizeof p->value) return false;
+  for (std::uint32_t b = 0; b < p->bytes; ++b) {
+    if (p->mask[b] != 0xFF) return false;
+  }
+  return true;
+}
+
+// Whether the pixel centre (x + 0.5, y + 0.5) lies inside a triangle by the
+// fill rule (sub-pixel steps, as the tiles test it).
+bool centreInside(const Triangle& t, std::int32_t x, std::int32_t y) {
+  for (int k = 0; k < 3; ++k) {
+    const int a = (k + 1) % 3;
+    const int b = (k + 2) % 3;
+    const std::int64_t ex = t.x[b] - t.x[a];
+    const std::int64_t ey = t.y[b] - t.y[a];
+    const std::int64_t value = ex * (y * kSub + kSub / 2 - t.y[a]) - ey * (x * kSub + kSub / 2 - t.x[a]);
+    if (value < (t.topLeft[k] ? 0 : 1)) return false;
+  }
+  return true;
+}
+
+// Whether the triangles of parts cover every pixel of the rectangle once:
+// one triangle holding its four corner pixels (a triangle is convex), or
+// two halves of one box around it split along a diagonal.
+bool coversRect(std::span<const Primitives> parts, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+  const Triangle* found[2] = {};
+  std::size_t count = 0;
+  for (const Primitives& p : parts) {
+    if (!p.lines.empty()) return false;
+    for (const Triangle& t : p.triangles) {
+      if (count == 2) return false;
+      found[count++] = &t;
+    }
+  }
+  const auto corners = [&](const Triangle& t) {
+    return centreInside(t, x0, y0) && centreInside(t, x1 - 1, y0) && centreInside(t, x0, y1 - 1) &&
+           centreInside(t, x1 - 1, y1 - 1);
+  };
+  if (count == 1) return corners(*found[0]);
+  if (count != 2) return false;
+  // The box of both triangles' vertices, holding every pixel centre inside.
+  std::int64_t lx = found[0]->x[0], hx = lx, ly = found[0]->y[0], hy = ly;
+  for (const Triangle* t : found) {
+    for (int k = 0; k < 3; ++k) {
+      lx = std::min(lx, t->x[k]);
+      hx = std::max(hx, t->x[k]);
+      ly = std::min(ly, t->y[k]);
+      hy = std::max(hy, t->y[k]);
+    }
+  }
+  if (!(lx < x0 * kSub + kSub / 2 && hx > (x1 - 1) * kSub + kSub / 2 && ly < y0 * kSub + kSub / 2 &&
+        hy > (y1 - 1) * kSub + kSub / 2)) {
+    return false;
+  }
+  // Each triangle: three different corners of the box; the two leave out
+  // opposite corners (corner bits: 1 right, 2 bottom).
+  std::uint32_t missing[2] = {};
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::uint32_t used = 0;
+    for (int k = 0; k < 3; ++k) {
+      const std::int64_t x = found[i]->x[k];
+      const std::int64_t y = found[i]->y[k];
+      if ((x != lx && x != hx) || (y != ly && y != hy)) return false;
+      used |= 1u << ((x == hx ? 1u : 0u) | (y == hy ? 2u : 0u));
+    }
+    if (__builtin_popcount(used) != 3) return false;
+    missing[i] = static_cast<std::uint32_t>(__builtin_ctz(~used & 15u));
+  }
+  return (missing[0] ^ missing[1]) == 3u;
+}
+
+// Whether the input registers of mask hold one value at every pixel of the
+// draw (the position never does): each component flat over triangles
+// without perspective, the same in all of them. inputs takes every
+// register's value at the first triangle's reference point.
+bool constantInputs(const DrawJob& job, std::uint32_t mask, F4* inputs) {
+  if (job.positionRegister >= 0 && (mask & (1u << job.positionRegister)) != 0) return false;
+  const std::size_t registers = job.inputRegisters.size();
+  const float* first = nullptr;
+  for (const Primitives& part : job.parts) {
+    for (const Triangle& t : part.triangles) {
+      const float* p = part.planes.data() + t.planes;
+      if (first == nullptr) first = p;
+      if (!(p[0] == 1.0f && p[1] == 0.0f && p[2] == 0.0f) && mask != 0) return false;
+      for (std::size_t i = 0; i < registers; ++i) {
+        if ((mask & (1u << job.inputRegisters[i].psRegister)) == 0) continue;
+        const float* r = p + 4 + 12 * i;
+        for (int c = 0; c < 4; ++c) {
+          if (r[4 + c] != 0.0f || r[8 + c] != 0.0f || std::memcmp(&r[c], &first[4 + 12 * i + c], sizeof(float)) != 0) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  if (first == nullptr) return false;
+  for (std::size_t i = 0; i < registers; ++i) {
+    const float* r = first + 4 + 12 * i;
+    inputs[job.inputRegisters[i].psRegister] = F4{r[0], r[1], r[2], r[3]};
+  }
+  if (job.positionRegister >= 0) inputs[job.positionRegister] = F4{0.5f, 0.5f, 0.0f, 1.0f};
+  return true;
+}
+
+// The textures of a draw whose source slots hold one value each: those read
+// as that value, the others sampled.
+class UniformSources final : public KernelTextures {
+public:
+  const DrawJob* job = nullptr;
+  std::uint32_t sources = 0;
+  F4 values[kMaxTextures] = {};
+
+protected:
+  void sampleInto(std::uint32_t slot, float u, float v, float w, F4* texel) const override {
+    if (slot >= kMaxTextures || job->textures[slot].core == nullptr) {
+      *texel = F4{};
+    } else if ((sources & (1u << slot)) != 0) {
+      *texel = values[slot];
+    } else {
+      _mm_storeu_ps(&texel->x, sampleTexture(job->textures[slot], u, v, w, std::numeric_limits<float>::quiet_NaN()));
+    }
+  }
+};
+
+// Whether the draw covers every texel of the only subresource of target
+// slot's resource, each pixel once, without a depth or coverage test.
+bool coversWholeTarget(const DrawJob& job, ResourceCore* const* targetCores, std::uint32_t slot) {
+  const ResourceCore* core = targetCores[slot];
+  if (core == nullptr || core->dimension != kResourceDimensionTexture2D || core->subresourceCount() != 1) return false;
+  if (job.depth.base != nullptr || job.alphaToCoverage) return false;
+  if (job.rectX0 != 0 || job.rectY0 != 0 || job.rectX1 != static_cast<std::int32_t>(core->width) ||
+      job.rectY1 != static_cast<std::int32_t>(core->height)) {
+    return false;
+  }
+  return coversRect(job.parts, job.rectX0, job.rectY0, job.rectX1, job.rectY1);
+}
+
+// A draw whose kernel computes one colour at every pixel (KernelTraits),
+// covering the whole of its one target: that colour, through the target's
+// blend over the colour the target holds, becomes a clear of the target.
+// False (nothing done) for any other draw.
+bool fillTarget(const DrawJob& job, const ShaderCore* psCore, ResourceCore* const* targetCores,
+                const codec::TexelPattern* const* sourcePatterns) {
+  if (job.ps == nullptr || psCore == nullptr || !psCore->blob || job.targetCount != 1 || job.writesDepth) return false;
+  const KernelTraits traits = findShaderKernelTraits(psCore->blob->kernelId);
+  if (!traits.uniformOverSources) return false;
+  const ColorTarget& t = job.targets[0];
+  if (t.outRegister < 0 || t.texelBytes == 0 || t.texelBytes > 16 || !coversWholeTarget(job, targetCores, 0)) return false;
+  ResourceCore& target = *targetCores[0];
+  const codec::TexelPattern* held = target.pendingClear();
+  const bool replaces = !t.blend.blendEnable && (t.blend.renderTargetWriteMask & kColorWriteAll) == kColorWriteAll;
+  if (!replaces && !wholePattern(held, t.texelBytes)) return false;
+  UniformSources textures;
+  textures.job = &job;
+  textures.sources = traits.sourceSlots;
+  for (std::uint32_t slot = 0; slot < kMaxTextures; ++slot) {
+    if ((traits.sourceSlots & (1u << slot)) == 0) continue;
+    const TextureSlot& source = job.textures[slot];
+    if (source.core == nullptr) continue;  // samples 0
+    if (source.block || !wholePattern(sourcePatterns[slot], source.texelBytes)) return false;
+    const SamplerDesc& sampler = source.sampler;
+    if (sampler.addressU == kAddressBorder || sampler.addressV == kAddressBorder || sampler.addressW == kAddressBorder) {
+      return false;
+    }
+    float rgba[4];
+    if (!codec::decodeColor(source.format, sourcePatterns[slot]->value, rgba)) return false;
+    textures.values[slot] = F4{rgba[0], rgba[1], rgba[2], rgba[3]};
+  }
+  // The other textures are sampled as they are.
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    TextureSlot& other = const_cast<TextureSlot&>(job.textures[slot]);
+    if (other.core == nullptr || (traits.sourceSlots & (1u << slot)) != 0) continue;
+    other.bytes = const_cast<ResourceCore*>(other.core)->read();
+    prepareTextureSlot(other);
+  }
+  F4 inputs[kMaxRegisters] = {};
+  F4 outputs[kMaxRegisters] = {};
+  if (!constantInputs(job, traits.valueInputs, inputs)) return false;
+  KernelIo io;
+  io.constants = job.psConstants;
+  io.constantSlots = job.psConstantSlots;
+  io.inputs = std::span<const F4>(inputs, job.psInputs);
+  io.outputs = std::span<F4>(outputs, job.psOutputs);
+  io.textures = &textures;
+  if (!job.ps(io)) return false;
+  std::uint8_t texel[16] = {};
+  if (held != nullptr && held->bytes == t.texelBytes) std::memcpy(texel, held->value, t.texelBytes);
+  t.write(job, t, texel, outputs[t.outRegister], outputs[t.secondRegister]);
+  codec::TexelPattern pattern;
+  pattern.bytes = t.texelBytes;
+  std::memcpy(pattern.value, texel, t.texelBytes);
+  std::memset(pattern.mask, 0xFF, t.texelBytes);
+  target.clearWhole(pattern);
+  return true;
 }
 
 }  // namespace
@@ -652,6 +874,9 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   bool anyTarget = false;
   std::uint64_t targetId = 0;
   std::vector<const ResourceCore*> written;
+  ResourceCore* targetCores[kMaxRenderTargets] = {};
+  std::uint64_t targetOffsets[kMaxRenderTargets] = {};
+  const codec::TexelPattern* sourcePatterns[kMaxTextures] = {};
   const BlendDesc blend = st.blend ? st.blend->desc() : BlendDesc{};
   st.renderTargets.forEach([&](std::uint32_t slot, RenderTargetViewImpl* view) {
     const SubresourceLayout* layout = nullptr;
@@ -661,10 +886,12 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
              "render target of format " + std::to_string(format) + " cannot be drawn into");
       return;
     }
-    std::uint8_t* base = targetBase(*view, &layout);
-    if (base == nullptr) return;
+    std::uint64_t offset = 0;
+    if (!targetPlace(*view, &layout, &offset)) return;
+    // The bytes are taken once the draw knows how it writes them.
+    targetCores[slot] = view->core;
+    targetOffsets[slot] = offset;
     ColorTarget& t = job.targets[slot];
-    t.base = base;
     t.rowPitch = layout->rowPitch;
     t.texelBytes = bitsPerPixel(format) / 8u;
     t.format = format;
@@ -685,9 +912,19 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   if (DepthStencilViewImpl* dsv = st.depthTarget.get()) {
     const std::uint32_t format = dsv->range.format;
     const SubresourceLayout* layout = nullptr;
+    std::uint64_t offset = 0;
+    // With both tests off a depth target takes no part but its size: its
+    // bytes are neither read nor written.
+    const bool unused = !job.ds.depthEnable && !job.ds.stencilEnable;
     if (!depthFormatKnown(format)) {
       notice(NoticeKind::UnwritableTarget, dsv->id(), "depth target of format " + std::to_string(format) + " is not used");
-    } else if (std::uint8_t* base = targetBase(*dsv, &layout)) {
+    } else if (unused && targetPlace(*dsv, &layout, &offset)) {
+      width = std::min(width, static_cast<std::int32_t>(layout->width));
+      height = std::min(height, static_cast<std::int32_t>(layout->height));
+      anyTarget = true;
+      targetId = dsv->id();
+      written.push_back(dsv->core);
+    } else if (std::uint8_t* base = unused ? nullptr : targetBase(*dsv, &layout)) {
       job.depth.base = base;
       job.depth.rowPitch = layout->rowPitch;
       job.depth.texelBytes = bitsPerPixel(format) / 8u;
@@ -804,7 +1041,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
         return;
       }
       TextureSlot& t = job.textures[slot];
-      t.bytes = core->read();
+      // The bytes are read once the draw knows it needs them.
+      sourcePatterns[slot] = core->pendingClear();
       t.core = core;
       t.format = view->range.format;
       t.block = isBlockCompressed(t.format);
@@ -820,7 +1058,6 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
       const std::uint32_t f = t.sampler.filter;
       const bool sameFilters = ((f >> 2) & 1u) == ((f >> 4) & 1u);
       if (t.mipCount > 1 || !sameFilters) job.needsDerivatives = true;
-      prepareTextureSlot(t);
       job.textureCount = std::max(job.textureCount, slot + 1);
     });
   }
@@ -1115,6 +1352,37 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   if (std::find(outside.begin(), outside.end(), 1) != outside.end()) {
     notice(NoticeKind::VertexOutsideBuffer, layout != nullptr ? layout->id() + 2 : 3,
            "vertex elements past their buffers read as 0");
+  }
+
+  // ---- One colour over the whole target ----
+  if (fillTarget(job, psCore, targetCores, sourcePatterns)) {
+    ++stats.draws;
+    ++stats.fills;
+    for (const Primitives& p : job.parts) stats.primitives += p.triangles.size();
+    const auto area = static_cast<std::uint64_t>(job.rectX1 - job.rectX0) * static_cast<std::uint64_t>(job.rectY1 - job.rectY0);
+    stats.pixels += area;
+    lastPassed = area;
+    memory.trim();
+    return;
+  }
+  for (std::uint32_t slot = 0; slot < job.textureCount; ++slot) {
+    TextureSlot& t = job.textures[slot];
+    if (t.core == nullptr) continue;
+    t.bytes = const_cast<ResourceCore*>(t.core)->read();
+    prepareTextureSlot(t);
+  }
+  // A target every pixel of the draw replaces needs neither the clear it
+  // waits for nor a copy of bytes it shares.
+  const bool wholeCover = job.ps != nullptr && psCore != nullptr && psCore->blob && !job.writesDepth &&
+                          findShaderKernelTraits(psCore->blob->kernelId).neverDiscards;
+  for (std::uint32_t slot = 0; slot < job.targetCount; ++slot) {
+    if (targetCores[slot] == nullptr) continue;
+    const RenderTargetBlendDesc& blend = job.targets[slot].blend;
+    const bool replaced = wholeCover && job.targets[slot].outRegister >= 0 && !blend.blendEnable &&
+                          (blend.renderTargetWriteMask & kColorWriteAll) == kColorWriteAll &&
+                          coversWholeTarget(job, targetCores, slot);
+    std::uint8_t* bytes = replaced ? targetCores[slot]->rewrite() : targetCores[slot]->write();
+    job.targets[slot].base = bytes == nullptr ? nullptr : bytes + targetOffsets[slot];
   }
 
   // ---- The tiles ----

@@ -138,12 +138,37 @@ using ShaderSpanKernel = void (*)(KernelSpanIo& io);
 ShaderSpanKernel registerShaderSpanKernel(std::uint32_t kernelId, ShaderSpanKernel kernel);
 ShaderSpanKernel findShaderSpanKernel(std::uint32_t kernelId);
 
+// What a pixel kernel promises of its results, so that the rasteriser may
+// compute fewer pixels: kept by kernel id beside the kernel (none promised
+// where none is registered).
+struct KernelTraits {
+  // It returns true at every pixel.
+  bool neverDiscards = false;
+  // While each texture of these slots (bit n: tn) holds one value in every
+  // texel (a whole-resource clear, or nothing bound) and is read through a
+  // sampler without border addressing, the kernel computes the same outputs
+  // at every pixel of a draw: it reads its inputs and position only as
+  // coordinates of those textures, but for valueInputs. A draw of such a kernel over a whole
+  // single-level target, one colour itself where the draw blends into it,
+  // is written as a clear of that target (raster.h's fill) and reads its
+  // sources' value without their texels.
+  // Beside those coordinates it reads the input registers of valueInputs
+  // (bit r: register r) as values: the promise holds where each of them is
+  // the same at every pixel (flat over triangles without perspective).
+  bool uniformOverSources = false;
+  std::uint32_t sourceSlots = 0;
+  std::uint32_t valueInputs = 0;
+};
+void registerShaderKernelTraits(std::uint32_t kernelId, KernelTraits traits);
+KernelTraits findShaderKernelTraits(std::uint32_t kernelId);
+
 // ---------------------------------------------------------------------------
 // Execution.
 
 // Turns draw execution of a device on or off. threads: the pool's size
-// (the calling thread included), 0 for the default (4, or the hardware's
-// threads when fewer); it is fixed when the first draw runs.
+// (the calling thread included), 0 for the default (4, or the environment's
+// OVN_RASTER_THREADS from 1 to 8; the hardware's threads when fewer); it is
+// fixed when the first draw runs.
 void setExecution(Device* device, bool on, std::uint32_t threads = 0);
 bool executionEnabled(Device* device);
 
@@ -166,6 +191,7 @@ struct RasterStats {
   std::uint64_t skipped = 0;     // draws that drew nothing (no kernel, nothing to draw into, refused)
   std::uint64_t primitives = 0;  // triangles and lines rasterised, after clipping and culling
   std::uint64_t pixels = 0;      // pixels that reached the pixel kernel
+  std::uint64_t fills = 0;       // of the draws, those written as a clear of their target (KernelTraits)
 };
 RasterStats rasterStats(Device* device);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -14,10 +15,18 @@ namespace {
 std::atomic<bool> gExecute{false};
 std::atomic<std::uint32_t> gThreads{0};
 
+// The default pool: OVN_RASTER_THREADS (1 to 8) when set, else four; never
+// more than the hardware's threads.
 std::uint32_t resolveThreads(std::uint32_t threads) {
   if (threads != 0) return std::min(threads, 64u);
-  const std::uint32_t hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : std::min(hardware, 4u);
+  const std::uint32_t hardware = std::max(std::thread::hardware_concurrency(), 1u);
+  std::uint32_t wanted = 4;
+  if (const char* text = std::getenv("OVN_RASTER_THREADS"); text != nullptr) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end != text && *end == '\0' && value >= 1 && value <= 8) wanted = static_cast<std::uint32_t>(value);
+  }
+  return std::min(hardware, wanted);
 }
 
 }  // namespace

@@ -338,6 +338,13 @@ void registerPostFxKernels() {
   for (std::uint32_t i = 0; i < kFinalVariantCount; ++i) {
     if (d3d::findShaderKernel(kFinalKernelBase + i) != kFinalKernels[i]) {
       d3d::registerShaderKernel(kFinalKernelBase + i, kFinalKernels[i]);
+      // Every step but the damage vignette reads the coordinates only to
+      // sample textures 0 to 7; the grading volume is read at the colour.
+      d3d::KernelTraits traits;
+      traits.neverDiscards = true;
+      traits.uniformOverSources = (i & kFinalDamage) == 0;
+      traits.sourceSlots = traits.uniformOverSources ? 0xFFu : 0u;
+      d3d::registerShaderKernelTraits(kFinalKernelBase + i, traits);
     }
   }
 }

@@ -648,6 +648,43 @@ constexpr ShaderKernel kPixelKernels[builtin_shaders::kFragmentShaderCount] = {
     psCopy,                    // 40
 };
 
+// What the rasteriser may assume of each pixel kernel: the copies and the
+// clear compute one colour from one-colour sources (their coordinates are
+// all they read of their inputs); the alpha tests discard.
+constexpr platform::d3d11::KernelTraits kPlain{true, false, 0, 0};
+constexpr platform::d3d11::KernelTraits kDiscards{false, false, 0, 0};
+constexpr platform::d3d11::KernelTraits kUniformOverT0{true, true, 0x1, 0};
+// One colour from the vertex colour (register 1), and from t0 read at the
+// coordinates.
+constexpr platform::d3d11::KernelTraits kColorOnly{true, true, 0, 1u << kColor};
+constexpr platform::d3d11::KernelTraits kTexturedColor{true, true, 0x1, 1u << kColor};
+constexpr platform::d3d11::KernelTraits kPixelTraits[builtin_shaders::kFragmentShaderCount] = {
+    {true, true, 0, 0},  // 0: psClear
+    kUniformOverT0,      // 1: psExposure
+    kUniformOverT0,      // 2: psChromaKey
+    kPlain,              // 3
+    kColorOnly,          // 4: psVertexColor
+    kTexturedColor,      // 5: psTextured
+    kDiscards,                           // 6: psTexturedAlphaTest
+    kPlain,     kPlain,     kPlain,      // 7 to 9
+    kDiscards,                           // 10: psAlphaMapTest
+    kPlain,                              // 11
+    kDiscards,                           // 12: psMaskedTest
+    kPlain,     kPlain,     kPlain,      // 13 to 15
+    kPlain,     kPlain,     kPlain,      // 16 to 18
+    kPlain,     kPlain,     kPlain,      // 19 to 21
+    kPlain,     kPlain,                  // 22, 23
+    kDiscards,                           // 24: psTexturedTexelAlphaTest
+    kDiscards,                           // 25: psAlphaMapMaskTest
+    kPlain,     kPlain,     kPlain,      // 26 to 28
+    kPlain,     kPlain,     kPlain,      // 29 to 31
+    kPlain,     kPlain,     kPlain,      // 32 to 34
+    kPlain,     kPlain,     kPlain,      // 35 to 37
+    kDiscards,                           // 38: psDepthAlphaTest
+    kPlain,                              // 39
+    kUniformOverT0,                      // 40: psCopy
+};
+
 }  // namespace
 
 float smooth(float s) { return s * s * (3.0f - 2.0f * s); }
@@ -692,6 +729,7 @@ void registerKernels() {
   }
   for (std::uint32_t i = 0; i < builtin_shaders::kFragmentShaderCount; ++i) {
     platform::d3d11::registerShaderKernel(builtin_shaders::kPixelKernelBase + i, kPixelKernels[i]);
+    platform::d3d11::registerShaderKernelTraits(builtin_shaders::kPixelKernelBase + i, kPixelTraits[i]);
   }
 }
 
