@@ -1,6 +1,8 @@
 // The display side of the stand-in: adapter, output, factories and the swap
 // chain of a headless window.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -163,32 +165,65 @@ public:
     device()->execute.store(true, std::memory_order_relaxed);
     ResourceCore* core = coreOf(backBuffer_.get());
     const SubresourceLayout& l = core->layouts[0];
-    const std::uint8_t* bytes = core->read() + l.offset;
     platform::window::Picture picture;
     picture.width = l.width;
     picture.height = l.height;
     picture.rgba.resize(static_cast<std::size_t>(l.width) * l.height * 4);
     const std::uint32_t format = core->format;
     const std::uint32_t texelBytes = bitsPerPixel(format) / 8u;
+    const bool rgba8 = format == kFormatR8G8B8A8Unorm || format == kFormatR8G8B8A8UnormSrgb;
+    const bool bgra8 = format == kFormatB8G8R8A8Unorm || format == kFormatB8G8R8A8UnormSrgb;
+    // The opaque RGBA of one texel.
+    const auto convert = [&](const std::uint8_t* p, std::uint8_t* out) {
+      if (rgba8) {
+        out[0] = p[0], out[1] = p[1], out[2] = p[2];
+      } else if (bgra8) {
+        out[0] = p[2], out[1] = p[1], out[2] = p[0];
+      } else {
+        float c[4];
+        codec::decodeColor(format, p, c);
+        for (int k = 0; k < 3; ++k) {
+          const float v = c[k] > 0.0f ? (c[k] < 1.0f ? c[k] : 1.0f) : 0.0f;
+          out[k] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+        }
+      }
+      out[3] = 255;
+    };
+    if (const codec::TexelPattern* clear = core->pendingClear();
+        clear != nullptr && clear->bytes == texelBytes && texelBytes != 0 && texelBytes <= sizeof clear->value &&
+        std::all_of(clear->mask, clear->mask + texelBytes, [](std::uint8_t m) { return m == 0xFF; })) {
+      // One colour all over: the picture is that colour, the clear stays
+      // pending.
+      std::uint8_t one[4];
+      convert(clear->value, one);
+      std::uint32_t word;
+      std::memcpy(&word, one, 4);
+      const std::size_t pixels = static_cast<std::size_t>(l.width) * l.height;
+      std::uint8_t* out = picture.rgba.data();
+      for (std::size_t i = 0; i < pixels; ++i) std::memcpy(out + i * 4, &word, 4);
+      window_->showFrame(std::move(picture));
+      return;
+    }
+    const std::uint8_t* bytes = core->read() + l.offset;
     for (std::uint32_t y = 0; y < l.height; ++y) {
       const std::uint8_t* row = bytes + static_cast<std::uint64_t>(y) * l.rowPitch;
       std::uint8_t* out = picture.rgba.data() + static_cast<std::size_t>(y) * l.width * 4;
-      for (std::uint32_t x = 0; x < l.width; ++x, out += 4) {
-        const std::uint8_t* p = row + static_cast<std::uint64_t>(x) * texelBytes;
-        if (format == kFormatR8G8B8A8Unorm || format == kFormatR8G8B8A8UnormSrgb) {
-          out[0] = p[0], out[1] = p[1], out[2] = p[2];
-        } else if (format == kFormatB8G8R8A8Unorm || format == kFormatB8G8R8A8UnormSrgb) {
-          out[0] = p[2], out[1] = p[1], out[2] = p[0];
-        } else {
-          float c[4];
-          codec::decodeColor(format, p, c);
-          for (int k = 0; k < 3; ++k) {
-            const float v = c[k] > 0.0f ? (c[k] < 1.0f ? c[k] : 1.0f) : 0.0f;
-            out[k] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+      std::uint32_t x = 0;
+      if (rgba8 || bgra8) {
+        // Four pixels at a time: alpha set, red and blue swapped for BGRA.
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i green = _mm_set1_epi32(0x0000FF00);
+        const __m128i low = _mm_set1_epi32(0x000000FF);
+        for (; x + 4 <= l.width; x += 4) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<std::uint64_t>(x) * 4));
+          if (bgra8) {
+            v = _mm_or_si128(_mm_and_si128(v, green),
+                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
           }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<std::size_t>(x) * 4), _mm_or_si128(v, alpha));
         }
-        out[3] = 255;
       }
+      for (; x < l.width; ++x) convert(row + static_cast<std::uint64_t>(x) * texelBytes, out + static_cast<std::size_t>(x) * 4);
     }
     window_->showFrame(std::move(picture));
   }

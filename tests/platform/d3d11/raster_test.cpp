@@ -951,9 +951,19 @@ TEST(PresentedFrames, TheBackBufferBecomesTheWindowsFrameAndItsDrawsRun) {
   EXPECT_EQ(frame.rgba[1], 128);
   EXPECT_EQ(frame.rgba[2], 0);
   EXPECT_EQ(frame.rgba[3], 255);
+  // Texels of their own, four at a time and the rest one by one.
+  std::uint8_t bgra[6 * 4 * 4];
+  for (std::size_t i = 0; i < sizeof bgra; ++i) bgra[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  context->updateSubresource(back, 0, nullptr, bgra, 6 * 4, 0);
+  ASSERT_EQ(chain->present(0, 0), kOk);
+  ASSERT_TRUE(window.visibleFrame(&frame));
+  for (std::size_t p = 0; p < 24; ++p) {
+    const std::uint8_t expected[4] = {bgra[p * 4 + 2], bgra[p * 4 + 1], bgra[p * 4], 255};
+    for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(frame.rgba[p * 4 + c], expected[c]) << p << " " << c;
+  }
   // A test-only present shows nothing.
   ASSERT_EQ(chain->present(0, kPresentTest), kOk);
-  EXPECT_EQ(window.shownFrames(), 1u);
+  EXPECT_EQ(window.shownFrames(), 2u);
   for (Unknown* o : std::initializer_list<Unknown*>{rtv, back, chain, factory, adapter, dxgi}) o->release();
   context->release();
   device->release();
