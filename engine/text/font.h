@@ -280,16 +280,26 @@ private:
   };
   struct RunLayout;
   struct GlyphBox;
+  struct GlyphShape;
+  struct ShapeMemo;
   RunLayout beginRun(const RunArgs& run, std::uint32_t color, bool edged);
+  // The calling thread's shapes of its current pass.
+  static ShapeMemo& shapeMemo();
+  // What the glyph of ref for character c (with merged dash characters
+  // after it) takes from the run whatever the pen.
+  void shapeGlyph(const RunArgs& run, const RunLayout& layout, const GlyphRef& ref, char16_t c,
+                  std::uint32_t merged, GlyphShape& shape) const;
   // Lays character i out at the pen (merged dash characters skipped, i
   // left on the last): false for a missing glyph. The pen moves by the
-  // advance and the spacing; growth gathers the animation's growth.
-  bool layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_t& i, float& pen, float& growth,
-                   GlyphBox& box);
+  // advance and the spacing; growth gathers the animation's growth. With
+  // a memo, a glyph's shape is worked out once a pass.
+  bool layoutGlyph(const RunArgs& run, const RunLayout& layout, ShapeMemo* memo, std::uint32_t& i, float& pen,
+                   float& growth, GlyphBox& box);
   // Every glyph of the run laid out and handed to emit (box, packed colour
   // with the animation's and the list's alpha); the total growth.
   template <class Emit>
-  float layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit);
+  float layoutRun(const RunArgs& run, const RunLayout& layout, ShapeMemo* memo, const TextAlphaList* alpha,
+                  Emit&& emit);
   // The run at each of positionCount positions in color: one font command.
   void drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::uint32_t positionCount,
                     std::uint32_t color, const TextAlphaList* alpha);

@@ -70,6 +70,9 @@ __attribute__((always_inline)) inline Float4 ceil4Sse41(Float4 v) {
 #endif
 }
 
+// Sixteen bytes of a vertex row, unaligned, straight from the register.
+__attribute__((always_inline)) inline void storeRow(unsigned char* at, Float4 row) { std::memcpy(at, &row, sizeof row); }
+
 bool hasSse41() {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool has = __builtin_cpu_supports("sse4.1");
@@ -174,35 +177,66 @@ Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edg
   return layout;
 }
 
-__attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout, std::uint32_t& i, float& penAt, float& growth,
-                       GlyphBox& box) {
-  // The pen in a register: every step below adds to it.
-  float pen = penAt;
-  FontPack* font = run.font;
+// What a glyph's quad and steps take from its record, its set and the run,
+// whatever the pen: the operations of laying it out on its own, so that a
+// glyph shaped once in a pass is placed exactly as it would be alone.
+struct Font::GlyphShape {
+  float uLeft, uRight, vTop, vBottom;
+  // Proportional runs: the pen's step before the glyph; others: the quad's
+  // offset from the pen.
+  float lead;
+  float top, bottom;
+  float width;
+  // The pen's step after the glyph, before the set's o and the spacing.
+  float advance;
+  float o;
+  float glyphTexels;
+  std::int32_t set;
+  bool widened;  // the icon codes' extra pixel
+  bool spaced;   // the run's spacing follows the glyph
+};
+
+// The shapes of one pass by glyph reference: within a pass a reference
+// names one character's glyph and does not change (the read map changes
+// only in the swap, a looked-up glyph is its character's own slot). A
+// slot holds the shape of the pass stamped on it.
+struct Font::ShapeMemo {
+  static constexpr std::uint32_t kSlots = 256;
+  struct Slot {
+    const GlyphRef* ref = nullptr;
+    std::uint32_t stamp = 0;
+    GlyphShape shape;  // filled when stamped
+  };
+  std::uint32_t stamp = 0;
+  Slot slots[kSlots];
+
+  void nextPass() {
+    if (++stamp != 0) return;
+    for (Slot& slot : slots) slot.stamp = 0;
+    stamp = 1;
+  }
+  Slot& slotOf(const GlyphRef* ref) {
+    return slots[(reinterpret_cast<std::uintptr_t>(ref) / sizeof(GlyphRef)) % kSlots];
+  }
+};
+
+Font::ShapeMemo& Font::shapeMemo() {
+  thread_local ShapeMemo memo;
+  return memo;
+}
+
+__attribute__((always_inline)) inline void Font::shapeGlyph(const RunArgs& run, const RunLayout& layout,
+                                                            const GlyphRef& ref, char16_t c, std::uint32_t merged,
+                                                            GlyphShape& shape) const {
   const bool edged = layout.edgeWidth >= 0.0f;
-  const bool outline = font->outline && !edged;
-  const char16_t c = run.text[i];
+  const bool outline = run.font->outline && !edged;
   const float s0 = run.size;
   const float h = run.height;
-  const GlyphRef* ref = run.refs[i];
-  GlyphRef again;
-  if (outline && cache_[font->id].dirty.load(std::memory_order_acquire)) {
-    getGlyph(c, font->id, s0, again, nullptr);
-    ref = &again;
-  }
-  if (!ref->pack) {
-    pen += (outline && c < 255) ? s0 * 0.5f : s0;
-    if (!isNoSpacingChar(c)) pen += run.spacing;
-    penAt = pen;
-    return false;
-  }
-  const GlyphSet& g = font->sets[ref->set];
-  const RunSet& set = layout.sets[ref->set];
+  const RunSet& set = layout.sets[ref.set];
   const float s = set.s;
   GlyphMetrics m;
-  unpackGlyphMetrics(m, ref->record, outline);
+  unpackGlyphMetrics(m, ref.record, outline);
   const float texW = set.texW;
-  const float texH = set.texH;
   float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0, bearing = 0, advanceWidth = 0, rightBearing = 0;
   float glyphTexels = 0.0f;
   const float base = set.base;
@@ -233,28 +267,89 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   }
   const Float4 boxUnits = Float4{m.yOffset, m.height, m.width, 0.0f} / base;
   const bool proportional = (run.flags & 1) != 0;
-  float offset = 0.0f;
   if (proportional) {
-    pen += bearing * s * o;
+    shape.lead = bearing * s * o;
   } else {
-    offset = (1.0f - advanceWidth) * s * 0.5f;
+    float offset = (1.0f - advanceWidth) * s * 0.5f;
     if (c < 255) offset *= 0.5f;
+    shape.lead = offset;
   }
-  float top = set.top + boxUnits[0] * h;
-  float bottom = top + boxUnits[1] * h;
-  // A dash run is one glyph of their ink; the merged characters are skipped.
+  shape.top = set.top + boxUnits[0] * h;
+  shape.bottom = shape.top + boxUnits[1] * h;
+  // A dash run is one glyph of their ink.
   float ink = advanceWidth;
+  for (std::uint32_t k = 0; k < merged; ++k) ink += advanceWidth;
+  shape.width = outline ? boxUnits[2] * s0 : ink * s * o;
+  shape.advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
+  shape.uLeft = uLeft, shape.uRight = uRight, shape.vTop = vTop, shape.vBottom = vBottom;
+  shape.o = o;
+  shape.glyphTexels = glyphTexels;
+  shape.set = ref.set;
+  shape.widened = !edged && c >= 0xF040 && c <= 0xF046;
+  shape.spaced = !isNoSpacingChar(c);
+}
+
+__attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run, const RunLayout& layout,
+                                                             ShapeMemo* memo, std::uint32_t& i, float& penAt,
+                                                             float& growth, GlyphBox& box) {
+  // The pen in a register: every step below adds to it.
+  float pen = penAt;
+  FontPack* font = run.font;
+  const bool edged = layout.edgeWidth >= 0.0f;
+  const bool outline = font->outline && !edged;
+  const char16_t c = run.text[i];
+  const float s0 = run.size;
+  const float h = run.height;
+  const GlyphRef* ref = run.refs[i];
+  GlyphRef again;
+  if (outline && cache_[font->id].dirty.load(std::memory_order_acquire)) {
+    getGlyph(c, font->id, s0, again, nullptr);
+    ref = &again;
+  }
+  if (!ref->pack) {
+    pen += (outline && c < 255) ? s0 * 0.5f : s0;
+    if (!isNoSpacingChar(c)) pen += run.spacing;
+    penAt = pen;
+    return false;
+  }
+  // A dash run is one glyph; the merged characters are skipped.
+  std::uint32_t merged = 0;
   if (isDash(c)) {
     while (i + 1 < run.length && run.text[i + 1] == c) {
-      ink += advanceWidth;
+      ++merged;
       ++i;
     }
   }
+  GlyphShape own;
+  const GlyphShape* shape = &own;
+  if (memo && ref != &again && merged == 0) {
+    ShapeMemo::Slot& slot = memo->slotOf(ref);
+    if (slot.ref != ref || slot.stamp != memo->stamp) {
+      shapeGlyph(run, layout, *ref, c, 0, slot.shape);
+      slot.ref = ref;
+      slot.stamp = memo->stamp;
+    }
+    shape = &slot.shape;
+  } else {
+    shapeGlyph(run, layout, *ref, c, merged, own);
+  }
+  const bool proportional = (run.flags & 1) != 0;
+  float offset = 0.0f;
+  if (proportional) {
+    pen += shape->lead;
+  } else {
+    offset = shape->lead;
+  }
+  float top = shape->top;
+  float bottom = shape->bottom;
   float left = pen + offset;
-  float right = left + (outline ? boxUnits[2] * s0 : ink * s * o);
+  float right = left + shape->width;
+  float uLeft = shape->uLeft, uRight = shape->uRight, vTop = shape->vTop, vBottom = shape->vBottom;
   if (edged) {
     // The distance field's margin widens the box and its texture rectangle.
-    const float margin = g.dfPadding * layout.edgeWidth;
+    const RunSet& set = layout.sets[shape->set];
+    const float margin = font->sets[shape->set].dfPadding * layout.edgeWidth;
+    const float glyphTexels = shape->glyphTexels;
     if (glyphTexels > 0.0f) {
       const float grow = margin * ((right - left) / glyphTexels);
       left -= grow;
@@ -264,9 +359,9 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
       top -= margin * h / set.cellTexels;
       bottom += margin * h / set.cellTexels;
     }
-    if (texW > 0.0f) uLeft -= margin / texW, uRight += margin / texW;
-    if (texH > 0.0f) vTop -= margin / texH, vBottom += margin / texH;
-  } else if (c >= 0xF040 && c <= 0xF046) {
+    if (set.texW > 0.0f) uLeft -= margin / set.texW, uRight += margin / set.texW;
+    if (set.texH > 0.0f) vTop -= margin / set.texH, vBottom += margin / set.texH;
+  } else if (shape->widened) {
     right += 1.0f;
   }
   box.uLeft = uLeft, box.uRight = uRight, box.vTop = vTop, box.vBottom = vBottom;
@@ -284,7 +379,7 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   };
   if (animation) {
     toAnimated();
-    animateBox(*animation, layout.random->at(i), c, s, h, animated);
+    animateBox(*animation, layout.random->at(i), c, layout.sets[shape->set].s, h, animated);
     growth += animated.growth;
     fromAnimated();
   }
@@ -300,11 +395,11 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
     fromAnimated();
     box.alpha = animated.alpha;
   }
-  box.set = ref->set;
-  float advance = proportional ? (ink + rightBearing) * s : (c < 255 ? s * 0.5f : s);
+  box.set = shape->set;
+  float advance = shape->advance;
   if (animation && animation->spreadAdvance) advance += animated.growth;
-  pen += advance * o;
-  if (!isNoSpacingChar(c)) pen += run.spacing;
+  pen += advance * shape->o;
+  if (shape->spaced) pen += run.spacing;
   penAt = pen;
   return true;
 }
@@ -335,14 +430,15 @@ RunScratch& scratch() {
 }  // namespace
 
 template <class Emit>
-__attribute__((always_inline)) inline float Font::layoutRun(const RunArgs& run, const RunLayout& layout, const TextAlphaList* alpha, Emit&& emit) {
+__attribute__((always_inline)) inline float Font::layoutRun(const RunArgs& run, const RunLayout& layout, ShapeMemo* memo,
+                                                            const TextAlphaList* alpha, Emit&& emit) {
   float pen = 0.0f;
   float growth = 0.0f;
   const bool varying = run.animation || (alpha && alpha->values);
   for (std::uint32_t i = 0; i < run.length; ++i) {
     const std::uint32_t first = i;
     GlyphBox box;
-    if (!layoutGlyph(run, layout, i, pen, growth, box)) continue;
+    if (!layoutGlyph(run, layout, memo, i, pen, growth, box)) continue;
     emit(box, varying ? packVertexColor(layout.r, layout.g, layout.b, alphaOf(alpha, first, layout.a * box.alpha))
                       : layout.packed);
   }
@@ -356,29 +452,34 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
   if (!helper || !run.font || n == 0 || positionCount == 0 || std::uint64_t{n} * positionCount > kMaxRunQuads) return;
   const RunLayout layout = beginRun(run, color, false);
   const bool round = !(run.flags & 0x80);
+  ShapeMemo& memo = shapeMemo();
+  memo.nextPass();
   // The layout writes the quads straight into the text batch.
   struct Writer {
     Font* font;
     const RunArgs& run;
     const RunLayout& layout;
+    ShapeMemo* memo;
     const float (*positions)[2];
     std::uint32_t positionCount;
     const TextAlphaList* alpha;
     bool round;
-  } writer{this, run, layout, positions, positionCount, alpha, round};
+  } writer{this, run, layout, &memo, positions, positionCount, alpha, round};
   // One writer for each way of rounding, the whole layout inlined into it.
   static constexpr auto writeWith = []<class Ceil>(void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages,
-                                                   Ceil ceil) __attribute__((always_inline)) -> std::uint32_t {
+                                                   float z, Ceil ceil) __attribute__((always_inline)) -> std::uint32_t {
     const Writer& w = *static_cast<const Writer*>(context);
     ColorTexVertex* vertex = vertices;
     std::uint8_t* page = glyphPages;
-    const float growth = w.font->layoutRun(w.run, w.layout, w.alpha, [&](const GlyphBox& box, std::uint32_t packed)
+    const float growth = w.font->layoutRun(w.run, w.layout, w.memo, w.alpha, [&](const GlyphBox& box, std::uint32_t packed)
                                                                           __attribute__((always_inline)) {
       // The four vertices are six rows of four floats: x y z colour, u v x y,
       // z colour u v, and again for the lower two.
-      const Float4 rest = {0.0f, std::bit_cast<float>(packed), 0.0f, std::bit_cast<float>(packed)};
+      const Float4 rest = {z, std::bit_cast<float>(packed), z, std::bit_cast<float>(packed)};
       const Float4 uvTop = {box.uLeft, box.vTop, box.uRight, box.vTop};
       const Float4 uvBottom = {box.uLeft, box.vBottom, box.uRight, box.vBottom};
+      const Float4 rowTop = __builtin_shufflevector(rest, uvTop, 0, 1, 6, 7);
+      const Float4 rowBottom = __builtin_shufflevector(rest, uvBottom, 0, 1, 6, 7);
       for (std::uint32_t p = 0; p < w.positionCount; ++p) {
         Float4 x = box.x + w.positions[p][0];
         Float4 y = box.y + w.positions[p][1];
@@ -388,14 +489,16 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
         }
         const Float4 xyTop = __builtin_shufflevector(x, y, 0, 4, 1, 5);
         const Float4 xyBottom = __builtin_shufflevector(x, y, 2, 6, 3, 7);
-        const Float4 rows[6] = {__builtin_shufflevector(xyTop, rest, 0, 1, 4, 5),
-                                __builtin_shufflevector(uvTop, xyTop, 0, 1, 6, 7),
-                                __builtin_shufflevector(rest, uvTop, 0, 1, 6, 7),
-                                __builtin_shufflevector(xyBottom, rest, 0, 1, 4, 5),
-                                __builtin_shufflevector(uvBottom, xyBottom, 0, 1, 6, 7),
-                                __builtin_shufflevector(rest, uvBottom, 0, 1, 6, 7)};
-        static_assert(sizeof rows == 4 * sizeof(ColorTexVertex) && offsetof(ColorTexVertex, u) == 16);
-        std::memcpy(vertex, rows, sizeof rows);
+        // Each row goes from its register to the batch: an array of the
+        // rows would pass through the stack.
+        static_assert(6 * sizeof(Float4) == 4 * sizeof(ColorTexVertex) && offsetof(ColorTexVertex, u) == 16);
+        auto* out = reinterpret_cast<unsigned char*>(vertex);
+        storeRow(out, __builtin_shufflevector(xyTop, rest, 0, 1, 4, 5));
+        storeRow(out + 16, __builtin_shufflevector(uvTop, xyTop, 0, 1, 6, 7));
+        storeRow(out + 32, rowTop);
+        storeRow(out + 48, __builtin_shufflevector(xyBottom, rest, 0, 1, 4, 5));
+        storeRow(out + 64, __builtin_shufflevector(uvBottom, xyBottom, 0, 1, 6, 7));
+        storeRow(out + 80, rowBottom);
         vertex += 4;
         *page++ = static_cast<std::uint8_t>(box.set);
       }
@@ -404,12 +507,12 @@ void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::ui
       for (ColorTexVertex* v = vertices; v != vertex; ++v) v->x -= growth * 0.5f;
     return static_cast<std::uint32_t>(page - glyphPages);
   };
-  using Write = std::uint32_t (*)(void*, ColorTexVertex*, std::uint8_t*);
-  const Write write = hasSse41() ? Write{[](void* c, ColorTexVertex* v, std::uint8_t* p) {
-                        return writeWith(c, v, p, [](Float4 x) __attribute__((always_inline)) { return ceil4Sse41(x); });
+  using Write = DrawHelper::FontQuadWriter;
+  const Write write = hasSse41() ? Write{[](void* c, ColorTexVertex* v, std::uint8_t* p, float z) {
+                        return writeWith(c, v, p, z, [](Float4 x) __attribute__((always_inline)) { return ceil4Sse41(x); });
                       }}
-                                 : Write{[](void* c, ColorTexVertex* v, std::uint8_t* p) {
-                                     return writeWith(c, v, p, [](Float4 x) __attribute__((always_inline)) { return ceil4(x); });
+                                 : Write{[](void* c, ColorTexVertex* v, std::uint8_t* p, float z) {
+                                     return writeWith(c, v, p, z, [](Float4 x) __attribute__((always_inline)) { return ceil4(x); });
                                    }};
   Draw2DOptions options;
   if (run.options) options = *run.options;
@@ -446,7 +549,8 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
   glyphPages.clear();
   vertices.reserve(std::size_t{kMaxRunQuads} * 4);
   glyphPages.reserve(kMaxRunQuads);
-  const float growth = layoutRun(run, layout, alpha, [&](const GlyphBox& box, std::uint32_t fill) {
+  // The edge widens each quad from where it lies: nothing is shaped ahead.
+  const float growth = layoutRun(run, layout, nullptr, alpha, [&](const GlyphBox& box, std::uint32_t fill) {
     const float us[4] = {box.uLeft, box.uRight, box.uLeft, box.uRight};
     const float vs[4] = {box.vTop, box.vTop, box.vBottom, box.vBottom};
     const Float4 x = box.x + position[0][0];

@@ -139,15 +139,18 @@ void DrawHelper::drawFontWith(std::uint32_t maxGlyphs, FontQuadWriter write, voi
            canAppend(prototype, key, 4 * n, 6 * n, options);
   };
   // The depth counter moves only for glyphs that are drawn, so the depth
-  // is taken once the count is known; the writer stored z 0.
+  // is taken once the count is known. The writer stores the depth the
+  // counter gives now; the vertices are written again only when another
+  // thread took that depth meanwhile (or the depth mode changed).
+  const float expected = peekDepthFromKey(key);
   auto storeDepth = [&](ColorTexVertex* out, std::uint32_t n) {
     const float z = depthFromKey(key);
-    if (std::bit_cast<std::uint32_t>(z) == 0) return;
+    if (std::bit_cast<std::uint32_t>(z) == std::bit_cast<std::uint32_t>(expected)) return;
     for (std::uint32_t i = 0; i < 4 * n; ++i) out[i].z = z;
   };
   if (appendable(maxGlyphs)) {
     ColorTexVertex* out = static_cast<ColorTexVertex*>(slot.vertices) + slot.vertexUsed;
-    std::uint32_t n = write(context, out, slot.bytes + slot.byteUsed);
+    std::uint32_t n = write(context, out, slot.bytes + slot.byteUsed, expected);
     if (n > maxGlyphs) n = maxGlyphs;
     if (n == 0) return;
     storeDepth(out, n);
@@ -161,7 +164,7 @@ void DrawHelper::drawFontWith(std::uint32_t maxGlyphs, FontQuadWriter write, voi
   auto* indices = static_cast<std::uint16_t*>(commandMemory_.allocBytes(std::uint64_t{2} * 6 * room));
   auto* bytes = static_cast<std::uint8_t*>(commandMemory_.allocBytes(room));
   if (!vertices || !indices || !bytes) return;
-  std::uint32_t n = write(context, vertices, bytes);
+  std::uint32_t n = write(context, vertices, bytes, expected);
   if (n > maxGlyphs) n = maxGlyphs;
   if (n == 0) return;
   if (appendable(n)) {

@@ -34,6 +34,12 @@ std::uint64_t roundUp16(std::uint64_t bytes) { return (bytes + 15) & ~std::uint6
 
 bool depthMode2D() { return readSetting(GraphicsContext::getSettings().drawFlag2D) != 0; }
 
+// The 2D depth of the nth draw of key.
+float depthOfCount(std::int32_t n, float key) {
+  const float k = key < -kDepthKeyLimit ? -kDepthKeyLimit : (key > kDepthKeyLimit ? kDepthKeyLimit : key);
+  return static_cast<float>(n) / 100.0f - k;
+}
+
 void drawCharaLightLine(const math::Vector4& p0, const math::Vector4& p1, float key, std::uint32_t color) {
   if (DrawHelper* helper = DrawHelper::getInstance()) helper->drawLine3D(p0, p1, key, color);
 }
@@ -369,9 +375,12 @@ float DrawHelper::adjustKey(float key, const Draw2DOptions& options, std::uint32
 
 float DrawHelper::depthFromKey(float key) {
   if (!depthMode2D()) return 0.0f;
-  const float k = key < -kDepthKeyLimit ? -kDepthKeyLimit : (key > kDepthKeyLimit ? kDepthKeyLimit : key);
-  const std::int32_t n = draw2DCounter_.fetch_add(1, std::memory_order_relaxed);
-  return static_cast<float>(n) / 100.0f - k;
+  return depthOfCount(draw2DCounter_.fetch_add(1, std::memory_order_relaxed), key);
+}
+
+float DrawHelper::peekDepthFromKey(float key) const {
+  if (!depthMode2D()) return 0.0f;
+  return depthOfCount(draw2DCounter_.load(std::memory_order_relaxed), key);
 }
 
 void DrawHelper::copyClip(ClipRect& out, const ClipRect* in) {

@@ -344,6 +344,8 @@ public:
   // ---- Helpers of the builders ----
   static float adjustKey(float key, const Draw2DOptions& options, std::uint32_t blendKind);
   float depthFromKey(float key);
+  // The depth depthFromKey would give now, the counter left as it is.
+  float peekDepthFromKey(float key) const;
   static void copyClip(ClipRect& out, const ClipRect* in);
   // texture, or the white texture when it is null or not ready.
   const Texture* textureOrWhite(const Texture* texture) const;
@@ -507,11 +509,12 @@ public:
                 const Texture* const* pages, const std::uint8_t* glyphPages, float key, bool additive,
                 std::uint32_t shaderId, const Draw2DOptions& options, const ClipRect* clip);
   // drawFont without a copy: write lays out at most maxGlyphs glyphs (at
-  // most 16,384) straight into the text batch, 4 vertices with z 0 and one
-  // page number each, and returns how many it wrote. The recorded commands
-  // are those drawFont makes of the same glyphs. Called once, on the
-  // calling thread, before this returns; it must not draw.
-  using FontQuadWriter = std::uint32_t (*)(void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages);
+  // most 16,384) straight into the text batch, 4 vertices with z as given
+  // and one page number each, and returns how many it wrote. The recorded
+  // commands are those drawFont makes of the same glyphs. Called once, on
+  // the calling thread, before this returns; it must not draw.
+  using FontQuadWriter = std::uint32_t (*)(void* context, ColorTexVertex* vertices, std::uint8_t* glyphPages,
+                                           float z);
   void drawFontWith(std::uint32_t maxGlyphs, FontQuadWriter write, void* context, std::uint8_t fontIndex,
                     const Texture* const* pages, float key, bool additive, std::uint32_t shaderId,
                     const Draw2DOptions& options, const ClipRect* clip);

@@ -253,10 +253,10 @@ TEST_F(DrawFontTest, GlyphsWrittenInPlaceRecordWhatTheWrittenCountWould) {
   struct Writer {
     std::uint32_t count;
   };
-  auto write = [](void* context, ColorTexVertex* vertices, std::uint8_t* onPage) -> std::uint32_t {
+  auto write = [](void* context, ColorTexVertex* vertices, std::uint8_t* onPage, float z) -> std::uint32_t {
     const std::uint32_t n = static_cast<Writer*>(context)->count;
     const std::vector<ColorTexVertex> v = glyphs(n);
-    for (std::uint32_t i = 0; i < 4 * n; ++i) vertices[i] = {v[i].x, v[i].y, 0.0f, v[i].color, v[i].u, v[i].v};
+    for (std::uint32_t i = 0; i < 4 * n; ++i) vertices[i] = {v[i].x, v[i].y, z, v[i].color, v[i].u, v[i].v};
     for (std::uint32_t g = 0; g < n; ++g) onPage[g] = 1;
     return n;
   };
