@@ -56,36 +56,24 @@ public:
   explicit FakeHud(TaskBase* parent) : TaskBase(parent, "FakeHud", 0, 0) {}
   bool query() override { return ready; }
   const TaskBase& hudTask() const override { return *this; }
-  void collisionParallelUpdate(float dt) override {
-    ++collision;
-    collisionDt = dt;
-  }
-  void collisionParallelUpdatePaused(float dt) override {
-    ++collisionPaused;
-    collisionPausedDt = dt;
-  }
-  void collisionParallelPostUpdate(float dt) override {
-    ++collisionPost;
-    collisionPostDt = dt;
-  }
-  void hudParallelUpdate(float dt) override {
-    ++hud;
-    hudDt = dt;
-  }
-  void hudParallelUpdatePaused(float dt) override {
-    ++hudPaused;
-    hudPausedDt = dt;
-  }
-  void hudParallelPostUpdate(float dt) override {
-    ++hudPost;
-    hudPostDt = dt;
-  }
+  void collisionParallelUpdate(float dt) override { note(collision, collisionDt, dt); }
+  void collisionParallelUpdatePaused(float dt) override { note(collisionPaused, collisionPausedDt, dt); }
+  void collisionParallelPostUpdate(float dt) override { note(collisionPost, collisionPostDt, dt); }
+  void hudParallelUpdate(float dt) override { note(hud, hudDt, dt); }
+  void hudParallelUpdatePaused(float dt) override { note(hudPaused, hudPausedDt, dt); }
+  void hudParallelPostUpdate(float dt) override { note(hudPost, hudPostDt, dt); }
 
   bool ready = true;
   std::atomic<int> collision{0}, collisionPaused{0}, collisionPost{0}, hud{0}, hudPaused{0}, hudPost{0};
   // The delta each pass was handed last.
   std::atomic<float> collisionDt{-1.0f}, collisionPausedDt{-1.0f}, collisionPostDt{-1.0f}, hudDt{-1.0f},
       hudPausedDt{-1.0f}, hudPostDt{-1.0f};
+
+private:
+  static void note(std::atomic<int>& calls, std::atomic<float>& last, float dt) {
+    ++calls;
+    last = dt;
+  }
 };
 
 std::atomic<int> collisionSlotCalls[CollisionParallelTask::kSlotCount];
