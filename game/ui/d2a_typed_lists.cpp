@@ -6,6 +6,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_string_util.h"
 #include "game/ui/d2a_tree.h"
 
 namespace vask {
@@ -26,6 +27,58 @@ constexpr std::int32_t kOverlayKeys[2] = {0, 285};
 constexpr std::int32_t kLastNumberedSlot = 10;
 constexpr float kIconScaleInset = 0.03f;
 constexpr float kPriceTextInset = 32.0f;
+
+const std::uint32_t kNameTextId = ovn::crc32String("m_name_00_anim");
+const std::uint32_t kAttachIconId = ovn::crc32String("n_attach_icon");
+const std::uint32_t kRoomAttachId = ovn::crc32String("n_icon_rock");
+const std::uint32_t kListIconRefId = ovn::crc32String("com_p_icon_list_00");
+const std::uint32_t kFriendId = ovn::crc32String("com_p_icon_list_friend_00");
+const std::uint32_t kRoomNumberId = ovn::crc32String("m_room_id_00_anim");
+const std::uint32_t kCommentId = ovn::crc32String("m_comment_00_anim");
+const std::uint32_t kParticipantsId = ovn::crc32String("m_participant_00_anim");
+
+// Friend mark states (D2aObjActivePassiveDisable).
+enum Friend : std::int32_t { kFriendToPassive = 0, kFriendLoopPassive = 1, kFriendToActive = 2, kFriendLoopActive = 3,
+                             kFriendLoopDisable = 5, kFriendDisableToPassive = 6 };
+
+constexpr const char* kSortTitles[3] = {"SYS_MENU_5-4_list_title_1", "SYS_MENU_5-4_list_title_2",
+                                        "SYS_MENU_5-4_list_title_3"};
+
+using Item = D2aFrexibleListItem;
+
+// count items, each on its own layout of the file with one icon layout;
+// make builds the item over a layout (null when it cannot). A failed
+// allocation ends the pool there.
+template <class Make>
+void createPool(D2aFrexibleListScroll& list, ovn::SimpleVector<ovn::D2aTask*>& layouts, std::int32_t count,
+                const char* layoutTag, const char* layoutFile, const char* iconFile, Make make) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* layout = ovn::memory::createTagged<ovn::D2aTask>(layoutTag, ovn::memory::getHeap(0), layoutFile, 1);
+    if (!layout) return;
+    D2aFrexibleListItem* item = make(layout);
+    if (!item) {
+      ovn::memory::destroyTagged(layout);
+      return;
+    }
+    layouts.push(layout);
+    list.addItem(item);
+    list.createIcons(iconFile, nullptr);
+  }
+}
+
+// Every item layout's icon anchor at the width factor's x, then apply
+// (layout, q) with the text factor q.
+template <class Apply>
+void scaleItems(const ovn::SimpleVector<D2aListItemBase*>& items, float widthFactor, Apply apply) {
+  const float x = typedListIconX(widthFactor);
+  const float q = x / -356.0f;
+  for (D2aListItemBase* item : items) {
+    ovn::D2aTask* layout = item ? item->task() : nullptr;
+    if (!layout) continue;
+    layout->setObjectPosByHash(kIconAnchorId, x, 0, 0);
+    apply(layout, q);
+  }
+}
 
 }  // namespace
 
@@ -91,21 +144,11 @@ void D2aDressListItem::setValue1(std::int32_t value) {
 // ---- D2aDressListScroll ----
 
 void D2aDressListScroll::createItems(const char* layoutFile) {
-  const std::int32_t count = std::max(poolSize_, rows_ * columns_);
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* layout = ovn::memory::createTagged<ovn::D2aTask>("D2aDressListScroll::d2a", ovn::memory::getHeap(0),
-                                                           layoutFile, 1);
-    if (!layout) return;
-    auto* item = ovn::memory::createTagged<D2aDressListItem>("D2aDressListScroll::item", ovn::memory::getHeap(0),
-                                                             layout);
-    if (!item) {
-      ovn::memory::destroyTagged(layout);
-      return;
-    }
-    itemLayouts_.push(layout);
-    addItem(item);
-    createIcons(kIconFile, nullptr);
-  }
+  createPool(*this, itemLayouts_, std::max(poolSize_, rows_ * columns_), "D2aDressListScroll::d2a", layoutFile,
+             kIconFile, [](ovn::D2aTask* layout) -> D2aFrexibleListItem* {
+               return ovn::memory::createTagged<D2aDressListItem>("D2aDressListScroll::item", ovn::memory::getHeap(0),
+                                                                  layout);
+             });
 }
 
 void D2aDressListScroll::setItems(const FlexibleListRecords& records, std::int32_t targetId) {
@@ -134,17 +177,12 @@ void D2aDressListScroll::applyRecord(D2aFrexibleListItem* item, const FlexibleLi
 
 void D2aDressListScroll::setItemWidthScale(float scale) {
   D2aFrexibleListScroll::setItemWidthScale(scale);
-  const float x = typedListIconX(scale);
-  const float q = x / -356.0f;
-  for (D2aListItemBase* item : items_) {
-    ovn::D2aTask* layout = item ? item->task() : nullptr;
-    if (!layout) continue;
-    layout->setObjectPosByHash(kIconAnchorId, x, 0, 0);
+  scaleItems(items_, scale, [](ovn::D2aTask* layout, float q) {
     scaleD2aObjectPosChannel(layout, kNameAnchorId, q, 0, 0);
     scaleD2aObjectPosChannel(layout, kPriceAnchorId, q, 0, 0);
     scaleD2aTextBoxWidth(layout, kPriceNumberId, q, kPriceTextInset);
     scaleD2aTextBoxWidth(layout, kPriceWordId, q, kPriceTextInset);
-  }
+  });
 }
 
 void D2aDressListScroll::attachIcon(ovn::D2aTask* icon, D2aFrexibleListItem* item) {
@@ -153,6 +191,238 @@ void D2aDressListScroll::attachIcon(ovn::D2aTask* icon, D2aFrexibleListItem* ite
   for (std::int32_t c = 2; c <= 3; ++c) {
     icon->setObjectPosByHash(kRootId, d2aPosKey(item->task(), item->attachId(), c) - kIconScaleInset, c, 0);
   }
+}
+
+// ---- D2aOthersMenuListItem ----
+
+void D2aOthersMenuListItem::onUpdateItem(float dt) { icon_.update(dt); }
+
+// A shown row shows the icon's own parts and leaves the marks as its entry
+// set them; a hidden row hides them all.
+void D2aOthersMenuListItem::onDisplayHook(bool display) {
+  if (display) {
+    icon_.setPartsDisplay(true);
+  } else {
+    icon_.setDisplay(false);
+  }
+}
+
+void D2aOthersMenuListItem::onAlphaChanged(float alpha) { icon_.setRootColorChannel(alpha * 255.0f, 0); }
+
+void D2aOthersMenuListItem::onIconAttached(ovn::D2aTask* icon) { icon_ = D2aObjListIcon(icon); }
+
+void D2aOthersMenuListItem::onStateKind(std::int32_t kind) {
+  if (kind == lastKind_) return;
+  if (marked_ && (kind == 0 || kind == 1 || kind == 4)) return;
+  if (kind == 1 && lastKind_ == 0) return;
+  lastKind_ = kind;
+  if (kind >= 0 && kind <= 4) {
+    icon_.setIconState(kind + 1);
+  } else if (kind == 5) {
+    icon_.stop();
+  } else if (kind >= 7 && kind <= 10) {
+    icon_.setIconState(7);
+  }
+  onKindApplied(kind);
+}
+
+void D2aOthersMenuListItem::onSpareHook() { icon_.setIconState(6); }
+
+void D2aOthersMenuListItem::setIcon(std::int32_t icon, std::int32_t) { icon_.setKind(icon); }
+
+void D2aOthersMenuListItem::setIconMarks(bool isNew, bool marked) {
+  icon_.setNewDisplay(isNew);
+  icon_.setEquipDisplay(marked);
+}
+
+// ---- D2aOthersMenuListScroll ----
+
+D2aFrexibleListItem* D2aOthersMenuListScroll::makeItem(ovn::D2aTask* layout) {
+  return ovn::memory::createTagged<D2aOthersMenuListItem>("D2aFrexibleListItem", ovn::memory::getHeap(0), layout);
+}
+
+void D2aOthersMenuListScroll::createItems(const char* layoutFile) {
+  createPool(*this, itemLayouts_, std::max(poolSize_, rows_ * columns_), layoutTag(), layoutFile, kIconFile,
+             [this](ovn::D2aTask* layout) { return makeItem(layout); });
+}
+
+void D2aOthersMenuListScroll::applyRecord(D2aFrexibleListItem* item, const FlexibleListItemData& record) {
+  if (!item) return;
+  if (item->task()) item->setIcon(record.icon, record.iconArg);
+  if (item->hasIconWidget()) item->setIconMarks(record.isNew != 0, record.isMarked != 0);
+  item->setValue1(record.value1);
+  item->setValue2(record.value2, 0, 0);
+  item->onDisplayHook(true);
+  if (item->isState(Item::kLoopBlank)) item->setState(Item::kLoopPassive, false, true);
+  setItemText(item, record);
+}
+
+void D2aOthersMenuListScroll::setItemWidthScale(float scale) {
+  D2aFrexibleListScroll::setItemWidthScale(scale);
+  scaleItems(items_, scale, [](ovn::D2aTask* layout, float q) {
+    for (const std::uint32_t text : {kNameTextId, kPriceNumberId, kPriceWordId}) scaleD2aTextBoxWidth(layout, text, q, 0.0f);
+    for (const std::uint32_t anchor : {kNameAnchorId, kPriceAnchorId, kAttachIconId}) {
+      scaleD2aObjectPosChannel(layout, anchor, q, 0, 0);
+    }
+  });
+}
+
+// ---- D2aMultiRoomListItem ----
+
+D2aMultiRoomListItem::D2aMultiRoomListItem(ovn::D2aTask* task) : D2aOthersMenuListItem(task) { attachId_ = kRoomAttachId; }
+
+void D2aMultiRoomListItem::onInitItem() {
+  if (!task_) return;
+  task_->setObjectVisibleByHash(kListIconRefId, false, 0);
+  friendMark_ = D2aObjActivePassiveDisable(task_->findChildByHash(kFriendId, 0));
+  friendMark_.stop();
+}
+
+void D2aMultiRoomListItem::onUpdateItem(float dt) {
+  D2aOthersMenuListItem::onUpdateItem(dt);
+  friendMark_.update(dt);
+}
+
+void D2aMultiRoomListItem::onKindApplied(std::int32_t kind) {
+  // By kind 0 to 10: the friend mark's state; -1 unchanged, -2 stopped.
+  static constexpr std::int32_t kFriendStates[11] = {kFriendToActive,    kFriendLoopActive,  -1, kFriendToPassive,
+                                                     kFriendLoopPassive, -2,                 -1, kFriendLoopDisable,
+                                                     kFriendLoopDisable, kFriendLoopDisable, kFriendLoopDisable};
+  if (kind < 0 || kind > 10 || kFriendStates[kind] == -1) return;
+  if (kFriendStates[kind] == -2) {
+    friendMark_.stop();
+  } else {
+    friendMark_.setState(kFriendStates[kind], false, true);
+  }
+}
+
+void D2aMultiRoomListItem::onSpareHook() {
+  D2aOthersMenuListItem::onSpareHook();
+  friendMark_.setState(kFriendDisableToPassive, false, true);
+}
+
+void D2aMultiRoomListItem::setRoom(const MultiRoomRecord& room) {
+  if (!task_) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d", static_cast<int>(room.roomNumber));
+  task_->setTextMbByHash(kRoomNumberId, text);
+  ovn::SimpleStringWide comment;
+  ovn::wrapOutlineFontTag(room.comment, comment);
+  task_->setTextByHash(kCommentId, comment.c_str());
+  std::snprintf(text, sizeof text, "(%d/8)", static_cast<int>(room.participants));
+  task_->setTextMbByHash(kParticipantsId, text);
+  onDisplayHook(room.showIcon != 0);
+  friendMark_.setDisplay(room.isFriend != 0);
+}
+
+// ---- D2aMultiRoomListScroll ----
+
+D2aFrexibleListItem* D2aMultiRoomListScroll::makeItem(ovn::D2aTask* layout) {
+  return ovn::memory::createTagged<D2aMultiRoomListItem>("D2aMultiRoomListItem", ovn::memory::getHeap(0), layout);
+}
+
+void D2aMultiRoomListScroll::fillRooms(const MultiRoomRecords& rooms) {
+  for (std::int32_t i = 0; i < itemCount(); ++i) {
+    auto* item = static_cast<D2aMultiRoomListItem*>(getItem(i));
+    if (item && item->id() >= 0 && static_cast<std::uint32_t>(item->id()) < rooms.count()) {
+      item->setRoom(rooms[static_cast<std::uint32_t>(item->id())]);
+    }
+  }
+}
+
+// ---- D2aFlexibleListMenuImpl, D2aMultiRoomListMenu ----
+
+void D2aFlexibleListMenuImpl::createList() {
+  if (list_) return;
+  list_ = ovn::memory::createTagged<D2aOthersMenuListScroll>("D2aDisassembleMenuListScroll", ovn::memory::getHeap(0));
+  if (!list_) return;
+  list_->setRows(rows_);
+  list_->setColumns(columns_);
+  list_->releasePool();
+}
+
+void D2aMultiRoomListMenu::createList() {
+  if (list_) return;
+  list_ = ovn::memory::createTagged<D2aMultiRoomListScroll>("D2aOthersMenuListScroll", ovn::memory::getHeap(0));
+  if (!list_) return;
+  list_->setRows(rows_);
+  list_->setColumns(columns_);
+}
+
+void D2aMultiRoomListMenu::createListItems() {
+  if (!list_) return;
+  list_->setPoolSize((rows_ + 2 * list_->getMarginRows()) * columns_);
+  list_->createItems(kRoomItemFile);
+}
+
+// A stable bubble sort: each pass carries the record that belongs first
+// from the end down to its place.
+void D2aMultiRoomListMenu::sortRooms() {
+  const std::int32_t n = static_cast<std::int32_t>(rooms_.count());
+  const auto before = [this](const MultiRoomRecord& later, const MultiRoomRecord& earlier) {
+    switch (sortMode_) {
+      case 0:
+        return static_cast<std::uint32_t>(later.participants) > static_cast<std::uint32_t>(earlier.participants);
+      case 1:
+        return later.isFriend != 0 && earlier.isFriend == 0;
+      default:
+        return later.roomNumber < earlier.roomNumber;
+    }
+  };
+  for (std::int32_t j = 0; j < n; ++j) {
+    for (std::int32_t i = n - 1; i > j; --i) {
+      MultiRoomRecord& later = rooms_[static_cast<std::uint32_t>(i)];
+      MultiRoomRecord& earlier = rooms_[static_cast<std::uint32_t>(i - 1)];
+      if (before(later, earlier)) std::swap(later, earlier);
+    }
+  }
+}
+
+void D2aMultiRoomListMenu::showRooms(std::int32_t cursorId) {
+  FlexibleListRecords records;
+  for (const MultiRoomRecord& room : rooms_) records.push(room.entry);
+  setItems(records, cursorId, true);
+  if (list_) static_cast<D2aMultiRoomListScroll*>(list_)->fillRooms(rooms_);
+  setCaptionTextId(kSortTitles[sortMode_]);
+}
+
+void D2aMultiRoomListMenu::setRooms(const MultiRoomRecords& rooms) {
+  rooms_ = rooms;
+  sortRooms();
+  showRooms(0);
+}
+
+void D2aMultiRoomListMenu::onAction(std::int32_t kind) {
+  if (kind == kActionTabPrevious || kind == kActionTabNext) {
+    const MultiRoomRecord* current = currentRoom();
+    const bool had = current != nullptr;
+    const std::int32_t identity = had ? current->entry.value1 : 0;
+    sortMode_ = (sortMode_ + (kind == kActionTabNext ? 1 : kSortModes - 1)) % kSortModes;
+    sortRooms();
+    std::int32_t cursor = 0;
+    for (std::uint32_t i = 0; had && i < rooms_.count(); ++i) {
+      if (rooms_[i].entry.value1 == identity) {
+        cursor = static_cast<std::int32_t>(i);
+        break;
+      }
+    }
+    showRooms(cursor);
+  } else {
+    D2aFlexibleListMenuImpl::onAction(kind);
+  }
+  if (list_) static_cast<D2aMultiRoomListScroll*>(list_)->fillRooms(rooms_);
+}
+
+std::int32_t D2aMultiRoomListMenu::pollCurrentRoom(bool& changed) {
+  const std::int32_t id = getCurrentId();
+  changed = id != lastPolledId_;
+  lastPolledId_ = id;
+  return id;
+}
+
+const MultiRoomRecord* D2aMultiRoomListMenu::currentRoom() const {
+  const std::int32_t id = getCurrentId();
+  return id >= 0 && static_cast<std::uint32_t>(id) < rooms_.count() ? &rooms_[static_cast<std::uint32_t>(id)] : nullptr;
 }
 
 }  // namespace vask

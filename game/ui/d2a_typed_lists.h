@@ -9,13 +9,24 @@
 // autosave, 1 to 10 the numbered slots, 11 and above the network slot).
 // A disabled entry greys its slot instead of following the cursor.
 //
+// D2aOthersMenuListScroll with D2aOthersMenuListItem: the list of the
+// generic list window D2aFlexibleListMenuImpl; every item carries an item
+// icon (D2aObjListIcon on one "com_g_icon_list_00.d2b") that follows the
+// item's state. D2aMultiRoomListScroll with D2aMultiRoomListItem: the
+// multiplayer rooms of the room-select page on "list_g_item_multi_room_00.d2b"
+// (room number, comment, participants, a friend mark), shown by
+// D2aMultiRoomListMenu, which sorts its rooms by three orders.
+//
 // The lists own their items, the items' layouts and the icon layouts.
 // Threads: the owning window's update and draw phases (main thread).
 
 #include <cstdint>
 
+#include "engine/core/simple_vector.h"
+#include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_frexible_list_scroll.h"
 #include "game/ui/d2a_obj_base.h"
+#include "game/ui/d2a_obj_icons.h"
 
 namespace vask {
 
@@ -78,6 +89,146 @@ public:
 
 private:
   std::uint8_t pageKeysEnabled_ = 0;
+};
+
+class D2aOthersMenuListItem : public D2aFrexibleListItem {
+public:
+  using D2aFrexibleListItem::D2aFrexibleListItem;
+
+  void onUpdateItem(float dt) override;
+  // Shown: the icon's window and list part (its marks as the entry set
+  // them); hidden: the whole icon.
+  void onDisplayHook(bool display) override;
+  void onAlphaChanged(float alpha) override;
+  void onIconAttached(ovn::D2aTask* icon) override;
+  // A kind equal to the last one, kinds 0, 1 and 4 while marked, and kind
+  // 1 right after kind 0 are ignored; the others drive the icon.
+  void onStateKind(std::int32_t kind) override;
+  void onSpareHook() override;
+  // The icon's kind (1 to 9).
+  void setIcon(std::int32_t icon, std::int32_t iconArg) override;
+  // The icon's new mark and its equip mark for the entry's second mark.
+  void setIconMarks(bool isNew, bool marked) override;
+  bool hasIconWidget() const override { return icon_.task() != nullptr; }
+
+  const D2aObjListIcon& icon() const { return icon_; }
+  std::int32_t lastKind() const { return lastKind_; }
+
+protected:
+  // The part of the friend mark for a kind (the multi-room item).
+  virtual void onKindApplied(std::int32_t) {}
+
+  D2aObjListIcon icon_;
+  std::int32_t lastKind_ = 0;
+};
+
+class D2aOthersMenuListScroll : public D2aFrexibleListScroll {
+public:
+  static constexpr const char* kIconFile = "com_g_icon_list_00.d2b";
+
+  // Items of the layout (tags "D2aOthersMenuListScroll::createItem" and
+  // "D2aFrexibleListItem"), each with one icon layout.
+  void createItems(const char* layoutFile) override;
+  // The base's without the extra flag, the marked flag and the state kind.
+  void applyRecord(D2aFrexibleListItem* item, const FlexibleListItemData& record) override;
+  // The base's, then the icon anchor, the texts' widths and the name,
+  // price and attach anchors by the width factor.
+  void setItemWidthScale(float scale) override;
+
+protected:
+  // The item widget over a layout (null when it cannot be made).
+  virtual D2aFrexibleListItem* makeItem(ovn::D2aTask* layout);
+  virtual const char* layoutTag() const { return "D2aOthersMenuListScroll::createItem"; }
+};
+
+// One room of the room-select page.
+struct MultiRoomRecord {
+  FlexibleListItemData entry;  // value1: the room's identity
+  std::int32_t roomNumber = 0;
+  ovn::SimpleStringWide comment;
+  std::int32_t participants = 0;
+  std::uint8_t isFriend = 0;
+  std::uint8_t showIcon = 0;
+};
+
+using MultiRoomRecords = ovn::SimpleVector<MultiRoomRecord>;
+
+class D2aMultiRoomListItem : public D2aOthersMenuListItem {
+public:
+  // The icon hangs at "n_icon_rock".
+  explicit D2aMultiRoomListItem(ovn::D2aTask* task);
+
+  // Hides "com_p_icon_list_00" and binds the friend mark (stopped).
+  void onInitItem() override;
+  void onUpdateItem(float dt) override;
+  void onSpareHook() override;
+  // "%04d" of the room number, the comment in outline-font tags, "(%d/8)"
+  // of the participants, the icon by its flag, the friend mark by its.
+  void setRoom(const MultiRoomRecord& room);
+
+  const D2aObjActivePassiveDisable& friendMark() const { return friendMark_; }
+
+protected:
+  void onKindApplied(std::int32_t kind) override;
+
+private:
+  D2aObjActivePassiveDisable friendMark_;
+};
+
+class D2aMultiRoomListScroll : public D2aOthersMenuListScroll {
+public:
+  // Each item whose id is below the rooms' count shows its room.
+  void fillRooms(const MultiRoomRecords& rooms);
+
+protected:
+  D2aFrexibleListItem* makeItem(ovn::D2aTask* layout) override;
+  const char* layoutTag() const override { return "D2aMultiRoomListScroll::createItem"; }
+};
+
+// The generic concrete list window over a D2aOthersMenuListScroll.
+class D2aFlexibleListMenuImpl : public D2aFlexibleListScrollMenu {
+public:
+  D2aFlexibleListMenuImpl() = default;
+  explicit D2aFlexibleListMenuImpl(const FlexibleListMenuParams& params) : D2aFlexibleListScrollMenu(params) {}
+
+  void createList() override;
+};
+
+class D2aMultiRoomListMenu : public D2aFlexibleListMenuImpl {
+public:
+  static constexpr const char* kRoomItemFile = "list_g_item_multi_room_00.d2b";
+  // Sort modes: 0 most participants first, 1 friend rooms first, 2 by room
+  // number.
+  static constexpr std::int32_t kSortModes = 3;
+
+  D2aMultiRoomListMenu() = default;
+  explicit D2aMultiRoomListMenu(const FlexibleListMenuParams& params) : D2aFlexibleListMenuImpl(params) {}
+
+  void createList() override;
+  // (rows + 2 x margin rows) x columns items of kRoomItemFile.
+  void createListItems() override;
+  // The tab keys step the sort mode (the cursor stays on its room); other
+  // actions are the list window's; then every item shows its room again.
+  void onAction(std::int32_t kind) override;
+
+  // A copy of the rooms, sorted by the current mode, the cursor on the
+  // first, the title of the mode.
+  void setRooms(const MultiRoomRecords& rooms);
+  // The id at the cursor; changed: whether it differs from the last poll.
+  std::int32_t pollCurrentRoom(bool& changed);
+  // Null when the cursor's id is outside the rooms.
+  const MultiRoomRecord* currentRoom() const;
+
+  std::int32_t sortMode() const { return sortMode_; }
+  const MultiRoomRecords& rooms() const { return rooms_; }
+
+private:
+  void sortRooms();
+  void showRooms(std::int32_t cursorId);
+
+  std::int32_t lastPolledId_ = 0;
+  std::int32_t sortMode_ = 0;
+  MultiRoomRecords rooms_;
 };
 
 // The icon anchor's x for a width factor (54 - factor x 410) and the text

@@ -141,11 +141,63 @@ std::vector<std::uint8_t> scrollBarLayout() {
   return writeD2b(layout);
 }
 
+std::vector<std::uint8_t> multiRoomItemLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop_passive", 0, 10},       {"to_active", 10, 20},          {"loop_active", 20, 30},
+                     {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40},   {"to_passive", 40, 50},
+                     {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
+                     {"loop_blank", 65, 70}};
+  constexpr float kLength = 70.0f;
+  layout.objects = {keyed(kFrame, 1, "c_btn_00", {0, 0, 600, 40}, kLength),
+                    keyed(kFrame, 2, "n_icon_rock", {540, 4, 24, 24}, kLength),
+                    keyed(kMessage, 3, "m_name_00_anim", {60, 4, 200, 32}, kLength),
+                    keyed(kMessage, 4, "m_room_id_00_anim", {0, 4, 60, 32}, kLength),
+                    keyed(kMessage, 5, "m_comment_00_anim", {260, 4, 200, 32}, kLength),
+                    keyed(kMessage, 6, "m_participant_00_anim", {460, 4, 80, 32}, kLength),
+                    keyed(kFrame, 7, "com_p_icon_list_00", {0, 0, 1, 1}, kLength),
+                    reference(8, "com_p_icon_list_friend_00", "com_p_icon_list_friend_00", {570, 4, 1, 1}, kLength),
+                    reference(9, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listIconLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  layout.objects = {reference(1, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 50.0f),
+                    reference(2, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 50.0f),
+                    reference(3, "com_p_icon_list_00", "com_p_icon_list_00", {0, 0, 1, 1}, 50.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> listIconPartLayout() {
+  D2bLayout layout;
+  layout.sections = {{"to_passive", 0, 5},    {"loop_passive", 5, 15},  {"to_active", 15, 20},
+                     {"loop_active", 20, 30}, {"to_disable", 30, 35},   {"loop_disable", 35, 45},
+                     {"disable_to_passive", 45, 50}};
+  D2bObject icon = keyed(kTexture, 1, "t_icon_00", {0, 0, 32, 32}, 50.0f);
+  icon.flags = 0x400;  // untextured: it reads no picture
+  layout.objects = {icon};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> iconEquipLayout() {
+  return writeD2bLayout({{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25},
+                         {"disable_to_active", 25, 30}});
+}
+
+std::vector<std::uint8_t> iconNewLayout() {
+  return writeD2bLayout({{"in", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30},
+                         {"disable_to_active", 30, 35}});
+}
+
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles() {
   return {{"list_g_item_vertical_00.d2b", listItemLayout()},  {"com_g_cursor_00.d2b", listCursorLayout()},
           {"com_p_cursor_00.d2b", listCursorContentLayout()}, {"list_g_window_00.d2b", listWindowLayout()},
           {"list_p_btn_keyhelp_00.d2b", listKeyHelpLayout()}, {"list_p_caption_00.d2b", listCaptionLayout()},
-          {"com_p_scrollbar_00.d2b", scrollBarLayout()}, {"com_p_icon_dataselect_00.d2b", saveSlotIconLayout()}};
+          {"com_p_scrollbar_00.d2b", scrollBarLayout()}, {"com_p_icon_dataselect_00.d2b", saveSlotIconLayout()},
+          {"list_g_item_multi_room_00.d2b", multiRoomItemLayout()}, {"com_p_icon_list_friend_00.d2b", listIconPartLayout()},
+          {"com_g_icon_list_00.d2b", listIconLayout()},           {"com_p_icon_list_00.d2b", listIconPartLayout()},
+          {"com_p_icon_equip_00.d2b", iconEquipLayout()},         {"com_p_icon_new_00.d2b", iconNewLayout()}};
 }
 
 }  // namespace ovn::test

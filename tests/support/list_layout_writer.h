@@ -26,6 +26,24 @@ std::vector<std::uint8_t> listItemLayout();
 // "loop_num" 10-20, "loop_autosave" 20-30, "loop_network" 30-40,
 // "to_disable" 40-45, "loop_disable" 45-55, "disable_to_active" 55-60.
 std::vector<std::uint8_t> saveSlotIconLayout();
+// "list_g_item_multi_room_00.d2b": the item labels of the vertical item;
+// "c_btn_00", "n_icon_rock" at (540, 4, 24, 24), "m_name_00_anim",
+// "m_room_id_00_anim", "m_comment_00_anim", "m_participant_00_anim", the
+// frame "com_p_icon_list_00", the references "com_p_icon_list_friend_00"
+// (a list icon part) and "com_g_cursor_00".
+std::vector<std::uint8_t> multiRoomItemLayout();
+// "com_g_icon_list_00.d2b": "in" 0-10, "loop" 10-40, "out" 40-50; the
+// references "com_p_icon_equip_00", "com_p_icon_new_00" and
+// "com_p_icon_list_00".
+std::vector<std::uint8_t> listIconLayout();
+// "com_p_icon_list_00.d2b": "to_passive", "loop_passive", "to_active",
+// "loop_active", "to_disable", "loop_disable", "disable_to_passive"; the
+// untextured "t_icon_00".
+std::vector<std::uint8_t> listIconPartLayout();
+// "com_p_icon_equip_00.d2b": "loop_active", "to_disable", "loop_disable",
+// "disable_to_active". "com_p_icon_new_00.d2b": "in", then those four.
+std::vector<std::uint8_t> iconEquipLayout();
+std::vector<std::uint8_t> iconNewLayout();
 // "com_g_cursor_00.d2b": "in" 0-10, "out" 10-20 and the reference
 // "com_p_cursor_00".
 std::vector<std::uint8_t> listCursorLayout();

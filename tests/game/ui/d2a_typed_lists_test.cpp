@@ -1,6 +1,9 @@
 // The typed lists over the list layouts. The save-data list: each slot
 // value's mark and number, a disabled slot's grey look, the icon and text
 // anchors by the width factor, and an entry list set without a target.
+// The room list: a room's texts and marks, the three sort orders with the
+// cursor kept on its room, an empty room list, and the item icons
+// following the item states.
 #include "game/ui/d2a_typed_lists.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +138,151 @@ TEST_F(TypedListsTest, SaveListWithoutATargetFocusesNoSlot) {
     EXPECT_EQ(static_cast<D2aFrexibleListItem*>(list->findItemById(id))->itemState(), D2aFrexibleListItem::kNormal)
         << id;
   }
+}
+
+MultiRoomRecord room(std::int32_t identity, std::int32_t number, std::int32_t participants, bool isFriend) {
+  MultiRoomRecord out;
+  out.entry.text.assignCStr(u"room");
+  out.entry.value1 = identity;
+  out.roomNumber = number;
+  out.comment.assignCStr(u"hello");
+  out.participants = participants;
+  out.isFriend = isFriend ? 1 : 0;
+  out.showIcon = 1;
+  return out;
+}
+
+bool loadMenu(D2aFlexibleListMenu& menu) {
+  for (int pass = 0; pass < 400; ++pass) {
+    if (!menu.updateLoading()) return true;
+    ovn::Loader::getInstance()->update();
+  }
+  return false;
+}
+
+TEST_F(TypedListsTest, RoomsShowTheirTextsAndSortWithTheCursorOnTheirRoom) {
+  D2aMultiRoomListMenu menu;
+  ASSERT_TRUE(loadMenu(menu));
+  MultiRoomRecords rooms;
+  // A and D have equal counts: mode 0 keeps A before D.
+  for (const MultiRoomRecord& r : {room(100, 7, 3, false), room(101, 2, 1, true), room(102, 9, 5, false),
+                                   room(103, 4, 3, false)}) {
+    rooms.push(r);
+  }
+  menu.setRooms(rooms);
+  const auto order = [&menu] {
+    std::vector<std::int32_t> out;
+    for (const MultiRoomRecord& r : menu.rooms()) out.push_back(r.entry.value1);
+    return out;
+  };
+  EXPECT_EQ(order(), (std::vector<std::int32_t>{102, 100, 103, 101}));
+  auto* list = static_cast<D2aMultiRoomListScroll*>(menu.list());
+  auto* shown = static_cast<D2aMultiRoomListItem*>(list->findItemById(1));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(text(shown->task(), "m_room_id_00_anim"), u"0007");
+  EXPECT_EQ(text(shown->task(), "m_participant_00_anim"), u"(3/8)");
+  EXPECT_NE(text(shown->task(), "m_comment_00_anim").find(u"hello"), std::u16string::npos);
+  EXPECT_FALSE(shown->friendMark().isDisplayed());
+  // The friend mark follows the item's state kinds with its icon.
+  EXPECT_STREQ(playing(shown->friendMark()), "loop_passive");
+  shown->onStateKind(7);
+  EXPECT_STREQ(playing(shown->friendMark()), "loop_disable");
+  shown->onStateKind(5);
+  EXPECT_STREQ(playing(shown->friendMark()), "-");
+  EXPECT_TRUE(static_cast<D2aMultiRoomListItem*>(list->findItemById(3))->friendMark().isDisplayed());
+
+  menu.selectById(1);  // room 100
+  struct Step {
+    std::int32_t action;
+    std::int32_t mode;
+    std::vector<std::int32_t> order;
+    std::int32_t cursor;
+  };
+  const Step steps[] = {
+      {D2aFlexibleListMenu::kActionTabNext, 1, {101, 102, 100, 103}, 2},
+      {D2aFlexibleListMenu::kActionTabNext, 2, {101, 103, 100, 102}, 2},
+      // Stable: 103 stays before 100, as the last order had them.
+      {D2aFlexibleListMenu::kActionTabNext, 0, {102, 103, 100, 101}, 2},
+      {D2aFlexibleListMenu::kActionTabPrevious, 2, {101, 103, 100, 102}, 2},
+  };
+  for (const Step& step : steps) {
+    menu.onAction(step.action);
+    EXPECT_EQ(menu.sortMode(), step.mode);
+    EXPECT_EQ(order(), step.order) << step.mode;
+    EXPECT_EQ(menu.getCurrentId(), step.cursor) << step.mode;
+    ASSERT_NE(menu.currentRoom(), nullptr);
+    EXPECT_EQ(menu.currentRoom()->entry.value1, 100);
+    // The items show the sorted rooms.
+    auto* item = static_cast<D2aMultiRoomListItem*>(list->findItemById(0));
+    char16_t number[8];
+    for (int i = 0; i < 4; ++i) number[i] = u'0';
+    number[3] = static_cast<char16_t>(u'0' + menu.rooms()[0].roomNumber);
+    number[4] = 0;
+    EXPECT_EQ(text(item->task(), "m_room_id_00_anim"), number) << step.mode;
+  }
+  bool changed = false;
+  EXPECT_EQ(menu.pollCurrentRoom(changed), 2);
+  EXPECT_TRUE(changed);
+  menu.pollCurrentRoom(changed);
+  EXPECT_FALSE(changed);
+}
+
+TEST_F(TypedListsTest, AnEmptyRoomListStillSorts) {
+  D2aMultiRoomListMenu menu;
+  ASSERT_TRUE(loadMenu(menu));
+  menu.setRooms(MultiRoomRecords());
+  EXPECT_EQ(menu.currentRoom(), nullptr);
+  menu.onAction(D2aFlexibleListMenu::kActionTabPrevious);
+  EXPECT_EQ(menu.sortMode(), 2);
+  EXPECT_EQ(menu.currentRoom(), nullptr);
+}
+
+// The item icon follows the item's state kinds: ignored repeats, kind 1
+// right after 0, and focus kinds while marked.
+TEST_F(TypedListsTest, ListIconsFollowTheItemStates) {
+  FlexibleListRecords records;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    FlexibleListItemData entry;
+    entry.icon = 3;
+    entry.isNew = i == 0;
+    records.push(entry);
+  }
+  auto list = makeList<D2aOthersMenuListScroll>(3, records, 0);
+  auto* first = static_cast<D2aOthersMenuListItem*>(list->findItemById(0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->hasIconWidget());
+  EXPECT_EQ(first->icon().kind(), 3);
+  EXPECT_TRUE(first->icon().newMark().isDisplayed());
+  // The focused first item's kind 0 repeats its starting kind: ignored.
+  EXPECT_STREQ(playing(first->icon().listPart()), "-");
+  auto* item = static_cast<D2aOthersMenuListItem*>(list->findItemById(1));
+  EXPECT_FALSE(item->icon().newMark().isDisplayed());
+  // The others were reset (kind 4): passive.
+  EXPECT_EQ(item->lastKind(), 4);
+  EXPECT_STREQ(playing(item->icon().listPart()), "loop_passive");
+  item->onStateKind(0);
+  EXPECT_STREQ(playing(item->icon().listPart()), "to_active");
+  item->onStateKind(1);  // right after 0: ignored
+  EXPECT_EQ(item->lastKind(), 0);
+  item->onStateKind(3);  // unfocus: going passive
+  EXPECT_STREQ(playing(item->icon().listPart()), "to_passive");
+  item->onStateKind(7);
+  EXPECT_STREQ(playing(item->icon().listPart()), "loop_disable");
+  EXPECT_TRUE(item->icon().isDisabled());
+  item->onStateKind(0);  // back from disabled: the marks play their way back
+  EXPECT_STREQ(playing(item->icon().listPart()), "to_active");
+  EXPECT_STREQ(playing(item->icon().equipMark()), "disable_to_active");
+  item->onStateKind(2);
+  EXPECT_STREQ(playing(item->icon().listPart()), "loop_active");
+  item->setMarked(true);
+  item->onStateKind(4);
+  EXPECT_EQ(item->lastKind(), 2);
+  // Hidden rows hide the whole icon; shown rows keep the marks the entry set.
+  item->onDisplayHook(false);
+  EXPECT_FALSE(item->icon().window().isDisplayed());
+  item->onDisplayHook(true);
+  EXPECT_TRUE(item->icon().window().isDisplayed());
+  EXPECT_FALSE(item->icon().newMark().isDisplayed());
 }
 
 }  // namespace typed_lists_test

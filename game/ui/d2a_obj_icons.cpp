@@ -1,0 +1,120 @@
+#include "game/ui/d2a_obj_icons.h"
+
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_task.h"
+
+namespace vask {
+namespace {
+
+const std::uint32_t kEquipId = ovn::crc32String("com_p_icon_equip_00");
+const std::uint32_t kNewId = ovn::crc32String("com_p_icon_new_00");
+const std::uint32_t kListPartId = ovn::crc32String("com_p_icon_list_00");
+const std::uint32_t kRootId = ovn::crc32String("_root_");
+const std::uint32_t kIconTextureId = ovn::crc32String("t_icon_00");
+
+ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t fileId) {
+  return task ? task->findChildByHash(fileId, 0) : nullptr;
+}
+
+// States of the parts.
+enum ListPart : std::int32_t { kToPassive = 0, kLoopPassive = 1, kToActive = 2, kLoopActive = 3, kToDisable = 4,
+                               kLoopDisable = 5 };
+enum NewMark : std::int32_t { kNewLoopActive = 1, kNewDisableToActive = 4 };
+
+}  // namespace
+
+// ---- D2aObjIconBase ----
+
+D2aObjIconBase::D2aObjIconBase(ovn::D2aTask* task)
+    : task_(task), equip_(childOf(task, kEquipId)), new_(childOf(task, kNewId)) {
+  equip_.setDisplay(false);
+  new_.setDisplay(false);
+}
+
+void D2aObjIconBase::update(float dt) {
+  equip_.update(dt);
+  new_.update(dt);
+}
+
+void D2aObjIconBase::setEquipDisplay(bool display) { equip_.setDisplay(display); }
+
+void D2aObjIconBase::setNewDisplay(bool display) { new_.setDisplay(display); }
+
+void D2aObjIconBase::setDisplay(bool display) {
+  equip_.setDisplay(display);
+  new_.setDisplay(display);
+}
+
+void D2aObjIconBase::setNewState(std::int32_t state, bool reverse, bool force) { new_.setState(state, reverse, force); }
+
+bool D2aObjIconBase::isNewDisplayed() const { return new_.isDisplayed(); }
+
+void D2aObjIconBase::stop() {
+  equip_.stop();
+  new_.stop();
+}
+
+void D2aObjIconBase::setRootColorChannel(float value, std::int32_t channel) {
+  if (task_) task_->setObjectColorChannelByHash(kRootId, value, channel, 0);
+}
+
+// ---- D2aObjListIcon ----
+
+D2aObjListIcon::D2aObjListIcon(ovn::D2aTask* task)
+    : D2aObjIconBase(task), window_(task), listPart_(childOf(task, kListPartId)) {}
+
+void D2aObjListIcon::update(float dt) {
+  D2aObjIconBase::update(dt);
+  window_.update(dt);
+  listPart_.update(dt);
+}
+
+void D2aObjListIcon::setDisplay(bool display) {
+  D2aObjIconBase::setDisplay(display);
+  window_.setDisplay(display);
+  listPart_.setDisplay(display);
+}
+
+void D2aObjListIcon::setPartsDisplay(bool display) {
+  window_.setDisplay(display);
+  listPart_.setDisplay(display);
+}
+
+void D2aObjListIcon::stop() {
+  D2aObjIconBase::stop();
+  window_.stop();
+  listPart_.stop();
+}
+
+bool D2aObjListIcon::isDisabled() const {
+  return listPart_.state() == kToDisable || listPart_.state() == kLoopDisable;
+}
+
+void D2aObjListIcon::setIconState(std::int32_t kind) {
+  // By kind: the list part's state, and the state that, already playing,
+  // keeps it (-1: none).
+  static constexpr std::int32_t kListStates[8] = {kLoopActive, kToActive,  kLoopActive, kLoopActive,
+                                                  kToPassive,  kLoopPassive, kToDisable, kLoopDisable};
+  static constexpr std::int32_t kKeptBy[8] = {-1, kLoopActive, -1, -1, -1, -1, kLoopDisable, -1};
+  if (kind < 0 || kind > 7) return;
+  const bool wasDisabled = isDisabled();
+  const bool held = kind == 2 || kind == 3;  // the list part alone
+  if (!held) window_.setState(kind == 0 ? D2aObjSimpleInLoopOut2::kIn : D2aObjSimpleInLoopOut2::kLoop, false, false);
+  if (kKeptBy[kind] < 0 || !listPart_.isState(kKeptBy[kind])) listPart_.setState(kListStates[kind], false, false);
+  if (held) return;
+  // Coming back from disabled, the marks play their way back.
+  const bool back = kind == 1 && wasDisabled;
+  equip_.setState(back ? D2aObjActiveDisable::kDisableToActive : D2aObjActiveDisable::kLoopActive, false, false);
+  new_.setState(back ? kNewDisableToActive : kNewLoopActive, false, false);
+}
+
+void D2aObjListIcon::setKind(std::int32_t kind) {
+  if (kind == kind_ || kind < 1 || kind > 9) return;
+  const std::int32_t cell = kind - 1;
+  const float uv[4] = {static_cast<float>(cell % 4) / 4.0f, static_cast<float>(cell / 4) / 4.0f,
+                       static_cast<float>(cell % 4) / 4.0f + 0.25f, static_cast<float>(cell / 4) / 4.0f + 0.25f};
+  if (ovn::D2aTask* part = listPart_.task()) part->setTextureUvByHash(kIconTextureId, uv, 0);
+  kind_ = kind;
+}
+
+}  // namespace vask

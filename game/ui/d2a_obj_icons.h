@@ -1,0 +1,83 @@
+#pragma once
+// Item icons: one D2a layout each, with an equip mark (child
+// "com_p_icon_equip_00", D2aObjActiveDisable), a new mark (child
+// "com_p_icon_new_00", D2aObjInLoopActiveDisable) and the parts of its
+// kind, all driven together from one icon state kind. Parts are the first
+// child layouts of those names; a missing child leaves its part inert.
+//
+// D2aObjListIcon: the icon of the generic list items: the window on the
+// icon layout (0 "in", 1 "loop", 2 "out") and the list part on child
+// "com_p_icon_list_00" (D2aObjActivePassiveDisable) whose "t_icon_00" shows
+// one cell of a 4 x 4 sheet by the icon's kind (1 to 9).
+//
+// Icons do not own their layouts. Threads: the owner's phases.
+
+#include <cstdint>
+
+#include "game/ui/d2a_obj_base.h"
+#include "game/ui/d2a_obj_composite.h"
+
+namespace vask {
+
+class D2aObjIconBase {
+public:
+  D2aObjIconBase() = default;
+  // Binds the marks to their children and hides both.
+  explicit D2aObjIconBase(ovn::D2aTask* task);
+  D2aObjIconBase(const D2aObjIconBase&) = default;
+  D2aObjIconBase& operator=(const D2aObjIconBase&) = default;
+  virtual ~D2aObjIconBase() = default;
+
+  virtual void update(float dt);
+  virtual void setEquipDisplay(bool display);
+  virtual void setNewDisplay(bool display);
+  // Every part's display flag.
+  virtual void setDisplay(bool display);
+  virtual void setNewState(std::int32_t state, bool reverse, bool force);
+  virtual bool isNewDisplayed() const;
+  virtual void setIconState(std::int32_t kind) = 0;
+  virtual void stop();
+  // One colour channel (0 alpha, 1 red, 2 green, 3 blue; 0 to 255) of the
+  // icon's "_root_" at key 0.
+  virtual void setRootColorChannel(float value, std::int32_t channel);
+
+  ovn::D2aTask* task() const { return task_; }
+  const D2aObjActiveDisable& equipMark() const { return equip_; }
+  const D2aObjInLoopActiveDisable& newMark() const { return new_; }
+
+protected:
+  ovn::D2aTask* task_ = nullptr;
+  D2aObjActiveDisable equip_;
+  D2aObjInLoopActiveDisable new_;
+};
+
+class D2aObjListIcon : public D2aObjIconBase {
+public:
+  D2aObjListIcon() = default;
+  explicit D2aObjListIcon(ovn::D2aTask* task);
+
+  void update(float dt) override;
+  void setDisplay(bool display) override;
+  // Kinds 0 to 7 (0 "in", 1 active, 2 and 3 held active, 4 going passive,
+  // 5 passive, 6 going disabled, 7 disabled); other kinds do nothing.
+  void setIconState(std::int32_t kind) override;
+  void stop() override;
+  // The window and the list part only (the marks keep their own).
+  void setPartsDisplay(bool display);
+  // The list part is going or gone disabled.
+  bool isDisabled() const;
+  // A kind of 1 to 9 other than the current one shows cell kind - 1;
+  // others change nothing.
+  void setKind(std::int32_t kind);
+
+  const D2aObjSimpleInLoopOut2& window() const { return window_; }
+  const D2aObjActivePassiveDisable& listPart() const { return listPart_; }
+  std::int32_t kind() const { return kind_; }
+
+private:
+  D2aObjSimpleInLoopOut2 window_;
+  D2aObjActivePassiveDisable listPart_;
+  std::int32_t kind_ = 0;
+};
+
+}  // namespace vask
