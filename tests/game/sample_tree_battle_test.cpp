@@ -173,6 +173,14 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   ASSERT_NE(EventInvoker::getInstance(), nullptr);
   EXPECT_EQ(EventInvoker::getInstance()->listLoadResult(), 1);
   EXPECT_NE(EventInvoker::getInstance()->findTask(EventInvoker::kPlay3dEventName), nullptr);
+  // The meadow's own list declared its events, loaded before the battle.
+  for (const char* id : sample::kMeadowEvents) {
+    const EventTask* declared = EventInvoker::getInstance()->findTask(id);
+    ASSERT_NE(declared, nullptr) << id;
+    EXPECT_EQ(declared->state(), EventTask::kStateLoaded) << id;
+  }
+  EXPECT_EQ(EventInvoker::getInstance()->entryScriptId(ovn::crc32String(sample::kMeadowEventAlias)),
+            ovn::crc32String(sample::kMeadowEvents[0]));
   EXPECT_NE(MessageControlManager::getInstance(), nullptr);
   // The stage's mission script ran to its end: its registration yielded
   // once, and the battle started after it.

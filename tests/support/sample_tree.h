@@ -203,6 +203,11 @@ inline constexpr const char* kRuleStage = "arena_ring";
 inline constexpr const char* kBasecampScene = "camp_main";
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
+// The meadow's (kStages[0]) own event list, "st201_events.luac", declares
+// these events (seamless, without commands) and maps the alias to the
+// first; its battle loads them before it starts.
+inline constexpr const char* kMeadowEvents[] = {"st201_ev_arrival", "st201_ev_retreat"};
+inline constexpr const char* kMeadowEventAlias = "ST201_ARRIVAL";
 inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.
 inline constexpr std::int32_t kSetRecords = 1 + kStageCount + 1 + 1 + 2;

@@ -394,20 +394,41 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
 
 constexpr const char* emptyEventList = "function loadEventScriptList()\nend\n";
 
+std::string seamlessEvent(const std::string& id) {
+  return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\nfunction " + id + "()\nend\n";
+}
+
+std::string meadowEventList() {
+  std::string source = "-- The meadow's events.\nfunction loadEventScriptList()\n";
+  for (const char* id : sample::kMeadowEvents) source += "  loadEventScript('" + std::string(id) + ".luac')\n";
+  source += "  loadEntryScript('" + std::string(sample::kMeadowEventAlias) + "', '" + sample::kMeadowEvents[0] +
+            "')\nend\n";
+  return source;
+}
+
 void addStageFiles(SampleFiles& files) {
   const std::string database = "resource/common/database/";
   const std::string stageList = database + "stage/stage.bin";
   const std::string gameRules = database + "system/gamerule.bin";
   add(files, stageList, stageListFile());
+  const std::string folder = "resource/target/win/script/";
   for (const Stage& stage : kStages) {
     const std::string set = database + "set/" + stage.setName + ".bin";
     add(files, set, battleSetFile(stage), SampleUse::kChecked, stageList);
     add(files, std::string("resource/target/win/script/") + stage.setName + ".luac", missionScript(stage),
         SampleUse::kNamed, set);
     // The battle loads the set's event lists: its own and the group the set
-    // reader names after the set; neither declares an event of its own.
+    // reader names after the set; only the meadow's own list declares events.
     for (const std::string& list : {std::string(stage.id) + "_events", std::string(stage.setName) + "_event_group"}) {
-      add(files, "resource/target/win/script/" + list + ".luac", chunkBytes(emptyEventList, list), SampleUse::kNamed, set);
+      const bool meadow = list == std::string(sample::kStages[0].id) + "_events";
+      add(files, folder + list + ".luac", chunkBytes(meadow ? meadowEventList() : emptyEventList, list),
+          SampleUse::kNamed, set);
+    }
+    if (&stage == &sample::kStages[0]) {
+      for (const char* id : sample::kMeadowEvents) {
+        add(files, folder + id + ".luac", chunkBytes(seamlessEvent(id), id), SampleUse::kNamed,
+            folder + stage.id + "_events.luac");
+      }
     }
   }
   add(files, database + "set/" + sample::kRuleStage + ".bin", ruleSetFile(), SampleUse::kChecked, gameRules);
