@@ -370,6 +370,12 @@ const ovn::SimpleVector<std::uint32_t>* GameRuleDB::findCapturePoints(std::uint3
   return nullptr;
 }
 
+std::int32_t GameRuleDB::getSetValue(std::int32_t setNameId, std::int32_t index) const {
+  const ovn::SimpleVector<std::uint32_t>* values = findCapturePoints(static_cast<std::uint32_t>(setNameId));
+  if (!values || index < 0 || static_cast<std::uint32_t>(index) >= values->count()) return 0;
+  return static_cast<std::int32_t>((*values)[static_cast<std::uint32_t>(index)]);
+}
+
 float GameRuleDB::capturePointPhaseTime() const {
   return capturePointPhaseTimes_.count() ? capturePointPhaseTimes_[0] : 0.0f;
 }

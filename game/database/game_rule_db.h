@@ -122,6 +122,10 @@ public:
   std::int32_t findStageTypedId(std::uint32_t stageId, std::int32_t type) const;
   std::uint32_t spawnPointAt(std::int32_t index) const;
   const ovn::SimpleVector<std::uint32_t>* findCapturePoints(std::uint32_t keyId) const;
+  // Value index of a stage set's row (its key the set's name id) of the
+  // "capturePointList" table, the set's sector ids in order; 0 when the row
+  // or the index is absent.
+  std::int32_t getSetValue(std::int32_t setNameId, std::int32_t index) const;
   float capturePointPhaseTime() const;
   float captureTime() const;
   std::uint32_t findInitialCapturePoint(std::uint32_t keyId) const;

@@ -20,7 +20,9 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
+#include "engine/core/simple_string_wide.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/text/d2a_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/target_point.h"
 #include "game/chara/damage/attack_set.h"
@@ -66,6 +68,7 @@
 #include "game/stage/pause_task.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/step_echo.h"
+#include "game/ui/hud_utility.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/input/virtual_board.h"
@@ -387,6 +390,19 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
     EXPECT_TRUE(element->isActive()) << element->kind();
     EXPECT_TRUE(element->getVisible()) << element->kind();
   }
+  // The common HUD text element loads from the sample tree and lays out.
+  hudUtility text;
+  ASSERT_TRUE(runUntil(boot, [&text] { return !text.isLoading(); }, 60));
+  ASSERT_NE(text.task(), nullptr);
+  EXPECT_EQ(text.task()->state(), ovn::D2aTask::kStateReady);
+  text.setText(ovn::SimpleStringWide(u"HUD"));
+  EXPECT_FALSE(text.glyphs().empty());
+  // A money notice shows as a line with its number in place of "[value]".
+  GetItemMessageManager* items = GetItemMessageManager::getInstance();
+  ASSERT_NE(items, nullptr);
+  items->pushMessage(3, 120);
+  ASSERT_TRUE(runUntil(boot, [items] { return items->line(0).active_; }, 60));
+  EXPECT_EQ(std::u16string(items->line(0).record_.text_), u"120 QP");
   PlayerInfoHud* info = PlayerInfoHud::getInstance();
   ASSERT_NE(info, nullptr);
   const std::int32_t drawnBefore = info->drawnFrames();

@@ -296,8 +296,8 @@ inline constexpr std::int32_t kGalleryBgms = 2;
 // layout shown on its "loop" frames.
 inline constexpr const char* kLoadingPicture = "ui_startup_loading_00_00";
 // The text database's texts (resource/common/database/text/jp/
-// TarvisTextDB.bin): the save data's start-up dialogs, {key, stored text,
-// text as shown}.
+// TarvisTextDB.bin): the save data's start-up dialogs, the loading screen's
+// tips and a battle's item notice, {key, stored text, text as shown}.
 struct StartupText {
   const char* key;
   const char16_t* stored;
@@ -317,6 +317,8 @@ inline constexpr StartupText kStartupTexts[] = {
     {"ENCY_TEXT_1", u"Quiet grass over an old battlefield.", u"Quiet grass over an old battlefield."},
     {"ENCY_TERM_2", u"Magic bases", u"Magic bases"},
     {"ENCY_TEXT_2", u"Hold them and the field is yours.", u"Hold them and the field is yours."},
+    // The item messages' money notice, its number put in place of "[value]".
+    {"SYS_MES_acquisition_item_qp", u"[value] QP", u"[value] QP"},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

@@ -17,6 +17,7 @@
 #include "tests/support/damage_reaction_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/d2b_writer.h"
+#include "tests/support/hud_common_layout_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/boss_robo_fixture.h"
@@ -569,6 +570,9 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/common/d2anime/") + layout,
         writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
   }
+  // The HUD's common text element, which panels that show a text of their
+  // own load.
+  add(files, "resource/common/d2anime/hud_m_common_00.d2b", writeD2b(hudCommonLayout()), SampleUse::kNamed);
   addMinimapFiles(files);
 }
 

@@ -83,6 +83,7 @@ TEST_F(GameRuleDBTest, MissingFileLeavesEveryListEmpty) {
   EXPECT_EQ(db->capturePointPhaseTime(), 0.0f);
   EXPECT_EQ(db->spawnPointAt(0), 0u);
   EXPECT_EQ(db->findCapturePoints(0), nullptr);
+  EXPECT_EQ(db->getSetValue(0, 0), 0);
   EXPECT_GE(noticeCount(), 1u);  // the loader's LoadError
 }
 
@@ -166,6 +167,14 @@ TEST_F(GameRuleDBTest, EveryFamilyBecomesRecords) {
   ASSERT_EQ(points->count(), 3u);  // null and empty names are left out
   EXPECT_EQ((*points)[1], crc32String("p3"));
   EXPECT_EQ((*points)[2], crc32String("p16"));
+  // A set's values are its row's in order; 0 past them, before them and for
+  // an unknown set.
+  const auto set = static_cast<std::int32_t>(crc32String("cp_list"));
+  EXPECT_EQ(db->getSetValue(set, 0), static_cast<std::int32_t>(crc32String("p1")));
+  EXPECT_EQ(db->getSetValue(set, 2), static_cast<std::int32_t>(crc32String("p16")));
+  EXPECT_EQ(db->getSetValue(set, 3), 0);
+  EXPECT_EQ(db->getSetValue(set, -1), 0);
+  EXPECT_EQ(db->getSetValue(static_cast<std::int32_t>(crc32String("no_set")), 0), 0);
   EXPECT_EQ(db->capturePointPhaseTime(), 120.0f);
   EXPECT_EQ(db->captureTime(), 15.0f);
   EXPECT_EQ(db->findInitialCapturePoint(crc32String("k1")), crc32String("v1"));
