@@ -1,0 +1,159 @@
+#include "tests/support/menu_layout_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "engine/core/name_id.h"
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+constexpr std::uint16_t kTexture = 0;
+constexpr std::uint16_t kMessage = 1;
+constexpr std::uint16_t kFrame = 2;
+constexpr std::uint16_t kReference = 5;
+
+// One object by its name: "m_" a message, "t_" a texture, anything else a
+// frame; a reference when file is set.
+struct Part {
+  Part(const char* n) : name(n) {}
+  Part(std::string n, std::string f) : name(std::move(n)), file(std::move(f)) {}
+  std::string name;
+  std::string file;
+  float x = 0.0f;
+};
+
+struct Builder {
+  std::vector<D2bSection> sections;
+  std::vector<Part> parts;
+
+  std::vector<std::uint8_t> write() const {
+    D2bLayout layout;
+    layout.sections = sections;
+    std::uint32_t end = 0;
+    for (const D2bSection& s : sections) end = std::max(end, s.end);
+    const float length = static_cast<float>(end + 10);
+    std::uint16_t id = 1;
+    for (const Part& part : parts) {
+      D2bObject o;
+      o.uniqueId = id++;
+      o.nameId = crc32String(part.name.c_str());
+      o.dispEnd = length;
+      const float box[5] = {part.x, 0.0f, 100.0f, 20.0f, 0.0f};
+      for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
+      for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+      if (!part.file.empty()) {
+        o.type = kReference;
+        o.refType = 1;
+        o.file = part.file;
+      } else if (part.name.rfind("m_", 0) == 0) {
+        o.type = kMessage;
+        o.text = {{0, u"", 0}};
+        o.window[0] = 200.0f;
+        o.window[1] = 20.0f;
+      } else if (part.name.rfind("t_", 0) == 0) {
+        o.type = kTexture;
+        const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
+      } else {
+        o.type = kFrame;
+      }
+      layout.objects.push_back(o);
+    }
+    return writeD2b(layout);
+  }
+};
+
+const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+
+Part refTo(const std::string& file) { return {file, file}; }
+
+std::string standName(std::int32_t kind) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "charapic_g_stand_ch%03d_m01_00", kind);
+  return name;
+}
+std::string blinkLipName(std::int32_t kind) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "charapic_p_blinklip_ch%03d_m01_00", kind);
+  return name;
+}
+
+}  // namespace
+
+std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+
+  // A button and its parts.
+  add("com_g_btn_menu_00", {{{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"exe_active_btndown", 50, 55},
+                             {"exe_active_btnup", 55, 60}},
+                            {refTo("com_p_btn_menu_00"), refTo("com_p_cursor_menu_00"), refTo("com_p_eff_cyber_menu_00")}});
+  add("com_p_btn_menu_00",
+      {{{"loop_passive", 0, 10}, {"to_passive", 10, 15}, {"to_active", 15, 20}, {"loop_active", 20, 30},
+        {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
+        {"loop_disable", 45, 55}},
+       {"t_icon_00", "t_bg_active_00", "n_name", "m_name_passive_shadow_00_anim", "m_name_disable_00_anim",
+        "m_name_passive_00_anim", "m_name_active_00_anim", refTo("com_p_icon_new_number_00")}});
+  add("com_p_icon_new_number_00", {{{"loop", 0, 10}}, {"m_number_00"}});
+  add("com_p_cursor_menu_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}}, {"n_cursor"}});
+  add("com_p_eff_cyber_menu_00", {{{"to_active", 0, 8}}, {"n_eff"}});
+
+  // The button area, the shadow, the picture holder and the detail panel.
+  Builder area{kInLoopOut, {}};
+  for (std::int32_t i = 0; i < options.buttonCount; ++i) area.parts.push_back(refTo("com_g_btn_menu_00"));
+  add("com_l_btn_menu_00", area);
+  add("com_p_bg_shadow_right_00", {{{"loop", 0, 30}}, {"n_shadow"}});
+  add("com_g_charapic_menu_00", {kInLoopOut, {"n_charapic_anim", refTo(standName(3))}});
+  add("com_g_detail_svnt_00",
+      {kInLoopOut,
+       {"m_name_00", "m_lv_00", "m_number_00", "m_item_sortie_00", "m_number_sortie_00", "t_bg_sortie_00",
+        refTo("com_p_icon_bondlv_00"), refTo("com_p_detail_svnt_gauge_00"), refTo("com_p_detail_svnt_gauge_00"),
+        refTo("com_p_detail_svnt_gauge_00")}});
+  add("com_p_icon_bondlv_00", {{{"in", 0, 10}, {"loop", 10, 40}}, {"m_lv_00", "m_number_00", "t_icon_00"}});
+  add("com_p_detail_svnt_gauge_00", {{{"loop", 0, 10}}, {"m_item_00", "m_number_00", "t_gauge_00_anim"}});
+  add("com_l_menu_top_00", {kInLoopOut,
+                            {refTo("com_p_bg_shadow_right_00"), refTo("com_l_btn_menu_00"), refTo("com_g_charapic_menu_00"),
+                             refTo("com_g_detail_svnt_00")}});
+
+  // The network menu and its player-setting panel.
+  const std::vector<D2bSection> button = {{"to_active", 0, 5},           {"loop_active", 5, 20},
+                                          {"to_passive", 20, 25},        {"loop_passive", 25, 40},
+                                          {"exe_active_btndown", 40, 45}, {"exe_active_btnup", 45, 50}};
+  add("com_g_cursor_00", {{{"in", 0, 5}, {"loop", 5, 20}, {"out", 20, 25}}, {refTo("com_p_cursor_00")}});
+  add("com_p_cursor_00", {{{"active", 0, 10}, {"disable", 10, 20}}, {"n_cursor"}});
+  add("list_g_item_setting_player_00",
+      {button, {"m_caption_00", "m_setting_name_00_anim", refTo("com_g_cursor_00")}});
+  add("multi_p_setting_rule_00", {button, {"m_caption_00", "m_setting_name_00", refTo("com_g_cursor_00")}});
+  add("multi_p_detail_account_00", {{{"loop", 0, 30}},
+                                    {"m_psn_id_00", "m_title_00", "m_caption_00", "m_caption_01",
+                                     "m_colon_00", "m_colon_01"}});
+  Builder rows{{{"loop", 0, 30}}, {}};
+  for (std::int32_t i = 0; i < options.settingRows; ++i) rows.parts.push_back(refTo("list_g_item_setting_player_00"));
+  add("multi_g_setting_player_00", rows);
+  add("multi_g_setting_00", {kInLoopOut,
+                             {{"multi_p_detail_account_00", "multi_p_detail_account_00"},
+                              {"multi_p_setting_rule_00", "multi_p_setting_rule_00"},
+                              {"multi_g_setting_player_00", "multi_g_setting_player_00"}}});
+  add("multi_l_top_00", {kInLoopOut, {refTo("com_l_btn_menu_00"), refTo("com_g_charapic_menu_00"), refTo("multi_g_setting_00")}});
+
+  // Stand pictures.
+  std::vector<std::int32_t> kinds = {1, 3};
+  for (std::int32_t kind : options.standKinds) {
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  }
+  const std::vector<D2bSection> stand = {{"loop", 0, 30},           {"a_to_b", 30, 40},       {"out_to_right", 40, 50},
+                                         {"in_from_right", 50, 60}, {"out_to_left", 60, 70},  {"in_from_left", 70, 80},
+                                         {"loop_passive", 80, 90},  {"to_active", 90, 95},    {"loop_active", 95, 110},
+                                         {"exe_active_btndown", 110, 115}, {"to_passive", 115, 120}};
+  for (std::int32_t kind : kinds) {
+    add(standName(kind), {stand, {"t_charapic_flash_00", "n_body", refTo(blinkLipName(kind))}});
+    add(blinkLipName(kind),
+        {{{"loop", 0, 30}, {"A_to_B", 30, 40}}, {"t_blink_A", "t_blink_B", "t_lip_A", "t_lip_B"}});
+  }
+  return files;
+}
+
+}  // namespace ovn::test

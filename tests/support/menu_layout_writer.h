@@ -1,0 +1,44 @@
+#pragma once
+// The layouts of the common menu in the binary form (.d2b), small enough to
+// read in a test: the menu "com_l_menu_top_00" (its button area
+// "com_l_btn_menu_00" with buttonCount buttons "com_g_btn_menu_00", the
+// shadow, the picture holder "com_g_charapic_menu_00" and the detail panel
+// "com_g_detail_svnt_00"), the network menu "multi_l_top_00" with the
+// player-setting panel "multi_g_setting_00" (settingRows rows), a button's
+// parts and the stand pictures of the given kinds (model 1) with their
+// blink/lip parts. Every position, colour and text channel a widget sets
+// is keyed at frame 0; objects show 10 frames past the last label, so a
+// label played by jumping the frame runs its whole range.
+//
+// Button "com_g_btn_menu_00": "in" 0-10, "loop" 10-40, "out" 40-50,
+// "exe_active_btndown" 50-55, "exe_active_btnup" 55-60. Face
+// "com_p_btn_menu_00": "loop_passive" 0-10, "to_passive" 10-15,
+// "to_active" 15-20, "loop_active" 20-30, "exe_active_btndown" 30-35,
+// "exe_active_btnup" 35-40, "to_disable" 40-45, "loop_disable" 45-55.
+// Cursor: "in" 0-5, "loop" 5-20, "out" 20-25; effect "to_active" 0-8.
+// Menus, panels and stands: "in" 0-10, "loop" 10-40, "out" 40-50 (stands
+// also their state labels).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+struct MenuLayoutFile {
+  std::string name;  // file name with ".d2b"
+  std::vector<std::uint8_t> bytes;
+};
+
+struct MenuLayoutOptions {
+  std::int32_t buttonCount = 9;
+  std::int32_t settingRows = 5;
+  // Stand pictures "charapic_g_stand_ch%03d_m01_00" for these kinds; the
+  // fallback (kind 1) and the holder's placeholder (kind 3) are always
+  // written.
+  std::vector<std::int32_t> standKinds;
+};
+
+std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {});
+
+}  // namespace ovn::test
