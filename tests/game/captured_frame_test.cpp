@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -83,6 +84,20 @@ protected:
     EXPECT_TRUE(window_ && window_->visibleFrame(&picture));
     return picture;
   }
+  // The game sequence controller once the boot has finished, the
+  // controller is active with a user record and ready() holds; null when
+  // that never came.
+  static GameSequenceController* controllerOnceBooted(SampleBoot& boot, const std::function<bool()>& ready) {
+    GameSequenceController* controller = nullptr;
+    const bool booted = boot.runUntil(
+        [&] {
+          controller = GameSequenceController::getInstance();
+          return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
+                 ready();
+        },
+        3000);
+    return booted ? controller : nullptr;
+  }
 
   virtual const char* windowSize() const { return "ScreenWidth\t320\r\nScreenHeight\t180\r\n"; }
 
@@ -106,13 +121,8 @@ protected:
 TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord();
-      },
-      3000));
+  GameSequenceController* controller = controllerOnceBooted(boot, [] { return true; });
+  ASSERT_NE(controller, nullptr);
   controller->nextInfo().setSingle(MainMenuSequenceParam());
   ovn::SequenceController::start();
   ASSERT_TRUE(boot.runUntil(
@@ -178,15 +188,11 @@ TEST_F(CapturedLetterboxFrames, TheTitleMovieFillsScreenAndLetterbox) {
 TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        const Gallery* gallery = Gallery::getInstance();
-        return ovn::isBootFinished() && controller && controller->isActive() && controller->currentRecord() &&
-               gallery && gallery->items.count() > 0 && D2ANowLoading::getInstance();
-      },
-      3000));
+  GameSequenceController* controller = controllerOnceBooted(boot, [] {
+    const Gallery* gallery = Gallery::getInstance();
+    return gallery && gallery->items.count() > 0 && D2ANowLoading::getInstance();
+  });
+  ASSERT_NE(controller, nullptr);
   const Gallery* gallery = Gallery::getInstance();
   controller->currentRecord()->unlockEncyclopedia(gallery->items[0].id);
   const std::string prologue = ovn::test::sample::kStoryEvents[0];
