@@ -303,6 +303,34 @@ __m128 texelAt(const TextureSlot& t, const SubresourceLayout& l, std::int64_t x,
   const std::int64_t z0 = floorToInt(z);
   const float az = static_cast<float>(z - static_cast<double>(z0));
   __m128 sum = _mm_setzero_ps();
+  if (t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm) {
+    // The eight texels' places after the address modes; inside the volume,
+    // each decoded as fetch decodes it.
+    const SamplerDesc& s = t.sampler;
+    const std::int64_t xs[2] = {address(x0, l.width, s.addressU), address(x0 + 1, l.width, s.addressU)};
+    const std::int64_t ys[2] = {address(y0, l.height, s.addressV), address(y0 + 1, l.height, s.addressV)};
+    const std::int64_t zs[2] = {address(z0, l.depth, s.addressW), address(z0 + 1, l.depth, s.addressW)};
+    if (std::min({xs[0], xs[1], ys[0], ys[1], zs[0], zs[1]}) >= 0) {
+      const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
+      const bool bgra = t.format == kFormatB8G8R8A8Unorm;
+      const auto texel = [&](std::int64_t tx, std::int64_t ty, std::int64_t tz) {
+        const std::uint8_t* p = t.bytes + l.offset + static_cast<std::uint64_t>(tz) * l.depthPitch +
+                                static_cast<std::uint64_t>(ty) * l.rowPitch + static_cast<std::uint64_t>(tx) * 4;
+        std::int32_t bits;
+        std::memcpy(&bits, p, 4);
+        const __m128i zero = _mm_setzero_si128();
+        __m128 v = _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero)),
+                              scale);
+        return bgra ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v;
+      };
+      for (int k = 0; k < 2; ++k) {
+        const __m128 mixed = bilinear(texel(xs[0], ys[0], zs[k]), texel(xs[1], ys[0], zs[k]), texel(xs[0], ys[1], zs[k]),
+                                      texel(xs[1], ys[1], zs[k]), wx, wy);
+        sum = _mm_add_ps(sum, _mm_mul_ps(mixed, _mm_set1_ps(k == 0 ? 1.0f - az : az)));
+      }
+      return sum;
+    }
+  }
   for (int k = 0; k < 2; ++k) {
     const std::int64_t zz = z0 + k;
     const __m128 mixed = bilinear(texelAt(t, l, x0, y0, zz), texelAt(t, l, x0 + 1, y0, zz), texelAt(t, l, x0, y0 + 1, zz),
