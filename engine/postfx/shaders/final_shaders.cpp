@@ -2,7 +2,9 @@
 // feature set (its constants and textures only), one kernel per variant
 // over the shared computation.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -276,11 +278,91 @@ bool finalKernel(KernelIo& io) {
   return finalPixel(io, Variant, kLayout);
 }
 
+// The textures of one pixel of a span: reads at the pixel's own (u, v) of
+// the textures sampled for the whole span take those taps; the others are
+// the span's textures' samples.
+class SpanTaps final : public d3d::KernelTextures {
+public:
+  const d3d::KernelTextures* source = nullptr;
+  const float* u = nullptr;
+  const float* v = nullptr;
+  const F4* taps[kFinalTextureCount] = {};
+  std::uint32_t pixel = 0;
+
+protected:
+  void sampleInto(std::uint32_t slot, float su, float sv, float sw, F4* texel) const override {
+    if (slot < kFinalTextureCount && taps[slot] != nullptr && sw == 0.0f && std::bit_cast<std::uint32_t>(su) ==
+        std::bit_cast<std::uint32_t>(u[pixel]) && std::bit_cast<std::uint32_t>(sv) == std::bit_cast<std::uint32_t>(v[pixel])) {
+      *texel = taps[slot][pixel];
+      return;
+    }
+    *texel = source->sample(slot, su, sv, sw);
+  }
+};
+
+// finalPixel over a span: the scene (and the outline mask) sampled a span
+// at a time at every pixel's (u, v), then each pixel's computation as the
+// pixel kernel makes it.
+void finalSpanPixels(d3d::KernelSpanIo& io, std::uint32_t f, const FinalConstantLayout& l) {
+  constexpr std::uint32_t kSpan = d3d::kKernelSpanPixels;
+  const F4* uv = spanInput(io, 1);
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+  F4 scene[kSpan];
+  F4 mask[kSpan];
+  SpanTaps taps;
+  taps.source = io.textures;
+  taps.u = u;
+  taps.v = v;
+  if (io.textures != nullptr) {
+    sampleSpan(io, kFinalSceneTexture, u, v, scene);
+    taps.taps[kFinalSceneTexture] = scene;
+    if (f & kFinalOutline) {
+      sampleSpan(io, kFinalCFilterTexture, u, v, mask);
+      taps.taps[kFinalCFilterTexture] = mask;
+    }
+  }
+  constexpr std::uint32_t kRegisters = 32;
+  F4 inputs[kRegisters];
+  F4 outputs[kRegisters];
+  const std::uint32_t inputCount = std::min(io.inputRegisters, kRegisters);
+  const std::uint32_t outputCount = std::min(io.outputRegisters, kRegisters);
+  KernelIo pixel;
+  pixel.constants = io.constants;
+  pixel.constantSlots = io.constantSlots;
+  pixel.textures = io.textures != nullptr ? &taps : nullptr;
+  pixel.inputs = std::span<const F4>(inputs, inputCount);
+  pixel.outputs = std::span<F4>(outputs, outputCount);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    for (std::uint32_t r = 0; r < inputCount; ++r) inputs[r] = io.inputs[r][i];
+    for (std::uint32_t r = 0; r < outputCount; ++r) outputs[r] = F4{};
+    taps.pixel = i;
+    finalPixel(pixel, f, l);
+    for (std::uint32_t r = 0; r < outputCount; ++r) io.outputs[r][i] = outputs[r];
+  }
+}
+
+template <std::uint32_t Variant>
+void finalSpanKernel(d3d::KernelSpanIo& io) {
+  static constexpr FinalConstantLayout kLayout = layoutOf(Variant);
+  finalSpanPixels(io, Variant, kLayout);
+}
+
 template <std::size_t... I>
 constexpr std::array<d3d::ShaderKernel, sizeof...(I)> kernelTable(std::index_sequence<I...>) {
   return {&finalKernel<static_cast<std::uint32_t>(I)>...};
 }
 constexpr auto kFinalKernels = kernelTable(std::make_index_sequence<kFinalVariantCount>{});
+
+template <std::size_t... I>
+constexpr std::array<d3d::ShaderSpanKernel, sizeof...(I)> spanKernelTable(std::index_sequence<I...>) {
+  return {&finalSpanKernel<static_cast<std::uint32_t>(I)>...};
+}
+constexpr auto kFinalSpanKernels = spanKernelTable(std::make_index_sequence<kFinalVariantCount>{});
 
 // ---- The blobs ----
 
@@ -345,6 +427,9 @@ void registerPostFxKernels() {
       traits.uniformOverSources = (i & kFinalDamage) == 0;
       traits.sourceSlots = traits.uniformOverSources ? 0xFFu : 0u;
       d3d::registerShaderKernelTraits(kFinalKernelBase + i, traits);
+    }
+    if (d3d::findShaderSpanKernel(kFinalKernelBase + i) != kFinalSpanKernels[i]) {
+      d3d::registerShaderSpanKernel(kFinalKernelBase + i, kFinalSpanKernels[i]);
     }
   }
 }

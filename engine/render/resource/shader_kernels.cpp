@@ -594,6 +594,79 @@ bool psCopy(KernelIo& io) {
   return true;
 }
 
+// ---- Span kernels: the pixels of a row at once (raster.h), each pixel's
+// result the pixel kernel's, to the bit ----
+
+using platform::d3d11::KernelSpanIo;
+constexpr std::uint32_t kSpan = platform::d3d11::kKernelSpanPixels;
+
+const Float4* spanIn(const KernelSpanIo& io, std::uint32_t reg) {
+  static constexpr Float4 kZeros[kSpan] = {};
+  return reg < io.inputRegisters ? io.inputs[reg] : kZeros;
+}
+
+// Texture slot 0 at the (x, y) of register reg of every pixel.
+void spanSample(const KernelSpanIo& io, std::uint32_t reg, Float4* texels) {
+  if (io.textures == nullptr) {
+    for (std::uint32_t i = 0; i < io.count; ++i) texels[i] = Float4{};
+    return;
+  }
+  const Float4* uv = spanIn(io, reg);
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+  io.textures->sampleSpan(0, u, v, io.count, texels);
+}
+
+// What constVector reads: count floats from offset, the other lanes 0.
+Float4 spanConstVector(const KernelSpanIo& io, std::size_t offset, std::size_t count) {
+  KernelIo one;
+  one.constants = io.constants;
+  return constVector(one, offset, count);
+}
+
+void spanExposure(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  Float4 c[kSpan];
+  spanSample(io, 1, c);
+  const Float4 e = spanConstVector(io, 0, 2);
+  Float4* out = io.outputs[0];
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = {c[i].x * e.x, c[i].y * e.x, c[i].z * e.x, c[i].w + e.y};
+}
+
+void spanCopy(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  spanSample(io, 1, io.outputs[0]);
+}
+
+void spanVertexColor(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  const Float4* color = spanIn(io, kColor);
+  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = color[i];
+}
+
+void spanTextured(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  Float4 t[kSpan];
+  spanSample(io, kUv, t);
+  const Float4* color = spanIn(io, kColor);
+  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = t[i] * color[i];
+}
+
+// The span kernels by pixel shader index (null: none).
+constexpr platform::d3d11::ShaderSpanKernel spanKernelOf(std::uint32_t index) {
+  switch (index) {
+    case 1: return spanExposure;
+    case 4: case 30: case 33: case 34: case 35: case 36: case 37: return spanVertexColor;
+    case 5: case 7: case 8: case 31: return spanTextured;
+    case 40: return spanCopy;
+    default: return nullptr;
+  }
+}
+
 constexpr ShaderKernel kVertexKernels[builtin_shaders::kVertexShaderCount] = {
     vsScreenPosition,  vsFullScreenUv, vsSky,
     vsTransformPassOn, vs2DFlatW,      vs2DTwoUv,
@@ -666,7 +739,8 @@ constexpr platform::d3d11::KernelTraits kPixelTraits[builtin_shaders::kFragmentS
     kColorOnly,          // 4: psVertexColor
     kTexturedColor,      // 5: psTextured
     kDiscards,                           // 6: psTexturedAlphaTest
-    kPlain,     kPlain,     kPlain,      // 7 to 9
+    kTexturedColor, kTexturedColor,      // 7, 8: psTextured
+    kPlain,                              // 9
     kDiscards,                           // 10: psAlphaMapTest
     kPlain,                              // 11
     kDiscards,                           // 12: psMaskedTest
@@ -677,9 +751,12 @@ constexpr platform::d3d11::KernelTraits kPixelTraits[builtin_shaders::kFragmentS
     kDiscards,                           // 24: psTexturedTexelAlphaTest
     kDiscards,                           // 25: psAlphaMapMaskTest
     kPlain,     kPlain,     kPlain,      // 26 to 28
-    kPlain,     kPlain,     kPlain,      // 29 to 31
-    kPlain,     kPlain,     kPlain,      // 32 to 34
-    kPlain,     kPlain,     kPlain,      // 35 to 37
+    kPlain,                              // 29
+    kColorOnly,                          // 30: psVertexColor
+    kTexturedColor,                      // 31: psTextured
+    kPlain,                              // 32
+    kColorOnly, kColorOnly, kColorOnly,  // 33 to 35: psVertexColor
+    kColorOnly, kColorOnly,              // 36, 37: psVertexColor
     kDiscards,                           // 38: psDepthAlphaTest
     kPlain,                              // 39
     kUniformOverT0,                      // 40: psCopy
@@ -730,6 +807,7 @@ void registerKernels() {
   for (std::uint32_t i = 0; i < builtin_shaders::kFragmentShaderCount; ++i) {
     platform::d3d11::registerShaderKernel(builtin_shaders::kPixelKernelBase + i, kPixelKernels[i]);
     platform::d3d11::registerShaderKernelTraits(builtin_shaders::kPixelKernelBase + i, kPixelTraits[i]);
+    platform::d3d11::registerShaderSpanKernel(builtin_shaders::kPixelKernelBase + i, spanKernelOf(i));
   }
 }
 

@@ -17,6 +17,8 @@
 #include "platform/d3d11/raster.h"
 #include "tests/engine/postfx/kernel_fixture.h"
 #include "tests/engine/postfx/post_fx_fixture.h"
+#include "tests/support/raster_scene.h"
+#include "engine/render/resource/builtin_shaders.h"
 
 namespace ovn::test {
 namespace {
@@ -89,6 +91,180 @@ TEST_F(SpanKernelsTest, BloomAndLuminanceDrawTheBytesOfTheirPixelKernels) {
     EXPECT_FALSE(spans[i].empty());
     EXPECT_TRUE(spans[i] == pixels[i]) << "target " << i;
   }
+  d3d::setExecution(device_, false);
+}
+
+// The full-screen passes of the frame: the renderer's copies and 2D
+// kernels, and the final composite's variants (each feature, and the
+// anti-aliasing flag), drawn over a 16-bit float scene of every kind of
+// colour with their span kernels and again without: the same bytes.
+TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
+  constexpr std::uint32_t kW = 150;  // three tiles and a part, spans of 64 and less
+  constexpr std::uint32_t kH = 70;
+  d3d::setExecution(device_, true, 2);
+  registerRasterKernels(true);  // the pass-through vertex shader
+  const auto make2d = [&](std::uint32_t format, std::uint32_t bind, const void* data, std::uint32_t pitch) {
+    d3d::Texture2DDesc td;
+    td.width = kW;
+    td.height = kH;
+    td.format = format;
+    td.bindFlags = bind;
+    const d3d::SubresourceData init{data, pitch, 0};
+    d3d::Texture2D* t = nullptr;
+    EXPECT_EQ(device_->createTexture2D(td, data != nullptr ? &init : nullptr, &t), d3d::kOk);
+    return t;
+  };
+  std::vector<std::uint16_t> halves(static_cast<std::size_t>(kW) * kH * 4);
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(kW) * kH * 4);
+  for (std::size_t i = 0; i < halves.size(); ++i) {
+    const auto x = static_cast<float>((i / 4) % kW);
+    const auto y = static_cast<float>((i / 4) / kW);
+    const float value = std::sin(x * 0.21f + y * 0.13f + static_cast<float>(i % 4)) * 2.5f;
+    halves[i] = math::floatToHalf(i % 4 == 3 ? 0.75f : value);
+    mask[i] = static_cast<std::uint8_t>((i % 4 == 1 && (i / 4) % 3 == 0) ? 0 : (i * 29) & 255);
+  }
+  std::vector<std::uint8_t> lut(16 * 16 * 16 * 4);
+  for (std::size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<std::uint8_t>(i * 13 + 7);
+  std::vector<d3d::Unknown*> owned;
+  const auto keep = [&](auto* o) {
+    owned.push_back(o);
+    return o;
+  };
+  d3d::Texture2D* sceneTexture = keep(make2d(d3d::kFormatR16G16B16A16Float, d3d::kBindShaderResource, halves.data(), kW * 8));
+  d3d::Texture2D* maskTexture = keep(make2d(d3d::kFormatR8G8B8A8Unorm, d3d::kBindShaderResource, mask.data(), kW * 4));
+  d3d::Texture3DDesc ld;
+  ld.width = ld.height = ld.depth = 16;
+  ld.format = d3d::kFormatR8G8B8A8Unorm;
+  ld.bindFlags = d3d::kBindShaderResource;
+  const d3d::SubresourceData lutInit{lut.data(), 16 * 4, 16 * 16 * 4};
+  d3d::Texture3D* lutTexture = nullptr;
+  ASSERT_EQ(device_->createTexture3D(ld, &lutInit, &lutTexture), d3d::kOk);
+  keep(lutTexture);
+  const auto view = [&](d3d::Resource* r) {
+    d3d::ShaderResourceView* v = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(r, nullptr, &v), d3d::kOk);
+    return keep(v);
+  };
+  d3d::ShaderResourceView* sceneView = view(sceneTexture);
+  d3d::ShaderResourceView* maskView = view(maskTexture);
+  d3d::ShaderResourceView* lutView = view(lutTexture);
+  d3d::SamplerDesc sd;
+  sd.filter = d3d::kFilterMinMagMipLinear;
+  d3d::SamplerState* sampler = nullptr;
+  ASSERT_EQ(device_->createSamplerState(sd, &sampler), d3d::kOk);
+  keep(sampler);
+  d3d::VertexShader* vs = nullptr;
+  ASSERT_EQ(device_->createVertexShader(kPassVsBlob.data(), kPassVsBlob.size(), &vs), d3d::kOk);
+  keep(vs);
+  d3d::InputLayout* layout = nullptr;
+  ASSERT_EQ(device_->createInputLayout(kRasterLayout, 3, kPassVsBlob.data(), kPassVsBlob.size(), &layout), d3d::kOk);
+  keep(layout);
+  // A full-screen quad of colours differing at its corners, uv a little past
+  // the texture's edges.
+  const RasterVertex corners[4] = {{-1, 1, 0.5f, 1, 0.9f, 0.2f, 0.4f, 0.8f, -0.05f, -0.05f},
+                                   {1, 1, 0.5f, 1, 0.1f, 0.7f, 0.3f, 0.5f, 1.05f, -0.05f},
+                                   {-1, -1, 0.5f, 1, 0.6f, 0.6f, 1.0f, 0.2f, -0.05f, 1.05f},
+                                   {1, -1, 0.5f, 1, 0.3f, 0.9f, 0.1f, 1.0f, 1.05f, 1.05f}};
+  std::vector<RasterVertex> quad;
+  for (int k : {0, 1, 2, 1, 3, 2}) quad.push_back(corners[k]);
+  d3d::BufferDesc bd;
+  bd.byteWidth = static_cast<std::uint32_t>(quad.size() * sizeof(RasterVertex));
+  bd.bindFlags = d3d::kBindVertexBuffer;
+  const d3d::SubresourceData quadInit{quad.data(), 0, 0};
+  d3d::Buffer* vertices = nullptr;
+  ASSERT_EQ(device_->createBuffer(bd, &quadInit, &vertices), d3d::kOk);
+  keep(vertices);
+  d3d::RasterizerDesc rd;
+  rd.cullMode = d3d::kCullNone;
+  d3d::RasterizerState* noCull = nullptr;
+  ASSERT_EQ(device_->createRasterizerState(rd, &noCull), d3d::kOk);
+  keep(noCull);
+
+  // Each case: a pixel shader blob, its constants, the 8-bit target's bytes.
+  const auto draw = [&](const std::uint8_t* blob, std::size_t size, const std::vector<std::uint8_t>& constants) {
+    d3d::PixelShader* ps = nullptr;
+    EXPECT_EQ(device_->createPixelShader(blob, size, &ps), d3d::kOk);
+    d3d::Texture2D* target = make2d(d3d::kFormatR8G8B8A8Unorm, d3d::kBindRenderTarget, nullptr, 0);
+    d3d::RenderTargetView* rtv = nullptr;
+    EXPECT_EQ(device_->createRenderTargetView(target, nullptr, &rtv), d3d::kOk);
+    d3d::BufferDesc cd;
+    cd.byteWidth = static_cast<std::uint32_t>(std::max<std::size_t>(constants.size(), 16));
+    cd.bindFlags = d3d::kBindConstantBuffer;
+    std::vector<std::uint8_t> block(cd.byteWidth, 0);
+    std::copy(constants.begin(), constants.end(), block.begin());
+    const d3d::SubresourceData cbInit{block.data(), 0, 0};
+    d3d::Buffer* cb = nullptr;
+    EXPECT_EQ(device_->createBuffer(cd, &cbInit, &cb), d3d::kOk);
+    immediate_->clearState();
+    immediate_->omSetRenderTargets(1, &rtv, nullptr);
+    d3d::Viewport vp;
+    vp.width = kW;
+    vp.height = kH;
+    immediate_->rsSetViewports(1, &vp);
+    immediate_->rsSetState(noCull);
+    immediate_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    const std::uint32_t stride = sizeof(RasterVertex);
+    const std::uint32_t offset = 0;
+    immediate_->iaSetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    immediate_->iaSetInputLayout(layout);
+    immediate_->iaSetPrimitiveTopology(d3d::kTopologyTriangleList);
+    immediate_->vsSetShader(vs);
+    immediate_->psSetShader(ps);
+    immediate_->psSetConstantBuffers(0, 1, &cb);
+    d3d::ShaderResourceView* views[9] = {sceneView, sceneView, sceneView, sceneView, maskView,
+                                         sceneView, sceneView, maskView,  lutView};
+    immediate_->psSetShaderResources(0, 9, views);
+    d3d::SamplerState* samplers[1] = {sampler};
+    immediate_->psSetSamplers(0, 1, samplers);
+    immediate_->draw(6, 0);
+    std::vector<std::uint8_t> bytes = d3d::readSubresource(target, 0);
+    immediate_->clearState();
+    for (d3d::Unknown* o : std::initializer_list<d3d::Unknown*>{cb, rtv, target, ps}) o->release();
+    return bytes;
+  };
+  const auto compare = [&](const std::uint8_t* blob, std::size_t size, const std::vector<std::uint8_t>& constants) {
+    const std::uint32_t id = kernelIdOf(ShaderBytecode{blob, static_cast<std::uint32_t>(size)});
+    const std::uint64_t before = d3d::rasterStats(device_).pixels;
+    const std::vector<std::uint8_t> spans = draw(blob, size, constants);
+    EXPECT_EQ(d3d::rasterStats(device_).pixels - before, std::uint64_t{kW} * kH);
+    const d3d::ShaderSpanKernel kept = d3d::registerShaderSpanKernel(id, nullptr);
+    EXPECT_NE(kept, nullptr);
+    const std::vector<std::uint8_t> pixels = draw(blob, size, constants);
+    d3d::registerShaderSpanKernel(id, kept);
+    EXPECT_FALSE(spans.empty());
+    EXPECT_TRUE(spans == pixels);
+  };
+  const float exposure[4] = {1.3f, 0.1f, 0.0f, 0.0f};
+  std::vector<std::uint8_t> exposureBytes(16);
+  std::memcpy(exposureBytes.data(), exposure, 16);
+  for (const std::uint32_t index : {1u, 4u, 5u, 40u}) {
+    SCOPED_TRACE(testing::Message() << "built-in pixel shader " << index);
+    const builtin_shaders::Bytecode code = builtin_shaders::fragmentShader(index);
+    compare(code.data, code.size, exposureBytes);
+  }
+  for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x8u, 0x40u, 0x180u, 0x1FBu}) {
+    for (const std::int32_t flags : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "final variant " << variant << " flags " << flags);
+      const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
+      std::vector<std::uint8_t> constants(layout.size, 0);
+      for (std::uint32_t c = 0; c < shaders::kFinalConstantCount; ++c) {
+        if (layout.offset[c] < 0) continue;
+        for (std::uint32_t b = 0; b < shaders::finalConstantSize(static_cast<shaders::FinalConstant>(c)); b += 4) {
+          const float value = 0.15f + 0.05f * static_cast<float>((c * 7 + b) % 11);
+          std::memcpy(&constants[layout.offset[c] + b], &value, 4);
+        }
+      }
+      std::memcpy(&constants[layout.offset[shaders::kFuncFlags]], &flags, 4);
+      if (layout.offset[shaders::kRBlurParam2] >= 0) {
+        const float count = 5.0f;
+        std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
+      }
+      const ShaderBytecode code = shaders::finalPixelShader(variant);
+      compare(code.data, code.size, constants);
+    }
+  }
+  for (d3d::Unknown* o : owned) o->release();
+  registerRasterKernels(false);
   d3d::setExecution(device_, false);
 }
 
