@@ -271,6 +271,14 @@ const vask::DialogServices kDialogServices = [] {
     const vask::ItemData* items = vask::ItemData::getInstance();
     return items ? items->getItemKind(id) : 0;
   };
+  services.installSkillType = [](std::int32_t skillId) {
+    const vask::ItemData* items = vask::ItemData::getInstance();
+    return items ? items->getInstallSkillType(skillId) : 0;
+  };
+  services.installSkillGroup = [](std::int32_t skillId) {
+    const vask::ItemData* items = vask::ItemData::getInstance();
+    return items ? items->getInstallSkillGroup(skillId) : 0;
+  };
   return services;
 }();
 

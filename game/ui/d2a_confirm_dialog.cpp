@@ -103,20 +103,9 @@ void D2aConfirmDialogList::setItemDepth(D2aListItemBase* item) {
 }
 
 void D2aConfirmDialogList::createItems(const char* layoutFile) {
-  const std::int32_t count = poolSize_ > rows_ * columns_ ? poolSize_ : rows_ * columns_;
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* layout = ovn::memory::createTagged<ovn::D2aTask>("D2aFlexibleListMenu::setItems", ovn::memory::getHeap(0),
-                                                           layoutFile, 1);
-    if (!layout) return;
-    auto* item = ovn::memory::createTagged<D2aCustomDataListItem>("D2aCustomDataListItem", ovn::memory::getHeap(0),
-                                                                  layout);
-    if (!item) {
-      ovn::memory::destroyTagged(layout);
-      return;
-    }
-    itemLayouts_.push(layout);
-    addItem(item);
-  }
+  createPool("D2aFlexibleListMenu::setItems", layoutFile, nullptr, nullptr, [](ovn::D2aTask* layout) {
+    return ovn::memory::createTagged<D2aCustomDataListItem>("D2aCustomDataListItem", ovn::memory::getHeap(0), layout);
+  });
 }
 
 void D2aConfirmDialogList::fillItems(const ovn::SimpleVector<ConfirmRow>& rows) {

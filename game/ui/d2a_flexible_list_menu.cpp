@@ -353,15 +353,19 @@ bool D2aFlexibleListScrollMenu::isBuildingList() {
   // Without a list (its allocation failed) there is nothing to wait for.
   if (!list_) return false;
   if (list_->updateLoading() || list_->isIconsLoading()) return true;
-  list_->setItemHeight(d2aPosKey(layout_, kVertical1Id, 1) - d2aPosKey(layout_, kVertical0Id, 1));
+  finishListBuild(d2aPosKey(layout_, kVertical1Id, 1) - d2aPosKey(layout_, kVertical0Id, 1), kListSpareValue);
+  return false;
+}
+
+void D2aFlexibleListScrollMenu::finishListBuild(float itemHeight, float listSpareValue) {
+  list_->setItemHeight(itemHeight);
   list_->prepareItems();
   readWindowLayout();
   applyItemWidth();
   spareValue_ = kWindowSpareValue;
-  list_->setSpareValue(kListSpareValue);
+  list_->setSpareValue(listSpareValue);
   list_->setupClipExclusions();
   list_->applyClip();
-  return false;
 }
 
 void D2aFlexibleListScrollMenu::setDisplay(bool display) {

@@ -233,6 +233,10 @@ public:
   D2aFrexibleListScroll* list() const { return list_; }
 
 protected:
+  // The loaded list's row height and parts, the window's layout read and
+  // the item width applied, the spare values set and the list clipped.
+  void finishListBuild(float itemHeight, float listSpareValue);
+
   D2aFrexibleListScroll* list_ = nullptr;
   std::uint8_t pageKeysEnabled_ = 1;
   // The list has been set up around entries once.

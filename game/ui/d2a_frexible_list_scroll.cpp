@@ -240,19 +240,9 @@ void D2aFrexibleListScroll::setItemDepth(D2aListItemBase* item) {
 }
 
 void D2aFrexibleListScroll::createItems(const char* layoutFile) {
-  const std::int32_t count = std::max(poolSize_, rows_ * columns_);
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* layout = ovn::memory::createTagged<ovn::D2aTask>("D2aFlexibleListMenu::setItems", ovn::memory::getHeap(0),
-                                                           layoutFile, 1);
-    if (!layout) return;
-    auto* item = ovn::memory::createTagged<Item>("D2aFrexibleListItem", ovn::memory::getHeap(0), layout);
-    if (!item) {
-      ovn::memory::destroyTagged(layout);
-      return;
-    }
-    itemLayouts_.push(layout);
-    addItem(item);
-  }
+  createPool("D2aFlexibleListMenu::setItems", layoutFile, nullptr, nullptr, [](ovn::D2aTask* layout) {
+    return ovn::memory::createTagged<Item>("D2aFrexibleListItem", ovn::memory::getHeap(0), layout);
+  });
 }
 
 void D2aFrexibleListScroll::createIcons(const char* iconFile, const char* secondIconFile) {

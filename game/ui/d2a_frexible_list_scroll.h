@@ -28,6 +28,8 @@
 
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_task.h"
 #include "game/ui/d2a_list_scroll_base.h"
 
 namespace vask {
@@ -229,6 +231,27 @@ public:
 protected:
   bool isEnabledId(std::int32_t id) const;
   void moveSideways(bool right);
+  // max(poolSize, rows x columns) items, each on its own layout of the file
+  // (tag layoutTag) with one icon layout of each file named (null: none);
+  // make(layout) builds the item (null when it cannot). A failed
+  // allocation ends the pool there.
+  template <class Make>
+  void createPool(const char* layoutTag, const char* layoutFile, const char* iconFile, const char* secondIconFile,
+                  Make make) {
+    const std::int32_t count = poolSize_ > rows_ * columns_ ? poolSize_ : rows_ * columns_;
+    for (std::int32_t i = 0; i < count; ++i) {
+      auto* layout = ovn::memory::createTagged<ovn::D2aTask>(layoutTag, ovn::memory::getHeap(0), layoutFile, 1);
+      if (!layout) return;
+      D2aListItemBase* item = make(layout);
+      if (!item) {
+        ovn::memory::destroyTagged(layout);
+        return;
+      }
+      itemLayouts_.push(layout);
+      addItem(item);
+      createIcons(iconFile, secondIconFile);
+    }
+  }
 
   FlexibleListRecords records_;
   ovn::SimpleVector<ovn::D2aTask*> icons_;

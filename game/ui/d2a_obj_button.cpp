@@ -1,7 +1,9 @@
 #include "game/ui/d2a_obj_button.h"
 
+#include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/dialog_services.h"
 
 namespace vask {
 
@@ -49,6 +51,57 @@ void D2aObjABButton::update(float dt) {
 void D2aObjABButton::reset() {
   layerA_.stop();
   layerB_.stop();
+}
+
+// ---- D2aObjAddSlotButton ----
+
+namespace {
+
+// The 4 x 4 sheet's UV rectangle of a cell.
+void sheetCell(std::int32_t cell, float uv[4]) {
+  uv[0] = static_cast<float>(cell % 4) / 4.0f;
+  uv[1] = static_cast<float>(cell / 4) / 4.0f;
+  uv[2] = uv[0] + 0.25f;
+  uv[3] = uv[1] + 0.25f;
+}
+
+}  // namespace
+
+void D2aObjAddSlotButton::setSkillIcon(std::int32_t skillId) {
+  if (!task_) return;
+  static const std::uint32_t kIcons[2] = {ovn::crc32String("t_icon_iskill_00_anim"),
+                                          ovn::crc32String("t_icon_iskill_01_anim")};
+  static const std::uint32_t kKai = ovn::crc32String("n_eff_kai_anim");
+  static const std::uint32_t kShin = ovn::crc32String("n_eff_shin");
+  // (group, type) -> cell, first match.
+  static constexpr std::int32_t kCells[][3] = {{1, 0, 0},  {1, 1, 1},  {1, 2, 2}, {-1, 0, 3}, {2, 0, 4}, {2, 1, 5},
+                                               {2, 2, 6},  {3, 3, 7},  {0, 0, 8}, {0, 1, 9},  {0, 2, 10}};
+  std::int32_t cell = 3;
+  std::int32_t type = -1;
+  if (skillId > 0) {
+    type = dialog_services::installSkillType(skillId);
+    const std::int32_t group = dialog_services::installSkillGroup(skillId);
+    cell = -1;
+    for (const auto& entry : kCells) {
+      if (entry[0] == group && entry[1] == type) {
+        cell = entry[2];
+        break;
+      }
+    }
+  }
+  if (cell >= 0) {
+    float uv[4];
+    sheetCell(cell, uv);
+    for (const std::uint32_t icon : kIcons) task_->setTextureUvByHash(icon, uv, 0);
+  }
+  task_->setObjectVisibleByHash(kKai, type == 1, 0);
+  task_->setObjectVisibleByHash(kShin, type == 2 || type == 3, 0);
+}
+
+void D2aObjAddSlotButton::setGroupColour(std::int32_t group) {
+  static constexpr std::uint32_t kColours[4] = {0xFFE09000u, 0xFFFF1E1Eu, 0xFF0082FFu, 0xFFDADADAu};
+  if (!task_ || group < 0 || group > 3) return;
+  task_->setObjectColorU32(ovn::crc32String("t_eff_active_flash_00"), kColours[group]);
 }
 
 }  // namespace vask

@@ -66,6 +66,13 @@ public:
 class D2aObjAddSlotButton : public D2aObjStateTable<d2a_states::kAddSlotButton> {
 public:
   using D2aObjStateTable::D2aObjStateTable;
+  // The skill's cell (by its group and type) on "t_icon_iskill_00_anim" and
+  // "t_icon_iskill_01_anim", with "n_eff_kai_anim" for type 1 and
+  // "n_eff_shin" for types 2 and 3; an id of 0 or less shows cell 3 without
+  // effects. A pair without a cell keeps the cell shown.
+  void setSkillIcon(std::int32_t skillId);
+  // "t_eff_active_flash_00" in the colour of group 0 to 3; others leave it.
+  void setGroupColour(std::int32_t group);
 };
 
 namespace d2a_states {

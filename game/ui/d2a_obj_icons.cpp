@@ -1,7 +1,12 @@
 #include "game/ui/d2a_obj_icons.h"
 
+#include <cstdio>
+
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/ui/d2a_tree.h"
+#include "game/ui/dialog_services.h"
 
 namespace vask {
 namespace {
@@ -11,6 +16,10 @@ const std::uint32_t kNewId = ovn::crc32String("com_p_icon_new_00");
 const std::uint32_t kListPartId = ovn::crc32String("com_p_icon_list_00");
 const std::uint32_t kRootId = ovn::crc32String("_root_");
 const std::uint32_t kIconTextureId = ovn::crc32String("t_icon_00");
+const std::uint32_t kSkillSlotId = ovn::crc32String("com_p_icon_iskill_00");
+const std::uint32_t kPlusId = ovn::crc32String("m_plus_00_anim");
+// The colour tag of a styled level.
+constexpr std::int32_t kPlusStyle = 64;
 
 ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t fileId) {
   return task ? task->findChildByHash(fileId, 0) : nullptr;
@@ -115,6 +124,91 @@ void D2aObjListIcon::setKind(std::int32_t kind) {
                        static_cast<float>(cell % 4) / 4.0f + 0.25f, static_cast<float>(cell / 4) / 4.0f + 0.25f};
   if (ovn::D2aTask* part = listPart_.task()) part->setTextureUvByHash(kIconTextureId, uv, 0);
   kind_ = kind;
+}
+
+
+// ---- D2aObjSkillIcon ----
+
+D2aObjSkillIcon::D2aObjSkillIcon(ovn::D2aTask* task)
+    : D2aObjIconBase(task), frame_(task), slot_(childOf(task, kSkillSlotId)) {
+  setPlusVisible(false);
+}
+
+void D2aObjSkillIcon::update(float dt) {
+  D2aObjIconBase::update(dt);
+  frame_.update(dt);
+  slot_.update(dt);
+}
+
+void D2aObjSkillIcon::setDisplay(bool display) {
+  D2aObjIconBase::setDisplay(display);
+  setPartsDisplay(display);
+}
+
+void D2aObjSkillIcon::setPartsDisplay(bool display) {
+  frame_.setDisplay(display);
+  slot_.setDisplay(display);
+}
+
+void D2aObjSkillIcon::stop() {
+  D2aObjIconBase::stop();
+  frame_.stop();
+  slot_.stop();
+}
+
+void D2aObjSkillIcon::setIconState(std::int32_t kind) {
+  // By kind 0 to 5: the frame's and the slot part's states.
+  static constexpr std::int32_t kFrameStates[6] = {1, 1, 1, 2, 3, 4};
+  static constexpr std::int32_t kSlotStates[6] = {5, 3, 5, 4, 6, 7};
+  if (kind < 0 || kind > 5) return;
+  if (kind == 3) {
+    // Going disabled: each part that is not already on its way.
+    if (!frame_.isState(2) && !frame_.isState(3)) frame_.setState(2, false, false);
+    if (!slot_.isState(4) && !slot_.isState(6)) slot_.setState(4, false, false);
+    if (!new_.isState(2) && !new_.isState(3)) new_.setState(2, false, false);
+    return;
+  }
+  frame_.setState(kFrameStates[kind], false, false);
+  slot_.setState(kSlotStates[kind], false, false);
+  new_.setState(1, false, false);
+  equip_.setState(D2aObjActiveDisable::kLoopActive, false, false);
+}
+
+void D2aObjSkillIcon::setSkill(std::int32_t skillId) {
+  if (skillId == skillId_) return;
+  slot_.setSkillIcon(skillId);
+  slot_.setGroupColour(dialog_services::installSkillGroup(skillId));
+  skillId_ = skillId;
+}
+
+void D2aObjSkillIcon::setPlusVisible(bool visible) {
+  if (task_) task_->setObjectVisibleByHash(kPlusId, visible, 0);
+}
+
+void D2aObjSkillIcon::setPlus(std::int32_t count, bool styled, bool undetermined) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts || !task_) return;
+  if (!undetermined && count <= 0) {
+    setPlusVisible(false);
+    return;
+  }
+  ovn::SimpleStringWide text;
+  texts->getString(ovn::crc32String("SYS_COMMON_word_plus"), text, false);
+  if (undetermined) {
+    ovn::SimpleStringWide unknown;
+    texts->getString(ovn::crc32String("SYS_COMMON_unknown_1_half"), unknown, false);
+    text.appendCStr(unknown.c_str());
+  } else {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(count));
+    for (const char* c = number; *c; ++c) {
+      const char16_t unit = static_cast<char16_t>(*c);
+      text.append(&unit, 1);
+    }
+    if (styled) makeMessageTagText(text, kPlusStyle);
+  }
+  task_->setTextByHash(kPlusId, text.c_str());
+  setPlusVisible(true);
 }
 
 }  // namespace vask

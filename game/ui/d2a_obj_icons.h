@@ -10,11 +10,14 @@
 // "com_p_icon_list_00" (D2aObjActivePassiveDisable) whose "t_icon_00" shows
 // one cell of a 4 x 4 sheet by the icon's kind (1 to 9).
 //
+// D2aObjSkillIcon: the install-skill icon (below).
+//
 // Icons do not own their layouts. Threads: the owner's phases.
 
 #include <cstdint>
 
 #include "game/ui/d2a_obj_base.h"
+#include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_obj_composite.h"
 
 namespace vask {
@@ -78,6 +81,44 @@ private:
   D2aObjSimpleInLoopOut2 window_;
   D2aObjActivePassiveDisable listPart_;
   std::int32_t kind_ = 0;
+};
+
+
+// D2aObjSkillIcon: the install-skill icon: the frame on the icon layout
+// (D2aObjInLoopDisable), the slot part on child "com_p_icon_iskill_00"
+// (D2aObjAddSlotButton) showing the skill, and the plus text
+// "m_plus_00_anim" (hidden at first).
+class D2aObjSkillIcon : public D2aObjIconBase {
+public:
+  D2aObjSkillIcon() = default;
+  explicit D2aObjSkillIcon(ovn::D2aTask* task);
+
+  void update(float dt) override;
+  void setDisplay(bool display) override;
+  // Kinds 0 to 5 (0 and 2 passive, 1 active, 3 going disabled,
+  // 4 disabled, 5 back to active); other kinds do nothing.
+  void setIconState(std::int32_t kind) override;
+  void stop() override;
+  // An id other than the current one: the slot shows the skill in its
+  // group's colour.
+  void setSkill(std::int32_t skillId);
+  // "SYS_COMMON_word_plus" and the count (in the colour tag 64 when
+  // styled), or with undetermined the word and "SYS_COMMON_unknown_1_half";
+  // a count of 0 or less otherwise hides the text. Nothing without the
+  // text database.
+  void setPlus(std::int32_t count, bool styled, bool undetermined);
+  void setPlusVisible(bool visible);
+  // The frame and the slot part only.
+  void setPartsDisplay(bool display);
+
+  const D2aObjInLoopDisable& frame() const { return frame_; }
+  const D2aObjAddSlotButton& slot() const { return slot_; }
+  std::int32_t skillId() const { return skillId_; }
+
+private:
+  D2aObjInLoopDisable frame_;
+  D2aObjAddSlotButton slot_;
+  std::int32_t skillId_ = -2;
 };
 
 }  // namespace vask

@@ -46,26 +46,6 @@ constexpr const char* kSortTitles[3] = {"SYS_MENU_5-4_list_title_1", "SYS_MENU_5
 
 using Item = D2aFrexibleListItem;
 
-// count items, each on its own layout of the file with one icon layout;
-// make builds the item over a layout (null when it cannot). A failed
-// allocation ends the pool there.
-template <class Make>
-void createPool(D2aFrexibleListScroll& list, ovn::SimpleVector<ovn::D2aTask*>& layouts, std::int32_t count,
-                const char* layoutTag, const char* layoutFile, const char* iconFile, Make make) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto* layout = ovn::memory::createTagged<ovn::D2aTask>(layoutTag, ovn::memory::getHeap(0), layoutFile, 1);
-    if (!layout) return;
-    D2aFrexibleListItem* item = make(layout);
-    if (!item) {
-      ovn::memory::destroyTagged(layout);
-      return;
-    }
-    layouts.push(layout);
-    list.addItem(item);
-    list.createIcons(iconFile, nullptr);
-  }
-}
-
 // Every item layout's icon anchor at the width factor's x, then apply
 // (layout, q) with the text factor q.
 template <class Apply>
@@ -144,11 +124,9 @@ void D2aDressListItem::setValue1(std::int32_t value) {
 // ---- D2aDressListScroll ----
 
 void D2aDressListScroll::createItems(const char* layoutFile) {
-  createPool(*this, itemLayouts_, std::max(poolSize_, rows_ * columns_), "D2aDressListScroll::d2a", layoutFile,
-             kIconFile, [](ovn::D2aTask* layout) -> D2aFrexibleListItem* {
-               return ovn::memory::createTagged<D2aDressListItem>("D2aDressListScroll::item", ovn::memory::getHeap(0),
-                                                                  layout);
-             });
+  createPool("D2aDressListScroll::d2a", layoutFile, kIconFile, nullptr, [](ovn::D2aTask* layout) {
+    return ovn::memory::createTagged<D2aDressListItem>("D2aDressListScroll::item", ovn::memory::getHeap(0), layout);
+  });
 }
 
 void D2aDressListScroll::setItems(const FlexibleListRecords& records, std::int32_t targetId) {
@@ -195,22 +173,6 @@ void D2aDressListScroll::attachIcon(ovn::D2aTask* icon, D2aFrexibleListItem* ite
 
 // ---- D2aOthersMenuListItem ----
 
-void D2aOthersMenuListItem::onUpdateItem(float dt) { icon_.update(dt); }
-
-// A shown row shows the icon's own parts and leaves the marks as its entry
-// set them; a hidden row hides them all.
-void D2aOthersMenuListItem::onDisplayHook(bool display) {
-  if (display) {
-    icon_.setPartsDisplay(true);
-  } else {
-    icon_.setDisplay(false);
-  }
-}
-
-void D2aOthersMenuListItem::onAlphaChanged(float alpha) { icon_.setRootColorChannel(alpha * 255.0f, 0); }
-
-void D2aOthersMenuListItem::onIconAttached(ovn::D2aTask* icon) { icon_ = D2aObjListIcon(icon); }
-
 void D2aOthersMenuListItem::onStateKind(std::int32_t kind) {
   if (kind == lastKind_) return;
   if (marked_ && (kind == 0 || kind == 1 || kind == 4)) return;
@@ -230,11 +192,6 @@ void D2aOthersMenuListItem::onSpareHook() { icon_.setIconState(6); }
 
 void D2aOthersMenuListItem::setIcon(std::int32_t icon, std::int32_t) { icon_.setKind(icon); }
 
-void D2aOthersMenuListItem::setIconMarks(bool isNew, bool marked) {
-  icon_.setNewDisplay(isNew);
-  icon_.setEquipDisplay(marked);
-}
-
 // ---- D2aOthersMenuListScroll ----
 
 D2aFrexibleListItem* D2aOthersMenuListScroll::makeItem(ovn::D2aTask* layout) {
@@ -242,8 +199,7 @@ D2aFrexibleListItem* D2aOthersMenuListScroll::makeItem(ovn::D2aTask* layout) {
 }
 
 void D2aOthersMenuListScroll::createItems(const char* layoutFile) {
-  createPool(*this, itemLayouts_, std::max(poolSize_, rows_ * columns_), layoutTag(), layoutFile, kIconFile,
-             [this](ovn::D2aTask* layout) { return makeItem(layout); });
+  createPool(layoutTag(), layoutFile, kIconFile, nullptr, [this](ovn::D2aTask* layout) { return makeItem(layout); });
 }
 
 void D2aOthersMenuListScroll::applyRecord(D2aFrexibleListItem* item, const FlexibleListItemData& record) {

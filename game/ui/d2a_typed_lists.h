@@ -91,34 +91,55 @@ private:
   std::uint8_t pageKeysEnabled_ = 0;
 };
 
-class D2aOthersMenuListItem : public D2aFrexibleListItem {
+// An item with an icon widget of the kind Icon bound to its icon layout:
+// the hooks that every icon item forwards alike.
+template <class Icon>
+class D2aIconListItem : public D2aFrexibleListItem {
 public:
   using D2aFrexibleListItem::D2aFrexibleListItem;
 
-  void onUpdateItem(float dt) override;
-  // Shown: the icon's window and list part (its marks as the entry set
-  // them); hidden: the whole icon.
-  void onDisplayHook(bool display) override;
-  void onAlphaChanged(float alpha) override;
-  void onIconAttached(ovn::D2aTask* icon) override;
+  void onUpdateItem(float dt) override { icon_.update(dt); }
+  // Shown: the icon's own parts (its marks as the entry set them); hidden:
+  // the whole icon.
+  void onDisplayHook(bool display) override {
+    if (display) {
+      icon_.setPartsDisplay(true);
+    } else {
+      icon_.setDisplay(false);
+    }
+  }
+  void onAlphaChanged(float alpha) override { icon_.setRootColorChannel(alpha * 255.0f, 0); }
+  void onIconAttached(ovn::D2aTask* icon) override { icon_ = Icon(icon); }
+  // The icon's new mark, and its equip mark for the entry's second mark.
+  void setIconMarks(bool isNew, bool marked) override {
+    icon_.setNewDisplay(isNew);
+    icon_.setEquipDisplay(marked);
+  }
+  bool hasIconWidget() const override { return icon_.task() != nullptr; }
+
+  const Icon& icon() const { return icon_; }
+
+protected:
+  Icon icon_;
+};
+
+class D2aOthersMenuListItem : public D2aIconListItem<D2aObjListIcon> {
+public:
+  using D2aIconListItem::D2aIconListItem;
+
   // A kind equal to the last one, kinds 0, 1 and 4 while marked, and kind
   // 1 right after kind 0 are ignored; the others drive the icon.
   void onStateKind(std::int32_t kind) override;
   void onSpareHook() override;
   // The icon's kind (1 to 9).
   void setIcon(std::int32_t icon, std::int32_t iconArg) override;
-  // The icon's new mark and its equip mark for the entry's second mark.
-  void setIconMarks(bool isNew, bool marked) override;
-  bool hasIconWidget() const override { return icon_.task() != nullptr; }
 
-  const D2aObjListIcon& icon() const { return icon_; }
   std::int32_t lastKind() const { return lastKind_; }
 
 protected:
   // The part of the friend mark for a kind (the multi-room item).
   virtual void onKindApplied(std::int32_t) {}
 
-  D2aObjListIcon icon_;
   std::int32_t lastKind_ = 0;
 };
 

@@ -39,6 +39,12 @@ std::int32_t skillIconNumber(std::int32_t skillId) {
   return installed && installed->skillIconNumber ? installed->skillIconNumber(skillId) : -1;
 }
 std::int32_t itemKind(std::int32_t id) { return installed && installed->itemKind ? installed->itemKind(id) : 0; }
+std::int32_t installSkillType(std::int32_t skillId) {
+  return installed && installed->installSkillType ? installed->installSkillType(skillId) : 0;
+}
+std::int32_t installSkillGroup(std::int32_t skillId) {
+  return installed && installed->installSkillGroup ? installed->installSkillGroup(skillId) : 0;
+}
 
 }  // namespace dialog_services
 }  // namespace vask

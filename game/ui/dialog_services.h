@@ -45,6 +45,9 @@ struct DialogServices {
   // kind of an item id (2 install skill, 1 dress, 0 other).
   std::int32_t (*skillIconNumber)(std::int32_t skillId) = nullptr;
   std::int32_t (*itemKind)(std::int32_t id) = nullptr;
+  // An install skill's type and group in the item database (0 when absent).
+  std::int32_t (*installSkillType)(std::int32_t skillId) = nullptr;
+  std::int32_t (*installSkillGroup)(std::int32_t skillId) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -63,6 +66,8 @@ void resetHelpBarParts();
 std::int32_t optionPageItems(std::int32_t page, DialogOptionItem* out, std::int32_t capacity);  // 0
 std::int32_t skillIconNumber(std::int32_t skillId);  // -1
 std::int32_t itemKind(std::int32_t id);              // 0
+std::int32_t installSkillType(std::int32_t skillId);   // 0
+std::int32_t installSkillGroup(std::int32_t skillId);  // 0
 }  // namespace dialog_services
 
 }  // namespace vask

@@ -116,7 +116,10 @@ std::vector<std::uint8_t> listWindowLayout() {
                     reference(8, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
                     reference(9, "list_p_btn_keyhelp_00", "list_p_btn_keyhelp_00", {820, 0, 1, 1}, kLength),
                     reference(10, "list_p_caption_00", "list_p_caption_00", {100, 0, 1, 1}, kLength),
-                    reference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength)};
+                    reference(11, "com_p_scrollbar_00", "com_p_scrollbar_00", {800, 72, 1, 1}, kLength),
+                    keyed(kFrame, 12, "n_grid_00", {40, 60, 1, 1}, kLength),
+                    keyed(kFrame, 13, "n_grid_01", {200, 60, 1, 1}, kLength),
+                    keyed(kFrame, 14, "n_grid_02", {40, 160, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 
@@ -190,6 +193,66 @@ std::vector<std::uint8_t> iconNewLayout() {
                          {"disable_to_active", 30, 35}});
 }
 
+std::vector<std::uint8_t> gridItemLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop_passive", 0, 10},       {"to_active", 10, 20},          {"loop_active", 20, 30},
+                     {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40},   {"to_passive", 40, 50},
+                     {"to_disable", 50, 55},         {"loop_disable", 55, 60},       {"disable_to_passive", 60, 65},
+                     {"loop_blank", 65, 70}};
+  constexpr float kLength = 70.0f;
+  layout.objects = {keyed(kFrame, 1, "c_btn_00", {0, 0, 160, 100}, kLength),
+                    keyed(kFrame, 2, "n_attach_icon", {20, 4, 1, 1}, kLength),
+                    keyed(kMessage, 3, "m_name_00_anim", {0, 70, 160, 24}, kLength),
+                    reference(4, "com_g_icon_iskill_00", "com_g_icon_iskill_00", {20, 4, 1, 1}, kLength),
+                    reference(5, "com_g_cursor_00", "com_g_cursor_00", {-8, 0, 1, 1}, kLength)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> skillIconLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"to_disable", 40, 45}, {"loop_disable", 45, 55},
+                     {"disable_to_active", 55, 60}};
+  layout.objects = {keyed(kMessage, 1, "m_plus_00_anim", {40, 40, 40, 24}, 60.0f),
+                    reference(2, "com_p_icon_iskill_00", "com_p_icon_iskill_00", {0, 0, 1, 1}, 60.0f),
+                    reference(3, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 60.0f),
+                    reference(4, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 60.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> skillSlotLayout() {
+  D2bLayout layout;
+  layout.sections = {{"to_active", 0, 5},    {"to_add_slot", 5, 10},   {"add_slot", 10, 15},
+                     {"loop_active", 15, 25}, {"to_disable", 25, 30},   {"loop_passive", 30, 40},
+                     {"loop_disable", 40, 50}, {"disable_to_active", 50, 55}};
+  constexpr float kLength = 55.0f;
+  D2bObject icons[2] = {keyed(kTexture, 1, "t_icon_iskill_00_anim", {0, 0, 64, 64}, kLength),
+                        keyed(kTexture, 2, "t_icon_iskill_01_anim", {0, 0, 64, 64}, kLength)};
+  for (D2bObject& icon : icons) icon.flags = 0x400;  // untextured: it reads no picture
+  layout.objects = {icons[0], icons[1], keyed(kFrame, 3, "n_eff_kai_anim", {0, 0, 1, 1}, kLength),
+                    keyed(kFrame, 4, "n_eff_shin", {0, 0, 1, 1}, kLength),
+                    keyed(kFrame, 5, "t_eff_active_flash_00", {0, 0, 64, 64}, kLength)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> itemIconLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}};
+  layout.objects = {reference(1, "com_p_icon_mcode_00", "com_p_icon_mcode_00", {0, 0, 1, 1}, 40.0f),
+                    reference(2, "com_p_icon_equip_00", "com_p_icon_equip_00", {0, 0, 1, 1}, 40.0f),
+                    reference(3, "com_p_icon_new_00", "com_p_icon_new_00", {0, 0, 1, 1}, 40.0f)};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> itemCodeLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30},
+                     {"disable_to_active", 30, 35}};
+  D2bObject code = keyed(kTexture, 1, "t_icon_mcode_00_anim", {0, 0, 32, 32}, 35.0f);
+  code.flags = 0x400;  // untextured: it reads no picture
+  layout.objects = {code};
+  return writeD2b(layout);
+}
+
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles() {
   return {{"list_g_item_vertical_00.d2b", listItemLayout()},  {"com_g_cursor_00.d2b", listCursorLayout()},
           {"com_p_cursor_00.d2b", listCursorContentLayout()}, {"list_g_window_00.d2b", listWindowLayout()},
@@ -197,7 +260,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> listLayoutFiles()
           {"com_p_scrollbar_00.d2b", scrollBarLayout()}, {"com_p_icon_dataselect_00.d2b", saveSlotIconLayout()},
           {"list_g_item_multi_room_00.d2b", multiRoomItemLayout()}, {"com_p_icon_list_friend_00.d2b", listIconPartLayout()},
           {"com_g_icon_list_00.d2b", listIconLayout()},           {"com_p_icon_list_00.d2b", listIconPartLayout()},
-          {"com_p_icon_equip_00.d2b", iconEquipLayout()},         {"com_p_icon_new_00.d2b", iconNewLayout()}};
+          {"com_p_icon_equip_00.d2b", iconEquipLayout()},         {"com_p_icon_new_00.d2b", iconNewLayout()},
+          {"list_g_item_grid_00.d2b", gridItemLayout()},          {"com_g_icon_iskill_00.d2b", skillIconLayout()},
+          {"com_p_icon_iskill_00.d2b", skillSlotLayout()},        {"com_g_icon_mcode_00.d2b", itemIconLayout()},
+          {"com_p_icon_mcode_00.d2b", itemCodeLayout()}};
 }
 
 }  // namespace ovn::test

@@ -44,6 +44,26 @@ std::vector<std::uint8_t> listIconPartLayout();
 // "disable_to_active". "com_p_icon_new_00.d2b": "in", then those four.
 std::vector<std::uint8_t> iconEquipLayout();
 std::vector<std::uint8_t> iconNewLayout();
+// "list_g_item_grid_00.d2b": the item labels of the vertical item;
+// "c_btn_00" (0, 0, 160, 100), "n_attach_icon" at x 20, "m_name_00_anim",
+// the references "com_g_icon_iskill_00" and "com_g_cursor_00".
+std::vector<std::uint8_t> gridItemLayout();
+// "com_g_icon_iskill_00.d2b": "in", "loop", "to_disable", "loop_disable",
+// "disable_to_active"; "m_plus_00_anim" and the references
+// "com_p_icon_iskill_00", "com_p_icon_equip_00", "com_p_icon_new_00".
+std::vector<std::uint8_t> skillIconLayout();
+// "com_p_icon_iskill_00.d2b": "to_active", "to_add_slot", "add_slot",
+// "loop_active", "to_disable", "loop_passive", "loop_disable",
+// "disable_to_active"; the untextured "t_icon_iskill_00_anim" and
+// "_01_anim", "n_eff_kai_anim", "n_eff_shin", "t_eff_active_flash_00".
+std::vector<std::uint8_t> skillSlotLayout();
+// "com_g_icon_mcode_00.d2b": "in" 0-10, "loop" 10-40; the references
+// "com_p_icon_mcode_00", "com_p_icon_equip_00" and "com_p_icon_new_00".
+std::vector<std::uint8_t> itemIconLayout();
+// "com_p_icon_mcode_00.d2b": "in", "loop_active", "to_disable",
+// "loop_disable", "disable_to_active"; the untextured
+// "t_icon_mcode_00_anim".
+std::vector<std::uint8_t> itemCodeLayout();
 // "com_g_cursor_00.d2b": "in" 0-10, "out" 10-20 and the reference
 // "com_p_cursor_00".
 std::vector<std::uint8_t> listCursorLayout();
@@ -54,7 +74,8 @@ std::vector<std::uint8_t> listCursorContentLayout();
 // rising 0 to 255), "loop" 10-40, "out" 40-50 (the alpha of "n_frame_anim"
 // falling 255 to 0); "n_caption" at x 100, "n_keyhelp" at x 700,
 // "m_caption_00" 600 wide, "n_vertical_00" at (40, 60), "n_vertical_01"
-// at y 100, the references "list_p_btn_keyhelp_00" (twice, at x 820),
+// at y 100, "n_grid_00" at (40, 60), "n_grid_01" at x 200, "n_grid_02" at
+// y 160, the references "list_p_btn_keyhelp_00" (twice, at x 820),
 // "list_p_caption_00" and "com_p_scrollbar_00" at x 800.
 std::vector<std::uint8_t> listWindowLayout();
 // "list_p_btn_keyhelp_00.d2b": "loop", "exe_active_btndown",

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/name_id.h"
+#include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/list_layout_writer.h"
