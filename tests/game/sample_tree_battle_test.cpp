@@ -415,8 +415,10 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
 // The story's opening scene: the event scene hands its event scripts to the
 // event manager, the invoker loads the list script "ev_prologue.luac" and
 // the event script it declares, the scene starts the event by its alias,
-// the event (seamless, without commands) ends at once (100047) and the
-// flow goes on to the next entry.
+// the event (blocking, without commands) takes the stage through the event
+// mode (1 entering, 2 active, 3 leaving, 0: the actor and gadget managers
+// answer its 100001, 100006 opens the start gate again), ends at once
+// (100047) and the flow goes on to the next entry.
 TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGoesOn) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -431,9 +433,14 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
       },
       3000));
   std::vector<std::uint32_t> ended;
+  std::vector<std::int32_t> modeCodes;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
-      EventTask::kEventCategory, [&ended](const message::messageData& m) {
+      EventTask::kEventCategory, [&ended, &modeCodes](const message::messageData& m) {
         if (m.code == EventTask::kCodeEventEnded) ended.push_back(static_cast<std::uint32_t>(m.data.intsA.at(0)));
+        if ((m.code >= EventInvoker::kCodeModeBegin && m.code <= EventInvoker::kCodeStartGateOpen) ||
+            m.code == EventInvoker::kCodeModeActive) {
+          modeCodes.push_back(m.code);
+        }
       });
 
   const std::string prologue = sample::kStoryEvents[0];
@@ -456,12 +463,31 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_EQ(invoker->listLoadResult(), 1);
   const EventTask* event = invoker->findTask((prologue + "_main").c_str());
   ASSERT_NE(event, nullptr);
-  EXPECT_EQ(event->coroutineMode(), EventTask::kModeSeamless);
-  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
+  EXPECT_EQ(event->coroutineMode(), EventTask::kModeNormal);
+  // The modes each frame shows, once each, in their order.
+  std::vector<std::int32_t> modes;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&modes] {
+        const EventInvoker* events = EventInvoker::getInstance();
+        const std::int32_t mode = events ? events->eventMode() : 0;
+        if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+        return EventSequence::getInstance() == nullptr;
+      },
+      3000))
+      << "the scene never ended";
+  EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 0}));
+
   // The scene's end reset the event stage: its tasks are gone with it.
   EXPECT_EQ(invoker->taskCount(), 0u);
   EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});
   EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  // Mode 3 is left within its frame (no fade runs): its 100005 shows it;
+  // the actor manager's release answers with 100006.
+  EXPECT_EQ(modeCodes, (std::vector<std::int32_t>{EventInvoker::kCodeModeBegin, EventInvoker::kCodeGadgetAck,
+                                                  EventInvoker::kCodeActorAckA, EventInvoker::kCodeActorAckB,
+                                                  EventInvoker::kCodeModeActive, EventInvoker::kCodeModeEnd,
+                                                  EventInvoker::kCodeStartGateOpen}));
   TitleTask::resetFirstTitle();
   message::MessageSystem::getInstance()->unsubscribe(listener);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});

@@ -358,8 +358,9 @@ std::vector<std::uint8_t> tutorialFile() {
 
 // The story's opening scene plays the event scripts of its name: the list
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
-// scene's alias to it; that event plays alongside the game (seamless) and
-// has no command, so it ends in its first running frame. Every stage's
+// scene's alias to it; that event takes the stage (blocking: the event mode
+// is entered and left around it) and has no command, so it ends in its
+// first running frame. Every stage's
 // events also declare the event that plays 3D cut scenes: it plays the 3D
 // event its argument names (the victory's, for the hero's clear), here
 // none, so it ends as soon as its play has answered.
@@ -380,11 +381,11 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                  "end\n",
                  prologue),
       SampleUse::kNamed, eventList);
-  const auto event = [](const std::string& id) {
-    return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n"
-           "function " + id + "()\nend\n";
-  };
-  add(files, folder + main + ".luac", chunkBytes(event(main), main), SampleUse::kNamed, folder + prologue + ".luac");
+  // The prologue's event is blocking: it takes the stage through the event
+  // mode, which the scene's actor and gadget managers answer.
+  const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
+                               "function " + main + "()\nend\n";
+  add(files, folder + main + ".luac", chunkBytes(blocking, main), SampleUse::kNamed, folder + prologue + ".luac");
   const std::string play3d = "sys_play3devt_000000";
   const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n" +
                                    "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\nend\n";

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const float dt = static_cast<float>(in.byte()) / 32.0f;
       const std::uint8_t count = in.byte();
       for (int m = 0; m < count % 4 && in.has(6); ++m) postMessage(in);
-      if (count & 0x80) {
+      if ((count & 0x80) && in.has(1)) {
         const std::uint8_t pick = in.byte();
         const char* name = kNames[pick % 4];
         if (pick & 0x80) {

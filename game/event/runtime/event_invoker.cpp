@@ -170,8 +170,11 @@ void EventInvoker::addScriptName(const char* name) {
 void EventInvoker::clearAll() {
   // A stage reset in mid-event hands everything back at once: the enemies'
   // event stop, area loading and the player must not stay held.
+  // An entry under way is left as an active mode is: whoever took 100001
+  // waits for 100005.
+  if (eventMode_ == 1) eventMode_ = 2;
   if (eventMode_ == 2) leaveEventMode();
-  if (eventMode_ == 3 || eventMode_ == 1) completeLeave();
+  if (eventMode_ == 3) completeLeave();
   if (factory_) factory_->clear();
   deleteTasks();
   if (observer_) {
