@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/name_id.h"
 #include "engine/app/application.h"
 #include "engine/app/boot_task.h"
 #include "engine/app/cpad.h"
@@ -141,6 +142,7 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/filter_2d_effect.h"
+#include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
@@ -169,6 +171,8 @@ const ovn::Application::GameServices kServices = [] {
   services.effectBoneMatrix = &vask::effectBoneMatrix;
   services.effectRootMatrix = &vask::effectRootMatrix;
   services.effectModelFactory = &vask::EffectDaeModel::create;
+  services.createSoundStream = [] { vask::SoundStream::createInstance(); };
+  services.destroySoundStream = &vask::SoundStream::destroyInstance;
   return services;
 }();
 
@@ -179,8 +183,6 @@ const ovn::TopPriorityTask::GameTasks kSystemTasks = [] {
   tasks.createCameraController = [](ovn::TaskBase* parent) { vask::CameraController::createInstance(parent); };
   tasks.createSoundManager = [](ovn::TaskBase* parent) {
     if (!vask::SoundManager::getInstance()) vask::SoundManager::createInstance(parent);
-    // The music stream goes with it: the scenes' BGM requests need both.
-    vask::SoundStream::createInstance(parent);
   };
   // The 3D event manager first: the event manager's invoker declares the
   // event that plays 3D cut scenes.
@@ -219,6 +221,23 @@ const vask::SoundManager::Services kSoundServices = [] {
   services.playerGender = [] {
     const vask::GameTask* game = vask::GameTask::getInstance();
     return game ? game->getGender() : 0;
+  };
+  return services;
+}();
+
+// What the sound stream asks of the player's hero and the battle.
+const vask::SoundStream::Services kStreamServices = [] {
+  vask::SoundStream::Services services;
+  services.isPlayerBgmSuppressed = [] {
+    const vask::GameTask* game = vask::GameTask::getInstance();
+    const auto* hero = game ? dynamic_cast<const vask::Hero*>(game->getPlayer()) : nullptr;
+    return hero && hero->bgmSuppress_ != 0;
+  };
+  services.currentStageNameId = [](std::uint32_t& id) {
+    const vask::BattleState* battle = vask::BattleState::getInstance();
+    if (!battle) return false;
+    id = ovn::crc32String(battle->getStageName().c_str());
+    return true;
   };
   return services;
 }();
@@ -1098,6 +1117,7 @@ void installGameStart() {
   // The sound manager makes the effect sequencer its child.
   SoundManager::setEffectSequencerCreator([](ovn::TaskBase* parent) { EffectSequencer::create(parent); });
   SoundManager::setServices(&kSoundServices);
+  SoundStream::setServices(&kStreamServices);
   // The actor manager creates heroes, which sit above it.
   ActorManager::setHeroClass(&Hero::kManagerClass);
   // How a peer's hero took a hit reaches its copies here.
@@ -1275,6 +1295,7 @@ void uninstallGameStart() {
   GameTask::setServices(nullptr);
   SoundManager::setEffectSequencerCreator(nullptr);
   SoundManager::setServices(nullptr);
+  SoundStream::setServices(nullptr);
   ActorManager::setHeroClass(nullptr);
   EventPacketManager::setReceiver(kEventTypeHitForward, nullptr);
   EventPacketManager::setReceiver(Hero::kEventTypeHeroRespawn, nullptr);

@@ -239,6 +239,7 @@ Application::Application(std::int32_t seed) {
     sound->initDevice(bootAudioConfig());
     sound->setMasterVolume(1.0f);
   }
+  if (services().createSoundStream) services().createSoundStream();
   trace("SoundManager");
   CPAD::create(computePadLayout(getLanguageIndex()));
   TouchDevice::create();
@@ -333,6 +334,7 @@ Application::~Application() {
   // 10: the renderer and the window.
   CPAD::destroy();
   TouchDevice::destroy();
+  if (services().destroySoundStream) services().destroySoundStream();
   if (sound::SoundManager* sound = sound::SoundManager::getInstance()) {
     for (std::int32_t group = 0; group <= 4; ++group) sound->streams().stopGroup(group, 0.0f, true);
     sound->shutdownDevice();

@@ -90,6 +90,10 @@ public:
     EffectManager::BoneMatrixCallback effectBoneMatrix = nullptr;
     EffectManager::RootMatrixCallback effectRootMatrix = nullptr;
     EffectModelFactory effectModelFactory = nullptr;
+    // The game's sound stream, made right after the engine sound manager
+    // (before the game sound manager's first frame) and ended before it.
+    void (*createSoundStream)() = nullptr;
+    void (*destroySoundStream)() = nullptr;
   };
   // services must outlive the installation; null removes it.
   static void setGameServices(const GameServices* services);

@@ -566,7 +566,7 @@ void SpecialSkillControl::resetFormedToIdle() {
 
 void SpecialSkillControl::endFormation(std::uint32_t userNameHash, std::int32_t value) {
   restoreAll();
-  queueBgmRequestById(4, -1.0f, 0);
+  stopBgmLayer(4, -1.0f, 0);
   ActorManager* manager = ActorManager::getInstance();
   if (manager) manager->resetSkillTargets();
   endValue_ = value;

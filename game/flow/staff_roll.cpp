@@ -198,7 +198,7 @@ StaffRollTask::StaffRollTask(ovn::TaskBase* parent, std::int32_t kind, bool fade
 }
 
 StaffRollTask::~StaffRollTask() {
-  if (bgmName_.c_str()[0]) queueBgmRequestByName(bgmName_.c_str(), kBgmFadeSeconds, 0);
+  if (bgmName_.c_str()[0]) stopBgmByName(bgmName_.c_str(), kBgmFadeSeconds, 0);
   if (state_ >= kScrolling) setStaffRollActive(false);
   for (CellPicture*& picture : cellPictures_) ovn::memory::destroyTagged(picture);
   eventPicture_.release();
@@ -327,7 +327,7 @@ void StaffRollTask::scroll(float dt) {
 void StaffRollTask::applyEvent(const StaffRollFile::Event& event) {
   switch (event.kind) {
     case StaffRollFile::kBgm:
-      if (bgmName_.c_str()[0]) queueBgmRequestByName(bgmName_.c_str(), kBgmFadeSeconds, 0);
+      if (bgmName_.c_str()[0]) stopBgmByName(bgmName_.c_str(), kBgmFadeSeconds, 0);
       playBgm(event.name, 0, 4, 1, 1.0f, 1.0f, 1.0f, 0);
       bgmName_.assignCStr(event.name);
       break;
@@ -345,7 +345,7 @@ void StaffRollTask::applyEvent(const StaffRollFile::Event& event) {
           fade->startFadeRange(1, 0.0f, 1.0f, kBlack, kEndFadeSeconds);
         }
       }
-      queueBgmRequestByName(bgmName_.c_str(), kBgmFadeSeconds, 0);
+      stopBgmByName(bgmName_.c_str(), kBgmFadeSeconds, 0);
       bgmName_ = ovn::SimpleString();
       break;
     default:

@@ -18,14 +18,14 @@ void postBgmChanged(std::uint32_t cueId) {
 
 }  // namespace
 
-void playBgm(const char* cueName, std::int32_t priority, std::int32_t level, std::int32_t flag, float fadeIn,
-             float fadeOut, float volume, std::int32_t option) {
+void playBgm(const char* cueName, std::int32_t level, std::int32_t layer, bool immediate, float fadeIn,
+             float fadeOut, float volume, bool force) {
   const std::uint32_t cueId = ovn::crc32String(cueName ? cueName : "");
-  lastRequest = {cueId, priority, level, flag, fadeIn, fadeOut, volume, option};
+  lastRequest = {cueId, level, layer, immediate, fadeIn, fadeOut, volume, force};
   ++requestCount;
   SoundStream* stream = SoundStream::getInstance();
-  if (!stream || !cueName) return;
-  stream->requestPlay(cueName, priority, level, flag, fadeIn, fadeOut, volume, option);
+  if (!stream || !cueName || !cueName[0]) return;
+  stream->requestBgm(cueName, level, layer, immediate, fadeIn, fadeOut, volume, force);
   postBgmChanged(cueId);
 }
 
@@ -33,7 +33,9 @@ const BgmRequest& lastBgmRequest() { return lastRequest; }
 
 std::uint32_t bgmRequestCount() { return requestCount; }
 
-void playStageBgm(const char* cueName, float a, float b, float c) { playBgm(cueName, 1, 1, 1, a, b, c, 0); }
+void playStageBgm(const char* cueName, float fadeIn, float fadeOut, float volume) {
+  playBgm(cueName, 1, 1, true, fadeIn, fadeOut, volume, false);
+}
 
 void playTitleTheme(ovn::sound::SoundHandle& out) {
   SoundManager* sound = SoundManager::getInstance();
@@ -45,34 +47,46 @@ void playTitleTheme(ovn::sound::SoundHandle& out) {
   out = sound->playCueByName(SoundManager::kMainThemeSheet, "BGM_MAINTHEME_M", nullptr, 0, 1.0f);
 }
 
-void queueBgmRequestById(std::int32_t id, float fadeTime, std::int32_t flag) {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->requestById(id, fadeTime, flag);
+void stopBgmLayer(std::int32_t layer, float fade, bool stopAll) {
+  if (SoundStream* stream = SoundStream::getInstance()) stream->requestStopLayer(layer, fade, stopAll);
 }
 
-void queueBgmRequestByName(const char* cueName, float fadeTime, std::int32_t flag) {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->requestByName(cueName, fadeTime, flag);
+void stopBgmByName(const char* cueName, float fade, bool stopAll) {
+  if (SoundStream* stream = SoundStream::getInstance()) stream->requestStopByName(cueName, fade, stopAll);
 }
 
-void stopBgm(float fadeTime, std::int32_t flag) {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->requestStop(fadeTime, flag);
+void stopBgm(float fade, bool stopAll) {
+  if (SoundStream* stream = SoundStream::getInstance()) stream->requestStopCurrent(fade, stopAll);
 }
 
 bool findPlayingBgm(ovn::SimpleString& out) {
-  SoundStream* stream = SoundStream::getInstance();
-  return stream && stream->findPlaying(out);
-}
-
-void setBgmStreamFlag(std::uint8_t value) {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->setChannelFlag(value);
+  const SoundStream* stream = SoundStream::getInstance();
+  if (!stream) return false;
+  // The latest queued request decides what is about to play.
+  for (std::uint32_t i = stream->queuedCount(); i > 0; --i) {
+    const SoundStream::BgmRequest request = stream->queuedAt(i - 1);
+    if (!request.isPlay) return false;
+    out.assignCStr(request.name);
+    return true;
+  }
+  const char* current = stream->currentBgmName();
+  if (!current[0]) {
+    // A delayed start waits for its old BGM's fade-out.
+    if (!stream->isPending()) return false;
+    current = stream->pendingLayer().name;
+  }
+  out.assignCStr(current);
+  return true;
 }
 
 const char* getCurrentBgmName() {
-  SoundStream* stream = SoundStream::getInstance();
-  return stream ? stream->currentRequestName() : "";
+  const SoundStream* stream = SoundStream::getInstance();
+  return stream ? stream->currentBgmName() : "";
 }
 
 void releaseBgmLayers() {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->releaseBgmLayer();
+  SoundStream* stream = SoundStream::getInstance();
+  if (stream && stream->currentBgmName()[0]) stream->requestStopCurrent(-1.0f, false);
 }
 
 void resetBgmRequests() {

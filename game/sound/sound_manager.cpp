@@ -301,6 +301,12 @@ const char* SoundManager::ultimateBgm(std::int32_t kind) const {
 void SoundManager::collisionParallelUpdate(float dt) {
   updateCategoryVolumes(dt);
   if (ovn::sound::SoundManager* sound = engine()) sound->update(dt);
+  if (SoundStream* stream = SoundStream::getInstance()) stream->update(dt);
+}
+
+bool SoundManager::isMasterCue(const char* name) const {
+  const Services& installed = services();
+  return name && installed.isMasterCue && installed.isMasterCue(name);
 }
 
 void SoundManager::updateCategoryVolumes(float dt) {

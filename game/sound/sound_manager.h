@@ -2,8 +2,8 @@
 // vask::SoundManager: the game's sound manager task, through which game code
 // makes sound. The top-priority task creates it as its own child whenever no
 // instance exists; its collision-parallel update runs in the parallel phase
-// (it installs it while it exists) and steps the category fades and the
-// engine sound manager (ovn::sound::SoundManager).
+// (it installs it while it exists) and steps the category fades, the engine
+// sound manager (ovn::sound::SoundManager) and the sound stream.
 //
 // It reads the sound configuration "soundconfig.bin" (a keyed table file of
 // the record layout; tables "DATA", "DECAY", "CATE_VOL", "BGM",
@@ -125,7 +125,8 @@ public:
   bool updateLoading();
   std::int32_t loadStep() const { return loadStep_; }
 
-  // The category fades and the engine sound manager's update.
+  // The category fades, the engine sound manager's update and the sound
+  // stream's.
   void collisionParallelUpdate(float dt);
 
   // ---- Plays: every play returns a handle (empty when nothing plays) ----
@@ -172,6 +173,8 @@ public:
   // The master-voice switch (from the game options): while off the master's
   // streamed lines are silent and the skill exchanges skip the master.
   bool isMasterVoiceOn() const { return masterVoiceEnabled_ != 0; }
+  // The voice database lists name as one of the master's cues.
+  bool isMasterCue(const char* name) const;
   void setMasterVoice(bool on) { masterVoiceEnabled_ = on ? 1 : 0; }
   // The hero voices that reached the manager: the last one, and how many.
   struct HeroVoiceRequest {

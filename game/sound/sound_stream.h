@@ -1,105 +1,92 @@
 #pragma once
-// vask::SoundStream: the game's background-music stream. Scenes queue their
-// music requests on it (a play of a cue with seven values, a change by id or
-// by name, a stop); each frame the stream takes the queued requests in order
-// and the last play or change becomes its current request.
+// vask::SoundStream: the game's player of streamed sound over the engine's
+// StreamTable (ovn::sound::SoundManager::streams()): the BGM with its four
+// priority layers (group 0), the sub-BGM group's four override slots (group
+// 1), the voice player with priorities and chained follow-up lines (group
+// 2), and thin per-group wrappers. The StreamTable owns the channels, their
+// cue sheets and fades; the stream decides what plays in which group and
+// when.
 //
-// It keeps the request queue, the current request and its name, the
-// request-state reset, the BGM channel's flag byte and the playing query;
-// the voice player's priorities and follow-up lines; the sub-BGM group's
-// four override slots (a slot that would start its stream is marked
-// playing). Nothing is heard: no stream controller or sound device plays
-// the streams, so "playing" means a current request exists, and a voice
-// line ends at the next frame (no channel plays it).
+// A singleton made by the game's start-up services right after the engine
+// sound manager and before the game sound manager, and destroyed before the
+// engine manager; not a task: the game sound manager's parallel update calls
+// update. Groups 0, 1 and 4 have two channels (sheet ids 13 and 14, 15 and
+// 16, 17 and 18), group 2 one (19). Without the engine sound manager the
+// requests are still taken and the layers kept, and nothing plays (a voice
+// line ends at the next update).
 //
-// Threads: the task tree's thread.
+// BGM requests queue and take effect in the next update: a play request
+// goes to its layer (1 to 4, or derived from its level: 0-2 1, 3-5 2, 6-8
+// 3, 9 and above 4); the highest named layer sounds. A non-immediate change
+// with a fade-out stops the old BGM at once and starts the new one after
+// that fade-out.
+//
+// Threads: the requests come from the task tree's thread, the update from a
+// distribution thread of the parallel phase; the BGM request queue is under
+// its own lock, everything else belongs to the thread that runs the frame's
+// sound code. StreamTable calls are made under the engine's sound mutex.
 
+#include <cstddef>
 #include <cstdint>
 
-#include "engine/app/task_base.h"
-#include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/thread.h"
 
 namespace vask {
 
-class SoundStream final : public ovn::TaskBase {
+class SoundStream {
 public:
-  enum class RequestKind : std::int32_t { kPlay = 0, kById = 1, kByName = 2, kStop = 3 };
-
-  // Cue names are kept to 31 characters.
+  // Sub-BGM and voice names are kept to 31 characters, BGM names to 255.
   static constexpr std::uint32_t kNameCapacity = 32;
+  static constexpr std::uint32_t kBgmNameCapacity = 256;
+  static constexpr std::int32_t kLayers = 4;
+  static constexpr std::int32_t kSubBgmSlots = 4;
   // Requests beyond this many in one frame are dropped (a scene queues a few).
   static constexpr std::uint32_t kQueueCapacity = 64;
-
-  struct Request {
-    RequestKind kind = RequestKind::kStop;
-    char name[kNameCapacity] = {};
-    std::int32_t id = -1;  // kById; -1 otherwise
-    std::int32_t level = 1;  // 1 to 4 (kPlay)
-    std::int32_t flag = 0;
-    float settings[4] = {};  // kPlay: the four play settings
-    std::int32_t option = 0;   // kPlay
-    float fadeTime = 0.0f;     // kById, kByName, kStop
-  };
-
-  // Creates the stream (tag "SoundStream") under parent unless it exists or
-  // parent is null; returns the instance.
-  static SoundStream* createInstance(ovn::TaskBase* parent);
-  static SoundStream* getInstance();
-  ~SoundStream() override;
-  bool query() override { return true; }
-  void execute(float dt) override;
-
-  // The level of a play: an explicit level 1 to 4 replaces the one the
-  // priority gives (0-2 1, 3-5 2, 6-8 3, 9 or more 4; below 0 1).
-  static std::int32_t levelOf(std::int32_t priority, std::int32_t level);
-
-  void requestPlay(const char* cueName, std::int32_t priority, std::int32_t level, std::int32_t flag, float a, float b,
-                   float c, std::int32_t option);
-  void requestById(std::int32_t id, float fadeTime, std::int32_t flag);
-  void requestByName(const char* cueName, float fadeTime, std::int32_t flag);
-  void requestStop(float fadeTime, std::int32_t flag);
-  // Drops the queued requests, the current one and the sub-BGM slots.
-  void clearRequests();
-  // Lets go of every BGM layer: the music that sounds stops with its own
-  // fade (a stop request with fade time -1); nothing when none sounds.
-  void releaseBgmLayer();
-
-  const ovn::SimpleVector<Request>& queued() const { return queue_; }
-  bool hasCurrent() const { return hasCurrent_; }
-  const Request& current() const { return current_; }
-  // The current request's name; "" without one.
-  const char* currentRequestName() const { return hasCurrent_ ? current_.name : ""; }
-  // A play is current or queued; its name (the latest) is copied to out.
-  bool findPlaying(ovn::SimpleString& out) const;
-
-  // The overdrive music: the player's hero in overdrive switches it on and
-  // off. The switch is kept; the stream plays no music for it.
-  void setOverdriveBgm(bool on) { overdriveBgm_ = on ? 1 : 0; }
-  bool isOverdriveBgm() const { return overdriveBgm_ != 0; }
-
-  // ---- Voice lines ---------------------------------------------------------------------------
   // The voice player's flags: the priority in the low 16 bits (a smaller
   // number is more important); kVoiceFollowUp queues the line after line
   // chainId instead of playing it.
   static constexpr std::int32_t kVoiceFollowUp = 0x10000;
   static constexpr std::int32_t kVoiceIdlePriority = 5;
-  // A voice line. Refused (0) without the game's sound manager, or while a
-  // more important line plays (a follow-up is never refused). Queuing a
-  // follow-up drops the one queued before for the playing line. Returns
-  // the new line's id, or chainId for a follow-up.
-  std::int32_t playVoiceWithPriority(const char* name, std::int32_t flags, float fade, std::int32_t chainId);
-  // The same at position (4 floats).
-  std::int32_t playVoiceAt(const char* name, std::int32_t flags, const float* position, float fade,
-                           std::int32_t chainId);
-  // A line plays whose flags equal value, or one with follow-ups queued.
-  bool isVoiceBusy(std::int32_t value) const;
-  bool isVoiceLinePlaying() const { return voice_.playing; }
-  const char* voiceLineName() const { return voice_.name; }
-  std::int32_t voiceLinePriority() const { return voice_.priority; }
+  static constexpr float kOverdriveCooldown = 0.2f;
+  static constexpr const char* kOverdriveBgm = "M00_OVERDRIVE";
 
-  // ---- Sub-BGM slots (the ambient streams of the stage) --------------------------------------
-  static constexpr std::int32_t kSubBgmSlots = 4;
+  // What the stream asks of the higher floors; every member may be null.
+  struct Services {
+    // The player hero's BGM-suppress flag.
+    bool (*isPlayerBgmSuppressed)() = nullptr;
+    // The current stage's name id; false without a stage.
+    bool (*currentStageNameId)(std::uint32_t& id) = nullptr;
+  };
+  // services must outlive the installation; null removes it.
+  static void setServices(const Services* services);
+
+  // Makes the singleton (tag "SoundStream", heap 2) unless it exists, with
+  // its groups in the engine's StreamTable; returns it.
+  static SoundStream* createInstance();
+  static SoundStream* getInstance();
+  static void destroyInstance();
+
+  struct LayerRecord {
+    char name[kBgmNameCapacity] = {};
+    std::int32_t level = 0;
+    std::uint8_t immediate = 1;
+    float fadeIn = 0.0f;
+    float fadeOut = 0.0f;
+    float volume = 0.0f;
+  };
+  struct BgmRequest {
+    char name[kBgmNameCapacity] = {};
+    std::int32_t level = 0;
+    std::int32_t layer = 0;
+    std::uint8_t immediate = 0;
+    float fadeIn = 0.0f;
+    float fadeOut = 0.0f;  // stops: the fade (negative: each layer's own)
+    float volume = 0.0f;
+    std::uint8_t force = 0;
+    std::uint8_t isPlay = 0;
+    std::uint8_t stopAll = 0;
+  };
   struct SubBgmSlot {
     char name[kNameCapacity] = {};
     std::uint8_t positioned = 0;
@@ -107,6 +94,53 @@ public:
     float position[4] = {};
     std::uint8_t playing = 0;
   };
+
+  // The layer of a play request: layer 1 to 4 as given, else by the level.
+  static std::int32_t layerOf(std::int32_t level, std::int32_t layer);
+
+  // ---- BGM layers (queued; the work is done in the next update) ----
+  void requestBgm(const char* name, std::int32_t level, std::int32_t layer, bool immediate, float fadeIn,
+                  float fadeOut, float volume, bool force);
+  // layer -1: the current one.
+  void requestStopLayer(std::int32_t layer, float fade, bool stopAll);
+  void requestStopByName(const char* name, float fade, bool stopAll);
+  void requestStopCurrent(float fade, bool stopAll);
+  // A layer that is not current loses its name at once; the current one is
+  // stopped with its own fade-out.
+  void releaseLayer(std::int32_t layer);
+  bool isLayer1Bgm(const char* name) const;
+  // The layers, the pending start, the sub-BGM slots, the queue and the
+  // overdrive switches as at construction (a stage's end).
+  void clearRequests();
+
+  std::int32_t currentLayer() const { return currentLayer_; }
+  // Layer 0..4; null outside.
+  const LayerRecord* layer(std::int32_t index) const {
+    return index >= 0 && index <= kLayers ? &layers_[index] : nullptr;
+  }
+  // The current layer's BGM name ("" without one).
+  const char* currentBgmName() const;
+  bool isPending() const { return pendingActive_ != 0; }
+  float pendingDelay() const { return pendingDelay_; }
+  const LayerRecord& pendingLayer() const { return pendingLayer_; }
+  // The requests waiting for the next update.
+  std::uint32_t queuedCount() const;
+  BgmRequest queuedAt(std::uint32_t index) const;
+
+  // ---- Overdrive music ----
+  void setOverdriveOn() {
+    overdriveOn_ = 1;
+    overdriveCooldown_ = 0.0f;
+  }
+  void setOverdriveOff() { overdriveOn_ = 0; }
+  void setOverdriveForced(bool value) { overdriveForced_ = value ? 1 : 0; }
+  bool isOverdriveOn() const { return overdriveOn_ != 0; }
+  void updateOverdriveBgm(float dt);
+  // On stages "st025" and "st026" layer 1 holds "BGM_BOSS_LAST"; on "st027"
+  // it holds that, "BGM_BOSS_TEBB" or "BGM_EVENT_HEROIC".
+  bool isBossBgmLocked() const;
+
+  // ---- Sub-BGM slots (group 1) ----
   // Slot 1 to 4 (others are ignored) takes the stream; at or above the
   // highest named slot it starts (the top slot stops), below it is only
   // remembered. position (4 floats) is read when positioned.
@@ -114,51 +148,104 @@ public:
                   const float* position = nullptr);
   // Releases the slot when it holds name (a set name, slot 1 to 4).
   void stopSubBgm(const char* name, std::int32_t slot, float fade, bool all);
-  // all: every slot stops (names stay). Otherwise the slot is emptied and
-  // the highest other named slot plays again (fade as its fade-in).
+  // all: group 1 stops and every slot with it (names stay). Otherwise the
+  // slot is emptied and the highest other named slot plays again (fade as
+  // its fade-in); with none, group 1 stops.
   void releaseBgmLayer(std::int32_t slot, float fade, bool all);
-  // A slot holds name and plays.
   bool isSubBgmPlaying(const char* name) const;
-  // Slot 1 to 4; null for others.
   const SubBgmSlot* subBgmSlot(std::int32_t slot) const {
     return slot >= 1 && slot <= kSubBgmSlots ? &subBgm_[slot] : nullptr;
   }
 
-  // The BGM channel's flag byte (the only channel, kind 0).
-  void setChannelFlag(std::uint8_t value) { channelFlag_ = value; }
-  std::uint8_t channelFlag() const { return channelFlag_; }
+  // ---- Voice lines (group 2) ----
+  // A line of priority 0 at volume 1.0.
+  std::int32_t playVoice(const char* name, float fade) { return playVoiceWithPriority(name, 0, fade, 0); }
+  // Refused (0) without the game's sound manager, or while a more important
+  // line plays (a follow-up is never refused). Queuing a follow-up drops
+  // the one queued before for the playing line. The new line's id, or
+  // chainId for a follow-up.
+  std::int32_t playVoiceWithPriority(const char* name, std::int32_t flags, float fade, std::int32_t chainId);
+  // The same at position (4 floats).
+  std::int32_t playVoiceAt(const char* name, std::int32_t flags, const float* position, float fade,
+                           std::int32_t chainId);
+  void stopVoice(float fade) { stopVoiceWithPriority(0, fade); }
+  void stopVoiceWithPriority(std::int32_t priority, float fade);
+  // A line plays whose flags equal value, or one with follow-ups queued.
+  bool isVoiceBusy(std::int32_t value) const;
+  bool isVoiceLinePlaying() const { return voice_.playing != 0; }
+  const char* voiceLineName() const { return voice_.name; }
+  std::int32_t voiceLinePriority() const { return voice_.priority; }
+
+  // ---- Per-group wrappers over the StreamTable ----
+  // Group 0..4: a stream plays or is about to; its name into out (size
+  // bytes) when given.
+  bool isGroupPlaying(std::int32_t group, char* out, std::uint32_t size) const;
+  void stopGroup(std::int32_t group, float fade);
+  void setGroupVolumeScale(std::int32_t group, float scale);
+  // Fades the BGM channel while name is the current layer's BGM.
+  void fadeBgmVolume(const char* name, float duration, float volume);
+  // Groups 0 to 4 stopped at once.
+  void stopEverything();
+
+  // The frame's step: the overdrive music, the voice player, the delayed
+  // BGM start, then the queued requests.
+  void update(float dt);
 
 private:
   struct FollowUp {
+    std::int32_t slot = 0;
     char name[kNameCapacity] = {};
-    float fade = 0.0f;
+    float fadeIn = 1.0f;
+    float position[4] = {};
+    std::uint8_t positioned = 0;
+    float volume = 1.0f;
     std::int32_t chainId = 0;
   };
   struct VoicePlayer {
     std::int32_t priority = kVoiceIdlePriority;  // the playing line's flags
-    bool playing = false;
+    std::uint8_t playing = 0;
     char name[kNameCapacity] = {};
     float startTime = 0.0f;
     std::int32_t id = 0;
     float clock = 0.0f;
+    ovn::SimpleVector<std::int32_t> channels;
     ovn::SimpleVector<FollowUp> queue;
     std::int32_t nextId = 1;
   };
 
-  explicit SoundStream(ovn::TaskBase* parent) : TaskBase(parent, "SoundStream", 0, 0) {}
-  void enqueue(const Request& request);
-  // Plays a line past the admission test; its id (chainId for a follow-up).
-  std::int32_t startVoice(const char* name, std::int32_t flags, float fade, std::int32_t chainId);
-  void updateVoice(float dt);
-  std::uint8_t overdriveBgm_ = 0;
+  SoundStream();
+  ~SoundStream();
+  // On heap 2 with the tag "SoundStream".
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+  SoundStream(const SoundStream&) = delete;
+  SoundStream& operator=(const SoundStream&) = delete;
 
-  ovn::SimpleVector<Request> queue_;
-  Request current_;
-  bool hasCurrent_ = false;
-  std::uint8_t channelFlag_ = 0;
-  VoicePlayer voice_;
-  // Slot 0 is never filled.
+  void enqueue(const BgmRequest& request);
+  void processRequests();
+  void applyLayerRule(const BgmRequest& request);
+  void stopCurrentLayer(float fade, bool stopAll);
+  void stopLayer(std::int32_t layer, float fade, bool stopAll);
+  void startBgm(const LayerRecord& record);
+  void clearLayers();
+  // A voice line past the admission test; its id (chainId for a follow-up).
+  std::int32_t startVoice(std::int32_t slot, const char* name, std::int32_t flags, float fadeIn, float volume,
+                          const float* position, std::int32_t chainId);
+  void updateVoice(float dt);
+
+  std::int32_t pendingActive_ = 0;
+  float pendingDelay_ = 0.0f;
+  std::int32_t currentLayer_ = 0;
+  LayerRecord layers_[kLayers + 1];
+  LayerRecord pendingLayer_;
+  std::int32_t pendingIndex_ = 0;
   SubBgmSlot subBgm_[kSubBgmSlots + 1];
+  std::uint8_t overdriveOn_ = 0;
+  std::uint8_t overdriveForced_ = 0;
+  float overdriveCooldown_ = 0.0f;
+  mutable ovn::thread::Mutex requestLock_;
+  ovn::SimpleVector<BgmRequest> requests_;
+  VoicePlayer voice_;
 };
 
 }  // namespace vask

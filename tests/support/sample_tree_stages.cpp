@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/cue_sheet_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/lua_chunk_writer.h"
@@ -412,6 +413,17 @@ void addStageFiles(SampleFiles& files) {
   const std::string stageList = database + "stage/stage.bin";
   const std::string gameRules = database + "system/gamerule.bin";
   add(files, stageList, stageListFile());
+  // The BGM stream "bgm" (group 0 of the sound stream): the menus', the
+  // stages' sets', the result's, the overdrive's and the ultimate's music.
+  {
+    std::vector<CueSpec> cues;
+    std::vector<std::string> names = {"BGM_MAINTHEME", "BGM_MENU",    "BGM_EVENT_STRATEGY", "BGM_RESULT",
+                                      "M00_OVERDRIVE", "M55_BGM_HOUGU", "bgm_arena",         "bgm_camp"};
+    for (const Stage& stage : kStages) names.push_back(std::string("bgm_") + stage.setName);
+    for (std::size_t i = 0; i < names.size(); ++i) cues.push_back({static_cast<std::int32_t>(i), names[i], 0, 0, 0, {}});
+    add(files, "resource/target/win/sound/stream/bgm.acb", writeCueSheet(cues, true), SampleUse::kNamed,
+        database + "sound/soundconfig.bin");
+  }
   const std::string folder = "resource/target/win/script/";
   for (const Stage& stage : kStages) {
     const std::string set = database + "set/" + stage.setName + ".bin";

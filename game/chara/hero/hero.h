@@ -1582,6 +1582,9 @@ public:
   // base, 1 armour, 2 special.
   std::int32_t getClothVariant() const { return clothVariant_; }
   void setClothVariant(std::int32_t variant) { clothVariant_ = variant; }
+  // While set on the player's hero the overdrive music does not play (the
+  // sound stream reads it each frame).
+  std::uint8_t bgmSuppress_ = 0;
   // Character 23 shows another hero's form (a model slot other than 0).
   bool wearsOtherModel() const;
   // The game's current player actor.

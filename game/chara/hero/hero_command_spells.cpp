@@ -132,7 +132,7 @@ void Hero::applyDownSpell(std::int32_t, float, std::int32_t) {
   }
   if (isInOverdrive()) {
     if (isPlayerHero() && getControllerKind() == CON_PAD) {
-      if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveBgm(false);
+      if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveOff();
     }
     setOverdriveForm(false);
   }

@@ -48,7 +48,13 @@ constexpr std::uint32_t kClassDamageGaugeBonus = 4;
 constexpr std::uint32_t kClassDrainPercent = 36;
 
 void setOverdriveMusic(bool on) {
-  if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveBgm(on);
+  if (SoundStream* stream = SoundStream::getInstance()) {
+    if (on) {
+      stream->setOverdriveOn();
+    } else {
+      stream->setOverdriveOff();
+    }
+  }
   postByte(0x800, Hero::kMessageOverdriveMusic, on);
 }
 

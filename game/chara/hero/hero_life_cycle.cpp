@@ -488,7 +488,7 @@ void Hero::leaveOverdrive() {
   if (parameterForm_ != 1) return;
   // The player's hero stops its overdrive's streamed music first.
   if (isPlayerHero()) {
-    if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveBgm(false);
+    if (SoundStream* stream = SoundStream::getInstance()) stream->setOverdriveOff();
   }
   setOverdriveForm(false);
 }

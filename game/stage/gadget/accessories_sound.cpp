@@ -237,7 +237,7 @@ void Accessories_Sound::updateStream() {
     } else {
       const GadgetManager* manager = GadgetManager::getInstance();
       if (!manager || !manager->hasOtherTypedGadget(placementValue_, label_.c_str())) {
-        queueBgmRequestByName(cue, -1.0f, 0);
+        stopBgmByName(cue, -1.0f, 0);
       }
     }
     playing_ = 0;
@@ -285,7 +285,7 @@ void Accessories_Sound::stopSound() {
     return;
   }
   if (!playing_) return;
-  queueBgmRequestByName(cue, fadeOut_, 0);
+  stopBgmByName(cue, fadeOut_, 0);
   playing_ = 0;
 }
 

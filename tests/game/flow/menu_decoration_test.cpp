@@ -27,8 +27,8 @@ TEST(Bgm, RequestsGoToTheStreamAndAnnounceTheCueOnlyWhileItExists) {
   auto dispatch = [&] { messages->dispatchMain(0.0f); };
 
   // No stream: nothing queued, nothing posted, no name.
-  playBgm("BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
-  stopBgm(1.0f, 0);
+  playBgm("BGM_MAINTHEME", 7, 0, true, 1.0f, 1.0f, 1.0f, false);
+  stopBgm(1.0f, false);
   dispatch();
   EXPECT_TRUE(announced.empty());
   EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_MAINTHEME"));
@@ -36,47 +36,47 @@ TEST(Bgm, RequestsGoToTheStreamAndAnnounceTheCueOnlyWhileItExists) {
   ovn::SimpleString playing;
   EXPECT_FALSE(findPlayingBgm(playing));
 
-  SoundStream* stream = SoundStream::createInstance(&root);
+  SoundStream* stream = SoundStream::createInstance();
   ASSERT_NE(stream, nullptr);
-  playBgm("BGM_MAINTHEME", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
+  playBgm("BGM_MAINTHEME", 7, 0, true, 1.0f, 1.0f, 1.0f, false);
   dispatch();
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(static_cast<std::uint32_t>(announced[0]), ovn::crc32String("BGM_MAINTHEME"));
-  ASSERT_EQ(stream->queued().count(), 1u);
-  EXPECT_EQ(stream->queued()[0].level, 3);  // priority 7
+  ASSERT_EQ(stream->queuedCount(), 1u);
+  EXPECT_EQ(stream->queuedAt(0).level, 7);
   // About to play counts as playing before the stream takes it.
   EXPECT_TRUE(findPlayingBgm(playing));
   EXPECT_STREQ(playing.c_str(), "BGM_MAINTHEME");
-  stream->execute(0.0f);
+  stream->update(0.0f);
   EXPECT_STREQ(getCurrentBgmName(), "BGM_MAINTHEME");
+  EXPECT_EQ(stream->currentLayer(), 3);  // level 7
 
-  queueBgmRequestById(12, 0.5f, 1);
-  queueBgmRequestByName("BGM_RESULT_LONGER_THAN_THIRTY_ONE_CHARS", 0.5f, 0);
-  stream->execute(0.0f);
-  EXPECT_STREQ(getCurrentBgmName(), "BGM_RESULT_LONGER_THAN_THIRTY_O");
-  stopBgm(1.0f, 0);
+  // A stop of another name leaves the BGM; a stop of its name ends it.
+  stopBgmByName("BGM_OTHER", 0.5f, false);
+  stream->update(0.0f);
+  EXPECT_STREQ(getCurrentBgmName(), "BGM_MAINTHEME");
+  stopBgmByName("BGM_MAINTHEME", 0.5f, false);
   EXPECT_FALSE(findPlayingBgm(playing));
-  stream->execute(0.0f);
+  stream->update(0.0f);
   EXPECT_STREQ(getCurrentBgmName(), "");
 
-  setBgmStreamFlag(1);
-  EXPECT_EQ(stream->channelFlag(), 1);
-  playBgm("BGM_A", 0, 0, 0, 0.0f, 0.0f, 0.0f, 0);
+  playBgm("BGM_A", 0, 0, true, 0.0f, 0.0f, 0.0f, false);
   resetBgmRequests();
-  EXPECT_EQ(stream->queued().count(), 0u);
+  EXPECT_EQ(stream->queuedCount(), 0u);
   EXPECT_FALSE(findPlayingBgm(playing));
-  root.destroyChildren();
+  SoundStream::destroyInstance();
   EXPECT_EQ(SoundStream::getInstance(), nullptr);
+  root.destroyChildren();
 }
 
-TEST(Bgm, AnExplicitLevelReplacesThePriority) {
+TEST(Bgm, AnExplicitLayerReplacesTheLevels) {
   struct Case {
-    std::int32_t priority, level, expected;
+    std::int32_t level, layer, expected;
   };
   const Case cases[] = {{-1, 0, 1}, {0, 0, 1}, {2, 0, 1}, {3, 0, 2}, {5, 0, 2}, {6, 0, 3},
                         {8, 0, 3},  {9, 0, 4}, {40, 0, 4}, {9, 1, 1}, {0, 4, 4}, {0, 5, 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SoundStream::levelOf(c.priority, c.level), c.expected) << c.priority << " " << c.level;
+    EXPECT_EQ(SoundStream::layerOf(c.level, c.layer), c.expected) << c.level << " " << c.layer;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "game/flow/action_part_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/bgm.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/step_echo.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -59,6 +60,7 @@ protected:
   }
   void TearDown() override {
     Set::destroyInstance();
+    SoundStream::destroyInstance();
     FlowTest::TearDown();
   }
   // The set database holding one record (the event map's set file, which is
@@ -162,13 +164,14 @@ TEST_F(StageSetUpTest, MastersMadeAtTheStageLoadTheirEventFiles) {
 // A stage whose set names no music, or whose scene defers it (the battle
 // starts it on message 77), starts by stopping the music that plays.
 TEST_F(StageSetUpTest, AStageWithoutMusicOrDeferringItStartsSilent) {
-  SoundStream* stream = SoundStream::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance();
   ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm_stage")});
   battle->start();
-  ASSERT_GE(stream->queued().count(), 1u);
-  const SoundStream::Request& last = stream->queued()[stream->queued().count() - 1];
-  EXPECT_EQ(last.kind, SoundStream::RequestKind::kStop);
-  EXPECT_FLOAT_EQ(last.fadeTime, 1.0f);
+  ASSERT_GE(stream->queuedCount(), 1u);
+  const SoundStream::BgmRequest last = stream->queuedAt(stream->queuedCount() - 1);
+  EXPECT_FALSE(last.isPlay);
+  EXPECT_EQ(last.layer, -1);  // the current layer
+  EXPECT_FLOAT_EQ(last.fadeOut, 1.0f);
 }
 
 std::vector<std::string> stageCalls;
@@ -214,25 +217,26 @@ TEST_F(StageSetUpTest, TheEndReleasesEventsActorsMusicAndGadgetsInOrder) {
   services_.createEnemyManagers = [](ovn::TaskBase*) { stageCalls.emplace_back("enemies"); };
   Event3dManager* events = Event3dManager::createInstance(&root_);
   EventManager* eventManager = EventManager::createInstance(&root_);
-  SoundStream* stream = SoundStream::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance();
   eventManager->textRotation().addGroup("hints");
   ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm_stage")});
   EXPECT_EQ(stageCalls, std::vector<std::string>{"reset"});
   battle->begin();
   events->acquireLoader("de_ch301.event", 3, 0);
-  stream->requestPlay("bgm_stage", 1, 1, 1, 1.0f, 1.0f, 1.0f, 0);
-  stream->execute(0.0f);
+  stream->requestBgm("bgm_stage", 1, 1, true, 1.0f, 1.0f, 1.0f, false);
+  stream->update(0.0f);
   battle->destroyNow();
   EXPECT_EQ(stageCalls, (std::vector<std::string>{"reset", "enemies", "actors", "reset", "gadgets"}));
   EXPECT_EQ(events->loaderCount(), 0u);
   EXPECT_FALSE(eventManager->textRotation().find(static_cast<std::int32_t>(nameId("hints"))));
-  ASSERT_EQ(stream->queued().count(), 1u);
-  EXPECT_EQ(stream->queued()[0].kind, SoundStream::RequestKind::kStop);
-  EXPECT_FLOAT_EQ(stream->queued()[0].fadeTime, -1.0f);
+  ASSERT_EQ(stream->queuedCount(), 1u);
+  EXPECT_FALSE(stream->queuedAt(0).isPlay);
+  EXPECT_FLOAT_EQ(stream->queuedAt(0).fadeOut, -1.0f);
   // Nothing sounds: releasing the layers asks for nothing.
-  stream->execute(0.0f);
-  stream->releaseBgmLayer();
-  EXPECT_EQ(stream->queued().count(), 0u);
+  stream->update(0.0f);
+  EXPECT_STREQ(stream->currentBgmName(), "");
+  releaseBgmLayers();
+  EXPECT_EQ(stream->queuedCount(), 0u);
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ TEST_F(EventStackTest, TheOnlineVictoryStartsTheResultMusicAndTheShortOneOnlyFad
   online->update(kFrame);
   EXPECT_EQ(bgmRequestCount(), before + 1);
   EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_RESULT"));
-  EXPECT_EQ(lastBgmRequest().level, 4);
+  EXPECT_EQ(lastBgmRequest().layer, 4);
   frame();
   ASSERT_EQ(seen(100027).size(), 1u);
   EXPECT_EQ(intsA(seen(100027)[0]), std::vector<std::int32_t>{id("ev_vs_win")});

@@ -134,13 +134,13 @@ TEST_F(MissionStageTest, TheStageMusicChangesWhenItsStepRuns) {
   ASSERT_EQ(bgmRequestCount(), before + 1);
   const BgmRequest& request = lastBgmRequest();
   EXPECT_EQ(request.cueId, ovn::crc32String("BGM_CUE"));
-  EXPECT_EQ(request.priority, 1);
   EXPECT_EQ(request.level, 1);
-  EXPECT_EQ(request.flag, 1);
+  EXPECT_EQ(request.layer, 1);
+  EXPECT_TRUE(request.immediate);
   EXPECT_EQ(request.fadeIn, 0.5f);
   EXPECT_EQ(request.fadeOut, 1.5f);
   EXPECT_EQ(request.volume, 0.75f);
-  EXPECT_EQ(request.option, 0);
+  EXPECT_FALSE(request.force);
 }
 
 // The pass publishes each function once under its name, the mission's

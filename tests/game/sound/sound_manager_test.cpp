@@ -168,6 +168,7 @@ protected:
     eventMode = false;
   }
   void TearDown() override {
+    SoundStream::destroyInstance();
     root_.destroyChildren();
     SoundManager::setServices(nullptr);
     SoundFixture::TearDown();
@@ -370,7 +371,7 @@ TEST_F(SoundManagerOverEngine, MessagesSetAndClearTheirMixStates) {
 TEST_F(SoundManagerOverEngine, HeroVoicesTakeTheirColumnOnTheVoicePlayer) {
   writeConfig(banks());
   SoundManager* sound = start();
-  SoundStream* stream = SoundStream::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance();
   voiceColumns.clear();
   for (int c = 0; c < 16; ++c) voiceColumns.push_back("VO_" + std::to_string(c));
   EXPECT_TRUE(sound->playHeroVoice(6, 3, 0, nullptr).isEmpty());
@@ -378,11 +379,11 @@ TEST_F(SoundManagerOverEngine, HeroVoicesTakeTheirColumnOnTheVoicePlayer) {
   for (std::int32_t variant : {0, 1}) {
     sound->playHeroVoice(5, 3, variant, nullptr);
     EXPECT_STREQ(stream->voiceLineName(), "VO_9");
-    stream->execute(0.1f);
+    stream->update(0.1f);
   }
   sound->playHeroVoice(2, 3, 1, nullptr);
   EXPECT_STREQ(stream->voiceLineName(), "VO_4");
-  stream->execute(0.1f);
+  stream->update(0.1f);
   sound->playHeroVoice(0, 4, 0, nullptr);  // no cue for that hero
   EXPECT_FALSE(stream->isVoiceLinePlaying());
 }

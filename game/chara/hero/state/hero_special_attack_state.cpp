@@ -230,7 +230,7 @@ void State_Hero_SpecialAttack::exit(std::uint32_t nextId) {
   if (!interrupted) {
     hero_.removeFlags4(Hero::kSpecialRunning);
     work_.reset();
-    if (musicStarted_) queueBgmRequestById(kMusicStopRequest, -1.0f, 0);
+    if (musicStarted_) stopBgmLayer(kMusicStopRequest, -1.0f, 0);
     musicStarted_ = false;
   }
   phase_ = kWaitAcknowledge;

@@ -58,7 +58,7 @@ protected:
     messages_ = message::MessageSystem::create(&root_);
     manager_ = ActorManager::createInstance(&root_);
     game_ = GameTask::createInstance(&root_);
-    SoundStream::createInstance(&root_);
+    SoundStream::createInstance();
     jux::userservice::SteamAchievement::createInstance();
     hero_ = makeHero(1, Hero::kSpawnPlayer);
     game_->setPlayer(hero_);
@@ -70,6 +70,7 @@ protected:
     delete recorder_;
     jux::userservice::SteamAchievement::destroyInstance();
     root_.destroyChildren();
+    SoundStream::destroyInstance();
     destroyHeroData();
     DatabaseFixture::TearDown();
   }
@@ -152,7 +153,7 @@ TEST_F(HeroGaugeTest, OverdriveStartsOnAFullGaugeRunsDownAndEnds) {
   EXPECT_EQ(hero_->getArmorLevel(), 12);
   EXPECT_EQ(hero_->getOverdriveRequest(), 0);
   EXPECT_FLOAT_EQ(hero_->getOverdriveLockTime(), Hero::kOverdriveLockTime);
-  EXPECT_TRUE(SoundStream::getInstance()->isOverdriveBgm());
+  EXPECT_TRUE(SoundStream::getInstance()->isOverdriveOn());
   EXPECT_EQ(hero_->getPlayerWork()->counters.values[0], 1);
   auto started = take();
   EXPECT_EQ(count(started, 180104), 1);
@@ -168,7 +169,7 @@ TEST_F(HeroGaugeTest, OverdriveStartsOnAFullGaugeRunsDownAndEnds) {
   while (hero_->isInOverdrive() && frames++ < 100) hero_->update(kGaugeFrame);
   EXPECT_FALSE(hero_->isInOverdrive());
   EXPECT_EQ(hero_->getArmorLevel(), 3);
-  EXPECT_FALSE(SoundStream::getInstance()->isOverdriveBgm());
+  EXPECT_FALSE(SoundStream::getInstance()->isOverdriveOn());
   const auto ended = take();
   EXPECT_EQ(count(ended, 180103), 1);
   ASSERT_EQ(count(ended, 220031), 1);

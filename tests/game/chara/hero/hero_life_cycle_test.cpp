@@ -167,17 +167,18 @@ TEST(HeroLifeCycle, AClassChangeUnitSpawnsInItsOverdriveForm) {
 // overdrive's music.
 TEST(HeroLifeCycle, TheResetLeavesTheOverdriveAndThePlayersHeroItsMusic) {
   HeroManagerWorld world;
-  SoundStream* stream = SoundStream::createInstance(world.root);
+  SoundStream* stream = SoundStream::createInstance();
   ASSERT_NE(stream, nullptr);
   for (const bool player : {true, false}) {
     Hero* hero = world.hero(1, 0, player ? Hero::kSpawnPlayer : 0);
     hero->setOverdriveForm(true);
     ASSERT_EQ(hero->getParameterForm(), 1);
-    stream->setOverdriveBgm(true);
+    stream->setOverdriveOn();
     hero->resetActionState();
     EXPECT_EQ(hero->getParameterForm(), 0) << player;
-    EXPECT_EQ(stream->isOverdriveBgm(), !player) << player;
+    EXPECT_EQ(stream->isOverdriveOn(), !player) << player;
   }
+  SoundStream::destroyInstance();
 }
 
 TEST(HeroLifeCycle, ASecondDefeatInARowDoesNothing) {

@@ -42,6 +42,7 @@ protected:
   }
   void TearDown() override {
     root_.destroyChildren();
+    SoundStream::destroyInstance();
     ovn::RenderConfig::destroy();
     VoiceDataDB::destroyInstance();
     HeroDB::destroyInstance();
@@ -207,7 +208,7 @@ TEST_F(HeroSoundsTest, TheFormLinePlaysWhenItsTextExistsAndNoLineStreams) {
   }
   ASSERT_TRUE(loaded && heroParameterBlock(1, 0));
   SoundManager* sound = SoundManager::createInstance(&root_);
-  SoundStream* stream = SoundStream::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance();
   ASSERT_TRUE(sound && stream);
   const auto played = [&](std::int32_t mode) {
     const std::uint32_t before = sound->heroVoiceCount();

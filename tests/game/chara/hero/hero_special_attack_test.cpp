@@ -207,8 +207,8 @@ TEST_F(HeroSpecialAttackTest, AStartWaitsForTheComputerHerosInvincibilityThenHan
   EXPECT_EQ(hero->getCurrentStateId(), Hero::kStateEvent);
   EXPECT_EQ(bgmRequestCount(), musicBefore + 1);
   EXPECT_EQ(lastBgmRequest().cueId, specialNameId("M55_BGM_HOUGU"));
-  EXPECT_EQ(lastBgmRequest().priority, 10);
-  EXPECT_EQ(lastBgmRequest().level, 4);
+  EXPECT_EQ(lastBgmRequest().level, 10);
+  EXPECT_EQ(lastBgmRequest().layer, 4);
   ASSERT_FALSE(hero->effects.empty());
   EXPECT_EQ(hero->effects.back(), specialNameId("xb_common_any_014_10"));
   EXPECT_FLOAT_EQ(hero->gaugeValue(HeroStatus::kGaugeUltimate), 0.0f);

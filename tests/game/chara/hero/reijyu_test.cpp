@@ -248,9 +248,10 @@ protected:
     VoiceDataDB::createInstance();
     ASSERT_TRUE(load(*VoiceDataDB::getInstance()));
     sound_ = SoundManager::createInstance(&root_);
-    stream_ = SoundStream::createInstance(&root_);
+    stream_ = SoundStream::createInstance();
   }
   void TearDown() override {
+    SoundStream::destroyInstance();
     VoiceDataDB::destroyInstance();
     HeroDB::destroyInstance();
     ReijyuTest::TearDown();

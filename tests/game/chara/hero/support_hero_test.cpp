@@ -66,6 +66,7 @@ protected:
     delete holder_;
     delete recorder_;
     root_.destroyChildren();
+    SoundStream::destroyInstance();
     VoiceDataDB::destroyInstance();
     HeroDB::destroyInstance();
     DatabaseFixture::TearDown();
@@ -193,7 +194,7 @@ TEST_F(SupportHeroTest, ASupportTakesTheHitThatWouldTakeAllHitPoints) {
 
 TEST_F(SupportHeroTest, TheThemePlaysAsTwoLinesUnlessALineOfItsPriorityPlays) {
   SoundManager::createInstance(&root_);
-  SoundStream* stream = SoundStream::createInstance(&root_);
+  SoundStream* stream = SoundStream::createInstance();
   std::vector<std::vector<float>> slowMotions;
   message::MessageSubscription slow(0x1, [&](const message::messageData& m) {
     if (m.code == 74 && m.data.intsA.at(0) == 4) slowMotions.push_back({m.data.floats.at(0), m.data.floats.at(1)});
@@ -204,10 +205,10 @@ TEST_F(SupportHeroTest, TheThemePlaysAsTwoLinesUnlessALineOfItsPriorityPlays) {
   EXPECT_STREQ(stream->voiceLineName(), "bgm_a");
   holder_->onSupporterArrived(900, 1);  // the first theme is still on
   EXPECT_STREQ(stream->voiceLineName(), "bgm_a");
-  stream->execute(0.0f);
+  stream->update(0.0f);
   EXPECT_STREQ(stream->voiceLineName(), "bgm_a_2");
   EXPECT_EQ(stream->voiceLinePriority(), 4);
-  stream->execute(0.0f);
+  stream->update(0.0f);
   EXPECT_FALSE(stream->isVoiceLinePlaying());
   holder_->onSupporterArrived(900, -1);  // no theme row: no line
   EXPECT_FALSE(stream->isVoiceLinePlaying());

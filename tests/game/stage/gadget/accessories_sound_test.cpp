@@ -71,12 +71,13 @@ protected:
     battle_ = ActionPartTask::createInstance(scene_, ActionPartSequenceParam());
     ASSERT_NE(battle_, nullptr);
     battle_->setFlags(ovn::TaskBase::kFlagActive);
-    stream_ = SoundStream::createInstance(scene_);
+    stream_ = SoundStream::createInstance();
     ASSERT_NE(stream_, nullptr);
   }
   void TearDown() override {
     GameTask::getInstance()->setPlayer(nullptr);
     scene_->destroyNow();
+    SoundStream::destroyInstance();
     AccessoryFixture::TearDown();
   }
 
@@ -116,10 +117,11 @@ protected:
   // last one's fade time.
   int stopsOf(const char* cue, float* fade = nullptr) const {
     int count = 0;
-    for (const SoundStream::Request& r : stream_->queued()) {
-      if (r.kind != SoundStream::RequestKind::kByName || std::strcmp(r.name, cue) != 0) continue;
+    for (std::uint32_t i = 0; i < stream_->queuedCount(); ++i) {
+      const SoundStream::BgmRequest r = stream_->queuedAt(i);
+      if (r.isPlay || std::strcmp(r.name, cue) != 0) continue;
       ++count;
-      if (fade) *fade = r.fadeTime;
+      if (fade) *fade = r.fadeOut;
     }
     return count;
   }
@@ -245,7 +247,7 @@ TEST_F(AccessoriesSoundTest, AnEmptyCueNeverPlaysOrStopsAnything) {
   frames(2);
   EXPECT_EQ(SoundManager::getInstance()->requestCount(), sounds);
   EXPECT_EQ(bgmRequestCount(), bgms);
-  EXPECT_EQ(stream_->queued().count(), 0u);
+  EXPECT_EQ(stream_->queuedCount(), 0u);
   for (std::int32_t slot = 1; slot <= SoundStream::kSubBgmSlots; ++slot) {
     EXPECT_EQ(stream_->subBgmSlot(slot)->name[0], '\0');
   }
@@ -277,8 +279,8 @@ TEST_F(AccessoriesSoundTest, ABgmHeldByAnotherLabelKeepsPlayingWhenOneGadgetGoes
     EXPECT_EQ(first->playing_, 1);
     const BgmRequest& request = lastBgmRequest();
     EXPECT_EQ(request.cueId, ovn::crc32String(c.cue));
-    EXPECT_EQ(request.priority, 6);
-    EXPECT_EQ(request.level, 0);
+    EXPECT_EQ(request.level, 6);
+    EXPECT_EQ(request.layer, 0);
     EXPECT_FLOAT_EQ(request.fadeIn, 0.5f);
     EXPECT_FLOAT_EQ(request.fadeOut, 1.5f);
     stream_->clearRequests();
