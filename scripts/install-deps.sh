@@ -20,6 +20,7 @@ packages=(
   libosmesa6-dev
   libopencv-dev
   libboost-dev libsigc++-3.0-dev
+  libicu-dev
   libx11-dev libxtst-dev xvfb
 )
 

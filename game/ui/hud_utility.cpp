@@ -298,8 +298,11 @@ void hudUtility::loadTexture(const char* name, ovn::Texture& texture) {
 }
 
 void hudUtility::makeColoredText(ovn::SimpleStringWide& out, const ovn::SimpleStringWide& in, std::int32_t kind) {
-  std::u16string text(viewOf(in));
-  std::u16string next;
+  // Scratch texts of the calling thread, so that a conversion allocates only
+  // its result.
+  thread_local std::u16string text;
+  thread_local std::u16string next;
+  text.assign(viewOf(in));
   for (const ColorTag& row : kColorTags) {
     if (row.kind != kind) continue;
     replaceInto(next, text, row.tag, row.replacement);
@@ -311,8 +314,14 @@ void hudUtility::makeColoredText(ovn::SimpleStringWide& out, const ovn::SimpleSt
 
 void hudUtility::replaceAll(ovn::SimpleStringWide& out, const ovn::SimpleStringWide& in, const char16_t* pattern,
                             const char16_t* replacement) {
-  std::u16string text;
-  replaceInto(text, viewOf(in), viewOf(pattern), viewOf(replacement));
+  const std::u16string_view source = viewOf(in);
+  const std::u16string_view sought = viewOf(pattern);
+  if (sought.empty() || source.find(sought) == std::u16string_view::npos) {
+    if (&out != &in) out.assign(source.data(), source.size());
+    return;
+  }
+  thread_local std::u16string text;
+  replaceInto(text, source, sought, viewOf(replacement));
   assignTo(out, text);
 }
 

@@ -1,11 +1,16 @@
 // The HUD helpers on plain values: nine-slice cells (squeezed borders, flat
 // UV rectangles), strict segment crossings, rotation, ".dds" names, the
 // skill icon cells, the colour tables, colour-tag conversion and the
-// replacement scan; and ProgressTimer's clock.
+// replacement scan; and ProgressTimer's clock. Boost.Geometry is the
+// crossing test's oracle away from end points.
 #include "game/ui/hud_utility.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "engine/core/simple_string.h"
@@ -93,6 +98,41 @@ TEST(HudUtility, SegmentsCrossOnlyStrictly) {
     EXPECT_EQ(hudUtility::segmentsIntersect(c.b1, c.b2, c.a1, c.a2), c.crossing) << c.what;
     EXPECT_EQ(hudUtility::segmentsIntersect(c.a2, c.a1, c.b1, c.b2), c.crossing) << c.what;
   }
+}
+
+// Away from touching and collinear cases (every end point clearly off the
+// other segment's line), the crossing test agrees with Boost.Geometry.
+TEST(HudUtility, SegmentsCrossAsBoostGeometrySaysAwayFromEndPoints) {
+  namespace bg = boost::geometry;
+  using Point = bg::model::d2::point_xy<double>;
+  using Segment = bg::model::segment<Point>;
+  const auto side = [](const float p[2], const float q[2], const float r[2]) {
+    return (static_cast<double>(q[0]) - p[0]) * (static_cast<double>(r[1]) - p[1]) -
+           (static_cast<double>(q[1]) - p[1]) * (static_cast<double>(r[0]) - p[0]);
+  };
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> coordinate(-100.0f, 100.0f);
+  int compared = 0;
+  int crossing = 0;
+  for (int i = 0; i < 20000; ++i) {
+    float p[4][2];
+    for (auto& point : p) point[0] = coordinate(random), point[1] = coordinate(random);
+    bool clear = true;
+    for (int s = 0; s < 2 && clear; ++s) {
+      const float* a = p[2 * s];
+      const float* b = p[2 * s + 1];
+      for (int k = 0; k < 2 && clear; ++k) clear = std::fabs(side(a, b, p[2 * (1 - s) + k])) > 1.0;
+    }
+    if (!clear) continue;
+    const Segment a(Point(p[0][0], p[0][1]), Point(p[1][0], p[1][1]));
+    const Segment b(Point(p[2][0], p[2][1]), Point(p[3][0], p[3][1]));
+    const bool expected = bg::intersects(a, b);
+    ASSERT_EQ(hudUtility::segmentsIntersect(p[0], p[1], p[2], p[3]), expected) << i;
+    ++compared;
+    crossing += expected ? 1 : 0;
+  }
+  EXPECT_GT(compared, 10000);
+  EXPECT_GT(crossing, 1000);
 }
 
 TEST(HudUtility, RotationTurnsCounterClockwiseInPlace) {
