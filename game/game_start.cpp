@@ -58,6 +58,7 @@
 #include "game/database/alignment_color_table.h"
 #include "game/database/basecamp.h"
 #include "game/database/blink_lip_db.h"
+#include "game/database/difficulty_db.h"
 #include "game/database/command_list_file.h"
 #include "game/database/db_record_table.h"
 #include "game/database/event_sequence_db.h"
@@ -91,6 +92,8 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_delay_update_task.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/menu/option/delay_delete_task.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
@@ -146,6 +149,7 @@
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
+#include "game/ui/chara_picture_services.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/dialog_startup.h"
 #include "game/ui/hud_base.h"
@@ -297,6 +301,63 @@ const vask::DialogServices kDialogServices = [] {
   services.installSkillGroup = [](std::int32_t skillId) {
     const vask::ItemData* items = vask::ItemData::getInstance();
     return items ? items->getInstallSkillGroup(skillId) : 0;
+  };
+  return services;
+}();
+
+// The character pictures and panels of game/ui read the face timings,
+// event flags, costumes and stats above them, and leave what the render
+// thread may still draw to the delayed delete.
+const vask::CharaPictureServices kCharaPictureServices = [] {
+  vask::CharaPictureServices services;
+  services.faceParams = [](std::int32_t id, vask::FaceParams& out) {
+    const vask::BlinkLipDB* faces = vask::BlinkLipDB::getInstance();
+    if (!faces) return false;
+    out.blinkInterval = faces->getBlinkInterval(id);
+    out.blinkRand = faces->getBlinkRand(id);
+    out.blinkTime = faces->getBlinkTime(id);
+    out.lipTime = faces->getLipTime(id);
+    out.probabilityDoubleBlink = faces->getProbabilityDoubleBlink(id);
+    out.enableDoubleBlink = faces->isDoubleBlinkEnabled(id);
+    out.mouthVariant = faces->getSelectedFaceId(id);
+    return true;
+  };
+  services.eventFlag = [](std::int32_t n, std::int32_t& value) {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    if (!events) return false;
+    value = events->getEventFlag(n);
+    return true;
+  };
+  services.defaultCostume = [](std::int32_t kind) {
+    const vask::CostumeManager* costumes = vask::CostumeManager::getInstance();
+    return costumes ? static_cast<std::int32_t>(costumes->getDefaultCostume(kind)) : 0;
+  };
+  services.costumeModel = [](std::int32_t costume, std::int32_t& value) {
+    const vask::EventTextureDatabase* textures = vask::EventTextureDatabase::getInstance();
+    if (!textures) return false;
+    value = textures->valueOf(static_cast<std::uint32_t>(costume));
+    return true;
+  };
+  services.levelFromExp = [](std::int32_t exp) {
+    const vask::DifficultyDB* db = vask::DifficultyDB::getInstance();
+    return db ? db->levelFromExp(exp) : 1;
+  };
+  services.expForLevel = [](std::int32_t level) {
+    const vask::DifficultyDB* db = vask::DifficultyDB::getInstance();
+    return db ? db->expForLevel(level) : 0;
+  };
+  services.heroAttack = [](std::int32_t kind, std::int32_t level) {
+    const vask::DifficultyDB* db = vask::DifficultyDB::getInstance();
+    return db ? db->attackForLevel(kind, level, true) : 0;
+  };
+  services.heroDefense = [](std::int32_t kind, std::int32_t level) {
+    const vask::DifficultyDB* db = vask::DifficultyDB::getInstance();
+    return db ? db->defenseForLevel(kind, level, true) : 0;
+  };
+  // Without a task tree the delayed delete frees the object at once.
+  services.deleteLater = [](void* object, void (*deleter)(void*)) {
+    vask::DelayDeleteTask::createFor("D2aHeroStand textures Deleter", object, deleter, nullptr);
+    return true;
   };
   return services;
 }();
@@ -1209,6 +1270,7 @@ void installGameStart() {
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
   setDialogServices(&kDialogServices);
+  setCharaPictureServices(&kCharaPictureServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1273,6 +1335,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   setEventServices(nullptr);
   setDialogServices(nullptr);
+  setCharaPictureServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);

@@ -24,6 +24,9 @@ public:
   static DelayDeleteTask* create(const char* tag, T* object, ovn::TaskBase* parent = nullptr) {
     return createFor(tag, object, [](void* held) { delete static_cast<T*>(held); }, parent);
   }
+  // The same for an object that deleter frees.
+  using Deleter = void (*)(void*);
+  static DelayDeleteTask* createFor(const char* tag, void* object, Deleter deleter, ovn::TaskBase* parent);
   ~DelayDeleteTask() override;
 
   bool query() override { return true; }
@@ -32,9 +35,7 @@ public:
   const void* object() const { return object_; }
 
 private:
-  using Deleter = void (*)(void*);
   DelayDeleteTask(ovn::TaskBase* parent, void* object, Deleter deleter);
-  static DelayDeleteTask* createFor(const char* tag, void* object, Deleter deleter, ovn::TaskBase* parent);
 
   void* object_ = nullptr;
   Deleter deleter_ = nullptr;
