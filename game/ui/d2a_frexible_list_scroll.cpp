@@ -211,6 +211,12 @@ ovn::D2aTask* D2aFrexibleListScroll::icon(std::int32_t index) const {
                                                                           : nullptr;
 }
 
+ovn::D2aTask* D2aFrexibleListScroll::secondIcon(std::int32_t index) const {
+  return index >= 0 && index < static_cast<std::int32_t>(secondIcons_.count())
+             ? secondIcons_[static_cast<std::uint32_t>(index)]
+             : nullptr;
+}
+
 void D2aFrexibleListScroll::releasePool() {
   for (D2aListItemBase*& item : items_) ovn::memory::destroyTagged(item);
   for (ovn::D2aTask*& layout : itemLayouts_) ovn::memory::destroyTagged(layout);

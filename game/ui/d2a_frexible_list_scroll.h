@@ -225,6 +225,7 @@ public:
   void setSpareValue(float value) { spareValue_ = value; }
   float spareValue() const { return spareValue_; }
   ovn::D2aTask* icon(std::int32_t index) const;
+  ovn::D2aTask* secondIcon(std::int32_t index) const;
   // Empties the pool (count and capacity 0): the owner fills it.
   void releasePool();
 

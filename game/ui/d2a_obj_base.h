@@ -533,6 +533,16 @@ public:
   const char* labelName(std::int32_t state) const override { return state == 0 ? "loop" : ""; }
 };
 
+// 0 "in", 1 "loop".
+class D2aObjPlainInLoop : public D2aObjPlainBase {
+public:
+  enum State : std::int32_t { kIn = 0, kLoop = 1 };
+  using D2aObjPlainBase::D2aObjPlainBase;
+  const char* labelName(std::int32_t state) const override {
+    return state == kIn ? "in" : state == kLoop ? "loop" : "";
+  }
+};
+
 // 0 "in", 1 "loop", 2 "out".
 class D2aObjPlainInLoopOut : public D2aObjPlainBase {
 public:

@@ -4,6 +4,7 @@
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
+#include "game/ui/ui_layout_utility.h"
 
 namespace vask {
 
@@ -55,18 +56,6 @@ void D2aObjABButton::reset() {
 
 // ---- D2aObjAddSlotButton ----
 
-namespace {
-
-// The 4 x 4 sheet's UV rectangle of a cell.
-void sheetCell(std::int32_t cell, float uv[4]) {
-  uv[0] = static_cast<float>(cell % 4) / 4.0f;
-  uv[1] = static_cast<float>(cell / 4) / 4.0f;
-  uv[2] = uv[0] + 0.25f;
-  uv[3] = uv[1] + 0.25f;
-}
-
-}  // namespace
-
 void D2aObjAddSlotButton::setSkillIcon(std::int32_t skillId) {
   if (!task_) return;
   static const std::uint32_t kIcons[2] = {ovn::crc32String("t_icon_iskill_00_anim"),
@@ -91,7 +80,7 @@ void D2aObjAddSlotButton::setSkillIcon(std::int32_t skillId) {
   }
   if (cell >= 0) {
     float uv[4];
-    sheetCell(cell, uv);
+    getGridCellUv(uv, cell, 4, 4);
     for (const std::uint32_t icon : kIcons) task_->setTextureUvByHash(icon, uv, 0);
   }
   task_->setObjectVisibleByHash(kKai, type == 1, 0);

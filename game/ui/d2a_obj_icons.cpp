@@ -7,6 +7,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
+#include "game/ui/ui_layout_utility.h"
 
 namespace vask {
 namespace {
@@ -18,6 +19,8 @@ const std::uint32_t kRootId = ovn::crc32String("_root_");
 const std::uint32_t kIconTextureId = ovn::crc32String("t_icon_00");
 const std::uint32_t kSkillSlotId = ovn::crc32String("com_p_icon_iskill_00");
 const std::uint32_t kPlusId = ovn::crc32String("m_plus_00_anim");
+const std::uint32_t kCodePartId = ovn::crc32String("com_p_icon_mcode_00");
+const std::uint32_t kCodeTextureId = ovn::crc32String("t_icon_mcode_00_anim");
 // The colour tag of a styled level.
 constexpr std::int32_t kPlusStyle = 64;
 
@@ -119,9 +122,8 @@ void D2aObjListIcon::setIconState(std::int32_t kind) {
 
 void D2aObjListIcon::setKind(std::int32_t kind) {
   if (kind == kind_ || kind < 1 || kind > 9) return;
-  const std::int32_t cell = kind - 1;
-  const float uv[4] = {static_cast<float>(cell % 4) / 4.0f, static_cast<float>(cell / 4) / 4.0f,
-                       static_cast<float>(cell % 4) / 4.0f + 0.25f, static_cast<float>(cell / 4) / 4.0f + 0.25f};
+  float uv[4];
+  getGridCellUv(uv, kind - 1, 4, 4);
   if (ovn::D2aTask* part = listPart_.task()) part->setTextureUvByHash(kIconTextureId, uv, 0);
   kind_ = kind;
 }
@@ -209,6 +211,64 @@ void D2aObjSkillIcon::setPlus(std::int32_t count, bool styled, bool undetermined
   }
   task_->setTextByHash(kPlusId, text.c_str());
   setPlusVisible(true);
+}
+
+// ---- D2aObjTextureIcon ----
+
+D2aObjTextureIcon::D2aObjTextureIcon(ovn::D2aTask* task)
+    : D2aObjIconBase(task), frame_(task), code_(childOf(task, kCodePartId)) {}
+
+void D2aObjTextureIcon::update(float dt) {
+  D2aObjIconBase::update(dt);
+  frame_.update(dt);
+  code_.update(dt);
+}
+
+void D2aObjTextureIcon::setDisplay(bool display) {
+  D2aObjIconBase::setDisplay(display);
+  setPartsDisplay(display);
+}
+
+void D2aObjTextureIcon::setPartsDisplay(bool display) {
+  if (ovn::D2aTask* task = frame_.task()) {
+    if (display) {
+      task->flags_ |= ovn::D2aTask::kFlagDisplay;
+    } else {
+      task->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
+    }
+  }
+  code_.setDisplay(display);
+}
+
+void D2aObjTextureIcon::stop() {
+  D2aObjIconBase::stop();
+  if (ovn::D2aTask* task = frame_.task()) {
+    task->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+    task->setFrame(0.0f);
+  }
+  code_.stop();
+}
+
+void D2aObjTextureIcon::setIconState(std::int32_t kind) {
+  code_.setState(kind, false, false);
+  new_.setState(kind, false, false);
+  if (kind == 0) {
+    frame_.playState(0);
+  } else if (kind >= 1 && kind <= 4) {
+    frame_.playState(1);
+    equip_.setState(D2aObjActiveDisable::kLoopActive, false, false);
+  }
+}
+
+void D2aObjTextureIcon::setCodeKind(std::int32_t kind, bool alternate) {
+  if (kind == codeKind_ && alternate == alternate_) return;
+  if (kind < -1 || kind > 4) return;
+  const std::int32_t cell = kind == -1 ? 15 : kind + (alternate ? 8 : 0);
+  float uv[4];
+  getGridCellUv(uv, cell, 4, 4);
+  if (ovn::D2aTask* part = code_.task()) part->setTextureUvByHash(kCodeTextureId, uv, 0);
+  codeKind_ = kind;
+  alternate_ = alternate;
 }
 
 }  // namespace vask

@@ -10,7 +10,8 @@
 // "com_p_icon_list_00" (D2aObjActivePassiveDisable) whose "t_icon_00" shows
 // one cell of a 4 x 4 sheet by the icon's kind (1 to 9).
 //
-// D2aObjSkillIcon: the install-skill icon (below).
+// D2aObjSkillIcon, D2aObjTextureIcon: the install-skill and the talisman
+// icons (below).
 //
 // Icons do not own their layouts. Threads: the owner's phases.
 
@@ -119,6 +120,38 @@ private:
   D2aObjInLoopDisable frame_;
   D2aObjAddSlotButton slot_;
   std::int32_t skillId_ = -2;
+};
+
+// D2aObjTextureIcon: the talisman icon: the frame on the icon layout
+// (D2aObjPlainInLoop) and the code part on child "com_p_icon_mcode_00"
+// (D2aObjInLoopActiveDisable) whose "t_icon_mcode_00_anim" shows the
+// code's cell of a 4 x 4 sheet.
+class D2aObjTextureIcon : public D2aObjIconBase {
+public:
+  D2aObjTextureIcon() = default;
+  explicit D2aObjTextureIcon(ovn::D2aTask* task);
+
+  void update(float dt) override;
+  void setDisplay(bool display) override;
+  // The code part and the new mark play the kind; 0 then plays the
+  // frame's "in", 1 to 4 its "loop" with the equip mark active.
+  void setIconState(std::int32_t kind) override;
+  void stop() override;
+  // Kinds 0 to 4 show cells 0 to 4 (alternate: 8 to 12), -1 cell 15;
+  // nothing for another kind or the pair already shown.
+  void setCodeKind(std::int32_t kind, bool alternate);
+  // The frame and the code part only.
+  void setPartsDisplay(bool display);
+
+  const D2aObjInLoopActiveDisable& codePart() const { return code_; }
+  std::int32_t codeKind() const { return codeKind_; }
+  bool alternate() const { return alternate_; }
+
+private:
+  D2aObjPlainInLoop frame_;
+  D2aObjInLoopActiveDisable code_;
+  std::int32_t codeKind_ = -2;
+  bool alternate_ = false;
 };
 
 }  // namespace vask

@@ -6,8 +6,10 @@
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
 #include "engine/text/text_string_util.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/dialog_services.h"
 
 namespace vask {
 namespace {
@@ -46,6 +48,10 @@ constexpr const char* kSortTitles[3] = {"SYS_MENU_5-4_list_title_1", "SYS_MENU_5
 
 using Item = D2aFrexibleListItem;
 
+// The item database's kind of an install skill.
+constexpr std::int32_t kItemKindInstallSkill = 2;
+constexpr float kSkillIconScale = 0.28f;
+
 // Every item layout's icon anchor at the width factor's x, then apply
 // (layout, q) with the text factor q.
 template <class Apply>
@@ -58,6 +64,25 @@ void scaleItems(const ovn::SimpleVector<D2aListItemBase*>& items, float widthFac
     layout->setObjectPosByHash(kIconAnchorId, x, 0, 0);
     apply(layout, q);
   }
+}
+
+// The generic list's width rule: the texts' widths and the name, price
+// and attach anchors by the factor q.
+void scaleIconItems(const ovn::SimpleVector<D2aListItemBase*>& items, float widthFactor) {
+  scaleItems(items, widthFactor, [](ovn::D2aTask* layout, float q) {
+    for (const std::uint32_t text : {kNameTextId, kPriceNumberId, kPriceWordId}) scaleD2aTextBoxWidth(layout, text, q, 0.0f);
+    for (const std::uint32_t anchor : {kNameAnchorId, kPriceAnchorId, kAttachIconId}) {
+      scaleD2aObjectPosChannel(layout, anchor, q, 0, 0);
+    }
+  });
+}
+
+// value1 as a plain number into "m_qp_number_00_anim".
+void showPrice(D2aFrexibleListItem* item, std::int32_t price) {
+  if (!item || !item->task()) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(price));
+  item->task()->setTextMbByHash(kPriceNumberId, text);
 }
 
 }  // namespace
@@ -215,12 +240,7 @@ void D2aOthersMenuListScroll::applyRecord(D2aFrexibleListItem* item, const Flexi
 
 void D2aOthersMenuListScroll::setItemWidthScale(float scale) {
   D2aFrexibleListScroll::setItemWidthScale(scale);
-  scaleItems(items_, scale, [](ovn::D2aTask* layout, float q) {
-    for (const std::uint32_t text : {kNameTextId, kPriceNumberId, kPriceWordId}) scaleD2aTextBoxWidth(layout, text, q, 0.0f);
-    for (const std::uint32_t anchor : {kNameAnchorId, kPriceAnchorId, kAttachIconId}) {
-      scaleD2aObjectPosChannel(layout, anchor, q, 0, 0);
-    }
-  });
+  scaleIconItems(items_, scale);
 }
 
 // ---- D2aMultiRoomListItem ----
@@ -379,6 +399,165 @@ std::int32_t D2aMultiRoomListMenu::pollCurrentRoom(bool& changed) {
 const MultiRoomRecord* D2aMultiRoomListMenu::currentRoom() const {
   const std::int32_t id = getCurrentId();
   return id >= 0 && static_cast<std::uint32_t>(id) < rooms_.count() ? &rooms_[static_cast<std::uint32_t>(id)] : nullptr;
+}
+
+// ---- D2aDressMenuListItem ----
+
+void D2aDressMenuListItem::onInitItem() {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts || !task_) return;
+  ovn::SimpleStringWide word;
+  texts->getString(ovn::crc32String("SYS_COMMON_word_qp"), word, false);
+  task_->setTextByHash(kPriceWordId, word.c_str());
+}
+
+bool D2aDressMenuListItem::takeKind(std::int32_t kind) {
+  if (kind == secondState_) return false;
+  if (marked_ && (kind == 0 || kind == 1 || kind == 4)) return false;
+  secondState_ = kind;
+  return true;
+}
+
+void D2aDressMenuListItem::onStateKind(std::int32_t kind) {
+  if (!takeKind(kind)) return;
+  if (kind == 0 || kind == 1 || kind == 4) {
+    icon_.setIconState(1);
+  } else if (kind >= 7 && kind <= 10) {
+    icon_.setIconState(3);
+  } else if (kind == 5) {
+    icon_.stop();
+  }
+}
+
+void D2aDressMenuListItem::onSpareHook() { icon_.setIconState(2); }
+
+void D2aDressMenuListItem::setExtraFlag(bool flag) { icon_.setCodeKind(icon_.codeKind(), flag); }
+
+void D2aDressMenuListItem::setIcon(std::int32_t icon, std::int32_t) { icon_.setCodeKind(icon, false); }
+
+// ---- D2aDisassembleMenuListItem ----
+
+void D2aDisassembleMenuListItem::onUpdateItem(float dt) {
+  if (iconKind_ == kSkillIcon) {
+    skillIcon_.update(dt);
+  } else {
+    D2aDressMenuListItem::onUpdateItem(dt);
+  }
+}
+
+void D2aDisassembleMenuListItem::onDisplayHook(bool display) {
+  if (iconKind_ != kSkillIcon) {
+    D2aDressMenuListItem::onDisplayHook(display);
+  } else if (display) {
+    skillIcon_.setPartsDisplay(true);
+  } else {
+    skillIcon_.setDisplay(false);
+  }
+}
+
+void D2aDisassembleMenuListItem::onAlphaChanged(float alpha) {
+  if (iconKind_ == kSkillIcon) {
+    skillIcon_.setRootColorChannel(alpha * 255.0f, 0);
+  } else {
+    D2aDressMenuListItem::onAlphaChanged(alpha);
+  }
+}
+
+void D2aDisassembleMenuListItem::onSecondIconAttached(ovn::D2aTask* icon) { skillIcon_ = D2aObjSkillIcon(icon); }
+
+void D2aDisassembleMenuListItem::onStateKind(std::int32_t kind) {
+  if (iconKind_ != kSkillIcon) {
+    D2aDressMenuListItem::onStateKind(kind);
+    return;
+  }
+  if (!takeKind(kind)) return;
+  if (kind == 0 || kind == 1 || kind == 4) {
+    skillIcon_.setIconState(2);
+  } else if (kind == 7) {
+    skillIcon_.setIconState(3);
+  } else if (kind >= 8 && kind <= 10) {
+    skillIcon_.setIconState(4);
+  } else if (kind == 5) {
+    skillIcon_.stop();
+  }
+}
+
+void D2aDisassembleMenuListItem::onSpareHook() {
+  if (iconKind_ == kSkillIcon) {
+    skillIcon_.setIconState(3);
+  } else {
+    D2aDressMenuListItem::onSpareHook();
+  }
+}
+
+void D2aDisassembleMenuListItem::setIcon(std::int32_t icon, std::int32_t itemId) {
+  if (itemId == lastItemId_ || !task_) return;
+  const bool skill = dialog_services::itemKind(itemId) == kItemKindInstallSkill;
+  skillIcon_.setDisplay(skill);
+  icon_.setDisplay(!skill);
+  iconKind_ = skill ? kSkillIcon : kItemIcon;
+  if (skill) {
+    skillIcon_.setSkill(itemId);
+  } else {
+    icon_.setCodeKind(icon, false);
+  }
+  lastItemId_ = itemId;
+}
+
+void D2aDisassembleMenuListItem::setValue2(std::int32_t value, std::int32_t highlight, std::int32_t unknown) {
+  if (iconKind_ == kSkillIcon) skillIcon_.setPlus(value, highlight != 0, unknown != 0);
+}
+
+bool D2aDisassembleMenuListItem::hasIconWidget() const {
+  return (iconKind_ == kSkillIcon ? skillIcon_.task() : icon_.task()) != nullptr;
+}
+
+// ---- D2aDressMenuList, D2aDisassembleMenuListScroll ----
+
+void D2aDressMenuList::createItems(const char* layoutFile) {
+  createPool("D2aDressListScroll::d2a", layoutFile, kIconFile, nullptr, [](ovn::D2aTask* layout) {
+    return ovn::memory::createTagged<D2aDressMenuListItem>("D2aDressListScroll::item", ovn::memory::getHeap(0), layout);
+  });
+}
+
+void D2aDressMenuList::applyRecord(D2aFrexibleListItem* item, const FlexibleListItemData& record) {
+  D2aFrexibleListScroll::applyRecord(item, record);
+  showPrice(item, record.value1);
+}
+
+void D2aDressMenuList::setItemWidthScale(float scale) {
+  D2aFrexibleListScroll::setItemWidthScale(scale);
+  scaleIconItems(items_, scale);
+}
+
+void D2aDressMenuList::setItemNameWidth(float widthFactor) {
+  for (D2aListItemBase* item : items_) {
+    ovn::D2aTask* layout = item ? item->task() : nullptr;
+    if (!layout) continue;
+    layout->setObjectVisibleByHash(kPriceNumberId, false, 0);
+    layout->setObjectVisibleByHash(kPriceWordId, false, 0);
+    // A width of 0 x the old one + the new one.
+    const float width = widthFactor * 820.0f * 0.5f - d2aPosKey(layout, kNameAnchorId, 0);
+    scaleD2aTextBoxWidth(layout, kNameTextId, 0.0f, -width);
+  }
+}
+
+void D2aDisassembleMenuListScroll::createItems(const char* layoutFile) {
+  createPool("D2aDisassembleMenuListScroll::d2a", layoutFile, D2aDressMenuList::kIconFile, kSkillIconFile,
+             [](ovn::D2aTask* layout) {
+               return ovn::memory::createTagged<D2aDisassembleMenuListItem>("D2aDisassembleMenuListScroll::item",
+                                                                            ovn::memory::getHeap(0), layout);
+             });
+}
+
+void D2aDisassembleMenuListScroll::positionIcon(ovn::D2aTask* icon, std::int32_t poolIndex) {
+  D2aFrexibleListScroll::positionIcon(icon, poolIndex);
+  auto* item = static_cast<D2aDisassembleMenuListItem*>(getItem(poolIndex));
+  if (!icon || !item) return;
+  const bool skill = item->iconKind() == D2aDisassembleMenuListItem::kSkillIcon;
+  for (std::int32_t c = 2; c <= 3; ++c) {
+    icon->setObjectPosByHash(kRootId, skill ? kSkillIconScale : d2aPosKey(item->task(), item->attachId(), c), c, 0);
+  }
 }
 
 }  // namespace vask

@@ -16,6 +16,8 @@
 // multiplayer rooms of the room-select page on "list_g_item_multi_room_00.d2b"
 // (room number, comment, participants, a friend mark), shown by
 // D2aMultiRoomListMenu, which sorts its rooms by three orders.
+// D2aDressMenuList and D2aDisassembleMenuListScroll: lists of items with
+// a price or a skill (below).
 //
 // The lists own their items, the items' layouts and the icon layouts.
 // Threads: the owning window's update and draw phases (main thread).
@@ -250,6 +252,96 @@ private:
   std::int32_t lastPolledId_ = 0;
   std::int32_t sortMode_ = 0;
   MultiRoomRecords rooms_;
+};
+
+// The lists of items with a price or a skill on the list window's item
+// layout: D2aDressMenuList with D2aDressMenuListItem (an item icon on
+// "com_g_icon_mcode_00.d2b", the name and the QP price, "SYS_COMMON_word_qp"
+// and value1) and D2aDisassembleMenuListScroll with
+// D2aDisassembleMenuListItem (the item disassembly page: the item icon,
+// or for an install skill, the item database's kind 2, a skill icon on
+// "com_g_icon_iskill_00.d2b" at scale 0.28).
+class D2aDressMenuListItem : public D2aIconListItem<D2aObjTextureIcon> {
+public:
+  using D2aIconListItem::D2aIconListItem;
+
+  // "m_qp_00_anim" takes the text of "SYS_COMMON_word_qp".
+  void onInitItem() override;
+  // A kind equal to the last one (the second state word) and kinds 0, 1
+  // and 4 while marked are ignored; 0, 1 and 4 make the icon active, 7 to
+  // 10 disabled, 5 stops it.
+  void onStateKind(std::int32_t kind) override;
+  void onSpareHook() override;
+  // The icon's code kind again, with the flag as its alternate.
+  void setExtraFlag(bool flag) override;
+  // The icon's code kind.
+  void setIcon(std::int32_t icon, std::int32_t iconArg) override;
+
+protected:
+  // Whether onStateKind takes the kind (and then stores it).
+  bool takeKind(std::int32_t kind);
+};
+
+class D2aDisassembleMenuListItem : public D2aDressMenuListItem {
+public:
+  enum IconKind : std::int32_t { kItemIcon = 0, kSkillIcon = 1 };
+
+  using D2aDressMenuListItem::D2aDressMenuListItem;
+
+  // Update, display and alpha go to the icon shown.
+  void onUpdateItem(float dt) override;
+  void onDisplayHook(bool display) override;
+  void onAlphaChanged(float alpha) override;
+  void onSecondIconAttached(ovn::D2aTask* icon) override;
+  // The item icon's rule, or for the skill icon: 0, 1 and 4 passive, 7
+  // going disabled, 8 to 10 disabled, 5 stops it.
+  void onStateKind(std::int32_t kind) override;
+  void onSpareHook() override;
+  // By the item id's kind: an install skill shows the skill icon with the
+  // skill, any other item the item icon with the code kind; nothing for
+  // the item id shown already.
+  void setIcon(std::int32_t icon, std::int32_t itemId) override;
+  // The skill icon's level text while it shows.
+  void setValue2(std::int32_t value, std::int32_t highlight, std::int32_t unknown) override;
+  bool hasIconWidget() const override;
+
+  std::int32_t iconKind() const { return iconKind_; }
+  const D2aObjSkillIcon& skillIcon() const { return skillIcon_; }
+
+private:
+  D2aObjSkillIcon skillIcon_;
+  std::int32_t iconKind_ = kItemIcon;
+  std::int32_t lastItemId_ = -1;
+};
+
+class D2aDressMenuList : public D2aFrexibleListScroll {
+public:
+  static constexpr const char* kIconFile = "com_g_icon_mcode_00.d2b";
+
+  // Items of the layout (tags "D2aDressListScroll::d2a" and
+  // "D2aDressListScroll::item"), each with an item icon layout.
+  void createItems(const char* layoutFile) override;
+  // The base's, then value1 into "m_qp_number_00_anim".
+  void applyRecord(D2aFrexibleListItem* item, const FlexibleListItemData& record) override;
+  // As the generic list's.
+  void setItemWidthScale(float scale) override;
+  // The price texts hidden and the name as wide as the factor's width
+  // right of "n_msg_name".
+  void setItemNameWidth(float widthFactor);
+};
+
+// The dress list's prices and widths, with its own items.
+class D2aDisassembleMenuListScroll : public D2aDressMenuList {
+public:
+  static constexpr const char* kSkillIconFile = "com_g_icon_iskill_00.d2b";
+
+  // Items of the layout (tags "D2aDisassembleMenuListScroll::d2a" and
+  // "D2aDisassembleMenuListScroll::item"), each with an item icon and a
+  // skill icon layout.
+  void createItems(const char* layoutFile) override;
+  // The base's placement; a skill icon at scale 0.28, an item icon at the
+  // attach object's scale.
+  void positionIcon(ovn::D2aTask* icon, std::int32_t poolIndex) override;
 };
 
 // The icon anchor's x for a width factor (54 - factor x 410) and the text

@@ -3,7 +3,8 @@
 // anchors by the width factor, and an entry list set without a target.
 // The room list: a room's texts and marks, the three sort orders with the
 // cursor kept on its room, an empty room list, and the item icons
-// following the item states.
+// following the item states. The priced lists: the disassembly list's
+// skill icon for install skills, and a marked item's icon.
 #include "game/ui/d2a_typed_lists.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
+#include "game/ui/dialog_services.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/list_layout_writer.h"
 
@@ -26,6 +28,10 @@ protected:
   void SetUp() override {
     D2aLayoutFiles::SetUp();
     for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
+  }
+  void TearDown() override {
+    setDialogServices(nullptr);
+    D2aLayoutFiles::TearDown();
   }
 
   static FlexibleListRecords slots(std::initializer_list<std::int32_t> values) {
@@ -284,6 +290,74 @@ TEST_F(TypedListsTest, ListIconsFollowTheItemStates) {
   item->onDisplayHook(true);
   EXPECT_TRUE(item->icon().window().isDisplayed());
   EXPECT_FALSE(item->icon().newMark().isDisplayed());
+}
+
+// Items 500 and 501 are install skills; others are not.
+std::int32_t kindOfItem(std::int32_t id) { return id == 500 || id == 501 ? 2 : 1; }
+
+TEST_F(TypedListsTest, DisassembleEntriesShowTheSkillIconForInstallSkills) {
+  DialogServices services;
+  services.itemKind = &kindOfItem;
+  setDialogServices(&services);
+  FlexibleListRecords records;
+  for (const std::int32_t id : {500, 42}) {
+    FlexibleListItemData entry;
+    entry.icon = 2;
+    entry.iconArg = id;
+    entry.value1 = 1200;
+    records.push(entry);
+  }
+  auto list = makeList<D2aDisassembleMenuListScroll>(2, records, 0);
+  list->update(1.0f / 30.0f);  // places the icons
+  auto* skill = static_cast<D2aDisassembleMenuListItem*>(list->findItemById(0));
+  auto* item = static_cast<D2aDisassembleMenuListItem*>(list->findItemById(1));
+  EXPECT_EQ(skill->iconKind(), D2aDisassembleMenuListItem::kSkillIcon);
+  EXPECT_EQ(item->iconKind(), D2aDisassembleMenuListItem::kItemIcon);
+  EXPECT_EQ(item->icon().codeKind(), 2);
+  EXPECT_EQ(text(item->task(), "m_qp_number_00_anim"), u"1200");
+  const std::int32_t skillPool = list->getItemId(0) == 0 ? 0 : 1;
+  for (ovn::D2aTask* icon : {list->icon(skillPool), list->secondIcon(skillPool)}) {
+    EXPECT_FLOAT_EQ(d2aPosKey(icon, kRoot, 2), 0.28f);
+    EXPECT_FLOAT_EQ(d2aPosKey(icon, kRoot, 3), 0.28f);
+  }
+  EXPECT_FLOAT_EQ(d2aPosKey(list->icon(1 - skillPool), kRoot, 2), 32.0f);  // "n_attach_icon"'s width
+  EXPECT_TRUE(skill->skillIcon().frame().isDisplayed());
+  EXPECT_FALSE(item->skillIcon().frame().isDisplayed());
+  // The same item id again changes nothing, even when its kind would.
+  services.itemKind = [](std::int32_t) { return 1; };
+  list->applyRecords(records);
+  EXPECT_EQ(skill->iconKind(), D2aDisassembleMenuListItem::kSkillIcon);
+  setDialogServices(nullptr);
+}
+
+TEST_F(TypedListsTest, AMarkedDressItemKeepsItsIconStateWhenFocused) {
+  FlexibleListRecords records;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    FlexibleListItemData entry;
+    entry.icon = i;
+    records.push(entry);
+  }
+  auto list = makeList<D2aDressMenuList>(3, records, 0);
+  auto* item = static_cast<D2aDressMenuListItem*>(list->findItemById(1));
+  ASSERT_TRUE(item->hasIconWidget());
+  EXPECT_EQ(item->icon().codeKind(), 1);
+  item->onStateKind(7);
+  EXPECT_STREQ(playing(item->icon().codePart()), "loop_disable");
+  item->setMarked(true);
+  for (const std::int32_t kind : {0, 1, 4}) {
+    item->onStateKind(kind);
+    EXPECT_STREQ(playing(item->icon().codePart()), "loop_disable") << kind;
+  }
+  item->setMarked(false);
+  item->onStateKind(0);
+  EXPECT_STREQ(playing(item->icon().codePart()), "loop_active");
+  // The extra flag shows the alternate cell of the same code.
+  item->setExtraFlag(true);
+  EXPECT_TRUE(item->icon().alternate());
+  EXPECT_EQ(item->icon().codeKind(), 1);
+  list->setItemWidthScale(1.0f);
+  EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_icon"), 0), -356.0f);
+  EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_attach_icon"), 0), 20.0f);  // q is 1
 }
 
 }  // namespace typed_lists_test
