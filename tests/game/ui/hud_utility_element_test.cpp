@@ -15,6 +15,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/font.h"
+#include "engine/render/resource/texture.h"
 #include "engine/text/text_tag_helper.h"
 #include "game/ui/hud_utility.h"
 #include "platform/file/file.h"
@@ -100,6 +101,21 @@ TEST_F(HudUtilityElement, LoadsStillAndAFailedLoadLeavesEveryOperationIdle) {
   missing.draw(1.0f / 30.0f);
   EXPECT_TRUE(missing.glyphs().empty());
   EXPECT_TRUE(ovn::test::drawnGlyphs(1).empty());
+}
+
+// A texture name becomes its ".dds" request (a '.' in a folder name kept);
+// an empty or missing name requests nothing, so no ".dds" load error.
+TEST_F(HudUtilityElement, TexturesAreRequestedByTheirDdsNameAndAnEmptyNameRequestsNothing) {
+  ovn::Texture named;
+  hudUtility::loadTexture("dir.v2/icon.png", named);
+  const char* path = named.handle_.getPath();
+  EXPECT_STREQ(path ? path : "(null)", "dir.v2/icon.dds");
+  for (const char* name : {"", static_cast<const char*>(nullptr)}) {
+    ovn::Texture none;
+    hudUtility::loadTexture(name, none);
+    EXPECT_EQ(none.handle_.getPath(), nullptr);
+    EXPECT_FALSE(none.updateWhenLoaded());
+  }
 }
 
 TEST_F(HudUtilityElement, TheNodeTakesItsColourWithRedAndBlueExchangedAndItsSettings) {
