@@ -22,6 +22,7 @@ packages=(
   libboost-dev libsigc++-3.0-dev
   libicu-dev
   libx11-dev libxtst-dev xvfb
+  libsdl2-dev libogg-dev libvorbis-dev libtheora-dev
 )
 
 missing=()
