@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/audio/cue_sheet_format.h"
+#include "platform/audio/mixer.h"
 
 namespace platform::audio {
 
@@ -36,6 +37,9 @@ struct Binder {
 struct CueSheet {
   bool streamed = false;
   std::vector<CueInfo> cues;
+  // Per cue: its sound (null: silent) and category (kNoCategory: none).
+  std::vector<std::shared_ptr<const Wave>> waves;
+  std::vector<std::uint8_t> categories;
   Binder* binder = nullptr;
   std::string awbPath;
 };
@@ -67,6 +71,11 @@ struct Playback {
   bool prepared = false;
   double timeMs = 0.0;
   float params[3] = {1.0f, 0.0f, 0.0f};
+  // The mix: source frame reached (negative: played out) and the gains the
+  // last block ended on.
+  double position = 0.0;
+  float gains[2] = {};
+  bool mixed = false;
 };
 
 struct Section {
@@ -87,6 +96,9 @@ MemoryCallbacks soundMemory;
 MemoryCallbacks fileSystemMemory;
 Faults faults;
 bool enforcePools = false;
+Mixer mixer;
+// The category volumes as the mix applies them (1 until set).
+float categoryGains[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 bool recording = false;
 std::deque<std::string> log;
 State current;
@@ -163,13 +175,59 @@ std::uint32_t readU32(const std::uint8_t* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// A version 2 cue's category and sound at at (moved past them).
+bool parseSound(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& at, std::shared_ptr<const Wave>& wave,
+                std::uint8_t& category, const char** reason) {
+  if (size - at < 2) {
+    *reason = "cue sound outside the sheet";
+    return false;
+  }
+  category = bytes[at];
+  const std::uint8_t encoding = bytes[at + 1];
+  at += 2;
+  if (category != kNoCategory && category >= 16) {
+    *reason = "bad cue category";
+    return false;
+  }
+  if (encoding == kSoundNone) return true;
+  if (encoding != kSoundPcm16 || size - at < 9) {
+    *reason = "bad cue sound";
+    return false;
+  }
+  auto made = std::make_shared<Wave>();
+  made->channels = bytes[at];
+  const std::uint32_t rate = readU32(bytes + at + 1);
+  made->frames = readU32(bytes + at + 5);
+  at += 9;
+  if ((made->channels != 1 && made->channels != 2) || rate < kMinSoundRate || rate > kMaxSoundRate ||
+      made->frames > kMaxSoundFrames) {
+    *reason = "bad cue sound";
+    return false;
+  }
+  made->rate = static_cast<std::int32_t>(rate);
+  const std::uint64_t count = static_cast<std::uint64_t>(made->frames) * static_cast<std::uint32_t>(made->channels);
+  if ((size - at) / 2 < count) {
+    *reason = "cue sound outside the sheet";
+    return false;
+  }
+  made->samples.resize(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    made->samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[at + i * 2]) |
+                                                 static_cast<std::uint16_t>(bytes[at + i * 2 + 1]) << 8);
+  }
+  at += count * 2;
+  wave = std::move(made);
+  return true;
+}
+
 // Parses a whole cue sheet; the reason for a refusal into reason.
 bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& sheet, const char** reason) {
   if (!bytes || size < kCueSheetHeaderSize || std::memcmp(bytes, kCueSheetMagic, 4) != 0) {
     *reason = "not a cue sheet";
     return false;
   }
-  if (readU32(bytes + 4) != kCueSheetVersion) {
+  const std::uint32_t version = readU32(bytes + 4);
+  if (version != kCueSheetVersion && version != kCueSheetSoundVersion) {
     *reason = "unknown cue sheet version";
     return false;
   }
@@ -212,6 +270,9 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
       cue.aisacIds.push_back(static_cast<std::int32_t>(readU32(bytes + at)));
       at += 4;
     }
+    std::shared_ptr<const Wave> wave;
+    std::uint8_t category = kNoCategory;
+    if (version == kCueSheetSoundVersion && !parseSound(bytes, size, at, wave, category, reason)) return false;
     for (const CueInfo& other : sheet.cues) {
       if (other.id == cue.id || other.name == cue.name) {
         *reason = "duplicate cue";
@@ -219,6 +280,8 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
       }
     }
     sheet.cues.push_back(std::move(cue));
+    sheet.waves.push_back(std::move(wave));
+    sheet.categories.push_back(category);
   }
   if (at != size) {
     *reason = "bytes after the last cue";
@@ -250,11 +313,90 @@ std::int32_t begin(Player* player, bool prepared) {
   playback.pool = player->pool;
   playback.prepared = prepared;
   playback.timeMs = sheet.streamed ? static_cast<double>(player->startMs) : 0.0;
+  if (const Wave* wave = sheet.waves[static_cast<std::size_t>(player->cueIndex)].get()) {
+    playback.position = playback.timeMs * wave->rate / 1000.0;
+  }
   std::memcpy(playback.params, player->params, sizeof playback.params);
   const std::int32_t id = nextPlayback;
   nextPlayback = nextPlayback == 0x7fffffff ? 0 : nextPlayback + 1;
   playbacks[id] = playback;
   return id;
+}
+
+// The left and right gains a playback mixes at now: its volume and
+// category volume, panned by its 3D position against the listener or by its
+// pan angle (constant power).
+void targetGains(const Playback& playback, float gains[2]) {
+  float volume = playback.params[kParamVolume];
+  volume = volume > 0.0f ? (volume < 4.0f ? volume : 4.0f) : 0.0f;
+  const std::uint8_t category = playback.sheet->categories[static_cast<std::size_t>(playback.cueIndex)];
+  volume *= categoryGains[0] > 0.0f ? categoryGains[0] : 0.0f;
+  if (category > 0 && category < 16) volume *= categoryGains[category] > 0.0f ? categoryGains[category] : 0.0f;
+  float pan = 0.0f;
+  const Player* player = playback.player;
+  if (player && player->positioning && player->source) {
+    float d[3];
+    for (int i = 0; i < 3; ++i) d[i] = player->source->position[i] - current.listenerPosition[i];
+    const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    // Full level within a metre, then falling as 1/distance.
+    if (distance > 1.0f) volume /= distance;
+    if (distance > 1e-4f) {
+      const float* front = current.listenerFront;
+      pan = (d[0] * front[2] - d[2] * front[0]) / distance;
+    }
+  } else {
+    pan = std::sin(playback.params[kParamPanAngle] * (3.14159265f / 180.0f));
+  }
+  if (!(pan >= -1.0f)) pan = -1.0f;
+  if (pan > 1.0f) pan = 1.0f;
+  const float angle = (pan + 1.0f) * (3.14159265f / 4.0f);
+  gains[0] = std::cos(angle) * volume;
+  gains[1] = std::sin(angle) * volume;
+}
+
+// Queues the block of output frames the clock moved over, with every
+// playing voice that has sound, and moves the voices on past it.
+void queueMix(double fromMs, double toMs) {
+  const auto from = static_cast<std::uint64_t>(std::llround(fromMs * (kMixRate / 1000.0)));
+  const auto to = static_cast<std::uint64_t>(std::llround(toMs * (kMixRate / 1000.0)));
+  if (to <= from) return;
+  const auto frames = static_cast<std::uint32_t>(to - from < 0x100000 ? to - from : 0x100000);
+  std::vector<VoiceJob> jobs;
+  for (auto& [id, playback] : playbacks) {
+    if (playback.status != kPlaybackPlaying || playback.paused || playback.position < 0.0) continue;
+    const auto index = static_cast<std::size_t>(playback.cueIndex);
+    const std::shared_ptr<const Wave>& wave = playback.sheet->waves[index];
+    if (!wave || wave->frames == 0) continue;
+    const CueInfo& cue = playback.sheet->cues[index];
+    VoiceJob job;
+    job.wave = wave;
+    job.position = playback.position;
+    float cents = playback.params[kParamPitch];
+    cents = cents > -4800.0f ? (cents < 4800.0f ? cents : 4800.0f) : -4800.0f;
+    job.step = static_cast<double>(wave->rate) / kMixRate * std::exp2(cents / 1200.0);
+    const double framesPerMs = wave->rate / 1000.0;
+    if (cue.loopLength > 0) {
+      job.loopBegin = cue.loopStart * framesPerMs;
+      job.loopEnd = std::fmin(static_cast<double>(wave->frames), (cue.loopStart + cue.loopLength) * framesPerMs);
+      if (job.loopEnd <= job.loopBegin) {
+        job.loopBegin = 0.0;
+        job.loopEnd = wave->frames;
+      }
+    } else if (cue.lengthMs == 0) {
+      job.loopEnd = wave->frames;
+    }
+    float target[2];
+    targetGains(playback, target);
+    for (int c = 0; c < 2; ++c) {
+      job.startGain[c] = playback.mixed ? playback.gains[c] : target[c];
+      job.endGain[c] = target[c];
+      playback.gains[c] = target[c];
+    }
+    playback.mixed = true;
+    playback.position = advance(job, frames);
+    jobs.push_back(std::move(job));
+  }
+  mixer.queue(frames, std::move(jobs));
 }
 
 Playback* findPlayback(std::int32_t id) {
@@ -340,12 +482,14 @@ bool initialize(const InitRecord& record) {
   }
   current.initialized = true;
   current.record = record;
+  mixer.start(nullptr);
   return true;
 }
 
 void finalize() {
   std::lock_guard hold(lock);
   if (!current.initialized) return;
+  mixer.stop();
   clearObjects();
   freeThrough(soundMemory, workArea);
   workArea = nullptr;
@@ -373,6 +517,7 @@ void executeMain() {
     if (!current.initialized) return;
     const double stepMs = 1000.0 / current.record.serverFrequency[0];
     ++current.serverSteps;
+    const double fromMs = current.clockMs;
     current.clockMs += stepMs;
     for (auto it = playbacks.begin(); it != playbacks.end();) {
       Playback& playback = it->second;
@@ -391,6 +536,7 @@ void executeMain() {
       }
       ++it;
     }
+    queueMix(fromMs, current.clockMs);
     if (!faults.bindNeverCompletes) {
       for (auto& [id, section] : sections) section.status = 2;
     }
@@ -592,7 +738,10 @@ void freeVoicePool(VoicePool* pool) {
 
 void setCategoryVolume(std::int32_t category, float volume) {
   std::lock_guard hold(lock);
-  if (category >= 0 && category < 16) current.categoryVolumes[category] = volume;
+  if (category >= 0 && category < 16) {
+    current.categoryVolumes[category] = volume;
+    categoryGains[category] = volume;
+  }
   record("category %d volume %.2f", category, volume);
 }
 
@@ -1122,6 +1271,15 @@ void setRecording(bool on) {
   recording = on;
 }
 
+void drainMix() {
+  std::lock_guard hold(lock);
+  mixer.drain();
+}
+
+void setCaptureMix(bool on) { mixer.setCapture(on); }
+
+std::vector<std::int16_t> takeMixed() { return mixer.takeCaptured(); }
+
 std::vector<std::string> callLog() {
   std::lock_guard hold(lock);
   return {log.begin(), log.end()};
@@ -1158,6 +1316,8 @@ void reset() {
   faults = Faults{};
   enforcePools = false;
   recording = false;
+  mixer.setCapture(false);
+  for (float& gain : categoryGains) gain = 1.0f;
   meterOn = false;
   for (LevelMeter* meter : meters) delete meter;
   meters.clear();

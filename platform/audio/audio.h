@@ -277,6 +277,13 @@ void setEnforcePoolSizes(bool on);
 // log is bounded to 4096 lines and then drops the oldest).
 void setRecording(bool on);
 std::vector<std::string> callLog();
+// The mix (48000 Hz, 16-bit stereo, OVN_AUDIO_DUMP's WAV): every server step
+// mixes the output frames it covers on the mixing thread. drainMix waits
+// until each step so far is mixed; with setCaptureMix(true) takeMixed hands
+// over (and forgets) the interleaved samples mixed since the last take.
+void drainMix();
+void setCaptureMix(bool on);
+std::vector<std::int16_t> takeMixed();
 void clearCallLog();
 
 struct PoolInfo {

@@ -10,6 +10,13 @@
 //   16 cues, each: u32 id, u32 length in ms (0: loops for ever), u32 loop
 //      start, u32 loop length, u8 name length (1..kMaxCueName), the name,
 //      u8 AISAC count (at most kMaxAisacs), that many u32 AISAC ids.
+//   Version 2 follows each cue's AISAC ids with its sound: u8 category
+//   (kNoCategory, or 0..15 whose category volume applies; category
+//   0's volume applies to every cue), u8 encoding
+//   (kSoundNone, or kSoundPcm16: u8 channels 1 or 2, u32 rate
+//   kMinSoundRate..kMaxSoundRate, u32 frames at most kMaxSoundFrames, then
+//   frames * channels signed 16-bit samples, interleaved). Version 1 cues
+//   carry no sound and play silent.
 //   Nothing may follow the last cue; ids and names are unique in a sheet.
 // Audio configuration (ACF): "VACF", then anything.
 
@@ -20,6 +27,13 @@ namespace platform::audio {
 inline constexpr char kCueSheetMagic[4] = {'V', 'A', 'C', 'B'};
 inline constexpr char kAcfMagic[4] = {'V', 'A', 'C', 'F'};
 inline constexpr std::uint32_t kCueSheetVersion = 1;
+inline constexpr std::uint32_t kCueSheetSoundVersion = 2;
+inline constexpr std::uint8_t kNoCategory = 0xFF;
+inline constexpr std::uint8_t kSoundNone = 0;
+inline constexpr std::uint8_t kSoundPcm16 = 1;
+inline constexpr std::uint32_t kMinSoundRate = 4000;
+inline constexpr std::uint32_t kMaxSoundRate = 192000;
+inline constexpr std::uint32_t kMaxSoundFrames = 48000u * 600u;
 inline constexpr std::uint32_t kCueSheetStreamed = 1;
 inline constexpr std::uint32_t kCueSheetHeaderSize = 16;
 inline constexpr std::uint32_t kMaxCues = 4096;

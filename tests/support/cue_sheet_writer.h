@@ -17,10 +17,24 @@ struct CueSpec {
   std::vector<std::int32_t> aisacIds;
 };
 
+// A cue's sound: interleaved 16-bit samples of channels at rate (no
+// samples: silent) and its category (0xFF: none).
+struct CueSound {
+  std::vector<std::int16_t> samples;
+  std::int32_t channels = 1;
+  std::int32_t rate = 22050;
+  std::uint8_t category = 0xFF;
+};
+
 // A cue sheet of cues; streamed sets the flag that makes it play from an AWB.
-std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool streamed = false);
+// With sounds (one for each cue) the sheet is written in the sound version.
+std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool streamed = false,
+                                        const std::vector<CueSound>& sounds = {});
 // One cue of id 0 named name, looping (a stream or a theme).
 std::vector<std::uint8_t> writeLoopingCueSheet(const std::string& name, bool streamed);
+// One cue of id 0 named name that loops the mono sound samples at rate.
+std::vector<std::uint8_t> writeSoundCueSheet(const std::string& name, std::vector<std::int16_t> samples,
+                                             std::int32_t rate, std::uint8_t category);
 // An audio configuration the kit takes.
 std::vector<std::uint8_t> writeAudioConfig();
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/name_id.h"
 #include "tests/support/cue_sheet_writer.h"
+#include "tests/support/sound_synth.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
@@ -350,7 +351,8 @@ void addMenuFiles(SampleFiles& files) {
   add(files, "resource/target/win/video/title_op.usm", writeMovie(64, 36, 600), SampleUse::kLate);
   add(files, "resource/target/win/video/title_loop.usm", writeMovie(64, 36, 600), SampleUse::kLate);
   // The title theme's cue sheet (slot 12), loaded with the title.
-  add(files, "resource/target/win/sound/binary/maintheme.acb", writeLoopingCueSheet("BGM_MAINTHEME_M", false),
+  add(files, "resource/target/win/sound/binary/maintheme.acb",
+      writeSoundCueSheet("BGM_MAINTHEME_M", titleTheme(), kSynthRate, kMusicCategory),
       SampleUse::kLate);
   // The title's layout and its two pictures, read when the title loads.
   add(files, "resource/common/d2anime/startup_l_title_00.d2b", titleLayout(), SampleUse::kLate);

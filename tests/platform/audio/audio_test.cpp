@@ -124,5 +124,109 @@ TEST_F(AudioKit, BindsCompleteAtTheNextServerStep) {
   EXPECT_EQ(sectionStatus(section), 0);
 }
 
+// Mono sheets of one looping cue at rate whose samples are made by sample(i).
+std::vector<std::uint8_t> soundSheet(std::int32_t rate, std::size_t frames, std::int16_t (*sample)(std::size_t),
+                                     std::uint8_t category = 2) {
+  ovn::test::CueSound sound;
+  for (std::size_t i = 0; i < frames; ++i) sound.samples.push_back(sample(i));
+  sound.rate = rate;
+  sound.category = category;
+  return ovn::test::writeCueSheet({{1, "S", 0, 0, 0, {}}}, false, {sound});
+}
+
+// One server step (50 a second: 960 frames) mixed; its left and right
+// samples at frame.
+struct Mixed {
+  std::vector<std::int16_t> pcm;
+  int left(std::size_t frame) const { return pcm[frame * 2]; }
+  int right(std::size_t frame) const { return pcm[frame * 2 + 1]; }
+};
+Mixed step() {
+  executeMain();
+  drainMix();
+  return {takeMixed()};
+}
+
+TEST_F(AudioKit, TheMixAppliesVolumePanPitchPauseAndCategories) {
+  setCaptureMix(true);
+  CueSheet* sheet = load(soundSheet(48000, 4800, [](std::size_t) -> std::int16_t { return 16384; }));
+  ASSERT_NE(sheet, nullptr);
+  Player* player = createPlayer(nullptr);
+  ASSERT_TRUE(setCueId(player, sheet, 1));
+  const std::int32_t id = start(player);
+  Mixed first = step();
+  ASSERT_EQ(first.pcm.size(), 960u * 2);
+  EXPECT_NEAR(first.left(0), 16384 * 0.7071, 2);  // centred, constant power
+  EXPECT_EQ(first.left(959), first.right(959));
+  setPanAngle(player, 90.0f);
+  setVolume(player, 0.5f);
+  update(player, id);
+  Mixed panned = step();  // ramps to the new gains over the block
+  EXPECT_NEAR(panned.left(0), 16384 * 0.7071, 30);
+  EXPECT_NEAR(panned.left(959), 0, 30);
+  EXPECT_NEAR(panned.right(959), 8192, 30);
+  pausePlayback(id, true);
+  EXPECT_EQ(step().right(500), 0);
+  pausePlayback(id, false);
+  setCategoryVolume(2, 0.0f);
+  EXPECT_NEAR(step().right(959), 0, 30);
+  setCategoryVolume(2, 1.0f);
+  setCategoryVolume(0, 0.0f);  // every cue's category
+  EXPECT_NEAR(step().right(959), 0, 30);
+  setCategoryVolume(0, 1.0f);
+  EXPECT_NEAR(step().right(959), 8192, 30);
+
+  // A ramp at half the output rate: half a source frame an output frame,
+  // linear between source frames; an octave up, one.
+  CueSheet* ramp = load(soundSheet(24000, 24000, [](std::size_t i) { return static_cast<std::int16_t>(i); }));
+  Player* other = createPlayer(nullptr);
+  ASSERT_TRUE(setCueId(other, ramp, 1));
+  setPanAngle(other, -90.0f);
+  const std::int32_t rampId = start(other);
+  stopPlayback(id);
+  Mixed plain = step();
+  EXPECT_NEAR(plain.left(101), 50.5, 0.6);
+  setPitch(other, 1200.0f);
+  update(other, rampId);
+  Mixed up = step();  // 480 source frames in
+  EXPECT_EQ(up.left(10), 490);
+  EXPECT_EQ(up.left(11), 491);
+  EXPECT_EQ(up.right(10), 0);
+}
+
+TEST_F(AudioKit, TheMixSaturatesInsteadOfWrapping) {
+  setCaptureMix(true);
+  CueSheet* sheet = load(soundSheet(48000, 960, [](std::size_t i) -> std::int16_t { return i % 2 ? -32768 : 32767; }));
+  for (int i = 0; i < 8; ++i) {
+    Player* player = createPlayer(nullptr);
+    ASSERT_TRUE(setCueId(player, sheet, 1));
+    ASSERT_GE(start(player), 0);
+  }
+  Mixed loud = step();
+  EXPECT_EQ(loud.left(0), 32767);
+  EXPECT_EQ(loud.left(1), -32768);
+  EXPECT_EQ(loud.right(958), 32767);
+}
+
+TEST_F(AudioKit, DamagedCueSoundsAreRefused) {
+  const std::vector<std::uint8_t> good = soundSheet(22050, 10, [](std::size_t) -> std::int16_t { return 1; });
+  ASSERT_NE(load(good), nullptr);
+  // The sound follows the AISAC count: category, encoding, channels, rate, frames.
+  const std::size_t sound = good.size() - 20 - 11;
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint8_t value;
+  };
+  const Case cases[] = {{"category", sound, 16},      {"encoding", sound + 1, 9}, {"channels", sound + 2, 3},
+                        {"rate", sound + 6, 0xff},     {"frames", sound + 7, 11}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = good;
+    bad[c.at] = c.value;
+    EXPECT_EQ(load(bad), nullptr) << c.what;
+  }
+  EXPECT_EQ(load(std::vector<std::uint8_t>(good.begin(), good.end() - 2)), nullptr);
+}
+
 }  // namespace
 }  // namespace platform::audio

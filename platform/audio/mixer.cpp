@@ -1,0 +1,254 @@
+#include "platform/audio/mixer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::audio {
+
+namespace {
+
+constexpr float kScale = 1.0f / 32768.0f;
+
+bool loops(const VoiceJob& voice) { return voice.loopEnd > voice.loopBegin; }
+
+// The sample index after index: wraps to the loop's start inside a loop,
+// -1 past the end of a voice that does not loop.
+std::int64_t nextIndex(const VoiceJob& voice, std::int64_t index, std::int64_t frames) {
+  const std::int64_t next = index + 1;
+  if (loops(voice) && next >= static_cast<std::int64_t>(voice.loopEnd)) return static_cast<std::int64_t>(voice.loopBegin);
+  return next < frames ? next : -1;
+}
+
+template <int Channels>
+void mixOne(const VoiceJob& voice, std::uint32_t frames, float* left, float* right) {
+  const Wave& wave = *voice.wave;
+  const std::int64_t waveFrames = wave.frames;
+  const std::int16_t* samples = wave.samples.data();
+  double position = voice.position;
+  const double span = voice.loopEnd - voice.loopBegin;
+  const float stepL = (voice.endGain[0] - voice.startGain[0]) / static_cast<float>(frames);
+  const float stepR = (voice.endGain[1] - voice.startGain[1]) / static_cast<float>(frames);
+  float gainL = voice.startGain[0];
+  float gainR = voice.startGain[1];
+  const bool looping = loops(voice);
+  for (std::uint32_t i = 0; i < frames; ++i, gainL += stepL, gainR += stepR) {
+    if (looping) {
+      while (position >= voice.loopEnd) position -= span;
+    } else if (position >= static_cast<double>(waveFrames)) {
+      return;
+    }
+    const std::int64_t at = static_cast<std::int64_t>(position);
+    if (at < 0 || at >= waveFrames) return;
+    const float frac = static_cast<float>(position - static_cast<double>(at));
+    const std::int64_t next = nextIndex(voice, at, waveFrames);
+    if constexpr (Channels == 1) {
+      const float a = samples[at];
+      const float b = next >= 0 ? samples[next] : 0.0f;
+      const float value = (a + (b - a) * frac) * kScale;
+      left[i] += value * gainL;
+      right[i] += value * gainR;
+    } else {
+      const float aL = samples[at * 2];
+      const float aR = samples[at * 2 + 1];
+      const float bL = next >= 0 ? samples[next * 2] : 0.0f;
+      const float bR = next >= 0 ? samples[next * 2 + 1] : 0.0f;
+      left[i] += (aL + (bL - aL) * frac) * kScale * gainL;
+      right[i] += (aR + (bR - aR) * frac) * kScale * gainR;
+    }
+    position += voice.step;
+  }
+}
+
+}  // namespace
+
+void mixVoices(const VoiceJob* voices, std::size_t count, std::uint32_t frames, float* left, float* right) {
+  if (frames == 0) return;
+  for (std::size_t v = 0; v < count; ++v) {
+    const VoiceJob& voice = voices[v];
+    if (!voice.wave || voice.wave->frames == 0 || !(voice.step > 0.0) || voice.position < 0.0) continue;
+    if (voice.wave->channels == 2) {
+      mixOne<2>(voice, frames, left, right);
+    } else {
+      mixOne<1>(voice, frames, left, right);
+    }
+  }
+}
+
+void saturate(const float* left, const float* right, std::uint32_t frames, std::int16_t* out) {
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      float value = (c == 0 ? left[i] : right[i]) * 32768.0f;
+      if (!(value > -32768.0f)) value = -32768.0f;  // NaN saturates low too
+      if (value > 32767.0f) value = 32767.0f;
+      out[i * 2 + static_cast<std::uint32_t>(c)] = static_cast<std::int16_t>(std::lrint(value));
+    }
+  }
+}
+
+double advance(const VoiceJob& voice, std::uint32_t frames) {
+  if (!voice.wave || voice.position < 0.0) return -1.0;
+  double position = voice.position + voice.step * frames;
+  if (loops(voice)) {
+    if (position >= voice.loopEnd) {
+      position = voice.loopBegin + std::fmod(position - voice.loopBegin, voice.loopEnd - voice.loopBegin);
+    }
+    return position;
+  }
+  return position < static_cast<double>(voice.wave->frames) ? position : -1.0;
+}
+
+Mixer::Mixer() = default;
+
+Mixer::~Mixer() { stop(); }
+
+void Mixer::start(std::unique_ptr<Output> output) {
+  stop();
+  std::lock_guard hold(mutex_);
+  output_ = std::move(output);
+  stopping_ = false;
+  thread_ = std::thread([this] { run(); });
+}
+
+void Mixer::stop() {
+  {
+    std::lock_guard hold(mutex_);
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  std::lock_guard hold(mutex_);
+  output_.reset();
+}
+
+void Mixer::queue(std::uint32_t frames, std::vector<VoiceJob> voices) {
+  if (frames == 0) return;
+  {
+    std::lock_guard hold(mutex_);
+    if (!thread_.joinable()) return;
+    blocks_.push_back(Block{frames, std::move(voices)});
+  }
+  wake_.notify_one();
+}
+
+void Mixer::drain() {
+  std::unique_lock hold(mutex_);
+  idle_.wait(hold, [this] { return blocks_.empty() && !busy_; });
+}
+
+void Mixer::setCapture(bool on) {
+  std::lock_guard hold(mutex_);
+  capture_ = on;
+  if (!on) captured_.clear();
+}
+
+std::vector<std::int16_t> Mixer::takeCaptured() {
+  std::lock_guard hold(mutex_);
+  std::vector<std::int16_t> taken;
+  taken.swap(captured_);
+  return taken;
+}
+
+void Mixer::run() {
+  for (;;) {
+    Block block;
+    {
+      std::unique_lock hold(mutex_);
+      wake_.wait(hold, [this] { return stopping_ || !blocks_.empty(); });
+      if (blocks_.empty()) {
+        idle_.notify_all();
+        return;
+      }
+      block = std::move(blocks_.front());
+      blocks_.pop_front();
+      busy_ = true;
+    }
+    left_.assign(block.frames, 0.0f);
+    right_.assign(block.frames, 0.0f);
+    pcm_.resize(static_cast<std::size_t>(block.frames) * 2);
+    mixVoices(block.voices.data(), block.voices.size(), block.frames, left_.data(), right_.data());
+    saturate(left_.data(), right_.data(), block.frames, pcm_.data());
+    dumpMix(pcm_.data(), block.frames);
+    if (output_) output_->write(pcm_.data(), block.frames);
+    {
+      std::lock_guard hold(mutex_);
+      if (capture_) captured_.insert(captured_.end(), pcm_.begin(), pcm_.end());
+      busy_ = false;
+      if (blocks_.empty()) idle_.notify_all();
+    }
+  }
+}
+
+namespace {
+
+struct Dump {
+  std::mutex mutex;
+  bool opened = false;
+  std::FILE* file = nullptr;
+  std::uint64_t bytes = 0;
+};
+
+Dump& dump() {
+  static Dump instance;
+  return instance;
+}
+
+void putU32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void writeHeader(std::FILE* file, std::uint64_t bytes) {
+  // Past 4 GiB the sizes stay at their largest; readers then take the file
+  // as it is.
+  const std::uint32_t data = bytes > 0xFFFFFFF0u - 36 ? 0xFFFFFFF0u - 36 : static_cast<std::uint32_t>(bytes);
+  std::uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                             1,   0,   2,   0};
+  putU32(header + 4, 36 + data);
+  putU32(header + 24, kMixRate);
+  putU32(header + 28, kMixRate * 4);
+  header[32] = 4;
+  header[34] = 16;
+  std::memcpy(header + 36, "data", 4);
+  putU32(header + 40, data);
+  std::fseek(file, 0, SEEK_SET);
+  std::fwrite(header, 1, sizeof header, file);
+  std::fseek(file, 0, SEEK_END);
+}
+
+}  // namespace
+
+void dumpMix(const std::int16_t* interleaved, std::uint32_t frames) {
+  Dump& d = dump();
+  std::lock_guard hold(d.mutex);
+  if (!d.opened) {
+    d.opened = true;
+    const char* path = std::getenv("OVN_AUDIO_DUMP");
+    if (path && *path) {
+      d.file = std::fopen(path, "wb");
+      if (d.file) {
+        writeHeader(d.file, 0);
+      } else {
+        std::fprintf(stderr, "audio: cannot write the mix to %s\n", path);
+      }
+    }
+  }
+  if (!d.file || frames == 0) return;
+  std::uint8_t bytes[4096];
+  std::uint32_t done = 0;
+  while (done < frames) {
+    const std::uint32_t count = frames - done < 1024 ? frames - done : 1024;
+    for (std::uint32_t i = 0; i < count * 2; ++i) {
+      const auto value = static_cast<std::uint16_t>(interleaved[done * 2 + i]);
+      bytes[i * 2] = static_cast<std::uint8_t>(value);
+      bytes[i * 2 + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    std::fwrite(bytes, 1, count * 4, d.file);
+    done += count;
+  }
+  d.bytes += static_cast<std::uint64_t>(frames) * 4;
+  writeHeader(d.file, d.bytes);
+  std::fflush(d.file);
+}
+
+}  // namespace platform::audio
