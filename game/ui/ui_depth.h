@@ -15,4 +15,7 @@ constexpr float getUiDepth(std::int32_t index) {
   return index == 16 ? 4990.0f : index == 17 ? 5010.0f : 5020.0f;
 }
 
+// Seconds a cursor key is held before the stage selection repeats it.
+constexpr float getCursorHoldDelay() { return 0.15f; }
+
 }  // namespace vask
