@@ -9,7 +9,8 @@
 //   elements), makes them visible together once all have loaded, shows and
 //   hides them together and runs their two parallel passes, which the
 //   in-game HUD root hands it;
-// - its elements PlayerInfoHud (the player's own panel), ActiveSkillHud
+// - its elements PlayerInfoHud (the player's own panel,
+//   player_info_hud.h), ActiveSkillHud
 //   (the active-skill panel with the skill input lock) and MinimapHud (the
 //   minimap, which owns the minimap's data, textures and jamming layer and
 //   draws the layer);
@@ -26,12 +27,14 @@
 #include "engine/app/instance_task.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_vector.h"
+#include "engine/render/resource/texture.h"
 #include "game/flow/battle_services.h"
 #include "game/hud/minimap/minimap_data.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "game/ui/d2a_base_task.h"
 #include "game/ui/hud_base.h"
+#include "game/ui/hud_utility.h"
 
 namespace vask {
 
@@ -87,7 +90,8 @@ private:
 
 // The active-skill cool-down panel beside the player's picture: hidden (0),
 // showing (1), shown (2) or hiding (3); a fade takes a sixth of a second.
-// Least form: the show state and its timer (no quads, no gauges).
+// Least form: the show state and its timer, and the panel's texture (no
+// quads, no gauges).
 class PlayerASkillCooldown {
 public:
   static constexpr std::int32_t kHidden = 0;
@@ -118,48 +122,16 @@ public:
   }
   std::int32_t state() const { return state_; }
 
+  // Starts loading the panel's texture (its extension made ".dds").
+  void loadTexture(const char* name) { hudUtility::loadTexture(name, texture_); }
+  // True while the texture loads.
+  bool isLoading() { return texture_.updateWhenLoaded(); }
+  const ovn::Texture& texture() const { return texture_; }
+
 private:
   std::int32_t state_ = kHidden;
   float timer_ = 0.0f;
-};
-
-// The player's own panel (gauges, picture, active-skill panel; kind 0x4),
-// of the collision-parallel family. Least form: the active-skill panel's
-// showing (the load shows it with a fade, as the layout set-up does, and
-// the collision pass runs the fade) and a count of the post-updates that
-// would queue its draws.
-class PlayerInfoHud final : public HudInstance<PlayerInfoHud> {
-public:
-  static constexpr const char* kTag = "PlayerInfoHud::seTask";
-  static constexpr std::uint32_t kKind = 0x4;
-  // The instance; a new one under parent when there is none.
-  static PlayerInfoHud* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
-  bool query() override {
-    skillPanel_.setup();
-    skillPanel_.show(false);
-    return true;
-  }
-  void collisionParallelUpdate(float dt) override { skillPanel_.update(dt); }
-  void collisionParallelPostUpdate(float) override {
-    if (isAllowedByEvent() && drawEnabled_ && isVisible()) ++drawnFrames_;
-  }
-  // Shows or hides the active-skill panel (immediate: without the fade).
-  void setShown(bool show, bool immediate) {
-    if (show) {
-      skillPanel_.show(immediate);
-    } else {
-      skillPanel_.hide(immediate);
-    }
-  }
-  const PlayerASkillCooldown& skillPanel() const { return skillPanel_; }
-  std::int32_t drawnFrames() const { return drawnFrames_; }
-
-private:
-  friend class HudInstance<PlayerInfoHud>;
-  explicit PlayerInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "PlayerInfoHud", kKind) {}
-
-  PlayerASkillCooldown skillPanel_;
-  std::int32_t drawnFrames_ = 0;
+  ovn::Texture texture_;
 };
 
 class D2APlayerHUD final : public D2AManualBaseTask {

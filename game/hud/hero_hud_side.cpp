@@ -4,6 +4,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_reiju_menu.h"
 #include "game/hud/d2a_reiju_warp.h"
+#include "game/hud/player_info_hud.h"
 
 namespace vask {
 

@@ -21,6 +21,7 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
+#include "engine/effect/effect_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_task.h"
 #include "game/camera/camera_controller.h"
@@ -48,6 +49,8 @@
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/player_gauges.h"
+#include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
@@ -74,6 +77,7 @@
 #include "platform/input/virtual_board.h"
 #include "platform/window/window.h"
 #include "tests/game/sample_boot.h"
+#include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
@@ -409,6 +413,37 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   runUntil(boot, [] { return false; }, 300);
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShown);
   EXPECT_EQ(info->drawnFrames() - drawnBefore, 300);
+  // The player's panel over its own layouts: a hit on the sample hero holds
+  // the damage bar at the hit points it had, and drive mode plays the
+  // picture's effect at the panel's origin.
+  EXPECT_EQ(info->loadState(), 3);
+  EXPECT_EQ(info->origin()[0], ovn::test::kPlayerPanelOrigin[0]);
+  ASSERT_NE(info->hpGauge(), nullptr);
+  ASSERT_NE(info->hpGauge()->layout(), nullptr);
+  EXPECT_EQ(info->hpGauge()->layout()->state(), ovn::D2aTask::kStateReady);
+  ASSERT_NE(info->driveGauge(), nullptr);
+  EXPECT_NE(info->driveGauge()->driveKeyHelp(), nullptr);
+  auto* hero = dynamic_cast<ActorBase*>(GameTask::getInstance()->getPlayer());
+  ASSERT_NE(hero, nullptr);
+  CharaStatus* status = hero->getStatus();
+  ASSERT_NE(status, nullptr);
+  const float before = info->hpGauge()->ratio();
+  ASSERT_GT(before, 0.5f);
+  status->setHp(status->getHp() * 0.5f, 0);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_EQ(info->hpGauge()->damageState(), HudHPGaugeD2a::kDamageHolding);
+  EXPECT_FLOAT_EQ(info->hpGauge()->damageRatio(), info->hpGauge()->displayRatio(before));
+  EXPECT_LT(info->hpGauge()->ratio(), before);
+  message::appendData drive;
+  drive.pushBool(true);
+  message::MessageSystem::getInstance()->post(0x800, 220031, &drive, 0, -1);
+  runUntil(boot, [] { return false; }, 3);
+  ASSERT_NE(info->driveEffectId(), 0u);
+  const ovn::EffectPlayRequest* effect =
+      ovn::EffectManager::getInstance()->findRequest(info, static_cast<std::int32_t>(info->driveEffectId()));
+  ASSERT_NE(effect, nullptr);
+  EXPECT_FLOAT_EQ(effect->position[0], ovn::test::kPlayerPanelOrigin[0] + 8.0f);
+  EXPECT_FLOAT_EQ(effect->position[1], ovn::test::kPlayerPanelOrigin[1] - 28.0f);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -23,10 +23,15 @@ std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script) {
     const std::uint8_t a = countOf(m.intsA.size());
     const std::uint8_t b = countOf(m.intsB.size());
     const std::uint8_t bools = countOf(m.bools.size());
+    const bool status = m.status.size() == kHudMessageStatusValues;
+    if (status) category |= kHudMessageStatusBit;
     out.u8(m.frames).u8(category).u16(offset).u8(static_cast<std::uint8_t>(a | (b << 4))).u8(bools);
     for (std::uint8_t i = 0; i < a; ++i) out.i32(m.intsA[i]);
     for (std::uint8_t i = 0; i < b; ++i) out.i32(m.intsB[i]);
     for (std::uint8_t i = 0; i < bools; ++i) out.u8(m.bools[i]);
+    if (status) {
+      for (float value : m.status) out.f32(value);
+    }
   }
   return out.bytes();
 }

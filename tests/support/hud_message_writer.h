@@ -9,12 +9,16 @@
 //   u8 frames    frames to run before the message is posted (the harness
 //                takes the low 3 bits)
 //   u8 category  index into kHudMessageCategories (the harness takes it
-//                modulo 4)
+//                modulo 4); bit 2: the record carries a player status
 //   u16 code     the code's place in its category: the code is the
 //                category's first code plus this value modulo 20000
 //   u8 lists     the count of intsA (low 4 bits) and of intsB (high 4 bits)
 //   u8 bools     the count of bools (the harness takes the low 4 bits)
 //   the values   i32 each of intsA, then of intsB, one byte each of bools
+//   the status   with bit 2 of category: 6 f32, the player hero's hit
+//                points and their maximum, the drive gauge's value and
+//                maximum, the ultimate gauge's value and maximum, set
+//                before the record's frames run
 //
 // A record whose values run past the end of the input ends the script.
 
@@ -28,6 +32,8 @@ namespace ovn::test {
 inline constexpr std::int32_t kHudMessageCategories[] = {0x1, 0x20, 0x200, 0x800};
 inline constexpr std::int32_t kHudMessageFirstCodes[] = {0, 100000, 180000, 220000};
 inline constexpr std::uint32_t kHudMessageHeaderBytes = 6;
+inline constexpr std::uint8_t kHudMessageStatusBit = 4;
+inline constexpr std::uint32_t kHudMessageStatusValues = 6;
 
 struct HudMessage {
   std::uint8_t frames = 0;
@@ -35,6 +41,9 @@ struct HudMessage {
   std::vector<std::int32_t> intsA = {};
   std::vector<std::int32_t> intsB = {};
   std::vector<std::uint8_t> bools = {};
+  // Empty, or the 6 values of the player status (hit points, maximum,
+  // drive, maximum, ultimate, maximum).
+  std::vector<float> status = {};
 };
 
 struct HudMessageScript {

@@ -32,6 +32,7 @@
 #include "tests/support/motion_command_json_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/shot_table_writer.h"
@@ -573,6 +574,18 @@ void addBattleFiles(SampleFiles& files) {
   // The HUD's common text element, which panels that show a text of their
   // own load.
   add(files, "resource/common/d2anime/hud_m_common_00.d2b", writeD2b(hudCommonLayout()), SampleUse::kNamed);
+  // The player panel's layouts, textures and effect packages, read when the
+  // battle HUD loads.
+  for (const PlayerPanelFile& file : playerPanelLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  for (const char* texture : kPlayerPanelTextures) {
+    add(files, std::string("resource/target/win/texture/") + texture, makeDds2D(16, 16, 1, 28).bytes(),
+        SampleUse::kNamed);
+  }
+  for (const char* name : kPlayerPanelEffects) {
+    add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
+  }
   addMinimapFiles(files);
 }
 

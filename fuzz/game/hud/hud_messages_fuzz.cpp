@@ -4,28 +4,72 @@
 // stand-in battle: a game task (with its network task, online or not, and
 // its override id), the in-game HUD root and the HUD manager with the
 // stage's elements, whose two parallel passes the collision-parallel and
-// HUD-parallel tasks run every frame. The battle runs 60 frames whatever
-// the script holds, and the manager keeps its list throughout.
+// HUD-parallel tasks run every frame. The player's panel loads its own
+// layouts (memory files) and its gauges read the status of a player hero
+// that records may set to any values (NaN and infinities too). The battle
+// runs 60 frames whatever the script holds, and the manager keeps its list
+// throughout.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
 #include "fuzz/game/message_bus.h"
+#include "fuzz/settle.h"
+#include "game/actor/actor_base.h"
+#include "game/chara/status/hero_status.h"
 #include "game/flow/battle_services.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/player_gauges.h"
+#include "game/hud/player_info_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
+#include "platform/file/file.h"
 #include "tests/support/hud_message_writer.h"
+#include "tests/support/player_panel_layout_writer.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::int32_t kFrames = 60;
+
+// The player's hero: an actor with a hero status and nothing else.
+class FuzzHero final : public vask::ActorBase {
+public:
+  explicit FuzzHero(ovn::TaskBase* parent) : ActorBase(parent, "FUZZ_HERO", kCategoryHero) {}
+  void registerStates() override {}
+  std::int32_t getType() const override { return 0; }
+  vask::CharaStatus* getStatus() override { return &status; }
+  // Values as given: hit points, maximum, drive, maximum, ultimate, maximum.
+  void set(const float values[6]) {
+    status.setMaxHp(values[1]);
+    status.setHp(values[0], 0);
+    status.setGaugeMax(vask::HeroStatus::kGaugeDrive, values[3]);
+    status.setGauge(vask::HeroStatus::kGaugeDrive, values[2]);
+    status.setGaugeMax(vask::HeroStatus::kGaugeUltimate, values[5]);
+    status.setGauge(vask::HeroStatus::kGaugeUltimate, values[4]);
+  }
+  vask::HeroStatus status{nullptr};
+};
+
+// The gauges' ratios stay finite whatever the status holds.
+void checkPanel() {
+  const vask::PlayerInfoHud* panel = vask::PlayerInfoHud::getInstance();
+  if (!panel) return;
+  for (const vask::HudGaugeD2a* gauge : {static_cast<const vask::HudGaugeD2a*>(panel->hpGauge()),
+                                         static_cast<const vask::HudGaugeD2a*>(panel->driveGauge()),
+                                         static_cast<const vask::HudGaugeD2a*>(panel->ultimateGauge())}) {
+    if (gauge) ovn::fuzz::require(std::isfinite(gauge->ratio()));
+  }
+}
 
 struct Battle {
   ovn::TaskBase* root = nullptr;
@@ -36,10 +80,18 @@ struct Battle {
     if (frames >= kFrames) return;
     ++frames;
     vask::fuzz::runFrame(*root, kFrame);
+    ovn::fuzz::settle(*ovn::Loader::getInstance());
+    checkPanel();
     const vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
     ovn::fuzz::require(hud != nullptr && hud->huds().count() == listSize);
   }
 };
+
+// Made once: the writer's layouts do not change between runs.
+const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
+  static const std::vector<ovn::test::PlayerPanelFile> files = ovn::test::playerPanelLayoutFiles();
+  return files;
+}
 
 }  // namespace
 
@@ -50,12 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t kind = in.byte();
   const bool online = (kind & 1) != 0;
 
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  for (const ovn::test::PlayerPanelFile& file : playerPanelFiles()) {
+    platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+  }
   Battle battle;
   battle.root = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);
   vask::GameTask* game = vask::GameTask::createInstance(battle.root);
   ovn::fuzz::require(game != nullptr && vask::NetTask::getInstance() != nullptr);
   vask::NetTask::getInstance()->setOnlineFlag(0, online);
   game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
+  auto* hero = new ("FuzzHero") FuzzHero(battle.root);
+  game->setPlayer(hero);
   // The top-priority task's children: their post-execute is the
   // distributed phase (here on this thread).
   auto* top = new ("FuzzTop") ovn::TaskBase(battle.root, "FuzzTop", 0, 1u << ovn::TaskBase::kPhasePostExecute);
@@ -73,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
-    const std::uint8_t category = in.byte() & 3;
+    const std::uint8_t categoryByte = in.byte();
+    const std::uint8_t category = categoryByte & 3;
     const auto offset = in.value<std::uint16_t>();
     const std::uint8_t lists = in.byte();
     const std::uint8_t bools = in.byte() & 15;
@@ -84,14 +144,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t i = 0; i < countA; ++i) payload.pushInt(in.value<std::int32_t>());
     for (std::uint32_t i = 0; i < countB; ++i) payload.intsB.push(in.value<std::int32_t>());
     for (std::uint32_t i = 0; i < bools; ++i) payload.pushBool(in.byte() != 0);
+    if ((categoryByte & ovn::test::kHudMessageStatusBit) != 0) {
+      if (!in.has(4 * ovn::test::kHudMessageStatusValues)) break;
+      float status[ovn::test::kHudMessageStatusValues];
+      for (float& value : status) value = in.value<float>();
+      hero->set(status);
+    }
     for (std::uint8_t i = 0; i < frames; ++i) battle.frame();
     const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
   }
   while (battle.frames < kFrames) battle.frame();
 
+  game->clearPlayer(hero);
   battle.root->destroyNow();
   ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
+  ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
+  ovn::Loader::destroy();
+  ovn::ErrorMessage::destroy();
+  platform::file::clearMemoryFiles();
   vask::fuzz::drainMessages();
   vask::fuzz::profilerFrame();
   return 0;

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "fuzz/seeds.h"
 #include "tests/support/hud_message_writer.h"
 
@@ -33,7 +35,36 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.code = 220037},
       {.frames = 5, .code = 220111, .intsA = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, .bools = {1, 0, 1}},
   };
+  // The player panel's codes with lists of any length while the player
+  // hero's status holds damaged values: holds, buffs by hash, the gauges'
+  // switches and the hero's drive-mode and key-help codes.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<HudMessage> panel = {
+      {.frames = 3, .code = 1, .status = {100.0f, 100.0f, 50.0f, 100.0f, 0.0f, 100.0f}},
+      {.frames = 2, .code = 180083, .intsA = {0x1234, 0}, .status = {40.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f}},
+      {.frames = 1, .code = 4},
+      {.frames = 4, .code = 220031, .bools = {1}, .status = {nan, 100.0f, inf, 100.0f, 100.0f, 0.0f}},
+      {.frames = 2, .code = 220035, .status = {inf, inf, 98.0f, 100.0f, -inf, nan}},
+      {.frames = 1, .code = 220033, .intsA = {7}},
+      {.frames = 3, .code = 220034, .status = {1.0f, 1e-45f, 100.0f, -5.0f, 100.0f, 100.0f}},
+      {.code = 180096, .bools = {0}},
+      {.frames = 1, .code = 180097, .bools = {0, 1}},
+      {.code = 180098},
+      {.frames = 1, .code = 180099, .bools = {1}},
+      {.code = 180100, .intsB = {3}, .bools = {0}},
+      {.frames = 2, .code = 180084, .intsA = {0x1234}},
+      {.frames = 1, .code = 100001},
+      {.frames = 5, .code = 220032, .bools = {1}},
+      {.code = 220031},
+      {.frames = 1, .code = 100005},
+      {.code = 180008},
+      {.frames = 2, .code = 180010},
+      {.frames = 1, .code = 5},
+  };
   return {
+      writeHudMessages({.messages = panel}),
+      writeHudMessages({.online = true, .messages = panel}),
       writeHudMessages({.messages = hiding}),
       writeHudMessages({.overrideSet = true, .messages = hiding}),
       writeHudMessages({.online = true, .messages = hiding}),

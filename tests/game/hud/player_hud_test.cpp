@@ -25,6 +25,7 @@
 #include "game/event/runtime/event_task.h"
 #include "game/hud/battle_hud_elements.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
 #include "game/net/net_task.h"
@@ -98,6 +99,12 @@ protected:
     for (std::int32_t value : ints) data.pushInt(value);
     message::MessageSystem::getInstance()->post(1, code, &data, 0, -1);
     message::MessageSystem::getInstance()->dispatchMain(0.0f);
+  }
+  // Frames until the manager has found its elements loaded (the player
+  // panel's load steps take a few).
+  void untilActive(const D2APlayerHUD& hud) {
+    for (int i = 0; i < 10 && !hud.isActive(); ++i) frame();
+    ASSERT_TRUE(hud.isActive());
   }
   D2APlayerHUD* makeHud(const PlayerHudSetup& setup = {}) {
     D2AIngameHUD::createInstance(scene_);
@@ -191,9 +198,8 @@ TEST_F(PlayerHudTest, ElementsShowTogetherInTheFrameAfterTheLastHasLoaded) {
 }
 
 TEST_F(PlayerHudTest, CodeThreeStopsOnlyThePostUpdatesAndFourResumesThem) {
-  makeHud();
-  frame();
-  frame();  // the elements became active in the first, the manager in the second
+  D2APlayerHUD* hud = makeHud();
+  untilActive(*hud);  // the elements became active, then the manager
   PlayerInfoHud* info = PlayerInfoHud::getInstance();
   ASSERT_EQ(info->drawnFrames(), 1);
   ASSERT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);
@@ -233,8 +239,7 @@ TEST_F(PlayerHudTest, OnlineTheEventStateUndoesACodeThreeTheNextFrameUnlessATrig
   EventManager* events = EventManager::createInstance(scene_);
   ASSERT_NE(events, nullptr);
   D2APlayerHUD* hud = makeHud();
-  frame();
-  frame();
+  untilActive(*hud);
   send(D2APlayerHUD::kCodeStop);
   EXPECT_FALSE(hud->isHudShown());
   const std::int32_t drawn = PlayerInfoHud::getInstance()->drawnFrames();

@@ -4,6 +4,7 @@
 
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/player_info_hud.h"
 
 namespace vask {
 namespace {
@@ -43,7 +44,10 @@ TEST(PlayerInfoHud, ThePlayerHudMakesThePanelWhichFadesItsSkillListInWhenLoaded)
   ASSERT_NE(D2aBossRoboHud::getInstance(), nullptr);
   EXPECT_FALSE(D2aBossRoboHud::getInstance()->isPartVisible(0));
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
-  EXPECT_TRUE(info->query());
+  // Without a loader nothing loads: a layout that fails counts as loaded.
+  bool ready = false;
+  for (int pass = 0; pass < 10 && !ready; ++pass) ready = info->query();
+  EXPECT_TRUE(ready);
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);
   info->collisionParallelUpdate(0.2f);
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShown);

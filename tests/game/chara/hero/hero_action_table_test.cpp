@@ -11,6 +11,7 @@
 #include "game/chara/hero/hero_action_table.h"
 #include "game/database/hero_db.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/player_info_hud.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
 

@@ -1,0 +1,184 @@
+#include "tests/support/player_panel_layout_writer.h"
+
+#include "engine/core/name_id.h"
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+constexpr std::uint16_t kTypeTexture = 0;
+constexpr std::uint16_t kTypeMessage = 1;
+constexpr std::uint16_t kTypeFrame = 2;
+
+// Frame 0 and the written frame, for the channels a gauge writes.
+D2bChannel keysAt(std::int32_t frame, float value) {
+  D2bChannel channel;
+  channel.keys.push_back({0, value, 3});
+  if (frame != 0) channel.keys.push_back({frame, value, 3});
+  return channel;
+}
+
+D2bObject frame(std::uint16_t id, const char* name, float x, float y) {
+  D2bObject object;
+  object.type = kTypeFrame;
+  object.uniqueId = id;
+  object.nameId = crc32String(name);
+  object.dispEnd = 400.0f;
+  object.pos[0] = d2bValue(x);
+  object.pos[1] = d2bValue(y);
+  object.pos[2] = d2bValue(16.0f);
+  object.pos[3] = d2bValue(16.0f);
+  object.color[0] = d2bValue(255.0f);
+  return object;
+}
+
+// Opaque white colour keys at frame 0 and at frame.
+void colourKeys(D2bObject& object, std::int32_t frame) {
+  for (std::int32_t c = 0; c < 4; ++c) object.color[c] = keysAt(frame, 255.0f);
+}
+
+D2bObject texture(std::uint16_t id, const char* name, float x, float y) {
+  D2bObject object = d2bTexture(id, name, "sys_white", x, y, 32.0f, 32.0f);
+  object.dispEnd = 400.0f;
+  return object;
+}
+
+D2bObject reference(std::uint16_t id, const char* file) {
+  D2bObject object = d2bReference(id, file, file);
+  object.dispEnd = 400.0f;
+  return object;
+}
+
+// Each label 10 frames long, in order.
+std::vector<D2bSection> sections(const std::vector<const char*>& names) {
+  std::vector<D2bSection> out;
+  std::uint32_t start = 0;
+  for (const char* name : names) {
+    out.push_back({name, start, start + 10});
+    start += 10;
+  }
+  return out;
+}
+
+D2bLayout layout(const std::vector<const char*>& labels) {
+  D2bLayout out;
+  out.sections = sections(labels);
+  // The timeline reaches every written key.
+  D2bObject span = frame(1, "n_timeline", 0.0f, 0.0f);
+  span.dispEnd = 400.0f;
+  out.objects.push_back(span);
+  return out;
+}
+
+const std::vector<const char*> kGaugeLabels = {"stop", "in_flash", "loop_flash", "out_flash"};
+
+std::vector<const char*> gaugeLabels(const char* loop) {
+  std::vector<const char*> labels = kGaugeLabels;
+  labels.push_back(loop);
+  return labels;
+}
+
+std::vector<std::uint8_t> panel(bool withOrigin) {
+  D2bLayout out = layout({"stop"});
+  if (withOrigin) out.objects.push_back(frame(2, "n_top_player", kPlayerPanelOrigin[0], kPlayerPanelOrigin[1]));
+  D2bObject icon = texture(3, "t_class_00", 10.0f, 10.0f);
+  for (std::int32_t c = 0; c < 4; ++c) icon.uv[c] = d2bValue(kPlayerPanelClassUv[c]);
+  out.objects.push_back(icon);
+  out.objects.push_back(texture(4, "t_drive_bg_00", 20.0f, 40.0f));
+  out.objects.push_back(texture(5, "t_ultimate_bg_00", 20.0f, 80.0f));
+  out.objects.push_back(reference(6, "hud_p_player_gauge_hp_00"));
+  out.objects.push_back(reference(7, "hud_p_player_gauge_drive_00"));
+  out.objects.push_back(reference(8, "hud_p_player_gauge_ultimate_00"));
+  return writeD2b(out);
+}
+
+void barEnds(D2bLayout& out, std::int32_t startFrame, std::int32_t endFrame) {
+  D2bObject start = frame(20, "n_frame_start_anim_a", 0.0f, 0.0f);
+  colourKeys(start, startFrame);
+  D2bObject end = texture(21, "t_frame_end_00_anim_a", 100.0f, 0.0f);
+  colourKeys(end, endFrame);
+  out.objects.push_back(start);
+  out.objects.push_back(end);
+}
+
+std::vector<std::uint8_t> hpGauge() {
+  D2bLayout out = layout(gaugeLabels("loop_hp"));
+  barEnds(out, 140, 140);
+  D2bObject bar = frame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
+  bar.pos[0] = keysAt(120, 0.0f);
+  D2bObject damage = frame(23, "n_pos_percent_damage_anim_xy", 0.0f, 0.0f);
+  damage.pos[0] = keysAt(110, 0.0f);
+  damage.pos[1] = keysAt(110, 0.0f);
+  D2bObject mask = frame(24, "n_mask_damage_anim_h", 0.0f, 0.0f);
+  mask.pos[3] = keysAt(135, 0.0f);
+  out.objects.insert(out.objects.end(), {bar, damage, mask});
+  return writeD2b(out);
+}
+
+std::vector<std::uint8_t> driveGauge() {
+  D2bLayout out = layout(gaugeLabels("loop_drive"));
+  barEnds(out, 11, 110);
+  D2bObject bar = frame(22, "n_pos_percent_anim_x", 0.0f, 0.0f);
+  bar.pos[0] = keysAt(110, 0.0f);
+  out.objects.push_back(bar);
+  for (const char* name : {"n_pos_keyhelp_drive", "n_pos_keyhelp_noble"}) {
+    D2bObject position = frame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
+    for (std::int32_t c = 0; c < 4; ++c) position.color[c] = keysAt(209, 128.0f);
+    out.objects.push_back(position);
+  }
+  out.objects.push_back(reference(30, "hud_p_info_keyhelp_drive_00"));
+  out.objects.push_back(reference(31, "hud_p_info_keyhelp_drive_00"));
+  out.objects.push_back(reference(32, "hud_p_info_msg_noble_00"));
+  return writeD2b(out);
+}
+
+std::vector<std::uint8_t> ultimateGauge() {
+  D2bLayout out = layout(gaugeLabels("loop_ultimate"));
+  barEnds(out, 11, 110);
+  D2bObject position = frame(22, "n_pos_keyhelp_ultimate", 0.0f, 0.0f);
+  for (std::int32_t c = 0; c < 4; ++c) position.color[c] = keysAt(209, 128.0f);
+  out.objects.push_back(position);
+  for (const char* name : {"n_rot_anim_135x122", "n_rot_anim_150x160"}) {
+    D2bObject dial = frame(static_cast<std::uint16_t>(out.objects.size() + 20), name, 0.0f, 0.0f);
+    dial.rotation = keysAt(110, 0.0f);
+    out.objects.push_back(dial);
+  }
+  out.objects.push_back(reference(30, "hud_p_info_keyhelp_ultimate_00"));
+  return writeD2b(out);
+}
+
+std::vector<std::uint8_t> keyHelp(const std::vector<const char*>& labels, const char* first, const char* second) {
+  D2bLayout out = layout(labels);
+  out.objects.push_back(texture(2, first, 0.0f, 0.0f));
+  out.objects.push_back(texture(3, second, 0.0f, 0.0f));
+  return writeD2b(out);
+}
+
+std::vector<std::uint8_t> nobleMessage() {
+  D2bLayout out = layout({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active", "out"});
+  D2bObject message = frame(2, "m_noble_msg_00", 0.0f, 0.0f);
+  message.type = kTypeMessage;
+  message.text.push_back({0, u"", 0});
+  out.objects.push_back(message);
+  return writeD2b(out);
+}
+
+}  // namespace
+
+std::vector<PlayerPanelFile> playerPanelLayoutFiles(bool withOrigin) {
+  return {
+      {"hud_l_player_gauge_00.d2b", panel(withOrigin)},
+      {"hud_p_player_gauge_hp_00.d2b", hpGauge()},
+      {"hud_p_player_gauge_drive_00.d2b", driveGauge()},
+      {"hud_p_player_gauge_ultimate_00.d2b", ultimateGauge()},
+      {"hud_p_info_keyhelp_drive_00.d2b",
+       keyHelp({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active", "out"}, "t_drive_keyhelp_00",
+               "t_drive_keyhelp_add_00_anim")},
+      {"hud_p_info_keyhelp_ultimate_00.d2b",
+       keyHelp({"loop_keyhelp_speed_00", "loop_keyhelp_speed_01", "active_ultimate", "out_ultimate"},
+               "t_keyhelp_l1_00", "t_keyhelp_l1_add_00")},
+      {"hud_p_info_msg_noble_00.d2b", nobleMessage()},
+  };
+}
+
+}  // namespace ovn::test

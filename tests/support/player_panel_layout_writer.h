@@ -1,0 +1,35 @@
+#pragma once
+// The player panel's layouts in the binary D2a form: the panel
+// "hud_l_player_gauge_00.d2b" with its three gauge layouts and their key
+// helps and message, each under its own file name. The panel's origin
+// object "n_top_player" stands at kPlayerPanelOrigin on frame 0; every
+// object a gauge writes carries a key at the frame the gauge writes it,
+// so that its values can be read back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+inline constexpr float kPlayerPanelOrigin[2] = {180.0f, 880.0f};
+// The class icon's UVs in the layout.
+inline constexpr float kPlayerPanelClassUv[4] = {0.0f, 0.0f, 0.125f, 0.125f};
+
+// The effect packages of the panel's resident group "PlayerHUDEffect".
+inline constexpr const char* kPlayerPanelEffects[12] = {
+    "xu_drivegage_000_00", "xu_drivegage_000_01", "xu_drivegage_000_02", "xu_drivegage_000_03",
+    "xu_drivegage_001_00", "xu_drivegage_001_01", "xu_drivechara_000_00", "xu_hougugage_000_00",
+    "xu_hougugage_000_01", "xu_hougugage_000_02", "xu_hougugage_000_03", "xu_button_000_00"};
+// The panel's background and cool-down panel textures.
+inline constexpr const char* kPlayerPanelTextures[2] = {"ui_hud_player_bg_00_00.dds", "ui_hud_askill_info_00_00.dds"};
+
+struct PlayerPanelFile {
+  std::string name;  // "hud_l_player_gauge_00.d2b", ...
+  std::vector<std::uint8_t> bytes;
+};
+
+// withOrigin false leaves "n_top_player" out of the panel.
+std::vector<PlayerPanelFile> playerPanelLayoutFiles(bool withOrigin = true);
+
+}  // namespace ovn::test
