@@ -470,30 +470,40 @@ void D2aFlexibleListScrollMenu::setItems(const FlexibleListRecords& records, std
 
 void D2aFlexibleListScrollMenu::onAction(std::int32_t kind) {
   if (!list_) return;
+  wrapAtEdge(kind, rows_ - 2);
+  clearNewMark(kind);
+  list_->applyRecords(records_);
+}
+
+void D2aFlexibleListScrollMenu::wrapAtEdge(std::int32_t kind, std::int32_t pageUpRows) {
+  if (!list_ || !list_->isEdgeReached()) return;
   const std::int32_t columns = columns_;
   const std::int32_t n = entryCount();
   const std::int32_t id = getCurrentId();
-  if (list_->isEdgeReached()) {
-    std::int32_t target = -1;
-    switch (kind) {
-      case kActionDown:
-        target = id % columns;
-        break;
-      case kActionUp:
-        target = id % columns < n % columns ? n - n % columns + id % columns : n - n % columns - columns + id % columns;
-        break;
-      case kActionPageDown:
-        target = id;
-        break;
-      case kActionPageUp:
-        target = id - (rows_ - 2) * columns;
-        if (target < 0) target = id % columns;
-        break;
-      default:
-        break;
-    }
-    if (target >= 0) list_->setItems(records_, target);
+  std::int32_t target = -1;
+  switch (kind) {
+    case kActionDown:
+      target = id % columns;
+      break;
+    case kActionUp:
+      target = id % columns < n % columns ? n - n % columns + id % columns : n - n % columns - columns + id % columns;
+      break;
+    case kActionPageDown:
+      target = id;
+      break;
+    case kActionPageUp:
+      target = id - pageUpRows * columns;
+      if (target < 0) target = id % columns;
+      break;
+    default:
+      break;
   }
+  if (target >= 0) list_->setItems(records_, target);
+}
+
+void D2aFlexibleListScrollMenu::clearNewMark(std::int32_t kind) {
+  if (!list_) return;
+  const std::int32_t n = entryCount();
   std::int32_t cleared = -1;
   if ((kind >= kActionDown && kind <= kActionPageDown) || kind == D2aListScrollBase::kMoveRight ||
       kind == D2aListScrollBase::kMoveLeft) {
@@ -502,7 +512,6 @@ void D2aFlexibleListScrollMenu::onAction(std::int32_t kind) {
     cleared = getCurrentId();
   }
   if (cleared >= 0 && cleared < n) records_[static_cast<std::uint32_t>(cleared)].isNew = 0;
-  list_->applyRecords(records_);
 }
 
 std::int32_t D2aFlexibleListScrollMenu::getCursorOffset() const {

@@ -236,6 +236,12 @@ protected:
   // The loaded list's row height and parts, the window's layout read and
   // the item width applied, the spare values set and the list clipped.
   void finishListBuild(float itemHeight, float listSpareValue);
+  // At the list's edge: down wraps to the first row, up to the last, page
+  // down stays, page up goes back pageUpRows rows (or to the same column
+  // of the first row).
+  void wrapAtEdge(std::int32_t kind, std::int32_t pageUpRows);
+  // The new mark of the entry left (moves) or decided (5, 8, 9) cleared.
+  void clearNewMark(std::int32_t kind);
 
   D2aFrexibleListScroll* list_ = nullptr;
   std::uint8_t pageKeysEnabled_ = 1;

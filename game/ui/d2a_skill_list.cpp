@@ -134,14 +134,10 @@ void D2aSkillListMenu::updateWindow(float dt) {
 }
 
 void D2aSkillListMenu::onAction(std::int32_t kind) {
-  if (list_ && kind == kActionPageUp && list_->isEdgeReached()) {
-    // Back rows - 1 rows, or to the same column of the first row.
-    const std::int32_t id = getCurrentId();
-    std::int32_t target = id - (rows_ - 1) * columns_;
-    if (target < 0) target = id % std::max(columns_, 1);
-    list_->setItems(records_, target);
-  }
-  D2aFlexibleListScrollMenu::onAction(kind);
+  if (!list_) return;
+  wrapAtEdge(kind, rows_ - 1);
+  clearNewMark(kind);
+  list_->applyRecords(records_);
 }
 
 bool D2aSkillListMenu::isAtLeftEdge() const {

@@ -10,6 +10,7 @@
 #include "engine/text/text_string_util.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {
@@ -193,6 +194,119 @@ void D2aDressListScroll::attachIcon(ovn::D2aTask* icon, D2aFrexibleListItem* ite
   if (!icon || !item) return;
   for (std::int32_t c = 2; c <= 3; ++c) {
     icon->setObjectPosByHash(kRootId, d2aPosKey(item->task(), item->attachId(), c) - kIconScaleInset, c, 0);
+  }
+}
+
+// ---- D2aDressListMenu ----
+
+namespace {
+
+FlexibleListMenuParams dressListParams() {
+  FlexibleListMenuParams params;
+  params.rows = D2aDressListMenu::kDefaultRows;
+  return params;
+}
+
+const std::uint32_t kVertical0Id = ovn::crc32String("n_vertical_00");
+const std::uint32_t kVertical1Id = ovn::crc32String("n_vertical_01");
+const std::uint32_t kDateTextId = ovn::crc32String("m_date_00_anim");
+constexpr float kDressWindowSpareValue = 808.0f;
+
+}  // namespace
+
+D2aDressListMenu::D2aDressListMenu() : D2aFlexibleListScrollMenu(dressListParams()) {}
+
+void D2aDressListMenu::createList() {
+  if (list_) return;
+  list_ = ovn::memory::createTagged<D2aDressListScroll>("D2aDressListScroll", ovn::memory::getHeap(0));
+  if (!list_) return;
+  list_->setRows(rows_);
+  list_->setColumns(columns_);
+}
+
+void D2aDressListMenu::setParams(const FlexibleListMenuParams& params) {
+  copyParams(params);
+  scale_[1] *= static_cast<float>(rows_) / static_cast<float>(kDefaultRows);
+}
+
+void D2aDressListMenu::createListItems() {
+  if (!list_) return;
+  list_->setPoolSize(rows_ * columns_);
+  list_->createItems(kItemLayoutFile);
+}
+
+bool D2aDressListMenu::isBuildingList() {
+  if (!list_) return false;
+  if (list_->updateLoading() || list_->isIconsLoading()) return true;
+  list_->prepareItems();
+  list_->setItemHeight(d2aPosKey(layout_, kVertical1Id, 1) - d2aPosKey(layout_, kVertical0Id, 1));
+  readWindowLayout();
+  applyItemWidth();
+  spareValue_ = kDressWindowSpareValue;
+  return false;
+}
+
+void D2aDressListMenu::readWindowLayout() {
+  D2aFlexibleListMenu::readWindowLayout();
+  if (!list_) return;
+  list_->clearColumnX();
+  list_->addColumnX(listOrigin_[0]);
+  list_->setFirstRowY(listOrigin_[1]);
+  const float top = listOrigin_[1] - list_->itemHeight() / 2.0f;
+  list_->setViewRange(top, top + static_cast<float>(rows_) * list_->itemHeight());
+}
+
+void D2aDressListMenu::updateWindow(float dt) {
+  D2aFlexibleListMenu::updateWindow(dt);
+  if (!list_) return;
+  if (entryCount() > 0) list_->update(dt);
+  frame_.setScrollPosition(list_->firstVisibleId(), list_->rowOf(entryCount()));
+}
+
+void D2aDressListMenu::onAction(std::int32_t kind) {
+  if (!list_) return;
+  wrapAtEdge(kind, rows_ - 1);
+  list_->applyRecords(records_);
+}
+
+std::int32_t D2aDressListMenu::getPageKey() {
+  const D2aDressListScroll* list = dressList();
+  if (!list || !list->pageKeysEnabled()) return kActionNone;
+  if (isMenuRight(kMenuRepeat)) return kActionPageDown;
+  if (isMenuLeft(kMenuRepeat)) return kActionPageUp;
+  return kActionNone;
+}
+
+void D2aDressListMenu::setItemsWithDates(const FlexibleListRecords& records, std::int32_t cursorId,
+                                         const ovn::SimpleStringWide* dates, std::uint32_t count) {
+  if (!list_) return;
+  records_ = records;
+  list_->setItems(records, cursorId);
+  list_->setRecords(records);
+  for (std::int32_t i = 0; dates && i < list_->itemCount() && static_cast<std::uint32_t>(i) < count; ++i) {
+    ovn::D2aTask* layout = list_->itemLayout(i);
+    if (!layout) continue;
+    layout->setTextByHash(kDateTextId, dates[i].c_str());
+    layout->setObjectVisibleByHash(kDateTextId, true, 0);
+  }
+}
+
+void D2aDressListMenu::notifyCursorItem(std::int32_t kind) {
+  if (!list_) return;
+  const std::int32_t id = getCurrentId();
+  const bool disabled = id >= 0 && id < entryCount() && !records_[static_cast<std::uint32_t>(id)].isEnabled;
+  if (disabled) kind = kind == 0 ? D2aFrexibleListItem::kFocusDisabled : kind == 4 ? D2aFrexibleListItem::kDisabled
+                                                                                  : D2aFrexibleListItem::kUnfocusDisabled;
+  list_->notifyCurrentItem(kind);
+}
+
+void D2aDressListMenu::hidePriceTexts() {
+  if (!list_) return;
+  for (std::int32_t i = 0; i < list_->itemCount(); ++i) {
+    if (ovn::D2aTask* layout = list_->itemLayout(i)) {
+      layout->setObjectVisibleByHash(kPriceNumberId, false, 0);
+      layout->setObjectVisibleByHash(kPriceWordId, false, 0);
+    }
   }
 }
 

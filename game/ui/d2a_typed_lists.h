@@ -8,6 +8,7 @@
 // on one "com_p_icon_dataselect_00.d2b" (D2aObjSaveSlot: slot 0 the
 // autosave, 1 to 10 the numbered slots, 11 and above the network slot).
 // A disabled entry greys its slot instead of following the cursor.
+// D2aDressListMenu: the list window over it.
 //
 // D2aOthersMenuListScroll with D2aOthersMenuListItem: the list of the
 // generic list window D2aFlexibleListMenuImpl; every item carries an item
@@ -91,6 +92,45 @@ public:
 
 private:
   std::uint8_t pageKeysEnabled_ = 0;
+};
+
+// The save and load screen's list window over a D2aDressListScroll: 10
+// rows of 1 column by default, the list placed at listOrigin as given,
+// the scroll bar by rows, pages of rows - 1 rows, and no new marks
+// cleared. Left and right page only when the list's page keys are on.
+class D2aDressListMenu : public D2aFlexibleListScrollMenu {
+public:
+  static constexpr std::int32_t kDefaultRows = 10;
+
+  D2aDressListMenu();
+  explicit D2aDressListMenu(const FlexibleListMenuParams& params) : D2aFlexibleListScrollMenu(params) {}
+
+  void createList() override;
+  // Copies the record; the window's height scale grows by rows / 10.
+  void setParams(const FlexibleListMenuParams& params) override;
+  // rows x columns items of kItemLayoutFile.
+  void createListItems() override;
+  // The list and its icons loaded, then its parts, the row pitch of
+  // "n_vertical_00" to "n_vertical_01", the layout and the item width; the
+  // list is not clipped.
+  bool isBuildingList() override;
+  // The list at listOrigin (also (0, 0)).
+  void readWindowLayout() override;
+  void updateWindow(float dt) override;
+  void onAction(std::int32_t kind) override;
+  // 4 right, 3 left (repeating) while the list's page keys are on.
+  std::int32_t getPageKey() override;
+
+  // The entries, the cursor on cursorId, and date string i (of count) into
+  // pool item i's "m_date_00_anim", shown.
+  void setItemsWithDates(const FlexibleListRecords& records, std::int32_t cursorId,
+                         const ovn::SimpleStringWide* dates, std::uint32_t count);
+  // The cursor item's state command; a disabled entry's 0 becomes 8, 4
+  // becomes 10 and any other 9.
+  void notifyCursorItem(std::int32_t kind);
+  // "m_qp_number_00_anim" and "m_qp_00_anim" hidden on every item.
+  void hidePriceTexts();
+  D2aDressListScroll* dressList() const { return static_cast<D2aDressListScroll*>(list_); }
 };
 
 // An item with an icon widget of the kind Icon bound to its icon layout:

@@ -11,15 +11,21 @@
 
 #include <memory>
 
+#include "engine/app/cpad.h"
+#include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/dialog_services.h"
+#include "platform/input/virtual_board.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/support/input_window.h"
 #include "tests/support/list_layout_writer.h"
 
 namespace vask {
 namespace typed_lists_test {
+
+namespace board = platform::input::board;
 
 const std::uint32_t kRoot = ovn::crc32String("_root_");
 
@@ -358,6 +364,69 @@ TEST_F(TypedListsTest, AMarkedDressItemKeepsItsIconStateWhenFocused) {
   list->setItemWidthScale(1.0f);
   EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_icon"), 0), -356.0f);
   EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_attach_icon"), 0), 20.0f);  // q is 1
+}
+
+class DressListMenuTest : public TypedListsTest {
+protected:
+  void SetUp() override {
+    TypedListsTest::SetUp();
+    ovn::CPAD::create(0);
+    pad_ = board::plugXInputPad();
+    ovn::WindowSettings::padUpdate()();
+  }
+  void TearDown() override {
+    board::unplug(pad_);
+    ovn::CPAD::destroy();
+    TypedListsTest::TearDown();
+  }
+  void pressRight(D2aFlexibleListMenu& menu) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = platform::input::kXInputDpadRight;
+    board::setGamepad(pad_, gamepad);
+    ovn::WindowSettings::padUpdate()();
+    menu.updateInput();
+    board::setGamepad(pad_, platform::input::XInputGamepad{});
+    ovn::WindowSettings::padUpdate()();
+    for (int frame = 0; frame < 10; ++frame) menu.update(1.0f / 30.0f);
+  }
+
+  ovn::test::InputWindow window_;
+  board::PadId pad_ = 0;
+};
+
+TEST_F(DressListMenuTest, SaveWindowShowsDatesAndGreysDisabledSlotsOnNotify) {
+  D2aDressListMenu menu;
+  EXPECT_EQ(menu.rows(), D2aDressListMenu::kDefaultRows);
+  ASSERT_TRUE(loadMenu(menu));
+  FlexibleListRecords records = slots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  records[1].isEnabled = 0;
+  const ovn::SimpleStringWide dates[2] = {ovn::SimpleStringWide(u"2026/12/30"), ovn::SimpleStringWide(u"2026/12/29")};
+  menu.setItemsWithDates(records, 1, dates, 2);
+  EXPECT_EQ(text(menu.list()->itemLayout(0), "m_date_00_anim"), u"2026/12/30");
+  EXPECT_TRUE(menu.list()->itemLayout(1)->data().findObjectByHash(ovn::crc32String("m_date_00_anim"))->isVisible());
+  // The disabled entry's commands become their disabled forms.
+  const std::int32_t kinds[3][2] = {{0, D2aFrexibleListItem::kFocusDisabled},
+                                    {4, D2aFrexibleListItem::kDisabled},
+                                    {3, D2aFrexibleListItem::kUnfocusDisabled}};
+  const auto* cursor = static_cast<const D2aFrexibleListItem*>(menu.list()->findItemById(1));
+  for (const auto& [kind, expected] : kinds) {
+    menu.notifyCursorItem(kind);
+    EXPECT_EQ(cursor->itemState(), expected) << kind;
+  }
+  menu.selectById(2);
+  menu.notifyCursorItem(0);
+  EXPECT_EQ(static_cast<const D2aFrexibleListItem*>(menu.list()->findItemById(2))->itemState(),
+            D2aFrexibleListItem::kFocus);
+  menu.hidePriceTexts();
+  EXPECT_FALSE(menu.list()->itemLayout(0)->data().findObjectByHash(ovn::crc32String("m_qp_00_anim"))->isVisible());
+
+  // Right pages only with the list's page keys on.
+  pressRight(menu);
+  EXPECT_EQ(menu.lastAction(), D2aFlexibleListMenu::kActionNone);
+  menu.dressList()->setPageKeysEnabled(true);
+  pressRight(menu);
+  EXPECT_NE(menu.lastAction(), D2aFlexibleListMenu::kActionNone);
+  EXPECT_GT(menu.getCurrentId(), 2);
 }
 
 }  // namespace typed_lists_test
