@@ -1,6 +1,6 @@
 #include "game/flow/main_menu_controller.h"
 
-#include "game/ui/d2a_common_menu_view.h"
+#include "game/flow/d2a_common_menu_view.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -47,7 +47,7 @@ void MainMenuController::createView(ovn::TaskBase* parent) {
 }
 
 void MainMenuController::update() {
-  if (list_.buttonCount() == 0 || locked_) return;
+  if (list_.itemCount() == 0 || locked_) return;
   const bool up = isMenuUp(kMenuRepeat);
   const bool down = isMenuDown(kMenuRepeat);
   if (up || down) {
@@ -64,13 +64,12 @@ void MainMenuController::update() {
 }
 
 void MainMenuController::move(std::int32_t step) {
-  const std::int32_t count = list_.buttonCount();
-  const std::int32_t start = list_.cursor();
+  const std::int32_t count = list_.itemCount();
+  const std::int32_t start = list_.getCursor();
   std::int32_t target = start;
   for (std::int32_t i = 1; i <= count; ++i) {
     const std::int32_t index = ((start + step * i) % count + count) % count;
-    const D2aCommonMenuView::Button* button = list_.buttonAt(index);
-    if (button && button->enabled) {
+    if (list_.isSelectable(index)) {
       target = index;
       break;
     }
@@ -89,16 +88,15 @@ void MainMenuController::move(std::int32_t step) {
 }
 
 void MainMenuController::enterCursorEntry() {
-  if (view_) view_->playEntryState(list_.cursor(), kEntryEnter);
+  if (view_) view_->playEntryState(list_.getCursor(), kEntryEnter);
 }
 
 void MainMenuController::setButtonStates(bool focused) {
   if (!view_) return;
-  for (std::int32_t i = 0; i < list_.buttonCount(); ++i) {
-    const D2aCommonMenuView::Button* button = list_.buttonAt(i);
+  for (std::int32_t i = 0; i < list_.itemCount(); ++i) {
     std::int32_t state = kStateDisabled;
-    if (button->enabled) {
-      if (i == list_.cursor()) {
+    if (list_.isSelectable(i)) {
+      if (i == list_.getCursor()) {
         state = focused ? kStateCursorFocused : kStateCursor;
       } else {
         state = focused ? kStateOtherFocused : kStateOther;
@@ -111,7 +109,7 @@ void MainMenuController::setButtonStates(bool focused) {
 void MainMenuController::show() {
   if (!view_) return;
   view_->setViewState(kViewShow);
-  for (std::int32_t i = 0; i < list_.buttonCount(); ++i) view_->setButtonState(i, kStateShown);
+  for (std::int32_t i = 0; i < list_.itemCount(); ++i) view_->setButtonState(i, kStateShown);
   setButtonStates(false);
   enterCursorEntry();
   view_->setHeaderText(MainMenu::kHeaderText);
@@ -120,7 +118,7 @@ void MainMenuController::show() {
 void MainMenuController::hide() {
   if (!view_) return;
   view_->setViewState(kViewHide);
-  view_->playEntryState(list_.cursor(), kEntryLeave);
+  view_->playEntryState(list_.getCursor(), kEntryLeave);
 }
 
 void MainMenuController::setBadge(std::int32_t i, std::int32_t number) {
@@ -129,19 +127,19 @@ void MainMenuController::setBadge(std::int32_t i, std::int32_t number) {
 
 void MainMenuController::bindButtonPictures() {
   if (!view_) return;
-  for (std::int32_t i = 0; i < list_.buttonCount(); ++i) {
-    if (list_.buttonAt(i)->enabled && !view_->picture(i).bound) view_->bindButtonPicture(i);
+  for (std::int32_t i = 0; i < list_.itemCount(); ++i) {
+    if (list_.isSelectable(i) && !view_->picture(i).bound) view_->bindButtonPicture(i);
   }
 }
 
 void MainMenuController::decide() {
   list_.setDecided(true);
-  if (view_) view_->setButtonState(list_.cursor(), kStateDecided);
+  if (view_) view_->setButtonState(list_.getCursor(), kStateDecided);
 }
 
 bool MainMenuController::isDecideFinished() const {
-  if (!view_ || !view_->hasEntry(list_.cursor())) return true;
-  const std::int32_t state = view_->entryState(list_.cursor());
+  if (!view_ || !view_->hasEntry(list_.getCursor())) return true;
+  const std::int32_t state = view_->entryState(list_.getCursor());
   return state != kStateDecided && state != kStatePressed;
 }
 

@@ -24,6 +24,8 @@ constexpr std::int32_t kGalleryEntry = 3;
 constexpr std::int32_t kSoundSelectMenu = 4;
 constexpr std::int32_t kSoundWarn = 8;
 constexpr std::int32_t kDialogYes = 1;
+constexpr std::int32_t kMaleMaster = 301;
+constexpr std::int32_t kFemaleMaster = 302;
 
 // The entry the cursor starts on: the one leading back to the page the menu
 // came from.
@@ -73,10 +75,11 @@ void MenuMain::setMenuData(const MenuUserDataCache& data) {
 }
 
 void MenuMain::setupItems() {
-  const std::int32_t cursor = menuView_.cursor();
-  menuView_.clearButtons();
-  for (std::int32_t i = 0; i < kEntryCount; ++i) menuView_.addButton(kTargets[i], itemEnabled_[i]);
-  menuView_.setCursor(cursor);
+  const std::int32_t cursor = menuView_.getCursor();
+  for (std::int32_t i = 0; i < kEntryCount; ++i) {
+    menuView_.setButton(i, kPageId, kTargets[i], itemEnabled_[i], 0, true, true, false);
+  }
+  menuView_.setCountAndCursor(kEntryCount, cursor);
   controller_.bindButtonPictures();
 }
 
@@ -89,6 +92,8 @@ bool MenuMain::isLoaded() {
   switch (loadState_) {
     case 0:
       setupItems();
+      // The common menu's picture shows the player's master.
+      menuView_.setMenuCursor(maleMaster_ ? kMaleMaster : kFemaleMaster);
       loadState_ = 1;
       return false;
     case 1:

@@ -31,7 +31,6 @@ constexpr std::int32_t kSoundSelectMenu = 4;
 constexpr std::int32_t kSoundCancel = 7;
 constexpr std::uint32_t kFlagPageHidden = 0x1;
 // The button animation states of a press.
-constexpr std::int32_t kButtonPressStates[] = {7, 8};
 
 std::int32_t canonicalPage(std::int32_t pageId) {
   return pageId == kSaveLoadFirstMode || pageId == kSaveLoadSecondMode ? MenuTaskBase::kSaveLoadPage : pageId;
@@ -73,7 +72,32 @@ MenuTaskBase::MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId)
   resetHelpBar(false);
 }
 
+namespace {
+MenuTaskBase* gMenuRoles[MenuTaskBase::kRoleCount] = {};
+}  // namespace
+
+void MenuTaskBase::setMenuRole(MenuRole role) {
+  if (role <= kRoleNone || role >= kRoleCount) return;
+  role_ = role;
+  gMenuRoles[role] = this;
+}
+
+MenuTaskBase* MenuTaskBase::instanceOf(MenuRole role) {
+  return role > kRoleNone && role < kRoleCount ? gMenuRoles[role] : nullptr;
+}
+
+MenuTaskBase* MenuTaskBase::activeMenuTask() {
+  MenuTaskBase* pause = instanceOf(kRolePause);
+  if (MenuTaskBase* basecamp = instanceOf(kRoleBasecamp); basecamp && (!pause || !pause->isMenuActive())) {
+    return basecamp;
+  }
+  if (pause) return pause;
+  if (MenuTaskBase* ingame = instanceOf(kRoleIngamePause)) return ingame;
+  return instanceOf(kRoleNetwork);
+}
+
 MenuTaskBase::~MenuTaskBase() {
+  if (role_ != kRoleNone && gMenuRoles[role_] == this) gMenuRoles[role_] = nullptr;
   // A menu ended before it was ready gives the actors back their run.
   if (readyState_ < 3) setActorContainersEnabled(true);
   // While a stage runs (a pause menu closing mid-battle), its actors' state
@@ -257,6 +281,7 @@ MenuPageBase::~MenuPageBase() = default;
 MenuTaskBase* MenuPageBase::owner() const { return dynamic_cast<MenuTaskBase*>(parent()); }
 
 void MenuPageBase::update(float dt) {
+  menuView_.updateDecision(dt);
   if (running_ && step_) (this->*step_)(dt);
 }
 
@@ -296,7 +321,7 @@ void MenuPageBase::open() {
   if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setAllPartsVisible(true);
   onStateHook(kStateOpening);
   if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(pageId_, kStateOpening);
-  if (menuView_.buttonCount() > 0) menuView_.setCursor(findButtonIndex(previousPageId_));
+  if (menuView_.itemCount() > 0) menuView_.setCursor(findButtonIndex(previousPageId_));
   if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
     const bool clear = fades->isChannelIdle(kFadeChannel) || fades->isUncovering(kFadeChannel);
     const bool covered = fades->isScreenCovered() || fades->isCovering(kFadeChannel);
@@ -383,7 +408,6 @@ void MenuPageBase::stepWaitClose(float) {
 void MenuPageBase::close() {
   step_ = &MenuPageBase::stepClosed;
   if (MenuTaskBase* menu = owner()) menu->requestPage(nextPageId_);
-  if (menuView_.buttonCount() > 0) menuView_.setDisplayed(false);
   onStateHook(kStateClosed);
   if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(nextPageId_, kStateClosed);
   if (nextPageId_ == MenuTaskBase::kLeaveLevel) {
@@ -405,8 +429,7 @@ void MenuPageBase::onStateHook(std::int32_t state) {
 }
 
 bool MenuPageBase::isItemEnabled(std::int32_t index) const {
-  const D2aCommonMenuView::Button* button = menuView_.buttonAt(index);
-  return button && button->enabled;
+  return index >= 0 && index < menuView_.itemCount() && menuView_.isSelectable(index);
 }
 
 void MenuPageBase::handleInput() {
@@ -426,12 +449,7 @@ bool MenuPageBase::isCancelPressed() const { return isMenuKeyTriggered(kMenuKeyC
 
 bool MenuPageBase::isInputAllowed() {
   if (isAnyDialogOpen() || tutorialWait_) return false;
-  if (const D2aCommonMenuView::Button* button = menuView_.buttonAt(menuView_.cursor())) {
-    for (std::int32_t pressing : kButtonPressStates) {
-      if (button->state == pressing) return false;
-    }
-  }
-  return true;
+  return !menuView_.isButtonPressing(menuView_.getCursor());
 }
 
 void MenuPageBase::onCancel() {
@@ -469,11 +487,7 @@ bool MenuPageBase::isTutorialDoneInContext(std::int32_t tutorialId) {
 }
 
 std::int32_t MenuPageBase::findButtonIndex(std::int32_t id) const {
-  for (std::int32_t i = 0; i < menuView_.buttonCount(); ++i) {
-    const D2aCommonMenuView::Button* button = menuView_.buttonAt(i);
-    if (id == -1 ? button->enabled : button->id == id) return i;
-  }
-  return 0;
+  return menuView_.findIndex(id);
 }
 
 void MenuPageBase::getText(const char* key, ovn::SimpleStringWide& out) const {

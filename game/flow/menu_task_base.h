@@ -33,7 +33,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
-#include "game/ui/d2a_common_menu_view.h"
+#include "game/flow/d2a_common_menu_view.h"
 
 namespace vask {
 
@@ -45,6 +45,10 @@ public:
   static constexpr std::int32_t kLeaveLevel = -2;
   static constexpr std::int32_t kSaveLoadPage = 51;
   static constexpr std::int32_t kPageIdLimit = 78;
+
+  // The menu tasks that take a decided entry of the common menu, each a
+  // singleton under its role.
+  enum MenuRole : std::int32_t { kRoleNone, kRoleBasecamp, kRolePause, kRoleIngamePause, kRoleNetwork, kRoleCount };
 
   MenuTaskBase(ovn::TaskBase* parent, std::int32_t startPageId);
   // Resets the actors' stage state and ends the pause task, unless a stage
@@ -68,6 +72,14 @@ public:
   virtual void applyRequestedPage();
 
   bool isReady();
+  // The menu task of a role; null when none.
+  static MenuTaskBase* instanceOf(MenuRole role);
+  // The task whose current page takes a decided entry: the basecamp menu
+  // while no pause menu is active over it; else the pause menu, the
+  // in-battle pause menu or the network menu, the first that exists.
+  static MenuTaskBase* activeMenuTask();
+  // The pause menu reads false while it is closed.
+  virtual bool isMenuActive() const { return true; }
   // A close request (closeState 1) stops the music once no fade runs, then
   // the menu ends itself.
   virtual void updateMenu(float dt);
@@ -122,7 +134,11 @@ public:
   std::int32_t pageCount() const { return static_cast<std::int32_t>(pages_.count()); }
 
 protected:
+  // Registers this task as its role's instance (until its destruction).
+  void setMenuRole(MenuRole role);
+
   ovn::SimpleVector<MenuPageBase*> pages_;
+  MenuRole role_ = kRoleNone;
   std::int32_t previousPageId_ = kNoPage;
   std::int32_t currentPageId_;
   std::int32_t requestedPageId_ = kNoPage;
@@ -156,10 +172,11 @@ public:
   bool query() override { return isLoaded(); }
   void execute(float dt) override { update(dt); }
   void executePaused(float) override {}
-  void draw(float) override {}
+  // The common menu (drawn while its layout shows).
+  void draw(float dt) override { menuView_.draw(dt); }
 
-  // Every descendant is active.
-  virtual bool isLoaded() { return areChildrenActive(); }
+  // Every descendant is active and the common menu has loaded.
+  virtual bool isLoaded() { return areChildrenActive() && menuView_.updateLoading(); }
 
   // ---- State entries ----
   virtual void startOpen();
@@ -191,12 +208,15 @@ public:
   // Where decide or cancel leaves to [-1: nowhere].
   virtual std::int32_t getNextPage() { return -1; }
   virtual bool canOperate() { return isInputAllowed() && state_ == kStateActive; }
-  std::int32_t getCursor() const { return menuView_.cursor(); }
-  std::int32_t getButtonCount() const { return menuView_.buttonCount(); }
+  std::int32_t getCursor() const { return menuView_.getCursor(); }
+  std::int32_t getButtonCount() const { return menuView_.itemCount(); }
   bool isItemEnabled(std::int32_t index) const;
-  bool isCursorItemEnabled() const { return isItemEnabled(menuView_.cursor()); }
-  std::int32_t getCurrentId() const { return menuView_.currentId(); }
+  bool isCursorItemEnabled() const { return isItemEnabled(menuView_.getCursor()); }
+  std::int32_t getCurrentId() const { return menuView_.getCurrentId(); }
   bool isDecided() const { return menuView_.isDecided(); }
+  // The page a decided common-menu entry asks for; -1 when none.
+  std::int32_t pendingRequestId() const { return pendingRequestId_; }
+  void setPendingRequestId(std::int32_t id) { pendingRequestId_ = id; }
   bool isLeftByCancel() const { return leftByCancel_; }
   bool isLeftByDecide() const { return leftByDecide_; }
   void clearDecided() { menuView_.setDecided(false); }
@@ -224,7 +244,7 @@ public:
   void holdForTutorial();
   void releaseForTutorial();
   virtual bool isTutorialDone();
-  // The button with that id (-1: the first enabled one); 0 when none.
+  // The entry with that id (-1: the first selectable one); 0 when none.
   std::int32_t findButtonIndex(std::int32_t id) const;
 
   void getText(const char* key, ovn::SimpleStringWide& out) const;
@@ -267,6 +287,7 @@ protected:
   bool preparedByOwner_ = false;
   bool activatedFlag_ = false;
   D2aCommonMenuView menuView_;
+  std::int32_t pendingRequestId_ = -1;
   bool fadeOnOpen_ = false;
   bool fadeOnClose_ = false;
   bool leftByCancel_ = false;

@@ -6,9 +6,11 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_texture.h"
+#include "game/ui/d2a_rule_detail_panel.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/ui_depth.h"
@@ -208,6 +210,7 @@ D2aCommonFrexibleDialog::~D2aCommonFrexibleDialog() {
   itemStatusPart_ = D2aObjSimpleLoop2();
   dressPart_ = D2aObjSimpleLoop2();
   rulePart_ = D2aObjSimpleLoop2();
+  ovn::memory::destroyTagged(ruleDetail_);
   deleteLayout(d2anime_);
 }
 
@@ -233,8 +236,17 @@ bool D2aCommonFrexibleDialog::updateLoading() {
       [[fallthrough]];
     case 2:
       if (!areChildrenActive()) return false;
-      // The rule detail panel over "multi_g_dialog_rule" belongs to the
-      // network menus; this view binds and shows the rule part only.
+      loadState_ = 3;
+      [[fallthrough]];
+    case 3:
+      if (d2anime_) {
+        ruleDetail_ = ovn::memory::createTagged<D2aRuleDetailPanel>(
+            "D2aCommonFrexibleDialog::d2anime_", ovn::memory::getHeap(0), childOfReference(d2anime_, kRulePart));
+      }
+      loadState_ = 4;
+      [[fallthrough]];
+    case 4:
+      if (ruleDetail_ && !ruleDetail_->updateLoading()) return false;
       loadState_ = 5;
       [[fallthrough]];
     case 5:
@@ -557,6 +569,12 @@ void D2aCommonFrexibleDialog::update(float dt) {
   notePart_.update(dt);
   itemStatusPart_.update(dt);
   dressPart_.update(dt);
+  if (ruleShown_ && ruleDetail_) {
+    ruleDetail_->update(dt);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (d2anime_) d2anime_->getObjectColor(nameIdOf("n_detail_anim"), colour);
+    ruleDetail_->fade(colour[3]);
+  }
 }
 
 void D2aCommonFrexibleDialog::updatePaused(float dt) {
@@ -594,6 +612,7 @@ void D2aCommonFrexibleDialog::draw(float dt) {
   for (D2aCommonFrexibleDialogColumn* target : columns_) {
     if (target) target->draw();
   }
+  if (ruleShown_ && ruleDetail_) ruleDetail_->draw();
 }
 
 }  // namespace vask

@@ -15,9 +15,9 @@
 // Every cursor change of open, selectPrevious and selectNext posts message
 // code 40 on category 1 with the cursor index.
 //
-// The room-rule part is bound and shown; the rule detail panel that a
-// network menu lays over it is not made here. The dress part shows the
-// dress child layout's loop.
+// The room-rule part is bound and shown with the rule detail panel over
+// it, which fades with "n_detail_anim". The dress part shows the dress
+// child layout's loop.
 //
 // Positions are screen pixels (1920 x 1080, centre 960, 540). Missing
 // layouts, objects or columns are skipped. Ownership: the view owns its
@@ -37,6 +37,8 @@ class D2aTask;
 }
 
 namespace vask {
+
+class D2aRuleDetailPanel;
 
 // One button of the dialog: states 0 "to_active", 1 "loop_active",
 // 2 "to_passive", 3 "loop_passive", 4 "exe_active_btndown",
@@ -190,6 +192,7 @@ public:
   void setNoteShown(bool on) { noteShown_ = on; }
   void setItemStatusShown(bool on) { itemStatusShown_ = on; }
   void setRuleShown(bool on) { ruleShown_ = on; }
+  D2aRuleDetailPanel* ruleDetail() const { return ruleDetail_; }
   void setDressShown(bool on) { dressShown_ = on; }
   void setSelectMenuSound(bool on) { selectMenuSound_ = on; }
   bool isSelectMenuSound() const { return selectMenuSound_; }
@@ -256,6 +259,8 @@ private:
   D2aCommonFrexibleDialogColumn* columns_[kColumnCount] = {};
   D2aObjSimpleLoop2 dressPart_;
   D2aObjSimpleLoop2 rulePart_;
+  // Owned; made on "multi_g_dialog_rule" at load.
+  D2aRuleDetailPanel* ruleDetail_ = nullptr;
 };
 
 }  // namespace vask

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/chara_picture_services.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/hud_utility.h"
-#include "game/ui/tagged_object.h"
 
 namespace vask {
 namespace {
@@ -126,12 +126,15 @@ struct StandTextures {
 }  // namespace
 
 D2aHeroStand::~D2aHeroStand() {
-  if (ownsLayout_) deleteTagged(layout_);
+  if (ownsLayout_) ovn::memory::destroyTagged(layout_);
   layout_ = nullptr;
   ovn::Texture* own[6] = {&blink_[0], &blink_[1], &blink_[2], &lip_, &alternateBlink_, &alternateLip_};
-  if (auto* held = newTagged<StandTextures>("D2aHeroStand::textures")) {
+  if (auto* held = ovn::memory::createTagged<StandTextures>("D2aHeroStand::textures", ovn::memory::getHeap(0))) {
     for (int i = 0; i < 6; ++i) held->textures[i] = *own[i];
-    chara_picture::deleteLater(held, [](void* t) { deleteTagged(static_cast<StandTextures*>(t)); });
+    chara_picture::deleteLater(held, [](void* t) {
+      auto* textures = static_cast<StandTextures*>(t);
+      ovn::memory::destroyTagged(textures);
+    });
   }
   for (ovn::Texture* texture : own) texture->release();
 }
@@ -166,7 +169,7 @@ void D2aHeroStand::load(std::int32_t kind, std::int32_t costume) {
     costume_ = costume;
     model_ = model;
     std::snprintf(paths_[6], sizeof(paths_[6]), "%s", name);
-    layout_ = newTagged<D2aTask>("D2aHeroStand::d2a_", name, 1);
+    layout_ = ovn::memory::createTagged<D2aTask>("D2aHeroStand::d2a_", ovn::memory::getHeap(0), name, 1);
     char face[64];
     for (std::int32_t i = 0; i < 3; ++i) {
       formatFaceName(face, sizeof(face), "blink", kind, model, 0, i + 1);
@@ -188,7 +191,7 @@ void D2aHeroStand::load(std::int32_t kind, std::int32_t costume) {
   model_ = 1;
   formatLayoutName(name, sizeof(name), kFallbackKind, 1);
   std::snprintf(paths_[6], sizeof(paths_[6]), "%s", name);
-  layout_ = newTagged<D2aTask>("D2aHeroStand::d2a_", name, 1);
+  layout_ = ovn::memory::createTagged<D2aTask>("D2aHeroStand::d2a_", ovn::memory::getHeap(0), name, 1);
 }
 
 void D2aHeroStand::reload(std::int32_t kind) { load(kind, chooseCostume(kind, useCostume_)); }
@@ -356,7 +359,7 @@ D2aHeroStandList* D2aHeroStandList::createInstance(ovn::TaskBase* parent) {
 D2aHeroStandList* D2aHeroStandList::getInstance() { return gStandList; }
 
 D2aHeroStandList::~D2aHeroStandList() {
-  for (D2aHeroStand* stand : stands_) deleteTagged(stand);
+  for (D2aHeroStand*& stand : stands_) ovn::memory::destroyTagged(stand);
   stands_.clear();
   if (gStandList == this) gStandList = nullptr;
 }
@@ -365,7 +368,11 @@ bool D2aHeroStandList::query() {
   switch (loadState_) {
     case 0:
       stands_.reserve(D2aHeroStand::kStandKindCount);
-      for (std::int32_t kind : kStandKinds) if (D2aHeroStand* stand = newTagged<D2aHeroStand>("D2aHeroStand", kind)) stands_.push(stand);
+      for (std::int32_t kind : kStandKinds) {
+        if (auto* stand = ovn::memory::createTagged<D2aHeroStand>("D2aHeroStand", ovn::memory::getHeap(0), kind)) {
+          stands_.push(stand);
+        }
+      }
       loadState_ = 1;
       return false;
     case 1: {

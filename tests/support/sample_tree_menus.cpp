@@ -19,6 +19,7 @@
 #include "tests/support/movie_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
+#include "tests/support/menu_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
 namespace ovn::test::detail {
@@ -330,7 +331,28 @@ void addMessageTagFiles(SampleFiles& files) {
 
 }  // namespace
 
+// The common menu every menu page builds when it loads: its layouts, the
+// setting panel's, and each stand picture with its blink and lip pictures
+// (read when a page shows that character).
+void addCommonMenuFiles(SampleFiles& files) {
+  const std::vector<std::int32_t> kinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                           16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 301, 302};
+  MenuLayoutOptions options;
+  options.standKinds = kinds;
+  for (MenuLayoutFile& layout : menuLayoutFiles(options)) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (std::int32_t kind : kinds) {
+    char path[96];
+    for (const char* part : {"blink_01", "blink_02", "blink_03", "lip_01"}) {
+      std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_000_%s_00.dds", kTextures, kind, part);
+      add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+    }
+  }
+}
+
 void addMenuFiles(SampleFiles& files) {
+  addCommonMenuFiles(files);
   addLoadingScreenFiles(files);
   addMessageTagFiles(files);
   // The help bar's parts, read when the game task creates the bar.
