@@ -3,7 +3,7 @@
 # every thread) per frame of its default run, headless and without capture.
 #
 #   scripts/frame-cost.sh [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]
-#   scripts/frame-cost.sh --drawn [--threads T] [BUILD_DIR]
+#   scripts/frame-cost.sh --drawn [--frames N] [--threads T] [BUILD_DIR]
 #
 # Runs the built game (BUILD_DIR/game/vask, default build/default) R times
 # (default 3) for B frames (default 100) and for B + N frames (default N
@@ -25,7 +25,8 @@
 # scenes of the first-play replay (seed 1), one run each: the title menu,
 # the main menu with its 3D background and the st000 battle. For each it
 # prints the wall and CPU milliseconds (every thread) per frame between the
-# game's first and last status lines in its 1000 frames measured, and, when
+# game's first and last status lines in its N frames measured (--frames, at
+# most and by default 1000), and, when
 # perf is installed, the functions that take most of those frames (perf
 # attached for them alone).
 # --threads T sets the rasteriser's worker threads (OVN_RASTER_THREADS).
@@ -34,7 +35,7 @@ cd "$(dirname "$0")/.."
 
 usage() {
   echo "usage: $0 [--frames N] [--runs R] [--base B] [--replay FILE [--seed S]] [BUILD_DIR]" >&2
-  echo "       $0 --drawn [--threads T] [BUILD_DIR]" >&2
+  echo "       $0 --drawn [--frames N] [--threads T] [BUILD_DIR]" >&2
   exit 2
 }
 frames=3000
@@ -45,9 +46,10 @@ seed=1
 build=build/default
 drawn=0
 threads=""
+frames_given=0
 while [ $# -gt 0 ]; do
   case "$1" in
-    --frames) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage; frames="$2"; shift 2 ;;
+    --frames) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage; frames="$2"; frames_given=1; shift 2 ;;
     --runs) [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage; runs="$2"; shift 2 ;;
     --base) [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] || usage; base="$2"; shift 2 ;;
     --replay) [ $# -ge 2 ] && [ -f "$2" ] || usage; replay=(--replay "$(realpath "$2")"); shift 2 ;;
@@ -68,13 +70,14 @@ if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
 # menu and the main menu stay on screen once the replay's keys stop before
 # they are left (its comments and first-play.lines tell when each scene
 # begins); the battle runs from frame 925 to about 2200.
-drawn_scenes=("title-menu 600 620 1620" "main-menu 700 720 1720" "battle 0 1100 2100")
+drawn_scenes=("title-menu 600 620" "main-menu 700 720" "battle 0 1100")
 
 # One scene: the game run over the replay's keys up to the cut, its status
 # lines sampled with the wall clock and the process's CPU time as they come
 # (one a second), perf attached for the frames measured.
 drawn_scene() {
-  local name="$1" cut="$2" first="$3" last="$4" tmp="$5"
+  local name="$1" cut="$2" first="$3" tmp="$4"
+  local last=$((first + drawn_frames))
   local replay="$tmp/$name.replay" samples="$tmp/$name.samples" perf_data="$tmp/$name.perf"
   local pid line frame now cpu perf_pid="" perf_done=0
   awk -v cut="$cut" 'cut == 0 || !($1 ~ /^[0-9]+$/) || $1 < cut' tests/data/replays/first-play.replay >"$replay"
@@ -134,7 +137,10 @@ drawn_scene() {
 }
 
 drawn_run() {
-  local tmp scene
+  local tmp scene drawn_frames=1000
+  [ "$frames_given" -eq 0 ] || drawn_frames="$frames"
+  # The battle lasts about 1000 frames from the first measured.
+  [ "$drawn_frames" -le 1000 ] || { echo "--drawn measures at most 1000 frames a scene" >&2; exit 2; }
   tmp="$(mktemp -d)"
   echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg) on $(nproc) cores; rasteriser threads: ${threads:-default (4)}"
   for scene in "${drawn_scenes[@]}"; do

@@ -113,6 +113,16 @@ bool blockReadable(std::uint32_t format) {
 
 // ---- Texel reads ----
 
+// code / 255 as the codec decodes an 8-bit unsigned normalised channel
+// (rounded from the double quotient), for each code.
+struct Unorm8Table {
+  float value[256] = {};
+  constexpr Unorm8Table() {
+    for (int i = 0; i < 256; ++i) value[i] = static_cast<float>(static_cast<double>(i) / 255.0);
+  }
+};
+constexpr Unorm8Table kUnorm8;
+
 // The texel (x, y, z) of one subresource, already inside it.
 __m128 fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
   alignas(16) float out[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -149,6 +159,16 @@ __m128 fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, 
     }
     case kFormatA8Unorm:
       out[3] = static_cast<float>(p[0]) * (1.0f / 255.0f);
+      break;
+    case kFormatR8G8Unorm:
+      out[0] = kUnorm8.value[p[0]];
+      out[1] = kUnorm8.value[p[1]];
+      break;
+    case kFormatB8G8R8X8Unorm:
+      // What the codec decodes: the three channels, alpha 1.
+      out[0] = kUnorm8.value[p[2]];
+      out[1] = kUnorm8.value[p[1]];
+      out[2] = kUnorm8.value[p[0]];
       break;
     default:
       codec::decodeColor(t.format, p, out);

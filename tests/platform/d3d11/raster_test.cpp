@@ -560,6 +560,25 @@ TEST_F(RasterTest, SingleHalfFloatTexturesReadAndWriteAsTheCodecDoes) {
 // BC4 and BC5 SNORM blocks read as signed values: endpoints -127..127 (-128
 // reads as -127) over 127, eight steps when the first endpoint is the
 // greater, else six with -1 and 1 as indices 6 and 7.
+// Every code of 8-bit BGRX and RG textures (the movie frames' formats) reads
+// as the codec decodes it.
+TEST_F(RasterTest, BgrxAndRgTexturesReadAsTheCodecDecodesThem) {
+  for (const std::uint32_t format : {kFormatB8G8R8X8Unorm, kFormatR8G8Unorm}) {
+    SCOPED_TRACE(format);
+    const std::uint32_t bytes = format == kFormatR8G8Unorm ? 2 : 4;
+    std::vector<std::uint8_t> texels(16 * 16 * bytes);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 7 + i / 64);
+    ShaderResourceView* srv = textureView(16, 16, format, texels.data(), 16 * bytes);
+    const std::vector<float> got = sampleToFloats(srv, 16, kFilterMinMagMipPoint);
+    ASSERT_EQ(got.size(), 16u * 16u * 4u);
+    for (std::size_t i = 0; i < 16 * 16; ++i) {
+      float expected[4];
+      ASSERT_TRUE(codec::decodeColor(format, &texels[i * bytes], expected));
+      for (int c = 0; c < 4; ++c) ASSERT_EQ(got[i * 4 + c], expected[c]) << i << " channel " << c;
+    }
+  }
+}
+
 TEST_F(RasterTest, SignedBlockTexturesReadAsTheirValues) {
   // A single-channel block of two endpoints and 16 three-bit indices.
   const auto block = [](std::uint8_t e0, std::uint8_t e1, std::initializer_list<std::uint32_t> indices) {
