@@ -1304,6 +1304,12 @@ State state() {
 }
 
 void reset() {
+  // The bus callbacks first and apart: a running callback takes the kit's
+  // lock under the bus lock.
+  {
+    std::lock_guard bus(busLock);
+    for (BusSlot& slot : buses) slot = BusSlot{};
+  }
   std::lock_guard hold(lock);
   finalize();
   clearObjects();
@@ -1321,10 +1327,6 @@ void reset() {
   meterOn = false;
   for (LevelMeter* meter : meters) delete meter;
   meters.clear();
-  {
-    std::lock_guard bus(busLock);
-    for (BusSlot& slot : buses) slot = BusSlot{};
-  }
   log.clear();
   current = State{};
 }
