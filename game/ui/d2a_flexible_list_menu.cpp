@@ -8,6 +8,7 @@
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/d2a_typed_lists.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -336,7 +337,8 @@ D2aFlexibleListScrollMenu::~D2aFlexibleListScrollMenu() { ovn::memory::destroyTa
 
 void D2aFlexibleListScrollMenu::createList() {
   if (list_) return;
-  list_ = ovn::memory::createTagged<D2aFrexibleListScroll>("D2aFrexibleListScroll", ovn::memory::getHeap(0));
+  pricedList_ = ovn::memory::createTagged<D2aDressMenuList>("D2aDressMenuList", ovn::memory::getHeap(0));
+  list_ = pricedList_;
   if (!list_) return;
   list_->setRows(rows_);
   list_->setColumns(columns_);
@@ -435,6 +437,10 @@ void D2aFlexibleListScrollMenu::readWindowLayout() {
 
 void D2aFlexibleListScrollMenu::applyItemWidth() {
   if (list_) list_->setItemWidthScale(scale_[0]);
+}
+
+void D2aFlexibleListScrollMenu::applyItemNameWidth() {
+  if (pricedList_) pricedList_->setItemNameWidth(scale_[0]);
 }
 
 std::int32_t D2aFlexibleListScrollMenu::getCurrentId() const {

@@ -12,8 +12,9 @@
 // Actions (lastAction): 0 none, 1 down, 2 up, 3 page up, 4 page down,
 // 5 decide, 10 previous tab, 11 next tab.
 //
-// D2aFlexibleListScrollMenu: the window with its own list scroll and the
-// item layout "list_g_item_vertical_00.d2b".
+// D2aFlexibleListScrollMenu: the window with its own list scroll (a
+// D2aDressMenuList of d2a_typed_lists.h unless a typed window makes
+// another) and the item layout "list_g_item_vertical_00.d2b".
 //
 // D2aListWindowFrame: the animated parts of the window layout: the window
 // (0 "in", 1 "loop", 2 "out"), the two key-help buttons, the caption and
@@ -86,6 +87,8 @@ private:
   D2aObjSimpleLoop2 caption_;
   ListScrollBar scrollBar_;
 };
+
+class D2aDressMenuList;
 
 class D2aFlexibleListMenu {
 public:
@@ -212,6 +215,9 @@ public:
   std::int32_t getCurrentId() const override;
   void readWindowLayout() override;
   void applyItemWidth() override;
+  // The priced lists' names as wide as the width scale allows (their price
+  // texts hidden); nothing for other lists.
+  void applyItemNameWidth();
 
   // Nothing without a list. The window and the list take copies; rebuild
   // (and the first entries the window gets, which no list was set up for)
@@ -244,6 +250,8 @@ protected:
   void clearNewMark(std::int32_t kind);
 
   D2aFrexibleListScroll* list_ = nullptr;
+  // The list again when it is a priced list (list_ owns it).
+  D2aDressMenuList* pricedList_ = nullptr;
   std::uint8_t pageKeysEnabled_ = 1;
   // The list has been set up around entries once.
   std::uint8_t listSetUp_ = 0;

@@ -674,4 +674,15 @@ void D2aDisassembleMenuListScroll::positionIcon(ovn::D2aTask* icon, std::int32_t
   }
 }
 
+void D2aDisassembleMenu::createList() {
+  if (list_) return;
+  pricedList_ =
+      ovn::memory::createTagged<D2aDisassembleMenuListScroll>("D2aDisassembleMenuListScroll", ovn::memory::getHeap(0));
+  list_ = pricedList_;
+  if (!list_) return;
+  list_->setRows(rows_);
+  list_->setColumns(columns_);
+  list_->releasePool();
+}
+
 }  // namespace vask

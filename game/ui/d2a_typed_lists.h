@@ -384,6 +384,16 @@ public:
   void positionIcon(ovn::D2aTask* icon, std::int32_t poolIndex) override;
 };
 
+// The window of the basecamp item disassembly page.
+class D2aDisassembleMenu : public D2aFlexibleListScrollMenu {
+public:
+  D2aDisassembleMenu() = default;
+  explicit D2aDisassembleMenu(const FlexibleListMenuParams& params) : D2aFlexibleListScrollMenu(params) {}
+
+  // A D2aDisassembleMenuListScroll with the window's rows and columns.
+  void createList() override;
+};
+
 // The icon anchor's x for a width factor (54 - factor x 410) and the text
 // factor q it gives (x / -356: 1 at factor 1), shared by the typed lists.
 float typedListIconX(float widthFactor);

@@ -366,6 +366,31 @@ TEST_F(TypedListsTest, AMarkedDressItemKeepsItsIconStateWhenFocused) {
   EXPECT_FLOAT_EQ(d2aPosKey(list->itemLayout(0), ovn::crc32String("n_attach_icon"), 0), 20.0f);  // q is 1
 }
 
+TEST_F(TypedListsTest, TheListWindowsListIsPricedAndTheDisassemblyWindowsShowsSkills) {
+  D2aFlexibleListScrollMenu menu;
+  ASSERT_TRUE(loadMenu(menu));
+  menu.setItems(slots({1500, 20}), 0, true);
+  ovn::D2aTask* layout = menu.list()->itemLayout(0);
+  EXPECT_EQ(text(layout, "m_qp_number_00_anim"), u"1500");
+  menu.applyItemNameWidth();
+  EXPECT_FALSE(layout->data().findObjectByHash(ovn::crc32String("m_qp_00_anim"))->isVisible());
+  // The name reaches from "n_msg_name" (x 60) to the width at factor 1.
+  const auto* name = static_cast<const ovn::D2aMessage*>(layout->data().findObjectByHash(ovn::crc32String("m_name_00_anim")));
+  EXPECT_FLOAT_EQ(name->wnd_x, 410.0f - 60.0f);
+
+  DialogServices services;
+  services.itemKind = &kindOfItem;
+  setDialogServices(&services);
+  D2aDisassembleMenu disassembly;
+  ASSERT_TRUE(loadMenu(disassembly));
+  FlexibleListRecords records = slots({300});
+  records[0].iconArg = 501;
+  disassembly.setItems(records, 0, true);
+  const auto* item = static_cast<const D2aDisassembleMenuListItem*>(disassembly.list()->findItemById(0));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->iconKind(), D2aDisassembleMenuListItem::kSkillIcon);
+}
+
 class DressListMenuTest : public TypedListsTest {
 protected:
   void SetUp() override {
