@@ -153,7 +153,6 @@ TEST_F(PlayerPanelTest, ReadyOnceTheLayoutsTexturesAndEffectGroupHaveLoaded) {
   ASSERT_NE(uv, nullptr);
   for (std::int32_t c = 0; c < 4; ++c) EXPECT_EQ(panelKeyAt(uv->channels[c], 0), ovn::test::kPlayerPanelClassUv[c]);
   EXPECT_EQ(panel->skillPanel().state(), PlayerASkillCooldown::kShowing);
-  root_->destroyChildren();
 }
 
 TEST(PlayerInfoHudClassIcon, TheClassNumberSelectsItsAtlasCell) {
@@ -188,7 +187,6 @@ TEST_F(PlayerPanelWithoutOrigin, TheOriginIsZeroWithoutItsObject) {
   PlayerInfoHud* panel = load();
   EXPECT_EQ(panel->origin()[0], 0.0f);
   EXPECT_EQ(panel->origin()[1], 0.0f);
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, HoldFlagsFollowTheirMessagesAndTheEndOfTheMissionsHoldsForGood) {
@@ -214,7 +212,6 @@ TEST_F(PlayerPanelTest, HoldFlagsFollowTheirMessagesAndTheEndOfTheMissionsHoldsF
     EXPECT_TRUE(panel->isHeld()) << code;
   }
   EXPECT_EQ(panel->drawnFrames(), drawn);
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, BuffMessagesReachTheGaugesOnlyForThePlayersHeroAndAZeroSecondValue) {
@@ -237,7 +234,6 @@ TEST_F(PlayerPanelTest, BuffMessagesReachTheGaugesOnlyForThePlayersHeroAndAZeroS
     EXPECT_EQ(panel->driveGauge()->hasBuff(), c.buff);
     EXPECT_EQ(panel->ultimateGauge()->hasBuff(), c.buff);
   }
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, TheDriveEffectPlaysOnThePictureStopsWhenHeldOrPausedAndRestarts) {
@@ -284,7 +280,6 @@ TEST_F(PlayerPanelTest, TheDriveEffectPlaysOnThePictureStopsWhenHeldOrPausedAndR
   EXPECT_FALSE(panel->driveGauge()->isDriveMode());
   frame(*panel);
   EXPECT_EQ(panel->driveEffectId(), 0u);
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, NoEffectOutlivesThePanel) {
@@ -299,7 +294,7 @@ TEST_F(PlayerPanelTest, NoEffectOutlivesThePanel) {
   const std::uint32_t glow = full->id();
   ASSERT_TRUE(playing(panel, picture));
   ASSERT_TRUE(playing(full, glow));
-  root_->destroyChildren();
+  panel->destroyNow();
   EXPECT_FALSE(playing(panel, picture));
   EXPECT_FALSE(playing(full, glow));
 }
@@ -340,7 +335,6 @@ TEST_F(PlayerPanelTest, TheHpBarAndItsEndsFollowTheShownRatio) {
     EXPECT_EQ(panelAlphaKey(hp, "n_frame_start_anim_a", 140), c.startAlpha) << c.hp;
     EXPECT_EQ(panelAlphaKey(hp, "t_frame_end_00_anim_a", 140), c.endAlpha) << c.hp;
   }
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, LostHitPointsHoldTheDamageBarThreeSecondsThenDrainItInOne) {
@@ -384,7 +378,6 @@ TEST_F(PlayerPanelTest, LostHitPointsHoldTheDamageBarThreeSecondsThenDrainItInOn
   frame(*panel);
   EXPECT_EQ(hp.damageState(), HudHPGaugeD2a::kDamageIdle);
   EXPECT_EQ(hp.damageRatio(), 0.0f);
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, TheFullDriveGaugeFlashesWithOneCueAndInDriveModeTheBarIsRaw) {
@@ -411,7 +404,6 @@ TEST_F(PlayerPanelTest, TheFullDriveGaugeFlashesWithOneCueAndInDriveModeTheBarIs
   frame(*panel);
   EXPECT_FLOAT_EQ(panelPosKey(drive.layout(), "n_pos_percent_anim_x", 0, 110), -200.0f + 200.0f * 0.98f);
   EXPECT_TRUE(drive.slot(HudDriveGaugeD2a::kDrainD).isPlaying());  // draining in drive mode
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, AfterTheDriveUltimateItsKeyHelpNeverLoopsAgain) {
@@ -433,7 +425,6 @@ TEST_F(PlayerPanelTest, AfterTheDriveUltimateItsKeyHelpNeverLoopsAgain) {
   frame(*panel);
   EXPECT_EQ(drive.driveUltimateKeyHelp()->state(), ButtonHelp::kHidden);
   EXPECT_NE(drive.ultimateMessage()->state(), ButtonHelp::kHidden);
-  root_->destroyChildren();
 }
 
 TEST_F(PlayerPanelTest, TheFullUltimateGaugePlaysItsCueOnceAndOnlineHidesBelowFull) {
@@ -456,7 +447,6 @@ TEST_F(PlayerPanelTest, TheFullUltimateGaugePlaysItsCueOnceAndOnlineHidesBelowFu
   EXPECT_FALSE(ultimate.isEnabled());
   EXPECT_EQ(ultimate.ultimateKeyHelp()->state(), ButtonHelp::kHidden);
   NetTask::getInstance()->setOnlineFlag(0, false);
-  root_->destroyChildren();
 }
 
 }  // namespace
