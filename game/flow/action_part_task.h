@@ -143,6 +143,8 @@ public:
   // No result, or neither of its busy flags set.
   virtual bool isResultFinished() const;
   virtual std::int32_t getMemberIndex(const PlayerActor*) const { return 0; }
+  // The local player's team index.
+  std::int32_t getLocalTeam() const { return getTeam(); }
   virtual ovn::WeakHandle getMemberActor(std::int32_t) const { return ovn::WeakHandle(); }
   virtual bool isTimerStopped() const { return timerStopped_; }
   virtual void setTimerStopped(bool stopped) { timerStopped_ = stopped; }

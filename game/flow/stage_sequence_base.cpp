@@ -223,6 +223,10 @@ bool StageSequenceBase::loadStep() {
   return stageLoadState_ >= 8;
 }
 
+std::uint32_t StageSequenceBase::getStageNameId() const {
+  return stageName_.empty() ? 0u : ovn::crc32String(stageName_.c_str());
+}
+
 const char* StageSequenceBase::getStageLabel() const {
   return stageRecord_ ? stageRecord_->name : stageName_.c_str();
 }

@@ -114,6 +114,10 @@ public:
   void sendStartReady();
 
   const ovn::SimpleString& getStageName() const { return stageName_; }
+  // The name id of the stage name; 0 without one.
+  std::uint32_t getStageNameId() const;
+  // An integer of the task's stage record (the home-base task's); 0 here.
+  virtual std::int32_t getStageValue() const { return 0; }
   // The stage record's name ("st000"), or the parameter's stage name
   // without a record.
   const char* getStageLabel() const;
