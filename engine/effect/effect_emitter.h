@@ -9,6 +9,7 @@
 // Units: times and ages are effect frames (1/30 s); angles are radians.
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/matrix.h"
@@ -95,11 +96,13 @@ public:
   // The ring gets the first free chunk; without one it gets no storage.
   void take(HistoryRing<T>& ring) {
     ring = HistoryRing<T>{};
-    for (std::uint32_t i = 0; i < chunkCount_; ++i) {
-      std::uint32_t& word = used_[i / 32];
-      const std::uint32_t bit = 1u << (i % 32);
-      if (word & bit) continue;
-      word |= bit;
+    // Word by word: a full pool is met once per new particle.
+    for (std::uint32_t w = 0; w * 32 < chunkCount_; ++w) {
+      std::uint32_t& word = used_[w];
+      if (word == ~0u) continue;
+      const std::uint32_t i = w * 32 + static_cast<std::uint32_t>(std::countr_one(word));
+      if (i >= chunkCount_) return;
+      word |= 1u << (i % 32);
       ring.capacity = kChunkSize;
       ring.data = &entries_[i * kChunkSize];
       return;

@@ -2,7 +2,9 @@
 // upgrade of an older version, the set-up, the images' texture requests and
 // the GPU resources), then every emitter record started headless on small
 // pools and stepped 30 frames, long frames among them, with the retire pass
-// after each. Ended, everything must be back in the pools.
+// after each. Ended, everything must be back in the pools. The pools are
+// small so that an input's cost is bounded by them (the steps of every live
+// particle dominate it) and their exhaustion is easy to reach.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +25,7 @@ struct Headless {
     ovn::ErrorMessage::create();
     ovn::Loader::create();
     ovn::EffectEmitterSystem::setSelectionMask(std::uint64_t{0x1F} << 39);
-    system.initPools(64, 512, false);
+    system.initPools(32, 128, false);
   }
   ovn::EffectEmitterSystem system;
 };

@@ -395,6 +395,29 @@ TEST_F(EmitterTest, AnEmptyBoneListLeavesTheParentAsItWas) {
   EXPECT_EQ(first().particles->boneIndex, 0);
 }
 
+// 40 chunks span two map words, the second one partly: chunks come first
+// free, a freed chunk is the next one taken, a full pool gives no storage.
+TEST(HistoryChunkPool, TakesTheFirstFreeChunkAcrossMapWords) {
+  HistoryChunkPool<TrailPoint> pool;
+  pool.resize(40);
+  std::vector<HistoryRing<TrailPoint>> rings(41);
+  for (auto& ring : rings) pool.take(ring);
+  for (std::uint32_t i = 0; i < 40; ++i) EXPECT_EQ(rings[i].data, rings[0].data + i * pool.kChunkSize) << i;
+  EXPECT_EQ(rings[40].data, nullptr);
+  EXPECT_EQ(rings[40].capacity, 0u);
+  EXPECT_EQ(pool.usedChunks(), 40u);
+  TrailPoint* const freed = rings[35].data;
+  pool.give(rings[35]);
+  pool.give(rings[3]);
+  HistoryRing<TrailPoint> again;
+  pool.take(again);
+  EXPECT_EQ(again.data, rings[0].data + 3 * pool.kChunkSize);
+  pool.take(again);
+  EXPECT_EQ(again.data, freed);
+  pool.take(again);
+  EXPECT_EQ(again.data, nullptr);
+}
+
 TEST(CatmullRom, RunsThroughItsMiddlePoints) {
   const m::Vector4 p{0, 0, 0, 1}, q{1, 0, 0, 1}, r{2, 1, 0, 1}, s{3, 1, 0, 1};
   const m::Vector4 start = catmullRomPoint(p, q, r, s, 0.0f);
