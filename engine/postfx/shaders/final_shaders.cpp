@@ -278,53 +278,85 @@ bool finalKernel(KernelIo& io) {
   return finalPixel(io, Variant, kLayout);
 }
 
-// The textures of one pixel of a span: reads at the pixel's own (u, v) of
-// the textures sampled for the whole span take those taps; the others are
-// the span's textures' samples.
+// The textures of one pixel of a span: reads at the coordinates of a set
+// of taps sampled for the whole span take those taps; the others are the
+// span's textures' samples.
 class SpanTaps final : public d3d::KernelTextures {
 public:
+  struct Set {
+    std::uint32_t slot = 0;
+    const float* u = nullptr;
+    const float* v = nullptr;
+    const F4* taps = nullptr;
+  };
+  static constexpr std::uint32_t kSets = 6;
   const d3d::KernelTextures* source = nullptr;
-  const float* u = nullptr;
-  const float* v = nullptr;
-  const F4* taps[kFinalTextureCount] = {};
+  Set sets[kSets];
+  std::uint32_t setCount = 0;
   std::uint32_t pixel = 0;
 
 protected:
   void sampleInto(std::uint32_t slot, float su, float sv, float sw, F4* texel) const override {
-    if (slot < kFinalTextureCount && taps[slot] != nullptr && sw == 0.0f && std::bit_cast<std::uint32_t>(su) ==
-        std::bit_cast<std::uint32_t>(u[pixel]) && std::bit_cast<std::uint32_t>(sv) == std::bit_cast<std::uint32_t>(v[pixel])) {
-      *texel = taps[slot][pixel];
-      return;
+    if (sw == 0.0f) {
+      const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+      for (std::uint32_t k = 0; k < setCount; ++k) {
+        const Set& set = sets[k];
+        if (set.slot == slot && bits(su) == bits(set.u[pixel]) && bits(sv) == bits(set.v[pixel])) {
+          *texel = set.taps[pixel];
+          return;
+        }
+      }
     }
     *texel = source->sample(slot, su, sv, sw);
   }
 };
 
-// finalPixel over a span: the scene (and the outline mask) sampled a span
-// at a time at every pixel's (u, v), then each pixel's computation as the
-// pixel kernel makes it.
+// finalPixel over a span: the scene at every pixel's (u, v) (and, with the
+// anti-aliasing flag, at the four corners it reads first), and the outline
+// mask, sampled a span at a time; then each pixel's computation as the
+// pixel kernel makes it, its reads at those coordinates taking the taps.
 void finalSpanPixels(d3d::KernelSpanIo& io, std::uint32_t f, const FinalConstantLayout& l) {
   constexpr std::uint32_t kSpan = d3d::kKernelSpanPixels;
+  // fxaa's steps to the corners.
+  constexpr float kRcpX = 1.0f / 1920.0f;
+  constexpr float kRcpY = 1.0f / 1080.0f;
   const F4* uv = spanInput(io, 1);
   float u[kSpan];
   float v[kSpan];
+  float pu[kSpan];
+  float pv[kSpan];
+  float pu1[kSpan];
+  float pv1[kSpan];
   for (std::uint32_t i = 0; i < io.count; ++i) {
     u[i] = uv[i].x;
     v[i] = uv[i].y;
+    pu[i] = uv[i].z;
+    pv[i] = uv[i].w;
+    pu1[i] = pu[i] + kRcpX;
+    pv1[i] = pv[i] + kRcpY;
   }
-  F4 scene[kSpan];
-  F4 mask[kSpan];
-  SpanTaps taps;
-  taps.source = io.textures;
-  taps.u = u;
-  taps.v = v;
-  if (io.textures != nullptr) {
-    sampleSpan(io, kFinalSceneTexture, u, v, scene);
-    taps.taps[kFinalSceneTexture] = scene;
-    if (f & kFinalOutline) {
-      sampleSpan(io, kFinalCFilterTexture, u, v, mask);
-      taps.taps[kFinalCFilterTexture] = mask;
+  F4 taps[SpanTaps::kSets][kSpan];
+  SpanTaps textures;
+  textures.source = io.textures;
+  const auto prefetch = [&](std::uint32_t slot, const float* su, const float* sv) {
+    SpanTaps::Set& set = textures.sets[textures.setCount];
+    set.slot = slot;
+    set.u = su;
+    set.v = sv;
+    set.taps = taps[textures.setCount];
+    sampleSpan(io, slot, su, sv, taps[textures.setCount]);
+    ++textures.setCount;
+  };
+  // The haze moves every coordinate first: then nothing is read a span ahead.
+  if (io.textures != nullptr && (f & kFinalHaze) == 0) {
+    prefetch(kFinalSceneTexture, u, v);
+    if (constantInt(io.constants, l.offset[kFuncFlags]) & 1) {
+      prefetch(kFinalSceneTexture, pu, pv);
+      prefetch(kFinalSceneTexture, pu1, pv);
+      prefetch(kFinalSceneTexture, pu, pv1);
+      prefetch(kFinalSceneTexture, pu1, pv1);
     }
+    if (f & kFinalOutline) prefetch(kFinalCFilterTexture, u, v);
   }
   constexpr std::uint32_t kRegisters = 32;
   F4 inputs[kRegisters];
@@ -334,13 +366,13 @@ void finalSpanPixels(d3d::KernelSpanIo& io, std::uint32_t f, const FinalConstant
   KernelIo pixel;
   pixel.constants = io.constants;
   pixel.constantSlots = io.constantSlots;
-  pixel.textures = io.textures != nullptr ? &taps : nullptr;
+  pixel.textures = io.textures != nullptr ? &textures : nullptr;
   pixel.inputs = std::span<const F4>(inputs, inputCount);
   pixel.outputs = std::span<F4>(outputs, outputCount);
   for (std::uint32_t i = 0; i < io.count; ++i) {
     for (std::uint32_t r = 0; r < inputCount; ++r) inputs[r] = io.inputs[r][i];
     for (std::uint32_t r = 0; r < outputCount; ++r) outputs[r] = F4{};
-    taps.pixel = i;
+    textures.pixel = i;
     finalPixel(pixel, f, l);
     for (std::uint32_t r = 0; r < outputCount; ++r) io.outputs[r][i] = outputs[r];
   }

@@ -174,6 +174,33 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
   d3d::Buffer* vertices = nullptr;
   ASSERT_EQ(device_->createBuffer(bd, &quadInit, &vertices), d3d::kOk);
   keep(vertices);
+  // The final composite's own vertex shader: its TEXCOORD carries the
+  // anti-aliasing corner too.
+  const ShaderBytecode postVs = postVertexShaderBytecode();
+  d3d::VertexShader* finalVs = nullptr;
+  ASSERT_EQ(device_->createVertexShader(postVs.data, postVs.size, &finalVs), d3d::kOk);
+  keep(finalVs);
+  const d3d::InputElementDesc postElements[] = {
+      {"POSITION", 0, d3d::kFormatR32G32Float, 0, 0, d3d::kInputPerVertexData, 0},
+      {"TEXCOORD", 0, d3d::kFormatR32G32Float, 0, 8, d3d::kInputPerVertexData, 0}};
+  d3d::InputLayout* finalLayout = nullptr;
+  ASSERT_EQ(device_->createInputLayout(postElements, 2, postVs.data, postVs.size, &finalLayout), d3d::kOk);
+  keep(finalLayout);
+  const float unitQuad[6][4] = {{0, 0, -0.05f, -0.05f}, {1, 0, 1.05f, -0.05f}, {0, 1, -0.05f, 1.05f},
+                                {1, 0, 1.05f, -0.05f},  {1, 1, 1.05f, 1.05f},  {0, 1, -0.05f, 1.05f}};
+  bd.byteWidth = sizeof unitQuad;
+  const d3d::SubresourceData unitInit{unitQuad, 0, 0};
+  d3d::Buffer* finalVertices = nullptr;
+  ASSERT_EQ(device_->createBuffer(bd, &unitInit, &finalVertices), d3d::kOk);
+  keep(finalVertices);
+  const float wvp[16] = {2, 0, 0, 0, 0, -2, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+  d3d::BufferDesc wd;
+  wd.byteWidth = sizeof wvp;
+  wd.bindFlags = d3d::kBindConstantBuffer;
+  const d3d::SubresourceData wvpInit{wvp, 0, 0};
+  d3d::Buffer* wvpBuffer = nullptr;
+  ASSERT_EQ(device_->createBuffer(wd, &wvpInit, &wvpBuffer), d3d::kOk);
+  keep(wvpBuffer);
   d3d::RasterizerDesc rd;
   rd.cullMode = d3d::kCullNone;
   d3d::RasterizerState* noCull = nullptr;
@@ -181,7 +208,8 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
   keep(noCull);
 
   // Each case: a pixel shader blob, its constants, the 8-bit target's bytes.
-  const auto draw = [&](const std::uint8_t* blob, std::size_t size, const std::vector<std::uint8_t>& constants) {
+  const auto draw = [&](const std::uint8_t* blob, std::size_t size, const std::vector<std::uint8_t>& constants,
+                        bool final) {
     d3d::PixelShader* ps = nullptr;
     EXPECT_EQ(device_->createPixelShader(blob, size, &ps), d3d::kOk);
     d3d::Texture2D* target = make2d(d3d::kFormatR8G8B8A8Unorm, d3d::kBindRenderTarget, nullptr, 0);
@@ -203,12 +231,13 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
     immediate_->rsSetViewports(1, &vp);
     immediate_->rsSetState(noCull);
     immediate_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
-    const std::uint32_t stride = sizeof(RasterVertex);
+    const std::uint32_t stride = final ? 16 : sizeof(RasterVertex);
     const std::uint32_t offset = 0;
-    immediate_->iaSetVertexBuffers(0, 1, &vertices, &stride, &offset);
-    immediate_->iaSetInputLayout(layout);
+    immediate_->iaSetVertexBuffers(0, 1, final ? &finalVertices : &vertices, &stride, &offset);
+    immediate_->iaSetInputLayout(final ? finalLayout : layout);
     immediate_->iaSetPrimitiveTopology(d3d::kTopologyTriangleList);
-    immediate_->vsSetShader(vs);
+    immediate_->vsSetShader(final ? finalVs : vs);
+    immediate_->vsSetConstantBuffers(0, 1, &wvpBuffer);
     immediate_->psSetShader(ps);
     immediate_->psSetConstantBuffers(0, 1, &cb);
     d3d::ShaderResourceView* views[9] = {sceneView, sceneView, sceneView, sceneView, maskView,
@@ -222,14 +251,15 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
     for (d3d::Unknown* o : std::initializer_list<d3d::Unknown*>{cb, rtv, target, ps}) o->release();
     return bytes;
   };
-  const auto compare = [&](const std::uint8_t* blob, std::size_t size, const std::vector<std::uint8_t>& constants) {
+  const auto compare = [&](const std::uint8_t* blob, std::size_t size, const std::vector<std::uint8_t>& constants,
+                           bool final) {
     const std::uint32_t id = kernelIdOf(ShaderBytecode{blob, static_cast<std::uint32_t>(size)});
     const std::uint64_t before = d3d::rasterStats(device_).pixels;
-    const std::vector<std::uint8_t> spans = draw(blob, size, constants);
+    const std::vector<std::uint8_t> spans = draw(blob, size, constants, final);
     EXPECT_EQ(d3d::rasterStats(device_).pixels - before, std::uint64_t{kW} * kH);
     const d3d::ShaderSpanKernel kept = d3d::registerShaderSpanKernel(id, nullptr);
     EXPECT_NE(kept, nullptr);
-    const std::vector<std::uint8_t> pixels = draw(blob, size, constants);
+    const std::vector<std::uint8_t> pixels = draw(blob, size, constants, final);
     d3d::registerShaderSpanKernel(id, kept);
     EXPECT_FALSE(spans.empty());
     EXPECT_TRUE(spans == pixels);
@@ -240,7 +270,7 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
   for (const std::uint32_t index : {1u, 4u, 5u, 40u}) {
     SCOPED_TRACE(testing::Message() << "built-in pixel shader " << index);
     const builtin_shaders::Bytecode code = builtin_shaders::fragmentShader(index);
-    compare(code.data, code.size, exposureBytes);
+    compare(code.data, code.size, exposureBytes, false);
   }
   for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x8u, 0x40u, 0x180u, 0x1FBu}) {
     for (const std::int32_t flags : {0, 1}) {
@@ -260,7 +290,7 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
         std::memcpy(&constants[layout.offset[shaders::kRBlurParam2] + 4], &count, 4);
       }
       const ShaderBytecode code = shaders::finalPixelShader(variant);
-      compare(code.data, code.size, constants);
+      compare(code.data, code.size, constants, true);
     }
   }
   for (d3d::Unknown* o : owned) o->release();
