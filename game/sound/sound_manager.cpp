@@ -278,6 +278,32 @@ std::int32_t SoundManager::bgmIndex(const char* name) const {
   return -1;
 }
 
+std::int32_t SoundManager::dataSheetNames(bool residencyTwo, const char** out, std::int32_t capacity) const {
+  std::int32_t count = 0;
+  for (std::int32_t row = 0; row < tables_[kData].rows && out && count < capacity; ++row) {
+    if ((tableI32(kData, row, kDataResidency) == 2) != residencyTwo) continue;
+    if (const char* file = tableText(kData, row, kDataFile)) out[count++] = file;
+  }
+  return count;
+}
+
+const char* SoundManager::patchName(std::int32_t index) const { return tableText(kPatch, index, 0); }
+
+std::int32_t SoundManager::listSheetCues(std::int32_t slot, CueListing* out, std::int32_t capacity) const {
+  ovn::sound::SoundManager* sound = engine();
+  const ovn::sound::SoundData* data = sound && slot >= 0 ? sound->findSoundData(slot) : nullptr;
+  const platform::audio::CueSheet* sheet = data ? data->getCueSheet() : nullptr;
+  if (!sheet || !out) return 0;
+  std::int32_t count = 0;
+  const std::int32_t cues = platform::audio::cueCount(sheet);
+  for (std::int32_t i = 0; i < cues && count < capacity; ++i) {
+    if (const platform::audio::CueInfo* cue = platform::audio::cueEntry(sheet, i)) {
+      out[count++] = CueListing{cue->name.c_str(), cue->id, 0};
+    }
+  }
+  return count;
+}
+
 const char* SoundManager::ultimateBgm(std::int32_t kind) const {
   const char* fallback = nullptr;
   for (std::int32_t row = 0; row < tables_[kUltimate].rows; ++row) {

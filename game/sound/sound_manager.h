@@ -249,6 +249,21 @@ public:
   // The BGM table's name of row index (null outside), and a name's row (-1).
   const char* bgmName(std::int32_t index) const;
   std::int32_t bgmIndex(const char* name) const;
+  // The sound tester's lists. The DATA rows' file names, in file order:
+  // those of residency 2, or those of every other residency; the count
+  // written to out (at most capacity; rows without a name are left out).
+  std::int32_t dataSheetNames(bool residencyTwo, const char** out, std::int32_t capacity) const;
+  std::int32_t patchCount() const { return tables_[4].rows; }
+  // The PATCH table's sheet name of row index (null outside).
+  const char* patchName(std::int32_t index) const;
+  // Every cue of the slot's loaded sheet in the kit's order: its name, cue
+  // id and a zero flag; the count written (0 without the sheet).
+  struct CueListing {
+    const char* name = nullptr;
+    std::int32_t cueId = 0;
+    std::uint8_t flag = 0;
+  };
+  std::int32_t listSheetCues(std::int32_t slot, CueListing* out, std::int32_t capacity) const;
   // The BGM of a hero's ultimate: the first "ultimateBgm" row whose
   // character code ("chNNN") is the kind, else the first row without a
   // number, else "M55_BGM_HOUGU".

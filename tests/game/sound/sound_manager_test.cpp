@@ -236,6 +236,21 @@ TEST_F(SoundManagerOverEngine, ResidentBanksLoadIntoTheirSlotsAndBuildTheirCueTa
   EXPECT_EQ(sound->bgmIndex("BGM_C"), -1);
   EXPECT_STREQ(sound->ultimateBgm(5), "ULT_A");
   EXPECT_STREQ(sound->ultimateBgm(7), "ULT_B");
+  // The tester's lists: residency 2 apart from the others.
+  const char* names[16];
+  ASSERT_EQ(sound->dataSheetNames(true, names, 16), 1);
+  EXPECT_STREQ(names[0], "theme");
+  ASSERT_EQ(sound->dataSheetNames(false, names, 16), 6);  // the row without a file left out
+  EXPECT_STREQ(names[0], "bussfx");
+  EXPECT_EQ(sound->dataSheetNames(false, names, 2), 2);
+  EXPECT_EQ(sound->patchCount(), 1);
+  EXPECT_STREQ(sound->patchName(0), "system");
+  EXPECT_EQ(sound->patchName(1), nullptr);
+  SoundManager::CueListing cues[4];
+  ASSERT_EQ(sound->listSheetCues(12, cues, 4), 2);
+  EXPECT_STREQ(cues[1].name, "theme_B");
+  EXPECT_EQ(cues[1].cueId, 7);
+  EXPECT_EQ(sound->listSheetCues(2, cues, 4), 0);
   // Every resume point is registered with the stream table.
   for (std::int32_t i = 0; i < kBgmResumePointCount; ++i) {
     EXPECT_STREQ(sound->bgmResumePointName(i), kBgmResumePointNames[i]);
