@@ -11,6 +11,7 @@
 
 #include "platform/audio/cue_sheet_format.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/output.h"
 
 namespace platform::audio {
 
@@ -399,6 +400,20 @@ void queueMix(double fromMs, double toMs) {
   mixer.queue(frames, std::move(jobs));
 }
 
+// The process's one device output, opened at the first initialisation and
+// kept (never closed: the mixing thread of a later initialisation, or one
+// still running at exit, may write to it). Without a device the reason is
+// told once and the kit runs silent.
+Output* deviceOutput() {
+  static Output* const output = [] {
+    std::string reason;
+    Output* made = openOutput(&reason).release();
+    if (!made && !reason.empty()) std::fprintf(stderr, "audio: %s; running silent\n", reason.c_str());
+    return made;
+  }();
+  return output;
+}
+
 Playback* findPlayback(std::int32_t id) {
   auto it = playbacks.find(id);
   return it == playbacks.end() ? nullptr : &it->second;
@@ -482,7 +497,7 @@ bool initialize(const InitRecord& record) {
   }
   current.initialized = true;
   current.record = record;
-  mixer.start(nullptr);
+  mixer.start(deviceOutput());
   return true;
 }
 

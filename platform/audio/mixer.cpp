@@ -102,10 +102,10 @@ Mixer::Mixer() = default;
 
 Mixer::~Mixer() { stop(); }
 
-void Mixer::start(std::unique_ptr<Output> output) {
+void Mixer::start(Output* output) {
   stop();
   std::lock_guard hold(mutex_);
-  output_ = std::move(output);
+  output_ = output;
   stopping_ = false;
   thread_ = std::thread([this] { run(); });
 }
@@ -119,7 +119,7 @@ void Mixer::stop() {
   wake_.notify_all();
   thread_.join();
   std::lock_guard hold(mutex_);
-  output_.reset();
+  output_ = nullptr;
 }
 
 void Mixer::queue(std::uint32_t frames, std::vector<VoiceJob> voices) {

@@ -67,9 +67,9 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // Starts the mixing thread onto output (may be null: the mix is dropped
-  // after the dump).
-  void start(std::unique_ptr<Output> output);
+  // Starts the mixing thread onto output (not owned; null: the mix is
+  // dropped after the dump).
+  void start(Output* output);
   // Mixes what is queued, then ends the thread.
   void stop();
   void queue(std::uint32_t frames, std::vector<VoiceJob> voices);
@@ -96,7 +96,7 @@ class Mixer {
   bool capture_ = false;
   std::vector<std::int16_t> captured_;
   std::thread thread_;
-  std::unique_ptr<Output> output_;
+  Output* output_ = nullptr;
   std::vector<float> left_;
   std::vector<float> right_;
   std::vector<std::int16_t> pcm_;

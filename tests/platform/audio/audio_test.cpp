@@ -1,9 +1,13 @@
 #include "platform/audio/audio.h"
 
+#include <cstdlib>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/byte_writer.h"
 #include "tests/support/cue_sheet_writer.h"
+#include "platform/audio/output.h"
 
 namespace platform::audio {
 namespace {
@@ -226,6 +230,39 @@ TEST_F(AudioKit, DamagedCueSoundsAreRefused) {
     EXPECT_EQ(load(bad), nullptr) << c.what;
   }
   EXPECT_EQ(load(std::vector<std::uint8_t>(good.begin(), good.end() - 2)), nullptr);
+}
+
+TEST(AudioOutput, NoDeviceGivesNullWithAReasonAndNullAsksForNone) {
+  std::string reason = "unset";
+  EXPECT_EQ(openOutput(&reason), nullptr);  // the test programs ask for none
+  EXPECT_EQ(reason, "");
+  ::unsetenv("OVN_AUDIO_OUTPUT");
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_EQ(openOutput(&reason), nullptr);
+  EXPECT_NE(reason.find("no audio"), std::string::npos) << reason;
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::setenv("OVN_AUDIO_OUTPUT", "null", 1);
+}
+
+TEST_F(AudioKit, SettersOnOneThreadRaceNothingWhileAnotherStepsTheMix) {
+  setCaptureMix(true);
+  CueSheet* sheet = load(soundSheet(48000, 4800, [](std::size_t i) { return static_cast<std::int16_t>(i * 7); }));
+  Player* player = createPlayer(nullptr);
+  ASSERT_TRUE(setCueId(player, sheet, 1));
+  const std::int32_t id = start(player);
+  std::thread game([&] {
+    for (int i = 0; i < 200; ++i) {
+      setVolume(player, static_cast<float>(i % 10) / 10.0f);
+      setPitch(player, static_cast<float>(i % 7) * 100.0f);
+      update(player, id);
+      setCategoryVolume(2, 1.0f - static_cast<float>(i % 3) / 3.0f);
+    }
+    stopPlayback(id);
+  });
+  for (int i = 0; i < 100; ++i) executeMain();
+  game.join();
+  drainMix();
+  EXPECT_EQ(takeMixed().size(), 100u * 960 * 2);
 }
 
 }  // namespace
