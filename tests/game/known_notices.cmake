@@ -8,7 +8,10 @@
 set(known_notices
     # A fresh record has no encyclopedia entry open: a stage's loading screen
     # finds no tip to show.
-    "^\\[D2ANowLoading\\] encyclopedia open count 0$")
+    "^\\[D2ANowLoading\\] encyclopedia open count 0$"
+    # A machine without a sound server or card: the audio stand-in runs
+    # silent and says so once.
+    "^audio: no audio (driver|device): .*; running silent$")
 
 function(known_notice line out)
   set(${out} FALSE PARENT_SCOPE)
