@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file/file.h"
+#include "platform/movie/theora_stream.h"
 
 namespace platform::movie {
 
@@ -31,6 +33,9 @@ struct Player {
   std::int32_t speedNumerator = 1;
   std::int32_t speedDenominator = 1;
   float volume = 1.0f;
+  // Version 2: the stream's bytes and, from header decoding on, its decoder.
+  std::vector<std::uint8_t> stream;
+  std::unique_ptr<TheoraStream> decoder;
 };
 
 namespace {
@@ -58,8 +63,28 @@ void readHeader(Player& player) {
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
+  const std::uint32_t version = got == sizeof header ? readU32(header + 4) : 0;
+  player.stream.clear();
+  bool whole = true;
+  if (version == kMovieStreamVersion) {
+    std::uint8_t chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) whole = false;
+      if (n <= 0) break;
+      if (player.stream.size() + static_cast<std::size_t>(n) > kMaxMovieStream) {
+        whole = false;
+        break;
+      }
+      player.stream.insert(player.stream.end(), chunk, chunk + n);
+    }
+  }
   ::close(fd);
-  if (got < sizeof header || std::memcmp(header, kMovieMagic, 4) != 0 || readU32(header + 4) != kMovieVersion) return;
+  if (got < sizeof header || std::memcmp(header, kMovieMagic, 4) != 0 ||
+      (version != kMovieVersion && version != kMovieStreamVersion) || !whole) {
+    if (version == kMovieStreamVersion) std::fprintf(stderr, "movie: %s: unreadable stream\n", player.path.c_str());
+    return;
+  }
   const std::uint32_t width = readU32(header + 8);
   const std::uint32_t height = readU32(header + 12);
   const std::uint32_t frames = readU32(header + 16);
@@ -75,11 +100,34 @@ void readHeader(Player& player) {
   player.headerOk = true;
 }
 
+void fail(Player& player, const std::string& why) {
+  std::fprintf(stderr, "movie: %s: %s\n", player.path.c_str(), why.c_str());
+  player.status = kStatusError;
+  player.frameWaiting = false;
+  player.decoder.reset();
+}
+
+// A new decoder for a version 2 movie, past its first skip frames; false
+// (the error status, a notice) for a damaged stream.
+bool openStream(Player& player, std::uint32_t skip) {
+  player.decoder = std::make_unique<TheoraStream>();
+  if (!player.decoder->open(player.stream.data(), player.stream.size(), player.headerWidth, player.headerHeight)) {
+    fail(player, player.decoder->error());
+    return false;
+  }
+  for (std::uint32_t i = 0; i < skip; ++i) {
+    if (!player.decoder->next()) break;
+  }
+  return true;
+}
+
 void step(Player& player) {
   switch (player.status) {
     case kStatusDecodeHeader:
       if (!player.headerOk || faults.failHeader) {
         player.status = kStatusError;
+      } else if (!player.stream.empty() && !openStream(player, player.framesPlayed)) {
+        break;
       } else {
         player.width = player.headerWidth;
         player.height = player.headerHeight;
@@ -94,6 +142,13 @@ void step(Player& player) {
       if (player.paused) break;
       if (player.framesPlayed >= player.framesTotal) {
         player.status = kStatusPlayEnd;
+      } else if (player.decoder && !player.decoder->next()) {
+        // A stream shorter than its header ends there; a damaged one fails.
+        if (player.decoder->error().empty()) {
+          player.status = kStatusPlayEnd;
+        } else {
+          fail(player, player.decoder->error());
+        }
       } else {
         ++player.framesPlayed;
         player.frameWaiting = true;
@@ -196,6 +251,14 @@ bool copyFrame(Player* player, void* pixels, std::uint64_t size, std::uint32_t p
   if (!player || !player->frameWaiting || !pixels) return false;
   const std::uint64_t row = std::uint64_t{player->width} * 4;
   if (pitch < row || size < std::uint64_t{pitch} * player->height) return false;
+  if (player->decoder) {
+    const std::vector<std::uint8_t>& picture = player->decoder->pixels();
+    if (picture.size() != row * player->height) return false;
+    for (std::uint32_t y = 0; y < player->height; ++y) {
+      std::memcpy(static_cast<std::uint8_t*>(pixels) + std::uint64_t{pitch} * y, picture.data() + row * y, row);
+    }
+    return true;
+  }
   // A flat picture whose grey level follows the frame number, so that
   // frames drawn one after the other can be told apart.
   const auto level = static_cast<std::uint8_t>(0x40 + (player->framesPlayed * 4) % 0x80);
@@ -244,6 +307,9 @@ std::uint32_t timeToFrame(const Player* player, std::uint64_t time, std::uint64_
 void seekFrame(Player* player, std::uint32_t frame) {
   if (!player) return;
   player->framesPlayed = player->framesTotal && frame > player->framesTotal ? player->framesTotal : frame;
+  // Theora decodes from the start: a decoder already made restarts there
+  // and skips to the frame.
+  if (player->decoder) openStream(*player, player->framesPlayed);
 }
 
 void setFaults(const Faults& value) { faults = value; }

@@ -24,8 +24,13 @@ enum Status : std::int32_t {
 // tests/support/movie_writer.h): "VUSM", u32 version 1, u32 width and u32
 // height (1..4096), u32 frames (1..1000000), u32 frames a second (1..240).
 // A file that does not start with a whole header ends in the error status.
+// Version 1 is the header alone (frames are flat grey pictures); version 2
+// follows it with the movie as Theora video in an Ogg stream (the rest of the
+// file, at most kMaxMovieStream bytes), of the header's picture size.
 inline constexpr char kMovieMagic[4] = {'V', 'U', 'S', 'M'};
 inline constexpr std::uint32_t kMovieVersion = 1;
+inline constexpr std::uint32_t kMovieStreamVersion = 2;
+inline constexpr std::uint64_t kMaxMovieStream = 256ull << 20;
 inline constexpr std::uint32_t kMovieHeaderSize = 24;
 inline constexpr std::uint32_t kMaxMovieSide = 4096;
 inline constexpr std::uint32_t kMaxMovieFrames = 1000000;

@@ -165,19 +165,19 @@ TEST_F(CapturedLetterboxFrames, TheTitleMovieFillsScreenAndLetterbox) {
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 320u);
   ASSERT_EQ(frame.height, 240u);
-  // One flat grey (the stand-in's frames), neither black nor white, from
-  // the top bar through the screen to the bottom bar.
-  EXPECT_EQ(colourCount(frame), 1u);
-  const std::uint8_t level = frame.rgba[0];
-  EXPECT_GT(level, 0u);
-  EXPECT_LT(level, 255u);
+  // The movie's decoded picture (moving shapes of many colours), from the
+  // top bar through the screen to the bottom bar: the first and last rows
+  // are not black.
+  EXPECT_GT(colourCount(frame), 16u);
+  const std::size_t lastRow = std::size_t{frame.width} * (frame.height - 1) * 4;
+  EXPECT_GT(frame.rgba[0] + frame.rgba[1] + frame.rgba[2], 0);
+  EXPECT_GT(frame.rgba[lastRow] + frame.rgba[lastRow + 1] + frame.rgba[lastRow + 2], 0);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("title_movie_frame", frame));
   // The next frame shows the movie's next picture.
   boot.runUntil([] { return false; }, 1);
   const Picture next = shownFrame();
   ASSERT_EQ(next.width, 320u);
-  EXPECT_EQ(colourCount(next), 1u);
-  EXPECT_NE(next.rgba[0], level);
+  EXPECT_NE(next.rgba, frame.rgba);
 }
 
 // A battle's loading screen shows a tip. The first encyclopedia entry is

@@ -368,10 +368,10 @@ void addMenuFiles(SampleFiles& files) {
   add(files, database + "basecamp/basecamp.bin", basecampFile());
   add(files, database + "basecamp/myroom_text.bin", myroomFile());
   add(files, database + "network/user_title.bin", userTitleFile());
-  // The title's movies, opened once the title runs: headers of the movie
-  // kit stand-in (600 frames of 64 x 36).
-  add(files, "resource/target/win/video/title_op.usm", writeMovie(64, 36, 600), SampleUse::kLate);
-  add(files, "resource/target/win/video/title_loop.usm", writeMovie(64, 36, 600), SampleUse::kLate);
+  // The title's movies, opened once the title runs: moving shapes, 600
+  // frames of 64 x 36 each.
+  add(files, "resource/target/win/video/title_op.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);
+  add(files, "resource/target/win/video/title_loop.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);
   // The title theme's cue sheet (slot 12), loaded with the title.
   add(files, "resource/target/win/sound/binary/maintheme.acb",
       writeSoundCueSheet("BGM_MAINTHEME_M", titleTheme(), kSynthRate, kMusicCategory),

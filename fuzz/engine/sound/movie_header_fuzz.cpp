@@ -1,7 +1,8 @@
 // Any bytes as a movie file played through the engine's movie player over
 // the movie kit stand-in: the header is read when the file is set; a movie
 // that opens is played, seeked, stopped or played to its end, with a frame
-// upload every update. Every movie ends (END), by itself or once stopped.
+// upload every update; a Theora stream after the header is decoded frame by
+// frame. Every movie ends (END), by itself or once stopped.
 #include <unistd.h>
 
 #include <cstddef>
@@ -32,7 +33,7 @@ const std::string& moviePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 4096) return 0;
+  if (size > 16384) return 0;
   FILE* file = std::fopen(moviePath().c_str(), "wb");
   require(file != nullptr);
   if (size) std::fwrite(data, 1, size, file);
