@@ -15,12 +15,13 @@ namespace vask {
 namespace {
 
 // Levels of 100 experience each up to level 10, which is the last; every
-// hero's attack is 10 a level (hero 2: 20), its defence 5 a level.
+// hero's attack is 10 a level (hero 2's is 3000 at any level, the
+// strongest), its defence 5 a level.
 CharaPictureServices statServices() {
   CharaPictureServices s;
   s.levelFromExp = [](std::int32_t exp) { return exp >= 900 ? 10 : exp / 100 + 1; };
   s.expForLevel = [](std::int32_t level) { return (level > 10 ? 10 - 1 : level - 1) * 100; };
-  s.heroAttack = [](std::int32_t kind, std::int32_t level) { return (kind == 2 ? 20 : 10) * level; };
+  s.heroAttack = [](std::int32_t kind, std::int32_t level) { return kind == 2 ? 3000 : 10 * level; };
   s.heroDefense = [](std::int32_t, std::int32_t level) { return 5 * level; };
   return s;
 }
@@ -70,7 +71,7 @@ TEST_F(CommonDetailTest, NumbersTakeTheirFormats) {
 
 TEST_F(CommonDetailTest, BarsFillByTheirFractionOfTheMaxima) {
   D2aCommonDetail detail(layout_, false);
-  // Hero 2 at level 150 is the strongest of the playable characters.
+  // Hero 2 is the strongest of the playable characters.
   EXPECT_EQ(detail.attackMaximum(), 3000);
   EXPECT_EQ(detail.defenseMaximum(), 750);
   struct Case {
@@ -82,6 +83,7 @@ TEST_F(CommonDetailTest, BarsFillByTheirFractionOfTheMaxima) {
       {1, 300, 0.0f, 164.0f * 40 / 3000},     // at a level's threshold: empty
       {1, 350, 82.0f, 164.0f * 40 / 3000},    // half way
       {1, 5000, 164.0f, 164.0f * 100 / 3000},  // the last level: full
+      {2, 350, 82.0f, 164.0f},                 // the attack at the maximum: full
   };
   for (const Case& c : cases) {
     detail.setStats(c.hero, c.experience);
