@@ -5,7 +5,8 @@
 // handle ("fuzz.json"), lets extra add lists of its own to the loaded core,
 // adds the file as the runtime's source, plays every list for 60 steps at
 // frames taken from the bytes, and checks that the runtime never leaves the
-// stream it runs.
+// stream it runs. traceLines sizes the runtime's trace window (0 keeps
+// none: its prints then cost nothing).
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,8 @@
 namespace vask::fuzz {
 
 inline void runEnemyLists(const std::string& text, const std::uint8_t* bytes, std::size_t size,
-                          const std::function<void(MotionCommandLoaderCore&)>& extra = {}) {
+                          const std::function<void(MotionCommandLoaderCore&)>& extra = {},
+                          std::int32_t traceLines = 4) {
   PlayerSetup& setup = playerSetup();
   platform::file::addMemoryFile("fuzz.json", text.data(), text.size());
   LH_MotionCommand file;
@@ -28,7 +30,7 @@ inline void runEnemyLists(const std::string& text, const std::uint8_t* bytes, st
   auto* core = file.lists() ? dynamic_cast<MotionCommandLoaderCore*>(file.core()) : nullptr;
   if (core && extra) extra(*core);
 
-  auto* runtime = new EnemyMotionCommand(setup.owner, 4);
+  auto* runtime = new EnemyMotionCommand(setup.owner, traceLines);
   setup.owner->setMotionCommand(runtime);
   runtime->addListSource(0, &file, 0);
   AnimatedModel* model = setup.owner->getModel(-1);
