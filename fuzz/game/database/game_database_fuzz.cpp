@@ -81,7 +81,22 @@ void stageLookups(const ovn::fuzz::BuiltBlock&) {
   }
 }
 
+// The class column depends on the kind and flags alone, not on the file:
+// checked once a process.
+void classColumnsInRange() {
+  for (std::int32_t n : kNumbers) {
+    for (std::uint16_t flags : kFlags) {
+      for (std::int32_t set : {0, 1, 2}) {
+        const std::int32_t column = vask::paramClassIndex(n, flags, set);
+        require(column >= 0 && column < 19);
+      }
+    }
+  }
+}
+
 void difficultyLookups(const ovn::fuzz::BuiltBlock& file) {
+  static const bool columnsChecked = (classColumnsInRange(), true);
+  (void)columnsChecked;
   const vask::DifficultyDB* db = vask::DifficultyDB::getInstance();
   require(db != nullptr);
   volatile float sinkF = 0.0f;
@@ -102,10 +117,6 @@ void difficultyLookups(const ovn::fuzz::BuiltBlock& file) {
       sink = sink + db->hpForLevel(n, level, true) + db->attackForLevel(n, level, true) + db->defenseForLevel(n, level, false);
     }
     for (std::uint16_t flags : kFlags) {
-      for (std::int32_t set : {0, 1, 2}) {
-        const std::int32_t column = vask::paramClassIndex(n, flags, set);
-        require(column >= 0 && column < 19);
-      }
       sinkF = sinkF + db->damageTakenRate(n, n, flags, true) + db->damageDealtRate(n, 0, flags, false) +
               db->scaledHp(n, flags) + db->scaledAttack(n, flags) + db->scaledDefense(n, flags);
     }
