@@ -149,8 +149,9 @@ void PlayerInfoHud::setupLayout() {
   skillPanel_.setup();
   skillPanel_.show(false);
   if (charaPicture_) {
-    charaPicture_->place(origin_[0] + kPictureOffset[0], origin_[1] + kPictureOffset[1], kPictureSize, kPictureSize,
-                         kPictureDepth);
+    const float centre[2] = {origin_[0] + kPictureOffset[0], origin_[1] + kPictureOffset[1]};
+    const float size[2] = {kPictureSize, kPictureSize};
+    charaPicture_->setQuad(centre, size, kPictureDepth);
   }
   if (float uv[4]; classIconUv(charaClass_, uv)) d2anime_.setTextureUv("t_class_00", uv, 0);
   d2anime_.flags_ |= ovn::D2aTask::kFlagDisplay;

@@ -583,6 +583,14 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/texture/") + texture, makeDds2D(16, 16, 1, 28).bytes(),
         SampleUse::kNamed);
   }
+  // The player's bust-up picture, model 1 of every hero.
+  for (std::int32_t kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                            30, 301, 302}) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "ui_ch%03d_m01_bustup_00_00.dds", kind);
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
+        SampleUse::kNamed);
+  }
   for (const char* name : kPlayerPanelEffects) {
     add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   }
