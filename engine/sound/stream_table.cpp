@@ -382,6 +382,10 @@ void StreamTable::setPausedAll(bool paused) {
   for (StreamController* channel : channels_) channel->paused = paused;
 }
 
+void StreamTable::setPaused(std::int32_t group, bool paused) {
+  forGroup(group, kAllChannels, [&](StreamController& channel) { channel.paused = paused; });
+}
+
 void StreamTable::fadeTo(std::int32_t group, float duration, float volume, std::int32_t index) {
   const StreamAttribute* found = attribute(group);
   const float scaled = volume * (found ? found->volumeScale : 1.0f);

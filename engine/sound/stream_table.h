@@ -142,6 +142,9 @@ public:
   void stopAll(float fadeTime);
   void resetAll();
   void setPausedAll(bool paused);
+  // The pause flag of every channel of one group: the next update pauses the
+  // group's playing streams while it is set and resumes them when cleared.
+  void setPaused(std::int32_t group, bool paused);
   void fadeTo(std::int32_t group, float duration, float volume, std::int32_t index);
   void setPitch(std::int32_t group, float ratio, std::int32_t index);
 

@@ -570,6 +570,11 @@ void SoundStream::stopVoiceWithPriority(std::int32_t priority, float fade) {
   }
 }
 
+void SoundStream::setVoiceChannelFlag(bool flag) {
+  voiceChannelFlag_ = flag ? 1 : 0;
+  withStreams([&](ovn::sound::StreamTable& streams) { streams.setPaused(kVoiceGroup, flag); });
+}
+
 bool SoundStream::isVoiceBusy(std::int32_t value) const {
   if (!voice_.playing) return false;
   if (voice_.priority == value) return true;

@@ -173,6 +173,10 @@ public:
   // A line plays whose flags equal value, or one with follow-ups queued.
   bool isVoiceBusy(std::int32_t value) const;
   bool isVoiceLinePlaying() const { return voice_.playing != 0; }
+  // The voice group's pause flag: its playing streams pause while it is set
+  // and resume when it is cleared (a stage's reset clears it).
+  void setVoiceChannelFlag(bool flag);
+  bool voiceChannelFlag() const { return voiceChannelFlag_ != 0; }
   const char* voiceLineName() const { return voice_.name; }
   std::int32_t voiceLinePriority() const { return voice_.priority; }
 
@@ -246,6 +250,7 @@ private:
   mutable ovn::thread::Mutex requestLock_;
   ovn::SimpleVector<BgmRequest> requests_;
   VoicePlayer voice_;
+  std::uint8_t voiceChannelFlag_ = 0;
 };
 
 }  // namespace vask

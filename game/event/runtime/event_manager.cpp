@@ -17,6 +17,7 @@
 #include "game/event/service/event_config_file.h"
 #include "game/event/subtask/event_sub_task.h"
 #include "game/net/net_task.h"
+#include "game/sound/sound_stream.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
 
@@ -481,6 +482,12 @@ void EventManager::resetStage() {
     invoker->clearAll();
     if (backlog_ && backlog_->isOpen()) backlog_->closeNow();
     backlogAvailable_ = false;
+    // The events' voice line (the stream's priority-0 play) ends with the
+    // stage, and a voice channel an event paused plays again.
+    if (SoundStream* stream = SoundStream::getInstance()) {
+      stream->stopVoice(2.0f);
+      stream->setVoiceChannelFlag(false);
+    }
     drawAllHeroes_ = 1;
   }
   if (Event3dManager* events = Event3dManager::getInstance()) events->releaseAllLoaders();

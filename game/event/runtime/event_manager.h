@@ -11,8 +11,9 @@
 // rotating and random texts, and the stage reset.
 //
 // Messages (category mask 0x21): 100010 a talk starts (L1 [character,
-// value, name id], B [flag]) and 100011 every talk ends, for the 3D events'
-// and the event actors' characters; 100032 plays a 3D event for a character: it
+// value, name id], B [flag]) and 100011 every talk ends: taken here and
+// answered by no one (the talk motions are the 3D events' and the event
+// actors' characters' own); 100032 plays a 3D event for a character: it
 // reads L1[0] (the character c) and L0 [key, kind, extra, event id]
 // (absent items 0). The name id is that of getStageEventName (key); the
 // event is, by kind, 0 and 1 the character's hero entry of the costume

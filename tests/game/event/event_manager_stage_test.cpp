@@ -5,6 +5,8 @@
 #include "game/event/event2d/event2d_backlog.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/runtime/event_services.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
 #include "tests/game/event/event_fixture.h"
 
 namespace vask::test {
@@ -108,6 +110,23 @@ TEST_F(EventManagerStageTest, TheStageResetClearsTheStagesEventState) {
   EXPECT_EQ(invoker_->listLoadResult(), -1);
   manager_->execute(0.0f);
   EXPECT_TRUE(manager_->backlog()->isSuspended());
+}
+
+// The reset ends the events' voice line (the stream's priority-0 play) and
+// clears a pause an event left on the voice channel; other lines go on.
+TEST_F(EventManagerStageTest, TheStageResetEndsTheEventVoiceAndClearsTheVoiceChannelFlag) {
+  SoundManager::createInstance(&root_);  // the lines play through the game's sound manager
+  SoundStream* stream = SoundStream::createInstance();
+  ASSERT_NE(stream, nullptr);
+  ASSERT_NE(stream->playVoice("V_EVENT", 0.0f), 0);
+  stream->setVoiceChannelFlag(true);
+  manager_->resetStage();
+  EXPECT_FALSE(stream->isVoiceLinePlaying());
+  EXPECT_FALSE(stream->voiceChannelFlag());
+  ASSERT_NE(stream->playVoiceWithPriority("V_HERO", 3, 0.0f, 0), 0);
+  manager_->resetStage();
+  EXPECT_STREQ(stream->voiceLineName(), "V_HERO");
+  SoundStream::destroyInstance();
 }
 
 }  // namespace event_manager_stage_test

@@ -225,6 +225,20 @@ TEST_F(SoundStreamTest, AMoreImportantLineIsNotInterrupted) {
   EXPECT_FALSE(stream_->isVoiceLinePlaying());
 }
 
+// The voice channel's flag pauses the voice group's channels alone, and
+// clearing it lets them play again.
+TEST_F(SoundStreamTest, TheVoiceChannelFlagPausesTheVoiceGroupOnly) {
+  ovn::sound::StreamTable& streams = manager_->streams();
+  stream_->setVoiceChannelFlag(true);
+  EXPECT_TRUE(stream_->voiceChannelFlag());
+  EXPECT_TRUE(streams.primary(2)->paused);
+  EXPECT_FALSE(streams.primary(0)->paused);
+  EXPECT_FALSE(streams.primary(1)->paused);
+  stream_->setVoiceChannelFlag(false);
+  EXPECT_FALSE(stream_->voiceChannelFlag());
+  EXPECT_FALSE(streams.primary(2)->paused);
+}
+
 // Without the engine: the lines end at the next update.
 class SoundStreamVoiceTest : public ::testing::Test {
 protected:
