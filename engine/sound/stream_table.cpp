@@ -256,6 +256,18 @@ void StreamTable::requestAt(std::int32_t group, const char* streamName, std::int
   }
 }
 
+void StreamTable::requestCueAt(std::int32_t group, const char* streamName, const char* cueName,
+                               const math::Vector4& position, float fadeIn, float fadeOut, float volume,
+                               double startTime, bool markIgnoreVolume, bool markIgnorePan, bool autoStart) {
+  requestCue(group, streamName, cueName, fadeIn, fadeOut, volume, startTime, autoStart, true);
+  if (StreamController* main = primary(group)) {
+    main->position = position;
+    main->markIgnoreVolume = markIgnoreVolume;
+    main->markIgnorePan = markIgnorePan;
+    main->positioned = true;
+  }
+}
+
 void StreamTable::requestPlaylist(std::int32_t group, const char* const* names, std::int32_t count, float fade,
                                   float volume, double startTime, bool shuffle, bool autoStart) {
   StreamAttribute* found = attribute(group);
@@ -396,6 +408,14 @@ void StreamTable::setPitch(std::int32_t group, float ratio, std::int32_t index) 
   forGroup(group, index, [&](StreamController& channel) { channel.handle.setPitch(ratio); });
 }
 
+void StreamTable::setPosition(std::int32_t group, const math::Vector4& position, std::int32_t index) {
+  const float at[4] = {position.x, position.y, position.z, position.w};
+  forGroup(group, index, [&](StreamController& channel) {
+    channel.position = position;
+    channel.handle.setPosition(at);
+  });
+}
+
 bool StreamTable::findPlaying(std::int32_t group, char* buffer, std::uint32_t length) const {
   for (const StreamController* channel : channels_) {
     if (channel->group != group) continue;
@@ -421,11 +441,30 @@ bool StreamTable::isBusy(std::int32_t group, char* buffer, std::uint32_t length)
   return busy;
 }
 
-bool StreamTable::isFading(std::int32_t group) const {
+template <class Test>
+bool StreamTable::firstAnswering(std::int32_t group, char* buffer, std::uint32_t length, Test test) const {
   for (const StreamController* channel : channels_) {
-    if (channel->group == group && channel->handle.isFading()) return true;
+    if (channel->group != group || !test(channel->handle)) continue;
+    if (buffer && length) std::snprintf(buffer, length, "%s", channel->streamName);
+    return true;
   }
   return false;
+}
+
+bool StreamTable::isPaused(std::int32_t group, char* buffer, std::uint32_t length) const {
+  return firstAnswering(group, buffer, length, [](const SoundHandle& handle) { return handle.isPaused(); });
+}
+
+bool StreamTable::isFading(std::int32_t group, char* buffer, std::uint32_t length) const {
+  return firstAnswering(group, buffer, length, [](const SoundHandle& handle) { return handle.isFading(); });
+}
+
+bool StreamTable::isFadingIn(std::int32_t group, char* buffer, std::uint32_t length) const {
+  return firstAnswering(group, buffer, length, [](const SoundHandle& handle) { return handle.isFadingIn(); });
+}
+
+bool StreamTable::isFadingOut(std::int32_t group, char* buffer, std::uint32_t length) const {
+  return firstAnswering(group, buffer, length, [](const SoundHandle& handle) { return handle.isFadingOut(); });
 }
 
 double StreamTable::getTime(std::int32_t group) const {

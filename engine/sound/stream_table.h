@@ -133,6 +133,9 @@ public:
   void requestAt(std::int32_t group, const char* streamName, std::int32_t cueId, const math::Vector4& position,
                  float fadeIn, float fadeOut, float volume, double startTime, bool markIgnoreVolume,
                  bool markIgnorePan, bool autoStart);
+  void requestCueAt(std::int32_t group, const char* streamName, const char* cueName, const math::Vector4& position,
+                    float fadeIn, float fadeOut, float volume, double startTime, bool markIgnoreVolume,
+                    bool markIgnorePan, bool autoStart);
   void requestPlaylist(std::int32_t group, const char* const* names, std::int32_t count, float fade, float volume,
                        double startTime, bool shuffle, bool autoStart);
   void requestLayered(std::int32_t group, const LayerEntry entries[4], float fade, float volume, double startTime,
@@ -147,10 +150,18 @@ public:
   void setPaused(std::int32_t group, bool paused);
   void fadeTo(std::int32_t group, float duration, float volume, std::int32_t index);
   void setPitch(std::int32_t group, float ratio, std::int32_t index);
+  // Moves the selected channels' voices; a channel that has not started yet
+  // starts there.
+  void setPosition(std::int32_t group, const math::Vector4& position, std::int32_t index);
 
   bool findPlaying(std::int32_t group, char* buffer, std::uint32_t length) const;
   bool isBusy(std::int32_t group, char* buffer, std::uint32_t length) const;
-  bool isFading(std::int32_t group) const;
+  // The first channel of the group whose voice is paused, fading, fading in
+  // or fading out; its stream name into buffer (length bytes) when given.
+  bool isPaused(std::int32_t group, char* buffer = nullptr, std::uint32_t length = 0) const;
+  bool isFading(std::int32_t group, char* buffer = nullptr, std::uint32_t length = 0) const;
+  bool isFadingIn(std::int32_t group, char* buffer = nullptr, std::uint32_t length = 0) const;
+  bool isFadingOut(std::int32_t group, char* buffer = nullptr, std::uint32_t length = 0) const;
   double getTime(std::int32_t group) const;
   bool allReady(std::int32_t group) const;
 
@@ -188,6 +199,8 @@ private:
   // One step of the state machine; true when the channel moved on.
   bool step(StreamController& channel, float dt);
   void moveTo(StreamController& channel, std::int32_t state);
+  template <class Test>
+  bool firstAnswering(std::int32_t group, char* buffer, std::uint32_t length, Test test) const;
   template <class Visit>
   void forGroup(std::int32_t group, std::int32_t index, Visit visit);
 

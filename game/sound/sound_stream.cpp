@@ -421,12 +421,11 @@ void SoundStream::playSubBgm(const char* name, std::int32_t slot, float fadeIn, 
   char stream[kNameCapacity];
   streamFolderName(entry.name, stream, sizeof stream, 4);
   withStreams([&](ovn::sound::StreamTable& streams) {
-    streams.requestCue(kSubBgmGroup, stream, entry.name, fadeIn, fadeIn, volume, startTime, true, true);
     if (entry.positioned) {
-      if (ovn::sound::StreamController* main = streams.primary(kSubBgmGroup)) {
-        main->position = vectorOf(entry.position);
-        main->positioned = true;
-      }
+      streams.requestCueAt(kSubBgmGroup, stream, entry.name, vectorOf(entry.position), fadeIn, fadeIn, volume,
+                           startTime, false, false, true);
+    } else {
+      streams.requestCue(kSubBgmGroup, stream, entry.name, fadeIn, fadeIn, volume, startTime, true, true);
     }
   });
   entry.playing = 1;
@@ -590,6 +589,131 @@ bool SoundStream::isGroupPlaying(std::int32_t group, char* out, std::uint32_t si
   bool playing = false;
   withStreams([&](ovn::sound::StreamTable& streams) { playing = streams.findPlaying(group, out, size); });
   return playing;
+}
+
+namespace {
+template <class Query>
+bool askStreams(Query query) {
+  bool answer = false;
+  withStreams([&](ovn::sound::StreamTable& streams) { answer = query(streams); });
+  return answer;
+}
+}  // namespace
+
+bool SoundStream::isGroupPaused(std::int32_t group, char* out, std::uint32_t size) const {
+  return askStreams([&](ovn::sound::StreamTable& streams) { return streams.isPaused(group, out, size); });
+}
+
+bool SoundStream::isGroupFading(std::int32_t group, char* out, std::uint32_t size) const {
+  return askStreams([&](ovn::sound::StreamTable& streams) { return streams.isFading(group, out, size); });
+}
+
+bool SoundStream::isGroupFadingIn(std::int32_t group, char* out, std::uint32_t size) const {
+  return askStreams([&](ovn::sound::StreamTable& streams) { return streams.isFadingIn(group, out, size); });
+}
+
+bool SoundStream::isGroupFadingOut(std::int32_t group, char* out, std::uint32_t size) const {
+  return askStreams([&](ovn::sound::StreamTable& streams) { return streams.isFadingOut(group, out, size); });
+}
+
+bool SoundStream::isGroupReady(std::int32_t group) const {
+  return askStreams([&](ovn::sound::StreamTable& streams) { return streams.allReady(group); });
+}
+
+double SoundStream::groupTime(std::int32_t group) const {
+  double time = 0.0;
+  withStreams([&](ovn::sound::StreamTable& streams) { time = streams.getTime(group); });
+  return time;
+}
+
+void SoundStream::createGroup(std::int32_t group, std::int32_t sheetA, std::int32_t sheetB) {
+  withStreams([&](ovn::sound::StreamTable& streams) { streams.createGroup(group, 0, sheetA, sheetB); });
+}
+
+void SoundStream::requestGroupStream(std::int32_t group, const char* stream, std::int32_t cueId, float fadeIn,
+                                     float fadeOut, float volume, double startTime, bool autoStart) {
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    streams.request(group, stream, cueId, fadeIn, fadeOut, volume, startTime, autoStart, true);
+  });
+}
+
+void SoundStream::requestGroupCue(std::int32_t group, const char* stream, const char* cue, std::int32_t kind,
+                                  float fadeIn, float fadeOut, float volume, double startTime, bool autoStart) {
+  if (!cue) return;
+  char folder[kNameCapacity];
+  if (!stream) {
+    streamFolderName(cue, folder, sizeof folder, kind);
+    stream = folder;
+  }
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    streams.requestCue(group, stream, cue, fadeIn, fadeOut, volume, startTime, autoStart, true);
+  });
+}
+
+void SoundStream::requestGroupStreamAt(std::int32_t group, const char* stream, std::int32_t cueId,
+                                       const float* position, float fadeIn, float fadeOut, float volume,
+                                       double startTime) {
+  if (!stream || !position) return;
+  char copied[kNameCapacity];
+  if (group != kBgmGroup) {
+    // A cut name would load another stream: one that does not fit is refused.
+    if (std::strlen(stream) >= sizeof copied) return;
+    copyName(copied, stream);
+    stream = copied;
+  }
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    streams.requestAt(group, stream, cueId, vectorOf(position), fadeIn, fadeOut, volume, startTime, false, false,
+                      true);
+  });
+}
+
+void SoundStream::requestGroupCueAt(std::int32_t group, const char* cue, std::int32_t kind, const float* position,
+                                    float fadeIn, float fadeOut, float volume, double startTime) {
+  if (!cue || !position) return;
+  char folder[kNameCapacity];
+  streamFolderName(cue, folder, sizeof folder, kind);
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    streams.requestCueAt(group, folder, cue, vectorOf(position), fadeIn, fadeOut, volume, startTime, false, false,
+                         true);
+  });
+}
+
+void SoundStream::requestGroupPlaylist(std::int32_t group, const char* const* names, std::int32_t count, float fade,
+                                       float volume, double startTime, bool shuffle, bool autoStart) {
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    streams.requestPlaylist(group, names, count, fade, volume, startTime, shuffle, autoStart);
+  });
+}
+
+void SoundStream::startPrepared(std::int32_t group) {
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    for (std::uint32_t i = 0; i < streams.channelCount(); ++i) {
+      ovn::sound::StreamController* channel = streams.channel(i);
+      if (channel->group != group || channel->state != ovn::sound::kStreamReady) continue;
+      channel->state = ovn::sound::kStreamStart;
+      channel->dirty = true;
+    }
+  });
+}
+
+void SoundStream::setGroupPaused(std::int32_t group, bool paused) {
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    for (std::uint32_t i = 0; i < streams.channelCount(); ++i) {
+      ovn::sound::StreamController* channel = streams.channel(i);
+      if (channel->group == group) channel->paused = paused;
+    }
+  });
+}
+
+void SoundStream::setGroupPosition(std::int32_t group, const float* position) {
+  if (!position) return;
+  withStreams([&](ovn::sound::StreamTable& streams) {
+    streams.setPosition(group, vectorOf(position), ovn::sound::StreamTable::kAllChannels);
+  });
+}
+
+void SoundStream::setGroupLocalized(std::int32_t group, bool localized) {
+  withStreams([&](ovn::sound::StreamTable& streams) { streams.setLocalized(group, localized); });
 }
 
 void SoundStream::stopGroup(std::int32_t group, float fade) {

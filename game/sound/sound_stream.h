@@ -184,6 +184,35 @@ public:
   // Group 0..4: a stream plays or is about to; its name into out (size
   // bytes) when given.
   bool isGroupPlaying(std::int32_t group, char* out, std::uint32_t size) const;
+  bool isGroupPaused(std::int32_t group, char* out, std::uint32_t size) const;
+  bool isGroupFading(std::int32_t group, char* out, std::uint32_t size) const;
+  bool isGroupFadingIn(std::int32_t group, char* out, std::uint32_t size) const;
+  bool isGroupFadingOut(std::int32_t group, char* out, std::uint32_t size) const;
+  bool isGroupReady(std::int32_t group) const;
+  // Seconds into the group's current stream (0 when none plays).
+  double groupTime(std::int32_t group) const;
+  // A group for sheetA and sheetB (each >= 0, or -999 for a file without a
+  // cue sheet; others make no channel).
+  void createGroup(std::int32_t group, std::int32_t sheetA, std::int32_t sheetB);
+  // Requests start the group's playlist afresh.
+  void requestGroupStream(std::int32_t group, const char* stream, std::int32_t cueId, float fadeIn, float fadeOut,
+                          float volume, double startTime, bool autoStart);
+  // stream null: the stream holding cue by its naming rule of kind.
+  void requestGroupCue(std::int32_t group, const char* stream, const char* cue, std::int32_t kind, float fadeIn,
+                       float fadeOut, float volume, double startTime, bool autoStart);
+  // position: 4 floats. Outside group 0 the stream name must fit 32 bytes.
+  void requestGroupStreamAt(std::int32_t group, const char* stream, std::int32_t cueId, const float* position,
+                            float fadeIn, float fadeOut, float volume, double startTime);
+  void requestGroupCueAt(std::int32_t group, const char* cue, std::int32_t kind, const float* position, float fadeIn,
+                         float fadeOut, float volume, double startTime);
+  void requestGroupPlaylist(std::int32_t group, const char* const* names, std::int32_t count, float fade,
+                            float volume, double startTime, bool shuffle, bool autoStart);
+  // Streams prepared with autoStart off start together.
+  void startPrepared(std::int32_t group);
+  void setGroupPaused(std::int32_t group, bool paused);
+  // position: 4 floats, for every channel of the group.
+  void setGroupPosition(std::int32_t group, const float* position);
+  void setGroupLocalized(std::int32_t group, bool localized);
   void stopGroup(std::int32_t group, float fade);
   void setGroupVolumeScale(std::int32_t group, float scale);
   // Fades the BGM channel while name is the current layer's BGM.

@@ -103,6 +103,68 @@ TEST_F(StreamTableTest, NewStreamCrossFadesOnThePartner) {
   EXPECT_EQ(manager_->findSoundData(oldSheet), nullptr);
 }
 
+TEST_F(StreamTableTest, FadeAndPauseQueriesNameTheFirstAnsweringChannel) {
+  playToStart("bgm_a");
+  char name[64] = {};
+  EXPECT_TRUE(streams().isFadingIn(kGroup, name, sizeof name));
+  EXPECT_STREQ(name, "bgm_a");
+  // A name longer than the buffer is cut within it.
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_TRUE(streams().isFadingIn(kGroup, small, sizeof small));
+  EXPECT_STREQ(small, "bgm");
+  EXPECT_TRUE(streams().isFading(kGroup));
+  EXPECT_FALSE(streams().isFadingOut(kGroup, nullptr, 0));
+  EXPECT_FALSE(streams().isPaused(kGroup, nullptr, 0));
+  manager_->update(2.0f);  // the fade-in is over
+  EXPECT_FALSE(streams().isFading(kGroup));
+  // The old stream fades out while the new one comes in.
+  frames(5);
+  request("bgm_b", 0.5f, 2.0f);
+  bool fadingOut = false;
+  for (int i = 0; i < 10 && !fadingOut; ++i) {
+    frame();
+    fadingOut = streams().isFadingOut(kGroup, nullptr, 0);
+  }
+  EXPECT_TRUE(fadingOut);
+  for (int i = 0; i < 40; ++i) frame();
+  streams().primary(kGroup)->paused = true;
+  frame();
+  EXPECT_TRUE(streams().isPaused(kGroup, name, sizeof name));
+  EXPECT_STREQ(name, "bgm_b");
+  EXPECT_FALSE(streams().isPaused(1, nullptr, 0));
+}
+
+TEST_F(StreamTableTest, PositionsReachTheVoicesAndTheChannelsYetToStart) {
+  playToStart("bgm_a");
+  const math::Vector4 at{1.0f, 2.0f, 3.0f, 1.0f};
+  streams().setPosition(kGroup, at, StreamTable::kAllChannels);
+  EXPECT_EQ(streams().primary(kGroup)->handle.getPosition().y, 2.0f);
+  EXPECT_EQ(channelB().position.z, 3.0f);
+  // One channel by its index in the group.
+  streams().setPosition(kGroup, math::Vector4{5.0f, 0.0f, 0.0f, 1.0f}, 1);
+  EXPECT_EQ(channelB().position.x, 5.0f);
+  EXPECT_EQ(channelA().position.x, 1.0f);
+  // A positioned cue request marks the new primary with its place.
+  frames(5);
+  streams().requestCueAt(kGroup, "bgm_b", "bgm_b", math::Vector4{7.0f, 8.0f, 9.0f, 1.0f}, 0.0f, 0.5f, 1.0f, 0.0,
+                         true, false, true);
+  StreamController& fresh = *streams().primary(kGroup);
+  EXPECT_TRUE(fresh.positioned);
+  EXPECT_TRUE(fresh.markIgnoreVolume);
+  EXPECT_FALSE(fresh.markIgnorePan);
+  EXPECT_STREQ(fresh.cueName, "bgm_b");
+  EXPECT_EQ(fresh.position.y, 8.0f);
+  bool started = false;
+  for (int i = 0; i < 10 && !started; ++i) {
+    frame();
+    started = fresh.state == kStreamWait && fresh.handle.isPlaying() && !fresh.handle.isPaused();
+  }
+  ASSERT_TRUE(started);
+  EXPECT_STREQ(fresh.handle.getName(), "bgm_b");
+  EXPECT_TRUE(fresh.handle.isPositioned());
+  EXPECT_EQ(fresh.handle.getPosition().z, 9.0f);
+}
+
 TEST_F(StreamTableTest, StopWithoutFadeEndsInOneFrame) {
   playToStart("bgm_a");
   StreamController& playing = *streams().primary(kGroup);

@@ -199,6 +199,45 @@ TEST_F(SoundStreamTest, SubBgmSlotsOverrideEachOtherAndResumeWhenReleased) {
   EXPECT_FLOAT_EQ(subBgm()->fadeTime, 0.25f);
 }
 
+TEST_F(SoundStreamTest, GroupWrappersPrepareStartPauseAndPlaceTheirStreams) {
+  writeSheet("amb.acb", {{0, "AMB_A", 0, 0, 60000, {}}}, true);
+  // Prepared with autoStart off, the stream waits in READY for its start.
+  stream_->requestGroupCue(4, "amb", "AMB_A", 6, 0.5f, 0.5f, 1.0f, 0.0, false);
+  ovn::sound::StreamController* channel = manager_->streams().primary(4);
+  ASSERT_NE(channel, nullptr);
+  for (int i = 0; i < 10 && channel->state != ovn::sound::kStreamReady; ++i) frame(0.1f);
+  ASSERT_EQ(channel->state, ovn::sound::kStreamReady);
+  EXPECT_TRUE(stream_->isGroupPaused(4, nullptr, 0));
+  EXPECT_TRUE(stream_->isGroupReady(4));
+  stream_->startPrepared(4);
+  EXPECT_EQ(channel->state, ovn::sound::kStreamStart);
+  for (int i = 0; i < 3; ++i) manager_->update(0.0f);
+  EXPECT_FALSE(stream_->isGroupPaused(4, nullptr, 0));
+  char name[32] = {};
+  EXPECT_TRUE(stream_->isGroupFadingIn(4, name, sizeof name));
+  EXPECT_STREQ(name, "amb");
+  EXPECT_FALSE(stream_->isGroupFadingOut(4, nullptr, 0));
+  EXPECT_FALSE(stream_->isGroupFadingIn(1, nullptr, 0));
+  stream_->setGroupPaused(4, true);
+  manager_->update(0.0f);
+  EXPECT_TRUE(stream_->isGroupPaused(4, nullptr, 0));
+  const float at[4] = {4.0f, 5.0f, 6.0f, 1.0f};
+  stream_->setGroupPosition(4, at);
+  EXPECT_EQ(channel->handle.getPosition().y, 5.0f);
+  // Without a stream name the naming rule finds it; a voice's by kind 6.
+  stream_->requestGroupCue(2, nullptr, "CH_001_AV_X", 6, 0.0f, 0.0f, 1.0f, 0.0, false);
+  EXPECT_STREQ(manager_->streams().primary(2)->streamName, "ch001");
+  EXPECT_STREQ(manager_->streams().primary(2)->cueName, "CH_001_AV_X");
+  // Outside group 0 a positioned stream's name must fit 32 bytes.
+  const std::string longName(40, 's');
+  stream_->requestGroupStreamAt(1, longName.c_str(), 0, at, 0.0f, 0.0f, 1.0f, 0.0);
+  EXPECT_FALSE(subBgm()->requestPending || subBgm()->partner->requestPending);
+  stream_->requestGroupCueAt(1, "SV0102_AMB", 4, at, 0.0f, 0.0f, 1.0f, 0.0);
+  EXPECT_STREQ(subBgm()->streamName, "ch0102");
+  EXPECT_TRUE(subBgm()->positioned);
+  EXPECT_EQ(subBgm()->position.z, 6.0f);
+}
+
 TEST_F(SoundStreamTest, AMoreImportantLineIsNotInterrupted) {
   const std::int32_t first = stream_->playVoiceWithPriority("CH_001_AV_A", 3, 0.0f, 0);
   EXPECT_NE(first, 0);
