@@ -140,6 +140,20 @@ void D2aSkillListMenu::onAction(std::int32_t kind) {
   list_->applyRecords(records_);
 }
 
+void D2aSkillListMenu::setItems(const FlexibleListRecords& records, std::int32_t cursorId, bool rebuild) {
+  if (!list_) return;
+  records_ = records;
+  list_->setRecords(records);
+  if (rebuild) {
+    list_->setItems(records, std::max(cursorId, 0));
+    return;
+  }
+  if (cursorId >= 0) list_->setCursorById(cursorId);
+  list_->setTotal(static_cast<std::int32_t>(records.count()));
+  list_->applyRecords(records_);
+  list_->refreshItemStates();
+}
+
 bool D2aSkillListMenu::isAtLeftEdge() const {
   const D2aSkillListScroll* list = skillList();
   return list && list->edgeExit() && getCurrentId() % std::max(columns_, 1) == 0;

@@ -101,6 +101,11 @@ public:
   void moveList(std::int32_t kind) override;
   bool isMoveAction() const override;
 
+  // The entries: with rebuild the grid is set up around cursorId (0 for a
+  // negative one); without, the cursor goes to cursorId (when 0 or more)
+  // and the grid takes the new count and entries where it stands.
+  void setItems(const FlexibleListRecords& records, std::int32_t cursorId, bool rebuild);
+
   bool isAtLeftEdge() const;
   bool isAtRightEdge() const;
   bool isLastItem() const;

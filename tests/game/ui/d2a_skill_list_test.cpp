@@ -133,6 +133,29 @@ TEST_F(SkillListTest, OnlyAnEnabledUnmarkedSkillIsDecided) {
   }
 }
 
+TEST_F(SkillListTest, NewEntriesWithoutRebuildKeepTheGridWhereItStands) {
+  D2aSkillListMenu menu(grid());
+  ASSERT_TRUE(load(menu));
+  menu.setItems(skills(8), 4, true);
+  const std::int32_t first = menu.list()->firstId();
+  FlexibleListRecords more = skills(7);
+  more[5].isEnabled = 0;
+  menu.setItems(more, 5, false);
+  EXPECT_EQ(menu.list()->firstId(), first);
+  EXPECT_EQ(menu.list()->total(), 7);
+  EXPECT_EQ(menu.getCurrentId(), 5);
+  // The cursor's disabled entry is focused in its disabled look; the
+  // dropped eighth entry is blank.
+  const auto* cursor = static_cast<const D2aFrexibleListItem*>(menu.list()->findItemById(5));
+  EXPECT_EQ(cursor->itemState(), D2aFrexibleListItem::kFocusDisabled);
+  const auto* dropped = static_cast<const D2aFrexibleListItem*>(menu.list()->findItemById(7));
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->itemState(), D2aFrexibleListItem::kBlank);
+  // A negative cursor keeps the cursor where it is.
+  menu.setItems(more, -1, false);
+  EXPECT_EQ(menu.getCurrentId(), 5);
+}
+
 // Skills 5 (group 2, type 1), 6 (group 0, type 3: no cell) and 7 (group
 // 3, type 3).
 std::int32_t skillType(std::int32_t id) { return id == 5 ? 1 : 3; }
