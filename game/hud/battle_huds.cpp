@@ -12,6 +12,7 @@
 #include "game/hud/battle_hud_elements.h"
 #include "game/hud/contact_window_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/principal_info_hud.h"
 #include "game/net/net_task.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/app/message/message_send.h"
+#include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/script_system.h"
@@ -52,6 +53,7 @@
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/panels/mission_summary_hud.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
@@ -444,6 +446,47 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   ASSERT_NE(effect, nullptr);
   EXPECT_FLOAT_EQ(effect->position[0], ovn::test::kPlayerPanelOrigin[0] + 8.0f);
   EXPECT_FLOAT_EQ(effect->position[1], ovn::test::kPlayerPanelOrigin[1] - 28.0f);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The mission summary panel is the HUD manager's first element: it loads
+// its four textures from the sample tree and stays hidden until the
+// meadow's mission shows its summary; a summary with a countdown of 3
+// reports 2, 1 and 0 a second apart and then its end.
+TEST_F(SampleTreeBattle, TheMissionSummaryShowsTheMissionsSummaryAndCountsDown) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
+  D2APlayerHUD* hud = D2APlayerHUD::getInstance();
+  ASSERT_NE(hud, nullptr);
+  MissionSummaryHud* summary = MissionSummaryHud::getInstance();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(hud->huds()[0], summary);
+  EXPECT_TRUE(summary->isActive());
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_TRUE(summary->texture(i).isReady()) << i;
+  ASSERT_TRUE(runUntil(boot, [summary] { return summary->mainState() == MissionSummaryHud::kShown; }, 300))
+      << "the mission's summary never showed";
+  EXPECT_TRUE(summary->isVisible());
+
+  std::vector<std::int32_t> counts;
+  std::int32_t ends = 0;
+  message::MessageSubscription listener(0x800, [&](const message::messageData& m) {
+    if (m.code == 220076) counts.push_back(m.data.intsA.at(0));
+    if (m.code == 220077) ++ends;
+  });
+  message::appendData data;
+  data.pushId(ovn::crc32String(sample::kMeadowSummary));
+  data.pushInt(3);
+  data.pushInt(0);
+  data.pushBool(true);
+  message::sendMessage({0x800, 220070, -1}, message::ROUTE_LOCAL, false, data);
+  ASSERT_TRUE(runUntil(boot, [&ends] { return ends > 0; }, 300)) << "the countdown never ended";
+  EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 1, 0}));
+  EXPECT_EQ(ends, 1);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -594,6 +594,12 @@ void addBattleFiles(SampleFiles& files) {
   for (const char* name : kPlayerPanelEffects) {
     add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   }
+  // The mission summary panel's window, flash frame, battle icon and
+  // countdown plate.
+  for (const char* name : {"ui_hud_summary_00_00.dds", "test_ui_com_square_frame_00.dds",
+                           "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_timer_00_00.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
   addMinimapFiles(files);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The battle HUD panels the HUD manager lists beside the player's own
-// elements, each a HUD element of its kind:
-//   MissionSummaryHud (0x1), CharmSkillHud (0x2), TacticalInfoHud (0x20),
+// elements, each a HUD element of its kind (the mission summary, 0x1, has
+// its own header):
+//   CharmSkillHud (0x2), TacticalInfoHud (0x20),
 //   SpSideMissionSummaryHud (0x40), SectorRankInfoHud (0x80),
 //   SectorInfoHud (0x100, task name "SectorRankInfoHud"), ChainComboHud
 //   (0x1000), SupportCutInHud (0x4000), RushHud (0x20000), HudSectorJump
@@ -18,17 +19,6 @@
 #include "game/ui/hud_base.h"
 
 namespace vask {
-
-class MissionSummaryHud final : public HudInstance<MissionSummaryHud> {
-public:
-  static constexpr const char* kTag = "MissionSummaryHud::instance_";
-  static constexpr std::uint32_t kKind = 0x1;
-  static MissionSummaryHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<MissionSummaryHud>;
-  explicit MissionSummaryHud(ovn::TaskBase* parent) : HudInstance(parent, "MissionSummaryHud", kKind) {}
-};
 
 class CharmSkillHud final : public HudBase {
 public:

@@ -28,6 +28,7 @@
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/mission_summary_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "tests/engine/app/task_frame.h"

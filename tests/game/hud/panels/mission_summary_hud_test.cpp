@@ -1,0 +1,299 @@
+// The mission summary panel under its messages: opening, closing, text
+// changes and the boss mode on their timers, the countdown's reports and
+// answers, and the counter's changes. Frames of 1/30 s; the textures are
+// absent (a failed load ends the loading like a finished one).
+
+#include "game/hud/panels/mission_summary_hud.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_subscription.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "platform/file/file.h"
+
+namespace vask {
+namespace {
+
+using message::appendData;
+using message::messageData;
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr std::int32_t kKey = 0x1234;
+
+class MissionSummaryHudTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    system_ = message::MessageSystem::create(nullptr);
+    hud_ = MissionSummaryHud::createInstance(&root_);
+    EXPECT_EQ(MissionSummaryHud::createInstance(&root_), hud_);
+    EXPECT_EQ(MissionSummaryHud::createInstance(nullptr), hud_);
+    listener_ = std::make_unique<message::MessageSubscription>(0x800, [this](const messageData& m) {
+      if (m.code >= 220075 && m.code <= 220080 && m.code != 220078 && m.code != 220079) received_.push_back(m);
+    });
+    for (int pass = 0; pass < 1000 && !hud_->query(); ++pass) ovn::Loader::getInstance()->update();
+    EXPECT_TRUE(hud_->query());
+    EXPECT_TRUE(hud_->isReady());
+    EXPECT_FALSE(hud_->isVisible());
+    system_->dispatchMain(kFrame);
+  }
+  void TearDown() override {
+    listener_.reset();
+    root_.destroyChildren();
+    EXPECT_EQ(MissionSummaryHud::getInstance(), nullptr);
+    system_->destroyNow();
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  void frame(float dt = kFrame) {
+    hud_->hudParallelUpdate(dt);
+    hud_->hudParallelPostUpdate(dt);
+    system_->dispatchMain(dt);
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+  }
+  void post(std::int32_t code, std::vector<std::int32_t> ints = {}, std::vector<std::uint8_t> bytes = {},
+            std::int32_t tag = -1) {
+    appendData data;
+    for (std::int32_t v : ints) data.pushInt(v);
+    for (std::uint8_t b : bytes) data.bools.push(b);
+    message::sendMessage({1 << (code / 20000), code, tag}, message::ROUTE_LOCAL, false, data);
+    system_->dispatchMain(0.0f);
+  }
+  std::vector<messageData> take(std::int32_t code) {
+    std::vector<messageData> out;
+    for (const messageData& m : received_) {
+      if (m.code == code) out.push_back(m);
+    }
+    return out;
+  }
+  // Shows the panel with a countdown and runs it to ticking.
+  void showTicking(std::int32_t seconds) {
+    post(220070, {kKey, seconds, 0}, {1});
+    for (int i = 0; i < 200 && hud_->countdownState() != 2; ++i) frame();
+    ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+    ASSERT_EQ(hud_->countdownState(), 2);
+  }
+
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+  message::MessageSystem* system_ = nullptr;
+  MissionSummaryHud* hud_ = nullptr;
+  std::unique_ptr<message::MessageSubscription> listener_;
+  std::vector<messageData> received_;
+};
+
+// 220070 with a countdown of 10: the panel opens (5/6 s), the countdown
+// appears (1/3 s) and then reports 9 .. 0 a second apart and its end; the
+// pending requests for 5 and 20 are answered when the count reaches 5 and
+// at the next drop, with their tags.
+TEST_F(MissionSummaryHudTest, TheCountdownReportsEverySecondItsEndAndAnswersItsRequests) {
+  post(220070, {kKey, 10, 0}, {1});
+  EXPECT_TRUE(hud_->isVisible());
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kOpening);
+  EXPECT_TRUE(hud_->isCountdownShown());
+  EXPECT_STREQ(hud_->minutesText(), "00");
+  EXPECT_STREQ(hud_->secondsText(), "10");
+  post(220079, {5}, {}, 71);
+  post(220079, {20}, {}, 72);
+  std::vector<int> dropFrames;
+  std::vector<std::int32_t> values;
+  for (int i = 0; i < 30 * 14; ++i) {
+    const std::size_t before = take(220076).size();
+    frame();
+    const std::vector<messageData> drops = take(220076);
+    if (drops.size() > before) {
+      dropFrames.push_back(i);
+      values.push_back(drops.back().data.intsA.at(0));
+    }
+  }
+  EXPECT_EQ(values, (std::vector<std::int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  ASSERT_EQ(dropFrames.size(), 10u);
+  for (std::size_t i = 1; i < dropFrames.size(); ++i) EXPECT_EQ(dropFrames[i] - dropFrames[i - 1], 30);
+  // Opening, appearing, then a second of accumulation.
+  EXPECT_NEAR(dropFrames[0], 25 + 10 + 30, 2);
+  const std::vector<messageData> ends = take(220077);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].data.bools.at(0), 1);
+  EXPECT_EQ(ends[0].data.routing, message::ROUTE_LOCAL);
+  const std::vector<messageData> answers = take(220080);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].data.tag, 72);  // 20 at the first drop
+  EXPECT_EQ(answers[0].data.intsA.at(0), 9);
+  EXPECT_EQ(answers[1].data.tag, 71);
+  EXPECT_EQ(answers[1].data.intsA.at(0), 5);
+  EXPECT_STREQ(hud_->secondsText(), "00");
+}
+
+TEST_F(MissionSummaryHudTest, TheCountdownTextsAndTheConditionOfItsAnswer) {
+  struct Case {
+    std::uint32_t seconds;
+    const char* minutes;
+    const char* secs;
+  };
+  for (const Case& c : {Case{75, "01", "15"}, Case{5, "00", "05"}, Case{4294967295u, "71582788", "15"}}) {
+    hud_->setCountdownSeconds(c.seconds);
+    EXPECT_STREQ(hud_->minutesText(), c.minutes) << c.seconds;
+    EXPECT_STREQ(hud_->secondsText(), c.secs) << c.seconds;
+  }
+  messageData request;
+  request.data.pushInt(5);
+  appendData at5, at6;
+  at5.pushInt(5);
+  at6.pushInt(6);
+  EXPECT_TRUE(MissionSummaryHud::isCountdownReached(220080, request, at5));
+  EXPECT_FALSE(MissionSummaryHud::isCountdownReached(220080, request, at6));
+  EXPECT_FALSE(MissionSummaryHud::isCountdownReached(220081, request, at5));
+  EXPECT_TRUE(MissionSummaryHud::isCountdownReached(220080, messageData(), appendData()));  // both read 0
+}
+
+// A long frame takes one second only; the pause (46), the hold (220078)
+// and the event freeze (1) stop it, and 49, the hold's release and 100005
+// let it go on. Negative seconds count as none.
+TEST_F(MissionSummaryHudTest, PausesHoldsAndFreezesStopTheCountdown) {
+  showTicking(10);
+  frame(2.5f);
+  EXPECT_EQ(hud_->countdownSeconds(), 9u);
+  frame(0.0f);
+  EXPECT_EQ(hud_->countdownSeconds(), 8u);  // 1.5 s accumulated
+  struct Step {
+    std::int32_t stop;
+    std::vector<std::uint8_t> stopBytes;
+    std::int32_t go;
+    std::vector<std::uint8_t> goBytes;
+  };
+  for (const Step& s : {Step{46, {}, 49, {}}, Step{220078, {1}, 220078, {0}}, Step{1, {}, 100005, {}}}) {
+    SCOPED_TRACE(s.stop);
+    const std::uint32_t before = hud_->countdownSeconds();
+    post(s.stop, {}, s.stopBytes);
+    frame(3.0f);
+    EXPECT_EQ(hud_->countdownSeconds(), before);
+    post(s.go, {}, s.goBytes);
+    frame(1.5f);
+    EXPECT_EQ(hud_->countdownSeconds(), before - 1);
+  }
+  post(220070, {kKey, -1, 0}, {1});
+  EXPECT_EQ(hud_->countdownSeconds(), 0u);
+  EXPECT_STREQ(hud_->minutesText(), "00");
+}
+
+TEST_F(MissionSummaryHudTest, StopRemovesTheCountdownWithItsEnd) {
+  for (const std::int32_t code : {220073, 160015}) {
+    SCOPED_TRACE(code);
+    received_.clear();
+    showTicking(30);
+    post(code);
+    frame();
+    EXPECT_FALSE(hud_->isCountdownShown());
+    EXPECT_EQ(hud_->countdownState(), 3);
+    ASSERT_EQ(take(220077).size(), 1u);
+    EXPECT_EQ(take(220077)[0].data.bools.at(0), 1);
+    post(code);  // nothing shown: nothing sent
+    frame();
+    EXPECT_EQ(take(220077).size(), 1u);
+    post(220072);
+    frames(11);
+    EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kHidden);
+  }
+}
+
+// Closing: at once while hidden; after 1/3 s when shown; a close during the
+// opening waits for it to end (it used to be dropped, leaving its requester
+// waiting); a show while closing changes only the countdown and the
+// counter-shown flag.
+TEST_F(MissionSummaryHudTest, ClosesAnswerWith220075) {
+  post(220072);
+  frame();
+  EXPECT_EQ(take(220075).size(), 1u);
+
+  post(220070, {kKey, 0, 0}, {0});
+  frames(10);
+  post(220072);
+  EXPECT_TRUE(hud_->isClosePending());
+  frames(14);
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kOpening);
+  frames(1);
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kClosing);
+  post(220070, {kKey, 75, 1}, {1});
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kClosing);
+  EXPECT_TRUE(hud_->isCountdownShown());
+  EXPECT_EQ(hud_->countdownSeconds(), 75u);
+  frames(9);
+  EXPECT_EQ(take(220075).size(), 1u);
+  frames(1);
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kHidden);
+  EXPECT_FALSE(hud_->isVisible());
+  EXPECT_FALSE(hud_->isCountdownShown());
+  EXPECT_EQ(take(220075).size(), 2u);
+}
+
+// Mode 1 opens the boss mode: 5/6 s, two pulses of 0.9666 s and 1.5 s to
+// settle; a text change runs 0.5 s and flashes.
+TEST_F(MissionSummaryHudTest, BossModeAndTextChangeRunTheirSteps) {
+  post(220070, {kKey, 0, 1}, {0});
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kBossOpening);
+  const float total = 0.8333333f + 2 * 0.96666664f + 1.5f;
+  int count = 0;
+  while (hud_->mainState() == MissionSummaryHud::kBossOpening && count < 1000) {
+    frame();
+    ++count;
+  }
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kBossShown);
+  EXPECT_NEAR(count * kFrame, total, 2 * kFrame);
+  post(220070, {kKey, 0, 0}, {0});
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kTextChange);
+  frames(15);
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+  EXPECT_EQ(hud_->flashState(), 1);
+  frames(20);
+  EXPECT_EQ(hud_->flashState(), 0);
+  // 220071 with seconds 0 in a run of its mode only changes the text.
+  post(220071, {kKey, 0, 0}, {0});
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+  post(220071, {kKey, 30, 0}, {1});
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kTextChange);
+}
+
+// The counter: a total of 0 while hidden shows nothing; shown, a change
+// animates 1/3 s and a second change meanwhile overwrites the pending pair.
+TEST_F(MissionSummaryHudTest, CounterChangesQueueOnePendingPair) {
+  post(220081, {1, 0});
+  EXPECT_FALSE(hud_->isCounterShown());
+  post(220070, {kKey, 0, 0}, {0});
+  frames(26);
+  ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+  post(220081, {9, 20});
+  EXPECT_TRUE(hud_->isCounterShown());
+  EXPECT_EQ(hud_->counterState(), 1);
+  frames(16);
+  EXPECT_EQ(hud_->counterState(), 2);
+  EXPECT_EQ(hud_->counterValues()[0], 9);
+  post(220081, {10, 20});
+  EXPECT_EQ(hud_->counterState(), 4);
+  post(220081, {11, 20});
+  post(220081, {12, 20});
+  EXPECT_EQ(hud_->counterValues()[4], 12);
+  frames(11);
+  EXPECT_EQ(hud_->counterValues()[0], 10);
+  EXPECT_EQ(hud_->counterValues()[2], 12);
+  EXPECT_EQ(hud_->counterState(), 4);
+  frames(11);
+  EXPECT_EQ(hud_->counterState(), 2);
+  EXPECT_EQ(hud_->counterValues()[0], 12);
+  post(220074);
+  EXPECT_FALSE(hud_->isCounterShown());
+  frames(11);
+  EXPECT_EQ(hud_->counterState(), 0);
+  EXPECT_EQ(hud_->counterValues()[1], 0);
+}
+
+}  // namespace
+}  // namespace vask
