@@ -429,6 +429,17 @@ public:
                                  float u0, float v0, float u1, float v1, float mu0, float mv0, float mu1, float mv1,
                                  std::uint32_t color, const Texture* texture, const Texture* mask,
                                  std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip);
+  // A quad placed by (x, y, w, h, px, py, angle) with texture coordinates
+  // (u0, v0)-(u1, v1), cut by a mask with its own placement: each corner's
+  // mask coordinates project it into the mask rectangle (mx, my, mw, mh,
+  // mpx, mpy, mangle) carrying (mu0, mv0)-(mu1, mv1), so the mask keeps
+  // its place while the image moves and turns. A missing or unready mask
+  // is the white texture. Blend kind 7, or flags whose low byte is not 0,
+  // select the opaque mask shader.
+  void drawTextureWithMask(float x, float y, float key, float w, float h, float px, float py, float angle, float u0,
+                           float v0, float u1, float v1, std::uint32_t color, float mx, float my, float mw, float mh,
+                           float mpx, float mpy, float mangle, float mu0, float mv0, float mu1, float mv1,
+                           const Texture* texture, const Texture* mask, std::uint32_t blendKind, std::uint16_t flags);
   void drawTextureColorMatrixRotate(float x, float y, float key, float w, float h, float px, float py, float angle,
                                     float u0, float v0, float u1, float v1, std::uint32_t color,
                                     const Texture* texture, const math::Matrix4& colorMatrix,

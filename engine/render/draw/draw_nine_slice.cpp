@@ -1,7 +1,8 @@
 // Nine-slice panels (3 x 3 cells whose corners keep their size) and masked
-// quads whose image is projected from a texture rectangle placed apart.
+// quads whose image (or mask) is projected from a rectangle placed apart.
 
 #include <cmath>
+#include <utility>
 
 #include "engine/render/draw/draw_quad_builder.h"
 
@@ -114,6 +115,29 @@ void DrawHelper::drawTextureMaskProjected(float tx, float ty, float key, float t
   Corner corners[4];
   projectedCorners(corners, tx, ty, tw, th, tpx, tpy, tangle, u0, v0, u1, v1, x, y, w, h, px, py, angle, mu0, mv0, mu1,
                    mv1);
+  MaskVertex quad[4];
+  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
+  appendQuad(kMaskBatch, prototype, quad, key, options);
+}
+
+void DrawHelper::drawTextureWithMask(float x, float y, float key, float w, float h, float px, float py, float angle,
+                                     float u0, float v0, float u1, float v1, std::uint32_t color, float mx, float my,
+                                     float mw, float mh, float mpx, float mpy, float mangle, float mu0, float mv0,
+                                     float mu1, float mv1, const Texture* texture, const Texture* mask,
+                                     std::uint32_t blendKind, std::uint16_t flags) {
+  if ((flags & 0xFFu) != 0) blendKind = kBlendOff;
+  const Draw2DOptions options{};
+  ComDrawTextureMask prototype;
+  fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, nullptr);
+  // The projection with the roles exchanged: the drawn quad carries the
+  // image, the projected rectangle the mask.
+  Corner corners[4];
+  projectedCorners(corners, mx, my, mw, mh, mpx, mpy, mangle, mu0, mv0, mu1, mv1, x, y, w, h, px, py, angle, u0, v0, u1,
+                   v1);
+  for (Corner& corner : corners) {
+    std::swap(corner.u, corner.mu);
+    std::swap(corner.v, corner.mv);
+  }
   MaskVertex quad[4];
   toVertices(quad, corners, depthFromKey(key), vertexColor(color));
   appendQuad(kMaskBatch, prototype, quad, key, options);

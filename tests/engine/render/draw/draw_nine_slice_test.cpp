@@ -164,6 +164,45 @@ TEST_F(DrawNineSliceTest, ProjectedQuadsMapTheirCornersIntoTheTextureRectangle) 
   }
 }
 
+// A quad cut by a mask placed apart: the drawn quad keeps its texture
+// rectangle and each corner takes the mask coordinates of where it lies in
+// the mask's rectangle; a mask twice the size shows its middle half. The
+// flags' low byte selects the opaque mask shader as blend kind 7 does.
+TEST_F(DrawNineSliceTest, AMaskWithItsOwnPlacementProjectsTheQuadsCornersIntoIt) {
+  struct Case {
+    float maskAngle;
+    std::uint16_t flags;
+    std::uint32_t shader;
+    float mu[4], mv[4];
+  };
+  const float quarter = 1.5707964f;
+  const Case cases[] = {
+      {0.0f, 0x0100, DrawHelper::kShaderTextureMask, {0.75f, 0.25f, 0.75f, 0.25f}, {0.75f, 0.75f, 0.25f, 0.25f}},
+      {quarter, 0x0001, DrawHelper::kShaderTextureMaskOpaque, {0.75f, 0.75f, 0.25f, 0.25f},
+       {0.25f, 0.75f, 0.25f, 0.75f}},
+  };
+  for (const Case& c : cases) {
+    nextLists();
+    helper_->drawTextureWithMask(50, 50, 1.0f, 20, 20, 0, 0, 0, 0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFFu, 50, 50, 40, 40, 0,
+                                 0, c.maskAngle, 0, 0, 1, 1, &image_, nullptr, 0, c.flags);
+    helper_->flush(-1);
+    const auto drawn = commands<DrawHelper::ComDrawTextureMask>();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->shaderId_, c.shader);
+    const auto* v = static_cast<const MaskVertex*>(drawn[0]->vertices_);
+    const float x[4] = {60, 40, 60, 40};
+    const float u[4] = {0.5f, 0.0f, 0.5f, 0.0f};
+    const float tv[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(v[i].x, x[i]) << i;
+      EXPECT_EQ(v[i].u, u[i]) << i;
+      EXPECT_EQ(v[i].v, tv[i]) << i;
+      EXPECT_NEAR(v[i].maskU, c.mu[i], 1e-5f) << c.maskAngle << " vertex " << i;
+      EXPECT_NEAR(v[i].maskV, c.mv[i], 1e-5f) << c.maskAngle << " vertex " << i;
+    }
+  }
+}
+
 // Sizes of 0 (a panel without texture, a texture rectangle) never divide
 // by zero into the coordinates.
 TEST_F(DrawNineSliceTest, SizesOfZeroKeepTheCoordinatesFinite) {
