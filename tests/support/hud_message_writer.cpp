@@ -13,10 +13,10 @@ std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script) {
   for (const HudMessage& m : script.messages) {
     std::uint8_t category = 0;
     std::uint16_t offset = 0;
-    for (std::uint8_t i = 0; i < 4; ++i) {
+    for (std::uint8_t i = 0; i < kHudMessageCategoryCount; ++i) {
       const std::int32_t first = kHudMessageFirstCodes[i];
       if (m.code >= first && m.code < first + 20000) {
-        category = i;
+        category = i < 4 ? i : kHudMessageFifthCategoryBit;
         offset = static_cast<std::uint16_t>(m.code - first);
       }
     }

@@ -8,8 +8,9 @@
 //   then records, one after another:
 //   u8 frames    frames to run before the message is posted (the harness
 //                takes the low 3 bits)
-//   u8 category  index into kHudMessageCategories (the harness takes it
-//                modulo 4); bit 2: the record carries a player status
+//   u8 category  index into kHudMessageCategories: the low 2 bits, or 4
+//                with bit 3 (kHudMessageFifthCategoryBit); bit 2: the
+//                record carries a player status
 //   u16 code     the code's place in its category: the code is the
 //                category's first code plus this value modulo 20000
 //   u8 lists     the count of intsA (low 4 bits) and of intsB (high 4 bits)
@@ -29,15 +30,17 @@ namespace ovn::test {
 
 // Category masks; a category's codes run from kHudMessageFirstCodes[i] for
 // 20000 codes (mask = 1 << (code / 20000)).
-inline constexpr std::int32_t kHudMessageCategories[] = {0x1, 0x20, 0x200, 0x800};
-inline constexpr std::int32_t kHudMessageFirstCodes[] = {0, 100000, 180000, 220000};
+inline constexpr std::int32_t kHudMessageCategories[] = {0x1, 0x20, 0x200, 0x800, 0x100};
+inline constexpr std::int32_t kHudMessageFirstCodes[] = {0, 100000, 180000, 220000, 160000};
+inline constexpr std::uint8_t kHudMessageCategoryCount = 5;
+inline constexpr std::uint8_t kHudMessageFifthCategoryBit = 8;
 inline constexpr std::uint32_t kHudMessageHeaderBytes = 6;
 inline constexpr std::uint8_t kHudMessageStatusBit = 4;
 inline constexpr std::uint32_t kHudMessageStatusValues = 6;
 
 struct HudMessage {
   std::uint8_t frames = 0;
-  std::int32_t code = 0;  // in one of the four categories
+  std::int32_t code = 0;  // in one of the categories
   std::vector<std::int32_t> intsA = {};
   std::vector<std::int32_t> intsB = {};
   std::vector<std::uint8_t> bools = {};
@@ -52,7 +55,7 @@ struct HudMessageScript {
   std::vector<HudMessage> messages;
 };
 
-// Each list is written with at most 15 entries; a code outside the four
+// Each list is written with at most 15 entries; a code outside the
 // categories is written as the first code of category 1.
 std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script);
 

@@ -1,6 +1,6 @@
 // The battle HUD under a stream of messages: the bytes are a script of
 // messages (tests/support/hud_message_writer.h) of categories 1, 0x20,
-// 0x200 and 0x800 with lists of any length, posted between frames into a
+// 0x100, 0x200 and 0x800 with lists of any length, posted between frames into a
 // stand-in battle: a game task (with its network task, online or not, and
 // its override id), the in-game HUD root and the HUD manager with the
 // stage's elements, whose two parallel passes the collision-parallel and
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
     const std::uint8_t categoryByte = in.byte();
-    const std::uint8_t category = categoryByte & 3;
+    const std::uint8_t category =
+        (categoryByte & ovn::test::kHudMessageFifthCategoryBit) != 0 ? 4 : categoryByte & 3;
     const auto offset = in.value<std::uint16_t>();
     const std::uint8_t lists = in.byte();
     const std::uint8_t bools = in.byte() & 15;

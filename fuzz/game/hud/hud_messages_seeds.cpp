@@ -62,6 +62,33 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 2, .code = 180010},
       {.frames = 1, .code = 5},
   };
+  // The mission summary: a countdown shown, paused, held, frozen by an
+  // event and stopped; a close while opening; counters, kinds and a boss
+  // mode; negative, huge and missing seconds.
+  const std::vector<HudMessage> summary = {
+      {.code = 220079, .intsA = {5}},
+      {.code = 220070, .intsA = {0x1234, 10, 0}, .bools = {1}},
+      {.frames = 2, .code = 220072},
+      {.frames = 7, .code = 220081, .intsA = {3, 9}},
+      {.frames = 7, .code = 46},
+      {.frames = 3, .code = 49},
+      {.code = 220078, .bools = {1}},
+      {.frames = 5, .code = 220078, .bools = {0}},
+      {.code = 100001},
+      {.frames = 4, .code = 100005},
+      {.code = 220082, .intsA = {2}},
+      {.code = 220081, .intsA = {4, 9}},
+      {.code = 220081, .intsA = {5, 9}},
+      {.frames = 6, .code = 220071, .intsA = {0x99, 0, 1}, .bools = {1}},
+      {.frames = 7, .code = 160015},
+      {.code = 220070, .intsA = {0x1234, -1, 0}, .bools = {1}},
+      {.code = 220070, .intsA = {0x1234, 2147483647}, .bools = {1}},
+      {.frames = 7, .code = 220073},
+      {.code = 220074},
+      {.frames = 7, .code = 220070},
+      {.code = 3},
+      {.code = 220080, .intsA = {-7}},
+  };
   return {
       writeHudMessages({.messages = panel}),
       writeHudMessages({.online = true, .messages = panel}),
@@ -70,5 +97,7 @@ OVN_FUZZ_SEEDS(hud_messages) {
       writeHudMessages({.online = true, .messages = hiding}),
       writeHudMessages({.messages = holds}),
       writeHudMessages({.online = true, .messages = holds}),
+      writeHudMessages({.messages = summary}),
+      writeHudMessages({.online = true, .messages = summary}),
   };
 }
