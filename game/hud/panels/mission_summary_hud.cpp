@@ -171,6 +171,8 @@ void MissionSummaryHud::show(std::uint32_t textKey, std::int32_t seconds, std::i
   }
   if (mainState_ == kHidden) {
     glow_ = 0;
+    windowBatch_.clear(0, WindowBatch::kCount);
+    glowBatch_.clear(0, WindowBatch::kCount);
     applyVisible(true);
     text_.setDisplay(true);
     text_.setTextPosition(oneLine_ ? kAnchorOneLine : kAnchorTwoLines);
@@ -189,6 +191,8 @@ void MissionSummaryHud::show(std::uint32_t textKey, std::int32_t seconds, std::i
       mainState_ = kBossOpening;
       bossStep_ = 1;
       bossRepeat_ = 0;
+      windowBatch_.clear(54, 18);
+      glowBatch_.clear(54, 18);
       restart(mainTimer_, kOpenSeconds);
     } else {
       mainState_ = kTextChange;
@@ -312,6 +316,7 @@ void MissionSummaryHud::hudParallelUpdate(float dt) {
   stepCounter(dt);
   if (flashState_ == 1) {
     flashTimer_.update(dt);
+    buildFlash(flashTimer_.elapsed);
     if (flashTimer_.isEnd()) flashState_ = 0;
   }
   text_.update(dt);
@@ -320,10 +325,8 @@ void MissionSummaryHud::hudParallelUpdate(float dt) {
 void MissionSummaryHud::hudParallelUpdatePaused(float) {}
 
 void MissionSummaryHud::hudParallelPostUpdate(float dt) {
-  if (isVisible() && isAllowedByEvent() && isDrawEnabled()) draw(dt);
+  if (isVisible() && isAllowedByEvent() && isDrawEnabled()) drawPanel(dt);
 }
-
-void MissionSummaryHud::draw(float dt) { text_.draw(dt); }
 
 void MissionSummaryHud::startParts() {
   if (countdownShown_) {
@@ -339,11 +342,31 @@ void MissionSummaryHud::startParts() {
 void MissionSummaryHud::stepMain(float dt) {
   if (mainState_ == kHidden || mainState_ == kShown || mainState_ == kBossShown) return;
   mainTimer_.update(dt);
+  const float t = mainTimer_.elapsed;
+  switch (mainState_) {
+    case kOpening:
+      buildOpening(t);
+      break;
+    case kTextChange:
+      buildTextChange(t);
+      break;
+    case kClosing:
+      buildClosing(t);
+      break;
+    case kBossOpening:
+      buildBoss(t);
+      break;
+    case kBossClosing:
+      buildBossClosing(t);
+      break;
+    default:
+      break;
+  }
   if (!mainTimer_.isEnd()) return;
   switch (mainState_) {
     case kOpening:
     case kTextChange:
-      glow_ = 0;
+      completeWindow();
       if (mainState_ == kTextChange) {
         flashState_ = 1;
         restart(flashTimer_, kFlashSeconds);
@@ -358,6 +381,7 @@ void MissionSummaryHud::stepMain(float dt) {
       break;
     case kBossOpening:
       if (bossStep_ == 0) {
+        completeWindow();
         bossStep_ = 1;
         bossRepeat_ = 0;
         restart(mainTimer_, kBossPulseSeconds);
@@ -371,6 +395,7 @@ void MissionSummaryHud::stepMain(float dt) {
       } else {
         mainState_ = kBossShown;
         glow_ = 0;
+        settleBossIcons();
         startParts();
         restart(mainTimer_, kOpenSeconds);
         serveClosePending();
@@ -391,6 +416,8 @@ void MissionSummaryHud::finishClose() {
   counterShown_ = 0;
   glow_ = 0;
   closePending_ = 0;
+  windowBatch_.clear(0, WindowBatch::kCount);
+  glowBatch_.clear(0, WindowBatch::kCount);
   sendLocal(220075);
 }
 
@@ -398,6 +425,7 @@ void MissionSummaryHud::stepCountdown(float dt) {
   switch (countdownState_) {
     case 1:
       countdownTimer_.update(dt);
+      buildCountdown(countdownTimer_.elapsed);
       if (countdownTimer_.isEnd()) countdownState_ = 2;
       break;
     case 2:
@@ -405,6 +433,7 @@ void MissionSummaryHud::stepCountdown(float dt) {
       break;
     case 3:
       countdownTimer_.update(dt);
+      buildCountdown(countdownTimer_.elapsed);
       break;
     default:
       break;
@@ -437,6 +466,7 @@ void MissionSummaryHud::stepCounter(float dt) {
   switch (counterState_) {
     case 1:
       counterTimer_.update(dt);
+      buildCounter(counterTimer_.elapsed);
       if (counterTimer_.isEnd()) counterState_ = 2;
       break;
     case 2:
@@ -445,7 +475,9 @@ void MissionSummaryHud::stepCounter(float dt) {
       break;
     case 3:
       counterTimer_.update(dt);
+      buildCounter(counterTimer_.elapsed);
       if (counterTimer_.isEnd()) {
+        windowBatch_.clear(72, 18);
         for (int i = 0; i < 6; ++i) counterValues_[i] = 0;
         if (counterValues_[kHeldPair] != 0 || counterValues_[kHeldPair + 1] != 0) {
           counterValues_[kShownPair] = counterValues_[kHeldPair];

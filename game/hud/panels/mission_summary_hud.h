@@ -109,6 +109,33 @@ public:
   hudUtility& text() { return text_; }
   const ovn::Texture& texture(std::int32_t index) const { return textures_[index]; }
 
+  // A fixed batch of textured triangles, two a quad (corners 0, 1, 2, 1,
+  // 3, 2); colours packed with red in the low byte; all 0 is invisible.
+  template <std::uint32_t N>
+  struct VertexBatch {
+    static constexpr std::uint32_t kCount = N;
+    float positions[N][4] = {};
+    float uvs[N][4] = {};
+    std::uint32_t colors[N] = {};
+    // Colours of vertices [first, first + count) to 0.
+    void clear(std::uint32_t first, std::uint32_t count) {
+      for (std::uint32_t i = first; i < first + count && i < N; ++i) colors[i] = 0;
+    }
+  };
+  using WindowBatch = VertexBatch<90>;
+  using FlashBatch = VertexBatch<24>;
+  using IconBatch = VertexBatch<12>;
+  using PlateBatch = VertexBatch<18>;
+  const WindowBatch& windowBatch() const { return windowBatch_; }
+  const WindowBatch& glowBatch() const { return glowBatch_; }
+  const FlashBatch& flashBatch() const { return flashBatch_; }
+  const IconBatch& iconBatch() const { return iconBatch_; }
+  const IconBatch& ringBatch() const { return ringBatch_; }
+  const PlateBatch& plateBatch() const { return plateBatch_; }
+  bool isGlowOn() const { return glow_ != 0; }
+  // The window's centre: (960, 82) for one line, (960, 66) for two.
+  void anchor(float out[2]) const;
+
 private:
   friend class HudInstance<MissionSummaryHud>;
   explicit MissionSummaryHud(ovn::TaskBase* parent);
@@ -125,13 +152,41 @@ private:
   void finishClose();
   // A close kept while the panel was busy, served once it has settled.
   void serveClosePending();
-  void draw(float dt);
+  // The panel's draws, from hudParallelPostUpdate only (the task tree's own
+  // draw phase draws nothing of it).
+  void drawPanel(float dt);
+  // The quads each state step builds at its timer's elapsed time t.
+  void buildOpening(float t, bool band = true);
+  void buildTextChange(float t);
+  void buildClosing(float t);
+  void buildBoss(float t);
+  void buildBossClosing(float t);
+  // The icons at full size, the rings cleared.
+  void settleBossIcons();
+  // Window and band complete, glow off and cleared.
+  void completeWindow();
+  void buildCountdown(float t);
+  void buildCounter(float t);
+  void buildFlash(float t);
+  void setTextAlpha(float alpha, const float offset[2]);
+  void drawBossCaptions();
+  void drawCountdownTexts();
+  void drawCounterTexts();
+  // Old and new "%2d" strings rolled at rate r; left edge x, top y.
+  static void drawRolling(const char* oldText, const char* newText, float rate, bool decreasing, float x, float y,
+                          std::uint32_t color);
   static void restart(ProgressTimer& timer, float duration);
   static void sendLocal(std::int32_t code);
 
   message::MessageSubscription subscription_;
   MessageAnswer answer_;
   ovn::Texture textures_[4];
+  WindowBatch windowBatch_;
+  WindowBatch glowBatch_;
+  FlashBatch flashBatch_;
+  IconBatch iconBatch_;
+  IconBatch ringBatch_;
+  PlateBatch plateBatch_;
   hudUtility text_;
   ProgressTimer mainTimer_;
   ProgressTimer countdownTimer_;

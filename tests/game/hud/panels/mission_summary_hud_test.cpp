@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
 #include "platform/file/file.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -293,6 +297,85 @@ TEST_F(MissionSummaryHudTest, CounterChangesQueueOnePendingPair) {
   frames(11);
   EXPECT_EQ(hud_->counterState(), 0);
   EXPECT_EQ(hud_->counterValues()[1], 0);
+  // The remaining count of any values (drawn each frame) wraps instead of
+  // overflowing.
+  post(220082, {2});
+  post(220081, {-2147483647 - 1, 2147483647});
+  frames(20);
+  EXPECT_EQ(hud_->counterKind(), 2);
+  EXPECT_EQ(hud_->counterState(), 2);
+}
+
+// The box the vertices [first, first + count) of a batch cover: centre x,
+// centre y, width, height.
+template <class Batch>
+std::vector<float> boxOf(const Batch& batch, std::uint32_t first, std::uint32_t count) {
+  float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+  for (std::uint32_t i = first; i < first + count; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      lo[c] = std::min(lo[c], batch.positions[i][c]);
+      hi[c] = std::max(hi[c], batch.positions[i][c]);
+    }
+  }
+  return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, hi[0] - lo[0], hi[1] - lo[1]};
+}
+
+// The window of a one-line text is 930 x 64 about (960, 82), of a two-line
+// text 930 x 100 about (960, 66); the counter band stays at (680, 132).
+// A quarter second into the opening the window is 593 wide at alpha
+// (128 + 127 x 0.5) / 255; closed, every quad is transparent.
+TEST_F(MissionSummaryHudTest, TheWindowFollowsItsLinesAndItsOpening) {
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
+      {{.key = "SYS_MES_one", .text = u"One line"}, {.key = "SYS_MES_two", .text = u"First<br>Second"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  struct Case {
+    const char* key;
+    std::vector<float> window;
+  };
+  for (const Case& c : {Case{"SYS_MES_one", {960, 82, 930, 64}}, Case{"SYS_MES_two", {960, 66, 930, 100}}}) {
+    SCOPED_TRACE(c.key);
+    post(220070, {static_cast<std::int32_t>(ovn::crc32String(c.key)), 0, 0}, {0});
+    frame(0.25f);
+    std::vector<float> box = boxOf(hud_->windowBatch(), 0, 54);
+    EXPECT_NEAR(box[2], 593.0f, 1e-3f);
+    EXPECT_EQ(hud_->windowBatch().colors[0] >> 24, 192u);  // (128 + 63.5) / 255 of 255, rounded
+    EXPECT_TRUE(hud_->isGlowOn());
+    frames(20);
+    ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+    EXPECT_FALSE(hud_->isGlowOn());
+    box = boxOf(hud_->windowBatch(), 0, 54);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.window[i], 1e-3f) << i;
+    EXPECT_EQ(hud_->windowBatch().colors[0], 0xFFFFFFFFu);
+    post(220081, {1, 3});
+    frames(16);
+    box = boxOf(hud_->windowBatch(), 72, 18);
+    EXPECT_NEAR(box[0], 680.0f, 1e-3f);
+    EXPECT_NEAR(box[1], 132.0f, 1e-3f);
+    EXPECT_NEAR(box[2], 300.0f, 1e-3f);
+    post(220074);
+    post(220072);
+    frames(12);
+    ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kHidden);
+    for (std::uint32_t i = 0; i < MissionSummaryHud::WindowBatch::kCount; ++i) {
+      EXPECT_EQ(hud_->windowBatch().colors[i], 0u) << i;
+    }
+  }
+  ovn::TextDatabaseSystem::destroyInstance();
+}
+
+// The boss mode's icons settle at 63 x 63 beside the window, red; the
+// flash pairs of a text change are turned by a quarter of a right angle.
+TEST_F(MissionSummaryHudTest, TheBossIconsSettleBesideTheWindow) {
+  post(220070, {kKey, 0, 1}, {0});
+  while (hud_->mainState() == MissionSummaryHud::kBossOpening) frame();
+  const std::vector<float> left = boxOf(hud_->iconBatch(), 0, 6);
+  const std::vector<float> right = boxOf(hud_->iconBatch(), 6, 6);
+  EXPECT_NEAR(left[0], 580.0f, 1e-3f);
+  EXPECT_NEAR(right[0], 1340.0f, 1e-3f);
+  EXPECT_NEAR(left[2], 63.0f, 1e-3f);
+  EXPECT_EQ(hud_->iconBatch().colors[0], 0xFF0000FFu);  // red, red in the low byte
+  EXPECT_EQ(hud_->ringBatch().colors[0], 0u);
 }
 
 }  // namespace
