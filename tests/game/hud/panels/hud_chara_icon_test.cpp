@@ -15,7 +15,7 @@
 namespace vask::test {
 namespace {
 
-std::string pathOf(const ovn::Texture& texture) {
+std::string iconPathOf(const ovn::Texture& texture) {
   const char* path = texture.handle_.getPath();
   return path ? path : "(null)";
 }
@@ -57,26 +57,26 @@ TEST_F(HudCharaIconTest, TheFilesItRequests) {
   HudCharaIcon still(false);
   EXPECT_EQ(still.charaId(), 1);
   still.load(301, "mask_round.dds", nullptr);
-  EXPECT_EQ(pathOf(still.icon()), "ui_ch301_m01_charaicon_00_00.dds");
-  EXPECT_EQ(pathOf(still.mask()), "mask_round.dds");
+  EXPECT_EQ(iconPathOf(still.icon()), "ui_ch301_m01_charaicon_00_00.dds");
+  EXPECT_EQ(iconPathOf(still.mask()), "mask_round.dds");
   for (int n = 0; n < 3; ++n) {
-    EXPECT_EQ(pathOf(still.blink(n)), "(null)");
-    EXPECT_EQ(pathOf(still.lip(n)), "(null)");
+    EXPECT_EQ(iconPathOf(still.blink(n)), "(null)");
+    EXPECT_EQ(iconPathOf(still.lip(n)), "(null)");
   }
   // An icon file's extension becomes "dds"; the mask's stays.
   still.load(7, "frame.png", "face.png");
   EXPECT_EQ(still.charaId(), 7);
-  EXPECT_EQ(pathOf(still.icon()), "face.dds");
-  EXPECT_EQ(pathOf(still.mask()), "frame.png");
+  EXPECT_EQ(iconPathOf(still.icon()), "face.dds");
+  EXPECT_EQ(iconPathOf(still.mask()), "frame.png");
   still.load(7, "", nullptr);
-  EXPECT_EQ(pathOf(still.mask()), "(null)");
+  EXPECT_EQ(iconPathOf(still.mask()), "(null)");
 
   HudCharaIcon animated(true);
   animated.load(301, nullptr, nullptr);
-  EXPECT_EQ(pathOf(animated.blink(0)), "ui_ch301_m01_000_blink_01_00.dds");
-  EXPECT_EQ(pathOf(animated.blink(2)), "ui_ch301_m01_000_blink_01_02.dds");
-  EXPECT_EQ(pathOf(animated.lip(1)), "ui_ch301_m01_000_lip_01_01.dds");
-  EXPECT_EQ(pathOf(animated.mask()), "(null)");
+  EXPECT_EQ(iconPathOf(animated.blink(0)), "ui_ch301_m01_000_blink_01_00.dds");
+  EXPECT_EQ(iconPathOf(animated.blink(2)), "ui_ch301_m01_000_blink_01_02.dds");
+  EXPECT_EQ(iconPathOf(animated.lip(1)), "ui_ch301_m01_000_lip_01_01.dds");
+  EXPECT_EQ(iconPathOf(animated.mask()), "(null)");
 }
 
 // Without animation: one quad, and the animation step changes nothing.

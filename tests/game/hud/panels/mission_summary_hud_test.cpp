@@ -26,8 +26,8 @@ namespace {
 using message::appendData;
 using message::messageData;
 
-constexpr float kFrame = 1.0f / 30.0f;
-constexpr std::int32_t kKey = 0x1234;
+constexpr float kSummaryFrame = 1.0f / 30.0f;
+constexpr std::int32_t kSummaryKey = 0x1234;
 
 class MissionSummaryHudTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
     EXPECT_TRUE(hud_->query());
     EXPECT_TRUE(hud_->isReady());
     EXPECT_FALSE(hud_->isVisible());
-    system_->dispatchMain(kFrame);
+    system_->dispatchMain(kSummaryFrame);
   }
   void TearDown() override {
     listener_.reset();
@@ -57,7 +57,7 @@ protected:
     ovn::ErrorMessage::destroy();
     platform::file::clearMemoryFiles();
   }
-  void frame(float dt = kFrame) {
+  void frame(float dt = kSummaryFrame) {
     hud_->hudParallelUpdate(dt);
     hud_->hudParallelPostUpdate(dt);
     system_->dispatchMain(dt);
@@ -82,7 +82,7 @@ protected:
   }
   // Shows the panel with a countdown and runs it to ticking.
   void showTicking(std::int32_t seconds) {
-    post(220070, {kKey, seconds, 0}, {1});
+    post(220070, {kSummaryKey, seconds, 0}, {1});
     for (int i = 0; i < 200 && hud_->countdownState() != 2; ++i) frame();
     ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
     ASSERT_EQ(hud_->countdownState(), 2);
@@ -100,7 +100,7 @@ protected:
 // pending requests for 5 and 20 are answered when the count reaches 5 and
 // at the next drop, with their tags.
 TEST_F(MissionSummaryHudTest, TheCountdownReportsEverySecondItsEndAndAnswersItsRequests) {
-  post(220070, {kKey, 10, 0}, {1});
+  post(220070, {kSummaryKey, 10, 0}, {1});
   EXPECT_TRUE(hud_->isVisible());
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kOpening);
   EXPECT_TRUE(hud_->isCountdownShown());
@@ -184,7 +184,7 @@ TEST_F(MissionSummaryHudTest, PausesHoldsAndFreezesStopTheCountdown) {
     frame(1.5f);
     EXPECT_EQ(hud_->countdownSeconds(), before - 1);
   }
-  post(220070, {kKey, -1, 0}, {1});
+  post(220070, {kSummaryKey, -1, 0}, {1});
   EXPECT_EQ(hud_->countdownSeconds(), 0u);
   EXPECT_STREQ(hud_->minutesText(), "00");
 }
@@ -218,7 +218,7 @@ TEST_F(MissionSummaryHudTest, ClosesAnswerWith220075) {
   frame();
   EXPECT_EQ(take(220075).size(), 1u);
 
-  post(220070, {kKey, 0, 0}, {0});
+  post(220070, {kSummaryKey, 0, 0}, {0});
   frames(10);
   post(220072);
   EXPECT_TRUE(hud_->isClosePending());
@@ -226,7 +226,7 @@ TEST_F(MissionSummaryHudTest, ClosesAnswerWith220075) {
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kOpening);
   frames(1);
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kClosing);
-  post(220070, {kKey, 75, 1}, {1});
+  post(220070, {kSummaryKey, 75, 1}, {1});
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kClosing);
   EXPECT_TRUE(hud_->isCountdownShown());
   EXPECT_EQ(hud_->countdownSeconds(), 75u);
@@ -242,7 +242,7 @@ TEST_F(MissionSummaryHudTest, ClosesAnswerWith220075) {
 // Mode 1 opens the boss mode: 5/6 s, two pulses of 0.9666 s and 1.5 s to
 // settle; a text change runs 0.5 s and flashes.
 TEST_F(MissionSummaryHudTest, BossModeAndTextChangeRunTheirSteps) {
-  post(220070, {kKey, 0, 1}, {0});
+  post(220070, {kSummaryKey, 0, 1}, {0});
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kBossOpening);
   const float total = 0.8333333f + 2 * 0.96666664f + 1.5f;
   int count = 0;
@@ -251,8 +251,8 @@ TEST_F(MissionSummaryHudTest, BossModeAndTextChangeRunTheirSteps) {
     ++count;
   }
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kBossShown);
-  EXPECT_NEAR(count * kFrame, total, 2 * kFrame);
-  post(220070, {kKey, 0, 0}, {0});
+  EXPECT_NEAR(count * kSummaryFrame, total, 2 * kSummaryFrame);
+  post(220070, {kSummaryKey, 0, 0}, {0});
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kTextChange);
   frames(15);
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
@@ -260,9 +260,9 @@ TEST_F(MissionSummaryHudTest, BossModeAndTextChangeRunTheirSteps) {
   frames(20);
   EXPECT_EQ(hud_->flashState(), 0);
   // 220071 with seconds 0 in a run of its mode only changes the text.
-  post(220071, {kKey, 0, 0}, {0});
+  post(220071, {kSummaryKey, 0, 0}, {0});
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
-  post(220071, {kKey, 30, 0}, {1});
+  post(220071, {kSummaryKey, 30, 0}, {1});
   EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kTextChange);
 }
 
@@ -271,7 +271,7 @@ TEST_F(MissionSummaryHudTest, BossModeAndTextChangeRunTheirSteps) {
 TEST_F(MissionSummaryHudTest, CounterChangesQueueOnePendingPair) {
   post(220081, {1, 0});
   EXPECT_FALSE(hud_->isCounterShown());
-  post(220070, {kKey, 0, 0}, {0});
+  post(220070, {kSummaryKey, 0, 0}, {0});
   frames(26);
   ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
   post(220081, {9, 20});
@@ -309,7 +309,7 @@ TEST_F(MissionSummaryHudTest, CounterChangesQueueOnePendingPair) {
 // The box the vertices [first, first + count) of a batch cover: centre x,
 // centre y, width, height.
 template <class Batch>
-std::vector<float> boxOf(const Batch& batch, std::uint32_t first, std::uint32_t count) {
+std::vector<float> summaryBoxOf(const Batch& batch, std::uint32_t first, std::uint32_t count) {
   float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
   for (std::uint32_t i = first; i < first + count; ++i) {
     for (int c = 0; c < 2; ++c) {
@@ -337,19 +337,19 @@ TEST_F(MissionSummaryHudTest, TheWindowFollowsItsLinesAndItsOpening) {
     SCOPED_TRACE(c.key);
     post(220070, {static_cast<std::int32_t>(ovn::crc32String(c.key)), 0, 0}, {0});
     frame(0.25f);
-    std::vector<float> box = boxOf(hud_->windowBatch(), 0, 54);
+    std::vector<float> box = summaryBoxOf(hud_->windowBatch(), 0, 54);
     EXPECT_NEAR(box[2], 593.0f, 1e-3f);
     EXPECT_EQ(hud_->windowBatch().colors[0] >> 24, 192u);  // (128 + 63.5) / 255 of 255, rounded
     EXPECT_TRUE(hud_->isGlowOn());
     frames(20);
     ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
     EXPECT_FALSE(hud_->isGlowOn());
-    box = boxOf(hud_->windowBatch(), 0, 54);
+    box = summaryBoxOf(hud_->windowBatch(), 0, 54);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], c.window[i], 1e-3f) << i;
     EXPECT_EQ(hud_->windowBatch().colors[0], 0xFFFFFFFFu);
     post(220081, {1, 3});
     frames(16);
-    box = boxOf(hud_->windowBatch(), 72, 18);
+    box = summaryBoxOf(hud_->windowBatch(), 72, 18);
     EXPECT_NEAR(box[0], 680.0f, 1e-3f);
     EXPECT_NEAR(box[1], 132.0f, 1e-3f);
     EXPECT_NEAR(box[2], 300.0f, 1e-3f);
@@ -367,10 +367,10 @@ TEST_F(MissionSummaryHudTest, TheWindowFollowsItsLinesAndItsOpening) {
 // The boss mode's icons settle at 63 x 63 beside the window, red; the
 // flash pairs of a text change are turned by a quarter of a right angle.
 TEST_F(MissionSummaryHudTest, TheBossIconsSettleBesideTheWindow) {
-  post(220070, {kKey, 0, 1}, {0});
+  post(220070, {kSummaryKey, 0, 1}, {0});
   while (hud_->mainState() == MissionSummaryHud::kBossOpening) frame();
-  const std::vector<float> left = boxOf(hud_->iconBatch(), 0, 6);
-  const std::vector<float> right = boxOf(hud_->iconBatch(), 6, 6);
+  const std::vector<float> left = summaryBoxOf(hud_->iconBatch(), 0, 6);
+  const std::vector<float> right = summaryBoxOf(hud_->iconBatch(), 6, 6);
   EXPECT_NEAR(left[0], 580.0f, 1e-3f);
   EXPECT_NEAR(right[0], 1340.0f, 1e-3f);
   EXPECT_NEAR(left[2], 63.0f, 1e-3f);
