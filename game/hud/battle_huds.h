@@ -76,6 +76,12 @@ public:
   void showLock(bool shown) { lockShown_ = shown; }
   bool isLockShown() const { return lockShown_; }
   void refresh(std::int32_t /*what*/, std::int32_t /*value*/) { ++refreshCount_; }
+  // argb (0xAARRGGBB) unchanged when the slot's cool-down gauge exists, is
+  // ready and holds a skill; else its RGB made grey (100, 100, 100), for a
+  // slot outside 0-3 too. Least form: no gauges, so every slot is grey.
+  std::uint32_t activeSkillIconColor(std::int32_t /*slot*/, std::uint32_t argb) const {
+    return (argb & 0xFF000000u) | 0x00646464u;
+  }
   std::int32_t refreshCount() const { return refreshCount_; }
 
 private:
@@ -88,10 +94,13 @@ private:
   std::int32_t refreshCount_ = 0;
 };
 
-// The active-skill cool-down panel beside the player's picture: hidden (0),
-// showing (1), shown (2) or hiding (3); a fade takes a sixth of a second.
-// Least form: the show state and its timer, and the panel's texture (no
-// quads, no gauges).
+// The active-skill cool-down panel beside the player's picture: a
+// background in two halves (the lower one mirrored) and four icon frames on
+// a cross, fading in and out. States: hidden (0), showing (1), shown (2),
+// hiding (3); a fade takes a sixth of a second. Vertices hold x and y in the
+// first two floats of 16 bytes; colours are packed red in the low byte.
+//
+// Threads: the player panel's (its collision-parallel passes).
 class PlayerASkillCooldown {
 public:
   static constexpr std::int32_t kHidden = 0;
@@ -99,8 +108,14 @@ public:
   static constexpr std::int32_t kShown = 2;
   static constexpr std::int32_t kHiding = 3;
   static constexpr float kFadeTime = 1.0f / 6.0f;
+  static constexpr std::int32_t kVertexCount = 36;
+  static constexpr float kDepth = -5000.0f;
 
-  void setup() { timer_ = 0.0f; }
+  // The cross position (0 top, 1 right, 2 bottom, 3 left) of an active-skill
+  // slot: 0 to 0, 1 to 3, 2 to 1, 3 to 2, any other to 0.
+  static std::int32_t crossPosition(std::int32_t slot);
+  // Every vertex emptied and the fade timer reset.
+  void setup();
   // Nothing while showing or shown; else the fade in starts (immediate:
   // shown at once).
   void show(bool immediate) {
@@ -115,11 +130,11 @@ public:
     timer_ = 0.0f;
     state_ = immediate ? kHidden : kHiding;
   }
-  void update(float dt) {
-    if (state_ != kShowing && state_ != kHiding) return;
-    timer_ += dt;
-    if (timer_ > kFadeTime) state_ = state_ == kShowing ? kShown : kHidden;
-  }
+  // Builds the quads at the fade's alpha (not while hidden), then runs the
+  // fade by dt seconds.
+  void update(float dt);
+  // Nothing while hidden.
+  void draw();
   std::int32_t state() const { return state_; }
 
   // Starts loading the panel's texture (its extension made ".dds").
@@ -127,11 +142,17 @@ public:
   // True while the texture loads.
   bool isLoading() { return texture_.updateWhenLoaded(); }
   const ovn::Texture& texture() const { return texture_; }
+  const float (*positions() const)[4] { return positions_; }
+  const float (*uvs() const)[4] { return uvs_; }
+  const std::uint32_t* colours() const { return colours_; }
 
 private:
+  ovn::Texture texture_;
+  float positions_[kVertexCount][4] = {};
+  float uvs_[kVertexCount][4] = {};
+  std::uint32_t colours_[kVertexCount] = {};
   std::int32_t state_ = kHidden;
   float timer_ = 0.0f;
-  ovn::Texture texture_;
 };
 
 class D2APlayerHUD final : public D2AManualBaseTask {

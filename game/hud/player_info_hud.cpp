@@ -250,6 +250,7 @@ void PlayerInfoHud::draw() {
     helper->setLayer(saved);
   }
   d2anime_.draw();
+  skillPanel_.draw();
 }
 
 // ---- Messages ----

@@ -33,6 +33,80 @@ TEST(PlayerASkillCooldown, ShowsAndHidesWithASixthOfASecondFade) {
   EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShown);
 }
 
+// Vertex i's x and y.
+struct Corner {
+  float x, y;
+};
+Corner at(const PlayerASkillCooldown& panel, int i) { return {panel.positions()[i][0], panel.positions()[i][1]}; }
+std::uint32_t alphaOf(std::uint32_t colour) { return colour >> 24; }
+
+TEST(PlayerASkillCooldown, FirstUpdateAfterShowDrawsAlphaZeroAndFullAlphaOnceTheFadeHasPassed) {
+  PlayerASkillCooldown panel;
+  panel.setup();
+  panel.update(0.1f);  // hidden: nothing built
+  EXPECT_EQ(at(panel, 0).x, 0.0f);
+  panel.show(false);
+  panel.update(0.1f);
+  EXPECT_EQ(alphaOf(panel.colours()[0]), 0u);
+  EXPECT_EQ(alphaOf(panel.colours()[35]), 0u);
+  panel.update(0.1f);  // built at 0.1 s of the fade, which then ends
+  EXPECT_EQ(alphaOf(panel.colours()[0]), 153u);
+  EXPECT_EQ(panel.state(), PlayerASkillCooldown::kShown);
+  panel.update(0.1f);
+  EXPECT_EQ(alphaOf(panel.colours()[0]), 255u);
+  // Hiding during a fade in starts the fade out from full alpha.
+  panel.hide(true);
+  panel.show(false);
+  panel.update(0.05f);
+  panel.hide(false);
+  panel.update(0.05f);
+  EXPECT_EQ(alphaOf(panel.colours()[12]), 255u);
+}
+
+TEST(PlayerASkillCooldown, TheCrossPutsSlotOneLeftAndTwoRightAndMirrorsTheLowerBackground) {
+  EXPECT_EQ(PlayerASkillCooldown::crossPosition(0), 0);
+  EXPECT_EQ(PlayerASkillCooldown::crossPosition(1), 3);
+  EXPECT_EQ(PlayerASkillCooldown::crossPosition(2), 1);
+  EXPECT_EQ(PlayerASkillCooldown::crossPosition(3), 2);
+  EXPECT_EQ(PlayerASkillCooldown::crossPosition(-1), 0);
+  EXPECT_EQ(PlayerASkillCooldown::crossPosition(4), 0);
+  PlayerASkillCooldown panel;
+  panel.show(true);
+  panel.update(0.0f);
+  // No player panel: the centre is (140, 14). Upper half from (76, -50) to
+  // (204, 14); the lower one starts at its bottom row (78) and ends at 14.
+  EXPECT_FLOAT_EQ(at(panel, 0).x, 76.0f);
+  EXPECT_FLOAT_EQ(at(panel, 0).y, -50.0f);
+  EXPECT_FLOAT_EQ(at(panel, 4).y, 14.0f);
+  EXPECT_FLOAT_EQ(at(panel, 6).y, 78.0f);
+  EXPECT_FLOAT_EQ(at(panel, 10).y, 14.0f);
+  EXPECT_EQ(panel.uvs()[4][0], 0.5f);
+  // Frames: top, right, bottom, left, each 64 wide around its centre.
+  const Corner centres[4] = {{140, -16}, {170, 14}, {140, 44}, {110, 14}};
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_FLOAT_EQ(at(panel, 12 + 6 * p).x, centres[p].x - 32.0f);
+    EXPECT_FLOAT_EQ(at(panel, 12 + 6 * p).y, centres[p].y - 32.0f);
+    EXPECT_FLOAT_EQ(at(panel, 16 + 6 * p).x, centres[p].x + 32.0f);
+    EXPECT_EQ(panel.uvs()[12 + 6 * p][0], 0.5f);
+    EXPECT_EQ(panel.uvs()[16 + 6 * p][0], 0.75f);
+    EXPECT_EQ(panel.colours()[12 + 6 * p], 0xFFFFFFFFu);  // no active-skill HUD: white
+  }
+}
+
+TEST(PlayerASkillCooldown, FramesAreGreyWhileTheActiveSkillHudHasNoReadySkill) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  ActiveSkillHud* skills = ActiveSkillHud::setTask(&root, ActiveSkillConfig{});
+  ASSERT_NE(skills, nullptr);
+  for (std::int32_t slot : {-1, 0, 3, 4}) EXPECT_EQ(skills->activeSkillIconColor(slot, 0x80FFFFFFu), 0x80646464u);
+  PlayerASkillCooldown panel;
+  panel.show(true);
+  panel.update(0.0f);
+  EXPECT_EQ(panel.colours()[0], 0xFFFFFFFFu);  // the background stays white
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(panel.colours()[12 + 6 * p], 0xFF646464u);
+  root.destroyChildren();
+}
+
 TEST(PlayerInfoHud, ThePlayerHudMakesThePanelWhichFadesItsSkillListInWhenLoaded) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
   D2APlayerHUD* hud = D2APlayerHUD::createInstance(&root, PlayerHudSetup{});
