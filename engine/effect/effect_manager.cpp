@@ -51,9 +51,7 @@ constexpr LayerEntry kDrawBitLayers[] = {
 };
 
 // One row of the render-layer table: the profiler scope, the draw layer
-// the pass draws (kDrawValue: the manager's drawValue_) and the drawing
-// camera (-1: unchanged).
-constexpr std::int32_t kDrawValue = -1;
+// the pass draws and the drawing camera (-1: unchanged).
 struct PassRow {
   std::int32_t layer;
   const char* scope;

@@ -36,10 +36,8 @@ constexpr std::uint32_t kSectorRoleBits = 0x1000000 | 0x2000000 | 0x80000000u;
 constexpr std::uint32_t kResetMark2 = 0x8;
 // flags2: a suspended hero away from the field stays in the battle.
 constexpr std::uint32_t kRemovalHeld = 0x40000000;
-// flags3: the bits a reset sets, the speed and revivable marks, play
-// started.
+// flags3: the bits a reset sets and play started.
 constexpr std::uint32_t kResetSet3 = 0x40200;
-constexpr std::uint32_t kSpeedMarks = 0x800000 | 0x1000000;
 constexpr std::uint32_t kPlayStarted = 0x20;
 // flags4: the bits a reset sets; defeated and down (0x2), final defeat
 // (0x1000); the carried overdrive.
@@ -76,10 +74,9 @@ constexpr std::uint32_t kFieldBits = kAway | kReturned | kWithdrawingAway;
 // flags: away mark, resident effects held.
 constexpr std::uint32_t kAwayMark = 0x8;
 constexpr std::uint32_t kResidentEffectsHeld = 0x100000;
-// flags4: a recovery under way, the forced ultimate, the withdrawal's
-// early end.
+// flags4: a recovery under way, the withdrawal's early end (the forced
+// ultimate is the class's kForcedUltimate).
 constexpr std::uint32_t kRecovering = 0x8000;
-constexpr std::uint32_t kForcedUltimate = 0x20000;
 constexpr std::uint32_t kWithdrawEnded = 0x20000;
 // flags5: control was enabled when the withdrawal began.
 constexpr std::uint32_t kControlBeforeWithdraw = 0x40000;
