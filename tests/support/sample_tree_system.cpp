@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/cue_sheet_writer.h"
+#include "tests/support/sound_synth.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/event_texture_script_writer.h"
@@ -224,7 +225,7 @@ void addSystemFiles(SampleFiles& files) {
     if (row.file == "maintheme") continue;  // the title's theme, with the title's files
     const bool resident = row.residency != 0 && row.bank != "BUSSFX";
     add(files, "resource/target/win/sound/binary/" + row.file + ".acb",
-        writeLoopingCueSheet(row.file + "_loop", false), resident ? SampleUse::kLenient : SampleUse::kNamed, config);
+        sampleSoundBank(row.file), resident ? SampleUse::kLenient : SampleUse::kNamed, config);
   }
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // Font 0: a bitmap font of the printable ASCII characters (our glyph

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tests/support/cue_sheet_writer.h"
+
 namespace ovn::test {
 
 namespace {
@@ -125,6 +127,52 @@ std::vector<std::int16_t> voiceLine(std::uint32_t seed) {
     at += length + 0.03;
   }
   return quantise(mix);
+}
+
+std::vector<std::uint8_t> sampleSoundBank(const std::string& file) {
+  struct Sound {
+    const char* name;
+    std::vector<std::int16_t> samples;
+    std::uint8_t category;
+    bool loops;
+  };
+  std::vector<Sound> sounds;
+  if (file == "system") {
+    sounds = {{"SYS_CURSOLE", cursorSound(), kEffectCategory, false},
+              {"SYS_PAGE", cursorSound(), kEffectCategory, false},
+              {"SYS_SELECT_MENU", decideSound(), kEffectCategory, false},
+              {"SYS_SELECT", decideSound(), kEffectCategory, false},
+              {"SYS_CANCEL", footstepSound(), kEffectCategory, false},
+              {"SYS_WARN", hitSound(), kEffectCategory, false},
+              {"SYS_PAUSE", decideSound(), kEffectCategory, false},
+              {"SYS_HEAL_HP", decideSound(), kEffectCategory, false},
+              {"SYS_HEAL_MP", decideSound(), kEffectCategory, false}};
+  } else if (file == "action") {
+    sounds = {{"ACT_IMP_SLASH_S", hitSound(), kEffectCategory, false},
+              {"ACT_SWING", swingSound(), kEffectCategory, false},
+              {"ACT_FOOTSTEP", footstepSound(), kEffectCategory, false},
+              {"BGM_BATTLE", battleLoop(), kMusicCategory, true}};
+  }
+  CueSpec loop;
+  loop.name = file + "_loop";
+  loop.lengthMs = 60000;
+  loop.loopLength = 60000;
+  if (sounds.empty()) return writeCueSheet({loop});
+  std::vector<CueSpec> cues = {loop};
+  std::vector<CueSound> waves = {CueSound{}};
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    CueSpec cue;
+    cue.id = static_cast<std::int32_t>(i + 1);
+    cue.name = sounds[i].name;
+    cue.lengthMs = sounds[i].loops ? 0 : static_cast<std::uint32_t>(sounds[i].samples.size() * 1000 / kSynthRate);
+    cues.push_back(cue);
+    CueSound wave;
+    wave.samples = std::move(sounds[i].samples);
+    wave.rate = kSynthRate;
+    wave.category = sounds[i].category;
+    waves.push_back(std::move(wave));
+  }
+  return writeCueSheet(cues, false, waves);
 }
 
 }  // namespace ovn::test

@@ -3,6 +3,7 @@
 // kSynthRate, deterministic (the same samples on every build), short.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ovn::test {
@@ -26,5 +27,11 @@ std::vector<std::int16_t> cursorSound();
 std::vector<std::int16_t> decideSound();
 // A short voiced phrase whose pitch and rhythm follow seed (one a hero).
 std::vector<std::int16_t> voiceLine(std::uint32_t seed);
+
+// The cue sheet of the sound configuration's bank file: its looping cue
+// "<file>_loop" (silent), and for "system" the menu sounds the game's
+// menus play (cursor, page, decide, cancel, warning, pause, healing), for
+// "action" the hit, swing and footstep sounds and the battle loop.
+std::vector<std::uint8_t> sampleSoundBank(const std::string& file);
 
 }  // namespace ovn::test
