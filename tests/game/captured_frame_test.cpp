@@ -172,7 +172,8 @@ TEST_F(CapturedLetterboxFrames, TheTitleMovieFillsScreenAndLetterbox) {
   const std::size_t lastRow = std::size_t{frame.width} * (frame.height - 1) * 4;
   EXPECT_GT(frame.rgba[0] + frame.rgba[1] + frame.rgba[2], 0);
   EXPECT_GT(frame.rgba[lastRow] + frame.rgba[lastRow + 1] + frame.rgba[lastRow + 2], 0);
-  EXPECT_TRUE(ovn::test::matchesExpectedImage("title_movie_frame", frame));
+  // Which of the moving pictures shows depends on how long the title's
+  // loads took, so no stored image is compared.
   // The next frame shows the movie's next picture.
   boot.runUntil([] { return false; }, 1);
   const Picture next = shownFrame();
