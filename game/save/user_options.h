@@ -5,8 +5,9 @@
 // The total play time over all slots, the upload value, the
 // vibration setting, the first three game options (the battle reads them),
 // the online battle record and titles (the online battle writes them after a
-// match), and the stage select's start-point question. It keeps no game,
-// camera, sound or screen options and no key assignment.
+// match), the stage select's start-point question and the master's-voice
+// switch. It keeps no camera, volume or screen options and no key
+// assignment.
 //
 // Threads: owned by the game's user data; used on the task tree's thread.
 
@@ -60,6 +61,9 @@ struct UserOptions {
   // The Game page's item 6: the stage select asks where a cleared stage
   // starts (1 on).
   std::uint8_t startPointDialog = 1;
+  // The master's voice: 1 on, 0 off (the master's lines play silent). The
+  // game's sound manager takes it when the options are applied.
+  std::uint8_t voiceSwitch = 1;
 
   // ---- Online battle record ----
   // Position 0 to 8 (0 / nothing outside).

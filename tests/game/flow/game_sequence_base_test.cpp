@@ -13,6 +13,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/sound_manager.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -142,6 +143,21 @@ TEST_F(GameSequenceBaseTest, PlayTimeGoesBackIntoTheUserData) {
   s->applyUserData(options, record);
   s->writeUserData(record);
   EXPECT_EQ(record.playTime(), (PlayTime{2, 0, 0.5f}));
+}
+
+TEST_F(GameSequenceBaseTest, AppliedOptionsSetTheMastersVoiceSwitch) {
+  SoundManager* sound = SoundManager::createInstance(&root_);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_TRUE(sound->isMasterVoiceOn());
+  TestScene* s = scene();
+  UserOptions options;
+  UserSlotData record;
+  options.voiceSwitch = 0;
+  s->applyUserData(options, record);
+  EXPECT_FALSE(sound->isMasterVoiceOn());
+  options.voiceSwitch = 1;
+  s->applyUserData(options, record);
+  EXPECT_TRUE(sound->isMasterVoiceOn());
 }
 
 TEST_F(GameSequenceBaseTest, EachTutorialIsShownOncePerRecord) {
