@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
@@ -54,9 +57,11 @@
 #include "game/flow/d2a_now_loading.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/resource/effect_pool.h"
+#include "game/sound/bgm_names.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/vibration_control_task.h"
+#include "platform/audio/audio.h"
 #include "platform/d3d11/raster.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/expected_image.h"
@@ -116,6 +121,45 @@ void checkHeroes() {
     EXPECT_STREQ(voices->voiceLine(hero.chara, 0), hero.firstVoiceCue);
     CommandListView view;
     EXPECT_TRUE(commands->fillViewForLevel(view, CommandListFile::tableName(hero.chara, 0).text, false, 10));
+  }
+}
+
+// Every voice line the voice database names (the heroes' columns, the
+// master's lines, the support lines) lives in the voice stream its naming
+// rule gives: that stream's sheet is in the tree and holds the line.
+void checkVoiceStreams(const std::string& root) {
+  const VoiceDataDB* voices = VoiceDataDB::getInstance();
+  ASSERT_NE(voices, nullptr);
+  std::vector<std::string> lines;
+  const auto take = [&](const char* line) {
+    if (line && line[0]) lines.push_back(line);
+  };
+  for (const sample::Hero& hero : sample::kHeroes) {
+    for (std::int32_t i = 0; i < 16; ++i) take(voices->voiceLine(hero.chara, i));
+  }
+  for (std::int32_t row = 0; voices->masterLine(0, row) || voices->masterLine(1, row); ++row) {
+    take(voices->masterLine(0, row));
+    take(voices->masterLine(1, row));
+  }
+  for (std::int32_t row = 0; row < voices->supportCount(); ++row) {
+    take(voices->supportCue(row, 0));
+    take(voices->supportCue(row, 1));
+  }
+  EXPECT_GT(lines.size(), 3u * 16u);
+  for (const std::string& line : lines) {
+    char stream[32] = {};
+    streamFolderName(line.c_str(), stream, sizeof stream, 6);
+    ASSERT_NE(stream[0], '\0') << line;
+    const std::string path = root + "/resource/target/win/sound/stream/" + stream + ".acb";
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.good()) << line << " names the stream " << stream << ", not in the tree";
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    platform::audio::CueSheet* sheet =
+        platform::audio::loadCueSheet(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, "");
+    ASSERT_NE(sheet, nullptr) << path;
+    EXPECT_TRUE(platform::audio::isStreamedSheet(sheet)) << stream;
+    EXPECT_NE(platform::audio::findCueByName(sheet, line.c_str()), nullptr) << stream << " lacks the cue " << line;
+    platform::audio::releaseCueSheet(sheet);
   }
 }
 
@@ -325,6 +369,10 @@ TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {
   {
     SCOPED_TRACE("heroes");
     checkHeroes();
+  }
+  {
+    SCOPED_TRACE("voice streams");
+    checkVoiceStreams(tree_.path());
   }
   {
     SCOPED_TRACE("bonds and AI");

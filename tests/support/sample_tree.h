@@ -90,14 +90,18 @@ struct Hero {
   std::int32_t menuPosition;
   const char* firstVoiceCue;  // voiceTable column 1
 };
+// The heroes' voice lines are "ch_NNN_..." for hero chNNN: the sound stream
+// finds them in the voice stream "chNNN" (stream/chNNN.acb, each line a cue).
+// The master's lines are "ch_000_..." in the stream "ch000".
+inline constexpr const char* kMasterVoiceStream = "ch000";
 // The third is the hero a fresh record plays (its selected hero, 24, until
 // the player chooses another).
 inline constexpr Hero kHeroes[] = {
-    {1, "ch001", "cs_ch001", "ch001_c00", "resource/common/character/ch001_c00.chr", true, 2, 9.5f, 0, "vo_ch001_greet"},
+    {1, "ch001", "cs_ch001", "ch001_c00", "resource/common/character/ch001_c00.chr", true, 2, 9.5f, 0, "ch_001_greet"},
     {2, "ch002", "cs_ch002", "ch002_c00", "resource/common/character/ch002_c00.chr", false, 1, 11.0f, 1,
-     "vo_ch002_greet"},
+     "ch_002_greet"},
     {24, "ch024", "cs_ch024", "ch024_c00", "resource/common/character/ch024_c00.chr", false, 1, 10.0f, 2,
-     "vo_ch024_greet"},
+     "ch_024_greet"},
 };
 inline constexpr std::int32_t kHeroCount = 3;
 inline constexpr const Hero& kFirstPlayHero = kHeroes[2];

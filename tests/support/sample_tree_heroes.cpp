@@ -181,28 +181,57 @@ std::vector<std::uint8_t> heroUiFile() {
   return recordFile({dbRecordTable("HeroUiParameter", 16, {0}, rows)});
 }
 
+// "ch_NNN_" of hero chNNN.
+std::string voicePrefix(const Hero& hero) { return "ch_" + std::string(hero.code).substr(2) + "_"; }
+
+// Columns 2 to 16 of a hero's "voiceTable" row.
+std::string voiceCell(const Hero& hero, std::uint32_t column) { return voicePrefix(hero) + std::to_string(column); }
+
+constexpr const char* kMasterLines[] = {"ch_000_master_m_01", "ch_000_master_f_01", "ch_000_master_m_02",
+                                        "ch_000_master_f_02"};
+// The support lines: two heroes' exchange, each in its own voice stream.
+constexpr const char* kSupportLines[] = {"ch_001_support_01a", "ch_002_support_01b"};
+
 std::vector<std::uint8_t> heroVoiceFile() {
   std::vector<DbRecord> voices;
   for (const Hero& hero : kHeroes) {
     DbRecord row = heroRecord("voiceTable");
     row.text(0, hero.code).text(8, hero.firstVoiceCue);
-    const std::string code = hero.code;
-    for (std::uint32_t c = 2; c <= 16; ++c) row.text(8 * c, "vo_" + code + "_" + std::to_string(c));
+    for (std::uint32_t c = 2; c <= 16; ++c) row.text(8 * c, voiceCell(hero, c));
     voices.push_back(row);
   }
   return recordFile({
       heroTable("voiceTable", voices),
-      heroTable("masterVoiceTable", {heroRecord("masterVoiceTable").text(0, "vo_master_m_01").text(8, "vo_master_f_01"),
-                                     heroRecord("masterVoiceTable").text(0, "vo_master_m_02").text(8, "vo_master_f_02")}),
+      heroTable("masterVoiceTable", {heroRecord("masterVoiceTable").text(0, kMasterLines[0]).text(8, kMasterLines[1]),
+                                     heroRecord("masterVoiceTable").text(0, kMasterLines[2]).text(8, kMasterLines[3])}),
       heroTable("supportVoice", {heroRecord("supportVoice")
-                                     .text(0, "vo_support_01a")
-                                     .text(8, "vo_support_01b")
+                                     .text(0, kSupportLines[0])
+                                     .text(8, kSupportLines[1])
                                      .text(16, "ch001")
                                      .text(24, "ch002")
                                      .i32(32, 1)
                                      .i32(36, 5)}),
-      heroTable("masterCueList", {heroRecord("masterCueList").text(0, "vo_master_m_01").text(8, "vo_master_f_01")}),
+      heroTable("masterCueList", {heroRecord("masterCueList").text(0, kMasterLines[0]).text(8, kMasterLines[1])}),
   });
+}
+
+// The voice streams: each hero's lines and the master's.
+void addVoiceStreams(SampleFiles& files, const std::string& namedBy) {
+  const auto streamOf = [&](const std::string& stream, const std::vector<std::string>& lines) {
+    std::vector<CueSpec> cues;
+    for (std::size_t i = 0; i < lines.size(); ++i) cues.push_back({static_cast<std::int32_t>(i), lines[i], 1000, 0, 0, {}});
+    add(files, "resource/target/win/sound/stream/" + stream + ".acb", writeCueSheet(cues, true), SampleUse::kNamed,
+        namedBy);
+  };
+  for (const Hero& hero : kHeroes) {
+    std::vector<std::string> lines = {hero.firstVoiceCue};
+    for (std::uint32_t c = 2; c <= 16; ++c) lines.push_back(voiceCell(hero, c));
+    for (const char* line : kSupportLines) {
+      if (std::string(line).rfind(voicePrefix(hero), 0) == 0) lines.push_back(line);
+    }
+    streamOf(hero.code, lines);
+  }
+  streamOf(sample::kMasterVoiceStream, std::vector<std::string>(std::begin(kMasterLines), std::end(kMasterLines)));
 }
 
 std::vector<std::uint8_t> commandListFile() {
@@ -426,6 +455,7 @@ void addHeroFiles(SampleFiles& files) {
   add(files, hero + "hero_diagram.bin", heroDiagramFile());
   add(files, hero + "hero_ui_setting.bin", heroUiFile());
   add(files, hero + "hero_voice.bin", heroVoiceFile());
+  addVoiceStreams(files, hero + "hero_voice.bin");
   // The cue sheets each hero's path row names, loaded with its model.
   for (const Hero& h : kHeroes) {
     for (const std::string& sheet : {std::string(h.cueSheet), std::string(h.cueSheet) + "_battle"}) {
