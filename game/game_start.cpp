@@ -280,9 +280,10 @@ const vask::DialogServices kDialogServices = [] {
     std::int32_t count = 0;
     const std::int32_t* ids = vask::OptionListItemData::getPageItems(page, &count);
     std::int32_t written = 0;
-    for (; table && written < count && written < capacity; ++written) {
-      const vask::OptionItem* item = table->item(ids[written]);
-      out[written] = {item->title, item->id, item->choices.begin(), static_cast<std::int32_t>(item->choices.count())};
+    for (std::int32_t i = 0; table && i < count && written < capacity; ++i) {
+      const vask::OptionItem* item = table->item(ids[i]);
+      if (!item) continue;  // an id outside the item table
+      out[written++] = {item->title, item->id, item->choices.begin(), static_cast<std::int32_t>(item->choices.count())};
     }
     return written;
   };

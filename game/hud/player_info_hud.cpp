@@ -236,10 +236,10 @@ void PlayerInfoHud::collisionParallelPostUpdate(float) {
     stopEffects();
     return;
   }
-  draw();
+  drawPanel();
 }
 
-void PlayerInfoHud::draw() {
+void PlayerInfoHud::drawPanel() {
   ++drawnFrames_;
   if (charaPicture_) charaPicture_->draw();
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {

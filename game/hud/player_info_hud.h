@@ -122,7 +122,8 @@ private:
   void startDriveEffect();
   void stopDriveEffect();
   void stopEffects();
-  void draw();
+  // Not draw: TaskBase::draw (dt) is the tree's virtual, which this must not hide.
+  void drawPanel();
   // Calls f on each existing gauge.
   template <class F>
   void forEachGauge(F f);
