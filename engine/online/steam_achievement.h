@@ -8,10 +8,9 @@
 // achievements other than number 0. After the frame loop ends it ignores
 // every further unlock request.
 //
-// Least form: there is no store client, so a set achievement counts as
-// stored at once (held), and storing the statistic only clears its pending
-// mark; reading the player's achievements from the store comes with the
-// store's user services.
+// There is no store client: a set achievement counts as stored at once
+// (held), and storing the statistic only clears its pending mark; the
+// player's achievements are not read back from a store.
 //
 // Threads: created and destroyed on MainThread by the trophy task (or at
 // start-up and shutdown); the ignore flag is written by the frame loop on

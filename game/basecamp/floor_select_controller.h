@@ -5,7 +5,7 @@
 // and each decision it hands the floor to the room select's floor
 // operations through the page's hook.
 //
-// Least form: the floor operations are the hook's; without one the
+// The floor operations are the hook's; without one the
 // cursor only moves.
 //
 // Threads: the task tree's thread.

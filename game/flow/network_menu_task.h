@@ -1,7 +1,7 @@
 #pragma once
 // NetworkMenuTask: the network menu task, a MenuTaskBase singleton under
 // the network role, whose current page takes the common menu's decided
-// entries while no other menu task does. Least form: it holds no pages of
+// entries while no other menu task does. It holds no pages of
 // its own; the network pages are added by their owner.
 //
 // Threads: the task tree's thread.

@@ -9,7 +9,7 @@
 //   ProfitInfoHud (0x2000, task name "PlayerInfoHud"): offline play's
 //   earnings panel;
 //   HudChallengeMission (0x40000): the challenge missions of a stage.
-// Least forms: singletons, ready at once, keeping what they are made with;
+// These elements are singletons, ready at once, keeping what they are made with;
 // they load, update and draw nothing.
 //
 // Threads: made and destroyed by task code in serial phases; the passes

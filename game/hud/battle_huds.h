@@ -62,7 +62,7 @@ struct ActiveSkillConfig {
 };
 
 // The active-skill panel (kind 0x8): shows the skill input lock and
-// refreshes its slots. Least form: keeps its configuration, whether the lock
+// refreshes its slots. It keeps its configuration, whether the lock
 // is shown and counts refreshes.
 class ActiveSkillHud final : public HudInstance<ActiveSkillHud> {
 public:
@@ -78,7 +78,7 @@ public:
   void refresh(std::int32_t /*what*/, std::int32_t /*value*/) { ++refreshCount_; }
   // argb (0xAARRGGBB) unchanged when the slot's cool-down gauge exists, is
   // ready and holds a skill; else its RGB made grey (100, 100, 100), for a
-  // slot outside 0-3 too. Least form: no gauges, so every slot is grey.
+  // slot outside 0-3 too. It holds no gauges, so every slot is grey.
   std::uint32_t activeSkillIconColor(std::int32_t /*slot*/, std::uint32_t argb) const {
     return (argb & 0xFF000000u) | 0x00646464u;
   }
@@ -261,7 +261,7 @@ private:
   Slot slots_[2];
 };
 
-// The minimap (kind 0x400). Least form: it owns the minimap's icon data, its texture pool
+// The minimap (kind 0x400). It owns the minimap's icon data, its texture pool
 // (under "MinimapHud::pool_") and the jamming layer; each frame it first
 // waits for the data and the pool, parses the data and sets the jamming
 // layer up from the running stage, then waits for the layer's textures;

@@ -3,7 +3,7 @@
 // layouts, effect packages and textures): each is updated once a frame and
 // deleted at the first update after its last user released it.
 //
-// Least form: a resource is any object with an update and a deleter; the
+// A resource is any object with an update and a deleter; the
 // store counts its users by handle.
 //
 // Threads: the task tree's thread.

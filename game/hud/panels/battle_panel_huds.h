@@ -7,7 +7,7 @@
 //   SectorInfoHud (0x100, task name "SectorRankInfoHud"), ChainComboHud
 //   (0x1000), SupportCutInHud (0x4000), RushHud (0x20000), HudSectorJump
 //   (0x100000).
-// Least forms: each is ready at once and keeps the base's behaviour (it
+// Each is ready at once and keeps the base's behaviour (it
 // loads, updates and draws nothing). CharmSkillHud and SupportCutInHud are
 // made anew by every call; the others are singletons.
 //
