@@ -23,21 +23,6 @@ constexpr const char* kDefaultBossEvent = "en_ch004_01.event";
 // The hero entry's field that names its boss-appearance event.
 constexpr std::int32_t kBossEventField = 5;
 
-// make() for every control of the label, the steps attached in order.
-template <class Make>
-void addSteps(const char* mission, const char* control, Make&& make) {
-  forEachScriptControl(mission, control,
-                       [&](MessageControlScriptWork& work, MessageControlActionWork& target) { make(work, target.command()); });
-}
-
-// One posting step of the script's arguments, in order.
-template <class Step, class... A>
-void addStep(const char* mission, const char* control, A... args) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
-    command.attach(new ("ControlCommandSimple") Step(0, args...));
-  });
-}
-
 const char* leadName() {
   const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
   return host ? host->leadCharaName().c_str() : "";
@@ -51,7 +36,7 @@ std::int32_t roleCharaId(const char* chara) {
 // ---- Actors ----
 
 void addCommandLoadActorRequest(const char* mission, const char* control, TextList names, bool flag) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attachAtPosition(new ("ControlCommandSimple") steps::CommandLoadActorRequest(0, names, flag), 0);
   });
 }
@@ -60,47 +45,47 @@ void addCommandLoadActorRequest(const char* mission, const char* control, TextLi
 
 void addCommandTranslateCharacter2(const char* mission, const char* control, const char* chara, const char* target,
                                    float a, float b, float c) {
-  addStep<steps::CommandTranslateCharacter2>(mission, control, std::int32_t{1}, chara, target, a, b, c);
+  addScriptStep<steps::CommandTranslateCharacter2>(mission, control, std::int32_t{1}, chara, target, a, b, c);
 }
 
 void addCommandTranslateCharacter3(const char* mission, const char* control, const char* chara, std::int32_t n,
                                    float a, float b, float c) {
-  addStep<steps::CommandTranslateCharacter3>(mission, control, std::int32_t{2}, chara, n, a, b, c);
+  addScriptStep<steps::CommandTranslateCharacter3>(mission, control, std::int32_t{2}, chara, n, a, b, c);
 }
 
 void addCommandTranslateBoss(const char* mission, const char* control, const char* chara) {
-  addStep<steps::CommandTranslateBoss>(mission, control, std::int32_t{1}, chara, leadName(), 20.0f, 20.0f, 0.0f, true);
+  addScriptStep<steps::CommandTranslateBoss>(mission, control, std::int32_t{1}, chara, leadName(), 20.0f, 20.0f, 0.0f, true);
 }
 
 void addCommandEscapeChara(const char* mission, const char* control, const char* chara, float a, float b) {
-  addStep<steps::CommandEscapeChara>(mission, control, chara, 0u, a, a, b);
+  addScriptStep<steps::CommandEscapeChara>(mission, control, chara, 0u, a, a, b);
 }
 
 void addCommandImmidiateWithdraw(const char* mission, const char* control, const char* chara, std::uint32_t mode) {
-  addStep<steps::CommandImmidiateWithdraw>(mission, control, chara, mode, -1.0f);
+  addScriptStep<steps::CommandImmidiateWithdraw>(mission, control, chara, mode, -1.0f);
 }
 
 void addCommandSetIgnoreCharaForAreaAggressor(const char* mission, const char* control, const char* chara) {
-  addStep<steps::CommandSetCharaStrength>(mission, control, chara, std::int32_t{-1});
+  addScriptStep<steps::CommandSetCharaStrength>(mission, control, chara, std::int32_t{-1});
 }
 
 void addCommandFireRemoteAttackFromArea(const char* mission, const char* control, const char*, const char* area,
                                         float power) {
-  addStep<steps::CommandFireRemoteAttackFromArea>(mission, control, "", area, power);
+  addScriptStep<steps::CommandFireRemoteAttackFromArea>(mission, control, "", area, power);
 }
 
 void addCommandSetDoukaParam(const char* mission, const char* control, const char* chara, const char* a,
                              const char* b) {
-  addStep<steps::CommandAbsDouka>(mission, control, chara, a, b, false);
+  addScriptStep<steps::CommandAbsDouka>(mission, control, chara, a, b, false);
 }
 
 void addCommandAbsDouka(const char* mission, const char* control, const char* chara, const char* a) {
-  addStep<steps::CommandAbsDouka>(mission, control, chara, a, "", true);
+  addScriptStep<steps::CommandAbsDouka>(mission, control, chara, a, "", true);
 }
 
 void addCommandStartKenkyo(const char* mission, const char* control, const char* kenkyo, const char* area,
                            const char* chara, float value) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") steps::CommandStartKenkyo200152(0, area, chara, value, kenkyo));
     command.attach(new ("ControlCommandSimple") steps::CommandStartKenkyo180026(0, kenkyo, chara, value >= 0.0f));
   });
@@ -108,7 +93,7 @@ void addCommandStartKenkyo(const char* mission, const char* control, const char*
 
 void addCommandShiftPartiallyDestroyedAuctritus(const char* mission, const char* control, const char* chara,
                                                 const char* plant) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") steps::CommandShiftCompletelyDestroyedAuctritus(0, chara));
     command.attach(new ("ControlCommandSimple") steps::CommandAppearPlant(0, plant));
   });
@@ -130,7 +115,7 @@ void addCommandAppearBossWithSpawnPoint(const char* mission, const char* control
     std::snprintf(event, sizeof event, "%s", entry);
   }
   const std::uint32_t pointId = point && point[0] != '\0' ? ovn::crc32String(point) : 0u;
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     if (event[0] != '\0') {
       command.attachAtPosition(
           new ("ControlCommandSimple") steps::CommandAppearBoss100035(0, event, k, chara, area), 0);
@@ -148,11 +133,11 @@ void addCommandAppearBoss(const char* mission, const char* control, const char* 
 }
 
 void addStopMinionSpawnCommand(const char* mission, const char* control, const char* spawner) {
-  addStep<steps::StopMinionSpawnCommand>(mission, control, spawner, false);
+  addScriptStep<steps::StopMinionSpawnCommand>(mission, control, spawner, false);
 }
 
 void addCommandInitializeAuctritus(const char* mission, const char* control, const char* chara, const char* b) {
-  addStep<steps::CommandInitializeAuctritus>(mission, control, b, leadName(), chara);
+  addScriptStep<steps::CommandInitializeAuctritus>(mission, control, b, leadName(), chara);
 }
 
 void addCommandFinalizeAuctritus(const char*, const char*) {}
@@ -161,7 +146,7 @@ void addCommandSetCharaJobType(const char* mission, const char* control, const c
   const std::int32_t k = roleCharaId(chara);
   const JobTypeRow* row = JobTypeTable::find(jobType);
   const auto job = static_cast<std::uint32_t>(jobType);
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") steps::CommandSetCharaJobType220009(0, job, chara, k));
     if (!row) {
       command.attach(new ("ControlCommandSimple") steps::CommandClearCharaJobType180115(0, 1, chara));
@@ -176,7 +161,7 @@ void addCommandSetCharaJobType(const char* mission, const char* control, const c
 
 void addCommandClearCharaJobType(const char* mission, const char* control, const char* chara, std::int32_t jobType) {
   const std::int32_t k = roleCharaId(chara);
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple")
                        steps::CommandClearCharaJobType220010(0, static_cast<std::uint32_t>(jobType), chara, k));
     command.attach(new ("ControlCommandSimple") steps::CommandClearCharaJobType180115(0, 1, chara));
@@ -190,7 +175,7 @@ void suitenNikoBuf(const char* mission, const char* control, const char* chara, 
   const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
   if (!host) return;
   const bool lead = ovn::crc32String(chara) == host->leadCharaNameId();
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") Buff(0, chara, 0u));
     if (!lead) command.attach(new ("ControlCommandSimple") steps::CommandSetCharaStalemate(0, chara, stalemate));
   });
@@ -205,7 +190,7 @@ void addResetSuitenNikoBufCommand(const char* mission, const char* control, cons
 }
 
 void addCommandPanishMaster(const char* mission, const char* control, const char* chara) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") steps::CommandDisappearCharacter(0, chara));
     command.attach(new ("ControlCommandSimple") steps::CommandActorSetEnableCharmSkill(0, false));
     command.attach(new ("ControlCommandSimple") steps::CommandActorSetEnableReiju(0, false));
@@ -214,7 +199,7 @@ void addCommandPanishMaster(const char* mission, const char* control, const char
 
 void addCommandReturnMaster(const char* mission, const char* control, const char* chara, const char* area,
                             const char* point) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") steps::CommandAppearCharacterWithSpawnPoint(0, chara, area, point));
     command.attach(new ("ControlCommandSimple") steps::CommandActorSetEnableCharmSkill(0, true));
     command.attach(new ("ControlCommandSimple") steps::CommandActorSetEnableReiju(0, true));
@@ -226,7 +211,7 @@ void addCommandReturnMaster(const char* mission, const char* control, const char
 void addCommandHealCharasHpInMasterArea(const char* mission, const char* control) {
   const MessageControlScriptManager* host = MessageControlScriptManager::getInstance();
   if (!host) return;
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     for (const CharaData& entry : host->charaRoster()) {
       if (entry.charaId_ != 301 && entry.charaId_ != 302) continue;
       command.attach(new ("ControlCommandSimple") steps::CommandHealCharasHpInMasterArea(0, entry.charaNameId, 1.0f));
@@ -242,87 +227,87 @@ void registerMissionCharaFunctions(lua_State* state) {
 
   // Actors and gauges.
   defineGlobal(state, "AddCommandLoadActorRequest", &addCommandLoadActorRequest);
-  defineGlobal(state, "AddCommandSetNpGaugeRaiseRate", &addStep<steps::CommandSetNpGaugeRaiseRate>);
-  defineGlobal(state, "AddCommandActorSetNpGaugeRaiseRate", &addStep<steps::CommandActorSetNpGaugeRaiseRate, float>);
-  defineGlobal(state, "AddCommandSetDriveGaugeRaiseRate", &addStep<steps::CommandSetDriveGaugeRaiseRate>);
+  defineGlobal(state, "AddCommandSetNpGaugeRaiseRate", &addScriptStep<steps::CommandSetNpGaugeRaiseRate>);
+  defineGlobal(state, "AddCommandActorSetNpGaugeRaiseRate", &addScriptStep<steps::CommandActorSetNpGaugeRaiseRate, float>);
+  defineGlobal(state, "AddCommandSetDriveGaugeRaiseRate", &addScriptStep<steps::CommandSetDriveGaugeRaiseRate>);
   defineGlobal(state, "AddCommandActorSetDriveGaugeRaiseRate",
-               &addStep<steps::CommandActorSetDriveGaugeRaiseRate, float>);
+               &addScriptStep<steps::CommandActorSetDriveGaugeRaiseRate, float>);
   defineGlobal(state, "AddCommandActorSetNpGaugeDecreaseRate",
-               &addStep<steps::CommandActorSetNpGaugeDecreaseRate, float>);
+               &addScriptStep<steps::CommandActorSetNpGaugeDecreaseRate, float>);
   defineGlobal(state, "AddCommandActorSetDriveGaugeDecreaseRate",
-               &addStep<steps::CommandActorSetDriveGaugeDecreaseRate, float>);
-  defineGlobal(state, "AddCommandActorRequsetFillupNpGauge", &addStep<steps::CommandActorRequsetFillupNpGauge>);
-  defineGlobal(state, "AddCommandActorRequsetFillupDriveGauge", &addStep<steps::CommandActorRequsetFillupDriveGauge>);
-  defineGlobal(state, "AddCommandActorSetEnableNpGauge", &addStep<steps::CommandActorSetEnableNpGauge, bool>);
-  defineGlobal(state, "AddCommandActorSetEnableDriveGauge", &addStep<steps::CommandActorSetEnableDriveGauge, bool>);
-  defineGlobal(state, "AddCommandActorSetEnableOverdrive", &addStep<steps::CommandActorSetEnableOverdrive, bool>);
+               &addScriptStep<steps::CommandActorSetDriveGaugeDecreaseRate, float>);
+  defineGlobal(state, "AddCommandActorRequsetFillupNpGauge", &addScriptStep<steps::CommandActorRequsetFillupNpGauge>);
+  defineGlobal(state, "AddCommandActorRequsetFillupDriveGauge", &addScriptStep<steps::CommandActorRequsetFillupDriveGauge>);
+  defineGlobal(state, "AddCommandActorSetEnableNpGauge", &addScriptStep<steps::CommandActorSetEnableNpGauge, bool>);
+  defineGlobal(state, "AddCommandActorSetEnableDriveGauge", &addScriptStep<steps::CommandActorSetEnableDriveGauge, bool>);
+  defineGlobal(state, "AddCommandActorSetEnableOverdrive", &addScriptStep<steps::CommandActorSetEnableOverdrive, bool>);
   defineGlobal(state, "AddCommandActorSetEnableDriveUltimate",
-               &addStep<steps::CommandActorSetEnableDriveUltimate, bool>);
-  defineGlobal(state, "AddCommandActorSetEnableUltimate", &addStep<steps::CommandActorSetEnableUltimate, bool>);
-  defineGlobal(state, "AddCommandActorSetEnableReiju", &addStep<steps::CommandActorSetEnableReiju, bool>);
-  defineGlobal(state, "AddCommandActorSetEnableCharmSkill", &addStep<steps::CommandActorSetEnableCharmSkill, bool>);
-  defineGlobal(state, "AddCommandSetCharaRampageLevel", &addStep<steps::CommandSetCharaRampageLevel, Text, UInt>);
-  defineGlobal(state, "AddSetCharaGimmickBufCommand", &addStep<steps::SetCharaGimmickBufCommand, Text, UInt>);
-  defineGlobal(state, "AddCommandSetCharaBehavior", &addStep<steps::CommandSetCharaBehavior, Text, UInt>);
-  defineGlobal(state, "AddCommandSetCharaBehaviorSentry", &addStep<steps::CommandSetCharaBehaviorSentry, Text, bool>);
-  defineGlobal(state, "AddCommandSetCharaWithminonFlag", &addStep<steps::CommandSetCharaWithminonFlag, Text, bool>);
+               &addScriptStep<steps::CommandActorSetEnableDriveUltimate, bool>);
+  defineGlobal(state, "AddCommandActorSetEnableUltimate", &addScriptStep<steps::CommandActorSetEnableUltimate, bool>);
+  defineGlobal(state, "AddCommandActorSetEnableReiju", &addScriptStep<steps::CommandActorSetEnableReiju, bool>);
+  defineGlobal(state, "AddCommandActorSetEnableCharmSkill", &addScriptStep<steps::CommandActorSetEnableCharmSkill, bool>);
+  defineGlobal(state, "AddCommandSetCharaRampageLevel", &addScriptStep<steps::CommandSetCharaRampageLevel, Text, UInt>);
+  defineGlobal(state, "AddSetCharaGimmickBufCommand", &addScriptStep<steps::SetCharaGimmickBufCommand, Text, UInt>);
+  defineGlobal(state, "AddCommandSetCharaBehavior", &addScriptStep<steps::CommandSetCharaBehavior, Text, UInt>);
+  defineGlobal(state, "AddCommandSetCharaBehaviorSentry", &addScriptStep<steps::CommandSetCharaBehaviorSentry, Text, bool>);
+  defineGlobal(state, "AddCommandSetCharaWithminonFlag", &addScriptStep<steps::CommandSetCharaWithminonFlag, Text, bool>);
 
   // Characters of the territory.
-  defineGlobal(state, "AddCommandAppearCharacter", &addStep<steps::CommandAppearCharacter, Text, Text>);
+  defineGlobal(state, "AddCommandAppearCharacter", &addScriptStep<steps::CommandAppearCharacter, Text, Text>);
   defineGlobal(state, "AddCommandAppearCharacterWithHp",
-               &addStep<steps::CommandAppearCharacterWithHp, Text, Text, float>);
+               &addScriptStep<steps::CommandAppearCharacterWithHp, Text, Text, float>);
   defineGlobal(state, "AddCommandAppearCharacterWithSpawnPoint",
-               &addStep<steps::CommandAppearCharacterWithSpawnPoint, Text, Text, Text>);
-  defineGlobal(state, "AddCommandDisappearCharacter", &addStep<steps::CommandDisappearCharacter, Text>);
+               &addScriptStep<steps::CommandAppearCharacterWithSpawnPoint, Text, Text, Text>);
+  defineGlobal(state, "AddCommandDisappearCharacter", &addScriptStep<steps::CommandDisappearCharacter, Text>);
   defineGlobal(state, "AddCommandTranslateCharacter",
-               &addStep<steps::CommandTranslateCharacter, Text, TextList, float, float, float>);
+               &addScriptStep<steps::CommandTranslateCharacter, Text, TextList, float, float, float>);
   defineGlobal(state, "AddCommandTranslateCharacter2", &addCommandTranslateCharacter2);
   defineGlobal(state, "AddCommandTranslateCharacter3", &addCommandTranslateCharacter3);
   defineGlobal(state, "AddCommandTranslateBoss", &addCommandTranslateBoss);
   defineGlobal(state, "AddCommandEscapeChara", &addCommandEscapeChara);
-  defineGlobal(state, "AddCommandAbsEscapeChara", &addStep<steps::CommandAbsEscapeChara, Text>);
-  defineGlobal(state, "AddCommandSetCharaWithdrawMode", &addStep<steps::CommandImmidiateWithdraw, Text, UInt, float>);
+  defineGlobal(state, "AddCommandAbsEscapeChara", &addScriptStep<steps::CommandAbsEscapeChara, Text>);
+  defineGlobal(state, "AddCommandSetCharaWithdrawMode", &addScriptStep<steps::CommandImmidiateWithdraw, Text, UInt, float>);
   defineGlobal(state, "AddCommandImmidiateWithdraw", &addCommandImmidiateWithdraw);
-  defineGlobal(state, "AddCommandResetCharaWithdrawMode", &addStep<steps::CommandResetCharaWithdrawMode, Text>);
-  defineGlobal(state, "AddCommandSetCharaStalemate", &addStep<steps::CommandSetCharaStalemate, Text, float>);
-  defineGlobal(state, "AddCommandSetCharaStrength", &addStep<steps::CommandSetCharaStrength, Text, Int>);
+  defineGlobal(state, "AddCommandResetCharaWithdrawMode", &addScriptStep<steps::CommandResetCharaWithdrawMode, Text>);
+  defineGlobal(state, "AddCommandSetCharaStalemate", &addScriptStep<steps::CommandSetCharaStalemate, Text, float>);
+  defineGlobal(state, "AddCommandSetCharaStrength", &addScriptStep<steps::CommandSetCharaStrength, Text, Int>);
   defineGlobal(state, "AddCommandSetIgnoreCharaForAreaAggressor", &addCommandSetIgnoreCharaForAreaAggressor);
   defineGlobal(state, "AddCommandSetCharaHpDecrementCoefficient",
-               &addStep<steps::CommandSetCharaHpDecrementCoefficient, Text, float>);
+               &addScriptStep<steps::CommandSetCharaHpDecrementCoefficient, Text, float>);
   defineGlobal(state, "AddCommandResetCharaHpDecrementCoefficient",
-               &addStep<steps::CommandResetCharaHpDecrementCoefficient, Text>);
-  defineGlobal(state, "AddCommandSetCharaDefeatFlag", &addStep<steps::CommandSetCharaDefeatFlag, Text>);
+               &addScriptStep<steps::CommandResetCharaHpDecrementCoefficient, Text>);
+  defineGlobal(state, "AddCommandSetCharaDefeatFlag", &addScriptStep<steps::CommandSetCharaDefeatFlag, Text>);
   defineGlobal(state, "AddCommandHealCharasHpInMasterArea", &addCommandHealCharasHpInMasterArea);
   // Two globals of one function.
-  defineGlobal(state, "AddCommandAppearPlant", &addStep<steps::CommandAppearPlant, Text>);
-  defineGlobal(state, "AddCommandResetNoSpawnFlag", &addStep<steps::CommandAppearPlant, Text>);
-  defineGlobal(state, "AddCommandSetInfinitySpawnFlag", &addStep<steps::CommandSetInfinitySpawnFlag, Text, bool>);
-  defineGlobal(state, "AddCommandStackHeroInPlant", &addStep<steps::CommandStackHeroInPlant, Text, Text>);
+  defineGlobal(state, "AddCommandAppearPlant", &addScriptStep<steps::CommandAppearPlant, Text>);
+  defineGlobal(state, "AddCommandResetNoSpawnFlag", &addScriptStep<steps::CommandAppearPlant, Text>);
+  defineGlobal(state, "AddCommandSetInfinitySpawnFlag", &addScriptStep<steps::CommandSetInfinitySpawnFlag, Text, bool>);
+  defineGlobal(state, "AddCommandStackHeroInPlant", &addScriptStep<steps::CommandStackHeroInPlant, Text, Text>);
   defineGlobal(state, "AddCommandLounchPlantMobSpawner",
-               &addStep<steps::CommandLounchPlantMobSpawner, Text, Int, float>);
-  defineGlobal(state, "AddCommandSetCharaGimmickSpanwer", &addStep<steps::CommandSetCharaGimmickSpanwer, Text, Text>);
-  defineGlobal(state, "AddCommandStartCharaGimmickSpanwer", &addStep<steps::CommandStartCharaGimmickSpanwer, Text>);
+               &addScriptStep<steps::CommandLounchPlantMobSpawner, Text, Int, float>);
+  defineGlobal(state, "AddCommandSetCharaGimmickSpanwer", &addScriptStep<steps::CommandSetCharaGimmickSpanwer, Text, Text>);
+  defineGlobal(state, "AddCommandStartCharaGimmickSpanwer", &addScriptStep<steps::CommandStartCharaGimmickSpanwer, Text>);
   defineGlobal(state, "AddCommandSetCharaRemoteAttackTarget",
-               &addStep<steps::CommandSetCharaRemoteAttackTarget, Text, Text>);
+               &addScriptStep<steps::CommandSetCharaRemoteAttackTarget, Text, Text>);
   defineGlobal(state, "AddCommandStartCharaRemoteAttack",
-               &addStep<steps::CommandStartCharaRemoteAttack, Text, float, UInt, float>);
+               &addScriptStep<steps::CommandStartCharaRemoteAttack, Text, float, UInt, float>);
   defineGlobal(state, "AddCommandFireRemoteAttackFromChara",
-               &addStep<steps::CommandFireRemoteAttackFromArea, Text, Text, float>);
+               &addScriptStep<steps::CommandFireRemoteAttackFromArea, Text, Text, float>);
   defineGlobal(state, "AddCommandFireRemoteAttackFromArea", &addCommandFireRemoteAttackFromArea);
-  defineGlobal(state, "AddCommandSetCannonAttackTarget", &addStep<steps::CommandSetCannonAttackTarget, Text, Text>);
+  defineGlobal(state, "AddCommandSetCannonAttackTarget", &addScriptStep<steps::CommandSetCannonAttackTarget, Text, Text>);
   defineGlobal(state, "AddCommandStartCannonAttack",
-               &addStep<steps::CommandStartCannonAttack, Text, float, UInt, float>);
-  defineGlobal(state, "AddCommandSetGitaiParam", &addStep<steps::CommandSetGitaiParam, Text, Text, Text, float, UInt>);
-  defineGlobal(state, "AddCommandStartGitai", &addStep<steps::CommandStartGitai, Text, Text, Text>);
+               &addScriptStep<steps::CommandStartCannonAttack, Text, float, UInt, float>);
+  defineGlobal(state, "AddCommandSetGitaiParam", &addScriptStep<steps::CommandSetGitaiParam, Text, Text, Text, float, UInt>);
+  defineGlobal(state, "AddCommandStartGitai", &addScriptStep<steps::CommandStartGitai, Text, Text, Text>);
   defineGlobal(state, "AddCommandSetDoukaParam", &addCommandSetDoukaParam);
   defineGlobal(state, "AddCommandAbsDouka", &addCommandAbsDouka);
-  defineGlobal(state, "AddCommandStartDoukaTurn", &addStep<steps::CommandStartDoukaTurn>);
-  defineGlobal(state, "AddCommandStartDouka", &addStep<steps::CommandStartDouka, Text, UInt, UInt, float>);
+  defineGlobal(state, "AddCommandStartDoukaTurn", &addScriptStep<steps::CommandStartDoukaTurn>);
+  defineGlobal(state, "AddCommandStartDouka", &addScriptStep<steps::CommandStartDouka, Text, UInt, UInt, float>);
   defineGlobal(state, "AddCommandStartKenkyo", &addCommandStartKenkyo);
-  defineGlobal(state, "AddCommandAppearAuctritus", &addStep<steps::CommandAppearAuctritus, Text>);
+  defineGlobal(state, "AddCommandAppearAuctritus", &addScriptStep<steps::CommandAppearAuctritus, Text>);
   defineGlobal(state, "AddCommandShiftPartiallyDestroyedAuctritus", &addCommandShiftPartiallyDestroyedAuctritus);
   defineGlobal(state, "AddCommandShiftCompletelyDestroyedAuctritus",
-               &addStep<steps::CommandShiftCompletelyDestroyedAuctritus, Text>);
+               &addScriptStep<steps::CommandShiftCompletelyDestroyedAuctritus, Text>);
 
   // Other receivers.
   defineGlobal(state, "AddCommandAppearBoss", &addCommandAppearBoss);
@@ -336,7 +321,7 @@ void registerMissionCharaFunctions(lua_State* state) {
   defineGlobal(state, "AddResetSuitenNikoBufCommand", &addResetSuitenNikoBufCommand);
   defineGlobal(state, "AddCommandPanishMaster", &addCommandPanishMaster);
   defineGlobal(state, "AddCommandReturnMaster", &addCommandReturnMaster);
-  defineGlobal(state, "AddCommandSetGameOverTriggerText", &addStep<steps::CommandSetGameOverTriggerText, Text>);
+  defineGlobal(state, "AddCommandSetGameOverTriggerText", &addScriptStep<steps::CommandSetGameOverTriggerText, Text>);
 }
 
 }  // namespace vask

@@ -86,20 +86,6 @@ constexpr std::int32_t kSummonedLast = 59;
 
 MessageControlScriptManager* host() { return MessageControlScriptManager::getInstance(); }
 
-template <class Make>
-void addSteps(const char* mission, const char* control, Make&& make) {
-  forEachScriptControl(mission, control,
-                       [&](MessageControlScriptWork& work, MessageControlActionWork& target) { make(work, target.command()); });
-}
-
-// One plain posting step of the script's arguments, in order.
-template <class Step, class... A>
-void addStep(const char* mission, const char* control, A... args) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
-    command.attach(new ("ControlCommandSimple") Step(0, args...));
-  });
-}
-
 // ---- Talk ----
 
 // The id of a talk text as the subtitle shows it: resolved by the stage
@@ -115,7 +101,7 @@ template <class AddLines>
 void addTalk(const char* mission, const char* control, AddLines&& addLines) {
   const MessageControlScriptManager* h = host();
   if (!h) return;
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     auto* talk = new ("ControlCommandPlaySubtitleRandom") ControlCommandPlaySubtitleRandom(command.skipEnabled() ? 1 : 0);
     addLines(*h, *talk);
     command.attachAtPosition(talk, 0);
@@ -143,7 +129,7 @@ void addCommandSeamlessCharaTalkRandom(const char* mission, const char* control,
 
 void addCommandGeneralPlayerCharaTalk(const char* mission, const char* control, const char* suffix,
                                       std::int32_t value) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attachAtPosition(new ("ControlCommandGeneralCharaTalkPlayer")
                                  ControlCommandGeneralCharaTalkPlayer(suffix ? suffix : "", value),
                              0);
@@ -151,7 +137,7 @@ void addCommandGeneralPlayerCharaTalk(const char* mission, const char* control, 
 }
 
 void addCommandInsertBreath(const char* mission, const char* control) {
-  addSteps(mission, control, [](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [](MessageControlScriptWork&, ControlCommand& command) {
     command.attachAtPosition(new ("ControlCommandTimeWait") TimeWaitTrigger(kBreathSeconds, 0), 0);
   });
 }
@@ -163,14 +149,14 @@ std::int32_t roleCharaId(const char* role) {
 
 void addCommandOverwriteCharacterName(const char* mission, const char* control, const char* role,
                                       const char* name) {
-  addStep<steps::CommandOverwriteCharacterName>(mission, control, role, name, roleCharaId(role));
+  addScriptStep<steps::CommandOverwriteCharacterName>(mission, control, role, name, roleCharaId(role));
 }
 
 // ---- Summary ----
 
 void addCommandShowSummry(const char* mission, const char* control, const char* text, std::int32_t limit,
                           std::int32_t mode) {
-  addStep<steps::CommandShowSummry>(mission, control, text, static_cast<std::uint32_t>(limit),
+  addScriptStep<steps::CommandShowSummry>(mission, control, text, static_cast<std::uint32_t>(limit),
                                     static_cast<std::uint32_t>(mode), limit != 0);
 }
 
@@ -178,7 +164,7 @@ void updateSummary(const char* mission, const char* control, const char* text, s
                    std::int32_t limit) {
   if (!host()) return;
   addCommandHealCharasHpInMasterArea(mission, control);
-  addSteps(mission, control, [&](MessageControlScriptWork& work, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork& work, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") steps::CommandResetMissionTarget(0));
     command.attach(new ("ControlCommandSimple") steps::CommandHideSummry(0));
     auto* notice = new ("ControlCommandSimple") steps::CommandMissionInfomation(0, kSummaryUpdated, 0u);
@@ -205,7 +191,7 @@ void addCommandReserveSummaryInfo(const char* text, float number, std::int32_t v
 }
 
 void addCommandMissionInfomation(const char* mission, const char* control, const char* text, std::int32_t value) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     auto* info = new ("ControlCommandSimple")
         steps::CommandMissionInfomation(0, text, static_cast<std::uint32_t>(value));
     info->delay = kInformationDelay;
@@ -240,7 +226,7 @@ void warSituation(const char* mission, const char* control, const char* text, st
   const Speaker right = speakerOf(*h, rightRole, true);
   const MessageControlScriptManager::ReservedSummary summary = h->takeReservedSummary();
   const std::uint32_t textId = ovn::crc32String(text);
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     MessageControlTrigger* step = nullptr;
     if (summary.reserved) {
       step = new ("ControlCommandWarSituationInfomationWithSummary") ControlCommandWarSituationInfomationWithSummary(
@@ -278,7 +264,7 @@ template <class PauseStep>
 void stageText(const char* mission, const char* control, const char* heading, const char* pauseText,
                const char* text) {
   const std::uint32_t headingId = ovn::crc32String(heading);
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.separatePhase();
     command.attachAtPosition(new ("ControlCommandSimple") steps::CommandUpdateStageDefeatedById(
                                  0, headingId, kStageTextValue, kStageTextSeconds),
@@ -307,7 +293,7 @@ void addCommandUpdateStageDefeated2(const char* mission, const char* control, co
 
 template <class Show, class Hide>
 void goalEmphasis(const char* mission, const char* control, const char* name, bool show) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     if (show) {
       command.attach(new ("ControlCommandSimple") Show(0, name, 1u, true));
     } else {
@@ -328,7 +314,7 @@ void addCommandShowCharaGoalEmphasisManual(const char* mission, const char* cont
 
 template <class Emphasis>
 void protectArea(const char* mission, const char* control, const char* area, bool on) {
-  addSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
     command.attach(new ("ControlCommandSimple") Emphasis(0, area));
     command.attach(new ("ControlCommandSimple") steps::CommandClearMissionProtectArea200157(0, area, on));
   });
@@ -348,23 +334,23 @@ void addCommandStartCharaEmphasis(const char* mission, const char* control, cons
   const CharaData* entry = h->findRosterEntry(ovn::crc32String(role));
   const bool summoned = entry && entry->charaListIndex_ >= kSummonedFirst && entry->charaListIndex_ <= kSummonedLast;
   if (summoned) {
-    addStep<steps::CommandStartCharaEmphasis200111>(mission, control, role);
+    addScriptStep<steps::CommandStartCharaEmphasis200111>(mission, control, role);
   } else {
-    addStep<steps::CommandStartCharaEmphasis220040>(mission, control, role);
+    addScriptStep<steps::CommandStartCharaEmphasis220040>(mission, control, role);
   }
 }
 
 void addCommandStartGadgetEmphasis(const char* mission, const char* control, const char* gadget) {
-  addStep<steps::CommandStartGadgetEmphasis>(mission, control, gadget, 0u);
+  addScriptStep<steps::CommandStartGadgetEmphasis>(mission, control, gadget, 0u);
 }
 
 template <class Step>
 void gadgetOuterInfo(const char* mission, const char* control, const char* gadget, std::int32_t kind) {
-  addStep<Step>(mission, control, static_cast<std::uint32_t>(kind), gadget);
+  addScriptStep<Step>(mission, control, static_cast<std::uint32_t>(kind), gadget);
 }
 
 void addCommandSetMissionTargetGettingMagicBase(const char* mission, const char* control, const char* area) {
-  addStep<steps::CommandSetMissionTargetGettingMagicBase>(mission, control, area, true);
+  addScriptStep<steps::CommandSetMissionTargetGettingMagicBase>(mission, control, area, true);
 }
 
 void addCommandDebugWindow(const char*) {}
@@ -378,52 +364,52 @@ void registerMissionHudFunctions(lua_State* state) {
   using UInt = std::uint32_t;
 
   // Minimap emphasis, highlight and outer info.
-  defineGlobal(state, "AddCommandReplayAllMinimapEmphasis", &addStep<steps::CommandReplayAllMinimapEmphasis>);
+  defineGlobal(state, "AddCommandReplayAllMinimapEmphasis", &addScriptStep<steps::CommandReplayAllMinimapEmphasis>);
   defineGlobal(state, "AddCommandReplayAreaMinimapGoalEmphasis",
-               &addStep<steps::CommandReplayAreaMinimapGoalEmphasis, Text>);
+               &addScriptStep<steps::CommandReplayAreaMinimapGoalEmphasis, Text>);
   defineGlobal(state, "AddCommandReplayCharaMinimapGoalEmphasis",
-               &addStep<steps::CommandReplayCharaMinimapGoalEmphasis, Text>);
+               &addScriptStep<steps::CommandReplayCharaMinimapGoalEmphasis, Text>);
   defineGlobal(state, "AddCommandShowAreaGoalEmphasisManual", &addCommandShowAreaGoalEmphasisManual);
   defineGlobal(state, "AddCommandShowCharaGoalEmphasisManual", &addCommandShowCharaGoalEmphasisManual);
   defineGlobal(state, "AddCommandShowMarkerGoalEmphasisManual",
-               &addStep<steps::CommandShowMarkerGoalEmphasisManual, Text, float, float>);
+               &addScriptStep<steps::CommandShowMarkerGoalEmphasisManual, Text, float, float>);
   defineGlobal(state, "AddCommandHideMarkerGoalEmphasisManual",
-               &addStep<steps::CommandHideMarkerGoalEmphasisManual, Text>);
-  defineGlobal(state, "AddCommandReplayAreaHighlight", &addStep<steps::CommandReplayAreaHighlight, Text>);
-  defineGlobal(state, "AddCommandReplayCharaHighlight", &addStep<steps::CommandReplayCharaHighlight, Text>);
-  defineGlobal(state, "AddCommandStartAreaEmphasis", &addStep<steps::CommandStartAreaEmphasis, Text>);
+               &addScriptStep<steps::CommandHideMarkerGoalEmphasisManual, Text>);
+  defineGlobal(state, "AddCommandReplayAreaHighlight", &addScriptStep<steps::CommandReplayAreaHighlight, Text>);
+  defineGlobal(state, "AddCommandReplayCharaHighlight", &addScriptStep<steps::CommandReplayCharaHighlight, Text>);
+  defineGlobal(state, "AddCommandStartAreaEmphasis", &addScriptStep<steps::CommandStartAreaEmphasis, Text>);
   defineGlobal(state, "AddCommandStartCharaEmphasis", &addCommandStartCharaEmphasis);
   defineGlobal(state, "AddCommandStartGadgetEmphasis", &addCommandStartGadgetEmphasis);
   defineGlobal(state, "AddCommandSetGadgetOuterInfo", &gadgetOuterInfo<steps::CommandSetGadgetOuterInfo>);
   defineGlobal(state, "AddCommandClearGadgetOuterInfo", &gadgetOuterInfo<steps::CommandClearGadgetOuterInfo>);
 
   // Mission goals and protected targets.
-  defineGlobal(state, "AddCommandSetMissionTargetGetArea", &addStep<steps::CommandSetMissionTargetGetArea, Text>);
+  defineGlobal(state, "AddCommandSetMissionTargetGetArea", &addScriptStep<steps::CommandSetMissionTargetGetArea, Text>);
   defineGlobal(state, "AddCommandSetMissionTargetGettingMagicBase", &addCommandSetMissionTargetGettingMagicBase);
   defineGlobal(state, "AddCommandSetMissionTargetCharaDefeat",
-               &addStep<steps::CommandSetMissionTargetCharaDefeat, Text>);
-  defineGlobal(state, "AddCommandSetMissionTargetBreakObject", &addStep<steps::CommandSetMissionTargetBreakObject>);
-  defineGlobal(state, "AddCommandResetMissionTarget", &addStep<steps::CommandResetMissionTarget>);
+               &addScriptStep<steps::CommandSetMissionTargetCharaDefeat, Text>);
+  defineGlobal(state, "AddCommandSetMissionTargetBreakObject", &addScriptStep<steps::CommandSetMissionTargetBreakObject>);
+  defineGlobal(state, "AddCommandResetMissionTarget", &addScriptStep<steps::CommandResetMissionTarget>);
   defineGlobal(state, "AddCommandSetMissionProtectArea", &addCommandSetMissionProtectArea);
   defineGlobal(state, "AddCommandClearMissionProtectArea", &addCommandClearMissionProtectArea);
-  defineGlobal(state, "AddCommandSetMissionProtectChara", &addStep<steps::CommandSetMissionProtectChara, Text>);
-  defineGlobal(state, "AddCommandClearMissionProtectChara", &addStep<steps::CommandClearMissionProtectChara, Text>);
+  defineGlobal(state, "AddCommandSetMissionProtectChara", &addScriptStep<steps::CommandSetMissionProtectChara, Text>);
+  defineGlobal(state, "AddCommandClearMissionProtectChara", &addScriptStep<steps::CommandClearMissionProtectChara, Text>);
 
   // Key help, tutorial, gauges, debug.
-  defineGlobal(state, "AddCommandPlayActionKeyHelp", &addStep<steps::CommandPlayActionKeyHelp, Text, UInt, float, Text>);
-  defineGlobal(state, "AddCommandCloseActionKeyHelp", &addStep<steps::CommandCloseActionKeyHelp, UInt>);
-  defineGlobal(state, "AddCommandPlayTutorial", &addStep<steps::CommandPlayTutorial, Int>);
-  defineGlobal(state, "AddSetShowBossCharaHpGaugeCommand", &addStep<steps::SetShowBossCharaHpGaugeCommand, Text, bool>);
-  defineGlobal(state, "AddCommandSetShowAggressorGauge", &addStep<steps::CommandSetShowAggressorGauge, bool>);
+  defineGlobal(state, "AddCommandPlayActionKeyHelp", &addScriptStep<steps::CommandPlayActionKeyHelp, Text, UInt, float, Text>);
+  defineGlobal(state, "AddCommandCloseActionKeyHelp", &addScriptStep<steps::CommandCloseActionKeyHelp, UInt>);
+  defineGlobal(state, "AddCommandPlayTutorial", &addScriptStep<steps::CommandPlayTutorial, Int>);
+  defineGlobal(state, "AddSetShowBossCharaHpGaugeCommand", &addScriptStep<steps::SetShowBossCharaHpGaugeCommand, Text, bool>);
+  defineGlobal(state, "AddCommandSetShowAggressorGauge", &addScriptStep<steps::CommandSetShowAggressorGauge, bool>);
   defineGlobal(state, "AddCommandDebugWindow", &addCommandDebugWindow);
 
   // Mission summary and mission information.
   defineGlobal(state, "AddCommandShowSummry", &addCommandShowSummry);
   defineGlobal(state, "AddCommandUpdateSummry", &addCommandUpdateSummry);
   defineGlobal(state, "AddCommandUpdateSummryWithTimeLimit", &addCommandUpdateSummryWithTimeLimit);
-  defineGlobal(state, "AddCommandHideSummry", &addStep<steps::CommandHideSummry>);
-  defineGlobal(state, "AddCommandPauseSummryTimer", &addStep<steps::CommandPauseSummryTimer, bool>);
-  defineGlobal(state, "AddCommandSetMissionTargetDisplayMode", &addStep<steps::CommandSetMissionTargetDisplayMode, UInt>);
+  defineGlobal(state, "AddCommandHideSummry", &addScriptStep<steps::CommandHideSummry>);
+  defineGlobal(state, "AddCommandPauseSummryTimer", &addScriptStep<steps::CommandPauseSummryTimer, bool>);
+  defineGlobal(state, "AddCommandSetMissionTargetDisplayMode", &addScriptStep<steps::CommandSetMissionTargetDisplayMode, UInt>);
   defineGlobal(state, "AddCommandReserveSummaryInfo", &addCommandReserveSummaryInfo);
   defineGlobal(state, "AddCommandMissionInfomation", &addCommandMissionInfomation);
 
@@ -437,7 +423,7 @@ void registerMissionHudFunctions(lua_State* state) {
   defineGlobal(state, "AddCommandUpdateStageDefeated", &addCommandUpdateStageDefeated);
   defineGlobal(state, "AddCommandUpdateStageDefeated2", &addCommandUpdateStageDefeated2);
   defineGlobal(state, "AddCommandUpdatePauseMenuStageDefeatedText",
-               &addStep<steps::CommandUpdatePauseMenuStageDefeatedText, Text>);
+               &addScriptStep<steps::CommandUpdatePauseMenuStageDefeatedText, Text>);
 
   // Talk, subtitles and names; the pass ends with the names.
   defineGlobal(state, "AddCommandSeamlessCharaTalk", &addCommandSeamlessCharaTalk);

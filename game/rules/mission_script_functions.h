@@ -76,6 +76,23 @@ void forEachScriptControl(const char* mission, const char* control, F&& f) {
   if (!found) missionNotice("MissionError: no control %s/%s", work->name().c_str(), control ? control : "(null)");
 }
 
+// make(work, command) with the command of every control of the label, so
+// that the steps it attaches follow in order.
+template <class Make>
+void addScriptSteps(const char* mission, const char* control, Make&& make) {
+  forEachScriptControl(mission, control,
+                       [&](MessageControlScriptWork& work, MessageControlActionWork& target) { make(work, target.command()); });
+}
+
+// One plain posting step (tag "ControlCommandSimple") of the script's
+// arguments, in order.
+template <class Step, class... A>
+void addScriptStep(const char* mission, const char* control, A... args) {
+  addScriptSteps(mission, control, [&](MessageControlScriptWork&, ControlCommand& command) {
+    command.attach(new ("ControlCommandSimple") Step(0, args...));
+  });
+}
+
 // Defines the functions above as globals of state.
 void registerMissionStructureFunctions(lua_State* state);
 
