@@ -18,6 +18,14 @@
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "platform/file/file.h"
+#include "engine/core/unicode_helper.h"
+#include "engine/text/font.h"
+#include "engine/text/text_tag_helper.h"
+#include "game/ui/hud_utility.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/engine/text/glyph_font_fixture.h"
+#include "tests/support/hud_common_layout_writer.h"
+#include "tests/support/matching_stub.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask {
@@ -29,11 +37,17 @@ using message::messageData;
 constexpr float kSummaryFrame = 1.0f / 30.0f;
 constexpr std::int32_t kSummaryKey = 0x1234;
 
-class MissionSummaryHudTest : public ::testing::Test {
+// The panel under its message system; Base is the plain gtest fixture or
+// the renderer's DrawTest, whose set-up runs first. prepare() runs before
+// the panel is made, release() after it is gone.
+template <class Base>
+class SummaryFixture : public Base {
 protected:
   void SetUp() override {
+    Base::SetUp();
     ovn::ErrorMessage::create();
     ovn::Loader::create();
+    prepare();
     system_ = message::MessageSystem::create(nullptr);
     hud_ = MissionSummaryHud::createInstance(&root_);
     EXPECT_EQ(MissionSummaryHud::createInstance(&root_), hud_);
@@ -52,11 +66,15 @@ protected:
     root_.destroyChildren();
     EXPECT_EQ(MissionSummaryHud::getInstance(), nullptr);
     system_->destroyNow();
+    release();
     ovn::Loader::getInstance()->collect(true);
     ovn::Loader::destroy();
     ovn::ErrorMessage::destroy();
     platform::file::clearMemoryFiles();
+    Base::TearDown();
   }
+  virtual void prepare() {}
+  virtual void release() {}
   void frame(float dt = kSummaryFrame) {
     hud_->hudParallelUpdate(dt);
     hud_->hudParallelPostUpdate(dt);
@@ -94,6 +112,8 @@ protected:
   std::unique_ptr<message::MessageSubscription> listener_;
   std::vector<messageData> received_;
 };
+
+using MissionSummaryHudTest = SummaryFixture<::testing::Test>;
 
 // 220070 with a countdown of 10: the panel opens (5/6 s), the countdown
 // appears (1/3 s) and then reports 9 .. 0 a second apart and its end; the
@@ -376,6 +396,180 @@ TEST_F(MissionSummaryHudTest, TheBossIconsSettleBesideTheWindow) {
   EXPECT_NEAR(left[2], 63.0f, 1e-3f);
   EXPECT_EQ(hud_->iconBatch().colors[0], 0xFF0000FFu);  // red, red in the low byte
   EXPECT_EQ(hud_->ringBatch().colors[0], 0u);
+}
+
+// The countdown's end goes to this machine offline and on the host
+// (routing 1), to the host only on a client (routing 2), where the host
+// delivers it.
+TEST_F(MissionSummaryHudTest, TheCountdownsEndIsRoutedToTheHostFromAClient) {
+  struct Case {
+    const char* where;
+    bool online;
+    bool host;
+    std::int32_t routing;
+  };
+  for (const Case& c : {Case{"offline", false, false, message::ROUTE_LOCAL},
+                        Case{"host", true, true, message::ROUTE_LOCAL},
+                        Case{"client", true, false, message::ROUTE_HOST}}) {
+    SCOPED_TRACE(c.where);
+    received_.clear();
+    std::unique_ptr<ovn::test::PeerSimulator> peers;
+    if (c.online) {
+      peers = std::make_unique<ovn::test::PeerSimulator>(c.host ? 0 : 2, 0, std::initializer_list<std::int32_t>{0, 2});
+    }
+    showTicking(1);
+    frames(31);
+    ASSERT_EQ(take(220076).size(), 1u);
+    std::vector<messageData> ends = take(220077);
+    std::vector<ovn::test::PeerSimulator::Forward> forwards;
+    if (peers) {
+      for (const auto& f : peers->takeForwards()) {
+        if (f.message.code == 220077) forwards.push_back(f);
+      }
+    }
+    if (c.routing == message::ROUTE_HOST) {
+      EXPECT_TRUE(ends.empty());
+      ASSERT_EQ(forwards.size(), 1u);
+      EXPECT_EQ(forwards[0].member, 0);
+      ends.push_back(forwards[0].message);
+    } else {
+      EXPECT_TRUE(forwards.empty());
+    }
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].data.routing, c.routing);
+    EXPECT_EQ(ends[0].data.bools.at(0), 1);
+    post(220072);
+    frames(11);
+    ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kHidden);
+  }
+}
+
+// The panel drawn through the renderer: its text in font 1 (the layout's)
+// from the text database, its counter's numbers in font 16.
+class MissionSummaryDrawTest : public SummaryFixture<ovn::test::DrawTest> {
+protected:
+  static constexpr std::int32_t kDigitFont = 16;
+  void prepare() override {
+    setDepthMode(false);
+    ovn::UnicodeHelper::create();
+    ovn::Font::create();
+    ovn::TextTagHelper::createInstance();
+    ASSERT_TRUE(ovn::test::makeGlyphFont(1, u"AB"));
+    const std::vector<std::uint8_t> layout = ovn::test::writeD2b(ovn::test::hudCommonLayout());
+    platform::file::addMemoryFile(hudUtility::kLayoutFile, layout.data(), layout.size());
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({{.key = "SYS_MES_ab", .text = u"AB"}});
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  }
+  void release() override {
+    ovn::TextDatabaseSystem::destroyInstance();
+    ovn::TextTagHelper::destroyInstance();
+    ovn::Font::destroy();
+    ovn::UnicodeHelper::destroy();
+  }
+  // One frame of dt; the glyphs of fontId it drew. The frame then ends as
+  // the renderer's swap ends it: lists rotated, draw memory back to 0.
+  std::vector<ovn::test::DrawnGlyph> drawFrame(std::int32_t fontId, float dt = kSummaryFrame) {
+    frame(dt);
+    std::vector<ovn::test::DrawnGlyph> drawn = ovn::test::drawnGlyphs(fontId);
+    helper_->flushFrame();
+    nextLists();
+    helper_->swap();
+    return drawn;
+  }
+  void drawFrames(int count) {
+    for (int i = 0; i < count; ++i) drawFrame(1);
+  }
+  void showAb() { post(220070, {static_cast<std::int32_t>(ovn::crc32String("SYS_MES_ab")), 0, 0}, {0}); }
+};
+
+// The text stays transparent for the first 0.5 s of the opening, then
+// fades in until the opening ends at 5/6 s.
+TEST_F(MissionSummaryDrawTest, TheTextIsTransparentForTheFirstHalfSecondOfTheOpening) {
+  showAb();
+  struct Step {
+    float dt;      // frame length
+    float t;       // time into the opening after it
+    int minAlpha;  // of every glyph drawn; -1: none drawn or all transparent
+    int maxAlpha;
+  };
+  const Step steps[] = {{0.05f, 0.05f, -1, -1}, {0.2f, 0.25f, -1, -1}, {0.2f, 0.45f, -1, -1},
+                        {0.04f, 0.49f, -1, -1}, {0.1f, 0.59f, 50, 90},  {0.1f, 0.69f, 120, 165},
+                        {0.2f, 0.89f, 255, 255}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.t);
+    const std::vector<ovn::test::DrawnGlyph> drawn = drawFrame(1, s.dt);
+    int lo = 256, hi = -1;
+    for (const ovn::test::DrawnGlyph& g : drawn) {
+      const int alpha = static_cast<int>(g.argb >> 24);
+      if (alpha == 0) continue;
+      lo = std::min(lo, alpha);
+      hi = std::max(hi, alpha);
+    }
+    if (s.minAlpha < 0) {
+      EXPECT_EQ(hi, -1);
+    } else {
+      EXPECT_EQ(ovn::test::textOf(drawn), u"AB");
+      EXPECT_GE(lo, s.minAlpha);
+      EXPECT_LE(hi, s.maxAlpha);
+    }
+  }
+  EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+}
+
+// Kind 0 draws current and total as "%2d" 32-pixel numbers from y = 115;
+// a change of the current rolls over 1/3 s: upwards when it grows (the
+// old number shrinks at the top, the new one rises from below), downwards
+// when it falls (the new one grows from the top, the old one is pushed
+// down). The unchanged total stays put.
+// The numbers' font 16 must be one the font manager can hold.
+TEST_F(MissionSummaryDrawTest, ACounterChangeRollsUpwardsWhenItGrowsAndDownwardsWhenItFalls) {
+  if (!ovn::test::makeGlyphFont(kDigitFont, u"0123456789")) {
+    GTEST_SKIP() << "the font manager holds no font " << kDigitFont << ", so the numbers draw nothing";
+  }
+  showAb();
+  drawFrames(26);
+  ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+  struct Case {
+    std::int32_t from, to;
+    char16_t oldDigit, newDigit;  // one digit each number has alone
+    bool upwards;
+  };
+  for (const Case& c : {Case{9, 10, u'9', u'1', true}, Case{10, 9, u'1', u'9', false}}) {
+    SCOPED_TRACE(c.from);
+    post(220081, {c.from, 20});
+    for (int i = 0; i < 30 && hud_->counterState() != 2; ++i) drawFrame(1);
+    ASSERT_EQ(hud_->counterState(), 2);
+    post(220081, {c.to, 20});
+    ASSERT_EQ(hud_->counterState(), 4);
+    std::vector<float> oldTops, newTops;
+    for (int i = 0; i < 12; ++i) {
+      float oldTop = -1.0f, newTop = -1.0f;
+      for (const ovn::test::DrawnGlyph& g : drawFrame(kDigitFont)) {
+        if ((g.argb & 0xFFFFFFu) != 0xFFFFFFu) continue;  // the blue edge's copy, offset (2, 2)
+        if (g.code == c.oldDigit) oldTop = g.y;
+        if (g.code == c.newDigit) newTop = g.y;
+        if (g.code == u'2') {
+          EXPECT_NEAR(g.y, 115.0f, 1e-3f);  // the total, "20"
+        }
+      }
+      oldTops.push_back(oldTop);
+      newTops.push_back(newTop);
+      if (hud_->counterState() == 2) break;
+    }
+    // 1/3 s: nine frames at rates 0.1 .. 0.9, the tenth settled with only
+    // the new number at the top.
+    ASSERT_EQ(newTops.size(), 10u);
+    EXPECT_EQ(hud_->counterState(), 2);
+    // Glyphs sit on whole pixels.
+    for (std::size_t i = 0; i < 9; ++i) {
+      const float rate = static_cast<float>(i + 1) / 10.0f;
+      EXPECT_NEAR(oldTops[i], c.upwards ? 115.0f : 115.0f + 32.0f * rate, 1.0f) << i;
+      EXPECT_NEAR(newTops[i], c.upwards ? 115.0f + 32.0f * (1.0f - rate) : 115.0f, 1.0f) << i;
+    }
+    EXPECT_NEAR(newTops.back(), 115.0f, 1e-3f);
+    EXPECT_EQ(oldTops.back(), -1.0f);
+  }
 }
 
 }  // namespace
