@@ -152,6 +152,7 @@
 #include "game/ui/chara_picture_services.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/dialog_startup.h"
+#include "game/ui/game_timers.h"
 #include "game/ui/hud_base.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/key_help_glyphs.h"
@@ -361,6 +362,33 @@ const vask::CharaPictureServices kCharaPictureServices = [] {
     return true;
   };
   return services;
+}();
+
+// The game timers stand still while the battle scene, an event, a 3D
+// event or a special attack holds the game.
+const vask::GameTimer::Holds kGameTimerHolds = [] {
+  vask::GameTimer::Holds holds;
+  holds.isBattleStopped = [] {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    return battle && battle->isTimerStopped();
+  };
+  holds.isEventPlayingByMode = [](std::int32_t mode) {
+    const vask::EventManager* events = vask::EventManager::getInstance();
+    return events && events->isEventPlayingByMode(mode);
+  };
+  holds.isEvent3dPlaying = [] {
+    const vask::Event3dManager* events = vask::Event3dManager::getInstance();
+    return events && events->isPlaying();
+  };
+  holds.isUltimateActive = [] {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    return battle && battle->battleState().isUltimateActive();
+  };
+  holds.isResultSet = [] {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    return battle && battle->endState() != 0;
+  };
+  return holds;
 }();
 
 const vask::EventServices kEventServices = [] {
@@ -1270,6 +1298,7 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
+  GameTimer::setHolds(&kGameTimerHolds);
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
   // The heroes' warp and event states ask the gadget side.
@@ -1335,6 +1364,7 @@ void uninstallGameStart() {
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
   setEventServices(nullptr);
+  GameTimer::setHolds(nullptr);
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);
   setGadgetSide(nullptr);

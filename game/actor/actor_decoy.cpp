@@ -230,7 +230,7 @@ void Actor_Decoy::update(float dt) {
   if (!isActorActive() || held_) return;
   const float scaled = dt * frameTimeScale_;
   ActorBase::update(scaled);
-  lifetime_ = countDownTimer(lifetime_, scaled);
+  lifetime_ = GameTimer::remainingAfter(lifetime_, scaled);
   if (lifetime_ <= 0.0f) setAppear(false, true, nullptr, nullptr, 0.0f);
 }
 

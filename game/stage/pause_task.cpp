@@ -3,7 +3,6 @@
 #include "engine/app/parallel_tasks.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/input/controller.h"
-#include "game/ui/game_timers.h"
 
 namespace vask {
 namespace {
@@ -41,7 +40,6 @@ PauseTask* PauseTask::getInstance() { return instance; }
 PauseTask::PauseTask(ovn::TaskBase* owner)
     : ovn::TaskBase(ovn::RootTask::getInstance(), "PauseTask", 0, 0), owner_(owner) {
   ovn::CollisionParallelTask::setPauseQuery(&gameIsPaused);
-  setGamePausedQuery(&gameIsPaused);
   ovn::RootTask::setSwapEndHook(this);
 }
 
@@ -64,7 +62,6 @@ void PauseTask::release() {
   setEffectStepMode(false);
   if (ovn::RootTask::swapEndHook() == this) ovn::RootTask::setSwapEndHook(nullptr);
   ovn::CollisionParallelTask::setPauseQuery(nullptr);
-  setGamePausedQuery(nullptr);
   instance = nullptr;
 }
 

@@ -16,12 +16,16 @@
 #include "game/database/stage_data.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/now_loading_task.h"
 #include "game/net/online_battle_services.h"
 #include "game/resource/cache/cache_manager.h"
 #include "game/stage/before_actor.h"
 #include "game/stage/game_task.h"
+#include "game/ui/game_timers.h"
 #include "platform/file/file.h"
 #include "tests/support/minion_sector_writer.h"
 
@@ -157,6 +161,22 @@ TEST_F(GameStartTest, AStageWithoutASectorTableFinishesItsEnemyAreasAtOnce) {
   root_->destroyNow();
   root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
   ovn::Loader::destroy();
+}
+
+// The game timers ask the event manager: a quick event holds a status
+// duration, a seamless one lets it run.
+TEST_F(GameStartTest, AQuickEventHoldsTheGameTimersAndASeamlessOneDoesNot) {
+  EventManager* events = EventManager::createInstance(root_);
+  ASSERT_NE(events, nullptr);
+  EventTask* event = EventInvoker::getInstance()->addEventTask("ev.lua", 0, 0, nullptr, false, {});
+  ASSERT_NE(event, nullptr);
+  event->setState(EventTask::kStateRunning);
+  event->setCoroutineMode(EventTask::kModeQuick);
+  EXPECT_FLOAT_EQ(GameTimer::remainingAfter(5.0f, 1.0f), 5.0f);
+  EXPECT_FLOAT_EQ(GameTimer::advance(5.0f, 1.0f), 5.0f);
+  event->setCoroutineMode(EventTask::kModeSeamless);
+  EXPECT_FLOAT_EQ(GameTimer::remainingAfter(5.0f, 1.0f), 4.0f);
+  EXPECT_FLOAT_EQ(GameTimer::advance(5.0f, 1.0f), 6.0f);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ bool HeroActionTable::step(const Hero& hero, bool skipCurrent, bool statusTimerR
     for (std::int32_t i = 0; i < kSlotCount; ++i) {
       SkillSlot& slot = slots_[i];
       if (slot.skillId == 0 || slot.cooldownLeft <= 0.0f || i == current) continue;
-      slot.cooldownLeft = std::max(countDownTimer(slot.cooldownLeft, dt * hero.dashFactor()), 0.0f);
+      slot.cooldownLeft = std::max(GameTimer::remainingAfter(slot.cooldownLeft, dt * hero.dashFactor()), 0.0f);
     }
   }
   return chainActive_ && !chainHold_ && !statusTimerRunning;

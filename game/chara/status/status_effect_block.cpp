@@ -85,7 +85,7 @@ bool StatusEffectBlock::apply(const StatusEffectRequest& request, std::uint32_t 
       return false;
     }
     if (flags & kExtend) {
-      s.remaining = advanceTimer(s.remaining, request.duration);
+      s.remaining = GameTimer::advance(s.remaining, request.duration);
       s.duration += request.duration;
       for (std::int32_t i = 0; i < kValueCount; ++i) s.values[i] += request.values[i];
       return false;
@@ -130,7 +130,7 @@ void StatusEffectBlock::startSlot(std::int32_t slot, const StatusEffectRequest& 
 
 void StatusEffectBlock::reduceSlot(std::int32_t slot, const StatusEffectRequest& request) {
   StatusEffectSlot& s = slots_[slot];
-  s.remaining = countDownTimer(s.remaining, request.duration);
+  s.remaining = GameTimer::remainingAfter(s.remaining, request.duration);
   s.duration -= request.duration;
   if (s.remaining <= 0.0f || s.duration <= 0.0f) {
     endSlot(slot, true);
@@ -208,7 +208,7 @@ void StatusEffectBlock::update(float dt) {
     s.endedThisFrame = 0;
     if (!s.active) continue;
     if (s.remaining > 0.0f) {
-      s.remaining = countDownTimer(s.remaining, dt);
+      s.remaining = GameTimer::remainingAfter(s.remaining, dt);
       if (s.remaining <= 0.0f) {
         endSlot(slot, true);
         continue;
