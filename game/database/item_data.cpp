@@ -8,6 +8,8 @@
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/database/database_text.h"
+#include "game/database/hero_db.h"
+#include "game/ui/install_skill_data.h"
 
 namespace vask {
 
@@ -150,8 +152,43 @@ ItemData* ItemData::instance_ = nullptr;
 
 // ---- Creation and loading ----
 
+namespace {
+// The install-skill rules (game/ui) read the item and hero databases
+// through this table, installed with the first instance; a database that is
+// not there answers as for an absent record.
+const ItemData* itemData() { return ItemData::instance_; }
+const InstallSkillData kInstallSkillData = {
+    [](std::int32_t id) { return itemData() && itemData()->isInstallSkill(id); },
+    [](std::int32_t id) { return itemData() ? itemData()->getInstallSkillMaxLevel(id) : 0; },
+    [](std::int32_t id) { return itemData() ? itemData()->getInstallSkillGroup(id) : 0; },
+    [](std::int32_t id) { return itemData() && itemData()->isInstallSkillCombined(id); },
+    // A skill's conditions are its first per-level list.
+    [](std::int32_t id, std::int32_t j) { return itemData() ? itemData()->getInstallSkillListValue(id, 0, j) : 0; },
+    [](std::int32_t id, std::int32_t j) { return itemData() ? itemData()->getInstallSkillEffectKind(id, j) : 0; },
+    [](std::int32_t id, float* out, std::int32_t n) {
+      for (std::int32_t i = 0; out && i < n; ++i) out[i] = 0.0f;
+      if (itemData()) itemData()->copyEffectParams(id, out, n);
+    },
+    [](std::int32_t id, std::int32_t level, float (&out)[2][4]) {
+      for (auto& entry : out) entry[0] = 0.0f;
+      if (itemData()) itemData()->getInstallSkillEffects(id, level, out);
+    },
+    [](std::int32_t id) { return itemData() ? itemData()->getCharmSkillClass(id) : 0; },
+    [](std::int32_t heroId, std::int32_t k) {
+      const HeroDB* heroes = HeroDB::getInstance();
+      return heroes ? heroes->getTrait(heroId, k) : 0;
+    },
+    [](std::int32_t index) {
+      const HeroDB* heroes = HeroDB::getInstance();
+      return heroes ? heroes->rateAt(index) : 1.0f;
+    },
+};
+
+}  // namespace
+
 ItemData* ItemData::createInstance() {
   if (instance_) return instance_;
+  setInstallSkillData(&kInstallSkillData);
   void* block = ovn::memory::allocate(sizeof(ItemData), "ITEMDATA", 0);
   if (block) instance_ = new (block) ItemData();
   return instance_;

@@ -623,7 +623,7 @@ void ActionPartTask::createResult(std::int32_t) {
   sortPairsByKey(sorted, pickedItems_);
   input.drops.before = inventory_;
   for (const ItemPair& pair : sorted) input.drops.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
-  inventory_.addSorted(input.drops.sorted);
+  inventory_.addItems(input.drops.sorted);
   addChallengeRewards(input.challengeRewards);
   input.rewards = rewards_;
   input.newCostumes = newCostumes_;
@@ -652,7 +652,7 @@ void ActionPartTask::addChallengeRewards(StageResultInput::Items& out) {
   sortPairsByKey(sorted, drawn);
   out.before = inventory_;
   for (const ItemPair& pair : sorted) out.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
-  inventory_.addSorted(out.sorted);
+  inventory_.addItems(out.sorted);
 }
 
 void ActionPartTask::showResult() {
@@ -690,9 +690,9 @@ void ActionPartTask::readUserRecord(UserSlotData& record) {
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) bondByPlayable_[i] = record.bondPoints(playableCharaIdAt(i));
   const UserSlotData::ItemSlot* items = record.itemTable();
   for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
-    inventory_.slots[i].id = items[i].id;
-    inventory_.slots[i].count = items[i].count;
+    inventory_.entries[i] = ItemSlotTable::Entry{items[i].id, items[i].level, items[i].serial, items[i].flags};
   }
+  inventory_.setSerialCounter(record.itemSerial());
   if (startExp_ < 0) startExp_ = record.experience(getPlayerCharaId());
   charaBond_.clear();
   bondMaxCount_ = 0;
@@ -796,9 +796,10 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
     for (std::int32_t i = 0; i < 3; ++i) record.setStockCounter(i, stock_[i]);
     UserSlotData::ItemSlot* items = record.itemTable();
     for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
-      items[i].id = inventory_.slots[i].id;
-      items[i].count = inventory_.slots[i].count;
+      const ItemSlotTable::Entry& entry = inventory_.entries[i];
+      items[i] = UserSlotData::ItemSlot{entry.id, entry.level, entry.serial, entry.flags};
     }
+    record.setItemSerial(inventory_.serialCounter());
   }
   if (stageResult_) {
     const ItemData* itemData = ItemData::getInstance();

@@ -276,6 +276,7 @@ void UserSlotData::resetForNewGame() {
   eventValue_ = 0;
   for (std::int32_t& counter : stock_) counter = 0;
   for (ItemSlot& slot : items_) slot = ItemSlot{};
+  itemSerial_ = 1;
   for (auto& flags : itemFlags_) flags[0] = flags[1] = 0;
   costumeFlags_.clear();
   for (std::uint8_t& flag : flagBytes_) flag = 0;

@@ -67,10 +67,12 @@ public:
   static constexpr std::int32_t kFlagByteCount = 16;
   static constexpr std::int32_t kStageSlotCount = 150;
 
-  // One slot of the item table (id 0: empty).
+  // One entry of the install-skill inventory (id 0: empty).
   struct ItemSlot {
     std::int32_t id = 0;
-    std::int32_t count = 0;
+    std::int32_t level = 0;
+    std::int32_t serial = 0;
+    std::uint32_t flags = 0;
   };
 
   UserSlotData();
@@ -183,6 +185,9 @@ public:
   void setStockCounter(std::int32_t index, std::int64_t value);
   const ItemSlot* itemTable() const { return items_; }
   ItemSlot* itemTable() { return items_; }
+  // The last serial the inventory gave a copy (1 in a new record).
+  std::int32_t itemSerial() const { return itemSerial_; }
+  void setItemSerial(std::int32_t serial) { itemSerial_ = serial; }
   // The ownership flag of item index 0-511 in group 0 or 1; false / nothing
   // outside.
   bool itemFlag(std::int32_t index, std::int32_t group) const;
@@ -325,6 +330,7 @@ private:
   std::int32_t eventValue_ = 0;
   std::int32_t stock_[kStockCount] = {};
   ItemSlot items_[kItemSlotCount];
+  std::int32_t itemSerial_ = 1;
   std::uint8_t itemFlags_[kItemFlagCount][2] = {};
   ovn::SimpleVector<CostumeFlag> costumeFlags_;
   std::uint8_t flagBytes_[kFlagByteCount] = {};

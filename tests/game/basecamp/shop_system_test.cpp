@@ -20,7 +20,7 @@ TEST(ShopSystem, ANewSystemHasTwoEmptyMaterialsThreeZeroCountsAndTheFirstItemSel
   EXPECT_EQ(shop.shopList_.count(), 0u);
   EXPECT_EQ(shop.heroSlots_.count(), 0u);
   EXPECT_EQ(shop.defaultDressState_.flag, 0);
-  EXPECT_EQ(shop.itemSlots_.countOf(1), 0);
+  EXPECT_EQ(shop.itemSlots_.findLevel(1, false), -1);
   EXPECT_EQ(ShopSystem::getInstance(), nullptr);  // a plain object is not the instance
 }
 

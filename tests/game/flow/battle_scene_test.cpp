@@ -634,8 +634,10 @@ TEST_F(BattleSceneTest, AClearedChallengeDrawsFiveRewardItemsFromTheStagesDrops)
   const StageResultInput::Items& rewards = battle->stageResult()->input().challengeRewards;
   ASSERT_EQ(rewards.sorted.count(), 5u);
   for (const ItemSlotTable::Pair& pair : rewards.sorted) EXPECT_EQ(pair.id, 40);
-  EXPECT_EQ(rewards.before.countOf(40), 0);
-  EXPECT_EQ(battle->inventory().countOf(40), 5);
+  EXPECT_EQ(rewards.before.findLevel(40, false), -1);
+  std::int32_t copies = 0;
+  for (const ItemSlotTable::Entry& entry : battle->inventory().entries) copies += entry.id == 40 ? 1 : 0;
+  EXPECT_EQ(copies, 5);  // level 0 of maximum 0: no copy merges into another
 }
 
 TEST_F(BattleSceneTest, RewardsStopAtEightAndNewCostumesAtSixteen) {
