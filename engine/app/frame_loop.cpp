@@ -20,6 +20,7 @@
 #include "engine/render/draw/profiler_canvas.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
+#include "platform/audio/audio.h"
 #include "platform/store/store.h"
 
 namespace ovn {
@@ -122,6 +123,10 @@ void runFrame() {
   if (loader && loader->isLockstep()) loader->settle();
   paceFrame(Config::isSwitchOn(Config::kMax30FPS));
   if (timer) timer->update();
+  // The sound update steps the audio kit once a frame: its clock and mix move
+  // on by the frame's real (unscaled) time, so the output is fed at its rate
+  // whatever the kit's server frequency.
+  if (timer && timer->fpsTimer_) platform::audio::setServerStepSeconds(timer->fpsTimer_->delta());
   if (loopOptions.frameStart) loopOptions.frameStart(framesStarted);
   ++framesStarted;
   SystemInfo* info = SystemInfo::getInstance();

@@ -62,9 +62,10 @@ void renderThreadSwap(float dt);
 // a Timer.
 void paceFrame(bool max30Fps);
 
-// One frame of the loop: the pacing, the timer, the threads' frame and swap
-// steps, the loader's per-frame step and the store's callbacks. A test that
-// boots the application in its own process runs its frames through it.
+// One frame of the loop: the pacing, the timer (its unscaled delta becomes
+// the audio kit's server step length), the threads' frame and swap steps,
+// the loader's per-frame step and the store's callbacks. A test that boots
+// the application in its own process runs its frames through it.
 void runFrame();
 // The body of AppRunThread: frames (runFrame) until the graphics device's
 // quit flag is set; then the achievement service ignores further unlock

@@ -97,6 +97,8 @@ MemoryCallbacks soundMemory;
 MemoryCallbacks fileSystemMemory;
 Faults faults;
 bool enforcePools = false;
+// The server step's length set by the program (0: 1/serverFrequency).
+double stepSeconds = 0.0;
 Mixer mixer;
 // The category volumes as the mix applies them (1 until set).
 float categoryGains[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -530,7 +532,7 @@ void executeMain() {
   {
     std::lock_guard hold(lock);
     if (!current.initialized) return;
-    const double stepMs = 1000.0 / current.record.serverFrequency[0];
+    const double stepMs = stepSeconds > 0.0 ? stepSeconds * 1000.0 : 1000.0 / current.record.serverFrequency[0];
     ++current.serverSteps;
     const double fromMs = current.clockMs;
     current.clockMs += stepMs;
@@ -559,6 +561,12 @@ void executeMain() {
     context = serverContext;
   }
   if (callback) callback(context);
+}
+
+void setServerStepSeconds(double seconds) {
+  std::lock_guard hold(lock);
+  // At most a second a step, so one step never queues an unbounded block.
+  stepSeconds = std::isfinite(seconds) && seconds > 0.0 ? (seconds < 1.0 ? seconds : 1.0) : 0.0;
 }
 
 void setServerCallback(ServerCallback callback, void* context) {
@@ -1336,6 +1344,7 @@ void reset() {
   fileSystemMemory = MemoryCallbacks{};
   faults = Faults{};
   enforcePools = false;
+  stepSeconds = 0.0;
   recording = false;
   mixer.setCapture(false);
   for (float& gain : categoryGains) gain = 1.0f;

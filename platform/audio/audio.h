@@ -61,6 +61,13 @@ bool isInitialized();
 // The server step: every playback advances 1/serverFrequency seconds of the
 // virtual clock, pending binds complete, the server callback runs.
 void executeMain();
+// The length of each server step from now on, in seconds, for a program
+// whose steps follow its frames (one step a frame: the frame's time): the
+// virtual clock, the playbacks and the mix then move on by it rather than
+// by 1/serverFrequency (at most 1 s a step). 0 or less, or not finite,
+// returns to 1/serverFrequency;
+// kept across finalise and initialise, cleared by reset().
+void setServerStepSeconds(double seconds);
 using ServerCallback = void (*)(void* context);
 void setServerCallback(ServerCallback callback, void* context);
 

@@ -221,5 +221,24 @@ TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {
   EXPECT_EQ(code, 0);
 }
 
+// The audio kit steps once a frame by the frame's time, so the mix written
+// to OVN_AUDIO_DUMP lasts as long as the frames that ran at 30 a second (the
+// first few, before the sound manager exists, step nothing): what a device
+// fed from it plays in real time.
+TEST_F(VaskProgram, TheMixLastsAsLongAsTheFrames) {
+  const std::string wav = dir_.join("mix.wav");
+  ChildProcess game(program_, {"--quiet", "--replay", kStartNotices, "--seed", "1", "--frames", "120"},
+                    dir_.join("data"), {"OVN_AUDIO_DUMP=" + wav});
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(60s, &code));
+  EXPECT_EQ(code, 0);
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(wav, error);
+  ASSERT_FALSE(error) << error.message();
+  const double seconds = static_cast<double>(bytes - 44) / (48000.0 * 4.0);
+  EXPECT_GT(seconds, 100.0 / 30.0);
+  EXPECT_LE(seconds, 120.0 / 30.0);
+}
+
 }  // namespace
 }  // namespace ovn

@@ -1,5 +1,6 @@
 #include "platform/audio/audio.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -91,6 +92,42 @@ TEST_F(AudioKit, PlaybacksRunOnTheVirtualClock) {
   CueSheet* withAwb = load(ovn::test::writeLoopingCueSheet("BGM", true), "bgm.awb");
   ASSERT_TRUE(setCueId(player, withAwb, 0));
   EXPECT_GE(start(player), 0);
+}
+
+TEST_F(AudioKit, AStepLengthSetByTheProgramDrivesTheClockPlaybacksAndMix) {
+  setCaptureMix(true);
+  CueSheet* sheet = load(ovn::test::writeCueSheet({{1, "ONCE", 100, 0, 0, {}}}));
+  Player* player = createPlayer(nullptr);
+  ASSERT_TRUE(setCueId(player, sheet, 1));
+  const std::int32_t id = start(player);
+  setServerStepSeconds(1.0 / 30.0);  // a frame at 30 fps, against the 50 Hz server
+  executeMain();
+  for (int i = 0; i < 2; ++i) executeMain();
+  EXPECT_EQ(getStatus(id), kPlaybackPlaying);  // 66 ms of its 100
+  executeMain();
+  EXPECT_EQ(getStatus(id), kPlaybackPlayEnd);
+  std::uint64_t position = 0;
+  ASSERT_TRUE(getClock(nullptr, &position));
+  EXPECT_EQ(position, 4u * 1600);
+  drainMix();
+  EXPECT_EQ(takeMixed().size(), 4u * 1600 * 2);
+  // Nothing usable returns to the server frequency; a long frame counts as a second.
+  for (const double bad : {0.0, -1.0, std::nan("")}) {
+    setServerStepSeconds(bad);
+    executeMain();
+  }
+  setServerStepSeconds(5.0);
+  executeMain();
+  ASSERT_TRUE(getClock(nullptr, &position));
+  EXPECT_EQ(position, 4u * 1600 + 3u * 960 + 48000);
+  reset();
+  InitRecord record;
+  record.maxVoices[0] = 3;
+  record.serverFrequency[0] = 50.0f;
+  ASSERT_TRUE(initialize(record));
+  executeMain();
+  ASSERT_TRUE(getClock(nullptr, &position));
+  EXPECT_EQ(position, 960u);
 }
 
 TEST_F(AudioKit, EnforcedPoolsRefuseStartsBeyondTheirVoices) {
