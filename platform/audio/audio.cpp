@@ -12,6 +12,7 @@
 #include "platform/audio/cue_sheet_format.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
+#include "platform/audio/vorbis.h"
 
 namespace platform::audio {
 
@@ -193,6 +194,16 @@ bool parseSound(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& at
     return false;
   }
   if (encoding == kSoundNone) return true;
+  if (encoding == kSoundVorbis) {
+    if (size - at < 4 || size - at - 4 < readU32(bytes + at)) {
+      *reason = "cue sound outside the sheet";
+      return false;
+    }
+    const std::uint32_t length = readU32(bytes + at);
+    wave = decodeVorbis(bytes + at + 4, length, reason);
+    at += 4ull + length;
+    return wave != nullptr;
+  }
   if (encoding != kSoundPcm16 || size - at < 9) {
     *reason = "bad cue sound";
     return false;
@@ -858,18 +869,23 @@ CueSheet* loadCueSheet(const void* bytes, std::uint32_t size, Binder* binder, co
       reason = "library not initialised";
     } else if (faults.failCueSheetLoad) {
       reason = "cue sheet load failed";
-    } else {
-      auto* sheet = new CueSheet;
-      if (parseCueSheet(static_cast<const std::uint8_t*>(bytes), size, *sheet, &reason)) {
-        sheet->binder = contains(binders, binder) ? binder : nullptr;
-        sheet->awbPath = awbPath ? awbPath : "";
-        sheets.push_back(sheet);
-        made = sheet;
-      } else {
-        delete sheet;
-      }
     }
   }
+  // Parsed (and its sounds decoded) outside the lock: the sound update and
+  // the setters go on meanwhile.
+  auto* sheet = new CueSheet;
+  if (!reason && parseCueSheet(static_cast<const std::uint8_t*>(bytes), size, *sheet, &reason)) {
+    std::lock_guard hold(lock);
+    if (current.initialized) {
+      sheet->binder = contains(binders, binder) ? binder : nullptr;
+      sheet->awbPath = awbPath ? awbPath : "";
+      sheets.push_back(sheet);
+      made = sheet;
+    } else {
+      reason = "library not initialised";
+    }
+  }
+  if (!made) delete sheet;
   if (!made) {
     char message[96];
     std::snprintf(message, sizeof message, "loadCueSheet: %s", reason);

@@ -13,10 +13,12 @@
 //   Version 2 follows each cue's AISAC ids with its sound: u8 category
 //   (kNoCategory, or 0..15 whose category volume applies; category
 //   0's volume applies to every cue), u8 encoding
-//   (kSoundNone, or kSoundPcm16: u8 channels 1 or 2, u32 rate
+//   (kSoundNone; kSoundPcm16: u8 channels 1 or 2, u32 rate
 //   kMinSoundRate..kMaxSoundRate, u32 frames at most kMaxSoundFrames, then
-//   frames * channels signed 16-bit samples, interleaved). Version 1 cues
-//   carry no sound and play silent.
+//   frames * channels signed 16-bit samples, interleaved; or kSoundVorbis:
+//   u32 size, then size bytes of one Ogg Vorbis stream whose channels, rate
+//   and length keep the same bounds). Version 1 cues carry no sound and play
+//   silent.
 //   Nothing may follow the last cue; ids and names are unique in a sheet.
 // Audio configuration (ACF): "VACF", then anything.
 
@@ -31,6 +33,7 @@ inline constexpr std::uint32_t kCueSheetSoundVersion = 2;
 inline constexpr std::uint8_t kNoCategory = 0xFF;
 inline constexpr std::uint8_t kSoundNone = 0;
 inline constexpr std::uint8_t kSoundPcm16 = 1;
+inline constexpr std::uint8_t kSoundVorbis = 2;
 inline constexpr std::uint32_t kMinSoundRate = 4000;
 inline constexpr std::uint32_t kMaxSoundRate = 192000;
 inline constexpr std::uint32_t kMaxSoundFrames = 48000u * 600u;

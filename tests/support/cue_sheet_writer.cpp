@@ -1,9 +1,80 @@
 #include "tests/support/cue_sheet_writer.h"
 
+#include <vorbis/vorbisenc.h>
+
 #include "platform/audio/cue_sheet_format.h"
 #include "tests/support/byte_writer.h"
 
 namespace ovn::test {
+
+namespace {
+
+void appendPage(const ogg_page& page, std::vector<std::uint8_t>& out) {
+  out.insert(out.end(), page.header, page.header + page.header_len);
+  out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeVorbis(const std::vector<std::int16_t>& samples, std::int32_t channels,
+                                       std::int32_t rate) {
+  std::vector<std::uint8_t> out;
+  if (channels < 1 || channels > 2) return out;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
+    vorbis_info_clear(&info);
+    return out;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 0x5641434B);  // a fixed serial number: the same bytes every build
+  ogg_packet header;
+  ogg_packet commentPacket;
+  ogg_packet codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &commentPacket);
+  ogg_stream_packetin(&stream, &codebooks);
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page) != 0) appendPage(page, out);
+  const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+  constexpr std::size_t kChunk = 1024;
+  for (std::size_t at = 0;; at += kChunk) {
+    const std::size_t count = at < frames ? (frames - at < kChunk ? frames - at : kChunk) : 0;
+    if (count > 0) {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+      for (std::size_t i = 0; i < count; ++i) {
+        for (std::int32_t c = 0; c < channels; ++c) {
+          buffer[c][i] = samples[(at + i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] / 32768.0f;
+        }
+      }
+    }
+    vorbis_analysis_wrote(&dsp, static_cast<int>(count));  // 0: the end of the stream
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) appendPage(page, out);
+      }
+    }
+    if (count == 0) break;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) appendPage(page, out);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
 
 std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool streamed,
                                         const std::vector<CueSound>& sounds) {
@@ -28,6 +99,12 @@ std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool s
       continue;
     }
     const auto channels = static_cast<std::uint32_t>(wave.channels > 0 ? wave.channels : 1);
+    if (wave.vorbis) {
+      const std::vector<std::uint8_t> stream = encodeVorbis(wave.samples, static_cast<std::int32_t>(channels), wave.rate);
+      out.u8(platform::audio::kSoundVorbis).u32(static_cast<std::uint32_t>(stream.size()));
+      out.raw(stream.data(), stream.size());
+      continue;
+    }
     out.u8(platform::audio::kSoundPcm16).u8(static_cast<std::uint8_t>(channels)).u32(static_cast<std::uint32_t>(wave.rate));
     out.u32(static_cast<std::uint32_t>(wave.samples.size() / channels));
     for (std::int16_t sample : wave.samples) out.u16(static_cast<std::uint16_t>(sample));
@@ -44,7 +121,7 @@ std::vector<std::uint8_t> writeLoopingCueSheet(const std::string& name, bool str
 }
 
 std::vector<std::uint8_t> writeSoundCueSheet(const std::string& name, std::vector<std::int16_t> samples,
-                                             std::int32_t rate, std::uint8_t category) {
+                                             std::int32_t rate, std::uint8_t category, bool vorbis) {
   CueSpec cue;
   cue.name = name;
   cue.lengthMs = 0;
@@ -52,6 +129,7 @@ std::vector<std::uint8_t> writeSoundCueSheet(const std::string& name, std::vecto
   sound.samples = std::move(samples);
   sound.rate = rate;
   sound.category = category;
+  sound.vorbis = vorbis;
   return writeCueSheet({cue}, false, {sound});
 }
 

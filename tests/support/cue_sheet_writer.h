@@ -18,13 +18,20 @@ struct CueSpec {
 };
 
 // A cue's sound: interleaved 16-bit samples of channels at rate (no
-// samples: silent) and its category (0xFF: none).
+// samples: silent) and its category (0xFF: none); written as PCM, or with
+// vorbis as an Ogg Vorbis stream of them.
 struct CueSound {
   std::vector<std::int16_t> samples;
   std::int32_t channels = 1;
   std::int32_t rate = 22050;
   std::uint8_t category = 0xFF;
+  bool vorbis = false;
 };
+
+// An Ogg Vorbis stream of interleaved samples (1 or 2 channels), the same
+// bytes every time for the same samples.
+std::vector<std::uint8_t> encodeVorbis(const std::vector<std::int16_t>& samples, std::int32_t channels,
+                                       std::int32_t rate);
 
 // A cue sheet of cues; streamed sets the flag that makes it play from an AWB.
 // With sounds (one for each cue) the sheet is written in the sound version.
@@ -32,9 +39,10 @@ std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool s
                                         const std::vector<CueSound>& sounds = {});
 // One cue of id 0 named name, looping (a stream or a theme).
 std::vector<std::uint8_t> writeLoopingCueSheet(const std::string& name, bool streamed);
-// One cue of id 0 named name that loops the mono sound samples at rate.
+// One cue of id 0 named name that loops the mono sound samples at rate (as
+// Ogg Vorbis with vorbis).
 std::vector<std::uint8_t> writeSoundCueSheet(const std::string& name, std::vector<std::int16_t> samples,
-                                             std::int32_t rate, std::uint8_t category);
+                                             std::int32_t rate, std::uint8_t category, bool vorbis = false);
 // An audio configuration the kit takes.
 std::vector<std::uint8_t> writeAudioConfig();
 

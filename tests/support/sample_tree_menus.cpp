@@ -372,9 +372,10 @@ void addMenuFiles(SampleFiles& files) {
   // frames of 64 x 36 each.
   add(files, "resource/target/win/video/title_op.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);
   add(files, "resource/target/win/video/title_loop.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);
-  // The title theme's cue sheet (slot 12), loaded with the title.
+  // The title theme's cue sheet (slot 12, its theme in Ogg Vorbis), loaded
+  // with the title.
   add(files, "resource/target/win/sound/binary/maintheme.acb",
-      writeSoundCueSheet("BGM_MAINTHEME_M", titleTheme(), kSynthRate, kMusicCategory),
+      writeSoundCueSheet("BGM_MAINTHEME_M", titleTheme(), kSynthRate, kMusicCategory, true),
       SampleUse::kLate);
   // The title's layout and its two pictures, read when the title loads.
   add(files, "resource/common/d2anime/startup_l_title_00.d2b", titleLayout(), SampleUse::kLate);

@@ -170,6 +170,7 @@ std::vector<std::uint8_t> sampleSoundBank(const std::string& file) {
     wave.samples = std::move(sounds[i].samples);
     wave.rate = kSynthRate;
     wave.category = sounds[i].category;
+    wave.vorbis = sounds[i].loops;  // the music as Ogg Vorbis, the short effects as PCM
     waves.push_back(std::move(wave));
   }
   return writeCueSheet(cues, false, waves);

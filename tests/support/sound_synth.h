@@ -31,7 +31,8 @@ std::vector<std::int16_t> voiceLine(std::uint32_t seed);
 // The cue sheet of the sound configuration's bank file: its looping cue
 // "<file>_loop" (silent), and for "system" the menu sounds the game's
 // menus play (cursor, page, decide, cancel, warning, pause, healing), for
-// "action" the hit, swing and footstep sounds and the battle loop.
+// "action" the hit, swing and footstep sounds and the battle loop (music in
+// Ogg Vorbis, effects in PCM).
 std::vector<std::uint8_t> sampleSoundBank(const std::string& file);
 
 }  // namespace ovn::test

@@ -269,6 +269,85 @@ TEST_F(AudioKit, DamagedCueSoundsAreRefused) {
   EXPECT_EQ(load(std::vector<std::uint8_t>(good.begin(), good.end() - 2)), nullptr);
 }
 
+// A 1 kHz tone of frames at 48 kHz on the channels asked (silent on the
+// others), interleaved.
+std::vector<std::int16_t> tone(std::size_t frames, std::int32_t channels, bool right) {
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const auto value = static_cast<std::int16_t>(12000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * i / 48000.0));
+    samples.push_back(value);
+    if (channels == 2) samples.push_back(right ? value : 0);
+  }
+  return samples;
+}
+
+TEST_F(AudioKit, VorbisCuesDecodeAndMixLikeTheirPcm) {
+  setCaptureMix(true);
+  ovn::test::CueSound mono{tone(9600, 1, false), 1, 48000, 2, true};
+  ovn::test::CueSound stereo{tone(9600, 2, false), 2, 48000, 2, true};
+  CueSheet* sheet = load(ovn::test::writeCueSheet({{1, "MONO", 0, 0, 0, {}}, {2, "LEFT", 0, 0, 0, {}}}, false,
+                                                  {mono, stereo}));
+  ASSERT_NE(sheet, nullptr);
+  Player* player = createPlayer(nullptr);
+  for (const std::int32_t cue : {1, 2}) {
+    ASSERT_TRUE(setCueId(player, sheet, cue));
+    const std::int32_t id = start(player);
+    step();  // its first 960 frames
+    Mixed mixed = step();
+    stopPlayback(id);
+    ASSERT_EQ(mixed.pcm.size(), 960u * 2);
+    // Lossy, but near the tone (centred: 0.7071 of it on the left) over its
+    // second 960 frames; the stereo cue keeps its right channel silent.
+    const std::vector<std::int16_t> want = tone(960 * 2, 1, false);
+    double error = 0.0;
+    double level = 0.0;
+    double right = 0.0;
+    for (std::size_t i = 0; i < 960; ++i) {
+      const double expected = want[960 + i] * 0.7071;
+      error += (mixed.left(i) - expected) * (mixed.left(i) - expected);
+      level += expected * expected;
+      right += static_cast<double>(mixed.right(i)) * mixed.right(i);
+    }
+    EXPECT_LT(error, level * 0.01) << cue;
+    if (cue == 1) {
+      EXPECT_NEAR(right, level, level * 0.05);
+    } else {
+      EXPECT_LT(right, level * 0.001);
+    }
+  }
+}
+
+TEST_F(AudioKit, DamagedVorbisCuesAreRefused) {
+  const std::vector<std::uint8_t> stream = ovn::test::encodeVorbis(tone(9600, 1, false), 1, 48000);
+  ASSERT_GT(stream.size(), 200u);
+  // A sheet of one cue whose Vorbis sound is bytes, its size field claiming size.
+  auto sheetOf = [](const std::vector<std::uint8_t>& bytes, std::uint32_t size) {
+    ovn::test::ByteWriter out;
+    out.text("VACB").u32(2).u32(0).u32(1);
+    out.u32(1).u32(0).u32(0).u32(0).u8(1).text("V").u8(0);
+    out.u8(2).u8(2).u32(size).raw(bytes.data(), bytes.size());
+    return out.bytes();
+  };
+  ASSERT_NE(load(sheetOf(stream, static_cast<std::uint32_t>(stream.size()))), nullptr);
+  std::vector<std::uint8_t> hole = stream;
+  hole[hole.size() / 2] ^= 0x55;  // the page's checksum fails: a hole
+  std::vector<std::uint8_t> header = stream;
+  header[30] ^= 0xFF;  // inside the identification header
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> sheet;
+  };
+  const Case cases[] = {
+      {"size past the sheet", sheetOf(stream, static_cast<std::uint32_t>(stream.size() + 1))},
+      {"size short of the stream", sheetOf(stream, static_cast<std::uint32_t>(stream.size() - 1))},
+      {"hole", sheetOf(hole, static_cast<std::uint32_t>(hole.size()))},
+      {"header", sheetOf(header, static_cast<std::uint32_t>(header.size()))},
+      {"not a stream", sheetOf({1, 2, 3, 4}, 4)},
+      {"empty", sheetOf({}, 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(load(c.sheet), nullptr) << c.what;
+}
+
 TEST(AudioOutput, NoDeviceGivesNullWithAReasonAndNullAsksForNone) {
   std::string reason = "unset";
   EXPECT_EQ(openOutput(&reason), nullptr);  // the test programs ask for none
