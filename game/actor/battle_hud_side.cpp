@@ -14,10 +14,6 @@ void battleHudShowSkillLock(bool shown) {
   if (installed && installed->showSkillLock) installed->showSkillLock(shown);
 }
 
-void battleHudRefreshSkills(std::int32_t what, std::int32_t value) {
-  if (installed && installed->refreshSkills) installed->refreshSkills(what, value);
-}
-
 void battleHudShowPlayerInfo(bool shown, bool immediate) {
   if (installed && installed->showPlayerInfo) installed->showPlayerInfo(shown, immediate);
 }

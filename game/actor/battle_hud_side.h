@@ -12,10 +12,9 @@
 namespace vask {
 
 struct BattleHudSide {
-  // The active-skill panel shows (true) or drops the skill input lock.
+  // The active-skill selector shows as the skill input lock starts (true)
+  // or hides as it ends.
   void (*showSkillLock)(bool shown) = nullptr;
-  // The active-skill panel refreshes its slots (what, value).
-  void (*refreshSkills)(std::int32_t what, std::int32_t value) = nullptr;
   // The player panel shows or hides, at once or with its fade.
   void (*showPlayerInfo)(bool shown, bool immediate) = nullptr;
   // The player's own HUD shows or hides over time seconds.
@@ -27,7 +26,6 @@ void setBattleHudSide(const BattleHudSide* side);
 
 // The calls; nothing without the side or the member.
 void battleHudShowSkillLock(bool shown);
-void battleHudRefreshSkills(std::int32_t what, std::int32_t value);
 void battleHudShowPlayerInfo(bool shown, bool immediate);
 void battleHudShowPlayerHud(bool shown, float time);
 

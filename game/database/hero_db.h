@@ -261,6 +261,9 @@ public:
   // The level a character needs for the skill (i16 at 18); -1 for an
   // unknown skill.
   std::int32_t getSkillNeededLevel(std::int32_t skillId) const;
+  // The skill's name key (text at 40), the text database key of its name;
+  // null for an unknown skill or a row without one.
+  const char* getSkillNameKey(std::int32_t skillId) const;
   // Skill id of the character's first row whose skill name equals name; 0.
   std::int32_t findSkillByName(std::int32_t chara, const char* name) const;
   bool isSkillOfChara(std::int32_t chara, std::int32_t skillId) const;

@@ -87,6 +87,11 @@ std::int32_t HeroDB::getSkillNeededLevel(std::int32_t skillId) const {
   return row < 0 ? -1 : activeSkill_.i16(row, kSkillLevel);
 }
 
+const char* HeroDB::getSkillNameKey(std::int32_t skillId) const {
+  const std::int32_t row = skillRowOf(skillId);
+  return row < 0 ? nullptr : activeSkill_.text(row, kSkillName);
+}
+
 std::int32_t HeroDB::findSkillByName(std::int32_t chara, const char* name) const {
   if (!name) return 0;
   for (std::int32_t r = 0; r < activeSkill_.rows(); ++r) {

@@ -11,7 +11,7 @@
 //   in-game HUD root hands it;
 // - its elements PlayerInfoHud (the player's own panel,
 //   player_info_hud.h), ActiveSkillHud
-//   (the active-skill panel with the skill input lock) and MinimapHud (the
+//   (the active-skill selector, active_skill_hud.h) and MinimapHud (the
 //   minimap, which owns the minimap's data, textures and jamming layer and
 //   draws the layer);
 // - D2aActionKeyhelp: the two-slot action key help (a text at a position),
@@ -29,6 +29,7 @@
 #include "engine/core/simple_vector.h"
 #include "engine/render/resource/texture.h"
 #include "game/flow/battle_services.h"
+#include "game/hud/active_skill_hud.h"
 #include "game/hud/minimap/minimap_data.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
@@ -46,52 +47,6 @@ public:
 private:
   friend class ovn::InstanceTask<D2APlayerInfoHUD>;
   explicit D2APlayerInfoHUD(ovn::TaskBase* parent) : InstanceTask(parent) {}
-};
-
-// What the active-skill panel is made with, from the HUD set-up record: the
-// player's character kind id and actor name hash, its four active-skill
-// ids (0 empty), and two lists of equipment ids that feed the markers (0
-// empty).
-struct ActiveSkillConfig {
-  std::int32_t charaId = -1;
-  std::int32_t actorId = 0;
-  std::int64_t skillCount = 4;
-  std::int32_t skills[4] = {};
-  std::int32_t equipment[8] = {};
-  std::int32_t sharedEquipment[4] = {};
-};
-
-// The active-skill panel (kind 0x8): shows the skill input lock and
-// refreshes its slots. It keeps its configuration, whether the lock
-// is shown and counts refreshes.
-class ActiveSkillHud final : public HudInstance<ActiveSkillHud> {
-public:
-  static constexpr const char* kTag = "ActiveSkillHud::setTask";
-  static constexpr std::uint32_t kKind = 0x8;
-  // The instance; a new one under parent with config when there is none.
-  static ActiveSkillHud* setTask(ovn::TaskBase* parent, const ActiveSkillConfig& config) {
-    return createOnce(parent, &config);
-  }
-  const ActiveSkillConfig& config() const { return config_; }
-  void showLock(bool shown) { lockShown_ = shown; }
-  bool isLockShown() const { return lockShown_; }
-  void refresh(std::int32_t /*what*/, std::int32_t /*value*/) { ++refreshCount_; }
-  // argb (0xAARRGGBB) unchanged when the slot's cool-down gauge exists, is
-  // ready and holds a skill; else its RGB made grey (100, 100, 100), for a
-  // slot outside 0-3 too. It holds no gauges, so every slot is grey.
-  std::uint32_t activeSkillIconColor(std::int32_t /*slot*/, std::uint32_t argb) const {
-    return (argb & 0xFF000000u) | 0x00646464u;
-  }
-  std::int32_t refreshCount() const { return refreshCount_; }
-
-private:
-  friend class HudInstance<ActiveSkillHud>;
-  ActiveSkillHud(ovn::TaskBase* parent, const ActiveSkillConfig* config)
-      : HudInstance(parent, "ActiveSkillHud", kKind), config_(*config) {}
-
-  ActiveSkillConfig config_;
-  bool lockShown_ = false;
-  std::int32_t refreshCount_ = 0;
 };
 
 // The active-skill cool-down panel beside the player's picture: a

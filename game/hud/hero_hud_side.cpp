@@ -11,10 +11,14 @@ namespace vask {
 const BattleHudSide& heroHudSide() {
   static const BattleHudSide side{
       [](bool shown) {
-        if (ActiveSkillHud* hud = ActiveSkillHud::getInstance()) hud->showLock(shown);
-      },
-      [](std::int32_t what, std::int32_t value) {
-        if (ActiveSkillHud* hud = ActiveSkillHud::getInstance()) hud->refresh(what, value);
+        ActiveSkillHud* hud = ActiveSkillHud::getInstance();
+        if (!hud) return;
+        // The lock's end is the hero leaving the active-skill mode.
+        if (shown) {
+          hud->show();
+        } else {
+          hud->hide(true);
+        }
       },
       [](bool shown, bool immediate) {
         if (PlayerInfoHud* info = PlayerInfoHud::getInstance()) info->setShown(shown, immediate);

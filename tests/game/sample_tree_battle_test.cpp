@@ -394,7 +394,8 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   for (const HudBase* element : hud->huds()) {
     EXPECT_EQ(element->parent(), hud) << element->kind();
     EXPECT_TRUE(element->isActive()) << element->kind();
-    EXPECT_TRUE(element->getVisible()) << element->kind();
+    // The active-skill selector stays invisible until the skill mode.
+    EXPECT_EQ(element->getVisible(), element->kind() != ActiveSkillHud::kKind) << element->kind();
   }
   // The common HUD text element loads from the sample tree and lays out.
   hudUtility text;
@@ -436,6 +437,26 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   EXPECT_EQ(info->hpGauge()->damageState(), HudHPGaugeD2a::kDamageHolding);
   EXPECT_FLOAT_EQ(info->hpGauge()->damageRatio(), info->hpGauge()->displayRatio(before));
   EXPECT_LT(info->hpGauge()->ratio(), before);
+  // The hero's skill input lock shows the active-skill selector with the
+  // character's icon atlas from the tree; its end hides it again.
+  ActiveSkillHud* skills = ActiveSkillHud::getInstance();
+  ASSERT_NE(skills, nullptr);
+  ASSERT_NE(skills->markTask(), nullptr);
+  EXPECT_TRUE(skills->markTask()->isActive());
+  EXPECT_TRUE(skills->markTask()->texture().isReady());
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    ASSERT_NE(skills->icons().gauge(slot), nullptr);
+    EXPECT_EQ(skills->icons().gauge(slot)->state(), ovn::D2aTask::kStateReady) << slot;
+  }
+  auto* player = dynamic_cast<Hero*>(hero);
+  ASSERT_NE(player, nullptr);
+  player->lockInput();
+  ASSERT_TRUE(runUntil(boot, [skills] { return skills->icons().state() == ASkillIcon::kShown; }, 30));
+  EXPECT_TRUE(skills->isVisible());
+  EXPECT_EQ(skills->ringFade().state, ActiveSkillFade::kShown);
+  player->unlockInput(0.0f);
+  ASSERT_TRUE(runUntil(boot, [skills] { return !skills->getVisible(); }, 30));
+  EXPECT_EQ(skills->icons().state(), ASkillIcon::kHidden);
   message::appendData drive;
   drive.pushBool(true);
   message::MessageSystem::getInstance()->post(0x800, 220031, &drive, 0, -1);

@@ -32,6 +32,7 @@
 #include "tests/support/motion_command_json_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
@@ -39,7 +40,12 @@
 #include "tests/support/skeleton_file_writer.h"
 
 namespace ovn::test::detail {
+
 namespace {
+
+// The heroes whose pictures and skill icons the battle HUD may load.
+constexpr std::int32_t kSampleHudHeroes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,  13,  14,
+                                             15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 301, 302};
 
 constexpr const char* kItemKindNames[] = {"RECOVER",      "GOLD",        "EXP",           "SPECIAL",    "SPECIAL_FULL",
                                           "CHARMSKILL_RECOVER", "ABILITYCODE", "DRIVE_RECOVER", "ALL_RECOVER",
@@ -584,10 +590,25 @@ void addBattleFiles(SampleFiles& files) {
         SampleUse::kNamed);
   }
   // The player's bust-up picture, model 1 of every hero.
-  for (std::int32_t kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                            30, 301, 302}) {
+  for (std::int32_t kind : kSampleHudHeroes) {
     char name[64];
     std::snprintf(name, sizeof(name), "ui_ch%03d_m01_bustup_00_00.dds", kind);
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
+        SampleUse::kNamed);
+  }
+  // The active-skill selector's ring, line plates, icon frames and class
+  // markers, its cool-down gauges' layouts and each hero's skill-icon
+  // atlas.
+  for (const char* name : {"ui_hud_bg_askill_00_00.dds", "ui_hud_line_askill_00_00.dds", "ui_hud_icon_askill_00_00.dds",
+                           "ui_class_icon_askill_00_00.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  for (const CooldownLayoutFile& file : cooldownLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  for (std::int32_t kind : kSampleHudHeroes) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "ui_hud_icon_askill_ch%03d_00.dds", kind);
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
         SampleUse::kNamed);
   }

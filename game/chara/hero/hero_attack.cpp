@@ -66,7 +66,11 @@ std::int32_t Hero::selectAttackCandidates(std::int32_t step, std::int32_t comman
     const std::int32_t controllerKind = getControllerKind();
     if (!actionTable_.isSkillReady(command, controllerKind != CON_AI && controllerKind != CON_SUPPORT_HERO)) return kAttackNone;
     const GameTask* game = GameTask::getInstance();
-    if (game && game->isPlayer(this)) message::postMessageIntInt({0x800, kMessageSkillTaken, -1}, command, 0, false);
+    if (game && game->isPlayer(this)) {
+      message::appendData data;
+      data.intsB.push(command);
+      message::sendMessage({0x800, kMessageSkillTaken, -1}, message::ROUTE_LOCAL, false, data);
+    }
     return kAttackSpecial;
   }
   if (!attackCommandKind(command, kind, dash) || step < 0 || step >= kComboSteps) return kAttackNone;

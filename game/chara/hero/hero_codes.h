@@ -197,8 +197,8 @@ struct HeroCodes {
   static constexpr std::uint32_t kTriggeredSkill = 0x8;
   static constexpr std::uint32_t kSkillCombo = 0x10000;
   static constexpr std::uint32_t kAttackRunning = 0x1;
-  // Message 220086 (category 0x800, ints [command]): the player's hero took
-  // a skill command.
+  // Message 220086 (category 0x800, second ints [command]): the player's
+  // hero took a skill command.
   static constexpr std::int32_t kMessageSkillTaken = 220086;
 
   // ---- Special-action triggers (hero_triggers.cpp)

@@ -59,7 +59,6 @@ void Hero::unlockInput(float cooldown) {
   if (!inputLocked_) return;
   actionTable_.clearSkillsEnabled();
   battleHudShowSkillLock(false);
-  battleHudRefreshSkills(1, 0);
   // Leaving the skill selection brings the player panel's skill list back.
   battleHudShowPlayerInfo(true, false);
   inputLocked_ = 0;

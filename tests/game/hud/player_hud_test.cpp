@@ -192,7 +192,13 @@ TEST_F(PlayerHudTest, ElementsShowTogetherInTheFrameAfterTheLastHasLoaded) {
   frame();
   EXPECT_TRUE(hud->isActive());
   EXPECT_TRUE(hud->isHudShown());
-  for (const HudBase* element : hud->huds()) EXPECT_TRUE(element->isVisible()) << element->kind();
+  for (const HudBase* element : hud->huds()) {
+    // The active-skill selector turns itself invisible again while all its
+    // layers are hidden (until the hero's skill mode shows it).
+    if (element->kind() == ActiveSkillHud::kKind) continue;
+    EXPECT_TRUE(element->isVisible()) << element->kind();
+  }
+  EXPECT_FALSE(ActiveSkillHud::getInstance()->isVisible());
   EXPECT_EQ(PlayerInfoHud::getInstance()->drawnFrames(), 1);
   scene_->destroyChildren();
   loader->destroyNow();

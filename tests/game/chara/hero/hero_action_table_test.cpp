@@ -144,7 +144,7 @@ TEST_F(HeroActionTableTest, TheChainEndsOnlyWhenNeitherHeldNorTimed) {
   EXPECT_TRUE(table.step(*hero, false, false, 0.1f));
 }
 
-TEST_F(HeroActionTableTest, TheInputLockEnablesSkillsAndShowsOnThePanel) {
+TEST_F(HeroActionTableTest, TheInputLockEnablesSkillsAndShowsTheSelector) {
   Hero* hero = makeHero();
   ActiveSkillHud* hud = ActiveSkillHud::setTask(&root_, ActiveSkillConfig{});
   ASSERT_NE(hud, nullptr);
@@ -154,17 +154,19 @@ TEST_F(HeroActionTableTest, TheInputLockEnablesSkillsAndShowsOnThePanel) {
   hero->lockInput();
   EXPECT_TRUE(hero->isInputLocked());
   EXPECT_TRUE(hero->getActionTable().skillsEnabled());
-  EXPECT_TRUE(hud->isLockShown());
+  EXPECT_TRUE(hud->getVisible());
+  EXPECT_EQ(hud->ringFade().state, ActiveSkillFade::kIn);
   hero->unlockInput(0.5f);
   EXPECT_FALSE(hero->isInputLocked());
   EXPECT_FALSE(hero->getActionTable().skillsEnabled());
-  EXPECT_FALSE(hud->isLockShown());
-  EXPECT_EQ(hud->refreshCount(), 1);
+  EXPECT_EQ(hud->ringFade().state, ActiveSkillFade::kOut);
   // Leaving the selection fades the player panel's skill list in.
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kShowing);
   info->setShown(false, true);
+  hud->collisionParallelUpdate(0.1f);
+  EXPECT_FALSE(hud->getVisible());  // hidden once every layer is out
   hero->unlockInput(0.5f);  // not locked: nothing
-  EXPECT_EQ(hud->refreshCount(), 1);
+  EXPECT_EQ(hud->ringFade().state, ActiveSkillFade::kHidden);
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
 }
 
