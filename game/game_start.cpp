@@ -434,6 +434,24 @@ const vask::EventServices kEventServices = [] {
     out->charaId = actor->getCharaId();
     return true;
   };
+  // The 2D events' key help in the menus' help bar.
+  services.helpBarExists = [] { return vask::D2AScrollInfo::getInstance() != nullptr; };
+  services.isHelpBarShown = [] {
+    const vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance();
+    return bar && bar->areAllPartsVisible();
+  };
+  services.openHelpBar = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setAllPartsVisible(true);
+  };
+  services.closeHelpBar = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) {
+      bar->setAllPartsVisible(false);
+      bar->clearMessage();
+    }
+  };
+  services.setHelpBarKeyHelp = [](std::uint32_t textId) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setKeyHelpById(textId);
+  };
   return services;
 }();
 

@@ -175,6 +175,10 @@ public:
   // Previous save data were found; the main menu reads and clears it.
   bool hasPreviousSaveData() const { return previousSaveData_; }
   void setPreviousSaveData(bool found) { previousSaveData_ = found; }
+  // The 2D events' message speed, 0 (slowest) to 3 (at once); 1 at
+  // construction, other values are clamped.
+  std::int32_t getMessageSpeed() const { return messageSpeed_; }
+  void setMessageSpeed(std::int32_t speed) { messageSpeed_ = speed < 0 ? 0 : speed > 3 ? 3 : speed; }
   // Mirrored from the options block.
   std::int32_t optionInt_ = 1;
   std::uint8_t eventAutoFlag_ = 0;
@@ -204,6 +208,7 @@ private:
   bool userDataChanged_ = false;
   bool previousSaveData_ = false;
   std::int32_t optionValue_ = 0;
+  std::int32_t messageSpeed_ = 1;
   // The children whose activity the activation waits for.
   ovn::TaskBase* loadingScreen_ = nullptr;
   ovn::TaskBase* scrollInfo_ = nullptr;

@@ -9,9 +9,18 @@
 //
 // Threads: the task tree's thread.
 
+#include <cstdint>
+
 #include "engine/app/task_base.h"
 
 namespace vask {
+
+// The events' fast forward (1 while it is in force) and auto-advance (1
+// while auto mode is on), read by the 2D message events: fast forward
+// takes their fastest message speed, auto mode advances lines without
+// input. Task tree's thread only.
+inline std::uint8_t eventFastForwardFlag = 0;
+inline std::uint8_t eventAutoAdvanceFlag = 0;
 
 class EventDelayUpdateTask final : public ovn::TaskBase {
 public:

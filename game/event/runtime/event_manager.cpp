@@ -10,6 +10,8 @@
 #include "engine/text/text_database_system.h"
 #include "game/database/hero_data.h"
 #include "game/event/event2d/event2d_backlog.h"
+#include "game/event/event2d/event2d_message_base.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_services.h"
@@ -291,6 +293,21 @@ void EventManager::setBacklogAvailable(bool available) {
 
 void EventManager::setBacklogBlocked(bool blocked) {
   if (backlog_) backlog_->setLocked(blocked);
+}
+
+bool EventManager::canStart2dEvent(const Event2DMessageBase* requester, std::int32_t option) const {
+  for (const Event2DMessageBase* event = Event2DMessageBase::firstLive(); event; event = event->nextLive()) {
+    const std::int32_t state = event->lineState();
+    if (state >= Event2DMessageBase::kOpening && state <= Event2DMessageBase::kClosing &&
+        !event->allowsRequest(requester, option)) {
+      return false;
+    }
+  }
+  if (const D2AMessageSelection* selection = D2AMessageSelection::getInstance(); selection && selection->isOpen()) {
+    return false;
+  }
+  const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+  return !(tutorial && tutorial->isMessageShown());
 }
 
 bool EventManager::isBacklogOpen() const { return backlog_ && backlog_->isOpen(); }

@@ -43,6 +43,7 @@ class EventConfigReplaceTextIdList;
 struct EventConfigCharacter;
 class EventSubTask;
 class Event2dMessageBackLog;
+class Event2DMessageBase;
 
 class EventManager final : public ovn::TaskBase {
 public:
@@ -92,6 +93,11 @@ public:
   // Cleared by a special event a peer started, set again by message 100023
   // and when the event mode ends.
   std::uint8_t skipAllowed_ = 1;
+  // A 2D line may start for requester (the message event asking, with the
+  // theater's option): false while a message event's line is in state 1 to
+  // 3 and its allowsRequest refuses the requester, while a choice is open
+  // or while a tutorial shows; else true.
+  bool canStart2dEvent(const Event2DMessageBase* requester, std::int32_t option) const;
   // The message backlog (a child task, suspended while it is unavailable):
   // false closes it at once; the next execute suspends or resumes its task.
   void setBacklogAvailable(bool available);

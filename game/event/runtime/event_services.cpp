@@ -42,6 +42,17 @@ bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out) {
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId) {
   return installed && installed->isActorActionRunning && installed->isActorActionRunning(nameId, actionId);
 }
+bool helpBarExists() { return installed && installed->helpBarExists && installed->helpBarExists(); }
+bool isHelpBarShown() { return installed && installed->isHelpBarShown && installed->isHelpBarShown(); }
+void openHelpBar() {
+  if (installed && installed->openHelpBar) installed->openHelpBar();
+}
+void closeHelpBar() {
+  if (installed && installed->closeHelpBar) installed->closeHelpBar();
+}
+void setHelpBarKeyHelp(std::uint32_t textId) {
+  if (installed && installed->setHelpBarKeyHelp) installed->setHelpBarKeyHelp(textId);
+}
 
 }  // namespace event_services
 }  // namespace vask

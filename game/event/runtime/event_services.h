@@ -43,6 +43,14 @@ struct EventServices {
   // That actor (found as findSpecialActor finds it) still runs its action
   // of actionId; false once it has finished or the actor is gone.
   bool (*isActorActionRunning)(std::uint32_t nameId, std::int32_t actionId) = nullptr;
+  // The menus' help bar: it exists; every part of it shows; shown (mode 0);
+  // closed (hidden, its message cleared); its key help the text of a text
+  // key's name id.
+  bool (*helpBarExists)() = nullptr;
+  bool (*isHelpBarShown)() = nullptr;
+  void (*openHelpBar)() = nullptr;
+  void (*closeHelpBar)() = nullptr;
+  void (*setHelpBarKeyHelp)(std::uint32_t textId) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -64,6 +72,11 @@ void setEnemyEventStop(bool stopped);
 void resetPlayerState();
 bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out);  // false
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId);        // false
+bool helpBarExists();   // false
+bool isHelpBarShown();  // false
+void openHelpBar();
+void closeHelpBar();
+void setHelpBarKeyHelp(std::uint32_t textId);
 }  // namespace event_services
 
 }  // namespace vask

@@ -1,0 +1,70 @@
+#include "tests/support/event_view_layout_writer.h"
+
+#include <string>
+
+#include "engine/core/name_id.h"
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// A frame object (type 2) of that name, white, at depth 0 and blend 1,
+// shown for 60 frames.
+D2bObject partObject(std::uint16_t id, const std::string& name) {
+  D2bObject o;
+  o.type = 2;
+  o.uniqueId = id;
+  o.nameId = crc32String(name.c_str());
+  o.dispEnd = 60.0f;
+  const float box[5] = {0.0f, 0.0f, 16.0f, 16.0f, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  o.blend = d2bValue(1.0f);
+  return o;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeTheaterFrameLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+  D2bObject part = d2bReference(1, "event_p_frame_00", "event_p_frame_00");
+  part.dispEnd = 60.0f;
+  for (int c = 0; c < 5; ++c) part.pos[c] = d2bValue(c == 2 || c == 3 ? 1.0f : 0.0f);
+  for (int c = 0; c < 4; ++c) part.color[c] = d2bValue(255.0f);
+  layout.objects = {part};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> writeTheaterFramePartLayout() {
+  D2bLayout layout;
+  layout.sections = {{"loop", 0, 30}};
+  std::vector<std::string> names = {"t_frame_00"};
+  for (int i = 0; i < 6; ++i) names.push_back("t_frame_add_0" + std::to_string(i));
+  for (int n = 0; n < 3; ++n) {
+    for (const char* side : {"right", "left"}) {
+      names.push_back("t_num_0" + std::to_string(n) + "_" + side + "_anim");
+      names.push_back("t_mask_num_0" + std::to_string(n) + "_" + side);
+    }
+  }
+  std::uint16_t id = 1;
+  for (const std::string& name : names) layout.objects.push_back(partObject(id++, name));
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName) {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
+  D2bObject text;
+  text.type = 1;
+  text.uniqueId = 1;
+  text.nameId = crc32String(textName);
+  text.dispEnd = 40.0f;
+  for (auto& channel : text.pos) channel = d2bValue(10.0f);
+  for (auto& channel : text.color) channel = d2bValue(255.0f);
+  text.text.push_back({0, u"", 0});
+  layout.objects = {text};
+  return writeD2b(layout);
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,25 @@
+#pragma once
+// The D2a layouts of the 2D events' views, in the binary form: the theater
+// screen frame "event_g_frame_00.d2b" with its part "event_p_frame_00.d2b"
+// (the part's depth, blend and mask objects), and a small message window.
+// The sample tree, the view tests and the message fuzz target's seeds use
+// them.
+
+#include <cstdint>
+#include <vector>
+
+namespace ovn::test {
+
+// "in" 0-10, "loop" 10-40, "out" 40-50; a reference to "event_p_frame_00"
+// shown over the whole timeline.
+std::vector<std::uint8_t> writeTheaterFrameLayout();
+// "loop" 0-30; the frame objects "t_frame_00", "t_frame_add_00" to
+// "t_frame_add_05", "t_num_0N_right_anim" and "t_num_0N_left_anim" (N 0 to
+// 2) and the masks "t_mask_num_0N_right" and "t_mask_num_0N_left", each
+// with a depth key and a blend key 1 at frame 0.
+std::vector<std::uint8_t> writeTheaterFramePartLayout();
+// "in" 0-10, "loop" 10-20, "out" 20-30; the message object textName (an
+// empty text) shown for 40 frames.
+std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName);
+
+}  // namespace ovn::test
