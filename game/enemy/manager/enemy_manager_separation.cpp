@@ -114,7 +114,8 @@ void EnemyManager::separateEnemies(float dt) {
     const Vector4 offset{at.x - playerAt.x, at.y - playerAt.y, at.z - playerAt.z, 0.0f};
     if (lengthSq(offset) > kNearPlayerSq) continue;
     const float radius = std::max(enemy->getSeparationRadius(), minRadius);
-    // A refused member (a full cell) only misses its pairs this frame.
+    // A refused member (its cell and every cell above full) only misses its
+    // pairs this frame.
     tree.insert(at.x - radius, at.z + radius, at.x + radius, at.z - radius, static_cast<std::uint16_t>(i));
     if (playerDefeated && enemy->playerDistanceSq() < kTooCloseToDefeatedSq) {
       const Vector4 goal = goalOf(*enemy);

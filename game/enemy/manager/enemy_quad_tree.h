@@ -8,11 +8,14 @@
 //
 // Each frame: clear, setBounds, any number of insert, collectPairs. An
 // object is a 16-bit id the caller chooses; a box goes to the deepest cell
-// that holds it whole.
+// that holds it whole, or when that cell is full to its nearest ancestor
+// with room. No pair is ever dropped: the pair list grows as needed and
+// keeps its room from frame to frame.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/simple_vector.h"
 
@@ -22,16 +25,14 @@ class EnemyQuadTree {
 public:
   static constexpr std::uint32_t kMaxDepth = 10;
   static constexpr std::uint32_t kCellCapacity = 120;
-  static constexpr std::uint32_t kMaxPairs = 25000;
-  // The walk's ancestor stack: ids past it are not pushed, so they pair
-  // with their own cell and not with the cells below.
-  static constexpr std::uint32_t kStackCapacity = 260;
+  // The walk's ancestor stack holds every id of a chain of full cells.
+  static constexpr std::uint32_t kStackCapacity = kCellCapacity * (kMaxDepth + 1);
 
   struct QuadCell {
     std::uint64_t count = 0;
-    std::uint16_t ids[kCellCapacity] = {};
     // 1 while neither this cell nor any cell below it holds an id.
     std::uint8_t emptySubtree = 1;
+    std::uint16_t ids[kCellCapacity] = {};
   };
   struct Pair {
     std::uint16_t first;
@@ -61,15 +62,17 @@ public:
   bool setBounds(float minX, float maxZ, float maxX, float minZ);
   // Every cell empty.
   void clear();
-  // Stores id in the cell of the box; false when the box does not lie
-  // inside the bounds (a NaN corner never does), the tree has no bounds or
-  // cells, or that cell already holds kCellCapacity ids.
+  // Stores id in the cell of the box, or in its nearest ancestor with room
+  // when that cell already holds kCellCapacity ids (an ancestor's ids pair
+  // with every cell below it, so the box still meets all it may overlap);
+  // false when the box does not lie inside the bounds (a NaN corner never
+  // does), the tree has no bounds or cells, or the cell and all its
+  // ancestors are full.
   bool insert(float boxMinX, float boxMaxZ, float boxMaxX, float boxMinZ, std::uint16_t id);
   // The pairs of ids whose cells lie one in the other (the ids of a cell
   // among themselves, then with the ids of its ancestors, depth first); an
-  // id never pairs with itself. Past kMaxPairs a cell whose pairs would not
-  // fit adds none and its subtree is skipped. The number of pairs; out is
-  // set only when some cell holds an id.
+  // id never pairs with itself. The number of pairs; out is set only when
+  // some cell holds an id.
   std::uint64_t collectPairs(PairList& out);
   // Frees the cells.
   void release();
@@ -82,7 +85,6 @@ public:
   std::uint64_t pairCount() const { return pairCount_; }
 
 private:
-  std::uint32_t mortonOf(float x, float z) const;
   void walk(std::uint32_t index);
 
   std::uint32_t depth_ = 0;
@@ -95,7 +97,8 @@ private:
   float cellHeight_ = 0.0f;
   std::uint32_t cellCount_ = 0;
   std::uint64_t pairCount_ = 0;
-  Pair pairs_[kMaxPairs];
+  // Its size is the room kept: the first pairCount_ entries are the pairs.
+  std::vector<Pair> pairs_;
   std::uint32_t stackCount_ = 0;
   std::uint16_t stack_[kStackCapacity];
 };

@@ -121,13 +121,29 @@ TEST(EnemyQuadTree, TheCellCoordinateStaysInItsRowWhenTheDepthChangesUnderTheBou
   EXPECT_TRUE(tree->insert(15.0f, -15.0f, 15.5f, -15.5f, 1));
 }
 
-TEST(EnemyQuadTree, AFullCellRefusesItsNextIdWhileOthersStillTakeIds) {
+TEST(EnemyQuadTree, AFullCellPassesItsNextIdsToTheNearestAncestorWithRoom) {
   auto tree = makeTree();
+  // Deepest cell (4, 4) is 341 + 48; its parent 85 + 12, then 21 + 3, 5, 1
+  // and the root.
   for (std::uint16_t id = 0; id < EnemyQuadTree::kCellCapacity; ++id) ASSERT_TRUE(insertInCell(*tree, 4, 4, id));
-  EXPECT_FALSE(insertInCell(*tree, 4, 4, 500));
+  ASSERT_TRUE(insertInCell(*tree, 4, 4, 500));
   EXPECT_EQ(tree->cell(341 + 48).count, 120u);
+  ASSERT_EQ(tree->cell(85 + 12).count, 1u);
+  EXPECT_EQ(tree->cell(85 + 12).ids[0], 500);
   EXPECT_TRUE(insertInCell(*tree, 5, 4, 501));
-  EXPECT_TRUE(tree->insert(-1.0f, 1.0f, 1.0f, -1.0f, 502));
+  EXPECT_EQ(tree->cell(341 + 49).count, 1u);
+  // The spilled id still meets every id of the full cell.
+  std::set<std::pair<std::uint16_t, std::uint16_t>> pairs;
+  for (const auto& [a, b] : pairsOf(*tree)) pairs.emplace(a, b);
+  for (std::uint16_t id = 0; id < EnemyQuadTree::kCellCapacity; ++id) EXPECT_TRUE(pairs.count({500, id})) << id;
+  EXPECT_TRUE(pairs.count({500, 501}));
+  // Only a box whose whole chain is full is refused.
+  auto full = makeTree(1);
+  for (std::uint16_t id = 0; id < 2 * EnemyQuadTree::kCellCapacity; ++id) {
+    ASSERT_TRUE(full->insert(-9.0f, 9.0f, -7.0f, 7.0f, id));
+  }
+  EXPECT_FALSE(full->insert(-9.0f, 9.0f, -7.0f, 7.0f, 999));
+  EXPECT_TRUE(full->insert(7.0f, 9.0f, 9.0f, 7.0f, 1000));
 }
 
 TEST(EnemyQuadTree, PairsComeDepthFirstWithAncestorsAndNeverBetweenSiblingsOrOneId) {
@@ -149,34 +165,36 @@ TEST(EnemyQuadTree, PairsComeDepthFirstWithAncestorsAndNeverBetweenSiblingsOrOne
   EXPECT_EQ(tree->pairCount(), expected.size());
 }
 
-TEST(EnemyQuadTree, ACellWhosePairsWouldPassTheLimitIsSkippedWithItsSubtree) {
+TEST(EnemyQuadTree, NoPairIsDroppedHoweverManyTheCellsMake) {
+  // 120 in the root: 7,140 pairs; 120 in the first quarter add 21,540 more
+  // (past the 25,000 a fixed list would hold), the cell below them 241 and
+  // the second quarter's two 2 x 120 + 1.
   auto tree = makeTree();
-  // 120 in the root: 7,140 pairs. 120 in the first quarter would add 21,540
-  // and are skipped with the cell below them; the second quarter's two add
-  // 2 x 120 + 1.
   for (std::uint16_t id = 0; id < 120; ++id) ASSERT_TRUE(tree->insert(-1.0f, 1.0f, 1.0f, -1.0f, id));
   for (std::uint16_t id = 1000; id < 1120; ++id) ASSERT_TRUE(tree->insert(-9.0f, 9.0f, -7.0f, 7.0f, id));
   ASSERT_TRUE(insertInCell(*tree, 0, 0, 2000));
   ASSERT_TRUE(tree->insert(7.0f, 9.0f, 9.0f, 7.0f, 3000));
   ASSERT_TRUE(tree->insert(7.0f, 9.0f, 9.0f, 7.0f, 3001));
   const Pairs pairs = pairsOf(*tree);
-  EXPECT_EQ(pairs.size(), 7140u + 241u);
-  for (const auto& [a, b] : pairs) {
-    EXPECT_FALSE(a >= 1000 && a < 3000);
-    EXPECT_FALSE(b >= 1000 && b < 3000);
-  }
+  EXPECT_EQ(pairs.size(), 7140u + 21540u + 240u + 241u);
+  const std::set<std::pair<std::uint16_t, std::uint16_t>> unique(pairs.begin(), pairs.end());
+  EXPECT_EQ(unique.size(), pairs.size());
+  EXPECT_TRUE(unique.count({1119, 2000}));
+  EXPECT_TRUE(unique.count({119, 2000}));
+  // A second walk gives the same list from the room the first one made.
+  EXPECT_EQ(pairsOf(*tree), pairs);
 }
 
-TEST(EnemyQuadTree, TheAncestorStackStopsAt260Ids) {
-  // One id repeated adds no pairs, so the chain's cells all fit the limit:
-  // 120 + 120 + 30 ids above the last cell, of which 260 are stacked.
+TEST(EnemyQuadTree, EveryAncestorIdPairsWithTheCellsBelow) {
+  // One id repeated adds no pairs: 120 + 120 + 30 copies above the last
+  // cell give one pair each.
   auto tree = makeTree();
   for (int i = 0; i < 120; ++i) ASSERT_TRUE(tree->insert(-1.0f, 1.0f, 1.0f, -1.0f, 7));
   for (int i = 0; i < 120; ++i) ASSERT_TRUE(tree->insert(-9.0f, 9.0f, -7.0f, 7.0f, 7));
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(tree->insert(-13.0f, 13.0f, -11.0f, 11.0f, 7));
   ASSERT_TRUE(insertInCell(*tree, 0, 0, 8));
   const Pairs pairs = pairsOf(*tree);
-  ASSERT_EQ(pairs.size(), EnemyQuadTree::kStackCapacity);
+  ASSERT_EQ(pairs.size(), 270u);
   for (const auto& [a, b] : pairs) {
     EXPECT_EQ(a, 7);
     EXPECT_EQ(b, 8);
@@ -184,33 +202,44 @@ TEST(EnemyQuadTree, TheAncestorStackStopsAt260Ids) {
 }
 
 TEST(EnemyQuadTree, EveryOverlappingPairOfRandomBoxesIsCollected) {
-  for (const std::uint32_t depth : {1u, 3u, 5u}) {
-    SCOPED_TRACE(depth);
+  // 200 boxes at three depths; 1,000 enemies of the separation's crowd
+  // (radius 0.5 to 1.5 over 100 x 100) and 1,000 packed into 40 x 40, whose
+  // candidate pairs pass the 25,000 a fixed list would hold.
+  const struct {
+    std::uint32_t depth;
+    std::uint16_t boxes;
+    float half;
+    float minRadius, maxRadius;
+  } cases[] = {{1, 200, 37.0f, 0.3f, 3.0f}, {3, 200, 37.0f, 0.3f, 3.0f}, {5, 200, 37.0f, 0.3f, 3.0f},
+               {5, 1000, 48.0f, 0.5f, 1.5f}, {5, 1000, 20.0f, 0.5f, 1.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.depth << " " << c.boxes << " " << c.half);
     auto tree = std::make_unique<EnemyQuadTree>();
-    ASSERT_TRUE(tree->setDepth(depth));
+    ASSERT_TRUE(tree->setDepth(c.depth));
     tree->clear();
-    ASSERT_TRUE(tree->setBounds(-50.0f, 40.0f, 30.0f, -60.0f));
-    std::mt19937 random(depth + 88);
-    std::uniform_real_distribution<float> x(-47.0f, 27.0f);
-    std::uniform_real_distribution<float> z(-57.0f, 37.0f);
-    std::uniform_real_distribution<float> radius(0.3f, 3.0f);
+    ASSERT_TRUE(tree->setBounds(-60.0f, 40.0f, 40.0f, -60.0f));
+    std::mt19937 random(c.depth + c.boxes + 88);
+    std::uniform_real_distribution<float> x(-10.0f - c.half, -10.0f + c.half);
+    std::uniform_real_distribution<float> z(-10.0f - c.half, -10.0f + c.half);
+    std::uniform_real_distribution<float> radius(c.minRadius, c.maxRadius);
     struct Box {
       float minX, maxZ, maxX, minZ;
     };
     std::vector<Box> boxes;
-    for (std::uint16_t id = 0; id < 200; ++id) {
+    for (std::uint16_t id = 0; id < c.boxes; ++id) {
       const float cx = x(random), cz = z(random), r = radius(random);
       boxes.push_back({cx - r, cz + r, cx + r, cz - r});
       ASSERT_TRUE(tree->insert(cx - r, cz + r, cx + r, cz - r, id));
     }
+    const Pairs pairs = pairsOf(*tree);
     std::set<std::pair<std::uint16_t, std::uint16_t>> found;
-    for (const auto& [a, b] : pairsOf(*tree)) {
+    for (const auto& [a, b] : pairs) {
       EXPECT_NE(a, b);
       EXPECT_TRUE(found.emplace(std::min(a, b), std::max(a, b)).second);
     }
     std::size_t overlapping = 0;
-    for (std::uint16_t a = 0; a < 200; ++a) {
-      for (std::uint16_t b = a + 1; b < 200; ++b) {
+    for (std::uint16_t a = 0; a < c.boxes; ++a) {
+      for (std::uint16_t b = a + 1; b < c.boxes; ++b) {
         const Box& p = boxes[a];
         const Box& q = boxes[b];
         if (p.minX < q.maxX && q.minX < p.maxX && p.minZ < q.maxZ && q.minZ < p.maxZ) {
@@ -220,9 +249,12 @@ TEST(EnemyQuadTree, EveryOverlappingPairOfRandomBoxesIsCollected) {
       }
     }
     EXPECT_GT(overlapping, 10u);
-    // The deep tree spares most pairs.
-    if (depth == 5) {
-      EXPECT_LT(found.size(), 200u * 199u / 8u);
+    // The deep tree spares most pairs of a spread crowd.
+    if (c.depth == 5 && c.half > 20.0f) {
+      EXPECT_LT(found.size(), std::size_t{c.boxes} * (c.boxes - 1u) / 8u);
+    }
+    if (c.half == 20.0f) {
+      EXPECT_GT(pairs.size(), 25000u);
     }
   }
 }
