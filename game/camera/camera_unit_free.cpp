@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -85,11 +84,41 @@ constexpr HelpPage kHelp[3] = {
     {0xCC3333AAu, "ノードの変更", {"上下 or 左右　: ノードの切り替え", "□ : 再アタッチ", "△ : Neckにアタッチ", ""}},
 };
 
-void replaceAll(std::string& text, const char* from, const char* to) {
-  const std::size_t length = std::strlen(from);
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to))) {
-    text.replace(at, length, to);
+// The help lines' room: a line with its names in place that does not fit
+// is cut at the last whole character.
+constexpr std::size_t kHelpLineSize = 512;
+
+// to's bytes at the end of the text held in out (length bytes of size),
+// as many whole UTF-8 characters as fit; false when some did not.
+bool appendWhole(char* out, std::size_t size, std::size_t& length, const char* to, std::size_t count) {
+  std::size_t room = size - 1 - length;
+  bool whole = true;
+  if (count > room) {
+    whole = false;
+    count = room;
+    while (count > 0 && (static_cast<unsigned char>(to[count]) & 0xC0u) == 0x80u) --count;
   }
+  std::memcpy(out + length, to, count);
+  length += count;
+  out[length] = '\0';
+  return whole;
+}
+
+// text into out with every from replaced by to, left to right (a
+// replacement is not searched again), cut to out's size.
+void replaceAllInto(char* out, std::size_t size, const char* text, const char* from, const char* to) {
+  const std::size_t fromLength = std::strlen(from);
+  const std::size_t toLength = std::strlen(to);
+  std::size_t length = 0;
+  out[0] = '\0';
+  for (const char* at = std::strstr(text, from); at; at = std::strstr(text, from)) {
+    if (!appendWhole(out, size, length, text, static_cast<std::size_t>(at - text)) ||
+        !appendWhole(out, size, length, to, toLength)) {
+      return;
+    }
+    text = at + fromLength;
+  }
+  appendWhole(out, size, length, text, std::strlen(text));
 }
 
 // White text on a black shadow.
@@ -447,14 +476,19 @@ void CameraUnitFREE::drawHelp() {
   printShadowed(kX, y, kLine, "R2 or L2: モード切替", 0xFFFFFFFFu);
   y += kLine;
   const char* name = referenceName();
+  // Two fixed buffers, one per replacement: the overlay draws every frame
+  // and takes nothing from the heap.
+  char named[kHelpLineSize];
+  char text[kHelpLineSize];
   for (const char* line : page.lines) {
-    std::string text = line;
+    const char* shown = line;
     if (name) {
-      if (*name == '\0' && text.find("[locater_name]") != std::string::npos) text.clear();
-      replaceAll(text, "[locater_name]", name);
-      replaceAll(text, "[reference_mode]", referenceMode_ ? "選択モード" : "固定モード");
+      const bool dropped = *name == '\0' && std::strstr(line, "[locater_name]");
+      replaceAllInto(named, sizeof named, dropped ? "" : line, "[locater_name]", name);
+      replaceAllInto(text, sizeof text, named, "[reference_mode]", referenceMode_ ? "選択モード" : "固定モード");
+      shown = text;
     }
-    printShadowed(kX, y, kLine, text.c_str(), 0xFFFFFFFFu);
+    printShadowed(kX, y, kLine, shown, 0xFFFFFFFFu);
     y += kLine;
   }
   fillRect(kX, 0.0f, 600.0f, y, page.colour);

@@ -1,8 +1,8 @@
 // The free camera: the pad and mouse of the current device move it only
 // while its own and the controller's pad switches are on; the distance
 // reset, the orbit's pitch limits, where a mouse drag may start, the
-// character list and its selection, the node mode, the frozen pass, and the
-// controller's mode word.
+// character list and its selection, the node mode, the frozen pass, the
+// help overlay's names and the controller's mode word.
 
 #include "game/camera/camera_unit_free.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/shared_block.h"
+#include "engine/diag/debug_print.h"
 #include "engine/diag/imgui_manager.h"
 #include "engine/input/controller.h"
 #include "engine/input/mouse.h"
@@ -257,6 +258,52 @@ TEST_F(FreeCameraTest, TheCharacterListTakesOnlyListedEnemyKinds) {
   buttons(0, 0, ovn::PAD_SQUARE);
   frames(1);
   EXPECT_NEAR(unit.selectedCharacter().get<ListedActor>()->yaw, 10.0f * kDegrees, 1e-6f);
+}
+
+std::vector<std::string> printedLines;
+void keepLine(float, float, float, float, float, const char* text, std::uint32_t colour) {
+  if (colour != 0xFF000000u) printedLines.emplace_back(text);  // not the shadow
+}
+
+TEST_F(FreeCameraTest, TheHelpLinesNameTheSelectedCharacterAndTheReferenceMode) {
+  ListedActor& hero = world_.add(1, 5, "hero");
+  CameraUnitFREE& unit = freeUnit();
+  unit.setMode(1);
+  buttons(0, ovn::PAD_R3);  // the reference mode follows the selection
+  frames(1);
+  ASSERT_TRUE(unit.isReferenceMode());
+  buttons(0);
+  ovn::setDebugPrintSink(keepLine);
+  const struct {
+    std::string name;
+    std::string reference;  // the third line
+  } cases[] = {{"hero", "△ : カメラ、選択キャラの情報をVORに送信(Reference=hero)"},
+               {"", ""},  // an empty name drops the line that shows it
+               {"[reference_mode]", "△ : カメラ、選択キャラの情報をVORに送信(Reference=選択モード)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hero.name = c.name;
+    printedLines.clear();
+    frames(1);
+    ASSERT_GE(printedLines.size(), 6u);
+    EXPECT_EQ(printedLines[2], "上 or 下 : キャラクターの切り替え");
+    EXPECT_EQ(printedLines[4], c.reference);
+    EXPECT_EQ(printedLines[5], "R3 : リファレンスモード切替(選択モード)");
+  }
+  // A name past the line's room is cut at its last whole character.
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "あ";
+  hero.name = wide;
+  printedLines.clear();
+  frames(1);
+  ASSERT_GE(printedLines.size(), 6u);
+  const std::string prefix = "△ : カメラ、選択キャラの情報をVORに送信(Reference=";
+  const std::string& cut = printedLines[4];
+  ASSERT_EQ(cut.rfind(prefix, 0), 0u);
+  EXPECT_LE(cut.size(), 511u);
+  EXPECT_GT(cut.size(), 508u);
+  EXPECT_EQ((cut.size() - prefix.size()) % 3, 0u);
+  ovn::setDebugPrintSink(nullptr);
 }
 
 TEST_F(FreeCameraTest, TheNodeModeMovesTheLookAtPointToTheNode) {
