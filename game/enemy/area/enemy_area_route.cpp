@@ -1,9 +1,10 @@
 // Routes over an area's way points: the nearest-way-point search, the A*
-// search that hands back the first step, and the navigation step that
+// search that hands back the first step (a heap of the open nodes), and the navigation step that
 // decides between walking straight, keeping the current way point and
 // choosing a new route.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -65,6 +66,210 @@ bool contains(const ovn::SimpleVector<std::int32_t>& list, std::int32_t value) {
     if (entry == value) return true;
   }
   return false;
+}
+
+// The search over the way points, in one of two forms that choose alike:
+// the open node of least g + h, the earliest opened among equals (a node
+// whose cost falls keeps its place; one opened again from the closed list
+// is the newest). The heap form orders the open nodes by (g + h, opening
+// number); a cost that is not a number orders nothing, and the search then
+// runs again in the scanning form, which reads the open list in order.
+// Either gives the way point after start on the way to goal, -1 without one.
+struct RouteSearch {
+  const ovn::SimpleVector<WayPoint>& list;
+  Vector4 target;
+  std::int32_t start;
+  std::int32_t goal;
+  bool allowJumps;
+};
+
+constexpr std::int32_t kUnordered = -2;
+
+// The step, or kUnordered when some g + h is not a number.
+std::int32_t searchByHeap(const RouteSearch& search) {
+  const ovn::SimpleVector<WayPoint>& list = search.list;
+  const auto count = static_cast<std::int32_t>(list.count());
+  enum : std::uint8_t { kNew, kOpen, kClosed };
+  struct Node {
+    float g = 0.0f;
+    float h = 0.0f;
+    float f = 0.0f;
+    std::int32_t parent = -1;
+    std::uint32_t opened = 0;
+    std::uint32_t heapAt = 0;
+    std::uint8_t state = kNew;
+  };
+  std::vector<Node> nodes(static_cast<std::size_t>(count));
+  std::vector<std::int32_t> heap;
+  const auto at = [&](std::int32_t number) -> Node& { return nodes[static_cast<std::size_t>(number)]; };
+  const auto before = [&](std::int32_t a, std::int32_t b) {
+    const Node& p = at(a);
+    const Node& q = at(b);
+    return p.f < q.f || (p.f == q.f && p.opened < q.opened);
+  };
+  const auto place = [&](std::size_t i, std::int32_t number) {
+    heap[i] = number;
+    at(number).heapAt = static_cast<std::uint32_t>(i);
+  };
+  const auto up = [&](std::size_t i) {
+    const std::int32_t number = heap[i];
+    while (i > 0 && before(number, heap[(i - 1) / 2])) {
+      place(i, heap[(i - 1) / 2]);
+      i = (i - 1) / 2;
+    }
+    place(i, number);
+  };
+  const auto down = [&](std::size_t i) {
+    const std::int32_t number = heap[i];
+    for (;;) {
+      std::size_t child = 2 * i + 1;
+      if (child >= heap.size()) break;
+      if (child + 1 < heap.size() && before(heap[child + 1], heap[child])) ++child;
+      if (!before(heap[child], number)) break;
+      place(i, heap[child]);
+      i = child;
+    }
+    place(i, number);
+  };
+  std::uint32_t opened = 0;
+  const auto open = [&](std::int32_t number, float g, float h, std::int32_t parent) {
+    Node& node = at(number);
+    node = Node{g, h, g + h, parent, opened++, 0, kOpen};
+    heap.push_back(number);
+    up(heap.size() - 1);
+    return node.f == node.f;
+  };
+
+  if (!open(search.start, 0.0f, distance3(list[static_cast<std::uint32_t>(search.start)].position, search.target), -1)) {
+    return kUnordered;
+  }
+  std::uint32_t closedCount = 0;
+  bool found = false;
+  while (!heap.empty()) {
+    const std::int32_t current = heap[0];
+    if (current == search.goal) {
+      found = true;
+      break;
+    }
+    place(0, heap.back());
+    heap.pop_back();
+    if (!heap.empty()) down(0);
+    Node& node = at(current);
+    node.state = kClosed;
+    ++closedCount;
+    const WayPoint& way = list[static_cast<std::uint32_t>(current)];
+    const std::uint32_t walkCount = way.walkEdges.count();
+    const std::uint32_t edgeCount = walkCount + (search.allowJumps ? way.jumpEdges.count() : 0);
+    for (std::uint32_t e = 0; e < edgeCount; ++e) {
+      const std::int32_t next = e < walkCount ? way.walkEdges[e] : way.jumpEdges[e - walkCount];
+      // Edge values are array positions; one outside the array leads
+      // nowhere.
+      if (next < 0 || next >= count || next == node.parent || next == search.start) continue;
+      const Vector4& position = list[static_cast<std::uint32_t>(next)].position;
+      const float g = node.g + distance3(position, way.position);
+      Node& other = at(next);
+      if (other.state == kOpen) {
+        if (other.g > g) {
+          other.g = g;
+          other.f = g + other.h;
+          other.parent = current;
+          if (other.f != other.f) return kUnordered;
+          up(other.heapAt);
+        }
+        continue;
+      }
+      if (other.state == kClosed) {
+        if (other.g > g && !open(next, g, other.h, current)) return kUnordered;
+        continue;
+      }
+      if (!open(next, g, distance3(position, search.target), current)) return kUnordered;
+    }
+  }
+  if (!found || at(search.goal).parent == -1) return -1;
+  // Back from the goal to the node whose parent is the start. A node opened
+  // again can leave a parent off the closed list, and no chain is longer
+  // than the closed list: either ends the walk at the last number reached.
+  std::int32_t number = search.goal;
+  for (std::uint32_t walked = 0; at(number).parent != search.start && walked < closedCount; ++walked) {
+    const std::int32_t parent = at(number).parent;
+    if (at(parent).state != kClosed) break;
+    number = parent;
+  }
+  return number;
+}
+
+std::int32_t searchByScan(const RouteSearch& search) {
+  const ovn::SimpleVector<WayPoint>& list = search.list;
+  const auto count = static_cast<std::int32_t>(list.count());
+  const std::int32_t start = search.start;
+  const std::int32_t goal = search.goal;
+  const Vector4& target = search.target;
+  const WayPoint& first = list[static_cast<std::uint32_t>(start)];
+  ovn::SimpleVector<SearchNode> open;
+  ovn::SimpleVector<SearchNode> closed;
+  open.push(SearchNode{first.position, start, -1, 0.0f, distance3(first.position, target)});
+  SearchNode goalNode;
+  bool found = false;
+  while (open.count() > 0) {
+    std::uint32_t best = 0;
+    for (std::uint32_t i = 1; i < open.count(); ++i) {
+      if (open[i].g + open[i].h < open[best].g + open[best].h) best = i;
+    }
+    const SearchNode current = open[best];
+    if (current.number == goal) {
+      goalNode = current;
+      found = true;
+      break;
+    }
+    open.eraseAt(best);
+    closed.push(current);
+    const WayPoint& way = list[static_cast<std::uint32_t>(current.number)];
+    const std::uint32_t walkCount = way.walkEdges.count();
+    const std::uint32_t edgeCount = walkCount + (search.allowJumps ? way.jumpEdges.count() : 0);
+    for (std::uint32_t e = 0; e < edgeCount; ++e) {
+      const std::int32_t next = e < walkCount ? way.walkEdges[e] : way.jumpEdges[e - walkCount];
+      // Edge values are array positions; one outside the array leads
+      // nowhere.
+      if (next < 0 || next >= count || next == current.parent || next == start) continue;
+      const Vector4& position = list[static_cast<std::uint32_t>(next)].position;
+      const float g = current.g + distance3(position, current.position);
+      const std::int32_t inOpen = findNode(open, next);
+      if (inOpen >= 0) {
+        SearchNode& node = open[static_cast<std::uint32_t>(inOpen)];
+        if (node.g > g) {
+          node.g = g;
+          node.parent = current.number;
+        }
+        continue;
+      }
+      const std::int32_t inClosed = findNode(closed, next);
+      if (inClosed >= 0) {
+        const SearchNode node = closed[static_cast<std::uint32_t>(inClosed)];
+        if (node.g > g) {
+          closed.eraseAt(static_cast<std::uint32_t>(inClosed));
+          open.push(SearchNode{node.position, next, current.number, g, node.h});
+        }
+        continue;
+      }
+      open.push(SearchNode{position, next, current.number, g, distance3(position, target)});
+    }
+  }
+
+  std::int32_t step = -1;
+  if (found && goalNode.parent != -1) {
+    // Back from the goal to the node whose parent is the start. A node moved
+    // back to the open list can leave a parent missing from the closed list,
+    // and no chain is longer than the closed list: either ends the walk at
+    // the last number reached.
+    SearchNode node = goalNode;
+    for (std::uint32_t walked = 0; node.parent != start && walked < closed.count(); ++walked) {
+      const std::int32_t parent = findNode(closed, node.parent);
+      if (parent < 0) break;
+      node = closed[static_cast<std::uint32_t>(parent)];
+    }
+    step = node.number;
+  }
+  return step;
 }
 
 // The start or goal way point around point: the nearest of 4 with a clear
@@ -132,73 +337,10 @@ EnemyAreaManager::RouteStep EnemyAreaManager::findRoute(std::int32_t areaId, con
     return RouteStep{};
   }
   const ovn::SimpleVector<WayPoint>& list = findArea(areaId)->wayPointList;
-  const auto count = static_cast<std::int32_t>(list.count());
   const WayPoint& first = list[static_cast<std::uint32_t>(start)];
-
-  ovn::SimpleVector<SearchNode> open;
-  ovn::SimpleVector<SearchNode> closed;
-  open.push(SearchNode{first.position, start, -1, 0.0f, distance3(first.position, target)});
-  SearchNode goalNode;
-  bool found = false;
-  while (open.count() > 0) {
-    std::uint32_t best = 0;
-    for (std::uint32_t i = 1; i < open.count(); ++i) {
-      if (open[i].g + open[i].h < open[best].g + open[best].h) best = i;
-    }
-    const SearchNode current = open[best];
-    if (current.number == goal) {
-      goalNode = current;
-      found = true;
-      break;
-    }
-    open.eraseAt(best);
-    closed.push(current);
-    const WayPoint& way = list[static_cast<std::uint32_t>(current.number)];
-    const std::uint32_t walkCount = way.walkEdges.count();
-    const std::uint32_t edgeCount = walkCount + (allowJumps ? way.jumpEdges.count() : 0);
-    for (std::uint32_t e = 0; e < edgeCount; ++e) {
-      const std::int32_t next = e < walkCount ? way.walkEdges[e] : way.jumpEdges[e - walkCount];
-      // Edge values are array positions; one outside the array leads
-      // nowhere.
-      if (next < 0 || next >= count || next == current.parent || next == start) continue;
-      const Vector4& position = list[static_cast<std::uint32_t>(next)].position;
-      const float g = current.g + distance3(position, current.position);
-      const std::int32_t inOpen = findNode(open, next);
-      if (inOpen >= 0) {
-        SearchNode& node = open[static_cast<std::uint32_t>(inOpen)];
-        if (node.g > g) {
-          node.g = g;
-          node.parent = current.number;
-        }
-        continue;
-      }
-      const std::int32_t inClosed = findNode(closed, next);
-      if (inClosed >= 0) {
-        const SearchNode node = closed[static_cast<std::uint32_t>(inClosed)];
-        if (node.g > g) {
-          closed.eraseAt(static_cast<std::uint32_t>(inClosed));
-          open.push(SearchNode{node.position, next, current.number, g, node.h});
-        }
-        continue;
-      }
-      open.push(SearchNode{position, next, current.number, g, distance3(position, target)});
-    }
-  }
-
-  std::int32_t step = -1;
-  if (found && goalNode.parent != -1) {
-    // Back from the goal to the node whose parent is the start. A node moved
-    // back to the open list can leave a parent missing from the closed list,
-    // and no chain is longer than the closed list: either ends the walk at
-    // the last number reached.
-    SearchNode node = goalNode;
-    for (std::uint32_t walked = 0; node.parent != start && walked < closed.count(); ++walked) {
-      const std::int32_t parent = findNode(closed, node.parent);
-      if (parent < 0) break;
-      node = closed[static_cast<std::uint32_t>(parent)];
-    }
-    step = node.number;
-  }
+  const RouteSearch search{list, target, start, goal, allowJumps};
+  std::int32_t step = searchByHeap(search);
+  if (step == kUnordered) step = searchByScan(search);
   if (!allowJumps) return RouteStep{step, 0};
   if (step >= 0 && contains(first.walkEdges, step)) return RouteStep{step, 0};
   if (step >= 0 && contains(first.jumpEdges, step)) return RouteStep{step, 1};

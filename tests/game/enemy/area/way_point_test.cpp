@@ -3,6 +3,8 @@
 // route search and the navigation step over walls of a physics world.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +249,46 @@ TEST_F(WayPointTest, TheRouteTakesTheShorterWayEitherDirection) {
   load(grid);
   const EnemyAreaManager::RouteStep step = areas_->findRoute(kArea, at(20, 0, 20), 0, 35, true);
   EXPECT_TRUE(step.step == 1 || step.step == 6) << step.step;
+}
+
+// Routes whose costs tie (a grid of equal edges) or whose target lies away
+// from the goal (nodes closed too early open again), over a grid and a
+// scattered graph: the first steps are those of the plain search that reads
+// its open list in order, the earliest opened of the cheapest first. A target
+// that is not a number ties every cost.
+TEST_F(WayPointTest, RoutesChooseAmongEqualCostsByOpeningOrder) {
+  std::vector<WayPointEntry> scattered;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> place(0.0f, 60.0f);
+  for (std::int32_t i = 0; i < 40; ++i) scattered.push_back(entry(i, place(random), place(random), {}));
+  for (std::int32_t i = 0; i < 40; ++i) {
+    for (std::int32_t k = 1; k <= 3; ++k) {
+      const std::int32_t j = (i * 7 + k * 11) % 40;
+      if (j != i) {
+        scattered[static_cast<std::size_t>(i)].links.push_back(j);
+        scattered[static_cast<std::size_t>(j)].links.push_back(i);
+      }
+    }
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::int32_t> steps;
+  for (const bool grid : {true, false}) {
+    load(grid ? ovn::test::wayPointGrid(7, 7) : scattered);
+    const std::int32_t count = grid ? 49 : 40;
+    std::mt19937 pick(grid ? 3 : 5);
+    for (int i = 0; i < 24; ++i) {
+      const auto start = static_cast<std::int32_t>(pick() % static_cast<std::uint32_t>(count));
+      const auto goal = static_cast<std::int32_t>(pick() % static_cast<std::uint32_t>(count));
+      const float x = static_cast<float>(pick() % 60);
+      const float z = static_cast<float>(pick() % 60);
+      const Vector4 target = i % 8 == 7 ? at(nan, 0, 0) : (i % 2 ? at(x, 0, z) : areas_->getWayPoint(kArea, goal)->position);
+      steps.push_back(areas_->findRoute(kArea, target, start, goal, false).step);
+    }
+  }
+  const std::vector<std::int32_t> expected = {
+      33, 14, 18, 29, 41, 20, 9,  4,  24, 19, 24, 14, 29, 38, 13, 28, 21, 38, 25, 1,  35, 12, 19, 11,
+      14, 35, 25, 27, 34, 28, 26, 36, 9,  10, 5,  22, 22, 5,  2,  0,  16, 23, 11, 34, 3,  16, 16, 32};
+  EXPECT_EQ(steps, expected);
 }
 
 TEST_F(WayPointTest, NavigationWalksStraightOrAlongWayPoints) {
