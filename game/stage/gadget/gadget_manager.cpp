@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/app/color_fade_task.h"
 #include "engine/app/environment_query.h"
@@ -11,6 +12,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
 #include "engine/core/text_parse.h"
+#include "game/actor/actor_manager.h"
 #include "game/actor/gadget_side.h"
 #include "game/stage/gadget/accessories_model.h"
 #include "game/stage/gadget/gadget_base.h"
@@ -144,29 +146,44 @@ bool GadgetManager::isLoading() {
 
 // ---- Queries ------------------------------------------------------------------------------
 
-GadgetManager::HandleList GadgetManager::collectGadgetsOfKind(std::int32_t kind) const {
-  HandleList out;
+template <class Keep>
+void GadgetManager::gatherByGroup(HandleList& out, bool readyOnly, Keep keep) const {
+  // One scan of the gadget category for all the groups (each group's own
+  // query scans it whole): the kept live gadgets with their group ids, in
+  // actor-list order, then handed out group by group.
+  const ActorManager* actors = ActorManager::getInstance();
+  if (!actors || groups_.count() == 0) return;
+  struct Kept {
+    std::uint32_t groupId;
+    const GadgetBase* gadget;
+  };
+  std::vector<Kept> kept;
+  const std::int32_t count = actors->getActorCount(ActorBase::kCategoryGadget);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const GadgetBase* gadget = asGadget(actors->getActor(ActorBase::kCategoryGadget, i, true));
+    if (gadget && gadget->getSelfHandle().isAlive() && keep(*gadget)) kept.push_back(Kept{gadget->groupId_, gadget});
+  }
   for (const GadgetGroup* group : groups_) {
-    if (group->loadState() == GadgetGroup::kReady) {
-      for (const ovn::WeakHandle& handle : group->getKindGadgetHandles(kind)) out.push(handle);
+    if (readyOnly && group->loadState() != GadgetGroup::kReady) continue;
+    for (const Kept& entry : kept) {
+      if (entry.groupId == group->id()) out.push(entry.gadget->getSelfHandle());
     }
   }
+}
+
+GadgetManager::HandleList GadgetManager::collectGadgetsOfKind(std::int32_t kind) const {
+  HandleList out;
+  gatherByGroup(out, true, [kind](const GadgetBase& gadget) { return gadget.getDataKind() == kind; });
   return out;
 }
 
 void GadgetManager::appendGadgetsOfKind(HandleList& list, std::int32_t kind) const {
-  for (const GadgetGroup* group : groups_) {
-    for (const ovn::WeakHandle& handle : group->getKindGadgetHandles(kind)) list.push(handle);
-  }
+  gatherByGroup(list, false, [kind](const GadgetBase& gadget) { return gadget.getDataKind() == kind; });
 }
 
 GadgetManager::HandleList GadgetManager::collectGadgetsByLabel(std::uint32_t labelId) const {
   HandleList out;
-  for (const GadgetGroup* group : groups_) {
-    if (group->loadState() == GadgetGroup::kReady) {
-      for (const ovn::WeakHandle& handle : group->getLabelGadgetHandles(labelId)) out.push(handle);
-    }
-  }
+  gatherByGroup(out, true, [labelId](const GadgetBase& gadget) { return gadget.labelId_ == labelId; });
   return out;
 }
 

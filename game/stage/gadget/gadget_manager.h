@@ -204,6 +204,11 @@ private:
   // whose item id is 10 or 11. Each is reset with its drops notified.
   void resetItemFolders(bool byLabel, std::int32_t labelId, std::int32_t team) const;
   GadgetStateRecord* findGadgetState(std::uint32_t actorId);
+  // Appends to out the live handles of the gadgets keep takes, over the
+  // groups in group order (only the ready ones when readyOnly), each group's
+  // in actor-list order.
+  template <class Keep>
+  void gatherByGroup(HandleList& out, bool readyOnly, Keep keep) const;
   static void fillGadgetState(GadgetStateRecord& record, const GadgetBase& gadget, std::uint8_t flag);
 
   const char* systemGroupName_ = kSystemGroupName;

@@ -141,20 +141,22 @@ TEST_F(GadgetManagerTest, KindAndLabelQueriesGatherReadyGroupsInOrder) {
   GadgetBase *inB = addGadget(b, 1, &base, "x");
   GadgetBase *inA = addGadget(a, 1, &base, "x");
   addGadget(a, 1, nullptr, "x");
+  GadgetBase *secondInA = addGadget(a, 1, &base, "y");
   GadgetManager::HandleList kind =
       manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase);
-  ASSERT_EQ(kind.count(), 2u);
+  ASSERT_EQ(kind.count(), 3u);
   EXPECT_EQ(kind[0].get<ActorBase>(), inA);
-  EXPECT_EQ(kind[1].get<ActorBase>(), inB);
+  EXPECT_EQ(kind[1].get<ActorBase>(), secondInA);
+  EXPECT_EQ(kind[2].get<ActorBase>(), inB);
   EXPECT_EQ(manager_->collectGadgetsByLabel(ovn::crc32String("x")).count(), 3u);
   // A group still loading is left out, except by the appending form.
   addEmptyBundle("b.gdt");
   manager_->loadGadgetFile("B", "b.gdt");
   EXPECT_EQ(manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase).count(),
-            1u);
+            2u);
   GadgetManager::HandleList all;
   manager_->appendGadgetsOfKind(all, GadgetGroup::kKindMagicBase);
-  EXPECT_EQ(all.count(), 2u);
+  EXPECT_EQ(all.count(), 3u);
 }
 
 TEST_F(GadgetManagerTest, MessagesSetTheHaltAndTheEventBlock) {
