@@ -19,7 +19,11 @@ MemoryAllocatorVirtual* currentOverride = nullptr;
 // before this file's dynamic initialisation finds it ready.
 SimpleVector<MemoryAllocatorVirtual*> heapTable;
 
+// Blocks taken by this thread; plain, as no other thread reads it.
+thread_local std::uint64_t threadAllocations = 0;
+
 void* alignedAlloc(std::uint64_t alignment, std::uint64_t size) {
+  ++threadAllocations;
   if (alignment <= 16) return std::malloc(size);  // glibc's malloc aligns to 16 on 64-bit targets
   void* block = nullptr;
   if (posix_memalign(&block, alignment, size) != 0) return nullptr;
@@ -126,6 +130,7 @@ void* MemoryAllocatorVirtual::allocAligned(std::uint64_t alignment, std::uint64_
 }
 
 void* MemoryAllocatorVirtual::realloc(void* block, std::uint64_t size, const char*, const char*, std::int32_t) {
+  ++threadAllocations;
   return std::realloc(block, size);
 }
 
@@ -254,6 +259,8 @@ void* reallocateFrom(void* block, std::uint64_t size, const char*, MemoryAllocat
 void release(void* block) { std::free(block); }
 void release(void* block, const char*, std::int32_t) { std::free(block); }
 void releaseFrom(void* block, const char*, MemoryAllocator*) { std::free(block); }
+
+std::uint64_t threadAllocationCount() { return threadAllocations; }
 
 std::uint64_t allocatedSize(const void* block) {
   return block ? malloc_usable_size(const_cast<void*>(block)) : 0;

@@ -127,6 +127,10 @@ void* reallocateFrom(void* block, std::uint64_t size, const char* tag, MemoryAll
 void release(void* block);
 void release(void* block, const char* tag, std::int32_t heap);
 void releaseFrom(void* block, const char* tag, MemoryAllocator* allocator);
+// The blocks the calling thread has taken from any allocator (the global
+// operator new included) since it started, reallocations counted: two
+// readings around a piece of code tell whether it allocates.
+std::uint64_t threadAllocationCount();
 // Usable size of a block of 16-byte alignment.
 std::uint64_t allocatedSize(const void* block);
 

@@ -57,14 +57,16 @@ public:
   // The manager, or null.
   static Font* getInstance();
 
-  // Font ids run from 0 to kMaxFonts - 1.
-  static constexpr std::int32_t kMaxFonts = 16;
+  // Font ids run from 0 to kMaxFonts - 1: 0 to 15 for the texts of the
+  // layouts and menus, and 16, the numbers' font that the battle HUD draws
+  // its counters, timers and captions in.
+  static constexpr std::int32_t kMaxFonts = 17;
 
   // The font of id (linear search of the table), or null.
   FontPack* findFont(std::int32_t id);
   const FontPack* findFont(std::int32_t id) const;
   // The font of id, created when absent (tag "FontPack"; id and outline
-  // stored, appended to the table); null for an id outside 0 to 15. An
+  // stored, appended to the table); null for an id outside 0 to 16. An
   // existing font keeps its kind.
   FontPack* findOrCreateFont(std::int32_t id, bool outline);
   // The fonts in the order they were declared.
@@ -157,7 +159,7 @@ public:
     std::int8_t set = 0;
     std::int16_t first = 0;     // first glyph index shown
     std::int16_t previous = 0;  // first of the page before the last page step
-    std::int32_t fontId = 0;    // 0 to 15
+    std::int32_t fontId = 0;    // 0 to kMaxFonts - 1
   };
   FontCheck& fontCheck() { return check_; }
 
@@ -172,7 +174,7 @@ public:
   //   "OutlineFontOption", id, pixel size, atlas size, page count, face:
   //     OutlineFont::setup, then the first page-count sets take the pixel
   //     size as emSize, nominalSize and cellSize.
-  // Ignored: ids outside 0 to 15, rows of undeclared fonts, sets outside 0
+  // Ignored: ids outside 0 to 16, rows of undeclared fonts, sets outside 0
   // to 7, options of bitmap fonts or of more than 8 pages, other keywords.
   // Then outline fonts take their cell proportions from bitmap font 7 (9
   // for outline font 2) and their baseline by language. True.

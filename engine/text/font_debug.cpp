@@ -61,11 +61,12 @@ void Font::addDebugItems(MindowsFolder* folder) {
 void Font::addWidthRateItems() {
   if (!fontFolder_ || !Mindows::getInstance()) return;
   char name[32];
-  for (std::uint32_t id = 0; id < fonts_.count(); ++id) {
-    std::snprintf(name, sizeof name, "FontType%u", id);
+  // One folder per declared font, named by its id: the numbers' font 16
+  // follows the dense ids 0, 1, ... without the ids between.
+  for (FontPack* font : fonts_) {
+    std::snprintf(name, sizeof name, "FontType%d", static_cast<int>(font->id));
     MindowsFolder* type = fontFolder_->addFolder(name);
-    FontPack* font = findFont(static_cast<std::int32_t>(id));
-    if (!type || !font) continue;
+    if (!type) continue;
     for (std::int32_t set = 0; set < FontPack::kSetCount; ++set) {
       if (!font->sets[set].inUse()) continue;
       if (MindowsFolder* item = type->addFolder(font->textureNames[set].c_str()))

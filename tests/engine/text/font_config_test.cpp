@@ -80,7 +80,7 @@ TEST_F(FontConfig, SetsComeFromTheirColumnsAndRatesApply) {
        "FontWRate,0,2,0.5\r\n"
        "FontWRate,0,8,0.25\r\n"
        "FontWRate,4,0,0.25\r\n"
-       "Font,16,far,0,s0\r\n"
+       "Font,17,far,0,s0\r\n"
        "Font,1,missing,0,nofile\r\n");
   const FontPack* main = font_->findFont(0);
   ASSERT_NE(main, nullptr);
@@ -92,7 +92,7 @@ TEST_F(FontConfig, SetsComeFromTheirColumnsAndRatesApply) {
   // The font of a set without a file exists and holds nothing.
   ASSERT_NE(font_->findFont(1), nullptr);
   EXPECT_FALSE(font_->findFont(1)->sets[0].inUse());
-  EXPECT_EQ(font_->fontCount(), 2u);  // id 16 and the rate of font 4 were ignored
+  EXPECT_EQ(font_->fontCount(), 2u);  // id 17 and the rate of font 4 were ignored
   EXPECT_FALSE(font_->addGlyphSet(3, 0, "resource/common/fontglyph/s0.gly", "", false));
   EXPECT_EQ(font_->findFont(3), nullptr);
 }
@@ -104,7 +104,8 @@ TEST_F(FontConfig, DebugMenuGetsAWidthRateItemPerSetInUse) {
   addGlyphs("s2", sized(30, 30, 36));
   load("Type\r\n"
        "Font,0,main,0,s0,,s2\r\n"
-       "Font,1,missing,0,nofile\r\n");
+       "Font,1,missing,0,nofile\r\n"
+       "Font,16,numbers,0,s0\r\n");
   auto* folder = static_cast<MindowsFolder*>(Mindows::getInstance()->root()->find("Font"));
   ASSERT_NE(folder, nullptr);
   auto* type0 = static_cast<MindowsFolder*>(folder->find("FontType0"));
@@ -112,6 +113,11 @@ TEST_F(FontConfig, DebugMenuGetsAWidthRateItemPerSetInUse) {
   ASSERT_NE(type0, nullptr);
   ASSERT_NE(type1, nullptr);
   EXPECT_EQ(type1->count(), 0u);  // its set holds no glyphs
+  // The numbers' font 16 is declared after 1: its folder carries its id.
+  auto* type16 = static_cast<MindowsFolder*>(folder->find("FontType16"));
+  ASSERT_NE(type16, nullptr);
+  EXPECT_EQ(type16->count(), 1u);
+  EXPECT_EQ(folder->find("FontType2"), nullptr);
   ASSERT_EQ(type0->count(), 2u);
   EXPECT_STREQ(type0->at(0)->name(), "s0");
   auto* s2 = static_cast<MindowsFolder*>(type0->at(1));

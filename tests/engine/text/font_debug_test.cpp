@@ -50,7 +50,7 @@ TEST(FontDebugItems, RegisterOnlyWithTheMenuAndLeaveWithTheManager) {
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->kind(), MindowsItem::kInt);
   EXPECT_EQ(type->value, &font->fontCheck().fontId);
-  EXPECT_EQ(type->maximum, 15.0f);
+  EXPECT_EQ(type->maximum, static_cast<float>(Font::kMaxFonts - 1));
 
   // Under a given folder: not this manager's to remove.
   MindowsFolder* tools = root->addFolder("Tools");

@@ -15,6 +15,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "platform/file/file.h"
@@ -522,11 +523,8 @@ TEST_F(MissionSummaryDrawTest, TheTextIsTransparentForTheFirstHalfSecondOfTheOpe
 // old number shrinks at the top, the new one rises from below), downwards
 // when it falls (the new one grows from the top, the old one is pushed
 // down). The unchanged total stays put.
-// The numbers' font 16 must be one the font manager can hold.
 TEST_F(MissionSummaryDrawTest, ACounterChangeRollsUpwardsWhenItGrowsAndDownwardsWhenItFalls) {
-  if (!ovn::test::makeGlyphFont(kDigitFont, u"0123456789")) {
-    GTEST_SKIP() << "the font manager holds no font " << kDigitFont << ", so the numbers draw nothing";
-  }
+  ASSERT_TRUE(ovn::test::makeGlyphFont(kDigitFont, u"0123456789"));
   showAb();
   drawFrames(26);
   ASSERT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
@@ -570,6 +568,44 @@ TEST_F(MissionSummaryDrawTest, ACounterChangeRollsUpwardsWhenItGrowsAndDownwards
     EXPECT_NEAR(newTops.back(), 115.0f, 1e-3f);
     EXPECT_EQ(oldTops.back(), -1.0f);
   }
+}
+
+// The panel's draw takes no memory: its quads live in fixed batches and
+// its texts in buffers it keeps, through the opening, the countdown's
+// seconds, a counter's roll and the close. The font manager's glyph cache
+// takes in each character the first time it is drawn: the digits are
+// looked up first and a first round draws every other character; the
+// second round, the same again, is measured.
+TEST_F(MissionSummaryDrawTest, DrawingAFrameAllocatesNothing) {
+  ASSERT_TRUE(ovn::test::makeGlyphFont(kDigitFont, u"0123456789"));
+  for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+    ovn::GlyphRef glyph;
+    ASSERT_TRUE(ovn::Font::getInstance()->findGlyph(digit, kDigitFont, glyph));
+  }
+  const auto round = [this] {
+    std::uint64_t allocations = 0;
+    post(220070, {static_cast<std::int32_t>(ovn::crc32String("SYS_MES_ab")), 75, 0}, {1});
+    post(220081, {9, 20});
+    for (int i = 0; i < 110; ++i) {
+      if (i == 45) post(220081, {10, 20});
+      if (i == 90) post(220072);
+      hud_->hudParallelUpdate(kSummaryFrame);
+      const std::uint64_t before = ovn::memory::threadAllocationCount();
+      hud_->hudParallelPostUpdate(kSummaryFrame);
+      allocations += ovn::memory::threadAllocationCount() - before;
+      helper_->flushFrame();
+      nextLists();
+      helper_->swap();
+      if (i == 89) {
+        EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kShown);
+        EXPECT_EQ(hud_->counterValues()[0], 10);
+      }
+    }
+    EXPECT_EQ(hud_->mainState(), MissionSummaryHud::kHidden);
+    return allocations;
+  };
+  round();
+  EXPECT_EQ(round(), 0u);
 }
 
 }  // namespace
