@@ -55,6 +55,9 @@ public:
   // True when index is 0 or more and below getMaxMembers(), the member table
   // exists and slot index is present. False for 8 and for -1.
   virtual bool isMemberPresent(std::int32_t index) const;
+  // True while member index is connected: here, while it is present; a
+  // transport that tracks its links answers from them.
+  virtual bool isMemberConnected(std::int32_t index) const { return isMemberPresent(index); }
   // Member index of the room's host.
   virtual std::int32_t getHostIndex() const { return hostIndex_; }
   virtual void setHostIndex(std::int32_t index) { hostIndex_ = index; }

@@ -418,7 +418,7 @@ void NetworkActionPartTask::publishTeamStatus() const {
     entry.values[0] = hero.netKills;
     entry.values[1] = hero.netDeaths;
     entry.flags[0] = hero.team == team_ ? 1 : 0;
-    entry.flags[1] = hero.memberControlled && session && session->isMemberPresent(hero.memberIndex) ? 1 : 0;
+    entry.flags[1] = hero.memberControlled && session && session->isMemberConnected(hero.memberIndex) ? 1 : 0;
     entry.flags[2] = hero.alive ? 0 : 1;
   }
   TeamInformation::postTeamStatusMessage(status, count);

@@ -1,7 +1,5 @@
 #include "game/ui/install_skills.h"
 
-#include "engine/online/steam_achievement.h"
-
 namespace vask {
 namespace {
 
@@ -60,16 +58,6 @@ void rebuildDressSkillTable(DressSkillTable& table, const DressInstance& dress) 
     entry.value = bonus.percent[0] / 100.0f;
     entry.params[0] = bonus.percent[1] / 100.0f;
   }
-}
-
-void addUseCount(UseCounters& counters, std::int32_t index) {
-  if (index < 0 || index >= UseCounters::kCount) return;
-  std::int32_t& value = counters.values[index];
-  value = value >= UseCounters::kCap - 1 ? UseCounters::kCap : value + 1;
-  static constexpr std::int32_t kAbove[UseCounters::kCount] = {3, 1, 7};
-  static constexpr std::int32_t kAchievement[UseCounters::kCount] = {23, 24, 27};
-  if (value <= kAbove[index]) return;
-  if (auto* achievement = jux::userservice::SteamAchievement::getInstance()) achievement->unlock(kAchievement[index]);
 }
 
 std::int32_t usesLeftOf(const std::int32_t (&usesLeft)[DressInstance::kSlotCount], std::int32_t slot) {

@@ -105,17 +105,13 @@ struct DressSkillTable {
 // divided by 100.
 void rebuildDressSkillTable(DressSkillTable& table, const DressInstance& dress);
 
-// The three usage counters: 0 overdrive starts, 1 and 2 counted elsewhere.
+// The three usage counters: 0 overdrive starts, 1 and 2 counted elsewhere
+// (incrementCappedCounter, game_counters.h).
 struct UseCounters {
   static constexpr std::int32_t kCount = 3;
   static constexpr std::int32_t kCap = 99999999;
   std::int32_t values[kCount] = {};
 };
-
-// counters[index] + 1 (held at 99,999,999) and the achievement it reaches:
-// 23 when counter 0 is above 3, 24 when counter 1 is above 1, 27 when
-// counter 2 is above 7. An index outside 0 to 2 does nothing.
-void addUseCount(UseCounters& counters, std::int32_t index);
 
 // Remaining uses of a charm-skill slot (0 outside 0 to 3).
 std::int32_t usesLeftOf(const std::int32_t (&usesLeft)[DressInstance::kSlotCount], std::int32_t slot);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "game/ui/game_counters.h"
 #include "game/ui/install_skills.h"
 
 namespace vask {
@@ -32,7 +33,7 @@ public:
   // The slot's charm skill when a dress is equipped, else 0 (0 outside 0-3).
   std::int32_t charmSkillId(std::int32_t slot) const;
   // counters[counter] + 1 (held at 99,999,999) and its achievement check.
-  void countUse(std::int32_t counter) { addUseCount(counters, counter); }
+  void countUse(std::int32_t counter) { incrementCappedCounter(counters.values, counter); }
   std::int32_t usesLeftOf(std::int32_t slot) const { return vask::usesLeftOf(usesLeft, slot); }
   void spendUse(std::int32_t slot) { vask::spendUse(usesLeft, slot); }
 

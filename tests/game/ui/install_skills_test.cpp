@@ -1,15 +1,11 @@
 // The installed skills' effect sums, the dress skill table, the charm-skill
-// uses and test, and the usage counters with their achievements.
+// uses and test.
 #include "game/ui/install_skills.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/online/steam_achievement.h"
-
 namespace vask {
 namespace {
-
-using jux::userservice::SteamAchievement;
 
 float& valueA(InstallSkillLoadout& loadout, std::int32_t effect) {
   return loadout.valuesA[effect - InstallSkillLoadout::kFirstEffect];
@@ -84,46 +80,6 @@ TEST(InstallSkillsTest, SlotUsesAndTheCharmSkillTest) {
       {20111, 1, kind13, 2},        {20111, 1, dressed, 1},            {20111, 0, overdrive, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(charmSkillState(c.id, c.uses, c.caster), c.expected) << c.id;
-}
-
-class UseCountTest : public ::testing::Test {
-protected:
-  void SetUp() override { SteamAchievement::createInstance(); }
-  void TearDown() override { SteamAchievement::destroyInstance(); }
-};
-
-TEST_F(UseCountTest, CountersReachTheirAchievementsOnce) {
-  UseCounters counters;
-  for (int i = 0; i < 3; ++i) addUseCount(counters, 0);
-  EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(23));
-  addUseCount(counters, 0);
-  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(23));
-  addUseCount(counters, 0);
-  EXPECT_EQ(counters.values[0], 5);
-  EXPECT_EQ(SteamAchievement::getInstance()->trophyCount(), 1);
-
-  addUseCount(counters, 1);
-  EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(24));
-  addUseCount(counters, 1);
-  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(24));
-  for (int i = 0; i < 7; ++i) addUseCount(counters, 2);
-  EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(27));
-  addUseCount(counters, 2);
-  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(27));
-
-  addUseCount(counters, 3);
-  addUseCount(counters, -1);
-  counters.values[1] = 99999998;
-  addUseCount(counters, 1);
-  EXPECT_EQ(counters.values[1], 99999999);
-  addUseCount(counters, 1);
-  EXPECT_EQ(counters.values[1], 99999999);
-}
-
-TEST(InstallSkillsTest, CountersWithoutTheAchievementServiceStillCount) {
-  UseCounters counters;
-  for (int i = 0; i < 5; ++i) addUseCount(counters, 0);
-  EXPECT_EQ(counters.values[0], 5);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TEST_F(TeamInformationTest, StartPointsFollowTheMemberNumberWhileTheTeamHasATarg
     EXPECT_EQ(teams->getStartPoint(1, c.number, out), c.found);
     EXPECT_EQ(out.position.x, c.found ? c.x : -9.0f);
   }
+  // Teams outside 0-2 have no start points.
+  for (std::int32_t team : {-1, 3}) EXPECT_FALSE(teams->getStartPoint(team, 0, out)) << team;
   EXPECT_TRUE(teams->isTeamTarget(1, 40));
   EXPECT_FALSE(teams->isTeamTarget(0, 40));
 
@@ -61,11 +63,15 @@ TEST_F(TeamInformationTest, StartPointsFollowTheMemberNumberWhileTheTeamHasATarg
   teams->clearMemberFlag(3);
   EXPECT_FALSE(teams->memberFlag(3));
 
-  // A second creation replaces the first; numbering restarts.
+  // A second creation replaces the first (which is deleted without taking
+  // the new one's registration along); numbering restarts.
   TeamInformation* again = TeamInformation::create();
   EXPECT_EQ(TeamInformation::getInstance(), again);
   EXPECT_EQ(again->assignMemberNumber(0, -1), 0);
   EXPECT_EQ(again->teamTarget(1), 0);
+  TeamInformation::destroy();
+  EXPECT_EQ(TeamInformation::getInstance(), nullptr);
+  TeamInformation::destroy();  // nothing left
 }
 
 TEST_F(TeamInformationTest, TheCountdownShowsTwoDecimalsBelowTenAndWholeSecondsFromTen) {
