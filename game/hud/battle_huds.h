@@ -51,9 +51,12 @@ private:
 
 // The active-skill cool-down panel beside the player's picture: a
 // background in two halves (the lower one mirrored) and four icon frames on
-// a cross, fading in and out. States: hidden (0), showing (1), shown (2),
-// hiding (3); a fade takes a sixth of a second. Vertices hold x and y in the
-// first two floats of 16 bytes; colours are packed red in the low byte.
+// a cross, each with the cool-down gauge of its slot (askill_icon.h, the
+// layout "hud_g_cooldown_01_00.d2b"), fading in and out. States: hidden
+// (0), showing (1), shown (2), hiding (3); a fade takes a sixth of a
+// second. Vertices hold x and y in the first two floats of 16 bytes;
+// colours are packed red in the low byte. The panel owns its gauges; a
+// gauge that could not be made is skipped.
 //
 // Threads: the player panel's (its collision-parallel passes).
 class PlayerASkillCooldown {
@@ -65,11 +68,18 @@ public:
   static constexpr float kFadeTime = 1.0f / 6.0f;
   static constexpr std::int32_t kVertexCount = 36;
   static constexpr float kDepth = -5000.0f;
+  static constexpr float kGaugeScale = 0.8f;
+
+  // Hidden and empty, with a gauge for each cross position.
+  PlayerASkillCooldown();
+  ~PlayerASkillCooldown();
+  PlayerASkillCooldown(const PlayerASkillCooldown&) = delete;
+  PlayerASkillCooldown& operator=(const PlayerASkillCooldown&) = delete;
 
   // The cross position (0 top, 1 right, 2 bottom, 3 left) of an active-skill
   // slot: 0 to 0, 1 to 3, 2 to 1, 3 to 2, any other to 0.
   static std::int32_t crossPosition(std::int32_t slot);
-  // Every vertex emptied and the fade timer reset.
+  // Every vertex emptied, the fade timer reset and the gauges scaled to 0.8.
   void setup();
   // Nothing while showing or shown; else the fade in starts (immediate:
   // shown at once).
@@ -85,17 +95,21 @@ public:
     timer_ = 0.0f;
     state_ = immediate ? kHidden : kHiding;
   }
-  // Builds the quads at the fade's alpha (not while hidden), then runs the
-  // fade by dt seconds.
+  // Builds the quads at the fade's alpha and places the gauges on their
+  // frames (not while hidden), runs the fade by dt seconds, then updates
+  // the gauges (in every state).
   void update(float dt);
-  // Nothing while hidden.
+  // Nothing while hidden; the gauges after the quads.
   void draw();
   std::int32_t state() const { return state_; }
 
   // Starts loading the panel's texture (its extension made ".dds").
   void loadTexture(const char* name) { hudUtility::loadTexture(name, texture_); }
-  // True while the texture loads.
-  bool isLoading() { return texture_.updateWhenLoaded(); }
+  // True while a gauge's layout or the texture loads.
+  bool isLoading();
+  // The gauge at cross position p (0 top, 1 right, 2 bottom, 3 left); null
+  // outside 0 to 3.
+  ASkillCooldown* gauge(std::int32_t p) const { return p >= 0 && p < 4 ? gauges_[p] : nullptr; }
   const ovn::Texture& texture() const { return texture_; }
   const float (*positions() const)[4] { return positions_; }
   const float (*uvs() const)[4] { return uvs_; }
@@ -106,6 +120,7 @@ private:
   float positions_[kVertexCount][4] = {};
   float uvs_[kVertexCount][4] = {};
   std::uint32_t colours_[kVertexCount] = {};
+  ASkillCooldown* gauges_[4] = {};
   std::int32_t state_ = kHidden;
   float timer_ = 0.0f;
 };

@@ -1,5 +1,6 @@
 #include "game/hud/battle_huds.h"
 
+#include "engine/core/tagged_object.h"
 #include "engine/render/draw/draw_helper.h"
 #include "game/hud/player_info_hud.h"
 #include "game/ui/pack_color.h"
@@ -39,6 +40,23 @@ void setQuad(float (*positions)[4], float (*uvs)[4], std::uint32_t* colours, con
 
 }  // namespace
 
+PlayerASkillCooldown::PlayerASkillCooldown() {
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    gauges_[crossPosition(slot)] =
+        ovn::memory::createTagged<ASkillCooldown>(ASkillCooldown::kPanelTag, ovn::memory::getHeap(0), slot);
+  }
+}
+
+PlayerASkillCooldown::~PlayerASkillCooldown() {
+  for (ASkillCooldown*& gauge : gauges_) ovn::memory::destroyTagged(gauge);
+}
+
+bool PlayerASkillCooldown::isLoading() {
+  bool loading = false;
+  for (ASkillCooldown* gauge : gauges_) loading = (gauge && gauge->isLayoutLoading()) || loading;
+  return texture_.updateWhenLoaded() || loading;
+}
+
 std::int32_t PlayerASkillCooldown::crossPosition(std::int32_t slot) {
   switch (slot) {
     case 1: return 3;
@@ -56,6 +74,9 @@ void PlayerASkillCooldown::setup() {
       uvs_[i][c] = 0.0f;
     }
     colours_[i] = 0;
+  }
+  for (ASkillCooldown* gauge : gauges_) {
+    if (gauge) gauge->setScale(kGaugeScale, kGaugeScale);
   }
 }
 
@@ -82,11 +103,18 @@ void PlayerASkillCooldown::update(float dt) {
       const auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
       setQuad(positions_ + 12 + 6 * p, uvs_ + 12 + 6 * p, colours_ + 12 + 6 * p, at, frameSize, kFrameUv,
               packColorRgba8(channel(16), channel(8), channel(0), channel(24) * alpha));
+      if (ASkillCooldown* gauge = gauges_[p]) {
+        gauge->setPosition(at[0], at[1]);
+        gauge->setAlpha(alpha);
+      }
     }
   }
   if (state_ == kShowing || state_ == kHiding) {
     timer_ += dt;
     if (timer_ > kFadeTime) state_ = state_ == kShowing ? kShown : kHidden;
+  }
+  for (ASkillCooldown* gauge : gauges_) {
+    if (gauge) gauge->update(dt);
   }
 }
 
@@ -95,6 +123,9 @@ void PlayerASkillCooldown::draw() {
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
     helper->drawTriangles(positions_, uvs_, colours_, kVertexCount, kDepth, &texture_, 0, ovn::Draw2DOptions{},
                           nullptr);
+  }
+  for (ASkillCooldown* gauge : gauges_) {
+    if (gauge) gauge->draw();
   }
 }
 

@@ -447,6 +447,8 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   for (std::int32_t slot = 0; slot < 4; ++slot) {
     ASSERT_NE(skills->icons().gauge(slot), nullptr);
     EXPECT_EQ(skills->icons().gauge(slot)->state(), ovn::D2aTask::kStateReady) << slot;
+    ASSERT_NE(info->skillPanel().gauge(slot), nullptr);
+    EXPECT_EQ(info->skillPanel().gauge(slot)->state(), ovn::D2aTask::kStateReady) << slot;
   }
   auto* player = dynamic_cast<Hero*>(hero);
   ASSERT_NE(player, nullptr);

@@ -94,6 +94,26 @@ TEST(PlayerASkillCooldown, TheCrossPutsSlotOneLeftAndTwoRightAndMirrorsTheLowerB
   }
 }
 
+// Each cross position carries the gauge of the slot it shows (slot 1 on the
+// left, slot 2 on the right), on the panel's own layout; without a layout
+// a gauge still counts as loaded and draws nothing.
+TEST(PlayerASkillCooldown, EachFrameCarriesItsSlotsGauge) {
+  PlayerASkillCooldown panel;
+  const std::int32_t slots[4] = {0, 2, 3, 1};
+  for (std::int32_t p = 0; p < 4; ++p) {
+    ASSERT_NE(panel.gauge(p), nullptr) << p;
+    EXPECT_EQ(panel.gauge(p)->slot(), slots[p]) << p;
+  }
+  EXPECT_EQ(panel.gauge(4), nullptr);
+  EXPECT_EQ(panel.gauge(-1), nullptr);
+  for (int pass = 0; pass < 10 && panel.isLoading(); ++pass) {
+  }
+  EXPECT_FALSE(panel.isLoading());
+  EXPECT_EQ(panel.gauge(0)->state(), ovn::D2aTask::kStateFailed);
+  panel.update(0.1f);  // no player hero: the flags stay
+  EXPECT_FALSE(panel.gauge(0)->isDrawn());
+}
+
 TEST(PlayerASkillCooldown, FramesAreGreyWhileTheActiveSkillHudHasNoReadySkill) {
   ovn::TaskBase root(nullptr, "root", 0, 0);
   ActiveSkillHud* skills = ActiveSkillHud::setTask(&root, ActiveSkillConfig{});
