@@ -1,5 +1,6 @@
 #include "game/stage/area/area_loader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,18 @@ bool containsAreaPoint(const AreaRegion& region, const Vector4& point, float sca
 }
 
 namespace {
+
+// The point lies within the area's bounds, widened by a thousandth of their
+// size and place so the corners' rounding never leaves a region's face out.
+bool mayHoldAreaPoint(const AreaInfo& area, const Vector4& point) {
+  const Vector4& c = area.boundsCentre;
+  const Vector4& s = area.boundsSize;
+  const auto outside = [](float p, float centre, float size) {
+    const float reach = size * 0.5f + (size + std::fabs(centre)) * 1e-3f + 1e-3f;
+    return std::fabs(p - centre) > reach;
+  };
+  return !outside(point.x, c.x, s.x) && !outside(point.y, c.y, s.y) && !outside(point.z, c.z, s.z);
+}
 
 std::int32_t resourceKind(const AreaResource* resource) { return resource ? resource->kind() : -1; }
 
@@ -623,6 +636,9 @@ bool AreaLoader::isMapTaskInShownArea(const MapTask* mapTask) const {
 bool AreaLoader::testAreaRegions(std::int32_t n, const Vector4& point, float scale) const {
   const AreaInfo* area = getArea(n);
   if (!area) return false;
+  // The area's box holds every region at scale 1 or less: a point outside it
+  // (by more than the rounding of the box's corners) is in none of them.
+  if (scale <= 1.0f && !mayHoldAreaPoint(*area, point)) return false;
   for (const AreaRegion& region : area->regions) {
     if (containsAreaPoint(region, point, scale)) return true;
   }

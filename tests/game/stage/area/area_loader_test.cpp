@@ -65,7 +65,8 @@ TEST_F(AreaLoaderTest, APointOnARegionFaceIsInside) {
   const Case cases[] = {{point(0, 0, 5), 1.0f, true},    {point(1, 2, 0), 1.0f, true},
                         {point(0, 0, 5.01f), 1.0f, false}, {point(0, 2.01f, 0), 1.0f, false},
                         {point(0, 0, 4.5f), 0.9f, true},   {point(0, 0, 4.6f), 0.9f, false},
-                        {point(5, 0, 0), 1.0f, false}};
+                        {point(5, 0, 0), 1.0f, false},     {point(0, 0, 5.4f), 1.1f, true},
+                        {point(0, 0, 5.6f), 1.1f, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(loader->testAreaRegions(0, c.p, c.scale), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
   }
