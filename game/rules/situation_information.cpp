@@ -76,20 +76,92 @@ SituationReport SituationReport::read(const appendData& data) {
 
 // ---- Text ids --------------------------------------------------------------------------
 
+namespace {
+
+// snprintf(out, kKeyCapacity, format, number) for a format whose only
+// conversions are one %d or %i (with a '0' flag and a width of at most two
+// digits) and any "%%": the length written, or -1 when the text does not fit.
+// Other formats go to snprintf. The chatter asks for its keyed lines every
+// time it picks one, and printf's machinery was most of the cost.
+int formatKey(char (&out)[situation::kKeyCapacity], const char* format, std::int32_t number) {
+  const auto viaPrintf = [&] { return std::snprintf(out, sizeof out, format, number); };
+  std::size_t length = 0;
+  bool converted = false;
+  const auto put = [&](char c) {
+    if (length + 1 >= sizeof out) return false;
+    out[length++] = c;
+    return true;
+  };
+  for (const char* at = format; *at; ++at) {
+    if (*at != '%') {
+      if (!put(*at)) return -1;
+      continue;
+    }
+    ++at;
+    if (*at == '%') {
+      if (!put('%')) return -1;
+      continue;
+    }
+    if (converted) return viaPrintf();
+    const bool zeros = *at == '0';
+    if (zeros) ++at;
+    std::size_t width = 0;
+    for (int digits = 0; *at >= '0' && *at <= '9'; ++at, ++digits) {
+      if (digits == 2) return viaPrintf();
+      width = width * 10 + static_cast<std::size_t>(*at - '0');
+    }
+    if (*at != 'd' && *at != 'i') return viaPrintf();
+    converted = true;
+    char digits[12];
+    std::size_t count = 0;
+    const bool negative = number < 0;
+    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    const std::size_t used = count + (negative ? 1 : 0);
+    const std::size_t pad = width > used ? width - used : 0;
+    if (!zeros) {
+      for (std::size_t i = 0; i < pad; ++i) {
+        if (!put(' ')) return -1;
+      }
+    }
+    if (negative && !put('-')) return -1;
+    if (zeros) {
+      for (std::size_t i = 0; i < pad; ++i) {
+        if (!put('0')) return -1;
+      }
+    }
+    while (count > 0) {
+      if (!put(digits[--count])) return -1;
+    }
+  }
+  out[length] = '\0';
+  return static_cast<int>(length);
+}
+
+}  // namespace
+
 std::int32_t textIdForKey(const char* key) {
   const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
   if (!db || !key) return 0;
-  const std::uint32_t id = ovn::crc32String(key);
+  const std::size_t length = std::strlen(key);
+  // The key's running id, which each variant "<key>_<n>" continues.
+  const std::uint32_t state = ovn::crc32Update(ovn::kNameIdStart, key, length);
+  const std::uint32_t id = ~state;
   if (db->hasText(id)) return static_cast<std::int32_t>(id);
+  static_assert(kMaxVariants <= 10, "a variant's number is one digit");
   std::int32_t variants[kMaxVariants];
   std::int32_t count = 0;
-  for (std::int32_t n = 0; n < kMaxVariants; ++n) {
-    char variant[situation::kKeyCapacity];
-    const int length = std::snprintf(variant, sizeof variant, "%s_%d", key, n);
-    if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof variant) break;
-    const std::uint32_t variantId = ovn::crc32String(variant);
-    if (!db->hasText(variantId)) break;
-    variants[count++] = static_cast<std::int32_t>(variantId);
+  // A variant must fit the key buffer with its NUL.
+  if (length + 2 < situation::kKeyCapacity) {
+    for (std::int32_t n = 0; n < kMaxVariants; ++n) {
+      const char suffix[2] = {'_', static_cast<char>('0' + n)};
+      const std::uint32_t variantId = ~ovn::crc32Update(state, suffix, sizeof suffix);
+      if (!db->hasText(variantId)) break;
+      variants[count++] = static_cast<std::int32_t>(variantId);
+    }
   }
   if (count == 0) return 0;
   return count == 1 ? variants[0] : variants[ovn::randomRange(0, count - 1)];
@@ -98,7 +170,7 @@ std::int32_t textIdForKey(const char* key) {
 std::int32_t textIdFor(const char* format, std::int32_t number) {
   if (!format || !ovn::TextDatabaseSystem::instance()) return 0;
   char key[situation::kKeyCapacity];
-  const int length = std::snprintf(key, sizeof key, format, number);
+  const int length = formatKey(key, format, number);
   if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof key) return 0;
   return textIdForKey(key);
 }

@@ -164,6 +164,37 @@ protected:
 
 // ------------------------------------------------------------ keyed lines
 
+TEST_F(SituationTest, KeyedLinesFormTheirKeysAsPrintfDoes) {
+  // Each format's key as snprintf writes it is in the database; textIdFor
+  // finds it; a variant "<key>_<n>" must fit 127 characters.
+  const struct {
+    const char* format;
+    std::int32_t number;
+  } cases[] = {{"BTS_CH%03d_x", 5},   {"BTS_CH%03d_x", -5},  {"BTS_CH%03d_x", 12345}, {"K%d", -2147483647 - 1},
+               {"K%5d_x", 42},        {"K%5d_x", -42},       {"K%i%%", 7},            {"100%%_%02d", 3},
+               {"K%-4d|", 9},         {"K%+d", 9},           {"K%.3d", 9},            {"K%03d%%%%", 9},
+               {"K%010d", -77},       {"K%100d", 1}};
+  std::vector<TextDbEntry> entries;
+  std::vector<std::string> keys;
+  for (const auto& c : cases) {
+    char key[256];
+    std::snprintf(key, sizeof key, c.format, c.number, 0);
+    keys.emplace_back(key);
+    entries.push_back({.key = key});
+  }
+  const std::string longKey(125, 'L');
+  const std::string longerKey(126, 'M');
+  entries.push_back({.key = longKey + "_0"});
+  entries.push_back({.key = longerKey + "_0"});
+  texts(entries);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].format);
+    EXPECT_EQ(textIdFor(cases[i].format, cases[i].number), keys[i].size() < 128 ? id(keys[i]) : 0) << keys[i];
+  }
+  EXPECT_EQ(textIdForKey(longKey.c_str()), id(longKey + "_0"));
+  EXPECT_EQ(textIdForKey(longerKey.c_str()), 0);
+}
+
 TEST_F(SituationTest, NumberedVariantsStopAtTheFirstGap) {
   EXPECT_EQ(textIdFor("BTS_CH%03d_fri_defeated", 5), 0);  // no text database
   texts({{.key = "BTS_CH005_fri_defeated_0"}, {.key = "BTS_CH005_fri_defeated_2"},
