@@ -161,7 +161,9 @@ void GadgetManager::gatherByGroup(HandleList& out, bool readyOnly, Keep keep) co
   const std::int32_t count = actors->getActorCount(ActorBase::kCategoryGadget);
   for (std::int32_t i = 0; i < count; ++i) {
     const GadgetBase* gadget = asGadget(actors->getActor(ActorBase::kCategoryGadget, i, true));
-    if (gadget && gadget->getSelfHandle().isAlive() && keep(*gadget)) kept.push_back(Kept{gadget->groupId_, gadget});
+    // The test of the gadget's own fields first: most gadgets fail it, and
+    // their handles' blocks are then never read.
+    if (gadget && keep(*gadget) && gadget->getSelfHandle().isAlive()) kept.push_back(Kept{gadget->groupId_, gadget});
   }
   for (const GadgetGroup* group : groups_) {
     if (readyOnly && group->loadState() != GadgetGroup::kReady) continue;
