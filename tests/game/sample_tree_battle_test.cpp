@@ -39,9 +39,11 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
+#include "game/event/event2d/event2d_message_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
+#include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/event_sequence.h"
 #include "game/flow/game_sequence_controller.h"
@@ -559,6 +561,27 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
       boot, [] { const EventSequence* s = EventSequence::getInstance(); return s && s->eventLoadState() == 5; },
       3000))
       << "the scene's own loading never ended";
+  // The stage's events made the theater's screen frame under the event
+  // manager, which loads the tree's "event_g_frame_00.d2b"; the first line
+  // a message event opens plays it in, and the end of the event mode (its
+  // 100005) hides it again.
+  D2aTheaterFrameManager* theaterFrame = D2aTheaterFrameManager::getInstance();
+  ASSERT_NE(theaterFrame, nullptr);
+  EXPECT_EQ(theaterFrame->parent(), EventManager::getInstance());
+  ASSERT_TRUE(runUntil(boot, [theaterFrame] { return theaterFrame->hasFlags(ovn::TaskBase::kFlagActive); }, 300));
+  ASSERT_NE(theaterFrame->part(), nullptr);
+  struct OpeningLine : Event2DMessageBase {
+    OpeningLine() : Event2DMessageBase(nullptr) { startNow(); }
+    std::int32_t kind() const override { return 1; }
+    bool updateOpening(float) override { return false; }
+  } line;
+  MessageRequester requester;
+  MessageRequest request;
+  request.requester = &requester;
+  ASSERT_TRUE(line.requestMessage(request));
+  line.update(1.0f / 30.0f);
+  EXPECT_TRUE(theaterFrame->isShown());
+  EXPECT_TRUE(theaterFrame->isActive());
   const EventInvoker* invoker = EventInvoker::getInstance();
   ASSERT_NE(invoker, nullptr);
   EXPECT_EQ(invoker->listLoadResult(), 1);
@@ -578,6 +601,8 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
       3000))
       << "the scene never ended";
   EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 0}));
+  EXPECT_FALSE(theaterFrame->isShown());
+  EXPECT_FALSE(theaterFrame->isActive());
 
   // The scene's end reset the event stage: its tasks are gone with it.
   EXPECT_EQ(invoker->taskCount(), 0u);

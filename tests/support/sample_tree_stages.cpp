@@ -9,6 +9,7 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/event_view_layout_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
 
@@ -392,6 +393,12 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                    "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\nend\n";
   add(files, folder + play3d + ".luac", chunkBytes(play3dSource, play3d),
       SampleUse::kNamed, folder + prologue + ".luac");
+  // The theater family's screen frame, which the event manager makes with
+  // the stage's events, and its part.
+  const std::string layouts = "resource/common/d2anime/";
+  add(files, layouts + "event_g_frame_00.d2b", writeTheaterFrameLayout(), SampleUse::kNamed);
+  add(files, layouts + "event_p_frame_00.d2b", writeTheaterFramePartLayout(), SampleUse::kNamed,
+      layouts + "event_g_frame_00.d2b");
 }
 
 constexpr const char* emptyEventList = "function loadEventScriptList()\nend\n";

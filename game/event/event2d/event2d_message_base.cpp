@@ -11,6 +11,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/view/d2a_message_base.h"
+#include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
@@ -77,6 +78,9 @@ void Event2DMessageBase::onUpdate(float dt) {
       if (window_ && window_->getAnimState() == D2aMessageBase::kAnimOpen && canCloseWhileOpen()) state_ = kClosing;
       break;
     case kOpening:
+      if (D2aTheaterFrameManager* frame = D2aTheaterFrameManager::getInstance(); frame && !frame->isActive()) {
+        frame->playIn();
+      }
       if (updateOpening(dt)) state_ = kShowing;
       break;
     case kShowing:
@@ -106,6 +110,10 @@ void Event2DMessageBase::onFinish() {
   clearSpeakers();
   abort();
   if (event_services::helpBarExists() && event_services::isHelpBarShown()) event_services::closeHelpBar();
+  if (D2aTheaterFrameManager* frame = D2aTheaterFrameManager::getInstance(); frame && frame->isActive()) {
+    frame->setEnabled(true);
+    frame->stop();
+  }
 }
 
 void Event2DMessageBase::clearSpeakers() {

@@ -4,7 +4,8 @@
 // stage-direction text and the seamless message. It admits line requests
 // and keeps the status each requester polls, runs the line cycle (0 idle,
 // 1 opening, 2 showing, 3 closing) through hooks of the derived event,
-// starts and watches the line's voice on the sound stream's voice group,
+// plays the theater frame in while a line opens, starts and watches the
+// line's voice on the sound stream's voice group,
 // times auto-advance, keeps the menus' help bar showing the events' key
 // help, and sets the speed of the rich-text "fade" tag from the message
 // speed.
@@ -96,7 +97,8 @@ public:
   // The window's default face and reset; its shown_ cleared.
   void start() override;
   // The window's shown_ cleared, clearSpeakers, abort, the help bar closed
-  // when it is fully shown.
+  // when it is fully shown, and a theater frame still playing enabled and
+  // stopped.
   void onFinish() override;
 
   // ---- Hooks of the derived events ----

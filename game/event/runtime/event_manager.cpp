@@ -18,6 +18,7 @@
 #include "game/event/runtime/command_argument.h"
 #include "game/event/service/event_config_file.h"
 #include "game/event/subtask/event_sub_task.h"
+#include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
 #include "game/event/runtime/event_invoker.h"
@@ -272,6 +273,7 @@ void EventManager::listSubTask(EventSubTask* task) {
 }
 
 void EventManager::setTask(std::uint32_t flags) {
+  if (flags & 0x1) D2aTheaterFrameManager::createInstance(this);
   if (flags & 0x200) listSubTask(EventUI::setTask());
   if (flags & 0x1000) listSubTask(EventTransition::setTask());
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->reset();

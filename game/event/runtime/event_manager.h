@@ -138,7 +138,9 @@ public:
                             const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag);
   bool isStageReady();
   // Creates the sub-tasks of the bits of flags (0x200 EventUI, 0x1000
-  // EventTransition) and lists each, once: a sub-task already listed is not
+  // EventTransition) and, for the theater family (0x1), the theater's
+  // screen frame as a child task (once, kept until the manager ends); lists
+  // each sub-task once: a sub-task already listed is not
   // appended again (it would be stepped twice a frame).
   void setTask(std::uint32_t flags);
   // Finishes every listed sub-task, then deletes them; the list empties.

@@ -29,6 +29,8 @@
 #include "tests/game/event/event_fixture.h"
 #include "engine/text/d2a_message.h"
 #include "game/event/view/d2a_message_base.h"
+#include "game/event/view/d2a_theater_frame_manager.h"
+#include "tests/support/task_frames.h"
 #include "platform/file/file.h"
 #include "tests/support/event_view_layout_writer.h"
 #include "tests/support/text_database_writer.h"
@@ -287,6 +289,37 @@ TEST_F(Event2DMessageBaseTest, TheFadeSpeedFollowsTheMessageSpeed) {
   }
   eventFastForwardFlag = 0;
   ovn::TextTagHelper::destroyInstance();
+}
+
+TEST_F(Event2DMessageBaseTest, AnOpeningLinePlaysTheFrameInAndTheEventsEndStopsIt) {
+  const std::vector<std::uint8_t> frameLayout = ovn::test::writeTheaterFrameLayout();
+  const std::vector<std::uint8_t> partLayout = ovn::test::writeTheaterFramePartLayout();
+  platform::file::addMemoryFile("event_g_frame_00.d2b", frameLayout.data(), frameLayout.size());
+  platform::file::addMemoryFile("event_p_frame_00.d2b", partLayout.data(), partLayout.size());
+  manager_->setTask(0x1);
+  D2aTheaterFrameManager* theaterFrame = D2aTheaterFrameManager::getInstance();
+  ASSERT_NE(theaterFrame, nullptr);
+  EXPECT_EQ(theaterFrame->parent(), manager_);
+  for (int i = 0; i < 20 && !theaterFrame->hasFlags(ovn::TaskBase::kFlagActive); ++i) {
+    frame(0.0f);
+    ovn::test::runExecuteFrame(&root_, 0.0f);
+  }
+  ASSERT_TRUE(theaterFrame->hasFlags(ovn::TaskBase::kFlagActive));
+
+  LineEvent theater(1);
+  MessageRequester a;
+  theater.holding = true;
+  ASSERT_TRUE(theater.requestMessage(requestOf(a)));
+  EXPECT_FALSE(theaterFrame->isShown());
+  theater.update(0.1f);
+  EXPECT_TRUE(theaterFrame->isShown());
+  EXPECT_TRUE(theaterFrame->isActive());
+  // Disabled by a command: the event's end enables it again as it stops it.
+  theaterFrame->setEnabled(false);
+  theater.finish();
+  EXPECT_FALSE(theaterFrame->isShown());
+  EXPECT_FALSE(theaterFrame->isActive());
+  EXPECT_TRUE(theaterFrame->isEnabled());
 }
 
 class TextWindow : public D2aMessageBase {
