@@ -4,10 +4,13 @@
 // vector operations of the shaders. Reads outside the constant bytes yield
 // 0, so a short buffer cannot make a kernel read other memory.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #include "platform/d3d11/raster.h"
@@ -72,6 +75,15 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
   }
 }
 
+// What sample(slot, u[i], v[i], w[i]) reads (a volume's taps), for the
+// span's pixels.
+inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
+                             const float* w, F4* texels) {
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    texels[i] = io.textures ? io.textures->sample(slot, u[i], v[i], w[i]) : F4{};
+  }
+}
+
 // The clip position x row0 + y row1 + row3 of the float4x4 at offset.
 inline F4 transformQuad(std::span<const std::uint8_t> bytes, std::int64_t offset, float x, float y) {
   const F4 r0 = constant4(bytes, offset);
@@ -85,6 +97,56 @@ inline F4 transformQuad(std::span<const std::uint8_t> bytes, std::int64_t offset
 inline float saturate(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 inline float luma(const F4& c) { return c.x * 0.299f + c.y * 0.587f + c.z * 0.114f; }
+
+// x to the power 0.454545 (the gamma step), lane by lane: within 2e-7 of
+// it (an ulp or so) for positive finite x; 0 gives 0, infinity infinity,
+// NaN NaN (x + 0 for what is not positive and finite). The pixel kernel takes it as the
+// span kernel does, so both compute the same bits.
+inline __m128 gammaPow(__m128 x) {
+  const __m128i one = _mm_set1_epi32(0x3F800000);
+  // Subnormals scaled to normals first (2^23, exactly).
+  const __m128i raw = _mm_castps_si128(x);
+  const __m128i tiny = _mm_cmplt_epi32(raw, _mm_set1_epi32(0x00800000));
+  const __m128 scaled = _mm_mul_ps(x, _mm_set1_ps(8388608.0f));
+  const __m128i bits = _mm_castps_si128(_mm_or_ps(_mm_and_ps(_mm_castsi128_ps(tiny), scaled),
+                                                  _mm_andnot_ps(_mm_castsi128_ps(tiny), x)));
+  __m128i exponent = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
+  exponent = _mm_sub_epi32(exponent, _mm_and_si128(tiny, _mm_set1_epi32(23)));
+  // x = m 2^e with m in [sqrt(1/2), sqrt(2)).
+  __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), one));
+  const __m128 high = _mm_cmpgt_ps(m, _mm_set1_ps(1.41421356f));
+  m = _mm_or_ps(_mm_and_ps(high, _mm_mul_ps(m, _mm_set1_ps(0.5f))), _mm_andnot_ps(high, m));
+  exponent = _mm_sub_epi32(exponent, _mm_castps_si128(high));  // high is -1 where set
+  // ln m = 2 atanh(t), t = (m - 1) / (m + 1), |t| < 0.172.
+  const __m128 t = _mm_div_ps(_mm_sub_ps(m, _mm_set1_ps(1.0f)), _mm_add_ps(m, _mm_set1_ps(1.0f)));
+  const __m128 t2 = _mm_mul_ps(t, t);
+  __m128 series = _mm_add_ps(_mm_mul_ps(t2, _mm_set1_ps(1.0f / 9.0f)), _mm_set1_ps(1.0f / 7.0f));
+  series = _mm_add_ps(_mm_mul_ps(series, t2), _mm_set1_ps(1.0f / 5.0f));
+  series = _mm_add_ps(_mm_mul_ps(series, t2), _mm_set1_ps(1.0f / 3.0f));
+  series = _mm_add_ps(_mm_mul_ps(series, t2), _mm_set1_ps(1.0f));
+  const __m128 lnM = _mm_mul_ps(_mm_mul_ps(t, _mm_set1_ps(2.0f)), series);
+  // y = 0.454545 log2 x, within -68 .. 59, as e k1 + (e k2 + 0.454545
+  // log2 m) where k1 + k2 = 0.454545 and e k1 is exact (k1 of 12 bits);
+  // 2^y = 2^n e^(f ln 2), |f| <= 1/2 with n the nearest whole number.
+  constexpr float kHigh = 1861.0f / 4096.0f;
+  constexpr float kLow = 0.454545f - kHigh;
+  const __m128 e = _mm_cvtepi32_ps(exponent);
+  const __m128 yHigh = _mm_mul_ps(e, _mm_set1_ps(kHigh));
+  const __m128 yLow = _mm_add_ps(_mm_mul_ps(e, _mm_set1_ps(kLow)), _mm_mul_ps(lnM, _mm_set1_ps(1.44269504f * 0.454545f)));
+  const __m128i whole = _mm_cvtps_epi32(_mm_add_ps(yHigh, yLow));
+  const __m128 g = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(yHigh, _mm_cvtepi32_ps(whole)), yLow), _mm_set1_ps(0.693147181f));
+  __m128 p = _mm_add_ps(_mm_mul_ps(g, _mm_set1_ps(1.0f / 5040.0f)), _mm_set1_ps(1.0f / 720.0f));
+  p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(1.0f / 120.0f));
+  p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(1.0f / 24.0f));
+  p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(1.0f / 6.0f));
+  p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(0.5f));
+  p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(1.0f));
+  p = _mm_add_ps(_mm_mul_ps(p, g), _mm_set1_ps(1.0f));
+  const __m128 power = _mm_mul_ps(p, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(whole, _mm_set1_epi32(127)), 23)));
+  const __m128 finite = _mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()),
+                                   _mm_cmplt_ps(x, _mm_set1_ps(std::numeric_limits<float>::infinity())));
+  return _mm_or_ps(_mm_and_ps(finite, power), _mm_andnot_ps(finite, _mm_add_ps(x, _mm_setzero_ps())));
+}
 
 inline F4 add(const F4& a, const F4& b) { return F4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 inline F4 scale(const F4& a, float s) { return F4{a.x * s, a.y * s, a.z * s, a.w * s}; }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/value_packing.h"
 #include "engine/postfx/post_effect.h"
+#include "engine/postfx/shaders/kernel_math.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/render_context.h"
@@ -26,6 +29,34 @@ namespace {
 namespace shaders = postfx_shaders;
 
 class SpanKernelsTest : public PostFxTest {};
+
+// The gamma step both kernels take: std::pow's value to an ulp or so over
+// the whole float range, subnormals included, and the values pow gives
+// exactly where it is not positive and finite.
+TEST(GammaPowTest, FollowsPowAndKeepsItsSpecialValues) {
+  const auto gamma = [](float x) { return _mm_cvtss_f32(shaders::detail::gammaPow(_mm_set1_ps(x))); };
+  float worst = 0.0f;
+  // Every subnormal's bits from the smallest, in steps; then the normals.
+  for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += bits < 0x00800000u ? 4099u : 1013u) {
+    const float x = std::bit_cast<float>(bits);
+    const float want = std::pow(x, 0.454545f);
+    worst = std::max(worst, std::fabs(gamma(x) - want) / want);
+  }
+  EXPECT_LT(worst, 2.5e-7f) << worst;
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(gamma(0.0f)), 0u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(gamma(-0.0f)), 0u);
+  EXPECT_EQ(gamma(1.0f), 1.0f);
+  EXPECT_EQ(gamma(inf), inf);
+  EXPECT_TRUE(std::isnan(gamma(std::numeric_limits<float>::quiet_NaN())));
+  // Lanes are independent.
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, shaders::detail::gammaPow(_mm_setr_ps(0.25f, 0.0f, 4.0f, inf)));
+  EXPECT_EQ(lanes[0], gamma(0.25f));
+  EXPECT_EQ(lanes[1], 0.0f);
+  EXPECT_EQ(lanes[2], gamma(4.0f));
+  EXPECT_EQ(lanes[3], inf);
+}
 
 // A scene of every kind of colour (dark, bright, negative, above the bloom's
 // threshold) in the scene colour; bloom (Gaussian) and luminance drawn with
@@ -272,7 +303,7 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
     const builtin_shaders::Bytecode code = builtin_shaders::fragmentShader(index);
     compare(code.data, code.size, exposureBytes, false);
   }
-  for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x8u, 0x40u, 0x180u, 0x1FBu}) {
+  for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x4u, 0x8u, 0x40u, 0x180u, 0x1FBu, 0x1FFu}) {
     for (const std::int32_t flags : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "final variant " << variant << " flags " << flags);
       const shaders::FinalConstantLayout layout = shaders::finalConstantLayout(variant);
