@@ -3,8 +3,9 @@
 // layouts, effect packages and textures): each is updated once a frame and
 // deleted at the first update after its last user released it.
 //
-// A resource is any object with an update and a deleter; the
-// store counts its users by handle.
+// A resource is an event resource (event_resource.h), polled through its
+// update and deleted through its virtual destructor, or any object with an
+// update and a deleter; the store counts its users by handle.
 //
 // Threads: the task tree's thread.
 
@@ -13,6 +14,8 @@
 #include "engine/core/simple_vector.h"
 
 namespace vask {
+
+class EventResource;
 
 class EventResourceStore {
 public:
@@ -27,6 +30,9 @@ public:
   // Takes resource with one user; its handle (-1 for null, which is not
   // taken).
   std::int32_t add(void* resource, Update update, Deleter deleter);
+  // Takes an event resource (made by memory::createTagged) with one user,
+  // the same way.
+  std::int32_t add(EventResource* resource);
   // One more or one fewer user; unknown handles are ignored.
   void retain(std::int32_t handle);
   void release(std::int32_t handle);
@@ -35,6 +41,8 @@ public:
   // The resource of a handle still held; null otherwise.
   void* find(std::int32_t handle) const;
   std::uint32_t count() const;
+  // Some event resource held is still loading (a failed one is not).
+  bool isAnyLoading() const;
 
 private:
   struct Entry {
@@ -42,6 +50,7 @@ private:
     Update update = nullptr;
     Deleter deleter = nullptr;
     std::int32_t users = 0;
+    EventResource* eventResource = nullptr;  // resource, when it is one
   };
   Entry* entryOf(std::int32_t handle);
 

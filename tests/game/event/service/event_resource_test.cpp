@@ -1,0 +1,117 @@
+// The event resources: each kind moves once from loading to ready or
+// failed and hands out its object only while ready; the store polls them,
+// counts what still loads and deletes them through their destructors.
+#include "game/event/service/event_resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_task.h"
+#include "game/event/service/event_resource_store.h"
+#include "platform/file/file.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/support/d2b_writer.h"
+#include "tests/support/dds_writer.h"
+
+namespace vask::test {
+namespace {
+
+// A resource as the store's requests make it (the engine's tagged new).
+template <class T, class... Args>
+T* make(const char* tag, Args... args) {
+  return ovn::memory::createTagged<T>(tag, ovn::memory::getHeap(0), args...);
+}
+
+class EventResourceTest : public ovn::test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+  }
+  void TearDown() override {
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+    DrawTest::TearDown();
+  }
+  static void addFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    platform::file::addMemoryFile(name.c_str(), bytes.data(), bytes.size());
+  }
+  // Store updates (with the loader's passes) until nothing loads.
+  static void settle(EventResourceStore& store) {
+    for (int frame = 0; frame < 100; ++frame) {
+      for (int pass = 0; pass < 50; ++pass) ovn::Loader::getInstance()->update();
+      store.update(1.0f / 30.0f);
+      if (!store.isAnyLoading()) return;
+    }
+  }
+};
+
+TEST_F(EventResourceTest, EachKindEndsReadyOrFailedAndGivesItsObjectOnlyWhenReady) {
+  addFile("ch01.dds", ovn::test::makeDds2D(8, 8, 1, 28).bytes());
+  addFile("face.d2b", ovn::test::writeD2bLayout({{"in", 0, 10}}));
+  auto* texture = make<TextureResource>("EventResourceStore::addTexture", "ch01.dds");
+  auto* noTexture = make<TextureResource>("EventResourceStore::addTexture", "gone.dds");
+  auto* layout = make<D2aResource>("EventResourceStore::addD2a", "face.d2b", 3);
+  auto* noLayout = make<D2aResource>("EventResourceStore::addD2a", "gone.d2b", 0);
+  auto* package = make<EfpResource>("ResourceEffect", "gone.efp");
+  EXPECT_EQ(texture->kind(), EventResource::kTexture);
+  EXPECT_EQ(layout->kind(), EventResource::kD2a);
+  EXPECT_EQ(package->kind(), EventResource::kEfp);
+  EXPECT_EQ(layout->nameId(), ovn::crc32String("face.d2b"));
+  EXPECT_STREQ(layout->name().c_str(), "face.d2b");
+  EXPECT_EQ(layout->variant(), 3);
+  EXPECT_EQ(texture->group(), -1);
+  EXPECT_TRUE(layout->isLoading());
+  EXPECT_EQ(layout->getD2aTask(), nullptr);  // not while loading
+
+  EventResourceStore store;
+  EXPECT_EQ(store.add(static_cast<EventResource*>(nullptr)), -1);
+  for (EventResource* resource : std::vector<EventResource*>{texture, noTexture, layout, noLayout, package}) {
+    EXPECT_GE(store.add(resource), 0);
+  }
+  EXPECT_TRUE(store.isAnyLoading());
+  settle(store);
+  EXPECT_FALSE(store.isAnyLoading());
+
+  struct Case {
+    const char* what;
+    const EventResource* resource;
+    std::int32_t state;
+    bool held;
+  };
+  const Case cases[] = {
+      {"texture", texture, EventResource::kStateReady, texture->getTexture() != nullptr},
+      {"missing texture", noTexture, EventResource::kStateFailed, noTexture->getTexture() != nullptr},
+      {"layout", layout, EventResource::kStateReady, layout->getD2aTask() != nullptr},
+      {"missing layout", noLayout, EventResource::kStateFailed, noLayout->getD2aTask() != nullptr},
+      // A package always ends ready, empty when its file is missing.
+      {"missing package", package, EventResource::kStateReady, package->getEfpFile() != nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.resource->state(), c.state);
+    EXPECT_EQ(c.held, c.state == EventResource::kStateReady);
+    EXPECT_EQ(c.resource->isFailed(), c.state == EventResource::kStateFailed);
+    EXPECT_FALSE(c.resource->isLoading());
+  }
+  EXPECT_EQ(layout->getD2aTask()->state(), ovn::D2aTask::kStateReady);
+
+  // Ready and failed are final: a file that turns up later changes nothing.
+  addFile("gone.d2b", ovn::test::writeD2bLayout({{"in", 0, 10}}));
+  settle(store);
+  EXPECT_TRUE(noLayout->isFailed());
+  EXPECT_EQ(store.count(), 5u);
+  // The store deletes them at its end.
+}
+
+}  // namespace
+}  // namespace vask::test
