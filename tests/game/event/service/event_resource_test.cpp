@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/event/service/event_resource_store.h"
-#include "platform/file/file.h"
-#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/game/event/event_files_fixture.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 
@@ -28,27 +25,12 @@ T* make(const char* tag, Args... args) {
   return ovn::memory::createTagged<T>(tag, ovn::memory::getHeap(0), args...);
 }
 
-class EventResourceTest : public ovn::test::DrawTest {
+class EventResourceTest : public EventFilesTest {
 protected:
-  void SetUp() override {
-    DrawTest::SetUp();
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
-  }
-  void TearDown() override {
-    ovn::Loader::getInstance()->collect(true);
-    ovn::Loader::destroy();
-    ovn::ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
-    DrawTest::TearDown();
-  }
-  static void addFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    platform::file::addMemoryFile(name.c_str(), bytes.data(), bytes.size());
-  }
   // Store updates (with the loader's passes) until nothing loads.
   static void settle(EventResourceStore& store) {
     for (int frame = 0; frame < 100; ++frame) {
-      for (int pass = 0; pass < 50; ++pass) ovn::Loader::getInstance()->update();
+      loaderPasses();
       store.update(1.0f / 30.0f);
       if (!store.isAnyLoading()) return;
     }
