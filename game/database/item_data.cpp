@@ -869,7 +869,7 @@ void ItemData::getInstallSkillEffects(std::int32_t id, std::int32_t level, float
     out[i][0] = static_cast<float>(kind);
     if (kind == 0 || !provider) continue;
     const float* q = provider->coefficients;
-    if (kind == InstallSkillLoadout::kScaledEffect) {
+    if (kind == kScaledEffectCode) {
       out[i][1] = static_cast<float>(used + 1) * q[0];
       out[i][2] = q[1];
     } else {

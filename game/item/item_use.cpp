@@ -286,7 +286,7 @@ void ItemData::castCode(std::int32_t codeId, std::int32_t slotIndex, ActorBase* 
     auto* hero = dynamic_cast<Hero*>(character);
     PlayerWork* work = hero ? hero->getPlayerWork() : nullptr;
     if (work) {
-      spendUse(work->usesLeft, slotIndex);
+      work->skills.consumeUse(slotIndex);
       if (hero->isPlayerHero()) message::sendMessageData({512, kCharmSkillReport, -1});
     }
   }

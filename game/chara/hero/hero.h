@@ -103,7 +103,7 @@ class CharaMoveCollision;
 class PlayerWork;
 class GameScoreSender;
 class Reijyu;
-struct InstallSkillLoadout;
+class HeroSkillStatus;
 namespace hero {
 class State_RushMode;
 }
@@ -142,8 +142,9 @@ public:
   // and when its allocation failed).
   PlayerWork* getPlayerWork() const { return playerWork_; }
   // ---- Installed-skill bonuses (hero_skills.cpp) -----------------------------------------------
-  // What the player's installed skills (the work record's loadout) give.
-  // V(e) is the loadout's value of skill effect e, H(e) whether it has it.
+  // What the player's installed and active skills (the work record's skill
+  // record) give. V(e) is the record's value of skill effect e, H(e)
+  // whether that is above 0.
   // A hero that is not the player's, or has no record, answers 0, 1.0 (the
   // two rates) or false.
   float skillValue(std::int32_t effect, float argument = 0.0f) const;
@@ -1895,8 +1896,8 @@ private:
   void showHudText(std::int32_t addressee, std::int32_t textId);
   // Makes and loads the player work record (constructor, player's hero).
   void createPlayerWork();
-  // The player's loadout; null for other heroes and without a record.
-  const InstallSkillLoadout* skillLoadout() const;
+  // The player's skill record; null for other heroes and without a record.
+  const HeroSkillStatus* skillStatus() const;
 
   std::uint32_t spawnFlags_ = 0;
   SpawnDescription spawnInfo_;

@@ -93,8 +93,11 @@ void Hero::setCharmSkillCaster(CharmSkillCast cast) { charmSkillCaster = cast; }
 
 std::int32_t Hero::charmSkillState(std::int32_t slot) const {
   if (!playerWork_) return 0;
-  const CharmSkillCaster caster{playerWork_->hasDress != 0, flags3_, isInOverdrive(), getActionMode()};
-  return vask::charmSkillState(playerWork_->charmSkillId(slot), playerWork_->usesLeftOf(slot), caster);
+  ActiveSkillUser user;
+  user.stateFlags = flags3_;
+  user.checkFails = isInOverdrive();
+  user.state = getActionMode();
+  return playerWork_->skills.getUseState(user, slot);
 }
 
 bool Hero::useCharmSkill(std::int32_t charmSkillId, std::int32_t slot, bool replay) {

@@ -25,23 +25,20 @@ constexpr std::int32_t kClassEffects[] = {10039, 10042, 10040, 10044, 10041, 100
 constexpr std::int32_t kClassCount = static_cast<std::int32_t>(std::size(kClassEffects));
 
 // The class bonuses ask for a work record only, whoever's hero it is.
-const InstallSkillLoadout* anyLoadout(const PlayerWork* work) { return work ? &work->skills : nullptr; }
+const HeroSkillStatus* anyStatus(const PlayerWork* work) { return work ? &work->skills : nullptr; }
 
 }  // namespace
 
-const InstallSkillLoadout* Hero::skillLoadout() const {
+const HeroSkillStatus* Hero::skillStatus() const {
   return isPlayerHero() && playerWork_ ? &playerWork_->skills : nullptr;
 }
 
 float Hero::skillValue(std::int32_t effect, float argument) const {
-  const InstallSkillLoadout* loadout = skillLoadout();
-  return loadout ? installSkillValue(*loadout, effect, argument) : 0.0f;
+  const HeroSkillStatus* status = skillStatus();
+  return status ? status->getEffectValue(effect, argument) : 0.0f;
 }
 
-bool Hero::hasSkill(std::int32_t effect) const {
-  const InstallSkillLoadout* loadout = skillLoadout();
-  return loadout && hasInstallSkill(*loadout, effect);
-}
+bool Hero::hasSkill(std::int32_t effect) const { return skillValue(effect) > 0.0f; }
 
 std::int32_t Hero::skillAttribute() const {
   if (hasSkill(10006)) return 3;
@@ -54,7 +51,7 @@ std::int32_t Hero::skillAttribute() const {
 float Hero::skillValue10014() const { return std::max(0.0f, skillValue(10014) * 100.0f); }
 
 float Hero::skillSpeedRate() const {
-  if (!skillLoadout()) return 1.0f;
+  if (!skillStatus()) return 1.0f;
   return std::clamp(1.0f + skillValue(10001), 1.0f, kSkillSpeedRateMax);
 }
 
@@ -70,8 +67,10 @@ float Hero::skillDefenceBonus(const ActorBase* attacker, std::int32_t reactionKi
 
 bool Hero::skillResistsReaction(std::int32_t reactionKind) const {
   if (reactionKind == 0) return false;
+  // The first values of these codes are their chances.
+  const HeroSkillStatus* status = skillStatus();
   const std::int32_t effect = reactionEffect(reactionKind);
-  return hasSkill(10011) || (effect != 0 && hasSkill(effect));
+  return status && (status->rollEffectChance(10011) || (effect != 0 && status->rollEffectChance(effect)));
 }
 
 float Hero::skillAttackBonus(const ActorBase* target, std::uint32_t attackFlags) const {
@@ -100,18 +99,18 @@ float Hero::skillAttackBonus(const ActorBase* target, std::uint32_t attackFlags)
 }
 
 float Hero::skillOverdriveDrainFactor() const {
-  if (!skillLoadout()) return 1.0f;
+  if (!skillStatus()) return 1.0f;
   const float factor = 1.0f - skillValue(10037);
   return factor < 0.0f ? kSkillDrainFactorMin : factor;
 }
 
 float Hero::skillCategoryBonus(std::uint16_t classKey) const {
-  const InstallSkillLoadout* loadout = anyLoadout(playerWork_);
+  const HeroSkillStatus* status = anyStatus(playerWork_);
   const HeroDB* db = HeroDB::getInstance();
-  if (!loadout || !db) return 0.0f;
+  if (!status || !db) return 0.0f;
   float bonus = 0.0f;
   for (std::int32_t index = 0; index < kClassCount; ++index) {
-    if (db->getClassSkillKey(index) == classKey) bonus += installSkillValue(*loadout, kClassEffects[index], 0.0f);
+    if (db->getClassSkillKey(index) == classKey) bonus += status->getEffectValue(kClassEffects[index], 0.0f);
   }
   return bonus;
 }
@@ -126,9 +125,9 @@ bool Hero::skillEffectOnCategory(std::int32_t skillId) const {
   const HeroDB* db = HeroDB::getInstance();
   const std::uint16_t classKey = db ? db->getSkillClassKey(skillId) : 0;
   if (classKey == 0) return false;
-  if (const InstallSkillLoadout* loadout = anyLoadout(playerWork_)) {
+  if (const HeroSkillStatus* status = anyStatus(playerWork_)) {
     for (std::int32_t index = 0; index < kClassCount; ++index) {
-      if (db->getClassSkillKey(index) == classKey && installSkillValue(*loadout, kClassEffects[index], 0.0f) > 0.0f) {
+      if (db->getClassSkillKey(index) == classKey && status->getEffectValue(kClassEffects[index], 0.0f) > 0.0f) {
         return true;
       }
     }

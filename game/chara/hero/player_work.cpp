@@ -17,20 +17,26 @@ void PlayerWork::destroy(PlayerWork* work) {
   ovn::memory::release(work);
 }
 
+static_assert(DressInstance::kSlotCount == ActiveSkillEffects::kSkillCount, "a charm-skill slot is an active skill");
+
 void PlayerWork::loadDress(const DressInstance& instance, bool equipped) {
-  dressSkills.clear();
-  for (std::int32_t& uses : usesLeft) uses = 0;
+  skills.clearActiveEffects();
+  skills.clearUses();
+  for (HeroSkillStatus::ActiveSkill& skill : skills.activeSkills) skill = HeroSkillStatus::ActiveSkill{};
   if (equipped) {
     dress = instance;
-    for (std::int32_t slot = 0; slot < DressInstance::kSlotCount; ++slot) usesLeft[slot] = dress.slots[slot].uses;
-    rebuildDressSkillTable(dressSkills, dress);
+    for (std::int32_t slot = 0; slot < DressInstance::kSlotCount; ++slot) {
+      const DressInstance::CharmSlot& charm = dress.slots[slot];
+      skills.activeSkills[slot] = HeroSkillStatus::ActiveSkill{charm.charmSkillId, charm.level, charm.uses};
+    }
+    skills.resetUses();
+    skills.fillActiveEffects();
   }
-  hasDress = equipped ? 1 : 0;
+  skills.skillsEnabled = equipped;
 }
 
 std::int32_t PlayerWork::charmSkillId(std::int32_t slot) const {
-  if (!hasDress || slot < 0 || slot >= DressInstance::kSlotCount) return 0;
-  return dress.slots[slot].charmSkillId;
+  return skills.skillsEnabled ? skills.activeSkillId(slot) : 0;
 }
 
 }  // namespace vask

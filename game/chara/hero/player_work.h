@@ -1,10 +1,11 @@
 #pragma once
 // PlayerWork: what the player brought into the battle for the player's hero
-// (tag "PLAYERWORK"): the installed skills, the equipped dress with its four
-// charm skills and their remaining uses, the dress's skill effects, the
-// gauge rate factors and the three usage counters. Only the player's hero
-// has one (Hero::getPlayerWork; every user tests for null). It lives in
-// memory only; nothing here is saved.
+// (tag "PLAYERWORK"): the skill record (the installed skills' set, the
+// dress's four charm skills as the active skills with their effects and
+// remaining uses), the equipped dress, the gauge rate factors and the three
+// usage counters. Only the player's hero has one (Hero::getPlayerWork;
+// every user tests for null). It lives in memory only; nothing here is
+// saved.
 //
 // Threads: the task tree's thread.
 
@@ -27,21 +28,17 @@ public:
   static PlayerWork* create();
   static void destroy(PlayerWork* work);
 
-  // Clears the dress skill table and the uses; with hasDress copies the
-  // instance, its slots' uses and rebuilds the skill table.
+  // Clears the active skills, their effects and uses; with hasDress copies
+  // the instance, takes its charm skills as the active skills (their
+  // levels and uses), gives them their uses and fills their effects.
   void loadDress(const DressInstance& instance, bool hasDress);
   // The slot's charm skill when a dress is equipped, else 0 (0 outside 0-3).
   std::int32_t charmSkillId(std::int32_t slot) const;
   // counters[counter] + 1 (held at 99,999,999) and its achievement check.
   void countUse(std::int32_t counter) { incrementCappedCounter(counters.values, counter); }
-  std::int32_t usesLeftOf(std::int32_t slot) const { return vask::usesLeftOf(usesLeft, slot); }
-  void spendUse(std::int32_t slot) { vask::spendUse(usesLeft, slot); }
 
-  InstallSkillLoadout skills;
-  DressSkillTable dressSkills;
+  HeroSkillStatus skills;
   DressInstance dress;
-  std::uint8_t hasDress = 0;
-  std::int32_t usesLeft[DressInstance::kSlotCount] = {};
   std::int32_t spare2[4] = {};
   std::int32_t cap = kCap;
   std::int32_t reserved = 0;

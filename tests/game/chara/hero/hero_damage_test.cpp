@@ -238,14 +238,14 @@ TEST_F(HeroDamageTest, AHitOnAHeroAlreadyDownFindsItFallen) {
 TEST_F(HeroDamageTest, TheInstalledWardTurnsEveryHitAway) {
   auto* player = new ("Hero") RecordingHero(&root_, "PLAYER", Hero::kSpawnPlayer, 1);
   ASSERT_NE(player->getPlayerWork(), nullptr);
-  player->getPlayerWork()->skills.valuesA[10036 - InstallSkillLoadout::kFirstEffect] = 1.0f;
+  player->getPlayerWork()->skills.installSkills.first[installEffectIndex(10036)] = 1.0f;
   HitResult result;
   player->onDamage(hitOf(300.0f, 0x1), result);
   EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 1000.0f);
   EXPECT_FALSE(result.flags & (Hero::kResultHandled | Hero::kResultReacted));
   EXPECT_EQ(player->getCurrentStateId(), 0u);
   // Without the ward the same hit lands.
-  player->getPlayerWork()->skills.clear();
+  player->getPlayerWork()->skills.installSkills.clear();
   player->onDamage(hitOf(300.0f, 0x1), result);
   EXPECT_FLOAT_EQ(player->getHeroStatus().getHp(), 700.0f);
   EXPECT_TRUE(result.flags & Hero::kResultHandled);
@@ -302,11 +302,11 @@ TEST_F(HeroAilmentTest, AnAilmentTakesHoldByItsRollUnlessResistedCounteredOrGuar
     player->getHeroStatus().reset();
     player->getHeroStatus().setGauge(HeroStatus::kGaugeGuard, 500.0f);
     player->changeState(0, false, 0);
-    player->getPlayerWork()->skills.clear();
+    player->getPlayerWork()->skills.installSkills.clear();
     player->getStatusEffectBlock()->endAll();
     player->removeFlags3(Hero::kGuarding);
     ActorEffect::getInstance()->reset();
-    if (c.setting == kResisting) player->getPlayerWork()->skills.valuesA[10008 - InstallSkillLoadout::kFirstEffect] = 1.0f;
+    if (c.setting == kResisting) player->getPlayerWork()->skills.installSkills.first[installEffectIndex(10008)] = 1.0f;
     if (c.setting == kCounterSlot) {
       ASSERT_TRUE(player->getStatusEffectBlock()->applySimple(4, 10.0f, nullptr, nullptr, 0, 0));
     }

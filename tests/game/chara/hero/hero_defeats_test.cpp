@@ -381,9 +381,9 @@ TEST_F(HeroDefeatsTest, OnlineAPlayersUseTellsThePeersWithPacket29) {
   Hero* player = world_.hero(1, 0, Hero::kSpawnPlayer);
   ASSERT_NE(player->getPlayerWork(), nullptr);
   PlayerWork& work = *player->getPlayerWork();
-  work.hasDress = 1;
-  work.dress.slots[2].charmSkillId = 20500;
-  work.usesLeft[2] = 1;
+  work.skills.skillsEnabled = true;
+  work.skills.activeSkills[2].id = 20500;
+  work.skills.usesLeft[2] = 1;
   world_.game->setPlayer(player);
   goOnline();
   message::appendData data;

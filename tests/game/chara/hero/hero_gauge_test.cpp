@@ -193,7 +193,7 @@ TEST_F(HeroGaugeTest, TheDrainFollowsTheInstalledSkillAndStopsWhenHeld) {
   hero_->getHeroStatus().reset(false, 100.0f);
   EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain);
   // Effect 10037 at 1.2 leaves the smallest factor, 0.01.
-  hero_->getPlayerWork()->skills.valuesA[10037 - InstallSkillLoadout::kFirstEffect] = 1.2f;
+  hero_->getPlayerWork()->skills.installSkills.first[installEffectIndex(10037)] = 1.2f;
   EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), -kGaugeDrain * 0.01f);
   hero_->addFlags6(Hero::kActionLock);
   EXPECT_FLOAT_EQ(hero_->overdriveDrainRate(), 0.0f);

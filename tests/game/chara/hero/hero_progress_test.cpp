@@ -71,9 +71,9 @@ protected:
     game_->setPlayer(hero_);
     PlayerWork* work = hero_->getPlayerWork();
     ASSERT_NE(work, nullptr);
-    work->hasDress = 1;
-    work->dress.slots[1].charmSkillId = kCharm;
-    work->usesLeft[1] = 9;
+    work->skills.skillsEnabled = true;
+    work->skills.activeSkills[1].id = kCharm;
+    work->skills.usesLeft[1] = 9;
     casts.clear();
     Hero::setCharmSkillCaster([](std::int32_t id, std::int32_t slot, ActorBase* caster, bool replay) {
       casts.push_back({id, slot, caster, replay});

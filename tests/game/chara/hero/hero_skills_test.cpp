@@ -52,8 +52,12 @@ protected:
     HeroDB::createInstance();
     ASSERT_TRUE(load(*HeroDB::getInstance()));
   }
+  // The summed value of effect; for 10007 to 10011 also their chance (the
+  // first value), so that a value of 1 or more always triggers.
   void set(std::int32_t effect, float value) {
-    player_->getPlayerWork()->skills.valuesA[effect - InstallSkillLoadout::kFirstEffect] = value;
+    InstallSkillSet& set = player_->getPlayerWork()->skills.installSkills;
+    set.first[installEffectIndex(effect)] = value;
+    set.second[installEffectIndex(effect)] = value;
   }
 
   Hero* player_ = nullptr;
@@ -76,7 +80,7 @@ TEST_F(HeroSkillsTest, TheRatesStayWithinTheirLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.effect << " " << c.value);
-    player_->getPlayerWork()->skills.clear();
+    player_->getPlayerWork()->skills.installSkills.clear();
     set(c.effect, c.value);
     EXPECT_FLOAT_EQ(player_->skillSpeedRate(), c.speed);
     EXPECT_FLOAT_EQ(player_->skillOverdriveDrainFactor(), c.drain);
@@ -109,12 +113,12 @@ TEST_F(HeroSkillsTest, AttackDefenceAndResistanceReadTheirEffects) {
   EXPECT_FLOAT_EQ(player_->skillDefenceBonus(nullptr, 7, 0.0f), 1.0f + 4.0f);
   EXPECT_FALSE(player_->skillResistsReaction(0));
   EXPECT_TRUE(player_->skillResistsReaction(7));  // 10011 covers every kind
-  player_->getPlayerWork()->skills.clear();
+  player_->getPlayerWork()->skills.installSkills.clear();
   set(10008, 1.0f);
   EXPECT_TRUE(player_->skillResistsReaction(2));
   EXPECT_FALSE(player_->skillResistsReaction(1));
 
-  player_->getPlayerWork()->skills.clear();
+  player_->getPlayerWork()->skills.installSkills.clear();
   set(10005, 1.0f);
   set(10004, 1.0f);
   EXPECT_EQ(player_->skillAttribute(), 2);
@@ -124,7 +128,7 @@ TEST_F(HeroSkillsTest, AttackDefenceAndResistanceReadTheirEffects) {
 
 TEST_F(HeroSkillsTest, TheAttackBonusGrowsWithKillsAndTheTargetsTimedModifiers) {
   // Effect 10020 reaches its value at 10 kills.
-  player_->getPlayerWork()->skills.effect10020Steps[0][0] = InstallSkillStep{0.4f, 10.0f};
+  player_->getPlayerWork()->skills.installSkills.scaled[0] = InstallSkillSet::ScaledPair{0.4f, 10.0f};
   EXPECT_FLOAT_EQ(player_->skillAttackBonus(nullptr, 0), 0.0f);
   player_->getHeroStatus().setKills(5);
   EXPECT_FLOAT_EQ(player_->skillAttackBonus(nullptr, 0), 0.2f);

@@ -1,5 +1,5 @@
 // The player work record: only the player's hero holds one; the dress it
-// loads sets the charm-skill slots and their uses; its counter 0 reaches
+// loads sets the active skills and their uses; its counter 0 reaches
 // achievement 23 once.
 #include "game/chara/hero/player_work.h"
 
@@ -17,14 +17,13 @@ using jux::userservice::SteamAchievement;
 TEST(PlayerWorkTest, InitialValues) {
   PlayerWork* work = PlayerWork::create();
   ASSERT_NE(work, nullptr);
-  EXPECT_EQ(work->skills.selected, -1);
   EXPECT_EQ(work->cap, 99999999);
-  EXPECT_EQ(work->hasDress, 0);
+  EXPECT_FALSE(work->skills.skillsEnabled);
   for (float rate : {work->ultimateGainRate, work->ultimateLossRate, work->driveGainRate, work->driveLossRate})
     EXPECT_EQ(rate, 1.0f);
   for (std::int32_t slot = 0; slot < 4; ++slot) {
     EXPECT_EQ(work->dress.slots[slot].uses, 1);
-    EXPECT_EQ(work->usesLeftOf(slot), 0);
+    EXPECT_EQ(work->skills.getUses(slot), 0);
   }
   PlayerWork::destroy(work);
   PlayerWork::destroy(nullptr);
@@ -38,26 +37,26 @@ TEST(PlayerWorkTest, DressSetsTheCharmSkillsAndTheirUses) {
   dress.slots[2] = {20111, 3, 0};
   dress.bonus[0] = {30001, {50, 0}};
 
+  const ActiveSkillUser user;
   // Without a dress nothing is usable.
   work.loadDress(dress, false);
   EXPECT_EQ(work.charmSkillId(0), 0);
-  for (std::int32_t slot = 0; slot < 4; ++slot) {
-    EXPECT_EQ(charmSkillState(work.charmSkillId(slot), work.usesLeftOf(slot), CharmSkillCaster{}), 0);
-  }
+  for (std::int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(work.skills.getUseState(user, slot), 0);
 
   work.loadDress(dress, true);
   EXPECT_EQ(work.charmSkillId(0), 20021);
   EXPECT_EQ(work.charmSkillId(2), 20111);
   EXPECT_EQ(work.charmSkillId(4), 0);
-  EXPECT_EQ(work.usesLeftOf(2), 3);
-  EXPECT_FLOAT_EQ(work.dressSkills.entries[0][0].value, 0.5f);
-  work.spendUse(0);
-  EXPECT_EQ(charmSkillState(work.charmSkillId(0), work.usesLeftOf(0), CharmSkillCaster{true}), 0);
+  EXPECT_EQ(work.skills.getUses(2), 3);
+  EXPECT_EQ(work.skills.activeSkills[0].level, 2);
+  EXPECT_EQ(work.skills.getUseState(user, 0), 1);
+  work.skills.consumeUse(0);
+  EXPECT_EQ(work.skills.getUseState(user, 0), 0);
 
-  // Loading again clears the uses and the table.
+  // Loading again clears the skills and their uses.
   work.loadDress(dress, false);
-  EXPECT_EQ(work.usesLeftOf(2), 0);
-  EXPECT_EQ(work.dressSkills.entries[0][0].skillId, 0);
+  EXPECT_EQ(work.skills.getUses(2), 0);
+  EXPECT_EQ(work.skills.activeSkills[2].id, 0);
 }
 
 TEST(PlayerWorkTest, OverdriveCounterUnlocksItsAchievementOnce) {
@@ -83,7 +82,7 @@ TEST(PlayerWorkTest, OnlyThePlayersHeroHasOne) {
   ASSERT_NE(player, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(player->getPlayerWork(), nullptr);
-  EXPECT_EQ(player->getPlayerWork()->hasDress, 0);
+  EXPECT_FALSE(player->getPlayerWork()->skills.skillsEnabled);
   EXPECT_EQ(other->getPlayerWork(), nullptr);
   ActorManager::setHeroClass(nullptr);
   root->destroyNow();
