@@ -14,7 +14,7 @@
 #include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/player_info_hud.h"
-#include "game/hud/principal_info_hud.h"
+#include "game/hud/panels/principal_info_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 

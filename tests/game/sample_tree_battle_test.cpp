@@ -56,6 +56,7 @@
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/panels/mission_summary_hud.h"
+#include "game/hud/panels/principal_info_hud.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
@@ -512,6 +513,49 @@ TEST_F(SampleTreeBattle, TheMissionSummaryShowsTheMissionsSummaryAndCountsDown) 
   ASSERT_TRUE(runUntil(boot, [&ends] { return ends > 0; }, 300)) << "the countdown never ended";
   EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 1, 0}));
   EXPECT_EQ(ends, 1);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The stage rules' information works ask the banners and panels by message
+// and go on when these answer: the mission information (160032) shows the
+// mission banner from the sample tree's layouts (220089), which answers
+// 220090 once it has gone out, and the work replies 160033.
+TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
+  PrincipalInfoHud* banners = PrincipalInfoHud::getInstance();
+  ASSERT_NE(banners, nullptr);
+  EXPECT_EQ(banners->parent(), D2APlayerHUD::getInstance());
+  for (std::int32_t i = 0; i < PrincipalInfoHud::kBannerCount; ++i) {
+    EXPECT_EQ(banners->layout(static_cast<PrincipalInfoHud::Banner>(i)).state(), ovn::D2aTask::kStateReady) << i;
+  }
+  std::vector<std::int32_t> heard;
+  message::MessageSubscription listener(0x900, [&heard](const message::messageData& m) {
+    for (std::int32_t code : {220089, 220090, 160033}) {
+      if (m.code == code) heard.push_back(code);
+    }
+  });
+  message::appendData mission;
+  mission.pushId(ovn::crc32String("SYS_MES_info_msn_start"));
+  message::sendMessage({0x100, 160032, 5}, message::ROUTE_LOCAL, false, mission);
+  ASSERT_TRUE(runUntil(
+      boot, [banners] { return banners->bannerState(PrincipalInfoHud::kMission) != PrincipalInfoHud::kIdle; }, 30))
+      << "the mission banner never showed";
+  ovn::D2aTask& layout = banners->layout(PrincipalInfoHud::kMission);
+  EXPECT_NE(layout.flags_ & ovn::D2aTask::kFlagDisplay, 0);
+  EXPECT_EQ(banners->lastTextId(), ovn::crc32String("SYS_MES_info_msn_start"));
+  const auto replied = [&heard] { return std::find(heard.begin(), heard.end(), 160033) != heard.end(); };
+  ASSERT_TRUE(runUntil(boot, replied, 300)) << "the banner never answered";
+  // The panel's answer, then the command's own (220090 too) to its work.
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ(heard[0], 220089);
+  EXPECT_EQ(heard[1], 220090);
+  EXPECT_EQ(layout.flags_ & ovn::D2aTask::kFlagDisplay, 0);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

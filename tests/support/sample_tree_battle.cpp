@@ -34,6 +34,7 @@
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
+#include "tests/support/principal_info_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/shot_table_writer.h"
@@ -570,12 +571,11 @@ void addBattleFiles(SampleFiles& files) {
         SampleUse::kLenient, database + "camera/camera_parameter.bin");
   }
   // The battle HUD's banner layouts (mission, conquer, target, victory,
-  // game over), read when a battle scene starts: each a third of a second
-  // in, a second of loop and a third of a second out, with no objects.
-  for (const char* layout : {"hud_p_principal_info_conquer_00.d2b", "hud_p_principal_info_mission_00.d2b",
-                             "hud_g_principal_info_target_00.d2b", "hud_l_victory_00.d2b", "hud_l_gameover_00.d2b"}) {
-    add(files, std::string("resource/common/d2anime/") + layout,
-        writeD2bLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}}), SampleUse::kNamed);
+  // game over) with their child layouts, read when a battle scene starts:
+  // each a third of a second in, a second of loop and a third of a second
+  // out.
+  for (const BannerLayoutFile& file : principalInfoLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The HUD's common text element, which panels that show a text of their
   // own load.

@@ -1,4 +1,4 @@
-#include "game/hud/principal_info_hud.h"
+#include "game/hud/panels/principal_info_hud.h"
 
 #include <cmath>
 
@@ -9,14 +9,13 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/hud_utility.h"
 
 namespace vask {
 namespace {
-
-PrincipalInfoHud* instance = nullptr;
 
 constexpr float kHoldSeconds[PrincipalInfoHud::kBannerCount] = {3.0f, 1.0f, 5.0f, 2.0f, 3.0f};
 // Loaded in this order.
@@ -79,8 +78,9 @@ MissionKind missionKind(std::uint32_t textId) {
   return MissionKind::kOther;
 }
 
+// The handle is let go at once: the cue plays to its end.
 void playSystemCue(const char* cue) {
-  if (SoundManager* sound = SoundManager::getInstance()) sound->playCueByName(0, cue, nullptr, 0, 1.0f);
+  if (SoundManager* sound = SoundManager::getInstance()) sound->playSystemSe(cue);
 }
 
 // Every label plays once, from its start, at speed 1.
@@ -130,25 +130,13 @@ void setTexts(ovn::D2aTask& layout, const char* const* names, std::size_t count,
 
 // ---- Life ----
 
-PrincipalInfoHud* PrincipalInfoHud::createInstance(ovn::TaskBase* parent) {
-  if (instance || !parent) return instance;
-  instance = new ("MissionSummaryHud::instance_") PrincipalInfoHud(parent);
-  return instance;
-}
-
-PrincipalInfoHud* PrincipalInfoHud::getInstance() { return instance; }
-
 PrincipalInfoHud::PrincipalInfoHud(ovn::TaskBase* parent)
-    : HudBase(parent, "PrincipalInfoHud", kKind, 0, 0),
+    : HudInstance(parent, "PrincipalInfoHud", kKind),
       subscription_(kCategoryMask, [this](const message::messageData& message) { onMessage(message); }) {
   // Shown from its ready step on.
   visible_ = 0;
   for (std::int32_t i = 0; i < kBannerCount; ++i) timers_[i].duration = kHoldSeconds[i];
   for (Banner banner : kLoadOrder) layouts_[banner].load(kLayoutFiles[banner]);
-}
-
-PrincipalInfoHud::~PrincipalInfoHud() {
-  if (instance == this) instance = nullptr;
 }
 
 const char* PrincipalInfoHud::targetIconLabel(std::int32_t kind) {
@@ -211,7 +199,6 @@ void PrincipalInfoHud::setupLayouts() {
 // ---- Requests ----
 
 void PrincipalInfoHud::onMessage(const message::messageData& message) {
-  if (!instance) return;
   const message::appendData& in = message.data;
   message::appendData backlog;
   backlog.intsB.push(5);
@@ -389,13 +376,20 @@ void PrincipalInfoHud::showResultBanner(Banner banner, std::uint32_t textId, con
 
 // ---- Frames ----
 
-void PrincipalInfoHud::execute(float dt) {
-  if (!visible_) return;
+void PrincipalInfoHud::updateBanners(float dt) {
+  if (!isVisible()) return;
   for (std::int32_t i = 0; i < kBannerCount; ++i) updateBanner(static_cast<Banner>(i), dt);
 }
 
-void PrincipalInfoHud::draw(float) {
-  if (!visible_) return;
+void PrincipalInfoHud::hudParallelUpdate(float dt) { updateBanners(dt); }
+
+void PrincipalInfoHud::hudParallelUpdatePaused(float dt) {
+  const IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance();
+  if (pause && pause->isMenuOpen()) updateBanners(dt);
+}
+
+void PrincipalInfoHud::hudParallelPostUpdate(float) {
+  if (!isAllowedByEvent() || !isDrawEnabled() || !isVisible()) return;
   for (Banner banner : kLoadOrder) layouts_[banner].draw();
 }
 

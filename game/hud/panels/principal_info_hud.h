@@ -10,10 +10,12 @@
 // A banner runs 0 idle -> 1 "in" -> 2 holding -> 3 "out" -> 0; a request
 // for a banner that is not idle is dropped (its backlog entry is still
 // posted). The victory and game-over banners hold for whole "loop" cycles
-// until their hold time has passed.
+// until their hold time has passed. A layout that failed to load is always
+// at its end, so its banner still holds for its time and replies.
 //
-// Threads: the task tree's thread (the message handler runs when the
-// message system dispatches on it); draw runs in the draw phase.
+// Threads: the message handler runs when the message system dispatches on
+// the task tree's thread; the HUD-parallel passes run on a distribution
+// thread and touch only the panel's own members.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +29,9 @@
 
 namespace vask {
 
-class PrincipalInfoHud final : public HudBase {
+class PrincipalInfoHud final : public HudInstance<PrincipalInfoHud> {
 public:
+  static constexpr const char* kTag = "MissionSummaryHud::instance_";
   static constexpr std::uint32_t kKind = 0x10;
   enum Banner : std::int32_t { kMission = 0, kConquer, kTarget, kVictory, kGameOver, kBannerCount };
   enum State : std::int32_t { kIdle = 0, kIn = 1, kHold = 2, kOut = 3 };
@@ -37,25 +40,24 @@ public:
   static constexpr std::int32_t kReplyCategory = 0x800;
   static constexpr std::int32_t kBacklogCode = 220130;
 
-  // The instance when there is one; none is made for a null parent;
-  // otherwise a new panel (tag "MissionSummaryHud::instance_", heap 0)
-  // under parent.
-  static PrincipalInfoHud* createInstance(ovn::TaskBase* parent);
-  static PrincipalInfoHud* getInstance();
-  ~PrincipalInfoHud() override;
+  // The instance when there is one; none is made for a null parent.
+  static PrincipalInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
 
   // Polls the five layouts every call; once all have finished loading (a
-  // failed one counts, it never draws) sets them up, shows the panel and
-  // answers true.
+  // failed one counts, it never draws) sets them up and answers true.
   bool query() override;
   // Its start state: visible (the banners themselves start hidden).
   bool isReady() override;
   // The five banner updates while the panel is visible, in the order
   // mission, conquer, target, victory, game over; dt in seconds.
-  void execute(float dt) override;
+  void hudParallelUpdate(float dt) override;
+  // The same, only while the in-battle pause menu is open: under any other
+  // pause the banners stand where they are.
+  void hudParallelUpdatePaused(float dt) override;
   // The five layouts, in the order conquer, mission, target, victory, game
-  // over, while the panel is visible.
-  void draw(float dt) override;
+  // over, while the panel is visible, allowed by the event runtime and
+  // enabled for drawing.
+  void hudParallelPostUpdate(float dt) override;
 
   // Codes 58, 40082, 220089, 220091, 220093, 220095 and 220097; every
   // other code is ignored.
@@ -74,7 +76,10 @@ public:
   std::uint32_t lastTextId() const { return lastTextId_; }
 
 private:
+  friend class HudInstance<PrincipalInfoHud>;
   explicit PrincipalInfoHud(ovn::TaskBase* parent);
+
+  void updateBanners(float dt);
 
   void setupLayouts();
   void showMission(std::uint32_t textId, std::int32_t charaId);

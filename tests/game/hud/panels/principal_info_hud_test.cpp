@@ -4,7 +4,7 @@
 // posts a backlog entry. Layouts of a third of a second in, a second of
 // loop and a third of a second out, at 30 frames a second.
 
-#include "game/hud/principal_info_hud.h"
+#include "game/hud/panels/principal_info_hud.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,15 @@
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/core/localisation.h"
+#include "engine/text/d2a_message.h"
 #include "engine/text/text_database_system.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/sound/sound_manager.h"
+#include "tests/support/text_database_writer.h"
 #include "game/ui/d2a_tree.h"
 #include "platform/file/file.h"
-#include "tests/support/d2b_writer.h"
+#include "tests/support/principal_info_layout_writer.h"
 
 namespace vask {
 namespace {
@@ -29,7 +34,6 @@ using message::messageData;
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr const char* kIcon = "hud_p_battle_icon_00";
-const std::vector<ovn::test::D2bSection> kSections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
 void addFile(const char* path, const std::vector<std::uint8_t>& bytes) {
   platform::file::addMemoryFile(path, bytes.data(), bytes.size());
@@ -52,17 +56,11 @@ protected:
     platform::file::clearMemoryFiles();
   }
 
-  // The five layouts; the target layout holds the battle icon, whose
-  // sections are the icon labels.
+  // The five banner layouts and their child layouts.
   static void addLayouts() {
-    for (const char* file : {"hud_p_principal_info_mission_00.d2b", "hud_p_principal_info_conquer_00.d2b",
-                             "hud_l_victory_00.d2b", "hud_l_gameover_00.d2b"}) {
-      addFile(file, ovn::test::writeD2bLayout(kSections));
+    for (const ovn::test::BannerLayoutFile& file : ovn::test::principalInfoLayoutFiles()) {
+      addFile(file.name.c_str(), file.bytes);
     }
-    addFile("hud_g_principal_info_target_00.d2b", ovn::test::writeD2bLayoutReferring({kIcon}, kSections));
-    addFile("hud_p_battle_icon_00.d2b",
-            ovn::test::writeD2bLayout({{"none", 0, 5}, {"loop_ag", 5, 10}, {"loop_boss", 10, 15},
-                                       {"loop_target", 15, 20}, {"loop_escort", 20, 25}}));
   }
 
   // The panel, loaded and set up, and a listener of its replies.
@@ -83,7 +81,8 @@ protected:
     return hud;
   }
   void frame(PrincipalInfoHud* hud) {
-    hud->execute(kFrame);
+    hud->hudParallelUpdate(kFrame);
+    hud->hudParallelPostUpdate(kFrame);
     system_->dispatchMain(kFrame);
   }
   static void post(std::int32_t category, std::int32_t code, std::int32_t tag, const appendData& data) {
@@ -250,7 +249,141 @@ TEST_F(PrincipalInfoHudTest, MissingLayoutsStillHoldTheVictoryBannerForItsTime) 
   }
   EXPECT_GE(frames * kFrame, 2.0f);
   EXPECT_LE(frames * kFrame, 2.2f);
-  hud->draw(0.0f);
+  hud->hudParallelPostUpdate(kFrame);
+}
+
+// The mission banner's colours, flash and sound follow its text: the start
+// greens, the achievement blues with its flash, the failure reds without
+// one; the area change keeps the colours before it and plays nothing.
+TEST_F(PrincipalInfoHudTest, TheMissionBannersColoursFlashAndSoundFollowItsText) {
+  addLayouts();
+  SoundManager* sound = SoundManager::createInstance(&root_);
+  ASSERT_NE(sound, nullptr);
+  PrincipalInfoHud* hud = start();
+  ovn::D2aTask& layout = hud->layout(PrincipalInfoHud::kMission);
+  ovn::D2aTask* flash = findD2aChild(&layout, "hud_p_principal_info_eff_flash_00", 0);
+  ASSERT_NE(flash, nullptr);
+  struct Rgb {
+    float r, g, b;
+  };
+  struct Case {
+    std::int32_t code;
+    const char* key;
+    Rgb frame, edge;
+    bool flash;
+    const char* cue;  // null: none
+  };
+  const Case cases[] = {
+      {220089, "SYS_MES_info_msn_start", {0, 220, 50}, {0, 220, 0}, false, "SYS_MISSION_START"},
+      {220089, "SYS_MES_info_msn_achievement", {0, 220, 255}, {0, 220, 255}, true, "SYS_MISSION_CLEAR"},
+      {220089, "SYS_MES_info_msn_failed", {255, 50, 50}, {255, 0, 0}, false, "SYS_MISSION_FAILED"},
+      {40082, "SYS_MES_info_area_change", {255, 50, 50}, {255, 0, 0}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    received_.clear();
+    const std::uint32_t requests = sound->requestCount();
+    appendData data;
+    if (c.code == 220089) {
+      data.pushId(ovn::crc32String(c.key));
+      data.pushInt(0);
+    }
+    post(c.code == 40082 ? 4 : 2048, c.code, 9, data);
+    system_->dispatchMain(kFrame);
+    EXPECT_TRUE(layout.isPlayingLabel("in"));
+    EXPECT_EQ(hud->lastTextId(), ovn::crc32String(c.key));
+    frame(hud);
+    int frames = 1;
+    layout.applyCurrentFrame();
+    float colour[4];
+    layout.getObjectColor(ovn::crc32String("t_line_left_00"), colour);
+    EXPECT_NEAR(colour[0] * 255.0f, c.frame.r, 0.5f);
+    EXPECT_NEAR(colour[1] * 255.0f, c.frame.g, 0.5f);
+    EXPECT_NEAR(colour[2] * 255.0f, c.frame.b, 0.5f);
+    layout.getObjectColor(ovn::crc32String("t_line_upper_00_anim"), colour);
+    EXPECT_NEAR(colour[0] * 255.0f, c.edge.r, 0.5f);
+    EXPECT_NEAR(colour[1] * 255.0f, c.edge.g, 0.5f);
+    EXPECT_NEAR(colour[2] * 255.0f, c.edge.b, 0.5f);
+    EXPECT_EQ((flash->flags_ & ovn::D2aTask::kFlagDisplay) != 0, c.flash);
+    if (c.cue) {
+      EXPECT_EQ(sound->requestCount(), requests + 1);
+      EXPECT_STREQ(sound->lastRequest().name, c.cue);
+      EXPECT_EQ(sound->lastRequest().sheet, SoundManager::kSystemSheet);
+    } else {
+      EXPECT_EQ(sound->requestCount(), requests);
+    }
+    // After "in", 3.0 s of hold and "out": one reply, delivered here.
+    while (hud->bannerState(PrincipalInfoHud::kMission) != PrincipalInfoHud::kIdle && frames < 400) {
+      frame(hud);
+      ++frames;
+    }
+    system_->dispatchMain(kFrame);
+    EXPECT_NEAR(frames * kFrame, 10.0f / 30.0f + 3.0f + 10.0f / 30.0f, 2.5f * kFrame);
+    const std::vector<messageData> replies = withCode(220090);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].data.routing, message::ROUTE_LOCAL);
+    const std::vector<messageData> backlog = withCode(PrincipalInfoHud::kBacklogCode);
+    ASSERT_EQ(backlog.size(), 1u);
+    EXPECT_EQ(backlog[0].data.intsB.size(), 1u);
+    EXPECT_EQ(backlog[0].data.intsA.size(), 1u);
+  }
+}
+
+// The banner text: "[chara_name]" stays without a character and takes the
+// short name with one; the conquer texts take a character gap of 10 in
+// language 1 only.
+TEST_F(PrincipalInfoHudTest, NamesFillTheTextAndLanguageOneWidensTheConquerText) {
+  addLayouts();
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{.key = "SYS_MES_info_msn_start", .text = u"[chara_name] starts"},
+                                    {.key = "SYS_PN_char_name_short_0012", .text = u"Aki"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  const std::uint32_t before = ovn::getLanguageIndex();
+  ovn::setLanguageIndex(1);
+  PrincipalInfoHud* hud = start();
+  ovn::setLanguageIndex(before);
+  const auto gap = [hud](const char* name) {
+    const ovn::D2aCommon* object = hud->layout(PrincipalInfoHud::kConquer).data().findObject(name);
+    return object && object->type == ovn::D2aCommon::kTypeMessage
+               ? static_cast<const ovn::D2aMessage*>(object)->character_gap
+               : -1.0f;
+  };
+  EXPECT_EQ(gap("m_mission_00"), 10.0f);
+  EXPECT_EQ(gap("m_mission_shadow_00"), 10.0f);
+  EXPECT_EQ(gap("m_mission_01"), 0.0f);
+  const auto shown = [hud] {
+    const ovn::D2aCommon* object = hud->layout(PrincipalInfoHud::kMission).data().findObject("m_mission_00");
+    const auto* message = static_cast<const ovn::D2aMessage*>(object);
+    return message ? std::u16string(message->currentText().c_str()) : std::u16string();
+  };
+  post(2048, 220089, 1, request(ovn::crc32String("SYS_MES_info_msn_start")));
+  system_->dispatchMain(kFrame);
+  EXPECT_EQ(shown(), u"[chara_name] starts");
+  while (hud->bannerState(PrincipalInfoHud::kMission) != PrincipalInfoHud::kIdle) frame(hud);
+  post(2048, 220089, 2, request(ovn::crc32String("SYS_MES_info_msn_start"), {12}));
+  system_->dispatchMain(kFrame);
+  EXPECT_EQ(shown(), u"Aki starts");
+  root_.destroyChildren();
+  ovn::TextDatabaseSystem::destroyInstance();
+}
+
+// Paused, the banners move only while the in-battle pause menu is open.
+TEST_F(PrincipalInfoHudTest, PausedTheBannersMoveOnlyWhileThePauseMenuIsOpen) {
+  addLayouts();
+  PrincipalInfoHud* hud = start();
+  post(2048, 220095, 1, request(0));
+  system_->dispatchMain(kFrame);
+  for (int i = 0; i < 20; ++i) hud->hudParallelUpdatePaused(kFrame);
+  EXPECT_EQ(hud->bannerState(PrincipalInfoHud::kVictory), PrincipalInfoHud::kIn);
+  IngamePauseMenuTask* pause = IngamePauseMenuTask::createInstance(&root_, 0);
+  ASSERT_NE(pause, nullptr);
+  for (int i = 0; i < 20; ++i) hud->hudParallelUpdatePaused(kFrame);
+  EXPECT_EQ(hud->bannerState(PrincipalInfoHud::kVictory), PrincipalInfoHud::kIn);
+  pause->setMenuOpen(true);
+  for (int i = 0; i < 20; ++i) hud->hudParallelUpdatePaused(kFrame);
+  EXPECT_EQ(hud->bannerState(PrincipalInfoHud::kVictory), PrincipalInfoHud::kHold);
+  pause->setMenuOpen(false);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "tests/support/principal_info_layout_writer.h"
+
+#include "tests/support/d2b_writer.h"
+#include "tests/support/hud_common_layout_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// Objects show for the whole timeline, which ends with "out".
+constexpr float kTimelineEnd = 50.0f;
+
+const std::vector<D2bSection> kBannerSections = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+
+D2bObject shown(D2bObject object) {
+  object.dispEnd = kTimelineEnd;
+  return object;
+}
+
+struct Builder {
+  D2bLayout layout;
+  std::uint16_t id = 1;
+  explicit Builder(const std::vector<D2bSection>& sections) { layout.sections = sections; }
+  Builder& text(const char* name) {
+    layout.objects.push_back(shown(hudLayoutMessage(id++, name, 0.0f, 0.0f, u"")));
+    return *this;
+  }
+  Builder& target(const char* name) {
+    layout.objects.push_back(shown(d2bTexture(id++, name, "sys_white", 0.0f, 0.0f, 32.0f, 32.0f)));
+    return *this;
+  }
+  Builder& child(const char* file) {
+    layout.objects.push_back(shown(d2bReference(id++, file, file)));
+    return *this;
+  }
+  BannerLayoutFile file(const char* name) const { return {std::string(name) + ".d2b", writeD2b(layout)}; }
+};
+
+}  // namespace
+
+std::vector<BannerLayoutFile> principalInfoLayoutFiles() {
+  std::vector<BannerLayoutFile> files;
+  Builder mission(kBannerSections);
+  mission.text("m_mission_shadow_00").text("m_mission_00").text("m_mission_01");
+  for (const char* name : {"t_bg_00_anim", "t_bg_color_00_anim", "t_wind_left_00", "t_wind_right_00", "t_line_left_00",
+                           "t_line_right_00", "t_line_left_01", "t_line_right_01", "t_line_upper_00_anim",
+                           "t_line_lower_00_anim"}) {
+    mission.target(name);
+  }
+  mission.child("hud_p_principal_info_eff_flash_00");
+  files.push_back(mission.file("hud_p_principal_info_mission_00"));
+
+  Builder conquer(kBannerSections);
+  conquer.text("m_mission_shadow_00").text("m_mission_00").text("m_mission_01");
+  conquer.child("hud_p_principal_info_eff_flash_00");
+  files.push_back(conquer.file("hud_p_principal_info_conquer_00"));
+
+  Builder target(kBannerSections);
+  target.text("m_target_00").target("n_target_icon_anim");
+  target.child("hud_p_principal_info_target_eff_00").child("hud_p_principal_info_target_eff_01");
+  target.child("hud_p_battle_icon_00");
+  files.push_back(target.file("hud_g_principal_info_target_00"));
+
+  Builder victory(kBannerSections);
+  victory.text("m_info_flash_00").text("m_info_flash_01").text("m_info_shadow_00").text("m_info_00");
+  victory.child("hud_p_principal_info_eff_square_00").child("hud_p_principal_info_eff_square_00");
+  files.push_back(victory.file("hud_l_victory_00"));
+
+  Builder gameOver(kBannerSections);
+  gameOver.text("m_info_shadow_00_anim").text("m_info_00_anim");
+  gameOver.child("hud_p_principal_info_eff_square_01").child("hud_p_principal_info_eff_square_01");
+  files.push_back(gameOver.file("hud_l_gameover_00"));
+
+  for (const char* effect : {"hud_p_principal_info_eff_flash_00", "hud_p_principal_info_target_eff_00",
+                             "hud_p_principal_info_target_eff_01", "hud_p_principal_info_eff_square_00",
+                             "hud_p_principal_info_eff_square_01"}) {
+    Builder child(kBannerSections);
+    child.target("t_effect_00");
+    files.push_back(child.file(effect));
+  }
+  Builder icon({{"none", 0, 5}, {"loop_ag", 5, 10}, {"loop_boss", 10, 15}, {"loop_target", 15, 20},
+                {"loop_escort", 20, 25}});
+  icon.text("m_target_00").text("m_boss_00");
+  files.push_back(icon.file("hud_p_battle_icon_00"));
+  return files;
+}
+
+}  // namespace ovn::test
