@@ -15,6 +15,9 @@
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
+#include "game/hud/panels/sector_rank_info_hud.h"
+#include "game/hud/panels/sp_side_mission_summary_hud.h"
+#include "game/hud/panels/tactical_info_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 

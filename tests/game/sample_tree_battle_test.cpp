@@ -57,6 +57,8 @@
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
+#include "game/hud/panels/sector_rank_info_hud.h"
+#include "game/hud/panels/tactical_info_hud.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
@@ -519,7 +521,10 @@ TEST_F(SampleTreeBattle, TheMissionSummaryShowsTheMissionsSummaryAndCountsDown) 
 // The stage rules' information works ask the banners and panels by message
 // and go on when these answer: the mission information (160032) shows the
 // mission banner from the sample tree's layouts (220089), which answers
-// 220090 once it has gone out, and the work replies 160033.
+// 220090 once it has gone out, and the work replies 160033; a sector's
+// rise (200104) shows the rank notice (220105, answered 220106); a
+// character's report (200097) gives a feed line on the tactical panel
+// (220100, answered 220101).
 TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -556,6 +561,44 @@ TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   EXPECT_EQ(heard[0], 220089);
   EXPECT_EQ(heard[1], 220090);
   EXPECT_EQ(layout.flags_ & ovn::D2aTask::kFlagDisplay, 0);
+
+  SectorRankInfoHud* rank = SectorRankInfoHud::getInstance();
+  TacticalInfoHud* tactical = TacticalInfoHud::getInstance();
+  ASSERT_NE(rank, nullptr);
+  ASSERT_NE(tactical, nullptr);
+  EXPECT_TRUE(rank->texture().isReady());
+  for (std::int32_t i = 0; i < 3; ++i) EXPECT_TRUE(tactical->texture(i).isReady()) << i;
+  std::vector<std::int32_t> answers;
+  message::MessageSubscription panels(0x800, [&answers](const message::messageData& m) {
+    for (std::int32_t code : {220100, 220101, 220105, 220106}) {
+      if (m.code == code) answers.push_back(code);
+    }
+  });
+  message::appendData sector;
+  for (std::int32_t v : {3, 5, 1, 1}) sector.intsB.push(v);
+  sector.pushBool(false);
+  sector.pushBool(true);
+  message::sendMessage({0x400, 200104, 6}, message::ROUTE_LOCAL, false, sector);
+  ASSERT_TRUE(runUntil(boot, [rank] { return rank->state() != SectorRankInfoHud::kIdle; }, 30))
+      << "the rank notice never showed";
+  EXPECT_TRUE(rank->isVisible());
+  message::appendData report;
+  for (std::int32_t v : {23, 0, 0, 0, 0}) report.pushInt(v);
+  for (std::int32_t v : {1, 1, 1, -1, 0, 0}) report.intsB.push(v);
+  for (int i = 0; i < 7; ++i) report.pushBool(false);
+  message::sendMessage({0x400, 200097, 7}, message::ROUTE_LOCAL, false, report);
+  ASSERT_TRUE(runUntil(boot, [tactical] { return tactical->state() != TacticalInfoHud::kIdle; }, 300))
+      << "the tactical panel never showed";
+  EXPECT_TRUE(tactical->isVisible());
+  const auto answered = [&answers] {
+    return std::count(answers.begin(), answers.end(), 220101) == 1 &&
+           std::count(answers.begin(), answers.end(), 220106) == 1;
+  };
+  ASSERT_TRUE(runUntil(boot, answered, 600)) << "the panels never answered";
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), 220100), 1);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), 220105), 1);
+  EXPECT_FALSE(rank->isVisible());
+  EXPECT_FALSE(tactical->isVisible());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -621,6 +621,13 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_icon_battle_00_00.dds", "ui_hud_bg_timer_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // The tactical information panel's three frames, the sector-rank
+  // notice's bar and the special side mission's header and body.
+  for (const char* name : {"ui_hud_tactical_info_00_00.dds", "ui_hud_tactical_info_01_00.dds",
+                           "ui_hud_tactical_info_02_00.dds", "ui_hud_sector_rank_info_00_00.dds",
+                           "ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
   addMinimapFiles(files);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The battle HUD panels the HUD manager lists beside the player's own
-// elements, each a HUD element of its kind (the mission summary, 0x1, has
-// its own header):
-//   CharmSkillHud (0x2), TacticalInfoHud (0x20),
-//   SpSideMissionSummaryHud (0x40), SectorRankInfoHud (0x80),
+// elements, each a HUD element of its kind (the mission summary, 0x1, the
+// mission banners, 0x10, the tactical information, 0x20, the side-mission
+// summary, 0x40, and the sector-rank notice, 0x80, have their own headers):
+//   CharmSkillHud (0x2),
 //   SectorInfoHud (0x100, task name "SectorRankInfoHud"), ChainComboHud
 //   (0x1000), SupportCutInHud (0x4000), RushHud (0x20000), HudSectorJump
 //   (0x100000).
@@ -30,39 +30,6 @@ public:
 
 private:
   explicit CharmSkillHud(ovn::TaskBase* parent) : HudBase(parent, "CharmSkillHud", kKind, 0, 0) {}
-};
-
-class TacticalInfoHud final : public HudInstance<TacticalInfoHud> {
-public:
-  static constexpr const char* kTag = "TacticalInfoHud";
-  static constexpr std::uint32_t kKind = 0x20;
-  static TacticalInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<TacticalInfoHud>;
-  explicit TacticalInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "TacticalInfoHud", kKind) {}
-};
-
-class SpSideMissionSummaryHud final : public HudInstance<SpSideMissionSummaryHud> {
-public:
-  static constexpr const char* kTag = "SpSideMissionSummaryHud";
-  static constexpr std::uint32_t kKind = 0x40;
-  static SpSideMissionSummaryHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<SpSideMissionSummaryHud>;
-  explicit SpSideMissionSummaryHud(ovn::TaskBase* parent) : HudInstance(parent, "SpSideMissionSummaryHud", kKind) {}
-};
-
-class SectorRankInfoHud final : public HudInstance<SectorRankInfoHud> {
-public:
-  static constexpr const char* kTag = "SectorRankInfoHud";
-  static constexpr std::uint32_t kKind = 0x80;
-  static SectorRankInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<SectorRankInfoHud>;
-  explicit SectorRankInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
 };
 
 class SectorInfoHud final : public HudInstance<SectorInfoHud> {
