@@ -16,19 +16,22 @@ std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script) {
     for (std::uint8_t i = 0; i < kHudMessageCategoryCount; ++i) {
       const std::int32_t first = kHudMessageFirstCodes[i];
       if (m.code >= first && m.code < first + 20000) {
-        category = i < 4 ? i : kHudMessageFifthCategoryBit;
+        category = i < 4 ? i : (i == 4 ? kHudMessageFifthCategoryBit : kHudMessageSixthCategoryBit);
         offset = static_cast<std::uint16_t>(m.code - first);
       }
     }
     const std::uint8_t a = countOf(m.intsA.size());
     const std::uint8_t b = countOf(m.intsB.size());
     const std::uint8_t bools = countOf(m.bools.size());
+    const std::uint8_t floats = countOf(m.floats.size());
     const bool status = m.status.size() == kHudMessageStatusValues;
     if (status) category |= kHudMessageStatusBit;
-    out.u8(m.frames).u8(category).u16(offset).u8(static_cast<std::uint8_t>(a | (b << 4))).u8(bools);
+    out.u8(m.frames).u8(category).u16(offset).u8(static_cast<std::uint8_t>(a | (b << 4)));
+    out.u8(static_cast<std::uint8_t>(bools | (floats << 4)));
     for (std::uint8_t i = 0; i < a; ++i) out.i32(m.intsA[i]);
     for (std::uint8_t i = 0; i < b; ++i) out.i32(m.intsB[i]);
     for (std::uint8_t i = 0; i < bools; ++i) out.u8(m.bools[i]);
+    for (std::uint8_t i = 0; i < floats; ++i) out.f32(m.floats[i]);
     if (status) {
       for (float value : m.status) out.f32(value);
     }

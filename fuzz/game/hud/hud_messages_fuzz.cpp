@@ -1,5 +1,5 @@
 // The battle HUD under a stream of messages: the bytes are a script of
-// messages (tests/support/hud_message_writer.h) of categories 1, 0x20,
+// messages (tests/support/hud_message_writer.h) of categories 1, 4, 0x20,
 // 0x100, 0x200 and 0x800 with lists of any length, posted between frames into a
 // stand-in battle: a game task (with its network task, online or not, and
 // its override id), the in-game HUD root and the HUD manager with the
@@ -133,18 +133,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
     const std::uint8_t categoryByte = in.byte();
-    const std::uint8_t category =
-        (categoryByte & ovn::test::kHudMessageFifthCategoryBit) != 0 ? 4 : categoryByte & 3;
+    const std::uint8_t category = (categoryByte & ovn::test::kHudMessageSixthCategoryBit) != 0   ? 5
+                                  : (categoryByte & ovn::test::kHudMessageFifthCategoryBit) != 0 ? 4
+                                                                                                 : categoryByte & 3;
     const auto offset = in.value<std::uint16_t>();
     const std::uint8_t lists = in.byte();
-    const std::uint8_t bools = in.byte() & 15;
+    const std::uint8_t small = in.byte();
+    const std::uint32_t bools = small & 15;
+    const std::uint32_t floats = small >> 4;
     const std::uint32_t countA = lists & 15;
     const std::uint32_t countB = lists >> 4;
-    if (!in.has(std::uint64_t{4} * (countA + countB) + bools)) break;
+    if (!in.has(std::uint64_t{4} * (countA + countB + floats) + bools)) break;
     vask::message::appendData payload;
     for (std::uint32_t i = 0; i < countA; ++i) payload.pushInt(in.value<std::int32_t>());
     for (std::uint32_t i = 0; i < countB; ++i) payload.intsB.push(in.value<std::int32_t>());
     for (std::uint32_t i = 0; i < bools; ++i) payload.pushBool(in.byte() != 0);
+    for (std::uint32_t i = 0; i < floats; ++i) payload.pushFloat(in.value<float>());
     if ((categoryByte & ovn::test::kHudMessageStatusBit) != 0) {
       if (!in.has(4 * ovn::test::kHudMessageStatusValues)) break;
       float status[ovn::test::kHudMessageStatusValues];
