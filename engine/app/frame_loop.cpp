@@ -1,5 +1,6 @@
 #include "engine/app/frame_loop.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/app/boot_task.h"
@@ -32,9 +33,15 @@ void doNothing(std::int32_t) {}
 
 // Written before the frame loop's thread starts; read by it.
 FrameLoopOptions loopOptions;
-std::uint64_t framesStarted = 0;
+// Written by the frame loop's thread; read by any (currentFrame).
+std::atomic<std::uint64_t> framesStarted{0};
 
 }  // namespace
+
+std::uint64_t currentFrame() {
+  const std::uint64_t started = framesStarted.load(std::memory_order_relaxed);
+  return started > 0 ? started - 1 : 0;
+}
 
 void setFrameLoopOptions(const FrameLoopOptions& options) {
   loopOptions = options;
@@ -127,8 +134,9 @@ void runFrame() {
   // on by the frame's real (unscaled) time, so the output is fed at its rate
   // whatever the kit's server frequency.
   if (timer && timer->fpsTimer_) platform::audio::setServerStepSeconds(timer->fpsTimer_->delta());
-  if (loopOptions.frameStart) loopOptions.frameStart(framesStarted);
-  ++framesStarted;
+  const std::uint64_t frame = framesStarted.load(std::memory_order_relaxed);
+  if (loopOptions.frameStart) loopOptions.frameStart(frame);
+  framesStarted.store(frame + 1, std::memory_order_relaxed);
   SystemInfo* info = SystemInfo::getInstance();
   if (info) info->stampFrameStart();
   Profiler::beginFrame();
@@ -156,7 +164,7 @@ void frameLoop() {
   }
   const bool limited = loopOptions.fixedStep && loopOptions.frames >= 0;
   while (!isQuitRequested()) {
-    if (limited && framesStarted >= static_cast<std::uint64_t>(loopOptions.frames)) {
+    if (limited && framesStarted.load(std::memory_order_relaxed) >= static_cast<std::uint64_t>(loopOptions.frames)) {
       // As the pump ends a run of --frames, but at exactly that frame.
       if (GraphicsDevice* device = GraphicsDevice::getInstance()) device->quitRequested_.store(1);
       break;

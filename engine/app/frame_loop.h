@@ -38,6 +38,9 @@ struct FrameLoopOptions {
   void (*frameStart)(std::uint64_t frame) = nullptr;
 };
 void setFrameLoopOptions(const FrameLoopOptions& options);
+// The index of the frame that runs (the one frameStart was given; 0 before
+// the first), for lines that say when something happened. Any thread.
+std::uint64_t currentFrame();
 
 // MainThread's frame function: RootTask's query, execute, post-execute and
 // draw controls with dt, then the font manager's update.

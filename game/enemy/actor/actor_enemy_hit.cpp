@@ -9,6 +9,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
+#include "engine/app/frame_loop.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_effect_helpers.h"
 #include "game/actor/actor_geometry.h"
@@ -24,6 +25,7 @@
 #include "game/net/net_task.h"
 #include "game/stage/gadget/gadget_base.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -140,6 +142,10 @@ void Actor_EnemyBase::onDamage(const HitInfo& received, HitResult& result) {
   }
   if (result.flags & kResultModifierA) display += 8;
   if (result.flags & kResultModifierB) display += 16;
+  // A step of the flow as the run prints it, with its frame, so a listener
+  // can find each hit's impact sound in the output.
+  echoStep("hit: frame %llu, enemy %d", static_cast<unsigned long long>(ovn::currentFrame()),
+           static_cast<int>(charaId_));
   if (charaId_ == kKindBoss) {
     spawnHitEffectAt(hit, display, hit.hitPoint, rotation_);
   } else {
