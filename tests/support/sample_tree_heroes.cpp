@@ -23,6 +23,7 @@
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/skeleton_file_writer.h"
+#include "tests/support/sound_synth.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -218,9 +219,7 @@ std::vector<std::uint8_t> heroVoiceFile() {
 // The voice streams: each hero's lines and the master's.
 void addVoiceStreams(SampleFiles& files, const std::string& namedBy) {
   const auto streamOf = [&](const std::string& stream, const std::vector<std::string>& lines) {
-    std::vector<CueSpec> cues;
-    for (std::size_t i = 0; i < lines.size(); ++i) cues.push_back({static_cast<std::int32_t>(i), lines[i], 1000, 0, 0, {}});
-    add(files, "resource/target/win/sound/stream/" + stream + ".acb", writeCueSheet(cues, true), SampleUse::kNamed,
+    add(files, "resource/target/win/sound/stream/" + stream + ".acb", voiceStreamBank(lines, 1000), SampleUse::kNamed,
         namedBy);
   };
   for (const Hero& hero : kHeroes) {
@@ -456,10 +455,11 @@ void addHeroFiles(SampleFiles& files) {
   add(files, hero + "hero_ui_setting.bin", heroUiFile());
   add(files, hero + "hero_voice.bin", heroVoiceFile());
   addVoiceStreams(files, hero + "hero_voice.bin");
-  // The cue sheets each hero's path row names, loaded with its model.
+  // The cue sheets each hero's path row names, loaded with its model: the
+  // first with the moves a hero sounds from its own sheet.
   for (const Hero& h : kHeroes) {
     for (const std::string& sheet : {std::string(h.cueSheet), std::string(h.cueSheet) + "_battle"}) {
-      add(files, "resource/target/win/sound/binary/" + sheet + ".acb", writeLoopingCueSheet(sheet + "_loop", false),
+      add(files, "resource/target/win/sound/binary/" + sheet + ".acb", heroSoundBank(sheet, sheet == h.cueSheet),
           SampleUse::kNamed, hero + "hero_parameter.bin");
     }
   }

@@ -12,6 +12,7 @@
 #include "tests/support/event_view_layout_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/sound_synth.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -423,12 +424,10 @@ void addStageFiles(SampleFiles& files) {
   // The BGM stream "bgm" (group 0 of the sound stream): the menus', the
   // stages' sets', the result's, the overdrive's and the ultimate's music.
   {
-    std::vector<CueSpec> cues;
     std::vector<std::string> names = {"BGM_MAINTHEME", "BGM_MENU",    "BGM_EVENT_STRATEGY", "BGM_RESULT",
                                       "M00_OVERDRIVE", "M55_BGM_HOUGU", "bgm_arena",         "bgm_camp"};
     for (const Stage& stage : kStages) names.push_back(std::string("bgm_") + stage.setName);
-    for (std::size_t i = 0; i < names.size(); ++i) cues.push_back({static_cast<std::int32_t>(i), names[i], 0, 0, 0, {}});
-    add(files, "resource/target/win/sound/stream/bgm.acb", writeCueSheet(cues, true), SampleUse::kNamed,
+    add(files, "resource/target/win/sound/stream/bgm.acb", bgmStreamBank(names), SampleUse::kNamed,
         database + "sound/soundconfig.bin");
   }
   const std::string folder = "resource/target/win/script/";

@@ -129,32 +129,20 @@ std::vector<std::int16_t> voiceLine(std::uint32_t seed) {
   return quantise(mix);
 }
 
-std::vector<std::uint8_t> sampleSoundBank(const std::string& file) {
-  struct Sound {
-    const char* name;
-    std::vector<std::int16_t> samples;
-    std::uint8_t category;
-    bool loops;
-  };
-  std::vector<Sound> sounds;
-  if (file == "system") {
-    sounds = {{"SYS_CURSOLE", cursorSound(), kEffectCategory, false},
-              {"SYS_PAGE", cursorSound(), kEffectCategory, false},
-              {"SYS_SELECT_MENU", decideSound(), kEffectCategory, false},
-              {"SYS_SELECT", decideSound(), kEffectCategory, false},
-              {"SYS_CANCEL", footstepSound(), kEffectCategory, false},
-              {"SYS_WARN", hitSound(), kEffectCategory, false},
-              {"SYS_PAUSE", decideSound(), kEffectCategory, false},
-              {"SYS_HEAL_HP", decideSound(), kEffectCategory, false},
-              {"SYS_HEAL_MP", decideSound(), kEffectCategory, false}};
-  } else if (file == "action") {
-    sounds = {{"ACT_IMP_SLASH_S", hitSound(), kEffectCategory, false},
-              {"ACT_SWING", swingSound(), kEffectCategory, false},
-              {"ACT_FOOTSTEP", footstepSound(), kEffectCategory, false},
-              {"BGM_BATTLE", battleLoop(), kMusicCategory, true}};
-  }
+namespace {
+
+struct Sound {
+  std::string name;
+  const std::vector<std::int16_t>* samples;
+  std::uint8_t category;
+  bool loops;
+};
+
+// A sheet of the silent looping cue "<name>_loop" (id 0), then sounds from
+// id 1 (music in Ogg Vorbis, effects in PCM).
+std::vector<std::uint8_t> bankOf(const std::string& name, const std::vector<Sound>& sounds) {
   CueSpec loop;
-  loop.name = file + "_loop";
+  loop.name = name + "_loop";
   loop.lengthMs = 60000;
   loop.loopLength = 60000;
   if (sounds.empty()) return writeCueSheet({loop});
@@ -164,16 +152,134 @@ std::vector<std::uint8_t> sampleSoundBank(const std::string& file) {
     CueSpec cue;
     cue.id = static_cast<std::int32_t>(i + 1);
     cue.name = sounds[i].name;
-    cue.lengthMs = sounds[i].loops ? 0 : static_cast<std::uint32_t>(sounds[i].samples.size() * 1000 / kSynthRate);
+    cue.lengthMs = sounds[i].loops ? 0 : static_cast<std::uint32_t>(sounds[i].samples->size() * 1000 / kSynthRate);
     cues.push_back(cue);
     CueSound wave;
-    wave.samples = std::move(sounds[i].samples);
+    wave.samples = *sounds[i].samples;
     wave.rate = kSynthRate;
     wave.category = sounds[i].category;
-    wave.vorbis = sounds[i].loops;  // the music as Ogg Vorbis, the short effects as PCM
+    wave.vorbis = sounds[i].loops;
     waves.push_back(std::move(wave));
   }
   return writeCueSheet(cues, false, waves);
+}
+
+// The sounds, made once.
+struct Palette {
+  std::vector<std::int16_t> cursor = cursorSound();
+  std::vector<std::int16_t> decide = decideSound();
+  std::vector<std::int16_t> footstep = footstepSound();
+  std::vector<std::int16_t> hit = hitSound();
+  std::vector<std::int16_t> swing = swingSound();
+  std::vector<std::int16_t> battle = battleLoop();
+  std::vector<std::int16_t> theme = titleTheme();
+};
+
+const Palette& palette() {
+  static const Palette made;
+  return made;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> sampleSoundBank(const std::string& file) {
+  const Palette& p = palette();
+  std::vector<Sound> sounds;
+  const auto effects = [&](const std::vector<const char*>& names, const std::vector<std::int16_t>& samples) {
+    for (const char* name : names) sounds.push_back({name, &samples, kEffectCategory, false});
+  };
+  if (file == "system") {
+    effects({"SYS_CURSOLE", "SYS_PAGE"}, p.cursor);
+    effects({"SYS_SELECT_MENU", "SYS_SELECT", "SYS_PAUSE", "SYS_HEAL_HP", "SYS_HEAL_MP", "SYS_LEVELUP", "SYS_ITEMBOX",
+             "SYS_MENU_DIALOG_BUTTON_DECISION", "SYS_MISSION_START", "SYS_MISSION_CLEAR", "SYS_MISSION_VICTORY",
+             "SYS_TEXT_ULTIMATE", "SYS_TEXT_GET_ULTIMATE_CIRCUIT", "SYS_DRV_GAUGE_MAX", "SYS_UNLOCK_022",
+             "SYS_UNLOCK_043", "SYS_CC_ATTACK", "SYS_CC_GUARD", "SYS_CC_HEAL", "SYS_CC_SUPPORT", "SYS_CC_BARRIOR",
+             "SYS_CC_DECOY", "SYS_CC_DECOY_DISAPPEAR"},
+            p.decide);
+    effects({"SYS_CANCEL", "SYS_MENU_DIALOG_BUTTON_CANCEL"}, p.footstep);
+    effects({"SYS_WARN", "SYS_MISSION_LOSE", "SYS_MISSION_FAILED"}, p.hit);
+  } else if (file == "action") {
+    // The impacts (by attack kind), the elements' and the clashes'.
+    effects({"ACT_IMP_SLASH_S", "ACT_IMP_SLASH_L", "ACT_IMP_SLASH_MULTI", "ACT_IMP_STAB_S", "ACT_IMP_STAB_L",
+             "ACT_IMP_STAB_MULTI", "ACT_IMP_PUNCH_S", "ACT_IMP_PUNCH_L", "ACT_IMP_PUNCH_MULTI", "ACT_IMP_KICK_S",
+             "ACT_IMP_KICK_L", "ACT_IMP_KICK_MULTI", "ACT_IMP_MGC_S", "ACT_IMP_MGC_L", "ACT_IMP_MGC_MULTI",
+             "ACT_IMP_GEAR_S", "ACT_IMP_GEAR_L", "ACT_IMP_GRDBREAK", "ACT_IMP_ANTI_DASH", "ACT_IMP_DOWN_L",
+             "ENM_IMP_HIT_S", "ENM_IMP_HIT_L", "ACT_TSUBA_START", "ACT_TSUBA_HIT", "ACT_TSUBA_LOSE", "ACT_ELM_FIRE",
+             "ACT_ELM_ICE", "ACT_ELM_THUNDER", "ACT_ELM_POISON", "ACT_ELM_STONE", "ACT_ETC_DEFEAT"},
+            p.hit);
+    effects({"ACT_SWING", "ACT_ETC_JUMP", "ACT_RUSH_START", "ACT_RUSH_END", "ACT_SPCL_HOUGU_START",
+             "ACT_SPCL_HOUGU_CHARGE", "ACT_ETC_SECTORJUMP_START", "ACT_ETC_SECTORJUMP_WARPING",
+             "ACT_ETC_SECTORJUMP_END"},
+            p.swing);
+    effects({"ACT_MD_GAIN", "ACT_MD_MAX", "ACT_HG_GAIN", "ACT_HG_MAX", "ACT_ETC_STATUSUP_END"}, p.cursor);
+    // The steps: "FT_[HVY_]<ground>_RUN_R", "_RUN_L" and "_LAND".
+    effects({"ACT_FOOTSTEP"}, p.footstep);
+    for (const char* heavy : {"", "HVY_"}) {
+      for (const char* ground : {"DIRT", "STONE_SAND", "GRASS", "WOOD_SOLID", "WATER", "GRAVEL", "METAL"}) {
+        for (const char* kind : {"_RUN_R", "_RUN_L", "_LAND"}) {
+          sounds.push_back({std::string("FT_") + heavy + ground + kind, &p.footstep, kEffectCategory, false});
+        }
+      }
+    }
+    sounds.push_back({"BGM_BATTLE", &p.battle, kMusicCategory, true});
+  } else if (file == "stage") {
+    effects({"BG_JAMMER_DOWN", "BG_TEBB_CANNON_SHOT", "BG_TEBB_CANNON_BOMB", "BG_MONO_SECTOR"}, p.hit);
+    effects({"BG_TEBB_CANNON_START", "BG_TEBB_CANNON_STOP", "BG_TEBB_CANNON_TARGET", "BG_MAGIC_BASE1",
+             "BG_MAGIC_BASE2", "BG_MAGIC_BASE3"},
+            p.decide);
+  }
+  return bankOf(file, sounds);
+}
+
+std::vector<std::uint8_t> heroSoundBank(const std::string& sheet, bool moves) {
+  const Palette& p = palette();
+  std::vector<Sound> sounds;
+  if (moves) {
+    for (const char* name : {"ACT_ETC_JUMP", "ACT_ETC_JUMP_EXTRA", "ACT_ETC_ACTCANCEL"}) {
+      sounds.push_back({name, &p.swing, kEffectCategory, false});
+    }
+    for (const char* name : {"ACT_ETC_GUARD", "ACT_ETC_GUARDSP", "ACT_ETC_DEFENCE"}) {
+      sounds.push_back({name, &p.hit, kEffectCategory, false});
+    }
+    sounds.push_back({"ACT_ETC_GUARD_LOOP", &p.footstep, kEffectCategory, true});
+  }
+  return bankOf(sheet, sounds);
+}
+
+std::vector<std::uint8_t> voiceStreamBank(const std::vector<std::string>& lines, std::uint32_t lengthMs) {
+  std::vector<CueSpec> cues;
+  std::vector<CueSound> sounds;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    cues.push_back({static_cast<std::int32_t>(i), lines[i], lengthMs, 0, 0, {}});
+    // The phrase follows the line's name, so each line sounds its own.
+    std::uint32_t seed = 0;
+    for (const char c : lines[i]) seed = seed * 31u + static_cast<std::uint8_t>(c);
+    CueSound sound;
+    sound.samples = voiceLine(seed);
+    sound.rate = kSynthRate;
+    sound.category = kVoiceCategory;
+    sound.vorbis = true;
+    sounds.push_back(std::move(sound));
+  }
+  return writeCueSheet(cues, true, sounds);
+}
+
+std::vector<std::uint8_t> bgmStreamBank(const std::vector<std::string>& names) {
+  const Palette& p = palette();
+  std::vector<CueSpec> cues;
+  std::vector<CueSound> sounds;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    cues.push_back({static_cast<std::int32_t>(i), names[i], 0, 0, 0, {}});
+    const bool calm = names[i] == "BGM_MAINTHEME" || names[i] == "BGM_MENU" || names[i] == "BGM_EVENT_STRATEGY" ||
+                      names[i] == "BGM_RESULT";
+    CueSound sound;
+    sound.samples = calm ? p.theme : p.battle;
+    sound.rate = kSynthRate;
+    sound.category = kMusicCategory;
+    sound.vorbis = true;
+    sounds.push_back(std::move(sound));
+  }
+  return writeCueSheet(cues, true, sounds);
 }
 
 }  // namespace ovn::test

@@ -29,10 +29,20 @@ std::vector<std::int16_t> decideSound();
 std::vector<std::int16_t> voiceLine(std::uint32_t seed);
 
 // The cue sheet of the sound configuration's bank file: its looping cue
-// "<file>_loop" (silent), and for "system" the menu sounds the game's
-// menus play (cursor, page, decide, cancel, warning, pause, healing), for
-// "action" the hit, swing and footstep sounds and the battle loop (music in
-// Ogg Vorbis, effects in PCM).
+// "<file>_loop" (silent), and under the names the game plays them by: for
+// "system" the menus', the missions' banners' and the battle panels' sounds,
+// for "action" every impact, element, step, guard, clash and gauge sound
+// and the battle loop, for "stage" the stage gimmicks' sounds (music in Ogg
+// Vorbis, effects in PCM).
 std::vector<std::uint8_t> sampleSoundBank(const std::string& file);
+// A hero's cue sheet (the first of its path row): its looping cue
+// "<sheet>_loop" (silent) and the moves a hero sounds from its own sheet
+// (jump, guard, guard loop, defence, cancel); with moves false the loop only.
+std::vector<std::uint8_t> heroSoundBank(const std::string& sheet, bool moves);
+// The voice stream of lines (one synthesised phrase each, by its name, in Ogg
+// Vorbis, lasting lengthMs) and the BGM stream of names (the menus' and
+// result's the theme, every other the battle loop, in Ogg Vorbis).
+std::vector<std::uint8_t> voiceStreamBank(const std::vector<std::string>& lines, std::uint32_t lengthMs);
+std::vector<std::uint8_t> bgmStreamBank(const std::vector<std::string>& names);
 
 }  // namespace ovn::test
