@@ -88,6 +88,59 @@ TEST_F(SoundManagerTest, BusyPoolStealsOnlyForHigherPriority) {
   EXPECT_TRUE(manager_->playStreamCueById(0, 2, 1.0f, 0.0, true).isEmpty());
 }
 
+// Every voice busy with a full-scale square in phase: the sum runs far past
+// full scale and saturates, never wrapping; a priority play steals one, and
+// the kit then plays 70 of the squares and the new cue.
+TEST_F(SoundManagerTest, AFullPoolOfLoudVoicesSaturatesTheMixAndStealsForPriority) {
+  ovn::test::CueSound square;
+  for (int i = 0; i < 24000; ++i) square.samples.push_back((i / 48) % 2 ? -32768 : 32767);
+  square.rate = 48000;
+  ovn::test::CueSound quiet;
+  quiet.samples.assign(24000, 1000);
+  quiet.rate = 48000;
+  ASSERT_TRUE(write("mix.acb", ovn::test::writeCueSheet({{1, "LOUD", 10000, 0, 0, {}}, {2, "QUIET", 10000, 0, 0, {}}},
+                                                        false, {square, quiet})));
+  ASSERT_EQ(manager_->loadCueSheet(0, "mix.acb"), 0);
+  settle();
+  kit::setCaptureMix(true);
+  std::vector<SoundHandle> held;
+  for (int i = 0; i < 71; ++i) {
+    held.push_back(manager_->playCueById(0, 1, 1.0f));
+    ASSERT_FALSE(held.back().isEmpty()) << i;
+  }
+  EXPECT_TRUE(manager_->playCueById(0, 1, 1.0f).isEmpty());
+  const auto saturated = [] {
+    kit::drainMix();
+    const std::vector<std::int16_t> pcm = kit::takeMixed();
+    std::size_t high = 0;
+    std::size_t low = 0;
+    for (const std::int16_t sample : pcm) {
+      high += sample == 32767 ? 1 : 0;
+      low += sample == -32768 ? 1 : 0;
+    }
+    return !pcm.empty() && high + low == pcm.size() && high > pcm.size() / 3 && low > pcm.size() / 3;
+  };
+  frame();
+  frame();
+  EXPECT_TRUE(saturated());
+  SoundHandle stolen = manager_->playStreamCueById(0, 2, 1.0f, 0.0, true);
+  ASSERT_FALSE(stolen.isEmpty());
+  frame();
+  EXPECT_TRUE(saturated());
+  // The cue each voice's kit playback plays.
+  std::int32_t cues[3] = {};
+  for (std::uint32_t i = 0; i < manager_->voiceCount(); ++i) {
+    const auto* voice = static_cast<const SoundCoreCri*>(manager_->voice(i));
+    std::int32_t cue = 0;
+    if (kit::getStatus(voice->playbackId()) != kit::kPlaybackRemoved &&
+        kit::getSourceInfo(voice->playbackId(), &cue, nullptr) && cue >= 1 && cue <= 2) {
+      ++cues[cue];
+    }
+  }
+  EXPECT_EQ(cues[1], 70);
+  EXPECT_EQ(cues[2], 1);
+}
+
 TEST_F(SoundManagerTest, UnheldLoopStopsAtTheNextUpdate) {
   ASSERT_EQ(loadSheet(0, "se.acb", {{1, "SE", 10000, 0, 0, {}}, {2, "LOOP", 1000, 0, 1000, {}}}), 0);
   SoundCore* loop = manager_->playCueById(0, 2, 1.0f).core();
