@@ -20,43 +20,110 @@ std::int64_t nextIndex(const VoiceJob& voice, std::int64_t index, std::int64_t f
   return next < frames ? next : -1;
 }
 
+// One output frame at position by the careful path: the loop's wrap, the
+// wave's end and the sample after the last.
 template <int Channels>
-void mixOne(const VoiceJob& voice, std::uint32_t frames, float* left, float* right) {
+void mixFrame(const VoiceJob& voice, double position, float gainL, float gainR, float& left, float& right) {
   const Wave& wave = *voice.wave;
   const std::int64_t waveFrames = wave.frames;
   const std::int16_t* samples = wave.samples.data();
-  double position = voice.position;
+  const auto at = static_cast<std::int64_t>(position);
+  const float frac = static_cast<float>(position - static_cast<double>(at));
+  const std::int64_t next = nextIndex(voice, at, waveFrames);
+  if constexpr (Channels == 1) {
+    const float a = samples[at];
+    const float b = next >= 0 ? samples[next] : 0.0f;
+    const float value = (a + (b - a) * frac) * kScale;
+    left += value * gainL;
+    right += value * gainR;
+  } else {
+    const float aL = samples[at * 2];
+    const float aR = samples[at * 2 + 1];
+    const float bL = next >= 0 ? samples[next * 2] : 0.0f;
+    const float bR = next >= 0 ? samples[next * 2 + 1] : 0.0f;
+    left += (aL + (bL - aL) * frac) * kScale * gainL;
+    right += (aR + (bR - aR) * frac) * kScale * gainR;
+  }
+}
+
+// Mixes frames output frames of voice. Runs of frames whose sample and the
+// one after it both lie before the loop's end (or the wave's) go through a
+// loop without those checks; at the source's own rate (step 1 from a whole
+// frame) without interpolation either. Every path gives the same samples.
+template <int Channels>
+void mixOne(const VoiceJob& voice, std::uint32_t frames, float* left, float* right) {
+  const Wave& wave = *voice.wave;
+  const auto waveFrames = static_cast<double>(wave.frames);
+  const std::int16_t* samples = wave.samples.data();
+  const bool looping = loops(voice);
+  // The first index the run may not read: the loop wraps at its end's whole
+  // frame (nextIndex), the wave ends at its last.
+  const double end = looping ? std::fmin(std::floor(voice.loopEnd), waveFrames) : waveFrames;
   const double span = voice.loopEnd - voice.loopBegin;
+  const double step = voice.step;
+  double position = voice.position;
   const float stepL = (voice.endGain[0] - voice.startGain[0]) / static_cast<float>(frames);
   const float stepR = (voice.endGain[1] - voice.startGain[1]) / static_cast<float>(frames);
   float gainL = voice.startGain[0];
   float gainR = voice.startGain[1];
-  const bool looping = loops(voice);
-  for (std::uint32_t i = 0; i < frames; ++i, gainL += stepL, gainR += stepR) {
+  std::uint32_t i = 0;
+  while (i < frames) {
     if (looping) {
       while (position >= voice.loopEnd) position -= span;
-    } else if (position >= static_cast<double>(waveFrames)) {
+    } else if (position >= waveFrames) {
       return;
     }
-    const std::int64_t at = static_cast<std::int64_t>(position);
-    if (at < 0 || at >= waveFrames) return;
-    const float frac = static_cast<float>(position - static_cast<double>(at));
-    const std::int64_t next = nextIndex(voice, at, waveFrames);
-    if constexpr (Channels == 1) {
-      const float a = samples[at];
-      const float b = next >= 0 ? samples[next] : 0.0f;
-      const float value = (a + (b - a) * frac) * kScale;
-      left[i] += value * gainL;
-      right[i] += value * gainR;
-    } else {
-      const float aL = samples[at * 2];
-      const float aR = samples[at * 2 + 1];
-      const float bL = next >= 0 ? samples[next * 2] : 0.0f;
-      const float bR = next >= 0 ? samples[next * 2 + 1] : 0.0f;
-      left[i] += (aL + (bL - aL) * frac) * kScale * gainL;
-      right[i] += (aR + (bR - aR) * frac) * kScale * gainR;
+    if (position < 0.0 || position >= waveFrames) return;
+    // Frames k of the run keep position + k * step below end - 1.
+    const double room = end - 1.0 - position;
+    std::uint32_t run = 0;
+    if (room > 0.0) {
+      const double fit = std::ceil(room / step);
+      run = fit < static_cast<double>(frames - i) ? static_cast<std::uint32_t>(fit) : frames - i;
+      while (run > 0 && position + static_cast<double>(run - 1) * step >= end - 1.0) --run;
     }
-    position += voice.step;
+    if (run == 0) {
+      mixFrame<Channels>(voice, position, gainL, gainR, left[i], right[i]);
+      position += step;
+      gainL += stepL;
+      gainR += stepR;
+      ++i;
+      continue;
+    }
+    const std::uint32_t stop = i + run;
+    if (step == 1.0 && position == std::floor(position)) {
+      const std::int16_t* at = samples + static_cast<std::int64_t>(position) * Channels;
+      for (; i < stop; ++i, at += Channels, gainL += stepL, gainR += stepR) {
+        if constexpr (Channels == 1) {
+          const float value = at[0] * kScale;
+          left[i] += value * gainL;
+          right[i] += value * gainR;
+        } else {
+          left[i] += at[0] * kScale * gainL;
+          right[i] += at[1] * kScale * gainR;
+        }
+      }
+      position += static_cast<double>(run);
+      continue;
+    }
+    for (; i < stop; ++i, position += step, gainL += stepL, gainR += stepR) {
+      const auto at = static_cast<std::int64_t>(position);
+      const float frac = static_cast<float>(position - static_cast<double>(at));
+      if constexpr (Channels == 1) {
+        const float a = samples[at];
+        const float b = samples[at + 1];
+        const float value = (a + (b - a) * frac) * kScale;
+        left[i] += value * gainL;
+        right[i] += value * gainR;
+      } else {
+        const float aL = samples[at * 2];
+        const float aR = samples[at * 2 + 1];
+        const float bL = samples[at * 2 + 2];
+        const float bR = samples[at * 2 + 3];
+        left[i] += (aL + (bL - aL) * frac) * kScale * gainL;
+        right[i] += (aR + (bR - aR) * frac) * kScale * gainR;
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The stand-in kit's mixing of 64 voices (mono 16-bit at 22050 Hz, pitched,
-// panned, gains ramping) into one 48 kHz stereo block of 1/60 s, beside a
+// panned, gains ramping; then at 48 kHz, unpitched) into one 48 kHz stereo
+// block of 1/60 s, beside a
 // plain loop that sums the same 64 buffers, already at the output rate,
 // into a stereo block. A second of output is 60 blocks; at most 2% of a
 // core is 0.33 ms a block.
@@ -23,11 +24,12 @@ constexpr std::uint32_t kFrames = 800;
 struct Voices {
   std::vector<VoiceJob> jobs;
   std::vector<std::vector<float>> plain;  // per voice, the block at the output rate
-  Voices() {
+  // Waves at rate, pitched a little apart when pitched.
+  Voices(std::int32_t rate = 22050, bool pitched = true) {
     for (int v = 0; v < kVoices; ++v) {
       auto wave = std::make_shared<Wave>();
-      wave->rate = 22050;
-      wave->frames = 22050;
+      wave->rate = rate;
+      wave->frames = static_cast<std::uint32_t>(rate);
       wave->samples.resize(wave->frames);
       std::uint32_t state = 1u + static_cast<std::uint32_t>(v);
       for (std::int16_t& s : wave->samples) {
@@ -37,7 +39,7 @@ struct Voices {
       VoiceJob job;
       job.wave = wave;
       job.position = v * 100.0;
-      job.step = 22050.0 / 48000.0 * (1.0 + v * 0.001);
+      job.step = rate / 48000.0 * (pitched ? 1.0 + v * 0.001 : 1.0);
       job.loopEnd = wave->frames;
       job.startGain[0] = 0.01f;
       job.startGain[1] = 0.02f;
@@ -79,5 +81,36 @@ void BM_MixSixtyFourVoices(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_MixSixtyFourVoices);
+
+// The same 64 voices at the output rate, unpitched: the mix's fast path
+// beside the same plain loop.
+void BM_MixSixtyFourVoicesAtTheOutputRate(benchmark::State& state) {
+  static const Voices voices(48000, false);
+  std::vector<float> left(kFrames);
+  std::vector<float> right(kFrames);
+  std::vector<std::int16_t> out(kFrames * 2);
+  ovn::bench::sideBySide(
+      state, 50,
+      [&] {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        platform::audio::mixVoices(voices.jobs.data(), voices.jobs.size(), kFrames, left.data(), right.data());
+        platform::audio::saturate(left.data(), right.data(), kFrames, out.data());
+        benchmark::DoNotOptimize(out.data());
+      },
+      [&] {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        for (const std::vector<float>& block : voices.plain) {
+          for (std::uint32_t i = 0; i < kFrames; ++i) {
+            left[i] += block[i] * 0.015f;
+            right[i] += block[i] * 0.015f;
+          }
+        }
+        platform::audio::saturate(left.data(), right.data(), kFrames, out.data());
+        benchmark::DoNotOptimize(out.data());
+      });
+}
+BENCHMARK(BM_MixSixtyFourVoicesAtTheOutputRate);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "tests/support/byte_writer.h"
 #include "tests/support/cue_sheet_writer.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/output.h"
 
 namespace platform::audio {
@@ -346,6 +347,86 @@ TEST_F(AudioKit, DamagedVorbisCuesAreRefused) {
       {"empty", sheetOf({}, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(load(c.sheet), nullptr) << c.what;
+}
+
+// Frame by frame, the mix the fast runs must give: linear between source
+// frames, wrapping at the loop's whole end frame, silent past the end.
+void referenceMix(const VoiceJob& voice, std::uint32_t frames, std::vector<float>& left, std::vector<float>& right) {
+  const Wave& wave = *voice.wave;
+  const auto count = static_cast<std::int64_t>(wave.frames);
+  const bool loops = voice.loopEnd > voice.loopBegin;
+  double position = voice.position;
+  for (std::uint32_t i = 0; i < frames; ++i, position += voice.step) {
+    if (loops) {
+      while (position >= voice.loopEnd) position -= voice.loopEnd - voice.loopBegin;
+    }
+    const auto at = static_cast<std::int64_t>(position);
+    if (at >= count) return;
+    std::int64_t next = at + 1;
+    if (loops && next >= static_cast<std::int64_t>(voice.loopEnd)) next = static_cast<std::int64_t>(voice.loopBegin);
+    const float frac = static_cast<float>(position - static_cast<double>(at));
+    const float t = static_cast<float>(i);
+    for (int c = 0; c < 2; ++c) {
+      const std::int32_t channel = wave.channels == 2 ? c : 0;
+      const float a = wave.samples[static_cast<std::size_t>(at * wave.channels + channel)];
+      const float b = next < count ? wave.samples[static_cast<std::size_t>(next * wave.channels + channel)] : 0.0f;
+      const float gain = voice.startGain[c] + (voice.endGain[c] - voice.startGain[c]) * t / static_cast<float>(frames);
+      (c == 0 ? left : right)[i] += (a + (b - a) * frac) / 32768.0f * gain;
+    }
+  }
+}
+
+TEST(AudioMix, RunsWithoutChecksMixAsFrameByFrame) {
+  struct Case {
+    const char* what;
+    std::int32_t channels;
+    double position;
+    double step;
+    double loopBegin;
+    double loopEnd;
+  };
+  const Case cases[] = {
+      {"own rate", 1, 0.0, 1.0, 0.0, 0.0},
+      {"own rate, stereo, ends in the block", 2, 700.0, 1.0, 0.0, 0.0},
+      {"own rate from a fraction", 1, 10.5, 1.0, 0.0, 0.0},
+      {"own rate, looping", 2, 900.0, 1.0, 100.0, 1000.0},
+      {"resampled", 1, 3.0, 0.459375, 0.0, 0.0},
+      {"resampled, stereo, fractional loop end", 2, 950.25, 1.7, 20.0, 990.6},
+      {"faster than the loop", 1, 0.0, 7.3, 5.0, 30.0},
+      {"ends at once", 1, 1023.5, 1.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    auto wave = std::make_shared<Wave>();
+    wave->channels = c.channels;
+    wave->rate = 48000;
+    wave->frames = 1024;
+    std::uint32_t state = 7;
+    for (std::uint32_t i = 0; i < wave->frames * static_cast<std::uint32_t>(c.channels); ++i) {
+      state = state * 1664525u + 1013904223u;
+      wave->samples.push_back(static_cast<std::int16_t>(state >> 16));
+    }
+    VoiceJob voice;
+    voice.wave = wave;
+    voice.position = c.position;
+    voice.step = c.step;
+    voice.loopBegin = c.loopBegin;
+    voice.loopEnd = c.loopEnd;
+    voice.startGain[0] = 0.25f;
+    voice.startGain[1] = 1.0f;
+    voice.endGain[0] = 1.0f;
+    voice.endGain[1] = 0.5f;
+    constexpr std::uint32_t kFrames = 960;
+    std::vector<float> left(kFrames);
+    std::vector<float> right(kFrames);
+    std::vector<float> wantLeft(kFrames);
+    std::vector<float> wantRight(kFrames);
+    mixVoices(&voice, 1, kFrames, left.data(), right.data());
+    referenceMix(voice, kFrames, wantLeft, wantRight);
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+      ASSERT_NEAR(left[i], wantLeft[i], 2e-4f) << c.what << " frame " << i;
+      ASSERT_NEAR(right[i], wantRight[i], 2e-4f) << c.what << " frame " << i;
+    }
+  }
 }
 
 TEST(AudioOutput, NoDeviceGivesNullWithAReasonAndNullAsksForNone) {
