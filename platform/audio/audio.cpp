@@ -181,7 +181,7 @@ std::uint32_t readU32(const std::uint8_t* bytes) {
 
 // A version 2 cue's category and sound at at (moved past them).
 bool parseSound(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& at, std::shared_ptr<const Wave>& wave,
-                std::uint8_t& category, const char** reason) {
+                std::uint8_t& category, std::uint64_t& vorbisFrames, const char** reason) {
   if (size - at < 2) {
     *reason = "cue sound outside the sheet";
     return false;
@@ -200,8 +200,12 @@ bool parseSound(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& at
       return false;
     }
     const std::uint32_t length = readU32(bytes + at);
-    wave = decodeVorbis(bytes + at + 4, length, reason);
+    // A few bytes of Vorbis may decode to many frames: the sheet's streams
+    // share one budget, so a small file never takes more than the largest
+    // sound's memory.
+    wave = decodeVorbis(bytes + at + 4, length, kMaxSoundFrames - vorbisFrames, reason);
     at += 4ull + length;
+    if (wave) vorbisFrames += wave->frames;
     return wave != nullptr;
   }
   if (encoding != kSoundPcm16 || size - at < 9) {
@@ -252,6 +256,7 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
     return false;
   }
   std::uint64_t at = kCueSheetHeaderSize;
+  std::uint64_t vorbisFrames = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (size - at < 17) {
       *reason = "cue outside the sheet";
@@ -286,7 +291,9 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
     }
     std::shared_ptr<const Wave> wave;
     std::uint8_t category = kNoCategory;
-    if (version == kCueSheetSoundVersion && !parseSound(bytes, size, at, wave, category, reason)) return false;
+    if (version == kCueSheetSoundVersion && !parseSound(bytes, size, at, wave, category, vorbisFrames, reason)) {
+      return false;
+    }
     for (const CueInfo& other : sheet.cues) {
       if (other.id == cue.id || other.name == cue.name) {
         *reason = "duplicate cue";

@@ -16,8 +16,9 @@
 //   (kSoundNone; kSoundPcm16: u8 channels 1 or 2, u32 rate
 //   kMinSoundRate..kMaxSoundRate, u32 frames at most kMaxSoundFrames, then
 //   frames * channels signed 16-bit samples, interleaved; or kSoundVorbis:
-//   u32 size, then size bytes of one Ogg Vorbis stream whose channels, rate
-//   and length keep the same bounds). Version 1 cues carry no sound and play
+//   u32 size, then size bytes of one Ogg Vorbis stream whose channels and
+//   rate keep the same bounds; a sheet's Vorbis streams decode to at most
+//   kMaxSoundFrames frames together). Version 1 cues carry no sound and play
 //   silent.
 //   Nothing may follow the last cue; ids and names are unique in a sheet.
 // Audio configuration (ACF): "VACF", then anything.

@@ -50,7 +50,8 @@ class VorbisFile {
 
 }  // namespace
 
-std::shared_ptr<const Wave> decodeVorbis(const std::uint8_t* bytes, std::size_t size, const char** reason) {
+std::shared_ptr<const Wave> decodeVorbis(const std::uint8_t* bytes, std::size_t size, std::uint64_t maxFrames,
+                                         const char** reason) {
   *reason = "bad cue sound";
   if (!bytes || size == 0) return nullptr;
   Memory memory{bytes, size, 0};
@@ -76,7 +77,7 @@ std::shared_ptr<const Wave> decodeVorbis(const std::uint8_t* bytes, std::size_t 
     const vorbis_info* now = ov_info(file.get(), section);
     if (!now || now->channels != wave->channels || now->rate != wave->rate) return nullptr;
     const std::size_t frames = static_cast<std::size_t>(got) / frameBytes;
-    if (wave->frames + frames > kMaxSoundFrames) return nullptr;
+    if (wave->frames + frames > maxFrames) return nullptr;
     wave->samples.insert(wave->samples.end(), buffer, buffer + frames * static_cast<std::size_t>(wave->channels));
     wave->frames += static_cast<std::uint32_t>(frames);
   }
