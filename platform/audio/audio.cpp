@@ -42,6 +42,7 @@ struct CueSheet {
   // Per cue: its sound (null: silent) and category (kNoCategory: none).
   std::vector<std::shared_ptr<const Wave>> waves;
   std::vector<std::uint8_t> categories;
+  std::vector<std::uint8_t> buses;  // per cue: its DSP bus
   Binder* binder = nullptr;
   std::string awbPath;
 };
@@ -180,17 +181,24 @@ std::uint32_t readU32(const std::uint8_t* bytes) {
 }
 
 // A version 2 cue's category and sound at at (moved past them).
-bool parseSound(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& at, std::shared_ptr<const Wave>& wave,
-                std::uint8_t& category, std::uint64_t& vorbisFrames, const char** reason) {
-  if (size - at < 2) {
+bool parseSound(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& at, bool withBus,
+                std::shared_ptr<const Wave>& wave, std::uint8_t& category, std::uint8_t& bus,
+                std::uint64_t& vorbisFrames, const char** reason) {
+  const std::uint64_t head = withBus ? 3 : 2;
+  if (size - at < head) {
     *reason = "cue sound outside the sheet";
     return false;
   }
   category = bytes[at];
-  const std::uint8_t encoding = bytes[at + 1];
-  at += 2;
+  bus = withBus ? bytes[at + 1] : 0;
+  const std::uint8_t encoding = bytes[at + head - 1];
+  at += head;
   if (category != kNoCategory && category >= 16) {
     *reason = "bad cue category";
+    return false;
+  }
+  if (bus >= kSheetBusCount) {
+    *reason = "bad cue bus";
     return false;
   }
   if (encoding == kSoundNone) return true;
@@ -245,7 +253,7 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
     return false;
   }
   const std::uint32_t version = readU32(bytes + 4);
-  if (version != kCueSheetVersion && version != kCueSheetSoundVersion) {
+  if (version != kCueSheetVersion && version != kCueSheetSoundVersion && version != kCueSheetBusVersion) {
     *reason = "unknown cue sheet version";
     return false;
   }
@@ -291,7 +299,9 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
     }
     std::shared_ptr<const Wave> wave;
     std::uint8_t category = kNoCategory;
-    if (version == kCueSheetSoundVersion && !parseSound(bytes, size, at, wave, category, vorbisFrames, reason)) {
+    std::uint8_t bus = 0;
+    if (version != kCueSheetVersion &&
+        !parseSound(bytes, size, at, version == kCueSheetBusVersion, wave, category, bus, vorbisFrames, reason)) {
       return false;
     }
     for (const CueInfo& other : sheet.cues) {
@@ -303,6 +313,7 @@ bool parseCueSheet(const std::uint8_t* bytes, std::uint64_t size, CueSheet& shee
     sheet.cues.push_back(std::move(cue));
     sheet.waves.push_back(std::move(wave));
     sheet.categories.push_back(category);
+    sheet.buses.push_back(bus);
   }
   if (at != size) {
     *reason = "bytes after the last cue";
@@ -391,6 +402,7 @@ void queueMix(double fromMs, double toMs) {
     const CueInfo& cue = playback.sheet->cues[index];
     VoiceJob job;
     job.wave = wave;
+    job.bus = playback.sheet->buses[index];
     job.position = playback.position;
     float cents = playback.params[kParamPitch];
     cents = cents > -4800.0f ? (cents < 4800.0f ? cents : 4800.0f) : -4800.0f;
@@ -419,6 +431,9 @@ void queueMix(double fromMs, double toMs) {
   }
   mixer.queue(frames, std::move(jobs));
 }
+
+// The mixing thread's step of one DSP bus of rack 0 (mixBus).
+bool runBus(std::int32_t bus, std::int32_t channels, std::int32_t samples, float* const* buffers);
 
 // The process's one device output, opened at the first initialisation and
 // kept (never closed: the mixing thread of a later initialisation, or one
@@ -517,7 +532,7 @@ bool initialize(const InitRecord& record) {
   }
   current.initialized = true;
   current.record = record;
-  mixer.start(deviceOutput());
+  mixer.start(deviceOutput(), &runBus);
   return true;
 }
 
@@ -1224,6 +1239,10 @@ struct LevelMeter {
 };
 
 namespace {
+// The meters have a lock of their own, not the kit's: bus callbacks feed
+// them on the mixing thread, which must never wait for the kit's lock (a
+// finalise holds it while it joins that thread).
+std::mutex meterLock;
 std::vector<LevelMeter*> meters;
 
 struct BusSlot {
@@ -1238,7 +1257,7 @@ BusSlot buses[kBusCount];
 
 LevelMeter* createLevelMeter(const LevelMeterConfig& config) {
   if (config.maxChannels < 1 || config.maxChannels > 8) return nullptr;
-  std::lock_guard hold(lock);
+  std::lock_guard hold(meterLock);
   LevelMeter* meter = new LevelMeter;
   meter->channels = config.maxChannels;
   meters.push_back(meter);
@@ -1246,7 +1265,7 @@ LevelMeter* createLevelMeter(const LevelMeterConfig& config) {
 }
 
 void destroyLevelMeter(LevelMeter* meter) {
-  std::lock_guard hold(lock);
+  std::lock_guard hold(meterLock);
   for (auto it = meters.begin(); it != meters.end(); ++it) {
     if (*it != meter) continue;
     meters.erase(it);
@@ -1256,13 +1275,13 @@ void destroyLevelMeter(LevelMeter* meter) {
 }
 
 void resetLevelMeter(LevelMeter* meter) {
-  std::lock_guard hold(lock);
+  std::lock_guard hold(meterLock);
   if (contains(meters, meter)) std::memset(meter->levels, 0, sizeof meter->levels);
 }
 
 void feedLevelMeter(LevelMeter* meter, std::int32_t channels, std::int32_t samples, const float* const* buffers) {
   if (channels <= 0 || samples <= 0 || !buffers) return;
-  std::lock_guard hold(lock);
+  std::lock_guard hold(meterLock);
   if (!contains(meters, meter)) return;
   const std::int32_t kept = channels < meter->channels ? channels : meter->channels;
   for (std::int32_t c = 0; c < kept; ++c) {
@@ -1274,7 +1293,7 @@ void feedLevelMeter(LevelMeter* meter, std::int32_t channels, std::int32_t sampl
 }
 
 std::int32_t readLevelMeter(const LevelMeter* meter, std::int32_t channels, float* levels) {
-  std::lock_guard hold(lock);
+  std::lock_guard hold(meterLock);
   if (!levels || channels <= 0) return 0;
   for (const LevelMeter* known : meters) {
     if (known != meter) continue;
@@ -1299,6 +1318,12 @@ bool mixBus(std::int32_t rack, std::int32_t bus, std::int32_t channels, std::int
   buses[bus].callback(buses[bus].user, channels, samples, buffers);
   return true;
 }
+
+namespace {
+bool runBus(std::int32_t bus, std::int32_t channels, std::int32_t samples, float* const* buffers) {
+  return mixBus(0, bus, channels, samples, buffers);
+}
+}  // namespace
 
 // ---- Records and switches ----
 
@@ -1372,8 +1397,11 @@ void reset() {
   mixer.setCapture(false);
   for (float& gain : categoryGains) gain = 1.0f;
   meterOn = false;
-  for (LevelMeter* meter : meters) delete meter;
-  meters.clear();
+  {
+    std::lock_guard meterHold(meterLock);
+    for (LevelMeter* meter : meters) delete meter;
+    meters.clear();
+  }
   log.clear();
   current = State{};
 }

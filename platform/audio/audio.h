@@ -240,8 +240,8 @@ bool getLevelInfo(std::int32_t channels, float* rms, float* peak);
 
 // Level meters over sample buffers: a meter keeps, per channel, the RMS
 // level (linear, 0 to 1 for full-scale samples) of the last buffers fed to
-// it; reset zeroes them. A meter is used by one feeder and its readers under
-// the kit's lock.
+// it; reset zeroes them. Meters have their own lock (apart from the kit's),
+// so a bus callback on the mixing thread may feed one.
 struct LevelMeterConfig {
   std::int32_t maxChannels = 8;  // channels kept (1 to 8)
 };
@@ -257,7 +257,10 @@ void feedLevelMeter(LevelMeter* meter, std::int32_t channels, std::int32_t sampl
 std::int32_t readLevelMeter(const LevelMeter* meter, std::int32_t channels, float* levels);
 
 // DSP buses: rack 0 has 8 buses; each may carry one filter callback that
-// the mixing thread calls with the bus's buffers. Attaching a null callback
+// the mixing thread calls with the bus's buffers: every block, the stereo
+// mix (2 channels of the block's frames) of the voices whose cues the
+// sheet puts on that bus, which the callback may change before it joins
+// the output. Attaching a null callback
 // detaches; attach and detach wait for a callback that is running, so once
 // they return the old callback no longer runs. A callback must not attach.
 inline constexpr std::int32_t kBusCount = 8;

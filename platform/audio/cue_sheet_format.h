@@ -12,7 +12,9 @@
 //      u8 AISAC count (at most kMaxAisacs), that many u32 AISAC ids.
 //   Version 2 follows each cue's AISAC ids with its sound: u8 category
 //   (kNoCategory, or 0..15 whose category volume applies; category
-//   0's volume applies to every cue), u8 encoding
+//   0's volume applies to every cue), in version 3 then u8 DSP bus (0 to
+//   kBusCount - 1, the bus of rack 0 it mixes through; 0 in version 2),
+//   u8 encoding
 //   (kSoundNone; kSoundPcm16: u8 channels 1 or 2, u32 rate
 //   kMinSoundRate..kMaxSoundRate, u32 frames at most kMaxSoundFrames, then
 //   frames * channels signed 16-bit samples, interleaved; or kSoundVorbis:
@@ -31,6 +33,8 @@ inline constexpr char kCueSheetMagic[4] = {'V', 'A', 'C', 'B'};
 inline constexpr char kAcfMagic[4] = {'V', 'A', 'C', 'F'};
 inline constexpr std::uint32_t kCueSheetVersion = 1;
 inline constexpr std::uint32_t kCueSheetSoundVersion = 2;
+inline constexpr std::uint32_t kCueSheetBusVersion = 3;
+inline constexpr std::uint8_t kSheetBusCount = 8;
 inline constexpr std::uint8_t kNoCategory = 0xFF;
 inline constexpr std::uint8_t kSoundNone = 0;
 inline constexpr std::uint8_t kSoundPcm16 = 1;

@@ -169,10 +169,11 @@ Mixer::Mixer() = default;
 
 Mixer::~Mixer() { stop(); }
 
-void Mixer::start(Output* output) {
+void Mixer::start(Output* output, BusStep busStep) {
   stop();
   std::lock_guard hold(mutex_);
   output_ = output;
+  busStep_ = busStep;
   stopping_ = false;
   thread_ = std::thread([this] { run(); });
 }
@@ -217,6 +218,27 @@ std::vector<std::int16_t> Mixer::takeCaptured() {
   return taken;
 }
 
+void Mixer::mixThroughBuses(const Block& block) {
+  busLeft_.resize(block.frames);
+  busRight_.resize(block.frames);
+  for (std::int32_t bus = 0; bus < kMixBuses; ++bus) {
+    busVoices_.clear();
+    for (const VoiceJob& voice : block.voices) {
+      if (voice.bus == bus || (bus == 0 && (voice.bus < 0 || voice.bus >= kMixBuses))) busVoices_.push_back(voice);
+    }
+    std::fill(busLeft_.begin(), busLeft_.end(), 0.0f);
+    std::fill(busRight_.begin(), busRight_.end(), 0.0f);
+    mixVoices(busVoices_.data(), busVoices_.size(), block.frames, busLeft_.data(), busRight_.data());
+    float* const buffers[2] = {busLeft_.data(), busRight_.data()};
+    busStep_(bus, 2, static_cast<std::int32_t>(block.frames), buffers);
+    for (std::uint32_t i = 0; i < block.frames; ++i) {
+      left_[i] += busLeft_[i];
+      right_[i] += busRight_[i];
+    }
+  }
+  busVoices_.clear();
+}
+
 void Mixer::run() {
   for (;;) {
     Block block;
@@ -234,7 +256,11 @@ void Mixer::run() {
     left_.assign(block.frames, 0.0f);
     right_.assign(block.frames, 0.0f);
     pcm_.resize(static_cast<std::size_t>(block.frames) * 2);
-    mixVoices(block.voices.data(), block.voices.size(), block.frames, left_.data(), right_.data());
+    if (busStep_) {
+      mixThroughBuses(block);
+    } else {
+      mixVoices(block.voices.data(), block.voices.size(), block.frames, left_.data(), right_.data());
+    }
     saturate(left_.data(), right_.data(), block.frames, pcm_.data());
     dumpMix(pcm_.data(), block.frames);
     if (output_) output_->write(pcm_.data(), block.frames);

@@ -18,9 +18,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/cue_sheet_format.h"
+
 namespace platform::audio {
 
 inline constexpr std::uint32_t kMixRate = 48000;
+inline constexpr std::int32_t kMixBuses = kSheetBusCount;
+
+// A DSP bus's step on the mixing thread: the bus's stereo mix of samples
+// frames, which it may change; false when the bus carries nothing.
+using BusStep = bool (*)(std::int32_t bus, std::int32_t channels, std::int32_t samples, float* const* buffers);
 
 // Decoded sound of a cue, shared by the sheet and the voices playing it so
 // a sheet released mid-block stays readable until the block is mixed.
@@ -37,6 +44,7 @@ struct Wave {
 // gains ramp linearly from start to end over the block.
 struct VoiceJob {
   std::shared_ptr<const Wave> wave;
+  std::int32_t bus = 0;  // the DSP bus it mixes through (0 to kMixBuses - 1)
   double position = 0.0;
   double step = 1.0;
   double loopBegin = 0.0;
@@ -68,8 +76,10 @@ class Mixer {
   Mixer& operator=(const Mixer&) = delete;
 
   // Starts the mixing thread onto output (not owned; null: the mix is
-  // dropped after the dump).
-  void start(Output* output);
+  // dropped after the dump). With busStep, each block mixes every bus's
+  // voices apart, runs the step on each of the kMixBuses buses (silent ones
+  // too, so meters fall) and sums them.
+  void start(Output* output, BusStep busStep = nullptr);
   // Mixes what is queued, then ends the thread.
   void stop();
   void queue(std::uint32_t frames, std::vector<VoiceJob> voices);
@@ -86,6 +96,7 @@ class Mixer {
     std::vector<VoiceJob> voices;
   };
   void run();
+  void mixThroughBuses(const Block& block);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -97,6 +108,10 @@ class Mixer {
   std::vector<std::int16_t> captured_;
   std::thread thread_;
   Output* output_ = nullptr;
+  BusStep busStep_ = nullptr;
+  std::vector<float> busLeft_;
+  std::vector<float> busRight_;
+  std::vector<VoiceJob> busVoices_;
   std::vector<float> left_;
   std::vector<float> right_;
   std::vector<std::int16_t> pcm_;

@@ -79,9 +79,12 @@ std::vector<std::uint8_t> encodeVorbis(const std::vector<std::int16_t>& samples,
 std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool streamed,
                                         const std::vector<CueSound>& sounds) {
   const bool sound = !sounds.empty();
+  bool buses = false;
+  for (const CueSound& wave : sounds) buses = buses || wave.bus != 0;
   ByteWriter out;
   out.raw(platform::audio::kCueSheetMagic, 4)
-      .u32(sound ? platform::audio::kCueSheetSoundVersion : platform::audio::kCueSheetVersion)
+      .u32(buses ? platform::audio::kCueSheetBusVersion
+                 : (sound ? platform::audio::kCueSheetSoundVersion : platform::audio::kCueSheetVersion))
       .u32(streamed ? platform::audio::kCueSheetStreamed : 0)
       .u32(static_cast<std::uint32_t>(cues.size()));
   for (std::size_t i = 0; i < cues.size(); ++i) {
@@ -94,6 +97,7 @@ std::vector<std::uint8_t> writeCueSheet(const std::vector<CueSpec>& cues, bool s
     const CueSound none;
     const CueSound& wave = i < sounds.size() ? sounds[i] : none;
     out.u8(wave.category);
+    if (buses) out.u8(wave.bus);
     if (wave.samples.empty()) {
       out.u8(platform::audio::kSoundNone);
       continue;

@@ -26,6 +26,7 @@ struct CueSound {
   std::int32_t rate = 22050;
   std::uint8_t category = 0xFF;
   bool vorbis = false;
+  std::uint8_t bus = 0;  // the DSP bus; a sheet with any not 0 is written in the bus version
 };
 
 // An Ogg Vorbis stream of interleaved samples (1 or 2 channels), the same

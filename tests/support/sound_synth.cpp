@@ -258,6 +258,7 @@ std::vector<std::uint8_t> voiceStreamBank(const std::vector<std::string>& lines,
     sound.samples = voiceLine(seed);
     sound.rate = kSynthRate;
     sound.category = kVoiceCategory;
+    sound.bus = kVoiceBus;
     sound.vorbis = true;
     sounds.push_back(std::move(sound));
   }

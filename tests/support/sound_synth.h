@@ -14,6 +14,9 @@ inline constexpr std::int32_t kSynthRate = 22050;
 inline constexpr std::uint8_t kMusicCategory = 1;
 inline constexpr std::uint8_t kEffectCategory = 2;
 inline constexpr std::uint8_t kVoiceCategory = 3;
+// The DSP bus the voice lines mix through (the one the game measures when it
+// reacts to what is said); everything else mixes through bus 0.
+inline constexpr std::uint8_t kVoiceBus = 7;
 
 // A four-second theme (melody over a bass line) that loops seamlessly.
 std::vector<std::int16_t> titleTheme();

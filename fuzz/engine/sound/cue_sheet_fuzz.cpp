@@ -2,6 +2,8 @@
 // object's read step hands them to the audio kit, which keeps the sheet or
 // refuses it (a failed load); every cue of a kept sheet is played by id and
 // by name, stepped and stopped. Nothing may read outside the bytes.
+// Heavy input: a few bytes of Ogg Vorbis decode to many frames (a packet of
+// one byte to a block of samples), up to the sheet's budget.
 #include <cstddef>
 #include <cstdint>
 

@@ -429,6 +429,64 @@ TEST(AudioMix, RunsWithoutChecksMixAsFrameByFrame) {
   }
 }
 
+// What a bus filter saw: the RMS of its left channel each block; it may
+// silence the bus.
+struct BusTap {
+  std::vector<float> levels;
+  bool silence = false;
+  LevelMeter* meter = nullptr;
+};
+
+void tapBus(void* user, std::int32_t channels, std::int32_t samples, float* const* buffers) {
+  auto* tap = static_cast<BusTap*>(user);
+  double sum = 0.0;
+  for (std::int32_t i = 0; i < samples; ++i) sum += static_cast<double>(buffers[0][i]) * buffers[0][i];
+  tap->levels.push_back(static_cast<float>(std::sqrt(sum / samples)));
+  if (tap->meter) feedLevelMeter(tap->meter, channels, samples, buffers);
+  if (!tap->silence) return;
+  for (std::int32_t c = 0; c < channels; ++c) std::fill(buffers[c], buffers[c] + samples, 0.0f);
+}
+
+TEST_F(AudioKit, EachBusFilterGetsItsCuesMixAndMayChangeIt) {
+  setCaptureMix(true);
+  ovn::test::CueSound music{std::vector<std::int16_t>(4800, 8000), 1, 48000, 0xFF};
+  ovn::test::CueSound voice{std::vector<std::int16_t>(4800, 16000), 1, 48000, 0xFF};
+  voice.bus = 7;
+  CueSheet* sheet =
+      load(ovn::test::writeCueSheet({{1, "MUSIC", 0, 0, 0, {}}, {2, "VOICE", 0, 0, 0, {}}}, false, {music, voice}));
+  ASSERT_NE(sheet, nullptr);
+  BusTap master;
+  BusTap voices;
+  BusTap quiet;
+  voices.silence = true;
+  voices.meter = createLevelMeter({});
+  ASSERT_TRUE(attachBusFilter(0, 0, &tapBus, &master));
+  ASSERT_TRUE(attachBusFilter(0, 7, &tapBus, &voices));
+  ASSERT_TRUE(attachBusFilter(0, 3, &tapBus, &quiet));
+  Player* first = createPlayer(nullptr);
+  Player* second = createPlayer(nullptr);
+  ASSERT_TRUE(setCueId(first, sheet, 1));
+  ASSERT_TRUE(setCueId(second, sheet, 2));
+  ASSERT_GE(start(first), 0);
+  ASSERT_GE(start(second), 0);
+  Mixed mixed = step();
+  // The voice's bus was silenced by its filter: the output is the music alone.
+  EXPECT_NEAR(mixed.left(500), 8000 * 0.7071, 2);
+  ASSERT_EQ(voices.levels.size(), 1u);
+  EXPECT_NEAR(voices.levels[0], 16000 / 32768.0 * 0.7071, 1e-3);
+  EXPECT_NEAR(master.levels[0], 8000 / 32768.0 * 0.7071, 1e-3);
+  EXPECT_EQ(quiet.levels, std::vector<float>{0.0f});  // a bus without voices is fed silence
+  float level[2] = {};
+  ASSERT_EQ(readLevelMeter(voices.meter, 2, level), 2);
+  EXPECT_NEAR(level[0], 16000 / 32768.0 * 0.7071, 1e-3);
+  // A bad bus refuses the sheet.
+  std::vector<std::uint8_t> bad = ovn::test::writeCueSheet({{1, "V", 0, 0, 0, {}}}, false, {voice});
+  const std::size_t busAt = bad.size() - 4800 * 2 - 9 - 2;  // category, bus, encoding, then the PCM header
+  ASSERT_EQ(bad[busAt], 7);
+  bad[busAt] = 8;
+  EXPECT_EQ(load(bad), nullptr);
+}
+
 TEST(AudioOutput, NoDeviceGivesNullWithAReasonAndNullAsksForNone) {
   std::string reason = "unset";
   EXPECT_EQ(openOutput(&reason), nullptr);  // the test programs ask for none
@@ -447,8 +505,18 @@ TEST_F(AudioKit, SettersOnOneThreadRaceNothingWhileAnotherStepsTheMix) {
   Player* player = createPlayer(nullptr);
   ASSERT_TRUE(setCueId(player, sheet, 1));
   const std::int32_t id = start(player);
+  // The mixing thread feeds a meter through bus 0's filter while the game reads it.
+  LevelMeter* meter = createLevelMeter({});
+  ASSERT_TRUE(attachBusFilter(
+      0, 0,
+      [](void* user, std::int32_t channels, std::int32_t samples, float* const* buffers) {
+        feedLevelMeter(static_cast<LevelMeter*>(user), channels, samples, buffers);
+      },
+      meter));
   std::thread game([&] {
     for (int i = 0; i < 200; ++i) {
+      float levels[2];
+      readLevelMeter(meter, 2, levels);
       setVolume(player, static_cast<float>(i % 10) / 10.0f);
       setPitch(player, static_cast<float>(i % 7) * 100.0f);
       update(player, id);
