@@ -150,6 +150,7 @@ const char* ActorManager::getCategoryName(std::int32_t category) {
 }
 
 ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "ActorManager", 0, 0) {
+  ++listChanges_;
   for (List& list : lists_) list.reserve(kReservedEntries);
   resetAreaJumpTuning();
   ActorEffect::create(this);
@@ -170,6 +171,7 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
 }
 
 ActorManager::~ActorManager() {
+  ++listChanges_;
   if (instance == this) {
     ovn::CollisionParallelTask::setUpdate(ovn::CollisionParallelTask::kActorManager, nullptr);
     setEffectsHiddenQuery(nullptr);
@@ -211,6 +213,7 @@ void ActorManager::registerActor(ActorBase* actor, const char* name) {
   ovn::makeShared(record->ref, actor, &releaseActor);
   actor->bindSelfHandle(record->ref);
   lists_[category].push(Held{actor, record});
+  ++listChanges_;
   appendLookup(category, lists_[category].count() - 1);
 }
 
@@ -244,6 +247,7 @@ void ActorManager::releaseAt(List& list, std::uint32_t index) {
   StrongRecord* record = list[index].record;
   // Out of the list before the release, which may reach the actor.
   list.eraseAt(index);
+  ++listChanges_;
   lookups_[&list - lists_].stale = true;
   record->ref.release();
   record->~StrongRecord();

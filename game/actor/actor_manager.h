@@ -102,6 +102,10 @@ public:
   // exists and a parent is given; returns the instance (null without one).
   static ActorManager* createInstance(ovn::TaskBase* parent);
   static ActorManager* getInstance();
+  // Counts every change of the category lists of any manager (a
+  // registration, a removal, a manager made or destroyed): an index built
+  // over the lists stays current while the count does.
+  static std::uint64_t listChanges() { return listChanges_; }
   // The level of one of a hero's skills: the grade of its character's row
   // of the skill in the hero database; 0 without a hero, a skill of its
   // character or the database.
@@ -567,6 +571,7 @@ public:
   void setEyeCloseTiming(const EyeCloseTiming& timing) { eyeCloseTiming_ = timing; }
 
 private:
+  static inline std::uint64_t listChanges_ = 0;
   // The manager's strong reference of one actor (tag "SP_<category> <name>").
   struct StrongRecord {
     ovn::SharedRef ref;

@@ -200,6 +200,7 @@ void GadgetBase::setGadgetName(const char* name) {
   gadgetName_.assignCStr(name ? name : "");
   const Gadget* database = Gadget::getInstance();
   gadgetData_ = database ? database->findByName(gadgetName_.c_str()) : nullptr;
+  ++recordChanges_;
   GadgetGroup* group = getGroup();
   char counter[16];
   std::snprintf(

@@ -269,6 +269,9 @@ public:
   // id is appended reversed, cut to its first 13, 18, 21 and 31 characters
   // less what the parts before it used.
   void setGadgetName(const char* name);
+  // Counts setGadgetName's calls over all gadgets: a gadget's record, and so
+  // its kind, changes only there.
+  static std::uint64_t recordChanges() { return recordChanges_; }
   const char* getGadgetName() const { return gadgetName_.c_str(); }
   // The manager's group of groupId_; null without manager or group.
   GadgetGroup* getGroup() const;
@@ -308,6 +311,7 @@ public:
   // The attached byte of the first entry with nameId; true when none has it.
   bool isEffectAttached(std::uint32_t nameId) const;
 
+  static inline std::uint64_t recordChanges_ = 0;
   // Name id of the group name, and data id of the placement file.
   std::uint32_t groupId_ = 0;
   std::uint32_t dataId_ = 0;

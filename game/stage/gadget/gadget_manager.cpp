@@ -1,5 +1,6 @@
 #include "game/stage/gadget/gadget_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -173,14 +174,51 @@ void GadgetManager::gatherByGroup(HandleList& out, bool readyOnly, Keep keep) co
   }
 }
 
+void GadgetManager::gatherKind(HandleList& out, bool readyOnly, std::int32_t kind) const {
+  const ActorManager* actors = ActorManager::getInstance();
+  if (!actors || groups_.count() == 0) return;
+  const std::uint64_t lists = ActorManager::listChanges();
+  const std::uint64_t records = GadgetBase::recordChanges();
+  if (!kindIndexBuilt_ || kindIndexLists_ != lists || kindIndexRecords_ != records) {
+    kindIndex_.clear();
+    const std::int32_t count = actors->getActorCount(ActorBase::kCategoryGadget);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const GadgetBase* gadget = asGadget(actors->getActor(ActorBase::kCategoryGadget, i, true));
+      if (!gadget) continue;
+      std::vector<KindGroup>& groups = kindIndex_[gadget->getDataKind()];
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [gadget](const KindGroup& g) { return g.groupId == gadget->groupId_; });
+      if (group == groups.end()) group = groups.insert(groups.end(), KindGroup{gadget->groupId_, {}});
+      group->gadgets.push_back(gadget);
+    }
+    kindIndexBuilt_ = true;
+    kindIndexLists_ = lists;
+    kindIndexRecords_ = records;
+  }
+  const auto found = kindIndex_.find(kind);
+  if (found == kindIndex_.end()) return;
+  std::uint32_t most = out.count();
+  for (const KindGroup& entry : found->second) most += static_cast<std::uint32_t>(entry.gadgets.size());
+  out.reserve(most);
+  for (const GadgetGroup* group : groups_) {
+    if (readyOnly && group->loadState() != GadgetGroup::kReady) continue;
+    for (const KindGroup& entry : found->second) {
+      if (entry.groupId != group->id()) continue;
+      for (const GadgetBase* gadget : entry.gadgets) {
+        if (gadget->getSelfHandle().isAlive()) out.push(gadget->getSelfHandle());
+      }
+    }
+  }
+}
+
 GadgetManager::HandleList GadgetManager::collectGadgetsOfKind(std::int32_t kind) const {
   HandleList out;
-  gatherByGroup(out, true, [kind](const GadgetBase& gadget) { return gadget.getDataKind() == kind; });
+  gatherKind(out, true, kind);
   return out;
 }
 
 void GadgetManager::appendGadgetsOfKind(HandleList& list, std::int32_t kind) const {
-  gatherByGroup(list, false, [kind](const GadgetBase& gadget) { return gadget.getDataKind() == kind; });
+  gatherKind(list, false, kind);
 }
 
 GadgetManager::HandleList GadgetManager::collectGadgetsByLabel(std::uint32_t labelId) const {

@@ -26,6 +26,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/app/task_base.h"
 #include "engine/core/id_index.h"
@@ -209,6 +211,8 @@ private:
   // in actor-list order.
   template <class Keep>
   void gatherByGroup(HandleList& out, bool readyOnly, Keep keep) const;
+  // gatherByGroup of the gadgets of one kind, through kindIndex_.
+  void gatherKind(HandleList& out, bool readyOnly, std::int32_t kind) const;
   static void fillGadgetState(GadgetStateRecord& record, const GadgetBase& gadget, std::uint8_t flag);
 
   const char* systemGroupName_ = kSystemGroupName;
@@ -221,6 +225,18 @@ private:
   // Where each actorId's record is in gadgetStates_ (appended with it; when
   // its memory is short the lookups scan).
   ovn::IdIndex gadgetStateIndex_;
+  // The gadget category's gadgets by kind, then by group id (groups in the
+  // order they first appear), each in actor-list order. Built at a kind
+  // query when the actor lists or some gadget's record changed since the
+  // last build (ActorManager::listChanges, GadgetBase::recordChanges).
+  struct KindGroup {
+    std::uint32_t groupId;
+    std::vector<const GadgetBase*> gadgets;
+  };
+  mutable std::unordered_map<std::int32_t, std::vector<KindGroup>> kindIndex_;
+  mutable std::uint64_t kindIndexLists_ = 0;
+  mutable std::uint64_t kindIndexRecords_ = 0;
+  mutable bool kindIndexBuilt_ = false;
   ovn::math::Vector4 warpPoint_;
   std::uint8_t warpFlag_ = 0;
   std::int32_t warpValue_ = 0;

@@ -159,6 +159,38 @@ TEST_F(GadgetManagerTest, KindAndLabelQueriesGatherReadyGroupsInOrder) {
   EXPECT_EQ(all.count(), 3u);
 }
 
+TEST_F(GadgetManagerTest, KindQueriesFollowNewRemovedAndRenamedGadgets) {
+  const GadgetData base =
+      gadgetRecord(GadgetGroup::kTypeGimmick, GadgetGroup::kKindMagicBase);
+  GadgetGroup *a = manager_->addGroup("A");
+  GadgetGroup *b = manager_->addGroup("B");
+  GadgetBase *first = addGadget(b, 1, &base, "x");
+  GadgetBase *second = addGadget(a, 1, &base, "x");
+  const auto kinds = [&] {
+    std::vector<const ActorBase *> out;
+    for (const ovn::WeakHandle &handle :
+         manager_->collectGadgetsOfKind(GadgetGroup::kKindMagicBase)) {
+      out.push_back(handle.get<ActorBase>());
+    }
+    return out;
+  };
+  EXPECT_EQ(kinds(), (std::vector<const ActorBase *>{second, first}));
+  // Made after a query: it comes in its group, after the older ones.
+  GadgetBase *third = addGadget(b, 1, &base, "x");
+  GadgetBase *fourth = addGadget(a, 1, &base, "x");
+  EXPECT_EQ(kinds(), (std::vector<const ActorBase *>{second, fourth, first, third}));
+  // Removed between two queries.
+  first->destroyNow();
+  EXPECT_EQ(kinds(), (std::vector<const ActorBase *>{second, fourth, third}));
+  // A new name takes the record the gadget database gives it (none here).
+  fourth->setGadgetName("renamed");
+  EXPECT_EQ(kinds(), (std::vector<const ActorBase *>{second, third}));
+  // It is now among the gadgets without a record (kind -1).
+  GadgetManager::HandleList none = manager_->collectGadgetsOfKind(-1);
+  ASSERT_EQ(none.count(), 1u);
+  EXPECT_EQ(none[0].get<ActorBase>(), fourth);
+}
+
 TEST_F(GadgetManagerTest, MessagesSetTheHaltAndTheEventBlock) {
   struct Step {
     std::int32_t code;
