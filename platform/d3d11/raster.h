@@ -69,6 +69,12 @@ public:
                   KernelFloat4* texels) const {
     sampleSpanInto(slot, u, v, count, texels);
   }
+  // What sample(slot, u[i], v[i], w[i]) returns, for i < count, into
+  // texels[i]: a volume's (or a cube's) taps of a span.
+  void sampleSpan(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
+                  KernelFloat4* texels) const {
+    sampleSpanInto(slot, u, v, w, count, texels);
+  }
 
 protected:
   ~KernelTextures() = default;
@@ -80,6 +86,10 @@ protected:
   virtual void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, std::uint32_t count,
                               KernelFloat4* texels) const {
     for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], 0.0f, &texels[i]);
+  }
+  virtual void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
+                              KernelFloat4* texels) const {
+    for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], w[i], &texels[i]);
   }
 };
 

@@ -152,9 +152,13 @@ struct SpanRows {
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into
 // out[i]; 2D textures filtered linearly and clamped, of 16-bit float
-// formats, through rows.
+// formats, 8-bit RG and BGRX, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);
+// What sampleTexture(t, u[i], v[i], w[i], NaN) returns for i < count, into
+// out[i] (volumes read without a call a texel).
+void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,
+                       KernelFloat4* out);
 // The level of detail of a slot from the coordinate's derivatives along x
 // and y (cube textures: the direction's).
 float textureLod(const TextureSlot& t, const float ddx[3], const float ddy[3]);

@@ -497,6 +497,19 @@ public:
     sampleTextureSpan(job->textures[slot], u, v, count, texels, rows);
   }
 
+  void sampleSpanInto(std::uint32_t slot, const float* u, const float* v, const float* w, std::uint32_t count,
+                      KernelFloat4* texels) const override {
+    if (mode != kPlain) {
+      for (std::uint32_t i = 0; i < count; ++i) sampleInto(slot, u[i], v[i], w[i], &texels[i]);
+      return;
+    }
+    if (slot >= job->textureCount || job->textures[slot].bytes == nullptr) {
+      for (std::uint32_t i = 0; i < count; ++i) texels[i] = KernelFloat4{};
+      return;
+    }
+    sampleTextureSpan(job->textures[slot], u, v, w, count, texels);
+  }
+
   const DrawJob* job = nullptr;
   Mode mode = kPlain;
   bool inSpan = false;

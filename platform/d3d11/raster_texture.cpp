@@ -548,7 +548,17 @@ const bool kF16c = processorHasF16c();
 // The four channels of texels first .. last of a row, as fetch reads them.
 template <std::uint32_t Format>
 void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, float (*out)[4]) {
-  if constexpr (Format == kFormatR16G16B16A16Float) {
+  if constexpr (Format == kFormatR8G8Unorm) {
+    for (std::int32_t i = first; i <= last; ++i, ++out) {
+      const std::uint8_t* p = row + static_cast<std::uint64_t>(i) * 2;
+      _mm_store_ps(out[0], _mm_setr_ps(kUnorm8.value[p[0]], kUnorm8.value[p[1]], 0.0f, 1.0f));
+    }
+  } else if constexpr (Format == kFormatB8G8R8X8Unorm) {
+    for (std::int32_t i = first; i <= last; ++i, ++out) {
+      const std::uint8_t* p = row + static_cast<std::uint64_t>(i) * 4;
+      _mm_store_ps(out[0], _mm_setr_ps(kUnorm8.value[p[2]], kUnorm8.value[p[1]], kUnorm8.value[p[0]], 1.0f));
+    }
+  } else if constexpr (Format == kFormatR16G16B16A16Float) {
     if (kF16c) {
       halfTexelsByF16c(row, first, last, out);
     } else {
@@ -785,13 +795,21 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
                        SpanRows& rows) {
   const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && t.sampler.addressU == kAddressClamp &&
                     t.sampler.addressV == kAddressClamp && t.top->depth == 1 &&
-                    (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float);
+                    (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float ||
+                     t.format == kFormatR8G8Unorm || t.format == kFormatB8G8R8X8Unorm);
   for (std::uint32_t done = 0; done < count;) {
     const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
-    const bool made =
-        fast && (t.format == kFormatR16G16B16A16Float
-                     ? linearClampSpan<kFormatR16G16B16A16Float>(t, u + done, v + done, n, out + done, rows)
-                     : linearClampSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows));
+    bool made = false;
+    if (fast) {
+      switch (t.format) {
+        case kFormatR16G16B16A16Float:
+          made = linearClampSpan<kFormatR16G16B16A16Float>(t, u + done, v + done, n, out + done, rows);
+          break;
+        case kFormatR16Float: made = linearClampSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows); break;
+        case kFormatR8G8Unorm: made = linearClampSpan<kFormatR8G8Unorm>(t, u + done, v + done, n, out + done, rows); break;
+        default: made = linearClampSpan<kFormatB8G8R8X8Unorm>(t, u + done, v + done, n, out + done, rows); break;
+      }
+    }
     if (!made) {
       const float nan = std::numeric_limits<float>::quiet_NaN();
       for (std::uint32_t i = done; i < done + n; ++i) {
@@ -799,6 +817,24 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
       }
     }
     done += n;
+  }
+}
+
+void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, const float* w, std::uint32_t count,
+                       KernelFloat4* out) {
+  if (t.bytes != nullptr && t.core != nullptr && !t.core->layouts.empty() && t.viewDimension == kSrvDimensionTexture3D) {
+    // sampleSelected without a level of detail: the view's first mip,
+    // filtered as magnified.
+    const SubresourceLayout& l = t.core->layouts[std::min<std::size_t>(t.firstMip, t.core->layouts.size() - 1)];
+    const bool linear = (plainFilter(t.sampler) & 0x4u) != 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), filterLevel(t, l, u[i], v[i], w[i], linear, true));
+    }
+    return;
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), sampleTexture(t, u[i], v[i], w[i], nan));
   }
 }
 

@@ -79,8 +79,10 @@ inline void sampleSpan(const KernelSpanIo& io, std::uint32_t slot, const float* 
 // span's pixels.
 inline void sampleVolumeSpan(const KernelSpanIo& io, std::uint32_t slot, const float* u, const float* v,
                              const float* w, F4* texels) {
-  for (std::uint32_t i = 0; i < io.count; ++i) {
-    texels[i] = io.textures ? io.textures->sample(slot, u[i], v[i], w[i]) : F4{};
+  if (io.textures) {
+    io.textures->sampleSpan(slot, u, v, w, io.count, texels);
+  } else {
+    for (std::uint32_t i = 0; i < io.count; ++i) texels[i] = F4{};
   }
 }
 

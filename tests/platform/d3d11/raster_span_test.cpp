@@ -138,14 +138,16 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     std::uint32_t target;
     bool raw = false;
   };
-  // The 16-bit float textures filtered linearly and clamped take the span
-  // path's rows; the others its sample-by-sample fallback.
+  // The 16-bit float, 8-bit RG and BGRX textures filtered linearly and clamped
+  // take the span path's rows; the others its sample-by-sample fallback.
   const Case cases[] = {
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16G16B16A16Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float, true},
       {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16Float},
       {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatR8G8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatB8G8R8X8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipPoint, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
       {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR8G8B8A8Unorm},
