@@ -9,6 +9,8 @@ namespace platform::audio {
 namespace {
 
 constexpr float kScale = 1.0f / 32768.0f;
+constexpr double kOne = 4294967296.0;             // 1.0 in 32.32 fixed point
+constexpr float kFraction = 1.0f / 4294967296.0f;  // a fixed point's low word as a fraction
 
 bool loops(const VoiceJob& voice) { return voice.loopEnd > voice.loopBegin; }
 
@@ -106,24 +108,29 @@ void mixOne(const VoiceJob& voice, std::uint32_t frames, float* left, float* rig
       position += static_cast<double>(run);
       continue;
     }
-    for (; i < stop; ++i, position += step, gainL += stepL, gainR += stepR) {
-      const auto at = static_cast<std::int64_t>(position);
-      const float frac = static_cast<float>(position - static_cast<double>(at));
+    // In the run the position goes as 32.32 fixed point: no conversions a
+    // frame; it parts from the double sum by under 2^-32 a frame, and the
+    // block's end position is the double one (advance).
+    const auto whole = static_cast<std::uint64_t>(position);
+    std::uint64_t fixed = whole << 32 | static_cast<std::uint64_t>((position - static_cast<double>(whole)) * kOne);
+    const auto stride = static_cast<std::uint64_t>(step * kOne);
+    const std::uint32_t begin = i;
+    for (; i < stop; ++i, fixed += stride, gainL += stepL, gainR += stepR) {
+      const std::int16_t* at = samples + (fixed >> 32) * Channels;
+      const float frac = static_cast<float>(static_cast<std::uint32_t>(fixed)) * kFraction;
       if constexpr (Channels == 1) {
-        const float a = samples[at];
-        const float b = samples[at + 1];
-        const float value = (a + (b - a) * frac) * kScale;
+        const float a = at[0];
+        const float value = (a + (at[1] - a) * frac) * kScale;
         left[i] += value * gainL;
         right[i] += value * gainR;
       } else {
-        const float aL = samples[at * 2];
-        const float aR = samples[at * 2 + 1];
-        const float bL = samples[at * 2 + 2];
-        const float bR = samples[at * 2 + 3];
-        left[i] += (aL + (bL - aL) * frac) * kScale * gainL;
-        right[i] += (aR + (bR - aR) * frac) * kScale * gainR;
+        const float aL = at[0];
+        const float aR = at[1];
+        left[i] += (aL + (at[2] - aL) * frac) * kScale * gainL;
+        right[i] += (aR + (at[3] - aR) * frac) * kScale * gainR;
       }
     }
+    position += static_cast<double>(i - begin) * step;
   }
 }
 

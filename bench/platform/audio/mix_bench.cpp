@@ -53,8 +53,8 @@ struct Voices {
   }
 };
 
-void BM_MixSixtyFourVoices(benchmark::State& state) {
-  static const Voices voices;
+// The kit's mix of voices beside the plain sum of their blocks.
+void mixBesidePlainSum(benchmark::State& state, const Voices& voices) {
   std::vector<float> left(kFrames);
   std::vector<float> right(kFrames);
   std::vector<std::int16_t> out(kFrames * 2);
@@ -80,36 +80,17 @@ void BM_MixSixtyFourVoices(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
       });
 }
+
+void BM_MixSixtyFourVoices(benchmark::State& state) {
+  static const Voices voices;
+  mixBesidePlainSum(state, voices);
+}
 BENCHMARK(BM_MixSixtyFourVoices);
 
-// The same 64 voices at the output rate, unpitched: the mix's fast path
-// beside the same plain loop.
+// The same 64 voices at the output rate, unpitched: the mix's fast path.
 void BM_MixSixtyFourVoicesAtTheOutputRate(benchmark::State& state) {
   static const Voices voices(48000, false);
-  std::vector<float> left(kFrames);
-  std::vector<float> right(kFrames);
-  std::vector<std::int16_t> out(kFrames * 2);
-  ovn::bench::sideBySide(
-      state, 50,
-      [&] {
-        std::fill(left.begin(), left.end(), 0.0f);
-        std::fill(right.begin(), right.end(), 0.0f);
-        platform::audio::mixVoices(voices.jobs.data(), voices.jobs.size(), kFrames, left.data(), right.data());
-        platform::audio::saturate(left.data(), right.data(), kFrames, out.data());
-        benchmark::DoNotOptimize(out.data());
-      },
-      [&] {
-        std::fill(left.begin(), left.end(), 0.0f);
-        std::fill(right.begin(), right.end(), 0.0f);
-        for (const std::vector<float>& block : voices.plain) {
-          for (std::uint32_t i = 0; i < kFrames; ++i) {
-            left[i] += block[i] * 0.015f;
-            right[i] += block[i] * 0.015f;
-          }
-        }
-        platform::audio::saturate(left.data(), right.data(), kFrames, out.data());
-        benchmark::DoNotOptimize(out.data());
-      });
+  mixBesidePlainSum(state, voices);
 }
 BENCHMARK(BM_MixSixtyFourVoicesAtTheOutputRate);
 
