@@ -854,7 +854,12 @@ const vask::BattleServices kBattleServices = [] {
     return !hud || hud->isAllReady();
   };
   services.showKeyhelp = [](std::uint32_t textId, float x, float y, std::int32_t slot) {
-    if (vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance()) keyhelp->show(textId, x, y, slot);
+    vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance();
+    if (!keyhelp) return;
+    ovn::SimpleStringWide text;
+    if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->getString(textId, text, false);
+    const float at[2] = {x, y};
+    keyhelp->show(text.empty() ? nullptr : text.c_str(), at, slot);
   };
   services.hideKeyhelp = [](std::int32_t slot) {
     if (vask::D2aActionKeyhelp* keyhelp = vask::D2aActionKeyhelp::getInstance()) keyhelp->hide(slot);

@@ -14,7 +14,7 @@
 //   (the active-skill selector, active_skill_hud.h) and MinimapHud (the
 //   minimap, which owns the minimap's data, textures and jamming layer and
 //   draws the layer);
-// - D2aActionKeyhelp: the two-slot action key help (a text at a position),
+// - D2aActionKeyhelp (d2a_action_keyhelp.h): the two-slot action key help,
 //   a child of the battle scene.
 //
 // Threads: the task tree's serial phases, but for the HUD manager's passes,
@@ -30,6 +30,7 @@
 #include "engine/render/resource/texture.h"
 #include "game/flow/battle_services.h"
 #include "game/hud/active_skill_hud.h"
+#include "game/hud/d2a_action_keyhelp.h"
 #include "game/hud/minimap/minimap_data.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
@@ -201,34 +202,6 @@ private:
   bool lastShown_ = true;
   float lastShowTime_ = 0.0f;
   std::int32_t showCalls_ = 0;
-};
-
-class D2aActionKeyhelp final : public ovn::InstanceTask<D2aActionKeyhelp> {
-public:
-  static constexpr const char* kTag = "D2aActionKeyhelp";
-  struct Slot {
-    bool shown = false;
-    std::uint32_t textId = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-  };
-
-  static D2aActionKeyhelp* create(ovn::TaskBase* parent) { return createOnce(parent); }
-  // Slot 0 or 1; another slot is ignored.
-  void show(std::uint32_t textId, float x, float y, std::int32_t slot) {
-    if (slot == 0 || slot == 1) slots_[slot] = Slot{true, textId, x, y};
-  }
-  void hide(std::int32_t slot) {
-    if (slot == 0 || slot == 1) slots_[slot].shown = false;
-  }
-  // Slot 0 for another index.
-  const Slot& slot(std::int32_t index) const { return slots_[index == 1 ? 1 : 0]; }
-
-private:
-  friend class ovn::InstanceTask<D2aActionKeyhelp>;
-  explicit D2aActionKeyhelp(ovn::TaskBase* parent) : InstanceTask(parent) {}
-
-  Slot slots_[2];
 };
 
 // The minimap (kind 0x400). It owns the minimap's icon data, its texture pool

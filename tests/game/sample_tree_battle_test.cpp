@@ -226,7 +226,24 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_NE(goldDropManager::getInstance(), nullptr);
   EXPECT_NE(ItemDropManager::getInstance(), nullptr);
   EXPECT_NE(GetItemMessageManager::getInstance(), nullptr);
-  EXPECT_NE(D2aActionKeyhelp::getInstance(), nullptr);
+  D2aActionKeyhelp* keyhelp = D2aActionKeyhelp::getInstance();
+  ASSERT_NE(keyhelp, nullptr);
+  // A context action's key help (160029: text, slot; height ratio) shows
+  // its plate from the tree at half the screen's width; 160030 closes it.
+  message::appendData help;
+  help.pushId(ovn::crc32String("SYS_MES_acthelp"));
+  help.pushInt(1);
+  help.pushFloat(0.5f);
+  message::MessageSystem::getInstance()->post(0x100, 160029, &help, 0, -1);
+  ASSERT_TRUE(runUntil(boot, [keyhelp] { return keyhelp->slot(1).state == D2aActionKeyhelp::kShown; }, 60));
+  ASSERT_NE(keyhelp->slot(1).d2anime, nullptr);
+  EXPECT_EQ(keyhelp->slot(1).d2anime->state(), ovn::D2aTask::kStateReady);
+  EXPECT_GT(keyhelp->slot(1).position[0], 0.0f);
+  message::appendData close;
+  close.pushInt(1);
+  message::MessageSystem::getInstance()->post(0x100, 160030, &close, 0, -1);
+  ASSERT_TRUE(runUntil(boot, [keyhelp] { return keyhelp->slot(1).state == D2aActionKeyhelp::kIdle; }, 90));
+  EXPECT_EQ(keyhelp->slot(1).d2anime, nullptr);
   // The player set-up of the stage start: 81 asks the scene for the start
   // positions (82 -> 83) and for control (84 -> 85), which lets the
   // information works run.

@@ -32,6 +32,7 @@
 #include "tests/support/motion_command_json_writer.h"
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
+#include "tests/support/acthelp_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
@@ -603,6 +604,8 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_class_icon_askill_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // The action key help's plate, read when a context action shows it.
+  add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);
   for (const CooldownLayoutFile& file : cooldownLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
