@@ -20,6 +20,8 @@
 
 namespace vask {
 
+class ComboCounter;
+
 class CharmSkillHud final : public HudBase {
 public:
   static constexpr std::uint32_t kKind = 0x2;
@@ -49,9 +51,19 @@ public:
   static constexpr std::uint32_t kKind = 0x1000;
   static ChainComboHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
 
+  // The skill-kill counter's closing: an attached, active combo counter
+  // (chain_combo_counter.h, not owned) plays "instant_in".
+  void playInstantIn();
+  void setComboCounter(ComboCounter* counter) { comboCounter_ = counter; }
+  // The calls of playInstantIn so far.
+  std::int32_t instantInCount() const { return instantIns_; }
+
 private:
   friend class HudInstance<ChainComboHud>;
   explicit ChainComboHud(ovn::TaskBase* parent) : HudInstance(parent, "ChainComboHud", kKind) {}
+
+  ComboCounter* comboCounter_ = nullptr;
+  std::int32_t instantIns_ = 0;
 };
 
 class SupportCutInHud final : public HudBase {
