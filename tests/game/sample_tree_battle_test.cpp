@@ -37,6 +37,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/event/event2d/event2d_message_base.h"
@@ -459,6 +460,16 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   EXPECT_EQ(info->hpGauge()->damageState(), HudHPGaugeD2a::kDamageHolding);
   EXPECT_FLOAT_EQ(info->hpGauge()->damageRatio(), info->hpGauge()->displayRatio(before));
   EXPECT_LT(info->hpGauge()->ratio(), before);
+  // The boss part gauges' layouts load from the tree, each gauge with its bar.
+  D2aBossRoboHud* boss = D2aBossRoboHud::getInstance();
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->loadState(), 2);
+  EXPECT_EQ(boss->layout()->state(), ovn::D2aTask::kStateReady);
+  for (std::int32_t n = 0; n < 2; ++n) {
+    EXPECT_NE(boss->gauge(n).gaugeTask_, nullptr) << n;
+    EXPECT_NE(boss->gauge(n).barTask_, nullptr) << n;
+    EXPECT_FALSE(boss->isPartVisible(n)) << n;
+  }
   // The hero's skill input lock shows the active-skill selector with the
   // character's icon atlas from the tree; its end hides it again.
   ActiveSkillHud* skills = ActiveSkillHud::getInstance();

@@ -33,6 +33,7 @@
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/acthelp_layout_writer.h"
+#include "tests/support/boss_gauge_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
@@ -603,6 +604,11 @@ void addBattleFiles(SampleFiles& files) {
   for (const char* name : {"ui_hud_bg_askill_00_00.dds", "ui_hud_line_askill_00_00.dds", "ui_hud_icon_askill_00_00.dds",
                            "ui_class_icon_askill_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  // The boss part gauges' window, gauge and bar, read when the battle HUD
+  // loads.
+  for (const BossGaugeLayoutFile& file : bossGaugeLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);

@@ -327,7 +327,7 @@ void Actor_BossRobo::updateHudRegistration() {
   if (hudState_ != 1) return;
   D2aBossRoboHud* hud = D2aBossRoboHud::getInstance();
   if (!hud) return;
-  hud->setPartValue(hudGauge_, this);
+  hud->setPartSource(hudGauge_, this);
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (unit_ && texts) {
     ovn::SimpleStringWide name;

@@ -242,7 +242,7 @@ void EnemyManager::showBossGauge(std::uint32_t unitNameId, bool shown) {
     hud->applyVisible(true);
     hud->setPartVisible(gauge, true);
     hud->reset();
-    if (const EnemyUnitBase* unit = findBattleUnitByName(unitNameId)) hud->setPartValue(gauge, unit->getMember(0));
+    if (const EnemyUnitBase* unit = findBattleUnitByName(unitNameId)) hud->setPartSource(gauge, unit->getMember(0));
     return;
   }
   hud->setPartVisible(gauge, false);

@@ -134,8 +134,9 @@ TEST(PlayerInfoHud, ThePlayerHudMakesThePanelWhichFadesItsSkillListInWhenLoaded)
   PlayerInfoHud* info = PlayerInfoHud::getInstance();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(PlayerInfoHud::seTask(&root), info);  // one panel
-  // The boss part gauges come with the player HUD, both hidden.
+  // The boss part gauges come with the player HUD, both hidden once ready.
   ASSERT_NE(D2aBossRoboHud::getInstance(), nullptr);
+  EXPECT_TRUE(D2aBossRoboHud::getInstance()->isReady());
   EXPECT_FALSE(D2aBossRoboHud::getInstance()->isPartVisible(0));
   EXPECT_EQ(info->skillPanel().state(), PlayerASkillCooldown::kHidden);
   // Without a loader nothing loads: a layout that fails counts as loaded.

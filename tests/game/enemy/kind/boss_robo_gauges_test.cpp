@@ -406,10 +406,10 @@ TEST_F(BossRoboGaugesTest, TheBossHudGaugeIsBoundAndNamedOnce) {
     Robo* robo = makeRobo(Robo::kFirstForm);
     robo->setUnit(c.unit);
     EXPECT_EQ(robo->getHudState(), 1);  // its spawn asked for it
-    EXPECT_EQ(hud->getPartValue(c.gauge), nullptr);
+    EXPECT_EQ(hud->getPartSource(c.gauge), nullptr);
     robo->requestHudRegistration(c.gauge);
     robo->updateHudRegistration();
-    EXPECT_EQ(hud->getPartValue(c.gauge), robo);
+    EXPECT_EQ(hud->getPartSource(c.gauge), robo);
     EXPECT_EQ(std::u16string(hud->getPartName(c.gauge)), c.name);
     EXPECT_EQ(robo->getHudState(), 2);
     hud->setPartName(c.gauge, u"");

@@ -357,7 +357,7 @@ TEST_F(EnemyManagerMessagesTest, TheBossGaugeOfAUnitShowsAndTheHudHidesWithItsLa
   EXPECT_TRUE(hud->isPartVisible(1));
   EXPECT_FALSE(hud->isPartVisible(0));
   EXPECT_EQ(hud->getResetCount(), 1);
-  EXPECT_EQ(hud->getPartValue(1), second->getMember(0));
+  EXPECT_EQ(hud->getPartSource(1), second->getMember(0));
   send(EnemyManager::kMessageBossGauge, {.intsA = {nameId("boss")}, .bools = {true}});
   EXPECT_TRUE(hud->isPartVisible(0));
 
