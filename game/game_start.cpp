@@ -106,6 +106,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/hero_hud_side.h"
+#include "game/hud/d2a_palad_canon_gauge.h"
 #include "game/hud/multi_huds.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
@@ -771,17 +772,23 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     vask::HudMultiIconLog::create(parent);
     vask::HudMultiPlayerInfo::create(parent);
     vask::HudMultiKohGauge::create(parent);
-    vask::HudTwoBarGauge::create(parent);
+    vask::D2aPaladCanonGauge::create(parent);
   };
   services.isTeamGaugeOpen = [] {
-    const vask::HudTwoBarGauge* gauge = vask::HudTwoBarGauge::getInstance();
+    const vask::D2aPaladCanonGauge* gauge = vask::D2aPaladCanonGauge::getInstance();
     return gauge && gauge->isOpen();
   };
   services.openTeamGauge = [](bool open) {
-    if (vask::HudTwoBarGauge* gauge = vask::HudTwoBarGauge::getInstance()) gauge->open(open);
+    vask::D2aPaladCanonGauge* gauge = vask::D2aPaladCanonGauge::getInstance();
+    if (!gauge) return;
+    if (open) {
+      gauge->open();
+    } else {
+      gauge->close(false);
+    }
   };
-  services.setTeamGaugeBar = [](std::int32_t bar, float ratio) {
-    if (vask::HudTwoBarGauge* gauge = vask::HudTwoBarGauge::getInstance()) gauge->setBar(bar, ratio);
+  services.setTeamGaugeBar = [](std::int32_t team, float ratio) {
+    if (vask::D2aPaladCanonGauge* gauge = vask::D2aPaladCanonGauge::getInstance()) gauge->setValue(team, ratio);
   };
   services.addLogEntry = [](std::int32_t kind, const char16_t* text) {
     if (vask::HudMultiIconLog* log = vask::HudMultiIconLog::getInstance()) log->addEntry(kind, text);

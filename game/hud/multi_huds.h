@@ -6,8 +6,8 @@
 //   which the newest 5 rows show;
 // - HudMultiPlayerInfo: the player panel's eight slots (name, state, three
 //   values, two marks, the last quick-chat symbol) and how many show;
-// - HudMultiKohGauge: the match clock's gauge (open, its own state, time);
-// - HudTwoBarGauge: the two-bar team point gauge.
+// - HudMultiKohGauge: the match clock's gauge (open, its own state, time).
+// The team point gauges are D2aPaladCanonGauge (d2a_palad_canon_gauge.h).
 //
 // Each keeps what it is handed; none loads a layout, fades or draws.
 //
@@ -98,26 +98,6 @@ private:
 
   std::int32_t state_ = 0;
   float time_ = 0.0f;
-};
-
-class HudTwoBarGauge final : public ovn::InstanceTask<HudTwoBarGauge> {
-public:
-  static constexpr const char* kTag = "HudTwoBarGauge";
-  static HudTwoBarGauge* create(ovn::TaskBase* parent) { return createOnce(parent); }
-  bool isOpen() const { return open_; }
-  void open(bool on) { open_ = on; }
-  // Bar 0 or 1; others are ignored.
-  void setBar(std::int32_t bar, float ratio) {
-    if (bar == 0 || bar == 1) bars_[bar] = ratio;
-  }
-  float bar(std::int32_t index) const { return index == 1 ? bars_[1] : bars_[0]; }
-
-private:
-  friend class ovn::InstanceTask<HudTwoBarGauge>;
-  explicit HudTwoBarGauge(ovn::TaskBase* parent) : InstanceTask(parent) {}
-
-  bool open_ = false;
-  float bars_[2] = {};
 };
 
 }  // namespace vask

@@ -70,12 +70,29 @@ std::vector<std::uint8_t> bar() {
   return writeD2b(layout);
 }
 
+// The single boss gauge's and the team gauges' layout: the fill is the
+// frame (30 full, 130 empty), the in ends at 15 and the out starts at 155.
+std::vector<std::uint8_t> enemyHpGauge() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 15}, {"loop", 15, 155}, {"out", 155, 170}};
+  D2bObject hp = d2bTexture(1, "t_hp", "sys_white", 0.0f, 0.0f, 400.0f, 16.0f);
+  hp.dispEnd = 170.0f;
+  layout.objects.push_back(hp);
+  D2bObject name = node(2, "m_name", kBossGaugeNameSize);
+  name.type = 1;
+  name.dispEnd = 170.0f;
+  name.text.push_back({0, u"", 0});
+  layout.objects.push_back(name);
+  return writeD2b(layout);
+}
+
 }  // namespace
 
 std::vector<BossGaugeLayoutFile> bossGaugeLayoutFiles() {
   return {{"hud_l_boss_gauge_00.d2b", window()},
           {"hud_g_boss_gauge_00.d2b", gauge()},
-          {"hud_p_boss_gauge_00.d2b", bar()}};
+          {"hud_p_boss_gauge_00.d2b", bar()},
+          {"hud_enemy_gage_hp.d2b", enemyHpGauge()}};
 }
 
 }  // namespace ovn::test

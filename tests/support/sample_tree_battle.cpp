@@ -606,7 +606,7 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
   }
   // The boss part gauges' window, gauge and bar, read when the battle HUD
-  // loads.
+  // loads, and the enemy gauge the online battle's team gauges show.
   for (const BossGaugeLayoutFile& file : bossGaugeLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }

@@ -124,7 +124,28 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.code = 220103, .floats = {1.0f, 2.0f}},
       {.code = 220104},
   };
+  // The active-skill selector: engaged and dropped characters (one twice,
+  // hash 0, one never engaged), skill uses by command (none given too) and
+  // new skills for the player (actor hash 0 in the stand-in battle) with
+  // too many, too few and no values, and for another actor.
+  const std::vector<HudMessage> skills = {
+      {.code = 180078, .intsA = {0x1234}},
+      {.frames = 1, .code = 180078, .intsA = {0x1234}},
+      {.code = 180078, .intsA = {0}},
+      {.code = 180078},
+      {.frames = 2, .code = 180079, .intsA = {0x4321}},
+      {.code = 220086, .intsB = {26}},
+      {.frames = 1, .code = 220086},
+      {.code = 220086, .intsA = {25}, .intsB = {-1, 27}},
+      {.frames = 1, .code = 220133, .intsA = {0}, .intsB = {5, 1, 2, 3, 4, 5, 6, 7}},
+      {.code = 220133, .intsA = {0}, .intsB = {-3}},
+      {.frames = 3, .code = 220133, .intsA = {0}},
+      {.code = 220133, .intsA = {77}, .intsB = {1, 2}},
+      {.frames = 2, .code = 180079, .intsA = {0x1234}},
+      {.code = 180079},
+  };
   return {
+      writeHudMessages({.messages = skills}),
       writeHudMessages({.messages = banners}),
       writeHudMessages({.online = true, .messages = banners}),
       writeHudMessages({.messages = panel}),
