@@ -130,6 +130,14 @@ void CharaStatus::clearAilments() {
   for (std::int32_t k = 1; k < kAilmentCount; ++k) ailments_[k] = StatusAilment{};
 }
 
+void CharaStatus::clearModifierTimes() {
+  for (std::int32_t k = 1; k < kAilmentCount; ++k) {
+    const std::uint8_t paused = ailments_[k].paused;
+    ailments_[k] = StatusAilment{};
+    ailments_[k].paused = paused;
+  }
+}
+
 bool CharaStatus::getAilment(std::int32_t k, StatusAilment* out) const {
   if (k < 0 || k >= kAilmentCount || !out) return false;
   *out = ailments_[k];

@@ -172,6 +172,9 @@ public:
   void resetModifiers();
   // Zeroes ailments 1 to 11.
   void clearAilments();
+  // Zeroes the remaining time, tick timer, interval, amount and active flag
+  // of ailments 1 to 11; their paused flags stay.
+  void clearModifierTimes();
   // Copies record k out; its active flag. k outside 0 to 11: false, out
   // untouched.
   bool getAilment(std::int32_t k, StatusAilment* out) const;

@@ -161,17 +161,22 @@ void HeroStatus::resetGauge3() {
 }
 
 void HeroStatus::reset(bool clearCounters, float hpPercent) {
-  // The flags start over first, so that a reset to no hit points stays
-  // down and dead.
-  const bool wasDead = (flags_ & kDead) != 0;
-  flags_ = 0;
-  const float max = getMaxHp();
-  hp_ = std::min(max * hpPercent * 0.01f, max);
-  if (!(hp_ > 0.0f)) {
+  float target = getMaxHp() * (hpPercent * 0.01f);
+  if (target > getMaxHp()) target = getMaxHp();
+  // A percent that is not a number defeats like 0 and leaves 0 hit points,
+  // not a value every later comparison fails.
+  if (std::isnan(target)) target = 0.0f;
+  hp_ = target;
+  // The defeat rule of setHp with option word 0: the owner sees these hit
+  // points and flags and the rest of the status as it was.
+  if (target > 0.0f) {
+    flags_ &= ~kDead;
+  } else if (!(flags_ & kDead)) {
     flags_ |= kDown | kDead;
-    if (!wasDead && owner_) owner_->onDeath(0);
+    if (owner_) owner_->onDeath(0);
   }
-  clearAilments();
+  clearModifierTimes();
+  flags_ = 0;
   combo_ = 0;
   comboTimer_ = 0.0f;
   if (clearCounters) {

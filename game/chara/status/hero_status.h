@@ -117,10 +117,13 @@ public:
 
   // ---- CharaStatus ---------------------------------------------------------------------------------
   void update(float dt) override;
-  // hp := getMaxHp x hpPercent / 100 (at most the maximum); 0 or less
-  // kills (once); ailments, flags, combo and the defence, attack and
-  // damage-gauge values cleared; clearCounters also clears the damage
-  // taken and the kills.
+  // hp := getMaxHp x hpPercent / 100 (at most the maximum, 0 for a NaN);
+  // 0 or less tells the owner of the defeat (onDeath(0)) unless it was
+  // told already; then the ailments' times and ticks (their paused flags
+  // kept), the flags, the combo, the defence and attack values and the
+  // damage gauge's cycle (not its value) are cleared; clearCounters also
+  // clears the damage taken and the kills. The level, maxima, hold at one,
+  // experience, gauges and best combo stay.
   void reset(bool clearCounters, float hpPercent);
   void reset() override { reset(false, 100.0f); }
   std::int32_t getExp() const override { return exp_; }

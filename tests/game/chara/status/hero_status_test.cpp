@@ -30,7 +30,11 @@ using ovn::test::DbRecord;
 class FakeHeroOwner final : public StatusOwner, public HeroStatusOwner {
 public:
   bool statusOwnerUndying() const override { return false; }
-  void onDeath(std::uint32_t) override { ++deaths; }
+  void onDeath(std::uint32_t flags) override {
+    ++deaths;
+    deathFlags = flags;
+    statusFlagsAtDeath = status ? status->getFlags() : 0;
+  }
   bool hpFloorHook(float, std::uint32_t) override { return false; }
   void onDamageApplied(float, std::uint32_t) override {}
   GaugeRates gaugeRates() const override { return rates; }
@@ -63,6 +67,9 @@ public:
   std::int32_t controller = 1;
   bool relays = false;
   std::int32_t deaths = 0;
+  std::uint32_t deathFlags = 0xFFFFFFFF;
+  const CharaStatus* status = nullptr;
+  std::uint32_t statusFlagsAtDeath = 0;
   std::int32_t comboResets = 0;
   std::vector<std::int32_t> gained;
 };
@@ -310,21 +317,119 @@ TEST_F(HeroStatusTest, TheGuardGaugeRegeneratesByTheRowUnlessHeld) {
   EXPECT_FLOAT_EQ(status_.gauge(HeroStatus::kGaugeGuard), 50.0f);
 }
 
-TEST_F(HeroStatusTest, ResetClearsTheRunAndAResetToNothingKillsOnce) {
-  status_.addComboHits(5);
+TEST_F(HeroStatusTest, ResetRefillsByPercentAndClearsTheRunButNotTheRecordsUnlessAsked) {
+  status_.setMaxHp(1000.0f);
+  struct Case {
+    float percent, hp;
+  } cases[] = {{100.0f, 1000.0f}, {150.0f, 1000.0f}, {50.0f, 500.0f}};
+  for (const Case& c : cases) {
+    status_.addComboHits(5);
+    status_.setHp(0.0f, 0);  // defeated and reported
+    status_.reset(false, c.percent);
+    EXPECT_FLOAT_EQ(status_.getHp(), c.hp) << c.percent;
+    EXPECT_EQ(status_.getFlags(), 0u);
+    EXPECT_EQ(status_.combo(), 0);
+    EXPECT_EQ(status_.comboTimer(), 0.0f);
+  }
+  take();
+
+  // What the reset clears and what it keeps.
+  status_.applyDamage(30.0f, 0);
+  status_.addKill(true);
   status_.setDefenceValue(3.0f);
-  status_.setKills(7);
-  status_.reset(false, 50.0f);
-  EXPECT_FLOAT_EQ(status_.getHp(), 50.0f);
-  EXPECT_EQ(status_.combo(), 0);
+  status_.setHoldAtOne(true);
+  status_.setExperience(1234);
+  status_.setAilment(2, 10.0f, 1.0f, 5.0f);
+  status_.setAilmentPaused(2, 1);
+  StatusAilment first;
+  first.remaining = 4.0f;
+  first.active = 1;
+  status_.putAilment(0, first);
+  status_.setGaugeMax(HeroStatus::kGaugeDamage, 60.0f);
+  status_.setGauge(HeroStatus::kGaugeDamage, 40.0f);
+  status_.update(1.5f);  // past the damage gauge's wait: draining
+  ASSERT_EQ(status_.gauge3State(), 1);
+  const float gauge3 = status_.gauge(HeroStatus::kGaugeDamage);
+  status_.reset(false, 100.0f);
+  EXPECT_EQ(status_.damageTaken(), 30);
+  EXPECT_EQ(status_.kills(), 1);
+  EXPECT_EQ(status_.formKills(), 1);
+  EXPECT_EQ(status_.maxCombo(), 5);
   EXPECT_FLOAT_EQ(status_.getDefenceValue(), 0.0f);
-  EXPECT_EQ(status_.kills(), 7);
-  status_.reset(true, 0.0f);
+  EXPECT_TRUE(status_.holdAtOne());
+  EXPECT_EQ(status_.getExp(), 1234);
+  StatusAilment read;
+  status_.getAilment(2, &read);
+  EXPECT_EQ(read.remaining, 0.0f);
+  EXPECT_EQ(read.tickInterval, 0.0f);
+  EXPECT_EQ(read.tickAmount, 0.0f);
+  EXPECT_EQ(read.active, 0);
+  EXPECT_EQ(read.paused, 1);
+  EXPECT_TRUE(status_.getAilment(0, &read));
+  EXPECT_EQ(read.remaining, 4.0f);
+  EXPECT_EQ(status_.gauge3State(), 0);
+  EXPECT_FLOAT_EQ(status_.gauge(HeroStatus::kGaugeDamage), gauge3);
+  status_.reset(true, 100.0f);
+  EXPECT_EQ(status_.damageTaken(), 0);
   EXPECT_EQ(status_.kills(), 0);
-  EXPECT_EQ(status_.getFlags(), CharaStatus::kDown | CharaStatus::kDead);
+  EXPECT_EQ(status_.formKills(), 0);
+}
+
+TEST_F(HeroStatusTest, AResetToNothingReportsTheDefeatOnceAndEndsWithClearFlags) {
+  owner_.status = &status_;
+  status_.reset(false, 0.0f);
+  EXPECT_EQ(status_.getHp(), 0.0f);
   EXPECT_EQ(owner_.deaths, 1);
-  status_.reset(true, 0.0f);
-  EXPECT_EQ(owner_.deaths, 1);
+  EXPECT_EQ(owner_.deathFlags, 0u);
+  // The owner saw the defeat's flags; afterwards they read 0.
+  EXPECT_EQ(owner_.statusFlagsAtDeath, CharaStatus::kDown | CharaStatus::kDead);
+  EXPECT_EQ(status_.getFlags(), 0u);
+  // Already reported (bit 1 set): no second report.
+  status_.setHp(0.0f, 0);
+  ASSERT_EQ(owner_.deaths, 2);
+  status_.reset(false, 0.0f);
+  EXPECT_EQ(owner_.deaths, 2);
+  EXPECT_EQ(status_.getFlags(), 0u);
+  // Not a number defeats like 0 and leaves 0 hit points.
+  status_.reset(false, std::nanf(""));
+  EXPECT_EQ(owner_.deaths, 3);
+  EXPECT_EQ(status_.getHp(), 0.0f);
+  // Without an owner nobody is told; the flags still end clear.
+  HeroStatus alone(nullptr);
+  alone.reset(false, 0.0f);
+  EXPECT_EQ(alone.getFlags(), 0u);
+}
+
+TEST_F(HeroStatusTest, TheDamageGaugeResetsToItsEmptyValueAndTheComboStopsAtItsCap) {
+  struct Case {
+    float max, value;
+  } cases[] = {{-20.0f, -20.0f}, {0.0f, 0.0f}, {35.0f, 0.0f}};
+  for (const Case& c : cases) {
+    status_.setGaugeMax(HeroStatus::kGaugeDamage, c.max);
+    status_.setGauge(HeroStatus::kGaugeDamage, 10.0f);
+    status_.resetGauge3();
+    EXPECT_EQ(status_.gauge(HeroStatus::kGaugeDamage), c.value) << c.max;
+    EXPECT_EQ(status_.gauge3State(), 0);
+  }
+  CharaStatus base(nullptr);
+  EXPECT_EQ(base.getExp(), 0);
+  base.addCombo();
+  base.resetGauge3();
+
+  status_.addComboHits(HeroStatus::kCounterCap - 1);
+  take();
+  status_.addCombo();
+  status_.addCombo();
+  EXPECT_EQ(status_.combo(), HeroStatus::kCounterCap);
+  EXPECT_EQ(status_.maxCombo(), HeroStatus::kCounterCap);
+  EXPECT_FLOAT_EQ(status_.comboTimer(), 2.0f);
+  std::int32_t updates = 0;
+  for (const Posted& p : take()) {
+    if (p.code != HeroStatus::kMessageComboUpdate) continue;
+    ++updates;
+    EXPECT_EQ(p.ints, (std::vector<std::int32_t>{1, HeroStatus::kCounterCap}));
+  }
+  EXPECT_EQ(updates, 2);
 }
 
 }  // namespace
