@@ -49,7 +49,8 @@ std::int32_t ItemSlotTable::mergeItem(std::int32_t id, std::int32_t level) {
   if (id == 0) return -2;
   const InstallSkillData& data = installSkillData();
   const std::int32_t maxLevel = data.getMaxLevel(id);
-  if (level >= maxLevel || data.isComposite(id)) return -1;
+  // A negative level (a random one for an add) would lower the copy.
+  if (level < 0 || level >= maxLevel || data.isComposite(id)) return -1;
   for (Entry& entry : entries) {
     if (entry.id != id || (entry.flags & kFlagNoMerge) || entry.level >= maxLevel) continue;
     const std::int64_t merged = static_cast<std::int64_t>(entry.level) + level + 1;

@@ -55,8 +55,8 @@ public:
   // Merges level + 1 levels into the first entry of id that may take them
   // (kFlagNoMerge clear, level below the maximum), which gains kFlagMerged:
   // the excess over the maximum (0 when none). -2 for id 0; -1 when level
-  // is at or above the maximum, the skill is composite or no entry
-  // qualifies.
+  // is negative or at or above the maximum, the skill is composite or no
+  // entry qualifies.
   std::int32_t mergeItem(std::int32_t id, std::int32_t level);
   // For each pair: merges it, else (or for its excess) adds a copy, and
   // posts message 64 when the item was stored. The number of pairs that

@@ -101,6 +101,7 @@ TEST_F(ItemSlotTableTest, MergesGoToTheFirstCopyThatTakesThemAndTheExcessIsANewC
       {12, 5, 2, 1, 7},   // of maximum 7: capped, one level over
       {12, 5, 7, -1, 5},  // a copy at the maximum merges into nothing
       {90, 1, 1, -1, 1},  // composite
+      {11, 5, -4, -1, 5},  // a negative level lowers nothing
   };
   EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(ItemSlotTable::kAchievementMaxLevel));
   for (const Case& c : cases) {
