@@ -419,14 +419,20 @@ Vector4 AreaLoader::activationPoint() const {
 
 void AreaLoader::updateAreas(float) {
   const Vector4 point = activationPoint();
-  for (AreaInfo& area : areas_) {
-    area.near = false;
-    area.type0Count = area.type1Count = 0;
-  }
+  // One pass gives every area its own marks (the inside test reads no near
+  // mark), then the inside areas mark their neighbours: remembered when few,
+  // else found by a second pass.
+  constexpr std::uint32_t kRemembered = 16;
+  std::uint32_t inside[kRemembered];
+  std::uint32_t insideCount = 0;
   for (std::uint32_t i = 0; i < areas_.count(); ++i) {
     AreaInfo& area = areas_[i];
+    area.near = false;
+    area.type0Count = area.type1Count = 0;
     area.inside = isAreaInfoInLoadGroup(area) && testAreaRegions(static_cast<std::int32_t>(i), point, 1.0f);
-    if (!area.inside) continue;
+    if (area.inside && insideCount++ < kRemembered) inside[insideCount - 1] = i;
+  }
+  const auto markNeighbours = [this](const AreaInfo& area) {
     for (std::uint32_t j = 0; j < area.neighbours.count(); ++j) {
       AreaInfo& neighbour = areas_[static_cast<std::uint32_t>(area.neighbours[j])];
       if (!isAreaInfoInLoadGroup(neighbour)) continue;
@@ -434,6 +440,13 @@ void AreaLoader::updateAreas(float) {
       const std::int32_t type = area.neighbourTypes[j];
       if (type == 0) ++neighbour.type0Count;
       if (type == 1) ++neighbour.type1Count;
+    }
+  };
+  if (insideCount <= kRemembered) {
+    for (std::uint32_t k = 0; k < insideCount; ++k) markNeighbours(areas_[inside[k]]);
+  } else {
+    for (const AreaInfo& area : areas_) {
+      if (area.inside) markNeighbours(area);
     }
   }
   updateStreaming(point);

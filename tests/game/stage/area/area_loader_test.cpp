@@ -74,6 +74,34 @@ TEST_F(AreaLoaderTest, APointOnARegionFaceIsInside) {
   EXPECT_FALSE(loader->testAreaRegions(1, point(0, 0, 0), 1.0f));
 }
 
+TEST_F(AreaLoaderTest, ManyInsideAreasMarkTheirNeighboursAsFewDo) {
+  // 20 areas over one place, each the neighbour (type 0, 1 in turn) of the
+  // next, and a far area 20 next to the first: all 20 are inside, each near
+  // through its predecessor's list; the far one is near only.
+  AreaDescriptionSpec spec;
+  for (int i = 0; i < 20; ++i) {
+    spec.areas.push_back(boxArea("S" + std::to_string(i), {0, 0, 0}, {10, 10, 10}, {}, {(i + 1) % 20, 20}));
+    spec.areas.back().neighborTypes = {i % 2, 1};
+  }
+  spec.areas.push_back(boxArea("FAR", {100, 0, 0}, {10, 10, 10}, {}));
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  frames(1);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const AreaInfo* area = loader->getArea(i);
+    EXPECT_TRUE(area->inside);
+    EXPECT_TRUE(area->near);
+    const int before = (i + 19) % 20;  // the area that names it
+    EXPECT_EQ(area->type0Count, before % 2 == 0 ? 1 : 0);
+    EXPECT_EQ(area->type1Count, before % 2 == 1 ? 1 : 0);
+  }
+  const AreaInfo* far = loader->getArea(20);
+  EXPECT_FALSE(far->inside);
+  EXPECT_TRUE(far->near);
+  EXPECT_EQ(far->type1Count, 20);
+}
+
 TEST_F(AreaLoaderTest, InsideAndNeighbourAreasHoldTheirResources) {
   addMaps();
   AreaLoader* loader = loadDescription(row(), point(0, 0, 0));
