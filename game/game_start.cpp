@@ -277,6 +277,12 @@ const vask::DialogServices kDialogServices = [] {
   services.resetHelpBarParts = [] {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->resetPartValues();
   };
+  services.restoreHelpBarKeyHelp = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) {
+      bar->applyPending(vask::D2AScrollInfo::kRestoreKeyHelp, true);
+      bar->clearMessage();
+    }
+  };
   services.optionPageItems = [](std::int32_t page, vask::DialogOptionItem* out, std::int32_t capacity) {
     const vask::OptionListItemData* table = vask::OptionListItemData::getInstance();
     std::int32_t count = 0;

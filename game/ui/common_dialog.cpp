@@ -1,7 +1,11 @@
 #include "game/ui/common_dialog.h"
 
+#include <cstdio>
 #include <initializer_list>
 
+#include "engine/app/message/message_network.h"
+#include "engine/app/message/message_send.h"
+#include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_database_system.h"
@@ -14,11 +18,19 @@ namespace {
 
 constexpr float kScreenHeight = 1080.0f;
 constexpr float kScreenMiddle = 540.0f;
+constexpr float kScreenCentreX = 960.0f;
 constexpr float kSpacerHeight = 90.0f;
+constexpr float kBottomSpacerAnchor = 530.0f;
 constexpr std::int32_t kSoundCursor = 3;
 constexpr std::int32_t kSoundSelectMenu = 4;
 constexpr std::int32_t kSoundSelect = 6;
 constexpr std::int32_t kSoundCancel = 7;
+constexpr std::int32_t kMenuKeyAltCancel = 13;
+// D2AScrollInfo::kRestoreKeyHelp | kRestoreMessage.
+constexpr std::uint32_t kHelpBarRestoreMask = 3;
+
+const char* const kDialogInstanceName[CommonFrexibleDialog::kInstanceCount] = {"Dialog Default", "Dialog Extra",
+                                                                             "Dialog Multi"};
 
 CommonFrexibleDialog* instances[CommonFrexibleDialog::kInstanceCount] = {};
 
@@ -29,6 +41,11 @@ bool validIndex(std::int32_t index) { return index >= 0 && index < CommonFrexibl
 CommonFrexibleDialog* withView(std::int32_t index) {
   if (!validIndex(index) || !instances[index] || !instances[index]->getView()) return nullptr;
   return instances[index];
+}
+
+// The instance, reported when missing.
+CommonFrexibleDialog* checked(std::int32_t index) {
+  return checkDialogExists(index, true) ? instances[index] : nullptr;
 }
 
 }  // namespace
@@ -46,7 +63,9 @@ CommonFrexibleDialog* CommonFrexibleDialog::getInstance(std::int32_t index) {
 }
 
 CommonFrexibleDialog::CommonFrexibleDialog(ovn::TaskBase* parent, std::int32_t index)
-    : TaskBase(parent, "CommonFrexibleDialog", 0, 0), index_(index) {
+    : TaskBase(parent, "CommonFrexibleDialog", 0, 0),
+      index_(index),
+      subscription_(kCloseMessageCategory, [](const message::messageData&) {}) {
   view_ = new ("CommonFrexibleDialog::d2aCommonDialog_") D2aCommonFrexibleDialog(this, kLayoutFile);
 }
 
@@ -64,13 +83,26 @@ bool CommonFrexibleDialog::query() {
   return true;
 }
 
+void CommonFrexibleDialog::setOption(std::uint32_t bit, bool on) {
+  if (bit >= 256) return;
+  const std::uint32_t mask = 1u << (bit % 32);
+  if (on) {
+    options_[bit / 32] |= mask;
+  } else {
+    options_[bit / 32] &= ~mask;
+  }
+}
+
 void CommonFrexibleDialog::addRow(std::int32_t kind, std::uint32_t count) {
+  if (rows_.capacity() == 0) rows_.reserve(8);
   rows_.push(DialogRow{kind, count});
+  ++rowCount_;
   totalHeight_ += rowHeight(kind, count);
 }
 
 void CommonFrexibleDialog::clearRows() {
   rows_.clear();
+  rowCount_ = 0;
   totalHeight_ = 0.0f;
   bottomAnchor_ = 0.0f;
   if (view_) view_->setColumnCount(0);
@@ -117,15 +149,33 @@ float CommonFrexibleDialog::rowAnchor(std::int32_t kind, std::uint32_t count, fl
   }
 }
 
+void CommonFrexibleDialog::clearState() {
+  state_ = 0;
+  result_ = -1;
+  cursor_ = 0;
+  columnCount_ = 0;
+  decideAllowed_ = 1;
+  cancelAllowed_ = 0;
+  for (std::uint32_t& word : options_) word = 0;
+  autoMoveTarget_ = -1;
+  autoMoveCountdown_ = 0;
+}
+
 void CommonFrexibleDialog::open(bool cancelAllowed, std::int32_t cursor, bool immediate, bool decideAllowed,
                                 bool localInput) {
   if (!view_) return;
   result_ = -1;
-  localInput_ = localInput;
+  columnCount_ = 0;
+  decideAllowed_ = 1;
+  cancelAllowed_ = 0;
+  for (std::uint32_t& word : options_) word = 0;
+  setOption(kOptionLocalInput, localInput);
+  autoMoveTarget_ = -1;
+  autoMoveCountdown_ = 0;
   cursor_ = cursor;
   view_->open(cursor, immediate);
-  decideAllowed_ = decideAllowed;
-  cancelAllowed_ = cancelAllowed;
+  decideAllowed_ = decideAllowed ? 1 : 0;
+  cancelAllowed_ = cancelAllowed ? 1 : 0;
   state_ = 3;
   // The rows stacked from the top of a window centred on the screen (or
   // standing bottomAnchor_ above its lower edge); the view places its
@@ -142,7 +192,7 @@ void CommonFrexibleDialog::open(bool cancelAllowed, std::int32_t cursor, bool im
         view_->setItemStatusPosition(rowAnchor(row.kind, row.count, y, 0));
         break;
       case kRowButtons:
-        for (std::uint32_t j = 0; j < row.count; ++j) {
+        for (std::uint32_t j = 0; j < row.count && j < static_cast<std::uint32_t>(kMaxColumns); ++j) {
           view_->setColumnPosition(static_cast<std::int32_t>(j), rowAnchor(row.kind, row.count, y, static_cast<std::int32_t>(j)));
         }
         break;
@@ -156,6 +206,69 @@ void CommonFrexibleDialog::open(bool cancelAllowed, std::int32_t cursor, bool im
   }
   view_->setBackgroundHeight(totalHeight_);
   view_->setBackgroundY(bottomAnchor_ > 1.0f ? kScreenMiddle - bottomAnchor_ - totalHeight_ * 0.5f : 0.0f);
+  updateKeyHelp();
+}
+
+void CommonFrexibleDialog::openDialogColumns(std::int32_t count, bool cancelAllowed, std::int32_t cursor,
+                                             bool immediate) {
+  if (!view_) return;
+  const std::int32_t columns = count < 0 ? 0 : count > kMaxColumns ? kMaxColumns : count;
+  clearState();
+  setOption(kOptionLocalInput, true);
+  columnCount_ = columns;
+  view_->setColumnCount(columns);
+  cursor_ = cursor;
+  view_->open(cursor, immediate);
+  cancelAllowed_ = cancelAllowed ? 1 : 0;
+  state_ = immediate ? 2 : 3;
+}
+
+void CommonFrexibleDialog::updateKeyHelp() {
+  if (!dialog_services::helpBarExists()) return;
+  if (decideAllowed_ && cancelAllowed_) {
+    dialog_services::showKeyHelp(0);
+  } else if (decideAllowed_) {
+    dialog_services::showKeyHelp(2);
+  } else if (cancelAllowed_) {
+    dialog_services::showKeyHelp(1);
+  } else {
+    dialog_services::restoreHelpBarKeyHelp();
+  }
+}
+
+void CommonFrexibleDialog::cursorUp() {
+  if (view_) view_->selectPrevious();
+}
+
+void CommonFrexibleDialog::cursorDown() {
+  if (view_) view_->selectNext();
+}
+
+void CommonFrexibleDialog::cancel() {
+  if (state_ != 2 || !view_) return;
+  state_ = 1;
+  view_->cancel();
+  result_ = -1;
+}
+
+void CommonFrexibleDialog::stepAutoCursor() {
+  if (autoMoveTarget_ == -1 || !view_) return;
+  if (autoMoveCountdown_ > 0) {
+    --autoMoveCountdown_;
+    if (autoMoveCountdown_ > 0) return;
+  }
+  playUiSound(kSoundCursor);
+  if (cursor_ < autoMoveTarget_) {
+    ++cursor_;
+  } else if (cursor_ > autoMoveTarget_) {
+    --cursor_;
+  }
+  view_->setCursor(cursor_);
+  if (cursor_ == autoMoveTarget_) {
+    autoMoveTarget_ = -1;
+  } else {
+    autoMoveCountdown_ = kAutoMoveFrames;
+  }
 }
 
 void CommonFrexibleDialog::readInput() {
@@ -170,15 +283,18 @@ void CommonFrexibleDialog::readInput() {
       playUiSound(kSoundCursor);
     }
   }
-  if (isMenuKeyTriggered(kMenuKeyDecide)) {
+  if (isMenuKeyTriggered(kMenuKeyDialogDecide)) {
+    // Not allowed: the press is swallowed, cancel is not looked at.
     if (!decideAllowed_) return;
     state_ = 1;
     view_->decide();
+    decided_ = 1;
     result_ = cursor_ + 1;
     playUiSound(view_->isSelectMenuSound() ? kSoundSelectMenu : kSoundSelect);
     return;
   }
-  if (cancelAllowed_ && isMenuKeyTriggered(kMenuKeyCancel)) {
+  if ((cancelAllowed_ && isMenuKeyTriggered(kMenuKeyCancel)) ||
+      (option(kOptionCancelKey13) && isMenuKeyTriggered(kMenuKeyAltCancel))) {
     state_ = 1;
     view_->cancel();
     result_ = 0;
@@ -186,14 +302,31 @@ void CommonFrexibleDialog::readInput() {
   }
 }
 
+void CommonFrexibleDialog::postCloseMessage() {
+  const message::MessageHeader header{kCloseMessageCategory, kCloseMessageCode, closeExtra_};
+  closeExtra_ = 0;
+  message::sendMessageWithInt(header, message::hostRouting(), false, result_);
+}
+
 void CommonFrexibleDialog::execute(float) {
   if (state_ == 0 || !view_) return;
+  decided_ = 0;
+  if (dialog_services::isTutorialBusy()) return;
   if (state_ == 3) {
-    if (view_->isOpened()) state_ = 2;
+    if (view_->isOpened()) {
+      state_ = 2;
+      if (dialog_services::helpBarExists()) updateKeyHelp();
+    }
   } else if (state_ == 2) {
-    if (localInput_) readInput();
+    if (localInput()) {
+      readInput();
+    } else {
+      stepAutoCursor();
+    }
   } else if (state_ == 1 && !view_->isPlaying()) {
     state_ = 0;
+    postCloseMessage();
+    if (dialog_services::helpBarExists()) dialog_services::applyHelpBarPending(kHelpBarRestoreMask, false);
   }
 }
 
@@ -204,83 +337,316 @@ void CommonFrexibleDialog::executePaused(float dt) {
   }
 }
 
-void resetDialog(std::int32_t index) {
-  if (CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(index)) dialog->clearRows();
-}
-
-void setDialogMessageId(std::uint32_t textId, std::int32_t index) {
-  CommonFrexibleDialog* dialog = withView(index);
-  if (!dialog) return;
-  std::uint32_t lines = 1;
-  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
-    ovn::TextRecord record;
-    texts->getTextRecord(record, textId);
-    const std::int32_t counted = record.countLines();
-    lines = counted > 0 ? static_cast<std::uint32_t>(counted) : 1;
-    dialog->getView()->setNoteText(record.getText().c_str());
-  }
-  dialog->addRow(CommonFrexibleDialog::kRowMessage, lines);
-  dialog->getView()->setNoteShown(true);
-  dialog->setMessageId(textId);
-}
+// ---- Building ----
 
 namespace {
 
-// A row of the buttons of these text keys, their columns enabled.
-void setButtonRow(CommonFrexibleDialog& dialog, std::initializer_list<const char*> keys) {
+// A message or sub-message row of a processed text record.
+void addTextRow(CommonFrexibleDialog& dialog, std::int32_t kind, const ovn::TextRecord& record) {
+  const std::int32_t counted = record.countLines();
+  const std::uint32_t lines = counted > 0 ? static_cast<std::uint32_t>(counted) : 1;
   D2aCommonFrexibleDialog* view = dialog.getView();
+  if (kind == CommonFrexibleDialog::kRowMessage) {
+    view->setNoteText(record.getText().c_str());
+    view->setNoteShown(true);
+  } else {
+    view->setItemText(record.getText().c_str());
+    view->setItemStatusShown(true);
+  }
+  dialog.addRow(kind, lines);
+}
+
+void addTextRowOf(std::int32_t index, std::int32_t kind, const char16_t* text) {
+  CommonFrexibleDialog* dialog = withView(index);
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!dialog || !texts || !text) return;
+  ovn::TextRecord record;
+  texts->setRecordText(record, text);
+  addTextRow(*dialog, kind, record);
+}
+
+void addTextRowById(std::int32_t index, std::int32_t kind, std::uint32_t textId) {
+  CommonFrexibleDialog* dialog = withView(index);
+  if (!dialog) return;
+  if (kind == CommonFrexibleDialog::kRowMessage) dialog->setMessageId(textId);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  ovn::TextRecord record;
+  texts->getTextRecord(record, textId);
+  addTextRow(*dialog, kind, record);
+}
+
+// A row of buttons with these texts (a null text leaves its column's).
+void setButtonTexts(std::int32_t index, std::initializer_list<const char16_t*> texts) {
+  CommonFrexibleDialog* dialog = withView(index);
+  if (!dialog) return;
+  D2aCommonFrexibleDialog* view = dialog->getView();
   std::int32_t column = 0;
-  for (const char* key : keys) {
-    if (texts) {
-      ovn::SimpleStringWide text;
-      texts->getString(ovn::crc32String(key), text, false);
-      view->setColumnText(column, text.c_str());
-    }
+  for (const char16_t* text : texts) {
+    if (text) view->setColumnText(column, text);
     ++column;
   }
-  dialog.addRow(CommonFrexibleDialog::kRowButtons, static_cast<std::uint32_t>(column));
+  dialog->addRow(CommonFrexibleDialog::kRowButtons, static_cast<std::uint32_t>(column));
   view->setColumnCount(column);
+}
+
+// A row of the buttons of these text keys.
+void setButtonKeys(std::int32_t index, std::initializer_list<const char*> keys) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!withView(index) || !texts) return;
+  ovn::SimpleStringWide strings[CommonFrexibleDialog::kMaxColumns];
+  const char16_t* pointers[CommonFrexibleDialog::kMaxColumns] = {};
+  std::int32_t n = 0;
+  for (const char* key : keys) {
+    if (n >= CommonFrexibleDialog::kMaxColumns) break;
+    texts->getString(ovn::crc32String(key), strings[n], false);
+    pointers[n] = strings[n].c_str();
+    ++n;
+  }
+  switch (n) {
+    case 1:
+      setButtonTexts(index, {pointers[0]});
+      break;
+    case 2:
+      setButtonTexts(index, {pointers[0], pointers[1]});
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
 
-void setDialogButtonDecision(std::int32_t index) {
-  if (CommonFrexibleDialog* dialog = withView(index)) setButtonRow(*dialog, {"SYS_MENU_DIALOG_BUTTON_DECISION"});
+void openDialogMessage(const char16_t* text, std::int32_t index) {
+  addTextRowOf(index, CommonFrexibleDialog::kRowMessage, text);
+}
+void setDialogMessageId(std::uint32_t textId, std::int32_t index) {
+  addTextRowById(index, CommonFrexibleDialog::kRowMessage, textId);
+}
+void setDialogSubMessage(const char16_t* text, std::int32_t index) {
+  addTextRowOf(index, CommonFrexibleDialog::kRowSubMessage, text);
+}
+void setDialogSubMessageId(std::uint32_t textId, std::int32_t index) {
+  addTextRowById(index, CommonFrexibleDialog::kRowSubMessage, textId);
 }
 
-void setDialogButtonsDecisionCancel(std::int32_t index) {
-  if (CommonFrexibleDialog* dialog = withView(index)) {
-    setButtonRow(*dialog, {"SYS_MENU_DIALOG_BUTTON_DECISION", "SYS_MENU_DIALOG_BUTTON_CANCEL"});
-  }
+void setDialogButton(const char16_t* text, std::int32_t index) { setButtonTexts(index, {text}); }
+void setDialogButtons(const char16_t* a, const char16_t* b, std::int32_t index) { setButtonTexts(index, {a, b}); }
+void setDialogButtons3(const char16_t* a, const char16_t* b, const char16_t* c, std::int32_t index) {
+  setButtonTexts(index, {a, b, c});
 }
+void setDialogButtons4(const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d, std::int32_t index) {
+  setButtonTexts(index, {a, b, c, d});
+}
+void setDialogButtons5(const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d, const char16_t* e,
+                       std::int32_t index) {
+  setButtonTexts(index, {a, b, c, d, e});
+}
+
+void setDialogButtonDecision(std::int32_t index) { setButtonKeys(index, {"SYS_MENU_DIALOG_BUTTON_DECISION"}); }
+void setDialogButtonsDecisionCancel(std::int32_t index) {
+  setButtonKeys(index, {"SYS_MENU_DIALOG_BUTTON_DECISION", "SYS_MENU_DIALOG_BUTTON_CANCEL"});
+}
+void setDialogButtonsYesNo(std::int32_t index) {
+  setButtonKeys(index, {"SYS_MENU_DIALOG_BUTTON_YES", "SYS_MENU_DIALOG_BUTTON_NO"});
+}
+
+void addDialogRuleRow(std::int32_t index) {
+  if (CommonFrexibleDialog* dialog = withView(index)) dialog->addRow(CommonFrexibleDialog::kRowRule, 1);
+}
+
+void addDialogBottomSpacer(std::int32_t index) {
+  CommonFrexibleDialog* dialog = withView(index);
+  if (!dialog) return;
+  dialog->addRow(CommonFrexibleDialog::kRowSpacer, 1);
+  dialog->setBottomAnchor(kBottomSpacerAnchor);
+}
+
+void resetDialog(std::int32_t index) {
+  if (CommonFrexibleDialog* dialog = checked(index)) dialog->clearRows();
+}
+
+// ---- Opening ----
 
 void openDialog(bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index, bool localInput) {
   if (CommonFrexibleDialog* dialog = withView(index)) dialog->open(cancelAllowed, cursor, immediate, localInput, localInput);
 }
 
-void openYesNoDialog(std::uint32_t textId, std::uint32_t flags) {
-  resetDialog(0);
-  setDialogMessageId(textId, 0);
-  setDialogButtonsDecisionCancel(0);
-  openDialog((flags & 1) != 0, 0, false, 0, true);
+namespace {
+
+void openBuilt(std::int32_t index, bool decideAllowed, bool cancelAllowed, std::int32_t cursor, bool immediate) {
+  if (CommonFrexibleDialog* dialog = withView(index)) dialog->open(cancelAllowed, cursor, immediate, decideAllowed, true);
+}
+
+}  // namespace
+
+void openMessageDialogText(const char16_t* text, bool decideAllowed, bool cancelAllowed, std::int32_t cursor,
+                           bool immediate, std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  openDialogMessage(text, index);
+  openBuilt(index, decideAllowed, cancelAllowed, cursor, immediate);
+}
+
+void openMessageDialog(std::uint32_t textId, bool decideAllowed, bool cancelAllowed, std::int32_t cursor,
+                       bool immediate, std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  setDialogMessageId(textId, index);
+  openBuilt(index, decideAllowed, cancelAllowed, cursor, immediate);
+}
+
+void openBottomMessageDialogText(const char16_t* text, bool decideAllowed, bool cancelAllowed, std::int32_t cursor,
+                                 bool immediate, std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  openDialogMessage(text, index);
+  addDialogBottomSpacer(index);
+  openBuilt(index, decideAllowed, cancelAllowed, cursor, immediate);
+}
+
+void openBottomMessageDialog(std::uint32_t textId, bool decideAllowed, bool cancelAllowed, std::int32_t cursor,
+                             bool immediate, std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  setDialogMessageId(textId, index);
+  addDialogBottomSpacer(index);
+  openBuilt(index, decideAllowed, cancelAllowed, cursor, immediate);
+}
+
+void openDecisionDialogText(const char16_t* text, bool cancelAllowed, std::int32_t cursor, bool immediate,
+                            std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  openDialogMessage(text, index);
+  setDialogButtonDecision(index);
+  openBuilt(index, true, cancelAllowed, cursor, immediate);
+}
+
+void openDecisionDialog(std::uint32_t textId, bool cancelAllowed, std::int32_t cursor, bool immediate,
+                        std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  setDialogMessageId(textId, index);
+  setDialogButtonDecision(index);
+  openBuilt(index, true, cancelAllowed, cursor, immediate);
+}
+
+void openYesNoDialogText(const char16_t* text, bool cancelAllowed, std::int32_t cursor, bool immediate,
+                         std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  openDialogMessage(text, index);
+  setDialogButtonsYesNo(index);
+  openBuilt(index, true, cancelAllowed, cursor, immediate);
+}
+
+void openYesNoDialog(std::uint32_t textId, bool cancelAllowed, std::int32_t cursor, bool immediate, std::int32_t index) {
+  if (!withView(index)) return;
+  resetDialog(index);
+  setDialogMessageId(textId, index);
+  setDialogButtonsYesNo(index);
+  openBuilt(index, true, cancelAllowed, cursor, immediate);
+}
+
+namespace {
+
+// Replaces the first mark (ASCII) in text by the three-digit level.
+void putLevel(ovn::SimpleStringWide& text, const char* mark, std::int32_t level) {
+  char16_t needle[16] = {};
+  std::uint64_t needleLength = 0;
+  while (mark[needleLength] && needleLength < 15) {
+    needle[needleLength] = static_cast<char16_t>(mark[needleLength]);
+    ++needleLength;
+  }
+  const std::uint64_t at = text.find(needle, 0, needleLength);
+  if (at == ovn::SimpleStringWide::npos) return;
+  char digits[16];
+  const int written = std::snprintf(digits, sizeof digits, "%03d", level);
+  char16_t wide[16] = {};
+  for (int i = 0; i < written && i < 15; ++i) wide[i] = static_cast<char16_t>(digits[i]);
+  ovn::SimpleStringWide out = text.substr(0, at);
+  out.appendCStr(wide);
+  const ovn::SimpleStringWide tail = text.substr(at + needleLength, ovn::SimpleStringWide::npos);
+  out.appendCStr(tail.c_str());
+  text = out;
+}
+
+}  // namespace
+
+void openDifficultyDialog(std::uint32_t stageId, bool withVeryHard, bool cancelAllowed, std::int32_t cursor,
+                          bool immediate, std::int32_t index) {
+  CommonFrexibleDialog* dialog = withView(index);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!dialog || !texts) return;
+  resetDialog(index);
+  setDialogMessageId(ovn::crc32String("SYS_MENU_2-2_dialog_mes_1"), index);
+  static constexpr const char* kButtonKeys[4] = {"SYS_MENU_2-2_DIALOG_BUTTON_1", "SYS_MENU_2-2_DIALOG_BUTTON_2",
+                                                 "SYS_MENU_2-2_DIALOG_BUTTON_3", "SYS_MENU_2-2_DIALOG_BUTTON_4"};
+  static constexpr const char* kMarks[4] = {"[lv_easy]", "[lv_normal]", "[lv_hard]", "[lv_veryhard]"};
+  std::int32_t levels[4] = {0, 0, 0, 0};
+  if (stageId != 0 && dialog_services::stageRecommendedLevel(stageId, 0) >= 0) {
+    for (std::int32_t d = 0; d < 4; ++d) {
+      const std::int32_t level = dialog_services::stageRecommendedLevel(stageId, d);
+      levels[d] = level < 0 ? 0 : level;
+    }
+  }
+  ovn::SimpleStringWide buttons[4];
+  for (std::int32_t i = 0; i < 4; ++i) {
+    texts->getString(ovn::crc32String(kButtonKeys[i]), buttons[i], false);
+    putLevel(buttons[i], kMarks[i], levels[i]);
+  }
+  std::int32_t column = cursor;
+  if (withVeryHard) {
+    if (column > 3) column = 3;
+    setDialogButtons4(buttons[0].c_str(), buttons[1].c_str(), buttons[2].c_str(), buttons[3].c_str(), index);
+  } else {
+    if (column >= 3) column = 2;
+    setDialogButtons3(buttons[0].c_str(), buttons[1].c_str(), buttons[2].c_str(), index);
+  }
+  dialog->open(cancelAllowed, column, immediate, true, true);
+  dialog->getView()->setSelectMenuSound(true);
+}
+
+// ---- Running and polling ----
+
+bool areAllDialogsReady() {
+  for (const CommonFrexibleDialog* dialog : instances) {
+    if (dialog && !dialog->isActive()) return false;
+  }
+  return true;
 }
 
 bool isAnyDialogOpen() {
-  for (std::int32_t i = 0; i < CommonFrexibleDialog::kInstanceCount; ++i) {
-    if (isDialogOpen(i)) return true;
+  for (const CommonFrexibleDialog* dialog : instances) {
+    if (dialog && dialog->state() != 0) return true;
   }
   return false;
 }
 
 bool isDialogOpen(std::int32_t index) {
-  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(index);
+  const CommonFrexibleDialog* dialog = checked(index);
   return dialog && dialog->state() != 0;
 }
 
 std::int32_t getDialogResult(std::int32_t index) {
-  const CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(index);
+  const CommonFrexibleDialog* dialog = checked(index);
   return dialog ? dialog->result() : 0;
+}
+
+std::int32_t getDialogCursor(std::int32_t index) {
+  const CommonFrexibleDialog* dialog = checked(index);
+  return dialog ? dialog->cursor() : -1;
+}
+
+bool wasDialogDecided(std::int32_t index) {
+  const CommonFrexibleDialog* dialog = checked(index);
+  return dialog && dialog->wasDecided();
+}
+
+std::int32_t getDialogViewPhase(std::int32_t index) {
+  const CommonFrexibleDialog* dialog = checked(index);
+  return dialog && dialog->getView() ? dialog->getView()->phase() : D2aCommonFrexibleDialog::kPhaseClosed;
 }
 
 void closeDialog(bool immediate, std::int32_t index) {
@@ -289,18 +655,68 @@ void closeDialog(bool immediate, std::int32_t index) {
   dialog->setState(immediate ? 0 : 1);
   dialog->setResult(-1);
   if (D2aCommonFrexibleDialog* view = dialog->getView()) view->close(immediate);
+  if (immediate && dialog_services::helpBarExists()) dialog_services::applyHelpBarPending(kHelpBarRestoreMask, true);
 }
 
 void closeAllDialogs() {
-  for (std::int32_t i = 0; i < CommonFrexibleDialog::kInstanceCount; ++i) {
-    CommonFrexibleDialog* dialog = CommonFrexibleDialog::getInstance(i);
+  for (CommonFrexibleDialog* dialog : instances) {
     if (!dialog) continue;
-    dialog->setState(0);
-    dialog->setResult(-1);
-    dialog->setCursor(0);
-    dialog->setCancelAllowed(false);
+    dialog->clearState();
     if (D2aCommonFrexibleDialog* view = dialog->getView()) view->close(true);
   }
+}
+
+void clearDialogState(std::int32_t index) {
+  if (CommonFrexibleDialog* dialog = checked(index)) dialog->clearState();
+}
+
+void moveDialogCursor(std::int32_t column, std::int32_t index, bool stepwise) {
+  CommonFrexibleDialog* dialog = checked(index);
+  if (!dialog || dialog->state() != 2 || !dialog->getView()) return;
+  // A mirrored column is held to the enabled ones.
+  const std::int32_t last = dialog->getView()->columnCount() - 1;
+  if (last < 0) return;
+  const std::int32_t target = column < 0 ? 0 : column > last ? last : column;
+  if (!stepwise) {
+    dialog->setCursor(target);
+    dialog->getView()->setCursor(target);
+    playUiSound(kSoundCursor);
+    return;
+  }
+  if (target != dialog->autoMoveTarget()) {
+    dialog->setAutoMoveTarget(target);
+    dialog->stepAutoCursor();
+  }
+}
+
+void selectDialogButton(std::int32_t column, std::int32_t index) {
+  CommonFrexibleDialog* dialog = checked(index);
+  // Only an open (or opening) dialog has a button to decide.
+  if (!dialog || (dialog->state() != 2 && dialog->state() != 3) || !dialog->getView()) return;
+  D2aCommonFrexibleDialog* view = dialog->getView();
+  if (dialog->state() == 2) {
+    const std::int32_t last = view->columnCount() - 1;
+    if (last >= 0) {
+      const std::int32_t target = column < 0 ? 0 : column > last ? last : column;
+      dialog->setCursor(target);
+      view->setCursor(target);
+      playUiSound(kSoundCursor);
+    }
+  }
+  dialog->setState(1);
+  view->decide();
+  dialog->setResult(dialog->cursor() + 1);
+  playUiSound(kSoundSelect);
+}
+
+bool checkDialogExists(std::int32_t index, bool report) {
+  if (validIndex(index) && instances[index]) return true;
+  if (report && ovn::ErrorMessage::instance_) {
+    char text[128];
+    std::snprintf(text, sizeof text, "[Error]%s is not exist", validIndex(index) ? kDialogInstanceName[index] : "Dialog");
+    ovn::ErrorMessage::instance_->add(text, false, false);
+  }
+  return false;
 }
 
 }  // namespace vask

@@ -29,6 +29,13 @@ void applyHelpBarPending(std::uint32_t mask, bool immediate) {
 void resetHelpBarParts() {
   if (installed && installed->resetHelpBarParts) installed->resetHelpBarParts();
 }
+void restoreHelpBarKeyHelp() {
+  if (installed && installed->restoreHelpBarKeyHelp) installed->restoreHelpBarKeyHelp();
+}
+bool isTutorialBusy() { return installed && installed->isTutorialBusy && installed->isTutorialBusy(); }
+std::int32_t stageRecommendedLevel(std::uint32_t stageId, std::int32_t difficulty) {
+  return installed && installed->stageRecommendedLevel ? installed->stageRecommendedLevel(stageId, difficulty) : -1;
+}
 std::int32_t optionPageItems(std::int32_t page, DialogOptionItem* out, std::int32_t capacity) {
   if (!installed || !installed->optionPageItems || !out || capacity <= 0) return 0;
   const std::int32_t n = installed->optionPageItems(page, out, capacity);

@@ -38,6 +38,14 @@ struct DialogServices {
   void (*applyHelpBarPending)(std::uint32_t mask, bool immediate) = nullptr;
   // Its parts back to their start values.
   void (*resetHelpBarParts)() = nullptr;
+  // Its saved key help back and its message emptied (a dialog that takes
+  // neither decide nor cancel).
+  void (*restoreHelpBarKeyHelp)() = nullptr;
+  // A 2D tutorial page is up or queued: an open dialog takes no input.
+  bool (*isTutorialBusy)() = nullptr;
+  // The recommended level of a stage's difficulty row 0 to 3; -1 when the
+  // stage list lacks the stage.
+  std::int32_t (*stageRecommendedLevel)(std::uint32_t stageId, std::int32_t difficulty) = nullptr;
   // Up to capacity items of option page into out; the number written.
   std::int32_t (*optionPageItems)(std::int32_t page, DialogOptionItem* out, std::int32_t capacity) = nullptr;
   // The list windows' icons: a skill's icon number in the hero database's
@@ -63,6 +71,9 @@ void showKeyHelp(std::int32_t kind);
 void setHelpBarDepths(float caption, float icon);
 void applyHelpBarPending(std::uint32_t mask, bool immediate);
 void resetHelpBarParts();
+void restoreHelpBarKeyHelp();
+bool isTutorialBusy();                                                           // false
+std::int32_t stageRecommendedLevel(std::uint32_t stageId, std::int32_t difficulty);  // -1
 std::int32_t optionPageItems(std::int32_t page, DialogOptionItem* out, std::int32_t capacity);  // 0
 std::int32_t skillIconNumber(std::int32_t skillId);  // -1
 std::int32_t itemKind(std::int32_t id);              // 0

@@ -25,8 +25,14 @@ bool readBits(std::uint64_t bits, std::int32_t state) {
   }
 }
 
-constexpr const char* kUiSounds[] = {"SYS_CURSOLE", "SYS_SELECT_MENU", "SYS_PAGE", "SYS_SELECT", "SYS_CANCEL",
-                                     "SYS_WARN",    "SYS_PAUSE"};
+struct UiSound {
+  std::int32_t index;
+  const char* name;
+};
+constexpr UiSound kUiSounds[] = {{3, "SYS_CURSOLE"},         {4, "SYS_SELECT_MENU"},     {5, "SYS_PAGE"},
+                                 {6, "SYS_SELECT"},          {7, "SYS_CANCEL"},          {8, "SYS_WARN"},
+                                 {9, "SYS_PAUSE"},           {16, "SYS_COUNTDOWN"},      {17, "SYS_COUNTDOWN_ZERO"},
+                                 {18, "SYS_LEVELUP"},        {48, "SYS_CHALLENGE_START"}, {49, "SYS_CHALLENGE_CLEAR"}};
 constexpr std::int32_t kSystemSheet = 0;
 
 }  // namespace
@@ -46,15 +52,22 @@ bool isMenuTabNext(std::int32_t state) { return readBits(ovn::PAD_R, state); }
 bool isMenuKeyTriggered(std::int32_t index) {
   switch (index) {
     case 0:
+    case 4:
       return readBits(ovn::PAD_MENU_CROSS, kMenuPressed);
     case 1:
+    case 2:
       return readBits(ovn::PAD_MENU_CIRCLE, kMenuPressed);
     default:
       return false;
   }
 }
 
-const char* uiSoundName(std::int32_t index) { return index >= 3 && index <= 9 ? kUiSounds[index - 3] : nullptr; }
+const char* uiSoundName(std::int32_t index) {
+  for (const UiSound& sound : kUiSounds) {
+    if (sound.index == index) return sound.name;
+  }
+  return nullptr;
+}
 
 void playUiSound(std::int32_t index) {
   const char* name = uiSoundName(index);

@@ -30,16 +30,21 @@ bool isMenuTabPrevious(std::int32_t state);
 bool isMenuTabNext(std::int32_t state);
 inline constexpr std::int32_t kMenuKeyCancel = 0;
 inline constexpr std::int32_t kMenuKeyDecide = 1;
+// The dialogs' decide key.
+inline constexpr std::int32_t kMenuKeyDialogDecide = 2;
 
-// Menu key 0 cancel, 1 decide (the pad's menu cross and circle); other
-// indices read false until their bindings exist.
+// Menu keys 0 and 4 cancel, 1 and 2 decide (the pad's menu cross and
+// circle); the other indices up to 13 have no binding and read false, as
+// do indices outside 0-13.
 bool isMenuKeyTriggered(std::int32_t index);
 
 // The interface sounds: 3 "SYS_CURSOLE", 4 "SYS_SELECT_MENU", 5 "SYS_PAGE",
-// 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN", 9 "SYS_PAUSE"; other indices
-// play nothing.
+// 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN", 9 "SYS_PAUSE",
+// 16 "SYS_COUNTDOWN", 17 "SYS_COUNTDOWN_ZERO", 18 "SYS_LEVELUP",
+// 48 "SYS_CHALLENGE_START", 49 "SYS_CHALLENGE_CLEAR"; other indices play
+// nothing.
 void playUiSound(std::int32_t index);
-// The cue name of a sound index; null outside 3..9.
+// The cue name of a sound index; null for the others.
 const char* uiSoundName(std::int32_t index);
 
 }  // namespace vask

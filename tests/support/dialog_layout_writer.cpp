@@ -125,7 +125,9 @@ std::vector<DialogLayoutFile> dialogLayoutFiles(const DialogLayoutMeasures& m) {
     D2bLayout column;
     column.sections = {{"to_active", 0, 4},           {"loop_active", 4, 20},       {"to_passive", 20, 24},
                        {"loop_passive", 24, 40},      {"exe_active_btndown", 40, 44}, {"exe_active_btnup", 44, 50}};
-    column.objects = {message(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength),
+    D2bObject buttonText = message(1, "m_msg_com_00_anim", 42.0f, 0.0f, columnLength);
+    buttonText.text.push_back({0, u"", 0});  // one empty key, which the button's text replaces
+    column.objects = {buttonText,
                       message(2, "m_lv_00_anim", 42.0f, 0.0f, columnLength),
                       message(3, "m_difficulty_00_anim", 42.0f, 0.0f, columnLength),
                       margin(4, "t_margin_upper_00", m.buttonMargins[0], columnLength),

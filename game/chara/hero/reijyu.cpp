@@ -380,7 +380,7 @@ void Reijyu::menuInput() {
   } else if (isMenuKeyTriggered(kMenuKeyCancel) || (pad && pad->isTrigger(padIndex_, kPadActionDecline))) {
     playUiSound(kSoundCancel);
     if (isOptionAvailable(kOptionRecover) && !online()) {
-      openYesNoDialog(ovn::crc32String(kDeclineDialogText), 1);
+      openYesNoDialog(ovn::crc32String(kDeclineDialogText), true, 0, false, 0);
       menuState_ = kDeclineDialog;
     } else {
       menuState_ = kDecline;

@@ -6,15 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/app/cpad.h"
+#include "engine/app/message/message_system.h"
+#include "engine/core/error_message.h"
+#include "engine/text/d2a_message.h"
+#include "game/ui/dialog_services.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/dialog_layout_writer.h"
 #include "tests/support/input_window.h"
 #include "tests/support/task_frames.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask {
 namespace {
@@ -31,6 +41,7 @@ protected:
   void SetUp() override {
     D2aLayoutFiles::SetUp();
     ovn::CPAD::create(0);
+    ovn::TextDatabaseSystem::createInstance();
     for (const ovn::test::DialogLayoutFile& file : ovn::test::dialogLayoutFiles()) addFile(file.name, file.bytes);
     dialog_ = CommonFrexibleDialog::createInstance(root_, 0);
     ASSERT_NE(dialog_, nullptr);
@@ -40,6 +51,8 @@ protected:
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     EXPECT_EQ(CommonFrexibleDialog::getInstance(0), nullptr);
     ovn::CPAD::destroy();
+    ovn::TextDatabaseSystem::destroyInstance();
+    setDialogServices(nullptr);
     D2aLayoutFiles::TearDown();
   }
   void frame() {
@@ -71,9 +84,254 @@ protected:
     openDialog(cancelAllowed, 0, false, 0, true);
   }
 
+  // Two keys down in one frame, then released.
+  void pressBoth(std::uint8_t a, std::uint8_t b) {
+    board::setKey(a, true);
+    board::setKey(b, true);
+    frame();
+    board::setKey(a, false);
+    board::setKey(b, false);
+    frame();
+  }
+  // The close messages {2048, 220069} delivered since the last look (their
+  // results).
+  std::vector<std::int32_t> closeMessages() {
+    if (!messages_) {
+      messages_ = message::MessageSystem::create(root_);
+      messages_->subscribe(CommonFrexibleDialog::kCloseMessageCategory, [this](const message::messageData& m) {
+        if (m.code == CommonFrexibleDialog::kCloseMessageCode) closed_.push_back(m.data.intsA.size() > 0 ? m.data.intsA.at(0) : -99);
+      });
+    }
+    messages_->dispatchImmediate(0.0f);
+    messages_->dispatchMain(0.0f);
+    std::vector<std::int32_t> out;
+    out.swap(closed_);
+    return out;
+  }
+  static std::u16string textOf(ovn::D2aTask* task, const char* object) {
+    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
+    if (!m || m->varString.channels[0].count() == 0) return u"?";
+    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+    return text ? text : u"";
+  }
+  static void openThree(bool cancelAllowed, std::int32_t cursor) {
+    resetDialog(0);
+    setDialogMessageId(7, 0);
+    setDialogButtons3(u"a", u"b", u"c", 0);
+    openDialog(cancelAllowed, cursor, false, 0, true);
+  }
+
   ovn::test::InputWindow window_;
   CommonFrexibleDialog* dialog_ = nullptr;
+  message::MessageSystem* messages_ = nullptr;
+  std::vector<std::int32_t> closed_;
 };
+
+TEST_F(CommonDialogTest, ThreeButtonsWrapAndDecideAfterTheMove) {
+  ASSERT_TRUE(ready());
+  openThree(false, 2);
+  ASSERT_TRUE(runUntilState(2));
+  press(kDown);  // the last wraps to the first
+  EXPECT_EQ(dialog_->cursor(), 0);
+  press(kUp);  // the first wraps to the last
+  EXPECT_EQ(dialog_->cursor(), 2);
+  press(kUp);
+  // Decide and down in one frame: the cursor moves, then its button is
+  // decided, and the decided flag holds for that frame only.
+  board::setKey(kDown, true);
+  board::setKey(kEnter, true);
+  frame();
+  EXPECT_TRUE(wasDialogDecided(0));
+  EXPECT_EQ(dialog_->state(), 1);
+  EXPECT_EQ(getDialogResult(0), 3);
+  board::setKey(kDown, false);
+  board::setKey(kEnter, false);
+  frame();
+  EXPECT_FALSE(wasDialogDecided(0));
+}
+
+// Decide not allowed swallows the press, and cancel is not looked at in
+// that frame even when allowed and pressed.
+TEST_F(CommonDialogTest, DecideNotAllowedIgnoresCancelToo) {
+  ASSERT_TRUE(ready());
+  openMessageDialog(7, false, true, 0, false, 0);
+  ASSERT_TRUE(runUntilState(2));
+  played();
+  pressBoth(kEnter, kEscape);
+  EXPECT_EQ(dialog_->state(), 2);
+  EXPECT_EQ(played().count, 0u);
+  press(kEscape);
+  EXPECT_EQ(dialog_->state(), 1);
+  EXPECT_EQ(dialog_->result(), 0);
+}
+
+TEST_F(CommonDialogTest, AnAnimatedCloseIsPostedOnceTheViewStops) {
+  ASSERT_TRUE(ready());
+  closeMessages();
+  openThree(true, 1);
+  ASSERT_TRUE(runUntilState(2));
+  press(kEnter);
+  ASSERT_EQ(dialog_->state(), 1);
+  EXPECT_TRUE(closeMessages().empty());  // not before the view stops
+  ASSERT_TRUE(runUntilState(0));
+  EXPECT_EQ(closeMessages(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(getDialogResult(0), 2);  // kept after the close
+
+  // An immediate close while opening: closed at once, no result, no message.
+  openThree(true, 0);
+  ASSERT_EQ(dialog_->state(), 3);
+  closeDialog(true, 0);
+  EXPECT_EQ(dialog_->state(), 0);
+  EXPECT_EQ(getDialogResult(0), -1);
+  EXPECT_EQ(getDialogViewPhase(0), D2aCommonFrexibleDialog::kPhaseClosed);
+  frame();
+  EXPECT_TRUE(closeMessages().empty());
+}
+
+// A bottom-anchored window of total height h has its top at 1080 - 530 - h,
+// whatever h is.
+TEST_F(CommonDialogTest, ABottomSpacerAnchorsTheWindowAboveTheLowerEdge) {
+  ASSERT_TRUE(ready());
+  const FrexibleDialogMetrics& m = dialog_->metrics();
+  for (const std::uint32_t buttons : {1u, 3u}) {
+    SCOPED_TRACE(buttons);
+    resetDialog(0);
+    openDialogMessage(u"one<br>two", 0);
+    ASSERT_EQ(dialog_->rows()[0].count, 2u);
+    addDialogBottomSpacer(0);
+    if (buttons == 1) {
+      setDialogButton(u"ok", 0);
+    } else {
+      setDialogButtons3(u"a", u"b", u"c", 0);
+    }
+    openDialog(false, 0, true, 0, true);
+    const float h = dialog_->totalHeight();
+    const float top = 1080.0f - 530.0f - h;
+    ovn::D2aTask* window = dialog_->getView()->layout();
+    const ovn::D2aVarPos* note = window->findObjectVarPos(ovn::crc32String("n_pos_note"));
+    const float noteMiddle = m.noteTopInset + (m.noteLineGap + 2 * m.noteLineHeight) * 0.5f;
+    EXPECT_FLOAT_EQ(note->channels[1].keyAt(0)->value + 540.0f, top + m.topBorder + noteMiddle);
+    const ovn::D2aVarPos* background = window->findObjectVarPos(ovn::crc32String("t_bg_00"));
+    EXPECT_FLOAT_EQ(background->channels[1].keyAt(0)->value, 540.0f - 530.0f - h * 0.5f);
+    closeDialog(true, 0);
+  }
+}
+
+TEST_F(CommonDialogTest, TheDifficultyDialogHoldsItsCursorAndShowsLevels) {
+  ASSERT_TRUE(ready());
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
+      {{.key = "SYS_MENU_2-2_DIALOG_BUTTON_1", .text = u"Easy Lv[lv_easy]"},
+       {.key = "SYS_MENU_2-2_DIALOG_BUTTON_4", .text = u"[lv_veryhard]/[lv_veryhard]"}});
+  ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(file.data(), file.size()));
+  openDifficultyDialog(0, false, true, 3, true, 0);
+  EXPECT_EQ(dialog_->getView()->columnCount(), 3);
+  EXPECT_EQ(dialog_->cursor(), 2);
+  EXPECT_TRUE(dialog_->getView()->isSelectMenuSound());
+  EXPECT_EQ(textOf(dialog_->getView()->column(0)->layout(), "m_msg_com_00_anim"), u"Easy Lv000");
+  closeDialog(true, 0);
+
+  // With very hard: four buttons, a cursor above 3 held to 3; a stage the
+  // list knows shows its levels, the first mark only replaced.
+  DialogServices services;
+  services.stageRecommendedLevel = [](std::uint32_t stage, std::int32_t d) { return stage == 12 ? 7 + d : -1; };
+  setDialogServices(&services);
+  openDifficultyDialog(12, true, false, 9, true, 0);
+  EXPECT_EQ(dialog_->getView()->columnCount(), 4);
+  EXPECT_EQ(dialog_->cursor(), 3);
+  EXPECT_EQ(textOf(dialog_->getView()->column(3)->layout(), "m_msg_com_00_anim"), u"010/[lv_veryhard]");
+}
+
+// With local input off the cursor walks one column in the frame of the
+// call, then every 5 frames; with it on only the first step is taken.
+TEST_F(CommonDialogTest, AStepwiseMoveWalksEveryFiveFrames) {
+  ASSERT_TRUE(ready());
+  for (const bool local : {false, true}) {
+    SCOPED_TRACE(local);
+    resetDialog(0);
+    setDialogButtons4(u"a", u"b", u"c", u"d", 0);
+    openDialog(false, 0, true, 0, local);
+    ASSERT_TRUE(runUntilState(2));
+    played();
+    std::vector<int> stepFrames;
+    moveDialogCursor(3, 0, true);
+    if (played().last == "SYS_CURSOLE") stepFrames.push_back(0);
+    for (int f = 1; f <= 12; ++f) {
+      ovn::test::runExecuteFrame(root_);
+      const auto sounds = played();
+      if (sounds.count > 0) {
+        EXPECT_EQ(sounds.last, "SYS_CURSOLE");
+        stepFrames.push_back(f);
+      }
+    }
+    EXPECT_EQ(stepFrames, local ? std::vector<int>{0} : (std::vector<int>{0, 5, 10}));
+    EXPECT_EQ(getDialogCursor(0), local ? 1 : 3);
+    EXPECT_EQ(dialog_->getView()->getCursor(), local ? 1 : 3);
+    closeDialog(true, 0);
+  }
+}
+
+// Paused, the dialog runs only under the pause bits 32 or 288 exactly; a
+// busy tutorial page freezes it.
+TEST_F(CommonDialogTest, PausedOrUnderATutorialItTakesInputOnlyWhenAllowed) {
+  ASSERT_TRUE(ready());
+  static std::uint32_t pauseBits = 0;
+  static bool tutorialBusy = false;
+  DialogServices services;
+  services.isPausedExactly = [](std::uint32_t bits) { return bits == pauseBits; };
+  services.isTutorialBusy = [] { return tutorialBusy; };
+  setDialogServices(&services);
+  openThree(false, 0);
+  ASSERT_TRUE(runUntilState(2));
+  for (const std::uint32_t bits : {32u, 288u, 36u, 0u}) {
+    SCOPED_TRACE(bits);
+    pauseBits = bits;
+    const std::int32_t before = dialog_->cursor();
+    board::setKey(kDown, true);
+    ovn::WindowSettings::padUpdate()();
+    dialog_->executePaused(0.0f);
+    board::setKey(kDown, false);
+    ovn::WindowSettings::padUpdate()();
+    EXPECT_EQ(dialog_->cursor(), bits == 32u || bits == 288u ? before + 1 : before);
+  }
+  tutorialBusy = true;
+  press(kDown);
+  press(kEnter);
+  EXPECT_EQ(dialog_->state(), 2);
+  EXPECT_EQ(dialog_->cursor(), 2);
+  tutorialBusy = false;
+}
+
+// A missing instance is reported by the polls; a mirrored decision acts
+// only on an open dialog and its column is held to the enabled ones.
+TEST_F(CommonDialogTest, MissingInstancesAndMirroredCalls) {
+  ASSERT_TRUE(ready());
+  ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_;
+  ASSERT_NE(errors, nullptr);
+  const std::uint64_t before = errors->count();
+  EXPECT_EQ(getDialogResult(1), 0);
+  EXPECT_EQ(getDialogCursor(1), -1);
+  EXPECT_EQ(getDialogViewPhase(1), D2aCommonFrexibleDialog::kPhaseClosed);
+  EXPECT_FALSE(checkDialogExists(7, false));
+  ASSERT_GT(errors->count(), before);
+  EXPECT_STREQ(errors->entry(before)->text, "[Error]Dialog Extra is not exist");
+
+  selectDialogButton(1, 0);  // closed: no invented result
+  EXPECT_EQ(dialog_->state(), 0);
+  EXPECT_EQ(dialog_->result(), -1);
+  openThree(false, 0);
+  ASSERT_TRUE(runUntilState(2));
+  moveDialogCursor(9, 0, false);
+  EXPECT_EQ(getDialogCursor(0), 2);
+  selectDialogButton(-4, 0);
+  EXPECT_EQ(getDialogCursor(0), 0);
+  EXPECT_EQ(dialog_->state(), 1);
+  EXPECT_EQ(getDialogResult(0), 1);
+  // Columns opened directly are held to five.
+  ASSERT_TRUE(runUntilState(0));
+  dialog_->openDialogColumns(9, false, 0, true);
+  EXPECT_EQ(dialog_->columnCount(), 5);
+  EXPECT_EQ(dialog_->state(), 2);
+}
 
 TEST_F(CommonDialogTest, OneInstancePerSlotWithItsView) {
   EXPECT_EQ(CommonFrexibleDialog::createInstance(nullptr, 0), dialog_);
