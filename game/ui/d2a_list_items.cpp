@@ -6,18 +6,6 @@
 #include "game/ui/d2a_tree.h"
 
 namespace vask {
-namespace {
-
-void setDisplay(ovn::D2aTask* task, bool display) {
-  if (!task) return;
-  if (display) {
-    task->flags_ |= ovn::D2aTask::kFlagDisplay;
-  } else {
-    task->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
-  }
-}
-
-}  // namespace
 
 void makeFirstLetterTitle(ovn::SimpleStringWide& title) {
   if (title.length() == 0) return;
@@ -131,7 +119,7 @@ void D2aHudSelectD::update(float dt) {
 void D2aHudSelectD::setState(std::int32_t state) {
   D2aObjPlainButton::setState(state);
   const bool shown = state == kToActive || state == kLoopActive || state == kPressDown;
-  setDisplay(effect_.task(), shown);
+  effect_.setDisplay(shown);
   if (shown) effect_.playFromStart(0, false);
 }
 

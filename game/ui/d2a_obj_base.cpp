@@ -213,16 +213,75 @@ D2aObjPlainBase::D2aObjPlainBase(ovn::D2aTask* task) : task_(task) {
 
 bool D2aObjPlainBase::isPlaying() const { return task_ && (task_->flags_ & ovn::D2aTask::kFlagPlaying) != 0; }
 
-void D2aObjPlainBase::play(std::int32_t state, bool fromEnd, bool reverse) {
+void D2aObjPlainBase::play(std::int32_t state, bool fromEnd) {
   state_ = state;
   if (!task_) return;
-  task_->playLabel(labelName(state), false, fromEnd, reverse ? -1.0f : 1.0f, true);
+  const bool loop = (task_->flags_ & ovn::D2aTask::kFlagLoop) != 0;
+  const float speed = task_->speed_;
+  task_->playLabel(labelName(state), loop, fromEnd, speed, true);
   task_->flags_ |= ovn::D2aTask::kFlagPlaying;
 }
 
-void D2aObjPlainBase::playState(std::int32_t state) { play(state, false, false); }
-void D2aObjPlainBase::playFromStart(std::int32_t state, bool reverse) { play(state, false, reverse); }
-void D2aObjPlainBase::playFromEnd(std::int32_t state, bool reverse) { play(state, true, reverse); }
+void D2aObjPlainBase::playState(std::int32_t state) { play(state, false); }
+
+void D2aObjPlainBase::playFromStart(std::int32_t state, bool reverse) {
+  if (task_ && (reverse ? task_->speed_ > 0.0f : task_->speed_ < 0.0f)) task_->speed_ = -task_->speed_;
+  play(state, false);
+}
+
+void D2aObjPlainBase::playFromEnd(std::int32_t state, bool reverse) {
+  if (task_ && (reverse ? task_->speed_ > 0.0f : task_->speed_ < 0.0f)) task_->speed_ = -task_->speed_;
+  play(state, true);
+}
+
+void D2aObjPlainBase::setObjectVisible(const char* name, bool visible) {
+  if (task_) task_->setObjectVisible(name, visible);
+}
+
+void D2aObjPlainBase::setDisplay(bool display) {
+  if (!task_) return;
+  if (display) {
+    task_->flags_ |= ovn::D2aTask::kFlagDisplay;
+  } else {
+    task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagDisplay);
+  }
+}
+
+void D2aObjPlainBase::setTexture(const char* objectName, const ovn::Texture& texture) {
+  if (task_) task_->setTextureObject(objectName, texture);
+}
+
+void D2aObjPlainBase::stop() {
+  if (!task_) return;
+  task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  task_->setFrame(0.0f);
+}
+
+void D2aObjPlainBase::pause() {
+  if (task_) task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+}
+
+void D2aObjPlainBase::setSpeed(float speed) {
+  if (task_) task_->speed_ = speed;
+}
+
+float D2aObjPlainBase::getSpeed() const { return task_ ? task_->speed_ : 0.0f; }
+float D2aObjPlainBase::getFrame() const { return task_ ? task_->frame() : 0.0f; }
+
+bool D2aObjPlainBase::isStateOver() const { return isPlaying() && isD2aLabelEndReached(task_, labelName(state_)); }
+
+void D2aObjPlainBase::holdAtEnd(const char* label) {
+  task_->setFrame(task_->getLabelEnd(label));
+  task_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+}
+
+void D2aObjPlainLoop::update(float) {
+  if (isStateOver()) playState(0);
+}
+
+void D2aObjPlainInLoop::update(float) {
+  if (isStateOver() && (state_ == kIn || state_ == kLoop)) playState(kLoop);
+}
 
 const char* D2aObjPlainInLoopOut::labelName(std::int32_t state) const {
   switch (state) {
@@ -230,6 +289,33 @@ const char* D2aObjPlainInLoopOut::labelName(std::int32_t state) const {
     case kLoop: return "loop";
     case kOut: return "out";
     default: return "";
+  }
+}
+
+void D2aObjPlainInLoopOut::update(float) {
+  if (!isStateOver()) return;
+  if (state_ == kIn || state_ == kLoop) {
+    playState(kLoop);
+  } else if (state_ == kOut) {
+    holdAtEnd("out");
+  }
+}
+
+const char* D2aObjPlainInLoopInput::labelName(std::int32_t state) const {
+  switch (state) {
+    case kIn: return "in";
+    case kLoop: return "loop";
+    case kInput: return "input";
+    default: return "";
+  }
+}
+
+void D2aObjPlainInLoopInput::update(float) {
+  if (!isStateOver()) return;
+  if (state_ == kIn || state_ == kLoop) {
+    playState(kLoop);
+  } else if (state_ == kInput) {
+    holdAtEnd("input");
   }
 }
 

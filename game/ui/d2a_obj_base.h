@@ -19,9 +19,9 @@
 // D2aStateRule (label and finish rule by state number); a state number
 // outside the table plays the empty label and has no finish rule.
 //
-// D2aObjPlainBase: the lighter animation-state object: a state and a task;
-// playState starts the state's label from its start; its update does
-// nothing (kinds that go on to other states replace it).
+// D2aObjPlainBase: the lighter animation-state object: a state and a task,
+// no finish rules and no ended or finished flags; each kind puts its whole
+// behaviour into its update.
 //
 // Threads: the phases of the task that owns the object (a menu or HUD
 // task), on whichever thread runs them; no locking.
@@ -504,50 +504,83 @@ public:
   // The task is not destroyed.
   virtual ~D2aObjPlainBase() = default;
 
+  // Nothing; the kinds below go on to their next state once the current
+  // state's label has played to its end (the frame at or past the label's
+  // end frame, whatever the direction).
   virtual void update(float) {}
-  // Remembers the state; with a task: the state's label from its start,
-  // playing forwards.
+  // Remembers the state (also without a task); with a task: the frame to
+  // the state's label start, playing; speed and loop flag untouched.
   virtual void playState(std::int32_t state);
-  // Remembers the state; the label from its start (or, for playFromEnd,
-  // its end), backwards when reverse; playing.
+  // Remembers the state; the frame to the label's start (or, for
+  // playFromEnd, its end); reverse makes a positive speed negative,
+  // forwards makes a negative speed positive; playing.
   virtual void playFromStart(std::int32_t state, bool reverse);
   virtual void playFromEnd(std::int32_t state, bool reverse);
   // "" for a state without a label.
   virtual const char* labelName(std::int32_t) const { return ""; }
 
+  // Each a no-op (or false, 0) without a task.
+  void setObjectVisible(const char* name, bool visible);
+  void setDisplay(bool display);
+  void setTexture(const char* objectName, const ovn::Texture& texture);
+  // Not playing, frame 0.
+  void stop();
+  // Not playing; the frame stays.
+  void pause();
+  void setSpeed(float speed);
+  float getSpeed() const;
+  float getFrame() const;
   std::int32_t state() const { return state_; }
   ovn::D2aTask* task() const { return task_; }
   bool isPlaying() const;
 
 protected:
-  void play(std::int32_t state, bool fromEnd, bool reverse);
+  void play(std::int32_t state, bool fromEnd);
+  // The task plays and the frame has reached the end of state_'s label.
+  bool isStateOver() const;
+  // The frame on the end of label, not playing.
+  void holdAtEnd(const char* label);
 
   std::int32_t state_ = -1;
   ovn::D2aTask* task_ = nullptr;
 };
 
-// 0 "loop".
+// 0 "loop", replayed at its end.
 class D2aObjPlainLoop : public D2aObjPlainBase {
 public:
   using D2aObjPlainBase::D2aObjPlainBase;
+  void update(float dt) override;
   const char* labelName(std::int32_t state) const override { return state == 0 ? "loop" : ""; }
 };
 
-// 0 "in", 1 "loop".
+// 0 "in", 1 "loop"; both go on to "loop" at their end.
 class D2aObjPlainInLoop : public D2aObjPlainBase {
 public:
   enum State : std::int32_t { kIn = 0, kLoop = 1 };
   using D2aObjPlainBase::D2aObjPlainBase;
+  void update(float dt) override;
   const char* labelName(std::int32_t state) const override {
     return state == kIn ? "in" : state == kLoop ? "loop" : "";
   }
 };
 
-// 0 "in", 1 "loop", 2 "out".
+// 0 "in", 1 "loop", 2 "out"; "in" and "loop" go on to "loop", "out" stops
+// on its last frame (owners test isPlaying).
 class D2aObjPlainInLoopOut : public D2aObjPlainBase {
 public:
   enum State : std::int32_t { kIn = 0, kLoop = 1, kOut = 2 };
   using D2aObjPlainBase::D2aObjPlainBase;
+  void update(float dt) override;
+  const char* labelName(std::int32_t state) const override;
+};
+
+// 0 "in", 1 "loop", 2 "input"; "in" and "loop" go on to "loop", "input"
+// stops on its last frame.
+class D2aObjPlainInLoopInput : public D2aObjPlainBase {
+public:
+  enum State : std::int32_t { kIn = 0, kLoop = 1, kInput = 2 };
+  using D2aObjPlainBase::D2aObjPlainBase;
+  void update(float dt) override;
   const char* labelName(std::int32_t state) const override;
 };
 
