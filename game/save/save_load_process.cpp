@@ -12,6 +12,8 @@ enum Kind : std::int32_t { kSave, kLoad, kDelete, kUpload, kDownload };
 
 // Process results (before they are mapped into lastResult).
 constexpr std::int32_t kResultSuccess = 1;
+constexpr std::int32_t kResultBadChecksum = 4;
+constexpr std::int32_t kResultOtherVersion = 5;
 constexpr std::int32_t kResultTransferNotStarted = 7;
 
 const char* kindTag(std::int32_t kind) {
@@ -68,6 +70,11 @@ private:
       case kLoad:
         // No file is the precondition's failure (2), decided before any read.
         result_ = storage.read(buffer_);
+        // The checksum first, then the version; the magic is not checked.
+        if (result_ == kResultSuccess && !buffer_.isChecksumValid()) result_ = kResultBadChecksum;
+        if (result_ == kResultSuccess && !buffer_.isVersion(VaskUserData::currentVersion())) {
+          result_ = kResultOtherVersion;
+        }
         break;
       case kDelete:
         buffer_.resetAll();

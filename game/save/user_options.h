@@ -28,6 +28,9 @@ struct SaveDate {
 SaveDate todaySaveDate();
 
 struct UserOptions {
+  // The block's size in the save image: it is copied as bytes, so it holds
+  // no pointers and its size never changes.
+  static constexpr std::uint32_t kBlockSize = 17152;
   // Totals of the online record, by position.
   enum OnlineTotal : std::int32_t {
     kTotalUses = 0,  // battles over all characters
@@ -95,6 +98,9 @@ private:
   static std::int32_t charaCount(const std::int32_t (&counts)[kOnlineCharaSlots], std::int32_t charaId);
   static void setCharaCount(std::int32_t (&counts)[kOnlineCharaSlots], std::int32_t charaId, std::int64_t value);
 
+public:
+  // The stored fields: public like the options above, so that the block
+  // keeps one layout (it is copied as bytes); use the accessors.
   std::int32_t totals_[kOnlineTotals] = {};
   std::int32_t uses_[kOnlineCharaSlots] = {};
   std::int32_t wins_[kOnlineCharaSlots] = {};
@@ -106,6 +112,10 @@ private:
     SaveDate earned;
   };
   Title titles_[kTitleCount];
+  // Room for later options.
+  std::uint8_t reserved_[kBlockSize - 6824] = {};
 };
+
+static_assert(sizeof(UserOptions) == UserOptions::kBlockSize);
 
 }  // namespace vask

@@ -1,5 +1,6 @@
 #include "game/save/user_slot_data.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "engine/core/localisation.h"
@@ -42,7 +43,9 @@ void writeTimeStamp(SaveTimeStamp& stamp) {
   stamp.second = static_cast<float>(local.tm_sec);
 }
 
-UserSlotData::UserSlotData() : languageIndex_(ovn::getLanguageIndex()) {}
+UserSlotData::UserSlotData() : languageIndex_(ovn::getLanguageIndex()) {
+  std::memset(stageRanks_, 0xFF, sizeof(stageRanks_));
+}
 
 void UserSlotData::selectHero(std::int32_t heroId) {
   if (isAdditionalCharaId(heroId)) {
@@ -278,9 +281,11 @@ void UserSlotData::resetForNewGame() {
   for (ItemSlot& slot : items_) slot = ItemSlot{};
   itemSerial_ = 1;
   for (auto& flags : itemFlags_) flags[0] = flags[1] = 0;
-  costumeFlags_.clear();
+  for (auto& owned : ownedCostumes_) {
+    for (OwnedCostume& costume : owned) costume = OwnedCostume{};
+  }
   for (std::uint8_t& flag : flagBytes_) flag = 0;
-  stageResults_.clear();
+  std::memset(stageRanks_, 0xFF, sizeof(stageRanks_));
   lastStageIds_[0] = lastStageIds_[1] = 0;
   for (UnlockFlag& flag : stageFlags_) flag.reset();
   for (std::int32_t& value : stageValues_) value = 0;
@@ -360,14 +365,26 @@ void UserSlotData::setItemFlag(std::int32_t index, std::int32_t group) {
 }
 
 bool UserSlotData::heroItemFlag(std::int32_t charaId, std::uint32_t costumeId) const {
-  for (const CostumeFlag& flag : costumeFlags_) {
-    if (flag.charaId == charaId && flag.costumeId == costumeId) return true;
+  const std::int32_t index = playableCharaIndex(charaId);
+  if (index < 0 || costumeId == 0) return false;
+  for (const OwnedCostume& costume : ownedCostumes_[index]) {
+    if (costume.costumeId == costumeId) return costume.flag != 0;
   }
   return false;
 }
 
 void UserSlotData::setHeroItemFlag(std::int32_t charaId, std::uint32_t costumeId) {
-  if (!heroItemFlag(charaId, costumeId)) costumeFlags_.push(CostumeFlag{charaId, costumeId});
+  const std::int32_t index = playableCharaIndex(charaId);
+  if (index < 0 || costumeId == 0) return;
+  for (OwnedCostume& costume : ownedCostumes_[index]) {
+    if (costume.costumeId == costumeId && costume.flag != 0) return;
+  }
+  for (OwnedCostume& costume : ownedCostumes_[index]) {
+    if (costume.costumeId != 0) continue;
+    costume.costumeId = costumeId;
+    if (costume.flag == 0) costume.flag = 1;
+    return;
+  }
 }
 
 std::uint8_t UserSlotData::flagAt(std::int32_t index) const {
@@ -380,37 +397,44 @@ void UserSlotData::setFlagAt(std::int32_t index, std::uint8_t value) {
 
 // ---- Stage results ----
 
+std::int32_t UserSlotData::rankAt(std::int32_t charaIndex, std::int32_t stageIndex,
+                                  std::int32_t difficulty) const {
+  return stageRanks_[charaIndex][stageIndex * kDifficultyCount + difficulty];
+}
+
 void UserSlotData::recordStageResult(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty,
                                      std::int32_t rank) {
-  for (StageResult& result : stageResults_) {
-    if (result.stageId == stageId && result.charaId == charaId && result.difficulty == difficulty) {
-      if (rank < result.rank) result.rank = rank;
-      return;
-    }
-  }
-  stageResults_.push(StageResult{stageId, charaId, difficulty, rank});
+  const std::int32_t chara = playableCharaIndex(charaId);
+  const std::int32_t stage = stageSlotIndex(stageId);
+  if (chara < 0 || stage < 0 || difficulty < 0 || difficulty >= kDifficultyCount) return;
+  // A rank is one byte in the record; -1 is none.
+  if (rank < 0 || rank > 127) return;
+  std::int8_t& stored = stageRanks_[chara][stage * kDifficultyCount + difficulty];
+  if (stored < 0 || rank < stored) stored = static_cast<std::int8_t>(rank);
 }
 
 std::int32_t UserSlotData::stageResultRank(std::uint32_t stageId, std::int32_t charaId,
                                            std::int32_t difficulty) const {
-  for (const StageResult& result : stageResults_) {
-    if (result.stageId == stageId && result.charaId == charaId && result.difficulty == difficulty) return result.rank;
-  }
-  return -1;
+  const std::int32_t chara = playableCharaIndex(charaId);
+  const std::int32_t stage = stageSlotIndex(stageId);
+  if (chara < 0 || stage < 0 || difficulty < 0 || difficulty >= kDifficultyCount) return -1;
+  return rankAt(chara, stage, difficulty);
 }
 
 std::int32_t UserSlotData::stageResult(std::uint32_t stageId, std::int32_t difficulty) const {
+  const std::int32_t stage = stageSlotIndex(stageId);
+  if (stage < 0 || difficulty < 0 || difficulty >= kDifficultyCount) return -1;
   std::int32_t best = -1;
-  for (const StageResult& result : stageResults_) {
-    if (result.stageId != stageId || result.difficulty != difficulty) continue;
-    if (best < 0 || result.rank < best) best = result.rank;
+  for (std::int32_t chara = 0; chara < kPlayableCharaCount; ++chara) {
+    const std::int32_t rank = rankAt(chara, stage, difficulty);
+    if (rank >= 0 && (best < 0 || rank < best)) best = rank;
   }
   return best;
 }
 
 bool UserSlotData::hasStageRecord(std::uint32_t stageId) const {
-  for (const StageResult& result : stageResults_) {
-    if (result.stageId == stageId) return true;
+  for (std::int32_t difficulty = 0; difficulty < kDifficultyCount; ++difficulty) {
+    if (stageResult(stageId, difficulty) >= 0) return true;
   }
   return false;
 }

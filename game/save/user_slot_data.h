@@ -21,7 +21,6 @@
 
 #include <cstdint>
 
-#include "engine/core/simple_vector.h"
 #include "game/save/play_time.h"
 #include "game/save/playable_chara.h"
 #include "game/save/unlock_flag.h"
@@ -39,11 +38,16 @@ struct SaveTimeStamp {
   float second = 0.0f;
 };
 
+static_assert(sizeof(SaveTimeStamp) == 16);
+
 // Fills stamp from the machine's local time; leaves the unused word alone.
 void writeTimeStamp(SaveTimeStamp& stamp);
 
 class UserSlotData {
 public:
+  // The record's size in the save image: it is copied as bytes, so it holds
+  // no pointers and its size never changes.
+  static constexpr std::uint32_t kRecordSize = 180408;
   // Hero records: 26 playable heroes and three more for added characters.
   static constexpr std::int32_t kHeroRecordCount = 29;
   // What the older selection field holds while the additional character is
@@ -66,6 +70,9 @@ public:
   static constexpr std::int32_t kItemFlagCount = 512;
   static constexpr std::int32_t kFlagByteCount = 16;
   static constexpr std::int32_t kStageSlotCount = 150;
+  static constexpr std::int32_t kDifficultyCount = 4;
+  // Costumes a character can own.
+  static constexpr std::int32_t kOwnedCostumeCount = 20;
 
   // One entry of the install-skill inventory (id 0: empty).
   struct ItemSlot {
@@ -192,7 +199,8 @@ public:
   // outside.
   bool itemFlag(std::int32_t index, std::int32_t group) const;
   void setItemFlag(std::int32_t index, std::int32_t group);
-  // The character holds the costume.
+  // The character holds the costume. A character owns at most 20: further
+  // costumes are not kept; nothing for a character that is not playable.
   bool heroItemFlag(std::int32_t charaId, std::uint32_t costumeId) const;
   void setHeroItemFlag(std::int32_t charaId, std::uint32_t costumeId);
   // Flag byte 0-15 (4: the first play's first stage is cleared, 9: the
@@ -205,7 +213,9 @@ public:
   void setEventValue(std::int32_t value) { eventValue_ = value; }
 
   // ---- Stage results ----
-  // Keeps the best (lowest) rank of each stage, character and difficulty.
+  // Keeps the best (lowest) rank of each stage, character and difficulty
+  // (0 to 3). A rank of -1, a stage without an index in the stage list, a
+  // character that is not playable or another difficulty keeps nothing.
   void recordStageResult(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty, std::int32_t rank);
   // The best rank so far; -1 without a result.
   std::int32_t stageResultRank(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty) const;
@@ -268,16 +278,12 @@ private:
     std::int32_t sorties = 0;
     std::int32_t onlineBattles = 0;
   };
-  struct StageResult {
-    std::uint32_t stageId = 0;
-    std::int32_t charaId = 0;
-    std::int32_t difficulty = 0;
-    std::int32_t rank = 0;
-  };
-  struct CostumeFlag {
-    std::int32_t charaId = 0;
+  struct OwnedCostume {
+    std::uint8_t flag = 0;
     std::uint32_t costumeId = 0;
   };
+  // A character's best rank per stage slot and difficulty; -1 for none.
+  std::int32_t rankAt(std::int32_t charaIndex, std::int32_t stageIndex, std::int32_t difficulty) const;
 
   CharaRecord* charaRecord(std::int32_t charaId);
   const CharaRecord* charaRecord(std::int32_t charaId) const;
@@ -332,9 +338,9 @@ private:
   ItemSlot items_[kItemSlotCount];
   std::int32_t itemSerial_ = 1;
   std::uint8_t itemFlags_[kItemFlagCount][2] = {};
-  ovn::SimpleVector<CostumeFlag> costumeFlags_;
+  OwnedCostume ownedCostumes_[kPlayableCharaCount][kOwnedCostumeCount];
   std::uint8_t flagBytes_[kFlagByteCount] = {};
-  ovn::SimpleVector<StageResult> stageResults_;
+  std::int8_t stageRanks_[kPlayableCharaCount][kStageSlotCount * kDifficultyCount];
   std::uint32_t lastStageIds_[2] = {};
   UnlockFlag stageFlags_[kStageSlotCount];
   std::int32_t stageValues_[kStageSlotCount] = {};
@@ -343,6 +349,9 @@ private:
   std::uint32_t lastLargeViewStage_ = 0;
   std::int32_t lastViewWasSmallMap_ = 0;
   std::int32_t languageIndex_ = 0;
+  std::uint8_t reserved_[kRecordSize - 39416] = {};
 };
+
+static_assert(sizeof(UserSlotData) == UserSlotData::kRecordSize);
 
 }  // namespace vask

@@ -1,11 +1,39 @@
 #include "game/save/vask_user_data.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/core/name_id.h"
+
 namespace vask {
 namespace {
 
 bool validSlot(std::int32_t i) { return i >= 0 && i < VaskUserData::kSlotCount; }
 
 }  // namespace
+
+VaskUserData::VaskUserData() : timeStamp_(), checksum_(0) {
+  // The image is the file: its bytes must mean the same on every machine.
+  static_assert(std::endian::native == std::endian::little);
+  static_assert(std::is_trivially_copyable_v<VaskUserData> && std::is_standard_layout_v<VaskUserData>);
+  static_assert(offsetof(VaskUserData, magic_) == 0);
+  static_assert(offsetof(VaskUserData, version_) == 8);
+  static_assert(offsetof(VaskUserData, reserved_) == 9);
+  static_assert(offsetof(VaskUserData, slots_) == kSlotsOffset);
+  static_assert(offsetof(VaskUserData, current_) == kCurrentSlotOffset);
+  static_assert(offsetof(VaskUserData, padding_) == 1984500);
+  static_assert(offsetof(VaskUserData, options_) == kOptionsOffset);
+  static_assert(offsetof(VaskUserData, timeStamp_) == kTimeStampOffset);
+  static_assert(offsetof(VaskUserData, checksum_) == kChecksumOffset);
+  static_assert(offsetof(VaskUserData, tailPadding_) == 2001676);
+  std::memset(magic_, 0, sizeof(magic_));
+  version_ = 0;
+  std::memset(reserved_, 0, sizeof(reserved_));
+  std::snprintf(magic_, sizeof(magic_), "%s", "vaskSD");
+}
 
 UserSlotData& VaskUserData::slot(std::int32_t i) {
   static UserSlotData fallback;
@@ -31,16 +59,21 @@ void VaskUserData::resetCurrentSlot() {
 }
 
 void VaskUserData::resetAll() {
+  version_ = kCurrentVersion;
   for (UserSlotData& record : slots_) record = UserSlotData();
   current_ = UserSlotData();
   options_ = UserOptions();
-  version_ = kCurrentVersion;
   timeStamp_ = SaveTimeStamp();
+  checksum_ = 0;
 }
+
+std::uint32_t VaskUserData::computeChecksum() const { return ovn::crc32Buffer(bytes(), kChecksumOffset); }
 
 void VaskUserData::finalize() {
   version_ = kCurrentVersion;
+  std::memset(reserved_, 0, sizeof(reserved_));
   writeTimeStamp(timeStamp_);
+  checksum_ = computeChecksum();
 }
 
 }  // namespace vask

@@ -1,12 +1,17 @@
 #pragma once
-// VaskUserData: the whole persistent state of the game in one image: ten
-// stored slot records, the current record the game plays on, the options
-// block, and the time stamp, version and checksum of the last save.
+// VaskUserData: the whole persistent state of the game in one image of
+// 2,001,680 bytes, which is the save file byte for byte: the magic
+// "vaskSD", the version byte, ten stored slot records, the current record
+// the game plays on, the options block, the time stamp of the last save and
+// a CRC-32 of everything before it. Every field sits at a fixed offset,
+// little-endian, and the image holds no pointers, so it is written, read,
+// checksummed and copied as a block of bytes.
 //
-// The records are kept as an image of their own, not in the fixed byte
-// layout: the save file is the image itself (see save_storage.h).
+// The checksum is no bound: a file whose checksum was recomputed may hold
+// anything, so the records' accessors bound what they read.
 //
-// Threads: the game's image is used on the task tree's thread only.
+// Threads: the game's image is used on the task tree's thread only; a save
+// or load works on a copy of its own.
 
 #include <cstdint>
 
@@ -17,10 +22,19 @@ namespace vask {
 
 class VaskUserData {
 public:
+  static constexpr std::uint32_t kImageSize = 2001680;
   static constexpr std::int32_t kSlotCount = 10;
   static constexpr std::uint8_t kCurrentVersion = 2;
+  // Offsets in the image.
+  static constexpr std::uint32_t kSlotsOffset = 12;
+  static constexpr std::uint32_t kCurrentSlotOffset = 1804092;
+  static constexpr std::uint32_t kOptionsOffset = 1984504;
+  static constexpr std::uint32_t kTimeStampOffset = 2001656;
+  static constexpr std::uint32_t kChecksumOffset = 2001672;
 
-  VaskUserData() = default;
+  // A fresh image: constructed records, the magic, version 0, a zero time
+  // stamp and checksum (a valid save only after finalize).
+  VaskUserData();
 
   std::int32_t slotCount() const { return kSlotCount; }
   // Stored slot i; for an i outside 0-9 a process-wide fallback record
@@ -36,24 +50,52 @@ public:
   // stored slot i; nothing for an i outside 0-9.
   void loadSlot(std::int32_t i);
   void storeSlot(std::int32_t i);
+  // Copies record over the current slot.
+  void setCurrentSlot(const UserSlotData& record) { current_ = record; }
   // The current slot becomes a new game.
   void resetCurrentSlot();
-  // Every record and the options back to their constructed state; version 2.
+  // Every record and the options back to their constructed state; version
+  // 2, time stamp and checksum zero; the magic stays.
   void resetAll();
+  void resetOptions() { options_ = UserOptions(); }
 
-  // Version byte, time stamp of the last finalise.
+  // The 64-bit value the upload and download processes exchange.
+  std::uint64_t uploadValue() const { return options_.uploadValue; }
+  void setUploadValue(std::uint64_t value) { options_.uploadValue = value; }
+
+  // Version byte, time stamp and checksum of the last finalise.
+  static constexpr std::uint8_t currentVersion() { return kCurrentVersion; }
   std::uint8_t version() const { return version_; }
   bool isVersion(std::uint8_t v) const { return version_ == v; }
+  void setCurrentVersion() { version_ = kCurrentVersion; }
   const SaveTimeStamp& timeStamp() const { return timeStamp_; }
-  // Ready for writing: version 2 and the time stamp.
+  std::uint32_t checksum() const { return checksum_; }
+  // The CRC-32 (the name ids' CRC) of every byte before the checksum.
+  std::uint32_t computeChecksum() const;
+  bool isChecksumValid() const { return computeChecksum() == checksum_; }
+  // Ready for writing: version 2 (bytes 9 to 11 zero), the time stamp, the
+  // checksum.
   void finalize();
 
+  // The image's bytes (kImageSize of them).
+  const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(this); }
+  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(this); }
+
 private:
+  char magic_[8];
+  std::uint8_t version_;
+  std::uint8_t reserved_[3];
   UserSlotData slots_[kSlotCount];
   UserSlotData current_;
+  // Inside the checksum: whatever it holds travels with the image.
+  std::uint8_t padding_[4] = {};
   UserOptions options_;
-  std::uint8_t version_ = 0;
   SaveTimeStamp timeStamp_;
+  std::uint32_t checksum_;
+  // Outside the checksum; no meaning.
+  std::uint8_t tailPadding_[4] = {};
 };
+
+static_assert(sizeof(VaskUserData) == VaskUserData::kImageSize);
 
 }  // namespace vask

@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (start > 0) {
     vask::VaskUserData image;
     image.currentSlot().setPlayTime(vask::PlayTime{1, 2, 3.0f});
+    image.finalize();
     storage.write(image);
     const std::int32_t results[] = {1, 1, 3, 4, 5};
     storage.setReadResult(results[start]);

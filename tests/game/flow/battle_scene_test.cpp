@@ -17,6 +17,7 @@
 #include "game/database/game_rule_db.h"
 #include "game/database/item_data.h"
 #include "game/database/side_mission_db.h"
+#include "game/database/stage_list.h"
 #include "game/database/stage_set.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
@@ -29,6 +30,7 @@
 #include "game/rules/values/message_observable.h"
 #include "game/save/trophy_task.h"
 #include "game/save/user_options.h"
+#include "game/save/user_data_hooks.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
@@ -159,6 +161,7 @@ protected:
   void TearDown() override {
     root_.destroyChildren();
     setBattleServices(nullptr);
+    registerUserDataHooks(UserDataHooks{}, nullptr);
     Set::destroyInstance();
     ItemData::destroyInstance();
     GameRuleDB::destroyInstance();
@@ -449,6 +452,10 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   costumes->addEntry(17, won);
   std::vector<message::messageData>& hud = listen(2048);
   std::vector<message::messageData>& system = listen(1);
+  // Stage ranks are kept by the stage's slot in the stage list.
+  UserDataHooks hooks;
+  hooks.stageIndex = &stageIndexHook;
+  registerUserDataHooks(hooks, nullptr);
   UserSlotData record;
   record.setMoney(99999990);
   record.setStockCounter(0, 998);

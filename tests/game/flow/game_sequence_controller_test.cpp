@@ -64,6 +64,7 @@ protected:
   static void saveFile(std::int32_t readResult, const PlayTime& playTime = PlayTime{}) {
     VaskUserData image;
     image.currentSlot().setPlayTime(playTime);
+    image.finalize();
     SaveStorage::instance().write(image);
     SaveStorage::instance().setReadResult(readResult);
   }
@@ -303,6 +304,7 @@ TEST_F(GameSequenceControllerTest, TheLaunchTakesTheSaveDataAndLeadsToTheTitle) 
   VaskUserData image;
   image.currentSlot().selectHero(5);
   image.options().vibration = 0;
+  image.finalize();
   SaveStorage::instance().write(image);
   SaveStorage::instance().setReadResult(1);
   GameTask* game = GameTask::createInstance(&root_);
@@ -371,6 +373,7 @@ protected:
   static void savedGame() {
     VaskUserData image;
     image.currentSlot().resetForNewGame();
+    image.finalize();
     SaveStorage::instance().write(image);
     SaveStorage::instance().setReadResult(1);
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/app/message/message_system.h"
@@ -61,6 +62,7 @@ TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
     if (c.file) {
       VaskUserData image;
       image.currentSlot().setDifficulty(3);
+      image.finalize();
       SaveStorage::instance().write(image);
       SaveStorage::instance().setReadResult(c.readResult);
     }
@@ -75,6 +77,41 @@ TEST_F(SaveLoadProcessTest, StartUpLoadResults) {
     EXPECT_LT(ovn::test::framesWhile(&root_, [] { return SaveLoadProcess::getInstance() != nullptr; }), 100);
   }
   EXPECT_TRUE(seen_.empty());  // a load shows nothing
+}
+
+// The load checks the file's own bytes: the checksum first, then the version.
+TEST_F(SaveLoadProcessTest, StartUpLoadRejectsABadChecksumOrAnotherVersion) {
+  struct Case {
+    const char* name;
+    bool finalise;
+    void (*spoil)(VaskUserData&);
+    std::int32_t lastResult;
+  };
+  const Case cases[] = {
+      {"not finalised", false, [](VaskUserData&) {}, 4},
+      {"byte changed", true, [](VaskUserData& image) { image.bytes()[VaskUserData::kOptionsOffset + 100] ^= 1; }, 4},
+      {"version 3, checksum recomputed", true,
+       [](VaskUserData& image) {
+         image.bytes()[8] = 3;
+         const std::uint32_t crc = image.computeChecksum();
+         std::memcpy(image.bytes() + VaskUserData::kChecksumOffset, &crc, 4);
+       },
+       3},
+      {"tail padding changed", true, [](VaskUserData& image) { image.bytes()[VaskUserData::kImageSize - 1] = 7; }, 1},
+  };
+  for (const Case& c : cases) {
+    SaveStorage::instance().reset();
+    VaskUserData image;
+    image.currentSlot().setDifficulty(3);
+    if (c.finalise) image.finalize();
+    c.spoil(image);
+    SaveStorage::instance().write(image);
+    SaveLoadProcess* process = settle(SaveLoadProcess::create(&root_));
+    EXPECT_EQ(process->lastResult(), c.lastResult) << c.name;
+    EXPECT_EQ(process->currentSlot().difficulty(), c.lastResult == 1 ? 3 : 0) << c.name;
+    process->kill();
+    EXPECT_LT(ovn::test::framesWhile(&root_, [] { return SaveLoadProcess::getInstance() != nullptr; }), 100);
+  }
 }
 
 TEST_F(SaveLoadProcessTest, SaveWritesTheFileAndDropsRequestsWhileItRuns) {

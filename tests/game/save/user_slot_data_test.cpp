@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/save/user_data_hooks.h"
+
 #include "game/save/playable_chara.h"
 
 namespace vask {
@@ -87,7 +89,12 @@ TEST(UserSlotData, BattleValuesAreClampedAndKeptPerCharacter) {
   EXPECT_FALSE(user.itemFlag(511, 0));
   EXPECT_FALSE(user.itemFlag(512, 0));
   EXPECT_FALSE(user.itemFlag(0, 2));
-  // The best rank of a stage, character and difficulty stays.
+  // The best rank of a stage, character and difficulty stays; ranks are
+  // kept per stage slot of the stage list.
+  const char16_t* const names[4] = {};
+  UserDataHooks hooks;
+  hooks.stageIndex = [](std::uint32_t stageId) { return stageId == 77 ? 0 : stageId == 78 ? 149 : -1; };
+  registerUserDataHooks(hooks, names);
   user.recordStageResult(77, 3, 1, 2);
   user.recordStageResult(77, 3, 1, 3);
   user.recordStageResult(77, 3, 1, 0);
@@ -107,6 +114,28 @@ TEST(UserSlotData, BattleValuesAreClampedAndKeptPerCharacter) {
   // The old game's profile and support heroes do not carry into the new one.
   EXPECT_FALSE(copy.isProfileRegistered());
   EXPECT_EQ(copy.supportHeroId(0), -1);
+  // Nothing is kept for a rank of -1, another difficulty, a character that
+  // is not playable or a stage without a slot.
+  user.recordStageResult(78, 3, 1, -1);
+  user.recordStageResult(78, 3, 4, 1);
+  user.recordStageResult(78, 18, 1, 1);
+  user.recordStageResult(79, 3, 1, 1);
+  EXPECT_FALSE(user.hasStageRecord(78));
+  EXPECT_EQ(user.stageResultRank(79, 3, 1), -1);
+  user.recordStageResult(78, 17, 3, 4);  // the additional character counts too
+  EXPECT_EQ(user.stageResult(78, 3), 4);
+  registerUserDataHooks(UserDataHooks{}, names);
+}
+
+// A character owns at most 20 costumes: a 21st is not kept.
+TEST(UserSlotData, OwnedCostumesStopAtTwenty) {
+  UserSlotData user;
+  for (std::uint32_t costume = 1; costume <= 21; ++costume) user.setHeroItemFlag(5, costume);
+  EXPECT_TRUE(user.heroItemFlag(5, 20));
+  EXPECT_FALSE(user.heroItemFlag(5, 21));
+  EXPECT_FALSE(user.heroItemFlag(6, 1));
+  user.setHeroItemFlag(18, 1);  // not playable: nothing
+  EXPECT_FALSE(user.heroItemFlag(18, 1));
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+// The save image as bytes: its header after finalize, what the checksum
+// covers, where the records sit, the slot copies that stay inside the ten
+// slots, and what resetAll keeps.
+#include "game/save/vask_user_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/core/name_id.h"
+
+namespace vask {
+namespace {
+
+std::ptrdiff_t offsetIn(const VaskUserData& image, const void* field) {
+  return static_cast<const std::uint8_t*>(field) - image.bytes();
+}
+
+TEST(VaskUserData, FinalisedHeaderAndChecksum) {
+  const char check[] = "123456789";
+  EXPECT_EQ(ovn::crc32Buffer(check, 9), 0xFC891918u);
+
+  auto image = std::make_unique<VaskUserData>();
+  EXPECT_FALSE(image->isVersion(2));
+  EXPECT_EQ(image->checksum(), 0u);
+  image->finalize();
+  const std::uint8_t header[12] = {0x76, 0x61, 0x73, 0x6B, 0x53, 0x44, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(image->bytes(), header, 12), 0);
+  EXPECT_TRUE(image->isVersion(VaskUserData::currentVersion()));
+  EXPECT_NE(image->timeStamp().year, 0);
+  std::uint32_t stored = 0;
+  std::memcpy(&stored, image->bytes() + VaskUserData::kChecksumOffset, 4);
+  EXPECT_EQ(stored, image->computeChecksum());
+  EXPECT_TRUE(image->isChecksumValid());
+
+  // Every byte before the checksum counts (the padding after the current
+  // slot too); the last padding word does not.
+  for (std::uint32_t at : {0u, 8u, 11u, 12u, 180419u, 1804091u, 1804092u, 1984500u, 1984503u, 1984504u, 2001655u,
+                           2001656u, 2001671u}) {
+    image->bytes()[at] ^= 0x40;
+    EXPECT_FALSE(image->isChecksumValid()) << at;
+    image->bytes()[at] ^= 0x40;
+  }
+  for (std::uint32_t at = 2001676; at < VaskUserData::kImageSize; ++at) {
+    image->bytes()[at] ^= 0x40;
+    EXPECT_TRUE(image->isChecksumValid()) << at;
+  }
+}
+
+TEST(VaskUserData, RecordsSitAtTheirOffsets) {
+  auto image = std::make_unique<VaskUserData>();
+  for (std::int32_t i = 0; i < VaskUserData::kSlotCount; ++i) {
+    EXPECT_EQ(offsetIn(*image, &image->slot(i)), 12 + i * 180408) << i;
+  }
+  EXPECT_EQ(offsetIn(*image, &image->currentSlot()), 1804092);
+  EXPECT_EQ(offsetIn(*image, &image->options()), 1984504);
+  EXPECT_EQ(offsetIn(*image, &image->timeStamp()), 2001656);
+  image->setUploadValue(0x0102030405060708ull);
+  EXPECT_EQ(image->bytes()[1984504 + 8], 0x08);
+  EXPECT_EQ(image->bytes()[1984504 + 15], 0x01);
+}
+
+TEST(VaskUserData, SlotCopiesOutsideTheTenSlotsLeaveTheImageAlone) {
+  auto image = std::make_unique<VaskUserData>();
+  image->currentSlot().setMoney(1234);
+  image->slot(3).setDifficulty(2);
+  image->finalize();
+  auto before = std::make_unique<VaskUserData>(*image);
+  image->loadSlot(10);
+  image->storeSlot(10);
+  image->loadSlot(-1);
+  image->slot(10).setMoney(99);
+  EXPECT_EQ(std::memcmp(image->bytes(), before->bytes(), VaskUserData::kImageSize), 0);
+  EXPECT_EQ(image->slot(10).money(), 99);  // the fallback record keeps it for itself
+
+  image->storeSlot(9);
+  EXPECT_EQ(image->slot(9).money(), 1234);
+  image->loadSlot(3);
+  EXPECT_EQ(image->currentSlot().difficulty(), 2);
+  EXPECT_EQ(image->currentSlot().money(), 0);
+  UserSlotData record;
+  record.setMoney(7);
+  image->setCurrentSlot(record);
+  EXPECT_EQ(image->currentSlot().money(), 7);
+}
+
+TEST(VaskUserData, ResetAllKeepsTheMagicAndClearsTheRest) {
+  auto image = std::make_unique<VaskUserData>();
+  image->currentSlot().setMoney(5);
+  image->slot(0).setMoney(6);
+  image->options().vibration = 0;
+  image->finalize();
+  image->resetAll();
+  EXPECT_EQ(std::memcmp(image->bytes(), "vaskSD\0\0", 8), 0);
+  EXPECT_TRUE(image->isVersion(2));
+  EXPECT_EQ(image->checksum(), 0u);
+  EXPECT_EQ(image->timeStamp().year, 0);
+  EXPECT_EQ(image->timeStamp().second, 0.0f);
+  EXPECT_EQ(image->currentSlot().money(), 0);
+  EXPECT_EQ(image->slot(0).money(), 0);
+  EXPECT_EQ(image->options().vibration, 1);
+  EXPECT_FALSE(image->currentSlot().isInitialised());  // constructed, not a new game
+  image->resetCurrentSlot();
+  EXPECT_TRUE(image->currentSlot().isInitialised());
+  image->options().uploadValue = 9;
+  image->resetOptions();
+  EXPECT_EQ(image->uploadValue(), 1u);
+}
+
+}  // namespace
+}  // namespace vask
