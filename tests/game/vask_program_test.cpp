@@ -6,8 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -238,6 +242,40 @@ TEST_F(VaskProgram, TheMixLastsAsLongAsTheFrames) {
   const double seconds = static_cast<double>(bytes - 44) / (48000.0 * 4.0);
   EXPECT_GT(seconds, 100.0 / 30.0);
   EXPECT_LE(seconds, 120.0 / 30.0);
+}
+
+// The first play through the title: the mix written twice is the same file
+// (it depends on the frames alone, never on the mixing thread's timing), and
+// the title's theme is heard (some second of it above 0.01 of full scale).
+TEST_F(VaskProgram, TheFirstPlaysMixIsTheSameEachRunAndTheTitleIsHeard) {
+  const std::string replay = std::string(VASK_SOURCE_DIR) + "/tests/data/replays/first-play.replay";
+  std::vector<char> mixes[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string wav = dir_.join("first-play-" + std::to_string(run) + ".wav");
+    ChildProcess game(program_, {"--quiet", "--replay", replay, "--seed", "1", "--frames", "700"}, dir_.join("data"),
+                      {"OVN_AUDIO_DUMP=" + wav});
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(120s, &code));
+    ASSERT_EQ(code, 0);
+    std::ifstream file(wav, std::ios::binary);
+    mixes[run].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_GT(mixes[run].size(), 44u);
+  }
+  EXPECT_TRUE(mixes[0] == mixes[1]);
+  const std::size_t samples = (mixes[0].size() - 44) / 2;
+  const auto sample = [&](std::size_t i) {
+    const auto low = static_cast<std::uint8_t>(mixes[0][44 + i * 2]);
+    const auto high = static_cast<std::uint8_t>(mixes[0][44 + i * 2 + 1]);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8)) / 32768.0;
+  };
+  double loudest = 0.0;
+  constexpr std::size_t kSecond = 48000 * 2;
+  for (std::size_t at = 0; at + kSecond <= samples; at += kSecond / 2) {
+    double sum = 0.0;
+    for (std::size_t i = at; i < at + kSecond; ++i) sum += sample(i) * sample(i);
+    loudest = std::max(loudest, std::sqrt(sum / kSecond));
+  }
+  EXPECT_GT(loudest, 0.01);
 }
 
 }  // namespace
