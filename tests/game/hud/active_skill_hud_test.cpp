@@ -46,6 +46,8 @@ protected:
     ActorManager::createInstance(&root_);
   }
   void TearDown() override {
+    // The manager lets its heroes go before the tree deletes them.
+    ActorManager::getInstance()->releaseAll(true);
     root_.destroyChildren();
     EXPECT_EQ(ActiveSkillHud::getInstance(), nullptr);
     HeroDB::destroyInstance();
