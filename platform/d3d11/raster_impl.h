@@ -152,7 +152,7 @@ struct SpanRows {
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into
 // out[i]; 2D textures filtered linearly and clamped, of 16-bit float
-// formats, 8-bit RG and BGRX, through rows.
+// formats and 8-bit RG, BGRX, RGBA and BGRA ones, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);
 // What sampleTexture(t, u[i], v[i], w[i], NaN) returns for i < count, into

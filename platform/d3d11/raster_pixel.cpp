@@ -150,6 +150,26 @@ float linearToSrgb(float v) {
 
 [[gnu::always_inline]] inline __m128 swapRedBlue(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)); }
 
+// Four floats as halves (codec::halfFromFloat's steps, lane by lane), in the
+// low 16 bits of each lane.
+[[gnu::always_inline]] inline __m128i halvesFromFloats(__m128 v) {
+  const __m128i x = _mm_castps_si128(v);
+  const __m128i sign = _mm_and_si128(_mm_srli_epi32(x, 16), _mm_set1_epi32(0x8000));
+  const __m128i absolute = _mm_and_si128(x, _mm_set1_epi32(0x7FFFFFFF));
+  const __m128i nan = _mm_cmpgt_epi32(absolute, _mm_set1_epi32(0x7F800000));
+  const __m128i over = _mm_cmpgt_epi32(absolute, _mm_set1_epi32(0x477FF000 - 1));
+  const __m128i small = _mm_cmplt_epi32(absolute, _mm_set1_epi32(0x38800000));
+  // Rounded as lrint rounds (the current mode).
+  const __m128i tiny = _mm_cvtps_epi32(_mm_mul_ps(_mm_castsi128_ps(absolute), _mm_set1_ps(16777216.0f)));
+  const __m128i odd = _mm_and_si128(_mm_srli_epi32(absolute, 13), _mm_set1_epi32(1));
+  const __m128i rounded = _mm_add_epi32(_mm_add_epi32(absolute, _mm_set1_epi32(0x0FFF)), odd);
+  const __m128i normal = _mm_srli_epi32(_mm_sub_epi32(rounded, _mm_set1_epi32(0x38000000)), 13);
+  __m128i h = _mm_or_si128(_mm_and_si128(small, tiny), _mm_andnot_si128(small, normal));
+  h = _mm_or_si128(_mm_and_si128(over, _mm_set1_epi32(0x7C00)), _mm_andnot_si128(over, h));
+  h = _mm_or_si128(_mm_and_si128(nan, _mm_set1_epi32(0x7E00)), _mm_andnot_si128(nan, h));
+  return _mm_or_si128(h, sign);
+}
+
 [[gnu::always_inline]] inline __m128 loadColor(const ColorTarget& t, const std::uint8_t* p) {
   switch (t.kind) {
     case TexelKind::Rgba8: return fromUnorm8(p);
@@ -201,11 +221,9 @@ float linearToSrgb(float v) {
       return;
     }
     case kFormatR16G16B16A16Float: {
-      // Put together in a register: four 2-byte stores read back as one
-      // 8-byte value would stall.
-      std::uint64_t texel = 0;
-      for (int k = 0; k < 4; ++k) texel |= static_cast<std::uint64_t>(codec::halfFromFloat(in[k])) << (16 * k);
-      std::memcpy(p, &texel, 8);
+      // Sign-extended, so that the signed pack keeps the 16 bits.
+      const __m128i h = _mm_srai_epi32(_mm_slli_epi32(halvesFromFloats(v), 16), 16);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(h, h));
       return;
     }
     default: {
@@ -317,26 +335,6 @@ void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, cons
   const __m128 colour = blendOp(Op, s, fs, d, fd);
   const __m128 result = OpA == Op ? colour : select(alpha, blendOp(OpA, s, fs, d, fd), colour);
   toUnorm8(p, K == TexelKind::Bgra8 ? swapRedBlue(result) : result);
-}
-
-// Four floats as halves (codec::halfFromFloat's steps, lane by lane), in the
-// low 16 bits of each lane.
-[[gnu::always_inline]] inline __m128i halvesFromFloats(__m128 v) {
-  const __m128i x = _mm_castps_si128(v);
-  const __m128i sign = _mm_and_si128(_mm_srli_epi32(x, 16), _mm_set1_epi32(0x8000));
-  const __m128i absolute = _mm_and_si128(x, _mm_set1_epi32(0x7FFFFFFF));
-  const __m128i nan = _mm_cmpgt_epi32(absolute, _mm_set1_epi32(0x7F800000));
-  const __m128i over = _mm_cmpgt_epi32(absolute, _mm_set1_epi32(0x477FF000 - 1));
-  const __m128i small = _mm_cmplt_epi32(absolute, _mm_set1_epi32(0x38800000));
-  // Rounded as lrint rounds (the current mode).
-  const __m128i tiny = _mm_cvtps_epi32(_mm_mul_ps(_mm_castsi128_ps(absolute), _mm_set1_ps(16777216.0f)));
-  const __m128i odd = _mm_and_si128(_mm_srli_epi32(absolute, 13), _mm_set1_epi32(1));
-  const __m128i rounded = _mm_add_epi32(_mm_add_epi32(absolute, _mm_set1_epi32(0x0FFF)), odd);
-  const __m128i normal = _mm_srli_epi32(_mm_sub_epi32(rounded, _mm_set1_epi32(0x38000000)), 13);
-  __m128i h = _mm_or_si128(_mm_and_si128(small, tiny), _mm_andnot_si128(small, normal));
-  h = _mm_or_si128(_mm_and_si128(over, _mm_set1_epi32(0x7C00)), _mm_andnot_si128(over, h));
-  h = _mm_or_si128(_mm_and_si128(nan, _mm_set1_epi32(0x7E00)), _mm_andnot_si128(nan, h));
-  return _mm_or_si128(h, sign);
 }
 
 // 16-bit float targets without blending, every channel written.

@@ -553,6 +553,15 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
       const std::uint8_t* p = row + static_cast<std::uint64_t>(i) * 2;
       _mm_store_ps(out[0], _mm_setr_ps(kUnorm8.value[p[0]], kUnorm8.value[p[1]], 0.0f, 1.0f));
     }
+  } else if constexpr (Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm) {
+    // Their codes in RGBA order, as filterLevel weighs them.
+    const __m128i zero = _mm_setzero_si128();
+    for (std::int32_t i = first; i <= last; ++i, ++out) {
+      std::int32_t bits;
+      std::memcpy(&bits, row + static_cast<std::uint64_t>(i) * 4, 4);
+      const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero));
+      _mm_store_ps(out[0], Format == kFormatB8G8R8A8Unorm ? _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 1, 2)) : v);
+    }
   } else if constexpr (Format == kFormatB8G8R8X8Unorm) {
     for (std::int32_t i = first; i <= last; ++i, ++out) {
       const std::uint8_t* p = row + static_cast<std::uint64_t>(i) * 4;
@@ -679,10 +688,11 @@ const bool kAvx2 = processorHasAvx2();
 }
 
 // The bilinear samples of count pixels between the rows upper and lower,
-// two at a time: bilinear's operations on each pixel's four channels.
+// two at a time: bilinear's operations on each pixel's four channels (rows
+// of 8-bit codes then scaled to 0 .. 1).
 [[gnu::target("avx2")]] void rowSamplesByAvx2(const float (*upper)[4], const float (*lower)[4], const std::int32_t* left,
                                               const std::int32_t* right, const float* wx, float wy,
-                                              std::uint32_t count, KernelFloat4* out) {
+                                              std::uint32_t count, KernelFloat4* out, bool codes) {
   const __m256 ay = _mm256_set1_ps(wy);
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -694,12 +704,14 @@ const bool kAvx2 = processorHasAvx2();
     const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), ax));
     const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), ax));
     const __m256 mixed = _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), ay));
-    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm256_add_ps(_mm256_setzero_ps(), mixed));
+    _mm256_storeu_ps(reinterpret_cast<float*>(&out[i]), codes ? _mm256_mul_ps(mixed, _mm256_set1_ps(1.0f / 255.0f))
+                                                              : _mm256_add_ps(_mm256_setzero_ps(), mixed));
   }
   if (i < count) {
     const __m128 mixed = bilinear(_mm_load_ps(upper[left[i]]), _mm_load_ps(upper[right[i]]), _mm_load_ps(lower[left[i]]),
                                   _mm_load_ps(lower[right[i]]), _mm_set1_ps(wx[i]), _mm_set1_ps(wy));
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  codes ? _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)) : _mm_add_ps(_mm_setzero_ps(), mixed));
   }
 }
 
@@ -767,16 +779,18 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
     texels[y - lowY] = rowTexels<Format>(rows, base + static_cast<std::uint64_t>(y) * l.rowPitch, lowX, highX,
                                          static_cast<std::int32_t>(l.width));
   }
+  constexpr bool codes = Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;
   const auto sample = [&](std::uint32_t i, const float (*upper)[4], const float (*lower)[4], __m128 ay) {
     const __m128 mixed = bilinear(_mm_load_ps(upper[left[i]]), _mm_load_ps(upper[right[i]]), _mm_load_ps(lower[left[i]]),
                                   _mm_load_ps(lower[right[i]]), _mm_set1_ps(wx[i]), ay);
-    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]), _mm_add_ps(_mm_setzero_ps(), mixed));
+    _mm_storeu_ps(reinterpret_cast<float*>(&out[i]),
+                  codes ? _mm_mul_ps(mixed, _mm_set1_ps(1.0f / 255.0f)) : _mm_add_ps(_mm_setzero_ps(), mixed));
   };
   if (oneRow) {
     const auto* upper = texels[top[0] - lowY];
     const auto* lower = texels[bottom[0] - lowY];
     if (kAvx2) {
-      rowSamplesByAvx2(upper, lower, left, right, wx, wy[0], count, out);
+      rowSamplesByAvx2(upper, lower, left, right, wx, wy[0], count, out, codes);
       return true;
     }
     const __m128 ay = _mm_set1_ps(wy[0]);
@@ -796,7 +810,8 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
   const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && t.sampler.addressU == kAddressClamp &&
                     t.sampler.addressV == kAddressClamp && t.top->depth == 1 &&
                     (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float ||
-                     t.format == kFormatR8G8Unorm || t.format == kFormatB8G8R8X8Unorm);
+                     t.format == kFormatR8G8Unorm || t.format == kFormatB8G8R8X8Unorm ||
+                     t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm);
   for (std::uint32_t done = 0; done < count;) {
     const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
     bool made = false;
@@ -807,6 +822,12 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
           break;
         case kFormatR16Float: made = linearClampSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows); break;
         case kFormatR8G8Unorm: made = linearClampSpan<kFormatR8G8Unorm>(t, u + done, v + done, n, out + done, rows); break;
+        case kFormatR8G8B8A8Unorm:
+          made = linearClampSpan<kFormatR8G8B8A8Unorm>(t, u + done, v + done, n, out + done, rows);
+          break;
+        case kFormatB8G8R8A8Unorm:
+          made = linearClampSpan<kFormatB8G8R8A8Unorm>(t, u + done, v + done, n, out + done, rows);
+          break;
         default: made = linearClampSpan<kFormatB8G8R8X8Unorm>(t, u + done, v + done, n, out + done, rows); break;
       }
     }

@@ -138,7 +138,7 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     std::uint32_t target;
     bool raw = false;
   };
-  // The 16-bit float, 8-bit RG and BGRX textures filtered linearly and clamped
+  // The 16-bit float and 8-bit textures filtered linearly and clamped
   // take the span path's rows; the others its sample-by-sample fallback.
   const Case cases[] = {
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
@@ -151,6 +151,9 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
       {kFormatR16G16B16A16Float, kFilterMinMagMipPoint, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
       {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR8G8B8A8Unorm},
+      {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatB8G8R8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatB8G8R8A8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
       {kFormatR32G32B32A32Float, kFilterMinMagMipLinear, kAddressMirror, kFormatR32G32B32A32Float},
   };
   // Odd sizes: spans end inside tiles, and the texture is not a power of two.

@@ -557,6 +557,38 @@ TEST_F(RasterTest, SingleHalfFloatTexturesReadAndWriteAsTheCodecDoes) {
   }
 }
 
+// A blended 16-bit float RGBA target stores the blend's floats as the codec
+// encodes them: every half and values between two halves, blended One over
+// Zero onto black (the source plus 0).
+TEST_F(RasterTest, BlendedHalfFloatTargetsWriteAsTheCodecDoes) {
+  constexpr int kSize = 256;
+  std::vector<float> written(kSize * kSize);
+  for (int i = 0; i < kSize * kSize; ++i) {
+    written[i] = halfValue(static_cast<std::uint16_t>(i));
+    if (i % 3 == 0) written[i] = std::nextafter(written[i], 1e9f) * 1.0003f;
+  }
+  ShaderResourceView* source = textureView(kSize, kSize, kFormatR32Float, written.data(), kSize * 4);
+  BlendDesc bd;
+  bd.renderTarget[0] = RenderTargetBlendDesc{true, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 0xF};
+  BlendState* state = nullptr;
+  ASSERT_EQ(device_->createBlendState(bd, &state), kOk);
+  own(state);
+  context_->omSetBlendState(state, nullptr, 0xFFFFFFFFu);
+  drawSampled(source, kSize, kFormatR16G16B16A16Float, kFilterMinMagMipPoint);
+  context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+  const std::vector<std::uint8_t> bytes = readSubresource(target_, 0);
+  std::uint32_t pitch = 0;
+  subresourcePitches(target_, 0, &pitch, nullptr);
+  ASSERT_FALSE(bytes.empty());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const float rgba[4] = {written[i] + 0.0f, 0.0f, 0.0f, 1.0f};
+    codec::TexelPattern expected;
+    ASSERT_TRUE(codec::encodeColor(kFormatR16G16B16A16Float, rgba, nullptr, &expected));
+    const std::size_t at = (i / kSize) * pitch + (i % kSize) * 8;
+    ASSERT_EQ(std::memcmp(&bytes[at], expected.value, 8), 0) << "value " << i << " " << written[i];
+  }
+}
+
 // BC4 and BC5 SNORM blocks read as signed values: endpoints -127..127 (-128
 // reads as -127) over 127, eight steps when the first endpoint is the
 // greater, else six with -1 and 1 as indices 6 and 7.
