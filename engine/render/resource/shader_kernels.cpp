@@ -605,8 +605,8 @@ const Float4* spanIn(const KernelSpanIo& io, std::uint32_t reg) {
   return reg < io.inputRegisters ? io.inputs[reg] : kZeros;
 }
 
-// Texture slot 0 at the (x, y) of register reg of every pixel.
-void spanSample(const KernelSpanIo& io, std::uint32_t reg, Float4* texels) {
+// Texture slot at the (x, y) of register reg of every pixel.
+void spanSample(const KernelSpanIo& io, std::uint32_t slot, std::uint32_t reg, Float4* texels) {
   if (io.textures == nullptr) {
     for (std::uint32_t i = 0; i < io.count; ++i) texels[i] = Float4{};
     return;
@@ -618,8 +618,10 @@ void spanSample(const KernelSpanIo& io, std::uint32_t reg, Float4* texels) {
     u[i] = uv[i].x;
     v[i] = uv[i].y;
   }
-  io.textures->sampleSpan(0, u, v, io.count, texels);
+  io.textures->sampleSpan(slot, u, v, io.count, texels);
 }
+
+void spanSample(const KernelSpanIo& io, std::uint32_t reg, Float4* texels) { spanSample(io, 0, reg, texels); }
 
 // What constVector reads: count floats from offset, the other lanes 0.
 Float4 spanConstVector(const KernelSpanIo& io, std::size_t offset, std::size_t count) {
@@ -656,12 +658,47 @@ void spanTextured(KernelSpanIo& io) {
   for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = t[i] * color[i];
 }
 
+void spanAlphaMap(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  Float4 t[kSpan];
+  spanSample(io, kUv, t);
+  const Float4* color = spanIn(io, kColor);
+  for (std::uint32_t i = 0; i < io.count; ++i) io.outputs[0][i] = withAlpha(color[i], t[i].x * color[i].w);
+}
+
+void spanMasked(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  Float4 t[kSpan];
+  Float4 mask[kSpan];
+  spanSample(io, 0, kUv, t);
+  spanSample(io, 1, kUv1, mask);
+  const Float4* color = spanIn(io, kColor);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const Float4 c = t[i] * color[i];
+    io.outputs[0][i] = withAlpha(c, c.w * mask[i].x);
+  }
+}
+
+void spanDistanceField(KernelSpanIo& io) {
+  if (io.outputRegisters == 0) return;
+  Float4 t[kSpan];
+  spanSample(io, kUv, t);
+  const Float4* color = spanIn(io, kColor);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float alpha = smooth(saturate((glyphDistance(t[i]) - 0.45f) * 10.0f));
+    io.outputs[0][i] = Float4{1.0f, 1.0f, 1.0f, alpha} * color[i];
+  }
+}
+
 // The span kernels by pixel shader index (null: none).
 constexpr platform::d3d11::ShaderSpanKernel spanKernelOf(std::uint32_t index) {
   switch (index) {
     case 1: return spanExposure;
     case 4: case 30: case 33: case 34: case 35: case 36: case 37: return spanVertexColor;
     case 5: case 7: case 8: case 31: return spanTextured;
+    case 9: return spanAlphaMap;
+    case 11: return spanMasked;
+    case 18: return spanDistanceField;
     case 40: return spanCopy;
     default: return nullptr;
   }
