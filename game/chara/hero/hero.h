@@ -455,7 +455,10 @@ public:
   // A value of the hero common table ("HeroCommonParameter"); 0 without
   // the hero database.
   static float commonValue(std::int32_t row);
-  // One more jump, at most the common table's value 9.
+  // The most jumps in a row: the common table's value 9, truncated and held
+  // in the 32-bit range (the table is outside data).
+  static std::int32_t jumpCountMax();
+  // One more jump, at most jumpCountMax().
   void countJump();
   // Jump count 0, jump speed from parameter 12, the rise off.
   void resetJump();

@@ -15,7 +15,6 @@
 namespace vask {
 namespace {
 
-constexpr std::int32_t kCommonJumpCountMax = 9;
 constexpr std::int32_t kCommonAimAngle = 10;
 constexpr std::int32_t kCommonAimRange = 11;
 // An aim target with one of these is hidden or out of play.
@@ -107,7 +106,7 @@ void Hero::dispatchCommand(std::int32_t command, std::uint32_t flags, float stic
           handled = true;
           break;
         }
-        if (jumpCount_ >= static_cast<std::int32_t>(commonValue(kCommonJumpCountMax))) break;
+        if (jumpCount_ >= jumpCountMax()) break;
         if (!airborne && !isRising()) {
           changeState(kStateJumpStart, false, 0);
           handled = true;

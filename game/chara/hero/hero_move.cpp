@@ -61,6 +61,8 @@ float Hero::commonValue(std::int32_t row) {
   return db ? db->heroTableInt(row) : 0.0f;
 }
 
+std::int32_t Hero::jumpCountMax() { return ovn::math::truncateSaturated(commonValue(kCommonJumpCountMax)); }
+
 const HeroMovementBlock* Hero::movementBlock() const { return heroParameterBlock(charaId_, parameterForm_); }
 
 float Hero::getParameter26() const {
@@ -267,7 +269,7 @@ void Hero::stepMotionMove(float s) {
 // ---- Jumps ------------------------------------------------------------------------------
 
 void Hero::countJump() {
-  jumpCount_ = std::min(jumpCount_ + 1, static_cast<std::int32_t>(commonValue(kCommonJumpCountMax)));
+  jumpCount_ = std::min(jumpCount_ + 1, jumpCountMax());
 }
 
 void Hero::resetJump() {

@@ -1,7 +1,8 @@
 // Seeds of the combo rows target: hero parameter files made by the hero
 // table writer, with a character in two forms whose combos cover every
 // button, dash steps, an air combo, level ranges and a full ten-step row,
-// and a cut copy.
+// a cut copy, and a common table whose jump-count limit lies outside the
+// integer range.
 #include <string>
 
 #include "fuzz/seeds.h"
@@ -48,5 +49,11 @@ OVN_FUZZ_SEEDS(combo_rows) {
           .bytes;
   std::vector<std::uint8_t> cut = file;
   cut.resize(cut.size() * 3 / 4);
-  return {file, cut};
+  common[9].f32(0, -2.6e33f);
+  const std::vector<std::uint8_t> hugeLimit =
+      ovn::test::writeKeyedRecordFile(
+          10, {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch001")}), ovn::test::heroComboTable({full, air}),
+               ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)})
+          .bytes;
+  return {file, cut, hugeLimit};
 }

@@ -41,7 +41,6 @@ constexpr std::int32_t kActionAttack = 10;
 constexpr std::int32_t kFaceSerious = 1;
 constexpr std::int32_t kControllerAi = 2;
 constexpr std::int32_t kControllerSupport = 15;
-constexpr std::int32_t kCommonJumpCountMax = 9;
 // The lookup index at which only a skill continues.
 constexpr std::int32_t kSkillOnlyStep = 99;
 // The skill record's kind code, which the chain keeps, and the chain's
@@ -59,7 +58,7 @@ constexpr std::int32_t kMessageManeuverStart = 180102;
 constexpr std::int32_t kAcceptAttack[] = {5, 7, 8, 9, 10, 13, 18, 19, 20, 24, 25, 26, 27, 28};
 constexpr std::int32_t kAcceptSkill[] = {5, 7, 8, 9, 18, 19, 20, 24, 25, 26, 27, 28};
 
-std::int32_t jumpLimit() { return static_cast<std::int32_t>(Hero::commonValue(kCommonJumpCountMax)); }
+std::int32_t jumpLimit() { return Hero::jumpCountMax(); }
 
 void post(std::int32_t code, std::int32_t value) {
   message::sendMessageWithInt(message::MessageHeader{1 << (code / 20000), code, -1}, message::ROUTE_LOCAL, false,

@@ -47,7 +47,6 @@ constexpr std::int32_t kCommandDashHeavy = 19;
 constexpr std::int32_t kCommandBuffered = 20;
 constexpr std::int32_t kCommandDodge = 28;
 constexpr std::int32_t kAccept[] = {5, 7, 8, 9, 18, 19, 20, 24, 25, 26, 27, 28};
-constexpr std::int32_t kCommonJumpCountMax = 9;
 // A target is aimed at this far below its position.
 constexpr float kTargetLowering = 2.0f;
 // An air dodge towards a target follows its height within this angle.
@@ -233,7 +232,7 @@ bool State_Avoid::chain() {
   }
   if (jumpCancel) {
     hero_.removeActorFlags(Hero::kHeavyChain);
-    if (hero_.getJumpCount() < static_cast<std::int32_t>(Hero::commonValue(kCommonJumpCountMax))) {
+    if (hero_.getJumpCount() < Hero::jumpCountMax()) {
       hero_.setRunCarryOver(Hero::kRunCarryOverTime);
       const bool airborne = hero_.isAirborne();
       if (airborne && hero_.getJumpCount() == 0) hero_.countJump();

@@ -306,5 +306,26 @@ TEST_F(HeroMoveTest, AnAreaJumpFliesAheadAtFullForward) {
   EXPECT_EQ(hero_->getWalkSpeed(), 0.0f);
 }
 
+// The common table is outside data: its jump-count limit is truncated and held
+// in the 32-bit range, so a huge or NaN value is no undefined conversion.
+class HeroJumpCountLimitTest : public DatabaseFixture {};
+
+TEST_F(HeroJumpCountLimitTest, TheTablesLimitIsTruncatedAndHeldInTheIntegerRange) {
+  struct Case {
+    float value;
+    std::int32_t limit;
+  };
+  const Case cases[] = {{3.7f, 3}, {-2.5f, -2}, {3e33f, INT32_MAX}, {-2.6e33f, INT32_MIN}, {std::nanf(""), 0}};
+  for (const Case& c : cases) {
+    std::vector<ovn::test::DbRecord> common(10, ovn::test::DbRecord(4));
+    common[9].f32(0, c.value);
+    addRecordFile(HeroDB::kParameterPath, {ovn::test::dbRecordTable("HeroCommonParameter", 4, {}, common)});
+    HeroDB::createInstance();
+    ASSERT_TRUE(load(*HeroDB::getInstance()));
+    EXPECT_EQ(Hero::jumpCountMax(), c.limit) << c.value;
+    HeroDB::destroyInstance();
+  }
+}
+
 }  // namespace
 }  // namespace vask::test
