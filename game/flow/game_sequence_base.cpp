@@ -190,7 +190,7 @@ void GameSequenceBase::onTutorialMessage(const messageData& message) {
 
 void GameSequenceBase::applyUserData(UserOptions& options, UserSlotData& record) {
   if (GameTask* game = GameTask::getInstance()) game->applyUserData(options, record);
-  if (SoundManager* sound = SoundManager::getInstance()) sound->setMasterVoice(options.voiceSwitch != 0);
+  if (SoundManager* sound = SoundManager::getInstance()) sound->setMasterVoice(options.voiceSwitch() != 0);
   recordClock_ = PlayTime{};
   recordPlayTimeBase_ = record.playTime();
   totalPlayTimeBase_ = options.totalPlayTime;

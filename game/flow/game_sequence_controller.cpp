@@ -8,6 +8,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
 #include "game/database/stage_list.h"
@@ -39,6 +40,17 @@ constexpr const char* kDefaultNameKeys[4] = {"SYS_PN_master_name_0012", "SYS_PN_
                                              "SYS_PN_master_name_0002", "SYS_PN_master_name_0001"};
 
 std::int32_t eventIndexOf(std::uint32_t eventId) { return EventSequenceDB::findSequenceIndex(eventId); }
+
+// Without a costume list every stored costume stands.
+bool costumeKnown(std::uint32_t costumeId) {
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  return !costumes || costumes->findEntry(costumeId) != nullptr;
+}
+
+std::uint32_t defaultCostumeOf(std::int32_t charaId) {
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  return costumes ? costumes->getDefaultCostume(charaId) : 0;
+}
 std::int32_t encyclopediaIndexOf(std::int32_t itemId) { return Gallery::findItemIndex(itemId); }
 
 // The processed text of key; empty without a text database.
@@ -90,6 +102,8 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   hooks.eventIndex = &eventIndexOf;
   hooks.encyclopediaIndex = &encyclopediaIndexOf;
   hooks.stageIndex = &stageIndexHook;
+  hooks.isCostumeKnown = &costumeKnown;
+  hooks.defaultCostume = &defaultCostumeOf;
   registerUserDataHooks(hooks, texts);
   instance = new ("GameSequenceController") GameSequenceController(parent);
   return instance;

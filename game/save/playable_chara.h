@@ -20,8 +20,9 @@ constexpr std::int32_t playableCharaCount() { return kPlayableCharaCount; }
 
 // True for the 27 playable ids.
 bool isPlayableCharaId(std::int32_t id);
-// The playable index of an id: 1-17 are 0-16, 21-30 are 17-26; -1 for any
-// other id.
+// The playable index of an id: 1-16 are 0-15, 21-30 are 16-25 and the
+// additional character 17 is 26 (per-character data is kept in this order);
+// -1 for any other id.
 std::int32_t playableCharaIndex(std::int32_t id);
 // The id at a playable index; -1 outside 0-26.
 std::int32_t playableCharaIdAt(std::int32_t index);

@@ -162,6 +162,7 @@ void SaveLoadProcess::onOwnedTaskDeleted(ovn::TaskBase* task) {
   switch (process->kind()) {
     case kLoad:
       image_ = process->buffer();
+      image_.upgradeAll();
       break;
     case kDelete:
       image_ = process->buffer();

@@ -81,9 +81,9 @@ public:
   void loadSlot(std::int32_t i) { image_.loadSlot(i); }
   void storeSlot(std::int32_t i) { image_.storeSlot(i); }
   void resetCurrentSlot() { image_.resetCurrentSlot(); }
-  // Replaces stored costumes that no longer exist: does nothing (the costume
-  // list sits above the save data and is not consulted).
-  void repairCostumes() {}
+  // Replaces stored costumes that the costume list no longer knows (through
+  // the costume hooks of user_data_hooks.h).
+  void repairCostumes() { image_.repairCostumes(); }
   void stampCurrentSlot() { image_.currentSlot().stampTime(); }
   void stampSlot(std::int32_t i) {
     if (i >= 0 && i < image_.slotCount()) image_.slot(i).stampTime();

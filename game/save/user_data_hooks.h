@@ -25,6 +25,10 @@ struct UserDataHooks {
   std::int32_t (*encyclopediaIndex)(std::int32_t itemId) = nullptr;
   // A stage's name id to its index in the stage list.
   std::int32_t (*stageIndex)(std::uint32_t stageId) = nullptr;
+  // The costume list knows the costume id.
+  bool (*isCostumeKnown)(std::uint32_t costumeId) = nullptr;
+  // A character's default costume; 0 for none.
+  std::uint32_t (*defaultCostume)(std::int32_t charaId) = nullptr;
 };
 
 // Binds the hooks and copies the four default names (null reads as empty;

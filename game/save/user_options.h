@@ -1,35 +1,27 @@
 #pragma once
-// UserOptions: the part of the save data that belongs to the player rather
-// than to one progress slot.
+// UserOptions: the 17,152-byte options block of the save image, what
+// belongs to the player rather than to one progress slot: the total play
+// time, the upload value, the game, camera, sound and screen options, the
+// key assignment, the online battle record per character and the online
+// titles with the dates they were earned.
 //
-// The total play time over all slots, the upload value, the
-// vibration setting, the first three game options (the battle reads them),
-// the online battle record and titles (the online battle writes them after a
-// match), the stage select's start-point question and the master's-voice
-// switch. It keeps no camera, volume or screen options and no key
-// assignment.
+// Every field sits at a fixed offset (little-endian, no pointers): the block
+// is copied as bytes with the image. The option fields are plain members
+// (the option pages copy them to their working record and back); the online
+// record and the titles go through accessors that bound every index, since
+// a file with a recomputed checksum may hold anything.
 //
 // Threads: owned by the game's user data; used on the task tree's thread.
 
 #include <cstdint>
 
 #include "game/save/play_time.h"
+#include "game/save/user_camera_options.h"
+#include "game/save/user_values.h"
 
 namespace vask {
 
-// A day (the date part of a save's time stamp).
-struct SaveDate {
-  std::uint16_t year = 0;
-  std::uint16_t day = 0;
-  std::uint16_t month = 0;
-};
-
-// Today's local date; all zero when the local time cannot be read.
-SaveDate todaySaveDate();
-
 struct UserOptions {
-  // The block's size in the save image: it is copied as bytes, so it holds
-  // no pointers and its size never changes.
   static constexpr std::uint32_t kBlockSize = 17152;
   // Totals of the online record, by position.
   enum OnlineTotal : std::int32_t {
@@ -45,28 +37,34 @@ struct UserOptions {
   };
   static constexpr std::int32_t kOnlineTotals = 9;
   // Per-character slots of the online record, by playable index.
-  static constexpr std::int32_t kOnlineCharaSlots = 32;
+  static constexpr std::int32_t kOnlineCharaSlots = kOnlineCharaSlotCount;
   // Per-character uses, wins and losses are kept at or below this.
   static constexpr std::int32_t kCharaCountCap = 999999;
   // The three 64-bit values of a character: the level sum over its online
   // battles, the ranking points the last battle reported, its battles.
   enum CharaValue : std::int32_t { kCharaLevelSum = 0, kCharaRankingPoints = 1, kCharaBattles = 2 };
-  static constexpr std::int32_t kTitleCount = 700;
+  static constexpr std::int32_t kTitleCount = vask::kTitleCount;
+  // Titles 0 to 607 lie in the first title area, 608 to 699 in the second.
+  static constexpr std::int32_t kFirstTitleAreaCount = 608;
+  static constexpr std::int32_t kKeyAssignBytes = 260;
+  static constexpr std::int32_t kVolumeCount = 4;
 
-  // The play time over all slots (the block's first 8 bytes).
-  PlayTime totalPlayTime;
-  // The value the upload and download processes exchange; 1 at first.
-  std::uint64_t uploadValue = 1;
-  // Controller vibration: 1 on, 0 off.
-  std::uint8_t vibration = 1;
-  // The first three game options.
-  bool gameOptions[3] = {true, true, false};
-  // The Game page's item 6: the stage select asks where a cleared stage
-  // starts (1 on).
-  std::uint8_t startPointDialog = 1;
-  // The master's voice: 1 on, 0 off (the master's lines play silent). The
-  // game's sound manager takes it when the options are applied.
-  std::uint8_t voiceSwitch = 1;
+  // Zero, play time zero, upload value 1, then setDefaults.
+  UserOptions();
+  // The options' defaults (see the fields); the upload value and the
+  // staff-roll flag stay; the revision words become 1 (reached only when it
+  // was 0).
+  void setDefaults();
+
+  // ---- Revision ----
+  // r becomes the last requested revision; the reached word becomes 1 when
+  // it is 0 and r is 1. applyRevision does nothing when r is reached.
+  void setRevision(std::uint16_t r);
+  void applyRevision(std::uint16_t r);
+
+  // ---- Camera group (the running configuration's camera record) ----
+  UserCameraOptions cameraOptions() const;
+  void setCameraOptions(const UserCameraOptions& camera);
 
   // ---- Online battle record ----
   // Position 0 to 8 (0 / nothing outside).
@@ -94,26 +92,74 @@ struct UserOptions {
   void setTitleDate(std::int32_t index, const SaveDate& date);
   SaveDate titleDate(std::int32_t index) const;
 
-private:
-  static std::int32_t charaCount(const std::int32_t (&counts)[kOnlineCharaSlots], std::int32_t charaId);
-  static void setCharaCount(std::int32_t (&counts)[kOnlineCharaSlots], std::int32_t charaId, std::int64_t value);
+  // ---- Voice ----
+  // The master's voice: 1 on, 0 off (the master's lines play silent); kept
+  // inverted as game option 9. The game's sound manager takes it when the
+  // options are applied.
+  std::uint8_t voiceSwitch() const { return voiceOff == 0 ? 1 : 0; }
+  void setVoiceSwitch(bool on) { voiceOff = on ? 0 : 1; }
 
-public:
-  // The stored fields: public like the options above, so that the block
-  // keeps one layout (it is copied as bytes); use the accessors.
+  struct Title {
+    std::uint8_t owned = 0;
+    std::uint8_t padding = 0;
+    SaveDate earned;
+  };
+
+  // ---- The block, in its order ----
+  // The play time over all slots.
+  PlayTime totalPlayTime;
+  // The value the upload and download processes exchange; 1 at first.
+  std::uint64_t uploadValue = 1;
+  // Game options 1 to 3 (the battle reads them).
+  bool gameOptions[3] = {true, true, true};
+  std::uint8_t padding19 = 0;
+  std::int32_t gameOption4 = 1;
+  // Game option 6: the stage select asks where a cleared stage starts (1 on).
+  std::uint8_t startPointDialog = 1;
+  std::uint8_t gameOption7 = 0;
+  std::uint8_t padding26[2] = {};
+  std::uint8_t cameraSwitches[2] = {};
+  std::uint8_t padding30[2] = {};
+  float cameraSliders[4] = {0.5f, 0.5f, 0.5f, 0.7f};
+  float cameraValues[2] = {0.5f, 0.5f};
+  std::uint8_t cameraFlag = 1;
+  std::uint8_t padding57[3] = {};
+  std::uint8_t option60 = 1;
+  std::uint8_t padding61[3] = {};
+  // The key assignment, copied whole.
+  std::uint8_t keyAssign[kKeyAssignBytes] = {};
+  float volumes[kVolumeCount] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // Stored inverted: 1 when the configuration's sound switch is off.
+  std::int32_t soundSwitchOff = 0;
+  // Shown as its tenfold.
+  float screenValue = 5.0f;
+  std::uint8_t reserved348[4] = {};
   std::int32_t totals_[kOnlineTotals] = {};
   std::int32_t uses_[kOnlineCharaSlots] = {};
   std::int32_t wins_[kOnlineCharaSlots] = {};
   std::int32_t losses_[kOnlineCharaSlots] = {};
   std::int32_t selectedTitles_[2] = {-1, -1};
+  std::uint8_t padding780[4] = {};
   std::int64_t charaValues_[kOnlineCharaSlots][3] = {};
-  struct Title {
-    std::uint8_t owned = 0;
-    SaveDate earned;
-  };
-  Title titles_[kTitleCount];
-  // Room for later options.
-  std::uint8_t reserved_[kBlockSize - 6824] = {};
+  Title titles_[kFirstTitleAreaCount];
+  // Cleared together with the titles.
+  std::uint8_t reserved6416[736] = {};
+  // Game option 5: controller vibration, 1 on.
+  std::uint8_t vibration = 1;
+  std::uint8_t staffRollSeen = 0;
+  // Game option 9 stored inverted: 1 when the master's voice is off.
+  std::uint8_t voiceOff = 0;
+  std::uint8_t padding7155 = 0;
+  std::uint16_t revisionReached = 0;
+  std::uint16_t revisionRequested = 0;
+  Title titlesHigh_[kTitleCount - kFirstTitleAreaCount];
+  std::uint8_t reserved7896[9256] = {};
+
+private:
+  static std::int32_t charaCount(const std::int32_t (&counts)[kOnlineCharaSlots], std::int32_t charaId);
+  static void setCharaCount(std::int32_t (&counts)[kOnlineCharaSlots], std::int32_t charaId, std::int64_t value);
+  Title* title(std::int32_t index);
+  const Title* title(std::int32_t index) const;
 };
 
 static_assert(sizeof(UserOptions) == UserOptions::kBlockSize);

@@ -296,6 +296,30 @@ void UserSlotData::resetForNewGame() {
   initialised_ = 1;
 }
 
+void UserSlotData::terminateNames() {
+  firstName_[kNameUnits - 1] = u'\0';
+  secondName_[kNameUnits - 1] = u'\0';
+}
+
+void UserSlotData::repairCostumes() {
+  const UserDataHooks& hooks = userDataHooks();
+  if (!hooks.isCostumeKnown || !hooks.defaultCostume) return;
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    const std::int32_t chara = playableCharaIdAt(i);
+    const std::int32_t costumes[2] = {heroCostume(chara), heroOnlineCostume(chara)};
+    for (std::int32_t field = 0; field < 2; ++field) {
+      if (hooks.isCostumeKnown(static_cast<std::uint32_t>(costumes[field]))) continue;
+      const std::int32_t fallback = static_cast<std::int32_t>(hooks.defaultCostume(chara));
+      if (fallback == 0) continue;
+      if (field == 0) {
+        setHeroCostume(chara, fallback);
+      } else {
+        setHeroOnlineCostume(chara, fallback);
+      }
+    }
+  }
+}
+
 // ---- Characters ----
 
 UserSlotData::CharaRecord* UserSlotData::charaRecord(std::int32_t charaId) {
@@ -349,7 +373,7 @@ void UserSlotData::setOnlineBattleCount(std::int32_t charaId, std::int64_t count
 void UserSlotData::setMoney(std::int64_t money) { money_ = clampTo(money, kCountCap); }
 
 std::int32_t UserSlotData::stockCounter(std::int32_t index) const {
-  return index >= 0 && index < kStockCount ? stock_[index] : 0;
+  return index >= 0 && index < kStockCount ? clampTo(stock_[index], kStockCap) : 0;
 }
 
 void UserSlotData::setStockCounter(std::int32_t index, std::int64_t value) {

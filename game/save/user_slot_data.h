@@ -90,8 +90,9 @@ public:
   void selectHero(std::int32_t heroId);
   // -1 when none.
   std::int32_t selectedHeroId() const;
-  // Difficulty of the stage results, 0 to 3.
-  std::int32_t difficulty() const { return difficulty_; }
+  // Difficulty of the stage results, 0 to 3 (a stored value outside reads
+  // 0).
+  std::int32_t difficulty() const { return difficulty_ >= 0 && difficulty_ <= 3 ? difficulty_ : 0; }
   void setDifficulty(std::int32_t difficulty) { difficulty_ = difficulty; }
   // The master's gender: 0 plays master 301, anything else master 302.
   std::int32_t masterGender() const { return masterGender_; }
@@ -184,7 +185,7 @@ public:
   void setOnlineBattleCount(std::int32_t charaId, std::int64_t count);
 
   // ---- Money, stock counters, items ----
-  std::int32_t money() const { return money_; }
+  std::int32_t money() const { return clampMoney(money_); }
   // Clamped to 0..99,999,999 (a sum made in 64 bits may be passed as it is).
   void setMoney(std::int64_t money);
   // Counter 0 to 2; 0 / nothing outside. Sets clamp to 0..999.
@@ -270,6 +271,12 @@ public:
   // default names, every unlock table and tutorial state cleared; the
   // record counts as initialised.
   void resetForNewGame();
+  // After a load: the names end inside their fields whatever the file held.
+  void terminateNames();
+  // Each playable character's two costumes that the costume list does not
+  // know become the character's default costume (unless that is 0);
+  // nothing without the costume hooks.
+  void repairCostumes();
 
 private:
   struct CharaRecord {
@@ -285,6 +292,7 @@ private:
   // A character's best rank per stage slot and difficulty; -1 for none.
   std::int32_t rankAt(std::int32_t charaIndex, std::int32_t stageIndex, std::int32_t difficulty) const;
 
+  static std::int32_t clampMoney(std::int32_t money) { return money < 0 ? 0 : money > kCountCap ? kCountCap : money; }
   CharaRecord* charaRecord(std::int32_t charaId);
   const CharaRecord* charaRecord(std::int32_t charaId) const;
 

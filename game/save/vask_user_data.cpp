@@ -67,6 +67,20 @@ void VaskUserData::resetAll() {
   checksum_ = 0;
 }
 
+void VaskUserData::upgradeAll() {
+  for (UserSlotData& record : slots_) record.terminateNames();
+  current_.terminateNames();
+  if (options_.revisionReached != 1) {
+    if (options_.revisionReached == 0) options_.revisionReached = 1;
+    options_.revisionRequested = 1;
+  }
+}
+
+void VaskUserData::repairCostumes() {
+  current_.repairCostumes();
+  for (UserSlotData& record : slots_) record.repairCostumes();
+}
+
 std::uint32_t VaskUserData::computeChecksum() const { return ovn::crc32Buffer(bytes(), kChecksumOffset); }
 
 void VaskUserData::finalize() {

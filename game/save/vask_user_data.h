@@ -58,6 +58,12 @@ public:
   // 2, time stamp and checksum zero; the magic stays.
   void resetAll();
   void resetOptions() { options_ = UserOptions(); }
+  // Run once after a load: every record's names end inside their fields;
+  // the options reach revision 1.
+  void upgradeAll();
+  // The current slot and then the ten stored ones: costumes the costume
+  // list does not know become the characters' defaults.
+  void repairCostumes();
 
   // The 64-bit value the upload and download processes exchange.
   std::uint64_t uploadValue() const { return options_.uploadValue; }

@@ -152,10 +152,10 @@ TEST_F(GameSequenceBaseTest, AppliedOptionsSetTheMastersVoiceSwitch) {
   TestScene* s = scene();
   UserOptions options;
   UserSlotData record;
-  options.voiceSwitch = 0;
+  options.setVoiceSwitch(false);
   s->applyUserData(options, record);
   EXPECT_FALSE(sound->isMasterVoiceOn());
-  options.voiceSwitch = 1;
+  options.setVoiceSwitch(true);
   s->applyUserData(options, record);
   EXPECT_TRUE(sound->isMasterVoiceOn());
 }

@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/core/name_id.h"
+#include "game/save/user_data_hooks.h"
 
 namespace vask {
 namespace {
@@ -106,6 +108,37 @@ TEST(VaskUserData, ResetAllKeepsTheMagicAndClearsTheRest) {
   image->options().uploadValue = 9;
   image->resetOptions();
   EXPECT_EQ(image->uploadValue(), 1u);
+}
+
+// After a load: names end inside their fields and the options reach
+// revision 1; costumes the costume list does not know become defaults.
+TEST(VaskUserData, UpgradeAndCostumeRepairAfterALoad) {
+  auto image = std::make_unique<VaskUserData>();
+  // A file may hold a name without its terminator.
+  auto* stored = const_cast<char16_t*>(image->slot(2).firstName());
+  for (std::int32_t i = 0; i < UserSlotData::kNameUnits; ++i) stored[i] = u'x';
+  image->options().revisionReached = 0;
+  image->options().revisionRequested = 0;
+  image->upgradeAll();
+  EXPECT_EQ(std::u16string(image->slot(2).firstName()).size(), 63u);
+  EXPECT_EQ(image->options().revisionReached, 1);
+  EXPECT_EQ(image->options().revisionRequested, 1);
+
+  const char16_t* const names[4] = {};
+  UserDataHooks hooks;
+  hooks.isCostumeKnown = [](std::uint32_t id) { return id != 0 && id != 99; };
+  hooks.defaultCostume = [](std::int32_t chara) { return chara == 6 ? 0u : static_cast<std::uint32_t>(chara * 100); };
+  registerUserDataHooks(hooks, names);
+  image->currentSlot().setHeroCostume(5, 99);
+  image->currentSlot().setHeroOnlineCostume(5, 7);
+  image->slot(9).setHeroCostume(6, 99);
+  image->slot(9).setHeroCostume(17, 99);
+  image->repairCostumes();
+  registerUserDataHooks(UserDataHooks{}, names);
+  EXPECT_EQ(image->currentSlot().heroCostume(5), 500);
+  EXPECT_EQ(image->currentSlot().heroOnlineCostume(5), 7);  // known: kept
+  EXPECT_EQ(image->slot(9).heroCostume(6), 99);             // no default: kept
+  EXPECT_EQ(image->slot(9).heroCostume(17), 1700);
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ TEST(CommandListTest, ListsTheMainHeroesOfTheRosterInOrder) {
   CommandList* list = CommandList::createInstance();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(CommandList::createInstance(), list);  // the first list stays
-  // The roster: heroes 1 to 17 and 21 to 30.
+  // The roster: heroes 1 to 16, 21 to 30 and 17.
   ASSERT_EQ(CommandList::count(), 27);
   EXPECT_EQ(CommandList::idAt(0), 1);
-  EXPECT_EQ(CommandList::idAt(16), 17);
-  EXPECT_EQ(CommandList::idAt(17), 21);
-  EXPECT_EQ(CommandList::idAt(26), 30);
+  EXPECT_EQ(CommandList::idAt(15), 16);
+  EXPECT_EQ(CommandList::idAt(16), 21);
+  EXPECT_EQ(CommandList::idAt(25), 30);
+  EXPECT_EQ(CommandList::idAt(26), 17);
   EXPECT_EQ(CommandList::idAt(27), -1);
   EXPECT_EQ(CommandList::idAt(-1), -1);
   EXPECT_TRUE(CommandList::contains(21));

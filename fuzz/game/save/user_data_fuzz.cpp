@@ -1,0 +1,110 @@
+// Save images over any bytes with a recomputed checksum (the checksum is no
+// bound: such a file passes the load's checks): the bytes are laid over a
+// fresh image, the checksum recomputed, then the load's upgrade runs and
+// every accessor family reads and writes the records with ids and indices in
+// and around their ranges. Nothing may read or write outside the image,
+// names stay terminated inside their fields, ranks stay ranks, and the
+// image's own checks and rates keep their ranges.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz/check.h"
+#include "game/save/collection_rates.h"
+#include "game/save/vask_user_data.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+std::int32_t nameLength(const char16_t* name) {
+  std::int32_t n = 0;
+  while (n < vask::UserSlotData::kNameUnits && name[n]) ++n;
+  return n;
+}
+
+void exercise(vask::UserSlotData& record, std::int32_t seed) {
+  require(nameLength(record.firstName()) < vask::UserSlotData::kNameUnits);
+  require(nameLength(record.secondName()) < vask::UserSlotData::kNameUnits);
+  for (std::int32_t id = -2; id <= 32; ++id) {
+    const std::int32_t rank = record.stageResultRank(static_cast<std::uint32_t>(seed + id), id, id & 3);
+    require(rank >= -1 && rank <= 127);
+    record.recordStageResult(static_cast<std::uint32_t>(id), id, id % 5, seed % 7);
+    (void)record.heroCostume(id);
+    record.setHeroCostume(id, seed);
+    (void)record.heroItemFlag(id, static_cast<std::uint32_t>(seed));
+    record.setHeroItemFlag(id, static_cast<std::uint32_t>(id + 1));
+    (void)record.activeSkillPresetSkill(id, id - 1, id % 5);
+    record.setActiveSkillPresetSkill(id, id % 15, id % 5, seed);
+    (void)record.heroFlag(id, id % 6);
+    (void)record.setHeroPairFlag(id, id % 6, id % 3);
+    record.setBondPoints(id, std::int64_t{seed} * 1000);
+    require(record.bondPoints(id) >= 0);
+    (void)record.experience(id);
+    (void)record.isEncyclopediaUnlocked(id * 9);
+    (void)record.unlockEvent(static_cast<std::uint32_t>(seed + id));
+    (void)record.isExtraUnlocked(id - 10);
+    (void)record.flagAt(id - 8);
+    record.setFlagAt(id - 8, 1);
+    (void)record.tutorialState(id * 4);
+    (void)record.stockCounter(id - 1);
+    (void)record.itemFlag(id * 17, id & 1);
+    (void)record.stageValue(static_cast<std::uint32_t>(id));
+    (void)record.supportHeroId(id);
+    const std::int32_t stage = record.stageResult(static_cast<std::uint32_t>(id), id % 5);
+    require(stage >= -1 && stage <= 127);
+  }
+  record.setMoney(std::int64_t{seed} * 100000);
+  require(record.money() >= 0 && record.money() <= vask::UserSlotData::kCountCap);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto image = std::make_unique<vask::VaskUserData>();
+  // The input is laid over the image from an offset its first four bytes
+  // give, so that small inputs reach every record.
+  std::uint32_t at = 0;
+  if (size >= 4) {
+    std::memcpy(&at, data, 4);
+    data += 4;
+    size -= 4;
+    at %= vask::VaskUserData::kImageSize;
+  }
+  const std::size_t n = size < vask::VaskUserData::kImageSize - at ? size : vask::VaskUserData::kImageSize - at;
+  if (n > 0) std::memcpy(image->bytes() + at, data, n);
+  const std::uint32_t crc = image->computeChecksum();
+  std::memcpy(image->bytes() + vask::VaskUserData::kChecksumOffset, &crc, 4);
+  require(image->isChecksumValid());
+
+  image->upgradeAll();
+  image->repairCostumes();
+  const std::int32_t seed = n > 0 ? data[0] : 0;
+  exercise(image->currentSlot(), seed);
+  for (std::int32_t i = -1; i <= vask::VaskUserData::kSlotCount; i += 3) exercise(image->slot(i), seed + i);
+  image->loadSlot(seed % 11);
+  image->storeSlot((seed + 1) % 11);
+
+  vask::UserOptions& options = image->options();
+  for (std::int32_t id = -1; id <= 32; ++id) {
+    options.setCharaWins(id, std::int64_t{seed} << 20);
+    require(options.charaWins(id) >= 0 && options.charaWins(id) <= vask::UserOptions::kCharaCountCap);
+    (void)options.charaValue(id, id % 4);
+    (void)options.onlineTotal(id - 20);
+    (void)options.selectedTitle(id - 1);
+  }
+  for (std::int32_t title = -1; title <= vask::UserOptions::kTitleCount; title += 7) {
+    options.markTitle(title);
+    (void)options.titleDate(title);
+  }
+  (void)options.cameraOptions();
+
+  const std::int32_t obtained[vask::kCollectionCategoryCount] = {seed, n > 1 ? data[1] : 0, 0, 0, 0, 0};
+  const std::int32_t totals[vask::kCollectionCategoryCount] = {26, 256, 0, 0, 0, 0};
+  const std::int32_t rate = vask::overallCollectionRate(obtained, totals);
+  require(rate >= 0 && rate <= 100);
+  image->finalize();
+  require(image->isChecksumValid() && image->isVersion(2));
+  return 0;
+}
