@@ -156,4 +156,20 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options) {
   return files;
 }
 
+
+std::vector<MenuLayoutFile> heroIconLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  add("com_p_icon_chara_00",
+      {{{"in", 0, 10}, {"to_active", 10, 15}, {"to_passive", 15, 20}, {"to_disable", 20, 25},
+        {"unknown_to_passive", 25, 30}, {"loop_active", 30, 40}, {"loop_passive", 40, 50}, {"loop_disable", 50, 60},
+        {"loop_unknown", 60, 70}, {"exe_active_btndown", 70, 75}, {"exe_active_btnup", 75, 80}},
+       {"t_bg_00_anim", refTo("com_p_icon_chara_pattern_00")}});
+  add("com_p_icon_chara_pattern_00",
+      {{{"in_passive", 0, 40}, {"loop_passive", 40, 50}, {"loop_active", 50, 60}, {"loop_disable", 60, 70},
+        {"loop_blank", 70, 80}},
+       {"t_icon_chara_00"}});
+  return files;
+}
+
 }  // namespace ovn::test

@@ -41,4 +41,11 @@ struct MenuLayoutOptions {
 
 std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {});
 
+// The character icon "com_p_icon_chara_00" (its icon-state labels, from
+// "in" 0-10 to "exe_active_btnup" 75-80, and "t_bg_00_anim") and its
+// pattern part "com_p_icon_chara_pattern_00" ("in_passive" 0-40, then
+// "loop_passive", "loop_active", "loop_disable", "loop_blank" of 10 frames
+// each; "t_icon_chara_00").
+std::vector<MenuLayoutFile> heroIconLayoutFiles();
+
 }  // namespace ovn::test

@@ -349,6 +349,15 @@ void addCommonMenuFiles(SampleFiles& files) {
       add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
     }
   }
+  // The character icon and the icon texture of each of those kinds.
+  for (MenuLayoutFile& layout : heroIconLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (std::int32_t kind : kinds) {
+    char path[96];
+    std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
+    add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
 }
 
 void addMenuFiles(SampleFiles& files) {
