@@ -43,6 +43,13 @@ CommonFrexibleDialog* withView(std::int32_t index) {
   return instances[index];
 }
 
+// A cursor held to the view's enabled columns (0 without any), so that a
+// decided result always names a button.
+std::int32_t heldCursor(const D2aCommonFrexibleDialog& view, std::int32_t cursor) {
+  const std::int32_t last = view.columnCount() - 1;
+  return cursor < 0 || last < 0 ? 0 : cursor > last ? last : cursor;
+}
+
 // The instance, reported when missing.
 CommonFrexibleDialog* checked(std::int32_t index) {
   return checkDialogExists(index, true) ? instances[index] : nullptr;
@@ -172,8 +179,8 @@ void CommonFrexibleDialog::open(bool cancelAllowed, std::int32_t cursor, bool im
   setOption(kOptionLocalInput, localInput);
   autoMoveTarget_ = -1;
   autoMoveCountdown_ = 0;
-  cursor_ = cursor;
-  view_->open(cursor, immediate);
+  cursor_ = heldCursor(*view_, cursor);
+  view_->open(cursor_, immediate);
   decideAllowed_ = decideAllowed ? 1 : 0;
   cancelAllowed_ = cancelAllowed ? 1 : 0;
   state_ = 3;
@@ -217,8 +224,8 @@ void CommonFrexibleDialog::openDialogColumns(std::int32_t count, bool cancelAllo
   setOption(kOptionLocalInput, true);
   columnCount_ = columns;
   view_->setColumnCount(columns);
-  cursor_ = cursor;
-  view_->open(cursor, immediate);
+  cursor_ = heldCursor(*view_, cursor);
+  view_->open(cursor_, immediate);
   cancelAllowed_ = cancelAllowed ? 1 : 0;
   state_ = immediate ? 2 : 3;
 }

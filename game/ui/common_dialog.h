@@ -82,8 +82,8 @@ public:
   float rowHeight(std::int32_t kind, std::uint32_t count) const;
   // The y of element j of a row of kind whose top is at y.
   float rowAnchor(std::int32_t kind, std::uint32_t count, float y, std::int32_t j) const;
-  // Opens the view with the cursor, lays the rows out in the window and
-  // shows the matching key help; state 3.
+  // Opens the view with the cursor (held to the enabled columns), lays the
+  // rows out in the window and shows the matching key help; state 3.
   void open(bool cancelAllowed, std::int32_t cursor, bool immediate, bool decideAllowed, bool localInput);
   // Opens count columns (held to 0-5) without row layout or key help;
   // state 2 at once when immediate, else 3.

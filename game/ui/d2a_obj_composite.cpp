@@ -1,8 +1,18 @@
 #include "game/ui/d2a_obj_composite.h"
 
+#include <cstdio>
+
+#include "engine/core/localisation.h"
+#include "engine/core/name_id.h"
+#include "engine/core/simple_string_wide.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
+namespace {
+constexpr std::int32_t kSoundLevelUp = 18;
+}  // namespace
 
 // ---- D2aObjInOutActiveDisable ----
 
@@ -50,6 +60,117 @@ void D2aObjInOutActiveDisable::stop() {
 void D2aObjInOutActiveDisable::setDisplay(bool display) {
   window_.setDisplay(display);
   content_.setDisplay(display);
+}
+
+
+// ---- D2aObjInOutLoop ----
+
+D2aObjInOutLoop::D2aObjInOutLoop(ovn::D2aTask* task, std::uint32_t childFileId)
+    : D2aObjSimpleInOut(task), loop_(task ? task->findChildByHash(childFileId, 0) : nullptr) {}
+
+D2aObjInOutLoop::D2aObjInOutLoop(std::uint32_t childFileId, ovn::D2aTask* task)
+    : D2aObjInOutLoop(task, childFileId) {
+  setsEnded_ = true;
+}
+
+void D2aObjInOutLoop::update(float dt) {
+  D2aObjSimpleInOut::update(dt);
+  loop_.update(dt);
+}
+
+void D2aObjInOutLoop::onFinished(std::int32_t state) {
+  if (state == kIn) {
+    pause();
+    loop_.setState(0, false, true);
+  } else if (state == kOut) {
+    stop();
+    loop_.stop();
+    if (setsEnded_) ended_ = true;
+  }
+}
+
+// ---- D2aObjFlashWindow ----
+
+D2aObjFlashWindow::D2aObjFlashWindow(ovn::D2aTask* task)
+    : D2aObjSimpleInLoopOut2(task), flash_(task ? task->findChildByHash(ovn::crc32String(kFlashPart), 0) : nullptr) {
+  if (!flash_) return;
+  flash_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  flash_->setFrame(0.0f);
+}
+
+void D2aObjFlashWindow::play(bool withSound) {
+  if (withSound) playUiSound(kSoundLevelUp);
+  setState(kIn, false, true);
+  if (!flash_) return;
+  flash_->setFrame(flash_->getLabelStart("in"));
+  flash_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagLoop);
+  flash_->flags_ |= ovn::D2aTask::kFlagPlaying;
+}
+
+void D2aObjFlashWindow::update(float dt) {
+  D2aObjSimpleInLoopOut2::update(dt);
+  if (flash_ && (flash_->flags_ & ovn::D2aTask::kFlagPlaying) != 0 && flash_->frame() >= flash_->getLabelEnd("in")) {
+    flash_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  }
+}
+
+void D2aObjFlashWindow::onFinished(std::int32_t state) {
+  switch (state) {
+    case kIn:
+      setState(kLoop, false, true);
+      break;
+    case kLoop:
+      setState(kOut, false, true);
+      break;
+    case kOut:
+      pause();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- D2aObjDayCounter ----
+
+namespace {
+
+bool usLanguage() { return ovn::getLanguageIndex() == 1; }
+
+}  // namespace
+
+D2aObjDayCounter::D2aObjDayCounter(ovn::D2aTask* task, bool fill) : D2aObjSimpleInLoop(task) {
+  if (fill) fillDayText();
+  clearNumber();
+}
+
+void D2aObjDayCounter::fillDayText() {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  ovn::SimpleStringWide text;
+  if (texts) texts->getString(ovn::crc32String("SYS_COMMON_day_text"), text, false);
+  setDayText(text.c_str());
+}
+
+void D2aObjDayCounter::setDayText(const char16_t* text) {
+  if (!task_ || !text) return;
+  const bool us = usLanguage();
+  task_->setText("m_days_00_us", us ? text : u"");
+  task_->setText("m_days_00", us ? u"" : text);
+}
+
+void D2aObjDayCounter::setNumber(std::int32_t count) {
+  if (!task_) return;
+  clearNumber();
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", count);
+  char16_t wide[16] = {};
+  for (int i = 0; i < n && i < 15; ++i) wide[i] = static_cast<char16_t>(digits[i]);
+  task_->setText(usLanguage() ? "m_number_00_us" : "m_number_00", wide);
+}
+
+void D2aObjDayCounter::clearNumber() {
+  if (!task_) return;
+  task_->setText("m_number_00", u"");
+  task_->setText("m_number_00_us", u"");
 }
 
 }  // namespace vask

@@ -9,6 +9,7 @@
 // its content (D2aObjActiveDisable on the layout's first child of a given
 // file) driven together by four commands: 0 show active, 1 go disabled,
 // 2 show disabled, 3 close. A part without its layout does nothing.
+// D2aObjInOutLoop, D2aObjFlashWindow and D2aObjDayCounter: below.
 //
 // Threads: the owner's phases.
 
@@ -55,6 +56,64 @@ public:
 private:
   D2aObjSimpleInOut window_;
   D2aObjActiveDisable content_;
+};
+
+// A window (D2aObjSimpleInOut: 0 "in", 1 "out") whose loop part
+// (D2aObjSimpleLoop2 on a child) loops while it is open: once "in" has
+// played out the window pauses on its frame and the loop part plays
+// "loop"; once "out" has played out both stop (frame 0). Built with the
+// child's name id first, the window also sets ended_ when "out" is over.
+class D2aObjInOutLoop : public D2aObjSimpleInOut {
+public:
+  D2aObjInOutLoop() = default;
+  D2aObjInOutLoop(ovn::D2aTask* task, std::uint32_t childFileId);
+  D2aObjInOutLoop(std::uint32_t childFileId, ovn::D2aTask* task);
+  // The window's finish detection, then the loop part.
+  void update(float dt) override;
+  void onFinished(std::int32_t state) override;
+  const D2aObjSimpleLoop2& loopPart() const { return loop_; }
+
+private:
+  D2aObjSimpleLoop2 loop_;
+  bool setsEnded_ = false;
+};
+
+// A pop-up that flashes once: "in", "loop" once, "out", held on its last
+// frame; its flash, the child "hud_p_principal_info_eff_flash_00", plays
+// its "in" once beside it.
+class D2aObjFlashWindow : public D2aObjSimpleInLoopOut2 {
+public:
+  static constexpr const char* kFlashPart = "hud_p_principal_info_eff_flash_00";
+  D2aObjFlashWindow() = default;
+  // The flash is stopped at frame 0 at once.
+  explicit D2aObjFlashWindow(ovn::D2aTask* task);
+  // "SYS_LEVELUP" when withSound; the window from "in" (forced), the flash
+  // from the start of its "in".
+  void play(bool withSound);
+  // The window's finish detection; the flash stops once its "in" is over.
+  void update(float dt) override;
+  void onFinished(std::int32_t state) override;
+  ovn::D2aTask* flash() const { return flash_; }
+
+private:
+  ovn::D2aTask* flash_ = nullptr;
+};
+
+// A day counter (0 "in", 1 "loop") whose texts follow the game language:
+// the "_us" objects ("m_number_00_us", "m_days_00_us") for language 1, the
+// plain ones ("m_number_00", "m_days_00") otherwise; the other of each pair
+// stays empty.
+class D2aObjDayCounter : public D2aObjSimpleInLoop {
+public:
+  D2aObjDayCounter() = default;
+  // With fillDayText, the day text is "SYS_COMMON_day_text"; both numbers
+  // empty.
+  D2aObjDayCounter(ovn::D2aTask* task, bool fillDayText);
+  void fillDayText();
+  void setDayText(const char16_t* text);
+  // A plain decimal count.
+  void setNumber(std::int32_t count);
+  void clearNumber();
 };
 
 }  // namespace vask

@@ -1,5 +1,9 @@
 #include "game/ui/ui_layout_utility.h"
 
+#include <initializer_list>
+
+#include "game/ui/ui_depth.h"
+
 namespace vask {
 namespace {
 
@@ -48,14 +52,109 @@ void getDigitUvRect(float out[4], std::int32_t digit) {
   out[3] = 1.0f;
 }
 
-void getGridCellUv(float out[4], std::int32_t cell, std::int32_t columns, std::int32_t rows) {
-  if (!out || columns < 1 || rows < 1 || cell < 0) return;
+std::int32_t getGridCellUv(float out[4], std::int32_t cell, std::int32_t columns, std::int32_t rows) {
+  if (!out || columns < 1 || rows < 1 || cell < 0) return -1;
+  const std::int32_t rowIndex = cell / columns;
   const float column = static_cast<float>(cell % columns);
-  const float row = static_cast<float>(cell / columns);
+  const float row = static_cast<float>(rowIndex);
   out[0] = column / static_cast<float>(columns);
   out[1] = row / static_cast<float>(rows);
-  out[2] = (column + 1.0f) / static_cast<float>(columns);
-  out[3] = (row + 1.0f) / static_cast<float>(rows);
+  out[2] = out[0] + 1.0f / static_cast<float>(columns);
+  out[3] = out[1] + 1.0f / static_cast<float>(rows);
+  return rowIndex;
+}
+
+void getDigitRowRect(float out[4], std::int32_t value, std::int32_t row, std::int32_t rows) {
+  if (!out || rows < 1) return;
+  getDigitUvRect(out, value);
+  out[1] = static_cast<float>(row) / static_cast<float>(rows);
+  out[3] = static_cast<float>(row + 1) / static_cast<float>(rows);
+}
+
+void getEmptyRect(float out[4]) {
+  if (!out) return;
+  out[0] = out[1] = out[2] = out[3] = 0.0f;
+}
+
+namespace {
+
+void setRect(float out[4], float u0, float v0, float u1, float v1) {
+  out[0] = u0;
+  out[1] = v0;
+  out[2] = u1;
+  out[3] = v1;
+}
+
+bool isOneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
+  for (const std::int32_t i : ids) {
+    if (i == id) return true;
+  }
+  return false;
+}
+
+bool inRange(std::int32_t id, std::int32_t low, std::int32_t high) { return id >= low && id <= high; }
+
+}  // namespace
+
+void getHalfAtlasRect(float out[4], std::int32_t kind) {
+  if (!out) return;
+  switch (kind) {
+    case 0: setRect(out, 0.0f, 0.0f, 0.5f, 0.5f); break;
+    case 1: setRect(out, 0.5f, 0.0f, 1.0f, 0.5f); break;
+    case 2: setRect(out, 0.0f, 0.5f, 0.5f, 1.0f); break;
+    default: getEmptyRect(out); break;
+  }
+}
+
+void getQuarterStripRect(float out[4], std::int32_t kind) {
+  if (!out) return;
+  switch (kind) {
+    case 1: setRect(out, 0.0f, 0.0f, 0.25f, 1.0f); break;
+    case 3: setRect(out, 0.25f, 0.0f, 0.5f, 1.0f); break;
+    case 2: setRect(out, 0.75f, 0.0f, 1.0f, 1.0f); break;
+    default: getEmptyRect(out); break;
+  }
+}
+
+float getMenuPageHelpDepth(std::int32_t pageId) {
+  if (isOneOf(pageId, {8, 32, 33})) return -4985.0f;
+  if (pageId == 24) return 0.0f;
+  return getUiDepth(16);
+}
+
+std::int32_t getMenuPageBackgroundKind(std::int32_t pageId) {
+  if (pageId < 5 || pageId > 77) return 0;
+  if (isOneOf(pageId, {6, 7, 12, 19, 20, 39, 44, 45, 59, 63, 69, 70}) || inRange(pageId, 50, 54)) return 0;
+  if (isOneOf(pageId, {8, 32, 33, 36})) return 3;
+  if (isOneOf(pageId, {9, 10, 11, 13, 14, 17, 23, 24, 26, 28, 29, 30, 65, 71})) return 1;
+  return 2;
+}
+
+float getMenuPageBackgroundDepth(std::int32_t pageId) {
+  if (isOneOf(pageId, {5, 9, 21, 22, 24, 27, 37, 64, 68}) || inRange(pageId, 15, 18) || inRange(pageId, 72, 77)) {
+    return -10.0f;
+  }
+  return 4900.0f;
+}
+
+std::int32_t getMenuPageLayer(std::int32_t pageId) {
+  return inRange(pageId, 40, 43) || inRange(pageId, 46, 49) || pageId == 55 ? 30 : 27;
+}
+
+bool hasMenuPageVignette(std::int32_t pageId) { return !isOneOf(pageId, {0, 2, -1, -2}); }
+
+float getMenuPageVignetteDepth(std::int32_t pageId) { return getMenuPageHelpDepth(pageId) + 1.0f; }
+
+std::int32_t getMenuPageVignetteLayer(std::int32_t) { return 27; }
+
+std::int32_t getMenuPageTutorial(std::int32_t pageId) {
+  static constexpr std::int32_t kTutorials[][2] = {{3, 70},  {21, 52}, {22, 59}, {23, 57}, {24, 58},
+                                                   {26, 62}, {28, 63}, {29, 68}, {30, 64}, {31, 54},
+                                                   {32, 56}, {35, 53}, {37, 55}};
+  for (const auto& t : kTutorials) {
+    if (t[0] == pageId) return t[1];
+  }
+  return -1;
 }
 
 }  // namespace vask

@@ -1,6 +1,7 @@
 #pragma once
 // Small layout helpers of the menus and HUDs: the menu number of a menu
-// page, and the UV rectangles of digit strips and grid sheets. A UV
+// page and its display settings, and the UV rectangles of digit strips,
+// grid sheets and small atlases. A UV
 // rectangle is {left u, top v, right u, bottom v}.
 //
 // Pure functions; any thread.
@@ -23,8 +24,30 @@ void getDigitUvRect(float out[4], std::int32_t digit);
 
 // Cell of a sheet of columns x rows cells, counted row by row: u from
 // (cell mod columns) / columns, v from (cell div columns) / rows, one cell
-// wide and high. Nothing for fewer than one column or row, or a negative
-// cell.
-void getGridCellUv(float out[4], std::int32_t cell, std::int32_t columns, std::int32_t rows);
+// wide and high; the cell's row. Nothing (and -1) for fewer than one
+// column or row, or a negative cell.
+std::int32_t getGridCellUv(float out[4], std::int32_t cell, std::int32_t columns, std::int32_t rows);
+// The digit (value mod 10) of a strip of ten in row of rows.
+void getDigitRowRect(float out[4], std::int32_t value, std::int32_t row, std::int32_t rows);
+// Kind 0, 1, 2: the top-left, top-right and bottom-left cells of a 2 x 2
+// atlas; the empty rectangle otherwise.
+void getHalfAtlasRect(float out[4], std::int32_t kind);
+// Kind 1, 3, 2: the first, second and fourth quarter-width column of a
+// strip; the empty rectangle otherwise.
+void getQuarterStripRect(float out[4], std::int32_t kind);
+void getEmptyRect(float out[4]);
+
+// The display settings of a menu page (page ids 0 to 77): the help bar's
+// depth, the background's kind (0 none, 1 to 3), depth and render layer,
+// the vignette (shown, depth, layer) and the tutorial of the page (-1 for
+// none).
+float getMenuPageHelpDepth(std::int32_t pageId);
+std::int32_t getMenuPageBackgroundKind(std::int32_t pageId);
+float getMenuPageBackgroundDepth(std::int32_t pageId);
+std::int32_t getMenuPageLayer(std::int32_t pageId);
+bool hasMenuPageVignette(std::int32_t pageId);
+float getMenuPageVignetteDepth(std::int32_t pageId);
+std::int32_t getMenuPageVignetteLayer(std::int32_t pageId);
+std::int32_t getMenuPageTutorial(std::int32_t pageId);
 
 }  // namespace vask

@@ -331,6 +331,13 @@ TEST_F(CommonDialogTest, MissingInstancesAndMirroredCalls) {
   dialog_->openDialogColumns(9, false, 0, true);
   EXPECT_EQ(dialog_->columnCount(), 5);
   EXPECT_EQ(dialog_->state(), 2);
+  // An opening cursor past the buttons is held to the last one, so a
+  // decision always names a button.
+  closeDialog(true, 0);
+  openThree(false, 99);
+  EXPECT_EQ(getDialogCursor(0), 2);
+  selectDialogButton(0, 0);  // opening: the cursor stays
+  EXPECT_EQ(getDialogResult(0), 3);
 }
 
 TEST_F(CommonDialogTest, OneInstancePerSlotWithItsView) {

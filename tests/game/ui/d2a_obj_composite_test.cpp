@@ -10,6 +10,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "platform/file/file.h"
+#include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/d2b_writer.h"
 
 namespace vask {
@@ -89,6 +90,75 @@ TEST_F(D2aObjCompositeTest, WithoutLayoutsNothingHappens) {
   windowOnly.setState(D2aObjInOutActiveDisable::kShowActive, false, true);
   EXPECT_EQ(windowOnly.content().task(), nullptr);
   EXPECT_TRUE(windowOnly.window().isState(D2aObjSimpleInOut::kIn));
+}
+
+
+// The loop window and the flash window over layouts with labels of 5
+// frames and one child layout; the frames are put at a label's end, then
+// the widget updates.
+class D2aObjCompositeLabelTest : public test::D2aLayoutFiles {
+protected:
+  static void endOf(ovn::D2aTask* task, const char* label) { task->setFrame(task->getLabelEnd(label)); }
+};
+
+TEST_F(D2aObjCompositeLabelTest, TheLoopPartLoopsWhileTheWindowIsOpen) {
+  ovn::D2aTask* layout = load("window.d2b", {{"in", 0, 5}, {"out", 10, 15}}, {"com_p_deco_00"}, {{"loop", 0, 5}});
+  ASSERT_EQ(layout->childCount(), 1u);
+  for (const bool endedVariant : {false, true}) {
+    SCOPED_TRACE(endedVariant);
+    D2aObjInOutLoop window = endedVariant ? D2aObjInOutLoop(ovn::crc32String("com_p_deco_00"), layout)
+                                          : D2aObjInOutLoop(layout, ovn::crc32String("com_p_deco_00"));
+    ASSERT_EQ(window.loopPart().task(), layout->getChild(0));
+    window.setState(D2aObjSimpleInOut::kIn, false, true);
+    endOf(layout, "in");
+    window.update(0.0f);
+    EXPECT_FALSE(window.isPlaying());  // paused where "in" ended
+    EXPECT_EQ(window.getFrame(), 5.0f);
+    EXPECT_TRUE(window.loopPart().isState(0));
+    window.setState(D2aObjSimpleInOut::kOut, false, true);
+    endOf(layout, "out");
+    window.update(0.0f);
+    EXPECT_FALSE(window.isPlaying());
+    EXPECT_EQ(window.getFrame(), 0.0f);
+    EXPECT_FALSE(window.loopPart().isPlaying());
+    EXPECT_EQ(window.ended_, endedVariant);
+  }
+}
+
+TEST_F(D2aObjCompositeLabelTest, TheFlashWindowFlashesOnceWithItsSound) {
+  ovn::D2aTask* layout = load("flash.d2b", {{"in", 0, 5}, {"loop", 10, 15}, {"out", 20, 25}},
+                              {D2aObjFlashWindow::kFlashPart}, {{"in", 2, 6}});
+  D2aObjFlashWindow window(layout);
+  ovn::D2aTask* flash = window.flash();
+  ASSERT_NE(flash, nullptr);
+  EXPECT_FALSE(flash->flags_ & ovn::D2aTask::kFlagPlaying);
+  for (const bool sound : {true, false}) {
+    SCOPED_TRACE(sound);
+    played();
+    window.play(sound);
+    const Played p = played();
+    EXPECT_EQ(p.count, sound ? 1u : 0u);
+    if (sound) {
+      EXPECT_EQ(p.last, "SYS_LEVELUP");
+    }
+    EXPECT_TRUE(window.isState(D2aObjSimpleInLoopOut2::kIn));
+    EXPECT_EQ(flash->frame(), 2.0f);
+    EXPECT_TRUE(flash->flags_ & ovn::D2aTask::kFlagPlaying);
+    window.update(0.0f);
+    EXPECT_TRUE(flash->flags_ & ovn::D2aTask::kFlagPlaying);
+    endOf(layout, "in");
+    endOf(flash, "in");
+    window.update(0.0f);
+    EXPECT_TRUE(window.isState(D2aObjSimpleInLoopOut2::kLoop));
+    EXPECT_FALSE(flash->flags_ & ovn::D2aTask::kFlagPlaying);  // its "in" is over
+    endOf(layout, "loop");
+    window.update(0.0f);
+    EXPECT_TRUE(window.isState(D2aObjSimpleInLoopOut2::kOut));
+    endOf(layout, "out");
+    window.update(0.0f);
+    EXPECT_FALSE(window.isPlaying());  // held on the last frame of "out"
+    EXPECT_EQ(window.getFrame(), 25.0f);
+  }
 }
 
 }  // namespace
