@@ -94,12 +94,12 @@ private:
   UserSlotData slots_[kSlotCount];
   UserSlotData current_;
   // Inside the checksum: whatever it holds travels with the image.
-  std::uint8_t padding_[4] = {};
+  [[maybe_unused]] std::uint8_t padding_[4] = {};
   UserOptions options_;
   SaveTimeStamp timeStamp_;
   std::uint32_t checksum_;
   // Outside the checksum; no meaning.
-  std::uint8_t tailPadding_[4] = {};
+  [[maybe_unused]] std::uint8_t tailPadding_[4] = {};
 };
 
 static_assert(sizeof(VaskUserData) == VaskUserData::kImageSize);
