@@ -169,7 +169,28 @@ std::vector<MenuLayoutFile> heroIconLayoutFiles() {
       {{{"in_passive", 0, 40}, {"loop_passive", 40, 50}, {"loop_active", 50, 60}, {"loop_disable", 60, 70},
         {"loop_blank", 70, 80}},
        {"t_icon_chara_00"}});
+  // The marks of the common hero icon (the new badge is the list's).
+  add("com_p_icon_checkbox_00",
+      {{{"to_active", 0, 5}, {"to_passive", 5, 10}, {"to_disable", 10, 15}, {"loop_passive", 15, 25},
+        {"loop_active", 25, 35}, {"loop_disable", 35, 45}, {"disable_to_passive", 45, 50}},
+       {"n_mark"}});
+  add("com_p_icon_favorite_00",
+      {{{"in", 0, 5}, {"to_disable", 5, 10}, {"loop_active", 10, 20}, {"loop_disable", 20, 30},
+        {"disable_to_passive", 30, 35}},
+       {"n_mark"}});
+  add("com_p_icon_friend_00",
+      {{{"in", 0, 5}, {"out", 5, 10}, {"to_disable", 10, 15}, {"disable_to_passive", 15, 20}, {"loop_active", 20, 30},
+        {"loop_disable", 30, 40}},
+       {"n_mark"}});
   return files;
+}
+
+std::vector<std::uint8_t> heroIconFrameLayout() {
+  const Builder frame{{{"in", 0, 10}, {"loop", 10, 40}},
+                      {"com_p_icon_chara_00", "m_lv_00", "m_lv_number_00", "m_bondlv_number_00", "t_icon_heart_00",
+                       "t_icon_lv_00", refTo("com_p_icon_new_00"), refTo("com_p_icon_checkbox_00"),
+                       refTo("com_p_icon_favorite_00"), refTo("com_p_icon_friend_00")}};
+  return frame.write();
 }
 
 }  // namespace ovn::test

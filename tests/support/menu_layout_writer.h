@@ -46,6 +46,12 @@ std::vector<MenuLayoutFile> menuLayoutFiles(const MenuLayoutOptions& options = {
 // pattern part "com_p_icon_chara_pattern_00" ("in_passive" 0-40, then
 // "loop_passive", "loop_active", "loop_disable", "loop_blank" of 10 frames
 // each; "t_icon_chara_00").
+// Also the marks "com_p_icon_checkbox_00", "com_p_icon_favorite_00" and
+// "com_p_icon_friend_00" (their state labels of 5 or 10 frames each).
 std::vector<MenuLayoutFile> heroIconLayoutFiles();
+// A frame of the common hero icon: "in" 0-10, "loop" 10-40, the
+// placeholder "com_p_icon_chara_00", the level and bond-level objects and
+// the four marks (the new badge "com_p_icon_new_00" is not written here).
+std::vector<std::uint8_t> heroIconFrameLayout();
 
 }  // namespace ovn::test

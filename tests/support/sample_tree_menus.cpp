@@ -349,7 +349,8 @@ void addCommonMenuFiles(SampleFiles& files) {
       add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
     }
   }
-  // The character icon and the icon texture of each of those kinds.
+  // The character icon, the marks of its frames and the icon texture of each
+  // of those kinds.
   for (MenuLayoutFile& layout : heroIconLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
