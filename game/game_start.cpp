@@ -104,6 +104,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/hero_hud_side.h"
 #include "game/hud/d2a_palad_canon_gauge.h"

@@ -12,8 +12,7 @@
 // - its elements PlayerInfoHud (the player's own panel,
 //   player_info_hud.h), ActiveSkillHud
 //   (the active-skill selector, active_skill_hud.h) and MinimapHud (the
-//   minimap, which owns the minimap's data, textures and jamming layer and
-//   draws the layer);
+//   minimap, minimap/minimap_hud.h);
 // - D2aActionKeyhelp (d2a_action_keyhelp.h): the two-slot action key help,
 //   a child of the battle scene.
 //
@@ -31,9 +30,6 @@
 #include "game/flow/battle_services.h"
 #include "game/hud/active_skill_hud.h"
 #include "game/hud/d2a_action_keyhelp.h"
-#include "game/hud/minimap/minimap_data.h"
-#include "game/hud/minimap/minimap_jamming_layer.h"
-#include "game/hud/minimap/minimap_resource_pool.h"
 #include "game/ui/d2a_base_task.h"
 #include "game/ui/hud_base.h"
 #include "game/ui/hud_utility.h"
@@ -202,67 +198,6 @@ private:
   bool lastShown_ = true;
   float lastShowTime_ = 0.0f;
   std::int32_t showCalls_ = 0;
-};
-
-// The minimap (kind 0x400). It owns the minimap's icon data, its texture pool
-// (under "MinimapHud::pool_") and the jamming layer; each frame it first
-// waits for the data and the pool, parses the data and sets the jamming
-// layer up from the running stage, then waits for the layer's textures;
-// once set up it updates the layer and draws it over the map (2D object
-// layer). The map position is where its map is centred on the screen.
-class MinimapHud final : public HudInstance<MinimapHud> {
-public:
-  static constexpr const char* kTag = "MinimapHud";
-  static constexpr std::uint32_t kKind = 0x400;
-  // The instance; a new one under parent when there is none (a second call
-  // ignores its arguments). distinctMasters: masters keep their own
-  // character kind on their icons.
-  static MinimapHud* createInstance(ovn::TaskBase* parent, bool distinctMasters) {
-    return createOnce(parent, distinctMasters);
-  }
-  bool hasDistinctMasters() const { return distinctMasters_; }
-  // Sets the instance's refresh request; nothing without one.
-  static void requestRefresh() {
-    if (MinimapHud* hud = getInstance()) hud->refreshRequested_ = true;
-  }
-  bool isRefreshRequested() const { return refreshRequested_; }
-
-  ~MinimapHud() override;
-  void execute(float dt) override;
-  void draw(float dt) override;
-
-  // The set-up steps have ended.
-  bool isSetUp() const { return step_ == kReady; }
-  const MinimapData& getData() const { return data_; }
-  MinimapResourcePool* getPool() const { return pool_; }
-  MinimapJammingLayer& getJammingLayer() { return jamming_; }
-  // The depth of the icon pair's row (-drawPri - 5000); 0.0 without one.
-  float getIconDepthByPair(std::int32_t category, std::int32_t subKind) const {
-    return data_.getIconDepthById(MinimapData::getIdentifierIdByPair(category, subKind));
-  }
-  const float* getMapPosition() const { return mapPosition_; }
-  void setMapPosition(float x, float y) {
-    mapPosition_[0] = x;
-    mapPosition_[1] = y;
-  }
-  // The masked quads of the jamming layer's last draw.
-  std::int32_t getJammingQuadCount() const { return jammingQuads_; }
-
-private:
-  friend class HudInstance<MinimapHud>;
-  MinimapHud(ovn::TaskBase* parent, bool distinctMasters);
-
-  enum Step : std::int32_t { kLoadData, kLoadJamming, kReady };
-
-  bool distinctMasters_;
-
-  bool refreshRequested_ = false;
-  Step step_ = kLoadData;
-  MinimapData data_;
-  MinimapResourcePool* pool_ = nullptr;
-  MinimapJammingLayer jamming_;
-  float mapPosition_[2] = {1684.0f, 276.0f};
-  std::int32_t jammingQuads_ = 0;
 };
 
 }  // namespace vask

@@ -56,6 +56,7 @@
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
 #include "game/hud/panels/sector_rank_info_hud.h"
@@ -627,6 +628,42 @@ TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   EXPECT_EQ(std::count(answers.begin(), answers.end(), 220105), 1);
   EXPECT_FALSE(rank->isVisible());
   EXPECT_FALSE(tactical->isVisible());
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The battle's minimap: the HUD manager makes it, the battle's load step
+// asks it to load, and it builds the meadow's map (400 x 300 map units at
+// scale 1, a square of 512) from the stage data, loads its frame, square
+// and the map texture the stage names from the sample tree and draws them
+// every frame with the jamming layer.
+TEST_F(SampleTreeBattle, TheMinimapLoadsTheStagesMapAndDrawsIt) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
+  MinimapHud* minimap = MinimapHud::getInstance();
+  ASSERT_NE(minimap, nullptr);
+  EXPECT_EQ(minimap->parent(), D2APlayerHUD::getInstance());
+  EXPECT_TRUE(minimap->isLoadRequested());
+  ASSERT_TRUE(minimap->isSetUp());
+  EXPECT_TRUE(minimap->getEnabled());
+  const MinimapData& data = minimap->getData();
+  EXPECT_EQ(std::string(data.mapTextureName.c_str()), sample::minimapTextureName(sample::kStages[0]));
+  EXPECT_FLOAT_EQ(data.mapScale, 1.0f);
+  EXPECT_FLOAT_EQ(data.mapWidth, 400.0f);
+  EXPECT_FLOAT_EQ(data.mapHeight, 300.0f);
+  EXPECT_FLOAT_EQ(data.mapFrameSize, 512.0f);
+  EXPECT_EQ(minimap->getSectors().count(), 2u);
+  EXPECT_TRUE(minimap->getMapTexture().isReady());
+  EXPECT_TRUE(minimap->getSquareTexture().isReady());
+  EXPECT_TRUE(minimap->getSquareLineTexture().isReady());
+  EXPECT_TRUE(minimap->getJammingLayer().isEnabled());
+  const std::int32_t drawn = minimap->getDrawnFrames();
+  runUntil(boot, [] { return false; }, 30);
+  EXPECT_EQ(minimap->getDrawnFrames() - drawn, 30);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -153,6 +153,9 @@ inline constexpr Stage kStages[] = {
     {"st001", "field_ridge", 0, "area_ridge_a", 240.0f, 8, true},
 };
 inline constexpr std::int32_t kStageCount = 4;
+// A battle stage's minimap texture (its set's "minimapTextureName_"; the
+// file adds ".dds").
+inline std::string minimapTextureName(const Stage& stage) { return std::string("ui_hud_map_") + stage.setName; }
 // The meadow's (kStages[0]) jamming: its set's all-mask texture and one
 // group with its mask, listing a sector that is none of its areas (so the
 // territory's areas stay unjammed); the minimap draws it.

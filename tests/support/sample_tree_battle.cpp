@@ -405,7 +405,7 @@ void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
 // limits of offline (row 2) and online (row 3) play.
 // The minimap's, read as a battle scene starts: its icon rows, its pool's
 // 16 base icons, 29 face icons and default texture, the jamming layer's
-// two textures and the meadow's jamming masks.
+// two textures, the meadow's jamming masks, the frame and the stages' maps.
 void addMinimapFiles(SampleFiles& files) {
   add(files, "resource/common/database/minimap/minimap_data.bin", writeMinimapDataFile(9, sampleMinimapRows()),
       SampleUse::kNamed);
@@ -415,6 +415,10 @@ void addMinimapFiles(SampleFiles& files) {
                                     "ui_hud_noise_00_00.dds", std::string(sample::kMeadowJamming.allMask) + ".dds",
                                     std::string(sample::kMeadowJamming.mask) + ".dds"};
   names.insert(names.end(), std::begin(MinimapResourcePool::kBaseIconNames), std::end(MinimapResourcePool::kBaseIconNames));
+  // The minimap's frame (the plain square is base icon 14) and each battle
+  // stage's map.
+  names.push_back("ui_com_square_line_00_00.dds");
+  for (const sample::Stage& stage : sample::kStages) names.push_back(sample::minimapTextureName(stage) + ".dds");
   for (const std::int32_t chara : MinimapResourcePool::kCharaIds) {
     char name[64];
     std::snprintf(name, sizeof name, MinimapResourcePool::kCharaIconPattern, chara);

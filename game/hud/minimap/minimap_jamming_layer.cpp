@@ -3,7 +3,7 @@
 #include "engine/render/draw/draw_helper.h"
 #include "game/database/stage_data.h"
 #include "game/flow/stage_sequence_base.h"
-#include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/ui/hud_utility.h"
 
 namespace vask {

@@ -89,6 +89,8 @@ public:
   std::uint32_t getGroupCount() const { return groups_.count(); }
   float getDepth() const { return depth_; }
   float getScale() const { return scale_; }
+  // The minimap's display scale, set before each draw.
+  void setScale(float scale) { scale_ = scale; }
   const float* getNoiseUv() const { return noiseUv_; }
 
 private:

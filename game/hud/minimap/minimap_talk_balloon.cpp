@@ -1,7 +1,7 @@
 #include "game/hud/minimap/minimap_talk_balloon.h"
 
 #include "engine/render/draw/draw_helper.h"
-#include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_icon_atlas.h"
 #include "game/ui/pack_color.h"
 

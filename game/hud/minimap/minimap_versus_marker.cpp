@@ -4,7 +4,7 @@
 
 #include "engine/core/random.h"
 #include "engine/render/draw/draw_helper.h"
-#include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/ui/pack_color.h"
 #include "game/ui/hud_utility.h"
 

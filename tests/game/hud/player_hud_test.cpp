@@ -25,6 +25,7 @@
 #include "game/event/runtime/event_task.h"
 #include "game/hud/battle_hud_elements.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
@@ -111,6 +112,8 @@ protected:
     D2AIngameHUD::createInstance(scene_);
     D2APlayerHUD* hud = D2APlayerHUD::createInstance(scene_, setup);
     hud->isAllReady();
+    // The battle-part task's load request (its load step 2).
+    MinimapHud::requestRefresh();
     return hud;
   }
 
@@ -194,9 +197,10 @@ TEST_F(PlayerHudTest, ElementsShowTogetherInTheFrameAfterTheLastHasLoaded) {
   EXPECT_TRUE(hud->isHudShown());
   for (const HudBase* element : hud->huds()) {
     // The active-skill selector turns itself invisible again while all its
-    // layers are hidden (until the hero's skill mode shows it).
+    // layers are hidden (until the hero's skill mode shows it); the
+    // minimap disables itself without a stage map.
     if (element->kind() == ActiveSkillHud::kKind) continue;
-    EXPECT_TRUE(element->isVisible()) << element->kind();
+    EXPECT_EQ(element->isVisible(), element->kind() != MinimapHud::kKind) << element->kind();
   }
   EXPECT_FALSE(ActiveSkillHud::getInstance()->isVisible());
   EXPECT_EQ(PlayerInfoHud::getInstance()->drawnFrames(), 1);

@@ -8,7 +8,7 @@
 
 #include "game/hud/minimap/minimap_talk_balloon.h"
 #include "game/hud/minimap/minimap_versus_marker.h"
-#include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
 #include "tests/support/minimap_data_writer.h"
@@ -178,9 +178,9 @@ TEST_F(MinimapIconMarksTest, WithTheMinimapMarksDrawAtTheirKindsDepths) {
   loader.addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
   ovn::TaskBase root(nullptr, "root", 0, 0);
   MinimapHud* hud = MinimapHud::createInstance(&root, false);
+  MinimapHud::requestRefresh();
   ASSERT_GE(loader.pollUntilLoaded([&] {
-    hud->execute(0.0f);
-    return !hud->isSetUp();
+    return !hud->query();
   }),
             0);
   MinimapTalkBalloon balloon(kIconAt, 1);

@@ -10,7 +10,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_data.h"
-#include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
 #include "tests/support/minimap_data_writer.h"
@@ -102,10 +102,10 @@ TEST_F(MinimapJammingLayerTest, ActiveGroupsDrawTheirMaskedPairsAtTheJammingDept
     loader_.addTexture(name);
   }
   MinimapHud* hud = MinimapHud::createInstance(&root_, false);
+  MinimapHud::requestRefresh();
   ASSERT_NE(hud, nullptr);
   ASSERT_GE(loader_.pollUntilLoaded([&] {
-    hud->execute(0.0f);
-    return !hud->isSetUp();
+    return !hud->query();
   }),
             0);
   hud->setMapPosition(1000.0f, 500.0f);

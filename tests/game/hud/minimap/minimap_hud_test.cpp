@@ -1,0 +1,384 @@
+// The minimap element: its loading steps, the map scale and sector records
+// it builds from stage data, and the gates and geometry of its draw pass
+// (frame, backdrop and map square, read back from the queued commands).
+
+#include "game/hud/minimap/minimap_hud.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "engine/app/config.h"
+#include "engine/app/root_task.h"
+#include "engine/core/name_id.h"
+#include "engine/input/controller.h"
+#include "game/database/stage_data.h"
+#include "game/stage/pause_task.h"
+#include "tests/engine/render/draw/draw_fixture.h"
+#include "tests/game/hud/minimap/minimap_fixture.h"
+#include "tests/support/minimap_data_writer.h"
+
+namespace vask::test::minimap_hud {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+// The map base row's drawPri: the map base depth is -5003.
+constexpr float kBase = -5003.0f;
+
+// What one queued command covers.
+struct Drawn {
+  enum Kind { kTextured, kUntextured } kind;
+  const ovn::Texture* texture;
+  float key;
+  float left, top, right, bottom;
+  std::uint32_t color;
+  float width() const { return right - left; }
+  float height() const { return bottom - top; }
+};
+
+class MinimapHudTest : public ovn::test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    setDepthMode(false);
+    std::vector<ovn::test::MinimapIconRow> rows = ovn::test::sampleMinimapRows();
+    rows[0].drawPri = 3.0f;
+    loader_.addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, rows));
+    for (const char* name : {MinimapHud::kSquareLineName, MinimapHud::kSquareName, "map_meadow.dds"}) {
+      loader_.addTexture(name);
+    }
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    DrawTest::TearDown();
+  }
+
+  // A stage of w x h map units naming the map texture, two sectors.
+  static StageData stage(float w, float h, const char* map = "map_meadow") {
+    StageData out;
+    out.meterWidth_ = w;
+    out.meterHeight_ = h;
+    out.minimapTextureName_ = map;
+    return out;
+  }
+  // The element, its map built from stage before the load request, loaded.
+  MinimapHud* ready(const StageData& data) {
+    MinimapHud* hud = MinimapHud::createInstance(&root_, false);
+    hud->buildMap(data, 0);
+    MinimapHud::requestRefresh();
+    EXPECT_GE(loader_.pollUntilLoaded([&] { return !hud->query(); }), 0);
+    hud->applyVisible(true);
+    return hud;
+  }
+  // The commands of one post-update pass.
+  std::vector<Drawn> pass(MinimapHud* hud) {
+    hud->collisionParallelPostUpdate(kFrame);
+    helper_->flush(-1);
+    std::vector<Drawn> out;
+    for (const ovn::RenderCommand* entry : entries()) {
+      Drawn d{Drawn::kTextured, nullptr, entry->key, std::numeric_limits<float>::max(),
+              std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+              std::numeric_limits<float>::lowest(), 0};
+      const auto extend = [&d](float x, float y, std::uint32_t color) {
+        d.left = std::min(d.left, x);
+        d.top = std::min(d.top, y);
+        d.right = std::max(d.right, x);
+        d.bottom = std::max(d.bottom, y);
+        d.color = color;
+      };
+      if (const auto* tex = dynamic_cast<const ovn::DrawHelper::ComDrawTexture*>(entry->item)) {
+        d.texture = tex->texture_;
+        const auto* v = static_cast<const ovn::ColorTexVertex*>(tex->vertices_);
+        for (std::uint32_t i = 0; i < tex->vertexCount_; ++i) extend(v[i].x, v[i].y, v[i].color);
+      } else if (const auto* line = dynamic_cast<const ovn::DrawHelper::ComDrawLine*>(entry->item)) {
+        d.kind = Drawn::kUntextured;
+        for (std::uint32_t i = 0; i < line->vertexCount_; ++i) {
+          extend(line->vertices_[i].x, line->vertices_[i].y, line->vertices_[i].color);
+        }
+      } else {
+        continue;
+      }
+      out.push_back(d);
+    }
+    nextLists();
+    return out;
+  }
+  static const Drawn* find(const std::vector<Drawn>& drawn, float key) {
+    for (const Drawn& d : drawn) {
+      if (d.key == key) return &d;
+    }
+    return nullptr;
+  }
+
+  MinimapLoaderFixture loader_;
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+};
+
+TEST_F(MinimapHudTest, LoadingWaitsForTheRequestThenRunsItsSteps) {
+  MinimapHud* hud = MinimapHud::createInstance(&root_, true);
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(MinimapHud::createInstance(&root_, false), hud);
+  EXPECT_EQ(MinimapHud::createInstance(nullptr, false), hud);
+  EXPECT_TRUE(hud->hasDistinctMasters());
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_FALSE(hud->query());
+    loader_.settle();
+  }
+  EXPECT_EQ(hud->getLoadStep(), MinimapHud::kWaitData);
+  hud->applyVisible(true);
+  EXPECT_TRUE(pass(hud).empty());
+
+  hud->buildMap(stage(800.0f, 480.0f), 0);
+  MinimapHud::requestRefresh();
+  std::set<std::int32_t> steps;
+  for (int i = 0; i < 100 && !hud->query(); ++i) {
+    steps.insert(hud->getLoadStep());
+    loader_.settle();
+  }
+  EXPECT_EQ(steps, (std::set<std::int32_t>{1, 3, 4}));
+  EXPECT_TRUE(hud->isSetUp());
+  EXPECT_TRUE(hud->query());
+  EXPECT_TRUE(hud->getEnabled());
+  const ovn::NineSliceDesc& frame = hud->getFrame();
+  EXPECT_EQ(frame.centerX, 1684.0f);
+  EXPECT_EQ(frame.centerY, 276.0f);
+  EXPECT_EQ(frame.key, -5000.0f);
+  EXPECT_EQ(frame.width, 432.0f);
+  EXPECT_EQ(frame.height, 512.0f);
+  EXPECT_EQ(frame.color, 0x40FFFFFFu);
+  EXPECT_EQ(frame.texture, &hud->getSquareLineTexture());
+  for (float border : {frame.borderLeft, frame.borderRight, frame.borderTop, frame.borderBottom}) {
+    EXPECT_EQ(border, 8.0f);
+  }
+  EXPECT_TRUE(hud->getMapTexture().isReady());
+  EXPECT_FLOAT_EQ(hud->getData().mapFrameSize, 512.0f);
+}
+
+TEST_F(MinimapHudTest, WithoutAMapNameItIsDisabledAndAFailedMapDrawsWithSizeZero) {
+  {
+    MinimapHud* hud = ready(stage(800.0f, 480.0f, ""));
+    EXPECT_TRUE(hud->isSetUp());
+    EXPECT_TRUE(hud->query());
+    EXPECT_FALSE(hud->getEnabled());
+    hud->collisionParallelUpdate(kFrame);
+    EXPECT_EQ(hud->getUpdatedFrames(), 0);
+    EXPECT_TRUE(pass(hud).empty());
+    root_.destroyChildren();
+  }
+  EXPECT_EQ(MinimapHud::getInstance(), nullptr);
+  MinimapHud* hud = ready(stage(800.0f, 480.0f, "map_missing"));
+  EXPECT_TRUE(hud->getEnabled());
+  EXPECT_FALSE(hud->getMapTexture().isReady());
+  EXPECT_EQ(hud->getData().mapFrameSize, 0.0f);
+  const std::vector<Drawn> drawn = pass(hud);
+  const Drawn* map = find(drawn, kBase - 2.0f);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->width(), 0.0f);
+  EXPECT_EQ(map->height(), 0.0f);
+}
+
+TEST_F(MinimapHudTest, TheFrameBackdropAndMapFollowTheScale) {
+  MinimapHud* hud = ready(stage(800.0f, 480.0f));
+  for (const float s : {1.0f, 2.0f}) {
+    hud->setMapScale(s);
+    const std::vector<Drawn> drawn = pass(hud);
+    ASSERT_EQ(drawn.size(), 3u) << s;
+    const Drawn* frame = find(drawn, -5000.0f);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->texture, &hud->getSquareLineTexture());
+    EXPECT_FLOAT_EQ(frame->width(), 432.0f * s);
+    EXPECT_FLOAT_EQ(frame->height(), 512.0f * s);
+    EXPECT_FLOAT_EQ(frame->left, 1684.0f - 216.0f * s);
+    const Drawn* backdrop = find(drawn, kBase - 1.0f);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->kind, Drawn::kUntextured);
+    EXPECT_EQ(backdrop->color, 0x40000000u);
+    EXPECT_FLOAT_EQ(backdrop->width(), 400.0f * s);
+    EXPECT_FLOAT_EQ(backdrop->height(), 480.0f * s);
+    EXPECT_FLOAT_EQ(backdrop->left, 1684.0f - 200.0f * s);
+    EXPECT_FLOAT_EQ(backdrop->top, 276.0f - 240.0f * s);
+    // The square's top-right corner meets that of the 400 x 240 map area.
+    const Drawn* map = find(drawn, kBase - 2.0f);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->texture, &hud->getMapTexture());
+    EXPECT_FLOAT_EQ(map->width(), 512.0f * s);
+    EXPECT_FLOAT_EQ(map->right, 1684.0f + 200.0f * s);
+    EXPECT_FLOAT_EQ(map->top, 276.0f - 120.0f * s);
+  }
+}
+
+TEST_F(MinimapHudTest, ThePauseViewAndTheDrawSwitchGateTheDraw) {
+  MinimapHud* hud = ready(stage(500.0f, 500.0f));
+  hud->setPauseView(true);
+  hud->setPauseViewShown(false);
+  EXPECT_TRUE(pass(hud).empty());
+  hud->setPauseViewShown(true);
+  std::vector<Drawn> drawn = pass(hud);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].key, kBase - 2.0f);
+  hud->setPauseView(false);
+  EXPECT_EQ(pass(hud).size(), 3u);
+
+  ovn::Config::createInstance();
+  ovn::Config::getInstance()->setSwitch(ovn::Config::kDrawUI, false);
+  EXPECT_TRUE(pass(hud).empty());
+  ovn::Config::getInstance()->setSwitch(ovn::Config::kDrawUI, true);
+  EXPECT_EQ(pass(hud).size(), 3u);
+  ovn::Config::destroyInstance();
+  hud->applyVisible(false);
+  EXPECT_TRUE(pass(hud).empty());
+}
+
+TEST_F(MinimapHudTest, PauseBitsDecideWhetherIconsUpdateAndTheMapShows) {
+  ovn::RootTask::create();
+  ovn::Controller::create();
+  ovn::TaskBase* owner = new ("Owner") ovn::TaskBase(ovn::RootTask::getInstance(), "Owner", 0, 0);
+  ovn::RootTask::getInstance()->queryChildren();
+  PauseTask* pause = PauseTask::createInstance(owner);
+  ASSERT_NE(pause, nullptr);
+  ovn::RootTask::getInstance()->queryChildren();
+  MinimapHud* hud = ready(stage(500.0f, 500.0f));
+  hud->collisionParallelUpdate(kFrame);
+  EXPECT_EQ(hud->getUpdatedFrames(), 1);
+
+  const auto holdExactly = [pause](std::uint32_t bits) {
+    if (pause->isPaused()) {
+      pause->requestResume(0x1FF);
+      pause->swapStep();
+    }
+    pause->requestPause(bits);
+    pause->swapStep();
+    return pause->isPausedExactly(bits);
+  };
+  struct Case {
+    std::uint32_t bits;
+    bool updates;
+    bool draws;
+  };
+  for (const Case& c : {Case{0x20, true, true}, Case{0x120, true, true}, Case{0x10, false, true},
+                        Case{0x30, false, true}, Case{0x40, false, false}}) {
+    ASSERT_TRUE(holdExactly(c.bits)) << c.bits;
+    const std::int32_t before = hud->getUpdatedFrames();
+    hud->collisionParallelUpdatePaused(kFrame);
+    EXPECT_EQ(hud->getUpdatedFrames() - before, c.updates ? 1 : 0) << c.bits;
+    EXPECT_EQ(pass(hud).empty(), !c.draws) << c.bits;
+  }
+  hud->setUpdateMode(0);
+  hud->collisionParallelUpdate(kFrame);
+  ASSERT_TRUE(holdExactly(0x20));
+  const std::int32_t before = hud->getUpdatedFrames();
+  hud->collisionParallelUpdatePaused(kFrame);
+  EXPECT_EQ(hud->getUpdatedFrames(), before);
+  root_.destroyChildren();
+  ovn::RootTask::getInstance()->destroyNow();
+  ovn::Controller::destroy();
+}
+
+// The map scale and square size from the stage's extents, the sector
+// records from its map and area rows.
+TEST_F(MinimapHudTest, TheMapScaleFollowsTheStageExtents) {
+  struct Case {
+    float w, h;
+    float u, width, height, square;
+  };
+  for (const Case& c : {Case{800.0f, 480.0f, 0.5f, 400.0f, 240.0f, 512.0f},
+                        Case{500.0f, 500.0f, 0.8f, 400.0f, 400.0f, 409.6f},
+                        // Extents of 1e-6 or less, or negative, count as 1.
+                        Case{0.0f, 0.0f, 400.0f, 400.0f, 400.0f, 204800.0f},
+                        Case{-800.0f, 1e-7f, 400.0f, 400.0f, 400.0f, 204800.0f},
+                        Case{std::nanf(""), 480.0f, 1.0f, 1.0f, 480.0f, 1024.0f}}) {
+    MinimapHud* hud = MinimapHud::createInstance(&root_, false);
+    hud->buildMap(stage(c.w, c.h), 0);
+    const MinimapData& data = hud->getData();
+    EXPECT_FLOAT_EQ(data.mapScale, c.u) << c.w << " x " << c.h;
+    EXPECT_FLOAT_EQ(data.mapWidth, c.width) << c.w;
+    EXPECT_FLOAT_EQ(data.mapHeight, c.height) << c.w;
+    EXPECT_FLOAT_EQ(data.mapFrameSize, c.square) << c.w;
+    EXPECT_STREQ(data.mapTextureName.c_str(), "map_meadow");
+    float at[2];
+    hud->worldToMap(10.0f, 99.0f, 20.0f, at);
+    EXPECT_FLOAT_EQ(at[0], c.u * 10.0f + c.width * 0.5f);
+    EXPECT_FLOAT_EQ(at[1], c.u * 20.0f - c.height * 0.5f);
+    root_.destroyChildren();
+  }
+}
+
+TEST_F(MinimapHudTest, SectorRecordsTakeTheirRowsVariantsAndSwappedSides) {
+  for (const char* name : {"s_00_b.dds", "s_01.dds", "s_02.dds", "plain.dds"}) {
+    loader_.addTexture(name);
+  }
+  StageData data = stage(800.0f, 480.0f);
+  const char* names[3] = {"area_a", "area_b", "area_c"};
+  const char* textures[3] = {"s_00_b", "plain", ""};
+  const std::int32_t sides[3] = {1, 2, 0};
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    StageMapData& map = data.maps[i];
+    map.resourceName_ = names[i];
+    map.textureName_ = textures[i];
+    map.rot_ = 90.0f * static_cast<float>(i);
+    map.posX_ = 10.0f;
+    map.posY_ = 20.0f;
+    map.centerX_ = 100.0f;
+    map.centerY_ = 50.0f;
+    map.width = 60.0f;
+    map.height = 40.0f;
+    AreaData& area = data.areas[i];
+    area.areaSide_ = sides[i];
+    for (std::uint32_t n = 0; n < AreaData::kMaxLinks; ++n) area.neighbors[n] = i == 1 ? 7 : -1;
+    area.neighbors[0] = static_cast<std::int32_t>((i + 1) % 3);
+  }
+  data.mapCount_ = 3;
+  data.areaCount_ = 3;
+  for (const std::int32_t team : {0, 1}) {
+    MinimapHud* hud = MinimapHud::createInstance(&root_, false);
+    hud->buildMap(data, team);
+    const ovn::SimpleVector<MinimapSector>& sectors = hud->getSectors();
+    ASSERT_EQ(sectors.count(), 3u);
+    const MinimapSector& first = sectors[0];
+    EXPECT_STREQ(first.name.c_str(), "area_a");
+    EXPECT_EQ(first.id, ovn::crc32String("area_a"));
+    EXPECT_STREQ(first.textureName.c_str(), "s_00_b.dds");
+    EXPECT_FLOAT_EQ(first.mapPosition[0], 5.0f);
+    EXPECT_FLOAT_EQ(first.mapPosition[1], 10.0f);
+    EXPECT_FLOAT_EQ(first.screenAnchor[0], 1684.0f + 200.0f - 50.0f);
+    EXPECT_FLOAT_EQ(first.screenAnchor[1], 276.0f - 120.0f + 25.0f);
+    EXPECT_FLOAT_EQ(first.size[0], 30.0f);
+    EXPECT_FLOAT_EQ(first.size[1], 20.0f);
+    EXPECT_EQ(first.rate, 1.0f);
+    ASSERT_EQ(first.neighbours.count(), 1u);
+    EXPECT_EQ(first.neighbours[0], 1);
+    EXPECT_EQ(sectors[1].neighbours.count(), 20u);
+    // A local team other than 0 swaps sides 1 and 2; side 0 stays.
+    const std::int32_t expected[3] = {team ? 2 : 1, team ? 1 : 2, 0};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(sectors[i].team, expected[i]) << team << " " << i;
+      EXPECT_EQ(sectors[i].owner, expected[i]) << team << " " << i;
+    }
+    ASSERT_GE(loader_.pollUntilLoaded([&] {
+      bool loading = false;
+      for (MinimapSector& s : const_cast<ovn::SimpleVector<MinimapSector>&>(sectors)) {
+        loading = s.texture.updateWhenLoaded() || loading;
+        loading = s.texture01.updateWhenLoaded() || loading;
+        loading = s.texture02.updateWhenLoaded() || loading;
+      }
+      return loading;
+    }),
+              0);
+    // "s_00_b" has the variants "s_01" and "s_02"; "plain" none; the
+    // sector without a texture name loads nothing.
+    EXPECT_TRUE(first.texture.isReady());
+    EXPECT_TRUE(first.texture01.isReady());
+    EXPECT_TRUE(first.texture02.isReady());
+    EXPECT_TRUE(sectors[1].texture.isReady());
+    EXPECT_FALSE(sectors[1].texture01.isReady());
+    EXPECT_FALSE(sectors[2].texture.isReady());
+    root_.destroyChildren();
+  }
+}
+
+}  // namespace
+}  // namespace vask::test::minimap_hud
