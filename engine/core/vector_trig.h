@@ -169,6 +169,20 @@ inline void sinCos4(const Vector4& angles, Vector4& sines, Vector4& cosines) {
   cosines = detail::toVector(c);
 }
 
+// The sine, or the cosine, of each lane, as sinCos4 computes them.
+inline Vector4 vectorSin(const Vector4& angles) {
+  __m128 s;
+  __m128 c;
+  detail::sinCos(detail::load(angles), s, c);
+  return detail::toVector(s);
+}
+inline Vector4 vectorCos(const Vector4& angles) {
+  __m128 s;
+  __m128 c;
+  detail::sinCos(detail::load(angles), s, c);
+  return detail::toVector(c);
+}
+
 // Tangent per lane for angles of magnitude at most pi (there is no reduction
 // by 2*pi). Where the cosine is exactly 0 (at +-pi/2) the result is the
 // largest float, 3.4028235e38.

@@ -47,8 +47,32 @@ MinimapHud::~MinimapHud() {
     ovn::memory::release(pool_);
     pool_ = nullptr;
   }
+  destroyIconSets();
   jamming_.release();
   clearSectors();
+}
+
+void MinimapHud::destroyIconSets() {
+  for (MinimapIconSet& set : iconSets_) {
+    for (MinimapIcon* icon : set.objects) delete icon;
+    set.objects.clear();
+  }
+}
+
+bool MinimapHud::addIcon(std::int32_t mode, MinimapIcon* icon) {
+  if (!icon) return false;
+  if (mode < 0 || mode >= kIconSetCount) {
+    delete icon;
+    return false;
+  }
+  iconSets_[mode].objects.setGrowth(2.0f);
+  iconSets_[mode].objects.push(icon);
+  return true;
+}
+
+const MinimapIconSet& MinimapHud::currentIconSet() const {
+  static const MinimapIconSet kEmpty;
+  return mapMode_ >= 0 && mapMode_ < kIconSetCount ? iconSets_[mapMode_] : kEmpty;
 }
 
 void MinimapHud::clearSectors() {
@@ -81,11 +105,15 @@ bool MinimapHud::query() {
       createIcons();
       loadStep_ = kWaitIcons;
       return false;
-    case kWaitIcons:
+    case kWaitIcons: {
       if (!iconsCreated_) return false;
+      bool loading = false;
+      for (MinimapIcon* icon : currentIconSet().objects) loading = icon->isLoading() || loading;
+      if (loading) return false;
       finishLoading();
       loadStep_ = kReady;
       return true;
+    }
     default:
       return true;
   }
@@ -226,6 +254,7 @@ void MinimapHud::updateIcons(float dt) {
   if (pool_) pool_->update();
   if (updateMode_ != 1) return;
   ++updatedFrames_;
+  for (MinimapIcon* icon : currentIconSet().objects) icon->update(dt);
   jamming_.update(dt);
 }
 
@@ -244,7 +273,7 @@ bool MinimapHud::canDraw() const {
   return !ovn::Config::getInstance() || ovn::Config::isSwitchOn(ovn::Config::kDrawUI);
 }
 
-void MinimapHud::drawPass(float) {
+void MinimapHud::drawPass(float dt) {
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
   if (!helper || !canDraw()) return;
   ovn::LayerListElement* saved = helper->setLayerIndex(ovn::LayerManager::k2DObject);
@@ -267,6 +296,9 @@ void MinimapHud::drawPass(float) {
   const float centerY = mapPosition_[1] - s * data_.mapHeight * 0.5f + side * 0.5f;
   helper->drawTextureRotate(centerX, centerY, base - 2.0f, side, side, 0.0f, 0xFFFFFFFFu, &mapTexture_, options,
                             nullptr);
+  for (MinimapIcon* icon : currentIconSet().objects) {
+    if (displayMode_ != 2 || icon->getCategory() == MinimapIcon::kCategorySector) icon->draw(dt);
+  }
   if (jamming_.isEnabled()) {
     jamming_.setScale(s);
     jamming_.draw();

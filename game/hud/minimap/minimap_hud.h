@@ -18,8 +18,9 @@
 // black backdrop (400 x 480 x mapScale, alpha 64/255) one unit in front of
 // the map base depth; then the map square two units in front of it, whose
 // top-right corner meets that of the W x H map area; a map texture that
-// failed to load draws with size 0. The icons of the current set follow
-// (display mode 2: only sector icons), then the jamming layer.
+// failed to load draws with size 0. The icons of the current map mode's
+// set follow in list order (display mode 2: only sector icons), then the
+// jamming layer. The minimap owns its icons; they update with it.
 //
 // Threads: constructed and destroyed by task code in serial phases; the
 // update and draw run on the collision-parallel HUD pass (or the home
@@ -32,6 +33,7 @@
 #include "engine/render/draw/draw_helper.h"
 #include "engine/render/resource/texture.h"
 #include "game/hud/minimap/minimap_data.h"
+#include "game/hud/minimap/minimap_icon.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "game/ui/hud_base.h"
@@ -66,6 +68,11 @@ struct MinimapSector {
   bool outerInfoOn = false;
 };
 
+// The icons of one map mode, owned by the minimap.
+struct MinimapIconSet {
+  ovn::SimpleVector<MinimapIcon*> objects;
+};
+
 class MinimapHud final : public HudInstance<MinimapHud> {
 public:
   static constexpr const char* kTag = "MinimapHud";
@@ -79,6 +86,7 @@ public:
   static constexpr std::uint32_t kFrameColor = 0x40FFFFFFu;
   static constexpr std::uint32_t kBackdropColor = 0x40000000u;
   static constexpr std::int32_t kMaxSectors = 16;
+  static constexpr std::int32_t kIconSetCount = 2;
   static constexpr std::uint32_t kMaxNeighbours = 20;
   // The pause bits under which the icons keep updating.
   static constexpr std::uint32_t kPauseUpdateBits[2] = {0x20u, 0x120u};
@@ -153,6 +161,13 @@ public:
   void setPauseView(bool on) { pauseView_ = on ? 1 : 0; }
   void setPauseViewShown(bool on) { pauseViewShown_ = on ? 1 : 0; }
   void setIgnoreEventHud(bool on) { ignoreEventHud_ = on ? 1 : 0; }
+  // Takes icon into the set of map mode (0 or 1); another mode or a null
+  // icon is refused (false; the icon is deleted).
+  bool addIcon(std::int32_t mode, MinimapIcon* icon);
+  // The current map mode's set; an empty one for a mode other than 0, 1.
+  const MinimapIconSet& currentIconSet() const;
+  std::int32_t getMapMode() const { return mapMode_; }
+  void setMapMode(std::int32_t mode) { mapMode_ = mode; }
   // Frames whose update pass advanced the icons, and draw passes that drew.
   std::int32_t getUpdatedFrames() const { return updatedFrames_; }
   std::int32_t getDrawnFrames() const { return drawnFrames_; }
@@ -168,6 +183,7 @@ private:
   void createIcons();
   void finishLoading();
   void clearSectors();
+  void destroyIconSets();
 
   std::int32_t mapMode_ = 0;
   std::int32_t displayMode_ = 1;
@@ -189,6 +205,7 @@ private:
   MinimapData data_;
   ovn::SimpleVector<MinimapSector> sectors_;
   MinimapJammingLayer jamming_;
+  MinimapIconSet iconSets_[kIconSetCount];
   float layoutTimer_ = 0.0f;
   float mapScale_ = 1.0f;
   std::int32_t updatedFrames_ = 0;

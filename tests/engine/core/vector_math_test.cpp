@@ -225,6 +225,10 @@ TEST(VectorMath, SinCosReducesBeyondTwoPi) {
   EXPECT_NEAR(c.z, std::cos(100.0), 2e-5);
   EXPECT_NEAR(s.w, 0.0f, 1e-6);
   EXPECT_NEAR(c.w, -1.0f, 1e-6);
+  // The single results are the same lanes.
+  const Vector4 angles{7.0f, -7.0f, 100.0f, -kPi};
+  expectVectorNear(vectorSin(angles), s, 0.0f);
+  expectVectorNear(vectorCos(angles), c, 0.0f);
 }
 
 TEST(VectorMath, MultiplyByRotationRotatesTheTranslation) {

@@ -380,5 +380,63 @@ TEST_F(MinimapHudTest, SectorRecordsTakeTheirRowsVariantsAndSwappedSides) {
   }
 }
 
+// An icon that counts its calls.
+class CountingIcon final : public MinimapIcon {
+public:
+  CountingIcon(std::int32_t category, bool* loading) : MinimapIcon(category, 0), loading_(loading) {}
+  bool isLoading() override { return loading_ && *loading_; }
+  void update(float) override { ++updates; }
+  void draw(float) override { ++draws; }
+  int updates = 0;
+  int draws = 0;
+
+private:
+  bool* loading_;
+};
+
+TEST_F(MinimapHudTest, IconsOfTheCurrentSetHoldTheLoadingUpdateAndDraw) {
+  MinimapHud* hud = MinimapHud::createInstance(&root_, false);
+  hud->buildMap(stage(800.0f, 480.0f), 0);
+  bool loading = true;
+  auto* sector = new CountingIcon(MinimapIcon::kCategorySector, &loading);
+  auto* chara = new CountingIcon(MinimapIcon::kCategoryChara, nullptr);
+  auto* other = new CountingIcon(MinimapIcon::kCategoryChara, nullptr);
+  ASSERT_TRUE(hud->addIcon(0, sector));
+  ASSERT_TRUE(hud->addIcon(0, chara));
+  ASSERT_TRUE(hud->addIcon(1, other));
+  EXPECT_FALSE(hud->addIcon(2, new CountingIcon(0, nullptr)));
+  EXPECT_FALSE(hud->addIcon(0, nullptr));
+  MinimapHud::requestRefresh();
+  for (int i = 0; i < 50; ++i) {
+    hud->query();
+    loader_.settle();
+  }
+  EXPECT_EQ(hud->getLoadStep(), MinimapHud::kWaitIcons);
+  loading = false;
+  EXPECT_TRUE(hud->query());
+  hud->applyVisible(true);
+
+  hud->collisionParallelUpdate(kFrame);
+  EXPECT_EQ(pass(hud).size(), 3u);
+  EXPECT_EQ(sector->updates, 1);
+  EXPECT_EQ(chara->draws, 1);
+  EXPECT_EQ(other->updates + other->draws, 0);
+  // Display mode 2: sector icons only.
+  hud->setDisplayMode(2);
+  pass(hud);
+  EXPECT_EQ(sector->draws, 2);
+  EXPECT_EQ(chara->draws, 1);
+  hud->setDisplayMode(1);
+  hud->setMapMode(1);
+  hud->collisionParallelUpdate(kFrame);
+  pass(hud);
+  EXPECT_EQ(other->updates, 1);
+  EXPECT_EQ(other->draws, 1);
+  // Another mode has no icons.
+  hud->setMapMode(7);
+  pass(hud);
+  EXPECT_EQ(other->draws + chara->draws + sector->draws, 1 + 1 + 2);
+}
+
 }  // namespace
 }  // namespace vask::test::minimap_hud
