@@ -383,4 +383,9 @@ ovn::SimpleStringWide buildSideMissionText(std::int32_t id, std::uint32_t stageK
                                row->rate(), row->value());
 }
 
+void getSideMissionText(ovn::SimpleStringWide& out, std::int32_t id, std::uint32_t stageNameId) {
+  if (!SideMissionDatabaseImple::find(id)) return;
+  out = buildSideMissionText(id, stageNameId);
+}
+
 }  // namespace vask

@@ -173,5 +173,8 @@ ovn::SimpleStringWide replaceTextAll(const ovn::SimpleStringWide& text, const ch
 // The display text of database row id on a stage: empty without the row or
 // the text database.
 ovn::SimpleStringWide buildSideMissionText(std::int32_t id, std::uint32_t stageKey);
+// out := buildSideMissionText (id, stageNameId); out is left as it was when
+// the side-mission database has no mission of that id.
+void getSideMissionText(ovn::SimpleStringWide& out, std::int32_t id, std::uint32_t stageNameId);
 
 }  // namespace vask

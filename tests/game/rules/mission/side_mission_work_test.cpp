@@ -206,5 +206,22 @@ TEST_F(SideMissionWorkTest, TargetsOfRowsAndTheirTexts) {
   EXPECT_TRUE(formatSideMissionText(ovn::SimpleStringWide(), 3, 0.5f, 1).empty());
 }
 
+TEST_F(SideMissionWorkTest, SideMissionTextsFillTheirValuesAndLeaveUnknownIdsAlone) {
+  MissionRow row;
+  row.id = 7;
+  row.textKey = "SM_TEXT_7";
+  row.type = "KO_COUNT";
+  row.target = "25";
+  row.timeLimit = 90;
+  row.hpBorder = 0.5f;
+  loadMissions({row});
+  loadTexts({{"SM_TEXT_7", u"[border_count] in [border_time]s above [border_hp]%"}});
+  ovn::SimpleStringWide text(u"before");
+  getSideMissionText(text, 8, 1);
+  EXPECT_TRUE(text.equals(u"before"));
+  getSideMissionText(text, 7, 1);
+  EXPECT_TRUE(text.equals(u"25 in 90s above 50%"));
+}
+
 }  // namespace
 }  // namespace vask::test
