@@ -8,7 +8,6 @@
 #include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_common.h"
 #include "engine/text/d2a_task.h"
-#include "game/chara/kind/hero_chara_id.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/hud_utility.h"
 
@@ -105,7 +104,9 @@ const char* D2aHeroIcon::patternLabelName(std::int32_t state) {
 }
 
 const char* D2aHeroIcon::textureName(std::int32_t kind, std::int32_t variant) {
-  if (isHeroCharaId(kind) && !isShadowHeroId(kind)) {
+  // The main heroes are kinds 1 to 30 (18 to 20 have no row); the shadow
+  // heroes' icons are among the other names.
+  if (kind >= 1 && kind <= 30) {
     const HeroTable& table = heroTable();
     for (std::int32_t i = 0; i < table.count; ++i) {
       if (table.entries[i].kind == kind) return table.entries[i].name;
