@@ -130,6 +130,45 @@ void D2aObjFlashWindow::onFinished(std::int32_t state) {
   }
 }
 
+// ---- D2aObjDecoCircuitWindow ----
+
+namespace {
+
+ovn::D2aTask* childNamed(ovn::D2aTask* task, const char* file) {
+  return task ? task->findChildByHash(ovn::crc32String(file), 0) : nullptr;
+}
+
+}  // namespace
+
+D2aObjDecoCircuitWindow::D2aObjDecoCircuitWindow(ovn::D2aTask* task, float leftLead, float rightLead)
+    : D2aObjSimpleInLoopOut2(task), delta_(childNamed(task, "com_p_deco_delta_01")),
+      left_(childNamed(task, "com_p_deco_circuit_left_00"), childNamed(task, "com_p_deco_circuit_left_01"), leftLead),
+      right_(childNamed(task, "com_p_deco_circuit_right_00"), childNamed(task, "com_p_deco_circuit_right_01"),
+             rightLead) {}
+
+void D2aObjDecoCircuitWindow::open() {
+  setState(kIn, false, true);
+  delta_.setState(kLoop, false, true);
+  left_.start();
+  right_.start();
+}
+
+void D2aObjDecoCircuitWindow::close() { setState(kOut, false, true); }
+
+void D2aObjDecoCircuitWindow::update(float dt) {
+  D2aObjSimpleInLoopOut2::update(dt);
+  delta_.update(dt);
+  left_.step();
+  right_.step();
+}
+
+void D2aObjDecoCircuitWindow::stop() {
+  D2aObjSimpleInLoopOut2::stop();
+  delta_.stop();
+  left_.stop();
+  right_.stop();
+}
+
 // ---- D2aObjDayCounter ----
 
 namespace {
@@ -151,10 +190,11 @@ void D2aObjDayCounter::fillDayText() {
 }
 
 void D2aObjDayCounter::setDayText(const char16_t* text) {
-  if (!task_ || !text) return;
+  if (!task_) return;
+  const char16_t* shown = text ? text : u"";
   const bool us = usLanguage();
-  task_->setText("m_days_00_us", us ? text : u"");
-  task_->setText("m_days_00", us ? u"" : text);
+  task_->setText("m_days_00_us", us ? shown : u"");
+  task_->setText("m_days_00", us ? u"" : shown);
 }
 
 void D2aObjDayCounter::setNumber(std::int32_t count) {

@@ -9,12 +9,14 @@
 // its content (D2aObjActiveDisable on the layout's first child of a given
 // file) driven together by four commands: 0 show active, 1 go disabled,
 // 2 show disabled, 3 close. A part without its layout does nothing.
-// D2aObjInOutLoop, D2aObjFlashWindow and D2aObjDayCounter: below.
+// D2aObjInOutLoop, D2aObjFlashWindow, D2aObjDecoCircuitWindow and
+// D2aObjDayCounter: below.
 //
 // Threads: the owner's phases.
 
 #include <cstdint>
 
+#include "game/ui/d2a_loop_relay.h"
 #include "game/ui/d2a_obj_base.h"
 
 namespace vask {
@@ -99,6 +101,36 @@ private:
   ovn::D2aTask* flash_ = nullptr;
 };
 
+// A decorated frame (0 "in", 1 "loop", 2 "out") whose delta part, on child
+// "com_p_deco_delta_01", loops while it is open and whose circuit lines
+// light in turn: a left relay over "com_p_deco_circuit_left_00" ("loop_A")
+// and "com_p_deco_circuit_left_01" ("loop_B"), a right relay over the
+// "com_p_deco_circuit_right_0*" pair, each with its lead in frames.
+class D2aObjDecoCircuitWindow : public D2aObjSimpleInLoopOut2 {
+public:
+  D2aObjDecoCircuitWindow() = default;
+  D2aObjDecoCircuitWindow(ovn::D2aTask* task, float leftLead, float rightLead);
+  // The window's "in" and the delta part's "loop" (both forced); both
+  // relays start.
+  void open();
+  // The window's "out" (forced).
+  void close();
+  bool isNotOpening() const { return !isState(kIn); }
+  bool isNotClosing() const { return !isState(kOut); }
+  // The window's finish detection, the delta part, one step of each relay.
+  void update(float dt) override;
+  // The window, the delta part and both relays' circuits.
+  void stop() override;
+  const D2aObjSimpleInLoopOut2& deltaPart() const { return delta_; }
+  const D2aLoopRelay& leftRelay() const { return left_; }
+  const D2aLoopRelay& rightRelay() const { return right_; }
+
+private:
+  D2aObjSimpleInLoopOut2 delta_;
+  D2aLoopRelay left_;
+  D2aLoopRelay right_;
+};
+
 // A day counter (0 "in", 1 "loop") whose texts follow the game language:
 // the "_us" objects ("m_number_00_us", "m_days_00_us") for language 1, the
 // plain ones ("m_number_00", "m_days_00") otherwise; the other of each pair
@@ -110,6 +142,7 @@ public:
   // empty.
   D2aObjDayCounter(ovn::D2aTask* task, bool fillDayText);
   void fillDayText();
+  // Null is the empty text.
   void setDayText(const char16_t* text);
   // A plain decimal count.
   void setNumber(std::int32_t count);

@@ -1,0 +1,87 @@
+#include "tests/support/circuit_layout_writer.h"
+
+#include "engine/core/name_id.h"
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// Object types of the binary form.
+constexpr std::uint16_t kTexture = 0;
+constexpr std::uint16_t kMessage = 1;
+constexpr std::uint16_t kFrame = 2;
+constexpr std::uint16_t kReference = 5;
+
+struct Box {
+  float x, y, w, h;
+};
+
+D2bObject keyed(std::uint16_t type, std::uint16_t id, const std::string& name, Box box, float length) {
+  D2bObject o;
+  o.type = type;
+  o.uniqueId = id;
+  o.nameId = crc32String(name.c_str());
+  const float values[5] = {box.x, box.y, box.w, box.h, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(values[c]);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  o.dispEnd = length;
+  if (type == kMessage) o.text = {{0, u"", 0}};
+  if (type == kTexture) {
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
+    o.flags = 0x400;  // untextured: it reads no picture
+  }
+  return o;
+}
+
+D2bObject reference(std::uint16_t id, const std::string& file, float length) {
+  D2bObject o = keyed(kReference, id, file, {0, 0, 1, 1}, length);
+  o.refType = 1;
+  o.file = file;
+  return o;
+}
+
+float lengthOf(const std::vector<D2bSection>& sections) {
+  std::uint32_t end = 0;
+  for (const D2bSection& s : sections) end = s.end > end ? s.end : end;
+  return static_cast<float>(end);
+}
+
+// A layout of the sections with the objects named (type by prefix: "m_"
+// messages, "t_" textures, others frames) and the references, in order.
+std::vector<std::uint8_t> layoutOf(const std::vector<D2bSection>& sections, const std::vector<std::string>& objects,
+                                   const std::vector<std::string>& references = {}) {
+  D2bLayout layout;
+  layout.sections = sections;
+  const float length = lengthOf(sections);
+  std::uint16_t id = 1;
+  for (const std::string& name : objects) {
+    const std::uint16_t type = name.rfind("m_", 0) == 0 ? kMessage : name.rfind("t_", 0) == 0 ? kTexture : kFrame;
+    layout.objects.push_back(keyed(type, id++, name, {0, 0, 32, 32}, length));
+  }
+  for (const std::string& file : references) layout.objects.push_back(reference(id++, file, length));
+  return writeD2b(layout);
+}
+
+const std::vector<D2bSection> kInLoopOut = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
+
+}  // namespace
+
+std::vector<std::uint8_t> dayCounterLayout() {
+  return layoutOf({{"in", 0, 10}, {"loop", 10, 40}}, {"m_number_00", "m_number_00_us", "m_days_00", "m_days_00_us"});
+}
+
+LayoutFiles decoWindowLayoutFiles() {
+  const std::vector<std::string> circuits = {"com_p_deco_circuit_left_00", "com_p_deco_circuit_left_01",
+                                             "com_p_deco_circuit_right_00", "com_p_deco_circuit_right_01"};
+  std::vector<std::string> references = {"com_p_deco_delta_01"};
+  references.insert(references.end(), circuits.begin(), circuits.end());
+  LayoutFiles files = {{"com_g_deco_window_00.d2b", layoutOf(kInLoopOut, {"n_frame"}, references)},
+                       {"com_p_deco_delta_01.d2b", layoutOf(kInLoopOut, {"n_delta"})}};
+  for (const std::string& circuit : circuits) {
+    files.emplace_back(circuit + ".d2b", layoutOf({{"loop_A", 0, 20}, {"loop_B", 20, 40}}, {"n_line"}));
+  }
+  return files;
+}
+
+}  // namespace ovn::test
