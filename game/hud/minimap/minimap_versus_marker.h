@@ -61,6 +61,11 @@ public:
   static float phaseDuration(std::int32_t phase);
 
   bool isActive() const { return active_; }
+  // The centre of the last setRect.
+  const float* getCentre() const { return position_; }
+  // The blades' scale (the minimap's display scale).
+  void setScale(float scale) { scale_ = scale; }
+  float getScale() const { return scale_; }
   const VersusBladeSet& getSet(std::int32_t index) const { return sets_[index == 1 ? 1 : 0]; }
   const float* getRect() const { return rect_; }
 
