@@ -80,6 +80,13 @@ public:
   bool isHidden() const { return hidden_ != 0; }
   std::int32_t getIconState() const { return iconState_; }
   std::int32_t getUnitId() const { return unitId_; }
+  // The minimap hands free player and plant icons to units (0: free).
+  void setUnitId(std::int32_t id) { unitId_ = id; }
+  void setCharacterKind(std::int32_t kind) { characterKind_ = kind; }
+  std::uint8_t getSectorState() const { return sectorState_; }
+  void setSectorState(std::uint8_t state) { sectorState_ = state; }
+  float getBaseIconScale() const { return iconScale_; }
+  void setBaseIconScale(float scale) { iconScale_ = scale; }
   std::int32_t getSectorId() const { return sectorId_; }
   void setSectorId(std::int32_t id) { sectorId_ = id; }
   float getRate() const { return rate_; }

@@ -145,7 +145,6 @@ bool MinimapHud::areTexturesLoading() {
   return loading;
 }
 
-void MinimapHud::createIcons() { iconsCreated_ = 1; }
 
 void MinimapHud::finishLoading() {
   frame_ = ovn::NineSliceDesc{};
@@ -160,7 +159,7 @@ void MinimapHud::finishLoading() {
   frame_.refWidth = 16;
   frame_.refHeight = 16;
   if (!mapTexture_.isReady()) data_.mapFrameSize = 0.0f;
-  if (jamming_.isEnabled()) jamming_.setAllGroupsActive(true);
+  if (jamming_.isEnabled()) activateAllJammingAreas();
 }
 
 bool MinimapHud::buildBattleMap() {

@@ -36,11 +36,21 @@
 #include "game/hud/minimap/minimap_icon.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
+#include "game/hud/minimap/minimap_sector_warnings.h"
 #include "game/ui/hud_base.h"
 
 namespace vask {
 
 class StageData;
+struct CharaData;
+class IconCharaBase;
+class IconInvasion;
+struct ActorStateRecord;
+
+namespace message {
+struct messageData;
+class MessageSubscription;
+}  // namespace message
 
 // One sector of the stage as the minimap shows it. Positions and sizes are
 // map units times the map's scale factor; textures load in the map set-up.
@@ -68,9 +78,29 @@ struct MinimapSector {
   bool outerInfoOn = false;
 };
 
-// The icons of one map mode, owned by the minimap.
+// The icons of one map mode, owned by the minimap, in creation order.
 struct MinimapIconSet {
   ovn::SimpleVector<MinimapIcon*> objects;
+};
+
+// A caller's fixed list of character icons (collectUnitsInSector).
+struct MinimapUnitList {
+  static constexpr std::uint32_t kCapacity = 32;
+  std::uint64_t count = 0;
+  IconCharaBase* entries[kCapacity] = {};
+};
+
+// A player the minimap shows: world position, RGBA colour (0..1), yaw in
+// radians.
+struct MinimapPlayerMarker {
+  std::int32_t unitId = 0;
+  std::int32_t characterKind = -1;
+  float position[4] = {};
+  float colour[4] = {};
+  float yaw = 0.0f;
+  std::uint8_t visible = 0;
+  std::uint8_t haloOn = 0;
+  float iconScale = 1.0f;
 };
 
 class MinimapHud final : public HudInstance<MinimapHud> {
@@ -166,8 +196,149 @@ public:
   bool addIcon(std::int32_t mode, MinimapIcon* icon);
   // The current map mode's set; an empty one for a mode other than 0, 1.
   const MinimapIconSet& currentIconSet() const;
+  // Takes icon into the current set; refused (false, the icon deleted)
+  // while the map mode is not 0 or 1, or for a null icon.
+  bool appendIcon(MinimapIcon* icon) { return addIcon(mapMode_, icon); }
   std::int32_t getMapMode() const { return mapMode_; }
-  void setMapMode(std::int32_t mode) { mapMode_ = mode; }
+
+  // ---- Lookups in the current set (first match in list order) ----
+  IconCharaBase* findCharaIcon(std::int32_t unitId) const;
+  IconCharaBase* findCharaIconOfState(std::int32_t unitId, std::int32_t state) const;
+  // The sector id of the unit's first character icon; 0 without one.
+  std::uint32_t findUnitSector(std::int32_t unitId) const;
+  // Collectors append to the caller's list; shown means either visibility
+  // flag is set.
+  void collectPlayerIcons(ovn::SimpleVector<IconCharaBase*>& out) const;
+  // Shown heroes whose own isShown holds.
+  void collectHeroIcons(ovn::SimpleVector<IconCharaBase*>& out) const;
+  void collectPlantIcons(ovn::SimpleVector<IconCharaBase*>& out) const;
+  void collectAggressorIcons(ovn::SimpleVector<IconCharaBase*>& out) const;
+  // Shown heroes, plants and aggressors.
+  void collectUnitIcons(ovn::SimpleVector<IconCharaBase*>& out) const;
+  void collectObjects(ovn::SimpleVector<MinimapIcon*>& out) const;
+  // Shown allied heroes in the sector, at most 32 (the list's room).
+  void collectUnitsInSector(MinimapUnitList& out, std::uint32_t sectorId) const;
+  // Sets the hidden flag of findCharaIcon's icon; returns it (null: none).
+  IconCharaBase* setCharaHidden(std::int32_t unitId, bool hidden);
+  // Clear the first visibility flag of every character icon of the unit
+  // (aggressor and plant icons only for the latter two).
+  void hideCharaIcons(std::int32_t unitId);
+  void hideAggressorIcons(std::int32_t unitId);
+  void hidePlantIcons(std::int32_t unitId);
+  // Writes the sector state of every allied hero icon in the sector.
+  void setHeroSectorState(std::uint32_t sectorId, std::uint8_t state);
+
+  // ---- Sector records ----
+  std::uint32_t getSectorCount() const { return sectors_.count(); }
+  // 0 outside 0 .. count - 1.
+  std::uint32_t getSectorIdAt(std::int32_t index) const;
+  bool hasSector(std::uint32_t sectorId) const { return findSectorRecord(sectorId) != nullptr; }
+  // The record of the id; for an unknown id a shared record cleared to
+  // zero on every miss (its writes are lost on the next miss).
+  MinimapSector& findSector(std::uint32_t sectorId);
+  // The record of the id, null when none.
+  MinimapSector* findSectorRecord(std::uint32_t sectorId);
+  const MinimapSector* findSectorRecord(std::uint32_t sectorId) const;
+  std::int32_t getSectorOwner(std::uint32_t sectorId);
+  float getSectorRate(std::uint32_t sectorId);
+  float getSectorSubRate(std::uint32_t sectorId);
+  std::int32_t getSectorLevel(std::uint32_t sectorId);
+  bool isSectorJammedFlag(std::uint32_t sectorId);
+  bool isSectorRateMiddle(std::uint32_t sectorId) { return isRateMiddle(getSectorRate(sectorId)); }
+  bool isSectorRateLow(std::uint32_t sectorId) { return isRateLow(getSectorRate(sectorId)); }
+  // Clears list, then copies the record's neighbours (sector indices).
+  void getSectorAdjacency(std::uint32_t sectorId, ovn::SimpleVector<std::int32_t>& list);
+  // Setters of an unknown sector do nothing.
+  void setSectorLevel(std::uint32_t sectorId, std::int32_t level);
+  // Sets the owner and resets the level to 0.
+  void setSectorOwner(std::uint32_t sectorId, std::int32_t owner);
+
+  // ---- Rates ----
+  // 0.45 < rate <= 0.75.
+  static bool isRateMiddle(float rate) { return rate > 0.45f && rate <= 0.75f; }
+  static bool isRateLow(float rate) { return rate <= 0.45f; }
+  // The icon's rate (100 until first set); 1.0 without icon.
+  float getCharaRate(std::int32_t unitId) const;
+  // False without icon.
+  bool isCharaRateMiddle(std::int32_t unitId) const;
+  bool isCharaRateLow(std::int32_t unitId) const;
+  // The screen rectangle (left, right, top, bottom) of a world rectangle.
+  void worldRectToScreen(float x0, float z0, float x1, float z1, float out[4]) const;
+
+  // ---- Icon creation and player markers ----
+  static constexpr std::int32_t kPlayerIconCount = 8;
+  static constexpr std::uint32_t kMaxPlayerMarkers = 16;
+  static constexpr float kLocalColour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  static constexpr float kAllyColour[4] = {0.2f, 0.5568628f, 0.6745098f, 1.0f};
+  static constexpr float kEnemyColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  static constexpr float kOtherPlayerScale = 0.6f;
+  // Both sets: 8 free player icons, the heroes and plants, then the flag.
+  void createIcons();
+  // A free player icon (unit id 0, hidden) in each set; nothing without
+  // the pool.
+  void initialize();
+  void createHeroIcons();
+  // The heroes of a unit list, one icon per set.
+  void createHeroIcons(const ovn::SimpleVector<CharaData>& units);
+  void createPlantIcons();
+  // Shows the aggressor icon of the unit at the map place of a world
+  // position, creating it when there is none.
+  void placeAggressorIcon(std::int32_t unitId, const float world[4]);
+  // A hidden aggressor icon for the category-2 actor of the unit, in the
+  // current set; null (nothing allocated) without the actor.
+  IconCharaBase* createAggressorIcon(std::int32_t unitId, const float world[4]);
+  void placeHeroIcon(std::int32_t unitId, const float world[4]);
+  void placePlantIcon(std::int32_t unitId, const float world[4]);
+  // The unit's hero icon joins the sector and shows at its map centre.
+  void setHeroSector(std::int32_t characterKind, std::int32_t unitId, std::uint32_t sectorId, bool flag);
+  // A free plant icon takes the unit in the sector; false without one.
+  bool showPlantIcon(std::int32_t unitId, std::uint32_t sectorId, const float mapPosition[2]);
+  // Records or moves a player's marker; a 17th player is refused (false).
+  bool setPlayerMarker(std::int32_t unitId, std::int32_t characterKind, const float world[4], float yaw, bool visible,
+                       std::int32_t team, bool halo);
+  IconCharaBase* assignFreePlayerIcon(std::int32_t unitId, const float colour[4], bool haloOn, float iconScale);
+  // Gives markers free icons, then places, shows or hides the player icons.
+  void updatePlayerIcons();
+  std::uint32_t getPlayerMarkerCount() const { return playerCount_; }
+  const MinimapPlayerMarker& getPlayerMarker(std::uint32_t index) const { return players_[index < kMaxPlayerMarkers ? index : 0]; }
+  bool areIconsCreated() const { return iconsCreated_ != 0; }
+  void setBasecampMode(bool on) { basecampMode_ = on ? 1 : 0; }
+
+  // ---- Alerts, markers and jamming (slots: 0 general, 1 target, 2 escort) ----
+  // Colour mode 0..3 sets the marker colour, any other keeps it.
+  void setCharaMarker(std::int32_t unitId, std::int32_t slot, std::int32_t mode, bool loop, bool once);
+  void setCharaMarkerFlag(std::int32_t slot, std::int32_t unitId, bool loop);
+  void stopCharaMarker(std::int32_t slot, std::int32_t unitId);
+  void stopAllCharaMarkers(std::int32_t slot);
+  // Character icons of the kind: the player's (state 0) when player is set,
+  // the others when clear.
+  void openTalkBalloons(std::int32_t characterKind, bool player);
+  void closeTalkBalloons(std::int32_t characterKind, bool player);
+  // The group's flag and the jammed flag of every sector record it lists.
+  void setJammingAreaActive(std::uint32_t areaId, bool active);
+  void activateJammingArea(std::uint32_t areaId) { setJammingAreaActive(areaId, true); }
+  void deactivateJammingArea(std::uint32_t areaId) { setJammingAreaActive(areaId, false); }
+  void activateAllJammingAreas();
+  bool isJammingAreaActive(std::uint32_t areaId) const { return jamming_.isGroupActive(areaId); }
+  bool isSectorJammed(std::uint32_t sectorId) const { return jamming_.isSectorJammed(sectorId); }
+
+  // ---- Invasions and map modes ----
+  IconInvasion* findInvasionIcon(std::int32_t unitId) const;
+  IconInvasion* findInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId) const;
+  // Delete the unit's invasion icons (of the target sector).
+  void removeInvasionIcons(std::int32_t unitId);
+  void removeInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId);
+  // Per-frame visibility and end points of an invasion icon.
+  void updateInvasionIcon(IconInvasion& icon);
+  // The current set becomes mode's (any value; only 0 and 1 hold icons);
+  // reset clears its markers, invasions and zone-of-control effects; then
+  // the characters' places and visibility carry over from the set before.
+  void setMapMode(std::int32_t mode, bool reset = false);
+  bool isFullDisplay() const { return displayMode_ != 2; }
+  bool isDrawnInDisplayMode(const MinimapIcon* icon) const {
+    return displayMode_ != 2 || (icon && icon->getCategory() == MinimapIcon::kCategorySector);
+  }
+  MinimapSectorWarnings& getSectorWarnings() { return sectorWarnings_; }
   // Frames whose update pass advanced the icons, and draw passes that drew.
   std::int32_t getUpdatedFrames() const { return updatedFrames_; }
   std::int32_t getDrawnFrames() const { return drawnFrames_; }
@@ -180,8 +351,11 @@ private:
   // starts loading.
   void startMapTexture();
   bool areTexturesLoading();
-  void createIcons();
   void finishLoading();
+  // Deletes the current set's objects for which drop holds; the rest keep
+  // their order.
+  template <class Drop>
+  void removeObjects(Drop drop);
   void clearSectors();
   void destroyIconSets();
 
@@ -206,10 +380,31 @@ private:
   ovn::SimpleVector<MinimapSector> sectors_;
   MinimapJammingLayer jamming_;
   MinimapIconSet iconSets_[kIconSetCount];
+  std::uint32_t playerCount_ = 0;
+  MinimapPlayerMarker players_[kMaxPlayerMarkers];
   float layoutTimer_ = 0.0f;
   float mapScale_ = 1.0f;
+  MinimapSectorWarnings sectorWarnings_;
+  MinimapSector missSector_;
   std::int32_t updatedFrames_ = 0;
   std::int32_t drawnFrames_ = 0;
 };
+
+template <class Drop>
+void MinimapHud::removeObjects(Drop drop) {
+  if (mapMode_ < 0 || mapMode_ >= kIconSetCount) return;
+  ovn::SimpleVector<MinimapIcon*>& objects = iconSets_[mapMode_].objects;
+  std::uint32_t kept = 0;
+  const std::uint32_t count = objects.count();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    MinimapIcon* icon = objects[i];
+    if (icon && drop(*icon)) {
+      delete icon;
+      continue;
+    }
+    objects[kept++] = icon;
+  }
+  while (objects.count() > kept) objects.eraseAt(objects.count() - 1);
+}
 
 }  // namespace vask

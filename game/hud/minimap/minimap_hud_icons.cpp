@@ -1,0 +1,263 @@
+// MinimapHud: creating the icons of both sets, the player markers and the
+// aggressor icons made on demand.
+
+#include <cmath>
+#include <new>
+#include <utility>
+
+#include "engine/core/memory.h"
+#include "engine/core/name_id.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_manager.h"
+#include "game/database/stage_data.h"
+#include "game/flow/stage_sequence_base.h"
+#include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
+
+namespace vask {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr std::int32_t kMasterAtlasCell = 14;
+constexpr std::int32_t kAggressorAlertCell = 4;
+constexpr std::int32_t kAggressorAltCell = 6;
+constexpr std::int32_t kPlantKind = 605;
+constexpr std::int32_t kActorCategoryChara = 2;
+
+// An icon in its tagged block; null when memory is exhausted.
+template <class T, class... Args>
+T* newIcon(const char* tag, Args&&... args) {
+  void* block = ovn::memory::allocateAligned(alignof(T), sizeof(T), tag, 0);
+  return block ? new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+
+bool isMasterKind(std::int32_t kind) { return kind == 301 || kind == 302; }
+
+void copyColour(const float from[4], float to[4]) {
+  for (int i = 0; i < 4; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+void MinimapHud::createIcons() {
+  for (std::int32_t i = 0; i < kPlayerIconCount; ++i) initialize();
+  createHeroIcons();
+  createPlantIcons();
+  iconsCreated_ = 1;
+}
+
+void MinimapHud::initialize() {
+  if (!pool_) return;
+  for (std::int32_t set = 0; set < kIconSetCount; ++set) {
+    IconCharaPlayer* icon = newIcon<IconCharaPlayer>("MinimapHud::initialize", IconCharaSource{pool_->getIconTexture(0), 0});
+    if (!icon) continue;
+    icon->setVisible(false);
+    addIcon(set, icon);
+  }
+}
+
+void MinimapHud::createHeroIcons() {
+  // The home base hands its units over through createHeroIcons (units).
+  if (basecampMode_) return;
+  const StageSequenceBase* sequence = StageSequenceBase::getInstance();
+  const StageData* stage = sequence ? sequence->getSetRecord() : nullptr;
+  if (!stage) return;
+  const GameTask* game = GameTask::getInstance();
+  ovn::SimpleVector<CharaData> units;
+  stage->appendBattleCharaData(units, game ? game->getPlayerCharaKind() : -1, distinctMasters_ != 0);
+  createHeroIcons(units);
+}
+
+void MinimapHud::createHeroIcons(const ovn::SimpleVector<CharaData>& units) {
+  const ovn::Texture* texture = pool_ ? pool_->getIconTexture(0) : nullptr;
+  for (const CharaData& unit : units) {
+    const char* name = unit.charaName;
+    std::size_t length = 0;
+    while (length < sizeof(unit.charaName) && name[length] != '\0') ++length;
+    const IconCharaSource source{texture, static_cast<std::int32_t>(ovn::crc32Buffer(name, length))};
+    const std::int32_t slot = unit.charaListIndex_;
+    const bool ally = slot < 10 || (slot >= 40 && slot <= 49);
+    const bool second = slot >= 20 && slot <= 29;
+    for (std::int32_t set = 0; set < kIconSetCount; ++set) {
+      IconCharaHero* icon = newIcon<IconCharaHero>("IconCharaHero", source, unit.charaId_, ally, second);
+      if (!icon) continue;
+      icon->setVisible(false);
+      if (isMasterKind(unit.charaId_)) icon->setAtlasCell(kMasterAtlasCell);
+      icon->setUnitFlag(unit.initAppearType_);
+      addIcon(set, icon);
+    }
+  }
+}
+
+void MinimapHud::createPlantIcons() {
+  const ovn::Texture* texture = pool_ ? pool_->getIconTexture(0) : nullptr;
+  for (const MinimapSector& sector : sectors_) {
+    for (std::int32_t set = 0; set < kIconSetCount; ++set) {
+      IconCharaQDrone* icon = newIcon<IconCharaQDrone>("IconCharaQDrone", IconCharaSource{texture, 0});
+      if (!icon) continue;
+      icon->setVisible(false);
+      icon->setCharacterKind(kPlantKind);
+      // The sector icons come later: the plant starts at the record's place.
+      icon->setPosition(sector.mapPosition);
+      addIcon(set, icon);
+    }
+  }
+}
+
+IconCharaBase* MinimapHud::createAggressorIcon(std::int32_t unitId, const float world[4]) {
+  // The actor first: an icon for a unit without one would be dropped.
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* actor =
+      actors ? actors->findActorByNameHash(kActorCategoryChara, static_cast<std::uint32_t>(unitId)) : nullptr;
+  if (!actor || mapMode_ < 0 || mapMode_ >= kIconSetCount) return nullptr;
+  const ovn::Texture* texture = pool_ ? pool_->getIconTexture(0) : nullptr;
+  IconCharaAggressor* icon = newIcon<IconCharaAggressor>("IconCharaAggressor", IconCharaSource{texture, unitId});
+  if (!icon) return nullptr;
+  icon->setVisible(false);
+  icon->setSectorId(actor->getAreaId());
+  float at[2];
+  worldToMap(world[0], world[1], world[2], at);
+  icon->setPosition(at);
+  if (actor->getCharaKind() != 603) {
+    const MinimapSector* sector = findSectorRecord(static_cast<std::uint32_t>(actor->getAreaId()));
+    if (sector && sector->alertOn) icon->setAtlasCell(kAggressorAlertCell);
+  }
+  appendIcon(icon);
+  return icon;
+}
+
+void MinimapHud::placeAggressorIcon(std::int32_t unitId, const float world[4]) {
+  IconCharaBase* icon = findCharaIconOfState(unitId, IconCharaBase::kStateAggressor);
+  if (!icon) {
+    createAggressorIcon(unitId, world);
+    return;
+  }
+  if (!icon->isVisible() && !icon->isForcedVisible()) icon->setVisible(true);
+  static_cast<IconCharaAggressor*>(icon)->resetUnplacedFrames();
+  float at[2];
+  worldToMap(world[0], world[1], world[2], at);
+  icon->setPosition(at);
+}
+
+void MinimapHud::placeHeroIcon(std::int32_t unitId, const float world[4]) {
+  if (IconCharaBase* icon = findCharaIconOfState(unitId, IconCharaBase::kStateHero)) {
+    float at[2];
+    worldToMap(world[0], world[1], world[2], at);
+    icon->setPosition(at);
+  }
+}
+
+void MinimapHud::placePlantIcon(std::int32_t unitId, const float world[4]) {
+  IconCharaBase* icon = findCharaIconOfState(unitId, IconCharaBase::kStatePlant);
+  if (!icon || (!icon->isVisible() && !icon->isForcedVisible())) return;
+  float at[2];
+  worldToMap(world[0], world[1], world[2], at);
+  icon->setPosition(at);
+}
+
+void MinimapHud::setHeroSector(std::int32_t, std::int32_t unitId, std::uint32_t sectorId, bool) {
+  IconCharaBase* found = findCharaIconOfState(unitId, IconCharaBase::kStateHero);
+  if (!found) return;
+  auto* icon = static_cast<IconCharaHero*>(found);
+  icon->setSectorId(static_cast<std::int32_t>(sectorId));
+  if (const MinimapSector* sector = findSectorRecord(sectorId)) icon->setPosition(sector->mapPosition);
+  if (!icon->isVisible() && !icon->isForcedVisible()) icon->setVisible(true);
+  icon->setOuterInfoShown(true);
+}
+
+bool MinimapHud::showPlantIcon(std::int32_t unitId, std::uint32_t sectorId, const float mapPosition[2]) {
+  IconCharaBase* icon = findCharaIconOfState(0, IconCharaBase::kStatePlant);
+  if (!icon) return false;
+  icon->setUnitId(unitId);
+  icon->setVisible(true);
+  icon->setSectorId(static_cast<std::int32_t>(sectorId));
+  icon->setPosition(mapPosition);
+  return true;
+}
+
+bool MinimapHud::setPlayerMarker(std::int32_t unitId, std::int32_t characterKind, const float world[4], float yaw,
+                                 bool visible, std::int32_t team, bool halo) {
+  MinimapPlayerMarker* match = nullptr;
+  for (std::uint32_t i = 0; i < playerCount_ && !match; ++i) {
+    MinimapPlayerMarker& entry = players_[i];
+    if (basecampMode_) {
+      if (!isMasterKind(entry.characterKind)) continue;
+      match = &entry;
+      if (entry.unitId != unitId) {
+        if (IconCharaBase* icon = findCharaIconOfState(entry.unitId, IconCharaBase::kStatePlayer)) {
+          icon->setUnitId(unitId);
+          icon->setCharacterKind(characterKind);
+          entry.unitId = unitId;
+          entry.characterKind = characterKind;
+        }
+      }
+    } else if (entry.unitId == unitId && entry.visible == (visible ? 1 : 0)) {
+      match = &entry;
+    }
+  }
+  if (!match) {
+    if (playerCount_ >= kMaxPlayerMarkers) return false;
+    match = &players_[playerCount_++];
+    *match = MinimapPlayerMarker{};
+    match->unitId = unitId;
+    match->characterKind = characterKind;
+    match->visible = visible ? 1 : 0;
+    if (!NetTask::isOnlineActive() || halo) {
+      match->haloOn = 1;
+      copyColour(kLocalColour, match->colour);
+      match->iconScale = 1.0f;
+    } else {
+      const StageSequenceBase* sequence = StageSequenceBase::getInstance();
+      const bool ally = !sequence || team == sequence->getTeam();
+      match->haloOn = 0;
+      copyColour(ally ? kAllyColour : kEnemyColour, match->colour);
+      match->iconScale = kOtherPlayerScale;
+    }
+  }
+  for (int i = 0; i < 4; ++i) match->position[i] = world[i];
+  match->yaw = yaw;
+  return true;
+}
+
+IconCharaBase* MinimapHud::assignFreePlayerIcon(std::int32_t unitId, const float colour[4], bool haloOn,
+                                                float iconScale) {
+  IconCharaBase* icon = findCharaIconOfState(0, IconCharaBase::kStatePlayer);
+  if (!icon) return nullptr;
+  icon->setUnitId(unitId);
+  icon->setColour(colour);
+  icon->setHaloOn(haloOn);
+  icon->setIconScale(iconScale);
+  return icon;
+}
+
+void MinimapHud::updatePlayerIcons() {
+  for (std::uint32_t i = 0; i < playerCount_; ++i) {
+    const MinimapPlayerMarker& entry = players_[i];
+    if (!entry.visible || findCharaIconOfState(entry.unitId, IconCharaBase::kStatePlayer)) continue;
+    assignFreePlayerIcon(entry.unitId, entry.colour, entry.haloOn != 0, entry.iconScale);
+  }
+  for (MinimapIcon* object : currentIconSet().objects) {
+    if (!object || object->getCategory() != MinimapIcon::kCategoryChara) continue;
+    auto* icon = static_cast<IconCharaBase*>(object);
+    if (icon->getIconState() != IconCharaBase::kStatePlayer) continue;
+    const MinimapPlayerMarker* entry = nullptr;
+    for (std::uint32_t i = 0; i < playerCount_ && !entry; ++i) {
+      if (players_[i].unitId == icon->getUnitId()) entry = &players_[i];
+    }
+    if (!entry) {
+      icon->setVisible(false);
+      continue;
+    }
+    icon->setVisible(true);
+    float at[2];
+    worldToMap(entry->position[0], entry->position[1], entry->position[2], at);
+    icon->setPosition(at);
+    icon->setRotation(kPi - entry->yaw);
+    icon->setCharacterKind(entry->characterKind);
+  }
+}
+
+}  // namespace vask
