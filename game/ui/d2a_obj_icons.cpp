@@ -183,6 +183,15 @@ void D2aObjSkillIcon::setSkill(std::int32_t skillId) {
   skillId_ = skillId;
 }
 
+void D2aObjSkillIcon::setSkillAndColour(std::int32_t value) {
+  slot_.setSkillIcon(value);
+  slot_.setGroupColour(value);
+}
+
+void D2aObjSkillIcon::setSlotState(std::int32_t state) { slot_.setState(state, false, true); }
+
+void D2aObjSkillIcon::setFrameState(std::int32_t state) { frame_.setState(state, false, false); }
+
 void D2aObjSkillIcon::setPlusVisible(bool visible) {
   if (task_) task_->setObjectVisibleByHash(kPlusId, visible, 0);
 }

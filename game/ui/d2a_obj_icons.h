@@ -103,6 +103,12 @@ public:
   // An id other than the current one: the slot shows the skill in its
   // group's colour.
   void setSkill(std::int32_t skillId);
+  // The slot part's skill icon and group colour of one value (the cache is
+  // not consulted).
+  void setSkillAndColour(std::int32_t value);
+  // The slot part's state (forced); the frame's (not forced).
+  void setSlotState(std::int32_t state);
+  void setFrameState(std::int32_t state);
   // "SYS_COMMON_word_plus" and the count (in the colour tag 64 when
   // styled), or with undetermined the word and "SYS_COMMON_unknown_1_half";
   // a count of 0 or less otherwise hides the text. Nothing without the

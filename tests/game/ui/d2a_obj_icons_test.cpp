@@ -1,0 +1,249 @@
+// The item icons over the list layouts' icon files: the icon state tables
+// of the list, install-skill and talisman icons, their atlas cells and
+// caches, the skill's group colour and the plus text.
+#include "game/ui/d2a_obj_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_message.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/ui/dialog_services.h"
+#include "tests/game/ui/d2a_layout_files.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/text_database_writer.h"
+
+namespace vask {
+namespace {
+
+using ovn::D2aTask;
+
+// Skill id = group * 10 + type; ids 90 and above have group 5 (no cell).
+std::int32_t skillType(std::int32_t id) { return id % 10; }
+std::int32_t skillGroup(std::int32_t id) { return id >= 90 ? 5 : id / 10; }
+
+class IconTest : public test::D2aLayoutFiles {
+protected:
+  void SetUp() override {
+    D2aLayoutFiles::SetUp();
+    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
+    services_.installSkillType = &skillType;
+    services_.installSkillGroup = &skillGroup;
+    setDialogServices(&services_);
+  }
+  void TearDown() override {
+    setDialogServices(nullptr);
+    ovn::TextDatabaseSystem::destroyInstance();
+    D2aLayoutFiles::TearDown();
+  }
+  // The left and top UV of a texture object at frame 0, as a cell of a 4 x 4 sheet.
+  static int cellOf(D2aTask* task, const char* object) {
+    const ovn::D2aVarUv* uv = task->findTextureUv(ovn::crc32String(object));
+    return static_cast<int>(uv->channels[0].evaluate(0.0f) * 4.0f + 0.5f) +
+           4 * static_cast<int>(uv->channels[1].evaluate(0.0f) * 4.0f + 0.5f);
+  }
+  static void setCell(D2aTask* task, const char* object, float u) {
+    const float uv[4] = {u, 0.0f, u + 0.25f, 0.25f};
+    task->setTextureUvByHash(ovn::crc32String(object), uv, 0);
+  }
+  static std::uint32_t colourOf(D2aTask* task, const char* object) {
+    const ovn::D2aVarColor* colour = task->findObjectVarColor(ovn::crc32String(object));
+    std::uint32_t packed = 0;
+    for (int c = 0; c < 4; ++c) packed = packed << 8 | static_cast<std::uint32_t>(colour->channels[c].evaluate(0.0f));
+    return packed;
+  }
+  static bool visible(D2aTask* task, const char* object) {
+    return task->data().findObjectByHash(ovn::crc32String(object))->isVisible();
+  }
+  static std::u16string textOf(D2aTask* task, const char* object) {
+    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
+    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
+    return text ? text : u"";
+  }
+  DialogServices services_;
+};
+
+// A part's state as the tables name it: the state last started, or -1 when
+// the part does not play.
+template <typename Part>
+std::int32_t playing(const Part& part) {
+  return part.isPlaying() ? part.state() : -1;
+}
+
+TEST_F(IconTest, ListIconStatesByKind) {
+  D2aTask* task = loadFile("com_g_icon_list_00.d2b");
+  ASSERT_EQ(task->childCount(), 3u);
+  struct Case {
+    std::int32_t kind;
+    std::int32_t window, list, equip, mark;  // -1: not playing
+  };
+  // From a fresh icon each time; kinds 2 and 3 touch the list part only.
+  const Case cases[] = {{0, 0, 3, 0, 1},   {1, 1, 2, 0, 1},   {2, -1, 3, -1, -1}, {3, -1, 3, -1, -1},
+                        {4, 1, 0, 0, 1},   {5, 1, 1, 0, 1},   {6, 1, 4, 0, 1},    {7, 1, 5, 0, 1},
+                        {8, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    D2aObjListIcon icon(task);
+    icon.setIconState(c.kind);
+    EXPECT_EQ(playing(icon.window()), c.window);
+    EXPECT_EQ(playing(icon.listPart()), c.list);
+    EXPECT_EQ(playing(icon.equipMark()), c.equip);
+    EXPECT_EQ(playing(icon.newMark()), c.mark);
+  }
+  // Back from disabled, the marks play their way back; a list part already
+  // in "loop_active" is not sent through "to_active" again.
+  D2aObjListIcon icon(task);
+  icon.setIconState(7);
+  EXPECT_TRUE(icon.isDisabled());
+  icon.setIconState(1);
+  EXPECT_EQ(playing(icon.equipMark()), D2aObjActiveDisable::kDisableToActive);
+  EXPECT_EQ(playing(icon.newMark()), 4);
+  EXPECT_FALSE(icon.isDisabled());
+  icon.setIconState(2);
+  icon.setIconState(1);
+  EXPECT_EQ(playing(icon.listPart()), 3);
+  EXPECT_EQ(playing(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
+
+  // The kind's cell; other kinds (and the kind shown) change nothing.
+  D2aTask* part = task->findChild("com_p_icon_list_00", 0);
+  icon.setKind(6);
+  EXPECT_EQ(cellOf(part, "t_icon_00"), 5);
+  setCell(part, "t_icon_00", 0.75f);
+  for (const std::int32_t kind : {6, 0, 10, -1}) icon.setKind(kind);
+  EXPECT_EQ(cellOf(part, "t_icon_00"), 3);
+  EXPECT_EQ(icon.kind(), 6);
+  icon.setKind(9);
+  EXPECT_EQ(cellOf(part, "t_icon_00"), 8);
+}
+
+TEST_F(IconTest, SkillIconStatesCellsAndPlusText) {
+  D2aTask* task = loadFile("com_g_icon_iskill_00.d2b");
+  ASSERT_EQ(task->childCount(), 3u);
+  D2aTask* slotTask = task->findChild("com_p_icon_iskill_00", 0);
+  EXPECT_TRUE(visible(task, "m_plus_00_anim"));
+  D2aObjSkillIcon(task).update(0.0f);
+  EXPECT_FALSE(visible(task, "m_plus_00_anim"));  // hidden by the icon
+  struct Case {
+    std::int32_t kind;
+    std::int32_t frame, slot, mark, equip;
+  };
+  const Case cases[] = {{0, 1, 5, 1, 0}, {1, 1, 3, 1, 0}, {2, 1, 5, 1, 0},   {3, 2, 4, 2, -1},
+                        {4, 3, 6, 1, 0}, {5, 4, 7, 1, 0}, {6, -1, -1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    D2aObjSkillIcon icon(task);
+    icon.setIconState(c.kind);
+    EXPECT_EQ(playing(icon.frame()), c.frame);
+    EXPECT_EQ(playing(icon.slot()), c.slot);
+    EXPECT_EQ(playing(icon.newMark()), c.mark);
+    EXPECT_EQ(playing(icon.equipMark()), c.equip);
+  }
+  // Going disabled leaves a part that is already disabled as it is.
+  D2aObjSkillIcon icon(task);
+  icon.setIconState(4);
+  const float frameAt = icon.frame().getFrame();
+  icon.setIconState(3);
+  EXPECT_EQ(playing(icon.frame()), 3);
+  EXPECT_EQ(icon.frame().getFrame(), frameAt);
+  EXPECT_EQ(playing(icon.slot()), 6);
+  icon.setSlotState(6);  // forced: restarts
+  EXPECT_EQ(icon.slot().getFrame(), slotTask->getLabelStart("loop_disable"));
+  icon.setFrameState(1);
+  EXPECT_EQ(playing(icon.frame()), 1);
+
+  // The skill's cell by (group, type), its group colour, and the cache.
+  struct Skill {
+    std::int32_t id;
+    int cell;
+    bool kai, shin;
+    std::uint32_t colour;
+  };
+  const Skill skills[] = {{10, 0, false, false, 0xFFFF1E1E}, {21, 5, true, false, 0xFF0082FF},
+                          {33, 7, false, true, 0xFFDADADA}, {2, 10, false, true, 0xFFE09000},
+                          {91, 10, true, false, 0xFFE09000},  // group 5: no cell, no colour
+                          {0, 3, false, false, 0xFFE09000}};
+  for (const Skill& s : skills) {
+    SCOPED_TRACE(s.id);
+    icon.setSkill(s.id);
+    EXPECT_EQ(icon.skillId(), s.id);
+    EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_00_anim"), s.cell);
+    EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_01_anim"), s.cell);
+    EXPECT_EQ(visible(slotTask, "n_eff_kai_anim"), s.kai);
+    EXPECT_EQ(visible(slotTask, "n_eff_shin"), s.shin);
+    EXPECT_EQ(colourOf(slotTask, "t_eff_active_flash_00"), s.colour);
+  }
+  setCell(slotTask, "t_icon_iskill_00_anim", 0.5f);
+  icon.setSkill(0);  // the id shown: nothing
+  EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_00_anim"), 2);
+  icon.setSkillAndColour(2);  // the same value as skill id and as group
+  EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_00_anim"), 10);
+  EXPECT_EQ(colourOf(slotTask, "t_eff_active_flash_00"), 0xFF0082FF);
+
+  // The plus text needs the text database.
+  icon.setPlus(3, true, false);
+  EXPECT_FALSE(visible(task, "m_plus_00_anim"));
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
+      {{.key = "SYS_COMMON_word_plus", .text = u"+"}, {.key = "SYS_COMMON_unknown_1_half", .text = u"?"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  struct Plus {
+    std::int32_t count;
+    bool styled, undetermined;
+    const char16_t* text;  // null: hidden, the text kept
+  };
+  const Plus pluses[] = {{3, true, false, u"<$64>+3</>"}, {12, false, false, u"+12"}, {0, true, true, u"+?"},
+                         {-4, false, true, u"+?"},         {0, true, false, nullptr}, {-1, false, false, nullptr}};
+  for (const Plus& p : pluses) {
+    SCOPED_TRACE(p.count);
+    task->setText("m_plus_00_anim", u"old");
+    icon.setPlusVisible(true);
+    icon.setPlus(p.count, p.styled, p.undetermined);
+    EXPECT_EQ(visible(task, "m_plus_00_anim"), p.text != nullptr);
+    EXPECT_EQ(textOf(task, "m_plus_00_anim"), p.text ? p.text : u"old");
+  }
+}
+
+TEST_F(IconTest, TalismanIconCodeCells) {
+  D2aTask* task = loadFile("com_g_icon_mcode_00.d2b");
+  ASSERT_EQ(task->childCount(), 3u);
+  D2aTask* code = task->findChild("com_p_icon_mcode_00", 0);
+  D2aObjTextureIcon icon(task);
+  icon.setIconState(0);
+  EXPECT_TRUE(task->flags_ & D2aTask::kFlagPlaying);
+  EXPECT_EQ(task->frame(), 0.0f);
+  EXPECT_EQ(playing(icon.codePart()), 0);
+  EXPECT_EQ(playing(icon.equipMark()), -1);
+  icon.setIconState(3);
+  EXPECT_EQ(task->frame(), 10.0f);  // the frame's "loop"
+  EXPECT_EQ(playing(icon.codePart()), 3);
+  EXPECT_EQ(playing(icon.newMark()), 3);
+  EXPECT_EQ(playing(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
+
+  struct Case {
+    std::int32_t kind;
+    bool alternate;
+    int cell;
+  };
+  const Case cases[] = {{0, false, 0}, {4, false, 4}, {2, true, 10}, {4, true, 12}, {-1, false, 15}, {-1, true, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    icon.setCodeKind(c.kind, c.alternate);
+    EXPECT_EQ(cellOf(code, "t_icon_mcode_00_anim"), c.cell);
+  }
+  // The pair shown loads nothing; a kind outside the list keeps the cache.
+  setCell(code, "t_icon_mcode_00_anim", 0.25f);
+  icon.setCodeKind(-1, true);
+  icon.setCodeKind(5, false);
+  icon.setCodeKind(-2, true);
+  EXPECT_EQ(cellOf(code, "t_icon_mcode_00_anim"), 1);
+  EXPECT_EQ(icon.codeKind(), -1);
+  EXPECT_TRUE(icon.alternate());
+  icon.setCodeKind(-1, false);
+  EXPECT_EQ(cellOf(code, "t_icon_mcode_00_anim"), 15);
+}
+
+}  // namespace
+}  // namespace vask
