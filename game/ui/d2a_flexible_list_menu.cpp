@@ -149,9 +149,11 @@ float D2aListWindowFrame::getOpenRate() const {
 
 // ---- D2aFlexibleListMenu ----
 
-D2aFlexibleListMenu::D2aFlexibleListMenu() {
+D2aFlexibleListMenu::D2aFlexibleListMenu() : D2aFlexibleListMenu(kLayoutFile) {}
+
+D2aFlexibleListMenu::D2aFlexibleListMenu(const char* layoutFile) {
   layout_ = ovn::memory::createTagged<ovn::D2aTask>("D2aFlexibleListMenu::D2aFlexibleListMenu",
-                                                    ovn::memory::getHeap(0), kLayoutFile, 1);
+                                                    ovn::memory::getHeap(0), layoutFile, 1);
 }
 
 D2aFlexibleListMenu::D2aFlexibleListMenu(const FlexibleListMenuParams& params) : D2aFlexibleListMenu() {

@@ -159,6 +159,8 @@ public:
   float spareValue() const { return spareValue_; }
 
 protected:
+  // A window on another layout file (the same allocation tag).
+  explicit D2aFlexibleListMenu(const char* layoutFile);
   void copyParams(const FlexibleListMenuParams& params);
 
   ovn::D2aTask* layout_ = nullptr;
@@ -239,6 +241,7 @@ public:
   D2aFrexibleListScroll* list() const { return list_; }
 
 protected:
+  explicit D2aFlexibleListScrollMenu(const char* layoutFile) : D2aFlexibleListMenu(layoutFile) {}
   // The loaded list's row height and parts, the window's layout read and
   // the item width applied, the spare values set and the list clipped.
   void finishListBuild(float itemHeight, float listSpareValue);

@@ -193,4 +193,29 @@ std::vector<std::uint8_t> heroIconFrameLayout() {
   return frame.write();
 }
 
+std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  add("sidemis_l_list_00",
+      {kInLoopOut,
+       {"n_list_window_anim", "n_frame_anim", "n_bg_sidemis", "n_caption", "n_keyhelp", "m_number_favorite_left_00",
+        "m_number_order_left_00", "m_order_00", "m_favorite_00", "t_bg_sample_00", "n_favorite_anim",
+        refTo("list_p_btn_keyhelp_00"), refTo("list_p_btn_keyhelp_00"), refTo("list_p_caption_00"),
+        refTo("com_p_scrollbar_00")}});
+  add("sidemis_g_list_vertical_00",
+      {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
+        {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
+        {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
+       {"c_btn_00", "n_bg", "n_disable_anim", "m_name_00_anim", "m_date_00_anim", "m_bondlv_00", "m_bondlv_number_00",
+        "m_sidemis_00", refTo("com_g_cursor_00"), refTo("com_g_icon_chara_00"), refTo("com_p_icon_checkbox_00"),
+        refTo("sidemis_p_icon_progress_00"), refTo("sidemis_p_icon_bonus_00")}});
+  add("sidemis_p_icon_progress_00",
+      {{{"loop", 0, 10}, {"loop_progress", 10, 20}},
+       {"t_bg_progress_00", "t_icon_progress_00", "m_progress_left_00", "m_progress_slash_00", "m_progress_right_00",
+        "t_icon_failure_00", "m_failure_00", "t_icon_complete_00", "m_complete_00"}});
+  add("sidemis_p_icon_bonus_00", {kInLoopOut, {"n_bonus"}});
+  files.push_back({"com_g_icon_chara_00.d2b", heroIconFrameLayout()});
+  return files;
+}
+
 }  // namespace ovn::test

@@ -53,5 +53,13 @@ std::vector<MenuLayoutFile> heroIconLayoutFiles();
 // placeholder "com_p_icon_chara_00", the level and bond-level objects and
 // the four marks (the new badge "com_p_icon_new_00" is not written here).
 std::vector<std::uint8_t> heroIconFrameLayout();
+// The side-mission screen: its window "sidemis_l_list_00" ("in", "loop",
+// "out"; "n_bg_sidemis" at (0, 0), the two count texts, their captions, the
+// list window's key-help buttons, caption and scroll bar), its row
+// "sidemis_g_list_vertical_00" (the list item's labels; the cursor, a
+// common hero icon frame "com_g_icon_chara_00", the check box, the progress
+// part "sidemis_p_icon_progress_00" ("loop", "loop_progress") and the bonus
+// mark "sidemis_p_icon_bonus_00").
+std::vector<MenuLayoutFile> sidemissionLayoutFiles();
 
 }  // namespace ovn::test

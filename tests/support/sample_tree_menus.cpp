@@ -354,6 +354,10 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : heroIconLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  // The side-mission screen of the home base and the pause.
+  for (MenuLayoutFile& layout : sidemissionLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
   for (std::int32_t kind : kinds) {
     char path[96];
     std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
