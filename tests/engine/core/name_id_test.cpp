@@ -5,7 +5,17 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <memory>
 #include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NAME_ID_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define NAME_ID_TEST_ASAN 1
+#endif
 
 namespace ovn {
 namespace {
@@ -136,6 +146,18 @@ TEST(FixedName, KeepsAtMostThirtyOneCharacters) {
     for (std::size_t i = c.kept.size(); i < sizeof(field.text); ++i) EXPECT_EQ(field.text[i], 0) << c.text;
   }
 }
+
+#if defined(NAME_ID_TEST_ASAN)
+// The checksum's loop checks its range once rather than each read: a
+// length past the caller's block is still an overflow report.
+TEST(NameIdDeathTest, ABufferReadPastItsBlockIsReported) {
+  auto block = std::make_unique<unsigned char[]>(24);
+  std::memset(block.get(), 7, 24);
+  EXPECT_NE(crc32Buffer(block.get(), 24), 0u);
+  EXPECT_DEATH((void)crc32Buffer(block.get(), 25), "heap-buffer-overflow");
+  EXPECT_DEATH((void)crc32Update(0u, block.get() + 4, 21), "heap-buffer-overflow");
+}
+#endif
 
 }  // namespace
 }  // namespace ovn
