@@ -31,7 +31,9 @@ void loadSectorTexture(const ovn::SimpleString& name, ovn::Texture& texture) {
 }  // namespace
 
 MinimapHud::MinimapHud(ovn::TaskBase* parent, bool distinctMasters)
-    : HudInstance(parent, "MinimapHud", kKind), distinctMasters_(distinctMasters ? 1 : 0) {
+    : HudInstance(parent, "MinimapHud", kKind),
+      distinctMasters_(distinctMasters ? 1 : 0),
+      subscription_(kMessageMask, [this](const message::messageData& message) { handleMessage(message); }) {
   sectors_.setGrowth(2.0f);
   hudUtility::loadTexture(kSquareLineName, squareLineTexture_);
   hudUtility::loadTexture(kSquareName, squareTexture_);
@@ -253,8 +255,7 @@ void MinimapHud::updateIcons(float dt) {
   if (pool_) pool_->update();
   if (updateMode_ != 1) return;
   ++updatedFrames_;
-  for (MinimapIcon* icon : currentIconSet().objects) icon->update(dt);
-  jamming_.update(dt);
+  update(dt);
 }
 
 bool MinimapHud::isEventHudAllowed() const {

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "engine/render/draw/draw_helper.h"
@@ -45,12 +46,9 @@ class StageData;
 struct CharaData;
 class IconCharaBase;
 class IconInvasion;
+class IconSectorColor;
 struct ActorStateRecord;
 
-namespace message {
-struct messageData;
-class MessageSubscription;
-}  // namespace message
 
 // One sector of the stage as the minimap shows it. Positions and sizes are
 // map units times the map's scale factor; textures load in the map set-up.
@@ -141,9 +139,17 @@ public:
   void collisionParallelUpdatePaused(float dt) override;
   void collisionParallelPostUpdate(float dt) override;
 
-  // The pool's step, then while the update mode is 1 the icons (seconds);
+  // The pool's step, then while the update mode is 1 the update (seconds);
   // nothing while disabled.
   void updateIcons(float dt);
+  // Player icons, objects, the jamming layer (seconds).
+  void update(float dt);
+  // The update at dt 0 without the player icons (the pause pages' close).
+  void refresh();
+  // Every object of the current set: its own update, then the minimap's
+  // rules by category; finished effects and alerts are removed; then the
+  // timed warnings count down.
+  void updateObjects(float dt);
   void setUpdateMode(std::int32_t mode) { updateMode_ = mode; }
   // The draw pass (seconds), when canDraw; the HUD pass (or the home
   // base's task) calls it, never the task tree's draw phase.
@@ -227,6 +233,45 @@ public:
   void hidePlantIcons(std::int32_t unitId);
   // Writes the sector state of every allied hero icon in the sector.
   void setHeroSectorState(std::uint32_t sectorId, std::uint8_t state);
+
+  // ---- Sector icons (first icon of the id in list order) ----
+  IconSectorColor* findSectorIcon(std::uint32_t sectorId) const;
+  // The icon's map centre; false (out untouched) without the icon.
+  bool getSectorMapCentre(std::uint32_t sectorId, float out[2]) const;
+  // The map centre, else the record's map position, else (0, 0).
+  void getSectorPosition(std::uint32_t sectorId, float out[2]) const;
+  // False without the icon.
+  bool isSectorVersusActive(std::uint32_t sectorId) const;
+  // Markers 0..2; false for another slot or without the icon.
+  bool isSectorMarkerActive(std::uint32_t sectorId, std::int32_t slot) const;
+  // The icon's bombingOnly flag; false without it.
+  bool getSectorIconFlag(std::uint32_t sectorId) const;
+  // The icon's screen centre; (0, 0) without it.
+  void getSectorIconPosition(std::uint32_t sectorId, float out[2]) const;
+  // The show-details flag of every sector icon.
+  void setSectorIconsValue(bool on);
+  // Owner and level (clamped to 0..2) of the record onto its icon; nothing
+  // when either is missing.
+  void refreshSectorIconOf(std::uint32_t sectorId);
+  // The same with the level as it is.
+  void refreshSectorIcon(std::uint32_t sectorId);
+  void refreshSectorIcons();
+  // The rotation's quarter 0..3 (whole degrees, toward zero, negative
+  // quarters mirrored: -90 is 3); 0 for one that is not finite or huge.
+  static std::int32_t sectorQuarter(float degrees);
+  // One icon per set for every record whose texture loaded.
+  void createSectorIcons();
+  void setSectorMarker(std::uint32_t sectorId, std::int32_t slot, std::int32_t mode, bool loop);
+  void setSectorMarkerFlag(std::int32_t slot, std::uint32_t sectorId, bool loop);
+  void stopSectorMarker(std::int32_t slot, std::uint32_t sectorId);
+  void stopAllSectorMarkers(std::int32_t slot);
+  void startSectorVersus(std::uint32_t sectorId);
+  void stopSectorVersus(std::uint32_t sectorId);
+  // The bombing icon and the general marker; bombingOnly sets the flag.
+  void startSectorBombing(std::uint32_t sectorId, bool bombingOnly);
+  // An effect from one sector's centre to the other's; false without both
+  // icons (or while no set is current).
+  bool createZocEffect(std::uint32_t from, std::uint32_t to, bool flag);
 
   // ---- Sector records ----
   std::uint32_t getSectorCount() const { return sectors_.count(); }
@@ -323,6 +368,9 @@ public:
   bool isSectorJammed(std::uint32_t sectorId) const { return jamming_.isSectorJammed(sectorId); }
 
   // ---- Invasions and map modes ----
+  // From the unit's hero or plant icon to the target sector's centre;
+  // null without either (a unit without an icon has no source here).
+  IconInvasion* createInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId);
   IconInvasion* findInvasionIcon(std::int32_t unitId) const;
   IconInvasion* findInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId) const;
   // Delete the unit's invasion icons (of the target sector).
@@ -339,6 +387,17 @@ public:
     return displayMode_ != 2 || (icon && icon->getCategory() == MinimapIcon::kCategorySector);
   }
   MinimapSectorWarnings& getSectorWarnings() { return sectorWarnings_; }
+
+  // ---- Messages ----
+  static constexpr std::int32_t kMessageMask = 3605;
+  static constexpr std::int32_t kAnchorReplyCategory = 2048;
+  static constexpr std::int32_t kAnchorReplyCode = 220055;
+  // The subscribed handler: one delivered message, on the message
+  // system's thread. Codes it does not know change nothing.
+  void handleMessage(const message::messageData& message);
+  // The minimap's own event gate (the ignore flag, then the event manager).
+  bool isAllowedByEvent() const override { return isEventHudAllowed(); }
+  bool isEventHudIgnored() const { return ignoreEventHud_ != 0; }
   // Frames whose update pass advanced the icons, and draw passes that drew.
   std::int32_t getUpdatedFrames() const { return updatedFrames_; }
   std::int32_t getDrawnFrames() const { return drawnFrames_; }
@@ -352,6 +411,22 @@ private:
   void startMapTexture();
   bool areTexturesLoading();
   void finishLoading();
+  // The actor state batch of 180118 (its count held to the batch).
+  void placeStateBatch(std::int32_t buffer, std::int32_t count);
+  void handleSectorEvent(std::int32_t event, std::uint32_t sectorId, std::int32_t side, float rate, float subRate);
+  void handleUnitEvent(std::int32_t event, std::uint32_t sectorId, std::int32_t unitId, std::int32_t characterKind,
+                       float rate);
+  void handleUnitMarkerEvent(std::int32_t event, std::uint32_t sectorId, std::int32_t unitId,
+                             std::int32_t characterKind);
+  // The per-frame rules of a sector icon (details, summoned soldiers).
+  void updateSectorIcon(IconSectorColor& icon);
+  // 200095: a sector's colour change and its zone-of-control effects.
+  void handleSectorChange(std::int32_t kind, std::uint32_t sectorId, std::int32_t side);
+  void startSectorAlert(std::uint32_t sectorId);
+  // 220055 with the sector's screen anchor (x, y, 0, 0).
+  void postSectorAnchor(std::uint32_t sectorId);
+  template <class Visit>
+  void forEachCharaIcon(Visit visit) const;
   // Deletes the current set's objects for which drop holds; the rest keep
   // their order.
   template <class Drop>
@@ -386,6 +461,7 @@ private:
   float mapScale_ = 1.0f;
   MinimapSectorWarnings sectorWarnings_;
   MinimapSector missSector_;
+  message::MessageSubscription subscription_;
   std::int32_t updatedFrames_ = 0;
   std::int32_t drawnFrames_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_hud_casts.h"
 
 namespace vask {
 
@@ -14,7 +15,7 @@ bool isColourMode(std::int32_t mode) { return mode >= 0 && mode <= 3; }
 template <class Visit>
 void forEachChara(const MinimapIconSet& set, Visit visit) {
   for (MinimapIcon* icon : set.objects) {
-    if (icon && icon->getCategory() == MinimapIcon::kCategoryChara) visit(*static_cast<IconCharaBase*>(icon));
+    if (IconCharaBase* chara = minimapIconAs<IconCharaBase>(icon, MinimapIcon::kCategoryChara)) visit(*chara);
   }
 }
 

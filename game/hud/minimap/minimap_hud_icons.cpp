@@ -13,6 +13,7 @@
 #include "game/flow/stage_sequence_base.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_hud_casts.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr std::int32_t kMasterAtlasCell = 14;
 constexpr std::int32_t kAggressorAlertCell = 4;
-constexpr std::int32_t kAggressorAltCell = 6;
 constexpr std::int32_t kPlantKind = 605;
 constexpr std::int32_t kActorCategoryChara = 2;
 
@@ -46,6 +46,7 @@ void MinimapHud::createIcons() {
   for (std::int32_t i = 0; i < kPlayerIconCount; ++i) initialize();
   createHeroIcons();
   createPlantIcons();
+  createSectorIcons();
   iconsCreated_ = 1;
 }
 
@@ -136,7 +137,7 @@ void MinimapHud::placeAggressorIcon(std::int32_t unitId, const float world[4]) {
     return;
   }
   if (!icon->isVisible() && !icon->isForcedVisible()) icon->setVisible(true);
-  static_cast<IconCharaAggressor*>(icon)->resetUnplacedFrames();
+  if (auto* placed = dynamic_cast<IconCharaAggressor*>(icon)) placed->resetUnplacedFrames();
   float at[2];
   worldToMap(world[0], world[1], world[2], at);
   icon->setPosition(at);
@@ -161,9 +162,12 @@ void MinimapHud::placePlantIcon(std::int32_t unitId, const float world[4]) {
 void MinimapHud::setHeroSector(std::int32_t, std::int32_t unitId, std::uint32_t sectorId, bool) {
   IconCharaBase* found = findCharaIconOfState(unitId, IconCharaBase::kStateHero);
   if (!found) return;
-  auto* icon = static_cast<IconCharaHero*>(found);
+  auto* icon = dynamic_cast<IconCharaHero*>(found);
+  if (!icon) return;
   icon->setSectorId(static_cast<std::int32_t>(sectorId));
-  if (const MinimapSector* sector = findSectorRecord(sectorId)) icon->setPosition(sector->mapPosition);
+  float at[2];
+  getSectorPosition(sectorId, at);
+  icon->setPosition(at);
   if (!icon->isVisible() && !icon->isForcedVisible()) icon->setVisible(true);
   icon->setOuterInfoShown(true);
 }
@@ -240,9 +244,8 @@ void MinimapHud::updatePlayerIcons() {
     assignFreePlayerIcon(entry.unitId, entry.colour, entry.haloOn != 0, entry.iconScale);
   }
   for (MinimapIcon* object : currentIconSet().objects) {
-    if (!object || object->getCategory() != MinimapIcon::kCategoryChara) continue;
-    auto* icon = static_cast<IconCharaBase*>(object);
-    if (icon->getIconState() != IconCharaBase::kStatePlayer) continue;
+    auto* icon = minimapIconAs<IconCharaBase>(object, MinimapIcon::kCategoryChara);
+    if (!icon || icon->getIconState() != IconCharaBase::kStatePlayer) continue;
     const MinimapPlayerMarker* entry = nullptr;
     for (std::uint32_t i = 0; i < playerCount_ && !entry; ++i) {
       if (players_[i].unitId == icon->getUnitId()) entry = &players_[i];

@@ -1,15 +1,21 @@
 // MinimapHud: invasion icons and the map mode (which icon set is current).
 
+#include <new>
+
+#include "engine/core/memory.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/icon_invasion.h"
+#include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_hud_casts.h"
+#include "game/stage/game_task.h"
 
 namespace vask {
 
 namespace {
 
 IconInvasion* asInvasion(MinimapIcon* icon) {
-  return icon && icon->getCategory() == MinimapIcon::kCategoryInvasion ? static_cast<IconInvasion*>(icon) : nullptr;
+  return minimapIconAs<IconInvasion>(icon, MinimapIcon::kCategoryInvasion);
 }
 
 }  // namespace
@@ -53,8 +59,13 @@ void MinimapHud::setMapMode(std::int32_t mode, bool reset) {
   mapMode_ = mode;
   if (reset) {
     for (MinimapIcon* icon : currentIconSet().objects) {
-      if (icon && icon->getCategory() == MinimapIcon::kCategoryChara) {
-        auto* chara = static_cast<IconCharaBase*>(icon);
+      if (auto* sector = minimapIconAs<IconSectorColor>(icon, MinimapIcon::kCategorySector)) {
+        for (std::uint32_t slot = 0; slot < IconSectorColor::kMarkerCount; ++slot) sector->stopMarker(slot);
+        sector->setSummonIconVisible(false);
+        sector->setSummonMarker(false);
+        sector->setShowDetails(false);
+        sector->stopVersus();
+      } else if (auto* chara = minimapIconAs<IconCharaBase>(icon, MinimapIcon::kCategoryChara)) {
         for (std::int32_t slot = 0; slot < IconCharaBase::kMarkerCount; ++slot) chara->stopMarker(slot);
       }
     }
@@ -62,11 +73,18 @@ void MinimapHud::setMapMode(std::int32_t mode, bool reset) {
       return icon.getCategory() == MinimapIcon::kCategoryZoc || icon.getCategory() == MinimapIcon::kCategoryInvasion;
     });
   }
+  refreshSectorIcons();
   if (previous < 0 || previous >= kIconSetCount) return;
-  // Copied from a snapshot: the old set may be the current one.
+  // The old set may be the current one: copying onto itself changes nothing.
   for (MinimapIcon* icon : iconSets_[previous].objects) {
-    if (!icon || icon->getCategory() != MinimapIcon::kCategoryChara) continue;
-    const auto* old = static_cast<const IconCharaBase*>(icon);
+    if (const auto* old = minimapIconAs<IconSectorColor>(icon, MinimapIcon::kCategorySector)) {
+      if (IconSectorColor* now = findSectorIcon(static_cast<std::uint32_t>(old->getSectorId()))) {
+        now->setBombingOnly(old->isBombingOnly());
+      }
+      continue;
+    }
+    const auto* old = minimapIconAs<IconCharaBase>(icon, MinimapIcon::kCategoryChara);
+    if (!old) continue;
     IconCharaBase* now = findCharaIcon(old->getUnitId());
     if (!now || now == old) continue;
     now->setVisible(old->isVisible() || old->isForcedVisible());
@@ -74,6 +92,61 @@ void MinimapHud::setMapMode(std::int32_t mode, bool reset) {
     now->setRotation(old->getRotation());
     now->setSectorId(old->getSectorId());
   }
+}
+
+
+IconInvasion* MinimapHud::createInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId) {
+  const IconCharaBase* icon = findCharaIcon(unitId);
+  if (!icon) return nullptr;
+  const std::int32_t state = icon->getIconState();
+  if (state != IconCharaBase::kStateHero && state != IconCharaBase::kStatePlant) return nullptr;
+  float target[2];
+  if (!getSectorMapCentre(targetSectorId, target)) return nullptr;
+  if (mapMode_ < 0 || mapMode_ >= kIconSetCount) return nullptr;
+  const bool hostile = !(state == IconCharaBase::kStateHero && icon->isAlly());
+  void* block = ovn::memory::allocateAligned(alignof(IconInvasion), sizeof(IconInvasion), "IconInvasion", 0);
+  if (!block) return nullptr;
+  auto* invasion = new (block) IconInvasion(hostile, unitId, icon->getSectorId(),
+                                            static_cast<std::int32_t>(targetSectorId), icon->getPosition(), target);
+  return appendIcon(invasion) ? invasion : nullptr;
+}
+
+void MinimapHud::updateInvasionIcon(IconInvasion& icon) {
+  const std::int32_t sourceSector = icon.getSourceSectorId();
+  bool shown = true;
+  bool outside = true;
+  const GameTask* game = GameTask::getInstance();
+  if (const PlayerActor* player = game ? game->getPlayer() : nullptr; player && !icon.isFriendly()) {
+    outside = player->getPlayerAreaId() != sourceSector;
+    shown = outside;
+  }
+  for (MinimapIcon* object : currentIconSet().objects) {
+    const auto* chara = minimapIconAs<IconCharaBase>(object, MinimapIcon::kCategoryChara);
+    if (!chara) continue;
+    if (!(chara->isVisible() || chara->isForcedVisible()) || chara->getSectorId() != sourceSector ||
+        chara->getIconState() != IconCharaBase::kStateHero) {
+      continue;
+    }
+    if (chara->isAlly() != icon.isFriendly()) {
+      shown = false;
+      break;
+    }
+  }
+  float source[2] = {};
+  const IconCharaBase* unit = findCharaIconOfState(icon.getSourceUnitId(), IconCharaBase::kStateHero);
+  const auto* hero = dynamic_cast<const IconCharaHero*>(unit);
+  if (hero && hero->getSecondFlag() && outside) shown = true;
+  if (!unit) unit = findCharaIconOfState(icon.getSourceUnitId(), IconCharaBase::kStatePlant);
+  if (unit) {
+    source[0] = unit->getPosition()[0] * mapScale_;
+    source[1] = unit->getPosition()[1] * mapScale_;
+  } else if (!getSectorMapCentre(static_cast<std::uint32_t>(sourceSector), source)) {
+    source[0] = source[1] = 0.0f;
+  }
+  float target[2] = {};
+  if (!getSectorMapCentre(static_cast<std::uint32_t>(icon.getTargetSectorId()), target)) target[0] = target[1] = 0.0f;
+  icon.setShown(shown);
+  icon.setEndpoints(source, target);
 }
 
 }  // namespace vask

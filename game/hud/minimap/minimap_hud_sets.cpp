@@ -5,6 +5,7 @@
 
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_hud_casts.h"
 
 namespace vask {
 
@@ -13,7 +14,7 @@ namespace {
 bool isShownChara(const IconCharaBase& icon) { return icon.isVisible() || icon.isForcedVisible(); }
 
 IconCharaBase* asChara(MinimapIcon* icon) {
-  return icon && icon->getCategory() == MinimapIcon::kCategoryChara ? static_cast<IconCharaBase*>(icon) : nullptr;
+  return minimapIconAs<IconCharaBase>(icon, MinimapIcon::kCategoryChara);
 }
 
 std::uint32_t sectorOf(const IconCharaBase& icon) { return static_cast<std::uint32_t>(icon.getSectorId()); }
