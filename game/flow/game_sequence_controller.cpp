@@ -11,6 +11,7 @@
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
+#include "game/database/item_data.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/sequence_param.h"
@@ -52,6 +53,14 @@ std::uint32_t defaultCostumeOf(std::int32_t charaId) {
   return costumes ? costumes->getDefaultCostume(charaId) : 0;
 }
 std::int32_t encyclopediaIndexOf(std::int32_t itemId) { return Gallery::findItemIndex(itemId); }
+std::int32_t eventSetIndexOf(std::uint32_t eventSetId) { return EventSequenceDB::findEventSetIndex(eventSetId); }
+std::int32_t musicIndexOf(std::uint32_t soundId) { return Gallery::findBgmIndex(soundId); }
+
+// The first dress of the item database is dress index 0.
+std::int32_t firstDressIndex() {
+  const ItemData* items = ItemData::getInstance();
+  return items && items->dresses().count() > 0 ? 0 : -1;
+}
 
 // The processed text of key; empty without a text database.
 ovn::SimpleStringWide textOf(const char* key) {
@@ -101,6 +110,9 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   UserDataHooks hooks;
   hooks.eventIndex = &eventIndexOf;
   hooks.encyclopediaIndex = &encyclopediaIndexOf;
+  hooks.eventSetIndex = &eventSetIndexOf;
+  hooks.musicIndex = &musicIndexOf;
+  hooks.firstDressIndex = &firstDressIndex;
   hooks.stageIndex = &stageIndexHook;
   hooks.isCostumeKnown = &costumeKnown;
   hooks.defaultCostume = &defaultCostumeOf;

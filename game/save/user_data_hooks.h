@@ -21,6 +21,10 @@ namespace vask {
 struct UserDataHooks {
   // An event's name id to its index in the event database's sequences.
   std::int32_t (*eventIndex)(std::uint32_t eventId) = nullptr;
+  // An event set's id to its index in the event database's sets.
+  std::int32_t (*eventSetIndex)(std::uint32_t eventSetId) = nullptr;
+  // A sound entry's id to its index in the gallery's sound list.
+  std::int32_t (*musicIndex)(std::uint32_t soundId) = nullptr;
   // A gallery item's id to its index in the gallery's item list.
   std::int32_t (*encyclopediaIndex)(std::int32_t itemId) = nullptr;
   // A stage's name id to its index in the stage list.
@@ -29,6 +33,8 @@ struct UserDataHooks {
   bool (*isCostumeKnown)(std::uint32_t costumeId) = nullptr;
   // A character's default costume; 0 for none.
   std::uint32_t (*defaultCostume)(std::int32_t charaId) = nullptr;
+  // The dress index of the item database's first dress; -1 without one.
+  std::int32_t (*firstDressIndex)() = nullptr;
 };
 
 // Binds the hooks and copies the four default names (null reads as empty;

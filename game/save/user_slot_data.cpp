@@ -1,7 +1,9 @@
 #include "game/save/user_slot_data.h"
 
+#include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "engine/core/localisation.h"
 
@@ -11,22 +13,79 @@
 namespace vask {
 namespace {
 
-// Where accesses through an id without an index go: its contents mean
-// nothing and later reads may see what earlier writes left.
+// Where accesses out of range go: their contents mean nothing and later
+// reads may see what earlier writes left.
+// Reads out of range see the neutral values.
 UnlockFlag dummyFlag;
+UserSlotData::StageEntry dummyStage;
+DatedFlag dummyRecipe;
+const UnlockFlag kLockedFlag;
+const UserSlotData::StageEntry kEmptyStage;
+const DatedFlag kEmptyRecipe;
 
-void copyName(char16_t (&field)[UserSlotData::kNameUnits], const char16_t* name) {
-  std::int32_t n = 0;
-  for (; name && name[n] && n < UserSlotData::kNameUnits - 1; ++n) field[n] = name[n];
-  for (std::int32_t i = n; i < UserSlotData::kNameUnits; ++i) field[i] = u'\0';
+template <typename T>
+const T& entryRead(const T* table, std::int32_t index, const T& neutral) {
+  return index >= 0 ? table[index] : neutral;
 }
 
-bool validHeroFlag(std::int32_t index) { return index >= 0 && index < UserSlotData::kHeroFlagCount; }
-bool validHalf(std::int32_t half) { return half == 0 || half == 1; }
+template <typename T>
+T& entryWrite(T* table, std::int32_t index, T& dummy) {
+  return index >= 0 ? table[index] : dummy;
+}
+
+template <typename T, std::size_t N>
+void clearAll(T (&table)[N]) {
+  for (T& entry : table) entry = T{};
+}
+
+CustomRulePreset& dummyCustomRulePreset() {
+  static CustomRulePreset preset;
+  return preset;
+}
+
+InstallSkillPreset& dummyInstallSkillPreset() {
+  static InstallSkillPreset preset;
+  return preset;
+}
+
+// The record of an id without one: rebuilt at each access, so reads give
+// constructed values and writes are lost.
+HeroRecord& dummyHero() {
+  static HeroRecord record;
+  record = HeroRecord();
+  return record;
+}
 
 std::int32_t clampTo(std::int64_t value, std::int32_t high) {
   if (value < 0) return 0;
   return value > high ? high : static_cast<std::int32_t>(value);
+}
+
+bool inRange(std::int32_t index, std::int32_t count) { return index >= 0 && index < count; }
+
+// The index a hook gives an id; -1 without the hook or outside the table.
+template <typename Id>
+std::int32_t hookIndex(std::int32_t (*hook)(Id), Id id, std::int32_t count) {
+  const std::int32_t index = hook ? hook(id) : -1;
+  return inRange(index, count) ? index : -1;
+}
+
+std::int32_t boundIndex(std::int32_t index, std::int32_t count) { return inRange(index, count) ? index : -1; }
+
+// Dress flags and recipes: variant 1 at 128 + index.
+std::int32_t variantIndex(std::int32_t index, std::int32_t variant) {
+  return inRange(index, UserSlotData::kDressVariantSize) && inRange(variant, 2)
+             ? variant * UserSlotData::kDressVariantSize + index
+             : -1;
+}
+
+std::int32_t stageIndexOf(std::uint32_t stageId) {
+  return hookIndex(userDataHooks().stageIndex, stageId, kStageCount);
+}
+
+// A name stored in a field of 64 units, when it ends inside it.
+const char16_t* terminated(const LongName& name) {
+  return name.length() < UserSlotData::kNameUnits && name.units[name.length()] == u'\0' ? name.units : nullptr;
 }
 
 }  // namespace
@@ -44,429 +103,531 @@ void writeTimeStamp(SaveTimeStamp& stamp) {
 }
 
 UserSlotData::UserSlotData() : languageIndex_(ovn::getLanguageIndex()) {
-  std::memset(stageRanks_, 0xFF, sizeof(stageRanks_));
+  // The record is part of the file: its bytes must mean the same on every
+  // machine.
+  static_assert(std::is_trivially_copyable_v<UserSlotData> && std::is_standard_layout_v<UserSlotData>);
+  static_assert(offsetof(UserSlotData, stages_) == 53560 && offsetof(UserSlotData, eventSets_) == 54760);
+  static_assert(offsetof(UserSlotData, events_) == 54960 && offsetof(UserSlotData, music_) == 55472);
+  static_assert(offsetof(UserSlotData, encyclopedia_) == 55728 && offsetof(UserSlotData, dresses_) == 55984);
+  static_assert(offsetof(UserSlotData, installSkills_) == 56240 && offsetof(UserSlotData, customRules_) == 56496);
+  static_assert(offsetof(UserSlotData, installPresets_) == 58232 && offsetof(UserSlotData, money_) == 61928);
+  static_assert(offsetof(UserSlotData, stock_) == 61928 + 4 && offsetof(UserSlotData, selectedDress_) == 61928 + 16);
+  static_assert(offsetof(UserSlotData, possessionValues_) == 61928 + 24);
+  static_assert(offsetof(UserSlotData, offlineItems_) == 61928 + 44 && sizeof(ItemTable) == 8004);
+  static_assert(offsetof(UserSlotData, onlineItems_) == 61928 + 8048);
+  static_assert(offsetof(UserSlotData, dressTables_) == 61928 + 16052 && sizeof(DressBytes) == 112);
+  static_assert(offsetof(UserSlotData, dressRecipes_) == 61928 + 60852);
+  static_assert(offsetof(UserSlotData, installRecipes_) == 61928 + 64436);
+  static_assert(offsetof(UserSlotData, firstName_) == 129948 && offsetof(UserSlotData, secondName_) == 130076);
+  static_assert(offsetof(UserSlotData, languageIndex_) == 130204 && offsetof(UserSlotData, timeStamp_) == 130212);
+  static_assert(offsetof(UserSlotData, playTime_) == 130228 && offsetof(UserSlotData, currentStageId_) == 130236);
+  static_assert(offsetof(UserSlotData, selectedHero_) == 130240 && offsetof(UserSlotData, selectedOnlineHero_) == 130244);
+  static_assert(offsetof(UserSlotData, difficulty_) == 130248 && offsetof(UserSlotData, progressSwitch_) == 130252);
+  static_assert(offsetof(UserSlotData, extras_) == 130253 && offsetof(UserSlotData, recipeCategories_) == 130263);
+  static_assert(offsetof(UserSlotData, lastStageId_) == 130268 && offsetof(UserSlotData, customRulePreset_) == 130284);
+  static_assert(offsetof(UserSlotData, resume_) == 130288 && offsetof(UserSlotData, tutorials_) == 130300);
+  static_assert(offsetof(UserSlotData, basecampValue_) == 130400 && offsetof(UserSlotData, profileRegistered_) == 130404);
+  static_assert(offsetof(UserSlotData, checked_) == 130405 && offsetof(UserSlotData, initialised_) == 130406);
+  static_assert(offsetof(UserSlotData, roomComments_) == 130408 && offsetof(UserSlotData, extraHeroes_) == 132200);
+  static_assert(offsetof(UserSlotData, additionalHero_) == 138380 && offsetof(UserSlotData, revisionReached_) == 138388);
+  static_assert(offsetof(UserSlotData, revisionRequested_) == 138390 && offsetof(UserSlotData, masterGender_) == 138392);
+  // The extension area is zero until the revision step fills it, but for
+  // its hero records, which are constructed: zero bytes would read as rank 0
+  // of every stage for the additional character.
+  std::memset(reinterpret_cast<std::uint8_t*>(this) + offsetof(UserSlotData, roomComments_), 0,
+              kRecordSize - offsetof(UserSlotData, roomComments_));
+  for (HeroRecord& record : extraHeroes_) record = HeroRecord();
+  resetPossessions();
 }
+
+void UserSlotData::resetPossessions() {
+  selectedDress_[0] = selectedDress_[1] = -1;
+  money_ = 0;
+  offlineItems_ = ItemTable();
+  onlineItems_ = ItemTable();
+  for (auto& table : dressTables_) clearAll(table);
+  for (std::int32_t& counter : stock_) counter = 0;
+  clearAll(dressRecipes_);
+  clearAll(installRecipes_);
+  for (std::int32_t& value : possessionValues_) value = -1;
+}
+
+// ---- Selections ----
 
 void UserSlotData::selectHero(std::int32_t heroId) {
   if (isAdditionalCharaId(heroId)) {
     selectedHero_ = kAdditionalSelectionStandIn;
-    selectedAdditionalHero_ = heroId;
+    additionalHero_ = heroId;
   } else {
     selectedHero_ = heroId;
-    selectedAdditionalHero_ = -1;
+    additionalHero_ = -1;
   }
 }
 
 std::int32_t UserSlotData::selectedHeroId() const {
-  return isAdditionalCharaId(selectedAdditionalHero_) ? selectedAdditionalHero_ : selectedHero_;
+  return isAdditionalCharaId(additionalHero_) ? additionalHero_ : selectedHero_;
 }
 
-std::int32_t UserSlotData::supportHeroId(std::int32_t index) const {
-  return index == 0 || index == 1 ? supportHeroes_[index] : -1;
-}
-
-void UserSlotData::setSupportHeroId(std::int32_t index, std::int32_t heroId) {
-  if (index == 0 || index == 1) supportHeroes_[index] = heroId;
-}
-
-const UserSlotData::HeroRecord* UserSlotData::findHero(std::int32_t heroId) const {
-  if (heroId < 0) return nullptr;
-  for (const HeroRecord& record : heroes_) {
-    if (record.heroId == heroId) return &record;
+void UserSlotData::selectOnlineHero(std::int32_t heroId) {
+  if (isAdditionalCharaId(heroId)) {
+    selectedOnlineHero_ = kAdditionalSelectionStandIn;
+    additionalOnlineHero_ = heroId;
+  } else {
+    selectedOnlineHero_ = heroId;
+    additionalOnlineHero_ = -1;
   }
-  return nullptr;
 }
 
-UserSlotData::HeroRecord* UserSlotData::heroRecord(std::int32_t heroId) {
-  if (heroId < 0) return nullptr;
-  HeroRecord* free = nullptr;
-  for (HeroRecord& record : heroes_) {
-    if (record.heroId == heroId) return &record;
-    if (!free && record.heroId < 0) free = &record;
-  }
-  if (free) {
-    *free = HeroRecord{};
-    free->heroId = heroId;
-  }
-  return free;
+std::int32_t UserSlotData::selectedOnlineHeroId() const {
+  return isAdditionalCharaId(additionalOnlineHero_) ? additionalOnlineHero_ : selectedOnlineHero_;
 }
 
-std::int32_t UserSlotData::heroCostume(std::int32_t heroId) const {
-  const HeroRecord* record = findHero(heroId);
-  return record ? record->costume : 0;
+void UserSlotData::setCustomRulePresetNumber(std::int32_t preset) {
+  if (inRange(preset, kCustomRulePresetCount)) customRulePreset_ = preset;
 }
 
-std::int32_t UserSlotData::heroOnlineCostume(std::int32_t heroId) const {
-  const HeroRecord* record = findHero(heroId);
-  return record ? record->onlineCostume : 0;
+std::int32_t UserSlotData::supportHeroId(std::int32_t index) const { return hero(1).playerWide.at(index); }
+
+void UserSlotData::setSupportHeroId(std::int32_t index, std::int32_t heroId) { hero(1).playerWide.set(index, heroId); }
+
+// ---- Hero records ----
+
+bool UserSlotData::hasHeroRecord(std::int32_t heroId) {
+  return inRange(playableCharaIndex(heroId), kMainHeroRecordCount) || isAdditionalCharaId(heroId);
 }
 
-void UserSlotData::setHeroCostume(std::int32_t heroId, std::int32_t costume) {
-  if (HeroRecord* record = heroRecord(heroId)) record->costume = costume;
+const HeroRecord& UserSlotData::hero(std::int32_t heroId) const {
+  const std::int32_t index = playableCharaIndex(heroId);
+  if (inRange(index, kMainHeroRecordCount)) return heroes_[index];
+  if (isAdditionalCharaId(heroId)) return extraHeroes_[0];
+  return dummyHero();
 }
 
-void UserSlotData::setHeroOnlineCostume(std::int32_t heroId, std::int32_t costume) {
-  if (HeroRecord* record = heroRecord(heroId)) record->onlineCostume = costume;
+HeroRecord& UserSlotData::hero(std::int32_t heroId) {
+  return const_cast<HeroRecord&>(static_cast<const UserSlotData*>(this)->hero(heroId));
 }
 
 std::int32_t UserSlotData::activeSkillPresetSkill(std::int32_t heroId, std::int32_t preset,
                                                  std::int32_t position) const {
-  const HeroRecord* record = findHero(heroId);
-  if (!record || preset < 0 || preset >= kActiveSkillPresetCount || position < 0 || position >= kPresetSkillCount) {
-    return 0;
-  }
-  return record->activeSkills[preset][position];
+  if (!inRange(preset, kActiveSkillPresetCount) || !inRange(position, kPresetSkillCount)) return 0;
+  return hero(heroId).activePresets[preset].skills[position];
 }
 
 void UserSlotData::setActiveSkillPresetSkill(std::int32_t heroId, std::int32_t preset, std::int32_t position,
                                              std::int32_t skillId) {
-  if (preset < 0 || preset >= kActiveSkillPresetCount || position < 0 || position >= kPresetSkillCount) return;
-  if (HeroRecord* record = heroRecord(heroId)) record->activeSkills[preset][position] = skillId;
-}
-
-std::int32_t UserSlotData::activeSkillPresetNumber(std::int32_t heroId) const {
-  const HeroRecord* record = findHero(heroId);
-  return record ? record->activePreset : 0;
+  if (!inRange(preset, kActiveSkillPresetCount) || !inRange(position, kPresetSkillCount)) return;
+  hero(heroId).activePresets[preset].skills[position] = skillId;
 }
 
 void UserSlotData::setActiveSkillPresetNumber(std::int32_t heroId, std::int32_t preset) {
-  if (HeroRecord* record = heroRecord(heroId)) record->activePreset = preset;
+  if (inRange(preset, kActiveSkillPresetCount)) hero(heroId).activePreset = preset;
 }
 
 bool UserSlotData::heroFlag(std::int32_t heroId, std::int32_t index) const {
-  const HeroRecord* record = findHero(heroId);
-  return record && validHeroFlag(index) && record->flags[index] != 0;
+  return inRange(index, kBondLevelCount) && hero(heroId).talkFlags[index].isUnlocked();
 }
 
 bool UserSlotData::setHeroFlag(std::int32_t heroId, std::int32_t index) {
-  if (!validHeroFlag(index)) return false;
-  HeroRecord* record = heroRecord(heroId);
-  if (!record) return false;
-  record->flags[index] = 1;
+  if (!inRange(index, kBondLevelCount) || !hasHeroRecord(heroId)) return false;
+  hero(heroId).talkFlags[index].unlock();
   return true;
 }
 
 bool UserSlotData::heroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half) const {
-  const HeroRecord* record = findHero(heroId);
-  return record && validHeroFlag(index) && validHalf(half) && record->pairFlags[index][half] != 0;
+  return inRange(index, kBondLevelCount) && inRange(half, kTalkLineCount) &&
+         hero(heroId).talkLineFlags[index * kTalkLineCount + half].isUnlocked();
 }
 
 bool UserSlotData::setHeroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half) {
-  if (!validHeroFlag(index) || !validHalf(half)) return false;
-  HeroRecord* record = heroRecord(heroId);
-  if (!record) return false;
-  record->pairFlags[index][half] = 1;
+  if (!inRange(index, kBondLevelCount) || !inRange(half, kTalkLineCount) || !hasHeroRecord(heroId)) return false;
+  hero(heroId).talkLineFlags[index * kTalkLineCount + half].unlock();
   return true;
 }
 
+// ---- Flag tables ----
+
+const UnlockFlag& UserSlotData::eventSetFlag(std::uint32_t eventSetId) const {
+  return entryRead(eventSets_, hookIndex(userDataHooks().eventSetIndex, eventSetId, kEventSetFlagCount), kLockedFlag);
+}
+
+UnlockFlag& UserSlotData::eventSetFlag(std::uint32_t eventSetId) {
+  return entryWrite(eventSets_, hookIndex(userDataHooks().eventSetIndex, eventSetId, kEventSetFlagCount), dummyFlag);
+}
+
 const UnlockFlag& UserSlotData::eventFlag(std::uint32_t eventId) const {
-  const auto hook = userDataHooks().eventIndex;
-  const std::int32_t index = hook ? hook(eventId) : -1;
-  return index >= 0 && index < kEventFlagCount ? events_[index] : dummyFlag;
+  return entryRead(events_, hookIndex(userDataHooks().eventIndex, eventId, kEventFlagCount), kLockedFlag);
 }
 
 UnlockFlag& UserSlotData::eventFlag(std::uint32_t eventId) {
-  return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->eventFlag(eventId));
+  return entryWrite(events_, hookIndex(userDataHooks().eventIndex, eventId, kEventFlagCount), dummyFlag);
+}
+
+const UnlockFlag& UserSlotData::musicFlag(std::uint32_t soundId) const {
+  return entryRead(music_, hookIndex(userDataHooks().musicIndex, soundId, kGalleryFlagCount), kLockedFlag);
+}
+
+UnlockFlag& UserSlotData::musicFlag(std::uint32_t soundId) {
+  return entryWrite(music_, hookIndex(userDataHooks().musicIndex, soundId, kGalleryFlagCount), dummyFlag);
 }
 
 const UnlockFlag& UserSlotData::encyclopediaFlag(std::int32_t itemId) const {
-  const auto hook = userDataHooks().encyclopediaIndex;
-  const std::int32_t index = hook ? hook(itemId) : -1;
-  return index >= 0 && index < kEncyclopediaFlagCount ? encyclopedia_[index] : dummyFlag;
+  return entryRead(encyclopedia_, hookIndex(userDataHooks().encyclopediaIndex, itemId, kEncyclopediaFlagCount), kLockedFlag);
 }
 
 UnlockFlag& UserSlotData::encyclopediaFlag(std::int32_t itemId) {
-  return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->encyclopediaFlag(itemId));
+  return entryWrite(encyclopedia_, hookIndex(userDataHooks().encyclopediaIndex, itemId, kEncyclopediaFlagCount), dummyFlag);
 }
 
-std::int32_t UserSlotData::stageSlotIndex(std::uint32_t stageId) {
-  const auto hook = userDataHooks().stageIndex;
-  const std::int32_t index = hook ? hook(stageId) : -1;
-  return index >= 0 && index < kStageSlotCount ? index : -1;
+const UnlockFlag& UserSlotData::dressFlag(std::int32_t index, std::int32_t variant) const {
+  return entryRead(dresses_, variantIndex(index, variant), kLockedFlag);
 }
 
-const UnlockFlag& UserSlotData::stageSlot(std::uint32_t stageId) const {
-  const std::int32_t index = stageSlotIndex(stageId);
-  return index >= 0 ? stageFlags_[index] : dummyFlag;
+UnlockFlag& UserSlotData::dressFlag(std::int32_t index, std::int32_t variant) {
+  return entryWrite(dresses_, variantIndex(index, variant), dummyFlag);
 }
 
-UnlockFlag& UserSlotData::stageSlot(std::uint32_t stageId) {
-  return const_cast<UnlockFlag&>(static_cast<const UserSlotData*>(this)->stageSlot(stageId));
+const UnlockFlag& UserSlotData::installSkillFlag(std::int32_t index) const {
+  return entryRead(installSkills_, boundIndex(index, kGalleryFlagCount), kLockedFlag);
 }
 
-std::int32_t UserSlotData::stageValue(std::uint32_t stageId) const {
-  const std::int32_t index = stageSlotIndex(stageId);
-  return index >= 0 ? stageValues_[index] : 0;
+UnlockFlag& UserSlotData::installSkillFlag(std::int32_t index) {
+  return entryWrite(installSkills_, boundIndex(index, kGalleryFlagCount), dummyFlag);
 }
 
-void UserSlotData::setStageValue(std::uint32_t stageId, std::int32_t value) {
-  const std::int32_t index = stageSlotIndex(stageId);
-  if (index >= 0) stageValues_[index] = value;
+const UnlockFlag& UserSlotData::extraFlag(std::int32_t kind) const {
+  return entryRead(extras_, boundIndex(kind, kExtraKindCount), kLockedFlag);
 }
 
-bool UserSlotData::isEventUnlocked(std::uint32_t eventId) const { return eventFlag(eventId).isUnlocked(); }
-bool UserSlotData::isEventNew(std::uint32_t eventId) const { return eventFlag(eventId).isNew(); }
-std::uint8_t UserSlotData::unlockEvent(std::uint32_t eventId) { return eventFlag(eventId).unlock(); }
-
-bool UserSlotData::isEncyclopediaUnlocked(std::int32_t itemId) const { return encyclopediaFlag(itemId).isUnlocked(); }
-bool UserSlotData::isEncyclopediaNew(std::int32_t itemId) const { return encyclopediaFlag(itemId).isNew(); }
-std::uint8_t UserSlotData::unlockEncyclopedia(std::int32_t itemId) { return encyclopediaFlag(itemId).unlock(); }
-
-bool UserSlotData::isExtraUnlocked(std::int32_t kind) const {
-  return kind >= 0 && kind < kExtraKindCount && extras_[kind].isUnlocked();
+UnlockFlag& UserSlotData::extraFlag(std::int32_t kind) {
+  return entryWrite(extras_, boundIndex(kind, kExtraKindCount), dummyFlag);
 }
 
-void UserSlotData::unlockExtra(std::int32_t kind) {
-  if (kind >= 0 && kind < kExtraKindCount) extras_[kind].unlock();
+const UnlockFlag& UserSlotData::recipeCategoryFlag(std::int32_t category) const {
+  return entryRead(recipeCategories_, boundIndex(category, kRecipeCategoryCount), kLockedFlag);
+}
+
+UnlockFlag& UserSlotData::recipeCategoryFlag(std::int32_t category) {
+  return entryWrite(recipeCategories_, boundIndex(category, kRecipeCategoryCount), dummyFlag);
 }
 
 std::uint8_t UserSlotData::tutorialState(std::int32_t index) const {
-  return index >= 0 && index < kTutorialStateCount ? tutorials_[index] : 0;
+  return inRange(index, kTutorialStateCount) ? tutorials_[index] : 0;
 }
 
 void UserSlotData::setTutorialState(std::int32_t index, std::uint8_t value) {
-  if (index >= 0 && index < kTutorialStateCount) tutorials_[index] = value;
+  if (inRange(index, kTutorialStateCount)) tutorials_[index] = value;
 }
 
-void UserSlotData::setResumePoint(std::int32_t first, std::int32_t second) {
-  resumeFirst_ = first;
-  resumeSecond_ = second;
-  resumeValid_ = 1;
-}
-
-void UserSlotData::clearResumePoint() {
-  resumeValid_ = 0;
-  profileRegistered_ = 0;
-  resumeFirst_ = 0;
-}
+// ---- Names ----
 
 const char16_t* UserSlotData::firstName() const {
-  return languageIndex_ == ovn::getLanguageIndex() ? firstName_ : defaultName(0);
+  const char16_t* stored = terminated(firstName_);
+  return languageIndex_ == ovn::getLanguageIndex() && stored ? stored : defaultName(0);
 }
 
 const char16_t* UserSlotData::secondName() const {
-  return languageIndex_ == ovn::getLanguageIndex() ? secondName_ : defaultName(1);
+  const char16_t* stored = terminated(secondName_);
+  return languageIndex_ == ovn::getLanguageIndex() && stored ? stored : defaultName(1);
 }
-
-void UserSlotData::setFirstName(const char16_t* name) { copyName(firstName_, name); }
-void UserSlotData::setSecondName(const char16_t* name) { copyName(secondName_, name); }
 
 void UserSlotData::setDefaultNames() {
   setFirstName(defaultName(0));
   setSecondName(defaultName(1));
   stampTime();
+  for (LongName& comment : roomComments_) comment.write(nullptr);
   languageIndex_ = ovn::getLanguageIndex();
 }
 
+void UserSlotData::terminateNames() {
+  (void)firstName_.text();
+  (void)secondName_.text();
+  for (LongName& comment : roomComments_) (void)comment.text();
+}
+
+// ---- Presets ----
+
+CustomRulePreset& UserSlotData::customRulePreset(std::int32_t preset) {
+  return inRange(preset, kCustomRulePresetCount) ? customRules_[preset] : dummyCustomRulePreset();
+}
+
+const CustomRulePreset& UserSlotData::customRulePreset(std::int32_t preset) const {
+  return inRange(preset, kCustomRulePresetCount) ? customRules_[preset] : dummyCustomRulePreset();
+}
+
+InstallSkillPreset& UserSlotData::installSkillPreset(std::int32_t preset) {
+  return inRange(preset, kInstallSkillPresetCount) ? installPresets_[preset] : dummyInstallSkillPreset();
+}
+
+const InstallSkillPreset& UserSlotData::installSkillPreset(std::int32_t preset) const {
+  return inRange(preset, kInstallSkillPresetCount) ? installPresets_[preset] : dummyInstallSkillPreset();
+}
+
+const char16_t* UserSlotData::roomComment(std::int32_t preset) const {
+  if (!inRange(preset, kCustomRulePresetCount)) return nullptr;
+  const char16_t* stored = terminated(roomComments_[preset]);
+  return stored ? stored : u"";
+}
+
+void UserSlotData::writeRoomComment(std::int32_t preset, const char16_t* text) {
+  if (inRange(preset, kCustomRulePresetCount)) roomComments_[preset].write(text);
+}
+
+// ---- Resets and revisions ----
+
 void UserSlotData::resetForNewGame() {
+  profileRegistered_ = 0;
   checked_ = 0;
   selectedHero_ = kAdditionalSelectionStandIn;
+  selectedOnlineHero_ = 1;
+  currentStageId_ = 0;
   difficulty_ = 1;
+  progressSwitch_ = 1;
+  lastStageId_ = pendingStageId_ = cursorStageId_ = stageSelectMode_ = 0;
+  customRulePreset_ = 0;
+  basecampValue_ = -1;
   playTime_ = PlayTime{};
+  resetPossessions();
   setFirstName(defaultName(2));
   setSecondName(defaultName(3));
   timeStamp_ = SaveTimeStamp{};
-  resumeValid_ = 0;
-  resumeFirst_ = 0;
-  resumeSecond_ = 0;
-  for (HeroRecord& record : heroes_) record = HeroRecord{};
-  for (UnlockFlag& flag : events_) flag.reset();
-  for (UnlockFlag& flag : encyclopedia_) flag.reset();
-  for (UnlockFlag& flag : extras_) flag.reset();
-  for (std::uint8_t& state : tutorials_) state = 0;
-  for (CharaRecord& chara : charas_) chara = CharaRecord{};
-  money_ = 0;
-  eventValue_ = 0;
-  for (std::int32_t& counter : stock_) counter = 0;
-  for (ItemSlot& slot : items_) slot = ItemSlot{};
-  itemSerial_ = 1;
-  for (auto& flags : itemFlags_) flags[0] = flags[1] = 0;
-  for (auto& owned : ownedCostumes_) {
-    for (OwnedCostume& costume : owned) costume = OwnedCostume{};
+  resume_.clear();
+  const auto defaultCostume = userDataHooks().defaultCostume;
+  for (std::int32_t i = 0; i < kMainHeroRecordCount; ++i) {
+    heroes_[i].reset();
+    if (defaultCostume) {
+      const auto costume = static_cast<std::int32_t>(defaultCostume(playableCharaIdAt(i)));
+      heroes_[i].costume = heroes_[i].onlineCostume = costume;
+    }
   }
-  for (std::uint8_t& flag : flagBytes_) flag = 0;
-  std::memset(stageRanks_, 0xFF, sizeof(stageRanks_));
-  lastStageIds_[0] = lastStageIds_[1] = 0;
-  for (UnlockFlag& flag : stageFlags_) flag.reset();
-  for (std::int32_t& value : stageValues_) value = 0;
-  focusStageId_ = lastSmallMapStage_ = lastLargeViewStage_ = 0;
-  lastViewWasSmallMap_ = 0;
-  profileRegistered_ = 0;
-  supportHeroes_[0] = supportHeroes_[1] = -1;
+  for (StageEntry& entry : stages_) entry = StageEntry{};
+  clearAll(eventSets_);
+  clearAll(events_);
+  clearAll(music_);
+  clearAll(encyclopedia_);
+  clearAll(dresses_);
+  clearAll(installSkills_);
+  for (CustomRulePreset& preset : customRules_) preset.reset();
+  for (InstallSkillPreset& preset : installPresets_) preset.reset();
+  clearAll(extras_);
+  clearAll(recipeCategories_);
+  clearAll(tutorials_);
+  const auto firstDressIndex = userDataHooks().firstDressIndex;
+  const std::int32_t firstDress = firstDressIndex ? firstDressIndex() : -1;
+  if (firstDress >= 0) dressFlag(firstDress, 0).unlock();
+  // The extension area's fields that a new game does not keep.
+  eventValue_ = 0;
+  lastLargeViewStage_ = 0;
   initialised_ = 1;
+  for (LongName& comment : roomComments_) comment.write(nullptr);
+  applyRevision(kRevision);
 }
 
-void UserSlotData::terminateNames() {
-  firstName_[kNameUnits - 1] = u'\0';
-  secondName_[kNameUnits - 1] = u'\0';
+void UserSlotData::applyRevision(std::uint16_t r) {
+  if (revisionReached_ == 0 && r == 1) {
+    const auto defaultCostume = userDataHooks().defaultCostume;
+    for (std::int32_t i = 0; i < kExtraHeroRecords; ++i) {
+      HeroRecord& record = extraHeroes_[i];
+      record = HeroRecord();
+      record.reset();
+      if (i == 0 && defaultCostume) {
+        record.costume = record.onlineCostume = static_cast<std::int32_t>(defaultCostume(kAdditionalCharaId));
+      }
+      record.playable.unlock();
+      record.galleryEvents.unlock();
+    }
+    additionalHero_ = additionalOnlineHero_ = -1;
+    revisionReached_ = 1;
+  }
+  if (additionalHero_ != -1 && !isAdditionalCharaId(additionalHero_)) additionalHero_ = -1;
+  if (additionalOnlineHero_ != -1 && !isAdditionalCharaId(additionalOnlineHero_)) additionalOnlineHero_ = -1;
+  revisionRequested_ = r;
+}
+
+void UserSlotData::upgrade(std::uint16_t r) {
+  if (revisionReached_ != r && initialised_ != 0) applyRevision(r);
+  SkillLoadout& loadout = extraHeroes_[0].loadout;
+  for (SkillLoadout::Pair& pair : loadout.pairs) {
+    if (pair.id < 0) continue;
+    const bool held = pair.id < kItemSlotCount && offlineItems_.entries[pair.id].id != 0;
+    if (!held) pair = SkillLoadout::Pair{};
+  }
 }
 
 void UserSlotData::repairCostumes() {
   const UserDataHooks& hooks = userDataHooks();
   if (!hooks.isCostumeKnown || !hooks.defaultCostume) return;
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
-    const std::int32_t chara = playableCharaIdAt(i);
-    const std::int32_t costumes[2] = {heroCostume(chara), heroOnlineCostume(chara)};
-    for (std::int32_t field = 0; field < 2; ++field) {
-      if (hooks.isCostumeKnown(static_cast<std::uint32_t>(costumes[field]))) continue;
-      const std::int32_t fallback = static_cast<std::int32_t>(hooks.defaultCostume(chara));
-      if (fallback == 0) continue;
-      if (field == 0) {
-        setHeroCostume(chara, fallback);
-      } else {
-        setHeroOnlineCostume(chara, fallback);
-      }
+    HeroRecord& record = hero(playableCharaIdAt(i));
+    for (std::int32_t* field : {&record.costume, &record.onlineCostume}) {
+      if (hooks.isCostumeKnown(static_cast<std::uint32_t>(*field))) continue;
+      const auto fallback = static_cast<std::int32_t>(hooks.defaultCostume(playableCharaIdAt(i)));
+      if (fallback != 0) *field = fallback;
     }
   }
 }
 
 // ---- Characters ----
 
-UserSlotData::CharaRecord* UserSlotData::charaRecord(std::int32_t charaId) {
-  const std::int32_t index = playableCharaIndex(charaId);
-  return index < 0 ? nullptr : &charas_[index];
-}
-
-const UserSlotData::CharaRecord* UserSlotData::charaRecord(std::int32_t charaId) const {
-  const std::int32_t index = playableCharaIndex(charaId);
-  return index < 0 ? nullptr : &charas_[index];
-}
-
 std::int32_t UserSlotData::bondPoints(std::int32_t charaId) const {
-  const CharaRecord* chara = charaRecord(charaId);
-  return chara ? chara->bond : 0;
+  return clampTo(hero(charaId).bondPoints, kCountCap);
 }
 
 void UserSlotData::setBondPoints(std::int32_t charaId, std::int64_t points) {
-  if (CharaRecord* chara = charaRecord(charaId)) chara->bond = clampTo(points, kCountCap);
-}
-
-std::int32_t UserSlotData::experience(std::int32_t charaId) const {
-  const CharaRecord* chara = charaRecord(charaId);
-  return chara ? chara->exp : 0;
+  hero(charaId).bondPoints = clampTo(points, kCountCap);
 }
 
 void UserSlotData::setExperience(std::int32_t charaId, std::int64_t exp) {
-  if (CharaRecord* chara = charaRecord(charaId)) chara->exp = clampTo(exp, kCountCap);
+  hero(charaId).experience = static_cast<std::int32_t>(exp < INT32_MIN ? INT32_MIN : exp > INT32_MAX ? INT32_MAX : exp);
 }
 
 std::int32_t UserSlotData::sortieCount(std::int32_t charaId) const {
-  const CharaRecord* chara = charaRecord(charaId);
-  return chara ? chara->sorties : 0;
+  return clampTo(hero(charaId).offlineCounter, kCountCap);
 }
 
 void UserSlotData::setSortieCount(std::int32_t charaId, std::int64_t count) {
-  if (CharaRecord* chara = charaRecord(charaId)) chara->sorties = clampTo(count, kCountCap);
+  hero(charaId).offlineCounter = clampTo(count, kCountCap);
 }
 
 std::int32_t UserSlotData::onlineBattleCount(std::int32_t charaId) const {
-  const CharaRecord* chara = charaRecord(charaId);
-  return chara ? chara->onlineBattles : 0;
+  return clampTo(hero(charaId).onlineCounter, kCountCap);
 }
 
 void UserSlotData::setOnlineBattleCount(std::int32_t charaId, std::int64_t count) {
-  if (CharaRecord* chara = charaRecord(charaId)) chara->onlineBattles = clampTo(count, kCountCap);
+  hero(charaId).onlineCounter = clampTo(count, kCountCap);
 }
 
-// ---- Money, stock counters, items ----
+// ---- Possessions ----
 
 void UserSlotData::setMoney(std::int64_t money) { money_ = clampTo(money, kCountCap); }
 
 std::int32_t UserSlotData::stockCounter(std::int32_t index) const {
-  return index >= 0 && index < kStockCount ? clampTo(stock_[index], kStockCap) : 0;
+  return inRange(index, kStockCount) ? clampTo(stock_[index], kStockCap) : 0;
 }
 
 void UserSlotData::setStockCounter(std::int32_t index, std::int64_t value) {
-  if (index >= 0 && index < kStockCount) stock_[index] = clampTo(value, kStockCap);
+  if (inRange(index, kStockCount)) stock_[index] = clampTo(value, kStockCap);
 }
 
-bool UserSlotData::itemFlag(std::int32_t index, std::int32_t group) const {
-  return index >= 0 && index < kItemFlagCount && validHalf(group) && itemFlags_[index][group] != 0;
+std::int32_t UserSlotData::possessionValue(std::int32_t position) const {
+  return inRange(position, kPossessionValueCount) ? possessionValues_[position] : -1;
 }
 
-void UserSlotData::setItemFlag(std::int32_t index, std::int32_t group) {
-  if (index >= 0 && index < kItemFlagCount && validHalf(group)) itemFlags_[index][group] = 1;
+void UserSlotData::setPossessionValue(std::int32_t position, std::int32_t value) {
+  if (inRange(position, kPossessionValueCount)) possessionValues_[position] = value;
+}
+
+void UserSlotData::storeDress(std::int32_t table, std::int32_t entry, const DressBytes& dress) {
+  if (inRange(table, 2) && inRange(entry, kDressInstanceCount)) dressTables_[table][entry] = dress;
+}
+
+UserSlotData::DressBytes UserSlotData::fetchDress(std::int32_t table, std::int32_t entry) const {
+  return inRange(table, 2) && inRange(entry, kDressInstanceCount) ? dressTables_[table][entry] : DressBytes{};
+}
+
+void UserSlotData::selectDress(std::int32_t table, std::int32_t entry) {
+  if (inRange(table, 2) && entry >= -1 && entry < kDressInstanceCount) selectedDress_[table] = entry;
+}
+
+std::int32_t UserSlotData::selectedDress(std::int32_t table) const {
+  if (!inRange(table, 2)) return -1;
+  const std::int32_t entry = selectedDress_[table];
+  return entry >= -1 && entry < kDressInstanceCount ? entry : -1;
+}
+
+const DatedFlag& UserSlotData::dressRecipe(std::int32_t index, std::int32_t variant) const {
+  return entryRead(dressRecipes_, variantIndex(index, variant), kEmptyRecipe);
+}
+
+DatedFlag& UserSlotData::dressRecipe(std::int32_t index, std::int32_t variant) {
+  return entryWrite(dressRecipes_, variantIndex(index, variant), dummyRecipe);
+}
+
+const DatedFlag& UserSlotData::installSkillRecipe(std::int32_t index) const {
+  return entryRead(installRecipes_, boundIndex(index, kRecipeCount), kEmptyRecipe);
+}
+
+DatedFlag& UserSlotData::installSkillRecipe(std::int32_t index) {
+  return entryWrite(installRecipes_, boundIndex(index, kRecipeCount), dummyRecipe);
 }
 
 bool UserSlotData::heroItemFlag(std::int32_t charaId, std::uint32_t costumeId) const {
-  const std::int32_t index = playableCharaIndex(charaId);
-  if (index < 0 || costumeId == 0) return false;
-  for (const OwnedCostume& costume : ownedCostumes_[index]) {
-    if (costume.costumeId == costumeId) return costume.flag != 0;
+  if (costumeId == 0) return false;
+  for (const HeroRecord::OwnedCostume& owned : hero(charaId).owned) {
+    if (static_cast<std::uint32_t>(owned.costumeId) == costumeId) return owned.flag.isUnlocked();
   }
   return false;
 }
 
 void UserSlotData::setHeroItemFlag(std::int32_t charaId, std::uint32_t costumeId) {
-  const std::int32_t index = playableCharaIndex(charaId);
-  if (index < 0 || costumeId == 0) return;
-  for (OwnedCostume& costume : ownedCostumes_[index]) {
-    if (costume.costumeId == costumeId && costume.flag != 0) return;
+  if (costumeId == 0) return;
+  HeroRecord& record = hero(charaId);
+  for (const HeroRecord::OwnedCostume& owned : record.owned) {
+    if (static_cast<std::uint32_t>(owned.costumeId) == costumeId && owned.flag.isUnlocked()) return;
   }
-  for (OwnedCostume& costume : ownedCostumes_[index]) {
-    if (costume.costumeId != 0) continue;
-    costume.costumeId = costumeId;
-    if (costume.flag == 0) costume.flag = 1;
+  for (HeroRecord::OwnedCostume& owned : record.owned) {
+    if (owned.costumeId != 0) continue;
+    owned.costumeId = static_cast<std::int32_t>(costumeId);
+    owned.flag.unlock();
     return;
   }
 }
 
-std::uint8_t UserSlotData::flagAt(std::int32_t index) const {
-  return index >= 0 && index < kFlagByteCount ? flagBytes_[index] : 0;
-}
-
-void UserSlotData::setFlagAt(std::int32_t index, std::uint8_t value) {
-  if (index >= 0 && index < kFlagByteCount) flagBytes_[index] = value;
-}
-
 // ---- Stage results ----
-
-std::int32_t UserSlotData::rankAt(std::int32_t charaIndex, std::int32_t stageIndex,
-                                  std::int32_t difficulty) const {
-  return stageRanks_[charaIndex][stageIndex * kDifficultyCount + difficulty];
-}
 
 void UserSlotData::recordStageResult(std::uint32_t stageId, std::int32_t charaId, std::int32_t difficulty,
                                      std::int32_t rank) {
-  const std::int32_t chara = playableCharaIndex(charaId);
-  const std::int32_t stage = stageSlotIndex(stageId);
-  if (chara < 0 || stage < 0 || difficulty < 0 || difficulty >= kDifficultyCount) return;
-  // A rank is one byte in the record; -1 is none.
-  if (rank < 0 || rank > 127) return;
-  std::int8_t& stored = stageRanks_[chara][stage * kDifficultyCount + difficulty];
-  if (stored < 0 || rank < stored) stored = static_cast<std::int8_t>(rank);
+  if (!hasHeroRecord(charaId)) return;
+  hero(charaId).recordRank(stageIndexOf(stageId), difficulty, rank);
 }
 
 std::int32_t UserSlotData::stageResultRank(std::uint32_t stageId, std::int32_t charaId,
                                            std::int32_t difficulty) const {
-  const std::int32_t chara = playableCharaIndex(charaId);
-  const std::int32_t stage = stageSlotIndex(stageId);
-  if (chara < 0 || stage < 0 || difficulty < 0 || difficulty >= kDifficultyCount) return -1;
-  return rankAt(chara, stage, difficulty);
+  if (!hasHeroRecord(charaId)) return -1;
+  return hero(charaId).rankAt(stageIndexOf(stageId), difficulty);
 }
 
 std::int32_t UserSlotData::stageResult(std::uint32_t stageId, std::int32_t difficulty) const {
-  const std::int32_t stage = stageSlotIndex(stageId);
-  if (stage < 0 || difficulty < 0 || difficulty >= kDifficultyCount) return -1;
+  const std::int32_t stage = stageIndexOf(stageId);
+  if (stage < 0 || !inRange(difficulty, kDifficultyCount)) return -1;
   std::int32_t best = -1;
-  for (std::int32_t chara = 0; chara < kPlayableCharaCount; ++chara) {
-    const std::int32_t rank = rankAt(chara, stage, difficulty);
-    if (rank >= 0 && (best < 0 || rank < best)) best = rank;
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) {
+    const std::int32_t rank = hero(playableCharaIdAt(i)).rankAt(stage, difficulty);
+    if (rank >= 0 && compareSaveRank(rank, best) > 0) best = rank;
   }
   return best;
 }
 
-bool UserSlotData::hasStageRecord(std::uint32_t stageId) const {
+std::int32_t UserSlotData::bestStageResult(std::uint32_t stageId) const {
+  std::int32_t best = -1;
   for (std::int32_t difficulty = 0; difficulty < kDifficultyCount; ++difficulty) {
-    if (stageResult(stageId, difficulty) >= 0) return true;
+    const std::int32_t rank = stageResult(stageId, difficulty);
+    if (compareSaveRank(rank, best) > 0) best = rank;
   }
-  return false;
+  return best;
+}
+
+bool UserSlotData::hasStageRecord(std::uint32_t stageId) const { return bestStageResult(stageId) != -1; }
+
+bool UserSlotData::isStageRankAtLeast(std::uint32_t stageId, std::int32_t difficulty, std::int32_t rank) const {
+  const std::int32_t best = difficulty < 0 ? bestStageResult(stageId) : stageResult(stageId, difficulty);
+  return best != -1 && compareSaveRank(best, rank) >= 0;
 }
 
 std::uint32_t UserSlotData::lastStageId(std::int32_t index) const {
-  return validHalf(index) ? lastStageIds_[index] : 0;
+  if (index == 0) return static_cast<std::uint32_t>(currentStageId_);
+  return index == 1 ? static_cast<std::uint32_t>(lastStageId_) : 0;
 }
 
-void UserSlotData::setLastStageIds(std::uint32_t stageId) { lastStageIds_[0] = lastStageIds_[1] = stageId; }
+void UserSlotData::setLastStageIds(std::uint32_t stageId) {
+  currentStageId_ = lastStageId_ = static_cast<std::int32_t>(stageId);
+}
+
+const UserSlotData::StageEntry& UserSlotData::stageEntry(std::uint32_t stageId) const {
+  return entryRead(stages_, stageIndexOf(stageId), kEmptyStage);
+}
+
+UserSlotData::StageEntry& UserSlotData::stageEntry(std::uint32_t stageId) {
+  return entryWrite(stages_, stageIndexOf(stageId), dummyStage);
+}
 
 }  // namespace vask

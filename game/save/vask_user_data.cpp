@@ -68,8 +68,12 @@ void VaskUserData::resetAll() {
 }
 
 void VaskUserData::upgradeAll() {
-  for (UserSlotData& record : slots_) record.terminateNames();
+  for (UserSlotData& record : slots_) {
+    record.terminateNames();
+    record.upgrade(UserSlotData::kRevision);
+  }
   current_.terminateNames();
+  current_.upgrade(UserSlotData::kRevision);
   if (options_.revisionReached != 1) {
     if (options_.revisionReached == 0) options_.revisionReached = 1;
     options_.revisionRequested = 1;

@@ -58,8 +58,8 @@ public:
   // 2, time stamp and checksum zero; the magic stays.
   void resetAll();
   void resetOptions() { options_ = UserOptions(); }
-  // Run once after a load: every record's names end inside their fields;
-  // the options reach revision 1.
+  // Run once after a load: every record's names end inside their fields
+  // and every record and the options reach revision 1.
   void upgradeAll();
   // The current slot and then the ten stored ones: costumes the costume
   // list does not know become the characters' defaults.

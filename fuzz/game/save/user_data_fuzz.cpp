@@ -54,7 +54,34 @@ void exercise(vask::UserSlotData& record, std::int32_t seed) {
     (void)record.supportHeroId(id);
     const std::int32_t stage = record.stageResult(static_cast<std::uint32_t>(id), id % 5);
     require(stage >= -1 && stage <= 127);
+    require(record.bestStageResult(static_cast<std::uint32_t>(id)) >= -1);
+    (void)record.isStageRankAtLeast(static_cast<std::uint32_t>(id), id % 5 - 1, seed % 9);
+    record.eventSetFlag(static_cast<std::uint32_t>(id * 7)).unlock();
+    (void)record.musicFlag(static_cast<std::uint32_t>(id * 9)).isNew();
+    record.dressFlag(id * 5, id % 3).markSeen();
+    (void)record.installSkillFlag(id * 9).unlock();
+    (void)record.recipeCategoryFlag(id - 1).isUnlocked();
+    record.dressRecipe(id * 5, id % 3).flag = 1;
+    (void)record.installSkillRecipe(id * 9).first;
+    record.storeDress(id % 3, id * 7, record.fetchDress((id + 1) % 3, id * 8));
+    record.selectDress(id % 3, id * 7 - 1);
+    const std::int32_t dress = record.selectedDress(id % 3);
+    require(dress >= -1 && dress < vask::kDressInstanceCount);
+    record.setPossessionValue(id - 1, seed);
+    (void)record.possessionValue(id - 2);
+    vask::CustomRulePreset& rule = record.customRulePreset(id - 1);
+    const char16_t* password = rule.password();
+    std::int32_t units = 0;
+    while (password[units]) ++units;
+    require(units < vask::CustomRulePreset::kPasswordUnits);
+    rule.setSetting(id % 5, seed);
+    (void)rule.name.text();
+    (void)record.installSkillPreset(id - 1).name.text();
+    if (const char16_t* comment = record.roomComment(id - 1)) require(nameLength(comment) < 64);
+    record.writeRoomComment(id - 1, u"room");
   }
+  (void)record.customRulePreset(record.customRulePresetNumber()).setting(1);
+  (void)record.activeSkillPresetSkill(record.selectedOnlineHeroId(), record.activeSkillPresetNumber(seed % 31), 0);
   record.setMoney(std::int64_t{seed} * 100000);
   require(record.money() >= 0 && record.money() <= vask::UserSlotData::kCountCap);
 }

@@ -442,8 +442,9 @@ TEST_F(NetworkBattleTest, CharactersPlayTheirOnlinePresetsAndCostumes) {
     EXPECT_EQ(entry.costume, 3);
   }
   EXPECT_TRUE(found);
-  // A selected preset number outside 0-13 plays no skills.
-  record.setActiveSkillPresetNumber(5, 14);
+  // A selected preset number outside 0-13 (as a file may hold it) plays no
+  // skills.
+  record.hero(5).activePreset = 14;
   scene->onApplyUserData(options, record);
   for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(scene->getCharaRecord(5).skills[i], 0);
 }
