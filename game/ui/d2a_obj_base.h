@@ -467,17 +467,29 @@ public:
 
 // 0 "to_active", 1 "loop_active", 2 "to_passive"; 0 and 1 go on to 1, 2 is
 // held where it ends.
+// The colour setters are the circuit's (d2a_obj_circuit.cpp, groups 0 to 3).
 class D2aObjActiveToPassive : public D2aObjStateTable<d2a_states::kActiveToPassive> {
 public:
   using D2aObjStateTable::D2aObjStateTable;
+  // "t_active_flash_00" from the line table.
+  void setGroupColour(std::int32_t group);
+  // "t_circuit_sub_flash_00" and "t_circuit_connect_flash_00" from the line
+  // table.
+  void setLineGroupColour(std::int32_t group);
+  bool isActive() const { return isState(1) || isState(0); }
 };
 
 // 0 "open_connect", 1 "loop_passive", 2 "to_active", 3 "loop_active",
 // 4 "to_passive", 5 "to_disable", 6 "loop_disable"; 0, 1 and 4 go on to 1,
 // 2 and 3 to 3, 5 and 6 to 6.
+// The colour setter is the circuit's (d2a_obj_circuit.cpp).
 class D2aObjCircuitConnect : public D2aObjStateTable<d2a_states::kCircuitConnect> {
 public:
   using D2aObjStateTable::D2aObjStateTable;
+  // "t_connect_active_00" from the active-light table, "t_active_00" from
+  // the active-base table.
+  void setGroupColour(std::int32_t group);
+  bool isActive() const { return isState(2) || isState(3); }
 };
 
 // 0 "to_catch", 1 "loop_catch", 2 "add_slot", 3 "loop_active",

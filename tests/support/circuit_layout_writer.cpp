@@ -1,7 +1,10 @@
 #include "tests/support/circuit_layout_writer.h"
 
 #include "engine/core/name_id.h"
+#include <cstdio>
+
 #include "tests/support/d2b_writer.h"
+#include "tests/support/list_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -50,7 +53,8 @@ float lengthOf(const std::vector<D2bSection>& sections) {
 // A layout of the sections with the objects named (type by prefix: "m_"
 // messages, "t_" textures, others frames) and the references, in order.
 std::vector<std::uint8_t> layoutOf(const std::vector<D2bSection>& sections, const std::vector<std::string>& objects,
-                                   const std::vector<std::string>& references = {}) {
+                                   const std::vector<std::string>& references = {},
+                                   const std::vector<std::pair<std::string, Box>>& placed = {}) {
   D2bLayout layout;
   layout.sections = sections;
   const float length = lengthOf(sections);
@@ -59,6 +63,7 @@ std::vector<std::uint8_t> layoutOf(const std::vector<D2bSection>& sections, cons
     const std::uint16_t type = name.rfind("m_", 0) == 0 ? kMessage : name.rfind("t_", 0) == 0 ? kTexture : kFrame;
     layout.objects.push_back(keyed(type, id++, name, {0, 0, 32, 32}, length));
   }
+  for (const auto& [name, box] : placed) layout.objects.push_back(keyed(kFrame, id++, name, box, length));
   for (const std::string& file : references) layout.objects.push_back(reference(id++, file, length));
   return writeD2b(layout);
 }
@@ -81,6 +86,64 @@ LayoutFiles decoWindowLayoutFiles() {
   for (const std::string& circuit : circuits) {
     files.emplace_back(circuit + ".d2b", layoutOf({{"loop_A", 0, 20}, {"loop_B", 20, 40}}, {"n_line"}));
   }
+  return files;
+}
+
+LayoutFiles circuitSlotLayoutFiles() {
+  const std::vector<std::string> parts = {"basecamp_p_circuit_slot_00", "com_p_icon_iskill_00",
+                                          "basecamp_p_keyhelp_00",      "basecamp_p_boost_00",
+                                          "basecamp_p_detail_iskill_00", "com_g_cursor_00"};
+  return {{"basecamp_g_circuit_slot_00.d2b",
+           layoutOf({{"to_catch", 0, 5}, {"loop_catch", 5, 15}, {"add_slot", 15, 20}, {"loop_active", 20, 30},
+                     {"loop_disable", 30, 40}},
+                    {}, parts, {{"n_attach_icon", {4, 8, 64, 64}}, {"n_icon_anim", {10, 20, 30, 40}}})},
+          {"basecamp_p_circuit_slot_00.d2b",
+           layoutOf({{"open_slot", 0, 5}, {"loop_passive", 5, 15}, {"loop_active", 15, 25}, {"loop_disable", 25, 35}},
+                    {"n_plate"})},
+          {"com_p_icon_iskill_00.d2b", skillSlotLayout()},
+          {"basecamp_p_keyhelp_00.d2b", layoutOf(kInLoopOut, {"t_key_mark_00", "m_msg_00"})},
+          {"basecamp_p_boost_00.d2b", layoutOf(kInLoopOut, {"t_number_00", "t_number_01", "t_number_02", "n_up"})},
+          {"basecamp_p_detail_iskill_00.d2b", layoutOf(kInLoopOut, {"m_msg_00"})},
+          {"com_g_cursor_00.d2b", listCursorLayout()},
+          {"com_p_cursor_00.d2b", listCursorContentLayout()}};
+}
+
+LayoutFiles circuitLayoutFiles(int slots) {
+  const std::vector<D2bSection> flash = {{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}};
+  LayoutFiles files = circuitSlotLayoutFiles();
+  std::vector<std::string> references;
+  char name[64];
+  for (int k = 0; k < 8; ++k) {
+    std::snprintf(name, sizeof name, "basecamp_p_circuit_main0%d_00", k);
+    references.push_back(name);
+    files.emplace_back(std::string(name) + ".d2b", layoutOf(flash, {"t_active_flash_00"}));
+    std::snprintf(name, sizeof name, "basecamp_p_circuit_main0%d_01", k);
+    references.push_back(name);
+    files.emplace_back(std::string(name) + ".d2b",
+                       layoutOf({{"open_slot", 0, 5}, {"loop_passive", 5, 15}, {"to_active", 15, 20},
+                                 {"loop_active", 20, 30}, {"to_passive", 30, 35}, {"loop_disable", 35, 45}},
+                                {"t_active_00"}, {"basecamp_p_eff_circle_00"}));
+  }
+  for (int k = 0; k < 7; ++k) {
+    std::snprintf(name, sizeof name, "basecamp_p_circuit_sub0%d_00", k);
+    references.push_back(name);
+    files.emplace_back(std::string(name) + ".d2b",
+                       layoutOf(flash, {"t_circuit_sub_flash_00", "t_circuit_connect_flash_00"}));
+    std::snprintf(name, sizeof name, "basecamp_p_circuit_sub0%d_01", k);
+    references.push_back(name);
+    files.emplace_back(std::string(name) + ".d2b",
+                       layoutOf({{"open_connect", 0, 5}, {"loop_passive", 5, 15}, {"to_active", 15, 20},
+                                 {"loop_active", 20, 30}, {"to_passive", 30, 35}, {"to_disable", 35, 40},
+                                 {"loop_disable", 40, 50}},
+                                {"t_connect_active_00", "t_active_00"}));
+  }
+  for (int k = 0; k < slots; ++k) references.push_back("basecamp_g_circuit_slot_00");
+  for (int k = 0; k < 7; ++k) references.push_back("basecamp_g_eff_cyber_00");
+  files.emplace_back("basecamp_p_eff_circle_00.d2b", layoutOf({{"loop_active", 0, 10}}, {"t_eff_circle_00"}));
+  files.emplace_back("basecamp_g_eff_cyber_00.d2b",
+                     layoutOf({{"to_active", 0, 10}}, {"n_cyber"}, {"basecamp_p_eff_cyber_00"}));
+  files.emplace_back("basecamp_p_eff_cyber_00.d2b", layoutOf({{"to_active", 0, 10}}, {"n_cyber"}));
+  files.emplace_back("basecamp_g_circuit_00.d2b", layoutOf({{"loop", 0, 60}}, {"n_board"}, references));
   return files;
 }
 
