@@ -278,6 +278,7 @@ bool GadgetManager::addGadgetState(const GadgetBase& gadget, std::uint8_t flag) 
   record.actorId = gadget.getNameHash();
   record.label = gadget.label_;
   record.labelId = static_cast<std::int32_t>(gadget.labelId_);
+  record.messageValue = static_cast<std::int32_t>(record.actorId);
   fillGadgetState(record, gadget, flag);
   gadgetStates_.push(record);
   gadgetStateIndex_.append(record.actorId, static_cast<std::int32_t>(gadgetStates_.count() - 1), "GadgetStateIndex");

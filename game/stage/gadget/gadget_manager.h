@@ -66,6 +66,11 @@ struct GadgetStateRecord {
   std::int32_t state = 0;
   std::int32_t team = -1;
   std::uint8_t extra[16] = {};
+  // The name id of the sector the gadget stands in; 0 for none.
+  std::int32_t sectorId = 0;
+  // The value the minimap's gadget messages carry for it: the gadget's name
+  // hash (the id the rules name it by).
+  std::int32_t messageValue = 0;
 };
 
 class GadgetManager final : public ovn::TaskBase {
