@@ -1,0 +1,347 @@
+#include "game/hud/minimap/minimap_outer_info_column.h"
+
+#include <new>
+
+#include "engine/core/memory.h"
+#include "engine/core/relaxed_access.h"
+#include "engine/render/device/graphics_context.h"
+#include "game/hud/minimap/icon_sector_color.h"
+#include "game/ui/hud_utility.h"
+
+namespace vask {
+
+namespace {
+
+// The passes that move panels until nothing changes stop after this many
+// moves: a list the column did not lay out itself (lines far apart or
+// crossing in cycles) must not keep a frame.
+constexpr std::int32_t kMaxMoves = 4096;
+
+bool isUnitKind(std::int32_t kind) {
+  return kind == MinimapOuterInfoPanel::kKindUnit || kind == MinimapOuterInfoPanel::kKindUnitAlt;
+}
+
+}  // namespace
+
+// ---- MinimapOuterInfoPanel ------------------------------------------------------------
+
+MinimapOuterInfoPanel::MinimapOuterInfoPanel(std::int32_t kind, const float place[2], const float target[2],
+                                             std::int32_t targetId, std::int32_t line, std::int32_t variant,
+                                             std::int32_t commonVariant)
+    : MinimapIcon(kCategoryOuterInfo, 0),
+      kind_(kind),
+      commonVariant_(commonVariant),
+      variant_(variant),
+      targetId_(targetId),
+      line_(line),
+      target_{target[0], target[1]} {
+  setPosition(place);
+}
+
+void MinimapOuterInfoPanel::addLine(bool animated) {
+  ++line_;
+  lineOffset_ += kLineHeight;
+  moveAnimated_ = animated ? 1 : 0;
+}
+
+void MinimapOuterInfoPanel::removeLine(bool animated) {
+  if (line_ <= 0) return;
+  --line_;
+  lineOffset_ -= kLineHeight;
+  moveAnimated_ = animated ? 1 : 0;
+}
+
+void MinimapOuterInfoPanel::close() {
+  closing_ = 1;
+  line_ = -1;
+}
+
+void MinimapOuterInfoPanel::getLeftAnchor(float out[2]) const {
+  getOrigin(out);
+  out[0] += position_[0];
+  out[1] += position_[1];
+}
+
+void MinimapOuterInfoPanel::getLineAnchor(float out[2]) const {
+  getLeftAnchor(out);
+  out[1] += lineOffset_;
+}
+
+void MinimapOuterInfoPanel::getTargetAnchor(float out[2]) const {
+  getOrigin(out);
+  out[0] += target_[0];
+  out[1] += target_[1];
+}
+
+// ---- MinimapOuterInfoColumn -----------------------------------------------------------
+
+MinimapOuterInfoColumn::MinimapOuterInfoColumn(MinimapOuterInfoList& panels, const float origin[2], float scale)
+    : panels_(panels), origin_{origin[0], origin[1]}, scale_(scale) {}
+
+std::int32_t MinimapOuterInfoColumn::getScreenCell(float x, float y) const {
+  const float dx = x - origin_[0];
+  const float dy = y - origin_[1];
+  const std::int32_t column = dx < -kCellWidth ? 0 : dx < 0.0f ? 1 : dx < kCellWidth ? 2 : 3;
+  const std::int32_t row = dy < -kCellHeight ? 0 : dy < 0.0f ? 1 : dy < kCellHeight ? 2 : 3;
+  return column + 4 * row;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findOuterInfo(std::int32_t targetId, std::int32_t kind) const {
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (p && p->getKind() == kind && p->getTargetId() == targetId) return p;
+  }
+  return nullptr;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findBasic(std::int32_t targetId, std::int32_t kindLow,
+                                                         std::int32_t kindHigh, bool anyVariant,
+                                                         std::int32_t variant) const {
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (!p || p->getCommonVariant() != 0 || p->getTargetId() != targetId) continue;
+    if (p->getKind() < kindLow || p->getKind() > kindHigh) continue;
+    if (anyVariant || p->getVariant() == variant) return p;
+  }
+  return nullptr;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findCharaOuterInfo(std::int32_t unitId) const {
+  return findBasic(unitId, MinimapOuterInfoPanel::kKindChara, MinimapOuterInfoPanel::kKindChara, true, 0);
+}
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findCharaOuterInfo(std::int32_t unitId, std::int32_t variant) const {
+  return findBasic(unitId, MinimapOuterInfoPanel::kKindChara, MinimapOuterInfoPanel::kKindChara, false, variant);
+}
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findUnitOuterInfo(std::int32_t unitId) const {
+  return findBasic(unitId, MinimapOuterInfoPanel::kKindUnit, MinimapOuterInfoPanel::kKindUnitAlt, true, 0);
+}
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findUnitOuterInfo(std::int32_t unitId, std::int32_t variant) const {
+  return findBasic(unitId, MinimapOuterInfoPanel::kKindUnit, MinimapOuterInfoPanel::kKindUnitAlt, false, variant);
+}
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findSectorOuterInfo(std::int32_t sectorId) const {
+  return findBasic(sectorId, MinimapOuterInfoPanel::kKindSector, MinimapOuterInfoPanel::kKindSector, true, 0);
+}
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findSectorOuterInfo(std::int32_t sectorId,
+                                                                   std::int32_t variant) const {
+  return findBasic(sectorId, MinimapOuterInfoPanel::kKindSector, MinimapOuterInfoPanel::kKindSector, false, variant);
+}
+
+void MinimapOuterInfoColumn::closeSectorOuterInfo(std::int32_t sectorId) {
+  if (MinimapOuterInfoPanel* p = findSectorOuterInfo(sectorId)) p->setFinished(true);
+}
+void MinimapOuterInfoColumn::closeCharaOuterInfo(std::int32_t unitId) {
+  if (MinimapOuterInfoPanel* p = findCharaOuterInfo(unitId)) p->setFinished(true);
+}
+void MinimapOuterInfoColumn::closeCharaOuterInfo(std::int32_t unitId, std::int32_t variant) {
+  if (MinimapOuterInfoPanel* p = findCharaOuterInfo(unitId, variant)) p->setFinished(true);
+}
+void MinimapOuterInfoColumn::closeUnitOuterInfo(std::int32_t unitId, std::int32_t variant) {
+  if (MinimapOuterInfoPanel* p = findUnitOuterInfo(unitId, variant)) p->setFinished(true);
+}
+void MinimapOuterInfoColumn::closeUnitOuterInfos(std::int32_t unitId) {
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (!p || p->getTargetId() != unitId) continue;
+    if (p->getKind() == MinimapOuterInfoPanel::kKindChara || isUnitKind(p->getKind())) p->setFinished(true);
+  }
+}
+
+// ---- Lines ------------------------------------------------------------------------------
+
+void MinimapOuterInfoColumn::getOuterInfoLinePosition(std::int32_t line, float out[2]) const {
+  out[0] = scale_ * kLineX;
+  out[1] = static_cast<float>(line) * MinimapOuterInfoPanel::kLineHeight + scale_ * kLineY;
+}
+
+bool MinimapOuterInfoColumn::isOuterInfoLineFree(std::int32_t line) const {
+  for (const MinimapOuterInfoPanel* p : panels_) {
+    if (p && p->getLine() == line) return false;
+  }
+  return true;
+}
+
+void MinimapOuterInfoColumn::shiftOuterInfosUp(std::int32_t line) {
+  if (line < 0) return;
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (p && p->getLine() > line) p->removeLine(false);
+  }
+}
+
+void MinimapOuterInfoColumn::shiftOuterInfosDown(std::int32_t line) {
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (p && p->getLine() >= line) p->addLine(false);
+  }
+}
+
+std::int32_t MinimapOuterInfoColumn::allocateOuterInfoLine(float x, float y) {
+  const std::int32_t cell = getScreenCell(x, y);
+  std::int32_t line = static_cast<std::int32_t>(count());
+  float best = kDefaultRenderHeight;
+  if (ovn::GraphicsContext::getInstance()) {
+    best = static_cast<float>(ovn::readSetting(ovn::GraphicsContext::getSettings().renderHeight));
+  }
+  for (const MinimapOuterInfoPanel* p : panels_) {
+    if (!p) continue;
+    float target[2];
+    p->getTargetAnchor(target);
+    if (target[0] == 0.0f && target[1] == 0.0f) break;
+    const std::int32_t other = getScreenCell(target[0], target[1]);
+    if (other < cell || (other == cell && target[1] < y)) continue;
+    float anchor[2];
+    p->getLineAnchor(anchor);
+    if (anchor[1] <= best) {
+      line = p->getLine();
+      best = anchor[1];
+    }
+  }
+  shiftOuterInfosDown(line);
+  return line;
+}
+
+// ---- Entry points ---------------------------------------------------------------------
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::createPanel(const char* tag, std::int32_t kind, const float target[2],
+                                                           std::int32_t targetId, std::int32_t variant,
+                                                           std::int32_t commonVariant) {
+  void* block = ovn::memory::allocateAligned(alignof(MinimapOuterInfoPanel), sizeof(MinimapOuterInfoPanel), tag, 0);
+  if (!block) return nullptr;
+  const std::int32_t line = allocateOuterInfoLine(target[0], target[1]);
+  float place[2];
+  getOuterInfoLinePosition(line, place);
+  auto* panel = new (block) MinimapOuterInfoPanel(kind, place, target, targetId, line, variant, commonVariant);
+  panels_.setGrowth(2.0f);
+  panels_.push(panel);
+  relayoutOuterInfos();
+  return panel;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOuterInfoForArea(const IconSectorColor* sector,
+                                                                    std::int32_t sectorId, std::int32_t variant,
+                                                                    bool escort) {
+  if (!sector) return nullptr;
+  float target[2];
+  sector->getMapCentre(target);
+  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfoForArea", MinimapOuterInfoPanel::kKindSector,
+                                             target, sectorId, variant, 0);
+  if (panel) {
+    panel->setFlag(true);
+    panel->setEscort(escort);
+  }
+  return panel;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showAreaKindOuterInfo(std::int32_t areaKind,
+                                                                     const IconSectorColor* sector,
+                                                                     std::int32_t sectorId) {
+  if (areaKind < 1 || areaKind > 14) return nullptr;
+  float target[2] = {0.0f, 0.0f};
+  if (sector) sector->getMapCentre(target);
+  const std::int32_t variant = areaKind == 3 ? 4 : areaKind == 4 ? 3 : areaKind;
+  const bool flag = areaKind == 1 || areaKind == 2 || areaKind == 8 || areaKind >= 11;
+  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfoForArea", MinimapOuterInfoPanel::kKindSector,
+                                             target, sectorId, variant, 0);
+  if (panel) panel->setFlag(flag);
+  return panel;
+}
+
+// ---- Layout ---------------------------------------------------------------------------
+
+void MinimapOuterInfoColumn::moveLines(MinimapOuterInfoPanel& p, std::int32_t lines, bool animated) {
+  for (; lines > 0; --lines) p.addLine(animated);
+  for (; lines < 0; ++lines) p.removeLine(animated);
+}
+
+void MinimapOuterInfoColumn::relayoutOuterInfos() {
+  alignDuplicateOuterInfos();
+  dedupeOuterInfos();
+  separateOuterInfoLines();
+  resolveOuterInfoOverlaps();
+  compactOuterInfoLines();
+}
+
+void MinimapOuterInfoColumn::alignDuplicateOuterInfos() {
+  for (std::uint32_t i = 0; i < count(); ++i) {
+    MinimapOuterInfoPanel* a = at(i);
+    if (!a || !a->isPlaced()) continue;
+    for (std::uint32_t j = 0; j < count(); ++j) {
+      MinimapOuterInfoPanel* b = at(j);
+      if (j == i || !b || b->isClosing() || !a->sameTarget(*b) || b->getLine() == a->getLine()) continue;
+      if (b->getLine() > a->getLine()) moveLines(*b, a->getLine() - b->getLine(), true);
+    }
+  }
+}
+
+void MinimapOuterInfoColumn::dedupeOuterInfos() {
+  for (std::uint32_t i = 0; i < count(); ++i) {
+    MinimapOuterInfoPanel* a = at(i);
+    if (!a) continue;
+    if (a->isClosing()) {
+      a->setShownFlag(false);
+      continue;
+    }
+    std::uint32_t d = i;
+    for (std::uint32_t j = 0; j < count(); ++j) {
+      MinimapOuterInfoPanel* b = at(j);
+      if (j == i || !b || b->isClosing() || !a->sameTarget(*b)) continue;
+      if (a->isShownFlag() && a->getVariant() == MinimapOuterInfoPanel::kYieldingVariant) {
+        a->setShownFlag(false);
+        d = j;
+      } else if (b->isEitherVisible() && j > d) {
+        at(d)->setShownFlag(false);
+        d = j;
+      }
+    }
+    at(d)->setShownFlag(true);
+  }
+}
+
+void MinimapOuterInfoColumn::separateOuterInfoLines() {
+  std::int32_t moves = 0;
+  for (std::uint32_t i = 0; i < count() && moves < kMaxMoves; ++i) {
+    MinimapOuterInfoPanel* a = at(i);
+    if (!a || !a->isPlaced()) continue;
+    for (std::uint32_t k = count() - 1; k >= 1; --k) {
+      MinimapOuterInfoPanel* b = at(k);
+      if (k == i || !b || !b->isPlaced() || b->getLine() != a->getLine()) continue;
+      b->addLine(true);
+      ++moves;
+      // Start again from the first panel (the loop's increment makes it 0).
+      i = static_cast<std::uint32_t>(-1);
+      break;
+    }
+  }
+}
+
+void MinimapOuterInfoColumn::resolveOuterInfoOverlaps() {
+  std::int32_t swaps = 0;
+  for (std::uint32_t i = 0; i < count(); ++i) {
+    MinimapOuterInfoPanel* a = at(i);
+    if (!a || !a->isPlaced()) continue;
+    for (std::uint32_t j = i + 1; j < count() && swaps < kMaxMoves; ++j) {
+      MinimapOuterInfoPanel* b = at(j);
+      if (!b || !b->isPlaced()) continue;
+      float a1[2], a2[2], b1[2], b2[2];
+      a->getLineAnchor(a1);
+      a->getTargetAnchor(a2);
+      b->getLineAnchor(b1);
+      b->getTargetAnchor(b2);
+      if (!hudUtility::segmentsIntersect(a1, a2, b1, b2)) continue;
+      MinimapOuterInfoPanel* upper = a->getLine() < b->getLine() ? a : b;
+      MinimapOuterInfoPanel* lower = upper == a ? b : a;
+      const std::int32_t lines = lower->getLine() - upper->getLine();
+      moveLines(*upper, lines, false);
+      moveLines(*lower, -lines, false);
+      ++swaps;
+    }
+  }
+}
+
+void MinimapOuterInfoColumn::compactOuterInfoLines() {
+  for (std::int32_t n = 0; n <= static_cast<std::int32_t>(count()); ++n) {
+    bool used = false;
+    for (const MinimapOuterInfoPanel* p : panels_) used = used || (p && p->isPlaced() && p->getLine() == n);
+    if (used) continue;
+    for (MinimapOuterInfoPanel* p : panels_) {
+      if (p && p->getLine() > n) p->removeLine(false);
+    }
+  }
+}
+
+}  // namespace vask

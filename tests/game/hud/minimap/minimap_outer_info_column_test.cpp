@@ -1,0 +1,228 @@
+// The outer-info column: line positions and screen cells, the area
+// panels' variants, the line a new panel takes, the duplicates left shown,
+// crossing connectors, closing a panel and the lookups.
+
+#include "game/hud/minimap/minimap_outer_info_column.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/hud/minimap/icon_sector_color.h"
+#include "engine/render/device/graphics_context.h"
+#include "game/ui/hud_utility.h"
+
+namespace vask::test::outer_info {
+namespace {
+
+constexpr float kOrigin[2] = {0.0f, 0.0f};
+
+class OuterInfoColumnTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (MinimapOuterInfoPanel* p : panels_) delete p;
+    panels_.clear();
+  }
+  MinimapOuterInfoPanel* add(std::int32_t kind, float x, float y, std::int32_t id, std::int32_t variant = 0) {
+    const float target[2] = {x, y};
+    return column_.createPanel("test", kind, target, id, variant, 0);
+  }
+  std::vector<std::int32_t> lines() const {
+    std::vector<std::int32_t> out;
+    for (const MinimapOuterInfoPanel* p : panels_) out.push_back(p->getLine());
+    return out;
+  }
+  // What the minimap's update does with finished panels.
+  void removeFinished() {
+    for (std::uint32_t i = panels_.count(); i-- > 0;) {
+      if (!panels_[i]->isFinished()) continue;
+      delete panels_[i];
+      panels_.eraseAt(i);
+    }
+    column_.relayoutOuterInfos();
+  }
+
+  MinimapOuterInfoList panels_;
+  MinimapOuterInfoColumn column_{panels_, kOrigin, 1.0f};
+};
+
+TEST_F(OuterInfoColumnTest, LinesSit62ApartFromTheColumnsOriginAndCellsSplitThePlane) {
+  float at[2];
+  column_.getOuterInfoLinePosition(0, at);
+  EXPECT_FLOAT_EQ(at[0], -254.0f);
+  EXPECT_FLOAT_EQ(at[1], -76.0f);
+  column_.getOuterInfoLinePosition(2, at);
+  EXPECT_FLOAT_EQ(at[0], -254.0f);
+  EXPECT_FLOAT_EQ(at[1], 48.0f);
+  MinimapOuterInfoColumn half(panels_, kOrigin, 0.5f);
+  half.getOuterInfoLinePosition(1, at);
+  EXPECT_FLOAT_EQ(at[0], -127.0f);
+  EXPECT_FLOAT_EQ(at[1], 62.0f - 38.0f);
+
+  struct Case {
+    float x, y;
+    std::int32_t cell;
+  };
+  const float o[2] = {1684.0f, 276.0f};
+  MinimapOuterInfoColumn placed(panels_, o, 1.0f);
+  for (const Case& c : {Case{-101, -121, 0}, Case{-100, -120, 5}, Case{-1, -1, 5}, Case{0, 0, 10},
+                        Case{99, 119, 10}, Case{100, 120, 15}, Case{500, -500, 3}, Case{-500, 500, 12}}) {
+    EXPECT_EQ(placed.getScreenCell(o[0] + c.x, o[1] + c.y), c.cell) << c.x << " " << c.y;
+  }
+}
+
+TEST_F(OuterInfoColumnTest, AreaKindsPickTheirVariantsAndFlags) {
+  struct Case {
+    std::int32_t kind, variant;
+    bool flag;
+  };
+  for (const Case& c : {Case{1, 1, true}, Case{3, 4, false}, Case{4, 3, false}, Case{5, 5, false},
+                        Case{8, 8, true}, Case{11, 11, true}, Case{14, 14, true}}) {
+    MinimapOuterInfoPanel* p = column_.showAreaKindOuterInfo(c.kind, nullptr, 100 + c.kind);
+    ASSERT_NE(p, nullptr) << c.kind;
+    EXPECT_EQ(p->getKind(), MinimapOuterInfoPanel::kKindSector);
+    EXPECT_EQ(p->getVariant(), c.variant) << c.kind;
+    EXPECT_EQ(p->getFlag(), c.flag) << c.kind;
+    EXPECT_EQ(p->getTargetId(), 100 + c.kind);
+  }
+  const std::uint32_t made = panels_.count();
+  EXPECT_EQ(column_.showAreaKindOuterInfo(0, nullptr, 1), nullptr);
+  EXPECT_EQ(column_.showAreaKindOuterInfo(15, nullptr, 1), nullptr);
+  // The variant form needs the sector's icon.
+  EXPECT_EQ(column_.showOuterInfoForArea(nullptr, 1, 2, true), nullptr);
+  EXPECT_EQ(panels_.count(), made);
+  IconSectorColorSetup setup;
+  setup.mapSize[0] = 400.0f, setup.mapSize[1] = 480.0f;
+  setup.sectorSize[0] = 40.0f, setup.sectorSize[1] = 20.0f;
+  IconSectorColor sector(setup);
+  MinimapOuterInfoPanel* p = column_.showOuterInfoForArea(&sector, 9, 2, true);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->getEscort());
+  EXPECT_EQ(column_.findSectorOuterInfo(9), p);
+  EXPECT_EQ(column_.findSectorOuterInfo(9, 2), p);
+  EXPECT_EQ(column_.findSectorOuterInfo(9, 3), nullptr);
+  float target[2];
+  p->getTargetAnchor(target);
+  EXPECT_FLOAT_EQ(target[0], 200.0f + 20.0f);
+  EXPECT_FLOAT_EQ(target[1], -240.0f + 10.0f);
+}
+
+TEST_F(OuterInfoColumnTest, ANewPanelTakesTheLineOfTheHighestPanelNotBeforeItsTarget) {
+  // The first panel of an empty column takes line 0 at (-254, -76).
+  MinimapOuterInfoPanel* low = add(0, 50.0f, 150.0f, 1);
+  EXPECT_EQ(low->getLine(), 0);
+  float at[2];
+  low->getLeftAnchor(at);
+  EXPECT_FLOAT_EQ(at[0], -254.0f);
+  EXPECT_FLOAT_EQ(at[1], -76.0f);
+  // A target higher on the map goes above it and pushes it down.
+  MinimapOuterInfoPanel* high = add(0, 50.0f, -150.0f, 2);
+  EXPECT_EQ(high->getLine(), 0);
+  EXPECT_EQ(low->getLine(), 1);
+  low->getLineAnchor(at);
+  EXPECT_FLOAT_EQ(at[1], -76.0f + 62.0f);
+  // A target below both goes last.
+  MinimapOuterInfoPanel* last = add(0, 50.0f, 200.0f, 3);
+  EXPECT_EQ(lines(), (std::vector<std::int32_t>{1, 0, 2}));
+  EXPECT_EQ(last->getLine(), 2);
+}
+
+TEST_F(OuterInfoColumnTest, WithoutAGraphicsContextTheSearchStartsAt1080) {
+  ASSERT_EQ(ovn::GraphicsContext::getInstance(), nullptr);
+  // A panel whose line lies below y 1080 never gives its line to the new one.
+  const float target[2] = {50.0f, 150.0f};
+  float place[2];
+  column_.getOuterInfoLinePosition(0, place);
+  auto* deep = new MinimapOuterInfoPanel(0, place, target, 1, 0, 0);
+  for (int i = 0; i < 20; ++i) deep->addLine(false);
+  panels_.push(deep);
+  EXPECT_EQ(column_.allocateOuterInfoLine(50.0f, -150.0f), 1);
+  EXPECT_EQ(deep->getLine(), 21);
+}
+
+TEST_F(OuterInfoColumnTest, OfDuplicatesOnlyTheLastVisibleOneStaysShown) {
+  MinimapOuterInfoPanel* first = add(1, 10.0f, 10.0f, 7, 3);
+  MinimapOuterInfoPanel* second = add(1, 10.0f, 10.0f, 7, 5);
+  EXPECT_FALSE(first->isShownFlag());
+  EXPECT_TRUE(second->isShownFlag());
+  EXPECT_EQ(first->getLine(), second->getLine());
+  // An invisible later duplicate leaves the earlier one shown.
+  MinimapOuterInfoPanel* hidden = add(1, 10.0f, 10.0f, 7, 6);
+  hidden->setVisible(false);
+  column_.relayoutOuterInfos();
+  EXPECT_TRUE(second->isShownFlag());
+  EXPECT_FALSE(first->isShownFlag());
+  EXPECT_FALSE(hidden->isPlaced());
+  // Lookups: the first in list order; kinds 1 and 2 are unit panels.
+  EXPECT_EQ(column_.findUnitOuterInfo(7), first);
+  EXPECT_EQ(column_.findUnitOuterInfo(7, 5), second);
+  EXPECT_EQ(column_.findOuterInfo(7, 1), first);
+  EXPECT_EQ(column_.findCharaOuterInfo(7), nullptr);
+  column_.closeUnitOuterInfos(7);
+  EXPECT_TRUE(first->isFinished() && second->isFinished() && hidden->isFinished());
+}
+
+TEST_F(OuterInfoColumnTest, ClosingTheMiddleOfThreeMovesTheLastUp) {
+  add(0, 50.0f, -200.0f, 1);
+  MinimapOuterInfoPanel* middle = add(0, 50.0f, 0.0f, 2);
+  MinimapOuterInfoPanel* last = add(0, 50.0f, 200.0f, 3);
+  ASSERT_EQ(lines(), (std::vector<std::int32_t>{0, 1, 2}));
+  ASSERT_EQ(middle->getLine(), 1);
+  column_.closeCharaOuterInfo(2, 0);
+  EXPECT_TRUE(middle->isFinished());
+  removeFinished();
+  EXPECT_EQ(last->getLine(), 1);
+  EXPECT_FALSE(last->wasMoveAnimated());
+  EXPECT_TRUE(column_.isOuterInfoLineFree(2));
+  EXPECT_FALSE(column_.isOuterInfoLineFree(1));
+}
+
+TEST_F(OuterInfoColumnTest, PanelsWhoseConnectorsCrossExchangeLines) {
+  // Placed by hand: the upper line joined to the lower target and back.
+  const float lowTarget[2] = {0.0f, 200.0f};
+  const float highTarget[2] = {0.0f, -200.0f};
+  float place[2];
+  column_.getOuterInfoLinePosition(0, place);
+  auto* a = new MinimapOuterInfoPanel(0, place, lowTarget, 1, 0, 0);
+  auto* b = new MinimapOuterInfoPanel(0, place, highTarget, 2, 0, 0);
+  b->addLine(false);
+  panels_.push(a);
+  panels_.push(b);
+  float a1[2], a2[2], b1[2], b2[2];
+  auto crossing = [&] {
+    a->getLineAnchor(a1);
+    a->getTargetAnchor(a2);
+    b->getLineAnchor(b1);
+    b->getTargetAnchor(b2);
+    return hudUtility::segmentsIntersect(a1, a2, b1, b2);
+  };
+  ASSERT_TRUE(crossing());
+  column_.resolveOuterInfoOverlaps();
+  EXPECT_EQ(a->getLine(), 1);
+  EXPECT_EQ(b->getLine(), 0);
+  EXPECT_FALSE(crossing());
+  // A hidden panel is not arranged.
+  b->setShownFlag(false);
+  a->removeLine(false);
+  b->addLine(false);
+  column_.resolveOuterInfoOverlaps();
+  EXPECT_EQ(a->getLine(), 0);
+}
+
+TEST_F(OuterInfoColumnTest, ShiftsMoveTheLinesBelowAndNeverAboveLineZero) {
+  add(0, 0.0f, -200.0f, 1);
+  add(0, 0.0f, 0.0f, 2);
+  add(0, 0.0f, 200.0f, 3);
+  column_.shiftOuterInfosDown(1);
+  EXPECT_EQ(lines(), (std::vector<std::int32_t>{0, 2, 3}));
+  column_.shiftOuterInfosUp(0);
+  EXPECT_EQ(lines(), (std::vector<std::int32_t>{0, 1, 2}));
+  column_.shiftOuterInfosUp(-1);
+  EXPECT_EQ(lines(), (std::vector<std::int32_t>{0, 1, 2}));
+  panels_[0]->removeLine(false);
+  EXPECT_EQ(panels_[0]->getLine(), 0);
+  EXPECT_FLOAT_EQ(panels_[0]->getLineOffset(), 0.0f);
+}
+
+}  // namespace
+}  // namespace vask::test::outer_info
