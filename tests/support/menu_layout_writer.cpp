@@ -218,4 +218,46 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles() {
   return files;
 }
 
+std::vector<MenuLayoutFile> roomLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  Builder button{{}, {"n_account", "n_icon", "t_flash_00", refTo("multi_p_player_account_00"),
+                      refTo("multi_p_icon_baloon_00"), refTo("multi_p_icon_host_00"), refTo("com_g_cursor_00"),
+                      refTo("com_g_icon_chara_00")}};
+  const char* labels[] = {"loop_passive", "to_active",    "loop_active",        "exe_active_btndown", "exe_active_btnup",
+                          "to_passive",   "to_disable",   "loop_disable",       "disable_to_passive", "loop_blank"};
+  std::uint32_t start = 0;
+  for (const char* label : labels) {
+    button.sections.push_back({label, start, start + 5});
+    start += 5;
+  }
+  add("multi_g_btn_player_00", button);
+  add("multi_p_player_account_00",
+      {{{"loop_account", 0, 10}, {"loop_other", 10, 20}}, {"m_psn_id_00", "m_title_00", "m_other_00", "t_bg_00"}});
+  add("multi_p_icon_baloon_00",
+      {{{"in", 0, 5}, {"loop_progress", 5, 15}, {"to_readiness", 15, 20}, {"loop_readiness", 20, 30}, {"out", 30, 35}},
+       {"m_progress_00", "m_readiness_00"}});
+  add("multi_p_icon_host_00", {kInLoopOut, {"n_host"}});
+  add("multi_p_icon_rock_00", {kInLoopOut, {"n_rock"}});
+  Builder team{{{"loop", 0, 30}}, {}};
+  for (int i = 0; i < 4; ++i) team.parts.push_back(refTo("multi_g_btn_player_00"));
+  add("multi_g_room_team_blue_00", team);
+  add("multi_g_room_team_red_00", team);
+  add("multi_g_room_info_00", {{{"loop_id_key", 0, 10}, {"loop_key", 10, 20}},
+                               {"m_room_00", "m_room_01", "m_room_id_00", "t_bg_00", "t_bg_01", "n_msg_room_00",
+                                "n_msg_room_01", refTo("multi_p_icon_rock_00")}});
+  return files;
+}
+
+std::vector<MenuLayoutFile> roomTestLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  add("test_g_room_00", {kInLoopOut,
+                         {refTo("multi_g_room_info_00"), refTo("multi_g_room_team_blue_00"),
+                          refTo("multi_g_room_team_red_00")}});
+  add("test_g_both_teams_00",
+      {kInLoopOut, {"m_side_blue_00", "m_side_red", refTo("multi_g_room_team_blue_00"), refTo("multi_g_room_team_red_00")}});
+  return files;
+}
+
 }  // namespace ovn::test

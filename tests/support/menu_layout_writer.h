@@ -62,4 +62,24 @@ std::vector<std::uint8_t> heroIconFrameLayout();
 // mark "sidemis_p_icon_bonus_00").
 std::vector<MenuLayoutFile> sidemissionLayoutFiles();
 
+// The online room's parts (the cursor "com_g_cursor_00" is the list
+// window's, list_layout_writer.h): the player button
+// "multi_g_btn_player_00" (the ten full-button labels of 5 frames each
+// from "loop_passive" 0-5 to "loop_blank" 45-50; "n_account", "n_icon",
+// "t_flash_00" and the references "multi_p_player_account_00",
+// "multi_p_icon_baloon_00", "multi_p_icon_host_00", "com_g_cursor_00",
+// "com_g_icon_chara_00", the hero icon frame heroIconFrameLayout), the
+// account plate ("loop_account" 0-10,
+// "loop_other" 10-20), the balloon ("in" 0-5, "loop_progress" 5-15,
+// "to_readiness" 15-20, "loop_readiness" 20-30, "out" 30-35), the host and
+// lock marks ("in" 0-10, "loop" 10-40, "out" 40-50), the team columns
+// "multi_g_room_team_blue_00" and "_red_00" (four buttons each) and the
+// room information "multi_g_room_info_00" ("loop_id_key" 0-10, "loop_key"
+// 10-20; "n_msg_room_00" and "_01" 100 wide).
+std::vector<MenuLayoutFile> roomLayoutFiles();
+// A room "test_g_room_00" (in, loop, out; both teams and the room
+// information) and the stage introduction's "test_g_both_teams_00" (both
+// teams, "m_side_blue_00", "m_side_red").
+std::vector<MenuLayoutFile> roomTestLayoutFiles();
+
 }  // namespace ovn::test

@@ -363,6 +363,10 @@ void addCommonMenuFiles(SampleFiles& files) {
     std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
     add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // The online room's player buttons, team columns and room information.
+  for (MenuLayoutFile& layout : roomLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
 }
 
 void addMenuFiles(SampleFiles& files) {

@@ -1,4 +1,4 @@
-#include "game/menu/network/network_slots.h"
+#include "game/ui/network_slots.h"
 
 namespace vask {
 namespace {
