@@ -20,6 +20,7 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_free_camera_world.h"
 #include "game/actor/actor_geometry.h"
+#include "game/actor/actor_major.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_master.h"
 #include "game/actor/actor_mob.h"
@@ -31,6 +32,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/camera/camera_unit_com.h"
 #include "game/camera/dead_camera.h"
 #include "game/chara/command/enemy_motion_command.h"
@@ -113,6 +115,7 @@
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/network/network_room_task.h"
+#include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
@@ -158,6 +161,7 @@
 #include "game/ui/hud_base.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/key_help_glyphs.h"
+#include "game/ui/mdl_enemy_hp.h"
 #include "game/ui/menu_input.h"
 #include "game/ui/vibration_control_task.h"
 
@@ -312,6 +316,42 @@ const vask::DialogServices kDialogServices = [] {
     const vask::ItemData* items = vask::ItemData::getInstance();
     return items ? items->getInstallSkillGroup(skillId) : 0;
   };
+  return services;
+}();
+
+// The HP gauges over models ask whether their owner shows, the camera, the
+// player's lock-on target, the option, the pause menu and network play.
+const vask::MdlEnemyHPServices kMdlEnemyHPServices = [] {
+  vask::MdlEnemyHPServices services;
+  services.ownerShown = [](const ovn::TaskBase& owner, bool& shown) {
+    const auto* actor = dynamic_cast<const vask::ActorBase*>(&owner);
+    if (!actor) return false;
+    shown = !actor->isHidden() && actor->isTargetable();
+    return true;
+  };
+  services.cameraEye = [](ovn::math::Vector4& eye, ovn::math::Vector4& direction) {
+    const vask::CameraController* camera = vask::CameraController::getInstance();
+    if (!camera) return false;
+    const vask::CameraUnitPtr unit = camera->currentUnit();
+    if (!vask::getCameraUnit(unit)) return false;
+    eye = vask::getCameraUnitEye(unit);
+    direction = vask::getCameraUnitDirection(unit);
+    return true;
+  };
+  services.lockOnTarget = [](ovn::math::Vector4& position) {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const auto* player = actors ? dynamic_cast<const vask::ActorMajor*>(actors->getPlayerActor(false)) : nullptr;
+    const vask::ActorBase* target = player ? player->getLockOnTarget() : nullptr;
+    if (!target) return false;
+    position = target->getPosition();
+    return true;
+  };
+  services.hpGaugeDisplay = [] { return vask::OptionHpGaugeDisplay::isOn(); };
+  services.pausedByMenu = [] {
+    const vask::PauseTask* pause = vask::PauseTask::getInstance();
+    return pause && pause->isPausedBy(32);
+  };
+  services.networkPlay = [] { return vask::NetTask::isOnlineActive(); };
   return services;
 }();
 
@@ -1338,6 +1378,7 @@ void installGameStart() {
   GameTimer::setHolds(&kGameTimerHolds);
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
+  MdlEnemyHP::setServices(&kMdlEnemyHPServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1404,6 +1445,7 @@ void uninstallGameStart() {
   GameTimer::setHolds(nullptr);
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);
+  MdlEnemyHP::setServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);

@@ -281,6 +281,7 @@ public:
   // only moves it.
   static void updateHpGauge(MdlEnemyHP& gauge, const ovn::math::Vector4& position, float value, float maximum);
   MdlEnemyHP* getHpBar() const { return hpBar_; }
+  bool isHpBarAreaOnly() const { return hpBarAreaOnly_; }
   // The status-mark byte of the widget; nothing without one.
   void setHpBarStatusMark(std::uint8_t mark);
   // The two text keys (cut to 63 characters); empty ones look nothing up.
@@ -501,6 +502,8 @@ protected:
   std::uint8_t landedHitMark_ = 0;
   float countdown_ = 0.0f;
   MdlEnemyHP* hpBar_ = nullptr;
+  // The bar shows only while the character stands in the player's area.
+  bool hpBarAreaOnly_ = false;
   char jobTextKey_[64] = {};
   char hpBarTextKey_[64] = {};
   std::int32_t lastJobIcon_ = -1;

@@ -34,7 +34,7 @@ constexpr const char* kAgressorKey = "SYS_PN_jobname_agressor";
 constexpr const char* kMasterKey = "SYS_PN_jobname_master";
 constexpr const char* kNetAiKey = "SYS_COMMON_net_ai";
 constexpr const char* kMasterJobKey = "SYS_PN_char_name_short_1003";
-constexpr std::uint32_t kBars = MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar;
+constexpr std::uint32_t kBars = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 constexpr std::uint32_t kWantsJobLine = 0x8;  // flags5
 constexpr std::int32_t kStatusMarker = 60;
 
@@ -119,8 +119,8 @@ void ActorMajor::resetHpBar(std::int32_t gaugeType) {
   const std::int32_t textMode = (jobFound ? 1 : 0) | (nameFound ? 2 : 0);
 
   if (hpBar_) {
-    const MdlEnemyHP::GaugeEntry& entry = hpBar_->currentEntry();
-    const bool reuse = entry.gaugeType == gaugeType && entry.textMode == textMode && !isNamedUnit() &&
+    const MdlEnemyHP::GaugeEntry& entry = hpBar_->getGaugeEntry();
+    const bool reuse = entry.category == gaugeType && entry.textMode == textMode && !isNamedUnit() &&
                        hpBar_->hasDisplayFlags(MdlEnemyHP::kBoss) == isBoss();
     if (!reuse) {
       hpBar_->kill();
@@ -135,13 +135,12 @@ void ActorMajor::resetHpBar(std::int32_t gaugeType) {
   }
   if (!hpBar_) {
     hpBar_ = MdlEnemyHP::create(this, getCharaId(), gaugeType, textMode, job.empty() ? nullptr : job.c_str(),
-                                name.empty() ? nullptr : name.c_str(), isBoss(), jobWanted);
+                                name.empty() ? nullptr : name.c_str(), isBoss(), false);
   } else {
-    hpBar_->setCharaId(getCharaId());
-    hpBar_->setDisplayFlags(MdlEnemyHP::kJobWanted, isNamedUnit());
+    hpBar_->setKind(getCharaId());
     hpBar_->setDisplayFlags(MdlEnemyHP::kBoss, isBoss());
   }
-  if (hpBar_) hpBar_->setDisplayFlags(MdlEnemyHP::kPlayerAreaOnly, !hero || hasActorFlag(kActorPlayer));
+  hpBarAreaOnly_ = !hero || hasActorFlag(kActorPlayer);
 }
 
 bool ActorMajor::isMarkerSuppressed() const {
@@ -170,13 +169,13 @@ void ActorMajor::updateLockOnMarker() {
   const auto* locked = target.isAlive() ? target.get<ActorBase>() : nullptr;
   if (locked && locked->getSerial() == getSerial()) {
     if (isMarkerSuppressed()) {
-      hpBar_->hideLockOnMarker();
-    } else if (!hpBar_->hasDisplayFlags(MdlEnemyHP::kLockOnMarker)) {
-      hpBar_->showLockOnMarker();
+      hpBar_->hideLockOn();
+    } else if (!hpBar_->hasDisplayFlags(MdlEnemyHP::kLockOn)) {
+      hpBar_->showLockOn();
     }
     return;
   }
-  if (hpBar_->hasDisplayFlags(MdlEnemyHP::kLockOnMarker)) hpBar_->hideLockOnMarker();
+  if (hpBar_->hasDisplayFlags(MdlEnemyHP::kLockOn)) hpBar_->hideLockOn();
 }
 
 void ActorMajor::refreshJobLine(MdlEnemyHP& bar) {
@@ -187,29 +186,29 @@ void ActorMajor::refreshJobLine(MdlEnemyHP& bar) {
   if (sameTeam) {
     if (isNamedUnit() && !jobTextKey_[0] && isMasterCharaId(getCharaId())) {
       copyKey(jobTextKey_, kMasterKey);
-      bar.setJobIcon(2);
+      bar.setJobName(2);
     }
     return;
   }
   if (isBoss()) {
-    bar.currentEntry().gaugeStyle = 1;
+    bar.getGaugeEntry().frameStyle = 1;
     return;
   }
   if (isNamedUnit() && !jobTextKey_[0]) {
     copyKey(jobTextKey_, kAgressorKey);
-    if (bar.isFirstEntry() && bar.currentEntry().text.empty()) bar.setJobIcon(0);
+    if (bar.isFirstEntry() && bar.getGaugeEntry().jobLine.empty()) bar.setJobName(0);
   }
   if (!manager) return;
   const auto serial = static_cast<std::int32_t>(getSerial());
-  bar.currentEntry().gaugeStyle = manager->getTagState(serial);
+  bar.getGaugeEntry().frameStyle = manager->getTagState(serial);
   const std::int32_t icon = manager->getTagValue(serial);
   if (icon == lastJobIcon_) return;
   if (icon == -1) {
     SimpleStringWide text;
     jobText(text);
-    bar.setJobText(text.empty() ? nullptr : text.c_str());
+    bar.setJobLine(text.empty() ? nullptr : text.c_str());
   } else {
-    bar.setJobIcon(icon);
+    bar.setJobName(icon);
   }
   lastJobIcon_ = icon;
 }
@@ -232,7 +231,7 @@ void ActorMajor::refreshHpBar(float, bool tick) {
     const float dz = player->getPosition().z - position_.z;
     bar.setDistanceToPlayerSq(dx * dx + dz * dz);
     const ActorBase* target = playerAsMajor && playerAsMajor->hasLockOnTarget() ? playerAsMajor->getLockOnTarget() : nullptr;
-    if (!target || target->getSerial() != getSerial()) bar.hideLockOnMarker();
+    if (!target || target->getSerial() != getSerial()) bar.hideLockOn();
   }
   if (maximum > 0.0f) {
     bar.setMaxHp(maximum);
@@ -248,7 +247,7 @@ void ActorMajor::refreshHpBar(float, bool tick) {
                        player->getAreaId() == areaId_;
     if (shown) {
       bar.setDisplayFlags(kBars, optionOn);
-      bar.setDisplayFlags(MdlEnemyHP::kShowJob, true);
+      bar.setDisplayFlags(MdlEnemyHP::kDrawTexts, true);
     } else {
       bar.setDisplayFlags(kBars, false);
     }
@@ -264,19 +263,19 @@ void ActorMajor::refreshHpBar(float, bool tick) {
     bar.setDisplayFlags(kBars, false);
   } else if (tick) {
     const float range = MdlEnemyHP::displayRangeSq(manager ? manager->getHpBarDistanceMode() : 0);
-    const bool otherArea = bar.hasDisplayFlags(MdlEnemyHP::kPlayerAreaOnly) && player && player->getAreaId() != areaId_;
+    const bool otherArea = hpBarAreaOnly_ && player && player->getAreaId() != areaId_;
     const bool seen = inViewRange_ != 0 || isNamedUnit() || (classBits_ & kClassHero);
     if (otherArea || distanceToPlayerSq_ > range || !seen) {
       bar.setDisplayFlags(kBars, false);
     } else {
       // The job line is allowed in every refresh of the bar.
       if (!hasActorFlag(kActorDefeated) && ((classBits_ & kClassHero) || isNamedUnit())) {
-        bar.setDisplayFlags(MdlEnemyHP::kShowJob, true);
+        bar.setDisplayFlags(MdlEnemyHP::kDrawTexts, true);
         refreshJobLine(bar);
       }
-      bar.setDisplayFlags(MdlEnemyHP::kShowBar, true);
+      bar.setDisplayFlags(MdlEnemyHP::kDrawIcons, true);
       const bool gauge = !scene || (scene->isHpGaugeOptionOn() && (isNamedUnit() || (classBits_ & kClassHero)));
-      bar.setDisplayFlags(MdlEnemyHP::kShowGauge, gauge);
+      bar.setDisplayFlags(MdlEnemyHP::kDrawFrameBar, gauge);
     }
   }
   if (hook187()) bar.setDisplayFlags(kBars, false);

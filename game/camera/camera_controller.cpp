@@ -354,6 +354,16 @@ void CameraController::copyViewToUnit(const CameraUnitPtr& handle) {
   }
 }
 
+CameraUnitPtr CameraController::currentUnit() const {
+  const std::shared_ptr<CameraUnitBase>* best = nullptr;
+  for (std::uint32_t i = 0; i < units_.count(); ++i) {
+    const CameraUnitBase* unit = units_[i].get();
+    if (!unit || !unit->isActive() || !(unit->viewMask() & 1u)) continue;
+    if (!best || unit->record().priority < (*best)->record().priority) best = &units_[i];
+  }
+  return best ? CameraUnitPtr(*best) : CameraUnitPtr();
+}
+
 bool CameraController::isTopUnitOfView(std::int32_t view, std::int32_t id) const {
   if (view < 0 || view >= viewCount_) return false;
   const CameraUnitBase* top = nullptr;

@@ -171,6 +171,9 @@ public:
   // Whether id is the unit of the smallest priority bound to the view (first
   // in list order on ties).
   bool isTopUnitOfView(std::int32_t view, std::int32_t id) const;
+  // The current camera unit: the active unit of the smallest priority
+  // bound to view 0 (first in list order on ties); empty when none is.
+  CameraUnitPtr currentUnit() const;
   std::uint32_t unitCount() const { return units_.count(); }
   CameraUnitBase* unitAt(std::uint32_t index) const { return units_[index].get(); }
 

@@ -33,11 +33,14 @@ D2AIngameHUD* D2AIngameHUD::getInstance() { return instance; }
 D2AIngameHUD::D2AIngameHUD(ovn::TaskBase* parent) : D2ABaseTask(parent, "D2AIngameHUD", 0, 0) {
   huds_.setGrowth(2.0f);
   ovn::CollisionParallelTask::setHud(this);
+  // The gauges over models join this list; a battle starts.
+  MdlEnemyHP::setHudList(this);
 }
 
 D2AIngameHUD::~D2AIngameHUD() {
   if (instance != this) return;
   ovn::CollisionParallelTask::setHud(nullptr);
+  if (MdlEnemyHP::getHudList() == this) MdlEnemyHP::setHudList(nullptr);
   instance = nullptr;
 }
 

@@ -18,19 +18,19 @@
 #include "engine/app/parallel_tasks.h"
 #include "engine/core/simple_vector.h"
 #include "game/ui/d2a_base_task.h"
+#include "game/ui/mdl_enemy_hp.h"
 
 namespace vask {
 
-class HudBase;
-
-class D2AIngameHUD final : public D2ABaseTask, public ovn::ParallelHud {
+class D2AIngameHUD final : public D2ABaseTask, public ovn::ParallelHud, public MdlEnemyHP::HudList {
 public:
   // Creates the HUD root (tag "D2AIngameHUD", heap 0) under parent unless it
   // exists or parent is null; returns the instance (null without one).
   static D2AIngameHUD* createInstance(ovn::TaskBase* parent);
   static D2AIngameHUD* getInstance();
 
-  // Clears the instance and the parallel tasks' HUD, lets the list go.
+  // Clears the instance, the parallel tasks' HUD and the gauges' list, lets
+  // the list go.
   ~D2AIngameHUD() override;
   // True when every listed element is active (an empty list is ready).
   bool query() override;
@@ -38,9 +38,9 @@ public:
   void draw(float) override {}
 
   // Appends a gauge (null ignored); from a distributed phase, deferred.
-  void addHud(HudBase* hud);
+  void addHud(HudBase* hud) override;
   // Takes the first entry equal to hud off, keeping the order.
-  void removeHud(HudBase* hud);
+  void removeHud(HudBase* hud) override;
   const ovn::SimpleVector<HudBase*>& huds() const { return huds_; }
 
   const ovn::TaskBase& hudTask() const override { return *this; }

@@ -25,7 +25,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::uint32_t kBars = MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar;
+constexpr std::uint32_t kBars = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 // The node mark a highlighted lock-on part's node gets.
 constexpr std::uint32_t kHighlightNodeMode = 5;
 
@@ -190,7 +190,7 @@ void Actor_BossRobo::hideHpGauges() {
   for (HpGauge& bar : hpBars_) {
     if (!bar.gauge) continue;
     bar.gauge->setDisplayFlags(kBars, false);
-    bar.gauge->hideLockOnMarker();
+    bar.gauge->hideLockOn();
   }
 }
 
@@ -236,11 +236,11 @@ void Actor_BossRobo::updateLockOnMarker() {
         shown = lockedType == kPartRightArm || lockedType == kPartRightForearm;
       }
     }
-    const bool was = gauge->hasDisplayFlags(MdlEnemyHP::kLockOnMarker);
+    const bool was = gauge->hasDisplayFlags(MdlEnemyHP::kLockOn);
     if (shown && !was) {
-      gauge->showLockOnMarker();
+      gauge->showLockOn();
     } else if (!shown && was) {
-      gauge->hideLockOnMarker();
+      gauge->hideLockOn();
     }
   }
 }
@@ -254,8 +254,10 @@ void Actor_BossRobo::showPartGauge(std::int32_t index, std::int32_t type, std::i
   updateHpGauge(gauge, partLockonPosition(type, at) ? at : gauge.getPosition(), value, maximum);
   gauge.setDisplayFlags(kBars | MdlEnemyHP::kBoss, true);
   gauge.setDirection(1);
-  gauge.setDisplayFlags(MdlEnemyHP::kPartMark, mark);
-  gauge.setDisplayFlags(MdlEnemyHP::kPartLabel, labelShown);
+  // The mark shows the boss text, the label the target text.
+  MdlEnemyHP::GaugeEntry& entry = gauge.getGaugeEntry();
+  entry.bossMark = mark ? 1 : -1;
+  entry.label = labelShown ? 2 : -1;
   const std::uint32_t textId = partTextIds_[label];
   if (textId == bar.textId) return;
   bar.textId = textId;
@@ -264,7 +266,7 @@ void Actor_BossRobo::showPartGauge(std::int32_t index, std::int32_t type, std::i
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   // A missing text leaves the label empty, never the placeholder.
   if (texts && texts->getTextRecord(record, textId) && !record.isMissing()) record.getText(text);
-  gauge.setNameText(text.empty() ? nullptr : text.c_str());
+  gauge.setName(text.empty() ? nullptr : text.c_str());
 }
 
 void Actor_BossRobo::refreshHpBar(float, bool) {

@@ -22,7 +22,7 @@ namespace {
 
 using ovn::math::Vector4;
 
-constexpr std::uint32_t kBarBits = MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar;
+constexpr std::uint32_t kBarBits = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 
 std::int32_t stateOfName(const char* text) {
   const std::uint32_t id = ovn::crc32String(text ? text : "");
@@ -78,7 +78,7 @@ bool GimmickDestructableObject::query() {
     case 1:
       readParameters();
       if (!healthBar_) {
-        healthBar_ = MdlEnemyHP::create(this, -1, 3, 0, jobText_.c_str(), nameText_.c_str(), false, true);
+        healthBar_ = MdlEnemyHP::create(this, -1, 0, 3, jobText_.c_str(), nameText_.c_str(), false, false);
       }
       setUpStep_ = 2;
       return false;

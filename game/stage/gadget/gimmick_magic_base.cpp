@@ -33,7 +33,7 @@ namespace vask {
 namespace {
 
 constexpr const char* kStartCues[3] = {"BG_MAGIC_BASE1", "BG_MAGIC_BASE2", "BG_MAGIC_BASE3"};
-constexpr std::uint32_t kBarBits = MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar;
+constexpr std::uint32_t kBarBits = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 constexpr std::int32_t kPauseCodes[3] = {20001, 20003, 20010};
 constexpr std::int32_t kResumeCodes[3] = {20002, 20004, 20011};
 
@@ -73,10 +73,10 @@ bool Gimmick_MagicBase::query() {
     case 1:
       readParameters();
       if (onlineMatch() && !healthBar_) {
-        healthBar_ = MdlEnemyHP::create(this, -1, 3, 0, nullptr, nameText_.c_str(), false, false);
+        healthBar_ = MdlEnemyHP::create(this, -1, 0, 3, nullptr, nameText_.c_str(), false, false);
         if (healthBar_) {
-          healthBar_->currentEntry().gaugeStyle = -1;
-          healthBar_->setDisplayFlags(MdlEnemyHP::kShowBar, false);
+          healthBar_->getGaugeEntry().frameStyle = -1;
+          healthBar_->setDisplayFlags(MdlEnemyHP::kDrawIcons, false);
         }
       }
       setUpStep_ = 2;
@@ -251,12 +251,12 @@ void Gimmick_MagicBase::updateHealthBar(float dt) {
     healthBar_->setValue(status_.getHp());
     healthBar_->setPosition(getPosition());
     if (getTeam() == -1) {
-      healthBar_->setNameText(findClassName());
-      healthBar_->currentEntry().textMode = 3;
+      healthBar_->setName(findClassName());
+      healthBar_->getGaugeEntry().textMode = 3;
     } else {
-      healthBar_->setNameText(u"");
+      healthBar_->setName(u"");
     }
-    healthBar_->currentEntry().gaugeType = relation_ == kFriendly ? 1 : 0;
+    healthBar_->getGaugeEntry().category = relation_ == kFriendly ? 1 : 0;
   }
   if (!message::isHostOrOffline()) return;
   syncTimer_ += dt;
@@ -327,7 +327,7 @@ void Gimmick_MagicBase::activate(bool on, bool force, bool notify) {
     onTeamChanged();
     baseState_ = kActive;
     setMaxHealth(healthStart_);
-    if (healthBar_) healthBar_->setNameText(findClassName());
+    if (healthBar_) healthBar_->setName(findClassName());
     if (notify) send(kCodeStarted, true, 0);
     return;
   }

@@ -80,7 +80,7 @@ protected:
   BarMajor* player_ = nullptr;
 };
 
-constexpr std::uint32_t kBars = MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar;
+constexpr std::uint32_t kBars = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 
 TEST_F(HpBarTest, AnEnemyNamedUnitWithoutAJobKeyShowsTheAgressorText) {
   BarMajor* enemy = major("ENEMY", 2);
@@ -90,10 +90,10 @@ TEST_F(HpBarTest, AnEnemyNamedUnitWithoutAJobKeyShowsTheAgressorText) {
   MdlEnemyHP* bar = enemy->getHpBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->parent(), enemy);
-  EXPECT_EQ(text(bar->getJobText()), u"Agressor");
-  EXPECT_EQ(bar->currentEntry().textMode, 1);
-  EXPECT_EQ(bar->currentEntry().gaugeType, 4);
-  EXPECT_TRUE(bar->hasDisplayFlags(MdlEnemyHP::kJobWanted | MdlEnemyHP::kPlayerAreaOnly));
+  EXPECT_EQ(text(bar->getGaugeEntry().jobLine), u"Agressor");
+  EXPECT_EQ(bar->getGaugeEntry().textMode, 1);
+  EXPECT_EQ(bar->getGaugeEntry().category, 4);
+  EXPECT_TRUE(enemy->isHpBarAreaOnly());
   // A named unit gets a new widget each time.
   enemy->resetHpBar(4);
   EXPECT_NE(enemy->getHpBar(), bar);
@@ -139,16 +139,16 @@ TEST_F(HpBarTest, JobIconsFollowTheManagersTagValue) {
   m.data.intsB.push(3);
   manager_->onMessage(m);
   enemy->refreshHpBar(0.0f, true);
-  EXPECT_EQ(bar->getJobIcon(), 3);
+  EXPECT_EQ(bar->getJobName(), 3);
   EXPECT_EQ(enemy->getLastJobIcon(), 3);
   // Back to -1: the key's text again.
   m.data = message::appendData();
   m.data.pushInt(static_cast<std::int32_t>(enemy->getSerial()));
   m.data.intsB.push(-1);
   manager_->onMessage(m);
-  bar->setJobText(u"stale");
+  bar->setJobLine(u"stale");
   enemy->refreshHpBar(0.0f, true);
-  EXPECT_EQ(text(bar->getJobText()), u"Agressor");
+  EXPECT_EQ(text(bar->getGaugeEntry().jobLine), u"Agressor");
   EXPECT_EQ(enemy->getLastJobIcon(), -1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(HpBarTest, AnAlliedMasterNamedUnitShowsTheMasterJobWithIconTwo) {
   master->addFlags2(ActorMajor::kNamedUnitA);
   master->refreshHpBar(0.0f, true);
   EXPECT_STREQ(master->getJobTextKey(), "SYS_PN_jobname_master");
-  EXPECT_EQ(master->getHpBar()->getJobIcon(), 2);
+  EXPECT_EQ(master->getHpBar()->getJobName(), 2);
 }
 
 TEST_F(HpBarTest, HeroesShowAndThePlayersOwnBarHides) {
@@ -179,17 +179,17 @@ TEST_F(HpBarTest, TheLockOnMarkerFollowsThePlayersTarget) {
   enemy->resetHpBar(4);
   MdlEnemyHP* bar = enemy->getHpBar();
   enemy->updateLockOnMarker();
-  EXPECT_FALSE(bar->hasDisplayFlags(MdlEnemyHP::kLockOnMarker));
+  EXPECT_FALSE(bar->hasDisplayFlags(MdlEnemyHP::kLockOn));
   player_->target.assign(enemy->getSelfHandle());
   enemy->updateLockOnMarker();
   enemy->updateLockOnMarker();
-  EXPECT_TRUE(bar->hasDisplayFlags(MdlEnemyHP::kLockOnMarker));
+  EXPECT_TRUE(bar->hasDisplayFlags(MdlEnemyHP::kLockOn));
   EXPECT_EQ(bar->markerShowCount(), 1u);  // shown once, not every frame
   // A defeated target is suppressed: the marker goes.
   enemy->addActorFlags(ActorBase::kActorDefeated);
   EXPECT_TRUE(enemy->isMarkerSuppressed());
   enemy->updateLockOnMarker();
-  EXPECT_FALSE(bar->hasDisplayFlags(MdlEnemyHP::kLockOnMarker));
+  EXPECT_FALSE(bar->hasDisplayFlags(MdlEnemyHP::kLockOn));
   // Without a player everything is suppressed.
   enemy->removeActorFlags(ActorBase::kActorDefeated);
   EXPECT_FALSE(enemy->isMarkerSuppressed());
@@ -203,18 +203,17 @@ TEST_F(HpBarTest, MissingTextKeysLeaveNotices) {
   enemy->setHpBarTextKey("NAME_KEY");
   enemy->resetHpBar(4);
   MdlEnemyHP* bar = enemy->getHpBar();
-  EXPECT_EQ(bar->currentEntry().textMode, 2);
-  EXPECT_EQ(text(bar->getNameText()), u"Name");
+  EXPECT_EQ(bar->getGaugeEntry().textMode, 2);
+  EXPECT_EQ(text(bar->getGaugeEntry().name), u"Name");
   bool noticed = false;
   for (std::uint64_t i = 0; i < ovn::ErrorMessage::instance_->count(); ++i) {
     noticed = noticed || std::string(ovn::ErrorMessage::instance_->entry(i)->text) ==
                              "[ActorMajor::resetHpBar] ENEMY Could not find data for hp_bar text NO_SUCH_JOB";
   }
   EXPECT_TRUE(noticed);
-  // A reused widget keeps its task; bit 0x20 then says named unit.
+  // A reused widget keeps its task.
   enemy->resetHpBar(4);
   EXPECT_EQ(enemy->getHpBar(), bar);
-  EXPECT_FALSE(bar->hasDisplayFlags(MdlEnemyHP::kJobWanted));
 }
 
 }  // namespace

@@ -297,12 +297,12 @@ TEST_F(HeroProgressTest, ASpawnStartsTheProgressAfreshFromTheSpawnDescription) {
       EXPECT_EQ(hero->getActionTable().getSlotSkill(slot), std::max(skills[slot], 0));
     }
     ASSERT_NE(hero->getHpBar(), nullptr);
-    EXPECT_TRUE(hero->getHpBar()->hasDisplayFlags(MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar));
+    EXPECT_TRUE(hero->getHpBar()->hasDisplayFlags(MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons));
   }
   EXPECT_EQ(player->getHeroStatus().getExperience(), 1200);
   EXPECT_EQ(rival->getHeroStatus().getExperience(), 0);
-  EXPECT_EQ(player->getHpBar()->currentEntry().gaugeType, 1);
-  EXPECT_EQ(rival->getHpBar()->currentEntry().gaugeType, 4);
+  EXPECT_EQ(player->getHpBar()->getGaugeEntry().category, 1);
+  EXPECT_EQ(rival->getHpBar()->getGaugeEntry().category, 4);
 }
 
 }  // namespace

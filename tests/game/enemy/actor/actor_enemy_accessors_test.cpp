@@ -72,13 +72,14 @@ TEST_F(EnemyAccessorsTest, TheHpBarStaysMarkedForItsTimeUnlessPinned) {
   enemy->resetHpBar(4);
   MdlEnemyHP* bar = enemy->getHpBar();
   ASSERT_NE(bar, nullptr);
+  // The bar's frames take the game timer's unscaled channel: stepped here.
   enemy->setHpBarShowTime(2.0f);
   EXPECT_FLOAT_EQ(bar->getShowTime(), 2.0f);
   EXPECT_TRUE(bar->isShowMarked());
-  ovn::test::runExecuteFrame(root_, 1.5f);
+  bar->execute(1.5f);
   EXPECT_TRUE(bar->isShowMarked());
   EXPECT_FLOAT_EQ(bar->getShowTime(), 0.5f);
-  ovn::test::runExecuteFrame(root_, 1.0f);
+  bar->execute(1.0f);
   EXPECT_FALSE(bar->isShowMarked());
   EXPECT_FLOAT_EQ(bar->getShowTime(), 0.0f);
 

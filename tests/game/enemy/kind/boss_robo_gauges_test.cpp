@@ -34,7 +34,7 @@ using ovn::math::Vector4;
 using ovn::test::KeyedCell;
 using Robo = Actor_BossRobo;
 
-constexpr std::uint32_t kBars = MdlEnemyHP::kShowGauge | MdlEnemyHP::kShowJob | MdlEnemyHP::kShowBar;
+constexpr std::uint32_t kBars = MdlEnemyHP::kDrawFrameBar | MdlEnemyHP::kDrawTexts | MdlEnemyHP::kDrawIcons;
 
 std::vector<KeyedCell> lockonRow(std::int32_t code, std::int32_t type, const char* node) {
   return {KeyedCell::integer(code), KeyedCell::integer(type), KeyedCell::string(node)};
@@ -137,7 +137,7 @@ protected:
     player_->point = e->slot;
   }
   static bool shown(Robo* robo, std::int32_t gauge) {
-    return robo->hpGauge(gauge)->hasDisplayFlags(MdlEnemyHP::kLockOnMarker);
+    return robo->hpGauge(gauge)->hasDisplayFlags(MdlEnemyHP::kLockOn);
   }
 
   ovn::TextDatabaseSystem* texts_ = nullptr;
@@ -331,13 +331,15 @@ TEST_F(BossRoboGaugesTest, EachGaugeShowsItsSourcesHitPointsPlaceAndLabel) {
   EXPECT_EQ(right->getHp(), 70.0f);
   EXPECT_FLOAT_EQ(right->getPosition().y, joint(robo, "Spine0").y);
   for (MdlEnemyHP* g : {core, left, right}) {
-    EXPECT_TRUE(g->hasDisplayFlags(kBars | MdlEnemyHP::kBoss | MdlEnemyHP::kPartMark | MdlEnemyHP::kPartLabel));
+    EXPECT_TRUE(g->hasDisplayFlags(kBars | MdlEnemyHP::kBoss));
+    EXPECT_EQ(g->getGaugeEntry().bossMark, 1);
+    EXPECT_EQ(g->getGaugeEntry().label, 2);
     EXPECT_EQ(g->getDirection(), 1);
   }
-  EXPECT_EQ(text(core->getNameText()), u"Belt");
-  EXPECT_EQ(text(left->getNameText()), u"LeftFore");
+  EXPECT_EQ(text(core->getGaugeEntry().name), u"Belt");
+  EXPECT_EQ(text(left->getGaugeEntry().name), u"LeftFore");
   // The right forearm's label text is missing: an empty label.
-  EXPECT_EQ(text(right->getNameText()), u"");
+  EXPECT_EQ(text(right->getGaugeEntry().name), u"");
 
   // Standing: the head core carries neither mark nor label; the left arm
   // has no mark and a missing label; the right side has no source.
@@ -346,13 +348,13 @@ TEST_F(BossRoboGaugesTest, EachGaugeShowsItsSourcesHitPointsPlaceAndLabel) {
   robo->refreshHpBar(0.0f, false);
   EXPECT_EQ(core->getHp(), 800.0f);
   EXPECT_EQ(core->getPreviousHp(), 1000.0f);  // drains from the former value
-  EXPECT_FALSE(core->hasDisplayFlags(MdlEnemyHP::kPartMark));
-  EXPECT_FALSE(core->hasDisplayFlags(MdlEnemyHP::kPartLabel));
-  EXPECT_EQ(text(core->getNameText()), u"Head");
+  EXPECT_EQ(core->getGaugeEntry().bossMark, -1);
+  EXPECT_EQ(core->getGaugeEntry().label, -1);
+  EXPECT_EQ(text(core->getGaugeEntry().name), u"Head");
   EXPECT_EQ(left->getHp(), 50.0f);
-  EXPECT_FALSE(left->hasDisplayFlags(MdlEnemyHP::kPartMark));
-  EXPECT_TRUE(left->hasDisplayFlags(MdlEnemyHP::kPartLabel));
-  EXPECT_EQ(text(left->getNameText()), u"");
+  EXPECT_EQ(left->getGaugeEntry().bossMark, -1);
+  EXPECT_EQ(left->getGaugeEntry().label, 2);
+  EXPECT_EQ(text(left->getGaugeEntry().name), u"");
   // No entry of the arm's type: the gauge keeps its place.
   EXPECT_FLOAT_EQ(left->getPosition().y, joint(robo, "Reference").y);
   EXPECT_EQ(right->getDisplayFlags() & kBars, 0u);
@@ -371,23 +373,23 @@ TEST_F(BossRoboGaugesTest, TheSecondFormGaugeFollowsTheArmourThenTheBoss) {
   MdlEnemyHP* gauge = robo->hpGauge(0);
   robo->refreshHpBar(0.0f, false);
   EXPECT_EQ(gauge->getHp(), 40.0f);
-  EXPECT_FALSE(gauge->hasDisplayFlags(MdlEnemyHP::kPartMark));
-  EXPECT_EQ(text(gauge->getNameText()), u"Head");  // the armour's key
+  EXPECT_EQ(gauge->getGaugeEntry().bossMark, -1);
+  EXPECT_EQ(text(gauge->getGaugeEntry().name), u"Head");  // the armour's key
   EXPECT_FLOAT_EQ(gauge->getPosition().y, joint(robo, "Hips").y);
   open(robo, {Robo::kPartHeadCore});
   robo->refreshHpBar(0.0f, false);
   EXPECT_EQ(gauge->getHp(), 1000.0f);
-  EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartMark));
-  EXPECT_EQ(text(gauge->getNameText()), u"Belt");  // the boss's key
+  EXPECT_EQ(gauge->getGaugeEntry().bossMark, 1);
+  EXPECT_EQ(text(gauge->getGaugeEntry().name), u"Belt");  // the boss's key
   EXPECT_FLOAT_EQ(gauge->getPosition().y, joint(robo, "Head").y);
-  EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartLabel));
+  EXPECT_EQ(gauge->getGaugeEntry().label, 2);
   // With the option for gauge labels off, the label goes.
   ActionPartTask* scene = ActionPartTask::createInstance(root_, ActionPartSequenceParam());
   ASSERT_NE(scene, nullptr);
   scene->battleState().setHpGaugeOption(false);
   robo->refreshHpBar(0.0f, false);
-  EXPECT_FALSE(gauge->hasDisplayFlags(MdlEnemyHP::kPartLabel));
-  EXPECT_TRUE(gauge->hasDisplayFlags(MdlEnemyHP::kPartMark));
+  EXPECT_EQ(gauge->getGaugeEntry().label, -1);
+  EXPECT_EQ(gauge->getGaugeEntry().bossMark, 1);
 }
 
 TEST_F(BossRoboGaugesTest, TheBossHudGaugeIsBoundAndNamedOnce) {

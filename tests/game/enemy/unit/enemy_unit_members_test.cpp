@@ -322,7 +322,7 @@ TEST_F(EnemyUnitMembersTest, MembersHitPointsFollowTheFirstMembersMaximumAndTheG
   ASSERT_NE(gauge, nullptr);
   gauge->setMaxHp(400.0f);
   gauge->setValue(400.0f);
-  gauge->setDisplayFlags(MdlEnemyHP::kShowGauge, true);
+  gauge->setDisplayFlags(MdlEnemyHP::kDrawFrameBar, true);
   made->setMembersHp(0.5f);
   EXPECT_FLOAT_EQ(first->getStatus()->getHp(), 50.0f);
   EXPECT_FLOAT_EQ(second->getStatus()->getHp(), 50.0f);

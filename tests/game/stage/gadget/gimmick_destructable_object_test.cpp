@@ -218,7 +218,7 @@ TEST_F(DestructableTest, TheBarShowsWhileActiveInItsAreaWithinTheRangeTheLast200
   const auto shownAt = [&](float x) {
     player_.position = {x, 30.0f, 0.0f, 1.0f};  // height does not count
     frame();
-    return bar->hasDisplayFlags(MdlEnemyHP::kShowBar);
+    return bar->hasDisplayFlags(MdlEnemyHP::kDrawIcons);
   };
   setPlayer(0, -1);
   EXPECT_TRUE(shownAt(60.0f));
