@@ -35,6 +35,7 @@
 #include "game/database/motion_table.h"
 #include "game/chara/status/battle_components.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/send_state_manager.h"
 #include "game/enemy/actor/actor_enemy_base.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
@@ -56,6 +57,8 @@
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
@@ -664,6 +667,69 @@ TEST_F(SampleTreeBattle, TheMinimapLoadsTheStagesMapAndDrawsIt) {
   const std::int32_t drawn = minimap->getDrawnFrames();
   runUntil(boot, [] { return false; }, 30);
   EXPECT_EQ(minimap->getDrawnFrames() - drawn, 30);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The minimap over the sample stage: the sector icons of both map areas in
+// their holders' colours (side 1 ally, side 2 enemy) from the textures the
+// set's map records name, and the heroes (the player's first) shown in the
+// sector the territory rules report (200094, 200097), one placed by the
+// actors' state batch (180118).
+TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHeroes) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  std::set<std::int32_t> seen;
+  message::MessageSubscription listener(0x7FFFFFFF, [&seen](const message::messageData& m) {
+    if (m.code == 180118 || m.code == 200094 || m.code == 200097) seen.insert(m.code);
+  });
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
+  MinimapHud* minimap = MinimapHud::getInstance();
+  ASSERT_NE(minimap, nullptr);
+  ASSERT_TRUE(minimap->isSetUp());
+  runUntil(boot, [] { return false; }, 30);
+  const sample::Stage& stage = sample::kStages[0];
+  const std::string areas[2] = {stage.areaName, sample::secondAreaName(stage)};
+  const float ally[3] = {50.0f / 255.0f, 70.0f / 255.0f, 95.0f / 255.0f};
+  for (std::int32_t mode : {0, 1}) {
+    minimap->setMapMode(mode);
+    for (int i = 0; i < 2; ++i) {
+      const std::uint32_t id = ovn::crc32String(areas[i].c_str());
+      const IconSectorColor* icon = minimap->findSectorIcon(id);
+      ASSERT_NE(icon, nullptr) << areas[i];
+      EXPECT_EQ(icon->getOwner(), minimap->getSectorOwner(id)) << areas[i];
+      EXPECT_EQ(icon->getOwner(), i + 1) << areas[i];
+      if (i == 0) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(icon->getFillColour()[c], ally[c], 1e-5f);
+      } else {
+        EXPECT_GT(icon->getFillColour()[0], icon->getFillColour()[2]);
+      }
+    }
+  }
+  minimap->setMapMode(0);
+  // The stage's two heroes (the player's first) have their icons, shown in
+  // the sector the rules' reports (200097) put them in.
+  ovn::SimpleVector<IconCharaBase*> heroes;
+  minimap->collectHeroIcons(heroes);
+  ASSERT_EQ(heroes.count(), 2u);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(static_cast<std::uint32_t>(heroes[i]->getSectorId()), ovn::crc32String(stage.areaName));
+    EXPECT_EQ(heroes[i]->getCharacterKind(), sample::kHeroes[i].chara);
+  }
+  // The hero the state batch reports stands where the batch puts it.
+  ActorStateRecord record;
+  ASSERT_TRUE(ActorManager::getInstance()->getStateRecord(0, 0, record) ||
+              ActorManager::getInstance()->getStateRecord(1, 0, record));
+  const IconCharaBase* reported = minimap->findCharaIconOfState(static_cast<std::int32_t>(record.nameHash), 2);
+  ASSERT_NE(reported, nullptr);
+  float at[2];
+  minimap->worldToMap(record.position.x, record.position.y, record.position.z, at);
+  EXPECT_FLOAT_EQ(reported->getPosition()[0], at[0]);
+  EXPECT_FLOAT_EQ(reported->getPosition()[1], at[1]);
+  for (const std::int32_t code : {180118, 200094, 200097}) EXPECT_TRUE(seen.count(code)) << code;
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

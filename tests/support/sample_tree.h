@@ -156,6 +156,17 @@ inline constexpr std::int32_t kStageCount = 4;
 // A battle stage's minimap texture (its set's "minimapTextureName_"; the
 // file adds ".dds").
 inline std::string minimapTextureName(const Stage& stage) { return std::string("ui_hud_map_") + stage.setName; }
+// A battle stage's two map areas: its first and the one its set pairs it
+// with (the first's last letter made "b").
+inline std::string secondAreaName(const Stage& stage) {
+  const std::string area = stage.areaName;
+  return area.substr(0, area.size() - 1) + "b";
+}
+// A map area's sector texture (its set's StageMapData "textureName_", the
+// file adds ".dds") with the outline and emphasis variants 1 and 2.
+inline std::string sectorTextureName(const std::string& area, int variant = 0) {
+  return "ui_hud_sector_" + area + "_0" + std::to_string(variant);
+}
 // The meadow's (kStages[0]) jamming: its set's all-mask texture and one
 // group with its mask, listing a sector that is none of its areas (so the
 // territory's areas stay unjammed); the minimap draws it.

@@ -26,6 +26,7 @@
 #include "tests/support/bundle_writer.h"
 #include "tests/support/gadget_bundle_writer.h"
 #include "tests/support/item_table_writer.h"
+#include "game/hud/minimap/icon_long_range_bombing.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/minimap_data_writer.h"
@@ -406,7 +407,8 @@ void addBossRoboFiles(SampleFiles& files, const std::string& namedBy) {
 // limits of offline (row 2) and online (row 3) play.
 // The minimap's, read as a battle scene starts: its icon rows, its pool's
 // 16 base icons, 29 face icons and default texture, the jamming layer's
-// two textures, the meadow's jamming masks, the frame and the stages' maps.
+// two textures, the meadow's jamming masks, the frame, the stages' maps,
+// their areas' sector textures and the sector icons' bombing layout.
 void addMinimapFiles(SampleFiles& files) {
   add(files, "resource/common/database/minimap/minimap_data.bin", writeMinimapDataFile(9, sampleMinimapRows()),
       SampleUse::kNamed);
@@ -420,6 +422,12 @@ void addMinimapFiles(SampleFiles& files) {
   // stage's map.
   names.push_back("ui_com_square_line_00_00.dds");
   for (const sample::Stage& stage : sample::kStages) names.push_back(sample::minimapTextureName(stage) + ".dds");
+  // Each map area's sector texture and its two variants.
+  for (const sample::Stage& stage : sample::kStages) {
+    for (const std::string& area : {std::string(stage.areaName), sample::secondAreaName(stage)}) {
+      for (int variant = 0; variant < 3; ++variant) names.push_back(sample::sectorTextureName(area, variant) + ".dds");
+    }
+  }
   for (const std::int32_t chara : MinimapResourcePool::kCharaIds) {
     char name[64];
     std::snprintf(name, sizeof name, MinimapResourcePool::kCharaIconPattern, chara);
@@ -428,6 +436,11 @@ void addMinimapFiles(SampleFiles& files) {
   for (const std::string& name : names) {
     add(files, textures + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // Each sector icon's long-range bombing alert: a layout of four bursts.
+  const std::string burst = vask::IconLongRangeBombing::kBurstLayoutName;
+  add(files, std::string("resource/common/d2anime/") + vask::IconLongRangeBombing::kLayoutName,
+      writeD2bLayoutReferring({burst, burst, burst, burst}, {{"loop", 0, 1}}), SampleUse::kNamed);
+  add(files, "resource/common/d2anime/" + burst + ".d2b", writeD2bTimeline({{"loop", 0, 5}}), SampleUse::kNamed);
 }
 
 void addMinionFiles(SampleFiles& files) {
