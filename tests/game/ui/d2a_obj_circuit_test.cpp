@@ -22,11 +22,11 @@ namespace {
 using ovn::D2aTask;
 
 // Skill id = group * 10 + type.
-std::int32_t skillType(std::int32_t id) { return id % 10; }
-std::int32_t skillGroup(std::int32_t id) { return id / 10; }
+std::int32_t boardSkillType(std::int32_t id) { return id % 10; }
+std::int32_t boardSkillGroup(std::int32_t id) { return id / 10; }
 
 template <typename Part>
-std::int32_t playing(const Part& part) {
+std::int32_t boardState(const Part& part) {
   return part.isPlaying() ? part.state() : -1;
 }
 
@@ -35,8 +35,8 @@ protected:
   void SetUp() override {
     D2aLayoutFiles::SetUp();
     for (const auto& [name, bytes] : ovn::test::circuitLayoutFiles()) addFile(name, bytes);
-    services_.installSkillType = &skillType;
-    services_.installSkillGroup = &skillGroup;
+    services_.installSkillType = &boardSkillType;
+    services_.installSkillGroup = &boardSkillGroup;
     setDialogServices(&services_);
   }
   void TearDown() override {
@@ -102,9 +102,9 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
     icon.icon().setDisplay(c.display != 1);
     icon.icon().setGroupColour(0);
     c.run(icon);
-    EXPECT_EQ(playing(icon), c.plate);
-    EXPECT_EQ(playing(icon.mark()), c.mark);
-    EXPECT_EQ(playing(icon.icon()), c.icon);
+    EXPECT_EQ(boardState(icon), c.plate);
+    EXPECT_EQ(boardState(icon.mark()), c.mark);
+    EXPECT_EQ(boardState(icon.icon()), c.icon);
     EXPECT_EQ(displayed(icon.icon()), c.display == -1 ? true : c.display == 1);
     if (c.display == 1 && c.icon != 0) {
       // The skill: group 2's flash colour and the cell of (2, 1).
@@ -122,16 +122,16 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
   // hide closes it only then.
   D2aTask* detailTask = slot->findChild("basecamp_p_detail_iskill_00", 0);
   icon.showDetail(u"Strike", false);
-  EXPECT_EQ(playing(icon.detail()), D2aObjSlotDetail::kLoop);
+  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kLoop);
   icon.showDetail(nullptr, true);
-  EXPECT_EQ(playing(icon.detail()), D2aObjSlotDetail::kLoop);
+  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kLoop);
   EXPECT_EQ(textOf(detailTask, "m_msg_00"), u"");
   icon.hideDetail(true);
-  EXPECT_EQ(playing(icon.detail()), D2aObjSlotDetail::kOut);
+  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kOut);
   icon.hideDetail(true);
-  EXPECT_EQ(playing(icon.detail()), D2aObjSlotDetail::kOut);
+  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kOut);
   icon.showDetail(u"Guard", true);
-  EXPECT_EQ(playing(icon.detail()), D2aObjSlotDetail::kIn);
+  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kIn);
   icon.hideDetail(false);
   EXPECT_FALSE(icon.detail().isPlaying());
 
@@ -140,21 +140,21 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
   icon.hideKey();
   EXPECT_FALSE(icon.key().isPlaying());
   icon.showKey(3, u"Equip");
-  EXPECT_EQ(playing(icon.key()), D2aObjKeyMark::kIn);
+  EXPECT_EQ(boardState(icon.key()), D2aObjKeyMark::kIn);
   EXPECT_EQ(icon.key().keyCode(), 3);
   EXPECT_EQ(textOf(keyTask, "m_msg_00"), u"Equip");
   const ovn::ButtonIconRect rect = getKeyGlyphRect(3, 1);
   EXPECT_EQ(uvOf(keyTask, "t_key_mark_00", 2), rect.right);
   icon.hideKey();
-  EXPECT_EQ(playing(icon.key()), D2aObjKeyMark::kOut);
+  EXPECT_EQ(boardState(icon.key()), D2aObjKeyMark::kOut);
 
   // The boost: in or loop; a hide only acts on a playing boost.
   icon.showBoost(25, true);
-  EXPECT_EQ(playing(icon.boost()), D2aObjBoostNumber::kIn);
+  EXPECT_EQ(boardState(icon.boost()), D2aObjBoostNumber::kIn);
   icon.hideBoost(true);
-  EXPECT_EQ(playing(icon.boost()), D2aObjBoostNumber::kOut);
+  EXPECT_EQ(boardState(icon.boost()), D2aObjBoostNumber::kOut);
   icon.showBoost(25, false);
-  EXPECT_EQ(playing(icon.boost()), D2aObjBoostNumber::kLoop);
+  EXPECT_EQ(boardState(icon.boost()), D2aObjBoostNumber::kLoop);
   icon.hideBoost(false);
   EXPECT_FALSE(icon.isBoostPlaying());
   icon.hideBoost(true);
@@ -163,13 +163,13 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
   // The cursor: disabled by showing it disabled while it plays, else by
   // going disabled.
   icon.disableCursor();
-  EXPECT_EQ(playing(icon.cursor().content()), D2aObjActiveDisable::kToDisable);
+  EXPECT_EQ(boardState(icon.cursor().content()), D2aObjActiveDisable::kToDisable);
   icon.hideCursor(true);
   EXPECT_FALSE(icon.isCursorPlaying());
   icon.showCursor();
   EXPECT_TRUE(icon.cursor().window().isState(D2aObjSimpleInOut::kIn));
   icon.disableCursor();
-  EXPECT_EQ(playing(icon.cursor().content()), D2aObjActiveDisable::kLoopDisable);
+  EXPECT_EQ(boardState(icon.cursor().content()), D2aObjActiveDisable::kLoopDisable);
   icon.hideCursor(false);
   EXPECT_TRUE(icon.cursor().window().isState(D2aObjSimpleInOut::kOut));
   icon.update(0.0f);
@@ -234,8 +234,8 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
   EXPECT_TRUE(socket.isActive());
   socketTask->setFrame(socketTask->getLabelEnd("to_active"));
   socket.update(0.0f);
-  EXPECT_EQ(playing(socket), D2aObjCircuitSlot::kLoopActive);
-  EXPECT_EQ(playing(socket.circle()), 0);
+  EXPECT_EQ(boardState(socket), D2aObjCircuitSlot::kLoopActive);
+  EXPECT_EQ(boardState(socket.circle()), 0);
   socket.setState(D2aObjCircuitSlot::kLoopActive, false, true);
   EXPECT_TRUE(socket.circle().isPlaying());  // "loop_active" keeps the circle
   socket.setState(D2aObjCircuitSlot::kLoopPassive, false, true);
@@ -246,7 +246,7 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
     socket.setState(state, false, true);
     socketTask->setFrame(socketTask->getLabelEnd(socket.labelName(state)));
     socket.update(0.0f);
-    EXPECT_EQ(playing(socket), D2aObjCircuitSlot::kLoopPassive) << state;
+    EXPECT_EQ(boardState(socket), D2aObjCircuitSlot::kLoopPassive) << state;
   }
 
   struct Colour {
@@ -293,8 +293,8 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
   D2aObjCircuitEffect effect(effectTask);
   ASSERT_NE(effect.inner().task(), nullptr);
   effect.play();
-  EXPECT_EQ(playing(effect.outer()), 0);
-  EXPECT_EQ(playing(effect.inner()), 0);
+  EXPECT_EQ(boardState(effect.outer()), 0);
+  EXPECT_EQ(boardState(effect.inner()), 0);
   effect.stop();
   EXPECT_FALSE(effect.isPlaying());
 }

@@ -22,16 +22,16 @@ namespace {
 using ovn::D2aTask;
 
 // Skill id = group * 10 + type; ids 90 and above have group 5 (no cell).
-std::int32_t skillType(std::int32_t id) { return id % 10; }
-std::int32_t skillGroup(std::int32_t id) { return id >= 90 ? 5 : id / 10; }
+std::int32_t iconSkillType(std::int32_t id) { return id % 10; }
+std::int32_t iconSkillGroup(std::int32_t id) { return id >= 90 ? 5 : id / 10; }
 
 class IconTest : public test::D2aLayoutFiles {
 protected:
   void SetUp() override {
     D2aLayoutFiles::SetUp();
     for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
-    services_.installSkillType = &skillType;
-    services_.installSkillGroup = &skillGroup;
+    services_.installSkillType = &iconSkillType;
+    services_.installSkillGroup = &iconSkillGroup;
     setDialogServices(&services_);
   }
   void TearDown() override {
@@ -69,7 +69,7 @@ protected:
 // A part's state as the tables name it: the state last started, or -1 when
 // the part does not play.
 template <typename Part>
-std::int32_t playing(const Part& part) {
+std::int32_t iconState(const Part& part) {
   return part.isPlaying() ? part.state() : -1;
 }
 
@@ -88,10 +88,10 @@ TEST_F(IconTest, ListIconStatesByKind) {
     SCOPED_TRACE(c.kind);
     D2aObjListIcon icon(task);
     icon.setIconState(c.kind);
-    EXPECT_EQ(playing(icon.window()), c.window);
-    EXPECT_EQ(playing(icon.listPart()), c.list);
-    EXPECT_EQ(playing(icon.equipMark()), c.equip);
-    EXPECT_EQ(playing(icon.newMark()), c.mark);
+    EXPECT_EQ(iconState(icon.window()), c.window);
+    EXPECT_EQ(iconState(icon.listPart()), c.list);
+    EXPECT_EQ(iconState(icon.equipMark()), c.equip);
+    EXPECT_EQ(iconState(icon.newMark()), c.mark);
   }
   // Back from disabled, the marks play their way back; a list part already
   // in "loop_active" is not sent through "to_active" again.
@@ -99,13 +99,13 @@ TEST_F(IconTest, ListIconStatesByKind) {
   icon.setIconState(7);
   EXPECT_TRUE(icon.isDisabled());
   icon.setIconState(1);
-  EXPECT_EQ(playing(icon.equipMark()), D2aObjActiveDisable::kDisableToActive);
-  EXPECT_EQ(playing(icon.newMark()), 4);
+  EXPECT_EQ(iconState(icon.equipMark()), D2aObjActiveDisable::kDisableToActive);
+  EXPECT_EQ(iconState(icon.newMark()), 4);
   EXPECT_FALSE(icon.isDisabled());
   icon.setIconState(2);
   icon.setIconState(1);
-  EXPECT_EQ(playing(icon.listPart()), 3);
-  EXPECT_EQ(playing(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
+  EXPECT_EQ(iconState(icon.listPart()), 3);
+  EXPECT_EQ(iconState(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
 
   // The kind's cell; other kinds (and the kind shown) change nothing.
   D2aTask* part = task->findChild("com_p_icon_list_00", 0);
@@ -136,23 +136,23 @@ TEST_F(IconTest, SkillIconStatesCellsAndPlusText) {
     SCOPED_TRACE(c.kind);
     D2aObjSkillIcon icon(task);
     icon.setIconState(c.kind);
-    EXPECT_EQ(playing(icon.frame()), c.frame);
-    EXPECT_EQ(playing(icon.slot()), c.slot);
-    EXPECT_EQ(playing(icon.newMark()), c.mark);
-    EXPECT_EQ(playing(icon.equipMark()), c.equip);
+    EXPECT_EQ(iconState(icon.frame()), c.frame);
+    EXPECT_EQ(iconState(icon.slot()), c.slot);
+    EXPECT_EQ(iconState(icon.newMark()), c.mark);
+    EXPECT_EQ(iconState(icon.equipMark()), c.equip);
   }
   // Going disabled leaves a part that is already disabled as it is.
   D2aObjSkillIcon icon(task);
   icon.setIconState(4);
   const float frameAt = icon.frame().getFrame();
   icon.setIconState(3);
-  EXPECT_EQ(playing(icon.frame()), 3);
+  EXPECT_EQ(iconState(icon.frame()), 3);
   EXPECT_EQ(icon.frame().getFrame(), frameAt);
-  EXPECT_EQ(playing(icon.slot()), 6);
+  EXPECT_EQ(iconState(icon.slot()), 6);
   icon.setSlotState(6);  // forced: restarts
   EXPECT_EQ(icon.slot().getFrame(), slotTask->getLabelStart("loop_disable"));
   icon.setFrameState(1);
-  EXPECT_EQ(playing(icon.frame()), 1);
+  EXPECT_EQ(iconState(icon.frame()), 1);
 
   // The skill's cell by (group, type), its group colour, and the cache.
   struct Skill {
@@ -214,13 +214,13 @@ TEST_F(IconTest, TalismanIconCodeCells) {
   icon.setIconState(0);
   EXPECT_TRUE(task->flags_ & D2aTask::kFlagPlaying);
   EXPECT_EQ(task->frame(), 0.0f);
-  EXPECT_EQ(playing(icon.codePart()), 0);
-  EXPECT_EQ(playing(icon.equipMark()), -1);
+  EXPECT_EQ(iconState(icon.codePart()), 0);
+  EXPECT_EQ(iconState(icon.equipMark()), -1);
   icon.setIconState(3);
   EXPECT_EQ(task->frame(), 10.0f);  // the frame's "loop"
-  EXPECT_EQ(playing(icon.codePart()), 3);
-  EXPECT_EQ(playing(icon.newMark()), 3);
-  EXPECT_EQ(playing(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
+  EXPECT_EQ(iconState(icon.codePart()), 3);
+  EXPECT_EQ(iconState(icon.newMark()), 3);
+  EXPECT_EQ(iconState(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
 
   struct Case {
     std::int32_t kind;
