@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/save/user_data_hooks.h"
+
 namespace vask {
 
 HeroRecord::HeroRecord() {
@@ -32,6 +34,25 @@ void HeroRecord::reset() {
   onlineCounter = keptCounter;
   std::memcpy(talkFlags, keptTalks, sizeof(keptTalks));
   std::memcpy(talkLineFlags, keptLines, sizeof(keptLines));
+}
+
+void HeroRecord::initAbilities(std::int32_t charaId) {
+  const auto collect = userDataHooks().abilityRows;
+  if (!collect) return;
+  AbilityRow rows[kAbilityRowCount];
+  std::int32_t count = collect(charaId, rows, kAbilityRowCount);
+  if (count > kAbilityRowCount) count = kAbilityRowCount;
+  std::int32_t taken = 0;
+  for (std::int32_t row = 0; row < count && taken < kAbilityCount; ++row) {
+    if (!rows[row].hasRecord) continue;
+    abilities[taken++] = rows[row].id;
+    if (abilityFlags[row].value <= 1) abilityFlags[row].value = 2;
+  }
+}
+
+void HeroRecord::setDefaultCostumes(std::int32_t charaId) {
+  const auto defaultCostume = userDataHooks().defaultCostume;
+  if (defaultCostume) costume = onlineCostume = static_cast<std::int32_t>(defaultCostume(charaId));
 }
 
 std::int32_t HeroRecord::rankAt(std::int32_t stageIndex, std::int32_t difficulty) const {

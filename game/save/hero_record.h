@@ -43,6 +43,14 @@ struct HeroRecord {
   // talk flags stay (they survive a new game).
   void reset();
 
+  // When the hero table is bound: the first four ability ids of the
+  // character's first seven rows that have a record; those rows' flags
+  // become seen.
+  void initAbilities(std::int32_t charaId);
+  // Both costumes become the character's default costume, when the costume
+  // list is bound.
+  void setDefaultCostumes(std::int32_t charaId);
+
   // Rank of (stage index, difficulty); -1 outside.
   std::int32_t rankAt(std::int32_t stageIndex, std::int32_t difficulty) const;
   // Keeps rank when nothing is stored or it is better; -1 or an index

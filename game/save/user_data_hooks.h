@@ -18,6 +18,13 @@
 
 namespace vask {
 
+// A row of the hero table as the hero records take it: whether it has a
+// record and the record's id.
+struct AbilityRow {
+  bool hasRecord = false;
+  std::int32_t id = 0;
+};
+
 struct UserDataHooks {
   // An event's name id to its index in the event database's sequences.
   std::int32_t (*eventIndex)(std::uint32_t eventId) = nullptr;
@@ -35,6 +42,11 @@ struct UserDataHooks {
   std::uint32_t (*defaultCostume)(std::int32_t charaId) = nullptr;
   // The dress index of the item database's first dress; -1 without one.
   std::int32_t (*firstDressIndex)() = nullptr;
+  // The bond level of bond points (0 without the bond-level table).
+  std::int32_t (*bondLevel)(std::int32_t points) = nullptr;
+  // The character's ability rows of the hero table (filtered by the value
+  // 1), in order: at most capacity of them into rows; their count.
+  std::int32_t (*abilityRows)(std::int32_t charaId, AbilityRow* rows, std::int32_t capacity) = nullptr;
 };
 
 // Binds the hooks and copies the four default names (null reads as empty;

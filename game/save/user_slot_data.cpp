@@ -28,10 +28,16 @@ const T& entryRead(const T* table, std::int32_t index, const T& neutral) {
   return index >= 0 ? table[index] : neutral;
 }
 
+// The dummy is cleared each time it is handed out, so that a write through
+// it never shows through a later access.
 template <typename T>
 T& entryWrite(T* table, std::int32_t index, T& dummy) {
-  return index >= 0 ? table[index] : dummy;
+  if (index >= 0) return table[index];
+  dummy = T{};
+  return dummy;
 }
+
+UnlockFlag& freshDummyFlag() { return entryWrite<UnlockFlag>(nullptr, -1, dummyFlag); }
 
 template <typename T, std::size_t N>
 void clearAll(T (&table)[N]) {
@@ -391,13 +397,10 @@ void UserSlotData::resetForNewGame() {
   setSecondName(defaultName(3));
   timeStamp_ = SaveTimeStamp{};
   resume_.clear();
-  const auto defaultCostume = userDataHooks().defaultCostume;
   for (std::int32_t i = 0; i < kMainHeroRecordCount; ++i) {
     heroes_[i].reset();
-    if (defaultCostume) {
-      const auto costume = static_cast<std::int32_t>(defaultCostume(playableCharaIdAt(i)));
-      heroes_[i].costume = heroes_[i].onlineCostume = costume;
-    }
+    heroes_[i].initAbilities(playableCharaIdAt(i));
+    heroes_[i].setDefaultCostumes(playableCharaIdAt(i));
   }
   for (StageEntry& entry : stages_) entry = StageEntry{};
   clearAll(eventSets_);
@@ -424,13 +427,13 @@ void UserSlotData::resetForNewGame() {
 
 void UserSlotData::applyRevision(std::uint16_t r) {
   if (revisionReached_ == 0 && r == 1) {
-    const auto defaultCostume = userDataHooks().defaultCostume;
     for (std::int32_t i = 0; i < kExtraHeroRecords; ++i) {
       HeroRecord& record = extraHeroes_[i];
       record = HeroRecord();
       record.reset();
-      if (i == 0 && defaultCostume) {
-        record.costume = record.onlineCostume = static_cast<std::int32_t>(defaultCostume(kAdditionalCharaId));
+      if (i == 0) {
+        record.initAbilities(kAdditionalCharaId);
+        record.setDefaultCostumes(kAdditionalCharaId);
       }
       record.playable.unlock();
       record.galleryEvents.unlock();
@@ -466,6 +469,104 @@ void UserSlotData::repairCostumes() {
   }
 }
 
+// ---- Hero families ----
+
+std::int32_t UserSlotData::bondLevel(std::int32_t charaId) const {
+  const auto level = userDataHooks().bondLevel;
+  return level ? level(bondPoints(charaId)) : 0;
+}
+
+std::int32_t UserSlotData::heroLevel(std::int32_t charaId, std::int32_t which) const {
+  return inRange(which, 3) ? hero(charaId).levels[which] : 0;
+}
+
+void UserSlotData::setHeroLevel(std::int32_t charaId, std::int32_t which, std::int32_t level) {
+  if (inRange(which, 3)) hero(charaId).levels[which] = level > HeroRecord::kLevelCap ? HeroRecord::kLevelCap : level;
+}
+
+std::uint8_t UserSlotData::talkValue(std::int32_t charaId, std::int32_t position) const {
+  return inRange(position, kBondLevelCount) ? hero(charaId).talkValues[position] : 0;
+}
+
+void UserSlotData::setTalkValue(std::int32_t charaId, std::int32_t position, std::uint8_t value) {
+  if (!inRange(position, kBondLevelCount)) return;
+  HeroRecord& record = hero(charaId);
+  record.talkValues[position] = value;
+  if (value != 0) record.talkFlags[position].unlock();
+}
+
+std::uint8_t UserSlotData::talkLineValue(std::int32_t charaId, std::int32_t position, std::int32_t line) const {
+  if (!inRange(position, kBondLevelCount) || !inRange(line, kTalkLineCount)) return 0;
+  return hero(charaId).talkLineValues[position * kTalkLineCount + line];
+}
+
+void UserSlotData::setTalkLineValue(std::int32_t charaId, std::int32_t position, std::int32_t line,
+                                    std::uint8_t value) {
+  if (!inRange(position, kBondLevelCount) || !inRange(line, kTalkLineCount)) return;
+  hero(charaId).talkLineValues[position * kTalkLineCount + line] = value;
+}
+
+const UnlockFlag& UserSlotData::talkFlag(std::int32_t charaId, std::int32_t position) const {
+  return inRange(position, kBondLevelCount) ? hero(charaId).talkFlags[position] : kLockedFlag;
+}
+
+UnlockFlag& UserSlotData::talkFlag(std::int32_t charaId, std::int32_t position) {
+  return inRange(position, kBondLevelCount) ? hero(charaId).talkFlags[position] : freshDummyFlag();
+}
+
+const UnlockFlag& UserSlotData::talkLineFlag(std::int32_t charaId, std::int32_t position, std::int32_t line) const {
+  if (!inRange(position, kBondLevelCount) || !inRange(line, kTalkLineCount)) return kLockedFlag;
+  return hero(charaId).talkLineFlags[position * kTalkLineCount + line];
+}
+
+UnlockFlag& UserSlotData::talkLineFlag(std::int32_t charaId, std::int32_t position, std::int32_t line) {
+  if (!inRange(position, kBondLevelCount) || !inRange(line, kTalkLineCount)) return freshDummyFlag();
+  return hero(charaId).talkLineFlags[position * kTalkLineCount + line];
+}
+
+const UnlockFlag& UserSlotData::abilityFlag(std::int32_t charaId, std::int32_t row) const {
+  return inRange(row, kAbilityRowCount) ? hero(charaId).abilityFlags[row] : kLockedFlag;
+}
+
+UnlockFlag& UserSlotData::abilityFlag(std::int32_t charaId, std::int32_t row) {
+  return inRange(row, kAbilityRowCount) ? hero(charaId).abilityFlags[row] : freshDummyFlag();
+}
+
+std::int32_t UserSlotData::abilityId(std::int32_t charaId, std::int32_t position) const {
+  return inRange(position, kAbilityCount) ? hero(charaId).abilities[position] : 0;
+}
+
+void UserSlotData::setAbilityId(std::int32_t charaId, std::int32_t position, std::int32_t id) {
+  if (inRange(position, kAbilityCount)) hero(charaId).abilities[position] = id;
+}
+
+void UserSlotData::setInstallSkillPresetNumber(std::int32_t charaId, std::int32_t preset) {
+  if (inRange(preset, kInstallSkillPresetCount)) hero(charaId).installPreset = preset;
+}
+
+bool UserSlotData::isCostumeNew(std::int32_t charaId, std::uint32_t costumeId) const {
+  if (costumeId == 0) return false;
+  for (const HeroRecord::OwnedCostume& owned : hero(charaId).owned) {
+    if (static_cast<std::uint32_t>(owned.costumeId) == costumeId) return owned.flag.isNew();
+  }
+  return false;
+}
+
+void UserSlotData::markCostumeSeen(std::int32_t charaId, std::uint32_t costumeId) {
+  if (costumeId == 0) return;
+  for (HeroRecord::OwnedCostume& owned : hero(charaId).owned) {
+    if (static_cast<std::uint32_t>(owned.costumeId) == costumeId) owned.flag.markSeen();
+  }
+}
+
+std::int32_t UserSlotData::ownedCostumeAt(std::int32_t charaId, std::int32_t position) const {
+  return inRange(position, kOwnedCostumeCount) ? hero(charaId).owned[position].costumeId : 0;
+}
+
+SkillLoadout UserSlotData::heroLoadout(std::int32_t charaId) const { return hero(charaId).loadout; }
+
+void UserSlotData::setHeroLoadout(std::int32_t charaId, const SkillLoadout& loadout) { hero(charaId).loadout = loadout; }
+
 // ---- Characters ----
 
 std::int32_t UserSlotData::bondPoints(std::int32_t charaId) const {
@@ -478,6 +579,10 @@ void UserSlotData::setBondPoints(std::int32_t charaId, std::int64_t points) {
 
 void UserSlotData::setExperience(std::int32_t charaId, std::int64_t exp) {
   hero(charaId).experience = static_cast<std::int32_t>(exp < INT32_MIN ? INT32_MIN : exp > INT32_MAX ? INT32_MAX : exp);
+}
+
+void UserSlotData::addBondPoints(std::int32_t charaId, std::int64_t points) {
+  setBondPoints(charaId, std::int64_t{bondPoints(charaId)} + points);
 }
 
 std::int32_t UserSlotData::sortieCount(std::int32_t charaId) const {

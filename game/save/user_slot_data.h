@@ -178,6 +178,43 @@ public:
   bool heroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half) const;
   bool setHeroPairFlag(std::int32_t heroId, std::int32_t index, std::int32_t half);
 
+  // The bond level of the hero's bond points (0 without the bond-level
+  // table).
+  std::int32_t bondLevel(std::int32_t charaId) const;
+  // The hero's first, second and third level (which 0 to 2; 0 / nothing
+  // outside); a set keeps at most 30.
+  std::int32_t heroLevel(std::int32_t charaId, std::int32_t which) const;
+  void setHeroLevel(std::int32_t charaId, std::int32_t which, std::int32_t level);
+  // Talk values by bond level position 0 to 4 (a non-zero value raises the
+  // level's talk flag from locked to new) and talk line values by
+  // (position, line 0 to 1); 0 / nothing outside.
+  std::uint8_t talkValue(std::int32_t charaId, std::int32_t position) const;
+  void setTalkValue(std::int32_t charaId, std::int32_t position, std::uint8_t value);
+  std::uint8_t talkLineValue(std::int32_t charaId, std::int32_t position, std::int32_t line) const;
+  void setTalkLineValue(std::int32_t charaId, std::int32_t position, std::int32_t line, std::uint8_t value);
+  // The talk flags (heroFlag and heroPairFlag read them), the ability row
+  // flags (row 0 to 6); outside, a dummy.
+  UnlockFlag& talkFlag(std::int32_t charaId, std::int32_t position);
+  const UnlockFlag& talkFlag(std::int32_t charaId, std::int32_t position) const;
+  UnlockFlag& talkLineFlag(std::int32_t charaId, std::int32_t position, std::int32_t line);
+  const UnlockFlag& talkLineFlag(std::int32_t charaId, std::int32_t position, std::int32_t line) const;
+  UnlockFlag& abilityFlag(std::int32_t charaId, std::int32_t row);
+  const UnlockFlag& abilityFlag(std::int32_t charaId, std::int32_t row) const;
+  // Ability id by position 0 to 3 (0 / nothing outside).
+  std::int32_t abilityId(std::int32_t charaId, std::int32_t position) const;
+  void setAbilityId(std::int32_t charaId, std::int32_t position, std::int32_t id);
+  // The selected install-skill preset (a set outside 0 to 27 is ignored).
+  std::int32_t installSkillPresetNumber(std::int32_t charaId) const { return hero(charaId).installPreset; }
+  void setInstallSkillPresetNumber(std::int32_t charaId, std::int32_t preset);
+  // Owned costumes beyond heroItemFlag: listed and new; seen; the id at
+  // position 0 to 19 (0 outside).
+  bool isCostumeNew(std::int32_t charaId, std::uint32_t costumeId) const;
+  void markCostumeSeen(std::int32_t charaId, std::uint32_t costumeId);
+  std::int32_t ownedCostumeAt(std::int32_t charaId, std::int32_t position) const;
+  // The install-skill loadout, copied in and out.
+  SkillLoadout heroLoadout(std::int32_t charaId) const;
+  void setHeroLoadout(std::int32_t charaId, const SkillLoadout& loadout);
+
   // ---- Flag tables (by the database's index of an id) ----
   // The event-set flags, by the event set's index in the event database.
   UnlockFlag& eventSetFlag(std::uint32_t eventSetId);
@@ -261,14 +298,21 @@ public:
   // 0..99,999,999; experience as it is given.
   std::int32_t bondPoints(std::int32_t charaId) const;
   void setBondPoints(std::int32_t charaId, std::int64_t points);
+  void addBondPoints(std::int32_t charaId, std::int64_t points);
   std::int32_t experience(std::int32_t charaId) const { return hero(charaId).experience; }
   void setExperience(std::int32_t charaId, std::int64_t exp);
   // The offline counter: the character's sorties.
   std::int32_t sortieCount(std::int32_t charaId) const;
   void setSortieCount(std::int32_t charaId, std::int64_t count);
+  void addSortieCount(std::int32_t charaId, std::int64_t count) {
+    setSortieCount(charaId, std::int64_t{sortieCount(charaId)} + count);
+  }
   // The online counter: the battles the character fought online.
   std::int32_t onlineBattleCount(std::int32_t charaId) const;
   void setOnlineBattleCount(std::int32_t charaId, std::int64_t count);
+  void addOnlineBattleCount(std::int32_t charaId, std::int64_t count) {
+    setOnlineBattleCount(charaId, std::int64_t{onlineBattleCount(charaId)} + count);
+  }
 
   // ---- Possessions ----
   std::int32_t money() const { return clampMoney(money_); }
