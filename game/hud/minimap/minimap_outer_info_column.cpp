@@ -5,7 +5,13 @@
 #include "engine/core/memory.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/render/device/graphics_context.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/game_task.h"
 #include "game/ui/hud_utility.h"
 
 namespace vask {
@@ -236,8 +242,125 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showAreaKindOuterInfo(std::int32_
   const std::int32_t variant = areaKind == 3 ? 4 : areaKind == 4 ? 3 : areaKind;
   const bool flag = areaKind == 1 || areaKind == 2 || areaKind == 8 || areaKind >= 11;
   MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfoForArea", MinimapOuterInfoPanel::kKindSector,
-                                             target, sectorId, variant, 0);
+                                             target, sectorId, variant, variant);
   if (panel) panel->setFlag(flag);
+  return panel;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOuterInfo(const IconCharaHero* icon, std::int32_t unitId,
+                                                             std::int32_t infoKind, bool arrow) {
+  if (!icon || (!icon->isAlly() && icon->isFiltered())) return nullptr;
+  const char* tag = "MinimapHud::showOuterInfo";
+  const std::int32_t kind = icon->getCharacterKind();
+  if (kind >= 290 && kind <= 299) {
+    if (infoKind == 0) return nullptr;
+    const std::int32_t variant =
+        infoKind == 2 ? 0 : infoKind == 13 ? 1 : infoKind == 14 ? 2 : infoKind == 16 ? 5 : 3;
+    MinimapOuterInfoPanel* panel =
+        createPanel(tag, MinimapOuterInfoPanel::kKindUnit, icon->getPosition(), unitId, variant, 0);
+    if (panel) {
+      panel->setFlag(true);
+      panel->setCharacterKind(kind);
+    }
+    return panel;
+  }
+  if (infoKind == 19) infoKind = icon->isAlly() ? 18 : icon->getSecondFlag() ? 20 : 19;
+  MinimapOuterInfoPanel* panel =
+      createPanel(tag, MinimapOuterInfoPanel::kKindChara, icon->getPosition(), unitId, infoKind, 0);
+  if (!panel) return nullptr;
+  panel->setFlag(icon->isAlly());
+  panel->setCharacterKind(kind);
+  panel->setUnitFlag(icon->getUnitFlag());
+  if (isMasterCharaId(kind)) {
+    panel->setHighlight(true);
+    panel->setColourIndex(kMasterColourIndex);
+    panel->setArrow(true);
+  } else if (arrow) {
+    panel->setArrow(true);
+  }
+  if ((infoKind == 8 || infoKind == 9) && icon->isShrunk()) panel->setHighlight(true);
+  return panel;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOrUpdateUnitOuterInfo(const IconCharaHero* icon,
+                                                                         std::int32_t unitId, std::int32_t infoKind) {
+  if (MinimapOuterInfoPanel* panel = findCharaOuterInfo(unitId)) {
+    panel->setVariant(infoKind);
+    if (icon && icon->isShrunk()) {
+      panel->setHighlight(true);
+      if (isMasterCharaId(icon->getCharacterKind())) panel->setColourIndex(kMasterColourIndex);
+    }
+    return panel;
+  }
+  return showOuterInfo(icon, unitId, infoKind, false);
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showPlantOuterInfo(const IconCharaBase* icon, std::int32_t unitId,
+                                                                  std::int32_t variant) {
+  if (MinimapOuterInfoPanel* panel = findUnitOuterInfo(unitId)) {
+    panel->setVariant(variant);
+    return panel;
+  }
+  // A plant icon is never allied: a jammed sector hides it.
+  if (!icon || icon->isFiltered()) return nullptr;
+  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfo", MinimapOuterInfoPanel::kKindUnit,
+                                             icon->getPosition(), unitId, variant, 0);
+  if (panel) {
+    panel->setFlag(true);
+    panel->setCharacterKind(icon->getCharacterKind());
+  }
+  return panel;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoChara(const IconCharaBase* icon,
+                                                                        std::int32_t infoKind, std::int32_t unitId,
+                                                                        std::int32_t characterKind) {
+  if (!icon || infoKind < 500 || infoKind > 518) return nullptr;
+  const std::int32_t variant = infoKind - 485;
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (p && p->getTargetId() == unitId && p->getCommonVariant() == variant) {
+      p->setHighlight(icon->isShrunk());
+      return p;
+    }
+  }
+  float target[2] = {MinimapHud::kDefaultPosition[0], MinimapHud::kDefaultPosition[1]};
+  if (icon->isShown()) {
+    target[0] = icon->getPosition()[0];
+    target[1] = icon->getPosition()[1];
+  }
+  const std::int32_t kind = infoKind == 512 ? MinimapOuterInfoPanel::kKindChara : MinimapOuterInfoPanel::kKindUnit;
+  MinimapOuterInfoPanel* panel =
+      createPanel("MinimapHud::showCommonOuterInfoChara", kind, target, unitId, variant, variant);
+  if (!panel) return nullptr;
+  panel->setFlag(infoKind == 502 || (infoKind != 500 && infoKind != 501 && infoKind != 518 && icon->isAlly()));
+  panel->setCharacterKind(characterKind);
+  if (infoKind == 512) {
+    panel->setUnitFlag(icon->getUnitFlag());
+    panel->setEscort((characterKind >= 290 && characterKind <= 299) || characterKind == 605);
+  }
+  panel->setHighlight(icon->isShrunk());
+  return panel;
+}
+
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoGadget(const IconGadgetBase* icon,
+                                                                         std::int32_t infoKind, std::int32_t handle) {
+  if (!icon || !icon->getEntry() || (infoKind != 1000 && infoKind != 1001)) return nullptr;
+  const GadgetStateRecord& entry = *icon->getEntry();
+  std::int32_t values[2] = {1024, 1024};
+  if (infoKind == 1000) {
+    const GameTask* game = GameTask::getInstance();
+    const PlayerActor* player = game ? game->getPlayer() : nullptr;
+    if (!player) return nullptr;
+    values[0] = entry.team;
+    values[1] = entry.team != -1 && entry.team == player->getPlayerTeam() ? 1 : 0;
+  }
+  const float target[2] = {icon->getPosition()[0] * scale_, icon->getPosition()[1] * scale_};
+  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showCommonOuterInfoGadget",
+                                             MinimapOuterInfoPanel::kKindGadget, target, handle, infoKind - 966,
+                                             infoKind - 966);
+  if (!panel) return nullptr;
+  panel->setTeamValues(values[0], values[1]);
+  panel->setCharacterKind(entry.kind);
   return panel;
 }
 

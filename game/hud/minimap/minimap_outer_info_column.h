@@ -31,6 +31,9 @@
 
 namespace vask {
 
+class IconCharaBase;
+class IconCharaHero;
+class IconGadgetBase;
 class IconSectorColor;
 
 class MinimapOuterInfoPanel : public MinimapIcon {
@@ -91,6 +94,19 @@ public:
   void setEscort(bool on) { escort_ = on ? 1 : 0; }
   // The last line move was animated.
   bool wasMoveAnimated() const { return moveAnimated_ != 0; }
+  std::int32_t getCharacterKind() const { return characterKind_; }
+  void setCharacterKind(std::int32_t kind) { characterKind_ = kind; }
+  // Character panels: the unit's rate (0..1) and its display flag.
+  float getRate() const { return rate_; }
+  void setRate(float rate) { rate_ = rate; }
+  bool getUnitFlag() const { return unitFlag_ != 0; }
+  void setUnitFlag(bool on) { unitFlag_ = on ? 1 : 0; }
+  // Gadget panels: the gadget's team values the panel shows.
+  std::int32_t getTeamValue(std::uint32_t i) const { return teamValues_[i < 2 ? i : 0]; }
+  void setTeamValues(std::int32_t a, std::int32_t b) {
+    teamValues_[0] = a;
+    teamValues_[1] = b;
+  }
 
 private:
   std::int32_t kind_;
@@ -109,6 +125,10 @@ private:
   std::uint8_t flag_ = 0;
   std::uint8_t escort_ = 0;
   std::uint8_t moveAnimated_ = 0;
+  std::int32_t characterKind_ = -1;
+  float rate_ = 1.0f;
+  std::uint8_t unitFlag_ = 0;
+  std::int32_t teamValues_[2] = {};
 };
 
 using MinimapOuterInfoList = ovn::SimpleVector<MinimapOuterInfoPanel*>;
@@ -121,6 +141,8 @@ public:
   static constexpr float kCellHeight = 120.0f;        // a quarter of 480
   // The line search's start without a graphics context.
   static constexpr float kDefaultRenderHeight = 1080.0f;
+  // The colour row of a master's highlight.
+  static constexpr std::int32_t kMasterColourIndex = 8;
 
   // panels: the current set's list; origin: the minimap's position_;
   // scale: its mapScale_.
@@ -162,10 +184,41 @@ public:
   MinimapOuterInfoPanel* showOuterInfoForArea(const IconSectorColor* sector, std::int32_t sectorId,
                                               std::int32_t variant, bool escort);
   // The area panel of kinds 1..14 (kind 3 makes variant 4, kind 4 variant
-  // 3; the flag for kinds 1, 2, 8, 11 to 14); a sector without an icon
-  // targets (0, 0). Another kind makes nothing.
+  // 3, the info-kind index that is also its common variant; the flag for
+  // kinds 1, 2, 8, 11 to 14); a sector without an icon targets (0, 0).
+  // Another kind makes nothing.
   MinimapOuterInfoPanel* showAreaKindOuterInfo(std::int32_t areaKind, const IconSectorColor* sector,
                                                std::int32_t sectorId);
+  // A hero's panel for an info kind (the unit's first hero icon; nothing
+  // without one, nor for a hostile hero in a jammed sector). Shadow heroes
+  // (kinds 290..299) get a unit panel (info kind 0 none; 2, 13, 14 and 16
+  // variants 0, 1, 2 and 5, any other 3); the others a character panel of
+  // the info kind (19 becomes 18 for an ally, else 20 for a second-team
+  // hero); a master's is highlighted in colour 8 with its arrow, the others
+  // take the arrow flag, and info kinds 8 and 9 highlight a shrunk icon.
+  MinimapOuterInfoPanel* showOuterInfo(const IconCharaHero* icon, std::int32_t unitId, std::int32_t infoKind,
+                                       bool arrow);
+  // The unit's character panel takes the info kind as its variant (and the
+  // highlight of a shrunk icon, colour 8 for a master); without one a new
+  // panel as showOuterInfo without arrow.
+  MinimapOuterInfoPanel* showOrUpdateUnitOuterInfo(const IconCharaHero* icon, std::int32_t unitId,
+                                                   std::int32_t infoKind);
+  // A plant's unit panel: an existing one takes the variant; else a new one
+  // from the unit's first plant icon (none without one or while its sector
+  // is jammed).
+  MinimapOuterInfoPanel* showPlantOuterInfo(const IconCharaBase* icon, std::int32_t unitId, std::int32_t variant);
+  // An info-kind panel (500..518, variants 15..33) of a unit with a
+  // character icon, at the icon while it shows, else at the minimap's
+  // default place; an existing one of that variant only takes the shrunk
+  // highlight. Kind 512 is a character panel, the others unit panels.
+  MinimapOuterInfoPanel* showCommonOuterInfoChara(const IconCharaBase* icon, std::int32_t infoKind,
+                                                  std::int32_t unitId, std::int32_t characterKind);
+  // A gadget's info-kind panel (1000, index 34: its team and whether that
+  // is the player's, which needs a player; 1001, index 35) at the icon's
+  // place times the scale; another kind, or no icon or record, makes none.
+  MinimapOuterInfoPanel* showCommonOuterInfoGadget(const IconGadgetBase* icon, std::int32_t infoKind,
+                                                   std::int32_t handle);
+
   // A panel of kind on the line allocated for target (from the origin),
   // placed at that line's position, appended (the list's owner deletes it)
   // and the column relayouted; null when memory is exhausted.

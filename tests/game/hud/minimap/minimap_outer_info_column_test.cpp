@@ -8,7 +8,10 @@
 
 #include <vector>
 
+#include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "game/ui/hud_utility.h"
 
@@ -222,6 +225,105 @@ TEST_F(OuterInfoColumnTest, ShiftsMoveTheLinesBelowAndNeverAboveLineZero) {
   panels_[0]->removeLine(false);
   EXPECT_EQ(panels_[0]->getLine(), 0);
   EXPECT_FLOAT_EQ(panels_[0]->getLineOffset(), 0.0f);
+}
+
+TEST_F(OuterInfoColumnTest, HeroPanelsTakeTheirVariantsHighlightsAndArrows) {
+  EXPECT_EQ(column_.showOuterInfo(nullptr, 1, 5, false), nullptr);
+  struct Case {
+    std::int32_t kind;
+    bool ally, second;
+    std::int32_t infoKind;
+    std::int32_t panelKind, variant;
+  };
+  const Case cases[] = {
+      {12, true, false, 19, 0, 18},  {12, false, true, 19, 0, 20}, {12, false, false, 19, 0, 19},
+      {12, true, false, 5, 0, 5},    {293, true, false, 2, 1, 0},  {293, true, false, 13, 1, 1},
+      {293, true, false, 14, 1, 2},  {293, true, false, 16, 1, 5}, {293, true, false, 7, 1, 3},
+  };
+  std::int32_t unit = 10;
+  for (const Case& c : cases) {
+    IconCharaHero hero(IconCharaSource{}, c.kind, c.ally, c.second);
+    MinimapOuterInfoPanel* p = column_.showOuterInfo(&hero, ++unit, c.infoKind, false);
+    ASSERT_NE(p, nullptr) << c.kind << " " << c.infoKind;
+    EXPECT_EQ(p->getKind(), c.panelKind) << c.kind << " " << c.infoKind;
+    EXPECT_EQ(p->getVariant(), c.variant) << c.kind << " " << c.infoKind;
+    EXPECT_EQ(p->getCommonVariant(), 0);
+    EXPECT_EQ(p->getCharacterKind(), c.kind);
+  }
+  IconCharaHero shadow(IconCharaSource{}, 293, true, false);
+  EXPECT_EQ(column_.showOuterInfo(&shadow, 50, 0, false), nullptr);
+
+  // A master is highlighted in colour 8 with its arrow; others take the
+  // arrow flag, and a shrunk icon highlights info kinds 8 and 9.
+  IconCharaHero master(IconCharaSource{}, 301, true, false);
+  MinimapOuterInfoPanel* p = column_.showOuterInfo(&master, 60, 5, false);
+  EXPECT_TRUE(p->isHighlighted() && p->hasArrow());
+  EXPECT_EQ(p->getColourIndex(), 8);
+  IconCharaHero hero(IconCharaSource{}, 12, true, false);
+  p = column_.showOuterInfo(&hero, 61, 5, true);
+  EXPECT_TRUE(p->hasArrow());
+  EXPECT_FALSE(p->isHighlighted());
+  hero.setShrunk(true);
+  p = column_.showOuterInfo(&hero, 62, 8, false);
+  EXPECT_TRUE(p->isHighlighted());
+  EXPECT_FALSE(p->hasArrow());
+  // Shown again for the same unit, the panel only changes its variant.
+  const std::uint32_t made = panels_.count();
+  EXPECT_EQ(column_.showOrUpdateUnitOuterInfo(&hero, 62, 9), p);
+  EXPECT_EQ(p->getVariant(), 9);
+  EXPECT_EQ(panels_.count(), made);
+  EXPECT_NE(column_.showOrUpdateUnitOuterInfo(&hero, 63, 9), nullptr);
+  EXPECT_EQ(panels_.count(), made + 1);
+}
+
+TEST_F(OuterInfoColumnTest, PlantAndCommonPanels) {
+  IconCharaQDrone plant(IconCharaSource{});
+  plant.setPosition(30.0f, 40.0f);
+  MinimapOuterInfoPanel* p = column_.showPlantOuterInfo(&plant, 5, 3);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->getKind(), MinimapOuterInfoPanel::kKindUnit);
+  EXPECT_EQ(column_.showPlantOuterInfo(nullptr, 5, 4), p);
+  EXPECT_EQ(p->getVariant(), 4);
+  EXPECT_EQ(column_.showPlantOuterInfo(nullptr, 6, 4), nullptr);
+
+  // Info kinds 500..518 are variants 15..33, found again by that variant.
+  IconCharaHero hero(IconCharaSource{}, 12, true, false);
+  hero.setPosition(-20.0f, 10.0f);
+  EXPECT_EQ(column_.showCommonOuterInfoChara(&hero, 499, 7, 12), nullptr);
+  MinimapOuterInfoPanel* c = column_.showCommonOuterInfoChara(&hero, 505, 7, 12);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->getVariant(), 20);
+  EXPECT_EQ(c->getCommonVariant(), 20);
+  EXPECT_TRUE(c->getFlag());
+  EXPECT_EQ(column_.findUnitOuterInfo(7), nullptr);  // not a basic panel
+  hero.setShrunk(true);
+  const std::uint32_t made = panels_.count();
+  EXPECT_EQ(column_.showCommonOuterInfoChara(&hero, 505, 7, 12), c);
+  EXPECT_TRUE(c->isHighlighted());
+  EXPECT_EQ(panels_.count(), made);
+  // A hidden icon's panel points at the minimap's default place.
+  hero.setVisible(false);
+  MinimapOuterInfoPanel* k = column_.showCommonOuterInfoChara(&hero, 512, 7, 12);
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->getKind(), MinimapOuterInfoPanel::kKindChara);
+  EXPECT_FALSE(column_.showCommonOuterInfoChara(&hero, 500, 8, 12)->getFlag());
+  float target[2];
+  k->getTargetAnchor(target);
+  EXPECT_FLOAT_EQ(target[0], 1684.0f);
+
+  // Gadgets: 1001 makes index 35; 1000 needs a player.
+  GadgetStateRecord entry;
+  entry.team = 1;
+  IconGadgetWarpHole warp(&entry, nullptr);
+  warp.setPosition(10.0f, 20.0f);
+  EXPECT_EQ(column_.showCommonOuterInfoGadget(&warp, 1000, 99), nullptr);
+  EXPECT_EQ(column_.showCommonOuterInfoGadget(&warp, 1002, 99), nullptr);
+  MinimapOuterInfoPanel* g = column_.showCommonOuterInfoGadget(&warp, 1001, 99);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->getKind(), MinimapOuterInfoPanel::kKindGadget);
+  EXPECT_EQ(g->getCommonVariant(), 35);
+  EXPECT_EQ(g->getTeamValue(0), 1024);
+  EXPECT_EQ(column_.findOuterInfo(99, MinimapOuterInfoPanel::kKindGadget), g);
 }
 
 }  // namespace
