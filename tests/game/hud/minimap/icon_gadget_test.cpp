@@ -14,10 +14,13 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "engine/core/shared_block.h"
+#include "engine/core/vector_math.h"
 #include "game/database/stage_data.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/gadget/gadget_manager.h"
+#include "game/stage/game_task.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
 #include "tests/support/minimap_data_writer.h"
@@ -27,6 +30,20 @@ namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
 constexpr float kPi = 3.14159265f;
+
+class StubPlayer final : public PlayerActor {
+public:
+  void markAsPlayer() override {}
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  std::int32_t getPlayerTeam() const override { return 1; }
+  std::int32_t getPlayerAreaId() const override { return -1; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position_; }
+  bool isActorSuspended() const override { return false; }
+
+private:
+  ovn::WeakHandle handle_;
+  ovn::math::Vector4 position_{};
+};
 
 class IconGadgetTest : public ovn::test::DrawTest {
 protected:
@@ -214,6 +231,23 @@ TEST_F(MagicBaseTest, OnlineATakenBasePostsItsMessageAndALostOneTheOther) {
   EXPECT_EQ(codes, (std::vector<std::int32_t>{220011, 220012}));
   // Without a live player the colour stays yellow.
   EXPECT_FLOAT_EQ(base.getColour()[1], 180.0f / 255.0f);
+  // With one: yellow without a holder, cyan for the player's team, red for
+  // another.
+  GameTask* game = GameTask::createInstance(&root_);
+  ASSERT_NE(game, nullptr);
+  StubPlayer player;
+  game->setPlayer(&player);
+  struct Case {
+    std::int32_t team;
+    float green;
+  };
+  for (const Case& c : {Case{1, 220.0f}, Case{2, 50.0f}, Case{-1, 180.0f}}) {
+    entry.team = c.team;
+    base.update(kDt);
+    EXPECT_FLOAT_EQ(base.getColour()[1], c.green / 255.0f) << c.team;
+  }
+  game->setPlayer(nullptr);
+  delivered();
 }
 
 TEST_F(IconGadgetTest, AJammedGadgetDrawsNeitherItsSpriteNorItsMarkers) {
