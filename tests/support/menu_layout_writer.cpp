@@ -23,7 +23,19 @@ struct Part {
   std::string name;
   std::string file;
   float x = 0.0f;
+  float y = 0.0f;
+  float w = 100.0f;
+  float h = 20.0f;
 };
+
+Part at(const char* name, float x, float y, float w = 100.0f, float h = 20.0f) {
+  Part part(name);
+  part.x = x;
+  part.y = y;
+  part.w = w;
+  part.h = h;
+  return part;
+}
 
 struct Builder {
   std::vector<D2bSection> sections;
@@ -41,7 +53,7 @@ struct Builder {
       o.uniqueId = id++;
       o.nameId = crc32String(part.name.c_str());
       o.dispEnd = length;
-      const float box[5] = {part.x, 0.0f, 100.0f, 20.0f, 0.0f};
+      const float box[5] = {part.x, part.y, part.w, part.h, 0.0f};
       for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
       for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
       if (!part.file.empty()) {
@@ -257,6 +269,23 @@ std::vector<MenuLayoutFile> roomTestLayoutFiles() {
                           refTo("multi_g_room_team_red_00")}});
   add("test_g_both_teams_00",
       {kInLoopOut, {"m_side_blue_00", "m_side_red", refTo("multi_g_room_team_blue_00"), refTo("multi_g_room_team_red_00")}});
+  return files;
+}
+
+std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  add("list_g_item_multi_chara_00",
+      {{{"loop_passive", 0, 10}, {"to_active", 10, 20}, {"loop_active", 20, 30}, {"exe_active_btndown", 30, 35},
+        {"exe_active_btnup", 35, 40}, {"to_passive", 40, 50}, {"to_disable", 50, 55}, {"loop_disable", 55, 60},
+        {"disable_to_passive", 60, 65}, {"loop_blank", 65, 70}},
+       {"t_flash_00", "m_name_00_anim", refTo("com_g_cursor_00"), refTo("com_g_icon_chara_00")}});
+  add("multi_g_dialog_select_player_00",
+      {{{"loop", 0, 30}},
+       {at("t_bg_00", 0.0f, 0.0f, 1000.0f, 600.0f), at("n_list_00", 100.0f, 50.0f), at("n_list_horizontal_00", 300.0f, 50.0f),
+        at("n_list_vartical_00", 100.0f, 150.0f), "list_g_item_multi_chara_00"}});
+  add("test_g_hero_select_00",
+      {kInLoopOut, {at("n_dialog_select_player", 0.0f, 40.0f), refTo("multi_g_dialog_select_player_00")}});
   return files;
 }
 

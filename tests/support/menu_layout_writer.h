@@ -82,4 +82,13 @@ std::vector<MenuLayoutFile> roomLayoutFiles();
 // teams, "m_side_blue_00", "m_side_red").
 std::vector<MenuLayoutFile> roomTestLayoutFiles();
 
+// The hero select list's item "list_g_item_multi_chara_00" (the list
+// item's labels, "t_flash_00", "m_name_00_anim", the references
+// "com_g_cursor_00" and "com_g_icon_chara_00"), and for tests the dialog
+// part "multi_g_dialog_select_player_00" ("t_bg_00" 1000 x 600, the first
+// cell "n_list_00" at (100, 50), the cell to its right at x 300, the cell
+// below at y 150, the template item) inside a menu "test_g_hero_select_00"
+// whose "n_dialog_select_player" stands at y 40.
+std::vector<MenuLayoutFile> heroSelectLayoutFiles();
+
 }  // namespace ovn::test

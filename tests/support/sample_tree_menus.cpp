@@ -367,6 +367,11 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : roomLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
+  // The hero select list's item.
+  for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
+    if (layout.name != "list_g_item_multi_chara_00.d2b") continue;
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
 }
 
 void addMenuFiles(SampleFiles& files) {
