@@ -303,6 +303,7 @@ void MinimapHud::drawPass(float dt) {
     jamming_.setScale(s);
     jamming_.draw();
   }
+  drawEnemyMarkers();
   helper->setLayer(saved);
   ++drawnFrames_;
 }

@@ -150,6 +150,11 @@ public:
   // rules by category; finished effects and alerts are removed; then the
   // timed warnings count down.
   void updateObjects(float dt);
+  // Scout aggressors (603, variant 300) follow their enemy's visibility;
+  // hostile scouts (505, variants 300 and 301) in the player's area are
+  // drawn as 4 x 4 squares at depth -5007. Nothing without a player, the
+  // enemy manager or a DrawHelper.
+  void drawEnemyMarkers();
   void setUpdateMode(std::int32_t mode) { updateMode_ = mode; }
   // The draw pass (seconds), when canDraw; the HUD pass (or the home
   // base's task) calls it, never the task tree's draw phase.

@@ -1,5 +1,9 @@
 // MinimapHud: the per-frame update of the current set's icons.
 
+#include "engine/render/draw/draw_helper.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/hud/minimap/emphasis_marker.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/icon_invasion.h"
 #include "game/hud/minimap/icon_sector_color.h"
@@ -7,8 +11,18 @@
 #include "game/hud/minimap/minimap_hud_casts.h"
 #include "game/hud/minimap/zoc_effect.h"
 #include "game/stage/game_task.h"
+#include "game/ui/hud_utility.h"
 
 namespace vask {
+
+namespace {
+
+constexpr std::int32_t kEnemyMarkerColourId = 5;
+constexpr float kEnemyMarkerDepth = -5007.0f;
+constexpr float kEnemyMarkerSize = 4.0f;
+constexpr float kQuarterPi = 0.78539816f;
+
+}  // namespace
 
 void MinimapHud::update(float dt) {
   updatePlayerIcons();
@@ -80,6 +94,46 @@ void MinimapHud::updateSectorIcon(IconSectorColor& icon) {
         chara->isMarkerActive(IconCharaBase::kMarkerGeneral)) {
       chara->stopMarker(IconCharaBase::kMarkerGeneral);
     }
+  }
+}
+
+
+void MinimapHud::drawEnemyMarkers() {
+  const GameTask* game = GameTask::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  if (!player || !enemies || !helper) return;
+  float colour[4];
+  hudUtility::getColorById(colour, kEnemyMarkerColourId);
+  const std::uint32_t packed = EmphasisMarker::packColor(colour);
+  const ovn::Draw2DOptions options;
+  for (std::int32_t i = 0; i < enemies->getEnemyCount(); ++i) {
+    const Actor_EnemyBase* enemy = enemies->getEnemy(i);
+    if (!enemy) continue;
+    const std::int32_t kind = enemy->getCharaKind();
+    const std::int32_t variant = enemy->getVariant();
+    if (kind == 603 && variant == 300) {
+      IconCharaBase* icon = findCharaIcon(static_cast<std::int32_t>(enemy->getNameHash()));
+      if (!icon) continue;
+      if (enemy->isOutOfPlay() || enemy->isHidden()) {
+        icon->setVisible(false);
+      } else {
+        icon->setVisible(true);
+        if (auto* aggressor = dynamic_cast<IconCharaAggressor*>(icon)) aggressor->resetUnplacedFrames();
+      }
+      continue;
+    }
+    if (kind != 505 || (variant != 300 && variant != 301)) continue;
+    if (enemy->isOutOfPlay() || enemy->isHidden() || enemy->getTeam() == player->getPlayerTeam()) continue;
+    if (enemy->getAreaId() != player->getPlayerAreaId()) continue;
+    const ovn::math::Vector4& p = enemy->getPosition();
+    float at[2];
+    worldToMap(p.x, p.y, p.z, at);
+    const float x = mapPosition_[0] + at[0] * mapScale_;
+    const float y = mapPosition_[1] + at[1] * mapScale_;
+    helper->drawTextureRotate(x, y, kEnemyMarkerDepth, kEnemyMarkerSize, kEnemyMarkerSize, kQuarterPi, packed,
+                              &squareTexture_, options, nullptr);
   }
 }
 

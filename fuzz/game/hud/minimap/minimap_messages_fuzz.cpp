@@ -6,6 +6,8 @@
 // icons' draws and map-mode switches. Sets keep at most what they were
 // given plus what the messages may add, the warning lists hold at most 8,
 // the player markers 16, and the current set is never a third one.
+// Heavy input: every input makes its own minimap, whose texture pool asks
+// the loader for 45 textures and whose two sets get some 80 icons.
 #include <cstdint>
 #include <cstring>
 
