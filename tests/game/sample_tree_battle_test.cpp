@@ -84,6 +84,7 @@
 #include "game/stage/area/area_resource.h"
 #include "game/stage/step_echo.h"
 #include "game/ui/hud_utility.h"
+#include "game/ui/mdl_enemy_hp.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/input/virtual_board.h"
@@ -506,6 +507,87 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   ASSERT_NE(effect, nullptr);
   EXPECT_FLOAT_EQ(effect->position[0], ovn::test::kPlayerPanelOrigin[0] + 8.0f);
   EXPECT_FLOAT_EQ(effect->position[1], ovn::test::kPlayerPanelOrigin[1] - 28.0f);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The HP gauges over models in the running battle: the characters and the
+// breakable objects that carry one made it under themselves, and it stands
+// in the in-game HUD root's list, loaded from the tree; the ally hero's and
+// the breakable objects' fade in and draw their frames and bars every
+// frame through the collision-parallel passes.
+TEST_F(SampleTreeBattle, TheGaugesOverModelsStandInTheHudRootAndDraw) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  runUntil(boot, [] { return false; }, 60);
+  const D2AIngameHUD* root = D2AIngameHUD::getInstance();
+  ASSERT_NE(root, nullptr);
+  ASSERT_GE(root->huds().count(), 2u);
+  std::int32_t drawing = 0;
+  bool allyDrawn = false;
+  for (HudBase* hud : root->huds()) {
+    const auto* gauge = dynamic_cast<const MdlEnemyHP*>(hud);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->getLoadStep(), 3);
+    EXPECT_TRUE(gauge->isActive());
+    ASSERT_NE(gauge->parent(), nullptr);
+    if (!gauge->hasDisplayFlags(MdlEnemyHP::kDrawFrameBar)) continue;
+    EXPECT_EQ(gauge->getDisplayState(), MdlEnemyHP::kShownState);
+    EXPECT_EQ(gauge->lastDraw().meshA, 1);
+    ++drawing;
+    allyDrawn = allyDrawn || (gauge->getGaugeEntry().category == 1 && dynamic_cast<const Hero*>(gauge->parent()));
+  }
+  EXPECT_GE(drawing, 2);
+  EXPECT_TRUE(allyDrawn);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The boss part gauges in the running battle: the mission's 80030 for the
+// unit "118_BB1_002" shows the window with gauge 1; bound to a character,
+// the gauge follows its hit points once its in has played, and a hit opens
+// the damage band, which holds 0.8 s at the old value and then closes on
+// the bar. The sample stages hold no robot boss: the player's hero stands
+// in as the gauge's source.
+TEST_F(SampleTreeBattle, ABossGaugeShowsTheTrailOfAHit) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  D2aBossRoboHud* boss = D2aBossRoboHud::getInstance();
+  ASSERT_NE(boss, nullptr);
+  ASSERT_TRUE(runUntil(boot, [boss] { return boss->loadState() == 2; }, 60));
+  message::appendData show;
+  show.pushInt(static_cast<std::int32_t>(ovn::crc32String("118_BB1_002")));
+  show.pushBool(true);
+  message::MessageSystem::getInstance()->post(0x10, 80030, &show, 0, -1);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_TRUE(boss->getVisible());
+  EXPECT_TRUE(boss->isPartVisible(1));
+  EXPECT_FALSE(boss->isPartVisible(0));
+  auto* hero = dynamic_cast<ActorBase*>(GameTask::getInstance()->getPlayer());
+  ASSERT_NE(hero, nullptr);
+  CharaStatus* status = hero->getStatus();
+  ASSERT_NE(status, nullptr);
+  boss->setPartSource(1, hero);
+  ASSERT_TRUE(runUntil(boot, [boss] { return boss->gauge(1).tracking_; }, 90));
+  runUntil(boot, [] { return false; }, 3);
+  const float before = boss->gauge(1).value_;
+  ASSERT_GT(before, 0.5f);
+  status->setHp(status->getHp() * 0.5f, 0);
+  runUntil(boot, [] { return false; }, 2);
+  const D2aObjBossGauge& gauge = boss->gauge(1);
+  EXPECT_LT(gauge.value_, before);
+  EXPECT_TRUE(gauge.damageVisible_);
+  EXPECT_FLOAT_EQ(gauge.trail_, before);  // held
+  runUntil(boot, [] { return false; }, 30);  // 1 s: past the hold
+  EXPECT_LT(gauge.trail_, before);
+  EXPECT_GT(gauge.trail_, gauge.value_);
+  ASSERT_TRUE(runUntil(boot, [&gauge] { return !gauge.damageVisible_; }, 300));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
@@ -1058,6 +1140,7 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   // Every file the hero and the stage asked for was found.
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
+
 
 // A battle whose sequence data names a support character (as a home-base
 // visit leaves it) spawns that support hero for the player's hero: its

@@ -6,8 +6,13 @@
 // stage's elements, whose two parallel passes the collision-parallel and
 // HUD-parallel tasks run every frame. The player's panel loads its own
 // layouts (memory files) and its gauges read the status of a player hero
-// that records may set to any values (NaN and infinities too). The battle
-// runs 60 frames whatever the script holds, and the manager keeps its list
+// that records may set to any values (NaN and infinities too). Fifty HP
+// gauges over models stand in the root's list; each record also feeds the
+// gauge its code picks: its floats are the position, the values and the
+// distance, its ints the flag word, the category, the text mode, the label
+// and the mark, its bools the full mark, the lock-on cursor and the second
+// record (any values, NaN and infinities too). The battle runs 60 frames
+// whatever the script holds, and the manager and the root keep their lists
 // throughout.
 #include <cmath>
 #include <cstddef>
@@ -32,14 +37,17 @@
 #include "game/hud/player_info_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
+#include "game/ui/mdl_enemy_hp.h"
 #include "platform/file/file.h"
 #include "tests/support/hud_message_writer.h"
+#include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr std::int32_t kFrames = 60;
+constexpr std::int32_t kGauges = 50;
 
 // The player's hero: an actor with a hero status and nothing else.
 class FuzzHero final : public vask::ActorBase {
@@ -60,6 +68,53 @@ public:
   vask::HeroStatus status{nullptr};
 };
 
+// A record's values for the gauge its code picks.
+void feedGauge(vask::MdlEnemyHP& gauge, const vask::message::appendData& in) {
+  const auto f = [&in](std::uint32_t i) { return i < in.floats.size() ? in.floats.at(i) : 0.0f; };
+  if (in.floats.size() >= 3) gauge.setPosition(ovn::math::Vector4{f(0), f(1), f(2), 1.0f});
+  if (in.floats.size() >= 4) gauge.setValue(f(3));
+  if (in.floats.size() >= 5) gauge.setMaxHp(f(4));
+  if (in.floats.size() >= 6) gauge.setDistanceToPlayerSq(f(5));
+  if (in.floats.size() >= 7) gauge.setValueImmediate(f(6));
+  if (in.intsA.size() >= 1) {
+    gauge.setDisplayFlags(0xFFFFFFFFu, false);
+    gauge.setDisplayFlags(static_cast<std::uint32_t>(in.intsA.at(0)), true);
+  }
+  vask::MdlEnemyHP::GaugeEntry& entry = gauge.getGaugeEntry();
+  if (in.intsA.size() >= 2) entry.category = in.intsA.at(1);
+  if (in.intsA.size() >= 3) entry.textMode = in.intsA.at(2);
+  if (in.intsA.size() >= 4) gauge.setKind(in.intsA.at(3));
+  if (in.intsB.size() >= 1) entry.label = in.intsB.at(0);
+  if (in.intsB.size() >= 2) entry.bossMark = in.intsB.at(1);
+  if (in.intsB.size() >= 3) entry.frameStyle = in.intsB.at(2);
+  if (in.intsB.size() >= 4) gauge.setJobName(in.intsB.at(3));
+  if (in.bools.size() >= 1) gauge.setFull(in.bools.at(0) != 0);
+  if (in.bools.size() >= 2) {
+    if (in.bools.at(1) != 0) {
+      gauge.showLockOn();
+    } else {
+      gauge.hideLockOn();
+    }
+  }
+  if (in.bools.size() >= 3) {
+    if (in.bools.at(2) != 0) {
+      gauge.showSecondRecord(true, true, u"<olfont>Second</olfont>", u"Line", in.intsA.size() == 0 ? 0 : in.intsA.at(0));
+    } else {
+      gauge.showFirstRecord();
+    }
+  }
+}
+
+// The gauges stay in the root's list with a scale and fade in their ranges.
+void checkGauges(const std::vector<vask::MdlEnemyHP*>& gauges) {
+  const vask::D2AIngameHUD* root = vask::D2AIngameHUD::getInstance();
+  ovn::fuzz::require(root != nullptr && root->huds().count() == gauges.size());
+  for (const vask::MdlEnemyHP* gauge : gauges) {
+    ovn::fuzz::require(gauge->getScale() >= 0.75f && gauge->getScale() <= 1.0f);
+    ovn::fuzz::require(gauge->getAlpha() >= 0.0f && gauge->getAlpha() <= 1.0f);
+  }
+}
+
 // The gauges' ratios stay finite whatever the status holds.
 void checkPanel() {
   const vask::PlayerInfoHud* panel = vask::PlayerInfoHud::getInstance();
@@ -75,6 +130,7 @@ struct Battle {
   ovn::TaskBase* root = nullptr;
   std::int32_t frames = 0;
   std::uint32_t listSize = 0;
+  std::vector<vask::MdlEnemyHP*> gauges;
 
   void frame() {
     if (frames >= kFrames) return;
@@ -84,6 +140,7 @@ struct Battle {
     checkPanel();
     const vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
     ovn::fuzz::require(hud != nullptr && hud->huds().count() == listSize);
+    checkGauges(gauges);
   }
 };
 
@@ -91,6 +148,11 @@ struct Battle {
 const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
   static const std::vector<ovn::test::PlayerPanelFile> files = ovn::test::playerPanelLayoutFiles();
   return files;
+}
+
+const std::vector<std::uint8_t>& cursorLayout() {
+  static const std::vector<std::uint8_t> bytes = ovn::test::writeLockonCursorLayout();
+  return bytes;
 }
 
 }  // namespace
@@ -107,6 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ovn::test::PlayerPanelFile& file : playerPanelFiles()) {
     platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
   }
+  platform::file::addMemoryFile("resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", cursorLayout().data(),
+                                cursorLayout().size());
   Battle battle;
   battle.root = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);
   vask::GameTask* game = vask::GameTask::createInstance(battle.root);
@@ -129,6 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hud->isAllReady();
   battle.listSize = online ? 17u : 19u;
   ovn::fuzz::require(hud->huds().count() == battle.listSize);
+  for (std::int32_t i = 0; i < kGauges; ++i) {
+    vask::MdlEnemyHP* gauge = vask::MdlEnemyHP::create(scene, (i * 37) % 720, i % 6, i % 4, u"Job", u"Name",
+                                                       i % 3 == 0, i % 2 == 0);
+    ovn::fuzz::require(gauge != nullptr);
+    battle.gauges.push_back(gauge);
+  }
 
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
@@ -157,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::uint8_t i = 0; i < frames; ++i) battle.frame();
     const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
+    feedGauge(*battle.gauges[static_cast<std::size_t>(code % kGauges)], payload);
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
   }
   while (battle.frames < kFrames) battle.frame();

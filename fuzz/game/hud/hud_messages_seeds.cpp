@@ -144,7 +144,30 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 2, .code = 180079, .intsA = {0x1234}},
       {.code = 180079},
   };
+  // The HP gauges over models: positions, values and distances of any
+  // value (NaN and infinities too), flag words, categories, text modes,
+  // labels and marks outside their ranges, the lock-on cursor, the second
+  // record, the holds and the network battle's start.
+  constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const std::vector<HudMessage> gauges = {
+      {.code = 220060},
+      {.frames = 1, .code = 1, .intsA = {0xF7, 0, 3}, .floats = {0.0f, 1.0f, 2.0f, 400.0f, 1000.0f, 2500.0f, 1000.0f}},
+      {.frames = 2, .code = 51, .intsA = {0x47, 4, 3, 603}, .intsB = {1, 2, 4, 2}, .bools = {1, 1, 0},
+       .floats = {kNan, kInf, -kInf, kNan, 0.0f, kNan}},
+      {.frames = 3, .code = 2, .intsA = {-1, -7, 99, -5}, .intsB = {-9, 77, -3, 3}, .bools = {0, 1, 1},
+       .floats = {1e30f, -1e30f, 0.0f, kInf, -kInf, -1.0f, kNan}},
+      {.code = 180008},
+      {.frames = 2, .code = 52, .intsA = {0x7, 1, 1}, .bools = {1, 0, 0}, .floats = {1, 2, 3, -50, 100, 1e9f}},
+      {.frames = 1, .code = 180010},
+      {.code = 100001},
+      {.frames = 4, .code = 100005},
+      {.code = 3, .intsA = {0x40, 5}, .bools = {0, 0, 1}},
+      {.frames = 2, .code = 5},
+  };
   return {
+      writeHudMessages({.messages = gauges}),
+      writeHudMessages({.online = true, .messages = gauges}),
       writeHudMessages({.messages = skills}),
       writeHudMessages({.messages = banners}),
       writeHudMessages({.online = true, .messages = banners}),
