@@ -1,6 +1,5 @@
 #include "tests/support/circuit_layout_writer.h"
 
-#include "engine/core/name_id.h"
 #include <cstdio>
 
 #include "tests/support/d2b_writer.h"
@@ -15,30 +14,15 @@ constexpr std::uint16_t kMessage = 1;
 constexpr std::uint16_t kFrame = 2;
 constexpr std::uint16_t kReference = 5;
 
-struct Box {
-  float x, y, w, h;
-};
-
-D2bObject keyed(std::uint16_t type, std::uint16_t id, const std::string& name, Box box, float length) {
-  D2bObject o;
-  o.type = type;
-  o.uniqueId = id;
-  o.nameId = crc32String(name.c_str());
-  const float values[5] = {box.x, box.y, box.w, box.h, 0.0f};
-  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(values[c]);
-  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
-  o.dispEnd = length;
-  if (type == kMessage) o.text = {{0, u"", 0}};
-  if (type == kTexture) {
-    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
-    o.flags = 0x400;  // untextured: it reads no picture
-  }
+D2bObject keyed(std::uint16_t type, std::uint16_t id, const std::string& name, float x, float y, float w, float h,
+                float length) {
+  D2bObject o = d2bKeyed(type, id, name, x, y, w, h, length);
+  if (type == kTexture) o.flags = 0x400;  // untextured: it reads no picture
   return o;
 }
 
 D2bObject reference(std::uint16_t id, const std::string& file, float length) {
-  D2bObject o = keyed(kReference, id, file, {0, 0, 1, 1}, length);
+  D2bObject o = d2bKeyed(kReference, id, file, 0, 0, 1, 1, length);
   o.refType = 1;
   o.file = file;
   return o;
@@ -54,16 +38,18 @@ float lengthOf(const std::vector<D2bSection>& sections) {
 // messages, "t_" textures, others frames) and the references, in order.
 std::vector<std::uint8_t> layoutOf(const std::vector<D2bSection>& sections, const std::vector<std::string>& objects,
                                    const std::vector<std::string>& references = {},
-                                   const std::vector<std::pair<std::string, Box>>& placed = {}) {
+                                   const std::vector<std::pair<std::string, std::vector<float>>>& placed = {}) {
   D2bLayout layout;
   layout.sections = sections;
   const float length = lengthOf(sections);
   std::uint16_t id = 1;
   for (const std::string& name : objects) {
     const std::uint16_t type = name.rfind("m_", 0) == 0 ? kMessage : name.rfind("t_", 0) == 0 ? kTexture : kFrame;
-    layout.objects.push_back(keyed(type, id++, name, {0, 0, 32, 32}, length));
+    layout.objects.push_back(keyed(type, id++, name, 0, 0, 32, 32, length));
   }
-  for (const auto& [name, box] : placed) layout.objects.push_back(keyed(kFrame, id++, name, box, length));
+  for (const auto& [name, box] : placed) {
+    layout.objects.push_back(keyed(kFrame, id++, name, box[0], box[1], box[2], box[3], length));
+  }
   for (const std::string& file : references) layout.objects.push_back(reference(id++, file, length));
   return writeD2b(layout);
 }

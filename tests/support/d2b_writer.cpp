@@ -165,6 +165,24 @@ D2bObject d2bTexture(std::uint16_t uniqueId, const std::string& name, const std:
   return o;
 }
 
+D2bObject d2bKeyed(std::uint16_t type, std::uint16_t uniqueId, const std::string& name, float x, float y, float w,
+                   float h, float length) {
+  D2bObject o;
+  o.type = type;
+  o.uniqueId = uniqueId;
+  o.nameId = crc32String(name.c_str());
+  const float box[5] = {x, y, w, h, 0.0f};
+  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(box[c]);
+  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
+  o.dispEnd = length;
+  if (type == 1) o.text = {{0, u"", 0}};
+  if (type == 0) {
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
+  }
+  return o;
+}
+
 D2bObject d2bReference(std::uint16_t uniqueId, const std::string& name, const std::string& file,
                        const std::string& command, std::int32_t flag) {
   D2bObject o;

@@ -103,6 +103,12 @@ struct D2bObject {
 // 255, showing texName whole.
 D2bObject d2bTexture(std::uint16_t uniqueId, const std::string& name, const std::string& texName, float x, float y,
                      float w, float h);
+// An object of type keyed at frame 0: position (x, y, w, h, depth 0) and
+// colour (255 in every channel), shown from frame 0 to length; a message
+// (type 1) gets an empty text key, a texture (type 0) its whole picture
+// (UVs 0 to 1).
+D2bObject d2bKeyed(std::uint16_t type, std::uint16_t uniqueId, const std::string& name, float x, float y, float w,
+                   float h, float length);
 // A reference object naming a layout file (without extension), starting in
 // command and looping with bit 0 of flag.
 D2bObject d2bReference(std::uint16_t uniqueId, const std::string& name, const std::string& file,

@@ -17,20 +17,7 @@ struct Box {
 };
 
 D2bObject keyed(std::uint16_t type, std::uint16_t id, const char* name, Box box, float length) {
-  D2bObject o;
-  o.type = type;
-  o.uniqueId = id;
-  o.nameId = crc32String(name);
-  const float values[5] = {box.x, box.y, box.w, box.h, 0.0f};
-  for (int c = 0; c < 5; ++c) o.pos[c] = d2bValue(values[c]);
-  for (int c = 0; c < 4; ++c) o.color[c] = d2bValue(255.0f);
-  o.dispEnd = length;
-  if (type == kMessage) o.text = {{0, u"", 0}};
-  if (type == kTexture) {
-    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int c = 0; c < 4; ++c) o.uv[c] = d2bValue(uv[c]);
-  }
-  return o;
+  return d2bKeyed(type, id, name, box.x, box.y, box.w, box.h, length);
 }
 
 D2bObject reference(std::uint16_t id, const char* name, const char* file, Box box, float length) {

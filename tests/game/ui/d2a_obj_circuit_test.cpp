@@ -14,21 +14,24 @@
 #include "game/ui/dialog_services.h"
 #include "game/ui/key_help_glyphs.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/circuit_layout_writer.h"
 
 namespace vask {
 namespace {
 
 using ovn::D2aTask;
+using test::playingState;
+using test::messageText;
+using test::objectColour;
+using test::objectPos;
+using test::objectVisible;
+using test::textureCell;
+using test::textureUv;
 
 // Skill id = group * 10 + type.
 std::int32_t boardSkillType(std::int32_t id) { return id % 10; }
 std::int32_t boardSkillGroup(std::int32_t id) { return id / 10; }
-
-template <typename Part>
-std::int32_t boardState(const Part& part) {
-  return part.isPlaying() ? part.state() : -1;
-}
 
 class CircuitWidgetTest : public test::D2aLayoutFiles {
 protected:
@@ -42,29 +45,6 @@ protected:
   void TearDown() override {
     setDialogServices(nullptr);
     D2aLayoutFiles::TearDown();
-  }
-  static float uvOf(D2aTask* task, const char* object, int channel) {
-    return task->findTextureUv(ovn::crc32String(object))->channels[channel].evaluate(0.0f);
-  }
-  static int cellOf(D2aTask* task, const char* object) {
-    return static_cast<int>(uvOf(task, object, 0) * 4.0f + 0.5f) + 4 * static_cast<int>(uvOf(task, object, 1) * 4.0f + 0.5f);
-  }
-  static std::uint32_t colourOf(D2aTask* task, const char* object) {
-    const ovn::D2aVarColor* colour = task->findObjectVarColor(ovn::crc32String(object));
-    std::uint32_t packed = 0;
-    for (int c = 0; c < 4; ++c) packed = packed << 8 | static_cast<std::uint32_t>(colour->channels[c].evaluate(0.0f));
-    return packed;
-  }
-  static bool visible(D2aTask* task, const char* object) {
-    return task->data().findObjectByHash(ovn::crc32String(object))->isVisible();
-  }
-  static float posOf(D2aTask* task, const char* object, int channel) {
-    return task->data().findObjectByHash(ovn::crc32String(object))->varPos.channels[channel].keyAt(0)->value;
-  }
-  static std::u16string textOf(D2aTask* task, const char* object) {
-    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
-    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
-    return text ? text : u"";
   }
   static bool displayed(const D2aObjBase& part) { return part.isDisplayed(); }
   DialogServices services_;
@@ -102,36 +82,36 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
     icon.icon().setDisplay(c.display != 1);
     icon.icon().setGroupColour(0);
     c.run(icon);
-    EXPECT_EQ(boardState(icon), c.plate);
-    EXPECT_EQ(boardState(icon.mark()), c.mark);
-    EXPECT_EQ(boardState(icon.icon()), c.icon);
+    EXPECT_EQ(playingState(icon), c.plate);
+    EXPECT_EQ(playingState(icon.mark()), c.mark);
+    EXPECT_EQ(playingState(icon.icon()), c.icon);
     EXPECT_EQ(displayed(icon.icon()), c.display == -1 ? true : c.display == 1);
     if (c.display == 1 && c.icon != 0) {
       // The skill: group 2's flash colour and the cell of (2, 1).
-      EXPECT_EQ(colourOf(iconTask, "t_eff_active_flash_00"), 0xFF0082FFu);
-      EXPECT_EQ(cellOf(iconTask, "t_icon_iskill_00_anim"), 5);
+      EXPECT_EQ(objectColour(iconTask, "t_eff_active_flash_00"), 0xFF0082FFu);
+      EXPECT_EQ(textureCell(iconTask, "t_icon_iskill_00_anim"), 5);
     }
   }
 
   // Position channels of the slot's objects.
   Icon icon(slot);
   icon.setSlotPos(ovn::crc32String("n_attach_icon"), 77.0f, 1);
-  EXPECT_EQ(posOf(slot, "n_attach_icon", 1), 77.0f);
+  EXPECT_EQ(objectPos(slot, "n_attach_icon", 1), 77.0f);
 
   // The detail is not restarted while it plays "in" or "loop"; an animated
   // hide closes it only then.
   D2aTask* detailTask = slot->findChild("basecamp_p_detail_iskill_00", 0);
   icon.showDetail(u"Strike", false);
-  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kLoop);
+  EXPECT_EQ(playingState(icon.detail()), D2aObjSlotDetail::kLoop);
   icon.showDetail(nullptr, true);
-  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kLoop);
-  EXPECT_EQ(textOf(detailTask, "m_msg_00"), u"");
+  EXPECT_EQ(playingState(icon.detail()), D2aObjSlotDetail::kLoop);
+  EXPECT_EQ(messageText(detailTask, "m_msg_00"), u"");
   icon.hideDetail(true);
-  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kOut);
+  EXPECT_EQ(playingState(icon.detail()), D2aObjSlotDetail::kOut);
   icon.hideDetail(true);
-  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kOut);
+  EXPECT_EQ(playingState(icon.detail()), D2aObjSlotDetail::kOut);
   icon.showDetail(u"Guard", true);
-  EXPECT_EQ(boardState(icon.detail()), D2aObjSlotDetail::kIn);
+  EXPECT_EQ(playingState(icon.detail()), D2aObjSlotDetail::kIn);
   icon.hideDetail(false);
   EXPECT_FALSE(icon.detail().isPlaying());
 
@@ -140,21 +120,21 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
   icon.hideKey();
   EXPECT_FALSE(icon.key().isPlaying());
   icon.showKey(3, u"Equip");
-  EXPECT_EQ(boardState(icon.key()), D2aObjKeyMark::kIn);
+  EXPECT_EQ(playingState(icon.key()), D2aObjKeyMark::kIn);
   EXPECT_EQ(icon.key().keyCode(), 3);
-  EXPECT_EQ(textOf(keyTask, "m_msg_00"), u"Equip");
+  EXPECT_EQ(messageText(keyTask, "m_msg_00"), u"Equip");
   const ovn::ButtonIconRect rect = getKeyGlyphRect(3, 1);
-  EXPECT_EQ(uvOf(keyTask, "t_key_mark_00", 2), rect.right);
+  EXPECT_EQ(textureUv(keyTask, "t_key_mark_00", 2), rect.right);
   icon.hideKey();
-  EXPECT_EQ(boardState(icon.key()), D2aObjKeyMark::kOut);
+  EXPECT_EQ(playingState(icon.key()), D2aObjKeyMark::kOut);
 
   // The boost: in or loop; a hide only acts on a playing boost.
   icon.showBoost(25, true);
-  EXPECT_EQ(boardState(icon.boost()), D2aObjBoostNumber::kIn);
+  EXPECT_EQ(playingState(icon.boost()), D2aObjBoostNumber::kIn);
   icon.hideBoost(true);
-  EXPECT_EQ(boardState(icon.boost()), D2aObjBoostNumber::kOut);
+  EXPECT_EQ(playingState(icon.boost()), D2aObjBoostNumber::kOut);
   icon.showBoost(25, false);
-  EXPECT_EQ(boardState(icon.boost()), D2aObjBoostNumber::kLoop);
+  EXPECT_EQ(playingState(icon.boost()), D2aObjBoostNumber::kLoop);
   icon.hideBoost(false);
   EXPECT_FALSE(icon.isBoostPlaying());
   icon.hideBoost(true);
@@ -163,13 +143,13 @@ TEST_F(CircuitWidgetTest, SlotContentsOperations) {
   // The cursor: disabled by showing it disabled while it plays, else by
   // going disabled.
   icon.disableCursor();
-  EXPECT_EQ(boardState(icon.cursor().content()), D2aObjActiveDisable::kToDisable);
+  EXPECT_EQ(playingState(icon.cursor().content()), D2aObjActiveDisable::kToDisable);
   icon.hideCursor(true);
   EXPECT_FALSE(icon.isCursorPlaying());
   icon.showCursor();
   EXPECT_TRUE(icon.cursor().window().isState(D2aObjSimpleInOut::kIn));
   icon.disableCursor();
-  EXPECT_EQ(boardState(icon.cursor().content()), D2aObjActiveDisable::kLoopDisable);
+  EXPECT_EQ(playingState(icon.cursor().content()), D2aObjActiveDisable::kLoopDisable);
   icon.hideCursor(false);
   EXPECT_TRUE(icon.cursor().window().isState(D2aObjSimpleInOut::kOut));
   icon.update(0.0f);
@@ -204,24 +184,24 @@ TEST_F(CircuitWidgetTest, BoostDigits) {
     boost.setBoost(c.n);
     EXPECT_EQ(boost.isDisplayed(), c.display);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(visible(task, digits[i]), c.cells[i] >= 0) << i;
+      EXPECT_EQ(objectVisible(task, digits[i]), c.cells[i] >= 0) << i;
       if (c.cells[i] >= 0) {
-        EXPECT_EQ(cellOf(task, digits[i]), c.cells[i]) << i;
+        EXPECT_EQ(textureCell(task, digits[i]), c.cells[i]) << i;
       }
     }
-    EXPECT_EQ(posOf(task, "n_up", 0), c.up);
+    EXPECT_EQ(objectPos(task, "n_up", 0), c.up);
   }
   // A digit past the sheet keeps its picture (9 from 99): 1700 has hundreds 17.
   boost.setBoost(1700);
-  EXPECT_EQ(cellOf(task, "t_number_00"), 9);
+  EXPECT_EQ(textureCell(task, "t_number_00"), 9);
   boost.setDigitCell(3, 1);
   boost.setDigitCell(1, 16);
   boost.setDigitCell(-1, 2);
-  EXPECT_EQ(cellOf(task, "t_number_01"), 0);
+  EXPECT_EQ(textureCell(task, "t_number_01"), 0);
   boost.setDigitCell(2, 15);
-  EXPECT_EQ(cellOf(task, "t_number_02"), 15);
+  EXPECT_EQ(textureCell(task, "t_number_02"), 15);
   boost.setDigitVisible(2, false);
-  EXPECT_FALSE(visible(task, "t_number_02"));
+  EXPECT_FALSE(objectVisible(task, "t_number_02"));
 }
 
 TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
@@ -234,8 +214,8 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
   EXPECT_TRUE(socket.isActive());
   socketTask->setFrame(socketTask->getLabelEnd("to_active"));
   socket.update(0.0f);
-  EXPECT_EQ(boardState(socket), D2aObjCircuitSlot::kLoopActive);
-  EXPECT_EQ(boardState(socket.circle()), 0);
+  EXPECT_EQ(playingState(socket), D2aObjCircuitSlot::kLoopActive);
+  EXPECT_EQ(playingState(socket.circle()), 0);
   socket.setState(D2aObjCircuitSlot::kLoopActive, false, true);
   EXPECT_TRUE(socket.circle().isPlaying());  // "loop_active" keeps the circle
   socket.setState(D2aObjCircuitSlot::kLoopPassive, false, true);
@@ -246,7 +226,7 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
     socket.setState(state, false, true);
     socketTask->setFrame(socketTask->getLabelEnd(socket.labelName(state)));
     socket.update(0.0f);
-    EXPECT_EQ(boardState(socket), D2aObjCircuitSlot::kLoopPassive) << state;
+    EXPECT_EQ(playingState(socket), D2aObjCircuitSlot::kLoopPassive) << state;
   }
 
   struct Colour {
@@ -257,19 +237,19 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
                             {3, 0xFFEBF5FF, 0xFFDADADA}, {4, 0xFFEBF5FF, 0xFFDADADA}, {-1, 0xFFEBF5FF, 0xFFDADADA}};
   for (const Colour& c : colours) {
     socket.setGroupColour(c.group);
-    EXPECT_EQ(colourOf(socketTask, "t_active_00"), c.light) << c.group;
-    EXPECT_EQ(colourOf(circleTask, "t_eff_circle_00"), c.flash) << c.group;
+    EXPECT_EQ(objectColour(socketTask, "t_active_00"), c.light) << c.group;
+    EXPECT_EQ(objectColour(circleTask, "t_eff_circle_00"), c.flash) << c.group;
   }
   socket.setEffectColour(1);
-  EXPECT_EQ(colourOf(circleTask, "t_eff_circle_00"), 0xFFFF1E1Eu);
-  EXPECT_EQ(colourOf(socketTask, "t_active_00"), 0xFFEBF5FFu);
+  EXPECT_EQ(objectColour(circleTask, "t_eff_circle_00"), 0xFFFF1E1Eu);
+  EXPECT_EQ(objectColour(socketTask, "t_active_00"), 0xFFEBF5FFu);
 
   // The line table differs from the flash table in group 2's blue.
   D2aTask* flashTask = loadFile("basecamp_p_circuit_sub00_00.d2b");
   D2aObjActiveToPassive flash(flashTask);
   flash.setLineGroupColour(2);
-  EXPECT_EQ(colourOf(flashTask, "t_circuit_sub_flash_00"), 0xFF0082DCu);
-  EXPECT_EQ(colourOf(flashTask, "t_circuit_connect_flash_00"), 0xFF0082DCu);
+  EXPECT_EQ(objectColour(flashTask, "t_circuit_sub_flash_00"), 0xFF0082DCu);
+  EXPECT_EQ(objectColour(flashTask, "t_circuit_connect_flash_00"), 0xFF0082DCu);
   flash.setState(2, false, true);
   EXPECT_FALSE(flash.isActive());
   flash.setState(1, false, true);
@@ -277,13 +257,13 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
   D2aTask* mainFlashTask = loadFile("basecamp_p_circuit_main00_00.d2b");
   D2aObjActiveToPassive mainFlash(mainFlashTask);
   mainFlash.setGroupColour(1);
-  EXPECT_EQ(colourOf(mainFlashTask, "t_active_flash_00"), 0xFFFF1E1Eu);
+  EXPECT_EQ(objectColour(mainFlashTask, "t_active_flash_00"), 0xFFFF1E1Eu);
 
   D2aTask* lineTask = loadFile("basecamp_p_circuit_sub00_01.d2b");
   D2aObjCircuitConnect line(lineTask);
   line.setGroupColour(0);
-  EXPECT_EQ(colourOf(lineTask, "t_connect_active_00"), 0xFFF6F68Eu);
-  EXPECT_EQ(colourOf(lineTask, "t_active_00"), 0xFFFFC05Cu);
+  EXPECT_EQ(objectColour(lineTask, "t_connect_active_00"), 0xFFF6F68Eu);
+  EXPECT_EQ(objectColour(lineTask, "t_active_00"), 0xFFFFC05Cu);
   line.setState(3, false, true);
   EXPECT_TRUE(line.isActive());
   line.setState(6, false, true);
@@ -293,8 +273,8 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
   D2aObjCircuitEffect effect(effectTask);
   ASSERT_NE(effect.inner().task(), nullptr);
   effect.play();
-  EXPECT_EQ(boardState(effect.outer()), 0);
-  EXPECT_EQ(boardState(effect.inner()), 0);
+  EXPECT_EQ(playingState(effect.outer()), 0);
+  EXPECT_EQ(playingState(effect.inner()), 0);
   effect.stop();
   EXPECT_FALSE(effect.isPlaying());
 }

@@ -16,6 +16,7 @@
 #include "engine/text/text_database_system.h"
 #include "platform/file/file.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/circuit_layout_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/text_database_writer.h"
@@ -274,12 +275,7 @@ protected:
     ovn::TextDatabaseSystem::destroyInstance();
     D2aLayoutFiles::TearDown();
   }
-  static std::u16string textOf(ovn::D2aTask* task, const char* object) {
-    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
-    if (!m || m->varString.channels[0].count() == 0) return u"?";
-    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
-    return text ? text : u"";
-  }
+  static std::u16string textOf(ovn::D2aTask* task, const char* object) { return test::messageText(task, object); }
 };
 
 TEST_F(DayCounterTest, TextsFollowTheLanguage) {

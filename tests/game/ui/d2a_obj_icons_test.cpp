@@ -13,6 +13,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/ui/dialog_services.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
@@ -20,6 +21,11 @@ namespace vask {
 namespace {
 
 using ovn::D2aTask;
+using test::playingState;
+using test::messageText;
+using test::objectColour;
+using test::objectVisible;
+using test::textureCell;
 
 // Skill id = group * 10 + type; ids 90 and above have group 5 (no cell).
 std::int32_t iconSkillType(std::int32_t id) { return id % 10; }
@@ -39,39 +45,12 @@ protected:
     ovn::TextDatabaseSystem::destroyInstance();
     D2aLayoutFiles::TearDown();
   }
-  // The left and top UV of a texture object at frame 0, as a cell of a 4 x 4 sheet.
-  static int cellOf(D2aTask* task, const char* object) {
-    const ovn::D2aVarUv* uv = task->findTextureUv(ovn::crc32String(object));
-    return static_cast<int>(uv->channels[0].evaluate(0.0f) * 4.0f + 0.5f) +
-           4 * static_cast<int>(uv->channels[1].evaluate(0.0f) * 4.0f + 0.5f);
-  }
   static void setCell(D2aTask* task, const char* object, float u) {
     const float uv[4] = {u, 0.0f, u + 0.25f, 0.25f};
     task->setTextureUvByHash(ovn::crc32String(object), uv, 0);
   }
-  static std::uint32_t colourOf(D2aTask* task, const char* object) {
-    const ovn::D2aVarColor* colour = task->findObjectVarColor(ovn::crc32String(object));
-    std::uint32_t packed = 0;
-    for (int c = 0; c < 4; ++c) packed = packed << 8 | static_cast<std::uint32_t>(colour->channels[c].evaluate(0.0f));
-    return packed;
-  }
-  static bool visible(D2aTask* task, const char* object) {
-    return task->data().findObjectByHash(ovn::crc32String(object))->isVisible();
-  }
-  static std::u16string textOf(D2aTask* task, const char* object) {
-    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
-    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
-    return text ? text : u"";
-  }
   DialogServices services_;
 };
-
-// A part's state as the tables name it: the state last started, or -1 when
-// the part does not play.
-template <typename Part>
-std::int32_t iconState(const Part& part) {
-  return part.isPlaying() ? part.state() : -1;
-}
 
 TEST_F(IconTest, ListIconStatesByKind) {
   D2aTask* task = loadFile("com_g_icon_list_00.d2b");
@@ -88,10 +67,10 @@ TEST_F(IconTest, ListIconStatesByKind) {
     SCOPED_TRACE(c.kind);
     D2aObjListIcon icon(task);
     icon.setIconState(c.kind);
-    EXPECT_EQ(iconState(icon.window()), c.window);
-    EXPECT_EQ(iconState(icon.listPart()), c.list);
-    EXPECT_EQ(iconState(icon.equipMark()), c.equip);
-    EXPECT_EQ(iconState(icon.newMark()), c.mark);
+    EXPECT_EQ(playingState(icon.window()), c.window);
+    EXPECT_EQ(playingState(icon.listPart()), c.list);
+    EXPECT_EQ(playingState(icon.equipMark()), c.equip);
+    EXPECT_EQ(playingState(icon.newMark()), c.mark);
   }
   // Back from disabled, the marks play their way back; a list part already
   // in "loop_active" is not sent through "to_active" again.
@@ -99,33 +78,33 @@ TEST_F(IconTest, ListIconStatesByKind) {
   icon.setIconState(7);
   EXPECT_TRUE(icon.isDisabled());
   icon.setIconState(1);
-  EXPECT_EQ(iconState(icon.equipMark()), D2aObjActiveDisable::kDisableToActive);
-  EXPECT_EQ(iconState(icon.newMark()), 4);
+  EXPECT_EQ(playingState(icon.equipMark()), D2aObjActiveDisable::kDisableToActive);
+  EXPECT_EQ(playingState(icon.newMark()), 4);
   EXPECT_FALSE(icon.isDisabled());
   icon.setIconState(2);
   icon.setIconState(1);
-  EXPECT_EQ(iconState(icon.listPart()), 3);
-  EXPECT_EQ(iconState(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
+  EXPECT_EQ(playingState(icon.listPart()), 3);
+  EXPECT_EQ(playingState(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
 
   // The kind's cell; other kinds (and the kind shown) change nothing.
   D2aTask* part = task->findChild("com_p_icon_list_00", 0);
   icon.setKind(6);
-  EXPECT_EQ(cellOf(part, "t_icon_00"), 5);
+  EXPECT_EQ(textureCell(part, "t_icon_00"), 5);
   setCell(part, "t_icon_00", 0.75f);
   for (const std::int32_t kind : {6, 0, 10, -1}) icon.setKind(kind);
-  EXPECT_EQ(cellOf(part, "t_icon_00"), 3);
+  EXPECT_EQ(textureCell(part, "t_icon_00"), 3);
   EXPECT_EQ(icon.kind(), 6);
   icon.setKind(9);
-  EXPECT_EQ(cellOf(part, "t_icon_00"), 8);
+  EXPECT_EQ(textureCell(part, "t_icon_00"), 8);
 }
 
 TEST_F(IconTest, SkillIconStatesCellsAndPlusText) {
   D2aTask* task = loadFile("com_g_icon_iskill_00.d2b");
   ASSERT_EQ(task->childCount(), 3u);
   D2aTask* slotTask = task->findChild("com_p_icon_iskill_00", 0);
-  EXPECT_TRUE(visible(task, "m_plus_00_anim"));
+  EXPECT_TRUE(objectVisible(task, "m_plus_00_anim"));
   D2aObjSkillIcon(task).update(0.0f);
-  EXPECT_FALSE(visible(task, "m_plus_00_anim"));  // hidden by the icon
+  EXPECT_FALSE(objectVisible(task, "m_plus_00_anim"));  // hidden by the icon
   struct Case {
     std::int32_t kind;
     std::int32_t frame, slot, mark, equip;
@@ -136,23 +115,23 @@ TEST_F(IconTest, SkillIconStatesCellsAndPlusText) {
     SCOPED_TRACE(c.kind);
     D2aObjSkillIcon icon(task);
     icon.setIconState(c.kind);
-    EXPECT_EQ(iconState(icon.frame()), c.frame);
-    EXPECT_EQ(iconState(icon.slot()), c.slot);
-    EXPECT_EQ(iconState(icon.newMark()), c.mark);
-    EXPECT_EQ(iconState(icon.equipMark()), c.equip);
+    EXPECT_EQ(playingState(icon.frame()), c.frame);
+    EXPECT_EQ(playingState(icon.slot()), c.slot);
+    EXPECT_EQ(playingState(icon.newMark()), c.mark);
+    EXPECT_EQ(playingState(icon.equipMark()), c.equip);
   }
   // Going disabled leaves a part that is already disabled as it is.
   D2aObjSkillIcon icon(task);
   icon.setIconState(4);
   const float frameAt = icon.frame().getFrame();
   icon.setIconState(3);
-  EXPECT_EQ(iconState(icon.frame()), 3);
+  EXPECT_EQ(playingState(icon.frame()), 3);
   EXPECT_EQ(icon.frame().getFrame(), frameAt);
-  EXPECT_EQ(iconState(icon.slot()), 6);
+  EXPECT_EQ(playingState(icon.slot()), 6);
   icon.setSlotState(6);  // forced: restarts
   EXPECT_EQ(icon.slot().getFrame(), slotTask->getLabelStart("loop_disable"));
   icon.setFrameState(1);
-  EXPECT_EQ(iconState(icon.frame()), 1);
+  EXPECT_EQ(playingState(icon.frame()), 1);
 
   // The skill's cell by (group, type), its group colour, and the cache.
   struct Skill {
@@ -169,22 +148,22 @@ TEST_F(IconTest, SkillIconStatesCellsAndPlusText) {
     SCOPED_TRACE(s.id);
     icon.setSkill(s.id);
     EXPECT_EQ(icon.skillId(), s.id);
-    EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_00_anim"), s.cell);
-    EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_01_anim"), s.cell);
-    EXPECT_EQ(visible(slotTask, "n_eff_kai_anim"), s.kai);
-    EXPECT_EQ(visible(slotTask, "n_eff_shin"), s.shin);
-    EXPECT_EQ(colourOf(slotTask, "t_eff_active_flash_00"), s.colour);
+    EXPECT_EQ(textureCell(slotTask, "t_icon_iskill_00_anim"), s.cell);
+    EXPECT_EQ(textureCell(slotTask, "t_icon_iskill_01_anim"), s.cell);
+    EXPECT_EQ(objectVisible(slotTask, "n_eff_kai_anim"), s.kai);
+    EXPECT_EQ(objectVisible(slotTask, "n_eff_shin"), s.shin);
+    EXPECT_EQ(objectColour(slotTask, "t_eff_active_flash_00"), s.colour);
   }
   setCell(slotTask, "t_icon_iskill_00_anim", 0.5f);
   icon.setSkill(0);  // the id shown: nothing
-  EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_00_anim"), 2);
+  EXPECT_EQ(textureCell(slotTask, "t_icon_iskill_00_anim"), 2);
   icon.setSkillAndColour(2);  // the same value as skill id and as group
-  EXPECT_EQ(cellOf(slotTask, "t_icon_iskill_00_anim"), 10);
-  EXPECT_EQ(colourOf(slotTask, "t_eff_active_flash_00"), 0xFF0082FF);
+  EXPECT_EQ(textureCell(slotTask, "t_icon_iskill_00_anim"), 10);
+  EXPECT_EQ(objectColour(slotTask, "t_eff_active_flash_00"), 0xFF0082FF);
 
   // The plus text needs the text database.
   icon.setPlus(3, true, false);
-  EXPECT_FALSE(visible(task, "m_plus_00_anim"));
+  EXPECT_FALSE(objectVisible(task, "m_plus_00_anim"));
   ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
   const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
       {{.key = "SYS_COMMON_word_plus", .text = u"+"}, {.key = "SYS_COMMON_unknown_1_half", .text = u"?"}});
@@ -201,8 +180,8 @@ TEST_F(IconTest, SkillIconStatesCellsAndPlusText) {
     task->setText("m_plus_00_anim", u"old");
     icon.setPlusVisible(true);
     icon.setPlus(p.count, p.styled, p.undetermined);
-    EXPECT_EQ(visible(task, "m_plus_00_anim"), p.text != nullptr);
-    EXPECT_EQ(textOf(task, "m_plus_00_anim"), p.text ? p.text : u"old");
+    EXPECT_EQ(objectVisible(task, "m_plus_00_anim"), p.text != nullptr);
+    EXPECT_EQ(messageText(task, "m_plus_00_anim"), p.text ? p.text : u"old");
   }
 }
 
@@ -214,13 +193,13 @@ TEST_F(IconTest, TalismanIconCodeCells) {
   icon.setIconState(0);
   EXPECT_TRUE(task->flags_ & D2aTask::kFlagPlaying);
   EXPECT_EQ(task->frame(), 0.0f);
-  EXPECT_EQ(iconState(icon.codePart()), 0);
-  EXPECT_EQ(iconState(icon.equipMark()), -1);
+  EXPECT_EQ(playingState(icon.codePart()), 0);
+  EXPECT_EQ(playingState(icon.equipMark()), -1);
   icon.setIconState(3);
   EXPECT_EQ(task->frame(), 10.0f);  // the frame's "loop"
-  EXPECT_EQ(iconState(icon.codePart()), 3);
-  EXPECT_EQ(iconState(icon.newMark()), 3);
-  EXPECT_EQ(iconState(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
+  EXPECT_EQ(playingState(icon.codePart()), 3);
+  EXPECT_EQ(playingState(icon.newMark()), 3);
+  EXPECT_EQ(playingState(icon.equipMark()), D2aObjActiveDisable::kLoopActive);
 
   struct Case {
     std::int32_t kind;
@@ -231,18 +210,18 @@ TEST_F(IconTest, TalismanIconCodeCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     icon.setCodeKind(c.kind, c.alternate);
-    EXPECT_EQ(cellOf(code, "t_icon_mcode_00_anim"), c.cell);
+    EXPECT_EQ(textureCell(code, "t_icon_mcode_00_anim"), c.cell);
   }
   // The pair shown loads nothing; a kind outside the list keeps the cache.
   setCell(code, "t_icon_mcode_00_anim", 0.25f);
   icon.setCodeKind(-1, true);
   icon.setCodeKind(5, false);
   icon.setCodeKind(-2, true);
-  EXPECT_EQ(cellOf(code, "t_icon_mcode_00_anim"), 1);
+  EXPECT_EQ(textureCell(code, "t_icon_mcode_00_anim"), 1);
   EXPECT_EQ(icon.codeKind(), -1);
   EXPECT_TRUE(icon.alternate());
   icon.setCodeKind(-1, false);
-  EXPECT_EQ(cellOf(code, "t_icon_mcode_00_anim"), 15);
+  EXPECT_EQ(textureCell(code, "t_icon_mcode_00_anim"), 15);
 }
 
 }  // namespace

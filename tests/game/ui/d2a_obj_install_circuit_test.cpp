@@ -17,6 +17,7 @@
 #include "game/ui/dialog_services.h"
 #include "game/ui/install_skill_data.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/circuit_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
@@ -24,16 +25,15 @@ namespace vask {
 namespace {
 
 using ovn::D2aTask;
+using test::playingState;
+using test::messageText;
+using test::objectColour;
+using test::objectPos;
 
 // Skills: the group is id / 100; skill 301 takes the bonus of trait 5, the
 // hero's first trait. A chain of n skills earns 25 % for each skill past
 // the first.
 std::int32_t circuitGroupOf(std::int32_t id) { return id / 100; }
-
-template <typename Part>
-std::int32_t circuitState(const Part& part) {
-  return part.isPlaying() ? part.state() : -1;
-}
 
 class InstallCircuitTest : public test::D2aLayoutFiles {
 protected:
@@ -84,20 +84,6 @@ protected:
     slots_.openSlots = openSlots;
     const std::int32_t indexes[8] = {0, 1, 2, 3, -1, 4, -1, 7};  // entry 7 is empty
     for (std::int32_t i = 0; i < 8; ++i) slots_.slots[i].index = indexes[i];
-  }
-  static std::u16string textOf(D2aTask* task, const char* object) {
-    const auto* m = static_cast<const ovn::D2aMessage*>(task->data().findObjectByHash(ovn::crc32String(object)));
-    const char16_t* text = m->varString.channels[0].keyAt(0)->value.c_str();
-    return text ? text : u"";
-  }
-  static std::uint32_t colourOf(D2aTask* task, const char* object) {
-    const ovn::D2aVarColor* colour = task->findObjectVarColor(ovn::crc32String(object));
-    std::uint32_t packed = 0;
-    for (int c = 0; c < 4; ++c) packed = packed << 8 | static_cast<std::uint32_t>(colour->channels[c].evaluate(0.0f));
-    return packed;
-  }
-  static float depthOf(D2aTask* task, const char* object) {
-    return task->data().findObjectByHash(ovn::crc32String(object))->varPos.channels[4].keyAt(0)->value;
   }
 
   DialogServices services_;
@@ -153,7 +139,7 @@ TEST_F(InstallCircuitTest, TheSettledCircuit) {
     SCOPED_TRACE(i);
     D2aObjBoostNumber& boost = circuit.slotIcon(i)->boost();
     if (i < 3) {
-      EXPECT_EQ(circuitState(boost), D2aObjBoostNumber::kLoop);
+      EXPECT_EQ(playingState(boost), D2aObjBoostNumber::kLoop);
       EXPECT_TRUE(boost.isDisplayed());
       EXPECT_FALSE(boost.task()->data().findObjectByHash(ovn::crc32String("t_number_02"))->isVisible());
     } else {
@@ -165,21 +151,21 @@ TEST_F(InstallCircuitTest, TheSettledCircuit) {
     SCOPED_TRACE(i);
     const bool holds = i <= 3 || i == 5;
     D2aObjCircuitSlotIcon& icon = *circuit.slotIcon(i);
-    EXPECT_EQ(circuitState(icon), 3);
-    EXPECT_EQ(circuitState(icon.mark()), holds ? 2 : 1);
-    EXPECT_EQ(circuitState(icon.icon()), holds ? 3 : -1);
+    EXPECT_EQ(playingState(icon), 3);
+    EXPECT_EQ(playingState(icon.mark()), holds ? 2 : 1);
+    EXPECT_EQ(playingState(icon.icon()), holds ? 3 : -1);
     EXPECT_EQ(icon.icon().isDisplayed(), holds);
-    EXPECT_EQ(circuitState(*circuit.mainFlash(i)), holds ? 1 : -1);
-    EXPECT_EQ(circuitState(*circuit.mainSlot(i)), holds ? 3 : 1);
+    EXPECT_EQ(playingState(*circuit.mainFlash(i)), holds ? 1 : -1);
+    EXPECT_EQ(playingState(*circuit.mainSlot(i)), holds ? 3 : 1);
     EXPECT_EQ(circuit.mainSlot(i)->circle().isPlaying(), holds);
-    EXPECT_EQ(circuitState(icon.detail()), holds ? D2aObjSlotDetail::kLoop : -1);
+    EXPECT_EQ(playingState(icon.detail()), holds ? D2aObjSlotDetail::kLoop : -1);
   }
-  EXPECT_EQ(colourOf(circuit.mainFlash(3)->task(), "t_active_flash_00"), 0xFF0082DCu);
-  EXPECT_EQ(colourOf(circuit.mainSlot(0)->task(), "t_active_00"), 0xFFFEC4C4u);
+  EXPECT_EQ(objectColour(circuit.mainFlash(3)->task(), "t_active_flash_00"), 0xFF0082DCu);
+  EXPECT_EQ(objectColour(circuit.mainSlot(0)->task(), "t_active_00"), 0xFFFEC4C4u);
   // The level the circuit gives, in colour 14 only when it is not the item's.
   const std::u16string details[] = {u"Blade+2", u"Edge", u"Point+4", u"Wall+1", u"", u"Wind<$14>+3</>"};
   for (std::int32_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(textOf(circuit.slotIcon(i)->detail().task(), "m_msg_00"), details[i]) << i;
+    EXPECT_EQ(messageText(circuit.slotIcon(i)->detail().task(), "m_msg_00"), details[i]) << i;
   }
 
   circuit.refreshConnections(items_, slots_);
@@ -187,11 +173,11 @@ TEST_F(InstallCircuitTest, TheSettledCircuit) {
     SCOPED_TRACE(i);
     const bool lit = i < 2;
     EXPECT_EQ(circuit.isConnectionLit(i), lit);
-    EXPECT_EQ(circuitState(*circuit.subFlash(i)), lit ? 1 : -1);
-    EXPECT_EQ(circuitState(*circuit.connect(i)), lit ? 3 : 1);
+    EXPECT_EQ(playingState(*circuit.subFlash(i)), lit ? 1 : -1);
+    EXPECT_EQ(playingState(*circuit.connect(i)), lit ? 3 : 1);
   }
-  EXPECT_EQ(colourOf(circuit.subFlash(0)->task(), "t_circuit_sub_flash_00"), 0xFFFF1E1Eu);
-  EXPECT_EQ(colourOf(circuit.connect(1)->task(), "t_active_00"), 0xFFF06464u);
+  EXPECT_EQ(objectColour(circuit.subFlash(0)->task(), "t_circuit_sub_flash_00"), 0xFFFF1E1Eu);
+  EXPECT_EQ(objectColour(circuit.connect(1)->task(), "t_active_00"), 0xFFF06464u);
 
   // A detail that plays "loop" is not restarted.
   const float at = circuit.slotIcon(0)->detail().getFrame() + 3.0f;
@@ -203,9 +189,9 @@ TEST_F(InstallCircuitTest, TheSettledCircuit) {
   // The slot layouts put icon, boost, cursor and key mark in front.
   D2aTask* slot = circuit.slotIcon(4)->task();
   for (const char* part : {"com_p_icon_iskill_00", "basecamp_p_boost_00", "com_g_cursor_00", "basecamp_p_keyhelp_00"}) {
-    EXPECT_EQ(depthOf(slot, part), -5000.0f) << part;
+    EXPECT_EQ(objectPos(slot, part, 4), -5000.0f) << part;
   }
-  EXPECT_EQ(depthOf(slot, "basecamp_p_circuit_slot_00"), 5000.0f);
+  EXPECT_EQ(objectPos(slot, "basecamp_p_circuit_slot_00", 4), 5000.0f);
   float transform[5];
   slot->applyCurrentFrame();
   circuit.getIconAttachTransform(4, transform);
@@ -224,12 +210,12 @@ TEST_F(InstallCircuitTest, LockedSlotsLockTheirConnections) {
   fill(3);  // slots 0, 1, 3 open: slot 2 and 4 to 7 locked
   circuit.refreshSlots(items_, slots_);
   circuit.refreshConnections(items_, slots_);
-  EXPECT_EQ(circuitState(*circuit.slotIcon(2)), 4);
-  EXPECT_EQ(circuitState(circuit.slotIcon(2)->mark()), 3);
-  EXPECT_EQ(circuitState(*circuit.mainSlot(2)), 1);
+  EXPECT_EQ(playingState(*circuit.slotIcon(2)), 4);
+  EXPECT_EQ(playingState(circuit.slotIcon(2)->mark()), 3);
+  EXPECT_EQ(playingState(*circuit.mainSlot(2)), 1);
   EXPECT_FALSE(circuit.slotIcon(2)->detail().isPlaying());
   EXPECT_TRUE(circuit.isConnectionLit(0));
-  for (std::int32_t i = 1; i < 7; ++i) EXPECT_EQ(circuitState(*circuit.connect(i)), 6) << i;
+  for (std::int32_t i = 1; i < 7; ++i) EXPECT_EQ(playingState(*circuit.connect(i)), 6) << i;
 }
 
 TEST_F(InstallCircuitTest, SlotAndConnectionAnimations) {
@@ -241,42 +227,42 @@ TEST_F(InstallCircuitTest, SlotAndConnectionAnimations) {
   EXPECT_EQ(circuit.connect(7), nullptr);
 
   circuit.playSkillEquip(1, 2, 201);
-  EXPECT_EQ(circuitState(*circuit.slotIcon(1)), D2aObjCircuitSlotIcon::kAddSlot);
-  EXPECT_EQ(circuitState(*circuit.mainFlash(1)), 0);
-  EXPECT_EQ(circuitState(*circuit.mainSlot(1)), D2aObjCircuitSlot::kToActive);
+  EXPECT_EQ(playingState(*circuit.slotIcon(1)), D2aObjCircuitSlotIcon::kAddSlot);
+  EXPECT_EQ(playingState(*circuit.mainFlash(1)), 0);
+  EXPECT_EQ(playingState(*circuit.mainSlot(1)), D2aObjCircuitSlot::kToActive);
   EXPECT_TRUE(circuit.isAnySlotActivating());
   EXPECT_TRUE(circuit.isSlotFlashPlaying(1));
   circuit.slotIcon(1)->showBoost(25, true);
   circuit.playSkillRemove(1);
-  EXPECT_EQ(circuitState(*circuit.slotIcon(1)), D2aObjCircuitSlotIcon::kLoopDisable);
+  EXPECT_EQ(playingState(*circuit.slotIcon(1)), D2aObjCircuitSlotIcon::kLoopDisable);
   EXPECT_FALSE(circuit.slotIcon(1)->icon().isDisplayed());
-  EXPECT_EQ(circuitState(circuit.slotIcon(1)->boost()), D2aObjBoostNumber::kOut);
-  EXPECT_EQ(circuitState(*circuit.mainFlash(1)), 2);
-  EXPECT_EQ(circuitState(*circuit.mainSlot(1)), D2aObjCircuitSlot::kToPassive);
+  EXPECT_EQ(playingState(circuit.slotIcon(1)->boost()), D2aObjBoostNumber::kOut);
+  EXPECT_EQ(playingState(*circuit.mainFlash(1)), 2);
+  EXPECT_EQ(playingState(*circuit.mainSlot(1)), D2aObjCircuitSlot::kToPassive);
   EXPECT_FALSE(circuit.isAnySlotActivating());
   circuit.deactivateSlot(2);  // its flash does not play
   EXPECT_FALSE(circuit.mainSlot(2)->isPlaying());
 
   circuit.playSlotOpening(2);
   EXPECT_TRUE(circuit.isSlotOpening());
-  EXPECT_EQ(circuitState(circuit.slotIcon(2)->mark()), 0);
+  EXPECT_EQ(playingState(circuit.slotIcon(2)->mark()), 0);
   circuit.showSlotSkill(2, 1, 101, true);
   EXPECT_FALSE(circuit.isSlotOpening());
-  EXPECT_EQ(circuitState(*circuit.mainSlot(2)), D2aObjCircuitSlot::kToActive);
+  EXPECT_EQ(playingState(*circuit.mainSlot(2)), D2aObjCircuitSlot::kToActive);
   circuit.holdSlotIcon(3);
-  EXPECT_EQ(circuitState(*circuit.slotIcon(3)), D2aObjCircuitSlotIcon::kToCatch);
+  EXPECT_EQ(playingState(*circuit.slotIcon(3)), D2aObjCircuitSlotIcon::kToCatch);
   circuit.releaseSlotIcon(3);
-  EXPECT_EQ(circuitState(*circuit.slotIcon(3)), D2aObjCircuitSlotIcon::kLoopDisable);
+  EXPECT_EQ(playingState(*circuit.slotIcon(3)), D2aObjCircuitSlotIcon::kLoopDisable);
   circuit.playSkillCatch(3);
-  EXPECT_EQ(circuitState(circuit.slotIcon(3)->icon()), 0);
+  EXPECT_EQ(playingState(circuit.slotIcon(3)->icon()), 0);
 
   circuit.showKeyMark(4, 2, nullptr);
-  EXPECT_EQ(circuitState(circuit.slotIcon(4)->key()), D2aObjKeyMark::kIn);
+  EXPECT_EQ(playingState(circuit.slotIcon(4)->key()), D2aObjKeyMark::kIn);
   circuit.hideKeyMark(4);
-  EXPECT_EQ(circuitState(circuit.slotIcon(4)->key()), D2aObjKeyMark::kOut);
+  EXPECT_EQ(playingState(circuit.slotIcon(4)->key()), D2aObjKeyMark::kOut);
   circuit.slotIcon(4)->showBoost(5, true);
   circuit.hideBoost(4, true);
-  EXPECT_EQ(circuitState(circuit.slotIcon(4)->boost()), D2aObjBoostNumber::kOut);
+  EXPECT_EQ(playingState(circuit.slotIcon(4)->boost()), D2aObjBoostNumber::kOut);
   circuit.hideBoost(4, false);
   EXPECT_FALSE(circuit.slotIcon(4)->isBoostPlaying());
   circuit.dimCursor(5);
@@ -286,21 +272,21 @@ TEST_F(InstallCircuitTest, SlotAndConnectionAnimations) {
   circuit.dimConnection(0, true);
   EXPECT_FALSE(circuit.subFlash(0)->isPlaying());
   circuit.lightConnection(0, 3, true);
-  EXPECT_EQ(circuitState(*circuit.connect(0)), 2);
+  EXPECT_EQ(playingState(*circuit.connect(0)), 2);
   EXPECT_TRUE(circuit.effect(0)->isPlaying());
   circuit.dimConnection(0, true);
-  EXPECT_EQ(circuitState(*circuit.subFlash(0)), 2);
-  EXPECT_EQ(circuitState(*circuit.connect(0)), 4);
+  EXPECT_EQ(playingState(*circuit.subFlash(0)), 2);
+  EXPECT_EQ(playingState(*circuit.connect(0)), 4);
   circuit.lightConnection(1, 0, false);
-  EXPECT_EQ(circuitState(*circuit.connect(1)), 3);
+  EXPECT_EQ(playingState(*circuit.connect(1)), 3);
   EXPECT_FALSE(circuit.effect(1)->isPlaying());
   circuit.dimConnection(1, false);
   EXPECT_FALSE(circuit.subFlash(1)->isPlaying());
-  EXPECT_EQ(circuitState(*circuit.connect(1)), 1);
+  EXPECT_EQ(playingState(*circuit.connect(1)), 1);
   circuit.showConnectionLocked(2);
-  EXPECT_EQ(circuitState(*circuit.connect(2)), 6);
+  EXPECT_EQ(playingState(*circuit.connect(2)), 6);
   circuit.showConnectionPassive(2);
-  EXPECT_EQ(circuitState(*circuit.connect(2)), 1);
+  EXPECT_EQ(playingState(*circuit.connect(2)), 1);
   EXPECT_FALSE(circuit.isConnectionOpening());
   circuit.connect(5)->setState(0, false, true);
   EXPECT_TRUE(circuit.isConnectionOpening());
