@@ -3,7 +3,12 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/core/simple_string_wide.h"
+#include "engine/text/text_database_system.h"
+#include "game/save/playable_chara.h"
+#include "game/save/user_slot_data.h"
 
 namespace vask {
 namespace {
@@ -30,7 +35,58 @@ const FullWidthDigits& digits() {
   return table;
 }
 
+constexpr const char* kInstallSkillBase = "SYS_COMMON_net_install_skill_preset";
+constexpr const char* kCustomRuleBase = "SYS_COMMON_net_custom_rule_preset";
+constexpr const char* kActiveSkillBase = "SYS_COMMON_net_active_skill_preset";
+constexpr const char* kDefaultPreset = "SYS_MENU_6-4_Defpreset";
+
+ovn::SimpleStringWide textOf(const ovn::TextDatabaseSystem& texts, const char* key) {
+  ovn::SimpleStringWide text;
+  texts.getString(ovn::crc32String(key), text, true);
+  return text;
+}
+
+// base followed by k, with a space before a one-digit number.
+void writeNumbered(PresetName& name, const ovn::SimpleStringWide& base, std::int32_t k) {
+  char16_t units[32] = {};
+  std::int32_t n = 0;
+  const char16_t* text = base.c_str();
+  for (; text && text[n] && n < 31; ++n) units[n] = text[n];
+  if (k < 10 && n < 31) units[n++] = u' ';
+  char digits[12] = {};
+  std::int32_t count = 0;
+  for (std::int32_t v = k < 0 ? 0 : k; count == 0 || v > 0; v /= 10) digits[count++] = static_cast<char>('0' + v % 10);
+  while (count > 0 && n < 31) units[n++] = static_cast<char16_t>(digits[--count]);
+  name.write(units);
+}
+
+void nameActiveSkillPresets(UserSlotData& record, std::int32_t charaId, const ovn::TextDatabaseSystem& texts) {
+  if (!UserSlotData::hasHeroRecord(charaId)) return;
+  const ovn::SimpleStringWide base = textOf(texts, kActiveSkillBase);
+  HeroRecord& hero = record.hero(charaId);
+  hero.activePresets[0].name.write(textOf(texts, kDefaultPreset).c_str());
+  for (std::int32_t j = 1; j < kActiveSkillPresetCount; ++j) writeNumbered(hero.activePresets[j].name, base, j + 1);
+}
+
 }  // namespace
+
+void resetPresetNames(UserSlotData& record) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  const ovn::SimpleStringWide install = textOf(*texts, kInstallSkillBase);
+  for (std::int32_t k = 1; k <= kInstallSkillPresetCount; ++k) {
+    writeNumbered(record.installSkillPreset(k - 1).name, install, k);
+  }
+  const ovn::SimpleStringWide rule = textOf(*texts, kCustomRuleBase);
+  for (std::int32_t k = 1; k <= kCustomRulePresetCount; ++k) writeNumbered(record.customRulePreset(k - 1).name, rule, k);
+  for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) nameActiveSkillPresets(record, playableCharaIdAt(i), *texts);
+}
+
+void nameActiveSkillPresets(UserSlotData& record, std::int32_t charaId) {
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    nameActiveSkillPresets(record, charaId, *texts);
+  }
+}
 
 const char16_t* fullWidthDigit(std::int32_t i) { return digits().texts[i >= 0 && i < 10 ? i : 0]; }
 

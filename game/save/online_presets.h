@@ -13,6 +13,8 @@
 
 namespace vask {
 
+class UserSlotData;
+
 // A custom match rule preset, 124 bytes.
 struct CustomRulePreset {
   static constexpr std::int32_t kPasswordUnits = 5;
@@ -58,5 +60,14 @@ static_assert(sizeof(CustomRulePreset) == 124 && sizeof(InstallSkillPreset) == 1
 // The full-width digit U+FF10 + i as a one-unit text (i 0 to 9; digit 0
 // outside).
 const char16_t* fullWidthDigit(std::int32_t i);
+
+// The presets' default names in the player's language, from the text
+// database (nothing without it): install-skill presets "<base> 1" to
+// "<base>28", custom-rule presets likewise to 14, and every playable hero's
+// active-skill presets: 0 the default-preset text, 1 to 13 "<base> 2" to
+// "<base>14". Names are cut to 31 code units.
+void resetPresetNames(UserSlotData& record);
+// The active-skill preset names of one character.
+void nameActiveSkillPresets(UserSlotData& record, std::int32_t charaId);
 
 }  // namespace vask

@@ -213,6 +213,17 @@ HeroRecord& UserSlotData::hero(std::int32_t heroId) {
   return const_cast<HeroRecord&>(static_cast<const UserSlotData*>(this)->hero(heroId));
 }
 
+const ActiveSkillPreset& UserSlotData::activeSkillPreset(std::int32_t heroId, std::int32_t preset) const {
+  static ActiveSkillPreset dummy;
+  if (inRange(preset, kActiveSkillPresetCount)) return hero(heroId).activePresets[preset];
+  dummy = ActiveSkillPreset();
+  return dummy;
+}
+
+ActiveSkillPreset& UserSlotData::activeSkillPreset(std::int32_t heroId, std::int32_t preset) {
+  return const_cast<ActiveSkillPreset&>(static_cast<const UserSlotData*>(this)->activeSkillPreset(heroId, preset));
+}
+
 std::int32_t UserSlotData::activeSkillPresetSkill(std::int32_t heroId, std::int32_t preset,
                                                  std::int32_t position) const {
   if (!inRange(preset, kActiveSkillPresetCount) || !inRange(position, kPresetSkillCount)) return 0;
@@ -414,6 +425,7 @@ void UserSlotData::resetForNewGame() {
   clearAll(extras_);
   clearAll(recipeCategories_);
   clearAll(tutorials_);
+  resetPresetNames(*this);
   const auto firstDressIndex = userDataHooks().firstDressIndex;
   const std::int32_t firstDress = firstDressIndex ? firstDressIndex() : -1;
   if (firstDress >= 0) dressFlag(firstDress, 0).unlock();
@@ -438,6 +450,7 @@ void UserSlotData::applyRevision(std::uint16_t r) {
       record.playable.unlock();
       record.galleryEvents.unlock();
     }
+    nameActiveSkillPresets(*this, kAdditionalCharaId);
     additionalHero_ = additionalOnlineHero_ = -1;
     revisionReached_ = 1;
   }

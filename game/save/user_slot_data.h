@@ -166,6 +166,10 @@ public:
   std::int32_t activeSkillPresetSkill(std::int32_t heroId, std::int32_t preset, std::int32_t position) const;
   void setActiveSkillPresetSkill(std::int32_t heroId, std::int32_t preset, std::int32_t position,
                                  std::int32_t skillId);
+  // The hero's active-skill preset 0 to 13 (its skill ids and name); a
+  // number outside gives a zeroed dummy, rebuilt at each access.
+  ActiveSkillPreset& activeSkillPreset(std::int32_t heroId, std::int32_t preset);
+  const ActiveSkillPreset& activeSkillPreset(std::int32_t heroId, std::int32_t preset) const;
   // The hero's selected active-skill preset (a set outside 0 to 13 is
   // ignored; a value a file held outside reads skills 0).
   std::int32_t activeSkillPresetNumber(std::int32_t heroId) const { return hero(heroId).activePreset; }
