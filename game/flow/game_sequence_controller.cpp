@@ -12,11 +12,13 @@
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
 #include "game/database/item_data.h"
+#include "game/database/myroom.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_unit.h"
 #include "game/menu/overlay/d2a_saving.h"
+#include "game/save/collection_rates.h"
 #include "game/save/playable_chara.h"
 #include "game/save/save_load_process.h"
 #include "game/save/unlock_manager.h"
@@ -55,6 +57,34 @@ std::uint32_t defaultCostumeOf(std::int32_t charaId) {
 std::int32_t encyclopediaIndexOf(std::int32_t itemId) { return Gallery::findItemIndex(itemId); }
 std::int32_t eventSetIndexOf(std::uint32_t eventSetId) { return EventSequenceDB::findEventSetIndex(eventSetId); }
 std::int32_t musicIndexOf(std::uint32_t soundId) { return Gallery::findBgmIndex(soundId); }
+
+// What the collection rates read of the gallery, private-room talk and
+// item databases.
+void fillCollectionCatalogue(CollectionCatalogue& out) {
+  if (const Gallery* gallery = Gallery::getInstance()) {
+    out.hasGallery = true;
+    for (const GalleryBgmItem& item : gallery->bgms) out.soundIds.push(item.key.nameId);
+    for (const GalleryEventItem& item : gallery->events) out.eventIds.push(item.event.nameId);
+    const Myroom* talks = Myroom::getInstance();
+    for (std::int32_t chara : gallery->kizunaCharas) {
+      CollectionCatalogue::BondChara entry;
+      entry.charaId = chara;
+      for (std::int32_t level = 1; talks && level <= 5; ++level) {
+        entry.talks[level - 1] = static_cast<std::uint8_t>((talks->talkFlag(chara, level) ? 1 : 0) |
+                                                           (talks->talkLineFlag(chara, level, 0) ? 2 : 0) |
+                                                           (talks->talkLineFlag(chara, level, 1) ? 4 : 0));
+      }
+      out.bondCharas.push(entry);
+    }
+    for (const GalleryItem& item : gallery->items) out.encyclopedia.push({item.id, item.charaId});
+  }
+  if (const ItemData* items = ItemData::getInstance()) {
+    out.dressCount = static_cast<std::int32_t>(items->dresses().count());
+    for (const InstallSkillRecord& skill : items->installSkills()) {
+      out.installSkills.push(skill.unlisted ? 0 : skill.id != 0 ? 2 : 1);
+    }
+  }
+}
 
 // The first dress of the item database is dress index 0.
 std::int32_t firstDressIndex() {
@@ -117,6 +147,7 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   hooks.isCostumeKnown = &costumeKnown;
   hooks.defaultCostume = &defaultCostumeOf;
   registerUserDataHooks(hooks, texts);
+  installCollectionCatalogue(&fillCollectionCatalogue);
   instance = new ("GameSequenceController") GameSequenceController(parent);
   return instance;
 }

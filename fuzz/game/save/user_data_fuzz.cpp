@@ -12,11 +12,27 @@
 
 #include "fuzz/check.h"
 #include "game/save/collection_rates.h"
+#include "game/save/user_data_hooks.h"
 #include "game/save/vask_user_data.h"
 
 namespace {
 
 using ovn::fuzz::require;
+
+// Ids the hooks index and ids past every table.
+void catalogue(vask::CollectionCatalogue& out) {
+  out.hasGallery = true;
+  for (std::uint32_t id : {0u, 1u, 255u, 256u, 0xFFFFFFFFu}) {
+    out.soundIds.push(id);
+    out.eventIds.push(id);
+    out.encyclopedia.push({static_cast<std::int32_t>(id), static_cast<std::int32_t>(id % 31)});
+  }
+  for (std::int32_t chara : {-1, 1, 17, 18, 30}) out.bondCharas.push({chara, {7, 7, 7, 7, 7}});
+  out.dressCount = 300;
+  for (std::int32_t i = 0; i < 300; ++i) out.installSkills.push(static_cast<std::uint8_t>(i % 3));
+}
+
+std::int32_t identity(std::uint32_t id) { return static_cast<std::int32_t>(id); }
 
 std::int32_t nameLength(const char16_t* name) {
   std::int32_t n = 0;
@@ -84,11 +100,29 @@ void exercise(vask::UserSlotData& record, std::int32_t seed) {
   (void)record.activeSkillPresetSkill(record.selectedOnlineHeroId(), record.activeSkillPresetNumber(seed % 31), 0);
   record.setMoney(std::int64_t{seed} * 100000);
   require(record.money() >= 0 && record.money() <= vask::UserSlotData::kCountCap);
+  const std::int32_t rate = vask::overallCollectionRate(record);
+  require(rate >= 0 && rate <= 100);
+  for (std::int32_t category = -1; category <= vask::kCollectionCategoryCount; ++category) {
+    const std::int32_t one = vask::collectionCategoryRate(record, category);
+    require(one >= 0 && one <= 100);
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool bound = [] {
+    vask::UserDataHooks hooks;
+    hooks.stageIndex = identity;
+    hooks.eventIndex = identity;
+    hooks.eventSetIndex = identity;
+    hooks.musicIndex = identity;
+    hooks.encyclopediaIndex = [](std::int32_t id) { return id; };
+    vask::registerUserDataHooks(hooks, nullptr);
+    vask::installCollectionCatalogue(&catalogue);
+    return true;
+  }();
+  (void)bound;
   auto image = std::make_unique<vask::VaskUserData>();
   // The input is laid over the image from an offset its first four bytes
   // give, so that small inputs reach every record.
