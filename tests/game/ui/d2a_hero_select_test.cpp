@@ -141,6 +141,39 @@ TEST_F(HeroSelectTest, TwentySevenHeroesFillAPoolOfThirty) {
   EXPECT_FALSE(menu.isNotClosing());
 }
 
+TEST_F(HeroSelectTest, ItemStatesSetTheLooksOfOwnedUnlockedHeroes) {
+  D2aHeroSelectRecords heroes = records({2});
+  heroes[2].locked = 1;
+  D2aHeroSelectMenu& menu = open(heroes, 1, false);
+  D2aHeroSelectList& list = menu.list();
+  const std::uint32_t root = ovn::crc32String("_root_");
+  struct Case {
+    std::int32_t kind, look;
+    float depthOffset;
+  };
+  const Case cases[] = {{D2aFrexibleListItem::kFocus, D2aHeroIcon::kActive, -10.0f},
+                        {D2aFrexibleListItem::kFocusNow, D2aHeroIcon::kActive, -10.0f},
+                        {D2aFrexibleListItem::kDecided, D2aHeroIcon::kActive, -10.0f},
+                        {D2aFrexibleListItem::kUnfocus, D2aHeroIcon::kPassive, 0.0f},
+                        {D2aFrexibleListItem::kNormal, D2aHeroIcon::kPassive, 0.0f},
+                        {D2aFrexibleListItem::kDisabled, D2aHeroIcon::kDisabledBlank, 0.0f}};
+  D2aHeroSelectItem* owned = list.heroItem(3);
+  for (const Case& c : cases) {
+    owned->setItemState(c.kind);
+    EXPECT_EQ(owned->heroIcon()->selectedIcon()->look(), c.look) << c.kind;
+    EXPECT_EQ(d2aPosKey(owned->task(), root, 4), owned->baseDepth() + c.depthOffset) << c.kind;
+  }
+  // A hero not owned and a locked one keep the look applyLooks gave them.
+  for (std::int32_t index : {1, 2}) {
+    D2aHeroSelectItem* item = list.heroItem(index);
+    const std::int32_t look = item->heroIcon()->selectedIcon()->look();
+    item->setItemState(D2aFrexibleListItem::kFocus);
+    EXPECT_EQ(item->heroIcon()->selectedIcon()->look(), look) << index;
+  }
+  EXPECT_EQ(list.heroItem(1)->heroIcon()->selectedIcon()->look(), D2aHeroIcon::kUnknown);
+  EXPECT_EQ(list.heroItem(2)->heroIcon()->selectedIcon()->look(), D2aHeroIcon::kDisabled);
+}
+
 TEST_F(HeroSelectTest, TheGridWrapsWithinAColumn) {
   D2aHeroSelectMenu& menu = open(records(), 1, false);
   struct Case {
