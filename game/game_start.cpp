@@ -155,6 +155,7 @@
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/chara_picture_services.h"
+#include "game/ui/d2a_active_skill.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/dialog_startup.h"
 #include "game/ui/game_timers.h"
@@ -352,6 +353,17 @@ const vask::MdlEnemyHPServices kMdlEnemyHPServices = [] {
     return pause && pause->isPausedBy(32);
   };
   services.networkPlay = [] { return vask::NetTask::isOnlineActive(); };
+  return services;
+}();
+
+// The active-skill marks of game/ui read the heroes' classes.
+const vask::ActiveSkillIconServices kActiveSkillIconServices = [] {
+  vask::ActiveSkillIconServices services;
+  services.heroClassNumber = [](std::int32_t hero) { return vask::heroTextRecordInt(hero); };
+  services.isHeroClassSkill = [](std::int32_t hero, std::int32_t skill) {
+    const vask::HeroDB* heroes = vask::HeroDB::getInstance();
+    return heroes && heroes->isClassSkill(heroes->textRecordInt(hero), skill);
+  };
   return services;
 }();
 
@@ -1379,6 +1391,7 @@ void installGameStart() {
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
   MdlEnemyHP::setServices(&kMdlEnemyHPServices);
+  setActiveSkillIconServices(&kActiveSkillIconServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1446,6 +1459,7 @@ void uninstallGameStart() {
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);
   MdlEnemyHP::setServices(nullptr);
+  setActiveSkillIconServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);

@@ -289,4 +289,43 @@ std::vector<MenuLayoutFile> heroSelectLayoutFiles() {
   return files;
 }
 
+std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
+  std::vector<MenuLayoutFile> files;
+  auto add = [&files](const std::string& name, const Builder& b) { files.push_back({name + ".d2b", b.write()}); };
+  const std::vector<D2bSection> inActiveDisable = {{"in", 0, 10},         {"loop_active", 10, 20},
+                                                   {"to_disable", 20, 25}, {"loop_disable", 25, 35},
+                                                   {"disable_to_active", 35, 40}};
+  add("askill_p_icon_00", {inActiveDisable, {"t_icon_askill_00"}});
+  add("askill_p_icon_class_00", {inActiveDisable, {"t_icon"}});
+  add("askill_p_param_00", {{{"loop_power", 0, 10}, {"loop_cooldown", 10, 20}},
+                            {"m_askill_title_00", "m_num_00", "m_num_decimal_00", "t_askill_icon_00"}});
+  add("askill_p_star_00",
+      {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_disable", 15, 20}, {"loop_disable", 20, 30}}, {"n_star"}});
+  Builder stars{{{"loop", 0, 30}}, {}};
+  for (int i = 0; i < 5; ++i) stars.parts.push_back(refTo("askill_p_star_00"));
+  add("askill_g_star_00", stars);
+  add("askill_g_detail_00", {{{"loop", 0, 30}},
+                             {"m_askill_name_00", "m_askill_detail_00", refTo("askill_p_icon_00"),
+                              refTo("askill_p_param_00"), refTo("askill_p_param_00"), refTo("askill_g_star_00")}});
+  add("askill_p_list_vertical_00",
+      {{{"loop_passive", 0, 10}, {"not_select", 10, 20}, {"to_active", 20, 25}, {"loop_active", 25, 35},
+        {"exe_active_btndown", 35, 40}, {"exe_active_btnup", 40, 45}, {"to_passive", 45, 50}, {"to_disable", 50, 55},
+        {"loop_disable", 55, 65}},
+       {"m_name_00_anim", refTo("com_g_cursor_00"), refTo("askill_p_icon_00"), refTo("askill_p_icon_class_00")}});
+  Builder slots{{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30},
+                 {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}, {"to_disable", 40, 45},
+                 {"loop_disable", 45, 55}},
+                {}};
+  for (int i = 0; i < 4; ++i) slots.parts.push_back(refTo("askill_p_list_vertical_00"));
+  add("askill_g_list_vertical_00", slots);
+  add("askill_p_ctrlkey_00",
+      {{{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30}}, {"t_btn_00"}});
+  Builder setList{{{"loop", 0, 30}}, {}};
+  for (int i = 0; i < 4; ++i) setList.parts.push_back(refTo("askill_p_ctrlkey_00"));
+  setList.parts.push_back(refTo("askill_g_list_vertical_00"));
+  add("askill_g_set_setlist_00", setList);
+  add("askill_l_setlist_00", {{{"loop", 0, 30}}, {refTo("askill_g_set_setlist_00")}});
+  return files;
+}
+
 }  // namespace ovn::test

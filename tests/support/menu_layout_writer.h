@@ -61,6 +61,17 @@ std::vector<std::uint8_t> heroIconFrameLayout();
 // part "sidemis_p_icon_progress_00" ("loop", "loop_progress") and the bonus
 // mark "sidemis_p_icon_bonus_00").
 std::vector<MenuLayoutFile> sidemissionLayoutFiles();
+// The active-skill parts: the icon "askill_p_icon_00" and class mark
+// "askill_p_icon_class_00" ("in", "loop_active", "to_disable",
+// "loop_disable", "disable_to_active"), the parameter row
+// "askill_p_param_00", the stars "askill_p_star_00" in "askill_g_star_00",
+// a panel "askill_g_detail_00" (icon, two rows, the stars), the slot
+// "askill_p_list_vertical_00" (its nine labels, cursor, icon, class mark),
+// the slot list "askill_g_list_vertical_00", the key mark
+// "askill_p_ctrlkey_00" ("t_btn_00"), the set list
+// "askill_g_set_setlist_00" (four key marks, the slot list) and a layout
+// holding it, "askill_l_setlist_00".
+std::vector<MenuLayoutFile> activeSkillLayoutFiles();
 
 // The online room's parts (the cursor "com_g_cursor_00" is the list
 // window's, list_layout_writer.h): the player button

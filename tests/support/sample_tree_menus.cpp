@@ -354,8 +354,12 @@ void addCommonMenuFiles(SampleFiles& files) {
   for (MenuLayoutFile& layout : heroIconLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
-  // The side-mission screen of the home base and the pause.
+  // The side-mission screen of the home base and the pause, and the
+  // active-skill panels and lists.
   for (MenuLayoutFile& layout : sidemissionLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (MenuLayoutFile& layout : activeSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   for (std::int32_t kind : kinds) {

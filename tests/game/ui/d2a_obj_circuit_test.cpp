@@ -18,6 +18,7 @@
 #include "tests/support/circuit_layout_writer.h"
 
 namespace vask {
+namespace circuit_test {
 namespace {
 
 using ovn::D2aTask;
@@ -280,4 +281,5 @@ TEST_F(CircuitWidgetTest, SocketCircleFlashesAndLines) {
 }
 
 }  // namespace
+}  // namespace circuit_test
 }  // namespace vask
