@@ -10,6 +10,7 @@
 #include "game/ui/common_dialog.h"
 #include "game/ui/d2a_common_hero_icon.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/dialog_services.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -672,7 +673,6 @@ void D2aSidemission::setMode(std::int32_t mode) {
 }
 
 bool D2aSidemission::query() {
-  if (d2anime_ && !d2anime_->checkLoaded()) return false;
   if (!paramsSet_) {
     FlexibleListMenuParams params;
     params.rows = kDefaultRows;
@@ -682,10 +682,12 @@ bool D2aSidemission::query() {
     if (screenMode_ == kModePause) menu_.setSpareRows(false);
     paramsSet_ = 1;
   }
-  if (menu_.updateLoading()) return false;
-  // The failed layout was dropped by the window.
+  // The window frees a layout that failed to load: the screen's pointer
+  // follows it before anything reads it.
+  const bool loading = menu_.updateLoading();
   d2anime_ = menu_.layout();
-  if (!marking_) menu_.setCaptionTextId("SYS_MENU_2-2-3_list_title_1");
+  if (loading) return false;
+  menu_.setCaptionTextId("SYS_MENU_2-2-3_list_title_1");
   return D2ABaseTask::query();
 }
 
@@ -759,6 +761,7 @@ void D2aSidemission::onPhaseOut(float) {
   if (!menu_.frame().window().ended_) return;
   changePhase(kPhaseClosed);
   if (D2aSidemissionListScroll* list = menu_.sidemissionList()) list->setHeroIconClip(true);
+  dialog_services::resetHelpBarParts();
   menu_.hide();
 }
 

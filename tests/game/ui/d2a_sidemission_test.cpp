@@ -23,6 +23,7 @@
 #include "tests/support/text_database_writer.h"
 
 namespace vask {
+namespace sidemission_test {
 namespace {
 
 constexpr float kDt = 1.0f / 30.0f;
@@ -286,5 +287,25 @@ TEST_F(SidemissionTest, APauseMissionThatFailedShowsOnlyItsFailure) {
   EXPECT_EQ(played().count, 0u);
 }
 
+TEST_F(SidemissionTest, AScreenWhoseWindowFailsStillLoadsAndListsNothing) {
+  platform::file::clearMemoryFiles();
+  world_.base = {{1, 1, 1, 0}};
+  auto* screen = new ("D2aSidemission") D2aSidemission(root_, 0);
+  bool ready = false;
+  for (int pass = 0; pass < 100 && !ready; ++pass) {
+    ovn::Loader::getInstance()->update();
+    ready = screen->query();
+  }
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(screen->layout(), nullptr);
+  screen->buildBasecampRows(nullptr, 0, true);
+  screen->requestPhase(D2aSidemission::kPhaseIn);
+  for (int frame = 0; frame < 5; ++frame) screen->execute(kDt);
+  screen->readInput();
+  EXPECT_EQ(screen->menu().entryCount(), 1);
+  EXPECT_EQ(screen->menu().sidemissionList(), nullptr);
+}
+
 }  // namespace
+}  // namespace sidemission_test
 }  // namespace vask
