@@ -1032,6 +1032,9 @@ const vask::GameTask::Services kGameTaskServices = [] {
   services.applyToCaches = [](const vask::UserOptions& options, const vask::UserSlotData& record) {
     if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->updateFromUserData(options, record);
   };
+  services.applyCameraOptions = [](const vask::UserCameraOptions& camera) {
+    if (vask::CameraController* controller = vask::CameraController::getInstance()) controller->applyCameraOptions(camera);
+  };
   services.advanceStageClock = &vask::ShotParameterDB::updateRelease;
   services.isEventIdle = [] {
     const vask::EventManager* events = vask::EventManager::getInstance();

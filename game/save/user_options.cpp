@@ -5,7 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/app/application.h"
+#include "engine/app/pad_assignment.h"
 #include "engine/app/timer.h"
+#include "engine/core/localisation.h"
 #include "game/save/playable_chara.h"
 
 namespace vask {
@@ -44,7 +47,12 @@ void UserOptions::setDefaults() {
   totalPlayTime = PlayTime{};
   setCameraOptions(UserCameraOptions{});
   option60 = 1;
-  std::memset(keyAssign, 0, sizeof(keyAssign));
+  // The key assignment the game starts with (the pad service's defaults for
+  // the language's pad layout).
+  ovn::CPADWork keys;
+  ovn::resetPadAssignment(keys, ovn::Application::computePadLayout(ovn::getLanguageIndex()));
+  static_assert(sizeof(keys) == sizeof(keyAssign));
+  std::memcpy(keyAssign, &keys, sizeof(keyAssign));
   for (float& volume : volumes) volume = 1.0f;
   soundSwitchOff = 0;
   screenValue = 5.0f;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/app/cpad.h"
 #include "engine/app/video_player.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/load/live_streaming.h"
@@ -9,10 +10,13 @@
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
 #include "game/net/net_task.h"
+#include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/vibration_control_task.h"
 
 namespace vask {
 
@@ -156,6 +160,21 @@ void GameTask::applyUserData(const UserOptions& options, const UserSlotData& rec
   gender_ = record.masterGender();
   if (services().applyToCaches) services().applyToCaches(options, record);
   if (ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) texts->incrementChangeCounter();
+  if (SceneEffectArea* area = SceneEffectArea::getInstance()) area->setBrightness(options.screenValue);
+  if (services().applyCameraOptions) services().applyCameraOptions(options.cameraOptions());
+  // A table the key service refuses (a file's, or one never set) leaves the
+  // assignment in force.
+  if (ovn::CPAD* pad = ovn::CPAD::getInstance()) pad->setWork(options.keyAssign, sizeof(options.keyAssign));
+  if (VibrationControlTask* vibration = VibrationControlTask::getInstance()) {
+    vibration->setEnabled(options.vibration != 0);
+  }
+  if (SoundManager* sound = SoundManager::getInstance()) {
+    for (std::int32_t category = 0; category < UserOptions::kVolumeCount; ++category) {
+      sound->setCategoryVolume(category, options.volumes[category]);
+    }
+  }
+  optionInt_ = options.gameOption4;
+  eventAutoFlag_ = options.gameOption7;
 }
 
 // ---- Free queries -------------------------------------------------------------------------------

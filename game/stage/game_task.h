@@ -32,6 +32,7 @@ namespace vask {
 
 class UserSlotData;
 struct UserOptions;
+struct UserCameraOptions;
 
 // What the game task needs of the player's actor.
 class PlayerActor {
@@ -75,6 +76,9 @@ public:
     bool (*isBasecampActive)() = nullptr;
     // The cache manager's controllers take the save data.
     void (*applyToCaches)(const UserOptions& options, const UserSlotData& record) = nullptr;
+    // The camera controller, when it exists, takes the options' camera
+    // group.
+    void (*applyCameraOptions)(const UserCameraOptions& camera) = nullptr;
     // The stage data clock advances by dt.
     void (*advanceStageClock)(float dt) = nullptr;
     // The event manager exists and plays no event by trigger 0 or 1.

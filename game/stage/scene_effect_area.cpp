@@ -655,6 +655,11 @@ VASK_OVERRIDE(setEzDofNear, float, kOverrideDof, overrides_.dofNear = value)
 VASK_OVERRIDE(setEzDofFocal, float, kOverrideDof, overrides_.dofFocal = value)
 VASK_OVERRIDE(setEzDofFocalRange, float, kOverrideDof, overrides_.dofFocalRange = value)
 VASK_OVERRIDE(setEzDofFar, float, kOverrideDof, overrides_.dofFar = value)
+
+void SceneEffectArea::setBrightness(float value) {
+  brightness_ = !std::isfinite(value) ? 5.0f : value < 0.0f ? 0.0f : value > 10.0f ? 10.0f : value;
+  dirty_ = true;
+}
 #undef VASK_OVERRIDE
 
 void SceneEffectArea::setDamageParam(const float param[2]) {

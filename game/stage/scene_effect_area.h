@@ -238,6 +238,10 @@ public:
   void setColorBalanceLuminance(float value);
   void setColorBalanceBias(float value);
   void setColorBalanceBlend(float value);
+  // The brightness option (the options' display adjustment), held to 0 to
+  // 10 (a value that is not finite counts as 5); the look is rebuilt.
+  void setBrightness(float value);
+  float brightness() const { return brightness_; }
   void setLightPower(float value);
   void setDirectionalLightDirection(const Vector4& direction);
   void setDirectionalLightColor(const Vector4& hsv);

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "engine/app/cpad.h"
+#include "engine/app/pad_assignment.h"
 #include "engine/app/window_settings.h"
 #include "engine/core/load/live_streaming.h"
 #include "engine/core/localisation.h"
@@ -22,8 +25,10 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/stage/before_actor.h"
+#include "game/sound/sound_manager.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/vibration_control_task.h"
 #include "tests/support/task_frames.h"
 
 namespace vask {
@@ -248,6 +253,55 @@ TEST_F(GameTaskTest, TheSaveRecordGivesDifficultyGenderAndNamesOfItsLanguage) {
   EXPECT_EQ(text(game_->getGivenName()), u"Given");
   ovn::TextDatabaseSystem::destroyInstance();
   registerUserDataHooks(UserDataHooks{}, nullptr);
+}
+
+// The options reach the scene look, the camera, the key assignment, the
+// vibration, the sound categories and the mirrored values.
+TEST_F(GameTaskTest, OptionsReachTheirServices) {
+  static UserCameraOptions applied;
+  static std::int32_t cameraCalls = 0;
+  static GameTask::Services services = kGameServices;
+  services.applyCameraOptions = [](const UserCameraOptions& camera) {
+    applied = camera;
+    ++cameraCalls;
+  };
+  GameTask::setServices(&services);
+  SceneEffectArea* area = SceneEffectArea::createInstance(root_);
+  VibrationControlTask* vibration = VibrationControlTask::createInstance(root_);
+  SoundManager* sound = SoundManager::createInstance(root_);
+  ovn::CPAD::create(0);
+  ASSERT_NE(ovn::CPAD::getInstance(), nullptr);
+
+  UserOptions options;
+  options.screenValue = 12.0f;  // held to 10
+  options.cameraSliders[3] = 0.25f;
+  options.vibration = 1;
+  options.volumes[2] = 0.5f;
+  options.gameOption4 = 3;
+  options.gameOption7 = 1;
+  ovn::CPADWork keys;
+  std::memcpy(&keys, options.keyAssign, sizeof(keys));
+  keys.keys[0] = static_cast<std::uint16_t>(keys.keys[1]);
+  keys.keys[1] = static_cast<std::uint16_t>(ovn::CPAD::getInstance()->getWork().keys[0]);
+  std::memcpy(options.keyAssign, &keys, sizeof(keys));
+  ASSERT_NE(std::memcmp(&ovn::CPAD::getInstance()->getWork(), &keys, sizeof(keys)), 0);
+  game_->applyUserData(options, UserSlotData{});
+  EXPECT_EQ(area->brightness(), 10.0f);
+  EXPECT_EQ(cameraCalls, 1);
+  EXPECT_EQ(applied.sliders[3], 0.25f);
+  EXPECT_TRUE(vibration->isEnabled());
+  EXPECT_EQ(sound->getCategoryVolume(2), 0.5f);
+  EXPECT_EQ(game_->optionInt_, 3);
+  EXPECT_EQ(game_->eventAutoFlag_, 1);
+  EXPECT_EQ(std::memcmp(&ovn::CPAD::getInstance()->getWork(), &keys, sizeof(keys)), 0);
+
+  // A key table the pad service refuses leaves the one in force.
+  std::memset(options.keyAssign, 0, sizeof(options.keyAssign));
+  options.vibration = 0;
+  game_->applyUserData(options, UserSlotData{});
+  EXPECT_EQ(std::memcmp(&ovn::CPAD::getInstance()->getWork(), &keys, sizeof(keys)), 0);
+  EXPECT_FALSE(vibration->isEnabled());
+  ovn::CPAD::destroy();
 }
 
 TEST_F(GameTaskTest, StreamingIsSwitchedOnChangesOnly) {
