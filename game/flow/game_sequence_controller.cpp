@@ -1,6 +1,7 @@
 #include "game/flow/game_sequence_controller.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/error_message.h"
@@ -11,7 +12,9 @@
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
+#include "game/database/hero_db.h"
 #include "game/database/item_data.h"
+#include "game/database/kizuna_level_db.h"
 #include "game/database/myroom.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_base.h"
@@ -86,6 +89,23 @@ void fillCollectionCatalogue(CollectionCatalogue& out) {
   }
 }
 
+// The character's skill rows of the hero table at level 1, each with its
+// record's id (a record begins with it).
+std::int32_t abilityRowsOf(std::int32_t charaId, AbilityRow* rows, std::int32_t capacity) {
+  const HeroDB* heroes = HeroDB::getInstance();
+  if (!heroes || !rows || capacity <= 0) return 0;
+  ovn::SimpleVector<std::int32_t> indices;
+  heroes->collectCharaRows(charaId, 1, indices);
+  std::int32_t n = 0;
+  for (; n < capacity && static_cast<std::uint32_t>(n) < indices.count(); ++n) {
+    const std::uint8_t* record = indices[n] >= 0 ? heroRecordAt(indices[n]) : nullptr;
+    rows[n].hasRecord = record != nullptr;
+    rows[n].id = 0;
+    if (record) std::memcpy(&rows[n].id, record, sizeof(rows[n].id));
+  }
+  return n;
+}
+
 // The first dress of the item database is dress index 0.
 std::int32_t firstDressIndex() {
   const ItemData* items = ItemData::getInstance();
@@ -143,6 +163,8 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   hooks.eventSetIndex = &eventSetIndexOf;
   hooks.musicIndex = &musicIndexOf;
   hooks.firstDressIndex = &firstDressIndex;
+  hooks.bondLevel = &getKizunaLevel;
+  hooks.abilityRows = &abilityRowsOf;
   hooks.stageIndex = &stageIndexHook;
   hooks.isCostumeKnown = &costumeKnown;
   hooks.defaultCostume = &defaultCostumeOf;
