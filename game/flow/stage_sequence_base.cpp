@@ -160,6 +160,11 @@ std::int32_t StageSequenceBase::getCharaCostume(std::int32_t charaId) const {
   return 0;
 }
 
+void StageSequenceBase::readCharaSkills(StageCharaRecord& chara, std::int32_t charaId,
+                                        const UserSlotData& record) const {
+  for (std::int32_t i = 0; i < 4; ++i) chara.skills[i] = record.abilityId(charaId, i);
+}
+
 std::int32_t StageSequenceBase::readCharaCostume(std::int32_t charaId, const UserSlotData& record) const {
   return record.heroCostume(charaId);
 }

@@ -175,9 +175,9 @@ public:
 
   // ---- Stage hooks (defaults in brackets) ----
   // The per-character fills of applying the user data: the character's four
-  // skill values [none: the record keeps no offline skills] and its
-  // costume [the hero's offline costume].
-  virtual void readCharaSkills(StageCharaRecord&, std::int32_t /*charaId*/, const UserSlotData&) const {}
+  // skill values [the hero record's four abilities] and its costume [the
+  // hero's offline costume].
+  virtual void readCharaSkills(StageCharaRecord& chara, std::int32_t charaId, const UserSlotData& record) const;
   virtual std::int32_t readCharaCostume(std::int32_t charaId, const UserSlotData& record) const;
   virtual void readUserRecord(UserSlotData&) {}
   virtual void readOptions(UserOptions&) {}

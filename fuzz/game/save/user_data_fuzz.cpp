@@ -12,6 +12,7 @@
 
 #include "fuzz/check.h"
 #include "game/save/collection_rates.h"
+#include "game/save/hero_summary.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/vask_user_data.h"
 
@@ -95,7 +96,26 @@ void exercise(vask::UserSlotData& record, std::int32_t seed) {
     (void)record.installSkillPreset(id - 1).name.text();
     if (const char16_t* comment = record.roomComment(id - 1)) require(nameLength(comment) < 64);
     record.writeRoomComment(id - 1, u"room");
+    record.setHeroLevel(id, id % 4, seed);
+    require(record.heroLevel(id, id % 4) <= vask::HeroRecord::kLevelCap);
+    record.setTalkValue(id, id % 6, static_cast<std::uint8_t>(seed));
+    (void)record.talkLineValue(id, id % 6, id % 3);
+    record.talkLineFlag(id, id % 6, id % 3).markSeen();
+    record.abilityFlag(id, id % 8).unlock();
+    (void)record.abilityId(id, id % 5);
+    record.setInstallSkillPresetNumber(id, id);
+    (void)record.installSkillPreset(record.installSkillPresetNumber(id)).loadout.idAt(id % 9);
+    (void)record.activeSkillPreset(id, record.activeSkillPresetNumber(id)).name.text();
+    (void)record.isCostumeNew(id, static_cast<std::uint32_t>(seed));
+    record.markCostumeSeen(id, static_cast<std::uint32_t>(id + 1));
+    (void)record.ownedCostumeAt(id, id - 10);
+    record.setHeroLoadout(id, record.heroLoadout(id + 1));
+    (void)record.bondLevel(id);
   }
+  ovn::SimpleVector<vask::HeroSummaryEntry> summary;
+  vask::buildHeroSummary(summary, record);
+  require(summary.count() == 27);
+  (void)vask::summaryCostume(summary, seed % 31);
   (void)record.customRulePreset(record.customRulePresetNumber()).setting(1);
   (void)record.activeSkillPresetSkill(record.selectedOnlineHeroId(), record.activeSkillPresetNumber(seed % 31), 0);
   record.setMoney(std::int64_t{seed} * 100000);

@@ -266,7 +266,11 @@ TEST_F(StageSetUpTest, LoadStatesRunInOrderAndTheCrashRecordNamesTheStage) {
   UserOptions options;
   UserSlotData record;
   record.setHeroCostume(7, 2);
+  for (std::int32_t i = 0; i < 4; ++i) record.setAbilityId(7, i, 40 + i);
   battle->applyUserData(options, record);
+  // The offline battle plays the heroes' abilities as their skills.
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(battle->getCharaRecord(7).skills[i], 40 + i);
+  EXPECT_EQ(battle->getCharaRecord(8).skills[0], 0);
   battle->onLaunched();
   EXPECT_TRUE(battle->hasBegun());
   EXPECT_EQ(battle->stageLoadState(), 1);

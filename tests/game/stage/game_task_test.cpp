@@ -259,7 +259,8 @@ TEST_F(GameTaskTest, TheSaveRecordGivesDifficultyGenderAndNamesOfItsLanguage) {
 // vibration, the sound categories and the mirrored values.
 TEST_F(GameTaskTest, OptionsReachTheirServices) {
   static UserCameraOptions applied;
-  static std::int32_t cameraCalls = 0;
+  static std::int32_t cameraCalls;
+  cameraCalls = 0;
   static GameTask::Services services = kGameServices;
   services.applyCameraOptions = [](const UserCameraOptions& camera) {
     applied = camera;
