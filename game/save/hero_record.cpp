@@ -57,7 +57,9 @@ void HeroRecord::setDefaultCostumes(std::int32_t charaId) {
 
 std::int32_t HeroRecord::rankAt(std::int32_t stageIndex, std::int32_t difficulty) const {
   if (stageIndex < 0 || stageIndex >= kStageCount || difficulty < 0 || difficulty >= kDifficultyCount) return -1;
-  return ranks[stageIndex * kDifficultyCount + difficulty];
+  // A file may hold any byte: a negative one is no rank.
+  const std::int8_t rank = ranks[stageIndex * kDifficultyCount + difficulty];
+  return rank < 0 ? -1 : rank;
 }
 
 void HeroRecord::recordRank(std::int32_t stageIndex, std::int32_t difficulty, std::int32_t rank) {

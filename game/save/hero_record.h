@@ -51,7 +51,8 @@ struct HeroRecord {
   // list is bound.
   void setDefaultCostumes(std::int32_t charaId);
 
-  // Rank of (stage index, difficulty); -1 outside.
+  // Rank of (stage index, difficulty); -1 outside or for a stored byte
+  // below 0.
   std::int32_t rankAt(std::int32_t stageIndex, std::int32_t difficulty) const;
   // Keeps rank when nothing is stored or it is better; -1 or an index
   // outside changes nothing.

@@ -490,7 +490,9 @@ std::int32_t UserSlotData::bondLevel(std::int32_t charaId) const {
 }
 
 std::int32_t UserSlotData::heroLevel(std::int32_t charaId, std::int32_t which) const {
-  return inRange(which, 3) ? hero(charaId).levels[which] : 0;
+  if (!inRange(which, 3)) return 0;
+  const std::int32_t level = hero(charaId).levels[which];
+  return level > HeroRecord::kLevelCap ? HeroRecord::kLevelCap : level;
 }
 
 void UserSlotData::setHeroLevel(std::int32_t charaId, std::int32_t which, std::int32_t level) {

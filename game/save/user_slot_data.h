@@ -186,7 +186,7 @@ public:
   // table).
   std::int32_t bondLevel(std::int32_t charaId) const;
   // The hero's first, second and third level (which 0 to 2; 0 / nothing
-  // outside); a set keeps at most 30.
+  // outside); at most 30 is kept and read.
   std::int32_t heroLevel(std::int32_t charaId, std::int32_t which) const;
   void setHeroLevel(std::int32_t charaId, std::int32_t which, std::int32_t level);
   // Talk values by bond level position 0 to 4 (a non-zero value raises the

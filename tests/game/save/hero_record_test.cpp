@@ -31,6 +31,12 @@ TEST_F(HeroRecordTest, LevelsAndTalks) {
   r.setHeroLevel(5, 3, 7);  // no fourth level
   EXPECT_EQ(r.heroLevel(5, 2), 7);
   EXPECT_EQ(r.heroLevel(5, 3), 0);
+  // What a file may hold: a level past 30 reads 30, a rank byte below 0
+  // reads as none.
+  r.hero(5).levels[1] = 99;
+  EXPECT_EQ(r.heroLevel(5, 1), 30);
+  r.hero(5).ranks[3] = -7;
+  EXPECT_EQ(r.hero(5).rankAt(0, 3), -1);
 
   r.setTalkValue(5, 4, 0);
   EXPECT_FALSE(r.talkFlag(5, 4).isUnlocked());
