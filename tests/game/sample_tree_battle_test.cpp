@@ -54,12 +54,14 @@
 #include "game/flow/menu_task.h"
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/chain_combo_counter.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
 #include "game/hud/panels/sector_rank_info_hud.h"
@@ -542,6 +544,13 @@ TEST_F(SampleTreeBattle, TheGaugesOverModelsStandInTheHudRootAndDraw) {
   }
   EXPECT_GE(drawing, 2);
   EXPECT_TRUE(allyDrawn);
+  // The chain-combo HUD made its counters over its layouts from the tree.
+  ChainComboHud* combo = ChainComboHud::getInstance();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(combo->comboCounter(), nullptr);
+  ASSERT_NE(combo->skillKillCounter(), nullptr);
+  EXPECT_EQ(combo->comboCounter()->layout()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(combo->skillKillCounter()->layout()->state(), ovn::D2aTask::kStateReady);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -35,6 +35,7 @@
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/acthelp_layout_writer.h"
 #include "tests/support/boss_gauge_layout_writer.h"
+#include "tests/support/counter_layout_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
@@ -630,6 +631,10 @@ void addBattleFiles(SampleFiles& files) {
   }
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);
+  // The chain-combo HUD's counters and their number layouts.
+  for (const CounterLayoutFile& file : counterLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
   // The HP gauges over models: their frame and bar, and the lock-on cursor.
   add(files, "resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", writeLockonCursorLayout(), SampleUse::kNamed);
   add(files, "resource/target/win/texture/ui_hud_another_hp_00_01.dds", makeDds2D(8, 8, 1, 28).bytes(),

@@ -18,9 +18,14 @@
 
 #include "game/ui/hud_base.h"
 
+namespace ovn {
+class D2aTask;
+}  // namespace ovn
+
 namespace vask {
 
 class ComboCounter;
+class SkillKillCounter;
 
 class CharmSkillHud final : public HudBase {
 public:
@@ -50,6 +55,18 @@ public:
   static constexpr const char* kTag = "ChainComboHud";
   static constexpr std::uint32_t kKind = 0x1000;
   static ChainComboHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+  // Lets its counters and their layouts go.
+  ~ChainComboHud() override;
+
+  // Waits for both counter layouts (a failed one counts as loaded), then
+  // makes the counters over them; its combo counter becomes the attached
+  // one.
+  bool query() override;
+  // The counters' updates and draws (each only while active).
+  void hudParallelUpdate(float dt) override;
+  void hudParallelPostUpdate(float dt) override;
+  SkillKillCounter* skillKillCounter() const { return skillKill_; }
+  ComboCounter* comboCounter() const { return combo_; }
 
   // The skill-kill counter's closing: an attached, active combo counter
   // (chain_combo_counter.h, not owned) plays "instant_in".
@@ -60,8 +77,12 @@ public:
 
 private:
   friend class HudInstance<ChainComboHud>;
-  explicit ChainComboHud(ovn::TaskBase* parent) : HudInstance(parent, "ChainComboHud", kKind) {}
+  explicit ChainComboHud(ovn::TaskBase* parent);
 
+  ovn::D2aTask* comboLayout_ = nullptr;
+  ovn::D2aTask* skillKillLayout_ = nullptr;
+  ComboCounter* combo_ = nullptr;
+  SkillKillCounter* skillKill_ = nullptr;
   ComboCounter* comboCounter_ = nullptr;
   std::int32_t instantIns_ = 0;
 };

@@ -160,5 +160,23 @@ TEST_F(ChainCounterTest, TheComboClosesAtOnceAndSwitchesFromInstantInToCount) {
   EXPECT_FALSE(bare.isActive());
 }
 
+TEST_F(ChainCounterTest, TheChainComboHudMakesItsCountersOverItsOwnLayouts) {
+  ChainComboHud* hud = ChainComboHud::createInstance(&root_);
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->comboCounter(), nullptr);
+  for (int i = 0; i < 1000 && !hud->query(); ++i) ovn::Loader::getInstance()->update();
+  ASSERT_NE(hud->comboCounter(), nullptr);
+  ASSERT_NE(hud->skillKillCounter(), nullptr);
+  EXPECT_EQ(hud->comboCounter()->layout()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(hud->skillKillCounter()->layout()->state(), ovn::D2aTask::kStateReady);
+  // Its passes run the counters; its own combo counter is the attached one.
+  hud->skillKillCounter()->pushValue(2);
+  hud->comboCounter()->pushValue(5);
+  hud->hudParallelUpdate(kCounterFrame);
+  EXPECT_EQ(hud->skillKillCounter()->state(), SkillKillCounter::kIn);
+  hud->playInstantIn();
+  EXPECT_EQ(hud->comboCounter()->state(), ComboCounter::kInstantIn);
+}
+
 }  // namespace
 }  // namespace vask
