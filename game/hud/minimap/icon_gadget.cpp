@@ -331,7 +331,7 @@ void IconGadgetMarker::createMarkers(const float position[2]) {
 }
 
 void IconGadgetMarker::draw(float dt) {
-  if (isFiltered()) return;
+  if (!entry_ || isFiltered()) return;
   for (std::uint64_t i = 0; i < markerCount_; ++i) {
     if (markers_[i] && markers_[i]->isActive()) markers_[i]->draw(dt);
   }

@@ -288,6 +288,12 @@ TEST_F(IconGadgetTest, TheMarkerGadgetDrawsOnlyItsMarkersWithTheSectorFrame) {
   // Only the sector's target frames, at "ICON_EMPHASIS_TARGET".
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(std::count(keys.begin(), keys.end(), -5014.0f), static_cast<std::ptrdiff_t>(keys.size()));
+  // Without an entry even a started marker stays undrawn.
+  IconGadgetMarker bare(nullptr, nullptr);
+  bare.createMarkersAtGadget();
+  bare.startMarker(1, 0);
+  bare.update(kDt);
+  EXPECT_TRUE(drawnKeys(bare).empty());
 }
 
 TEST_F(IconGadgetTest, OnlineAnItemFolderShowsOnlyToItsOwnTeam) {
