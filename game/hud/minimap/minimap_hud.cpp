@@ -58,6 +58,8 @@ void MinimapHud::destroyIconSets() {
   for (MinimapIconSet& set : iconSets_) {
     for (MinimapIcon* icon : set.objects) delete icon;
     set.objects.clear();
+    for (MinimapOuterInfoPanel* panel : set.outerInfos) delete panel;
+    set.outerInfos.clear();
   }
 }
 
@@ -298,6 +300,13 @@ void MinimapHud::drawPass(float dt) {
                             nullptr);
   for (MinimapIcon* icon : currentIconSet().objects) {
     if (displayMode_ != 2 || icon->getCategory() == MinimapIcon::kCategorySector) icon->draw(dt);
+  }
+  if (displayMode_ != 2) {
+    for (MinimapOuterInfoPanel* panel : currentPanels()) {
+      if (!panel) continue;
+      if (jamming_.isEnabled()) panel->setJammed(isSectorJammed(panelSector(*panel)));
+      panel->draw(dt);
+    }
   }
   if (jamming_.isEnabled()) {
     jamming_.setScale(s);

@@ -36,6 +36,7 @@
 #include "game/hud/minimap/minimap_data.h"
 #include "game/hud/minimap/minimap_icon.h"
 #include "game/hud/minimap/minimap_jamming_layer.h"
+#include "game/hud/minimap/minimap_outer_info_column.h"
 #include "game/hud/minimap/minimap_resource_pool.h"
 #include "game/hud/minimap/minimap_sector_warnings.h"
 #include "game/ui/hud_base.h"
@@ -47,6 +48,9 @@ struct CharaData;
 class IconCharaBase;
 class IconInvasion;
 class IconSectorColor;
+class IconGadgetBase;
+class IconUltimateAlert;
+struct GadgetStateRecord;
 struct ActorStateRecord;
 
 
@@ -79,6 +83,7 @@ struct MinimapSector {
 // The icons of one map mode, owned by the minimap, in creation order.
 struct MinimapIconSet {
   ovn::SimpleVector<MinimapIcon*> objects;
+  MinimapOuterInfoList outerInfos;
 };
 
 // A caller's fixed list of character icons (collectUnitsInSector).
@@ -239,6 +244,60 @@ public:
   // Writes the sector state of every allied hero icon in the sector.
   void setHeroSectorState(std::uint32_t sectorId, std::uint8_t state);
 
+  // ---- Gadget icons ----
+  // The gadget icon for a record's type (and item state for type 50); null
+  // for a type without one.
+  static IconGadgetBase* newGadgetIcon(const GadgetStateRecord& record, const ovn::Texture* texture);
+  // One icon per set for every gadget of the gadget manager with one.
+  void createGadgetIcons();
+  // By the record's message value (the id the rules name a gadget by).
+  IconGadgetBase* findGadgetIcon(std::int32_t gadgetId) const;
+  // By the record's actor (its name hash).
+  IconGadgetBase* findGadgetIconByHandle(std::int32_t handle) const;
+  // Slots 0 (general, colour row 0) and 1 (target) of every gadget icon of
+  // the id.
+  void startGadgetMarker(std::int32_t gadgetId, std::int32_t slot);
+  void stopGadgetMarker(std::int32_t gadgetId, std::int32_t slot);
+
+  // ---- Alerts ----
+  // The ultimate alert at the player marker of the unit, blue for the
+  // player's team, else red; null without the marker or a player.
+  IconUltimateAlert* showUltimateAlert(std::int32_t unitId, float strength, std::int32_t team);
+  // Kinds 4 (strength 1.0) and 5 (0.5); others nothing.
+  void showAlertOfKind(std::int32_t kind, std::int32_t unitId, std::int32_t team);
+  // Kinds 4 and 5: the unit's alerts finish.
+  void endAlertOfKind(std::int32_t kind, std::int32_t unitId);
+
+  // ---- Outer-info panels of the current set ----
+  // The column over the current set's panels (an empty list while the map
+  // mode is not 0 or 1: nothing can be added to it then).
+  MinimapOuterInfoColumn column();
+  const MinimapOuterInfoList& currentPanels() const;
+  bool canAddPanels() const { return mapMode_ == 0 || mapMode_ == 1; }
+  void collectOuterInfoPanels(ovn::SimpleVector<MinimapOuterInfoPanel*>& out) const;
+  // The variant of the first panel of the target; 0 without one.
+  std::int32_t getOuterInfoVariant(std::int32_t targetId) const;
+  // The info-kind index of a common kind (0 for an unlisted one).
+  static std::int32_t commonKindIndex(std::int32_t kind);
+  // The first panel of the target whose index is the kind's; nonZeroOnly
+  // skips panels of index 0.
+  void closeCommonOuterInfo(std::int32_t targetId, std::int32_t kind, bool nonZeroOnly);
+  MinimapOuterInfoPanel* showOuterInfoForArea(std::uint32_t sectorId, std::int32_t variant);
+  MinimapOuterInfoPanel* showAreaKindOuterInfo(std::int32_t areaKind, std::uint32_t sectorId);
+  MinimapOuterInfoPanel* showOuterInfo(std::int32_t unitId, std::int32_t infoKind, bool arrow);
+  MinimapOuterInfoPanel* showOrUpdateUnitOuterInfo(std::int32_t unitId, std::int32_t infoKind);
+  MinimapOuterInfoPanel* showPlantOuterInfo(std::int32_t unitId, std::int32_t variant);
+  MinimapOuterInfoPanel* showCommonOuterInfoChara(std::int32_t infoKind, std::int32_t unitId,
+                                                  std::int32_t characterKind);
+  MinimapOuterInfoPanel* showCommonOuterInfoGadget(std::int32_t infoKind, std::int32_t handle);
+  // Every panel: its update, removal of finished ones, lines of closing
+  // ones, targets and looks from their icons; then the relayout at once
+  // after a change, else once more than a second has gone by.
+  void updatePanels(float dt);
+  // The heroes' rate panels of a sector and the sector's own.
+  void updateCharaOuterInfo(const MinimapSector& sector);
+  float getLayoutTimer() const { return layoutTimer_; }
+
   // ---- Sector icons (first icon of the id in list order) ----
   IconSectorColor* findSectorIcon(std::uint32_t sectorId) const;
   // The icon's map centre; false (out untouched) without the icon.
@@ -371,6 +430,9 @@ public:
   void activateAllJammingAreas();
   bool isJammingAreaActive(std::uint32_t areaId) const { return jamming_.isGroupActive(areaId); }
   bool isSectorJammed(std::uint32_t sectorId) const { return jamming_.isSectorJammed(sectorId); }
+  // A character icon of the sector is a plant (605) attacking (state 200);
+  // false without the actor or enemy manager.
+  bool isPlantAttacking(std::uint32_t sectorId) const;
 
   // ---- Invasions and map modes ----
   // From the unit's hero or plant icon to the target sector's centre;
@@ -416,6 +478,8 @@ private:
   void startMapTexture();
   bool areTexturesLoading();
   void finishLoading();
+  // The sector a panel's target stands in (0 when unknown).
+  std::uint32_t panelSector(const MinimapOuterInfoPanel& panel) const;
   // The actor state batch of 180118 (its count held to the batch).
   void placeStateBatch(std::int32_t buffer, std::int32_t count);
   void handleSectorEvent(std::int32_t event, std::uint32_t sectorId, std::int32_t side, float rate, float subRate);
@@ -432,6 +496,13 @@ private:
   void postSectorAnchor(std::uint32_t sectorId);
   template <class Visit>
   void forEachCharaIcon(Visit visit) const;
+  template <class Visit>
+  void forEachAlliedHero(std::uint32_t sectorId, Visit visit) const;
+  // The first gadget icon of the type (any type for -1) whose record's
+  // message value is nameId.
+  IconGadgetBase* findGadgetIconOfType(std::int32_t iconType, std::int32_t nameId) const;
+  // The category-1 actor of the unit is the local player's.
+  bool isPlayerUnit(std::int32_t unitId) const;
   // Deletes the current set's objects for which drop holds; the rest keep
   // their order.
   template <class Drop>
@@ -466,6 +537,8 @@ private:
   float mapScale_ = 1.0f;
   MinimapSectorWarnings sectorWarnings_;
   MinimapSector missSector_;
+  // The panel list of a map mode other than 0 and 1: always empty.
+  MinimapOuterInfoList emptyPanels_;
   message::MessageSubscription subscription_;
   std::int32_t updatedFrames_ = 0;
   std::int32_t drawnFrames_ = 0;

@@ -10,6 +10,8 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/stage_data.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/minimap_hud.h"
@@ -24,7 +26,10 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr std::int32_t kMasterAtlasCell = 14;
 constexpr std::int32_t kAggressorAlertCell = 4;
+constexpr std::int32_t kAggressorAltCell = 6;
+constexpr std::int32_t kScoutVariant = 300;
 constexpr std::int32_t kPlantKind = 605;
+constexpr std::uint32_t kPlantAttackState = 200;
 constexpr std::int32_t kActorCategoryChara = 2;
 
 // An icon in its tagged block; null when memory is exhausted.
@@ -46,6 +51,7 @@ void MinimapHud::createIcons() {
   for (std::int32_t i = 0; i < kPlayerIconCount; ++i) initialize();
   createHeroIcons();
   createPlantIcons();
+  createGadgetIcons();
   createSectorIcons();
   iconsCreated_ = 1;
 }
@@ -122,7 +128,11 @@ IconCharaBase* MinimapHud::createAggressorIcon(std::int32_t unitId, const float 
   float at[2];
   worldToMap(world[0], world[1], world[2], at);
   icon->setPosition(at);
-  if (actor->getCharaKind() != 603) {
+  const auto* enemy = dynamic_cast<const Actor_EnemyBase*>(actor);
+  if (enemy && enemy->getCharaKind() == 603 && enemy->getVariant() == kScoutVariant) {
+    icon->setAltCell(true);
+    icon->setAtlasCell(kAggressorAltCell);
+  } else {
     const MinimapSector* sector = findSectorRecord(static_cast<std::uint32_t>(actor->getAreaId()));
     if (sector && sector->alertOn) icon->setAtlasCell(kAggressorAlertCell);
   }
@@ -159,7 +169,7 @@ void MinimapHud::placePlantIcon(std::int32_t unitId, const float world[4]) {
   icon->setPosition(at);
 }
 
-void MinimapHud::setHeroSector(std::int32_t, std::int32_t unitId, std::uint32_t sectorId, bool) {
+void MinimapHud::setHeroSector(std::int32_t characterKind, std::int32_t unitId, std::uint32_t sectorId, bool flag) {
   IconCharaBase* found = findCharaIconOfState(unitId, IconCharaBase::kStateHero);
   if (!found) return;
   auto* icon = dynamic_cast<IconCharaHero*>(found);
@@ -168,7 +178,13 @@ void MinimapHud::setHeroSector(std::int32_t, std::int32_t unitId, std::uint32_t 
   float at[2];
   getSectorPosition(sectorId, at);
   icon->setPosition(at);
-  if (!icon->isVisible() && !icon->isForcedVisible()) icon->setVisible(true);
+  if (!icon->isVisible() && !icon->isForcedVisible()) {
+    if (!icon->getSecondFlag()) {
+      if (characterKind >= 290 && characterKind <= 299) showOrUpdateUnitOuterInfo(unitId, flag ? 0 : 19);
+      if (isMasterKind(characterKind)) showOrUpdateUnitOuterInfo(unitId, 1);
+    }
+    icon->setVisible(true);
+  }
   icon->setOuterInfoShown(true);
 }
 
@@ -179,6 +195,7 @@ bool MinimapHud::showPlantIcon(std::int32_t unitId, std::uint32_t sectorId, cons
   icon->setVisible(true);
   icon->setSectorId(static_cast<std::int32_t>(sectorId));
   icon->setPosition(mapPosition);
+  showPlantOuterInfo(unitId, 3);
   return true;
 }
 
@@ -261,6 +278,24 @@ void MinimapHud::updatePlayerIcons() {
     icon->setRotation(kPi - entry->yaw);
     icon->setCharacterKind(entry->characterKind);
   }
+}
+
+bool MinimapHud::isPlantAttacking(std::uint32_t sectorId) const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!ActorManager::getInstance() || !enemies) return false;
+  for (MinimapIcon* object : currentIconSet().objects) {
+    const auto* icon = minimapIconAs<IconCharaBase>(object, MinimapIcon::kCategoryChara);
+    if (!icon || static_cast<std::uint32_t>(icon->getSectorId()) != sectorId || icon->getUnitId() == 0) continue;
+    for (std::int32_t i = 0; i < enemies->getEnemyCount(); ++i) {
+      const Actor_EnemyBase* enemy = enemies->getEnemy(i);
+      if (enemy && enemy->getCharaKind() == kPlantKind &&
+          enemy->getNameHash() == static_cast<std::uint32_t>(icon->getUnitId()) &&
+          enemy->getCurrentStateId() == kPlantAttackState) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace vask

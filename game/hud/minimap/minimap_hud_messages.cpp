@@ -6,14 +6,18 @@
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_system.h"
+#include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/send_state_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_invasion.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_hud_casts.h"
+#include "game/net/net_task.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -38,6 +42,8 @@ struct Args {
   bool y() const { return data.bools.at(0) != 0; }
   const message::appendData& data;
 };
+
+float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 bool isAggressorKind(std::int32_t kind) { return (kind >= 601 && kind <= 604) || kind == 606; }
 
@@ -140,11 +146,13 @@ void MinimapHud::handleMessage(const message::messageData& message) {
         setSectorMarker(m.id(0), IconSectorColor::kMarkerEscort, sector->owner == 2 ? 3 : 2, true);
       }
       sector->escortOn = true;
+      if (MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(m.a(0))) panel->setEscort(true);
       return;
     }
     case 220017:
       stopSectorMarker(IconSectorColor::kMarkerEscort, m.id(0));
       if (MinimapSector* sector = findSectorRecord(m.id(0))) sector->escortOn = false;
+      if (MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(m.a(0))) panel->setEscort(false);
       return;
     case 220050:
       setSectorMarkerFlag(IconSectorColor::kMarkerTarget, m.id(0), true);
@@ -196,10 +204,76 @@ void MinimapHud::handleMessage(const message::messageData& message) {
       return;
     case 220038:
       setCharaMarker(m.a(0), IconCharaBase::kMarkerTarget, m.a(1), m.y(), false);
+      if (!NetTask::isOnlineActive()) {
+        if (const IconCharaBase* icon = findCharaIcon(m.a(0))) {
+          showCommonOuterInfoChara(512, m.a(0), icon->getCharacterKind());
+        }
+      }
       return;
     case 220039:
       stopCharaMarker(IconCharaBase::kMarkerTarget, m.a(0));
+      closeCommonOuterInfo(m.a(0), 512, false);
       return;
+    case 200103:
+      showPlantOuterInfo(m.a(0), 4);
+      for (std::int32_t variant : {18, 19, 20}) column().closeCharaOuterInfo(m.a(1), variant);
+      column().closeUnitOuterInfo(m.a(1), 3);
+      return;
+    case 220005:
+    case 220007:
+      showAreaKindOuterInfo(m.a(0), m.id(1));
+      return;
+    case 220006:
+      closeCommonOuterInfo(m.a(1), m.a(0), true);
+      return;
+    case 220008:
+    case 220010:
+    case 220012:
+      closeCommonOuterInfo(m.a(1), m.a(0), false);
+      return;
+    case 220009:
+      showCommonOuterInfoChara(m.a(0), m.a(1), m.b(0));
+      return;
+    case 220011:
+      showCommonOuterInfoGadget(m.a(0), m.a(1));
+      return;
+    case 220022:
+    case 220023:
+      if (IconGadgetBase* icon = findGadgetIconOfType(IconGadgetBase::kMarker, m.a(0))) {
+        const std::int32_t id = icon->getEntry()->messageValue;
+        if (message.code == 220023) {
+          stopGadgetMarker(id, IconGadgetBase::kMarkerTarget);
+          return;
+        }
+        startGadgetMarker(id, IconGadgetBase::kMarkerTarget);
+        const float size[2] = {finiteOr(m.f(0), 0.0f), finiteOr(m.f(1), 0.0f)};
+        if (EmphasisMarker* target = icon->marker(IconGadgetBase::kMarkerTarget)) target->setSize(size);
+      }
+      return;
+    case 220026:
+      // A colour row outside the marker colours 0..3 is ignored.
+      if (m.a(1) < 0 || m.a(1) > 3) return;
+      if (IconGadgetBase* icon = findGadgetIconOfType(-1, m.a(0))) {
+        icon->startMarker(IconGadgetBase::kMarkerGeneral, static_cast<std::uint32_t>(m.a(1)));
+      }
+      return;
+    case 220036:
+      if (NetTask::isOnlineActive() && !isPlayerUnit(m.a(0))) showCommonOuterInfoChara(518, m.a(0), -1);
+      return;
+    case 220037:
+      if (NetTask::isOnlineActive()) closeCommonOuterInfo(m.a(0), 518, true);
+      return;
+    case 220043:
+    case 220044:
+    case 220045: {
+      const std::int32_t slot = message.code == 220045 ? 0 : 1;
+      if (message.code == 220044) {
+        stopGadgetMarker(m.a(0), slot);
+      } else {
+        startGadgetMarker(m.a(0), slot);
+      }
+      return;
+    }
     case 220040:
       if (const IconCharaBase* icon = findCharaIcon(m.a(0))) {
         std::int32_t row = 0;
@@ -262,25 +336,76 @@ void MinimapHud::placeStateBatch(std::int32_t buffer, std::int32_t count) {
   }
 }
 
+template <class Visit>
+void MinimapHud::forEachAlliedHero(std::uint32_t sectorId, Visit visit) const {
+  forEachCharaIcon([&](IconCharaBase& icon) {
+    if (icon.getIconState() == IconCharaBase::kStateHero && icon.isAlly() &&
+        static_cast<std::uint32_t>(icon.getSectorId()) == sectorId) {
+      visit(icon);
+    }
+  });
+}
+
+IconGadgetBase* MinimapHud::findGadgetIconOfType(std::int32_t iconType, std::int32_t nameId) const {
+  for (MinimapIcon* object : currentIconSet().objects) {
+    auto* icon = minimapIconAs<IconGadgetBase>(object, MinimapIcon::kCategoryGadget);
+    if (!icon || !icon->getEntry() || icon->getEntry()->messageValue != nameId) continue;
+    if (iconType < 0 || icon->getIconType() == iconType) return icon;
+  }
+  return nullptr;
+}
+
+bool MinimapHud::isPlayerUnit(std::int32_t unitId) const {
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* actor = actors ? actors->findActorByNameHash(1, static_cast<std::uint32_t>(unitId)) : nullptr;
+  const PlayerActor* player = localPlayer();
+  return actor && player && static_cast<const PlayerActor*>(actor) == player;
+}
+
 void MinimapHud::handleSectorEvent(std::int32_t event, std::uint32_t sectorId, std::int32_t side, float rate,
                                    float subRate) {
   MinimapSector* sector = findSectorRecord(sectorId);
   switch (event) {
-    case 1:
+    case 1: {
       setSectorOwner(sectorId, side);
-      if (side == 1 && localPlayer() && sector) {
-        sector->alertOn = false;
-        if (IconSectorColor* icon = findSectorIcon(sectorId)) icon->setSummonIconVisible(false);
+      if (side == 2) showOuterInfoForArea(sectorId, 2);
+      const PlayerActor* player = localPlayer();
+      if (side != 1 || !player) return;
+      if (player->getPlayerAreaId() == static_cast<std::int32_t>(sectorId)) {
+        showOuterInfoForArea(sectorId, 3);
+      } else {
+        forEachAlliedHero(sectorId, [&](IconCharaBase& hero) { showOuterInfo(hero.getUnitId(), 6, false); });
       }
+      if (sector) sector->alertOn = false;
+      if (IconSectorColor* icon = findSectorIcon(sectorId)) icon->setSummonIconVisible(false);
       return;
+    }
+    case 2: {
+      const PlayerActor* player = localPlayer();
+      if (side != 1 || !player || player->getPlayerAreaId() == static_cast<std::int32_t>(sectorId)) return;
+      bool first = true;
+      forEachAlliedHero(sectorId, [&](IconCharaBase& hero) {
+        if (first) showOuterInfo(hero.getUnitId(), 7, false);
+        first = false;
+      });
+      return;
+    }
     case 7:
-      startSectorVersus(sectorId);
-      if (sector) sector->outerInfoOn = true;
+    case 8: {
+      const bool on = event == 7;
+      if (on) {
+        startSectorVersus(sectorId);
+        if (side == 1) {
+          forEachAlliedHero(sectorId, [&](IconCharaBase& hero) { showOrUpdateUnitOuterInfo(hero.getUnitId(), 3); });
+        }
+      } else {
+        stopSectorVersus(sectorId);
+      }
+      if (sector) sector->outerInfoOn = on;
+      MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(static_cast<std::int32_t>(sectorId));
+      if (panel && panel->getFlag()) panel->setVisible(on);
       return;
-    case 8:
-      stopSectorVersus(sectorId);
-      if (sector) sector->outerInfoOn = false;
-      return;
+    }
     case 9:
     case 10:
       setHeroSectorState(sectorId, event == 9 ? 0 : 1);
@@ -336,15 +461,46 @@ void MinimapHud::handleUnitEvent(std::int32_t event, std::uint32_t sectorId, std
     case 9:
     case 10:
     case 11:
-    case 21:
       removeInvasionIcons(unitId);
-      if (event == 21 && icon && icon->getIconState() == IconCharaBase::kStateHero) icon->setDimmed(true);
+      if (const IconCharaBase* now = findCharaIcon(unitId)) {
+        if (now->getIconState() == IconCharaBase::kStateHero) {
+          const std::int32_t variant = event == 9 ? (now->isAlly() ? 12 : 13) : event == 10 ? 14 : 17;
+          showOrUpdateUnitOuterInfo(unitId, variant);
+        } else if (now->getIconState() == IconCharaBase::kStatePlant) {
+          showPlantOuterInfo(unitId, event == 9 ? 1 : 2);
+        }
+      }
       return;
     case 12:
       if (icon) icon->setVisible(false);
+      column().closeUnitOuterInfos(unitId);
+      return;
+    case 17:
+      if (const IconCharaBase* hero = findCharaIconOfState(unitId, IconCharaBase::kStateHero)) {
+        showOrUpdateUnitOuterInfo(unitId, hero->isAlly() ? 5 : 2);
+      }
+      return;
+    case 18: {
+      const IconCharaBase* hero = findCharaIconOfState(unitId, IconCharaBase::kStateHero);
+      if (hero && hero->isAlly()) showOrUpdateUnitOuterInfo(unitId, 4);
+      return;
+    }
+    case 21:
+      removeInvasionIcons(unitId);
+      if (IconCharaBase* hero = findCharaIconOfState(unitId, IconCharaBase::kStateHero)) {
+        hero->setDimmed(true);
+        showOrUpdateUnitOuterInfo(unitId, hero->isAlly() ? 15 : 16);
+      }
       return;
     case 22:
-      if (icon) icon->setRate(rate);
+      if (!icon) return;
+      icon->setRate(rate);
+      if (icon->getIconState() != IconCharaBase::kStateHero || !canAddPanels()) return;
+      for (MinimapOuterInfoPanel* panel : iconSets_[mapMode_].outerInfos) {
+        if (panel && panel->getKind() == MinimapOuterInfoPanel::kKindChara && panel->getTargetId() == unitId) {
+          panel->setRate(rate);
+        }
+      }
       return;
     case 23:
       sectorWarnings_.addWarnedUnit(static_cast<std::uint32_t>(unitId));
@@ -387,6 +543,7 @@ void MinimapHud::handleUnitMarkerEvent(std::int32_t event, std::uint32_t sectorI
     case 10:
     case 11:
       if (!icon) return;
+      for (std::int32_t variant : {9, 11, 8, 10}) column().closeCharaOuterInfo(unitId, variant);
       if (icon->getIconState() == IconCharaBase::kStateHero) {
         setCharaMarker(unitId, IconCharaBase::kMarkerGeneral, icon->isAlly() ? 2 : 3, false, true);
       } else if (icon->getIconState() == IconCharaBase::kStatePlant) {
@@ -402,6 +559,7 @@ void MinimapHud::handleUnitMarkerEvent(std::int32_t event, std::uint32_t sectorI
         icon->setDimmed(false);
         icon->setVisible(false);
       }
+      column().closeUnitOuterInfos(unitId);
       return;
     default:
       return;

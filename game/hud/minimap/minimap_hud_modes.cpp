@@ -57,6 +57,11 @@ void MinimapHud::removeInvasionIcon(std::int32_t unitId, std::uint32_t targetSec
 void MinimapHud::setMapMode(std::int32_t mode, bool reset) {
   const std::int32_t previous = mapMode_;
   mapMode_ = mode;
+  if (reset && canAddPanels()) {
+    MinimapOuterInfoList& panels = iconSets_[mapMode_].outerInfos;
+    for (MinimapOuterInfoPanel* panel : panels) delete panel;
+    panels.clear();
+  }
   if (reset) {
     for (MinimapIcon* icon : currentIconSet().objects) {
       if (auto* sector = minimapIconAs<IconSectorColor>(icon, MinimapIcon::kCategorySector)) {

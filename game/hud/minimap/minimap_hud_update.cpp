@@ -27,11 +27,13 @@ constexpr float kQuarterPi = 0.78539816f;
 void MinimapHud::update(float dt) {
   updatePlayerIcons();
   updateObjects(dt);
+  updatePanels(dt);
   if (jamming_.isEnabled()) jamming_.update(dt);
 }
 
 void MinimapHud::refresh() {
   updateObjects(0.0f);
+  updatePanels(0.0f);
   if (jamming_.isEnabled()) jamming_.update(0.0f);
 }
 
@@ -56,6 +58,7 @@ void MinimapHud::updateObjects(float dt) {
       if (chara->isGeneralMarkerDone()) {
         hideCharaIcons(chara->getUnitId());
         chara->resetGeneralMarkerOnce();
+        column().closeUnitOuterInfos(chara->getUnitId());
       }
     } else if (auto* invasion = minimapIconAs<IconInvasion>(icon, MinimapIcon::kCategoryInvasion)) {
       updateInvasionIcon(*invasion);
@@ -78,7 +81,9 @@ void MinimapHud::updateSectorIcon(IconSectorColor& icon) {
   icon.setShowDetails(isFullDisplay());
   const std::uint32_t sectorId = static_cast<std::uint32_t>(icon.getSectorId());
   const MinimapSector* sector = findSectorRecord(sectorId);
-  if (!sector || !sector->alertOn) return;
+  if (!sector) return;
+  updateCharaOuterInfo(*sector);
+  if (!sector->alertOn) return;
   const GameTask* game = GameTask::getInstance();
   const PlayerActor* player = game ? game->getPlayer() : nullptr;
   if (!player) return;
