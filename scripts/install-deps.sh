@@ -15,7 +15,7 @@ packages=(
   libglm-dev libeigen3-dev
   libpng-dev
   libimgui-dev
-  libunibreak-dev
+  libunibreak-dev libharfbuzz-dev
   libopenal-dev
   libosmesa6-dev
   libopencv-dev
