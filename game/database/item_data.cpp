@@ -182,6 +182,9 @@ const InstallSkillData kInstallSkillData = {
       const HeroDB* heroes = HeroDB::getInstance();
       return heroes ? heroes->rateAt(index) : 1.0f;
     },
+    // The icon atlas's category is the skill's category column; the item
+    // file has no icon index or mark column, so those answer as absent.
+    [](std::int32_t id) { return itemData() && itemData()->isInstallSkill(id) ? itemData()->getCategoryValue(id) : 0; },
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/stage/pause_task.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
+#include "game/ui/ui_layout_utility.h"
 
 namespace vask {
 namespace {
@@ -52,12 +53,6 @@ bool scrollBackgroundClosing() {
 bool scrollBackgroundOpening() {
   const D2aScrollBackground* scroll = D2aScrollBackground::getInstance();
   return scroll && scroll->isOpening();
-}
-
-// The menu layer of a page: 30 for the option-like pages, else 27.
-std::int32_t layerForPage(std::int32_t pageId) {
-  const bool optionLike = (pageId >= 40 && pageId <= 43) || (pageId >= 46 && pageId <= 49) || pageId == 55;
-  return optionLike ? 30 : 27;
 }
 
 }  // namespace
@@ -261,18 +256,6 @@ void MenuTaskBase::clearPageDecided(std::int32_t pageId) {
 
 // ---- MenuPageBase ----------------------------------------------------------------------
 
-std::int32_t MenuPageBase::tutorialIdForPage(std::int32_t pageId) {
-  static const struct {
-    std::int32_t page;
-    std::int32_t tutorial;
-  } kTable[] = {{3, 70},  {21, 52}, {22, 59}, {23, 57}, {24, 58}, {26, 62}, {28, 63},
-                {29, 68}, {30, 64}, {31, 54}, {32, 56}, {35, 53}, {37, 55}};
-  for (const auto& row : kTable) {
-    if (row.page == pageId) return row.tutorial;
-  }
-  return -1;
-}
-
 MenuPageBase::MenuPageBase(ovn::TaskBase* parent, const char* name, std::int32_t layoutKind)
     : TaskBase(parent, name, 0, 0), menuView_(layoutKind) {}
 
@@ -421,9 +404,9 @@ void MenuPageBase::onStateHook(std::int32_t state) {
   D2aScrollBackground* scroll = D2aScrollBackground::getInstance();
   if (!scroll) return;
   if (state == kStateOpening) {
-    scroll->setKind(D2aScrollBackground::kindForPage(pageId_), D2aScrollBackground::depthForPage(pageId_),
-                    layerForPage(pageId_));
-  } else if (state == kStateClosing && D2aScrollBackground::kindForPage(nextPageId_) == 0) {
+    scroll->setKind(getMenuPageBackgroundKind(pageId_), getMenuPageBackgroundDepth(pageId_),
+                    getMenuPageLayer(pageId_));
+  } else if (state == kStateClosing && getMenuPageBackgroundKind(nextPageId_) == 0) {
     scroll->hide(false);
   }
 }
@@ -476,7 +459,7 @@ void MenuPageBase::releaseForTutorial() {
   if (!Event2DTutorial::getInstance()) clearFlags(kFlagPauseRequest);
 }
 
-bool MenuPageBase::isTutorialDone() { return isTutorialDoneInContext(tutorialIdForPage(pageId_)); }
+bool MenuPageBase::isTutorialDone() { return isTutorialDoneInContext(getMenuPageTutorial(pageId_)); }
 
 bool MenuPageBase::isTutorialDoneInContext(std::int32_t tutorialId) {
   if (!Event2DTutorial::getInstance()) return true;

@@ -160,8 +160,6 @@ public:
     kStateClosing = 6,
     kStateClosed = 7
   };
-  // The tutorial of a page id; -1 for pages without one.
-  static std::int32_t tutorialIdForPage(std::int32_t pageId);
   // The colour-fade channel and time of every page change.
   static constexpr std::int32_t kFadeChannel = 1;
   static constexpr float kFadeSeconds = 0.4f;

@@ -13,10 +13,6 @@ D2aScrollBackground* instance = nullptr;
 enum FrameState : std::int32_t { kFrameIn = 0, kFrameLoop = 1, kFrameOut = 2, kFrameNone = 3 };
 enum LengthState : std::int32_t { kLoopShort = 0, kToLong = 1, kLoopLong = 2, kToShort = 3 };
 
-bool oneOf(std::int32_t id, std::initializer_list<std::int32_t> ids) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 }  // namespace
 
 const char* D2aScrollBackground::ListFrame::labelName(std::int32_t state) const {
@@ -50,17 +46,6 @@ D2aScrollBackground* D2aScrollBackground::getInstance() { return instance; }
 
 D2aScrollBackground::~D2aScrollBackground() {
   if (instance == this) instance = nullptr;
-}
-
-std::int32_t D2aScrollBackground::kindForPage(std::int32_t id) {
-  if (id < 5 || id > 77 || oneOf(id, {6, 7, 12, 19, 20, 39, 44, 45, 50, 51, 52, 53, 54, 59, 63, 69, 70})) return 0;
-  if (oneOf(id, {8, 32, 33, 36})) return 3;
-  if (oneOf(id, {9, 10, 11, 13, 14, 17, 23, 24, 26, 28, 29, 30, 65, 71})) return 1;
-  return 2;
-}
-
-float D2aScrollBackground::depthForPage(std::int32_t id) {
-  return oneOf(id, {5, 9, 15, 16, 17, 18, 21, 22, 24, 27, 37, 64, 68, 72, 73, 74, 75, 76, 77}) ? -10.0f : 4900.0f;
 }
 
 void D2aScrollBackground::setKind(std::int32_t kind, float depth, std::int32_t layer) {

@@ -47,9 +47,6 @@ public:
   // parent unless one exists; returns it.
   static D2aScrollBackground* create(ovn::TaskBase* parent);
   static D2aScrollBackground* getInstance();
-  // The scroll kind and depth a page id asks for.
-  static std::int32_t kindForPage(std::int32_t pageId);
-  static float depthForPage(std::int32_t pageId);
 
   ~D2aScrollBackground() override;
   bool query() override { return true; }

@@ -27,6 +27,9 @@ InstallSkillData withDefaults(const InstallSkillData& data) {
   if (!filled.getActiveSkillKind) filled.getActiveSkillKind = zeroOf;
   if (!filled.getHeroTrait) filled.getHeroTrait = zeroAt;
   if (!filled.getChainRate) filled.getChainRate = unitRate;
+  if (!filled.getIconCategory) filled.getIconCategory = zeroOf;
+  if (!filled.getItemIconIndex) filled.getItemIconIndex = zeroOf;
+  if (!filled.isItemMarked) filled.isItemMarked = noSkill;
   return filled;
 }
 

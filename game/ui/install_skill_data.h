@@ -4,8 +4,8 @@
 // Those databases sit above this library, so the game's start-up installs
 // the table over them; with no table installed, or an entry left null, a
 // read answers as for an absent record: no install skill, maximum level 0,
-// group 0, no conditions or effects, parameters 0, kind 0, trait 0 and a
-// chain rate of 1.0.
+// group 0, no conditions or effects, parameters 0, kind 0, trait 0, a
+// chain rate of 1.0, icon category and icon index 0 and no mark.
 //
 // Threads: installed on the first thread before the game runs; read on the
 // task tree's thread.
@@ -37,6 +37,12 @@ struct InstallSkillData {
   std::int32_t (*getHeroTrait)(std::int32_t heroId, std::int32_t k) = nullptr;
   // The chain rate of a chain of index + 1 skills (a factor, 1.0 for none).
   float (*getChainRate)(std::int32_t index) = nullptr;
+  // What the item icons show: the install skill's category index (0 to 4)
+  // in the icon atlas, an item's icon index in its icon sheet and an
+  // item's mark flag (absent: 0, 0 and false).
+  std::int32_t (*getIconCategory)(std::int32_t id) = nullptr;
+  std::int32_t (*getItemIconIndex)(std::int32_t id) = nullptr;
+  bool (*isItemMarked)(std::int32_t id) = nullptr;
 };
 
 // Installs a copy of data, its null entries answering as for an absent

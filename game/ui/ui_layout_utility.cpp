@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "game/ui/install_skill_data.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {
@@ -114,6 +115,68 @@ void getQuarterStripRect(float out[4], std::int32_t kind) {
     case 2: setRect(out, 0.75f, 0.0f, 1.0f, 1.0f); break;
     default: getEmptyRect(out); break;
   }
+}
+
+namespace {
+
+// State columns of the item icon atlas.
+enum ItemIconColumn : std::int32_t { kIconPlain = 0, kIconAlternative = 1, kIconMarked = 2 };
+
+void setAtlasCell(float out[4], std::int32_t column, std::int32_t row) {
+  const float u = static_cast<float>(column) * 0.25f;
+  const float v = static_cast<float>(row) * 0.25f;
+  setRect(out, u, v, u + 0.25f, v + 0.25f);
+}
+
+void setItemIconCell(float out[4], std::int32_t category, std::int32_t column) {
+  if (!out) return;
+  if (category >= 1 && category <= 4) {
+    setAtlasCell(out, column, 4 - category);
+  } else if (category == 0) {
+    setAtlasCell(out, 3, column);
+  } else {
+    setAtlasCell(out, 3, 3);
+  }
+}
+
+std::int32_t stateColumn(bool marked, bool alternative) {
+  if (!marked) return kIconPlain;
+  return alternative ? kIconAlternative : kIconMarked;
+}
+
+}  // namespace
+
+void getItemIconRectPlain(float out[4], std::int32_t category) { setItemIconCell(out, category, kIconPlain); }
+
+void getItemIconRectMarked(float out[4], std::int32_t category) { setItemIconCell(out, category, kIconMarked); }
+
+void getItemIconRectAlternative(float out[4], std::int32_t category) {
+  setItemIconCell(out, category, kIconAlternative);
+}
+
+void getItemStateIconRect(float out[4], const ItemIconSkillRecord* record, bool alternative) {
+  if (!out) return;
+  if (!record) {
+    setAtlasCell(out, 3, 3);
+    return;
+  }
+  bool marked = false;
+  for (const bool flag : record->slotFlags) marked = marked || flag;
+  setItemIconCell(out, installSkillData().getIconCategory(record->installSkillId), stateColumn(marked, alternative));
+}
+
+void getItemIconRect(float out[4], std::int32_t itemId, bool alternative) {
+  if (!out) return;
+  const InstallSkillData& data = installSkillData();
+  if (!data.isInstallSkill(itemId)) {
+    setAtlasCell(out, 3, 3);
+    return;
+  }
+  setItemIconCell(out, data.getIconCategory(itemId), stateColumn(data.isItemMarked(itemId), alternative));
+}
+
+void getItemIconGridRect(float out[4], std::int32_t itemId) {
+  getGridCellUv(out, installSkillData().getItemIconIndex(itemId), 4, 8);
 }
 
 float getMenuPageHelpDepth(std::int32_t pageId) {

@@ -37,6 +37,31 @@ void getHalfAtlasRect(float out[4], std::int32_t kind);
 void getQuarterStripRect(float out[4], std::int32_t kind);
 void getEmptyRect(float out[4]);
 
+// The item icon atlas, 4 x 4 cells of 0.25: three state columns (0 plain,
+// 1 marked in the alternative look, 2 marked) hold the install-skill
+// categories 4 to 1 in rows 0 to 3; category 0 sits in column 3, row 0
+// (plain), 1 (alternative) or 2 (marked). Without a record, or for a
+// category outside 0 to 4, the cell (3, 3).
+//
+// The category, icon index and mark come from installSkillData().
+void getItemIconRectPlain(float out[4], std::int32_t category);
+void getItemIconRectMarked(float out[4], std::int32_t category);
+void getItemIconRectAlternative(float out[4], std::int32_t category);
+// A copy of an install skill in a hero's record: the skill and the four
+// slot flags of the record.
+struct ItemIconSkillRecord {
+  std::int32_t installSkillId = 0;
+  bool slotFlags[4] = {};
+};
+// The record's skill's cell, marked when any slot flag is set (column 1
+// when alternative, else 2); null: the cell (3, 3).
+void getItemStateIconRect(float out[4], const ItemIconSkillRecord* record, bool alternative);
+// The item's cell, marked when the item database marks the item; an item
+// that is no install skill: the cell (3, 3).
+void getItemIconRect(float out[4], std::int32_t itemId, bool alternative);
+// The item's icon index as a cell of a sheet of 4 columns and 8 rows.
+void getItemIconGridRect(float out[4], std::int32_t itemId);
+
 // The display settings of a menu page (page ids 0 to 77): the help bar's
 // depth, the background's kind (0 none, 1 to 3), depth and render layer,
 // the vignette (shown, depth, layer) and the tutorial of the page (-1 for

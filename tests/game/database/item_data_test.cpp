@@ -12,6 +12,7 @@
 #include "game/database/gadget_db.h"
 #include "game/database/game_databases.h"
 #include "game/database/item_box.h"
+#include "game/ui/install_skill_data.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/item_table_writer.h"
 
@@ -372,6 +373,10 @@ TEST_F(ItemDataTest, AccessorsAnswerFromTheRightListWithTheirDefaults) {
   EXPECT_EQ(data.getNameTextId(21), ovn::crc32String("charm_name"));
   EXPECT_EQ(data.getNameTextId(7), 0u);
   EXPECT_EQ(data.getCategoryValue(301), 1);
+  // The item icons read an install skill's category through the
+  // install-skill table; a dress has none there.
+  EXPECT_EQ(installSkillData().getIconCategory(301), 1);
+  EXPECT_EQ(installSkillData().getIconCategory(40), 0);
   EXPECT_EQ(data.getShopPrice(40), 900);
   EXPECT_EQ(data.getShopRate(301), 25.0f);
   EXPECT_EQ(data.getShopRate(40), 40.0f);  // the EX sale rate

@@ -43,20 +43,6 @@ TEST_F(ScrollBackgroundTest, TheCurrentKindOnlyMovesDepthAndLayerAndTheOffsetIsC
   bg->draw(0.0f);
 }
 
-TEST(ScrollBackgroundPages, PageIdsChooseKindAndDepth) {
-  struct Case {
-    std::int32_t page, kind;
-    float depth;
-  };
-  const Case cases[] = {{1, 0, 4900.0f},  {4, 0, 4900.0f},  {5, 2, -10.0f}, {6, 0, 4900.0f}, {8, 3, 4900.0f},
-                        {9, 1, -10.0f},   {15, 2, -10.0f},  {36, 3, 4900.0f}, {54, 0, 4900.0f}, {71, 1, 4900.0f},
-                        {77, 2, -10.0f},  {78, 0, 4900.0f}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(D2aScrollBackground::kindForPage(c.page), c.kind) << c.page;
-    EXPECT_EQ(D2aScrollBackground::depthForPage(c.page), c.depth) << c.page;
-  }
-}
-
 TEST_F(ScrollBackgroundTest, GalleryEffectLoadsItsLayoutsAndFollowsThePages) {
   D2aGalleryEffect* effect = D2aGalleryEffect::create(&root_);
   ASSERT_NE(effect, nullptr);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ui/install_skill_data.h"
+
 namespace vask {
 namespace {
 
@@ -68,6 +70,11 @@ TEST(UiLayoutUtilityTest, MenuPageSettings) {
       {32, -4985.0f, 3, 4900.0f, 27, true, -4984.0f, 56}, {0, 4990.0f, 0, 4900.0f, 27, false, 4991.0f, -1},
       {52, 4990.0f, 0, 4900.0f, 27, true, 4991.0f, -1},   {55, 4990.0f, 2, 4900.0f, 30, true, 4991.0f, -1},
       {75, 4990.0f, 2, -10.0f, 27, true, 4991.0f, -1},    {78, 4990.0f, 0, 4900.0f, 27, true, 4991.0f, -1},
+      {1, 4990.0f, 0, 4900.0f, 27, true, 4991.0f, -1},    {3, 4990.0f, 0, 4900.0f, 27, true, 4991.0f, 70},
+      {5, 4990.0f, 2, -10.0f, 27, true, 4991.0f, -1},     {6, 4990.0f, 0, 4900.0f, 27, true, 4991.0f, -1},
+      {8, -4985.0f, 3, 4900.0f, 27, true, -4984.0f, -1},  {9, 4990.0f, 1, -10.0f, 27, true, 4991.0f, -1},
+      {54, 4990.0f, 0, 4900.0f, 27, true, 4991.0f, -1},   {71, 4990.0f, 1, 4900.0f, 27, true, 4991.0f, -1},
+      {77, 4990.0f, 2, -10.0f, 27, true, 4991.0f, -1},    {43, 4990.0f, 2, 4900.0f, 30, true, 4991.0f, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -105,6 +112,66 @@ TEST(UiLayoutUtilityTest, AtlasRectangles) {
   expectRect(r, 0.75f, 0.0f, 1.0f, 1.0f);
   getQuarterStripRect(r, 0);
   expectRect(r, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The item icon atlas: skills 101 to 105 of categories 0 to 4, 106 of
+// category 7; item 103 marked, item 200 no install skill, icon index of an
+// item its id - 100.
+TEST(UiLayoutUtilityTest, ItemIconCellsByCategoryAndMark) {
+  const InstallSkillData saved = installSkillData();
+  InstallSkillData items;
+  items.isInstallSkill = [](std::int32_t id) { return id >= 101 && id <= 106; };
+  items.getIconCategory = [](std::int32_t id) { return id == 106 ? 7 : id - 101; };
+  items.isItemMarked = [](std::int32_t id) { return id == 103; };
+  items.getItemIconIndex = [](std::int32_t id) { return id - 100; };
+  setInstallSkillData(&items);
+  struct Cell {
+    float u;
+    float v;
+  };
+  struct Case {
+    std::int32_t category;
+    Cell plain, alternative, marked;
+  };
+  const Case cases[] = {
+      {0, {0.75f, 0.0f}, {0.75f, 0.25f}, {0.75f, 0.5f}},   {1, {0.0f, 0.75f}, {0.25f, 0.75f}, {0.5f, 0.75f}},
+      {4, {0.0f, 0.0f}, {0.25f, 0.0f}, {0.5f, 0.0f}},      {2, {0.0f, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.5f}},
+      {5, {0.75f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.75f}}, {-1, {0.75f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.75f}},
+  };
+  float r[4] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    getItemIconRectPlain(r, c.category);
+    expectRect(r, c.plain.u, c.plain.v, c.plain.u + 0.25f, c.plain.v + 0.25f);
+    getItemIconRectAlternative(r, c.category);
+    expectRect(r, c.alternative.u, c.alternative.v, c.alternative.u + 0.25f, c.alternative.v + 0.25f);
+    getItemIconRectMarked(r, c.category);
+    expectRect(r, c.marked.u, c.marked.v, c.marked.u + 0.25f, c.marked.v + 0.25f);
+  }
+  // Records: marked by any slot flag.
+  ItemIconSkillRecord record;
+  record.installSkillId = 102;  // category 1
+  getItemStateIconRect(r, &record, true);
+  expectRect(r, 0.0f, 0.75f, 0.25f, 1.0f);
+  record.slotFlags[3] = true;
+  getItemStateIconRect(r, &record, true);
+  expectRect(r, 0.25f, 0.75f, 0.5f, 1.0f);
+  getItemStateIconRect(r, &record, false);
+  expectRect(r, 0.5f, 0.75f, 0.75f, 1.0f);
+  getItemStateIconRect(r, nullptr, false);
+  expectRect(r, 0.75f, 0.75f, 1.0f, 1.0f);
+  // Items: marked by the item database.
+  getItemIconRect(r, 103, false);  // category 2, marked
+  expectRect(r, 0.5f, 0.5f, 0.75f, 0.75f);
+  getItemIconRect(r, 104, true);  // category 3, plain
+  expectRect(r, 0.0f, 0.25f, 0.25f, 0.5f);
+  getItemIconRect(r, 200, false);
+  expectRect(r, 0.75f, 0.75f, 1.0f, 1.0f);
+  getItemIconRect(r, 106, false);
+  expectRect(r, 0.75f, 0.75f, 1.0f, 1.0f);
+  getItemIconGridRect(r, 109);  // index 9 of 4 x 8
+  expectRect(r, 0.25f, 0.25f, 0.5f, 0.375f);
+  setInstallSkillData(&saved);
 }
 
 }  // namespace
