@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/app/cpad.h"
+#include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/render/resource/texture.h"
 #include "game/ui/key_help_glyphs.h"
+#include "platform/input/virtual_board.h"
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/support/input_window.h"
 
 namespace vask {
 namespace {
@@ -153,6 +158,45 @@ TEST_F(D2aInputWidgets, KeyHelpPromptReReadsItsGlyphEveryUpdate) {
   D2aObjKeyHelpLR large;
   large.init(task, sheet, false);
   EXPECT_EQ(large.input(), 128u);
+  ovn::CPAD::destroy();
+}
+
+TEST_F(D2aInputWidgets, KeyHelpPromptFollowsTheDeviceInUse) {
+  ovn::test::InputWindow window;
+  ovn::CPAD::create(0);
+  const auto padFrame = [] {
+    const ovn::WindowSettings::PadUpdate update = ovn::WindowSettings::padUpdate();
+    ASSERT_NE(update, nullptr);
+    update();
+  };
+  padFrame();
+  ovn::D2aTask* task = keyHelp();
+  ovn::Texture sheet;
+  D2aObjKeyHelpLR prompt;
+  prompt.init(task, sheet, true);
+  const std::uint32_t glyphId = ovn::crc32String("t_keyhelp_lr_1");
+  const auto shown = [&] {
+    task->applyCurrentFrame();
+    const ovn::D2aVarUv* uv = task->findTextureUv(glyphId);
+    return std::pair<float, float>{uv->channels[0].keyAt(0)->value, uv->channels[1].keyAt(0)->value};
+  };
+  const ovn::ButtonIconRect key = getInputGlyphRect(64, 0);
+  EXPECT_EQ(shown(), (std::pair<float, float>{key.left, key.top}));
+  // The player picks up a pad: the next update shows the pad's button.
+  const platform::input::board::PadId pad = platform::input::board::plugXInputPad();
+  padFrame();
+  platform::input::XInputGamepad gamepad;
+  gamepad.buttons = platform::input::kXInputA;
+  platform::input::board::setGamepad(pad, gamepad);
+  padFrame();
+  platform::input::board::setGamepad(pad, platform::input::XInputGamepad{});
+  padFrame();
+  ASSERT_FALSE(ovn::CPAD::getInstance()->isKeyboardActive());
+  const ovn::ButtonIconRect button = getInputGlyphRect(64, 0);
+  ASSERT_TRUE(button.left != key.left || button.top != key.top);
+  prompt.update(0.0f);
+  EXPECT_EQ(shown(), (std::pair<float, float>{button.left, button.top}));
+  platform::input::board::unplug(pad);
   ovn::CPAD::destroy();
 }
 
