@@ -57,7 +57,8 @@ std::vector<std::uint8_t> listItemLayout() {
                     keyed(kFrame, 11, "n_msg_name", {60, 0, 1, 1}, kLength),
                     keyed(kFrame, 12, "n_msg_qp", {480, 0, 1, 1}, kLength),
                     keyed(kMessage, 13, "m_qp_number_00_anim", {480, 4, 80, 32}, kLength),
-                    keyed(kMessage, 14, "m_qp_00_anim", {560, 4, 40, 32}, kLength)};
+                    keyed(kMessage, 14, "m_qp_00_anim", {560, 4, 40, 32}, kLength),
+                    keyed(kFrame, 15, "n_class_icon", {540, 4, 1, 1}, kLength)};
   return writeD2b(layout);
 }
 

@@ -20,7 +20,8 @@ namespace ovn::test {
 // at (20, 4, 32, 32), "m_name_00_anim", "m_date_00_anim", "t_flash_00" and
 // the reference "com_g_cursor_00"; for the typed lists "m_num_00_anim_a",
 // "n_icon" at x -356, "n_msg_name" at x 60, "n_msg_qp" at x 480,
-// "m_qp_number_00_anim" and "m_qp_00_anim" (80 and 40 wide).
+// "m_qp_number_00_anim" and "m_qp_00_anim" (80 and 40 wide); for the
+// active-skill list "n_class_icon" at (540, 4) at scale 1.
 std::vector<std::uint8_t> listItemLayout();
 // "com_p_icon_dataselect_00.d2b", the save-data slot mark: "in" 0-10,
 // "loop_num" 10-20, "loop_autosave" 20-30, "loop_network" 30-40,
