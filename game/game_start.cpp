@@ -133,6 +133,7 @@
 #include "game/resource/effect_follow.h"
 #include "game/resource/effect_pool.h"
 #include "game/rules/message_control_manager.h"
+#include "game/rules/mission/side_mission_work.h"
 #include "game/rules/territory_enemy_link.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
@@ -156,6 +157,7 @@
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/chara_picture_services.h"
 #include "game/ui/d2a_active_skill.h"
+#include "game/ui/d2a_sidemission.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/dialog_startup.h"
 #include "game/ui/game_timers.h"
@@ -363,6 +365,52 @@ const vask::ActiveSkillIconServices kActiveSkillIconServices = [] {
   services.isHeroClassSkill = [](std::int32_t hero, std::int32_t skill) {
     const vask::HeroDB* heroes = vask::HeroDB::getInstance();
     return heroes && heroes->isClassSkill(heroes->textRecordInt(hero), skill);
+  };
+  return services;
+}();
+
+// The side-mission screen of game/ui reads the battle, its pause and the
+// databases. The home base keeps no side-mission entries or mark slots, so
+// its questions stay unanswered (no rows in the home base).
+const vask::SidemissionServices kSidemissionServices = [] {
+  vask::SidemissionServices services;
+  services.stageListExists = [] { return vask::StageList::getInstance() != nullptr; };
+  services.battleExists = [] { return vask::ActionPartTask::getInstance() != nullptr; };
+  services.pauseExists = [] { return vask::IngamePauseMenuTask::getInstance() != nullptr; };
+  services.battleStageNameId = [] {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    return battle ? battle->getStageId() : 0u;
+  };
+  services.pauseEntries = [](vask::SidemissionPauseEntry* out, std::int32_t capacity) {
+    const vask::IngamePauseMenuTask* pause = vask::IngamePauseMenuTask::getInstance();
+    std::int32_t n = 0;
+    if (!pause) return n;
+    for (const vask::IngamePauseMenuTask::SideMission& mission : pause->sideMissions()) {
+      if (n >= capacity) break;
+      out[n++] = {mission.charaId, mission.value, mission.bondPoints};
+    }
+    return n;
+  };
+  services.pauseCharacter = [] {
+    const vask::IngamePauseMenuTask* pause = vask::IngamePauseMenuTask::getInstance();
+    return pause ? pause->heroId() : -1;
+  };
+  services.bondLevelFromPoints = [](std::int32_t points) {
+    const vask::kizunaLevelDB* bonds = vask::kizunaLevelDB::getInstance();
+    return bonds ? bonds->levelFromPoints(points) : -1;
+  };
+  services.galleryOrder = [](std::int32_t* out, std::int32_t capacity) {
+    const vask::Gallery* gallery = vask::Gallery::getInstance();
+    if (!gallery) return -1;
+    std::int32_t n = 0;
+    for (const std::int32_t kind : gallery->kizunaCharas) {
+      if (n >= capacity) break;
+      out[n++] = kind;
+    }
+    return n;
+  };
+  services.sideMissionText = [](ovn::SimpleStringWide& out, std::int32_t id, std::uint32_t stage) {
+    vask::getSideMissionText(out, id, stage);
   };
   return services;
 }();
@@ -1395,6 +1443,7 @@ void installGameStart() {
   setCharaPictureServices(&kCharaPictureServices);
   MdlEnemyHP::setServices(&kMdlEnemyHPServices);
   setActiveSkillIconServices(&kActiveSkillIconServices);
+  setSidemissionServices(&kSidemissionServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1463,6 +1512,7 @@ void uninstallGameStart() {
   setCharaPictureServices(nullptr);
   MdlEnemyHP::setServices(nullptr);
   setActiveSkillIconServices(nullptr);
+  setSidemissionServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);
