@@ -688,11 +688,13 @@ void ActionPartTask::onFinish(std::int32_t exitCode) {
 void ActionPartTask::readUserRecord(UserSlotData& record) {
   if (auto read = services().readCharaValues) read(record);
   for (std::int32_t i = 0; i < kPlayableCharaCount; ++i) bondByPlayable_[i] = record.bondPoints(playableCharaIdAt(i));
-  const UserSlotData::ItemSlot* items = record.itemTable();
+  // The offline game and online play keep item tables of their own.
+  const UserSlotData::ItemTable& items = record.itemSlotTable(isOnline() ? 1 : 0);
   for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
-    inventory_.entries[i] = ItemSlotTable::Entry{items[i].id, items[i].level, items[i].serial, items[i].flags};
+    const UserSlotData::ItemSlot& item = items.entries[i];
+    inventory_.entries[i] = ItemSlotTable::Entry{item.id, item.level, item.serial, item.flags};
   }
-  inventory_.setSerialCounter(record.itemSerial());
+  inventory_.setSerialCounter(items.serialCounter);
   if (startExp_ < 0) startExp_ = record.experience(getPlayerCharaId());
   charaBond_.clear();
   bondMaxCount_ = 0;
@@ -794,12 +796,12 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
       if (clearConfirmed_ && getStageId() == kFirstPlayStage) record.setFlagAt(UserSlotData::kFlagFirstStageDone, 1);
     }
     for (std::int32_t i = 0; i < 3; ++i) record.setStockCounter(i, stock_[i]);
-    UserSlotData::ItemSlot* items = record.itemTable();
+    UserSlotData::ItemTable& items = record.itemSlotTable(isOnline() ? 1 : 0);
     for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
       const ItemSlotTable::Entry& entry = inventory_.entries[i];
-      items[i] = UserSlotData::ItemSlot{entry.id, entry.level, entry.serial, entry.flags};
+      items.entries[i] = UserSlotData::ItemSlot{entry.id, entry.level, entry.serial, entry.flags};
     }
-    record.setItemSerial(inventory_.serialCounter());
+    items.serialCounter = inventory_.serialCounter();
   }
   if (stageResult_) {
     const ItemData* itemData = ItemData::getInstance();

@@ -449,6 +449,19 @@ TEST_F(NetworkBattleTest, CharactersPlayTheirOnlinePresetsAndCostumes) {
   for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(scene->getCharaRecord(5).skills[i], 0);
 }
 
+// Online play keeps an item table of its own in the slot record.
+TEST_F(NetworkBattleTest, OnlinePlayReadsTheOnlineItemTable) {
+  NetworkActionPartTask* scene = makeScene();
+  auto record = std::make_unique<UserSlotData>();
+  record->itemSlotTable(0).entries[0].id = 11;
+  record->itemSlotTable(1).entries[0].id = 22;
+  record->itemSlotTable(1).serialCounter = 9;
+  UserOptions options;
+  scene->onApplyUserData(options, *record);
+  EXPECT_EQ(scene->inventory().entries[0].id, 22);
+  EXPECT_EQ(scene->inventory().serialCounter(), 9);
+}
+
 TEST_F(NetworkBattleTest, ListedMembersBecomeEventCharactersNumberedPerTeam) {
   NetworkActionPartTask* scene = makeScene();
   ASSERT_TRUE(load(scene));  // the player's hero comes, then the members'
