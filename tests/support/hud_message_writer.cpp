@@ -16,7 +16,10 @@ std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script) {
     for (std::uint8_t i = 0; i < kHudMessageCategoryCount; ++i) {
       const std::int32_t first = kHudMessageFirstCodes[i];
       if (m.code >= first && m.code < first + 20000) {
-        category = i < 4 ? i : (i == 4 ? kHudMessageFifthCategoryBit : kHudMessageSixthCategoryBit);
+        category = i < 4    ? i
+                   : i == 4 ? kHudMessageFifthCategoryBit
+                   : i == 5 ? kHudMessageSixthCategoryBit
+                            : kHudMessageSeventhCategoryBit;
         offset = static_cast<std::uint16_t>(m.code - first);
       }
     }

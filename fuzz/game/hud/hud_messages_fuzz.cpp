@@ -1,9 +1,10 @@
 // The battle HUD under a stream of messages: the bytes are a script of
-// messages (tests/support/hud_message_writer.h) of categories 1, 4, 0x20,
-// 0x100, 0x200 and 0x800 with lists of any length, posted between frames into a
-// stand-in battle: a game task (with its network task, online or not, and
-// its override id), the in-game HUD root and the HUD manager with the
-// stage's elements, whose two parallel passes the collision-parallel and
+// messages (tests/support/hud_message_writer.h) of categories 1, 4, 0x10,
+// 0x20, 0x100, 0x200 and 0x800 with lists of any length, posted between frames
+// into a stand-in battle: a game task (with its network task, online or not,
+// and its override id), the enemy manager (over no minion files, which
+// shows the boss part gauges on 80030), the in-game HUD root and the HUD
+// manager with the stage's elements, whose two parallel passes the collision-parallel and
 // HUD-parallel tasks run every frame. The player's panel loads its own
 // layouts (memory files) and its gauges read the status of a player hero
 // that records may set to any values (NaN and infinities too). Fifty HP
@@ -28,6 +29,7 @@
 #include "fuzz/check.h"
 #include "fuzz/game/message_bus.h"
 #include "fuzz/settle.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/actor/actor_base.h"
 #include "game/chara/status/hero_status.h"
 #include "game/flow/battle_services.h"
@@ -98,7 +100,7 @@ void feedGauge(vask::MdlEnemyHP& gauge, const vask::message::appendData& in) {
   }
   if (in.bools.size() >= 3) {
     if (in.bools.at(2) != 0) {
-      gauge.showSecondRecord(true, true, u"<olfont>Second</olfont>", u"Line", in.intsA.size() == 0 ? 0 : in.intsA.at(0));
+      gauge.showSecondRecord(true, true, u"<olfont>Second</olfont>", u"Line", in.intsA.at(0));
     } else {
       gauge.showFirstRecord();
     }
@@ -171,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   platform::file::addMemoryFile("resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", cursorLayout().data(),
                                 cursorLayout().size());
+  static const char kUnitParams[] = "{}";
+  platform::file::addMemoryFile(vask::EnemyManager::kUnitParamPath, kUnitParams, sizeof kUnitParams - 1);
   Battle battle;
   battle.root = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);
   vask::GameTask* game = vask::GameTask::createInstance(battle.root);
@@ -179,6 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
   auto* hero = new ("FuzzHero") FuzzHero(battle.root);
   game->setPlayer(hero);
+  vask::EnemyManager* enemies = vask::EnemyManager::create(battle.root);
+  ovn::fuzz::require(enemies != nullptr);
+  for (int i = 0; i < 100000 && !enemies->query(); ++i) ovn::fuzz::settle(*ovn::Loader::getInstance());
+  ovn::fuzz::require(enemies->query());
   // The top-priority task's children: their post-execute is the
   // distributed phase (here on this thread).
   auto* top = new ("FuzzTop") ovn::TaskBase(battle.root, "FuzzTop", 0, 1u << ovn::TaskBase::kPhasePostExecute);
@@ -203,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
     const std::uint8_t categoryByte = in.byte();
-    const std::uint8_t category = (categoryByte & ovn::test::kHudMessageSixthCategoryBit) != 0   ? 5
+    const std::uint8_t category = (categoryByte & ovn::test::kHudMessageSeventhCategoryBit) != 0 ? 6
+                                  : (categoryByte & ovn::test::kHudMessageSixthCategoryBit) != 0 ? 5
                                   : (categoryByte & ovn::test::kHudMessageFifthCategoryBit) != 0 ? 4
                                                                                                  : categoryByte & 3;
     const auto offset = in.value<std::uint16_t>();
@@ -236,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   battle.root->destroyNow();
   ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
   ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
+  ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();
   platform::file::clearMemoryFiles();

@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "engine/core/name_id.h"
 #include "fuzz/seeds.h"
 #include "tests/support/hud_message_writer.h"
 
@@ -165,7 +166,17 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.code = 3, .intsA = {0x40, 5}, .bools = {0, 0, 1}},
       {.frames = 2, .code = 5},
   };
+  // The boss part gauges: the mission's show and hide for the unit whose
+  // gauge is the second, for another unit and without values.
+  const std::vector<HudMessage> boss = {
+      {.frames = 1, .code = 80030, .intsA = {static_cast<std::int32_t>(ovn::crc32String("118_BB1_002"))}, .bools = {1}},
+      {.frames = 2, .code = 80030, .intsA = {0x1234}, .bools = {1}},
+      {.frames = 3, .code = 80030, .intsA = {0x1234}, .bools = {0}},
+      {.frames = 1, .code = 80030},
+      {.code = 80030, .intsA = {-1, 2, 3}, .bools = {1, 1}},
+  };
   return {
+      writeHudMessages({.messages = boss}),
       writeHudMessages({.messages = gauges}),
       writeHudMessages({.online = true, .messages = gauges}),
       writeHudMessages({.messages = skills}),
