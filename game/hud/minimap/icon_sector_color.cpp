@@ -285,7 +285,10 @@ bool IconSectorColor::isFiltered() const {
   return hud && hud->getJammingLayer().isSectorJammed(static_cast<std::uint32_t>(sectorId_));
 }
 
-bool IconSectorColor::isHighlighted() const { return false; }
+bool IconSectorColor::isHighlighted() const {
+  const MinimapHud* hud = MinimapHud::getInstance();
+  return hud && hud->isPlantAttacking(static_cast<std::uint32_t>(sectorId_));
+}
 
 bool IconSectorColor::isActiveForFrame() const {
   if (!visible_ && !forcedVisible_) return false;

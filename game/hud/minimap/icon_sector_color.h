@@ -78,8 +78,8 @@ public:
   // The sector is jammed; false without a minimap.
   bool isFiltered() const override;
   void getScreenPosition(float out[2]) const override;
-  // A plant of the sector attacks; false (no plant attack is known to the
-  // icon) without a minimap.
+  // A plant of the sector attacks (MinimapHud::isPlantAttacking); false
+  // without a minimap.
   virtual bool isHighlighted() const;
 
   // Stores both and colours the sector by the table; an enemy level outside
