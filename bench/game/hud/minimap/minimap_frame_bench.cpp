@@ -1,10 +1,13 @@
 // One frame of the minimap's icons: 16 sector icons (each a masked fill and
-// an outline, rotated), 8 player icons (halo and icon) and 40 units (heroes
-// and aggressors, one quad each), drawn in list order into the DrawHelper
-// and the frame ended (its flush and memory rotation), against Dear ImGui's
-// ImDrawList building the same quads (one AddImageQuad a quad, corners
-// rotated on its side as ours are). The icons are placed and advanced
-// before the timing: both sides draw the same frame.
+// an outline, rotated), 8 player icons (halo and icon), 40 units (heroes
+// and aggressors, one quad each), 30 gadgets (one sprite each) and 20
+// outer-info panels (placed by the column; their look draws nothing),
+// drawn in list order into the DrawHelper and the frame ended (its flush
+// and memory rotation), against Dear ImGui's ImDrawList building the same
+// quads (one AddImageQuad a quad, corners rotated on its side as ours
+// are). The icons are placed and advanced before the timing: both sides
+// draw the same frame. Then the column's relayout (its five passes) of 8
+// to 64 panels.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -27,8 +30,10 @@
 #include "engine/render/resource/texture.h"
 #include "game/database/stage_data.h"
 #include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "platform/window/desktop.h"
 
 namespace {
@@ -42,6 +47,8 @@ using vask::MinimapIcon;
 constexpr std::uint32_t kSectors = 16;
 constexpr int kPlayers = 8;
 constexpr int kUnits = 40;
+constexpr int kGadgets = 30;
+constexpr int kPanels = 20;
 const char* const kNames[kSectors] = {"s00", "s01", "s02", "s03", "s04", "s05", "s06", "s07",
                                       "s08", "s09", "s10", "s11", "s12", "s13", "s14", "s15"};
 
@@ -106,6 +113,20 @@ struct Frame {
       icon->setPosition(10.0f * static_cast<float>(u % 8), 12.0f * static_cast<float>(u / 8));
       hud->addIcon(0, icon);
     }
+    for (int g = 0; g < kGadgets; ++g) {
+      vask::GadgetStateRecord& record = gadgetRecords[g];
+      record.kind = g % 3 == 0 ? 25 : g % 3 == 1 ? 4 : 101;
+      record.flag = 1;
+      record.actorId = static_cast<std::uint32_t>(500 + g);
+      record.position = {static_cast<float>(g * 7 - 100), 0.0f, static_cast<float>(g * 5 - 60), 1.0f};
+      vask::IconGadgetBase* icon = MinimapHud::newGadgetIcon(record, &texture);
+      icon->createMarkersAtGadget();
+      float at[2];
+      hud->worldToMap(record.position.x, record.position.y, record.position.z, at);
+      icon->setPosition(at);
+      hud->addIcon(0, icon);
+    }
+    for (int p = 0; p < kPanels; ++p) hud->showOuterInfo(200 + 2 * (p % 20), 3 + p / 20, false);
     for (int frame = 0; frame < 3; ++frame) hud->update(1.0f / 30.0f);
     for (MinimapIcon* icon : hud->currentIconSet().objects) {
       if (icon->getCategory() == MinimapIcon::kCategoryChara) {
@@ -160,6 +181,9 @@ struct Frame {
         const float h = m * sector->getImageSize()[1];
         quad(at[0], at[1], w, h, sector->getSectorRotation(), 0xD9FFFFFFu);
         quad(at[0], at[1], w, h, sector->getSectorRotation(), 0xFFFFFFFFu);
+      } else if (icon->getCategory() == MinimapIcon::kCategoryGadget) {
+        icon->getScreenPosition(at);
+        quad(at[0], at[1], 64.0f, 64.0f, 0.0f, 0xFFFFFFFFu);
       } else if (icon->getCategory() == MinimapIcon::kCategoryChara) {
         const auto* chara = static_cast<const IconCharaBase*>(icon);
         icon->getScreenPosition(at);
@@ -179,6 +203,7 @@ struct Frame {
   DrawHelper* helper = nullptr;
   ovn::Texture texture;
   vask::StageData stage;
+  vask::GadgetStateRecord gadgetRecords[kGadgets];
   MinimapHud* hud = nullptr;
   ImDrawListSharedData shared;
   ImDrawList* list = nullptr;
@@ -190,5 +215,27 @@ void BM_MinimapFrameAgainstImDrawList(benchmark::State& state) {
   ovn::bench::sideBySide(state, 100, [&] { frame.ours(); }, [&] { frame.peer(); });
 }
 BENCHMARK(BM_MinimapFrameAgainstImDrawList)->Unit(benchmark::kMicrosecond);
+
+// The column's five layout passes over n hero panels whose targets spread
+// over the map.
+void BM_MinimapRelayout(benchmark::State& state) {
+  Frame frame;
+  MinimapHud& hud = *frame.hud;
+  hud.setMapMode(1, true);
+  const int n = static_cast<int>(state.range(0));
+  for (int u = 0; u < n; ++u) {
+    auto* icon = new vask::IconCharaHero(vask::IconCharaSource{&frame.texture, 900 + u}, 10, true, false);
+    icon->setVisible(true);
+    icon->setPosition(static_cast<float>((u * 37) % 400), static_cast<float>((u * 53) % 480) - 480.0f);
+    hud.addIcon(1, icon);
+    hud.showOuterInfo(900 + u, 3, false);
+  }
+  for (auto _ : state) {
+    vask::MinimapOuterInfoColumn column = hud.column();
+    column.relayoutOuterInfos();
+    benchmark::DoNotOptimize(hud.currentPanels().count());
+  }
+}
+BENCHMARK(BM_MinimapRelayout)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

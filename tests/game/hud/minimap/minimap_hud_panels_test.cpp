@@ -189,6 +189,35 @@ TEST_F(MinimapPanelsTest, AreaAndCommonPanelsByMessage) {
   EXPECT_EQ(panels(), 0u);
 }
 
+TEST_F(MinimapPanelsTest, SectorAndUnitEventsOpenTheirPanels) {
+  IconSectorColorSetup setup;
+  setup.sectorId = static_cast<std::int32_t>(sectorId(0));
+  ASSERT_TRUE(hud_->addIcon(0, new IconSectorColor(setup)));
+  message::messageData owner = make(200094, {1, message::idToInt(sectorId(0))});
+  owner.data.intsB.push(2);
+  hud_->handleMessage(owner);
+  EXPECT_EQ(hud_->getSectorOwner(sectorId(0)), 2);
+  ASSERT_EQ(panels(), 1u);
+  EXPECT_EQ(hud_->currentPanels()[0]->getKind(), MinimapOuterInfoPanel::kKindSector);
+  EXPECT_EQ(hud_->currentPanels()[0]->getVariant(), 2);
+
+  IconCharaHero* ally = hero(5);
+  ally->setVisible(true);
+  auto* foe = new IconCharaHero(IconCharaSource{nullptr, 6}, 11, false, false);
+  foe->setVisible(true);
+  ASSERT_TRUE(hud_->addIcon(0, foe));
+  hud_->handleMessage(make(200097, {9, 0, 0, 5}));
+  hud_->handleMessage(make(200097, {9, 0, 0, 6}));
+  EXPECT_EQ(open(5), std::vector<std::int32_t>{12});
+  EXPECT_EQ(open(6), std::vector<std::int32_t>{13});
+  // The same unit again: its panel takes the new variant.
+  hud_->handleMessage(make(200097, {10, 0, 0, 5}));
+  EXPECT_EQ(open(5), std::vector<std::int32_t>{14});
+  hud_->handleMessage(make(200097, {12, 0, 0, 5}));
+  EXPECT_TRUE(open(5).empty());
+  EXPECT_FALSE(ally->isVisible());
+}
+
 TEST_F(MinimapPanelsTest, GadgetTypesAndItemStatesPickTheirIcons) {
   struct Case {
     std::int32_t kind;
