@@ -170,12 +170,6 @@ void D2aActiveSkillListMenu::createList() {
   list_->releasePool();
 }
 
-void D2aActiveSkillListMenu::createListItems() {
-  if (!list_) return;
-  list_->setPoolSize((rows_ + 2 * list_->getMarginRows()) * columns_);
-  list_->createItems(kItemLayoutFile);
-}
-
 void D2aActiveSkillListMenu::setHero(std::int32_t hero) {
   if (D2aActiveSkillListScroll* list = skillList()) list->setHero(hero);
 }

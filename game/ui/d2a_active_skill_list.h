@@ -108,10 +108,9 @@ public:
   D2aActiveSkillListMenu() = default;
   explicit D2aActiveSkillListMenu(const FlexibleListMenuParams& params) : D2aFlexibleListScrollMenu(params) {}
 
-  // A D2aActiveSkillListScroll with the window's rows and columns.
+  // A D2aActiveSkillListScroll with the window's rows and columns; the
+  // window's items, (rows + 2 x margin rows) x columns of kItemLayoutFile.
   void createList() override;
-  // (rows + 2 x margin rows) x columns items of kItemLayoutFile.
-  void createListItems() override;
 
   void setHero(std::int32_t hero);
   void setIconShown(bool shown);

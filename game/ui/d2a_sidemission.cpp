@@ -89,6 +89,16 @@ void shortNameKey(std::int32_t character, char (&key)[64]) {
   std::snprintf(key, sizeof(key), "SYS_PN_char_name_short_%04d", character);
 }
 
+// A reset record of the character with its short name; key takes the
+// name's text key.
+SidemissionRecord characterRecord(std::int32_t character, char (&key)[64]) {
+  SidemissionRecord record;
+  record.character = character;
+  shortNameKey(character, key);
+  lookUp(key, record.name);
+  return record;
+}
+
 // ---- the services with their absent answers
 bool has(bool (*question)()) { return question && question(); }
 
@@ -165,23 +175,12 @@ void D2aSidemissionProgress::setStatus(std::int32_t status, std::int32_t progres
 D2aSidemissionListItem::~D2aSidemissionListItem() { ovn::memory::destroyTagged(heroIcon_); }
 
 void D2aSidemissionListItem::onFinished(std::int32_t state) {
-  switch (state) {
-    case kLoopPassive:
-    case kToPassive:
-    case kDisableToPassive:
-      setState(kLoopPassive, false, true);
-      break;
-    case kToDisable:
-    case kLoopDisable:
-      setState(kLoopDisable, false, true);
-      break;
-    case kLoopBlank:
-      setState(kLoopBlank, false, true);
-      break;
-    default:
-      setState(kLoopActive, false, true);
-      break;
+  // A press ends in "loop_active" here, not in "exe_active_btnup".
+  if (state == kPressDown) {
+    setState(kLoopActive, false, true);
+    return;
   }
+  D2aFrexibleListItem::onFinished(state);
 }
 
 void D2aSidemissionListItem::setItemState(std::int32_t kind) {
@@ -789,11 +788,8 @@ void D2aSidemission::buildBasecampRows(const std::int32_t* bondLevels, std::int3
   const std::uint32_t stage = gServices->basecampStageNameId ? gServices->basecampStageNameId() : 0;
   for (std::int32_t i = 0; i < n; ++i) {
     const SidemissionBaseEntry& entry = entries[i];
-    SidemissionRecord record;
-    record.character = entry.character;
     char key[64];
-    shortNameKey(entry.character, key);
-    lookUp(key, record.name);
+    SidemissionRecord record = characterRecord(entry.character, key);
     record.favorite = inSlots(favoriteSlot, entry.character) ? 1 : 0;
     record.order = inSlots(orderSlot, entry.character) ? 1 : 0;
     for (std::int32_t b = 0; bondLevels && b < count; ++b) {
@@ -829,11 +825,8 @@ void D2aSidemission::buildPauseRows() {
   const std::int32_t own = gServices->pauseCharacter ? gServices->pauseCharacter() : -1;
   for (std::int32_t i = 0; i < n; ++i) {
     const SidemissionPauseEntry& entry = entries[i];
-    SidemissionRecord record;
-    record.character = entry.character;
     char key[64];
-    shortNameKey(entry.character, key);
-    lookUp(key, record.name);
+    SidemissionRecord record = characterRecord(entry.character, key);
     record.order = 1;
     record.unlocked = 1;
     const std::int32_t level =

@@ -139,8 +139,8 @@ public:
   explicit D2aSidemissionListItem(ovn::D2aTask* task) : D2aFrexibleListItem(task) {}
   ~D2aSidemissionListItem() override;
 
-  // After 1, 6, 9 "loop_passive"; after 7, 8 "loop_disable"; after 10
-  // "loop_blank"; after the others "loop_active" (forced).
+  // As the list item's, except that a press ("exe_active_btndown") goes
+  // on to "loop_active".
   void onFinished(std::int32_t state) override;
   // As the list item's, without storing the kind or calling onStateKind.
   void setItemState(std::int32_t kind) override;
