@@ -17,6 +17,7 @@
 #include "game/database/kizuna_level_db.h"
 #include "game/database/myroom.h"
 #include "game/database/stage_list.h"
+#include "game/database/tutorial.h"
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_unit.h"
@@ -106,6 +107,12 @@ std::int32_t abilityRowsOf(std::int32_t charaId, AbilityRow* rows, std::int32_t 
   return n;
 }
 
+std::int32_t tutorialIdAt(std::int32_t index) {
+  const Tutorial* tutorials = Tutorial::getInstance();
+  const TutorialEntry* entry = tutorials ? tutorials->findByIndex(index) : nullptr;
+  return entry ? entry->id : -1;
+}
+
 // The first dress of the item database is dress index 0.
 std::int32_t firstDressIndex() {
   const ItemData* items = ItemData::getInstance();
@@ -165,6 +172,7 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   hooks.firstDressIndex = &firstDressIndex;
   hooks.bondLevel = &getKizunaLevel;
   hooks.abilityRows = &abilityRowsOf;
+  hooks.tutorialIdAt = &tutorialIdAt;
   hooks.stageIndex = &stageIndexHook;
   hooks.isCostumeKnown = &costumeKnown;
   hooks.defaultCostume = &defaultCostumeOf;

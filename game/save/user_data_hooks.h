@@ -42,6 +42,9 @@ struct UserDataHooks {
   std::uint32_t (*defaultCostume)(std::int32_t charaId) = nullptr;
   // The dress index of the item database's first dress; -1 without one.
   std::int32_t (*firstDressIndex)() = nullptr;
+  // The tutorial id of the tutorial database's entry at index; -1 outside
+  // or without the database.
+  std::int32_t (*tutorialIdAt)(std::int32_t index) = nullptr;
   // The bond level of bond points (0 without the bond-level table).
   std::int32_t (*bondLevel)(std::int32_t points) = nullptr;
   // The character's ability rows of the hero table (filtered by the value

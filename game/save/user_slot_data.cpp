@@ -331,6 +331,14 @@ std::uint8_t UserSlotData::tutorialState(std::int32_t index) const {
   return inRange(index, kTutorialStateCount) ? tutorials_[index] : 0;
 }
 
+std::uint8_t UserSlotData::tutorialStateById(std::int32_t tutorialId) const {
+  const auto idAt = userDataHooks().tutorialIdAt;
+  for (std::int32_t index = 0; idAt && index < kTutorialStateCount; ++index) {
+    if (idAt(index) == tutorialId) return tutorials_[index];
+  }
+  return 0;
+}
+
 void UserSlotData::setTutorialState(std::int32_t index, std::uint8_t value) {
   if (inRange(index, kTutorialStateCount)) tutorials_[index] = value;
 }

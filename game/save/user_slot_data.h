@@ -267,6 +267,9 @@ public:
   // The state of tutorial index 0 to 99; 0 / nothing outside.
   std::uint8_t tutorialState(std::int32_t index) const;
   void setTutorialState(std::int32_t index, std::uint8_t value);
+  // The state of a tutorial by its id, at its index in the tutorial
+  // database (the first 100 entries are searched); 0 when none has the id.
+  std::uint8_t tutorialStateById(std::int32_t tutorialId) const;
 
   // ---- Time ----
   const PlayTime& playTime() const { return playTime_; }

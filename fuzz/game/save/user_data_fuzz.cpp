@@ -65,6 +65,7 @@ void exercise(vask::UserSlotData& record, std::int32_t seed) {
     (void)record.flagAt(id - 8);
     record.setFlagAt(id - 8, 1);
     (void)record.tutorialState(id * 4);
+    (void)record.tutorialStateById(id * 3);
     (void)record.stockCounter(id - 1);
     (void)record.itemFlag(id * 17, id & 1);
     (void)record.stageValue(static_cast<std::uint32_t>(id));

@@ -319,6 +319,21 @@ TEST_F(UserSlotDataTest, NamesFallBackToTheCurrentLanguagesDefaults) {
   EXPECT_EQ(std::u16string(r.secondName()).size(), 63u);
 }
 
+// Tutorial ids 500 + 2i are the entries i of the database.
+TEST_F(UserSlotDataTest, TutorialStatesByIdGoThroughTheDatabasesIndex) {
+  UserSlotData& r = *record_;
+  r.setTutorialState(3, 7);
+  r.setTutorialState(99, 4);
+  EXPECT_EQ(r.tutorialStateById(506), 0);  // no database
+  UserDataHooks hooks;
+  hooks.tutorialIdAt = [](std::int32_t index) { return index >= 0 && index < 150 ? 500 + 2 * index : -1; };
+  registerUserDataHooks(hooks, nullptr);
+  EXPECT_EQ(r.tutorialStateById(506), 7);
+  EXPECT_EQ(r.tutorialStateById(698), 4);
+  EXPECT_EQ(r.tutorialStateById(700), 0);  // entry 100: past the searched ones
+  EXPECT_EQ(r.tutorialStateById(507), 0);
+}
+
 TEST_F(UserSlotDataTest, OwnedCostumesStopAtTwenty) {
   UserSlotData& r = *record_;
   for (std::uint32_t costume = 1; costume <= 21; ++costume) r.setHeroItemFlag(5, costume);
