@@ -106,7 +106,7 @@ drawn_scene() {
     echo "$frame $now $cpu" >>"$samples"
     if command -v perf >/dev/null 2>&1; then
       if [ -z "$perf_pid" ] && [ "$perf_done" -eq 0 ] && [ "$frame" -ge "$first" ]; then
-        perf record -q -p "$pid" -o "$perf_data" >/dev/null 2>&1 &
+        perf record -N -q -p "$pid" -o "$perf_data" >/dev/null 2>&1 &
         perf_pid=$!
       elif [ -n "$perf_pid" ] && [ "$frame" -ge "$last" ]; then
         kill -INT "$perf_pid" 2>/dev/null || true
@@ -186,7 +186,7 @@ echo "frame cost: $best ms of CPU per frame (the least of $runs runs)"
 if command -v perf >/dev/null 2>&1; then
   data="$(mktemp)"
   trap 'rm -f "$data"' EXIT
-  if perf record -q -o "$data" "$game" --frames $((base + frames)) --quiet "${replay[@]}" >/dev/null 2>&1; then
+  if perf record -N -q -o "$data" "$game" --frames $((base + frames)) --quiet "${replay[@]}" >/dev/null 2>&1; then
     echo "top functions (perf, $((base + frames)) frames):"
     perf report -i "$data" --stdio --no-children --sort symbol 2>/dev/null |
       awk '/^ *[0-9.]+%/ { sub(/( +-)* *$/, ""); print; if (++n == 15) exit }'

@@ -139,11 +139,12 @@ struct SpanRows {
   struct Steps {
     std::uint32_t size = 0;
     std::uint32_t count = 0;  // 0: none yet
+    bool wrap = false;        // the texels wrap around the row (else they clamp to it)
     alignas(16) float u[kKernelSpanPixels + 4];
     alignas(16) std::int32_t first[kKernelSpanPixels + 4];
     alignas(16) std::int32_t next[kKernelSpanPixels + 4];
     alignas(16) float fractions[kKernelSpanPixels + 4];
-    std::int32_t low = 0;  // the least of first, the greatest of next
+    std::int32_t low = 0;  // the least and the greatest of first and next
     std::int32_t high = 0;
   };
   Steps steps[2];
@@ -151,7 +152,7 @@ struct SpanRows {
 };
 
 // What sampleTexture(t, u[i], v[i], 0, NaN) returns for i < count, into
-// out[i]; 2D textures filtered linearly and clamped, of 16-bit float
+// out[i]; 2D textures filtered linearly, clamped or wrapped, of 16-bit float
 // formats and 8-bit RG, BGRX, RGBA and BGRA ones, through rows.
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows);

@@ -647,6 +647,20 @@ void texelStepsPlain(const float* c, std::uint32_t count, std::uint32_t size, st
   texelSteps(c, count, size, first, next, fractions);
 }
 
+// texelSteps for a wrapping axis: the floor and the texel after it taken
+// modulo size, as filterLevel addresses them (the same steps, one at a time).
+void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* first,
+                       std::int32_t* next, float* fractions) {
+  const auto n = static_cast<std::int64_t>(size);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const double x = tame(static_cast<double>(c[i]) * size) - 0.5;
+    const std::int64_t x0 = floorToInt(x);
+    fractions[i] = static_cast<float>(x - static_cast<double>(x0));
+    first[i] = static_cast<std::int32_t>(address(x0, n, kAddressWrap));
+    next[i] = static_cast<std::int32_t>(address(x0 + 1, n, kAddressWrap));
+  }
+}
+
 // AVX2 (and the system's saving of its registers), for the samplers below.
 bool processorHasAvx2() {
   unsigned int a = 0, b = 0, c = 0, d = 0;
@@ -718,8 +732,8 @@ const bool kAvx2 = processorHasAvx2();
 // Up to kKernelSpanPixels samples; false when they span more rows or
 // texels than rows holds (nothing written then).
 template <std::uint32_t Format>
-bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
-                     SpanRows& rows) {
+bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
+                SpanRows& rows) {
   if (count == 0) return true;
   const SubresourceLayout& l = *t.top;
   // Room for the steps' pairs and fours past count.
@@ -727,10 +741,14 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
   alignas(16) std::int32_t top[kKernelSpanPixels + 4];
   alignas(16) std::int32_t bottom[kKernelSpanPixels + 4];
   alignas(16) float wy[kKernelSpanPixels + 4];
-  const auto steps = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  const auto clamped = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
+  const bool wrapU = t.sampler.addressU == kAddressWrap;
+  const auto stepsU = wrapU ? &texelStepsWrapped : clamped;
+  const auto stepsV = t.sampler.addressV == kAddressWrap ? &texelStepsWrapped : clamped;
   const SpanRows::Steps* across = nullptr;
   for (const SpanRows::Steps& made : rows.steps) {
-    if (made.count == count && made.size == l.width && std::memcmp(made.u, u, count * sizeof(float)) == 0) {
+    if (made.count == count && made.size == l.width && made.wrap == wrapU &&
+        std::memcmp(made.u, u, count * sizeof(float)) == 0) {
       across = &made;
     }
   }
@@ -739,14 +757,16 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
     rows.stepsMade = (rows.stepsMade + 1) % 2;
     made.count = count;
     made.size = l.width;
+    made.wrap = wrapU;
     std::copy(u, u + count, made.u);
     std::fill(made.u + count, made.u + count + 4, 0.0f);
-    steps(made.u, count, l.width, made.first, made.next, made.fractions);
-    made.low = made.first[0];
-    made.high = made.next[0];
+    stepsU(made.u, count, l.width, made.first, made.next, made.fractions);
+    // (A wrapped texel's next one can lie before it.)
+    made.low = std::min(made.first[0], made.next[0]);
+    made.high = std::max(made.first[0], made.next[0]);
     for (std::uint32_t i = 1; i < count; ++i) {
-      made.low = std::min(made.low, made.first[i]);
-      made.high = std::max(made.high, made.next[i]);
+      made.low = std::min({made.low, made.first[i], made.next[i]});
+      made.high = std::max({made.high, made.first[i], made.next[i]});
     }
     across = &made;
   }
@@ -759,14 +779,14 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
   std::copy(v, v + rowsAsked, coordinate);
   std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
-  steps(coordinate, rowsAsked, l.height, top, bottom, wy);
+  stepsV(coordinate, rowsAsked, l.height, top, bottom, wy);
   const std::int32_t lowX = across->low;
   const std::int32_t highX = across->high;
-  std::int32_t lowY = top[0];
-  std::int32_t highY = bottom[0];
+  std::int32_t lowY = std::min(top[0], bottom[0]);
+  std::int32_t highY = std::max(top[0], bottom[0]);
   for (std::uint32_t i = 1; i < rowsAsked; ++i) {
-    lowY = std::min(lowY, top[i]);
-    highY = std::max(highY, bottom[i]);
+    lowY = std::min({lowY, top[i], bottom[i]});
+    highY = std::max({highY, top[i], bottom[i]});
   }
   if (highY - lowY + 1 > static_cast<std::int32_t>(SpanRows::kRows) ||
       highX - lowX + 1 > static_cast<std::int32_t>(SpanRows::kTexels)) {
@@ -807,8 +827,9 @@ bool linearClampSpan(const TextureSlot& t, const float* u, const float* v, std::
 
 void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std::uint32_t count, KernelFloat4* out,
                        SpanRows& rows) {
-  const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && t.sampler.addressU == kAddressClamp &&
-                    t.sampler.addressV == kAddressClamp && t.top->depth == 1 &&
+  const auto spanAddress = [](std::uint32_t mode) { return mode == kAddressClamp || mode == kAddressWrap; };
+  const bool fast = t.bytes != nullptr && t.top != nullptr && t.topLinear && spanAddress(t.sampler.addressU) &&
+                    spanAddress(t.sampler.addressV) && t.top->depth == 1 &&
                     (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float ||
                      t.format == kFormatR8G8Unorm || t.format == kFormatB8G8R8X8Unorm ||
                      t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm);
@@ -818,17 +839,17 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
     if (fast) {
       switch (t.format) {
         case kFormatR16G16B16A16Float:
-          made = linearClampSpan<kFormatR16G16B16A16Float>(t, u + done, v + done, n, out + done, rows);
+          made = linearSpan<kFormatR16G16B16A16Float>(t, u + done, v + done, n, out + done, rows);
           break;
-        case kFormatR16Float: made = linearClampSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows); break;
-        case kFormatR8G8Unorm: made = linearClampSpan<kFormatR8G8Unorm>(t, u + done, v + done, n, out + done, rows); break;
+        case kFormatR16Float: made = linearSpan<kFormatR16Float>(t, u + done, v + done, n, out + done, rows); break;
+        case kFormatR8G8Unorm: made = linearSpan<kFormatR8G8Unorm>(t, u + done, v + done, n, out + done, rows); break;
         case kFormatR8G8B8A8Unorm:
-          made = linearClampSpan<kFormatR8G8B8A8Unorm>(t, u + done, v + done, n, out + done, rows);
+          made = linearSpan<kFormatR8G8B8A8Unorm>(t, u + done, v + done, n, out + done, rows);
           break;
         case kFormatB8G8R8A8Unorm:
-          made = linearClampSpan<kFormatB8G8R8A8Unorm>(t, u + done, v + done, n, out + done, rows);
+          made = linearSpan<kFormatB8G8R8A8Unorm>(t, u + done, v + done, n, out + done, rows);
           break;
-        default: made = linearClampSpan<kFormatB8G8R8X8Unorm>(t, u + done, v + done, n, out + done, rows); break;
+        default: made = linearSpan<kFormatB8G8R8X8Unorm>(t, u + done, v + done, n, out + done, rows); break;
       }
     }
     if (!made) {

@@ -137,9 +137,11 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     std::uint32_t address;
     std::uint32_t target;
     bool raw = false;
+    float repeats = 1.0f;  // uv scaled: a wrapped texture many times over a span
   };
-  // The 16-bit float and 8-bit textures filtered linearly and clamped
-  // take the span path's rows; the others its sample-by-sample fallback.
+  // The 16-bit float and 8-bit textures filtered linearly, clamped or
+  // wrapped, take the span path's rows (but spans across a wrapped
+  // texture's seam); the others its sample-by-sample fallback.
   const Case cases[] = {
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16G16B16A16Float},
@@ -154,6 +156,9 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
       {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatB8G8R8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatB8G8R8A8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
+      {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR8G8B8A8Unorm, false, 9.0f},
+      {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float, true, 9.0f},
+      {kFormatR8G8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float, false, -5.0f},
       {kFormatR32G32B32A32Float, kFilterMinMagMipLinear, kAddressMirror, kFormatR32G32B32A32Float},
   };
   // Odd sizes: spans end inside tiles, and the texture is not a power of two.
@@ -163,7 +168,7 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
   constexpr std::uint32_t kTexH = 23;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "texture " << c.texture << " filter " << c.filter << " address " << c.address
-                                    << " target " << c.target << " raw " << c.raw);
+                                    << " target " << c.target << " raw " << c.raw << " repeats " << c.repeats);
     const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture, c.raw);
     ShaderResourceView* srv =
         textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
@@ -180,6 +185,10 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     vertices.push_back(at(3.3, 2.7, 0.25f, nullptr, 0.1f, 0.9f));
     vertices.push_back(at(127.6, 30.1, 0.25f, nullptr, 1.1f, 0.2f));
     vertices.push_back(at(40.2, 68.9, 0.25f, nullptr, -0.1f, 0.5f));
+    for (RasterVertex& v : vertices) {
+      v.u *= c.repeats;
+      v.v *= c.repeats;
+    }
 
     const std::uint64_t before = spanPixels;
     registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
