@@ -15,6 +15,7 @@
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/list_layout_writer.h"
+#include "tests/support/menu_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask {
@@ -222,6 +223,82 @@ TEST_F(IconTest, TalismanIconCodeCells) {
   EXPECT_TRUE(icon.alternate());
   icon.setCodeKind(-1, false);
   EXPECT_EQ(textureCell(code, "t_icon_mcode_00_anim"), 15);
+}
+
+// The active-skill icon of the menus over the active-skill list's icon part:
+// the frame, the skill part and the marks by kind, the skill shown or not,
+// and the hero and cell caches.
+TEST_F(IconTest, ActiveSkillIconStatesAndCaches) {
+  for (const ovn::test::MenuLayoutFile& file : ovn::test::activeSkillLayoutFiles()) addFile(file.name, file.bytes);
+  addFile("test_g_icon_askill_00.d2b",
+          ovn::test::writeD2bLayoutReferring({"com_p_icon_equip_00", "com_p_icon_new_00", "askill_p_icon_00"},
+                                             {{"in", 0, 10},
+                                              {"loop", 10, 20},
+                                              {"to_disable", 20, 25},
+                                              {"loop_disable", 25, 35},
+                                              {"disable_to_active", 35, 40}}));
+  D2aTask* task = loadFile("test_g_icon_askill_00.d2b");
+  ASSERT_EQ(task->childCount(), 3u);
+  D2aTask* part = task->findChild("askill_p_icon_00", 0);
+  ASSERT_NE(part, nullptr);
+  struct Case {
+    std::int32_t kind;
+    std::int32_t frame, skill, equip, mark;  // -1: not playing
+    bool shown;
+  };
+  // From a fresh icon whose skill is hidden, each time.
+  const Case cases[] = {{0, 0, 0, 0, 1, true},   {1, 1, 1, 0, 1, false}, {2, 2, 2, 0, 2, true},
+                        {3, 3, 3, 0, 1, false},  {4, 4, 4, 0, 1, true},  {5, -1, -1, -1, -1, false},
+                        {-1, -1, -1, -1, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    D2aObjActiveSkillFramedIcon icon(task);
+    part->setObjectVisibleByHash(ovn::crc32String("t_icon_askill_00"), false, 0);
+    icon.setIconState(c.kind);
+    EXPECT_EQ(playingState(icon.frame()), c.frame);
+    EXPECT_EQ(playingState(icon.skillPart()), c.skill);
+    EXPECT_EQ(playingState(icon.equipMark()), c.equip);
+    EXPECT_EQ(playingState(icon.newMark()), c.mark);
+    EXPECT_EQ(objectVisible(part, "t_icon_askill_00"), c.shown);
+  }
+
+  // While the skill part is disabling, "in" and "to_disable" leave it, and
+  // "loop" brings it back at once with its skill shown; a disabled icon
+  // shows its skill only when asked to.
+  D2aObjActiveSkillFramedIcon icon(task);
+  icon.setIconState(2);
+  icon.setIconState(0);
+  EXPECT_EQ(playingState(icon.skillPart()), D2aObjActiveSkillIcon::kToDisable);
+  EXPECT_EQ(playingState(icon.frame()), 0);
+  icon.setIconState(2);
+  EXPECT_EQ(playingState(icon.frame()), 2);
+  part->setObjectVisibleByHash(ovn::crc32String("t_icon_askill_00"), false, 0);
+  icon.setIconState(1);
+  EXPECT_EQ(playingState(icon.skillPart()), D2aObjActiveSkillIcon::kDisableToActive);
+  EXPECT_TRUE(objectVisible(part, "t_icon_askill_00"));
+  icon.setShowIconWhenDisabled(true);
+  icon.setIconState(3);
+  EXPECT_TRUE(objectVisible(part, "t_icon_askill_00"));
+  EXPECT_TRUE(icon.isSkillState(D2aObjActiveSkillIcon::kLoopDisable));
+
+  // Cells of the 4 x 2 atlas; cell 0 first is the cached one and skipped,
+  // a cell off the atlas changes nothing.
+  D2aObjActiveSkillFramedIcon fresh(task);
+  const float far[4] = {0.75f, 0.5f, 1.0f, 1.0f};
+  part->setTextureUvByHash(ovn::crc32String("t_icon_askill_00"), far, 0);
+  fresh.setIconCell(0);
+  EXPECT_FLOAT_EQ(test::textureUv(part, "t_icon_askill_00", 0), 0.75f);
+  fresh.setIconCell(6);
+  EXPECT_FLOAT_EQ(test::textureUv(part, "t_icon_askill_00", 0), 0.5f);
+  EXPECT_FLOAT_EQ(test::textureUv(part, "t_icon_askill_00", 1), 0.5f);
+  for (const std::int32_t cell : {8, -1}) fresh.setIconCell(cell);
+  EXPECT_EQ(fresh.cell(), 6);
+  fresh.setIconCell(0);
+  EXPECT_FLOAT_EQ(test::textureUv(part, "t_icon_askill_00", 0), 0.0f);
+  EXPECT_FLOAT_EQ(test::textureUv(part, "t_icon_askill_00", 3), 0.5f);
+  fresh.setHero(7);
+  fresh.setHero(7);
+  EXPECT_EQ(fresh.hero(), 7);
 }
 
 }  // namespace
