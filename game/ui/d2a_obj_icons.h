@@ -10,14 +10,14 @@
 // "com_p_icon_list_00" (D2aObjActivePassiveDisable) whose "t_icon_00" shows
 // one cell of a 4 x 4 sheet by the icon's kind (1 to 9).
 //
-// D2aObjSkillIcon, D2aObjTextureIcon, D2aObjActiveSkillFramedIcon: the
-// install-skill, talisman and active-skill icons (below).
+// D2aObjSkillIcon, D2aObjTextureIcon: the install-skill and the talisman
+// icons (below); the active-skill icon of the menus is
+// D2aObjActiveSkillFramedIcon (d2a_active_skill_framed_icon.h).
 //
 // Icons do not own their layouts. Threads: the owner's phases.
 
 #include <cstdint>
 
-#include "game/ui/d2a_active_skill.h"
 #include "game/ui/d2a_obj_base.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_obj_composite.h"
@@ -159,49 +159,6 @@ private:
   D2aObjInLoopActiveDisable code_;
   std::int32_t codeKind_ = -2;
   bool alternate_ = false;
-};
-
-// D2aObjActiveSkillFramedIcon: the active-skill icon of the menus: the frame
-// on the icon layout (D2aObjInLoopDisable) and the skill part on child
-// "askill_p_icon_00" (the active-skill list's own D2aObjActiveSkillIcon,
-// whose name this composite cannot share), with the hero whose atlas it
-// shows and the cell shown cached.
-class D2aObjActiveSkillFramedIcon : public D2aObjIconBase {
-public:
-  D2aObjActiveSkillFramedIcon() = default;
-  explicit D2aObjActiveSkillFramedIcon(ovn::D2aTask* task);
-
-  void update(float dt) override;
-  void setDisplay(bool display) override;
-  // Kinds 0 to 4 (0 "in", 1 active, 2 going disabled, 3 disabled, 4 back
-  // to active); other kinds do nothing. The skill part is disabling while
-  // it plays "to_disable" or "loop_disable"; a disabled icon shows the
-  // skill only with setShowIconWhenDisabled.
-  void setIconState(std::int32_t kind) override;
-  void stop() override;
-  void setShowIconWhenDisabled(bool show) { showIconWhenDisabled_ = show; }
-  // A hero other than the cached one (-1 at first): the skill part loads
-  // its skill-icon atlas.
-  void setHero(std::int32_t hero);
-  // A cell (0 to 7 of the 4 x 2 atlas) other than the cached one (0 at
-  // first, so cell 0 right after construction is skipped): the skill part
-  // shows it.
-  void setIconCell(std::int32_t cell);
-  bool isSkillState(std::int32_t state) const { return skill_.isState(state); }
-  // The frame and the skill part only.
-  void setPartsDisplay(bool display);
-
-  const D2aObjInLoopDisable& frame() const { return frame_; }
-  const D2aObjActiveSkillIcon& skillPart() const { return skill_; }
-  std::int32_t hero() const { return hero_; }
-  std::int32_t cell() const { return cell_; }
-
-private:
-  D2aObjInLoopDisable frame_;
-  D2aObjActiveSkillIcon skill_;
-  std::int32_t hero_ = -1;
-  std::int32_t cell_ = 0;
-  bool showIconWhenDisabled_ = false;
 };
 
 }  // namespace vask

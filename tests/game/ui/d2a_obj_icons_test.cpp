@@ -11,6 +11,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
+#include "game/ui/d2a_active_skill_framed_icon.h"
 #include "game/ui/dialog_services.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
