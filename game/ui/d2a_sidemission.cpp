@@ -24,6 +24,7 @@ constexpr std::int32_t kListLayer = 30;
 constexpr std::int32_t kDefaultRows = 5;
 constexpr float kRowPitch = 132.0f;
 constexpr float kVisibleLength = 660.0f;
+constexpr float kScrollBarLength = 800.0f;
 constexpr float kListSpareValue = 500.0f;
 constexpr float kRowOffset = -152.0f + 308.0f;
 constexpr std::int32_t kMenuKeyFavorite = 3;
@@ -519,11 +520,19 @@ bool D2aSidemissionListMenu::isBuildingList() {
   if (!list_) return false;
   if (list_->updateLoading() || list_->isIconsLoading()) return true;
   finishListBuild(kRowPitch, kListSpareValue);
+  // The rows stand 132 apart whatever height their button has (the list's
+  // preparation took the button's).
+  list_->setItemHeight(kRowPitch);
   if (!layout_) return false;
   // The window's parts as the screen's texts name them.
   setKeyText(layout_, kOrderCaptionId, "SYS_MENU_2-2-3_list_title_20");
   setKeyText(layout_, kFavoriteCaptionId, "SYS_MENU_2-2-3_list_title_21");
   return false;
+}
+
+void D2aSidemissionListMenu::layoutWindow() {
+  D2aFlexibleListScrollMenu::layoutWindow();
+  frame_.setScrollBarLayout(scale_[0], kVisibleLength / kScrollBarLength);
 }
 
 void D2aSidemissionListMenu::readWindowLayout() {

@@ -236,6 +236,9 @@ public:
   // Waits for the list, then the rows 132 apart in a band of 660 from
   // "n_bg_sidemis"; the list's float 500.
   bool isBuildingList() override;
+  // The list window's layout, then the scroll bar at offset 1 with the
+  // length of the visible band (660 of its 800).
+  void layoutWindow() override;
   void readWindowLayout() override;
   void updateWindow(float dt) override;
   // Right 4 and left 3 while page switching is allowed; else 12 for menu

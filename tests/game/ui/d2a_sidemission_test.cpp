@@ -171,6 +171,16 @@ TEST_F(SidemissionTest, ASixthFavouriteWarnsUntilOneIsTakenOff) {
   EXPECT_EQ(list->favoriteCount(), 5);
   EXPECT_EQ(textOf(screen->layout(), "m_number_favorite_left_00"), u"<$08>5</>");
   EXPECT_EQ(textOf(screen->layout(), "m_number_order_left_00"), u"<$07>0</>");
+  // Five rows of 132 from "n_bg_sidemis", the scroll bar as long as the band.
+  EXPECT_FLOAT_EQ(list->itemHeight(), 132.0f);
+  EXPECT_FLOAT_EQ(list->getViewBottom() - list->getViewTop(), 660.0f);
+  const std::uint32_t root = ovn::crc32String("_root_");
+  EXPECT_FLOAT_EQ(d2aPosKey(rowItem(screen, 1)->task(), root, 1) - d2aPosKey(rowItem(screen, 0)->task(), root, 1),
+                  132.0f);
+  ovn::D2aTask* bar = screen->layout()->findChild("com_p_scrollbar_00", 0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(d2aPosKey(bar, ovn::crc32String("n_all"), 3), 660.0f / 800.0f);
+  EXPECT_FLOAT_EQ(d2aPosKey(bar, ovn::crc32String("n_all"), 0), -1.0f);
 
   screen->menu().selectById(5);
   played();
