@@ -22,6 +22,7 @@
 #include "game/database/stage_data.h"
 #include "game/hud/minimap/icon_chara.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
+#include "tests/game/hud/minimap/minimap_hud_fixture.h"
 #include "tests/support/minimap_data_writer.h"
 
 namespace vask::test::minimap_messages {
@@ -30,8 +31,8 @@ namespace {
 using message::appendData;
 using message::messageData;
 
-std::uint32_t sectorId(int i) { return ovn::crc32String(i == 0 ? "area_a" : i == 1 ? "area_b" : "area_c"); }
-std::int32_t idArg(int i) { return message::idToInt(sectorId(i)); }
+std::uint32_t sectorId(int i) { return minimapSectorId(i); }
+std::int32_t idArg(int i) { return minimapSectorArg(i); }
 
 struct Payload {
   std::initializer_list<std::int32_t> a = {};
@@ -40,37 +41,17 @@ struct Payload {
   std::initializer_list<bool> y = {};
 };
 
-messageData make(std::int32_t code, const Payload& p = {}) {
-  messageData m;
-  m.category = 2048;
-  m.code = code;
-  for (std::int32_t v : p.a) m.data.pushInt(v);
-  for (std::int32_t v : p.b) m.data.intsB.push(v);
-  for (float v : p.f) m.data.pushFloat(v);
-  for (bool v : p.y) m.data.pushBool(v);
-  return m;
-}
+messageData make(std::int32_t code, const Payload& p = {}) { return minimapMessage(code, p.a, p.b, p.f, p.y); }
 
 class MinimapMessagesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     loader_.addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
-    stage_.meterWidth_ = 800.0f;
-    stage_.meterHeight_ = 480.0f;
-    stage_.minimapTextureName_ = "map";
-    const char* names[3] = {"area_a", "area_b", "area_c"};
+    stage_ = minimapSectorStage(3);
     for (std::uint32_t i = 0; i < 3; ++i) {
-      StageMapData& map = stage_.maps[i];
-      map.resourceName_ = names[i];
-      map.textureName_ = "";
-      map.posX_ = 10.0f * static_cast<float>(i + 1);
-      map.posY_ = 20.0f;
-      map.centerX_ = 40.0f * static_cast<float>(i);
-      map.centerY_ = 30.0f;
-      stage_.areas[i].areaSide_ = 1;
+      stage_.maps[i].centerX_ = 40.0f * static_cast<float>(i);
+      stage_.maps[i].centerY_ = 30.0f;
     }
-    stage_.mapCount_ = 3;
-    stage_.areaCount_ = 3;
     system_ = message::MessageSystem::create(nullptr);
     hud_ = MinimapHud::createInstance(&root_, false);
     hud_->buildMap(stage_, 0);

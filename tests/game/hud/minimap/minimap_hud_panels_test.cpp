@@ -20,36 +20,21 @@
 #include "game/hud/minimap/icon_ultimate_alert.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
+#include "tests/game/hud/minimap/minimap_hud_fixture.h"
 #include "tests/support/minimap_data_writer.h"
 
 namespace vask::test::minimap_panels {
 namespace {
 
-const char* const kNames[2] = {"area_a", "area_b"};
-std::uint32_t sectorId(int i) { return ovn::crc32String(kNames[i]); }
+std::uint32_t sectorId(int i) { return minimapSectorId(i); }
 
-message::messageData make(std::int32_t code, std::initializer_list<std::int32_t> a) {
-  message::messageData m;
-  m.code = code;
-  for (std::int32_t v : a) m.data.pushInt(v);
-  return m;
-}
+message::messageData make(std::int32_t code, std::initializer_list<std::int32_t> a) { return minimapMessage(code, a); }
 
 class MinimapPanelsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     loader_.addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
-    stage_.meterWidth_ = 800.0f;
-    stage_.meterHeight_ = 480.0f;
-    stage_.minimapTextureName_ = "map";
-    for (std::uint32_t i = 0; i < 2; ++i) {
-      stage_.maps[i].resourceName_ = kNames[i];
-      stage_.maps[i].textureName_ = "";
-      stage_.maps[i].posX_ = 100.0f * static_cast<float>(i);
-      stage_.areas[i].areaSide_ = 1;
-    }
-    stage_.mapCount_ = 2;
-    stage_.areaCount_ = 2;
+    stage_ = minimapSectorStage(2);
     hud_ = MinimapHud::createInstance(&root_, false);
     hud_->buildMap(stage_, 0);
   }
@@ -236,6 +221,31 @@ TEST_F(MinimapPanelsTest, GadgetTypesAndItemStatesPickTheirIcons) {
     EXPECT_EQ(icon ? icon->getIconType() : 0, c.iconType) << c.kind << " " << c.state;
     delete icon;
   }
+}
+
+TEST_F(MinimapPanelsTest, GadgetMarkersByMessageAndARowOutside0To3IsIgnored) {
+  GadgetStateRecord record;
+  record.kind = 101;
+  record.messageValue = 77;
+  record.actorId = 5000;
+  IconGadgetBase* icon = MinimapHud::newGadgetIcon(record, nullptr);
+  ASSERT_NE(icon, nullptr);
+  icon->createMarkersAtGadget();
+  ASSERT_TRUE(hud_->addIcon(0, icon));
+  EXPECT_EQ(hud_->findGadgetIcon(77), icon);
+  EXPECT_EQ(hud_->findGadgetIconByHandle(5000), icon);
+  hud_->handleMessage(make(220026, {77, 7}));
+  EXPECT_FALSE(icon->isAnyMarkerActive());
+  hud_->handleMessage(make(220026, {77, 2}));
+  ASSERT_NE(icon->marker(IconGadgetBase::kMarkerGeneral), nullptr);
+  EXPECT_TRUE(icon->marker(IconGadgetBase::kMarkerGeneral)->isActive());
+  EXPECT_EQ(icon->marker(IconGadgetBase::kMarkerGeneral)->getColorIndex(), 2u);
+  hud_->handleMessage(make(220043, {77}));
+  EXPECT_TRUE(icon->marker(IconGadgetBase::kMarkerTarget)->isActive());
+  hud_->handleMessage(make(220044, {77}));
+  EXPECT_FALSE(icon->marker(IconGadgetBase::kMarkerTarget)->isActive());
+  // A slot past 1 changes nothing.
+  hud_->startGadgetMarker(77, 2);
 }
 
 TEST_F(MinimapPanelsTest, UltimateAlertsNeedAPlayerAndAKindOf4Or5) {

@@ -21,6 +21,7 @@
 #include "game/hud/minimap/zoc_effect.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
+#include "tests/game/hud/minimap/minimap_hud_fixture.h"
 #include "tests/support/minimap_data_writer.h"
 
 namespace vask::test::minimap_sectors {
@@ -29,18 +30,6 @@ namespace {
 const char* const kNames[3] = {"area_a", "area_b", "area_c"};
 std::uint32_t sectorId(int i) { return ovn::crc32String(kNames[i]); }
 std::int32_t idArg(int i) { return message::idToInt(sectorId(i)); }
-
-message::messageData make(std::int32_t code, std::initializer_list<std::int32_t> a,
-                          std::initializer_list<std::int32_t> b = {}, std::initializer_list<float> f = {},
-                          std::initializer_list<bool> y = {}) {
-  message::messageData m;
-  m.code = code;
-  for (std::int32_t v : a) m.data.pushInt(v);
-  for (std::int32_t v : b) m.data.intsB.push(v);
-  for (float v : f) m.data.pushFloat(v);
-  for (bool v : y) m.data.pushBool(v);
-  return m;
-}
 
 // An icon of a category that reports itself finished after one update.
 class FinishingIcon final : public MinimapIcon {
@@ -142,31 +131,31 @@ TEST_F(MinimapSectorsTest, ThreeSectorsGiveSixSectorAndPlantIconsWithTheirQuarte
 TEST_F(MinimapSectorsTest, MarkerVersusAndBombingMessagesReachTheSectorIcon) {
   IconSectorColor* icon = hud_->findSectorIcon(sectorId(1));
   ASSERT_NE(icon, nullptr);
-  send(make(220013, {idArg(1), 1}, {}, {}, {true}));
+  send(minimapMessage(220013, {idArg(1), 1}, {}, {}, {true}));
   EXPECT_TRUE(hud_->isSectorMarkerActive(sectorId(1), 1));
   EXPECT_EQ(icon->marker(1)->getColorIndex(), 1u);
   EXPECT_TRUE(icon->marker(1)->isLooping());
   hud_->setSectorMarker(sectorId(1), 1, 7, false);
   EXPECT_EQ(icon->marker(1)->getColorIndex(), 1u);
   EXPECT_FALSE(hud_->isSectorMarkerActive(sectorId(1), 3));
-  send(make(220014, {idArg(1)}));
+  send(minimapMessage(220014, {idArg(1)}));
   EXPECT_FALSE(hud_->isSectorMarkerActive(sectorId(1), 1));
 
   hud_->setSectorOwner(sectorId(1), 2);
-  send(make(220016, {idArg(1)}));
+  send(minimapMessage(220016, {idArg(1)}));
   EXPECT_TRUE(hud_->isSectorMarkerActive(sectorId(1), 2));
   EXPECT_EQ(icon->marker(2)->getColorIndex(), 3u);
   EXPECT_TRUE(hud_->findSector(sectorId(1)).escortOn);
-  send(make(220017, {idArg(1)}));
+  send(minimapMessage(220017, {idArg(1)}));
   EXPECT_FALSE(hud_->isSectorMarkerActive(sectorId(1), 2));
   EXPECT_FALSE(hud_->findSector(sectorId(1)).escortOn);
 
-  send(make(200094, {7, idArg(1)}, {1}));
+  send(minimapMessage(200094, {7, idArg(1)}, {1}));
   EXPECT_TRUE(hud_->isSectorVersusActive(sectorId(1)));
-  send(make(200094, {8, idArg(1)}, {1}));
+  send(minimapMessage(200094, {8, idArg(1)}, {1}));
   EXPECT_FALSE(hud_->isSectorVersusActive(sectorId(1)));
 
-  send(make(200058, {idArg(1)}));
+  send(minimapMessage(200058, {idArg(1)}));
   EXPECT_TRUE(hud_->getSectorIconFlag(sectorId(1)));
   EXPECT_TRUE(icon->isBombingIconVisible());
   EXPECT_TRUE(hud_->isSectorMarkerActive(sectorId(1), 0));
@@ -175,7 +164,7 @@ TEST_F(MinimapSectorsTest, MarkerVersusAndBombingMessagesReachTheSectorIcon) {
   EXPECT_TRUE(hud_->getSectorIconFlag(sectorId(1)));
   hud_->setMapMode(0);
 
-  send(make(80025, {idArg(1), 1}));
+  send(minimapMessage(80025, {idArg(1), 1}));
   EXPECT_TRUE(icon->isSummonIconVisible());
   hud_->setMapMode(0, true);
   EXPECT_FALSE(icon->isSummonIconVisible());
@@ -189,7 +178,7 @@ TEST_F(MinimapSectorsTest, AColourChangeDrawsZonesOfControlToHeldNeighboursOnly)
   hud_->setSectorOwner(sectorId(1), 2);
   hud_->setSectorOwner(sectorId(2), 2);
   hud_->setSectorLevel(sectorId(0), 5);
-  send(make(200095, {1, idArg(0)}, {1}));
+  send(minimapMessage(200095, {1, idArg(0)}, {1}));
   // Itself, the negative index and everything after 99 give nothing.
   ASSERT_EQ(count(MinimapIcon::kCategoryZoc), 1u);
   const ZocEffect* zoc = nullptr;
@@ -214,15 +203,15 @@ TEST_F(MinimapSectorsTest, InvasionsRunFromTheUnitsIconToTheTargetSector) {
   hero->setPosition(30.0f, -40.0f);
   ASSERT_TRUE(hud_->addIcon(0, hero));
   // No icon, no territory record: nothing.
-  send(make(200105, {6, idArg(1)}));
+  send(minimapMessage(200105, {6, idArg(1)}));
   EXPECT_EQ(count(MinimapIcon::kCategoryInvasion), 0u);
-  send(make(200105, {5, idArg(1)}));
-  send(make(200105, {5, idArg(2)}));
+  send(minimapMessage(200105, {5, idArg(1)}));
+  send(minimapMessage(200105, {5, idArg(2)}));
   ASSERT_EQ(count(MinimapIcon::kCategoryInvasion), 1u);
   IconInvasion* invasion = hud_->findInvasionIcon(5, sectorId(2));
   ASSERT_NE(invasion, nullptr);
   EXPECT_TRUE(invasion->isFriendly());
-  send(make(200106, {5, idArg(2)}, {}, {std::numeric_limits<float>::infinity()}));
+  send(minimapMessage(200106, {5, idArg(2)}, {}, {std::numeric_limits<float>::infinity()}));
   EXPECT_TRUE(std::isfinite(invasion->getProgress()));
   hud_->setMapScale(2.0f);
   hud_->updateObjects(0.0f);
@@ -238,7 +227,7 @@ TEST_F(MinimapSectorsTest, InvasionsRunFromTheUnitsIconToTheTargetSector) {
   ASSERT_TRUE(hud_->addIcon(0, foe));
   hud_->updateObjects(0.0f);
   EXPECT_FALSE(invasion->getShown());
-  send(make(200107, {5, idArg(2)}));
+  send(minimapMessage(200107, {5, idArg(2)}));
   EXPECT_EQ(count(MinimapIcon::kCategoryInvasion), 0u);
 }
 

@@ -17,35 +17,20 @@
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/icon_invasion.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
+#include "tests/game/hud/minimap/minimap_hud_fixture.h"
 #include "tests/support/minimap_data_writer.h"
 
 namespace vask::test::minimap_sets {
 namespace {
 
-const char* const kSectorNames[3] = {"area_a", "area_b", "area_c"};
-
-std::uint32_t sectorId(int i) { return ovn::crc32String(kSectorNames[i]); }
+std::uint32_t sectorId(int i) { return minimapSectorId(i); }
 
 class MinimapSetsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     loader_.addFile(MinimapData::kPath, ovn::test::writeMinimapDataFile(9, ovn::test::sampleMinimapRows()));
-    stage_.meterWidth_ = 800.0f;
-    stage_.meterHeight_ = 480.0f;
-    stage_.minimapTextureName_ = "map";
-    for (std::uint32_t i = 0; i < 3; ++i) {
-      StageMapData& map = stage_.maps[i];
-      map.resourceName_ = kSectorNames[i];
-      map.textureName_ = "";
-      map.posX_ = 10.0f * static_cast<float>(i + 1);
-      map.posY_ = 20.0f;
-      AreaData& area = stage_.areas[i];
-      area.areaSide_ = 1;
-      for (std::int32_t& n : area.neighbors) n = -1;
-      area.neighbors[0] = static_cast<std::int32_t>((i + 1) % 3);
-    }
-    stage_.mapCount_ = 3;
-    stage_.areaCount_ = 3;
+    stage_ = minimapSectorStage(3);
+    for (std::uint32_t i = 0; i < 3; ++i) stage_.areas[i].neighbors[0] = static_cast<std::int32_t>((i + 1) % 3);
     hud_ = MinimapHud::createInstance(&root_, false);
     hud_->buildMap(stage_, 0);
   }
