@@ -279,13 +279,18 @@ private:
     const TextAnimation* animation = nullptr;
     const Draw2DOptions* options = nullptr;
     const ClipRect* clip = nullptr;
+    // Bit k: a glyph of the run is in set k.
+    std::uint32_t usedSets = ~0u;
   };
   struct RunLayout;
   struct GlyphBox;
   struct GlyphShape;
   struct ShapeMemo;
-  RunLayout beginRun(const RunArgs& run, std::uint32_t color, bool edged);
-  // The calling thread's shapes of its current pass.
+  // What the run's passes share, but their colour: the pages, the sets the
+  // run uses, the rotation and the animation's values.
+  RunLayout beginRun(const RunArgs& run, bool edged);
+  static void setRunColor(RunLayout& layout, std::uint32_t color);
+  // The calling thread's shapes of its current run's plain passes.
   static ShapeMemo& shapeMemo();
   // What the glyph of ref for character c (with merged dash characters
   // after it) takes from the run whatever the pen.
@@ -303,8 +308,10 @@ private:
   float layoutRun(const RunArgs& run, const RunLayout& layout, ShapeMemo* memo, const TextAlphaList* alpha,
                   Emit&& emit);
   // The run at each of positionCount positions in color: one font command.
-  void drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::uint32_t positionCount,
-                    std::uint32_t color, const TextAlphaList* alpha);
+  // layout is the run's plain layout (beginRun), the shape memo's pass
+  // begun with it.
+  void drawGlyphRun(const RunArgs& run, RunLayout& layout, const float (*positions)[2],
+                    std::uint32_t positionCount, std::uint32_t color, const TextAlphaList* alpha);
   // The run at position with a distance-field edge (edgeWidth in texels of
   // the field's padding), or plain when the font's first set has no field.
   void drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,

@@ -129,14 +129,17 @@ struct Font::GlyphBox {
   std::int32_t set = 0;
 };
 
-Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edged) {
+Font::RunLayout Font::beginRun(const RunArgs& run, bool edged) {
   RunLayout layout;
   FontPack* font = run.font;
   const bool outlinePass = font->outline && !edged;
   OutlineFont* outline = outlinePass ? getOutlineFont(font->id) : nullptr;
+  // An outline pass may look a glyph up again into another set.
+  const std::uint32_t used = outlinePass ? ~0u : run.usedSets;
   for (std::int32_t i = 0; i < FontPack::kSetCount; ++i) {
     const Texture* texture = outlinePass ? (outline ? outline->getPageTexture(i) : nullptr) : &font->textures[i];
     layout.pages[i] = texture;
+    if (!(used & (1u << i))) continue;
     const GlyphSet& g = font->sets[i];
     RunSet& set = layout.sets[i];
     set.ready = texture && texture->isReady();
@@ -168,13 +171,16 @@ Font::RunLayout Font::beginRun(const RunArgs& run, std::uint32_t color, bool edg
     layout.cosA = std::cos(run.rotation);
     layout.sinA = std::sin(run.rotation);
   }
+  if (run.animation) layout.random.emplace(run.animation->seed);
+  return layout;
+}
+
+void Font::setRunColor(RunLayout& layout, std::uint32_t color) {
   layout.r = ((color >> 16) & 0xFF) / 255.0f;
   layout.g = ((color >> 8) & 0xFF) / 255.0f;
   layout.b = (color & 0xFF) / 255.0f;
   layout.a = ((color >> 24) & 0xFF) / 255.0f;
   layout.packed = packVertexColor(layout.r, layout.g, layout.b, layout.a);
-  if (run.animation) layout.random.emplace(run.animation->seed);
-  return layout;
 }
 
 // What a glyph's quad and steps take from its record, its set and the run,
@@ -196,7 +202,8 @@ struct Font::GlyphShape {
   bool spaced;   // the run's spacing follows the glyph
 };
 
-// The shapes of one pass by glyph reference: within a pass a reference
+// The shapes of one run's plain passes by glyph reference: the passes
+// share the run's arguments and layout, and within the run a reference
 // names one character's glyph and does not change (the read map changes
 // only in the swap, a looked-up glyph is its character's own slot). A
 // slot holds the shape of the pass stamped on it.
@@ -445,15 +452,14 @@ __attribute__((always_inline)) inline float Font::layoutRun(const RunArgs& run, 
   return growth;
 }
 
-void Font::drawGlyphRun(const RunArgs& run, const float (*positions)[2], std::uint32_t positionCount,
-                        std::uint32_t color, const TextAlphaList* alpha) {
+void Font::drawGlyphRun(const RunArgs& run, RunLayout& layout, const float (*positions)[2],
+                        std::uint32_t positionCount, std::uint32_t color, const TextAlphaList* alpha) {
   DrawHelper* helper = DrawHelper::getInstance();
   const std::uint32_t n = run.length;
   if (!helper || !run.font || n == 0 || positionCount == 0 || std::uint64_t{n} * positionCount > kMaxRunQuads) return;
-  const RunLayout layout = beginRun(run, color, false);
+  setRunColor(layout, color);
   const bool round = !(run.flags & 0x80);
   ShapeMemo& memo = shapeMemo();
-  memo.nextPass();
   // The layout writes the quads straight into the text batch.
   struct Writer {
     Font* font;
@@ -531,13 +537,16 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
     const ClipRect noClip{};
     plain.options = nullptr;
     plain.clip = &noClip;
-    drawGlyphRun(plain, position, 1, color, nullptr);
+    RunLayout layout = beginRun(plain, false);
+    shapeMemo().nextPass();
+    drawGlyphRun(plain, layout, position, 1, color, nullptr);
     return;
   }
   DrawHelper* helper = DrawHelper::getInstance();
   const std::uint32_t n = run.length;
   if (!helper || n == 0 || n > kMaxRunQuads) return;
-  RunLayout layout = beginRun(run, color, true);
+  RunLayout layout = beginRun(run, true);
+  setRunColor(layout, color);
   layout.edgeWidth = edgeWidth > 0.0f ? edgeWidth : 0.0f;
   const std::uint32_t edge = packVertexColor(((edgeColor >> 16) & 0xFF) / 255.0f, ((edgeColor >> 8) & 0xFF) / 255.0f,
                                              (edgeColor & 0xFF) / 255.0f, ((edgeColor >> 24) & 0xFF) / 255.0f);
@@ -587,6 +596,7 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   std::vector<GlyphRef>& lookups = buffers.lookups;
   if (refs.size() < length) refs.resize(length), lookups.resize(length);
   const FontCacheEntry& entry = self->cache_[fontId];
+  std::uint32_t usedSets = 0;
   for (std::uint32_t i = 0; i < length; ++i) {
     const GlyphRef* cached = entry.dirty.load(std::memory_order_acquire) ? nullptr : entry.readMap.find(text[i]);
     if (!cached) {
@@ -594,6 +604,7 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
       cached = &lookups[i];
     }
     refs[i] = cached;
+    if (cached->pack) usedSets |= cached->set >= 0 && cached->set < FontPack::kSetCount ? 1u << cached->set : ~0u;
   }
   if (!(flags & 0x40)) size *= self->widthRate_;
 
@@ -611,6 +622,18 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   run.animation = animation;
   run.options = options;
   run.clip = clip;
+  run.usedSets = usedSets;
+  // The plain passes share one layout and one set of shapes: they differ
+  // only in colour and positions.
+  std::optional<RunLayout> plain;
+  auto drawPlain = [&](const float (*positions)[2], std::uint32_t count, std::uint32_t passColor,
+                       const TextAlphaList* passAlpha) {
+    if (!plain) {
+      plain.emplace(self->beginRun(run, false));
+      shapeMemo().nextPass();
+    }
+    self->drawGlyphRun(run, *plain, positions, count, passColor, passAlpha);
+  };
 
   const bool effect = effectKind != 0 && (effectColor >> 24) != 0;
   if (effect) {
@@ -624,7 +647,7 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
     switch (effectKind) {
       case 1:
         p[0][0] = x + dx, p[0][1] = y + dy;
-        self->drawGlyphRun(run, p, 1, effectColor, alpha);
+        drawPlain(p, 1, effectColor, alpha);
         break;
       case 2:
       case 3: {
@@ -637,17 +660,17 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
                                {x - dx * r2, y - dy * r2},
                                {x - dx * r2, y + dy * r2}};
         for (int k = 0; k < 8; ++k) p[k][0] = v[k][0], p[k][1] = v[k][1];
-        self->drawGlyphRun(run, p, effectKind == 2 ? 4 : 8, effectColor, alpha);
+        drawPlain(p, effectKind == 2 ? 4 : 8, effectColor, alpha);
         break;
       }
       case 4: {
         eight(dx, dy, p);
-        self->drawGlyphRun(run, p, 8, effectColor, nullptr);
+        drawPlain(p, 8, effectColor, nullptr);
         const float v[8][2] = {{x + dx, y + dy / 2},     {x - dx / 2, y + dy}, {x - dx, y - dy / 2},
                                {x + dx / 2, y - dy},     {x + dx / 2, y + dy}, {x + dx, y - dy / 2},
                                {x - dx / 2, y - dy},     {x - dx, y + dy / 2}};
         for (int k = 0; k < 8; ++k) p[k][0] = v[k][0], p[k][1] = v[k][1];
-        self->drawGlyphRun(run, p, 8, effectColor, nullptr);
+        drawPlain(p, 8, effectColor, nullptr);
         break;
       }
       case 6: {
@@ -665,7 +688,7 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
           };
           const std::uint32_t argb = (channel(alphas[pass]) << 24) | (channel(glow[0]) << 16) |
                                      (channel(glow[1]) << 8) | channel(glow[2]);
-          self->drawGlyphRun(run, p, 8, argb, nullptr);
+          drawPlain(p, 8, argb, nullptr);
         }
         break;
       }
@@ -679,7 +702,7 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
     self->drawGlyphRunEdged(run, at, color, effectColor, dx, alpha);
     return;
   }
-  self->drawGlyphRun(run, at, 1, color, alpha);
+  drawPlain(at, 1, color, alpha);
 }
 
 float Font::measureText(float size, const char16_t* text, bool useMetrics, std::int32_t fontId, float spacing) const {

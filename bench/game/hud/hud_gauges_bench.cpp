@@ -114,6 +114,9 @@ struct Frame {
     helper->flushFrame();
     layers->rotateFrame((layers->listSlot() + 1) % 3);
     helper->swap();
+    // The frame's swap, as the game's frame loop ends each frame: the
+    // glyphs looked up in this frame join the read map of the next.
+    ovn::Font::getInstance()->swap();
   }
 
   // Six vertices a quad, corners 0, 1, 2 then 1, 4, 2: the quad is 0, 1, 4, 2.
