@@ -111,52 +111,6 @@ void D2aObjActiveSkillIcon::setIconRect(std::int32_t skill) {
   task_->setTextureUvByHash(kSkillIconId, uv, 0);
 }
 
-// ---- D2aObjActiveSkillListIcon ----
-
-D2aObjActiveSkillListIcon::D2aObjActiveSkillListIcon(ovn::D2aTask* task)
-    : D2aObjIconBase(task), frame_(task), skillIcon_(child(task, kSkillIconRef)) {}
-
-void D2aObjActiveSkillListIcon::update(float dt) {
-  D2aObjIconBase::update(dt);
-  frame_.update(dt);
-  skillIcon_.update(dt);
-}
-
-void D2aObjActiveSkillListIcon::setDisplay(bool display) {
-  D2aObjIconBase::setDisplay(display);
-  setPartsDisplay(display);
-}
-
-void D2aObjActiveSkillListIcon::setPartsDisplay(bool display) {
-  frame_.setDisplay(display);
-  skillIcon_.setDisplay(display);
-}
-
-void D2aObjActiveSkillListIcon::setIconState(std::int32_t kind) {
-  if (kind < D2aObjActiveSkillIcon::kIn || kind > D2aObjActiveSkillIcon::kDisableToActive) return;
-  frame_.setState(kind, false, false);
-  skillIcon_.setState(kind, false, false);
-  if (kind == D2aObjActiveSkillIcon::kLoopDisable) skillIcon_.setIconVisible(iconShown_);
-}
-
-void D2aObjActiveSkillListIcon::stop() {
-  D2aObjIconBase::stop();
-  frame_.stop();
-  skillIcon_.stop();
-}
-
-void D2aObjActiveSkillListIcon::setCharacter(std::int32_t hero) {
-  if (hero == character_) return;
-  character_ = hero;
-  skillIcon_.setIconTexture(hero);
-}
-
-void D2aObjActiveSkillListIcon::setSkill(std::int32_t skill) {
-  if (skill == skill_) return;
-  skill_ = skill;
-  skillIcon_.setIconKind(skill);
-}
-
 // ---- D2aObjActiveSkillClassIcon ----
 
 D2aObjActiveSkillClassIcon::D2aObjActiveSkillClassIcon(ovn::D2aTask* task) : D2aObjInLoopActiveDisable(task) {

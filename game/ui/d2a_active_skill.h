@@ -11,8 +11,7 @@
 //   parameter rows and up to five stars;
 // - D2aObjActiveSkillSetButton: one slot of the set list (nine states);
 // - D2aObjActiveSkillSetList: the four slots with the button glyph of each
-//   slot's input, which follows the device in use;
-// - D2aObjActiveSkillListIcon: the icon of a row of the active-skill list.
+//   slot's input, which follows the device in use.
 //
 // Atlases are 4 cells wide and 2 high: cell c spans u from (c mod 4) x 0.25
 // and v from (c div 4) x 0.5. The hero's class number and whether a skill
@@ -31,7 +30,6 @@
 #include "game/ui/d2a_obj_base.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_obj_composite.h"
-#include "game/ui/d2a_obj_icons.h"
 
 namespace vask {
 
@@ -67,42 +65,6 @@ public:
   void setIconTexture(std::int32_t hero);
   // The skill's cell without showing the icon.
   void setIconRect(std::int32_t skill);
-};
-
-// The icon of an active-skill list row, on its own layout
-// ("askill_g_icon_00.d2b"): the frame (D2aObjInLoopActiveDisable on the
-// layout), the skill icon on "askill_p_icon_00" and the equip and new marks
-// of D2aObjIconBase.
-class D2aObjActiveSkillListIcon : public D2aObjIconBase {
-public:
-  D2aObjActiveSkillListIcon() = default;
-  explicit D2aObjActiveSkillListIcon(ovn::D2aTask* task);
-
-  void update(float dt) override;
-  void setDisplay(bool display) override;
-  // 0 "in", 1 active, 2 going disabled, 3 disabled (the skill icon shown by
-  // the icon-shown flag), 4 back to active; other kinds do nothing.
-  void setIconState(std::int32_t kind) override;
-  void stop() override;
-  // The frame and the skill icon.
-  void setPartsDisplay(bool display);
-  // The character's skill-icon atlas, when the character changes.
-  void setCharacter(std::int32_t hero);
-  // The skill's cell, when the skill changes.
-  void setSkill(std::int32_t skill);
-  void setIconShown(bool shown) { iconShown_ = shown; }
-  bool iconShown() const { return iconShown_; }
-  std::int32_t character() const { return character_; }
-  std::int32_t skill() const { return skill_; }
-  const D2aObjInLoopActiveDisable& frame() const { return frame_; }
-  const D2aObjActiveSkillIcon& skillIcon() const { return skillIcon_; }
-
-private:
-  D2aObjInLoopActiveDisable frame_;
-  D2aObjActiveSkillIcon skillIcon_;
-  std::int32_t character_ = -1;
-  std::int32_t skill_ = -1;
-  bool iconShown_ = true;
 };
 
 // The class mark (D2aObjInLoopActiveDisable states) on "t_icon"; a new mark

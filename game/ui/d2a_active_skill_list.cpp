@@ -4,6 +4,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/dialog_services.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {
@@ -19,7 +20,11 @@ const std::uint32_t kRootId = ovn::crc32String("_root_");
 
 // ---- D2aActiveSkillListItem ----
 
-void D2aActiveSkillListItem::onIconAttached(ovn::D2aTask* icon) { skillIcon_ = D2aObjActiveSkillListIcon(icon); }
+void D2aActiveSkillListItem::onIconAttached(ovn::D2aTask* icon) { skillIcon_ = D2aObjActiveSkillFramedIcon(icon); }
+
+void D2aActiveSkillListItem::setIcon(std::int32_t skill, std::int32_t) {
+  skillIcon_.setIconCell(dialog_services::skillIconNumber(skill) - 1);
+}
 
 void D2aActiveSkillListItem::onStateKind(std::int32_t kind) {
   if (!takeKind(kind)) return;
@@ -147,13 +152,13 @@ void D2aActiveSkillListScroll::setItemsAlpha(float alpha) {
 void D2aActiveSkillListScroll::setHero(std::int32_t hero) {
   hero_ = hero;
   for (D2aListItemBase* item : items_) {
-    if (item) static_cast<D2aActiveSkillListItem*>(item)->skillIcon().setCharacter(hero);
+    if (item) static_cast<D2aActiveSkillListItem*>(item)->skillIcon().setHero(hero);
   }
 }
 
 void D2aActiveSkillListScroll::setIconShown(bool shown) {
   for (D2aListItemBase* item : items_) {
-    if (item) static_cast<D2aActiveSkillListItem*>(item)->skillIcon().setIconShown(shown);
+    if (item) static_cast<D2aActiveSkillListItem*>(item)->skillIcon().setShowIconWhenDisabled(shown);
   }
 }
 

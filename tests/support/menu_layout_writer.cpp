@@ -325,7 +325,8 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   setList.parts.push_back(refTo("askill_g_list_vertical_00"));
   add("askill_g_set_setlist_00", setList);
   add("askill_l_setlist_00", {{{"loop", 0, 30}}, {refTo("askill_g_set_setlist_00")}});
-  add("askill_g_icon_00", {inActiveDisable,
+  add("askill_g_icon_00", {{{"in", 0, 10}, {"loop", 10, 20}, {"to_disable", 20, 25}, {"loop_disable", 25, 35},
+                            {"disable_to_active", 35, 40}},
                            {refTo("askill_p_icon_00"), refTo("com_p_icon_equip_00"), refTo("com_p_icon_new_00")}});
   return files;
 }

@@ -71,7 +71,8 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles();
 // "askill_p_ctrlkey_00" ("t_btn_00"), the set list
 // "askill_g_set_setlist_00" (four key marks, the slot list) and a layout
 // holding it, "askill_l_setlist_00"; the active-skill list's row icon
-// "askill_g_icon_00" (the icon's labels; the icon, the equip and new marks).
+// "askill_g_icon_00" ("in", "loop", "to_disable", "loop_disable",
+// "disable_to_active"; the icon, the equip and new marks).
 std::vector<MenuLayoutFile> activeSkillLayoutFiles();
 
 // The online room's parts (the cursor "com_g_cursor_00" is the list

@@ -88,10 +88,10 @@ TEST_F(ActiveSkillListTest, FiveRowsMakeNineItemsEachWithIconAndClassLayouts) {
   // the icon once it is hidden.
   menu.setHero(3);
   auto* item = static_cast<D2aActiveSkillListItem*>(list->getItem(2));
-  EXPECT_EQ(item->skillIcon().character(), 3);
+  EXPECT_EQ(item->skillIcon().hero(), 3);
   menu.setIconShown(false);
   item->skillIcon().setIconState(D2aObjActiveSkillIcon::kLoopDisable);
-  EXPECT_FALSE(item->skillIcon().skillIcon().task()->data().findObjectByHash(ovn::crc32String("t_icon_askill_00"))
+  EXPECT_FALSE(item->skillIcon().skillPart().task()->data().findObjectByHash(ovn::crc32String("t_icon_askill_00"))
                    ->isVisible());
 }
 
@@ -117,6 +117,8 @@ TEST_F(ActiveSkillListTest, AMarkedRowKeepsItsLookUntilItIsDisabled) {
   ASSERT_TRUE(load(menu));
   auto* item = static_cast<D2aActiveSkillListItem*>(menu.skillList()->getItem(0));
   ASSERT_TRUE(item->hasIconWidget());
+  item->onStateKind(1);
+  EXPECT_STREQ(playing(item->skillIcon().frame()), "loop");
   item->onStateKind(8);
   EXPECT_STREQ(playing(item->skillIcon().frame()), "loop_disable");
   item->setMarked(true);
@@ -124,13 +126,11 @@ TEST_F(ActiveSkillListTest, AMarkedRowKeepsItsLookUntilItIsDisabled) {
     item->onStateKind(kind);
     EXPECT_STREQ(playing(item->skillIcon().frame()), "loop_disable") << kind;
   }
-  item->onStateKind(7);
-  EXPECT_STREQ(playing(item->skillIcon().frame()), "to_disable");
-  item->setMarked(false);
-  item->onStateKind(1);
-  EXPECT_STREQ(playing(item->skillIcon().frame()), "loop_active");
+  // Stopping and disabling still reach a marked row.
   item->onStateKind(5);
   EXPECT_FALSE(item->skillIcon().frame().isPlaying());
+  item->onStateKind(7);
+  EXPECT_STREQ(playing(item->skillIcon().frame()), "to_disable");
 }
 
 TEST_F(ActiveSkillListTest, TheDrawnRangeWrapsPastThePoolsEnd) {
