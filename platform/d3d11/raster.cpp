@@ -1065,8 +1065,8 @@ void Rasterizer::draw(const PipelineState& st, const DrawArgs& args) {
   job.earlyDepth = !job.writesDepth && !stencilOn;
   job.earlyDepthTest = job.earlyDepth && job.depth.base != nullptr && job.ds.depthEnable;
   job.earlyDepthWrite = job.earlyDepthTest && job.ds.depthWriteMask == kDepthWriteMaskAll && job.depth.writeDepth;
-  job.spans = job.ps != nullptr && job.psSpan != nullptr && !job.needsDerivatives && job.depth.base == nullptr &&
-              !job.alphaToCoverage && !job.writesDepth;
+  job.spans = job.ps != nullptr && job.psSpan != nullptr && !job.needsDerivatives && job.earlyDepth &&
+              !job.alphaToCoverage;
   for (ColorTarget& t : job.targets) {
     t.secondRegister = job.targets[1].outRegister >= 0 ? job.targets[1].outRegister : t.outRegister;
     t.write = colorWriteFor(t);

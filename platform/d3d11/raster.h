@@ -122,10 +122,11 @@ ShaderKernel findShaderKernel(std::uint32_t kernelId);
 // pixels of one row at once, pixel i of the span being pixel (x + i, y):
 // for every pixel exactly what the pixel kernel under the same id computes
 // (same operations in the same order), without discarding. The rasteriser
-// takes it where a pixel's result is its kernel's alone: triangles without
-// perspective (w 1 all over) in draws without a depth target, without
-// alpha to coverage and whose textures need no derivatives; elsewhere,
-// and where none is registered, the pixel kernel runs.
+// takes it where a pixel's result is its kernel's alone: triangles in
+// draws whose depth test (if any) runs before the kernel (no stencil, no
+// depth output), without alpha to coverage and whose textures need no
+// derivatives; elsewhere, and where none is registered, the pixel kernel
+// runs.
 inline constexpr std::uint32_t kKernelSpanPixels = 64;
 
 struct KernelSpanIo {

@@ -137,7 +137,7 @@ struct alignas(64) Primitives {
 struct DrawJob {
   ShaderKernel ps = nullptr;
   ShaderSpanKernel psSpan = nullptr;
-  // Whether triangles without perspective run psSpan over spans of rows
+  // Whether triangles run psSpan over spans of rows
   // (raster.h says when it may).
   bool spans = false;
   std::span<const std::uint8_t> psConstants;

@@ -815,18 +815,22 @@ void triangleQuad(const DrawJob& job, TileScratch& s, const Triangle& t, const T
   shadeQuad(job, s, x, y, mask, t.front, true, true);
 }
 
-// Pixels x .. x + count - 1 of row y of a triangle without perspective
-// (every one inside the target and covered), through the span kernel: the
-// inputs triangleQuad<true> would give each pixel, the kernel, then the
-// targets as shadeQuad writes them.
-void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
-                  std::int32_t y, std::uint32_t count) {
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 ry = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), half), k.refY);
-  alignas(16) float rx[kKernelSpanPixels + 3];
-  for (std::uint32_t i = 0; i < count; i += 4) {
-    const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
-    _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
+// Pixels x .. x + count - 1 of row y of a triangle (every one inside the
+// target, covered and past the depth test) through the span kernel: the
+// inputs triangleQuad<Affine> would give each pixel, the kernel, then the
+// depth and the targets as shadeQuad writes them. rx: the pixels' centres
+// less the planes' reference x, z their depths.
+template <bool Affine>
+void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
+               std::int32_t y, __m128 ry, const float* rx, const float* z, std::uint32_t count) {
+  // 1 / (1/w), 0 where 1/w is 0.
+  alignas(16) float w[kKernelSpanPixels + 3];
+  if (!Affine) {
+    const __m128 down = _mm_mul_ps(k.wdy, ry);
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      const __m128 invW = _mm_add_ps(_mm_add_ps(k.wa, _mm_mul_ps(k.wdx, _mm_loadu_ps(rx + i))), down);
+      _mm_store_ps(w + i, _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), invW), _mm_cmpneq_ps(invW, _mm_setzero_ps())));
+    }
   }
   const float* p = planes + 4;
   const InputRegister* const end = job.inputRegisters.data() + job.inputRegisters.size();
@@ -835,24 +839,29 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     const __m128 dx = _mm_loadu_ps(p + 4);
     const __m128 down = _mm_mul_ps(_mm_loadu_ps(p + 8), ry);
     F4* in = s.spanIn[r->psRegister];
-    for (std::uint32_t i = 0; i < count; ++i) {
-      store4(in[i], _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i]))), down));
+    if (Affine) {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        store4(in[i], _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i]))), down));
+      }
+    } else {
+      const __m128 flat = laneMask(r->flatMask);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const __m128 v = _mm_add_ps(_mm_add_ps(a, _mm_mul_ps(dx, _mm_set1_ps(rx[i]))), down);
+        store4(in[i], select(flat, v, _mm_mul_ps(v, _mm_set1_ps(w[i]))));
+      }
     }
   }
   if (job.positionRegister >= 0) {
     F4* in = s.spanIn[job.positionRegister];
-    const __m128 zy = _mm_mul_ps(k.zdy, ry);
     const __m128 py = _mm_add_ps(ry, k.refY);
     const __m128 one = _mm_set1_ps(1.0f);
     for (std::uint32_t i = 0; i < count; i += 4) {
-      const __m128 lx = _mm_load_ps(rx + i);
-      __m128 z = _mm_add_ps(_mm_add_ps(_mm_add_ps(k.za, _mm_mul_ps(k.zdx, lx)), zy), k.bias);
-      z = _mm_min_ps(k.maxDepth, _mm_max_ps(k.minDepth, z));
-      __m128 px = _mm_add_ps(lx, k.refX);
+      __m128 px = _mm_add_ps(_mm_loadu_ps(rx + i), k.refX);
       __m128 pyy = py;
-      __m128 pw = one;
-      _MM_TRANSPOSE4_PS(px, pyy, z, pw);
-      const __m128 lanes[4] = {px, pyy, z, pw};
+      __m128 pz = _mm_loadu_ps(z + i);
+      __m128 pw = Affine ? one : _mm_load_ps(w + i);
+      _MM_TRANSPOSE4_PS(px, pyy, pz, pw);
+      const __m128 lanes[4] = {px, pyy, pz, pw};
       for (std::uint32_t l = 0; l < 4 && i + l < count; ++l) store4(in[i + l], lanes[l]);
     }
   }
@@ -880,6 +889,17 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   job.psSpan(io);
   s.pixels += count;
   s.passed += count;
+  if (job.earlyDepthWrite) {
+    const DepthTarget& d = job.depth;
+    std::uint8_t* texel = pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes);
+    for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
+      if (d.format == kFormatD32Float) {
+        std::memcpy(texel, &z[i], 4);
+      } else {
+        writeDepthKey(d, texel, depthKey(d.format, z[i]));
+      }
+    }
+  }
   for (std::uint32_t t = 0; t < job.targetCount; ++t) {
     const ColorTarget& target = job.targets[t];
     if (target.base == nullptr || target.outRegister < 0) continue;
@@ -896,12 +916,64 @@ void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k
   }
 }
 
+// Pixels x .. x + count - 1 of row y of a triangle (every one inside the
+// target and covered): their depths and the early depth test, then the
+// runs of pixels that pass through the span kernel.
+template <bool Affine>
+void triangleSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x,
+                  std::int32_t y, std::uint32_t count) {
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 ry = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_set1_epi32(y)), half), k.refY);
+  alignas(16) float rx[kKernelSpanPixels + 3];
+  alignas(16) float z[kKernelSpanPixels + 3];
+  for (std::uint32_t i = 0; i < count; i += 4) {
+    const __m128i column = _mm_add_epi32(_mm_set1_epi32(x + static_cast<std::int32_t>(i)), _mm_setr_epi32(0, 1, 2, 3));
+    _mm_store_ps(rx + i, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(column), half), k.refX));
+  }
+  const bool depthTest = job.earlyDepthTest;
+  if (depthTest || job.positionRegister >= 0) {
+    const __m128 zy = _mm_mul_ps(k.zdy, ry);
+    for (std::uint32_t i = 0; i < count; i += 4) {
+      // min(max(z, minDepth), maxDepth), NaN kept.
+      const __m128 v = _mm_add_ps(_mm_add_ps(_mm_add_ps(k.za, _mm_mul_ps(k.zdx, _mm_load_ps(rx + i))), zy), k.bias);
+      _mm_store_ps(z + i, _mm_min_ps(k.maxDepth, _mm_max_ps(k.minDepth, v)));
+    }
+  }
+  if (!depthTest) {
+    shadeSpan<Affine>(job, s, k, planes, x, y, ry, rx, z, count);
+    return;
+  }
+  // The pixels that pass, as earlyDepth tests them.
+  const DepthTarget& d = job.depth;
+  std::uint64_t pass = 0;
+  std::uint8_t* texel = pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes);
+  for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
+    bool passed;
+    if (d.format == kFormatD32Float) {
+      float stored;
+      std::memcpy(&stored, texel, 4);
+      passed = compare(job.ds.depthFunc, z[i], stored);
+    } else {
+      passed = depthStencilTest(job, texel, z[i], true, false);
+    }
+    if (passed) pass |= std::uint64_t{1} << i;
+  }
+  while (pass != 0) {
+    const auto first = static_cast<std::uint32_t>(__builtin_ctzll(pass));
+    const std::uint64_t rest = pass >> first;
+    const auto run = ~rest == 0 ? 64u - first : static_cast<std::uint32_t>(__builtin_ctzll(~rest));
+    shadeSpan<Affine>(job, s, k, planes, x + static_cast<std::int32_t>(first), y, ry, rx + first, z + first, run);
+    pass = first + run >= 64 ? 0 : pass & ~((std::uint64_t{1} << (first + run)) - 1);
+  }
+}
+
 // floor(a / b) for b > 0.
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// The pixels of a triangle without perspective inside the clip, row by row,
+// The pixels of a triangle inside the clip, row by row,
 // in spans: a pixel is inside when each edge's value reaches its threshold,
 // and along a row each value is linear in x.
+template <bool Affine>
 void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k, const float* planes, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const std::int64_t* ex,
                   const std::int64_t* ey, const std::int64_t* ax, const std::int64_t* ay, const std::int64_t* stepX,
                   const std::int64_t* threshold) {
@@ -923,7 +995,7 @@ void spanTriangle(const DrawJob& job, TileScratch& s, const TriangleConstants& k
     }
     for (std::int64_t x = from; x <= to; x += kKernelSpanPixels) {
       const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(to - x + 1, kKernelSpanPixels));
-      triangleSpan(job, s, k, planes, static_cast<std::int32_t>(x), y, n);
+      triangleSpan<Affine>(job, s, k, planes, static_cast<std::int32_t>(x), y, n);
     }
   }
 }
@@ -1023,8 +1095,12 @@ void rasterTriangle(const DrawJob& job, TileScratch& s, const Triangle& t, const
   k.wdx = _mm_set1_ps(planes[1]);
   k.wdy = _mm_set1_ps(planes[2]);
   const bool affine = planes[0] == 1.0f && planes[1] == 0.0f && planes[2] == 0.0f;
-  if (affine && job.spans) {
-    spanTriangle(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
+  if (job.spans) {
+    if (affine) {
+      spanTriangle<true>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
+    } else {
+      spanTriangle<false>(job, s, k, planes, x0, y0, x1, y1, ex, ey, ax, ay, stepX, threshold);
+    }
     return;
   }
   // Blocks of 8 x 8 pixels: skipped when wholly outside an edge; an edge

@@ -217,35 +217,59 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
   }
 }
 
-// Perspective, a depth target or derivatives keep the pixel kernel: the
-// span kernel is not called.
-TEST_F(RasterSpanTest, PerspectiveAndDepthKeepThePixelKernel) {
-  const std::vector<std::uint16_t> halves(16 * 16 * 4, 0x3C00);
-  ShaderResourceView* srv = textureView(16, 16, kFormatR16G16B16A16Float, halves.data(), 16 * 8);
-  SamplerState* linear = sampler(kFilterMinMagMipLinear);
-  registerShaderSpanKernel(kTapsPsKernel, &tapsSpan);
-  width_ = 40;
-  height_ = 30;
-  std::vector<RasterVertex> slanted = quad(0, 0, 40, 30);
-  for (std::size_t i = 0; i < slanted.size(); ++i) {
-    const float w = i % 3 == 1 ? 2.0f : 1.0f;
-    slanted[i].x *= w;
-    slanted[i].y *= w;
-    slanted[i].z *= w;
-    slanted[i].w = w;
+// Triangles in perspective over a depth target take the span kernel: the
+// pixels behind what the target holds are left out of its spans, and the
+// colours and depths are those the pixel kernel writes.
+TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKernel) {
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  const std::vector<std::uint8_t> data = texels(37, 23, kFormatR8G8B8A8Unorm, false);
+  ShaderResourceView* srv = textureView(37, 23, kFormatR8G8B8A8Unorm, data.data(), 37 * 4);
+  SamplerState* linear = sampler(kFilterMinMagMipLinear, kAddressWrap);
+  width_ = kW;
+  height_ = kH;
+  // In front: a triangle at depth 0.4; then a quad leaning from 0.1 to 0.7
+  // in perspective (w 1 to 3), partly behind it.
+  std::vector<RasterVertex> vertices = {at(10.5, 3.2, 0.4f), at(120.7, 20.3, 0.4f), at(30.1, 66.6, 0.4f)};
+  std::vector<RasterVertex> leaning = quad(0, 0, kW, kH);
+  for (std::size_t i = 0; i < leaning.size(); ++i) {
+    RasterVertex& v = leaning[i];
+    const float w = 1.0f + 2.0f * v.u;
+    v.z = 0.1f + 0.6f * v.u;
+    v.u = v.u * 2.5f - 0.3f;
+    v.x *= w;
+    v.y *= w;
+    v.z *= w;
+    v.w = w;
   }
+  vertices.insert(vertices.end(), leaning.begin(), leaning.end());
+  const auto draw = [&](bool spans, std::vector<std::uint8_t>* depthBytes) {
+    registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsSpan : nullptr);
+    Texture2D* depth = nullptr;
+    DepthStencilView* dsv = own(makeDepthTarget(kW, kH, &depth));
+    own(depth);
+    bindTarget(kW, kH, kFormatR32G32B32A32Float, dsv);
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &linear);
+    drawVertices(vertices, kTopologyTriangleList, tapsPs_);
+    *depthBytes = readSubresource(depth, 0);
+    return readSubresource(target_, 0);
+  };
+  std::vector<std::uint8_t> spanDepth;
+  std::vector<std::uint8_t> pixelDepth;
   const std::uint64_t before = spanPixels;
-  drawTaps(srv, linear, 40, 30, kFormatR32G32B32A32Float, slanted);
-  EXPECT_EQ(spanPixels - before, 0u);
-
-  Texture2D* depth = nullptr;
-  DepthStencilView* dsv = own(makeDepthTarget(40, 30, &depth));
-  own(depth);
-  bindTarget(40, 30, kFormatR32G32B32A32Float, dsv);
-  context_->psSetShaderResources(0, 1, &srv);
-  context_->psSetSamplers(0, 1, &linear);
-  drawVertices(quad(0, 0, 40, 30), kTopologyTriangleList, tapsPs_);
-  EXPECT_EQ(spanPixels - before, 0u);
+  const std::vector<std::uint8_t> spans = draw(true, &spanDepth);
+  const std::uint64_t spanDrawn = spanPixels - before;
+  const std::vector<std::uint8_t> pixels = draw(false, &pixelDepth);
+  ASSERT_FALSE(pixels.empty());
+  // Every pixel once, but those of the quad behind the triangle.
+  EXPECT_GT(spanDrawn, std::uint64_t{kW} * kH / 2);
+  EXPECT_LT(spanDrawn, std::uint64_t{kW} * kH * 3 / 2);
+  EXPECT_TRUE(spans == pixels);
+  EXPECT_TRUE(spanDepth == pixelDepth);
+  // The depths written vary across the quad, and the triangle's stayed.
+  EXPECT_NE(std::memcmp(&spanDepth[0], &spanDepth[(kW - 4) * 4], 3), 0);
 }
 
 // texturePs over a span, for the targets' span writers.
