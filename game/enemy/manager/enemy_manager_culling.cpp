@@ -188,6 +188,9 @@ void EnemyManager::culling() {
         display = kept ? display & ~kDisplayCulled : display | kDisplayCulled;
         display = active ? display & ~kDisplayInactive : display | kDisplayInactive;
         enemy->setStateByte(static_cast<std::uint8_t>(display));
+        // The pass shows the active members of the player's area: their HP
+        // bars may show (the bar's own rule checks the distance).
+        enemy->setInViewRange(!outside && active);
       }
       const bool wanted = (forced && active) || kept;
       const bool updating = !(member->getStopFlags() & ActorBase::kStopModelUpdate);

@@ -122,6 +122,31 @@ TEST_F(EnemyCullingPassTest, AtMostTenMembersStopTheirModelUpdateInAPassAndAnyNu
   EXPECT_FALSE(members[0]->isCulled());
 }
 
+// The pass shows the active members of the player's area (their HP bars may
+// then show); a member deactivated, or of a unit in another area, is not.
+TEST_F(EnemyCullingPassTest, ActiveMembersOfThePlayersAreaAreInViewRange) {
+  CulledEnemy* near = member(5.0f);
+  CulledEnemy* idle = member(400.0f);  // no distance check of its own
+  CulledEnemy* inactive = member(5.0f);
+  inactive->setActive(false);
+  EnemyUnitBase* away = manager->createBattleUnit(2, 1, 1);
+  auto* other = new ("CulledEnemy") CulledEnemy(manager_->container(0), 501);
+  other->setArea(2, 0x1);
+  ASSERT_TRUE(away->addMember(other));
+  other->setInViewRange(true);
+  manager->culling();
+  EXPECT_TRUE(near->isInViewRange());
+  EXPECT_TRUE(idle->isInViewRange());
+  EXPECT_FALSE(inactive->isInViewRange());
+  EXPECT_FALSE(other->isInViewRange());
+
+  // The player walks into the other area: the members swap.
+  player_->setArea(2, 0x1);
+  manager->culling();
+  EXPECT_FALSE(near->isInViewRange());
+  EXPECT_TRUE(other->isInViewRange());
+}
+
 TEST_F(EnemyCullingPassTest, AUnitFollowingTheBudgetShedsMembersOverItAndABossHeroTakesTheSecondBudget) {
   unit_->addStatusBits(EnemyUnitBase::kStatusSingleRespawn);
   for (int i = 0; i < 5; ++i) member(5.0f);
