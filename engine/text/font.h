@@ -288,7 +288,7 @@ private:
   struct ShapeMemo;
   // What the run's passes share, but their colour: the pages, the sets the
   // run uses, the rotation and the animation's values.
-  RunLayout beginRun(const RunArgs& run, bool edged);
+  void beginRun(const RunArgs& run, bool edged, RunLayout& layout);
   static void setRunColor(RunLayout& layout, std::uint32_t color);
   // The calling thread's shapes of its current run's plain passes.
   static ShapeMemo& shapeMemo();

@@ -85,27 +85,28 @@ bool hasSse41() {
 }  // namespace
 
 // What a glyph set contributes to every glyph of a pass, worked out once
-// per pass in the same operations as per glyph.
+// per pass in the same operations as per glyph. Filled by beginRun for
+// the sets a run uses only (the others are never read), every field.
 struct RunSet {
-  bool ready = false;  // the set's page texture is loaded
-  bool modern = false;  // an outline pass, or version 0x1003 and later
-  bool uv = false;      // modern with a texture size: the rectangle is divided out
-  bool em = false, scale = false;  // emSize and textureScale are not 0
-  Float4 metricDivisors = {1.0f, 1.0f, 1.0f, 1.0f};  // emSize x 3, textureScale (1 where 0)
-  float cellSize = 0;
-  float texW = 0, texH = 0;
-  float w = 0, t = 0;  // texture size x textureScale (modern sets)
-  float base = 1.0f;   // the glyph box unit
-  float o = 1.0f;      // emSize / cellSize (modern sets)
-  float s = 0;         // the pass size x the set's widthRate
-  float top = 0;       // the baseline row: floor(height x baselineShift + 0.1)
-  float cellTexels = 0;
+  bool ready;   // the set's page texture is loaded
+  bool modern;  // an outline pass, or version 0x1003 and later
+  bool uv;      // modern with a texture size: the rectangle is divided out
+  bool em, scale;  // emSize and textureScale are not 0
+  Float4 metricDivisors;  // emSize x 3, textureScale (1 where 0)
+  float cellSize;
+  float texW, texH;
+  float w, t;  // texture size x textureScale (modern sets; 0 for others)
+  float base;  // the glyph box unit
+  float o;     // emSize / cellSize (modern sets; 1 for others)
+  float s;     // the pass size x the set's widthRate
+  float top;   // the baseline row: floor(height x baselineShift + 0.1)
+  float cellTexels;
 };
 
 // What every pass of a run shares: the pages, the rotation, the colour's
 // channels and the animation's random values.
 struct Font::RunLayout {
-  const Texture* pages[FontPack::kSetCount] = {};
+  const Texture* pages[FontPack::kSetCount];
   RunSet sets[FontPack::kSetCount];
   bool rotate = false;
   float cosA = 1.0f, sinA = 0.0f;
@@ -129,8 +130,7 @@ struct Font::GlyphBox {
   std::int32_t set = 0;
 };
 
-Font::RunLayout Font::beginRun(const RunArgs& run, bool edged) {
-  RunLayout layout;
+void Font::beginRun(const RunArgs& run, bool edged, RunLayout& layout) {
   FontPack* font = run.font;
   const bool outlinePass = font->outline && !edged;
   OutlineFont* outline = outlinePass ? getOutlineFont(font->id) : nullptr;
@@ -161,8 +161,12 @@ Font::RunLayout Font::beginRun(const RunArgs& run, bool edged) {
       set.cellTexels = g.textureScale != 0.0f ? g.cellSize / g.textureScale : 0.0f;
       set.uv = set.w > 0.0f && set.t > 0.0f;
     } else {
+      set.w = 0.0f;
+      set.t = 0.0f;
       set.base = set.texH * g.cellSize + 0.5f;
+      set.o = 1.0f;
       set.cellTexels = set.texH * g.cellSize;
+      set.uv = false;
     }
     if (set.base == 0.0f) set.base = 1.0f;
   }
@@ -172,7 +176,6 @@ Font::RunLayout Font::beginRun(const RunArgs& run, bool edged) {
     layout.sinA = std::sin(run.rotation);
   }
   if (run.animation) layout.random.emplace(run.animation->seed);
-  return layout;
 }
 
 void Font::setRunColor(RunLayout& layout, std::uint32_t color) {
@@ -332,11 +335,15 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   if (memo && ref != &again && merged == 0) {
     ShapeMemo::Slot& slot = memo->slotOf(ref);
     if (slot.ref != ref || slot.stamp != memo->stamp) {
-      shapeGlyph(run, layout, *ref, c, 0, slot.shape);
+      // Laid out from the local shape: reading it back from the slot just
+      // written would wait for the stores.
+      shapeGlyph(run, layout, *ref, c, 0, own);
+      slot.shape = own;
       slot.ref = ref;
       slot.stamp = memo->stamp;
+    } else {
+      shape = &slot.shape;
     }
-    shape = &slot.shape;
   } else {
     shapeGlyph(run, layout, *ref, c, merged, own);
   }
@@ -537,7 +544,8 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
     const ClipRect noClip{};
     plain.options = nullptr;
     plain.clip = &noClip;
-    RunLayout layout = beginRun(plain, false);
+    RunLayout layout;
+    beginRun(plain, false, layout);
     shapeMemo().nextPass();
     drawGlyphRun(plain, layout, position, 1, color, nullptr);
     return;
@@ -545,7 +553,8 @@ void Font::drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std
   DrawHelper* helper = DrawHelper::getInstance();
   const std::uint32_t n = run.length;
   if (!helper || n == 0 || n > kMaxRunQuads) return;
-  RunLayout layout = beginRun(run, true);
+  RunLayout layout;
+  beginRun(run, true, layout);
   setRunColor(layout, color);
   layout.edgeWidth = edgeWidth > 0.0f ? edgeWidth : 0.0f;
   const std::uint32_t edge = packVertexColor(((edgeColor >> 16) & 0xFF) / 255.0f, ((edgeColor >> 8) & 0xFF) / 255.0f,
@@ -625,14 +634,16 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   run.usedSets = usedSets;
   // The plain passes share one layout and one set of shapes: they differ
   // only in colour and positions.
-  std::optional<RunLayout> plain;
+  RunLayout plain;
+  bool plainReady = false;
   auto drawPlain = [&](const float (*positions)[2], std::uint32_t count, std::uint32_t passColor,
                        const TextAlphaList* passAlpha) {
-    if (!plain) {
-      plain.emplace(self->beginRun(run, false));
+    if (!plainReady) {
+      self->beginRun(run, false, plain);
       shapeMemo().nextPass();
+      plainReady = true;
     }
-    self->drawGlyphRun(run, *plain, positions, count, passColor, passAlpha);
+    self->drawGlyphRun(run, plain, positions, count, passColor, passAlpha);
   };
 
   const bool effect = effectKind != 0 && (effectColor >> 24) != 0;
