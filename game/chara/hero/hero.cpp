@@ -14,12 +14,14 @@
 #include "game/sound/sound_manager.h"
 #include "game/chara/hero/player_work.h"
 #include "game/chara/hero/reijyu.h"
+#include "game/chara/hero/spawn_dress.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/net/net_task.h"
 #include "game/rules/values/message_observable.h"
+#include "game/save/save_load_process.h"
 #include "game/stage/battle_state.h"
 
 namespace vask {
@@ -155,10 +157,25 @@ void Hero::createPlayerWork() {
   playerWork_ = PlayerWork::create();
   if (!playerWork_) return;
   DressInstance dress;
-  const ItemData* items = ItemData::getInstance();
-  if (!items || !items->makeDress(dress, spawnInfo_.dressId, (spawnInfo_.dressFlag & DressInstance::kBonus) != 0)) {
-    dress.dressId = spawnInfo_.dressId;
+  // An offline spawn brings no dress: the player wears the slot's equipped
+  // dress, made once and kept in the record so every battle wears the same.
+  SaveLoadProcess* save = spawnInfo_.hasDress == 0 && !NetTask::isSessionActive() ? SaveLoadProcess::getInstance() : nullptr;
+  if (save && readRecordDress(save->currentSlot(), dress)) {
+    playerWork_->loadDress(dress, true);
+    return;
   }
+  const ItemData* items = ItemData::getInstance();
+  const bool bonus = (spawnInfo_.dressFlag & DressInstance::kBonus) != 0;
+  if (save && items) {
+    // The spawn's dress when the database holds it, else its first dress.
+    const std::int32_t dressId = items->findDress(spawnInfo_.dressId) ? spawnInfo_.dressId : items->getDressIdAt(0);
+    if (items->makeDress(dress, dressId, bonus)) {
+      storeRecordDress(save->currentSlot(), dress);
+      playerWork_->loadDress(dress, true);
+      return;
+    }
+  }
+  if (!items || !items->makeDress(dress, spawnInfo_.dressId, bonus)) dress.dressId = spawnInfo_.dressId;
   dress.flags = spawnInfo_.dressFlag;
   playerWork_->loadDress(dress, spawnInfo_.hasDress != 0);
 }
