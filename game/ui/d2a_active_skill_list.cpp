@@ -20,7 +20,7 @@ const std::uint32_t kRootId = ovn::crc32String("_root_");
 
 // ---- D2aActiveSkillListItem ----
 
-void D2aActiveSkillListItem::onIconAttached(ovn::D2aTask* icon) { skillIcon_ = D2aObjActiveSkillFramedIcon(icon); }
+void D2aActiveSkillListItem::onIconAttached(ovn::D2aTask* icon) { skillIcon_ = D2aObjActiveSkillListIcon(icon); }
 
 void D2aActiveSkillListItem::setIcon(std::int32_t skill, std::int32_t) {
   skillIcon_.setIconCell(dialog_services::skillIconNumber(skill) - 1);

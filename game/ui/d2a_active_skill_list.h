@@ -2,7 +2,7 @@
 // D2aActiveSkillListScroll: the scrolling list of one hero's active skills
 // on the home base's skill customisation page: a priced list
 // (D2aDressMenuList) whose rows show the skill's icon (a
-// D2aObjActiveSkillFramedIcon on "askill_g_icon_00.d2b") and, on a layout of
+// D2aObjActiveSkillListIcon on "askill_g_icon_00.d2b") and, on a layout of
 // its own per row ("askill_p_icon_class_00.d2b"), the class mark of the
 // skill, which follows the row's "n_class_icon" while the list scrolls.
 // D2aActiveSkillListMenu: its list window, which creates and owns it.
@@ -19,7 +19,7 @@
 
 #include "engine/core/simple_vector.h"
 #include "game/ui/d2a_active_skill.h"
-#include "game/ui/d2a_active_skill_framed_icon.h"
+#include "game/ui/d2a_active_skill_list_icon.h"
 #include "game/ui/d2a_flexible_list_menu.h"
 #include "game/ui/d2a_typed_lists.h"
 
@@ -45,10 +45,10 @@ public:
   bool hasIconWidget() const override { return skillIcon_.task() != nullptr; }
   void setIconMarks(bool, bool) override {}
 
-  D2aObjActiveSkillFramedIcon& skillIcon() { return skillIcon_; }
+  D2aObjActiveSkillListIcon& skillIcon() { return skillIcon_; }
 
 private:
-  D2aObjActiveSkillFramedIcon skillIcon_;
+  D2aObjActiveSkillListIcon skillIcon_;
 };
 
 class D2aActiveSkillListScroll : public D2aDressMenuList {

@@ -12,7 +12,7 @@
 //
 // D2aObjSkillIcon, D2aObjTextureIcon: the install-skill and the talisman
 // icons (below); the active-skill icon of the menus is
-// D2aObjActiveSkillFramedIcon (d2a_active_skill_framed_icon.h).
+// D2aObjActiveSkillListIcon (d2a_active_skill_list_icon.h).
 //
 // Icons do not own their layouts. Threads: the owner's phases.
 

@@ -11,7 +11,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
-#include "game/ui/d2a_active_skill_framed_icon.h"
+#include "game/ui/d2a_active_skill_list_icon.h"
 #include "game/ui/dialog_services.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
@@ -253,7 +253,7 @@ TEST_F(IconTest, ActiveSkillIconStatesAndCaches) {
                         {-1, -1, -1, -1, -1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    D2aObjActiveSkillFramedIcon icon(task);
+    D2aObjActiveSkillListIcon icon(task);
     part->setObjectVisibleByHash(ovn::crc32String("t_icon_askill_00"), false, 0);
     icon.setIconState(c.kind);
     EXPECT_EQ(playingState(icon.frame()), c.frame);
@@ -266,7 +266,7 @@ TEST_F(IconTest, ActiveSkillIconStatesAndCaches) {
   // While the skill part is disabling, "in" and "to_disable" leave it, and
   // "loop" brings it back at once with its skill shown; a disabled icon
   // shows its skill only when asked to.
-  D2aObjActiveSkillFramedIcon icon(task);
+  D2aObjActiveSkillListIcon icon(task);
   icon.setIconState(2);
   icon.setIconState(0);
   EXPECT_EQ(playingState(icon.skillPart()), D2aObjActiveSkillIcon::kToDisable);
@@ -284,7 +284,7 @@ TEST_F(IconTest, ActiveSkillIconStatesAndCaches) {
 
   // Cells of the 4 x 2 atlas; cell 0 first is the cached one and skipped,
   // a cell off the atlas changes nothing.
-  D2aObjActiveSkillFramedIcon fresh(task);
+  D2aObjActiveSkillListIcon fresh(task);
   const float far[4] = {0.75f, 0.5f, 1.0f, 1.0f};
   part->setTextureUvByHash(ovn::crc32String("t_icon_askill_00"), far, 0);
   fresh.setIconCell(0);

@@ -1,4 +1,4 @@
-#include "game/ui/d2a_active_skill_framed_icon.h"
+#include "game/ui/d2a_active_skill_list_icon.h"
 
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
@@ -15,34 +15,34 @@ ovn::D2aTask* childOf(ovn::D2aTask* task, std::uint32_t fileId) {
 
 }  // namespace
 
-// ---- D2aObjActiveSkillFramedIcon ----
+// ---- D2aObjActiveSkillListIcon ----
 
-D2aObjActiveSkillFramedIcon::D2aObjActiveSkillFramedIcon(ovn::D2aTask* task)
+D2aObjActiveSkillListIcon::D2aObjActiveSkillListIcon(ovn::D2aTask* task)
     : D2aObjIconBase(task), frame_(task), skill_(childOf(task, kActiveSkillPartId)) {}
 
-void D2aObjActiveSkillFramedIcon::update(float dt) {
+void D2aObjActiveSkillListIcon::update(float dt) {
   D2aObjIconBase::update(dt);
   frame_.update(dt);
   skill_.update(dt);
 }
 
-void D2aObjActiveSkillFramedIcon::setDisplay(bool display) {
+void D2aObjActiveSkillListIcon::setDisplay(bool display) {
   D2aObjIconBase::setDisplay(display);
   setPartsDisplay(display);
 }
 
-void D2aObjActiveSkillFramedIcon::setPartsDisplay(bool display) {
+void D2aObjActiveSkillListIcon::setPartsDisplay(bool display) {
   frame_.setDisplay(display);
   skill_.setDisplay(display);
 }
 
-void D2aObjActiveSkillFramedIcon::stop() {
+void D2aObjActiveSkillListIcon::stop() {
   D2aObjIconBase::stop();
   frame_.stop();
   skill_.stop();
 }
 
-void D2aObjActiveSkillFramedIcon::setIconState(std::int32_t kind) {
+void D2aObjActiveSkillListIcon::setIconState(std::int32_t kind) {
   using Skill = D2aObjActiveSkillIcon;
   if (kind < 0 || kind > 4) return;
   const bool disabling = skill_.isDisabled();
@@ -91,13 +91,13 @@ void D2aObjActiveSkillFramedIcon::setIconState(std::int32_t kind) {
   }
 }
 
-void D2aObjActiveSkillFramedIcon::setHero(std::int32_t hero) {
+void D2aObjActiveSkillListIcon::setHero(std::int32_t hero) {
   if (hero == hero_) return;
   skill_.setIconTexture(hero);
   hero_ = hero;
 }
 
-void D2aObjActiveSkillFramedIcon::setIconCell(std::int32_t cell) {
+void D2aObjActiveSkillListIcon::setIconCell(std::int32_t cell) {
   // A cell off the atlas would show a stretch of the texture beside it.
   if (cell == cell_ || cell < 0 || cell > 7) return;
   cell_ = cell;

@@ -1,6 +1,7 @@
 #pragma once
-// The active-skill icon of the menus: an item icon (d2a_obj_icons.h) whose
-// kind part is the active-skill list's icon part (d2a_active_skill.h).
+// The active-skill icon of the lists and menus: an item icon
+// (d2a_obj_icons.h) whose kind part is the active-skill icon part
+// (d2a_active_skill.h).
 //
 // Threads: the owner's phases.
 
@@ -12,15 +13,14 @@
 
 namespace vask {
 
-// D2aObjActiveSkillFramedIcon: the active-skill icon of the menus: the frame
-// on the icon layout (D2aObjInLoopDisable) and the skill part on child
-// "askill_p_icon_00" (the active-skill list's own D2aObjActiveSkillIcon,
-// whose name this composite cannot share), with the hero whose atlas it
-// shows and the cell shown cached.
-class D2aObjActiveSkillFramedIcon : public D2aObjIconBase {
+// D2aObjActiveSkillListIcon: the frame on the icon layout
+// (D2aObjInLoopDisable) and the skill part, a D2aObjActiveSkillIcon on
+// child "askill_p_icon_00", with the hero whose atlas it shows and the
+// cell shown cached.
+class D2aObjActiveSkillListIcon : public D2aObjIconBase {
 public:
-  D2aObjActiveSkillFramedIcon() = default;
-  explicit D2aObjActiveSkillFramedIcon(ovn::D2aTask* task);
+  D2aObjActiveSkillListIcon() = default;
+  explicit D2aObjActiveSkillListIcon(ovn::D2aTask* task);
 
   void update(float dt) override;
   void setDisplay(bool display) override;
