@@ -592,7 +592,8 @@ inline const float (*fromFirst(const float (*texels)[4], std::int32_t first))[4]
 
 // The converted texels first .. last of the row at bytes, of a row of width
 // texels (rows has room: the caller sees to it). A row is converted a few
-// texels wider than asked, for the neighbouring taps and spans.
+// texels wider than asked, for the neighbouring taps and spans. Places
+// from width on are those of a wrapped row: texel i % width.
 template <std::uint32_t Format>
 const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t first, std::int32_t last,
                         std::int32_t width))[4] {
@@ -602,10 +603,15 @@ const float (*rowTexels(SpanRows& rows, const std::uint8_t* bytes, std::int32_t 
   }
   const std::int32_t pad = (static_cast<std::int32_t>(SpanRows::kTexels) - (last - first + 1)) / 2;
   const std::int32_t from = std::max(first - std::min(pad, 16), 0);
-  const std::int32_t to = std::min(last + std::min(pad, 16), width - 1);
+  const std::int32_t to = std::max(last, std::min(last + std::min(pad, 16), width - 1));
   const std::uint32_t r = rows.used++;
   rows.rows[r] = SpanRows::Row{bytes, from, to};
-  convertRow<Format>(bytes, from, to, rows.texels[r]);
+  for (std::int32_t at = from; at <= to;) {
+    const std::int32_t texel = at % width;
+    const std::int32_t end = std::min(to, at + (width - 1 - texel));
+    convertRow<Format>(bytes, texel, texel + (end - at), rows.texels[r] + (at - from));
+    at = end + 1;
+  }
   return fromFirst(rows.texels[r], from);
 }
 
@@ -647,17 +653,37 @@ void texelStepsPlain(const float* c, std::uint32_t count, std::uint32_t size, st
   texelSteps(c, count, size, first, next, fractions);
 }
 
-// texelSteps for a wrapping axis: the floor and the texel after it taken
-// modulo size, as filterLevel addresses them (the same steps, one at a time).
-void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t* first,
-                       std::int32_t* next, float* fractions) {
+// texelSteps for a wrapping axis (the same steps, one at a time), the
+// floor and the texel after it as places of a wrapped row (place i: texel
+// i % size): moved by a whole number of sizes, the least into the texture,
+// so that a span across the texture's seam reads texels side by side; or,
+// where that would reach more than limit places, taken modulo size as
+// filterLevel addresses them.
+void texelStepsWrapped(const float* c, std::uint32_t count, std::uint32_t size, std::int32_t limit,
+                       std::int32_t* first, std::int32_t* next, float* fractions) {
   const auto n = static_cast<std::int64_t>(size);
+  std::int64_t floors[kKernelSpanPixels];
+  std::int64_t low = std::numeric_limits<std::int64_t>::max();
+  std::int64_t high = std::numeric_limits<std::int64_t>::min();
   for (std::uint32_t i = 0; i < count; ++i) {
     const double x = tame(static_cast<double>(c[i]) * size) - 0.5;
     const std::int64_t x0 = floorToInt(x);
     fractions[i] = static_cast<float>(x - static_cast<double>(x0));
-    first[i] = static_cast<std::int32_t>(address(x0, n, kAddressWrap));
-    next[i] = static_cast<std::int32_t>(address(x0 + 1, n, kAddressWrap));
+    floors[i] = x0;
+    low = std::min(low, x0);
+    high = std::max(high, x0);
+  }
+  if (count != 0 && high - low + 2 <= limit) {
+    const std::int64_t shift = low - address(low, n, kAddressWrap);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      first[i] = static_cast<std::int32_t>(floors[i] - shift);
+      next[i] = first[i] + 1;
+    }
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    first[i] = static_cast<std::int32_t>(address(floors[i], n, kAddressWrap));
+    next[i] = static_cast<std::int32_t>(address(floors[i] + 1, n, kAddressWrap));
   }
 }
 
@@ -743,8 +769,7 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   alignas(16) float wy[kKernelSpanPixels + 4];
   const auto clamped = kAvx2 ? &texelStepsByAvx2 : &texelStepsPlain;
   const bool wrapU = t.sampler.addressU == kAddressWrap;
-  const auto stepsU = wrapU ? &texelStepsWrapped : clamped;
-  const auto stepsV = t.sampler.addressV == kAddressWrap ? &texelStepsWrapped : clamped;
+  const bool wrapV = t.sampler.addressV == kAddressWrap;
   const SpanRows::Steps* across = nullptr;
   for (const SpanRows::Steps& made : rows.steps) {
     if (made.count == count && made.size == l.width && made.wrap == wrapU &&
@@ -760,7 +785,12 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     made.wrap = wrapU;
     std::copy(u, u + count, made.u);
     std::fill(made.u + count, made.u + count + 4, 0.0f);
-    stepsU(made.u, count, l.width, made.first, made.next, made.fractions);
+    if (wrapU) {
+      texelStepsWrapped(made.u, count, l.width, static_cast<std::int32_t>(SpanRows::kTexels), made.first, made.next,
+                        made.fractions);
+    } else {
+      clamped(made.u, count, l.width, made.first, made.next, made.fractions);
+    }
     // (A wrapped texel's next one can lie before it.)
     made.low = std::min(made.first[0], made.next[0]);
     made.high = std::max(made.first[0], made.next[0]);
@@ -779,7 +809,11 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
   std::copy(v, v + rowsAsked, coordinate);
   std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);
-  stepsV(coordinate, rowsAsked, l.height, top, bottom, wy);
+  if (wrapV) {
+    texelStepsWrapped(coordinate, rowsAsked, l.height, static_cast<std::int32_t>(SpanRows::kRows), top, bottom, wy);
+  } else {
+    clamped(coordinate, rowsAsked, l.height, top, bottom, wy);
+  }
   const std::int32_t lowX = across->low;
   const std::int32_t highX = across->high;
   std::int32_t lowY = std::min(top[0], bottom[0]);
@@ -796,7 +830,9 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const float (*texels[SpanRows::kRows])[4];
   const std::uint8_t* base = t.bytes + l.offset;
   for (std::int32_t y = lowY; y <= highY; ++y) {
-    texels[y - lowY] = rowTexels<Format>(rows, base + static_cast<std::uint64_t>(y) * l.rowPitch, lowX, highX,
+    // (Rows from the height on: those of a wrapped texture.)
+    const auto row = static_cast<std::uint64_t>(y) % l.height;
+    texels[y - lowY] = rowTexels<Format>(rows, base + row * l.rowPitch, lowX, highX,
                                          static_cast<std::int32_t>(l.width));
   }
   constexpr bool codes = Format == kFormatR8G8B8A8Unorm || Format == kFormatB8G8R8A8Unorm;

@@ -140,8 +140,8 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
     float repeats = 1.0f;  // uv scaled: a wrapped texture many times over a span
   };
   // The 16-bit float and 8-bit textures filtered linearly, clamped or
-  // wrapped, take the span path's rows (but spans across a wrapped
-  // texture's seam); the others its sample-by-sample fallback.
+  // wrapped (spans across the seam, and over many repeats), take the span
+  // path's rows; the others its sample-by-sample fallback.
   const Case cases[] = {
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR16G16B16A16Float},
@@ -159,6 +159,7 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
       {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR8G8B8A8Unorm, false, 9.0f},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float, true, 9.0f},
       {kFormatR8G8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float, false, -5.0f},
+      {kFormatB8G8R8A8Unorm, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float, false, 20.0f},
       {kFormatR32G32B32A32Float, kFilterMinMagMipLinear, kAddressMirror, kFormatR32G32B32A32Float},
   };
   // Odd sizes: spans end inside tiles, and the texture is not a power of two.
