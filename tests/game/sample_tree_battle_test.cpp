@@ -763,14 +763,18 @@ TEST_F(SampleTreeBattle, TheMinimapLoadsTheStagesMapAndDrawsIt) {
 
 // The minimap over the sample stage: the sector icons of both map areas in
 // their holders' colours (side 1 ally, side 2 enemy) from the textures the
-// set's map records name, and the heroes (the player's first) shown in the
+// set's map records name, the heroes (the player's first) shown in the
 // sector the territory rules report (200094, 200097), one placed by the
-// actors' state batch (180118).
+// actors' state batch (180118), and the player's marker, which the batch's
+// record of the player's hero (revived by the stage start, 180018) places.
 TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHeroes) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = waitForController(boot);
   ASSERT_NE(controller, nullptr);
+  // In the game the main menu before every battle lets the actors' containers
+  // run (its readiness enables them); this boot goes to the battle directly.
+  ActorManager::getInstance()->enableContainers();
   std::set<std::int32_t> seen;
   message::MessageSubscription listener(0x7FFFFFFF, [&seen](const message::messageData& m) {
     if (m.code == 180118 || m.code == 200094 || m.code == 200097) seen.insert(m.code);
@@ -810,16 +814,48 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
     EXPECT_EQ(static_cast<std::uint32_t>(heroes[i]->getSectorId()), ovn::crc32String(stage.areaName));
     EXPECT_EQ(heroes[i]->getCharacterKind(), sample::kHeroes[i].chara);
   }
-  // The hero the state batch reports stands where the batch puts it.
-  ActorStateRecord record;
-  ASSERT_TRUE(ActorManager::getInstance()->getStateRecord(0, 0, record) ||
-              ActorManager::getInstance()->getStateRecord(1, 0, record));
-  const IconCharaBase* reported = minimap->findCharaIconOfState(static_cast<std::int32_t>(record.nameHash), 2);
-  ASSERT_NE(reported, nullptr);
-  float at[2];
-  minimap->worldToMap(record.position.x, record.position.y, record.position.z, at);
-  EXPECT_FLOAT_EQ(reported->getPosition()[0], at[0]);
-  EXPECT_FLOAT_EQ(reported->getPosition()[1], at[1]);
+  // The last batch (the other buffer is the one being filled): the hero it
+  // reports stands where the batch puts it, the player's hero gives the
+  // player's marker, local and offline: green at scale 1, its icon where the
+  // record puts the hero.
+  const ActorManager* actors = ActorManager::getInstance();
+  const ActorBase* player = actors->getPlayerActor(false);
+  ASSERT_NE(player, nullptr);
+  bool heroReported = false;
+  bool playerReported = false;
+  for (std::int32_t buffer = 0; buffer < 2; ++buffer) {
+    ActorStateRecord record;
+    for (std::int32_t i = 0; actors->getStateRecord(buffer, i, record); ++i) {
+      float at[2];
+      minimap->worldToMap(record.position.x, record.position.y, record.position.z, at);
+      const auto unit = static_cast<std::int32_t>(record.nameHash);
+      if (record.playerFlag) {
+        EXPECT_EQ(record.nameHash, player->getNameHash());
+        ASSERT_EQ(minimap->getPlayerMarkerCount(), 1u);
+        const MinimapPlayerMarker& marker = minimap->getPlayerMarker(0);
+        EXPECT_EQ(marker.unitId, unit);
+        EXPECT_EQ(marker.characterKind, sample::kHeroes[0].chara);
+        EXPECT_EQ(marker.visible, 1);
+        EXPECT_EQ(marker.haloOn, 1);
+        EXPECT_FLOAT_EQ(marker.iconScale, 1.0f);
+        EXPECT_FLOAT_EQ(marker.colour[0], 0.0f);
+        EXPECT_FLOAT_EQ(marker.colour[1], 1.0f);
+        const IconCharaBase* icon = minimap->findCharaIconOfState(unit, IconCharaBase::kStatePlayer);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_EQ(icon->getCharacterKind(), sample::kHeroes[0].chara);
+        EXPECT_FLOAT_EQ(icon->getPosition()[0], at[0]);
+        EXPECT_FLOAT_EQ(icon->getPosition()[1], at[1]);
+        playerReported = true;
+      } else if (const IconCharaBase* reported = minimap->findCharaIconOfState(unit, IconCharaBase::kStateHero)) {
+        EXPECT_FLOAT_EQ(reported->getPosition()[0], at[0]);
+        EXPECT_FLOAT_EQ(reported->getPosition()[1], at[1]);
+        heroReported = true;
+      }
+    }
+  }
+  EXPECT_TRUE(heroReported);
+  EXPECT_TRUE(playerReported);
   for (const std::int32_t code : {180118, 200094, 200097}) EXPECT_TRUE(seen.count(code)) << code;
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
