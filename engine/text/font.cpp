@@ -43,6 +43,7 @@ void Font::destroy() {
 Font* Font::getInstance() { return instance; }
 
 Font::~Font() {
+  mapGeneration_.fetch_add(1, std::memory_order_acq_rel);
   // The menu deletes its whole tree when it goes first.
   if (rootFolder_ && Mindows::getInstance()) Mindows::deleteItem(rootFolder_);
   rootFolder_ = fontFolder_ = nullptr;

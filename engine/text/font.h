@@ -100,8 +100,15 @@ public:
   float widthRate() const { return widthRate_; }
   void setWidthRate(float rate) { widthRate_ = rate; }
   // Characters after which no letter spacing is added.
-  void clearNoSpacingChars() { noSpacingList_.clear(); }
-  void addNoSpacingChar(std::uint16_t code) { noSpacingList_.push(code); }
+  // The list takes part in the glyphs' shapes: a change is a new generation.
+  void clearNoSpacingChars() {
+    noSpacingList_.clear();
+    mapGeneration_.fetch_add(1, std::memory_order_acq_rel);
+  }
+  void addNoSpacingChar(std::uint16_t code) {
+    noSpacingList_.push(code);
+    mapGeneration_.fetch_add(1, std::memory_order_acq_rel);
+  }
   bool isNoSpacingChar(std::uint16_t code) const {
     for (std::uint16_t c : noSpacingList_)
       if (c == code) return true;
@@ -317,6 +324,10 @@ private:
   void drawGlyphRunEdged(const RunArgs& run, const float (*position)[2], std::uint32_t color,
                          std::uint32_t edgeColor, float edgeWidth, const TextAlphaList* alpha);
   void mergeGlyphCache();
+  // Counts the read maps' changes (each swap), the no-spacing list's and
+  // the fonts' ends: within one generation a glyph reference names one
+  // glyph and its shape stays.
+  static std::atomic<std::uint64_t> mapGeneration_;
 
   // Glyph references by code: open addressing over a power-of-two table at
   // most half full, so that a find takes no division.

@@ -209,7 +209,10 @@ struct Font::GlyphShape {
 // share the run's arguments and layout, and within the run a reference
 // names one character's glyph and does not change (the read map changes
 // only in the swap, a looked-up glyph is its character's own slot). A
-// slot holds the shape of the pass stamped on it.
+// slot holds the shape of the pass stamped on it. The runs after a run
+// whose references all lie in a read map keep its stamp while they share
+// what its shapes were made from (the font, the size, the height, the
+// proportional flag, the sets' values and the read maps' generation).
 struct Font::ShapeMemo {
   static constexpr std::uint32_t kSlots = 256;
   struct Slot {
@@ -218,9 +221,20 @@ struct Font::ShapeMemo {
     GlyphShape shape;  // filled when stamped
   };
   std::uint32_t stamp = 0;
+  bool keyed = false;  // the stamp's shapes are those of the run below
+  const FontPack* font = nullptr;
+  float size = 0, height = 0;
+  bool proportional = false;
+  std::uint64_t generation = 0;
+  std::uint32_t usedSets = 0;
+  RunSet sets[FontPack::kSetCount];
   Slot slots[kSlots];
 
+  // Begins a run's plain passes (mapped: every reference of the run lies
+  // in a read map of the given generation).
+  void startRun(const RunArgs& run, const RunLayout& layout, bool mapped, std::uint64_t now);
   void nextPass() {
+    keyed = false;
     if (++stamp != 0) return;
     for (Slot& slot : slots) slot.stamp = 0;
     stamp = 1;
@@ -233,6 +247,45 @@ struct Font::ShapeMemo {
 Font::ShapeMemo& Font::shapeMemo() {
   thread_local ShapeMemo memo;
   return memo;
+}
+
+namespace {
+
+// Bit for bit: a shape made from -0 is not that of +0.
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool sameSet(const RunSet& a, const RunSet& b) {
+  bool same = a.ready == b.ready && a.modern == b.modern && a.uv == b.uv && a.em == b.em && a.scale == b.scale;
+  for (int k = 0; k < 4; ++k) same = same && sameBits(a.metricDivisors[k], b.metricDivisors[k]);
+  const float fa[] = {a.cellSize, a.texW, a.texH, a.w, a.t, a.base, a.o, a.s, a.top, a.cellTexels};
+  const float fb[] = {b.cellSize, b.texW, b.texH, b.w, b.t, b.base, b.o, b.s, b.top, b.cellTexels};
+  for (std::size_t k = 0; k < sizeof fa / sizeof fa[0]; ++k) same = same && sameBits(fa[k], fb[k]);
+  return same;
+}
+
+}  // namespace
+
+void Font::ShapeMemo::startRun(const RunArgs& run, const RunLayout& layout, bool mapped, std::uint64_t now) {
+  const bool runProportional = (run.flags & 1) != 0;
+  if (keyed && mapped && run.font == font && sameBits(run.size, size) && sameBits(run.height, height) &&
+      runProportional == proportional && now == generation && (run.usedSets & ~usedSets) == 0) {
+    bool same = true;
+    for (std::int32_t i = 0; i < FontPack::kSetCount; ++i)
+      if (run.usedSets & (1u << i)) same = same && sameSet(layout.sets[i], sets[i]);
+    if (same) return;
+  }
+  nextPass();
+  // An outline font's glyphs move as they are added.
+  if (!mapped || run.font->outline) return;
+  keyed = true;
+  font = run.font;
+  size = run.size;
+  height = run.height;
+  proportional = runProportional;
+  generation = now;
+  usedSets = run.usedSets;
+  for (std::int32_t i = 0; i < FontPack::kSetCount; ++i)
+    if (run.usedSets & (1u << i)) sets[i] = layout.sets[i];
 }
 
 __attribute__((always_inline)) inline void Font::shapeGlyph(const RunArgs& run, const RunLayout& layout,
@@ -332,15 +385,15 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   }
   GlyphShape own;
   const GlyphShape* shape = &own;
+  // The slot a new shape goes to: laid out from the local shape and copied
+  // there last, since a copy or a read just after its stores would wait
+  // for them.
+  ShapeMemo::Slot* fill = nullptr;
   if (memo && ref != &again && merged == 0) {
     ShapeMemo::Slot& slot = memo->slotOf(ref);
     if (slot.ref != ref || slot.stamp != memo->stamp) {
-      // Laid out from the local shape: reading it back from the slot just
-      // written would wait for the stores.
       shapeGlyph(run, layout, *ref, c, 0, own);
-      slot.shape = own;
-      slot.ref = ref;
-      slot.stamp = memo->stamp;
+      fill = &slot;
     } else {
       shape = &slot.shape;
     }
@@ -415,6 +468,11 @@ __attribute__((always_inline)) inline bool Font::layoutGlyph(const RunArgs& run,
   pen += advance * shape->o;
   if (shape->spaced) pen += run.spacing;
   penAt = pen;
+  if (fill) {
+    fill->shape = own;
+    fill->ref = ref;
+    fill->stamp = memo->stamp;
+  }
   return true;
 }
 
@@ -606,11 +664,13 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   if (refs.size() < length) refs.resize(length), lookups.resize(length);
   const FontCacheEntry& entry = self->cache_[fontId];
   std::uint32_t usedSets = 0;
+  bool mapped = true;
   for (std::uint32_t i = 0; i < length; ++i) {
     const GlyphRef* cached = entry.dirty.load(std::memory_order_acquire) ? nullptr : entry.readMap.find(text[i]);
     if (!cached) {
       self->getGlyph(text[i], fontId, size, lookups[i], nullptr);
       cached = &lookups[i];
+      mapped = false;
     }
     refs[i] = cached;
     if (cached->pack) usedSets |= cached->set >= 0 && cached->set < FontPack::kSetCount ? 1u << cached->set : ~0u;
@@ -640,7 +700,7 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
                        const TextAlphaList* passAlpha) {
     if (!plainReady) {
       self->beginRun(run, false, plain);
-      shapeMemo().nextPass();
+      shapeMemo().startRun(run, plain, mapped, mapGeneration_.load(std::memory_order_acquire));
       plainReady = true;
     }
     self->drawGlyphRun(run, plain, positions, count, passColor, passAlpha);
@@ -716,10 +776,31 @@ void Font::drawTextW(float x, float y, float depth, float size, float height, co
   drawPlain(at, 1, color, alpha);
 }
 
+namespace {
+
+// The advance of a found glyph at s (the size times the font's widthRate).
+float advanceOf(float s, const GlyphRef& ref) {
+  const GlyphSet& g = ref.pack->sets[ref.set];
+  const float scaled = s * g.widthRate;
+  GlyphMetrics m;
+  unpackGlyphMetrics(m, ref.record, ref.pack->outline);
+  const float sum = m.bearing + m.advanceWidth + m.rightBearing;
+  if (ref.pack->outline || g.version >= 0x1003) return g.cellSize != 0.0f ? sum * scaled / g.cellSize : 0.0f;
+  return sum * 2.0f / 32767.0f * scaled;
+}
+
+}  // namespace
+
 float Font::measureText(float size, const char16_t* text, bool useMetrics, std::int32_t fontId, float spacing) const {
   float width = 0.0f;
+  // A glyph of the read map is measured where it lies (the lookup would
+  // copy it out of there); others as getCharSize finds them.
+  const FontCacheEntry* entry = useMetrics && fontId >= 0 && fontId < kMaxFonts ? &cache_[fontId] : nullptr;
+  const float s = size * widthRate_;
   for (const char16_t* c = text; c && *c; ++c) {
-    width += getCharSize(size, *c, useMetrics, fontId);
+    const GlyphRef* cached =
+        entry && !entry->dirty.load(std::memory_order_acquire) ? entry->readMap.find(*c) : nullptr;
+    width += cached && cached->pack ? advanceOf(s, *cached) : getCharSize(size, *c, useMetrics, fontId);
     if (!isNoSpacingChar(*c)) width += spacing;
   }
   return width;
@@ -729,15 +810,7 @@ float Font::getCharSize(float size, char16_t code, bool useMetrics, std::int32_t
   const float s = size * widthRate_;
   GlyphRef ref;
   // Measuring may add an outline glyph, as drawing would.
-  if (useMetrics && const_cast<Font*>(this)->getGlyph(code, fontId, size, ref, nullptr)) {
-    const GlyphSet& g = ref.pack->sets[ref.set];
-    const float scaled = s * g.widthRate;
-    GlyphMetrics m;
-    unpackGlyphMetrics(m, ref.record, ref.pack->outline);
-    const float sum = m.bearing + m.advanceWidth + m.rightBearing;
-    if (ref.pack->outline || g.version >= 0x1003) return g.cellSize != 0.0f ? sum * scaled / g.cellSize : 0.0f;
-    return sum * 2.0f / 32767.0f * scaled;
-  }
+  if (useMetrics && const_cast<Font*>(this)->getGlyph(code, fontId, size, ref, nullptr)) return advanceOf(s, ref);
   return code <= 255 ? s * 0.5f : s;
 }
 

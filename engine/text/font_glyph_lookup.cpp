@@ -165,7 +165,10 @@ std::int32_t Font::cacheCharacters(const char16_t* text, std::int32_t fontId, bo
   return addOutlineCharacters(text, fontId, scratch, resident);
 }
 
+std::atomic<std::uint64_t> Font::mapGeneration_{1};
+
 void Font::mergeGlyphCache() {
+  mapGeneration_.fetch_add(1, std::memory_order_acq_rel);
   for (FontCacheEntry& entry : cache_) {
     const bool dirty = entry.dirty.load(std::memory_order_acquire);
     if (!dirty) {

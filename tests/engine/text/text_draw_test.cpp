@@ -150,6 +150,51 @@ TEST_F(TextDraw, DashRunIsOneGlyphOfTheirInkAndMeasuringAddsSpacing) {
   EXPECT_FLOAT_EQ(getCharSize(20.0f, u'A', true, 0), a);
 }
 
+// A run drawn after another one sharing its font draws as it does after a
+// run that shares nothing with it, whatever the two differ in.
+TEST_F(TextDraw, RunsAfterOthersDrawAsOnTheirOwn) {
+  // The corners and texture coordinates of text's outline and fill passes.
+  auto draw = [&](const char16_t* text, float size, float height, std::uint32_t flags) {
+    Font::drawTextW(3.25f, 4.5f, 1.0f, size, height, text, 0xFFFFFFFFu, kNoRounding | flags, 0, 1.5f, 3, 2.0f, 2.0f,
+                    0xFF000000u);
+    std::vector<float> out;
+    for (const ColorTexVertex* v : quads())
+      for (int k = 0; k < 4; ++k) out.insert(out.end(), {v[k].x, v[k].y, v[k].u, v[k].v});
+    nextLists();
+    return out;
+  };
+  draw(u"ABWi!", 20.0f, 20.0f, 0);
+  font_->swap();  // the glyphs are in the read map from here
+  struct Run {
+    const char16_t* text;
+    float size, height;
+    std::uint32_t flags;
+  };
+  const Run cases[][2] = {
+      {{u"AB", 20.0f, 20.0f, 0}, {u"BWA", 20.0f, 20.0f, 0}},  // the same arguments, other glyphs
+      {{u"AB", 20.0f, 20.0f, 0}, {u"AB", 30.0f, 20.0f, 0}},
+      {{u"AB", 20.0f, 20.0f, 0}, {u"AB", 20.0f, 26.0f, 0}},
+      {{u"AB", 20.0f, 20.0f, 0}, {u"AB", 20.0f, 20.0f, 1}},  // proportional
+      {{u"Wi", 20.0f, 20.0f, 1}, {u"iW", 20.0f, 20.0f, 0}},
+      {{u"A\u00E9", 20.0f, 20.0f, 0}, {u"A!", 20.0f, 20.0f, 0}},  // after a glyph looked up on the spot
+  };
+  for (const auto& [before, run] : cases) {
+    draw(u"\u00E9", 11.0f, 11.0f, 0);  // no glyph: shares nothing
+    const std::vector<float> alone = draw(run.text, run.size, run.height, run.flags);
+    ASSERT_FALSE(alone.empty());
+    draw(u"\u00E9", 11.0f, 11.0f, 0);
+    draw(before.text, before.size, before.height, before.flags);
+    EXPECT_EQ(draw(run.text, run.size, run.height, run.flags), alone)
+        << std::u16string(before.text).size() << " then " << std::u16string(run.text).size();
+  }
+  // A character that stops taking the spacing.
+  draw(u"AB", 20.0f, 20.0f, 0);
+  font_->addNoSpacingChar(u'A');
+  const std::vector<float> after = draw(u"AB", 20.0f, 20.0f, 0);
+  draw(u"\u00E9", 11.0f, 11.0f, 0);
+  EXPECT_EQ(after, draw(u"AB", 20.0f, 20.0f, 0));
+}
+
 TEST_F(TextDraw, FadeInShowsCharactersByTheirRandomValue) {
   TextAnimation animation;
   animation.fadeIn = true;
