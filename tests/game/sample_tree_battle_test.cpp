@@ -73,6 +73,7 @@
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/territory_manager.h"
+#include "game/rules/territory_sector.h"
 #include "game/save/save_load_process.h"
 #include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
@@ -597,6 +598,87 @@ TEST_F(SampleTreeBattle, ABossGaugeShowsTheTrailOfAHit) {
   EXPECT_LT(gauge.trail_, before);
   EXPECT_GT(gauge.trail_, gauge.value_);
   ASSERT_TRUE(runUntil(boot, [&gauge] { return !gauge.damageVisible_; }, 300));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The meadow's watch is a unit bound to its territory sector by its
+// creation timing, so its soldier carries an HP gauge over its model; its
+// member comes by rule, when its sector holds one. The sample stages make
+// no territory sectors: the test gives the watch its sector and wakes it as
+// the rules do (80023 with its name). With the hero at its ground its
+// soldier appears with its gauge, which stands in the in-game HUD root and
+// loads from the tree.
+TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  EnemyManager* enemies = EnemyManager::getInstance();
+  TerritoryManager* territory = TerritoryManager::instance();
+  ASSERT_NE(enemies, nullptr);
+  ASSERT_NE(territory, nullptr);
+  const std::string name = std::string(sample::kStages[0].areaName) + "_watch";
+  EnemyUnitBase* watch = nullptr;
+  for (std::int32_t i = 0; i < enemies->getBattleUnitCount(); ++i) {
+    EnemyUnitBase* unit = enemies->getBattleUnit(i);
+    if (unit && name == unit->getName()) watch = unit;
+  }
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->getMemberCount(), 0);
+  constexpr std::int32_t kHeld = 1;  // a sector unit holds one member
+  TerritorySector* sector = territory->addSector(ovn::crc32String(name.c_str()));
+  sector->memberTarget = kHeld;
+  watch->bindSector();
+  ASSERT_EQ(watch->getSector(), sector);
+  // The rules wake the watch (80023 with its name), which refills it.
+  message::appendData wake;
+  wake.pushInt(static_cast<std::int32_t>(ovn::crc32String(name.c_str())));
+  message::MessageSystem::getInstance()->post(0x10, 80023, &wake, 0, -1);
+  const auto soldiers = [watch] {
+    std::vector<Actor_EnemyBase*> out;
+    for (std::int32_t i = 0; i < watch->getMemberCount(); ++i) {
+      auto* enemy = dynamic_cast<Actor_EnemyBase*>(watch->getMember(i));
+      if (enemy && enemy->isActorActive() && !enemy->hasActorFlag(ActorBase::kActorDefeated)) out.push_back(enemy);
+    }
+    return out;
+  };
+  // The watch appears with the last squad, once the hero comes near.
+  const sample::EnemySquad& ground = sample::kEnemySquads[std::size(sample::kEnemySquads) - 1];
+  Hero* hero = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&hero] {
+        hero = dynamic_cast<Hero*>(static_cast<ActorBase*>(GameTask::getInstance()->getPlayer()));
+        return hero && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive() &&
+               hero->getCurrentStateId() == Hero::kStateWait;
+      },
+      300));
+  hero->warpTo({ground.x, 0.0f, ground.z - 5.0f, 1.0f});
+  ASSERT_TRUE(runUntil(boot, [&] { return static_cast<std::int32_t>(soldiers().size()) == kHeld; }, 300));
+  const D2AIngameHUD* root = D2AIngameHUD::getInstance();
+  ASSERT_NE(root, nullptr);
+  std::vector<const MdlEnemyHP*> gauges;
+  for (Actor_EnemyBase* soldier : soldiers()) {
+    const MdlEnemyHP* gauge = soldier->getHpBar();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->parent(), soldier);
+    EXPECT_NE(std::find(root->huds().begin(), root->huds().end(), gauge), root->huds().end());
+    gauges.push_back(gauge);
+  }
+  // Its gauge loads and the culling pass has the soldier in view.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&gauges] {
+        return std::all_of(gauges.begin(), gauges.end(), [](const MdlEnemyHP* g) { return g->getLoadStep() == 3; });
+      },
+      120));
+  for (Actor_EnemyBase* soldier : soldiers()) EXPECT_TRUE(soldier->isInViewRange());
+  for (const MdlEnemyHP* gauge : gauges) {
+    EXPECT_TRUE(gauge->isVisible());
+    EXPECT_FALSE(gauge->hasDisplayFlags(MdlEnemyHP::kDrawFrameBar));  // not a named unit
+  }
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

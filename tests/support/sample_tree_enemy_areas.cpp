@@ -4,6 +4,7 @@
 // their ground collision and ground models, the enemy area files, the
 // way-point files, the gadget bundles and the stage's sector table.
 
+#include <iterator>
 #include <string>
 
 #include "tests/support/area_description_writer.h"
@@ -141,22 +142,27 @@ std::vector<std::uint8_t> wayPointFile() {
   return textBytes(writeWayPointFile(grid));
 }
 
-// A unit of the first area that the stage rules bring on (its members come
-// by rule, none at the start) and a unit a raised zone adds (both left out
-// of the first play's stages, whose enemies are their squads alone), and
-// the squads of soldiers (minion type 1 at level 1 in every difficulty),
-// each waiting at its ground.
+// The squads of soldiers (minion type 1 at level 1 in every difficulty),
+// each waiting at its ground, then a unit of the first area that the stage
+// rules bring on and a unit a raised zone adds (both left out of the first
+// play's stages, whose enemies are their squads alone). The first, the
+// watch, is bound to its territory sector ("create_timing" 1), so its
+// soldier carries an HP gauge over its model; it has no member at the
+// start, and stands at the last squad's ground, appearing with it.
 std::vector<std::uint8_t> sectorTable(const Stage& stage) {
+  const sample::EnemySquad& ground = sample::kEnemySquads[std::size(sample::kEnemySquads) - 1];
   MinionSectorRow watch;
-  watch.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", 0);
+  watch.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", ground.subArea);
   watch.integer("unit_kind", 1).text("unit_name", firstArea(stage) + "_watch").integer("create_timing", 1);
-  watch.integer("minion_count", 3).integer("initial_appear", 0).text("spawn_points", sample::kEnemySpawnPoints[0]);
+  watch.integer("minion_count", 3).integer("initial_appear", 0).text("spawn_points", ground.spawnPoint);
+  // Of the squads' kind: a kind without a minion parameter row gives its
+  // unit no member.
+  for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) watch.integer(column, 1);
   MinionSectorRow reserve;
   reserve.text("setting_id", "zoc1").text("sector_id", firstArea(stage)).integer("subarea", 0);
   reserve.integer("unit_kind", 1).text("unit_name", firstArea(stage) + "_reserve").integer("minion_count", 2);
   reserve.text("spawn_points", sample::kEnemySpawnPoints[1]);
   std::vector<MinionSectorRow> rows;
-  if (!stage.opening) rows = {watch, reserve};
   for (const sample::EnemySquad& squad : sample::kEnemySquads) {
     MinionSectorRow row;
     row.text("setting_id", "default").text("sector_id", firstArea(stage)).integer("subarea", squad.subArea);
@@ -164,6 +170,10 @@ std::vector<std::uint8_t> sectorTable(const Stage& stage) {
     for (const char* column : {"easy_kind", "normal_kind", "hard_kind", "very_hard_kind"}) row.integer(column, 1);
     row.integer("minion_count", squad.members).text("spawn_points", squad.spawnPoint);
     rows.push_back(row);
+  }
+  if (!stage.opening) {
+    rows.push_back(watch);
+    rows.push_back(reserve);
   }
   return writeMinionSectorFile(rows).bytes;
 }

@@ -484,8 +484,9 @@ TEST_F(EnemyAreaUnitsTest, AReloadAskedOfTheEnemyManagerMakesTheUnitsAfresh) {
 }
 
 // The sample tree's sector table and enemy area file of each battle stage,
-// read through the manager's loaders: the first area's default row makes
-// its unit, whose members the stage rules bring (none queued), and zone 1
+// read through the manager's loaders: the first area's default rows make
+// the squads and the watch, whose members the stage rules bring (none
+// queued), and zone 1
 // adds the reserve, but for the first play's stages, whose units are their
 // squads alone.
 TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
@@ -516,17 +517,19 @@ TEST_F(EnemyAreaUnitsTest, TheSampleStagesSectorTablesMakeTheirUnits) {
     pump();
     areas->execute(0.0f);
     ASSERT_TRUE(areas->findArea(area)->loaded);
-    // The watch, waiting for the rules, and the squads, each on its ground
-    // with its members queued.
+    // The squads, each on its ground with its members queued, and the
+    // watch, waiting for the rules at the last squad's ground.
     std::vector<EnemyUnitBase*> made = unitsOf(area);
     ASSERT_EQ(made.size(), static_cast<std::size_t>(ruled + squads));
     if (ruled) {
-      EXPECT_EQ(std::string(made[0]->getName()), std::string(stage.areaName) + "_watch");
-      EXPECT_FLOAT_EQ(made[0]->getPosition().x, 10.0f);  // its named spawn point
+      const ovn::test::sample::EnemySquad& last = ovn::test::sample::kEnemySquads[squads - 1];
+      EXPECT_EQ(std::string(made[squads]->getName()), std::string(stage.areaName) + "_watch");
+      EXPECT_FLOAT_EQ(made[squads]->getPosition().x, last.x);  // its named spawn point
+      EXPECT_TRUE(made[squads]->hasOptionBit(15));  // bound to its sector: its soldier carries an HP gauge
     }
     for (std::int32_t q = 0; q < squads; ++q) {
       const ovn::test::sample::EnemySquad& squad = ovn::test::sample::kEnemySquads[q];
-      const EnemyUnitBase& unit = *made[ruled + q];
+      const EnemyUnitBase& unit = *made[q];
       EXPECT_EQ(std::string(unit.getName()), std::string(stage.areaName) + "_" + squad.name);
       EXPECT_EQ(unit.getSubAreaMask(), 1u << squad.subArea);
       EXPECT_FLOAT_EQ(unit.getPosition().x, squad.x);
