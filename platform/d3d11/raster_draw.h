@@ -102,8 +102,9 @@ struct ColorTarget {
 };
 
 // The writer of a target whose other fields are set: for 8-bit RGBA and
-// BGRA targets written whole, without blending or with a common blend, one
-// made for that case; otherwise one that follows the state as it runs.
+// BGRA targets written whole, without blending or with a common blend, and
+// 16-bit float RGBA ones written whole with a common blend, one made for
+// that case; otherwise one that follows the state as it runs.
 ColorWrite colorWriteFor(const ColorTarget& t);
 // The span writer of such a target, null where it has none.
 ColorSpanWrite colorSpanWriteFor(const ColorTarget& t);

@@ -338,10 +338,29 @@ void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, cons
 }
 
 // 16-bit float targets without blending, every channel written.
-[[gnu::always_inline]] inline void storeHalf4(std::uint8_t* p, const F4& src) {
+[[gnu::always_inline]] inline void storeHalf4(std::uint8_t* p, __m128 v) {
   // Sign-extended, so that the signed pack keeps the 16 bits.
-  const __m128i h = _mm_srai_epi32(_mm_slli_epi32(halvesFromFloats(load4(src)), 16), 16);
+  const __m128i h = _mm_srai_epi32(_mm_slli_epi32(halvesFromFloats(v), 16), 16);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(h, h));
+}
+
+[[gnu::always_inline]] inline void storeHalf4(std::uint8_t* p, const F4& src) { storeHalf4(p, load4(src)); }
+
+// 16-bit float RGBA targets blending with factors and operations known
+// when compiled, every channel written: what writeColor computes for them
+// (sources not saturated: the format is not normalized).
+template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
+          std::uint32_t OpA>
+void writeBlendedHalf4(const DrawJob& job, const ColorTarget&, std::uint8_t* p, const F4& src, const F4& src1) {
+  const __m128 s = load4(src);
+  const __m128 s1 = load4(src1);
+  const __m128 d = halfTexel(p);
+  const __m128 k = _mm_loadu_ps(job.blendFactor);
+  const __m128 alpha = laneMask(8);
+  const __m128 fs = select(alpha, blendFactor(SrcA, s, s1, d, k), blendFactor(Src, s, s1, d, k));
+  const __m128 fd = select(alpha, blendFactor(DstA, s, s1, d, k), blendFactor(Dst, s, s1, d, k));
+  const __m128 colour = blendOp(Op, s, fs, d, fd);
+  storeHalf4(p, OpA == Op ? colour : select(alpha, blendOp(OpA, s, fs, d, fd), colour));
 }
 
 [[gnu::always_inline]] inline void storeHalf1(std::uint8_t* p, float x) {
@@ -396,12 +415,14 @@ struct BlendWriter {
   std::uint32_t src, dst, op, srcAlpha, dstAlpha, opAlpha;
   ColorWrite rgba;
   ColorWrite bgra;
+  ColorWrite half4;
 };
 
 template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA, std::uint32_t OpA>
 constexpr BlendWriter blendWriter() {
   return BlendWriter{Src, Dst, Op, SrcA, DstA, OpA, &writeBlended8<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
-                     &writeBlended8<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>};
+                     &writeBlended8<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>,
+                     &writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>};
 }
 
 // Alpha blending and adding, with the alpha channel kept, blended or
@@ -429,13 +450,14 @@ ColorWrite colorWriteFor(const ColorTarget& t) {
     if (t.format == kFormatR16G16B16A16Float) return &writeReplacedHalf4;
     if (t.format == kFormatR16Float) return &writeReplacedHalf1;
   }
-  if (t.kind == TexelKind::Other || (b.renderTargetWriteMask & 15u) != 15u) return &writeAny;
+  const bool half4 = t.kind == TexelKind::Other && t.format == kFormatR16G16B16A16Float && b.blendEnable;
+  if ((t.kind == TexelKind::Other && !half4) || (b.renderTargetWriteMask & 15u) != 15u) return &writeAny;
   const bool bgra = t.kind == TexelKind::Bgra8;
   if (!b.blendEnable) return bgra ? &writeReplaced8<TexelKind::Bgra8> : &writeReplaced8<TexelKind::Rgba8>;
   for (const BlendWriter& w : kBlendWriters) {
     if (w.src == b.srcBlend && w.dst == b.destBlend && w.op == b.blendOp && w.srcAlpha == b.srcBlendAlpha &&
         w.dstAlpha == b.destBlendAlpha && w.opAlpha == b.blendOpAlpha) {
-      return bgra ? w.bgra : w.rgba;
+      return half4 ? w.half4 : bgra ? w.bgra : w.rgba;
     }
   }
   return &writeAny;

@@ -281,9 +281,10 @@ TEST_F(RasterTest, BlendModesFollowTheBlendEquation) {
 }
 
 // 8-bit targets written whole, without blending or with a common blend,
-// take writers made for their state; a write mask leaving out alpha sends
-// the same pixels through the general path. Colour channels must agree to
-// the bit, over gradients of sources and destinations.
+// and 16-bit float RGBA ones with a common blend, take writers made for
+// their state; a write mask leaving out alpha sends the same pixels through
+// the general path. Colour channels must agree to the bit, over gradients
+// of sources and destinations.
 TEST_F(RasterTest, CommonBlendsWriteWhatTheGeneralPathWrites) {
   const BlendCase cases[] = {
       {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd},
@@ -299,7 +300,8 @@ TEST_F(RasterTest, CommonBlendsWriteWhatTheGeneralPathWrites) {
     for (int k : {1, 3, 4}) std::copy(b, b + 4, &q[k].r);
     return q;
   };
-  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm}) {
+  for (const std::uint32_t format : {kFormatR8G8B8A8Unorm, kFormatB8G8R8A8Unorm, kFormatR16G16B16A16Float}) {
+    const std::size_t texel = format == kFormatR16G16B16A16Float ? 8 : 4;
     for (int c = -1; c < static_cast<int>(std::size(cases)); ++c) {
       SCOPED_TRACE(format * 100 + c);
       std::vector<std::uint8_t> written[2];
@@ -322,7 +324,7 @@ TEST_F(RasterTest, CommonBlendsWriteWhatTheGeneralPathWrites) {
         written[mask == 0x7] = pixels();
       }
       for (std::size_t i = 0; i < written[0].size(); ++i) {
-        if (i % 4 != 3) {
+        if (i % texel < texel * 3 / 4) {
           ASSERT_EQ(written[0][i], written[1][i]) << "byte " << i;
         }
       }
