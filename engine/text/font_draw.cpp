@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -136,6 +137,9 @@ void Font::beginRun(const RunArgs& run, bool edged, RunLayout& layout) {
   OutlineFont* outline = outlinePass ? getOutlineFont(font->id) : nullptr;
   // An outline pass may look a glyph up again into another set.
   const std::uint32_t used = outlinePass ? ~0u : run.usedSets;
+  // An outline font's sets change as glyphs are added, under outlineLock_.
+  std::unique_lock<std::recursive_mutex> hold(outlineLock_, std::defer_lock);
+  if (font->outline) hold.lock();
   for (std::int32_t i = 0; i < FontPack::kSetCount; ++i) {
     const Texture* texture = outlinePass ? (outline ? outline->getPageTexture(i) : nullptr) : &font->textures[i];
     layout.pages[i] = texture;
