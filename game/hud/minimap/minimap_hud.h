@@ -193,6 +193,11 @@ public:
   float getIconDepthByPair(std::int32_t category, std::int32_t subKind) const {
     return data_.getIconDepthById(MinimapData::getIdentifierIdByPair(category, subKind));
   }
+  // The list priority (listPri) of the row of the icon's (category, subkind)
+  // pair; 0 for a pair outside the kind table or without a row.
+  std::int32_t getIconListPriority(const MinimapIcon& icon) const {
+    return data_.getListPriority(icon.getCategory(), icon.getSubKind());
+  }
   // The screen position of the map window's centre.
   const float* getMapPosition() const { return mapPosition_; }
   void setMapPosition(float x, float y) {

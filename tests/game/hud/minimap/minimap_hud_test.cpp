@@ -307,6 +307,21 @@ TEST_F(MinimapHudTest, TheMapScaleFollowsTheStageExtents) {
   }
 }
 
+// An icon's list priority is its kind row's listPri (the sample rows give
+// kind k the priority k, the map base -1); both item folder pairs share a
+// row; a pair outside the kind table has 0.
+TEST_F(MinimapHudTest, AnIconsListPriorityIsItsKindRows) {
+  const MinimapHud* hud = ready(stage(400.0f, 300.0f));
+  struct Case {
+    std::int32_t category, subKind, priority;
+  };
+  for (const Case& c : {Case{2, 1, 2}, Case{2, 6, 7}, Case{3, 9, 10}, Case{3, 11, 10}, Case{12, 0, 26},
+                        Case{0, 0, -1}, Case{2, 7, 0}, Case{4, 0, 0}, Case{13, 0, 0}}) {
+    const MinimapIcon icon(c.category, c.subKind);
+    EXPECT_EQ(hud->getIconListPriority(icon), c.priority) << c.category << ", " << c.subKind;
+  }
+}
+
 TEST_F(MinimapHudTest, SectorRecordsTakeTheirRowsVariantsAndSwappedSides) {
   for (const char* name : {"s_00_b.dds", "s_01.dds", "s_02.dds", "plain.dds"}) {
     loader_.addTexture(name);
