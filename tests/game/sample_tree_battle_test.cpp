@@ -59,6 +59,7 @@
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/minimap/icon_chara.h"
+#include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
@@ -847,8 +848,9 @@ TEST_F(SampleTreeBattle, TheMinimapLoadsTheStagesMapAndDrawsIt) {
 // their holders' colours (side 1 ally, side 2 enemy) from the textures the
 // set's map records name, the heroes (the player's first) shown in the
 // sector the territory rules report (200094, 200097), one placed by the
-// actors' state batch (180118), and the player's marker, which the batch's
-// record of the player's hero (revived by the stage start, 180018) places.
+// actors' state batch (180118), the player's marker, which the batch's
+// record of the player's hero (revived by the stage start, 180018) places,
+// and the first area's wall.
 TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHeroes) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -887,6 +889,25 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
     }
   }
   minimap->setMapMode(0);
+  // The wall of the stage's first area stands: the gadget manager's record
+  // of it gives a shown wall icon at the wall's place.
+  const GadgetManager* gadgets = GadgetManager::getInstance();
+  ASSERT_NE(gadgets, nullptr);
+  const GadgetStateRecord* wall = nullptr;
+  for (const GadgetStateRecord& record : gadgets->gadgetStates()) {
+    if (std::string(record.label.c_str()) == sample::kWallLabel) wall = &record;
+  }
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->kind, 1);
+  EXPECT_EQ(wall->flag, 1);
+  const IconGadgetBase* wallIcon = minimap->findGadgetIconByHandle(static_cast<std::int32_t>(wall->actorId));
+  ASSERT_NE(wallIcon, nullptr);
+  EXPECT_EQ(wallIcon->getIconType(), IconGadgetBase::kWall);
+  EXPECT_TRUE(wallIcon->isShown());
+  float wallAt[2];
+  minimap->worldToMap(wall->position.x, wall->position.y, wall->position.z, wallAt);
+  EXPECT_FLOAT_EQ(wallIcon->getPosition()[0], wallAt[0]);
+  EXPECT_FLOAT_EQ(wallIcon->getPosition()[1], wallAt[1]);
   // The stage's two heroes (the player's first) have their icons, shown in
   // the sector the rules' reports (200097) put them in.
   ovn::SimpleVector<IconCharaBase*> heroes;

@@ -242,17 +242,24 @@ inline constexpr Item kItems[] = {
     {4, "ITEM_NAME_CHARM", 11},
 };
 inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
-// The last two stand in every battle area's gadget bundle
+// The third and fourth stand in every battle area's gadget bundle
 // (gadget/<area>.gdt): a destructible crate beside the heroes' start and an
-// item box.
-inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox"};
+// item box; the last, a standing wall (the minimap shows it), in the first
+// stage's first area only (the stages the first-play replay plays keep their
+// screens as they were).
+inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall"};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
+inline constexpr const char* kWallGadget = "gd_wall";
 inline constexpr const char* kCrateLabel = "crate_a";
+inline constexpr const char* kWallLabel = "wall_a";
 // The crate's place in its area (local to the area's centre) and health.
 inline constexpr float kCratePosition[3] = {1.3f, 0.0f, -10.0f};
 inline constexpr float kCrateHealth = 2.0f;
 inline constexpr float kItemBoxPosition[3] = {-3.0f, 0.0f, -13.0f};
+// In that area's far corner (the area spans x -100 to 100, z -75 to 75),
+// away from everything that plays.
+inline constexpr float kWallPosition[3] = {-90.0f, 0.0f, 65.0f};
 // The item box's far, near and empty effects (packages of one node over the
 // boot groups' "ef_sys_flash"), loaded with the area's gadgets.
 inline constexpr const char* kItemBoxEffects[] = {"xg_com_213_00", "xg_com_213_01", "xg_com_213_10"};

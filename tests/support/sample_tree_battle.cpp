@@ -146,6 +146,16 @@ std::vector<std::uint8_t> gadgetFile() {
   crate.cells.push_back({"health", KeyedCell::string(std::to_string(static_cast<int>(sample::kCrateHealth)))});
   rows.push_back(crate);
   rows.push_back(box(sample::kItemBoxGadget, "ITEM_FOLDER", 0.8f));
+  // The wall: a box collision of 4 x 3 x 0.5, no model.
+  rows.push_back({sample::kWallGadget,
+                  {{"name", KeyedCell::string(sample::kWallGadget)},
+                   {"type", KeyedCell::string("GIMMICK")},
+                   {"kind", KeyedCell::string("SACRED_WALL")},
+                   {"col_type", KeyedCell::string("BOX")},
+                   {"col_offset_y", KeyedCell::number(1.5f)},
+                   {"col_size_x", KeyedCell::number(4.0f)},
+                   {"col_size_y", KeyedCell::number(3.0f)},
+                   {"col_size_z", KeyedCell::number(0.5f)}}});
   return cellFile({gadgetTable(rows)});
 }
 
@@ -521,15 +531,21 @@ void addMinionFiles(SampleFiles& files) {
 
 // The crate stands awake on the enemies' side (team 1) with its health; the
 // item box holds the item box record of the label, never comes back, and
-// belongs to no team.
-std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel) {
+// belongs to no team; the wall stands from the start and opens no regions.
+std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall) {
   GadgetRecordWriter crate = placement(144, sample::kCratePosition);
   crate.u64(112, 2).u64(128, 3);
   GadgetRecordWriter itemBox = placement(160, sample::kItemBoxPosition);
   itemBox.u64(120, 2).u64(128, 2).u64(136, 2).f32(144, -1.0f).u64(152, 3);
-  return writeBundle(
-      {{"DESTRUCTABLE_OBJ", gadgetBlob(144, crate, {sample::kCrateGadget, sample::kCrateLabel, "ACTIVE", "TEAM_1"})},
-       {"ITEM_FOLDER", gadgetBlob(160, itemBox, {sample::kItemBoxGadget, itemBoxLabel, "", "TEAM_NONE"})}});
+  std::vector<BundleEntrySpec> entries = {
+      {"DESTRUCTABLE_OBJ", gadgetBlob(144, crate, {sample::kCrateGadget, sample::kCrateLabel, "ACTIVE", "TEAM_1"})},
+      {"ITEM_FOLDER", gadgetBlob(160, itemBox, {sample::kItemBoxGadget, itemBoxLabel, "", "TEAM_NONE"})}};
+  if (withWall) {
+    GadgetRecordWriter wall = placement(128, sample::kWallPosition);
+    wall.u64(112, 2);
+    entries.push_back({"SACRED_WALL", gadgetBlob(128, wall, {sample::kWallGadget, sample::kWallLabel, ""})});
+  }
+  return writeBundle(entries);
 }
 
 void addBattleFiles(SampleFiles& files) {

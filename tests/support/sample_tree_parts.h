@@ -36,9 +36,10 @@ void addEnemyAreaFiles(SampleFiles& files);
 // Items, item boxes, gadgets, shots, status effect colours, effect groups and
 // the camera parameters.
 void addBattleFiles(SampleFiles& files);
-// The gadget bundle of a battle area (its gadgets, sample::kGadgets' last
-// two), item box label the area's item box record.
-std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel);
+// The gadget bundle of a battle area (its gadgets, sample::kGadgets' third
+// and fourth, and the wall when withWall), item box label the area's item box
+// record.
+std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall = false);
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
 // The common dialog's window and button layouts.
