@@ -1,6 +1,7 @@
 // The minimap element: its loading steps, the map scale and sector records
 // it builds from stage data, and the gates and geometry of its draw pass
-// (frame, backdrop and map square, read back from the queued commands).
+// (frame, backdrop, map square and the hostile soldiers' squares, read back
+// from the queued commands).
 
 #include "game/hud/minimap/minimap_hud.h"
 
@@ -16,7 +17,11 @@
 #include "engine/app/root_task.h"
 #include "engine/core/name_id.h"
 #include "engine/input/controller.h"
+#include "game/actor/actor_manager.h"
 #include "game/database/stage_data.h"
+#include "game/enemy/actor/actor_enemy_base.h"
+#include "game/enemy/manager/enemy_manager.h"
+#include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
@@ -38,6 +43,21 @@ struct Drawn {
   std::uint32_t color;
   float width() const { return right - left; }
   float height() const { return bottom - top; }
+};
+
+// The player: of team 1, in area 7.
+class AreaPlayer final : public PlayerActor {
+public:
+  void markAsPlayer() override {}
+  const ovn::WeakHandle& getSelfHandle() const override { return handle_; }
+  std::int32_t getPlayerTeam() const override { return 1; }
+  std::int32_t getPlayerAreaId() const override { return 7; }
+  const ovn::math::Vector4& getPlayerPosition() const override { return position_; }
+  bool isActorSuspended() const override { return false; }
+
+private:
+  ovn::WeakHandle handle_;
+  ovn::math::Vector4 position_{};
 };
 
 class MinimapHudTest : public ovn::test::DrawTest {
@@ -320,6 +340,63 @@ TEST_F(MinimapHudTest, AnIconsListPriorityIsItsKindRows) {
     const MinimapIcon icon(c.category, c.subKind);
     EXPECT_EQ(hud->getIconListPriority(icon), c.priority) << c.category << ", " << c.subKind;
   }
+}
+
+// Hostile soldiers (kind 505, variants 300 and 301) in the player's area
+// draw as 4 x 4 squares turned by 45 degrees at -5007, at their minimap
+// places; the player's own side, another area, another kind or variant and
+// a soldier out of play draw none.
+TEST_F(MinimapHudTest, HostileSoldiersInThePlayersAreaDrawAsSquares) {
+  MinimapHud* hud = ready(stage(800.0f, 480.0f));
+  ASSERT_NE(ActorManager::createInstance(&root_), nullptr);
+  EnemyManager* enemies = EnemyManager::create(&root_);
+  ASSERT_NE(enemies, nullptr);
+  GameTask* game = GameTask::createInstance(&root_);
+  ASSERT_NE(game, nullptr);
+  AreaPlayer player;
+  game->setPlayer(&player);
+  constexpr float kSquareKey = -5007.0f;
+  struct Case {
+    std::int32_t kind, variant, team, area;
+    bool inPlay, drawn;
+  };
+  for (const Case& c : {Case{505, 300, 2, 7, true, true}, Case{505, 301, 2, 7, true, true},
+                        Case{505, 300, 1, 7, true, false}, Case{505, 300, 2, 8, true, false},
+                        Case{504, 300, 2, 7, true, false}, Case{505, 302, 2, 7, true, false},
+                        Case{505, 300, 2, 7, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.variant << " team " << c.team << " area " << c.area);
+    auto* enemy = new ("Actor_EnemyBase") Actor_EnemyBase(&root_, "EN");
+    enemy->setCharaKind(c.kind);
+    enemy->setVariant(c.variant);
+    enemy->setTeam(c.team);
+    enemy->setArea(c.area, 1);
+    enemy->setPosition(ovn::math::Vector4{40.0f, 0.0f, 60.0f, 1.0f});
+    // Set up (not hidden) in either case.
+    enemy->addFlags2(ActorSimpleModel::kSetupDone);
+    if (c.inPlay) {
+      enemy->setPresent(true);
+      enemy->addActorFlags(ActorBase::kActorControllable);
+    }
+    // Listed by the enemy manager as it is made.
+    ASSERT_EQ(enemies->getEnemy(enemies->getEnemyCount() - 1), enemy);
+    const std::vector<Drawn> drawn = pass(hud);
+    const Drawn* square = find(drawn, kSquareKey);
+    EXPECT_EQ(square != nullptr, c.drawn);
+    if (square) {
+      float at[2];
+      hud->worldToMap(40.0f, 0.0f, 60.0f, at);
+      const float* centre = hud->getMapPosition();
+      const float s = hud->getMapScale();
+      EXPECT_NEAR((square->left + square->right) * 0.5f, centre[0] + s * at[0], 1e-3f);
+      EXPECT_NEAR((square->top + square->bottom) * 0.5f, centre[1] + s * at[1], 1e-3f);
+      // A 4 x 4 square on its corner spans its diagonal.
+      EXPECT_NEAR(square->width(), 4.0f * std::sqrt(2.0f), 1e-3f);
+      EXPECT_NEAR(square->height(), 4.0f * std::sqrt(2.0f), 1e-3f);
+      EXPECT_EQ(square->texture, &hud->getSquareTexture());
+    }
+    enemies->removeEnemy(enemy);
+  }
+  game->setPlayer(nullptr);
 }
 
 TEST_F(MinimapHudTest, SectorRecordsTakeTheirRowsVariantsAndSwappedSides) {
