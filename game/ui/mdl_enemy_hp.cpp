@@ -368,7 +368,7 @@ void MdlEnemyHP::collisionParallelUpdate(float dt) {
 void MdlEnemyHP::collisionParallelPostUpdate(float) {
   if (!isAllowedByEvent()) return;
   if (services && services->pausedByMenu && services->pausedByMenu()) return;
-  draw();
+  drawPass();
 }
 
 void MdlEnemyHP::update(float dt) {
@@ -581,7 +581,7 @@ void MdlEnemyHP::buildMeshes() {
             rgbaWord(iconColor(r.bossMark, r.category), alpha_));
 }
 
-void MdlEnemyHP::draw() {
+void MdlEnemyHP::drawPass() {
   lastDraw_ = DrawCounts{};
   if (!visibleOnModel_ || !isVisible() || isHeld() || state_ == kHidden) return;
   const GaugeEntry& r = getGaugeEntry();

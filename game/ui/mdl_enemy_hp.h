@@ -253,7 +253,9 @@ public:
   // The HUD bytes, active, enabled and, in network play, the network start.
   bool isVisible() const override;
   void update(float dt);
-  void draw();
+  // The meshes and texts of this frame (not TaskBase::draw: the post-update
+  // queues them).
+  void drawPass();
 
 private:
   MdlEnemyHP(ovn::TaskBase* owner, std::int32_t kind, std::int32_t category, std::int32_t textMode,

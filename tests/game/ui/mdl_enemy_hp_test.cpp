@@ -182,17 +182,17 @@ TEST_F(MdlEnemyHPTest, TheAnchorHeightFollowsTheKind) {
 TEST_F(MdlEnemyHPTest, AnUltimateSequenceHidesTheGaugeKeepingItsState) {
   MdlEnemyHP* gauge = make();
   fadeIn(*gauge);
-  gauge->draw();
+  gauge->drawPass();
   EXPECT_EQ(gauge->lastDraw().meshA, 1);
   EXPECT_EQ(gauge->lastDraw().meshB, 1);
   post(180008);
   gauge->update(kFrame);
-  gauge->draw();
+  gauge->drawPass();
   EXPECT_EQ(gauge->getDisplayState(), MdlEnemyHP::kShownState);
   EXPECT_EQ(gauge->lastDraw().meshA, 0);
   EXPECT_EQ(gauge->lastDraw().names, 0);
   post(180010);
-  gauge->draw();
+  gauge->drawPass();
   EXPECT_EQ(gauge->lastDraw().meshA, 1);
   // Event mode likewise; the finish hold stays.
   post(100001);
@@ -208,7 +208,7 @@ TEST_F(MdlEnemyHPTest, TheOptionHidesOnlyTheFrameAndBar) {
   MdlEnemyHP* gauge = make();
   fadeIn(*gauge);
   answers.option = false;
-  gauge->draw();
+  gauge->drawPass();
   EXPECT_EQ(gauge->lastDraw().meshA, 0);
   EXPECT_EQ(gauge->lastDraw().meshB, 1);
   EXPECT_EQ(gauge->lastDraw().names, 1);
@@ -225,7 +225,7 @@ TEST_F(MdlEnemyHPTest, TextModeThreeDrawsTheLinesThereAre) {
   for (const auto& c : cases) {
     MdlEnemyHP* gauge = make(0, 3, c.job, c.name);
     fadeIn(*gauge);
-    gauge->draw();
+    gauge->drawPass();
     EXPECT_EQ(gauge->getGaugeEntry().textMode, c.mode);
     EXPECT_EQ(gauge->lastDraw().names, c.names);
     EXPECT_EQ(gauge->lastDraw().jobLines, c.jobs);
@@ -241,7 +241,7 @@ TEST_F(MdlEnemyHPTest, ABossInAHostileCategoryShowsTheRedMarkAndTextModeTwoHides
   MdlEnemyHP* boss = make(0, 2, nullptr, u"Boss", true);
   boss->getGaugeEntry().label = 3;
   fadeIn(*boss);
-  boss->draw();
+  boss->drawPass();
   EXPECT_EQ(boss->getGaugeEntry().bossMark, 1);
   EXPECT_EQ(boss->getGaugeEntry().frameStyle, 2);
   EXPECT_EQ(boss->lastDraw().markTexts, 1);
