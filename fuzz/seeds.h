@@ -3,6 +3,8 @@
 // fuzz_seeds program into <corpus>/<name>/.
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,19 @@ inline Seed utf16Units(const std::u16string& text) {
   for (char16_t c : text) {
     seed.push_back(static_cast<std::uint8_t>(c & 0xFF));
     seed.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return seed;
+}
+
+// A seed of floats, each as its four bytes in the machine's order (the
+// order the targets read them in).
+inline Seed floats(std::initializer_list<float> values) {
+  Seed seed;
+  seed.reserve(values.size() * 4);
+  for (float v : values) {
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &v, sizeof v);
+    seed.insert(seed.end(), bytes, bytes + 4);
   }
   return seed;
 }

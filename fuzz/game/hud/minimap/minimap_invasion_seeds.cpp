@@ -1,24 +1,11 @@
 // Seeds of the invasion geometry target: coinciding ends, the lengths at
 // the cell boundaries (11.9, 12, 1176), a span beyond the float range, a
 // NaN end, and a round of progress and flashing.
-#include <cstring>
 #include <limits>
 
 #include "fuzz/seeds.h"
 
-namespace {
-
-std::vector<std::uint8_t> floats(std::initializer_list<float> values) {
-  std::vector<std::uint8_t> out;
-  for (float v : values) {
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &v, sizeof v);
-    out.insert(out.end(), bytes, bytes + 4);
-  }
-  return out;
-}
-
-}  // namespace
+using ovn::fuzz::floats;
 
 OVN_FUZZ_SEEDS(minimap_invasion) {
   const float nan = std::numeric_limits<float>::quiet_NaN();

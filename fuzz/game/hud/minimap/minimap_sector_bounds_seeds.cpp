@@ -1,24 +1,11 @@
 // Seeds of the sector bounds target: the quarter turns both ways, a 45
 // degree turn, a NaN and an infinite rotation, a rotation beyond the whole
 // degrees, and a zoomed map.
-#include <cstring>
 #include <limits>
 
 #include "fuzz/seeds.h"
 
-namespace {
-
-std::vector<std::uint8_t> floats(std::initializer_list<float> values) {
-  std::vector<std::uint8_t> out;
-  for (float v : values) {
-    std::uint8_t bytes[4];
-    std::memcpy(bytes, &v, sizeof v);
-    out.insert(out.end(), bytes, bytes + 4);
-  }
-  return out;
-}
-
-}  // namespace
+using ovn::fuzz::floats;
 
 OVN_FUZZ_SEEDS(minimap_sector_bounds) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
