@@ -616,6 +616,9 @@ TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
   ASSERT_NE(controller, nullptr);
   startSampleBattle(*controller);
   ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  // In the game the main menu before every battle lets the actors' containers
+  // run (its readiness enables them); this boot goes to the battle directly.
+  ActorManager::getInstance()->enableContainers();
   EnemyManager* enemies = EnemyManager::getInstance();
   TerritoryManager* territory = TerritoryManager::instance();
   ASSERT_NE(enemies, nullptr);
@@ -680,6 +683,15 @@ TEST_F(SampleTreeBattle, TheWatchsSoldierCarriesItsGaugeOverItsModel) {
     EXPECT_TRUE(gauge->isVisible());
     EXPECT_FALSE(gauge->hasDisplayFlags(MdlEnemyHP::kDrawFrameBar));  // not a named unit
   }
+  // Present and in view, the soldier's gauge fades in.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&gauges] {
+        return std::all_of(gauges.begin(), gauges.end(),
+                           [](const MdlEnemyHP* g) { return g->getDisplayState() == MdlEnemyHP::kShownState; });
+      },
+      120));
+  for (const MdlEnemyHP* gauge : gauges) EXPECT_GT(gauge->getAlpha(), 0.0f);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
