@@ -873,7 +873,7 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
   ActorManager::getInstance()->enableContainers();
   std::set<std::int32_t> seen;
   message::MessageSubscription listener(0x7FFFFFFF, [&seen](const message::messageData& m) {
-    if (m.code == 180118 || m.code == 200094 || m.code == 200097) seen.insert(m.code);
+    if (m.code == 180118 || m.code == 200094 || m.code == 200097 || m.code == 220013) seen.insert(m.code);
   });
   startSampleBattle(*controller);
   ActionPartTask* scene = waitForBattle(boot);
@@ -885,6 +885,13 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
   const sample::Stage& stage = sample::kStages[0];
   const std::string areas[2] = {stage.areaName, sample::secondAreaName(stage)};
   const float ally[3] = {50.0f / 255.0f, 70.0f / 255.0f, 95.0f / 255.0f};
+  // The meadow's mission makes its second area a target (200035): the
+  // territory rules' notice (220013) marks its sector.
+  for (int i = 0; i < 2; ++i) {
+    const IconSectorColor* icon = minimap->findSectorIcon(ovn::crc32String(areas[i].c_str()));
+    ASSERT_NE(icon, nullptr) << areas[i];
+    EXPECT_EQ(icon->isMarkerActive(IconSectorColor::kMarkerTarget), i == 1) << areas[i];
+  }
   for (std::int32_t mode : {0, 1}) {
     minimap->setMapMode(mode);
     for (int i = 0; i < 2; ++i) {
@@ -971,7 +978,7 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
   }
   EXPECT_TRUE(heroReported);
   EXPECT_TRUE(playerReported);
-  for (const std::int32_t code : {180118, 200094, 200097}) EXPECT_TRUE(seen.count(code)) << code;
+  for (const std::int32_t code : {180118, 200094, 200097, 220013}) EXPECT_TRUE(seen.count(code)) << code;
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
