@@ -13,6 +13,18 @@ public:
   // bytes more can be read.
   bool has(std::uint64_t bytes) const { return bytes <= size_ - offset_; }
   std::uint8_t byte() { return data_[offset_++]; }
+  // Some bytes are left.
+  bool more() const { return offset_ < size_; }
+  // A value of sizeof(T) bytes, those past the end read as 0 (no has()
+  // needed).
+  template <class T>
+  T padded() {
+    std::uint8_t bytes[sizeof(T)] = {};
+    for (std::uint8_t& b : bytes) b = offset_ < size_ ? data_[offset_++] : 0;
+    T v;
+    std::memcpy(&v, bytes, sizeof(T));
+    return v;
+  }
   // A little-endian value of sizeof(T) bytes.
   template <class T>
   T value() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
 #include "game/hud/minimap/icon_invasion.h"
 
@@ -14,20 +15,6 @@ namespace {
 
 using ovn::fuzz::require;
 using vask::IconInvasion;
-
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t offset = 0;
-  bool more() const { return offset < size; }
-  float f32() {
-    std::uint8_t bytes[4] = {};
-    for (std::uint8_t& b : bytes) b = offset < size ? data[offset++] : 0;
-    float v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-  }
-};
 
 bool moderate(const float* v, int n) {
   for (int i = 0; i < n; ++i) {
@@ -49,18 +36,18 @@ void check(const IconInvasion& icon, const float source[2], const float target[2
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in{data, size};
-  float source[2] = {in.f32(), in.f32()};
-  float target[2] = {in.f32(), in.f32()};
+  ovn::fuzz::ByteReader in(data, size);
+  float source[2] = {in.padded<float>(), in.padded<float>()};
+  float target[2] = {in.padded<float>(), in.padded<float>()};
   IconInvasion icon(size % 2 == 0, 1, 2, 3, source, target);
   check(icon, source, target);
   for (int round = 0; round < 16 && in.more(); ++round) {
-    icon.setProgress(in.f32());
-    icon.update(in.f32());
-    source[0] = in.f32();
-    source[1] = in.f32();
-    target[0] = in.f32();
-    target[1] = in.f32();
+    icon.setProgress(in.padded<float>());
+    icon.update(in.padded<float>());
+    source[0] = in.padded<float>();
+    source[1] = in.padded<float>();
+    target[0] = in.padded<float>();
+    target[1] = in.padded<float>();
     icon.setEndpoints(source, target);
     check(icon, source, target);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
 #include "game/hud/minimap/icon_sector_color.h"
 
@@ -17,36 +18,22 @@ using vask::IconSectorColor;
 using vask::IconSectorColorSetup;
 using vask::IconSectorColorSimple;
 
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t offset = 0;
-  bool more() const { return offset < size; }
-  float f32() {
-    std::uint8_t bytes[4] = {};
-    for (std::uint8_t& b : bytes) b = offset < size ? data[offset++] : 0;
-    float v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-  }
-};
-
 bool moderate(float v) { return std::fabs(v) < 1e15f; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in{data, size};
+  ovn::fuzz::ByteReader in(data, size);
   IconSectorColorSetup setup;
-  setup.sectorSize[0] = in.f32();
-  setup.sectorSize[1] = in.f32();
-  setup.imageSize[0] = in.f32();
-  setup.imageSize[1] = in.f32();
+  setup.sectorSize[0] = in.padded<float>();
+  setup.sectorSize[1] = in.padded<float>();
+  setup.imageSize[0] = in.padded<float>();
+  setup.imageSize[1] = in.padded<float>();
   setup.mapSize[0] = 400.0f;
   setup.mapSize[1] = 480.0f;
   for (int round = 0; round < 16 && (round == 0 || in.more()); ++round) {
-    setup.rotation = in.f32();
-    const float scale = in.f32();
+    setup.rotation = in.padded<float>();
+    const float scale = in.padded<float>();
     const std::int32_t quarter = IconSectorColor::rotationQuarter(setup.rotation);
     require(quarter >= 0 && quarter <= 3);
     IconSectorColorSimple icon(setup);
