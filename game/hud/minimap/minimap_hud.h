@@ -440,8 +440,11 @@ public:
   bool isPlantAttacking(std::uint32_t sectorId) const;
 
   // ---- Invasions and map modes ----
-  // From the unit's hero or plant icon to the target sector's centre;
-  // null without either (a unit without an icon has no source here).
+  // From the unit's hero or plant icon to the target sector's centre. A
+  // unit without a character icon starts from the centre of the sector of
+  // the area its territory record stands in (a hostile invasion). Null
+  // when there is no source (an icon of another state, no record, a record
+  // outside the areas, an area without a sector icon) or no target.
   IconInvasion* createInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId);
   IconInvasion* findInvasionIcon(std::int32_t unitId) const;
   IconInvasion* findInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId) const;

@@ -8,6 +8,9 @@
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_hud_casts.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_main_area.h"
+#include "game/rules/territory_manager.h"
 #include "game/stage/game_task.h"
 
 namespace vask {
@@ -101,18 +104,30 @@ void MinimapHud::setMapMode(std::int32_t mode, bool reset) {
 
 
 IconInvasion* MinimapHud::createInvasionIcon(std::int32_t unitId, std::uint32_t targetSectorId) {
-  const IconCharaBase* icon = findCharaIcon(unitId);
-  if (!icon) return nullptr;
-  const std::int32_t state = icon->getIconState();
-  if (state != IconCharaBase::kStateHero && state != IconCharaBase::kStatePlant) return nullptr;
+  std::int32_t sourceSector = 0;
+  float source[2] = {};
+  bool hostile = true;
+  if (const IconCharaBase* icon = findCharaIcon(unitId)) {
+    const std::int32_t state = icon->getIconState();
+    if (state != IconCharaBase::kStateHero && state != IconCharaBase::kStatePlant) return nullptr;
+    sourceSector = icon->getSectorId();
+    source[0] = icon->getPosition()[0];
+    source[1] = icon->getPosition()[1];
+    hostile = !(state == IconCharaBase::kStateHero && icon->isAlly());
+  } else {
+    const TerritoryManager* territory = TerritoryManager::instance();
+    const SpCharaInfo* record = territory ? territory->findCharacter(static_cast<std::uint32_t>(unitId)) : nullptr;
+    if (!record || !record->area) return nullptr;
+    if (!getSectorMapCentre(record->area->id(), source)) return nullptr;
+    sourceSector = static_cast<std::int32_t>(record->area->id());
+  }
   float target[2];
   if (!getSectorMapCentre(targetSectorId, target)) return nullptr;
   if (mapMode_ < 0 || mapMode_ >= kIconSetCount) return nullptr;
-  const bool hostile = !(state == IconCharaBase::kStateHero && icon->isAlly());
   void* block = ovn::memory::allocateAligned(alignof(IconInvasion), sizeof(IconInvasion), "IconInvasion", 0);
   if (!block) return nullptr;
-  auto* invasion = new (block) IconInvasion(hostile, unitId, icon->getSectorId(),
-                                            static_cast<std::int32_t>(targetSectorId), icon->getPosition(), target);
+  auto* invasion = new (block)
+      IconInvasion(hostile, unitId, sourceSector, static_cast<std::int32_t>(targetSectorId), source, target);
   return appendIcon(invasion) ? invasion : nullptr;
 }
 

@@ -19,6 +19,9 @@
 #include "game/hud/minimap/icon_invasion.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/zoc_effect.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_main_area.h"
+#include "game/rules/territory_manager.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
 #include "tests/game/hud/minimap/minimap_hud_fixture.h"
@@ -229,6 +232,63 @@ TEST_F(MinimapSectorsTest, InvasionsRunFromTheUnitsIconToTheTargetSector) {
   EXPECT_FALSE(invasion->getShown());
   send(minimapMessage(200107, {5, idArg(2)}));
   EXPECT_EQ(count(MinimapIcon::kCategoryInvasion), 0u);
+}
+
+// A unit without an icon invades from the sector of its territory record's
+// area, always as a foe; without a record, or with one that stands in no
+// area or in an area without a sector icon, nothing is created.
+TEST_F(MinimapSectorsTest, AUnitWithoutAnIconInvadesFromItsTerritoryRecordsArea) {
+  send(minimapMessage(200105, {message::idToInt(ovn::crc32String("walker")), idArg(1)}));
+  EXPECT_EQ(count(MinimapIcon::kCategoryInvasion), 0u);
+  StageData areas = stage_;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    areas.areas[i].resourceName_ = i < 3 ? kNames[i] : "area_off_map";
+    areas.areas[i].resourceId = ovn::crc32String(areas.areas[i].resourceName_);
+    for (std::int32_t& n : areas.areas[i].neighbors) n = -1;
+  }
+  areas.areaCount_ = 4;
+  TerritoryManager* territory = TerritoryManager::create(&root_, &areas, "st001", 0, false, true, 0, 1, 0, 0);
+  ASSERT_NE(territory, nullptr);
+  const auto place = [&](const char* name, std::int32_t areaIndex) {
+    auto* chara = new ("SpCharaInfo") SpCharaInfo(name);
+    chara->setup(name, 40, 2, false, 0.0f);
+    if (areaIndex < 0) {
+      territory->addUnplaced(chara);
+    } else {
+      territory->areaAt(static_cast<std::uint32_t>(areaIndex))->addCharacter(chara);
+    }
+    return message::idToInt(chara->charaId);
+  };
+  const std::int32_t walker = place("walker", 0);
+  const std::int32_t waiting = place("waiting", -1);
+  const std::int32_t offMap = place("off_map", 3);
+  struct Case {
+    std::int32_t unit;
+    bool created;
+  };
+  for (const Case& c : {Case{walker, true}, Case{waiting, false}, Case{offMap, false}}) {
+    send(minimapMessage(200105, {c.unit, idArg(2)}));
+    EXPECT_EQ(hud_->findInvasionIcon(c.unit) != nullptr, c.created) << c.unit;
+  }
+  ASSERT_EQ(count(MinimapIcon::kCategoryInvasion), 1u);
+  IconInvasion* invasion = hud_->findInvasionIcon(walker, sectorId(2));
+  ASSERT_NE(invasion, nullptr);
+  EXPECT_FALSE(invasion->isFriendly());
+  EXPECT_EQ(invasion->getSourceSectorId(), idArg(0));
+  float from[2];
+  float to[2];
+  ASSERT_TRUE(hud_->getSectorMapCentre(sectorId(0), from));
+  ASSERT_TRUE(hud_->getSectorMapCentre(sectorId(2), to));
+  EXPECT_NEAR(invasion->getLength(), std::hypot(to[0] - from[0], to[1] - from[1]), 1e-3f);
+  // A unit with an icon keeps its icon as the source over its record.
+  auto* hero = new IconCharaHero(IconCharaSource{nullptr, walker}, 10, true, false);
+  hero->setSectorId(idArg(1));
+  ASSERT_TRUE(hud_->addIcon(0, hero));
+  send(minimapMessage(200105, {walker, idArg(2)}));
+  invasion = hud_->findInvasionIcon(walker);
+  ASSERT_NE(invasion, nullptr);
+  EXPECT_TRUE(invasion->isFriendly());
+  EXPECT_EQ(invasion->getSourceSectorId(), idArg(1));
 }
 
 TEST_F(MinimapSectorsTest, TheUpdateRemovesFinishedAlertsAndHidesUnitsWhoseMarkerPlayedOnce) {
