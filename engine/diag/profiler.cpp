@@ -63,12 +63,16 @@ ThreadProfile::ThreadProfile() {
 }
 
 void ThreadProfile::compact(std::uint64_t cutOff) {
-  // Root trees are begun and ended in order, so the ones that ended before
-  // the cut-off are the oldest marks, at the front.
+  // Root trees are begun and ended in order and each tree's marks are
+  // contiguous, so the ones that ended before the cut-off are the oldest
+  // marks, at the front: walk from root to root and stop at the first one
+  // kept. Called at every root mark, this costs the trees it removes, not
+  // the whole record.
   std::uint32_t removed = 0;
-  for (std::uint32_t i = 0; i < count_; ++i) {
-    const ProfileMark& mark = marks_[i];
-    if (mark.parent_ == -1 && mark.end_ < cutOff && mark.subtreeSize_ > 0) removed += mark.subtreeSize_;
+  while (removed < count_) {
+    const ProfileMark& mark = marks_[removed];
+    if (mark.parent_ != -1 || mark.end_ >= cutOff || mark.subtreeSize_ <= 0) break;
+    removed += static_cast<std::uint32_t>(mark.subtreeSize_);
   }
   if (removed > count_) removed = count_;
   count_ -= removed;
