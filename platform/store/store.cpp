@@ -1,5 +1,7 @@
 #include "platform/store/store.h"
 
+#include "platform/store/remote_storage.h"
+
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@ void runCallbacks() {
   for (auto& completion : due) {
     if (completion) completion();
   }
+  deliverCallResults();
 }
 
 }  // namespace platform::store

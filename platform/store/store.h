@@ -13,7 +13,8 @@ namespace platform::store {
 void postCompletion(std::function<void()> completion);
 
 // Runs every completion posted before the call, in posting order, on the
-// calling thread. Completions posted while it runs wait for the next call.
+// calling thread, then the handlers of completed calls (remote_storage.h).
+// Completions posted while it runs wait for the next call.
 void runCallbacks();
 
 }  // namespace platform::store

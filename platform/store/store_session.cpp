@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/store/remote_storage.h"
+
 namespace platform::store {
 namespace {
 
@@ -15,6 +17,8 @@ std::atomic<bool> failControllerStart{false};
 bool start() {
   if (failStart.load()) return false;
   started.store(true);
+  // A write killed before its rename left a temporary beside its file.
+  removeStaleTemporaries();
   return true;
 }
 

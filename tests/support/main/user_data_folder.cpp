@@ -1,0 +1,33 @@
+// Compiled into every test program. A test program never reads or writes the
+// save files of the machine's user: the store's user data directory
+// (OVN_USER_DATA_DIR, platform/store/remote_storage.h) is a scratch folder of
+// the program's own, removed when it ends; a test that needs a folder of its
+// own sets one.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct UserDataFolder {
+  UserDataFolder() {
+    const char* base = ::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vask-user-data-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path = pattern;
+    owner = ::getpid();
+    ::setenv("OVN_USER_DATA_DIR", path.c_str(), 1);
+  }
+  ~UserDataFolder() {
+    if (path.empty() || ::getpid() != owner) return;
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+  std::string path;
+  pid_t owner = 0;
+};
+const UserDataFolder userDataFolder;
+
+}  // namespace
