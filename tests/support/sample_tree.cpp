@@ -38,6 +38,7 @@ std::vector<SampleFile> buildSampleTree() {
   detail::addMenuFiles(files);
   detail::addDialogFiles(files);
   detail::addSceneFiles(files);
+  detail::addStageWidgetFiles(files);
   return files;
 }
 

@@ -47,5 +47,7 @@ void addDialogFiles(SampleFiles& files);
 // The scene-effect sets, the jamming fog texture, the blood model and the
 // 2D filters' texture and layout.
 void addSceneFiles(SampleFiles& files);
+// The stage-select and name-entry widgets' layouts and pictures.
+void addStageWidgetFiles(SampleFiles& files);
 
 }  // namespace ovn::test::detail

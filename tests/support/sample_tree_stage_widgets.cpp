@@ -1,0 +1,38 @@
+// The sample tree's stage-select and name-entry widget files: the text
+// input dialog and its cells, the master locator with its two master
+// pictures, a thumbnail for each stage of the stage-select table (its
+// background name and thumbnail number) and the pointer effect's texture.
+// No screen of the sample run reads them at start-up.
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "tests/support/dds_writer.h"
+#include "tests/support/sample_tree_parts.h"
+#include "tests/support/stage_widget_layout_writer.h"
+
+namespace ovn::test::detail {
+
+void addStageWidgetFiles(SampleFiles& files) {
+  const std::string layouts = "resource/common/d2anime/";
+  const std::string textures = "resource/target/win/texture/";
+  for (StageWidgetLayoutFile& layout : textInputLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  StageWidgetLayoutFile locator = masterLocatorLayoutFile();
+  add(files, layouts + locator.name, std::move(locator.bytes), SampleUse::kNamed);
+  for (const char* master : {"ui_ch301_m01_charaicon_00_10.dds", "ui_ch302_m01_charaicon_00_10.dds"}) {
+    add(files, textures + master, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  // The stage-select table gives stage n the background "bg01" or "bg02"
+  // (by parity) and thumbnail number n + 1.
+  for (std::int32_t n = 0; n < sample::kStageCount; ++n) {
+    char name[96];
+    std::snprintf(name, sizeof(name), "ui_story_stage_icon_thumb_%s_%02d.dds", n % 2 ? "bg02" : "bg01", n + 1);
+    add(files, textures + name, makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  add(files, textures + "ui_com_eff_pointer_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+}
+
+}  // namespace ovn::test::detail

@@ -1,0 +1,56 @@
+#pragma once
+// The layouts of the stage-select and name-entry widgets in the binary form
+// (.d2b), small enough to read in a test. Every position, colour and text
+// channel a widget sets is keyed at frame 0; objects show 10 frames past
+// the last label, so a label played by jumping the frame runs its whole
+// range. Names starting "m_" are messages, "t_" textures, others frames.
+//
+// Text input: "dialog_g_input_00" ("_root_", the markers "n_input_wide_00"
+// at x 100 and "n_input_wide_01" at x 140 (narrow: 100 and 130), both at y
+// 50, "t_underline_00" and two frames each named "com_p_input_msg_wide_00"
+// and "com_p_input_msg_narrow_00"); the cells "com_p_input_msg_%s_00"
+// ("_root_", "m_msg_00", "t_underline_00" and the background
+// "com_p_input_bg_%s_00": "in" 0-10, "loop" 10-40, "out" 40-90).
+//
+// Stage button "story_g_btn_stage_00": the face labels of the active,
+// passive and disable button (5 frames each), "m_lv_00", "m_boss_00",
+// "m_stage_title_00", "m_number_rec_00", "m_stage_no_00", "t_bg_00",
+// "t_active_00", "t_flash_00", three "com_g_icon_chara_00" (the common hero
+// icon's frame), "com_p_icon_complete_frame_00" and "com_p_icon_new_00"
+// (in, to_active, loop_active, to_passive, loop_passive, out; 5 frames
+// each) and "com_g_cursor_00" ("in" 0-5, "out" 5-10) holding
+// "com_p_cursor_00" (loop_active, to_disable, loop_disable,
+// disable_to_active; 5 frames each).
+//
+// Master locator "story_p_icon_mstr_00": "in" 0-10, "loop" 10-40, "out"
+// 40-50; "n_all", "t_icon_chara_00".
+// Stage thumbnail part "story_p_thumb_stage_00": "in" 0-10, "loop" 10-30,
+// "loop_none_arrow" 30-50, "out" 50-60; "t_thumb_00".
+// Caption and preview panels "com_p_caption_page_00", "multi_p_preview_
+// rule_00", "multi_p_preview_stage_00", "multi_p_preview_tips_00",
+// "story_p_preview_unlock_00": "in" 0-10, "loop" 10-40, "out" 40-50 and
+// their message and texture objects.
+// Clear mark "story_p_icon_clear_00": "passive_loop" 0-10, "active_loop"
+// 10-30; "m_clear_n", "m_clear".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+struct StageWidgetLayoutFile {
+  std::string name; // file name with ".d2b"
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<StageWidgetLayoutFile> textInputLayoutFiles();
+// The stage button and its own parts (not the hero icon's parts, which
+// heroIconLayoutFiles writes; the frame "com_g_icon_chara_00" is included).
+std::vector<StageWidgetLayoutFile> stageButtonLayoutFiles();
+StageWidgetLayoutFile masterLocatorLayoutFile();
+StageWidgetLayoutFile stageThumbnailLayoutFile();
+std::vector<StageWidgetLayoutFile> previewPanelLayoutFiles();
+StageWidgetLayoutFile clearMarkLayoutFile();
+
+} // namespace ovn::test
