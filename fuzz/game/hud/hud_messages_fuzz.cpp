@@ -12,7 +12,9 @@
 // gauge its code picks: its floats are the position, the values and the
 // distance, its ints the flag word, the category, the text mode, the label
 // and the mark, its bools the full mark, the lock-on cursor and the second
-// record (any values, NaN and infinities too). The battle runs 60 frames
+// record (any values, NaN and infinities too). Three simple D2a tasks
+// (target and sub-target 0, mask bits -1, 5 and 32) take 220002 and 220003
+// with pairs of any values. The battle runs 60 frames
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
 #include <cmath>
@@ -40,7 +42,9 @@
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
+#include "game/ui/simple_d2a.h"
 #include "platform/file/file.h"
+#include "tests/support/d2b_writer.h"
 #include "tests/support/hud_message_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
@@ -68,6 +72,17 @@ public:
     status.setGauge(vask::HeroStatus::kGaugeUltimate, values[4]);
   }
   vask::HeroStatus status{nullptr};
+};
+
+// A simple D2a task that plays its "loop" label once the layout is ready.
+class FuzzSimpleD2a final : public vask::SimpleD2a {
+public:
+  FuzzSimpleD2a(ovn::TaskBase* parent, std::int32_t maskBit)
+      : SimpleD2a(parent, kSimpleD2aFile, 0, maskBit, 0) {}
+  static constexpr const char* kSimpleD2aFile = "fuzz_simple.d2b";
+
+protected:
+  void onLayoutReady() override { play("loop", nullptr, true, false, false, 0); }
 };
 
 // A record's values for the gauge its code picks.
@@ -152,6 +167,11 @@ const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
   return files;
 }
 
+const std::vector<std::uint8_t>& simpleLayout() {
+  static const std::vector<std::uint8_t> bytes = ovn::test::writeD2bTimeline({{"in", 0, 5}, {"loop", 5, 10}});
+  return bytes;
+}
+
 const std::vector<std::uint8_t>& cursorLayout() {
   static const std::vector<std::uint8_t> bytes = ovn::test::writeLockonCursorLayout();
   return bytes;
@@ -173,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   platform::file::addMemoryFile("resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", cursorLayout().data(),
                                 cursorLayout().size());
+  platform::file::addMemoryFile(FuzzSimpleD2a::kSimpleD2aFile, simpleLayout().data(), simpleLayout().size());
   static const char kUnitParams[] = "{}";
   platform::file::addMemoryFile(vask::EnemyManager::kUnitParamPath, kUnitParams, sizeof kUnitParams - 1);
   Battle battle;
@@ -201,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hud->isAllReady();
   battle.listSize = online ? 17u : 19u;
   ovn::fuzz::require(hud->huds().count() == battle.listSize);
+  for (std::int32_t maskBit : {-1, 5, 32}) new ("FuzzSimpleD2a") FuzzSimpleD2a(scene, maskBit);
   for (std::int32_t i = 0; i < kGauges; ++i) {
     vask::MdlEnemyHP* gauge = vask::MdlEnemyHP::create(scene, (i * 37) % 720, i % 6, i % 4, u"Job", u"Name",
                                                        i % 3 == 0, i % 2 == 0);

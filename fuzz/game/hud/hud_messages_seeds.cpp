@@ -175,7 +175,22 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 1, .code = 80030},
       {.code = 80030, .intsA = {-1, 2, 3}, .bools = {1, 1}},
   };
+  // The simple D2a tasks: play requests whose pairs all have label index 0,
+  // with a mask of bit 5, a lone mask, none at all; another target; a loop
+  // ended.
+  const std::vector<HudMessage> simple = {
+      {.frames = 2, .code = 220002, .intsA = {0, 0x20, 0, -1, 0}, .intsB = {0}},
+      {.frames = 1, .code = 220002, .intsA = {0, 0x20, 3}},
+      {.code = 220002, .intsA = {0, -1, 1, 0x7FFFFFFF}, .intsB = {0, 9}},
+      {.code = 220002},
+      {.code = 220002, .intsA = {1, 0x20, 3}, .intsB = {0}},
+      {.frames = 3, .code = 220003, .intsA = {0}, .intsB = {0}},
+      {.frames = 7, .code = 220003, .intsA = {0, 1, 2}},
+      {.code = 220002, .intsA = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
   return {
+      writeHudMessages({.messages = simple}),
+      writeHudMessages({.online = true, .messages = simple}),
       writeHudMessages({.messages = boss}),
       writeHudMessages({.messages = gauges}),
       writeHudMessages({.online = true, .messages = gauges}),
