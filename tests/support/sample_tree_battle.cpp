@@ -34,6 +34,7 @@
 #include "tests/support/motion_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/acthelp_layout_writer.h"
+#include "tests/support/battle_test_layout_writer.h"
 #include "tests/support/boss_gauge_layout_writer.h"
 #include "tests/support/counter_layout_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
@@ -647,6 +648,9 @@ void addBattleFiles(SampleFiles& files) {
   }
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);
+  // The HUD test layout's placeholder nodes, read when a developer opens
+  // the view.
+  add(files, "resource/common/d2anime/hud_battle_test.d2b", writeBattleTestLayout(), SampleUse::kNamed);
   // The chain-combo HUD's counters and their number layouts.
   for (const CounterLayoutFile& file : counterLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
