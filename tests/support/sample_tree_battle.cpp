@@ -39,6 +39,7 @@
 #include "tests/support/counter_layout_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
+#include "tests/support/contact_caption_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -684,6 +685,11 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // The contact window's frame and plates, the square behind its face and
+  // its caption (which the cinematic messages time their lines by).
+  add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
+  add(files, "resource/target/win/texture/ui_com_square_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  add(files, "resource/common/d2anime/hud_p_contact_caption_00.d2b", writeContactCaptionLayout(), SampleUse::kNamed);
   addMinimapFiles(files);
 }
 

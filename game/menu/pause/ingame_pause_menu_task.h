@@ -54,6 +54,14 @@ public:
   std::int32_t difficulty() const { return difficulty_; }
   std::int32_t stageLevel() const { return stageLevel_; }
   const ovn::SimpleVector<SideMission>& sideMissions() const { return sideMissions_; }
+  // One character whose name the battle shows as another text (the
+  // contact window's name plate): textId for charaId, 0 for any other
+  // character (and a textId of 0 clears it).
+  void setNameTextOverride(std::int32_t charaId, std::uint32_t textId) {
+    nameCharaId_ = charaId;
+    nameTextId_ = textId;
+  }
+  std::uint32_t nameTextOverride(std::int32_t charaId) const { return charaId == nameCharaId_ ? nameTextId_ : 0; }
 
   // Warp holes do not fire while the warp lock is set; one that asks for a
   // warp sets the warp flag.
@@ -90,6 +98,8 @@ private:
   bool warpLock_ = false;
   bool warpFlag_ = false;
   bool menuOpen_ = false;
+  std::int32_t nameCharaId_ = -1;
+  std::uint32_t nameTextId_ = 0;
 };
 
 }  // namespace vask
