@@ -115,7 +115,10 @@ struct Frame {
     }
     for (int g = 0; g < kGadgets; ++g) {
       vask::GadgetStateRecord& record = gadgetRecords[g];
-      record.kind = g % 3 == 0 ? 25 : g % 3 == 1 ? 4 : 101;
+      // A virus sprinkler shows while spraying (state 3), a warp hole and
+      // a magic base while open (state 1): each draws its one sprite.
+      record.kind = g % 3 == 0 ? 25 : g % 3 == 1 ? 4 : 23;
+      record.state = g % 3 == 0 ? 3 : 1;
       record.flag = 1;
       record.actorId = static_cast<std::uint32_t>(500 + g);
       record.position = {static_cast<float>(g * 7 - 100), 0.0f, static_cast<float>(g * 5 - 60), 1.0f};
