@@ -28,6 +28,19 @@ T* newMarker(const char* tag, const float position[2], const float size[2]) {
 }
 
 std::uint32_t argb(const float rgba[4]) { return EmphasisMarker::packColor(rgba); }
+std::uint32_t packedRed() {
+  static const std::uint32_t packed = argb(kRed);
+  return packed;
+}
+std::uint32_t packedGrey() {
+  static const std::uint32_t packed = argb(kGrey);
+  return packed;
+}
+std::uint32_t packedColourById(std::int32_t id) {
+  float colour[4];
+  hudUtility::getColorById(colour, id);
+  return argb(colour);
+}
 
 void quad(float x, float y, float depth, float size, float rotation, const float uv[4], std::uint32_t colour,
           const ovn::Texture* texture, std::uint32_t blend) {
@@ -148,11 +161,10 @@ void IconCharaBase::updatePulse(float dt) {
   }
 }
 
-void IconCharaBase::drawIcon(const float colour[4]) const {
+void IconCharaBase::drawIcon(std::uint32_t colour) const {
   float at[2];
   getScreenPosition(at);
-  quad(at[0], at[1], getKindDepth(category_, subKind_), kIconSize * iconScale_, 0.0f, uvRect_, argb(colour), texture_,
-       0);
+  quad(at[0], at[1], getKindDepth(category_, subKind_), kIconSize * iconScale_, 0.0f, uvRect_, colour, texture_, 0);
 }
 
 void IconCharaBase::drawPulse() const {
@@ -256,9 +268,9 @@ void IconCharaHero::draw(float dt) {
   }
   if (!isShown()) return;
   IconCharaBase::draw(dt);
-  float colour[4];
-  hudUtility::getColorById(colour, ally_ ? 1 : 2);
-  drawIcon(dimmed_ ? kGrey : colour);
+  // The side colours never change: packed once.
+  static const std::uint32_t kSideColours[2] = {packedColourById(1), packedColourById(2)};
+  drawIcon(dimmed_ ? packedGrey() : kSideColours[ally_ ? 0 : 1]);
   if (!dimmed_) drawPulse();
 }
 
@@ -278,7 +290,7 @@ void IconCharaQDrone::update(float dt) {
 void IconCharaQDrone::draw(float dt) {
   if (!isShown()) return;
   IconCharaBase::draw(dt);
-  drawIcon(kRed);
+  drawIcon(packedRed());
   drawPulse();
 }
 
@@ -298,7 +310,7 @@ void IconCharaAggressor::update(float dt) {
 void IconCharaAggressor::draw(float dt) {
   if (!isShown()) return;
   IconCharaBase::draw(dt);
-  drawIcon(kRed);
+  drawIcon(packedRed());
 }
 
 IconCharaSummonSoldier::IconCharaSummonSoldier() : IconCharaBase(IconCharaSource{}, 5, kStateAggressor) {

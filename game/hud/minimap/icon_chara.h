@@ -107,8 +107,8 @@ protected:
   IconCharaBase(const IconCharaSource& source, std::int32_t subKind, std::int32_t iconState);
   // The highlight pulse, only while a marker runs.
   void updatePulse(float dt);
-  // The icon quad at the kind's depth in colour (RGBA 0..1).
-  void drawIcon(const float colour[4]) const;
+  // The icon quad at the kind's depth in colour (packed as the draws take it).
+  void drawIcon(std::uint32_t colour) const;
   // The pulse overlay one unit in front of the icon.
   void drawPulse() const;
   bool eitherVisible() const { return visible_ != 0 || forcedVisible_ != 0; }

@@ -70,7 +70,10 @@ IconSectorColor::IconSectorColor(const IconSectorColorSetup& setup)
       bombingIcon_(setup.screenAnchor) {
   setOwnerAndLevel(owner_, level_);
   // Owner -1 (no holder at all) starts with a white outline.
-  if (owner_ == -1) writeColour(outlineColour_, kWhite, 1.0f);
+  if (owner_ == -1) {
+    writeColour(outlineColour_, kWhite, 1.0f);
+    repackColours();
+  }
   setPosition(setup.mapPosition);
   if (NetTask::isOnlineActive()) applyOnlineColors();
 
@@ -106,6 +109,12 @@ IconSectorColor::~IconSectorColor() = default;
 void IconSectorColor::applyNeutralColours() {
   writeColour(fillColour_, kNeutral.fill, kFillAlpha);
   writeColour(outlineColour_, kNeutral.outline, 1.0f);
+  repackColours();
+}
+
+void IconSectorColor::repackColours() {
+  packedFill_ = EmphasisMarker::packColor(fillColour_);
+  packedOutline_ = EmphasisMarker::packColor(outlineColour_);
 }
 
 void IconSectorColor::setOwnerAndLevel(std::int32_t owner, std::uint32_t level) {
@@ -114,10 +123,12 @@ void IconSectorColor::setOwnerAndLevel(std::int32_t owner, std::uint32_t level) 
   if (owner == 1) {
     writeColour(fillColour_, kAlly.fill, kFillAlpha);
     writeColour(outlineColour_, kAlly.outline, 1.0f);
+    repackColours();
   } else if (owner == 2) {
     if (level > 2) return;
     writeColour(fillColour_, kEnemy[level].fill, kFillAlpha);
     writeColour(outlineColour_, kEnemy[level].outline, 1.0f);
+    repackColours();
   } else {
     applyNeutralColours();
   }
@@ -343,12 +354,12 @@ void IconSectorColor::drawImage() const {
   const ovn::Draw2DOptions options;
   if ((baseTexture_ && baseTexture_->isReady()) || (maskTexture_ && maskTexture_->isReady())) {
     helper->drawTextureMaskRotateUv(c[0], c[1], kImageDepth, w, h, sectorRotation_, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
-                                    0.0f, 1.0f, 1.0f, EmphasisMarker::packColor(fillColour_), baseTexture_,
+                                    0.0f, 1.0f, 1.0f, packedFill_, baseTexture_,
                                     maskTexture_, 0, options, nullptr);
   }
   if (outlineTexture_ && outlineTexture_->isReady()) {
     helper->drawTextureRotate(c[0], c[1], kImageDepth, w, h, sectorRotation_,
-                              EmphasisMarker::packColor(outlineColour_), outlineTexture_, options, nullptr);
+                              packedOutline_, outlineTexture_, options, nullptr);
   }
 }
 

@@ -155,6 +155,7 @@ protected:
   bool isActiveForFrame() const;
   // The neutral fill and the grey outline.
   void applyNeutralColours();
+  void repackColours();
 
   const ovn::Texture* baseTexture_;
   const ovn::Texture* maskTexture_;
@@ -167,6 +168,9 @@ protected:
   float boundsExtent_[2];
   float fillColour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float outlineColour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // The two colours as the draws take them, packed whenever they change.
+  std::uint32_t packedFill_ = 0xFFFFFFFFu;
+  std::uint32_t packedOutline_ = 0xFFFFFFFFu;
   std::uint8_t bombingOnly_ = 0;
   float sectorRotation_;
   std::uint32_t level_;
