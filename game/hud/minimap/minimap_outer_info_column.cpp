@@ -1,6 +1,11 @@
 #include "game/hud/minimap/minimap_outer_info_column.h"
 
+#include <algorithm>
+#include <map>
 #include <new>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/memory.h"
 #include "engine/core/relaxed_access.h"
@@ -365,6 +370,11 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoGadget(const I
 }
 
 // ---- Layout ---------------------------------------------------------------------------
+//
+// Every pass gives what its plain form (each panel against every other,
+// rescanning after every move) gives, without the quadratic scans: panels
+// of one kind and target are grouped by sorting, lines are kept in ordered
+// buckets, and the line closing works from the sorted placed lines.
 
 void MinimapOuterInfoColumn::moveLines(MinimapOuterInfoPanel& p, std::int32_t lines, bool animated) {
   for (; lines > 0; --lines) p.addLine(animated);
@@ -379,60 +389,124 @@ void MinimapOuterInfoColumn::relayoutOuterInfos() {
   compactOuterInfoLines();
 }
 
-void MinimapOuterInfoColumn::alignDuplicateOuterInfos() {
+std::vector<std::uint32_t> MinimapOuterInfoColumn::groupedByTarget() const {
+  std::vector<std::uint32_t> order;
+  order.reserve(count());
   for (std::uint32_t i = 0; i < count(); ++i) {
-    MinimapOuterInfoPanel* a = at(i);
-    if (!a || !a->isPlaced()) continue;
-    for (std::uint32_t j = 0; j < count(); ++j) {
-      MinimapOuterInfoPanel* b = at(j);
-      if (j == i || !b || b->isClosing() || !a->sameTarget(*b) || b->getLine() == a->getLine()) continue;
-      if (b->getLine() > a->getLine()) moveLines(*b, a->getLine() - b->getLine(), true);
+    if (at(i)) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(), [this](std::uint32_t x, std::uint32_t y) {
+    const MinimapOuterInfoPanel& a = *at(x);
+    const MinimapOuterInfoPanel& b = *at(y);
+    if (a.getKind() != b.getKind()) return a.getKind() < b.getKind();
+    if (a.getTargetId() != b.getTargetId()) return a.getTargetId() < b.getTargetId();
+    return x < y;
+  });
+  return order;
+}
+
+void MinimapOuterInfoColumn::alignDuplicateOuterInfos() {
+  // Each placed panel pulls every other not closing panel of its group that
+  // sits lower up onto its line, in list order: the group ends with every
+  // not closing member on at most the highest placed member's line.
+  const std::vector<std::uint32_t> order = groupedByTarget();
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && at(order[begin])->sameTarget(*at(order[end]))) ++end;
+    bool placed = false;
+    std::int32_t top = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      const MinimapOuterInfoPanel& p = *at(order[k]);
+      if (p.isPlaced() && (!placed || p.getLine() < top)) top = p.getLine();
+      placed = placed || p.isPlaced();
     }
+    if (placed && end - begin > 1) {
+      for (std::size_t k = begin; k < end; ++k) {
+        MinimapOuterInfoPanel& p = *at(order[k]);
+        if (!p.isClosing() && p.getLine() > top) moveLines(p, top - p.getLine(), true);
+      }
+    }
+    begin = end;
   }
 }
 
 void MinimapOuterInfoColumn::dedupeOuterInfos() {
-  for (std::uint32_t i = 0; i < count(); ++i) {
-    MinimapOuterInfoPanel* a = at(i);
-    if (!a) continue;
-    if (a->isClosing()) {
-      a->setShownFlag(false);
-      continue;
-    }
-    std::uint32_t d = i;
-    for (std::uint32_t j = 0; j < count(); ++j) {
-      MinimapOuterInfoPanel* b = at(j);
-      if (j == i || !b || b->isClosing() || !a->sameTarget(*b)) continue;
-      if (a->isShownFlag() && a->getVariant() == MinimapOuterInfoPanel::kYieldingVariant) {
+  // Only panels of one group see each other: each group runs the scan of
+  // its members in list order.
+  const std::vector<std::uint32_t> order = groupedByTarget();
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && at(order[begin])->sameTarget(*at(order[end]))) ++end;
+    for (std::size_t x = begin; x < end; ++x) {
+      const std::uint32_t i = order[x];
+      MinimapOuterInfoPanel* a = at(i);
+      if (a->isClosing()) {
         a->setShownFlag(false);
-        d = j;
-      } else if (b->isEitherVisible() && j > d) {
-        at(d)->setShownFlag(false);
-        d = j;
+        continue;
       }
+      std::uint32_t d = i;
+      for (std::size_t y = begin; y < end; ++y) {
+        const std::uint32_t j = order[y];
+        MinimapOuterInfoPanel* b = at(j);
+        if (j == i || b->isClosing()) continue;
+        if (a->isShownFlag() && a->getVariant() == MinimapOuterInfoPanel::kYieldingVariant) {
+          a->setShownFlag(false);
+          d = j;
+        } else if (b->isEitherVisible() && j > d) {
+          at(d)->setShownFlag(false);
+          d = j;
+        }
+      }
+      at(d)->setShownFlag(true);
     }
-    at(d)->setShownFlag(true);
+    begin = end;
   }
 }
 
 void MinimapOuterInfoColumn::separateOuterInfoLines() {
+  // The scan from the first panel finds, each time, the line whose first
+  // placed panel comes first among the lines holding two or more, and
+  // moves that line's last placed panel down one line.
+  std::map<std::int32_t, std::set<std::uint32_t>> lines;
+  for (std::uint32_t i = 0; i < count(); ++i) {
+    if (at(i) && at(i)->isPlaced()) lines[at(i)->getLine()].insert(i);
+  }
+  std::set<std::pair<std::uint32_t, std::int32_t>> shared;  // (first panel, line)
+  for (const auto& [line, members] : lines) {
+    if (members.size() > 1) shared.insert({*members.begin(), line});
+  }
   std::int32_t moves = 0;
-  for (std::uint32_t i = 0; i < count() && moves < kMaxMoves; ++i) {
-    MinimapOuterInfoPanel* a = at(i);
-    if (!a || !a->isPlaced()) continue;
-    for (std::uint32_t k = count() - 1; k >= 1; --k) {
-      MinimapOuterInfoPanel* b = at(k);
-      if (k == i || !b || !b->isPlaced() || b->getLine() != a->getLine()) continue;
-      b->addLine(true);
-      ++moves;
-      // Start again from the first panel (the loop's increment makes it 0).
-      i = static_cast<std::uint32_t>(-1);
-      break;
-    }
+  while (!shared.empty() && moves < kMaxMoves) {
+    const std::int32_t line = shared.begin()->second;
+    std::set<std::uint32_t>& from = lines[line];
+    const std::uint32_t last = *from.rbegin();
+    from.erase(last);
+    if (from.size() < 2) shared.erase(shared.begin());
+    at(last)->addLine(true);
+    ++moves;
+    std::set<std::uint32_t>& to = lines[line + 1];
+    if (to.size() > 1) shared.erase({*to.begin(), line + 1});
+    to.insert(last);
+    if (to.size() > 1) shared.insert({*to.begin(), line + 1});
   }
 }
 
 void MinimapOuterInfoColumn::resolveOuterInfoOverlaps() {
+  // Every pair is tested in list order against the lines as they are then;
+  // the connectors are computed once and again only for the two panels an
+  // exchange moves.
+  struct Connector {
+    float line[2];
+    float target[2];
+  };
+  std::vector<Connector> connectors(count());
+  const auto refresh = [&](std::uint32_t i) {
+    at(i)->getLineAnchor(connectors[i].line);
+    at(i)->getTargetAnchor(connectors[i].target);
+  };
+  for (std::uint32_t i = 0; i < count(); ++i) {
+    if (at(i) && at(i)->isPlaced()) refresh(i);
+  }
   std::int32_t swaps = 0;
   for (std::uint32_t i = 0; i < count(); ++i) {
     MinimapOuterInfoPanel* a = at(i);
@@ -440,30 +514,64 @@ void MinimapOuterInfoColumn::resolveOuterInfoOverlaps() {
     for (std::uint32_t j = i + 1; j < count() && swaps < kMaxMoves; ++j) {
       MinimapOuterInfoPanel* b = at(j);
       if (!b || !b->isPlaced()) continue;
-      float a1[2], a2[2], b1[2], b2[2];
-      a->getLineAnchor(a1);
-      a->getTargetAnchor(a2);
-      b->getLineAnchor(b1);
-      b->getTargetAnchor(b2);
-      if (!hudUtility::segmentsIntersect(a1, a2, b1, b2)) continue;
+      const Connector& ca = connectors[i];
+      const Connector& cb = connectors[j];
+      if (!hudUtility::segmentsIntersect(ca.line, ca.target, cb.line, cb.target)) continue;
       MinimapOuterInfoPanel* upper = a->getLine() < b->getLine() ? a : b;
       MinimapOuterInfoPanel* lower = upper == a ? b : a;
       const std::int32_t lines = lower->getLine() - upper->getLine();
       moveLines(*upper, lines, false);
       moveLines(*lower, -lines, false);
+      refresh(i);
+      refresh(j);
       ++swaps;
     }
   }
 }
 
 void MinimapOuterInfoColumn::compactOuterInfoLines() {
-  for (std::int32_t n = 0; n <= static_cast<std::int32_t>(count()); ++n) {
-    bool used = false;
-    for (const MinimapOuterInfoPanel* p : panels_) used = used || (p && p->isPlaced() && p->getLine() == n);
-    if (used) continue;
-    for (MinimapOuterInfoPanel* p : panels_) {
-      if (p && p->getLine() > n) p->removeLine(false);
+  // Line n, from 0 up to the number of panels, closes when no placed panel
+  // is on it then: every panel below it moves up one line. Which steps
+  // close follows from the placed lines in order; a panel of line L then
+  // moves up once at each closing step until its line is no longer below
+  // the step's.
+  const auto last = static_cast<std::int32_t>(count());
+  std::vector<std::int32_t> placed;
+  for (const MinimapOuterInfoPanel* p : panels_) {
+    if (p && p->isPlaced()) placed.push_back(p->getLine());
+  }
+  std::sort(placed.begin(), placed.end());
+  // closed[n]: the closing steps before step n.
+  std::vector<std::int32_t> closed(static_cast<std::size_t>(last) + 2, 0);
+  std::size_t k = 0;
+  std::int32_t shifts = 0;
+  for (std::int32_t n = 0; n <= last; ++n) {
+    closed[static_cast<std::size_t>(n)] = shifts;
+    while (k < placed.size() && placed[k] - shifts < n) ++k;
+    if (k < placed.size() && placed[k] - shifts == n) {
+      while (k < placed.size() && placed[k] - shifts == n) ++k;
+    } else {
+      ++shifts;
     }
+  }
+  closed[static_cast<std::size_t>(last) + 1] = shifts;
+  if (shifts == 0) return;
+  for (MinimapOuterInfoPanel* p : panels_) {
+    if (!p || p->getLine() <= 0) continue;
+    const std::int32_t line = p->getLine();
+    // The first step n whose line the panel no longer lies below:
+    // line - closed[n] - n falls as n grows.
+    std::int32_t lo = 0;
+    std::int32_t hi = last + 1;
+    while (lo < hi) {
+      const std::int32_t mid = lo + (hi - lo) / 2;
+      if (line - closed[static_cast<std::size_t>(mid)] <= mid) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    moveLines(*p, -closed[static_cast<std::size_t>(lo)], false);
   }
 }
 

@@ -25,6 +25,7 @@
 // Threads: the minimap's passes.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/simple_vector.h"
 #include "game/hud/minimap/minimap_icon.h"
@@ -236,6 +237,9 @@ public:
 private:
   MinimapOuterInfoPanel* findBasic(std::int32_t targetId, std::int32_t kindLow, std::int32_t kindHigh,
                                    bool anyVariant, std::int32_t variant) const;
+  // The indexes of the panels grouped by kind and target, each group in
+  // list order.
+  std::vector<std::uint32_t> groupedByTarget() const;
   // Moves p by lines (positive down), one line at a time.
   static void moveLines(MinimapOuterInfoPanel& p, std::int32_t lines, bool animated);
   std::uint32_t count() const { return panels_.count(); }

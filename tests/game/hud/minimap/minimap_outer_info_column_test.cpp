@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "game/hud/minimap/icon_chara.h"
@@ -210,6 +211,134 @@ TEST_F(OuterInfoColumnTest, PanelsWhoseConnectorsCrossExchangeLines) {
   b->addLine(false);
   column_.resolveOuterInfoOverlaps();
   EXPECT_EQ(a->getLine(), 0);
+}
+
+// The plain form of the five passes (each panel against every other, the
+// scans restarted after every move): the column's passes must leave every
+// panel as it leaves them.
+namespace plain {
+
+void moveLines(MinimapOuterInfoPanel& p, std::int32_t lines, bool animated) {
+  for (; lines > 0; --lines) p.addLine(animated);
+  for (; lines < 0; ++lines) p.removeLine(animated);
+}
+
+void relayout(MinimapOuterInfoList& panels) {
+  const std::uint32_t n = panels.count();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    MinimapOuterInfoPanel* a = panels[i];
+    if (!a->isPlaced()) continue;
+    for (std::uint32_t j = 0; j < n; ++j) {
+      MinimapOuterInfoPanel* b = panels[j];
+      if (j == i || b->isClosing() || !a->sameTarget(*b) || b->getLine() == a->getLine()) continue;
+      if (b->getLine() > a->getLine()) moveLines(*b, a->getLine() - b->getLine(), true);
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    MinimapOuterInfoPanel* a = panels[i];
+    if (a->isClosing()) {
+      a->setShownFlag(false);
+      continue;
+    }
+    std::uint32_t d = i;
+    for (std::uint32_t j = 0; j < n; ++j) {
+      MinimapOuterInfoPanel* b = panels[j];
+      if (j == i || b->isClosing() || !a->sameTarget(*b)) continue;
+      if (a->isShownFlag() && a->getVariant() == MinimapOuterInfoPanel::kYieldingVariant) {
+        a->setShownFlag(false);
+        d = j;
+      } else if (b->isEitherVisible() && j > d) {
+        panels[d]->setShownFlag(false);
+        d = j;
+      }
+    }
+    panels[d]->setShownFlag(true);
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    MinimapOuterInfoPanel* a = panels[i];
+    if (!a->isPlaced()) continue;
+    for (std::uint32_t k = n - 1; k >= 1; --k) {
+      MinimapOuterInfoPanel* b = panels[k];
+      if (k == i || !b->isPlaced() || b->getLine() != a->getLine()) continue;
+      b->addLine(true);
+      i = static_cast<std::uint32_t>(-1);
+      break;
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    MinimapOuterInfoPanel* a = panels[i];
+    if (!a->isPlaced()) continue;
+    for (std::uint32_t j = i + 1; j < n; ++j) {
+      MinimapOuterInfoPanel* b = panels[j];
+      if (!b->isPlaced()) continue;
+      float a1[2], a2[2], b1[2], b2[2];
+      a->getLineAnchor(a1);
+      a->getTargetAnchor(a2);
+      b->getLineAnchor(b1);
+      b->getTargetAnchor(b2);
+      if (!hudUtility::segmentsIntersect(a1, a2, b1, b2)) continue;
+      MinimapOuterInfoPanel* upper = a->getLine() < b->getLine() ? a : b;
+      MinimapOuterInfoPanel* lower = upper == a ? b : a;
+      const std::int32_t lines = lower->getLine() - upper->getLine();
+      moveLines(*upper, lines, false);
+      moveLines(*lower, -lines, false);
+    }
+  }
+  for (std::int32_t line = 0; line <= static_cast<std::int32_t>(n); ++line) {
+    bool used = false;
+    for (const MinimapOuterInfoPanel* p : panels) used = used || (p->isPlaced() && p->getLine() == line);
+    if (used) continue;
+    for (MinimapOuterInfoPanel* p : panels) {
+      if (p->getLine() > line) p->removeLine(false);
+    }
+  }
+}
+
+}  // namespace plain
+
+// Random columns (shared lines, gaps, duplicates of few targets, closing,
+// hidden and unshown panels, the yielding variant, connectors that cross)
+// end as the plain passes leave them.
+TEST_F(OuterInfoColumnTest, TheRelayoutEndsAsThePlainPassesDo) {
+  std::mt19937 random(169);
+  for (std::int32_t round = 0; round < 300; ++round) {
+    MinimapOuterInfoList plainPanels;
+    const std::int32_t count = 1 + round % 24;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto pick = [&](std::int32_t n) { return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n)); };
+      const std::int32_t line = pick(count + 4);
+      const float place[2] = {-254.0f, -76.0f + 62.0f * static_cast<float>(pick(count + 4))};
+      const float target[2] = {static_cast<float>(pick(400)), static_cast<float>(pick(480) - 480)};
+      const std::int32_t kind = pick(3) == 0 ? 0 : 3;
+      const std::int32_t id = pick(round % 3 == 0 ? 3 : 12);
+      const std::int32_t variant = pick(6) == 0 ? MinimapOuterInfoPanel::kYieldingVariant : pick(4);
+      const std::int32_t state = pick(10);
+      for (MinimapOuterInfoList* list : {&panels_, &plainPanels}) {
+        auto* p = new MinimapOuterInfoPanel(kind, place, target, id, line, variant);
+        if (state == 0) p->close();
+        if (state == 1) p->setVisible(false);
+        if (state == 2) p->setShownFlag(false);
+        if (state == 3) {
+          p->setVisible(false);
+          p->setForcedVisible(true);
+        }
+        list->push(p);
+      }
+    }
+    column_.relayoutOuterInfos();
+    plain::relayout(plainPanels);
+    for (std::uint32_t i = 0; i < panels_.count(); ++i) {
+      const MinimapOuterInfoPanel& got = *panels_[i];
+      const MinimapOuterInfoPanel& want = *plainPanels[i];
+      ASSERT_EQ(got.getLine(), want.getLine()) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.getLineOffset(), want.getLineOffset()) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.isShownFlag(), want.isShownFlag()) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.wasMoveAnimated(), want.wasMoveAnimated()) << "round " << round << " panel " << i;
+    }
+    for (MinimapOuterInfoPanel* p : plainPanels) delete p;
+    for (MinimapOuterInfoPanel* p : panels_) delete p;
+    panels_.clear();
+  }
 }
 
 TEST_F(OuterInfoColumnTest, ShiftsMoveTheLinesBelowAndNeverAboveLineZero) {
