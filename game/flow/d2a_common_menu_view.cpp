@@ -8,7 +8,6 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/ui/d2a_common_button.h"
 #include "game/ui/d2a_common_detail.h"
-#include "game/ui/d2a_hero_stand.h"
 #include "game/ui/d2a_obj_multi_setting.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
@@ -33,8 +32,6 @@ constexpr std::uint32_t kButton = crc32Constant("com_g_btn_menu_00");
 constexpr std::uint32_t kPicture = crc32Constant("com_g_charapic_menu_00");
 constexpr std::uint32_t kDetail = crc32Constant("com_g_detail_svnt_00");
 constexpr std::uint32_t kSetting = crc32Constant("multi_g_setting_00");
-constexpr std::uint32_t kPlaceholder = crc32Constant("charapic_g_stand_ch003_m01_00");
-constexpr std::uint32_t kPictureAnchor = crc32Constant("n_charapic_anim");
 
 // The button states the view plays (D2aCommonButton).
 enum ButtonState : std::int32_t {
@@ -220,120 +217,6 @@ void D2aMenuButtonList::showEntryInfo(std::int32_t index) {
 
 void D2aMenuButtonList::clearEntryInfo() {
   if (D2AScrollInfo* bar = D2AScrollInfo::getInstance()) bar->clearMessage();
-}
-
-// ================================================================ picture
-
-CommonMenuHeroPicture::CommonMenuHeroPicture(D2aTask* layout) : layout_(layout) {
-  stopAtStart(layout_);
-  if (layout_) hideTask(layout_->findChildByHash(kPlaceholder, 0));
-}
-
-CommonMenuHeroPicture::~CommonMenuHeroPicture() { ovn::memory::destroyTagged(stand_); }
-
-void CommonMenuHeroPicture::setHero(std::int32_t id, std::int32_t costume) {
-  heroId_ = id;
-  costume_ = costume;
-  displayState_ = 0;
-  hideTask(layout_);
-  if (layout_) layout_->applyCurrentFrame();
-  if (stand_) {
-    phase_ = 1;
-    delay_ = kReplaceDelay;
-    return;
-  }
-  createStand();
-}
-
-void CommonMenuHeroPicture::createStand() {
-  stand_ = ovn::memory::createTagged<D2aHeroStand>("D2aHeroStand", heap(), heroId_, costume_);
-  if (stand_) stand_->setDisplay(false);
-  if (layout_) layout_->flags_ |= D2aTask::kFlagDisplay;
-  loadStep_ = 0;
-  phase_ = 2;
-}
-
-void CommonMenuHeroPicture::setDisplayState(std::int32_t state) {
-  displayState_ = state;
-  if (state >= 1 && state <= 3) {
-    playDisplayLabel();
-    return;
-  }
-  displayState_ = 0;
-  stopAtStart(layout_);
-  if (layout_) {
-    layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
-    layout_->applyCurrentFrame();
-  }
-}
-
-void CommonMenuHeroPicture::playDisplayLabel() {
-  playOn(layout_, displayLabel(displayState_), displayState_ == 2);
-  if (stand_) stand_->setDisplay(true);
-}
-
-void CommonMenuHeroPicture::displayStep() {
-  if (!layout_) return;
-  if (displayState_ == 1 && layout_->isPlayingLabel("in") && layout_->isAnimeEnd()) {
-    displayState_ = 2;
-    playDisplayLabel();
-  } else if (displayState_ == 3 && layout_->isPlayingLabel("out") && layout_->isAnimeEnd()) {
-    layout_->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagPlaying);
-    if (stand_) stand_->setDisplay(false);
-  }
-}
-
-void CommonMenuHeroPicture::update(float dt) {
-  switch (phase_) {
-    case 1:
-      if (--delay_ > 0) return;
-      ovn::memory::destroyTagged(stand_);
-      createStand();
-      return;
-    case 2:
-      switch (loadStep_) {
-        case 0:
-          loadStep_ = 1;
-          return;
-        case 1:
-          if (stand_ && !stand_->updateLoading()) return;
-          if (stand_) stand_->setDisplay(true);
-          loadStep_ = 2;
-          return;
-        case 2:
-          if (stand_) stand_->playState(0, true);
-          loadStep_ = 3;
-          return;
-        default:
-          break;
-      }
-      displayStep();
-      if (displayState_ == 1 || displayState_ == 2) playDisplayLabel();
-      phase_ = 3;
-      return;
-    case 3:
-      displayStep();
-      if (stand_ && layout_) {
-        float transform[5];
-        float colour[4];
-        layout_->getObjectTransform(kPictureAnchor, transform);
-        layout_->getObjectColor(kPictureAnchor, colour);
-        stand_->setTransform(transform);
-        stand_->setColor(colour);
-      }
-      if (stand_) stand_->update(dt);
-      return;
-    default:
-      return;
-  }
-}
-
-void CommonMenuHeroPicture::draw() {
-  if (phase_ == 3 && stand_) stand_->draw();
-}
-
-bool CommonMenuHeroPicture::isStateDone(std::int32_t state) const {
-  return state != displayState_ || !unfinished(layout_, displayLabel(state));
 }
 
 // ================================================================ menu

@@ -35,6 +35,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
 #include "game/menu/option/select_controller.h"
+#include "game/ui/common_menu_hero_picture.h"
 
 namespace ovn {
 class D2aTask;
@@ -44,7 +45,6 @@ namespace vask {
 
 class D2aCommonButton;
 class D2aCommonDetail;
-class D2aHeroStand;
 class D2aObjMultiSetting;
 
 struct MenuButtonEntry {
@@ -124,47 +124,6 @@ protected:
   ovn::SimpleVector<MenuButtonEntry> entries_;
   std::int32_t decidedIndex_ = -1;
   std::uint8_t decisionPending_ = 0;
-};
-
-// The picture of the menu's current hero on "com_g_charapic_menu_00": a
-// new hero hides the picture at once; an earlier stand is replaced 5
-// updates later, and the new one is shown once loaded.
-class CommonMenuHeroPicture {
-public:
-  static constexpr std::int32_t kReplaceDelay = 5;
-
-  explicit CommonMenuHeroPicture(ovn::D2aTask* layout);
-  ~CommonMenuHeroPicture();
-  CommonMenuHeroPicture(const CommonMenuHeroPicture&) = delete;
-  CommonMenuHeroPicture& operator=(const CommonMenuHeroPicture&) = delete;
-
-  void setHero(std::int32_t id, std::int32_t costume);
-  void update(float dt);
-  void draw();
-  // 0 hidden, 1 "in", 2 "loop", 3 "out".
-  void setDisplayState(std::int32_t state);
-  bool isStateDone(std::int32_t state) const;
-  // No stand is waiting to load.
-  bool isReady() const { return phase_ == 0 || phase_ == 3; }
-
-  std::int32_t hero() const { return heroId_; }
-  std::int32_t phase() const { return phase_; }
-  std::int32_t displayState() const { return displayState_; }
-  D2aHeroStand* stand() const { return stand_; }
-
-private:
-  void createStand();
-  void displayStep();
-  void playDisplayLabel();
-
-  std::int32_t heroId_ = -1;
-  std::int32_t costume_ = 0;
-  ovn::D2aTask* layout_ = nullptr;
-  D2aHeroStand* stand_ = nullptr;
-  std::int32_t loadStep_ = 0;
-  std::int32_t displayState_ = 0;
-  std::int32_t delay_ = 0;
-  std::int32_t phase_ = 0;
 };
 
 // The menu's buttons: the button area's layout and the owned buttons.

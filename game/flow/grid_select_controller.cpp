@@ -106,10 +106,10 @@ void RoomSelectController::update() {
   SelectController::update();
   if (!view_) return;
   if (moved_) {
-    if (previousCursor_ >= 0 && previousCursor_ < kItemCount) view_->setIconPassive(previousCursor_);
-    if (cursor_ >= 0 && cursor_ < kItemCount) view_->setIconCursor(cursor_);
+    view_->unfocusRoom(previousCursor_);
+    view_->focusRoom(cursor_);
   }
-  if (decided_ && cursor_ >= 0 && cursor_ < kItemCount) view_->setIconDecided(cursor_);
+  if (decided_) view_->pressRoom(cursor_);
 }
 
 }  // namespace vask

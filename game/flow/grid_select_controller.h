@@ -8,8 +8,10 @@
 // wraps, or, with the base's exit flags, stays and reports the exit
 // direction (1 left, 2 right, 3 up, 4 down).
 //
-// RoomSelectController: the three-item list of the room select, mirroring
-// its cursor into the view's icons (a view it does not own).
+// RoomSelectController: the ten rooms of the dormitory's room select: after
+// each move it tells the view (not owned) that the cursor left its previous
+// room and reached the new one, and it hands a decision to the view's room
+// press.
 //
 // Threads: the task tree's thread.
 
@@ -70,7 +72,7 @@ private:
 
 class RoomSelectController final : public SelectController {
 public:
-  static constexpr std::int32_t kItemCount = 3;
+  static constexpr std::int32_t kItemCount = 10;
 
   // A controller (tag "RoomSelectController::roomSelectController_") over
   // view, which may be null; ended with ovn::memory::destroyTagged.

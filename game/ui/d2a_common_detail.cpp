@@ -143,7 +143,12 @@ void D2aCommonDetail::draw() {
 
 void D2aCommonDetail::setState(std::int32_t state) {
   if (!layout_) return;
-  state_ = state;
+  state_ = state >= 1 && state <= 3 ? state : 0;
+  playStep(state);
+}
+
+void D2aCommonDetail::playStep(std::int32_t state) {
+  if (!layout_) return;
   switch (state) {
     case 1:
       play(layout_, "in", false);
@@ -158,7 +163,6 @@ void D2aCommonDetail::setState(std::int32_t state) {
       if (bond_ && !bond_->isPlayingLabel("loop")) play(bond_, "loop", false);
       break;
     default:
-      state_ = 0;
       rewind(layout_);
       layout_->setFrame(layout_->getLabelStart("in"));
       rewind(bond_);

@@ -43,6 +43,9 @@ public:
   void update(float dt);
   void draw();
   void setState(std::int32_t state);
+  // The animation of a state without recording it (the room select brings
+  // the panel out or hides it while its state stays).
+  void playStep(std::int32_t state);
   bool isStateDone(std::int32_t state) const;
 
   void setAll(std::int32_t hero, std::int32_t experience, std::int32_t bondLevel, std::int32_t sorties);

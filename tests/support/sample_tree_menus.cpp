@@ -15,6 +15,7 @@
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/delimited_text_writer.h"
+#include "tests/support/dormitory_layout_writer.h"
 #include "tests/support/efp_package_writer.h"
 #include "tests/support/movie_writer.h"
 #include "tests/support/event_config_writer.h"
@@ -374,6 +375,12 @@ void addCommonMenuFiles(SampleFiles& files) {
   // The hero select list's item.
   for (MenuLayoutFile& layout : heroSelectLayoutFiles()) {
     if (layout.name != "list_g_item_multi_chara_00.d2b") continue;
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The dormitory's room select: its room, shift and floor layouts and their
+  // parts (the button area, picture holder, detail panel, icon frames and
+  // cursors are the common menu's and the list window's above).
+  for (DormitoryLayoutFile& layout : dormitoryLayoutFiles()) {
     add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
 }

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
 #include "engine/core/tagged_object.h"
 #include "engine/input/pad_buttons.h"
 #include "game/ui/d2a_room_select.h"
@@ -105,23 +108,40 @@ TEST_F(CursorTest, GridSetCursorByValueTakesTheFirstCellRowByRow) {
   EXPECT_TRUE(grid.isCancelled());
 }
 
-TEST_F(CursorTest, RoomSelectMirrorsItsCursorIntoTheView) {
-  D2ARoomSelect view;
-  RoomSelectController* room = RoomSelectController::create(&view);
+// Room 9 of every floor is lived in by hero 5.
+class LastRoomTaken final : public D2ARoomSelect::Residents {
+public:
+  std::int32_t residentOf(std::int32_t, std::int32_t slot) const override { return slot == 9 ? 5 : -1; }
+  bool isHeroAvailable(std::int32_t) const override { return true; }
+  bool recordOf(std::int32_t, D2aCommonDetail::Record&) const override { return false; }
+};
+
+TEST_F(CursorTest, RoomSelectLeavesAndReachesRoomsAndPressesTheDecidedOne) {
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  auto* root = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
+  D2ARoomSelect* view = D2ARoomSelect::create(root, 0);
+  ASSERT_NE(view, nullptr);
+  const LastRoomTaken residents;
+  view->setResidents(&residents);
+  view->setFloor(0);
+  RoomSelectController* room = RoomSelectController::create(view);
   ASSERT_NE(room, nullptr);
   press(*room, ovn::PAD_KEY_DOWN);
-  EXPECT_EQ(room->getCursor(), 1);
-  EXPECT_EQ(view.iconState(0), D2ARoomSelect::kIconPassive);
-  EXPECT_EQ(view.iconState(1), D2ARoomSelect::kIconCursor);
+  EXPECT_EQ(view->roomCursor(), 1);
   press(*room, ovn::PAD_KEY_UP);
   press(*room, ovn::PAD_KEY_UP);  // wraps to the last room
-  EXPECT_EQ(room->getCursor(), 2);
-  EXPECT_EQ(view.iconState(0), D2ARoomSelect::kIconPassive);
-  EXPECT_FALSE(view.isDecisionMade());
+  EXPECT_EQ(room->getCursor(), 9);
+  EXPECT_EQ(view->roomCursor(), 9);
+  EXPECT_EQ(view->shownHero(), 5);
+  EXPECT_EQ(view->roomDecided(), 0);
   press(*room, ovn::PAD_MENU_CIRCLE);
-  EXPECT_EQ(view.iconState(2), D2ARoomSelect::kIconDecided);
-  EXPECT_TRUE(view.isDecisionMade());
+  EXPECT_EQ(view->roomDecided(), 1);
   ovn::memory::destroyTagged(room);
+  root->destroyNow();
+  ovn::Loader::getInstance()->collect(true);
+  ovn::Loader::destroy();
+  ovn::ErrorMessage::destroy();
 }
 
 }  // namespace
