@@ -94,7 +94,7 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_delay_update_task.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/menu/option/delay_delete_task.h"
+#include "game/ui/delay_delete_task.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/flow/action_part_task.h"

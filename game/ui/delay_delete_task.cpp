@@ -1,4 +1,4 @@
-#include "game/menu/option/delay_delete_task.h"
+#include "game/ui/delay_delete_task.h"
 
 #include "engine/app/root_task.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/name_id.h"
-#include "game/menu/option/delay_delete_task.h"
+#include "game/ui/delay_delete_task.h"
 #include "game/menu/option/select_controller.h"
 
 namespace vask {
