@@ -36,6 +36,8 @@
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/msg_dialog.h"
+#include "engine/online/user_service.h"
+#include "engine/online/user_service_manager.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
@@ -205,12 +207,20 @@ Application::Application(std::int32_t seed) {
   trace("Timer");
   setRandomSeed(seed >= 0 ? static_cast<std::uint32_t>(seed)
                      : static_cast<std::uint32_t>(std::time(nullptr) % kRandomModulus));
-  // 11: of the user services only the broadcasting interface exists here.
+  // 11: the user services.
+  UserServiceManager::createInstance();
+  trace("UserServiceManager");
+  jux::userservice::UserServiceWin32::createInstance();
+  trace("UserService");
   LiveStreaming::create();
   trace("LiveStreaming");
-  // 12-13: region and language (no user service reports a language: the
-  // index stays), and the text-entry switches.
+  // 12-13: region and language (the store client's; 16 and above leave the
+  // index), and the text-entry switches.
   if (boot && boot->region() < kRegionCount) setRegion(boot->region());
+  if (jux::userservice::UserService* users = jux::userservice::UserService::getInstance()) {
+    const std::int32_t language = users->language();
+    if (language >= 0 && language < 16) setLanguageIndex(static_cast<std::uint32_t>(language));
+  }
   if (services().setTextEntrySwitches) services().setTextEntrySwitches(computeTextEntrySwitches(getLanguageIndex()));
   trace("switches");
   // 14: the graphics device on heap 1, its sizes, its window.
@@ -316,8 +326,14 @@ Application::~Application() {
   // 5-7.
   destroyAllDatabases();
   trace("databases");
+  // 6: the user services; a save still in flight ends first.
+  if (jux::userservice::UserService* users = jux::userservice::UserService::getInstance()) users->onShutdown();
+  jux::userservice::UserServiceWin32::destroyInstance();
+  trace("UserService");
   LiveStreaming::destroy();
   trace("LiveStreaming");
+  UserServiceManager::destroyInstance();
+  trace("UserServiceManager");
   collect(kCollectionPasses);
   // 8-9.
   jux::CollisionManager::destroy();

@@ -12,6 +12,7 @@
 #include "engine/diag/profiler.h"
 #include "engine/input/game_keyboard.h"
 #include "engine/input/touch_device.h"
+#include "engine/online/user_service_manager.h"
 
 namespace ovn {
 namespace {
@@ -58,6 +59,7 @@ TopPriorityTask::~TopPriorityTask() {
 
 void TopPriorityTask::execute(float dt) {
   if (const GameTasks* game = gameTasks.load()) runCreator(game->createSoundManager, this);
+  if (UserServiceManager* users = UserServiceManager::getInstance()) users->update(getGameDeltaTime());
   {
     ScopedProfileMark mark("Controller::update");
     if (WindowSettings::PadUpdate padUpdate = WindowSettings::padUpdate()) padUpdate();

@@ -12,10 +12,13 @@
 // stays false until that load has ended, so the game flow waits for the
 // task to be active before it reads lastResult.
 //
-// It works over the in-memory storage of save_storage.h. Upload and
-// download need a platform transfer service, which this platform does not
-// have: they end at once with the result 7 (starting the service failed),
-// lastResult 6, so no request ever leaves the task busy.
+// The processes (save_process.h) do their file work through the user
+// service (engine/online/user_service.h), which keeps the one file
+// "VASKSAVEDATA.bin" in the store's remote storage; they poll it once a
+// frame. Upload and download need a platform transfer service, which this
+// platform does not have: they end in their first poll with the result 7
+// (starting the service failed), lastResult 6, so no request ever leaves
+// the task busy.
 //
 // Messages (category 1, local): 41 when a save or an upload issues its
 // request and 42 when it has finished (one byte: 1 on success), both
@@ -108,8 +111,6 @@ public:
 
 private:
   explicit SaveLoadProcess(ovn::TaskBase* parent);
-  // Starts a process child of kind (process.cpp) unless one exists.
-  void start(std::int32_t kind, std::uint8_t option);
 
   VaskUserData image_;
   std::int32_t lastResult_ = 0;

@@ -22,7 +22,7 @@ namespace platform::store {
 
 constexpr std::uint64_t kDefaultUserId = 76561198000000001ull;
 constexpr const char* kDefaultPersonaName = "Player";
-constexpr const char* kDefaultLanguage = "english";
+constexpr const char* kDefaultLanguage = "japanese";
 constexpr std::size_t kMaxTextLength = 127;
 constexpr std::size_t kAchievementLogLimit = 1024;
 

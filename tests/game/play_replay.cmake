@@ -10,9 +10,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
 file(STRINGS "${LINES}" expected REGEX "^[^#]")
 set(failed "")
+get_filename_component(replayName "${REPLAY}" NAME_WE)
 foreach(run 1 2)
+  # Each run starts from an empty scratch user folder: no save data.
+  set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-${replayName}-${run}")
+  file(REMOVE_RECURSE "${users}")
+  set(ENV{OVN_USER_DATA_DIR} "${users}")
   execute_process(COMMAND "${GAME}" --quiet --replay "${REPLAY}" --seed ${SEED} --frames ${FRAMES}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out${run} ERROR_VARIABLE err TIMEOUT 1200)
+  file(REMOVE_RECURSE "${users}")
   if(NOT code STREQUAL "0")
     string(APPEND failed "run ${run}: exit code ${code}\n")
   endif()

@@ -7,8 +7,13 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/known_notices.cmake)
 
+# The game's save data goes to a scratch user folder, empty at the start.
+set(users "${CMAKE_CURRENT_BINARY_DIR}/user-data-sample-tree")
+file(REMOVE_RECURSE "${users}")
+set(ENV{OVN_USER_DATA_DIR} "${users}")
 execute_process(COMMAND "${GAME}" --frames ${FRAMES}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 280)
+file(REMOVE_RECURSE "${users}")
 set(failed "")
 if(NOT code STREQUAL "0")
   string(APPEND failed "exit code ${code}\n")

@@ -11,7 +11,7 @@
 #include "engine/render/device/graphics_device.h"
 #include "engine/text/text_database_system.h"
 #include "game/game_start.h"
-#include "game/save/save_storage.h"
+#include "platform/store/remote_storage.h"
 #include "game/ui/common_dialog.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
@@ -81,8 +81,8 @@ SampleBoot::~SampleBoot() {
   uninstallGameStart();
   ovn::resetBootFlags();
   platform::window::resetDesktop();
-  // The game may have saved (in memory): the next boot starts without it.
-  SaveStorage::instance().reset();
+  // The game may have saved: the next boot starts without its file.
+  platform::store::FileDelete("savedata/VASKSAVEDATA.bin");
 }
 
 std::int32_t SampleBoot::runUntilStepsDone(std::int32_t limit) {

@@ -76,7 +76,6 @@
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/save/save_load_process.h"
-#include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
 #include "game/resource/animated_model.h"
 #include "game/stage/area/area_loader.h"
@@ -89,6 +88,7 @@
 #include "game/stage/step_echo.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/mdl_enemy_hp.h"
+#include "platform/store/remote_storage.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d11/raster.h"
 #include "platform/input/virtual_board.h"
@@ -388,7 +388,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(TerritoryManager::instance(), nullptr);
   EXPECT_NE(std::find(heard.begin(), heard.end(), 11), heard.end());
   // Saved, with the stage the battle wrote into the record.
-  EXPECT_TRUE(SaveStorage::instance().exists());
+  EXPECT_TRUE(runUntil(boot, [] { return platform::store::FileExists("savedata/VASKSAVEDATA.bin"); }, 300));
   ASSERT_NE(controller->currentRecord(), nullptr);
   EXPECT_EQ(controller->currentRecord()->lastStageId(0), ovn::crc32String(sample::kStages[0].id));
   message::MessageSystem::getInstance()->unsubscribe(listener);

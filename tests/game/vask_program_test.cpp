@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/text/text_database_system.h"
+#include "platform/store/user.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/stuck_pipes.h"
@@ -49,6 +51,10 @@ constexpr const char* kNoSoundDevice = "[SoundManager]cue SYS_SELECT not played:
 class VaskProgram : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The game's save file goes to a user folder of this test's own.
+    const char* before = std::getenv("OVN_USER_DATA_DIR");
+    userDataBefore_ = before ? before : "";
+    ::setenv("OVN_USER_DATA_DIR", dir_.join("user").c_str(), 1);
     ASSERT_TRUE(dir_.makeDirectory("bin"));
     program_ = dir_.join("bin/vask");
     // A hard link is free; the file system may refuse it, then a symbolic
@@ -62,9 +68,12 @@ protected:
     ASSERT_TRUE(test::writeSampleTree(files_, dir_.join("data"), &error)) << error;
   }
 
+  void TearDown() override { ::setenv("OVN_USER_DATA_DIR", userDataBefore_.c_str(), 1); }
+
   std::string data(const std::string& relative) const { return dir_.join("data/" + relative); }
 
   test::TempDirectory dir_;
+  std::string userDataBefore_;
   std::string program_;
   std::vector<test::SampleFile> files_;
 };
@@ -194,6 +203,41 @@ TEST_F(VaskProgram, RunsThroughTheBootToTheTitleAndASigintEndsTheGame) {
   }
 }
 
+// The save data lives in the store's remote storage, in the user's folder:
+// a first run over an empty folder finds no save file (load result 2) and
+// saves once the player has answered its notices; a second run over the
+// same folder loads that file (load result 1) and goes to its title without
+// a notice.
+TEST_F(VaskProgram, SecondRunLoadsTheSaveTheFirstRunWrote) {
+  const std::string saveFile =
+      dir_.join("user/" + std::to_string(platform::store::kDefaultUserId) + "/savedata/VASKSAVEDATA.bin");
+  auto saved = [&] {
+    std::error_code error;
+    return std::filesystem::file_size(saveFile, error) == 2001680u;
+  };
+  {
+    ChildProcess game(program_, {"--frames", "100000", "--replay", kStartNotices, "--seed", "1"}, dir_.join("data"));
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForOutput("sequence: Title", 60s)) << "the first run did not reach its title";
+    EXPECT_TRUE(hasLine(game.output(), "save data: load result 2"));
+    for (int line = 0; line < 60 && !saved(); ++line) ASSERT_TRUE(game.waitForOutput("frame ", 10s));
+    ASSERT_TRUE(saved()) << "the first run saved nothing";
+    ASSERT_TRUE(game.signal(SIGINT));
+    int code = -1;
+    ASSERT_TRUE(game.waitForExit(10s, &code));
+    EXPECT_EQ(code, 0);
+  }
+  ChildProcess game(program_, {"--frames", "100000", "--seed", "1"}, dir_.join("data"));
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.waitForOutput("sequence: Title", 60s)) << "the second run did not reach its title";
+  EXPECT_TRUE(hasLine(game.output(), "save data: load result 1"));
+  EXPECT_FALSE(hasLine(game.output(), "save data: load result 2"));
+  ASSERT_TRUE(game.signal(SIGINT));
+  int code = -1;
+  ASSERT_TRUE(game.waitForExit(10s, &code));
+  EXPECT_EQ(code, 0);
+}
+
 // A replay is read before anything starts: a bad one ends the program with
 // exit code 2 and a line naming the file and the fault; a good one plays.
 TEST_F(VaskProgram, BadReplayIsRefusedWithItsFaultAndCode2) {
@@ -252,8 +296,9 @@ TEST_F(VaskProgram, TheFirstPlaysMixIsTheSameEachRunAndTheTitleIsHeard) {
   std::vector<char> mixes[2];
   for (int run = 0; run < 2; ++run) {
     const std::string wav = dir_.join("first-play-" + std::to_string(run) + ".wav");
+    // Each run starts without save data.
     ChildProcess game(program_, {"--quiet", "--replay", replay, "--seed", "1", "--frames", "700"}, dir_.join("data"),
-                      {"OVN_AUDIO_DUMP=" + wav});
+                      {"OVN_AUDIO_DUMP=" + wav, "OVN_USER_DATA_DIR=" + dir_.join("user-" + std::to_string(run))});
     int code = -1;
     ASSERT_TRUE(game.waitForExit(120s, &code));
     ASSERT_EQ(code, 0);

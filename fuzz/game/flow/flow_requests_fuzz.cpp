@@ -1,6 +1,6 @@
 // The game sequence controller under a stream of requests: the first byte
-// chooses the save file the start-up load finds (none, good, or failing its
-// service, checksum or version); the rest is a script of messages
+// chooses the save file the start-up load finds (none, good, or short, or
+// failing its checksum or version); the rest is a script of messages
 // (tests/support/flow_message_writer.h): scene ends, saves into any slot,
 // uploads, downloads, record resets, loads of any slot, refreshes, event
 // and hero unlocks, with lists of any length. The controller runs from its
@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
@@ -29,12 +30,12 @@
 #include "game/database/gallery.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/save/save_load_process.h"
-#include "game/save/save_storage.h"
 #include "game/save/user_slot_data.h"
 #include "platform/file/file.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/flow_message_writer.h"
 #include "tests/support/keyed_table_writer.h"
+#include "tests/game/save/save_files.h"
 #include "tests/support/task_frames.h"
 
 namespace {
@@ -73,6 +74,13 @@ void loadDatabases() {
   ovn::TextDatabaseSystem::createInstance();
 }
 
+// A frame of the tree, then the store's pump with the user service's worker
+// let finish its storage call.
+void frame(ovn::TaskBase* root) {
+  ovn::test::runExecuteFrame(root);
+  vask::test::pumpSaves();
+}
+
 void soundRecord(const vask::UserSlotData& record) {
   const vask::PlayTime& time = record.playTime();
   require(time.minutes < 60 && std::isfinite(time.seconds) && time.seconds >= 0.0f && time.seconds < 60.0f);
@@ -83,24 +91,37 @@ void soundRecord(const vask::UserSlotData& record) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   loadDatabases();
   ovn::fuzz::ByteReader in(data, size);
-  vask::SaveStorage& storage = vask::SaveStorage::instance();
-  storage.reset();
+  static vask::test::SaveFolder* folder = new vask::test::SaveFolder();  // for the process's life
+  (void)folder;
+  platform::store::FileDelete(vask::test::kSaveFilePath);
   const std::uint8_t start = in.has(1) ? in.byte() % 5 : 0;
   if (start > 0) {
-    vask::VaskUserData image;
-    image.currentSlot().setPlayTime(vask::PlayTime{1, 2, 3.0f});
-    image.finalize();
-    storage.write(image);
-    const std::int32_t results[] = {1, 1, 3, 4, 5};
-    storage.setReadResult(results[start]);
+    auto image = std::make_unique<vask::VaskUserData>();
+    image->currentSlot().setPlayTime(vask::PlayTime{1, 2, 3.0f});
+    image->finalize();
+    // Good, good, short, a checksum that does not verify, another version.
+    std::size_t size = vask::VaskUserData::kImageSize;
+    if (start == 2) size = 1000;
+    if (start == 3) image->bytes()[vask::VaskUserData::kOptionsOffset + 100] ^= 1;
+    if (start == 4) {
+      image->bytes()[8] = 1;
+      const std::uint32_t crc = image->computeChecksum();
+      std::memcpy(image->bytes() + vask::VaskUserData::kChecksumOffset, &crc, 4);
+    }
+    vask::test::writeSaveBytes(image->bytes(), size);
   }
 
   ovn::TaskBase root(nullptr, "root", 0, 0);
   vask::message::MessageSystem* system = vask::fuzz::sharedMessages();
   vask::GameSequenceController* controller = vask::GameSequenceController::createInstance(&root);
-  require(ovn::test::framesWhile(&root, [&] { return !controller->isActive(); }, 200) < 200);
+  require(ovn::test::eventually([&] {
+    frame(&root);
+    return controller->isActive();
+  }));
   ovn::SequenceController::start();
-  require(ovn::test::framesWhile(&root, [&] { return !controller->current(); }, 200) < 200);
+  int frames = 0;
+  for (; frames < 200 && !controller->current(); ++frames) frame(&root);
+  require(frames < 200);
 
   for (std::uint32_t n = 0; n < kMaxMessages && in.has(ovn::test::kFlowMessageHeaderBytes); ++n) {
     const int frames = in.byte() & 31;
@@ -112,11 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t i = 0; i < counts[0]; ++i) payload.intsA.push(in.value<std::int32_t>());
     for (std::uint8_t i = 0; i < counts[1]; ++i) payload.intsB.push(in.value<std::int32_t>());
     for (std::uint8_t i = 0; i < counts[2]; ++i) payload.bools.push(in.byte());
-    for (int f = 0; f < frames; ++f) ovn::test::runExecuteFrame(&root);
+    for (int f = 0; f < frames; ++f) frame(&root);
     payload.routing = 1;
     system->post(1, code, &payload, 0, -1);
   }
-  for (int f = 0; f < kCooldownFrames; ++f) ovn::test::runExecuteFrame(&root);
+  for (int f = 0; f < kCooldownFrames; ++f) frame(&root);
 
   // The flow goes on: a scene runs, ends or the next is on its way.
   require(controller->state() != ovn::SequenceController::kStateIdle || controller->current());
@@ -131,6 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::Loader* loader = ovn::Loader::getInstance();
   for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
   loader->collect(true);
-  storage.reset();
+  // A save the teardown cut short let its worker go with its process.
   return 0;
 }

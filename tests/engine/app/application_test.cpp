@@ -28,6 +28,8 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/render/light/lens_flare_manager.h"
 #include "engine/render/resource/resolve_texture.h"
+#include "platform/store/store_session.h"
+#include "platform/store/user.h"
 #include "platform/window/desktop.h"
 #include "tests/support/temp_directory.h"
 
@@ -132,9 +134,12 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   addContentDestroyed = 0;
   Application::setTraceHook(&recordStep);
   Application::setGameServices(&kServices);
-  // No user service reports a language: the index set here stays.
+  // The user service reports the store client's language ("tchinese" is
+  // 14), which the language index takes.
   const std::int32_t language = getLanguageIndex();
-  setLanguageIndex(14);
+  setLanguageIndex(0);
+  ASSERT_TRUE(platform::store::start());
+  platform::store::setGameLanguage("tchinese");
 
   const std::uint64_t selection = EffectEmitterSystem::selectionMask();
 
@@ -183,6 +188,8 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 256);
   delete application;
   setLanguageIndex(static_cast<std::uint32_t>(language));
+  platform::store::stop();
+  platform::store::resetUser();
   // The application installs its resource path resolver process-wide.
   Loader::setPathResolver(nullptr);
 
@@ -206,11 +213,13 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(addContentDestroyed, 1);
   const std::vector<std::string> expected = {
       // construction
-      "heaps", "Loader", "BootConfig", "Config", "NetConfig", "pack", "AddContentManager", "Timer", "LiveStreaming",
+      "heaps", "Loader", "BootConfig", "Config", "NetConfig", "pack", "AddContentManager", "Timer", "UserServiceManager",
+      "UserService", "LiveStreaming",
       "switches", "GraphicsDevice", "RenderManager", "SoundManager", "CPAD", "ModelDraw", "RenderManager::setup", "command storage",
       "ErrorMessage", "MsgDialog", "EffectManager", "CollisionManager", "system threads", "start threads",
       // destruction
-      "system threads", "Timer", "databases", "LiveStreaming", "services", "SoundManager", "GraphicsDevice", "configuration", "Loader",
+      "system threads", "Timer", "databases", "UserService", "LiveStreaming", "UserServiceManager",
+      "services", "SoundManager", "GraphicsDevice", "configuration", "Loader",
       "heaps"};
   EXPECT_EQ(trace, expected);
   resetBootFlags();

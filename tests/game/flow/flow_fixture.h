@@ -2,11 +2,12 @@
 // The game flow over a plain task tree: the message system, the databases
 // the flow reads (written as memory files and loaded through the real
 // loader), and frames run as the root task walks them. Tear-down ends every
-// task, the databases, the in-memory save file and the flow's process-wide
+// task, the databases, the save file's folder and the flow's process-wide
 // switches (game mode, services, step echo).
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
-#include "game/save/save_storage.h"
 #include "game/stage/step_echo.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/game/save/save_files.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/task_frames.h"
 
@@ -33,7 +34,7 @@ class FlowTest : public DatabaseFixture {
 protected:
   void SetUp() override {
     DatabaseFixture::SetUp();
-    SaveStorage::instance().reset();
+    saveFolder_ = std::make_unique<SaveFolder>();
     messages_ = message::MessageSystem::create(&root_);
   }
   void TearDown() override {
@@ -42,7 +43,7 @@ protected:
     EventSequenceDB::destroyInstance();
     Gallery::destroyInstance();
     Tutorial::destroyInstance();
-    SaveStorage::instance().reset();
+    saveFolder_.reset();
     setGameMode(kGameModeMainMenu);
     setFlowServices(nullptr);
     setStepEcho(nullptr);
@@ -54,10 +55,11 @@ protected:
     while (ovn::TaskBase* task = firstOtherTask()) task->destroyNow();
   }
   // One pass of the loader (as the game's loading thread would have made),
-  // then the tree's frame.
+  // then the tree's frame and the store's pump.
   void frame(float dt = 1.0f / 30.0f) {
     loader_->update();
     ovn::test::runExecuteFrame(&root_, dt);
+    pumpSaves();
   }
   // Frames until done() answers true, at most limit; whether it did.
   bool runUntil(const std::function<bool()>& done, int limit = 300) {
@@ -142,6 +144,8 @@ protected:
 
   message::MessageSystem* messages_ = nullptr;
   std::list<std::vector<message::messageData>> heard_;
+  // The save file's folder and the user service, for each test.
+  std::unique_ptr<SaveFolder> saveFolder_;
 
 private:
   ovn::TaskBase* firstOtherTask() const {

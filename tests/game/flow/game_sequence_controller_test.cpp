@@ -60,13 +60,14 @@ protected:
     ovn::TextDatabaseSystem::destroyInstance();
   }
 
-  // A save file as the start-up load reads it.
+  // A save file as the start-up load reads it: good (1), or one whose
+  // checksum does not verify (4).
   static void saveFile(std::int32_t readResult, const PlayTime& playTime = PlayTime{}) {
     VaskUserData image;
     image.currentSlot().setPlayTime(playTime);
     image.finalize();
-    SaveStorage::instance().write(image);
-    SaveStorage::instance().setReadResult(readResult);
+    if (readResult == 4) image.bytes()[VaskUserData::kOptionsOffset + 100] ^= 1;
+    ASSERT_TRUE(writeSaveFile(image));
   }
   // Creates the controller and runs its start-up check to the end.
   GameSequenceController* createAndCheck() {
@@ -109,9 +110,9 @@ TEST_F(GameSequenceControllerTest, NoSaveFileShowsTwoDialogsThenSavesOnceASceneR
   closeDialog(true, 0);
   ASSERT_TRUE(runUntil([&] { return controller_->isActive(); }));
   EXPECT_TRUE(controller_->isSavePending());
-  EXPECT_FALSE(SaveStorage::instance().exists());
+  EXPECT_FALSE(saveFileExists());
   ASSERT_TRUE(runToTitle());
-  EXPECT_TRUE(SaveStorage::instance().exists());
+  EXPECT_TRUE(saveFileExists());
   EXPECT_EQ(steps, (std::vector<std::string>{"save data: load result 2", "sequence: Lounch", "sequence: Title"}));
   EXPECT_EQ(getGameMode(), kGameModeTitle);
 }
@@ -128,9 +129,8 @@ TEST_F(GameSequenceControllerTest, BrokenDataShowsItsNoticeAndIsDeleted) {
   ASSERT_TRUE(runToTitle());
   ASSERT_TRUE(runUntil([&] { return saveIdle() && !controller_->isDeletePending(); }));
   // The file was replaced by a fresh image.
-  SaveStorage::instance().setReadResult(1);
   VaskUserData file;
-  ASSERT_EQ(SaveStorage::instance().read(file), 1);
+  ASSERT_TRUE(readSaveFile(file));
   EXPECT_EQ(file.currentSlot().playTime().hours, 0);
 }
 
@@ -183,7 +183,7 @@ TEST_F(GameSequenceControllerTest, SaveIntoASlotTouchesThatSlotOnly) {
   EXPECT_EQ(saves().slot(4).timeStamp().year, 0);
   EXPECT_EQ(saves().slot(4).playTime().totalSeconds(), 0.0);
   VaskUserData file;
-  ASSERT_EQ(SaveStorage::instance().read(file), 1);
+  ASSERT_TRUE(readSaveFile(file));
   EXPECT_EQ(file.slot(5).playTime(), saves().slot(5).playTime());
 
   // The current record: the title's clock is written back.
@@ -305,8 +305,7 @@ TEST_F(GameSequenceControllerTest, TheLaunchTakesTheSaveDataAndLeadsToTheTitle) 
   image.currentSlot().selectHero(5);
   image.options().vibration = 0;
   image.finalize();
-  SaveStorage::instance().write(image);
-  SaveStorage::instance().setReadResult(1);
+  ASSERT_TRUE(writeSaveFile(image));
   GameTask* game = GameTask::createInstance(&root_);
   VibrationControlTask* vibration = VibrationControlTask::createInstance(&root_);
   vibration->setEnabled(true);
@@ -374,8 +373,7 @@ protected:
     VaskUserData image;
     image.currentSlot().resetForNewGame();
     image.finalize();
-    SaveStorage::instance().write(image);
-    SaveStorage::instance().setReadResult(1);
+    ASSERT_TRUE(writeSaveFile(image));
   }
   // Runs to the title and skips its opening movie into the menu.
   TitleTask* titleMenu() {

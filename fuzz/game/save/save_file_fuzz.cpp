@@ -1,0 +1,79 @@
+// Save files of any length as the start-up load finds them in the store's
+// remote storage: the user service reads the file on its worker, the load
+// checks its size, checksum and version. Only a whole image that verifies
+// replaces the game's image; any other file ends as "unreadable or corrupt"
+// (4) or "another data version" (3) and leaves the fresh image (version 0,
+// nothing of the file) as it was.
+// Heavy input: a whole image is 2 MB, read and checksummed once.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/online/user_service.h"
+#include "fuzz/check.h"
+#include "game/save/save_load_process.h"
+#include "game/save/vask_user_data.h"
+#include "platform/store/remote_storage.h"
+#include "tests/support/bounded_wait.h"
+#include "tests/support/task_frames.h"
+
+namespace {
+
+using ovn::fuzz::require;
+
+constexpr const char* kSaveFile = "savedata/VASKSAVEDATA.bin";
+
+// A scratch user data directory and the user service, made once.
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* base = ::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vask-fuzz-save-XXXXXX";
+  require(::mkdtemp(pattern.data()) != nullptr);
+  platform::store::setUserDataDirectory(pattern);
+  jux::userservice::UserServiceWin32::createInstance();
+}
+
+// The file as the input's bytes (no sync: the fuzzer rewrites it each run).
+void layFile(const std::uint8_t* data, std::size_t size) {
+  const std::string path = platform::store::remotePath(kSaveFile);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
+  ::mkdir(folder.c_str(), 0700);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  require(fd >= 0);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    require(n > 0);
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  setUp();
+  layFile(data, size);
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  vask::SaveLoadProcess* process = vask::SaveLoadProcess::create(&root);
+  require(process != nullptr);
+  require(ovn::test::eventually([&] {
+    ovn::test::runExecuteFrame(&root);
+    return process->isActive();
+  }));
+  const std::int32_t result = process->lastResult();
+  require(result == 1 || result == 3 || result == 4);
+  if (size != vask::VaskUserData::kImageSize) require(result == 4);
+  // A refused file leaves the fresh image: version 0, nothing of the file.
+  if (result != 1) require(process->image().version() == 0 && process->image().currentSlot().difficulty() == 0);
+  root.destroyChildren();
+  return 0;
+}
