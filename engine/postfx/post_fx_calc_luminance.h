@@ -1,8 +1,9 @@
 #pragma once
 // PostFxCalcLuminance: measures the average luminance of the rendered scene
 // for the automatic exposure, without stalling. The scene is reduced to a
-// 16 x 16 grid of mean log2 luminances (LOG into the first level, SCALE down
-// the others); CALC then draws a line from the left edge of a 2048 x 1
+// 16 x 16 grid of mean log2 luminances (LOG into the first level: the log2
+// of each 2 x 2 block's mean luma, so that every texel counts once; SCALE
+// down the others); CALC then draws a line from the left edge of a 2048 x 1
 // target whose length is the geometric mean luminance L x 1024 pixels, and
 // an occlusion query counts them: L = samples / 1024, clipped at 2. The
 // answer is read one or more frames later from a ring of three queries; a

@@ -295,43 +295,63 @@ bool luminanceVertex(KernelIo& io) {
   return true;
 }
 
+// The log of the first level: each pixel covers a 2 x 2 block of the
+// scene, and one linear tap at its centre (the pixel's uv) reads the
+// block's mean; the log2 of its luma (+ 1e-8) is the pixel's value, so
+// that every scene texel is counted once.
 bool luminanceLog(KernelIo& io) {
   const F4 t = input(io, 1);
-  float sum = 0.0f;
-  for (int j = 0; j < 2; ++j) {
-    for (int i = 0; i < 2; ++i) {
-      const F4 c = sample(io, 0, t.x + static_cast<float>(i) * t.z, t.y + static_cast<float>(j) * t.w);
-      sum += std::log2(luma(c) + 1e-8f);
-    }
-  }
-  output(io, 0, F4{sum * 0.25f, 0.0f, 0.0f, 0.0f});
+  F4 taps[4] = {sample(io, 0, t.x, t.y)};
+  alignas(16) float logs[4];
+  _mm_store_ps(logs, log2Lanes(_mm_add_ps(lumaLanes(taps), _mm_set1_ps(1e-8f))));
+  output(io, 0, F4{logs[0], 0.0f, 0.0f, 0.0f});
   return true;
 }
 
-// luminanceLog and luminanceScale over a span: the four taps for every
-// pixel (at 0 and 1 texel steps each way for the log, -1 and 1 for the
-// scale), summed in the same order; the log takes each tap's luma's log,
-// the scale its x.
-template <bool Log>
-void luminanceSpan(KernelSpanIo& io) {
+// luminanceLog over a span: the taps of all its pixels in one sample, the
+// logs four pixels' lanes at once (the lanes past the span read 0).
+void luminanceLogSpan(KernelSpanIo& io) {
   F4* out = spanOutput(io, 0);
   if (!out) return;
   const F4* t = spanInput(io, 1);
   const std::uint32_t n = io.count;
-  constexpr int kSteps[2] = {Log ? 0 : -1, 1};
+  const std::uint32_t groups = (n + 3) / 4;
+  alignas(16) float logs[kSpan];
+  float u[kSpan];
+  float v[kSpan];
+  F4 c[kSpan];
+  for (std::uint32_t i = 0; i < n; ++i) {
+    u[i] = t[i].x;
+    v[i] = t[i].y;
+  }
+  for (std::uint32_t i = n; i < groups * 4; ++i) c[i] = F4{};
+  sampleSpan(io, 0, u, v, c);
+  for (std::uint32_t g = 0; g < groups; ++g) {
+    _mm_store_ps(logs + 4 * g, log2Lanes(_mm_add_ps(lumaLanes(c + 4 * g), _mm_set1_ps(1e-8f))));
+  }
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = F4{logs[i], 0.0f, 0.0f, 0.0f};
+}
+
+// luminanceScale over a span: the four taps for every pixel (at -1 and 1
+// texel steps each way), their x summed in the same order.
+void luminanceScaleSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* t = spanInput(io, 1);
+  const std::uint32_t n = io.count;
   float sum[kSpan];
   float u[kSpan];
   float v[kSpan];
   F4 c[kSpan];
   for (std::uint32_t i = 0; i < n; ++i) sum[i] = 0.0f;
-  for (int j : kSteps) {
-    for (int k : kSteps) {
+  for (int j = -1; j <= 1; j += 2) {
+    for (int k = -1; k <= 1; k += 2) {
       for (std::uint32_t i = 0; i < n; ++i) {
         u[i] = t[i].x + static_cast<float>(k) * t[i].z;
         v[i] = t[i].y + static_cast<float>(j) * t[i].w;
       }
       sampleSpan(io, 0, u, v, c);
-      for (std::uint32_t i = 0; i < n; ++i) sum[i] += Log ? std::log2(luma(c[i]) + 1e-8f) : c[i].x;
+      for (std::uint32_t i = 0; i < n; ++i) sum[i] += c[i].x;
     }
   }
   for (std::uint32_t i = 0; i < n; ++i) out[i] = F4{sum[i] * 0.25f, 0.0f, 0.0f, 0.0f};
@@ -402,7 +422,7 @@ static_assert(std::size(kKernels) == static_cast<std::size_t>(Shader::Count), "o
 // The span kernels of the full-screen passes (null: the pixel kernel only).
 constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
     &bloomMaskSpan, nullptr, nullptr, nullptr, nullptr, &bloomGaussSpan<true>, &bloomGaussSpan<false>,
-    &bloomResolveSpan, nullptr, &luminanceSpan<true>, &luminanceSpan<false>, nullptr, nullptr, nullptr, nullptr,
+    &bloomResolveSpan, nullptr, &luminanceLogSpan, &luminanceScaleSpan, nullptr, nullptr, nullptr, nullptr,
 };
 static_assert(std::size(kSpanKernels) == static_cast<std::size_t>(Shader::Count), "one entry per shader");
 

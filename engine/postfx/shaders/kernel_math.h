@@ -5,6 +5,7 @@
 // 0, so a short buffer cannot make a kernel read other memory.
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -100,25 +101,33 @@ inline float saturate(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 
 inline float luma(const F4& c) { return c.x * 0.299f + c.y * 0.587f + c.z * 0.114f; }
 
-// x to the power 0.454545 (the gamma step), lane by lane: within 2e-7 of
-// it (an ulp or so) for positive finite x; 0 gives 0, infinity infinity,
-// NaN NaN (x + 0 for what is not positive and finite). The pixel kernel takes it as the
-// span kernel does, so both compute the same bits.
-inline __m128 gammaPow(__m128 x) {
+// x = m 2^e, lane by lane, with m in [sqrt(1/2), sqrt(2)) for positive
+// finite x (subnormals scaled to normals first, by 2^23 exactly): m, and
+// e in exponent. What is not positive and finite gives values the callers
+// replace.
+inline __m128 splitMantissa(__m128 x, __m128i* exponent) {
   const __m128i one = _mm_set1_epi32(0x3F800000);
-  // Subnormals scaled to normals first (2^23, exactly).
   const __m128i raw = _mm_castps_si128(x);
   const __m128i tiny = _mm_cmplt_epi32(raw, _mm_set1_epi32(0x00800000));
   const __m128 scaled = _mm_mul_ps(x, _mm_set1_ps(8388608.0f));
   const __m128i bits = _mm_castps_si128(_mm_or_ps(_mm_and_ps(_mm_castsi128_ps(tiny), scaled),
                                                   _mm_andnot_ps(_mm_castsi128_ps(tiny), x)));
-  __m128i exponent = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
-  exponent = _mm_sub_epi32(exponent, _mm_and_si128(tiny, _mm_set1_epi32(23)));
-  // x = m 2^e with m in [sqrt(1/2), sqrt(2)).
+  __m128i e = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127));
+  e = _mm_sub_epi32(e, _mm_and_si128(tiny, _mm_set1_epi32(23)));
   __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x007FFFFF)), one));
   const __m128 high = _mm_cmpgt_ps(m, _mm_set1_ps(1.41421356f));
   m = _mm_or_ps(_mm_and_ps(high, _mm_mul_ps(m, _mm_set1_ps(0.5f))), _mm_andnot_ps(high, m));
-  exponent = _mm_sub_epi32(exponent, _mm_castps_si128(high));  // high is -1 where set
+  *exponent = _mm_sub_epi32(e, _mm_castps_si128(high));  // high is -1 where set
+  return m;
+}
+
+// x to the power 0.454545 (the gamma step), lane by lane: within 2e-7 of
+// it (an ulp or so) for positive finite x; 0 gives 0, infinity infinity,
+// NaN NaN (x + 0 for what is not positive and finite). The pixel kernel takes it as the
+// span kernel does, so both compute the same bits.
+inline __m128 gammaPow(__m128 x) {
+  __m128i exponent;
+  const __m128 m = splitMantissa(x, &exponent);
   // ln m = 2 atanh(t), t = (m - 1) / (m + 1), |t| < 0.172.
   const __m128 t = _mm_div_ps(_mm_sub_ps(m, _mm_set1_ps(1.0f)), _mm_add_ps(m, _mm_set1_ps(1.0f)));
   const __m128 t2 = _mm_mul_ps(t, t);
@@ -148,6 +157,45 @@ inline __m128 gammaPow(__m128 x) {
   const __m128 finite = _mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()),
                                    _mm_cmplt_ps(x, _mm_set1_ps(std::numeric_limits<float>::infinity())));
   return _mm_or_ps(_mm_and_ps(finite, power), _mm_andnot_ps(finite, _mm_add_ps(x, _mm_setzero_ps())));
+}
+
+// log2 x, lane by lane, for the luminance's logs: within 1e-6 of it and an
+// ulp of the result for positive finite x, subnormals too, and exact where
+// x is a power of 2; 0 gives -infinity, infinity infinity, a negative x or NaN
+// NaN, as log2f does. The pixel kernel takes it as its span kernel does,
+// so both compute the same bits.
+inline __m128 log2Lanes(__m128 x) {
+  __m128i exponent;
+  const __m128 m = splitMantissa(x, &exponent);
+  // ln m = f - f^2 / 2 + f^3 P(f), f = m - 1 in [-0.293, 0.415): P of
+  // degree 4 fitted on that range (within 6.3e-7 of log2 m, and 0 at f 0).
+  const __m128 f = _mm_sub_ps(m, _mm_set1_ps(1.0f));
+  const __m128 f2 = _mm_mul_ps(f, f);
+  __m128 p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.1199551476e-1f), f), _mm_set1_ps(-1.8395984733e-1f));
+  p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(2.0587408199e-1f));
+  p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(-2.4946292136e-1f));
+  p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(3.3312853041e-1f));
+  const __m128 lnM = _mm_add_ps(f, _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p, f), f2), _mm_mul_ps(f2, _mm_set1_ps(-0.5f))));
+  const __m128 value = _mm_add_ps(_mm_cvtepi32_ps(exponent), _mm_mul_ps(lnM, _mm_set1_ps(1.44269504f)));
+  const __m128 finite = _mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()),
+                                   _mm_cmplt_ps(x, _mm_set1_ps(std::numeric_limits<float>::infinity())));
+  // The rest: -infinity for 0, else sqrt x (NaN below 0 and for NaN,
+  // infinity for infinity).
+  const __m128 zero = _mm_cmpeq_ps(x, _mm_setzero_ps());
+  const __m128 special = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(-std::numeric_limits<float>::infinity())),
+                                   _mm_andnot_ps(zero, _mm_sqrt_ps(x)));
+  return _mm_or_ps(_mm_and_ps(finite, value), _mm_andnot_ps(finite, special));
+}
+
+// luma of four texels at once, lane i of texel i, with luma's operations.
+inline __m128 lumaLanes(const F4* texels) {
+  __m128 a = _mm_loadu_ps(&texels[0].x);
+  __m128 b = _mm_loadu_ps(&texels[1].x);
+  __m128 c = _mm_loadu_ps(&texels[2].x);
+  __m128 d = _mm_loadu_ps(&texels[3].x);
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(0.299f)), _mm_mul_ps(b, _mm_set1_ps(0.587f))),
+                    _mm_mul_ps(c, _mm_set1_ps(0.114f)));
 }
 
 inline F4 add(const F4& a, const F4& b) { return F4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }

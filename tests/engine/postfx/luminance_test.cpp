@@ -7,6 +7,8 @@
 #include "engine/core/relaxed_access.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/config/render_config.h"
+#include "engine/render/device/render_context.h"
+#include "engine/render/frame/screen.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/raster.h"
 #include "tests/engine/postfx/post_fx_fixture.h"
@@ -73,6 +75,21 @@ TEST_F(LuminanceTest, TheLineCountsTheGeometricMeanAndClipsAtTwo) {
     measure(c.grey, 3);
     EXPECT_FLOAT_EQ(chain_->getCurrentLuminance(), c.luminance);
   }
+}
+
+// A scene of 2 x 2 blocks of grey 1 and 0.25 in a checkerboard: each block
+// counts once, with its own mean, so the measure is their geometric mean,
+// 0.5 (windows across blocks would read 0.625 and raise it).
+TEST_F(LuminanceTest, EachBlockOfTheSceneCountsOnceWithItsOwnMean) {
+  Screen* screen = manager_->getScreen(0);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(writeScene([](std::uint32_t x, std::uint32_t y, std::uint32_t channel) {
+    return channel == 3 ? 1.0f : ((x / 2 + y / 2) % 2 == 0 ? 1.0f : 0.25f);
+  }));
+  RenderContext context(immediate_, screen);
+  context.reset();
+  for (int i = 0; i < 3; ++i) shader()->render(context, screen->getSubBufferView(1));
+  EXPECT_FLOAT_EQ(shader()->currentLuminance(), 0.5f);
 }
 
 TEST_F(LuminanceTest, WithThreeQueriesUnansweredAFrameMeasuresNothing) {

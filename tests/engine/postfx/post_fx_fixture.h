@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/core/memory.h"
+#include "engine/core/value_packing.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/device/graphics_heap.h"
+#include "engine/render/frame/screen.h"
 #include "platform/d3d11/inspect.h"
 #include "tests/engine/render/frame/frame_fixture.h"
 
@@ -51,6 +54,26 @@ protected:
       }
     }
     return out;
+  }
+
+  // The scene colour (screen 0's sub-buffer 1, 16-bit float RGBA) filled
+  // with value (x, y, channel); false without it.
+  bool writeScene(const std::function<float(std::uint32_t, std::uint32_t, std::uint32_t)>& value) {
+    Screen* screen = manager_->getScreen(0);
+    d3d::Resource* scene = nullptr;
+    if (screen) screen->getSubBufferView(1)->getResource(&scene);
+    if (!scene) return false;
+    d3d::Texture2DDesc desc;
+    static_cast<d3d::Texture2D*>(scene)->getDesc(&desc);
+    std::vector<std::uint16_t> halves(static_cast<std::size_t>(desc.width) * desc.height * 4);
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+      const auto x = static_cast<std::uint32_t>((i / 4) % desc.width);
+      const auto y = static_cast<std::uint32_t>((i / 4) / desc.width);
+      halves[i] = static_cast<std::uint16_t>(math::floatToHalf(value(x, y, static_cast<std::uint32_t>(i % 4))));
+    }
+    immediate_->updateSubresource(scene, 0, nullptr, halves.data(), desc.width * 8, 0);
+    scene->release();
+    return true;
   }
 
   // The RGBA8 texels of a 2D texture's first mip, row after row.

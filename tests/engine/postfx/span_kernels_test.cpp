@@ -30,6 +30,41 @@ namespace shaders = postfx_shaders;
 
 class SpanKernelsTest : public PostFxTest {};
 
+// The luminance's log both kernels take: within 1e-6 of log2 and an ulp of
+// the result over the whole float range, subnormals included, exact at
+// powers of 2, and
+// log2f's values where x is not positive and finite.
+TEST(Log2LanesTest, FollowsLog2AndKeepsItsSpecialValues) {
+  const auto log2Of = [](float x) { return _mm_cvtss_f32(shaders::detail::log2Lanes(_mm_set1_ps(x))); };
+  double worst = 0.0;
+  for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += bits < 0x00800000u ? 4099u : 1013u) {
+    const float x = std::bit_cast<float>(bits);
+    const double want = std::log2(static_cast<double>(x));
+    const double bound = 1e-6 + std::fabs(want) * 0x1p-23;
+    worst = std::max(worst, std::fabs(static_cast<double>(log2Of(x)) - want) / bound);
+  }
+  EXPECT_LT(worst, 1.0) << worst;
+  for (int e = -149; e <= 127; ++e) {
+    const float x = std::ldexp(1.0f, e);
+    ASSERT_EQ(log2Of(x), static_cast<float>(e)) << e;
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(log2Of(0.0f), -inf);
+  EXPECT_EQ(log2Of(-0.0f), -inf);
+  EXPECT_EQ(log2Of(inf), inf);
+  EXPECT_TRUE(std::isnan(log2Of(-1.0f)));
+  EXPECT_TRUE(std::isnan(log2Of(-inf)));
+  EXPECT_TRUE(std::isnan(log2Of(nan)));
+  // Lanes are independent.
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, shaders::detail::log2Lanes(_mm_setr_ps(0.3f, 0.0f, -2.0f, 1e-8f)));
+  EXPECT_EQ(lanes[0], log2Of(0.3f));
+  EXPECT_EQ(lanes[1], -inf);
+  EXPECT_TRUE(std::isnan(lanes[2]));
+  EXPECT_EQ(lanes[3], log2Of(1e-8f));
+}
+
 // The gamma step both kernels take: std::pow's value to an ulp or so over
 // the whole float range, subnormals included, and the values pow gives
 // exactly where it is not positive and finite.
@@ -65,20 +100,12 @@ TEST_F(SpanKernelsTest, BloomAndLuminanceDrawTheBytesOfTheirPixelKernels) {
   d3d::setExecution(device_, true, 2);
   Screen* screen = manager_->getScreen(0);
   ASSERT_NE(screen, nullptr);
-  d3d::Resource* scene = nullptr;
-  screen->getSubBufferView(1)->getResource(&scene);
-  ASSERT_NE(scene, nullptr);
-  d3d::Texture2DDesc desc;
-  static_cast<d3d::Texture2D*>(scene)->getDesc(&desc);
-  std::vector<std::uint16_t> halves(static_cast<std::size_t>(desc.width) * desc.height * 4);
-  for (std::size_t i = 0; i < halves.size(); ++i) {
-    const auto x = static_cast<float>((i / 4) % desc.width);
-    const auto y = static_cast<float>((i / 4) / desc.width);
-    const float v = (static_cast<int>(x + y) % 7 == 0) ? 9.0f : std::sin(x * 0.37f + y * 0.11f + static_cast<float>(i % 4));
-    halves[i] = static_cast<std::uint16_t>(math::floatToHalf(i % 4 == 3 ? 1.0f : v * 3.0f));
-  }
-  immediate_->updateSubresource(scene, 0, nullptr, halves.data(), desc.width * 8, 0);
-  scene->release();
+  ASSERT_TRUE(writeScene([](std::uint32_t column, std::uint32_t row, std::uint32_t channel) {
+    const auto x = static_cast<float>(column);
+    const auto y = static_cast<float>(row);
+    const float v = (static_cast<int>(x + y) % 7 == 0) ? 9.0f : std::sin(x * 0.37f + y * 0.11f + static_cast<float>(channel));
+    return channel == 3 ? 1.0f : v * 3.0f;
+  }));
 
   BloomShader* bloom = chain_->bloom_.shader();
   LuminanceShader* luminance = chain_->calcLuminance_.shader();
