@@ -3,6 +3,7 @@
 #include "engine/app/message/message_network.h"
 #include "engine/core/pose_interpolator.h"
 #include "engine/online/msg_dialog.h"
+#include "engine/online/np_basic.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/sync_state_queue.h"
 #include "game/net/net_tasks.h"
@@ -49,6 +50,7 @@ void NetTask::showNetworkError(std::int32_t code) {
 bool NetTask::isSessionActive() { return isOnlineActive() || (instance && instance->sessionFlag_); }
 
 NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kNetTaskParallelMask) {
+  ovn::NpBasic::createInstance(nullptr);
   message::setNetTaskHostFlag(&hostFlag_);
   ovn::math::PoseInterpolator::setSessionQuery(&sessionFlagSet);
 }
@@ -62,6 +64,7 @@ void NetTask::execute(float) {
 }
 
 NetTask::~NetTask() {
+  ovn::NpBasic::destroyInstance();
   if (instance == this) {
     instance = nullptr;
     message::setNetTaskHostFlag(nullptr);

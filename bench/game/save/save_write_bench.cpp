@@ -2,18 +2,22 @@
 // the crash-safe write through the user service's worker and the store's
 // remote storage (temporary file, every byte, fsync, rename, fsync of the
 // folder, the completion through the pump), beside a plain write and fsync
-// of the same 2,001,680 bytes into the same folder. SaveRatio reports ours /
-// plain; the target is within 2x.
+// of the same 2,001,680 bytes into the same folder. Both sides wait for the
+// disk, so they are timed on the wall clock (the CPU clock of the other
+// ratio benchmarks would leave the waits out), in turn within each
+// iteration. SaveRatio reports ours / plain; the target is within 2x. The
+// crash-safe write pays a rename and a sync of the folder (a journal commit
+// each on ext4) that the plain write does not.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "bench/side_by_side.h"
 #include "engine/online/user_service.h"
 #include "game/save/vask_user_data.h"
 #include "platform/store/remote_storage.h"
@@ -95,12 +99,24 @@ void SaveRatio(benchmark::State& state) {
   auto image = filledImage();
   auto buffer = std::make_unique<vask::VaskUserData>();
   const std::string plain = folder + "/plain.bin";
+  using Clock = std::chrono::steady_clock;
   bool ok = true;
-  ovn::bench::sideBySide(
-      state, 1, [&] { ok = save(*image, *buffer) && ok; },
-      [&] { plainWrite(plain, image->bytes(), vask::VaskUserData::kImageSize); });
+  double seconds[2] = {0.0, 0.0};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    ok = save(*image, *buffer) && ok;
+    const Clock::time_point middle = Clock::now();
+    plainWrite(plain, image->bytes(), vask::VaskUserData::kImageSize);
+    const Clock::time_point end = Clock::now();
+    seconds[0] += std::chrono::duration<double>(middle - start).count();
+    seconds[1] += std::chrono::duration<double>(end - middle).count();
+  }
   if (!ok) state.SkipWithError("a save failed");
+  const double total = static_cast<double>(state.iterations());
+  state.counters["ns per op"] = seconds[0] * 1e9 / total;
+  state.counters["peer ns per op"] = seconds[1] * 1e9 / total;
+  state.counters["ours/peer"] = seconds[0] / seconds[1];
 }
-BENCHMARK(SaveRatio)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SaveRatio)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 
 }  // namespace

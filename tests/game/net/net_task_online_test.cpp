@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/task_base.h"
+#include "engine/online/np_basic.h"
 #include "game/net/net_task.h"
 
 namespace vask::test::net_task_online {
@@ -46,6 +47,16 @@ TEST_F(NetTaskOnlineTest, EitherFlagOrTheStageQueryMakesOnlinePlayActive) {
   EXPECT_TRUE(NetTask::isOnlineActive());
   NetTask::setStageOnlineQuery(nullptr);
   EXPECT_FALSE(NetTask::isOnlineActive());
+}
+
+// The network task holds the basic network-platform object for its life.
+TEST_F(NetTaskOnlineTest, TheTaskHoldsNpBasicForItsLife) {
+  EXPECT_EQ(ovn::NpBasic::getInstance(), nullptr);
+  NetTask::create(&root_);
+  ASSERT_NE(ovn::NpBasic::getInstance(), nullptr);
+  EXPECT_EQ(ovn::NpBasic::getInstance()->status(), 1);
+  root_.destroyChildren();
+  EXPECT_EQ(ovn::NpBasic::getInstance(), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/store/store.h"
+#include "platform/store/store_session.h"
 #include "platform/store/user.h"
 #include "tests/support/temp_directory.h"
 
@@ -174,7 +175,9 @@ TEST_F(RemoteStorage, KilledWriteLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(read("savedata/f"), c.expectNew ? fresh : old) << static_cast<int>(c.step);
     const bool temporaryLeft = std::filesystem::exists(dir_.join("42/savedata/.f.tmp"));
     EXPECT_EQ(temporaryLeft, !c.expectNew) << static_cast<int>(c.step);
-    removeStaleTemporaries();
+    // The client's start removes what a killed write left.
+    ASSERT_TRUE(start());
+    stop();
     EXPECT_FALSE(std::filesystem::exists(dir_.join("42/savedata/.f.tmp")));
     EXPECT_EQ(read("savedata/f"), c.expectNew ? fresh : old);
   }
