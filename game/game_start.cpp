@@ -91,11 +91,13 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/event/actor/event_actor_factory.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_delay_update_task.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/ui/delay_delete_task.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_services.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
@@ -1438,6 +1440,8 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
+  // The invoker makes and drives its event actors through their factory.
+  setEventActorSide(&EventActorFactory::invokerSide());
   GameTimer::setHolds(&kGameTimerHolds);
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
@@ -1507,6 +1511,7 @@ void uninstallGameStart() {
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
   setEventServices(nullptr);
+  setEventActorSide(nullptr);
   GameTimer::setHolds(nullptr);
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);

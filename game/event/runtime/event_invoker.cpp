@@ -19,8 +19,8 @@
 #include "engine/core/path.h"
 #include "engine/core/simple_string.h"
 #include "engine/diag/crash_info.h"
-#include "game/event/actor/event_actor_factory.h"
 #include "game/event/runtime/event_actor_camera.h"
+#include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_script.h"
 #include "game/event/runtime/event_services.h"
@@ -102,7 +102,7 @@ EventInvoker::EventInvoker()
     }
   }
   stack_ = new ("EventStackList") EventStackList(true);
-  factory_ = new ("EventActorFactory") EventActorFactory();
+  ensureFactory();
   observer_ = new ("EventStateObserver") EventStateObserver();
   reset();
 }
@@ -110,7 +110,8 @@ EventInvoker::EventInvoker()
 EventInvoker::~EventInvoker() {
   deleteTasks();
   delete stack_;
-  delete factory_;
+  if (factory_ && factorySide_ && factorySide_->destroyFactory) factorySide_->destroyFactory(factory_);
+  factory_ = nullptr;
   delete observer_;
   if (ownCamera_) {
     ownCamera_->~EventActorCamera();
@@ -119,6 +120,68 @@ EventInvoker::~EventInvoker() {
 }
 
 EventActorCamera* EventInvoker::camera() const { return EventActorCamera::getInstance(); }
+
+// ---- Actors ----
+
+EventActorFactory* EventInvoker::ensureFactory() {
+  if (factory_) return factory_;
+  const EventActorSide* side = getEventActorSide();
+  if (!side || !side->createFactory || !side->destroyFactory) return nullptr;
+  factory_ = side->createFactory();
+  if (factory_) factorySide_ = side;
+  return factory_;
+}
+
+EventActor* EventInvoker::findActor(std::int32_t kind, const char* name, std::int32_t index, std::int32_t flags) {
+  if (kind == kCameraActorKind) return nullptr;
+  EventActorFactory* factory = ensureFactory();
+  if (!factory || !factorySide_->create) return nullptr;
+  return factorySide_->create(factory, kind, name, index, flags);
+}
+
+EventActor* EventInvoker::findActorByHash(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const {
+  if (kind == kCameraActorKind || !factory_ || !factorySide_->find) return nullptr;
+  return factorySide_->find(factory_, kind, nameId, index);
+}
+
+void EventInvoker::releaseActor(std::int32_t kind, const char* name, std::int32_t index) {
+  if (kind == kCameraActorKind || !factory_ || !factorySide_->release) return;
+  factorySide_->release(factory_, kind, name, index);
+}
+
+bool EventInvoker::areAllActorsReady() const {
+  return !factory_ || !factorySide_->areAllReady || factorySide_->areAllReady(factory_);
+}
+
+bool EventInvoker::areAllActorsValid() const {
+  return !factory_ || !factorySide_->areAllValid || factorySide_->areAllValid(factory_);
+}
+
+void EventInvoker::startActorsOnce() {
+  if (factory_ && factorySide_->startOnceAll) factorySide_->startOnceAll(factory_);
+}
+
+void EventInvoker::suspendActors() {
+  if (factory_ && factorySide_->suspendAll) factorySide_->suspendAll(factory_);
+}
+
+void EventInvoker::resumeActors() {
+  if (factory_ && factorySide_->resumeAll) factorySide_->resumeAll(factory_);
+}
+
+std::int32_t EventInvoker::notifyTalkStart(std::int32_t charaId, std::uint8_t flag, std::int32_t value,
+                                           std::uint32_t nameId) {
+  if (!factory_ || !factorySide_->notifyTalkStart) return 0;
+  return factorySide_->notifyTalkStart(factory_, charaId, flag, value, nameId);
+}
+
+void EventInvoker::notifyTalkEnd() {
+  if (factory_ && factorySide_->notifyTalkEnd) factorySide_->notifyTalkEnd(factory_);
+}
+
+bool EventInvoker::actorReleaseFlag() const {
+  return !factory_ || !factorySide_->releaseOnZero || factorySide_->releaseOnZero(factory_);
+}
 
 void EventInvoker::deleteTasks() {
   current_ = nullptr;
@@ -175,7 +238,7 @@ void EventInvoker::clearAll() {
   if (eventMode_ == 1) eventMode_ = 2;
   if (eventMode_ == 2) leaveEventMode();
   if (eventMode_ == 3) completeLeave();
-  if (factory_) factory_->clear();
+  if (factory_ && factorySide_->clear) factorySide_->clear(factory_);
   deleteTasks();
   if (observer_) {
     observer_->resetAll();
@@ -186,7 +249,7 @@ void EventInvoker::clearAll() {
   if (EventActorCamera* shared = camera()) shared->reset();
 }
 
-bool EventInvoker::isReady() const { return !factory_ || !factory_->isLoading(); }
+bool EventInvoker::isReady() const { return !factory_ || !factorySide_->isBusy || !factorySide_->isBusy(factory_); }
 
 // ---- Per frame ----
 
@@ -205,7 +268,7 @@ void EventInvoker::update(float dt) {
 }
 
 void EventInvoker::drawActors(float dt) {
-  if (factory_) factory_->draw(dt);
+  if (factory_ && factorySide_->draw) factorySide_->draw(factory_, dt);
 }
 
 void EventInvoker::loaderStep() {
@@ -336,7 +399,7 @@ void EventInvoker::steppingPass(float dt) {
   if (cameraStarted_) {
     if (EventActorCamera* shared = camera()) shared->update(dt);
   }
-  if (factory_) factory_->update(dt);
+  if (factory_ && factorySide_->update) factorySide_->update(factory_, dt);
   // The event mode is left one pass after the last blocking event ended,
   // and only when nothing started it again.
   if (!blocking) {
@@ -633,7 +696,7 @@ void EventInvoker::enterEventMode(bool /*quick*/, bool characterStatus) {
   actorAckB_ = false;
   gadgetAck_ = false;
   entryTimer_ = kEntryTimeout;
-  if (factory_) factory_->setReleaseFlag(false);
+  if (factory_ && factorySide_->setReleaseOnZero) factorySide_->setReleaseOnZero(factory_, false);
   if (EventManager* manager = EventManager::getInstance()) manager->setAreaLoadEnabled(false);
 }
 
@@ -672,7 +735,7 @@ void EventInvoker::leaveEventMode() {
   gadgetAck_ = false;
   startGate_ = true;
   startGateTimer_ = kEntryTimeout;
-  if (factory_) factory_->clearStartedMarks();
+  if (factory_ && factorySide_->clearStartedOnceAll) factorySide_->clearStartedOnceAll(factory_);
   post(kCodeModeEnd, message::ROUTE_LOCAL);
   answerRequests(false);
   eventMode_ = 3;
@@ -686,8 +749,8 @@ void EventInvoker::leaveEventMode() {
   if (SceneEffectArea* scene = SceneEffectArea::getInstance()) scene->clearOverride(kAllSceneEffectGroups);
   if (EventManager* manager = EventManager::getInstance()) manager->setBacklogAvailable(false);
   if (factory_) {
-    factory_->finishActors();
-    factory_->setReleaseFlag(true);
+    if (factorySide_->finishAll) factorySide_->finishAll(factory_);
+    if (factorySide_->setReleaseOnZero) factorySide_->setReleaseOnZero(factory_, true);
   }
 }
 
@@ -767,7 +830,7 @@ void EventInvoker::onMessage(const message::messageData& message) {
       break;
     default: break;
   }
-  if (factory_) factory_->onMessageCode(message.code);
+  if (factory_ && factorySide_->onMessage) factorySide_->onMessage(factory_, message.code);
   // A command may end its task's list while it handles the message: the
   // walk re-reads the counts.
   for (std::uint32_t i = 0; i < tasks_.count(); ++i) {

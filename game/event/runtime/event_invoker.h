@@ -45,7 +45,9 @@ namespace vask {
 
 class CommandArgumentList;
 class EventActorCamera;
+class EventActor;
 class EventActorFactory;
+struct EventActorSide;
 class EventStackList;
 class EventStateObserver;
 class EventTask;
@@ -58,6 +60,8 @@ public:
     std::int32_t stackOrder = 0;
   };
   static constexpr std::int32_t kNoPriority = -5;
+  // The actor kind of the shared event camera.
+  static constexpr std::int32_t kCameraActorKind = 6;
   // The event that plays 3D cut scenes, declared once the lists loaded.
   static constexpr const char* kPlay3dEventName = "sys_play3devt_000000";
   // Seconds the entry waits for its acknowledgements, and the start gate for
@@ -230,6 +234,27 @@ public:
 
   void setReplaceText(const char* eventName, const char* key, const char* text);
 
+  // ---- Actors (through the actors' side table, event_actor_side.h) ----
+  // Makes or shares the actor of (kind, name, index); kind 6 is the shared
+  // event camera, which is not an actor of the factory (null here). flags:
+  // the extra value of the factory (a spawned mob's spawn value).
+  EventActor* findActor(std::int32_t kind, const char* name, std::int32_t index, std::int32_t flags);
+  // Only finds; null when none.
+  EventActor* findActorByHash(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const;
+  // Drops one count of the actor; kind 6 is never released.
+  void releaseActor(std::int32_t kind, const char* name, std::int32_t index);
+  // The factory's answers and group calls; with no factory every actor is
+  // ready and valid and the calls do nothing.
+  bool areAllActorsReady() const;
+  bool areAllActorsValid() const;
+  void startActorsOnce();
+  void suspendActors();
+  void resumeActors();
+  std::int32_t notifyTalkStart(std::int32_t charaId, std::uint8_t flag, std::int32_t value, std::uint32_t nameId);
+  void notifyTalkEnd();
+  // The factory's release-on-zero flag (entering the event mode clears
+  // it; leaving finishes the actors and sets it again); true without one.
+  bool actorReleaseFlag() const;
   EventActorFactory* actorFactory() const { return factory_; }
   EventStackList* stack() const { return stack_; }
   EventStateObserver* observer() const { return observer_; }
@@ -303,7 +328,11 @@ private:
   bool pauseLower_ = false;
   bool stackIdle_ = true;
   EventStackList* stack_ = nullptr;
+  // Made lazily through the side table that was installed then, and given
+  // back through the same table.
   EventActorFactory* factory_ = nullptr;
+  const EventActorSide* factorySide_ = nullptr;
+  EventActorFactory* ensureFactory();
   EventStateObserver* observer_ = nullptr;
   EventActorCamera* ownCamera_ = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
-#include "game/event/actor/event_actor_factory.h"
 #include "game/event/command/event_command_base.h"
 #include "game/event/runtime/event_actor_camera.h"
 #include "game/event/runtime/event_invoker.h"
@@ -19,11 +18,6 @@ constexpr std::uint32_t kPauseMaskEvent = 4;
 
 bool isOneOf(std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c) {
   return state == a || state == b || state == c;
-}
-
-EventActorFactory* factory() {
-  EventInvoker* invoker = EventInvoker::getInstance();
-  return invoker ? invoker->actorFactory() : nullptr;
 }
 
 }  // namespace
@@ -239,13 +233,12 @@ bool EventTask::stepStarting() {
     }
   }
   if (invoker && invoker->isStartGateSet()) return false;
-  EventActorFactory* actors = factory();
-  if (actors && !actors->areAllActorsReady()) return false;
+  if (invoker && !invoker->areAllActorsReady()) return false;
   if (!validateCommands()) return false;
-  if (actors) actors->validateActors();
+  if (invoker) invoker->areAllActorsValid();
   allCommandsValid_ = checkCommandActors();
   settledCount_ = 0;  // an actor check may have changed
-  if (actors && isBlocking()) actors->startActors();
+  if (invoker && isBlocking()) invoker->startActorsOnce();
   if (invoker) invoker->notifyTaskBegun(*this);
   if (startPaused_) {
     timer_.restart(0);

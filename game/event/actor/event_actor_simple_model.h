@@ -1,0 +1,115 @@
+#pragma once
+// EventActorSimpleModel: the event actor of a character of the stage (the
+// player's hero, another hero, an enemy or a mob; kinds 0, 1, 14) or of a
+// mob an event spawns for itself (kind 2). It does not own the character:
+// it forwards to it through the weak handle, and only a mob it spawned is
+// removed again when the event actor goes.
+//
+// Kinds at bind: 0 the character of the name ("PLAYER": the mob
+// "SYSTEM_EVENT_MOB_PLAYER" when there is one); 1 a hero or enemy of the
+// name, paused ones skipped; 2 the mob of the name, spawned (character
+// spawnCharaId, costume spawnValue) when there is none; 14 as 0, taking
+// the kind of what it finds.
+//
+// A played motion falls back to "EVT_IDLE1" when it ends. Animation layers
+// 3 to 6 are the additional motions' (layers 0 to 3 of the commands).
+//
+// Threads: the task tree's thread only.
+
+#include <cstdint>
+
+#include "engine/core/simple_string.h"
+#include "game/event/actor/event_actor_object_base.h"
+
+namespace vask {
+
+class ActorSimpleModel;
+
+class EventActorSimpleModel : public EventActorObjectBase {
+public:
+  static constexpr const char* kIdleMotion = "EVT_IDLE1";
+  static constexpr const char* kPlayerMobName = "SYSTEM_EVENT_MOB_PLAYER";
+  // Animation layers of the additional motions.
+  static constexpr std::int32_t kFirstAdditionalLayer = 3;
+  static constexpr std::int32_t kAdditionalLayerCount = 4;
+
+  // Kinds 0, 1 and 14.
+  EventActorSimpleModel(std::int32_t kind, const char* name);
+  // Kind 2: a mob of charaId spawned when none of the name exists.
+  EventActorSimpleModel(const char* name, std::int32_t charaId);
+  // Removes the mob it spawned.
+  ~EventActorSimpleModel() override;
+
+  void bind() override;
+  // False while the character's model loads; a spawned mob is then made
+  // active, hidden and its physics reset.
+  bool setup() override;
+  void onCameraCut() override;
+  void update(float dt) override;
+  bool finish() override;
+  bool matches(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const override;
+  void setVisible(bool visible) override;
+  Vector4 getNodePosition(const char* node) const override;
+  Vector4 getNodeRotation(const char* node) const override;
+  const Matrix4* findNode(const char* node) const override;
+  bool hasNode(const char* node) const override;
+  std::int32_t getCharaId() const override;
+  AnimatedModel* getAnimatedModel(std::int32_t slot) const override;
+  void setCircleWalk(const Vector4& centre, const Vector4& start, float speed, float rate) override;
+  void startCircleWalk(const char* motion) override;
+  void stopCircleWalk() override;
+  void playMotion(const char* name) override;
+  void playIdleMotion() override;
+  void setCharaStatus(bool) override { (void)isValid(); }
+  bool hasMotionCommand(const char* name) const override;
+  Matrix4 getMatrix() const override;
+  void resetPhysics() override;
+  void disablePhysics(bool disabled) override;
+
+  // ---- Own operations ----
+  // The scale of the current model slot; (1, 1, 1, 0) when not valid.
+  virtual Vector4 getModelScale() const;
+  // Layer 0 to 3 (-1: the first free of them); the given blend, from the
+  // start, not looped.
+  virtual void playAdditionalMotion(const char* name, float blend, std::int32_t layer);
+  // Layer 0 to 3, or -1 for all four; other values nothing.
+  virtual void stopAdditionalMotion(std::int32_t layer);
+  virtual void setEnableCollision(bool on);
+
+  // The wrapped actor when it is a model actor (class bit 0x400).
+  ActorSimpleModel* getCharacter() const;
+  bool isMotionPlaying(const char* name) const;
+  void setMotionSpeed(std::int32_t layer, float rate);
+  // The character a (name id, index) names and the kind it gives (0 a
+  // hero or the player's mob, 1 another hero or enemy, 2 a mob, -1 none).
+  static ActorBase* resolveCharacter(std::uint32_t nameId, std::int32_t index, std::int32_t* kindOut);
+
+  void setSpawnValue(std::int32_t value) { spawnValue_ = value; }
+  std::int32_t spawnValue() const { return spawnValue_; }
+  std::int32_t spawnCharaId() const { return spawnCharaId_; }
+  bool spawned() const { return spawned_ != 0; }
+  bool isReady() const { return ready_ != 0; }
+  const ovn::SimpleString& currentMotion() const { return currentMotion_; }
+  bool isCircleWalking() const { return circleActive_ != 0; }
+
+private:
+  void stepCircle(float dt);
+  void correctEventIdle();
+
+  ovn::SimpleString currentMotion_;
+  ovn::SimpleString idleMotion_{kIdleMotion};
+  std::int32_t spawnCharaId_ = -1;
+  std::uint8_t spawned_ = 0;
+  std::uint8_t ready_ = 0;
+  std::int32_t spawnValue_ = 0;
+  Vector4 circleCentre_;
+  Vector4 circleOffset_;
+  float circleSpeed_ = 0.0f;  // radians per second
+  float circleAngle_ = 0.0f;
+  Vector4 circlePosition_;
+  Vector4 circleRotation_;
+  float circleMotionRate_ = 1.0f;
+  std::uint8_t circleActive_ = 0;
+};
+
+}  // namespace vask
