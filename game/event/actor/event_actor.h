@@ -123,8 +123,8 @@ public:
   virtual void cameraSetFov(float, float) {}
   virtual void cameraActivateDefault(float /*time*/) {}
   virtual bool cameraIsIdle() const { return false; }
-  // A copy of the wrapped character's shared target object, or empty.
-  virtual ovn::SharedRef getTargetHandle() const { return {}; }
+  // The wrapped character's camera-target handle, or empty.
+  virtual ovn::WeakHandle getTargetHandle() const { return {}; }
   virtual Vector4 getTargetPosition() const { return {}; }
   virtual Vector4 getViewAngles() const { return {}; }
   virtual void playAttachedEffect(const char* /*effect*/, std::int32_t, const Vector4&, const Vector4&,

@@ -10,6 +10,8 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/database/motion_table.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/service/event_config_file.h"
 #include "game/resource/animated_model.h"
 
 namespace vask {
@@ -142,7 +144,9 @@ void EventActorSimpleModel::update(float dt) {
   if (circleActive_) {
     stepCircle(dt);
     setPosition(circlePosition_, 0.0f);
-    setRotation(circleRotation_, true);
+    // A walk of speed 0 has no direction: the character keeps its own
+    // rotation rather than the walk's zero result.
+    if (circleSpeed_ != 0.0f) setRotation(circleRotation_, true);
     setMotionSpeed(0, circleMotionRate_);
   }
   if (getCharaId() == 1) correctEventIdle();
@@ -259,6 +263,46 @@ std::int32_t EventActorSimpleModel::getCharaId() const {
 AnimatedModel* EventActorSimpleModel::getAnimatedModel(std::int32_t slot) const {
   ActorSimpleModel* character = getCharacter();
   return character ? character->getModel(slot) : nullptr;
+}
+
+void EventActorSimpleModel::sightControlOn(float blend, const EventActor* target, const char* node,
+                                           const Vector4& offset, std::int32_t mode) {
+  EventActor::sightControlOn(blend, target, node, offset, mode);
+  ActorSimpleModel* character = getCharacter();
+  if (!character || !target || !target->wrapsObject()) return;
+  const ovn::WeakHandle handle = static_cast<const EventActorObjectBase*>(target)->getObjectHandleConst();
+  character->startLookAtActor(blend, handle, node, offset, 0, mode);
+}
+
+void EventActorSimpleModel::sightControlOff(float blend) {
+  EventActor::sightControlOff(blend);
+  ActorSimpleModel* character = getCharacter();
+  if (!character) return;
+  character->releaseLookAt(blend);
+  character->restoreSightJoints();
+}
+
+void EventActorSimpleModel::setSightJoint(std::int32_t mode) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character) return;
+  if (mode == 0) {
+    character->restoreSightJoints();
+    return;
+  }
+  if (mode != 1) return;
+  character->clearSightJoints();
+  std::uint32_t joint = ovn::crc32String("Head");
+  if (const EventManager* manager = EventManager::getInstance()) {
+    const EventConfigCharacter* config =
+        manager->findCharaConfig(character->getCharaId(), character->getControllerKind(), 0);
+    if (config && config->headNodeName != 0) joint = config->headNodeName;
+  }
+  character->setSightJoint(joint, 1.0f, 1.0f, 0.0f);
+}
+
+ovn::WeakHandle EventActorSimpleModel::getTargetHandle() const {
+  const ActorSimpleModel* character = getCharacter();
+  return character ? character->getTargetRef() : ovn::WeakHandle{};
 }
 
 void EventActorSimpleModel::setCircleWalk(const Vector4& centre, const Vector4& start, float speed, float rate) {

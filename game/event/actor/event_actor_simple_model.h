@@ -55,6 +55,13 @@ public:
   bool hasNode(const char* node) const override;
   std::int32_t getCharaId() const override;
   AnimatedModel* getAnimatedModel(std::int32_t slot) const override;
+  // Stores the sight record; a model character then follows the target
+  // actor's object (and node) with its head and eyes.
+  void sightControlOn(float blend, const EventActor* target, const char* node, const Vector4& offset,
+                      std::int32_t mode) override;
+  // Ends the tracking and restores the sight joints.
+  void sightControlOff(float blend) override;
+  ovn::WeakHandle getTargetHandle() const override;
   void setCircleWalk(const Vector4& centre, const Vector4& start, float speed, float rate) override;
   void startCircleWalk(const char* motion) override;
   void stopCircleWalk() override;
@@ -75,6 +82,10 @@ public:
   // Layer 0 to 3, or -1 for all four; other values nothing.
   virtual void stopAdditionalMotion(std::int32_t layer);
   virtual void setEnableCollision(bool on);
+
+  // Mode 0 restores the sight joints; 1 makes the character's configured
+  // head node ("Head" without a configuration) the only sight joint.
+  void setSightJoint(std::int32_t mode);
 
   // The wrapped actor when it is a model actor (class bit 0x400).
   ActorSimpleModel* getCharacter() const;

@@ -1,0 +1,199 @@
+// The event actors and their factory under random sequences: creations of
+// every kind number (those the factory makes and those it refuses) over
+// names that find a hero, an enemy, a mob, the event player mob or nothing
+// (kind 2 then spawns one), releases (also below count 0), frames of
+// update, messages, the group calls, characters removed under their actors
+// and the actors' own operations. Counts stay 0 or more, an update with
+// the release flag set leaves no entry at 0, and nothing leaks or reads
+// outside its memory.
+//
+// Input, op by op: an op byte, then its arguments (kind, name, index and
+// values as single bytes).
+
+#include <cstdint>
+
+#include "engine/app/task_base.h"
+#include "engine/core/error_message.h"
+#include "engine/core/name_id.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/check.h"
+#include "game/actor/actor_manager.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/event/actor/event_actor.h"
+#include "game/event/actor/event_actor_factory.h"
+#include "game/event/actor/event_actor_simple_model.h"
+
+namespace {
+
+using ovn::math::Vector4;
+using vask::ActorBase;
+using vask::EventActor;
+using vask::EventActorFactory;
+
+constexpr const char* kNames[] = {"PLAYER", "HERO", "ENEMY", "MOB", "SYSTEM_EVENT_MOB_PLAYER", "SPAWN", "NOBODY", ""};
+constexpr std::int32_t kKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1, 99};
+constexpr std::int32_t kCharaCount = 4;
+
+// A character set up without a model.
+class FuzzChara final : public vask::ActorSimpleModel {
+public:
+  FuzzChara(ovn::TaskBase* parent, const char* name, std::int32_t category, std::uint32_t classBits)
+      : ActorSimpleModel(parent, name, category, 0, nullptr) {
+    classBits_ |= classBits;
+    charaId_ = 40;
+    addFlags2(kSetupDone);
+  }
+  void registerStates() override {}
+};
+
+const char* readName(ovn::fuzz::ByteReader& in) { return kNames[in.byte() % (sizeof kNames / sizeof kNames[0])]; }
+std::int32_t readKind(ovn::fuzz::ByteReader& in) { return kKinds[in.byte() % (sizeof kKinds / sizeof kKinds[0])]; }
+std::int32_t readIndex(ovn::fuzz::ByteReader& in) { return static_cast<std::int32_t>(in.byte() % 8) - 1; }
+float readFloat(ovn::fuzz::ByteReader& in) { return static_cast<float>(static_cast<std::int8_t>(in.byte())) / 8.0f; }
+Vector4 readVector(ovn::fuzz::ByteReader& in) {
+  Vector4 v;
+  v.x = readFloat(in);
+  v.y = readFloat(in);
+  v.z = readFloat(in);
+  return v;
+}
+
+void checkCounts(const EventActorFactory& factory, bool afterUpdate) {
+  for (std::uint32_t i = 0; i < factory.entryCount(); ++i) {
+    const vask::EventActorInfo* entry = factory.entryAt(i);
+    ovn::fuzz::require(entry && entry->actor && entry->count >= 0);
+    if (afterUpdate && factory.releaseOnZero_) ovn::fuzz::require(entry->count > 0);
+  }
+}
+
+// One of the actor's operations, on the entry the input picks.
+void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
+  const std::uint8_t pick = in.byte();
+  const std::uint8_t op = in.byte();
+  if (factory.entryCount() == 0) return;
+  EventActor* actor = factory.entryAt(pick % factory.entryCount())->actor;
+  auto* chara = (actor->kind() == 0 || actor->kind() == 1 || actor->kind() == 2 || actor->kind() == 14)
+                    ? static_cast<vask::EventActorSimpleModel*>(actor)
+                    : nullptr;
+  switch (op % 16) {
+    case 0: actor->setPosition(readVector(in), readFloat(in)); break;
+    case 1: actor->setRotation(readVector(in), (in.byte() & 1) != 0); break;
+    case 2: actor->setVisible((in.byte() & 1) != 0); break;
+    case 3: actor->setControllerMode(static_cast<std::int32_t>(in.byte() % 5) - 1); break;
+    case 4: actor->playMotion(readName(in)); break;
+    case 5: actor->playIdleMotion(); break;
+    case 6: {
+      const Vector4 centre = readVector(in);
+      const Vector4 start = readVector(in);
+      actor->setCircleWalk(centre, start, readFloat(in), readFloat(in));
+      actor->startCircleWalk("EVT_WALK");
+      break;
+    }
+    case 7: actor->stopCircleWalk(); break;
+    case 8:
+      if (chara) chara->stopAdditionalMotion(static_cast<std::int32_t>(in.byte() % 7) - 2);
+      break;
+    case 9:
+      if (chara) chara->playAdditionalMotion(readName(in), readFloat(in), static_cast<std::int32_t>(in.byte() % 7) - 2);
+      break;
+    case 10: {
+      const Vector4 offset = readVector(in);
+      (void)actor->getNodePosition(readName(in));
+      (void)actor->transformOffset(offset, (in.byte() & 1) ? "Head" : nullptr);
+      (void)actor->transformPoint(offset);
+      break;
+    }
+    case 11: {
+      const std::int32_t kind = readKind(in);
+      const std::uint32_t nameId = ovn::crc32String(readName(in));
+      actor->setFollowTarget(kind, nameId, readIndex(in), nullptr, readVector(in));
+      break;
+    }
+    case 12: actor->clearFollowTarget(); break;
+    case 13: actor->setMotionInterpolation((in.byte() & 1) != 0); break;
+    case 14: {
+      const EventActor* target = factory.entryAt(in.byte() % factory.entryCount())->actor;
+      actor->sightControlOn(readFloat(in), target, nullptr, readVector(in), in.byte() % 3);
+      actor->reapplySight();
+      break;
+    }
+    default: actor->sightControlOff(0.0f); break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 0x2000) return 0;
+  ovn::fuzz::ByteReader in(data, size);
+  ovn::ErrorMessage::create();
+  {
+    ovn::TaskBase root(nullptr, "root", 0, 0);
+    vask::ActorManager* manager = vask::ActorManager::createInstance(&root);
+    ovn::fuzz::require(manager != nullptr);
+    ActorBase* charas[kCharaCount] = {
+        new ("FuzzChara") FuzzChara(&root, "HERO", ActorBase::kCategoryHero, ActorBase::kClassHero),
+        new ("FuzzChara") FuzzChara(&root, "ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy),
+        new ("FuzzChara") FuzzChara(&root, "MOB", ActorBase::kCategoryMob, ActorBase::kClassMob),
+        new ("FuzzChara") FuzzChara(&root, "SYSTEM_EVENT_MOB_PLAYER", ActorBase::kCategoryMob, ActorBase::kClassMob)};
+    bool removed[kCharaCount] = {};
+    {
+      EventActorFactory factory;
+      for (int step = 0; step < 400 && in.has(1); ++step) {
+        bool updated = false;
+        switch (in.byte() % 10) {
+          case 0:
+          case 1: {
+            const std::int32_t kind = readKind(in);
+            const char* name = readName(in);
+            const std::int32_t index = readIndex(in);
+            factory.create(kind, name, index, in.byte() % 4);
+            break;
+          }
+          case 2:
+          case 3: {
+            const std::int32_t kind = readKind(in);
+            const char* name = readName(in);
+            factory.release(kind, name, readIndex(in));
+            break;
+          }
+          case 4:
+            factory.update(static_cast<float>(in.byte()) / 64.0f);
+            updated = true;
+            break;
+          case 5: factory.onMessage((in.byte() & 1) ? 100052 : 100051); break;
+          case 6: {
+            const std::uint8_t which = in.byte();
+            switch (which % 8) {
+              case 0: factory.startOnceAll(); break;
+              case 1: factory.clearStartedOnceAll(); break;
+              case 2: factory.finishAll(); break;
+              case 3: factory.suspendAll(); break;
+              case 4: factory.resumeAll(); break;
+              case 5: factory.notifyTalkStart(40, 1, 0, (which & 8) ? ovn::crc32String("HERO") : 0); break;
+              case 6: factory.notifyTalkEnd(); break;
+              default: factory.releaseOnZero_ = factory.releaseOnZero_ ? 0 : 1; break;
+            }
+            break;
+          }
+          case 7: {
+            const std::int32_t i = in.byte() % kCharaCount;
+            if (!removed[i]) manager->removeActor(charas[i]);
+            removed[i] = true;
+            break;
+          }
+          case 8: actorOperation(factory, in); break;
+          default:
+            if ((in.byte() & 7) == 0) factory.clear();
+            break;
+        }
+        checkCounts(factory, updated);
+        (void)factory.areAllReady();
+        (void)factory.areAllValid();
+      }
+    }
+    root.destroyChildren();
+  }
+  ovn::ErrorMessage::destroy();
+  return 0;
+}

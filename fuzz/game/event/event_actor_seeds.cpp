@@ -1,0 +1,80 @@
+// Seeds of event_actor: the factory's cases as op sequences: the player
+// made twice and released to 0, a spawned mob released and made again in
+// one frame, three actors with the middle one collected, a release below
+// 0, characters removed under their actors, and the actors' operations.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/seeds.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Names: 0 PLAYER, 1 HERO, 2 ENEMY, 3 MOB, 4 the event player mob, 5 SPAWN,
+// 6 NOBODY. Kinds are indices of the target's kind list (0, 1, 2 ... 14 at
+// 14). Indices are stored + 1.
+void create(Bytes& out, int kind, int name, int index) {
+  out.insert(out.end(), {0, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(name),
+                         static_cast<std::uint8_t>(index + 1), 0});
+}
+void release(Bytes& out, int kind, int name, int index) {
+  out.insert(out.end(), {2, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(name),
+                         static_cast<std::uint8_t>(index + 1)});
+}
+void update(Bytes& out) { out.insert(out.end(), {4, 2}); }
+void operation(Bytes& out, int entry, std::initializer_list<std::uint8_t> op) {
+  out.insert(out.end(), {8, static_cast<std::uint8_t>(entry)});
+  out.insert(out.end(), op);
+}
+
+}  // namespace
+
+OVN_FUZZ_SEEDS(event_actor) {
+  Bytes player;
+  create(player, 0, 0, 3);
+  create(player, 0, 0, 5);
+  update(player);
+  release(player, 0, 0, -1);
+  release(player, 0, 0, -1);
+  release(player, 0, 0, -1);  // below 0
+  update(player);
+
+  Bytes spawn;
+  create(spawn, 2, 5, 5);
+  update(spawn);
+  release(spawn, 2, 5, -1);
+  create(spawn, 2, 5, 5);
+  update(spawn);
+  spawn.insert(spawn.end(), {7, 2});  // the mob "MOB" goes
+  update(spawn);
+
+  Bytes three;
+  create(three, 1, 1, 0);
+  create(three, 1, 2, 0);
+  create(three, 14, 3, 0);
+  create(three, 6, 0, 0);
+  create(three, 11, 0, 0);
+  release(three, 1, 2, 0);
+  update(three);
+  three.insert(three.end(), {5, 1});
+  three.insert(three.end(), {6, 0, 6, 2, 6, 5, 6, 13});
+
+  Bytes operations;
+  create(operations, 0, 1, 0);
+  create(operations, 1, 2, 0);
+  update(operations);
+  operation(operations, 0, {0, 8, 0, 16, 0});
+  operation(operations, 0, {1, 0, 90, 0, 0});
+  operation(operations, 0, {6, 0, 0, 0, 0, 0, 16, 12, 8});
+  update(operations);
+  operation(operations, 1, {11, 1, 1, 0, 0, 8, 0});
+  operation(operations, 1, {13, 0});
+  operation(operations, 0, {14, 1, 8, 0, 0, 0, 1});
+  operation(operations, 0, {8, 1});
+  update(operations);
+  operations.insert(operations.end(), {7, 0});
+  operation(operations, 0, {10, 8, 8, 8, 1, 1});
+  update(operations);
+  return {player, spawn, three, operations};
+}
