@@ -8,7 +8,7 @@
 // outside its memory.
 //
 // Input, op by op: an op byte, then its arguments (kind, name, index and
-// values as single bytes).
+// values as single bytes, those past the end read as 0).
 
 #include <cstdint>
 
@@ -46,10 +46,10 @@ public:
   void registerStates() override {}
 };
 
-const char* readName(ovn::fuzz::ByteReader& in) { return kNames[in.byte() % (sizeof kNames / sizeof kNames[0])]; }
-std::int32_t readKind(ovn::fuzz::ByteReader& in) { return kKinds[in.byte() % (sizeof kKinds / sizeof kKinds[0])]; }
-std::int32_t readIndex(ovn::fuzz::ByteReader& in) { return static_cast<std::int32_t>(in.byte() % 8) - 1; }
-float readFloat(ovn::fuzz::ByteReader& in) { return static_cast<float>(static_cast<std::int8_t>(in.byte())) / 8.0f; }
+const char* readName(ovn::fuzz::ByteReader& in) { return kNames[in.padded<std::uint8_t>() % (sizeof kNames / sizeof kNames[0])]; }
+std::int32_t readKind(ovn::fuzz::ByteReader& in) { return kKinds[in.padded<std::uint8_t>() % (sizeof kKinds / sizeof kKinds[0])]; }
+std::int32_t readIndex(ovn::fuzz::ByteReader& in) { return static_cast<std::int32_t>(in.padded<std::uint8_t>() % 8) - 1; }
+float readFloat(ovn::fuzz::ByteReader& in) { return static_cast<float>(static_cast<std::int8_t>(in.padded<std::uint8_t>())) / 8.0f; }
 Vector4 readVector(ovn::fuzz::ByteReader& in) {
   Vector4 v;
   v.x = readFloat(in);
@@ -68,8 +68,8 @@ void checkCounts(const EventActorFactory& factory, bool afterUpdate) {
 
 // One of the actor's operations, on the entry the input picks.
 void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
-  const std::uint8_t pick = in.byte();
-  const std::uint8_t op = in.byte();
+  const std::uint8_t pick = in.padded<std::uint8_t>();
+  const std::uint8_t op = in.padded<std::uint8_t>();
   if (factory.entryCount() == 0) return;
   EventActor* actor = factory.entryAt(pick % factory.entryCount())->actor;
   auto* chara = (actor->kind() == 0 || actor->kind() == 1 || actor->kind() == 2 || actor->kind() == 14)
@@ -77,9 +77,9 @@ void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
                     : nullptr;
   switch (op % 16) {
     case 0: actor->setPosition(readVector(in), readFloat(in)); break;
-    case 1: actor->setRotation(readVector(in), (in.byte() & 1) != 0); break;
-    case 2: actor->setVisible((in.byte() & 1) != 0); break;
-    case 3: actor->setControllerMode(static_cast<std::int32_t>(in.byte() % 5) - 1); break;
+    case 1: actor->setRotation(readVector(in), (in.padded<std::uint8_t>() & 1) != 0); break;
+    case 2: actor->setVisible((in.padded<std::uint8_t>() & 1) != 0); break;
+    case 3: actor->setControllerMode(static_cast<std::int32_t>(in.padded<std::uint8_t>() % 5) - 1); break;
     case 4: actor->playMotion(readName(in)); break;
     case 5: actor->playIdleMotion(); break;
     case 6: {
@@ -91,15 +91,15 @@ void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
     }
     case 7: actor->stopCircleWalk(); break;
     case 8:
-      if (chara) chara->stopAdditionalMotion(static_cast<std::int32_t>(in.byte() % 7) - 2);
+      if (chara) chara->stopAdditionalMotion(static_cast<std::int32_t>(in.padded<std::uint8_t>() % 7) - 2);
       break;
     case 9:
-      if (chara) chara->playAdditionalMotion(readName(in), readFloat(in), static_cast<std::int32_t>(in.byte() % 7) - 2);
+      if (chara) chara->playAdditionalMotion(readName(in), readFloat(in), static_cast<std::int32_t>(in.padded<std::uint8_t>() % 7) - 2);
       break;
     case 10: {
       const Vector4 offset = readVector(in);
       (void)actor->getNodePosition(readName(in));
-      (void)actor->transformOffset(offset, (in.byte() & 1) ? "Head" : nullptr);
+      (void)actor->transformOffset(offset, (in.padded<std::uint8_t>() & 1) ? "Head" : nullptr);
       (void)actor->transformPoint(offset);
       break;
     }
@@ -110,10 +110,10 @@ void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
       break;
     }
     case 12: actor->clearFollowTarget(); break;
-    case 13: actor->setMotionInterpolation((in.byte() & 1) != 0); break;
+    case 13: actor->setMotionInterpolation((in.padded<std::uint8_t>() & 1) != 0); break;
     case 14: {
-      const EventActor* target = factory.entryAt(in.byte() % factory.entryCount())->actor;
-      actor->sightControlOn(readFloat(in), target, nullptr, readVector(in), in.byte() % 3);
+      const EventActor* target = factory.entryAt(in.padded<std::uint8_t>() % factory.entryCount())->actor;
+      actor->sightControlOn(readFloat(in), target, nullptr, readVector(in), in.padded<std::uint8_t>() % 3);
       actor->reapplySight();
       break;
     }
@@ -141,13 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       EventActorFactory factory;
       for (int step = 0; step < 400 && in.has(1); ++step) {
         bool updated = false;
-        switch (in.byte() % 10) {
+        switch (in.padded<std::uint8_t>() % 10) {
           case 0:
           case 1: {
             const std::int32_t kind = readKind(in);
             const char* name = readName(in);
             const std::int32_t index = readIndex(in);
-            factory.create(kind, name, index, in.byte() % 4);
+            factory.create(kind, name, index, in.padded<std::uint8_t>() % 4);
             break;
           }
           case 2:
@@ -158,12 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
           }
           case 4:
-            factory.update(static_cast<float>(in.byte()) / 64.0f);
+            factory.update(static_cast<float>(in.padded<std::uint8_t>()) / 64.0f);
             updated = true;
             break;
-          case 5: factory.onMessage((in.byte() & 1) ? 100052 : 100051); break;
+          case 5: factory.onMessage((in.padded<std::uint8_t>() & 1) ? 100052 : 100051); break;
           case 6: {
-            const std::uint8_t which = in.byte();
+            const std::uint8_t which = in.padded<std::uint8_t>();
             switch (which % 8) {
               case 0: factory.startOnceAll(); break;
               case 1: factory.clearStartedOnceAll(); break;
@@ -177,14 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
           }
           case 7: {
-            const std::int32_t i = in.byte() % kCharaCount;
+            const std::int32_t i = in.padded<std::uint8_t>() % kCharaCount;
             if (!removed[i]) manager->removeActor(charas[i]);
             removed[i] = true;
             break;
           }
           case 8: actorOperation(factory, in); break;
           default:
-            if ((in.byte() & 7) == 0) factory.clear();
+            if ((in.padded<std::uint8_t>() & 7) == 0) factory.clear();
             break;
         }
         checkCounts(factory, updated);
