@@ -197,7 +197,7 @@ void EventActorFactory::onMessage(std::int32_t code) {
 
 void EventActorFactory::clear() {
   for (std::uint32_t i = 0; i < entries_.count(); ++i) delete entries_[i];
-  entries_.freeItems();
+  entries_.clear();
 }
 
 const EventActorSide& EventActorFactory::invokerSide() {

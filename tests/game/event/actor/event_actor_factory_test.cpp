@@ -129,6 +129,19 @@ TEST_F(EventActorFactoryTest, ReleaseBelowZeroStaysAtZeroWithANoticeAndIsCollect
   EXPECT_EQ(factory_.entryCount(), 0u);
 }
 
+TEST_F(EventActorFactoryTest, ClearEmptiesTheListForNewActors) {
+  factory_.create(1, "A", 0, 0);
+  factory_.create(1, "B", 0, 0);
+  factory_.clear();
+  EXPECT_EQ(factory_.entryCount(), 0u);
+  EXPECT_EQ(factory_.find(1, ovn::crc32String("A"), 0), nullptr);
+  factory_.update(kFrame);
+  EventActor* again = factory_.create(1, "A", 0, 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(factory_.entryCount(), 1u);
+  EXPECT_EQ(factory_.entryAt(0)->count, 1);
+}
+
 TEST_F(EventActorFactoryTest, TalkReachesTheActorsOfTheCharacterAndTheName) {
   makeChara("TALK_A", ActorBase::kCategoryHero, ActorBase::kClassHero, 7);
   makeChara("TALK_B", ActorBase::kCategoryHero, ActorBase::kClassHero, 7);
