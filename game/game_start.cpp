@@ -113,6 +113,7 @@
 #include "game/hud/hero_hud_side.h"
 #include "game/hud/d2a_palad_canon_gauge.h"
 #include "game/hud/multi_huds.h"
+#include "game/hud/pause_minimap_drawer.h"
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
@@ -122,6 +123,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/overlay/d2a_unlock_info.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/menu/pause/ingame_pause_minimap_manager.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
 #include "game/net/net_task.h"
@@ -1446,6 +1448,7 @@ void installGameStart() {
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
   MdlEnemyHP::setServices(&kMdlEnemyHPServices);
+  IngamePauseMinimapManager::setServices(pauseMinimapServices());
   setActiveSkillIconServices(&kActiveSkillIconServices);
   setSidemissionServices(&kSidemissionServices);
   // The heroes' warp and event states ask the gadget side.
@@ -1516,6 +1519,7 @@ void uninstallGameStart() {
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);
   MdlEnemyHP::setServices(nullptr);
+  IngamePauseMinimapManager::setServices(nullptr);
   setActiveSkillIconServices(nullptr);
   setSidemissionServices(nullptr);
   setGadgetSide(nullptr);

@@ -1,0 +1,80 @@
+#include "game/hud/pause_minimap_drawer.h"
+
+#include "engine/core/tagged_object.h"
+#include "game/hud/battle_huds.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_outer_info_column.h"
+#include "game/menu/pause/ingame_pause_minimap_manager.h"
+
+namespace vask {
+namespace {
+
+bool battleMinimapExists() { return D2APlayerHUD::getInstance() && MinimapHud::getInstance(); }
+
+// The pause look: the base's visible and shown flags (the minimap's own
+// setVisible does nothing), then its pause flag.
+void enterPauseLook() {
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (!hud) return;
+  hud->applyVisible(true);
+  hud->show();
+  hud->setPauseView(true);
+}
+
+void leavePauseLook(const float position[2]) {
+  MinimapHud* hud = MinimapHud::getInstance();
+  if (!hud) return;
+  hud->setPauseView(false);
+  hud->setMapPosition(position[0], position[1]);
+  hud->refresh();
+}
+
+void defaultPosition(float out[2]) {
+  const float* p = MinimapHud::getDefaultPosition();
+  out[0] = p[0];
+  out[1] = p[1];
+}
+
+void setPosition(const float position[2]) {
+  if (MinimapHud* hud = MinimapHud::getInstance()) hud->setMapPosition(position[0], position[1]);
+}
+
+PauseMinimapDrawer* createDrawer() {
+  return ovn::memory::createTagged<PauseMinimapDrawer>("PauseMinimapDrawer", ovn::memory::getHeap(0));
+}
+
+void destroyDrawer(PauseMinimapDrawer* drawer) { ovn::memory::destroyTagged(drawer); }
+
+std::int32_t panelLines(const MinimapOuterInfoPanel& panel) { return panel.getLine(); }
+
+void panelSegment(const MinimapOuterInfoPanel& panel, float from[2], float to[2]) {
+  panel.getLineAnchor(from);
+  panel.getTargetAnchor(to);
+}
+
+void addPanelLine(MinimapOuterInfoPanel& panel) { panel.addLine(true); }
+void removePanelLine(MinimapOuterInfoPanel& panel) { panel.removeLine(true); }
+void destroyPanel(MinimapOuterInfoPanel* panel) { delete panel; }
+
+const PauseMinimapServices kServices = [] {
+  PauseMinimapServices s;
+  s.battleMinimapExists = &battleMinimapExists;
+  s.enterPauseLook = &enterPauseLook;
+  s.leavePauseLook = &leavePauseLook;
+  s.defaultPosition = &defaultPosition;
+  s.setPosition = &setPosition;
+  s.createDrawer = &createDrawer;
+  s.destroyDrawer = &destroyDrawer;
+  s.panelLines = &panelLines;
+  s.panelSegment = &panelSegment;
+  s.addPanelLine = &addPanelLine;
+  s.removePanelLine = &removePanelLine;
+  s.destroyPanel = &destroyPanel;
+  return s;
+}();
+
+}  // namespace
+
+const PauseMinimapServices* pauseMinimapServices() { return &kServices; }
+
+}  // namespace vask
