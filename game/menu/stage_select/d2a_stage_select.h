@@ -11,7 +11,10 @@
 // the small map is idle (3) as soon as it opens and closed (0) as soon as
 // it closes; the large view is ready for the turn (3) once it opens, and
 // after its decide animation it has closed after a decision. The marks and
-// the select animation are counted.
+// the select animation are counted. The small map shows the master's
+// locator (d2a_obj_master_locator) from its first opening on, with the
+// picture of the master the record chose, updated in the map's execute and
+// drawn in its draw; the map owns it.
 //
 // Threads: the task tree's thread.
 
@@ -19,6 +22,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
+#include "game/ui/d2a_obj_master_locator.h"
 
 namespace vask {
 
@@ -28,9 +32,19 @@ public:
   enum State : std::int32_t { kClosed = 0, kClosing = 2, kIdle = 3 };
 
   explicit D2aStageSelectReduction(ovn::TaskBase* parent) : TaskBase(parent, "D2aStageSelectReduction", 0, 0) {}
+  ~D2aStageSelectReduction() override;
 
-  void open() { state_ = kIdle; }
-  void close() { state_ = kClosed; }
+  // Idle at once; the locator made on the first opening, shown with the
+  // picture of masterFace's master.
+  void open();
+  // Closed at once; the locator hidden.
+  void close();
+  void execute(float dt) override;
+  void draw(float dt) override;
+  // Null before the first opening.
+  const d2a_obj_master_locator* masterLocator() const { return locator_; }
+  // The master's picture waits for the locator's layout.
+  bool isMasterIconPending() const { return masterIconPending_; }
   // The map's cursor goes to the stage.
   void setCursorStage(std::uint32_t stageId) { cursorStage_ = stageId; }
   void refreshCursor() {}
@@ -69,6 +83,8 @@ private:
   };
 
   ovn::SimpleVector<StageSlot> slots_;
+  d2a_obj_master_locator* locator_ = nullptr;
+  bool masterIconPending_ = false;
   std::int32_t state_ = kClosed;
   bool busy_ = false;
   bool inputStarted_ = false;

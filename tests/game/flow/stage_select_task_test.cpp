@@ -12,6 +12,7 @@
 
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "engine/text/d2a_task.h"
 #include "game/database/stage_select.h"
 #include "game/flow/sequence_param.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
@@ -374,6 +375,19 @@ TEST_F(StageSelectTaskTest, MarksShowOnceAndFocusRequestIsTaken) {
   task->onWriteUserData(written);
   EXPECT_EQ(written.focusStageId(), 0u);
   EXPECT_EQ(written.stageValue(nameId("st002")), 1);
+}
+
+TEST_F(StageSelectTaskTest, TheSmallMapShowsTheMastersLocator) {
+  loadPages({{"st001", "1", ""}});
+  unlock({"st001"});
+  StageSelectTask* task = openSelect();
+  const D2aStageSelectReduction* map = task->reductionView();
+  const d2a_obj_master_locator* locator = map->masterLocator();
+  ASSERT_NE(locator, nullptr);
+  EXPECT_TRUE(locator->task()->flags_ & ovn::D2aTask::kFlagDisplay);
+  // Its layout settles (here it is missing and fails) and the picture is no
+  // longer waited for.
+  EXPECT_TRUE(runUntil([&] { return !map->isMasterIconPending(); }));
 }
 
 }  // namespace
