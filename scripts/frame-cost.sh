@@ -62,6 +62,15 @@ while [ $# -gt 0 ]; do
 done
 game="$build/game/vask"
 [ -x "$game" ] || { echo "no game at $game: build it first (cmake --build --preset default)" >&2; exit 2; }
+# Every run starts as a first boot: its save data goes to a scratch user
+# folder, emptied before each run (the replays answer a first boot's notices).
+users="${TMPDIR:-/tmp}/vask-frame-cost-users.$$"
+fresh_users() {
+  rm -rf "$users"
+  mkdir -p "$users"
+  export OVN_USER_DATA_DIR="$users"
+}
+trap 'rm -rf "$users"' EXIT
 [ ${#replay[@]} -eq 0 ] || replay+=(--seed "$seed")
 if [ "$drawn" -eq 0 ] && [ -n "$threads" ]; then usage; fi
 
@@ -88,6 +97,7 @@ drawn_scene() {
   (
     cd "$build/game"
     [ -z "$threads" ] || export OVN_RASTER_THREADS="$threads"
+    fresh_users
     OVN_CAPTURE_DIR="$tmp/capture" OVN_CAPTURE_EVERY=1000000 exec ./vask --frames $((last + 30)) \
       --replay "$replay" --seed 1 >"$tmp/out" 2>/dev/null
   ) &
@@ -164,6 +174,7 @@ cpu_ms() {
   # `times` runs in the subshell itself (in a pipe it would be a subshell's
   # of its own, which has no children).
   (
+    fresh_users
     "$game" --frames "$1" --quiet "${replay[@]}" >/dev/null 2>&1 || true
     times >"$record"
   )
@@ -185,7 +196,8 @@ echo "frame cost: $best ms of CPU per frame (the least of $runs runs)"
 
 if command -v perf >/dev/null 2>&1; then
   data="$(mktemp)"
-  trap 'rm -f "$data"' EXIT
+  trap 'rm -f "$data"; rm -rf "$users"' EXIT
+  fresh_users
   if perf record -N -q -o "$data" "$game" --frames $((base + frames)) --quiet "${replay[@]}" >/dev/null 2>&1; then
     echo "top functions (perf, $((base + frames)) frames):"
     perf report -i "$data" --stdio --no-children --sort symbol 2>/dev/null |
