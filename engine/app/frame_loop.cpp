@@ -15,6 +15,7 @@
 #include "engine/diag/system_info.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/steam_achievement.h"
+#include "engine/online/user_service.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/render/draw/draw_helper.h"
@@ -154,7 +155,12 @@ void runFrame() {
     info->update();
   }
   Profiler::end(0);
+  // In lockstep a save ends at the same frame in every run (user_service.h).
+  jux::userservice::UserService* users = jux::userservice::UserService::getInstance();
+  const bool settleSaves = users && loader && loader->isLockstep();
+  if (settleSaves) users->settleBeforePump();
   platform::store::runCallbacks();
+  if (settleSaves) users->settleAfterPump();
 }
 
 void frameLoop() {

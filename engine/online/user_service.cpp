@@ -1,8 +1,10 @@
 #include "engine/online/user_service.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
@@ -186,7 +188,9 @@ void UserServiceWin32::update() {
     workerState_.store(kRunning, std::memory_order_release);
     return;
   }
-  if (state == kRunning && worker_ && worker_->state() == ovn::thread::Thread::kFinished) {
+  // The worker's last act is to mark its step returned; the join then only
+  // waits for the thread's exit.
+  if (state == kRunning && worker_ && workerStep() == kStepReturned) {
     worker_->join();
     deleteWorker(worker_);
     worker_ = nullptr;
@@ -194,6 +198,27 @@ void UserServiceWin32::update() {
     workerState_.store(kIdle, std::memory_order_release);
     done_.store(1, std::memory_order_release);
   }
+}
+
+namespace {
+
+// Yields until done answers true or limitUs of real time have passed.
+template <class Done>
+void waitUntil(Done done, std::int64_t limitUs) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(limitUs);
+  while (!done() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+}
+
+}  // namespace
+
+void UserServiceWin32::settleBeforePump() {
+  if (workerState() != kRunning) return;
+  waitUntil([&] { return workerStep() != kStepStorageCall; }, kSettleLimitUs);
+}
+
+void UserServiceWin32::settleAfterPump() {
+  if (workerState() != kRunning) return;
+  waitUntil([&] { return workerStep() != kStepWaitingForCompletion || !isWriteComplete(); }, kSettleLimitUs);
 }
 
 void UserServiceWin32::storageBody(void* service) {

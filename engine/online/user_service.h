@@ -72,6 +72,17 @@ public:
   std::int32_t lastStatus() const { return status_.load(std::memory_order_acquire); }
   virtual void onShutdown();
 
+  // Lockstep (deterministic frames: replays, tests), where a request must
+  // end at the same frame in every run however slowly the disk works. The
+  // frame loop calls settleBeforePump before the store's pump: it waits
+  // while the worker is inside its storage call; and settleAfterPump after
+  // it: it waits while the worker has its completion but has not returned.
+  // A request so ends at the update after the one that started it. Each wait
+  // gives up after kSettleLimitUs of real time. The base has no worker.
+  static constexpr std::int64_t kSettleLimitUs = 30'000'000;
+  virtual void settleBeforePump() {}
+  virtual void settleAfterPump() {}
+
 protected:
   UserService();
 
@@ -107,12 +118,15 @@ public:
                             const char* subtitle, const char* detail, std::uint8_t flag, std::int32_t spare) override;
   std::int32_t requestRead(std::int32_t size, void* buffer, const char* fileName, std::uint8_t flag) override;
   std::int32_t requestDelete(std::int32_t size, void* buffer, const char* fileName, std::uint8_t flag) override;
+  void settleBeforePump() override;
+  void settleAfterPump() override;
 
   std::int32_t workerState() const { return workerState_.load(std::memory_order_acquire); }
   WorkerStep workerStep() const { return static_cast<WorkerStep>(workerStep_.load(std::memory_order_acquire)); }
   bool hasWorker() const { return worker_ != nullptr; }
   // The running write's completion has arrived.
   bool isWriteComplete() const { return writeComplete_.load(std::memory_order_acquire) != 0; }
+
 
   // The store client's language text as a language index: 15 only for
   // "koreana", 0 "japanese", 14 "tchinese", 13 "schinese", 1 any other.

@@ -36,6 +36,7 @@
 #include "tests/support/flow_message_writer.h"
 #include "tests/support/keyed_table_writer.h"
 #include "tests/game/save/save_files.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/task_frames.h"
 
 namespace {

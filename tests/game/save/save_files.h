@@ -13,7 +13,6 @@
 #include "game/save/vask_user_data.h"
 #include "platform/store/remote_storage.h"
 #include "platform/store/store.h"
-#include "tests/support/bounded_wait.h"
 #include "tests/support/temp_directory.h"
 
 namespace vask::test {
@@ -65,24 +64,14 @@ inline bool readSaveFile(VaskUserData& image) {
              static_cast<std::int32_t>(VaskUserData::kImageSize);
 }
 
-// After a frame: waits (bounded) while the worker is inside its storage call,
-// delivers the store's completions as the frame loop does, and waits while
-// the worker has its completion but has not returned yet; the next frame's
-// update then finds the request done.
+// After a frame: the store's pump with the user service settled around it,
+// as the frame loop does in lockstep; the next frame's update then finds a
+// request done.
 inline void pumpSaves() {
-  using jux::userservice::UserServiceWin32;
-  // The only user service there is.
-  auto* service = static_cast<UserServiceWin32*>(jux::userservice::UserService::getInstance());
-  const bool running = service && service->workerState() == UserServiceWin32::kRunning;
-  if (running) {
-    ovn::test::eventually([&] { return service->workerStep() != UserServiceWin32::kStepStorageCall; });
-  }
+  jux::userservice::UserService* service = jux::userservice::UserService::getInstance();
+  if (service) service->settleBeforePump();
   platform::store::runCallbacks();
-  if (running) {
-    ovn::test::eventually([&] {
-      return service->workerStep() != UserServiceWin32::kStepWaitingForCompletion || !service->isWriteComplete();
-    });
-  }
+  if (service) service->settleAfterPump();
 }
 
 }  // namespace vask::test

@@ -13,6 +13,7 @@
 #include "engine/app/message/message_system.h"
 #include "platform/clock/clock.h"
 #include "tests/game/save/save_files.h"
+#include "tests/support/bounded_wait.h"
 #include "tests/support/task_frames.h"
 
 namespace vask {
