@@ -34,6 +34,7 @@
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/d2a_battle_count_down.h"
 #include "game/ui/d2a_network_views.h"
 #include "game/ui/team_information.h"
 
@@ -165,7 +166,7 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
     stageIntro_ = new ("D2aNetworkStageIntroduction")
         D2aNetworkStageIntroduction(this, getStageId(), getSetNameHash(), respawnRow_);
   }
-  countDown_ = new ("D2aBattleCountDown") D2aBattleCountDown(this);
+  countDown_ = D2aBattleCountDown::setTask(this);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, &receiveWinner);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultComboCorrect, &receiveCombo);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultDistribute, &receiveDistribute);
@@ -761,13 +762,14 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     case 220061: {
       const std::int32_t seconds = data.intsA.at(0);
       const std::int32_t mode = data.intsA.at(1);
-      if (seconds != 0) {
-        countDown_->start(seconds, mode);
+      // A count of 0 or less has nothing to count: the message shows at once.
+      if (seconds > 0) {
+        countDown_->startCount(seconds, mode);
         break;
       }
-      countDown_->showMessage(mode);
+      countDown_->startMessage(mode);
       if (mode == 2) {
-        countDown_->setSideText(data.intsB.at(0));
+        countDown_->setAnswerValue(data.intsB.at(0));
         countDownDone_ = true;
       }
       break;

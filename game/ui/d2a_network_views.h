@@ -1,14 +1,11 @@
 #pragma once
-// The online battle's D2a views that the scene steers:
-// - D2aNetworkStageIntroduction: the stage introduction before a match
-//   (stage id, the set's name id, the respawn row), shown, stepped and
-//   closed by message 71;
-// - D2aBattleCountDown: the countdown before the start and the end-of-game
-//   messages (message 220061: a count of seconds with its mode, or the
-//   message of a mode, the end one with the side text).
+// The online battle's stage introduction that the scene steers:
+// D2aNetworkStageIntroduction (stage id, the set's name id, the respawn
+// row), shown, stepped and closed by message 71. The countdown is
+// D2aBattleCountDown (d2a_battle_count_down.h).
 //
-// Each is its task and keeps what it is told; none loads a layout or
-// draws.
+// It is its task and keeps what it is told; it loads no layout and does
+// not draw.
 //
 // Threads: the task tree's thread.
 
@@ -47,30 +44,6 @@ private:
   std::int32_t respawnRow_;
   bool shown_ = false;
   std::int32_t step_ = 0;
-};
-
-class D2aBattleCountDown final : public ovn::TaskBase {
-public:
-  explicit D2aBattleCountDown(ovn::TaskBase* parent) : TaskBase(parent, "D2aBattleCountDown", 0, 0) {}
-
-  void start(std::int32_t seconds, std::int32_t mode) {
-    seconds_ = seconds;
-    mode_ = mode;
-    message_ = -1;
-  }
-  void showMessage(std::int32_t mode) { message_ = mode; }
-  void setSideText(std::int32_t value) { sideText_ = value; }
-  std::int32_t seconds() const { return seconds_; }
-  std::int32_t mode() const { return mode_; }
-  // The mode whose message shows, -1 while counting or idle.
-  std::int32_t message() const { return message_; }
-  std::int32_t sideText() const { return sideText_; }
-
-private:
-  std::int32_t seconds_ = 0;
-  std::int32_t mode_ = 0;
-  std::int32_t message_ = -1;
-  std::int32_t sideText_ = 0;
 };
 
 }  // namespace vask

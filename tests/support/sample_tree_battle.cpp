@@ -36,6 +36,7 @@
 #include "tests/support/acthelp_layout_writer.h"
 #include "tests/support/battle_test_layout_writer.h"
 #include "tests/support/boss_gauge_layout_writer.h"
+#include "tests/support/multi_hud_layout_writer.h"
 #include "tests/support/counter_layout_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
@@ -645,6 +646,11 @@ void addBattleFiles(SampleFiles& files) {
   // The boss part gauges' window, gauge and bar, read when the battle HUD
   // loads, and the enemy gauge the online battle's team gauges show.
   for (const BossGaugeLayoutFile& file : bossGaugeLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  // The online battle's countdown and multiplayer panels, read when an
+  // online battle scene starts.
+  for (const MultiHudLayoutFile& file : multiHudLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The action key help's plate, read when a context action shows it.

@@ -14,6 +14,7 @@
 #include "game/net/point_mamager.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
+#include "game/ui/d2a_battle_count_down.h"
 #include "game/ui/d2a_network_views.h"
 #include "game/ui/team_information.h"
 #include "tests/game/flow/online_fixture.h"
@@ -51,6 +52,7 @@ protected:
   }
   bool load(NetworkActionPartTask* scene) {
     for (int i = 0; i < 40; ++i) {
+      loader_->update();  // the countdown's layout (missing here) answers its query
       frame();
       if (scene->stepLoad()) return true;
     }
@@ -281,12 +283,12 @@ TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
   EXPECT_EQ(withCode(hud, 220097).size(), 1u);
   EXPECT_TRUE(NetworkActionPartTask::isCountDownPending());
   scene->onModeMessage(modeMessage(220061, {3, 1}));
-  EXPECT_EQ(scene->countDown()->seconds(), 3);
+  EXPECT_EQ(scene->countDown()->count(), 3);
   EXPECT_TRUE(NetworkActionPartTask::isCountDownPending());
   scene->onModeMessage(modeMessage(220061, {0, 2}, {1}));
   EXPECT_FALSE(NetworkActionPartTask::isCountDownPending());
-  EXPECT_EQ(scene->countDown()->message(), 2);
-  EXPECT_EQ(scene->countDown()->sideText(), 1);
+  EXPECT_EQ(scene->countDown()->messageKind(), 2);
+  EXPECT_EQ(scene->countDown()->answerValue(), 1);
   EXPECT_EQ(scene->stageIntro(), nullptr);  // no set record
   scene->onModeMessage(modeMessage(71, {0}));
 }

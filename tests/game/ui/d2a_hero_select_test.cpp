@@ -22,7 +22,7 @@ namespace vask {
 namespace {
 
 using ovn::D2aTask;
-constexpr float kFrameTime = 1.0f / 30.0f;
+constexpr float kHeroSelectFrameTime = 1.0f / 30.0f;
 
 class HeroSelectTest : public test::D2aLayoutFiles {
 protected:
@@ -78,8 +78,8 @@ protected:
   }
   void step(int frames) {
     for (int i = 0; i < frames; ++i) {
-      menuTask_->update(kFrameTime);
-      menu_->update(kFrameTime);
+      menuTask_->update(kHeroSelectFrameTime);
+      menu_->update(kHeroSelectFrameTime);
     }
   }
   std::int32_t cursorId() const { return menu_->list().getItemId(menu_->list().cursor()); }

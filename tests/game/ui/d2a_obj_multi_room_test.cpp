@@ -25,7 +25,7 @@ namespace {
 using ovn::D2aTask;
 using Button = D2aObjRoomPlayerButton;
 using Balloon = D2aObjRoomBalloon;
-constexpr float kFrameTime = 1.0f / 30.0f;
+constexpr float kRoomFrameTime = 1.0f / 30.0f;
 
 class MultiRoomTest : public test::D2aLayoutFiles {
 protected:
@@ -70,8 +70,8 @@ protected:
   // The room layout stepped, then the widget, n frames.
   void step(D2aObjMultiRoom& room, int frames) {
     for (int i = 0; i < frames; ++i) {
-      room_->update(kFrameTime);
-      room.update(kFrameTime);
+      room_->update(kRoomFrameTime);
+      room.update(kRoomFrameTime);
     }
   }
   D2aTask* room_ = nullptr;

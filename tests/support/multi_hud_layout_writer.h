@@ -1,0 +1,25 @@
+#pragma once
+// The online battle's HUD layouts in the binary D2a form. Every label is
+// kMultiHudLabelFrames frames long, in the order listed.
+// - "hud_multi_l_count_00.d2b", the countdown: "in_num", "loop_num",
+//   "in_start", "loop_start", "out_start", "in_end", "loop_end", "out_end",
+//   "in_extra", "loop_extra", "out_extra"; the number "m_num_count_03" and
+//   the messages "m_num_count_start_00", "m_num_count_end_00" and
+//   "m_num_count_extra_00".
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+inline constexpr std::uint32_t kMultiHudLabelFrames = 6;
+
+struct MultiHudLayoutFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<MultiHudLayoutFile> multiHudLayoutFiles();
+
+}  // namespace ovn::test
