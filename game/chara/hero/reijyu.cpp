@@ -141,7 +141,7 @@ void Reijyu::open(std::int32_t kind) {
       (action > kActionFree && action != kActionRespawn && !isDefeated)) {
     return;
   }
-  if (menu_) menu_->setRemaining(spellsLeft_);
+  if (menu_) menu_->setStrokeCount(spellsLeft_);
   inputHeld_ = 0;
   choice_ = kChoiceNone;
   warpSelection_ = 0;
@@ -175,12 +175,12 @@ void Reijyu::open(std::int32_t kind) {
   if (const VoiceDataDB* voices = VoiceDataDB::getInstance()) playVoice(voices->masterLine(owner->isMasterMale() ? 0 : 1, 0));
   menuState_ = kOpening;
   if (menu_) {
-    menu_->setAvailable(optionAvailable_);
+    for (std::int32_t i = 0; i < kOptions; ++i) menu_->setCommandEnabled(i, optionAvailable_[i] != 0);
     if (optionAvailable_[kOptionRecover]) {
       selection_ = kOptionRecover;
-      menu_->setCursor(selection_);
+      menu_->moveCursor(selection_);
     }
-    menu_->open(online());
+    openMenu();
   }
   if (warpView_) {
     warpView_->setContents(static_cast<std::uint32_t>(owner->getAreaId()), warpRows_.entries, warpRows_.count,
@@ -195,8 +195,8 @@ void Reijyu::close() {
   if (warpView_ && listUp) {
     if (menuState_ != kWarpChosen && menuState_ != kWarpListClosing) warpView_->close(false);
     menuState_ = kWarpListClosing;
-  } else if (menu_ && menuState_ != kMenuClosing) {
-    menu_->close(online());
+  } else if (menuState_ != kMenuClosing) {
+    if (menu_ && menu_->isScreenActive()) menu_->close();
     menuState_ = kMenuClosing;
   }
 }
@@ -280,14 +280,14 @@ void Reijyu::update(float dt) {
     case kOptionChosen:
       if (!isOptionAvailable(selection_)) break;
       if (selection_ == kOptionWarp) {
-        if (menu_) menu_->close(online());
+        if (menu_) menu_->close();
         menuState_ = kWarpListOpen;
       } else {
         confirm();
       }
       break;
     case kWarpListOpen:
-      if (menu_ && menu_->isBusy()) break;
+      if (!menuClosed()) break;
       warpSelection_ = 0;
       if (warpView_) {
         warpView_->setCursor(warpSelection_);
@@ -306,19 +306,17 @@ void Reijyu::update(float dt) {
       confirm();
       break;
     case kAfterConfirm:
-      if (menu_ && menu_->isBusy()) break;
+      if (!menuClosed()) break;
       menuState_ = choice_ == kOptionWarp         ? kWarp
                    : choice_ == kOptionRestoreAll ? kRestoreAll
                    : choice_ == kOptionRecover    ? kRecover
                                                   : kMenuInput;
       break;
     case kWarp:
-      if (menu_) menu_->setRemaining(spellsLeft_ - 1);
       owner->requestWarp(0, warpArea_, 1);
       close();
       break;
     case kRecover:
-      if (menu_) menu_->setRemaining(spellsLeft_ - 1);
       if (online()) {
         if (owner->getActionMode() == kActionRespawn) {
           endRespawnWait(*owner);
@@ -330,7 +328,6 @@ void Reijyu::update(float dt) {
       close();
       break;
     case kRestoreAll:
-      if (menu_) menu_->setRemaining(0);
       if (online() && owner->getActionMode() == kActionRespawn) endRespawnWait(*owner);
       postSpell(kCodeRestoreSpell, 1, *owner);
       close();
@@ -340,11 +337,11 @@ void Reijyu::update(float dt) {
       close();
       break;
     case kCloseMenu:
-      if (menu_) menu_->close(online());
+      if (menu_ && menu_->isScreenActive()) menu_->close();
       menuState_ = kMenuClosing;
       break;
     case kMenuClosing:
-      if (!menu_ || menu_->isClosed()) finishClosing();
+      if (menuClosed()) finishClosing();
       break;
     case kWarpListClosing:
       if (!warpView_ || warpView_->isClosed()) finishClosing();
@@ -358,6 +355,17 @@ void Reijyu::update(float dt) {
   }
 }
 
+void Reijyu::openMenu() {
+  if (!menu_) return;
+  if (online()) {
+    menu_->openInstant();
+  } else {
+    menu_->open();
+  }
+}
+
+bool Reijyu::menuClosed() const { return !menu_ || !menu_->isScreenActive(); }
+
 void Reijyu::finishClosing() {
   if (PauseTask* pause = PauseTask::getInstance(); pause && !online()) pause->requestResume(kPauseMenu);
   menuState_ = kClosed;
@@ -367,11 +375,11 @@ void Reijyu::menuInput() {
   if (isMenuLeft(kMenuRepeat)) {
     playUiSound(kSoundCursor);
     selection_ = selection_ == 0 ? kOptions - 1 : selection_ - 1;
-    if (menu_) menu_->setCursor(selection_);
+    if (menu_) menu_->moveCursor(selection_);
   } else if (isMenuRight(kMenuRepeat)) {
     playUiSound(kSoundCursor);
     selection_ = selection_ == kOptions - 1 ? 0 : selection_ + 1;
-    if (menu_) menu_->setCursor(selection_);
+    if (menu_) menu_->moveCursor(selection_);
   }
   const ovn::CPAD* pad = ovn::CPAD::getInstance();
   if (isMenuKeyTriggered(kMenuKeyDecide)) {
@@ -390,7 +398,7 @@ void Reijyu::menuInput() {
 
 void Reijyu::chooseOption(std::int32_t option) {
   if (!isOptionAvailable(option)) return;
-  if (menu_) menu_->markOption(option);
+  if (menu_) menu_->decide(option);
   if (option == kOptionRestoreAll) {
     playCue(3);
     choice_ = kOptionRestoreAll;
@@ -416,7 +424,7 @@ void Reijyu::warpListInput() {
   } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
     playUiSound(kSoundCancel);
     if (warpView_) warpView_->close(false);
-    if (menu_) menu_->open(online());
+    openMenu();
     menuState_ = kWaitOpen;
   } else if (pad && pad->isTrigger(padIndex_, kPadActionDecline)) {
     playUiSound(kSoundCancel);
@@ -439,13 +447,16 @@ bool Reijyu::chooseDestination(std::int32_t row) {
 }
 
 void Reijyu::confirm() {
+  // The menu consumes the strokes and closes; the warp's stroke after the
+  // list, on the menu made active again.
   if (menu_) {
     if (choice_ == kOptionWarp) {
-      menu_->playWarpConfirm();
+      menu_->setActive(true);
+      menu_->startUseAfterWarp(1);
     } else if (choice_ == kOptionRestoreAll) {
-      menu_->playAnimation(ReijuMenuView::kAnimRestoreAll);
+      menu_->startUse(3);
     } else if (choice_ == kOptionRecover) {
-      menu_->playAnimation(ReijuMenuView::kAnimRecover);
+      menu_->startUse(1);
     }
   }
   menuState_ = kAfterConfirm;

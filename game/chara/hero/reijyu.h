@@ -143,6 +143,9 @@ private:
   void confirm();
   void playCue(std::int32_t group) const;
   void finishClosing();
+  // open, or openInstant in an online session.
+  void openMenu();
+  bool menuClosed() const;
 
   // The hero this task is a child of: the task lives no longer than it
   // (the hero's self handle is bound only after its construction).

@@ -20,30 +20,31 @@ namespace vask {
 
 struct AreaData;
 
-// The command-spell menu: three options (0 warp, 1 restore all, 2 recover),
-// the spells left, a cursor, the option the player marked and the
-// confirmation animations.
+// The command-spell menu: three commands (0 warp, 1 three strokes, 2 one
+// stroke), the strokes left, a cursor and the use of the strokes. The
+// controller writes the stroke count and the enabled commands before it
+// opens the menu; the menu is closed once it is no longer active.
 class ReijuMenuView {
 public:
   static constexpr std::int32_t kOptions = 3;
-  // The confirmation animations of a choice: restore all, recover.
-  static constexpr std::int32_t kAnimRestoreAll = 3;
-  static constexpr std::int32_t kAnimRecover = 1;
 
-  // network: the network-aware open and close (the online menu's).
-  virtual void open(bool network) = 0;
-  virtual void close(bool network) = 0;
-  // The open animation has reached its open state; an animation runs; the
-  // close animation has reached its closed state.
+  // The staged opening; the opening of online play, without the staging.
+  virtual void open() = 0;
+  virtual void openInstant() = 0;
+  // Closes without using a stroke.
+  virtual void close() = 0;
+  // The button and cursor animations of a move to index, or of a decision.
+  virtual void moveCursor(std::int32_t index) = 0;
+  virtual void decide(std::int32_t index) = 0;
+  // The use of strokes; after the warp list the menu was made active again.
+  virtual void startUse(std::int32_t strokes) = 0;
+  virtual void startUseAfterWarp(std::int32_t strokes) = 0;
+  virtual void setCommandEnabled(std::int32_t command, bool enabled) = 0;
+  virtual void setStrokeCount(std::int32_t count) = 0;
+  virtual void setActive(bool active) = 0;
+  virtual bool isScreenActive() const = 0;
+  // The opening has ended: the menu waits for the controller.
   virtual bool isOpened() const = 0;
-  virtual bool isBusy() const = 0;
-  virtual bool isClosed() const = 0;
-  virtual void setCursor(std::int32_t option) = 0;
-  virtual void markOption(std::int32_t option) = 0;
-  virtual void setAvailable(const std::int32_t (&available)[kOptions]) = 0;
-  virtual void playAnimation(std::int32_t animation) = 0;
-  virtual void playWarpConfirm() = 0;
-  virtual void setRemaining(std::int32_t count) = 0;
 
 protected:
   ReijuMenuView() = default;

@@ -133,7 +133,7 @@ TEST_F(HeroCommandSpellsTest, ADefeatClosesTheMenuUntilARestore) {
   hero_->onDefeat(0);
   EXPECT_TRUE(reijyu_->isClosing());
   EXPECT_FALSE(reijyu_->canOpen());
-  EXPECT_TRUE(reijyu_->getMenu()->isClosed());
+  EXPECT_TRUE(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->isPhase(D2ABaseTask::kPhaseOut));
   hero_->applyRestoreSpell(0);
   EXPECT_FALSE(reijyu_->isClosing());
 }
@@ -167,7 +167,7 @@ TEST_F(HeroCommandSpellsTest, AHeroWithoutStrokesOrWithLockedSpellsIsNotOfferedT
     hero_->changeState(hero::State_DOWN::kId, false, 0);
     // Past the first ask and several of the later ones.
     for (int i = 0; i < 30; ++i) hero_->getCurrentState()->update(0.1f);
-    EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->openCount(), 0);
+    EXPECT_FALSE(reijyu_->getMenu()->isScreenActive());  // never opened
   }
 }
 

@@ -70,9 +70,27 @@ protected:
   }
   // Delivers the queued messages.
   void deliver() { messages_->dispatchMain(0.0f); }
-  // The menu machine's frames.
+  // The menu machine's frames, each followed by the views' (they load
+  // no layout here: their waits on the layout end at once).
   void frames(int count, float dt = 1.0f / 30.0f) {
-    for (int i = 0; i < count; ++i) reijyu_->update(dt);
+    for (int i = 0; i < count; ++i) {
+      reijyu_->update(dt);
+      runViews(dt);
+    }
+  }
+  void runViews(float dt) {
+    loader_->update();
+    for (ovn::TaskBase* view : {static_cast<ovn::TaskBase*>(static_cast<D2aReijuMenu*>(reijyu_->getMenu())),
+                                static_cast<ovn::TaskBase*>(static_cast<D2aReijuWarp*>(reijyu_->getWarpView()))}) {
+      if (!view) continue;
+      if (view->query()) view->execute(dt);
+    }
+  }
+  // Frames until the menu machine is in state, at most 60; false when it
+  // never got there.
+  bool framesUntil(std::int32_t state) {
+    for (int i = 0; i < 60 && reijyu_->getMenuState() != state; ++i) frames(1);
+    return reijyu_->getMenuState() == state;
   }
   void press(std::uint64_t bits) {
     ovn::Controller* input = ovn::Controller::getInstance();

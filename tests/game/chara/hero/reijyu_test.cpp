@@ -62,14 +62,16 @@ TEST_F(ReijyuTest, AnOpenMenuShowsTheOptions) {
   reijyu_->open(Reijyu::kOpenDown);
   const D2aReijuMenu* menu = static_cast<D2aReijuMenu*>(reijyu_->getMenu());
   ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->instantOpen());
+  ASSERT_TRUE(framesUntil(3));
   EXPECT_TRUE(menu->isOpened());
-  EXPECT_EQ(menu->remaining(), 2);
-  EXPECT_FALSE(menu->available(Reijyu::kOptionRestoreAll));
-  EXPECT_TRUE(menu->available(Reijyu::kOptionRecover));
+  EXPECT_EQ(menu->markSet().count_, 2);
+  EXPECT_FALSE(menu->commandEnabled(Reijyu::kOptionRestoreAll));
+  EXPECT_TRUE(menu->commandEnabled(Reijyu::kOptionRecover));
   EXPECT_EQ(menu->cursor(), Reijyu::kOptionRecover);
   // A second open while it is up does nothing.
   reijyu_->open(Reijyu::kOpenDown);
-  EXPECT_EQ(menu->openCount(), 1);
+  EXPECT_TRUE(menu->isOpened());
 }
 
 // The pause task lives under a RootTask of its own; its requests are
@@ -93,8 +95,7 @@ TEST_F(ReijyuPauseTest, TheMenuHoldsItsPauseWhileOpenAndNeverOverAnotherPause) {
   ASSERT_NE(reijyu_->getMenuState(), 0);
   EXPECT_TRUE(pause_->isPauseRequested(Reijyu::kPauseMenu));
   reijyu_->close();
-  frames(1);
-  EXPECT_EQ(reijyu_->getMenuState(), 0);
+  ASSERT_TRUE(framesUntil(0));
   EXPECT_NE(pause_->resumeRequestMask() & Reijyu::kPauseMenu, 0u);
 
   // Another holder's pause (bit 32) asked for: the menu stays shut.
@@ -181,20 +182,23 @@ TEST_F(ReijyuTest, AWarpChosenThroughTheMenuAndTheListAsksTheHeroToWarpThere) {
   reijyu_->setHeroFlag(id("area_c"), 1);
   reijyu_->useStrokes(1);  // two left: the warp is the only option
   reijyu_->open(Reijyu::kOpenWarp);
-  frames(2);
-  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  ASSERT_TRUE(framesUntil(3));
   press(ovn::PAD_MENU_CIRCLE);  // option 0, highlighted first
-  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->marked(), Reijyu::kOptionWarp);
-  frames(3);  // the menu closes, the list opens and is up
-  ASSERT_EQ(reijyu_->getMenuState(), 7);
+  EXPECT_EQ(reijyu_->getMenuState(), 4);
+  ASSERT_TRUE(framesUntil(7));  // the menu closes, the list opens and is up
+  EXPECT_FALSE(reijyu_->getMenu()->isScreenActive());
   EXPECT_TRUE(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->isOpened());
   press(ovn::PAD_KEY_UP);  // wraps to the last row, area_c
   EXPECT_EQ(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->cursor(), 2);
   press(ovn::PAD_MENU_CIRCLE);
   EXPECT_EQ(reijyu_->getMenuState(), 8);
-  frames(3);  // confirm, the choice, the warp
-  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->animation(), D2aReijuMenu::kAnimWarpConfirm);
-  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->remaining(), 1);
+  frames(1);  // the list closed: the menu consumes the warp's stroke
+  const D2aReijuMenu* menu = static_cast<D2aReijuMenu*>(reijyu_->getMenu());
+  EXPECT_TRUE(menu->isScreenActive());
+  EXPECT_EQ(menu->usedStrokes(), 1);
+  EXPECT_EQ(menu->markSet().count_, 1);
+  while (reijyu_->getMenuState() == 9) frames(1);  // until the menu has closed
+  frames(1);  // the warp
   EXPECT_TRUE(hero_->isWarping());
   EXPECT_EQ(hero_->getWarpFields().paid, 1);
   EXPECT_EQ(hero_->getWarpFallbackId(), id("area_c"));
@@ -218,21 +222,18 @@ TEST_F(ReijyuTest, AnOnlineTeamSeesTheSidesSwapped) {
 TEST_F(ReijyuTest, ARecoverChosenWithTheMenuKeysPostsTheSpellAndCloses) {
   knockDown();
   reijyu_->open(Reijyu::kOpenDown);
-  frames(2);  // the opening cue, the open menu
-  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  ASSERT_TRUE(framesUntil(3));  // the opening cue, the open menu
   press(ovn::PAD_MENU_CIRCLE);  // decide on the highlighted recover
   EXPECT_EQ(reijyu_->getChoice(), Reijyu::kOptionRecover);
-  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->marked(), Reijyu::kOptionRecover);
-  frames(3);  // confirm, the choice, the recover
+  const D2aReijuMenu* menu = static_cast<D2aReijuMenu*>(reijyu_->getMenu());
+  ASSERT_TRUE(framesUntil(0));  // confirm, one stroke used, the menu closed, the recover
   deliver();
   const auto spells = postedOf(Reijyu::kCodeRestoreSpell);
   ASSERT_EQ(spells.size(), 1u);
   EXPECT_EQ(spells[0].int0, 0);
   EXPECT_EQ(static_cast<std::uint32_t>(spells[0].int1), hero_->getNameHash());
-  EXPECT_EQ(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->animation(), D2aReijuMenu::kAnimRecover);
-  frames(1);
-  EXPECT_EQ(reijyu_->getMenuState(), 0);
-  EXPECT_TRUE(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->isClosed());
+  EXPECT_EQ(menu->usedStrokes(), 1);
+  EXPECT_FALSE(menu->isScreenActive());
 }
 
 // Character 1 of class 1: its command-spell cues are rows 4 + 9, 4 + 17 and
@@ -277,7 +278,7 @@ TEST_F(ReijyuVoiceTest, TheMenuSpeaksInTheMastersVoiceAndClicks) {
     EXPECT_EQ(stream_->voiceLinePriority(), 3);
     frames(1);
     EXPECT_STREQ(sound_->lastRequest().name, "SYS_PAUSE");
-    frames(1);
+    ASSERT_TRUE(framesUntil(3));
     press(ovn::PAD_MENU_CIRCLE);  // the recover, highlighted
     EXPECT_STREQ(sound_->lastRequest().name, "SYS_SELECT");
     EXPECT_STREQ(stream_->voiceLineName(), c.recover);
@@ -292,8 +293,7 @@ TEST_F(ReijyuTest, CancellingWhileDownAsksOfflineAndDeclinesAtOnceOnline) {
     if (online) NetTask::create(&root_)->setSessionFlag(true);
     knockDown();
     reijyu_->open(Reijyu::kOpenDown);
-    frames(2);
-    ASSERT_EQ(reijyu_->getMenuState(), 3);
+    ASSERT_TRUE(framesUntil(3));
     press(ovn::PAD_MENU_CROSS);
     EXPECT_EQ(reijyu_->getMenuState(), online ? 13 : 17);
     if (!online) {
@@ -311,10 +311,10 @@ TEST_F(ReijyuTest, AnOnlineRecoveryEndsTheRespawnWaitForOneStroke) {
   ASSERT_GT(work->respawnTime, 0.0f);
   reijyu_->useStrokes(1);  // the recovery is the only option
   reijyu_->open(Reijyu::kOpenWarp);
-  frames(2);
-  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  ASSERT_TRUE(framesUntil(3));
+  EXPECT_TRUE(static_cast<D2aReijuMenu*>(reijyu_->getMenu())->instantOpen());
   press(ovn::PAD_MENU_CIRCLE);
-  frames(3);
+  ASSERT_TRUE(framesUntil(0));
   EXPECT_EQ(work->respawnTime, 0.0f);
   EXPECT_EQ(reijyu_->getSpellsLeft(), 1);
   deliver();
@@ -323,8 +323,7 @@ TEST_F(ReijyuTest, AnOnlineRecoveryEndsTheRespawnWaitForOneStroke) {
 
 TEST_F(ReijyuTest, CancellingTheMenuWithoutRecoveryDeclinesAtOnce) {
   reijyu_->open(Reijyu::kOpenWarp);  // three strokes: restore all only
-  frames(2);
-  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  ASSERT_TRUE(framesUntil(3));
   press(ovn::PAD_MENU_CROSS);
   EXPECT_EQ(reijyu_->getMenuState(), 13);
   frames(1);
@@ -347,8 +346,7 @@ TEST_F(ReijyuTest, TheMenuClosesWhenTheSceneForbidsCommandSpells) {
 
 TEST_F(ReijyuTest, AHitOnTheHeroClosesTheMenuAndAHeldGameClosesIt) {
   reijyu_->open(Reijyu::kOpenWarp);
-  frames(2);
-  ASSERT_EQ(reijyu_->getMenuState(), 3);
+  ASSERT_TRUE(framesUntil(3));
   hero_->setActionMode(12);  // damaged, not defeated
   frames(2);
   EXPECT_EQ(reijyu_->getMenuState(), 0);
