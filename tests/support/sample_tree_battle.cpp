@@ -41,6 +41,7 @@
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/contact_caption_layout_writer.h"
+#include "tests/support/reiju_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -696,6 +697,12 @@ void addBattleFiles(SampleFiles& files) {
   add(files, "resource/target/win/texture/ui_hud_contact_00_00.dds", makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
   add(files, "resource/target/win/texture/ui_com_square_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   add(files, "resource/common/d2anime/hud_p_contact_caption_00.d2b", writeContactCaptionLayout(), SampleUse::kNamed);
+  // The command-spell menu (made with the player's hero) and the effect of
+  // a used stroke; its cursor is the list windows'.
+  for (const auto& [name, bytes] : writeReijuMenuLayouts()) {
+    add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
+  }
+  add(files, "resource/common/efp/xe_common_evt_130_00.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   addMinimapFiles(files);
 }
 

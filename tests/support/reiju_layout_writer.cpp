@@ -1,0 +1,168 @@
+#include "tests/support/reiju_layout_writer.h"
+
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// A layout of the named labels, one after the other (lengths given, else
+// kReijuLabelFrames), with a frame object over the whole timeline and the
+// objects given.
+struct Builder {
+  D2bLayout layout;
+  std::uint32_t end = 0;
+  std::uint16_t id = 1;
+
+  void label(const char* name, std::uint32_t frames = kReijuLabelFrames) {
+    layout.sections.push_back({name, end, end + frames});
+    end += frames;
+  }
+  void object(std::uint16_t type, const char* name) {
+    layout.objects.push_back(d2bKeyed(type, id++, name, 0.0f, 0.0f, 10.0f, 10.0f, 1000.0f));
+  }
+  void reference(const char* file) {
+    layout.objects.push_back(d2bReference(id++, file, file));
+    layout.objects.back().dispEnd = 1000.0f;
+  }
+  std::vector<std::uint8_t> bytes() {
+    D2bObject frame;
+    frame.type = 2;
+    frame.uniqueId = id++;
+    frame.dispEnd = static_cast<float>(end + 10);
+    layout.objects.push_back(frame);
+    return writeD2b(layout);
+  }
+};
+
+std::vector<std::uint8_t> menu() {
+  Builder b;
+  for (const char* name : {"in_caption", "in_btn", "loop", "out_btn", "out"}) b.label(name);
+  for (const char* name : {"m_msg_reiju_00_anim", "m_count_left_00", "m_count_number_00", "m_count_right_00",
+                           "m_count_colon_00"}) {
+    b.object(1, name);
+  }
+  b.object(2, "t_icon_square_left_00");
+  b.object(2, "t_icon_square_right_00");
+  b.reference("com_p_filter_00");
+  b.reference("hud_g_reiju_large_set_00");
+  for (int i = 0; i < 3; ++i) b.reference("hud_g_btn_reiju_00");
+  for (int i = 0; i < 3; ++i) b.reference("hud_p_reiju_detail_00");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> filter() {
+  Builder b;
+  for (const char* name : {"in", "loop", "out"}) b.label(name);
+  b.object(2, "t_bg_00");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> markSet() {
+  Builder b;
+  b.label("loop");
+  b.reference("hud_p_reiju_large_00");
+  b.reference("hud_p_reiju_large_00");
+  b.reference("hud_p_reiju_large_01");
+  b.reference("hud_p_reiju_large_02");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> mark() {
+  Builder b;
+  b.label("in");
+  b.label("loop_passive");
+  b.label("loop_active");
+  b.label("exe_use", kReijuUseFrames);
+  b.label("after_use");
+  b.object(2, "t_reiju_before_00_anim");
+  b.object(2, "t_reiju_after_00_anim");
+  b.layout.objects.back().color[0].keys = {{0, 255.0f, 0}, {230, 255.0f, 0}};
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> button() {
+  Builder b;
+  for (const char* name : {"to_active", "loop_active", "to_passive", "loop_passive", "exe_active_btndown",
+                           "exe_active_btnup", "to_disable", "loop_disable"}) {
+    b.label(name);
+  }
+  b.object(1, "m_reiju_command_00_anim");
+  b.object(1, "m_reiju_consume_00_anim");
+  b.reference("com_g_cursor_00");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> detail() {
+  Builder b;
+  b.label("loop");
+  b.object(1, "m_detail_00");
+  b.object(1, "m_detail_01");
+  b.object(2, "t_bg_00");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> inLoopOut(const std::vector<const char*>& objects, const std::vector<const char*>& refs) {
+  Builder b;
+  for (const char* name : {"in", "loop", "out"}) b.label(name);
+  for (const char* name : objects) b.object(2, name);
+  for (const char* file : refs) b.reference(file);
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> locator() {
+  Builder b;
+  for (const char* name : {"in", "loop", "out"}) b.label(name);
+  b.object(2, "n_locator_left");
+  b.object(2, "n_locator_right_anim");
+  b.object(2, "t_line_00_anim");
+  b.layout.objects.back().pos[2].keys = {{0, 1.0f, 0}, {45, 1.0f, 0}};
+  b.reference("story_p_stage_locator_00");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> loopOnly() {
+  Builder b;
+  b.label("loop");
+  return b.bytes();
+}
+
+std::vector<std::uint8_t> hudTag() {
+  Builder b;
+  for (const char* name : {"before", "use", "after"}) b.label(name);
+  return b.bytes();
+}
+
+}  // namespace
+
+NamedLayouts writeReijuWarpLayouts() {
+  return {
+      {"hud_l_reiju_list_00.d2b", inLoopOut({"t_bg_00"}, {"list_g_window_00"})},
+      {"hud_g_reiju_locator_00.d2b", locator()},
+      {"story_p_stage_locator_00.d2b", loopOnly()},
+      {"pause_p_map_pointer_00.d2b", inLoopOut({"_root_"}, {})},
+  };
+}
+
+NamedLayouts writeReijuHudLayouts() {
+  return {
+      {"hud_reiju.d2b", inLoopOut({"_root_"}, {"hud_reiju_tag_01", "hud_reiju_tag_02", "hud_reiju_tag_03"})},
+      {"hud_reiju_tag_01.d2b", hudTag()},
+      {"hud_reiju_tag_02.d2b", hudTag()},
+      {"hud_reiju_tag_03.d2b", hudTag()},
+  };
+}
+
+NamedLayouts writeReijuMenuLayouts() {
+  return {
+      {"hud_l_reiju_00.d2b", menu()},
+      {"com_p_filter_00.d2b", filter()},
+      {"hud_g_reiju_large_set_00.d2b", markSet()},
+      {"hud_p_reiju_large_00.d2b", mark()},
+      {"hud_p_reiju_large_01.d2b", mark()},
+      {"hud_p_reiju_large_02.d2b", mark()},
+      {"hud_g_btn_reiju_00.d2b", button()},
+      {"hud_p_reiju_detail_00.d2b", detail()},
+  };
+}
+
+}  // namespace ovn::test
