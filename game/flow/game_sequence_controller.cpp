@@ -90,6 +90,37 @@ void fillCollectionCatalogue(CollectionCatalogue& out) {
   }
 }
 
+// What the unlock items read of the gallery, item and stage databases.
+void fillUnlockCatalogue(UnlockCatalogue& out) {
+  if (const Gallery* gallery = Gallery::getInstance()) {
+    out.hasGallery = true;
+    for (const GalleryBgmItem& item : gallery->bgms) out.music.push({item.key.nameId, item.openFromStart});
+    for (const GalleryItem& item : gallery->items) out.encyclopedia.push({item.id, item.condition.nameId});
+  }
+  if (const ItemData* items = ItemData::getInstance()) {
+    out.hasItemDatabase = true;
+    for (const InstallSkillRecord& skill : items->installSkills()) out.installSkills.push({skill.id, skill.type});
+    for (std::uint32_t i = 0; i < items->dresses().count(); ++i) {
+      const DressRecord& dress = items->dresses()[i];
+      UnlockCatalogue::Dress entry{dress.id, dress.nameTextId, false, 0, 0};
+      entry.hasBondRecipe = items->getDressKizunaUnlock(static_cast<std::int32_t>(i), entry.bondChara, entry.bondLevel);
+      out.dresses.push(entry);
+    }
+  }
+  if (const StageList* stages = StageList::getInstance()) {
+    for (std::uint32_t i = 0; i < stages->count(); ++i) {
+      const StageRecord* stage = stages->recordAt(i);
+      if (!stage) continue;
+      const std::uint64_t pairs =
+          stage->allowedHeroes.count < StageRecord::kHeroPairs ? stage->allowedHeroes.count : StageRecord::kHeroPairs;
+      for (std::uint64_t p = 0; p < pairs; ++p) {
+        if (stage->allowedHeroes.pairs[p].value == 1)
+          out.charaStages.push({stage->id, stage->allowedHeroes.pairs[p].key});
+      }
+    }
+  }
+}
+
 // The character's skill rows of the hero table at level 1, each with its
 // record's id (a record begins with it).
 std::int32_t abilityRowsOf(std::int32_t charaId, AbilityRow* rows, std::int32_t capacity) {
@@ -178,6 +209,7 @@ GameSequenceController* GameSequenceController::createInstance(ovn::TaskBase* pa
   hooks.defaultCostume = &defaultCostumeOf;
   registerUserDataHooks(hooks, texts);
   installCollectionCatalogue(&fillCollectionCatalogue);
+  installUnlockCatalogue(&fillUnlockCatalogue);
   instance = new ("GameSequenceController") GameSequenceController(parent);
   return instance;
 }

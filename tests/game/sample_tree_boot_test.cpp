@@ -57,6 +57,7 @@
 #include "game/flow/d2a_now_loading.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/resource/effect_pool.h"
+#include "game/save/unlock_manager.h"
 #include "game/sound/bgm_names.h"
 #include "game/stage/filter_2d_effect.h"
 #include "game/stage/scene_effect_area.h"
@@ -401,6 +402,10 @@ TEST_F(SampleTreeBoot, EveryFileLoadsAndEveryDatabaseHoldsWhatTheTreeWrote) {
   EXPECT_EQ(look->specialSets_.count(), 5u);
   EXPECT_NE(look->bgandromedaModel_, nullptr);
   EXPECT_TRUE(Filter2DEffect::getInstance()->isActive());
+  // The unlock manager read the tree's rule file (its query waits for it).
+  const UnlockManager* unlocks = UnlockManager::getInstance();
+  ASSERT_NE(unlocks, nullptr);
+  EXPECT_TRUE(boot.runUntil([unlocks] { return unlocks->isActive(); }, 300));
   // The game task's help bar and the loading screen run on the screen
   // base: the bar's two layouts loaded with the key help's child, the
   // loading screen ready in the tree.

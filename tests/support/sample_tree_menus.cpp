@@ -22,6 +22,7 @@
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/unlock_data_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -402,6 +403,7 @@ void addMenuFiles(SampleFiles& files) {
   add(files, database + "basecamp/basecamp.bin", basecampFile());
   add(files, database + "basecamp/myroom_text.bin", myroomFile());
   add(files, database + "network/user_title.bin", userTitleFile());
+  add(files, database + "unlock/unlock_data.bin", writeUnlockDataFile(sampleUnlockRules()));
   // The title's movies, opened once the title runs: moving shapes, 600
   // frames of 64 x 36 each.
   add(files, "resource/target/win/video/title_op.usm", writeTheoraMovie(64, 36, 600), SampleUse::kLate);

@@ -115,8 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::TaskBase root(nullptr, "root", 0, 0);
   vask::message::MessageSystem* system = vask::fuzz::sharedMessages();
   vask::GameSequenceController* controller = vask::GameSequenceController::createInstance(&root);
+  // The unlock manager's rule file (not in the tree: it fails) loads meanwhile.
+  ovn::Loader* loader = ovn::Loader::getInstance();
   require(ovn::test::eventually([&] {
     frame(&root);
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
     return controller->isActive();
   }));
   ovn::SequenceController::start();
@@ -150,7 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::fuzz::drainMessages();
   // The scenes' loads, ended and let go: the loader is the next input's as
   // it was this one's.
-  ovn::Loader* loader = ovn::Loader::getInstance();
   for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
   loader->collect(true);
   // A save the teardown cut short let its worker go with its process.
