@@ -1163,6 +1163,22 @@ bool textDatabaseLoaded() {
   return texts->isLoaded();
 }
 
+// The character's bond costume and stage costumes, which the costume
+// achievements count.
+std::int32_t bondAndStageCostumes(std::int32_t charaId, std::uint32_t* out, std::int32_t capacity) {
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  if (!costumes || !out) return 0;
+  std::int32_t n = 0;
+  ovn::SimpleVector<std::uint32_t> ids;
+  costumes->listCostumesByUnlock(charaId, CostumeManager::kUnlockKizuna, ids);
+  if (ids.count() > 0 && n < capacity) out[n++] = ids[0];
+  costumes->listCostumesByUnlock(charaId, CostumeManager::kUnlockStage, ids);
+  for (std::uint32_t id : ids) {
+    if (n < capacity) out[n++] = id;
+  }
+  return n;
+}
+
 const ovn::BootTask::GameSteps kBootSteps = [] {
   ovn::BootTask::GameSteps steps;
   using ovn::BootTask;
@@ -1254,9 +1270,12 @@ const ovn::BootTask::GameSteps kBootSteps = [] {
   steps.parts[BootTask::kStepVibration].start = [](ovn::TaskBase* root) {
     vask::VibrationControlTask::createInstance(root);
   };
-  // The game's permanent tasks under RootTask: so far the game task (with
-  // the loading screen under it).
-  steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) { vask::GameTask::createInstance(root); };
+  // The game's permanent tasks under RootTask: the game task (with the
+  // loading screen under it) and the achievement rules.
+  steps.parts[BootTask::kStepSystemTasks].start = [](ovn::TaskBase* root) {
+    vask::GameTask::createInstance(root);
+    vask::TrophyTask::createInstance(root);
+  };
   steps.parts[BootTask::kStepSystemTasks].isDone = [] { return vask::SoundManager::getInstance() != nullptr; };
   steps.parts[BootTask::kStepSequenceController].start = [](ovn::TaskBase* root) {
     vask::GameSequenceController::createInstance(root);
@@ -1421,6 +1440,7 @@ void installGameStart() {
   // The network task starts an online period with the online game task.
   NetTask::setOnlineGameCreator([](NetTask* parent) { MultiGameTask::createInstance(parent); });
   TrophyTask::setBondLevelFunction(&getKizunaLevel);
+  TrophyTask::setCostumeFunction(&bondAndStageCostumes);
   DeadCamera::setServices(&kDeadCameraServices);
   CameraUnitCOM::setEnemyCulling(&cullEnemiesOfPlayerGroup);
   CameraUnitFREE::setWorld(&freeCameraWorld);
@@ -1569,6 +1589,7 @@ void uninstallGameStart() {
   setOnlineBattleServices(nullptr);
   NetTask::setOnlineGameCreator(nullptr);
   TrophyTask::setBondLevelFunction(nullptr);
+  TrophyTask::setCostumeFunction(nullptr);
   DeadCamera::setServices(nullptr);
   CameraUnitCOM::setEnemyCulling(nullptr);
   CameraUnitFREE::setWorld(nullptr);

@@ -3,11 +3,15 @@
 #include <new>
 
 #include "engine/core/memory.h"
+#include "platform/store/store.h"
+#include "platform/store/user.h"
 
 namespace jux::userservice {
 namespace {
 
 std::atomic<SteamAchievement*> instance{nullptr};
+
+constexpr const char* kTrophyCount = "trophycnt";
 
 char apiLetter(std::int32_t number) {
   switch (number) {
@@ -28,6 +32,13 @@ char apiLetter(std::int32_t number) {
   }
 }
 
+// A store report reaches the instance that exists when it runs.
+void postRefresh() {
+  platform::store::postCompletion([] {
+    if (SteamAchievement* achievement = SteamAchievement::getInstance()) achievement->refresh();
+  });
+}
+
 }  // namespace
 
 SteamAchievement::SteamAchievement() {
@@ -40,6 +51,8 @@ SteamAchievement::SteamAchievement() {
     record.apiName[2] = static_cast<char>('0' + shown / 10 % 10);
     record.apiName[3] = static_cast<char>('0' + shown % 10);
   }
+  // The player's statistics: requested once, for a signed-in user.
+  if (platform::store::isSignedIn()) postRefresh();
 }
 
 void SteamAchievement::createInstance() {
@@ -59,6 +72,12 @@ void SteamAchievement::destroyInstance() {
 
 SteamAchievement* SteamAchievement::getInstance() { return instance.load(std::memory_order_acquire); }
 
+std::int32_t SteamAchievement::countHeld() const {
+  std::int32_t count = 0;
+  for (std::int32_t n = 1; n < kAchievementCount; ++n) count += records_[n].held ? 1 : 0;
+  return count;
+}
+
 void SteamAchievement::unlock(std::int32_t number) {
   if (isIgnoringUnlocks()) return;
   Record* found = nullptr;
@@ -69,14 +88,35 @@ void SteamAchievement::unlock(std::int32_t number) {
     }
   }
   if (!found) return;
-  found->held = 1;
-  std::int32_t count = 0;
-  for (std::int32_t n = 1; n < kAchievementCount; ++n) count += records_[n].held ? 1 : 0;
-  trophyCount_ = count;
+  // The store reports the stored achievement through its pump; until then
+  // the record is not held.
+  if (platform::store::SetAchievement(found->apiName)) postRefresh();
+  trophyCount_ = countHeld();
   storePending_ = 1;
 }
 
-void SteamAchievement::storeTrophyCount() { storePending_ = 0; }
+void SteamAchievement::storeTrophyCount() {
+  if (!storePending_) return;
+  platform::store::SetStat(kTrophyCount, trophyCount_);
+  storePending_ = platform::store::StoreStats() ? 0 : 1;
+}
+
+void SteamAchievement::refresh() {
+  received_ = 1;
+  for (Record& record : records_) {
+    bool held = false;
+    platform::store::GetAchievement(record.apiName, &held);
+    record.held = held ? 1 : 0;
+    // The stand-in keeps no display texts.
+    record.name[0] = '\0';
+    record.description[0] = '\0';
+  }
+  std::int32_t stored = 0;
+  platform::store::GetStat(kTrophyCount, &stored);
+  const std::int32_t count = countHeld();
+  if (stored < count) storePending_ = 1;
+  trophyCount_ = count;
+}
 
 bool SteamAchievement::isHeld(std::int32_t number) const {
   return number >= 0 && number < kAchievementCount && records_[number].held != 0;

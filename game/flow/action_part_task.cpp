@@ -360,8 +360,8 @@ void ActionPartTask::trackBond() {
     bondTrackCount_ = 1;
   } else if (sample != lastBondSample_) {
     TrophyTask* trophies = TrophyTask::getInstance();
-    if (trophies && trophies->reportBondLevel30(getPlayerCharaId(), lastBondSample_, sample)) {
-      trophies->reportBondMaxCount(bondMaxCount_ + 1);
+    if (trophies && trophies->checkBondLevel(lastBondSample_, sample)) {
+      trophies->checkCount32(bondMaxCount_ + 1);
     }
   }
   lastBondSample_ = sample;
@@ -442,13 +442,13 @@ void ActionPartTask::handleStageMessage(const messageData& message) {
       if (stageHasNoIndex()) {
         ++kind701Counter_;
         if (kind701Counter_ < 2) break;
-        if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->reportDefeat(getPlayerCharaId(), kBoss701);
+        if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->onDefeat(getPlayerCharaId(), kBoss701);
       }
       enemy701Present_ = false;
       break;
     case 79: reportDefeat(message); break;
     case 80:
-      if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->reportEvent(data.intsA.at(0));
+      if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->onModeCleared(data.intsA.at(0));
       break;
     case 82:
       broadcastStartPositions();
@@ -523,14 +523,14 @@ void ActionPartTask::reportDefeat(const messageData& message) {
   if (!trophies) return;
   const std::int32_t chara = message.data.intsB.at(0);
   const auto defeated = message::intToId(message.data.intsA.at(0));
-  trophies->reportKill(chara, message.data.intsA.at(1));
+  trophies->checkPair35(chara, message.data.intsA.at(1));
   const StageData* set = getSetRecord();
   if (!set) return;
   ovn::SimpleVector<CharaData> placements;
   set->appendCharaData(placements, getPlayerCharaId(), isSideSwapped());
   for (const CharaData& placement : placements) {
     if (placement.charaNameId == defeated && !placement.copyCharacterFlag_) {
-      trophies->reportDefeat(chara, placement.charaId_);
+      trophies->onDefeat(chara, placement.charaId_);
     }
   }
 }
@@ -581,7 +581,7 @@ void ActionPartTask::buildSideMissionResults(StageResultInput& input) {
       const std::int32_t bonus = handle->getDoubleFlag() != 0 ? 2 * kSideMissionBond : kSideMissionBond;
       bondBonuses_.push(CharaBond{charaId, bonus});
       after = capCount(static_cast<std::int64_t>(before) + bonus);
-      if (trophies && trophies->reportBondLevel30(charaId, before, after)) ++levelRises;
+      if (trophies && trophies->checkBondLevel(before, after)) ++levelRises;
     }
     StageResultInput::SideMission result;
     result.charaId = charaId;
@@ -592,7 +592,7 @@ void ActionPartTask::buildSideMissionResults(StageResultInput& input) {
     result.doubled = handle->getDoubleFlag() != 0;
     input.sideMissions.push(result);
   }
-  if (levelRises > 0 && trophies) trophies->reportBondMaxCount(bondMaxCount_ + levelRises);
+  if (levelRises > 0 && trophies) trophies->checkCount32(bondMaxCount_ + levelRises);
 }
 
 void ActionPartTask::createResult(std::int32_t) {
@@ -634,7 +634,7 @@ void ActionPartTask::createResult(std::int32_t) {
   input.stageId = getStageId();
   stageResult_ = StageResult::create(this, input);
   if (TrophyTask* trophies = TrophyTask::getInstance()) {
-    trophies->unlockStageAchievements(getStageId(), bondAchievementValue_, allAreasFlag_);
+    trophies->onStageCleared(getStageId(), bondAchievementValue_, allAreasFlag_);
   }
 }
 
@@ -709,9 +709,9 @@ void ActionPartTask::readUserRecord(UserSlotData& record) {
   TrophyTask* trophies = TrophyTask::getInstance();
   if (getStageRecord() && trophies) {
     if (stageHasNoIndex() && !record.hasStageRecord(getStageId())) {
-      bondAchievementValue_ = trophies->bondAchievementValueOf(record);
+      bondAchievementValue_ = trophies->countClearedExtraStages(record);
     }
-    if (getDifficulty() == kHardestDifficulty) allAreasFlag_ = trophies->allAreasCheck(getStageId(), record);
+    if (getDifficulty() == kHardestDifficulty) allAreasFlag_ = trophies->otherMainStagesAtVHard(getStageId(), record);
   }
   collectRewards(record);
   collectNewCostumes(record);

@@ -12,6 +12,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "game/save/playable_chara.h"
+#include "game/save/trophy_task.h"
 #include "game/save/user_slot_data.h"
 
 namespace vask {
@@ -39,6 +40,11 @@ void destroy(T* object) {
   if (!object) return;
   object->~T();
   ovn::memory::release(object);
+}
+
+// The achievement checks an unlock may reach.
+void checkGallery(const UserSlotData& record) {
+  if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->checkGallery(record);
 }
 
 std::uint32_t textId(const char* text) { return ovn::crc32String(text); }
@@ -138,7 +144,10 @@ public:
       : UnlockConditionData(textId("SYS_UNLOCK_024"), list), id_(id) {}
   bool isUnlocked(const UserSlotData& record) const override { return record.isEncyclopediaUnlocked(id_); }
   bool isSilent() const override { return list_.count == 0; }
-  void unlock(UserSlotData& record, bool) override { record.unlockEncyclopedia(id_); }
+  void unlock(UserSlotData& record, bool quiet) override {
+    record.unlockEncyclopedia(id_);
+    if (!quiet) checkGallery(record);
+  }
 
 private:
   std::int32_t id_;
@@ -161,7 +170,10 @@ public:
     }
     return record.hero(charaId_).playable.isUnlocked();
   }
-  void unlock(UserSlotData& record, bool) override { record.hero(charaId_).galleryEvents.unlock(); }
+  void unlock(UserSlotData& record, bool) override {
+    record.hero(charaId_).galleryEvents.unlock();
+    checkGallery(record);
+  }
   std::uint32_t noticeText() const override { return formattedId("SYS_PN_char_name_long_%04d", charaId_); }
 
 private:
@@ -232,7 +244,10 @@ public:
   explicit UnlockGalleryItemBgm(const UnlockCatalogue::Music& music)
       : UnlockMessageData(textId("SYS_UNLOCK_023"), music.openByDefault), id_(music.id) {}
   bool isUnlocked(const UserSlotData& record) const override { return record.musicFlag(id_).isUnlocked(); }
-  void unlock(UserSlotData& record, bool) override { record.musicFlag(id_).unlock(); }
+  void unlock(UserSlotData& record, bool) override {
+    record.musicFlag(id_).unlock();
+    checkGallery(record);
+  }
   bool matchesMessage(const message::messageData& message) const override {
     return message.code == 63 && static_cast<std::uint32_t>(message.data.intsA.at(0)) == id_;
   }
@@ -248,7 +263,10 @@ public:
   bool isUnlocked(const UserSlotData& record) const override {
     return record.heroItemFlag(costume_.charaId, costume_.costumeId);
   }
-  void unlock(UserSlotData& record, bool) override { record.setHeroItemFlag(costume_.charaId, costume_.costumeId); }
+  void unlock(UserSlotData& record, bool) override {
+    record.setHeroItemFlag(costume_.charaId, costume_.costumeId);
+    if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->checkCostumes(record);
+  }
   bool matchesMessage(const message::messageData& message) const override {
     return message.code == 67 && message.data.intsB.at(0) == costume_.charaId &&
            static_cast<std::uint32_t>(message.data.intsA.at(0)) == costume_.costumeId;
@@ -264,7 +282,11 @@ public:
   UnlockGalleryItemInstallSkill(std::int32_t index, std::int32_t id)
       : UnlockMessageData(textId("SYS_UNLOCK_026"), false), index_(index), id_(id) {}
   bool isUnlocked(const UserSlotData& record) const override { return record.installSkillFlag(index_).isUnlocked(); }
-  void unlock(UserSlotData& record, bool) override { record.installSkillFlag(index_).unlock(); }
+  void unlock(UserSlotData& record, bool) override {
+    record.installSkillFlag(index_).unlock();
+    if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->checkInstallSkills(record);
+    checkGallery(record);
+  }
   bool matchesMessage(const message::messageData& message) const override {
     return message.code == 64 && message.data.intsB.at(0) == id_;
   }
@@ -284,7 +306,11 @@ public:
   UnlockGalleryItemDress(std::int32_t index, std::int32_t id, std::int32_t variant)
       : UnlockMessageData(textId("SYS_UNLOCK_025"), false), index_(index), id_(id), variant_(variant) {}
   bool isUnlocked(const UserSlotData& record) const override { return record.dressFlag(index_, variant_).isUnlocked(); }
-  void unlock(UserSlotData& record, bool) override { record.dressFlag(index_, variant_).unlock(); }
+  void unlock(UserSlotData& record, bool) override {
+    record.dressFlag(index_, variant_).unlock();
+    if (TrophyTask* trophies = TrophyTask::getInstance()) trophies->checkDresses(record);
+    checkGallery(record);
+  }
   bool matchesMessage(const message::messageData& message) const override {
     return namesDress(message, 65, id_, variant_);
   }

@@ -4,13 +4,18 @@
 
 #include "game/flow/event_sequence.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/name_id.h"
+#include "engine/online/steam_achievement.h"
 #include "game/event/runtime/event_actor_camera.h"
 #include "engine/core/load/loader.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/sequence_param.h"
 #include "game/save/trophy_task.h"
 #include "game/save/user_slot_data.h"
+#include "platform/store/user.h"
 #include "tests/game/flow/flow_fixture.h"
 
 namespace vask::test {
@@ -122,7 +127,9 @@ TEST_F(EventSequenceTest, AChainsEndWaitsThreeFramesAndAsksForTheSaveMenu) {
 }
 
 TEST_F(EventSequenceTest, TheRecordGetsTheValueAndTheSeenFlagUnlessViewOnly) {
-  TrophyTask* trophies = TrophyTask::createInstance(&root_);
+  platform::store::resetUserStats();
+  jux::userservice::SteamAchievement::createInstance();
+  TrophyTask::createInstance(&root_);
   for (bool viewOnly : {false, true}) {
     SCOPED_TRACE(viewOnly);
     EventSequence* scene = make(viewOnly);
@@ -138,9 +145,8 @@ TEST_F(EventSequenceTest, TheRecordGetsTheValueAndTheSeenFlagUnlessViewOnly) {
     scene->destroyNow();
   }
   // Only the event that was not just viewed grants its achievement.
-  ASSERT_EQ(trophies->calls().count(), 1u);
-  EXPECT_EQ(trophies->calls()[0].kind, TrophyTask::kUnlockForEvent);
-  EXPECT_EQ(trophies->calls()[0].a, 12);
+  EXPECT_EQ(platform::store::achievementLog(), std::vector<std::string>{"G013"});
+  jux::userservice::SteamAchievement::destroyInstance();
 }
 
 TEST_F(EventSequenceTest, TheEventNameJoinsTheStagesOwnEventsAndTheEventSetUpRuns) {

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "engine/online/steam_achievement.h"
+#include "platform/store/store.h"
+#include "platform/store/user.h"
 
 namespace vask {
 namespace {
@@ -15,26 +17,34 @@ using jux::userservice::SteamAchievement;
 
 class CappedCounterTest : public ::testing::Test {
 protected:
-  void SetUp() override { SteamAchievement::createInstance(); }
+  void SetUp() override {
+    platform::store::resetUserStats();
+    SteamAchievement::createInstance();
+  }
   void TearDown() override { SteamAchievement::destroyInstance(); }
+  // Held once the store has reported it stored.
+  static bool held(std::int32_t n) {
+    platform::store::runCallbacks();
+    return SteamAchievement::getInstance()->isHeld(n);
+  }
 };
 
 TEST_F(CappedCounterTest, CountersReachTheirAchievementsAndStopAtTheCap) {
   std::int32_t counters[3] = {3, 0, 0};
   incrementCappedCounter(counters, 0);  // 3 becomes 4
   EXPECT_EQ(counters[0], 4);
-  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(23));
+  EXPECT_TRUE(held(23));
   incrementCappedCounter(counters, 0);
   EXPECT_EQ(SteamAchievement::getInstance()->trophyCount(), 1);
 
   incrementCappedCounter(counters, 1);
-  EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(24));
+  EXPECT_FALSE(held(24));
   incrementCappedCounter(counters, 1);
-  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(24));
+  EXPECT_TRUE(held(24));
   for (int i = 0; i < 7; ++i) incrementCappedCounter(counters, 2);
-  EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(27));
+  EXPECT_FALSE(held(27));
   incrementCappedCounter(counters, 2);
-  EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(27));
+  EXPECT_TRUE(held(27));
 
   incrementCappedCounter(counters, 3);  // ignored
   incrementCappedCounter(counters, -1);

@@ -12,6 +12,8 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
 #include "engine/online/steam_achievement.h"
+#include "platform/store/store.h"
+#include "platform/store/user.h"
 #include "game/ui/install_skill_data.h"
 
 namespace vask::test {
@@ -31,6 +33,7 @@ protected:
     data.getMaxLevel = [](std::int32_t id) { return gMaxLevels.count(id) ? gMaxLevels[id] : 0; };
     data.isComposite = [](std::int32_t id) { return id >= 90; };
     setInstallSkillData(&data);
+    platform::store::resetUserStats();
     SteamAchievement::createInstance();
     messages_ = message::MessageSystem::create(&root_);
     messages_->subscribe(1, [this](const message::messageData& m) {
@@ -110,7 +113,8 @@ TEST_F(ItemSlotTableTest, MergesGoToTheFirstCopyThatTakesThemAndTheExcessIsANewC
     EXPECT_EQ(table.mergeItem(c.id, c.merged), c.expectedResult) << c.id << " " << c.merged;
     EXPECT_EQ(table.entries[0].level, c.expectedLevel) << c.id;
   }
-  // The capped merge reached the maximum.
+  // The capped merge reached the maximum (held once the store reported it).
+  platform::store::runCallbacks();
   EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(ItemSlotTable::kAchievementMaxLevel));
   EXPECT_EQ(table_.mergeItem(0, 1), -2);
   EXPECT_EQ(table_.mergeItem(11, 1), -1);  // nothing owned

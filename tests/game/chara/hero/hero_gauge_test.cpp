@@ -19,6 +19,8 @@
 #include "game/database/hero_db.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
+#include "platform/store/store.h"
+#include "platform/store/user.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
 
@@ -59,6 +61,7 @@ protected:
     manager_ = ActorManager::createInstance(&root_);
     game_ = GameTask::createInstance(&root_);
     SoundStream::createInstance();
+    platform::store::resetUserStats();
     jux::userservice::SteamAchievement::createInstance();
     hero_ = makeHero(1, Hero::kSpawnPlayer);
     game_->setPlayer(hero_);
@@ -245,6 +248,7 @@ TEST_F(HeroGaugeTest, TheFourthOverdriveUnlocksItsAchievement) {
     hero_->setGaugeValue(HeroStatus::kGaugeDrive, 0.0f);
     hero_->stepOverdrive(kGaugeFrame);
     ASSERT_FALSE(hero_->isInOverdrive());
+    platform::store::runCallbacks();  // the store reports what it stored
     EXPECT_EQ(jux::userservice::SteamAchievement::getInstance()->isHeld(23), start == 3) << start;
   }
 }

@@ -8,6 +8,8 @@
 #include "engine/online/steam_achievement.h"
 #include "game/chara/hero/hero.h"
 #include "game/stage/game_task.h"
+#include "platform/store/store.h"
+#include "platform/store/user.h"
 
 namespace vask {
 namespace {
@@ -60,13 +62,16 @@ TEST(PlayerWorkTest, DressSetsTheCharmSkillsAndTheirUses) {
 }
 
 TEST(PlayerWorkTest, OverdriveCounterUnlocksItsAchievementOnce) {
+  platform::store::resetUserStats();
   SteamAchievement::createInstance();
   PlayerWork work;
   for (int i = 0; i < 3; ++i) work.countUse(0);
   EXPECT_FALSE(SteamAchievement::getInstance()->isHeld(23));
   work.countUse(0);
+  platform::store::runCallbacks();  // the store reports what it stored
   work.countUse(0);
   EXPECT_TRUE(SteamAchievement::getInstance()->isHeld(23));
+  EXPECT_EQ(platform::store::achievementLog().size(), 1u) << "a held achievement is not sent again";
   EXPECT_EQ(SteamAchievement::getInstance()->trophyCount(), 1);
   SteamAchievement::destroyInstance();
 }

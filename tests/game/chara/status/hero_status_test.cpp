@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/message/message_subscription.h"
@@ -19,6 +21,7 @@
 #include "game/database/hero_db.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/save/trophy_task.h"
+#include "platform/store/user.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
 
@@ -187,8 +190,9 @@ TEST_F(HeroStatusTest, ThePlayersHitsPostTheRatioAndTheThresholdsCrossed) {
 }
 
 TEST_F(HeroStatusTest, KillsPostTheirMilestonesAndGrantTheKillAchievement) {
+  platform::store::resetUserStats();
   jux::userservice::SteamAchievement::createInstance();
-  TrophyTask* trophies = TrophyTask::createInstance(&root_);
+  TrophyTask::createInstance(&root_);
   const struct {
     std::int32_t before;
     std::int32_t code;  // 0: no notice
@@ -204,8 +208,9 @@ TEST_F(HeroStatusTest, KillsPostTheirMilestonesAndGrantTheKillAchievement) {
       EXPECT_EQ(got[0].ints, (std::vector<std::int32_t>{c.code, c.before + 1})) << c.before;
     }
   }
-  EXPECT_TRUE(jux::userservice::SteamAchievement::getInstance()->isHeld(28));
-  EXPECT_EQ(trophies->calls()[0].a, 999);
+  // Sent from the 1000th kill on (the store reports nothing meanwhile).
+  const std::vector<std::string> sent = platform::store::achievementLog();
+  EXPECT_EQ(sent, std::vector<std::string>(std::max<std::size_t>(sent.size(), 1), "B029"));
 
   status_.setKills(HeroStatus::kCounterCap);
   status_.addKill(true);
