@@ -36,6 +36,7 @@
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/msg_dialog.h"
+#include "engine/online/system_services.h"
 #include "engine/online/user_service.h"
 #include "engine/online/user_service_manager.h"
 #include "engine/postfx/post_effect.h"
@@ -207,13 +208,16 @@ Application::Application(std::int32_t seed) {
   trace("Timer");
   setRandomSeed(seed >= 0 ? static_cast<std::uint32_t>(seed)
                      : static_cast<std::uint32_t>(std::time(nullptr) % kRandomModulus));
-  // 11: the user services.
+  // 11: the user services and the system services.
   UserServiceManager::createInstance();
   trace("UserServiceManager");
   jux::userservice::UserServiceWin32::createInstance();
   trace("UserService");
+  jux::userservice::QdrSystem::createInstance();
   LiveStreaming::create();
   trace("LiveStreaming");
+  jux::SystemService::createInstance();
+  jux::SharePlay::createInstance();
   // 12-13: region and language (the store client's; 16 and above leave the
   // index), and the text-entry switches.
   if (boot && boot->region() < kRegionCount) setRegion(boot->region());
@@ -284,6 +288,15 @@ Application::Application(std::int32_t seed) {
   // user services).
   MsgDialog::createInstance();
   trace("MsgDialog");
+  // The system service's screenshot set-up and power setting (both nothing
+  // on this platform).
+  if (jux::userservice::QdrSystem* system = jux::userservice::QdrSystem::getInstance()) {
+    const bool overlay = boot && boot->isScreenShotOverlay();
+    system->setOverlay(boot && boot->isScreenShot() ? 1 : 0, overlay ? "resource/target/win/icon/overlay1.png" : "",
+                       static_cast<std::int16_t>(static_cast<std::int32_t>(params.renderWidth) - 480),
+                       static_cast<std::int16_t>(static_cast<std::int32_t>(params.renderHeight) - 272));
+    system->setOverlayShown(boot && boot->isPowerMode());
+  }
   // 24-25.
   EffectManager::create(kEffectEmitters, kEffectParticles, kEffectRequests, false);
   effect::EffectResourceManager::create(2048, 2048, 256, 0x8000, 0, 256, 0);
@@ -326,10 +339,14 @@ Application::~Application() {
   // 5-7.
   destroyAllDatabases();
   trace("databases");
-  // 6: the user services; a save still in flight ends first.
+  // 6: the system services and the user services; a save still in flight
+  // ends first.
+  jux::SharePlay::destroyInstance();
+  jux::SystemService::destroyInstance();
   if (jux::userservice::UserService* users = jux::userservice::UserService::getInstance()) users->onShutdown();
   jux::userservice::UserServiceWin32::destroyInstance();
   trace("UserService");
+  jux::userservice::QdrSystem::destroyInstance();
   LiveStreaming::destroy();
   trace("LiveStreaming");
   UserServiceManager::destroyInstance();

@@ -4,6 +4,7 @@
 #include "engine/core/pose_interpolator.h"
 #include "engine/online/msg_dialog.h"
 #include "engine/online/np_basic.h"
+#include "engine/online/system_services.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/sync_state_queue.h"
 #include "game/net/net_tasks.h"
@@ -53,6 +54,7 @@ NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kN
   ovn::NpBasic::createInstance(nullptr);
   message::setNetTaskHostFlag(&hostFlag_);
   ovn::math::PoseInterpolator::setSessionQuery(&sessionFlagSet);
+  jux::QdrCes::createInstance();
 }
 
 void NetTask::execute(float) {
@@ -70,6 +72,7 @@ NetTask::~NetTask() {
     message::setNetTaskHostFlag(nullptr);
     ovn::math::PoseInterpolator::setSessionQuery(nullptr);
   }
+  jux::QdrCes::destroyInstance();
 }
 
 }  // namespace vask

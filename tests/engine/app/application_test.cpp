@@ -21,6 +21,7 @@
 #include "engine/input/touch_device.h"
 #include "engine/model/model_draw.h"
 #include "engine/online/msg_dialog.h"
+#include "engine/online/system_services.h"
 #include "engine/postfx/post_effect.h"
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
@@ -182,6 +183,10 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   // drawer.
   ASSERT_NE(ModelDraw::getInstance(), nullptr);
   EXPECT_NE(MsgDialog::getInstance(), nullptr);
+  EXPECT_NE(jux::SharePlay::getInstance(), nullptr);
+  EXPECT_NE(jux::SystemService::getInstance(), nullptr);
+  ASSERT_NE(jux::userservice::QdrSystem::getInstance(), nullptr);
+  EXPECT_TRUE(jux::userservice::QdrSystem::getInstance()->isKind2());
   Application::setModelDrawLimit(true);
   EXPECT_EQ(ModelDraw::getInstance()->modelLimit_.load(), 64);
   Application::setModelDrawLimit(false);
@@ -206,6 +211,9 @@ TEST(ApplicationLifetime, ServicesComeUpAndGoDownInTheirOrder) {
   EXPECT_EQ(postEffectChainParts(), std::vector<bool>(8, false));
   EXPECT_EQ(EffectManager::getInstance(), nullptr);
   EXPECT_EQ(MsgDialog::getInstance(), nullptr);
+  EXPECT_EQ(jux::SharePlay::getInstance(), nullptr);
+  EXPECT_EQ(jux::SystemService::getInstance(), nullptr);
+  EXPECT_EQ(jux::userservice::QdrSystem::getInstance(), nullptr);
   EXPECT_EQ(effect::EffectResourceManager::getInstance(), nullptr);
   EXPECT_EQ(getEffectModelFactory(), nullptr);
   EffectEmitterSystem::setSelectionMask(selection);
