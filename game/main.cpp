@@ -22,6 +22,7 @@
 #include "engine/render/device/graphics_device.h"
 #include "game/game_start.h"
 #include "game/stage/step_echo.h"
+#include "platform/store/user.h"
 #include "platform/input/key_script.h"
 #include "platform/window/desktop.h"
 #include "tools/debug/debug_font.h"
@@ -157,5 +158,10 @@ int main(int argc, char** argv) {
   // The debug tools sit above the game: the program gives the game's debug
   // listings their printer.
   ovn::setDebugPrintSink(&ovn::DebugFont::print);
-  return ovn::runGame(options);
+  const int code = ovn::runGame(options);
+  // What reached the store stand-in's user statistics.
+  for (const std::string& name : platform::store::achievementLog()) std::printf("store: achievement %s\n", name.c_str());
+  std::int32_t trophies = 0;
+  if (platform::store::GetStat("trophycnt", &trophies)) std::printf("store: trophycnt %d\n", trophies);
+  return code;
 }
