@@ -1,8 +1,5 @@
 #pragma once
 // The player HUD's elements that the HUD manager lists with the panels:
-//   CinematicMessageHud (0x200, task name "SectorRankInfoHud"): the contact
-//   conversations; made with one byte of creation data, its variant-text
-//   flag;
 //   D2aUltimateAlertHud (0x8000, task name "D2aWarSituationHud"): network
 //   play's alert of another team's special attack; made with the own team
 //   (whose alerts it ignores) and a font flag;
@@ -20,25 +17,6 @@
 #include "game/ui/hud_base.h"
 
 namespace vask {
-
-class CinematicMessageHud final : public HudInstance<CinematicMessageHud> {
-public:
-  static constexpr const char* kTag = "MissionSummaryHud::instance_";
-  static constexpr std::uint32_t kKind = 0x200;
-  // data: the creation data, whose first byte is the variant-text flag (a
-  // null pointer reads as 0).
-  static CinematicMessageHud* createInstance(ovn::TaskBase* parent, const std::uint8_t* data) {
-    return createOnce(parent, data ? data[0] : std::uint8_t{0});
-  }
-  bool usesVariantTexts() const { return useVariantTexts_; }
-
-private:
-  friend class HudInstance<CinematicMessageHud>;
-  CinematicMessageHud(ovn::TaskBase* parent, std::uint8_t variant)
-      : HudInstance(parent, "SectorRankInfoHud", kKind), useVariantTexts_(variant != 0) {}
-
-  bool useVariantTexts_;
-};
 
 class D2aUltimateAlertHud final : public HudInstance<D2aUltimateAlertHud> {
 public:

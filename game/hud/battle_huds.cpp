@@ -7,6 +7,7 @@
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/hud/battle_hud_elements.h"
+#include "game/hud/cinematic_message_hud.h"
 #include "game/hud/contact_window_hud.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"

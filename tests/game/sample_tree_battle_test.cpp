@@ -24,6 +24,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/target_point.h"
@@ -55,6 +56,8 @@
 #include "game/flow/title_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/chain_combo_counter.h"
+#include "game/hud/cinematic_message_hud.h"
+#include "game/hud/contact_window_hud.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
@@ -742,7 +745,8 @@ TEST_F(SampleTreeBattle, TheMissionSummaryShowsTheMissionsSummaryAndCountsDown) 
 // 220090 once it has gone out, and the work replies 160033; a sector's
 // rise (200104) shows the rank notice (220105, answered 220106); a
 // character's report (200097) gives a feed line on the tactical panel
-// (220100, answered 220101).
+// (220100, answered 220101), and a friend's low health its chatter line in
+// the contact window (220111, answered 220112).
 TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -817,6 +821,52 @@ TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   EXPECT_EQ(std::count(answers.begin(), answers.end(), 220105), 1);
   EXPECT_FALSE(rank->isVisible());
   EXPECT_FALSE(tactical->isVisible());
+
+  // A friend's report of low health (kind 0, character 1 on side 1) makes the
+  // character rule ask 220111 for its chatter line; it plays in the contact
+  // window, loaded from the tree, and the rule's request is answered
+  // (220112 under its tag) once the line has played.
+  ContactWindowHud* window = ContactWindowHud::getInstance();
+  CinematicMessageHud* talk = CinematicMessageHud::getInstance();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(window->parent(), D2APlayerHUD::getInstance());
+  EXPECT_TRUE(window->view().contactTexture().isReady());
+  EXPECT_TRUE(window->view().squareTexture().isReady());
+  EXPECT_EQ(window->view().caption().task()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(talk->layout().state(), ovn::D2aTask::kStateReady);
+  std::vector<message::messageData> talks;
+  message::MessageSubscription talkListener(0x800, [&talks](const message::messageData& m) {
+    if (m.code == 220111 || m.code == 220112 || m.code == 220113) talks.push_back(m);
+  });
+  const auto count = [&talks](std::int32_t code) {
+    return std::count_if(talks.begin(), talks.end(), [code](const message::messageData& m) { return m.code == code; });
+  };
+  message::appendData chatter;
+  for (std::int32_t v : {0, 0, 0, 0, 0}) chatter.pushInt(v);
+  for (std::int32_t v : {1, 1, 1, -1, 0, 0}) chatter.intsB.push(v);
+  for (int i = 0; i < 7; ++i) chatter.pushBool(false);
+  message::sendMessage({0x400, 200097, 8}, message::ROUTE_LOCAL, false, chatter);
+  ASSERT_TRUE(runUntil(boot, [&count] { return count(220111) == 1; }, 60)) << "the rule never asked its line";
+  const message::messageData asked = talks.front();
+  EXPECT_EQ(asked.data.intsA.at(0), static_cast<std::int32_t>(ovn::crc32String("BTS_CH001_fri_warnhp")));
+  ASSERT_TRUE(runUntil(boot, [window] { return window->view().state() == ContactWindowHudView::kShown; }, 120))
+      << "the contact window never showed the line";
+  EXPECT_EQ(window->speakerId(), 1);
+  EXPECT_TRUE(window->view().faceIcon().icon().isReady());
+  EXPECT_EQ(count(220113), 1);
+  const ovn::D2aCommon* caption =
+      window->view().caption().task()->data().findObject(ContactWindowHudTextManager::kTextFirst);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(std::u16string(static_cast<const ovn::D2aMessage*>(caption)->currentText().c_str()),
+            u"My strength is failing!");
+  ASSERT_TRUE(runUntil(boot, [&count] { return count(220112) >= 1; }, 300)) << "the line was never answered";
+  for (int i = 0; i < 60; ++i) runUntil(boot, [] { return false; }, 1);
+  ASSERT_EQ(count(220112), 1);
+  const auto answer = std::find_if(talks.begin(), talks.end(), [](const message::messageData& m) { return m.code == 220112; });
+  EXPECT_EQ(answer->data.tag, asked.data.tag);
+  EXPECT_FALSE(talk->isVisible());
+  EXPECT_EQ(window->view().state(), ContactWindowHudView::kClosed);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -327,6 +327,7 @@ struct StartupText {
   const char* key;
   const char16_t* stored;
   const char16_t* shown;
+  std::int16_t chara = -1;  // the line's character
 };
 inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_save_load_boot", u"No save data was found.<BR>A new file will be made.",
@@ -344,6 +345,9 @@ inline constexpr StartupText kStartupTexts[] = {
     {"ENCY_TEXT_2", u"Hold them and the field is yours.", u"Hold them and the field is yours."},
     // The item messages' money notice, its number put in place of "[value]".
     {"SYS_MES_acquisition_item_qp", u"[value] QP", u"[value] QP"},
+    // A friend's warning of low health, the situation chatter the stage
+    // rules send to the contact window; spoken by character 1.
+    {"BTS_CH001_fri_warnhp", u"My strength is failing!", u"My strength is failing!", 1},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

@@ -190,7 +190,7 @@ std::string eventPictureScript() {
 // missing or damaged), and the two pictures its tags draw.
 void addTextFiles(SampleFiles& files) {
   std::vector<TextDbEntry> texts;
-  for (const sample::StartupText& t : sample::kStartupTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::StartupText& t : sample::kStartupTexts) texts.push_back({.key = t.key, .text = t.stored, .charaId = t.chara});
   const std::string folder = "resource/common/database/text/jp/";
   add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
   std::string words = "[";

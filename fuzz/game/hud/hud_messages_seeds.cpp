@@ -188,7 +188,27 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 7, .code = 220003, .intsA = {0, 1, 2}},
       {.code = 220002, .intsA = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
+  // The contact conversations: lists of any length (none, a part of a
+  // line, several lines), colour overrides (one missing its kind, one
+  // empty), a second list during a line and holds during lines.
+  const std::vector<HudMessage> contact = {
+      {.code = 220135, .intsA = {0x1234, 2}},
+      {.code = 220135, .intsA = {0x1234, 1}},
+      {.code = 220135, .intsA = {0x55}},
+      {.code = 220135},
+      {.frames = 1, .code = 220111, .intsA = {0x1234, 1, 2}},
+      {.frames = 7, .code = 220111, .intsA = {0x55, 0, 8, 0x66, 2, 4, 0x77}},
+      {.frames = 3, .code = 100001},
+      {.frames = 7, .code = 100005},
+      {.frames = 2, .code = 220111},
+      {.frames = 7, .code = 220111, .intsA = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {.frames = 4, .code = 180008},
+      {.frames = 7, .code = 180010},
+      {.code = 220111, .intsA = {-1, -5, 2147483647}},
+      {.frames = 5, .code = 5},
+  };
   return {
+      writeHudMessages({.messages = contact}),
       writeHudMessages({.messages = simple}),
       writeHudMessages({.online = true, .messages = simple}),
       writeHudMessages({.messages = boss}),

@@ -13,7 +13,7 @@
 
 #include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
-#include "engine/text/d2a_data.h"
+#include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"

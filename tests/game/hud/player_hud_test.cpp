@@ -24,6 +24,7 @@
 #include "game/event/runtime/event_stack.h"
 #include "game/event/runtime/event_task.h"
 #include "game/hud/battle_hud_elements.h"
+#include "game/hud/cinematic_message_hud.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/player_info_hud.h"
