@@ -22,6 +22,7 @@ using ovn::math::Vector4;
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr const char* kRootJoint = "N_ALL";
+constexpr std::uint32_t kDeadState = 50;
 constexpr const char* kEventIdle = "SV_EV_IDL2_L";
 constexpr const char* kIdleCorrection = "SV_AD_COR_";
 
@@ -409,6 +410,16 @@ void EventActorSimpleModel::stopAdditionalMotion(std::int32_t layer) {
 
 void EventActorSimpleModel::setEnableCollision(bool on) {
   if (ActorSimpleModel* character = getCharacter()) character->setCollisionEnabled(on);
+}
+
+void EventActorSimpleModel::setModelType(std::int32_t type) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character || type < 0 || type > 2) return;
+  character->changeModelSlot(type == 2 ? 1 : 0, true, false);
+}
+
+void EventActorSimpleModel::deadStart() {
+  if (ActorSimpleModel* character = getCharacter()) character->changeState(kDeadState, true, 0);
 }
 
 }  // namespace vask

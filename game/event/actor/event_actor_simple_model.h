@@ -82,6 +82,11 @@ public:
   // Layer 0 to 3, or -1 for all four; other values nothing.
   virtual void stopAdditionalMotion(std::int32_t layer);
   virtual void setEnableCollision(bool on);
+  // Type 0 or 1: model slot 0; type 2: the alternative slot 1; others
+  // nothing. The motion is not carried over.
+  virtual void setModelType(std::int32_t type);
+  // The character enters its dead state (50).
+  virtual void deadStart();
 
   // Mode 0 restores the sight joints; 1 makes the character's configured
   // head node ("Head" without a configuration) the only sight joint.

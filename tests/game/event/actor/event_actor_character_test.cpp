@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
@@ -138,6 +139,21 @@ TEST_F(EventCharacterTest, StopAdditionalMotionStopsItsLayers) {
   model->stopMotion(5);
   a->playAdditionalMotion("MOT_0002", 0.5f, -1);
   EXPECT_EQ(model->getMotionId(5), kMot0002);
+}
+
+TEST_F(EventCharacterTest, ModelTypeTwoIsTheAlternativeSlot) {
+  TestChara* hero = makeChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  hero->createModels(2, -1);
+  ASSERT_TRUE(setUp(hero));
+  EventActorSimpleModel* a = actor(0, "HERO");
+  AnimatedModel* first = hero->getModel(0);
+  AnimatedModel* second = hero->getModel(1);
+  ASSERT_NE(second, nullptr);
+  for (const auto& [type, model] : {std::pair{2, second}, std::pair{3, second}, std::pair{1, first},
+                                    std::pair{2, second}, std::pair{0, first}}) {
+    a->setModelType(type);
+    EXPECT_EQ(a->getAnimatedModel(-1), model) << type;
+  }
 }
 
 TEST_F(EventCharacterTest, ControllerModeTwoIsForHeroesOnly) {

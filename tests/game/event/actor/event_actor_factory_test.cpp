@@ -3,6 +3,8 @@
 // invoker's way to it through the side table.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
@@ -11,6 +13,7 @@
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_invoker.h"
+#include "game/stage/game_task.h"
 #include "tests/game/event/actor/event_actor_fixture.h"
 #include "tests/game/event/event_fixture.h"
 
@@ -43,6 +46,27 @@ TEST_F(EventActorFactoryTest, PlayerIsOneActorOfIndexMinusOne) {
   EventActor* other = factory_.create(1, "SOMEONE", 2, 0);
   EXPECT_NE(other, first);
   EXPECT_EQ(other->index(), 2);
+}
+
+TEST_F(EventActorFactoryTest, ThePlayersOwnHeroNameIsThePlayer) {
+  GameTask* game = GameTask::createInstance(root_);
+  ASSERT_NE(game, nullptr);
+  TestChara* hero = makeChara("CH002_N0", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  makeChara("CH003_N1", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  game->setPlayer(hero);
+  // By its name, or by its name id given as the index; kind 14 too.
+  for (const auto& [kind, name, index] :
+       {std::tuple{0, "CH002_N0", 4}, std::tuple{14, "CH002_N0", 0},
+        std::tuple{0, "SOMEONE", static_cast<std::int32_t>(ovn::crc32String("CH002_N0"))}}) {
+    EventActorFactory factory;
+    EventActor* actor = factory.create(kind, name, index, 0);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_STREQ(actor->name().c_str(), "PLAYER") << name;
+    EXPECT_EQ(actor->index(), -1);
+  }
+  // Another hero, or kind 1, keeps its name.
+  EXPECT_STREQ(factory_.create(0, "CH003_N1", 0, 0)->name().c_str(), "CH003_N1");
+  EXPECT_STREQ(factory_.create(1, "CH002_N0", 0, 0)->name().c_str(), "CH002_N0");
 }
 
 TEST_F(EventActorFactoryTest, KindTwoSpawnsAMobOfTheIndexAsCharacter) {
