@@ -13,6 +13,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/event/service/event_config_file.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/battle_state.h"
 
 namespace vask {
 namespace {
@@ -410,6 +411,16 @@ void EventActorSimpleModel::stopAdditionalMotion(std::int32_t layer) {
 
 void EventActorSimpleModel::setEnableCollision(bool on) {
   if (ActorSimpleModel* character = getCharacter()) character->setCollisionEnabled(on);
+}
+
+void EventActorSimpleModel::setCampColor(bool on) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character) return;
+  const BattleState* battle = BattleState::getInstance();
+  const std::int32_t playerCamp = battle ? battle->getPlayerCamp() : 0;
+  const std::int32_t camp = on ? (playerCamp == 0 ? 1 : 0) : playerCamp;
+  character->setTeam(camp);
+  character->applyTint(camp);
 }
 
 void EventActorSimpleModel::setModelType(std::int32_t type) {

@@ -69,6 +69,11 @@ public:
   void playIdleMotion() override;
   void setCharaStatus(bool) override { (void)isValid(); }
   bool hasMotionCommand(const char* name) const override;
+  // A model character takes the camp as its side (every other side
+  // hostile) and that side's colour: for true 1 when the battle's player
+  // camp is 0 or there is no battle, else 0; for false the player camp (0
+  // without a battle).
+  void setCampColor(bool on) override;
   Matrix4 getMatrix() const override;
   void resetPhysics() override;
   void disablePhysics(bool disabled) override;

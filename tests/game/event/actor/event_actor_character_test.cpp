@@ -156,6 +156,17 @@ TEST_F(EventCharacterTest, ModelTypeTwoIsTheAlternativeSlot) {
   }
 }
 
+TEST_F(EventCharacterTest, CampColourTrueIsTheOtherCampAndFalseThePlayers) {
+  TestChara* enemy = readyChara("ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy);
+  EventActorSimpleModel* a = actor(1, "ENEMY");
+  a->setCampColor(true);
+  EXPECT_EQ(enemy->getTeam(), 1);
+  EXPECT_EQ(enemy->getHostileTeams(), ~2u);
+  a->setCampColor(false);
+  EXPECT_EQ(enemy->getTeam(), 0);
+  EXPECT_EQ(enemy->getHostileTeams(), ~1u);
+}
+
 TEST_F(EventCharacterTest, ControllerModeTwoIsForHeroesOnly) {
   TestChara* hero = readyChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero);
   TestChara* enemy = readyChara("ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy);
