@@ -15,9 +15,10 @@
 // through the store's callback pump (runCallbacks), which refreshes every
 // record from the store. Until then a repeated unlock sets it again.
 //
-// Threads: created and destroyed on MainThread by the trophy task; the
-// refresh runs in runCallbacks on the frame loop's thread, which is
-// MainThread here. The ignore flag is written by the frame loop on
+// Threads: created, used and destroyed on MainThread by the trophy task; the
+// refresh runs in runCallbacks on the frame loop's thread once the frame's
+// workers have ended (ThreadManager::run waits for them), so never beside
+// the task tree. The ignore flag is written by the frame loop on
 // AppRunThread after its last frame and read by unlock requests on
 // MainThread, so it is an atomic byte.
 

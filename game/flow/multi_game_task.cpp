@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/online/matching.h"
 #include "engine/online/msg_dialog.h"
+#include "engine/online/system_services.h"
 #include "engine/online/web_api.h"
 #include "game/flow/action_part_task.h"
 #include "game/net/net_matching.h"
@@ -52,9 +53,14 @@ void MultiGameTask::setPoints(std::int32_t player, float value) {
 
 MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
   setInstance(this);
-  // The platform's online switches do nothing on this system; the
+  // The platform's online switches (which do nothing on this system); the
   // leaderboard service is installed by the platform layer when it has one.
   NetMonitorTask::create(this);
+  if (jux::SharePlay* share = jux::SharePlay::getInstance()) share->setMode(2);
+  if (jux::SystemService* system = jux::SystemService::getInstance()) {
+    system->setFlagA(true);
+    system->setFlagB(true);
+  }
   jux::WebApi::createInstance();
   if (jux::WebApi* web = jux::WebApi::getInstance()) web->begin();
 }
@@ -63,6 +69,11 @@ MultiGameTask::~MultiGameTask() {
   if (ScoreRankingSteam* board = ScoreRankingSteam::getInstance()) board->abandon();
   if (jux::WebApi* web = jux::WebApi::getInstance()) web->end();
   jux::WebApi::destroyInstance();
+  if (jux::SystemService* system = jux::SystemService::getInstance()) {
+    system->setFlagA(false);
+    system->setFlagB(false);
+  }
+  if (jux::SharePlay* share = jux::SharePlay::getInstance()) share->setMode(0);
   withdrawInstance(this);
   NetMatching::destroyInstance();
 }
