@@ -2,14 +2,14 @@
 // The multiplayer HUD views of an online battle, made by the online battle
 // scene through the online battle services (game_start.cpp) and fed by its
 // managers:
-// - HudMultiIconLog: the battle log, a queue of at most 16 entries of
-//   which the newest 5 rows show;
+// - HudMultiIconLog: the battle log, its queue of lines and five rows;
 // - HudMultiPlayerInfo: the player panel's eight slots (name, state, three
 //   values, two marks, the last quick-chat symbol) and how many show;
 // - HudMultiKohGauge: the match clock's gauge (open, its own state, time).
 // The team point gauges are D2aPaladCanonGauge (d2a_palad_canon_gauge.h).
 //
-// Each keeps what it is handed; none loads a layout, fades or draws.
+// The panel and the gauge keep what they are handed; they load no layout
+// and do not draw.
 //
 // Threads: the task tree's thread.
 
@@ -17,34 +17,90 @@
 #include <string>
 
 #include "engine/app/instance_task.h"
+#include "engine/render/resource/texture.h"
+#include "game/ui/hud_utility.h"
+#include "game/ui/progress_timer.h"
 
 namespace vask {
 
+// The battle log at the lower left: lines queue (16 at most; a line that
+// finds the queue full is dropped) and play one by one: the panel fades in
+// (1/6 s), each line scrolls in (1/6 s) and holds (3 s), then the panel
+// fades out (1/6 s) and its rows clear. Row 0 is the newest of five; each
+// row has a text element ("hud_m_common_00.d2b") and an optional icon from
+// "ui_hud_multi_icon_log_00_00.dds" (id 1 or 2; 0 none). A task under the
+// online battle scene: its query runs the load steps and enables it, its
+// execute updates and its draw draws.
 class HudMultiIconLog final : public ovn::InstanceTask<HudMultiIconLog> {
 public:
   static constexpr const char* kTag = "HudMultiIconLog";
+  static constexpr const char* kAtlasFile = "ui_hud_multi_icon_log_00_00.dds";
   static constexpr std::int32_t kMaxEntries = 16;
   static constexpr std::int32_t kRows = 5;
+  static constexpr std::int32_t kTextLength = 128;  // wide characters with the terminator
+  static constexpr float kFadeTime = 1.0f / 6.0f;
+  static constexpr float kHoldTime = 3.0f;
+  enum Phase : std::int32_t { kIdle = 0, kFadeIn = 1, kHold = 2, kScroll = 3, kFadeOut = 4 };
   struct Entry {
-    std::int32_t kind = 0;
-    std::u16string text;
+    std::int32_t iconId = 0;
+    std::u16string text;  // at most kTextLength - 1 units, cut on a code point
   };
+
   static HudMultiIconLog* create(ovn::TaskBase* parent) { return createOnce(parent); }
-  // Queues an entry; the oldest goes when 16 are queued.
-  void addEntry(std::int32_t kind, const char16_t* text);
-  std::int32_t entryCount() const { return count_; }
-  // Entry index, oldest first (index 0 for one outside the queue).
-  const Entry& entry(std::int32_t index) const;
-  // The rows shown: the newest five at most.
-  std::int32_t rowCount() const { return count_ < kRows ? count_ : kRows; }
+  ~HudMultiIconLog() override;
+
+  // 0 to 3; true once 3 is reached.
+  bool loadStep();
+  // Queues a line; ignored for a null text or when 16 are queued.
+  void addEntry(std::int32_t iconId, const char16_t* text);
+  void setEnabled(bool on) { enabled_ = on; }
+  void update(float dt);
+  void drawLog();
+
+  bool query() override;
+  void execute(float dt) override;
+  void draw(float dt) override;
+
+  std::int32_t phase() const { return phase_; }
+  float alpha() const { return alpha_; }
+  std::int32_t queuedCount() const { return queueCount_; }
+  // Oldest first; index 0 for one outside the queue.
+  const Entry& queued(std::int32_t index) const;
+  // Row 0 to 4 (row 0 for others).
+  const Entry& row(std::int32_t index) const { return rows_[rowIndex(index)].entry; }
+  bool rowShown(std::int32_t index) const;
+  hudUtility& rowText(std::int32_t index) { return rows_[rowIndex(index)].text; }
+  // The six vertices of a row's icon: positions (x, y), UVs and colours
+  // (alpha in the top byte, red in the low byte).
+  const float (*iconPositions(std::int32_t index) const)[4] { return &positions_[6 * rowIndex(index)]; }
+  const float (*iconUvs(std::int32_t index) const)[4] { return &uvs_[6 * rowIndex(index)]; }
+  const std::uint32_t* iconColours(std::int32_t index) const { return &colours_[6 * rowIndex(index)]; }
 
 private:
   friend class ovn::InstanceTask<HudMultiIconLog>;
-  explicit HudMultiIconLog(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  explicit HudMultiIconLog(ovn::TaskBase* parent);
+  static std::int32_t rowIndex(std::int32_t index) { return index >= 0 && index < kRows ? index : 0; }
+  void insertFirstQueued();
+  void clearRows();
+  void placeRows();
 
-  Entry entries_[kMaxEntries];
-  std::int32_t first_ = 0;
-  std::int32_t count_ = 0;
+  struct Row {
+    Entry entry;
+    hudUtility text;
+  };
+  std::int32_t loadState_ = 0;
+  std::int32_t phase_ = kIdle;
+  bool enabled_ = false;
+  ovn::Texture iconAtlas_;
+  float positions_[6 * kRows][4] = {};
+  float uvs_[6 * kRows][4] = {};
+  std::uint32_t colours_[6 * kRows] = {};
+  Row rows_[kRows];
+  Entry queue_[kMaxEntries];
+  std::int32_t queueCount_ = 0;
+  float alpha_ = 1.0f;
+  ProgressTimer phaseTimer_{1.0f};
+  ProgressTimer scrollTimer_{1.0f};
 };
 
 class HudMultiPlayerInfo final : public ovn::InstanceTask<HudMultiPlayerInfo> {

@@ -654,6 +654,8 @@ void addBattleFiles(SampleFiles& files) {
   for (const MultiHudLayoutFile& file : multiHudLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
+  add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
+      SampleUse::kNamed);
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);
   // The HUD test layout's placeholder nodes, read when a developer opens
