@@ -207,10 +207,41 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.code = 220111, .intsA = {-1, -5, 2147483647}},
       {.frames = 5, .code = 5},
   };
+  // The challenge missions: announcements, results and closes with any
+  // index and kind (none, negative, past the row, unknown kinds), and the
+  // mission timer's start with no time, NaN, infinities, huge and negative
+  // times and a start during a count.
+  const std::vector<HudMessage> challenge = {
+      {.code = 220064, .intsB = {0, 3}},
+      {.frames = 7, .code = 220064, .intsB = {1, 3}},
+      {.frames = 7, .code = 220065, .intsB = {1, 1}},
+      {.frames = 7, .code = 220065, .intsB = {-1, 2}},
+      {.code = 220065, .intsB = {9, 7}},
+      {.frames = 3, .code = 220064, .intsB = {99, 1}},
+      {.code = 220064},
+      {.code = 220065},
+      {.frames = 7, .code = 220066},
+      {.frames = 1, .code = 220064, .intsB = {-5, -1}},
+      {.code = 220064, .intsB = {2147483647, 8}},
+      {.frames = 7, .code = 220065, .intsB = {0, 0}},
+      {.code = 220066, .intsB = {4}},
+      {.code = 220048},
+      {.code = 220048, .floats = {nan}},
+      {.frames = 1, .code = 220048, .floats = {inf}},
+      {.code = 220048, .floats = {-inf}},
+      {.code = 220048, .floats = {1e30f}},
+      {.code = 220048, .floats = {-3.0f}},
+      {.frames = 7, .code = 220048, .floats = {61.5f, 2.0f}},
+      {.frames = 7, .code = 220048, .floats = {5.0f}},
+      {.frames = 7, .code = 100001},
+      {.frames = 7, .code = 100005},
+  };
   return {
       writeHudMessages({.messages = contact}),
       writeHudMessages({.messages = simple}),
       writeHudMessages({.online = true, .messages = simple}),
+      writeHudMessages({.messages = challenge}),
+      writeHudMessages({.online = true, .messages = challenge}),
       writeHudMessages({.messages = boss}),
       writeHudMessages({.messages = gauges}),
       writeHudMessages({.online = true, .messages = gauges}),
