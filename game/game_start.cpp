@@ -110,6 +110,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/d2a_mission_time.h"
 #include "game/hud/hero_hud_side.h"
 #include "game/hud/d2a_palad_canon_gauge.h"
 #include "game/hud/multi_huds.h"
@@ -761,7 +762,12 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
     case BattleTask::kPlayerInfoHud: vask::D2APlayerInfoHUD::createInstance(parent); break;
     case BattleTask::kItemDropManager: vask::ItemDropManager::createInstance(parent); break;
     case BattleTask::kLockonArrow: vask::createLockonArrow(parent); break;
-    case BattleTask::kIngameHud: vask::D2AIngameHUD::createInstance(parent); break;
+    case BattleTask::kIngameHud:
+      vask::D2AIngameHUD::createInstance(parent);
+      // With the HUD root: a stage rule's start-timer command (220048) is
+      // answered on every stage.
+      vask::D2AMissionTime::createInstance(parent);
+      break;
     case BattleTask::kMasterEffect: vask::masterEffect::create(parent); break;
     case BattleTask::kCameraEffect: vask::CameraEffect::create(parent); break;
     case BattleTask::kMagicResidue: vask::MagicResidue::create(parent); break;

@@ -2,10 +2,7 @@
 // The player HUD's elements that the HUD manager lists with the panels:
 //   D2aUltimateAlertHud (0x8000, task name "D2aWarSituationHud"): network
 //   play's alert of another team's special attack; made with the own team
-//   (whose alerts it ignores) and a font flag;
-//   ProfitInfoHud (0x2000, task name "PlayerInfoHud"): offline play's
-//   earnings panel;
-//   HudChallengeMission (0x40000): the challenge missions of a stage.
+//   (whose alerts it ignores) and a font flag.
 // These elements are singletons, ready at once, keeping what they are made with;
 // they load, update and draw nothing.
 //
@@ -36,28 +33,6 @@ private:
 
   std::int32_t ownTeam_;
   std::int32_t fontId_;
-};
-
-class ProfitInfoHud final : public HudInstance<ProfitInfoHud> {
-public:
-  static constexpr const char* kTag = "ProfitInfoHud::seTask";
-  static constexpr std::uint32_t kKind = 0x2000;
-  static ProfitInfoHud* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<ProfitInfoHud>;
-  explicit ProfitInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "PlayerInfoHud", kKind) {}
-};
-
-class HudChallengeMission final : public HudInstance<HudChallengeMission> {
-public:
-  static constexpr const char* kTag = "HudChallengeMission::seTask";
-  static constexpr std::uint32_t kKind = 0x40000;
-  static HudChallengeMission* seTask(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<HudChallengeMission>;
-  explicit HudChallengeMission(ovn::TaskBase* parent) : HudInstance(parent, "HudChallengeMission", kKind) {}
 };
 
 }  // namespace vask

@@ -58,6 +58,9 @@
 #include "game/hud/chain_combo_counter.h"
 #include "game/hud/cinematic_message_hud.h"
 #include "game/hud/contact_window_hud.h"
+#include "game/hud/d2a_mission_time.h"
+#include "game/hud/hud_challenge_mission.h"
+#include "game/hud/profit_info_hud.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
@@ -74,6 +77,7 @@
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/rules/message_control_manager.h"
+#include "game/rules/mission/challenge_mission_manager.h"
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/territory_manager.h"
@@ -867,6 +871,63 @@ TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   EXPECT_EQ(answer->data.tag, asked.data.tag);
   EXPECT_FALSE(talk->isVisible());
   EXPECT_EQ(window->view().state(), ContactWindowHudView::kClosed);
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The stage's challenge, profit and timer HUDs: the battle makes them with
+// the HUD, they load their textures and layouts from the sample tree, and
+// the stage's challenge missions talk with the challenge HUD by message
+// (the mission shows 5 minutes and a target of 1, and the HUD answers
+// 220067 once its start banner is done); a rule's start-timer command
+// shows the mission timer, which answers 220049 once its time has run out.
+TEST_F(SampleTreeBattle, TheChallengeProfitAndTimerHudsRunInTheBattle) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
+  HudChallengeMission* challenge = HudChallengeMission::getInstance();
+  ProfitInfoHud* profit = ProfitInfoHud::getInstance();
+  D2AMissionTime* timer = D2AMissionTime::getInstance();
+  ASSERT_NE(challenge, nullptr);
+  ASSERT_NE(profit, nullptr);
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(challenge->isActive());
+  EXPECT_TRUE(profit->isActive());
+  EXPECT_TRUE(timer->isActive());
+  ASSERT_NE(timer->layout(), nullptr);
+  EXPECT_EQ(timer->layout()->state(), ovn::D2aTask::kStateReady);
+  ASSERT_NE(timer->digits().task(), nullptr);
+  ASSERT_TRUE(runUntil(boot, [profit] { return profit->drawnFrames() > 0; }, 30)) << "the profit panel never drew";
+  EXPECT_GE(profit->levelLine().level(), 1);
+
+  std::vector<std::int32_t> heard;
+  message::MessageSubscription listener(0x800, [&heard](const message::messageData& m) {
+    if (m.code >= 220048 && m.code <= 220068) heard.push_back(m.code);
+  });
+  ChallengeMissionManager* missions = scene->challengeMissions();
+  ASSERT_NE(missions, nullptr);
+  ASSERT_EQ(missions->challengeList().count(), 1u);
+  missions->begin(0);
+  const auto has = [&heard](std::int32_t code) { return std::find(heard.begin(), heard.end(), code) != heard.end(); };
+  ASSERT_TRUE(runUntil(boot, [&has] { return has(220067); }, 300)) << "the mission's information never came up";
+  EXPECT_EQ(challenge->state(), HudChallengeMission::kRunning);
+  EXPECT_EQ(challenge->panel().header_.icons().count(), 1);
+  EXPECT_GT(challenge->drawnFrames(), 0);
+  ASSERT_TRUE(runUntil(boot, [challenge] { return challenge->panel().boxes_.timeShown(); }, 30));
+  EXPECT_FLOAT_EQ(challenge->panel().boxes_.limit_, 300.0f);
+  EXPECT_EQ(challenge->panel().boxes_.target_, 1);
+  EXPECT_TRUE(challenge->panel().boxes_.countShown());
+
+  message::appendData start;
+  start.pushFloat(2.0f);
+  message::sendMessage({0x800, 220048, -1}, message::ROUTE_LOCAL, false, start);
+  ASSERT_TRUE(runUntil(boot, [timer] { return timer->isRunning(); }, 5));
+  EXPECT_EQ(timer->shownDigit(0), 0);
+  ASSERT_TRUE(runUntil(boot, [&has] { return has(220049); }, 300)) << "the timer never answered";
+  EXPECT_FALSE(timer->isShown());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/hud_common_layout_writer.h"
+#include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/effect_file_writer.h"
 #include "tests/support/boss_robo_fixture.h"
@@ -705,6 +706,18 @@ void addBattleFiles(SampleFiles& files) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   add(files, "resource/common/efp/xe_common_evt_130_00.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
+  // The mission timer's window and digits, read when a battle scene starts,
+  // and the textures of the profit panel (its bar is the square above) and
+  // the challenge-mission panel.
+  for (const MissionTimeLayoutFile& file : missionTimeLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  for (const char* name : {"ui_hud_profit_00_00.dds", "ui_hud_icon_qp_00_00.dds", "ui_hud_bg_challenge_00_00.dds",
+                           "ui_com_img_fade_00_00.dds",
+                           "ui_com_line_cyber_00_01.dds", "ui_hud_square_00_00.dds",
+                           "ui_hud_icon_challenge_00_00.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
   addMinimapFiles(files);
 }
 

@@ -128,8 +128,10 @@ std::vector<std::uint8_t> battleSetFile(const Stage& stage) {
                   {"areaResourceId_", "itemBoxId_", "easyItemList_", "normalItemList_", "hardItemList_", "veryHardItemList_"},
                   {{s(area), s(sample::kItemBoxes[0]), s("set_herbs"), s("set_herbs"), s("set_mixed"), s("set_mixed")},
                    {s(second), s(sample::kItemBoxes[1]), s("set_mixed"), s("set_mixed"), s("set_mixed"), s("set_mixed")}}),
-      dbCellTable("ChallengeMission", {"missionType_", "missionText_", "targetMission_", "hpRate_", "timeLimit_"},
-                  {{i(2), s(std::string("CHALLENGE_") + stage.id), s("defeat_all"), f(0.5f), f(300.0f)}}),
+      // Defeat the second character within 5 minutes.
+      dbCellTable("ChallengeMission",
+                  {"missionType_", "missionText_", "targetMission_", "hpRate_", "timeLimit_", "targetCharIndex00_"},
+                  {{i(3), s(std::string("CHALLENGE_") + stage.id), s("defeat_all"), f(0.5f), f(300.0f), i(1)}}),
   };
   if (&stage == &kStages[0]) {
     const sample::Jamming& jamming = sample::kMeadowJamming;

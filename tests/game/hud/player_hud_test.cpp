@@ -26,6 +26,7 @@
 #include "game/hud/battle_hud_elements.h"
 #include "game/hud/cinematic_message_hud.h"
 #include "game/hud/battle_huds.h"
+#include "game/hud/hud_challenge_mission.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
