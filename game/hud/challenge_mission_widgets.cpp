@@ -10,6 +10,7 @@
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
+#include "game/item/tween_key_table.h"
 #include "game/ui/pack_color.h"
 
 namespace vask {
@@ -18,10 +19,6 @@ namespace {
 constexpr float kDepth = -5000.0f;
 constexpr std::int32_t kFont = 16;
 constexpr float kTextGrey[4] = {0.803922f, 0.823529f, 0.862745f, 1.0f};
-// A quad's corner offsets: top left, top right, bottom left, top right,
-// bottom right, bottom left.
-constexpr float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
-                                  {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
 constexpr float kSlotCells[4][4] = {
     {0.75f, 0.0f, 1.0f, 0.5f}, {0.5f, 0.0f, 0.75f, 0.5f}, {0.0f, 0.0f, 0.25f, 0.5f}, {0.25f, 0.0f, 0.5f, 0.5f}};
 constexpr float kNoCell[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -41,15 +38,6 @@ constexpr float kSlashCentre = 352.0f;
 constexpr float kTargetRight = 448.0f;
 constexpr float kCountSpacing = 6.0f;
 
-void sourceText(const char* key, ovn::SimpleStringWide& out) {
-  out = ovn::SimpleStringWide();
-  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-  if (!texts) return;
-  ovn::TextRecord record;
-  texts->fetchTextRecord(record, ovn::crc32String(key));
-  record.getSourceText(out);
-}
-
 std::uint32_t packed(const float rgba[4]) { return packColorRgba8(rgba[0], rgba[1], rgba[2], rgba[3]); }
 
 float measure(const char16_t* text, float size, float spacing) {
@@ -68,12 +56,12 @@ void widen(const char* in, char16_t (&out)[16]) {
 void cellVertices(const NineSliceQuads::Cell& cell, const float origin[2], std::uint32_t color, float (*positions)[4],
                   float (*uvs)[4], std::uint32_t* colors) {
   for (int k = 0; k < 6; ++k) {
-    positions[k][0] = origin[0] + cell.centre[0] + kCorners[k][0] * cell.size[0];
-    positions[k][1] = origin[1] + cell.centre[1] + kCorners[k][1] * cell.size[1];
+    positions[k][0] = origin[0] + cell.centre[0] + unitQuadCorner(k).x * cell.size[0];
+    positions[k][1] = origin[1] + cell.centre[1] + unitQuadCorner(k).y * cell.size[1];
     positions[k][2] = 0.0f;
     positions[k][3] = 0.0f;
-    uvs[k][0] = kCorners[k][0] < 0.0f ? cell.uv[0] : cell.uv[2];
-    uvs[k][1] = kCorners[k][1] < 0.0f ? cell.uv[1] : cell.uv[3];
+    uvs[k][0] = unitQuadCorner(k).x < 0.0f ? cell.uv[0] : cell.uv[2];
+    uvs[k][1] = unitQuadCorner(k).y < 0.0f ? cell.uv[1] : cell.uv[3];
     uvs[k][2] = 0.0f;
     uvs[k][3] = 0.0f;
     colors[k] = color;
@@ -98,6 +86,15 @@ constexpr HudNineSliceRecord kTimeRecord = {{0, 0, 1, 1}, {0, 0}, {218, 68}, {16
 constexpr HudNineSliceRecord kCountRecord = {{0, 0, 1, 1}, {0, 0}, {240, 68}, {16, 16, 16, 16}, {32, 32}};
 
 }  // namespace
+
+void readSourceText(const char* key, ovn::SimpleStringWide& out) {
+  out = ovn::SimpleStringWide();
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  ovn::TextRecord record;
+  texts->fetchTextRecord(record, ovn::crc32String(key));
+  record.getSourceText(out);
+}
 
 // ---- HudNineSlice ----
 
@@ -167,7 +164,7 @@ void HudNineSlice::build() {
     float centre[2];
     hudUtility::rotateVec2(cell.centre, angle_, centre);
     for (int k = 0; k < 6; ++k) {
-      const float corner[2] = {kCorners[k][0] * cell.size[0] * scale_[0], kCorners[k][1] * cell.size[1] * scale_[1]};
+      const float corner[2] = {unitQuadCorner(k).x * cell.size[0] * scale_[0], unitQuadCorner(k).y * cell.size[1] * scale_[1]};
       float turned[2];
       hudUtility::rotateVec2(corner, angle_, turned);
       float* p = positions_[6 * c + k];
@@ -176,8 +173,8 @@ void HudNineSlice::build() {
       p[2] = 0.0f;
       p[3] = 0.0f;
       float* uv = uvs_[6 * c + k];
-      uv[0] = kCorners[k][0] < 0.0f ? cell.uv[0] : cell.uv[2];
-      uv[1] = kCorners[k][1] < 0.0f ? cell.uv[1] : cell.uv[3];
+      uv[0] = unitQuadCorner(k).x < 0.0f ? cell.uv[0] : cell.uv[2];
+      uv[1] = unitQuadCorner(k).y < 0.0f ? cell.uv[1] : cell.uv[3];
       uv[2] = 0.0f;
       uv[3] = 0.0f;
       colors_[6 * c + k] = color;
@@ -208,7 +205,7 @@ bool ChallengeIconRow::load() {
         for (int k = 0; k < 6; ++k) colors_[6 * i + k] = 0xFFFFFFFFu;
       }
       setQuadUv(kSlots, kHighlightCell);
-      sourceText("SYS_MES_challenge_mission_title", title_);
+      readSourceText("SYS_MES_challenge_mission_title", title_);
       loadState_ = 2;
       return true;
     default: return true;
@@ -218,8 +215,8 @@ bool ChallengeIconRow::load() {
 void ChallengeIconRow::setQuad(std::int32_t quad, const float centre[2]) {
   for (int k = 0; k < 6; ++k) {
     float* p = positions_[6 * quad + k];
-    p[0] = centre[0] + kCorners[k][0] * kIconSize;
-    p[1] = centre[1] + kCorners[k][1] * kIconSize;
+    p[0] = centre[0] + unitQuadCorner(k).x * kIconSize;
+    p[1] = centre[1] + unitQuadCorner(k).y * kIconSize;
     p[2] = 0.0f;
     p[3] = 0.0f;
   }
@@ -228,8 +225,8 @@ void ChallengeIconRow::setQuad(std::int32_t quad, const float centre[2]) {
 void ChallengeIconRow::setQuadUv(std::int32_t quad, const float cell[4]) {
   for (int k = 0; k < 6; ++k) {
     float* uv = uvs_[6 * quad + k];
-    uv[0] = kCorners[k][0] < 0.0f ? cell[0] : cell[2];
-    uv[1] = kCorners[k][1] < 0.0f ? cell[1] : cell[3];
+    uv[0] = unitQuadCorner(k).x < 0.0f ? cell[0] : cell[2];
+    uv[1] = unitQuadCorner(k).y < 0.0f ? cell[1] : cell[3];
     uv[2] = 0.0f;
     uv[3] = 0.0f;
   }
@@ -388,7 +385,7 @@ bool ChallengeCounterBoxes::load() {
     case 1:
       if (texture_.updateWhenLoaded()) return false;
       build();
-      sourceText("SYS_COMMON_word_slash", slash_);
+      readSourceText("SYS_COMMON_word_slash", slash_);
       loadState_ = 2;
       return true;
     default: return true;

@@ -22,6 +22,10 @@
 
 namespace vask {
 
+// The unprocessed text of a text key ("DUMMY TEXT" when missing; empty
+// without a text database).
+void readSourceText(const char* key, ovn::SimpleStringWide& out);
+
 // A nine-slice's layout record: texture rectangle (left, top, right,
 // bottom), centre, size, border insets (left, right, top, bottom) and the
 // pixel size of the texture.

@@ -128,9 +128,12 @@ void D2AMissionTime::updateView(float dt) {
   // Clamped in float first: a huge time would not fit the integer.
   const float whole = std::fmin(std::ceil(remaining_), static_cast<float>(kMaxShownSeconds));
   showSeconds(static_cast<std::int32_t>(std::fmax(whole, 0.0f)));
+  // A layout without the window (not loaded, or failed) has nothing to
+  // play: its labels count as played out.
+  const bool windowDone = window_.finished_ || !window_.task();
   switch (phase_) {
     case kAppearing:
-      if (window_.finished_) phase_ = kCounting;
+      if (windowDone) phase_ = kCounting;
       break;
     case kCounting:
       if (remaining_ <= static_cast<float>(redThreshold_) && digits_.state() == D2aObjMissionDigits::kWhite) {
@@ -139,7 +142,7 @@ void D2AMissionTime::updateView(float dt) {
       }
       break;
     case kClosing:
-      if (window_.finished_) {
+      if (windowDone) {
         finish();
         return;
       }

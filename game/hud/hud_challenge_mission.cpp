@@ -3,8 +3,6 @@
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/render/draw/draw_helper.h"
-#include "engine/text/text_database_system.h"
-#include "engine/text/text_record.h"
 #include "game/flow/action_part_task.h"
 #include "game/item/tween_key_table.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
@@ -71,14 +69,6 @@ void toArray(const Float4& c, float out[4]) {
 }
 
 Float4 times(const Float4& a, const Float4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
-
-void sourceText(const char* key, ovn::SimpleStringWide& out) {
-  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-  if (!texts) return;
-  ovn::TextRecord record;
-  texts->fetchTextRecord(record, ovn::crc32String(key));
-  record.getSourceText(out);
-}
 
 const ChallengeMissionManager* manager() {
   const ActionPartTask* battle = ActionPartTask::getInstance();
@@ -206,9 +196,9 @@ ChallengeMissionBanner::ChallengeMissionBanner() : background_(ChallengeMissionP
   const float shade[4] = {0.0f, 0.0f, 0.0f, kShade};
   background_.setTint(shade);
   background_.setDepth(kDepth);
-  sourceText("SYS_MES_challenge_mission_start", texts_[kStart]);
-  sourceText("SYS_MES_challenge_mission_clear", texts_[kClear]);
-  sourceText("SYS_MES_challenge_mission_failed", texts_[kFailed]);
+  readSourceText("SYS_MES_challenge_mission_start", texts_[kStart]);
+  readSourceText("SYS_MES_challenge_mission_clear", texts_[kClear]);
+  readSourceText("SYS_MES_challenge_mission_failed", texts_[kFailed]);
 }
 
 bool ChallengeMissionBanner::load() {

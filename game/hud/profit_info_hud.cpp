@@ -11,6 +11,7 @@
 #include "game/actor/actor_base.h"
 #include "game/chara/status/hero_status.h"
 #include "game/database/difficulty_db.h"
+#include "game/item/tween_key_table.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/stage/game_task.h"
 #include "game/ui/hud_utility.h"
@@ -24,10 +25,6 @@ constexpr float kLight = 240.0f / 255.0f;
 constexpr float kFaintAlpha = 64.0f / 255.0f;
 constexpr float kPanelCentre[2] = {1731.0f, 1016.0f};
 constexpr std::uint32_t kOutline = 0xFF000000u;
-// A quad's corners (of its size around its centre): top left, top right,
-// bottom left, top right, bottom right, bottom left.
-constexpr float kCorners[6][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f},
-                                  {0.5f, -0.5f},  {0.5f, 0.5f},  {-0.5f, 0.5f}};
 
 bool languageShifted() { return ovn::getLanguageIndex() == 1; }
 
@@ -80,12 +77,12 @@ void drawText(const ProfitText& text, const ProfitTextStyle& style) {
 void setQuad(float (*positions)[4], float (*uvs)[4], std::uint32_t* colors, const float centre[2], const float size[2],
              const float uv[4], std::uint32_t color) {
   for (int k = 0; k < 6; ++k) {
-    positions[k][0] = centre[0] + kCorners[k][0] * size[0];
-    positions[k][1] = centre[1] + kCorners[k][1] * size[1];
+    positions[k][0] = centre[0] + unitQuadCorner(k).x * size[0];
+    positions[k][1] = centre[1] + unitQuadCorner(k).y * size[1];
     positions[k][2] = 0.0f;
     positions[k][3] = 0.0f;
-    uvs[k][0] = kCorners[k][0] < 0.0f ? uv[0] : uv[2];
-    uvs[k][1] = kCorners[k][1] < 0.0f ? uv[1] : uv[3];
+    uvs[k][0] = unitQuadCorner(k).x < 0.0f ? uv[0] : uv[2];
+    uvs[k][1] = unitQuadCorner(k).y < 0.0f ? uv[1] : uv[3];
     uvs[k][2] = 0.0f;
     uvs[k][3] = 0.0f;
     colors[k] = color;

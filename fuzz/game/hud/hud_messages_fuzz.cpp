@@ -37,6 +37,7 @@
 #include "game/flow/battle_services.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/d2a_mission_time.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/net/net_task.h"
@@ -47,6 +48,7 @@
 #include "tests/support/d2b_writer.h"
 #include "tests/support/hud_message_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
+#include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 
 namespace {
@@ -132,6 +134,15 @@ void checkGauges(const std::vector<vask::MdlEnemyHP*>& gauges) {
   }
 }
 
+// The timer's count stays finite and its digits single.
+void checkTimer() {
+  const vask::D2AMissionTime* timer = vask::D2AMissionTime::getInstance();
+  ovn::fuzz::require(timer != nullptr && std::isfinite(timer->remaining()) && timer->remaining() >= 0.0f);
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    ovn::fuzz::require(timer->shownDigit(slot) >= -1 && timer->shownDigit(slot) <= 9);
+  }
+}
+
 // The gauges' ratios stay finite whatever the status holds.
 void checkPanel() {
   const vask::PlayerInfoHud* panel = vask::PlayerInfoHud::getInstance();
@@ -155,6 +166,7 @@ struct Battle {
     vask::fuzz::runFrame(*root, kFrame);
     ovn::fuzz::settle(*ovn::Loader::getInstance());
     checkPanel();
+    checkTimer();
     const vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
     ovn::fuzz::require(hud != nullptr && hud->huds().count() == listSize);
     checkGauges(gauges);
@@ -170,6 +182,11 @@ const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
 const std::vector<std::uint8_t>& simpleLayout() {
   static const std::vector<std::uint8_t> bytes = ovn::test::writeD2bTimeline({{"in", 0, 5}, {"loop", 5, 10}});
   return bytes;
+}
+
+const std::vector<ovn::test::MissionTimeLayoutFile>& timerFiles() {
+  static const std::vector<ovn::test::MissionTimeLayoutFile> files = ovn::test::missionTimeLayoutFiles();
+  return files;
 }
 
 const std::vector<std::uint8_t>& cursorLayout() {
@@ -193,6 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   platform::file::addMemoryFile("resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", cursorLayout().data(),
                                 cursorLayout().size());
+  for (const ovn::test::MissionTimeLayoutFile& file : timerFiles()) {
+    platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+  }
   platform::file::addMemoryFile(FuzzSimpleD2a::kSimpleD2aFile, simpleLayout().data(), simpleLayout().size());
   static const char kUnitParams[] = "{}";
   platform::file::addMemoryFile(vask::EnemyManager::kUnitParamPath, kUnitParams, sizeof kUnitParams - 1);
@@ -215,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::HudParallelTask::create(top);
   auto* scene = new ("FuzzScene") ovn::TaskBase(battle.root, "FuzzScene", 0, 0);
   vask::D2AIngameHUD::createInstance(scene);
+  ovn::fuzz::require(vask::D2AMissionTime::createInstance(scene) != nullptr);
   vask::PlayerHudSetup setup;
   setup.team = online ? 1 : 0;
   vask::D2APlayerHUD* hud = vask::D2APlayerHUD::createInstance(scene, setup);
@@ -267,6 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   battle.root->destroyNow();
   ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
   ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
+  ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
   ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();
