@@ -107,6 +107,21 @@ void fillUnlockCatalogue(UnlockCatalogue& out) {
       out.dresses.push(entry);
     }
   }
+  // The costumes a bond level or a stage opens, once the bond-level table
+  // marks a level for costumes.
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  const kizunaLevelDB* bonds = kizunaLevelDB::getInstance();
+  if (costumes && bonds && bonds->firstFlaggedLevel() >= 0) {
+    out.hasCostumes = true;
+    out.costumeBondLevel = bonds->firstFlaggedLevel();
+    for (std::uint32_t i = 0; i < costumes->getCostumeCount(); ++i) {
+      const CostumeEntry* entry = costumes->findEntry(costumes->getCostumeIdAt(static_cast<std::int32_t>(i)));
+      if (!entry) continue;
+      const bool byBond = std::strcmp(entry->unlockKind, "KIZUNA") == 0;
+      const bool byStage = std::strcmp(entry->unlockKind, "STAGE") == 0 && entry->unlockParam[0] != '\0';
+      if (byBond || byStage) out.costumes.push({entry->charaId, entry->id});
+    }
+  }
   if (const StageList* stages = StageList::getInstance()) {
     for (std::uint32_t i = 0; i < stages->count(); ++i) {
       const StageRecord* stage = stages->recordAt(i);

@@ -48,6 +48,8 @@ void catalogue(UnlockCatalogue& out) {
   out.dresses.push({500, 0, false, 0, 0});
   out.dresses.push({501, 0, false, 0, 0});
   out.stageDays.push({id("st202"), 4});
+  out.hasCostumes = true;
+  out.costumes.push({3, 7001});
 }
 
 struct Notice {
@@ -118,9 +120,9 @@ protected:
   std::unique_ptr<UserSlotData> record_ = std::make_unique<UserSlotData>();
 };
 
-// Generated items: 27 character events, two music items, per dress two
-// items, three recipe categories.
-constexpr std::uint32_t kGenerated = 27 + 2 + 3 + 4;
+// Generated items: 27 character events, two music items, one costume, three
+// recipe categories, per dress two items.
+constexpr std::uint32_t kGenerated = 27 + 2 + 1 + 3 + 4;
 
 TEST_F(UnlockManagerTest, DamagedRuleFilesGiveFewerItems) {
   struct Case {
@@ -247,6 +249,15 @@ TEST_F(UnlockManagerTest, MessagesArmItemsForTheNextCheck) {
   EXPECT_FALSE(r.musicFlag(id("bgm_a")).isUnlocked());
   EXPECT_EQ(takeNotices().size(), 1u);
   for (std::uint32_t i = 0; i < manager->items()->count(); ++i) EXPECT_FALSE(manager->items()->at(i)->isArmed()) << i;
+
+  // Costume 7001 of character 3: the costume first, then the character.
+  post(67, 7001, 3, false);
+  deliver();
+  checkArmedUnlocks(r);
+  EXPECT_TRUE(r.heroItemFlag(3, 7001));
+  const std::vector<Notice> costume = takeNotices();
+  ASSERT_EQ(costume.size(), 1u);
+  EXPECT_EQ(costume[0].text, static_cast<std::int32_t>(id("SYS_PN_char_name_short_0003")));
 
   // Both variants of dress 501 in one check: one notice.
   post(65, 0, 501, false);
