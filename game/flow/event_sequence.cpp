@@ -2,7 +2,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/database/stage_data.h"
-#include "game/event/runtime/event_actor_camera.h"
+#include "game/event/actor/event_actor_camera.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/sequence_param.h"
 #include "game/save/trophy_task.h"
@@ -55,10 +55,12 @@ bool EventSequence::stepLoad() {
     }
     case 3: {
       EventActorCamera* camera = EventActorCamera::getInstance();
-      if (!camera || !camera->isReady()) return false;
+      // The camera can place its eye once a camera controller exists; its
+      // setup takes the view only in the event mode, later.
+      if (!camera || !camera->isValid()) return false;
       if (const StageData* set = getSetRecord()) {
         const float* start = set->eventVector;
-        camera->moveTo(ovn::math::Vector4{start[0], start[1], start[2], start[3]}, 0.0f);
+        camera->setPosition(ovn::math::Vector4{start[0], start[1], start[2], start[3]}, 0.0f);
       }
       eventLoadState_ = 4;
       return false;

@@ -5,7 +5,8 @@
 //
 // It loads its stage as every stage scene does; its own loading hands its
 // event scripts to the event manager (prepareStage) and waits until they
-// have loaded, then for the event camera actor to be ready, and places it
+// have loaded, then for the event camera actor to be valid (a camera
+// controller exists), and places its eye
 // at the set record's event start. Then it starts the event script by its
 // alias and, once no event plays or waits to start any more (and, at a
 // chain's end, three frames later), leaves

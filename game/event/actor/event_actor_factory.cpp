@@ -5,6 +5,7 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/event/actor/event_actor.h"
+#include "game/event/actor/event_actor_camera.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/runtime/event_actor_side.h"
 
@@ -231,6 +232,17 @@ const EventActorSide& EventActorFactory::invokerSide() {
     s.clear = [](EventActorFactory* f) { f->clear(); };
     s.setReleaseOnZero = [](EventActorFactory* f, bool on) { f->releaseOnZero_ = on ? 1 : 0; };
     s.releaseOnZero = [](const EventActorFactory* f) { return f->releaseOnZero_ != 0; };
+    s.createCamera = []() -> EventActor* { return new ("EventActorCamera") EventActorCamera(); };
+    s.destroyCamera = [](EventActor* camera) { delete camera; };
+    s.setupCamera = [](EventActor* camera) { return camera->setup(); };
+    s.updateCamera = [](EventActor* camera, float dt) { camera->update(dt); };
+    s.finishCamera = [](EventActor* camera) { return camera->finish(); };
+    s.resetCamera = [](EventActor* camera) { static_cast<EventActorCamera*>(camera)->reset(); };
+    s.setCameraEnd = [](EventActor* camera, std::int32_t mode, float time) {
+      auto* shared = static_cast<EventActorCamera*>(camera);
+      shared->endMode_ = mode;
+      shared->endTime_ = time;
+    };
     return s;
   }();
   return side;

@@ -1,10 +1,12 @@
 #pragma once
 // EventActorSide: the invoker's way to the event actors and their factory
 // (game/event/actor), which sit on a floor above the event runtime because
-// they drive characters, gadgets and the camera. The actors' library
+// they drive characters, gadgets and the camera; the shared event camera
+// is made and driven through the same table. The actors' library
 // installs the table at start-up (EventActorFactory::invokerSide()); while
-// none is installed the invoker holds no factory: every actor is ready and
-// valid, and no actor is found or made.
+// none is installed the invoker holds no factory and no camera: every actor
+// is ready and valid, no actor is found or made, and the event mode takes
+// and hands back the view at once.
 //
 // The factory and the actors are opaque here: the invoker keeps the
 // factory it got from createFactory and hands it back to every call, and
@@ -52,6 +54,20 @@ struct EventActorSide {
   // An actor at count 0 goes at the next update while this is set.
   void (*setReleaseOnZero)(EventActorFactory* factory, bool on) = nullptr;
   bool (*releaseOnZero)(const EventActorFactory* factory) = nullptr;
+
+  // The shared event camera (kind 6), made once by the invoker and owned by
+  // it; null when none could be made.
+  EventActor* (*createCamera)() = nullptr;
+  void (*destroyCamera)(EventActor* camera) = nullptr;
+  // The event mode takes the view: true once the camera holds it.
+  bool (*setupCamera)(EventActor* camera) = nullptr;
+  void (*updateCamera)(EventActor* camera, float dt) = nullptr;
+  // The event mode hands the view back: true once it is done.
+  bool (*finishCamera)(EventActor* camera) = nullptr;
+  // Back to idle, its camera units released.
+  void (*resetCamera)(EventActor* camera) = nullptr;
+  // How the camera leaves the event (0 to 2) and over how many seconds.
+  void (*setCameraEnd)(EventActor* camera, std::int32_t mode, float time) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.

@@ -19,7 +19,6 @@
 #include "engine/core/path.h"
 #include "engine/core/simple_string.h"
 #include "engine/diag/crash_info.h"
-#include "game/event/runtime/event_actor_camera.h"
 #include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_script.h"
@@ -94,11 +93,10 @@ EventInvoker::EventInvoker()
   });
   tasks_.setGrowth(2.0f);
   registerEventGlobals();
-  if (!EventActorCamera::getInstance()) {
-    void* block = ovn::memory::allocate(sizeof(EventActorCamera), "EventActorCamera", 0);
-    if (block) {
-      ownCamera_ = new (block) EventActorCamera();
-      ownCamera_->setReady(true);
+  if (const EventActorSide* side = getEventActorSide()) {
+    if (side->createCamera && side->destroyCamera) {
+      camera_ = side->createCamera();
+      if (camera_) cameraSide_ = side;
     }
   }
   stack_ = new ("EventStackList") EventStackList(true);
@@ -113,13 +111,13 @@ EventInvoker::~EventInvoker() {
   if (factory_ && factorySide_ && factorySide_->destroyFactory) factorySide_->destroyFactory(factory_);
   factory_ = nullptr;
   delete observer_;
-  if (ownCamera_) {
-    ownCamera_->~EventActorCamera();
-    ovn::memory::release(ownCamera_);
-  }
+  if (camera_) cameraSide_->destroyCamera(camera_);
+  camera_ = nullptr;
 }
 
-EventActorCamera* EventInvoker::camera() const { return EventActorCamera::getInstance(); }
+void EventInvoker::setCameraEnd(std::int32_t mode, float time) {
+  if (camera_ && cameraSide_->setCameraEnd) cameraSide_->setCameraEnd(camera_, mode, time);
+}
 
 // ---- Actors ----
 
@@ -133,14 +131,15 @@ EventActorFactory* EventInvoker::ensureFactory() {
 }
 
 EventActor* EventInvoker::findActor(std::int32_t kind, const char* name, std::int32_t index, std::int32_t flags) {
-  if (kind == kCameraActorKind) return nullptr;
+  if (kind == kCameraActorKind) return camera_;
   EventActorFactory* factory = ensureFactory();
   if (!factory || !factorySide_->create) return nullptr;
   return factorySide_->create(factory, kind, name, index, flags);
 }
 
 EventActor* EventInvoker::findActorByHash(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const {
-  if (kind == kCameraActorKind || !factory_ || !factorySide_->find) return nullptr;
+  if (kind == kCameraActorKind) return camera_;
+  if (!factory_ || !factorySide_->find) return nullptr;
   return factorySide_->find(factory_, kind, nameId, index);
 }
 
@@ -246,7 +245,7 @@ void EventInvoker::clearAll() {
   }
   if (stack_) stack_->clear();
   reset();
-  if (EventActorCamera* shared = camera()) shared->reset();
+  if (camera_ && cameraSide_->resetCamera) cameraSide_->resetCamera(camera_);
 }
 
 bool EventInvoker::isReady() const { return !factory_ || !factorySide_->isBusy || !factorySide_->isBusy(factory_); }
@@ -397,7 +396,7 @@ void EventInvoker::steppingPass(float dt) {
   }
   current_ = nullptr;
   if (cameraStarted_) {
-    if (EventActorCamera* shared = camera()) shared->update(dt);
+    if (camera_ && cameraSide_->updateCamera) cameraSide_->updateCamera(camera_, dt);
   }
   if (factory_ && factorySide_->update) factorySide_->update(factory_, dt);
   // The event mode is left one pass after the last blocking event ended,
@@ -707,8 +706,8 @@ void EventInvoker::entryStep(float dt) {
   if (!(actorAckA_ && actorAckB_ && gadgetAck_) && !expired) return;
   if (!cameraStarted_) {
     if (!expired && event_services::isDeadCameraRunning()) return;
-    EventActorCamera* shared = camera();
-    cameraStarted_ = shared && shared->setup();
+    // Without a camera the view is never taken: the mode goes on at once.
+    cameraStarted_ = !camera_ || !cameraSide_->setupCamera || cameraSide_->setupCamera(camera_);
     if (cameraStarted_) {
       ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance();
       if (fade && fade->channel(kFadeChannel).cover < 1.0f) fade->captureScreen(kFadeChannel);
@@ -758,8 +757,7 @@ void EventInvoker::leaveStep() {
   if (eventMode_ != 3) return;
   if (cameraStarted_) {
     if (screenFade_.active) return;
-    EventActorCamera* shared = camera();
-    if (shared && !shared->finish()) return;
+    if (camera_ && cameraSide_->finishCamera && !cameraSide_->finishCamera(camera_)) return;
   }
   completeLeave();
 }

@@ -11,7 +11,8 @@
 // and Lua functions act on the current task: the task being stepped, or
 // whose script or command runs. The invoker owns its tasks, the event
 // stack, the state observers, the actor factory and the shared event
-// camera (made ready at once when the invoker makes it).
+// camera (kind 6), all made through the actors' side table; without the
+// table there is no camera and the event mode takes the view at once.
 //
 // Priorities: the top priority is the highest among active tasks (-5 when
 // none). A rise pauses, stops or skips the lower tasks in the next task
@@ -44,7 +45,6 @@
 namespace vask {
 
 class CommandArgumentList;
-class EventActorCamera;
 class EventActor;
 class EventActorFactory;
 struct EventActorSide;
@@ -236,7 +236,8 @@ public:
 
   // ---- Actors (through the actors' side table, event_actor_side.h) ----
   // Makes or shares the actor of (kind, name, index); kind 6 is the shared
-  // event camera, which is not an actor of the factory (null here). flags:
+  // event camera, which is not an actor of the factory (null when there is
+  // none). flags:
   // the extra value of the factory (a spawned mob's spawn value).
   EventActor* findActor(std::int32_t kind, const char* name, std::int32_t index, std::int32_t flags);
   // Only finds; null when none.
@@ -258,7 +259,10 @@ public:
   EventActorFactory* actorFactory() const { return factory_; }
   EventStackList* stack() const { return stack_; }
   EventStateObserver* observer() const { return observer_; }
-  EventActorCamera* camera() const;
+  // The shared event camera, or null.
+  EventActor* camera() const { return camera_; }
+  // How the camera leaves the event (0 to 2) and over how many seconds.
+  void setCameraEnd(std::int32_t mode, float time);
 
 private:
   struct Entry {
@@ -334,7 +338,9 @@ private:
   const EventActorSide* factorySide_ = nullptr;
   EventActorFactory* ensureFactory();
   EventStateObserver* observer_ = nullptr;
-  EventActorCamera* ownCamera_ = nullptr;
+  // Made with the side table installed then, given back through it.
+  EventActor* camera_ = nullptr;
+  const EventActorSide* cameraSide_ = nullptr;
 };
 
 }  // namespace vask

@@ -5,7 +5,6 @@
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
 #include "game/event/command/event_command_base.h"
-#include "game/event/runtime/event_actor_camera.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_script.h"
@@ -260,10 +259,9 @@ bool EventTask::stepStarting() {
 }
 
 void EventTask::handEndCamera() const {
-  EventActorCamera* camera = EventActorCamera::getInstance();
-  if (!camera) return;
-  camera->endMode_ = endCameraKind_ > 2 ? 2 : endCameraKind_;
-  camera->endTime_ = state_ == kStateSkipping ? 0.0f : endCameraTime_;
+  EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker) return;
+  invoker->setCameraEnd(endCameraKind_ > 2 ? 2 : endCameraKind_, state_ == kStateSkipping ? 0.0f : endCameraTime_);
 }
 
 void EventTask::endTask() {

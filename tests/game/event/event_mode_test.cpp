@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/diag/crash_info.h"
-#include "game/event/runtime/event_actor_camera.h"
 #include "game/event/runtime/event_services.h"
 #include "game/net/net_matching.h"
 #include "tests/game/event/event_fixture.h"

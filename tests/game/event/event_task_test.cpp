@@ -3,7 +3,6 @@
 // clock, requests and priorities, and the Lua globals.
 #include <gtest/gtest.h>
 
-#include "game/event/runtime/event_actor_camera.h"
 #include "game/event/runtime/event_stack.h"
 #include "tests/game/event/event_fixture.h"
 
@@ -349,11 +348,6 @@ TEST_F(EventRuntimeTest, TheLuaSettersActOnTheirOwnTaskOnly) {
   ASSERT_NE(task("7"), nullptr);  // a number reads as its text
   // Without a current task the setters do nothing (no crash).
   addScript("loose.luac", "setCoroutineQuickFlag() setEventSkipType(1) setEventPriorityInfo(1,1,1)");
-}
-
-TEST_F(EventRuntimeTest, TheInvokerMakesTheSharedCameraReady) {
-  ASSERT_NE(EventActorCamera::getInstance(), nullptr);
-  EXPECT_TRUE(EventActorCamera::getInstance()->isReady());
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include "engine/core/name_id.h"
 #include "engine/online/steam_achievement.h"
-#include "game/event/runtime/event_actor_camera.h"
+#include "game/camera/camera_controller.h"
+#include "game/event/actor/event_actor_camera.h"
+#include "game/event/actor/event_actor_factory.h"
+#include "game/event/runtime/event_actor_side.h"
 #include "engine/core/load/loader.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/sequence_param.h"
@@ -27,7 +30,17 @@ class EventSequenceTest : public FlowTest {
 protected:
   void SetUp() override {
     FlowTest::SetUp();
+    // The invoker makes its shared camera through the actors' table.
+    setEventActorSide(&EventActorFactory::invokerSide());
     events_ = EventManager::createInstance(&root_);
+  }
+  void TearDown() override {
+    FlowTest::TearDown();
+    setEventActorSide(nullptr);
+  }
+  // The camera is valid once a camera controller exists.
+  static void startCameraController(ovn::TaskBase* root) {
+    if (!CameraController::getInstance()) CameraController::createInstance(root);
   }
   EventSequence* make(bool viewOnly = false, bool chainEnd = false) {
     EventSequenceParam param;
@@ -48,6 +61,7 @@ protected:
   }
   // The scene's own loading to its end, then the start.
   void loadAndStart(EventSequence* scene) {
+    startCameraController(&root_);
     scene->beginLoad();
     bool done = false;
     for (int i = 0; i < 20 && !done; ++i) done = step(scene);
@@ -65,16 +79,15 @@ protected:
   EventManager* events_ = nullptr;
 };
 
-TEST_F(EventSequenceTest, WithoutAReadyEventCameraTheLoadingStaysInState3) {
-  // The event invoker's shared camera, ready as made: set up anew here.
+TEST_F(EventSequenceTest, WithoutAValidEventCameraTheLoadingStaysInState3) {
+  // The event invoker's shared camera, not valid without a camera controller.
   EventActorCamera* camera = EventActorCamera::getInstance();
   ASSERT_NE(camera, nullptr);
-  camera->setReady(false);
   EventSequence* scene = make();
   scene->beginLoad();
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(step(scene));
   EXPECT_EQ(scene->eventLoadState(), 3);
-  camera->setReady(true);
+  startCameraController(&root_);
   EXPECT_FALSE(step(scene));
   EXPECT_FALSE(step(scene));
   EXPECT_TRUE(step(scene));
@@ -97,8 +110,6 @@ TEST_F(EventSequenceTest, TheScriptsChoiceSelectsTheExit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.branch << " " << c.bytes.size() << " " << c.viewOnly);
-    EventActorCamera camera;
-    camera.setReady(true);
     EventSequence* scene = make(c.viewOnly);
     loadAndStart(scene);
     scene->handleStageMessage(finishMessage(c.branch, c.bytes));
@@ -113,8 +124,6 @@ TEST_F(EventSequenceTest, TheScriptsChoiceSelectsTheExit) {
 }
 
 TEST_F(EventSequenceTest, AChainsEndWaitsThreeFramesAndAsksForTheSaveMenu) {
-  EventActorCamera camera;
-  camera.setReady(true);
   EventSequence* scene = make(false, true);
   loadAndStart(scene);
   for (int i = 0; i < 3; ++i) {

@@ -195,7 +195,7 @@ TEST_F(EventActorInvokerTest, FindsMakesAndReleasesThroughTheTable) {
   ASSERT_NE(actor, nullptr);
   EXPECT_EQ(invoker_->findActorByHash(1, ovn::crc32String("A"), 0), actor);
   EXPECT_FALSE(invoker_->areAllActorsReady());
-  EXPECT_EQ(invoker_->findActor(EventInvoker::kCameraActorKind, "CAMERA", -1, 0), nullptr);
+  EXPECT_NE(invoker_->findActor(EventInvoker::kCameraActorKind, "CAMERA", -1, 0), nullptr);  // the shared camera
   loadEvents({});
   frame(kFrame);
   EXPECT_TRUE(invoker_->areAllActorsReady());
