@@ -1178,7 +1178,9 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
       },
       3000))
       << "the scene never ended";
-  EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 0}));
+  // Mode 3 shows for a frame: the event camera's first finish ends its run,
+  // the next releases its units in view 0.
+  EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 3, 0}));
   EXPECT_FALSE(theaterFrame->isShown());
   EXPECT_FALSE(theaterFrame->isActive());
 
@@ -1186,8 +1188,8 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_EQ(invoker->taskCount(), 0u);
   EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});
   EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
-  // Mode 3 is left within its frame (no fade runs): its 100005 shows it;
-  // the actor manager's release answers with 100006.
+  // No fade runs in mode 3: its 100005 shows it; the actor manager's
+  // release answers with 100006.
   EXPECT_EQ(modeCodes, (std::vector<std::int32_t>{EventInvoker::kCodeModeBegin, EventInvoker::kCodeGadgetAck,
                                                   EventInvoker::kCodeActorAckA, EventInvoker::kCodeActorAckB,
                                                   EventInvoker::kCodeModeActive, EventInvoker::kCodeModeEnd,

@@ -3,7 +3,8 @@
 // names that find a hero, an enemy, a mob, the event player mob or nothing
 // (kind 2 then spawns one), releases (also below count 0), frames of
 // update, messages, the group calls, characters removed under their actors
-// and the actors' own operations. Counts stay 0 or more, an update with
+// and the actors' own operations; the event camera's operations, with a
+// camera controller made and removed under it. Counts stay 0 or more, an update with
 // the release flag set leaves no entry at 0, and nothing leaks or reads
 // outside its memory.
 //
@@ -19,7 +20,9 @@
 #include "fuzz/check.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/camera/camera_controller.h"
 #include "game/event/actor/event_actor.h"
+#include "game/event/actor/event_actor_camera.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/actor/event_actor_simple_model.h"
 
@@ -121,6 +124,70 @@ void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
   }
 }
 
+// One of the event camera's operations; some make or remove the camera
+// controller, others follow an entry of the factory.
+void cameraOperation(vask::EventActorCamera& camera, EventActorFactory& factory, ovn::TaskBase& root,
+                     ovn::fuzz::ByteReader& in) {
+  const std::uint8_t op = in.padded<std::uint8_t>();
+  vask::CameraController* controller = vask::CameraController::getInstance();
+  switch (op % 20) {
+    case 0: (void)camera.setup(); break;
+    case 1: (void)camera.finish(); break;
+    case 2: {
+      const float dt = static_cast<float>(in.padded<std::uint8_t>()) / 64.0f;
+      camera.update(dt);
+      if (controller) controller->updateFrame(dt);
+      break;
+    }
+    case 3: camera.setPosition(readVector(in), readFloat(in)); break;
+    case 4: camera.setTargetPosition(readVector(in), readFloat(in)); break;
+    case 5: camera.cameraSetFov(readFloat(in), readFloat(in)); break;
+    case 6: camera.setRoll(readFloat(in), readFloat(in)); break;
+    case 7: camera.shake(readFloat(in), readFloat(in), readFloat(in), in.padded<std::uint8_t>(), in.padded<std::uint8_t>()); break;
+    case 8:
+      if (in.padded<std::uint8_t>() & 1) {
+        camera.setHandShake(readFloat(in), readFloat(in), readFloat(in));
+      } else {
+        camera.clearHandShake();
+      }
+      break;
+    case 9: {
+      const std::uint8_t pick = in.padded<std::uint8_t>();
+      if (factory.entryCount() > 0) camera.followActor(factory.entryAt(pick % factory.entryCount())->actor, pick & 1);
+      break;
+    }
+    case 10: camera.setFixedTarget(readVector(in), readVector(in)); break;
+    case 11: camera.setAreaTarget(readName(in)); break;
+    case 12: camera.playXsca(readName(in), in.padded<std::uint8_t>() & 1, readFloat(in)); break;
+    case 13: camera.reset(); break;
+    case 14: camera.cameraActivateDefault(readFloat(in)); break;
+    case 15:
+      if (controller) {
+        controller->destroyNow();
+      } else {
+        vask::CameraController::createInstance(&root);
+      }
+      break;
+    case 16:
+      camera.trackingOn_ = in.padded<std::uint8_t>() & 1;
+      camera.trackingYaw_ = readFloat(in);
+      camera.trackingPitch_ = readFloat(in);
+      break;
+    case 17: camera.interpolation_ = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 4) - 1; break;
+    case 18: camera.endMode_ = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 4) - 1; break;
+    default:
+      (void)camera.getPosition();
+      (void)camera.getRotation();
+      (void)camera.getMatrix();
+      (void)camera.cameraIsIdle();
+      (void)camera.isEyeActive();
+      camera.suspend();
+      camera.releaseUnitTarget();
+      camera.stopShake();
+      break;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -139,9 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool removed[kCharaCount] = {};
     {
       EventActorFactory factory;
+      vask::EventActorCamera camera;
       for (int step = 0; step < 400 && in.has(1); ++step) {
         bool updated = false;
-        switch (in.padded<std::uint8_t>() % 10) {
+        switch (in.padded<std::uint8_t>() % 11) {
           case 0:
           case 1: {
             const std::int32_t kind = readKind(in);
@@ -183,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
           }
           case 8: actorOperation(factory, in); break;
+          case 10: cameraOperation(camera, factory, root, in); break;
           default:
             if ((in.padded<std::uint8_t>() & 7) == 0) factory.clear();
             break;

@@ -23,6 +23,12 @@ void release(Bytes& out, int kind, int name, int index) {
                          static_cast<std::uint8_t>(index + 1)});
 }
 void update(Bytes& out) { out.insert(out.end(), {4, 2}); }
+// Camera ops: 15 makes the camera controller, 0 setup, 1 finish, 2 update,
+// 3 eye, 8 hand-shake, 9 follow an entry, 11 an area target.
+void camera(Bytes& out, std::initializer_list<std::uint8_t> op) {
+  out.push_back(10);
+  out.insert(out.end(), op);
+}
 void operation(Bytes& out, int entry, std::initializer_list<std::uint8_t> op) {
   out.insert(out.end(), {8, static_cast<std::uint8_t>(entry)});
   out.insert(out.end(), op);
@@ -76,5 +82,24 @@ OVN_FUZZ_SEEDS(event_actor) {
   operations.insert(operations.end(), {7, 0});
   operation(operations, 0, {10, 8, 8, 8, 1, 1});
   update(operations);
-  return {player, spawn, three, operations};
+  Bytes cameraOps;
+  create(cameraOps, 1, 1, 0);
+  camera(cameraOps, {0});         // no controller: refused
+  camera(cameraOps, {15});        // the controller
+  camera(cameraOps, {0});         // view 0 taken
+  camera(cameraOps, {17, 1});     // interpolation 0
+  camera(cameraOps, {3, 0, 0, 80, 8});
+  camera(cameraOps, {8, 1, 8, 8, 8});
+  camera(cameraOps, {2, 2});
+  camera(cameraOps, {9, 1});      // follow the hero, every frame
+  camera(cameraOps, {11, 6});     // an unknown area
+  camera(cameraOps, {16, 1, 8, 8});
+  camera(cameraOps, {2, 2});
+  camera(cameraOps, {1});
+  camera(cameraOps, {15});        // the controller goes under the camera
+  camera(cameraOps, {1});
+  camera(cameraOps, {15});
+  camera(cameraOps, {0});
+  camera(cameraOps, {19});
+  return {player, spawn, three, operations, cameraOps};
 }
