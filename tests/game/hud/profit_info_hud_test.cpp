@@ -14,8 +14,11 @@
 #include "engine/core/localisation.h"
 #include "game/actor/actor_base.h"
 #include "game/chara/status/hero_status.h"
+#include "game/database/difficulty_db.h"
 #include "game/stage/game_task.h"
 #include "platform/file/file.h"
+#include "tests/support/database_record_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask {
 namespace {
@@ -106,6 +109,33 @@ TEST_F(ProfitInfoHudTest, CountsAndLevelsAreCappedAndTheLevelShowsFaintZeros) {
   const float (*bar)[4] = hud->levelLine().barPositions();
   EXPECT_FLOAT_EQ(bar[6 + 4][0] - bar[6][0], 0.0f);
   EXPECT_FLOAT_EQ(bar[4][0] - bar[0][0], ProfitLevelLine::kBarWidth);
+}
+
+TEST_F(ProfitInfoHudTest, TheBarFillsWithTheExperienceOfTheLevelButNotAtTheTop) {
+  // Level L needs (L - 1) x 100 experience.
+  std::vector<ovn::test::DbRecord> levels;
+  for (std::int32_t l = 1; l <= 150; ++l) levels.push_back(ovn::test::DbRecord(28).i32(0, l).i32(16, (l - 1) * 100));
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeKeyedRecordFile(10, {ovn::test::dbRecordTable("LV_TABLE", 28, {}, levels)}).bytes;
+  platform::file::addMemoryFile(DifficultyDB::kPath, file.data(), file.size());
+  DifficultyDB* db = DifficultyDB::createInstance();
+  ASSERT_NE(db, nullptr);
+  for (int pass = 0; pass < 1000 && db->updateLoading(); ++pass) ovn::Loader::getInstance()->update();
+  ASSERT_EQ(getExpForLevel(8), 700);
+  ProfitInfoHud* hud = make();
+  const struct {
+    std::int32_t level, exp;
+    float width;
+  } cases[] = {{7, 650, 157.0f}, {7, 600, 0.0f}, {149, 14800 + 25, 78.5f}, {150, 20000, 0.0f}};
+  for (const auto& c : cases) {
+    hero().setLevel(c.level);
+    hero().setExperience(c.exp);
+    hud->collisionParallelUpdate(1.0f / 30.0f);
+    const float (*bar)[4] = hud->levelLine().barPositions();
+    EXPECT_FLOAT_EQ(bar[6 + 4][0] - bar[6][0], c.width) << c.level << " " << c.exp;
+    EXPECT_FLOAT_EQ(bar[6][0], ProfitLevelLine::kBarLeft);
+  }
+  DifficultyDB::destroyInstance();
 }
 
 TEST_F(ProfitInfoHudTest, WithoutAHeroTheCountsStayAndTheLevelIsOne) {
