@@ -911,34 +911,41 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (vask::HudMultiIconLog* log = vask::HudMultiIconLog::getInstance()) log->addEntry(kind, text);
   };
   services.setPanelSlotName = [](std::int32_t slot, const char16_t* name) {
-    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
-    if (panel && vask::HudMultiPlayerInfo::validSlot(slot)) panel->slot(slot).name = name ? name : u"";
+    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->setName(slot, name);
   };
   services.showPanelSymbol = [](std::int32_t slot, std::int32_t symbol) {
-    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
-    if (panel && vask::HudMultiPlayerInfo::validSlot(slot)) panel->slot(slot).symbol = symbol;
+    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->setChat(slot, symbol);
   };
+  // The manager's count of joined members: 0 hides the panel and every
+  // slot.
   services.showPanelSlots = [](std::int32_t count) {
-    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->showSlots(count);
-  };
-  services.setPanelSlot = [](std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,
-                             bool markA, bool markB) {
     vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
-    if (!panel || !vask::HudMultiPlayerInfo::validSlot(slot)) return;
-    vask::HudMultiPlayerInfo::Slot& view = panel->slot(slot);
-    view.state = state;
-    view.values[0] = a;
-    view.values[1] = b;
-    view.values[2] = c;
-    view.marks[0] = markA;
-    view.marks[1] = markB;
+    if (!panel) return;
+    if (count > 0) panel->show();
+    for (std::int32_t slot = 0; slot < vask::HudMultiPlayerInfo::kSlots; ++slot) {
+      if (slot < count) {
+        panel->showSlot(slot);
+      } else {
+        panel->hideSlot(slot);
+      }
+    }
+    if (count <= 0) panel->hide();
+  };
+  // state: the buff bits; a, b, c: points, kills, deaths; markA: the
+  // character is up.
+  services.setPanelSlot = [](std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,
+                             bool markA, bool) {
+    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
+    if (!panel) return;
+    panel->setBuffs(slot, state);
+    panel->setScores(slot, a, b, c);
+    panel->setCharaEnabled(slot, markA);
   };
   services.setPanelSlotIcon = [](std::int32_t slot, std::int32_t charaId) {
-    vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
-    if (panel && vask::HudMultiPlayerInfo::validSlot(slot)) panel->slot(slot).charaId = charaId;
+    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->setChara(slot, charaId);
   };
   services.setPanelPositionMarks = [](const bool (&marks)[8]) {
-    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->setPositionMarks(marks);
+    if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->updateTowerMarks(marks);
   };
   services.openClockGauge = [](bool open) {
     if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->open(open);

@@ -1,7 +1,14 @@
 #include "game/hud/multi_huds.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/render/draw/draw_helper.h"
+#include "game/database/hero_db.h"
+#include "game/ui/d2a_tree.h"
 #include "game/ui/pack_color.h"
 
 namespace vask {
@@ -241,5 +248,429 @@ bool HudMultiIconLog::query() {
 void HudMultiIconLog::execute(float dt) { update(dt); }
 
 void HudMultiIconLog::draw(float) { drawLog(); }
+
+
+// ---- HudMultiPlayerInfo ----
+
+namespace {
+
+constexpr std::uint8_t kShownBit = ovn::D2aTask::kFlagDisplay;
+
+void showAndPlay(ovn::D2aTask* task, const char* label, bool force) {
+  task->flags_ |= kShownBit;
+  task->playLabel(label, false, false, 1.0f, force);
+  task->flags_ |= ovn::D2aTask::kFlagPlaying;
+}
+
+void stopHidden(ovn::D2aTask* task) {
+  task->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  task->setFrame(0.0f);
+  task->flags_ &= static_cast<std::uint8_t>(~kShownBit);
+}
+
+void setCell(ovn::D2aTask* task, const char* object, const float cell[4]) {
+  task->setTextureUvByHash(ovn::crc32String(object), cell, 0);
+}
+
+void classCell(std::int32_t classNo, float out[4]) {
+  // By class number: the top row holds 0, 2, 4, 6, the bottom row 3, 1, 5, 7.
+  static constexpr std::int32_t kColumn[8] = {0, 1, 1, 0, 2, 2, 3, 3};
+  static constexpr std::int32_t kRow[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+  out[0] = out[1] = out[2] = out[3] = 0.0f;
+  if (classNo < 0 || classNo > 7) return;
+  out[0] = 0.25f * static_cast<float>(kColumn[classNo]);
+  out[1] = 0.5f * static_cast<float>(kRow[classNo]);
+  out[2] = out[0] + 0.25f;
+  out[3] = out[1] + 0.5f;
+}
+
+void chatCell(std::int32_t chatId, float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 0.0f;
+  if (chatId < 0 || chatId > 4) return;
+  out[0] = 0.25f * static_cast<float>(chatId < 3 ? chatId : 3);
+  out[1] = 0.5f;
+  out[2] = out[0] + 0.25f;
+  out[3] = 1.0f;
+}
+
+void setNumber(ovn::D2aTask* task, const char* object, const char* format, std::int32_t value) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, format, value);
+  char16_t text[24] = {};
+  for (std::size_t i = 0; digits[i] != '\0' && i + 1 < std::size(text); ++i) text[i] = static_cast<char16_t>(digits[i]);
+  task->setTextByHash(ovn::crc32String(object), text);
+}
+
+constexpr float kCircleColours[2][3] = {{0.0f, 0.8627451f, 1.0f}, {1.0f, 0.3921569f, 0.3921569f}};
+constexpr float kNameColours[2][3] = {{0.0f, 0.8627451f, 1.0f}, {0.9803922f, 0.1372549f, 0.0392157f}};
+constexpr float kNameShadows[2][3] = {{0.0f, 0.3529412f, 0.5019608f}, {0.5019608f, 0.0f, 0.0f}};
+
+void setRgbAllKeys(ovn::D2aTask* task, const char* object, const float rgb[3]) {
+  const float scaled[3] = {rgb[0] * 255.0f, rgb[1] * 255.0f, rgb[2] * 255.0f};
+  task->setObjectColorRGBAllKeys(ovn::crc32String(object), scaled);
+}
+
+}  // namespace
+
+void HudMultiPlayerPart::reset() {
+  if (task_) stop();
+}
+
+void HudMultiPlayerPart::play(std::int32_t state) {
+  partState_ = state;
+  const char* label = labelName(state);
+  if (!task_) return;
+  if (!label || label[0] == '\0') {
+    stop();
+    return;
+  }
+  showAndPlay(task_, label, true);
+}
+
+void HudMultiPlayerPart::stop() {
+  partState_ = 0;
+  if (task_) stopHidden(task_);
+}
+
+bool HudMultiPlayerPart::ended() const { return task_ && task_->isAnimeEnd(); }
+
+bool HudMultiPlayerPart::shown() const { return task_ && (task_->flags_ & kShownBit) != 0; }
+
+const char* HudMultiClassIconPart::labelName(std::int32_t state) const {
+  if (state == 1) return team_ == 1 ? "red_loop" : "blue_loop";
+  if (state == 2) return team_ == 1 ? "red_loop_tower" : "blue_loop_tower";
+  return nullptr;
+}
+
+void HudMultiClassIconPart::update(float) {
+  if (ended()) replay();
+}
+
+void HudMultiClassIconPart::setClassNo(std::int32_t classNo) {
+  if (classNo == classNo_ || !task_) {
+    classNo_ = classNo;
+    return;
+  }
+  classNo_ = classNo;
+  float cell[4];
+  classCell(classNo, cell);
+  for (const char* object : {"t_icon_class_glow_00_anim_rgb", "t_icon_class_frame_00_anim", "t_icon_class_00_anim_rgb"}) {
+    setCell(task_, object, cell);
+  }
+}
+
+HudMultiCharaIconPart::~HudMultiCharaIconPart() { texture_.release(); }
+
+void HudMultiCharaIconPart::reset() {
+  applyCircleColour();
+  HudMultiPlayerPart::reset();
+}
+
+void HudMultiCharaIconPart::applyCircleColour() {
+  if (task_ && (circleKind_ == 0 || circleKind_ == 1)) {
+    setRgbAllKeys(task_, "t_icon_circle_color_00", kCircleColours[circleKind_]);
+  }
+}
+
+const char* HudMultiCharaIconPart::labelName(std::int32_t state) const {
+  switch (state) {
+    case 1: return "loop_passive";
+    case 2: return "loop_disable";
+    case 3: return "to_passive";
+    case 4: return "to_disable";
+    default: return nullptr;
+  }
+}
+
+void HudMultiCharaIconPart::load(std::int32_t charaId) {
+  char name[64];
+  std::snprintf(name, sizeof name, "ui_ch%03d_m01_charaicon_00_10.dds", charaId);
+  hudUtility::loadTexture(name, texture_);
+  loadStep_ = 0;
+}
+
+bool HudMultiCharaIconPart::loadStep() {
+  switch (loadStep_) {
+    case 0: loadStep_ = 1; return false;
+    case 1:
+      if (!texture_.updateWhenLoaded()) loadStep_ = 2;
+      return false;
+    case 2:
+      if (task_) task_->setTextureObject("t_icon_chara_00", texture_);
+      play(3);
+      loadStep_ = 3;
+      return true;
+    default: return true;
+  }
+}
+
+void HudMultiCharaIconPart::update(float) {
+  if (isBusy()) {
+    loadStep();
+    return;
+  }
+  if (!shown() || !ended()) return;
+  if (partState_ == 1 || partState_ == 3) play(1);
+  if (partState_ == 2 || partState_ == 4) play(2);
+}
+
+const char* HudMultiBuffPart::labelName(std::int32_t state) const {
+  switch (state) {
+    case 1: return "loop_atk";
+    case 2: return "loop_def";
+    case 3: return "loop_atk_def";
+    default: return nullptr;
+  }
+}
+
+void HudMultiBuffPart::update(float) {
+  const bool attack = (buffFlags_ & 1) != 0;
+  const bool defence = (buffFlags_ & 2) != 0;
+  if (attack && defence) {
+    play(3);
+  } else if (attack) {
+    play(1);
+  } else if (defence) {
+    play(2);
+  } else {
+    stop();
+  }
+}
+
+const char* HudMultiChatPart::labelName(std::int32_t state) const {
+  switch (state) {
+    case 1: return "in";
+    case 2: return "loop";
+    case 3: return "out";
+    default: return nullptr;
+  }
+}
+
+void HudMultiChatPart::setChat(std::int32_t chatId) {
+  if (partState_ == 1 || partState_ == 2) {
+    play(3);
+    pendingChat_ = chatId;
+    return;
+  }
+  if (partState_ == 3) {
+    pendingChat_ = chatId;
+    return;
+  }
+  chatId_ = chatId;
+  chatTimer_ = 0.0f;
+  pendingChat_ = -1;
+  if (task_) {
+    float cell[4];
+    chatCell(chatId, cell);
+    setCell(task_, "t_icon_chat_00", cell);
+  }
+  play(1);
+}
+
+void HudMultiChatPart::update(float dt) {
+  if (!shown()) return;
+  switch (partState_) {
+    case 1:
+      if (ended()) {
+        play(2);
+        chatTimer_ = 0.0f;
+      }
+      break;
+    case 2:
+      chatTimer_ = std::min(chatTimer_ + dt, kLoopTime);
+      if (ended()) play(chatTimer_ < kLoopTime ? 2 : 3);
+      break;
+    case 3:
+      if (!ended()) break;
+      if (pendingChat_ < 0) {
+        stop();
+      } else {
+        partState_ = 0;
+        setChat(pendingChat_);
+      }
+      break;
+    default: break;
+  }
+}
+
+HudMultiPlayerInfo::HudMultiPlayerInfo(ovn::TaskBase* parent) : InstanceTask(parent), layout_(kLayoutFile, 1) {}
+
+HudMultiPlayerInfo::~HudMultiPlayerInfo() = default;
+
+bool HudMultiPlayerInfo::loadStep() {
+  switch (loadState_) {
+    case 0: loadState_ = 1; return false;
+    case 1:
+      if (isD2aTreeLoaded(&layout_)) loadState_ = 2;
+      return false;
+    case 2:
+      for (std::int32_t i = 0; i < kSlots; ++i) {
+        HudMultiPlayerSlot& slot = slots_[i];
+        slot.slotTask_ = layout_.findChild("hud_multi_g_info_player_00", i);
+        if (!slot.slotTask_) continue;
+        ovn::D2aTask* task = slot.slotTask_;
+        slot.charaIcon_.bind(task->findChild("hud_multi_p_icon_chara_00", 0));
+        slot.classIcon_.bind(task->findChild("hud_multi_p_icon_class_00", 0));
+        slot.buff_.bind(task->findChild("hud_multi_p_buff_00", 0));
+        slot.chat_.bind(task->findChild("hud_multi_p_chat_balloon_00", 0));
+        slot.charaIcon_.reset();
+        slot.classIcon_.reset();
+        slot.buff_.reset();
+        slot.chat_.reset();
+        stopHidden(task);
+        slot.active_ = false;
+      }
+      shown_ = false;
+      loadState_ = 3;
+      return false;
+    default: return true;
+  }
+}
+
+bool HudMultiPlayerInfo::isBusy() {
+  if (!loadStep()) return true;
+  for (HudMultiPlayerSlot& slot : slots_) {
+    HudMultiPlayerPart* parts[4] = {&slot.charaIcon_, &slot.classIcon_, &slot.buff_, &slot.chat_};
+    for (HudMultiPlayerPart* part : parts) {
+      if (part->isBusy() && !part->loadStep()) return true;
+    }
+  }
+  return false;
+}
+
+HudMultiPlayerSlot* HudMultiPlayerInfo::slotWithLayout(std::int32_t i) {
+  return validSlot(i) && slots_[i].slotTask_ ? &slots_[i] : nullptr;
+}
+
+void HudMultiPlayerInfo::show() {
+  showAndPlay(&layout_, "in", false);
+  shown_ = true;
+}
+
+void HudMultiPlayerInfo::showSlot(std::int32_t i) {
+  HudMultiPlayerSlot* slot = slotWithLayout(i);
+  if (!slot) return;
+  slot->slotState_ = 1;
+  showAndPlay(slot->slotTask_, "in", false);
+  slot->active_ = true;
+}
+
+void HudMultiPlayerInfo::hideSlot(std::int32_t i) {
+  if (HudMultiPlayerSlot* slot = slotWithLayout(i)) stopHidden(slot->slotTask_);
+}
+
+std::u16string HudMultiPlayerInfo::formatName(const char16_t* text) {
+  std::u16string name;
+  for (std::size_t i = 0; text && text[i] != u'\0'; ++i) {
+    const char16_t c = text[i];
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    const std::size_t units = high && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF ? 2 : 1;
+    if (name.size() + units > static_cast<std::size_t>(kMaxNameUnits)) break;
+    if (c == u'<') {
+      name.push_back(u'\uFF1C');
+    } else if (c == u'>') {
+      name.push_back(u'\uFF1E');
+    } else {
+      name.append(text + i, units);
+    }
+    i += units - 1;
+  }
+  return u"<olfont>" + name + u"</olfont>";
+}
+
+void HudMultiPlayerInfo::setName(std::int32_t i, const char16_t* text) {
+  HudMultiPlayerSlot* slot = slotWithLayout(i);
+  if (!slot) return;
+  const std::u16string formatted = formatName(text);
+  slot->slotTask_->setTextByHash(ovn::crc32String("m_name_player_00"), formatted.c_str());
+}
+
+void HudMultiPlayerInfo::setChara(std::int32_t i, std::int32_t charaId) {
+  HudMultiPlayerSlot* slot = slotWithLayout(i);
+  if (!slot || charaId == slot->charaIcon_.charaId_) return;
+  slot->charaIcon_.charaId_ = charaId;
+  slot->charaIcon_.load(charaId);
+  if (const HeroDB* heroes = HeroDB::getInstance()) {
+    slot->classIcon_.setClassNo(heroes->textRecordInt(charaId));
+    slot->classIcon_.play(1);
+  }
+}
+
+void HudMultiPlayerInfo::setTeam(std::int32_t i, std::int32_t team) {
+  HudMultiPlayerSlot* slot = slotWithLayout(i);
+  if (!slot) return;
+  slot->charaIcon_.circleKind_ = team;
+  slot->classIcon_.team_ = team;
+  if (team != 0 && team != 1) return;
+  ovn::D2aTask* task = slot->slotTask_;
+  setRgbAllKeys(task, "m_name_player_00", kNameColours[team]);
+  task->setObjectShadowColorRGBAllKeysByHash(ovn::crc32String("m_name_player_00"), kNameShadows[team]);
+  slot->charaIcon_.applyCircleColour();
+}
+
+void HudMultiPlayerInfo::setScores(std::int32_t i, std::int32_t points, std::int32_t kills, std::int32_t deaths) {
+  HudMultiPlayerSlot* slot = slotWithLayout(i);
+  if (!slot) return;
+  setNumber(slot->slotTask_, "m_num_pt_00", "%03d", points);
+  setNumber(slot->slotTask_, "m_num_kill_00", "%02d", kills);
+  setNumber(slot->slotTask_, "m_num_death_00", "%02d", deaths);
+}
+
+void HudMultiPlayerInfo::setBuffs(std::int32_t i, std::int32_t flags) {
+  if (HudMultiPlayerSlot* slot = slotWithLayout(i)) slot->buff_.buffFlags_ = flags;
+}
+
+void HudMultiPlayerInfo::setCharaEnabled(std::int32_t i, bool on) {
+  HudMultiPlayerSlot* slot = slotWithLayout(i);
+  if (!slot) return;
+  const std::int32_t state = slot->charaIcon_.partState();
+  if (on && (state == 0 || state == 2)) slot->charaIcon_.play(3);
+  if (!on && (state == 0 || state == 1)) slot->charaIcon_.play(4);
+}
+
+void HudMultiPlayerInfo::setChat(std::int32_t i, std::int32_t chatId) {
+  if (HudMultiPlayerSlot* slot = slotWithLayout(i)) slot->chat_.setChat(chatId);
+}
+
+void HudMultiPlayerInfo::updateTowerMarks(const bool (&flags)[kSlots]) {
+  for (HudMultiPlayerSlot& slot : slots_) {
+    const std::int32_t c = slot.classIcon_.classNo_;
+    if (!slot.slotTask_ || c < 0 || c > 7) continue;
+    const std::int32_t wanted = flags[c] ? 2 : 1;
+    if (slot.classIcon_.partState() != wanted) slot.classIcon_.play(wanted);
+  }
+}
+
+void HudMultiPlayerInfo::updateSlot(HudMultiPlayerSlot& slot, float dt) {
+  if (!slot.slotTask_) return;
+  if (!slot.active_) {
+    stopHidden(slot.slotTask_);
+    return;
+  }
+  slot.charaIcon_.update(dt);
+  slot.classIcon_.update(dt);
+  slot.buff_.update(dt);
+  slot.chat_.update(dt);
+  if ((slot.slotTask_->flags_ & kShownBit) && slot.slotTask_->isAnimeEnd() && slot.slotState_ == 2) {
+    stopHidden(slot.slotTask_);
+    slot.active_ = false;
+  }
+}
+
+void HudMultiPlayerInfo::update(float dt) {
+  if (!shown_ || !enabled_) return;
+  layout_.update(dt);
+  for (HudMultiPlayerSlot& slot : slots_) updateSlot(slot, dt);
+}
+
+void HudMultiPlayerInfo::drawPanel() {
+  if (shown_ && enabled_) layout_.draw();
+}
+
+bool HudMultiPlayerInfo::query() { return loadStep() && !isBusy(); }
+
+void HudMultiPlayerInfo::execute(float dt) { update(dt); }
+
+void HudMultiPlayerInfo::draw(float) { drawPanel(); }
 
 }  // namespace vask

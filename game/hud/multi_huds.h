@@ -3,13 +3,11 @@
 // scene through the online battle services (game_start.cpp) and fed by its
 // managers:
 // - HudMultiIconLog: the battle log, its queue of lines and five rows;
-// - HudMultiPlayerInfo: the player panel's eight slots (name, state, three
-//   values, two marks, the last quick-chat symbol) and how many show;
+// - HudMultiPlayerInfo: the eight member panels;
 // - HudMultiKohGauge: the match clock's gauge (open, its own state, time).
 // The team point gauges are D2aPaladCanonGauge (d2a_palad_canon_gauge.h).
 //
-// The panel and the gauge keep what they are handed; they load no layout
-// and do not draw.
+// The gauge keeps what it is handed; it loads no layout and does not draw.
 //
 // Threads: the task tree's thread.
 
@@ -18,6 +16,7 @@
 
 #include "engine/app/instance_task.h"
 #include "engine/render/resource/texture.h"
+#include "engine/text/d2a_task.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/progress_timer.h"
 
@@ -103,38 +102,152 @@ private:
   ProgressTimer scrollTimer_{1.0f};
 };
 
+// One part of a player panel slot, bound to a child layout of the slot
+// (none: every call does nothing). States name labels; play shows the part
+// and plays its label once from the start; stop hides it at frame 0.
+class HudMultiPlayerPart {
+public:
+  virtual ~HudMultiPlayerPart() = default;
+  void bind(ovn::D2aTask* task) { task_ = task; }
+  virtual void reset();
+  virtual bool isBusy() const { return false; }
+  virtual bool loadStep() { return true; }
+  virtual void update(float) {}
+  virtual void play(std::int32_t state);
+  void replay() { play(partState_); }
+  void stop();
+  virtual const char* labelName(std::int32_t) const { return nullptr; }
+  const char* currentLabel() const { return labelName(partState_); }
+  std::int32_t partState() const { return partState_; }
+  ovn::D2aTask* task() const { return task_; }
+
+protected:
+  bool ended() const;
+  bool shown() const;
+  ovn::D2aTask* task_ = nullptr;
+  std::int32_t partState_ = 0;
+};
+
+// The class icon: its atlas cell by class number, a team's loop with or
+// without the tower mark.
+class HudMultiClassIconPart final : public HudMultiPlayerPart {
+public:
+  const char* labelName(std::int32_t state) const override;
+  void update(float dt) override;
+  void setClassNo(std::int32_t classNo);
+  std::int32_t team_ = 0;
+  std::int32_t classNo_ = -1;
+};
+
+// The character icon: its picture ("ui_ch%03d_m01_charaicon_00_10.dds"),
+// circle colour and its passive / disabled states.
+class HudMultiCharaIconPart final : public HudMultiPlayerPart {
+public:
+  ~HudMultiCharaIconPart() override;
+  void reset() override;
+  bool isBusy() const override { return loadStep_ != 3; }
+  bool loadStep() override;
+  void update(float dt) override;
+  const char* labelName(std::int32_t state) const override;
+  void applyCircleColour();
+  void load(std::int32_t charaId);
+  std::int32_t loadStep_ = 3;
+  ovn::Texture texture_;
+  std::int32_t circleKind_ = 0;
+  std::int32_t charaId_ = -1;
+};
+
+// The attack and defence marks (bit 0, bit 1).
+class HudMultiBuffPart final : public HudMultiPlayerPart {
+public:
+  const char* labelName(std::int32_t state) const override;
+  void update(float dt) override;
+  std::int32_t buffFlags_ = 0;
+};
+
+// The quick-chat balloon: "in", at least 3 s of "loop", "out"; a chat that
+// arrives meanwhile waits for the "out" (only the latest waits).
+class HudMultiChatPart final : public HudMultiPlayerPart {
+public:
+  static constexpr float kLoopTime = 3.0f;
+  const char* labelName(std::int32_t state) const override;
+  void update(float dt) override;
+  void setChat(std::int32_t chatId);
+  std::int32_t chatId_ = -1;
+  std::int32_t pendingChat_ = -1;
+  float chatTimer_ = 0.0f;
+};
+
+struct HudMultiPlayerSlot {
+  ovn::D2aTask* slotTask_ = nullptr;
+  bool active_ = false;
+  std::int32_t slotState_ = 0;
+  HudMultiCharaIconPart charaIcon_;
+  HudMultiClassIconPart classIcon_;
+  HudMultiBuffPart buff_;
+  HudMultiChatPart chat_;
+};
+
+// The eight member panels of an online battle ("hud_multi_l_info_player_00.d2b",
+// a slot per reference "hud_multi_g_info_player_00"). The player info
+// manager pushes each member's data by slot through the online battle
+// services; a task under the scene: its query runs the load steps, its
+// execute updates and its draw draws. Slot indices outside 0..7 and slots
+// without a layout are ignored.
 class HudMultiPlayerInfo final : public ovn::InstanceTask<HudMultiPlayerInfo> {
 public:
   static constexpr const char* kTag = "HudMultiPlayerInfo";
+  static constexpr const char* kLayoutFile = "hud_multi_l_info_player_00.d2b";
   static constexpr std::int32_t kSlots = 8;
-  struct Slot {
-    std::u16string name;
-    std::int32_t state = 0;
-    std::int32_t values[3] = {};
-    bool marks[2] = {};
-    std::int32_t symbol = -1;
-    std::int32_t charaId = -1;  // the icon
-  };
+  // The name field holds "<olfont>" name "</olfont>" in 64 wide characters.
+  static constexpr std::int32_t kNameBuffer = 64;
+  static constexpr std::int32_t kMaxNameUnits = 43;
+
   static HudMultiPlayerInfo* create(ovn::TaskBase* parent) { return createOnce(parent); }
-  // Slot 0 to 7; others are ignored (slot 0 is read for them).
-  Slot& slot(std::int32_t index) { return slots_[index >= 0 && index < kSlots ? index : 0]; }
-  const Slot& slot(std::int32_t index) const { return slots_[index >= 0 && index < kSlots ? index : 0]; }
+  ~HudMultiPlayerInfo() override;
   static bool validSlot(std::int32_t index) { return index >= 0 && index < kSlots; }
-  std::int32_t shownSlots() const { return shown_; }
-  void showSlots(std::int32_t count) { shown_ = count < 0 ? 0 : count > kSlots ? kSlots : count; }
-  // The eight position marks.
-  bool positionMark(std::int32_t index) const { return validSlot(index) && positionMarks_[index]; }
-  void setPositionMarks(const bool (&marks)[kSlots]) {
-    for (std::int32_t i = 0; i < kSlots; ++i) positionMarks_[i] = marks[i];
-  }
+
+  bool loadStep();
+  bool isBusy();
+  void update(float dt);
+  void drawPanel();
+  void show();
+  void hide() { shown_ = false; }
+  void setEnabled(bool on) { enabled_ = on; }
+  void showSlot(std::int32_t i);
+  void hideSlot(std::int32_t i);
+  // Peer names are outside input: at most 43 units, cut on a code point,
+  // '<' and '>' as their full-width forms so that no tag reaches the text.
+  void setName(std::int32_t i, const char16_t* text);
+  void setChara(std::int32_t i, std::int32_t charaId);
+  void setTeam(std::int32_t i, std::int32_t team);
+  void setScores(std::int32_t i, std::int32_t points, std::int32_t kills, std::int32_t deaths);
+  void setBuffs(std::int32_t i, std::int32_t flags);
+  void setCharaEnabled(std::int32_t i, bool on);
+  void setChat(std::int32_t i, std::int32_t chatId);
+  void updateTowerMarks(const bool (&flags)[kSlots]);
+
+  bool query() override;
+  void execute(float dt) override;
+  void draw(float dt) override;
+
+  // The name text "<olfont>...</olfont>" of a name.
+  static std::u16string formatName(const char16_t* text);
+  bool isShown() const { return shown_; }
+  HudMultiPlayerSlot& slot(std::int32_t i) { return slots_[validSlot(i) ? i : 0]; }
+  ovn::D2aTask& layout() { return layout_; }
 
 private:
   friend class ovn::InstanceTask<HudMultiPlayerInfo>;
-  explicit HudMultiPlayerInfo(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  explicit HudMultiPlayerInfo(ovn::TaskBase* parent);
+  HudMultiPlayerSlot* slotWithLayout(std::int32_t i);
+  void updateSlot(HudMultiPlayerSlot& slot, float dt);
 
-  Slot slots_[kSlots];
-  std::int32_t shown_ = 0;
-  bool positionMarks_[kSlots] = {};
+  ovn::D2aTask layout_;
+  std::int32_t loadState_ = 0;
+  bool shown_ = false;
+  bool enabled_ = true;
+  HudMultiPlayerSlot slots_[kSlots];
 };
 
 class HudMultiKohGauge final : public ovn::InstanceTask<HudMultiKohGauge> {

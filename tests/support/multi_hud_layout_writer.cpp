@@ -33,8 +33,56 @@ std::vector<std::uint8_t> countDown() {
   return writeD2b(layout);
 }
 
+D2bObject reference(std::uint16_t id, const char* file, float length) {
+  D2bObject object = d2bReference(id, file, file);
+  object.dispEnd = length;
+  return object;
+}
+
+// The panel: "in" and eight slot references.
+std::vector<std::uint8_t> infoPlayer() {
+  D2bLayout layout = labelled({"in", "loop"});
+  for (std::uint16_t i = 0; i < 8; ++i) layout.objects.push_back(reference(i + 1, "hud_multi_g_info_player_00", lengthOf(layout)));
+  return writeD2b(layout);
+}
+
+// A slot: "in", "out"; the name and numbers and the four part references.
+std::vector<std::uint8_t> infoSlot() {
+  D2bLayout layout = labelled({"in", "out"});
+  addText(layout, 1, "m_name_player_00", 0.0f, 0.0f);
+  addText(layout, 2, "m_num_pt_00", 0.0f, 20.0f);
+  addText(layout, 3, "m_num_kill_00", 40.0f, 20.0f);
+  addText(layout, 4, "m_num_death_00", 80.0f, 20.0f);
+  std::uint16_t id = 5;
+  for (const char* part : {"hud_multi_p_icon_chara_00", "hud_multi_p_icon_class_00", "hud_multi_p_buff_00",
+                           "hud_multi_p_chat_balloon_00"}) {
+    layout.objects.push_back(reference(id++, part, lengthOf(layout)));
+  }
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> part(const std::vector<const char*>& labels, const std::vector<const char*>& textures) {
+  D2bLayout layout = labelled(labels);
+  std::uint16_t id = 1;
+  for (const char* texture : textures) {
+    layout.objects.push_back(d2bKeyed(0, id++, texture, 0.0f, 0.0f, 32.0f, 32.0f, lengthOf(layout)));
+  }
+  return writeD2b(layout);
+}
+
 }  // namespace
 
-std::vector<MultiHudLayoutFile> multiHudLayoutFiles() { return {{"hud_multi_l_count_00.d2b", countDown()}}; }
+std::vector<MultiHudLayoutFile> multiHudLayoutFiles() {
+  return {{"hud_multi_l_count_00.d2b", countDown()},
+          {"hud_multi_l_info_player_00.d2b", infoPlayer()},
+          {"hud_multi_g_info_player_00.d2b", infoSlot()},
+          {"hud_multi_p_icon_chara_00.d2b",
+           part({"loop_passive", "loop_disable", "to_passive", "to_disable"}, {"t_icon_chara_00", "t_icon_circle_color_00"})},
+          {"hud_multi_p_icon_class_00.d2b",
+           part({"blue_loop", "red_loop", "blue_loop_tower", "red_loop_tower"},
+                {"t_icon_class_glow_00_anim_rgb", "t_icon_class_frame_00_anim", "t_icon_class_00_anim_rgb"})},
+          {"hud_multi_p_buff_00.d2b", part({"loop_atk", "loop_def", "loop_atk_def"}, {})},
+          {"hud_multi_p_chat_balloon_00.d2b", part({"in", "loop", "out"}, {"t_icon_chat_00"})}};
+}
 
 }  // namespace ovn::test

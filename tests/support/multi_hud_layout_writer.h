@@ -6,6 +6,12 @@
 //   "in_extra", "loop_extra", "out_extra"; the number "m_num_count_03" and
 //   the messages "m_num_count_start_00", "m_num_count_end_00" and
 //   "m_num_count_extra_00".
+// - "hud_multi_l_info_player_00.d2b", the player panel ("in", "loop") with
+//   eight references to the slot "hud_multi_g_info_player_00.d2b" ("in",
+//   "out"; the name "m_name_player_00", the numbers "m_num_pt_00",
+//   "m_num_kill_00", "m_num_death_00"), which refers to its four parts:
+//   the character icon, class icon, buff marks and chat balloon layouts
+//   with their labels and texture objects.
 
 #include <cstdint>
 #include <string>

@@ -657,6 +657,14 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
       SampleUse::kNamed);
+  // The members' character icons (the stage widgets hold those of 301 and 302).
+  for (std::int32_t kind : kSampleHudHeroes) {
+    if (kind == 301 || kind == 302) continue;
+    char name[64];
+    std::snprintf(name, sizeof(name), "ui_ch%03d_m01_charaicon_00_10.dds", kind);
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(16, 16, 1, 28).bytes(),
+        SampleUse::kNamed);
+  }
   // The action key help's plate, read when a context action shows it.
   add(files, "resource/common/d2anime/acthelp_g_acthelp_00.d2b", writeActhelpLayout(), SampleUse::kNamed);
   // The HUD test layout's placeholder nodes, read when a developer opens

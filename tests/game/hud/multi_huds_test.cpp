@@ -1,6 +1,7 @@
 // The multiplayer HUD views: the log's queue (a full one drops the new
 // line, texts cut on a code point), its phases and scroll with the rows'
-// texts, colours and icon vertices; the panel's slots.
+// texts, colours and icon vertices; the panel's names, scores, chat
+// balloons and character icons.
 
 #include "game/hud/multi_huds.h"
 
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "tests/game/ui/d2a_layout_files.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/hud_common_layout_writer.h"
+#include "tests/support/multi_hud_layout_writer.h"
 
 namespace vask::test {
 namespace {
@@ -124,15 +127,106 @@ TEST_F(MultiHudsTest, NewLinesPushTheRowsUpAndTheSixthDropsTheOldest) {
   EXPECT_EQ(log->queuedCount(), 0);
 }
 
-TEST_F(MultiHudsTest, ThePanelKeepsEightSlots) {
-  HudMultiPlayerInfo* panel = HudMultiPlayerInfo::create(root_);
-  panel->showSlots(12);
-  EXPECT_EQ(panel->shownSlots(), 8);
-  panel->showSlots(-1);
-  EXPECT_EQ(panel->shownSlots(), 0);
-  EXPECT_FALSE(HudMultiPlayerInfo::validSlot(8));
-  root_->destroyChildren();
-  EXPECT_EQ(HudMultiPlayerInfo::getInstance(), nullptr);
+class MultiPlayerPanelTest : public MultiHudsTest {
+protected:
+  void SetUp() override {
+    MultiHudsTest::SetUp();
+    for (const ovn::test::MultiHudLayoutFile& file : ovn::test::multiHudLayoutFiles()) addFile(file.name, file.bytes);
+    panel_ = HudMultiPlayerInfo::create(root_);
+    for (int pass = 0; pass < 200 && !panel_->query(); ++pass) ovn::Loader::getInstance()->update();
+    panel_->show();
+    for (int s = 0; s < 2; ++s) panel_->showSlot(s);
+  }
+  void run(float seconds) {
+    const int steps = static_cast<int>(seconds * 30.0f + 0.5f);
+    for (int i = 0; i < steps; ++i) panel_->update(1.0f / 30.0f);
+  }
+  HudMultiPlayerInfo* panel_ = nullptr;
+};
+
+TEST(MultiPlayerPanelNames, NamesAreBoundedCutOnACodePointAndEscaped) {
+  const std::u16string x42(42, u'x');
+  const struct {
+    const char16_t* name;
+    std::u16string shown;
+  } cases[] = {
+      {u"Saber", u"Saber"},
+      {nullptr, u""},
+      {u"<$61>red</>", u"\uFF1C$61\uFF1Ered\uFF1C/\uFF1E"},
+      {u"</olfont><font>", u"\uFF1C/olfont\uFF1E\uFF1Cfont\uFF1E"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HudMultiPlayerInfo::formatName(c.name), u"<olfont>" + c.shown + u"</olfont>");
+  EXPECT_EQ(HudMultiPlayerInfo::formatName(std::u16string(60, u'y').c_str()),
+            u"<olfont>" + std::u16string(43, u'y') + u"</olfont>");
+  // 42 units and a pair: the pair does not fit whole and is left out.
+  EXPECT_EQ(HudMultiPlayerInfo::formatName((x42 + u"\U0001F600z").c_str()), u"<olfont>" + x42 + u"</olfont>");
+  EXPECT_EQ(HudMultiPlayerInfo::formatName((std::u16string(41, u'x') + u"\U0001F600z").c_str()),
+            u"<olfont>" + std::u16string(41, u'x') + u"\U0001F600</olfont>");
+  EXPECT_LE(HudMultiPlayerInfo::formatName(std::u16string(200, u'<').c_str()).size(),
+            static_cast<std::size_t>(HudMultiPlayerInfo::kNameBuffer - 1));
+}
+
+TEST_F(MultiPlayerPanelTest, SlotsShowTheirNamesAndScoresAndIgnoreOtherIndices) {
+  ASSERT_NE(panel_->slot(7).slotTask_, nullptr);
+  panel_->setName(1, u"Lancer<");
+  EXPECT_EQ(messageText(panel_->slot(1).slotTask_, "m_name_player_00"), u"<olfont>Lancer\uFF1C</olfont>");
+  panel_->setScores(0, 5, 12, 3);
+  ovn::D2aTask* slot = panel_->slot(0).slotTask_;
+  EXPECT_EQ(messageText(slot, "m_num_pt_00"), u"005");
+  EXPECT_EQ(messageText(slot, "m_num_kill_00"), u"12");
+  EXPECT_EQ(messageText(slot, "m_num_death_00"), u"03");
+  panel_->setScores(0, 1234, 100, 0);
+  EXPECT_EQ(messageText(slot, "m_num_pt_00"), u"1234");
+  EXPECT_EQ(messageText(slot, "m_num_kill_00"), u"100");
+  for (std::int32_t bad : {-1, 8, 1000}) {
+    panel_->setName(bad, u"x");
+    panel_->setScores(bad, 1, 1, 1);
+    panel_->setChat(bad, 0);
+    panel_->showSlot(bad);
+  }
+  EXPECT_TRUE(panel_->isShown());
+}
+
+TEST_F(MultiPlayerPanelTest, ASecondChatWaitsForTheFirstOnesOut) {
+  HudMultiChatPart& chat = panel_->slot(0).chat_;
+  panel_->setChat(0, 1);
+  EXPECT_EQ(chat.partState(), 1);  // "in"
+  run(0.5f);
+  EXPECT_EQ(chat.partState(), 2);  // "loop"
+  panel_->setChat(0, 3);
+  EXPECT_EQ(chat.partState(), 3);  // the first one's "out" at once
+  EXPECT_EQ(chat.chatId_, 1);
+  panel_->setChat(0, 2);  // only the latest waits
+  run(0.2f);  // the "out"
+  EXPECT_EQ(chat.partState(), 1);
+  EXPECT_EQ(chat.chatId_, 2);
+  run(0.2f);
+  ASSERT_EQ(chat.partState(), 2);
+  float looped = 0.0f;
+  for (int i = 0; i < 200 && chat.partState() == 2; ++i, looped += 1.0f / 30.0f) panel_->update(1.0f / 30.0f);
+  EXPECT_EQ(chat.partState(), 3);
+  EXPECT_GE(looped, 3.0f - 1e-3f);  // at least 3 s of loop
+  EXPECT_LT(looped, 3.3f);
+  run(0.3f);
+  EXPECT_EQ(chat.partState(), 0);
+}
+
+TEST_F(MultiPlayerPanelTest, TheCharacterIconTurnsOnlyFromItsLoops) {
+  HudMultiCharaIconPart& icon = panel_->slot(0).charaIcon_;
+  panel_->setCharaEnabled(0, true);
+  EXPECT_EQ(icon.partState(), 3);  // "to_passive"
+  panel_->setCharaEnabled(0, false);
+  EXPECT_EQ(icon.partState(), 3);  // still turning: nothing
+  run(0.3f);
+  EXPECT_EQ(icon.partState(), 1);  // "loop_passive"
+  panel_->setCharaEnabled(0, false);
+  EXPECT_EQ(icon.partState(), 4);
+  panel_->setBuffs(0, 3);
+  run(1.0f / 30.0f);
+  EXPECT_EQ(panel_->slot(0).buff_.partState(), 3);  // "loop_atk_def"
+  panel_->setBuffs(0, 0);
+  run(1.0f / 30.0f);
+  EXPECT_EQ(panel_->slot(0).buff_.partState(), 0);
 }
 
 }  // namespace
