@@ -9,13 +9,13 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/tagged_object.h"
 #include "engine/effect/effect_manager.h"
-#include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_common.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
+#include "game/hud/d2a_reiju.h"
 #include "game/sound/sound_manager.h"
 #include "game/ui/d2a_tree.h"
 
@@ -503,18 +503,7 @@ void D2aReijuMenu::consumeStroke() {
 
 void D2aReijuMenu::playUseEffect() {
   if (effectLoading_ || !useEffect_.data()) return;
-  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) {
-    float at[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance()) {
-      at[0] = static_cast<float>(graphics->renderWidth_.load(std::memory_order_relaxed)) * 0.5f;
-      at[1] = static_cast<float>(graphics->renderHeight_.load(std::memory_order_relaxed)) * 0.5f;
-    }
-    static constexpr float kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    effects->play(&useEffect_, nullptr, nullptr, at, kZero, 1.0f, kWhite, 1, this, 0, 0, -1, -1);
-    effects->setFlags(this, 0, 0x200);
-    effects->setDrawLayer(this, 0, 16);
-  }
+  playReijuUseEffect(useEffect_, this);
   playActionSound(kUseSound);
 }
 

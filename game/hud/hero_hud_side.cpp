@@ -33,7 +33,7 @@ const BattleHudSide& heroHudSide() {
 ReijuViews makeReijuViews(ovn::TaskBase* parent) {
   ReijuViews views;
   views.menu = new (D2aReijuMenu::kTag) D2aReijuMenu(parent, 0);
-  views.warp = new (D2aReijuWarp::kTag) D2aReijuWarp(parent);
+  views.warp = new (D2aReijuWarp::kTag) D2aReijuWarp(parent, 0);
   return views;
 }
 

@@ -61,6 +61,11 @@
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/hud_challenge_mission.h"
 #include "game/hud/profit_info_hud.h"
+#include "game/hud/d2a_reiju_menu.h"
+#include "game/hud/d2a_reiju_warp.h"
+#include "game/chara/hero/reijyu.h"
+#include "game/database/running_stage.h"
+#include "game/database/stage_data.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
@@ -1198,6 +1203,78 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   message::MessageSystem::getInstance()->unsubscribe(listener);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+}
+
+// The player's hero's command spells over the sample stage: the menu opens
+// over its layouts, the warp (Enter on the first command) closes it and
+// opens the list, whose rows are the minimap's answers to its asks (the
+// hero's own area shown disabled), and Escape goes back to the menu.
+TEST_F(SampleTreeBattle, TheHerosCommandSpellsOpenTheMenuAndTheWarpList) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  // In the game the main menu before every battle lets the actors' containers
+  // run; this boot goes to the battle directly.
+  ActorManager::getInstance()->enableContainers();
+  Hero* hero = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&hero] {
+        hero = dynamic_cast<Hero*>(static_cast<ActorBase*>(GameTask::getInstance()->getPlayer()));
+        return hero && hero->getReijyu() && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive();
+      },
+      600));
+  Reijyu* spells = hero->getReijyu();
+  auto* menu = static_cast<D2aReijuMenu*>(spells->getMenu());
+  auto* list = static_cast<D2aReijuWarp*>(spells->getWarpView());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(menu->layout()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(list->layout()->state(), ovn::D2aTask::kStateReady);
+  // Every destination of the stage's set allowed.
+  AreaDataList rows;
+  RunningStage stage;
+  ASSERT_TRUE(findRunningStage(stage) && stage.set);
+  stage.set->copyAreaData(rows, hero->getTeam() != 0);
+  ASSERT_GT(rows.count, 1u);
+  for (std::uint64_t i = 0; i < rows.count; ++i) spells->setHeroFlag(static_cast<std::int32_t>(rows.entries[i].resourceId), 1);
+
+  // Asked for once the stage's opening fade has passed.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] {
+        spells->open(Reijyu::kOpenWarp);
+        return spells->getMenuState() != 0;
+      },
+      600));
+  ASSERT_TRUE(runUntil(boot, [&] { return spells->getMenuState() == 3; }, 300))
+      << "menu state " << spells->getMenuState() << ", menu step " << menu->step();
+  EXPECT_TRUE(menu->isOpened());
+  EXPECT_EQ(menu->markSet().count_, 3);
+  EXPECT_TRUE(menu->commandEnabled(Reijyu::kOptionWarp));
+  const auto key = [&boot](std::uint8_t scanCode) {
+    board::setKey(scanCode, true);
+    runUntil(boot, [] { return false; }, 1);
+    board::setKey(scanCode, false);
+  };
+  key(0x1C);  // Enter: the warp, under the cursor
+  ASSERT_TRUE(runUntil(boot, [&] { return spells->getMenuState() == 7; }, 300));
+  EXPECT_FALSE(menu->isScreenActive());
+  EXPECT_TRUE(list->isOpened());
+  EXPECT_EQ(list->positions().count(), rows.count);
+  ASSERT_EQ(list->items().count(), rows.count);
+  ASSERT_GE(list->currentIndex(), 0);
+  EXPECT_EQ(list->items()[static_cast<std::uint32_t>(list->currentIndex())].isEnabled, 0);
+  key(0x01);  // Escape: back to the menu
+  ASSERT_TRUE(runUntil(boot, [&] { return spells->getMenuState() == 3; }, 300));
+  EXPECT_FALSE(list->isScreenActive());
+  spells->close();
+  ASSERT_TRUE(runUntil(boot, [&] { return spells->getMenuState() == 0; }, 300));
+  EXPECT_FALSE(menu->isScreenActive());
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 // The first play as a player plays it, on the engine's manual clock (1/30 s

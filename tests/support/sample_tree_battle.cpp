@@ -726,6 +726,11 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_icon_challenge_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // The command-spell warp list (made with the menu); its window is the
+  // list windows'.
+  for (const auto& [name, bytes] : writeReijuWarpLayouts()) {
+    add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
+  }
   addMinimapFiles(files);
 }
 

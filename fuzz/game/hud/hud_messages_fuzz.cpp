@@ -14,7 +14,10 @@
 // and the mark, its bools the full mark, the lock-on cursor and the second
 // record (any values, NaN and infinities too). Three simple D2a tasks
 // (target and sub-target 0, mask bits -1, 5 and 32) take 220002 and 220003
-// with pairs of any values. The battle runs 60 frames
+// with pairs of any values. A command-spell warp list asked for 3 to 10
+// destinations (bits 2 to 4 of the first byte) takes floods of 220055,
+// opens at frame 30 and never keeps more positions or rows than it asked
+// for. The battle runs 60 frames
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
 #include <cmath>
@@ -38,6 +41,8 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/d2a_mission_time.h"
+#include "game/hud/d2a_reiju_warp.h"
+#include "game/database/stage_data.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
 #include "game/net/net_task.h"
@@ -244,6 +249,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   battle.listSize = online ? 17u : 19u;
   ovn::fuzz::require(hud->huds().count() == battle.listSize);
   for (std::int32_t maskBit : {-1, 5, 32}) new ("FuzzSimpleD2a") FuzzSimpleD2a(scene, maskBit);
+  auto* warp = new ("FuzzReijuWarp") vask::D2aReijuWarp(scene, 0);
+  const std::int32_t destinations = 3 + ((kind >> 2) & 7);
+  std::vector<vask::AreaData> areas(static_cast<std::size_t>(destinations));
+  for (std::int32_t i = 0; i < destinations; ++i) areas[static_cast<std::size_t>(i)].resourceId = 100u + static_cast<std::uint32_t>(i);
+  warp->setDestinations(areas.data(), destinations);
+  auto frame = [&battle, warp, opened = false]() mutable {
+    battle.frame();
+    if (!opened && battle.frames >= kFrames / 2) {
+      warp->open();
+      opened = true;
+    }
+  };
   for (std::int32_t i = 0; i < kGauges; ++i) {
     vask::MdlEnemyHP* gauge = vask::MdlEnemyHP::create(scene, (i * 37) % 720, i % 6, i % 4, u"Job", u"Name",
                                                        i % 3 == 0, i % 2 == 0);
@@ -277,12 +294,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (float& value : status) value = in.value<float>();
       hero->set(status);
     }
-    for (std::uint8_t i = 0; i < frames; ++i) battle.frame();
+    for (std::uint8_t i = 0; i < frames; ++i) frame();
     const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
     feedGauge(*battle.gauges[static_cast<std::size_t>(code % kGauges)], payload);
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
   }
-  while (battle.frames < kFrames) battle.frame();
+  while (battle.frames < kFrames) frame();
+  ovn::fuzz::require(warp->positions().count() <= static_cast<std::uint32_t>(destinations));
+  ovn::fuzz::require(warp->items().count() <= static_cast<std::uint32_t>(destinations));
 
   game->clearPlayer(hero);
   battle.root->destroyNow();

@@ -236,8 +236,18 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 7, .code = 100001},
       {.frames = 7, .code = 100005},
   };
+  // The warp list's answers: a flood of 220055 with and without values,
+  // more than its destinations.
+  std::vector<HudMessage> warpAnswers;
+  for (int i = 0; i < 14; ++i) {
+    warpAnswers.push_back({.frames = static_cast<std::uint8_t>(i % 3 == 0 ? 1 : 0), .code = 220055,
+                           .intsA = {i}, .floats = {static_cast<float>(i) * 10.0f}});
+  }
+  warpAnswers.push_back({.frames = 7, .code = 220055});
+  warpAnswers.push_back({.frames = 7, .code = 220054, .intsA = {3}});
   return {
       writeHudMessages({.messages = contact}),
+      writeHudMessages({.messages = warpAnswers}),
       writeHudMessages({.messages = simple}),
       writeHudMessages({.online = true, .messages = simple}),
       writeHudMessages({.messages = challenge}),

@@ -182,9 +182,11 @@ void Reijyu::open(std::int32_t kind) {
     }
     openMenu();
   }
-  if (warpView_) {
-    warpView_->setContents(static_cast<std::uint32_t>(owner->getAreaId()), warpRows_.entries, warpRows_.count,
-                           menuFlags_);
+  if (warpView_ && optionAvailable_[kOptionWarp]) {
+    // The map positions are asked for now: they arrive before the list opens.
+    warpView_->setCurrentArea(owner->getAreaId());
+    warpView_->setDestinations(warpRows_.entries, static_cast<std::int32_t>(warpRows_.count));
+    warpView_->setEnabled(menuFlags_);
   }
 }
 
@@ -193,7 +195,7 @@ void Reijyu::close() {
   const bool listUp = menuState_ == kWarpListWait || menuState_ == kWarpListInput || menuState_ == kWarpChosen ||
                       menuState_ == kWarpListClosing;
   if (warpView_ && listUp) {
-    if (menuState_ != kWarpChosen && menuState_ != kWarpListClosing) warpView_->close(false);
+    if (menuState_ != kWarpChosen && menuState_ != kWarpListClosing && warpView_->isScreenActive()) warpView_->close();
     menuState_ = kWarpListClosing;
   } else if (menuState_ != kMenuClosing) {
     if (menu_ && menu_->isScreenActive()) menu_->close();
@@ -272,7 +274,7 @@ void Reijyu::update(float dt) {
       menuState_ = kWaitOpen;
       break;
     case kWaitOpen:
-      if ((!menu_ || menu_->isOpened()) && (!warpView_ || !warpView_->isBusy())) menuState_ = kMenuInput;
+      if ((!menu_ || menu_->isOpened()) && warpListClosed()) menuState_ = kMenuInput;
       break;
     case kMenuInput:
       menuInput();
@@ -290,8 +292,8 @@ void Reijyu::update(float dt) {
       if (!menuClosed()) break;
       warpSelection_ = 0;
       if (warpView_) {
-        warpView_->setCursor(warpSelection_);
         warpView_->open();
+        warpView_->setCursor(warpSelection_);
       }
       menuState_ = kWarpListWait;
       break;
@@ -302,7 +304,7 @@ void Reijyu::update(float dt) {
       warpListInput();
       break;
     case kWarpChosen:
-      if (warpView_ && warpView_->isBusy()) break;
+      if (!warpListClosed()) break;
       confirm();
       break;
     case kAfterConfirm:
@@ -344,7 +346,7 @@ void Reijyu::update(float dt) {
       if (menuClosed()) finishClosing();
       break;
     case kWarpListClosing:
-      if (!warpView_ || warpView_->isClosed()) finishClosing();
+      if (warpListClosed()) finishClosing();
       break;
     case kDeclineDialog:
       if (isAnyDialogOpen()) break;
@@ -365,6 +367,8 @@ void Reijyu::openMenu() {
 }
 
 bool Reijyu::menuClosed() const { return !menu_ || !menu_->isScreenActive(); }
+
+bool Reijyu::warpListClosed() const { return !warpView_ || !warpView_->isScreenActive(); }
 
 void Reijyu::finishClosing() {
   if (PauseTask* pause = PauseTask::getInstance(); pause && !online()) pause->requestResume(kPauseMenu);
@@ -423,7 +427,7 @@ void Reijyu::warpListInput() {
     chooseDestination(warpSelection_);
   } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
     playUiSound(kSoundCancel);
-    if (warpView_) warpView_->close(false);
+    if (warpView_) warpView_->close();
     openMenu();
     menuState_ = kWaitOpen;
   } else if (pad && pad->isTrigger(padIndex_, kPadActionDecline)) {
@@ -440,7 +444,7 @@ bool Reijyu::chooseDestination(std::int32_t row) {
   if (area == static_cast<std::uint32_t>(owner->getAreaId()) || !allowed) return false;
   warpArea_ = static_cast<std::int32_t>(area);
   choice_ = kOptionWarp;
-  if (warpView_) warpView_->close(true);
+  if (warpView_) warpView_->close();
   playCue(1);
   menuState_ = kWarpChosen;
   return true;

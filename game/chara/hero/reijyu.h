@@ -146,6 +146,7 @@ private:
   // open, or openInstant in an online session.
   void openMenu();
   bool menuClosed() const;
+  bool warpListClosed() const;
 
   // The hero this task is a child of: the task lives no longer than it
   // (the hero's self handle is bound only after its construction).

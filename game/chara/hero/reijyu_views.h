@@ -53,20 +53,24 @@ protected:
   ReijuMenuView& operator=(const ReijuMenuView&) = default;
 };
 
-// The list of the areas a warp may reach.
+// The list of the areas a warp may reach. The controller writes the hero's
+// area, then the destinations (which asks for their map positions) and
+// their permissions, opens the list, moves its cursor and closes it; the
+// list is closed once it is no longer active.
 class ReijuWarpView {
 public:
   virtual void open() = 0;
-  // withChoice: closed by a chosen row (not a cancel).
-  virtual void close(bool withChoice) = 0;
-  virtual bool isOpened() const = 0;
-  virtual bool isBusy() const = 0;
-  virtual bool isClosed() const = 0;
-  // The hero's area id, the rows (count of them) and the allowed flag of
-  // each row (missing flags count as not allowed).
-  virtual void setContents(std::uint32_t heroAreaId, const AreaData* rows, std::uint64_t count,
-                           const ovn::SimpleVector<std::uint8_t>& allowed) = 0;
+  virtual void close() = 0;
+  virtual void setCurrentArea(std::int32_t area) = 0;
+  // count entries, each beginning with its area id.
+  virtual void setDestinations(const AreaData* entries, std::int32_t count) = 0;
+  // Per destination, chosen allowed.
+  virtual void setEnabled(const ovn::SimpleVector<std::uint8_t>& enabled) = 0;
   virtual void setCursor(std::int32_t row) = 0;
+  virtual void setActive(bool active) = 0;
+  virtual bool isScreenActive() const = 0;
+  // The opening has ended: the list waits for the controller.
+  virtual bool isOpened() const = 0;
 
 protected:
   ReijuWarpView() = default;

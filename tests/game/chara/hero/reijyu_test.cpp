@@ -145,9 +145,15 @@ TEST_F(ReijyuTest, TheWarpListRefusesTheHerosOwnAreaWithNoChange) {
   ASSERT_EQ(reijyu_->getWarpRows().count, 3u);
   EXPECT_TRUE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));
   const D2aReijuWarp* list = static_cast<D2aReijuWarp*>(reijyu_->getWarpView());
-  EXPECT_EQ(list->heroAreaId(), static_cast<std::uint32_t>(id("area_a")));
-  EXPECT_TRUE(list->rowAllowed(0));
-  EXPECT_FALSE(list->rowAllowed(2));  // no permission recorded: not allowed
+  EXPECT_EQ(list->currentArea(), id("area_a"));
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_EQ(reijyu_->getMenuFlags().count(), 3u);
+  EXPECT_EQ(reijyu_->getMenuFlags()[2], 0);  // no permission recorded: not allowed
+  // The list asks the minimap for each destination's map position.
+  deliver();
+  const auto asked = postedOf(D2aReijuWarp::kCodeAsk);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].int0, id("area_b"));
 
   const std::int32_t state = reijyu_->getMenuState();
   EXPECT_FALSE(reijyu_->chooseDestination(0));  // the own area
@@ -160,7 +166,6 @@ TEST_F(ReijyuTest, TheWarpListRefusesTheHerosOwnAreaWithNoChange) {
   EXPECT_TRUE(reijyu_->chooseDestination(1));
   EXPECT_EQ(reijyu_->getWarpArea(), id("area_b"));
   EXPECT_EQ(reijyu_->getChoice(), Reijyu::kOptionWarp);
-  EXPECT_TRUE(list->closedWithChoice());
 }
 
 TEST_F(ReijyuTest, AStageOfMoreAreasThanRowsFillsTheTwentyRows) {
@@ -172,7 +177,8 @@ TEST_F(ReijyuTest, AStageOfMoreAreasThanRowsFillsTheTwentyRows) {
   EXPECT_EQ(reijyu_->getWarpRows().count, 20u);
   EXPECT_EQ(reijyu_->getMenuFlags().count(), 20u);
   EXPECT_FALSE(reijyu_->isOptionAvailable(Reijyu::kOptionWarp));
-  EXPECT_EQ(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->rowCount(), 20);
+  deliver();
+  EXPECT_TRUE(postedOf(D2aReijuWarp::kCodeAsk).empty());  // no warp: no list to fill
 }
 
 TEST_F(ReijyuTest, AWarpChosenThroughTheMenuAndTheListAsksTheHeroToWarpThere) {
@@ -189,10 +195,9 @@ TEST_F(ReijyuTest, AWarpChosenThroughTheMenuAndTheListAsksTheHeroToWarpThere) {
   EXPECT_FALSE(reijyu_->getMenu()->isScreenActive());
   EXPECT_TRUE(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->isOpened());
   press(ovn::PAD_KEY_UP);  // wraps to the last row, area_c
-  EXPECT_EQ(static_cast<D2aReijuWarp*>(reijyu_->getWarpView())->cursor(), 2);
   press(ovn::PAD_MENU_CIRCLE);
   EXPECT_EQ(reijyu_->getMenuState(), 8);
-  frames(1);  // the list closed: the menu consumes the warp's stroke
+  ASSERT_TRUE(framesUntil(9));  // the list closed: the menu consumes the warp's stroke
   const D2aReijuMenu* menu = static_cast<D2aReijuMenu*>(reijyu_->getMenu());
   EXPECT_TRUE(menu->isScreenActive());
   EXPECT_EQ(menu->usedStrokes(), 1);
