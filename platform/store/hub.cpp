@@ -390,10 +390,16 @@ void Hub::handle(Connection* c, const HubMessage& m) {
         update.user = c->user;
         update.user2 = c->user;
         update.a = 1;
+        update.name = c->name;
         for (std::uint64_t other : lobby.members) {
           if (other != c->user) sendToUser(other, update);
         }
       }
+      return;
+    }
+    case HubKind::kRequestLobbyData: {
+      auto it = lobbies_.find(m.lobby);
+      if (it != lobbies_.end()) sendSnapshot(m.lobby, it->second, c);
       return;
     }
     case HubKind::kLeaveLobby:

@@ -156,6 +156,13 @@ void HubClient::leaveLobby(std::uint64_t lobby) {
   lobbies_.erase(lobby);
 }
 
+void HubClient::requestLobbyData(std::uint64_t lobby) {
+  HubMessage m;
+  m.kind = HubKind::kRequestLobbyData;
+  m.lobby = lobby;
+  sendMessage(m);
+}
+
 bool HubClient::setLobbyData(std::uint64_t lobby, const std::string& key,
                              const std::string& value) {
   if (key.empty() || key.size() > kHubMaxName || value.size() > kHubMaxValue) return false;
@@ -251,6 +258,13 @@ bool HubClient::nextEvent(HubMessage* out) {
   if (events_.empty()) return false;
   *out = std::move(events_.front());
   events_.pop_front();
+  return true;
+}
+
+bool HubClient::nextPacket(HubMessage* out) {
+  if (packets_.empty()) return false;
+  *out = std::move(packets_.front());
+  packets_.pop_front();
   return true;
 }
 

@@ -45,6 +45,8 @@ class HubClient {
   std::uint32_t requestLobbyList();
   std::uint32_t joinLobby(std::uint64_t lobby);
   void leaveLobby(std::uint64_t lobby);
+  // Asks for the lobby's snapshot (a kLobbySnapshot event when it exists).
+  void requestLobbyData(std::uint64_t lobby);
   // Owner only (the hub ignores others); the local copy changes at once.
   bool setLobbyData(std::uint64_t lobby, const std::string& key, const std::string& value);
   void setLobbyJoinable(std::uint64_t lobby, bool joinable);
@@ -63,6 +65,8 @@ class HubClient {
   // Events in arrival order (call results, chat, chat updates and
   // kLobbySnapshot as the lobby data update); false when none.
   bool nextEvent(HubMessage* out);
+  // The next datagram of any channel, removed; false when none.
+  bool nextPacket(HubMessage* out);
   // Datagrams of a channel, in arrival order.
   bool p2pAvailable(std::size_t* size, std::int32_t channel) const;
   // Copies the next datagram of the channel into data (at most capacity

@@ -35,6 +35,7 @@ enum class HubKind : std::uint16_t {
   kSetJoinable = 7,      // lobby; a: joinable (0 or 1)
   kSendChat = 8,         // lobby; data: the message
   kSendP2P = 9,          // user: the receiver; a: channel; data: the datagram
+  kRequestLobbyData = 10,  // lobby: its snapshot is sent back (none for no lobby)
   // Hub to process.
   kLobbyCreated = 101,   // call; a: result (1 done); lobby
   kLobbyList = 102,      // call; ids: the lobbies (their snapshots came first)
@@ -43,7 +44,8 @@ enum class HubKind : std::uint16_t {
                          // ids: members; pairs: lobby data
   kChatMessage = 105,    // lobby; user: sender; a: entry type (1); data
   kChatUpdate = 106,     // lobby; user: changed user; user2: who made it;
-                         // a: change (1 entered, 2 left, 4 disconnected)
+                         // a: change (1 entered, 2 left, 4 disconnected);
+                         // name: the changed user's persona name
   kP2PPacket = 107,      // user: the sender; a: channel; data
 };
 

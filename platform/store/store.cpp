@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include "platform/store/matchmaking.h"
 #include "platform/store/remote_storage.h"
 
 #include <mutex>
@@ -36,6 +37,7 @@ void runCallbacks() {
     if (completion) completion();
   }
   deliverCallResults();
+  deliverLobbyEvents();
 }
 
 }  // namespace platform::store

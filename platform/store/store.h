@@ -13,7 +13,8 @@ namespace platform::store {
 void postCompletion(std::function<void()> completion);
 
 // Runs every completion posted before the call, in posting order, on the
-// calling thread, then the handlers of completed calls (remote_storage.h).
+// calling thread, then the handlers of completed calls (remote_storage.h),
+// then the lobby results and events (matchmaking.h).
 // Completions posted while it runs wait for the next call.
 void runCallbacks();
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/store/matchmaking.h"
 #include "platform/store/remote_storage.h"
 
 namespace platform::store {
@@ -31,6 +32,7 @@ bool startController() {
 void stopController() { controllerStarted.store(false); }
 
 void stop() {
+  disconnectHub();
   controllerStarted.store(false);
   started.store(false);
 }

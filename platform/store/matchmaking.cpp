@@ -1,0 +1,411 @@
+#include "platform/store/matchmaking.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/store/hub_client.h"
+#include "platform/store/user.h"
+
+namespace platform::store {
+namespace {
+
+constexpr std::size_t kChatEntriesKept = 64;
+constexpr std::size_t kNamesKept = 1024;
+constexpr std::size_t kPendingKept = 4096;
+
+struct ChatEntry {
+  std::uint32_t id = 0;
+  std::uint64_t lobby = 0;
+  std::uint64_t user = 0;
+  std::int32_t type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+struct Packet {
+  std::uint64_t from = 0;
+  std::int32_t channel = 0;
+  std::vector<std::uint8_t> data;
+};
+
+using Delivery = std::function<void(LobbyListener&)>;
+
+struct State {
+  std::recursive_mutex mutex;
+  HubClient client;
+  std::vector<LobbyListener*> listeners;
+  std::deque<Delivery> pending;
+  std::deque<ChatEntry> chat;
+  std::uint32_t nextChatId = 1;
+  std::deque<Packet> packets;  // from users with a session
+  std::deque<Packet> held;     // from others
+  std::set<std::uint64_t> sessions;
+  std::set<std::uint64_t> requested;  // a session request was raised
+  std::set<std::uint64_t> dataAsked;
+  std::map<std::uint64_t, std::string> names;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void queue(State& s, Delivery d) {
+  if (s.pending.size() < kPendingKept) s.pending.push_back(std::move(d));
+}
+
+bool ensureConnected(State& s) {
+  if (s.client.connected()) return true;
+  std::uint64_t id = userId();
+  if (id == 0) return false;
+  return s.client.connect(id, personaName());
+}
+
+void take(State& s, HubMessage&& m) {
+  switch (m.kind) {
+    case HubKind::kLobbyCreated: {
+      LobbyCreated r{m.call, m.a, m.a == kResultOK ? m.lobby : 0};
+      queue(s, [r](LobbyListener& l) { l.onLobbyCreated(r); });
+      return;
+    }
+    case HubKind::kLobbyList: {
+      LobbyMatchList r{m.call, static_cast<std::uint32_t>(m.ids.size())};
+      queue(s, [r](LobbyListener& l) { l.onLobbyMatchList(r); });
+      return;
+    }
+    case HubKind::kLobbyEnter: {
+      LobbyEnter r{m.call, m.lobby, static_cast<std::uint32_t>(m.a)};
+      queue(s, [r](LobbyListener& l) { l.onLobbyEnter(r); });
+      return;
+    }
+    case HubKind::kLobbySnapshot: {
+      bool member = s.client.lobbyMemberCount(m.lobby) > 0 &&
+                    [&] {
+                      for (std::int32_t i = 0; i < s.client.lobbyMemberCount(m.lobby); ++i) {
+                        if (s.client.lobbyMemberByIndex(m.lobby, i) == s.client.user()) return true;
+                      }
+                      return false;
+                    }();
+      bool asked = s.dataAsked.erase(m.lobby) > 0;
+      if (!member && !asked) return;
+      LobbyDataUpdate r{m.lobby, m.lobby, true};
+      queue(s, [r](LobbyListener& l) { l.onLobbyDataUpdate(r); });
+      return;
+    }
+    case HubKind::kChatMessage: {
+      ChatEntry e{s.nextChatId++, m.lobby, m.user, m.a, std::move(m.data)};
+      LobbyChatMsg r{e.lobby, e.user, e.type, e.id};
+      s.chat.push_back(std::move(e));
+      while (s.chat.size() > kChatEntriesKept) s.chat.pop_front();
+      queue(s, [r](LobbyListener& l) { l.onLobbyChatMsg(r); });
+      return;
+    }
+    case HubKind::kChatUpdate: {
+      if (m.a == static_cast<std::int32_t>(kChatMemberEntered) && !m.name.empty() &&
+          (s.names.size() < kNamesKept || s.names.count(m.user) > 0)) {
+        s.names[m.user] = m.name;
+      }
+      LobbyChatUpdate r{m.lobby, m.user, m.user2, static_cast<std::uint32_t>(m.a)};
+      queue(s, [r](LobbyListener& l) { l.onLobbyChatUpdate(r); });
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Reads what the hub sent: events into the pending deliveries, datagrams
+// into the session queues.
+void drain(State& s) {
+  if (!s.client.connected()) return;
+  s.client.poll(0);
+  HubMessage m;
+  while (s.client.nextEvent(&m)) take(s, std::move(m));
+  while (s.client.nextPacket(&m)) {
+    Packet p{m.user, m.a, std::move(m.data)};
+    if (s.sessions.count(p.from) > 0) {
+      if (s.packets.size() < HubClient::kMaxQueued) s.packets.push_back(std::move(p));
+      continue;
+    }
+    if (s.held.size() >= kMaxHeldPackets) continue;
+    if (s.requested.insert(p.from).second) {
+      P2PSessionRequest r{p.from};
+      queue(s, [r](LobbyListener& l) { l.onP2PSessionRequest(r); });
+    }
+    s.held.push_back(std::move(p));
+  }
+}
+
+}  // namespace
+
+void addLobbyListener(LobbyListener* listener) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (listener != nullptr &&
+      std::find(s.listeners.begin(), s.listeners.end(), listener) == s.listeners.end()) {
+    s.listeners.push_back(listener);
+  }
+}
+
+void removeLobbyListener(LobbyListener* listener) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.listeners.erase(std::remove(s.listeners.begin(), s.listeners.end(), listener),
+                    s.listeners.end());
+}
+
+bool isHubRunning() {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return false;
+  drain(s);
+  return s.client.connected();
+}
+
+bool isLoggedOn() { return isSignedIn() && isHubRunning(); }
+
+void disconnectHub() {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.client.disconnect();
+  s.pending.clear();
+  s.chat.clear();
+  s.packets.clear();
+  s.held.clear();
+  s.sessions.clear();
+  s.requested.clear();
+  s.dataAsked.clear();
+  s.names.clear();
+}
+
+SteamAPICall CreateLobby(std::int32_t lobbyType, std::int32_t maxMembers) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  return s.client.createLobby(lobbyType, maxMembers);
+}
+
+void AddRequestLobbyListNumericalFilter(const char* key, std::int32_t value,
+                                        std::int32_t comparison) {
+  if (key == nullptr) return;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.client.addListFilter(key, value, comparison);
+}
+
+void AddRequestLobbyListDistanceFilter(std::int32_t) {}
+
+SteamAPICall RequestLobbyList() {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  return s.client.requestLobbyList();
+}
+
+std::uint64_t GetLobbyByIndex(std::int32_t index) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.listedLobby(index);
+}
+
+SteamAPICall JoinLobby(std::uint64_t lobby) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  return s.client.joinLobby(lobby);
+}
+
+void LeaveLobby(std::uint64_t lobby) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.client.leaveLobby(lobby);
+}
+
+std::string GetLobbyData(std::uint64_t lobby, const char* key) {
+  if (key == nullptr) return "";
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.lobbyData(lobby, key);
+}
+
+bool SetLobbyData(std::uint64_t lobby, const char* key, const char* value) {
+  if (key == nullptr || value == nullptr) return false;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.setLobbyData(lobby, key, value);
+}
+
+std::int32_t GetNumLobbyMembers(std::uint64_t lobby) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.lobbyMemberCount(lobby);
+}
+
+std::int32_t GetLobbyMemberLimit(std::uint64_t lobby) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.lobbyMemberLimit(lobby);
+}
+
+std::uint64_t GetLobbyMemberByIndex(std::uint64_t lobby, std::int32_t index) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.lobbyMemberByIndex(lobby, index);
+}
+
+std::uint64_t GetLobbyOwner(std::uint64_t lobby) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.lobbyOwner(lobby);
+}
+
+bool SetLobbyJoinable(std::uint64_t lobby, bool joinable) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!s.client.connected() || s.client.lobbyOwner(lobby) != s.client.user()) return false;
+  s.client.setLobbyJoinable(lobby, joinable);
+  return true;
+}
+
+bool RequestLobbyData(std::uint64_t lobby) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (lobby == 0 || !ensureConnected(s)) return false;
+  if (s.dataAsked.size() < kNamesKept) s.dataAsked.insert(lobby);
+  s.client.requestLobbyData(lobby);
+  return true;
+}
+
+bool SendLobbyChatMsg(std::uint64_t lobby, const void* data, std::int32_t size) {
+  if (size <= 0) return false;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.client.sendLobbyChat(lobby, data, static_cast<std::size_t>(size));
+}
+
+std::int32_t GetLobbyChatEntry(std::uint64_t lobby, std::uint32_t chatId, std::uint64_t* user,
+                               void* data, std::int32_t capacity, std::int32_t* entryType) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  for (const ChatEntry& e : s.chat) {
+    if (e.id != chatId || e.lobby != lobby) continue;
+    if (user != nullptr) *user = e.user;
+    if (entryType != nullptr) *entryType = e.type;
+    std::size_t n = capacity > 0 ? std::min(static_cast<std::size_t>(capacity), e.data.size()) : 0;
+    if (n > 0 && data != nullptr) std::memcpy(data, e.data.data(), n);
+    return static_cast<std::int32_t>(n);
+  }
+  return 0;
+}
+
+std::string GetFriendPersonaName(std::uint64_t user) {
+  if (user != 0 && user == userId()) return personaName();
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  auto it = s.names.find(user);
+  return it == s.names.end() ? "" : it->second;
+}
+
+void postGameLobbyJoinRequested(std::uint64_t lobby, std::uint64_t friendId) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  GameLobbyJoinRequested r{lobby, friendId};
+  queue(s, [r](LobbyListener& l) { l.onGameLobbyJoinRequested(r); });
+}
+
+bool SendP2PPacket(std::uint64_t to, const void* data, std::uint32_t size, std::int32_t,
+                   std::int32_t channel) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (to == 0 || !s.client.sendP2P(to, data, size, channel)) return false;
+  if (s.sessions.insert(to).second) AcceptP2PSessionWithUser(to);
+  return true;
+}
+
+bool IsP2PPacketAvailable(std::uint32_t* size, std::int32_t channel) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  drain(s);
+  for (const Packet& p : s.packets) {
+    if (p.channel == channel) {
+      if (size != nullptr) *size = static_cast<std::uint32_t>(p.data.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadP2PPacket(void* data, std::uint32_t capacity, std::uint32_t* size, std::uint64_t* remote,
+                   std::int32_t channel) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  drain(s);
+  for (auto it = s.packets.begin(); it != s.packets.end(); ++it) {
+    if (it->channel != channel) continue;
+    std::size_t n = std::min<std::size_t>(capacity, it->data.size());
+    if (n > 0 && data != nullptr) std::memcpy(data, it->data.data(), n);
+    if (size != nullptr) *size = static_cast<std::uint32_t>(n);
+    if (remote != nullptr) *remote = it->from;
+    s.packets.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool AcceptP2PSessionWithUser(std::uint64_t remote) {
+  if (remote == 0) return false;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.sessions.insert(remote);
+  s.requested.erase(remote);
+  for (auto it = s.held.begin(); it != s.held.end();) {
+    if (it->from == remote) {
+      if (s.packets.size() < HubClient::kMaxQueued) s.packets.push_back(std::move(*it));
+      it = s.held.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return true;
+}
+
+bool CloseP2PSessionWithUser(std::uint64_t remote) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  bool had = s.sessions.erase(remote) > 0;
+  s.requested.erase(remote);
+  auto from = [remote](const Packet& p) { return p.from == remote; };
+  s.held.erase(std::remove_if(s.held.begin(), s.held.end(), from), s.held.end());
+  s.packets.erase(std::remove_if(s.packets.begin(), s.packets.end(), from), s.packets.end());
+  return had;
+}
+
+void deliverLobbyEvents() {
+  State& s = state();
+  std::deque<Delivery> due;
+  std::vector<LobbyListener*> listeners;
+  {
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    drain(s);
+    due.swap(s.pending);
+    listeners = s.listeners;
+  }
+  for (Delivery& d : due) {
+    for (LobbyListener* l : listeners) {
+      // A listener removed by an earlier delivery hears no more.
+      bool still = false;
+      {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        still = std::find(s.listeners.begin(), s.listeners.end(), l) != s.listeners.end();
+      }
+      if (still) d(*l);
+    }
+  }
+}
+
+}  // namespace platform::store
