@@ -113,7 +113,7 @@ void PacketManager::enqueue(std::uint32_t mask, const void* data, std::uint32_t 
 
   lock();
   const std::int32_t own = session->getOwnIndex();
-  const std::uint32_t allMembers = session->memberMask();
+  const std::uint32_t allMembers = session->memberMask(Matching::kAllMembers);
   if (mask == allMembers && (type & kExternalTypeBit) != 0) {
     queueEntry(mask, data, length, kind, type, presetSequence, resendInterval, own);
   } else if (!relayMode_ || session->isHost()) {
@@ -153,6 +153,29 @@ void sendEventPacketToMask(const void* data, std::uint32_t mask, std::uint16_t t
   if (PacketManager* manager = PacketManager::getInstance()) {
     manager->send(mask, data, length, kEventPacketKind, type, resendInterval);
   }
+}
+
+namespace {
+std::uint8_t systemKind(bool reliable) {
+  return static_cast<std::uint8_t>(reliable ? KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE : KIND_SYSTEM);
+}
+std::uint16_t systemPresetSequence(std::uint16_t type) { return type == 0x1030 ? 0x8001 : 0; }
+}  // namespace
+
+void sendSystemPacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length, bool reliable,
+                      float resendInterval) {
+  PacketManager* manager = PacketManager::getInstance();
+  Matching* session = Matching::getInstance();
+  if (!manager || !session) return;
+  manager->enqueue(session->memberMask(member), data, length, systemKind(reliable), type,
+                   systemPresetSequence(type), resendInterval);
+}
+
+void sendSystemPacketToMask(const void* data, std::uint32_t mask, std::uint16_t type, std::uint32_t length,
+                            bool reliable, float resendInterval) {
+  PacketManager* manager = PacketManager::getInstance();
+  if (!manager || !Matching::getInstance()) return;
+  manager->enqueue(mask, data, length, systemKind(reliable), type, systemPresetSequence(type), resendInterval);
 }
 
 void sendOnetimePacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length) {

@@ -6,11 +6,6 @@
 // index) and waits there until the per-frame flush packs it into a datagram
 // for each addressee.
 //
-// Built so far: the instance, the send image, the queueing side (enqueue and
-// the send operations built on it) and the event handler slot. The flush,
-// acknowledgement and receive paths of the datagram format join it with the
-// transports.
-//
 // Threads: every operation that touches the queue takes the session's lock
 // (when a session exists) and then counts its own lock depth; the game calls
 // the send operations from the main thread.
@@ -79,6 +74,9 @@ public:
 
   // Frees every entry of the send queue.
   void clearQueues();
+  // The queues are cleared at the next update (a session starts).
+  void requestClearQueues() { clearRequest_ = true; }
+  bool clearRequested() const { return clearRequest_; }
   // The oldest queued entry, or null.
   const QueueEntry* queueHead() const { return queueHead_; }
   std::uint64_t imageSize() const { return imageSize_; }
@@ -99,6 +97,7 @@ private:
   std::uint8_t* sendImage_ = nullptr;
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;
+  bool clearRequest_ = false;
   EventHandler eventHandler_ = nullptr;
   std::int32_t lockDepth_ = 0;
 };
@@ -109,6 +108,14 @@ void sendEventPacket(const void* data, std::int32_t member, std::uint16_t type, 
                      float resendInterval);
 void sendEventPacketToMask(const void* data, std::uint32_t mask, std::uint16_t type, std::uint32_t length,
                            float resendInterval);
+
+// System packets: kind 0x43 when reliable, else 0x40, handled by the packet
+// layer itself; the preset sequence is 0x8001 for type 0x1030, else 0.
+// Nothing without a session or a packet manager.
+void sendSystemPacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length, bool reliable,
+                      float resendInterval);
+void sendSystemPacketToMask(const void* data, std::uint32_t mask, std::uint16_t type, std::uint32_t length,
+                            bool reliable, float resendInterval);
 
 // One-time packets: kind 0x08 (sent once, not acknowledged, not ordered)
 // to one member (8: all members) or to a mask of members. Nothing without a

@@ -18,7 +18,6 @@ namespace vask {
 namespace {
 
 constexpr std::uint32_t kParallelMask = 8;
-constexpr std::int32_t kStatusFailed = 31;
 constexpr std::int32_t kRoleNone = 0;
 constexpr std::int32_t kRoleHost = 1;
 constexpr std::int32_t kRoleJoin = 2;
@@ -92,8 +91,9 @@ bool MultiGameTask::checkError(float dt) {
   ovn::Matching* session = ovn::Matching::getInstance();
   if (!session) return false;
   std::int32_t code = 0;
-  if (session->update(dt) == kStatusFailed) {
-    code = session->errorWord(0) != 0 ? session->errorWord(0) : session->errorWord(1);
+  session->update(dt);
+  if (session->getState() == ovn::Matching::kStateTerminated) {
+    code = session->platformError() != 0 ? session->platformError() : session->systemError();
   } else {
     // Only an error the web service holds ends the match: its code query
     // answers -1 whether or not one is pending.
@@ -148,37 +148,35 @@ bool MultiGameTask::quickMatchStep(float dt) {
   ovn::Matching* session = ovn::Matching::getInstance();
   if (!net() || !net()->quickMatch() || !match || !session || match->isJoining() || net()->hostFlag()) return true;
   if (netMode() == NetTask::kModeSteam) {
-    const std::int32_t layerState = session->state();
+    const std::int32_t layerState = session->getClientState();
     if (layerState >= 6 && layerState <= 9) return true;
     if (!roomListSeen_) {
       if (layerState == 3) roomListSeen_ = true;
       return true;
     }
     roomListSeen_ = false;
-    ovn::RoomInfo chosen;
-    bool found = false;
-    for (std::int32_t i = 0; i < session->roomCount(); ++i) {
-      const ovn::RoomInfo room = session->roomAt(i);
-      if (room.full) continue;
+    const ovn::RoomInfo* chosen = nullptr;
+    for (std::int32_t i = 0; i < session->getRoomCount(); ++i) {
+      const ovn::RoomInfo* room = session->getRoom(i);
+      if (!room || session->isRoomFull(room)) continue;
       chosen = room;
-      found = true;
     }
-    if (found && chosen.id != avoidRoomId) {
-      session->joinRoom(chosen);
-      lastJoinedRoomId_ = chosen.id;
+    if (chosen && chosen->roomId != avoidRoomId) {
+      lastJoinedRoomId_ = chosen->roomId;
+      session->joinRoom(chosen, nullptr, 0, 0);
       match->setJoining(true);
       return true;
     }
     if (!searchRestarted_) {
       searchRestarted_ = true;
       match->requestRoomList();
-      session->requestRoomSearch();
+      session->searchRooms();
       return false;
     }
     decideToHost();
     return true;
   }
-  if (session->roomCount() == 0) {
+  if (session->getRoomCount() == 0) {
     if (searchDelay_ > 0.0f) {
       searchDelay_ -= dt;
       return true;
@@ -186,7 +184,7 @@ bool MultiGameTask::quickMatchStep(float dt) {
     decideToHost();
     return true;
   }
-  session->joinRoom(session->roomAt(0));
+  session->joinRoom(session->getRoom(0), nullptr, 0, 0);
   match->setJoining(true);
   return true;
 }
@@ -217,7 +215,7 @@ void MultiGameTask::execute(float dt) {
     case 4:
       if (checkAbort(dt)) {
         state_ = 11;
-      } else if (session && session->isConnected()) {
+      } else if (session && session->isReady()) {
         connectionSeen_ = true;
         if (net() && net()->isChatRestricted()) {
           NetErrorTask::create(net(), -1);
@@ -302,8 +300,8 @@ void MultiGameTask::execute(float dt) {
         roomChosen = false;
         state_ = 10;
       } else if (session && session->isInRoom()) {
-        if (session->isRoomComplete()) {
-          roomMemberCount_ = session->memberCount();
+        if (session->isMemberRegistered()) {
+          roomMemberCount_ = session->countMembers();
           if (match) match->beginBattleSetup();
           NetKeepTask::create(net(), kKeepAliveSeconds);
           state_ = 14;
@@ -350,7 +348,7 @@ void MultiGameTask::execute(float dt) {
         break;
       }
       if (ActionPartTask::getInstance() && !resultShown) {
-        if (session && !session->isRoomComplete()) {
+        if (session && !session->isMemberRegistered()) {
           lostSeconds_ += dt;
           if (lostSeconds_ > kLostSeconds && match) {
             match->setFlags(kFlagMemberLost);
@@ -364,7 +362,7 @@ void MultiGameTask::execute(float dt) {
         break;
       }
       resultShown = resultCreated = false;
-      if (session && session->isRoomComplete() && match) match->setPostBattle(true);
+      if (session && session->isMemberRegistered() && match) match->setPostBattle(true);
       state_ = 19;
       break;
     case 19:

@@ -234,7 +234,7 @@ bool NetworkActionPartTask::stepMemberSetup() {
       match->setBattlePhase();
       localMember_ = session->getOwnIndex();
       memberCount_ = match->listedCount();
-      absentCount_ = memberCount_ - session->memberCount();
+      absentCount_ = memberCount_ - session->countMembers();
       pendingMembers_.clear();
       allyMask_ = enemyMask_ = 0;
       for (std::int32_t i = 0; i < match->listedCount(); ++i) {
@@ -419,7 +419,7 @@ void NetworkActionPartTask::publishTeamStatus() const {
     entry.values[0] = hero.netKills;
     entry.values[1] = hero.netDeaths;
     entry.flags[0] = hero.team == team_ ? 1 : 0;
-    entry.flags[1] = hero.memberControlled && session && session->isMemberConnected(hero.memberIndex) ? 1 : 0;
+    entry.flags[1] = hero.memberControlled && session && session->isMemberPresent(hero.memberIndex) ? 1 : 0;
     entry.flags[2] = hero.alive ? 0 : 1;
   }
   TeamInformation::postTeamStatusMessage(status, count);
@@ -703,7 +703,7 @@ void NetworkActionPartTask::fillResult() {
 }
 
 void NetworkActionPartTask::fillResultWhenComplete() {
-  const ovn::Matching* session = ovn::Matching::getInstance();
+  ovn::Matching* session = ovn::Matching::getInstance();
   const OnlineBattleServices& services = online();
   const std::int32_t heroes = services.heroCount ? std::min(services.heroCount(), kMembers) : 0;
   for (std::int32_t i = 0; i < heroes; ++i) {
@@ -712,7 +712,7 @@ void NetworkActionPartTask::fillResultWhenComplete() {
   }
   // The wait covers the members the session reports, never more than the
   // eight entries; a member who left sends nothing and counts as received.
-  const std::int32_t waitFor = std::min(session ? session->memberCount() : 0, kMembers);
+  const std::int32_t waitFor = std::min(session ? session->countMembers() : 0, kMembers);
   for (std::int32_t i = 0; i < waitFor; ++i) {
     if (!comboValues_[i].received && presence_[i] != 2) return;
   }

@@ -37,7 +37,7 @@ public:
   }
 
   void setPresent(std::int32_t index, bool present) {
-    if (MemberSlot* slot = memberSlot(index)) slot->memberIndex = present ? index : -1;
+    if (MemberSlot* slot = memberSlot(index)) slot->info.memberIndex = present ? index : -1;
   }
   void setMemberMask(std::uint32_t mask) { memberMask_ = mask; }
   void dropMemberTable() { freeMemberTable(); }
@@ -48,37 +48,54 @@ public:
   }
 
   // The room flow as the transport would report it.
-  void setStatus(std::int32_t status, std::int32_t error0 = 0, std::int32_t error1 = 0) {
-    status_ = status;
-    errorWords_[0] = error0;
-    errorWords_[1] = error1;
+  // A terminated session (state 31) with its platform and system error words.
+  void setTerminated(std::int32_t platformError, std::int32_t systemError) {
+    state_ = kStateTerminated;
+    platformError_ = platformError;
+    systemError_ = systemError;
   }
-  void setConnected(bool on) { connected_ = on; }
-  void setInRoom(bool inRoom, bool complete) {
+  // Online and idle (state 24), or constructed.
+  void setConnected(bool on) { state_ = on ? kStateIdle : kStateConstructed; }
+  // In a room; registered once this machine's record is in the table.
+  void setInRoom(bool inRoom, bool registered) {
     inRoom_ = inRoom;
-    roomComplete_ = complete;
+    selfRegistered_ = registered;
   }
-  void setState(std::int32_t state) { state_ = state; }
-  void setRooms(std::initializer_list<RoomInfo> rooms) {
-    roomCount_ = 0;
-    for (const RoomInfo& room : rooms) {
-      if (roomCount_ < kMaxRooms) rooms_[roomCount_++] = room;
+  // The search result: rooms {roomId, full}.
+  void setRooms(std::initializer_list<std::pair<std::uint64_t, bool>> rooms) {
+    roomList_.clear();
+    for (const auto& [id, full] : rooms) {
+      RoomInfo room;
+      room.roomId = id;
+      room.memberCount = full ? room.maxMembers : 1;
+      roomList_.push(room);
     }
   }
   void setPendingLobbyJoin(bool on) { pendingLobbyJoin_ = on; }
+  std::int32_t update(float /*dt*/) override {
+    return state_ == kStateTerminated ? kUpdateTerminated : kUpdateRunning;
+  }
+  // The id of the last room a join was asked for (whatever the role).
+  void joinRoom(const RoomInfo* room, const void* option, std::int32_t optionLength, std::uint8_t value) override {
+    if (room) joinedRoom_ = room->roomId;
+    Matching::joinRoom(room, option, optionLength, value);
+  }
   std::uint64_t joinedRoom() const { return joinedRoom_; }
+  void searchRooms() override { ++searchRequests_; }
   std::int32_t searchRequests() const { return searchRequests_; }
   // The latency the room measures to member index (milliseconds; -1, no
   // figure, until set).
   void setLatency(std::int32_t index, std::int32_t ms) {
     if (index >= 0 && index < kMemberSlots) latency_[index] = ms;
   }
-  std::int32_t getLatency(std::int32_t index) const override {
-    return index >= 0 && index < kMemberSlots ? latency_[index] : -1;
+  float getMemberLatency(std::int32_t index) const override {
+    return index >= 0 && index < kMemberSlots ? static_cast<float>(latency_[index]) : -1.0f;
   }
 
 private:
   std::int32_t latency_[kMemberSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::uint64_t joinedRoom_ = 0;
+  std::int32_t searchRequests_ = 0;
 };
 
 // While it lives:

@@ -77,7 +77,7 @@ void Controller_NETWORK::updateInterpolationTime() {
   float ms = -1.0f;
   const ovn::Matching* session = ovn::Matching::getInstance();
   if (session && !session->isOwnIndex(member)) {
-    ms = static_cast<float>(session->getLatency(member)) * kLatencyShare;
+    ms = session->getMemberLatency(member) * kLatencyShare;
     if (ms >= 0.0f && ms < kShortestTimeMs) ms = kShortestTimeMs;
   }
   if (ms < 0.0f) {

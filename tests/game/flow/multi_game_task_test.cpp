@@ -121,8 +121,8 @@ TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
   task->roomChosen = true;
   frame();
   ASSERT_EQ(task->state(), 13);
-  session_->setRooms({{7, 0, true}, {5, 0, false}});
-  session_->setState(3);  // a room list arrived
+  session_->setRooms({{7, true}, {5, false}});
+  session_->setClientState(3);  // a room list arrived
   frame();
   frame();
   EXPECT_EQ(session_->joinedRoom(), 0u);
@@ -136,7 +136,7 @@ TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
   // Another room is joined and remembered.
   net_->setHostFlag(false);
   NetMatching::getInstance()->setRole(2);
-  session_->setRooms({{5, 0, false}, {9, 0, false}});
+  session_->setRooms({{5, false}, {9, false}});
   frame();
   frame();
   EXPECT_EQ(session_->joinedRoom(), 9u);
@@ -181,7 +181,7 @@ TEST_F(MultiGameTaskTest, AbortEndsThePeriodAndTheTask) {
 
 TEST_F(MultiGameTaskTest, ASessionFailureShowsItsCode) {
   MultiGameTask* task = begin(NetTask::kModeLan);
-  session_->setStatus(ovn::Matching::kStatusFailed, 0, 77);
+  session_->setTerminated(0, 77);
   frame();
   EXPECT_EQ(net_->lastNetworkError(), 77);
   EXPECT_GE(task->state(), 11);
