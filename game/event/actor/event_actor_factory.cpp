@@ -6,6 +6,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/event/actor/event_actor.h"
 #include "game/event/actor/event_actor_camera.h"
+#include "game/event/actor/event_actor_place.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/runtime/event_actor_side.h"
 
@@ -47,6 +48,8 @@ EventActor* EventActorFactory::make(std::int32_t kind, const char* name, std::in
       if (actor) actor->setSpawnValue(extra);
       return actor;
     }
+    case EventActorWorld::kKind: return new ("EventActorWorld") EventActorWorld();
+    case EventActorFree::kKind: return new ("EventActorFree") EventActorFree(index);
     default: return nullptr;
   }
 }

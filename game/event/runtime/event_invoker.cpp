@@ -193,6 +193,7 @@ void EventInvoker::deleteTasks() {
 
 void EventInvoker::reset() {
   listLoadResult_ = -1;
+  eventWorldMatrix_ = ovn::math::matrixIdentity();
   tasks_.clear();
   loaderStep_ = -1;
   eventMode_ = 0;
@@ -764,6 +765,7 @@ void EventInvoker::leaveStep() {
 
 void EventInvoker::completeLeave() {
   event_services::setGameFlag(0);
+  eventWorldMatrix_ = ovn::math::matrixIdentity();
   cameraStarted_ = false;
   eventMode_ = 0;
   if (EventManager* manager = EventManager::getInstance()) {

@@ -38,6 +38,7 @@
 
 #include "engine/app/message/message_answer.h"
 #include "engine/app/message/message_subscription.h"
+#include "engine/core/matrix.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/resource/script_handle.h"
@@ -263,6 +264,11 @@ public:
   EventActor* camera() const { return camera_; }
   // How the camera leaves the event (0 to 2) and over how many seconds.
   void setCameraEnd(std::int32_t mode, float time);
+  // The event origin: the frame the events place their actors in (the
+  // world actor, kind 4); the identity after a reset and once the event
+  // mode is left.
+  const ovn::math::Matrix4& eventWorldMatrix() const { return eventWorldMatrix_; }
+  void setEventWorldMatrix(const ovn::math::Matrix4& matrix) { eventWorldMatrix_ = matrix; }
 
 private:
   struct Entry {
@@ -323,6 +329,7 @@ private:
   };
   SpecialHold specialHold_;
   bool answerNewestOnly_ = false;
+  ovn::math::Matrix4 eventWorldMatrix_ = ovn::math::matrixIdentity();
   message::MessageSubscription subscription_;
   MessageAnswer requestAnswer_;
   EventTask* current_ = nullptr;
