@@ -6,7 +6,7 @@
 
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/hud/battle_hud_elements.h"
+#include "game/hud/d2a_ultimate_alert_hud.h"
 #include "game/hud/cinematic_message_hud.h"
 #include "game/hud/contact_window_hud.h"
 #include "game/hud/hud_challenge_mission.h"

@@ -731,6 +731,10 @@ void addBattleFiles(SampleFiles& files) {
   for (const auto& [name, bytes] : writeReijuWarpLayouts()) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
+  // The war-situation alert's two marks and band (network play).
+  for (const char* name : {"ui_hud_alert_mark_00_00.dds", "ui_hud_alert_mark_00_01.dds", "ui_hud_alert_line_00_00.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
   addMinimapFiles(files);
 }
 

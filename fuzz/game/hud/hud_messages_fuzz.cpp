@@ -17,7 +17,10 @@
 // with pairs of any values. A command-spell warp list asked for 3 to 10
 // destinations (bits 2 to 4 of the first byte) takes floods of 220055,
 // opens at frame 30 and never keeps more positions or rows than it asked
-// for. The battle runs 60 frames
+// for. In network play a session exists, and a 220036
+// (the war-situation alert) first names its member: the bytes of its intsB
+// after the first value (any bytes, UTF-8 or not, '<' too) become the name
+// of member intsB[0] (any index). The battle runs 60 frames
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
 #include <cmath>
@@ -45,6 +48,7 @@
 #include "game/database/stage_data.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
@@ -178,6 +182,20 @@ struct Battle {
   }
 };
 
+// Writes the alert's member name from intsB[1..] as raw bytes (at most the
+// record's 63).
+void nameAlertMember(const vask::message::appendData& payload) {
+  vask::NetMatching* matching = vask::NetMatching::getInstance();
+  if (!matching || payload.intsB.size() == 0) return;
+  char name[sizeof(vask::NetMatching::MemberRecord::name)] = {};
+  std::size_t length = 0;
+  for (std::uint32_t i = 1; i < payload.intsB.size(); ++i) {
+    const auto word = static_cast<std::uint32_t>(payload.intsB.at(i));
+    for (int b = 0; b < 4 && length + 1 < sizeof name; ++b) name[length++] = static_cast<char>(word >> (8 * b));
+  }
+  matching->setMemberRecord(payload.intsB.at(0), 0, 0, 0, name);
+}
+
 // Made once: the writer's layouts do not change between runs.
 const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
   static const std::vector<ovn::test::PlayerPanelFile> files = ovn::test::playerPanelLayoutFiles();
@@ -226,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::GameTask* game = vask::GameTask::createInstance(battle.root);
   ovn::fuzz::require(game != nullptr && vask::NetTask::getInstance() != nullptr);
   vask::NetTask::getInstance()->setOnlineFlag(0, online);
+  if (online) vask::NetMatching::createInstance();
   game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
   auto* hero = new ("FuzzHero") FuzzHero(battle.root);
   game->setPlayer(hero);
@@ -297,6 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t i = 0; i < frames; ++i) frame();
     const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
     feedGauge(*battle.gauges[static_cast<std::size_t>(code % kGauges)], payload);
+    if (code == 220036) nameAlertMember(payload);
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
   }
   while (battle.frames < kFrames) frame();
@@ -309,6 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
   ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
   ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
+  vask::NetMatching::destroyInstance();
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();
   platform::file::clearMemoryFiles();

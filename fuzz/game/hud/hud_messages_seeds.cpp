@@ -245,7 +245,34 @@ OVN_FUZZ_SEEDS(hud_messages) {
   }
   warpAnswers.push_back({.frames = 7, .code = 220055});
   warpAnswers.push_back({.frames = 7, .code = 220054, .intsA = {3}});
+  // The war-situation alert and the magic-base buffs: floods of area
+  // changes, alerts of both teams for members in and out of 0 to 7 with
+  // names of any bytes (a '<', a cut code point, invalid UTF-8), ends, and
+  // buffs of listed and unlisted kinds, with lists short and long.
+  const std::vector<HudMessage> alerts = {
+      {.code = 180032, .intsA = {0, 4}},
+      {.frames = 1, .code = 220036, .intsA = {0, 4, 0}, .intsB = {3, 0x6E69523C, 0x003E}},
+      {.code = 220036, .intsA = {0, 4, 1}, .intsB = {3, 0x6E69523C, 0x003E}},
+      {.frames = 2, .code = 220036, .intsA = {0, 4, 2}, .intsB = {8, 0x41414141}},
+      {.code = 220036, .intsA = {0, 4, 7}, .intsB = {-1, static_cast<std::int32_t>(0xFFFEC380u)}},
+      {.frames = 1, .code = 220036, .intsA = {9, 4, 3}, .intsB = {2, static_cast<std::int32_t>(0x8082E241u)}},
+      {.code = 180032, .intsA = {1}},
+      {.frames = 3, .code = 180032, .intsA = {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+      {.code = 220036, .intsA = {0}, .intsB = {1}},
+      {.frames = 4, .code = 220037},
+      {.code = 220036, .intsA = {0, 4, 2}, .intsB = {0x7FFFFFFF}},
+      {.frames = 2, .code = 180085, .intsB = {1, 10}},
+      {.code = 180085, .intsB = {0, 60}},
+      {.frames = 1, .code = 180085, .intsB = {1, 70}},
+      {.code = 180085, .intsB = {1}},
+      {.frames = 2, .code = 180086, .intsB = {1, 10, 5}},
+      {.code = 180085, .intsA = {1, 2}, .intsB = {-1, -10, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {.frames = 5, .code = 180086},
+      {.code = 220037, .intsA = {1, 2, 3}},
+  };
   return {
+      writeHudMessages({.messages = alerts}),
+      writeHudMessages({.online = true, .messages = alerts}),
       writeHudMessages({.messages = contact}),
       writeHudMessages({.messages = warpAnswers}),
       writeHudMessages({.messages = simple}),

@@ -23,7 +23,7 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_stack.h"
 #include "game/event/runtime/event_task.h"
-#include "game/hud/battle_hud_elements.h"
+#include "game/hud/d2a_ultimate_alert_hud.h"
 #include "game/hud/cinematic_message_hud.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/hud_challenge_mission.h"
