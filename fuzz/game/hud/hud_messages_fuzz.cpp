@@ -20,7 +20,8 @@
 // for. In network play a session exists, and a 220036
 // (the war-situation alert) first names its member: the bytes of its intsB
 // after the first value (any bytes, UTF-8 or not, '<' too) become the name
-// of member intsB[0] (any index). The battle runs 60 frames
+// of member intsB[0] (any index). A magic-base buff bar takes 180085 and
+// 180086 (its passes run after each frame). The battle runs 60 frames
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
 #include <cmath>
@@ -45,6 +46,7 @@
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/d2a_reiju_warp.h"
+#include "game/hud/magic_base_buff_info_hud.h"
 #include "game/database/stage_data.h"
 #include "game/hud/player_gauges.h"
 #include "game/hud/player_info_hud.h"
@@ -273,8 +275,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<vask::AreaData> areas(static_cast<std::size_t>(destinations));
   for (std::int32_t i = 0; i < destinations; ++i) areas[static_cast<std::size_t>(i)].resourceId = 100u + static_cast<std::uint32_t>(i);
   warp->setDestinations(areas.data(), destinations);
-  auto frame = [&battle, warp, opened = false]() mutable {
+  // The magic-base buff bar, which no HUD list holds: its passes run here.
+  vask::MagicBaseBuffInfoHud* buff = vask::MagicBaseBuffInfoHud::create(scene);
+  ovn::fuzz::require(buff != nullptr);
+  buff->isReady();
+  auto frame = [&battle, warp, buff, opened = false]() mutable {
     battle.frame();
+    buff->hudParallelUpdate(kFrame);
+    buff->hudParallelPostUpdate(kFrame);
     if (!opened && battle.frames >= kFrames / 2) {
       warp->open();
       opened = true;
