@@ -291,27 +291,26 @@ std::int32_t MatchingSteam::update(float dt) {
         state_ = kStateClosed;
       }
       break;
+    case kStateClosed:
+      if (closeAcknowledged_) {
+        closeAcknowledged_ = false;
+        updateResult_ = 0;
+        state_ = kStateIdle;
+      } else if (!host_ && signedIn()) {
+        updateResult_ = 0;
+        state_ = kStateIdle;
+      } else {
+        unlock();
+        return kUpdateClosed;
+      }
+      break;
+    case kStateTerminated:
+      started_ = false;
+      terminate();
+      unlock();
+      return kUpdateTerminated;
     default:
       break;
-  }
-  if (state_ == kStateClosed) {
-    if (closeAcknowledged_) {
-      closeAcknowledged_ = false;
-      updateResult_ = 0;
-      state_ = kStateIdle;
-    } else if (!host_ && signedIn()) {
-      updateResult_ = 0;
-      state_ = kStateIdle;
-    } else {
-      unlock();
-      return kUpdateClosed;
-    }
-  }
-  if (state_ == kStateTerminated) {
-    started_ = false;
-    terminate();
-    unlock();
-    return kUpdateTerminated;
   }
   if (inRoom_) {
     receive();
@@ -482,7 +481,9 @@ void MatchingSteam::stepClient() {
       break;
     }
     case 13:
-      if (errorFlags_ & kJoinFailureMask) {
+      // A refusal of only 0x1 or 0x200 would leave the flow waiting for a
+      // room it will never enter: it goes back as the other refusals do.
+      if (errorFlags_ & (kJoinFailureMask | kErrorCreateOrJoin | kErrorKicked)) {
         clientState_ = 2;
       } else if (inRoom_) {
         clearInvitation();
@@ -692,6 +693,8 @@ void MatchingSteam::Callbacks::onLobbyEnter(const store::LobbyEnter& r) {
     s.storeMember(s.getHostIndex(), &s.currentRoom_.hostMember);
     s.setInRoom(true);
   } else {
+    // Entered a lobby of another build: it is left again, not kept.
+    if (r.response == store::kChatRoomEnterSuccess) store::LeaveLobby(r.lobby);
     switch (r.response) {
       case 2: s.errorFlags_ |= kErrorNoRoom; break;
       case 4: s.errorFlags_ |= kErrorRoomFull; break;

@@ -155,7 +155,7 @@ TEST(MatchingSteamGuest, Runs) {
   GUEST_CHECK(runUntil(s, [&] { return (s->errorFlags() & Matching::kErrorBuildVersion) != 0; }));
   GUEST_CHECK(!s->isInRoom());
   GUEST_CHECK(runUntil(s, [&] { return s->getClientState() == 3; }));
-  store::LeaveLobby(otherRoom.roomId);
+  say("other build refused");
 
   // The right password joins; the host's record arrives as slot 0.
   s->clearError(0xFFFFFFFFu);
@@ -272,8 +272,14 @@ TEST_F(MatchingSteamTwoProcess, SearchPasswordBuildVersionAndKick) {
        "OVN_STORE_USER_ID=" + std::to_string(kGuestUser), "OVN_STORE_PERSONA=Guest",
        "OVN_OTHER_BUILD_LOBBY=" + std::to_string(otherBuild), "OVN_GO_FILE=" + dir_.join("go")});
   ASSERT_TRUE(guest.started());
+  // A line of the guest, read now or before (one read may bring several).
   auto seen = [&](const char* line) {
-    return runUntil(s, [&] { return guest.waitForOutput(line, std::chrono::milliseconds(1)); });
+    return runUntil(s, [&] {
+      for (const auto& l : guest.output()) {
+        if (l.text.find(line) != std::string::npos) return true;
+      }
+      return guest.waitForOutput(line, std::chrono::milliseconds(1));
+    });
   };
 
   ASSERT_TRUE(seen("password refused"));
@@ -293,7 +299,12 @@ TEST_F(MatchingSteamTwoProcess, SearchPasswordBuildVersionAndKick) {
   EXPECT_FALSE(s->isMemberPresent(1));
   ASSERT_TRUE(dir_.writeFile("go", "go"));
 
+  ASSERT_TRUE(seen("other build refused"));
   ASSERT_TRUE(seen("joined"));
+  // The guest left the other build's lobby again (before it joined this one,
+  // so the hub has sent that lobby's owner everything by now).
+  helpers_[55]->poll(0);
+  EXPECT_EQ(helpers_[55]->lobbyMemberCount(otherBuild), 1);
   ASSERT_TRUE(runUntil(s, [&] { return s->isMemberPresent(1); }));
   EXPECT_EQ(s->getMember(1)->info.platformId, kGuestUser);
   EXPECT_STREQ(s->getMember(1)->info.name, "Guest");
