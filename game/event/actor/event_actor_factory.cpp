@@ -8,6 +8,7 @@
 #include "game/event/actor/event_actor_camera.h"
 #include "game/event/actor/event_actor_place.h"
 #include "game/event/actor/event_actor_simple_model.h"
+#include "game/event/actor/event_actor_sound.h"
 #include "game/event/runtime/event_actor_side.h"
 
 namespace vask {
@@ -50,6 +51,9 @@ EventActor* EventActorFactory::make(std::int32_t kind, const char* name, std::in
     }
     case EventActorWorld::kKind: return new ("EventActorWorld") EventActorWorld();
     case EventActorFree::kKind: return new ("EventActorFree") EventActorFree(index);
+    case EventActorBgm::kKind: return new ("EventActorBgm") EventActorBgm();
+    case EventActorSe::kKind: return new ("EventActorSe") EventActorSe();
+    case EventActorVoice::kKind: return new ("EventActorVoice") EventActorVoice();
     default: return nullptr;
   }
 }

@@ -9,7 +9,9 @@
 //
 // Kinds: 0, 1, 2 and 14 characters (EventActorSimpleModel; kind 2 spawns a
 // mob of character index and stores index -1); 4 the event's world frame and
-// 5 a free point (event_actor_place.h); 6 is the invoker's shared
+// 5 a free point (event_actor_place.h); 7, 8 and 9 the BGM (one actor of
+// any name), sound effects and voices (event_actor_sound.h); 6 is the
+// invoker's shared
 // camera, and 6, 11, 13 and numbers the factory does not make give null.
 //
 // A release below count 0 is refused: the count stays 0 and a notice
