@@ -4,6 +4,7 @@
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_hero_stand.h"
+#include "game/ui/d2a_task_steps.h"
 
 namespace vask {
 namespace {
@@ -16,33 +17,11 @@ constexpr std::uint32_t kPictureAnchor = crc32Constant("n_charapic_anim");
 
 ovn::memory::MemoryAllocator* heap() { return ovn::memory::getHeap(0); }
 
-void stopAtStart(D2aTask* task) {
-  if (!task) return;
-  task->flags_ &= static_cast<std::uint8_t>(~(D2aTask::kFlagPlaying | D2aTask::kFlagLoop));
-  task->setFrame(0.0f);
-}
-void hideTask(D2aTask* task) {
-  if (!task) return;
-  stopAtStart(task);
-  task->flags_ &= static_cast<std::uint8_t>(~D2aTask::kFlagDisplay);
-}
-void playOn(D2aTask* task, const char* label, bool loop) {
-  if (!task) return;
-  task->flags_ |= D2aTask::kFlagDisplay;
-  task->playLabel(label, loop, false, 1.0f, false);
-  task->flags_ |= D2aTask::kFlagPlaying;
-}
-bool unfinished(const D2aTask* task, const char* label) {
-  return task && task->isPlayingLabel(label) && !task->isAnimeEnd();
-}
-const char* displayLabel(std::int32_t state) {
-  switch (state) {
-    case 1: return "in";
-    case 2: return "loop";
-    case 3: return "out";
-    default: return "";
-  }
-}
+using d2aSteps::displayLabel;
+using d2aSteps::hideTask;
+using d2aSteps::playOn;
+using d2aSteps::stopAtStart;
+using d2aSteps::unfinished;
 
 }  // namespace
 
