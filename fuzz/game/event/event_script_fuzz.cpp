@@ -13,6 +13,10 @@
 // Messages go through the shared bus, which every input leaves empty.
 // States must stay in their ranges and nothing may read or write outside
 // its memory; the host's budgets end runaway scripts.
+// The script system lives across inputs of parts 1 and 2, whose constant
+// chunks (compiled once) run in their script objects' own environments and
+// leave the globals as they found them; an input of part 0 may change any
+// global, so its system goes with it.
 
 #include <cstdint>
 #include <string>
@@ -83,16 +87,26 @@ void addChunk(const char* path, const std::string& chunk) {
   if (!chunk.empty()) platform::file::addMemoryFile(path, chunk.data(), chunk.size());
 }
 
-}  // namespace
+const std::string& play3dChunk() {
+  static const std::string chunk =
+      ovn::test::compileLuaChunk("function sys_play3devt_000000_SetEventInfo() setCoroutineSeamlessFlag() end\n"
+                                 "function sys_play3devt_000000() system_startEvent3dTask('', {1, 2, 3}, 90) end\n",
+                                 "=fz");
+  return chunk;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1 || size > 0x8000) return 0;
-  ovn::fuzz::ByteReader in(data + 1, size - 1);
-  const std::uint8_t part = data[0] % 3;
-  vask::fuzz::sharedMessages();
+const std::string& pushingChunk() {
+  static const std::string chunk = ovn::test::compileLuaChunk(
+      "function fz_ev_SetEventInfo() setCoroutineSeamlessFlag() end\n"
+      "function fz_ev() fz_pushCommands() end\n",
+      "=fz");
+  return chunk;
+}
 
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
+// The live script system, made for inputs of parts 1 and 2 (input text
+// gets its own, destroyed with the input).
+ovn::ScriptSystem* makeScriptSystem() {
+  if (ovn::ScriptSystem* live = ovn::ScriptSystem::getInstance()) return live;
   ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
   ovn::ScriptSystem* system = ovn::ScriptSystem::getInstance();
   ovn::fuzz::require(system != nullptr);
@@ -104,6 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   system->setBudget(budget);
   vask::test::registerTestEventCommands();
   ovn::script::defineGlobal(ovn::ScriptSystem::mainState(), "fz_pushCommands", &pushCommands);
+  return system;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 0x8000) return 0;
+  ovn::fuzz::ByteReader in(data + 1, size - 1);
+  const std::uint8_t part = data[0] % 3;
+  vask::fuzz::sharedMessages();
+
+  ovn::ErrorMessage::create();
+  ovn::Loader::create();
+  makeScriptSystem();
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
     vask::Event3dManager::createInstance(&root);
@@ -119,15 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       addChunk("fz_ev.luac", chunk);
       lists.push(ovn::SimpleString("fz_list"));
     } else if (part == 2) {
-      addChunk("sys_play3devt_000000.luac",
-               ovn::test::compileLuaChunk("function sys_play3devt_000000_SetEventInfo() setCoroutineSeamlessFlag() end\n"
-                                          "function sys_play3devt_000000() system_startEvent3dTask('', {1, 2, 3}, 90) end\n",
-                                          "=fz"));
+      addChunk("sys_play3devt_000000.luac", play3dChunk());
     } else {
-      addChunk("fz_ev.luac", ovn::test::compileLuaChunk(
-                                 "function fz_ev_SetEventInfo() setCoroutineSeamlessFlag() end\n"
-                                 "function fz_ev() fz_pushCommands() end\n",
-                                 "=fz"));
+      addChunk("fz_ev.luac", pushingChunk());
       events.push(ovn::SimpleString("fz_ev.luac"));
       commandBytes = &in;
     }
@@ -170,7 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   vask::fuzz::drainMessages();
   vask::test::testCommandRecords().clear();
-  ovn::ScriptSystem::destroy();
+  // What the input's scripts left goes now, so the next input starts from
+  // the same heap (and the allocator's count of blocks stays level).
+  if (part == 0) {
+    ovn::ScriptSystem::destroy();
+  } else {
+    ovn::ScriptSystem::getInstance()->collectGarbage();
+  }
   ovn::Loader::destroy();
   platform::file::clearMemoryFiles();
   ovn::ErrorMessage::destroy();
