@@ -8,6 +8,9 @@
 // Every other byte of a frame starts an event by name (trigger kinds 0 to
 // 15) or stops one. The event mode and the tasks must stay in their
 // ranges, and nothing may read or write outside its memory.
+// The scripts are constant, compiled once, and run in their script objects'
+// own environments, so the script system lives across inputs; what an input
+// left on its heap is collected before the next.
 
 #include <cstdint>
 #include <string>
@@ -86,13 +89,36 @@ void frame(vask::EventManager& manager, float dt) {
   checkStates(*EventInvoker::getInstance());
 }
 
-void addChunk(const char* path, const std::string& source) {
-  const std::string chunk = ovn::test::compileLuaChunk(source, "=fz");
-  if (!chunk.empty()) platform::file::addMemoryFile(path, chunk.data(), chunk.size());
-}
-
 std::string event(const std::string& id, const char* info, const char* body) {
   return "function " + id + "_SetEventInfo() " + info + " end\nfunction " + id + "() " + body + " end\n";
+}
+
+struct Chunk {
+  const char* path;
+  std::string bytes;
+};
+
+const Chunk kChunks[] = {
+    {"fz_list.luac",
+     ovn::test::compileLuaChunk("function loadEventScriptList() loadEventScript('fz_block.luac') "
+                                "loadEventScript('fz_free.luac') loadEntryScript('FZ_ALIAS', 'fz_block') end\n",
+                                "=fz")},
+    {"fz_block.luac",
+     ovn::test::compileLuaChunk(event("fz_block", "setCoroutineNormalFlag()", "test_pushCommand(0, 0, 0, 1, 0)"), "=fz")},
+    {"fz_free.luac",
+     ovn::test::compileLuaChunk(event("fz_free", "setCoroutineSeamlessFlag()", "test_pushCommand(0, 0, 0, 0.5, 0)"),
+                                "=fz")},
+    {"sys_play3devt_000000.luac",
+     ovn::test::compileLuaChunk(
+         event("sys_play3devt_000000", "setCoroutineQuickFlag()", "test_pushCommand(0, 0, 0, 0.5, 0)"), "=fz")},
+};
+
+ovn::ScriptSystem* scriptSystem() {
+  if (ovn::ScriptSystem* live = ovn::ScriptSystem::getInstance()) return live;
+  ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
+  ovn::fuzz::require(ovn::ScriptSystem::getInstance() != nullptr);
+  vask::test::registerTestEventCommands();
+  return ovn::ScriptSystem::getInstance();
 }
 
 }  // namespace
@@ -103,17 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::fuzz::sharedMessages();
   ovn::ErrorMessage::create();
   ovn::Loader::create();
-  ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-  ovn::fuzz::require(ovn::ScriptSystem::getInstance() != nullptr);
-  vask::test::registerTestEventCommands();
+  ovn::ScriptSystem* system = scriptSystem();
   vask::setEventServices(&kServices);
-  addChunk("fz_list.luac",
-           "function loadEventScriptList() loadEventScript('fz_block.luac') loadEventScript('fz_free.luac') "
-           "loadEntryScript('FZ_ALIAS', 'fz_block') end\n");
-  addChunk("fz_block.luac", event("fz_block", "setCoroutineNormalFlag()", "test_pushCommand(0, 0, 0, 1, 0)"));
-  addChunk("fz_free.luac", event("fz_free", "setCoroutineSeamlessFlag()", "test_pushCommand(0, 0, 0, 0.5, 0)"));
-  addChunk("sys_play3devt_000000.luac",
-           event("sys_play3devt_000000", "setCoroutineQuickFlag()", "test_pushCommand(0, 0, 0, 0.5, 0)"));
+  for (const Chunk& chunk : kChunks) {
+    if (!chunk.bytes.empty()) platform::file::addMemoryFile(chunk.path, chunk.bytes.data(), chunk.bytes.size());
+  }
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
     vask::EventManager* manager = vask::EventManager::createInstance(&root);
@@ -143,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::setEventServices(nullptr);
   vask::fuzz::drainMessages();
   vask::test::testCommandRecords().clear();
-  ovn::ScriptSystem::destroy();
+  system->collectGarbage();
   ovn::Loader::destroy();
   platform::file::clearMemoryFiles();
   ovn::ErrorMessage::destroy();
