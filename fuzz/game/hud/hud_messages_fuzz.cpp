@@ -21,7 +21,13 @@
 // (the war-situation alert) first names its member: the bytes of its intsB
 // after the first value (any bytes, UTF-8 or not, '<' too) become the name
 // of member intsB[0] (any index). A magic-base buff bar takes 180085 and
-// 180086 (its passes run after each frame). The battle runs 60 frames
+// 180086 (its passes run after each frame). The online
+// battle's countdown takes 220061 as the scene gives it (a count of 0 or
+// less: the message and its answer), and with a set first bool straight
+// into startCount (any count and kind); the battle log and the player
+// panel take every 0x800 record's second list, read as UTF-8 bytes
+// (invalid forms and '<' too), as a log line and a slot's name. The battle
+// runs 60 frames
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
 #include <cmath>
@@ -32,6 +38,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/task_base.h"
+#include "engine/core/unicode_helper.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/byte_reader.h"
@@ -44,6 +51,7 @@
 #include "game/flow/battle_services.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/multi_huds.h"
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/d2a_reiju_warp.h"
 #include "game/hud/magic_base_buff_info_hud.h"
@@ -53,12 +61,14 @@
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
+#include "game/ui/d2a_battle_count_down.h"
 #include "game/ui/mdl_enemy_hp.h"
 #include "game/ui/simple_d2a.h"
 #include "platform/file/file.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/hud_message_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
+#include "tests/support/multi_hud_layout_writer.h"
 #include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 
@@ -204,6 +214,45 @@ const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
   return files;
 }
 
+const std::vector<ovn::test::MultiHudLayoutFile>& multiHudFiles() {
+  static const std::vector<ovn::test::MultiHudLayoutFile> files = ovn::test::multiHudLayoutFiles();
+  return files;
+}
+
+// The online battle's views under a 0x800 record: the countdown request,
+// and the second list's bytes as UTF-8 into a log line and a slot's name.
+void feedOnlineViews(vask::D2aBattleCountDown& countDown, std::int32_t code, const vask::message::appendData& in) {
+  if (code == vask::D2aBattleCountDown::kCodeCountOver - 1) {
+    const std::int32_t count = in.intsA.at(0);
+    const std::int32_t kind = in.intsA.at(1);
+    if (in.bools.size() >= 1 && in.bools.at(0) != 0) {
+      countDown.startCount(count, kind);
+    } else if (count > 0) {
+      countDown.startCount(count, kind);
+    } else {
+      countDown.startMessage(kind);
+      countDown.setAnswerValue(in.intsB.at(0));
+    }
+  }
+  if (in.intsB.size() == 0) return;
+  std::vector<char> bytes;
+  for (std::uint32_t i = 0; i < in.intsB.size(); ++i) {
+    const auto word = static_cast<std::uint32_t>(in.intsB.at(i));
+    for (std::uint32_t b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((word >> (8 * b)) & 0xFF));
+  }
+  bytes.push_back('\0');
+  std::u16string text;
+  if (!ovn::UnicodeHelper::instance_) ovn::UnicodeHelper::create();
+  if (const ovn::UnicodeHelper* unicode = ovn::UnicodeHelper::instance_) unicode->utf8ToWideStd(text, bytes.data());
+  if (vask::HudMultiIconLog* log = vask::HudMultiIconLog::getInstance()) log->addEntry(in.intsA.at(0), text.c_str());
+  if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) {
+    panel->setName(in.intsA.at(0) & 7, text.c_str());
+    const std::u16string name = vask::HudMultiPlayerInfo::formatName(text.c_str());
+    ovn::fuzz::require(name.size() < static_cast<std::size_t>(vask::HudMultiPlayerInfo::kNameBuffer));
+    ovn::fuzz::require(name.find(u'<', 8) == name.size() - 9);  // only the closing tag's
+  }
+}
+
 const std::vector<std::uint8_t>& simpleLayout() {
   static const std::vector<std::uint8_t> bytes = ovn::test::writeD2bTimeline({{"in", 0, 5}, {"loop", 5, 10}});
   return bytes;
@@ -236,6 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::file::addMemoryFile("resource/common/d2anime/hud_p_battle_lockon_cursor.d2b", cursorLayout().data(),
                                 cursorLayout().size());
   for (const ovn::test::MissionTimeLayoutFile& file : timerFiles()) {
+    platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+  }
+  for (const ovn::test::MultiHudLayoutFile& file : multiHudFiles()) {
     platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
   }
   platform::file::addMemoryFile(FuzzSimpleD2a::kSimpleD2aFile, simpleLayout().data(), simpleLayout().size());
@@ -288,6 +340,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       opened = true;
     }
   };
+  vask::D2aBattleCountDown* countDown = vask::D2aBattleCountDown::setTask(scene);
+  vask::HudMultiIconLog::create(scene);
+  vask::HudMultiPlayerInfo::create(scene);
   for (std::int32_t i = 0; i < kGauges; ++i) {
     vask::MdlEnemyHP* gauge = vask::MdlEnemyHP::create(scene, (i * 37) % 720, i % 6, i % 4, u"Job", u"Name",
                                                        i % 3 == 0, i % 2 == 0);
@@ -325,6 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
     feedGauge(*battle.gauges[static_cast<std::size_t>(code % kGauges)], payload);
     if (code == 220036) nameAlertMember(payload);
+    if (category == 3) feedOnlineViews(*countDown, code, payload);
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
   }
   while (battle.frames < kFrames) frame();
@@ -338,6 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
   ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
   vask::NetMatching::destroyInstance();
+  ovn::fuzz::require(vask::HudMultiIconLog::getInstance() == nullptr && vask::HudMultiPlayerInfo::getInstance() == nullptr);
   ovn::Loader::destroy();
   ovn::ErrorMessage::destroy();
   platform::file::clearMemoryFiles();

@@ -270,9 +270,24 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 5, .code = 180086},
       {.code = 220037, .intsA = {1, 2, 3}},
   };
+  // The online battle's countdown: counts of any sign with every kind, the
+  // end message with its answer and straight starts; names and log lines
+  // as UTF-8 with tags and invalid forms.
+  const std::vector<HudMessage> countdown = {
+      {.frames = 1, .code = 220061, .intsA = {3, 1}},
+      {.frames = 7, .code = 220061, .intsA = {0, 2}, .intsB = {1}},
+      {.frames = 7, .code = 220061, .intsA = {-4, 3}, .bools = {1}},
+      {.frames = 2, .code = 220061, .intsA = {2147483647, 9}},
+      {.frames = 7, .code = 220061, .intsA = {-2147483647, 0}},
+      {.code = 220059, .intsA = {1}, .intsB = {0x3E623C41, -8339230, 0x3C9F98F0}},
+      {.frames = 7, .code = 220059, .intsA = {9}, .intsB = {0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C,
+                                                            0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C,
+                                                            0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C}},
+  };
   return {
       writeHudMessages({.messages = alerts}),
       writeHudMessages({.online = true, .messages = alerts}),
+      writeHudMessages({.online = true, .messages = countdown}),
       writeHudMessages({.messages = contact}),
       writeHudMessages({.messages = warpAnswers}),
       writeHudMessages({.messages = simple}),
