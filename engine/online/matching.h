@@ -375,6 +375,16 @@ public:
   // Steam session sets it).
   bool hasPendingLobbyJoin() const { return pendingLobbyJoin_; }
 
+  // The broadcast member (member index 8) of the local-network session.
+  MemberSlot* getBroadcastMember() const { return broadcastMember_; }
+  bool isBroadcastEnabled() const { return broadcastEnabled_; }
+  float silenceTimeout() const { return silenceTimeout_; }
+  bool isTimeoutEnabled() const { return timeoutEnabled_; }
+  float sessionTime() const { return sessionTime_; }
+  // The host's keep-alive says whether its match runs.
+  void setHostPlaying(bool playing) { hostPlaying_ = playing; }
+  bool isHostPlaying() const { return hostPlaying_; }
+
   std::uint64_t bytesSent() const { return bytesSent_; }
   std::uint64_t bytesDelivered() const { return bytesDelivered_; }
   // Simulated loss (0 to 1) and delivery delay (base + random x jitter s).

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/atomic_counter.h"
+#include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/online/matching.h"
 #include "engine/online/packet_record.h"
@@ -12,12 +13,49 @@ namespace ovn {
 
 namespace {
 PacketManager* instance = nullptr;
+std::int32_t resendHistogram[16] = {};
 
-// A record and the datagram trailer after it must fit in the send image.
-constexpr std::uint64_t kTrailerSize = 8;
 // Type bit of external event records: sent once to the whole mask.
 constexpr std::uint16_t kExternalTypeBit = 0x8000;
+constexpr float kAckInterval = 1.0f;
+constexpr float kLongestInterval = 10.0f;
+constexpr std::uint16_t kStartNext[3] = {0x4001, 0x8001, 0x8801};
+constexpr std::uint16_t kStartLast[3] = {0x4000, 0x8000, 0x8800};
+
+bool isExternal(const std::uint8_t* record) {
+  return (packet_record::kind(record) & KIND_EVENT) != 0 && (packet_record::type(record) & kExternalTypeBit) != 0;
+}
+
+PacketManager::SequenceClass classOf(const std::uint8_t* record) {
+  if (isExternal(record)) return PacketManager::kExternal;
+  return (packet_record::kind(record) & KIND_RELIABLE) != 0 ? PacketManager::kReliable : PacketManager::kUnreliable;
+}
+
+std::uint32_t bitOf(std::int32_t member) { return member >= 0 && member < 32 ? 1u << member : 0; }
+
+// A member record of a system payload names a member 0 to 7 (or -1 where
+// allowed) and carries terminated names.
+bool validMember(const MemberInfo& info, bool allowAll) {
+  if (!(info.memberIndex >= 0 && info.memberIndex < Matching::kMemberSlots) && !(allowAll && info.memberIndex == -1)) {
+    return false;
+  }
+  return std::memchr(info.name, 0, sizeof info.name) && std::memchr(info.userId.name, 0, sizeof info.userId.name);
+}
+
+void report(const char* text) {
+  if (ErrorMessage::instance_) ErrorMessage::instance_->add(text, false, false);
+}
+
+void receiveTrampoline(std::int32_t member, const void* data, std::uint32_t length, void*) {
+  PacketManager::binaryReceiveCallback(member, data, length);
+}
+void joinedTrampoline(std::int32_t member, void*) { PacketManager::memberJoinedCallback(member); }
+void leftTrampoline(std::int32_t member, void*) { PacketManager::memberLeftCallback(member); }
 }  // namespace
+
+PacketManager::PacketManager() {
+  for (std::int32_t i = 0; i < kChannels; ++i) resetMember(i);
+}
 
 PacketManager* PacketManager::createInstance(std::uint64_t imageSize, bool relayMode) {
   if (instance) return instance;
@@ -34,7 +72,13 @@ PacketManager* PacketManager::createInstance(std::uint64_t imageSize, bool relay
   }
   manager->imageSize_ = imageSize;
   manager->relayMode_ = relayMode;
+  std::memset(resendHistogram, 0, sizeof resendHistogram);
   instance = manager;
+  if (Matching* session = Matching::getInstance()) {
+    session->setReceiveCallback(&receiveTrampoline, nullptr);
+    session->setJoinedCallback(&joinedTrampoline, nullptr);
+    session->setLeftCallback(&leftTrampoline, nullptr);
+  }
   return manager;
 }
 
@@ -43,6 +87,11 @@ void PacketManager::destroyInstance() {
   // Take and release the lock once, so that no other thread is inside.
   instance->lock();
   instance->unlock();
+  if (Matching* session = Matching::getInstance()) {
+    session->setReceiveCallback(nullptr, nullptr);
+    session->setJoinedCallback(nullptr, nullptr);
+    session->setLeftCallback(nullptr, nullptr);
+  }
   PacketManager* manager = instance;
   instance = nullptr;
   manager->~PacketManager();
@@ -75,6 +124,7 @@ void PacketManager::clearQueues() {
   }
   queueHead_ = nullptr;
   queueTail_ = nullptr;
+  for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) clearHeld(i);
 }
 
 bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind,
@@ -141,6 +191,542 @@ void PacketManager::send(std::uint32_t mask, const void* data, std::uint32_t len
   enqueue(mask, data, length, kind, type, 0, resendInterval);
 }
 
+// ---- flush ----
+
+void PacketManager::closeDatagram(std::int32_t member, std::uint32_t used) {
+  std::uint16_t sum = 0;
+  for (std::uint32_t i = 0; i < used; ++i) sum = static_cast<std::uint16_t>(sum + sendImage_[i]);
+  std::uint8_t* trailer = sendImage_ + used;
+  packet_record::setSize(trailer, 0);
+  packet_record::setSequence(trailer, sum);
+  trailer[4] = 0x00;
+  trailer[5] = 0xFF;
+  packet_record::setType(trailer, static_cast<std::uint16_t>(used));
+  if (Matching* session = Matching::getInstance()) session->sendToMember(member, sendImage_, used + kTrailerSize);
+}
+
+void PacketManager::flushMember(std::int32_t member) {
+  Matching* session = Matching::getInstance();
+  if (!session || !sendImage_ || member < 0 || member >= kChannels) return;
+  lock();
+  const std::uint32_t bit = session->memberMask(member);
+  const std::uint32_t allMembers = session->memberMask(Matching::kAllMembers);
+  const bool broadcastOnly =
+      session->isBroadcastEnabled() && session->getBroadcastMember() != nullptr && member != Matching::kAllMembers;
+  Channel& channel = channels_[member];
+  std::uint32_t used = 0;
+  for (QueueEntry* entry = queueHead_; entry; entry = entry->next_) {
+    if (entry->resendTimer_ > 0.0f || (entry->mask_ & bit) == 0) continue;
+    if (broadcastOnly && entry->mask_ == allMembers) continue;
+    if (used + entry->recordSize_ + kTrailerSize >= imageSize_ && used > 0) {
+      closeDatagram(member, used);
+      used = 0;
+    }
+    if (entry->recordSize_ + kTrailerSize > imageSize_) continue;
+    std::uint8_t* record = entry->record();
+    const SequenceClass sequenceClass = classOf(record);
+    if (packet_record::sequence(record) == 0) {
+      packet_record::setSequence(record, channel.nextSend[sequenceClass]);
+      channel.nextSend[sequenceClass] = advance(channel.nextSend[sequenceClass]);
+    }
+    std::memcpy(sendImage_ + used, record, entry->recordSize_);
+    used += entry->recordSize_;
+    log(sentLog_, sentIndex_, member, record);
+    if (sequenceClass != kReliable) {
+      entry->mask_ &= ~bit & allMembers;
+    } else {
+      entry->resendTimer_ = entry->resendInterval_;
+      const std::int32_t slot = entry->resendInterval_ >= 15.0f ? 15
+                                : entry->resendInterval_ > 0.0f ? static_cast<std::int32_t>(entry->resendInterval_)
+                                                                : 0;
+      ++resendHistogram[slot];
+      entry->resendInterval_ += 1.0f;
+      if (entry->resendInterval_ > kLongestInterval) entry->resendInterval_ = kLongestInterval;
+      if (entry->transmissions_ > 0) ++resendCount_;
+      ++entry->transmissions_;
+    }
+  }
+  if (used > 0) closeDatagram(member, used);
+  unlock();
+}
+
+// ---- update ----
+
+void PacketManager::ageQueue(float dt) {
+  Matching* session = Matching::getInstance();
+  std::uint32_t present = 0;
+  for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) {
+    if (session->isMemberPresent(i) && !session->isOwnIndex(i)) present |= 1u << i;
+  }
+  QueueEntry* previous = nullptr;
+  QueueEntry* entry = queueHead_;
+  while (entry) {
+    QueueEntry* next = entry->next_;
+    if (entry->resendTimer_ > 0.0f) {
+      entry->resendTimer_ -= dt;
+      if (entry->resendTimer_ < 0.0f) entry->resendTimer_ = 0.0f;
+    }
+    entry->mask_ &= present;
+    if (entry->mask_ == 0) {
+      if (previous) {
+        previous->next_ = next;
+      } else {
+        queueHead_ = next;
+      }
+      if (queueTail_ == entry) queueTail_ = previous;
+      memory::release(entry);
+    } else {
+      previous = entry;
+    }
+    entry = next;
+  }
+}
+
+void PacketManager::watchStalls(float dt) {
+  Matching* session = Matching::getInstance();
+  for (std::int32_t i = 0; i < session->getMaxMembers() && i < Matching::kMemberSlots; ++i) {
+    if (!session->isMemberPresent(i) || session->isOwnIndex(i)) continue;
+    Channel& channel = channels_[i];
+    if (channel.held.empty()) {
+      channel.stallTime = 0.0f;
+      continue;
+    }
+    channel.stallTime += dt;
+    const float timeout = session->silenceTimeout();
+    if (!session->isTimeoutEnabled() || channel.stallTime < timeout) continue;
+    if (session->isHost() || session->isHostIndex(i) ||
+        channel.stallTime - static_cast<float>((i & 3) + 3) >= timeout) {
+      MemberSlot* slot = session->getMember(i);
+      if (slot && slot->silence < 30.0f) slot->silence += 30.0f;
+    }
+  }
+}
+
+void PacketManager::update(float dt) {
+  if (clearRequest_) {
+    lock();
+    clearQueues();
+    clearRequest_ = false;
+    unlock();
+  }
+  Matching* session = Matching::getInstance();
+  if (!session || !session->isInRoom()) return;
+  lock();
+  for (std::int32_t i = 0; i < session->getMaxMembers() && i < Matching::kMemberSlots; ++i) {
+    if (session->isMemberPresent(i)) flushMember(i);
+  }
+  if (session->getBroadcastMember()) flushMember(Matching::kAllMembers);
+  if (redeliveryRequest_) {
+    redeliveryRequest_ = false;
+    deliverHeld();
+  }
+  ageQueue(dt);
+  watchStalls(dt);
+  unlock();
+}
+
+// ---- receive ----
+
+bool PacketManager::isStale(std::uint16_t number, std::uint16_t last) {
+  const std::uint32_t m = number;
+  const std::uint32_t n = last;
+  return (n >= m && n <= m + 4095) || (n < m && n + 4095 <= m);
+}
+
+void PacketManager::binaryReceiveCallback(std::int32_t member, const void* datagram, std::uint32_t size) {
+  if (!instance || !datagram) return;
+  instance->receive(member, static_cast<const std::uint8_t*>(datagram), size);
+}
+
+void PacketManager::receive(std::int32_t member, const std::uint8_t* datagram, std::uint32_t size) {
+  Matching* session = Matching::getInstance();
+  if (!session) return;
+  lock();
+  const bool fromMember = session->isMemberPresent(member) ||
+                          (member == Matching::kAllMembers && session->isBroadcastEnabled() &&
+                           session->getBroadcastMember() != nullptr);
+  if (!fromMember) {
+    unlock();
+    return;
+  }
+  if (size < kMinDatagram || size > kMaxDatagram) {
+    ++datagramsDropped_;
+    unlock();
+    return;
+  }
+  const std::uint32_t body = size - kTrailerSize;
+  const std::uint8_t* trailer = datagram + body;
+  std::uint16_t sum = 0;
+  for (std::uint32_t i = 0; i < body; ++i) sum = static_cast<std::uint16_t>(sum + datagram[i]);
+  if (packet_record::type(trailer) != body || packet_record::sequence(trailer) != sum) {
+    ++datagramsDropped_;
+    unlock();
+    return;
+  }
+  std::uint32_t offset = 0;
+  while (offset + kRecordHeaderSize <= body) {
+    const std::uint8_t* record = datagram + offset;
+    const std::uint16_t recordSize = packet_record::size(record);
+    if (recordSize < kRecordHeaderSize || recordSize % 4 != 0 || recordSize > body - offset) break;
+    offset += recordSize;
+    receiveRecord(member, record);
+  }
+  unlock();
+}
+
+bool PacketManager::isHeld(const Channel& channel, std::uint16_t sequence) {
+  for (const multiplay::List::Node* n = channel.held.head(); n; n = n->next) {
+    if (packet_record::sequence(n->data()) == sequence) return true;
+  }
+  return false;
+}
+
+bool PacketManager::hold(Channel& channel, const std::uint8_t* record) {
+  const std::uint16_t sequence = packet_record::sequence(record);
+  if (isHeld(channel, sequence)) return true;
+  if (channel.heldCount >= kMaxHeld) return false;
+  if (!channel.held.append(record, packet_record::size(record))) return false;
+  ++channel.heldCount;
+  return true;
+}
+
+void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* record) {
+  Matching* session = Matching::getInstance();
+  std::int32_t sender = packet_record::sender(record);
+  // The sender byte must name a member, and the member the datagram came
+  // from (any member through the broadcast member).
+  if (sender < 0 || sender >= Matching::kMemberSlots) return;
+  if (member != Matching::kAllMembers && sender != member) return;
+  if (relayMode_ && session->isClient()) sender = session->getHostIndex();
+  log(receivedLog_, receivedIndex_, member, record);
+
+  const std::uint8_t kind = packet_record::kind(record);
+  const bool welcome = (kind & KIND_SYSTEM) != 0 && packet_record::type(record) == SYS_WELCOME;
+  if (!session->isMemberRegistered() && !welcome) return;
+  if (!welcome && (!session->isMemberPresent(sender) || !channels_[member].active)) return;
+
+  if ((kind & KIND_ACK) != 0) {
+    const std::uint16_t sequence = packet_record::sequence(record);
+    const std::uint32_t bit = bitOf(sender);
+    for (QueueEntry* entry = queueHead_; entry; entry = entry->next_) {
+      if (packet_record::sequence(entry->record()) == sequence && (entry->mask_ & bit) != 0) {
+        entry->mask_ &= ~bit;
+        break;
+      }
+    }
+    return;
+  }
+
+  Channel& channel = channels_[sender];
+  const SequenceClass sequenceClass = classOf(record);
+  const std::uint16_t sequence = packet_record::sequence(record);
+  const bool ordered = (kind & KIND_ORDERED) != 0;
+  if (sequenceClass == kReliable) {
+    // A record that would wait for its turn while the held list is full is
+    // left unacknowledged: its sender sends it again.
+    const bool next = sequence == advance(channel.lastDelivered[kReliable]);
+    if (ordered && !next && !isStale(sequence, channel.lastDelivered[kReliable]) &&
+        channel.heldCount >= kMaxHeld && !isHeld(channel, sequence)) {
+      return;
+    }
+    enqueue(bitOf(sender), nullptr, 0, KIND_ACK, 0, sequence, kAckInterval);
+  }
+  if (sequenceClass != kUnreliable && (kind & KIND_RELIABLE) != 0) {
+    std::uint16_t* ring = sequenceClass == kReliable ? channel.reliableRing : channel.externalRing;
+    std::int32_t& index = sequenceClass == kReliable ? channel.reliableRingIndex : channel.externalRingIndex;
+    for (std::uint32_t i = 0; i < kDuplicateRing; ++i) {
+      if (ring[i] == sequence) return;
+    }
+    ring[index] = sequence;
+    index = static_cast<std::int32_t>((static_cast<std::uint32_t>(index) + 1) % kDuplicateRing);
+  }
+
+  if (ordered) {
+    std::uint16_t& last = channel.lastDelivered[sequenceClass];
+    if (sequenceClass == kExternal) {
+      if (isStale(sequence, last)) {
+        report("*** PacketManager::binaryReceiveCallback *** external reliable packet is discarded.\n");
+        return;
+      }
+      const std::uint16_t acceptBit = static_cast<std::uint16_t>(1u << sender);
+      const bool first = (externalAccepted_ & acceptBit) == 0;
+      if (!first && sequence != advance(last)) {
+        report("*** PacketManager::binaryReceiveCallback *** external reliable packet is out of order.\n");
+        return;
+      }
+      externalAccepted_ = static_cast<std::uint16_t>(externalAccepted_ | acceptBit);
+    } else if (isStale(sequence, last)) {
+      return;
+    } else if (sequenceClass == kReliable && sequence != advance(last)) {
+      hold(channel, record);
+      return;
+    }
+  }
+
+  log(deliveredLog_, deliveredIndex_, sender, record);
+  if (deliver(sender, record)) {
+    if (ordered || sequenceClass == kReliable) channel.lastDelivered[sequenceClass] = sequence;
+    if (sequenceClass == kReliable) deliverHeld();
+  } else if (sequenceClass == kReliable) {
+    hold(channel, record);
+  }
+}
+
+bool PacketManager::deliver(std::int32_t sender, const std::uint8_t* record) {
+  Matching* session = Matching::getInstance();
+  if (!session || !session->isMemberPresent(sender)) return true;
+  const std::uint8_t kind = packet_record::kind(record);
+  // Relayed records are forwarded by a host in relay mode, which this
+  // program never runs; they count as consumed.
+  if (session->isHost() && (kind & KIND_RELAY) != 0) return true;
+  const std::uint32_t length = packet_record::size(record) - kRecordHeaderSize;
+  const std::uint16_t type = packet_record::type(record);
+  bool consumed = true;
+  if ((kind & KIND_SYSTEM) != 0) {
+    consumed = handleSystem(sender, record);
+  } else if ((kind & KIND_EVENT) != 0) {
+    if (eventHandler_) consumed = eventHandler_(type, sender, packet_record::payload(record), length);
+  } else if ((kind & KIND_ONETIME) != 0) {
+    if (onetimeHandler_) consumed = onetimeHandler_(type, sender, packet_record::payload(record), length);
+  } else if ((kind & KIND_SYNC) != 0) {
+    consumed = true;  // the sync receiver of the type takes it
+  } else if (receiveHandler_) {
+    consumed = receiveHandler_(record, receiveUser_);
+  }
+  if (!consumed) redeliveryRequest_ = true;
+  return consumed;
+}
+
+bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record) {
+  Matching* session = Matching::getInstance();
+  const std::uint16_t type = packet_record::type(record);
+  const std::uint8_t* payload = packet_record::payload(record);
+  const std::uint32_t length = packet_record::size(record) - kRecordHeaderSize;
+  // Member, welcome and mark packets are the host's to send.
+  const bool fromHost = session->isHostIndex(sender);
+  MemberInfo info;
+  switch (type) {
+    case SYS_MEMBER_INFO:
+    case SYS_MEMBER_LEAVE: {
+      if (!fromHost || length < kMemberPayloadSize) return true;
+      std::memcpy(&info, payload + 8, sizeof info);
+      if (!validMember(info, false)) return true;
+      if (type == SYS_MEMBER_INFO) {
+        session->addMember(info.memberIndex, &info);
+      } else {
+        unlock();
+        session->removeMember(info.memberIndex, false);
+        lock();
+      }
+      return true;
+    }
+    case SYS_WELCOME: {
+      if (!fromHost || length < kWelcomePayloadSize) return true;
+      MemberInfo host;
+      std::memcpy(&info, payload + 8, sizeof info);
+      std::memcpy(&host, payload + 296, sizeof host);
+      if (!validMember(info, false) || !validMember(host, false) || host.memberIndex == info.memberIndex) return true;
+      session->addMember(host.memberIndex, &host);
+      session->setOwnIndex(info.memberIndex);
+      session->addMember(info.memberIndex, &info);
+      return true;
+    }
+    case SYS_MATCHING_OPTION: {
+      std::int32_t optionLength = 0;
+      if (length < sizeof optionLength) return true;
+      std::memcpy(&optionLength, payload, sizeof optionLength);
+      if (optionLength < 0 || static_cast<std::uint32_t>(optionLength) > length - sizeof optionLength) return true;
+      MemberSlot* slot = session->getMember(sender);
+      if (!slot) return true;
+      auto* copy = static_cast<std::uint8_t*>(
+          memory::allocate(optionLength > 0 ? static_cast<std::uint64_t>(optionLength) : 1, "MatchingOption", 0));
+      if (!copy) return true;
+      if (optionLength > 0) std::memcpy(copy, payload + sizeof optionLength, static_cast<std::size_t>(optionLength));
+      memory::release(slot->option);
+      slot->option = copy;
+      slot->optionLength = optionLength;
+      slot->hasOption = true;
+      return true;
+    }
+    case SYS_KEEP_ALIVE:
+    case SYS_KEEP_ALIVE_PLAYING: {
+      if (MemberSlot* slot = session->getMember(sender)) {
+        const Channel& channel = channels_[sender];
+        const float timeout = session->silenceTimeout();
+        const bool stalled = session->isTimeoutEnabled() && channel.stallTime >= timeout &&
+                             (session->isHost() || session->isHostIndex(sender) ||
+                              channel.stallTime - static_cast<float>((sender & 3) + 3) >= timeout);
+        if (!stalled) slot->silence = 0.0f;
+      }
+      if (fromHost) session->setHostPlaying(type == SYS_KEEP_ALIVE_PLAYING);
+      return true;
+    }
+    case SYS_BULK_OFFER:
+    case SYS_BULK_BLOCK:
+    case SYS_BULK_DONE:
+    case SYS_BULK_CANCEL:
+      return false;  // no send data manager takes them
+    case SYS_MEMBER_MARK:
+    case SYS_MEMBER_UNMARK: {
+      if (!fromHost || length < kMemberPayloadSize) return true;
+      std::memcpy(&info, payload, sizeof info);
+      if (!validMember(info, true)) return true;
+      if (type == SYS_MEMBER_MARK) {
+        session->markMember(info.memberIndex, payload);
+      } else {
+        session->unmarkMember(info.memberIndex);
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+void PacketManager::deliverHeld() {
+  for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) {
+    Channel& channel = channels_[i];
+    for (;;) {
+      const std::uint16_t wanted = advance(channel.lastDelivered[kReliable]);
+      multiplay::List::Node* node = channel.held.head();
+      while (node && packet_record::sequence(node->data()) != wanted) node = node->next;
+      if (!node) break;
+      // Out of the list before the handler runs: it may reset this channel.
+      channel.held.detach(node);
+      --channel.heldCount;
+      log(deliveredLog_, deliveredIndex_, i, node->data());
+      channel.stallTime = 0.0f;
+      const bool consumed = deliver(packet_record::sender(node->data()), node->data());
+      if (consumed) {
+        channel.lastDelivered[kReliable] = wanted;
+        multiplay::List::freeNode(node);
+        continue;
+      }
+      hold(channel, node->data());
+      multiplay::List::freeNode(node);
+      break;
+    }
+  }
+}
+
+// ---- member channels ----
+
+void PacketManager::memberJoinedCallback(std::int32_t member) {
+  Matching* session = Matching::getInstance();
+  if (!instance || !session) return;
+  if (session->isClient() && session->isHostIndex(member)) {
+    instance->setMemberActive(member, true);
+  } else {
+    instance->activateMember(member);
+  }
+}
+
+void PacketManager::memberLeftCallback(std::int32_t member) {
+  Matching* session = Matching::getInstance();
+  if (!instance || !session) return;
+  instance->lock();
+  instance->deactivateMember(member);
+  if (session->isOwnIndex(member)) {
+    QueueEntry* entry = instance->queueHead_;
+    while (entry) {
+      QueueEntry* next = entry->next_;
+      memory::release(entry);
+      entry = next;
+    }
+    instance->queueHead_ = instance->queueTail_ = nullptr;
+  }
+  instance->unlock();
+}
+
+void PacketManager::setMemberActive(std::int32_t member, bool active) {
+  if (member >= 0 && member < kChannels) channels_[member].active = active;
+}
+
+bool PacketManager::isMemberActive(std::int32_t member) const {
+  return member >= 0 && member < kChannels && channels_[member].active;
+}
+
+void PacketManager::activateMember(std::int32_t member) {
+  setMemberActive(member, true);
+  resetMember(member);
+}
+
+void PacketManager::deactivateMember(std::int32_t member) {
+  setMemberActive(member, false);
+  resetMember(member);
+}
+
+void PacketManager::resetMember(std::int32_t member) {
+  if (member < 0 || member >= kChannels) return;
+  lock();
+  Channel& channel = channels_[member];
+  for (std::int32_t c = 0; c < 3; ++c) {
+    channel.nextSend[c] = kStartNext[c];
+    channel.lastDelivered[c] = kStartLast[c];
+  }
+  if (member < 16) externalAccepted_ = static_cast<std::uint16_t>(externalAccepted_ & ~(1u << member));
+  const Matching* session = Matching::getInstance();
+  if (welcomeReserved_ && session && session->isHost()) {
+    channel.nextSend[kReliable] = advance(channel.nextSend[kReliable]);
+  }
+  std::uint8_t reset[kRecordHeaderSize] = {};
+  packet_record::setSize(reset, kRecordHeaderSize);
+  packet_record::setSequence(reset, channel.nextSend[kReliable]);
+  packet_record::setKind(reset, session && session->isHost() ? 1 : 0);
+  log(sentLog_, sentIndex_, member, reset);
+  clearHeld(member);
+  channel.stallTime = 0.0f;
+  std::memset(channel.reliableRing, 0, sizeof channel.reliableRing);
+  std::memset(channel.externalRing, 0, sizeof channel.externalRing);
+  channel.reliableRingIndex = channel.externalRingIndex = 0;
+  unlock();
+}
+
+void PacketManager::clearHeld(std::int32_t member) {
+  if (member < 0 || member >= kChannels) return;
+  channels_[member].held.clear();
+  channels_[member].heldCount = 0;
+}
+
+std::uint32_t PacketManager::heldCount(std::int32_t member) const {
+  return member >= 0 && member < kChannels ? channels_[member].heldCount : 0;
+}
+
+std::uint16_t PacketManager::nextSequence(std::int32_t member, SequenceClass sequenceClass) const {
+  return member >= 0 && member < kChannels ? channels_[member].nextSend[sequenceClass] : 0;
+}
+
+std::uint16_t PacketManager::lastDelivered(std::int32_t member, SequenceClass sequenceClass) const {
+  return member >= 0 && member < kChannels ? channels_[member].lastDelivered[sequenceClass] : 0;
+}
+
+// ---- diagnostics ----
+
+void PacketManager::getResendHistogram(std::int32_t* out) const {
+  if (out) std::memcpy(out, resendHistogram, sizeof resendHistogram);
+}
+
+void PacketManager::log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record) {
+  const std::uint16_t type = packet_record::type(record);
+  const std::uint16_t size = packet_record::size(record);
+  if (size == 0 || ((packet_record::kind(record) & KIND_SYSTEM) != 0 &&
+                    (type == SYS_KEEP_ALIVE || type == SYS_KEEP_ALIVE_PLAYING))) {
+    return;
+  }
+  LogEntry& entry = entries[index];
+  index = (index + 1) % kLogEntries;
+  const Matching* session = Matching::getInstance();
+  const float time = session ? session->sessionTime() : 0.0f;
+  std::memcpy(&entry.time, &time, sizeof entry.time);
+  entry.member = member;
+  entry.sequence = packet_record::sequence(record);
+  entry.type = type;
+  entry.kind = packet_record::kind(record);
+  entry.size = size;
+}
+
+// ---- free send operations ----
+
 void sendEventPacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length,
                      float resendInterval) {
   if (PacketManager* manager = PacketManager::getInstance()) {
@@ -159,7 +745,7 @@ namespace {
 std::uint8_t systemKind(bool reliable) {
   return static_cast<std::uint8_t>(reliable ? KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE : KIND_SYSTEM);
 }
-std::uint16_t systemPresetSequence(std::uint16_t type) { return type == 0x1030 ? 0x8001 : 0; }
+std::uint16_t systemPresetSequence(std::uint16_t type) { return type == PacketManager::SYS_WELCOME ? 0x8001 : 0; }
 }  // namespace
 
 void sendSystemPacket(const void* data, std::int32_t member, std::uint16_t type, std::uint32_t length, bool reliable,

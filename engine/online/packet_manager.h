@@ -4,7 +4,15 @@
 // The game's small messages become records (packet_record.h) in one send
 // queue; each queue entry is addressed to a set of members (one bit per member
 // index) and waits there until the per-frame flush packs it into a datagram
-// for each addressee.
+// for each addressee. A datagram is a run of records and an 8-byte trailer
+// (size 0, 16-bit byte sum of what precedes it, 0x00, 0xFF, byte count).
+// Reliable records are acknowledged and resent (intervals 1, 2, ... 10 s)
+// until every addressee has acknowledged them or left; duplicates and stale
+// records are dropped; reliable ordered records are delivered strictly in
+// sequence, later ones held until their turn.
+//
+// Every datagram received is outside input: its length, trailer, record
+// sizes, sender bytes and system payloads are checked before use.
 //
 // Threads: every operation that touches the queue takes the session's lock
 // (when a session exists) and then counts its own lock depth; the game calls
@@ -12,14 +20,51 @@
 
 #include <cstdint>
 
+#include "engine/online/matching.h"
+
 namespace ovn {
 
 class PacketManager {
 public:
   // The event handler: type of the record, member index that created it, its
-  // payload and the payload's length in bytes. Returns true when it consumed
-  // the record.
+  // payload and the payload's length in bytes (the record's padded payload).
+  // Returns true when it consumed the record; false asks for it again at the
+  // next update (reliable records; an unreliable one is dropped).
   using EventHandler = bool (*)(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length);
+  using OnetimeHandler = EventHandler;
+  // The generic handler: a record with no handler bit (header and payload).
+  using ReceiveHandler = bool (*)(const std::uint8_t* record, void* user);
+
+  static constexpr std::int32_t kChannels = 9;  // member indices 0 to 8
+  static constexpr std::uint32_t kDuplicateRing = 1024;
+  static constexpr std::uint32_t kLogEntries = 64;
+  static constexpr std::uint32_t kMinDatagram = 9;
+  static constexpr std::uint32_t kMaxDatagram = 16383;
+  // Held records per member: a peer that keeps sending out of order cannot
+  // grow memory without bound; a record past the bound is neither held nor
+  // acknowledged, so its sender sends it again.
+  static constexpr std::uint32_t kMaxHeld = 256;
+  static constexpr std::uint32_t kTrailerSize = 8;
+
+  // Sequence classes of a member channel.
+  enum SequenceClass : std::int32_t { kUnreliable = 0, kReliable = 1, kExternal = 2 };
+
+  // System packet types handled on receipt.
+  static constexpr std::uint16_t SYS_MEMBER_INFO = 0x1010;
+  static constexpr std::uint16_t SYS_MEMBER_LEAVE = 0x1020;
+  static constexpr std::uint16_t SYS_WELCOME = 0x1030;
+  static constexpr std::uint16_t SYS_MATCHING_OPTION = 0x1110;
+  static constexpr std::uint16_t SYS_KEEP_ALIVE = 0x1210;
+  static constexpr std::uint16_t SYS_KEEP_ALIVE_PLAYING = 0x1211;
+  static constexpr std::uint16_t SYS_BULK_OFFER = 0x2010;
+  static constexpr std::uint16_t SYS_BULK_BLOCK = 0x2020;
+  static constexpr std::uint16_t SYS_BULK_DONE = 0x2030;
+  static constexpr std::uint16_t SYS_BULK_CANCEL = 0x2040;
+  static constexpr std::uint16_t SYS_MEMBER_MARK = 0x4010;
+  static constexpr std::uint16_t SYS_MEMBER_UNMARK = 0x4020;
+  // Payload lengths of the member and welcome packets.
+  static constexpr std::uint32_t kMemberPayloadSize = 296;
+  static constexpr std::uint32_t kWelcomePayloadSize = 584;
 
   // One entry of the send queue: destination mask, resend interval and timer
   // (seconds), transmission count, then the record (header and payload).
@@ -47,14 +92,30 @@ public:
     std::uint32_t padding_ = 0;  // keeps the record 8-byte aligned
   };
 
+  // One entry of a diagnostic log.
+  struct LogEntry {
+    std::uint32_t time = 0;  // the bits of the session's session time
+    std::int32_t member = 0;
+    std::uint16_t sequence = 0;
+    std::uint16_t type = 0;
+    std::uint16_t kind = 0;
+    std::uint16_t size = 0;
+  };
+
   // Creates the single instance when none exists, with a send image of
-  // imageSize bytes ("SendImageBuffer"); the session manager passes (1024,
+  // imageSize bytes ("SendImageBuffer"), and installs the receive, joined and
+  // left callbacks on the active session; the session manager passes (1024,
   // false). Returns the instance, or null when memory is exhausted.
   static PacketManager* createInstance(std::uint64_t imageSize, bool relayMode);
-  // Frees the send image and the queue and deletes the instance; nothing
-  // when none exists.
+  // Removes the callbacks, frees the send image, the queue and the held
+  // records and deletes the instance; nothing when none exists.
   static void destroyInstance();
   static PacketManager* getInstance();
+
+  // Once per frame: serves the reset request, then in a room flushes every
+  // member, delivers refused records again, ages the queue and watches held
+  // records that stall.
+  void update(float dt);
 
   // Queues length bytes of data as one record of the given kind and type for
   // the members of mask (bit i: member i). Nothing is queued while no session
@@ -68,11 +129,41 @@ public:
                     std::uint16_t type, float resendInterval);
   void send(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
             float resendInterval);
+  // Packs every due record for member into datagrams and hands them to the
+  // session (update runs it for every member).
+  void flushMember(std::int32_t member);
 
   void setEventHandler(EventHandler handler) { eventHandler_ = handler; }
   EventHandler eventHandler() const { return eventHandler_; }
+  void setOnetimeHandler(OnetimeHandler handler) { onetimeHandler_ = handler; }
+  void setReceiveHandler(ReceiveHandler handler, void* user) {
+    receiveHandler_ = handler;
+    receiveUser_ = user;
+  }
 
-  // Frees every entry of the send queue.
+  // The session's callbacks: a datagram of size bytes from member (0 to 8);
+  // a member joined or left.
+  static void binaryReceiveCallback(std::int32_t member, const void* datagram, std::uint32_t size);
+  static void memberJoinedCallback(std::int32_t member);
+  static void memberLeftCallback(std::int32_t member);
+
+  // Member channels (0 to 8; other indices do nothing, isMemberActive false).
+  void setMemberActive(std::int32_t member, bool active);
+  bool isMemberActive(std::int32_t member) const;
+  void activateMember(std::int32_t member);
+  void deactivateMember(std::int32_t member);
+  // Counters to their starting values, held records freed, stall time and
+  // duplicate rings cleared.
+  void resetMember(std::int32_t member);
+  void clearHeld(std::int32_t member);
+  std::uint32_t heldCount(std::int32_t member) const;
+  std::uint16_t nextSequence(std::int32_t member, SequenceClass sequenceClass) const;
+  std::uint16_t lastDelivered(std::int32_t member, SequenceClass sequenceClass) const;
+  // A host whose transport sends the welcome record (sequence 0x8001) first
+  // starts each reset channel's reliable numbers at 0x8002.
+  void setWelcomeReserved(bool reserved) { welcomeReserved_ = reserved; }
+
+  // Frees every entry of the send queue and the held records.
   void clearQueues();
   // The queues are cleared at the next update (a session starts).
   void requestClearQueues() { clearRequest_ = true; }
@@ -82,8 +173,36 @@ public:
   std::uint64_t imageSize() const { return imageSize_; }
   bool relayMode() const { return relayMode_; }
 
+  // Diagnostics: the 16 resend counters (by resend interval, 15 for 15 and
+  // above), resends after a record's first transmission, the three logs
+  // (64 entries each, wrapping) and the traffic counters.
+  void getResendHistogram(std::int32_t* out) const;
+  std::int32_t resendCount() const { return resendCount_; }
+  const LogEntry* sentLog() const { return sentLog_; }
+  const LogEntry* receivedLog() const { return receivedLog_; }
+  const LogEntry* deliveredLog() const { return deliveredLog_; }
+  std::uint64_t datagramsDropped() const { return datagramsDropped_; }
+
+  // a is stale against the last delivered number b: not newer within a
+  // window of 4,095.
+  static bool isStale(std::uint16_t number, std::uint16_t last);
+  static std::uint16_t advance(std::uint16_t number) { return static_cast<std::uint16_t>((number + 1) & 0xDFFF); }
+
 private:
-  PacketManager() = default;
+  struct Channel {
+    std::uint16_t nextSend[3] = {};
+    std::uint16_t lastDelivered[3] = {};
+    multiplay::List held;  // received reliable records waiting for their turn
+    std::uint32_t heldCount = 0;
+    float stallTime = 0.0f;
+    std::uint16_t reliableRing[kDuplicateRing] = {};
+    std::int32_t reliableRingIndex = 0;
+    std::uint16_t externalRing[kDuplicateRing] = {};
+    std::int32_t externalRingIndex = 0;
+    bool active = false;
+  };
+
+  PacketManager();
   ~PacketManager();
 
   void lock();
@@ -91,6 +210,18 @@ private:
   // Appends one entry addressed to mask; false when memory is exhausted.
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
                   std::uint16_t presetSequence, float resendInterval, std::int32_t sender);
+  void closeDatagram(std::int32_t member, std::uint32_t used);
+  void receive(std::int32_t member, const std::uint8_t* datagram, std::uint32_t size);
+  void receiveRecord(std::int32_t member, const std::uint8_t* record);
+  bool hold(Channel& channel, const std::uint8_t* record);
+  static bool isHeld(const Channel& channel, std::uint16_t sequence);
+  // The handler call; true when the record was consumed.
+  bool deliver(std::int32_t sender, const std::uint8_t* record);
+  bool handleSystem(std::int32_t sender, const std::uint8_t* record);
+  void deliverHeld();
+  void ageQueue(float dt);
+  void watchStalls(float dt);
+  void log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record);
 
   QueueEntry* queueHead_ = nullptr;
   QueueEntry* queueTail_ = nullptr;
@@ -98,8 +229,23 @@ private:
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;
   bool clearRequest_ = false;
+  bool redeliveryRequest_ = false;
+  bool welcomeReserved_ = false;
+  std::int32_t resendCount_ = 0;
+  Channel channels_[kChannels];
+  std::uint16_t externalAccepted_ = 0;
   EventHandler eventHandler_ = nullptr;
+  OnetimeHandler onetimeHandler_ = nullptr;
+  ReceiveHandler receiveHandler_ = nullptr;
+  void* receiveUser_ = nullptr;
   std::int32_t lockDepth_ = 0;
+  LogEntry sentLog_[kLogEntries];
+  LogEntry receivedLog_[kLogEntries];
+  LogEntry deliveredLog_[kLogEntries];
+  std::uint32_t sentIndex_ = 0;
+  std::uint32_t receivedIndex_ = 0;
+  std::uint32_t deliveredIndex_ = 0;
+  std::uint64_t datagramsDropped_ = 0;
 };
 
 // Event packets: kind 0x13 (reliable, ordered, event) to one member (8: all

@@ -1,0 +1,342 @@
+// The packet layer against a scripted peer over an in-memory link: the
+// session hands each outgoing datagram to the test, and the test feeds the
+// peer's datagrams back through the receive callback.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "engine/online/matching.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
+#include "tests/support/packet_datagram.h"
+
+namespace ovn {
+namespace {
+
+using test::Datagram;
+using test::RecordSpec;
+
+class LinkSession : public Matching {
+public:
+  LinkSession(std::int32_t own, std::int32_t host) {
+    createMemberTable();
+    memberMask_ = 0xFF;
+    setOwnIndex(own);
+    hostIndex_ = host;
+    host_ = own == host;
+    inRoom_ = true;
+    selfRegistered_ = true;
+    for (std::int32_t i : {0, 1, 2}) memberSlot(i)->info.memberIndex = i;
+    setInstance(this);
+  }
+  void flushMember(MemberSlot* slot) override {
+    while (multiplay::List::Node* n = slot->sendList.head()) {
+      sent.push_back({slot->info.memberIndex, std::vector<std::uint8_t>(n->data(), n->data() + n->length)});
+      slot->sendList.remove(n);
+    }
+  }
+  void removeMember(std::int32_t index, bool) override { clearMember(index); }
+  void addMember(std::int32_t index, const MemberInfo*) override { added.push_back(index); }
+  std::vector<std::int32_t> added;
+  void setRegistered(bool on) { selfRegistered_ = on; }
+
+  struct Sent {
+    std::int32_t member;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Sent> sent;
+};
+
+struct Got {
+  std::uint16_t type;
+  std::int32_t sender;
+  std::vector<std::uint8_t> payload;
+};
+std::vector<Got> got;
+bool refuse = false;
+bool onEvent(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
+  if (refuse) return false;
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  got.push_back({type, sender, std::vector<std::uint8_t>(p, p + length)});
+  return true;
+}
+
+class PacketLinkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    got.clear();
+    refuse = false;
+    manager_ = PacketManager::createInstance(1024, false);
+    ASSERT_NE(manager_, nullptr);
+    manager_->setEventHandler(&onEvent);
+    manager_->activateMember(1);
+    manager_->activateMember(2);
+  }
+  void TearDown() override { PacketManager::destroyInstance(); }
+
+  void feed(std::int32_t member, const std::vector<std::uint8_t>& bytes) {
+    PacketManager::binaryReceiveCallback(member, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  }
+  // An event record from member 1 with sequence number sequence.
+  static RecordSpec event(std::uint16_t sequence, std::uint8_t value) {
+    return {.sequence = sequence, .kind = kEventPacketKind, .sender = 1, .type = 7, .payload = {value}};
+  }
+  // The records of the datagrams sent so far, taken.
+  std::vector<Datagram::Record> takeSent() {
+    std::vector<Datagram::Record> out;
+    for (const auto& s : session_->sent) {
+      Datagram d = Datagram::parse(s.bytes);
+      EXPECT_TRUE(d.valid);
+      for (auto& r : d.records) out.push_back(r);
+    }
+    session_->sent.clear();
+    return out;
+  }
+
+  std::optional<LinkSession> session_{std::in_place, 0, 0};
+  PacketManager* manager_ = nullptr;
+};
+
+TEST_F(PacketLinkTest, AnEmptyQueueSendsNothingAndRecordsPackIntoOneDatagram) {
+  manager_->update(0.016f);
+  EXPECT_TRUE(session_->sent.empty());
+  const std::uint8_t five[5] = {1, 2, 3, 4, 5};
+  manager_->sendToMember(1, nullptr, 0, KIND_ONETIME, 3, 1.0f);
+  manager_->sendToMember(1, five, 5, KIND_ONETIME, 4, 1.0f);
+  manager_->update(0.016f);
+  ASSERT_EQ(session_->sent.size(), 1u);
+  EXPECT_EQ(session_->sent[0].member, 1);
+  EXPECT_EQ(session_->sent[0].bytes.size(), 8u + 16u + 8u);
+  std::vector<Datagram::Record> records = takeSent();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].size, 8u);
+  EXPECT_EQ(records[1].size, 16u);
+  EXPECT_EQ(records[0].sequence, 0x4001);  // unreliable class
+  EXPECT_EQ(records[1].sequence, 0x4002);
+  manager_->update(0.016f);
+  EXPECT_TRUE(session_->sent.empty()) << "unreliable records go once";
+  EXPECT_EQ(manager_->queueHead(), nullptr);
+}
+
+TEST_F(PacketLinkTest, AnUnacknowledgedReliableRecordBacksOffToTenSeconds) {
+  const std::uint8_t byte = 9;
+  sendEventPacket(&byte, 1, 5, 1, 1.0f);
+  std::vector<int> seconds;
+  for (int t = 0; t <= 95; ++t) {
+    manager_->update(1.0f);
+    for (const Datagram::Record& r : takeSent()) {
+      EXPECT_EQ(r.sequence, 0x8001);
+      seconds.push_back(t);
+    }
+  }
+  EXPECT_EQ(seconds, (std::vector<int>{0, 1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 65, 75, 85, 95}));
+  EXPECT_EQ(manager_->resendCount(), 14);
+
+  // The acknowledgement ends the resends.
+  feed(1, Datagram::build({{.sequence = 0x8001, .kind = KIND_ACK, .sender = 1, .type = 0, .payload = {}}}));
+  for (int t = 0; t < 20; ++t) manager_->update(1.0f);
+  EXPECT_TRUE(takeSent().empty());
+  EXPECT_EQ(manager_->queueHead(), nullptr);
+}
+
+TEST_F(PacketLinkTest, ReliableRecordsAreAcknowledgedEachTimeAndDeliveredOnceInOrder) {
+  feed(1, Datagram::build({event(0x8001, 1)}));
+  feed(1, Datagram::build({event(0x8001, 1)}));  // again
+  ASSERT_EQ(got.size(), 1u);
+  manager_->update(0.016f);
+  std::vector<Datagram::Record> acks = takeSent();
+  ASSERT_EQ(acks.size(), 2u);
+  for (const auto& a : acks) {
+    EXPECT_EQ(a.kind, KIND_ACK);
+    EXPECT_EQ(a.sequence, 0x8001);
+  }
+
+  // 0x8003 waits for 0x8002.
+  feed(1, Datagram::build({event(0x8003, 3)}));
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(manager_->heldCount(1), 1u);
+  feed(1, Datagram::build({event(0x8002, 2)}));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].payload[0], 2);
+  EXPECT_EQ(got[2].payload[0], 3);
+  EXPECT_EQ(manager_->heldCount(1), 0u);
+  EXPECT_EQ(manager_->lastDelivered(1, PacketManager::kReliable), 0x8003);
+
+  // A refused record waits for the next update.
+  refuse = true;
+  feed(1, Datagram::build({event(0x8004, 4)}));
+  EXPECT_EQ(manager_->heldCount(1), 1u);
+  refuse = false;
+  manager_->update(0.016f);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[3].payload[0], 4);
+}
+
+TEST_F(PacketLinkTest, SequenceNumbersWrapAndOldOnesAreStale) {
+  EXPECT_EQ(PacketManager::advance(0x9FFF), 0x8000);
+  EXPECT_EQ(PacketManager::advance(0x5FFF), 0x4000);
+  struct Case {
+    std::uint16_t number, last;
+    bool stale;
+  };
+  for (const Case& c : {Case{0x8000, 0x9FFF, false}, Case{0x9000, 0x9FFF, true}, Case{0x8001, 0x8001, true},
+                        Case{0x8002, 0x8001, false}, Case{0x8001 + 4095, 0x8001, true},
+                        Case{0x8001 + 4094, 0x8001, false}}) {
+    EXPECT_EQ(PacketManager::isStale(c.number, c.last), c.stale) << std::hex << c.number << " vs " << c.last;
+  }
+  // An ordered unreliable record older than the last one is dropped.
+  const RecordSpec newer{.sequence = 0x4005, .kind = KIND_ORDERED | KIND_EVENT, .sender = 1, .type = 2, .payload = {}};
+  const RecordSpec older{.sequence = 0x4003, .kind = KIND_ORDERED | KIND_EVENT, .sender = 1, .type = 2, .payload = {}};
+  feed(1, Datagram::build({newer, older}));
+  EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(PacketLinkTest, BadDatagramsAndRecordsAreDropped) {
+  struct Case {
+    const char* what;
+    std::int32_t member;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<std::uint8_t> offByOne = Datagram::build({event(0x8001, 1)});
+  offByOne[offByOne.size() - 6] ^= 1;  // checksum
+  std::vector<std::uint8_t> badCount = Datagram::build({event(0x8001, 1)});
+  badCount[badCount.size() - 2] ^= 4;
+  std::vector<std::uint8_t> overlong = Datagram::build({event(0x8001, 1)});
+  overlong[0] = 200;  // record size past the trailer
+  Datagram::seal(overlong);
+  RecordSpec spoofed = event(0x8001, 1);
+  spoofed.sender = 2;  // arrives over member 1's link
+  RecordSpec outside = event(0x8001, 1);
+  outside.sender = 9;
+  const std::vector<Case> cases = {
+      {"checksum off by one", 1, offByOne},
+      {"byte count", 1, badCount},
+      {"record past the trailer", 1, overlong},
+      {"sender byte of another member", 1, Datagram::build({spoofed})},
+      {"sender byte outside 0 to 7", 1, Datagram::build({outside})},
+      {"absent member", 5, Datagram::build({event(0x8001, 1)})},
+      {"too short", 1, std::vector<std::uint8_t>(8, 0)},
+      {"too long", 1, std::vector<std::uint8_t>(16384, 0)},
+  };
+  for (const Case& c : cases) {
+    feed(c.member, c.bytes);
+    EXPECT_TRUE(got.empty()) << c.what;
+  }
+  manager_->update(0.016f);
+  EXPECT_TRUE(takeSent().empty()) << "nothing acknowledged";
+
+  // An inactive channel takes nothing.
+  manager_->deactivateMember(1);
+  feed(1, Datagram::build({event(0x8001, 1)}));
+  EXPECT_TRUE(got.empty());
+}
+
+TEST_F(PacketLinkTest, HeldRecordsAreBoundedAndUnacknowledgedPastTheBound) {
+  std::vector<RecordSpec> records;
+  for (std::uint32_t i = 0; i < PacketManager::kMaxHeld + 10; ++i) {
+    feed(1, Datagram::build({event(static_cast<std::uint16_t>(0x8003 + i), 0)}));
+  }
+  EXPECT_EQ(manager_->heldCount(1), PacketManager::kMaxHeld);
+  manager_->update(0.016f);
+  EXPECT_EQ(takeSent().size(), PacketManager::kMaxHeld);
+  EXPECT_TRUE(got.empty());
+  feed(1, Datagram::build({event(0x8001, 0), event(0x8002, 0)}));
+  EXPECT_EQ(got.size(), PacketManager::kMaxHeld + 2);
+  EXPECT_EQ(manager_->heldCount(1), 0u);
+}
+
+TEST_F(PacketLinkTest, MemberAndMarkPacketsCountOnlyFromTheHost) {
+  session_.emplace(1, 0);  // a client; member 0 hosts
+  manager_->activateMember(0);
+  manager_->activateMember(2);
+  std::vector<std::uint8_t> mark(Matching::kMarkPayloadSize, 0);
+  MemberInfo info;
+  info.memberIndex = -1;
+  std::memcpy(mark.data(), &info, sizeof info);
+  const std::uint32_t mask = 0b111;
+  std::memcpy(mark.data() + sizeof info, &mask, sizeof mask);
+  RecordSpec fromMember{.sequence = 0x8001,
+                        .kind = KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE,
+                        .sender = 2,
+                        .type = PacketManager::SYS_MEMBER_MARK,
+                        .payload = mark};
+  feed(2, Datagram::build({fromMember}));
+  EXPECT_EQ(session_->getMarkedMask(), 0u);
+  RecordSpec shortMark = fromMember;
+  shortMark.sender = 0;
+  shortMark.payload.resize(200);
+  feed(0, Datagram::build({shortMark}));
+  EXPECT_EQ(session_->getMarkedMask(), 0u);
+  RecordSpec fromHost = fromMember;
+  fromHost.sender = 0;
+  fromHost.sequence = 0x8002;
+  feed(0, Datagram::build({fromHost}));
+  EXPECT_EQ(session_->getMarkedMask(), 0b111u);
+  EXPECT_TRUE(session_->isMemberMarked(2));
+
+  // An unterminated name in a member record is refused.
+  std::vector<std::uint8_t> member(PacketManager::kMemberPayloadSize, 0);
+  MemberInfo leaver;
+  leaver.memberIndex = 2;
+  std::memset(leaver.name, 'x', sizeof leaver.name);
+  std::memcpy(member.data() + 8, &leaver, sizeof leaver);
+  feed(0, Datagram::build({{.sequence = 0x8003,
+                            .kind = KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE,
+                            .sender = 0,
+                            .type = PacketManager::SYS_MEMBER_LEAVE,
+                            .payload = member}}));
+  EXPECT_TRUE(session_->isMemberPresent(2));
+  leaver.name[0] = 0;
+  std::memcpy(member.data() + 8, &leaver, sizeof leaver);
+  feed(0, Datagram::build({{.sequence = 0x8004,
+                            .kind = KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE,
+                            .sender = 0,
+                            .type = PacketManager::SYS_MEMBER_LEAVE,
+                            .payload = member}}));
+  EXPECT_FALSE(session_->isMemberPresent(2));
+}
+
+TEST_F(PacketLinkTest, TheWelcomeArrivesBeforeRegistrationAndOptionsAreBounded) {
+  session_.emplace(-1, 0);  // a joiner; member 0 hosts
+  session_->setRegistered(false);
+  RecordSpec early = event(0x8001, 1);
+  early.sender = 0;
+  feed(0, Datagram::build({early}));
+  EXPECT_TRUE(got.empty());  // not registered yet
+  std::vector<std::uint8_t> welcome(PacketManager::kWelcomePayloadSize, 0);
+  MemberInfo joiner, host;
+  joiner.memberIndex = 1;
+  host.memberIndex = 0;
+  std::memcpy(welcome.data() + 8, &joiner, sizeof joiner);
+  std::memcpy(welcome.data() + 296, &host, sizeof host);
+  feed(0, Datagram::build({{.sequence = 0x8001,
+                            .kind = KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE,
+                            .sender = 0,
+                            .type = PacketManager::SYS_WELCOME,
+                            .payload = welcome}}));
+  EXPECT_EQ(session_->getOwnIndex(), 1);
+  EXPECT_EQ(session_->added, (std::vector<std::int32_t>{0, 1}));
+
+  session_.emplace(0, 0);
+
+  // Option blocks: the stated length must fit the record.
+  session_->setRegistered(true);
+  manager_->activateMember(1);
+  std::vector<std::uint8_t> option = {3, 0, 0, 0, 'a', 'b', 'c', 0};
+  const std::uint8_t kind = KIND_SYSTEM | KIND_ORDERED | KIND_RELIABLE;
+  std::vector<std::uint8_t> lying = {100, 0, 0, 0, 'a', 'b', 'c', 0};
+  feed(1, Datagram::build({{.sequence = 0x8001, .kind = kind, .sender = 1,
+                            .type = PacketManager::SYS_MATCHING_OPTION, .payload = lying}}));
+  EXPECT_FALSE(session_->getMember(1)->hasOption);
+  feed(1, Datagram::build({{.sequence = 0x8002, .kind = kind, .sender = 1,
+                            .type = PacketManager::SYS_MATCHING_OPTION, .payload = option}}));
+  ASSERT_TRUE(session_->getMember(1)->hasOption);
+  EXPECT_EQ(session_->getMember(1)->optionLength, 3);
+  EXPECT_EQ(std::memcmp(session_->getMember(1)->option, "abc", 3), 0);
+}
+
+}  // namespace
+}  // namespace ovn
