@@ -34,6 +34,13 @@
 namespace ovn {
 
 #pragma pack(push, 4)
+// The user of a member record: the 136 bytes of a UserInfo (user id, then
+// its name) at 4-byte alignment, where the record places them.
+struct MemberUserId {
+  std::uint64_t platformId = 0;
+  char name[128] = {};
+};
+
 // One member (288 bytes, little-endian); also the body of the member and
 // mark system packets, so the layout is fixed.
 struct MemberInfo {
@@ -41,7 +48,7 @@ struct MemberInfo {
   std::uint32_t address2 = 0xFFFFFFFFu;  // second address word; -1 when unset
   std::int32_t memberIndex = -1;     // 0 to 7; -1: empty record
   char name[128] = {};               // display name, NUL-terminated
-  UserInfo userId;                   // offset 140: user id, then its name ("dummy" on the local network)
+  MemberUserId userId;               // offset 140 ("dummy" names the local machine on the local network)
   std::uint8_t padding[4] = {};
   std::uint64_t platformId = 0;      // offset 280
 };
@@ -67,6 +74,7 @@ struct RoomInfo {
 #pragma pack(pop)
 
 static_assert(sizeof(UserInfo) == 136);
+static_assert(sizeof(MemberUserId) == sizeof(UserInfo));
 static_assert(sizeof(MemberInfo) == 288);
 static_assert(sizeof(RoomInfo) == 672);
 
