@@ -37,7 +37,7 @@ namespace ovn {
 // The user of a member record: the 136 bytes of a UserInfo (user id, then
 // its name) at 4-byte alignment, where the record places them.
 struct MemberUserId {
-  std::uint64_t platformId = 0;
+  std::uint64_t userId = 0;
   char name[128] = {};
 };
 
