@@ -110,6 +110,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
+#include "game/hud/d2a_charm_skill.h"
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/hero_hud_side.h"
 #include "game/hud/d2a_palad_canon_gauge.h"
@@ -767,6 +768,9 @@ void createBattleTask(vask::BattleTask kind, ovn::TaskBase* parent) {
       // With the HUD root: a stage rule's start-timer command (220048) is
       // answered on every stage.
       vask::D2AMissionTime::createInstance(parent);
+      // The charm-skill overlay belongs to the battle HUD: every battle
+      // stage lets the player's hero choose its charm skills.
+      vask::D2ACharmSkill::createInstance(parent);
       break;
     case BattleTask::kMasterEffect: vask::masterEffect::create(parent); break;
     case BattleTask::kCameraEffect: vask::CameraEffect::create(parent); break;

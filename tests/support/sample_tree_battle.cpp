@@ -12,6 +12,7 @@
 #include "tests/support/animation_skeleton_writer.h"
 #include "tests/support/camera_animation_writer.h"
 #include "tests/support/camera_parameter_writer.h"
+#include "tests/support/charm_skill_layout_writer.h"
 #include "tests/support/chr_writer.h"
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/damage_reaction_writer.h"
@@ -719,6 +720,10 @@ void addBattleFiles(SampleFiles& files) {
   // the challenge-mission panel.
   for (const MissionTimeLayoutFile& file : missionTimeLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  // The charm-skill overlay's panel, slot tags and arrow hint.
+  for (const auto& [name, bytes] : charmSkillLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
   }
   for (const char* name : {"ui_hud_profit_00_00.dds", "ui_hud_icon_qp_00_00.dds", "ui_hud_bg_challenge_00_00.dds",
                            "ui_com_img_fade_00_00.dds",
