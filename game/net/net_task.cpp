@@ -75,4 +75,20 @@ NetTask::~NetTask() {
   jux::QdrCes::destroyInstance();
 }
 
+namespace {
+constexpr std::int32_t kHeroOrder[NetTask::kHeroOrderCount] = {1,  2,  3,  6,  11, 10, 9,  4,  7,  13, 12, 5,  14, 16,
+                                                               8,  15, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 17};
+}  // namespace
+
+std::int32_t NetTask::heroKindAt(std::int32_t index) {
+  return index >= 0 && index < kHeroOrderCount ? kHeroOrder[index] : -1;
+}
+
+std::int32_t NetTask::heroIndexOf(std::int32_t kind) {
+  for (std::int32_t i = 0; i < kHeroOrderCount; ++i) {
+    if (kHeroOrder[i] == kind) return i;
+  }
+  return -1;
+}
+
 }  // namespace vask

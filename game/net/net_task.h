@@ -64,6 +64,14 @@ public:
   // synchronise or echo anything to the other players.
   static bool isSessionActive();
 
+  // The hero order table: the hero kind ids in the order the network menus
+  // list them; packets and online pages carry a hero as an index into it.
+  static constexpr std::int32_t kHeroOrderCount = 27;
+  // The kind id at index 0 to 26, -1 otherwise.
+  static std::int32_t heroKindAt(std::int32_t index);
+  // The index of kind in the table, -1 when absent.
+  static std::int32_t heroIndexOf(std::int32_t kind);
+
   // ---- Online play (the online game task and the online scenes) ----
   // Mode: 0 offline, 1 LAN, 2 Steam.
   static constexpr std::int32_t kModeLan = 1;

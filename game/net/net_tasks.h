@@ -1,15 +1,17 @@
 #pragma once
 // The small tasks of an online period, each a single instance:
 // - NetKeepTask: the room's keep-alive, created when a room is complete
-//   (the online game task gives it 180 s) and armed when a battle's members
-//   are set up; it counts its seconds while armed.
+//   (the online game task gives it 180 s): every 5 s it sends a one-time
+//   packet of type 0 with 4 zero bytes to every member, and it ends after
+//   the send that passes its duration, or after the next send once armed
+//   (when a battle's members are set up and the battle's own traffic keeps
+//   the session alive). Without a session it ends at once.
 // - NetErrorTask: shows a network error code until the player closes it.
 // - NetMonitorTask: watches the connection for the online game task; it has
 //   a notice showing while the connection is in doubt.
 //
-// The keep-alive sends nothing (the packet layer does not flush the
-// session's keep-alive packets), the error task has no window and closes on
-// its next frame, and the monitor never shows a notice.
+// The error task has no window and closes on its next frame, and the
+// monitor never shows a notice.
 //
 // Threads: the task tree's thread.
 
@@ -22,12 +24,17 @@ namespace vask {
 class NetKeepTask final : public ovn::InstanceTask<NetKeepTask> {
 public:
   static constexpr const char* kTag = "NetKeepTask";
-  // The instance under parent with its seconds (kept when it exists).
+  static constexpr float kSendInterval = 5.0f;
+  static constexpr std::int32_t kPacketType = 0;
+  // The instance under parent for its seconds (kept when it exists).
   static NetKeepTask* create(ovn::TaskBase* parent, float seconds);
+  // The stop request: the task ends after its next send.
   void arm() { armed_ = true; }
   bool armed() const { return armed_; }
   float seconds() const { return seconds_; }
   float elapsed() const { return elapsed_; }
+  // The elapsed time at which the next packet goes (5 s after the last).
+  float nextSend() const { return nextSend_; }
   void execute(float dt) override;
 
 private:
@@ -36,6 +43,7 @@ private:
 
   float seconds_ = 0.0f;
   float elapsed_ = 0.0f;
+  float nextSend_ = kSendInterval;
   bool armed_ = false;
 };
 
