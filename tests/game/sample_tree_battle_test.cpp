@@ -859,7 +859,9 @@ TEST_F(SampleTreeBattle, TheRulesRequestsShowTheBannersAndPanelsWhichAnswer) {
   ASSERT_TRUE(runUntil(boot, [&count] { return count(220111) == 1; }, 60)) << "the rule never asked its line";
   const message::messageData asked = talks.front();
   EXPECT_EQ(asked.data.intsA.at(0), static_cast<std::int32_t>(ovn::crc32String("BTS_CH001_fri_warnhp")));
-  ASSERT_TRUE(runUntil(boot, [window] { return window->view().state() == ContactWindowHudView::kShown; }, 120))
+  // The line's face and voice load on the loader's threads in real time, so
+  // a loaded machine takes more of the manual clock's frames to show it.
+  ASSERT_TRUE(runUntil(boot, [window] { return window->view().state() == ContactWindowHudView::kShown; }, 900))
       << "the contact window never showed the line";
   EXPECT_EQ(window->speakerId(), 1);
   EXPECT_TRUE(window->view().faceIcon().icon().isReady());
