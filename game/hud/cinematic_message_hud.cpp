@@ -84,14 +84,8 @@ bool CinematicMessageHud::isReady() {
 // ---- messages -------------------------------------------------------------
 
 void CinematicMessageHud::handle(const message::messageData& message) {
+  if (holds_.apply(message.code)) return;
   switch (message.code) {
-    case 1: holdHero_ = true; break;
-    case 4: holdHero_ = false; break;
-    case 5: holdFinish_ = true; break;
-    case 100001: holdEvent_ = true; break;
-    case 100005: holdEvent_ = false; break;
-    case 180008: holdUltimate_ = true; break;
-    case 180010: holdUltimate_ = false; break;
     case kCodePlay: playList(message); break;
     case kCodeKind: {
       const KindOverride pair{intAt(message.data, 0), intAt(message.data, 1)};

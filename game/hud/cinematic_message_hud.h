@@ -40,6 +40,7 @@
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_record.h"
 #include "game/ui/hud_base.h"
+#include "game/hud/hud_hold_flags.h"
 
 namespace vask {
 
@@ -117,7 +118,7 @@ public:
   const ContactLine& current() const { return current_; }
   const ovn::SimpleVector<ContactLine>& queue() const { return queue_; }
   bool isSuspended() const { return suspended_; }
-  bool isHeld() const { return holdUltimate_ || holdEvent_ || holdHero_ || holdFinish_; }
+  bool isHeld() const { return holds_.any(); }
   bool isVoicePlaying() const { return voicePlaying_; }
   float waitTimer() const { return waitTimer_; }
   const char* voiceName() const { return voiceName_.c_str(); }
@@ -179,10 +180,7 @@ private:
   bool hasPrevious_ = false;
   bool suspended_ = false;
   bool resumeLine_ = false;
-  bool holdUltimate_ = false;
-  bool holdEvent_ = false;
-  bool holdHero_ = false;
-  bool holdFinish_ = false;
+  HudHoldFlags holds_;
   // A list is being played and not yet answered, and its request's tag.
   bool listOpen_ = false;
   std::int32_t listTag_ = -1;

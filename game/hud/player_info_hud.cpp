@@ -258,14 +258,8 @@ void PlayerInfoHud::drawPanel() {
 void PlayerInfoHud::onMessage(const message::messageData& message) {
   const message::appendData& in = message.data;
   const std::int32_t firstInt = in.intsA.size() > 0 ? in.intsA.at(0) : 0;
+  if (holds_.apply(message.code)) return;
   switch (message.code) {
-    case 1: holdHero_ = true; break;
-    case 4: holdHero_ = false; break;
-    case 5: holdFinish_ = true; break;
-    case 100001: holdEvent_ = true; break;
-    case 100005: holdEvent_ = false; break;
-    case 180008: holdUltimate_ = true; break;
-    case 180010: holdUltimate_ = false; break;
     case 180083:
     case 180084: {
       if (in.intsA.size() >= 2 && in.intsA.at(1) != 0) break;

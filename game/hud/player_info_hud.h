@@ -35,6 +35,7 @@
 #include "game/hud/battle_huds.h"
 #include "game/resource/effect_file_list.h"
 #include "game/ui/hud_base.h"
+#include "game/hud/hud_hold_flags.h"
 
 namespace vask {
 
@@ -85,11 +86,11 @@ public:
   // The panel origin in layout units; (0, 0) until the layout has loaded
   // or without "n_top_player".
   const float* origin() const { return origin_; }
-  bool isHeld() const { return holdUltimate_ || holdEvent_ || holdHero_ || holdFinish_; }
-  bool holdUltimate() const { return holdUltimate_; }
-  bool holdEvent() const { return holdEvent_; }
-  bool holdHero() const { return holdHero_; }
-  bool holdFinish() const { return holdFinish_; }
+  bool isHeld() const { return holds_.any(); }
+  bool holdUltimate() const { return holds_.ultimate; }
+  bool holdEvent() const { return holds_.event; }
+  bool holdHero() const { return holds_.hero; }
+  bool holdFinish() const { return holds_.finish; }
   bool isDriveMode() const { return driveMode_; }
 
   std::int32_t loadState() const { return loadState_; }
@@ -143,10 +144,7 @@ private:
   EffectFileList effectList_;
   std::uint32_t effectGroupHash_ = 0;
   std::uint32_t driveEffectId_ = 0;
-  bool holdUltimate_ = false;
-  bool holdEvent_ = false;
-  bool holdHero_ = false;
-  bool holdFinish_ = false;
+  HudHoldFlags holds_;
   std::int32_t drawnFrames_ = 0;
   message::MessageSubscription subscription_;
 };

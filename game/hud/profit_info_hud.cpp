@@ -293,16 +293,7 @@ void ProfitInfoHud::drawPanel() {
 }
 
 void ProfitInfoHud::onMessage(const message::messageData& message) {
-  switch (message.code) {
-    case 1: holdHero_ = true; break;
-    case 4: holdHero_ = false; break;
-    case 5: holdFinish_ = true; break;
-    case 100001: holdEvent_ = true; break;
-    case 100005: holdEvent_ = false; break;
-    case 180008: holdUltimate_ = true; break;
-    case 180010: holdUltimate_ = false; break;
-    default: break;
-  }
+  holds_.apply(message.code);
 }
 
 }  // namespace vask

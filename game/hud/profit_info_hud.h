@@ -26,6 +26,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/render/resource/texture.h"
 #include "game/ui/hud_base.h"
+#include "game/hud/hud_hold_flags.h"
 
 namespace vask {
 
@@ -155,7 +156,7 @@ public:
   void collisionParallelUpdatePaused(float dt) override;
   void collisionParallelPostUpdate(float dt) override;
 
-  bool isHeld() const { return holdUltimate_ || holdEvent_ || holdHero_ || holdFinish_; }
+  bool isHeld() const { return holds_.any(); }
   std::int32_t loadState() const { return loadState_; }
   const ProfitKoLine& koLine() const { return koLine_; }
   const ProfitQpLine& qpLine() const { return qpLine_; }
@@ -182,10 +183,7 @@ private:
   ProfitQpLine qpLine_;
   ProfitLevelLine levelLine_;
   std::int32_t loadState_ = 0;
-  bool holdUltimate_ = false;
-  bool holdEvent_ = false;
-  bool holdHero_ = false;
-  bool holdFinish_ = false;
+  HudHoldFlags holds_;
   std::int32_t drawnFrames_ = 0;
   message::MessageSubscription subscription_;
 };
