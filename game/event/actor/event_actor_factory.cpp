@@ -6,6 +6,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/event/actor/event_actor.h"
 #include "game/event/actor/event_actor_camera.h"
+#include "game/event/actor/event_actor_gadget.h"
 #include "game/event/actor/event_actor_place.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/actor/event_actor_sound.h"
@@ -49,6 +50,7 @@ EventActor* EventActorFactory::make(std::int32_t kind, const char* name, std::in
       if (actor) actor->setSpawnValue(extra);
       return actor;
     }
+    case EventActorGadget::kKind: return new ("EventActorGadget") EventActorGadget(name, index);
     case EventActorWorld::kKind: return new ("EventActorWorld") EventActorWorld();
     case EventActorFree::kKind: return new ("EventActorFree") EventActorFree(index);
     case EventActorBgm::kKind: return new ("EventActorBgm") EventActorBgm();

@@ -8,7 +8,8 @@
 // gives (game/event/runtime/event_actor_side.h).
 //
 // Kinds: 0, 1, 2 and 14 characters (EventActorSimpleModel; kind 2 spawns a
-// mob of character index and stores index -1); 4 the event's world frame and
+// mob of character index and stores index -1); 3 a gadget of a gadget group
+// (event_actor_gadget.h); 4 the event's world frame and
 // 5 a free point (event_actor_place.h); 7, 8 and 9 the BGM (one actor of
 // any name), sound effects and voices (event_actor_sound.h); 6 is the
 // invoker's shared

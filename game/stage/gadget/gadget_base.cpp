@@ -416,6 +416,21 @@ void GadgetBase::stopMotionCommand() {
   if (MotionCommandRuntime* player = getMotionCommand()) player->stop(1, false, 0);
 }
 
+void GadgetBase::playGadgetMotion(std::int32_t motion, float start, float blend, bool loop, bool force,
+                                  float speed) {
+  if (!model_) return;
+  model_->playMotion(0, motion, blend < 0.0f ? 0.0f : blend, start, -1.0f, loop, force);
+  model_->setMotionSpeed(0, speed);
+}
+
+void GadgetBase::stopGadgetMotion() {
+  if (model_) model_->setMotionSpeed(0, 0.0f);
+}
+
+const ovn::math::Matrix4* GadgetBase::getModelNode() const {
+  return model_ && model_->isReady() ? &model_->worldMatrix() : nullptr;
+}
+
 void GadgetBase::holdMotionCommand() {
   if (MotionCommandRuntime* player = getMotionCommand()) player->markEnded();
 }

@@ -182,6 +182,22 @@ public:
   // Puts the gadget out of play, with its explosion when explode.
   virtual void putDown(bool /*explode*/) {}
 
+  // ---- What event scripts drive (the event gadget actor) ----
+  // The kinds give these their meaning; nothing here.
+  virtual void setShowMode(std::int32_t /*mode*/) {}
+  // 0 or 1.
+  virtual void setSituationState(std::int32_t /*state*/) {}
+  virtual void resetSituation() {}
+  virtual void setGimmickSwitch(bool /*on*/) {}
+  virtual void endGadget() {}
+  // Motion of the model's motion set on layer 0 from frame start at speed
+  // (a negative blend reads as 0); nothing without a model.
+  virtual void playGadgetMotion(std::int32_t motion, float start, float blend, bool loop, bool force, float speed);
+  // Holds layer 0 at its frame (speed 0).
+  virtual void stopGadgetMotion();
+  // The model's world matrix once the model is ready; null without one.
+  virtual const ovn::math::Matrix4* getModelNode() const;
+
   // Rotation (rotationOrder_) scaled row by row, position in row 3, as the
   // model's world matrix; the model is updated with it. Nothing for null.
   virtual void applyModelTransform(AnimatedModel* model, const ovn::math::Vector4& position,
