@@ -952,11 +952,17 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance()) panel->updateTowerMarks(marks);
   };
   services.openClockGauge = [](bool open) {
-    if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->open(open);
+    vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance();
+    if (!gauge) return;
+    if (open) {
+      gauge->open();
+    } else {
+      gauge->close();
+    }
   };
   services.clockGaugeState = []() -> std::int32_t {
     const vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance();
-    return gauge ? gauge->state() : 0;
+    return gauge ? gauge->gaugeState() : 0;
   };
   services.setClockGaugeTime = [](float seconds) {
     if (vask::HudMultiKohGauge* gauge = vask::HudMultiKohGauge::getInstance()) gauge->setTime(seconds);

@@ -53,6 +53,10 @@ public:
   bool visible() const { return visible_; }
   bool timeUpSent() const { return timeUpSent_; }
   bool warned() const { return warned_; }
+  // The team that holds the area point, -1 while none does; the area
+  // gauge reads it on the members that do not host.
+  std::int32_t holderTeam() const { return holderTeam_; }
+  void setHolderTeam(std::int32_t team) { holderTeam_ = team; }
 
   // A received clock packet; false (nothing changed) unless sender hosts
   // the session and the payload is whole and sound.
@@ -81,6 +85,7 @@ private:
   bool timeUpSent_ = false;
   bool forceEnd_ = false;
   bool warned_ = false;
+  std::int32_t holderTeam_ = -1;
   message::MessageSubscription subscription_;
 };
 

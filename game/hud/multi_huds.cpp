@@ -1,13 +1,21 @@
 #include "game/hud/multi_huds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/render/draw/draw_helper.h"
+#include "engine/text/text_database_system.h"
+#include "game/actor/actor_base.h"
 #include "game/database/hero_db.h"
+#include "game/flow/team_point_manager.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/net/online_battle_services.h"
+#include "game/net/point_mamager.h"
+#include "game/stage/game_task.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/pack_color.h"
 
@@ -672,5 +680,264 @@ bool HudMultiPlayerInfo::query() { return loadStep() && !isBusy(); }
 void HudMultiPlayerInfo::execute(float dt) { update(dt); }
 
 void HudMultiPlayerInfo::draw(float) { drawPanel(); }
+
+// ---- HudMultiKohGauge ----
+
+namespace {
+
+constexpr float kRatioEpsilon = 1.1920929e-7f;
+constexpr std::int32_t kFillKey = 110;
+constexpr std::int32_t kStartCapKey = 11;
+constexpr std::int32_t kEndCapKey = 110;
+constexpr std::int32_t kMaxMinutes = 99999;
+
+const char* gaugeLabel(std::int32_t state) {
+  static constexpr const char* kLabels[] = {"in", "loop_stop", "loop_blue", "loop_red", "out"};
+  return state >= 1 && state <= 5 ? kLabels[state - 1] : nullptr;
+}
+
+const char* barLabel(std::int32_t state) {
+  static constexpr const char* kLabels[] = {"stop", "in_flash", "loop_flash", "out_flash", "loop"};
+  return state >= 1 && state <= 5 ? kLabels[state - 1] : nullptr;
+}
+
+const char* timerLabel(std::int32_t state) {
+  static constexpr const char* kLabels[] = {"in", "loop", "out"};
+  return state >= 1 && state <= 3 ? kLabels[state - 1] : nullptr;
+}
+
+// Shown and playing the label once from its start.
+void playOnce(ovn::D2aTask* task, const char* label) {
+  if (!task || !label) return;
+  task->flags_ |= kShownBit;
+  task->playLabel(label, false, false, 1.0f, true);
+  task->flags_ |= ovn::D2aTask::kFlagPlaying;
+}
+
+void playBar(KohTeamBar& bar, std::int32_t state) {
+  bar.barState_ = state;
+  playOnce(bar.layout_, barLabel(state));
+}
+
+void stopBar(KohTeamBar& bar) {
+  bar.barState_ = 0;
+  if (bar.layout_) stopHidden(bar.layout_);
+}
+
+void playTimer(KohTimerPart& timer, std::int32_t state) {
+  timer.state_ = state;
+  playOnce(timer.layout_, timerLabel(state));
+}
+
+bool changed(float a, float b) { return std::fabs(a - b) >= kRatioEpsilon; }
+
+bool hostsSession() { return isSessionRunning() && isSessionHost(); }
+
+// The match clock is shown and visible.
+bool clockActive(const TeamPointManager* clock) { return clock && clock->shown() && clock->visible(); }
+
+bool clockOpenPhase(const TeamPointManager* clock) {
+  return clock && clock->state() >= TeamPointManager::kOpening && clock->state() <= TeamPointManager::kClosing;
+}
+
+// The game task's player actor; null without one.
+const ActorBase* playerActor() {
+  const GameTask* game = GameTask::getInstance();
+  if (!game) return nullptr;
+  ovn::WeakHandle player;
+  game->getPlayerRef(player);
+  return player.isAlive() ? player.get<ActorBase>() : nullptr;
+}
+
+}  // namespace
+
+HudMultiKohGauge::HudMultiKohGauge(ovn::TaskBase* parent)
+    : InstanceTask(parent), layout_(kLayoutFile, 1) {}
+
+HudMultiKohGauge::~HudMultiKohGauge() = default;
+
+bool HudMultiKohGauge::loadStep() {
+  switch (loadState_) {
+    case 0: loadState_ = 1; return false;
+    case 1:
+      if (isD2aTreeLoaded(&layout_)) loadState_ = 2;
+      return false;
+    case 2:
+      setUp();
+      loadState_ = 3;
+      return false;
+    default: return true;
+  }
+}
+
+void HudMultiKohGauge::setUp() {
+  timer_.layout_ = layout_.findChild("hud_l_timer_00", 0);
+  ownBar_.layout_ = layout_.findChild("hud_multi_p_koh_gauge_00", 0);
+  otherBar_.layout_ = layout_.findChild("hud_multi_p_koh_gauge_01", 0);
+  ovn::SimpleStringWide name;
+  if (const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance()) {
+    texts->getString(ovn::crc32String(kAreaNameKey), name, false);
+  }
+  layout_.setTextByHash(ovn::crc32String("m_name_gauge_00"), name.empty() ? u"" : name.c_str());
+  shown_ = false;
+  layout_.flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+  layout_.setFrame(0.0f);
+}
+
+void HudMultiKohGauge::open() {
+  shown_ = true;
+  playTimer(timer_, kTimerIn);
+  playBar(ownBar_, kBarLoop);
+  playBar(otherBar_, kBarLoop);
+  playGauge(kIn);
+}
+
+void HudMultiKohGauge::close() {
+  playTimer(timer_, kTimerOut);
+  stopBar(ownBar_);
+  stopBar(otherBar_);
+  playGauge(kOut);
+}
+
+void HudMultiKohGauge::setTime(float seconds) {
+  const float whole = std::isfinite(seconds) && seconds > 0.0f ? std::ceil(seconds) : 0.0f;
+  const float limit = static_cast<float>(kMaxMinutes) * 60.0f + 59.0f;
+  const auto total = static_cast<std::int32_t>(whole < limit ? whole : limit);
+  if (!timer_.layout_) return;
+  setNumber(timer_.layout_, "m_num_timer_min_00", "%02d", total / 60);
+  setNumber(timer_.layout_, "m_num_timer_sec_00", "%02d", total % 60);
+}
+
+void HudMultiKohGauge::playGauge(std::int32_t state) {
+  if (state == gaugeState_) return;
+  gaugeState_ = state;
+  layout_.flags_ |= kShownBit;
+  layout_.playLabel(gaugeLabel(state), true, false, 1.0f, false);
+  layout_.flags_ |= ovn::D2aTask::kFlagPlaying;
+}
+
+void HudMultiKohGauge::refresh() {
+  const PointMamager* points = PointMamager::getInstance();
+  const ActorBase* player = playerActor();
+  if (!points || !player) return;
+  const std::int32_t own = player->getTeam();
+  const std::int32_t t = own != 0 ? 1 : 0;
+  ownBar_.ratio_ = points->teamRatio(t);
+  otherBar_.ratio_ = points->teamRatio(1 - t);
+  if (hostsSession()) {
+    if (changed(ownBar_.ratio_, lastOwnRatio_)) {
+      playGauge(kLoopBlue);
+    } else if (changed(otherBar_.ratio_, lastOtherRatio_)) {
+      playGauge(kLoopRed);
+    } else {
+      playGauge(kLoopStop);
+    }
+    lastOwnRatio_ = ownBar_.ratio_;
+    lastOtherRatio_ = otherBar_.ratio_;
+    return;
+  }
+  const TeamPointManager* clock = TeamPointManager::getInstance();
+  const std::int32_t holder = clock ? clock->holderTeam() : -1;
+  if (holder == -1) {
+    ownBar_.holding_ = otherBar_.holding_ = false;
+    playGauge(kLoopStop);
+  } else if (holder == own) {
+    ownBar_.holding_ = true;
+    otherBar_.holding_ = false;
+    playGauge(kLoopBlue);
+  } else {
+    ownBar_.holding_ = false;
+    otherBar_.holding_ = true;
+    playGauge(kLoopRed);
+  }
+}
+
+void HudMultiKohGauge::updateBar(KohTeamBar& bar, bool host) {
+  ovn::D2aTask* task = bar.layout_;
+  if (!task) return;
+  const bool gaining = host ? changed(bar.ratio_, bar.lastRatio_) : bar.holding_;
+  switch (bar.barState_) {
+    case kBarInFlash:
+    case kBarLoopFlash:
+    case kBarOutFlash:
+      if (!gaining) playBar(bar, kBarLoop);
+      break;
+    case kBarLoop:
+      if (gaining) playBar(bar, kBarInFlash);
+      break;
+    case kBarStop: break;
+    default:
+      task->flags_ &= static_cast<std::uint8_t>(~kShownBit);
+      return;
+  }
+  task->setObjectPosByHash(ovn::crc32String("n_pos_percent_anim_x"), kEmptyX - kEmptyX * bar.ratio_, 0, kFillKey);
+  const float shown[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float hidden[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  task->setObjectColor(ovn::crc32String("t_frame_start_00_anim_a"), bar.ratio_ > 0.0f ? shown : hidden, kStartCapKey);
+  task->setObjectColor(ovn::crc32String("t_frame_end_00_anim_a"), changed(bar.ratio_, 1.0f) ? hidden : shown,
+                       kEndCapKey);
+  if (!task->isAnimeEnd()) return;
+  switch (bar.barState_) {
+    case kBarStop: playBar(bar, kBarStop); break;
+    case kBarInFlash: playBar(bar, kBarLoopFlash); break;
+    case kBarLoopFlash: playBar(bar, kBarOutFlash); break;
+    case kBarOutFlash: playBar(bar, kBarInFlash); break;
+    case kBarLoop: playBar(bar, kBarLoop); break;
+    default: task->flags_ &= static_cast<std::uint8_t>(~kShownBit); break;
+  }
+}
+
+void HudMultiKohGauge::updateParts() {
+  if (timer_.layout_ && timer_.layout_->isAnimeEnd()) {
+    if (timer_.state_ == kTimerIn || timer_.state_ == kTimerLoop) {
+      playTimer(timer_, kTimerLoop);
+    } else {
+      timer_.state_ = 0;
+      stopHidden(timer_.layout_);
+    }
+  }
+  const bool host = hostsSession();
+  for (KohTeamBar* bar : {&ownBar_, &otherBar_}) {
+    updateBar(*bar, host);
+    bar->lastRatio_ = bar->ratio_;
+  }
+}
+
+void HudMultiKohGauge::update(float dt) {
+  if (loadState_ != 3) return;
+  layout_.update(dt);
+  refresh();
+  updateParts();
+  if (!layout_.isAnimeEnd()) return;
+  if (gaugeState_ == kIn) {
+    playGauge(kLoopStop);
+  } else if (gaugeState_ == kOut) {
+    shown_ = false;
+    layout_.flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagPlaying);
+    layout_.setFrame(0.0f);
+  }
+}
+
+void HudMultiKohGauge::updatePaused(float dt) {
+  const IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance();
+  if (pause && pause->isMenuOpen()) update(dt);
+}
+
+void HudMultiKohGauge::drawGauge() {
+  if (loadState_ == 3) layout_.draw();
+}
+
+void HudMultiKohGauge::execute(float dt) {
+  if (clockActive(TeamPointManager::getInstance())) update(dt);
+}
+
+void HudMultiKohGauge::executePaused(float dt) {
+  if (clockOpenPhase(TeamPointManager::getInstance())) updatePaused(dt);
+}
+
+void HudMultiKohGauge::draw(float) {
+  const TeamPointManager* clock = TeamPointManager::getInstance();
+  if (clockActive(clock) && clockOpenPhase(clock) && gaugeState_ != 0 && shown_) drawGauge();
+}
 
 }  // namespace vask

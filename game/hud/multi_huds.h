@@ -4,10 +4,9 @@
 // managers:
 // - HudMultiIconLog: the battle log, its queue of lines and five rows;
 // - HudMultiPlayerInfo: the eight member panels;
-// - HudMultiKohGauge: the match clock's gauge (open, its own state, time).
+// - HudMultiKohGauge: the area gauge the match clock owns (its timer and
+//   the two teams' bars).
 // The team point gauges are D2aPaladCanonGauge (d2a_palad_canon_gauge.h).
-//
-// The gauge keeps what it is handed; it loads no layout and does not draw.
 //
 // Threads: the task tree's thread.
 
@@ -250,23 +249,93 @@ private:
   HudMultiPlayerSlot slots_[kSlots];
 };
 
+// A team's bar of the area gauge, bound to a child layout (none: the bar
+// does nothing). States: 1 "stop", 2 "in_flash", 3 "loop_flash",
+// 4 "out_flash", 5 "loop"; ratios 0 to 1.
+struct KohTeamBar {
+  ovn::D2aTask* layout_ = nullptr;
+  std::int32_t barState_ = 0;
+  float lastRatio_ = 0.0f;
+  float ratio_ = 0.0f;
+  bool holding_ = false;
+};
+
+// The gauge's timer, bound to a child layout. States: 1 "in", 2 "loop",
+// 3 "out".
+struct KohTimerPart {
+  ovn::D2aTask* layout_ = nullptr;
+  std::int32_t state_ = 0;
+};
+
+// The area gauge of the area-point battle ("hud_multi_l_koh_gauge_00.d2b"):
+// the area's name, the battle timer and one bar per team filled with its
+// point ratio (PointMamager). The gaining team's bar flashes; the gauge
+// loops blue while the own team gains, red while the other does, still
+// while none does. Gaining is read on the host from the ratios' changes,
+// elsewhere from the area's holder team (TeamPointManager::holderTeam).
+//
+// A task under the online battle scene; its owner is the match clock
+// (TeamPointManager), which opens and closes it and passes the time
+// through the online battle services: the gauge updates while the clock is
+// shown and visible, gets its paused update in the clock's states 1 to 3
+// (only while the pause menu is open) and draws while the clock is shown
+// and visible in those states, its own state is not 0 and it is shown.
 class HudMultiKohGauge final : public ovn::InstanceTask<HudMultiKohGauge> {
 public:
   static constexpr const char* kTag = "HudMultiKohGauge";
+  static constexpr const char* kLayoutFile = "hud_multi_l_koh_gauge_00.d2b";
+  static constexpr const char* kAreaNameKey = "SYS_COMMON_net_area_point";
+  // The fill marker's x: kEmptyX at ratio 0, 0 at ratio 1.
+  static constexpr float kEmptyX = -712.0f;
+  enum GaugeState : std::int32_t { kIn = 1, kLoopStop = 2, kLoopBlue = 3, kLoopRed = 4, kOut = 5 };
+  enum BarState : std::int32_t { kBarStop = 1, kBarInFlash = 2, kBarLoopFlash = 3, kBarOutFlash = 4, kBarLoop = 5 };
+  enum TimerState : std::int32_t { kTimerIn = 1, kTimerLoop = 2, kTimerOut = 3 };
+
   static HudMultiKohGauge* create(ovn::TaskBase* parent) { return createOnce(parent); }
-  // Opening and closing end at once without a layout: its state is 2 open,
-  // 0 closed.
-  void open(bool on) { state_ = on ? 2 : 0; }
-  std::int32_t state() const { return state_; }
-  void setTime(float seconds) { time_ = seconds; }
-  float time() const { return time_; }
+  ~HudMultiKohGauge() override;
+
+  // 0 to 3; true once 3 is reached.
+  bool loadStep();
+  void update(float dt);
+  // update, only while the in-battle pause menu is open.
+  void updatePaused(float dt);
+  void open();
+  void close();
+  // Seconds rounded up to a whole second, as minutes and seconds ("%02d");
+  // a negative or non-finite time shows 0, minutes stop at 99999.
+  void setTime(float seconds);
+  void drawGauge();
+
+  bool query() override { return loadStep(); }
+  void execute(float dt) override;
+  void executePaused(float dt) override;
+  void draw(float dt) override;
+
+  std::int32_t gaugeState() const { return gaugeState_; }
+  bool isShown() const { return shown_; }
+  const KohTeamBar& ownBar() const { return ownBar_; }
+  const KohTeamBar& otherBar() const { return otherBar_; }
+  const KohTimerPart& timer() const { return timer_; }
+  ovn::D2aTask& layout() { return layout_; }
 
 private:
   friend class ovn::InstanceTask<HudMultiKohGauge>;
-  explicit HudMultiKohGauge(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  explicit HudMultiKohGauge(ovn::TaskBase* parent);
+  void setUp();
+  void refresh();
+  void playGauge(std::int32_t state);
+  void updateParts();
+  void updateBar(KohTeamBar& bar, bool host);
 
-  std::int32_t state_ = 0;
-  float time_ = 0.0f;
+  std::int32_t loadState_ = 0;
+  std::int32_t gaugeState_ = 0;
+  bool shown_ = false;
+  ovn::D2aTask layout_;
+  KohTeamBar ownBar_;
+  KohTeamBar otherBar_;
+  KohTimerPart timer_;
+  float lastOwnRatio_ = 0.0f;
+  float lastOtherRatio_ = 0.0f;
 };
 
 }  // namespace vask

@@ -70,6 +70,44 @@ std::vector<std::uint8_t> part(const std::vector<const char*>& labels, const std
   return writeD2b(layout);
 }
 
+// The area gauge: its loops, the area name and the timer and two bars.
+std::vector<std::uint8_t> kohGauge() {
+  D2bLayout layout = labelled({"in", "loop_stop", "loop_blue", "loop_red", "out"});
+  addText(layout, 1, "m_name_gauge_00", 860.0f, 40.0f);
+  std::uint16_t id = 2;
+  for (const char* child : {"hud_l_timer_00", "hud_multi_p_koh_gauge_00", "hud_multi_p_koh_gauge_01"}) {
+    layout.objects.push_back(reference(id++, child, lengthOf(layout)));
+  }
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> kohTimer() {
+  D2bLayout layout = labelled({"in", "loop", "out"});
+  addText(layout, 1, "m_num_timer_min_00", 900.0f, 80.0f);
+  addText(layout, 2, "m_num_timer_sec_00", 960.0f, 80.0f);
+  return writeD2b(layout);
+}
+
+// A bar: the fill picture, the fill marker (x keyed at frame 110) and the
+// two caps (colour keyed at frames 11 and 110).
+std::vector<std::uint8_t> kohBar() {
+  D2bLayout layout = labelled({"stop", "in_flash", "loop_flash", "out_flash", "loop"});
+  const float length = lengthOf(layout);
+  D2bObject fill = d2bKeyed(0, 1, "t_gauge_00", 0.0f, 0.0f, 712.0f, 24.0f, length);
+  fill.texName = kKohGaugeTexture;
+  D2bObject marker = d2bKeyed(2, 2, "n_pos_percent_anim_x", 0.0f, 0.0f, 1.0f, 1.0f, length);
+  marker.pos[0] = {{{110, -712.0f, 0}}};
+  D2bObject startCap = d2bKeyed(0, 3, "t_frame_start_00_anim_a", 0.0f, 0.0f, 8.0f, 24.0f, length);
+  D2bObject endCap = d2bKeyed(0, 4, "t_frame_end_00_anim_a", 704.0f, 0.0f, 8.0f, 24.0f, length);
+  for (int c = 0; c < 4; ++c) {
+    startCap.color[c] = {{{11, 255.0f, 0}}};
+    endCap.color[c] = {{{110, 255.0f, 0}}};
+  }
+  for (D2bObject* cap : {&startCap, &endCap}) cap->texName = kKohGaugeTexture;
+  layout.objects = {fill, marker, startCap, endCap};
+  return writeD2b(layout);
+}
+
 }  // namespace
 
 std::vector<MultiHudLayoutFile> multiHudLayoutFiles() {
@@ -82,7 +120,11 @@ std::vector<MultiHudLayoutFile> multiHudLayoutFiles() {
            part({"blue_loop", "red_loop", "blue_loop_tower", "red_loop_tower"},
                 {"t_icon_class_glow_00_anim_rgb", "t_icon_class_frame_00_anim", "t_icon_class_00_anim_rgb"})},
           {"hud_multi_p_buff_00.d2b", part({"loop_atk", "loop_def", "loop_atk_def"}, {})},
-          {"hud_multi_p_chat_balloon_00.d2b", part({"in", "loop", "out"}, {"t_icon_chat_00"})}};
+          {"hud_multi_p_chat_balloon_00.d2b", part({"in", "loop", "out"}, {"t_icon_chat_00"})},
+          {"hud_multi_l_koh_gauge_00.d2b", kohGauge()},
+          {"hud_l_timer_00.d2b", kohTimer()},
+          {"hud_multi_p_koh_gauge_00.d2b", kohBar()},
+          {"hud_multi_p_koh_gauge_01.d2b", kohBar()}};
 }
 
 }  // namespace ovn::test

@@ -12,6 +12,14 @@
 //   "m_num_kill_00", "m_num_death_00"), which refers to its four parts:
 //   the character icon, class icon, buff marks and chat balloon layouts
 //   with their labels and texture objects.
+// - "hud_multi_l_koh_gauge_00.d2b", the area gauge ("in", "loop_stop",
+//   "loop_blue", "loop_red", "out"; the name "m_name_gauge_00") with its
+//   timer "hud_l_timer_00.d2b" ("in", "loop", "out"; "m_num_timer_min_00",
+//   "m_num_timer_sec_00") and the bars "hud_multi_p_koh_gauge_00.d2b" and
+//   "_01.d2b" ("stop", "in_flash", "loop_flash", "out_flash", "loop"; the
+//   fill marker "n_pos_percent_anim_x" keyed at frame 110, the caps
+//   "t_frame_start_00_anim_a" and "t_frame_end_00_anim_a" coloured at
+//   frames 11 and 110), whose pictures show kKohGaugeTexture.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +28,8 @@
 namespace ovn::test {
 
 inline constexpr std::uint32_t kMultiHudLabelFrames = 6;
+// The area gauge bars' picture (".dds" in the texture folder).
+inline constexpr const char* kKohGaugeTexture = "ui_hud_multi_koh_gauge_00_00";
 
 struct MultiHudLayoutFile {
   std::string name;

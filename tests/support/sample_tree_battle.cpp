@@ -658,6 +658,8 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
       SampleUse::kNamed);
+  add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeDds2D(16, 16, 1, 28).bytes(),
+      SampleUse::kNamed);
   // The members' character icons (the stage widgets hold those of 301 and 302).
   for (std::int32_t kind : kSampleHudHeroes) {
     if (kind == 301 || kind == 302) continue;

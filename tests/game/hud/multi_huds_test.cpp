@@ -1,18 +1,32 @@
 // The multiplayer HUD views: the log's queue (a full one drops the new
 // line, texts cut on a code point), its phases and scroll with the rows'
 // texts, colours and icon vertices; the panel's names, scores, chat
-// balloons and character icons.
+// balloons and character icons; the area gauge's loops and bars on the
+// host and on the others, its fill and caps, its timer and its owner's
+// gating.
 
 #include "game/hud/multi_huds.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
+#include "engine/core/shared_block.h"
+#include "engine/text/text_database_system.h"
+#include "game/actor/actor_base.h"
+#include "game/flow/team_point_manager.h"
+#include "game/net/online_battle_services.h"
+#include "game/net/point_mamager.h"
+#include "game/stage/game_task.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/hud_common_layout_writer.h"
+#include "tests/support/matching_stub.h"
 #include "tests/support/multi_hud_layout_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask::test {
 namespace {
@@ -227,6 +241,199 @@ TEST_F(MultiPlayerPanelTest, TheCharacterIconTurnsOnlyFromItsLoops) {
   panel_->setBuffs(0, 0);
   run(1.0f / 30.0f);
   EXPECT_EQ(panel_->slot(0).buff_.partState(), 0);
+}
+
+class KohHero final : public ActorBase {
+public:
+  explicit KohHero(ovn::TaskBase* parent) : ActorBase(parent, "KOH_HERO", kCategoryHero) {}
+  void registerStates() override {}
+  std::int32_t getType() const override { return 0; }
+};
+
+// The gauge over the sample layouts with a player hero, the team points
+// (target 100) and the match clock, shown.
+class KohGaugeTest : public MultiHudsTest {
+protected:
+  void SetUp() override {
+    MultiHudsTest::SetUp();
+    for (const ovn::test::MultiHudLayoutFile& file : ovn::test::multiHudLayoutFiles()) addFile(file.name, file.bytes);
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file =
+        ovn::test::writeTextDatabase({{.key = HudMultiKohGauge::kAreaNameKey, .text = u"Area"}});
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+    game_ = GameTask::createInstance(root_);
+    hero_ = new ("KohHero") KohHero(root_);
+    ovn::makeShared(heroRef_, static_cast<ActorBase*>(hero_), [](void*) {});
+    hero_->bindSelfHandle(heroRef_);
+    game_->setPlayer(hero_);
+    points_ = PointMamager::create(root_);
+    points_->setTarget(100.0f);
+    clock_ = TeamPointManager::create(root_, 300);
+    gauge_ = HudMultiKohGauge::create(root_);
+    for (int pass = 0; pass < 200 && !gauge_->query(); ++pass) ovn::Loader::getInstance()->update();
+    ASSERT_TRUE(gauge_->query());
+  }
+  void TearDown() override {
+    game_->clearPlayer(hero_);
+    heroRef_.release();
+    session_.reset();
+    ovn::TextDatabaseSystem::destroyInstance();
+    MultiHudsTest::TearDown();
+  }
+  void startClock() { clock_->onMessage({2048, 220060, -1, 0, nullptr, {}}); }
+  void run(float seconds) {
+    const int steps = static_cast<int>(seconds * 30.0f + 0.5f);
+    for (int i = 0; i < steps; ++i) gauge_->update(1.0f / 30.0f);
+  }
+  static bool barShown(const KohTeamBar& bar) { return (bar.layout_->flags_ & ovn::D2aTask::kFlagDisplay) != 0; }
+
+  GameTask* game_ = nullptr;
+  KohHero* hero_ = nullptr;
+  ovn::SharedRef heroRef_;
+  PointMamager* points_ = nullptr;
+  TeamPointManager* clock_ = nullptr;
+  HudMultiKohGauge* gauge_ = nullptr;
+  std::optional<ovn::test::MatchingStub> session_;
+};
+
+TEST_F(KohGaugeTest, TheTimerShowsWholeSecondsRoundedUp) {
+  ASSERT_NE(gauge_->timer().layout_, nullptr);
+  EXPECT_EQ(messageText(&gauge_->layout(), "m_name_gauge_00"), u"Area");
+  const struct {
+    float seconds;
+    const char16_t* minutes;
+    const char16_t* rest;
+  } cases[] = {
+      {59.2f, u"01", u"00"}, {59.0f, u"00", u"59"},  {0.1f, u"00", u"01"},
+      {0.0f, u"00", u"00"},  {-4.0f, u"00", u"00"},  {std::numeric_limits<float>::quiet_NaN(), u"00", u"00"},
+      {6000.0f, u"100", u"00"}, {1e30f, u"99999", u"59"},
+  };
+  for (const auto& c : cases) {
+    gauge_->setTime(c.seconds);
+    EXPECT_EQ(messageText(gauge_->timer().layout_, "m_num_timer_min_00"), c.minutes) << c.seconds;
+    EXPECT_EQ(messageText(gauge_->timer().layout_, "m_num_timer_sec_00"), c.rest) << c.seconds;
+  }
+}
+
+TEST_F(KohGaugeTest, OnTheHostTheGainingTeamsChooseTheLoop) {
+  session_.emplace(0, 0, std::initializer_list<std::int32_t>{0, 1});
+  hero_->setTeam(1);  // the own bar shows team 1
+  gauge_->open();
+  EXPECT_EQ(gauge_->gaugeState(), HudMultiKohGauge::kIn);
+  EXPECT_TRUE(gauge_->isShown());
+  const struct {
+    float own;
+    float other;
+    std::int32_t loop;
+  } cases[] = {
+      {10.0f, 20.0f, HudMultiKohGauge::kLoopBlue},  // both gain: the own team is tested first
+      {10.0f, 20.0f, HudMultiKohGauge::kLoopStop},
+      {10.0f, 30.0f, HudMultiKohGauge::kLoopRed},
+      {15.0f, 30.0f, HudMultiKohGauge::kLoopBlue},
+  };
+  for (const auto& c : cases) {
+    points_->setTeamPoints(1, c.own);
+    points_->setTeamPoints(0, c.other);
+    gauge_->update(1.0f / 30.0f);
+    EXPECT_EQ(gauge_->gaugeState(), c.loop) << c.own << " " << c.other;
+    EXPECT_FLOAT_EQ(gauge_->ownBar().ratio_, c.own / 100.0f);
+    EXPECT_FLOAT_EQ(gauge_->otherBar().ratio_, c.other / 100.0f);
+  }
+  // A frame in which both gain makes both bars flash; they return to
+  // their loop once the points stand still.
+  points_->setTeamPoints(1, 40.0f);
+  points_->setTeamPoints(0, 50.0f);
+  gauge_->update(1.0f / 30.0f);
+  EXPECT_EQ(gauge_->ownBar().barState_, HudMultiKohGauge::kBarInFlash);
+  EXPECT_EQ(gauge_->otherBar().barState_, HudMultiKohGauge::kBarInFlash);
+  gauge_->update(1.0f / 30.0f);
+  EXPECT_EQ(gauge_->ownBar().barState_, HudMultiKohGauge::kBarLoop);
+  EXPECT_EQ(gauge_->otherBar().barState_, HudMultiKohGauge::kBarLoop);
+}
+
+TEST_F(KohGaugeTest, ElsewhereTheHolderTeamChoosesTheLoopAndAHeldBarCyclesItsFlash) {
+  session_.emplace(1, 0, std::initializer_list<std::int32_t>{0, 1});
+  hero_->setTeam(0);
+  gauge_->open();
+  const struct {
+    std::int32_t holder;
+    std::int32_t loop;
+    bool ownHolds;
+    bool otherHolds;
+  } cases[] = {
+      {-1, HudMultiKohGauge::kLoopStop, false, false},
+      {0, HudMultiKohGauge::kLoopBlue, true, false},
+      {1, HudMultiKohGauge::kLoopRed, false, true},
+      {2, HudMultiKohGauge::kLoopRed, false, true},
+  };
+  for (const auto& c : cases) {
+    clock_->setHolderTeam(c.holder);
+    points_->setTeamPoints(0, static_cast<float>(10 * (c.holder + 2)));  // changes that count only on the host
+    gauge_->update(1.0f / 30.0f);
+    EXPECT_EQ(gauge_->gaugeState(), c.loop) << c.holder;
+    EXPECT_EQ(gauge_->ownBar().holding_, c.ownHolds);
+    EXPECT_EQ(gauge_->otherBar().holding_, c.otherHolds);
+    EXPECT_EQ(gauge_->ownBar().barState_, c.ownHolds ? HudMultiKohGauge::kBarInFlash : HudMultiKohGauge::kBarLoop);
+  }
+  clock_->setHolderTeam(0);
+  gauge_->update(1.0f / 30.0f);
+  const std::int32_t expected[] = {HudMultiKohGauge::kBarLoopFlash, HudMultiKohGauge::kBarOutFlash,
+                                   HudMultiKohGauge::kBarInFlash};
+  for (std::int32_t next : expected) {
+    std::int32_t state = gauge_->ownBar().barState_;
+    for (int i = 0; i < 30 && state == gauge_->ownBar().barState_; ++i) gauge_->update(1.0f / 30.0f);
+    EXPECT_EQ(gauge_->ownBar().barState_, next);
+  }
+  // Without the team points nothing is refreshed.
+  points_->destroyNow();
+  clock_->setHolderTeam(-1);
+  gauge_->update(1.0f / 30.0f);
+  EXPECT_EQ(gauge_->gaugeState(), HudMultiKohGauge::kLoopBlue);
+}
+
+TEST_F(KohGaugeTest, TheFillFollowsTheRatioAndTheCapsShowAtItsEnds) {
+  gauge_->open();
+  const struct {
+    float points;
+    float x;
+    std::uint32_t startAlpha;
+    std::uint32_t endAlpha;
+  } cases[] = {{0.0f, -712.0f, 0, 0}, {50.0f, -356.0f, 255, 0}, {100.0f, 0.0f, 255, 255}, {250.0f, 0.0f, 255, 255}};
+  for (const auto& c : cases) {
+    points_->setTeamPoints(0, c.points);
+    gauge_->update(1.0f / 30.0f);
+    ovn::D2aTask* bar = gauge_->ownBar().layout_;
+    EXPECT_FLOAT_EQ(objectPos(bar, "n_pos_percent_anim_x", 0), c.x) << c.points;
+    EXPECT_EQ(objectColour(bar, "t_frame_start_00_anim_a") >> 24, c.startAlpha) << c.points;
+    EXPECT_EQ(objectColour(bar, "t_frame_end_00_anim_a") >> 24, c.endAlpha) << c.points;
+  }
+}
+
+TEST_F(KohGaugeTest, CloseStopsTheBarsAndTheClockDrivesTheGauge) {
+  // The clock hidden: its execute leaves the gauge alone.
+  gauge_->execute(1.0f / 30.0f);
+  EXPECT_EQ(gauge_->gaugeState(), 0);
+  startClock();
+  gauge_->open();
+  gauge_->execute(1.0f / 30.0f);
+  EXPECT_EQ(gauge_->gaugeState(), HudMultiKohGauge::kLoopStop);  // the refresh replaces the "in"
+  run(1.0f);
+  EXPECT_EQ(gauge_->timer().state_, HudMultiKohGauge::kTimerLoop);
+  EXPECT_TRUE(barShown(gauge_->ownBar()));
+  gauge_->close();
+  EXPECT_EQ(gauge_->ownBar().barState_, 0);
+  EXPECT_FALSE(barShown(gauge_->ownBar()));
+  EXPECT_FALSE(barShown(gauge_->otherBar()));
+  EXPECT_EQ(gauge_->gaugeState(), HudMultiKohGauge::kOut);
+  run(1.0f);
+  EXPECT_EQ(gauge_->timer().state_, 0);  // the timer's "out" played and hid it
+  EXPECT_FALSE(barShown(gauge_->ownBar()));
+  clock_->onMessage({2048, online_code::kSuspend, -1, 0, nullptr, {}});
+  const std::int32_t before = gauge_->ownBar().barState_;
+  gauge_->close();
+  gauge_->execute(1.0f / 30.0f);
+  EXPECT_EQ(gauge_->gaugeState(), HudMultiKohGauge::kOut);  // not updated while the clock is hidden
+  EXPECT_EQ(gauge_->ownBar().barState_, before);
 }
 
 }  // namespace
