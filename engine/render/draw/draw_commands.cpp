@@ -119,7 +119,8 @@ void DrawHelper::ComDrawTriangles::Render(RenderContext& context) {
 // ---- Textured quads ----
 
 bool sameTexture(const Texture* a, const Texture* b) {
-  if (!a || !b) return a == b;
+  if (a == b) return true;
+  if (!a || !b) return false;
   const std::uint32_t pathA = a->handle_.getPathId();
   if (pathA == 0 && a != b) return false;
   return pathA == b->handle_.getPathId() && a->addressU_ == b->addressU_ && a->addressV_ == b->addressV_;

@@ -227,7 +227,10 @@ bool DrawHelper::canAppend(const DrawCommand& prototype, float key, std::uint32_
 
 bool DrawHelper::isCurrentBatch(const char* name) {
   const BatchSlot& slot = currentSlot();
-  return slot.command && slot.name && name && std::strcmp(slot.name, name) == 0;
+  // The builders pass their batch names' constants: equal pointers are
+  // the common answer, the text comparison the rule.
+  if (!slot.command || !slot.name || !name) return false;
+  return slot.name == name || std::strcmp(slot.name, name) == 0;
 }
 
 void DrawHelper::beginCommand(const char* name, DrawCommand* command, float key, const Draw2DOptions& options) {
@@ -308,7 +311,10 @@ void DrawHelper::flush(std::int32_t slotIndex) {
       if (logEnabled_) pendingLog_.push_front(formatLogLine("PendingCommand Flush：%s [%s]", logLabel_, slot.name));
     }
   } else {
-    {
+    // Only this slot's thread parks this slot's batches, and every count
+    // stored while one of them is parked is above 0: a 0 read here means
+    // none of this slot's is waiting, and the lock is not needed.
+    if (pendingCount_.load(std::memory_order_relaxed) != 0) {
       thread::ScopedLock lock(*mutex_);
       if (!pendingCommands_.empty()) flushPendingCommands(static_cast<std::int32_t>(s));
     }

@@ -151,7 +151,15 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
                     std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, float key,
                     const Draw2DOptions& options, std::uint32_t newShaderId) {
   DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
-  if (!(helper.isCurrentBatch(name) && helper.canAppend(prototype, key, vertexCount, indexCount, options))) {
+  // DrawHelper::canAppend's test, with the open command's class known from
+  // its batch name (so its merge rule is called directly).
+  const bool append = helper.isCurrentBatch(name) && slot.vertices && slot.indices &&
+                      vertexCount <= slot.vertexCapacity - slot.vertexUsed &&
+                      indexCount <= slot.indexCapacity - slot.indexUsed &&
+                      static_cast<std::uint64_t>(slot.vertexUsed) + vertexCount <= DrawHelper::kMaxBatchVertices &&
+                      DrawHelper::adjustKey(key, options, prototype.blendKind_) == slot.key &&
+                      prototype.Command::canMerge(*slot.command);
+  if (!append) {
     helper.flush(-1);
     auto* command = helper.commandMemory_.allocCommand<Command>();
     if (!command) return nullptr;
