@@ -8,6 +8,8 @@
 #include "engine/core/memory.h"
 #include "engine/online/matching.h"
 #include "engine/online/packet_record.h"
+#include "engine/online/send_data.h"
+#include "engine/online/sync_packet.h"
 
 namespace ovn {
 
@@ -124,7 +126,154 @@ void PacketManager::clearQueues() {
   }
   queueHead_ = nullptr;
   queueTail_ = nullptr;
+  clearSync();
   for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) clearHeld(i);
+}
+
+// ---- sync streams ----
+
+// The list work shared by the sender and the receiver lists.
+struct SyncListAccess {
+  template <class Node>
+  static Node* findBlock(Node* head, const void* block) {
+    while (head && head->block_ != block) head = head->next_;
+    return head;
+  }
+  template <class Node>
+  static Node* findStream(Node* head, std::uint16_t streamId) {
+    while (head && head->streamId_ != streamId) head = head->next_;
+    return head;
+  }
+  template <class Node, class Callback>
+  static bool add(Node*& head, void* block, std::uint16_t streamId, std::uint32_t blockSize, Callback callback,
+                  void* user) {
+    if (findStream(head, streamId)) return false;
+    void* memoryBlock = memory::allocate(sizeof(Node), "multiplay::List", 0);
+    if (!memoryBlock) return false;
+    Node* node = new (memoryBlock) Node(block, streamId, blockSize, callback, user);
+    node->next_ = head;
+    head = node;
+    return true;
+  }
+  template <class Node>
+  static bool unlink(Node*& head, Node* node) {
+    for (Node** link = &head; *link; link = &(*link)->next_) {
+      if (*link == node) {
+        *link = node->next_;
+        node->next_ = nullptr;
+        return true;
+      }
+    }
+    return false;
+  }
+  // Out of the list; freed now, or once its running callback returns.
+  template <class Node>
+  static void remove(Node*& head, Node* node, const Node* busy) {
+    unlink(head, node);
+    if (node == busy) {
+      node->removed_ = true;
+    } else {
+      destroy(node);
+    }
+  }
+  template <class Node>
+  static void destroy(Node* node) {
+    node->~Node();
+    memory::release(node);
+  }
+};
+
+bool PacketManager::addSyncSender(void* block, std::uint16_t streamId, std::uint32_t blockSize, SyncFillCallback fill,
+                                  void* user) {
+  lock();
+  const bool added = SyncListAccess::add(syncSenders_, block, streamId, blockSize, fill, user);
+  if (added) ++syncGeneration_;
+  unlock();
+  return added;
+}
+
+bool PacketManager::addSyncReceiver(void* block, std::uint16_t streamId, std::uint32_t blockSize,
+                                    SyncArrivalCallback arrival, void* user) {
+  lock();
+  const bool added = SyncListAccess::add(syncReceivers_, block, streamId, blockSize, arrival, user);
+  unlock();
+  return added;
+}
+
+SyncPacketSender* PacketManager::findSyncSender(const void* block) const {
+  return SyncListAccess::findBlock(syncSenders_, block);
+}
+
+SyncPacketReceiver* PacketManager::findSyncReceiver(const void* block) const {
+  return SyncListAccess::findBlock(syncReceivers_, block);
+}
+
+void PacketManager::detachSyncSender(SyncPacketSender* sender) {
+  if (SyncListAccess::unlink(syncSenders_, sender)) ++syncGeneration_;
+}
+
+void PacketManager::detachSyncReceiver(SyncPacketReceiver* receiver) {
+  SyncListAccess::unlink(syncReceivers_, receiver);
+}
+
+void PacketManager::removeSync(const void* block) {
+  lock();
+  if (SyncPacketSender* sender = findSyncSender(block)) {
+    ++syncGeneration_;
+    SyncListAccess::remove(syncSenders_, sender, steppingSender_);
+  }
+  if (SyncPacketReceiver* receiver = findSyncReceiver(block)) {
+    SyncListAccess::remove(syncReceivers_, receiver, arrivingReceiver_);
+  }
+  unlock();
+}
+
+void PacketManager::clearSync() {
+  if (syncSenders_) ++syncGeneration_;
+  while (syncSenders_) SyncListAccess::remove(syncSenders_, syncSenders_, steppingSender_);
+  while (syncReceivers_) SyncListAccess::remove(syncReceivers_, syncReceivers_, arrivingReceiver_);
+}
+
+void PacketManager::stepSyncSenders(float dt) {
+  // A fill callback may register and unregister streams: after a change the
+  // walk starts again at the head and skips the senders this step has run.
+  const std::uint32_t step = ++syncStep_;
+  SyncPacketSender* sender = syncSenders_;
+  while (sender) {
+    if (sender->stepStamp_ == step) {
+      sender = sender->next_;
+      continue;
+    }
+    sender->stepStamp_ = step;
+    const std::uint32_t generation = syncGeneration_;
+    SyncPacketSender* const outer = steppingSender_;
+    steppingSender_ = sender;
+    sender->step(dt);
+    steppingSender_ = outer;
+    SyncPacketSender* next = generation == syncGeneration_ ? sender->next_ : syncSenders_;
+    if (sender->removed_) SyncListAccess::destroy(sender);
+    sender = next;
+  }
+}
+
+void PacketManager::receiveSync(std::int32_t sender, const std::uint8_t* record) {
+  const std::uint16_t streamId = packet_record::type(record);
+  SyncPacketReceiver* receiver = SyncListAccess::findStream(syncReceivers_, streamId);
+  if (!receiver) return;
+  // A copy shorter than the block would leave part of it stale: dropped.
+  const std::uint32_t length = packet_record::size(record) - kRecordHeaderSize;
+  if (length < receiver->blockSize_) return;
+  std::memcpy(receiver->block_, packet_record::payload(record), receiver->blockSize_);
+  SyncPacketReceiver* const outer = arrivingReceiver_;
+  arrivingReceiver_ = receiver;
+  if (receiver->arrival_) receiver->arrival_(streamId, sender, receiver->block_, receiver->user_);
+  arrivingReceiver_ = outer;
+  if (receiver->removed_) {
+    SyncListAccess::destroy(receiver);
+    return;
+  }
+  const Matching* session = Matching::getInstance();
+  receiver->sessionTime_ = session ? session->sessionTime() : 0.0f;
 }
 
 bool PacketManager::queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind,
@@ -312,6 +461,7 @@ void PacketManager::update(float dt) {
   Matching* session = Matching::getInstance();
   if (!session || !session->isInRoom()) return;
   lock();
+  stepSyncSenders(dt);
   for (std::int32_t i = 0; i < session->getMaxMembers() && i < Matching::kMemberSlots; ++i) {
     if (session->isMemberPresent(i)) flushMember(i);
   }
@@ -489,7 +639,7 @@ bool PacketManager::deliver(std::int32_t sender, const std::uint8_t* record) {
   } else if ((kind & KIND_ONETIME) != 0) {
     if (onetimeHandler_) consumed = onetimeHandler_(type, sender, packet_record::payload(record), length);
   } else if ((kind & KIND_SYNC) != 0) {
-    consumed = true;  // the sync receiver of the type takes it
+    receiveSync(sender, record);
   } else if (receiveHandler_) {
     consumed = receiveHandler_(record, receiveUser_);
   }
@@ -564,8 +714,15 @@ bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record
     case SYS_BULK_OFFER:
     case SYS_BULK_BLOCK:
     case SYS_BULK_DONE:
-    case SYS_BULK_CANCEL:
-      return false;  // no send data manager takes them
+    case SYS_BULK_CANCEL: {
+      // Without a send data manager they are asked for again.
+      SendDataManager* transfers = SendDataManager::getInstance();
+      if (!transfers) return false;
+      if (type == SYS_BULK_OFFER) return transfers->receiveOffer(sender, payload, length);
+      if (type == SYS_BULK_BLOCK) return transfers->receiveBlock(sender, payload, length);
+      if (type == SYS_BULK_DONE) return transfers->receiveDone(sender, payload, length);
+      return transfers->receiveCancel(sender, payload, length);
+    }
     case SYS_MEMBER_MARK:
     case SYS_MEMBER_UNMARK: {
       if (!fromHost || length < kMemberPayloadSize) return true;
@@ -634,6 +791,7 @@ void PacketManager::memberLeftCallback(std::int32_t member) {
       entry = next;
     }
     instance->queueHead_ = instance->queueTail_ = nullptr;
+    instance->clearSync();
   }
   instance->unlock();
 }

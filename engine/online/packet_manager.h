@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/online/matching.h"
+#include "engine/online/sync_packet.h"
 
 namespace ovn {
 
@@ -163,7 +164,8 @@ public:
   // starts each reset channel's reliable numbers at 0x8002.
   void setWelcomeReserved(bool reserved) { welcomeReserved_ = reserved; }
 
-  // Frees every entry of the send queue and the held records.
+  // Frees every entry of the send queue, both sync lists and the held
+  // records.
   void clearQueues();
   // The queues are cleared at the next update (a session starts).
   void requestClearQueues() { clearRequest_ = true; }
@@ -182,6 +184,26 @@ public:
   const LogEntry* receivedLog() const { return receivedLog_; }
   const LogEntry* deliveredLog() const { return deliveredLog_; }
   std::uint64_t datagramsDropped() const { return datagramsDropped_; }
+
+  // Sync streams (sync_packet.h has the free functions over these). add
+  // refuses a second stream of the same id (false); remove takes out the
+  // sender and the receiver whose block is this one; detach unlinks a node
+  // without freeing it (its destructor).
+  bool addSyncSender(void* block, std::uint16_t streamId, std::uint32_t blockSize, SyncFillCallback fill, void* user);
+  bool addSyncReceiver(void* block, std::uint16_t streamId, std::uint32_t blockSize, SyncArrivalCallback arrival,
+                       void* user);
+  void removeSync(const void* block);
+  SyncPacketSender* findSyncSender(const void* block) const;
+  SyncPacketReceiver* findSyncReceiver(const void* block) const;
+  void detachSyncSender(SyncPacketSender* sender);
+  void detachSyncReceiver(SyncPacketReceiver* receiver);
+  void clearSync();
+  const SyncPacketSender* syncSenders() const { return syncSenders_; }
+  const SyncPacketReceiver* syncReceivers() const { return syncReceivers_; }
+
+  // The session's lock (when a session exists), then this layer's depth.
+  void lock();
+  void unlock();
 
   // a is stale against the last delivered number b: not newer within a
   // window of 4,095.
@@ -205,8 +227,6 @@ private:
   PacketManager();
   ~PacketManager();
 
-  void lock();
-  void unlock();
   // Appends one entry addressed to mask; false when memory is exhausted.
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
                   std::uint16_t presetSequence, float resendInterval, std::int32_t sender);
@@ -219,12 +239,22 @@ private:
   bool deliver(std::int32_t sender, const std::uint8_t* record);
   bool handleSystem(std::int32_t sender, const std::uint8_t* record);
   void deliverHeld();
+  void stepSyncSenders(float dt);
+  void receiveSync(std::int32_t sender, const std::uint8_t* record);
   void ageQueue(float dt);
   void watchStalls(float dt);
   void log(LogEntry* entries, std::uint32_t& index, std::int32_t member, const std::uint8_t* record);
 
   QueueEntry* queueHead_ = nullptr;
   QueueEntry* queueTail_ = nullptr;
+  SyncPacketSender* syncSenders_ = nullptr;
+  SyncPacketReceiver* syncReceivers_ = nullptr;
+  // The sender or receiver whose callback runs: unregistered meanwhile, it
+  // is freed once the callback has returned.
+  SyncPacketSender* steppingSender_ = nullptr;
+  SyncPacketReceiver* arrivingReceiver_ = nullptr;
+  std::uint32_t syncGeneration_ = 0;  // counts changes of the sender list
+  std::uint32_t syncStep_ = 0;
   std::uint8_t* sendImage_ = nullptr;
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;

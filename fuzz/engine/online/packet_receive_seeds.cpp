@@ -14,7 +14,44 @@ OVN_FUZZ_SEEDS(packet_receive) {
   std::vector<std::uint8_t> mark(ovn::Matching::kMarkPayloadSize, 0);
   ovn::MemberInfo info;
   std::memcpy(mark.data(), &info, sizeof info);
+  // A transfer of 10 bytes in blocks of 4 (offer, the blocks, one twice, a
+  // cancel) and copies of sync stream 9.
+  auto bulk = [](std::uint32_t id, std::int32_t total, std::uint16_t blockSize, std::uint16_t index,
+                 std::uint16_t count, std::vector<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> p(16, 0);
+    std::memcpy(p.data(), &id, 4);
+    std::memcpy(p.data() + 4, &total, 4);
+    std::memcpy(p.data() + 8, &blockSize, 2);
+    std::memcpy(p.data() + 10, &index, 2);
+    std::memcpy(p.data() + 12, &count, 2);
+    const auto length = static_cast<std::uint16_t>(bytes.size());
+    std::memcpy(p.data() + 14, &length, 2);
+    p.insert(p.end(), bytes.begin(), bytes.end());
+    return p;
+  };
+  using PM = ovn::PacketManager;
+  constexpr std::uint8_t kSync = ovn::KIND_ORDERED | ovn::KIND_SYNC;
   return {
+      Datagram::build({{.sequence = 0x8001, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_OFFER,
+                        .payload = bulk(1, 10, 4, 0, 3, {'o'})},
+                       {.sequence = 0x8002, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_BLOCK,
+                        .payload = bulk(1, 10, 4, 0, 3, {1, 2, 3, 4})},
+                       {.sequence = 0x8003, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_BLOCK,
+                        .payload = bulk(1, 10, 4, 2, 3, {9, 10})},
+                       {.sequence = 0x8004, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_BLOCK,
+                        .payload = bulk(1, 10, 4, 2, 3, {9, 10})},
+                       {.sequence = 0x8005, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_BLOCK,
+                        .payload = bulk(1, 10, 4, 1, 3, {5, 6, 7, 8})}}),
+      Datagram::build({{.sequence = 0x8001, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_OFFER,
+                        .payload = bulk(2, 5000, 1000, 0, 5, {})},
+                       {.sequence = 0x8002, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_CANCEL,
+                        .payload = bulk(2, 5000, 1000, 1, 5, {})},
+                       {.sequence = 0x8003, .kind = kReliableSystem, .sender = 1, .type = PM::SYS_BULK_DONE,
+                        .payload = bulk(1, 0, 0, 0, 0, {})}}),
+      Datagram::build({{.sequence = 0x4001, .kind = kSync, .sender = 1, .type = 9,
+                        .payload = std::vector<std::uint8_t>(16, 3)},
+                       {.sequence = 0x4002, .kind = kSync, .sender = 1, .type = 9,
+                        .payload = std::vector<std::uint8_t>(8, 4)}}),
       Datagram::build({{.sequence = 0x8001, .kind = ovn::kEventPacketKind, .sender = 1, .type = 7, .payload = {1}},
                        {.sequence = 0x8003, .kind = ovn::kEventPacketKind, .sender = 1, .type = 7, .payload = {3}},
                        {.sequence = 0x8002, .kind = ovn::kEventPacketKind, .sender = 1, .type = 7, .payload = {2}}}),

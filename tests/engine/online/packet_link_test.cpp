@@ -12,6 +12,7 @@
 #include "engine/online/packet_manager.h"
 #include "engine/online/packet_record.h"
 #include "tests/support/packet_datagram.h"
+#include "tests/support/packet_link_session.h"
 
 namespace ovn {
 namespace {
@@ -19,35 +20,12 @@ namespace {
 using test::Datagram;
 using test::RecordSpec;
 
-class LinkSession : public Matching {
+class LinkSession : public test::LoopbackSession {
 public:
-  LinkSession(std::int32_t own, std::int32_t host) {
-    createMemberTable();
-    memberMask_ = 0xFF;
-    setOwnIndex(own);
-    hostIndex_ = host;
-    host_ = own == host;
-    inRoom_ = true;
-    selfRegistered_ = true;
-    for (std::int32_t i : {0, 1, 2}) memberSlot(i)->info.memberIndex = i;
-    setInstance(this);
-  }
-  void flushMember(MemberSlot* slot) override {
-    while (multiplay::List::Node* n = slot->sendList.head()) {
-      sent.push_back({slot->info.memberIndex, std::vector<std::uint8_t>(n->data(), n->data() + n->length)});
-      slot->sendList.remove(n);
-    }
-  }
-  void removeMember(std::int32_t index, bool) override { clearMember(index); }
+  LinkSession(std::int32_t own, std::int32_t host) : LoopbackSession(own, host, {0, 1, 2}) {}
   void addMember(std::int32_t index, const MemberInfo*) override { added.push_back(index); }
   std::vector<std::int32_t> added;
   void setRegistered(bool on) { selfRegistered_ = on; }
-
-  struct Sent {
-    std::int32_t member;
-    std::vector<std::uint8_t> bytes;
-  };
-  std::vector<Sent> sent;
 };
 
 struct Got {
