@@ -7,6 +7,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/memory.h"
 #include "engine/online/matching.h"
+#include "engine/online/matching_adhoc.h"
 #include "engine/online/packet_record.h"
 #include "engine/online/send_data.h"
 #include "engine/online/sync_packet.h"
@@ -51,6 +52,10 @@ void report(const char* text) {
 void receiveTrampoline(std::int32_t member, const void* data, std::uint32_t length, void*) {
   PacketManager::binaryReceiveCallback(member, data, length);
 }
+// The local-network session (not its internet variant) announces members
+// it learns of and activates channels without resetting them.
+bool isLanSession(const Matching* session) { return session && session == MatchingAdhoc::getAdhocInstance(); }
+
 void joinedTrampoline(std::int32_t member, void*) { PacketManager::memberJoinedCallback(member); }
 void leftTrampoline(std::int32_t member, void*) { PacketManager::memberLeftCallback(member); }
 }  // namespace
@@ -663,6 +668,7 @@ bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record
       if (!validMember(info, false)) return true;
       if (type == SYS_MEMBER_INFO) {
         session->addMember(info.memberIndex, &info);
+        if (isLanSession(session)) session->announceMember(info.memberIndex, &info);
       } else {
         unlock();
         session->removeMember(info.memberIndex, false);
@@ -679,6 +685,7 @@ bool PacketManager::handleSystem(std::int32_t sender, const std::uint8_t* record
       session->addMember(host.memberIndex, &host);
       session->setOwnIndex(info.memberIndex);
       session->addMember(info.memberIndex, &info);
+      if (isLanSession(session)) session->announceMember(info.memberIndex, &info);
       return true;
     }
     case SYS_MATCHING_OPTION: {
@@ -771,7 +778,10 @@ void PacketManager::deliverHeld() {
 void PacketManager::memberJoinedCallback(std::int32_t member) {
   Matching* session = Matching::getInstance();
   if (!instance || !session) return;
-  if (session->isClient() && session->isHostIndex(member)) {
+  if (isLanSession(session)) {
+    // The local network resets every channel when its room opens.
+    if (!(session->isHost() && session->isHostIndex(member))) instance->setMemberActive(member, true);
+  } else if (session->isClient() && session->isHostIndex(member)) {
     instance->setMemberActive(member, true);
   } else {
     instance->activateMember(member);

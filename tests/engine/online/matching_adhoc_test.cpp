@@ -1,0 +1,451 @@
+#include "engine/online/matching_adhoc.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/online/matching_internet.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/user_service_manager.h"
+#include "tests/support/child_process.h"
+#include "tests/support/lan_message_writer.h"
+#include "tests/support/temp_directory.h"
+
+namespace matching_adhoc_test {
+
+using ovn::Matching;
+using ovn::MatchingAdhoc;
+using ovn::MatchingInternet;
+using ovn::PacketManager;
+using ovn::RoomInfo;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 0.05f;
+
+std::uint32_t loopback(std::uint8_t last) { return htonl(0x7F000000u | last); }
+
+// A port base whose hello port is free now (the join and game ports above
+// it are taken to be free too).
+std::uint16_t freePortBase() {
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  socklen_t n = sizeof(a);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(fd);
+  const std::uint16_t port = ntohs(a.sin_port);
+  return port + 10 < 65535 ? port : static_cast<std::uint16_t>(port - 20);
+}
+
+sockaddr_in ipv4(std::uint32_t address, std::uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = address;
+  return a;
+}
+
+bool readable(int fd, int timeoutMs) {
+  pollfd entry{fd, POLLIN, 0};
+  return ::poll(&entry, 1, timeoutMs) > 0;
+}
+
+// A UDP socket of another machine: bound to 127.0.0.<last> (and a port, to
+// listen on one).
+class Udp {
+public:
+  explicit Udp(std::uint8_t last, std::uint16_t port = 0) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in a = ipv4(port ? htonl(INADDR_ANY) : loopback(last), port);
+    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0;
+  }
+  ~Udp() { ::close(fd_); }
+  bool bound() const { return bound_; }
+  void send(std::uint16_t port, const std::vector<std::uint8_t>& bytes) const {
+    const sockaddr_in a = ipv4(loopback(1), port);
+    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof(a));
+  }
+  // The next datagram, empty when none is pending.
+  std::vector<std::uint8_t> take() const {
+    std::vector<std::uint8_t> bytes(2048);
+    const ssize_t n = ::recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+  }
+  void drain() const {
+    while (!take().empty()) {
+    }
+  }
+
+private:
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+// The join connection as a machine that asks for a slot sees it: connects
+// and reads the whole reply (or until the host closes).
+std::vector<std::uint8_t> askToJoin(std::uint16_t joinPort, const std::function<void()>& step) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in a = ipv4(loopback(1), joinPort);
+  std::vector<std::uint8_t> reply;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) != 0) {
+    ::close(fd);
+    return reply;
+  }
+  const auto limit = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < limit) {
+    step();
+    if (!readable(fd, 1)) continue;
+    std::uint8_t bytes[512];
+    const ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+    if (n <= 0) break;
+    reply.insert(reply.end(), bytes, bytes + n);
+  }
+  ::close(fd);
+  return reply;
+}
+
+ovn::LanConfig loopbackConfig(std::uint16_t base) {
+  ovn::LanConfig config;
+  config.helloAddress = loopback(1);
+  config.portBase = base;
+  config.ownAddress = loopback(1);
+  config.ownAddressSet = true;
+  return config;
+}
+
+// Steps the session with the engine's frame time until done holds; false
+// after limit updates.
+template <class Done>
+bool step(MatchingAdhoc* s, Done done, int limit = 400, float dt = kFrame) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    s->update(dt);
+  }
+  return done();
+}
+
+// ---- The host, with the test as the other machines ----
+
+class AdhocHost : public ::testing::Test {
+protected:
+  void TearDown() override {
+    MatchingAdhoc::destroyInstance();
+    ovn::UserServiceManager::destroyInstance();
+  }
+};
+
+TEST_F(AdhocHost, AdvertisesItsRoomAndAnswersJoinsUntilFull) {
+  const std::uint16_t base = freePortBase();
+  Udp hellos(1, base);
+  ASSERT_TRUE(hellos.bound());
+  ovn::UserServiceManager::createInstance();
+  MatchingAdhoc* s = MatchingAdhoc::createInstance(1);
+  ASSERT_NE(s, nullptr);
+  s->setConfig(loopbackConfig(base));
+  s->start(true);
+  ASSERT_TRUE(step(s, [&] { return s->getHostState() == 3; }));
+  s->createRoom(2, "host", 4);
+  ASSERT_TRUE(step(s, [&] { return s->getHostState() == 7 && s->isInRoom(); }));
+
+  // The hello: 676 bytes, the host's room of 2 slots with 1 member.
+  const auto hello = hellos.take();
+  ASSERT_EQ(hello.size(), 676u);
+  ovn::lan_message::Hello read;
+  ASSERT_TRUE(ovn::lan_message::readHello(hello.data(), hello.size(), &read));
+  EXPECT_EQ(read.maxMembers, 2);
+  EXPECT_EQ(read.memberCount, 1);
+  EXPECT_EQ(read.modeValue, 0x80001u);
+  EXPECT_EQ(read.hostIndex, 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(read.room + 384 + 12), ovn::UserServiceSteam::kDummyName);
+  EXPECT_TRUE(s->isAdvertising());
+  EXPECT_TRUE(s->isMemberRegistered());
+
+  // A join: "CNOK" and the record of slot 1 as the host sees the joiner.
+  const auto reply = askToJoin(static_cast<std::uint16_t>(base + 1), [&] { s->update(kFrame); });
+  ASSERT_EQ(reply.size(), 296u);
+  EXPECT_EQ(std::string(reply.begin(), reply.begin() + 4), "CNOK");
+  ovn::MemberInfo member;
+  std::memcpy(&member, reply.data() + 8, sizeof member);
+  EXPECT_EQ(member.memberIndex, 1);
+  EXPECT_EQ(member.address, loopback(1));
+  EXPECT_STREQ(member.name, "no name");
+  EXPECT_STREQ(member.userId.name, "no name");
+  ASSERT_TRUE(s->isMemberPresent(1));
+  EXPECT_EQ(s->getMember(1)->info.address, loopback(1));
+  EXPECT_TRUE(s->takeMemberJoined());
+
+  // Full: no more hellos, and the next join is refused with "CNNG".
+  s->update(kFrame);
+  EXPECT_FALSE(s->isAdvertising());
+  hellos.drain();
+  for (int i = 0; i < 60; ++i) s->update(kFrame);  // three seconds
+  EXPECT_TRUE(hellos.take().empty());
+  const auto refused = askToJoin(static_cast<std::uint16_t>(base + 1), [&] { s->update(kFrame); });
+  ASSERT_EQ(refused.size(), 296u);
+  EXPECT_EQ(std::string(refused.begin(), refused.begin() + 4), "CNNG");
+  EXPECT_TRUE(std::all_of(refused.begin() + 8, refused.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(s->getMember(1)->info.address, loopback(1));
+
+  // One leaves: the room is advertised again within a second.
+  s->kickMember(1);
+  s->update(kFrame);
+  EXPECT_FALSE(s->isMemberPresent(1));
+  float waited = 0.0f;
+  while (hellos.take().empty() && waited < 2.0f) {
+    s->update(kFrame);
+    waited += kFrame;
+  }
+  EXPECT_LE(waited, 1.0f + kFrame);
+  MatchingAdhoc::destroyInstance();
+  EXPECT_EQ(Matching::getInstance(), nullptr);
+}
+
+// ---- The client, with the test as the hosts ----
+
+class AdhocClientTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    base_ = freePortBase();
+    s_ = MatchingAdhoc::createInstance(1);
+    ASSERT_NE(s_, nullptr);
+    s_->setConfig(loopbackConfig(base_));
+    s_->start(false);
+    ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3; }));
+  }
+  void TearDown() override { MatchingAdhoc::destroyInstance(); }
+
+  // A hello from 127.0.0.<from>, taken at the next update.
+  void hello(std::uint8_t from, const ovn::test::LanRoom& room) {
+    Udp host(from);
+    host.send(base_, ovn::test::lanHello(room));
+    s_->update(kFrame);
+  }
+  const RoomInfo* listed(std::uint32_t address) {
+    for (std::int32_t i = 0; i < s_->getRoomCount(); ++i) {
+      if (s_->getRoom(i)->hostMember.address == address) return s_->getRoom(i);
+    }
+    return nullptr;
+  }
+
+  std::uint16_t base_ = 0;
+  MatchingAdhoc* s_ = nullptr;
+};
+
+TEST_F(AdhocClientTest, ListsRoomsOfItsModeForThreeSecondsAfterTheirLastHello) {
+  ovn::test::LanRoom other;
+  other.modeValue = 0x80002;
+  hello(3, other);
+  Udp(3).send(base_, {'O', 'V', 'N', 'M', 8, 1});
+  s_->update(kFrame);
+  EXPECT_EQ(s_->getRoomCount(), 0);
+
+  ovn::test::LanRoom room;
+  room.maxMembers = 4;
+  room.memberCount = 1;
+  hello(2, room);
+  ASSERT_EQ(s_->getRoomCount(), 1);
+  const RoomInfo* r = listed(loopback(2));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->maxMembers, 4);
+  EXPECT_STREQ(r->hostMember.name, "Host");
+
+  // Heard again: only the lifetime and the member count change.
+  room.memberCount = 3;
+  room.maxMembers = 6;
+  room.host.name = "Renamed";
+  hello(2, room);
+  ASSERT_EQ(s_->getRoomCount(), 1);
+  r = listed(loopback(2));
+  EXPECT_EQ(r->memberCount, 3);
+  EXPECT_EQ(r->maxMembers, 4);
+  EXPECT_STREQ(r->hostMember.name, "Host");
+  EXPECT_FLOAT_EQ(MatchingAdhoc::roomLifetime(*r), 3.0f - kFrame);
+
+  // Gone once 3 s passed since the update that took the last hello.
+  float waited = kFrame;
+  while (s_->getRoomCount() > 0 && waited < 5.0f) {
+    s_->update(kFrame);
+    waited += kFrame;
+  }
+  EXPECT_GT(waited, 3.0f);
+  EXPECT_LE(waited, 3.0f + kFrame + 1e-3f);
+}
+
+// A host played by the test: a hello from 127.0.0.1 and a join listener.
+class FakeHost {
+public:
+  explicit FakeHost(std::uint16_t base) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const sockaddr_in a = ipv4(loopback(1), static_cast<std::uint16_t>(base + 1));
+    listening_ = ::bind(listen_, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0 && ::listen(listen_, 5) == 0;
+  }
+  ~FakeHost() {
+    if (peer_ >= 0) ::close(peer_);
+    ::close(listen_);
+  }
+  bool listening() const { return listening_; }
+  bool accept(const std::function<void()>& step) {
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < limit) {
+      step();
+      if (readable(listen_, 1)) {
+        peer_ = ::accept(listen_, nullptr, nullptr);
+        return peer_ >= 0;
+      }
+    }
+    return false;
+  }
+  void send(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+    ::send(peer_, bytes.data() + from, to - from, MSG_NOSIGNAL);
+  }
+  void hangUp() {
+    ::close(peer_);
+    peer_ = -1;
+  }
+
+private:
+  int listen_ = -1;
+  int peer_ = -1;
+  bool listening_ = false;
+};
+
+TEST_F(AdhocClientTest, JoinsWithTheRepliesOfAHost) {
+  const ovn::test::LanMember assigned{loopback(1), 3, "no name", "no name", true};
+  const auto accept = ovn::test::lanJoinReply(assigned);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> reply;
+    std::size_t first;    // bytes of the first piece
+    bool rest;            // the rest follows at the next update
+    bool hangUp;          // then the host closes the connection
+    std::uint32_t error;  // errorFlags_ after the join
+  } cases[] = {
+      {"CNOK in two pieces", accept, 150, true, false, 0},
+      {"CNNG", ovn::test::lanJoinReply(assigned, true), 296, false, true, Matching::kErrorNotAllowed},
+      {"another tag", {'C', 'N', 'X', 'X', 0, 0, 0, 0}, 8, false, false, Matching::kErrorTimeout},
+      {"closed after part of CNOK", accept, 100, false, true, Matching::kErrorTimeout},
+      {"no reply for 30 s", {}, 0, false, false, Matching::kErrorTimeout},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost host(base_);
+    ASSERT_TRUE(host.listening());
+    ovn::test::LanRoom room;
+    room.maxMembers = 4;
+    ASSERT_TRUE(step(s_, [&] {
+      if (s_->getRoomCount() == 0) hello(1, room);
+      return s_->getRoomCount() == 1;
+    }));
+    RoomInfo target = *s_->getRoom(0);
+    s_->joinRoom(&target, "guest", 5, 0);
+    ASSERT_TRUE(host.accept([&] { s_->update(kFrame); }));
+    EXPECT_EQ(s_->getClientState(), 13);
+    if (c.first > 0) {
+      host.send(c.reply, 0, c.first);
+      s_->update(kFrame);
+      if (c.rest) host.send(c.reply, c.first, c.reply.size());
+    }
+    if (c.hangUp) host.hangUp();
+    if (c.reply.empty()) {
+      // The 30 s cover the whole wait, counted in engine time.
+      float waited = 0.0f;
+      while (s_->getClientState() == 13 && waited < 40.0f) {
+        s_->update(0.1f);
+        waited += 0.1f;
+      }
+      EXPECT_GT(waited, 29.9f);
+      EXPECT_LT(waited, 30.3f);
+    }
+    if (c.error == 0) {
+      ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 15; }));
+      EXPECT_TRUE(s_->isInRoom());
+      EXPECT_EQ(s_->getOwnIndex(), 3);
+      EXPECT_EQ(s_->getMaxMembers(), 4);
+      ASSERT_TRUE(s_->isMemberPresent(0));
+      EXPECT_EQ(s_->getMember(0)->info.address, loopback(1));
+      EXPECT_TRUE(s_->isMemberPresent(3));
+      EXPECT_STREQ(s_->getOwnMember()->name, "no name");
+      EXPECT_TRUE(s_->isMemberRegistered());
+      ASSERT_NE(s_->getMember(3)->option, nullptr);
+      EXPECT_EQ(std::memcmp(s_->getMember(3)->option, "guest", 5), 0);
+      s_->leaveRoom();
+    } else {
+      ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3; }));
+      EXPECT_EQ(s_->errorFlags(), c.error);
+      EXPECT_FALSE(s_->isInRoom());
+    }
+    // Searching again: a room is heard of once more.
+    ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3 && !s_->isInRoom(); }));
+    EXPECT_EQ(s_->getRoomCount(), 0);
+    hello(1, room);
+    EXPECT_EQ(s_->getRoomCount(), 1);
+    s_->searchRooms();
+    EXPECT_EQ(s_->getRoomCount(), 0);
+    s_->clearError(0xFFFFFFFFu);
+  }
+}
+
+TEST_F(AdhocClientTest, AFailedConnectIsReportedAndSearchingGoesOn) {
+  ovn::test::LanRoom room;
+  hello(1, room);
+  ASSERT_EQ(s_->getRoomCount(), 1);
+  RoomInfo target = *s_->getRoom(0);
+  s_->joinRoom(&target, nullptr, 0, 0);  // nobody listens on the join port
+  ASSERT_TRUE(step(s_, [&] { return s_->errorFlags() != 0; }));
+  EXPECT_EQ(s_->errorFlags(), Matching::kErrorNoRoom);
+  ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3; }));
+  EXPECT_FALSE(s_->isInRoom());
+}
+
+// ---- The internet variant ----
+
+TEST(MatchingInternet, IsAnActiveSessionWithRelayEntries) {
+  MatchingInternet* s = MatchingInternet::createInstance(3);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Matching::getInstance(), s);
+  EXPECT_EQ(MatchingInternet::getInternetInstance(), s);
+  EXPECT_EQ(MatchingAdhoc::getAdhocInstance(), nullptr);
+  EXPECT_EQ(s->silenceTimeout(), 10.0f);
+  s->start(true);
+  ASSERT_TRUE(step(s, [&] { return s->getHostState() == 3; }));
+  for (std::int32_t i = 0; i < 8; ++i) {
+    ovn::MemberInfo info;
+    info.memberIndex = i;
+    info.platformId = 0xABCD0000ull + 0x101u * static_cast<std::uint64_t>(i);
+    s->storeMember(i, &info);
+  }
+  const std::uint16_t indices[8] = {7, 6, 5, 4, 3, 2, 1, 0};
+  s->setRelayMembers(0, indices);
+  s->setRelayMembers(8, indices);
+  EXPECT_EQ(s->relayCount(), 0);
+  EXPECT_FALSE(s->isRelayEnabled());
+  s->setRelayMembers(7, indices);
+  EXPECT_EQ(s->relayCount(), 7);
+  EXPECT_TRUE(s->isRelayEnabled());
+  for (std::int32_t i = 0; i < 7; ++i) EXPECT_EQ(s->relayPort(i), 0x101u * static_cast<std::uint32_t>(7 - i));
+  MatchingInternet::destroyInstance();
+  EXPECT_EQ(Matching::getInstance(), nullptr);
+  EXPECT_EQ(MatchingInternet::getInternetInstance(), nullptr);
+}
+
+}  // namespace matching_adhoc_test
