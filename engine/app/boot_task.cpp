@@ -296,7 +296,7 @@ void BootTask::runLogos(float dt) {
         // The draw helper's own texture until the colour fade hands over
         // the haze map.
         const DrawHelper* helper = DrawHelper::getInstance();
-        if (PostEffect* chain = PostEffect::getInstance(); chain && helper && !chain->haze().params()) {
+        if (PostEffect* chain = PostEffect::getInstance(); chain && helper && !chain->haze().getOutput()) {
           chain->haze().init(helper->getBlackTexture());
         }
         if (game->showLoadingScreen) game->showLoadingScreen();

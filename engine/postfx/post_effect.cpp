@@ -130,6 +130,7 @@ void PostEffect::queueCommands() {
   }
   // 3. Haze.
   if (readSetting(c.hazeActive_)) {
+    haze_.prepareFrame(final_.frameDelta());
     queue(&haze_, LayerManager::kPostFx, 0.0f);
     flags |= kFlagHaze;
   }
@@ -163,7 +164,10 @@ void PostEffect::queueCommands() {
   if (silhouette) flags |= kFlagOutline;
   final_.setSourceFlags(edgeBloom, silhouette);
   // 11. 2D blur.
-  if (readSetting(c.blur2DEnable) && allowed) queue(&blur_, LayerManager::k2DBlur, 0.0f);
+  if (readSetting(c.blur2DEnable) && allowed) {
+    blur_.prepareFrame(c);
+    queue(&blur_, LayerManager::k2DBlur, 0.0f);
+  }
   // 12. Luminance.
   if (readSetting(c.autoExposure) && allowed && !readSetting(c.fixedViewport_)) {
     queue(&calcLuminance_, LayerManager::kPostFx, 0.0f);

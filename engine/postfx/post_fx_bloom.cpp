@@ -17,8 +17,9 @@
 namespace ovn {
 
 namespace d3d = platform::d3d11;
-namespace m = math;
 namespace shaders = postfx_shaders;
+using postfx::quadTransform;
+using postfx::renderSize;
 
 namespace {
 
@@ -26,26 +27,6 @@ constexpr std::int32_t kSceneColorSubBuffer = 1;
 constexpr std::uint32_t kMinimumLevel = 64;
 constexpr const char* kPairTags[BloomShader::kPairCount] = {"BLOOM MASK", "BLOOM BLUR", "BLOOM GAUSS_V",
                                                             "BLOOM GAUSS_H", "BLOOM RESOLVE"};
-
-void renderSize(std::uint32_t* width, std::uint32_t* height) {
-  const GraphicsContext* graphics = GraphicsContext::getInstance();
-  *width = graphics ? graphics->renderWidth_.load(std::memory_order_relaxed) : 0;
-  *height = graphics ? graphics->renderHeight_.load(std::memory_order_relaxed) : 0;
-}
-
-m::Matrix4 projectionOf(std::uint32_t width, std::uint32_t height) {
-  if (width == 0 || height == 0) return m::matrixIdentity();
-  return m::orthoOffCenter(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-}
-
-// The quad scaled to w x h, then projected: the unit-quad transform.
-m::Matrix4 quadTransform(std::uint32_t width, std::uint32_t height) {
-  m::Matrix4 size = m::matrixIdentity();
-  size.row[0].x = static_cast<float>(width);
-  size.row[1].y = static_cast<float>(height);
-  return m::matrixMultiply(size, projectionOf(width, height));
-}
-
 }  // namespace
 
 // ---- BloomShader ----
@@ -54,7 +35,7 @@ BloomShader::BloomShader() : wvp_(unitQuadTransform()) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   renderSize(&width, &height);
-  projection_ = projectionOf(width, height);
+  projection_ = postfx::targetProjection(width, height);
 }
 
 BloomShader::~BloomShader() {
@@ -117,27 +98,13 @@ bool BloomShader::createShaders() {
       {shaders::shaderBytecode(shaders::Shader::BloomGaussHVs), shaders::shaderBytecode(shaders::Shader::BloomGaussHPs)},
       {common, shaders::shaderBytecode(shaders::Shader::BloomResolvePs)}};
   for (std::uint32_t i = 0; i < kPairCount; ++i) {
-    if (!pairs_[i]) {
-      void* block =
-          memory::allocateAlignedFrom(alignof(PostShader), sizeof(PostShader), kPairTags[i], memory::getCurrentAllocator());
-      if (!block) return false;
-      pairs_[i] = new (block) PostShader();
-    }
-    if (!pairs_[i]->isCreated() &&
-        !pairs_[i]->create(code[i][0].data, code[i][0].size, code[i][1].data, code[i][1].size)) {
-      return false;
-    }
+    if (!postfx::createPair(pairs_[i], kPairTags[i], memory::getCurrentAllocator(), code[i][0], code[i][1])) return false;
   }
   return true;
 }
 
 void BloomShader::releaseShaders() {
-  for (PostShader*& pair : pairs_) {
-    if (!pair) continue;
-    pair->~PostShader();
-    memory::release(pair);
-    pair = nullptr;
-  }
+  for (PostShader*& pair : pairs_) postfx::releasePair(pair);
 }
 
 bool BloomShader::createTargets() {
@@ -159,7 +126,7 @@ void BloomShader::resize() {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   renderSize(&width, &height);
-  projection_ = projectionOf(width, height);
+  projection_ = postfx::targetProjection(width, height);
   createTargets();
 }
 

@@ -50,12 +50,7 @@ LuminanceShader::LuminanceShader() : wvp_(unitQuadTransform()), projection_(m::m
 LuminanceShader::~LuminanceShader() {
   for (d3d::Query*& query : queries_) d3d::releaseAndNull(query);
   releaseTargets();
-  for (PostShader*& pair : pairs_) {
-    if (!pair) continue;
-    pair->~PostShader();
-    memory::release(pair);
-    pair = nullptr;
-  }
+  for (PostShader*& pair : pairs_) postfx::releasePair(pair);
 }
 
 std::uint32_t LuminanceShader::levelSizes(std::uint32_t renderWidth, std::uint32_t renderHeight,
@@ -92,16 +87,7 @@ bool LuminanceShader::setUp() {
       {shaders::shaderBytecode(shaders::Shader::LuminanceCalcVs),
        shaders::shaderBytecode(shaders::Shader::LuminanceCalcPs)}};
   for (std::uint32_t i = 0; i < kSlotCount; ++i) {
-    if (!pairs_[i]) {
-      void* block =
-          memory::allocateAlignedFrom(alignof(PostShader), sizeof(PostShader), kPairTags[i], memory::getCurrentAllocator());
-      if (!block) return false;
-      pairs_[i] = new (block) PostShader();
-    }
-    if (!pairs_[i]->isCreated() &&
-        !pairs_[i]->create(code[i][0].data, code[i][0].size, code[i][1].data, code[i][1].size)) {
-      return false;
-    }
+    if (!postfx::createPair(pairs_[i], kPairTags[i], memory::getCurrentAllocator(), code[i][0], code[i][1])) return false;
   }
   if (!createTargets() || !create()) return false;
   ready_ = true;

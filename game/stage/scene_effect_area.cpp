@@ -169,7 +169,7 @@ bool SceneEffectArea::updateLoading() {
 
 bool SceneEffectArea::readyStep(bool withLook) {
   ovn::PostEffect* chain = ovn::PostEffect::getInstance();
-  if (!chain || !chain->haze().params()) return false;
+  if (!chain || !chain->haze().getOutput()) return false;
   // Without a boot task (tools, tests) there is no start-up to wait for.
   const ovn::BootTask* boot = ovn::BootTask::getInstance();
   if (boot && !boot->isFinished()) return false;

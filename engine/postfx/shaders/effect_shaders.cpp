@@ -5,41 +5,30 @@
 
 #include "engine/postfx/shaders/kernel_math.h"
 #include "engine/postfx/shaders/post_fx_shaders.h"
+#include "engine/postfx/shaders/shader_decl.h"
 #include "platform/d3d11/shader_blob.h"
 
 namespace ovn::postfx_shaders {
 
 namespace d3d = platform::d3d11;
 using namespace detail;
+using namespace decl;
+
+// In screen_shaders.cpp: the shaders from kFirstScreenShader on.
+ShaderBytecode screenShaderBytecode(Shader shader);
+void registerScreenKernels();
 
 namespace {
 
-// Kernel ids: 0x380 is the common vertex shader (post_shader.h).
-constexpr std::uint32_t kKernelBase = 0x381;
-constexpr std::uint32_t kernelOf(Shader shader) { return kKernelBase + static_cast<std::uint32_t>(shader); }
-
-constexpr std::uint8_t kXY = 0x3;
-constexpr d3d::SignatureDecl texcoord(std::uint32_t index, std::uint8_t mask = 0xF) {
-  return d3d::parameter("TEXCOORD", index, index + 1, d3d::kSystemValueUndefined, mask);
-}
-constexpr d3d::SignatureDecl kSvPosition = d3d::parameter("SV_POSITION", 0, 0, d3d::kSystemValuePosition);
-constexpr d3d::SignatureDecl kSvTarget = d3d::parameter("SV_TARGET", 0, 0, d3d::kSystemValueTarget);
-
-constexpr d3d::SignatureDecl kQuadInputs[] = {d3d::parameter("POSITION", 0, 0, d3d::kSystemValueUndefined, kXY),
-                                              d3d::parameter("TEXCOORD", 0, 1, d3d::kSystemValueUndefined, kXY)};
-constexpr d3d::SignatureDecl kFullScreen[] = {kSvPosition, texcoord(0)};
 constexpr d3d::SignatureDecl kFourTaps[] = {kSvPosition, texcoord(0, kXY), texcoord(1, kXY), texcoord(2, kXY),
                                             texcoord(3, kXY)};
 constexpr d3d::SignatureDecl kEightTaps[] = {kSvPosition,      texcoord(0, kXY), texcoord(1, kXY),
                                              texcoord(2, kXY), texcoord(3, kXY), texcoord(4, kXY),
                                              texcoord(5, kXY), texcoord(6, kXY), texcoord(7, kXY)};
-constexpr d3d::SignatureDecl kTarget[] = {kSvTarget};
 constexpr d3d::SignatureDecl kPositionOnly[] = {kSvPosition};
 constexpr d3d::SignatureDecl kVertexId[] = {
     d3d::parameter("SV_VERTEXID", 0, 0, d3d::kSystemValueVertexId, 0x1, d3d::kComponentUint32)};
 
-constexpr d3d::BindingDecl kColorMap[] = {d3d::sampler("samp0", 0), d3d::texture("colorMap", 0)};
-constexpr d3d::BindingDecl kColorBuffer[] = {d3d::sampler("samp0", 0), d3d::texture("colorBuffer", 0)};
 constexpr d3d::BindingDecl kLevels[] = {d3d::sampler("samp0", 0),      d3d::texture("colorMap", 0),
                                         d3d::texture("blurLevel1", 1), d3d::texture("blurLevel2", 2),
                                         d3d::texture("blurLevel3", 3), d3d::texture("blurLevel4", 4),
@@ -66,20 +55,6 @@ constexpr d3d::ConstantBufferDecl kTransitionCb[] = {d3d::constantBuffer("$Globa
 constexpr d3d::VariableDecl kFlareVars[] = {d3d::variable("gDiffuse", 0, 16)};
 constexpr d3d::ConstantBufferDecl kFlareCb[] = {d3d::constantBuffer("$Globals", 16, 0, kFlareVars)};
 
-constexpr d3d::ShaderDecl pixel(Shader shader, std::span<const d3d::SignatureDecl> inputs,
-                                std::span<const d3d::ConstantBufferDecl> buffers,
-                                std::span<const d3d::BindingDecl> bindings) {
-  return d3d::graphicsShader(d3d::kStagePixel, kernelOf(shader), inputs, kTarget, buffers, bindings);
-}
-constexpr d3d::ShaderDecl vertex(Shader shader, std::span<const d3d::SignatureDecl> inputs,
-                                 std::span<const d3d::SignatureDecl> outputs,
-                                 std::span<const d3d::ConstantBufferDecl> buffers,
-                                 std::span<const d3d::BindingDecl> bindings = {}) {
-  return d3d::graphicsShader(d3d::kStageVertex, kernelOf(shader), inputs, outputs, buffers, bindings);
-}
-
-// One named declaration per shader: a template argument must name a whole
-// object, not an element of an array.
 constexpr d3d::ShaderDecl kBloomMaskPs = pixel(Shader::BloomMaskPs, kFullScreen, kMaskCb, kColorMap);
 constexpr d3d::ShaderDecl kBloomBoxVs = vertex(Shader::BloomBoxVs, kQuadInputs, kFourTaps, kBoxCb);
 constexpr d3d::ShaderDecl kBloomBoxPs = pixel(Shader::BloomBoxPs, kFourTaps, {}, kColorMap);
@@ -96,14 +71,6 @@ constexpr d3d::ShaderDecl kLuminanceCalcPs = pixel(Shader::LuminanceCalcPs, kPos
 constexpr d3d::ShaderDecl kTransitionPs = pixel(Shader::TransitionPs, kFullScreen, kTransitionCb, kTransitionMap);
 constexpr d3d::ShaderDecl kFlarePs = pixel(Shader::FlarePs, kFullScreen, kFlareCb, kFlareMap);
 
-template <const d3d::ShaderDecl& Decl>
-struct Compiled {
-  static constexpr auto kBytes = d3d::compileShaderBlob<Decl>();
-};
-template <const d3d::ShaderDecl& Decl>
-constexpr ShaderBytecode blob() {
-  return ShaderBytecode{Compiled<Decl>::kBytes.data(), static_cast<std::uint32_t>(Compiled<Decl>::kBytes.size())};
-}
 // In the order of Shader.
 constexpr ShaderBytecode kBlobs[] = {
     blob<kBloomMaskPs>(),     blob<kBloomBoxVs>(),      blob<kBloomBoxPs>(),      blob<kBloomGaussVVs>(),
@@ -111,7 +78,7 @@ constexpr ShaderBytecode kBlobs[] = {
     blob<kLuminanceVs>(),     blob<kLuminanceLogPs>(),  blob<kLuminanceScalePs>(), blob<kLuminanceCalcVs>(),
     blob<kLuminanceCalcPs>(), blob<kTransitionPs>(),    blob<kFlarePs>(),
 };
-static_assert(std::size(kBlobs) == static_cast<std::size_t>(Shader::Count), "one blob per shader");
+static_assert(std::size(kBlobs) == static_cast<std::size_t>(kFirstScreenShader), "one blob per shader");
 
 // ---- Bloom ----
 
@@ -417,23 +384,24 @@ constexpr d3d::ShaderKernel kKernels[] = {
     &luminanceVertex,    &luminanceLog,          &luminanceScale,       &luminanceCalcVertex,
     &luminanceCalcPixel, &transitionPixel,       &flarePixel,
 };
-static_assert(std::size(kKernels) == static_cast<std::size_t>(Shader::Count), "one kernel per shader");
+static_assert(std::size(kKernels) == static_cast<std::size_t>(kFirstScreenShader), "one kernel per shader");
 
 // The span kernels of the full-screen passes (null: the pixel kernel only).
 constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
     &bloomMaskSpan, nullptr, nullptr, nullptr, nullptr, &bloomGaussSpan<true>, &bloomGaussSpan<false>,
     &bloomResolveSpan, nullptr, &luminanceLogSpan, &luminanceScaleSpan, nullptr, nullptr, nullptr, nullptr,
 };
-static_assert(std::size(kSpanKernels) == static_cast<std::size_t>(Shader::Count), "one entry per shader");
+static_assert(std::size(kSpanKernels) == static_cast<std::size_t>(kFirstScreenShader), "one entry per shader");
 
 }  // namespace
 
 ShaderBytecode shaderBytecode(Shader shader) {
   const auto index = static_cast<std::size_t>(shader);
-  return index < std::size(kBlobs) ? kBlobs[index] : ShaderBytecode{};
+  return index < std::size(kBlobs) ? kBlobs[index] : screenShaderBytecode(shader);
 }
 
 void registerEffectKernels() {
+  registerScreenKernels();
   for (std::size_t i = 0; i < std::size(kKernels); ++i) {
     const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(i);
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);

@@ -40,10 +40,36 @@ enum class Shader : std::uint32_t {
   // Texture transition and lens flares (engine/postfx/post_fx_2d.h).
   TransitionPs,  // { float gWeight; float4 gColor; } "gTransitionTexture"
   FlarePs,       // { float4 gDiffuse; } "flareTexture"
+  // Haze map (engine/postfx/post_fx_haze.h).
+  HazePs,  // { float4 gScaleScroll; } "colorMap"
+  // 2D blur (engine/postfx/post_fx_blur.h); its blur passes are the
+  // bloom's box pair.
+  BlurCopyPs,   // "colorBuffer"
+  BlurBlendPs,  // { float blendAlpha; } "colorMap"
+  // Colour filter (engine/postfx/post_fx_cfilter.h). The quad vertex
+  // shaders have { float4x4 wvp; float2 texelSize; }.
+  CFilterBlurXVs,     // taps at -2 to +2 texels in x
+  CFilterBlurYVs,     // the same in y
+  CFilterGlowVs,      // the y taps, then four half-texel taps
+  CFilterTriangleVs,  // the full-screen triangle: position only
+  CFilterBlurXPs,     // "colorMap"
+  CFilterCutPs,       // "colorMap", "maskMap"
+  CFilterKeepPs,      // { float Glowness2; } "colorMap", "maskMap"
+  CFilterTrailPs,     // { GlowBright, TrailDrop, ClampValue } "blendMap", "finalBlurMap"
+  CFilterCopyPs,      // { float2 exposure; } "colorMap"
+  // God rays (engine/postfx/post_fx_godray.h).
+  GodrayMaskPs,  // { float4 gBlurColor; float2 gBlurCenter; } "depthMap"
+  GodrayBlurPs,  // { float2 gBlurScale; float2 gBlurCenter; } "colorMap"
   Count,
 };
+// The shaders from here on are held in screen_shaders.cpp.
+inline constexpr Shader kFirstScreenShader = Shader::HazePs;
 
 ShaderBytecode shaderBytecode(Shader shader);
+
+// The god rays' per-pixel jitter in [0, 1), hashed from the raw bits of the
+// texture coordinate.
+float godrayJitter(float u, float v);
 
 // ---- Final composite ----
 inline constexpr std::uint32_t kFinalVariantCount = 512;

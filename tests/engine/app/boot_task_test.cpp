@@ -258,10 +258,10 @@ TEST_F(BootTaskTest, TheHazeGetsTheDrawHelpersTexture) {
   ASSERT_NE(PostEffect::create(-1), nullptr);
   runUntilFinished(0.1f, 2000);
   ASSERT_TRUE(isBootFinished());
-  const PostFxHazeParams* haze = PostEffect::getInstance()->haze().params();
-  ASSERT_NE(haze, nullptr);
-  EXPECT_EQ(haze->texture, DrawHelper::getInstance()->getBlackTexture());
-  EXPECT_NE(haze->texture, Texture::getWhiteTexture());
+  const PostFxHaze& haze = PostEffect::getInstance()->haze();
+  ASSERT_NE(haze.getOutput(), nullptr);
+  EXPECT_EQ(haze.texture(), DrawHelper::getInstance()->getBlackTexture());
+  EXPECT_NE(haze.texture(), Texture::getWhiteTexture());
 
   const Texture own;
   PostEffect::getInstance()->haze().init(&own);
@@ -271,7 +271,7 @@ TEST_F(BootTaskTest, TheHazeGetsTheDrawHelpersTexture) {
   ASSERT_NE(root_, nullptr);
   boot_ = BootTask::create(root_);
   runUntilFinished(0.1f, 2000);
-  EXPECT_EQ(PostEffect::getInstance()->haze().params()->texture, &own);
+  EXPECT_EQ(PostEffect::getInstance()->haze().texture(), &own);
   PostEffect::destroy();
   DrawHelper::destroy();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -94,6 +95,28 @@ protected:
                  bytes.begin() + static_cast<std::ptrdiff_t>(at + desc.width * 4));
     }
     return out;
+  }
+
+  // Fills an 8-bit four-channel target (w x h) with texel(x, y) as its
+  // four bytes in memory order; false without a resource.
+  bool fill(const TextureSurface& surface,
+            const std::function<std::array<std::uint8_t, 4>(std::uint32_t, std::uint32_t)>& texel) {
+    if (!surface.resource_) return false;
+    const std::uint32_t w = surface.getWidth();
+    const std::uint32_t h = surface.getHeight();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y) {
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const std::array<std::uint8_t, 4> t = texel(x, y);
+        std::memcpy(bytes.data() + (static_cast<std::size_t>(y) * w + x) * 4, t.data(), 4);
+      }
+    }
+    immediate_->updateSubresource(surface.resource_, 0, nullptr, bytes.data(), w * 4, 0);
+    return true;
+  }
+  std::vector<std::uint8_t> texels(const TextureSurface& surface) {
+    std::uint32_t w = 0, h = 0;
+    return surface.resource_ ? texels(surface.resource_, &w, &h) : std::vector<std::uint8_t>{};
   }
 
   PostEffect* chain_ = nullptr;
