@@ -84,6 +84,7 @@ Actor_Master::Actor_Master(ovn::TaskBase* parent, const char* name, std::int32_t
   // Before the models: the slots' part sets come from it.
   createWeaponDrawer();
   createModels(1, -1);
+  setModelOption(0, 0);
   FaceControl::registerFaceJoints(slots_[0].model);
   setName(name);
   if (heroEntryIsM99(charaId, static_cast<std::uint32_t>(costume))) faceControl_.setDisabled(true);

@@ -91,6 +91,8 @@ public:
   void resetAll() override;
   void setExpression(std::int32_t face, float speed) override { face_.setExpression(face, speed, false); }
   void stopEyeLook(float speed) override { face_.stopLooking(speed); }
+  void startTalk(std::int32_t, bool countTime, std::int32_t mode) override { face_.setTalking(countTime, mode); }
+  void stopMouth() override { face_.stopTalking(); }
   bool onActorEvent(std::int32_t event) override;
   // A ray from 0.5 m above the mob to 2 m below it finds the ground whose
   // attribute bits the foot event takes; no ground, no event.

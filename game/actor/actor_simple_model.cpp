@@ -558,6 +558,18 @@ void ActorSimpleModel::setModelHeldFlag(bool on) {
   if (AnimatedModel* model = getModel(-1); model && model->getIK()) model->getIK()->setEnabled(on);
 }
 
+void ActorSimpleModel::setModelOption(std::int32_t value, std::int32_t slot) {
+  if (AnimatedModel* model = getModel(slot)) model->setModelOption(value);
+}
+
+void ActorSimpleModel::setStatus(std::int32_t item, bool off) {
+  if (off) {
+    statusItems_ &= ~partBit(item);
+  } else {
+    statusItems_ |= partBit(item);
+  }
+}
+
 Vector4 ActorSimpleModel::getAttachPointPosition(std::int32_t index) {
   if (index < 0 || index >= getAttachPointCount()) return position_;
   const AttachPoint& point = locators_[static_cast<std::uint32_t>(index)];

@@ -209,6 +209,9 @@ public:
   void stopUpperLayers(std::int32_t slot);
   // The current model's IK on or off (motion event 34 switches it).
   void setModelHeldFlag(bool on);
+  // Stores value as the model option of the slot's engine model (slot < 0:
+  // current); nothing for a slot without a model.
+  void setModelOption(std::int32_t value, std::int32_t slot);
   // The motion-command runtime's callback values: the int, the float and
   // the name id of the last CALLBACK_I, _F and _S (the event id of the foot
   // events); 0 while the actor owns no runtime.
@@ -255,6 +258,10 @@ public:
   // empty or dead handle switches look-at off (blend 1.0).
   void startLookAtActor(float blend, const ovn::WeakHandle& target, const char* jointName,
                         const ovn::math::Vector4& offset, std::uint8_t byteOption, std::int32_t option);
+  // Looks along the camera's view (away from it when the camera looks back
+  // at the actor); blend as startLookAtActor's, option != 0 blends.
+  // Nothing without a control on the current slot.
+  void startLookAtCamera(float blend, const ovn::math::Vector4& offset, std::int32_t option);
   void releaseLookAt(float blend);
   void stopLookAt(std::int32_t slot);
   void setLookBlend(float blend);
@@ -641,6 +648,30 @@ public:
                           std::uint32_t /*axes*/, float /*rate*/) {}
   // The facial hook that fades the eyes' look out at speed (per second).
   virtual void stopEyeLook(float /*speed*/) {}
+  // A voiced line starts (heroes and mobs): the face flaps its mouth in
+  // mode (1 repeats, 2 once and holds, above 2 no mouth, 0 or below stops)
+  // and counts the talk time when countTime. The face runs on the current
+  // slot's model whatever slot names. stopMouth ends it.
+  virtual void startTalk(std::int32_t /*slot*/, bool /*countTime*/, std::int32_t /*mode*/) {}
+  // A scene takes the character over (on) or gives it back: the scene's
+  // value with it, and the weapon's form during the scene (mode 2 the
+  // event form). Stored for the classes that act on them.
+  virtual void setEventMode(bool on, std::int32_t value) {
+    eventMode_ = on ? 1 : 0;
+    eventModeValue_ = value;
+  }
+  virtual void setEventWeaponMode(std::int32_t mode, bool on) {
+    eventWeaponMode_ = mode;
+    eventWeaponOn_ = on ? 1 : 0;
+  }
+  bool isInEventMode() const { return eventMode_ != 0; }
+  std::int32_t getEventModeValue() const { return eventModeValue_; }
+  std::int32_t getEventWeaponMode() const { return eventWeaponMode_; }
+  bool isEventWeaponOn() const { return eventWeaponOn_ != 0; }
+  // The character status item (0 to 31) switched off when off is set, on
+  // otherwise; other items nothing.
+  virtual void setStatus(std::int32_t item, bool off);
+  bool hasStatus(std::int32_t item) const { return (statusItems_ & partBit(item)) != 0; }
 
   // ---- PartsOwner ------------------------------------------------------------------------------
   std::int32_t partsOwnerSlot() const override { return currentSlot_; }
@@ -753,6 +784,11 @@ protected:
   ovn::math::Vector4 offset_;
   float timeFactor_ = 1.0f;
   std::uint8_t syncPending_ = 0;
+  std::uint8_t eventMode_ = 0;
+  std::int32_t eventModeValue_ = -1;
+  std::int32_t eventWeaponMode_ = 0;
+  std::uint8_t eventWeaponOn_ = 0;
+  std::uint32_t statusItems_ = 0;
   ovn::SimpleVector<JointSound> jointSounds_;
   // Look-at.
   ovn::WeakHandle lookTarget_;

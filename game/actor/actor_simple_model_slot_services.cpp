@@ -165,7 +165,7 @@ void ActorSimpleModel::startLookAtPosition(float blend, std::int32_t mode, const
                                            std::int32_t option) {
   CharaSightControl* sight = slots_[currentSlot_].sight;
   if (!sight) return;
-  flags2_ |= kLookAtOn;
+  flags2_ = (flags2_ | kLookAtOn) & ~kLookAlongCamera;
   lookTarget_.release();
   lookOffset_ = position;
   lookJointHash_ = 0;
@@ -180,7 +180,7 @@ void ActorSimpleModel::startLookAtActor(float blend, const ovn::WeakHandle& targ
   CharaSightControl* sight = slots_[currentSlot_].sight;
   if (target.isAlive()) {
     if (!sight) return;
-    flags2_ |= kLookAtOn;
+    flags2_ = (flags2_ | kLookAtOn) & ~kLookAlongCamera;
     lookTarget_ = target;
     lookOffset_ = offset;
     lookJointHash_ = jointName ? ovn::crc32String(jointName) : 0u;
@@ -195,10 +195,22 @@ void ActorSimpleModel::startLookAtActor(float blend, const ovn::WeakHandle& targ
   }
 }
 
+void ActorSimpleModel::startLookAtCamera(float blend, const Vector4& offset, std::int32_t option) {
+  CharaSightControl* sight = slots_[currentSlot_].sight;
+  if (!sight) return;
+  flags2_ |= kLookAtOn | kLookAlongCamera;
+  lookTarget_.release();
+  lookOffset_ = offset;
+  lookJointHash_ = 0;
+  lookOption_ = option;
+  lookBlend_ = blend;
+  sight->followRate_ = blend;
+}
+
 void ActorSimpleModel::releaseLookAt(float blend) {
   CharaSightControl* sight = slots_[currentSlot_].sight;
   if (!sight) return;
-  flags2_ &= ~kLookAtOn;
+  flags2_ &= ~(kLookAtOn | kLookAlongCamera);
   sight->stopLook(blend);
 }
 

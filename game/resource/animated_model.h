@@ -206,6 +206,9 @@ public:
   void setSpineJointList(const char* const* names, std::uint32_t count);
   jux::animation::BaseIK* getIK() const { return ik_; }
   std::int32_t getIKKind() const { return ikKind_; }
+  // An option value the owning actor stores on its model (0 on creation).
+  void setModelOption(std::int32_t value) { modelOption_ = value; }
+  std::int32_t getModelOption() const { return modelOption_; }
   // Kind of IK the next build makes (0 leg IK; -1 none).
   void setIKKind(std::int32_t kind) { ikKind_ = kind; }
   void updateIK();
@@ -270,6 +273,7 @@ public:
   // The lock-marker value and flag the owning actor hands every model it
   // draws (its setHighlight).
   std::int32_t markerValue_ = 0;
+  std::int32_t modelOption_ = 0;
   bool markerFlag_ = false;
   bool drawSkeleton_ = false;
   bool transitionHookEnabled_ = true;

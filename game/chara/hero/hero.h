@@ -1301,6 +1301,9 @@ public:
   void setMouth(std::int32_t index) override { faceAnimator_.playExpressionFollow(index); }
   void setEyelid(std::int32_t pose, float weight) override { faceAnimator_.setEyePose(pose, weight); }
   void stopMouth() override { faceAnimator_.stopTalking(); }
+  void startTalk(std::int32_t, bool countTime, std::int32_t mode) override {
+    faceAnimator_.setTalking(countTime, mode);
+  }
   void setAutoEyelid(bool on) override { faceAnimator_.setEyeClosing(on); }
   void lookAtFace(ovn::WeakHandle actor, const char* joint, const ovn::math::Vector4& offset, std::uint32_t axes,
                   float rate) override;

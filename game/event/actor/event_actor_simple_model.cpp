@@ -8,6 +8,11 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/actor/effect_request.h"
+#include "game/actor/event_state_requests.h"
+#include "game/actor/model_fade_component.h"
+#include "game/actor/state_base.h"
+#include "game/chara/damage/chara_collision.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/database/motion_table.h"
 #include "game/event/runtime/event_manager.h"
@@ -24,6 +29,8 @@ using ovn::math::Vector4;
 constexpr float kHalfPi = 1.5707964f;
 constexpr const char* kRootJoint = "N_ALL";
 constexpr std::uint32_t kDeadState = 50;
+constexpr std::uint32_t kFloatDamageState = 47;
+constexpr std::int32_t kCameraKind = 6;
 constexpr const char* kEventIdle = "SV_EV_IDL2_L";
 constexpr const char* kIdleCorrection = "SV_AD_COR_";
 
@@ -191,7 +198,9 @@ bool EventActorSimpleModel::finish() {
     setGravity(true);
     setEnableCollision(true);
   }
+  eyeAimControlOff(0.0f);
   sightControlOff(0.0f);
+  setEventMode(false, -1);
   return true;
 }
 
@@ -271,7 +280,12 @@ void EventActorSimpleModel::sightControlOn(float blend, const EventActor* target
                                            const Vector4& offset, std::int32_t mode) {
   EventActor::sightControlOn(blend, target, node, offset, mode);
   ActorSimpleModel* character = getCharacter();
-  if (!character || !target || !target->wrapsObject()) return;
+  if (!character || !target) return;
+  if (target->kind() == kCameraKind) {
+    character->startLookAtCamera(blend, offset, mode);
+    return;
+  }
+  if (!target->wrapsObject()) return;
   const ovn::WeakHandle handle = static_cast<const EventActorObjectBase*>(target)->getObjectHandleConst();
   character->startLookAtActor(blend, handle, node, offset, 0, mode);
 }
@@ -431,6 +445,127 @@ void EventActorSimpleModel::setModelType(std::int32_t type) {
 
 void EventActorSimpleModel::deadStart() {
   if (ActorSimpleModel* character = getCharacter()) character->changeState(kDeadState, true, 0);
+}
+
+void EventActorSimpleModel::setWeaponVisible(const char* name, bool visible) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character || !name) return;
+  static const std::uint32_t mainWeapon = ovn::crc32String("MAIN_WEAPON");
+  static const std::uint32_t subWeapon = ovn::crc32String("SUB_WEAPON");
+  const std::uint32_t id = ovn::crc32String(name);
+  if (id == mainWeapon) {
+    character->setPartShown(visible, 0);
+  } else if (id == subWeapon) {
+    character->setPartShown(visible, 1);
+  }
+}
+
+void EventActorSimpleModel::setWeaponVisibleByIndex(std::int32_t weapon, bool visible, bool throughModel) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character) return;
+  if (throughModel) {
+    character->setPartShownById(visible, weapon, -1);
+  } else {
+    character->setPartShown(visible, weapon);
+  }
+}
+
+void EventActorSimpleModel::startTalk(std::uint8_t flag, std::int32_t value) {
+  if (ActorSimpleModel* character = getCharacter()) character->startTalk(character->getModelSlot(), flag != 0, value);
+}
+
+void EventActorSimpleModel::stopTalk() {
+  if (ActorSimpleModel* character = getCharacter()) character->stopMouth();
+}
+
+void EventActorSimpleModel::setModelOption(bool on) {
+  if (ActorSimpleModel* character = getCharacter()) character->setModelOption(on ? 1 : 0, -1);
+}
+
+void EventActorSimpleModel::playAttachedEffect(const char* effect, std::int32_t attach, const Vector4& offset,
+                                               const Vector4& direction, std::int32_t part) {
+  ActorBase* actor = object();
+  if (!actor || !effect) return;
+  EffectRequest request;
+  request.effect = ovn::crc32String(effect);
+  request.attach = attach;
+  request.offset = offset;
+  request.direction = direction;
+  request.part = static_cast<std::uint32_t>(part);
+  actor->playAttachedEffect(request);
+}
+
+void EventActorSimpleModel::setStatusFlag(std::int32_t item, bool on) {
+  if (ActorSimpleModel* character = getCharacter()) character->setStatus(item, !on);
+}
+
+void EventActorSimpleModel::onEventStart() { setEventMode(true, -1); }
+
+void EventActorSimpleModel::setGravity(bool on) {
+  ActorSimpleModel* character = getCharacter();
+  if (CharaMoveCollision* body = character ? character->getMoveCollision() : nullptr) body->setGravityOn(on);
+}
+
+bool EventActorSimpleModel::isGravityEnabled() const {
+  const ActorSimpleModel* character = getCharacter();
+  const CharaMoveCollision* body = character ? character->getMoveCollision() : nullptr;
+  return body && body->isGravityOn();
+}
+
+void EventActorSimpleModel::setPartsVisible(const char* name, bool visible) {
+  ActorBase* actor = object();
+  if (actor && name) actor->setModelSwitchByName(name, visible);
+}
+
+void EventActorSimpleModel::setTransparency(float alpha, float time, std::int32_t) {
+  ActorBase* actor = object();
+  if (!actor) return;
+  auto* fade =
+      static_cast<ModelFadeComponent*>(actor->getComponents().find(ModelFadeComponent::kKind, 0));
+  if (fade) fade->start(fade->getOpacity(), alpha, time);
+}
+
+bool EventActorSimpleModel::characterQuery() {
+  ActorSimpleModel* character = getCharacter();
+  return character && character->query();
+}
+
+void EventActorSimpleModel::changeFace(std::int32_t face) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character || (character->getClassBits() & (ActorBase::kClassHero | ActorBase::kClassMob)) == 0) return;
+  character->setExpression(face, 1.0f);
+}
+
+void EventActorSimpleModel::floatDamageStart(const Vector4& point, float speed, std::int32_t gravity,
+                                             std::int32_t motionSpeed) {
+  ActorSimpleModel* character = getCharacter();
+  StateBase* state = character ? character->findState(kFloatDamageState) : nullptr;
+  auto* request = state ? static_cast<EventFloatRequest*>(state->getWork()) : nullptr;
+  if (!request) return;
+  request->sourcePosition = point;
+  request->launchVelocity = Vector4{0.0f, speed, 0.0f, 0.0f};
+  request->gravity = static_cast<float>(gravity);
+  request->motionSpeed = static_cast<float>(motionSpeed);
+  character->changeState(kFloatDamageState, true, 0);
+}
+
+void EventActorSimpleModel::setEventMode(bool on, std::int32_t value) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character) return;
+  character->setEventMode(on, value);
+  character->setEventWeaponMode(2, on);
+}
+
+void EventActorSimpleModel::eyeAimControlOn(float time, const EventActor* target, const char* node,
+                                            const Vector4& offset, std::int32_t option) {
+  ActorSimpleModel* character = getCharacter();
+  if (!character || !target || target->kind() == kCameraKind || !target->wrapsObject()) return;
+  const ovn::WeakHandle handle = static_cast<const EventActorObjectBase*>(target)->getObjectHandleConst();
+  character->lookAtFace(handle, node, offset, static_cast<std::uint32_t>(option), time);
+}
+
+void EventActorSimpleModel::eyeAimControlOff(float speed) {
+  if (ActorSimpleModel* character = getCharacter()) character->stopEyeLook(speed);
 }
 
 }  // namespace vask

@@ -49,6 +49,11 @@ public:
   bool finish() override;
   bool matches(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const override;
   void setVisible(bool visible) override;
+  // "MAIN_WEAPON" weapon 0, "SUB_WEAPON" weapon 1; other names nothing.
+  void setWeaponVisible(const char* name, bool visible) override;
+  // throughModel: the weapon's model part on the current slot; else the
+  // character's weapon visibility (through its weapon drawer).
+  void setWeaponVisibleByIndex(std::int32_t weapon, bool visible, bool throughModel) override;
   Vector4 getNodePosition(const char* node) const override;
   Vector4 getNodeRotation(const char* node) const override;
   const Matrix4* findNode(const char* node) const override;
@@ -56,12 +61,31 @@ public:
   std::int32_t getCharaId() const override;
   AnimatedModel* getAnimatedModel(std::int32_t slot) const override;
   // Stores the sight record; a model character then follows the target
-  // actor's object (and node) with its head and eyes.
+  // actor's object (and node) with its head and eyes, or, for the camera
+  // (kind 6), looks along the camera's view.
   void sightControlOn(float blend, const EventActor* target, const char* node, const Vector4& offset,
                       std::int32_t mode) override;
   // Ends the tracking and restores the sight joints.
   void sightControlOff(float blend) override;
   ovn::WeakHandle getTargetHandle() const override;
+  // The character's talk (its face's mouth) in the current slot: flag
+  // counts the talk time, value is the mouth mode.
+  void startTalk(std::uint8_t flag, std::int32_t value) override;
+  void stopTalk() override;
+  // The model option of the current slot's model: 1 for true, 0 for false.
+  void setModelOption(bool on) override;
+  // An effect on the character: the effect's name id, the first int as
+  // where it attaches (EffectRequest::Attach), the vectors as its offset
+  // and direction, the second int as its part; the rest at their defaults.
+  void playAttachedEffect(const char* effect, std::int32_t attach, const Vector4& offset,
+                          const Vector4& direction, std::int32_t part) override;
+  // The character's status item on (true) or off.
+  void setStatusFlag(std::int32_t item, bool on) override;
+  // The character takes the scene's event mode.
+  void onEventStart() override;
+  // The move collision's gravity; false without one.
+  void setGravity(bool on) override;
+  bool isGravityEnabled() const override;
   void setCircleWalk(const Vector4& centre, const Vector4& start, float speed, float rate) override;
   void startCircleWalk(const char* motion) override;
   void stopCircleWalk() override;
@@ -92,6 +116,28 @@ public:
   virtual void setModelType(std::int32_t type);
   // The character enters its dead state (50).
   virtual void deadStart();
+  // A model switch of the current model by name.
+  virtual void setPartsVisible(const char* name, bool visible);
+  // Fades the current model's opacity to alpha over time seconds (mode is
+  // not read); nothing without the fade component.
+  virtual void setTransparency(float alpha, float time, std::int32_t mode);
+  // The character's readiness query; false without a model character.
+  virtual bool characterQuery();
+  // The expression face (0 to 3) of a hero or mob character.
+  virtual void changeFace(std::int32_t face);
+  // The event float damage (state 47) from point: launched up at speed,
+  // under gravity, the motion at motionSpeed.
+  virtual void floatDamageStart(const Vector4& point, float speed, std::int32_t gravity, std::int32_t motionSpeed);
+  // The character's event mode (on, value) and its event weapon mode (2,
+  // on).
+  virtual void setEventMode(bool on, std::int32_t value);
+  // The eyes of the character (a hero) follow the target's node (its
+  // position without one) plus offset: time is the eyes' turn rate, option
+  // their axes (FaceControl). Nothing for the camera or no target.
+  virtual void eyeAimControlOn(float time, const EventActor* target, const char* node, const Vector4& offset,
+                               std::int32_t option);
+  // The eyes' look fades out at speed per second.
+  virtual void eyeAimControlOff(float speed);
 
   // Mode 0 restores the sight joints; 1 makes the character's configured
   // head node ("Head" without a configuration) the only sight joint.

@@ -4,16 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
+#include "game/actor/actor_mob.h"
+#include "game/actor/event_state_requests.h"
+#include "game/actor/face_control.h"
+#include "game/actor/model_fade_component.h"
+#include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/event/actor/event_actor_fixture.h"
+#include "tests/support/model_setup_writer.h"
 
 namespace vask::test {
 namespace {
@@ -23,6 +32,56 @@ constexpr float kPi = 3.14159265f;
 class TestController final : public ControllerBase {
 public:
   TestController(ControllerOwner* owner, std::int32_t kind) : ControllerBase(owner, kind) {}
+};
+
+// The event float damage state's request block (state 47).
+class TestFloatState final : public StateBase {
+public:
+  explicit TestFloatState(ActorBase* owner) : StateBase(owner, "TestFloatState", 47) {}
+  void* getWork() override { return &request; }
+  void enter(std::int32_t) override { ++entered; }
+  EventFloatRequest request;
+  int entered = 0;
+};
+
+// A character that logs the actor operations the event actor forwards to.
+class LoggingChara final : public TestChara {
+public:
+  using TestChara::TestChara;
+  void registerStates() override { addState(new ("TestFloatState") TestFloatState(this)); }
+  void setPartShown(bool shown, std::int32_t id) override { log("partShown", shown, id); }
+  void setExpression(std::int32_t face, float speed) override { log("face", face, speed); }
+  void startTalk(std::int32_t slot, bool countTime, std::int32_t mode) override {
+    log("talk", slot, countTime, mode);
+  }
+  void stopMouth() override { log("stopMouth"); }
+  void lookAtFace(ovn::WeakHandle actor, const char* joint, const ovn::math::Vector4& offset, std::uint32_t axes,
+                  float rate) override {
+    log("eyes", actor.get<ActorBase>()->getName(), joint ? joint : "-", offset.y, axes, rate);
+  }
+  void stopEyeLook(float speed) override { log("eyesOff", speed); }
+  void setModelSwitchByName(const char* name, bool on) override { log("switch", name, on); }
+  std::int32_t playAttachedEffect(const EffectRequest& r) override {
+    log("effect", r.effect == ovn::crc32String("EF_SPARK"), r.attach, r.part, r.offset.y, r.direction.x);
+    return 0;
+  }
+  std::vector<std::string> calls;
+
+private:
+  static std::string text(const char* v) { return v; }
+  static std::string text(bool v) { return v ? "1" : "0"; }
+  template <class T>
+  static std::string text(T v) {
+    std::string s = std::to_string(v);
+    if constexpr (std::is_floating_point_v<T>) s.erase(s.find_last_not_of('0') + 1);
+    return s;
+  }
+  template <class... Args>
+  void log(const char* what, Args... args) {
+    std::string line = what;
+    ((line += " " + text(args)), ...);
+    calls.push_back(line);
+  }
 };
 
 class EventCharacterTest : public EventActorFixture {
@@ -248,6 +307,150 @@ TEST_F(EventCharacterTest, TransformForwardingAndTheOffsetOfAMissingNode) {
   EXPECT_EQ(a->getStateId(), -1);
   a->setPosition({5.0f, 5.0f, 5.0f, 0.0f}, 0.0f);
   EXPECT_EQ(a->getPosition().x, 0.0f);
+}
+
+TEST_F(EventCharacterTest, OperationsForwardToTheCharacter) {
+  auto* hero = new ("TestChara") LoggingChara(root_, "HERO", ActorBase::kCategoryHero, ActorBase::kClassHero, 40,
+                                              "hero.msr");
+  hero->createModels(1, -1);
+  ASSERT_TRUE(setUp(hero));
+  readyChara("FRIEND", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  EventActorSimpleModel* a = actor(0, "HERO");
+  EventActor* other = actor(0, "FRIEND");
+  EventActor camera(6, "CAMERA", -1);
+  const ovn::math::Vector4 up{0.0f, 1.5f, 0.0f, 0.0f};
+  const ovn::math::Vector4 side{2.0f, 0.0f, 0.0f, 0.0f};
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"main weapon", [&] { a->setWeaponVisible("MAIN_WEAPON", false); }, {"partShown 0 0"}},
+      {"sub weapon", [&] { a->setWeaponVisible("SUB_WEAPON", true); }, {"partShown 1 1"}},
+      {"other weapon name", [&] { a->setWeaponVisible("THIRD_WEAPON", true); }, {}},
+      {"weapon by index", [&] { a->setWeaponVisibleByIndex(1, true, false); }, {"partShown 1 1"}},
+      {"weapon part through the model", [&] { a->setWeaponVisibleByIndex(1, true, true); }, {}},
+      {"talk start", [&] { a->startTalk(1, 2); }, {"talk 0 1 2"}},
+      {"talk end", [&] { a->stopTalk(); }, {"stopMouth"}},
+      {"face", [&] { a->changeFace(3); }, {"face 3 1."}},
+      {"parts", [&] { a->setPartsVisible("HOOD", false); }, {"switch HOOD 0"}},
+      {"eye aim", [&] { a->eyeAimControlOn(0.5f, other, "Head", up, 3); }, {"eyes FRIEND Head 1.5 3 0.5"}},
+      {"eye aim at the camera", [&] { a->eyeAimControlOn(0.5f, &camera, "Head", up, 3); }, {}},
+      {"eye aim without a target", [&] { a->eyeAimControlOn(0.5f, nullptr, nullptr, up, 3); }, {}},
+      {"eye aim end", [&] { a->eyeAimControlOff(2.0f); }, {"eyesOff 2."}},
+      {"attached effect", [&] { a->playAttachedEffect("EF_SPARK", 4, up, side, 1); }, {"effect 1 4 1 1.5 2."}},
+      {"finish", [&] { a->finish(); }, {"eyesOff 0."}},
+  };
+  for (const Case& c : cases) {
+    hero->calls.clear();
+    c.act();
+    EXPECT_EQ(hero->calls, c.calls) << c.what;
+  }
+  // Gone: nothing reaches it.
+  manager_->removeActor(hero);
+  a->changeFace(1);
+  a->startTalk(1, 1);
+  EXPECT_FALSE(a->characterQuery());
+}
+
+TEST_F(EventCharacterTest, TheCharacterKeepsWhatTheEventSets) {
+  auto* hero = new ("TestChara") LoggingChara(root_, "HERO", ActorBase::kCategoryHero, ActorBase::kClassHero, 40,
+                                              "hero.msr");
+  hero->createModels(1, -1);
+  ASSERT_TRUE(setUp(hero));
+  auto* enemy = new ("TestChara") LoggingChara(root_, "ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy, 40,
+                                               "hero.msr");
+  enemy->createModels(1, -1);
+  ASSERT_TRUE(setUp(enemy));
+  EventActorSimpleModel* a = actor(0, "HERO");
+  EXPECT_TRUE(a->characterQuery());
+
+  a->setModelOption(true);
+  EXPECT_EQ(hero->getModel(-1)->getModelOption(), 1);
+  a->setModelOption(false);
+  EXPECT_EQ(hero->getModel(-1)->getModelOption(), 0);
+
+  a->setStatusFlag(3, true);
+  EXPECT_TRUE(hero->hasStatus(3));
+  a->setStatusFlag(3, false);
+  EXPECT_FALSE(hero->hasStatus(3));
+  a->setStatusFlag(40, true);  // no such item
+  EXPECT_FALSE(hero->hasStatus(40));
+
+  a->startOnce();
+  EXPECT_TRUE(hero->isInEventMode());
+  EXPECT_EQ(hero->getEventModeValue(), -1);
+  EXPECT_EQ(hero->getEventWeaponMode(), 2);
+  EXPECT_TRUE(hero->isEventWeaponOn());
+  a->finish();
+  EXPECT_FALSE(hero->isInEventMode());
+  EXPECT_FALSE(hero->isEventWeaponOn());
+
+  // The opacity fades to the given alpha over the time.
+  a->setTransparency(0.25f, 0.5f, 0);
+  auto* fade = static_cast<ModelFadeComponent*>(hero->getComponents().find(ModelFadeComponent::kKind, 0));
+  ASSERT_NE(fade, nullptr);
+  EXPECT_TRUE(fade->isFading());
+  for (int i = 0; i < 16; ++i) fade->update(kFrame);
+  EXPECT_FALSE(fade->isFading());
+  EXPECT_EQ(fade->getOpacity(), 0.25f);
+
+  // The float damage fills the state's block and enters it.
+  a->floatDamageStart({1.0f, 2.0f, 3.0f, 0.0f}, 4.0f, 9, 2);
+  auto* floating = static_cast<TestFloatState*>(hero->findState(47));
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->entered, 1);
+  EXPECT_EQ(hero->getCurrentStateId(), 47u);
+  EXPECT_EQ(floating->request.sourcePosition.z, 3.0f);
+  EXPECT_EQ(floating->request.launchVelocity.y, 4.0f);
+  EXPECT_EQ(floating->request.gravity, 9.0f);
+  EXPECT_EQ(floating->request.motionSpeed, 2.0f);
+
+  // Without a move collision there is no gravity to switch.
+  a->setGravity(true);
+  EXPECT_FALSE(a->isGravityEnabled());
+
+  // Only heroes and mobs change their face.
+  actor(1, "ENEMY")->changeFace(2);
+  EXPECT_TRUE(enemy->calls.empty());
+}
+
+TEST_F(EventCharacterTest, ASpawnedMobTalksWithItsFace) {
+  auto* spawn = static_cast<EventActorSimpleModel*>(factory_.create(2, "EVT_MOB", 40, 0));
+  auto* mob = static_cast<Actor_Mob*>(spawn->object());
+  ASSERT_NE(mob, nullptr);
+  ASSERT_TRUE(setUp(mob));
+  spawn->startTalk(1, 1);
+  EXPECT_EQ(mob->face().getTalkState(), FaceControl::kTalkStart);
+  EXPECT_EQ(mob->face().getTalkTime(), 0.0f);
+  spawn->stopTalk();
+  EXPECT_EQ(mob->face().getTalkState(), FaceControl::kTalkIdle);
+}
+
+TEST_F(EventCharacterTest, SightAtTheCameraLooksAlongItsView) {
+  ovn::test::ModelSetupSpec spec;
+  spec.modelFile = "hero.mdl";
+  spec.motions = {{"m0.mtb", "MOT_0001"}};
+  spec.sightJoint = "Head";
+  spec.sightJoints = {{"Head", 1.0f, 1.0f}};
+  addFile("sight.msr", ovn::test::writeModelSetup(spec));
+  TestChara* hero = makeChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero, 40, "sight.msr");
+  ASSERT_TRUE(setUp(hero));
+  hero->createSightControl(-1);
+  readyChara("FRIEND", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  EventActorSimpleModel* a = actor(0, "HERO");
+  EventActor camera(6, "CAMERA", -1);
+  const std::uint32_t looks = ActorSimpleModel::kLookAtOn | ActorSimpleModel::kLookAlongCamera;
+  a->sightControlOn(0.2f, &camera, nullptr, {}, 0);
+  EXPECT_EQ(hero->getFlags2() & looks, looks);
+  EXPECT_TRUE(a->isSightOn());
+  // Another actor's look takes over from the camera's.
+  a->sightControlOn(0.2f, actor(0, "FRIEND"), "Head", {}, 0);
+  EXPECT_EQ(hero->getFlags2() & looks, ActorSimpleModel::kLookAtOn);
+  a->sightControlOn(0.2f, &camera, nullptr, {}, 0);
+  a->sightControlOff(0.1f);
+  EXPECT_EQ(hero->getFlags2() & looks, 0u);
 }
 
 }  // namespace
