@@ -936,11 +936,13 @@ const vask::OnlineBattleServices kOnlineBattleServices = [] {
     if (count <= 0) panel->hide();
   };
   // state: the buff bits; a, b, c: points, kills, deaths; markA: the
-  // character is up.
+  // character is up; markB: an opponent, shown in team 1's colours (the
+  // player and the teammates in team 0's).
   services.setPanelSlot = [](std::int32_t slot, std::int32_t state, std::int32_t a, std::int32_t b, std::int32_t c,
-                             bool markA, bool) {
+                             bool markA, bool markB) {
     vask::HudMultiPlayerInfo* panel = vask::HudMultiPlayerInfo::getInstance();
     if (!panel) return;
+    panel->setTeam(slot, markB ? 1 : 0);
     panel->setBuffs(slot, state);
     panel->setScores(slot, a, b, c);
     panel->setCharaEnabled(slot, markA);

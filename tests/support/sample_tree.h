@@ -322,7 +322,8 @@ inline constexpr std::int32_t kGalleryBgms = 2;
 inline constexpr const char* kLoadingPicture = "ui_startup_loading_00_00";
 // The text database's texts (resource/common/database/text/jp/
 // TarvisTextDB.bin): the save data's start-up dialogs, the loading screen's
-// tips and a battle's item notice, {key, stored text, text as shown}.
+// tips, a battle's item notice and the online battle's gauge and log
+// texts, {key, stored text, text as shown}.
 struct StartupText {
   const char* key;
   const char16_t* stored;
@@ -348,6 +349,10 @@ inline constexpr StartupText kStartupTexts[] = {
     // A friend's warning of low health, the situation chatter the stage
     // rules send to the contact window; spoken by character 1.
     {"BTS_CH001_fri_warnhp", u"My strength is failing!", u"My strength is failing!", 1},
+    // The online battle's area gauge names its area; the battle log's line
+    // for the player defeated puts the defeater's name in.
+    {"SYS_COMMON_net_area_point", u"Area point", u"Area point"},
+    {"SYS_MES_multi_log_defeat_player", u"Defeated by [enemy_name]", u"Defeated by [enemy_name]"},
 };
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};

@@ -456,9 +456,11 @@ void addHeroFiles(SampleFiles& files) {
   add(files, hero + "hero_voice.bin", heroVoiceFile());
   addVoiceStreams(files, hero + "hero_voice.bin");
   // The cue sheets each hero's path row names, loaded with its model: the
-  // first with the moves a hero sounds from its own sheet.
+  // first with the moves a hero sounds from its own sheet; in an online
+  // battle another member's hero loads the second one's "_m" twin.
   for (const Hero& h : kHeroes) {
-    for (const std::string& sheet : {std::string(h.cueSheet), std::string(h.cueSheet) + "_battle"}) {
+    for (const std::string& sheet :
+         {std::string(h.cueSheet), std::string(h.cueSheet) + "_battle", std::string(h.cueSheet) + "_battle_m"}) {
       add(files, "resource/target/win/sound/binary/" + sheet + ".acb", heroSoundBank(sheet, sheet == h.cueSheet),
           SampleUse::kNamed, hero + "hero_parameter.bin");
     }

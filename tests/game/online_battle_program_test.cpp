@@ -1,0 +1,165 @@
+// An online battle in the booted game: the game started in this process
+// over the sample tree, a room of two members (this machine hosting,
+// member 1 on the other team) simulated over the message bus, and the
+// sequence controller given the online battle of a sample stage. The
+// battle loads, spawns the other member's hero and starts; what the stage
+// rules post at the battle's start (the match clock's 220060 and the
+// countdown's 220061) then shows the countdown, the member panels and the
+// area gauge, each from the tree's layouts, and a line the other member's
+// machine sends reaches the battle log.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
+#include "engine/text/d2a_task.h"
+#include "game/actor/actor_base.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/network_action_part_task.h"
+#include "game/flow/player_info_manager.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/team_point_manager.h"
+#include "game/hud/multi_huds.h"
+#include "game/net/net_matching.h"
+#include "game/net/online_battle_services.h"
+#include "game/stage/game_task.h"
+#include "game/ui/d2a_battle_count_down.h"
+#include "platform/clock/clock.h"
+#include "tests/game/sample_boot.h"
+#include "tests/game/ui/d2a_object_reads.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/sample_tree.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+
+bool shownAndLoaded(const ovn::D2aTask* task) {
+  return task && task->state() == ovn::D2aTask::kStateReady && (task->flags_ & ovn::D2aTask::kFlagDisplay) != 0;
+}
+
+class OnlineBattleProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+    wasManual_ = platform::clock::isManual();
+    platform::clock::setManual(true);
+  }
+  void TearDown() override { platform::clock::setManual(wasManual_); }
+  static void post(std::int32_t category, std::int32_t code, message::appendData data = {}) {
+    message::sendMessage({category, code, -1}, message::ROUTE_LOCAL, false, data);
+  }
+
+  ovn::test::TempDirectory tree_;
+  bool wasManual_ = false;
+};
+
+TEST_F(OnlineBattleProgram, TheBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(boot.runUntil(
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && GameTask::getInstance();
+      },
+      3000));
+
+  // The room: this machine is member 0 and hosts, member 1 plays the first
+  // sample hero on team 1.
+  ovn::test::PeerSimulator peers(0, 0, {0, 1});
+  NetMatching* match = NetMatching::createInstance();
+  for (std::int32_t m = 0; m < 2; ++m) {
+    match->listMember(m, m);
+    match->setMemberRecord(m, m, 0, 0, m == 0 ? "host" : "guest<b>");
+    match->setMemberReady(m, true);
+  }
+  NetworkActionPartSequenceParam battle;
+  battle.stageName.assignCStr(sample::kStages[0].id);
+  battle.setName.assignCStr(sample::kStages[0].setName);
+  battle.setCharacter(sample::kHeroes[0].chara, 0);
+  battle.firstValue = 0;     // this machine's team
+  battle.secondValue = 300;  // the time limit in seconds
+  controller->nextInfo().setSingle(battle);
+  ovn::SequenceController::start();
+
+  NetworkActionPartTask* scene = nullptr;
+  ASSERT_TRUE(boot.runUntil(
+      [&scene] {
+        scene = NetworkActionPartTask::getInstance();
+        return scene && scene->loadState() == 5;
+      },
+      3000))
+      << "the online battle never started";
+  OnlineHero player;
+  ASSERT_TRUE(findPlayerHero(player));
+  EXPECT_EQ(player.team, 0);
+  ASSERT_TRUE(scene->getMemberActor(1).isAlive());
+
+  // The stage rules start the match clock and the countdown.
+  post(2048, 220060);
+  message::appendData count;
+  count.intsA.push(3);
+  count.intsA.push(1);
+  post(2048, 220061, count);
+
+  D2aBattleCountDown* countDown = nullptr;
+  for (ovn::TaskBase* child = scene->firstChild(); child && !countDown; child = child->nextSibling()) {
+    countDown = dynamic_cast<D2aBattleCountDown*>(child);
+  }
+  ASSERT_NE(countDown, nullptr);
+  ASSERT_TRUE(boot.runUntil([countDown] { return countDown->mode() == D2aBattleCountDown::kCounting; }, 30));
+  EXPECT_TRUE(shownAndLoaded(countDown->layout()));
+
+  HudMultiPlayerInfo* panel = HudMultiPlayerInfo::getInstance();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(boot.runUntil([panel] { return panel->isShown(); }, 30));
+  EXPECT_TRUE(shownAndLoaded(&panel->layout()));
+  ASSERT_NE(PlayerInfoManager::getInstance(), nullptr);
+  EXPECT_EQ(PlayerInfoManager::getInstance()->entryCount(), 2);
+  for (std::int32_t slot = 0; slot < 2; ++slot) EXPECT_TRUE(shownAndLoaded(panel->slot(slot).slotTask_)) << slot;
+  EXPECT_FALSE(shownAndLoaded(panel->slot(2).slotTask_));
+  // The opponent's slot in the other team's colours.
+  EXPECT_EQ(panel->slot(0).classIcon_.team_, 0);
+  EXPECT_EQ(panel->slot(1).classIcon_.team_, 1);
+
+  HudMultiKohGauge* gauge = HudMultiKohGauge::getInstance();
+  ASSERT_NE(gauge, nullptr);
+  ASSERT_TRUE(boot.runUntil([] { return TeamPointManager::getInstance()->state() == TeamPointManager::kRunning; }, 30));
+  EXPECT_TRUE(gauge->isShown());
+  EXPECT_EQ(gauge->gaugeState(), HudMultiKohGauge::kLoopStop);  // nobody gains yet
+  EXPECT_TRUE(shownAndLoaded(&gauge->layout()));
+  ASSERT_NE(gauge->timer().layout_, nullptr);
+  EXPECT_TRUE(shownAndLoaded(gauge->ownBar().layout_));
+
+  HudMultiIconLog* log = HudMultiIconLog::getInstance();
+  ASSERT_NE(log, nullptr);
+  OnlineHero guest;
+  ASSERT_TRUE(onlineBattleServices().heroOf(scene->getMemberActor(1), guest));
+  // Member 1's machine tells that its hero defeated this machine's.
+  message::appendData defeat;
+  defeat.intsA.push(static_cast<std::int32_t>(guest.actorId));
+  defeat.intsA.push(static_cast<std::int32_t>(player.actorId));
+  defeat.intsB.push(0);
+  peers.inject(1, {1, 72, 0}, defeat);
+  ASSERT_TRUE(boot.runUntil([log] { return log->rowShown(0); }, 60));
+  const std::u16string line = log->row(0).text;
+  EXPECT_NE(line.find(u"Defeated by <$72>guest\uFF1Cb></>"), std::u16string::npos)
+      << std::string(line.begin(), line.end());
+  EXPECT_EQ(messageText(&gauge->layout(), "m_name_gauge_00"), u"Area point");
+
+  // The count runs out: 220062 with the start message, and the countdown
+  // closes.
+  ASSERT_TRUE(boot.runUntil([countDown] { return countDown->mode() == D2aBattleCountDown::kIdle; }, 200));
+  EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
+}
+
+}  // namespace
+}  // namespace vask::test
