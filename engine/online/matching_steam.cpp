@@ -112,6 +112,15 @@ void MatchingSteam::unregisterCallResults() {
   enterCall_ = store::kInvalidAPICall;
 }
 
+void MatchingSteam::resetPacketChannels() {
+  PacketManager* packets = PacketManager::getInstance();
+  if (!packets) return;
+  // The host's welcome record always carries 0x8001 (the members' channels
+  // start after it); every channel waits inactive for its member's join.
+  packets->setWelcomeReserved(true);
+  packets->deactivateMembers(maxMembers_);
+}
+
 void MatchingSteam::clearInvitation() {
   inviteJoinPending_ = false;
   inviteRoomReady_ = false;
@@ -371,6 +380,7 @@ void MatchingSteam::stepHost() {
         hostState_ = 19;
       } else if (inRoom_) {
         storeMember(ownIndex_, &ownMember_);
+        resetPacketChannels();
         hostState_ = 7;
       }
       break;
@@ -486,6 +496,7 @@ void MatchingSteam::stepClient() {
       if (errorFlags_ & (kJoinFailureMask | kErrorCreateOrJoin | kErrorKicked)) {
         clientState_ = 2;
       } else if (inRoom_) {
+        resetPacketChannels();
         clearInvitation();
         clientState_ = 15;
       }

@@ -119,6 +119,8 @@ private:
   RoomInfo describeLobby(std::uint64_t lobby) const;
   std::uint64_t currentLobby() const { return host_ ? ownRoom_.roomId : currentRoom_.roomId; }
   void clearInvitation();
+  // Entering a room: every packet channel of the room inactive and reset.
+  void resetPacketChannels();
   void unregisterCallResults();
   bool signedIn() const;
 

@@ -824,6 +824,12 @@ void PacketManager::deactivateMember(std::int32_t member) {
   resetMember(member);
 }
 
+void PacketManager::deactivateMembers(std::int32_t count) {
+  lock();
+  for (std::int32_t i = 0; i < count && i < Matching::kMemberSlots; ++i) deactivateMember(i);
+  unlock();
+}
+
 void PacketManager::resetMember(std::int32_t member) {
   if (member < 0 || member >= kChannels) return;
   lock();

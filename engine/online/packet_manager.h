@@ -153,6 +153,9 @@ public:
   bool isMemberActive(std::int32_t member) const;
   void activateMember(std::int32_t member);
   void deactivateMember(std::int32_t member);
+  // deactivateMember for members 0 to count - 1 (at most 8): a session
+  // entering a room starts every channel inactive and fresh.
+  void deactivateMembers(std::int32_t count);
   // Counters to their starting values, held records freed, stall time and
   // duplicate rings cleared.
   void resetMember(std::int32_t member);
@@ -161,7 +164,9 @@ public:
   std::uint16_t nextSequence(std::int32_t member, SequenceClass sequenceClass) const;
   std::uint16_t lastDelivered(std::int32_t member, SequenceClass sequenceClass) const;
   // A host whose transport sends the welcome record (sequence 0x8001) first
-  // starts each reset channel's reliable numbers at 0x8002.
+  // starts each reset channel's reliable numbers at 0x8002 (the store
+  // session sets it on entering a room; a client that later takes over as
+  // host keeps it).
   void setWelcomeReserved(bool reserved) { welcomeReserved_ = reserved; }
 
   // Frees every entry of the send queue, both sync lists and the held

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/load/base32.h"
+#include "engine/online/packet_manager.h"
 #include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
 #include "platform/store/matchmaking.h"
@@ -186,6 +187,60 @@ TEST(MatchingSteamGuest, Runs) {
   std::_Exit(0);
 }
 
+// Event packets received: type and sender.
+std::vector<std::pair<std::uint16_t, std::int32_t>> events;
+bool onEvent(std::uint16_t type, std::int32_t sender, const void*, std::uint32_t) {
+  events.emplace_back(type, sender);
+  return true;
+}
+bool heard(std::uint16_t type, std::int32_t sender) {
+  for (const auto& e : events) {
+    if (e.first == type && e.second == sender) return true;
+  }
+  return false;
+}
+
+// The guest of the packet layer test: joins the lobby the host names, learns
+// its index from the welcome and trades event packets with the host.
+TEST(MatchingSteamPacketGuest, Runs) {
+  if (std::getenv("OVN_PACKET_GUEST") == nullptr) GTEST_SKIP() << "the guest of MatchingSteamTwoProcess.PacketLayer";
+  MatchingSteam* s = startSession(false);
+  GUEST_CHECK(s != nullptr);
+  ovn::PacketManager* packets = ovn::PacketManager::createInstance(1024, false);
+  GUEST_CHECK(packets != nullptr);
+  packets->setEventHandler(&onEvent);
+  const auto step = [&] { packets->update(kFrame); };
+  GUEST_CHECK(runUntil(s, [&] { return s->getClientState() == 3; }, step));
+  s->searchRooms();
+  GUEST_CHECK(runUntil(s, [&] { return s->getClientState() == 7; }, step));
+  GUEST_CHECK(runUntil(s, [&] { return s->getClientState() == 3; }, step));
+  ovn::RoomInfo room;
+  for (std::int32_t i = 0; i < s->getRoomCount(); ++i) {
+    if (s->getRoom(i)->hostMember.userId.userId == kHostUser) room = *s->getRoom(i);
+  }
+  GUEST_CHECK(room.roomId != 0);
+  std::printf("lobby %llu\n", static_cast<unsigned long long>(room.roomId));
+  std::fflush(stdout);
+  s->joinRoom(&room, nullptr, 0, 0, nullptr);
+  GUEST_CHECK(runUntil(s, [&] { return s->getOwnIndex() == 1 && s->isMemberRegistered(); }, step));
+  GUEST_CHECK(s->isMemberPresent(0) && s->isMemberPresent(1));
+  GUEST_CHECK(packets->isMemberActive(0));
+  const std::uint8_t hello[2] = {'h', 'i'};
+  ovn::sendEventPacket(hello, 0, 5, sizeof hello, 1.0f);
+  GUEST_CHECK(runUntil(s, [&] { return heard(6, 0); }, step));
+  say("events traded");
+  // The host's member packets: a third member arrives and goes.
+  GUEST_CHECK(runUntil(s, [&] { return s->isMemberPresent(2); }, step));
+  say("member 2 joined");
+  GUEST_CHECK(runUntil(s, [&] { return !s->isMemberPresent(2); }, step));
+  say("member 2 left");
+  GUEST_CHECK(runUntil(s, [&] { return !s->isInRoom() || (s->errorFlags() & Matching::kErrorKicked) != 0; }, step));
+  ovn::PacketManager::destroyInstance();
+  MatchingSteam::destroyInstance();
+  store::disconnectHub();
+  std::_Exit(0);
+}
+
 // ---- The host: this process, with the hub on a thread ----
 
 class MatchingSteamTwoProcess : public ::testing::Test {
@@ -200,6 +255,7 @@ protected:
   }
   void TearDown() override {
     if (std::getenv(kRoleVariable) != nullptr) return;
+    events.clear();
     MatchingSteam::destroyInstance();
     helpers_.clear();
     store::disconnectHub();
@@ -325,6 +381,65 @@ TEST_F(MatchingSteamTwoProcess, SearchPasswordBuildVersionAndKick) {
   ASSERT_TRUE(seen("kicked"));
   ASSERT_TRUE(guest.waitForExit(std::chrono::seconds(10), &code));
   EXPECT_EQ(code, 0);
+}
+
+TEST_F(MatchingSteamTwoProcess, PacketLayerWelcomesTheGuestAndCarriesMemberAndEventPackets) {
+  MatchingSteam* s = startSession(true);
+  ASSERT_NE(s, nullptr);
+  ovn::PacketManager* packets = ovn::PacketManager::createInstance(1024, false);
+  ASSERT_NE(packets, nullptr);
+  packets->setEventHandler(&onEvent);
+  const auto step = [&] { packets->update(kFrame); };
+  ASSERT_TRUE(runUntil(s, [&] { return s->getHostState() == 3; }, step));
+  s->createRoom(4, nullptr, 0, nullptr);
+  ASSERT_TRUE(runUntil(s, [&] { return s->isInRoom() && s->getHostState() == 7; }, step));
+  ovn::test::ChildProcess guest(
+      "/proc/self/exe", {"--gtest_filter=MatchingSteamPacketGuest.Runs"}, dir_.path(),
+      {std::string(kRoleVariable) + "=1", std::string(store::kHubSocketVariable) + "=" + path_,
+       "OVN_STORE_USER_ID=" + std::to_string(kGuestUser), "OVN_STORE_PERSONA=Guest",
+       "OVN_PACKET_GUEST=1"});
+  ASSERT_TRUE(guest.started());
+  auto seen = [&](const char* line, const std::function<void()>& beside) {
+    return runUntil(s, [&] {
+      for (const auto& l : guest.output()) {
+        if (l.text.find(line) != std::string::npos) return true;
+      }
+      return guest.waitForOutput(line, std::chrono::milliseconds(1));
+    }, beside);
+  };
+  // The welcome went out first on the guest's channel, the guest's event
+  // comes back in order, and this side answers.
+  ASSERT_TRUE(runUntil(s, [&] { return heard(5, 1); }, step));
+  EXPECT_EQ(packets->lastDelivered(1, ovn::PacketManager::kReliable), 0x8001);
+  const std::uint8_t answer[1] = {1};
+  ovn::sendEventPacket(answer, 1, 6, sizeof answer, 1.0f);
+  ASSERT_TRUE(seen("events traded", step));
+
+  std::uint64_t lobby = 0;
+  for (const auto& line : guest.output()) {
+    if (line.text.rfind("lobby ", 0) == 0) lobby = std::strtoull(line.text.c_str() + 6, nullptr, 10);
+  }
+  ASSERT_NE(lobby, 0u);
+  // A member without the packet layer (a helper of this process) comes and goes.
+  store::HubClient helper;
+  ASSERT_TRUE(helper.connect(kHostUser + 3000, "helper", path_));
+  helper.joinLobby(lobby);
+  const auto stepBoth = [&] {
+    packets->update(kFrame);
+    helper.poll(0);
+  };
+  ASSERT_TRUE(runUntil(s, [&] { return s->isMemberPresent(2); }, stepBoth));
+  ASSERT_TRUE(seen("member 2 joined", stepBoth));
+  helper.leaveLobby(lobby);
+  ASSERT_TRUE(runUntil(s, [&] { return !s->isMemberPresent(2); }, stepBoth));
+  ASSERT_TRUE(seen("member 2 left", stepBoth));
+
+  s->kickMember(1);
+  int code = -1;
+  EXPECT_TRUE(runUntil(s, [&] { return !s->isMemberPresent(1); }, step));
+  ASSERT_TRUE(guest.waitForExit(std::chrono::seconds(10), &code));
+  EXPECT_EQ(code, 0);
+  ovn::PacketManager::destroyInstance();
 }
 
 }  // namespace
