@@ -194,9 +194,7 @@ void DrawHelper::drawTextureQuad(float x, float y, float key, float w, float h, 
   fillPrototype(prototype, shaderId, 0, texture, options, clip);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kTextureBatch, prototype, quad, key, options);
+  appendCorners<ColorTexVertex>(*this, kTextureBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTexture(float x, float y, float key, float w, float h, std::uint32_t color, const Texture* texture,
@@ -218,9 +216,7 @@ void DrawHelper::drawTextureBlend(float x, float y, float key, float w, float h,
                 options, clip);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kTextureBatch, prototype, quad, key, options);
+  appendCorners<ColorTexVertex>(*this, kTextureBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -229,11 +225,8 @@ void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, f
                                          const Draw2DOptions& options, const ClipRect* clip) {
   ComDrawTexture prototype;
   fillPrototype(prototype, shaderId, blendKind, texture, options, clip);
-  Corner corners[4];
-  rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kTextureBatch, prototype, quad, key, options);
+  appendRotatedQuad<ColorTexVertex>(*this, kTextureBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0,
+                                    0, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -296,9 +289,7 @@ void DrawHelper::drawTextureColorMatrixRotate(float x, float y, float key, float
   for (int i = 0; i < 4; ++i) prototype.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0, 0);
-  ColorTexVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kColorMatrixBatch, prototype, quad, key, options, kShaderColorMatrix);
+  appendCorners<ColorTexVertex>(*this, kColorMatrixBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options, kShaderColorMatrix);
 }
 
 void DrawHelper::drawTextureMaskQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1,
@@ -309,9 +300,7 @@ void DrawHelper::drawTextureMaskQuad(float x, float y, float key, float w, float
   fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kMaskBatch, prototype, quad, key, options);
+  appendCorners<MaskVertex>(*this, kMaskBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureMask(float x, float y, float key, float w, float h, float u0, float v0, float u1, float v1,
@@ -328,11 +317,8 @@ void DrawHelper::drawTextureMaskRotateQuad(float x, float y, float key, float w,
                                            const ClipRect* clip) {
   ComDrawTextureMask prototype;
   fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
-  Corner corners[4];
-  rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kMaskBatch, prototype, quad, key, options);
+  appendRotatedQuad<MaskVertex>(*this, kMaskBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1,
+                                mv1, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureMaskRotate(float x, float y, float key, float w, float h, float angle, float u0, float v0,
@@ -351,9 +337,7 @@ void DrawHelper::drawTextureYCbCr(float x, float y, float key, float w, float h,
   prototype.maskTexture_ = textureOrWhite(chroma);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, u0, v0, u1, v1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kMaskBatch, prototype, quad, key, options);
+  appendCorners<MaskVertex>(*this, kMaskBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureMaskRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0,

@@ -298,10 +298,7 @@ void DrawHelper::queueBatch(const BatchSlot& batch) {
   if (LayerManager* layers = layerManager()) layers->insertCommand(batch.command, batch.layer, batch.key, 0xFF);
 }
 
-void DrawHelper::flush(std::int32_t slotIndex) {
-  const std::uint32_t s = slotIndex < 0 ? tlsThreadSlot : static_cast<std::uint32_t>(slotIndex);
-  if (s >= kBatchSlotCount) return;
-  BatchSlot& slot = batchSlots_[s];
+void DrawHelper::closeBatch(BatchSlot& slot, std::uint32_t s) {
   if (!slot.command) return;
   if (slot.deferred) {
     {
@@ -328,6 +325,55 @@ void DrawHelper::flush(std::int32_t slotIndex) {
   slot.vertexUsed = 0;
   slot.indexUsed = 0;
   slot.deferred = 0;
+}
+
+void DrawHelper::flush(std::int32_t slotIndex) {
+  const std::uint32_t s = slotIndex < 0 ? tlsThreadSlot : static_cast<std::uint32_t>(slotIndex);
+  if (s >= kBatchSlotCount) return;
+  closeBatch(batchSlots_[s], s);
+  // Held batches are plain and each of its own key: their order against
+  // each other and the current one does not matter.
+  for (std::uint32_t i = 0; i < heldCounts_[s]; ++i) closeBatch(heldBatches_[s][i], s);
+  heldCounts_[s] = 0;
+}
+
+void DrawHelper::flushCurrentBatch() { closeBatch(batchSlots_[tlsThreadSlot], tlsThreadSlot); }
+
+bool DrawHelper::resumeBatchAt(float key) {
+  const std::uint32_t s = tlsThreadSlot;
+  BatchSlot& open = batchSlots_[s];
+  // A parked batch must be queued before any later one of its slot: it is
+  // never kept aside, and nothing is held while it is open.
+  if (open.command && (open.deferred || open.key == key)) return false;
+  BatchSlot* held = heldBatches_[s];
+  std::uint32_t& count = heldCounts_[s];
+  std::uint32_t found = count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (held[i].key == key) {
+      found = i;
+      break;
+    }
+  }
+  if (!open.command && found == count) return false;
+  const bool resuming = found < count;
+  BatchSlot resumed;
+  if (resuming) {
+    resumed = held[found];
+    for (std::uint32_t i = found + 1; i < count; ++i) held[i - 1] = held[i];
+    --count;
+  }
+  if (open.command) {
+    if (count == kHeldBatchCount) {
+      closeBatch(held[0], s);
+      for (std::uint32_t i = 1; i < count; ++i) held[i - 1] = held[i];
+      --count;
+    }
+    held[count++] = open;
+  }
+  LayerListElement* layer = open.layer;
+  open = resuming ? resumed : BatchSlot{};
+  open.layer = layer;
+  return resuming;
 }
 
 bool DrawHelper::hasPendingCommands() const { return pendingCount_.load(std::memory_order_relaxed) != 0; }

@@ -153,6 +153,8 @@ inline std::uint32_t vertexColor(std::uint32_t argb) {
 class DrawHelper {
 public:
   static constexpr std::uint32_t kBatchSlotCount = 2;
+  // Plain batches of other keys a slot keeps open beside its current one.
+  static constexpr std::uint32_t kHeldBatchCount = 3;
   static constexpr std::uint32_t kFrameCount = 3;
   // 16-bit indices reach at most this many vertices of one command.
   static constexpr std::uint32_t kMaxBatchVertices = 65536;
@@ -330,7 +332,21 @@ public:
   void* allocBatchGlyphVertices(std::uint32_t count);
   std::uint16_t* allocBatchIndices(std::uint32_t count, bool texFlag);
   std::uint8_t* allocBatchBytes(std::uint32_t count);
-  // Closes the open batch of slot (-1: the calling thread's).
+  // The textured quads' batches: a slot keeps up to kHeldBatchCount plain
+  // batches of other keys (of its one layer) open beside its current one,
+  // at most one a key. Order matters only among equal keys of a layer (the
+  // list is sorted by key), and an equal-key draw that cannot join a key's
+  // batch queues it before opening the next, so a draw that returns to a
+  // held key may still join that key's batch.
+  // The calling thread's current batch cannot take a plain draw of
+  // (adjusted) key: keeps it aside when it is plain and of another key
+  // (queueing the oldest held one when all places are taken) and makes the
+  // batch held at key the current one. True when one was resumed.
+  bool resumeBatchAt(float key);
+  // Closes the calling thread's current batch only.
+  void flushCurrentBatch();
+  // Closes the current and the held batches of slot (-1: the calling
+  // thread's).
   void flush(std::int32_t slot);
   bool hasPendingCommands() const;
   void flushPendingCommands(std::int32_t slot);
@@ -600,6 +616,9 @@ public:
   Texture brdfLutTexture_;
   Texture colorGradingLutTexture_;
   BatchSlot batchSlots_[kBatchSlotCount];
+  // Oldest first; heldCounts_ of each slot's are in use.
+  BatchSlot heldBatches_[kBatchSlotCount][kHeldBatchCount];
+  std::uint32_t heldCounts_[kBatchSlotCount] = {};
   std::uint32_t defaultVertexCount_ = 256;
   std::uint32_t defaultTexVertexCount_ = 256;
   std::uint32_t defaultIndexCount_ = 384;
@@ -626,6 +645,9 @@ private:
 
   BatchSlot& currentSlot();
   void queueBatch(const BatchSlot& batch);
+  // Parks (depth mode) or queues one open batch of slot s and empties it
+  // (its layer kept).
+  void closeBatch(BatchSlot& batch, std::uint32_t s);
   // The batch arrays of the calling thread's slot.
   // The slot's vertex array of count (0: defaultCount) elements of stride.
   void* allocBatchVertices(std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride);
@@ -635,11 +657,6 @@ private:
                    const std::uint16_t* localIndices, std::uint32_t indexCount, float key, std::uint32_t color,
                    const Draw2DOptions& options, const ClipRect* clip, std::uint32_t minVertices,
                    std::uint32_t minIndices);
-  template <class Command, class Vertex>
-  // A new command takes newShaderId before the prototype's state is copied
-  // (the colour-matrix prototype carries none).
-  void appendQuad(const char* name, Command& prototype, const Vertex (&quad)[4], float key,
-                  const Draw2DOptions& options, std::uint32_t newShaderId = 0);
   // An own command's quad from its corners, queued.
   template <class Vertex, class Command, class Corners>
   void queueCorners(Command* command, const Corners& corners, float key, std::uint32_t color, bool strip,

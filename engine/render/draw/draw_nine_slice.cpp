@@ -115,9 +115,7 @@ void DrawHelper::drawTextureMaskProjected(float tx, float ty, float key, float t
   Corner corners[4];
   projectedCorners(corners, tx, ty, tw, th, tpx, tpy, tangle, u0, v0, u1, v1, x, y, w, h, px, py, angle, mu0, mv0, mu1,
                    mv1);
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kMaskBatch, prototype, quad, key, options);
+  appendCorners<MaskVertex>(*this, kMaskBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureWithMask(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -138,9 +136,7 @@ void DrawHelper::drawTextureWithMask(float x, float y, float key, float w, float
     std::swap(corner.u, corner.mu);
     std::swap(corner.v, corner.mv);
   }
-  MaskVertex quad[4];
-  toVertices(quad, corners, depthFromKey(key), vertexColor(color));
-  appendQuad(kMaskBatch, prototype, quad, key, options);
+  appendCorners<MaskVertex>(*this, kMaskBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
 }
 
 void DrawHelper::drawTextureMaskMonoProjected(float tx, float ty, float key, float tw, float th, float tpx, float tpy,

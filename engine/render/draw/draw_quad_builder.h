@@ -114,7 +114,7 @@ void fillPrototype(Command& prototype, std::uint32_t shaderId, std::uint32_t ble
   prototype.blendKind_ = blendKind;
   prototype.depthTest_ = options.depthMode;
   prototype.depthOption_ = options.depthMode;
-  DrawHelper::copyClip(prototype.clip_, clip);
+  if (clip && clip->enable) DrawHelper::copyClip(prototype.clip_, clip);
   prototype.setTexture(texture);
 }
 
@@ -140,27 +140,35 @@ Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t
   return command;
 }
 
-// Appends vertexCount vertices and indexCount indices (relative to the first
-// new vertex) to the calling thread's open batch of the prototype's class
-// (batch name), or flushes it and opens a new command with the default
-// arrays; a new command takes newShaderId before the prototype's state is
-// copied (the colour-matrix prototype carries none). Nothing is drawn when
-// the memory is exhausted. Returns the vertices written, or null.
+// Room for vertexCount vertices and indexCount indices (relative to the
+// first new vertex, written here) in the calling thread's batch of the
+// prototype's class (batch name): the current batch when it takes the draw,
+// else the one held open at the draw's key, else a new command with the
+// default arrays (the key's batch queued first; a depth-mode draw queues
+// every open one); a new command takes newShaderId before the prototype's
+// state is copied (the colour-matrix prototype carries none). Returns where
+// the caller writes the vertices, or null when the memory is exhausted
+// (nothing is drawn).
 template <class Command, class Vertex>
-Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, const Vertex* vertices,
-                    std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, float key,
-                    const Draw2DOptions& options, std::uint32_t newShaderId) {
+Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& prototype, std::uint32_t vertexCount,
+                     const std::uint16_t* indices, std::uint32_t indexCount, float key, const Draw2DOptions& options,
+                     std::uint32_t newShaderId) {
   DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
+  const float adjusted = DrawHelper::adjustKey(key, options, prototype.blendKind_);
   // DrawHelper::canAppend's test, with the open command's class known from
   // its batch name (so its merge rule is called directly).
-  const bool append = helper.isCurrentBatch(name) && slot.vertices && slot.indices &&
-                      vertexCount <= slot.vertexCapacity - slot.vertexUsed &&
-                      indexCount <= slot.indexCapacity - slot.indexUsed &&
-                      static_cast<std::uint64_t>(slot.vertexUsed) + vertexCount <= DrawHelper::kMaxBatchVertices &&
-                      DrawHelper::adjustKey(key, options, prototype.blendKind_) == slot.key &&
-                      prototype.Command::canMerge(*slot.command);
-  if (!append) {
-    helper.flush(-1);
+  const auto takes = [&] {
+    return slot.command && (slot.name == name || helper.isCurrentBatch(name)) && slot.vertices && slot.indices &&
+           vertexCount <= slot.vertexCapacity - slot.vertexUsed && indexCount <= slot.indexCapacity - slot.indexUsed &&
+           static_cast<std::uint64_t>(slot.vertexUsed) + vertexCount <= DrawHelper::kMaxBatchVertices &&
+           adjusted == slot.key && prototype.Command::canMerge(*slot.command);
+  };
+  if (!takes() && (options.depthMode || !helper.resumeBatchAt(adjusted) || !takes())) {
+    if (options.depthMode) {
+      helper.flush(-1);
+    } else {
+      helper.flushCurrentBatch();
+    }
     auto* command = helper.commandMemory_.allocCommand<Command>();
     if (!command) return nullptr;
     command->shaderId_ = newShaderId;
@@ -176,28 +184,80 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
   }
   auto* command = static_cast<Command*>(slot.command);
   const std::uint32_t base = slot.vertexUsed;
-  Vertex* out = static_cast<Vertex*>(slot.vertices) + base;
-  for (std::uint32_t i = 0; i < vertexCount; ++i) out[i] = vertices[i];
-  for (std::uint32_t i = 0; i < indexCount; ++i) {
-    slot.indices[slot.indexUsed + i] = static_cast<std::uint16_t>(base + indices[i]);
-  }
+  std::uint16_t* out = slot.indices + slot.indexUsed;
+  for (std::uint32_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(base + indices[i]);
   slot.vertexUsed += vertexCount;
   slot.indexUsed += indexCount;
   command->vertexCount_ += vertexCount;
   command->indexCount_ += indexCount;
+  return static_cast<Vertex*>(slot.vertices) + base;
+}
+
+// reserveBatch with the vertices copied in. Returns the vertices written,
+// or null.
+template <class Command, class Vertex>
+Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, const Vertex* vertices,
+                    std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, float key,
+                    const Draw2DOptions& options, std::uint32_t newShaderId) {
+  Vertex* out = reserveBatch<Command, Vertex>(helper, name, prototype, vertexCount, indices, indexCount, key, options,
+                                              newShaderId);
+  if (out) {
+    for (std::uint32_t i = 0; i < vertexCount; ++i) out[i] = vertices[i];
+  }
   return out;
+}
+
+// rotatedQuad's corners written straight into the batch as vertices of
+// depth z and colour (vertex byte order), with the same arithmetic.
+template <class Vertex, class Command>
+void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prototype, float x, float y, float w,
+                       float h, float px, float py, float angle, float u0, float v0, float u1, float v1, float mu0,
+                       float mv0, float mu1, float mv1, float z, std::uint32_t color, float key,
+                       const Draw2DOptions& options) {
+  const float hw = w * 0.5f;
+  const float hh = h * 0.5f;
+  float cx[4] = {x + hw, x - hw, x + hw, x - hw};
+  float cy[4] = {y + hh, y + hh, y - hh, y - hh};
+  if (isTurned(angle)) {
+    const float cs = std::cos(angle);
+    const float sn = std::sin(angle);
+    const float pivotX = x + px;
+    const float pivotY = y + py;
+    for (int i = 0; i < 4; ++i) rotateAbout(cx[i], cy[i], pivotX, pivotY, cs, sn);
+  }
+  Vertex* out = reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options, 0);
+  if (!out) return;
+  const float us[4] = {u1, u0, u1, u0};
+  const float vs[4] = {v1, v1, v0, v0};
+  for (int i = 0; i < 4; ++i) {
+    if constexpr (sizeof(Vertex) == sizeof(MaskVertex)) {
+      out[i] = Vertex{cx[i], cy[i], z, color, us[i], vs[i], i % 2 ? mu0 : mu1, i < 2 ? mv1 : mv0};
+    } else {
+      out[i] = Vertex{cx[i], cy[i], z, color, us[i], vs[i]};
+    }
+  }
+}
+
+// A quad's corners written straight into the batch as vertices of depth z
+// and colour (vertex byte order).
+template <class Vertex, class Command>
+void appendCorners(DrawHelper& helper, const char* name, const Command& prototype, const Corner (&c)[4], float z,
+                   std::uint32_t color, float key, const Draw2DOptions& options, std::uint32_t newShaderId = 0) {
+  Vertex* out = reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options,
+                                              newShaderId);
+  if (!out) return;
+  for (int i = 0; i < 4; ++i) {
+    if constexpr (sizeof(Vertex) == sizeof(MaskVertex)) {
+      out[i] = Vertex{c[i].x, c[i].y, z, color, c[i].u, c[i].v, c[i].mu, c[i].mv};
+    } else {
+      out[i] = Vertex{c[i].x, c[i].y, z, color, c[i].u, c[i].v};
+    }
+  }
 }
 
 }  // namespace ovn::draw_detail
 
 namespace ovn {
-
-template <class Command, class Vertex>
-void DrawHelper::appendQuad(const char* name, Command& prototype, const Vertex (&quad)[4], float key,
-                            const Draw2DOptions& options, std::uint32_t newShaderId) {
-  draw_detail::appendBatch(*this, name, prototype, quad, 4, draw_detail::kQuadListIndices, 6, key, options,
-                           newShaderId);
-}
 
 template <class Vertex, class Command, class Corners>
 void DrawHelper::queueCorners(Command* command, const Corners& corners, float key, std::uint32_t color, bool strip,

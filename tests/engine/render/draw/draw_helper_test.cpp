@@ -211,6 +211,77 @@ TEST_F(DrawHelperTest, DepthModeBatchesWaitForTheirSlotsNextPlainBatch) {
   EXPECT_FALSE(helper_->hasPendingCommands());
 }
 
+// Quads that return to a key join that key's batch; within a key the list
+// keeps the order of the draws, whatever was drawn at other keys between.
+TEST_F(DrawHelperTest, DrawsReturningToAKeyJoinItsBatchInTheirOrder) {
+  setDepthMode(false);
+  const ClipRect clip{1, 0, 0, 100, 100};
+  // x tells the draws apart.
+  const auto at = [&](float x, float key, const ClipRect* c = nullptr) {
+    helper_->drawTexture(x, 0.0f, key, 8.0f, 8.0f, 0xFFFFFFFFu, nullptr, Draw2DOptions{}, c);
+  };
+  const auto xs = [](const RenderCommand* e) {
+    const auto* command = static_cast<const DrawHelper::ComDrawTexture*>(e->item);
+    std::vector<float> out;
+    for (std::uint32_t i = 0; i < command->vertexCount_; i += 4) {
+      out.push_back(static_cast<const ColorTexVertex*>(command->vertices_)[i].x);
+    }
+    return out;
+  };
+  using Xs = std::vector<float>;
+  at(1, 5.0f);
+  at(2, 7.0f);
+  at(3, 5.0f);
+  at(4, 7.0f);
+  at(5, 5.0f, &clip);  // another state at key 5: what came before is queued first
+  at(6, 7.0f);
+  at(7, 5.0f);
+  helper_->flush(-1);
+  std::vector<const RenderCommand*> list = entries(LayerManager::k2DObject);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0]->key, 7.0f);
+  EXPECT_EQ(xs(list[0]), (Xs{2, 4, 6}));
+  EXPECT_EQ(xs(list[1]), (Xs{1, 3}));
+  EXPECT_EQ(xs(list[2]), (Xs{5}));
+  EXPECT_EQ(xs(list[3]), (Xs{7}));
+  nextLists();
+
+  // A command of its own queues every open batch before it, and so does a
+  // depth-mode draw (parked after them).
+  at(1, 5.0f);
+  at(2, 7.0f);
+  const float positions[3][4] = {{0, 0, 0, 0}, {8, 0, 0, 0}, {0, 8, 0, 0}};
+  const float uvs[3][4] = {};
+  const std::uint32_t colors[3] = {~0u, ~0u, ~0u};
+  helper_->drawTriangles(positions, uvs, colors, 3, 5.0f, nullptr, 0, Draw2DOptions{}, nullptr);
+  at(3, 7.0f);
+  Draw2DOptions depth;
+  depth.depthMode = 1;
+  helper_->drawTexture(4, 0, 7.0f, 8, 8, 0xFFFFFFFFu, nullptr, depth, nullptr);
+  at(5, 7.0f);
+  helper_->flushFrame();
+  list = entries(LayerManager::k2DObject);
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(xs(list[0]), (Xs{2}));
+  EXPECT_EQ(xs(list[1]), (Xs{3}));
+  EXPECT_EQ(xs(list[2]), (Xs{4}));
+  EXPECT_EQ(xs(list[3]), (Xs{5}));
+  EXPECT_EQ(xs(list[4]), (Xs{1}));
+  EXPECT_EQ(dynamic_cast<const DrawHelper::ComDrawTriangles*>(list[5]->item) != nullptr, true);
+  nextLists();
+
+  // More keys than a slot holds open: each key's draws still in order.
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 6; ++k) at(static_cast<float>(10 * round + k), static_cast<float>(k));
+  }
+  helper_->flush(-1);
+  std::vector<std::vector<float>> byKey(6);
+  for (const RenderCommand* e : entries(LayerManager::k2DObject)) {
+    for (float x : xs(e)) byKey[static_cast<std::size_t>(e->key)].push_back(x);
+  }
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(byKey[k], (Xs{static_cast<float>(k), static_cast<float>(10 + k)})) << k;
+}
+
 TEST_F(DrawHelperTest, SetLayerFlushesOnlyOnAChange) {
   setDepthMode(false);
   LayerListElement* top = layers_->getLayer(LayerManager::k2DObjectTop);
