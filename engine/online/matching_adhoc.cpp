@@ -516,14 +516,14 @@ void MatchingAdhoc::stepClient(float dt) {
       reforming_ = false;
       reformTimer_ = 0.0f;
       formerHost_ = 0;
+      [[fallthrough]];
+    case 26:
       // A join or a stay in a room closed the hello socket; searching again
-      // needs it.
+      // (also for a re-formed room) needs it.
       if (helloSocket_ < 0 && !openHelloReceiver()) {
         clientState_ = 23;
         break;
       }
-      [[fallthrough]];
-    case 26:
       setHostIndex(0);
       setOwnIndex(-1);
       reformTimer_ = reforming_ ? kReformTime : 0.0f;

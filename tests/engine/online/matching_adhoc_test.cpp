@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/name_id.h"
 #include "engine/online/matching_internet.h"
 #include "engine/online/packet_manager.h"
 #include "engine/online/user_service_manager.h"
@@ -415,6 +416,116 @@ TEST_F(AdhocClientTest, AFailedConnectIsReportedAndSearchingGoesOn) {
   EXPECT_EQ(s_->errorFlags(), Matching::kErrorNoRoom);
   ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3; }));
   EXPECT_FALSE(s_->isInRoom());
+}
+
+// ---- Host hand-over ----
+
+// A client in the room of the test's host (slot 0, "Host" at 127.0.0.1),
+// given slot ownIndex, with one more member at 127.0.0.2 in slot other.
+class AdhocHandOverTest : public AdhocClientTest {
+protected:
+  void enter(std::int32_t ownIndex, std::int32_t other) {
+    FakeHost host(base_);
+    ASSERT_TRUE(host.listening());
+    ovn::test::LanRoom room;
+    room.maxMembers = 4;
+    hello(1, room);
+    ASSERT_EQ(s_->getRoomCount(), 1);
+    RoomInfo target = *s_->getRoom(0);
+    s_->joinRoom(&target, nullptr, 0, 0);
+    ASSERT_TRUE(host.accept([&] { s_->update(kFrame); }));
+    const auto reply = ovn::test::lanJoinReply({loopback(1), ownIndex, "no name", "no name", true});
+    host.send(reply, 0, reply.size());
+    ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 15; }));
+    ovn::MemberInfo member;
+    member.memberIndex = other;
+    member.address = loopback(2);
+    s_->addMember(other, &member);
+    ASSERT_EQ(s_->countMembers(), 3);
+  }
+  void loseHost() {
+    const std::uint32_t address = loopback(1);
+    s_->onDisconnected(&address, false);
+    EXPECT_FALSE(s_->isMemberPresent(0));
+  }
+};
+
+TEST_F(AdhocHandOverTest, TheNextMemberReformsTheRoomForThirtySeconds) {
+  enter(1, 2);
+  Udp hellos(1, base_);
+  ASSERT_TRUE(hellos.bound());
+  loseHost();
+  ASSERT_TRUE(step(s_, [&] { return s_->getHostState() == 7; }));
+  EXPECT_TRUE(s_->isHost());
+  EXPECT_EQ(s_->getOwnIndex(), 0);
+  EXPECT_TRUE(s_->isInRoom());
+  ovn::lan_message::Hello read;
+  auto bytes = hellos.take();
+  ASSERT_TRUE(ovn::lan_message::readHello(bytes.data(), bytes.size(), &read));
+  EXPECT_EQ(read.reservedSlots, 2);
+  EXPECT_EQ(read.formerHost, ovn::crc32String("Host"));
+  EXPECT_EQ(read.maxMembers, 4);
+  // The slots stay held for 30 s; then the room is an ordinary one.
+  float waited = 0.0f;
+  for (;;) {
+    s_->update(0.1f);
+    waited += 0.1f;
+    bytes = hellos.take();
+    while (!bytes.empty() && ovn::lan_message::readHello(bytes.data(), bytes.size(), &read) &&
+           read.reservedSlots != 0) {
+      bytes = hellos.take();
+    }
+    if (!bytes.empty() || waited > 40.0f) break;
+  }
+  EXPECT_EQ(read.reservedSlots, 0);
+  EXPECT_GT(waited, 29.8f);
+  EXPECT_LT(waited, 30.3f);
+}
+
+TEST_F(AdhocHandOverTest, TheOthersJoinTheReformedRoomOrGiveUpAfterThirtySeconds) {
+  for (bool found : {true, false}) {
+    SCOPED_TRACE(found ? "found" : "not found");
+    enter(2, 1);
+    loseHost();
+    ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3; }));
+    EXPECT_TRUE(s_->isReservationOpen());
+    EXPECT_EQ(s_->getRoomCount(), 0);
+    ovn::test::LanRoom reformed;
+    reformed.reservedSlots = 2;
+    reformed.formerHost = ovn::crc32String("Another");
+    hello(2, reformed);  // another room's former host: ignored
+    s_->update(kFrame);
+    EXPECT_EQ(s_->getClientState(), 3);
+    if (found) {
+      reformed.formerHost = ovn::crc32String("Host");
+      hello(2, reformed);
+      EXPECT_FALSE(s_->isReservationOpen());
+      EXPECT_EQ(s_->getCurrentRoom()->hostMember.address, loopback(2));
+      // Nobody listens at 127.0.0.2: the join is tried and fails.
+      ASSERT_TRUE(step(s_, [&] { return (s_->errorFlags() & Matching::kErrorNoRoom) != 0; }));
+      ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3; }));
+      s_->clearError(0xFFFFFFFFu);
+      continue;
+    }
+    float waited = 0.0f;
+    while (s_->getState() == Matching::kStateClientFlow && waited < 40.0f) {
+      s_->update(0.1f);
+      waited += 0.1f;
+    }
+    EXPECT_GT(waited, 29.8f);
+    EXPECT_LT(waited, 30.3f);
+    EXPECT_EQ(s_->errorFlags(), Matching::kErrorTimeout);
+    EXPECT_EQ(s_->update(kFrame), Matching::kUpdateClosed);
+    EXPECT_FALSE(s_->isInRoom());
+  }
+}
+
+TEST_F(AdhocHandOverTest, AKickedClientLeavesWithItsError) {
+  enter(1, 2);
+  const std::uint32_t address = loopback(1);
+  s_->onDisconnected(&address, true);
+  EXPECT_EQ(s_->errorFlags(), Matching::kErrorKicked);
+  ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 3 && !s_->isInRoom(); }));
 }
 
 // ---- The internet variant ----
