@@ -72,6 +72,8 @@ public:
   void play(const char* label, const char* childName, bool loop, bool hideAtEnd, bool frontLayer, std::int32_t n);
   // Position channels 0 and 1 of the layout's "_root_".
   void setPosition(float x, float y);
+  // Forgets the child animations play started: the main layout steps again.
+  void clearSubAnims() { subAnims_.clear(); }
 
   // Without a layout, true at once; otherwise false until the layout and
   // its children have loaded, then it sets the layout up (see the header)

@@ -6,6 +6,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/event/actor/event_actor.h"
 #include "game/event/actor/event_actor_camera.h"
+#include "game/event/actor/event_actor_d2a.h"
 #include "game/event/actor/event_actor_enemy_team.h"
 #include "game/event/actor/event_actor_gadget.h"
 #include "game/event/actor/event_actor_place.h"
@@ -58,6 +59,7 @@ EventActor* EventActorFactory::make(std::int32_t kind, const char* name, std::in
     case EventActorSe::kKind: return new ("EventActorSe") EventActorSe();
     case EventActorVoice::kKind: return new ("EventActorVoice") EventActorVoice();
     case EventActorEnemyTeam::kKind: return new ("EventActorEnemyTeam") EventActorEnemyTeam(name);
+    case EventActorD2a::kKind: return new (EventActorD2a::kTag) EventActorD2a(name);
     default: return nullptr;
   }
 }

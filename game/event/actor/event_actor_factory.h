@@ -12,7 +12,8 @@
 // (event_actor_gadget.h); 4 the event's world frame and
 // 5 a free point (event_actor_place.h); 7, 8 and 9 the BGM (one actor of
 // any name), sound effects and voices (event_actor_sound.h); 10 a team of
-// event enemies (event_actor_enemy_team.h); 6 is the
+// event enemies (event_actor_enemy_team.h); 12 a D2a layout
+// (event_actor_d2a.h); 6 is the
 // invoker's shared
 // camera, and 6, 11, 13 and numbers the factory does not make give null.
 //
