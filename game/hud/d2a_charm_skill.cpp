@@ -62,6 +62,7 @@ D2ACharmSkill* D2ACharmSkill::getInstance() { return charmSkill; }
 D2ACharmSkill::D2ACharmSkill(ovn::TaskBase* parent) : D2AManualBaseTask(parent, kTag, 0, 0) {
   baseLayout_ = newLayout(kBaseFile);
   arrowLayout_ = newLayout(kArrowFile);
+  for (std::int32_t n = 0; n < kSlots; ++n) digitTextures_[n].load(kDigitFiles[n]);
 }
 
 D2ACharmSkill::~D2ACharmSkill() {
@@ -93,6 +94,9 @@ ovn::D2aTask* D2ACharmSkill::tagLayout(std::int32_t n) const {
 
 bool D2ACharmSkill::query() {
   if (!isD2aTreeLoaded(baseLayout_) || !isD2aTreeLoaded(arrowLayout_)) return false;
+  bool digitsLoading = false;
+  for (ovn::Texture& digit : digitTextures_) digitsLoading = digit.updateWhenLoaded() || digitsLoading;
+  if (digitsLoading) return false;
   if (!prepared_) {
     prepared_ = true;
     bool tags = baseLayout_ != nullptr;
@@ -120,6 +124,7 @@ bool D2ACharmSkill::refreshPanel(Hero& hero) {
     if (ovn::D2aTask* tag = tagLayout(n)) {
       stopD2aTree(tag);
       setD2aTreeLayer(tag, kTopLayer);
+      tag->setTextureObject("t_suuji", digitTextures_[n]);
     }
   }
   hasChoice_ = false;

@@ -12,12 +12,15 @@
 // Menu states: -1 closed, 0 opening, 1 and 2 the arrow hint, 3 "in",
 // 4 "loop", 5 "out". Tag states: 0 "in", 1 "loop", 2 "out", 3 "none",
 // 4 "not_passive", 5 "not_active", 6 "passive", 7 "active", 8 "active_set".
+// Each tag's number picture ("t_suuji") shows its slot's digit texture
+// ("hud_cc_01.gxt" to "hud_cc_03.gxt").
 //
 // One at a time (createInstance); the battle scene makes it with the HUD
 // root. Threads: the task tree's serial phases; no locks.
 
 #include <cstdint>
 
+#include "engine/render/resource/texture.h"
 #include "game/ui/d2a_base_task.h"
 
 namespace ovn {
@@ -34,6 +37,7 @@ public:
   static constexpr const char* kBaseFile = "hud_cc_base.d2b";
   static constexpr const char* kArrowFile = "hud_cc_yajirushi.d2b";
   static constexpr const char* kTagLayout = "hud_cc_tag";
+  static constexpr const char* kDigitFiles[3] = {"hud_cc_01.gxt", "hud_cc_02.gxt", "hud_cc_03.gxt"};
   static constexpr std::int32_t kSlots = 3;
   static constexpr std::uint32_t kPauseBit = 8;
   static constexpr std::int32_t kCategory = 512;
@@ -67,8 +71,8 @@ public:
 
   void setActive(bool on) override { enabled_ = on; }
   bool isScreenActive() const override { return enabled_; }
-  // Both layouts loaded; then the panel is set up and the result switches
-  // the overlay on. False while a tag of the base layout is missing.
+  // Both layouts and the digit textures loaded; then the panel is set up
+  // and the result switches the overlay on.
   bool query() override;
   void execute(float dt) override;
   void executePaused(float dt) override;
@@ -83,6 +87,8 @@ public:
   std::int32_t selected() const { return selected_; }
   std::int32_t tagState(std::int32_t n) const { return n >= 0 && n < kSlots ? tagStates_[n] : -1; }
   bool hasChoice() const { return hasChoice_; }
+  // Slot n's digit texture (slot 0 for another n).
+  const ovn::Texture& digitTexture(std::int32_t n) const { return digitTextures_[n >= 0 && n < kSlots ? n : 0]; }
 
 private:
   explicit D2ACharmSkill(ovn::TaskBase* parent);
@@ -104,6 +110,7 @@ private:
 
   ovn::D2aTask* baseLayout_ = nullptr;
   ovn::D2aTask* arrowLayout_ = nullptr;
+  ovn::Texture digitTextures_[kSlots];
   std::int32_t tagStates_[kSlots] = {kTagNone, kTagNone, kTagNone};
   std::int32_t menuState_ = kClosed;
   std::int32_t selected_ = 0;

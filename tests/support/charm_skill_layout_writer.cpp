@@ -27,6 +27,7 @@ std::vector<std::uint8_t> tag() {
     layout.sections.push_back({label, start, start + 4});
     start += 5;
   }
+  layout.objects.push_back(d2bKeyed(0, 1, "t_suuji", 0.0f, 0.0f, 32.0f, 32.0f, static_cast<float>(start)));
   return writeD2b(layout);
 }
 

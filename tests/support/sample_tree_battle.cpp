@@ -723,9 +723,13 @@ void addBattleFiles(SampleFiles& files) {
   for (const MissionTimeLayoutFile& file : missionTimeLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
-  // The charm-skill overlay's panel, slot tags and arrow hint.
+  // The charm-skill overlay's panel, slot tags and arrow hint, and its
+  // slots' digits.
   for (const auto& [name, bytes] : charmSkillLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, bytes, SampleUse::kNamed);
+  }
+  for (const char* name : {"hud_cc_01.dds", "hud_cc_02.dds", "hud_cc_03.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
   for (const char* name : {"ui_hud_profit_00_00.dds", "ui_hud_icon_qp_00_00.dds", "ui_hud_bg_challenge_00_00.dds",
                            "ui_com_img_fade_00_00.dds",
