@@ -29,7 +29,7 @@ void resetExposureHook(bool autoExposure) {
 }
 
 void colorFilterClearHook() {
-  if (instance) instance->requestColorFilterClear();
+  if (instance) instance->cFilter_.requestClear();
 }
 
 bool outlineFilterHook() {
@@ -137,11 +137,13 @@ void PostEffect::queueCommands() {
   // 4. Colour filter: mode 1 is an outline source, mode 2 a trail only.
   const std::int32_t outline = readSetting(c.outlineMode_);
   if (outline == 1 || outline == 2) {
+    cFilter_.prepareFrame(c);
     queue(&cFilter_, LayerManager::kPostFx, 0.0f);
     if (outline == 1) flags |= kFlagOutline;
   }
   // 5. God rays.
   if (readSetting(c.godrayEnable) && allowed) {
+    godray_.prepareFrame(c);
     queue(&godray_, LayerManager::kPostFx, 0.0f);
     flags |= kFlagGodray;
   }

@@ -94,9 +94,6 @@ public:
   // After a back-buffer resize: the bloom and luminance effects rebuild
   // their targets at the new render size.
   void recreateTargets();
-  // The colour filter's next pass only clears its work targets.
-  void requestColorFilterClear() { colorFilterClearPending_ = true; }
-  bool colorFilterClearPending() const { return colorFilterClearPending_; }
   // The luminance the measurement last read back; 1.0 without it.
   float getCurrentLuminance() const;
 
@@ -135,7 +132,6 @@ private:
   void drawOverlay();
 
   const Texture* fadeTexture_ = nullptr;
-  bool colorFilterClearPending_ = false;
 };
 
 }  // namespace ovn

@@ -26,7 +26,8 @@ constexpr const char* kPairTags[BlurShader::kPairCount] = {"2DBLUR 1ST BLUR", "2
 
 // ---- BlurShader ----
 
-BlurShader::BlurShader() : wvp_(unitQuadTransform()), projection_(postfx::targetProjection(kTargetSize, kTargetSize)) {}
+BlurShader::BlurShader(std::uint32_t size)
+    : wvp_(unitQuadTransform()), projection_(postfx::targetProjection(size, size)), size_(size) {}
 
 BlurShader::~BlurShader() {
   for (PostShader*& pair : pairs_) postfx::releasePair(pair);
@@ -45,7 +46,7 @@ bool BlurShader::setUp() {
   if (!createShaders()) return false;
   bool made = true;
   for (TextureSurface& target : targets_) {
-    made = made && (target.renderTargetView_ || target.createRenderTarget(kTargetSize, kTargetSize, kFormat, 1));
+    made = made && (target.renderTargetView_ || (size_ > 0 && target.createRenderTarget(size_, size_, kFormat, 1)));
   }
   if (!made || !create()) return false;
   created_ = true;
@@ -71,12 +72,12 @@ void BlurShader::render(RenderContext& context, d3d::ShaderResourceView* source,
   GraphicsDevice* device = GraphicsDevice::getInstance();
   if (!device) return;
   context.setBlendEnable(false);
-  wvp_ = postfx::quadTransform(kTargetSize, kTargetSize);
+  wvp_ = postfx::quadTransform(size_, size_);
   d3d::ShaderResourceView* input = source;
   postfx::runPass(context, *this, pairs_[kFirstBlur], targets_[0].renderTargetView_, vertexLists_[kFirstBlur],
                   pixelLists_[kFirstBlur], {&input, 1});
   for (std::uint32_t i = 1; i < kTargetCount; ++i) {
-    const float offset = static_cast<float>(i) * blurPower_ / static_cast<float>(kTargetSize);
+    const float offset = static_cast<float>(i) * blurPower_ / static_cast<float>(size_);
     blurOffset_[0] = offset;
     blurOffset_[1] = offset;
     input = targets_[i - 1].shaderResourceView_;
@@ -96,11 +97,11 @@ void BlurShader::render(RenderContext& context, d3d::ShaderResourceView* source,
 
 // ---- PostFxBlur ----
 
-PostFxBlur::PostFxBlur() {
+PostFxBlur::PostFxBlur(std::uint32_t size) {
   void* block =
       memory::allocateAlignedFrom(alignof(BlurShader), sizeof(BlurShader), "BLUR SHADER", memory::getCurrentAllocator());
   if (!block) return;
-  shader_ = new (block) BlurShader();
+  shader_ = new (block) BlurShader(size);
   shader_->setUp();
 }
 

@@ -37,7 +37,9 @@ public:
   static constexpr std::uint32_t kFormat = 87;  // B8G8R8A8_UNORM
   enum Pair : std::uint32_t { kFirstBlur, kBlur, kBlend, kPairCount };
 
-  BlurShader();
+  // The projection of size x size (kTargetSize in the chain; smaller ones
+  // serve tests); nothing on the device.
+  explicit BlurShader(std::uint32_t size = kTargetSize);
   ~BlurShader() override;
 
   // True at once when set up; otherwise the lists, the three pairs, the four
@@ -49,6 +51,7 @@ public:
               platform::d3d11::RenderTargetView* target, std::uint32_t width, std::uint32_t height);
 
   bool isSetUp() const { return created_; }
+  std::uint32_t size() const { return size_; }
   const TextureSurface& level(std::uint32_t index) const { return targets_[index % kTargetCount]; }
 
   float blendAlpha_ = 1.0f;
@@ -60,6 +63,7 @@ public:
 private:
   bool createShaders();
 
+  std::uint32_t size_;
   bool created_ = false;
   PostShader* pairs_[kPairCount] = {};
   TextureSurface targets_[kTargetCount];
@@ -69,9 +73,9 @@ private:
 
 class PostFxBlur final : public IRender {
 public:
-  // Allocates the BlurShader (tag "BLUR SHADER", current allocator) and sets
-  // it up.
-  PostFxBlur();
+  // Allocates the BlurShader (tag "BLUR SHADER", current allocator) with
+  // levels of size x size and sets it up.
+  explicit PostFxBlur(std::uint32_t size = BlurShader::kTargetSize);
   ~PostFxBlur() override;
   PostFxBlur(const PostFxBlur&) = delete;
   PostFxBlur& operator=(const PostFxBlur&) = delete;

@@ -135,6 +135,28 @@ bool bloomBoxPixel(KernelIo& io) {
   return true;
 }
 
+// bloomBoxPixel over a span: the four taps of every pixel, summed in the
+// same order.
+void bloomBoxSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const std::uint32_t n = io.count;
+  float u[kSpan];
+  float v[kSpan];
+  F4 taps[kSpan];
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = F4{};
+  for (std::uint32_t r = 1; r <= 4; ++r) {
+    const F4* tap = spanInput(io, r);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      u[i] = tap[i].x;
+      v[i] = tap[i].y;
+    }
+    sampleSpan(io, 0, u, v, taps);
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = add(out[i], taps[i]);
+  }
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 0.25f);
+}
+
 // Taps at 0, -0.5, ..., -3.5 units of 1 / mapSize along the axis.
 template <bool Vertical>
 bool bloomGaussVertex(KernelIo& io) {
@@ -388,7 +410,7 @@ static_assert(std::size(kKernels) == static_cast<std::size_t>(kFirstScreenShader
 
 // The span kernels of the full-screen passes (null: the pixel kernel only).
 constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
-    &bloomMaskSpan, nullptr, nullptr, nullptr, nullptr, &bloomGaussSpan<true>, &bloomGaussSpan<false>,
+    &bloomMaskSpan, nullptr, &bloomBoxSpan, nullptr, nullptr, &bloomGaussSpan<true>, &bloomGaussSpan<false>,
     &bloomResolveSpan, nullptr, &luminanceLogSpan, &luminanceScaleSpan, nullptr, nullptr, nullptr, nullptr,
 };
 static_assert(std::size(kSpanKernels) == static_cast<std::size_t>(kFirstScreenShader), "one entry per shader");

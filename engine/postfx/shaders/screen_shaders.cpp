@@ -94,6 +94,19 @@ bool blurCopyPixel(KernelIo& io) {
   return true;
 }
 
+void blurCopySpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+  sampleSpan(io, 0, u, v, out);
+}
+
 bool blurBlendPixel(KernelIo& io) {
   const F4 uv = input(io, 1);
   const F4 c = sample(io, 0, uv.x, uv.y);
@@ -105,7 +118,8 @@ bool blurBlendPixel(KernelIo& io) {
 
 constexpr float kTapWeights[5] = {0.1111f, 0.222233f, 0.333333f, 0.222233f, 0.1111f};
 constexpr float kGlowGain = 1.3f;
-constexpr float kMaskLow = 0.00392157f;  // 1 / 255
+// 1 / 255 itself: the 8-bit mask value 1 is marked.
+constexpr float kMaskLow = 1.0f / 255.0f;
 constexpr float kMaskHigh = 0.99f;
 
 // Five taps at -2 to +2 texels along one axis (registers 1 to 5); the glow
@@ -272,6 +286,51 @@ bool godrayBlurPixel(KernelIo& io) {
   return true;
 }
 
+// godrayBlurPixel over a span: each tap of every pixel, in the same order.
+void godrayBlurSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const std::uint32_t n = io.count;
+  const float sx = constant(io.constants, 0);
+  const float sy = constant(io.constants, 4);
+  const float cx = constant(io.constants, 8);
+  const float cy = constant(io.constants, 12);
+  float j[kSpan];
+  float dx[kSpan];
+  float dy[kSpan];
+  float weights[kSpan];
+  F4 sum[kSpan];
+  for (std::uint32_t i = 0; i < n; ++i) {
+    j[i] = godrayJitter(uv[i].x, uv[i].y);
+    dx[i] = (uv[i].x - cx) * sx * 0.125f;
+    dy[i] = (uv[i].y - cy) * sy * 0.125f;
+    weights[i] = 0.0f;
+    sum[i] = F4{};
+  }
+  float u[kSpan];
+  float v[kSpan];
+  F4 taps[kSpan];
+  for (int k = 0; k < 8; ++k) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const float t = (j[i] + static_cast<float>(k)) * 0.125f;
+      u[i] = uv[i].x - dx[i] * t;
+      v[i] = uv[i].y - dy[i] * t;
+    }
+    sampleSpan(io, 0, u, v, taps);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const float t = (j[i] + static_cast<float>(k)) * 0.125f;
+      const float w = t * (1.0f - t);
+      sum[i] = add(sum[i], scale(taps[i], w));
+      weights[i] += w;
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const F4 mean = weights[i] > 0.0f ? scale(sum[i], 1.0f / weights[i]) : F4{};
+    out[i] = rgba(mean.x, mean.y, mean.z, 1.0f);
+  }
+}
+
 constexpr d3d::ShaderKernel kKernels[] = {
     &hazePixel,
     &blurCopyPixel,
@@ -290,6 +349,13 @@ constexpr d3d::ShaderKernel kKernels[] = {
 };
 static_assert(std::size(kKernels) == std::size(kBlobs), "one kernel per shader");
 
+// The span kernels of the full-screen passes (null: the pixel kernel only).
+constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
+    nullptr, &blurCopySpan, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,       nullptr, nullptr, nullptr, nullptr, &godrayBlurSpan,
+};
+static_assert(std::size(kSpanKernels) == std::size(kBlobs), "one entry per shader");
+
 }  // namespace
 
 ShaderBytecode screenShaderBytecode(Shader shader) {
@@ -301,6 +367,7 @@ void registerScreenKernels() {
   for (std::size_t i = 0; i < std::size(kKernels); ++i) {
     const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(kFirst + i);
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/config/render_config.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/resource/resolve_texture.h"
+#include "platform/d3d11/raster.h"
 #include "tests/engine/postfx/post_fx_fixture.h"
 
 namespace ovn::test {
@@ -302,9 +303,12 @@ TEST_F(PostEffectTest, ThreeHundredFramesWithEveryEffectOn) {
 }
 
 TEST_F(PostEffectTest, ResettingTheEffectsAsksTheColourFilterToClear) {
-  EXPECT_FALSE(chain_->colorFilterClearPending());
+  CFilterShader& filter = *chain_->cFilter_.shader();
+  RenderContext context(immediate_, nullptr);
+  filter.render(context, nullptr);  // the set-up's clear
+  EXPECT_FALSE(filter.clearPending());
   config_->resetEffects(false, false);
-  EXPECT_TRUE(chain_->colorFilterClearPending());
+  EXPECT_TRUE(filter.clearPending());
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+// Each screen effect's Render over arbitrary render settings. The first
+// byte picks the effect; then records of a field index and 4 value bytes
+// write the settings it reads (NaN, infinities, 0, negatives and huge
+// values alike); then the swap step's copy and one Render on screen 0 with
+// the draws executed. Here the effects' fixed-size targets are 8 x 8 (the
+// render size is 64 x 36), so that one input renders in well under a
+// millisecond.
+// Checked: every constant the passes were given is a number, every draw of
+// the effect writes one of its own targets, no other target of the screen
+// changes, and what the effect's targets hold reads back as numbers.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/core/memory.h"
+#include "engine/core/relaxed_access.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/device/graphics_device.h"
+#include "engine/render/device/graphics_heap.h"
+#include "engine/render/device/render_context.h"
+#include "engine/render/frame/render_camera.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/render/frame/screen.h"
+#include "engine/render/resource/texture.h"
+#include "fuzz/byte_reader.h"
+#include "fuzz/check.h"
+#include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/inspect.h"
+#include "platform/d3d11/raster.h"
+
+namespace {
+
+namespace d3d = platform::d3d11;
+using ovn::fuzz::require;
+
+constexpr std::uint32_t kSmall = 8;
+
+bool finite(std::initializer_list<float> values) {
+  for (float v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// One effect: the settings its records write, its swap-step copy and
+// Render, the views of its targets and its constants' check.
+struct Effect {
+  const char16_t* marker;
+  std::vector<float*> fields;
+  std::function<void(ovn::RenderContext&)> render;
+  std::function<std::vector<d3d::RenderTargetView*>()> targets;
+  std::function<bool()> constantsFinite;
+};
+
+std::vector<d3d::RenderTargetView*> viewsOf(std::initializer_list<const ovn::TextureSurface*> surfaces) {
+  std::vector<d3d::RenderTargetView*> out;
+  for (const ovn::TextureSurface* s : surfaces) out.push_back(s->renderTargetView_);
+  return out;
+}
+
+struct Services {
+  Services() {
+    ovn::graphics::initializeAllocator(ovn::memory::getDefaultAllocator());
+    ovn::GraphicsDevice::create();
+    ovn::GraphicsSettings settings;
+    settings.renderWidth = 64;
+    settings.renderHeight = 36;
+    settings.displayWidth = 64;
+    settings.displayHeight = 36;
+    ovn::GraphicsDevice::getInstance()->initialize(settings);
+    ovn::RenderManager::create();
+    manager = ovn::RenderManager::getInstance();
+    manager->setup(ovn::RenderManager::SetupParams{}, "", -1);
+    chain = ovn::PostEffect::create(-1);
+    config = ovn::RenderConfig::getInstance();
+    screen = manager->getScreen(0);
+    device = ovn::GraphicsContext::getInstance()->getDevice();
+    immediate = ovn::GraphicsContext::getInstance()->getImmediateContext();
+    d3d::setExecution(device, true, 1);
+    d3d::setRecordLevel(device, d3d::RecordLevel::Full);
+    chain->haze().init(&hazeTexture);
+    // After the device: their set-up makes their targets.
+    blurEffect = new ovn::PostFxBlur(kSmall);
+    cFilterEffect = new ovn::PostFxCFilter(kSmall);
+    godrayEffect = new ovn::PostFxGodray(kSmall);
+    makeEffects();
+  }
+
+  void makeEffects() {
+    ovn::RenderConfig& c = *config;
+    ovn::RenderCamera& camera = screen->getRenderCamera(0);
+    effects.push_back(Effect{
+        u"PostFxHaze",
+        {&frameTime},
+        [this](ovn::RenderContext& context) {
+          chain->haze().prepareFrame(frameTime);
+          chain->haze().Render(context);
+        },
+        [this] { return viewsOf({chain->haze().getOutput()}); },
+        [this] {
+          const float* s = chain->haze().shader()->gScaleScroll_;
+          return finite({s[0], s[1], s[2], s[3]});
+        }});
+    effects.push_back(Effect{
+        u"PostFxBlur",
+        {&c.blur2DBlendAlpha, &c.blur2DBlurPower},
+        [this](ovn::RenderContext& context) {
+          blurEffect->prepareFrame(*config);
+          blurEffect->Render(context);
+        },
+        [this] {
+          const ovn::BlurShader& s = *blurEffect->shader();
+          std::vector<d3d::RenderTargetView*> out = viewsOf({&s.level(0), &s.level(1), &s.level(2), &s.level(3)});
+          out.push_back(screen->getSubBufferTarget(ovn::Screen::kFinalBuffer));
+          return out;
+        },
+        [this] {
+          const ovn::BlurShader& s = *blurEffect->shader();
+          return finite({s.blendAlpha_, s.blurPower_, s.blurOffset_[0], s.blurOffset_[1]});
+        }});
+    effects.push_back(Effect{
+        u"PostFxCFilter",
+        {&c.glowBright, &c.trailDrop, &c.glowness2, &c.cutoff},
+        [this](ovn::RenderContext& context) {
+          cFilterEffect->prepareFrame(*config);
+          cFilterEffect->Render(context);
+        },
+        [this] {
+          const ovn::CFilterShader& s = *cFilterEffect->shader();
+          return viewsOf({&s.target(0), &s.target(1), &s.target(2), &s.target(3), &s.target(4), &s.target(5)});
+        },
+        [this] {
+          const ovn::CFilterShader& s = *cFilterEffect->shader();
+          return finite({s.glowBright_, s.trailDrop_, s.glowness2_, s.clampValue_});
+        }});
+    effects.push_back(Effect{
+        u"PostFxGodray",
+        {&c.godrayColor[0], &c.godrayColor[1], &c.godrayColor[2], &c.godrayColor[3], &c.godrayScale,
+         &c.godrayDir[0], &c.godrayDir[1], &c.godrayDir[2], &c.godrayDir[3], &c.godrayLerpSpeed, &frameTime,
+         &camera.eye_.x, &camera.eye_.y, &camera.eye_.z, &camera.target_.x, &camera.target_.y, &camera.target_.z,
+         &camera.viewMatrix_.row[0].x, &camera.viewMatrix_.row[2].z, &camera.viewMatrix_.row[3].z,
+         &camera.projMatrix_.row[0].x, &camera.projMatrix_.row[2].w, &camera.projMatrix_.row[3].z},
+        [this](ovn::RenderContext& context) {
+          godrayEffect->prepareFrame(*config);
+          godrayEffect->Render(context);
+          godrayEffect->update(frameTime);
+        },
+        [this] {
+          const ovn::GodrayShader& s = *godrayEffect->shader();
+          return viewsOf({&s.target(0), &s.target(1), &s.target(2), &s.target(3)});
+        },
+        [this] {
+          const ovn::GodrayShader& s = *godrayEffect->shader();
+          return finite({s.gBlurColor_[0], s.gBlurColor_[1], s.gBlurColor_[2], s.gBlurColor_[3], s.gBlurCenter_[0],
+                         s.gBlurCenter_[1], s.gBlurScale_[0], s.gBlurScale_[1], s.targetIntensity(),
+                         s.currentIntensity()});
+        }});
+  }
+
+  ovn::RenderManager* manager = nullptr;
+  ovn::PostEffect* chain = nullptr;
+  ovn::RenderConfig* config = nullptr;
+  ovn::Screen* screen = nullptr;
+  d3d::Device* device = nullptr;
+  d3d::DeviceContext* immediate = nullptr;
+  ovn::Texture hazeTexture;
+  // Kept for the process's run, as the services are.
+  ovn::PostFxBlur* blurEffect = nullptr;
+  ovn::PostFxCFilter* cFilterEffect = nullptr;
+  ovn::PostFxGodray* godrayEffect = nullptr;
+  float frameTime = 1.0f / 30.0f;
+  std::vector<Effect> effects;
+};
+
+Services& services() {
+  static Services* s = new Services();
+  return *s;
+}
+
+// Every value of a target's first mip is a number (8-bit formats always
+// are; the check reads them back all the same).
+OVN_FUZZ_UNTRACED bool holdsNumbers(d3d::RenderTargetView* view) {
+  d3d::Resource* resource = nullptr;
+  view->getResource(&resource);
+  if (!resource) return false;
+  d3d::Texture2DDesc desc;
+  static_cast<d3d::Texture2D*>(resource)->getDesc(&desc);
+  const std::vector<std::uint8_t> bytes = d3d::readSubresource(resource, 0);
+  resource->release();
+  if (desc.format != d3d::kFormatR32G32B32A32Float) return !bytes.empty();
+  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    float v = 0.0f;
+    std::memcpy(&v, bytes.data() + i, 4);
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+std::uint64_t versionOf(d3d::View* view) {
+  d3d::Resource* resource = nullptr;
+  if (view) view->getResource(&resource);
+  if (!resource) return 0;
+  const std::uint64_t version = d3d::contentVersion(resource);
+  resource->release();
+  return version;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Services& s = services();
+  ovn::fuzz::ByteReader in(data, size);
+  if (!in.has(1)) return 0;
+  Effect& effect = s.effects[in.byte() % s.effects.size()];
+  std::vector<float> saved;
+  for (float* field : effect.fields) saved.push_back(*field);
+  while (in.has(5)) {
+    const std::uint8_t field = in.byte();
+    ovn::writeSetting(*effect.fields[field % effect.fields.size()], in.value<float>());
+  }
+  const std::vector<d3d::RenderTargetView*> targets = effect.targets();
+  // The screen's targets that are not the effect's own.
+  std::vector<d3d::View*> others;
+  for (std::int32_t i = 0; i < ovn::Screen::kSubBufferCount; ++i) {
+    d3d::RenderTargetView* view = s.screen->getSubBufferTarget(i);
+    bool own = false;
+    for (d3d::RenderTargetView* target : targets) own = own || target == view;
+    if (view && !own) others.push_back(view);
+  }
+  others.push_back(s.screen->getDepthBufferTarget());
+  std::vector<std::uint64_t> before;
+  for (d3d::View* view : others) before.push_back(versionOf(view));
+
+  d3d::clearDrawLog(s.immediate);
+  {
+    ovn::RenderContext context(s.immediate, s.screen);
+    context.reset();
+    effect.render(context);
+  }
+  require(effect.constantsFinite());
+  for (const d3d::DrawRecord& draw : d3d::drawsInMarker(s.immediate, effect.marker)) {
+    require(draw.renderTargets.size() == 1);
+    bool own = false;
+    for (d3d::RenderTargetView* target : targets) own = own || draw.renderTargets[0].second.id == d3d::objectId(target);
+    require(own);
+  }
+  for (std::size_t i = 0; i < others.size(); ++i) require(versionOf(others[i]) == before[i]);
+  for (d3d::RenderTargetView* target : targets) require(target && holdsNumbers(target));
+  for (std::size_t i = 0; i < effect.fields.size(); ++i) ovn::writeSetting(*effect.fields[i], saved[i]);
+  return 0;
+}
