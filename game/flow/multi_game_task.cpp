@@ -87,11 +87,12 @@ void MultiGameTask::finishMatch() {
   state_ = 20;
 }
 
-bool MultiGameTask::checkError(float dt) {
+bool MultiGameTask::checkError(float) {
   ovn::Matching* session = ovn::Matching::getInstance();
   if (!session) return false;
   std::int32_t code = 0;
-  session->update(dt);
+  // The network task steps the session each frame; this check reads the
+  // state its last step left.
   if (session->getState() == ovn::Matching::kStateTerminated) {
     code = session->platformError() != 0 ? session->platformError() : session->systemError();
   } else {
@@ -204,7 +205,7 @@ void MultiGameTask::execute(float dt) {
         match->setMode(NetTask::kModeSteam);
       }
       if (net()) {
-        net()->setRestrictionFlags(0);
+        net()->clearRestrictionAnswers();
         net()->setPenaltyFlag(false);
       }
       connectionSeen_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // MultiGameTask: one online play period, from connection to disconnection.
 // A child of the network task, which creates it when online play starts
-// (NetTask::startOnlineGame). It creates the game-side match manager
+// (NetTask::setSessionKind). It creates the game-side match manager
 // (NetMatching), lets the session find or create a room (the quick match
 // or a chosen room), waits until the room is complete, follows the battle
 // that the room and the online battle scenes run, notices a room that

@@ -80,7 +80,7 @@ bool SymbolChatManager::receive(const void* payload, std::uint32_t length) {
 }
 
 void SymbolChatManager::play(std::uint32_t actorId, std::int32_t symbol) {
-  const NetTask* net = NetTask::getInstance();
+  NetTask* net = NetTask::getInstance();
   if (!NetTask::isOnlineActive() || !net || !net->getSessionFlag() || net->isChatRestricted()) return;
   OnlineHero player;
   if (!findPlayerHero(player)) return;

@@ -28,6 +28,8 @@ void NetMatching::destroyInstance() {
 
 NetMatching* NetMatching::getInstance() { return instance; }
 
+void NetMatching::update(float) {}
+
 void NetMatching::attachPlayerActor(const ovn::WeakHandle& actor, std::int32_t slot) {
   if (slot < 0 || slot >= kPlayerSlots) return;
   players_[slot] = actor;

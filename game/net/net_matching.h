@@ -36,6 +36,15 @@ public:
   static NetMatching* getInstance();
   // Asks the match manager to end (the room is left); it is gone afterwards.
   static void requestEnd() { destroyInstance(); }
+  // The room flow's frame step; the network task runs it once per frame,
+  // before the packet manager and the session.
+  void update(float dt);
+  // The session is to be torn down, and the room left (the network task's
+  // markSessionEnding sets both).
+  bool abortRequest() const { return abortRequest_; }
+  void setAbortRequest(bool on) { abortRequest_ = on; }
+  bool leaveRequest() const { return leaveRequest_; }
+  void setLeaveRequest(bool on) { leaveRequest_ = on; }
 
   // ---- Room flow settings and marks ----
   // Role: 0 none, 1 host, 2 join.
@@ -50,7 +59,7 @@ public:
   void setWaitForChoice(bool on) { waitForChoice_ = on; }
   bool postBattle() const { return postBattle_; }
   void setPostBattle(bool on) { postBattle_ = on; }
-  // Flags (4: a member was lost).
+  // Flags (2: a room step timed out; 4: a member was lost).
   void setFlags(std::uint32_t flags) { flags_ |= flags; }
   bool testFlags(std::uint32_t flags) const { return (flags_ & flags) != 0; }
   bool hostStart() const { return hostStart_; }
@@ -197,6 +206,8 @@ private:
   bool postBattle_ = false;
   std::uint32_t flags_ = 0;
   bool hostStart_ = false;
+  bool abortRequest_ = false;
+  bool leaveRequest_ = false;
   char roomName_[64] = {};
   char roomComment_[64] = {};
   std::int32_t roomFlag_ = 0;

@@ -2,12 +2,17 @@
 
 #include "engine/app/message/message_network.h"
 #include "engine/core/pose_interpolator.h"
+#include "engine/online/matching.h"
+#include "engine/online/matching_steam.h"
 #include "engine/online/msg_dialog.h"
 #include "engine/online/np_basic.h"
+#include "engine/online/packet_manager.h"
 #include "engine/online/system_services.h"
 #include "game/net/event_packet_manager.h"
-#include "game/net/sync_state_queue.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_tasks.h"
+#include "game/net/online_game.h"
+#include "game/net/sync_state_queue.h"
 
 namespace vask {
 
@@ -19,6 +24,13 @@ NetTask::OnlineGameCreator onlineGameCreator = nullptr;
 constexpr std::uint32_t kNetTaskParallelMask = 8;
 
 bool sessionFlagSet() { return instance && instance->getSessionFlag() != 0; }
+
+// A local-network or internet session is the current one: the Steam session
+// is the only other kind.
+bool directSessionExists() {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  return session && session != ovn::MatchingSteam::getSteamInstance();
+}
 }  // namespace
 
 NetTask* NetTask::create(ovn::TaskBase* parent) {
@@ -38,9 +50,36 @@ void NetTask::setStageOnlineQuery(StageOnlineQuery query) { stageOnlineQuery = q
 
 void NetTask::setOnlineGameCreator(OnlineGameCreator create) { onlineGameCreator = create; }
 
-void NetTask::startOnlineGame(std::int32_t mode) {
-  mode_ = mode;
+void NetTask::setSessionKind(std::int32_t kind) {
+  if (kind == kModeLan || kind == kModeSteam) mode_ = kind;
+  if (!OnlineGame::getInstance()) matchPhase_ = 0;
   if (onlineGameCreator) onlineGameCreator(this);
+}
+
+void NetTask::markSessionEnding() {
+  if (NetMatching* match = NetMatching::getInstance()) {
+    match->setAbortRequest(true);
+    match->setLeaveRequest(true);
+  }
+}
+
+bool NetTask::isChatRestricted() {
+  if (!directSessionExists()) return false;
+  if (!chatAsked_) {
+    const ovn::NpBasic* basic = ovn::NpBasic::getInstance();
+    chatRestricted_ = basic && basic->isChatRestricted() ? 1 : 0;
+    chatAsked_ = 1;
+  }
+  return chatRestricted_ != 0;
+}
+
+bool NetTask::isTextRestricted() const { return directSessionExists() && textRestricted_ != 0; }
+
+void NetTask::clearRestrictionAnswers() { chatRestricted_ = chatAsked_ = textRestricted_ = textAsked_ = 0; }
+
+void NetTask::keepChatRestriction(bool restricted) {
+  chatRestricted_ = restricted ? 1 : 0;
+  chatAsked_ = 1;
 }
 
 void NetTask::showNetworkError(std::int32_t code) {
@@ -58,11 +97,25 @@ NetTask::NetTask(ovn::TaskBase* parent) : ovn::TaskBase(parent, "NetTask", 0, kN
 }
 
 void NetTask::execute(float) {
-  if (ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance()) dialog->update();
   // Packets received since the last frame reach their receivers here, on
   // the task thread.
   EventPacketManager::deliverQueued();
   SyncStateQueue::deliver();
+}
+
+void NetTask::postExecute(float dt) {
+  if (NetMatching* match = NetMatching::getInstance()) {
+    serviceTimer_ += dt;
+    if (serviceTimer_ > kServicePeriod) {
+      serviceTimer_ = 0.0f;
+      if (jux::SystemService* system = jux::SystemService::getInstance()) system->tick();
+    }
+    match->update(dt);
+  }
+  if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->update(dt);
+  if (ovn::Matching* session = ovn::Matching::getInstance()) session->update(dt);
+  if (ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance()) dialog->update();
+  ++frameCount_;
 }
 
 NetTask::~NetTask() {

@@ -7,10 +7,18 @@
 // flag's address with the message system while it exists
 // (vask::message::setNetTaskHostFlag), so isHostOrOffline() follows it.
 //
-// It keeps the instance and its host, online and session flags, and steps
-// the message dialog each frame. While it exists, the pose smoothing of
-// network-driven actors (ovn::math::PoseInterpolator) follows its session
-// flag. It does not step a session manager, packet manager or session.
+// It keeps the instance and its host, online and session flags. While it
+// exists, the pose smoothing of network-driven actors
+// (ovn::math::PoseInterpolator) follows its session flag, and the basic
+// network-platform object (ovn::NpBasic) and the "QdrCes" marker exist.
+//
+// Frame work (its post-execute step), in this order, each service only when
+// it exists: with the session manager (NetMatching) the service timer grows
+// by dt and every 60 s of it the system service's periodic step runs, then
+// the session manager's update; the packet manager's update; the current
+// session's (ovn::Matching) update; the message dialog's update; the frame
+// counter. The execute step hands the packets received since the last frame
+// to their receivers.
 //
 // Threads: the main task thread.
 
@@ -29,9 +37,14 @@ public:
   static NetTask* getInstance();
 
   ~NetTask() override;
-  // The message dialog's frame step; then the event packets and the sync
-  // records that wait for the task thread reach their receivers.
+  // The event packets and the sync records that wait for the task thread
+  // reach their receivers.
   void execute(float dt) override;
+  // The frame work (see above).
+  void postExecute(float dt) override;
+  static constexpr float kServicePeriod = 60.0f;
+  float serviceTimer() const { return serviceTimer_; }
+  std::int32_t frameCount() const { return frameCount_; }
 
   // Non-zero when this machine hosts the session; 1 at construction.
   std::uint8_t hostFlag() const { return hostFlag_; }
@@ -56,8 +69,9 @@ public:
   void setSessionFlag(bool on) { sessionFlag_ = on ? 1 : 0; }
   // The connection error state: 0 normally, 2, 3 or 4 after a connection
   // error (the network controller smooths over a longer time while it is 2).
-  // Nothing sets it yet: the session services that detect the errors join
-  // the task's frame step later.
+  // The network monitor (net_tasks.h) sets it to the reason it found: 2
+  // offline, 3 service unavailable, 4 disconnected; 0 when it starts
+  // monitoring.
   std::int32_t errorState() const { return errorState_; }
   void setErrorState(std::int32_t state) { errorState_ = state; }
   // The online state or the session flag: what actors ask before they
@@ -73,16 +87,22 @@ public:
   static std::int32_t heroIndexOf(std::int32_t kind);
 
   // ---- Online play (the online game task and the online scenes) ----
-  // Mode: 0 offline, 1 LAN, 2 Steam.
+  // The session kind (mode): 0 offline, 1 local network, 2 Steam.
   static constexpr std::int32_t kModeLan = 1;
   static constexpr std::int32_t kModeSteam = 2;
   std::int32_t mode() const { return mode_; }
   void setMode(std::int32_t mode) { mode_ = mode; }
-  // Sets the mode and makes the online game task under this task (through
-  // the creator the game installs; nothing without one).
+  // Starts online play of a kind: kind 1 or 2 becomes the session kind
+  // (another value leaves it); when no online game task exists the match
+  // phase is cleared; then the online game task is made under this task
+  // unless it exists (through the creator the game installs, which sits
+  // above this library; nothing without one).
   using OnlineGameCreator = void (*)(NetTask* parent);
   static void setOnlineGameCreator(OnlineGameCreator create);
-  void startOnlineGame(std::int32_t mode);
+  void setSessionKind(std::int32_t kind);
+  // Sets the session manager's abort and leave requests (nothing without
+  // one).
+  void markSessionEnding();
 
   bool onlineFlag() const { return onlineFlags_[0] != 0; }
   // Either online flag is set.
@@ -95,13 +115,20 @@ public:
   void setReturnToRoom(bool on) { returnToRoom_ = on; }
   bool penaltyFlag() const { return penalty_; }
   void setPenaltyFlag(bool on) { penalty_ = on; }
-  // Restriction flags the platform's basic service reports for the user
-  // (bit 0: chat); cleared when a period starts.
-  std::uint32_t restrictionFlags() const { return restrictionFlags_; }
-  void setRestrictionFlags(std::uint32_t flags) { restrictionFlags_ = flags; }
-  // Chat is restricted for this user: only a direct or LAN matching layer
-  // with a platform service can say so; the flag stays clear without one.
-  bool isChatRestricted() const { return (restrictionFlags_ & 1u) != 0; }
+  // Chat (stamps, the start of a multiplayer game) is restricted for this
+  // user: false without a local-network or internet session (the current
+  // session is none or the Steam one); otherwise the first call asks the
+  // basic network-platform object and later calls keep its answer.
+  bool isChatRestricted();
+  // Room comments are restricted for this user: false without a
+  // local-network or internet session; otherwise the kept answer, which
+  // starts false and which the platform never changes.
+  bool isTextRestricted() const;
+  // Forgets the kept answers (a new online period asks again).
+  void clearRestrictionAnswers();
+  // Keeps an answer as the platform's own (a platform layer with a
+  // restricting service, or a test).
+  void keepChatRestriction(bool restricted);
   // Match phase: 1 started, 2 finished.
   std::int32_t matchPhase() const { return matchPhase_; }
   void setMatchPhase(std::int32_t phase) { matchPhase_ = phase; }
@@ -125,7 +152,13 @@ private:
   bool continue_ = false;
   bool returnToRoom_ = false;
   bool penalty_ = false;
-  std::uint32_t restrictionFlags_ = 0;
+  // The kept restriction answers and whether each was asked.
+  std::uint8_t chatRestricted_ = 0;
+  std::uint8_t chatAsked_ = 0;
+  std::uint8_t textRestricted_ = 0;
+  std::uint8_t textAsked_ = 0;
+  float serviceTimer_ = 0.0f;
+  std::int32_t frameCount_ = 0;
   std::int32_t matchPhase_ = 0;
   std::int64_t rankingPoints_ = 0;
   std::int64_t lastUploadTime_ = 0;

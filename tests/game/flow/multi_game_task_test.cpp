@@ -146,12 +146,12 @@ TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
 TEST_F(MultiGameTaskTest, ARestrictedChatIsShownBeforeTheRoomChoiceAndACompleteRoomIsKeptAlive) {
   openSession(0, 0, {0, 1});
   net_->setMode(NetTask::kModeLan);
-  net_->setRestrictionFlags(1);
+  net_->keepChatRestriction(true);
   task_ = MultiGameTask::createInstance(net_);
   frame();
   frame();
   session_->setConnected(true);
-  net_->setRestrictionFlags(1);  // the platform reports it once connected
+  net_->keepChatRestriction(true);  // the platform answers once connected
   frame();
   EXPECT_EQ(task_->state(), 5);
   ASSERT_NE(NetErrorTask::getInstance(), nullptr);
