@@ -103,6 +103,7 @@
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/game_sequence_base.h"
 #include "game/flow/multi_game_task.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_param.h"
@@ -129,6 +130,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
 #include "game/net/net_task.h"
+#include "game/net/net_tasks.h"
 #include "game/net/online_battle_services.h"
 #include "game/net/sync_state_queue.h"
 #include "game/resource/add_content_manager.h"
@@ -691,6 +693,33 @@ bool finishEnemyAreas() {
   areas->buildConnectionGraph();
   return true;
 }
+
+// What the network monitor asks of the running scene, which sits above the
+// network layer: whether one is current and running, the pause task's
+// network-error bit, and the scene's end (a stage-based scene leaves to its
+// next scene; another finishes its unit).
+ovn::SequenceTask* currentScene() {
+  const vask::GameSequenceController* controller = vask::GameSequenceController::getInstance();
+  return controller ? controller->current() : nullptr;
+}
+constexpr vask::NetMonitorTask::SceneHooks kMonitorSceneHooks{
+    [] { return currentScene() != nullptr; },
+    [] {
+      const ovn::SequenceTask* scene = currentScene();
+      return scene && scene->isActive() && !scene->isDead();
+    },
+    [](std::uint32_t bits) {
+      if (vask::PauseTask* pause = vask::PauseTask::getInstance()) pause->requestPause(bits);
+    },
+    [] {
+      ovn::SequenceTask* scene = currentScene();
+      if (auto* progress = dynamic_cast<vask::ProgressSequenceBase*>(scene)) {
+        progress->finishToNext();
+      } else if (vask::GameSequenceController* controller = vask::GameSequenceController::getInstance(); scene) {
+        controller->finishCurrent(0);
+      }
+    },
+};
 
 // What the game flow reaches above it: the actors, the caches, and the
 // scenes of other libraries.
@@ -1464,6 +1493,7 @@ void installGameStart() {
   setOnlineBattleServices(&kOnlineBattleServices);
   // The network task starts an online period with the online game task.
   NetTask::setOnlineGameCreator([](NetTask* parent) { MultiGameTask::createInstance(parent); });
+  NetMonitorTask::setSceneHooks(&kMonitorSceneHooks);
   TrophyTask::setBondLevelFunction(&getKizunaLevel);
   TrophyTask::setCostumeFunction(&bondAndStageCostumes);
   DeadCamera::setServices(&kDeadCameraServices);
@@ -1613,6 +1643,7 @@ void uninstallGameStart() {
   setBattleServices(nullptr);
   setOnlineBattleServices(nullptr);
   NetTask::setOnlineGameCreator(nullptr);
+  NetMonitorTask::setSceneHooks(nullptr);
   TrophyTask::setBondLevelFunction(nullptr);
   TrophyTask::setCostumeFunction(nullptr);
   DeadCamera::setServices(nullptr);

@@ -143,6 +143,9 @@ public:
   // last code shown stays readable, 0 before any.
   void showNetworkError(std::int32_t code);
   std::int32_t lastNetworkError() const { return lastError_; }
+  // Set by the network monitor's sign-out notice.
+  bool signOutNotice() const { return signOutNotice_ != 0; }
+  void setSignOutNotice(bool on) { signOutNotice_ = on ? 1 : 0; }
 
 private:
   explicit NetTask(ovn::TaskBase* parent);
@@ -164,6 +167,7 @@ private:
   std::int64_t lastUploadTime_ = 0;
   float stageClock_ = 0.0f;
   std::int32_t lastError_ = 0;
+  std::uint8_t signOutNotice_ = 0;
 
   std::uint8_t hostFlag_ = 1;
   std::uint8_t onlineFlags_[2] = {};

@@ -15,6 +15,10 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/name_id.h"
 #include "engine/effect/effect_package.h"
+#include "engine/online/msg_dialog.h"
+#include "engine/online/np_basic.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/system_services.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/font.h"
@@ -56,6 +60,8 @@
 #include "game/database/voice_data_db.h"
 #include "game/flow/d2a_now_loading.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
+#include "game/net/net_task.h"
+#include "game/stage/game_task.h"
 #include "game/resource/effect_pool.h"
 #include "game/save/unlock_manager.h"
 #include "game/sound/bgm_names.h"
@@ -66,6 +72,8 @@
 #include "platform/d3d11/raster.h"
 #include "tests/game/sample_boot.h"
 #include "tests/support/expected_image.h"
+#include "tests/support/matching_stub.h"
+#include "tests/support/queued_packets.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
@@ -505,6 +513,55 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
   ASSERT_NE(tags, nullptr);
   EXPECT_NE(tags->findTag(u"wait_return"), nullptr);
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+}
+
+// A session of two in a room whose update counts the game's frames that
+// stepped it.
+class CountingSession : public ovn::test::MatchingStub {
+public:
+  CountingSession() : MatchingStub(0, 0, {0, 1}) { setInRoom(true, true); }
+  std::int32_t update(float dt) override {
+    ++updates;
+    return MatchingStub::update(dt);
+  }
+  std::int32_t updates = 0;
+};
+
+// The game task's network task lives in the booted game with the basic
+// platform object and the "QdrCes" marker, and its frame work runs every
+// frame: without a session it does nothing else and reports nothing; with
+// one, the session and its packet layer are stepped once a frame.
+TEST_F(SampleTreeBoot, TheNetworkTaskStepsTheOnlineServicesEveryFrame) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_LT(boot.runUntilStepsDone(3000), 3000) << "the boot's steps never ended";
+  NetTask* net = NetTask::getInstance();
+  ASSERT_NE(net, nullptr);
+  EXPECT_NE(ovn::NpBasic::getInstance(), nullptr);
+  EXPECT_TRUE(jux::QdrCes::exists());
+  ASSERT_NE(ovn::MsgDialog::getInstance(), nullptr);
+  // The network task runs with the game task, once that is ready.
+  ASSERT_TRUE(boot.runUntil([] { return GameTask::getInstance()->isActive(); }, 3000));
+  std::int32_t frames = net->frameCount();
+  boot.runFrames(10);
+  EXPECT_EQ(net->frameCount(), frames + 10);
+  EXPECT_EQ(net->serviceTimer(), 0.0f);  // no session manager
+  {
+    CountingSession session;
+    ASSERT_NE(ovn::PacketManager::createInstance(4096, false), nullptr);
+    const std::uint8_t keep[4] = {};
+    ovn::sendOnetimePacket(keep, 1, 0, sizeof(keep));
+    frames = net->frameCount();
+    boot.runFrames(10);
+    EXPECT_EQ(session.updates, 10);
+    EXPECT_EQ(net->frameCount(), frames + 10);
+    // The packet manager flushed the record to the member.
+    EXPECT_TRUE(ovn::test::queuedPackets().empty());
+    ovn::PacketManager::destroyInstance();
+  }
+  boot.runFrames(5);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 }  // namespace
