@@ -3,10 +3,12 @@
 #include "engine/app/message/message_network.h"
 #include "engine/core/pose_interpolator.h"
 #include "engine/online/matching.h"
-#include "engine/online/matching_steam.h"
+#include "engine/online/matching_adhoc.h"
+#include "engine/online/matching_internet.h"
 #include "engine/online/msg_dialog.h"
 #include "engine/online/np_basic.h"
 #include "engine/online/packet_manager.h"
+#include "engine/online/send_data.h"
 #include "engine/online/system_services.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
@@ -25,11 +27,9 @@ constexpr std::uint32_t kNetTaskParallelMask = 8;
 
 bool sessionFlagSet() { return instance && instance->getSessionFlag() != 0; }
 
-// A local-network or internet session is the current one: the Steam session
-// is the only other kind.
+// The local-network or the internet session exists.
 bool directSessionExists() {
-  const ovn::Matching* session = ovn::Matching::getInstance();
-  return session && session != ovn::MatchingSteam::getSteamInstance();
+  return ovn::MatchingAdhoc::getAdhocInstance() != nullptr || ovn::MatchingInternet::getInternetInstance() != nullptr;
 }
 }  // namespace
 
@@ -114,6 +114,7 @@ void NetTask::postExecute(float dt) {
   }
   if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->update(dt);
   if (ovn::Matching* session = ovn::Matching::getInstance()) session->update(dt);
+  if (ovn::SendDataManager* bulk = ovn::SendDataManager::getInstance()) bulk->update(dt);
   if (ovn::MsgDialog* dialog = ovn::MsgDialog::getInstance()) dialog->update();
   ++frameCount_;
 }

@@ -16,7 +16,8 @@
 // it exists: with the session manager (NetMatching) the service timer grows
 // by dt and every 60 s of it the system service's periodic step runs, then
 // the session manager's update; the packet manager's update; the current
-// session's (ovn::Matching) update; the message dialog's update; the frame
+// session's (ovn::Matching) update; the bulk-transfer queue's
+// (ovn::SendDataManager) update; the message dialog's update; the frame
 // counter. The execute step hands the packets received since the last frame
 // to their receivers.
 //
@@ -116,9 +117,9 @@ public:
   bool penaltyFlag() const { return penalty_; }
   void setPenaltyFlag(bool on) { penalty_ = on; }
   // Chat (stamps, the start of a multiplayer game) is restricted for this
-  // user: false without a local-network or internet session (the current
-  // session is none or the Steam one); otherwise the first call asks the
-  // basic network-platform object and later calls keep its answer.
+  // user: false without a local-network or internet session; otherwise the
+  // first call asks the basic network-platform object and later calls keep
+  // its answer.
   bool isChatRestricted();
   // Room comments are restricted for this user: false without a
   // local-network or internet session; otherwise the kept answer, which

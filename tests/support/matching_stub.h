@@ -72,6 +72,9 @@ public:
     }
   }
   void setPendingLobbyJoin(bool on) { pendingLobbyJoin_ = on; }
+  // Makes this room the active session again (after another session made
+  // itself the active one).
+  void activate() { setInstance(this); }
   std::int32_t update(float /*dt*/) override {
     return state_ == kStateTerminated ? kUpdateTerminated : kUpdateRunning;
   }

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/online/matching_adhoc.h"
 #include "engine/online/web_api.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/sequence_param.h"
@@ -144,7 +145,11 @@ TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
 }
 
 TEST_F(MultiGameTaskTest, ARestrictedChatIsShownBeforeTheRoomChoiceAndACompleteRoomIsKeptAlive) {
+  // The restriction is asked only while the local-network session exists;
+  // the room stands in for it as the active one.
+  ASSERT_NE(ovn::MatchingAdhoc::createInstance(1), nullptr);
   openSession(0, 0, {0, 1});
+  session_->activate();
   net_->setMode(NetTask::kModeLan);
   net_->keepChatRestriction(true);
   task_ = MultiGameTask::createInstance(net_);
@@ -162,6 +167,9 @@ TEST_F(MultiGameTaskTest, ARestrictedChatIsShownBeforeTheRoomChoiceAndACompleteR
   startMatchInScene();
   ASSERT_NE(NetKeepTask::getInstance(), nullptr);
   EXPECT_EQ(NetKeepTask::getInstance()->seconds(), 180.0f);
+  root_.destroyChildren();
+  ovn::MatchingAdhoc::destroyInstance();
+  session_->activate();
 }
 
 TEST_F(MultiGameTaskTest, AbortEndsThePeriodAndTheTask) {

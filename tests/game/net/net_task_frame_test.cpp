@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/online/matching_adhoc.h"
+#include "engine/online/matching_internet.h"
 #include "engine/online/msg_dialog.h"
 #include "engine/online/packet_manager.h"
+#include "engine/online/send_data.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/net/online_game.h"
@@ -70,6 +73,7 @@ TEST_F(NetTaskFrameTest, StepsEachServiceThatExistsInOrderWithOrWithoutTheSessio
     if (withManager) NetMatching::createInstance();
     RecordingSession session;
     ASSERT_NE(ovn::PacketManager::createInstance(1024, false), nullptr);
+    ASSERT_NE(ovn::SendDataManager::createInstance(), nullptr);
     const std::uint8_t payload[4] = {};
     ovn::sendOnetimePacket(payload, 1, 0, sizeof(payload));
     ASSERT_EQ(ovn::test::queuedPackets().size(), 1u);
@@ -85,6 +89,7 @@ TEST_F(NetTaskFrameTest, StepsEachServiceThatExistsInOrderWithOrWithoutTheSessio
     EXPECT_EQ(ovn::MsgDialog::getInstance()->state(), ovn::MsgDialog::kClosed);
     EXPECT_EQ(net_->frameCount(), frames + 1);
     EXPECT_EQ(net_->serviceTimer(), withManager ? 0.5f : 0.0f);
+    ovn::SendDataManager::destroyInstance();
     ovn::PacketManager::destroyInstance();
     NetMatching::destroyInstance();
   }
@@ -156,7 +161,13 @@ TEST_F(NetTaskFrameTest, RestrictionsNeedADirectSessionAndKeepTheFirstAnswer) {
   EXPECT_FALSE(net_->isChatRestricted());
   EXPECT_FALSE(net_->isTextRestricted());
   {
+    // Another session is not a direct one: nothing is asked or kept.
     ovn::test::MatchingStub session(0, 0, {0, 1});
+    EXPECT_FALSE(net_->isChatRestricted());
+  }
+  for (const bool internet : {false, true}) {
+    SCOPED_TRACE(internet);
+    ASSERT_NE(internet ? ovn::MatchingInternet::createInstance(1) : ovn::MatchingAdhoc::createInstance(1), nullptr);
     // The basic platform object answers "not restricted"; it is asked once
     // and its answer kept.
     EXPECT_FALSE(net_->isChatRestricted());
@@ -164,13 +175,11 @@ TEST_F(NetTaskFrameTest, RestrictionsNeedADirectSessionAndKeepTheFirstAnswer) {
     net_->keepChatRestriction(true);
     EXPECT_TRUE(net_->isChatRestricted());
     EXPECT_TRUE(net_->isChatRestricted());
+    internet ? ovn::MatchingInternet::destroyInstance() : ovn::MatchingAdhoc::destroyInstance();
+    // Without the session the kept answer is not given.
+    EXPECT_FALSE(net_->isChatRestricted());
+    net_->clearRestrictionAnswers();
   }
-  // Without the session the kept answer is not given.
-  EXPECT_FALSE(net_->isChatRestricted());
-  ovn::test::MatchingStub session(0, 0, {0, 1});
-  EXPECT_TRUE(net_->isChatRestricted());
-  net_->clearRestrictionAnswers();
-  EXPECT_FALSE(net_->isChatRestricted());
 }
 
 }  // namespace
