@@ -194,7 +194,8 @@ void DrawHelper::drawTextureQuad(float x, float y, float key, float w, float h, 
   fillPrototype(prototype, shaderId, 0, texture, options, clip);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, 0, 0, 0, 0);
-  appendCorners<ColorTexVertex>(*this, kTextureBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
+  appendCorners<ColorTexVertex>(*this, kTextureBatch, prototype, corners, depthFromKey(key), vertexColor(color), key,
+                                options);
 }
 
 void DrawHelper::drawTexture(float x, float y, float key, float w, float h, std::uint32_t color, const Texture* texture,
@@ -216,7 +217,8 @@ void DrawHelper::drawTextureBlend(float x, float y, float key, float w, float h,
                 options, clip);
   Corner corners[4];
   axisQuad(corners, x, y, w, h, u0, v0, u1, v1, 0, 0, 0, 0);
-  appendCorners<ColorTexVertex>(*this, kTextureBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options);
+  appendCorners<ColorTexVertex>(*this, kTextureBatch, prototype, corners, depthFromKey(key), vertexColor(color), key,
+                                options);
 }
 
 void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -226,7 +228,7 @@ void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, f
   ComDrawTexture prototype;
   fillPrototype(prototype, shaderId, blendKind, texture, options, clip);
   appendRotatedQuad<ColorTexVertex>(*this, kTextureBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0,
-                                    0, depthFromKey(key), vertexColor(color), key, options);
+                                    0, color, key, options);
 }
 
 void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -289,7 +291,8 @@ void DrawHelper::drawTextureColorMatrixRotate(float x, float y, float key, float
   for (int i = 0; i < 4; ++i) prototype.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
   Corner corners[4];
   rotatedQuad(corners, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0, 0);
-  appendCorners<ColorTexVertex>(*this, kColorMatrixBatch, prototype, corners, depthFromKey(key), vertexColor(color), key, options, kShaderColorMatrix);
+  appendCorners<ColorTexVertex>(*this, kColorMatrixBatch, prototype, corners, depthFromKey(key), vertexColor(color),
+                                key, options, kShaderColorMatrix);
 }
 
 void DrawHelper::drawTextureMaskQuad(float x, float y, float key, float w, float h, float u0, float v0, float u1,
@@ -318,7 +321,7 @@ void DrawHelper::drawTextureMaskRotateQuad(float x, float y, float key, float w,
   ComDrawTextureMask prototype;
   fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
   appendRotatedQuad<MaskVertex>(*this, kMaskBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1,
-                                mv1, depthFromKey(key), vertexColor(color), key, options);
+                                mv1, color, key, options);
 }
 
 void DrawHelper::drawTextureMaskRotate(float x, float y, float key, float w, float h, float angle, float u0, float v0,

@@ -126,17 +126,6 @@ bool sameTexture(const Texture* a, const Texture* b) {
   return pathA == b->handle_.getPathId() && a->addressU_ == b->addressU_ && a->addressV_ == b->addressV_;
 }
 
-void DrawHelper::ComDrawTexCommon::setTexture(const Texture* texture) {
-  DrawHelper* helper = DrawHelper::getInstance();
-  texture_ = helper ? helper->textureOrWhite(texture) : texture;
-  depthWrite_ = depthTest_ && (blendKind_ == kBlendOff || depthOption_) ? 1 : 0;
-}
-
-bool DrawHelper::ComDrawTexCommon::sameState(const ComDrawTexCommon& o) const {
-  return shaderId_ == o.shaderId_ && blendKind_ == o.blendKind_ && sameTexture(texture_, o.texture_) &&
-         depthWrite_ == o.depthWrite_ && depthTest_ == o.depthTest_ && sameClip(clip_, o.clip_);
-}
-
 void DrawHelper::ComDrawTexCommon::renderPass(RenderContext& context, const Pass& pass) {
   ShaderProgram* program = programOf(shaderId_);
   DrawHelper* helper = DrawHelper::getInstance();
@@ -176,10 +165,6 @@ void DrawHelper::ComDrawTexCommon::copyState(const ComDrawTexCommon& prototype) 
 }
 
 void DrawHelper::ComDrawTexture::copyFrom(const ComDrawTexture& prototype) { copyState(prototype); }
-
-bool DrawHelper::ComDrawTexture::canMerge(const DrawCommand& other) const {
-  return sameState(static_cast<const ComDrawTexCommon&>(other));
-}
 
 void DrawHelper::ComDrawTexture::Render(RenderContext& context) {
   renderPass(context, Pass{u"ComDrawTexture::Render", blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList,
@@ -230,11 +215,6 @@ void DrawHelper::ComDrawTextureMonoCmatCflt::Render(RenderContext& context) {
 void DrawHelper::ComDrawTextureMask::copyFrom(const ComDrawTextureMask& prototype) {
   copyState(prototype);
   maskTexture_ = prototype.maskTexture_;
-}
-
-bool DrawHelper::ComDrawTextureMask::canMerge(const DrawCommand& other) const {
-  const auto& o = static_cast<const ComDrawTextureMask&>(other);
-  return sameState(o) && sameTexture(maskTexture_, o.maskTexture_);
 }
 
 void DrawHelper::ComDrawTextureMask::Render(RenderContext& context) {

@@ -76,7 +76,11 @@ public:
   // texture, or the white texture when null or not ready; then depth
   // writes on when the test is on and (blending is off or the depth option
   // is set). Call after blendKind_, depthTest_ and depthOption_ are set.
-  void setTexture(const Texture* texture);
+  void setTexture(const Texture* texture) {
+    DrawHelper* helper = DrawHelper::getInstance();
+    texture_ = helper ? helper->textureOrWhite(texture) : texture;
+    depthWrite_ = depthTest_ && (blendKind_ == kBlendOff || depthOption_) ? 1 : 0;
+  }
 
   const Texture* texture_ = nullptr;
   std::uint8_t depthWrite_ = 0;
@@ -106,7 +110,7 @@ protected:
   virtual void setPixelConstants(RenderContext&, ShaderProgram&) {}
   // Equal shader, blend, depth bytes and clip, and the texture rule on
   // texture_.
-  bool sameState(const ComDrawTexCommon& other) const;
+  bool sameState(const ComDrawTexCommon& o) const;
   // Shader, blend, texture and depth bytes of a prototype, and its clip
   // when enabled.
   void copyState(const ComDrawTexCommon& prototype);
@@ -116,10 +120,18 @@ protected:
 // not loaded from a file; in every case equal path ids and address modes.
 bool sameTexture(const Texture* a, const Texture* b);
 
+inline bool DrawHelper::ComDrawTexCommon::sameState(const ComDrawTexCommon& o) const {
+  return shaderId_ == o.shaderId_ && blendKind_ == o.blendKind_ &&
+         (texture_ == o.texture_ || sameTexture(texture_, o.texture_)) && depthWrite_ == o.depthWrite_ &&
+         depthTest_ == o.depthTest_ && clip_ == o.clip_;
+}
+
 class alignas(16) DrawHelper::ComDrawTexture : public DrawHelper::ComDrawTexCommon {
 public:
   void Render(RenderContext& context) override;
-  bool canMerge(const DrawCommand& other) const override;
+  bool canMerge(const DrawCommand& other) const override {
+    return sameState(static_cast<const ComDrawTexCommon&>(other));
+  }
   void copyFrom(const ComDrawTexture& prototype);
 };
 
@@ -151,7 +163,10 @@ public:
 class alignas(16) DrawHelper::ComDrawTextureMask : public DrawHelper::ComDrawTexCommon {
 public:
   void Render(RenderContext& context) override;
-  bool canMerge(const DrawCommand& other) const override;
+  bool canMerge(const DrawCommand& other) const override {
+    const auto& o = static_cast<const ComDrawTextureMask&>(other);
+    return sameState(o) && (maskTexture_ == o.maskTexture_ || sameTexture(maskTexture_, o.maskTexture_));
+  }
   void copyFrom(const ComDrawTextureMask& prototype);
 
   const Texture* maskTexture_ = nullptr;

@@ -23,22 +23,14 @@ namespace ovn {
 namespace d3d = platform::d3d11;
 namespace {
 
-std::atomic<DrawHelper*> instance{nullptr};
 thread_local std::uint32_t tlsThreadSlot = 0;
 
-constexpr float kDepthKeyBias = 100000.0f;
-constexpr float kDepthKeyLimit = 11500.0f;
 constexpr const char* kFrameLogLine = "---------------------------RenderCmdList Clear-----------------------------";
 
 std::uint64_t roundUp16(std::uint64_t bytes) { return (bytes + 15) & ~std::uint64_t{15}; }
 
 bool depthMode2D() { return readSetting(GraphicsContext::getSettings().drawFlag2D) != 0; }
 
-// The 2D depth of the nth draw of key.
-float depthOfCount(std::int32_t n, float key) {
-  const float k = key < -kDepthKeyLimit ? -kDepthKeyLimit : (key > kDepthKeyLimit ? kDepthKeyLimit : key);
-  return static_cast<float>(n) / 100.0f - k;
-}
 
 void drawCharaLightLine(const math::Vector4& p0, const math::Vector4& p1, float key, std::uint32_t color) {
   if (DrawHelper* helper = DrawHelper::getInstance()) helper->drawLine3D(p0, p1, key, color);
@@ -61,10 +53,6 @@ std::string formatLogLine(const char* format, const std::string& label, const ch
 }
 
 }  // namespace
-
-bool operator==(const ClipRect& a, const ClipRect& b) {
-  return a.enable == b.enable && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 bool DrawHelper::DrawCommand::canMerge(const DrawCommand&) const { return false; }
 
@@ -158,23 +146,21 @@ DrawHelper::~DrawHelper() {
 }
 
 void DrawHelper::create() {
-  if (instance.load(std::memory_order_acquire)) return;
+  if (instance_.load(std::memory_order_acquire)) return;
   void* block = memory::allocateAlignedFrom(alignof(DrawHelper), sizeof(DrawHelper), "DrawHelper",
                                             graphics::longLivedAllocator());
-  if (block) instance.store(new (block) DrawHelper(), std::memory_order_release);
+  if (block) instance_.store(new (block) DrawHelper(), std::memory_order_release);
   // The character lights draw their debug outlines as 3D lines.
   CharaLight::lineDrawer = &drawCharaLightLine;
 }
 
 void DrawHelper::destroy() {
-  DrawHelper* helper = instance.exchange(nullptr, std::memory_order_acq_rel);
+  DrawHelper* helper = instance_.exchange(nullptr, std::memory_order_acq_rel);
   if (!helper) return;
   if (CharaLight::lineDrawer == &drawCharaLightLine) CharaLight::lineDrawer = nullptr;
   helper->~DrawHelper();
   memory::release(helper);
 }
-
-DrawHelper* DrawHelper::getInstance() { return instance.load(std::memory_order_acquire); }
 
 void DrawHelper::init(std::int32_t commandPoolSize, std::int32_t vertexPoolSize) {
   commandMemory_.init(commandPoolSize, vertexPoolSize);
@@ -270,6 +256,19 @@ void* DrawHelper::allocBatchVertices32(std::uint32_t count) {
 
 void* DrawHelper::allocBatchGlyphVertices(std::uint32_t count) {
   return allocBatchVertices(count, defaultTexVertexCount_, 32);
+}
+
+bool DrawHelper::allocBatchArrays(std::uint32_t vertexCount, std::uint64_t stride, std::uint32_t indexCount) {
+  BatchSlot& slot = currentSlot();
+  const std::uint64_t vertexBytes = (stride * vertexCount + 15) & ~std::uint64_t{15};
+  auto* block = static_cast<std::uint8_t*>(commandMemory_.allocBytes(vertexBytes + 2ull * indexCount));
+  slot.vertices = block;
+  slot.vertexCapacity = vertexCount;
+  slot.vertexUsed = 0;
+  slot.indices = block ? reinterpret_cast<std::uint16_t*>(block + vertexBytes) : nullptr;
+  slot.indexCapacity = indexCount;
+  slot.indexUsed = 0;
+  return block != nullptr;
 }
 
 std::uint16_t* DrawHelper::allocBatchIndices(std::uint32_t count, bool texFlag) {
@@ -420,15 +419,13 @@ void DrawHelper::swap() {
 
 // ---- Helpers ----
 
+bool DrawHelper::isDepthMode2D() { return depthMode2D(); }
+
 float DrawHelper::adjustKey(float key, const Draw2DOptions& options, std::uint32_t blendKind) {
-  if (!depthMode2D() || options.keepKey) return key;
-  return blendKind == kBlendOff ? key + kDepthKeyBias : key - kDepthKeyBias;
+  return adjustKeyIn(depthMode2D(), key, options, blendKind);
 }
 
-float DrawHelper::depthFromKey(float key) {
-  if (!depthMode2D()) return 0.0f;
-  return depthOfCount(draw2DCounter_.fetch_add(1, std::memory_order_relaxed), key);
-}
+float DrawHelper::depthFromKey(float key) { return depthFromKeyIn(depthMode2D(), key); }
 
 float DrawHelper::peekDepthFromKey(float key) const {
   if (!depthMode2D()) return 0.0f;
@@ -449,10 +446,6 @@ void DrawHelper::copyClip(ClipRect& out, const ClipRect* in) {
   out.top = static_cast<std::int32_t>(static_cast<float>(in->top) * sy);
   out.right = static_cast<std::int32_t>(static_cast<float>(in->right) * sx);
   out.bottom = static_cast<std::int32_t>(static_cast<float>(in->bottom) * sy);
-}
-
-const Texture* DrawHelper::textureOrWhite(const Texture* texture) const {
-  return texture && texture->isReady() ? texture : &whiteTexture_;
 }
 
 void DrawHelper::logCommand(std::string line) {

@@ -73,7 +73,9 @@ struct ClipRect {
   std::int32_t right = 0;
   std::int32_t bottom = 0;
 };
-bool operator==(const ClipRect& a, const ClipRect& b);
+inline bool operator==(const ClipRect& a, const ClipRect& b) {
+  return a.enable == b.enable && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 // Vertex formats (tightly packed). Colours are stored R, G, B, A in memory
 // (0xAABBGGRR as a word); draw calls take 0xAARRGGBB.
@@ -301,7 +303,7 @@ public:
   // Makes the instance (graphics heap, tag "DrawHelper") when none exists.
   static void create();
   static void destroy();
-  static DrawHelper* getInstance();
+  static DrawHelper* getInstance() { return instance_.load(std::memory_order_acquire); }
   // The pools, then the five system textures, loaded synchronously; the
   // white one becomes every texture binding's fallback and the colour
   // grading table the render settings' default.
@@ -330,6 +332,10 @@ public:
   void* allocBatchVertices24(std::uint32_t count);
   void* allocBatchVertices32(std::uint32_t count);
   void* allocBatchGlyphVertices(std::uint32_t count);
+  // The slot's vertex (stride bytes each) and index arrays in one
+  // reservation, laid out as the two calls above would; false when the pool
+  // cannot hold them.
+  bool allocBatchArrays(std::uint32_t vertexCount, std::uint64_t stride, std::uint32_t indexCount);
   std::uint16_t* allocBatchIndices(std::uint32_t count, bool texFlag);
   std::uint8_t* allocBatchBytes(std::uint32_t count);
   // The textured quads' batches: a slot keeps up to kHeldBatchCount plain
@@ -359,12 +365,32 @@ public:
 
   // ---- Helpers of the builders ----
   static float adjustKey(float key, const Draw2DOptions& options, std::uint32_t blendKind);
+  // Whether the 2D depth mode is on (the graphics settings' drawFlag2D).
+  static bool isDepthMode2D();
+  // adjustKey and depthFromKey with the depth mode read by the caller (one
+  // read a draw).
+  static float adjustKeyIn(bool depthMode2D, float key, const Draw2DOptions& options, std::uint32_t blendKind) {
+    if (!depthMode2D || options.keepKey) return key;
+    return blendKind == kBlendOff ? key + kDepthKeyBias : key - kDepthKeyBias;
+  }
+  float depthFromKeyIn(bool depthMode2D, float key) {
+    return depthMode2D ? depthOfCount(draw2DCounter_.fetch_add(1, std::memory_order_relaxed), key) : 0.0f;
+  }
+  // The 2D depth of the nth draw of key.
+  static float depthOfCount(std::int32_t n, float key) {
+    const float k = key < -kDepthKeyLimit ? -kDepthKeyLimit : (key > kDepthKeyLimit ? kDepthKeyLimit : key);
+    return static_cast<float>(n) / 100.0f - k;
+  }
+  static constexpr float kDepthKeyBias = 100000.0f;
+  static constexpr float kDepthKeyLimit = 11500.0f;
   float depthFromKey(float key);
   // The depth depthFromKey would give now, the counter left as it is.
   float peekDepthFromKey(float key) const;
   static void copyClip(ClipRect& out, const ClipRect* in);
   // texture, or the white texture when it is null or not ready.
-  const Texture* textureOrWhite(const Texture* texture) const;
+  const Texture* textureOrWhite(const Texture* texture) const {
+    return texture && texture->isReady() ? texture : &whiteTexture_;
+  }
 
   // ---- Render-time geometry ----
   IAResouces* getIAResouces(RenderContext& context);
@@ -638,6 +664,8 @@ public:
   std::atomic<std::int32_t> draw2DCounter_{0};
 
 private:
+  static inline std::atomic<DrawHelper*> instance_{nullptr};
+
   DrawHelper();
   virtual ~DrawHelper();
   DrawHelper(const DrawHelper&) = delete;

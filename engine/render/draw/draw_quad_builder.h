@@ -152,9 +152,9 @@ Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t
 template <class Command, class Vertex>
 Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& prototype, std::uint32_t vertexCount,
                      const std::uint16_t* indices, std::uint32_t indexCount, float key, const Draw2DOptions& options,
-                     std::uint32_t newShaderId) {
+                     std::uint32_t newShaderId, bool depthMode2D) {
   DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
-  const float adjusted = DrawHelper::adjustKey(key, options, prototype.blendKind_);
+  const float adjusted = DrawHelper::adjustKeyIn(depthMode2D, key, options, prototype.blendKind_);
   // DrawHelper::canAppend's test, with the open command's class known from
   // its batch name (so its merge rule is called directly).
   const auto takes = [&] {
@@ -173,9 +173,11 @@ Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& protot
     if (!command) return nullptr;
     command->shaderId_ = newShaderId;
     command->copyFrom(prototype);
-    void* array =
-        sizeof(Vertex) == sizeof(MaskVertex) ? helper.allocBatchVertices32(0) : helper.allocBatchVertices24(0);
-    if (!array || !helper.allocBatchIndices(0, true)) return nullptr;
+    // allocBatchVertices32 (24) and allocBatchIndices of their default
+    // counts, in one reservation.
+    const std::uint32_t vertexRoom =
+        sizeof(Vertex) == sizeof(MaskVertex) ? helper.defaultVertexCount_ : helper.defaultTexVertexCount_;
+    if (!helper.allocBatchArrays(vertexRoom, sizeof(Vertex), helper.defaultTexIndexCount_)) return nullptr;
     // Larger than a default batch: nothing here asks for that much.
     if (vertexCount > slot.vertexCapacity || indexCount > slot.indexCapacity) return nullptr;
     command->vertices_ = slot.vertices;
@@ -200,7 +202,7 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
                     std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount, float key,
                     const Draw2DOptions& options, std::uint32_t newShaderId) {
   Vertex* out = reserveBatch<Command, Vertex>(helper, name, prototype, vertexCount, indices, indexCount, key, options,
-                                              newShaderId);
+                                              newShaderId, DrawHelper::isDepthMode2D());
   if (out) {
     for (std::uint32_t i = 0; i < vertexCount; ++i) out[i] = vertices[i];
   }
@@ -208,12 +210,18 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
 }
 
 // rotatedQuad's corners written straight into the batch as vertices of
-// depth z and colour (vertex byte order), with the same arithmetic.
+// the key's depth and colour (0xAARRGGBB), with the same arithmetic.
 template <class Vertex, class Command>
 void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prototype, float x, float y, float w,
                        float h, float px, float py, float angle, float u0, float v0, float u1, float v1, float mu0,
-                       float mv0, float mu1, float mv1, float z, std::uint32_t color, float key,
-                       const Draw2DOptions& options) {
+                       float mv0, float mu1, float mv1, std::uint32_t argb, float key, const Draw2DOptions& options) {
+  const bool depthMode2D = DrawHelper::isDepthMode2D();
+  const float z = helper.depthFromKeyIn(depthMode2D, key);
+  const std::uint32_t color = vertexColor(argb);
+  // The batch first: fewer values live across the calls.
+  Vertex* out =
+      reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options, 0, depthMode2D);
+  if (!out) return;
   const float hw = w * 0.5f;
   const float hh = h * 0.5f;
   float cx[4] = {x + hw, x - hw, x + hw, x - hw};
@@ -225,8 +233,6 @@ void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prot
     const float pivotY = y + py;
     for (int i = 0; i < 4; ++i) rotateAbout(cx[i], cy[i], pivotX, pivotY, cs, sn);
   }
-  Vertex* out = reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options, 0);
-  if (!out) return;
   const float us[4] = {u1, u0, u1, u0};
   const float vs[4] = {v1, v1, v0, v0};
   for (int i = 0; i < 4; ++i) {
@@ -244,7 +250,7 @@ template <class Vertex, class Command>
 void appendCorners(DrawHelper& helper, const char* name, const Command& prototype, const Corner (&c)[4], float z,
                    std::uint32_t color, float key, const Draw2DOptions& options, std::uint32_t newShaderId = 0) {
   Vertex* out = reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options,
-                                              newShaderId);
+                                              newShaderId, DrawHelper::isDepthMode2D());
   if (!out) return;
   for (int i = 0; i < 4; ++i) {
     if constexpr (sizeof(Vertex) == sizeof(MaskVertex)) {
