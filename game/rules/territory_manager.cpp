@@ -381,6 +381,11 @@ SpCharaInfo* TerritoryManager::findCharacter(std::uint32_t charaId) const {
   return chara ? chara : findUnplaced(charaId);
 }
 
+bool TerritoryManager::hasUnit(std::uint32_t nameId, bool aliveOnly) const {
+  const SpCharaInfo* chara = findCharacter(nameId);
+  return chara && (!aliveOnly || (!chara->defeated && chara->hpRatio > 0.0f));
+}
+
 MainAreaInfo* TerritoryManager::playerArea() const {
   for (MainAreaInfo* area : mainAreas_) {
     if (area->isPlayerInArea()) return area;

@@ -167,6 +167,10 @@ public:
   SpCharaInfo* findInAreas(std::uint32_t charaId) const;
   SpCharaInfo* findUnplaced(std::uint32_t charaId) const;
   SpCharaInfo* findCharacter(std::uint32_t charaId) const;
+  // A territory unit (a special character, placed or not) of that name id;
+  // with aliveOnly, only one with strength left (not defeated, its hp ratio
+  // above 0).
+  bool hasUnit(std::uint32_t nameId, bool aliveOnly) const;
   // The areas whose id is not in list; those of them owned by owner (any
   // when -1), where specialArea counts with its effective owner when it has
   // one.

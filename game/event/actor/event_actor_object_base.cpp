@@ -3,6 +3,7 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/enemy/area/enemy_area_manager.h"
+#include "game/rules/territory_manager.h"
 
 namespace vask {
 namespace {
@@ -109,7 +110,16 @@ std::int32_t EventActorObjectBase::getStateId() const {
 
 bool EventActorObjectBase::isDefeated() const {
   const ActorBase* actor = object();
-  return actor && actor->hasActorFlag(ActorBase::kActorDefeated);
+  if (!actor) return false;
+  const bool dead = actor->hasActorFlag(ActorBase::kActorDefeated);
+  if (actor->hasActorFlag(ActorBase::kActorPlayer)) return dead;
+  // A character the territory tracks is defeated once its unit has no
+  // strength left, whatever its actor shows.
+  const TerritoryManager* territory = TerritoryManager::instance();
+  if (territory && territory->hasUnit(actor->getNameHash(), false)) {
+    return !territory->hasUnit(actor->getNameHash(), true);
+  }
+  return dead;
 }
 
 std::uint32_t EventActorObjectBase::getNameId() const {

@@ -43,6 +43,8 @@ public:
   // 0, 1 or 2; -1 for another controller kind or without the actor.
   std::int32_t getControllerMode() const override;
   std::int32_t getStateId() const override;
+  // The dead bit; for a character other than the player that the
+  // territory holds a unit of, whether that unit has no strength left.
   bool isDefeated() const override;
   std::uint32_t getNameId() const override;
   void setInvincible(bool on) override;

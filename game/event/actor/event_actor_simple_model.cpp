@@ -1,6 +1,7 @@
 #include "game/event/actor/event_actor_simple_model.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/animation_controller.h"
 #include "engine/core/matrix.h"
@@ -18,6 +19,10 @@
 #include "game/event/runtime/event_manager.h"
 #include "game/event/service/event_config_file.h"
 #include "game/resource/animated_model.h"
+#include "game/stage/area/area_loader.h"
+#include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/battle_state.h"
 
 namespace vask {
@@ -43,6 +48,24 @@ Vector4 turnAboutY(const Vector4& v, float angle) {
   const float half = angle * 0.5f;
   const Matrix4 turn = ovn::math::matrixFromQuaternion(Vector4{0.0f, std::sin(half), 0.0f, std::cos(half)});
   return ovn::math::transform3x3(v, turn);
+}
+
+// The gadget that marks the centre of the area holding actor: the first of
+// the gadget group of its area (a name id; without one, the area the area
+// loader finds at its position). Null when any of them is missing.
+const ActorBase* areaCentreGadget(const ActorBase& actor) {
+  std::uint32_t areaId = static_cast<std::uint32_t>(actor.getAreaId());
+  if (actor.getAreaId() == -1) {
+    const AreaLoader* loader = AreaLoader::instance();
+    const std::int32_t index = loader ? loader->findAreaAt(actor.getPosition(), 1.0f) : -1;
+    if (index < 0) return nullptr;
+    areaId = loader->getAreaNameId(index);
+  }
+  const GadgetManager* gadgets = GadgetManager::getInstance();
+  const GadgetGroup* group = gadgets ? gadgets->findGroup(areaId) : nullptr;
+  if (!group) return nullptr;
+  const GadgetGroup::GadgetList list = group->getGadgets();
+  return list.count() > 0 ? static_cast<const ActorBase*>(list[0]) : nullptr;
 }
 
 bool isPlayingAnywhere(const AnimatedModel& model, std::int32_t motion) {
@@ -230,6 +253,10 @@ void EventActorSimpleModel::setVisible(bool visible) {
 
 EventActor::Vector4 EventActorSimpleModel::getNodePosition(const char* node) const {
   const ActorBase* actor = object();
+  if (node && actor && std::strcmp(node, EventActorSimpleModel::kAreaCentreNode) == 0) {
+    const ActorBase* centre = areaCentreGadget(*actor);
+    return centre ? centre->getPosition() : Vector4{};
+  }
   AnimatedModel* model = getAnimatedModel(-1);
   jux::animation::AnimationController* controller = controllerOf(model);
   if (!node || !actor || !controller) return {};
@@ -251,6 +278,11 @@ EventActor::Vector4 EventActorSimpleModel::getNodePosition(const char* node) con
 }
 
 EventActor::Vector4 EventActorSimpleModel::getNodeRotation(const char* node) const {
+  const ActorBase* actor = object();
+  if (node && actor && std::strcmp(node, EventActorSimpleModel::kAreaCentreNode) == 0) {
+    const ActorBase* centre = areaCentreGadget(*actor);
+    return centre ? centre->getRotation() : Vector4{};
+  }
   const Matrix4* joint = findNode(node);
   return joint ? ovn::math::matrixToEulerAngles(*joint) : Vector4{};
 }

@@ -29,6 +29,9 @@ class EventActorSimpleModel : public EventActorObjectBase {
 public:
   static constexpr const char* kIdleMotion = "EVT_IDLE1";
   static constexpr const char* kPlayerMobName = "SYSTEM_EVENT_MOB_PLAYER";
+  // The node name that reads the centre of the character's area: the
+  // position and rotation of the first gadget of the area's gadget group.
+  static constexpr const char* kAreaCentreNode = "EX_NODE_AREA_CENTER";
   // Animation layers of the additional motions.
   static constexpr std::int32_t kFirstAdditionalLayer = 3;
   static constexpr std::int32_t kAdditionalLayerCount = 4;

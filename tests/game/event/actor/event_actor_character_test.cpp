@@ -17,12 +17,19 @@
 #include "game/actor/model_fade_component.h"
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
+#include "game/database/stage_data.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/resource/animated_model.h"
+#include "game/rules/sp_chara_info.h"
+#include "game/rules/territory_manager.h"
+#include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 #include "tests/game/chara/hero/fake_motion_runtime.h"
 #include "tests/game/event/actor/event_actor_fixture.h"
 #include "tests/support/model_setup_writer.h"
+#include "tests/support/task_frames.h"
 
 namespace vask::test {
 namespace {
@@ -451,6 +458,55 @@ TEST_F(EventCharacterTest, SightAtTheCameraLooksAlongItsView) {
   a->sightControlOn(0.2f, &camera, nullptr, {}, 0);
   a->sightControlOff(0.1f);
   EXPECT_EQ(hero->getFlags2() & looks, 0u);
+}
+
+TEST_F(EventCharacterTest, ATerritoryUnitDecidesWhetherItsCharacterIsDefeated) {
+  TestChara* enemy = readyChara("ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy);
+  TestChara* player = readyChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  EventActorSimpleModel* enemyActor = actor(1, "ENEMY");
+  EventActorSimpleModel* playerActor = actor(0, "HERO");
+  // Without a territory: the dead bit.
+  enemy->addActorFlags(ActorBase::kActorDefeated);
+  EXPECT_TRUE(enemyActor->isDefeated());
+  StageData set;
+  ASSERT_NE(TerritoryManager::create(root_, &set, "st001", 0, false, true, 0, 1, 1, 2), nullptr);
+  EXPECT_TRUE(enemyActor->isDefeated());  // no unit of its name
+  auto* unit = new ("SpCharaInfo") SpCharaInfo("ENEMY");
+  TerritoryManager::instance()->addUnplaced(unit);
+  EXPECT_FALSE(enemyActor->isDefeated());  // the unit still has strength
+  enemy->removeActorFlags(ActorBase::kActorDefeated);
+  unit->hpRatio = 0.0f;
+  EXPECT_TRUE(enemyActor->isDefeated());
+  unit->hpRatio = 0.4f;
+  unit->defeated = true;
+  EXPECT_TRUE(enemyActor->isDefeated());
+  // The player goes by its dead bit alone.
+  TerritoryManager::instance()->addUnplaced(new ("SpCharaInfo") SpCharaInfo("HERO"));
+  player->markAsPlayer();
+  EXPECT_FALSE(playerActor->isDefeated());
+  player->addActorFlags(ActorBase::kActorDefeated);
+  EXPECT_TRUE(playerActor->isDefeated());
+}
+
+TEST_F(EventCharacterTest, TheAreaCentreNodeIsTheGadgetOfTheCharactersArea) {
+  TestChara* hero = readyChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  EventActorSimpleModel* a = actor(0, "HERO");
+  ASSERT_NE(GadgetManager::createInstance(root_), nullptr);
+  GadgetGroup* group = GadgetManager::getInstance()->addGroup("AREA_A");
+  ASSERT_NE(group, nullptr);
+  auto* centre = new ("GadgetBase") GadgetBase(group, "CENTRE", ActorBase::kCategoryGadget, group->id(), 1);
+  centre->setPosition({5.0f, 1.0f, 7.0f, 0.0f});
+  centre->setRotation({0.0f, 0.5f, 0.0f, 0.0f});
+  ovn::test::runExecuteFrame(root_, kFrame);
+  const char* node = EventActorSimpleModel::kAreaCentreNode;
+  // Outside every area (no area loader): zero.
+  EXPECT_EQ(a->getNodePosition(node).x, 0.0f);
+  hero->setArea(static_cast<std::int32_t>(ovn::crc32String("AREA_A")), 0);
+  EXPECT_EQ(a->getNodePosition(node).x, 5.0f);
+  EXPECT_EQ(a->getNodePosition(node).z, 7.0f);
+  EXPECT_EQ(a->getNodeRotation(node).y, 0.5f);
+  hero->setArea(static_cast<std::int32_t>(ovn::crc32String("AREA_B")), 0);
+  EXPECT_EQ(a->getNodePosition(node).x, 0.0f);
 }
 
 }  // namespace
