@@ -759,6 +759,13 @@ public:
   // hero actor of area whose AI (controller kind 2) targets actor has its
   // AI reset (which lets the target go) and restarted.
   void releaseTarget(std::int32_t area, ActorBase* actor);
+  // Takes the name out of the targeting for good: no later pass lists a
+  // unit or hero of that name id (isTargetRemoved), both camps' passes run
+  // again on the next frame, and the units and hero AIs of the area of each
+  // hero or enemy of that name let it go as their target (releaseTarget).
+  // Nothing for name id 0.
+  void removeTargetsByName(std::uint32_t nameId);
+  bool isTargetRemoved(std::uint32_t nameId) const;
   // Debug: the units on the player's side (option bit 4 or 6) of one
   // faction are defeated: hostile, those with option bit 7 (no credit, no
   // despawn); otherwise those without it (despawned). Then AI-driven hero
@@ -1191,6 +1198,8 @@ private:
   std::int32_t defeatCounts_[kDefeatSlotCount] = {};
   std::vector<ActorBase*> heroPool_;
   std::vector<HeroUnitRecord> heroUnits_;
+  // The names removeTargetsByName took out of the targeting.
+  std::vector<std::uint32_t> removedTargetNames_;
   std::int32_t pursuitStep_ = 0;
   std::int32_t pursuitArea_ = -1;
   bool bossPursuing_ = false;

@@ -357,6 +357,26 @@ void EnemyManager::applyHpScale(std::int32_t area) {
   }
 }
 
+void EnemyManager::removeTargetsByName(std::uint32_t nameId) {
+  if (nameId == 0) return;
+  if (!isTargetRemoved(nameId)) removedTargetNames_.push_back(nameId);
+  for (TargetingSystem& targeting : targetingSystems_) targeting.restart();
+  ActorManager* actors = ActorManager::getInstance();
+  if (!actors) return;
+  for (std::int32_t category : {ActorBase::kCategoryHero, ActorBase::kCategoryEnemy}) {
+    const std::int32_t count = actors->getActorCount(category);
+    for (std::int32_t i = 0; i < count; ++i) {
+      ActorBase* actor = actors->getActor(category, i, false);
+      if (actor && actor->getNameHash() == nameId) releaseTarget(actor->getAreaId(), actor);
+    }
+  }
+}
+
+bool EnemyManager::isTargetRemoved(std::uint32_t nameId) const {
+  return nameId != 0 &&
+         std::find(removedTargetNames_.begin(), removedTargetNames_.end(), nameId) != removedTargetNames_.end();
+}
+
 void EnemyManager::releaseTarget(std::int32_t area, ActorBase* actor) {
   if (!actor) return;
   for (EnemyUnitBase* unit : unitsOfArea(battleUnits_, area)) {

@@ -227,7 +227,7 @@ void TargetingSystem::rebuild(std::int32_t area) {
     for (std::int32_t i = 0; i < manager->getBattleUnitCount(); ++i) units.push_back(manager->getBattleUnit(i));
     for (EnemyUnitBase* unit : units) {
       if (!unit || unit->getAreaId() != area || unit->isSuspended() || unit->getMemberCount() == 0 ||
-          !hasLiveMember(*unit) || unit->getUnitKind() == kBossUnitKind) {
+          !hasLiveMember(*unit) || unit->getUnitKind() == kBossUnitKind || manager->isTargetRemoved(unit->getNameId())) {
         continue;
       }
       if (unit->getCamp() == camp_) {
@@ -239,13 +239,14 @@ void TargetingSystem::rebuild(std::int32_t area) {
   }
   const ActorManager* actors = ActorManager::getInstance();
   if (!actors) return;
+  const EnemyManager* manager = EnemyManager::getInstance();
   const std::int32_t count = actors->getActorCount(ActorBase::kCategoryHero);
   for (std::int32_t i = 0; i < count; ++i) {
     ActorBase* hero = actors->getActor(ActorBase::kCategoryHero, i, true);
     if (!hero || hero->getAreaId() != area || hero->isSuspended() ||
         hero->hasActorFlag(ActorBase::kActorDefeated | kSupportCharacter) ||
         hero->getControllerKind() == CON_SUPPORT_HERO || hero->isExcludedFromTargeting(0) ||
-        isMasterCharaId(hero->getCharaId())) {
+        isMasterCharaId(hero->getCharaId()) || (manager && manager->isTargetRemoved(hero->getNameHash()))) {
       continue;
     }
     Entry* entry = new ("TargetingSystem") HeroEntry(*hero);

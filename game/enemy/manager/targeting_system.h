@@ -116,6 +116,11 @@ public:
   void assign(std::int32_t area);
   // Destroys every entry of both lists and frees their storage.
   void clear();
+  // Empties both lists and runs the next pass on the next update.
+  void restart() {
+    clear();
+    rebuildTimer_ = 0.0f;
+  }
 
   std::int32_t getCamp() const { return camp_; }
   void setCamp(std::int32_t camp) { camp_ = camp; }

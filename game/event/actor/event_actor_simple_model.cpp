@@ -16,6 +16,7 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/control/motion_command_runtime.h"
 #include "game/database/motion_table.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/service/event_config_file.h"
 #include "game/resource/animated_model.h"
@@ -594,6 +595,12 @@ void EventActorSimpleModel::eyeAimControlOn(float time, const EventActor* target
   if (!character || !target || target->kind() == kCameraKind || !target->wrapsObject()) return;
   const ovn::WeakHandle handle = static_cast<const EventActorObjectBase*>(target)->getObjectHandleConst();
   character->lookAtFace(handle, node, offset, static_cast<std::uint32_t>(option), time);
+}
+
+void EventActorSimpleModel::removeFromEnemyTargets() {
+  const ActorBase* actor = object();
+  EnemyManager* enemies = EnemyManager::getInstance();
+  if (actor && enemies) enemies->removeTargetsByName(actor->getNameHash());
 }
 
 void EventActorSimpleModel::eyeAimControlOff(float speed) {

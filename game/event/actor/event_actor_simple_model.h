@@ -141,6 +141,9 @@ public:
                                std::int32_t option);
   // The eyes' look fades out at speed per second.
   virtual void eyeAimControlOff(float speed);
+  // No enemy or ally of the other camp targets the character's name any
+  // more (EnemyManager::removeTargetsByName); nothing without a character.
+  virtual void removeFromEnemyTargets();
 
   // Mode 0 restores the sight joints; 1 makes the character's configured
   // head node ("Head" without a configuration) the only sight joint.

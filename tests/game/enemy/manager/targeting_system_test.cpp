@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/chara/control/controller_base.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -147,6 +148,36 @@ TEST_F(TargetingTest, OnlyLiveUnitsAndPlainHeroesOfTheAreaAreListed) {
   EXPECT_EQ(allies().getTargetCount(), 1);
   allies().clear();
   EXPECT_EQ(allies().getAttackerCount(), 0);
+}
+
+TEST_F(TargetingTest, ANameTakenOutOfTheTargetingIsListedByNoLaterPass) {
+  EnemyUnitBase* attacker = unit(1, 1);
+  EnemyUnitBase* named = unit(1, 0);
+  named->setOptionBits(EnemyUnitBase::kOptionLockOnB);  // a target of camp 1
+  named->setName("GATE_UNIT");
+  KindHero* mate = hero("MATE", 290, 0, 1, true);
+  manager->execute(0.1f);
+  ASSERT_EQ(enemies().getTargetCount(), 3);
+  EXPECT_EQ(attacker->getTarget(), player_);
+
+  manager->removeTargetsByName(ovn::crc32String("MATE"));
+  manager->removeTargetsByName(ovn::crc32String("GATE_UNIT"));
+  manager->removeTargetsByName(0);
+  EXPECT_TRUE(manager->isTargetRemoved(ovn::crc32String("MATE")));
+  EXPECT_FALSE(manager->isTargetRemoved(0));
+  EXPECT_EQ(enemies().getTargetCount(), 0);  // both passes start over
+  EXPECT_EQ(allies().getAttackerCount(), 0);
+  for (int frame = 0; frame < 3; ++frame) {
+    manager->execute(frame == 0 ? 0.1f : 1.5f);
+    ASSERT_EQ(enemies().getTargetCount(), 1) << frame;
+    EXPECT_EQ(enemies().getTargetEntry(0)->getActor(), player_);
+  }
+  // Nor does the other camp's pass list them as attackers.
+  for (std::int32_t i = 0; i < allies().getAttackerCount(); ++i) {
+    EXPECT_NE(allies().getAttacker(i)->getActor(), mate);
+    EXPECT_NE(allies().getAttacker(i)->getActor(), named->getMember(0));
+  }
+
 }
 
 TEST_F(TargetingTest, EntriesAnswerTheirKindsValuesAndTheDefaultsOnceTheirObjectIsGone) {

@@ -18,6 +18,7 @@
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
 #include "game/database/stage_data.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/resource/animated_model.h"
@@ -507,6 +508,17 @@ TEST_F(EventCharacterTest, TheAreaCentreNodeIsTheGadgetOfTheCharactersArea) {
   EXPECT_EQ(a->getNodeRotation(node).y, 0.5f);
   hero->setArea(static_cast<std::int32_t>(ovn::crc32String("AREA_B")), 0);
   EXPECT_EQ(a->getNodePosition(node).x, 0.0f);
+}
+
+TEST_F(EventCharacterTest, RemovedFromTheEnemyTargetsByItsName) {
+  readyChara("HERO", ActorBase::kCategoryHero, ActorBase::kClassHero);
+  EventActorSimpleModel* a = actor(0, "HERO");
+  a->removeFromEnemyTargets();  // no enemy manager: nothing
+  EnemyManager* enemies = EnemyManager::create(root_);
+  ASSERT_NE(enemies, nullptr);
+  a->removeFromEnemyTargets();
+  EXPECT_TRUE(enemies->isTargetRemoved(ovn::crc32String("HERO")));
+  EnemyManager::destroy();
 }
 
 }  // namespace
