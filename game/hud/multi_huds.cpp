@@ -66,6 +66,23 @@ void setElementText(hudUtility& element, const std::u16string& text) {
   element.setText(wide);
 }
 
+// The load steps of a view over one layout tree: 0 -> 1; 1 -> 2 once the
+// tree has loaded; 2 -> 3 after the view's set-up; true at 3.
+template <typename SetUp>
+bool stepLayoutLoad(std::int32_t& state, ovn::D2aTask& layout, SetUp&& setUp) {
+  switch (state) {
+    case 0: state = 1; return false;
+    case 1:
+      if (isD2aTreeLoaded(&layout)) state = 2;
+      return false;
+    case 2:
+      setUp();
+      state = 3;
+      return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 HudMultiIconLog::HudMultiIconLog(ovn::TaskBase* parent) : InstanceTask(parent) {
@@ -506,33 +523,25 @@ HudMultiPlayerInfo::HudMultiPlayerInfo(ovn::TaskBase* parent) : InstanceTask(par
 HudMultiPlayerInfo::~HudMultiPlayerInfo() = default;
 
 bool HudMultiPlayerInfo::loadStep() {
-  switch (loadState_) {
-    case 0: loadState_ = 1; return false;
-    case 1:
-      if (isD2aTreeLoaded(&layout_)) loadState_ = 2;
-      return false;
-    case 2:
-      for (std::int32_t i = 0; i < kSlots; ++i) {
-        HudMultiPlayerSlot& slot = slots_[i];
-        slot.slotTask_ = layout_.findChild("hud_multi_g_info_player_00", i);
-        if (!slot.slotTask_) continue;
-        ovn::D2aTask* task = slot.slotTask_;
-        slot.charaIcon_.bind(task->findChild("hud_multi_p_icon_chara_00", 0));
-        slot.classIcon_.bind(task->findChild("hud_multi_p_icon_class_00", 0));
-        slot.buff_.bind(task->findChild("hud_multi_p_buff_00", 0));
-        slot.chat_.bind(task->findChild("hud_multi_p_chat_balloon_00", 0));
-        slot.charaIcon_.reset();
-        slot.classIcon_.reset();
-        slot.buff_.reset();
-        slot.chat_.reset();
-        stopHidden(task);
-        slot.active_ = false;
-      }
-      shown_ = false;
-      loadState_ = 3;
-      return false;
-    default: return true;
-  }
+  return stepLayoutLoad(loadState_, layout_, [this] {
+    for (std::int32_t i = 0; i < kSlots; ++i) {
+      HudMultiPlayerSlot& slot = slots_[i];
+      slot.slotTask_ = layout_.findChild("hud_multi_g_info_player_00", i);
+      if (!slot.slotTask_) continue;
+      ovn::D2aTask* task = slot.slotTask_;
+      slot.charaIcon_.bind(task->findChild("hud_multi_p_icon_chara_00", 0));
+      slot.classIcon_.bind(task->findChild("hud_multi_p_icon_class_00", 0));
+      slot.buff_.bind(task->findChild("hud_multi_p_buff_00", 0));
+      slot.chat_.bind(task->findChild("hud_multi_p_chat_balloon_00", 0));
+      slot.charaIcon_.reset();
+      slot.classIcon_.reset();
+      slot.buff_.reset();
+      slot.chat_.reset();
+      stopHidden(task);
+      slot.active_ = false;
+    }
+    shown_ = false;
+  });
 }
 
 bool HudMultiPlayerInfo::isBusy() {
@@ -757,17 +766,7 @@ HudMultiKohGauge::HudMultiKohGauge(ovn::TaskBase* parent)
 HudMultiKohGauge::~HudMultiKohGauge() = default;
 
 bool HudMultiKohGauge::loadStep() {
-  switch (loadState_) {
-    case 0: loadState_ = 1; return false;
-    case 1:
-      if (isD2aTreeLoaded(&layout_)) loadState_ = 2;
-      return false;
-    case 2:
-      setUp();
-      loadState_ = 3;
-      return false;
-    default: return true;
-  }
+  return stepLayoutLoad(loadState_, layout_, [this] { setUp(); });
 }
 
 void HudMultiKohGauge::setUp() {

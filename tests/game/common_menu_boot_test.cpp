@@ -25,17 +25,10 @@
 namespace vask::test {
 namespace {
 
-class CommonMenuBoot : public ::testing::Test {
+class CommonMenuBoot : public SampleTreeTest {
 protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
-    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
-    wasManual_ = platform::clock::isManual();
-    platform::clock::setManual(true);
-  }
   void TearDown() override {
-    platform::clock::setManual(wasManual_);
+    SampleTreeTest::TearDown();
     TitleTask::resetFirstTitle();
   }
   bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
@@ -47,8 +40,6 @@ protected:
     return done();
   }
 
-  ovn::test::TempDirectory tree_;
-  bool wasManual_ = false;
 };
 
 TEST_F(CommonMenuBoot, TheMainMenuPageBuildsItsCommonMenu) {

@@ -24,16 +24,8 @@ namespace {
 
 namespace d3d = platform::d3d11;
 
-class PostEffectFrames : public ::testing::Test {
+class PostEffectFrames : public SampleTreeTest {
 protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
-    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
-    wasManual_ = platform::clock::isManual();
-    platform::clock::setManual(true);
-  }
-  void TearDown() override { platform::clock::setManual(wasManual_); }
   // One frame, and its render finished.
   void step(SampleBoot& boot) {
     platform::clock::advanceNs(1000000000 / 30);
@@ -41,8 +33,6 @@ protected:
     if (ovn::RenderManager* manager = ovn::RenderManager::getInstance()) manager->waitForRenderIdle();
   }
 
-  ovn::test::TempDirectory tree_;
-  bool wasManual_ = false;
 };
 
 TEST_F(PostEffectFrames, EveryFrameEndsWithTheFinalComposite) {

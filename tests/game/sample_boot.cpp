@@ -16,6 +16,7 @@
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
 #include "platform/window/desktop.h"
+#include "tests/support/sample_tree.h"
 
 namespace vask::test {
 namespace {
@@ -168,5 +169,15 @@ std::vector<std::string> SampleBoot::unexpectedNotices() const {
   }
   return unexpected;
 }
+
+void SampleTreeTest::SetUp() {
+  std::string error;
+  ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
+  ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
+  wasManual_ = platform::clock::isManual();
+  platform::clock::setManual(true);
+}
+
+void SampleTreeTest::TearDown() { platform::clock::setManual(wasManual_); }
 
 }  // namespace vask::test

@@ -7,6 +7,9 @@
 // list's notices are collected, and every load error as it is reported.
 // Destruction shuts the application down and leaves the process as it found
 // it (the save file the game may have written in memory included).
+// SampleTreeTest is the fixture of the tests that boot it.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -68,6 +71,17 @@ private:
   std::int32_t dialogsAnswered_ = 0;
 
   void frame();
+};
+
+// A test over a fresh sample tree in a scratch folder (its window 320 x
+// 180) on the platform's manual clock, which is put back as it was.
+class SampleTreeTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  ovn::test::TempDirectory tree_;
+  bool wasManual_ = false;
 };
 
 }  // namespace vask::test

@@ -117,16 +117,8 @@ namespace sample = ovn::test::sample;
 namespace board = platform::input::board;
 
 // On the engine's manual clock, 1/30 s a frame.
-class SampleTreeBattle : public ::testing::Test {
+class SampleTreeBattle : public SampleTreeTest {
 protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
-    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
-    wasManual_ = platform::clock::isManual();
-    platform::clock::setManual(true);
-  }
-  void TearDown() override { platform::clock::setManual(wasManual_); }
   // Frames until done answers true, at most limit.
   static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
     for (std::int32_t i = 0; i < limit && !done(); ++i) {
@@ -171,8 +163,6 @@ protected:
         3000);
     return started ? scene : nullptr;
   }
-  ovn::test::TempDirectory tree_;
-  bool wasManual_ = false;
 };
 
 TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {

@@ -1,33 +1,46 @@
-// An online battle in the booted game: the game started in this process
-// over the sample tree, a room of two members (this machine hosting,
-// member 1 on the other team) simulated over the message bus, and the
-// sequence controller given the online battle of a sample stage. The
-// battle loads, spawns the other member's hero and starts; what the stage
-// rules post at the battle's start (the match clock's 220060 and the
-// countdown's 220061) then shows the countdown, the member panels and the
-// area gauge, each from the tree's layouts, and a line the other member's
-// machine sends reaches the battle log.
+// The battle HUD in the booted game: the game started in this process over
+// the sample tree, on the engine's manual clock and the virtual board's pad.
+// - An online battle: a room of two members (this machine hosting, member 1
+//   on the other team) simulated over the message bus, and the sequence
+//   controller given the online battle of a sample stage. The battle loads,
+//   spawns the other member's hero and starts; what the stage rules post at
+//   the battle's start (the match clock's 220060 and the countdown's
+//   220061) then shows the countdown, the member panels and the area gauge,
+//   each from the tree's layouts, and a line the other member's machine
+//   sends reaches the battle log.
+// - The charm-skill overlay of a battle of the first sample stage: its
+//   layouts and digits come from the tree; the chord L with left opens it
+//   and holds the game with pause bit 8, and cancel closes it and lets the
+//   game go on.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/text/d2a_task.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_manager.h"
+#include "game/chara/hero/hero.h"
+#include "game/flow/action_part_task.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/network_action_part_task.h"
 #include "game/flow/player_info_manager.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/team_point_manager.h"
+#include "game/hud/d2a_charm_skill.h"
 #include "game/hud/multi_huds.h"
 #include "game/net/net_matching.h"
 #include "game/net/online_battle_services.h"
 #include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/d2a_battle_count_down.h"
 #include "platform/clock/clock.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_board.h"
 #include "tests/game/sample_boot.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/matching_stub.h"
@@ -38,39 +51,56 @@ namespace vask::test {
 namespace {
 
 namespace sample = ovn::test::sample;
+namespace board = platform::input::board;
 
 bool shownAndLoaded(const ovn::D2aTask* task) {
   return task && task->state() == ovn::D2aTask::kStateReady && (task->flags_ & ovn::D2aTask::kFlagDisplay) != 0;
 }
 
-class OnlineBattleProgram : public ::testing::Test {
+class BattleHudProgram : public SampleTreeTest {
 protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(ovn::test::writeSampleTree(ovn::test::buildSampleTree(), tree_.path(), &error)) << error;
-    ASSERT_TRUE(tree_.writeFile("win_config.ini", "ScreenWidth\t320\r\nScreenHeight\t180\r\n"));
-    wasManual_ = platform::clock::isManual();
-    platform::clock::setManual(true);
+  void TearDown() override {
+    if (pad_) board::unplug(pad_);
+    SampleTreeTest::TearDown();
   }
-  void TearDown() override { platform::clock::setManual(wasManual_); }
   static void post(std::int32_t category, std::int32_t code, message::appendData data = {}) {
     message::sendMessage({category, code, -1}, message::ROUTE_LOCAL, false, data);
   }
+  void hold(std::uint16_t buttons) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = buttons;
+    board::setGamepad(pad_, gamepad);
+  }
+  // The sequence controller once the boot has made the game task and the
+  // actor manager; null when it never came.
+  static GameSequenceController* waitForController(SampleBoot& boot) {
+    GameSequenceController* controller = nullptr;
+    const bool came = boot.runUntil(
+        [&controller] {
+          controller = GameSequenceController::getInstance();
+          return controller && controller->isActive() && GameTask::getInstance() && ActorManager::getInstance();
+        },
+        3000);
+    return came ? controller : nullptr;
+  }
+  // The first sample stage as param, played by the first sample hero.
+  template <typename Param>
+  static void startFirstStage(GameSequenceController& controller, Param& param) {
+    param.stageName.assignCStr(sample::kStages[0].id);
+    param.setName.assignCStr(sample::kStages[0].setName);
+    param.setCharacter(sample::kHeroes[0].chara, 0);
+    controller.nextInfo().setSingle(param);
+    ovn::SequenceController::start();
+  }
 
-  ovn::test::TempDirectory tree_;
-  bool wasManual_ = false;
+  board::PadId pad_ = 0;
 };
 
-TEST_F(OnlineBattleProgram, TheBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
+TEST_F(BattleHudProgram, AnOnlineBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&controller] {
-        controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && GameTask::getInstance();
-      },
-      3000));
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
 
   // The room: this machine is member 0 and hosts, member 1 plays the first
   // sample hero on team 1.
@@ -82,13 +112,9 @@ TEST_F(OnlineBattleProgram, TheBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
     match->setMemberReady(m, true);
   }
   NetworkActionPartSequenceParam battle;
-  battle.stageName.assignCStr(sample::kStages[0].id);
-  battle.setName.assignCStr(sample::kStages[0].setName);
-  battle.setCharacter(sample::kHeroes[0].chara, 0);
   battle.firstValue = 0;     // this machine's team
   battle.secondValue = 300;  // the time limit in seconds
-  controller->nextInfo().setSingle(battle);
-  ovn::SequenceController::start();
+  startFirstStage(*controller, battle);
 
   NetworkActionPartTask* scene = nullptr;
   ASSERT_TRUE(boot.runUntil(
@@ -159,6 +185,56 @@ TEST_F(OnlineBattleProgram, TheBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
   // closes.
   ASSERT_TRUE(boot.runUntil([countDown] { return countDown->mode() == D2aBattleCountDown::kIdle; }, 200));
   EXPECT_TRUE(boot.unexpectedNotices().empty()) << boot.unexpectedNotices().front();
+}
+
+TEST_F(BattleHudProgram, TheCharmChordOpensTheOverlayAndCancelResumesTheGame) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  ActionPartSequenceParam battle;
+  startFirstStage(*controller, battle);
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const ActionPartTask* scene = ActionPartTask::getInstance();
+        return scene && scene->loadState() == 5;
+      },
+      3000))
+      << "the battle never started";
+  ActorManager::getInstance()->enableContainers();
+  ASSERT_TRUE(boot.runUntil(
+      [] {
+        const GameTask* game = GameTask::getInstance();
+        const auto* hero = game ? dynamic_cast<const Hero*>(static_cast<const ActorBase*>(game->getPlayer())) : nullptr;
+        return hero && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive();
+      },
+      600));
+
+  D2ACharmSkill* overlay = D2ACharmSkill::getInstance();
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(overlay->isScreenActive());
+  for (std::int32_t n = 0; n < D2ACharmSkill::kSlots; ++n) {
+    EXPECT_TRUE(overlay->digitTexture(n).isReady()) << n;
+    ASSERT_NE(overlay->tagLayout(n), nullptr) << n;
+  }
+  EXPECT_EQ(overlay->menuState(), D2ACharmSkill::kClosed);
+
+  pad_ = board::plugXInputPad();
+  hold(platform::input::kXInputLeftShoulder | platform::input::kXInputDpadLeft);
+  ASSERT_TRUE(boot.runUntil([overlay] { return overlay->menuState() == D2ACharmSkill::kLoop; }, 120))
+      << "menu state " << overlay->menuState();
+  hold(0);
+  const PauseTask* pause = PauseTask::getInstance();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_TRUE(pause->isPausedBy(D2ACharmSkill::kPauseBit));
+
+  boot.runUntil([] { return false; }, 3);
+  hold(platform::input::kXInputA);  // cancel
+  ASSERT_TRUE(boot.runUntil([overlay] { return overlay->menuState() == D2ACharmSkill::kClosed; }, 120))
+      << "menu state " << overlay->menuState();
+  hold(0);
+  ASSERT_TRUE(boot.runUntil([pause] { return !pause->isPausedBy(D2ACharmSkill::kPauseBit); }, 10));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 }  // namespace
