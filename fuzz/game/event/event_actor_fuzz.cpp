@@ -4,7 +4,10 @@
 // (kind 2 then spawns one), releases (also below count 0), frames of
 // update, messages, the group calls, characters removed under their actors
 // and the actors' own operations; the event camera's operations, with a
-// camera controller made and removed under it. Counts stay 0 or more, an update with
+// camera controller made and removed under it; the gadget, enemy team and
+// D2a actors' operations over a gadget group whose gadgets are removed
+// under their actors, team member counts of any sign, and layouts that
+// cannot load (no event manager). Counts stay 0 or more, an update with
 // the release flag set leaves no entry at 0, and nothing leaks or reads
 // outside its memory.
 //
@@ -20,11 +23,18 @@
 #include "fuzz/check.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/enemy/manager/enemy_manager.h"
 #include "game/camera/camera_controller.h"
 #include "game/event/actor/event_actor.h"
 #include "game/event/actor/event_actor_camera.h"
+#include "game/event/actor/event_actor_d2a.h"
+#include "game/event/actor/event_actor_enemy_team.h"
 #include "game/event/actor/event_actor_factory.h"
+#include "game/event/actor/event_actor_gadget.h"
 #include "game/event/actor/event_actor_simple_model.h"
+#include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_group.h"
+#include "game/stage/gadget/gadget_manager.h"
 
 namespace {
 
@@ -33,9 +43,11 @@ using vask::ActorBase;
 using vask::EventActor;
 using vask::EventActorFactory;
 
-constexpr const char* kNames[] = {"PLAYER", "HERO", "ENEMY", "MOB", "SYSTEM_EVENT_MOB_PLAYER", "SPAWN", "NOBODY", ""};
+constexpr const char* kNames[] = {"PLAYER", "HERO", "ENEMY", "MOB", "SYSTEM_EVENT_MOB_PLAYER", "SPAWN", "NOBODY", "", "DOORS"};
 constexpr std::int32_t kKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1, 99};
 constexpr std::int32_t kCharaCount = 4;
+constexpr std::int32_t kGadgetCount = 3;
+constexpr const char* kLabels[] = {"in", "", "LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"};
 
 // A character set up without a model.
 class FuzzChara final : public vask::ActorSimpleModel {
@@ -124,6 +136,57 @@ void actorOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
   }
 }
 
+// One of the gadget, team and D2a operations, on the entry the input picks
+// when it is of that kind.
+void kindOperation(EventActorFactory& factory, ovn::fuzz::ByteReader& in) {
+  const std::uint8_t pick = in.padded<std::uint8_t>();
+  const std::uint8_t op = in.padded<std::uint8_t>();
+  if (factory.entryCount() == 0) return;
+  EventActor* actor = factory.entryAt(pick % factory.entryCount())->actor;
+  const std::int32_t value = static_cast<std::int32_t>(in.padded<std::uint8_t>() % 8) - 3;
+  if (actor->kind() == vask::EventActorGadget::kKind) {
+    auto* gadget = static_cast<vask::EventActorGadget*>(actor);
+    switch (op % 8) {
+      case 0: gadget->changeSituation(value); break;
+      case 1: gadget->playGadgetMotion(value, readFloat(in)); break;
+      case 2: gadget->setActive(value & 1); break;
+      case 3: gadget->setRotationDirect(readVector(in), 0.0f, value & 1); break;
+      case 4: gadget->interpolatePositionStart(readVector(in), readFloat(in)); break;
+      case 5: gadget->setGimmickSwitch(value & 1); break;
+      case 6: gadget->setScale(readVector(in)); break;
+      default:
+        (void)gadget->getMatrix();
+        (void)gadget->getDirection();
+        (void)gadget->getGadgetKind();
+        (void)gadget->getSituationName();
+        gadget->endGadget();
+        break;
+    }
+  } else if (actor->kind() == vask::EventActorEnemyTeam::kKind) {
+    auto* team = static_cast<vask::EventActorEnemyTeam*>(actor);
+    switch (op % 8) {
+      case 0: team->setMemberCount(value * 3); break;
+      case 1: team->setSpread(readFloat(in)); team->setPosition(readVector(in), 0.0f); break;
+      case 2: team->lookAt(readVector(in)); break;
+      case 3: team->setCampColor(value & 1); break;
+      case 4: team->playMemberMotion("EVT_WAVE", value); break;
+      case 5: team->teamDeadStart(); break;
+      case 6: team->setVisible(value & 1); team->setActive(value & 2); break;
+      default: (void)team->setup(); break;
+    }
+    ovn::fuzz::require(team->memberSlots() <= static_cast<std::uint32_t>(vask::EventActorEnemyTeam::kMaxMembers));
+  } else if (actor->kind() == vask::EventActorD2a::kKind) {
+    auto* d2a = static_cast<vask::EventActorD2a*>(actor);
+    switch (op % 4) {
+      case 0: d2a->playSection(kLabels[in.padded<std::uint8_t>() % 3], nullptr, value, 0, 0, value); break;
+      case 1: d2a->setText("t_text", u"text"); break;
+      case 2: d2a->setActive(value & 1); d2a->setPosition(readVector(in), 0.0f); break;
+      default: d2a->clearSections(); (void)d2a->isLayoutIdle(); break;
+    }
+    ovn::fuzz::require(d2a->layout() == nullptr);  // no event manager: no layout
+  }
+}
+
 // One of the event camera's operations; some make or remove the camera
 // controller, others follow an entry of the factory.
 void cameraOperation(vask::EventActorCamera& camera, EventActorFactory& factory, ovn::TaskBase& root,
@@ -198,6 +261,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::TaskBase root(nullptr, "root", 0, 0);
     vask::ActorManager* manager = vask::ActorManager::createInstance(&root);
     ovn::fuzz::require(manager != nullptr);
+    ovn::fuzz::require(vask::EnemyManager::create(&root) != nullptr);
+    vask::GadgetManager* gadgets = vask::GadgetManager::createInstance(&root);
+    ovn::fuzz::require(gadgets != nullptr);
+    vask::GadgetGroup* doors = gadgets->addGroup("DOORS");
+    ovn::fuzz::require(doors != nullptr);
+    vask::GadgetBase* gadgetList[kGadgetCount] = {};
+    for (std::int32_t i = 0; i < kGadgetCount; ++i) {
+      gadgetList[i] = new ("GadgetBase") vask::GadgetBase(doors, "gadget", ActorBase::kCategoryGadget, doors->id(), 1);
+    }
+    root.queryChildren();
+    bool gadgetRemoved[kGadgetCount] = {};
     ActorBase* charas[kCharaCount] = {
         new ("FuzzChara") FuzzChara(&root, "HERO", ActorBase::kCategoryHero, ActorBase::kClassHero),
         new ("FuzzChara") FuzzChara(&root, "ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy),
@@ -251,6 +325,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
           }
           case 8: actorOperation(factory, in); break;
+          case 9:
+            if (in.padded<std::uint8_t>() & 1) {
+              kindOperation(factory, in);
+            } else {
+              const std::int32_t i = in.padded<std::uint8_t>() % kGadgetCount;
+              if (!gadgetRemoved[i]) manager->removeActor(gadgetList[i]);
+              gadgetRemoved[i] = true;
+            }
+            break;
           case 10: cameraOperation(camera, factory, root, in); break;
           default:
             if ((in.padded<std::uint8_t>() & 7) == 0) factory.clear();

@@ -1,7 +1,8 @@
 // Seeds of event_actor: the factory's cases as op sequences: the player
 // made twice and released to 0, a spawned mob released and made again in
 // one frame, three actors with the middle one collected, a release below
-// 0, characters removed under their actors, and the actors' operations.
+// 0, characters removed under their actors, the actors' operations, and
+// the gadget, team and D2a actors' operations.
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Names: 0 PLAYER, 1 HERO, 2 ENEMY, 3 MOB, 4 the event player mob, 5 SPAWN,
-// 6 NOBODY. Kinds are indices of the target's kind list (0, 1, 2 ... 14 at
+// 6 NOBODY, 7 the empty name, 8 DOORS (the gadget group). Kinds are indices of the target's kind list (0, 1, 2 ... 14 at
 // 14). Indices are stored + 1.
 void create(Bytes& out, int kind, int name, int index) {
   out.insert(out.end(), {0, static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(name),
@@ -33,6 +34,13 @@ void operation(Bytes& out, int entry, std::initializer_list<std::uint8_t> op) {
   out.insert(out.end(), {8, static_cast<std::uint8_t>(entry)});
   out.insert(out.end(), op);
 }
+// A gadget, team or D2a operation: op, then a value byte (value - 3 after
+// % 8) and the op's own bytes.
+void kindOperation(Bytes& out, int entry, std::initializer_list<std::uint8_t> op) {
+  out.insert(out.end(), {9, 1, static_cast<std::uint8_t>(entry)});
+  out.insert(out.end(), op);
+}
+void removeGadget(Bytes& out, int gadget) { out.insert(out.end(), {9, 0, static_cast<std::uint8_t>(gadget)}); }
 
 }  // namespace
 
@@ -101,5 +109,26 @@ OVN_FUZZ_SEEDS(event_actor) {
   camera(cameraOps, {15});
   camera(cameraOps, {0});
   camera(cameraOps, {19});
-  return {player, spawn, three, operations, cameraOps};
+  Bytes kinds;
+  create(kinds, 3, 8, 0);   // the first gadget of DOORS
+  create(kinds, 3, 8, 5);   // none at index 5
+  create(kinds, 10, 5, 0);  // a team
+  create(kinds, 12, 7, 0);  // a layout without a name
+  create(kinds, 12, 6, 0);  // a layout that cannot load
+  kindOperation(kinds, 2, {0, 5});  // 6 members
+  update(kinds);
+  update(kinds);
+  kindOperation(kinds, 0, {0, 7});  // situation 4
+  kindOperation(kinds, 0, {1, 2, 0xF8});  // motion at speed -1
+  kindOperation(kinds, 0, {7, 0});
+  kindOperation(kinds, 2, {1, 4, 16, 8, 0, 8});
+  kindOperation(kinds, 2, {3, 4});
+  kindOperation(kinds, 2, {4, 3});
+  kindOperation(kinds, 3, {0, 4, 2});  // the long label
+  removeGadget(kinds, 0);
+  kindOperation(kinds, 0, {6, 1, 8, 8, 8});
+  update(kinds);
+  release(kinds, 10, 5, 0);
+  update(kinds);
+  return {player, spawn, three, operations, cameraOps, kinds};
 }
