@@ -122,15 +122,69 @@ void PacketManager::unlock() {
   if (Matching* session = Matching::getInstance()) session->unlock();
 }
 
-void PacketManager::clearQueues() {
+void PacketManager::freeEntry(QueueEntry* entry) {
+  stopAwaiting(entry);
+  if (entry->shared_) --sharedReliable_;
+  memory::release(entry);
+}
+
+void PacketManager::freeQueue() {
   QueueEntry* entry = queueHead_;
   while (entry) {
     QueueEntry* next = entry->next_;
-    memory::release(entry);
+    freeEntry(entry);
     entry = next;
   }
   queueHead_ = nullptr;
   queueTail_ = nullptr;
+}
+
+void PacketManager::awaitAcknowledgement(std::int32_t member, QueueEntry* entry) {
+  if (member < 0 || member >= kChannels || entry->mask_ != bitOf(member)) {
+    entry->shared_ = true;
+    ++sharedReliable_;
+    return;
+  }
+  Channel& channel = channels_[member];
+  entry->awaitMember_ = static_cast<std::int8_t>(member);
+  entry->awaitPrev_ = channel.awaitTail;
+  entry->awaitNext_ = nullptr;
+  if (channel.awaitTail) {
+    channel.awaitTail->awaitNext_ = entry;
+  } else {
+    channel.awaitHead = entry;
+  }
+  channel.awaitTail = entry;
+}
+
+void PacketManager::stopAwaiting(QueueEntry* entry) {
+  if (entry->awaitMember_ < 0) return;
+  Channel& channel = channels_[entry->awaitMember_];
+  (entry->awaitPrev_ ? entry->awaitPrev_->awaitNext_ : channel.awaitHead) = entry->awaitNext_;
+  (entry->awaitNext_ ? entry->awaitNext_->awaitPrev_ : channel.awaitTail) = entry->awaitPrev_;
+  entry->awaitNext_ = entry->awaitPrev_ = nullptr;
+  entry->awaitMember_ = -1;
+}
+
+// The first sent reliable record for sender numbered sequence whose
+// acknowledgement is outstanding. Records not yet sent, and other kinds,
+// are not acknowledged: a stray acknowledgement cannot drop them unsent.
+PacketManager::QueueEntry* PacketManager::findAcknowledged(std::int32_t sender, std::uint16_t sequence) {
+  const std::uint32_t bit = bitOf(sender);
+  if (sender >= 0 && sender < kChannels) {
+    for (QueueEntry* e = channels_[sender].awaitHead; e; e = e->awaitNext_) {
+      if (packet_record::sequence(e->record()) == sequence && (e->mask_ & bit) != 0) return e;
+    }
+  }
+  if (sharedReliable_ == 0) return nullptr;
+  for (QueueEntry* e = queueHead_; e; e = e->next_) {
+    if (e->shared_ && packet_record::sequence(e->record()) == sequence && (e->mask_ & bit) != 0) return e;
+  }
+  return nullptr;
+}
+
+void PacketManager::clearQueues() {
+  freeQueue();
   clearSync();
   for (std::int32_t i = 0; i < Matching::kMemberSlots; ++i) clearHeld(i);
 }
@@ -389,6 +443,7 @@ void PacketManager::flushMember(std::int32_t member) {
     if (sequenceClass != kReliable) {
       entry->mask_ &= ~bit & allMembers;
     } else {
+      if (entry->transmissions_ == 0) awaitAcknowledgement(member, entry);
       entry->resendTimer_ = entry->resendInterval_;
       const std::int32_t slot = entry->resendInterval_ >= 15.0f ? 15
                                 : entry->resendInterval_ > 0.0f ? static_cast<std::int32_t>(entry->resendInterval_)
@@ -428,7 +483,7 @@ void PacketManager::ageQueue(float dt) {
         queueHead_ = next;
       }
       if (queueTail_ == entry) queueTail_ = previous;
-      memory::release(entry);
+      freeEntry(entry);
     } else {
       previous = entry;
     }
@@ -561,13 +616,9 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
   if (!welcome && (!session->isMemberPresent(sender) || !channels_[member].active)) return;
 
   if ((kind & KIND_ACK) != 0) {
-    const std::uint16_t sequence = packet_record::sequence(record);
-    const std::uint32_t bit = bitOf(sender);
-    for (QueueEntry* entry = queueHead_; entry; entry = entry->next_) {
-      if (packet_record::sequence(entry->record()) == sequence && (entry->mask_ & bit) != 0) {
-        entry->mask_ &= ~bit;
-        break;
-      }
+    if (QueueEntry* entry = findAcknowledged(sender, packet_record::sequence(record))) {
+      entry->mask_ &= ~bitOf(sender);
+      if (entry->awaitMember_ == sender) stopAwaiting(entry);
     }
     return;
   }
@@ -587,13 +638,9 @@ void PacketManager::receiveRecord(std::int32_t member, const std::uint8_t* recor
     enqueue(bitOf(sender), nullptr, 0, KIND_ACK, 0, sequence, kAckInterval);
   }
   if (sequenceClass != kUnreliable && (kind & KIND_RELIABLE) != 0) {
-    std::uint16_t* ring = sequenceClass == kReliable ? channel.reliableRing : channel.externalRing;
-    std::int32_t& index = sequenceClass == kReliable ? channel.reliableRingIndex : channel.externalRingIndex;
-    for (std::uint32_t i = 0; i < kDuplicateRing; ++i) {
-      if (ring[i] == sequence) return;
-    }
-    ring[index] = sequence;
-    index = static_cast<std::int32_t>((static_cast<std::uint32_t>(index) + 1) % kDuplicateRing);
+    DuplicateRing& ring = sequenceClass == kReliable ? channel.reliableRing : channel.externalRing;
+    if (ring.contains(sequence)) return;
+    ring.add(sequence);
   }
 
   if (ordered) {
@@ -794,13 +841,7 @@ void PacketManager::memberLeftCallback(std::int32_t member) {
   instance->lock();
   instance->deactivateMember(member);
   if (session->isOwnIndex(member)) {
-    QueueEntry* entry = instance->queueHead_;
-    while (entry) {
-      QueueEntry* next = entry->next_;
-      memory::release(entry);
-      entry = next;
-    }
-    instance->queueHead_ = instance->queueTail_ = nullptr;
+    instance->freeQueue();
     instance->clearSync();
   }
   instance->unlock();
@@ -822,6 +863,29 @@ void PacketManager::activateMember(std::int32_t member) {
 void PacketManager::deactivateMember(std::int32_t member) {
   setMemberActive(member, false);
   resetMember(member);
+}
+
+void PacketManager::DuplicateRing::add(std::uint16_t number) {
+  std::uint16_t& slot = numbers[index];
+  if (slot == 0) {
+    --zeros;
+  } else {
+    present[slot >> 6] &= ~(std::uint64_t{1} << (slot & 63));
+  }
+  slot = number;
+  if (number == 0) {
+    ++zeros;
+  } else {
+    present[number >> 6] |= std::uint64_t{1} << (number & 63);
+  }
+  index = static_cast<std::int32_t>((static_cast<std::uint32_t>(index) + 1) % kDuplicateRing);
+}
+
+void PacketManager::DuplicateRing::clear() {
+  std::memset(numbers, 0, sizeof numbers);
+  std::memset(present, 0, sizeof present);
+  index = 0;
+  zeros = kDuplicateRing;
 }
 
 void PacketManager::deactivateMembers(std::int32_t count) {
@@ -850,9 +914,8 @@ void PacketManager::resetMember(std::int32_t member) {
   log(sentLog_, sentIndex_, member, reset);
   clearHeld(member);
   channel.stallTime = 0.0f;
-  std::memset(channel.reliableRing, 0, sizeof channel.reliableRing);
-  std::memset(channel.externalRing, 0, sizeof channel.externalRing);
-  channel.reliableRingIndex = channel.externalRingIndex = 0;
+  channel.reliableRing.clear();
+  channel.externalRing.clear();
   unlock();
 }
 

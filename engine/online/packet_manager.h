@@ -85,13 +85,19 @@ public:
     std::uint8_t* record() { return reinterpret_cast<std::uint8_t*>(this + 1); }
 
     QueueEntry* next_ = nullptr;
+    // The sent reliable records of one member awaiting its acknowledgement,
+    // in the order of their first transmission.
+    QueueEntry* awaitNext_ = nullptr;
+    QueueEntry* awaitPrev_ = nullptr;
     std::uint32_t mask_ = 0;
     float resendInterval_ = 0.0f;
     float resendTimer_ = 0.0f;
     std::int32_t transmissions_ = 0;
     std::uint32_t recordSize_ = 0;
-    std::uint32_t padding_ = 0;  // keeps the record 8-byte aligned
+    std::int8_t awaitMember_ = -1;  // the list it is on; -1: none
+    bool shared_ = false;           // a sent reliable record of several members
   };
+  static_assert(sizeof(QueueEntry) % 8 == 0, "the record follows 8-byte aligned");
 
   // One entry of a diagnostic log.
   struct LogEntry {
@@ -215,6 +221,22 @@ public:
   static bool isStale(std::uint16_t number, std::uint16_t last);
   static std::uint16_t advance(std::uint16_t number) { return static_cast<std::uint16_t>((number + 1) & 0xDFFF); }
 
+  // The last 1,024 sequence numbers received of one class (all 0 after a
+  // reset), with a bit per number present so that the test for a
+  // duplicate does not walk the ring.
+  struct DuplicateRing {
+    std::uint16_t numbers[kDuplicateRing] = {};
+    std::int32_t index = 0;
+    std::uint32_t zeros = kDuplicateRing;  // entries that hold 0
+    std::uint64_t present[65536 / 64] = {};  // bit n: number n (not 0) is held
+    bool contains(std::uint16_t number) const {
+      return number == 0 ? zeros > 0 : (present[number >> 6] >> (number & 63) & 1) != 0;
+    }
+    // Writes number at the index, which advances modulo 1,024.
+    void add(std::uint16_t number);
+    void clear();
+  };
+
 private:
   struct Channel {
     std::uint16_t nextSend[3] = {};
@@ -222,10 +244,10 @@ private:
     multiplay::List held;  // received reliable records waiting for their turn
     std::uint32_t heldCount = 0;
     float stallTime = 0.0f;
-    std::uint16_t reliableRing[kDuplicateRing] = {};
-    std::int32_t reliableRingIndex = 0;
-    std::uint16_t externalRing[kDuplicateRing] = {};
-    std::int32_t externalRingIndex = 0;
+    DuplicateRing reliableRing;
+    DuplicateRing externalRing;
+    QueueEntry* awaitHead = nullptr;
+    QueueEntry* awaitTail = nullptr;
     bool active = false;
   };
 
@@ -236,6 +258,11 @@ private:
   bool queueEntry(std::uint32_t mask, const void* data, std::uint32_t length, std::uint8_t kind, std::uint16_t type,
                   std::uint16_t presetSequence, float resendInterval, std::int32_t sender);
   void closeDatagram(std::int32_t member, std::uint32_t used);
+  void awaitAcknowledgement(std::int32_t member, QueueEntry* entry);
+  void stopAwaiting(QueueEntry* entry);
+  QueueEntry* findAcknowledged(std::int32_t sender, std::uint16_t sequence);
+  void freeEntry(QueueEntry* entry);
+  void freeQueue();
   void receive(std::int32_t member, const std::uint8_t* datagram, std::uint32_t size);
   void receiveRecord(std::int32_t member, const std::uint8_t* record);
   bool hold(Channel& channel, const std::uint8_t* record);
@@ -260,6 +287,7 @@ private:
   SyncPacketReceiver* arrivingReceiver_ = nullptr;
   std::uint32_t syncGeneration_ = 0;  // counts changes of the sender list
   std::uint32_t syncStep_ = 0;
+  std::int32_t sharedReliable_ = 0;  // queue entries with shared_ set
   std::uint8_t* sendImage_ = nullptr;
   std::uint64_t imageSize_ = 0;
   bool relayMode_ = false;

@@ -153,6 +153,59 @@ TEST_F(PacketLinkTest, ReliableRecordsAreAcknowledgedEachTimeAndDeliveredOnceInO
   EXPECT_EQ(got[3].payload[0], 4);
 }
 
+TEST_F(PacketLinkTest, AcknowledgementsClearOnlyRecordsSentToThatMember) {
+  const std::uint8_t one[1] = {1};
+  manager_->sendToMember(1, one, 1, kEventPacketKind, 7, 1.0f);
+  manager_->sendToMember(2, one, 1, kEventPacketKind, 7, 1.0f);
+  // Before any flush the records carry number 0: an acknowledgement of 0
+  // from member 1 leaves them queued for both members.
+  const RecordSpec ackZero{.sequence = 0, .kind = KIND_ACK, .sender = 1, .type = 0, .payload = {}};
+  feed(1, Datagram::build({ackZero}));
+  manager_->update(0.016f);
+  std::vector<Datagram::Record> sent = takeSent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].sequence, 0x8001);
+  // Member 2's acknowledgement of 0x8001 arriving over member 1's link, and
+  // member 1's own: only the latter clears, and only member 1's record.
+  RecordSpec ack{.sequence = 0x8001, .kind = KIND_ACK, .sender = 2, .type = 0, .payload = {}};
+  feed(1, Datagram::build({ack}));
+  ack.sender = 1;
+  feed(1, Datagram::build({ack}));
+  feed(1, Datagram::build({ack}));  // again: nothing more to clear
+  manager_->update(1.0f);
+  manager_->update(0.016f);
+  sent = takeSent();
+  ASSERT_EQ(sent.size(), 1u) << "member 2's record is resent";
+  ASSERT_NE(manager_->queueHead(), nullptr);
+  EXPECT_EQ(manager_->queueHead()->mask(), 1u << 2);
+  EXPECT_EQ(manager_->queueHead()->next(), nullptr);
+}
+
+TEST_F(PacketLinkTest, UnorderedReliableRecordsAreKnownAgainOnlyWithinTheLast1024) {
+  std::int32_t generic = 0;
+  manager_->setReceiveHandler([](const std::uint8_t*, void* user) {
+    ++*static_cast<std::int32_t*>(user);
+    return true;
+  }, &generic);
+  const auto record = [](std::uint16_t sequence) {
+    return RecordSpec{.sequence = sequence, .kind = KIND_RELIABLE, .sender = 1, .type = 3, .payload = {}};
+  };
+  feed(1, Datagram::build({record(0x8001), record(0x8001)}));
+  EXPECT_EQ(generic, 1);
+  for (std::uint16_t n = 0x8002; n <= 0x8401; ++n) feed(1, Datagram::build({record(n)}));
+  EXPECT_EQ(generic, 1025);
+  feed(1, Datagram::build({record(0x8002)}));
+  EXPECT_EQ(generic, 1025) << "still among the last 1,024";
+  feed(1, Datagram::build({record(0x8001)}));
+  EXPECT_EQ(generic, 1026) << "pushed out of the ring";
+  manager_->resetMember(1);
+  feed(1, Datagram::build({record(0x8002)}));
+  EXPECT_EQ(generic, 1027) << "a reset forgets";
+  feed(1, Datagram::build({record(0)}));
+  EXPECT_EQ(generic, 1027) << "a fresh ring holds zeros";
+  manager_->clearQueues();
+}
+
 TEST_F(PacketLinkTest, SequenceNumbersWrapAndOldOnesAreStale) {
   EXPECT_EQ(PacketManager::advance(0x9FFF), 0x8000);
   EXPECT_EQ(PacketManager::advance(0x5FFF), 0x4000);

@@ -1,0 +1,213 @@
+// Two endpoints of the packet layer over a faulty link. The packet layer is
+// one per process, and each member channel keeps its send and receive
+// numbers apart, so one packet manager plays both ends: what it sends to
+// member 1 crosses a link that the script drops, duplicates and reorders,
+// and comes back as member 1's datagrams (packet_link_session.h's reflect).
+// Event records, acknowledgements, bulk transfers and a sync stream all make
+// the round trip.
+//
+// Checked on every run: each event record is delivered once and in the order
+// it was sent; sync copies never go back in time; a finished transfer
+// arrives whole; the held records and the send queue stay bounded. After the
+// script the link turns lossless until everything is delivered, which must
+// happen within the longest resend interval's reach.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/online/matching.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/send_data.h"
+#include "engine/online/sync_packet.h"
+#include "fuzz/engine/online/packet_link_script.h"
+#include "tests/support/packet_link_session.h"
+
+namespace {
+
+using namespace ovn::fuzz::packet_link;
+using ovn::test::LoopbackSession;
+
+constexpr std::size_t kLinkCapacity = 64;  // datagrams in flight; more are lost
+constexpr std::uint32_t kMaxQueue = 4096;  // entries of the send queue
+// Sequence numbers tell new from old within a window of 4,095: a run sends
+// fewer reliable and fewer sync records than that, so that a datagram held
+// back on the link for the whole run still counts as old.
+constexpr std::size_t kMaxSteps = 2048;
+constexpr std::uint32_t kMaxEvents = 1000;
+constexpr std::uint32_t kMaxTransfers = 20;
+
+#define LINK_CHECK(cond) \
+  do {                   \
+    if (!(cond)) std::abort(); \
+  } while (0)
+
+struct Link {
+  std::deque<std::vector<std::uint8_t>> inFlight;
+  std::uint32_t sent = 0;       // event records queued
+  std::uint32_t delivered = 0;  // event records delivered
+  float lastSync = -1.0f;
+  std::vector<std::uint8_t> bulkData;
+  std::unique_ptr<ovn::SendData> bulk;
+  bool bulkArrived = false;
+  std::uint32_t transfers = 0;
+};
+Link* wire = nullptr;
+
+void outbox(std::int32_t member, const std::uint8_t* data, std::uint32_t length, void*) {
+  if (member != 1 || wire->inFlight.size() >= kLinkCapacity) return;
+  wire->inFlight.push_back(LoopbackSession::reflect(std::vector<std::uint8_t>(data, data + length), 1));
+}
+
+bool onEvent(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
+  LINK_CHECK(type == 7 && sender == 1 && length >= 4);
+  std::uint32_t number = 0;
+  std::memcpy(&number, payload, sizeof number);
+  LINK_CHECK(number == wire->delivered);  // once each, in order
+  ++wire->delivered;
+  return true;
+}
+
+struct SyncBlock {
+  float time;
+  std::uint32_t filler[3];
+};
+SyncBlock sendBlock{};
+SyncBlock receiveBlock{};
+void onSyncFill(std::uint16_t, void*, void*) {}
+void onSyncArrival(std::uint16_t, std::int32_t sender, void* block, void*) {
+  LINK_CHECK(sender == 1);
+  const float time = static_cast<const SyncBlock*>(block)->time;
+  LINK_CHECK(time >= wire->lastSync);
+  wire->lastSync = time;
+}
+
+void onTransfer(std::int32_t transferId, std::int32_t event, std::int32_t sender, const void*, std::int32_t, void*) {
+  LINK_CHECK(sender == 1);
+  if (event != ovn::SendDataManager::kEventCompleted) return;
+  const ovn::SendDataManager* transfers = ovn::SendDataManager::getInstance();
+  const std::uint8_t* buffer = transfers->receiveBuffer(transferId);
+  LINK_CHECK(buffer && transfers->receiveSize(transferId) == static_cast<std::int32_t>(wire->bulkData.size()));
+  LINK_CHECK(std::memcmp(buffer, wire->bulkData.data(), wire->bulkData.size()) == 0);
+  wire->bulkArrived = true;
+}
+
+std::uint32_t queueLength(const ovn::PacketManager* packets) {
+  std::uint32_t n = 0;
+  for (const auto* e = packets->queueHead(); e; e = e->next()) ++n;
+  return n;
+}
+
+void frame(LoopbackSession& session, ovn::PacketManager* packets, float dt) {
+  ovn::SendDataManager::getInstance()->update(dt);
+  packets->update(dt);
+  session.advanceTime(dt);
+  LINK_CHECK(packets->heldCount(1) <= ovn::PacketManager::kMaxHeld);
+  LINK_CHECK(queueLength(packets) <= kMaxQueue);
+}
+
+void deliver(std::size_t index) {
+  std::vector<std::uint8_t> bytes = std::move(wire->inFlight[index]);
+  wire->inFlight.erase(wire->inFlight.begin() + static_cast<std::ptrdiff_t>(index));
+  ovn::PacketManager::binaryReceiveCallback(1, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Link state;
+  wire = &state;
+  LoopbackSession session(0, 0, {0, 1});
+  session.setOutbox(&outbox, nullptr);
+  ovn::PacketManager* packets = ovn::PacketManager::createInstance(1024, false);
+  packets->setEventHandler(&onEvent);
+  packets->activateMember(1);
+  ovn::SendDataManager* transfers = ovn::SendDataManager::createInstance();
+  transfers->setCallback(&onTransfer, nullptr);
+  sendBlock = SyncBlock{};
+  receiveBlock = SyncBlock{};
+  ovn::registerSyncSender(&sendBlock, 3, sizeof sendBlock, &onSyncFill, nullptr);
+  ovn::registerSyncReceiver(&receiveBlock, 3, sizeof receiveBlock, &onSyncArrival, nullptr);
+
+  for (std::size_t i = 0; i < size && i < kMaxSteps; ++i) {
+    const auto op = static_cast<Op>(data[i] & 7);
+    const std::uint8_t argument = data[i] >> 3;
+    const std::size_t at = state.inFlight.empty() ? 0 : argument % state.inFlight.size();
+    switch (op) {
+      case kSendEvent:
+        for (std::uint8_t n = 0; n <= argument && state.sent < kMaxEvents; ++n) {
+          const std::uint32_t number = state.sent++;
+          ovn::sendEventPacket(&number, 1, 7, sizeof number, 1.0f);
+        }
+        break;
+      case kFrame:
+        frame(session, packets, 0.05f * static_cast<float>(argument + 1));
+        break;
+      case kDeliver:
+        if (!state.inFlight.empty()) deliver(at);
+        break;
+      case kDrop:
+        if (!state.inFlight.empty()) state.inFlight.erase(state.inFlight.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+      case kDuplicate:
+        if (!state.inFlight.empty() && state.inFlight.size() < kLinkCapacity) {
+          state.inFlight.push_back(state.inFlight[at]);
+        }
+        break;
+      case kReorder:
+        if (!state.inFlight.empty()) {
+          std::vector<std::uint8_t> moved = std::move(state.inFlight[at]);
+          state.inFlight.erase(state.inFlight.begin() + static_cast<std::ptrdiff_t>(at));
+          state.inFlight.push_back(std::move(moved));
+        }
+        break;
+      case kStartBulk:
+        // One transfer at a time: the next once the last one arrived. A send
+        // that timed out (its completion notice lost for 30 s) ends them.
+        if (state.transfers < kMaxTransfers &&
+            (!state.bulk || (state.bulk->state() == ovn::SendData::kCompleted && state.bulkArrived))) {
+          ++state.transfers;
+          state.bulk.reset();
+          state.bulkArrived = false;
+          state.bulkData.assign(static_cast<std::size_t>(argument + 1) * 97, 0);
+          for (std::size_t b = 0; b < state.bulkData.size(); ++b) {
+            state.bulkData[b] = static_cast<std::uint8_t>(b * 31 + argument);
+          }
+          state.bulk = std::make_unique<ovn::SendData>();
+          LINK_CHECK(state.bulk->set(state.bulkData.data(), static_cast<std::int32_t>(state.bulkData.size()),
+                                     nullptr, 0));
+          LINK_CHECK(state.bulk->start(1, 256, 0.05f));
+        }
+        break;
+      case kSync:
+        ovn::setSyncEnabled(&sendBlock, (argument & 1) != 0);
+        break;
+    }
+  }
+
+  // A lossless link until everything is through: the longest resend
+  // interval is 10 s, so a minute of frames is plenty.
+  for (int n = 0; n < 600; ++n) {
+    while (!state.inFlight.empty()) deliver(0);
+    const bool bulkDone = !state.bulk || state.bulk->state() == ovn::SendData::kCompleted ||
+                          state.bulk->state() == ovn::SendData::kTimedOut;
+    if (state.delivered == state.sent && packets->queueHead() == nullptr && bulkDone) break;
+    frame(session, packets, 0.1f);
+  }
+  LINK_CHECK(state.delivered == state.sent);
+  LINK_CHECK(packets->heldCount(1) == 0);
+  if (state.bulk) {
+    // Timed out or not, the receiving end got every block.
+    LINK_CHECK(state.bulk->state() == ovn::SendData::kCompleted || state.bulk->state() == ovn::SendData::kTimedOut);
+    LINK_CHECK(state.bulkArrived);
+  }
+
+  state.bulk.reset();
+  ovn::SendDataManager::destroyInstance();
+  ovn::PacketManager::destroyInstance();
+  wire = nullptr;
+  return 0;
+}
