@@ -11,6 +11,7 @@ packages=(
   libimath-dev
   libogre-1.12-dev
   rapidjson-dev nlohmann-json3-dev
+  libenet-dev
   libflatbuffers-dev
   libglm-dev libeigen3-dev
   libpng-dev
