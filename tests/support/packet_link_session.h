@@ -17,7 +17,6 @@
 
 #include "engine/online/matching.h"
 #include "engine/online/packet_record.h"
-#include "tests/support/packet_datagram.h"
 
 namespace ovn::test {
 
@@ -71,18 +70,24 @@ public:
 
   // The datagram member would send back for bytes this machine sent it.
   static std::vector<std::uint8_t> reflect(std::vector<std::uint8_t> bytes, std::int32_t member) {
-    if (bytes.size() < 9) return bytes;
-    const std::size_t body = bytes.size() - 8;
+    reflectInPlace(bytes.data(), bytes.size(), member);
+    return bytes;
+  }
+  // The same over size bytes in place (nothing for fewer than 9).
+  static void reflectInPlace(std::uint8_t* bytes, std::size_t size, std::int32_t member) {
+    if (size < 9) return;
+    const std::size_t body = size - 8;
     std::size_t at = 0;
     while (at + 8 <= body) {
-      std::uint8_t* record = bytes.data() + at;
-      const std::uint16_t size = packet_record::size(record);
-      if (size < 8 || at + size > body) break;
+      std::uint8_t* record = bytes + at;
+      const std::uint16_t recordSize = packet_record::size(record);
+      if (recordSize < 8 || at + recordSize > body) break;
       packet_record::setSender(record, static_cast<std::int8_t>(member));
-      at += size;
+      at += recordSize;
     }
-    Datagram::seal(bytes);
-    return bytes;
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < body; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);
+    packet_record::setSequence(bytes + body, sum);
   }
 
   std::vector<Sent> sent;

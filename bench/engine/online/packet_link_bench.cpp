@@ -27,8 +27,6 @@
 #include "bench/ratio_clock.h"
 #include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
-#include "engine/online/packet_record.h"
-#include "tests/support/packet_datagram.h"
 #include "tests/support/packet_link_session.h"
 
 namespace {
@@ -117,24 +115,10 @@ private:
       const std::int32_t member = buffer[0];
       std::uint8_t* datagram = buffer + 1;
       const auto size = static_cast<std::uint32_t>(got - 1);
-      reflect(datagram, size, member);
+      ovn::test::LoopbackSession::reflectInPlace(datagram, size, member);
       ovn::PacketManager::binaryReceiveCallback(member, datagram, size);
     }
   }
-  static void reflect(std::uint8_t* datagram, std::uint32_t size, std::int32_t member) {
-    const std::uint32_t body = size - 8;
-    for (std::uint32_t at = 0; at + 8 <= body;) {
-      std::uint8_t* record = datagram + at;
-      const std::uint16_t recordSize = ovn::packet_record::size(record);
-      if (recordSize < 8) break;
-      ovn::packet_record::setSender(record, static_cast<std::int8_t>(member));
-      at += recordSize;
-    }
-    std::uint16_t sum = 0;
-    for (std::uint32_t i = 0; i < body; ++i) sum = static_cast<std::uint16_t>(sum + datagram[i]);
-    ovn::packet_record::setSequence(datagram + body, sum);
-  }
-
   static inline OursLink* instance_ = nullptr;
   ovn::test::LoopbackSession session_;
   ovn::PacketManager* packets_ = nullptr;

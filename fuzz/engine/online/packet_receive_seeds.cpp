@@ -3,6 +3,7 @@
 #include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
 #include "fuzz/seeds.h"
+#include "tests/support/bulk_packet.h"
 #include "tests/support/packet_datagram.h"
 
 using ovn::test::Datagram;
@@ -16,19 +17,7 @@ OVN_FUZZ_SEEDS(packet_receive) {
   std::memcpy(mark.data(), &info, sizeof info);
   // A transfer of 10 bytes in blocks of 4 (offer, the blocks, one twice, a
   // cancel) and copies of sync stream 9.
-  auto bulk = [](std::uint32_t id, std::int32_t total, std::uint16_t blockSize, std::uint16_t index,
-                 std::uint16_t count, std::vector<std::uint8_t> bytes) {
-    std::vector<std::uint8_t> p(16, 0);
-    std::memcpy(p.data(), &id, 4);
-    std::memcpy(p.data() + 4, &total, 4);
-    std::memcpy(p.data() + 8, &blockSize, 2);
-    std::memcpy(p.data() + 10, &index, 2);
-    std::memcpy(p.data() + 12, &count, 2);
-    const auto length = static_cast<std::uint16_t>(bytes.size());
-    std::memcpy(p.data() + 14, &length, 2);
-    p.insert(p.end(), bytes.begin(), bytes.end());
-    return p;
-  };
+  const auto bulk = ovn::test::bulkPayload;
   using PM = ovn::PacketManager;
   constexpr std::uint8_t kSync = ovn::KIND_ORDERED | ovn::KIND_SYNC;
   return {

@@ -15,6 +15,7 @@
 #include "engine/online/packet_record.h"
 #include "engine/online/send_data.h"
 #include "engine/online/sync_packet.h"
+#include "tests/support/bulk_packet.h"
 #include "tests/support/packet_datagram.h"
 #include "tests/support/packet_link_session.h"
 
@@ -48,19 +49,7 @@ void onTransfer(std::int32_t transferId, std::int32_t event, std::int32_t sender
   events.push_back(e);
 }
 
-// The 16-byte bulk header and what follows.
-std::vector<std::uint8_t> bulk(std::uint32_t id, std::int32_t total, std::uint16_t blockSize, std::uint16_t index,
-                               std::uint16_t count, const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> p(16, 0);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(id >> (8 * i));
-  for (int i = 0; i < 4; ++i) p[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(total) >> (8 * i));
-  packet_record::writeU16(p.data() + 8, blockSize);
-  packet_record::writeU16(p.data() + 10, index);
-  packet_record::writeU16(p.data() + 12, count);
-  packet_record::writeU16(p.data() + 14, static_cast<std::uint16_t>(bytes.size()));
-  p.insert(p.end(), bytes.begin(), bytes.end());
-  return p;
-}
+const auto bulk = test::bulkPayload;
 
 class BulkTest : public ::testing::Test {
 protected:
