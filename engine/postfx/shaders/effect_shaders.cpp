@@ -429,6 +429,16 @@ void registerEffectKernels() {
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
     if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
   }
+  // The box blur (the bloom's and the 2D blur's) reads its taps only as
+  // coordinates of t0: over a flat source it computes one colour.
+  const std::uint32_t box = kernelOf(Shader::BloomBoxPs);
+  if (!d3d::findShaderKernelTraits(box).uniformOverSources) {
+    d3d::KernelTraits traits;
+    traits.neverDiscards = true;
+    traits.uniformOverSources = true;
+    traits.sourceSlots = 0x1;
+    d3d::registerShaderKernelTraits(box, traits);
+  }
 }
 
 }  // namespace ovn::postfx_shaders

@@ -356,6 +356,14 @@ constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
 };
 static_assert(std::size(kSpanKernels) == std::size(kBlobs), "one entry per shader");
 
+// The texture slots (bit n: tn) of the pixel kernels that read their
+// inputs only as coordinates of those textures, so that a draw over flat
+// sources computes one colour (raster.h); 0 for the others (the vertex
+// kernels, and the god rays', whose falloff and jitter follow the
+// coordinates).
+constexpr std::uint32_t kFlatSources[] = {0x1, 0x1, 0x1, 0, 0, 0, 0, 0x1, 0x3, 0x3, 0x3, 0x1, 0, 0};
+static_assert(std::size(kFlatSources) == std::size(kBlobs), "one entry per shader");
+
 }  // namespace
 
 ShaderBytecode screenShaderBytecode(Shader shader) {
@@ -368,6 +376,13 @@ void registerScreenKernels() {
     const std::uint32_t id = kKernelBase + static_cast<std::uint32_t>(kFirst + i);
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
     if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
+    if (kFlatSources[i] && !d3d::findShaderKernelTraits(id).uniformOverSources) {
+      d3d::KernelTraits traits;
+      traits.neverDiscards = true;
+      traits.uniformOverSources = true;
+      traits.sourceSlots = kFlatSources[i];
+      d3d::registerShaderKernelTraits(id, traits);
+    }
   }
 }
 

@@ -8,6 +8,9 @@
 // Checked: every constant the passes were given is a number, every draw of
 // the effect writes one of its own targets, no other target of the screen
 // changes, and what the effect's targets hold reads back as numbers.
+// Heavy input: each input executes the effect's draws, up to six passes
+// over its targets and the screen's sub-buffer (about 900 a second under
+// the sanitizers).
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -7,8 +7,8 @@
 //
 // The tear-down fails on every validation error of the graphics device
 // stand-in that the test did not name. A watchdog ends the test program
-// with a message when a test runs longer than a minute of real time, so a
-// lost wake-up fails instead of hanging.
+// with a message when a test runs longer than a minute of real time (four
+// under the sanitizers), so a lost wake-up fails instead of hanging.
 
 #include <gtest/gtest.h>
 
@@ -111,11 +111,25 @@ inline GraphicsSettings smallSettings() {
   return settings;
 }
 
+// A minute of real time; four under the sanitizers, whose builds run the
+// executed draws several times slower.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::seconds kFrameTestLimit{240};
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+inline constexpr std::chrono::seconds kFrameTestLimit{240};
+#else
+inline constexpr std::chrono::seconds kFrameTestLimit{60};
+#endif
+#else
+inline constexpr std::chrono::seconds kFrameTestLimit{60};
+#endif
+
 class FrameTest : public ::testing::Test {
 protected:
   d3d::RecordingScope recording_{d3d::RecordLevel::Full};
   d3d::ValidationWatch validation_;
-  Watchdog watchdog_{std::chrono::seconds(60)};
+  Watchdog watchdog_{kFrameTestLimit};
 
   void SetUp() override {
     d3d::resetFaults();
