@@ -104,6 +104,18 @@ void* DrawHelper::CommandMemory::reserve(Pool& pool, std::int32_t size, std::uin
   return pool.base + offset;
 }
 
+void* DrawHelper::CommandMemory::reserveBytes(bool vertexPool, std::uint64_t bytes) {
+  return vertexPool ? reserve(vertexPools[frame], vertexPoolSize, bytes)
+                    : reserve(commandPools[frame], commandPoolSize, bytes);
+}
+
+bool DrawHelper::CommandMemory::hasRoom(bool vertexPool, std::uint64_t bytes) const {
+  const Pool& pool = vertexPool ? vertexPools[frame] : commandPools[frame];
+  const std::int64_t size = vertexPool ? vertexPoolSize : commandPoolSize;
+  const std::int64_t used = pool.used.load(std::memory_order_relaxed);
+  return pool.base && used >= 0 && used + static_cast<std::int64_t>(bytes) <= size;
+}
+
 void* DrawHelper::CommandMemory::reserveVertexBytes(std::uint64_t bytes) {
   return reserve(vertexPools[frame], vertexPoolSize, roundUp16(bytes));
 }
@@ -164,6 +176,7 @@ void DrawHelper::destroy() {
 
 void DrawHelper::init(std::int32_t commandPoolSize, std::int32_t vertexPoolSize) {
   commandMemory_.init(commandPoolSize, vertexPoolSize);
+  dropShares();
   Texture* textures[5] = {&whiteTexture_, &blackTexture_, &cubeTexture_, &brdfLutTexture_, &colorGradingLutTexture_};
   for (int i = 0; i < 5; ++i) textures[i]->loadSync(kSystemTexturePaths[i]);
   Texture::setWhiteTexture(&whiteTexture_);
@@ -258,17 +271,27 @@ void* DrawHelper::allocBatchGlyphVertices(std::uint32_t count) {
   return allocBatchVertices(count, defaultTexVertexCount_, 32);
 }
 
-bool DrawHelper::allocBatchArrays(std::uint32_t vertexCount, std::uint64_t stride, std::uint32_t indexCount) {
-  BatchSlot& slot = currentSlot();
-  const std::uint64_t vertexBytes = (stride * vertexCount + 15) & ~std::uint64_t{15};
-  auto* block = static_cast<std::uint8_t*>(commandMemory_.allocBytes(vertexBytes + 2ull * indexCount));
-  slot.vertices = block;
-  slot.vertexCapacity = vertexCount;
-  slot.vertexUsed = 0;
-  slot.indices = block ? reinterpret_cast<std::uint16_t*>(block + vertexBytes) : nullptr;
-  slot.indexCapacity = indexCount;
-  slot.indexUsed = 0;
-  return block != nullptr;
+void DrawHelper::dropShares() {
+  for (std::uint32_t s = 0; s < kBatchSlotCount; ++s) commandShares_[s] = vertexShares_[s] = PoolShare{};
+}
+
+void* DrawHelper::takeShare(PoolShare& share, bool vertexPool, std::uint64_t bytes) {
+  if (share.next && static_cast<std::uint64_t>(share.end - share.next) >= bytes) {
+    void* block = share.next;
+    share.next += bytes;
+    return block;
+  }
+  const std::uint64_t shareBytes = vertexPool ? kVertexShareBytes : kCommandShareBytes;
+  // Near the end of the pool the exact bytes are taken, so a share never
+  // refuses what the pool could still hold.
+  if (bytes > shareBytes || !commandMemory_.hasRoom(vertexPool, shareBytes)) {
+    return commandMemory_.reserveBytes(vertexPool, bytes);
+  }
+  auto* block = static_cast<std::uint8_t*>(commandMemory_.reserveBytes(vertexPool, shareBytes));
+  if (!block) return nullptr;
+  share.next = block + bytes;
+  share.end = block + shareBytes;
+  return block;
 }
 
 std::uint16_t* DrawHelper::allocBatchIndices(std::uint32_t count, bool texFlag) {
@@ -409,6 +432,7 @@ void DrawHelper::flushFrame() {
 
 void DrawHelper::swap() {
   commandMemory_.swap();
+  dropShares();
   draw2DCounter_.exchange(0, std::memory_order_relaxed);
   thread::ScopedLock lock(*iaMutex_);
   for (auto& [context, record] : iaResources_) {

@@ -22,6 +22,8 @@
 //   that owns the device context.
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <new>
@@ -251,6 +253,12 @@ public:
     // Raw arrays in the current vertex pool (sizes rounded up to 16);
     // null when the pool cannot hold them.
     void* allocBytes(std::uint64_t count) { return reserveVertexBytes(count); }
+    // bytes (a multiple of 16) of the current command or vertex pool, or
+    // null.
+    void* reserveBytes(bool vertexPool, std::uint64_t bytes);
+    // The current command or vertex pool still has bytes of room (other
+    // threads may take them meanwhile).
+    bool hasRoom(bool vertexPool, std::uint64_t bytes) const;
     std::uint16_t* allocIndices(std::uint64_t count);
     void* allocVertices12(std::uint64_t count) { return reserveVertexBytes(12 * count); }
     ColorVertex* allocVertices16(std::uint64_t count);
@@ -268,6 +276,17 @@ public:
     static void* reserve(Pool& pool, std::int32_t size, std::uint64_t bytes);
     void* reserveVertexBytes(std::uint64_t bytes);
   };
+
+  // A thread slot's share of one of the frame's pools: the slot's new
+  // batches take their commands and arrays from it without an atomic add
+  // each. Emptied at the swap.
+  struct PoolShare {
+    std::uint8_t* next = nullptr;
+    std::uint8_t* end = nullptr;
+  };
+  // The bytes a share takes of the command and the vertex pool.
+  static constexpr std::uint64_t kCommandShareBytes = 2048;
+  static constexpr std::uint64_t kVertexShareBytes = 64 * 1024;
 
   // The open batch of one thread slot.
   struct BatchSlot {
@@ -333,9 +352,42 @@ public:
   void* allocBatchVertices32(std::uint32_t count);
   void* allocBatchGlyphVertices(std::uint32_t count);
   // The slot's vertex (stride bytes each) and index arrays in one
-  // reservation, laid out as the two calls above would; false when the pool
-  // cannot hold them.
-  bool allocBatchArrays(std::uint32_t vertexCount, std::uint64_t stride, std::uint32_t indexCount);
+  // reservation from the slot's share, laid out as the two calls above
+  // would; false when the pool cannot hold them.
+  // Inline, so the builder reads the new arrays from registers rather than
+  // back from the slot.
+  bool allocBatchArrays(std::uint32_t vertexCount, std::uint64_t stride, std::uint32_t indexCount) {
+    const std::uint32_t s = threadSlot();
+    BatchSlot& slot = batchSlots_[s];
+    const std::uint64_t vertexBytes = (stride * vertexCount + 15) & ~std::uint64_t{15};
+    const std::uint64_t bytes = (vertexBytes + 2ull * indexCount + 15) & ~std::uint64_t{15};
+    auto* block = static_cast<std::uint8_t*>(takeShare(vertexShares_[s], true, bytes));
+    slot.vertices = block;
+    slot.vertexCapacity = vertexCount;
+    slot.vertexUsed = 0;
+    slot.indices = block ? reinterpret_cast<std::uint16_t*>(block + vertexBytes) : nullptr;
+    slot.indexCapacity = indexCount;
+    slot.indexUsed = 0;
+    return block != nullptr;
+  }
+  // A constructed command of T for a new batch, from the calling thread's
+  // share of the command pool; null when the pool is exhausted.
+  template <class T>
+  T* allocBatchCommand() {
+    void* block = takeShare(commandShares_[threadSlot()], false, (sizeof(T) + 15) & ~std::uint64_t{15});
+    return block ? new (block) T() : nullptr;
+  }
+  // cos and sin of angle; the calling thread's slot keeps the last pair
+  // (a quad's pieces often share their angle).
+  void rotationOf(float angle, float& cs, float& sn) {
+    Rotation& last = rotations_[threadSlot()];
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(angle);
+    if (!last.valid || last.bits != bits) {
+      last = Rotation{bits, std::cos(angle), std::sin(angle), true};
+    }
+    cs = last.cs;
+    sn = last.sn;
+  }
   std::uint16_t* allocBatchIndices(std::uint32_t count, bool texFlag);
   std::uint8_t* allocBatchBytes(std::uint32_t count);
   // The textured quads' batches: a slot keeps up to kHeldBatchCount plain
@@ -645,6 +697,8 @@ public:
   // Oldest first; heldCounts_ of each slot's are in use.
   BatchSlot heldBatches_[kBatchSlotCount][kHeldBatchCount];
   std::uint32_t heldCounts_[kBatchSlotCount] = {};
+  PoolShare commandShares_[kBatchSlotCount];
+  PoolShare vertexShares_[kBatchSlotCount];
   std::uint32_t defaultVertexCount_ = 256;
   std::uint32_t defaultTexVertexCount_ = 256;
   std::uint32_t defaultIndexCount_ = 384;
@@ -665,6 +719,21 @@ public:
 
 private:
   static inline std::atomic<DrawHelper*> instance_{nullptr};
+
+  struct Rotation {
+    std::uint32_t bits = 0;
+    float cs = 1.0f;
+    float sn = 0.0f;
+    bool valid = false;
+  };
+  Rotation rotations_[kBatchSlotCount];
+
+  // bytes (a multiple of 16) from share, which takes a new share of the
+  // pool when it is short (the exact bytes when the pool has no room for a
+  // share); null when the pool cannot hold them.
+  void* takeShare(PoolShare& share, bool vertexPool, std::uint64_t bytes);
+  // The shares of every slot forgotten (their pool is reused or freed).
+  void dropShares();
 
   DrawHelper();
   virtual ~DrawHelper();

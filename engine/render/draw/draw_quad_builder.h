@@ -169,7 +169,7 @@ Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& protot
     } else {
       helper.flushCurrentBatch();
     }
-    auto* command = helper.commandMemory_.allocCommand<Command>();
+    auto* command = helper.allocBatchCommand<Command>();
     if (!command) return nullptr;
     command->shaderId_ = newShaderId;
     command->copyFrom(prototype);
@@ -224,24 +224,26 @@ void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prot
   if (!out) return;
   const float hw = w * 0.5f;
   const float hh = h * 0.5f;
-  float cx[4] = {x + hw, x - hw, x + hw, x - hw};
-  float cy[4] = {y + hh, y + hh, y - hh, y - hh};
-  if (isTurned(angle)) {
-    const float cs = std::cos(angle);
-    const float sn = std::sin(angle);
-    const float pivotX = x + px;
-    const float pivotY = y + py;
-    for (int i = 0; i < 4; ++i) rotateAbout(cx[i], cy[i], pivotX, pivotY, cs, sn);
-  }
-  const float us[4] = {u1, u0, u1, u0};
-  const float vs[4] = {v1, v1, v0, v0};
-  for (int i = 0; i < 4; ++i) {
+  // One corner a call, in scalars: packing the four into vectors costs more
+  // than it saves here.
+  const bool turned = isTurned(angle);
+  float cs = 1.0f;
+  float sn = 0.0f;
+  if (turned) helper.rotationOf(angle, cs, sn);
+  const float pivotX = x + px;
+  const float pivotY = y + py;
+  const auto corner = [&](Vertex& out, float cx, float cy, float u, float v, float mu, float mv) {
+    if (turned) rotateAbout(cx, cy, pivotX, pivotY, cs, sn);
     if constexpr (sizeof(Vertex) == sizeof(MaskVertex)) {
-      out[i] = Vertex{cx[i], cy[i], z, color, us[i], vs[i], i % 2 ? mu0 : mu1, i < 2 ? mv1 : mv0};
+      out = Vertex{cx, cy, z, color, u, v, mu, mv};
     } else {
-      out[i] = Vertex{cx[i], cy[i], z, color, us[i], vs[i]};
+      out = Vertex{cx, cy, z, color, u, v};
     }
-  }
+  };
+  corner(out[0], x + hw, y + hh, u1, v1, mu1, mv1);
+  corner(out[1], x - hw, y + hh, u0, v1, mu0, mv1);
+  corner(out[2], x + hw, y - hh, u1, v0, mu1, mv0);
+  corner(out[3], x - hw, y - hh, u0, v0, mu0, mv0);
 }
 
 // A quad's corners written straight into the batch as vertices of depth z

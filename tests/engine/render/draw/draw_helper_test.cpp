@@ -170,6 +170,22 @@ TEST_F(DrawHelperTest, AnOverflowedPoolRefusesEveryReservationUntilItsFrameIsReu
   EXPECT_NE(memory.allocBytes(16), nullptr);
 }
 
+TEST_F(DrawHelperTest, NearTheEndOfThePoolABatchTakesItsExactArrays) {
+  setDepthMode(false);
+  // Room for one batch's arrays (256 vertices of 24 bytes, 384 indices),
+  // far less than a slot's share of the pool.
+  const std::uint64_t batchBytes = 256 * 24 + 384 * 2;
+  ASSERT_NE(helper_->commandMemory_.allocBytes(kVertexPool - batchBytes - 1024), nullptr);
+  quad(5.0f);
+  // Another blend kind needs a second batch, which no longer fits.
+  helper_->drawTextureBlend(0, 0, 5.0f, 8, 8, 0, 0, 1, 1, 0xFFFFFFFFu, nullptr, 1, Draw2DOptions{}, nullptr);
+  helper_->flush(-1);
+  const auto drawn = commands<DrawHelper::ComDrawTexture>(LayerManager::k2DObject);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0]->blendKind_, 0u);
+  EXPECT_EQ(drawn[0]->vertexCount_, 4u);
+}
+
 TEST_F(DrawHelperTest, TheCommandLogKeepsItsNewestLines) {
   helper_->setLogEnabled(true);
   helper_->setNextLogLabel("hud");
