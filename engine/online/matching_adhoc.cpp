@@ -839,16 +839,21 @@ void MatchingAdhoc::storeMember(std::int32_t index, const MemberInfo* info) {
   MemberSlot* slot = index == kAllMembers ? nullptr : memberSlot(index);
   if (!slot || !info) return;
   lock();
+  const bool present = slot->info.memberIndex == index;
+  // A client reaches its host at the address it joined: the host's own
+  // record names the address its host name resolves to, which may be a
+  // loopback alias or another interface's.
+  const std::uint32_t address = present && !host_ && isHostIndex(index) ? slot->info.address : info->address;
   // The same member stored again (the host's record of a member it already
   // announced) keeps its queued datagrams, its option block and its flags.
-  const bool same = slot->info.memberIndex == index && slot->info.address == info->address;
-  if (!same) {
+  if (!present || slot->info.address != address) {
     memory::release(slot->option);
     slot->~MemberSlot();
     new (slot) MemberSlot();
   }
   std::memcpy(&slot->info, info, sizeof slot->info);
   slot->info.memberIndex = index;
+  slot->info.address = address;
   unlock();
 }
 

@@ -425,6 +425,38 @@ TEST_F(AdhocClientTest, AFailedConnectIsReportedAndSearchingGoesOn) {
   EXPECT_FALSE(s_->isInRoom());
 }
 
+TEST_F(AdhocClientTest, KeepsTheHostsAddressAndQueuesWhenItsRecordComesAgain) {
+  FakeHost host(base_);
+  ASSERT_TRUE(host.listening());
+  ovn::test::LanRoom room;
+  hello(1, room);
+  ASSERT_EQ(s_->getRoomCount(), 1);
+  RoomInfo target = *s_->getRoom(0);
+  s_->joinRoom(&target, nullptr, 0, 0);
+  ASSERT_TRUE(host.accept([&] { s_->update(kFrame); }));
+  const auto reply = ovn::test::lanJoinReply({loopback(1), 1, "no name", "no name", true});
+  host.send(reply, 0, reply.size());
+  ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 15; }));
+  ASSERT_TRUE(s_->getMember(0)->receiveList.append("queued", 6));
+
+  // The host's own record, as its member packet brings it: the address its
+  // host name resolved to.
+  ovn::MemberInfo record = s_->getMember(0)->info;
+  record.address = htonl(0x7F000101u);
+  std::strcpy(record.name, "Host again");
+  s_->addMember(0, &record);
+  EXPECT_EQ(s_->getMember(0)->info.address, loopback(1));
+  EXPECT_STREQ(s_->getMember(0)->info.name, "Host again");
+  EXPECT_EQ(s_->getMember(0)->receiveList.count(), 1u);
+  // Another member's record names the address the host saw it from.
+  record.memberIndex = 2;
+  record.address = loopback(2);
+  s_->addMember(2, &record);
+  record.address = loopback(3);
+  s_->addMember(2, &record);
+  EXPECT_EQ(s_->getMember(2)->info.address, loopback(3));
+}
+
 // ---- Host hand-over ----
 
 // A client in the room of the test's host (slot 0, "Host" at 127.0.0.1),
@@ -703,8 +735,8 @@ protected:
   void SetUp() override {
     if (std::getenv(kRoleVariable) != nullptr) GTEST_SKIP();
     base_ = std::to_string(freePortBase());
-    environment_ = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_PORT_BASE=" + base_,
-                    "OVN_LAN_OWN_ADDRESS=127.0.0.1"};
+    // The own address is the one the host name resolves to.
+    environment_ = {"OVN_LAN_HELLO_ADDRESS=127.0.0.1", "OVN_LAN_PORT_BASE=" + base_};
     for (const std::string& entry : environment_) {
       const auto eq = entry.find('=');
       ::setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
@@ -717,7 +749,6 @@ protected:
     ovn::UserServiceManager::destroyInstance();
     ::unsetenv("OVN_LAN_HELLO_ADDRESS");
     ::unsetenv("OVN_LAN_PORT_BASE");
-    ::unsetenv("OVN_LAN_OWN_ADDRESS");
   }
 
   ovn::test::TempDirectory dir_;
