@@ -90,6 +90,8 @@
 #include "game/save/save_load_process.h"
 #include "game/save/user_slot_data.h"
 #include "game/resource/animated_model.h"
+#include "game/net/net_task.h"
+#include "game/net/net_tasks.h"
 #include "game/stage/area/area_loader.h"
 #include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
@@ -106,6 +108,7 @@
 #include "platform/input/virtual_board.h"
 #include "platform/window/window.h"
 #include "tests/game/sample_boot.h"
+#include "tests/support/matching_stub.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
@@ -1788,6 +1791,40 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   EXPECT_LT(std::find(steps().begin(), steps().end(), cleared), result);
   EXPECT_LT(result, std::find(steps().begin(), steps().end(), second));
   EXPECT_EQ(record->flagAt(UserSlotData::kFlagFirstStageDone), 1);
+}
+
+// In the booted game the network monitor of an online period turns a lost
+// contact into its notice: the battle is paused with the network-error bit,
+// the notice reaches the error list (as the text database's stand-in for a
+// key the sample texts lack), the network task's error state becomes 2 and
+// the battle ends to the next scene (the hooks the game installs).
+TEST_F(SampleTreeBattle, TheNetworkMonitorPausesAndEndsABattleWhoseContactIsLost) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ActionPartTask* scene = waitForBattle(boot);
+  ASSERT_NE(scene, nullptr) << "the battle never started";
+  NetTask* net = NetTask::getInstance();
+  ASSERT_NE(net, nullptr);
+  ovn::test::MatchingStub session(0, 0, {0, 1});
+  session.setConnected(true);
+  NetMonitorTask* monitor = NetMonitorTask::create(net);
+  ASSERT_NE(monitor, nullptr);
+  ASSERT_TRUE(runUntil(boot, [&] { return monitor->isMonitoring(); }, 300));
+  session.raiseError(ovn::Matching::kErrorContactLost);
+  ASSERT_TRUE(runUntil(boot, [&] { return monitor->state() >= NetMonitorTask::kNoticeShown; }, 300));
+  EXPECT_TRUE(monitor->isOffline());
+  EXPECT_EQ(net->errorState(), 2);
+  ASSERT_NE(PauseTask::getInstance(), nullptr);
+  EXPECT_TRUE(runUntil(boot, [] { return PauseTask::getInstance()->isPausedBy(NetMonitorTask::kPauseBit); }, 300));
+  ASSERT_TRUE(runUntil(boot, [&] { return monitor->isFinished(); }, 900));
+  const std::vector<std::string> notices = boot.notices();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "DUMMY TEXT"), notices.end());
+  EXPECT_TRUE(runUntil(boot, [] { return ActionPartTask::getInstance() == nullptr; }, 3000)) << "the battle did not end";
+  monitor->kill();
+  boot.runFrames(5);
 }
 
 }  // namespace
