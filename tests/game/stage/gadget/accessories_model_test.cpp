@@ -249,6 +249,31 @@ TEST_F(AccessoriesModelMotionTest, TheRealModelPlaysARandomMotionOfItsSetFromAFr
   EXPECT_FALSE(model->isLayerPlaying(0));
 }
 
+TEST_F(AccessoriesModelMotionTest, AnEventMotionPlaysOnLayer0AndItsHoldKeepsThePose) {
+  GadgetData data = row(false);
+  std::snprintf(data.motion_set_list, sizeof data.motion_set_list, "crate_motions.txt");
+  auto* gadget = add<Accessories_Model>({"crate"}, &data);
+  AnimatedModel* model = gadget->getModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(model->isReady());
+  ASSERT_NE(gadget->getModelNode(), nullptr);
+  EXPECT_EQ(gadget->getModelNode(), &model->worldMatrix());
+  gadget->playGadgetMotion(3, 12.0f, -1.0f, false, true, 2.0f);
+  EXPECT_EQ(model->getMotionId(0), 3);
+  EXPECT_FLOAT_EQ(model->getMotionFrame(0), 12.0f);
+  EXPECT_EQ(model->getMotionSpeed(0), 2.0f);
+  EXPECT_FALSE(model->isMotionLoop(0));
+  gadget->stopGadgetMotion();
+  EXPECT_EQ(model->getMotionId(0), 3);
+  EXPECT_EQ(model->getMotionSpeed(0), 0.0f);
+  // Without a model there is no node and nothing plays.
+  const GadgetData bare = row(false);
+  GadgetBase* plain = addGadget(group_, 1, &bare);
+  EXPECT_EQ(plain->getModelNode(), nullptr);
+  plain->playGadgetMotion(3, 0.0f, -1.0f, false, true, 1.0f);
+  plain->stopGadgetMotion();
+}
+
 TEST_F(AccessoriesModelTest, TheWaitEffectPlaysWhileThePlayerIsInTheAreaInItsCampColour) {
   StageData set;
   AreaData& area = set.areas[set.areaCount_++];
