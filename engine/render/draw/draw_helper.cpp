@@ -23,7 +23,6 @@ namespace ovn {
 namespace d3d = platform::d3d11;
 namespace {
 
-thread_local std::uint32_t tlsThreadSlot = 0;
 
 constexpr const char* kFrameLogLine = "---------------------------RenderCmdList Clear-----------------------------";
 
@@ -184,13 +183,7 @@ void DrawHelper::init(std::int32_t commandPoolSize, std::int32_t vertexPoolSize)
 
 // ---- Threads and layers ----
 
-void DrawHelper::setThreadSlot(std::uint32_t slot) {
-  if (slot < kBatchSlotCount) tlsThreadSlot = slot;
-}
-
-std::uint32_t DrawHelper::threadSlot() { return tlsThreadSlot; }
-
-DrawHelper::BatchSlot& DrawHelper::currentSlot() { return batchSlots_[tlsThreadSlot]; }
+DrawHelper::BatchSlot& DrawHelper::currentSlot() { return batchSlots_[threadSlot_]; }
 
 LayerListElement* DrawHelper::getLayer() { return currentSlot().layer; }
 
@@ -350,7 +343,7 @@ void DrawHelper::closeBatch(BatchSlot& slot, std::uint32_t s) {
 }
 
 void DrawHelper::flush(std::int32_t slotIndex) {
-  const std::uint32_t s = slotIndex < 0 ? tlsThreadSlot : static_cast<std::uint32_t>(slotIndex);
+  const std::uint32_t s = slotIndex < 0 ? threadSlot_ : static_cast<std::uint32_t>(slotIndex);
   if (s >= kBatchSlotCount) return;
   closeBatch(batchSlots_[s], s);
   // Held batches are plain and each of its own key: their order against
@@ -359,10 +352,10 @@ void DrawHelper::flush(std::int32_t slotIndex) {
   heldCounts_[s] = 0;
 }
 
-void DrawHelper::flushCurrentBatch() { closeBatch(batchSlots_[tlsThreadSlot], tlsThreadSlot); }
+void DrawHelper::flushCurrentBatch() { closeBatch(batchSlots_[threadSlot_], threadSlot_); }
 
 bool DrawHelper::resumeBatchAt(float key) {
-  const std::uint32_t s = tlsThreadSlot;
+  const std::uint32_t s = threadSlot_;
   BatchSlot& open = batchSlots_[s];
   // A parked batch must be queued before any later one of its slot: it is
   // never kept aside, and nothing is held while it is open.

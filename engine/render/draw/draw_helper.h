@@ -333,8 +333,10 @@ public:
 
   // ---- Threads and layers ----
   // The calling thread's slot (below kBatchSlotCount; others ignored).
-  static void setThreadSlot(std::uint32_t slot);
-  static std::uint32_t threadSlot();
+  static void setThreadSlot(std::uint32_t slot) {
+    if (slot < kBatchSlotCount) threadSlot_ = slot;
+  }
+  static std::uint32_t threadSlot() { return threadSlot_; }
   LayerListElement* getLayer();
   // Flushes the slot when layer is another one; returns the previous layer.
   LayerListElement* setLayer(LayerListElement* layer);
@@ -719,6 +721,9 @@ public:
 
 private:
   static inline std::atomic<DrawHelper*> instance_{nullptr};
+  // Inline (one read a use rather than a call): the builders ask for it
+  // several times a quad.
+  static inline thread_local std::uint32_t threadSlot_ = 0;
 
   struct Rotation {
     std::uint32_t bits = 0;

@@ -1,8 +1,9 @@
 #include "game/hud/minimap/emphasis_marker.h"
 
+#include <emmintrin.h>
+
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_icon_atlas.h"
-#include "game/ui/pack_color.h"
 
 namespace vask {
 
@@ -94,7 +95,15 @@ float EmphasisMarker::minimapScale() {
 }
 
 std::uint32_t EmphasisMarker::packColor(const float rgba[4]) {
-  return ovn::vertexColor(packColorRgba8(rgba[0], rgba[1], rgba[2], rgba[3]));
+  // packColorRgba8's channels four at once (the icons pack a colour or two
+  // every draw): the same multiply and add, the maximum against 0 first
+  // (NaN takes the second operand, 0, as the scalar test fails), then 255
+  // as the ceiling, truncated.
+  const __m128 scaled = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rgba), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i words = _mm_cvttps_epi32(clamped);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
+  return ovn::vertexColor(static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes)));
 }
 
 void EmphasisMarker::start(float lifetime, bool loop, bool) {

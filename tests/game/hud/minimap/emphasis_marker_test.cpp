@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_icon.h"
+#include "game/ui/pack_color.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
 #include "tests/support/minimap_data_writer.h"
@@ -63,6 +66,27 @@ protected:
   MinimapLoaderFixture loader_;
   ovn::TaskBase root_{nullptr, "root", 0, 0};
 };
+
+// packColor packs as packColorRgba8 does (then in the draw calls' byte
+// order), at the rounding and clamping edges and over a sweep.
+TEST(EmphasisMarkerColor, PacksAsTheScalarRule) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, nan, inf, -inf, 0.5f / 255.0f,
+                               std::nextafter(0.5f / 255.0f, 0.0f), 254.5f / 255.0f, std::nextafter(1.0f, 2.0f),
+                               -0.5f / 255.0f, 1e-30f, 3e38f};
+  for (int i = -200; i <= 1400; ++i) values.push_back(static_cast<float>(i) / 1000.0f + 1.0f / 7000.0f);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    // Each value in every channel, beside three others.
+    const float rgba[4] = {values[i], values[(i + 1) % values.size()], values[(i + 5) % values.size()],
+                           values[(i + 11) % values.size()]};
+    for (int turn = 0; turn < 4; ++turn) {
+      const float c[4] = {rgba[turn % 4], rgba[(turn + 1) % 4], rgba[(turn + 2) % 4], rgba[(turn + 3) % 4]};
+      EXPECT_EQ(EmphasisMarker::packColor(c), ovn::vertexColor(packColorRgba8(c[0], c[1], c[2], c[3])))
+          << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    }
+  }
+}
 
 TEST_F(MinimapMarkerTest, IconsPlaceThemselvesByTheMinimapAndTakeTheirKindsDepth) {
   MinimapIcon icon(MinimapIcon::kCategoryGadget, 11);
