@@ -24,6 +24,7 @@
 #include "engine/online/user_service_manager.h"
 #include "tests/support/child_process.h"
 #include "tests/support/lan_message_writer.h"
+#include "tests/support/packet_datagram.h"
 #include "tests/support/temp_directory.h"
 
 namespace matching_adhoc_test {
@@ -74,11 +75,12 @@ public:
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in a = ipv4(port ? htonl(INADDR_ANY) : loopback(last), port);
+    const sockaddr_in a = ipv4(loopback(last), port);
     bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0;
   }
   ~Udp() { ::close(fd_); }
   bool bound() const { return bound_; }
+  int fd() const { return fd_; }
   void send(std::uint16_t port, const std::vector<std::uint8_t>& bytes) const {
     const sockaddr_in a = ipv4(loopback(1), port);
     ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof(a));
@@ -455,6 +457,45 @@ TEST_F(AdhocClientTest, KeepsTheHostsAddressAndQueuesWhenItsRecordComesAgain) {
   record.address = loopback(3);
   s_->addMember(2, &record);
   EXPECT_EQ(s_->getMember(2)->info.address, loopback(3));
+}
+
+TEST_F(AdhocClientTest, AnnouncesItselfToTheMembersItsHostReports) {
+  ASSERT_NE(PacketManager::createInstance(1024, false), nullptr);
+  FakeHost host(base_);
+  ASSERT_TRUE(host.listening());
+  ovn::test::LanRoom room;
+  hello(1, room);
+  ASSERT_EQ(s_->getRoomCount(), 1);
+  RoomInfo target = *s_->getRoom(0);
+  s_->joinRoom(&target, "guest", 5, 0);
+  ASSERT_TRUE(host.accept([&] { s_->update(kFrame); }));
+  const auto reply = ovn::test::lanJoinReply({loopback(1), 1, "no name", "no name", true});
+  host.send(reply, 0, reply.size());
+  ASSERT_TRUE(step(s_, [&] { return s_->getClientState() == 15; }));
+
+  // The host reports member 2 at 127.0.0.2, whose game port listens here.
+  Udp member(2, static_cast<std::uint16_t>(base_ + 4));
+  ASSERT_TRUE(member.bound());
+  std::vector<std::uint8_t> body(8);
+  const auto record = ovn::test::lanMemberRecord({loopback(2), 2, "no name", "no name", true});
+  body.insert(body.end(), record.begin(), record.end());
+  Udp(1).send(static_cast<std::uint16_t>(base_ + 3),
+              ovn::test::Datagram::build({{0, ovn::KIND_SYSTEM, 0, PacketManager::SYS_MEMBER_INFO, body}}));
+  ASSERT_TRUE(step(s_, [&] {
+    PacketManager::getInstance()->update(kFrame);
+    return s_->isMemberPresent(2) && readable(member.fd(), 0);
+  }));
+  EXPECT_EQ(s_->getMember(2)->info.address, loopback(2));
+  EXPECT_TRUE(PacketManager::getInstance()->isMemberActive(2));
+  // This machine's option block goes to the new member.
+  bool option = false;
+  for (auto bytes = member.take(); !bytes.empty(); bytes = member.take()) {
+    for (const auto& r : ovn::test::Datagram::parse(bytes).records) {
+      option = option || (r.type == PacketManager::SYS_MATCHING_OPTION && r.sender == 1 && r.payload.size() >= 9 &&
+                          std::memcmp(r.payload.data() + 4, "guest", 5) == 0);
+    }
+  }
+  EXPECT_TRUE(option);
 }
 
 // ---- Host hand-over ----
