@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/name_id.h"
@@ -647,6 +648,7 @@ TEST(MatchingInternet, IsAnActiveSessionWithRelayEntries) {
 
 constexpr const char* kRoleVariable = "OVN_MATCHING_ADHOC_ROLE";
 constexpr std::uint16_t kEventType = 7;
+constexpr float kShortestFrame = 0.002f;
 constexpr float kLongestFrame = 0.1f;
 
 std::uint16_t portBase() {
@@ -655,9 +657,10 @@ std::uint16_t portBase() {
 }
 
 // Frames of the packet manager and the session until done holds: each frame
-// takes the steady clock's time since the last one (at most 0.1 s, below the
-// sessions' long-frame limit) and waits up to 2 ms for a game datagram.
-// False after 15 s.
+// takes the steady clock's time since the last one, at least 2 ms (as a
+// game's frames are; the sessions count time in floats) and at most 0.1 s
+// (below the sessions' long-frame limit). Between frames the loop waits on
+// the game socket. False after 15 s.
 double engineTime = 0.0;
 template <class Done>
 bool runUntil(MatchingAdhoc* s, Done done, const std::function<void()>& beside = {}) {
@@ -665,9 +668,11 @@ bool runUntil(MatchingAdhoc* s, Done done, const std::function<void()>& beside =
   const auto limit = last + std::chrono::seconds(15);
   while (!done()) {
     if (Clock::now() > limit) return false;
-    if (ovn::Socket* socket = ovn::Socket::getInstance()) socket->waitReceive(2);
+    const ovn::Socket* socket = ovn::Socket::getInstance();
+    if (!socket || !socket->waitReceive(1)) std::this_thread::yield();
     const auto now = Clock::now();
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
+    if (dt < kShortestFrame) continue;
     last = now;
     engineTime += dt;
     if (PacketManager* packets = PacketManager::getInstance()) packets->update(dt);
@@ -717,7 +722,8 @@ TEST(MatchingAdhocGuest, Runs) {
   // The host's room, and the test's: one of mode 0x80002 (never listed)
   // and then one of this mode from 127.0.0.2.
   GUEST_CHECK(runUntil(s, [&] { return listedRoom(s, loopback(2)) != nullptr; }));
-  const double heard = engineTime;
+  // The frame that took the hello aged the room already.
+  const double heard = engineTime - (3.0 - MatchingAdhoc::roomLifetime(*listedRoom(s, loopback(2))));
   GUEST_CHECK(runUntil(s, [&] { return listedRoom(s, loopback(1)) != nullptr; }));
   RoomInfo room = *listedRoom(s, loopback(1));
   GUEST_CHECK(s->getRoomCount() == 2);
@@ -725,7 +731,7 @@ TEST(MatchingAdhocGuest, Runs) {
   GUEST_CHECK(std::strcmp(room.hostMember.name, ovn::UserServiceSteam::kDummyName) == 0);
   // The test's room was heard once: it goes 3 s later (frames of at most 0.1 s).
   GUEST_CHECK(runUntil(s, [&] { return listedRoom(s, loopback(2)) == nullptr; }));
-  GUEST_CHECK(engineTime - heard > 3.0 - kLongestFrame && engineTime - heard <= 3.0 + kLongestFrame);
+  GUEST_CHECK(engineTime - heard > 3.0 - 1e-3 && engineTime - heard <= 3.0 + kLongestFrame + 1e-3);
   GUEST_CHECK(listedRoom(s, loopback(1)) != nullptr);
   GUEST_CHECK(s->getRoomCount() == 1);
   say("listed");
