@@ -1,6 +1,7 @@
 #include "game/menu/overlay/d2a_scroll_info.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
@@ -124,6 +125,46 @@ void D2AScrollInfo::setKeyHelpByKind(std::int32_t kind) {
   setKeyHelpById(id);
 }
 
+std::uint32_t D2AScrollInfo::menuTextId(const MenuPath& path, MenuText kind) {
+  static constexpr const char* kSuffixes[] = {"_HEADER", "_KEYHELP", "_INFO"};
+  if (path[0] < 0 || kind < kHeader || kind > kInfo) return 0;
+  char key[256] = "SYS_MENU_";
+  std::size_t used = std::strlen(key);
+  for (std::int32_t level = 0; level < 4 && path[level] >= 0; ++level) {
+    const int n = std::snprintf(key + used, sizeof(key) - used, level == 0 ? "%d" : "-%d", path[level]);
+    if (n < 0) return 0;
+    used += static_cast<std::size_t>(n);
+  }
+  std::snprintf(key + used, sizeof(key) - used, "%s", kSuffixes[kind]);
+  return ovn::crc32String(key);
+}
+
+void D2AScrollInfo::setCaptionPath(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  const MenuPath path = {a, b, c, d};
+  setCaption(path);
+}
+
+void D2AScrollInfo::setCaption(const MenuPath& path) {
+  for (std::int32_t level = 0; level < 4; ++level) captionPath_[level] = path[level];
+  ovn::SimpleStringWide text;
+  const std::uint32_t id = menuTextId(path, kHeader);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (id != 0 && texts && texts->hasText(id)) texts->getString(id, text, false);
+  if (parts_[0]) parts_[0]->setText("m_caption_00", text.c_str());
+}
+
+void D2AScrollInfo::showMessageById(std::uint32_t textId) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  if (textId == 0 || !texts->hasText(textId)) {
+    clearMessage();
+    return;
+  }
+  ovn::SimpleStringWide text;
+  texts->getString(textId, text, false);
+  setMessageText(text);
+}
+
 void D2AScrollInfo::setKeyHelpById(std::uint32_t keyHelpId) {
   const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
   if (!parts_[1] || !texts) return;
@@ -178,6 +219,7 @@ void D2AScrollInfo::saveState() {
   }
   savedMessage_ = message_;
   savedKeyHelpId_ = keyHelpId_;
+  for (std::int32_t level = 0; level < 4; ++level) savedCaptionPath_[level] = captionPath_[level];
 }
 
 void D2AScrollInfo::applyPending(std::uint32_t mask, bool immediate) {
@@ -196,6 +238,10 @@ void D2AScrollInfo::restore() {
     setMessageText(saved);
   }
   if ((restoreMask_ & kRestoreKeyHelp) != 0) setKeyHelpById(savedKeyHelpId_);
+  if ((restoreMask_ & kRestoreCaption) != 0) {
+    const MenuPath saved = {savedCaptionPath_[0], savedCaptionPath_[1], savedCaptionPath_[2], savedCaptionPath_[3]};
+    setCaption(saved);
+  }
 }
 
 }  // namespace vask

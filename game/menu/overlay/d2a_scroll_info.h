@@ -74,11 +74,30 @@ public:
   void setKeyHelpById(std::uint32_t keyHelpId);
   std::uint32_t keyHelpId() const { return keyHelpId_; }
   float keyHelpWidth() const { return keyHelpWidth_; }
+  // Menu number paths: up to four numbers {a, b, c, d}, a negative one
+  // ending the path. A path's texts are keyed "SYS_MENU_<numbers>_HEADER"
+  // (the caption), "_KEYHELP" and "_INFO" (the message), the numbers joined
+  // by '-'; the text id is the name id of the key, 0 for an empty path.
+  enum MenuText : std::int32_t { kHeader = 0, kKeyHelp = 1, kInfo = 2 };
+  using MenuPath = std::int32_t[4];
+  static std::uint32_t menuTextId(const MenuPath& path, MenuText kind);
+  // The path becomes the caption's and "m_caption_00" of the caption part
+  // takes its HEADER text (empty without an entry).
+  void setCaptionPath(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
+  void setCaption(const MenuPath& path);
+  const MenuPath& captionPath() const { return captionPath_; }
+  // The key help of a path (its KEYHELP text).
+  void setKeyHelp(const MenuPath& path) { setKeyHelpById(menuTextId(path, kKeyHelp)); }
+  // The message of text id: its text when the database holds it, else none
+  // (nothing without a text database).
+  void showMessageById(std::uint32_t textId);
+  // The message of a path (its INFO text).
+  void showMessageForPath(const MenuPath& path) { showMessageById(menuTextId(path, kInfo)); }
   // The depth (position channel 4, frame 0) of "m_caption_00" or of
   // "n_icon_anim" in the caption part.
   void setCaptionDepth(float depth);
   void setIconDepth(float depth);
-  // The current message and key help become the saved ones.
+  // The current message, key help and caption path become the saved ones.
   void saveState();
   // What a restore brings back (mask bits above); at once when immediate,
   // else on the second update from now.
@@ -104,8 +123,10 @@ private:
   float messageWidth_ = 0.0f;
   std::uint32_t keyHelpId_ = 0;
   float keyHelpWidth_ = 0.0f;
+  MenuPath captionPath_ = {-1, -1, -1, -1};
   ovn::SimpleStringWide savedMessage_;
   std::uint32_t savedKeyHelpId_ = 0;
+  MenuPath savedCaptionPath_ = {-1, -1, -1, -1};
   std::uint32_t restoreMask_ = kRestoreKeyHelp | kRestoreMessage | kRestoreCaption;
   std::int32_t restoreCountdown_ = -1;
 };

@@ -51,6 +51,7 @@ protected:
     D2bLayout caption;
     caption.objects = {keyed(1, 1, "m_caption_00"), keyed(2, 2, "n_line_back"), keyed(2, 3, "n_line_front"),
                        keyed(2, 4, "n_icon_anim")};
+    caption.objects[0].text.push_back({0, u"", 0});
     addLayout("com_p_caption_00.d2b", caption);
     D2bLayout underbar;
     D2bObject reference = keyed(5, 3, "com_p_keyhelp_underbar_00");
@@ -90,6 +91,9 @@ protected:
   }
   static bool visible(ovn::D2aTask* task, const char* name) {
     return (task->data().findObjectByHash(ovn::crc32String(name))->flags & ovn::D2aCommon::kFlagHidden) == 0;
+  }
+  const ovn::D2aMessage* captionText() const {
+    return static_cast<const ovn::D2aMessage*>(bar_->part(0)->data().findObjectByHash(ovn::crc32String("m_caption_00")));
   }
   const ovn::D2aMessage* keyHelpText() const {
     return static_cast<const ovn::D2aMessage*>(bar_->keyHelpChild()->data().findObjectByHash(ovn::crc32String("m_msg_00")));
@@ -161,6 +165,53 @@ TEST_F(D2AScrollInfoTest, ScreensCaptionsReachTheMessageAndTheSavedStateComesBac
   bar_->clearMessage();
   EXPECT_TRUE(bar_->message().empty());
   EXPECT_FALSE(visible(bar_->part(1), "t_underbar_00"));
+}
+
+TEST_F(D2AScrollInfoTest, AMenuNumberPathNamesTheCaptionKeyHelpAndMessageTexts) {
+  struct Case {
+    std::int32_t path[4];
+    const char* header;
+  } cases[] = {
+      {{5, -1, -1, -1}, "SYS_MENU_5_HEADER"},
+      {{3, 9, -1, -1}, "SYS_MENU_3-9_HEADER"},
+      {{5, 5, 1, -1}, "SYS_MENU_5-5-1_HEADER"},
+      {{8, 2, 1, 4}, "SYS_MENU_8-2-1-4_HEADER"},
+      {{2, -1, 7, 7}, "SYS_MENU_2_HEADER"},  // a negative number ends the path
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(D2AScrollInfo::menuTextId(c.path, D2AScrollInfo::kHeader), ovn::crc32String(c.header)) << c.header;
+  }
+  const D2AScrollInfo::MenuPath empty = {-1, 5, 5, 5};
+  EXPECT_EQ(D2AScrollInfo::menuTextId(empty, D2AScrollInfo::kHeader), 0u);
+  const D2AScrollInfo::MenuPath room = {5, 5, 1, -1};
+  EXPECT_EQ(D2AScrollInfo::menuTextId(room, D2AScrollInfo::kKeyHelp), ovn::crc32String("SYS_MENU_5-5-1_KEYHELP"));
+  EXPECT_EQ(D2AScrollInfo::menuTextId(room, D2AScrollInfo::kInfo), ovn::crc32String("SYS_MENU_5-5-1_INFO"));
+
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({{"SYS_MENU_5-5-1_HEADER", u"Custom room"},
+                                                                       {"SYS_MENU_5-5-1_KEYHELP", u"back"},
+                                                                       {"SYS_MENU_5-5-1_INFO", u"Pick a rule"},
+                                                                       {"SYS_MENU_3-9_HEADER", u"Result"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  ready();
+  bar_->setCaption(room);
+  EXPECT_TRUE(captionText()->varString.channels[0].keyAt(0)->value.equals(u"Custom room"));
+  EXPECT_EQ(bar_->captionPath()[2], 1);
+  bar_->setKeyHelp(room);
+  EXPECT_EQ(bar_->keyHelpId(), ovn::crc32String("SYS_MENU_5-5-1_KEYHELP"));
+  bar_->showMessageForPath(room);
+  EXPECT_TRUE(bar_->message().equals(u"Pick a rule"));
+  // The saved caption comes back with the restore; a path without texts
+  // empties the message and the caption.
+  bar_->saveState();
+  bar_->setCaptionPath(3, 9, -1, -1);
+  EXPECT_TRUE(captionText()->varString.channels[0].keyAt(0)->value.equals(u"Result"));
+  bar_->showMessageForPath(bar_->captionPath());
+  EXPECT_TRUE(bar_->message().empty());
+  bar_->applyPending(D2AScrollInfo::kRestoreCaption, true);
+  EXPECT_TRUE(captionText()->varString.channels[0].keyAt(0)->value.equals(u"Custom room"));
+  bar_->setCaption(empty);
+  EXPECT_EQ(captionText()->varString.channels[0].keyAt(0)->value.length(), 0u);
 }
 
 }  // namespace
