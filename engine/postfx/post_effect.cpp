@@ -93,6 +93,7 @@ void PostEffect::installRendererHooks(bool install) {
 void PostEffect::recreateTargets() {
   if (BloomShader* bloom = bloom_.shader()) bloom->resize();
   if (LuminanceShader* luminance = calcLuminance_.shader()) luminance->recreateTargets();
+  if (EzDofShader* ezDof = ezDof_.shader()) ezDof->recreateTargets();
 }
 
 float PostEffect::getCurrentLuminance() const {
@@ -151,6 +152,7 @@ void PostEffect::queueCommands() {
   if (readSetting(c.hitBlurEnable) && allowed) flags |= kFlagHitBlur;
   // 7. Depth of field.
   if (readSetting(c.ezdofEnable) && allowed) {
+    ezDof_.prepareFrame(c);
     queue(&ezDof_, readSetting(c.ezdofWithEffect) ? LayerManager::kDof2 : LayerManager::kDof, 0.0f);
   }
   // 8. Reflections.

@@ -89,6 +89,14 @@ const EffectPasses kEffects[] = {
        const ovn::GodrayShader& s = *p.godray_.shader();
        return views({&s.target(0), &s.target(1), &s.target(2), &s.target(3)});
      }},
+    {"ezdof", u"PostFxEzDof", [](ovn::RenderConfig& c) { ovn::writeSetting(c.ezdofEnable, true); },
+     [](ovn::PostEffect& p, ovn::Screen& screen) {
+       const ovn::EzDofShader& s = *p.ezDof_.shader();
+       std::vector<d3d::RenderTargetView*> out;
+       for (std::uint32_t i = 0; i < ovn::EzDofShader::kLevelCount; ++i) out.push_back(s.level(i).renderTargetView_);
+       out.push_back(screen.getSubBufferTarget(2));
+       return out;
+     }},
 };
 
 float halfToFloat(std::uint16_t h) {

@@ -57,6 +57,9 @@ struct Effect {
   std::function<void(ovn::RenderContext&)> render;
   std::function<std::vector<d3d::RenderTargetView*>()> targets;
   std::function<bool()> constantsFinite;
+  // Integer settings and switches, numbered after the float fields.
+  std::vector<std::uint32_t*> counts = {};
+  std::vector<bool*> switches = {};
 };
 
 std::vector<d3d::RenderTargetView*> viewsOf(std::initializer_list<const ovn::TextureSurface*> surfaces) {
@@ -90,6 +93,7 @@ struct Services {
     blurEffect = new ovn::PostFxBlur(kSmall);
     cFilterEffect = new ovn::PostFxCFilter(kSmall);
     godrayEffect = new ovn::PostFxGodray(kSmall);
+    ezDofEffect = new ovn::PostFxEzDof(kSmall, kSmall);
     makeEffects();
   }
 
@@ -162,6 +166,27 @@ struct Services {
                          s.gBlurCenter_[1], s.gBlurScale_[0], s.gBlurScale_[1], s.targetIntensity(),
                          s.currentIntensity()});
         }});
+    effects.push_back(Effect{
+        u"PostFxEzDof",
+        {&c.ezdofBlurPower, &c.ezdofNear, &c.ezdofFocal, &c.ezdofFocalRange, &c.ezdofFar, &camera.near_, &camera.far_},
+        [this](ovn::RenderContext& context) {
+          ezDofEffect->prepareFrame(*config);
+          ezDofEffect->Render(context);
+        },
+        [this] {
+          const ovn::EzDofShader& s = *ezDofEffect->shader();
+          std::vector<d3d::RenderTargetView*> out;
+          for (std::uint32_t i = 0; i < ovn::EzDofShader::kLevelCount; ++i) out.push_back(s.level(i).renderTargetView_);
+          out.push_back(screen->getSubBufferTarget(2));
+          return out;
+        },
+        [this] {
+          const ovn::EzDofShader& s = *ezDofEffect->shader();
+          return finite({s.blurPower(), s.blurOffset_[0], s.blurOffset_[1], s.gEzDofCoeff_[0], s.gEzDofCoeff_[1],
+                         s.gEzDofCoeff_[2], s.gEzDofCoeff_[3], s.gEzDofEnable_[0], s.gEzDofEnable_[1]});
+        },
+        {&c.ezdofNearTexLv, &c.ezdofFarTexLv},
+        {&c.ezdofLiteMode}});
   }
 
   ovn::RenderManager* manager = nullptr;
@@ -175,6 +200,7 @@ struct Services {
   ovn::PostFxBlur* blurEffect = nullptr;
   ovn::PostFxCFilter* cFilterEffect = nullptr;
   ovn::PostFxGodray* godrayEffect = nullptr;
+  ovn::PostFxEzDof* ezDofEffect = nullptr;
   float frameTime = 1.0f / 30.0f;
   std::vector<Effect> effects;
 };
@@ -212,6 +238,19 @@ std::uint64_t versionOf(d3d::View* view) {
   return version;
 }
 
+bool sameResource(d3d::View* a, d3d::View* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  d3d::Resource* ra = nullptr;
+  d3d::Resource* rb = nullptr;
+  a->getResource(&ra);
+  b->getResource(&rb);
+  const bool same = ra && ra == rb;
+  if (ra) ra->release();
+  if (rb) rb->release();
+  return same;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -221,17 +260,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Effect& effect = s.effects[in.byte() % s.effects.size()];
   std::vector<float> saved;
   for (float* field : effect.fields) saved.push_back(*field);
+  std::vector<std::uint32_t> savedCounts;
+  for (std::uint32_t* count : effect.counts) savedCounts.push_back(*count);
+  std::vector<bool> savedSwitches;
+  for (bool* on : effect.switches) savedSwitches.push_back(*on);
+  const std::size_t settings = effect.fields.size() + effect.counts.size() + effect.switches.size();
   while (in.has(5)) {
-    const std::uint8_t field = in.byte();
-    ovn::writeSetting(*effect.fields[field % effect.fields.size()], in.value<float>());
+    std::size_t field = in.byte() % settings;
+    if (field < effect.fields.size()) {
+      ovn::writeSetting(*effect.fields[field], in.value<float>());
+      continue;
+    }
+    field -= effect.fields.size();
+    const std::uint32_t value = in.value<std::uint32_t>();
+    if (field < effect.counts.size()) {
+      ovn::writeSetting(*effect.counts[field], value);
+    } else {
+      ovn::writeSetting(*effect.switches[field - effect.counts.size()], (value & 1u) != 0);
+    }
   }
   const std::vector<d3d::RenderTargetView*> targets = effect.targets();
-  // The screen's targets that are not the effect's own.
+  // The screen's targets that are not the effect's own (sub-buffer 4
+  // shares sub-buffer 2's texture).
   std::vector<d3d::View*> others;
   for (std::int32_t i = 0; i < ovn::Screen::kSubBufferCount; ++i) {
     d3d::RenderTargetView* view = s.screen->getSubBufferTarget(i);
     bool own = false;
-    for (d3d::RenderTargetView* target : targets) own = own || target == view;
+    for (d3d::RenderTargetView* target : targets) own = own || sameResource(target, view);
     if (view && !own) others.push_back(view);
   }
   others.push_back(s.screen->getDepthBufferTarget());
@@ -254,5 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < others.size(); ++i) require(versionOf(others[i]) == before[i]);
   for (d3d::RenderTargetView* target : targets) require(target && holdsNumbers(target));
   for (std::size_t i = 0; i < effect.fields.size(); ++i) ovn::writeSetting(*effect.fields[i], saved[i]);
+  for (std::size_t i = 0; i < effect.counts.size(); ++i) ovn::writeSetting(*effect.counts[i], savedCounts[i]);
+  for (std::size_t i = 0; i < effect.switches.size(); ++i) ovn::writeSetting(*effect.switches[i], savedSwitches[i]);
   return 0;
 }

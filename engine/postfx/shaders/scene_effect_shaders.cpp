@@ -1,0 +1,398 @@
+// The depth of field's, edge bloom's and reflections' shaders: their blobs
+// and kernels (scene_effect_shaders.h).
+
+#include "engine/postfx/shaders/scene_effect_shaders.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/postfx/shaders/kernel_math.h"
+#include "engine/postfx/shaders/shader_decl.h"
+#include "platform/d3d11/compute.h"
+#include "platform/d3d11/shader_blob.h"
+
+namespace ovn::postfx_shaders {
+
+namespace d3d = platform::d3d11;
+using namespace detail;
+
+namespace {
+
+constexpr std::uint32_t kernelOf(SceneShader shader) { return kSceneKernelBase + static_cast<std::uint32_t>(shader); }
+
+using decl::kFullScreen;
+using decl::kQuadInputs;
+using decl::kSvPosition;
+using decl::kTarget;
+using decl::kXY;
+using decl::texcoord;
+
+constexpr d3d::ShaderDecl pixel(SceneShader shader, std::span<const d3d::SignatureDecl> inputs,
+                                std::span<const d3d::ConstantBufferDecl> buffers,
+                                std::span<const d3d::BindingDecl> bindings) {
+  return d3d::graphicsShader(d3d::kStagePixel, kernelOf(shader), inputs, kTarget, buffers, bindings);
+}
+
+constexpr d3d::SignatureDecl kCentreAndTaps[] = {kSvPosition,      texcoord(0, kXY), texcoord(1, kXY),
+                                                 texcoord(2, kXY), texcoord(3, kXY), texcoord(4, kXY)};
+
+constexpr d3d::BindingDecl kColorDepth[] = {d3d::sampler("samp0", 0), d3d::sampler("samp1", 1),
+                                            d3d::texture("colorBuffer", 0), d3d::texture("depthBuffer", 1)};
+constexpr d3d::BindingDecl kColorMap[] = {d3d::sampler("samp0", 0), d3d::texture("colorMap", 0)};
+constexpr d3d::BindingDecl kDofLevels[] = {
+    d3d::sampler("samp0", 0),           d3d::sampler("samp1", 1),        d3d::sampler("samp2", 2),
+    d3d::sampler("samp3", 3),           d3d::texture("ezDofBuffer", 0),  d3d::texture("depthBuffer", 1),
+    d3d::texture("ezDofNearBuffer", 2), d3d::texture("ezDofFarBuffer", 3)};
+constexpr d3d::BindingDecl kBlurBindings[] = {
+    d3d::texture("offscreenTexture", 0),
+    d3d::binding("postFXTexture", d3d::kInputUavRwTyped, 0, d3d::kUavDimensionTexture2D, d3d::kReturnFloat)};
+constexpr d3d::BindingDecl kMaskBindings[] = {
+    d3d::texture("blurTexture", 0), d3d::texture("maskTexture", 1),
+    d3d::binding("postFXTexture", d3d::kInputUavRwTyped, 0, d3d::kUavDimensionTexture2D, d3d::kReturnFloat)};
+
+constexpr d3d::VariableDecl kCoeffCameraVars[] = {d3d::variable("gEzDofCoeff", 0, 16),
+                                                  d3d::variable("gCameraParams", 16, 16)};
+constexpr d3d::ConstantBufferDecl kCoeffCameraCb[] = {d3d::constantBuffer("$Globals", 32, 0, kCoeffCameraVars)};
+constexpr d3d::VariableDecl kBlurVsVars[] = {d3d::variable("wvp", 0, 64), d3d::variable("blurOffset", 64, 8)};
+constexpr d3d::ConstantBufferDecl kBlurVsCb[] = {d3d::constantBuffer("$Globals", 80, 0, kBlurVsVars)};
+constexpr d3d::VariableDecl kCompositeVars[] = {d3d::variable("gEzDofEnable", 0, 8),
+                                                d3d::variable("gEzDofCoeff", 16, 16),
+                                                d3d::variable("gCameraParams", 32, 16)};
+constexpr d3d::ConstantBufferDecl kCompositeCb[] = {d3d::constantBuffer("$Globals", 48, 0, kCompositeVars)};
+constexpr d3d::VariableDecl kExposureVars[] = {d3d::variable("exposure", 0, 8)};
+constexpr d3d::ConstantBufferDecl kExposureCb[] = {d3d::constantBuffer("$Globals", 16, 0, kExposureVars)};
+constexpr d3d::VariableDecl kMaskVars[] = {d3d::variable("maskParam", 0, 16)};
+constexpr d3d::ConstantBufferDecl kMaskCb[] = {d3d::constantBuffer("$Globals", 16, 0, kMaskVars)};
+
+constexpr d3d::ShaderDecl kEzDofFirstPs = pixel(SceneShader::EzDofFirstPs, kFullScreen, kCoeffCameraCb, kColorDepth);
+constexpr d3d::ShaderDecl kEzDofBlurVs = d3d::graphicsShader(d3d::kStageVertex, kernelOf(SceneShader::EzDofBlurVs),
+                                                             kQuadInputs, kCentreAndTaps, kBlurVsCb, {});
+constexpr d3d::ShaderDecl kEzDofBlurPs = pixel(SceneShader::EzDofBlurPs, kCentreAndTaps, {}, kColorMap);
+constexpr d3d::ShaderDecl kEzDofCompositePs =
+    pixel(SceneShader::EzDofCompositePs, kFullScreen, kCompositeCb, kDofLevels);
+constexpr d3d::ShaderDecl kEzDofLiteCompositePs =
+    pixel(SceneShader::EzDofLiteCompositePs, kFullScreen, kCoeffCameraCb, kDofLevels);
+constexpr d3d::ShaderDecl kEdgeBloomResolvePs =
+    pixel(SceneShader::EdgeBloomResolvePs, kFullScreen, kExposureCb, kColorMap);
+constexpr d3d::ShaderDecl kEdgeBloomBlurCs =
+    d3d::computeShader(kernelOf(SceneShader::EdgeBloomBlurCs), {}, kBlurBindings, 12, 12, 1);
+constexpr d3d::ShaderDecl kEdgeBloomMaskCs =
+    d3d::computeShader(kernelOf(SceneShader::EdgeBloomMaskCs), kMaskCb, kMaskBindings, 8, 8, 1);
+
+// In the order of SceneShader.
+constexpr ShaderBytecode kBlobs[] = {
+    decl::blob<kEzDofFirstPs>(),       decl::blob<kEzDofBlurVs>(),     decl::blob<kEzDofBlurPs>(),
+    decl::blob<kEzDofCompositePs>(),   decl::blob<kEzDofLiteCompositePs>(), decl::blob<kEdgeBloomResolvePs>(),
+    decl::blob<kEdgeBloomBlurCs>(),    decl::blob<kEdgeBloomMaskCs>(),
+};
+static_assert(std::size(kBlobs) == static_cast<std::size_t>(SceneShader::Count), "one blob per shader");
+
+constexpr float kHalfMax = 65504.0f;
+
+// ---- Depth of field ----
+
+float cameraParam(const KernelIo& io, std::int64_t offset, float out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = constant(io.constants, offset + 4 * i);
+  return out[0];
+}
+
+// rgb the scene, alpha the near side's amount.
+bool ezDofFirstPixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const F4 coeff = constant4(io.constants, 0);
+  float camera[4];
+  cameraParam(io, 16, camera);
+  const F4 c = sample(io, 0, uv.x, uv.y);
+  const float z = linearDepth(sample(io, 1, uv.x, uv.y).x, camera);
+  const float a = z - coeff.y < 0.0f ? ezDofAmount(z, coeff.y, coeff.w, coeff.x) : 0.0f;
+  output(io, 0, F4{c.x, c.y, c.z, a});
+  return true;
+}
+
+// Register 1 the centre, 2 to 5 the diagonal taps at +-blurOffset.
+bool ezDofBlurVertex(KernelIo& io) {
+  const F4 p = input(io, 0);
+  const F4 uv = input(io, 1);
+  const float ox = constant(io.constants, 64);
+  const float oy = constant(io.constants, 68);
+  output(io, 0, transformQuad(io.constants, 0, p.x, p.y));
+  output(io, 1, F4{uv.x, uv.y, 0.0f, 0.0f});
+  output(io, 2, F4{uv.x - ox, uv.y - oy, 0.0f, 0.0f});
+  output(io, 3, F4{uv.x + ox, uv.y - oy, 0.0f, 0.0f});
+  output(io, 4, F4{uv.x - ox, uv.y + oy, 0.0f, 0.0f});
+  output(io, 5, F4{uv.x + ox, uv.y + oy, 0.0f, 0.0f});
+  return true;
+}
+
+// rgb the mean of the four taps; alpha the mean of max(centre, tap): the
+// near amount spreads outwards as the levels blur.
+bool ezDofBlurPixel(KernelIo& io) {
+  const F4 centre = input(io, 1);
+  const float centreAlpha = sample(io, 0, centre.x, centre.y).w;
+  F4 sum{};
+  for (std::size_t i = 2; i <= 5; ++i) {
+    const F4 tap = input(io, i);
+    const F4 t = sample(io, 0, tap.x, tap.y);
+    sum = add(sum, F4{t.x, t.y, t.z, std::max(centreAlpha, t.w)});
+  }
+  output(io, 0, scale(sum, 0.25f));
+  return true;
+}
+
+void ezDofBlurSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const std::uint32_t n = io.count;
+  float u[kSpan];
+  float v[kSpan];
+  F4 centre[kSpan];
+  F4 taps[kSpan];
+  const F4* c = spanInput(io, 1);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    u[i] = c[i].x;
+    v[i] = c[i].y;
+    out[i] = F4{};
+  }
+  sampleSpan(io, 0, u, v, centre);
+  for (std::uint32_t r = 2; r <= 5; ++r) {
+    const F4* tap = spanInput(io, r);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      u[i] = tap[i].x;
+      v[i] = tap[i].y;
+    }
+    sampleSpan(io, 0, u, v, taps);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      out[i] = add(out[i], F4{taps[i].x, taps[i].y, taps[i].z, std::max(centre[i].w, taps[i].w)});
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 0.25f);
+}
+
+// In front of the focus the near level, behind it the far level, each
+// dropped (discarded) while its side is off; opacity the larger of level
+// 7's spread near amount and this side's amount, both within 0 to 1.
+bool ezDofCompositePixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const float enableNear = constant(io.constants, 0);
+  const float enableFar = constant(io.constants, 4);
+  const F4 coeff = constant4(io.constants, 16);
+  float camera[4];
+  cameraParam(io, 32, camera);
+  const float z = linearDepth(sample(io, 1, uv.x, uv.y).x, camera);
+  const bool nearSide = z - coeff.y < 0.0f;
+  if (nearSide ? enableNear > 0.0f : enableFar > 0.0f) return false;
+  const F4 colour = sample(io, nearSide ? 2 : 3, uv.x, uv.y);
+  const float a = ezDofAmount(z, coeff.y, coeff.w, nearSide ? coeff.x : coeff.z);
+  const float spread = saturate(sample(io, 0, uv.x, uv.y).w);
+  output(io, 0, F4{colour.x, colour.y, colour.z, std::max(spread, saturate(a))});
+  return true;
+}
+
+// Level 7 behind the focus only: what lies in front stays sharp.
+bool ezDofLiteCompositePixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const F4 coeff = constant4(io.constants, 0);
+  float camera[4];
+  cameraParam(io, 16, camera);
+  const float z = linearDepth(sample(io, 1, uv.x, uv.y).x, camera);
+  const F4 colour = sample(io, 0, uv.x, uv.y);
+  const float a = z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
+  output(io, 0, F4{colour.x, colour.y, colour.z, a});
+  return true;
+}
+
+// ---- Edge bloom ----
+
+bool edgeBloomResolvePixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const float gain = constant(io.constants, 0);
+  const float lift = constant(io.constants, 4);
+  const F4 c = sample(io, 0, uv.x, uv.y);
+  output(io, 0, F4{c.x * gain, c.y * gain, c.z * gain, c.w + lift});
+  return true;
+}
+
+float unorm8(std::uint8_t b) { return static_cast<float>(b) * (1.0f / 255.0f); }
+
+std::uint8_t toUnorm8(float x) {
+  const float s = saturate(x);
+  return static_cast<std::uint8_t>(s * 255.0f + 0.5f);
+}
+
+float fromHalf(std::uint16_t h) {
+  const std::uint32_t sign = (h >> 15) & 1u;
+  const std::uint32_t exponent = (h >> 10) & 0x1Fu;
+  const std::uint32_t mantissa = h & 0x3FFu;
+  float value = 0.0f;
+  if (exponent == 0x1F) {
+    value = mantissa ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+  } else if (exponent == 0) {
+    value = std::ldexp(static_cast<float>(mantissa), -24);
+  } else {
+    value = std::ldexp(static_cast<float>(mantissa | 0x400u), static_cast<int>(exponent) - 25);
+  }
+  return sign ? -value : value;
+}
+
+// The texel (x, y) of a 2D view as (r, g, b, a), missing channels 0 and
+// alpha 1; (0, 0, 0, 0) outside the view or for a format it does not read.
+F4 loadTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y) {
+  if (!view.bytes || x >= view.width || y >= view.height) return F4{};
+  const std::uint64_t at = std::uint64_t{y} * view.rowPitch + std::uint64_t{x} * view.elementBytes;
+  if (at + view.elementBytes > view.size) return F4{};
+  const std::uint8_t* t = view.bytes + at;
+  switch (view.format) {
+    case d3d::kFormatR8G8B8A8Unorm:
+      return F4{unorm8(t[0]), unorm8(t[1]), unorm8(t[2]), unorm8(t[3])};
+    case d3d::kFormatB8G8R8A8Unorm:
+      return F4{unorm8(t[2]), unorm8(t[1]), unorm8(t[0]), unorm8(t[3])};
+    case d3d::kFormatR8G8Unorm:
+      return F4{unorm8(t[0]), unorm8(t[1]), 0.0f, 1.0f};
+    case d3d::kFormatR8Unorm:
+      return F4{unorm8(t[0]), 0.0f, 0.0f, 1.0f};
+    case d3d::kFormatR16G16B16A16Float: {
+      std::uint16_t h[4];
+      std::memcpy(h, t, 8);
+      return F4{fromHalf(h[0]), fromHalf(h[1]), fromHalf(h[2]), fromHalf(h[3])};
+    }
+    default:
+      return F4{};
+  }
+}
+
+// Writes (x, y) of an RGBA8 view; nothing outside it or for another format.
+void storeTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y, const F4& c) {
+  if (!view.bytes || x >= view.width || y >= view.height || view.format != d3d::kFormatR8G8B8A8Unorm) return;
+  const std::uint64_t at = std::uint64_t{y} * view.rowPitch + std::uint64_t{x} * 4u;
+  if (at + 4 > view.size) return;
+  std::uint8_t* t = view.bytes + at;
+  t[0] = toUnorm8(c.x);
+  t[1] = toUnorm8(c.y);
+  t[2] = toUnorm8(c.z);
+  t[3] = toUnorm8(c.w);
+}
+
+constexpr std::uint32_t kBlock = 8;
+constexpr std::uint32_t kBorder = 2;
+constexpr std::uint32_t kTile = kBlock + 2 * kBorder;
+
+// One 8 x 8 block: the 12 x 12 tile around it (edge texels repeated past
+// the image, so that a flat image stays flat), then per texel the mean of
+// itself, its four neighbours and the four texels two away diagonally.
+void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, std::uint32_t gy, std::uint32_t) {
+  const d3d::ComputeView& src = dispatch.resources[0];
+  const d3d::ComputeView& dst = dispatch.unorderedAccess[0];
+  if (!src.bytes || src.width == 0 || src.height == 0) return;
+  F4 tile[kTile][kTile];
+  const std::int64_t x0 = std::int64_t{gx} * kBlock - kBorder;
+  const std::int64_t y0 = std::int64_t{gy} * kBlock - kBorder;
+  for (std::uint32_t ty = 0; ty < kTile; ++ty) {
+    const std::int64_t y = std::clamp<std::int64_t>(y0 + ty, 0, src.height - 1);
+    for (std::uint32_t tx = 0; tx < kTile; ++tx) {
+      const std::int64_t x = std::clamp<std::int64_t>(x0 + tx, 0, src.width - 1);
+      tile[ty][tx] = loadTexel(src, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    }
+  }
+  for (std::uint32_t by = 0; by < kBlock; ++by) {
+    for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
+      const std::uint32_t cx = bx + kBorder;
+      const std::uint32_t cy = by + kBorder;
+      F4 sum = tile[cy][cx];
+      sum = add(sum, tile[cy][cx - 1]);
+      sum = add(sum, tile[cy][cx + 1]);
+      sum = add(sum, tile[cy - 1][cx]);
+      sum = add(sum, tile[cy + 1][cx]);
+      sum = add(sum, tile[cy - 2][cx - 2]);
+      sum = add(sum, tile[cy - 2][cx + 2]);
+      sum = add(sum, tile[cy + 2][cx - 2]);
+      sum = add(sum, tile[cy + 2][cx + 2]);
+      storeTexel(dst, gx * kBlock + bx, gy * kBlock + by, scale(sum, 0.111111f));
+    }
+  }
+}
+
+// The blurred image's difference from the sharp mask colour, where the
+// mask's alpha marks it, x maskParam.z.
+void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, std::uint32_t gy, std::uint32_t) {
+  const d3d::ComputeView& blur = dispatch.resources[0];
+  const d3d::ComputeView& mask = dispatch.resources[1];
+  const d3d::ComputeView& dst = dispatch.unorderedAccess[0];
+  const d3d::ComputeConstants& block = dispatch.constants[0];
+  const std::span<const std::uint8_t> bytes(block.bytes, block.bytes ? block.size : 0);
+  const F4 param = constant4(bytes, 0);
+  for (std::uint32_t by = 0; by < kBlock; ++by) {
+    for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
+      const std::uint32_t x = gx * kBlock + bx;
+      const std::uint32_t y = gy * kBlock + by;
+      const F4 b = loadTexel(blur, x, y);
+      // The mask texel under this one; past the mask (or not a number) a
+      // load that reads 0.
+      const float mx = static_cast<float>(x) * param.x;
+      const float my = static_cast<float>(y) * param.y;
+      const bool inside = mx >= 0.0f && my >= 0.0f && mx < 4294967296.0f && my < 4294967296.0f;
+      const F4 m = inside ? loadTexel(mask, static_cast<std::uint32_t>(mx), static_cast<std::uint32_t>(my)) : F4{};
+      const float k = m.w * param.z;
+      storeTexel(dst, x, y,
+                 F4{k * std::fabs(b.x - m.x * b.w), k * std::fabs(b.y - m.y * b.w), k * std::fabs(b.z - m.z * b.w),
+                    b.w});
+    }
+  }
+}
+
+constexpr d3d::ShaderKernel kKernels[] = {
+    &ezDofFirstPixel, &ezDofBlurVertex, &ezDofBlurPixel, &ezDofCompositePixel, &ezDofLiteCompositePixel,
+    &edgeBloomResolvePixel, nullptr, nullptr,
+};
+constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
+    nullptr, nullptr, &ezDofBlurSpan, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+constexpr d3d::ComputeKernel kComputeKernels[] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &edgeBloomBlurGroup, &edgeBloomMaskGroup,
+};
+// The textures each pixel kernel reads only at its coordinates (bit n:
+// tn): one-colour sources give one colour over the draw (KernelTraits).
+// The composite discards a side that is off, uniformly as well.
+constexpr std::uint32_t kFlatSources[] = {0x3, 0, 0x1, 0xF, 0xF, 0x1, 0, 0};
+static_assert(std::size(kFlatSources) == std::size(kBlobs), "one entry per shader");
+static_assert(std::size(kKernels) == std::size(kBlobs) && std::size(kSpanKernels) == std::size(kBlobs) &&
+                  std::size(kComputeKernels) == std::size(kBlobs),
+              "one entry per shader");
+
+}  // namespace
+
+float linearDepth(float d, const float params[4]) {
+  const float z = params[2] / (params[1] - d * params[3]);
+  return std::isfinite(z) ? z : 0.0f;
+}
+
+float ezDofAmount(float z, float focal, float focalRange, float coefficient) {
+  const float a = (std::fabs(z - focal) - focalRange) * coefficient;
+  if (!(a == a)) return 0.0f;
+  return std::clamp(a, -kHalfMax, kHalfMax);
+}
+
+ShaderBytecode sceneShaderBytecode(SceneShader shader) {
+  const auto index = static_cast<std::size_t>(shader);
+  return index < std::size(kBlobs) ? kBlobs[index] : ShaderBytecode{};
+}
+
+void registerSceneEffectKernels() {
+  for (std::size_t i = 0; i < std::size(kBlobs); ++i) {
+    const std::uint32_t id = kSceneKernelBase + static_cast<std::uint32_t>(i);
+    if (kComputeKernels[i]) {
+      if (d3d::findComputeKernel(id) != kComputeKernels[i]) d3d::registerComputeKernel(id, kComputeKernels[i]);
+      continue;
+    }
+    if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
+    if (kFlatSources[i] && !d3d::findShaderKernelTraits(id).uniformOverSources) {
+      d3d::KernelTraits traits;
+      traits.neverDiscards = i != static_cast<std::size_t>(SceneShader::EzDofCompositePs);
+      traits.uniformOverSources = true;
+      traits.sourceSlots = kFlatSources[i];
+      d3d::registerShaderKernelTraits(id, traits);
+    }
+  }
+}
+
+}  // namespace ovn::postfx_shaders

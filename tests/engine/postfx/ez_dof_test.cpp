@@ -1,0 +1,277 @@
+#include "engine/postfx/post_fx_ez_dof.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/relaxed_access.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/postfx/shaders/scene_effect_shaders.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/render_context.h"
+#include "platform/d3d11/inspect.h"
+#include "platform/d3d11/raster.h"
+#include "tests/engine/postfx/kernel_fixture.h"
+#include "tests/engine/postfx/post_fx_fixture.h"
+
+namespace ovn::test {
+namespace {
+
+namespace shaders = postfx_shaders;
+using shaders::SceneShader;
+
+// Camera (near 1, far 10000): hardware depth 0 lies at 1, depth 1 at 10000.
+constexpr float kCamera[4] = {1.0f, 10000.0f, 10000.0f, 9999.0f};
+// Near 1, Focal 100, FocalRange 10, Far 1000.
+constexpr float kCoeff[4] = {1.0f / 99.0f, 100.0f, 1.0f / 900.0f, 10.0f};
+
+F4 composite(SceneShader shader, float depth, bool nearOff, bool farOff, bool* drawn) {
+  shaders::registerSceneEffectKernels();
+  FixedTextures textures;
+  textures.texel[0] = F4{0.7f, 0.7f, 0.7f, 0.25f};  // level 7, its spread near amount 0.25
+  textures.texel[1] = F4{depth, 0, 0, 1};
+  textures.texel[2] = F4{0.2f, 0.2f, 0.2f, 1};  // near level
+  textures.texel[3] = F4{0.9f, 0.9f, 0.9f, 1};  // far level
+  const bool lite = shader == SceneShader::EzDofLiteCompositePs;
+  Constants constants(48);
+  if (lite) {
+    constants.set(0, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+  } else {
+    constants.set(0, {nearOff ? 1.0f : 0.0f, farOff ? 1.0f : 0.0f})
+        .set(16, {kCoeff[0], kCoeff[1], kCoeff[2], kCoeff[3]})
+        .set(32, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+  }
+  const ShaderBytecode code = shaders::sceneShaderBytecode(shader);
+  const d3d::ShaderKernel kernel = d3d::findShaderKernel(kernelIdOf(code));
+  std::vector<F4> inputs = {F4{}, F4{0.5f, 0.5f, 0, 0}};
+  std::vector<F4> outputs(4);
+  d3d::KernelIo io;
+  io.constants = constants.span();
+  io.inputs = inputs;
+  io.outputs = outputs;
+  io.textures = &textures;
+  *drawn = kernel && kernel(io);
+  return outputs[0];
+}
+
+// Depth 0 is at distance 1 (in front of the focus), depth 1 at 10000
+// (behind it); the focus case at 105, within FocalRange.
+TEST(EzDofKernels, TheCompositeTakesEachSidesLevelAndDropsASideSwitchedOff) {
+  struct Case {
+    const char* what;
+    SceneShader shader;
+    float depth;
+    bool nearOff, farOff, drawn;
+    float colour, alpha;
+  };
+  const float nearAmount = 89.0f / 99.0f;
+  const Case cases[] = {
+      {"near side", SceneShader::EzDofCompositePs, 0.0f, false, false, true, 0.2f, nearAmount},
+      {"far side, opacity held to 1", SceneShader::EzDofCompositePs, 1.0f, false, false, true, 0.9f, 1.0f},
+      {"near side off", SceneShader::EzDofCompositePs, 0.0f, true, false, false, 0, 0},
+      {"far side off", SceneShader::EzDofCompositePs, 1.0f, false, true, false, 0, 0},
+      {"far side kept with the near side off", SceneShader::EzDofCompositePs, 1.0f, true, false, true, 0.9f, 1.0f},
+      // At the focus the side's own amount is negative: level 7's spread
+      // near amount remains.
+      {"at the focus", SceneShader::EzDofCompositePs, (10000.0f - 10000.0f / 105.0f) / 9999.0f, false, false, true, 0.9f,
+       0.25f},
+      {"lite: in front stays sharp", SceneShader::EzDofLiteCompositePs, 0.0f, false, false, true, 0.7f, 0.0f},
+      {"lite: behind blurs", SceneShader::EzDofLiteCompositePs, 1.0f, false, false, true, 0.7f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    bool drawn = false;
+    const F4 out = composite(c.shader, c.depth, c.nearOff, c.farOff, &drawn);
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+    if (!c.drawn) continue;
+    EXPECT_NEAR(out.x, c.colour, 1e-6f) << c.what;
+    EXPECT_NEAR(out.w, c.alpha, 1e-4f) << c.what;
+  }
+}
+
+TEST(EzDofKernels, TheFirstPassMarksOnlyWhatLiesInFrontAndStaysANumber) {
+  shaders::registerSceneEffectKernels();
+  const ShaderBytecode code = shaders::sceneShaderBytecode(SceneShader::EzDofFirstPs);
+  struct Case {
+    float depth, coeff0, alpha;
+  };
+  const float huge = 1e30f;
+  const Case cases[] = {{0.0f, kCoeff[0], 89.0f / 99.0f}, {1.0f, kCoeff[0], 0.0f}, {0.0f, huge, 65504.0f},
+                        {0.0f, NAN, 0.0f}};
+  for (const Case& c : cases) {
+    FixedTextures textures;
+    textures.texel[0] = F4{0.1f, 0.2f, 0.3f, 1};
+    textures.texel[1] = F4{c.depth, 0, 0, 1};
+    Constants constants(32);
+    constants.set(0, {c.coeff0, kCoeff[1], kCoeff[2], kCoeff[3]}).set(16, {kCamera[0], kCamera[1], kCamera[2], kCamera[3]});
+    const F4 out = runKernel(code, constants, {F4{}, F4{0.5f, 0.5f, 0, 0}}, &textures);
+    EXPECT_NEAR(out.w, c.alpha, 1e-4f) << c.depth << " " << c.coeff0;
+    EXPECT_EQ(out.z, 0.3f);
+  }
+}
+
+TEST(EzDofLevels, NearAndFarLevelsPickTheirBlurLevel) {
+  struct Case {
+    std::uint16_t setting;
+    std::uint32_t level;
+  };
+  const Case cases[] = {{0, 7}, {3, 4}, {7, 0}, {8, 0}, {10, 0}};
+  for (const Case& c : cases) EXPECT_EQ(EzDofShader::compositeLevel(c.setting), c.level) << c.setting;
+}
+
+class EzDofTest : public PostFxTest {
+protected:
+  static constexpr std::uint32_t kW = 32;
+  static constexpr std::uint32_t kH = 18;
+  void SetUp() override {
+    PostFxTest::SetUp();
+    d3d::setExecution(device_, true, 2);
+    ASSERT_TRUE(source_.createRenderTarget(kW, kH, EzDofShader::kFormat, 1));
+    ASSERT_TRUE(depth_.createRenderTarget(kW, kH, d3d::kFormatR32Float, 1));
+    ASSERT_TRUE(target_.createRenderTarget(kW, kH, EzDofShader::kFormat, 1));
+  }
+  void TearDown() override {
+    source_.release();
+    depth_.release();
+    target_.release();
+    d3d::setExecution(device_, false);
+    PostFxTest::TearDown();
+  }
+  void writeHalves(const TextureSurface& s, const std::function<float(std::uint32_t, std::uint32_t, std::uint32_t)>& f) {
+    std::vector<std::uint16_t> halves(kW * kH * 4);
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+      halves[i] = math::floatToHalf(f(static_cast<std::uint32_t>(i / 4 % kW), static_cast<std::uint32_t>(i / 4 / kW),
+                                      static_cast<std::uint32_t>(i % 4)));
+    }
+    immediate_->updateSubresource(s.resource_, 0, nullptr, halves.data(), kW * 8, 0);
+  }
+  std::vector<std::uint8_t> bytes(const TextureSurface& s) { return d3d::readSubresource(s.resource_, 0); }
+  // The left half of the picture lies at depth 0 (in front of the focus),
+  // the right half at depth 1 (behind it).
+  void render(EzDofShader& shader, const EzDofSettings& settings) {
+    std::vector<float> depth(kW * kH);
+    for (std::size_t i = 0; i < depth.size(); ++i) depth[i] = i % kW < kW / 2 ? 0.0f : 1.0f;
+    immediate_->updateSubresource(depth_.resource_, 0, nullptr, depth.data(), kW * 4, 0);
+    // Stripes a texel wide, which every blur mixes.
+    writeHalves(source_, [](std::uint32_t x, std::uint32_t, std::uint32_t c) { return c == 3 ? 1.0f : (x % 2 ? 1.0f : 0.0f); });
+    writeHalves(target_, [](std::uint32_t, std::uint32_t, std::uint32_t c) { return c == 3 ? 0.5f : 0.25f; });
+    shader.applySettings(settings);
+    RenderContext context(immediate_, nullptr);
+    context.reset();
+    shader.render(context, source_.shaderResourceView_, depth_.shaderResourceView_, nullptr, target_.renderTargetView_,
+                  kW, kH);
+  }
+  // Byte ranges of the left and right halves' rows.
+  bool halfEqual(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool left) {
+    std::uint32_t rowPitch = 0, depthPitch = 0;
+    d3d::subresourcePitches(target_.resource_, 0, &rowPitch, &depthPitch);
+    for (std::uint32_t y = 0; y < kH; ++y) {
+      const std::size_t at = std::size_t{y} * rowPitch + (left ? 0 : kW / 2 * 8);
+      if (!std::equal(a.begin() + at, a.begin() + at + kW / 2 * 8, b.begin() + at)) return false;
+    }
+    return true;
+  }
+  TextureSurface source_;
+  TextureSurface depth_;
+  TextureSurface target_;
+};
+
+TEST_F(EzDofTest, ValuesThatAreNoNumbersCountAsDefaultsAndLevelsKeepTheirRange) {
+  RenderConfig& config = *config_;
+  writeSetting(config.ezdofBlurPower, NAN);
+  writeSetting(config.ezdofFocal, INFINITY);
+  writeSetting(config.ezdofNearTexLv, 65536u);  // 0 once cut to 16 bits
+  writeSetting(config.ezdofFarTexLv, 7u);
+  const EzDofSettings s = EzDofSettings::from(config);
+  EXPECT_EQ(s.blurPower, 1.0f);
+  EXPECT_EQ(s.focal, 100.0f);
+  EXPECT_EQ(s.nearLevel, 10u);
+  EXPECT_EQ(s.farLevel, 7u);
+  writeSetting(config.ezdofBlurPower, 9.0f);
+  EXPECT_EQ(EzDofSettings::from(config).blurPower, 2.0f);
+
+  EzDofShader shader(16, 9);
+  EzDofSettings same;
+  same.nearDistance = 100.0f;  // Focal - Near = 0
+  shader.applySettings(same);
+  EXPECT_EQ(shader.gEzDofCoeff_[0], 0.0f);
+  EXPECT_EQ(shader.gEzDofCoeff_[2], 1.0f / 900.0f);
+}
+
+TEST_F(EzDofTest, TheChainsEightLevelsAre960By540) {
+  const EzDofShader* shader = chain_->ezDof_.shader();
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->isReady());
+  for (std::uint32_t i = 0; i < EzDofShader::kLevelCount; ++i) {
+    EXPECT_EQ(shader->level(i).getWidth(), 960u);
+    EXPECT_EQ(shader->level(i).getHeight(), 540u);
+    EXPECT_EQ(shader->level(i).getFormat(), EzDofShader::kFormat);
+  }
+}
+
+TEST_F(EzDofTest, ASideSwitchedOffOrTheLiteModesNearSideLeavesThePictureByteIdentical) {
+  struct Case {
+    const char* what;
+    bool lite;
+    std::uint16_t nearLevel, farLevel;
+    bool leftKept, rightKept;
+  };
+  const Case cases[] = {
+      {"both sides", false, 0, 0, false, false},
+      {"near level 8", false, 8, 0, true, false},
+      {"far level 9", false, 0, 9, false, true},
+      {"lite", true, 0, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    EzDofShader shader(kW, kH);
+    ASSERT_TRUE(shader.setUp());
+    EzDofSettings settings;
+    settings.liteMode = c.lite;
+    settings.nearLevel = c.nearLevel;
+    settings.farLevel = c.farLevel;
+    writeHalves(target_, [](std::uint32_t, std::uint32_t, std::uint32_t c) { return c == 3 ? 0.5f : 0.25f; });
+    const std::vector<std::uint8_t> before = bytes(target_);
+    render(shader, settings);
+    const std::vector<std::uint8_t> after = bytes(target_);
+    EXPECT_EQ(halfEqual(before, after, true), c.leftKept) << c.what;
+    EXPECT_EQ(halfEqual(before, after, false), c.rightKept) << c.what;
+  }
+}
+
+// "BlurPower" 0: every pass samples its centre, so level 7 is the copy of
+// the scene in level 0; the far side (opacity 1) takes it unblurred.
+TEST_F(EzDofTest, BlurPowerZeroBlursNothing) {
+  EzDofShader shader(kW, kH);
+  ASSERT_TRUE(shader.setUp());
+  EzDofSettings settings;
+  settings.blurPower = 0.0f;
+  render(shader, settings);
+  EXPECT_EQ(bytes(shader.level(7)), bytes(shader.level(0)));
+  settings.blurPower = 1.0f;
+  render(shader, settings);
+  EXPECT_NE(bytes(shader.level(7)), bytes(shader.level(0)));
+}
+
+TEST_F(EzDofTest, TheChainRunsEightPassesAndTheCompositeOntoSubBufferTwo) {
+  writeSetting(config_->enablePostFx, true);
+  writeSetting(config_->ezdofEnable, true);
+  chain_->queueCommands();
+  d3d::clearDrawLog(immediate_);
+  frame();
+  const std::vector<d3d::DrawRecord> passes = d3d::drawsInMarker(immediate_, u"PostFxEzDof");
+  ASSERT_EQ(passes.size(), 9u);
+  const EzDofShader& shader = *chain_->ezDof_.shader();
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    ASSERT_EQ(passes[i].renderTargets.size(), 1u);
+    EXPECT_EQ(passes[i].renderTargets[0].second.id, d3d::objectId(shader.level(i).renderTargetView_));
+  }
+  const d3d::DrawRecord& blend = passes.back();
+  ASSERT_EQ(blend.renderTargets.size(), 1u);
+  EXPECT_EQ(blend.renderTargets[0].second.id, d3d::objectId(manager_->getScreen(0)->getSubBufferTarget(2)));
+  EXPECT_TRUE(blend.blend.renderTarget[0].blendEnable);
+  EXPECT_EQ(blend.blend.renderTarget[0].destBlend, d3d::kBlendInvSrcAlpha);
+  EXPECT_EQ(blend.blend.renderTarget[0].srcBlendAlpha, d3d::kBlendZero);
+}
+
+}  // namespace
+}  // namespace ovn::test
