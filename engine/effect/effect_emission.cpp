@@ -191,11 +191,16 @@ void EffectEmitterSystem::forwardEmitter(EffectEmitter& e, std::int32_t n) {
 void EffectEmitterSystem::forwardEmitters(const void* owner, std::int32_t id, std::int32_t count) {
   if (id == -1) return;
   // The key's chain of the owner index (start order), else the live list.
-  const bool indexed = ownerHeads_[0] != nullptr;
+  if (!ownerLinks_) {
+    for (EffectEmitter* e = liveEmitters_; e; e = e->next) {
+      if (e->owner == owner && (id == kAllIds || e->id == id)) forwardEmitter(*e, count);
+    }
+    return;
+  }
   const std::uint32_t chain = chainOf(id);
-  for (EffectEmitter* e = indexed ? ownerHeads_[chain][bucketOf(chain, owner, id)] : liveEmitters_; e;
-       e = indexed ? e->chainNext[chain] : e->next) {
-    if (e->owner == owner && (id == kAllIds || e->id == id)) forwardEmitter(*e, count);
+  for (std::uint32_t i = ownerHeads_[chain][bucketOf(chain, owner, id)]; i != kNoLink; i = ownerLinks_[i].next[chain]) {
+    const OwnerLink& link = ownerLinks_[i];
+    if (link.owner == owner && (id == kAllIds || link.id == id)) forwardEmitter(emitters_[i], count);
   }
 }
 

@@ -266,16 +266,15 @@ struct EffectEmitter {
 
   EffectEmitter* previous = nullptr;
   EffectEmitter* next = nullptr;
-  // The chains of the system's owner index, in start order: [0] of the
-  // live emitters whose owner falls in the same bucket, [1] of those whose
-  // (owner, id) does.
-  EffectEmitter* chainPrevious[2] = {};
-  EffectEmitter* chainNext[2] = {};
-  EmitterAttachment attachment;
-  std::int32_t detachFrame = -1;  // frames; -1 never
+  // What the keyed calls change, beside the links: one cache line.
+  const NB_EPM* epm = nullptr;
   std::uint16_t flags = 0;
   std::uint8_t emitting = 0;  // low 7 bits nonzero while it emits
   std::uint8_t finished = 0;
+  float speed = 1.0f;
+  math::Vector4 color;
+  EmitterAttachment attachment;
+  std::int32_t detachFrame = -1;  // frames; -1 never
   float ageFrames = 0.0f;
   float lastEmission = -1.0f;
   float jitter = 0.0f;
@@ -298,9 +297,7 @@ struct EffectEmitter {
   math::Matrix4 parentMatrix = math::matrixIdentity();
   float baseScale = 0.0f;
   float scale = 0.0f;
-  math::Vector4 color;
   const EffectData* effect = nullptr;
-  const NB_EPM* epm = nullptr;
   std::uint32_t epmIndex = 0;
   effect::DynamicUpdateBuffer* gpuBuffer = nullptr;
   effect::ParticleGPU* gpuParticles = nullptr;
@@ -309,7 +306,6 @@ struct EffectEmitter {
   std::int32_t particleCount = 0;
   std::int32_t previousParticleCount = 0;
   math::Vector4 extraVelocity;
-  float speed = 1.0f;
   float depthBias = 0.0f;
   // What drawing reads of the values keyed calls change, copied by the
   // retire pass: drawing runs while the next frame's calls are made.

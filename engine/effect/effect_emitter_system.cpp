@@ -118,12 +118,15 @@ void EffectEmitterSystem::initPools(std::uint32_t emitters, std::uint32_t partic
   drawParticles_.reserve(maxParticles_);
   if (maxEmitters_ > 0) {
     const std::uint32_t buckets = std::bit_ceil(maxEmitters_);
-    auto** block = static_cast<EffectEmitter**>(
-        memory::allocate(sizeof(EffectEmitter*) * buckets * 4, "NB_EMIT_OWNER", 0));
+    const std::uint64_t linkBytes = sizeof(OwnerLink) * std::uint64_t{maxEmitters_};
+    void* block = memory::allocateAlignedFrom(alignof(OwnerLink), linkBytes + sizeof(std::uint32_t) * buckets * 4,
+                                              "NB_EMIT_OWNER", memory::getHeap(0));
     if (block) {
+      ownerLinks_ = static_cast<OwnerLink*>(block);
+      auto* slots = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(block) + linkBytes);
       for (std::uint32_t chain = 0; chain < 2; ++chain) {
-        ownerHeads_[chain] = block + (2 * chain) * buckets;
-        ownerTails_[chain] = block + (2 * chain + 1) * buckets;
+        ownerHeads_[chain] = slots + (2 * chain) * buckets;
+        ownerTails_[chain] = slots + (2 * chain + 1) * buckets;
       }
       ownerMask_ = buckets - 1;
     }
@@ -138,14 +141,10 @@ void EffectEmitterSystem::setHistoryChunks(std::uint32_t chunkCount) {
 
 void EffectEmitterSystem::resetLists() {
   liveEmitters_ = liveTail_ = nullptr;
-  for (std::uint32_t chain = 0; ownerHeads_[0] && chain < 2; ++chain) {
-    for (std::uint32_t i = 0; i <= ownerMask_; ++i) ownerHeads_[chain][i] = ownerTails_[chain][i] = nullptr;
+  for (std::uint32_t chain = 0; ownerLinks_ && chain < 2; ++chain) {
+    for (std::uint32_t i = 0; i <= ownerMask_; ++i) ownerHeads_[chain][i] = ownerTails_[chain][i] = kNoLink;
   }
-  for (std::uint32_t i = 0; i < maxEmitters_; ++i) {
-    for (std::uint32_t chain = 0; chain < 2; ++chain) {
-      emitters_[i].chainPrevious[chain] = emitters_[i].chainNext[chain] = nullptr;
-    }
-  }
+  for (std::uint32_t i = 0; ownerLinks_ && i < maxEmitters_; ++i) ownerLinks_[i] = OwnerLink{};
   drawList_.resize(0);
   drawParticles_.resize(0);
   freeEmitters_ = nullptr;
@@ -168,7 +167,8 @@ void EffectEmitterSystem::freePools() {
   memory::destroyTaggedArray(emitters_);
   maxEmitters_ = 0;
   freeEmitters_ = liveEmitters_ = liveTail_ = nullptr;
-  if (ownerHeads_[0]) memory::release(ownerHeads_[0]);
+  if (ownerLinks_) memory::release(ownerLinks_);
+  ownerLinks_ = nullptr;
   ownerHeads_[0] = ownerHeads_[1] = ownerTails_[0] = ownerTails_[1] = nullptr;
   ownerMask_ = 0;
   for (std::uint32_t i = 0; i < maxParticles_; ++i) {
@@ -220,27 +220,32 @@ std::uint32_t EffectEmitterSystem::bucketOf(std::uint32_t chain, const void* own
 }
 
 void EffectEmitterSystem::linkOwner(EffectEmitter& emitter) {
-  if (!ownerHeads_[0]) return;
+  if (!ownerLinks_) return;
+  const auto self = static_cast<std::uint32_t>(&emitter - emitters_);
+  OwnerLink& link = ownerLinks_[self];
+  link.owner = emitter.owner;
+  link.id = emitter.id;
   for (std::uint32_t chain = 0; chain < 2; ++chain) {
     const std::uint32_t bucket = bucketOf(chain, emitter.owner, emitter.id);
-    EffectEmitter*& tail = ownerTails_[chain][bucket];
-    emitter.chainPrevious[chain] = tail;
-    emitter.chainNext[chain] = nullptr;
-    (tail ? tail->chainNext[chain] : ownerHeads_[chain][bucket]) = &emitter;
-    tail = &emitter;
+    std::uint32_t& tail = ownerTails_[chain][bucket];
+    link.previous[chain] = tail;
+    link.next[chain] = kNoLink;
+    (tail != kNoLink ? ownerLinks_[tail].next[chain] : ownerHeads_[chain][bucket]) = self;
+    tail = self;
   }
 }
 
 void EffectEmitterSystem::unlinkOwner(EffectEmitter& emitter) {
-  if (!ownerHeads_[0]) return;
+  if (!ownerLinks_) return;
+  OwnerLink& link = ownerLinks_[&emitter - emitters_];
   for (std::uint32_t chain = 0; chain < 2; ++chain) {
-    const std::uint32_t bucket = bucketOf(chain, emitter.owner, emitter.id);
-    EffectEmitter* previous = emitter.chainPrevious[chain];
-    EffectEmitter* next = emitter.chainNext[chain];
-    (previous ? previous->chainNext[chain] : ownerHeads_[chain][bucket]) = next;
-    (next ? next->chainPrevious[chain] : ownerTails_[chain][bucket]) = previous;
-    emitter.chainPrevious[chain] = emitter.chainNext[chain] = nullptr;
+    const std::uint32_t bucket = bucketOf(chain, link.owner, link.id);
+    const std::uint32_t previous = link.previous[chain];
+    const std::uint32_t next = link.next[chain];
+    (previous != kNoLink ? ownerLinks_[previous].next[chain] : ownerHeads_[chain][bucket]) = next;
+    (next != kNoLink ? ownerLinks_[next].previous[chain] : ownerTails_[chain][bucket]) = previous;
   }
+  link = OwnerLink{};
 }
 
 EffectParticle* EffectEmitterSystem::takeParticle(EffectEmitter& emitter) {
@@ -734,25 +739,26 @@ bool EffectEmitterSystem::anyLive(Match match) const {
 
 template <class Change>
 void EffectEmitterSystem::forEachOfOwner(const void* owner, std::int32_t id, Change change) {
-  if (!ownerHeads_[0]) {
+  if (!ownerLinks_) {
     forEachLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); }, change);
     return;
   }
   const std::uint32_t chain = chainOf(id);
-  for (EffectEmitter* e = ownerHeads_[chain][bucketOf(chain, owner, id)]; e;) {
+  for (std::uint32_t i = ownerHeads_[chain][bucketOf(chain, owner, id)]; i != kNoLink;) {
+    const OwnerLink& link = ownerLinks_[i];
     // The change never retires an emitter; the next link is read first all
     // the same.
-    EffectEmitter* next = e->chainNext[chain];
-    if (matchesKey(*e, owner, id)) change(*e);
-    e = next;
+    const std::uint32_t next = link.next[chain];
+    if (link.owner == owner && (id == kAllIds || link.id == id)) change(emitters_[i]);
+    i = next;
   }
 }
 
 bool EffectEmitterSystem::anyOfOwner(const void* owner, std::int32_t id) const {
-  if (!ownerHeads_[0]) return anyLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); });
+  if (!ownerLinks_) return anyLive([&](const EffectEmitter& e) { return matchesKey(e, owner, id); });
   const std::uint32_t chain = chainOf(id);
-  for (const EffectEmitter* e = ownerHeads_[chain][bucketOf(chain, owner, id)]; e; e = e->chainNext[chain]) {
-    if (matchesKey(*e, owner, id)) return true;
+  for (std::uint32_t i = ownerHeads_[chain][bucketOf(chain, owner, id)]; i != kNoLink; i = ownerLinks_[i].next[chain]) {
+    if (ownerLinks_[i].owner == owner && (id == kAllIds || ownerLinks_[i].id == id)) return true;
   }
   return false;
 }

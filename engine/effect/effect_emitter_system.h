@@ -373,12 +373,22 @@ private:
   EffectEmitter* freeEmitters_ = nullptr;
   EffectEmitter* liveEmitters_ = nullptr;
   EffectEmitter* liveTail_ = nullptr;
-  // The owner index: for each of the two chains ownerMask_ + 1 buckets (a
-  // power of two at least the emitter count), each with its head and tail;
-  // null when its memory was short (the keyed calls then walk the live
-  // list).
-  EffectEmitter** ownerHeads_[2] = {};
-  EffectEmitter** ownerTails_[2] = {};
+  // The owner index: per emitter of the pool (by its position) its key and
+  // its links in the two chains, a compact array the keyed calls walk
+  // without reading the emitters; for each chain ownerMask_ + 1 buckets (a
+  // power of two at least the emitter count), each with its first and last
+  // position (kNoLink: empty). Null when its memory was short (the keyed
+  // calls then walk the live list).
+  static constexpr std::uint32_t kNoLink = 0xFFFFFFFFu;
+  struct OwnerLink {
+    const void* owner = nullptr;
+    std::int32_t id = 0;
+    std::uint32_t next[2] = {kNoLink, kNoLink};
+    std::uint32_t previous[2] = {kNoLink, kNoLink};
+  };
+  OwnerLink* ownerLinks_ = nullptr;
+  std::uint32_t* ownerHeads_[2] = {};
+  std::uint32_t* ownerTails_[2] = {};
   std::uint32_t ownerMask_ = 0;
   std::uint32_t maxParticles_ = 0;
   EffectParticle* particles_ = nullptr;

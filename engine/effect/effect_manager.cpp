@@ -128,7 +128,7 @@ EffectManager::EffectManager(std::uint32_t emitters, std::uint32_t particles, st
   requests_.reserve(requests);
   if (requests > 0) {
     requestBuckets_.resize(2 * std::bit_ceil(requests));
-    requestNext_.resize(requests);
+    requestLinks_.resize(requests);
   }
   registerDebugItems();
 }
@@ -252,10 +252,10 @@ void EffectManager::indexRequest(std::uint32_t position) const {
   const std::uint32_t buckets = requestBuckets_.count() / 2;
   const std::uint32_t bucket = requestBucket(requests_[position].owner);
   std::int32_t& tail = requestBuckets_[buckets + bucket];
-  (tail < 0 ? requestBuckets_[bucket] : requestNext_[static_cast<std::uint32_t>(tail)]) =
+  (tail < 0 ? requestBuckets_[bucket] : requestLinks_[static_cast<std::uint32_t>(tail)].next) =
       static_cast<std::int32_t>(position);
   tail = static_cast<std::int32_t>(position);
-  requestNext_[position] = -1;
+  requestLinks_[position] = RequestLink{requests_[position].owner, requests_[position].id, -1};
 }
 
 void EffectManager::buildRequestIndex() const {
@@ -265,23 +265,25 @@ void EffectManager::buildRequestIndex() const {
 }
 
 template <class Visit>
-void EffectManager::walkOwnerRequests(const void* owner, Visit visit) const {
+void EffectManager::walkOwnerRequests(const void* owner, std::int32_t id, Visit visit) const {
   if (requestBuckets_.count() == 0) {
     for (std::uint32_t i = 0; i < requests_.count(); ++i) {
-      if (requests_[i].owner == owner && !visit(i)) return;
+      if (matchesKey(requests_[i], owner, id) && !visit(i)) return;
     }
     return;
   }
   if (requestIndexStale_) buildRequestIndex();
-  for (std::int32_t i = requestBuckets_[requestBucket(owner)]; i >= 0; i = requestNext_[static_cast<std::uint32_t>(i)]) {
-    if (requests_[static_cast<std::uint32_t>(i)].owner == owner && !visit(static_cast<std::uint32_t>(i))) return;
+  for (std::int32_t i = requestBuckets_[requestBucket(owner)]; i >= 0;) {
+    const RequestLink& link = requestLinks_[static_cast<std::uint32_t>(i)];
+    if (link.owner == owner && (id == kAllIds || link.id == id) && !visit(static_cast<std::uint32_t>(i))) return;
+    i = link.next;
   }
 }
 
 template <class Change>
 void EffectManager::forEachRequest(const void* owner, std::int32_t id, Change change) {
-  walkOwnerRequests(owner, [&](std::uint32_t i) {
-    if (matchesKey(requests_[i], owner, id)) change(requests_[i]);
+  walkOwnerRequests(owner, id, [&](std::uint32_t i) {
+    change(requests_[i]);
     return true;
   });
 }
@@ -301,7 +303,7 @@ void EffectManager::removeRequests(Match match) {
 bool EffectManager::isPlaying(const void* owner, std::int32_t id) const {
   thread::ScopedLock hold(lock_);
   bool found = false;
-  walkOwnerRequests(owner, [&](std::uint32_t i) { return !(found = matchesKey(requests_[i], owner, id)); });
+  walkOwnerRequests(owner, id, [&](std::uint32_t) { return !(found = true); });
   if (found) return true;
   return hasLiveEmitters() && emitterSystem_.hasEmitters(owner, id);
 }
@@ -465,9 +467,9 @@ void EffectManager::forwardFrames(const void* owner, std::int32_t id, std::int32
 const EffectPlayRequest* EffectManager::findRequest(const void* owner, std::int32_t id) const {
   thread::ScopedLock hold(lock_);
   const EffectPlayRequest* found = nullptr;
-  walkOwnerRequests(owner, [&](std::uint32_t i) {
-    if (matchesKey(requests_[i], owner, id)) found = &requests_[i];
-    return found == nullptr;
+  walkOwnerRequests(owner, id, [&](std::uint32_t i) {
+    found = &requests_[i];
+    return false;
   });
   return found;
 }

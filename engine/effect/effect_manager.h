@@ -304,7 +304,8 @@ private:
   template <class Change>
   void forEachRequest(const void* owner, std::int32_t id, Change change);
   template <class Visit>
-  void walkOwnerRequests(const void* owner, Visit visit) const;
+  // visit(position) for each request of (owner, id) until it returns false.
+  void walkOwnerRequests(const void* owner, std::int32_t id, Visit visit) const;
   std::uint32_t requestBucket(const void* owner) const;
   // After every removal: positions moved, the index is built again at its
   // next use. A play appends to a built index.
@@ -332,10 +333,16 @@ private:
   SimpleVector<EffectPlayRequest> requests_;
   // The owner index of requests_: per bucket the first and last position
   // (-1: none; heads then tails), per request the next position of its
-  // bucket, ascending, so a walk meets them in list order. Empty for a
+  // bucket, ascending, so a walk meets them in list order, beside its key
+  // (the walk reads no request that is not of the key). Empty for a
   // manager without request slots.
+  struct RequestLink {
+    const void* owner = nullptr;
+    std::int32_t id = 0;
+    std::int32_t next = -1;
+  };
   mutable SimpleVector<std::int32_t> requestBuckets_;
-  mutable SimpleVector<std::int32_t> requestNext_;
+  mutable SimpleVector<RequestLink> requestLinks_;
   mutable bool requestIndexStale_ = true;
   std::uint32_t lastSerial_ = 1;
   // Set by registerDrawWith on a game thread, reset by Render on the render
