@@ -389,6 +389,17 @@ std::uint32_t EffectEmitterSystem::startEffect(const EffectData* effect, std::in
   return created ? static_cast<std::uint32_t>(lastSerial_) : 0;
 }
 
+const m::Matrix4& EffectEmitterSystem::turnOf(const m::Vector4& angles) {
+  const float wanted[3] = {angles.x, angles.y, angles.z};
+  // Compared as bits: the kept rows are exactly those the angles make.
+  if (!lastTurnKept_ || std::memcmp(wanted, lastTurnAngles_, sizeof wanted) != 0) {
+    lastTurn_ = m::rotationMatrixFromAngles(m::Vector4{angles.x, angles.y, angles.z, 0.0f});
+    std::memcpy(lastTurnAngles_, wanted, sizeof wanted);
+    lastTurnKept_ = true;
+  }
+  return lastTurn_;
+}
+
 void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, std::uint32_t index,
                                    std::int32_t attachKind, const void* target, const m::Vector4& p,
                                    const m::Vector4& r, float s, const m::Vector4& c, std::int32_t attachFlags,
@@ -451,7 +462,8 @@ void EffectEmitterSystem::startOne(EffectEmitter& e, const EffectData& effect, s
     e.attachment.target = &e.boneList;
   }
 
-  e.matrix = placement(r, p);
+  e.matrix = turnOf(r);
+  e.matrix.row[3] = m::Vector4{p.x, p.y, p.z, 1.0f};
   e.baseMatrix = e.matrix;
   // A kind that resolves to nothing (an empty bone list) leaves the emitter
   // where it was placed.

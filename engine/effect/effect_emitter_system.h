@@ -322,6 +322,9 @@ private:
   void applyStopRule(EffectEmitter& emitter, bool soft);
   void limitNotice(const char* text);
   EffectEmitter* takeEmitter();
+  // The rotation rows of the Euler angles (x, y, z), the last start's kept:
+  // the starts of one call, and most starts, share their angles.
+  const math::Matrix4& turnOf(const math::Vector4& angles);
   void startOne(EffectEmitter& emitter, const EffectData& effect, std::uint32_t index, std::int32_t attachKind,
                 const void* target, const math::Vector4& p, const math::Vector4& r, float s,
                 const math::Vector4& c, std::int32_t attachFlags, std::int32_t detachFrame);
@@ -432,6 +435,9 @@ private:
   bool thresholdDraw_ = false;
   std::int32_t lastSerial_ = 0;
   float frameStep_ = 1.0f;
+  float lastTurnAngles_[3] = {};
+  math::Matrix4 lastTurn_ = math::matrixIdentity();
+  bool lastTurnKept_ = false;
   Hooks hooks_;
   std::atomic<std::uint64_t> droppedLimitNotices_{0};
 };

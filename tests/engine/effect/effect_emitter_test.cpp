@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -231,6 +232,28 @@ TEST_F(EmitterTest, KeysOfOwnerAndId) {
   EXPECT_EQ(system_.stopEmitters(&owner, EffectEmitterSystem::kAllIds, false), 2);
   frame(1.0f);
   EXPECT_EQ(system_.liveEmitterCount(), 1u);
+}
+
+// Each start is placed at its own angles, also when the angles of the start
+// before it differ only in a sign of zero or come back.
+TEST_F(EmitterTest, StartsArePlacedAtTheirOwnAngles) {
+  EffectFileWriter w = withImage();
+  addEmitter(w);
+  const EffectData& effect = build(w);
+  const float p[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+  const float turns[][4] = {{0.5f, -1.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, -0.0f, 0.0f},
+                            {0.5f, -1.0f, 2.0f, 0.0f}, {0.5f, -1.0f, 2.5f, 0.0f}};
+  for (const float* r : turns) {
+    ASSERT_NE(system_.startEffect(&effect, -1, 0, nullptr, p, r, 1.0f, nullptr, 0, -1), 0u);
+  }
+  const EffectEmitter* e = system_.liveEmitters();
+  for (const float* r : turns) {
+    ASSERT_NE(e, nullptr);
+    m::Matrix4 want = m::rotationMatrixFromAngles(m::Vector4{r[0], r[1], r[2], 0.0f});
+    want.row[3] = m::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    EXPECT_EQ(std::memcmp(&e->baseMatrix, &want, sizeof want), 0) << r[0] << " " << r[1] << " " << r[2];
+    e = e->next;
+  }
 }
 
 // The live list's tail and the owner index stay in step through starts,
