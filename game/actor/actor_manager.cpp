@@ -18,7 +18,9 @@
 #include "game/actor/actor_mob.h"
 #include "game/actor/actor_npc.h"
 #include "game/actor/actor_pad_master.h"
+#include "game/actor/event_state_requests.h"
 #include "game/actor/hit_helper.h"
+#include "game/actor/state_base.h"
 #include "game/chara/damage/attack_packets.h"
 #include "game/actor/special_skill_control.h"
 #include "game/chara/damage/collision_shape_pool.h"
@@ -745,6 +747,35 @@ bool ActorManager::getStateRecord(std::int32_t buffer, std::int32_t index, Actor
 
 bool ActorManager::findStateRecord(std::int32_t buffer, std::uint32_t nameHash, ActorStateRecord& out) const {
   return stateSender_ && stateSender_->findRecord(buffer, nameHash, out);
+}
+
+bool enterEventFloatDamage(ActorBase& actor, const ovn::math::Vector4& point, float speed, std::int32_t gravity,
+                           std::int32_t motionSpeed) {
+  StateBase* state = actor.findState(kEventFloatDamageState);
+  auto* request = state ? static_cast<EventFloatRequest*>(state->getWork()) : nullptr;
+  if (!request) return false;
+  request->sourcePosition = point;
+  request->launchVelocity = ovn::math::Vector4{0.0f, speed, 0.0f, 0.0f};
+  request->gravity = static_cast<float>(gravity);
+  request->motionSpeed = static_cast<float>(motionSpeed);
+  actor.changeState(kEventFloatDamageState, true, 0);
+  return true;
+}
+
+void ActorManager::teamChangeState(std::uint32_t nameHash, std::uint32_t state) {
+  // From the back: a state's entry may remove its mob.
+  for (std::int32_t i = getActorCount(ActorBase::kCategoryMob) - 1; i >= 0; --i) {
+    ActorBase* mob = getActor(ActorBase::kCategoryMob, i, true);
+    if (mob && mob->getNameHash() == nameHash) mob->changeState(state, true, 0);
+  }
+}
+
+void ActorManager::teamFloatDamage(std::uint32_t nameHash, const ovn::math::Vector4& point, float speed,
+                                   std::int32_t gravity, std::int32_t motionSpeed) {
+  for (std::int32_t i = getActorCount(ActorBase::kCategoryMob) - 1; i >= 0; --i) {
+    ActorBase* mob = getActor(ActorBase::kCategoryMob, i, true);
+    if (mob && mob->getNameHash() == nameHash) enterEventFloatDamage(*mob, point, speed, gravity, motionSpeed);
+  }
 }
 
 // ---- Scenes -------------------------------------------------------------------------------------

@@ -294,6 +294,16 @@ public:
   bool getStateRecord(std::int32_t buffer, std::int32_t index, ActorStateRecord& out) const;
   bool findStateRecord(std::int32_t buffer, std::uint32_t nameHash, ActorStateRecord& out) const;
 
+  // ---- Mobs of one name (an event's enemy team) -----------------------------------
+  // Every mob (category 6) whose name id is nameHash, suspended ones too:
+  // teamChangeState enters state with force; teamFloatDamage fills each
+  // one's float-damage request (state 47: blown from point, upward speed,
+  // gravity, motion speed) and enters it. A mob without that state is
+  // passed over.
+  void teamChangeState(std::uint32_t nameHash, std::uint32_t state);
+  void teamFloatDamage(std::uint32_t nameHash, const ovn::math::Vector4& point, float speed, std::int32_t gravity,
+                       std::int32_t motionSpeed);
+
   // ---- Scenes ------------------------------------------------------------------------
   // End of a scene: every actor but the cache actors goes, the hit helper's
   // points and the small effects are dropped, the hint is off, the draw

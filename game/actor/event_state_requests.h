@@ -8,9 +8,16 @@
 // The states live above the actor framework; their requesters partly live
 // in it, so the blocks are declared here.
 
+#include <cstdint>
+
 #include "engine/core/vector_math.h"
 
 namespace vask {
+
+class ActorBase;
+
+// The float-damage state's id.
+inline constexpr std::uint32_t kEventFloatDamageState = 47;
 
 // State_Event_FloatDamage: blown away from a point.
 struct EventFloatRequest {
@@ -23,6 +30,12 @@ struct EventFloatRequest {
   // Playback speed forced on motion layer 0 every frame.
   float motionSpeed = 0.0f;
 };
+
+// Fills actor's float-damage request (blown from point at the upward speed,
+// with that gravity and motion speed) and enters the state with force;
+// false, changing nothing, when the actor has no such state.
+bool enterEventFloatDamage(ActorBase& actor, const ovn::math::Vector4& point, float speed, std::int32_t gravity,
+                           std::int32_t motionSpeed);
 
 // State_Event_TornadoDamage: circling up around a centre.
 struct EventTornadoRequest {

@@ -117,20 +117,20 @@ void EventActorEnemyTeam::setCampColor(bool other) {
   }
 }
 
-void EventActorEnemyTeam::changeAllState(std::uint32_t state) {
-  ActorManager* manager = ActorManager::getInstance();
-  if (!manager) return;
-  // Every mob of the name, as the teams' own commands mean it: another
-  // team of the same name shares it.
-  for (std::int32_t i = manager->getActorCount(ActorBase::kCategoryMob) - 1; i >= 0; --i) {
-    ActorBase* mob = manager->getActor(ActorBase::kCategoryMob, i, true);
-    if (mob && mob->getNameHash() == nameId_) mob->changeState(state, true, 0);
-  }
+// Every mob of the name, as the teams' own commands mean it: another team of
+// the same name shares it.
+void EventActorEnemyTeam::teamFloatDamageStart(const Vector4& point, float speed, std::int32_t gravity,
+                                               std::int32_t motionSpeed) {
+  if (ActorManager* manager = ActorManager::getInstance()) manager->teamFloatDamage(nameId_, point, speed, gravity, motionSpeed);
 }
 
-void EventActorEnemyTeam::teamDeadStart() { changeAllState(kStateDead); }
+void EventActorEnemyTeam::teamDeadStart() {
+  if (ActorManager* manager = ActorManager::getInstance()) manager->teamChangeState(nameId_, kStateDead);
+}
 
-void EventActorEnemyTeam::teamSpawnStart() { changeAllState(kStateSpawn); }
+void EventActorEnemyTeam::teamSpawnStart() {
+  if (ActorManager* manager = ActorManager::getInstance()) manager->teamChangeState(nameId_, kStateSpawn);
+}
 
 void EventActorEnemyTeam::playMemberMotion(const char* name, std::int32_t index) {
   if (!name || index < 0) return;

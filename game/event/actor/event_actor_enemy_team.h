@@ -57,6 +57,7 @@ public:
   Vector4 getPosition() const override { return teamPosition_; }
   std::int32_t getMemberCount() const override { return memberCount_; }
   // Every mob of the team's name enters state 50 or 51.
+  void teamFloatDamageStart(const Vector4& point, float speed, std::int32_t gravity, std::int32_t motionSpeed) override;
   void teamDeadStart() override;
   void teamSpawnStart() override;
   // Plays the motion command from its start on the member at index;
@@ -73,7 +74,6 @@ public:
   ovn::SimpleString label_;
 
 private:
-  void changeAllState(std::uint32_t state);
 
   std::int32_t memberCount_ = 0;
   ovn::SimpleArray<ovn::WeakHandle> members_;

@@ -84,6 +84,9 @@ public:
   std::int32_t getGadgetKind() const;
   // A record of situation 0.
   bool isBreakableGadget() const;
+  // An item gadget carries the item flag (0x40) in its gadget flag word; no
+  // gadget kind of the stage sets it, so none is.
+  bool isItemGadget() const { return false; }
   bool isGeneratorGadget() const { return false; }
   GadgetBase* getGadget() const;
   bool groupExists() const;

@@ -35,7 +35,6 @@ using ovn::math::Vector4;
 constexpr float kHalfPi = 1.5707964f;
 constexpr const char* kRootJoint = "N_ALL";
 constexpr std::uint32_t kDeadState = 50;
-constexpr std::uint32_t kFloatDamageState = 47;
 constexpr std::int32_t kCameraKind = 6;
 constexpr const char* kEventIdle = "SV_EV_IDL2_L";
 constexpr const char* kIdleCorrection = "SV_AD_COR_";
@@ -571,15 +570,7 @@ void EventActorSimpleModel::changeFace(std::int32_t face) {
 
 void EventActorSimpleModel::floatDamageStart(const Vector4& point, float speed, std::int32_t gravity,
                                              std::int32_t motionSpeed) {
-  ActorSimpleModel* character = getCharacter();
-  StateBase* state = character ? character->findState(kFloatDamageState) : nullptr;
-  auto* request = state ? static_cast<EventFloatRequest*>(state->getWork()) : nullptr;
-  if (!request) return;
-  request->sourcePosition = point;
-  request->launchVelocity = Vector4{0.0f, speed, 0.0f, 0.0f};
-  request->gravity = static_cast<float>(gravity);
-  request->motionSpeed = static_cast<float>(motionSpeed);
-  character->changeState(kFloatDamageState, true, 0);
+  if (ActorSimpleModel* character = getCharacter()) enterEventFloatDamage(*character, point, speed, gravity, motionSpeed);
 }
 
 void EventActorSimpleModel::setEventMode(bool on, std::int32_t value) {

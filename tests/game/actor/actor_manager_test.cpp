@@ -16,6 +16,8 @@
 #include "engine/app/root_task.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_cache_model.h"
+#include "game/actor/event_state_requests.h"
+#include "game/actor/state_base.h"
 #include "game/actor/hit_helper.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -215,6 +217,59 @@ TEST_F(ActorManagerTest, SearchesTakeTheFirstMatchInListOrder) {
 
   manager_->removeActor(first);
   EXPECT_EQ(manager_->findHeroByNameHash(twin), second);
+}
+
+// A mob with the event states a team's commands enter: float damage (its
+// request block) and dead.
+class TeamMob final : public RecordingActor {
+public:
+  TeamMob(ovn::TaskBase* parent, const char* name, std::int32_t category, Log& log)
+      : RecordingActor(parent, name, category, log) {
+    registerStates();
+  }
+  class FloatState final : public StateBase {
+  public:
+    explicit FloatState(ActorBase* owner) : StateBase(owner, "FloatState", kEventFloatDamageState) {}
+    void* getWork() override { return &request; }
+    EventFloatRequest request;
+  };
+  void registerStates() override {
+    addState(new ("FloatState") FloatState(this));
+    addState(new ("DeadState") StateBase(this, "DeadState", 50));
+  }
+  const EventFloatRequest& request() const {
+    static const EventFloatRequest none;
+    const auto* state = static_cast<const FloatState*>(findState(kEventFloatDamageState));
+    return state ? state->request : none;
+  }
+};
+
+TEST_F(ActorManagerTest, TeamCallsReachEveryMobOfTheNameAndOnlyThose) {
+  auto* first = new ("TeamMob") TeamMob(root_, "TEAM", ActorBase::kCategoryMob, log_);
+  auto* suspended = new ("TeamMob") TeamMob(root_, "TEAM", ActorBase::kCategoryMob, log_);
+  auto* other = new ("TeamMob") TeamMob(root_, "OTHER", ActorBase::kCategoryMob, log_);
+  auto* enemy = new ("TeamMob") TeamMob(root_, "TEAM", ActorBase::kCategoryEnemy, log_);
+  RecordingActor* stateless = make(ActorBase::kCategoryMob, "TEAM");
+  suspended->suspend();
+  const std::uint32_t team = ovn::crc32String("TEAM");
+
+  manager_->teamFloatDamage(team, {1.0f, 2.0f, 3.0f, 0.0f}, 4.0f, 9, 2);
+  for (TeamMob* mob : {first, suspended}) {
+    SCOPED_TRACE(mob == first ? "first" : "suspended");
+    EXPECT_EQ(mob->getCurrentStateId(), kEventFloatDamageState);
+    EXPECT_EQ(mob->request().sourcePosition.z, 3.0f);
+    EXPECT_EQ(mob->request().launchVelocity.y, 4.0f);
+    EXPECT_EQ(mob->request().gravity, 9.0f);
+    EXPECT_EQ(mob->request().motionSpeed, 2.0f);
+  }
+  for (TeamMob* mob : {other, enemy}) EXPECT_EQ(mob->request().launchVelocity.y, 0.0f);
+  EXPECT_EQ(stateless->getCurrentState(), nullptr);
+
+  manager_->teamChangeState(team, 50);
+  EXPECT_EQ(first->getCurrentStateId(), 50u);
+  EXPECT_EQ(suspended->getCurrentStateId(), 50u);
+  EXPECT_NE(other->getCurrentStateId(), 50u);
+  EXPECT_NE(enemy->getCurrentStateId(), 50u);
 }
 
 // The index of names and serials follows the list through removals at its

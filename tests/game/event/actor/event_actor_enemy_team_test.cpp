@@ -118,6 +118,20 @@ TEST_F(EventActorEnemyTeamTest, MembersStandOnTheGroundAroundThePointAndFaceIt) 
   EXPECT_FALSE(actor->member(2)->isPresent());
 }
 
+// The team's state calls reach its members through the actor manager's
+// calls by name, and only mobs of the team's name.
+TEST_F(EventActorEnemyTeamTest, TheTeamsStateCallsReachEveryMemberOfItsName) {
+  EventActorEnemyTeam* actor = team(2);
+  EventActorEnemyTeam* others = team(1, "OTHERS");
+  ASSERT_TRUE(actor->setup() && others->setup());
+  actor->teamDeadStart();
+  EXPECT_EQ(actor->member(0)->getCurrentStateId(), EventActorEnemyTeam::kStateDead);
+  EXPECT_EQ(actor->member(1)->getCurrentStateId(), EventActorEnemyTeam::kStateDead);
+  EXPECT_NE(others->member(0)->getCurrentStateId(), EventActorEnemyTeam::kStateDead);
+  actor->teamSpawnStart();
+  EXPECT_EQ(actor->member(1)->getCurrentStateId(), EventActorEnemyTeam::kStateSpawn);
+}
+
 TEST_F(EventActorEnemyTeamTest, TheCampColourTrueThenFalseLeavesSideZero) {
   EventActorEnemyTeam* actor = team(2);
   ASSERT_TRUE(actor->setup());
