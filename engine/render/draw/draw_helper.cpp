@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/memory.h"
 #include "engine/core/relaxed_access.h"
@@ -333,6 +334,10 @@ void DrawHelper::closeBatch(BatchSlot& slot, std::uint32_t s) {
     if (logEnabled_) logCommand(formatLogLine("FlushCommand：%s [%s]", logLabel_, slot.name));
     queueBatch(slot);
   }
+  clearBatch(slot);
+}
+
+void DrawHelper::clearBatch(BatchSlot& slot) {
   slot.command = nullptr;
   slot.name = nullptr;
   slot.vertices = nullptr;
@@ -362,33 +367,28 @@ bool DrawHelper::resumeBatchAt(float key) {
   if (open.command && (open.deferred || open.key == key)) return false;
   BatchSlot* held = heldBatches_[s];
   std::uint32_t& count = heldCounts_[s];
-  std::uint32_t found = count;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (held[i].key == key) {
-      found = i;
-      break;
-    }
-  }
-  if (!open.command && found == count) return false;
-  const bool resuming = found < count;
-  BatchSlot resumed;
-  if (resuming) {
-    resumed = held[found];
-    for (std::uint32_t i = found + 1; i < count; ++i) held[i - 1] = held[i];
-    --count;
-  }
-  if (open.command) {
-    if (count == kHeldBatchCount) {
-      closeBatch(held[0], s);
-      for (std::uint32_t i = 1; i < count; ++i) held[i - 1] = held[i];
+    if (!(held[i].key == key)) continue;
+    // The current batch takes the resumed one's place (all share the
+    // slot's layer).
+    if (open.command) {
+      std::swap(open, held[i]);
+    } else {
+      open = held[i];
+      for (std::uint32_t k = i + 1; k < count; ++k) held[k - 1] = held[k];
       --count;
     }
-    held[count++] = open;
+    return true;
   }
-  LayerListElement* layer = open.layer;
-  open = resuming ? resumed : BatchSlot{};
-  open.layer = layer;
-  return resuming;
+  if (!open.command) return false;
+  if (count == kHeldBatchCount) {
+    closeBatch(held[0], s);
+    for (std::uint32_t k = 1; k < count; ++k) held[k - 1] = held[k];
+    --count;
+  }
+  held[count++] = open;
+  clearBatch(open);
+  return false;
 }
 
 bool DrawHelper::hasPendingCommands() const { return pendingCount_.load(std::memory_order_relaxed) != 0; }

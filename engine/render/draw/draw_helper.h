@@ -399,9 +399,10 @@ public:
   // batch queues it before opening the next, so a draw that returns to a
   // held key may still join that key's batch.
   // The calling thread's current batch cannot take a plain draw of
-  // (adjusted) key: keeps it aside when it is plain and of another key
-  // (queueing the oldest held one when all places are taken) and makes the
-  // batch held at key the current one. True when one was resumed.
+  // (adjusted) key: makes the batch held at key the current one, keeping
+  // the current one aside in its place when it is plain and of another key;
+  // without one, keeps it aside (queueing the first held one when all
+  // places are taken). True when one was resumed.
   bool resumeBatchAt(float key);
   // Closes the calling thread's current batch only.
   void flushCurrentBatch();
@@ -696,7 +697,8 @@ public:
   Texture brdfLutTexture_;
   Texture colorGradingLutTexture_;
   BatchSlot batchSlots_[kBatchSlotCount];
-  // Oldest first; heldCounts_ of each slot's are in use.
+  // heldCounts_ of each slot's are in use; the first is queued when the
+  // places are all taken.
   BatchSlot heldBatches_[kBatchSlotCount][kHeldBatchCount];
   std::uint32_t heldCounts_[kBatchSlotCount] = {};
   PoolShare commandShares_[kBatchSlotCount];
@@ -750,6 +752,8 @@ private:
   // Parks (depth mode) or queues one open batch of slot s and empties it
   // (its layer kept).
   void closeBatch(BatchSlot& batch, std::uint32_t s);
+  // Empties a batch slot, its layer kept.
+  static void clearBatch(BatchSlot& batch);
   // The batch arrays of the calling thread's slot.
   // The slot's vertex array of count (0: defaultCount) elements of stride.
   void* allocBatchVertices(std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride);
