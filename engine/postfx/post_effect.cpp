@@ -94,6 +94,7 @@ void PostEffect::recreateTargets() {
   if (BloomShader* bloom = bloom_.shader()) bloom->resize();
   if (LuminanceShader* luminance = calcLuminance_.shader()) luminance->recreateTargets();
   if (EzDofShader* ezDof = ezDof_.shader()) ezDof->recreateTargets();
+  if (EdgeBloomShader* edgeBloom = edgeBloom_.shader()) edgeBloom->recreateTargets();
 }
 
 float PostEffect::getCurrentLuminance() const {
@@ -160,6 +161,7 @@ void PostEffect::queueCommands() {
   // 9. Edge bloom.
   const bool edgeBloom = readSetting(c.edgeBloomEnable) && allowed;
   if (edgeBloom) {
+    edgeBloom_.prepareFrame(c);
     queue(&edgeBloom_, LayerManager::kPostFx, 0.0f);
     flags |= kFlagOutline;
   }

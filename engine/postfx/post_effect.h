@@ -92,7 +92,8 @@ public:
   // reads its low byte.
   std::uint32_t flags() const { return final_.flags(); }
   // After a back-buffer resize: the bloom and luminance effects rebuild
-  // their targets at the new render size, the depth of field its levels.
+  // their targets at the new render size, the depth of field and the edge
+  // bloom theirs.
   void recreateTargets();
   // The luminance the measurement last read back; 1.0 without it.
   float getCurrentLuminance() const;

@@ -51,6 +51,9 @@ struct EffectPasses {
   std::function<void(ovn::RenderConfig&)> switchOn;
   // The colour target of each of the effect's passes, in order.
   std::function<std::vector<d3d::RenderTargetView*>(ovn::PostEffect&, ovn::Screen&)> targets;
+  // The unordered-access views its dispatches write after the draws, in
+  // order; none for most.
+  std::function<std::vector<d3d::UnorderedAccessView*>(ovn::PostEffect&)> unordered = {};
 };
 
 std::vector<d3d::RenderTargetView*> views(std::initializer_list<const ovn::TextureSurface*> surfaces) {
@@ -89,6 +92,15 @@ const EffectPasses kEffects[] = {
        const ovn::GodrayShader& s = *p.godray_.shader();
        return views({&s.target(0), &s.target(1), &s.target(2), &s.target(3)});
      }},
+    {"edgebloom", u"PostFxEdgeBloom", [](ovn::RenderConfig& c) { ovn::writeSetting(c.edgeBloomEnable, true); },
+     [](ovn::PostEffect& p, ovn::Screen&) {
+       return views({&p.edgeBloom_.shader()->target(0)});
+     },
+     [](ovn::PostEffect& p) {
+       const ovn::EdgeBloomShader& s = *p.edgeBloom_.shader();
+       return std::vector<d3d::UnorderedAccessView*>{s.unorderedView(1), s.unorderedView(2), s.unorderedView(1),
+                                                     s.unorderedView(2), s.unorderedView(3)};
+     }},
     {"ezdof", u"PostFxEzDof", [](ovn::RenderConfig& c) { ovn::writeSetting(c.ezdofEnable, true); },
      [](ovn::PostEffect& p, ovn::Screen& screen) {
        const ovn::EzDofShader& s = *p.ezDof_.shader();
@@ -109,7 +121,7 @@ float halfToFloat(std::uint16_t h) {
 
 // Whether every value the target holds is a number (8-bit formats always
 // are), after writing it as a PNG when a folder is given.
-bool capture(d3d::RenderTargetView* view, const std::string& path) {
+bool capture(d3d::View* view, const std::string& path) {
   d3d::Resource* resource = nullptr;
   view->getResource(&resource);
   if (!resource) return false;
@@ -232,16 +244,28 @@ TEST_F(PostEffectPasses, EachEffectOnTheSampleStageDrawsItsPassesEveryFrame) {
   for (const EffectPasses& effect : kEffects) {
     const std::vector<d3d::RenderTargetView*> targets = effect.targets(*chain, *screen);
     const std::vector<d3d::DrawRecord> draws = d3d::drawsInMarker(immediate, effect.marker);
-    ASSERT_EQ(draws.size(), targets.size() * kFrames) << effect.name;
+    const std::vector<d3d::UnorderedAccessView*> unordered =
+        effect.unordered ? effect.unordered(*chain) : std::vector<d3d::UnorderedAccessView*>{};
+    ASSERT_EQ(draws.size(), (targets.size() + unordered.size()) * kFrames) << effect.name;
+    // The draws first, then the dispatches, frame after frame.
+    const std::size_t perFrame = targets.size() + unordered.size();
     for (std::size_t i = 0; i < draws.size(); ++i) {
-      ASSERT_EQ(draws[i].renderTargets.size(), 1u) << effect.name << " pass " << i;
-      EXPECT_EQ(draws[i].renderTargets[0].second.id, d3d::objectId(targets[i % targets.size()]))
-          << effect.name << " pass " << i % targets.size();
+      const std::size_t pass = i % perFrame;
+      if (pass >= targets.size()) {
+        ASSERT_EQ(draws[i].kind, d3d::DrawKind::Dispatch) << effect.name << " pass " << pass;
+        ASSERT_FALSE(draws[i].unorderedAccess.empty()) << effect.name << " pass " << pass;
+        EXPECT_EQ(draws[i].unorderedAccess[0].second.id, d3d::objectId(unordered[pass - targets.size()]))
+            << effect.name << " pass " << pass;
+        continue;
+      }
+      ASSERT_EQ(draws[i].renderTargets.size(), 1u) << effect.name << " pass " << pass;
+      EXPECT_EQ(draws[i].renderTargets[0].second.id, d3d::objectId(targets[pass])) << effect.name << " pass " << pass;
     }
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    for (std::size_t i = 0; i < targets.size() + unordered.size(); ++i) {
       const std::string path =
           folder ? std::string(folder) + "/pass_" + effect.name + "_" + std::to_string(i) + ".png" : std::string();
-      EXPECT_TRUE(capture(targets[i], path)) << effect.name << " pass " << i;
+      d3d::View* view = i < targets.size() ? static_cast<d3d::View*>(targets[i]) : unordered[i - targets.size()];
+      EXPECT_TRUE(capture(view, path)) << effect.name << " pass " << i;
     }
   }
   EXPECT_EQ(d3d::drawsInMarker(immediate, u"PostFxFinal::Render()").size(), static_cast<std::size_t>(kFrames));

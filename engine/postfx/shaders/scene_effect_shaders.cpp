@@ -212,6 +212,22 @@ bool edgeBloomResolvePixel(KernelIo& io) {
   return true;
 }
 
+void edgeBloomResolveSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const float gain = constant(io.constants, 0);
+  const float lift = constant(io.constants, 4);
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+  sampleSpan(io, 0, u, v, out);
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = F4{out[i].x * gain, out[i].y * gain, out[i].z * gain, out[i].w + lift};
+}
+
 float unorm8(std::uint8_t b) { return static_cast<float>(b) * (1.0f / 255.0f); }
 
 std::uint8_t toUnorm8(float x) {
@@ -276,13 +292,78 @@ constexpr std::uint32_t kBlock = 8;
 constexpr std::uint32_t kBorder = 2;
 constexpr std::uint32_t kTile = kBlock + 2 * kBorder;
 
+// Writes an 8 x 8 block of RGBA8 texels at block (gx, gy), row by row;
+// what lies outside the view (or a view of another format) is dropped.
+void storeBlockRgba8(const d3d::ComputeView& dst, std::uint32_t gx, std::uint32_t gy,
+                     const std::uint8_t block[kBlock][kBlock][4]) {
+  if (!dst.bytes || dst.format != d3d::kFormatR8G8B8A8Unorm) return;
+  const std::uint32_t x0 = gx * kBlock;
+  if (x0 >= dst.width) return;
+  const std::uint32_t count = std::min(kBlock, dst.width - x0);
+  for (std::uint32_t by = 0; by < kBlock; ++by) {
+    const std::uint32_t y = gy * kBlock + by;
+    if (y >= dst.height) return;
+    const std::uint64_t at = std::uint64_t{y} * dst.rowPitch + std::uint64_t{x0} * 4u;
+    if (at + count * 4u > dst.size) return;
+    std::memcpy(dst.bytes + at, block[by], count * 4u);
+  }
+}
+
+// Copies the 12 x 12 tile of an RGBA8 view around block (gx, gy), edge
+// texels repeated past the image; true when every texel of it is the same.
+bool loadTileRgba8(const d3d::ComputeView& src, std::uint32_t gx, std::uint32_t gy, std::uint8_t tile[kTile][kTile][4]) {
+  const std::int64_t x0 = std::int64_t{gx} * kBlock - kBorder;
+  const std::int64_t y0 = std::int64_t{gy} * kBlock - kBorder;
+  std::uint32_t first = 0;
+  bool uniform = true;
+  for (std::uint32_t ty = 0; ty < kTile; ++ty) {
+    const std::int64_t y = std::clamp<std::int64_t>(y0 + ty, 0, src.height - 1);
+    const std::uint8_t* row = src.bytes + static_cast<std::uint64_t>(y) * src.rowPitch;
+    for (std::uint32_t tx = 0; tx < kTile; ++tx) {
+      const std::int64_t x = std::clamp<std::int64_t>(x0 + tx, 0, src.width - 1);
+      std::uint32_t texel = 0;
+      std::memcpy(&texel, row + static_cast<std::uint64_t>(x) * 4u, 4);
+      std::memcpy(tile[ty][tx], &texel, 4);
+      if (ty == 0 && tx == 0) first = texel;
+      uniform = uniform && texel == first;
+    }
+  }
+  return uniform;
+}
+
 // One 8 x 8 block: the 12 x 12 tile around it (edge texels repeated past
 // the image, so that a flat image stays flat), then per texel the mean of
 // itself, its four neighbours and the four texels two away diagonally.
+// RGBA8 sources (the targets) are summed as bytes, a uniform tile once.
 void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, std::uint32_t gy, std::uint32_t) {
   const d3d::ComputeView& src = dispatch.resources[0];
   const d3d::ComputeView& dst = dispatch.unorderedAccess[0];
   if (!src.bytes || src.width == 0 || src.height == 0) return;
+  constexpr int kTaps[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+  const bool bytes = src.format == d3d::kFormatR8G8B8A8Unorm && src.elementBytes == 4 &&
+                     src.size >= std::uint64_t{src.height - 1} * src.rowPitch + std::uint64_t{src.width} * 4u;
+  if (bytes) {
+    std::uint8_t tile[kTile][kTile][4];
+    const bool uniform = loadTileRgba8(src, gx, gy, tile);
+    std::uint8_t out[kBlock][kBlock][4];
+    for (std::uint32_t by = 0; by < kBlock; ++by) {
+      for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
+        if (uniform && (bx | by) != 0) {
+          std::memcpy(out[by][bx], out[0][0], 4);
+          continue;
+        }
+        std::uint32_t sum[4] = {0, 0, 0, 0};
+        for (const auto& tap : kTaps) {
+          const std::uint8_t* t = tile[static_cast<int>(by + kBorder) + tap[1]][static_cast<int>(bx + kBorder) + tap[0]];
+          for (int c = 0; c < 4; ++c) sum[c] += t[c];
+        }
+        constexpr float k = 0.111111f / 255.0f;
+        for (int c = 0; c < 4; ++c) out[by][bx][c] = toUnorm8(static_cast<float>(sum[c]) * k);
+      }
+    }
+    storeBlockRgba8(dst, gx, gy, out);
+    return;
+  }
   F4 tile[kTile][kTile];
   const std::int64_t x0 = std::int64_t{gx} * kBlock - kBorder;
   const std::int64_t y0 = std::int64_t{gy} * kBlock - kBorder;
@@ -295,17 +376,10 @@ void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
   }
   for (std::uint32_t by = 0; by < kBlock; ++by) {
     for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
-      const std::uint32_t cx = bx + kBorder;
-      const std::uint32_t cy = by + kBorder;
-      F4 sum = tile[cy][cx];
-      sum = add(sum, tile[cy][cx - 1]);
-      sum = add(sum, tile[cy][cx + 1]);
-      sum = add(sum, tile[cy - 1][cx]);
-      sum = add(sum, tile[cy + 1][cx]);
-      sum = add(sum, tile[cy - 2][cx - 2]);
-      sum = add(sum, tile[cy - 2][cx + 2]);
-      sum = add(sum, tile[cy + 2][cx - 2]);
-      sum = add(sum, tile[cy + 2][cx + 2]);
+      F4 sum{};
+      for (const auto& tap : kTaps) {
+        sum = add(sum, tile[static_cast<int>(by + kBorder) + tap[1]][static_cast<int>(bx + kBorder) + tap[0]]);
+      }
       storeTexel(dst, gx * kBlock + bx, gy * kBlock + by, scale(sum, 0.111111f));
     }
   }
@@ -344,7 +418,7 @@ constexpr d3d::ShaderKernel kKernels[] = {
     &edgeBloomResolvePixel, nullptr, nullptr,
 };
 constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
-    nullptr, nullptr, &ezDofBlurSpan, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &ezDofBlurSpan, nullptr, nullptr, &edgeBloomResolveSpan, nullptr, nullptr,
 };
 constexpr d3d::ComputeKernel kComputeKernels[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &edgeBloomBlurGroup, &edgeBloomMaskGroup,

@@ -60,6 +60,8 @@ struct Effect {
   // Integer settings and switches, numbered after the float fields.
   std::vector<std::uint32_t*> counts = {};
   std::vector<bool*> switches = {};
+  // The unordered-access views its dispatches may write.
+  std::function<std::vector<d3d::UnorderedAccessView*>()> unordered = {};
 };
 
 std::vector<d3d::RenderTargetView*> viewsOf(std::initializer_list<const ovn::TextureSurface*> surfaces) {
@@ -94,6 +96,7 @@ struct Services {
     cFilterEffect = new ovn::PostFxCFilter(kSmall);
     godrayEffect = new ovn::PostFxGodray(kSmall);
     ezDofEffect = new ovn::PostFxEzDof(kSmall, kSmall);
+    edgeBloomEffect = new ovn::PostFxEdgeBloom(kSmall, kSmall);
     makeEffects();
   }
 
@@ -187,6 +190,28 @@ struct Services {
         },
         {&c.ezdofNearTexLv, &c.ezdofFarTexLv},
         {&c.ezdofLiteMode}});
+    effects.push_back(Effect{
+        u"PostFxEdgeBloom",
+        {&c.edgeBloomScale},
+        [this](ovn::RenderContext& context) {
+          edgeBloomEffect->prepareFrame(*config);
+          edgeBloomEffect->Render(context);
+        },
+        [this] {
+          const ovn::EdgeBloomShader& s = *edgeBloomEffect->shader();
+          return viewsOf({&s.target(0)});
+        },
+        [this] {
+          const ovn::EdgeBloomShader& s = *edgeBloomEffect->shader();
+          return finite({edgeBloomEffect->scale(), s.maskParam_[0], s.maskParam_[1], s.maskParam_[2], s.exposure_[0],
+                         s.exposure_[1]});
+        },
+        {},
+        {},
+        [this] {
+          const ovn::EdgeBloomShader& s = *edgeBloomEffect->shader();
+          return std::vector<d3d::UnorderedAccessView*>{s.unorderedView(1), s.unorderedView(2), s.unorderedView(3)};
+        }});
   }
 
   ovn::RenderManager* manager = nullptr;
@@ -201,6 +226,7 @@ struct Services {
   ovn::PostFxCFilter* cFilterEffect = nullptr;
   ovn::PostFxGodray* godrayEffect = nullptr;
   ovn::PostFxEzDof* ezDofEffect = nullptr;
+  ovn::PostFxEdgeBloom* edgeBloomEffect = nullptr;
   float frameTime = 1.0f / 30.0f;
   std::vector<Effect> effects;
 };
@@ -300,7 +326,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     effect.render(context);
   }
   require(effect.constantsFinite());
+  const std::vector<d3d::UnorderedAccessView*> unordered =
+      effect.unordered ? effect.unordered() : std::vector<d3d::UnorderedAccessView*>{};
   for (const d3d::DrawRecord& draw : d3d::drawsInMarker(s.immediate, effect.marker)) {
+    if (draw.kind == d3d::DrawKind::Dispatch) {
+      require(draw.renderTargets.empty());
+      for (const auto& bound : draw.unorderedAccess) {
+        bool own = false;
+        for (d3d::UnorderedAccessView* view : unordered) own = own || bound.second.id == d3d::objectId(view);
+        require(own);
+      }
+      continue;
+    }
     require(draw.renderTargets.size() == 1);
     bool own = false;
     for (d3d::RenderTargetView* target : targets) own = own || draw.renderTargets[0].second.id == d3d::objectId(target);

@@ -1,0 +1,133 @@
+#include "engine/postfx/post_fx_edge_bloom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/relaxed_access.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/device/render_context.h"
+#include "platform/d3d11/inspect.h"
+#include "tests/engine/postfx/post_fx_fixture.h"
+
+namespace ovn::test {
+namespace {
+
+using Texel = std::array<std::uint8_t, 4>;
+
+class EdgeBloomTest : public PostFxTest {
+protected:
+  static constexpr std::uint32_t kW = 32;
+  static constexpr std::uint32_t kH = 16;
+  void SetUp() override {
+    PostFxTest::SetUp();
+    d3d::setExecution(device_, true, 2);
+    ASSERT_TRUE(mask_.createRenderTarget(kW, kH, EdgeBloomShader::kFormat, 1));
+  }
+  void TearDown() override {
+    mask_.release();
+    d3d::setExecution(device_, false);
+    PostFxTest::TearDown();
+  }
+  void render(EdgeBloomShader& shader, float scale) {
+    RenderContext context(immediate_, nullptr);
+    context.reset();
+    shader.render(context, mask_.shaderResourceView_, kW, kH, scale);
+  }
+  // The largest colour byte of target 3 within columns [x0, x1).
+  std::uint8_t brightest(const EdgeBloomShader& shader, std::uint32_t x0, std::uint32_t x1) {
+    const std::vector<std::uint8_t> t = texels(shader.target(3));
+    std::uint8_t most = 0;
+    for (std::uint32_t y = 0; y < kH; ++y) {
+      for (std::uint32_t x = x0; x < x1; ++x) {
+        for (std::uint32_t c = 0; c < 3; ++c) most = std::max(most, t[(y * kW + x) * 4 + c]);
+      }
+    }
+    return most;
+  }
+  TextureSurface mask_;
+};
+
+TEST_F(EdgeBloomTest, TheChainsTargetsAre1024By512InGroupsOf8By8) {
+  const EdgeBloomShader* shader = chain_->edgeBloom_.shader();
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->isReady());
+  for (std::uint32_t i = 0; i < EdgeBloomShader::kTargetCount; ++i) {
+    EXPECT_EQ(shader->target(i).getWidth(), 1024u);
+    EXPECT_EQ(shader->target(i).getHeight(), 512u);
+    EXPECT_EQ(shader->target(i).getFormat(), EdgeBloomShader::kFormat);
+    EXPECT_NE(shader->target(i).shaderResourceView_, nullptr) << i;
+    EXPECT_EQ(shader->unorderedView(i) != nullptr, i > 0) << i;
+  }
+  EXPECT_EQ(shader->groupsX(), 128u);
+  EXPECT_EQ(shader->groupsY(), 64u);
+  EXPECT_EQ(chain_->edgeBloom_.getOutput(), &shader->target(3));
+}
+
+// Left half white, right half dark grey: only the edge between them glows,
+// and only where the mask's alpha marks it.
+TEST_F(EdgeBloomTest, OnlyMarkedEdgesGlow) {
+  struct Case {
+    const char* what;
+    std::uint8_t alpha;
+    bool edge;
+    float scale;
+    bool glows;
+  };
+  const Case cases[] = {
+      {"marked edge", 255, true, 1.0f, true},
+      {"unmarked edge", 0, true, 1.0f, false},
+      {"flat marked region", 255, false, 1.0f, false},
+      {"marked edge at scale 0", 255, true, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    EdgeBloomShader shader(kW, kH);
+    ASSERT_TRUE(shader.setUp());
+    ASSERT_TRUE(fill(mask_, [&](std::uint32_t x, std::uint32_t) {
+      const std::uint8_t v = c.edge && x < kW / 2 ? 255 : 60;
+      return Texel{v, v, v, c.alpha};
+    }));
+    render(shader, c.scale);
+    EXPECT_EQ(brightest(shader, kW / 2 - 3, kW / 2 + 3) > 0, c.glows) << c.what;
+    // Far from the edge the blur agrees with the mask.
+    EXPECT_EQ(brightest(shader, 0, 4), 0) << c.what;
+    EXPECT_EQ(brightest(shader, kW - 4, kW), 0) << c.what;
+  }
+}
+
+TEST_F(EdgeBloomTest, TheChainCopiesTheMaskThenRunsFiveComputeSteps) {
+  writeSetting(config_->enablePostFx, true);
+  writeSetting(config_->edgeBloomEnable, true);
+  chain_->queueCommands();
+  d3d::clearDrawLog(immediate_);
+  frame();
+  const std::vector<d3d::DrawRecord> passes = d3d::drawsInMarker(immediate_, u"PostFxEdgeBloom");
+  ASSERT_EQ(passes.size(), 6u);
+  const EdgeBloomShader& shader = *chain_->edgeBloom_.shader();
+  ASSERT_EQ(passes[0].renderTargets.size(), 1u);
+  EXPECT_EQ(passes[0].renderTargets[0].second.id, d3d::objectId(shader.target(0).renderTargetView_));
+  const std::uint32_t destinations[5] = {1, 2, 1, 2, 3};
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    const d3d::DrawRecord& step = passes[i + 1];
+    EXPECT_EQ(step.kind, d3d::DrawKind::Dispatch) << i;
+    ASSERT_FALSE(step.unorderedAccess.empty()) << i;
+    EXPECT_EQ(step.unorderedAccess[0].second.id, d3d::objectId(shader.unorderedView(destinations[i]))) << i;
+  }
+}
+
+TEST_F(EdgeBloomTest, TheSwapStepHoldsScaleToItsRange) {
+  struct Case {
+    float setting, scale;
+  };
+  const Case cases[] = {{2.0f, 2.0f}, {NAN, 1.0f}, {-1.0f, 0.0f}, {9.0f, 5.0f}, {INFINITY, 1.0f}};
+  for (const Case& c : cases) {
+    writeSetting(config_->edgeBloomScale, c.setting);
+    chain_->edgeBloom_.prepareFrame(*config_);
+    EXPECT_EQ(chain_->edgeBloom_.scale(), c.scale) << c.setting;
+  }
+}
+
+}  // namespace
+}  // namespace ovn::test
