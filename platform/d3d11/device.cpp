@@ -364,7 +364,10 @@ void ResourceCore::copyFrom(ResourceCore& source) {
     clearWhole(source.clear_);
     return;
   }
-  std::memcpy(write(), source.read(), totalBytes);
+  // Every byte is replaced: neither a clear waiting here nor bytes shared
+  // with a list need writing first.
+  const std::uint8_t* bytes = source.read();
+  std::memcpy(rewrite(), bytes, totalBytes);
 }
 
 std::uint64_t ResourceCore::contentHash() {

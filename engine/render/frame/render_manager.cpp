@@ -262,9 +262,13 @@ void RenderManager::renderOutput() {
 
   context.setDepthState(false, d3d::kComparisonAlways, false);
   bindLayerTargets(context, graphics ? graphics->getBackBufferView() : nullptr, nullptr);
-  context.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
   if (device) device->setOutputViewport(context);
-  if (sceneScreen_) sceneScreen_->resolve(context);
+  // A resolve that covers the back buffer texel for texel is a copy.
+  if (!sceneScreen_ || !device || !graphics ||
+      !sceneScreen_->resolveByCopy(context, graphics->getBackBufferView(), device->outputViewport_)) {
+    context.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    if (sceneScreen_) sceneScreen_->resolve(context);
+  }
   unbindLayerTargets(context);
   if (RenderConfig* config = RenderConfig::getInstance()) writeSetting(config->exposureOverrideRequest, false);
   // The marker closes inside the list that opened it, so every command list

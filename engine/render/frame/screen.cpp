@@ -1,5 +1,6 @@
 #include "engine/render/frame/screen.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -751,6 +752,55 @@ void Screen::updateResolveQuad(float dt, bool single, std::int32_t focusIndex) {
     std::memcpy(mapped.data, quadVertices_, kQuadVertexBytes);
     deferredContext_->unmap(buffer, 0);
   }
+  // The quad uploaded spans the whole output, opaque and untinted, with the
+  // texture's corners at its own: resolving it copies sub-buffer 5 as it is.
+  bool whole = true;
+  for (int i = 0; i < 4; ++i) {
+    whole = whole && quadVertices_[i].x == corners[i][0] && quadVertices_[i].y == corners[i][1] &&
+            std::fabs(corners[i][0]) == 1.0f && std::fabs(corners[i][1]) == 1.0f &&
+            quadVertices_[i].color == 0xFFFFFFFFu;
+  }
+  quadWhole_.store(whole, std::memory_order_release);
+}
+
+bool Screen::resolveByCopy(RenderContext& context, d3d::RenderTargetView* output,
+                           const d3d::Viewport& viewport) const {
+  if (!isVisible() || !output || !subBufferTargets_[kFinalBuffer] || !quadWhole_.load(std::memory_order_acquire)) {
+    return false;
+  }
+  d3d::Resource* destination = nullptr;
+  d3d::Resource* source = nullptr;
+  output->getResource(&destination);
+  subBufferTargets_[kFinalBuffer]->getResource(&source);
+  d3d::Texture2D* to = nullptr;
+  d3d::Texture2D* from = nullptr;
+  bool copied = false;
+  if (destination && source && !d3d::failed(destination->queryInterface(&to)) && to &&
+      !d3d::failed(source->queryInterface(&from)) && from) {
+    d3d::Texture2DDesc toDesc;
+    d3d::Texture2DDesc fromDesc;
+    to->getDesc(&toDesc);
+    from->getDesc(&fromDesc);
+    // Each output pixel's centre samples its own texel's centre only when
+    // the viewport is the whole output and both are one same-sized level.
+    const bool same = toDesc.width == fromDesc.width && toDesc.height == fromDesc.height &&
+                      toDesc.format == fromDesc.format && toDesc.mipLevels == 1 && fromDesc.mipLevels == 1 &&
+                      toDesc.arraySize == 1 && fromDesc.arraySize == 1 && toDesc.sampleDesc.count == 1 &&
+                      fromDesc.sampleDesc.count == 1 && viewport.topLeftX == 0.0f && viewport.topLeftY == 0.0f &&
+                      viewport.width == static_cast<float>(toDesc.width) &&
+                      viewport.height == static_cast<float>(toDesc.height);
+    if (same) {
+      context.beginEvent(u"resolveSubbuffer()");
+      context.getContext()->copyResource(to, from);
+      context.endEvent();
+      copied = true;
+    }
+  }
+  d3d::releaseAndNull(to);
+  d3d::releaseAndNull(from);
+  d3d::releaseAndNull(destination);
+  d3d::releaseAndNull(source);
+  return copied;
 }
 
 void Screen::resolve(RenderContext& context) {

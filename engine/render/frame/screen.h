@@ -43,6 +43,7 @@ class DepthStencilView;
 class DeviceContext;
 class RenderTargetView;
 class ShaderResourceView;
+struct Viewport;
 }  // namespace platform::d3d11
 
 namespace ovn {
@@ -136,6 +137,11 @@ public:
   // Draws sub-buffer 5 through built-in program 20 with the resolve quad
   // onto the target bound on context (the output screen's context).
   void resolve(RenderContext& context);
+  // When the resolve would copy sub-buffer 5 texel for texel onto output
+  // (viewport: the one set for it), copies it so on context and returns
+  // true; otherwise records nothing and returns false.
+  bool resolveByCopy(RenderContext& context, platform::d3d11::RenderTargetView* output,
+                     const platform::d3d11::Viewport& viewport) const;
 
   // ---- Main side (the swap step) ----
   // Copies camera kind 0 into the render-side ring entry of the slot drawn
@@ -268,6 +274,8 @@ public:
   float quadAlpha_ = 1.0f;
   float quadProgress_ = 0.0f;
   bool singleScreenMode_ = false;
+  // The resolve quad last uploaded spans the output whole, opaque, untinted.
+  std::atomic<bool> quadWhole_{false};
   // The scene exposure: written on the main side, read by the render side.
   std::atomic<float> exposure_{1.0f};
 

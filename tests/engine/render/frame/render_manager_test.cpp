@@ -231,7 +231,11 @@ TEST_F(RenderManagerFrameTest, AFrameRunsScreenThenBandsThenOutputAndPresents) {
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].recordedOn, d3d::objectId(scene->workers_[band].deferredContext)) << band;
   }
-  // The picture goes onto the back buffer with built-in program 20.
+  // The picture goes onto the back buffer with built-in program 20 (a
+  // split screen's quad; a whole one is copied).
+  manager_->splitScreen_ = 1;
+  frame();
+  manager_->splitScreen_ = 0;
   const std::vector<d3d::DrawRecord> output = d3d::drawsInMarker(immediate_, u"RenderManager::Render()");
   ASSERT_FALSE(output.empty());
   EXPECT_EQ(output.back().recordedOn, d3d::objectId(manager_->getOutputScreen()->deferredContext_));

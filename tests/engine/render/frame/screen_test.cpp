@@ -155,11 +155,13 @@ TEST_F(ScreenTest, ResolveQuadPlacementAndOpacity) {
 }
 
 // The quad is rewritten with a discard map each swap; the resolve onto the
-// back buffer reads the bytes of the last write.
+// back buffer reads the bytes of the last write (a split screen's quarter).
 TEST_F(ScreenTest, TheResolveDrawReadsTheQuadWrittenAtTheSwap) {
   scene()->quadProgress_ = 1.0f;
+  manager_->splitScreen_ = 1;
   d3d::clearDrawLog(immediate_);
   frame();
+  manager_->splitScreen_ = 0;
   const std::vector<d3d::DrawRecord> resolves = d3d::drawsInMarker(immediate_, u"RenderManager::Render()");
   ASSERT_FALSE(resolves.empty());
   const d3d::DrawRecord& draw = resolves.back();
@@ -168,7 +170,33 @@ TEST_F(ScreenTest, TheResolveDrawReadsTheQuadWrittenAtTheSwap) {
   ASSERT_EQ(seen.size(), 4 * sizeof(ResolveQuadVertex));
   EXPECT_EQ(std::memcmp(seen.data(), scene()->quadVertices_, seen.size()), 0);
   EXPECT_EQ(floatAt(seen, 0), -1.0f);
-  EXPECT_EQ(floatAt(seen, 3 * sizeof(ResolveQuadVertex)), 1.0f);
+  EXPECT_EQ(floatAt(seen, 3 * sizeof(ResolveQuadVertex)), 0.0f);
+}
+
+// A quad over the whole back buffer, opaque, is the final buffer texel for
+// texel: it is copied there, without a draw; once it moves, it is drawn.
+TEST_F(ScreenTest, AWholeQuadResolvesAsACopyOfTheFinalBuffer) {
+  scene()->quadProgress_ = 1.0f;
+  const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  d3d::clearDrawLog(immediate_);
+  frame();
+  immediate_->clearRenderTargetView(scene()->getSubBufferTarget(Screen::kFinalBuffer), colour);
+  frame();
+  EXPECT_TRUE(d3d::drawsInMarker(immediate_, u"RenderManager::Render()").empty());
+  d3d::Resource* back = nullptr;
+  d3d::Resource* finalBuffer = nullptr;
+  graphics_->getBackBufferView()->getResource(&back);
+  scene()->getSubBufferTarget(Screen::kFinalBuffer)->getResource(&finalBuffer);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(finalBuffer, nullptr);
+  EXPECT_EQ(d3d::readSubresource(back, 0), d3d::readSubresource(finalBuffer, 0));
+  d3d::releaseAndNull(back);
+  d3d::releaseAndNull(finalBuffer);
+
+  manager_->splitScreen_ = 1;
+  frame();
+  manager_->splitScreen_ = 0;
+  EXPECT_FALSE(d3d::drawsInMarker(immediate_, u"RenderManager::Render()").empty());
 }
 
 TEST_F(ScreenTest, ASecondShutdownFindsNothingLeft) {
