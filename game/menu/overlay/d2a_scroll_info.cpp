@@ -78,6 +78,7 @@ void D2AScrollInfo::execute(float dt) {
   for (std::int32_t i = 0; i < kPartCount; ++i) {
     if (partVisible_[i] && parts_[i]) parts_[i]->update(dt);
   }
+  if (partVisible_[1] && !message_.empty() && dt > 0.0f) scrollTime_ += dt;
   if (restoreCountdown_ > 0 && --restoreCountdown_ == 0) {
     restoreCountdown_ = -1;
     restore();
@@ -94,11 +95,34 @@ void D2AScrollInfo::setAllPartsVisible(bool visible) {
   for (bool& part : partVisible_) part = visible;
 }
 
+void D2AScrollInfo::show(bool caption, bool message) {
+  if (caption) partVisible_[0] = true;
+  if (message) partVisible_[1] = true;
+}
+
+void D2AScrollInfo::hide(bool caption, bool message) {
+  if (caption) partVisible_[0] = false;
+  if (message) partVisible_[1] = false;
+}
+
+void D2AScrollInfo::restartScroll() {
+  if (!message_.empty()) scrollTime_ = 0.0f;
+}
+
+void D2AScrollInfo::refresh() {
+  const MenuPath path = {captionPath_[0], captionPath_[1], captionPath_[2], captionPath_[3]};
+  if (path[0] >= 0) setCaption(path);
+  setKeyHelpById(keyHelpId_);
+  const ovn::SimpleStringWide text = message_;
+  setMessageText(text);
+}
+
 bool D2AScrollInfo::areAllPartsVisible() const { return partVisible_[0] && partVisible_[1]; }
 
 void D2AScrollInfo::setMessageText(const ovn::SimpleStringWide& text) {
   message_ = text;
   messageWidth_ = 0.0f;
+  scrollTime_ = 0.0f;
   const ovn::Font* font = ovn::Font::getInstance();
   const ovn::D2aCommon* object =
       keyHelpChild_ ? keyHelpChild_->data().findObjectByHash(ovn::crc32String("m_msg_00")) : nullptr;
@@ -111,6 +135,7 @@ void D2AScrollInfo::setMessageText(const ovn::SimpleStringWide& text) {
 void D2AScrollInfo::clearMessage() {
   message_ = ovn::SimpleStringWide();
   messageWidth_ = 0.0f;
+  scrollTime_ = 0.0f;
   refreshUnderbar();
 }
 

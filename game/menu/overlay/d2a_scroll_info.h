@@ -13,7 +13,8 @@
 // visible part is updated and drawn. The message is kept with its measured
 // width and shown by the underbar's two bars (t_underbar_00 while there is
 // a message, t_underbar_01 sized to the key help while there is none); the
-// bar neither draws nor scrolls the message text itself. The key help is a
+// bar does not draw the message text itself, it keeps the message's scroll
+// clock (seconds since the scroll began) for the drawer. The key help is a
 // text-database text in "m_msg_00". A saved state (message and key help)
 // comes back through applyPending.
 //
@@ -58,6 +59,12 @@ public:
   bool areAllPartsVisible() const;
   // Both parts stop being updated and drawn at once.
   void hideAll() { setAllPartsVisible(false); }
+  // Shows (or hides) the caption part and/or the message part, each when its
+  // flag is set; a part whose flag is clear keeps its state.
+  void show(bool caption, bool message);
+  void hide(bool caption, bool message);
+  bool isCaptionShown() const { return partVisible_[0]; }
+  bool isMessageShown() const { return partVisible_[1]; }
 
   // The message, measured; the underbar follows.
   void setMessageText(const ovn::SimpleStringWide& text);
@@ -66,6 +73,16 @@ public:
   void clearMessage();
   const ovn::SimpleStringWide& message() const { return message_; }
   float messageWidth() const { return messageWidth_; }
+  // The message's scroll starts again from its beginning; nothing without a
+  // message. setMessageText restarts it too.
+  void restartScroll();
+  // Seconds the message has scrolled: it advances with each update while
+  // there is a message and the message part is shown.
+  float scrollTime() const { return scrollTime_; }
+  // The caption and key-help texts are read again from the text database
+  // (after it changed), the message is measured again (the scroll goes on
+  // from its start) and the underbar follows.
+  void refresh();
   // Saves the state, then shows the key-help text of kind 0 to 3
   // ("SYS_MENU_DIALOG_keyhelp_0N"); another kind empties it.
   void setKeyHelpByKind(std::int32_t kind);
@@ -121,6 +138,7 @@ private:
   bool setUp_ = false;
   ovn::SimpleStringWide message_;
   float messageWidth_ = 0.0f;
+  float scrollTime_ = 0.0f;
   std::uint32_t keyHelpId_ = 0;
   float keyHelpWidth_ = 0.0f;
   MenuPath captionPath_ = {-1, -1, -1, -1};

@@ -2,8 +2,9 @@
 // have loaded, then set up (stopped, the part depths); the key help of a
 // kind read from the text database and measured as tagged text, which
 // sizes the short underbar; the message that every screen's showCaption
-// reaches; and the saved state brought back two updates after
-// applyPending.
+// reaches; the saved state brought back two updates after applyPending;
+// the parts shown and hidden one by one, the message's scroll clock and the
+// texts read again on refresh.
 #include "game/menu/overlay/d2a_scroll_info.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,69 @@ TEST_F(D2AScrollInfoTest, AMenuNumberPathNamesTheCaptionKeyHelpAndMessageTexts) 
   EXPECT_TRUE(captionText()->varString.channels[0].keyAt(0)->value.equals(u"Custom room"));
   bar_->setCaption(empty);
   EXPECT_EQ(captionText()->varString.channels[0].keyAt(0)->value.length(), 0u);
+}
+
+TEST_F(D2AScrollInfoTest, ShowAndHideTouchOnlyThePartsTheirFlagsName) {
+  ready();
+  struct Step {
+    bool show;
+    bool caption;
+    bool message;
+    bool captionShown;
+    bool messageShown;
+  } steps[] = {
+      {true, false, true, false, true},  {true, true, false, true, true},   {false, true, false, false, true},
+      {false, false, false, false, true}, {true, false, false, false, true}, {false, true, true, false, false},
+  };
+  for (const Step& s : steps) {
+    if (s.show) {
+      bar_->show(s.caption, s.message);
+    } else {
+      bar_->hide(s.caption, s.message);
+    }
+    EXPECT_EQ(bar_->isCaptionShown(), s.captionShown);
+    EXPECT_EQ(bar_->isMessageShown(), s.messageShown);
+  }
+  bar_->show(true, true);
+  EXPECT_TRUE(bar_->areAllPartsVisible());
+}
+
+TEST_F(D2AScrollInfoTest, TheMessageScrollsWhileShownAndRestarts) {
+  ready();
+  bar_->setMessageText(ovn::SimpleStringWide(u"news"));
+  frame();
+  EXPECT_EQ(bar_->scrollTime(), 0.0f);  // the message part is hidden
+  bar_->show(false, true);
+  frame();
+  frame();
+  EXPECT_FLOAT_EQ(bar_->scrollTime(), 2.0f / 30.0f);
+  bar_->restartScroll();
+  EXPECT_EQ(bar_->scrollTime(), 0.0f);
+  frame();
+  bar_->setMessageText(ovn::SimpleStringWide(u"other"));
+  EXPECT_EQ(bar_->scrollTime(), 0.0f);
+  frame();
+  bar_->clearMessage();
+  frame();
+  EXPECT_EQ(bar_->scrollTime(), 0.0f);  // nothing scrolls without a message
+  bar_->restartScroll();
+  EXPECT_EQ(bar_->scrollTime(), 0.0f);
+}
+
+TEST_F(D2AScrollInfoTest, RefreshReadsTheCaptionAndKeyHelpAgain) {
+  ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+  ready();
+  const D2AScrollInfo::MenuPath room = {5, 5, 1, -1};
+  bar_->setCaption(room);
+  bar_->setKeyHelp(room);
+  EXPECT_EQ(captionText()->varString.channels[0].keyAt(0)->value.length(), 0u);
+  const std::vector<std::uint8_t> file =
+      ovn::test::writeTextDatabase({{"SYS_MENU_5-5-1_HEADER", u"Custom room"}, {"SYS_MENU_5-5-1_KEYHELP", u"back"}});
+  ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  bar_->refresh();
+  EXPECT_TRUE(captionText()->varString.channels[0].keyAt(0)->value.equals(u"Custom room"));
+  EXPECT_TRUE(keyHelpText()->varString.channels[0].keyAt(0)->value.equals(u"back"));
+  EXPECT_GT(bar_->keyHelpWidth(), 0.0f);
 }
 
 }  // namespace
