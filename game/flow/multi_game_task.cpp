@@ -21,7 +21,6 @@ constexpr std::uint32_t kParallelMask = 8;
 constexpr std::int32_t kRoleNone = 0;
 constexpr std::int32_t kRoleHost = 1;
 constexpr std::int32_t kRoleJoin = 2;
-constexpr std::uint32_t kFlagMemberLost = 4;
 
 NetTask* net() { return NetTask::getInstance(); }
 
@@ -79,11 +78,15 @@ MultiGameTask::~MultiGameTask() {
 
 void MultiGameTask::startMatch() {
   if (net()) net()->setMatchPhase(1);
+  startFlag = true;
   state_ = 15;
 }
 
+// Every member marks itself ready again before the next battle.
 void MultiGameTask::finishMatch() {
   if (net()) net()->setMatchPhase(2);
+  startFlag = false;
+  if (NetMatching* match = NetMatching::getInstance()) match->setUnmarkRequest(true);
   state_ = 20;
 }
 
@@ -194,6 +197,7 @@ void MultiGameTask::execute(float dt) {
   ovn::Matching* session = ovn::Matching::getInstance();
   NetMatching* match = NetMatching::getInstance();
   OnlineStorage* storage = OnlineStorage::getInstance();
+  const std::int32_t before = state_;
   switch (state_) {
     case 0: state_ = 3; break;
     case 3:
@@ -220,6 +224,7 @@ void MultiGameTask::execute(float dt) {
         connectionSeen_ = true;
         if (net() && net()->isChatRestricted()) {
           NetErrorTask::create(net(), -1);
+          dialogShown = true;
           state_ = 5;
         } else {
           state_ = 8;
@@ -270,7 +275,11 @@ void MultiGameTask::execute(float dt) {
         } else {
           match->setRole(net() && net()->hostFlag() ? kRoleHost : kRoleJoin);
         }
-        if (netMode() == NetTask::kModeSteam) match->setRoomSettings(roomName_.c_str(), roomComment_.c_str(), roomFlag_);
+        if (netMode() == NetTask::kModeSteam) {
+          match->setRoomSettings(roomName_.c_str(), roomComment_.c_str(), roomFlag_);
+          match->setRoomPassword(roomPassword());
+          match->setFriendsOnly(friendsOnly_);
+        }
         match->start();
       }
       searchDelay_ = kSearchStep * static_cast<float>(ovn::randomRange(0, 3));
@@ -352,7 +361,8 @@ void MultiGameTask::execute(float dt) {
         if (session && !session->isMemberRegistered()) {
           lostSeconds_ += dt;
           if (lostSeconds_ > kLostSeconds && match) {
-            match->setFlags(kFlagMemberLost);
+            match->setFlags(NetMatching::kFlagMemberLost);
+            match->setLeaveRequest2(true);
             match->setRole(kRoleNone);
             roomChosen = false;
             state_ = 10;
@@ -428,6 +438,11 @@ void MultiGameTask::execute(float dt) {
       break;
     }
     default: break;
+  }
+  // A period that ends during a battle tells the match manager the player
+  // left it (the room flow reads the flag before the end request is served).
+  if (state_ == 11 && before != 11 && inBattle_) {
+    if (NetMatching* current = NetMatching::getInstance()) current->setFlags(NetMatching::kFlagBattleLeft);
   }
 }
 

@@ -48,10 +48,22 @@ public:
   void setRoomName(const char* text) { roomName_.assignCStr(text ? text : ""); }
   void setRoomComment(const char* text) { roomComment_.assignCStr(text ? text : ""); }
   void setRoomFlag(std::int32_t flag) { roomFlag_ = flag; }
+  // The password of the room to host: null (or empty) for none.
+  void setRoomPassword(const char* text) { roomPassword_.assignCStr(text ? text : ""); }
+  const char* roomPassword() const { return roomPassword_.empty() ? nullptr : roomPassword_.c_str(); }
+  // The room to host admits only friends.
+  void setFriendsOnly(bool on) { friendsOnly_ = on; }
+  bool friendsOnly() const { return friendsOnly_; }
 
   // Written by the room task and the battle scenes.
   bool roomChosen = false;
   bool abortRequested = false;
+  // The battle start is signalled: set by startMatch, cleared by
+  // finishMatch.
+  bool startFlag = false;
+  // A notice of this period has been shown: the chat restriction's, or one
+  // a room page shows.
+  bool dialogShown = false;
   std::uint64_t avoidRoomId = 0;
   bool resultShown = false;
   bool resultCreated = false;
@@ -94,6 +106,8 @@ private:
   bool searchRestarted_ = false;
   ovn::SimpleString roomName_;
   ovn::SimpleString roomComment_;
+  ovn::SimpleString roomPassword_;
+  bool friendsOnly_ = false;
   std::int32_t roomFlag_ = 0;
   float lostSeconds_ = 0.0f;
   bool connectionSeen_ = false;

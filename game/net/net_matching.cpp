@@ -67,6 +67,10 @@ void NetMatching::setRoomSettings(const char* name, const char* comment, std::in
   roomFlag_ = flag;
 }
 
+void NetMatching::setRoomPassword(const char* text) {
+  std::snprintf(roomPassword_, sizeof(roomPassword_), "%s", text ? text : "");
+}
+
 void NetMatching::readLocalUserName() {
   // No user service reports a name on this system.
   std::snprintf(localUserName_, sizeof(localUserName_), "%s", "No Name");

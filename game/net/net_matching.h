@@ -45,6 +45,14 @@ public:
   void setAbortRequest(bool on) { abortRequest_ = on; }
   bool leaveRequest() const { return leaveRequest_; }
   void setLeaveRequest(bool on) { leaveRequest_ = on; }
+  // The room is to be left (the online game task's request after a room
+  // broke up in a battle).
+  bool leaveRequest2() const { return leaveRequest2_; }
+  void setLeaveRequest2(bool on) { leaveRequest2_ = on; }
+  // Every member is to be unmarked while the match runs (the online game
+  // task's request after a battle).
+  bool unmarkRequest() const { return unmarkRequest_; }
+  void setUnmarkRequest(bool on) { unmarkRequest_ = on; }
 
   // ---- Room flow settings and marks ----
   // Role: 0 none, 1 host, 2 join.
@@ -59,12 +67,23 @@ public:
   void setWaitForChoice(bool on) { waitForChoice_ = on; }
   bool postBattle() const { return postBattle_; }
   void setPostBattle(bool on) { postBattle_ = on; }
-  // Flags (2: a room step timed out; 4: a member was lost).
+  // Flags (2: a room step timed out; 4: a member was lost in a battle;
+  // 0x20: the player left a running battle). The manager only keeps them.
+  static constexpr std::uint32_t kFlagMemberLost = 4;
+  static constexpr std::uint32_t kFlagBattleLeft = 0x20;
   void setFlags(std::uint32_t flags) { flags_ |= flags; }
+  void clearFlags(std::uint32_t flags) { flags_ &= ~flags; }
   bool testFlags(std::uint32_t flags) const { return (flags_ & flags) != 0; }
   bool hostStart() const { return hostStart_; }
   void setHostStart(bool on) { hostStart_ = on; }
   void setRoomSettings(const char* name, const char* comment, std::int32_t flag);
+  const char* roomComment() const { return roomComment_; }
+  // The host's room password ("" for none, at most 63 bytes kept) and its
+  // friends-only flag.
+  void setRoomPassword(const char* text);
+  const char* roomPassword() const { return roomPassword_; }
+  bool friendsOnly() const { return friendsOnly_; }
+  void setFriendsOnly(bool on) { friendsOnly_ = on; }
   // The local user's name from the user service; "No Name" without one.
   void readLocalUserName();
   const char* localUserName() const { return localUserName_; }
@@ -208,8 +227,12 @@ private:
   bool hostStart_ = false;
   bool abortRequest_ = false;
   bool leaveRequest_ = false;
+  bool leaveRequest2_ = false;
+  bool unmarkRequest_ = false;
   char roomName_[64] = {};
   char roomComment_[64] = {};
+  char roomPassword_[64] = {};
+  bool friendsOnly_ = false;
   std::int32_t roomFlag_ = 0;
   char localUserName_[64] = "No Name";
   bool started_ = false;

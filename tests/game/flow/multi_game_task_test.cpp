@@ -159,6 +159,7 @@ TEST_F(MultiGameTaskTest, ARestrictedChatIsShownBeforeTheRoomChoiceAndACompleteR
   net_->keepChatRestriction(true);  // the platform answers once connected
   frame();
   EXPECT_EQ(task_->state(), 5);
+  EXPECT_TRUE(task_->dialogShown);
   ASSERT_NE(NetErrorTask::getInstance(), nullptr);
   EXPECT_EQ(NetErrorTask::getInstance()->code(), -1);
   for (int i = 0; i < 10; ++i) frame();
@@ -193,6 +194,88 @@ TEST_F(MultiGameTaskTest, ASessionFailureShowsItsCode) {
   frame();
   EXPECT_EQ(net_->lastNetworkError(), 77);
   EXPECT_GE(task->state(), 11);
+}
+
+TEST_F(MultiGameTaskTest, TheRoomChoiceSetsTheRoleAndTheSteamRoomsPasswordAndFriendsOnlyFlag) {
+  struct Case {
+    std::int32_t mode;
+    bool host;
+    bool invitation;
+    bool chosen;
+    const char* password;
+    std::int32_t role;
+    const char* keptPassword;
+    bool keptFriendsOnly;
+  } cases[] = {
+      {NetTask::kModeSteam, true, false, true, "abc", 1, "abc", true},
+      {NetTask::kModeSteam, true, false, true, nullptr, 1, "", true},
+      {NetTask::kModeSteam, false, false, true, "abc", 2, "abc", true},
+      {NetTask::kModeSteam, true, true, false, "abc", 2, "abc", true},  // an invitation joins
+      {NetTask::kModeLan, true, false, true, "abc", 1, "", false},      // no room settings on the LAN
+  };
+  for (const Case& c : cases) {
+    MultiGameTask* task = begin(c.mode);
+    EXPECT_EQ(task->roomPassword(), nullptr);
+    task->setRoomPassword(c.password);
+    EXPECT_EQ(task->roomPassword() != nullptr, c.password != nullptr);
+    task->setFriendsOnly(true);
+    net_->setHostFlag(c.host);
+    session_->setPendingLobbyJoin(c.invitation);
+    task->roomChosen = c.chosen;
+    frame();
+    EXPECT_EQ(task->state(), 13) << c.mode << c.host << c.invitation;
+    const NetMatching* match = NetMatching::getInstance();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->role(), c.role) << c.mode << c.host << c.invitation;
+    EXPECT_STREQ(match->roomPassword(), c.keptPassword);
+    EXPECT_EQ(match->friendsOnly(), c.keptFriendsOnly);
+    if (c.invitation) {
+      EXPECT_FALSE(net_->hostFlag());
+    }
+    session_->setPendingLobbyJoin(false);
+    task->abort();
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_EQ(MultiGameTask::getInstance(), nullptr);
+  }
+}
+
+TEST_F(MultiGameTaskTest, TheBattleTellsTheMatchManagerOfALostMemberItsEndAndALeftBattle) {
+  MultiGameTask* task = begin(NetTask::kModeLan);
+  startMatchInScene();
+  EXPECT_TRUE(task->startFlag);
+  NetMatching* match = NetMatching::getInstance();
+  // The battle's end asks every member to be unmarked.
+  task->finishMatch();
+  EXPECT_FALSE(task->startFlag);
+  EXPECT_TRUE(match->unmarkRequest());
+  EXPECT_FALSE(match->testFlags(NetMatching::kFlagMemberLost | NetMatching::kFlagBattleLeft));
+
+  // A member lost for more than a second in a battle: flag 4, the room is
+  // left and chosen again.
+  match->setUnmarkRequest(false);
+  task->startMatch();
+  frame();
+  ASSERT_EQ(task->state(), 18);
+  session_->setInRoom(true, false);
+  for (int i = 0; i < 40 && task->state() == 18; ++i) frame();
+  EXPECT_EQ(task->state(), 10);
+  EXPECT_TRUE(match->testFlags(NetMatching::kFlagMemberLost));
+  EXPECT_TRUE(match->leaveRequest2());
+  EXPECT_EQ(match->role(), 0);
+  EXPECT_FALSE(match->testFlags(NetMatching::kFlagBattleLeft));
+
+  // Leaving a running battle: flag 0x20 before the end request is served.
+  session_->setInRoom(true, true);
+  task->startMatch();
+  frame();
+  ASSERT_EQ(task->state(), 18);
+  task->abortRequested = true;
+  frame();
+  ASSERT_EQ(task->state(), 11);
+  ASSERT_EQ(NetMatching::getInstance(), match);
+  EXPECT_TRUE(match->testFlags(NetMatching::kFlagBattleLeft));
+  match->clearFlags(NetMatching::kFlagBattleLeft | NetMatching::kFlagMemberLost);
+  EXPECT_FALSE(match->testFlags(NetMatching::kFlagBattleLeft | NetMatching::kFlagMemberLost));
 }
 
 }  // namespace
