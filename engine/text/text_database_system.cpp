@@ -1,5 +1,6 @@
 #include "engine/text/text_database_system.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -29,6 +30,8 @@ namespace {
 
 TextDatabaseSystem* instance_ = nullptr;
 TextGameQueries queries_;
+// Starts at 1: 0 is never a value of the counter.
+std::atomic<std::uint32_t> entriesChanges_{1};
 
 constexpr std::uint32_t kEntrySize = TextRecord::kEntrySize;
 
@@ -228,9 +231,18 @@ void TextDatabaseSystem::destroyInstance() {
 
 TextDatabaseSystem* TextDatabaseSystem::instance() { return instance_; }
 
+std::uint32_t TextDatabaseSystem::entriesChangeCounter() { return entriesChanges_.load(std::memory_order_acquire); }
+
+void TextDatabaseSystem::bumpEntriesChangeCounter() {
+  // 0 stays free for "nothing cached".
+  std::uint32_t next = entriesChanges_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (next == 0) entriesChanges_.compare_exchange_strong(next, 1, std::memory_order_acq_rel);
+}
+
 void TextDatabaseSystem::installGameQueries(const TextGameQueries& queries) { queries_ = queries; }
 
 TextDatabaseSystem::TextDatabaseSystem() {
+  bumpEntriesChangeCounter();
   ngWordHandle_ = memory::createTagged<LH_Json>("TextDatabaseSystem::ngWords", memory::getCurrentAllocator());
   tagTableHandle_ = memory::createTagged<LH_Binary>("TextDatabaseSystem::tagTable", memory::getCurrentAllocator(),
                                                    kMaxTagTableSize);
@@ -244,6 +256,7 @@ TextDatabaseSystem::~TextDatabaseSystem() {
   memory::destroyTagged(tagTableHandle_);
   memory::destroyTagged(buttonSheet_);
   memory::destroyTagged(cyberCircle_);
+  bumpEntriesChangeCounter();
 }
 
 void TextDatabaseSystem::appendFile(const char* path, bool front) {
@@ -252,6 +265,7 @@ void TextDatabaseSystem::appendFile(const char* path, bool front) {
   if (!file.handle) return;
   file.handle->load(path);
   file.state = 1;
+  bumpEntriesChangeCounter();
   if (!front) {
     files_.push(file);
     return;
@@ -268,6 +282,7 @@ void TextDatabaseSystem::dropFile(std::uint32_t index) {
 }
 
 void TextDatabaseSystem::recount() {
+  bumpEntriesChangeCounter();
   entryCount_ = 0;
   for (const TextDbFile& file : files_) {
     if (file.state == 3) entryCount_ += file.entryCount();

@@ -226,6 +226,12 @@ public:
   // game task, when a save record becomes current).
   std::uint32_t changeCounter() const { return changeCounter_; }
   void incrementChangeCounter() { ++changeCounter_; }
+  // Counts up, process-wide, whenever what findEntry can answer may change:
+  // a database made or destroyed, a file added, made ready or dropped (so a
+  // load, an unload and a language switch). A caller that caches answers of
+  // findEntry keeps this value beside them and drops them when it moves on.
+  // Never 0. Read and bumped on any thread (atomic).
+  static std::uint32_t entriesChangeCounter();
 
 private:
   struct Conversion {
@@ -243,6 +249,7 @@ private:
   void appendFile(const char* path, bool front);
   void dropFile(std::uint32_t index);
   void recount();
+  static void bumpEntriesChangeCounter();
   // getString's wrap rule over a processed record.
   static void copyText(const TextRecord& record, SimpleStringWide& out, bool plain);
   void getByFormat(SimpleStringWide& out, bool plain, bool emptyWhenMissing, const char* format,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
@@ -143,36 +144,144 @@ int formatKey(char (&out)[situation::kKeyCapacity], const char* format, std::int
 
 }  // namespace
 
+namespace {
+
+// What the database holds for one key: the key's running id (its id is the
+// complement) and -1 for the key itself, 0 for nothing, n > 0 for the
+// variants "_0" to "_<n - 1>", whose ids are held.
+struct KeyAnswer {
+  std::uint32_t state = 0;
+  std::int32_t found = 0;
+  std::uint32_t variants[kMaxVariants] = {};
+};
+
+// Answers cached per thread, each beside the entries change counter it was
+// found under (0: an empty slot): a slot whose counter is not the current
+// one is found again, so no answer outlives a load, an unload or a language
+// switch. Two ways a set; a new answer takes the first way and moves the
+// one there to the second.
+//
+// By key: its id and its length capped at the key capacity (a longer key
+// has no variants either way).
+struct KeySlot {
+  std::uint32_t counter = 0;
+  std::uint32_t id = 0;
+  std::uint32_t length = 0;
+  KeyAnswer answer;
+};
+// By format and number: the format's address picks the set, and its text
+// (held when shorter than kFormatText) must equal the one asked with, so a
+// buffer reused for another format never reads an old answer.
+constexpr std::size_t kFormatText = 48;
+struct FormatSlot {
+  std::uint32_t counter = 0;
+  std::int32_t number = 0;
+  const char* format = nullptr;
+  KeyAnswer answer;
+  char text[kFormatText] = {};
+};
+constexpr std::uint32_t kSets = 1024;
+static_assert((kSets & (kSets - 1)) == 0, "a power of two");
+
+struct AnswerCache {
+  KeySlot keys[kSets][2];
+  FormatSlot formats[kSets][2];
+};
+thread_local std::unique_ptr<AnswerCache> tCache;
+
+AnswerCache& answerCache() {
+  if (!tCache) tCache = std::make_unique<AnswerCache>();
+  return *tCache;
+}
+
+template <class Slot, class Matches>
+Slot* findSlot(Slot (&set)[2], std::uint32_t counter, Matches matches) {
+  for (Slot& slot : set) {
+    if (slot.counter == counter && matches(slot)) return &slot;
+  }
+  return nullptr;
+}
+
+template <class Slot>
+Slot& takeSlot(Slot (&set)[2]) {
+  set[1] = set[0];
+  return set[0];
+}
+
+// The id of variant n (one digit) of the key whose running state is state.
+std::uint32_t variantId(std::uint32_t state, std::int32_t n) {
+  const char suffix[2] = {'_', static_cast<char>('0' + n)};
+  return ~ovn::crc32Update(state, suffix, sizeof suffix);
+}
+
+KeyAnswer findKeyAnswer(const ovn::TextDatabaseSystem& db, const char* key, std::size_t length) {
+  KeyAnswer answer;
+  answer.state = ovn::crc32Update(ovn::kNameIdStart, key, length);
+  const std::uint32_t counter = ovn::TextDatabaseSystem::entriesChangeCounter();
+  const auto capped = static_cast<std::uint32_t>(length < situation::kKeyCapacity ? length : situation::kKeyCapacity);
+  const std::uint32_t id = ~answer.state;
+  auto& set = answerCache().keys[(id ^ (capped << 3)) & (kSets - 1)];
+  if (const KeySlot* slot =
+          findSlot(set, counter, [&](const KeySlot& s) { return s.id == id && s.length == capped; })) {
+    return slot->answer;
+  }
+  if (db.hasText(id)) {
+    answer.found = -1;
+  } else if (length + 2 < situation::kKeyCapacity) {  // a variant must fit the key buffer with its NUL
+    static_assert(kMaxVariants <= 10, "a variant's number is one digit");
+    while (answer.found < kMaxVariants) {
+      const std::uint32_t variant = variantId(answer.state, answer.found);
+      if (!db.hasText(variant)) break;
+      answer.variants[answer.found++] = variant;
+    }
+  }
+  takeSlot(set) = KeySlot{counter, id, capped, answer};
+  return answer;
+}
+
+// The text id an answer gives: a variant drawn when there are several.
+std::int32_t pickTextId(const KeyAnswer& answer) {
+  if (answer.found < 0) return static_cast<std::int32_t>(~answer.state);
+  if (answer.found == 0) return 0;
+  const std::int32_t n = answer.found == 1 ? 0 : ovn::randomRange(0, answer.found - 1);
+  return static_cast<std::int32_t>(answer.variants[n]);
+}
+
+}  // namespace
+
 std::int32_t textIdForKey(const char* key) {
   const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
   if (!db || !key) return 0;
-  const std::size_t length = std::strlen(key);
-  // The key's running id, which each variant "<key>_<n>" continues.
-  const std::uint32_t state = ovn::crc32Update(ovn::kNameIdStart, key, length);
-  const std::uint32_t id = ~state;
-  if (db->hasText(id)) return static_cast<std::int32_t>(id);
-  static_assert(kMaxVariants <= 10, "a variant's number is one digit");
-  std::int32_t variants[kMaxVariants];
-  std::int32_t count = 0;
-  // A variant must fit the key buffer with its NUL.
-  if (length + 2 < situation::kKeyCapacity) {
-    for (std::int32_t n = 0; n < kMaxVariants; ++n) {
-      const char suffix[2] = {'_', static_cast<char>('0' + n)};
-      const std::uint32_t variantId = ~ovn::crc32Update(state, suffix, sizeof suffix);
-      if (!db->hasText(variantId)) break;
-      variants[count++] = static_cast<std::int32_t>(variantId);
-    }
-  }
-  if (count == 0) return 0;
-  return count == 1 ? variants[0] : variants[ovn::randomRange(0, count - 1)];
+  return pickTextId(findKeyAnswer(*db, key, std::strlen(key)));
 }
 
 std::int32_t textIdFor(const char* format, std::int32_t number) {
-  if (!format || !ovn::TextDatabaseSystem::instance()) return 0;
+  const ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::instance();
+  if (!format || !db) return 0;
+  const std::uint32_t counter = ovn::TextDatabaseSystem::entriesChangeCounter();
+  const auto address = reinterpret_cast<std::uintptr_t>(format);
+  const auto hash = static_cast<std::uint32_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) ^
+                    static_cast<std::uint32_t>(number) * 0x85EBCA6Bu;
+  auto& set = answerCache().formats[hash & (kSets - 1)];
+  if (const FormatSlot* slot = findSlot(set, counter, [&](const FormatSlot& s) {
+        return s.format == format && s.number == number && std::strcmp(s.text, format) == 0;
+      })) {
+    return pickTextId(slot->answer);
+  }
   char key[situation::kKeyCapacity];
   const int length = formatKey(key, format, number);
   if (length < 0 || static_cast<std::uint32_t>(length) >= sizeof key) return 0;
-  return textIdForKey(key);
+  const KeyAnswer answer = findKeyAnswer(*db, key, static_cast<std::size_t>(length));
+  const std::size_t formatLength = std::strlen(format);
+  if (formatLength < kFormatText) {
+    FormatSlot& slot = takeSlot(set);
+    slot.counter = counter;
+    slot.number = number;
+    slot.format = format;
+    slot.answer = answer;
+    std::memcpy(slot.text, format, formatLength + 1);
+  }
+  return pickTextId(answer);
 }
 
 namespace {

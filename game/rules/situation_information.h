@@ -124,7 +124,9 @@ struct AssignedSituationText {
 };
 
 // The text id of key formatted with number into 128 bytes (see above); 0
-// for a null format or a key that does not fit.
+// for a null format or a key that does not fit. What the database holds
+// for a key is cached per thread (by format and number, and by key) and
+// found again whenever TextDatabaseSystem::entriesChangeCounter moves on.
 std::int32_t textIdFor(const char* format, std::int32_t number);
 // The same for a finished key.
 std::int32_t textIdForKey(const char* key);

@@ -225,6 +225,44 @@ TEST_F(SituationTest, NumberedVariantsStopAtTheFirstGap) {
   EXPECT_EQ(meetLine("BTS_CH%03d_CH%03d_meetA", 4, 2, 40, 20).speaker, 40);
 }
 
+TEST_F(SituationTest, KeyedAnswersFollowTheDatabasesEntries) {
+  // The same asks before and after each change of the entries: a cached
+  // answer must never outlive a file added, a database replaced or a key
+  // held twice.
+  const char* format = "BTS_CH%03d_enm_warnhp";
+  const std::uint32_t before = ovn::TextDatabaseSystem::entriesChangeCounter();
+  texts({{.key = "BTS_CH001_enm_warnhp_0"}, {.key = "BTS_CH002_enm_warnhp"}});
+  EXPECT_NE(ovn::TextDatabaseSystem::entriesChangeCounter(), before);
+  EXPECT_EQ(textIdFor(format, 1), id("BTS_CH001_enm_warnhp_0"));
+  EXPECT_EQ(textIdFor(format, 2), id("BTS_CH002_enm_warnhp"));
+  EXPECT_EQ(textIdFor(format, 3), 0);  // missing, and stays so while nothing changes
+  EXPECT_EQ(textIdFor(format, 3), 0);
+
+  // A second file: a new variant, the missing key, and a key held twice.
+  const std::vector<std::uint8_t> more = ovn::test::writeTextDatabase(
+      {{.key = "BTS_CH001_enm_warnhp_1"}, {.key = "BTS_CH003_enm_warnhp"}, {.key = "BTS_CH002_enm_warnhp"}});
+  ASSERT_TRUE(ovn::TextDatabaseSystem::instance()->addLoadedFile(more.data(), more.size()));
+  std::set<std::int32_t> one;
+  for (int i = 0; i < 20; ++i) one.insert(textIdFor(format, 1));
+  EXPECT_EQ(one, (std::set<std::int32_t>{id("BTS_CH001_enm_warnhp_0"), id("BTS_CH001_enm_warnhp_1")}));
+  EXPECT_EQ(textIdFor(format, 2), id("BTS_CH002_enm_warnhp"));
+  EXPECT_EQ(textIdFor(format, 3), id("BTS_CH003_enm_warnhp"));
+  // One buffer holding one format, then another: each asks its own key.
+  char reused[32];
+  std::snprintf(reused, sizeof reused, "%s", "BTS_CH%03d_enm_warnhp");
+  EXPECT_EQ(textIdFor(reused, 2), id("BTS_CH002_enm_warnhp"));
+  std::snprintf(reused, sizeof reused, "%s", "BTS_CH%03d_enm_warnhP");
+  EXPECT_EQ(textIdFor(reused, 2), 0);
+
+  // A new database (a reload or a language switch) with other entries.
+  ovn::TextDatabaseSystem::destroyInstance();
+  EXPECT_EQ(textIdFor(format, 2), 0);
+  texts({{.key = "BTS_CH002_enm_warnhp_0"}});
+  EXPECT_EQ(textIdFor(format, 1), 0);
+  EXPECT_EQ(textIdFor(format, 2), id("BTS_CH002_enm_warnhp_0"));
+  EXPECT_EQ(textIdFor(format, 3), 0);
+}
+
 // ------------------------------------------------------------ assigned texts and exclusion
 
 TEST_F(SituationTest, AssignedTextsTakeTurnsAndRunOut) {
