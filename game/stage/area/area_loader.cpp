@@ -65,16 +65,16 @@ bool containsAreaPoint(const AreaRegion& region, const Vector4& point, float sca
 
 namespace {
 
-// The point lies within the area's bounds, widened by a thousandth of their
-// size and place so the corners' rounding never leaves a region's face out.
-bool mayHoldAreaPoint(const AreaInfo& area, const Vector4& point) {
-  const Vector4& c = area.boundsCentre;
-  const Vector4& s = area.boundsSize;
-  const auto outside = [](float p, float centre, float size) {
-    const float reach = size * 0.5f + (size + std::fabs(centre)) * 1e-3f + 1e-3f;
-    return std::fabs(p - centre) > reach;
-  };
-  return !outside(point.x, c.x, s.x) && !outside(point.y, c.y, s.y) && !outside(point.z, c.z, s.z);
+// How far from the bounds' centre a point may lie on one axis and still be
+// in a region: half the size, widened by a thousandth of size and place so
+// the corners' rounding never leaves a region's face out.
+float axisReach(float centre, float size) { return size * 0.5f + (size + std::fabs(centre)) * 1e-3f + 1e-3f; }
+
+bool regionsHoldPoint(const AreaInfo& area, const Vector4& point, float scale) {
+  for (const AreaRegion& region : area.regions) {
+    if (containsAreaPoint(region, point, scale)) return true;
+  }
+  return false;
 }
 
 std::int32_t resourceKind(const AreaResource* resource) { return resource ? resource->kind() : -1; }
@@ -224,6 +224,7 @@ void AreaLoader::buildFromFileList(const AreaFileList& files) {
   area.regions.push(AreaRegion{Vector4{edge, edge, edge, 0.0f}, identity});
   for (AreaResource* resource : resources_) area.resources.push(resource);
   areas_.push(area);
+  rebuildAreaReach();
 }
 
 // ---- The description ----
@@ -338,9 +339,20 @@ void AreaLoader::parseAreas(const AreaDescRoot& root) {
     }
     area.bossMap = entry.isBossMap();
   }
+  rebuildAreaReach();
 }
 
 void AreaLoader::computeAreaBounds(AreaInfo& area) { areaRegionBounds(area.regions, area.boundsCentre, area.boundsSize); }
+
+void AreaLoader::rebuildAreaReach() {
+  areaReach_.clear();
+  areaReach_.reserve(areas_.count());
+  for (const AreaInfo& area : areas_) {
+    const Vector4& c = area.boundsCentre;
+    const Vector4& s = area.boundsSize;
+    areaReach_.push(AreaReach{{c.x, c.y, c.z}, {axisReach(c.x, s.x), axisReach(c.y, s.y), axisReach(c.z, s.z)}});
+  }
+}
 
 void areaRegionBounds(const ovn::SimpleVector<AreaRegion>& regions, Vector4& centre, Vector4& size) {
   if (regions.count() == 0) {
@@ -422,14 +434,14 @@ void AreaLoader::updateAreas(float) {
   // One pass gives every area its own marks (the inside test reads no near
   // mark), then the inside areas mark their neighbours: remembered when few,
   // else found by a second pass.
-  constexpr std::uint32_t kRemembered = 16;
+  constexpr std::uint32_t kRemembered = kRememberedInside;
   std::uint32_t inside[kRemembered];
   std::uint32_t insideCount = 0;
   for (std::uint32_t i = 0; i < areas_.count(); ++i) {
     AreaInfo& area = areas_[i];
     area.near = false;
     area.type0Count = area.type1Count = 0;
-    area.inside = isAreaInfoInLoadGroup(area) && testAreaRegions(static_cast<std::int32_t>(i), point, 1.0f);
+    area.inside = isAreaInfoInLoadGroup(area) && mayHoldAreaPoint(i, point) && regionsHoldPoint(area, point, 1.0f);
     if (area.inside && insideCount++ < kRemembered) inside[insideCount - 1] = i;
   }
   const auto markNeighbours = [this](const AreaInfo& area) {
@@ -449,10 +461,10 @@ void AreaLoader::updateAreas(float) {
       if (area.inside) markNeighbours(area);
     }
   }
-  updateStreaming(point);
+  updateStreaming(point, inside, insideCount);
 }
 
-void AreaLoader::updateStreaming(const Vector4& point) {
+void AreaLoader::updateStreaming(const Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount) {
   PauseTask* pause = PauseTask::getInstance();
   LoadingScreen* loading = LoadingScreen::getInstance();
   if (!isStreamingActive(false)) {
@@ -476,22 +488,27 @@ void AreaLoader::updateStreaming(const Vector4& point) {
       area.loaded = true;
     }
   }
-  if (updateLoadingBlock(point)) setLoadingPause(loadingBlocked_);
+  if (updateLoadingBlock(point, inside, insideCount)) setLoadingPause(loadingBlocked_);
 }
 
-bool AreaLoader::updateLoadingBlock(const Vector4& point) {
+bool AreaLoader::updateLoadingBlock(const Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount) {
   if (!isActive()) return false;
   const bool old = loadingBlocked_;
-  loadingBlocked_ = false;
-  for (std::uint32_t i = 0; i < areas_.count() && !loadingBlocked_; ++i) {
+  // An inside area, the point well within it (a tenth in from its faces),
+  // with a resource neither active nor idle in residence.
+  const auto blocks = [&](std::uint32_t i) {
     const AreaInfo& area = areas_[i];
-    if (!area.inside || !testAreaRegions(static_cast<std::int32_t>(i), point, 0.9f)) continue;
+    if (!area.inside || !testAreaRegions(static_cast<std::int32_t>(i), point, 0.9f)) return false;
     for (const AreaResource* resource : area.resources) {
-      if (resource->state() != AreaResource::IS_ACTIVE && !resource->isIdleResident()) {
-        loadingBlocked_ = true;
-        break;
-      }
+      if (resource->state() != AreaResource::IS_ACTIVE && !resource->isIdleResident()) return true;
     }
+    return false;
+  };
+  loadingBlocked_ = false;
+  if (inside && insideCount <= kRememberedInside) {
+    for (std::uint32_t k = 0; k < insideCount && !loadingBlocked_; ++k) loadingBlocked_ = blocks(inside[k]);
+  } else {
+    for (std::uint32_t i = 0; i < areas_.count() && !loadingBlocked_; ++i) loadingBlocked_ = blocks(i);
   }
   return loadingBlocked_ != old;
 }
@@ -651,11 +668,8 @@ bool AreaLoader::testAreaRegions(std::int32_t n, const Vector4& point, float sca
   if (!area) return false;
   // The area's box holds every region at scale 1 or less: a point outside it
   // (by more than the rounding of the box's corners) is in none of them.
-  if (scale <= 1.0f && !mayHoldAreaPoint(*area, point)) return false;
-  for (const AreaRegion& region : area->regions) {
-    if (containsAreaPoint(region, point, scale)) return true;
-  }
-  return false;
+  if (scale <= 1.0f && !mayHoldAreaPoint(static_cast<std::uint32_t>(n), point)) return false;
+  return regionsHoldPoint(*area, point, scale);
 }
 
 std::uint32_t AreaLoader::getAreaResourceId(std::int32_t n) const {

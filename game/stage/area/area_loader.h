@@ -61,14 +61,7 @@ void areaRegionBounds(const ovn::SimpleVector<AreaRegion>& regions, ovn::math::V
 struct AreaInfo {
   AreaInfo();
 
-  char name[256] = {};
-  std::uint32_t nameId = 0;  // 0 for the empty name
-  ovn::math::Vector4 boundsCentre;
-  ovn::math::Vector4 boundsSize;
-  ovn::SimpleVector<AreaRegion> regions;
-  ovn::SimpleVector<AreaResource*> resources;  // not owned; may repeat across areas
-  ovn::SimpleVector<std::int32_t> neighbours;
-  ovn::SimpleVector<std::int32_t> neighbourTypes;  // one per neighbour
+  // What the per-frame passes read and write comes first, in one cache line.
   bool loaded = true;  // this area holds its resources
   bool inside = true;  // the activation point is in a region (this frame)
   bool near = true;    // a neighbour of an inside area (this frame)
@@ -77,6 +70,14 @@ struct AreaInfo {
   std::int32_t type0Count = 0;
   std::int32_t type1Count = 0;
   std::uint32_t loadGroupMask = 0;
+  std::uint32_t nameId = 0;  // 0 for the empty name
+  ovn::SimpleVector<AreaRegion> regions;
+  ovn::SimpleVector<AreaResource*> resources;  // not owned; may repeat across areas
+  ovn::SimpleVector<std::int32_t> neighbours;
+  ovn::SimpleVector<std::int32_t> neighbourTypes;  // one per neighbour
+  ovn::math::Vector4 boundsCentre;
+  ovn::math::Vector4 boundsSize;
+  char name[256] = {};
 };
 
 // The resource files of a stage without an area description.
@@ -284,14 +285,37 @@ private:
   // when the index names no resource.
   AreaResource* resourceAt(std::int32_t index, const char* what);
   ovn::math::Vector4 activationPoint() const;
-  void updateStreaming(const ovn::math::Vector4& point);
-  bool updateLoadingBlock(const ovn::math::Vector4& point);
+  // inside lists the inside areas in index order when insideCount is at
+  // most kRememberedInside; otherwise every area is walked.
+  static constexpr std::uint32_t kRememberedInside = 16;
+  void updateStreaming(const ovn::math::Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount);
+  bool updateLoadingBlock(const ovn::math::Vector4& point, const std::uint32_t* inside, std::uint32_t insideCount);
+  // The point lies within area n's reach (any n without one: true).
+  bool mayHoldAreaPoint(std::uint32_t n, const ovn::math::Vector4& point) const {
+    if (n >= areaReach_.count()) return true;
+    const AreaReach& r = areaReach_[n];
+    const auto within = [](float offset, float reach) { return offset <= reach && -offset <= reach; };
+    return within(point.x - r.centre[0], r.reach[0]) && within(point.y - r.centre[1], r.reach[1]) &&
+           within(point.z - r.centre[2], r.reach[2]);
+  }
   static void computeAreaBounds(AreaInfo& area);
+  // Remakes areaReach_ from the areas' bounds; run wherever areas_ is built.
+  void rebuildAreaReach();
 
   ovn::SimpleVector<AreaResource*> resources_;
   ovn::SimpleVector<AreaResource*> extraResources_;
   AreaInfo commonArea_;
   ovn::SimpleVector<AreaInfo> areas_;
+  // Per area, in areas_'s order: its bounds' centre and the reach around it
+  // within which a point may lie in one of its regions (half the size, widened
+  // by a thousandth of size and place for the rounding of the corners). Apart
+  // from the records so the inside tests walk 24 bytes an area, not the whole
+  // record.
+  struct AreaReach {
+    float centre[3];
+    float reach[3];
+  };
+  ovn::SimpleVector<AreaReach> areaReach_;
   ovn::SimpleVector<PathInfo> paths_;
   ovn::math::Vector4 focusPoint_;
   ovn::math::Vector4 startPoint_;

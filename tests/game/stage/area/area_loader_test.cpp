@@ -74,6 +74,40 @@ TEST_F(AreaLoaderTest, APointOnARegionFaceIsInside) {
   EXPECT_FALSE(loader->testAreaRegions(1, point(0, 0, 0), 1.0f));
 }
 
+TEST_F(AreaLoaderTest, TheRegionTestsAnswerAsEveryRegionTestedInTurn) {
+  // Turned boxes, some far from the origin (where the bounds' rounding
+  // grows), tested over a grid of points against the exact test of every
+  // region: the cut by the area's bounds must never change an answer.
+  AreaDescriptionSpec spec;
+  for (int a = 0; a < 6; ++a) {
+    const float x = a < 3 ? 30.0f * static_cast<float>(a) : 40000.0f + 30.0f * static_cast<float>(a);
+    ovn::test::AreaDescAreaSpec area = boxArea("R" + std::to_string(a), {x, 0, 0}, {12, 6, 8}, {});
+    area.regions[0].rotation = {0, 20.0f * static_cast<float>(a), 0};
+    area.regions.push_back(area.regions[0]);
+    area.regions[1].position = {x + 9.0f, 2.0f, 5.0f};
+    area.regions[1].rotation = {10, 45, 0};
+    spec.areas.push_back(area);
+  }
+  AreaLoader* loader = loadDescription(spec, point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  int insideCount = 0;
+  for (int a = 0; a < 6; ++a) {
+    const float x0 = a < 3 ? 30.0f * static_cast<float>(a) : 40000.0f + 30.0f * static_cast<float>(a);
+    for (float dx = -10.0f; dx <= 20.0f; dx += 0.75f) {
+      for (float dz = -8.0f; dz <= 12.0f; dz += 0.75f) {
+        for (float scale : {0.9f, 1.0f}) {
+          const Vector4 p = point(x0 + dx, 1.0f, dz);
+          bool exact = false;
+          for (const AreaRegion& region : loader->getArea(a)->regions) exact = exact || containsAreaPoint(region, p, scale);
+          ASSERT_EQ(loader->testAreaRegions(a, p, scale), exact) << a << " " << dx << " " << dz << " " << scale;
+          insideCount += exact ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(insideCount, 100);
+}
+
 TEST_F(AreaLoaderTest, ManyInsideAreasMarkTheirNeighboursAsFewDo) {
   // 20 areas over one place, each the neighbour (type 0, 1 in turn) of the
   // next, and a far area 20 next to the first: all 20 are inside, each near
