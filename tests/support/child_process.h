@@ -9,6 +9,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,5 +70,27 @@ private:
   Stream err_;
   Clock::time_point endedAt_{};
 };
+
+}  // namespace ovn::test
+
+// The child's side of a two-process test: a condition that fails ends the
+// child at once with exit code 1, naming the condition and its line on
+// standard output, which the parent reads.
+#define GUEST_CHECK(cond)                                            \
+  do {                                                               \
+    if (!(cond)) {                                                   \
+      std::printf("guest failed: %s (line %d)\n", #cond, __LINE__); \
+      std::fflush(stdout);                                           \
+      std::_Exit(1);                                                 \
+    }                                                                \
+  } while (0)
+
+namespace ovn::test {
+
+// A line the parent waits for, written at once.
+inline void say(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
 
 }  // namespace ovn::test

@@ -31,6 +31,7 @@
 namespace matching_adhoc_test {
 
 using ovn::Matching;
+using ovn::test::say;
 using ovn::MatchingAdhoc;
 using ovn::MatchingInternet;
 using ovn::PacketManager;
@@ -683,20 +684,6 @@ bool runUntil(MatchingAdhoc* s, Done done, const std::function<void()>& beside =
 }
 
 // ---- The guest: the second process, run by the host test below ----
-
-#define GUEST_CHECK(cond)                                            \
-  do {                                                               \
-    if (!(cond)) {                                                   \
-      std::printf("guest failed: %s (line %d)\n", #cond, __LINE__); \
-      std::fflush(stdout);                                           \
-      std::_Exit(1);                                                 \
-    }                                                                \
-  } while (0)
-
-void say(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-}
 
 std::vector<std::uint8_t> received;
 bool onEvent(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {

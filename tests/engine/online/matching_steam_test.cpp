@@ -28,6 +28,7 @@ namespace {
 
 namespace store = platform::store;
 using ovn::Matching;
+using ovn::test::say;
 using ovn::MatchingSteam;
 using Clock = std::chrono::steady_clock;
 
@@ -79,20 +80,6 @@ struct ListWaiter : store::LobbyListener {
 };
 
 // ---- The guest: the second process, run by the host test below ----
-
-#define GUEST_CHECK(cond)                                                      \
-  do {                                                                         \
-    if (!(cond)) {                                                             \
-      std::printf("guest failed: %s (line %d)\n", #cond, __LINE__);           \
-      std::fflush(stdout);                                                     \
-      std::_Exit(1);                                                           \
-    }                                                                          \
-  } while (0)
-
-void say(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-}
 
 TEST(MatchingSteamGuest, Runs) {
   if (std::getenv(kRoleVariable) == nullptr) GTEST_SKIP() << "the guest of MatchingSteamTwoProcess";
