@@ -30,6 +30,25 @@
 // runs 60 frames
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
+//
+// The battle stands across inputs: it is made on the first input and made
+// again (the old one torn down under the checks that none of it is left)
+// every kRebuildInputs inputs. The player HUD is made again when an input's
+// first byte asks for the other kind of battle (online or not: the two
+// hold different elements); the special mode is set, the warp list closed
+// and given the input's destinations, a new player hero made, the HUD shown
+// again (its resume message) and, in network play, a new session made for
+// each input. At the end of an input the gauges its records fed get back
+// what feedGauge writes (values, position, flags, kind, records). What
+// carries over to the next input: the elements' animations and phases,
+// the gauges' fades and scales, the timer's count, the countdown, the
+// battle log's lines and the panel's names, the buff bar, the simple D2a
+// tasks and the enemy manager's state. A finding that needs the inputs
+// before it replays with them (libFuzzer keeps the crashing input only).
+//
+// Heavy input: every input runs 60 frames of the whole battle HUD (some
+// seventy tasks, both HUD passes, fifty gauges), which alone costs several
+// milliseconds under the fuzz preset's instrumentation.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -268,15 +287,93 @@ const std::vector<std::uint8_t>& cursorLayout() {
   return bytes;
 }
 
-}  // namespace
+vask::MdlEnemyHP* makeGauge(ovn::TaskBase* scene, std::int32_t i) {
+  vask::MdlEnemyHP* gauge = vask::MdlEnemyHP::create(scene, (i * 37) % 720, i % 6, i % 4, u"Job", u"Name", i % 3 == 0,
+                                                     i % 2 == 0);
+  ovn::fuzz::require(gauge != nullptr);
+  return gauge;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
-  ovn::fuzz::ByteReader in(data, size);
-  if (!in.has(1)) return 0;
-  const std::uint8_t kind = in.byte();
-  const bool online = (kind & 1) != 0;
+// What feedGauge writes of a gauge, as it was made: a fed gauge gets it
+// back at the end of the input (remaking the gauge would leave the loader
+// blocks to collect in a later input, which sets libFuzzer's leak check on).
+struct GaugeStart {
+  ovn::math::Vector4 position;
+  float shown = 0.0f;
+  float target = 0.0f;
+  float maximum = 0.0f;
+  float distanceSq = 0.0f;
+  std::uint32_t flags = 0;
+  std::int32_t kind = 0;
+  std::int32_t jobName = 0;
+  bool full = false;
+  vask::MdlEnemyHP::GaugeEntry records[2];
 
+  explicit GaugeStart(vask::MdlEnemyHP& gauge)
+      : position(gauge.getPosition()), shown(gauge.getPreviousHp()), target(gauge.getHp()),
+        maximum(gauge.getMaxHp()), distanceSq(gauge.getDistanceToPlayerSq()), flags(gauge.getDisplayFlags()),
+        kind(gauge.getKind()), jobName(gauge.getJobName()), full(gauge.isFull()),
+        records{*gauge.getGaugeEntry(0), *gauge.getGaugeEntry(1)} {
+    ovn::fuzz::require(gauge.isFirstEntry());
+  }
+
+  void restore(vask::MdlEnemyHP& gauge) const {
+    gauge.showFirstRecord();
+    gauge.setJobName(jobName);
+    *gauge.getGaugeEntry(0) = records[0];
+    *gauge.getGaugeEntry(1) = records[1];
+    if ((flags & vask::MdlEnemyHP::kLockOn) == 0) gauge.hideLockOn();
+    gauge.setDisplayFlags(0xFFFFFFFFu, false);
+    gauge.setDisplayFlags(flags, true);
+    gauge.setPosition(position);
+    gauge.setValueImmediate(shown);
+    gauge.setValue(target);
+    gauge.setMaxHp(maximum);
+    gauge.setDistanceToPlayerSq(distanceSq);
+    gauge.setKind(kind);
+    gauge.setFull(full);
+  }
+};
+
+// The battle that stands across inputs (see the head comment): made on the
+// first input and again every kRebuildInputs inputs, when the old one is
+// torn down under the checks that nothing of it is left.
+constexpr std::int32_t kRebuildInputs = 512;
+
+struct LiveBattle {
+  ovn::TaskBase* root = nullptr;
+  ovn::TaskBase* scene = nullptr;
+  vask::GameTask* game = nullptr;
+  vask::D2APlayerHUD* hud = nullptr;
+  bool hudOnline = false;
+  std::uint32_t listSize = 0;
+  vask::D2aReijuWarp* warp = nullptr;
+  vask::MagicBaseBuffInfoHud* buff = nullptr;
+  vask::D2aBattleCountDown* countDown = nullptr;
+  std::vector<vask::MdlEnemyHP*> gauges;
+  std::vector<GaugeStart> gaugeStarts;
+  std::int32_t inputs = 0;
+};
+
+LiveBattle& live() {
+  static LiveBattle* battle = new LiveBattle();
+  return *battle;
+}
+
+// The player HUD of the shape's team: offline and online battles hold
+// different element lists.
+void makePlayerHud(LiveBattle& battle, bool online) {
+  vask::PlayerHudSetup setup;
+  setup.team = online ? 1 : 0;
+  battle.hud = vask::D2APlayerHUD::createInstance(battle.scene, setup);
+  ovn::fuzz::require(battle.hud != nullptr);
+  battle.hud->isAllReady();
+  battle.hudOnline = online;
+  battle.listSize = online ? 17u : 19u;
+  ovn::fuzz::require(battle.hud->huds().count() == battle.listSize);
+}
+
+void buildBattle(LiveBattle& battle, bool online) {
   ovn::ErrorMessage::create();
   ovn::Loader::create();
   for (const ovn::test::PlayerPanelFile& file : playerPanelFiles()) {
@@ -293,15 +390,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::file::addMemoryFile(FuzzSimpleD2a::kSimpleD2aFile, simpleLayout().data(), simpleLayout().size());
   static const char kUnitParams[] = "{}";
   platform::file::addMemoryFile(vask::EnemyManager::kUnitParamPath, kUnitParams, sizeof kUnitParams - 1);
-  Battle battle;
   battle.root = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);
-  vask::GameTask* game = vask::GameTask::createInstance(battle.root);
-  ovn::fuzz::require(game != nullptr && vask::NetTask::getInstance() != nullptr);
+  battle.game = vask::GameTask::createInstance(battle.root);
+  ovn::fuzz::require(battle.game != nullptr && vask::NetTask::getInstance() != nullptr);
   vask::NetTask::getInstance()->setOnlineFlag(0, online);
-  if (online) vask::NetMatching::createInstance();
-  game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
-  auto* hero = new ("FuzzHero") FuzzHero(battle.root);
-  game->setPlayer(hero);
   vask::EnemyManager* enemies = vask::EnemyManager::create(battle.root);
   ovn::fuzz::require(enemies != nullptr);
   for (int i = 0; i < 100000 && !enemies->query(); ++i) ovn::fuzz::settle(*ovn::Loader::getInstance());
@@ -311,26 +403,77 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto* top = new ("FuzzTop") ovn::TaskBase(battle.root, "FuzzTop", 0, 1u << ovn::TaskBase::kPhasePostExecute);
   ovn::CollisionParallelTask::create(top);
   ovn::HudParallelTask::create(top);
-  auto* scene = new ("FuzzScene") ovn::TaskBase(battle.root, "FuzzScene", 0, 0);
-  vask::D2AIngameHUD::createInstance(scene);
-  ovn::fuzz::require(vask::D2AMissionTime::createInstance(scene) != nullptr);
-  vask::PlayerHudSetup setup;
-  setup.team = online ? 1 : 0;
-  vask::D2APlayerHUD* hud = vask::D2APlayerHUD::createInstance(scene, setup);
-  ovn::fuzz::require(hud != nullptr);
-  hud->isAllReady();
-  battle.listSize = online ? 17u : 19u;
-  ovn::fuzz::require(hud->huds().count() == battle.listSize);
-  for (std::int32_t maskBit : {-1, 5, 32}) new ("FuzzSimpleD2a") FuzzSimpleD2a(scene, maskBit);
-  auto* warp = new ("FuzzReijuWarp") vask::D2aReijuWarp(scene, 0);
+  battle.scene = new ("FuzzScene") ovn::TaskBase(battle.root, "FuzzScene", 0, 0);
+  vask::D2AIngameHUD::createInstance(battle.scene);
+  ovn::fuzz::require(vask::D2AMissionTime::createInstance(battle.scene) != nullptr);
+  makePlayerHud(battle, online);
+  for (std::int32_t maskBit : {-1, 5, 32}) new ("FuzzSimpleD2a") FuzzSimpleD2a(battle.scene, maskBit);
+  battle.warp = new ("FuzzReijuWarp") vask::D2aReijuWarp(battle.scene, 0);
+  // The magic-base buff bar, which no HUD list holds: its passes run here.
+  battle.buff = vask::MagicBaseBuffInfoHud::create(battle.scene);
+  ovn::fuzz::require(battle.buff != nullptr);
+  battle.buff->isReady();
+  battle.countDown = vask::D2aBattleCountDown::setTask(battle.scene);
+  vask::HudMultiIconLog::create(battle.scene);
+  vask::HudMultiPlayerInfo::create(battle.scene);
+  for (std::int32_t i = 0; i < kGauges; ++i) {
+    battle.gauges.push_back(makeGauge(battle.scene, i));
+    battle.gaugeStarts.emplace_back(*battle.gauges.back());
+  }
+  battle.inputs = 0;
+}
+
+void tearDownBattle(LiveBattle& battle) {
+  battle.root->destroyNow();
+  battle = LiveBattle{};
+  ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
+  ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
+  ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
+  ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
+  ovn::fuzz::require(vask::HudMultiIconLog::getInstance() == nullptr && vask::HudMultiPlayerInfo::getInstance() == nullptr);
+  ovn::Loader::destroy();
+  ovn::ErrorMessage::destroy();
+  platform::file::clearMemoryFiles();
+  vask::fuzz::drainMessages();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vask::message::MessageSystem* messages = vask::fuzz::sharedMessages();
+  ovn::fuzz::ByteReader in(data, size);
+  if (!in.has(1)) return 0;
+  const std::uint8_t kind = in.byte();
+  const bool online = (kind & 1) != 0;
+
+  LiveBattle& live = ::live();
+  if (live.root && live.inputs >= kRebuildInputs) tearDownBattle(live);
+  if (!live.root) buildBattle(live, online);
+  ++live.inputs;
+  vask::GameTask* game = live.game;
+  vask::NetTask::getInstance()->setOnlineFlag(0, online);
+  if (live.hudOnline != online) {
+    live.hud->destroyNow();
+    ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::PlayerInfoHud::getInstance() == nullptr);
+    makePlayerHud(live, online);
+  }
+  if (online) vask::NetMatching::createInstance();
+  game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
+  auto* hero = new ("FuzzHero") FuzzHero(live.root);
+  game->setPlayer(hero);
+  // The HUD shown again, as a battle's start leaves it.
+  messages->post(vask::D2APlayerHUD::kCategory, vask::D2APlayerHUD::kCodeResume, 0, -1);
+  vask::D2aReijuWarp* warp = live.warp;
+  warp->close();
   const std::int32_t destinations = 3 + ((kind >> 2) & 7);
   std::vector<vask::AreaData> areas(static_cast<std::size_t>(destinations));
   for (std::int32_t i = 0; i < destinations; ++i) areas[static_cast<std::size_t>(i)].resourceId = 100u + static_cast<std::uint32_t>(i);
   warp->setDestinations(areas.data(), destinations);
-  // The magic-base buff bar, which no HUD list holds: its passes run here.
-  vask::MagicBaseBuffInfoHud* buff = vask::MagicBaseBuffInfoHud::create(scene);
-  ovn::fuzz::require(buff != nullptr);
-  buff->isReady();
+  Battle battle;
+  battle.root = live.root;
+  battle.listSize = live.listSize;
+  battle.gauges = live.gauges;
+  vask::MagicBaseBuffInfoHud* buff = live.buff;
   auto frame = [&battle, warp, buff, opened = false]() mutable {
     battle.frame();
     buff->hudParallelUpdate(kFrame);
@@ -340,16 +483,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       opened = true;
     }
   };
-  vask::D2aBattleCountDown* countDown = vask::D2aBattleCountDown::setTask(scene);
-  vask::HudMultiIconLog::create(scene);
-  vask::HudMultiPlayerInfo::create(scene);
-  for (std::int32_t i = 0; i < kGauges; ++i) {
-    vask::MdlEnemyHP* gauge = vask::MdlEnemyHP::create(scene, (i * 37) % 720, i % 6, i % 4, u"Job", u"Name",
-                                                       i % 3 == 0, i % 2 == 0);
-    ovn::fuzz::require(gauge != nullptr);
-    battle.gauges.push_back(gauge);
-  }
-
+  vask::D2aBattleCountDown* countDown = live.countDown;
+  std::uint64_t fed = 0;  // the gauges this input's records fed
+  static_assert(kGauges <= 64);
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
     const std::uint8_t categoryByte = in.byte();
@@ -379,6 +515,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t i = 0; i < frames; ++i) frame();
     const std::int32_t code = ovn::test::kHudMessageFirstCodes[category] + offset % 20000;
     feedGauge(*battle.gauges[static_cast<std::size_t>(code % kGauges)], payload);
+    fed |= std::uint64_t{1} << (code % kGauges);
     if (code == 220036) nameAlertMember(payload);
     if (category == 3) feedOnlineViews(*countDown, code, payload);
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
@@ -388,16 +525,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::require(warp->items().count() <= static_cast<std::uint32_t>(destinations));
 
   game->clearPlayer(hero);
-  battle.root->destroyNow();
-  ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
-  ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
-  ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
-  ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
+  hero->destroyNow();
   vask::NetMatching::destroyInstance();
-  ovn::fuzz::require(vask::HudMultiIconLog::getInstance() == nullptr && vask::HudMultiPlayerInfo::getInstance() == nullptr);
-  ovn::Loader::destroy();
-  ovn::ErrorMessage::destroy();
-  platform::file::clearMemoryFiles();
+  for (std::int32_t i = 0; i < kGauges; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if ((fed >> i & 1) != 0) live.gaugeStarts[at].restore(*live.gauges[at]);
+  }
+  ovn::fuzz::require(vask::D2AIngameHUD::getInstance()->huds().count() == live.gauges.size());
   vask::fuzz::drainMessages();
   vask::fuzz::profilerFrame();
   return 0;
