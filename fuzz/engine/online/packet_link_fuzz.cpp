@@ -11,6 +11,13 @@
 // arrives whole; the held records and the send queue stay bounded. After the
 // script the link turns lossless until everything is delivered, which must
 // happen within the longest resend interval's reach.
+//
+// The session and the packet layer are made once per process (the layer's
+// channels and send image cost more to make than most runs take): each run
+// clears the queues, the sync streams and the held records and resets
+// member 1's channel to its starting numbers. The session's clock, the
+// layer's diagnostics (logs, resend counters) and member 0's channel carry
+// over; the transfers' manager is made for each run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -115,16 +122,29 @@ void deliver(std::size_t index) {
   ovn::PacketManager::binaryReceiveCallback(1, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
+struct Endpoints {
+  LoopbackSession session{0, 0, {0, 1}};
+  ovn::PacketManager* packets = nullptr;
+
+  Endpoints() {
+    session.setOutbox(&outbox, nullptr);
+    packets = ovn::PacketManager::createInstance(1024, false);
+    LINK_CHECK(packets != nullptr);
+    packets->setEventHandler(&onEvent);
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Endpoints* endpoints = new Endpoints();
   Link state;
   wire = &state;
-  LoopbackSession session(0, 0, {0, 1});
-  session.setOutbox(&outbox, nullptr);
-  ovn::PacketManager* packets = ovn::PacketManager::createInstance(1024, false);
-  packets->setEventHandler(&onEvent);
+  LoopbackSession& session = endpoints->session;
+  ovn::PacketManager* packets = endpoints->packets;
+  packets->clearQueues();
   packets->activateMember(1);
+  LINK_CHECK(packets->queueHead() == nullptr && packets->heldCount(1) == 0);
   ovn::SendDataManager* transfers = ovn::SendDataManager::createInstance();
   transfers->setCallback(&onTransfer, nullptr);
   sendBlock = SyncBlock{};
@@ -189,13 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A lossless link until everything is through: the longest resend
-  // interval is 10 s, so a minute of frames is plenty.
-  for (int n = 0; n < 600; ++n) {
+  // interval is 10 s, so a minute of half-second frames is plenty (every
+  // frame flushes all that is due, so longer frames only skip idle ones).
+  for (int n = 0; n < 120; ++n) {
     while (!state.inFlight.empty()) deliver(0);
     const bool bulkDone = !state.bulk || state.bulk->state() == ovn::SendData::kCompleted ||
                           state.bulk->state() == ovn::SendData::kTimedOut;
     if (state.delivered == state.sent && packets->queueHead() == nullptr && bulkDone) break;
-    frame(session, packets, 0.1f);
+    frame(session, packets, 0.5f);
   }
   LINK_CHECK(state.delivered == state.sent);
   LINK_CHECK(packets->heldCount(1) == 0);
@@ -207,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   state.bulk.reset();
   ovn::SendDataManager::destroyInstance();
-  ovn::PacketManager::destroyInstance();
+  packets->clearQueues();
   wire = nullptr;
   return 0;
 }
