@@ -20,12 +20,28 @@ using ovn::fuzz::require;
 
 namespace {
 
-// The file the target rewrites for each input, in a scratch folder of its own.
+// The file the target rewrites for each input, in a scratch folder of its
+// own: in memory (/dev/shm) where there is one, since a disk's file system
+// writes a file rewritten over its old length out to disk at its close.
+// The folder goes at the process's exit.
+std::string scratchFolder;
+
+void removeScratch() {
+  if (scratchFolder.empty()) return;
+  std::remove((scratchFolder + "/fz.usm").c_str());
+  rmdir(scratchFolder.c_str());
+}
+
 const std::string& moviePath() {
   static const std::string path = [] {
+    char memoryFolder[] = "/dev/shm/movie_header_fuzz_XXXXXX";
     char folder[] = "/tmp/movie_header_fuzz_XXXXXX";
-    const char* made = mkdtemp(folder);
-    return std::string(made ? made : "/tmp") + "/fz.usm";
+    const char* made = mkdtemp(memoryFolder);
+    if (!made) made = mkdtemp(folder);
+    if (!made) return std::string("/tmp/fz.usm");
+    scratchFolder = made;
+    std::atexit(&removeScratch);
+    return scratchFolder + "/fz.usm";
   }();
   return path;
 }
