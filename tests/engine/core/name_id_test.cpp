@@ -7,6 +7,7 @@
 #include <random>
 #include <memory>
 #include <string>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -68,6 +69,37 @@ TEST(NameId, BitwiseFormMatchesTableOnRandomNames) {
     const std::size_t split = name.empty() ? 0 : static_cast<std::size_t>(random()) % name.size();
     const std::uint32_t state = crc32Update(kNameIdStart, name.data(), split);
     ASSERT_EQ(~crc32Update(state, name.data() + split, name.size() - split), table) << "name " << i;
+  }
+}
+
+// Long buffers take the carry-less multiply form where the processor has
+// one: it gives the bitwise result at every length around its block sizes
+// and its threshold, from every alignment, whole and in running pieces.
+TEST(NameId, LongBuffersMatchTheBitwiseForm) {
+  const auto bitwise = [](std::uint32_t h, const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= static_cast<std::uint32_t>(p[i]) << 24;
+      for (int bit = 0; bit < 8; ++bit) h = (h & 0x80000000u) ? (h << 1) ^ 0x04C11DB7u : h << 1;
+    }
+    return h;
+  };
+  std::mt19937 random(777);
+  std::vector<unsigned char> bytes(70000 + 16);
+  for (unsigned char& b : bytes) b = static_cast<unsigned char>(random() % 3 == 0 ? 0 : random());
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 1200; ++n) lengths.push_back(n);
+  for (std::size_t n : {4095u, 4096u, 4097u, 65535u, 65536u, 70000u}) lengths.push_back(n);
+  for (std::size_t offset = 0; offset < 16; ++offset) {
+    const unsigned char* p = bytes.data() + offset;
+    for (const std::size_t n : lengths) {
+      const std::uint32_t expected = ~bitwise(kNameIdStart, p, n);
+      ASSERT_EQ(crc32Buffer(p, n), expected) << "length " << n << " offset " << offset;
+      if (offset != 0 && n % 7 != 0) continue;
+      const std::size_t split = n == 0 ? 0 : static_cast<std::size_t>(random()) % n;
+      const std::uint32_t state = crc32Update(kNameIdStart, p, split);
+      ASSERT_EQ(state, bitwise(kNameIdStart, p, split)) << "length " << split;
+      ASSERT_EQ(~crc32Update(state, p + split, n - split), expected) << "length " << n << " split " << split;
+    }
   }
 }
 
