@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -28,15 +29,36 @@ using ovn::fuzz::require;
 
 constexpr const char* kSaveFile = "savedata/VASKSAVEDATA.bin";
 
-// A scratch user data directory and the user service, made once.
+std::string scratch;
+
+// The file and the folders under the scratch directory go at exit.
+void removeScratch() {
+  if (scratch.empty()) return;
+  std::string path = platform::store::remotePath(kSaveFile);
+  ::unlink(path.c_str());
+  while (path.size() > scratch.size() && path.compare(0, scratch.size(), scratch) == 0) {
+    path = path.substr(0, path.rfind('/'));
+    ::rmdir(path.c_str());
+  }
+}
+
+// A scratch user data directory and the user service, made once. The
+// directory is in memory (/dev/shm) where there is one and TMPDIR names
+// none: a disk's file system writes a file rewritten over its old length
+// out to disk at its close, which took a quarter of each run.
 void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
   const char* base = ::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vask-fuzz-save-XXXXXX";
+  struct stat memory {};
+  const bool inMemory = ::stat("/dev/shm", &memory) == 0 && S_ISDIR(memory.st_mode) && ::access("/dev/shm", W_OK) == 0;
+  std::string pattern =
+      std::string(base && *base ? base : (inMemory ? "/dev/shm" : "/tmp")) + "/vask-fuzz-save-XXXXXX";
   require(::mkdtemp(pattern.data()) != nullptr);
   platform::store::setUserDataDirectory(pattern);
+  scratch = pattern;
+  std::atexit(&removeScratch);
   jux::userservice::UserServiceWin32::createInstance();
 }
 
