@@ -9,7 +9,9 @@
 // under their actors, team member counts of any sign, and layouts that
 // cannot load (no event manager). Counts stay 0 or more, an update with
 // the release flag set leaves no entry at 0, and nothing leaks or reads
-// outside its memory.
+// outside its memory. The actor manager and the message system live for
+// the process (game/battle_base.h); each input's tasks go at its end as a
+// stage's do.
 //
 // Input, op by op: an op byte, then its arguments (kind, name, index and
 // values as single bytes, those past the end read as 0).
@@ -21,6 +23,7 @@
 #include "engine/core/name_id.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/game/battle_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/actor/actor_simple_model.h"
 #include "game/enemy/manager/enemy_manager.h"
@@ -258,9 +261,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ovn::fuzz::ByteReader in(data, size);
   ovn::ErrorMessage::create();
   {
-    ovn::TaskBase root(nullptr, "root", 0, 0);
-    vask::ActorManager* manager = vask::ActorManager::createInstance(&root);
-    ovn::fuzz::require(manager != nullptr);
+    vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
+    ovn::TaskBase& root = *base.input();
+    vask::ActorManager* manager = base.actors();
     ovn::fuzz::require(vask::EnemyManager::create(&root) != nullptr);
     vask::GadgetManager* gadgets = vask::GadgetManager::createInstance(&root);
     ovn::fuzz::require(gadgets != nullptr);
@@ -344,7 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)factory.areAllValid();
       }
     }
-    root.destroyChildren();
+    base.endInput();
   }
   ovn::ErrorMessage::destroy();
   return 0;
