@@ -93,6 +93,7 @@ void PostEffect::installRendererHooks(bool install) {
 void PostEffect::recreateTargets() {
   if (BloomShader* bloom = bloom_.shader()) bloom->resize();
   if (LuminanceShader* luminance = calcLuminance_.shader()) luminance->recreateTargets();
+  if (SSLRShader* sslr = sslr_.shader()) sslr->recreateTargets();
   if (EzDofShader* ezDof = ezDof_.shader()) ezDof->recreateTargets();
   if (EdgeBloomShader* edgeBloom = edgeBloom_.shader()) edgeBloom->recreateTargets();
 }
@@ -157,7 +158,10 @@ void PostEffect::queueCommands() {
     queue(&ezDof_, readSetting(c.ezdofWithEffect) ? LayerManager::kDof2 : LayerManager::kDof, 0.0f);
   }
   // 8. Reflections.
-  if (readSetting(c.sslrEnable) && allowed) queue(&sslr_, LayerManager::kSsao, 0.0f);
+  if (readSetting(c.sslrEnable) && allowed) {
+    sslr_.prepareFrame(c);
+    queue(&sslr_, LayerManager::kSsao, 0.0f);
+  }
   // 9. Edge bloom.
   const bool edgeBloom = readSetting(c.edgeBloomEnable) && allowed;
   if (edgeBloom) {

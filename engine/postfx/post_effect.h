@@ -91,8 +91,8 @@ public:
   // The final pass's flag word (0x1: bloom runs this frame); the renderer
   // reads its low byte.
   std::uint32_t flags() const { return final_.flags(); }
-  // After a back-buffer resize: the bloom and luminance effects rebuild
-  // their targets at the new render size, the depth of field and the edge
+  // After a back-buffer resize: the bloom, luminance and reflection effects
+  // rebuild their targets at the new render size, the depth of field and the edge
   // bloom theirs.
   void recreateTargets();
   // The luminance the measurement last read back; 1.0 without it.

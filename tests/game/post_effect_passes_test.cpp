@@ -101,6 +101,17 @@ const EffectPasses kEffects[] = {
        return std::vector<d3d::UnorderedAccessView*>{s.unorderedView(1), s.unorderedView(2), s.unorderedView(1),
                                                      s.unorderedView(2), s.unorderedView(3)};
      }},
+    {"sslr", u"PostFxSSLR", [](ovn::RenderConfig& c) { ovn::writeSetting(c.sslrEnable, true); },
+     [](ovn::PostEffect& p, ovn::Screen& screen) {
+       const ovn::SSLRShader& s = *p.sslr_.shader();
+       return std::vector<d3d::RenderTargetView*>{s.colorMips().renderTargetView_,
+                                                  s.halfNormalDepth().renderTargetView_,
+                                                  s.pyramidLevel(0),
+                                                  s.pyramidLevel(1),
+                                                  s.pyramidLevel(2),
+                                                  s.reflection().renderTargetView_,
+                                                  screen.getSubBufferTarget(ovn::Screen::kSceneBuffer)};
+     }},
     {"ezdof", u"PostFxEzDof", [](ovn::RenderConfig& c) { ovn::writeSetting(c.ezdofEnable, true); },
      [](ovn::PostEffect& p, ovn::Screen& screen) {
        const ovn::EzDofShader& s = *p.ezDof_.shader();

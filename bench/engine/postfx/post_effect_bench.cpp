@@ -8,7 +8,12 @@
 //   number of threads): the bloom's mask and six blur levels on the pyramid
 //   with pyrDown and GaussianBlur (15 taps, the bloom's variance)
 //   recombined with resize and addWeighted; the luminance as the log of
-//   every texel's luma reduced with resize to 16 x 16 and averaged.
+//   every texel's luma reduced with resize to 16 x 16 and averaged;
+// - "depth of field", "2D blur" and "edge bloom" the same way at their
+//   target sizes (960 x 540, 512 x 512, 1024 x 512) from a 1920 x 1080
+//   picture: resize down, the blur passes (GaussianBlur, the depth of
+//   field's spread near amount by dilate) and the blend or difference at
+//   the end.
 //   Without OpenCV (the package is optional) only our side runs.
 // Each iteration runs both sides one after the other, each timed as the CPU
 // time of every thread of the process (ratio_clock.h: both sides run their
@@ -28,6 +33,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "bench/heap_blocks.h"
@@ -279,5 +286,181 @@ void BM_LuminanceBesideOpenCv(benchmark::State& state) {
   report(state, ours, theirs);
 }
 BENCHMARK(BM_LuminanceBesideOpenCv)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+#if OVN_BENCH_OPENCV
+// The depth of field's counterpart: the scene at 960 x 540, seven 3 x 3
+// Gaussian blurs with a 3 x 3 dilation of the near amount beside each, and
+// the last level blended back over the full-size picture by its alpha.
+void openCvDof(const cv::Mat& scene, const cv::Mat& nearAmount, cv::Mat* picture) {
+  cv::Mat level;
+  cv::resize(scene, level, cv::Size(960, 540), 0, 0, cv::INTER_LINEAR);
+  cv::Mat amount;
+  cv::resize(nearAmount, amount, cv::Size(960, 540), 0, 0, cv::INTER_LINEAR);
+  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+  for (int i = 1; i < 8; ++i) {
+    cv::Mat next;
+    cv::GaussianBlur(level, next, cv::Size(3, 3), 0.0);
+    level = next;
+    cv::Mat spread;
+    cv::dilate(amount, spread, kernel);
+    cv::blur(spread, amount, cv::Size(2, 2));
+  }
+  cv::Mat up;
+  cv::resize(level, up, picture->size(), 0, 0, cv::INTER_LINEAR);
+  cv::Mat alpha;
+  cv::resize(amount, alpha, picture->size(), 0, 0, cv::INTER_LINEAR);
+  cv::Mat alpha4;
+  cv::merge(std::vector<cv::Mat>{alpha, alpha, alpha, alpha}, alpha4);
+  cv::Mat blended = picture->mul(cv::Scalar::all(1.0) - alpha4) + up.mul(alpha4);
+  *picture = blended;
+}
+
+// The 2D blur's: the 8-bit picture at 512 x 512, three 3 x 3 Gaussian
+// blurs, blended back at full size.
+void openCvBlur2D(const cv::Mat& picture, cv::Mat* out) {
+  cv::Mat level;
+  cv::resize(picture, level, cv::Size(512, 512), 0, 0, cv::INTER_LINEAR);
+  for (int i = 1; i < 4; ++i) {
+    cv::Mat next;
+    cv::GaussianBlur(level, next, cv::Size(3, 3), 0.0);
+    level = next;
+  }
+  cv::Mat up;
+  cv::resize(level, up, picture.size(), 0, 0, cv::INTER_LINEAR);
+  cv::addWeighted(picture, 0.5, up, 0.5, 0.0, *out);
+}
+
+// The edge bloom's: the 8-bit mask at 1024 x 512, four 5 x 5 Gaussian
+// blurs, and the difference from the sharp mask.
+void openCvEdgeBloom(const cv::Mat& mask, cv::Mat* out) {
+  cv::Mat sharp;
+  cv::resize(mask, sharp, cv::Size(1024, 512), 0, 0, cv::INTER_LINEAR);
+  cv::Mat level = sharp;
+  for (int i = 0; i < 4; ++i) {
+    cv::Mat next;
+    cv::GaussianBlur(level, next, cv::Size(5, 5), 0.0);
+    level = next;
+  }
+  cv::absdiff(level, sharp, *out);
+}
+#endif
+
+// Bytes of a screen sub-buffer's texture, filled from texel(x, y, channel).
+void fillSubBuffer(Services& s, std::int32_t index, std::uint32_t texelBytes,
+                   const std::function<void(std::uint8_t*, int, int)>& texel) {
+  ovn::Screen* screen = s.manager->getScreen(0);
+  d3d::Resource* resource = nullptr;
+  screen->getSubBufferView(index)->getResource(&resource);
+  if (!resource) return;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * texelBytes);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) texel(bytes.data() + (static_cast<std::size_t>(y) * kWidth + x) * texelBytes, x, y);
+  }
+  ovn::GraphicsContext::getInstance()->getImmediateContext()->updateSubresource(resource, 0, nullptr, bytes.data(),
+                                                                                kWidth * texelBytes, 0);
+  resource->release();
+}
+
+void BM_DepthOfFieldBesideOpenCv(benchmark::State& state) {
+  Services& s = services();
+  ovn::EzDofShader* dof = s.chain->ezDof_.shader();
+  ovn::Screen* screen = s.manager->getScreen(0);
+  ovn::RenderContext context(ovn::GraphicsContext::getInstance()->getImmediateContext(), screen);
+  context.reset();
+  dof->applySettings(ovn::EzDofSettings{});
+  std::vector<double> ours, theirs;
+#if OVN_BENCH_OPENCV
+  const cv::Mat scene = sceneMat(s);
+  const cv::Mat nearAmount(kHeight, kWidth, CV_32F, cv::Scalar(0.5));
+  cv::Mat picture = scene.clone();
+#endif
+  for (auto _ : state) {
+    ours.push_back(1e3 * ovn::bench::allThreadsSeconds([&] {
+      dof->render(context, screen->getSubBufferView(1), screen->getDepthBufferView(), nullptr,
+                  screen->getSubBufferTarget(2), kWidth, kHeight);
+    }));
+#if OVN_BENCH_OPENCV
+    theirs.push_back(1e3 * ovn::bench::allThreadsSeconds([&] { openCvDof(scene, nearAmount, &picture); }));
+    benchmark::DoNotOptimize(picture.data);
+#endif
+  }
+  report(state, ours, theirs);
+}
+BENCHMARK(BM_DepthOfFieldBesideOpenCv)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_Blur2DBesideOpenCv(benchmark::State& state) {
+  Services& s = services();
+  ovn::BlurShader* blur = s.chain->blur_.shader();
+  ovn::Screen* screen = s.manager->getScreen(0);
+  ovn::RenderContext context(ovn::GraphicsContext::getInstance()->getImmediateContext(), screen);
+  context.reset();
+  blur->blendAlpha_ = 0.5f;
+  blur->blurPower_ = 0.5f;
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  fillSubBuffer(s, ovn::Screen::kFinalBuffer, 4, [&](std::uint8_t* t, int x, int y) {
+    const std::uint8_t v = static_cast<std::uint8_t>((x / 8 + y / 8) % 2 ? 230 : x * 255 / kWidth);
+    t[0] = v;
+    t[1] = static_cast<std::uint8_t>(255 - v);
+    t[2] = static_cast<std::uint8_t>(v / 2);
+    t[3] = 255;
+    std::memcpy(picture.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4, t, 4);
+  });
+  std::vector<double> ours, theirs;
+#if OVN_BENCH_OPENCV
+  const cv::Mat source(kHeight, kWidth, CV_8UC4, picture.data());
+  cv::Mat result;
+#endif
+  for (auto _ : state) {
+    ours.push_back(1e3 * ovn::bench::allThreadsSeconds([&] {
+      blur->render(context, screen->getSubBufferView(ovn::Screen::kFinalBuffer),
+                   screen->getSubBufferTarget(ovn::Screen::kFinalBuffer), kWidth, kHeight);
+    }));
+#if OVN_BENCH_OPENCV
+    theirs.push_back(1e3 * ovn::bench::allThreadsSeconds([&] { openCvBlur2D(source, &result); }));
+    benchmark::DoNotOptimize(result.data);
+#endif
+  }
+  report(state, ours, theirs);
+}
+BENCHMARK(BM_Blur2DBesideOpenCv)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_EdgeBloomBesideOpenCv(benchmark::State& state) {
+  Services& s = services();
+  ovn::EdgeBloomShader* edge = s.chain->edgeBloom_.shader();
+  ovn::Screen* screen = s.manager->getScreen(0);
+  ovn::RenderContext context(ovn::GraphicsContext::getInstance()->getImmediateContext(), screen);
+  context.reset();
+  // Sub-buffer 3, the mask (R8G8): discs over a fine pattern, so that no
+  // 8 x 8 block of the copy is one colour.
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  fillSubBuffer(s, ovn::Screen::kMaskBuffer, 2, [&](std::uint8_t* t, int x, int y) {
+    const int dx = x % 128 - 64;
+    const int dy = y % 128 - 64;
+    const std::uint8_t v =
+        dx * dx + dy * dy < 40 * 40 ? 255 : static_cast<std::uint8_t>(((x * 7 + y * 3) % 17) * 15);
+    t[0] = v;
+    t[1] = v / 2;
+    std::uint8_t* m = mask.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+    m[0] = v;
+    m[1] = v / 2;
+    m[2] = 0;
+    m[3] = 255;
+  });
+  std::vector<double> ours, theirs;
+#if OVN_BENCH_OPENCV
+  const cv::Mat source(kHeight, kWidth, CV_8UC4, mask.data());
+  cv::Mat result;
+#endif
+  for (auto _ : state) {
+    ours.push_back(1e3 * ovn::bench::allThreadsSeconds(
+                             [&] { edge->render(context, screen->getSubBufferView(ovn::Screen::kMaskBuffer), kWidth, kHeight, 1.0f); }));
+#if OVN_BENCH_OPENCV
+    theirs.push_back(1e3 * ovn::bench::allThreadsSeconds([&] { openCvEdgeBloom(source, &result); }));
+    benchmark::DoNotOptimize(result.data);
+#endif
+  }
+  report(state, ours, theirs);
+}
+BENCHMARK(BM_EdgeBloomBesideOpenCv)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

@@ -191,6 +191,33 @@ struct Services {
         {&c.ezdofNearTexLv, &c.ezdofFarTexLv},
         {&c.ezdofLiteMode}});
     effects.push_back(Effect{
+        u"PostFxSSLR",
+        {&c.sslrDepthThr, &c.expHeightColor[0], &c.expHeightColor[1], &c.expHeightColor[2], &c.expHeightColor[3],
+         &camera.near_, &camera.far_, &camera.fov_, &camera.aspect_, &camera.projMatrix_.row[0].x,
+         &camera.projMatrix_.row[1].y},
+        [this](ovn::RenderContext& context) {
+          chain->sslr_.prepareFrame(*config);
+          chain->sslr_.Render(context);
+        },
+        [this] {
+          const ovn::SSLRShader& s = *chain->sslr_.shader();
+          return std::vector<d3d::RenderTargetView*>{s.colorMips().renderTargetView_,
+                                                     s.halfNormalDepth().renderTargetView_,
+                                                     s.pyramidLevel(0),
+                                                     s.pyramidLevel(1),
+                                                     s.pyramidLevel(2),
+                                                     s.reflection().renderTargetView_,
+                                                     screen->getSubBufferTarget(ovn::Screen::kSceneBuffer)};
+        },
+        [this] {
+          const ovn::SSLRShader& s = *chain->sslr_.shader();
+          return finite({s.g_cameraParams[0], s.g_cameraParams[1], s.g_cameraParams[2], s.g_cameraParams[3],
+                         s.g_screenParam[0], s.g_screenParam[1], s.g_mtxProjScale[0], s.g_mtxProjScale[1],
+                         s.g_frustumCorner[0], s.g_frustumCorner[1], s.g_rlrDepthThreshold, s.g_rlrMaxSamples,
+                         s.ExpFogColor[0], s.ExpFogColor[1], s.ExpFogColor[2], s.MaxMipCount});
+        },
+        {&c.sslrMaxSamples}});
+    effects.push_back(Effect{
         u"PostFxEdgeBloom",
         {&c.edgeBloomScale},
         [this](ovn::RenderContext& context) {

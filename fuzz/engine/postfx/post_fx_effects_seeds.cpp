@@ -14,8 +14,9 @@ OVN_FUZZ_SEEDS(post_fx_effects) {
   const float inf = std::numeric_limits<float>::infinity();
   // Fields per effect, in the target's order: haze 1, 2D blur 2, colour
   // filter 4, god rays 23, depth of field 10 (7 floats, 2 counts, 1
-  // switch, each written as the float's bytes), edge bloom 1.
-  const std::uint8_t fieldCounts[] = {1, 2, 4, 23, 10, 1};
+  // switch, each written as the float's bytes), reflections 12
+  // (11 floats, 1 count), edge bloom 1.
+  const std::uint8_t fieldCounts[] = {1, 2, 4, 23, 10, 12, 1};
   const float values[][4] = {{0.5f, 1.0f, 0.25f, 2.0f}, {nan, -nan, inf, -inf}, {0.0f, -0.0f, 0.0f, 0.0f},
                              {1e30f, -1e30f, 3e38f, -1.0f}, {1e-40f, 7.0f, -100.0f, 65536.0f}};
   std::vector<Seed> seeds;

@@ -1,0 +1,223 @@
+// The screen-space reflections' shaders: their blobs and kernels
+// (reflection_shaders.h).
+
+#include "engine/postfx/shaders/reflection_shaders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/postfx/shaders/kernel_math.h"
+#include "engine/postfx/shaders/shader_decl.h"
+#include "platform/d3d11/shader_blob.h"
+
+namespace ovn::postfx_shaders {
+
+namespace d3d = platform::d3d11;
+using namespace detail;
+
+namespace {
+
+constexpr std::uint32_t kernelOf(ReflectionShader shader) {
+  return kReflectionKernelBase + static_cast<std::uint32_t>(shader);
+}
+
+constexpr d3d::SignatureDecl kTwoTargets[] = {decl::kSvTarget, d3d::parameter("SV_TARGET", 1, 1, d3d::kSystemValueTarget)};
+
+constexpr d3d::ShaderDecl pixel(ReflectionShader shader, std::span<const d3d::SignatureDecl> outputs,
+                                std::span<const d3d::ConstantBufferDecl> buffers,
+                                std::span<const d3d::BindingDecl> bindings) {
+  return d3d::graphicsShader(d3d::kStagePixel, kernelOf(shader), decl::kFullScreen, outputs, buffers, bindings);
+}
+
+constexpr d3d::BindingDecl kNormalStencil[] = {d3d::sampler("sampPoint", 0), d3d::sampler("sampLinear", 1),
+                                               d3d::texture("gNormalDepth", 0), d3d::texture("gStencil", 1)};
+constexpr d3d::BindingDecl kDepth[] = {d3d::sampler("sampPoint", 0), d3d::texture("gDepth", 0)};
+constexpr d3d::BindingDecl kMarchInputs[] = {d3d::sampler("sampPoint", 0),   d3d::sampler("sampLinear", 1),
+                                             d3d::sampler("sampHiZ", 2),     d3d::texture("gNormalDepth", 0),
+                                             d3d::texture("gStencil", 1),    d3d::texture("gHiZBuffer", 2)};
+constexpr d3d::BindingDecl kCompositeInputs[] = {
+    d3d::sampler("sampLinear", 0),    d3d::sampler("sampPoint", 1),         d3d::texture("ColorMap", 0),
+    d3d::texture("ReflectMap", 1), d3d::texture("BrdfFogMap", 2), d3d::texture("RoughnessMaskMap", 3)};
+
+constexpr d3d::VariableDecl kMarchVars[] = {
+    d3d::variable("g_FuncFlags", kRayFuncFlags, 4),         d3d::variable("g_screenParam", kRayScreenParam, 16),
+    d3d::variable("g_cameraParams", kRayCameraParams, 16), d3d::variable("g_mtxProjScale", kRayProjScale, 8),
+    d3d::variable("g_frustumCorner", kRayFrustumCorner, 8), d3d::variable("g_rlrViewFade", kRayViewFade, 4),
+    d3d::variable("g_rlrDepthThreshold", kRayDepthThreshold, 4),
+    d3d::variable("g_rlrMaxSamples", kRayMaxSamples, 4),
+    d3d::variable("g_stencilThreshold", kRayStencilThreshold, 4)};
+constexpr d3d::ConstantBufferDecl kMarchCb[] = {d3d::constantBuffer("$Globals", kRayConstantBytes, 0, kMarchVars)};
+constexpr d3d::VariableDecl kCompositeVars[] = {d3d::variable("ExpFogColor", 0, 12), d3d::variable("MaxMipCount", 12, 4)};
+constexpr d3d::ConstantBufferDecl kCompositeCb[] = {d3d::constantBuffer("$Globals", 16, 0, kCompositeVars)};
+
+constexpr d3d::ShaderDecl kNormalDepthPs = pixel(ReflectionShader::NormalDepthPs, kTwoTargets, {}, kNormalStencil);
+constexpr d3d::ShaderDecl kDepthMaxPs = pixel(ReflectionShader::DepthMaxPs, decl::kTarget, {}, kDepth);
+constexpr d3d::ShaderDecl kRayMarchPs = pixel(ReflectionShader::RayMarchPs, decl::kTarget, kMarchCb, kMarchInputs);
+constexpr d3d::ShaderDecl kCompositePs =
+    pixel(ReflectionShader::CompositePs, decl::kTarget, kCompositeCb, kCompositeInputs);
+
+constexpr ShaderBytecode kBlobs[] = {decl::blob<kNormalDepthPs>(), decl::blob<kDepthMaxPs>(),
+                                     decl::blob<kRayMarchPs>(), decl::blob<kCompositePs>()};
+static_assert(std::size(kBlobs) == static_cast<std::size_t>(ReflectionShader::Count), "one blob per shader");
+
+// Beside the shared corner: far below a texel of any target size here.
+constexpr float kBeside = 1.0f / 65536.0f;
+constexpr float kCorners[4][2] = {{-kBeside, -kBeside}, {-kBeside, kBeside}, {kBeside, -kBeside}, {kBeside, kBeside}};
+
+float dot3(const F4& a, const F4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+F4 normalized(const F4& v) {
+  const float length = std::sqrt(dot3(v, v));
+  return length > 0.0f ? F4{v.x / length, v.y / length, v.z / length, 0.0f} : F4{};
+}
+
+float smoothstep01(float t) { return t * t * (3.0f - 2.0f * t); }
+
+float frac(float x) { return x - std::floor(x); }
+
+// The 2 x 2 normals summed and normalised (0 for a zero sum), their
+// largest w; the second output one linear sample of the mask.
+bool normalDepthPixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  F4 sum{};
+  float largest = -std::numeric_limits<float>::infinity();
+  for (const auto& corner : kCorners) {
+    const F4 t = sample(io, 0, uv.x + corner[0], uv.y + corner[1]);
+    sum = add(sum, F4{t.x, t.y, t.z, 0.0f});
+    largest = std::max(largest, t.w);
+  }
+  const F4 n = normalized(sum);
+  output(io, 0, F4{n.x, n.y, n.z, largest});
+  output(io, 1, F4{sample(io, 1, uv.x, uv.y).x, 0.0f, 0.0f, 0.0f});
+  return true;
+}
+
+bool depthMaxPixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  float largest = 0.0f;
+  for (const auto& corner : kCorners) largest = std::max(largest, sample(io, 0, uv.x + corner[0], uv.y + corner[1]).x);
+  output(io, 0, F4{largest, 0.0f, 0.0f, 0.0f});
+  return true;
+}
+
+// The march: from the pixel's view position along its mirrored view ray,
+// one pixel of the half-size normal-depth at a time (fine) alternating with
+// one of the eighth-size depth pyramid level (coarse), until the ray passes
+// behind the scene within the depth threshold (a hit: its texture
+// coordinate and fade), leaves the screen or runs out of samples.
+bool rayMarchPixel(KernelIo& io) {
+  const auto& k = io.constants;
+  const F4 uv = input(io, 1);
+  output(io, 0, F4{});
+  const std::int32_t flags = constantInt(k, kRayFuncFlags);
+  const F4 screen = constant4(k, kRayScreenParam);
+  const F4 camera = constant4(k, kRayCameraParams);
+  const float psx = constant(k, kRayProjScale);
+  const float psy = constant(k, kRayProjScale + 4);
+  const float fcx = constant(k, kRayFrustumCorner);
+  const float fcy = constant(k, kRayFrustumCorner + 4);
+  const float viewFade = constant(k, kRayViewFade);
+  const float depthThreshold = constant(k, kRayDepthThreshold);
+  // A bound that is not a number runs no step.
+  const float maxSamples = std::clamp(constant(k, kRayMaxSamples), 0.0f, 512.0f);
+  const float stencilThreshold = constant(k, kRayStencilThreshold);
+
+  if (stencilThreshold < sample(io, 1, uv.x, uv.y).x) return true;
+  const F4 nd = sample(io, 0, uv.x, uv.y);
+  const F4 n{nd.x, nd.y, nd.z, 0.0f};
+  const float d = nd.w;
+  const F4 p{(uv.x * 2.0f - 1.0f) * -d * fcx, (uv.y * -2.0f + 1.0f) * -d * fcy, d, 0.0f};
+  const float pn = 2.0f * dot3(p, n);
+  const F4 r{p.x - pn * n.x, p.y - pn * n.y, p.z - pn * n.z, 0.0f};
+  if (!(r.z <= 0.0f)) return true;
+  const float f = 1.0f - dot3(normalized(r), normalized(F4{-p.x, -p.y, -p.z, 0.0f}));
+  const float f5 = f * f * f * f * f;
+  if (!(f5 >= viewFade)) return true;
+  const float a = (flags & 1) ? std::min(smoothstep01(saturate((f5 - viewFade) / (1.0f - viewFade))), 1.0f) : 1.0f;
+
+  const float twoNf = camera.x;
+  const float far = camera.y;
+  const float nf = camera.z;
+  const float range = camera.w;
+  F4 pos = p;
+  bool coarse = false;
+  for (float i = 0.0f; i < maxSamples;) {
+    const float sx = (coarse ? screen.z : screen.x) * 0.5f;
+    const float sy = (coarse ? screen.w : screen.y) * 0.5f;
+    const float dx = sx * (r.x * psx) / -pos.z;
+    const float dy = sy * (r.y * psy) / -pos.z;
+    const float step = 1.0f / std::sqrt(std::max(dx * dx + dy * dy, 1.0f));
+    float factor = 1.0f;
+    if (i == 0.0f && (flags & 8)) {
+      factor += frac(std::sin(pos.x * 12.9898f + pos.y * 78.233f + (coarse ? 1.0f : 0.0f)) * 43758.5f);
+    }
+    const F4 q{pos.x + r.x * step * factor, pos.y + r.y * step * factor, pos.z + r.z * step * factor, 0.0f};
+    const float ndcX = q.x * psx / -q.z;
+    const float ndcY = q.y * psy / -q.z;
+    if (!(std::fabs(ndcX) <= 1.0f && std::fabs(ndcY) <= 1.0f)) return true;
+    const float tx = ndcX * 0.5f + 0.5f;
+    const float ty = ndcY * -0.5f + 0.5f;
+    float z = 0.0f;
+    if (coarse) {
+      const float h = sample(io, 2, tx, ty).x;
+      z = -(nf / (far - h * range));
+    } else {
+      z = sample(io, 0, tx, ty).w;
+    }
+    if (z >= q.z) {
+      if (coarse) {
+        coarse = false;
+        i += 1.0f;
+        continue;
+      }
+      if (z < (q.z * twoNf) / (twoNf - depthThreshold * q.z) && z < d) {
+        float fade = a;
+        if (flags & 2) fade = std::min(fade, smoothstep01(saturate((i - maxSamples) / (-0.2f * maxSamples))));
+        if (flags & 4) {
+          fade = std::min(fade, smoothstep01(saturate((std::max(std::fabs(ndcX), std::fabs(ndcY)) - 1.0f) * -5.0f)));
+        }
+        output(io, 0, F4{tx, ty, 0.0f, fade});
+        return true;
+      }
+    }
+    pos = q;
+    i += 1.0f;
+    coarse = true;
+  }
+  return true;
+}
+
+// The reflected colour weighted by the BRDF-and-fog map with the fog taken
+// out; alpha the hit's fade. The colour mip chain is read at its top
+// level.
+bool compositePixel(KernelIo& io) {
+  const F4 uv = input(io, 1);
+  const F4 fog = constant4(io.constants, 0);
+  const F4 hit = sample(io, 1, uv.x, uv.y);
+  const F4 colour = sample(io, 0, hit.x, hit.y);
+  const F4 b = sample(io, 2, uv.x, uv.y);
+  const float keep = 1.0f - b.w;
+  output(io, 0,
+         F4{b.w * b.x * (colour.x - fog.x * keep), b.w * b.y * (colour.y - fog.y * keep),
+            b.w * b.z * (colour.z - fog.z * keep), hit.w});
+  return true;
+}
+
+constexpr d3d::ShaderKernel kKernels[] = {&normalDepthPixel, &depthMaxPixel, &rayMarchPixel, &compositePixel};
+static_assert(std::size(kKernels) == std::size(kBlobs), "one kernel per shader");
+
+}  // namespace
+
+ShaderBytecode reflectionShaderBytecode(ReflectionShader shader) {
+  const auto index = static_cast<std::size_t>(shader);
+  return index < std::size(kBlobs) ? kBlobs[index] : ShaderBytecode{};
+}
+
+void registerReflectionKernels() {
+  for (std::size_t i = 0; i < std::size(kKernels); ++i) {
+    const std::uint32_t id = kReflectionKernelBase + static_cast<std::uint32_t>(i);
+    if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
+  }
+}
+
+}  // namespace ovn::postfx_shaders

@@ -1,0 +1,237 @@
+#include "engine/postfx/post_fx_sslr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/core/relaxed_access.h"
+#include "engine/core/value_packing.h"
+#include "engine/render/device/render_context.h"
+#include "engine/postfx/post_effect.h"
+#include "engine/postfx/shaders/reflection_shaders.h"
+#include "engine/render/config/render_config.h"
+#include "engine/render/frame/render_camera.h"
+#include "platform/d3d11/inspect.h"
+#include "platform/d3d11/raster.h"
+#include "tests/engine/postfx/kernel_fixture.h"
+#include "tests/engine/postfx/post_fx_fixture.h"
+
+namespace ovn::test {
+namespace {
+
+namespace shaders = postfx_shaders;
+using shaders::ReflectionShader;
+
+// Slot 0 the normal-depth by coordinate, slot 1 the stencil, slot 2 the
+// coarse pyramid level.
+class SceneTextures final : public d3d::KernelTextures {
+public:
+  std::function<F4(float, float)> normalDepth;
+  float stencil = 0.0f;
+  float coarse = 0.0f;
+
+protected:
+  void sampleInto(std::uint32_t slot, float u, float v, float, F4* out) const override {
+    *out = slot == 0 ? normalDepth(u, v) : slot == 1 ? F4{stencil, 0, 0, 1} : F4{coarse, 0, 0, 1};
+  }
+};
+
+// Camera near 1, far 1000; a 64 x 36 colour target; projection and
+// frustum scales 1.
+Constants marchConstants(float maxSamples) {
+  Constants c(shaders::kRayConstantBytes);
+  c.setInt(shaders::kRayFuncFlags, 7)
+      .set(shaders::kRayScreenParam, {64.0f, 36.0f, 8.0f, 4.5f})
+      .set(shaders::kRayCameraParams, {2000.0f, 1000.0f, 1000.0f, 999.0f})
+      .set(shaders::kRayProjScale, {1.0f, 1.0f})
+      .set(shaders::kRayFrustumCorner, {1.0f, 1.0f})
+      .set(shaders::kRayViewFade, {0.2f})
+      .set(shaders::kRayDepthThreshold, {9.99f})
+      .set(shaders::kRayMaxSamples, {maxSamples})
+      .set(shaders::kRayStencilThreshold, {0.4f});
+  return c;
+}
+
+F4 march(const SceneTextures& textures, float u, float v, float maxSamples = 128.0f) {
+  shaders::registerReflectionKernels();
+  const ShaderBytecode code = shaders::reflectionShaderBytecode(ReflectionShader::RayMarchPs);
+  const d3d::ShaderKernel kernel = d3d::findShaderKernel(kernelIdOf(code));
+  const Constants constants = marchConstants(maxSamples);
+  std::vector<F4> inputs = {F4{}, F4{u, v, 0, 0}};
+  std::vector<F4> outputs(2, F4{-1, -1, -1, -1});
+  d3d::KernelIo io;
+  io.constants = constants.span();
+  io.inputs = inputs;
+  io.outputs = outputs;
+  io.textures = &textures;
+  if (kernel) kernel(io);
+  return outputs[0];
+}
+
+// A surface at distance 10 whose normal (0, 0.8, 0.6) mirrors the view ray
+// upwards and away; above the screen row wallV the scene lies at wallZ.
+SceneTextures tiltedFloor(float wallV, float wallZ) {
+  SceneTextures t;
+  t.normalDepth = [wallV, wallZ](float, float v) {
+    return v < wallV ? F4{0, 0, 1, wallZ} : F4{0, 0.8f, 0.6f, -10.0f};
+  };
+  t.coarse = 0.0f;  // the pyramid level sees everything close: coarse steps refine
+  return t;
+}
+
+TEST(SSLRMarch, RaysThatLeaveFaceOrGrazeAddNothingAndHitsGiveTheirCoordinate) {
+  struct Case {
+    const char* what;
+    SceneTextures textures;
+    float u, v, maxSamples;
+    bool hit;
+    float wallV;  // a hit lies above this row
+  };
+  SceneTextures facing = tiltedFloor(0.0f, 0.0f);
+  facing.normalDepth = [](float, float) { return F4{0, 0.6f, 0.8f, -10.0f}; };
+  SceneTextures grazing = tiltedFloor(0.0f, 0.0f);
+  grazing.normalDepth = [](float, float) { return F4{0.9217f, 0, -0.388f, -10.0f}; };
+  SceneTextures masked = tiltedFloor(0.45f, -10.5f);
+  masked.stencil = 0.5f;
+  const Case cases[] = {
+      {"hit", tiltedFloor(0.45f, -10.5f), 0.5f, 0.5f, 128.0f, true, 0.45f},
+      {"leaves the screen", tiltedFloor(0.0f, -10.5f), 0.5f, 0.5f, 512.0f, false, 0.0f},
+      {"faces the camera", facing, 0.5f, 0.5f, 128.0f, false, 0.0f},
+      {"grazing (f^5 below 0.2)", grazing, 0.95f, 0.5f, 128.0f, false, 0.0f},
+      {"masked by the stencil", masked, 0.5f, 0.5f, 128.0f, false, 0.0f},
+      // The wall near the top of the screen lies 11 fine steps (22
+      // samples, each fine step followed by a coarse one) away.
+      {"far wall within 512 samples", tiltedFloor(0.2f, -12.0f), 0.5f, 0.5f, 512.0f, true, 0.2f},
+      {"far wall past 16 samples", tiltedFloor(0.2f, -12.0f), 0.5f, 0.5f, 16.0f, false, 0.0f},
+      {"a bound that is no number", tiltedFloor(0.45f, -10.5f), 0.5f, 0.5f, NAN, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const F4 out = march(c.textures, c.u, c.v, c.maxSamples);
+    if (!c.hit) {
+      EXPECT_EQ(out.x, 0.0f) << c.what;
+      EXPECT_EQ(out.y, 0.0f) << c.what;
+      EXPECT_EQ(out.w, 0.0f) << c.what;
+      continue;
+    }
+    EXPECT_NEAR(out.x, 0.5f, 1e-6f) << c.what;
+    EXPECT_GT(out.y, 0.0f) << c.what;
+    EXPECT_LT(out.y, c.wallV) << c.what;
+    EXPECT_GT(out.w, 0.0f) << c.what;
+  }
+}
+
+class SSLRTest : public PostFxTest {};
+
+TEST_F(SSLRTest, TargetsFollowTheRenderSize) {
+  SSLRShader shader(1600, 900);
+  ASSERT_TRUE(shader.setUp());
+  EXPECT_EQ(shader.colorMipLevels(), 9u);
+  EXPECT_EQ(shader.MaxMipCount, 8.0f);
+  EXPECT_EQ(shader.colorMips().getWidth(), 1600u);
+  for (const TextureSurface* half :
+       {&shader.halfNormalDepth(), &shader.reflection(), &shader.halfStencil(), &shader.depthPyramid()}) {
+    EXPECT_EQ(half->getWidth(), 800u);
+    EXPECT_EQ(half->getHeight(), 450u);
+  }
+  const std::uint32_t sizes[3][2] = {{800, 450}, {400, 225}, {200, 112}};
+  for (std::uint32_t level = 0; level < 3; ++level) {
+    d3d::RenderTargetViewDesc desc;
+    ASSERT_NE(shader.pyramidLevel(level), nullptr);
+    shader.pyramidLevel(level)->getDesc(&desc);
+    EXPECT_EQ(desc.mipSlice, level);
+    // R32_FLOAT: 4 bytes a texel.
+    std::uint32_t rowPitch = 0, depthPitch = 0;
+    d3d::subresourcePitches(shader.depthPyramid().resource_, level, &rowPitch, &depthPitch);
+    const std::size_t bytes = d3d::readSubresource(shader.depthPyramid().resource_, level).size();
+    EXPECT_EQ(rowPitch / 4, sizes[level][0]) << level;
+    EXPECT_EQ(rowPitch ? bytes / rowPitch : 0, sizes[level][1]) << level;
+  }
+  // Nothing writes the stencil: it is cleared when made.
+  const std::vector<std::uint8_t> stencil = d3d::readSubresource(shader.halfStencil().resource_, 0);
+  EXPECT_TRUE(std::all_of(stencil.begin(), stencil.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(SSLRTest, TheSwapStepHoldsTheSettingsToTheirRangesAndTheThresholdScalesWithTheDepthRange) {
+  struct Case {
+    std::uint32_t maxSamples;
+    float depthThr;
+    std::uint32_t samples;
+    float threshold;
+  };
+  const Case cases[] = {{128, 1.0f, 128, 9.99f}, {0, NAN, 16, 9.99f}, {100000, 5.0f, 512, 19.98f}, {16, -1.0f, 16, 0.0f}};
+  RenderCamera camera;
+  camera.near_ = 1.0f;
+  camera.far_ = 1000.0f;
+  SSLRShader shader(64, 36);
+  for (const Case& c : cases) {
+    writeSetting(config_->sslrMaxSamples, c.maxSamples);
+    writeSetting(config_->sslrDepthThr, c.depthThr);
+    const SSLRSettings settings = SSLRSettings::from(*config_);
+    EXPECT_EQ(settings.maxSamples, c.samples) << c.maxSamples;
+    shader.computeFrame(&camera, settings);
+    EXPECT_EQ(shader.g_rlrMaxSamples, static_cast<float>(c.samples));
+    EXPECT_NEAR(shader.g_rlrDepthThreshold, c.threshold, 1e-4f) << c.depthThr;
+  }
+}
+
+// Without a weight map the composite adds nothing: the target keeps its
+// bytes while every pass runs.
+TEST_F(SSLRTest, TheCompositeLeavesItsTargetByteIdenticalWithoutAWeightMap) {
+  d3d::setExecution(device_, true, 2);
+  TextureSurface source;
+  TextureSurface target;
+  ASSERT_TRUE(source.createRenderTarget(64, 36, SSLRShader::kNormalFormat, 1));
+  ASSERT_TRUE(target.createRenderTarget(64, 36, SSLRShader::kNormalFormat, 1));
+  std::vector<std::uint16_t> halves(64 * 36 * 4);
+  for (std::size_t i = 0; i < halves.size(); ++i) halves[i] = math::floatToHalf(static_cast<float>(i % 7) * 0.125f - 0.25f);
+  immediate_->updateSubresource(source.resource_, 0, nullptr, halves.data(), 64 * 8, 0);
+  immediate_->updateSubresource(target.resource_, 0, nullptr, halves.data(), 64 * 8, 0);
+  const std::vector<std::uint8_t> before = d3d::readSubresource(target.resource_, 0);
+  SSLRShader shader(64, 36);
+  ASSERT_TRUE(shader.setUp());
+  RenderContext context(immediate_, nullptr);
+  context.reset();
+  shader.render(context, source.shaderResourceView_, nullptr, nullptr, SSLRSettings{}, target.renderTargetView_);
+  EXPECT_EQ(d3d::readSubresource(target.resource_, 0), before);
+  source.release();
+  target.release();
+  d3d::setExecution(device_, false);
+}
+
+TEST_F(SSLRTest, TheChainRunsItsPassesAndBlendsOntoSubBufferFour) {
+  d3d::setExecution(device_, true, 2);
+  writeSetting(config_->enablePostFx, true);
+  writeSetting(config_->sslrEnable, true);
+  ASSERT_TRUE(writeScene([](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+    return c == 3 ? 1.0f : static_cast<float>((x + y + c) % 5) * 0.2f;
+  }));
+  Screen* screen = manager_->getScreen(0);
+  chain_->queueCommands();
+  d3d::clearDrawLog(immediate_);
+  d3d::Resource* scene = nullptr;
+  screen->getSubBufferTarget(Screen::kSceneBuffer)->getResource(&scene);
+  frame();
+  const std::vector<d3d::DrawRecord> passes = d3d::drawsInMarker(immediate_, u"PostFxSSLR");
+  const SSLRShader& shader = *chain_->sslr_.shader();
+  const std::vector<d3d::RenderTargetView*> targets = {shader.colorMips().renderTargetView_,
+                                                       shader.halfNormalDepth().renderTargetView_,
+                                                       shader.pyramidLevel(0),
+                                                       shader.pyramidLevel(1),
+                                                       shader.pyramidLevel(2),
+                                                       shader.reflection().renderTargetView_,
+                                                       screen->getSubBufferTarget(Screen::kSceneBuffer)};
+  ASSERT_EQ(passes.size(), targets.size());
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    ASSERT_EQ(passes[i].renderTargets.size(), 1u) << i;
+    EXPECT_EQ(passes[i].renderTargets[0].second.id, d3d::objectId(targets[i])) << i;
+  }
+  EXPECT_TRUE(passes.back().blend.renderTarget[0].blendEnable);
+  EXPECT_EQ(passes.back().blend.renderTarget[0].destBlend, d3d::kBlendOne);
+  if (scene) scene->release();
+  d3d::setExecution(device_, false);
+}
+
+}  // namespace
+}  // namespace ovn::test
