@@ -1,6 +1,7 @@
 #include "engine/render/frame/layer_manager.h"
 
 #include <new>
+#include <thread>
 
 #include "engine/core/memory.h"
 #include "engine/core/relaxed_access.h"
@@ -118,10 +119,6 @@ LayerManager::LayerManager() {
 
 LayerManager::~LayerManager() {
   RenderContext::setLayerOrder(nullptr);
-  for (thread::Mutex*& lock : locks_) {
-    destroyTagged(lock);
-    lock = nullptr;
-  }
   if (LayerShadow* shadow = shadowLayerOf(getLayerObject(kShadow))) shadow->releaseShadowMap();
   releaseCompositeTexture();
   if (RenderConfig* config = RenderConfig::getInstance()) config->clearLayerFolder();
@@ -139,9 +136,6 @@ LayerManager::~LayerManager() {
 }
 
 void LayerManager::setup(std::int32_t commandBufferSize) {
-  for (thread::Mutex*& lock : locks_) {
-    if (!lock) lock = createTagged<thread::Mutex>("RMmutex", "RMmutex");
-  }
   bufferSize_ = commandBufferSize > 0 ? commandBufferSize : 0;
   for (std::uint32_t slot = 0; slot < kFrameSlots; ++slot) {
     memory::release(buffers_[slot]);
@@ -151,12 +145,9 @@ void LayerManager::setup(std::int32_t commandBufferSize) {
                                      : nullptr;
     used_[slot].store(0, std::memory_order_relaxed);
   }
-  // Without its three buffers and locks nothing can be queued.
+  // Without its three buffers nothing can be queued.
   for (std::uint8_t* buffer : buffers_) {
     if (!buffer) bufferSize_ = 0;
-  }
-  for (thread::Mutex* lock : locks_) {
-    if (!lock) bufferSize_ = 0;
   }
   bufferSlot_ = 0;
   if (LayerShadow* shadow = shadowLayerOf(getLayerObject(kShadow))) {
@@ -172,7 +163,22 @@ void LayerManager::addCommand(IRender* item, std::int32_t layerId, float key, st
   insertCommand(item, getLayer(layerId), key, screenMask);
 }
 
-thread::Mutex* LayerManager::lockFor(std::int32_t position) const {
+void LayerManager::InsertLock::waitWhileHeld() const {
+  // An insertion is a few loads and stores (a walk only for an
+  // out-of-order key): spin on a plain load first, then leave the
+  // processor to the holder, which may share it.
+  for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
+    if (spins < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+LayerManager::InsertLock& LayerManager::lockFor(std::int32_t position) {
   if (position <= getPosition(kShadow)) return locks_[0];
   if (position < getPosition(kEffect)) return locks_[1];
   return locks_[2];
@@ -220,16 +226,20 @@ void LayerManager::insertCommand(IRender* item, LayerListElement* element, float
   RenderCommand* entry = reserveEntry(item, key, screenMask);
   if (!entry) return;
   const auto index = static_cast<std::uint32_t>(position);
-  thread::ScopedLock lock(*lockFor(position));
+  InsertLock& lock = lockFor(position);
+  lock.lock();
   insertSorted(&heads_[listSlot_][index], &tails_[index], entry);
+  lock.unlock();
 }
 
 void LayerManager::addCommandNextFrame(IRender* item, LayerListElement* element, float key) {
   if (!element || element != byId_[kPostFx] || element->position < 0) return;
   RenderCommand* entry = reserveEntry(item, key, 0xFF);
   if (!entry) return;
-  thread::ScopedLock lock(*lockFor(element->position));
+  InsertLock& lock = lockFor(element->position);
+  lock.lock();
   insertSorted(&nextFrameHead_, nullptr, entry);
+  lock.unlock();
 }
 
 // ---- Frame control ----

@@ -1,7 +1,7 @@
 #pragma once
 // LayerManager: the table of render layers, the per-frame command lists of
 // three frame slots, the per-frame command memory ("CommandBuffer") the list
-// entries are cut from, the three insertion locks ("RMmutex"), the queue of
+// entries are cut from, the three insertion locks, the queue of
 // layer-table edits applied at the frame swap, and the layers' debug
 // switches. Created and owned by the render manager.
 //
@@ -14,7 +14,8 @@
 // - Queueing (addCommand, insertCommand, addCommandNextFrame, the edit
 //   calls) from any building thread while a frame is built: the buffer
 //   reservation is one atomic add, list insertion is serialised per band of
-//   positions (shadow rows, 3D rows, effect and 2D rows) by three locks.
+//   positions (shadow rows, 3D rows, effect and 2D rows) by three short
+//   spin locks (held only for one sorted insertion, never re-entered).
 // - rotateFrame and processEdits run in the swap step while neither the
 //   builders nor the render threads are active.
 // - The render threads read the lists of the slot being drawn without locks;
@@ -215,8 +216,21 @@ private:
   void registerSwitches();
   static void onSwitchChanged(void* element);
   static void deleteElement(LayerListElement* element);
-  // The lock of a position's band; queueing needs setup's locks.
-  thread::Mutex* lockFor(std::int32_t position) const;
+  // A lock held for one list insertion: one exchange to take, one store to
+  // give back; a waiter spins briefly, then yields its processor.
+  class InsertLock {
+  public:
+    void lock() {
+      while (held_.exchange(true, std::memory_order_acquire)) waitWhileHeld();
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+  private:
+    void waitWhileHeld() const;
+    std::atomic<bool> held_{false};
+  };
+  // The lock of a position's band.
+  InsertLock& lockFor(std::int32_t position);
   // 32 bytes of the frame's command buffer filled as an entry; null (the
   // item dropped) when the buffer is full.
   RenderCommand* reserveEntry(IRender* item, float key, std::uint8_t screenMask);
@@ -238,7 +252,7 @@ private:
   std::uint8_t* buffers_[kFrameSlots] = {};
   std::atomic<std::int32_t> used_[kFrameSlots] = {};
   std::int32_t bufferSize_ = 0;
-  thread::Mutex* locks_[3] = {};
+  InsertLock locks_[3];
   std::uint32_t listSlot_ = 0;
   // Entries queued by addCommandNextFrame, kept apart so that the rotation
   // that empties their slot cannot drop them; joined with the slot's list

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/config/render_config.h"
@@ -189,6 +191,63 @@ TEST_F(LayerManagerTest, AFullFrameBufferDropsTheRestUntilTheNextFrame) {
   manager_->addCommand(&b_, 27, 0.0f, 0xFF);
   EXPECT_EQ(items(27), std::vector<const IRender*>{&b_});
   EXPECT_EQ(length(full, 27), 1280u);  // the full frame is kept for the render thread
+}
+
+// Builders on four threads, two of them filling one list (row 27) and two
+// on the other bands: no entry is lost or linked twice, every list stays
+// sorted, and equal keys of one thread keep that thread's order.
+TEST_F(LayerManagerTest, ConcurrentBuildersKeepEveryEntryInOrder) {
+  constexpr int kThreads = 4;
+  constexpr int kMost = 500;
+  const std::int32_t rows[kThreads] = {27, 27, 11, 4};
+  const int counts[kThreads] = {kMost, kMost, 100, 100};  // 1200 of the frame's 1280 entries
+  static NullItem built[kThreads][kMost];
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::thread> builders;
+  for (int t = 0; t < kThreads; ++t) {
+    builders.emplace_back([&, t] {
+      // All start together, so that the lock is contended.
+      waiting.fetch_sub(1);
+      while (waiting.load() != 0) {
+      }
+      for (int i = 0; i < counts[t]; ++i) {
+        // Mostly appends at the end, with a raised key every seventh entry
+        // so that some insertions walk the list.
+        const float key = i % 7 == 0 ? 50.0f : static_cast<float>(i % 3);
+        manager_->addCommand(&built[t][i], rows[t], key, 0xFF);
+      }
+    });
+  }
+  for (std::thread& builder : builders) builder.join();
+  for (const std::int32_t row : {27, 11, 4}) {
+    SCOPED_TRACE(row);
+    const std::vector<const IRender*> got = items(row);
+    const std::vector<float> k = keys(row);
+    for (std::size_t n = 1; n < k.size(); ++n) EXPECT_GE(k[n - 1], k[n]);
+    std::size_t expected = 0;
+    for (int t = 0; t < kThreads; ++t) {
+      if (rows[t] != row) continue;
+      expected += static_cast<std::size_t>(counts[t]);
+      // Each of the thread's entries once; within a key, its indexes rise.
+      std::vector<bool> seen(kMost, false);
+      const IRender* previous = nullptr;
+      float previousKey = 0.0f;
+      for (std::size_t n = 0; n < got.size(); ++n) {
+        const auto* item = static_cast<const NullItem*>(got[n]);
+        if (item < built[t] || item >= built[t] + counts[t]) continue;
+        const auto index = static_cast<std::size_t>(item - built[t]);
+        EXPECT_FALSE(seen[index]);
+        seen[index] = true;
+        if (previous && previousKey == k[n]) {
+          EXPECT_LT(previous, got[n]);
+        }
+        previous = got[n];
+        previousKey = k[n];
+      }
+      for (int i = 0; i < counts[t]; ++i) EXPECT_TRUE(seen[static_cast<std::size_t>(i)]) << t << " " << i;
+    }
+    EXPECT_EQ(got.size(), expected);
+  }
 }
 
 TEST_F(LayerManagerTest, RotationEmptiesTheSlotTwoFramesOld) {
