@@ -425,10 +425,11 @@ constexpr BlendWriter blendWriter() {
                      &writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>};
 }
 
-// Alpha blending and adding, with the alpha channel kept, blended or
-// accumulated.
+// Alpha blending and adding, with the source's alpha taken, the target's
+// kept, blended or accumulated.
 constexpr BlendWriter kBlendWriters[] = {
     blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd>(),
+    blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendZero, kBlendOne, kBlendOpAdd>(),
     blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd>(),
     blendWriter<kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd>(),
     blendWriter<kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd>(),

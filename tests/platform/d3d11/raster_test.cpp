@@ -288,6 +288,7 @@ TEST_F(RasterTest, BlendModesFollowTheBlendEquation) {
 TEST_F(RasterTest, CommonBlendsWriteWhatTheGeneralPathWrites) {
   const BlendCase cases[] = {
       {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd},
+      {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendZero, kBlendOne, kBlendOpAdd},
       {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendOne, kBlendInvSrcAlpha, kBlendOpAdd},
       {kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd},
       {kBlendSrcAlpha, kBlendOne, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd},
