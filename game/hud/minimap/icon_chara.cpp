@@ -141,9 +141,15 @@ void IconCharaBase::update(float dt) {
 
 void IconCharaBase::draw(float dt) {
   if (isShown()) {
-    for (std::unique_ptr<EmphasisMarker>& m : markers_) {
-      if (m && m->isActive()) m->draw(dt);
-    }
+    drawShown(dt);
+    return;
+  }
+  if (!hidden_ && talkBalloon_.isActive()) talkBalloon_.draw();
+}
+
+void IconCharaBase::drawShown(float dt) {
+  for (std::unique_ptr<EmphasisMarker>& m : markers_) {
+    if (m && m->isActive()) m->draw(dt);
   }
   if (!hidden_ && talkBalloon_.isActive()) talkBalloon_.draw();
 }
@@ -164,14 +170,14 @@ void IconCharaBase::updatePulse(float dt) {
 void IconCharaBase::drawIcon(std::uint32_t colour) const {
   float at[2];
   getScreenPosition(at);
-  quad(at[0], at[1], getKindDepth(category_, subKind_), kIconSize * iconScale_, 0.0f, uvRect_, colour, texture_, 0);
+  quad(at[0], at[1], getOwnKindDepth(), kIconSize * iconScale_, 0.0f, uvRect_, colour, texture_, 0);
 }
 
 void IconCharaBase::drawPulse() const {
   if (!hasActiveMarker()) return;
   float at[2];
   getScreenPosition(at);
-  quad(at[0], at[1], getKindDepth(category_, subKind_) - 1.0f, kIconSize * pulseScale_, 0.0f, uvRect_,
+  quad(at[0], at[1], getOwnKindDepth() - 1.0f, kIconSize * pulseScale_, 0.0f, uvRect_,
        argb(pulseColour_), texture_, 1);
 }
 
@@ -261,13 +267,15 @@ void IconCharaHero::update(float dt) {
 }
 
 void IconCharaHero::draw(float dt) {
-  if (eitherVisible() && !ally_ && isFiltered()) {
+  // isShown's tests, each sector lookup made once.
+  if (!eitherVisible()) return;
+  if (!ally_ && isFiltered()) {
     // A hostile hero in a jammed sector only speaks.
     if (talkBalloon_.isActive()) talkBalloon_.draw();
     return;
   }
-  if (!isShown()) return;
-  IconCharaBase::draw(dt);
+  if (hidden_) return;
+  drawShown(dt);
   // The side colours never change: packed once.
   static const std::uint32_t kSideColours[2] = {packedColourById(1), packedColourById(2)};
   drawIcon(dimmed_ ? packedGrey() : kSideColours[ally_ ? 0 : 1]);
@@ -289,7 +297,7 @@ void IconCharaQDrone::update(float dt) {
 
 void IconCharaQDrone::draw(float dt) {
   if (!isShown()) return;
-  IconCharaBase::draw(dt);
+  drawShown(dt);
   drawIcon(packedRed());
   drawPulse();
 }
@@ -309,7 +317,7 @@ void IconCharaAggressor::update(float dt) {
 
 void IconCharaAggressor::draw(float dt) {
   if (!isShown()) return;
-  IconCharaBase::draw(dt);
+  drawShown(dt);
   drawIcon(packedRed());
 }
 
@@ -328,7 +336,7 @@ void IconCharaSummonSoldier::draw(float dt) {
   // The owning sector icon stores an already scaled position.
   float origin[2];
   getOrigin(origin);
-  quad(origin[0] + position_[0], origin[1] + position_[1], getKindDepth(category_, subKind_), kIconSize * iconScale_,
+  quad(origin[0] + position_[0], origin[1] + position_[1], getOwnKindDepth(), kIconSize * iconScale_,
        0.0f, uvRect_, argb(kRed), texture_, 0);
 }
 

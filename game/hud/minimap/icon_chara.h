@@ -107,6 +107,9 @@ protected:
   IconCharaBase(const IconCharaSource& source, std::int32_t subKind, std::int32_t iconState);
   // The highlight pulse, only while a marker runs.
   void updatePulse(float dt);
+  // The active markers, then an active talk balloon: the base draw of an
+  // icon its caller found shown.
+  void drawShown(float dt);
   // The icon quad at the kind's depth in colour (packed as the draws take it).
   void drawIcon(std::uint32_t colour) const;
   // The pulse overlay one unit in front of the icon.

@@ -4,6 +4,14 @@
 
 namespace vask {
 
+MinimapIcon::MinimapIcon(std::int32_t category, std::int32_t subKind)
+    : category_(category), subKind_(subKind), kindId_(MinimapData::getIdentifierIdByPair(category, subKind)) {}
+
+float MinimapIcon::getOwnKindDepth() const {
+  const MinimapHud* hud = MinimapHud::getInstance();
+  return hud ? hud->getData().getIconDepthById(kindId_) : 0.0f;
+}
+
 float MinimapIcon::getKindDepth(std::int32_t category, std::int32_t subKind) {
   const MinimapHud* hud = MinimapHud::getInstance();
   return hud ? hud->getIconDepthByPair(category, subKind) : 0.0f;

@@ -35,7 +35,7 @@ public:
     kCategoryUltimateAlert = 13,
   };
 
-  MinimapIcon(std::int32_t category, std::int32_t subKind) : category_(category), subKind_(subKind) {}
+  MinimapIcon(std::int32_t category, std::int32_t subKind);
   virtual ~MinimapIcon() = default;
   MinimapIcon(const MinimapIcon&) = delete;
   MinimapIcon& operator=(const MinimapIcon&) = delete;
@@ -59,6 +59,9 @@ public:
   // The depth of a kind pair through the running minimap: 0 without one,
   // for a pair outside the kind table or without a data row.
   static float getKindDepth(std::int32_t category, std::int32_t subKind);
+  // getKindDepth of this icon's own pair, whose identifier is looked up
+  // once, at construction (the pair never changes).
+  float getOwnKindDepth() const;
 
   std::int32_t getCategory() const { return category_; }
   std::int32_t getSubKind() const { return subKind_; }
@@ -83,6 +86,8 @@ protected:
   std::uint8_t finished_ = 0;
   std::int32_t category_;
   std::int32_t subKind_;
+  // The identifier of (category_, subKind_) in the minimap's kind table.
+  std::uint32_t kindId_;
   std::uint8_t visible_ = 1;
   std::uint8_t forcedVisible_ = 0;
 };
