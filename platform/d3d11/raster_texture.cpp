@@ -164,6 +164,13 @@ __m128 fetch(const TextureSlot& t, const SubresourceLayout& l, std::uint32_t x, 
       out[0] = kUnorm8.value[p[0]];
       out[1] = kUnorm8.value[p[1]];
       break;
+    case kFormatR24UnormX8Typeless: {
+      // The depth as red (what the codec decodes: the code over 2^24 - 1).
+      std::uint32_t code = 0;
+      std::memcpy(&code, p, 4);
+      out[0] = static_cast<float>(static_cast<double>(code & 0xFFFFFFu) / 16777215.0);
+      break;
+    }
     case kFormatB8G8R8X8Unorm:
       // What the codec decodes: the three channels, alpha 1.
       out[0] = kUnorm8.value[p[2]];

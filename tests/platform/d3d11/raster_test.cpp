@@ -595,10 +595,10 @@ TEST_F(RasterTest, BlendedHalfFloatTargetsWriteAsTheCodecDoes) {
 // BC4 and BC5 SNORM blocks read as signed values: endpoints -127..127 (-128
 // reads as -127) over 127, eight steps when the first endpoint is the
 // greater, else six with -1 and 1 as indices 6 and 7.
-// Every code of 8-bit BGRX and RG textures (the movie frames' formats) reads
-// as the codec decodes it.
+// Every code of 8-bit BGRX and RG textures (the movie frames' formats) and
+// the depth of 24-bit depth views reads as the codec decodes it.
 TEST_F(RasterTest, BgrxAndRgTexturesReadAsTheCodecDecodesThem) {
-  for (const std::uint32_t format : {kFormatB8G8R8X8Unorm, kFormatR8G8Unorm}) {
+  for (const std::uint32_t format : {kFormatB8G8R8X8Unorm, kFormatR8G8Unorm, kFormatR24UnormX8Typeless}) {
     SCOPED_TRACE(format);
     const std::uint32_t bytes = format == kFormatR8G8Unorm ? 2 : 4;
     std::vector<std::uint8_t> texels(16 * 16 * bytes);
