@@ -11,11 +11,17 @@
 // Heavy input: one input starts the game's flow from its start-up check,
 // whose save-load process makes the whole save image of eleven slot records,
 // and runs its scenes.
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
@@ -87,12 +93,31 @@ void soundRecord(const vask::UserSlotData& record) {
   require(time.minutes < 60 && std::isfinite(time.seconds) && time.seconds >= 0.0f && time.seconds < 60.0f);
 }
 
+std::string scratch;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+void removeScratch() {
+  if (!scratch.empty()) ::nftw(scratch.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// The store's folder for the process's life, in memory (/dev/shm) where
+// there is one and TMPDIR names none: every save waits for its file to be
+// on disk, which on a disk took most of a run. It goes at exit.
+vask::test::SaveFolder* makeSaveFolder() {
+  const char* base = std::getenv("TMPDIR");
+  if (!(base && *base) && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+  auto* folder = new vask::test::SaveFolder();
+  scratch = folder->dir().path();
+  std::atexit(&removeScratch);
+  return folder;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   loadDatabases();
   ovn::fuzz::ByteReader in(data, size);
-  static vask::test::SaveFolder* folder = new vask::test::SaveFolder();  // for the process's life
+  static vask::test::SaveFolder* folder = makeSaveFolder();
   (void)folder;
   platform::store::FileDelete(vask::test::kSaveFilePath);
   const std::uint8_t start = in.has(1) ? in.byte() % 5 : 0;
