@@ -36,30 +36,15 @@
 #include "engine/render/resource/post_shader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/engine/postfx/small_renderer.h"
 
 namespace {
 
 using ovn::fuzz::require;
 namespace m = ovn::math;
 
-// The renderer and the chain, made once: the graphics heap, the device at
-// a small render size, the render manager with its screens, the chain.
-struct Services {
-  Services() {
-    ovn::graphics::initializeAllocator(ovn::memory::getDefaultAllocator());
-    ovn::GraphicsDevice::create();
-    ovn::GraphicsSettings settings;
-    settings.renderWidth = 64;
-    settings.renderHeight = 36;
-    settings.displayWidth = 64;
-    settings.displayHeight = 36;
-    ovn::GraphicsDevice::getInstance()->initialize(settings);
-    ovn::RenderManager::create();
-    manager = ovn::RenderManager::getInstance();
-    manager->setup(ovn::RenderManager::SetupParams{}, "", -1);
-    chain = ovn::PostEffect::create(-1);
-    config = ovn::RenderConfig::getInstance();
-  }
+// The renderer and the chain, made once (SmallRenderer), and its frame.
+struct Services : ovn::fuzz::SmallRenderer {
   void frame() {
     // Frames stamp the profiler: without them its record fills and every
     // mark walks it.
@@ -71,9 +56,6 @@ struct Services {
     manager->waitForSubmit();
     manager->Render();
   }
-  ovn::RenderManager* manager = nullptr;
-  ovn::PostEffect* chain = nullptr;
-  ovn::RenderConfig* config = nullptr;
 };
 
 Services& services() {

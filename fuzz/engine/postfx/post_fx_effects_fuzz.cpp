@@ -31,6 +31,7 @@
 #include "engine/render/resource/texture.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
+#include "fuzz/engine/postfx/small_renderer.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/raster.h"
@@ -70,21 +71,8 @@ std::vector<d3d::RenderTargetView*> viewsOf(std::initializer_list<const ovn::Tex
   return out;
 }
 
-struct Services {
+struct Services : ovn::fuzz::SmallRenderer {
   Services() {
-    ovn::graphics::initializeAllocator(ovn::memory::getDefaultAllocator());
-    ovn::GraphicsDevice::create();
-    ovn::GraphicsSettings settings;
-    settings.renderWidth = 64;
-    settings.renderHeight = 36;
-    settings.displayWidth = 64;
-    settings.displayHeight = 36;
-    ovn::GraphicsDevice::getInstance()->initialize(settings);
-    ovn::RenderManager::create();
-    manager = ovn::RenderManager::getInstance();
-    manager->setup(ovn::RenderManager::SetupParams{}, "", -1);
-    chain = ovn::PostEffect::create(-1);
-    config = ovn::RenderConfig::getInstance();
     screen = manager->getScreen(0);
     device = ovn::GraphicsContext::getInstance()->getDevice();
     immediate = ovn::GraphicsContext::getInstance()->getImmediateContext();
@@ -241,9 +229,6 @@ struct Services {
         }});
   }
 
-  ovn::RenderManager* manager = nullptr;
-  ovn::PostEffect* chain = nullptr;
-  ovn::RenderConfig* config = nullptr;
   ovn::Screen* screen = nullptr;
   d3d::Device* device = nullptr;
   d3d::DeviceContext* immediate = nullptr;
