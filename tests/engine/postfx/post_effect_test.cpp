@@ -283,21 +283,24 @@ TEST_F(PostEffectTest, TheFinalCompositeCarriesTheSceneToTheFinalBuffer) {
 // The frame loop's order with every effect on and the draws executed: the
 // swap step updates and queues on this thread while the screen's threads
 // record the frame before; every frame ends with the composite.
-TEST_F(PostEffectTest, ThreeHundredFramesWithEveryEffectOn) {
+// 300 frames, 100 under the sanitizers: every effect's executed passes
+// there would outrun the frame watchdog.
+TEST_F(PostEffectTest, ManyFramesWithEveryEffectOn) {
+  constexpr std::uint32_t kFrames = kSanitizedBuild ? 100 : 300;
   d3d::setExecution(device_, true, 2);
   quiet();
   everything();
   const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
   for (int i = 0; i < 4; ++i) writeSetting(config_->clearColor[i], grey[i]);
   d3d::clearDrawLog(immediate_);
-  for (int i = 0; i < 300; ++i) {
+  for (std::uint32_t i = 0; i < kFrames; ++i) {
     if (i % 50 == 0) config_->setHazeEffect(true, 0.1f, 0.5f);
     chain_->update(1.0f / 30.0f);
     chain_->queueCommands();
     frame();
   }
-  EXPECT_EQ(d3d::drawCountInMarker(immediate_, u"PostFxFinal::Render()"), 300u);
-  EXPECT_EQ(d3d::drawCountInMarker(immediate_, u"PostFxBloom::Render()"), 300u * 8u);
+  EXPECT_EQ(d3d::drawCountInMarker(immediate_, u"PostFxFinal::Render()"), kFrames);
+  EXPECT_EQ(d3d::drawCountInMarker(immediate_, u"PostFxBloom::Render()"), kFrames * 8u);
   EXPECT_FLOAT_EQ(chain_->getCurrentLuminance(), 0.5f);
   d3d::setExecution(device_, false);
 }

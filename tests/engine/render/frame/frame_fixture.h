@@ -111,19 +111,22 @@ inline GraphicsSettings smallSettings() {
   return settings;
 }
 
-// A minute of real time; four under the sanitizers, whose builds run the
-// executed draws several times slower.
+// Built with a sanitizer, whose builds run the executed draws several
+// times slower.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-inline constexpr std::chrono::seconds kFrameTestLimit{240};
+inline constexpr bool kSanitizedBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-inline constexpr std::chrono::seconds kFrameTestLimit{240};
+inline constexpr bool kSanitizedBuild = true;
 #else
-inline constexpr std::chrono::seconds kFrameTestLimit{60};
+inline constexpr bool kSanitizedBuild = false;
 #endif
 #else
-inline constexpr std::chrono::seconds kFrameTestLimit{60};
+inline constexpr bool kSanitizedBuild = false;
 #endif
+
+// A minute of real time; four under the sanitizers.
+inline constexpr std::chrono::seconds kFrameTestLimit{kSanitizedBuild ? 240 : 60};
 
 class FrameTest : public ::testing::Test {
 protected:
