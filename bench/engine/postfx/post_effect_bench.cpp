@@ -54,6 +54,7 @@
 #include "engine/render/frame/screen.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/raster.h"
+#include "tests/support/post_effect_renderer.h"
 
 namespace {
 
@@ -71,20 +72,8 @@ std::uint32_t rasterThreads() {
 // The renderer at 1920 x 1080 and the chain, made once; the scene colour
 // (sub-buffer 1) holds a gradient with a few bright spots, the same picture
 // as scene (float RGBA, row after row).
-struct Services {
-  Services() {
-    ovn::graphics::initializeAllocator(ovn::memory::getDefaultAllocator());
-    ovn::GraphicsDevice::create();
-    ovn::GraphicsSettings settings;
-    settings.renderWidth = kWidth;
-    settings.renderHeight = kHeight;
-    settings.displayWidth = kWidth;
-    settings.displayHeight = kHeight;
-    ovn::GraphicsDevice::getInstance()->initialize(settings);
-    ovn::RenderManager::create();
-    manager = ovn::RenderManager::getInstance();
-    manager->setup(ovn::RenderManager::SetupParams{}, "", -1);
-    chain = ovn::PostEffect::create(-1);
+struct Services : ovn::test::PostEffectRenderer {
+  Services() : PostEffectRenderer(kWidth, kHeight) {
     device = ovn::GraphicsContext::currentDevice();
     d3d::setExecution(device, true, rasterThreads());
 #if OVN_BENCH_OPENCV
@@ -111,8 +100,6 @@ struct Services {
         resource, 0, nullptr, half.data(), static_cast<std::uint32_t>(kWidth * 4 * sizeof(std::uint16_t)), 0);
     resource->release();
   }
-  ovn::RenderManager* manager = nullptr;
-  ovn::PostEffect* chain = nullptr;
   d3d::Device* device = nullptr;
   std::vector<float> scene;
 };

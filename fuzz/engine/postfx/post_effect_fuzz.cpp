@@ -36,15 +36,17 @@
 #include "engine/render/resource/post_shader.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
-#include "fuzz/engine/postfx/small_renderer.h"
+#include "tests/support/post_effect_renderer.h"
 
 namespace {
 
 using ovn::fuzz::require;
 namespace m = ovn::math;
 
-// The renderer and the chain, made once (SmallRenderer), and its frame.
-struct Services : ovn::fuzz::SmallRenderer {
+// The renderer at a small render size and the chain, made once, and its
+// frame.
+struct Services : ovn::test::PostEffectRenderer {
+  Services() : PostEffectRenderer(64, 36) {}
   void frame() {
     // Frames stamp the profiler: without them its record fills and every
     // mark walks it.

@@ -31,7 +31,7 @@
 #include "engine/render/resource/texture.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
-#include "fuzz/engine/postfx/small_renderer.h"
+#include "tests/support/post_effect_renderer.h"
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/inspect.h"
 #include "platform/d3d11/raster.h"
@@ -71,8 +71,8 @@ std::vector<d3d::RenderTargetView*> viewsOf(std::initializer_list<const ovn::Tex
   return out;
 }
 
-struct Services : ovn::fuzz::SmallRenderer {
-  Services() {
+struct Services : ovn::test::PostEffectRenderer {
+  Services() : PostEffectRenderer(64, 36) {
     screen = manager->getScreen(0);
     device = ovn::GraphicsContext::getInstance()->getDevice();
     immediate = ovn::GraphicsContext::getInstance()->getImmediateContext();

@@ -1,7 +1,9 @@
 #pragma once
-// The renderer and the post-effect chain the post-effect targets drive,
-// made once per process: the graphics heap, the device at a 64 x 36 render
+// The renderer and the post-effect chain that fuzz targets and benchmarks
+// drive, made once per process: the graphics heap, the device at one render
 // and display size, the render manager with its screens, and the chain.
+
+#include <cstdint>
 
 #include "engine/core/memory.h"
 #include "engine/postfx/post_effect.h"
@@ -10,20 +12,17 @@
 #include "engine/render/device/graphics_heap.h"
 #include "engine/render/frame/render_manager.h"
 
-namespace ovn::fuzz {
+namespace ovn::test {
 
-struct SmallRenderer {
-  static constexpr std::uint32_t kWidth = 64;
-  static constexpr std::uint32_t kHeight = 36;
-
-  SmallRenderer() {
+struct PostEffectRenderer {
+  PostEffectRenderer(std::uint32_t width, std::uint32_t height) {
     ovn::graphics::initializeAllocator(ovn::memory::getDefaultAllocator());
     ovn::GraphicsDevice::create();
     ovn::GraphicsSettings settings;
-    settings.renderWidth = kWidth;
-    settings.renderHeight = kHeight;
-    settings.displayWidth = kWidth;
-    settings.displayHeight = kHeight;
+    settings.renderWidth = width;
+    settings.renderHeight = height;
+    settings.displayWidth = width;
+    settings.displayHeight = height;
     ovn::GraphicsDevice::getInstance()->initialize(settings);
     ovn::RenderManager::create();
     manager = ovn::RenderManager::getInstance();
@@ -37,4 +36,4 @@ struct SmallRenderer {
   ovn::RenderConfig* config = nullptr;
 };
 
-}  // namespace ovn::fuzz
+}  // namespace ovn::test
