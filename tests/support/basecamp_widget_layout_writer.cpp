@@ -1,0 +1,143 @@
+#include "tests/support/basecamp_widget_layout_writer.h"
+
+#include <algorithm>
+
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// One object: a reference when file is set, else its kind by its name's
+// prefix; its box (x, y, w, h, depth) and colour (a, r, g, b) keyed at
+// frame 0.
+struct WidgetObj {
+  WidgetObj(const char* n) : name(n) {}
+  WidgetObj(std::string n, std::vector<float> b) : name(std::move(n)), box(std::move(b)) {}
+  std::string name;
+  std::vector<float> box;
+  std::vector<float> colour = {255.0f, 255.0f, 255.0f, 255.0f};
+  std::string file;
+};
+
+WidgetObj widgetRef(const std::string& file, std::vector<float> box = {}) {
+  WidgetObj o(file, std::move(box));
+  o.file = file;
+  return o;
+}
+
+std::vector<std::uint8_t> widgetLayout(const std::vector<D2bSection>& sections, const std::vector<WidgetObj>& objects) {
+  D2bLayout l;
+  l.sections = sections;
+  std::uint32_t end = 0;
+  for (const D2bSection& s : sections) end = std::max(end, s.end);
+  const float length = static_cast<float>(end + 10);
+  std::uint16_t id = 1;
+  for (const WidgetObj& o : objects) {
+    const bool reference = !o.file.empty();
+    std::vector<float> box = o.box;
+    const float defaults[5] = {0.0f, 0.0f, reference ? 1.0f : 100.0f, reference ? 1.0f : 20.0f, 0.0f};
+    for (std::size_t c = box.size(); c < 5; ++c) box.push_back(defaults[c]);
+    D2bObject k;
+    if (reference) {
+      k = d2bReference(id++, o.name, o.file);
+      k.dispEnd = length;
+    } else {
+      const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
+      k = d2bKeyed(type, id++, o.name, box[0], box[1], box[2], box[3], length);
+      if (type == 1) {
+        k.window[0] = 400.0f;
+        k.window[1] = 40.0f;
+      }
+    }
+    for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 4; ++c) k.color[c] = d2bValue(o.colour[static_cast<std::size_t>(c)]);
+    l.objects.push_back(k);
+  }
+  return writeD2b(l);
+}
+
+const std::vector<D2bSection> kLoop = {{"loop", 0, 10}};
+const std::vector<D2bSection> kLoopDisable = {{"loop", 0, 10}, {"disable", 10, 20}};
+
+void addCounters(BasecampWidgetLayoutFiles& files) {
+  files.emplace_back("basecamp_p_craft_item_qp_00.d2b",
+                     widgetLayout(kLoopDisable, {"m_qp_00", "m_qp_have_00", "m_qp_coron_00", "m_qp_number_00",
+                                                 "m_qp_need_number_00"}));
+  files.emplace_back("basecamp_p_craft_item_resource_00.d2b",
+                     widgetLayout(kLoop, {"m_resource_x_00", "m_resource_have_00", "m_resource_coron_00",
+                                          "m_resource_number_00", "m_resource_need_number_00",
+                                          "t_icon_resource_craft_00"}));
+}
+
+void addSkillEntry(BasecampWidgetLayoutFiles& files) {
+  files.emplace_back("basecamp_p_disassemble_item_iskill_00.d2b",
+                     widgetLayout(kLoopDisable, {"m_name_00", "m_detail_00", widgetRef("com_g_icon_iskill_00")}));
+}
+
+}  // namespace
+
+BasecampWidgetLayoutFiles craftCostLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  addCounters(files);
+  files.emplace_back("test_craft_cost_00.d2b",
+                     widgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
+                                          widgetRef("basecamp_p_craft_item_qp_00"),
+                                          widgetRef("basecamp_p_craft_item_resource_00"),
+                                          widgetRef("basecamp_p_craft_item_resource_00"),
+                                          widgetRef("basecamp_p_craft_item_resource_00")}));
+  files.emplace_back("test_mcode_panel_00.d2b",
+                     widgetLayout(kLoop, {"m_name_00", "m_caption_00", widgetRef("com_g_icon_mcode_00")}));
+  files.emplace_back("test_date_panel_00.d2b",
+                     widgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
+                                          "m_date_coron_00",
+                                          "m_date_00",
+                                          {"t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}}}));
+  return files;
+}
+
+BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  addCounters(files);
+  addSkillEntry(files);
+  files.emplace_back("test_disassemble_skill_00.d2b",
+                     widgetLayout(kLoop, {"m_caption_00", widgetRef("basecamp_p_disassemble_item_iskill_00")}));
+  files.emplace_back("basecamp_p_craft_item_iskill_00.d2b",
+                     widgetLayout({{"loop_passive", 0, 10},
+                                   {"to_active", 10, 15},
+                                   {"loop_active", 15, 25},
+                                   {"exe_active_btndown", 25, 30},
+                                   {"exe_active_btnup", 30, 35},
+                                   {"to_passive", 35, 40},
+                                   {"to_disable", 40, 45},
+                                   {"loop_disable", 45, 55},
+                                   {"disable_to_passive", 55, 60},
+                                   {"loop_blank", 60, 70}},
+                                  {"m_name_00_anim", widgetRef("com_g_icon_iskill_00")}));
+  files.emplace_back("basecamp_g_craft_item_iskill_00.d2b",
+                     widgetLayout(kLoopDisable, {"m_resource_have_00", "m_resource_have_01", "t_grayout_00",
+                                                 widgetRef("basecamp_p_craft_item_iskill_00")}));
+  files.emplace_back("test_craft_material_00.d2b",
+                     widgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
+                                          widgetRef("basecamp_g_craft_item_iskill_00"),
+                                          widgetRef("basecamp_g_craft_item_iskill_00"),
+                                          widgetRef("basecamp_p_craft_item_qp_00")}));
+  files.emplace_back("test_qp_panel_00.d2b",
+                     widgetLayout(kLoop, {"m_caption_00", widgetRef("basecamp_p_craft_item_qp_00")}));
+  files.emplace_back("com_g_mcode_custom_00.d2b", widgetLayout(kLoop, {"t_bg_00"}));
+  files.emplace_back("basecamp_p_disassemble_item_mcode_00.d2b",
+                     widgetLayout(kLoop, {"m_name_00", widgetRef("com_g_mcode_custom_00"),
+                                          widgetRef("com_g_icon_mcode_00")}));
+  files.emplace_back("test_disassemble_item_00.d2b",
+                     widgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
+                                          widgetRef("basecamp_p_disassemble_item_mcode_00"),
+                                          widgetRef("basecamp_p_disassemble_item_iskill_00")}));
+  files.emplace_back(
+      "test_master_profile_00.d2b",
+      widgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                   {"m_msg_master_00", "m_caption_name_00", "m_caption_gender_00", "m_caption_height_00",
+                    "m_caption_weight_00", "m_colon_00", "m_colon_01", "m_colon_02", "m_colon_03",
+                    "m_name_master_00", "m_gender_00", "m_height_number_00", "m_weight_number_00"}));
+  return files;
+}
+
+}  // namespace ovn::test
