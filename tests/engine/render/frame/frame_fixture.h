@@ -125,8 +125,10 @@ inline constexpr bool kSanitizedBuild = false;
 inline constexpr bool kSanitizedBuild = false;
 #endif
 
-// A minute of real time; four under the sanitizers.
-inline constexpr std::chrono::seconds kFrameTestLimit{kSanitizedBuild ? 240 : 60};
+// Four minutes of real time: the limit catches a hung hand-off, not a slow
+// machine (a frame test with every effect executed took over a minute on a
+// loaded one).
+inline constexpr std::chrono::seconds kFrameTestLimit{240};
 
 class FrameTest : public ::testing::Test {
 protected:
