@@ -38,13 +38,14 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 class TimedCommand final : public vask::EventCommandBase {
 public:
-  TimedCommand(float start, bool hold) {
+  TimedCommand(float start, bool hold) : EventCommandBase(kCategoryDebug) {
     startTime_ = start;
+    endTime_ = 0.0f;
     hold_ = hold;
   }
 
-protected:
-  bool update(float) override { return timer().time(1) >= kDuration - 1e-4f; }
+  std::int32_t getCommandKind() const override { return 0; }
+  bool update(float) override { return timers().time(1) >= kDuration - 1e-4f; }
 };
 
 // The list the event's function pushes (not timed: the play is).

@@ -106,6 +106,59 @@ void postMessageIntIntIntBool(const MessageHeader& header, std::int32_t routing,
   sendMessage(header, routing, immediate, data);
 }
 
+void postMessageIntInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                       std::int32_t b) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageUIntInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::uint32_t a,
+                        std::int32_t b) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.intsB.push(idToInt(a));
+  data.pushInt(b);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageIntIntUInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                           std::int32_t b, std::uint32_t c) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.intsB.push(idToInt(c));
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                           std::int32_t b, std::uint8_t flag) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.bools.push(flag);
+  sendMessage(header, routing, immediate, data);
+}
+
+void postMessageUIntIntIntIntBoolBoolUInt(const MessageHeader& header, std::int32_t routing, bool immediate,
+                                          std::uint32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                                          std::uint8_t flagA, std::uint8_t flagB, std::uint32_t e) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.intsB.push(idToInt(a));
+  data.pushInt(b);
+  data.pushInt(c);
+  data.pushInt(d);
+  data.bools.push(flagA);
+  data.bools.push(flagB);
+  data.intsB.push(idToInt(e));
+  sendMessage(header, routing, immediate, data);
+}
+
 void postMessageFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value) {
   if (!MessageSystem::getInstance()) return;
   appendData data;

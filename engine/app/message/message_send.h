@@ -64,6 +64,20 @@ void postMessageIntBool(const MessageHeader& header, std::int32_t routing, bool 
 // intsA [a, b, c], bools [flag].
 void postMessageIntIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
                               std::int32_t b, std::int32_t c, std::uint8_t flag);
+// The typed posts: each value goes, in argument order, to the list of its
+// type: signed values to intsA, unsigned ones (bit for bit) to intsB,
+// bytes to bools.
+void postMessageIntInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                       std::int32_t b);
+void postMessageUIntInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::uint32_t a,
+                        std::int32_t b);
+void postMessageIntIntUInt(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                           std::int32_t b, std::uint32_t c);
+void postMessageIntIntBool(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                           std::int32_t b, std::uint8_t flag);
+void postMessageUIntIntIntIntBoolBoolUInt(const MessageHeader& header, std::int32_t routing, bool immediate,
+                                          std::uint32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                                          std::uint8_t flagA, std::uint8_t flagB, std::uint32_t e);
 // intsB [value].
 void postMessageFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t value);
 void postMessageFloatLocal(const MessageHeader& header, std::int32_t value);

@@ -379,6 +379,17 @@ lua_State* ScriptSystem::mainState() { return mainLua; }
 ScriptObject* ScriptSystem::root() { return rootObject; }
 std::int32_t ScriptSystem::scriptHeap() { return heapIndex; }
 
+std::int32_t ScriptSystem::registerFunction(const char* name, void* handler, int (*trampoline)(lua_State*)) {
+  lua_State* L = mainLua;
+  if (!L || !name || !trampoline) return -1;
+  const int top = lua_gettop(L);
+  lua_pushlightuserdata(L, handler);
+  lua_pushcclosure(L, trampoline, 1);
+  lua_setglobal(L, name);
+  lua_settop(L, top);
+  return 0;
+}
+
 void* ScriptSystem::luaAlloc(void*, void* block, std::size_t oldSize, std::size_t newSize) {
   ScriptSandbox* sandbox = ScriptSandbox::active();
   // Without a block, oldSize is the kind of object Lua makes, not a size.

@@ -115,6 +115,13 @@ public:
   static ScriptObject* root();
   static std::int32_t scriptHeap();
 
+  // Sets the main state's global name to a C closure of trampoline whose one
+  // upvalue is handler, as a light userdata (command_binding.h makes the
+  // trampolines). 0, or -1 with nothing set without a Lua state or a name.
+  // The stack is left as it was, so that a host that registers while a
+  // script runs keeps its values.
+  static std::int32_t registerFunction(const char* name, void* handler, int (*trampoline)(lua_State*));
+
   // The Lua allocator: every block comes from the script heap (tag
   // "[ovn_script_system]allocOvn"); a block never grows in place.
   static void* luaAlloc(void* userData, void* block, std::size_t oldSize, std::size_t newSize);

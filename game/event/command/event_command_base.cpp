@@ -1,62 +1,196 @@
 #include "game/event/command/event_command_base.h"
 
+#include <cstdio>
+
+#include "engine/core/name_id.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
+
 namespace vask {
+namespace {
 
-EventCommandBase::EventCommandBase(std::int32_t value) : value_(value) {}
+char lastLine[EventCommandBase::kErrorLineSize] = {};
 
-bool EventCommandBase::prepare() {
-  const bool valid = validate();
-  state_ = valid ? kStateValidated : kStateInvalid;
-  return valid;
+const char* currentTaskName() {
+  const EventTask* task = EventCommandBase::currentTask();
+  return task ? task->eventId().c_str() : "";
 }
+
+}  // namespace
+
+EventCommandBase::EventCommandBase(std::int32_t category) : category_(category), statusText_("No Check") {
+  attachedActors_.setGrowth(2.0f);
+  if (const EventTask* task = currentTask()) {
+    eventName_ = task->eventId();
+    eventNameId_ = task->eventIdNameId();
+  }
+}
+
+bool EventCommandBase::checkAttachedActors() {
+  for (const AttachedActor& entry : attachedActors_) {
+    if (!entry.invalid) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "Exist Invalid Attached Actor[%s|%d]", entry.actorName.c_str(),
+                  static_cast<int>(entry.actorIndex));
+    reportError(text);
+    return false;
+  }
+  return true;
+}
+
+bool EventCommandBase::onSkip() {
+  if (!started_) start();
+  return true;
+}
+
+void EventCommandBase::prepare() { state_ = validate() ? kStateValid : kStateInvalid; }
 
 bool EventCommandBase::checkReady() {
   if (!actorsReady_) actorsReady_ = checkAttachedActors();
-  attachedActorsValid_ = actorsReady_;
   return actorsReady_;
 }
 
-bool EventCommandBase::begin() {
-  if (!canStart()) return false;
+void EventCommandBase::begin() {
+  start();
+  if (timersEnabled_) {
+    timers_.restart(0);
+    timers_.restart(1);
+  }
   started_ = true;
-  timer_.restart(0);
-  timer_.restart(1);
-  onStart();
-  return true;
+  updating_ = true;
+}
+
+void EventCommandBase::stopTimers() {
+  if (!timersEnabled_) return;
+  timers_.stop(0);
+  timers_.stop(1);
 }
 
 void EventCommandBase::finish() {
   onEnd();
+  stopTimers();
+  if (waitObserverId_ != 0) {
+    if (EventInvoker* invoker = EventInvoker::getInstance()) {
+      invoker->removeNameObserver(static_cast<std::uint32_t>(waitObserverId_));
+    }
+    waitObserverId_ = 0;
+  }
   state_ = kStateEnded;
 }
 
 bool EventCommandBase::skip() {
-  if (!onSkip()) return false;
+  skipRefused_ = false;
+  onSkip();
+  const bool refused = skipRefused_;
+  skipRefused_ = false;
+  if (refused) return false;
+  stopTimers();
   state_ = kStateSkipped;
   return true;
 }
 
 void EventCommandBase::abort() {
   onAbort();
+  stopTimers();
   state_ = kStateAborted;
 }
 
 void EventCommandBase::pause() {
   onPause();
-  timer_.stop(1);
+  if (timersEnabled_) timers_.stop(1);
   state_ = kStatePaused;
 }
 
 void EventCommandBase::resume() {
   onResume();
-  timer_.resume(1);
+  if (timersEnabled_) timers_.resume(1);
   state_ = kStateRunning;
 }
 
 void EventCommandBase::finalize() {
-  if (state_ < kStateEnded || state_ > kStateSkipped) return;
+  if (state_ != kStateEnded && state_ != kStateAborted && state_ != kStateSkipped) return;
   onFinalize();
   state_ = kStateFinalized;
+}
+
+void EventCommandBase::reportError(const char* message) {
+  statusText_.assignCStr(message);
+  // snprintf cuts the line to the buffer: an event name of any length
+  // cannot overrun it.
+  if (message) {
+    std::snprintf(lastLine, sizeof lastLine, "[error][%s|id%02d]%s\n", currentTaskName(),
+                  static_cast<int>(commandId_), message);
+  } else {
+    std::snprintf(lastLine, sizeof lastLine, "[error][%s|id%02d]UNKNOWN ERROR\n", currentTaskName(),
+                  static_cast<int>(commandId_));
+  }
+}
+
+const char* EventCommandBase::lastErrorLine() { return lastLine; }
+
+EventTask* EventCommandBase::currentTask() {
+  EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker ? invoker->getCurrentTask() : nullptr;
+}
+
+EventCommandBase* EventCommandBase::getLastCommand() {
+  const EventTask* task = currentTask();
+  return task ? task->getLastCommand() : nullptr;
+}
+
+const CommandValueList* EventCommandBase::findCommandArgument() const {
+  const EventTask* task = currentTask();
+  return task ? task->findArgument(category_, getCommandKind()) : nullptr;
+}
+
+const AttachedActor* EventCommandBase::getAttachedEntry(std::int32_t index) const {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= attachedActors_.count()) return nullptr;
+  return &attachedActors_[static_cast<std::uint32_t>(index)];
+}
+
+bool EventCommandBase::markEventEnd(const char* name) {
+  static const std::uint32_t kEventEndId = ovn::crc32String("COMMACRO_EVENT_END");
+  if (ovn::crc32String(name ? name : "") != kEventEndId) return false;
+  commandFlags_ |= kFlagEventEnd;
+  return true;
+}
+
+void EventCommandBase::notifyOthers(std::int32_t value) {
+  if (EventTask* task = currentTask()) task->notifyCommands(this, value);
+}
+
+std::uint32_t EventCommandBase::getCharaNameId(std::int32_t charaId) {
+  const EventManager* manager = EventManager::getInstance();
+  if (!manager) return 0;
+  const char* name = manager->getCharaName(charaId);
+  return ovn::crc32String(name ? name : "");
+}
+
+const char* EventCommandBase::getCharaName(std::int32_t charaId) {
+  const EventManager* manager = EventManager::getInstance();
+  return manager ? manager->getCharaName(charaId) : nullptr;
+}
+
+std::int32_t EventCommandBase::getCharaIdByNameId(std::uint32_t nameId) {
+  const EventManager* manager = EventManager::getInstance();
+  return manager ? manager->getCharaIdByHash(nameId) : -1;
+}
+
+std::int32_t EventCommandBase::getCharaEntryValue(std::uint32_t nameId) {
+  const EventManager* manager = EventManager::getInstance();
+  return manager ? manager->getCharaEntryValue(nameId) : 0;
+}
+
+std::uint32_t EventCommandBase::getEventAliasId(const char* name) {
+  const EventManager* manager = EventManager::getInstance();
+  return manager ? manager->getEventAlias(ovn::crc32String(name ? name : "")) : 0;
+}
+
+void EventCommandBase::setEventReplaceText(const char* eventName, const char* key, const char* text) {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  EventTask* task = invoker && eventName ? invoker->findTask(eventName) : nullptr;
+  if (task) task->setReplaceText(key, text);
 }
 
 }  // namespace vask

@@ -10,20 +10,19 @@ namespace {
 std::uint32_t nameIdOf(const char* name) { return ovn::crc32String(name ? name : ""); }
 
 void postSwitch(std::uint32_t gadgetNameId, bool wake) {
-  message::appendData data;
-  data.pushId(gadgetNameId);
-  data.pushBool(wake);
-  message::sendMessage({EventCommandGadget_WakeUp::kCategoryMask, EventCommandGadget_WakeUp::kCodeSwitch, 0},
-                       message::ROUTE_LOCAL, false, data);
+  message::postMessageIntBool({EventCommandGadget_WakeUp::kCategoryMask, EventCommandGadget_WakeUp::kCodeSwitch, 0},
+                              message::ROUTE_LOCAL, false, message::idToInt(gadgetNameId), wake);
 }
 
 }  // namespace
 
-EventCommandGadget_WakeUp::EventCommandGadget_WakeUp(const char* gadgetName) : gadgetNameId_(nameIdOf(gadgetName)) {}
+EventCommandGadget_WakeUp::EventCommandGadget_WakeUp(const char* gadgetName)
+    : EventCommandBase(kCategoryGadget), gadgetNameId_(nameIdOf(gadgetName)) {}
 
 void EventCommandGadget_WakeUp::start() { postSwitch(gadgetNameId_, true); }
 
-EventCommandGadget_Sleep::EventCommandGadget_Sleep(const char* gadgetName) : gadgetNameId_(nameIdOf(gadgetName)) {}
+EventCommandGadget_Sleep::EventCommandGadget_Sleep(const char* gadgetName)
+    : EventCommandBase(kCategoryGadget), gadgetNameId_(nameIdOf(gadgetName)) {}
 
 void EventCommandGadget_Sleep::start() { postSwitch(gadgetNameId_, false); }
 

@@ -5,39 +5,36 @@
 // 0 sleep}, and the gadget bearing that name answers; a name that no
 // gadget bears is simply not answered.
 //
-// The commands keep their own fields and start; they have no command-base
-// life cycle and no script binding ("gadget_wakeUp", "gadget_sleep").
-//
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
+#include "game/event/command/event_command_base.h"
+
 namespace vask {
 
-class EventCommandGadget_WakeUp {
+class EventCommandGadget_WakeUp final : public EventCommandBase {
 public:
   static constexpr std::int32_t kCodeSwitch = 40022;
   static constexpr std::int32_t kCategoryMask = 4;
 
   // A null name is the empty name (id 0).
   explicit EventCommandGadget_WakeUp(const char* gadgetName);
-  virtual ~EventCommandGadget_WakeUp() = default;
 
   // Posts 40022 with 1 for local delivery.
-  virtual void start();
-  virtual std::int32_t getCommandKind() const { return 0; }
+  void start() override;
+  std::int32_t getCommandKind() const override { return 0; }
 
   std::uint32_t gadgetNameId_ = 0;
 };
 
-class EventCommandGadget_Sleep {
+class EventCommandGadget_Sleep final : public EventCommandBase {
 public:
   explicit EventCommandGadget_Sleep(const char* gadgetName);
-  virtual ~EventCommandGadget_Sleep() = default;
 
   // Posts 40022 with 0 for local delivery.
-  virtual void start();
-  virtual std::int32_t getCommandKind() const { return 1; }
+  void start() override;
+  std::int32_t getCommandKind() const override { return 1; }
 
   std::uint32_t gadgetNameId_ = 0;
 };

@@ -1,12 +1,10 @@
 #include "game/event/command/event_command_system.h"
 
-#include <lua.hpp>
-
 #include <cmath>
 #include <numbers>
 
 #include "engine/app/message/message_send.h"
-#include "engine/app/script/script_system.h"
+#include "engine/app/script/command_binding.h"
 #include "engine/core/name_id.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
@@ -16,33 +14,8 @@
 namespace vask {
 namespace {
 
-// A vector argument: the table's fields 1, 2 and 3 as numbers; a missing
-// field (or no table) gives the zero vector.
-ovn::math::Vector4 vectorArgument(lua_State* state, int index) {
-  ovn::math::Vector4 out{0.0f, 0.0f, 0.0f, 0.0f};
-  if (lua_type(state, index) != LUA_TTABLE) return out;
-  float components[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    lua_rawgeti(state, index, i + 1);
-    const bool present = lua_type(state, -1) != LUA_TNIL;
-    components[i] = present && lua_isnumber(state, -1) ? static_cast<float>(lua_tonumber(state, -1)) : 0.0f;
-    lua_pop(state, 1);
-    if (!present) return out;
-  }
-  return ovn::math::Vector4{components[0], components[1], components[2], 0.0f};
-}
-
-int startEvent3dTask(lua_State* state) {
-  // The name is copied before anything can run the collector.
-  const char* text = lua_type(state, 1) == LUA_TSTRING || lua_type(state, 1) == LUA_TNUMBER
-                         ? lua_tolstring(state, 1, nullptr)
-                         : nullptr;
-  ovn::SimpleString name(text ? text : "");
-  const ovn::math::Vector4 position = vectorArgument(state, 2);
-  const float angle = lua_isnumber(state, 3) ? static_cast<float>(lua_tonumber(state, 3)) : 0.0f;
-  lua_settop(state, 0);
-  EventCommandSystem_StartEvent3dTask::CreateCommand(name.c_str(), position, angle);
-  return 0;
+void startEvent3dTask(const char* eventName, ovn::math::Vector4 position, float angleDegrees) {
+  EventCommandSystem_StartEvent3dTask::CreateCommand(eventName, position, angleDegrees);
 }
 
 }  // namespace
@@ -58,12 +31,17 @@ float wrappedRadians(float degrees) {
 EventCommandSystem_StartEvent3dTask::EventCommandSystem_StartEvent3dTask(const EventTask* task,
                                                                          const char* eventName,
                                                                          const ovn::math::Vector4& position,
-                                                                         float angleRadians) {
-  eventName_.assignCStr(eventName ? eventName : "");
+                                                                         float angleRadians)
+    : EventCommandBase(kCategorySystem) {
+  // The stages' play events push this command without a time window: it
+  // runs from the event's start until the 3D event has finished.
+  startTime_ = 0.0f;
+  endTime_ = 0.0f;
+  event3dName_.assignCStr(eventName ? eventName : "");
   const CommandValueList* argument = task ? task->findArgument(kArgumentKind, kArgumentIndex) : nullptr;
   if (argument) {
     const char* name = argument->getString(0);
-    if (name && name[0] != '\0') eventName_.assignCStr(name);
+    if (name && name[0] != '\0') event3dName_.assignCStr(name);
     charaId_ = argument->getInt(1);
     startCutName_.assignCStr(argument->getString(1) ? argument->getString(1) : "");
     startMarkerName_.assignCStr(argument->getString(2) ? argument->getString(2) : "");
@@ -89,11 +67,11 @@ void EventCommandSystem_StartEvent3dTask::CreateCommand(const char* eventName, c
   if (command) task->pushCommand(command);
 }
 
-void EventCommandSystem_StartEvent3dTask::onStart() {
+void EventCommandSystem_StartEvent3dTask::start() {
   Event3dManager* events = Event3dManager::getInstance();
   if (!events) return;
   Event3dPlayParam request;
-  request.name = eventName_;
+  request.name = event3dName_;
   request.startCut = startCutName_;
   request.endCut = endCutName_;
   request.startMarker = startMarkerName_;
@@ -107,26 +85,19 @@ void EventCommandSystem_StartEvent3dTask::onStart() {
 bool EventCommandSystem_StartEvent3dTask::update(float) {
   const Event3dManager* events = Event3dManager::getInstance();
   if (!events) return true;
-  const char* name = eventName_.c_str();
+  const char* name = event3dName_.c_str();
   return !events->isPlayingByName(name) && !events->isWaitingById(ovn::crc32String(name)) &&
          !events->isStartingByName(name) && !events->isLoading(name);
 }
 
-void registerSystemCommands() {
-  lua_State* state = ovn::ScriptSystem::mainState();
-  if (!state) return;
-  lua_pushcfunction(state, &startEvent3dTask);
-  lua_setglobal(state, "system_startEvent3dTask");
-}
+void registerSystemCommands() { ovn::script::registerCommand("system_startEvent3dTask", &startEvent3dTask); }
 
 EventCommandSystem_SetActiveSheild_Imple::EventCommandSystem_SetActiveSheild_Imple(const char* gadgetName, bool active)
-    : gadgetNameId_(ovn::crc32String(gadgetName ? gadgetName : "")), active_(active) {}
+    : EventCommandBase(kCategorySystem), gadgetNameId_(ovn::crc32String(gadgetName ? gadgetName : "")), active_(active) {}
 
 void EventCommandSystem_SetActiveSheild_Imple::start() {
-  message::appendData data;
-  data.pushId(gadgetNameId_);
-  data.pushBool(active_);
-  message::sendMessage({kCategoryMask, kCodeSacredWall, 0}, message::ROUTE_LOCAL, false, data);
+  message::postMessageIntBool({kCategoryMask, kCodeSacredWall, 0}, message::ROUTE_LOCAL, false,
+                              message::idToInt(gadgetNameId_), active_);
 }
 
 }  // namespace vask

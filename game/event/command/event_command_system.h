@@ -3,7 +3,7 @@
 //
 // The sacred wall's command ("gadget_setShild") raises (active) or breaks
 // the wall of a name: 40081 {ints: name id of the wall's name; bytes:
-// active}. It has no command-base life cycle and no script binding.
+// active}.
 //
 // EventCommandSystem_StartEvent3dTask ("system_startEvent3dTask" (event
 // name, position {x, y, z}, angle in degrees)) plays a 3D event through the
@@ -36,21 +36,23 @@ public:
   EventCommandSystem_StartEvent3dTask(const EventTask* task, const char* eventName,
                                       const ovn::math::Vector4& position, float angleRadians);
 
-  // Pushes the command onto the invoker's current task; nothing without one.
+  // Pushes the command onto the invoker's current task; nothing without one
+  // or when the command cannot be allocated.
   static void CreateCommand(const char* eventName, const ovn::math::Vector4& position, float angleDegrees);
 
-  const ovn::SimpleString& eventName() const { return eventName_; }
+  std::int32_t getCommandKind() const override { return kKind; }
+
+  const ovn::SimpleString& event3dName() const { return event3dName_; }
   std::int32_t charaId() const { return charaId_; }
   std::int32_t gadgetId() const { return gadgetId_; }
   const ovn::math::Vector4& position() const { return position_; }
   const ovn::math::Vector4& rotation() const { return rotation_; }
 
-protected:
-  void onStart() override;
+  void start() override;
   bool update(float dt) override;
 
 private:
-  ovn::SimpleString eventName_;
+  ovn::SimpleString event3dName_;
   std::int32_t charaId_ = 0;
   ovn::SimpleString startCutName_;
   ovn::SimpleString endCutName_;
@@ -65,21 +67,22 @@ private:
 // Degrees as radians wrapped into [-pi, pi].
 float wrappedRadians(float degrees);
 
-// Defines the system family's Lua globals ("system_startEvent3dTask") on
-// the script system's main state, when it exists.
+// Binds the system family's command functions ("system_startEvent3dTask")
+// on the script system's main state, when it exists.
 void registerSystemCommands();
 
-class EventCommandSystem_SetActiveSheild_Imple {
+class EventCommandSystem_SetActiveSheild_Imple final : public EventCommandBase {
 public:
+  static constexpr std::int32_t kKind = 74;
   static constexpr std::int32_t kCodeSacredWall = 40081;
   static constexpr std::int32_t kCategoryMask = 4;
 
   // A null name is the empty name (id 0).
   EventCommandSystem_SetActiveSheild_Imple(const char* gadgetName, bool active);
-  virtual ~EventCommandSystem_SetActiveSheild_Imple() = default;
 
   // Posts 40081 for local delivery.
-  virtual void start();
+  void start() override;
+  std::int32_t getCommandKind() const override { return kKind; }
 
   std::uint32_t gadgetNameId_ = 0;
   bool active_ = false;

@@ -9,6 +9,7 @@
 #include "engine/effect/effect_manager.h"
 #include "engine/text/text_database_system.h"
 #include "game/database/hero_data.h"
+#include "game/event/command/event_command_registration.h"
 #include "game/event/event2d/event2d_backlog.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -40,6 +41,7 @@ EventManager::EventManager(ovn::TaskBase* parent)
     : ovn::TaskBase(parent, "EventManager", 0, 0),
       subscription_(0x21, [this](const message::messageData& message) { onMessage(message); }) {
   EventInvoker::createInstance();
+  registerEventCommands();
   D2AMessageSelection::createInstance(this);
   // The backlog starts suspended until it is made available.
   backlog_ = new ("Event2dMessageBackLog") Event2dMessageBackLog(this);

@@ -8,7 +8,6 @@
 #include "engine/app/script/script_system.h"
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
-#include "game/event/command/event_command_system.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
 
@@ -141,7 +140,6 @@ void registerEventGlobals() {
   defineGlobal(state, "setCoroutineEndCameraParam", &setCoroutineEndCameraParam);
   defineGlobal(state, "setEventSkipType", &setEventSkipType);
   defineGlobal(state, "setEventPriorityInfo", &setEventPriorityInfo);
-  registerSystemCommands();
 }
 
 }  // namespace vask

@@ -43,7 +43,7 @@ ScriptOutcome runEventFunction(ovn::ScriptObject* object, const char* function);
 // "setCoroutineNormalFlag", "setCoroutineEndCameraParam",
 // "setEventSkipType" and "setEventPriorityInfo". Each acts on the invoker
 // (the last six on its current task) and does nothing without one. The
-// event commands' globals come with them (registerSystemCommands).
+// command functions are the event manager's (registerEventCommands).
 void registerEventGlobals();
 
 }  // namespace vask

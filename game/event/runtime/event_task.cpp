@@ -341,7 +341,7 @@ EventCommandBase* EventTask::getLastCommand() const {
 
 void EventTask::notifyCommands(EventCommandBase* sender, std::int32_t value) {
   for (EventCommandBase* command : commands_) {
-    if (command != sender && command->listening_) command->notify(sender, value);
+    if (command != sender && command->listensToNotify_) command->notify(sender, value);
   }
 }
 
@@ -354,14 +354,14 @@ bool EventTask::runCommands(float dt) {
   bool settling = true;
   for (std::uint32_t i = settledCount_; i < commands_.count(); ++i) {
     EventCommandBase* command = commands_[i];
-    if (!command->attachedActorsValid_) {
+    if (!command->actorsReady_) {
       if (settling) ++settledCount_;
       continue;
     }
-    if (command->waitsForPrevious_ && !done) continue;
+    if (command->waitForPrevious_ && !done) continue;
     const std::int32_t state = command->state_;
     if (state == EventCommandBase::kStateSkipped || state == EventCommandBase::kStateFinalized) {
-      if (command->isHold()) base = command->endStamp_;
+      if (command->isHold()) base = command->finalizeTime_;
       if (settling) {
         ++settledCount_;
         settledBase_ = base;
@@ -375,28 +375,30 @@ bool EventTask::runCommands(float dt) {
     const bool endReached = hasEnd && r >= command->endTime_;
     const bool ended = state == EventCommandBase::kStateEnded || state == EventCommandBase::kStateAborted;
     if (startReached && !endReached && !ended) {
-      const bool fresh = !command->isStarted();
-      if (fresh && state != EventCommandBase::kStateRunning) {
-        command->startStamp_ = t;
-        if (command->replacesSameType_) abortSameType(*command);
-      }
+      const bool firstRun = state != EventCommandBase::kStateRunning;
+      if (firstRun && command->replacesSameType_) abortSameType(*command);
       const bool finished = command->execute(dt);
-      if (command->bits_ & EventCommandBase::kBitEndEvent) return true;
+      if (command->commandFlags_ & EventCommandBase::kFlagEventEnd) return true;
       if (finished) {
         command->finish();
         if (!hasEnd) command->finalize();
       }
-      if (fresh && command->isStarted() && command->yieldsAfterStart_) return false;
+      if (firstRun && command->yieldOnFirstRun_) {
+        // Stamped before the pass yields: a hold that finished in its first
+        // run is the base of the later commands' times.
+        if (command->state_ == EventCommandBase::kStateFinalized) command->finalizeTime_ = t;
+        return false;
+      }
     } else if (endReached) {
       if (!ended) command->finish();
       command->finalize();
     }
-    if (command->state_ == EventCommandBase::kStateFinalized) command->endStamp_ = t;
+    if (command->state_ == EventCommandBase::kStateFinalized) command->finalizeTime_ = t;
     const bool finalized = command->state_ == EventCommandBase::kStateFinalized;
     if (!finalized && !command->background_) done = false;
     if (command->isHold()) {
       if (!finalized) return false;
-      base = command->endStamp_;
+      base = command->finalizeTime_;
     }
   }
   if (done) {
@@ -416,11 +418,16 @@ std::int32_t EventTask::skipCommands() {
   for (EventCommandBase* command : commands_) {
     event_services::pingWait();
     if (command->state_ == EventCommandBase::kStateNew || command->state_ == EventCommandBase::kStateInvalid) {
-      if (!command->prepare()) result = kSkipPending;
+      command->prepare();
+      if (command->state_ != EventCommandBase::kStateValid) {
+        result = kSkipPending;
+      } else if (result != kSkipPending) {
+        command->checkReady();
+      }
     }
     if (result == kSkipPending) continue;
     if (command->state_ == EventCommandBase::kStateSkipped || command->state_ == EventCommandBase::kStateFinalized ||
-        !command->attachedActorsValid_) {
+        !command->actorsReady_) {
       continue;
     }
     if (!command->skippable_) return kSkipBlocked;
@@ -428,7 +435,7 @@ std::int32_t EventTask::skipCommands() {
       result = kSkipPending;
       continue;
     }
-    command->endStamp_ = timer_.time(1);
+    command->finalizeTime_ = timer_.time(1);
   }
   return result;
 }
@@ -437,7 +444,8 @@ bool EventTask::validateCommands() {
   bool valid = true;
   for (EventCommandBase* command : commands_) {
     if (command->state_ == EventCommandBase::kStateNew || command->state_ == EventCommandBase::kStateInvalid) {
-      if (!command->prepare()) valid = false;
+      command->prepare();
+      if (command->state_ != EventCommandBase::kStateValid) valid = false;
     }
   }
   return valid;
@@ -472,7 +480,7 @@ void EventTask::abortCommands() {
 void EventTask::abortSameType(const EventCommandBase& command) {
   for (EventCommandBase* other : commands_) {
     if (other != &command && other->state_ == EventCommandBase::kStateRunning &&
-        other->commandType() == command.commandType() && other->value_ == command.value_) {
+        other->category_ == command.category_ && other->getCommandKind() == command.getCommandKind()) {
       other->abort();
     }
   }
@@ -480,7 +488,7 @@ void EventTask::abortSameType(const EventCommandBase& command) {
 
 bool EventTask::allCommandsAllowStreaming() const {
   for (const EventCommandBase* command : commands_) {
-    if (!command->streamingAllowed_) return false;
+    if (!command->keepGameFlag_) return false;
   }
   return true;
 }

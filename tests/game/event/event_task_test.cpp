@@ -155,6 +155,13 @@ TEST_F(EventRuntimeTest, CommandsRunByTheirTimesAndFlags) {
       {"end below start", push(2.0f, 1.0f, 0, -1.0f), 1.0f, {{0, 0, -1.0f, 1.0f}}},
       {"waiting for the previous", push(0.0f, 0.0f, 0, 1.5f) + push(0.0f, 0.0f, C::kWaitsForPrevious, 0.0f), 1.5f,
        {{0, 1, 0.0f, 1.5f}, {1, 1, 1.5f, 1.5f}}},
+      {"times never set", push(-1.0f, -1.0f, 0, 0.0f), 0.0f, {{0, 0, -1.0f, 0.0f}}},
+      {"done before its end time", push(0.0f, 5.0f, 0, 1.0f), 5.0f, {{0, 1, 0.0f, 5.0f}}},
+      {"an open hold stops the pass", push(0.0f, 0.0f, C::kHold, -1.0f) + push(0.0f, 0.0f, 0, 0.0f), -1.0f,
+       {{0, 1, 0.0f, -1.0f}, {1, 0, -1.0f, -1.0f}}},
+      // The hold is done in the run it yields in: its stamp still counts.
+      {"a hold that yields", push(1.0f, 0.0f, C::kHold | C::kYieldsAfterStart, 0.0f) + push(1.0f, 0.0f, 0, 0.0f),
+       2.0f, {{0, 1, 1.0f, 1.0f}, {1, 1, 2.0f, 2.0f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -106,7 +106,7 @@ TEST_F(Play3dEventTest, TheCommandTakesTheArgumentOverTheScript) {
   ASSERT_TRUE(invoker_->startEvent(kPlay3d, 0, false, 0));
   frame(kDt);
   ASSERT_NE(command(), nullptr);
-  EXPECT_TRUE(command()->eventName().equals("ev_script"));
+  EXPECT_TRUE(command()->event3dName().equals("ev_script"));
   EXPECT_FLOAT_EQ(command()->position().x, 1.0f);
   EXPECT_FLOAT_EQ(command()->position().z, 3.0f);
   EXPECT_NEAR(command()->rotation().y, -std::numbers::pi_v<float> / 2.0f, 1e-5f);
@@ -125,7 +125,7 @@ TEST_F(Play3dEventTest, TheCommandTakesTheArgumentOverTheScript) {
   ASSERT_TRUE(invoker_->startEventWithArguments(kPlay3d, arguments, 13, false, 0));
   frame(kDt);
   ASSERT_NE(command(), nullptr);
-  EXPECT_TRUE(command()->eventName().equals("vi_ch021"));
+  EXPECT_TRUE(command()->event3dName().equals("vi_ch021"));
   EXPECT_EQ(command()->charaId(), 21);
   EXPECT_EQ(command()->gadgetId(), 2);
   EXPECT_FLOAT_EQ(command()->position().y, 5.0f);

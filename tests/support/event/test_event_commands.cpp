@@ -24,37 +24,38 @@ void pushFromLua(float startTime, float endTime, std::int32_t flags, float durat
 
 TestEventCommand::TestEventCommand(float startTime, float endTime, std::int32_t flags, float duration,
                                    std::int32_t type)
-    : record_(records.size()), flags_(flags), duration_(duration), type_(type) {
+    : EventCommandBase(kCategoryDebug), record_(records.size()), flags_(flags), duration_(duration), type_(type) {
   records.emplace_back();
   startTime_ = startTime;
   endTime_ = endTime;
   hold_ = (flags & kHold) != 0;
-  waitsForPrevious_ = (flags & kWaitsForPrevious) != 0;
+  waitForPrevious_ = (flags & kWaitsForPrevious) != 0;
   background_ = (flags & kBackground) != 0;
   skippable_ = (flags & kNotSkippable) == 0;
-  yieldsAfterStart_ = (flags & kYieldsAfterStart) != 0;
+  yieldOnFirstRun_ = (flags & kYieldsAfterStart) != 0;
   replacesSameType_ = (flags & kReplacesSameType) != 0;
-  streamingAllowed_ = (flags & kNoStreaming) == 0;
+  keepGameFlag_ = (flags & kNoStreaming) == 0;
 }
 
 std::deque<TestCommandRecord>& testCommandRecords() { return records; }
 
-void TestEventCommand::onStart() {
+void TestEventCommand::start() {
   ++records[record_].starts;
-  records[record_].startedAt = startStamp_;
-  if (flags_ & kEndsEvent) bits_ |= kBitEndEvent;
+  records[record_].startedAt = currentClock();
+  if (flags_ & kEndsEvent) markEventEnd("COMMACRO_EVENT_END");
 }
 
 bool TestEventCommand::update(float) {
   ++records[record_].updates;
-  return duration_ >= 0.0f && timer().time(1) >= duration_ - 1e-4f;
+  return duration_ >= 0.0f && timers().time(1) >= duration_ - 1e-4f;
 }
 
 void TestEventCommand::onEnd() { ++records[record_].ends; }
 
 bool TestEventCommand::onSkip() {
   const std::int32_t skips = ++records[record_].skips;
-  return !((flags_ & kRefusesFirstSkip) && skips == 1);
+  if ((flags_ & kRefusesFirstSkip) && skips == 1) skipRefused_ = true;
+  return true;
 }
 
 void TestEventCommand::onAbort() { ++records[record_].aborts; }

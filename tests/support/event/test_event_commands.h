@@ -7,7 +7,7 @@
 // 128 ends the event when it starts, 256 refuses its first skip, 512 never
 // validates, 1024 attached actors invalid. duration: the command's own
 // seconds until its update reports finished (below 0: never). type: its
-// command type (the constructor value is 0).
+// kind index (its category is the debug family's).
 // Each command records what the task called on it into its entry of
 // testCommandRecords(), which outlives the command.
 
@@ -36,12 +36,12 @@ public:
 
   TestEventCommand(float startTime, float endTime, std::int32_t flags, float duration, std::int32_t type);
 
-  std::int32_t commandType() const override { return type_; }
+  std::int32_t getCommandKind() const override { return type_; }
 
 protected:
   bool validate() override { return (flags_ & kNeverValid) == 0; }
   bool checkAttachedActors() override { return (flags_ & kActorsInvalid) == 0; }
-  void onStart() override;
+  void start() override;
   bool update(float dt) override;
   void onEnd() override;
   bool onSkip() override;

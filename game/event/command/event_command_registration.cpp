@@ -1,0 +1,11 @@
+#include "game/event/command/event_command_registration.h"
+
+#include "game/event/command/event_command_system.h"
+
+namespace vask {
+
+void registerEventCommands() {
+  registerSystemCommands();
+}
+
+}  // namespace vask
