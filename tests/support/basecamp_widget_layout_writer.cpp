@@ -1,6 +1,7 @@
 #include "tests/support/basecamp_widget_layout_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/support/d2b_writer.h"
 
@@ -18,6 +19,12 @@ struct WidgetObj {
   std::vector<float> colour = {255.0f, 255.0f, 255.0f, 255.0f};
   std::string file;
 };
+
+WidgetObj widgetColoured(std::string name, std::vector<float> box, std::vector<float> colour) {
+  WidgetObj o(std::move(name), std::move(box));
+  o.colour = std::move(colour);
+  return o;
+}
 
 WidgetObj widgetRef(const std::string& file, std::vector<float> box = {}) {
   WidgetObj o(file, std::move(box));
@@ -137,6 +144,107 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
                    {"m_msg_master_00", "m_caption_name_00", "m_caption_gender_00", "m_caption_height_00",
                     "m_caption_weight_00", "m_colon_00", "m_colon_01", "m_colon_02", "m_colon_03",
                     "m_name_master_00", "m_gender_00", "m_height_number_00", "m_weight_number_00"}));
+  return files;
+}
+
+BasecampWidgetLayoutFiles cardViewLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  std::vector<WidgetObj> carousel;
+  char name[48];
+  for (int side = 0; side < 2; ++side) {
+    const char* which = side == 0 ? "left" : "right";
+    const float sign = side == 0 ? -1.0f : 1.0f;
+    for (int i = 0; i < 5; ++i) {
+      const float alpha = side == 0 ? (i == 0 ? 128.0f : 200.0f) : 255.0f;
+      std::snprintf(name, sizeof name, "n_attach_%s_%02d", which, i);
+      carousel.push_back(widgetColoured(name, {sign * 100.0f * static_cast<float>(i + 1), 10.0f * static_cast<float>(i),
+                                               0.5f, 0.6f},
+                                        {alpha, 255.0f, 255.0f, 255.0f}));
+      std::snprintf(name, sizeof name, "n_attach_chackbox_%s_%02d", which, i);
+      carousel.emplace_back(name, std::vector<float>{4.0f, 6.0f});
+    }
+  }
+  carousel.emplace_back("n_back_left_anim", std::vector<float>{-1000.0f, 50.0f});
+  carousel.emplace_back("n_back_right_anim", std::vector<float>{1000.0f, 50.0f});
+  carousel.emplace_back("n_front_anim", std::vector<float>{0.0f, 30.0f});
+  carousel.emplace_back("n_attach_chackbox_center_00", std::vector<float>{0.0f, 80.0f, 1.5f, 1.5f});
+  carousel.push_back(widgetRef("com_p_bg_shadow_lower_00"));
+  carousel.push_back(widgetRef("basecamp_g_select_chara_00"));
+  files.emplace_back("test_card_carousel_00.d2b",
+                     widgetLayout({{"in", 0, 10},
+                                   {"loop", 10, 40},
+                                   {"slide_to_left", 40, 50},
+                                   {"slide_to_right", 50, 60},
+                                   {"out", 60, 70}},
+                                  carousel));
+  files.emplace_back("com_p_bg_shadow_lower_00.d2b", widgetLayout({{"loop", 0, 30}}, {"n_shadow"}));
+  std::vector<WidgetObj> view = {{"n_chara_anim", {200.0f, 300.0f, 2.0f, 3.0f}},
+                                 widgetColoured("n_attach_charapic", {10.0f, 20.0f}, {102.0f, 51.0f, 255.0f, 255.0f}),
+                                 widgetRef("basecamp_p_eff_select_chara_00")};
+  for (int n = 0; n < 8; ++n) view.push_back(widgetRef("com_g_eff_cyber_00", {0.0f, 0.0f, n < 6 ? 1.0f : -1.0f, 1.0f}));
+  files.emplace_back("basecamp_g_select_chara_00.d2b",
+                     widgetLayout({{"in", 0, 10},
+                                   {"loop", 10, 20},
+                                   {"exe_active_btndown", 20, 30},
+                                   {"slide_to_left", 30, 40},
+                                   {"slide_to_right", 40, 50}},
+                                  view));
+  files.emplace_back("basecamp_p_eff_select_chara_00.d2b", widgetLayout({{"to_active", 0, 10}}, {"n_flash"}));
+  files.emplace_back("com_g_eff_cyber_00.d2b",
+                     widgetLayout({{"to_active", 0, 10}}, {"n_cyber", widgetRef("com_p_eff_cyber_00")}));
+  files.emplace_back("com_p_eff_cyber_00.d2b", widgetLayout({{"to_active", 0, 10}}, {"n_cyber"}));
+  files.emplace_back("basecamp_p_select_card_00.d2b",
+                     widgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
+                                  {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, "t_bg_00", "t_card_00"}));
+  files.emplace_back("test_hero_list_00.d2b",
+                     widgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
+                                  {"list_p_caption_00",
+                                   "m_name_00",
+                                   "m_detail_00",
+                                   "t_icon_00",
+                                   {"n_list", {100.0f, 200.0f}},
+                                   {"n_attach_list", {10.0f, 20.0f}},
+                                   {"n_attach_scrollbar", {500.0f, 5.0f}},
+                                   widgetColoured("n_item_anime_a", {}, {64.0f, 255.0f, 128.0f, 0.0f})}));
+  return files;
+}
+
+BasecampWidgetLayoutFiles detailRowLayoutFiles() {
+  BasecampWidgetLayoutFiles files;
+  const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
+  files.emplace_back("test_ccast_row_00.d2b",
+                     widgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
+                                  {"m_name_ccast_00", "m_detail_ccast_00", widgetRef("com_g_icon_ccast_00")}));
+  files.emplace_back("com_g_icon_ccast_00.d2b",
+                     widgetLayout({{"loop_active", 0, 10},
+                                   {"to_disable", 10, 15},
+                                   {"loop_disable", 15, 25},
+                                   {"disable_to_active", 25, 30}},
+                                  {"t_icon_00_anim"}));
+  files.emplace_back("list_p_iskill_boost_00.d2b", widgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
+  files.emplace_back("list_p_iskill_detail_00.d2b",
+                     widgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01", "m_buff_01",
+                                               "n_buff_02", "m_buff_02"}));
+  files.emplace_back("test_iskill_item_00.d2b",
+                     widgetLayout(kLoop, {widgetRef("list_g_item_grid_00"), widgetRef("list_p_iskill_boost_00"),
+                                          widgetRef("list_p_iskill_detail_00")}));
+  files.emplace_back("test_hero_caption_00.d2b",
+                     widgetLayout(kLoop, {"m_name_caption_00", "m_bond_caption_00", "m_class_caption_00", "m_name_00",
+                                          "m_num_00", "m_class_000"}));
+  files.emplace_back("test_skill_row_00.d2b",
+                     widgetLayout({{"to_active", 0, 5},
+                                   {"loop_active", 5, 15},
+                                   {"to_passive", 15, 20},
+                                   {"loop_passive", 20, 30},
+                                   {"exe_active_btndown", 30, 35},
+                                   {"exe_active_btnup", 35, 40}},
+                                  {widgetRef("list_p_skill_00"), widgetRef("list_p_skill_01"),
+                                   widgetRef("list_p_skill_bonus_00"), widgetRef("com_g_cursor_00")}));
+  files.emplace_back("list_p_skill_00.d2b",
+                     widgetLayout({{"loop", 0, 10}, {"loop_passive", 10, 20}}, {"m_name_00_anim"}));
+  files.emplace_back("list_p_skill_01.d2b", widgetLayout({{"loop", 0, 10}, {"none", 10, 20}}, {"m_rank_00"}));
+  files.emplace_back("list_p_skill_bonus_00.d2b",
+                     widgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}, {"none", 20, 30}}, {"n_bonus"}));
   return files;
 }
 

@@ -28,6 +28,38 @@
 // "basecamp_p_disassemble_item_mcode_00" ("m_name_00", the frame, the
 // talisman icon), "test_disassemble_item_00" and "test_master_profile_00"
 // ("in" 0-10, "loop" 10-40, "out" 40-50; its captions, colons and values).
+//
+// Hero select: the carousel "test_card_carousel_00" ("in" 0-10, "loop"
+// 10-40, "slide_to_left" 40-50, "slide_to_right" 50-60, "out" 60-70):
+// side i (0 to 4) has "n_attach_left_%02d" at (-100 (i + 1), 10 i) at
+// scale (0.5, 0.6), alpha 200 (left 0: 128), "n_attach_chackbox_left_%02d"
+// at (4, 6) and the same on the right at (+100 (i + 1), 10 i) with alpha
+// 255; "n_back_left_anim" at (-1000, 50), "n_back_right_anim" at (1000,
+// 50), "n_front_anim" at (0, 30), "n_attach_chackbox_center_00" at (0, 80)
+// scale (1.5, 1.5), the shadow "com_p_bg_shadow_lower_00" ("loop" 0-30)
+// and the effect view "basecamp_g_select_chara_00" (the five labels of 10
+// frames: "in", "loop", "exe_active_btndown", "slide_to_left",
+// "slide_to_right"; "n_chara_anim" at (200, 300) scale (2, 3),
+// "n_attach_charapic" at (10, 20) with red 51 and alpha 102, the flash
+// "basecamp_p_eff_select_chara_00" ("to_active" 0-10) and eight
+// "com_g_eff_cyber_00" ("to_active" 0-10 with "com_p_eff_cyber_00"), the
+// last two mirrored (x scale -1)). The card "basecamp_p_select_card_00"
+// ("loop_active" 0-10, "loop_passive" 10-20; "_root_", "n_card" at y 50
+// scale 2, "t_bg_00", "t_card_00"). The hero list "test_hero_list_00"
+// ("in", "loop"; "list_p_caption_00", "m_name_00", "m_detail_00",
+// "t_icon_00", "n_list" at (100, 200), "n_attach_list" at (10, 20),
+// "n_attach_scrollbar" at (500, 5), "n_item_anime_a" with alpha 64).
+//
+// Detail rows: "test_ccast_row_00" ("loop_passive", "loop_blank"; its two
+// texts and "com_g_icon_ccast_00"), "list_p_iskill_boost_00" and
+// "list_p_iskill_detail_00" ("loop_active" 0-10, "none" 10-20; "m_boost_00",
+// "m_num_boost"; "m_detail_00", "n_buff_0*" and "m_buff_0*"),
+// "test_iskill_item_00" (the grid item of listLayoutFiles and both rows),
+// "test_hero_caption_00" (captions and texts), "test_skill_row_00" (the
+// button labels; "list_p_skill_00" ("loop", "loop_passive";
+// "m_name_00_anim"), "list_p_skill_01" ("loop", "none"; "m_rank_00"),
+// "list_p_skill_bonus_00" ("loop_active", "loop_passive", "none") and the
+// list writer's "com_g_cursor_00").
 
 #include <cstdint>
 #include <string>
@@ -42,5 +74,9 @@ using BasecampWidgetLayoutFiles = std::vector<std::pair<std::string, std::vector
 BasecampWidgetLayoutFiles craftCostLayoutFiles();
 // The workshop panels (with the counters and the talisman frame).
 BasecampWidgetLayoutFiles craftPanelLayoutFiles();
+// The hero select carousel, its effect view, a card and the hero list.
+BasecampWidgetLayoutFiles cardViewLayoutFiles();
+// The detail screens' rows.
+BasecampWidgetLayoutFiles detailRowLayoutFiles();
 
 }  // namespace ovn::test
