@@ -47,6 +47,16 @@ std::uint32_t buffLineId(const char* format, std::int32_t n) {
 
 const char16_t* rowEffect(const ovn::SimpleStringWide& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// The item's layout stopped at frame 0 before its parts are bound, so that
+// the frame jump does not move the parts' own frames afterwards.
+ovn::D2aTask* stoppedItemLayout(ovn::D2aTask* task) {
+  if (task) {
+    stopD2aTree(task);
+    task->setFrame(0.0f);
+  }
+  return task;
+}
+
 }  // namespace
 
 // ---- State classes ----
@@ -152,14 +162,10 @@ void D2aObjBuffRow::setDetail(const char16_t* text) { rowText(task_, kDetailText
 // ---- D2aObjInstallSkillListItem ----
 
 D2aObjInstallSkillListItem::D2aObjInstallSkillListItem(ovn::D2aTask* task)
-    : task_(task),
+    : task_(stoppedItemLayout(task)),
       item_(findD2aChild(task, "list_g_item_grid_00", 0)),
       boost_(findD2aChild(task, "list_p_iskill_boost_00", 0), true),
       buff_(findD2aChild(task, "list_p_iskill_detail_00", 0)) {
-  if (task_) {
-    stopD2aTree(task_);
-    task_->setFrame(0.0f);
-  }
   item_.initItem();
   clearInstallSkillItem();
 }
