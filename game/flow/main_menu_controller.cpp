@@ -1,6 +1,9 @@
 #include "game/flow/main_menu_controller.h"
 
+#include "engine/core/tagged_object.h"
+#include "engine/text/d2a_task.h"
 #include "game/flow/d2a_common_menu_view.h"
+#include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -13,6 +16,67 @@ constexpr std::int32_t kViewHide = 2;
 constexpr std::int32_t kSoundCursor = 3;
 
 }  // namespace
+
+MainMenu::MainMenu(ovn::TaskBase* parent) : TaskBase(parent, "MainMenu", 0, 0) {
+  layout_ = ovn::memory::createTagged<ovn::D2aTask>("MainMenu::d2anime_", ovn::memory::getHeap(0), kLayout, 1);
+}
+
+MainMenu::~MainMenu() {
+  story_ = D2aObjMainMenuEntry();
+  extra_ = D2aObjMainMenuExtra();
+  multi_ = D2aObjMainMenuMulti();
+  option_ = D2aObjMainMenuOption();
+  ovn::memory::destroyTagged(layout_);
+}
+
+bool MainMenu::isLoaded() {
+  if (!isD2aTreeLoaded(layout_)) return false;
+  if (!windowsBound_) bindEntryWindows();
+  return true;
+}
+
+void MainMenu::bindEntryWindows() {
+  windowsBound_ = true;
+  if (layout_) layout_->flags_ &= static_cast<std::uint8_t>(~ovn::D2aTask::kFlagLoop);
+  story_ = D2aObjMainMenuEntry(findD2aChild(layout_, D2aObjMainMenuEntry::kLayout, 0));
+  extra_ = D2aObjMainMenuExtra(findD2aChild(layout_, D2aObjMainMenuExtra::kLayout, 0));
+  multi_ = D2aObjMainMenuMulti(findD2aChild(layout_, D2aObjMainMenuMulti::kLayout, 0));
+  option_ = D2aObjMainMenuOption(findD2aChild(layout_, D2aObjMainMenuOption::kLayout, 0));
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    if (entryStates_[i] != kNoState) playEntryState(i, entryStates_[i]);
+  }
+}
+
+D2aObjSimpleInLoopOut2* MainMenu::window(std::int32_t i) {
+  switch (i) {
+    case 0: return &story_;
+    case 1: return &extra_;
+    case 2: return &multi_;
+    case 4: return &option_;
+    default: return nullptr;
+  }
+}
+
+const D2aObjSimpleInLoopOut2* MainMenu::entryWindow(std::int32_t i) const {
+  return const_cast<MainMenu*>(this)->window(i);
+}
+
+bool MainMenu::hasEntry(std::int32_t i) const {
+  const D2aObjSimpleInLoopOut2* entry = entryWindow(i);
+  return entry && entry->task();
+}
+
+void MainMenu::execute(float dt) {
+  if (!windowsBound_) return;
+  if (layout_) layout_->update(dt);
+  for (std::int32_t i = 0; i < kButtonCount; ++i) {
+    if (D2aObjSimpleInLoopOut2* entry = window(i)) entry->update(dt);
+  }
+}
+
+void MainMenu::draw(float) {
+  if (windowsBound_ && layout_) layout_->draw();
+}
 
 void MainMenu::setButtonState(std::int32_t i, std::int32_t state) {
   if (valid(i)) buttonStates_[i] = state;
@@ -37,7 +101,10 @@ void MainMenu::setBadge(std::int32_t i, std::int32_t number) {
 std::int32_t MainMenu::badge(std::int32_t i) const { return valid(i) ? badges_[i] : kNoBadge; }
 
 void MainMenu::playEntryState(std::int32_t i, std::int32_t state) {
-  if (valid(i)) entryStates_[i] = state;
+  if (!valid(i)) return;
+  entryStates_[i] = state;
+  if (!windowsBound_) return;
+  if (D2aObjSimpleInLoopOut2* entry = window(i)) entry->setState(state, false, true);
 }
 
 std::int32_t MainMenu::entryState(std::int32_t i) const { return valid(i) ? entryStates_[i] : kNoState; }

@@ -6,9 +6,11 @@
 // entry (a cell of a 4 x 4 atlas), a badge number per button, the header
 // text and the master's picture, kept as recorded states: the view's show
 // state, each button's state, picture cell and badge, each entry's played
-// state, the header and the master picture. The view loads no layout file
-// and has no entry objects, so a decide animation counts as finished at
-// once.
+// state, the header and the master picture. The view loads its layout and
+// plays each entry's recorded state on its entry window (story, extra,
+// multiplayer, option; d2a_main_menu_entry.h), which it steps in its
+// execute and draws with the layout in its draw; the gallery entry has no
+// window. A decide animation counts as finished at once.
 //
 // MainMenuController: moves the page's cursor over the enabled buttons of
 // the page's list and keeps the view's button states: at the cursor 5
@@ -24,6 +26,11 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/name_id.h"
+#include "game/ui/d2a_main_menu_entry.h"
+
+namespace ovn {
+class D2aTask;
+}
 
 namespace vask {
 
@@ -69,9 +76,17 @@ public:
     float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
   };
 
-  explicit MainMenu(ovn::TaskBase* parent) : TaskBase(parent, "MainMenu", 0, 0) {}
+  // Starts loading the layout (tag "MainMenu::d2anime_").
+  explicit MainMenu(ovn::TaskBase* parent);
+  ~MainMenu() override;
 
-  bool isLoaded() const { return true; }
+  // The layout and its entry layouts have loaded (a layout that failed
+  // counts as loaded and leaves its windows inert); the first true binds
+  // the entry windows and plays the states recorded so far.
+  bool isLoaded();
+  // The layout steps, then the entry windows.
+  void execute(float dt) override;
+  void draw(float dt) override;
   // The view's animation state: 0 showing, 2 hiding (-1 before either).
   void setViewState(std::int32_t state) { viewState_ = state; }
   std::int32_t viewState() const { return viewState_; }
@@ -85,12 +100,18 @@ public:
   // The badge number of button i; kNoBadge hides it.
   void setBadge(std::int32_t i, std::int32_t number);
   std::int32_t badge(std::int32_t i) const;
-  // The entry of button i plays a state (0 enter, 2 leave).
+  // The entry of button i plays a state (0 enter, 2 leave), with force on
+  // its window once the windows are bound.
   void playEntryState(std::int32_t i, std::int32_t state);
   std::int32_t entryState(std::int32_t i) const;
-  // The view has an animated entry object for button i (none until the
-  // layout is read).
-  bool hasEntry(std::int32_t) const { return false; }
+  // The window of button i has a layout.
+  bool hasEntry(std::int32_t i) const;
+  // The window of button i; null for the gallery and outside 0-4.
+  const D2aObjSimpleInLoopOut2* entryWindow(std::int32_t i) const;
+  const D2aObjMainMenuExtra& extraEntry() const { return extra_; }
+  const D2aObjMainMenuMulti& multiEntry() const { return multi_; }
+  const D2aObjMainMenuOption& optionEntry() const { return option_; }
+  ovn::D2aTask* layout() const { return layout_; }
 
   void setHeaderText(std::uint32_t textId) { headerText_ = textId; }
   std::uint32_t headerText() const { return headerText_; }
@@ -99,6 +120,15 @@ public:
 
 private:
   static bool valid(std::int32_t i) { return i >= 0 && i < kButtonCount; }
+  D2aObjSimpleInLoopOut2* window(std::int32_t i);
+  void bindEntryWindows();
+
+  ovn::D2aTask* layout_ = nullptr;
+  bool windowsBound_ = false;
+  D2aObjMainMenuEntry story_;
+  D2aObjMainMenuExtra extra_;
+  D2aObjMainMenuMulti multi_;
+  D2aObjMainMenuOption option_;
 
   std::int32_t viewState_ = kNoState;
   std::int32_t buttonStates_[kButtonCount] = {kNoState, kNoState, kNoState, kNoState, kNoState};

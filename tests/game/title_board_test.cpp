@@ -20,10 +20,12 @@
 #include "engine/text/d2a_texture.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_main.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
+#include "game/menu/stage_select/d2a_stage_select.h"
 #include "game/stage/step_echo.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"
@@ -188,6 +190,7 @@ TEST_F(TitleOnTheBoard, TheLayoutDrawsItsLoopPicturesIntoLayer27) {
 // With a slot that has a profile and has played its first stage, the main
 // menu's story leads to the stage select; deciding a stage twice (the small
 // map, then the large view) queues it and its first scene loads and starts.
+// The main menu shows its entry windows, the large view its locator.
 TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -219,6 +222,18 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
         return menu && menu->currentPageState() == MenuPageBase::kStateActive;
       },
       3000));
+  // The top page's view has built its entry windows on the menu layout's
+  // entries; the cursor's (story) has slid in.
+  const auto* top = static_cast<const MenuMain*>(MenuTask::getInstance()->findPage(MenuMain::kPageId));
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top->view(), nullptr);
+  for (std::int32_t entry : {0, 1, 2, 4}) EXPECT_TRUE(top->view()->hasEntry(entry)) << entry;
+  EXPECT_FALSE(top->view()->hasEntry(3));
+  const D2aObjSimpleInLoopOut2* story = top->view()->entryWindow(0);
+  EXPECT_TRUE(story->isState(D2aObjSimpleInLoopOut2::kIn) || story->isState(D2aObjSimpleInLoopOut2::kLoop));
+  EXPECT_NE(top->view()->extraEntry().emblem().task(), nullptr);
+  ASSERT_EQ(top->view()->optionEntry().gearCount(), 3);
+  EXPECT_NE(top->view()->optionEntry().gear(2)->task(), nullptr);
   pressB(boot);  // story
   ASSERT_TRUE(runUntil(
       boot, [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
@@ -226,6 +241,18 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   pressB(boot);  // the small map
   ASSERT_TRUE(runUntil(boot, [] { return StageSelectTask::getInstance()->state() == 8; }, 300))
       << StageSelectTask::getInstance()->state();
+  // The large view points at the stage with its locator, which slides in.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const D2aStageSelectLocator* locator = StageSelectTask::getInstance()->expansionView()->locator();
+        return locator && locator->isDisplayed();
+      },
+      300));
+  const D2aStageSelectLocator* locator = StageSelectTask::getInstance()->expansionView()->locator();
+  EXPECT_NE(locator->endMark(0)->task(), nullptr);
+  EXPECT_TRUE(locator->window()->isState(D2aObjSimpleInLoopOut2::kIn) ||
+              locator->window()->isState(D2aObjSimpleInLoopOut2::kLoop));
   pressB(boot);  // the large view
   const std::string started = std::string("stage: start ") + ovn::test::sample::kStages[0].id;
   ASSERT_TRUE(runUntil(boot, [&] { return !steps.empty() && steps.back() == started; }, 20000)) << steps.back();

@@ -1,14 +1,16 @@
 // The sample tree's stage-select and name-entry widget files: the text
 // input dialog and its cells, the master locator with its two master
 // pictures, a thumbnail for each stage of the stage-select table (its
-// background name and thumbnail number) and the pointer effect's texture.
-// No screen of the sample run reads them at start-up.
+// background name and thumbnail number), the pointer effect's texture, the
+// large view's stage locator and the main menu's layout with its entry
+// windows. No screen of the sample run reads them at start-up.
 
 #include <cstdio>
 #include <string>
 #include <utility>
 
 #include "tests/support/dds_writer.h"
+#include "tests/support/menu_entry_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/stage_widget_layout_writer.h"
 
@@ -33,6 +35,9 @@ void addStageWidgetFiles(SampleFiles& files) {
     add(files, textures + name, makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
   add(files, textures + "ui_com_eff_pointer_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  for (MenuEntryLayouts written : {writeStageLocatorLayouts(), writeMainMenuEntryLayouts()}) {
+    for (auto& [name, bytes] : written) add(files, layouts + name, std::move(bytes), SampleUse::kNamed);
+  }
 }
 
 }  // namespace ovn::test::detail

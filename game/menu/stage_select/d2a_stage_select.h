@@ -14,7 +14,10 @@
 // the select animation are counted. The small map shows the master's
 // locator (d2a_obj_master_locator) from its first opening on, with the
 // picture of the master the record chose, updated in the map's execute and
-// drawn in its draw; the map owns it.
+// drawn in its draw; the map owns it. The large view points from the stage's
+// panel at the stage's place with its locator (D2aStageSelectLocator on its
+// own "story_g_stage_locator_00.d2b", which the view owns): hidden until the
+// view opens, then shown playing "in" over 1 s; "out" when the view closes.
 //
 // Threads: the task tree's thread.
 
@@ -23,6 +26,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_vector.h"
 #include "game/ui/d2a_obj_master_locator.h"
+#include "game/ui/d2a_stage_select_locator.h"
 
 namespace vask {
 
@@ -108,14 +112,23 @@ public:
     kIdle = 6
   };
 
-  explicit D2aStageSelectExpansion(ovn::TaskBase* parent) : TaskBase(parent, "D2aStageSelectExpansion", 0, 0) {}
+  static constexpr const char* kLocatorLayout = "story_g_stage_locator_00.d2b";
+  // The locator's "in" lasts this long (its in factor).
+  static constexpr float kLocatorInSeconds = 1.0f;
 
-  void open() { state_ = kReady; }
+  // Starts loading the locator's layout (tag
+  // "D2aStageSelectExpansion::locatorLayout_").
+  explicit D2aStageSelectExpansion(ovn::TaskBase* parent);
+  ~D2aStageSelectExpansion() override;
+
+  void open();
   // The decide animation, after which the view closes by itself.
-  void playDecide() {
-    state_ = kClosed;
-    closedAfterDecision_ = true;
-  }
+  void playDecide();
+  // The locator is made once its layout has loaded, then stepped.
+  void execute(float dt) override;
+  void draw(float dt) override;
+  // Null until the locator's layout has loaded.
+  const D2aStageSelectLocator* locator() const { return locator_; }
   // The fixed base of the ball's turn in this view.
   float turnBase() const { return 1.0f; }
 
@@ -127,6 +140,12 @@ public:
   std::uint8_t userFlag = 0;
 
 private:
+  void showLocator();
+
+  ovn::D2aTask* locatorLayout_ = nullptr;
+  D2aStageSelectLocator* locator_ = nullptr;
+  // The locator is to be shown once it exists.
+  bool locatorPending_ = false;
   std::int32_t state_ = kClosed;
   bool closedAfterDecision_ = false;
 };

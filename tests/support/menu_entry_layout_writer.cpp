@@ -1,0 +1,106 @@
+#include "tests/support/menu_entry_layout_writer.h"
+
+#include <cstdio>
+
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+namespace {
+
+// Labels placed one after the other, objects keyed at frame 0 and shown
+// over the whole timeline, references to files without a start section; a
+// frame object 10 frames past the last label sets the timeline's length.
+struct MenuEntryBuilder {
+  D2bLayout layout;
+  std::uint32_t end = 0;
+  std::uint16_t id = 1;
+
+  MenuEntryBuilder& label(const char* name, std::uint32_t frames) {
+    layout.sections.push_back({name, end, end + frames});
+    end += frames;
+    return *this;
+  }
+  D2bObject& object(std::uint16_t type, const std::string& name) {
+    layout.objects.push_back(d2bKeyed(type, id++, name, 0.0f, 0.0f, 10.0f, 10.0f, 1000.0f));
+    return layout.objects.back();
+  }
+  MenuEntryBuilder& reference(const std::string& file) {
+    layout.objects.push_back(d2bReference(id++, file, file));
+    layout.objects.back().dispEnd = 1000.0f;
+    return *this;
+  }
+  std::vector<std::uint8_t> bytes() const {
+    D2bLayout written = layout;
+    D2bObject frame;
+    frame.type = 2;
+    frame.uniqueId = id;
+    frame.dispEnd = static_cast<float>(end + 10);
+    written.objects.push_back(frame);
+    return writeD2b(written);
+  }
+};
+
+MenuEntryBuilder inLoopOut() {
+  MenuEntryBuilder b;
+  b.label("in", 10).label("loop", 30).label("out", 10);
+  return b;
+}
+
+std::string numbered(const char* stem, int n) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "%s_%02d", stem, n);
+  return name;
+}
+
+}  // namespace
+
+MenuEntryLayouts writeMainMenuEntryLayouts() {
+  MenuEntryLayouts files;
+  MenuEntryBuilder menu = inLoopOut();
+  menu.object(1, "m_caption_00_anim");
+  menu.object(0, "t_chara_master_00");
+  for (const char* entry : {"mainmenu_p_story_00", "mainmenu_g_extra_00", "mainmenu_g_multi_00", "mainmenu_p_gallery_00",
+                            "mainmenu_g_option_00"}) {
+    menu.reference(entry);
+  }
+  files.emplace_back("mainmenu_l_mainmenu_00.d2b", menu.bytes());
+  files.emplace_back("mainmenu_p_story_00.d2b", inLoopOut().bytes());
+  files.emplace_back("mainmenu_p_gallery_00.d2b", inLoopOut().bytes());
+  MenuEntryBuilder extra = inLoopOut();
+  extra.reference("mainmenu_p_extra_hougu_00");
+  files.emplace_back("mainmenu_g_extra_00.d2b", extra.bytes());
+  MenuEntryBuilder loop;
+  loop.label("loop", 60);
+  files.emplace_back("mainmenu_p_extra_hougu_00.d2b", loop.bytes());
+  MenuEntryBuilder multi = inLoopOut();
+  for (int n = 0; n < 4; ++n) {
+    multi.reference(numbered("mainmenu_p_multi_network", n));
+    files.emplace_back(numbered("mainmenu_p_multi_network", n) + ".d2b", loop.bytes());
+  }
+  files.emplace_back("mainmenu_g_multi_00.d2b", multi.bytes());
+  MenuEntryBuilder option = inLoopOut();
+  MenuEntryBuilder gear;
+  gear.label("in", 6).label("loop", 24);
+  for (int n = 0; n < 3; ++n) {
+    option.reference(numbered("mainmenu_p_option_gear", n));
+    files.emplace_back(numbered("mainmenu_p_option_gear", n) + ".d2b", gear.bytes());
+  }
+  files.emplace_back("mainmenu_g_option_00.d2b", option.bytes());
+  return files;
+}
+
+MenuEntryLayouts writeStageLocatorLayouts() {
+  MenuEntryBuilder b;
+  b.label("in", 55).label("loop", 30).label("out", 10);
+  b.object(2, "n_locator_left");
+  b.object(2, "n_locator_right");
+  D2bObject& line = b.object(0, "t_line_00_anim");
+  line.pos[0].keys = {{0, 0.0f, 0}, {45, 0.0f, 0}, {55, 0.0f, 0}};
+  line.pos[2].keys = {{0, 1.0f, 0}, {55, 1.0f, 0}};
+  line.rotation = d2bValue(0.0f);
+  b.object(1, "m_name_place_00").window[0] = 400.0f;
+  b.reference("story_p_stage_locator_00").reference("story_p_stage_locator_00");
+  return {{"story_g_stage_locator_00.d2b", b.bytes()}};
+}
+
+}  // namespace ovn::test
