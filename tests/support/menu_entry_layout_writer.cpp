@@ -57,8 +57,6 @@ std::string numbered(const char* stem, int n) {
 MenuEntryLayouts writeMainMenuEntryLayouts() {
   MenuEntryLayouts files;
   MenuEntryBuilder menu = inLoopOut();
-  menu.object(1, "m_caption_00_anim");
-  menu.object(0, "t_chara_master_00");
   for (const char* entry : {"mainmenu_p_story_00", "mainmenu_g_extra_00", "mainmenu_g_multi_00", "mainmenu_p_gallery_00",
                             "mainmenu_g_option_00"}) {
     menu.reference(entry);
