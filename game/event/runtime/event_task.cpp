@@ -238,6 +238,7 @@ bool EventTask::stepStarting() {
   allCommandsValid_ = checkCommandActors();
   settledCount_ = 0;  // an actor check may have changed
   if (invoker && isBlocking()) invoker->startActorsOnce();
+  markEventStarted();
   if (invoker) invoker->notifyTaskBegun(*this);
   if (startPaused_) {
     timer_.restart(0);
@@ -276,6 +277,7 @@ void EventTask::endTask() {
                              message::isHostOrOffline() ? message::ROUTE_LOCAL : message::ROUTE_HOST, false);
   }
   clearCommands();
+  releaseLoggedActors();
   if (distancesOverridden_) {
     if (EventManager* manager = EventManager::getInstance()) manager->restoreEffectDistances();
     distancesOverridden_ = false;
@@ -550,6 +552,68 @@ const char* EventTask::replaceTextOf(std::uint32_t keyId) const {
     if (entry.keyId == keyId) return entry.text.c_str();
   }
   return nullptr;
+}
+
+// ---- Actors ----
+
+const char* EventTask::translateActorName(const char* name) const {
+  if (!name) return "";
+  const char* text = replaceTextOf(ovn::crc32String(name));
+  return text ? text : name;
+}
+
+EventActor* EventTask::registerActor(std::int32_t kind, const char* name, std::int32_t index, std::int32_t flags) {
+  EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker) return nullptr;
+  const char* used = translateActorName(name);
+  EventActor* actor = invoker->findActor(kind, used, index, flags);
+  if (!actor) return nullptr;
+  LoggedActor entry;
+  entry.kind = kind;
+  entry.name.assignCStr(used);
+  entry.index = index;
+  actorLog_.push(entry);
+  return actor;
+}
+
+EventActor* EventTask::findActorByName(std::int32_t kind, const char* name, std::int32_t index) const {
+  return findActorByHash(kind, ovn::crc32String(translateActorName(name)), index);
+}
+
+EventActor* EventTask::findActorByHash(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker) return nullptr;
+  for (const ReplaceText& entry : replaceTexts_) {
+    if (entry.keyId == nameId) {
+      nameId = entry.textId;
+      break;
+    }
+  }
+  return invoker->findActorByHash(kind, nameId, index);
+}
+
+void EventTask::releaseActor(std::int32_t kind, const char* name, std::int32_t index) {
+  const char* used = translateActorName(name);
+  for (std::uint32_t i = 0; i < actorLog_.count(); ++i) {
+    const LoggedActor& entry = actorLog_[i];
+    if (entry.kind == kind && entry.index == index && entry.name.equals(used)) {
+      actorLog_.eraseAt(i);
+      break;
+    }
+  }
+  if (EventInvoker* invoker = EventInvoker::getInstance()) invoker->releaseActor(kind, used, index);
+}
+
+void EventTask::releaseLoggedActors() {
+  EventInvoker* invoker = EventInvoker::getInstance();
+  if (invoker) {
+    for (const LoggedActor& entry : actorLog_) invoker->releaseActor(entry.kind, entry.name.c_str(), entry.index);
+  }
+  actorLog_.clear();
+}
+
+void EventTask::markEventStarted() const {
+  if (EventManager* manager = EventManager::getInstance()) manager->markId(eventIdNameId_);
 }
 
 // ---- Called events ----

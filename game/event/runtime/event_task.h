@@ -28,6 +28,7 @@
 
 namespace vask {
 
+class EventActor;
 class EventCommandBase;
 
 class EventTask : public EventAllocated {
@@ -128,6 +129,23 @@ public:
   // The text of key's entry, or null.
   const char* replaceTextOf(std::uint32_t keyId) const;
 
+  // ---- Actors ----
+  // Actor names pass through the replacement texts first: a name whose id
+  // is a key stands for the key's text.
+  // The invoker's actor of (kind, name, index), made when none exists (its
+  // count raised); a found actor is logged and released when the event
+  // ends. Null without an invoker or for a kind that is not made. flags:
+  // the factory's extra value (a spawned mob's spawn value).
+  EventActor* registerActor(std::int32_t kind, const char* name, std::int32_t index, std::int32_t flags);
+  // Only finds (nothing is made or logged); null when none.
+  EventActor* findActorByName(std::int32_t kind, const char* name, std::int32_t index) const;
+  EventActor* findActorByHash(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const;
+  // Drops one count through the invoker, and the first matching log entry.
+  void releaseActor(std::int32_t kind, const char* name, std::int32_t index);
+  std::uint32_t actorLogCount() const { return actorLog_.count(); }
+  // The event id's name id joins the EventManager's marked ids.
+  void markEventStarted() const;
+
   // ---- Called events ----
   // Appends the pair; true when task was not yet in the list.
   bool addCalledTask(EventTask* task, std::int32_t value);
@@ -201,6 +219,13 @@ private:
     EventTask* task = nullptr;
     std::int32_t value = 0;
   };
+  // The name is the one the actor was made under (after the replacement
+  // texts), so a text changed later still releases the same actor.
+  struct LoggedActor {
+    std::int32_t kind = -1;
+    ovn::SimpleString name;
+    std::int32_t index = -1;
+  };
 
   void loadStep();
   void stepMachine(float dt);
@@ -210,6 +235,9 @@ private:
   void handEndCamera() const;
   void runSetEventInfo();
   void runEventFunction();
+  // The replacement text of name's id, else name ("" for null).
+  const char* translateActorName(const char* name) const;
+  void releaseLoggedActors();
   ovn::ScriptObject* scriptObject() const { return script_.script(); }
 
   std::int32_t state_ = kStateLoading;
@@ -254,6 +282,7 @@ private:
   std::int32_t stackOrder_ = 0;
   ovn::SimpleString callerName_;
   ovn::SimpleVector<CalledTask> calledTasks_;
+  ovn::SimpleVector<LoggedActor> actorLog_;
 };
 
 }  // namespace vask

@@ -92,6 +92,13 @@ GadgetGroup* GadgetManager::findGroup(std::uint32_t id) const {
   return index < 0 ? nullptr : groups_[static_cast<std::uint32_t>(index)];
 }
 
+GadgetBase* GadgetManager::findGadgetById(std::uint32_t labelId) const {
+  for (const GadgetGroup* group : groups_) {
+    if (GadgetBase* gadget = group->findGadgetById(labelId)) return gadget;
+  }
+  return nullptr;
+}
+
 void GadgetManager::removeGroup(std::uint32_t id) {
   for (std::uint32_t i = 0; i < groups_.count();) {
     GadgetGroup* group = groups_[i];

@@ -114,6 +114,9 @@ public:
   GadgetGroup* findGroup(std::uint32_t id) const;
   // Every group with the id is cleared, killed and taken out of the list.
   void removeGroup(std::uint32_t id);
+  // The first gadget with the label id over the groups in list order
+  // (suspended gadgets skipped); null when none.
+  GadgetBase* findGadgetById(std::uint32_t labelId) const;
   // Takes every group but the system group out of the list (they die with
   // the scene), then removes the system group. The stage sequence's end.
   void clearGroups();

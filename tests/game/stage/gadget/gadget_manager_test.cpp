@@ -149,6 +149,10 @@ TEST_F(GadgetManagerTest, KindAndLabelQueriesGatherReadyGroupsInOrder) {
   EXPECT_EQ(kind[1].get<ActorBase>(), secondInA);
   EXPECT_EQ(kind[2].get<ActorBase>(), inB);
   EXPECT_EQ(manager_->collectGadgetsByLabel(ovn::crc32String("x")).count(), 3u);
+  // By label id, the first group in list order holding one.
+  EXPECT_EQ(manager_->findGadgetById(ovn::crc32String("x")), inA);
+  EXPECT_EQ(manager_->findGadgetById(ovn::crc32String("y")), secondInA);
+  EXPECT_EQ(manager_->findGadgetById(ovn::crc32String("z")), nullptr);
   // A group still loading is left out, except by the appending form.
   addEmptyBundle("b.gdt");
   manager_->loadGadgetFile("B", "b.gdt");
