@@ -12,8 +12,13 @@
 // (every size is given).
 //
 // Threads: registration takes a lock and may run on any thread; kernels run
-// on the thread that executes on the immediate context, under the device's
-// context lock.
+// under the device's context lock, on the thread that executes on the
+// immediate context, group after group in order; a kernel registered with
+// independent groups runs them at once on that thread and the rasteriser's
+// pool (raster.h) while the device executes its draws. Such a kernel keeps
+// no state of its own, reads nothing a group of the same dispatch writes and
+// writes only its own group's bytes, so the result does not depend on the
+// order the groups run in.
 
 #include <cstdint>
 
@@ -48,10 +53,19 @@ struct ComputeDispatch {
 using ComputeKernel = void (*)(const ComputeDispatch& dispatch, std::uint32_t groupX, std::uint32_t groupY,
                                std::uint32_t groupZ);
 
-// Registers kernel under kernelId (replacing any earlier one); null removes
-// it. Returns the kernel registered before.
-ComputeKernel registerComputeKernel(std::uint32_t kernelId, ComputeKernel kernel);
+// How the groups of a kernel's dispatch may run.
+enum class ComputeGroups : std::uint8_t {
+  InOrder,      // one after another (groups that share a counter or a list)
+  Independent,  // at once on the pool (see Threads above)
+};
+
+// Registers kernel under kernelId (replacing any earlier one, and how its
+// groups run); null removes it. Returns the kernel registered before.
+ComputeKernel registerComputeKernel(std::uint32_t kernelId, ComputeKernel kernel,
+                                    ComputeGroups groups = ComputeGroups::InOrder);
 // The kernel registered under kernelId, null for none.
 ComputeKernel findComputeKernel(std::uint32_t kernelId);
+// How the groups of the kernel under kernelId run (InOrder for none).
+ComputeGroups findComputeGroups(std::uint32_t kernelId);
 
 }  // namespace platform::d3d11

@@ -1003,7 +1003,7 @@ void ContextImpl::recordDraw(DrawKind kind, std::uint32_t count, std::uint32_t i
       for (QueryImpl* q : activeQueries_) q->samples += passed;
     }
   } else if (groups != nullptr) {
-    runComputeKernel(state_, groups);
+    runComputeKernel(state_, groups, device_->executionPool());
   }
   const RecordLevel level = device_->recordLevel.load(std::memory_order_relaxed);
   if (level == RecordLevel::Off) return;

@@ -568,8 +568,9 @@ struct PipelineState {
 };
 
 // Runs the registered kernel of the bound compute shader over the compute
-// stage's bindings (compute.h); nothing without one.
-void runComputeKernel(const PipelineState& state, const std::uint32_t groups[3]);
+// stage's bindings (compute.h); nothing without one. pool (null for none)
+// runs the groups of a kernel registered with independent groups.
+void runComputeKernel(const PipelineState& state, const std::uint32_t groups[3], RasterPool* pool);
 
 // Debug event names of an immediate context, each kept once and numbered
 // from 1; id 0 stands for the names past the table's limit (and for events
@@ -952,6 +953,9 @@ public:
   std::unique_ptr<Rasterizer> rasterizer;
   // Executes the draw; returns the samples that passed (occlusion queries).
   std::uint64_t runDraw(const PipelineState& state, const DrawArgs& args);
+  // The rasteriser's pool while draws are executed (made with the
+  // rasteriser), for dispatches; null otherwise.
+  RasterPool* executionPool();
 
   // The context lock: taken by every call on the immediate context and by
   // whoever reads contents or records.

@@ -44,6 +44,12 @@ std::uint64_t DeviceImpl::runDraw(const PipelineState& state, const DrawArgs& ar
   return rasterizer->lastPassed;
 }
 
+RasterPool* DeviceImpl::executionPool() {
+  if (!execute.load(std::memory_order_relaxed)) return nullptr;
+  if (!rasterizer) rasterizer = std::make_unique<Rasterizer>(resolveThreads(executeThreads.load(std::memory_order_relaxed)));
+  return &rasterizer->pool();
+}
+
 }  // namespace impl
 
 void setExecution(Device* device, bool on, std::uint32_t threads) {

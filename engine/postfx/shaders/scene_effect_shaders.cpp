@@ -252,7 +252,7 @@ float fromHalf(std::uint16_t h) {
 
 // The texel (x, y) of a 2D view as (r, g, b, a), missing channels 0 and
 // alpha 1; (0, 0, 0, 0) outside the view or for a format it does not read.
-F4 loadTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y) {
+[[gnu::always_inline]] inline F4 loadTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y) {
   if (!view.bytes || x >= view.width || y >= view.height) return F4{};
   const std::uint64_t at = std::uint64_t{y} * view.rowPitch + std::uint64_t{x} * view.elementBytes;
   if (at + view.elementBytes > view.size) return F4{};
@@ -277,7 +277,8 @@ F4 loadTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y) {
 }
 
 // Writes (x, y) of an RGBA8 view; nothing outside it or for another format.
-void storeTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y, const F4& c) {
+[[gnu::always_inline]] inline void storeTexel(const d3d::ComputeView& view, std::uint32_t x, std::uint32_t y,
+                                              const F4& c) {
   if (!view.bytes || x >= view.width || y >= view.height || view.format != d3d::kFormatR8G8B8A8Unorm) return;
   const std::uint64_t at = std::uint64_t{y} * view.rowPitch + std::uint64_t{x} * 4u;
   if (at + 4 > view.size) return;
@@ -310,31 +311,57 @@ void storeBlockRgba8(const d3d::ComputeView& dst, std::uint32_t gx, std::uint32_
 }
 
 // Copies the 12 x 12 tile of an RGBA8 view around block (gx, gy), edge
-// texels repeated past the image; true when every texel of it is the same.
-bool loadTileRgba8(const d3d::ComputeView& src, std::uint32_t gx, std::uint32_t gy, std::uint8_t tile[kTile][kTile][4]) {
+// texels repeated past the image.
+void loadTileRgba8(const d3d::ComputeView& src, std::uint32_t gx, std::uint32_t gy, std::uint8_t tile[kTile][kTile][4]) {
   const std::int64_t x0 = std::int64_t{gx} * kBlock - kBorder;
   const std::int64_t y0 = std::int64_t{gy} * kBlock - kBorder;
-  std::uint32_t first = 0;
-  bool uniform = true;
+  const bool inside = x0 >= 0 && x0 + kTile <= src.width;
   for (std::uint32_t ty = 0; ty < kTile; ++ty) {
     const std::int64_t y = std::clamp<std::int64_t>(y0 + ty, 0, src.height - 1);
     const std::uint8_t* row = src.bytes + static_cast<std::uint64_t>(y) * src.rowPitch;
+    if (inside) {
+      std::memcpy(tile[ty], row + static_cast<std::uint64_t>(x0) * 4u, kTile * 4u);
+      continue;
+    }
     for (std::uint32_t tx = 0; tx < kTile; ++tx) {
       const std::int64_t x = std::clamp<std::int64_t>(x0 + tx, 0, src.width - 1);
-      std::uint32_t texel = 0;
-      std::memcpy(&texel, row + static_cast<std::uint64_t>(x) * 4u, 4);
-      std::memcpy(tile[ty][tx], &texel, 4);
-      if (ty == 0 && tx == 0) first = texel;
-      uniform = uniform && texel == first;
+      std::memcpy(tile[ty][tx], row + static_cast<std::uint64_t>(x) * 4u, 4);
     }
   }
-  return uniform;
+}
+
+// toUnorm8 of sums of nine 8-bit codes x 0.111111 / 255, eight 16-bit
+// sums at a time, with toUnorm8's operations lane by lane (saturate as a
+// maximum then a minimum: the same for numbers).
+inline __m128i nineTapBytes(__m128i sums) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 k = _mm_set1_ps(0.111111f / 255.0f);
+  const auto convert = [&](__m128i lanes) {
+    __m128 x = _mm_mul_ps(_mm_cvtepi32_ps(lanes), k);
+    x = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+  };
+  // Every result lies within 0 to 255: the packs keep it.
+  return _mm_packs_epi32(convert(_mm_unpacklo_epi16(sums, zero)), convert(_mm_unpackhi_epi16(sums, zero)));
+}
+
+// Adds the channel codes of the eight texels of a tile row from texel
+// column at to sum, as 16-bit lanes (two texels in each).
+inline void addEight(const std::uint8_t* row, std::uint32_t at, __m128i sum[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at * 4u));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at * 4u + 16u));
+  sum[0] = _mm_add_epi16(sum[0], _mm_unpacklo_epi8(a, zero));
+  sum[1] = _mm_add_epi16(sum[1], _mm_unpackhi_epi8(a, zero));
+  sum[2] = _mm_add_epi16(sum[2], _mm_unpacklo_epi8(b, zero));
+  sum[3] = _mm_add_epi16(sum[3], _mm_unpackhi_epi8(b, zero));
 }
 
 // One 8 x 8 block: the 12 x 12 tile around it (edge texels repeated past
 // the image, so that a flat image stays flat), then per texel the mean of
 // itself, its four neighbours and the four texels two away diagonally.
-// RGBA8 sources (the targets) are summed as bytes, a uniform tile once.
+// RGBA8 sources (the targets) are summed as codes, a row of eight texels at
+// a time.
 void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, std::uint32_t gy, std::uint32_t) {
   const d3d::ComputeView& src = dispatch.resources[0];
   const d3d::ComputeView& dst = dispatch.unorderedAccess[0];
@@ -343,23 +370,30 @@ void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
   const bool bytes = src.format == d3d::kFormatR8G8B8A8Unorm && src.elementBytes == 4 &&
                      src.size >= std::uint64_t{src.height - 1} * src.rowPitch + std::uint64_t{src.width} * 4u;
   if (bytes) {
-    std::uint8_t tile[kTile][kTile][4];
-    const bool uniform = loadTileRgba8(src, gx, gy, tile);
-    std::uint8_t out[kBlock][kBlock][4];
+    alignas(16) std::uint8_t tile[kTile][kTile][4];
+    loadTileRgba8(src, gx, gy, tile);
+    alignas(16) std::uint8_t out[kBlock][kBlock][4];
     for (std::uint32_t by = 0; by < kBlock; ++by) {
-      for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
-        if (uniform && (bx | by) != 0) {
-          std::memcpy(out[by][bx], out[0][0], 4);
-          continue;
-        }
-        std::uint32_t sum[4] = {0, 0, 0, 0};
-        for (const auto& tap : kTaps) {
-          const std::uint8_t* t = tile[static_cast<int>(by + kBorder) + tap[1]][static_cast<int>(bx + kBorder) + tap[0]];
-          for (int c = 0; c < 4; ++c) sum[c] += t[c];
-        }
-        constexpr float k = 0.111111f / 255.0f;
-        for (int c = 0; c < 4; ++c) out[by][bx][c] = toUnorm8(static_cast<float>(sum[c]) * k);
-      }
+      // Output texel bx sits at tile column bx + 2 of tile row by + 2.
+      __m128i sum[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+      const std::uint8_t* above2 = tile[by][0];
+      const std::uint8_t* above = tile[by + 1][0];
+      const std::uint8_t* centre = tile[by + 2][0];
+      const std::uint8_t* below = tile[by + 3][0];
+      const std::uint8_t* below2 = tile[by + 4][0];
+      addEight(centre, 2, sum);
+      addEight(centre, 1, sum);
+      addEight(centre, 3, sum);
+      addEight(above, 2, sum);
+      addEight(below, 2, sum);
+      addEight(above2, 0, sum);
+      addEight(above2, 4, sum);
+      addEight(below2, 0, sum);
+      addEight(below2, 4, sum);
+      std::uint8_t* row = out[by][0];
+      _mm_store_si128(reinterpret_cast<__m128i*>(row), _mm_packus_epi16(nineTapBytes(sum[0]), nineTapBytes(sum[1])));
+      _mm_store_si128(reinterpret_cast<__m128i*>(row + 16),
+                      _mm_packus_epi16(nineTapBytes(sum[2]), nineTapBytes(sum[3])));
     }
     storeBlockRgba8(dst, gx, gy, out);
     return;
@@ -454,7 +488,10 @@ void registerSceneEffectKernels() {
   for (std::size_t i = 0; i < std::size(kBlobs); ++i) {
     const std::uint32_t id = kSceneKernelBase + static_cast<std::uint32_t>(i);
     if (kComputeKernels[i]) {
-      if (d3d::findComputeKernel(id) != kComputeKernels[i]) d3d::registerComputeKernel(id, kComputeKernels[i]);
+      // Each group writes its own 8 x 8 block from views no group writes.
+      if (d3d::findComputeKernel(id) != kComputeKernels[i]) {
+        d3d::registerComputeKernel(id, kComputeKernels[i], d3d::ComputeGroups::Independent);
+      }
       continue;
     }
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
