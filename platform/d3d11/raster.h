@@ -121,7 +121,8 @@ ShaderKernel findShaderKernel(std::uint32_t kernelId);
 // A span kernel computes a pixel kernel over up to kKernelSpanPixels
 // pixels of one row at once, pixel i of the span being pixel (x + i, y):
 // for every pixel exactly what the pixel kernel under the same id computes
-// (same operations in the same order), without discarding. The rasteriser
+// (same operations in the same order); it discards pixel i, where the pixel
+// kernel returns false, by setting bit i of discarded. The rasteriser
 // takes it where a pixel's result is its kernel's alone: triangles in
 // draws whose depth test (if any) runs before the kernel (no stencil, no
 // depth output), without alpha to coverage and whose textures need no
@@ -140,6 +141,7 @@ struct KernelSpanIo {
   KernelFloat4* const* outputs = nullptr;
   std::uint32_t outputRegisters = 0;
   const KernelTextures* textures = nullptr;  // null samples (0, 0, 0, 0)
+  std::uint64_t discarded = 0;  // bit i: pixel i discarded (0 before the call)
 };
 
 using ShaderSpanKernel = void (*)(KernelSpanIo& io);

@@ -911,30 +911,41 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
   s.textures.inSpan = true;
   job.psSpan(io);
   s.pixels += count;
-  s.passed += count;
-  if (job.earlyDepthWrite) {
-    const DepthTarget& d = job.depth;
-    std::uint8_t* texel = pixelAt(x, y, 0, d.base, d.rowPitch, d.texelBytes);
-    for (std::uint32_t i = 0; i < count; ++i, texel += d.texelBytes) {
-      if (d.format == kFormatD32Float) {
-        std::memcpy(texel, &z[i], 4);
-      } else {
-        writeDepthKey(d, texel, depthKey(d.format, z[i]));
+  const std::uint64_t all = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  std::uint64_t kept = all & ~io.discarded;
+  s.passed += static_cast<std::uint64_t>(__builtin_popcountll(kept));
+  // The kept pixels, run after run (the whole span unless some were
+  // discarded).
+  while (kept != 0) {
+    const auto first = static_cast<std::uint32_t>(__builtin_ctzll(kept));
+    const std::uint64_t rest = kept >> first;
+    const auto run = ~rest == 0 ? 64u - first : static_cast<std::uint32_t>(__builtin_ctzll(~rest));
+    kept = first + run >= 64 ? 0 : kept & ~((std::uint64_t{1} << (first + run)) - 1);
+    const std::int32_t at = x + static_cast<std::int32_t>(first);
+    if (job.earlyDepthWrite) {
+      const DepthTarget& d = job.depth;
+      std::uint8_t* texel = pixelAt(at, y, 0, d.base, d.rowPitch, d.texelBytes);
+      for (std::uint32_t i = first; i < first + run; ++i, texel += d.texelBytes) {
+        if (d.format == kFormatD32Float) {
+          std::memcpy(texel, &z[i], 4);
+        } else {
+          writeDepthKey(d, texel, depthKey(d.format, z[i]));
+        }
       }
     }
-  }
-  for (std::uint32_t t = 0; t < job.targetCount; ++t) {
-    const ColorTarget& target = job.targets[t];
-    if (target.base == nullptr || target.outRegister < 0) continue;
-    std::uint8_t* texel = pixelAt(x, y, 0, target.base, target.rowPitch, target.texelBytes);
-    const F4* colour = s.spanOut[target.outRegister];
-    if (target.spanWrite) {
-      target.spanWrite(texel, colour, count);
-      continue;
-    }
-    const F4* second = s.spanOut[target.secondRegister];
-    for (std::uint32_t i = 0; i < count; ++i, texel += target.texelBytes) {
-      target.write(job, target, texel, colour[i], second[i]);
+    for (std::uint32_t t = 0; t < job.targetCount; ++t) {
+      const ColorTarget& target = job.targets[t];
+      if (target.base == nullptr || target.outRegister < 0) continue;
+      std::uint8_t* texel = pixelAt(at, y, 0, target.base, target.rowPitch, target.texelBytes);
+      const F4* colour = s.spanOut[target.outRegister] + first;
+      if (target.spanWrite) {
+        target.spanWrite(texel, colour, run);
+        continue;
+      }
+      const F4* second = s.spanOut[target.secondRegister] + first;
+      for (std::uint32_t i = 0; i < run; ++i, texel += target.texelBytes) {
+        target.write(job, target, texel, colour[i], second[i]);
+      }
     }
   }
 }

@@ -580,6 +580,13 @@ void convertRow(const std::uint8_t* row, std::int32_t first, std::int32_t last, 
     } else {
       halfTexels(row, first, last, out);
     }
+  } else if constexpr (Format == kFormatR24UnormX8Typeless) {
+    for (std::int32_t i = first; i <= last; ++i, ++out) {
+      std::uint32_t code = 0;
+      std::memcpy(&code, row + static_cast<std::uint64_t>(i) * 4, 4);
+      _mm_store_ps(out[0], _mm_setr_ps(static_cast<float>(static_cast<double>(code & 0xFFFFFFu) / 16777215.0), 0.0f,
+                                       0.0f, 1.0f));
+    }
   } else {
     for (std::int32_t i = first; i <= last; ++i, ++out) {
       std::uint16_t half = 0;
@@ -875,7 +882,8 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
                     spanAddress(t.sampler.addressV) && t.top->depth == 1 &&
                     (t.format == kFormatR16G16B16A16Float || t.format == kFormatR16Float ||
                      t.format == kFormatR8G8Unorm || t.format == kFormatB8G8R8X8Unorm ||
-                     t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm);
+                     t.format == kFormatR8G8B8A8Unorm || t.format == kFormatB8G8R8A8Unorm ||
+                     t.format == kFormatR24UnormX8Typeless);
   for (std::uint32_t done = 0; done < count;) {
     const std::uint32_t n = std::min(count - done, kKernelSpanPixels);
     bool made = false;
@@ -891,6 +899,9 @@ void sampleTextureSpan(const TextureSlot& t, const float* u, const float* v, std
           break;
         case kFormatB8G8R8A8Unorm:
           made = linearSpan<kFormatB8G8R8A8Unorm>(t, u + done, v + done, n, out + done, rows);
+          break;
+        case kFormatR24UnormX8Typeless:
+          made = linearSpan<kFormatR24UnormX8Typeless>(t, u + done, v + done, n, out + done, rows);
           break;
         default: made = linearSpan<kFormatB8G8R8X8Unorm>(t, u + done, v + done, n, out + done, rows); break;
       }

@@ -109,6 +109,33 @@ bool ezDofFirstPixel(KernelIo& io) {
   return true;
 }
 
+// The span's texture coordinates (input register 1) as two rows.
+void spanCoordinates(const KernelSpanIo& io, float* u, float* v) {
+  const F4* uv = spanInput(io, 1);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x;
+    v[i] = uv[i].y;
+  }
+}
+
+void ezDofFirstSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4 coeff = constant4(io.constants, 0);
+  float camera[4];
+  for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
+  float u[kSpan];
+  float v[kSpan];
+  F4 depth[kSpan];
+  spanCoordinates(io, u, v);
+  sampleSpan(io, 0, u, v, out);
+  sampleSpan(io, 1, u, v, depth);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float z = linearDepth(depth[i].x, camera);
+    out[i].w = z - coeff.y < 0.0f ? ezDofAmount(z, coeff.y, coeff.w, coeff.x) : 0.0f;
+  }
+}
+
 // Register 1 the centre, 2 to 5 the diagonal taps at +-blurOffset.
 bool ezDofBlurVertex(KernelIo& io) {
   const F4 p = input(io, 0);
@@ -154,6 +181,9 @@ void ezDofBlurSpan(KernelSpanIo& io) {
     out[i] = F4{};
   }
   sampleSpan(io, 0, u, v, centre);
+  // The pixel kernel's sums lane by lane; std::max(centre, tap) is
+  // max_ps(tap, centre), NaNs and signed zeros alike.
+  const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   for (std::uint32_t r = 2; r <= 5; ++r) {
     const F4* tap = spanInput(io, r);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -162,10 +192,13 @@ void ezDofBlurSpan(KernelSpanIo& io) {
     }
     sampleSpan(io, 0, u, v, taps);
     for (std::uint32_t i = 0; i < n; ++i) {
-      out[i] = add(out[i], F4{taps[i].x, taps[i].y, taps[i].z, std::max(centre[i].w, taps[i].w)});
+      const __m128 t = _mm_loadu_ps(&taps[i].x);
+      const __m128 alpha = _mm_max_ps(t, _mm_set1_ps(centre[i].w));
+      const __m128 term = _mm_or_ps(_mm_and_ps(rgb, t), _mm_andnot_ps(rgb, alpha));
+      _mm_storeu_ps(&out[i].x, _mm_add_ps(_mm_loadu_ps(&out[i].x), term));
     }
   }
-  for (std::uint32_t i = 0; i < n; ++i) out[i] = scale(out[i], 0.25f);
+  for (std::uint32_t i = 0; i < n; ++i) _mm_storeu_ps(&out[i].x, _mm_mul_ps(_mm_loadu_ps(&out[i].x), _mm_set1_ps(0.25f)));
 }
 
 // In front of the focus the near level, behind it the far level, each
@@ -188,6 +221,50 @@ bool ezDofCompositePixel(KernelIo& io) {
   return true;
 }
 
+void ezDofCompositeSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const std::uint32_t n = io.count;
+  const float enableNear = constant(io.constants, 0);
+  const float enableFar = constant(io.constants, 4);
+  const F4 coeff = constant4(io.constants, 16);
+  float camera[4];
+  for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 32 + 4 * i);
+  float u[kSpan];
+  float v[kSpan];
+  float z[kSpan];
+  F4 taps[kSpan];
+  spanCoordinates(io, u, v);
+  sampleSpan(io, 1, u, v, taps);
+  std::uint64_t nearSide = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    z[i] = linearDepth(taps[i].x, camera);
+    if (z[i] - coeff.y < 0.0f) nearSide |= std::uint64_t{1} << i;
+  }
+  const std::uint64_t all = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  io.discarded = (enableNear > 0.0f ? nearSide : 0) | (enableFar > 0.0f ? all & ~nearSide : 0);
+  if (io.discarded == all) return;
+  // Each side's level where a pixel of the span lies on that side.
+  if (nearSide != 0) {
+    sampleSpan(io, 2, u, v, taps);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (nearSide >> i & 1) out[i] = taps[i];
+    }
+  }
+  if (nearSide != all) {
+    sampleSpan(io, 3, u, v, taps);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (!(nearSide >> i & 1)) out[i] = taps[i];
+    }
+  }
+  sampleSpan(io, 0, u, v, taps);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const bool near = nearSide >> i & 1;
+    const float a = ezDofAmount(z[i], coeff.y, coeff.w, near ? coeff.x : coeff.z);
+    out[i].w = std::max(saturate(taps[i].w), saturate(a));
+  }
+}
+
 // Level 7 behind the focus only: what lies in front stays sharp.
 bool ezDofLiteCompositePixel(KernelIo& io) {
   const F4 uv = input(io, 1);
@@ -199,6 +276,24 @@ bool ezDofLiteCompositePixel(KernelIo& io) {
   const float a = z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
   output(io, 0, F4{colour.x, colour.y, colour.z, a});
   return true;
+}
+
+void ezDofLiteCompositeSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4 coeff = constant4(io.constants, 0);
+  float camera[4];
+  for (int i = 0; i < 4; ++i) camera[i] = constant(io.constants, 16 + 4 * i);
+  float u[kSpan];
+  float v[kSpan];
+  F4 depth[kSpan];
+  spanCoordinates(io, u, v);
+  sampleSpan(io, 1, u, v, depth);
+  sampleSpan(io, 0, u, v, out);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    const float z = linearDepth(depth[i].x, camera);
+    out[i].w = z - coeff.y < 0.0f ? 0.0f : saturate(ezDofAmount(z, coeff.y, coeff.w, coeff.z));
+  }
 }
 
 // ---- Edge bloom ----
@@ -452,7 +547,8 @@ constexpr d3d::ShaderKernel kKernels[] = {
     &edgeBloomResolvePixel, nullptr, nullptr,
 };
 constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
-    nullptr, nullptr, &ezDofBlurSpan, nullptr, nullptr, &edgeBloomResolveSpan, nullptr, nullptr,
+    &ezDofFirstSpan, nullptr, &ezDofBlurSpan, &ezDofCompositeSpan, &ezDofLiteCompositeSpan, &edgeBloomResolveSpan,
+    nullptr,         nullptr,
 };
 constexpr d3d::ComputeKernel kComputeKernels[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &edgeBloomBlurGroup, &edgeBloomMaskGroup,

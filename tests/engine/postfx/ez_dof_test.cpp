@@ -238,6 +238,52 @@ TEST_F(EzDofTest, ASideSwitchedOffOrTheLiteModesNearSideLeavesThePictureByteIden
   }
 }
 
+// The first pass, the blur and both composites draw through their span
+// kernels the bytes of their pixel kernels, with a side switched off too:
+// the near and far halves meet inside every span, so half of it is
+// discarded.
+TEST_F(EzDofTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
+  struct Case {
+    const char* what;
+    bool lite;
+    std::uint16_t nearLevel, farLevel;
+  };
+  const Case cases[] = {{"both sides", false, 3, 5}, {"near level 8", false, 8, 2}, {"far level 8", false, 1, 8},
+                        {"lite", true, 0, 4}};
+  const SceneShader withSpans[] = {SceneShader::EzDofFirstPs, SceneShader::EzDofBlurPs, SceneShader::EzDofCompositePs,
+                                   SceneShader::EzDofLiteCompositePs};
+  for (const Case& c : cases) {
+    EzDofSettings settings;
+    settings.liteMode = c.lite;
+    settings.nearLevel = c.nearLevel;
+    settings.farLevel = c.farLevel;
+    const auto draw = [&] {
+      EzDofShader shader(kW, kH);
+      EXPECT_TRUE(shader.setUp());
+      render(shader, settings);
+      std::vector<std::vector<std::uint8_t>> out;
+      for (std::uint32_t i = 0; i < EzDofShader::kLevelCount; ++i) out.push_back(bytes(shader.level(i)));
+      out.push_back(bytes(target_));
+      return out;
+    };
+    const std::vector<std::vector<std::uint8_t>> spans = draw();
+    std::vector<d3d::ShaderSpanKernel> kept;
+    for (SceneShader s : withSpans) {
+      kept.push_back(d3d::registerShaderSpanKernel(kernelIdOf(shaders::sceneShaderBytecode(s)), nullptr));
+      EXPECT_NE(kept.back(), nullptr);
+    }
+    const std::vector<std::vector<std::uint8_t>> pixels = draw();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      d3d::registerShaderSpanKernel(kernelIdOf(shaders::sceneShaderBytecode(withSpans[i])), kept[i]);
+    }
+    ASSERT_EQ(spans.size(), pixels.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_FALSE(spans[i].empty());
+      EXPECT_TRUE(spans[i] == pixels[i]) << c.what << ", target " << i;
+    }
+  }
+}
+
 // "BlurPower" 0: every pass samples its centre, so level 7 is the copy of
 // the scene in level 0; the far side (opacity 1) takes it unblurred.
 TEST_F(EzDofTest, BlurPowerZeroBlursNothing) {

@@ -67,6 +67,19 @@ void tapsSpan(KernelSpanIo& io) {
   spanPixels += io.count;
 }
 
+// The taps kernel that discards the pixels whose sum's red falls below a
+// level: the span kernel marks them.
+constexpr float kDiscardBelow = 1.0f;
+
+bool tapsOrDiscardPs(KernelIo& io) { return tapsPs(io) && io.outputs[0].x >= kDiscardBelow; }
+
+void tapsOrDiscardSpan(KernelSpanIo& io) {
+  tapsSpan(io);
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    if (!(io.outputs[0][i].x >= kDiscardBelow)) io.discarded |= std::uint64_t{1} << i;
+  }
+}
+
 class RasterSpanTest : public RasterTest {
 protected:
   void SetUp() override {
@@ -101,6 +114,18 @@ protected:
     return own(state);
   }
 
+  // A depth texture (R24G8) of w x h read as its depth.
+  ShaderResourceView* depthView(std::uint32_t w, std::uint32_t h, const void* data) {
+    const SubresourceData init{data, w * 4, 0};
+    Texture2D* texture = own(makeTexture(w, h, kFormatR24G8Typeless, kBindShaderResource, kUsageDefault, 0, &init));
+    ShaderResourceViewDesc desc;
+    desc.format = kFormatR24UnormX8Typeless;
+    desc.viewDimension = kSrvDimensionTexture2D;
+    ShaderResourceView* srv = nullptr;
+    EXPECT_EQ(device_->createShaderResourceView(texture, &desc, &srv), kOk);
+    return own(srv);
+  }
+
   PixelShader* tapsPs_ = nullptr;
 };
 
@@ -109,6 +134,14 @@ protected:
 // half (subnormals, infinities, quiet and signalling NaNs).
 std::vector<std::uint8_t> texels(std::uint32_t w, std::uint32_t h, std::uint32_t format, bool raw) {
   std::vector<std::uint8_t> bytes;
+  if (format == kFormatR24UnormX8Typeless) {
+    // Depth codes of every size, with bits in the stencil's byte.
+    for (std::uint32_t i = 0; i < w * h; ++i) {
+      const std::uint32_t code = i * 2654435761u;
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(code >> (8 * k)));
+    }
+    return bytes;
+  }
   if (raw) {
     for (std::uint32_t i = 0; i < w * h * 4; ++i) {
       const auto half = static_cast<std::uint16_t>(i % 4 == 3 ? 0x7C01 + i : i * 7919u + i / 4);
@@ -150,6 +183,8 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
       {kFormatR16Float, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR8G8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatB8G8R8X8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatR24UnormX8Typeless, kFilterMinMagMipLinear, kAddressClamp, kFormatR32G32B32A32Float},
+      {kFormatR24UnormX8Typeless, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipPoint, kAddressClamp, kFormatR32G32B32A32Float},
       {kFormatR16G16B16A16Float, kFilterMinMagMipLinear, kAddressWrap, kFormatR32G32B32A32Float},
       {kFormatR8G8B8A8Unorm, kFilterMinMagMipLinear, kAddressClamp, kFormatR8G8B8A8Unorm},
@@ -172,7 +207,9 @@ TEST_F(RasterSpanTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
                                     << " target " << c.target << " raw " << c.raw << " repeats " << c.repeats);
     const std::vector<std::uint8_t> data = texels(kTexW, kTexH, c.texture, c.raw);
     ShaderResourceView* srv =
-        textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
+        c.texture == kFormatR24UnormX8Typeless
+            ? depthView(kTexW, kTexH, data.data())
+            : textureView(kTexW, kTexH, c.texture, data.data(), static_cast<std::uint32_t>(data.size() / kTexH));
     SamplerState* state = sampler(c.filter, c.address);
     // A full-target quad with uv past 0 and 1, and a slanted triangle at
     // sub-pixel corners (its spans start and end along its edges).
@@ -271,6 +308,60 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   EXPECT_TRUE(spanDepth == pixelDepth);
   // The depths written vary across the quad, and the triangle's stayed.
   EXPECT_NE(std::memcmp(&spanDepth[0], &spanDepth[(kW - 4) * 4], 3), 0);
+}
+
+// A span kernel that discards some of its pixels leaves them as the
+// target and the depth target held, as the pixel kernel does, and an
+// occlusion query counts only the pixels kept.
+TEST_F(RasterSpanTest, DiscardedSpanPixelsLeaveTheTargetsAsThePixelKernelDoes) {
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  const std::vector<std::uint8_t> data = texels(37, 23, kFormatR16G16B16A16Float, false);
+  ShaderResourceView* srv = textureView(37, 23, kFormatR16G16B16A16Float, data.data(), 37 * 8);
+  SamplerState* linear = sampler(kFilterMinMagMipLinear, kAddressClamp);
+  width_ = kW;
+  height_ = kH;
+  std::vector<RasterVertex> vertices = quad(0, 0, kW, kH);
+  for (RasterVertex& v : vertices) v.z = 0.3f;
+  registerShaderKernel(kTapsPsKernel, &tapsOrDiscardPs);
+  const float grey[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+  const auto draw = [&](bool spans, std::vector<std::uint8_t>* depthBytes, std::uint64_t* samples) {
+    registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsOrDiscardSpan : nullptr);
+    Texture2D* depth = nullptr;
+    DepthStencilView* dsv = own(makeDepthTarget(kW, kH, &depth));
+    own(depth);
+    bindTarget(kW, kH, kFormatR8G8B8A8Unorm, dsv, grey);
+    context_->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+    context_->psSetShaderResources(0, 1, &srv);
+    context_->psSetSamplers(0, 1, &linear);
+    Query* query = nullptr;
+    QueryDesc qd;
+    qd.query = kQueryOcclusion;
+    EXPECT_EQ(device_->createQuery(qd, &query), kOk);
+    own(query);
+    context_->begin(query);
+    drawVertices(vertices, kTopologyTriangleList, tapsPs_);
+    context_->end(query);
+    EXPECT_EQ(context_->getData(query, samples, sizeof(*samples), 0), kOk);
+    *depthBytes = readSubresource(depth, 0);
+    return readSubresource(target_, 0);
+  };
+  std::vector<std::uint8_t> spanDepth;
+  std::vector<std::uint8_t> pixelDepth;
+  std::uint64_t spanSamples = 0;
+  std::uint64_t pixelSamples = 0;
+  const std::uint64_t before = spanPixels;
+  const std::vector<std::uint8_t> spans = draw(true, &spanDepth, &spanSamples);
+  EXPECT_EQ(spanPixels - before, std::uint64_t{kW} * kH);
+  const std::vector<std::uint8_t> pixels = draw(false, &pixelDepth, &pixelSamples);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_TRUE(spans == pixels);
+  EXPECT_TRUE(spanDepth == pixelDepth);
+  EXPECT_EQ(spanSamples, pixelSamples);
+  // Some pixels of the target were kept and some discarded.
+  EXPECT_GT(pixelSamples, 0u);
+  EXPECT_LT(pixelSamples, std::uint64_t{kW} * kH);
+  registerShaderKernel(kTapsPsKernel, &tapsPs);
 }
 
 // texturePs over a span, for the targets' span writers.
