@@ -75,70 +75,135 @@ float smoothstep01(float t) { return t * t * (3.0f - 2.0f * t); }
 
 float frac(float x) { return x - std::floor(x); }
 
+// Samples for one pixel of a pixel kernel, or of a span kernel's pixel
+// (the same taps, one at a time).
+struct PixelTaps {
+  const KernelIo& io;
+  F4 operator()(std::uint32_t slot, float u, float v) const { return sample(io, slot, u, v); }
+};
+struct SpanTaps {
+  const KernelSpanIo& io;
+  F4 operator()(std::uint32_t slot, float u, float v) const {
+    return io.textures ? io.textures->sample(slot, u, v, 0.0f) : F4{};
+  }
+};
+
 // The 2 x 2 normals summed and normalised (0 for a zero sum), their
-// largest w; the second output one linear sample of the mask.
-bool normalDepthPixel(KernelIo& io) {
-  const F4 uv = input(io, 1);
+// largest w; the stencil one linear sample of the mask.
+template <class Taps>
+F4 normalDepthAt(const Taps& taps, const F4& uv, F4* stencil) {
   F4 sum{};
   float largest = -std::numeric_limits<float>::infinity();
   for (const auto& corner : kCorners) {
-    const F4 t = sample(io, 0, uv.x + corner[0], uv.y + corner[1]);
+    const F4 t = taps(0, uv.x + corner[0], uv.y + corner[1]);
     sum = add(sum, F4{t.x, t.y, t.z, 0.0f});
     largest = std::max(largest, t.w);
   }
   const F4 n = normalized(sum);
-  output(io, 0, F4{n.x, n.y, n.z, largest});
-  output(io, 1, F4{sample(io, 1, uv.x, uv.y).x, 0.0f, 0.0f, 0.0f});
+  *stencil = F4{taps(1, uv.x, uv.y).x, 0.0f, 0.0f, 0.0f};
+  return F4{n.x, n.y, n.z, largest};
+}
+
+bool normalDepthPixel(KernelIo& io) {
+  F4 stencil;
+  output(io, 0, normalDepthAt(PixelTaps{io}, input(io, 1), &stencil));
+  output(io, 1, stencil);
   return true;
 }
 
-bool depthMaxPixel(KernelIo& io) {
-  const F4 uv = input(io, 1);
+void normalDepthSpan(KernelSpanIo& io) {
+  F4* normal = spanOutput(io, 0);
+  F4* stencil = spanOutput(io, 1);
+  const F4* uv = spanInput(io, 1);
+  const SpanTaps taps{io};
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    F4 mask;
+    const F4 n = normalDepthAt(taps, uv[i], &mask);
+    if (normal) normal[i] = n;
+    if (stencil) stencil[i] = mask;
+  }
+}
+
+template <class Taps>
+float depthMaxAt(const Taps& taps, const F4& uv) {
   float largest = 0.0f;
-  for (const auto& corner : kCorners) largest = std::max(largest, sample(io, 0, uv.x + corner[0], uv.y + corner[1]).x);
-  output(io, 0, F4{largest, 0.0f, 0.0f, 0.0f});
+  for (const auto& corner : kCorners) largest = std::max(largest, taps(0, uv.x + corner[0], uv.y + corner[1]).x);
+  return largest;
+}
+
+bool depthMaxPixel(KernelIo& io) {
+  output(io, 0, F4{depthMaxAt(PixelTaps{io}, input(io, 1)), 0.0f, 0.0f, 0.0f});
   return true;
 }
+
+void depthMaxSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const SpanTaps taps{io};
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = F4{depthMaxAt(taps, uv[i]), 0.0f, 0.0f, 0.0f};
+}
+
+// The march's constants.
+struct MarchParams {
+  std::int32_t flags = 0;
+  F4 screen;
+  F4 camera;
+  float psx = 0.0f;
+  float psy = 0.0f;
+  float fcx = 0.0f;
+  float fcy = 0.0f;
+  float viewFade = 0.0f;
+  float depthThreshold = 0.0f;
+  float maxSamples = 0.0f;
+  float stencilThreshold = 0.0f;
+
+  explicit MarchParams(std::span<const std::uint8_t> k)
+      : flags(constantInt(k, kRayFuncFlags)),
+        screen(constant4(k, kRayScreenParam)),
+        camera(constant4(k, kRayCameraParams)),
+        psx(constant(k, kRayProjScale)),
+        psy(constant(k, kRayProjScale + 4)),
+        fcx(constant(k, kRayFrustumCorner)),
+        fcy(constant(k, kRayFrustumCorner + 4)),
+        viewFade(constant(k, kRayViewFade)),
+        depthThreshold(constant(k, kRayDepthThreshold)),
+        // A bound that is not a number runs no step.
+        maxSamples(std::clamp(constant(k, kRayMaxSamples), 0.0f, 512.0f)),
+        stencilThreshold(constant(k, kRayStencilThreshold)) {}
+};
 
 // The march: from the pixel's view position along its mirrored view ray,
 // one pixel of the half-size normal-depth at a time (fine) alternating with
 // one of the eighth-size depth pyramid level (coarse), until the ray passes
 // behind the scene within the depth threshold (a hit: its texture
-// coordinate and fade), leaves the screen or runs out of samples.
-bool rayMarchPixel(KernelIo& io) {
-  const auto& k = io.constants;
-  const F4 uv = input(io, 1);
-  output(io, 0, F4{});
-  const std::int32_t flags = constantInt(k, kRayFuncFlags);
-  const F4 screen = constant4(k, kRayScreenParam);
-  const F4 camera = constant4(k, kRayCameraParams);
-  const float psx = constant(k, kRayProjScale);
-  const float psy = constant(k, kRayProjScale + 4);
-  const float fcx = constant(k, kRayFrustumCorner);
-  const float fcy = constant(k, kRayFrustumCorner + 4);
-  const float viewFade = constant(k, kRayViewFade);
-  const float depthThreshold = constant(k, kRayDepthThreshold);
-  // A bound that is not a number runs no step.
-  const float maxSamples = std::clamp(constant(k, kRayMaxSamples), 0.0f, 512.0f);
-  const float stencilThreshold = constant(k, kRayStencilThreshold);
+// coordinate and fade), leaves the screen or runs out of samples (0).
+template <class Taps>
+F4 rayMarchAt(const Taps& taps, const MarchParams& m, const F4& uv) {
+  const std::int32_t flags = m.flags;
+  const F4& screen = m.screen;
+  const float psx = m.psx;
+  const float psy = m.psy;
+  const float viewFade = m.viewFade;
+  const float maxSamples = m.maxSamples;
 
-  if (stencilThreshold < sample(io, 1, uv.x, uv.y).x) return true;
-  const F4 nd = sample(io, 0, uv.x, uv.y);
+  if (m.stencilThreshold < taps(1, uv.x, uv.y).x) return F4{};
+  const F4 nd = taps(0, uv.x, uv.y);
   const F4 n{nd.x, nd.y, nd.z, 0.0f};
   const float d = nd.w;
-  const F4 p{(uv.x * 2.0f - 1.0f) * -d * fcx, (uv.y * -2.0f + 1.0f) * -d * fcy, d, 0.0f};
+  const F4 p{(uv.x * 2.0f - 1.0f) * -d * m.fcx, (uv.y * -2.0f + 1.0f) * -d * m.fcy, d, 0.0f};
   const float pn = 2.0f * dot3(p, n);
   const F4 r{p.x - pn * n.x, p.y - pn * n.y, p.z - pn * n.z, 0.0f};
-  if (!(r.z <= 0.0f)) return true;
+  if (!(r.z <= 0.0f)) return F4{};
   const float f = 1.0f - dot3(normalized(r), normalized(F4{-p.x, -p.y, -p.z, 0.0f}));
   const float f5 = f * f * f * f * f;
-  if (!(f5 >= viewFade)) return true;
+  if (!(f5 >= viewFade)) return F4{};
   const float a = (flags & 1) ? std::min(smoothstep01(saturate((f5 - viewFade) / (1.0f - viewFade))), 1.0f) : 1.0f;
 
-  const float twoNf = camera.x;
-  const float far = camera.y;
-  const float nf = camera.z;
-  const float range = camera.w;
+  const float twoNf = m.camera.x;
+  const float far = m.camera.y;
+  const float nf = m.camera.z;
+  const float range = m.camera.w;
   F4 pos = p;
   bool coarse = false;
   for (float i = 0.0f; i < maxSamples;) {
@@ -154,15 +219,15 @@ bool rayMarchPixel(KernelIo& io) {
     const F4 q{pos.x + r.x * step * factor, pos.y + r.y * step * factor, pos.z + r.z * step * factor, 0.0f};
     const float ndcX = q.x * psx / -q.z;
     const float ndcY = q.y * psy / -q.z;
-    if (!(std::fabs(ndcX) <= 1.0f && std::fabs(ndcY) <= 1.0f)) return true;
+    if (!(std::fabs(ndcX) <= 1.0f && std::fabs(ndcY) <= 1.0f)) return F4{};
     const float tx = ndcX * 0.5f + 0.5f;
     const float ty = ndcY * -0.5f + 0.5f;
     float z = 0.0f;
     if (coarse) {
-      const float h = sample(io, 2, tx, ty).x;
+      const float h = taps(2, tx, ty).x;
       z = -(nf / (far - h * range));
     } else {
-      z = sample(io, 0, tx, ty).w;
+      z = taps(0, tx, ty).w;
     }
     if (z >= q.z) {
       if (coarse) {
@@ -170,21 +235,34 @@ bool rayMarchPixel(KernelIo& io) {
         i += 1.0f;
         continue;
       }
-      if (z < (q.z * twoNf) / (twoNf - depthThreshold * q.z) && z < d) {
+      if (z < (q.z * twoNf) / (twoNf - m.depthThreshold * q.z) && z < d) {
         float fade = a;
         if (flags & 2) fade = std::min(fade, smoothstep01(saturate((i - maxSamples) / (-0.2f * maxSamples))));
         if (flags & 4) {
           fade = std::min(fade, smoothstep01(saturate((std::max(std::fabs(ndcX), std::fabs(ndcY)) - 1.0f) * -5.0f)));
         }
-        output(io, 0, F4{tx, ty, 0.0f, fade});
-        return true;
+        return F4{tx, ty, 0.0f, fade};
       }
     }
     pos = q;
     i += 1.0f;
     coarse = true;
   }
+  return F4{};
+}
+
+bool rayMarchPixel(KernelIo& io) {
+  output(io, 0, rayMarchAt(PixelTaps{io}, MarchParams(io.constants), input(io, 1)));
   return true;
+}
+
+void rayMarchSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const MarchParams params(io.constants);
+  const SpanTaps taps{io};
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i] = rayMarchAt(taps, params, uv[i]);
 }
 
 // The reflected colour weighted by the BRDF-and-fog map with the fog taken
@@ -205,6 +283,10 @@ bool compositePixel(KernelIo& io) {
 
 constexpr d3d::ShaderKernel kKernels[] = {&normalDepthPixel, &depthMaxPixel, &rayMarchPixel, &compositePixel};
 static_assert(std::size(kKernels) == std::size(kBlobs), "one kernel per shader");
+// The composite reads the colour mips at levels from each quad's
+// differences: no span kernel.
+constexpr d3d::ShaderSpanKernel kSpanKernels[] = {&normalDepthSpan, &depthMaxSpan, &rayMarchSpan, nullptr};
+static_assert(std::size(kSpanKernels) == std::size(kBlobs), "one span kernel entry per shader");
 
 }  // namespace
 
@@ -217,6 +299,7 @@ void registerReflectionKernels() {
   for (std::size_t i = 0; i < std::size(kKernels); ++i) {
     const std::uint32_t id = kReflectionKernelBase + static_cast<std::uint32_t>(i);
     if (d3d::findShaderKernel(id) != kKernels[i]) d3d::registerShaderKernel(id, kKernels[i]);
+    if (d3d::findShaderSpanKernel(id) != kSpanKernels[i]) d3d::registerShaderSpanKernel(id, kSpanKernels[i]);
   }
 }
 

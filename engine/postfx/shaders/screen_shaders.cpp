@@ -86,6 +86,20 @@ bool hazePixel(KernelIo& io) {
   return true;
 }
 
+void hazeSpan(KernelSpanIo& io) {
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const F4* uv = spanInput(io, 1);
+  const F4 s = constant4(io.constants, 0);
+  float u[kSpan];
+  float v[kSpan];
+  for (std::uint32_t i = 0; i < io.count; ++i) {
+    u[i] = uv[i].x * s.x + s.z;
+    v[i] = uv[i].y * s.y + s.w;
+  }
+  sampleSpan(io, 0, u, v, out);
+}
+
 // ---- 2D blur ----
 
 bool blurCopyPixel(KernelIo& io) {
@@ -112,6 +126,14 @@ bool blurBlendPixel(KernelIo& io) {
   const F4 c = sample(io, 0, uv.x, uv.y);
   output(io, 0, rgba(c.x, c.y, c.z, constant(io.constants, 0)));
   return true;
+}
+
+void blurBlendSpan(KernelSpanIo& io) {
+  blurCopySpan(io);
+  F4* out = spanOutput(io, 0);
+  if (!out) return;
+  const float alpha = constant(io.constants, 0);
+  for (std::uint32_t i = 0; i < io.count; ++i) out[i].w = alpha;
 }
 
 // ---- Colour filter ----
@@ -351,7 +373,7 @@ static_assert(std::size(kKernels) == std::size(kBlobs), "one kernel per shader")
 
 // The span kernels of the full-screen passes (null: the pixel kernel only).
 constexpr d3d::ShaderSpanKernel kSpanKernels[] = {
-    nullptr, &blurCopySpan, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &hazeSpan, &blurCopySpan, &blurBlendSpan, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr,       nullptr, nullptr, nullptr, nullptr, &godrayBlurSpan,
 };
 static_assert(std::size(kSpanKernels) == std::size(kBlobs), "one entry per shader");

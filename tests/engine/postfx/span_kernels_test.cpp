@@ -330,6 +330,16 @@ TEST_F(SpanKernelsTest, FullScreenPassesDrawTheBytesOfTheirPixelKernels) {
     const builtin_shaders::Bytecode code = builtin_shaders::fragmentShader(index);
     compare(code.data, code.size, exposureBytes, false);
   }
+  // The haze map (scaled and scrolled), the 2D blur's copy and its blend,
+  // through the post vertex shader as the chain draws them.
+  const float hazeScroll[4] = {1.7f, 0.6f, 0.25f, -0.4f};
+  std::vector<std::uint8_t> hazeBytes(16);
+  std::memcpy(hazeBytes.data(), hazeScroll, 16);
+  for (const shaders::Shader s : {shaders::Shader::HazePs, shaders::Shader::BlurCopyPs, shaders::Shader::BlurBlendPs}) {
+    SCOPED_TRACE(testing::Message() << "screen shader " << static_cast<std::uint32_t>(s));
+    const ShaderBytecode code = shaders::shaderBytecode(s);
+    compare(code.data, code.size, s == shaders::Shader::HazePs ? hazeBytes : exposureBytes, true);
+  }
   for (const std::uint32_t variant : {0x0u, 0x10u, 0x3u, 0x4u, 0x8u, 0x40u, 0x180u, 0x1FBu, 0x1FFu}) {
     for (const std::int32_t flags : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "final variant " << variant << " flags " << flags);

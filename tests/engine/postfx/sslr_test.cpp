@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -195,6 +196,58 @@ TEST_F(SSLRTest, TheCompositeLeavesItsTargetByteIdenticalWithoutAWeightMap) {
   context.reset();
   shader.render(context, source.shaderResourceView_, nullptr, nullptr, SSLRSettings{}, target.renderTargetView_);
   EXPECT_EQ(d3d::readSubresource(target.resource_, 0), before);
+  source.release();
+  target.release();
+  d3d::setExecution(device_, false);
+}
+
+// The normal-depth, pyramid and march passes draw through their span
+// kernels the bytes of their pixel kernels, over a scene of tilted normals
+// at varied depths whose rays hit it and leave it.
+TEST_F(SSLRTest, SpanKernelsDrawTheBytesOfTheirPixelKernels) {
+  constexpr std::uint32_t kW = 150;  // spans of 64 and less in the half-size targets
+  constexpr std::uint32_t kH = 84;
+  d3d::setExecution(device_, true, 2);
+  TextureSurface source;
+  TextureSurface target;
+  ASSERT_TRUE(source.createRenderTarget(kW, kH, SSLRShader::kNormalFormat, 1));
+  ASSERT_TRUE(target.createRenderTarget(kW, kH, SSLRShader::kNormalFormat, 1));
+  std::vector<std::uint16_t> halves(kW * kH * 4);
+  for (std::size_t i = 0; i < halves.size(); ++i) {
+    const auto x = static_cast<float>(i / 4 % kW);
+    const auto y = static_cast<float>(i / 4 / kW);
+    const float normal[3] = {std::sin(x * 0.05f) * 0.5f, 0.6f + std::cos(y * 0.07f) * 0.3f, 0.6f};
+    halves[i] = math::floatToHalf(i % 4 == 3 ? -(2.0f + std::fmod(x * 3.0f + y * 5.0f, 11.0f) * 0.5f) : normal[i % 4]);
+  }
+  immediate_->updateSubresource(source.resource_, 0, nullptr, halves.data(), kW * 8, 0);
+  const ReflectionShader withSpans[] = {ReflectionShader::NormalDepthPs, ReflectionShader::DepthMaxPs,
+                                        ReflectionShader::RayMarchPs};
+  const auto draw = [&] {
+    immediate_->updateSubresource(target.resource_, 0, nullptr, halves.data(), kW * 8, 0);
+    SSLRShader shader(kW, kH);
+    EXPECT_TRUE(shader.setUp());
+    RenderContext context(immediate_, nullptr);
+    context.reset();
+    shader.render(context, source.shaderResourceView_, source.shaderResourceView_, nullptr, SSLRSettings{},
+                  target.renderTargetView_);
+    return std::vector<std::vector<std::uint8_t>>{d3d::readSubresource(shader.halfNormalDepth().resource_, 0),
+                                                  d3d::readSubresource(shader.reflection().resource_, 0),
+                                                  d3d::readSubresource(target.resource_, 0)};
+  };
+  const std::vector<std::vector<std::uint8_t>> spans = draw();
+  std::vector<d3d::ShaderSpanKernel> kept;
+  for (ReflectionShader r : withSpans) {
+    kept.push_back(d3d::registerShaderSpanKernel(kernelIdOf(shaders::reflectionShaderBytecode(r)), nullptr));
+    EXPECT_NE(kept.back(), nullptr);
+  }
+  const std::vector<std::vector<std::uint8_t>> pixels = draw();
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    d3d::registerShaderSpanKernel(kernelIdOf(shaders::reflectionShaderBytecode(withSpans[i])), kept[i]);
+  }
+  ASSERT_EQ(spans.size(), pixels.size());
+  for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_TRUE(spans[i] == pixels[i]) << "target " << i;
+  // Some rays hit: the march's result is not all zeros.
+  EXPECT_NE(std::count(spans[1].begin(), spans[1].end(), std::uint8_t{0}), static_cast<std::ptrdiff_t>(spans[1].size()));
   source.release();
   target.release();
   d3d::setExecution(device_, false);
