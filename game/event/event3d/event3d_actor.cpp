@@ -1,0 +1,194 @@
+#include "game/event/event3d/event3d_actor.h"
+
+#include <cstring>
+
+#include "engine/animation/animation_controller.h"
+#include "engine/effect/effect_manager.h"
+#include "game/resource/animated_model.h"
+
+namespace vask {
+
+bool event3dTextEquals(const char* a, const char* b) {
+  return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+Event3dActor::Event3dActor(Event3dTask* task, std::int32_t kind) : kind_(kind), task_(task) {}
+
+Event3dActor::~Event3dActor() = default;
+
+void Event3dActor::release() { stopEffect(kAllEffects, true); }
+
+void Event3dActor::begin(const Vector4& /*position*/, const Vector4& /*rotation*/) {
+  setVisible(true);
+  sequenceState_ = 1;
+  savedState_.position = getPosition();
+  savedState_.rotation = getRotation();
+  savedState_.scale = getScale();
+  savedState_.target = getTarget();
+  savedState_.visible = isVisible();
+  savedState_.valid = true;
+  begun_ = true;
+}
+
+void Event3dActor::end(bool restore) {
+  setVisible(false);
+  if (restore && savedState_.valid) {
+    setPosition(savedState_.position);
+    setRotation(savedState_.rotation);
+    setScale(savedState_.scale);
+    setTarget(savedState_.target);
+    setVisible(savedState_.visible);
+    savedState_.valid = false;
+  }
+  begun_ = false;
+  pauseMotion_.assign(nullptr, 0);
+  pauseAddMotion_.assign(nullptr, 0);
+}
+
+void Event3dActor::pause(std::uint32_t flags) {
+  AnimatedModel* model = getModel();
+  if (!model) return;
+  static constexpr std::int32_t kAllLayers[] = {0, 8, 3, 4, 5, 6};
+  const bool inPlace = (flags & kPauseInPlace) != 0;
+  const std::int32_t layerCount = inPlace ? 2 : 6;
+  for (std::int32_t i = 0; i < layerCount; ++i) {
+    const std::int32_t layer = kAllLayers[i];
+    savedLayerSpeeds_[layer] = model->getMotionSpeed(layer);
+    model->setMotionSpeed(layer, 0.0f);
+  }
+  if (!inPlace) {
+    setFacialFlag2(false);
+    setFacialFlag1(false);
+  } else if (!pauseMotion_.empty()) {
+    playMotion(0, 1.0f, pauseMotion_.c_str(), 0.0f, 1.0f, 0.0f, -1.0f, true, true);
+  }
+}
+
+void Event3dActor::resume(std::uint32_t flags) {
+  // The layer speeds stay as they are: the cut's actions restart the
+  // motions they own.
+  if ((flags & kPauseInPlace) != 0) return;
+  setFacialFlag2(true);
+  setFacialFlag1(true);
+}
+
+void Event3dActor::setMotionFrame(std::int32_t layer, float frame) {
+  if (AnimatedModel* model = getModel()) model->setMotionFrame(layer, frame);
+}
+
+void Event3dActor::setMotionSpeed(std::int32_t layer, float speed) {
+  if (AnimatedModel* model = getModel()) model->setMotionSpeed(layer, speed);
+}
+
+void Event3dActor::setRimColor(const Vector4& colour) {
+  if (AnimatedModel* model = getModel()) model->setModelLight(colour);
+}
+
+void Event3dActor::setRimIntensity(float intensity) {
+  if (AnimatedModel* model = getModel()) model->setModelLightIntensity(intensity);
+}
+
+void Event3dActor::setMaterialColor(const Vector4& colour) {
+  if (AnimatedModel* model = getModel()) model->setModelColour(colour.x, colour.y, colour.z);
+}
+
+void Event3dActor::setGlowColor(const Vector4& colour) {
+  if (AnimatedModel* model = getModel()) model->setModelEmission(colour);
+}
+
+Event3dActor::Vector4 Event3dActor::getRimColor() const {
+  const AnimatedModel* model = getModelConst();
+  return model ? model->getModelLight() : Vector4{};
+}
+
+float Event3dActor::getRimIntensity() const {
+  const AnimatedModel* model = getModelConst();
+  return model ? model->getModelLightIntensity() : 0.0f;
+}
+
+void Event3dActor::getMaterialColor(Vector4& out) const {
+  if (const AnimatedModel* model = getModelConst()) out = model->getModelColour();
+}
+
+void Event3dActor::getGlowColor(Vector4& out) const {
+  if (const AnimatedModel* model = getModelConst()) out = model->getModelEmission();
+}
+
+void Event3dActor::setNodeVisible(const char* node, bool visible) {
+  if (AnimatedModel* model = getModel()) model->model().setVisibilitySwitchByName(node, visible);
+}
+
+bool Event3dActor::isNodeVisible(const char* node) const {
+  const AnimatedModel* model = getModelConst();
+  return model && model->model().visibilitySwitchState(node);
+}
+
+void Event3dActor::stopEffect(std::int32_t id, bool atOnce) {
+  if (ovn::EffectManager* effects = ovn::EffectManager::getInstance()) effects->stop(this, id, !atOnce);
+}
+
+void Event3dActor::onEventStart() {
+  takeOver();
+  setVisible(false);
+  sequenceState_ = 0;
+  getMaterialColor(savedMaterialColor_);
+  getGlowColor(savedGlowColor_);
+  savedRimColor_ = getRimColor();
+  savedRimIntensity_ = getRimIntensity();
+}
+
+void Event3dActor::onEventEnd() {
+  giveBack();
+  sequenceState_ = -1;
+  setVisible(false);
+  setMaterialColor(savedMaterialColor_);
+  setGlowColor(savedGlowColor_);
+  setRimColor(savedRimColor_);
+  setRimIntensity(savedRimIntensity_);
+}
+
+void Event3dActor::playLayerMotion(const char* name, std::int32_t layer, float blend, float poseBlendTime,
+                                   float speed, float firstFrame, float lastFrame, bool force, bool loop) {
+  playMotion(layer, blend, name, poseBlendTime, speed, firstFrame, lastFrame, loop, force);
+}
+
+void Event3dActor::playAdditiveMotion(const char* name, float blend, float poseBlendTime, float speed,
+                                      float firstFrame, float lastFrame, bool loop, bool force) {
+  playMotion(kAdditiveLayer, blend, name, poseBlendTime, speed, firstFrame, lastFrame, loop, force);
+}
+
+void Event3dActor::stopModelMotion(std::int32_t layer) {
+  if (AnimatedModel* model = getModel()) model->stopMotion(layer);
+}
+
+void Event3dActor::setModelLayerWeight(std::int32_t layer, float weight) {
+  if (AnimatedModel* model = getModel()) model->setLayerWeight(layer, weight);
+}
+
+std::int32_t Event3dActor::findModelJoint(const char* joint) {
+  AnimatedModel* model = getModel();
+  if (!model || !model->controller() || !joint) return -1;
+  return model->controller()->findJoint(joint);
+}
+
+bool Event3dActor::getModelJointPosition(const char* joint, Vector4& out) {
+  const Matrix4* matrix = getModelJointMatrix(findModelJoint(joint));
+  if (!matrix) return false;
+  out = matrix->row[3];
+  out.w = 0.0f;
+  return true;
+}
+
+const Event3dActor::Matrix4* Event3dActor::getModelJointMatrix(std::int32_t index) {
+  AnimatedModel* model = getModel();
+  if (!model || !model->controller() || index < 0) return nullptr;
+  return model->controller()->getJointMatrix(index);
+}
+
+const jux::animation::JointRecord* Event3dActor::getModelJointRecord(std::int32_t index) {
+  AnimatedModel* model = getModel();
+  if (!model || !model->controller() || index < 0) return nullptr;
+  return model->controller()->getJointInfo(index);
+}
+
+}  // namespace vask
