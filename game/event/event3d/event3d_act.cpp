@@ -1,0 +1,148 @@
+#include "game/event/event3d/event3d_act.h"
+
+#include <cstring>
+
+#include "engine/core/xml_document.h"
+#include "engine/core/xml_reader.h"
+#include "game/event/event3d/event3d_act_effect.h"
+#include "game/event/event3d/event3d_act_interpolated.h"
+#include "game/event/event3d/event3d_act_light.h"
+#include "game/event/event3d/event3d_act_motion.h"
+#include "game/event/event3d/event3d_act_placement.h"
+#include "game/event/event3d/event3d_act_play.h"
+#include "game/event/event3d/event3d_act_post_effect.h"
+#include "game/event/event3d/event3d_act_sa_file.h"
+#include "game/event/event3d/event3d_act_screen.h"
+#include "game/event/event3d/event3d_act_setting.h"
+#include "game/event/event3d/event3d_act_sound.h"
+#include "game/event/event3d/event3d_cut.h"
+
+namespace vask {
+
+Event3dAct::Event3dAct(Event3dSection* section, const char* name, float startFrame, float endFrame,
+                       std::int32_t kind, float inFrame)
+    : Event3dNode(name, startFrame, endFrame, inFrame), section_(section), kind_(kind) {}
+
+Event3dCut* Event3dAct::getCut() const {
+  const Event3dSequence* sequence = section_ ? section_->getSequence() : nullptr;
+  return sequence ? sequence->getCut() : nullptr;
+}
+
+ovn::XmlElement* Event3dAct::writeActionElement(ovn::XmlElement* parent) const {
+  if (!parent) return nullptr;
+  ovn::XmlElement* element = ovn::XmlElement::create("action");
+  if (!element) return nullptr;
+  writeCommonAttributes(element, true);
+  parent->appendChild(element);
+  return element;
+}
+
+void Event3dAct::skipToActionEnd(ovn::XmlReader& reader) {
+  // A "/>" end tag names the start tag whose name was read last, so every
+  // start tag's name is read: a child's "/>" then never passes for the
+  // action's own.
+  for (;;) {
+    reader.next();
+    const std::int32_t kind = reader.kind();
+    if (kind == ovn::XmlReader::kNone) return;
+    if (kind == ovn::XmlReader::kStartTag) {
+      reader.name();
+    } else if (kind == ovn::XmlReader::kEndTag && reader.name() == "action") {
+      return;
+    }
+  }
+}
+
+namespace {
+
+struct ActTag {
+  const char* tag;
+  std::int32_t kind;
+  Event3dAct* (*make)(Event3dSection* section, const char* tag, float start, float end, float in, float out);
+};
+
+// Each class comes from heap 0 under its own name.
+template <class T>
+Event3dAct* makePlain(Event3dSection* section, const char* tag, float start, float end, float, float) {
+  return new (T::kTag) T(section, tag, start, end);
+}
+template <class T, bool Additive>
+Event3dAct* makeMotion(Event3dSection* section, const char* tag, float start, float end, float, float) {
+  return new (T::kTag) T(section, tag, start, end, Additive);
+}
+template <class T>
+Event3dAct* makeInOut(Event3dSection* section, const char* tag, float start, float end, float in, float out) {
+  return new (T::kTag) T(section, tag, start, end, in, out);
+}
+template <class T>
+Event3dAct* makeIn(Event3dSection* section, const char* tag, float start, float end, float in, float) {
+  return new (T::kTag) T(section, tag, start, end, in);
+}
+
+// In the order the tags are compared.
+constexpr ActTag kActTags[] = {
+    {"action.position", Event3dActPosition::kKind, &makePlain<Event3dActPosition>},
+    {"action.rotation", Event3dActRotation::kKind, &makePlain<Event3dActRotation>},
+    {"action.scale", Event3dActScale::kKind, &makePlain<Event3dActScale>},
+    {"action.attach", Event3dActAttach::kKind, &makePlain<Event3dActAttach>},
+    {"action.target", Event3dActTarget::kKind, &makePlain<Event3dActTarget>},
+    {"action.cameraparam", Event3dActCameraParam::kKind, &makePlain<Event3dActCameraParam>},
+    {"action.reaction", Event3dActReaction::kKind, &makePlain<Event3dActReaction>},
+    {"action.motion", Event3dActMotion::kKind, &makeMotion<Event3dActMotion, false>},
+    {"action.motion(additional)", Event3dActMotion::kKindAdditive, &makeMotion<Event3dActMotion, true>},
+    {"action.facialMotion", Event3dActFacialMotion::kKind, &makeMotion<Event3dActFacialMotion, false>},
+    {"action.facialMotion(additional)", Event3dActFacialMotion::kKindAdditive,
+     &makeMotion<Event3dActFacialMotion, true>},
+    {"action.effect", Event3dActEffect::kKind, &makePlain<Event3dActEffect>},
+    {"action.SE", Event3dActSe::kKind, &makePlain<Event3dActSe>},
+    {"action.BGM", Event3dActBgm::kKind, &makePlain<Event3dActBgm>},
+    {"action.Voice", Event3dActVoice::kKind, &makePlain<Event3dActVoice>},
+    {"action.fade", Event3dActFade::kKind, &makePlain<Event3dActFade>},
+    {"action.visible", Event3dActVisible::kKind, &makePlain<Event3dActVisible>},
+    {"action.postEffectDof", Event3dActPostFxDof::kKind, &makePlain<Event3dActPostFxDof>},
+    {"action.postFxDof", Event3dActPostFxDof::kKind, &makePlain<Event3dActPostFxDof>},
+    {"action.postFxColorFilter", Event3dActPostFxColorFilter::kKind, &makePlain<Event3dActPostFxColorFilter>},
+    {"action.postFxBloom", Event3dActPostFxBloom::kKind, &makePlain<Event3dActPostFxBloom>},
+    {"action.postFxRadialBlur", Event3dActRenderPostFxRadialBlur::kKind,
+     &makeInOut<Event3dActRenderPostFxRadialBlur>},
+    {"action.light", Event3dActLight::kKind, &makeInOut<Event3dActLight>},
+    {"action.lightSyncMode", Event3dActSetSyncLightMode::kKind, &makeIn<Event3dActSetSyncLightMode>},
+    {"action.modelConfig", Event3dActModelConfig::kKind, &makePlain<Event3dActModelConfig>},
+    {"action.weaponConfig", Event3dAcWeaponConfig::kKind, &makePlain<Event3dAcWeaponConfig>},
+    {"action.flash", Event3dActFlash::kKind, &makeInOut<Event3dActFlash>},
+    {"action.playSpeed", Event3dActPlaySpeed::kKind, &makePlain<Event3dActPlaySpeed>},
+    {"action.SAfile", Event3dActSaFile::kKind, &makePlain<Event3dActSaFile>},
+    {"action.modelRimLight", Event3dActModelRimLight::kKind, &makeInOut<Event3dActModelRimLight>},
+    {"action.modelMaterialBaseColor", Event3dActModelMaterialColor::kKind, &makeInOut<Event3dActModelMaterialColor>},
+    {"action.modelMaterialGlowColor", Event3dActModelMaterialGlowColor::kKind,
+     &makeInOut<Event3dActModelMaterialGlowColor>},
+    {"action.haze", Event3dActHaze::kKind, &makeInOut<Event3dActHaze>},
+    {"action.negaposi", Event3dNegaPosi::kKind, &makeInOut<Event3dNegaPosi>},
+    {"action.colorShift", Event3dActColorShift::kKind, &makeInOut<Event3dActColorShift>},
+    {"action.showMap", Event3dActShowMap::kKind, &makePlain<Event3dActShowMap>},
+    {"action.playAnimation", Event3dActAnimation::kKind, &makePlain<Event3dActAnimation>},
+    {"action.vibration", Event3dActVibration::kKind, &makePlain<Event3dActVibration>},
+};
+
+const ActTag* findActTag(const char* tag) {
+  if (!tag) return nullptr;
+  for (const ActTag& entry : kActTags) {
+    if (std::strcmp(entry.tag, tag) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Event3dAct* createEvent3dAct(Event3dSection* section, const char* tag, float startFrame, float endFrame,
+                             float inFrame, float outFrame) {
+  const ActTag* entry = findActTag(tag);
+  return entry ? entry->make(section, tag, startFrame, endFrame, inFrame, outFrame) : nullptr;
+}
+
+std::int32_t event3dActKind(const char* tag) {
+  const ActTag* entry = findActTag(tag);
+  return entry ? entry->kind : -1;
+}
+
+}  // namespace vask

@@ -1,0 +1,95 @@
+#pragma once
+// vask::Event3dAct: the base of every action of a 3D cut scene. An action is
+// one timed change applied to its sequence's actor or to the world; its
+// section starts it when the scene's frame enters its window, updates it
+// while the window holds and ends it when the window is left or the cut
+// stops.
+//
+// The document reader makes the class of an "action" element's "name"
+// (createEvent3dAct), sets the index, lets the action read the rest of its
+// element (readXml), and then sets the enable flag, in frame and out frame
+// from the element's common attributes.
+//
+// Threads: as Event3dNode.
+
+#include <cstdint>
+
+#include "game/event/event3d/event3d_node.h"
+
+namespace ovn {
+class XmlReader;
+}
+
+namespace vask {
+
+class Event3dSection;
+
+class Event3dAct : public Event3dNode {
+public:
+  std::int32_t getNodeType() const override { return kAction; }
+  // The cut of the section's sequence (null without them).
+  Event3dCut* getCut() const override;
+
+  // Reads the action's child elements; the reader stands on the "action"
+  // start tag and is left on its end tag (or at the end of the text).
+  virtual void readXml(ovn::XmlReader& reader) = 0;
+  // Once for every enabled action after the whole document was read.
+  virtual void prepare() {}
+  // True while the action still waits for a resource of its own.
+  virtual bool isLoading() const { return false; }
+  virtual void start() = 0;
+  virtual void end() = 0;
+  // reason: the cut's pause reason mask.
+  virtual void pause(std::uint32_t /*reason*/) {}
+  virtual void resume(std::uint32_t /*reason*/) {}
+  // dt: the frame's elapsed time in seconds.
+  virtual void update(float dt) = 0;
+  // Instead of update while the scene waits for its continue signal.
+  virtual void updateWhileWaiting(float /*dt*/) {}
+  // The second per-frame pass; rate is 1.0.
+  virtual void lateUpdate(float dt, float rate) = 0;
+  // The effect file the action needs loaded with the scene (flag: its slow
+  // draw layer), or null.
+  virtual const char* getEffectFile(bool& /*flag*/) const { return nullptr; }
+  // The motion the sequence's actor must load (flag: additive), or null.
+  virtual const char* getMotionFile(bool& /*flag*/) const { return nullptr; }
+  // A further resource the scene must request, or null.
+  virtual const char* getExtraResource() const { return nullptr; }
+
+  Event3dSection* getSection() const { return section_; }
+  std::int32_t getKind() const { return kind_; }
+  bool isStarted() const { return started_; }
+  void setStarted(bool on) { started_ = on; }
+  bool isPaused() const { return paused_; }
+  void setPaused(bool on) { paused_ = on; }
+
+protected:
+  // The in frame is 0 unless the class passes its "timeIn".
+  Event3dAct(Event3dSection* section, const char* name, float startFrame, float endFrame, std::int32_t kind,
+             float inFrame = 0.0f);
+
+  // The "action" element with the common attributes, appended to parent;
+  // null when it could not be made (or parent is null). Classes append
+  // their own children to it.
+  ovn::XmlElement* writeActionElement(ovn::XmlElement* parent) const;
+  // Moves the reader past the action's content to its end tag, or to the
+  // end of the text.
+  static void skipToActionEnd(ovn::XmlReader& reader);
+
+  Event3dSection* section_;
+  std::int32_t kind_;
+  bool started_ = false;
+  bool paused_ = false;
+};
+
+// Makes the action class of a document tag (compared whole and
+// case-sensitive; allocation tag: the class name) with its section, frames
+// and, for the classes that take them, in and out frames. Null for any
+// other tag, a null tag, or when memory is exhausted.
+Event3dAct* createEvent3dAct(Event3dSection* section, const char* tag, float startFrame, float endFrame,
+                             float inFrame, float outFrame);
+
+// The kind number of a tag's class; -1 for any other tag.
+std::int32_t event3dActKind(const char* tag);
+
+}  // namespace vask

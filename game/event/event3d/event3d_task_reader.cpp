@@ -1,0 +1,265 @@
+// The reader of a 3D cut scene's document: Event3dTask's read operations.
+//
+// Every loop that reads up to an end tag also ends at the end of the text,
+// and every start tag's name is read as it is met: the reader's "/>" end
+// tag names the start tag read last, so a child's "/>" never passes for its
+// parent's end.
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/name_id.h"
+#include "engine/core/text_parse.h"
+#include "engine/core/vector_math.h"
+#include "engine/core/xml_reader.h"
+#include "game/event/event3d/event3d_act.h"
+#include "game/event/event3d/event3d_cut.h"
+#include "game/event/event3d/event3d_task.h"
+
+namespace vask {
+
+namespace {
+
+using ovn::XmlReader;
+
+bool isStartTag(XmlReader& reader, const char* name) {
+  return reader.kind() == XmlReader::kStartTag && reader.name() == name;
+}
+
+// Moves to the next node; false at the end of the text or at the end tag
+// named end. A start tag's name is read on the way (see above).
+bool nextUntilEnd(XmlReader& reader, const char* end) {
+  reader.next();
+  switch (reader.kind()) {
+    case XmlReader::kNone:
+      return false;
+    case XmlReader::kStartTag:
+      reader.name();
+      return true;
+    case XmlReader::kEndTag:
+      return reader.name() != end;
+    default:
+      return true;
+  }
+}
+
+// The attribute exists on the current start tag (an empty value included).
+bool hasAttribute(XmlReader& reader, const char* name) {
+  if (!reader.attribute(name).empty()) return true;
+  const std::int32_t count = reader.attributeCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (reader.attributeNameIs(i, name)) return true;
+  }
+  return false;
+}
+
+float floatAttribute(XmlReader& reader, const char* name) { return ovn::parseFloat(reader.attribute(name).c_str()); }
+
+std::int32_t intAttribute(XmlReader& reader, const char* name) { return ovn::parseInt(reader.attribute(name).c_str()); }
+
+// Only the exact text "true".
+bool flagAttribute(XmlReader& reader, const char* name) { return reader.attribute(name) == "true"; }
+
+// A decimal number of the C library, clamped to 32 bits (0 for none).
+std::int32_t clampedAttribute(XmlReader& reader, const char* name) {
+  const std::string& text = reader.attribute(name);
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+// The attribute's text cut to capacity - 1 characters. A cut never splits a
+// two-byte character (a lead byte of 0x80 or more takes the next byte).
+template <std::size_t Capacity>
+void boundedAttribute(XmlReader& reader, const char* name, char (&out)[Capacity]) {
+  const std::string& text = reader.attribute(name);
+  std::size_t size = 0;
+  while (size < text.size()) {
+    const std::size_t step = static_cast<unsigned char>(text[size]) >= 0x80 ? 2 : 1;
+    if (size + step > Capacity - 1 || size + step > text.size()) break;
+    size += step;
+  }
+  std::memcpy(out, text.data(), size);
+  out[size] = '\0';
+}
+
+// Three numbers apart by blanks or tabs; missing ones read as 0.
+ovn::math::Vector4 readInitPos(const std::string& text) {
+  float values[3] = {0.0f, 0.0f, 0.0f};
+  std::size_t p = 0;
+  for (float& value : values) {
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    if (p >= text.size()) break;
+    const std::size_t end = text.find_first_of(" \t", p);
+    const std::string field = text.substr(p, end == std::string::npos ? std::string::npos : end - p);
+    value = ovn::parseFloat(field.c_str());
+    p = end == std::string::npos ? text.size() : end;
+  }
+  return ovn::math::Vector4{values[0], values[1], values[2], 0.0f};
+}
+
+}  // namespace
+
+void Event3dTask::readEventElement(XmlReader& reader) {
+  for (;;) {
+    reader.next();
+    if (reader.kind() == XmlReader::kNone) return;
+    if (isStartTag(reader, "event")) break;
+  }
+  version_ = clampedAttribute(reader, "version");
+  id_ = clampedAttribute(reader, "id");
+  const std::string& map = reader.attribute("map");
+  mapMode_ = map == "NONE" ? kMapHidden : map == "ONLY_SKY" ? kMapSkyOnly : kMapShown;
+  const std::string& fade = reader.attribute("fade_finalize");
+  fadeOnFinish_ = fade.empty() || fade == "true";
+}
+
+void Event3dTask::readCuts(XmlReader& reader) {
+  while (reader.kind() != XmlReader::kNone) {
+    if (isStartTag(reader, "event")) {
+      while (nextUntilEnd(reader, "event")) {
+        if (isStartTag(reader, "cut")) readCut(reader);
+      }
+      if (reader.kind() == XmlReader::kNone) {
+        // The text ends inside the element: a scene cut short plays nothing
+        // rather than the part of it that was read.
+        for (Event3dCut* cut : cuts_) delete cut;
+        cuts_.clear();
+        effectFiles_.clear();
+        extraResources_.clear();
+        return;
+      }
+    }
+    reader.next();
+    if (reader.kind() == XmlReader::kStartTag) reader.name();
+  }
+}
+
+void Event3dTask::readCut(XmlReader& reader) {
+  const bool enabled = flagAttribute(reader, "enable");
+  char name[Event3dNode::kNameCapacity];
+  boundedAttribute(reader, "name", name);
+  const float start = floatAttribute(reader, "timeStart");
+  const float end = floatAttribute(reader, "timeEnd");
+  const float in = floatAttribute(reader, "timeIn");
+  const float out = floatAttribute(reader, "timeOut");
+  const std::int32_t index = intAttribute(reader, "index");
+  const float deltaRate = floatAttribute(reader, "deltaRate");
+  Event3dCut* cut = new ("Event3dCut") Event3dCut(this, name, start, end, deltaRate);
+  if (cut) {
+    cuts_.push(cut);
+    cut->setIndex(index);
+    cut->setInFrame(in);
+    cut->setOutFrame(out);
+  }
+  while (nextUntilEnd(reader, "cut")) {
+    if (!cut) continue;
+    if (isStartTag(reader, "sequence")) {
+      readSequence(reader, cut);
+    } else if (isStartTag(reader, "marker")) {
+      readMarker(reader, cut);
+    }
+  }
+  if (cut) cut->setEnabled(enabled);
+}
+
+void Event3dTask::readMarker(XmlReader& reader, Event3dCut* cut) {
+  const float frame = floatAttribute(reader, "timeStart");
+  const bool enabled = flagAttribute(reader, "enable");
+  const std::int32_t type = intAttribute(reader, "type");
+  const std::int32_t index = intAttribute(reader, "index");
+  if (reader.attribute("name") != "Result") return;
+  cut->addMarker("Result", index, frame, enabled, type);
+}
+
+void Event3dTask::readSequence(XmlReader& reader, Event3dCut* cut) {
+  char name[Event3dNode::kNameCapacity];
+  boundedAttribute(reader, "name", name);
+  const bool hasTarget = hasAttribute(reader, "target");
+  const std::string target = hasTarget ? reader.attribute("target") : std::string();
+  const std::int32_t id = hasAttribute(reader, "id") ? intAttribute(reader, "id") : -1;
+  char files[3][Event3dSequence::kFileCapacity];
+  boundedAttribute(reader, "file", files[0]);
+  boundedAttribute(reader, "file2", files[1]);
+  boundedAttribute(reader, "file3", files[2]);
+  const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
+  const std::int32_t placement = std::strcmp(name, "Enemy") == 0 || std::strcmp(name, "Camera") == 0
+                                     ? Event3dSequence::kPlaceAtJoint
+                                     : Event3dSequence::kPlaceAtScene;
+  const ovn::math::Vector4 initPos = readInitPos(reader.attribute("initPos"));
+  Event3dSequence* sequence = new ("Event3dSequence") Event3dSequence(
+      cut, name, initPos, hasTarget ? target.c_str() : nullptr, id, files[0], files[1], files[2], index, placement);
+  if (sequence) {
+    if (const std::string& motion = reader.attribute("pauseMotion"); !motion.empty()) {
+      sequence->setPauseMotion(motion.c_str());
+    }
+    if (const std::string& motion = reader.attribute("pauseAddMotion"); !motion.empty()) {
+      sequence->setPauseAddMotion(motion.c_str());
+    }
+    if (const std::string& value = reader.attribute("autoAssign"); !value.empty()) {
+      sequence->setAutoAssign(ovn::parseInt(value.c_str()));
+    }
+    if (const std::string& value = reader.attribute("flags"); !value.empty()) {
+      sequence->setFlags(ovn::parseInt(value.c_str()));
+    }
+  }
+  while (nextUntilEnd(reader, "sequence")) {
+    if (sequence && isStartTag(reader, "section")) readSection(reader, sequence);
+  }
+  if (sequence) cut->addSequence(sequence);
+}
+
+void Event3dTask::readSection(XmlReader& reader, Event3dSequence* sequence) {
+  char name[Event3dNode::kNameCapacity];
+  boundedAttribute(reader, "name", name);
+  const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
+  const std::string& filter = reader.attribute("filterName");
+  const std::uint32_t filterId = filter.empty() ? 0 : ovn::crc32String(filter.c_str());
+  Event3dSection* section = new ("Event3dSection") Event3dSection(sequence, name);
+  if (section) {
+    section->setIndex(index);
+    section->setFilterId(filterId);
+  }
+  while (nextUntilEnd(reader, "section")) {
+    if (section && isStartTag(reader, "action")) readAction(reader, section);
+  }
+  if (section) sequence->addSection(section);
+}
+
+void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
+  // No tag is longer than 31 characters: a longer name matches none.
+  char tag[Event3dNode::kNameCapacity * 2];
+  const std::string& tagText = reader.attribute("name");
+  if (tagText.size() >= sizeof tag) return;
+  std::memcpy(tag, tagText.c_str(), tagText.size() + 1);
+  const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
+  const float start = floatAttribute(reader, "timeStart");
+  const float end = floatAttribute(reader, "timeEnd");
+  const float in = floatAttribute(reader, "timeIn");
+  const float out = floatAttribute(reader, "timeOut");
+  const bool enabled = flagAttribute(reader, "enable");
+  (void)intAttribute(reader, "calc");
+  Event3dAct* action = createEvent3dAct(section, tag, start, end, in, out);
+  if (!action) return;
+  action->setIndex(index);
+  action->readXml(reader);
+  action->setEnabled(enabled);
+  action->setInFrame(in);
+  action->setOutFrame(out);
+  bool flag = false;
+  if (const char* file = action->getEffectFile(flag); file && file[0] != '\0') effectFiles_.add(file, true, flag);
+  if (const char* resource = action->getExtraResource()) addExtraResource(resource);
+  section->addAction(action);
+}
+
+void Event3dTask::addExtraResource(const char* name) {
+  for (const ovn::SimpleString& listed : extraResources_) {
+    if (listed.equals(name)) return;
+  }
+  extraResources_.push(ovn::SimpleString(name));
+}
+
+}  // namespace vask

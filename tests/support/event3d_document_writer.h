@@ -1,0 +1,63 @@
+#pragma once
+// Builds 3D cut-scene documents (".event" XML text): the "event" root with
+// its attributes, cuts with their sequences and markers, sections and
+// actions. Attributes are written in the order given, values as given
+// (nothing escaped), so tests can write hostile values on purpose.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovn::test {
+
+using Event3dXmlAttributes = std::vector<std::pair<std::string, std::string>>;
+
+struct Event3dXmlAction {
+  Event3dXmlAttributes attributes;  // "name" (the tag), "timeStart", ...
+  std::string content;              // child elements, written as given
+};
+
+struct Event3dXmlSection {
+  Event3dXmlAttributes attributes;
+  std::vector<Event3dXmlAction> actions;
+};
+
+struct Event3dXmlSequence {
+  Event3dXmlAttributes attributes;
+  std::vector<Event3dXmlSection> sections;
+};
+
+struct Event3dXmlCut {
+  Event3dXmlAttributes attributes;
+  std::vector<Event3dXmlSequence> sequences;
+  std::vector<Event3dXmlAttributes> markers;  // written after the sequences
+};
+
+struct Event3dXmlDocument {
+  Event3dXmlAttributes attributes;  // of "event"
+  std::vector<Event3dXmlCut> cuts;
+};
+
+// The declaration, then the tree with tabs and CR LF line ends; an element
+// without children is written as "/>".
+std::string event3dDocument(const Event3dXmlDocument& document);
+
+// The 38 action tags of the document format, in the order of the tag table.
+const std::vector<std::string>& event3dActionTags();
+
+// A cut of frames start to end ("enable" "true").
+Event3dXmlCut event3dCut(const std::string& name, float start, float end);
+// An action of the tag over frames start to end ("enable" "true").
+Event3dXmlAction event3dAction(const std::string& tag, float start, float end);
+
+// cuts x sequences x actions: each sequence one section of actions that
+// take the tags in turn, each with a child element; about 1 MB for 100 x
+// 20 x 10.
+std::string event3dLargeDocument(std::int32_t cuts, std::int32_t sequences, std::int32_t actions);
+
+// The sample tree's "en_ch004_01.event": two cuts of 90 frames, a camera
+// and a model sequence, the first cut with a wait marker at frame 45.
+std::string event3dSampleDocument();
+
+}  // namespace ovn::test
