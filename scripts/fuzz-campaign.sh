@@ -95,9 +95,12 @@ rm -rf "$dir/.seeds"
 
 # One target: its folder, its seeds, libFuzzer on one core.
 run_one() {
-  local name=$1 binary=$2 target="$dir/$1"
+  local name=$1 binary=$2 source=$3 target="$dir/$1"
   mkdir -p "$target/corpus" "$target/findings"
   local limits=(-timeout="$timeout" -print_final_stats=1 -artifact_prefix="$target/findings/")
+  # A dictionary beside the target's source (<name>.dict) guides its mutations.
+  local dict="${source%_fuzz.cpp}.dict"
+  [ -f "$dict" ] && limits+=(-dict="$dict")
   [ -n "$runs" ] && limits+=(-runs="$runs")
   [ "$seconds" -gt 0 ] && limits+=(-max_total_time="$seconds")
   local seeds=()
@@ -123,7 +126,7 @@ for line in "${selected[@]}"; do
   IFS='|' read -r name binary source <<<"$line"
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
   rm -f "$dir/$name/status"
-  run_one "$name" "$binary" &
+  run_one "$name" "$binary" "$source" &
   pids+=($!)
 done
 wait

@@ -130,10 +130,12 @@ std::string event3dLargeDocument(std::int32_t cuts, std::int32_t sequences, std:
       Event3dXmlSection section;
       section.attributes = {{"name", "section"}, {"index", "0"}};
       for (std::int32_t a = 0; a < actions; ++a) {
-        Event3dXmlAction action = event3dAction(tags[tag++ % tags.size()], static_cast<float>(a * 10),
-                                                static_cast<float>(a * 10 + 30));
-        action.attributes.push_back({"index", std::to_string(a)});
-        action.content = "<value value=\"1.0,2.0,3.0\" />";
+        Event3dXmlAction action;
+        action.attributes = {{"name", tags[tag++ % tags.size()]},
+                             {"enable", "true"},
+                             {"timeStart", std::to_string(a * 10)},
+                             {"timeEnd", std::to_string(a * 10 + 30)}};
+        if (a % 5 == 0) action.content = "<value value=\"1,2,3\"/>";
         section.actions.push_back(std::move(action));
       }
       sequence.sections.push_back(std::move(section));

@@ -52,8 +52,8 @@ Event3dXmlCut event3dCut(const std::string& name, float start, float end);
 Event3dXmlAction event3dAction(const std::string& tag, float start, float end);
 
 // cuts x sequences x actions: each sequence one section of actions that
-// take the tags in turn, each with a child element; about 1 MB for 100 x
-// 20 x 10.
+// take the tags in turn, every fifth with a child element; about 1.5 MB for
+// 100 x 20 x 10.
 std::string event3dLargeDocument(std::int32_t cuts, std::int32_t sequences, std::int32_t actions);
 
 // The sample tree's "en_ch004_01.event": two cuts of 90 frames, a camera

@@ -1,6 +1,6 @@
 #include "game/event/event3d/event3d_act.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "engine/core/xml_document.h"
 #include "engine/core/xml_reader.h"
@@ -56,7 +56,7 @@ void Event3dAct::skipToActionEnd(ovn::XmlReader& reader) {
 namespace {
 
 struct ActTag {
-  const char* tag;
+  std::string_view tag;
   std::int32_t kind;
   Event3dAct* (*make)(Event3dSection* section, const char* tag, float start, float end, float in, float out);
 };
@@ -126,8 +126,9 @@ constexpr ActTag kActTags[] = {
 
 const ActTag* findActTag(const char* tag) {
   if (!tag) return nullptr;
+  const std::string_view wanted(tag);
   for (const ActTag& entry : kActTags) {
-    if (std::strcmp(entry.tag, tag) == 0) return &entry;
+    if (entry.tag == wanted) return &entry;
   }
   return nullptr;
 }

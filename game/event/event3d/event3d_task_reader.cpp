@@ -241,7 +241,7 @@ void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
   const float in = floatAttribute(reader, "timeIn");
   const float out = floatAttribute(reader, "timeOut");
   const bool enabled = flagAttribute(reader, "enable");
-  (void)intAttribute(reader, "calc");
+  // "calc" has no effect: it is not read.
   Event3dAct* action = createEvent3dAct(section, tag, start, end, in, out);
   if (!action) return;
   action->setIndex(index);
