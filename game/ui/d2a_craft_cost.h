@@ -139,8 +139,7 @@ private:
 // takes beyond 108 (and shrinks by the width a shorter one lacks).
 class D2aObjDatePanel : public D2aObjSimpleLoop2 {
 public:
-  // Title kinds with a text: 1 "SYS_MENU_2-1-3-1_preview_title_2",
-  // 2 "SYS_MENU_2-1-3-2_preview_title_2".
+  // The title width the layout's background is made for.
   static constexpr float kTitleWidth = 108.0f;
 
   D2aObjDatePanel() = default;
@@ -148,8 +147,9 @@ public:
   // setTitleKind and the date emptied.
   D2aObjDatePanel(ovn::D2aTask* task, std::int32_t titleKind);
 
-  // 0 sets nothing; 1 and 2 the title text and the fit; every kind but 0
-  // the colon.
+  // 0 sets nothing; 1 and 2 the title text ("SYS_MENU_2-1-3-1_preview_title_2",
+  // "SYS_MENU_2-1-3-2_preview_title_2") and the fit; every kind but 0 the
+  // colon.
   void setTitleKind(std::int32_t kind);
   void setTitle(const char16_t* text);
   // The date text of the database with "[year]", "[month]" and "[day]"
