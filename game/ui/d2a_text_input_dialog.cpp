@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "engine/app/text_input.h"
 #include "engine/core/localisation.h"
+#include "engine/input/controller.h"
+#include "engine/online/ime_dialog.h"
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/menu_input.h"
 #include "game/ui/ui_depth.h"
 
 namespace vask {
@@ -65,11 +69,14 @@ void D2aTextInputCell::update(float dt) {
 // ---------------------------------------------------------------
 
 D2aTextInputDialog::D2aTextInputDialog() {
+  jux::ImeDialog::createInstance();
   const std::int32_t language = ovn::getLanguageIndex();
   wide_ = language == 0 || (language >= 13 && language <= 15);
 }
 
 D2aTextInputDialog::~D2aTextInputDialog() {
+  if (kind_ != kUnboundedKind)
+    jux::ImeDialog::destroyInstance();
   destroyCells();
   ovn::memory::destroyTagged(layout_);
 }
@@ -210,7 +217,7 @@ void D2aTextInputDialog::tryBuildCells() {
   everBuilt_ = true;
 }
 
-void D2aTextInputDialog::update(float dt) {
+void D2aTextInputDialog::updateLayout(float dt) {
   if (layout_)
     layout_->update(dt);
   if (!built_) {
@@ -225,7 +232,7 @@ void D2aTextInputDialog::update(float dt) {
   }
 }
 
-void D2aTextInputDialog::draw() {
+void D2aTextInputDialog::drawLayout() {
   if (layout_)
     layout_->draw();
   if (!built_)
@@ -313,6 +320,231 @@ D2aTextInputCell *D2aTextInputDialog::cell(std::int32_t i) const {
   return i >= 0 && static_cast<std::uint32_t>(i) < cells_.count()
              ? cells_[static_cast<std::uint32_t>(i)]
              : nullptr;
+}
+
+// ---- The text input box
+// ---------------------------------------------------------------
+
+const char16_t D2aTextInputDialog::kForbiddenCharacters[kForbiddenCount] = {
+    u'\u25A0', u'\u25A1', u'<', u'\uFF1C', u'>', u'\uFF1E', u'\\', u'\u00A5'};
+
+namespace {
+
+constexpr std::int32_t kNumericKind = 2;
+constexpr std::uint64_t kPadWarnBit = 0x800;
+constexpr std::int32_t kSoundSelect = 6;
+constexpr std::int32_t kSoundWarn = 8;
+
+bool isForbidden(char16_t c) {
+  for (char16_t forbidden : D2aTextInputDialog::kForbiddenCharacters) {
+    if (c == forbidden)
+      return true;
+  }
+  return false;
+}
+
+std::int32_t clampToCells(std::int32_t value, std::int32_t cells) {
+  return value < 0 ? 0 : value > cells ? cells : value;
+}
+
+// Ends the platform's input, marking it ended.
+void endImeInput(ovn::TextInput *ime) {
+  ime->setActive(false, nullptr, 0);
+  ime->setEndOnEnter(true);
+}
+
+} // namespace
+
+void removeForbiddenCharacters(ovn::SimpleStringWide &text) {
+  const std::uint64_t length = text.length();
+  const char16_t *units = text.c_str();
+  std::u16string kept;
+  kept.reserve(length);
+  for (std::uint64_t i = 0; i < length; ++i) {
+    if (!isForbidden(units[i]))
+      kept.push_back(units[i]);
+  }
+  if (kept.size() == length)
+    return;
+  text.assign(kept.data(), kept.size());
+}
+
+float D2aTextInputDialog::boxWidth(std::int32_t inputKind,
+                                   std::int32_t maxLength,
+                                   std::int32_t language) {
+  const std::int32_t cells =
+      inputKind == kNumericKind ? maxLength : maxLength + 4;
+  const float pitch = language >= 13 && language <= 15 ? 49.0f : 40.0f;
+  return static_cast<float>(cells) * pitch + 10.0f;
+}
+
+bool D2aTextInputDialog::isLoaded() {
+  if (!updateLoading())
+    return false;
+  if (loadStep_ == 4) {
+    hide();
+    loadStep_ = 5;
+  }
+  return true;
+}
+
+void D2aTextInputDialog::setup(std::int32_t inputKind, std::int32_t maxLength,
+                               const char16_t *initialText) {
+  maxLength_ = maxLength;
+  text_.assignCStr(initialText ? initialText : u"");
+  std::int32_t requested = maxLength;
+  setKind(inputKind, requested);
+}
+
+void D2aTextInputDialog::setPosition(float x, float y) {
+  position_[0] = x;
+  position_[1] = y;
+  width_ = boxWidth(kind_, maxLength_,
+                    static_cast<std::int32_t>(ovn::getLanguageIndex()));
+  imeOrigin_[0] = x - width_ * 0.5f;
+  imeOrigin_[1] = y + kImeOffsetY;
+}
+
+void D2aTextInputDialog::moveTo(float x, float y) {
+  imeOrigin_[0] = x - width_ * 0.5f;
+  imeOrigin_[1] = y;
+}
+
+void D2aTextInputDialog::show() {
+  if (shown_)
+    return;
+  setDisplay(true);
+  place(position_[0], position_[1]);
+  rebuild();
+  shown_ = 1;
+}
+
+void D2aTextInputDialog::hide() {
+  shown_ = 0;
+  setDisplay(false);
+}
+
+void D2aTextInputDialog::startIme() {
+  if (imeActive_)
+    return;
+  finished_ = 0;
+  // A new input is not the cancelled one before it.
+  cancelled_ = 0;
+  working_ = text_;
+  compositionStart_ = compositionLength_ = 0;
+  selectionStart_ = selectionLength_ = 0;
+  if (ovn::TextInput *ime = ovn::TextInput::getInstance()) {
+    ime->setBox(imeOrigin_[0], imeOrigin_[1], width_);
+    ime->setDepth(getUiDepth(depthLayer_));
+    ime->setEndOnEnter(false);
+    ime->setActive(true, working_.c_str(),
+                   static_cast<std::uint32_t>(maxLength_ < 0 ? 0 : maxLength_));
+  }
+  imeActive_ = 1;
+}
+
+void D2aTextInputDialog::restartWithText(const char16_t *text) {
+  text_.assignCStr(text ? text : u"");
+  startIme();
+}
+
+void D2aTextInputDialog::abort() {
+  if (jux::ImeDialog *dialog = jux::ImeDialog::getInstance()) {
+    dialog->abort();
+    dialog->close();
+  }
+  // The platform's input ends with the box, so that no later key reaches
+  // a text nobody reads.
+  if (ovn::TextInput *ime = ovn::TextInput::getInstance();
+      ime && imeActive_ && ime->isActive())
+    endImeInput(ime);
+  shown_ = 0;
+  imeActive_ = 0;
+  finished_ = 1;
+  cancelled_ = 1;
+  setDisplay(false);
+}
+
+void D2aTextInputDialog::update(float dt) {
+  if (imeActive_) {
+    ovn::TextInput *ime = ovn::TextInput::getInstance();
+    ovn::Controller *pad = ovn::Controller::getInstance();
+    if (ime && ime->isActive() && pad) {
+      if (isMenuKeyTriggered(kMenuKeyDecide)) {
+        if (!ime->hasComposition()) {
+          endImeInput(ime);
+        } else if (pad->focusOwner_ == pad->reader_ &&
+                   (pad->slot(static_cast<std::int32_t>(pad->getCurrentPad()))
+                        .held &
+                    kPadWarnBit) != 0) {
+          playUiSound(kSoundWarn);
+        }
+      } else if (isMenuKeyTriggered(kMenuKeyCancel)) {
+        endImeInput(ime);
+        cancelled_ = 1;
+      }
+    }
+    if (ime) {
+      working_.assignCStr(ime->getText());
+      // The IME's text never reaches past the cells.
+      const std::uint64_t cells = static_cast<std::uint64_t>(cellCount_);
+      if (working_.length() > cells)
+        working_ = working_.substr(0, cells);
+      const std::int32_t caret = clampToCells(
+          static_cast<std::int32_t>(ime->caret() > 0x7FFFFFFFu
+                                        ? 0x7FFFFFFF
+                                        : ime->caret()),
+          cellCount_);
+      selectionStart_ = caret;
+      selectionLength_ = 0;
+      compositionStart_ = ime->hasComposition() ? caret : 0;
+      compositionLength_ = 0;
+    }
+    if (shown_) {
+      if (working_.empty()) {
+        clearText();
+      } else {
+        ovn::SimpleStringWide shownText = working_;
+        setText(shownText);
+      }
+    }
+    if (!ime || ime->isActive()) {
+      // Still typing.
+    } else {
+      if (!cancelled_) {
+        playUiSound(kSoundSelect);
+        removeForbiddenCharacters(working_);
+        text_ = working_;
+      }
+      imeActive_ = 0;
+      finished_ = 1;
+    }
+  }
+  if (!shown_)
+    return;
+  updateLayout(dt);
+  highlight(getSelectionStart(), getSelectionLength());
+}
+
+void D2aTextInputDialog::draw(float dt) {
+  if (imeActive_) {
+    if (ovn::TextInput *ime = ovn::TextInput::getInstance())
+      ime->draw(dt);
+  }
+  if (shown_)
+    drawLayout();
+}
+
+std::int32_t D2aTextInputDialog::getSelectionStart() const {
+  return clampToCells(compositionLength_ ? compositionStart_ : selectionStart_,
+                      cellCount_);
+}
+
+std::int32_t D2aTextInputDialog::getSelectionLength() const {
+  const std::int32_t start = getSelectionStart();
+  return clampToCells(compositionLength_ ? compositionLength_
+                                         : selectionLength_,
+                      cellCount_ - start);
 }
 
 } // namespace vask

@@ -3,12 +3,22 @@
 // of character cells: the dialog layout "dialog_g_input_00.d2b" and one
 // small cell layout per character position ("com_p_input_msg_wide_00.d2b"
 // or "..._narrow_00.d2b"), each cell holding one character, a background
-// that animates in and out and an underline. It reads no keys and edits no
-// text: its owner hands it the current text and the range of cells to
-// highlight every frame and decides when the text is taken.
+// that animates in and out and an underline.
 //
-// After loading the owner calls, in this order: setDisplay (true), place,
-// rebuild; the following updates build the cells as their layouts load.
+// The cell row (updateLoading .. highlight, updateLayout, drawLayout) reads
+// no keys and edits no text: its owner hands it the current text and the
+// range of cells to highlight every frame. After loading the owner calls,
+// in this order: setDisplay (true), place, rebuild; the following
+// updateLayout calls build the cells as their layouts load.
+//
+// The text input box (isLoaded .. abort, update, draw) runs the typing on
+// that row through the platform's IME input (ovn::TextInput): startIme
+// begins input with the box's text; each update takes the IME's text into
+// the cells (cut to the number of cells) until decide (menu key 1, with no
+// composition held) or cancel (menu key 0) ends it; a decided text loses
+// its forbidden characters and becomes the box's text. Without the IME
+// input the box shows but never finishes. The box makes the ImeDialog
+// record and destroys it again (unless its input kind is 3).
 // A layout that fails to allocate leaves its slot empty and is skipped.
 // The dialog owns every layout and cell widget it allocates (all under the
 // tag "D2A_INPUT_DIALOG_TEXT").
@@ -57,6 +67,16 @@ public:
   // The background's resting frame once a cell is bound.
   static constexpr float kBackgroundRestFrame = 85.0f;
 
+  // The number of characters removeForbiddenCharacters takes out.
+  static constexpr std::int32_t kForbiddenCount = 8;
+  static const char16_t kForbiddenCharacters[kForbiddenCount];
+  // Half the box's width left of its centre, this far below it: the IME
+  // window's origin.
+  static constexpr float kImeOffsetY = 45.0f;
+  static constexpr std::int32_t kUnboundedKind = 3;
+
+  // Wide cells for the language indices 0 and 13 to 15; the ImeDialog
+  // record is made.
   D2aTextInputDialog();
   ~D2aTextInputDialog();
   D2aTextInputDialog(const D2aTextInputDialog &) = delete;
@@ -75,8 +95,8 @@ public:
   // New cell layouts for the current number of cells; the cells are built
   // by the following updates.
   void rebuild();
-  void update(float dt);
-  void draw();
+  void updateLayout(float dt);
+  void drawLayout();
   void setDisplay(bool display);
   void setDrawLayer(std::int32_t index);
   void setDepthLayer(std::int32_t index);
@@ -92,6 +112,50 @@ public:
   // cells.
   static std::int32_t cellCountFor(std::int32_t kind, std::int32_t requested,
                                    bool wide);
+
+  // ---- The text input box.
+  // The load steps; once loaded the box is hidden and true is answered.
+  bool isLoaded();
+  // Stores the kind, the maximum length and the text (null: empty); the
+  // cells follow the kind.
+  void setup(std::int32_t inputKind, std::int32_t maxLength,
+             const char16_t *initialText);
+  // The centre; the width and the IME origin follow.
+  void setPosition(float x, float y);
+  // The IME origin at (x - width / 2, y); the width stays.
+  void moveTo(float x, float y);
+  // When hidden: the layout shown at the centre with empty cells.
+  void show();
+  void hide();
+  // Unless the IME runs: begins input with the box's text.
+  void startIme();
+  void restartWithText(const char16_t *text);
+  // Input ends as cancelled; the ImeDialog is cancelled and closed; hidden.
+  void abort();
+  // One frame of typing, then the layout and the cells while shown.
+  void update(float dt);
+  // The IME's candidate window while typing, the box while shown.
+  void draw(float dt);
+  // The composition range when one is held, else the selection; both held
+  // to the cells.
+  std::int32_t getSelectionStart() const;
+  std::int32_t getSelectionLength() const;
+  // (maxLength + 4, or maxLength for kind 2) x (49 for the language
+  // indices 13 to 15, else 40) + 10.
+  static float boxWidth(std::int32_t inputKind, std::int32_t maxLength,
+                        std::int32_t language);
+
+  std::int32_t inputKind() const { return kind_; }
+  std::int32_t maxLength() const { return maxLength_; }
+  const ovn::SimpleStringWide &text() const { return text_; }
+  const ovn::SimpleStringWide &workingText() const { return working_; }
+  bool isShown() const { return shown_ != 0; }
+  bool isImeActive() const { return imeActive_ != 0; }
+  bool isFinished() const { return finished_ != 0; }
+  bool isCancelled() const { return cancelled_ != 0; }
+  float width() const { return width_; }
+  float imeX() const { return imeOrigin_[0]; }
+  float imeY() const { return imeOrigin_[1]; }
 
   std::int32_t cellCount() const { return cellCount_; }
   std::int32_t kind() const { return kind_; }
@@ -126,6 +190,26 @@ private:
   bool singleUnderline_ = false;
   std::int32_t drawLayer_ = 30;
   std::int32_t depthLayer_ = 4;
+
+  // The box.
+  ovn::SimpleStringWide text_;
+  ovn::SimpleStringWide working_;
+  std::int32_t maxLength_ = 0;
+  float position_[2] = {};
+  float imeOrigin_[2] = {};
+  std::uint8_t shown_ = 0;
+  std::uint8_t imeActive_ = 0;
+  std::uint8_t finished_ = 0;
+  std::uint8_t cancelled_ = 0;
+  std::int32_t compositionStart_ = 0;
+  std::int32_t compositionLength_ = 0;
+  std::int32_t selectionStart_ = 0;
+  std::int32_t selectionLength_ = 0;
+  float width_ = 0.0f;
 };
+
+// Takes the forbidden characters ("■", "□", "<", "＜", ">", "＞", "\", "¥")
+// out of text in one pass; the others keep their order.
+void removeForbiddenCharacters(ovn::SimpleStringWide &text);
 
 } // namespace vask

@@ -44,7 +44,7 @@ protected:
     dialog.rebuild();
     for (int pass = 0; pass < 100 && !dialog.isBuilt(); ++pass) {
       pump();
-      dialog.update(1.0f / 30.0f);
+      dialog.updateLayout(1.0f / 30.0f);
     }
     ASSERT_TRUE(dialog.isBuilt());
   }
@@ -160,7 +160,7 @@ TEST_F(TextInputDialogTest, TextFillsTheCellsAndIsCutToThem) {
   dialog.rebuild();
   for (int pass = 0; pass < 100 && !dialog.isBuilt(); ++pass) {
     pump();
-    dialog.update(1.0f / 30.0f);
+    dialog.updateLayout(1.0f / 30.0f);
   }
   EXPECT_EQ(messageText(dialog.cellLayout(0), "m_msg_00"), u"");
 }
@@ -212,12 +212,12 @@ TEST_F(TextInputDialogTest, AMissingDialogLayoutLeavesEveryOperationSafe) {
   dialog.rebuild();
   for (int pass = 0; pass < 50; ++pass) {
     pump();
-    dialog.update(1.0f / 30.0f);
+    dialog.updateLayout(1.0f / 30.0f);
   }
   ovn::SimpleStringWide text(u"abcd");
   dialog.setText(text);
   dialog.highlight(0, 1);
-  dialog.draw();
+  dialog.drawLayout();
   EXPECT_EQ(std::u16string(text.c_str()), u"abc");
   EXPECT_FLOAT_EQ(dialog.pitch(), 0.0f);
 }
