@@ -42,6 +42,7 @@
 #include "game/enemy/kind/d2a_boss_robo_hud.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
+#include "game/event/command/event_command_base.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -1096,10 +1097,10 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
 // The story's opening scene: the event scene hands its event scripts to the
 // event manager, the invoker loads the list script "ev_prologue.luac" and
 // the event script it declares, the scene starts the event by its alias,
-// the event (blocking, without commands) takes the stage through the event
-// mode (1 entering, 2 active, 3 leaving, 0: the actor and gadget managers
-// answer its 100001, 100006 opens the start gate again), ends at once
-// (100047) and the flow goes on to the next entry.
+// the event (blocking, with one command done at once) takes the stage
+// through the event mode (1 entering, 2 active, 3 leaving, 0: the actor and
+// gadget managers answer its 100001, 100006 opens the start gate again),
+// ends at once (100047) and the flow goes on to the next entry.
 TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGoesOn) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -1166,18 +1167,37 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   const EventTask* event = invoker->findTask((prologue + "_main").c_str());
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(event->coroutineMode(), EventTask::kModeNormal);
-  // The modes each frame shows, once each, in their order.
+  // The modes each frame shows, once each, in their order; and the event's
+  // command while the event waits for the mode: the base command functions
+  // gave it its id, a window from 0 without an end, the hold flag and the
+  // caller's free actor, "CALLDER" at its own list index.
   std::vector<std::int32_t> modes;
+  bool commandSeen = false;
   ASSERT_TRUE(runUntil(
       boot,
-      [&modes] {
+      [&modes, &commandSeen, mainId = ovn::crc32String((prologue + "_main").c_str())] {
         const EventInvoker* events = EventInvoker::getInstance();
         const std::int32_t mode = events ? events->eventMode() : 0;
         if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+        const EventTask* starting = events ? events->findTaskByHash(mainId) : nullptr;
+        const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
+        if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
+          commandSeen = true;
+          EXPECT_EQ(starting->commandCount(), 1u);
+          EXPECT_EQ(command->commandId_, 0);
+          EXPECT_EQ(command->startTime_, 0.0f);
+          EXPECT_EQ(command->endTime_, 0.0f);
+          EXPECT_TRUE(command->hold_);
+          const AttachedActor* caller = command->getAttachedEntry(0);
+          EXPECT_TRUE(caller && !caller->invalid && caller->actorKind == 5 && caller->actorIndex == 0 &&
+                      caller->actorName.equals("CALLDER"));
+          EXPECT_NE(starting->findActorByName(5, "CALLDER", 0), nullptr);
+        }
         return EventSequence::getInstance() == nullptr;
       },
       3000))
       << "the scene never ended";
+  EXPECT_TRUE(commandSeen);
   // Mode 3 shows for a frame: the event camera's first finish ends its run,
   // the next releases its units in view 0.
   EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 3, 0}));

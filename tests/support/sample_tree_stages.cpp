@@ -368,8 +368,10 @@ std::vector<std::uint8_t> tutorialFile() {
 // The story's opening scene plays the event scripts of its name: the list
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
 // scene's alias to it; that event takes the stage (blocking: the event mode
-// is entered and left around it) and has no command, so it ends in its
-// first running frame. Every stage's
+// is entered and left around it) and has one command, which is done at
+// once, so it ends in its first running frame (the command's id, times,
+// hold flag and attached free actor set by the base command functions).
+// Every stage's
 // events also declare the event that plays 3D cut scenes: it plays the 3D
 // event its argument names (the victory's, for the hero's clear), here
 // none, so it ends as soon as its play has answered.
@@ -391,9 +393,17 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                  prologue),
       SampleUse::kNamed, eventList);
   // The prologue's event is blocking: it takes the stage through the event
-  // mode, which the scene's actor and gadget managers answer.
+  // mode, which the scene's actor and gadget managers answer. Its one
+  // command (a 3D event of no name, done at once) gets its id, a window
+  // from 0 without an end, the caller's free actor and the hold flag from
+  // the base command functions.
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
-                               "function " + main + "()\nend\n";
+                               "function " + main + "()\n"
+                               "  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
+                               "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
+                               "  common_attachPosition(4, '', '', '', false)\n"
+                               "  common_setCommandHoldFlag()\n"
+                               "end\n";
   add(files, folder + main + ".luac", chunkBytes(blocking, main), SampleUse::kNamed, folder + prologue + ".luac");
   const std::string play3d = "sys_play3devt_000000";
   const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n" +

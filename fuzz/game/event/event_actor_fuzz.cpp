@@ -28,7 +28,7 @@
 #include "game/actor/actor_simple_model.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/camera/camera_controller.h"
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/actor/event_actor_camera.h"
 #include "game/event/actor/event_actor_d2a.h"
 #include "game/event/actor/event_actor_enemy_team.h"

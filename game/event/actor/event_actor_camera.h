@@ -28,7 +28,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_string.h"
 #include "game/camera/camera_unit.h"
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 
 namespace vask {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 
 namespace vask {
 

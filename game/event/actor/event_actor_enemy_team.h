@@ -15,7 +15,7 @@
 #include "engine/core/shared_block.h"
 #include "engine/core/simple_array.h"
 #include "engine/core/simple_string.h"
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 
 namespace vask {
 

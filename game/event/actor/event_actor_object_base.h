@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/shared_block.h"
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 
 namespace vask {
 

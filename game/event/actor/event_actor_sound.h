@@ -13,7 +13,7 @@
 
 #include "engine/core/simple_string.h"
 #include "engine/sound/sound_handle.h"
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 
 namespace vask {
 

@@ -40,6 +40,7 @@ struct messageData;
 
 namespace vask {
 
+class CommandArgumentList;
 class CommandValueList;
 class EventTask;
 
@@ -202,6 +203,33 @@ public:
   // that the command's actor check fails. Defined with the base command
   // functions (event_command_common.cpp).
   void attachActor(std::int32_t mode, const char* actorName, std::uint32_t keyId, const char* nodeName, bool option);
+
+  // ---- Calling another event (event_command_call.cpp) ----
+  // Whether target may be called from current: false with the message
+  // "CurrentEvent == NULL" or "NextEvent == NULL" for a missing one, and,
+  // when priorities are compared and differ, "Called Difference
+  // Priority[<current>:<priority>]->[<target>:<priority>]" (at most 127
+  // characters); true with an empty message otherwise.
+  static bool checkCallTarget(const EventTask* current, const EventTask* target, bool comparePriority,
+                              ovn::SimpleString& message);
+  // Calls the event of that name from the current task: 0 called, wait for
+  // it (waitObserverId_ observes its name); 1 done; 2 failed (no task or
+  // target, another priority, a switch to the running event itself, with
+  // "Abort Event Skip [Infinity Loop]" on the error list, or a second
+  // switch to one target in one run). A call starts the target with
+  // arguments, or else the current task's own, and the current trigger
+  // kind; a seamless target is done at once. A switch runs a target of the
+  // same coroutine mode inline after this command, and starts one of
+  // another mode as an event of its own. The running event calling itself
+  // starts over when it ends (1). inheritPriority gives the target the
+  // current priority first. A target that starts through the event stack
+  // is done at once; every call that reaches a target copies the current
+  // replacement texts to it and sets its called flag.
+  std::int32_t callEvent(const char* eventName, bool switchEvent, bool inheritPriority,
+                         const CommandArgumentList* arguments);
+  // True for a result other than 0; for 0, once the observed event has
+  // started running. eventName is not read.
+  bool isCallStarted(std::int32_t result, const char* eventName) const;
 
   // ---- Fields, in declaration order ----
   std::int32_t commandId_ = -1;

@@ -1,10 +1,12 @@
 #include "game/event/command/event_command_registration.h"
 
+#include "game/event/command/event_command_common.h"
 #include "game/event/command/event_command_system.h"
 
 namespace vask {
 
 void registerEventCommands() {
+  registerBaseCommands();
   registerSystemCommands();
 }
 

@@ -119,6 +119,8 @@ public:
 
   // ---- Arguments ----
   const CommandValueList* findArgument(std::int32_t kind, std::int32_t index) const;
+  // The arguments the event's starter gave, or null while none.
+  const CommandArgumentList* arguments() const { return arguments_; }
   void setArgument(std::int32_t kind, std::int32_t index, const CommandValueList& values);
   void setArguments(const CommandArgumentList& list);
 

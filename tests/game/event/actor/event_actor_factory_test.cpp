@@ -8,7 +8,7 @@
 #include "engine/core/error_message.h"
 #include "engine/core/name_id.h"
 #include "game/actor/actor_manager.h"
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/runtime/event_actor_side.h"

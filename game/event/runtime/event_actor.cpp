@@ -1,4 +1,4 @@
-#include "game/event/actor/event_actor.h"
+#include "game/event/runtime/event_actor.h"
 
 #include "engine/animation/animation_controller.h"
 #include "engine/core/name_id.h"

@@ -6,6 +6,9 @@
 // operations; each kind translates them into calls on its game object. The
 // base holds the identity, the sight record and the follow and look-at
 // target records, and gives every operation its neutral answer.
+// The base sits with the event runtime so that the event commands reach
+// every kind through it; the kinds and their factory (game/event/actor) sit
+// on the floor of the objects they drive.
 //
 // Units: vectors are four floats; angles radians unless an operation takes
 // a flag that says degrees; times seconds.
