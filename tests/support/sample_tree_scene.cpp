@@ -10,6 +10,7 @@
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
+#include "tests/support/event3d_document_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_effect_writer.h"
@@ -86,6 +87,9 @@ void addSceneFiles(SampleFiles& files) {
   // bytes are taken as they are.
   add(files, "resource/common/d2anime/com_p_filter_00.d2b",
       writeD2bLayout({{"in", 0, 10}, {"loop", 10, 70}, {"out", 70, 80}}), SampleUse::kLenient);
+  // A 3D cut scene of the story (two cuts, a wait marker in the first),
+  // loaded by name when an event plays it.
+  add(files, "resource/common/event/en_ch004_01.event", textBytes(event3dSampleDocument()), SampleUse::kNamed);
 }
 
 }  // namespace ovn::test::detail

@@ -5,6 +5,9 @@
 #include "engine/core/name_id.h"
 #include "engine/core/xml_document.h"
 #include "game/event/event3d/event3d_act.h"
+#include "game/event/event3d/event3d_actor.h"
+#include "game/event/event3d/event3d_actor_factory.h"
+#include "game/event/event3d/event3d_task.h"
 
 namespace vask {
 
@@ -113,6 +116,12 @@ Event3dSequence::Event3dSequence(Event3dCut* cut, const char* name, const ovn::m
   copyBounded(files_[0], kFileCapacity, file);
   copyBounded(files_[1], kFileCapacity, file2);
   copyBounded(files_[2], kFileCapacity, file3);
+  // The scene's factory makes the actor, or gives the one these attributes
+  // share; a negative id counts as 0.
+  Event3dTask* task = cut ? cut->getTask() : nullptr;
+  if (Event3dActorFactory* factory = task ? task->getActorFactory() : nullptr) {
+    actor_ = factory->create(task, name_, target, files_[0], files_[1], files_[2], id < 0 ? 0 : id);
+  }
 }
 
 Event3dSequence::~Event3dSequence() { deleteAll(sections_); }
@@ -121,9 +130,25 @@ void Event3dSequence::addSection(Event3dSection* section) {
   if (section) sections_.push(section);
 }
 
-void Event3dSequence::setPauseMotion(const char* name) { pauseMotion_.assignCStr(name); }
+void Event3dSequence::setPauseMotion(const char* name) {
+  pauseMotion_.assignCStr(name);
+  if (actor_) actor_->addMotion(name, 0);
+}
 
-void Event3dSequence::setPauseAddMotion(const char* name) { pauseAddMotion_.assignCStr(name); }
+void Event3dSequence::setPauseAddMotion(const char* name) {
+  pauseAddMotion_.assignCStr(name);
+  if (actor_) actor_->addMotion(name, 0);
+}
+
+void Event3dSequence::setAutoAssign(std::int32_t value) {
+  autoAssign_ = value;
+  if (actor_) actor_->setAutoAssign(value);
+}
+
+void Event3dSequence::setFlags(std::int32_t flags) {
+  flags_ = flags;
+  if (actor_) actor_->setFlags(flags);
+}
 
 const char* Event3dSequence::getFile(std::int32_t number) const {
   return number >= 0 && number < 3 ? files_[number] : "";

@@ -50,6 +50,70 @@ public:
   // it could not be created.
   bool addMarker(const char* name, std::int32_t index, float frame, bool enabled, std::int32_t type);
 
+  // ---- Run time ----
+  // Sequences a cut updates at most, in its update order.
+  static constexpr std::uint32_t kMaxUpdated = 150;
+  // checkEnd's answers: the next cut plays, the scene stops, the scene waits.
+  static constexpr std::int32_t kEndNext = 0;
+  static constexpr std::int32_t kEndStop = 1;
+  static constexpr std::int32_t kEndWait = 2;
+  // The pause reason of a wait marker.
+  static constexpr std::uint32_t kWaitPauseMask = 6;
+  // A result marker was reached (category 32, its name id attached).
+  static constexpr std::int32_t kCodeResultMarker = 100048;
+
+  // The cut becomes the scene's current one: its update order is built, its
+  // play rate applied, and each sequence's actor begins at its placement.
+  void start(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
+  // The task's execute: the sequences in update order but the plain models.
+  void update(float dt, bool waiting);
+  // The task's clock, before the frame advances: the plain models, then the
+  // result markers crossed.
+  void updateClocked(float dt, bool waiting);
+  void lateUpdate(float dt);
+  // Ends the started actions and the actors, forgets the markers and
+  // announces the result markers not announced yet.
+  void end();
+  // The end of a play: not paused, no result announced, play rate 1.0, the
+  // actions' started flags cleared.
+  void reset();
+  void pause(std::uint32_t mask);
+  void resume();
+  // When the cut's window has been left: kEndNext, kEndStop or kEndWait
+  // (the cut paused with kWaitPauseMask and 100033 posted).
+  std::int32_t checkEnd();
+  bool isLoading() const;
+  void prepareActions();
+  // Rates of 0 or less are ignored; otherwise the game's time scale becomes
+  // rate x deltaRate (the Timer's floor and scale) and the actors are told.
+  void setPlayRate(float rate);
+  float getPlayRate() const { return playRate_; }
+  void buildUpdateOrder();
+  std::uint32_t getUpdateCount() const { return updateCount_; }
+  // The sequence index of update entry i; -1 out of range.
+  std::int32_t getUpdateEntry(std::uint32_t i) const { return i < updateCount_ ? updateOrder_[i] : -1; }
+
+  // ---- Markers ----
+  // The first marker of name's id and type becomes the start marker (none:
+  // -1), then the end marker is found from it.
+  void setStartMarker(const char* name, std::int32_t type);
+  // The wait or end marker of smallest frame at or after from's (0 without
+  // from), from itself left out; the earlier in the list on equal frames.
+  void findEndMarker(std::int32_t from);
+  void advanceMarkers();
+  std::int32_t getStartMarkerType() const;
+  std::int32_t getEndMarkerType() const;
+  Event3dMarker* getEndMarkerIfEnd() const;
+  bool hasFired(std::uint32_t nameId) const;
+
+  // ---- Access ----
+  // The actor of the first sequence whose actor is the stage model; null.
+  Event3dActor* getStageModel() const;
+  Event3dActor* findActorByIndex(std::int32_t index) const;
+  bool containsActor(const Event3dActor* actor) const;
+  const ovn::SimpleString& getMotionName() const { return motionName_; }
+  void setMotionName(const char* name) { motionName_.assignCStr(name); }
+
   Event3dTask* getTask() const { return task_; }
   const ovn::SimpleVector<Event3dSequence*>& getSequences() const { return sequences_; }
   const ovn::SimpleVector<Event3dMarker*>& getMarkers() const { return markers_; }
@@ -65,6 +129,17 @@ private:
   float deltaRate_;
   std::int32_t startMarker_ = -1;
   std::int32_t endMarker_ = -1;
+  // ---- Run time ----
+  void announceResultMarkers(bool crossedOnly);
+
+  float playRate_ = 1.0f;
+  // rate x deltaRate, handed to the actors by address.
+  float timeScale_ = 1.0f;
+  ovn::SimpleString motionName_;
+  std::uint32_t pauseMask_ = 0;
+  ovn::SimpleVector<std::uint32_t> firedMarkers_;
+  std::int32_t updateOrder_[kMaxUpdated] = {};
+  std::uint32_t updateCount_ = 0;
 };
 
 class Event3dSequence final : public Event3dNode {
@@ -91,8 +166,22 @@ public:
   void addSection(Event3dSection* section);
   void setPauseMotion(const char* name);
   void setPauseAddMotion(const char* name);
-  void setAutoAssign(std::int32_t value) { autoAssign_ = value; }
-  void setFlags(std::int32_t flags) { flags_ = flags; }
+  // The next three are handed on to the actor: the pause motions as
+  // motions to load (flag 0), the automatic assignment, the flags.
+  void setAutoAssign(std::int32_t value);
+  void setFlags(std::int32_t flags);
+
+  // ---- Run time ----
+  // The actor takes the pause motions and begins at position plus initPos
+  // turned by rotation (w 1).
+  void begin(const ovn::math::Vector4& position, const ovn::math::Vector4& rotation);
+  // Per enabled section: unless waiting the end and start passes, then the
+  // update pass; then the actor's update.
+  void update(float dt, bool waiting);
+  void lateUpdate(float dt);
+  // The started actions end, then the actor (false).
+  void end();
+  void clearStarted();
 
   const ovn::SimpleVector<Event3dSection*>& getSections() const { return sections_; }
   // The actor the sequence drives (owned by the scene's actor factory; may be null).
@@ -134,6 +223,19 @@ public:
 
   // Takes the action (null is ignored).
   void addAction(Event3dAct* action);
+
+  // ---- Run time: the passes over the enabled actions at the scene's frame ----
+  void endLeftActions();
+  void startEnteredActions();
+  // While waiting, the action's own window alone decides.
+  void updateActions(float dt, bool waiting);
+  void lateUpdate(float dt);
+  void endStartedActions();
+  void clearStarted();
+  void pauseActions(std::uint32_t mask);
+  void resumeActions(std::uint32_t mask);
+  void prepareActions();
+  bool isLoading() const;
 
   Event3dSequence* getSequence() const { return sequence_; }
   const ovn::SimpleVector<Event3dAct*>& getActions() const { return actions_; }

@@ -13,8 +13,7 @@ namespace vask {
 
 class Event3dModel : public Event3dActor {
 public:
-  Event3dModel(Event3dTask* task, const char* file, std::int32_t id)
-      : Event3dActor(task, kKindModel), file_(file), id_(id) {}
+  Event3dModel(Event3dTask* task, const char* file, std::int32_t id);
 
   bool matches(const char* kindWord, const char* /*target*/, const char* file, const char* /*file2*/,
                const char* /*file3*/, std::int32_t id) const override {
@@ -23,12 +22,23 @@ public:
   // The model's world matrix; identity without a model.
   virtual Matrix4 getWorldMatrix() const { return ovn::math::matrixIdentity(); }
 
+  // The model of "attach.mdl" (any extension or none) is its cut's stage
+  // model: updated first, its motion is the cut's, the cut places actors
+  // at its joints.
+  bool isStageModel() const { return isStageModel_; }
+  // It has a motion of that name id to pose with.
+  virtual bool hasMotion(std::uint32_t /*nameId*/) const { return false; }
+  // Plays motion and answers the matrix of the joint after one update;
+  // null without a model, controller or joint.
+  virtual const Matrix4* poseAtJoint(const char* /*motion*/, const char* /*joint*/) { return nullptr; }
+
   const ovn::SimpleString& file() const { return file_; }
   std::int32_t id() const { return id_; }
 
 protected:
   ovn::SimpleString file_;
   std::int32_t id_ = 0;
+  bool isStageModel_ = false;
 };
 
 }  // namespace vask

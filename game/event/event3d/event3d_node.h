@@ -59,6 +59,9 @@ public:
   void writeCommonAttributes(ovn::XmlElement* element, bool withTimes) const;
 
   bool isEnabledFlag() const { return enabled_; }
+  // Enabled and passing its filter (event3d_filter.h): a node that is not
+  // is skipped as if absent.
+  bool isEnabled() const;
   void setEnabled(bool on) { enabled_ = on; }
   std::int32_t getIndex() const { return index_; }
   void setIndex(std::int32_t index) { index_ = index; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/xml_reader.h"
+#include "game/event/event3d/event3d_actor_factory.h"
 #include "game/event/event3d/event3d_cut.h"
 
 namespace vask {
@@ -17,6 +18,8 @@ Event3dTask::Event3dTask(const char* document, std::uint32_t size, const char* n
     name_[length] = '\0';
   }
   nameId_ = ovn::crc32String(name_);
+  // The sequences ask it for their actors while the document is read.
+  actorFactory_ = new ("Event3dActorFactory") Event3dActorFactory();
   ovn::XmlReader reader(document, document ? size : 0, ovn::XmlReader::kCodePage);
   readEventElement(reader);
   readCuts(reader);
@@ -27,6 +30,8 @@ Event3dTask::Event3dTask(const char* document, std::uint32_t size, const char* n
 Event3dTask::~Event3dTask() {
   for (Event3dCut* cut : cuts_) delete cut;
   cuts_.clear();
+  releaseResources();
+  delete actorFactory_;
 }
 
 Event3dCut* Event3dTask::getCut(std::int32_t index) const {

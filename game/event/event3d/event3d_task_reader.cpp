@@ -15,6 +15,7 @@
 #include "engine/core/vector_math.h"
 #include "engine/core/xml_reader.h"
 #include "game/event/event3d/event3d_act.h"
+#include "game/event/event3d/event3d_actor.h"
 #include "game/event/event3d/event3d_cut.h"
 #include "game/event/event3d/event3d_task.h"
 
@@ -251,6 +252,10 @@ void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
   action->setOutFrame(out);
   bool flag = false;
   if (const char* file = action->getEffectFile(flag); file && file[0] != '\0') effectFiles_.add(file, true, flag);
+  if (const char* motion = action->getMotionFile(flag)) {
+    if (Event3dActor* actor = section->getSequence() ? section->getSequence()->getActor() : nullptr)
+      actor->addMotion(motion, flag ? 1 : 0);
+  }
   if (const char* resource = action->getExtraResource()) addExtraResource(resource);
   section->addAction(action);
 }

@@ -134,6 +134,11 @@ std::int32_t EventManager::getStageEventValue(std::uint32_t key) const {
   return 0;
 }
 
+bool EventManager::isEventModeReleased() const {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  return invoker && !invoker->isEventModeReady();
+}
+
 bool EventManager::isEventModeActive() const {
   const EventInvoker* invoker = EventInvoker::getInstance();
   return invoker && invoker->eventMode() != 0;

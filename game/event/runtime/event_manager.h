@@ -66,6 +66,9 @@ public:
   std::int32_t getEventMode(const char* name) const;
   // The invoker's event mode is not off (entering, active or leaving).
   bool isEventModeActive() const;
+  // The invoker's event mode is not active (2) or its screen fade runs: a
+  // 3D scene's start waits meanwhile. False without an invoker.
+  bool isEventModeReleased() const;
   // An event of that coroutine mode (0 normal, 1 seamless, 2 quick) plays.
   bool isEventPlayingByMode(std::int32_t mode) const;
   // A start of some event waits for the invoker's next pass.

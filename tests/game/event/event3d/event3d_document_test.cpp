@@ -223,7 +223,7 @@ TEST(Event3dDocument, SequencesAndSectionsTakeTheirValues) {
   EXPECT_EQ(plain->getIndex(), -1);
   EXPECT_EQ(plain->getPlacementMode(), vask::Event3dSequence::kPlaceAtScene);
   EXPECT_TRUE(plain->getTarget().empty());
-  EXPECT_EQ(plain->getActor(), nullptr);
+  EXPECT_NE(plain->getActor(), nullptr);
   const vask::Event3dSection* section = plain->getSections()[0];
   EXPECT_EQ(section->getIndex(), -1);
   EXPECT_EQ(section->getFilterId(), 0u);
