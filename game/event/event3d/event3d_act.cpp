@@ -1,9 +1,11 @@
 #include "game/event/event3d/event3d_act.h"
 
+#include <cstring>
 #include <string_view>
 
+#include "engine/core/delimited_text.h"
+#include "engine/core/text_parse.h"
 #include "engine/core/xml_document.h"
-#include "engine/core/xml_reader.h"
 #include "game/event/event3d/event3d_act_effect.h"
 #include "game/event/event3d/event3d_act_interpolated.h"
 #include "game/event/event3d/event3d_act_light.h"
@@ -38,19 +40,33 @@ ovn::XmlElement* Event3dAct::writeActionElement(ovn::XmlElement* parent) const {
 }
 
 void Event3dAct::skipToActionEnd(ovn::XmlReader& reader) {
-  // A "/>" end tag names the start tag whose name was read last, so every
-  // start tag's name is read: a child's "/>" then never passes for the
-  // action's own.
-  for (;;) {
-    reader.next();
-    const std::int32_t kind = reader.kind();
-    if (kind == ovn::XmlReader::kNone) return;
-    if (kind == ovn::XmlReader::kStartTag) {
-      reader.name();
-    } else if (kind == ovn::XmlReader::kEndTag && reader.name() == "action") {
-      return;
-    }
+  readChildren(reader, [](ovn::XmlReader&, const std::string&) {});
+}
+
+void Event3dAct::readFloatList(const std::string& text, float* out, std::uint32_t count) {
+  ovn::Csv fields(text.data(), static_cast<std::int32_t>(text.size()));
+  for (std::uint32_t i = 0; i < count; ++i) out[i] = ovn::parseFloat(fields.nextField());
+}
+
+ovn::math::Vector4 Event3dAct::readVector(const std::string& text) {
+  float values[3];
+  readFloatList(text, values, 3);
+  return ovn::math::Vector4{values[0], values[1], values[2], 0.0f};
+}
+
+bool Event3dAct::readFlag(const std::string& text, bool acceptCapital) {
+  return text == "true" || (acceptCapital && text == "True");
+}
+
+void Event3dAct::copyName(char (&out)[kNameCapacity], const std::string& text) {
+  std::size_t size = 0;
+  while (size < text.size()) {
+    const std::size_t step = static_cast<unsigned char>(text[size]) >= 0x80 ? 2 : 1;
+    if (size + step > kNameCapacity - 1 || size + step > text.size()) break;
+    size += step;
   }
+  std::memcpy(out, text.data(), size);
+  out[size] = '\0';
 }
 
 namespace {

@@ -13,12 +13,11 @@
 // Threads: as Event3dNode.
 
 #include <cstdint>
+#include <string>
 
+#include "engine/core/vector_math.h"
+#include "engine/core/xml_reader.h"
 #include "game/event/event3d/event3d_node.h"
-
-namespace ovn {
-class XmlReader;
-}
 
 namespace vask {
 
@@ -56,6 +55,25 @@ public:
   // A further resource the scene must request, or null.
   virtual const char* getExtraResource() const { return nullptr; }
 
+  // The value conventions of the action readers. Angles of the documents
+  // are degrees.
+  static constexpr float kDegreesToRadians = 6.283185307f / 360.0f;
+  // Reads count numbers of a comma list (a field in double quotes may hold
+  // commas, a carriage return ends the text) into out; fields past count are
+  // not read, missing ones give 0.
+  static void readFloatList(const std::string& text, float* out, std::uint32_t count);
+  // x, y and z of a comma list; w 0 ("1 2 3" is one field: x 1).
+  static ovn::math::Vector4 readVector(const std::string& text);
+  // True for exactly "true", and with acceptCapital also for "True".
+  static bool readFlag(const std::string& text, bool acceptCapital = false);
+  // A name field: at most 31 characters, two-byte characters kept whole.
+  static void copyName(char (&out)[kNameCapacity], const std::string& text);
+  // Calls visit(reader, name) for every start tag of the action's content,
+  // the reader standing on the "action" start tag; returns on the action's
+  // end tag or at the end of the text.
+  template <class Visit>
+  static void readChildren(ovn::XmlReader& reader, Visit&& visit);
+
   Event3dSection* getSection() const { return section_; }
   std::int32_t getKind() const { return kind_; }
   bool isStarted() const { return started_; }
@@ -81,6 +99,24 @@ protected:
   bool started_ = false;
   bool paused_ = false;
 };
+
+template <class Visit>
+void Event3dAct::readChildren(ovn::XmlReader& reader, Visit&& visit) {
+  // A "/>" end tag names the start tag whose name was read last, so every
+  // start tag's name is read: a child's "/>" then never passes for the
+  // action's own.
+  for (;;) {
+    reader.next();
+    const std::int32_t kind = reader.kind();
+    if (kind == ovn::XmlReader::kNone) return;
+    if (kind == ovn::XmlReader::kStartTag) {
+      const std::string name = reader.name();
+      visit(reader, name);
+    } else if (kind == ovn::XmlReader::kEndTag && reader.name() == "action") {
+      return;
+    }
+  }
+}
 
 // Makes the action class of a document tag (compared whole and
 // case-sensitive; allocation tag: the class name) with its section, frames

@@ -437,3 +437,60 @@ TEST(Event3dDocument, CutsAndSectionsWriteAndReadBack) {
 
 }  // namespace event3d_document_test
 }  // namespace
+
+namespace {
+namespace event3d_act_values_test {
+
+TEST(Event3dActValues, CommaListsFillTheirFieldsAndNoMore) {
+  struct Case {
+    const char* text;
+    float x, y, z;
+  };
+  const Case cases[] = {
+      {"1,2,3", 1, 2, 3},        {"1 2 3", 1, 0, 0},      {" 4, 5", 4, 5, 0},          {"1,2,3,4,5", 1, 2, 3},
+      {"\"1,5\",2", 1, 2, 0},    {"7\r,8", 7, 0, 0},      {"", 0, 0, 0},               {"-1.5,.25,x", -1.5f, 0.25f, 0},
+      {"1,,3", 1, 0, 3},
+  };
+  for (const Case& c : cases) {
+    const ovn::math::Vector4 v = vask::Event3dAct::readVector(c.text);
+    EXPECT_FLOAT_EQ(v.x, c.x) << c.text;
+    EXPECT_FLOAT_EQ(v.y, c.y) << c.text;
+    EXPECT_FLOAT_EQ(v.z, c.z) << c.text;
+    EXPECT_FLOAT_EQ(v.w, 0.0f) << c.text;
+  }
+  // Extra fields never pass the array they fill.
+  float values[4] = {9, 9, 9, 9};
+  vask::Event3dAct::readFloatList("1,2,3,4,5,6", values, 2);
+  EXPECT_FLOAT_EQ(values[1], 2.0f);
+  EXPECT_FLOAT_EQ(values[2], 9.0f);
+}
+
+TEST(Event3dActValues, FlagsNamesAndChildren) {
+  EXPECT_TRUE(vask::Event3dAct::readFlag("true"));
+  EXPECT_FALSE(vask::Event3dAct::readFlag("True"));
+  EXPECT_TRUE(vask::Event3dAct::readFlag("True", true));
+  EXPECT_FALSE(vask::Event3dAct::readFlag("TRUE", true));
+  EXPECT_FALSE(vask::Event3dAct::readFlag(""));
+
+  char name[vask::Event3dNode::kNameCapacity];
+  vask::Event3dAct::copyName(name, std::string(40, 'm'));
+  EXPECT_EQ(std::string(name), std::string(31, 'm'));
+  vask::Event3dAct::copyName(name, std::string(30, 'm') + "\x82\xa0");
+  EXPECT_EQ(std::string(name), std::string(30, 'm'));
+
+  for (const bool closed : {true, false}) {
+    const std::string text = std::string("<action name=\"x\"><a/><b v=\"1\"><c/></b>") + (closed ? "</action><d/>" : "");
+    ovn::XmlReader reader(text.data(), static_cast<std::uint32_t>(text.size()), ovn::XmlReader::kCodePage);
+    reader.next();
+    reader.name();
+    std::string seen;
+    vask::Event3dAct::readChildren(reader, [&](ovn::XmlReader& r, const std::string& child) {
+      seen += child + (child == "b" ? r.attribute("v") : std::string()) + " ";
+    });
+    EXPECT_EQ(seen, "a b1 c ");
+    EXPECT_EQ(reader.kind(), closed ? ovn::XmlReader::kEndTag : ovn::XmlReader::kNone);
+  }
+}
+
+}  // namespace event3d_act_values_test
+}  // namespace
