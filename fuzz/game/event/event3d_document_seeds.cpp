@@ -1,6 +1,7 @@
 // Seeds of the 3D cut-scene document fuzz target: the sample tree's scene,
 // a scene of every action tag with in and out frames and children, one of
-// hostile values (long names and files, lower-case words, clamped numbers),
+// hostile values (long names and files, lower-case words, clamped numbers,
+// a lead byte before a NUL in a name),
 // and cut copies of each.
 #include "fuzz/seeds.h"
 #include "tests/support/event3d_document_writer.h"
@@ -52,12 +53,15 @@ std::string hostile() {
   sequence.sections = {section};
   ovn::test::Event3dXmlCut cut;
   cut.attributes = {{"name", std::string(40, 'c')}, {"deltaRate", "-1"}, {"timeEnd", "1e3"}};
+  // A lead byte before a NUL: the name ends on the character before it.
+  ovn::test::Event3dXmlCut nul;
+  nul.attributes = {{"name", std::string("cu\xe1\0a", 5)}, {"enable", "true"}};
   cut.sequences = {sequence};
   cut.markers = {{{"name", "result"}, {"type", "1"}}};
   ovn::test::Event3dXmlDocument document;
   document.attributes = {{"version", "99999999999"}, {"id", "-99999999999"}, {"map", "none"},
                          {"fade_finalize", "True"}};
-  document.cuts = {cut, ovn::test::Event3dXmlCut{}};
+  document.cuts = {cut, ovn::test::Event3dXmlCut{}, nul};
   return ovn::test::event3dDocument(document) + "\x81";
 }
 

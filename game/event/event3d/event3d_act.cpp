@@ -60,9 +60,9 @@ bool Event3dAct::readFlag(const std::string& text, bool acceptCapital) {
 
 void Event3dAct::copyName(char (&out)[kNameCapacity], const std::string& text) {
   std::size_t size = 0;
-  while (size < text.size()) {
+  while (size < text.size() && text[size] != '\0') {
     const std::size_t step = static_cast<unsigned char>(text[size]) >= 0x80 ? 2 : 1;
-    if (size + step > kNameCapacity - 1 || size + step > text.size()) break;
+    if (size + step > kNameCapacity - 1 || size + step > text.size() || (step == 2 && text[size + 1] == '\0')) break;
     size += step;
   }
   std::memcpy(out, text.data(), size);

@@ -66,7 +66,8 @@ public:
   static ovn::math::Vector4 readVector(const std::string& text);
   // True for exactly "true", and with acceptCapital also for "True".
   static bool readFlag(const std::string& text, bool acceptCapital = false);
-  // A name field: at most 31 characters, two-byte characters kept whole.
+  // A name field: at most 31 bytes up to a NUL, two-byte characters kept
+  // whole (a lead byte without its second byte is left out).
   static void copyName(char (&out)[kNameCapacity], const std::string& text);
   // Calls visit(reader, name) for every start tag of the action's content,
   // the reader standing on the "action" start tag; returns on the action's

@@ -36,11 +36,17 @@ void appendFrame(ovn::XmlElement* element, const char* name, float frame) {
 
 Event3dNode::Event3dNode(const char* name, float startFrame, float endFrame, float inFrame)
     : startFrame_(startFrame), endFrame_(endFrame), length_(endFrame - startFrame), inFrame_(inFrame) {
-  if (name) {
-    const std::size_t size = strnlen(name, kNameCapacity - 1);
-    std::memcpy(name_, name, size);
-    name_[size] = '\0';
+  // Whole characters only: a two-byte character that does not fit, or a
+  // lead byte that the text's end follows, is left out, so that a name
+  // written back never swallows the quote after it.
+  std::size_t size = 0;
+  while (name && name[size] != '\0') {
+    const std::size_t step = static_cast<unsigned char>(name[size]) >= 0x80 ? 2 : 1;
+    if ((step == 2 && name[size + 1] == '\0') || size + step > kNameCapacity - 1) break;
+    size += step;
   }
+  if (size > 0) std::memcpy(name_, name, size);
+  name_[size] = '\0';
   nameId_ = ovn::crc32String(name_);
 }
 

@@ -33,8 +33,9 @@ public:
   // A name keeps at most this many characters (and its terminating zero).
   static constexpr std::uint32_t kNameCapacity = 32;
 
-  // Copies at most 31 characters of name (null reads as empty) and takes
-  // its name id; enabled, index -1, out frame -1, no filter.
+  // Copies at most 31 bytes of name in whole characters (null reads as
+  // empty) and takes its name id; enabled, index -1, out frame -1, no
+  // filter.
   Event3dNode(const char* name, float startFrame, float endFrame, float inFrame);
   virtual ~Event3dNode() = default;
   Event3dNode(const Event3dNode&) = delete;

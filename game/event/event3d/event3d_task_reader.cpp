@@ -72,15 +72,16 @@ std::int32_t clampedAttribute(XmlReader& reader, const char* name) {
   return static_cast<std::int32_t>(value);
 }
 
-// The attribute's text cut to capacity - 1 characters. A cut never splits a
-// two-byte character (a lead byte of 0x80 or more takes the next byte).
+// The attribute's text cut to capacity - 1 bytes, up to a NUL it holds. A
+// cut never splits a two-byte character (a lead byte of 0x80 or more takes
+// the next byte), and a lead byte without its second byte is left out.
 template <std::size_t Capacity>
 void boundedAttribute(XmlReader& reader, const char* name, char (&out)[Capacity]) {
   const std::string& text = reader.attribute(name);
   std::size_t size = 0;
-  while (size < text.size()) {
+  while (size < text.size() && text[size] != '\0') {
     const std::size_t step = static_cast<unsigned char>(text[size]) >= 0x80 ? 2 : 1;
-    if (size + step > Capacity - 1 || size + step > text.size()) break;
+    if (size + step > Capacity - 1 || size + step > text.size() || (step == 2 && text[size + 1] == '\0')) break;
     size += step;
   }
   std::memcpy(out, text.data(), size);
@@ -231,10 +232,11 @@ void Event3dTask::readSection(XmlReader& reader, Event3dSequence* sequence) {
 }
 
 void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
-  // No tag is longer than 31 characters: a longer name matches none.
+  // No tag is longer than 31 characters or holds a NUL: such a name
+  // matches none.
   char tag[Event3dNode::kNameCapacity * 2];
   const std::string& tagText = reader.attribute("name");
-  if (tagText.size() >= sizeof tag) return;
+  if (tagText.size() >= sizeof tag || std::strlen(tagText.c_str()) != tagText.size()) return;
   std::memcpy(tag, tagText.c_str(), tagText.size() + 1);
   const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
   const float start = floatAttribute(reader, "timeStart");

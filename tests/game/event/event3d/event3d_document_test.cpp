@@ -113,6 +113,32 @@ TEST(Event3dDocument, LongNamesAndFilesAreCutToTheirFields) {
   EXPECT_EQ(task->getCut(0)->getNameId(), ovn::crc32String(std::string(31, 'c').c_str()));
 }
 
+TEST(Event3dDocument, ANameEndsOnAWholeCharacterAndWritesBackIntact) {
+  // A NUL after a lead byte leaves the lead byte alone at the name's end;
+  // written back, it would swallow the closing quote and the flag after it.
+  Event3dXmlDocument document = documentOfActions(
+      {ovn::test::event3dAction("action.fade", 0.0f, 5.0f), ovn::test::event3dAction("action.fade", 0.0f, 5.0f)});
+  document.cuts[0].attributes[0].second = std::string("cu\xe1\0a", 5);
+  // A tag followed by a NUL and more is no tag.
+  document.cuts[0].sequences[0].sections[0].actions[1].attributes[0].second = std::string("action.fade\0x", 13);
+  std::unique_ptr<Event3dTask> task = readDocument(document);
+  ASSERT_EQ(task->getCutCount(), 1u);
+  EXPECT_STREQ(task->getCutName(0), "cu");
+  EXPECT_EQ(firstSection(*task)->getActions().count(), 1u);
+
+  XmlTree root(ovn::XmlElement::create("event"));
+  task->getCut(0)->writeXml(root.get());
+  std::string text;
+  root->write(text, 0);
+  std::unique_ptr<Event3dTask> again = readText(text);
+  ASSERT_EQ(again->getCutCount(), 1u);
+  EXPECT_STREQ(again->getCutName(0), "cu");
+  EXPECT_TRUE(again->getCut(0)->isEnabledFlag());
+
+  const vask::Event3dMarker cut30(nullptr, (std::string(30, 'm') + "\x82\xa0").c_str(), 0.0f, 1);
+  EXPECT_EQ(std::string(cut30.getName()), std::string(30, 'm'));
+}
+
 TEST(Event3dDocument, RootAttributesTakeTheirValues) {
   struct Case {
     const char* attribute;
