@@ -42,18 +42,29 @@ constexpr float kFrame = 0.05f;
 
 std::uint32_t loopback(std::uint8_t last) { return htonl(0x7F000000u | last); }
 
-// A port base whose hello port is free now (the join and game ports above
-// it are taken to be free too).
-std::uint16_t freePortBase() {
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+bool portFree(int type, std::uint16_t port) {
+  const int fd = ::socket(AF_INET, type, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  socklen_t n = sizeof(a);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(fd);
-  const std::uint16_t port = ntohs(a.sin_port);
-  return port + 10 < 65535 ? port : static_cast<std::uint16_t>(port - 20);
+  a.sin_port = htons(port);
+  const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+  if (fd >= 0) ::close(fd);
+  return free;
+}
+
+// A port base whose hello, join and game ports are free now, below the
+// kernel's ephemeral range (32768 up): a port the kernel hands another test's
+// connection at random must not land on the room's join port meanwhile.
+std::uint16_t freePortBase() {
+  static std::uint32_t next = 20000 + static_cast<std::uint32_t>(::getpid()) * 37 % 12000;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    next = 20000 + (next - 20000 + 16) % 12000;
+    const auto base = static_cast<std::uint16_t>(next);
+    bool free = portFree(SOCK_STREAM, static_cast<std::uint16_t>(base + 1));
+    for (int p = 0; free && p <= 10; ++p) free = portFree(SOCK_DGRAM, static_cast<std::uint16_t>(base + p));
+    if (free) return base;
+  }
+  return static_cast<std::uint16_t>(next);
 }
 
 sockaddr_in ipv4(std::uint32_t address, std::uint16_t port) {
