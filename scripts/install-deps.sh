@@ -20,7 +20,7 @@ packages=(
   libopenal-dev
   libosmesa6-dev
   libopencv-dev
-  libboost-dev libsigc++-3.0-dev
+  libboost-dev libsigc++-3.0-dev libluabind-dev
   libicu-dev
   libx11-dev libxtst-dev xvfb
   libsdl2-dev libogg-dev libvorbis-dev libtheora-dev

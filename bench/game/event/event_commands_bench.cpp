@@ -1,18 +1,21 @@
 // An event's command scheduling: EventTask::runCommands over 2,000 commands
-// in groups of ten, each group behind a holding command, side by side with a
+// in groups of ten, each group behind a holding command and closed by a
+// command that waits for every command before it, side by side with a
 // std::priority_queue timeline of the same times.
 //
 // Each command starts at 0.01 s times its place in its group after the
 // group's base and finishes 0.05 s after it started; the first command of
 // each group holds, so the next group's times count from the end of the
-// hold. The task plays the whole list, frame by frame at 1/30 s, until
+// hold; the last waits until every command before it in the list has
+// finished. The task plays the whole list, frame by frame at 1/30 s, until
 // every command has finished. The peer keeps the commands that have not
-// started in a priority queue by start time and the started ones in a
-// vector: each frame it starts every command whose time has come, updates
-// the started ones, drops the finished ones and, when a hold finishes,
-// queues the next group from that time. Both report the frames they took
-// (the same count, the task's two more being its start and its end) and
-// the time of a whole play; "ours/peer" is the ratio. The commands are made
+// started in a priority queue by start time, the started ones in a vector
+// and the waiting ones aside until the commands before them have finished:
+// each frame it starts every command whose time has come, updates the
+// started ones, drops the finished ones and, when a hold finishes, queues
+// the next group from that time. Both report the frames they took (the
+// same count, the task's two more being its start and its end) and the
+// time of a whole play; "ours/peer" is the ratio. The commands are made
 // before the play (the event's function makes them); the play's last frame
 // deletes them.
 
@@ -38,10 +41,11 @@ constexpr float kFrame = 1.0f / 30.0f;
 
 class TimedCommand final : public vask::EventCommandBase {
 public:
-  TimedCommand(float start, bool hold) : EventCommandBase(kCategoryDebug) {
+  TimedCommand(float start, bool hold, bool waits) : EventCommandBase(kCategoryDebug) {
     startTime_ = start;
     endTime_ = 0.0f;
     hold_ = hold;
+    waitForPrevious_ = waits;
   }
 
   std::int32_t getCommandKind() const override { return 0; }
@@ -51,7 +55,8 @@ public:
 // The list the event's function pushes (not timed: the play is).
 void pushOurs(vask::EventTask& task) {
   for (int i = 0; i < kCommands; ++i) {
-    task.pushCommand(new ("TimedCommand") TimedCommand(static_cast<float>(i % kGroup) * kStep, i % kGroup == 0));
+    task.pushCommand(new ("TimedCommand")
+                         TimedCommand(static_cast<float>(i % kGroup) * kStep, i % kGroup == 0, i % kGroup == kGroup - 1));
   }
 }
 
@@ -77,9 +82,14 @@ struct Started {
   float elapsed;
 };
 
+bool waitsForPrevious(int index) { return index % kGroup == kGroup - 1; }
+
 int playPeer() {
   std::priority_queue<Pending> pending;
   std::vector<Started> started;
+  std::vector<int> waiting;
+  std::vector<bool> finished(kCommands, false);
+  int finishedPrefix = 0;  // commands 0 .. finishedPrefix - 1 have finished
   started.reserve(kGroup);
   int nextGroup = 0;
   auto queueGroup = [&](float base) {
@@ -91,17 +101,25 @@ int playPeer() {
   int frames = 0;
   auto startReady = [&] {
     while (!pending.empty() && pending.top().start <= t + 1e-6f) {
-      started.push_back({pending.top().index, 0.0f});
+      const int index = pending.top().index;
       pending.pop();
+      if (waitsForPrevious(index) && finishedPrefix < index) {
+        waiting.push_back(index);
+      } else {
+        started.push_back({index, 0.0f});
+      }
     }
   };
-  while ((!pending.empty() || !started.empty()) && frames < 100000) {
+  while ((!pending.empty() || !started.empty() || !waiting.empty()) && frames < 100000) {
     startReady();
     // A finished hold releases the next group within the same frame, as
     // the task's pass goes on past it.
     for (std::size_t i = 0; i < started.size();) {
       if (started[i].elapsed >= kDuration - 1e-4f) {
-        if (started[i].index % kGroup == 0 && nextGroup * kGroup < kCommands) {
+        const int index = started[i].index;
+        finished[static_cast<std::size_t>(index)] = true;
+        while (finishedPrefix < kCommands && finished[static_cast<std::size_t>(finishedPrefix)]) ++finishedPrefix;
+        if (index % kGroup == 0 && nextGroup * kGroup < kCommands) {
           queueGroup(t);
           startReady();
         }
@@ -109,6 +127,17 @@ int playPeer() {
         started.pop_back();
       } else {
         started[i].elapsed += kFrame;
+        ++i;
+      }
+    }
+    // A waiting command whose predecessors finished in this frame starts
+    // in it, its first frame counted.
+    for (std::size_t i = 0; i < waiting.size();) {
+      if (finishedPrefix >= waiting[i]) {
+        started.push_back({waiting[i], kFrame});
+        waiting[i] = waiting.back();
+        waiting.pop_back();
+      } else {
         ++i;
       }
     }
