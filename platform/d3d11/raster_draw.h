@@ -84,8 +84,9 @@ using ColorWrite = void (*)(const DrawJob& job, const ColorTarget& t, std::uint8
 
 // Writes the colours of count pixels in a row (src[i] into the texel after
 // that of pixel i - 1, from p), as count calls of the target's ColorWrite
-// would; for targets written whole without blending.
-using ColorSpanWrite = void (*)(std::uint8_t* p, const KernelFloat4* src, std::uint32_t count);
+// would; for targets written whole, without blending or with a blend that
+// reads no second source.
+using ColorSpanWrite = void (*)(const DrawJob& job, std::uint8_t* p, const KernelFloat4* src, std::uint32_t count);
 
 struct ColorTarget {
   std::uint8_t* base = nullptr;

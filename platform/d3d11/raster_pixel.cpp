@@ -324,7 +324,8 @@ void writeReplaced8(const DrawJob&, const ColorTarget&, std::uint8_t* p, const F
 // every channel written: what writeColor computes for them.
 template <TexelKind K, std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
-void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, const F4& src, const F4& src1) {
+[[gnu::always_inline]] inline void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, const F4& src,
+                                                 const F4& src1) {
   const __m128 s = saturate(load4(src));
   const __m128 s1 = saturate(load4(src1));
   const __m128 d = K == TexelKind::Bgra8 ? swapRedBlue(fromUnorm8(p)) : fromUnorm8(p);
@@ -351,7 +352,8 @@ void writeBlended8(const DrawJob& job, const ColorTarget&, std::uint8_t* p, cons
 // (sources not saturated: the format is not normalized).
 template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA,
           std::uint32_t OpA>
-void writeBlendedHalf4(const DrawJob& job, const ColorTarget&, std::uint8_t* p, const F4& src, const F4& src1) {
+[[gnu::always_inline]] inline void writeBlendedHalf4(const DrawJob& job, const ColorTarget&, std::uint8_t* p,
+                                                     const F4& src, const F4& src1) {
   const __m128 s = load4(src);
   const __m128 s1 = load4(src1);
   const __m128 d = halfTexel(p);
@@ -379,7 +381,7 @@ void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, con
 // The same over a row: F16C converts as halfFromFloat does (to nearest,
 // ties to even, subnormals and overflow included) but for NaNs, whose
 // payload it keeps: a group holding one takes the pixel writer.
-[[gnu::target("avx,f16c")]] void writeReplacedHalf4SpanByF16c(std::uint8_t* p, const F4* src, std::uint32_t count) {
+[[gnu::target("avx,f16c")]] void writeReplacedHalf4SpanByF16c(const DrawJob&, std::uint8_t* p, const F4* src, std::uint32_t count) {
   std::uint32_t i = 0;
   for (; i + 2 <= count; i += 2, p += 16) {
     const __m256 v = _mm256_loadu_ps(&src[i].x);
@@ -393,11 +395,11 @@ void writeReplacedHalf1(const DrawJob&, const ColorTarget&, std::uint8_t* p, con
   if (i < count) storeHalf4(p, src[i]);
 }
 
-void writeReplacedHalf4Span(std::uint8_t* p, const F4* src, std::uint32_t count) {
+void writeReplacedHalf4Span(const DrawJob&, std::uint8_t* p, const F4* src, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i, p += 8) storeHalf4(p, src[i]);
 }
 
-[[gnu::target("avx,f16c")]] void writeReplacedHalf1SpanByF16c(std::uint8_t* p, const F4* src, std::uint32_t count) {
+[[gnu::target("avx,f16c")]] void writeReplacedHalf1SpanByF16c(const DrawJob&, std::uint8_t* p, const F4* src, std::uint32_t count) {
   std::uint32_t i = 0;
   for (; i + 8 <= count; i += 8, p += 16) {
     const __m256 v = _mm256_setr_ps(src[i].x, src[i + 1].x, src[i + 2].x, src[i + 3].x, src[i + 4].x, src[i + 5].x,
@@ -416,13 +418,26 @@ struct BlendWriter {
   ColorWrite rgba;
   ColorWrite bgra;
   ColorWrite half4;
+  ColorSpanWrite rgbaSpan;
+  ColorSpanWrite bgraSpan;
+  ColorSpanWrite half4Span;
 };
+
+// A blend writer over a row, pixel after pixel in one call; the blends of
+// the table read no second source (src1 is any value).
+template <ColorWrite Write, std::uint32_t TexelBytes>
+void writeBlendedSpan(const DrawJob& job, std::uint8_t* p, const F4* src, std::uint32_t count) {
+  const ColorTarget unused;
+  for (std::uint32_t i = 0; i < count; ++i, p += TexelBytes) Write(job, unused, p, src[i], src[i]);
+}
 
 template <std::uint32_t Src, std::uint32_t Dst, std::uint32_t Op, std::uint32_t SrcA, std::uint32_t DstA, std::uint32_t OpA>
 constexpr BlendWriter blendWriter() {
-  return BlendWriter{Src, Dst, Op, SrcA, DstA, OpA, &writeBlended8<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>,
-                     &writeBlended8<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>,
-                     &writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>};
+  constexpr ColorWrite rgba = &writeBlended8<TexelKind::Rgba8, Src, Dst, Op, SrcA, DstA, OpA>;
+  constexpr ColorWrite bgra = &writeBlended8<TexelKind::Bgra8, Src, Dst, Op, SrcA, DstA, OpA>;
+  constexpr ColorWrite half4 = &writeBlendedHalf4<Src, Dst, Op, SrcA, DstA, OpA>;
+  return BlendWriter{Src,  Dst,  Op,    SrcA, DstA, OpA, rgba, bgra, half4, &writeBlendedSpan<rgba, 4>,
+                     &writeBlendedSpan<bgra, 4>, &writeBlendedSpan<half4, 8>};
 }
 
 // Alpha blending and adding, with the source's alpha taken, the target's
@@ -442,6 +457,11 @@ ColorSpanWrite colorSpanWriteFor(const ColorTarget& t) {
   static const bool f16c = processorHasF16c();
   if (t.write == &writeReplacedHalf4) return f16c ? &writeReplacedHalf4SpanByF16c : &writeReplacedHalf4Span;
   if (t.write == &writeReplacedHalf1 && f16c) return &writeReplacedHalf1SpanByF16c;
+  for (const BlendWriter& w : kBlendWriters) {
+    if (t.write == w.rgba) return w.rgbaSpan;
+    if (t.write == w.bgra) return w.bgraSpan;
+    if (t.write == w.half4) return w.half4Span;
+  }
   return nullptr;
 }
 
@@ -939,7 +959,7 @@ void shadeSpan(const DrawJob& job, TileScratch& s, const TriangleConstants& k, c
       std::uint8_t* texel = pixelAt(at, y, 0, target.base, target.rowPitch, target.texelBytes);
       const F4* colour = s.spanOut[target.outRegister] + first;
       if (target.spanWrite) {
-        target.spanWrite(texel, colour, run);
+        target.spanWrite(job, texel, colour, run);
         continue;
       }
       const F4* second = s.spanOut[target.secondRegister] + first;

@@ -805,13 +805,16 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
     } else {
       clamped(made.u, count, l.width, made.first, made.next, made.fractions);
     }
-    // (A wrapped texel's next one can lie before it.)
-    made.low = std::min(made.first[0], made.next[0]);
-    made.high = std::max(made.first[0], made.next[0]);
+    // (A wrapped texel's next one can lie before it.) Kept in locals: the
+    // stores through made would be reloaded at every step.
+    std::int32_t low = std::min(made.first[0], made.next[0]);
+    std::int32_t high = std::max(made.first[0], made.next[0]);
     for (std::uint32_t i = 1; i < count; ++i) {
-      made.low = std::min({made.low, made.first[i], made.next[i]});
-      made.high = std::max({made.high, made.first[i], made.next[i]});
+      low = std::min({low, made.first[i], made.next[i]});
+      high = std::max({high, made.first[i], made.next[i]});
     }
+    made.low = low;
+    made.high = high;
     across = &made;
   }
   const std::int32_t* left = across->first;
@@ -819,7 +822,19 @@ bool linearSpan(const TextureSlot& t, const float* u, const float* v, std::uint3
   const float* wx = across->fractions;
   // A row of a full-screen pass has one v: its steps once.
   bool oneRow = true;
-  for (std::uint32_t i = 1; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
+  {
+    // The same bits as v[0], four at a time.
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &v[0], sizeof(float));
+    const __m128i first = _mm_set1_epi32(bits);
+    __m128i same = _mm_set1_epi32(-1);
+    std::uint32_t i = 1;
+    for (; i + 4 <= count; i += 4) {
+      same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), first));
+    }
+    oneRow = _mm_movemask_epi8(same) == 0xFFFF;
+    for (; i < count; ++i) oneRow &= std::memcmp(&v[i], &v[0], sizeof(float)) == 0;
+  }
   const std::uint32_t rowsAsked = oneRow ? 1 : count;
   std::copy(v, v + rowsAsked, coordinate);
   std::fill(coordinate + rowsAsked, coordinate + rowsAsked + 4, 0.0f);

@@ -516,6 +516,18 @@ void edgeBloomBlurGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
 
 // The blurred image's difference from the sharp mask colour, where the
 // mask's alpha marks it, x maskParam.z.
+// Whether the 8 x 8 block at (x0, y0) lies inside an RGBA8 view.
+bool blockInsideRgba8(const d3d::ComputeView& view, std::uint32_t x0, std::uint32_t y0) {
+  return view.bytes && view.format == d3d::kFormatR8G8B8A8Unorm && view.elementBytes == 4 && x0 + kBlock <= view.width &&
+         y0 + kBlock <= view.height &&
+         std::uint64_t{y0 + kBlock - 1} * view.rowPitch + std::uint64_t{x0 + kBlock} * 4u <= view.size;
+}
+
+// The blurred image's difference from the sharp mask colour, where the
+// mask's alpha marks it, x maskParam.z. RGBA8 blur and target texels are
+// read and written in place, a texel's four channels at once with the
+// operations of the texel-by-texel form lane by lane (loadTexel's scale,
+// storeTexel's toUnorm8, saturate as a maximum then a minimum).
 void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, std::uint32_t gy, std::uint32_t) {
   const d3d::ComputeView& blur = dispatch.resources[0];
   const d3d::ComputeView& mask = dispatch.resources[1];
@@ -523,11 +535,18 @@ void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
   const d3d::ComputeConstants& block = dispatch.constants[0];
   const std::span<const std::uint8_t> bytes(block.bytes, block.bytes ? block.size : 0);
   const F4 param = constant4(bytes, 0);
+  const std::uint32_t x0 = gx * kBlock;
+  const std::uint32_t y0 = gy * kBlock;
+  const bool direct = blockInsideRgba8(blur, x0, y0) && blockInsideRgba8(dst, x0, y0);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 rgb = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   for (std::uint32_t by = 0; by < kBlock; ++by) {
+    const std::uint32_t y = y0 + by;
+    const std::uint8_t* blurRow = direct ? blur.bytes + std::uint64_t{y} * blur.rowPitch + std::uint64_t{x0} * 4u : nullptr;
+    std::uint8_t* dstRow = direct ? dst.bytes + std::uint64_t{y} * dst.rowPitch + std::uint64_t{x0} * 4u : nullptr;
     for (std::uint32_t bx = 0; bx < kBlock; ++bx) {
-      const std::uint32_t x = gx * kBlock + bx;
-      const std::uint32_t y = gy * kBlock + by;
-      const F4 b = loadTexel(blur, x, y);
+      const std::uint32_t x = x0 + bx;
       // The mask texel under this one; past the mask (or not a number) a
       // load that reads 0.
       const float mx = static_cast<float>(x) * param.x;
@@ -535,6 +554,24 @@ void edgeBloomMaskGroup(const d3d::ComputeDispatch& dispatch, std::uint32_t gx, 
       const bool inside = mx >= 0.0f && my >= 0.0f && mx < 4294967296.0f && my < 4294967296.0f;
       const F4 m = inside ? loadTexel(mask, static_cast<std::uint32_t>(mx), static_cast<std::uint32_t>(my)) : F4{};
       const float k = m.w * param.z;
+      if (direct) {
+        std::int32_t code = 0;
+        std::memcpy(&code, blurRow + bx * 4u, 4);
+        const __m128 b = _mm_mul_ps(
+            _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(code), zero), zero)),
+            _mm_set1_ps(1.0f / 255.0f));
+        const __m128 bw = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 difference = _mm_sub_ps(b, _mm_mul_ps(_mm_loadu_ps(&m.x), bw));
+        __m128 out = _mm_mul_ps(_mm_set1_ps(k), _mm_and_ps(difference, magnitude));
+        out = _mm_or_ps(_mm_and_ps(rgb, out), _mm_andnot_ps(rgb, bw));
+        out = _mm_min_ps(_mm_max_ps(out, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128i codes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(out, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(codes, codes), zero);
+        const std::int32_t result = _mm_cvtsi128_si32(packed);
+        std::memcpy(dstRow + bx * 4u, &result, 4);
+        continue;
+      }
+      const F4 b = loadTexel(blur, x, y);
       storeTexel(dst, x, y,
                  F4{k * std::fabs(b.x - m.x * b.w), k * std::fabs(b.y - m.y * b.w), k * std::fabs(b.z - m.z * b.w),
                     b.w});

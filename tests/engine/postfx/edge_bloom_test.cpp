@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -95,6 +97,56 @@ TEST_F(EdgeBloomTest, OnlyMarkedEdgesGlow) {
     EXPECT_EQ(brightest(shader, 0, 4), 0) << c.what;
     EXPECT_EQ(brightest(shader, kW - 4, kW), 0) << c.what;
   }
+}
+
+// The compute steps' bytes, worked out texel by texel here: four blurs of
+// the copy (each texel the mean of nine, edges repeated), then the
+// difference from the mask where its alpha marks it, over a mask of every
+// kind of value (blocks at the image's edges and inside it alike).
+TEST_F(EdgeBloomTest, TheComputeStepsGiveTheBytesOfTheirFormulas) {
+  const auto toByte = [](float x) {
+    const float s = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+    return static_cast<std::uint8_t>(s * 255.0f + 0.5f);
+  };
+  const auto code = [](std::uint8_t b) { return static_cast<float>(b) * (1.0f / 255.0f); };
+  EdgeBloomShader shader(kW, kH);
+  ASSERT_TRUE(shader.setUp());
+  ASSERT_TRUE(fill(mask_, [](std::uint32_t x, std::uint32_t y) {
+    const auto v = [&](std::uint32_t k) { return static_cast<std::uint8_t>((x * 37 + y * 101 + k * 53) * 2654435761u >> 24); };
+    return Texel{v(0), v(1), v(2), static_cast<std::uint8_t>((x + y) % 3 == 0 ? 0 : v(3))};
+  }));
+  const float scale = 1.7f;
+  render(shader, scale);
+  std::vector<std::uint8_t> level = texels(shader.target(0));
+  ASSERT_EQ(level.size(), std::size_t{kW} * kH * 4);
+  constexpr int kTaps[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+  for (int pass = 0; pass < 4; ++pass) {
+    std::vector<std::uint8_t> next(level.size());
+    for (int y = 0; y < static_cast<int>(kH); ++y) {
+      for (int x = 0; x < static_cast<int>(kW); ++x) {
+        for (int c = 0; c < 4; ++c) {
+          std::uint32_t sum = 0;
+          for (const auto& tap : kTaps) {
+            const int tx = std::clamp(x + tap[0], 0, static_cast<int>(kW) - 1);
+            const int ty = std::clamp(y + tap[1], 0, static_cast<int>(kH) - 1);
+            sum += level[(static_cast<std::size_t>(ty) * kW + tx) * 4 + c];
+          }
+          next[(static_cast<std::size_t>(y) * kW + x) * 4 + c] = toByte(static_cast<float>(sum) * (0.111111f / 255.0f));
+        }
+      }
+    }
+    level = next;
+  }
+  EXPECT_TRUE(texels(shader.target(2)) == level);
+  const std::vector<std::uint8_t> mask = texels(mask_);
+  std::vector<std::uint8_t> glow(level.size());
+  for (std::size_t i = 0; i < glow.size(); i += 4) {
+    const float bw = code(level[i + 3]);
+    const float k = code(mask[i + 3]) * scale;
+    for (int c = 0; c < 3; ++c) glow[i + c] = toByte(k * std::fabs(code(level[i + c]) - code(mask[i + c]) * bw));
+    glow[i + 3] = toByte(bw);
+  }
+  EXPECT_TRUE(texels(shader.target(3)) == glow);
 }
 
 TEST_F(EdgeBloomTest, TheChainCopiesTheMaskThenRunsFiveComputeSteps) {

@@ -310,6 +310,56 @@ TEST_F(RasterSpanTest, PerspectiveAndDepthTestedSpansDrawTheBytesOfThePixelKerne
   EXPECT_NE(std::memcmp(&spanDepth[0], &spanDepth[(kW - 4) * 4], 3), 0);
 }
 
+// Spans blended into 8-bit and 16-bit float targets (the common blends,
+// written a span at a time) give the bytes of the pixel kernel's quads.
+TEST_F(RasterSpanTest, BlendedSpansWriteTheBytesOfThePixelKernel) {
+  struct Case {
+    std::uint32_t target;
+    std::uint32_t src, dest, srcAlpha, destAlpha;
+  };
+  const Case cases[] = {
+      {kFormatR8G8B8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendZero, kBlendOne},
+      {kFormatB8G8R8A8Unorm, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOne, kBlendZero},
+      {kFormatR16G16B16A16Float, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendZero, kBlendOne},
+      {kFormatR16G16B16A16Float, kBlendSrcAlpha, kBlendOne, kBlendZero, kBlendOne},
+      {kFormatR8G8B8A8Unorm, kBlendSrcAlpha, kBlendOne, kBlendOne, kBlendInvSrcAlpha},
+  };
+  constexpr std::uint32_t kW = 131;
+  constexpr std::uint32_t kH = 71;
+  const std::vector<std::uint8_t> data = texels(37, 23, kFormatR16G16B16A16Float, false);
+  ShaderResourceView* srv = textureView(37, 23, kFormatR16G16B16A16Float, data.data(), 37 * 8);
+  SamplerState* linear = sampler(kFilterMinMagMipLinear, kAddressClamp);
+  width_ = kW;
+  height_ = kH;
+  std::vector<RasterVertex> vertices = quad(0, 0, kW, kH);
+  const float under[4] = {0.3f, 0.6f, 0.9f, 0.5f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "target " << c.target << " blend " << c.src << " " << c.dest << " alpha "
+                                    << c.srcAlpha << " " << c.destAlpha);
+    BlendDesc bd;
+    bd.renderTarget[0] = RenderTargetBlendDesc{true, c.src, c.dest, kBlendOpAdd, c.srcAlpha, c.destAlpha, kBlendOpAdd, 0xF};
+    BlendState* blend = nullptr;
+    ASSERT_EQ(device_->createBlendState(bd, &blend), kOk);
+    own(blend);
+    const auto draw = [&](bool spans) {
+      registerShaderSpanKernel(kTapsPsKernel, spans ? &tapsSpan : nullptr);
+      bindTarget(kW, kH, c.target, nullptr, under);
+      context_->omSetBlendState(blend, nullptr, 0xFFFFFFFFu);
+      context_->psSetShaderResources(0, 1, &srv);
+      context_->psSetSamplers(0, 1, &linear);
+      drawVertices(vertices, kTopologyTriangleList, tapsPs_);
+      context_->omSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+      return readSubresource(target_, 0);
+    };
+    const std::uint64_t before = spanPixels;
+    const std::vector<std::uint8_t> spans = draw(true);
+    EXPECT_EQ(spanPixels - before, std::uint64_t{kW} * kH);
+    const std::vector<std::uint8_t> pixels = draw(false);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(spans == pixels);
+  }
+}
+
 // A span kernel that discards some of its pixels leaves them as the
 // target and the depth target held, as the pixel kernel does, and an
 // occlusion query counts only the pixels kept.
