@@ -12,6 +12,22 @@ bool event3dTextEquals(const char* a, const char* b) {
   return std::strcmp(a ? a : "", b ? b : "") == 0;
 }
 
+bool getJointPose(AnimatedModel* model, const char* joint, ovn::math::Vector4& position,
+                  ovn::math::Vector4& rotation) {
+  if (!model) return false;
+  const ovn::math::Matrix4* matrix = &model->worldMatrix();
+  if (joint) {
+    jux::animation::AnimationController* controller = model->controller();
+    const std::int32_t index = controller ? controller->findJoint(joint) : -1;
+    matrix = index >= 0 ? controller->getJointMatrix(index) : nullptr;
+    if (!matrix) return false;
+  }
+  position = matrix->row[3];
+  position.w = 0.0f;
+  rotation = ovn::math::matrixToEulerAngles(*matrix);
+  return true;
+}
+
 Event3dActor::Event3dActor(Event3dTask* task, std::int32_t kind) : kind_(kind), task_(task) {}
 
 Event3dActor::~Event3dActor() = default;

@@ -274,6 +274,12 @@ protected:
   std::int32_t charaId_ = -1;
 };
 
+// The translation (w 0) and rotation angles of the named joint's matrix,
+// or of the model's world matrix for a null name; false for a null model
+// or a joint it does not have.
+bool getJointPose(AnimatedModel* model, const char* joint, ovn::math::Vector4& position,
+                  ovn::math::Vector4& rotation);
+
 // Compares two texts that may be null (null reads as empty).
 bool event3dTextEquals(const char* a, const char* b);
 

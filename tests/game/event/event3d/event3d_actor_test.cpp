@@ -219,6 +219,9 @@ TEST(Event3dActor, WithoutAModelTheLightingGettersGiveTheirDefaults) {
   EXPECT_FALSE(actor.getModelJointPosition("Spine0", joint));
   EXPECT_EQ(actor.getModelJointMatrix(0), nullptr);
   EXPECT_TRUE(event3dActorTestVecEq(actor.getScale(), Vector4{1.0f, 1.0f, 1.0f, 0.0f}));
+  Vector4 position{};
+  Vector4 rotation{};
+  EXPECT_FALSE(getJointPose(nullptr, nullptr, position, rotation));
   EXPECT_EQ(actor.getMotionFrame(), -1.0f);
   // A full scene on it changes nothing and does not fail.
   actor.onEventStart();
@@ -227,6 +230,17 @@ TEST(Event3dActor, WithoutAModelTheLightingGettersGiveTheirDefaults) {
   actor.onEventEnd();
   actor.release();
   EXPECT_EQ(actor.savedLayerSpeed(0), -1.0f);
+}
+
+TEST(Event3dActor, AJointPoseIsTheModelsWorldMatrixWithoutAJointName) {
+  AnimatedModel model(AnimatedModel::kFlagNoDebugItems);
+  Vector4 position{};
+  Vector4 rotation{};
+  ASSERT_TRUE(getJointPose(&model, nullptr, position, rotation));
+  EXPECT_TRUE(event3dActorTestVecEq(position, model.worldMatrix().row[3] * Vector4{1.0f, 1.0f, 1.0f, 0.0f}));
+  EXPECT_TRUE(event3dActorTestVecEq(rotation, ovn::math::matrixToEulerAngles(model.worldMatrix())));
+  // Without a skeleton no joint is found.
+  EXPECT_FALSE(getJointPose(&model, "Spine0", position, rotation));
 }
 
 TEST(Event3dActor, PauseSavesAndFreezesTheLayersItsFlagsName) {

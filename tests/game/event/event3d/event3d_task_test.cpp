@@ -259,12 +259,15 @@ TEST_F(Event3dTaskTest, ActionsStartUpdateAndEndByTheirWindows) {
   Event3dTaskTestAct* point = addAct(0, 5, 5, "point");
   Event3dTaskTestAct* off = addAct(0, 2, 10, "off", false);
   Event3dTaskTestAct* late = addAct(0, 20, 40, "late");
+  // Its start and end pass between two frames: it never starts.
+  Event3dTaskTestAct* between = addAct(0, 10.2f, 10.6f, "between");
   playNow();
   for (int i = 0; i < 40 && task_->getState() == Event3dTask::kStatePlaying; ++i) frame();
   EXPECT_EQ(point->updates, 1);
   EXPECT_EQ(off->updates, 0);
+  EXPECT_EQ(between->updates, 0);
   // Started at its frame, ended when the cut ended past frame 30.
-  EXPECT_EQ(log_, (std::vector<std::string>{"point prepare @0", "late prepare @0", "point start @5", "point end @6",
+  EXPECT_EQ(log_, (std::vector<std::string>{"point prepare @0", "late prepare @0", "between prepare @0", "point start @5", "point end @6",
                                              "late start @20", "late end @31"}));
   EXPECT_FALSE(late->isStarted());
 }
@@ -451,9 +454,11 @@ TEST_F(Event3dTaskTest, TheClockCountsThirtyFramesASecondWhilePlaying) {
     ASSERT_FLOAT_EQ(task_->getCurrentFrame(), static_cast<float>(i));
   }
   EXPECT_FLOAT_EQ(task_->getTotalFrame(), 60.0f);
-  // Outside state 10 the counters stand still.
+  // Once the scene has stopped the counters stand still.
+  task_->stop(true);
+  const float stopped = task_->getCurrentFrame();
   task_->update(kEvent3dTaskTestDt);
-  EXPECT_FLOAT_EQ(task_->getCurrentFrame(), 61.0f);
+  EXPECT_FLOAT_EQ(task_->getCurrentFrame(), stopped);
 }
 
 TEST_F(Event3dTaskTest, APlayAsksForPreparationFirstAndAPreparedSceneStartsInOneExecute) {
