@@ -425,4 +425,111 @@ void D2aObjComboList::setHero(std::int32_t chara) {
   }
 }
 
+// ---- D2aCommandListTag
+
+D2aCommandListTag::D2aCommandListTag(ovn::TaskBase* parent)
+    : D2AManualBaseTask(parent, "D2aCommandListTag", 0, 0) {
+  layout_ = ovn::memory::createTagged<D2aTask>("D2aCommandListTag::d2aListTag_", ovn::memory::getHeap(0), kLayout, 1);
+  hudUtility::loadTexture(getKeyHelpTextureName(), keyTexture_);
+  hudUtility::loadTexture(kNewIconTexture, newIconTexture_);
+}
+
+D2aCommandListTag::~D2aCommandListTag() {
+  rowFrame_ = D2aObjRowFrame();
+  tree_ = D2aObjComboTree();
+  message_ = D2aObjSimpleLoop2();
+  mark_ = D2aObjNewMark();
+  ovn::memory::destroyTagged(layout_);
+}
+
+bool D2aCommandListTag::query() {
+  if (bound_) return true;
+  const bool keyLoading = keyTexture_.updateWhenLoaded();
+  const bool iconLoading = newIconTexture_.updateWhenLoaded();
+  if (keyLoading || iconLoading || !isD2aTreeLoaded(layout_)) return false;
+  if (layout_) layout_->setObjectPosByHash(kRoot, -1.0f, 4, 0);
+  rowFrame_ = D2aObjRowFrame(layout_);
+  tree_ = D2aObjComboTree(findD2aChild(layout_, kTreeLayout, 0));
+  tree_.setupSprites(&keyTexture_);
+  ovn::D2aTask* message = findD2aChild(layout_, "command_p_msg_00", 0);
+  message_ = D2aObjSimpleLoop2(message);
+  mark_ = D2aObjNewMark(findD2aChild(message, "hud_ms_icon", 0));
+  bound_ = true;
+  return true;
+}
+
+void D2aCommandListTag::update(float dt) {
+  if (!enabled_ || !layout_) return;
+  layout_->setObjectPosByHash(kRoot, 2.0f, 2, 0);
+  layout_->setObjectPosByHash(kRoot, 1.9852941f, 3, 0);
+  layout_->update(dt);
+  rowFrame_.update(dt);
+  tree_.update(dt);
+  message_.update(dt);
+  mark_.update(dt);
+}
+
+void D2aCommandListTag::draw(float) {
+  if (!enabled_) return;
+  if (layout_) layout_->draw();
+  tree_.drawSprites();
+}
+
+void D2aCommandListTag::setTitle(const char16_t* text) {
+  if (layout_) layout_->setTextByHash(ovn::crc32String("m_title"), text ? text : u"");
+}
+
+void D2aCommandListTag::setFrameRows(std::int32_t rows) { rowFrame_.setState(rows, false, true); }
+
+void D2aCommandListTag::setMode(std::int32_t mode) {
+  message_.setDisplay(mode == 0);
+  tree_.setDisplay(mode == 1);
+  if (mode != 1) tree_.hideAll();
+}
+
+void D2aCommandListTag::setGrid(const ComboCell* grid, bool highlightAllowed, std::int32_t rows, std::int32_t columns,
+                                std::int32_t firstRow, std::int32_t lastRow) {
+  tree_.fillTree(grid, highlightAllowed, rows, columns, firstRow, lastRow);
+}
+
+void D2aCommandListTag::setTreePosition(float x, float y, float offset) {
+  if (layout_) {
+    const std::uint32_t node = ovn::crc32String("n_hud_command_tree");
+    layout_->setObjectPosByHash(node, x, 0, 0);
+    layout_->setObjectPosByHash(node, y, 1, 0);
+  }
+  for (std::int32_t j = 0; j < kComboGridRows; ++j) {
+    for (std::int32_t k = 0; k < kComboGridColumns; ++k) {
+      float node[2];
+      tree_.getNodeOffset(j, k, node);
+      tree_.setSpritePosition(j * kComboGridColumns + k, x + offset + node[0], y + node[1]);
+    }
+  }
+}
+
+void D2aCommandListTag::setAlpha(float alpha) {
+  if (layout_) layout_->setObjectColorChannelByHash(kRoot, alpha * 255.0f, 0, 0);
+  tree_.setAllAlpha(alpha * 255.0f);
+}
+
+void D2aCommandListTag::setRowMaskUv(std::int32_t row, float v1) {
+  ovn::D2aTask* tree = tree_.task();
+  if (!tree || row < 1 || row > 4) return;
+  const float uv[4] = {0.0f, 0.0f, 0.0f, v1};
+  for (std::int32_t c = 1; c <= 9; ++c) tree->setMaskUvByHash(formattedId("t_d_%d_%d", row, c), uv, 0);
+}
+
+void D2aCommandListTag::setRowMarks(std::int32_t first, std::int32_t last) {
+  for (std::int32_t row = 1; row <= 4; ++row) setRowMaskUv(row, 0.5f);
+  for (std::int32_t j = 0; j < 4; ++j) {
+    if (first != -1 && j <= first) {
+      setRowMaskUv(j, -1.0f);
+    } else if (last != -1 && j >= last) {
+      setRowMaskUv(j + 1, 1.0f);
+    } else {
+      setRowMaskUv(j, 0.5f);
+    }
+  }
+}
+
 }  // namespace vask

@@ -19,7 +19,8 @@
 // overlap, so the grid shows them as one tree.
 //
 // The pause menu's tutorial list owns the list: it waits for isReady, then
-// calls setHero, open and close, and update and draw every frame. A missing
+// calls setHero, open and close, and update and draw every frame. The HUD
+// task D2aCommandListTag hosts one such tree on its own layout. A missing
 // layout leaves its part inert; a hero without combo rows gives empty trees.
 //
 // Threads: the owning screen's task thread.
@@ -28,6 +29,8 @@
 
 #include "engine/core/simple_vector.h"
 #include "engine/render/resource/texture.h"
+#include "game/ui/d2a_base_task.h"
+#include "game/ui/d2a_list_items.h"
 #include "game/ui/d2a_obj_base.h"
 
 namespace ovn {
@@ -227,6 +230,68 @@ private:
   bool ready_ = false;
   D2aObjSimpleInLoopOut2 window_;
   ovn::SimpleVector<D2aObjComboItem*> items_;
+};
+
+// D2aCommandListTag: the HUD host of one combo tree (task name
+// "D2aCommandListTag", under its owner): "hud_command_listtag.d2b"
+// (tag "D2aCommandListTag::d2aListTag_") with its row frame, the tree on
+// "command_p_tree_00" and the message window on "command_p_msg_00" (a loop
+// with the text "m_msg" and the new mark on its child "hud_ms_icon"). Ready
+// once the layout and its two textures (the key-help sheet and
+// "hud_new_icon.gxt") have loaded; then the root's depth is -1. Its update
+// (its execute) and its draw run only while it is enabled; the owner sets
+// the title, the frame's rows, the mode, the grid, the place and the row
+// marks. The sprites show the key-help sheet's glyphs.
+class D2aCommandListTag final : public D2AManualBaseTask {
+public:
+  static constexpr const char* kLayout = "hud_command_listtag.d2b";
+  static constexpr const char* kNewIconTexture = "hud_new_icon.gxt";
+
+  explicit D2aCommandListTag(ovn::TaskBase* parent);
+  ~D2aCommandListTag() override;
+
+  bool query() override;
+  // While enabled: the root's scale (2.0, 1.9852941), the layout, the parts.
+  void update(float dt);
+  void execute(float dt) override { update(dt); }
+  // While enabled: the layout and the sprites.
+  void draw(float dt) override;
+
+  void setEnabled(std::int32_t enabled) { enabled_ = enabled; }
+  std::int32_t isEnabled() const { return enabled_; }
+  void setTitle(const char16_t* text);
+  void setFrameRows(std::int32_t rows);
+  // 0: the message shown, the tree hidden and cleared; 1: the message
+  // hidden, the tree shown; others: both hidden.
+  void setMode(std::int32_t mode);
+  void setGrid(const ComboCell* grid, bool highlightAllowed, std::int32_t rows, std::int32_t columns,
+               std::int32_t firstRow, std::int32_t lastRow);
+  // "n_hud_command_tree" at (x, y); sprite j x 8 + k at (x + offset, y) plus
+  // its node offset.
+  void setTreePosition(float x, float y, float offset);
+  void setAlpha(float alpha);
+  // The row connectors' mask UVs: every "t_d_<row>_<column>" (rows 1 to 4,
+  // columns 1 to 9) (0, 0, 0, 0.5); then per row j 0 to 3: up to first
+  // (0, 0, 0, -1) on row j, else from last on (0, 0, 0, 1) on row j + 1,
+  // else (0, 0, 0, 0.5) on row j.
+  void setRowMarks(std::int32_t first, std::int32_t last);
+
+  ovn::D2aTask* layout() const { return layout_; }
+  const D2aObjComboTree& tree() const { return tree_; }
+  const D2aObjRowFrame& rowFrame() const { return rowFrame_; }
+
+private:
+  void setRowMaskUv(std::int32_t row, float v1);
+
+  ovn::D2aTask* layout_ = nullptr;
+  ovn::Texture keyTexture_;
+  ovn::Texture newIconTexture_;
+  D2aObjRowFrame rowFrame_;
+  D2aObjComboTree tree_;
+  D2aObjSimpleLoop2 message_;
+  D2aObjNewMark mark_;
+  bool bound_ = false;
+  std::int32_t enabled_ = 0;
 };
 
 }  // namespace vask

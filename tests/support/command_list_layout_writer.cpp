@@ -72,12 +72,29 @@ CommandListLayouts writeCommandListLayouts() {
     for (int c = 1; c <= 8; ++c) tree.object(2, named("n_b_%d_%d", r, c), 60.0f * static_cast<float>(c - 1), 0.0f);
   }
   for (int c = 0; c < 8; ++c) tree.object(0, named("t_c_1_%d", c));
-  for (int r = 1; r <= 3; ++r) {
-    for (int c = 1; c <= 8; ++c) tree.object(0, named("t_d_%d_%d", r, c));
+  for (int r = 1; r <= 4; ++r) {
+    for (int c = 1; c <= 9; ++c) {
+      D2bObject& connector = tree.object(0, named("t_d_%d_%d", r, c));
+      for (D2bChannel& channel : connector.maskUv) channel = d2bValue(0.0f);
+    }
   }
-  return {{"command_l_list_00.d2b", list.bytes()},
-          {"command_g_listtag_00.d2b", item.bytes()},
-          {"command_p_tree_00.d2b", tree.bytes()}};
+
+  CommandListBuilder tag;
+  for (int n = 0; n < 5; ++n) tag.label(named("%d", n), 5);
+  tag.object(2, "_root_");
+  tag.object(1, "m_title");
+  tag.object(2, "n_hud_command_tree");
+  tag.reference("command_p_tree_00");
+  tag.reference("command_p_msg_00");
+  CommandListBuilder message;
+  message.label("loop", 30);
+  message.object(1, "m_msg");
+  message.reference("hud_ms_icon");
+  CommandListBuilder mark;
+  mark.label("none", 5).label("new", 20).label("clear", 5);
+  return {{"command_l_list_00.d2b", list.bytes()},       {"command_g_listtag_00.d2b", item.bytes()},
+          {"command_p_tree_00.d2b", tree.bytes()},       {"hud_command_listtag.d2b", tag.bytes()},
+          {"command_p_msg_00.d2b", message.bytes()},     {"hud_ms_icon.d2b", mark.bytes()}};
 }
 
 }  // namespace ovn::test

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/app/cpad.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/d2a_texture.h"
 #include "game/ui/d2a_tree.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/game/ui/d2a_object_reads.h"
@@ -194,6 +196,80 @@ TEST_F(CommandListTest, TheContinuationOfAThreeRowTreeShowsFrameTwoAndTakesTwoSl
   EXPECT_TRUE(list.item(0)->tree().sprite(0).flags & D2aComboButtonSprite::kVisible);
   list.draw();
   EXPECT_FLOAT_EQ(objectPos(list.item(2)->task(), "_root_", 1), 100.0f + 60.0f * 3.0f);  // after slots 0, 1 and 2
+}
+
+class CommandListTagTest : public CommandListTest {
+protected:
+  void SetUp() override {
+    CommandListTest::SetUp();
+    addFile("hud_new_icon.dds", ovn::test::makeDds2D(8, 8, 1, 28).bytes());
+  }
+  D2aCommandListTag* readyTag() {
+    auto* tag = new ("D2aCommandListTag") D2aCommandListTag(root_);
+    for (int i = 0; i < 200 && !tag->query(); ++i) ovn::Loader::getInstance()->update();
+    return tag->query() ? tag : nullptr;
+  }
+};
+
+TEST_F(CommandListTagTest, ItBindsOnceLoadedAndRunsOnlyWhileEnabled) {
+  D2aCommandListTag* tag = readyTag();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_FLOAT_EQ(objectPos(tag->layout(), "_root_", 4), -1.0f);
+  ASSERT_NE(tag->tree().task(), nullptr);
+  EXPECT_NE(tag->tree().sprite(0).texture, nullptr);
+  tag->update(1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(objectPos(tag->layout(), "_root_", 2), 1.0f);  // not enabled: untouched
+  tag->setEnabled(1);
+  tag->update(1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(objectPos(tag->layout(), "_root_", 2), 2.0f);
+  EXPECT_FLOAT_EQ(objectPos(tag->layout(), "_root_", 3), 1.9852941f);
+  tag->draw(0.0f);
+}
+
+TEST_F(CommandListTagTest, ModesShowTheMessageOrTheTreeAndTheTreeFollowsItsGrid) {
+  D2aCommandListTag* tag = readyTag();
+  ASSERT_NE(tag, nullptr);
+  const ComboRowBytes aab(0, {"A", "A", "B"});
+  const BuiltGrid grid = build({&aab}, 0);
+  tag->setGrid(grid.cells, false, kComboGridRows, kComboGridColumns, 0, kComboGridRows);
+  EXPECT_TRUE(tag->tree().sprite(1).flags & D2aComboButtonSprite::kVisible);
+  tag->setMode(1);
+  EXPECT_TRUE(tag->tree().isDisplayed());
+  tag->setTreePosition(10.0f, 20.0f, 5.0f);
+  // Sprite (1, 2): the node offsets "n_02" (0, 10) and "n_b_2_3" (120, 0).
+  EXPECT_FLOAT_EQ(tag->tree().sprite(10).position[0], 10.0f + 5.0f + 120.0f);
+  EXPECT_FLOAT_EQ(tag->tree().sprite(10).position[1], 20.0f + 10.0f);
+  tag->setMode(0);
+  EXPECT_FALSE(tag->tree().isDisplayed());
+  EXPECT_FALSE(tag->tree().sprite(1).flags & D2aComboButtonSprite::kVisible);
+}
+
+TEST_F(CommandListTagTest, RowMarksMaskTheConnectorsUpToTheFirstAndFromTheLast) {
+  D2aCommandListTag* tag = readyTag();
+  ASSERT_NE(tag, nullptr);
+  ovn::D2aTask* tree = tag->tree().task();
+  const auto v1 = [tree](int row, int column) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "t_d_%d_%d", row, column);
+    const auto* texture = static_cast<const ovn::D2aTexture*>(tree->data().findObjectByHash(ovn::crc32String(name)));
+    return texture->varUvMask_.channels[3].evaluate(0.0f);
+  };
+  struct Case {
+    std::int32_t first, last;
+    float rows[3];  // rows 1 to 3
+  } cases[] = {
+      {-1, -1, {0.5f, 0.5f, 0.5f}},
+      {1, -1, {-1.0f, 0.5f, 0.5f}},  // rows 0 and 1 up to the first
+      {-1, 2, {0.5f, 0.5f, 1.0f}},   // from row 2 on: rows 3 and 4
+      {0, 1, {0.5f, 1.0f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    tag->setRowMarks(c.first, c.last);
+    for (int row = 1; row <= 3; ++row) {
+      EXPECT_FLOAT_EQ(v1(row, 1), c.rows[row - 1]) << c.first << "," << c.last << " row " << row;
+      EXPECT_FLOAT_EQ(v1(row, 8), c.rows[row - 1]) << c.first << "," << c.last << " row " << row;
+    }
+  }
 }
 
 }  // namespace
