@@ -407,7 +407,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   add(files, folder + main + ".luac", chunkBytes(blocking, main), SampleUse::kNamed, folder + prologue + ".luac");
   const std::string play3d = "sys_play3devt_000000";
   const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n" +
-                                   "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\nend\n";
+                                   "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
+                                   "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\nend\n";
   add(files, folder + play3d + ".luac", chunkBytes(play3dSource, play3d),
       SampleUse::kNamed, folder + prologue + ".luac");
   // The theater family's screen frame, which the event manager makes with

@@ -90,7 +90,8 @@ void addChunk(const char* path, const std::string& chunk) {
 const std::string& play3dChunk() {
   static const std::string chunk =
       ovn::test::compileLuaChunk("function sys_play3devt_000000_SetEventInfo() setCoroutineSeamlessFlag() end\n"
-                                 "function sys_play3devt_000000() system_startEvent3dTask('', {1, 2, 3}, 90) end\n",
+                                 "function sys_play3devt_000000() system_startEvent3dTask('', {1, 2, 3}, 90) "
+                                 "EventCommandBase_SetCommonParameter(0, 0, 0) end\n",
                                  "=fz");
   return chunk;
 }

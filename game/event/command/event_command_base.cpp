@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/name_id.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
@@ -24,6 +25,29 @@ EventCommandBase::EventCommandBase(std::int32_t category) : category_(category),
   if (const EventTask* task = currentTask()) {
     eventName_ = task->eventId();
     eventNameId_ = task->eventIdNameId();
+  }
+}
+
+EventCommandBase::EventCommandBase(const EventCommandBase& source)
+    : category_(source.category_),
+      statusText_("No Check"),
+      attachedActors_(source.attachedActors_),
+      timersEnabled_(source.timersEnabled_),
+      hold_(source.hold_),
+      waitForPrevious_(source.waitForPrevious_),
+      background_(source.background_),
+      skippable_(source.skippable_),
+      yieldOnFirstRun_(source.yieldOnFirstRun_),
+      keepGameFlag_(source.keepGameFlag_),
+      commandFlags_(source.commandFlags_) {
+  attachedActors_.setGrowth(2.0f);
+  EventTask* task = currentTask();
+  if (!task) return;
+  eventName_ = task->eventId();
+  eventNameId_ = task->eventIdNameId();
+  // The copy holds the actors too: the task releases each registration.
+  for (const AttachedActor& entry : attachedActors_) {
+    task->registerActor(entry.actorKind, entry.actorName.c_str(), entry.actorIndex, 0);
   }
 }
 
@@ -147,6 +171,32 @@ const CommandValueList* EventCommandBase::findCommandArgument() const {
 const AttachedActor* EventCommandBase::getAttachedEntry(std::int32_t index) const {
   if (index < 0 || static_cast<std::uint32_t>(index) >= attachedActors_.count()) return nullptr;
   return &attachedActors_[static_cast<std::uint32_t>(index)];
+}
+
+EventActor* EventCommandBase::getAttachedActor(std::int32_t index) const {
+  const AttachedActor* entry = getAttachedEntry(index);
+  const EventTask* task = currentTask();
+  if (!entry || entry->invalid || !task) return nullptr;
+  return task->findActorByName(entry->actorKind, entry->actorName.c_str(), entry->actorIndex);
+}
+
+ovn::math::Vector4 EventCommandBase::getAttachedPosition(std::int32_t index, const ovn::math::Vector4& offset) const {
+  const EventActor* actor = getAttachedActor(index);
+  if (!actor) return offset;
+  const AttachedActor& entry = attachedActors_[static_cast<std::uint32_t>(index)];
+  const char* node = entry.useNode ? entry.nodeName.c_str() : nullptr;
+  const ovn::math::Vector4 base = node ? actor->getNodePosition(node) : actor->getPosition();
+  const ovn::math::Vector4 turned = actor->rotateOffset(offset, node);
+  return ovn::math::Vector4{base.x + turned.x, base.y + turned.y, base.z + turned.z, base.w + turned.w};
+}
+
+ovn::math::Vector4 EventCommandBase::getAttachedRotation(std::int32_t index, const ovn::math::Vector4& offset) const {
+  const EventActor* actor = getAttachedActor(index);
+  if (!actor) return offset;
+  const AttachedActor& entry = attachedActors_[static_cast<std::uint32_t>(index)];
+  const ovn::math::Vector4 base =
+      entry.useNode ? actor->getNodeRotation(entry.nodeName.c_str()) : actor->getRotation();
+  return ovn::math::Vector4{base.x + offset.x, base.y + offset.y, base.z + offset.z, base.w + offset.w};
 }
 
 bool EventCommandBase::markEventEnd(const char* name) {

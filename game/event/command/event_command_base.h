@@ -31,6 +31,7 @@
 
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "engine/core/vector_math.h"
 #include "game/event/runtime/event_allocated.h"
 #include "game/event/runtime/event_timer.h"
 
@@ -42,6 +43,7 @@ namespace vask {
 
 class CommandArgumentList;
 class CommandValueList;
+class EventActor;
 class EventTask;
 
 // One event actor attached to a command (common_attachPosition and its
@@ -96,7 +98,11 @@ public:
   // Takes the event name and its name id from the invoker's current task
   // (empty and 0 without one).
   explicit EventCommandBase(std::int32_t category);
-  EventCommandBase(const EventCommandBase&) = delete;
+  // A copy takes the category, the scheduling flags (timersEnabled_ to
+  // keepGameFlag_), commandFlags_ and the attached actors, registering each
+  // copied actor again with the current task; everything else starts from
+  // the defaults, and the event name is the current task's.
+  EventCommandBase(const EventCommandBase& source);
   EventCommandBase& operator=(const EventCommandBase&) = delete;
 
   // ---- Virtual operations, in slot order ----
@@ -178,6 +184,15 @@ public:
   const CommandValueList* findCommandArgument() const;
   // Null outside 0 .. count - 1.
   const AttachedActor* getAttachedEntry(std::int32_t index) const;
+  // The entry's event actor on the current task; null outside the list,
+  // for an invalid entry, or when the task has no such actor.
+  EventActor* getAttachedActor(std::int32_t index) const;
+  // With the entry's actor: its node's (useNode) or its own position plus
+  // offset turned into its frame; else offset unchanged.
+  ovn::math::Vector4 getAttachedPosition(std::int32_t index, const ovn::math::Vector4& offset) const;
+  // With the entry's actor: its node's (useNode) or its own rotation plus
+  // offset; else offset unchanged.
+  ovn::math::Vector4 getAttachedRotation(std::int32_t index, const ovn::math::Vector4& offset) const;
   bool isSameEvent(const EventCommandBase& other) const { return eventNameId_ == other.eventNameId_; }
   // Bit number bit (0 to 31) of commandFlags_.
   bool testCommandFlag(std::int32_t bit) const {

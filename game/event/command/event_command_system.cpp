@@ -33,10 +33,6 @@ EventCommandSystem_StartEvent3dTask::EventCommandSystem_StartEvent3dTask(const E
                                                                          const ovn::math::Vector4& position,
                                                                          float angleRadians)
     : EventCommandBase(kCategorySystem) {
-  // The stages' play events push this command without a time window: it
-  // runs from the event's start until the 3D event has finished.
-  startTime_ = 0.0f;
-  endTime_ = 0.0f;
   event3dName_.assignCStr(eventName ? eventName : "");
   const CommandValueList* argument = task ? task->findArgument(kArgumentKind, kArgumentIndex) : nullptr;
   if (argument) {

@@ -1,6 +1,7 @@
 #include "game/event/runtime/event_actor.h"
 
 #include "engine/animation/animation_controller.h"
+#include "engine/core/matrix.h"
 #include "engine/core/name_id.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/resource/animated_model.h"
@@ -18,6 +19,15 @@ void EventActor::setIdentity(std::int32_t kind, const char* name, std::int32_t i
 
 bool EventActor::matches(std::int32_t kind, std::uint32_t nameId, std::int32_t index) const {
   return kind == kind_ && nameId == nameId_ && index == index_;
+}
+
+EventActor::Vector4 EventActor::rotateOffset(const Vector4& offset, const char* node) const {
+  if (!isValid()) return offset;
+  Vector4 angles = node && node[0] ? getNodeRotation(node) : getRotation();
+  angles.w = 0.0f;
+  Vector4 turned = ovn::math::transform3x3(offset, ovn::math::makeRotationFromAngles(angles));
+  turned.w = offset.w;
+  return turned;
 }
 
 void EventActor::update(float) {

@@ -85,6 +85,9 @@ public:
   virtual Vector4 getPosition() const { return {}; }
   virtual Vector4 getNodePosition(const char*) const { return {}; }
   virtual Vector4 getNodeRotation(const char*) const { return {}; }
+  // offset turned by the rotation angles of the node (when node is not
+  // empty) or of the actor; unchanged while the actor is not valid.
+  Vector4 rotateOffset(const Vector4& offset, const char* node) const;
   // The joint matrix of a node, or null.
   virtual const Matrix4* findNode(const char*) const { return nullptr; }
   virtual bool hasNode(const char*) const { return false; }

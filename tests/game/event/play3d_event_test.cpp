@@ -83,7 +83,7 @@ TEST_F(Play3dEventTest, ThePlayRequestStartsThe3dEventWithItsArgument) {
 }
 
 TEST_F(Play3dEventTest, APlayWithNothingToPlayEndsAtOnceAndAnswersTheWait) {
-  loadPlay3d("system_startEvent3dTask('', {1, 2, 3}, 90)");
+  loadPlay3d("system_startEvent3dTask('', {1, 2, 3}, 90) EventCommandBase_SetCommonParameter(0, 0, 0)");
   ask({0, 1, 0}, 0);  // a victory for a character without an event
   for (int i = 0; i < 4 && seen(Event3dManager::kCodeWaitMarker).empty(); ++i) frame(kDt);
   const std::vector<message::messageData> waits = seen(Event3dManager::kCodeWaitMarker);
@@ -102,7 +102,9 @@ TEST_F(Play3dEventTest, TheCommandTakesTheArgumentOverTheScript) {
     return dynamic_cast<const EventCommandSystem_StartEvent3dTask*>(task(kPlay3d)->commandAt(0));
   };
   // Held open for 2 s by a second command.
-  loadPlay3d("system_startEvent3dTask('ev_script', {1, 2, 3}, 270) test_pushCommand(0, 0, 0, 2, 0)");
+  loadPlay3d(
+      "system_startEvent3dTask('ev_script', {1, 2, 3}, 270) EventCommandBase_SetCommonParameter(0, 0, 0) "
+      "test_pushCommand(0, 0, 0, 2, 0)");
   ASSERT_TRUE(invoker_->startEvent(kPlay3d, 0, false, 0));
   frame(kDt);
   ASSERT_NE(command(), nullptr);

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "game/event/actor/event_actor_factory.h"
+#include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
 #include "tests/game/event/event_fixture.h"
@@ -245,6 +249,74 @@ TEST_F(EventCommandBaseTaskTest, TheErrorLineFitsItsBufferWhateverTheEventName) 
   command.reportError(nullptr);
   EXPECT_TRUE(command.statusText_.empty());
   EXPECT_STREQ(EventCommandBase::lastErrorLine(), "[error][ev_a|id03]UNKNOWN ERROR\n");
+  invoker_->setCurrentTask(nullptr);
+}
+
+// The attached-actor helpers over a free actor of the task, and a copy of
+// a command, which registers its actors again.
+class EventCommandBaseActorTest : public EventRuntimeTest {
+protected:
+  void SetUp() override {
+    setEventActorSide(&EventActorFactory::invokerSide());
+    EventRuntimeTest::SetUp();
+  }
+  void TearDown() override {
+    EventRuntimeTest::TearDown();
+    setEventActorSide(nullptr);
+  }
+};
+
+TEST_F(EventCommandBaseActorTest, AttachedHelpersFollowTheActorAndACopyRegistersItAgain) {
+  addEvent("ev001", "test_pushCommand(0, 0, 0, 1.0, 0)");
+  loadEvents({"ev001"});
+  EventTask* ev = task("ev001");
+  ASSERT_NE(ev, nullptr);
+  invoker_->setCurrentTask(ev);
+  EventActor* caller = ev->registerActor(5, "CALLDER", 0, 0);
+  ASSERT_NE(caller, nullptr);
+  caller->setPosition({1.0f, 2.0f, 3.0f, 0.0f}, 0.0f);
+  caller->setRotation({0.0f, std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f}, true);
+  ProbeCommand command;
+  AttachedActor entry;
+  entry.actorKind = 5;
+  entry.actorName.assignCStr("CALLDER");
+  entry.actorIndex = 0;
+  entry.invalid = false;
+  command.attachedActors_.push(entry);
+  command.attachedActors_.push(AttachedActor{});
+  EXPECT_EQ(command.getAttachedActor(0), caller);
+  EXPECT_EQ(command.getAttachedActor(1), nullptr);  // invalid
+  EXPECT_EQ(command.getAttachedActor(2), nullptr);
+  // The offset forward is turned by the quarter yaw onto +x.
+  const ovn::math::Vector4 at = command.getAttachedPosition(0, {0.0f, 0.0f, 1.0f, 0.0f});
+  EXPECT_NEAR(at.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(at.y, 2.0f, 1e-5f);
+  EXPECT_NEAR(at.z, 3.0f, 1e-5f);
+  const ovn::math::Vector4 turn = command.getAttachedRotation(0, {0.5f, 0.0f, 0.0f, 0.0f});
+  EXPECT_FLOAT_EQ(turn.x, 0.5f);
+  EXPECT_FLOAT_EQ(turn.y, std::numbers::pi_v<float> / 2.0f);
+  const ovn::math::Vector4 unchanged = command.getAttachedPosition(1, {4.0f, 5.0f, 6.0f, 0.0f});
+  EXPECT_FLOAT_EQ(unchanged.x, 4.0f);
+  EXPECT_FLOAT_EQ(unchanged.z, 6.0f);
+
+  command.commandId_ = 5;
+  command.hold_ = true;
+  command.startTime_ = 2.0f;
+  command.markEventEnd("COMMACRO_EVENT_END");
+  command.execute(0.0f);
+  const std::uint32_t logged = ev->actorLogCount();
+  ProbeCommand copy(command);
+  EXPECT_EQ(ev->actorLogCount(), logged + 1);  // the invalid entry registers nothing
+  EXPECT_EQ(copy.attachedActors_.count(), 2u);
+  EXPECT_EQ(copy.getAttachedActor(0), caller);
+  EXPECT_TRUE(copy.hold_);
+  EXPECT_TRUE(copy.testCommandFlag(1));
+  EXPECT_EQ(copy.category_, EventCommandBase::kCategoryDebug);
+  EXPECT_EQ(copy.commandId_, -1);
+  EXPECT_FLOAT_EQ(copy.startTime_, -1.0f);
+  EXPECT_EQ(copy.state_, EventCommandBase::kStateNew);
+  EXPECT_FALSE(copy.started_);
+  EXPECT_TRUE(copy.eventName_.equals("ev001"));
   invoker_->setCurrentTask(nullptr);
 }
 
