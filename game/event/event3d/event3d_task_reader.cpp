@@ -232,18 +232,47 @@ void Event3dTask::readSection(XmlReader& reader, Event3dSequence* sequence) {
 }
 
 void Event3dTask::readAction(XmlReader& reader, Event3dSection* section) {
+  // The common attributes in one walk over the tag (of each name the first
+  // counts, as for a lookup by name): an action tag holds little else, and
+  // a scene holds thousands of actions.
+  enum : std::uint32_t { kName = 1, kIndex = 2, kStart = 4, kEnd = 8, kIn = 16, kOut = 32, kEnable = 64 };
+  std::uint32_t seen = 0;
   // No tag is longer than 31 characters or holds a NUL: such a name
   // matches none.
-  char tag[Event3dNode::kNameCapacity * 2];
-  const std::string& tagText = reader.attribute("name");
-  if (tagText.size() >= sizeof tag || std::strlen(tagText.c_str()) != tagText.size()) return;
-  std::memcpy(tag, tagText.c_str(), tagText.size() + 1);
-  const std::int32_t index = hasAttribute(reader, "index") ? intAttribute(reader, "index") : -1;
-  const float start = floatAttribute(reader, "timeStart");
-  const float end = floatAttribute(reader, "timeEnd");
-  const float in = floatAttribute(reader, "timeIn");
-  const float out = floatAttribute(reader, "timeOut");
-  const bool enabled = flagAttribute(reader, "enable");
+  char tag[Event3dNode::kNameCapacity * 2] = {};
+  bool tagFits = false;
+  std::int32_t index = -1;
+  float start = 0.0f;
+  float end = 0.0f;
+  float in = 0.0f;
+  float out = 0.0f;
+  bool enabled = false;
+  auto take = [&](std::int32_t i, std::uint32_t bit, const char* name) {
+    if ((seen & bit) != 0 || !reader.attributeNameIs(i, name)) return false;
+    seen |= bit;
+    return true;
+  };
+  const std::int32_t count = reader.attributeCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (take(i, kName, "name")) {
+      const std::string& text = reader.attributeValue(i);
+      tagFits = text.size() < sizeof tag && std::strlen(text.c_str()) == text.size();
+      if (tagFits) std::memcpy(tag, text.c_str(), text.size() + 1);
+    } else if (take(i, kIndex, "index")) {
+      index = ovn::parseInt(reader.attributeValue(i).c_str());
+    } else if (take(i, kStart, "timeStart")) {
+      start = ovn::parseFloat(reader.attributeValue(i).c_str());
+    } else if (take(i, kEnd, "timeEnd")) {
+      end = ovn::parseFloat(reader.attributeValue(i).c_str());
+    } else if (take(i, kIn, "timeIn")) {
+      in = ovn::parseFloat(reader.attributeValue(i).c_str());
+    } else if (take(i, kOut, "timeOut")) {
+      out = ovn::parseFloat(reader.attributeValue(i).c_str());
+    } else if (take(i, kEnable, "enable")) {
+      enabled = reader.attributeValue(i) == "true";
+    }
+  }
+  if (!tagFits) return;
   // "calc" has no effect: it is not read.
   Event3dAct* action = createEvent3dAct(section, tag, start, end, in, out);
   if (!action) return;
