@@ -4,7 +4,6 @@
 #include "engine/core/name_id.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
-#include "game/event/runtime/event_actor.h"
 #include "game/event/actor/event_actor_camera.h"
 #include "game/event/actor/event_actor_d2a.h"
 #include "game/event/actor/event_actor_enemy_team.h"
@@ -12,6 +11,7 @@
 #include "game/event/actor/event_actor_place.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/actor/event_actor_sound.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_actor_side.h"
 
 namespace vask {

@@ -3,8 +3,8 @@
 // ends; the task's start marks its event id in the event manager.
 #include <gtest/gtest.h>
 
-#include "game/event/runtime/event_actor.h"
 #include "game/event/actor/event_actor_factory.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_actor_side.h"
 #include "tests/game/event/event_fixture.h"
 

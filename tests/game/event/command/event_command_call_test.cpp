@@ -9,6 +9,7 @@
 
 #include "engine/app/script/command_binding.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/runtime/command_argument.h"
 #include "tests/game/event/event_fixture.h"
 
 namespace vask::test {
@@ -164,6 +165,35 @@ TEST_F(EventCommandCallTest, ASwitchRunsTheTargetInlineOnceARun) {
   EXPECT_TRUE(task("ev_b")->calledFlag_);
   EXPECT_TRUE(manager_->isIdMarked(ovn::crc32String("ev_b")));
   EXPECT_EQ(ovn::ErrorMessage::instance_->count(), 0u);
+}
+
+// A switch to an event of another mode starts it as an event of its own; a
+// call hands on the caller's own arguments and trigger kind.
+TEST_F(EventCommandCallTest, ASwitchAcrossModesStartsTheTargetWithTheCallersArguments) {
+  addEvent("ev_a", call("ev_normal", true, false) + call("ev_b", false, false), seamlessAt(2));
+  addEvent("ev_normal", "test_pushCommand(0, 0, 0, 1.0, 0)",
+           "setCoroutineNormalFlag() setEventPriorityInfo(2, 0, 0)");
+  addEvent("ev_b", "test_pushCommand(0, 0, 0, 1.0, 0)", seamlessAt(2));
+  loadEvents({"ev_a", "ev_normal", "ev_b"});
+  CommandValueList values;
+  values.addInt(41);
+  CommandArgumentList arguments;
+  arguments.add(3, 9, values);
+  ASSERT_TRUE(invoker_->startEventWithArguments("ev_a", arguments, 6, false, 0));
+  frame(kCallFrame);
+  EXPECT_EQ(gCallResults, (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(task("ev_a")->state(), EventTask::kStateFinished);  // nothing ran inline to hold it
+  EXPECT_TRUE(manager_->isIdMarked(ovn::crc32String("ev_normal")));
+  frame(kCallFrame);
+  for (const char* id : {"ev_normal", "ev_b"}) {
+    SCOPED_TRACE(id);
+    const EventTask* target = task(id);
+    EXPECT_TRUE(target->isPlaying());
+    EXPECT_EQ(target->triggerKind(), 6);
+    const CommandValueList* handed = target->findArgument(3, 9);
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->getInt(0), 41);
+  }
 }
 
 // A call of a normal event waits for it (0) until the frame in which it

@@ -3,15 +3,14 @@
 // actors) and change nothing before the event's first command.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/app/script/command_binding.h"
-#include "game/event/runtime/event_actor.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/command/event_command_base.h"
-#include "game/event/command/event_command_common.h"
 #include "game/event/runtime/command_argument.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_actor_side.h"
 #include "tests/game/event/event_fixture.h"
 
