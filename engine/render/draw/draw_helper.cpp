@@ -1,5 +1,6 @@
 #include "engine/render/draw/draw_helper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -427,6 +428,7 @@ void DrawHelper::swap() {
   commandMemory_.swap();
   dropShares();
   draw2DCounter_.exchange(0, std::memory_order_relaxed);
+  for (DepthShare& share : depthShares_) share = DepthShare{};
   thread::ScopedLock lock(*iaMutex_);
   for (auto& [context, record] : iaResources_) {
     record->vertexOffset = 0;
@@ -446,7 +448,19 @@ float DrawHelper::depthFromKey(float key) { return depthFromKeyIn(depthMode2D(),
 
 float DrawHelper::peekDepthFromKey(float key) const {
   if (!depthMode2D()) return 0.0f;
-  return depthOfCount(draw2DCounter_.load(std::memory_order_relaxed), key);
+  // A new share would start at the counter.
+  const DepthShare& share = depthShares_[threadSlot_];
+  const std::int32_t top = draw2DCounter_.load(std::memory_order_relaxed);
+  return depthOfCount(share.next < share.end && top == share.end ? share.next : top, key);
+}
+
+std::int32_t DrawHelper::takeDepthShare(DepthShare& share, std::int32_t top) {
+  const bool alone = share.size > 0 && share.next == share.end && top == share.end;
+  share.size = alone ? std::min(2 * share.size, kDepthShareCounts) : 1;
+  const std::int32_t first = draw2DCounter_.fetch_add(share.size, std::memory_order_relaxed);
+  share.next = first + 1;
+  share.end = first + share.size;
+  return first;
 }
 
 void DrawHelper::copyClip(ClipRect& out, const ClipRect* in) {

@@ -287,6 +287,21 @@ public:
   // The bytes a share takes of the command and the vertex pool.
   static constexpr std::uint64_t kCommandShareBytes = 2048;
   static constexpr std::uint64_t kVertexShareBytes = 64 * 1024;
+  // A thread slot's share of the frame's 2D depth counts: the counts
+  // [next, end) it hands out without an atomic add each. A share holds only
+  // while the counter still stands at its end, that is while no other slot
+  // has taken counts since; otherwise its rest is left unused and the slot
+  // takes a new share. Shares start at one count and double, up to
+  // kDepthShareCounts, each time the slot used up the last one alone, so
+  // a frame's counts stay those of its draws in order while one slot draws
+  // and run ahead by at most as many again while slots take turns. Emptied
+  // at the swap.
+  struct DepthShare {
+    std::int32_t next = 0;
+    std::int32_t end = 0;
+    std::int32_t size = 0;
+  };
+  static constexpr std::int32_t kDepthShareCounts = 64;
 
   // The open batch of one thread slot.
   struct BatchSlot {
@@ -428,8 +443,15 @@ public:
     if (!depthMode2D || options.keepKey) return key;
     return blendKind == kBlendOff ? key + kDepthKeyBias : key - kDepthKeyBias;
   }
-  float depthFromKeyIn(bool depthMode2D, float key) {
-    return depthMode2D ? depthOfCount(draw2DCounter_.fetch_add(1, std::memory_order_relaxed), key) : 0.0f;
+  float depthFromKeyIn(bool depthMode2D, float key) { return depthMode2D ? depthOfCount(takeDepthCount(), key) : 0.0f; }
+  // The calling thread slot's next 2D depth count of the frame. A count is
+  // taken once; a slot's counts rise with its draws, and a draw ordered
+  // after another slot's draw counts above it.
+  std::int32_t takeDepthCount() {
+    DepthShare& share = depthShares_[threadSlot_];
+    const std::int32_t top = draw2DCounter_.load(std::memory_order_relaxed);
+    if (share.next < share.end && top == share.end) return share.next++;
+    return takeDepthShare(share, top);
   }
   // The 2D depth of the nth draw of key.
   static float depthOfCount(std::int32_t n, float key) {
@@ -718,8 +740,9 @@ public:
   std::string logLabel_;
   std::string nextLogLabel_;
   bool logEnabled_ = false;
-  // 2D vertex depths handed out this frame.
+  // The frame's 2D depth counts: the first count no share has taken.
   std::atomic<std::int32_t> draw2DCounter_{0};
+  DepthShare depthShares_[kBatchSlotCount];
 
 private:
   static inline std::atomic<DrawHelper*> instance_{nullptr};
@@ -739,6 +762,9 @@ private:
   // pool when it is short (the exact bytes when the pool has no room for a
   // share); null when the pool cannot hold them.
   void* takeShare(PoolShare& share, bool vertexPool, std::uint64_t bytes);
+  // A new share for share's slot, top the counter as the slot last read it;
+  // returns its first count.
+  std::int32_t takeDepthShare(DepthShare& share, std::int32_t top);
   // The shares of every slot forgotten (their pool is reused or freed).
   void dropShares();
 

@@ -157,11 +157,13 @@ Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& protot
   const float adjusted = DrawHelper::adjustKeyIn(depthMode2D, key, options, prototype.blendKind_);
   // DrawHelper::canAppend's test, with the open command's class known from
   // its batch name (so its merge rule is called directly).
-  const auto takes = [&] {
-    return slot.command && (slot.name == name || helper.isCurrentBatch(name)) && slot.vertices && slot.indices &&
-           vertexCount <= slot.vertexCapacity - slot.vertexUsed && indexCount <= slot.indexCapacity - slot.indexUsed &&
+  // The key first: a draw at another key is the most common refusal.
+  const auto takes = [&]() __attribute__((always_inline)) {
+    return slot.command && adjusted == slot.key && (slot.name == name || helper.isCurrentBatch(name)) &&
+           slot.vertices && slot.indices && vertexCount <= slot.vertexCapacity - slot.vertexUsed &&
+           indexCount <= slot.indexCapacity - slot.indexUsed &&
            static_cast<std::uint64_t>(slot.vertexUsed) + vertexCount <= DrawHelper::kMaxBatchVertices &&
-           adjusted == slot.key && prototype.Command::canMerge(*slot.command);
+           prototype.Command::canMerge(*slot.command);
   };
   if (!takes() && (options.depthMode || !helper.resumeBatchAt(adjusted) || !takes())) {
     if (options.depthMode) {
@@ -187,7 +189,12 @@ Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& protot
   auto* command = static_cast<Command*>(slot.command);
   const std::uint32_t base = slot.vertexUsed;
   std::uint16_t* out = slot.indices + slot.indexUsed;
-  for (std::uint32_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(base + indices[i]);
+  if (indices == kQuadListIndices && indexCount == 6) {
+    // A quad, the common draw: its six indices written out.
+    for (std::uint32_t i = 0; i < 6; ++i) out[i] = static_cast<std::uint16_t>(base + kQuadListIndices[i]);
+  } else {
+    for (std::uint32_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(base + indices[i]);
+  }
   slot.vertexUsed += vertexCount;
   slot.indexUsed += indexCount;
   command->vertexCount_ += vertexCount;

@@ -24,6 +24,21 @@ constexpr std::int32_t kSmallShadowMapEdge = 1024;
 constexpr std::uint32_t kSmallShadowRenderHeight = 900;
 constexpr std::int32_t kShadowSlices = 3;
 
+// Entries a building thread cuts from a command buffer at once.
+constexpr std::int32_t kEntryRunBytes = 16 * kRenderCommandSize;
+
+// A building thread's entries cut at once and not used yet, and the mark of
+// the buffer (manager and rotation) they belong to.
+struct EntryRun {
+  std::uint8_t* next = nullptr;
+  std::uint8_t* end = nullptr;
+  std::uint32_t mark = 0;
+};
+thread_local EntryRun tlsEntryRun;
+
+// Every manager's buffer of every rotation has its own mark (0 is none's).
+std::atomic<std::uint32_t> nextBufferMark{1};
+
 // The built-in layer object of row id, tagged as the table says (null for
 // the empty rows 18 and 20).
 IRenderLayer* createBuiltinLayer(std::int32_t id) {
@@ -150,6 +165,7 @@ void LayerManager::setup(std::int32_t commandBufferSize) {
     if (!buffer) bufferSize_ = 0;
   }
   bufferSlot_ = 0;
+  bufferMark_ = nextBufferMark.fetch_add(1, std::memory_order_relaxed);
   if (LayerShadow* shadow = shadowLayerOf(getLayerObject(kShadow))) {
     shadow->createShadowMap(kShadowMapEdge, kShadowMapEdge, kShadowSlices);
     // The first frame clears the new map.
@@ -205,13 +221,33 @@ void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, Rend
   if (tail && !entry->next) *tail = entry;
 }
 
-RenderCommand* LayerManager::reserveEntry(IRender* item, float key, std::uint8_t screenMask) {
+std::uint8_t* LayerManager::takeEntries() {
   const std::uint32_t slot = bufferSlot_;
-  const std::int32_t offset = used_[slot].fetch_add(kRenderCommandSize, std::memory_order_relaxed);
+  std::atomic<std::int32_t>& used = used_[slot];
+  // Near the buffer's end a single entry is taken, so that a run never
+  // refuses what the buffer could still hold.
+  const std::int32_t seen = used.load(std::memory_order_relaxed);
+  const std::int32_t bytes = seen >= 0 && seen <= bufferSize_ - kEntryRunBytes ? kEntryRunBytes : kRenderCommandSize;
+  const std::int32_t offset = used.fetch_add(bytes, std::memory_order_relaxed);
   // A full buffer drops the item; the counter stays advanced (and may have
   // wrapped after very many drops, hence the sign test).
-  if (offset < 0 || offset > bufferSize_ - kRenderCommandSize) return nullptr;
-  auto* entry = reinterpret_cast<RenderCommand*>(buffers_[slot] + offset);
+  if (offset < 0 || offset > bufferSize_ - bytes) return nullptr;
+  std::uint8_t* first = buffers_[slot] + offset;
+  tlsEntryRun = EntryRun{first + kRenderCommandSize, first + bytes, bufferMark_};
+  return first;
+}
+
+RenderCommand* LayerManager::reserveEntry(IRender* item, float key, std::uint8_t screenMask) {
+  EntryRun& run = tlsEntryRun;
+  std::uint8_t* at = nullptr;
+  if (run.mark == bufferMark_ && run.next != run.end) {
+    at = run.next;
+    run.next += kRenderCommandSize;
+  } else {
+    at = takeEntries();
+  }
+  if (!at) return nullptr;
+  auto* entry = reinterpret_cast<RenderCommand*>(at);
   entry->item = item;
   entry->key = key;
   entry->screenMask = screenMask;
@@ -261,6 +297,7 @@ void LayerManager::rotateFrame(std::uint32_t newSlot) {
   nextFrameHead_ = nullptr;
   bufferSlot_ = (bufferSlot_ + 1) % kFrameSlots;
   used_[bufferSlot_].store(0, std::memory_order_relaxed);
+  bufferMark_ = nextBufferMark.fetch_add(1, std::memory_order_relaxed);
   listSlot_ = newSlot;
 }
 

@@ -13,7 +13,8 @@
 // Threads:
 // - Queueing (addCommand, insertCommand, addCommandNextFrame, the edit
 //   calls) from any building thread while a frame is built: the buffer
-//   reservation is one atomic add, list insertion is serialised per band of
+//   reservation is one atomic add for a run of 16 entries that the
+//   thread then uses up, list insertion is serialised per band of
 //   positions (shadow rows, 3D rows, effect and 2D rows) by three short
 //   spin locks (held only for one sorted insertion, never re-entered).
 // - rotateFrame and processEdits run in the swap step while neither the
@@ -232,8 +233,12 @@ private:
   // The lock of a position's band.
   InsertLock& lockFor(std::int32_t position);
   // 32 bytes of the frame's command buffer filled as an entry; null (the
-  // item dropped) when the buffer is full.
+  // item dropped) when the buffer is full. The calling thread takes them
+  // from its run of entries of the buffer, cut with one atomic add for 16.
   RenderCommand* reserveEntry(IRender* item, float key, std::uint8_t screenMask);
+  // A new run for the calling thread (a single entry near the buffer's
+  // end); returns its first entry, or null when the buffer is full.
+  std::uint8_t* takeEntries();
   // Inserts before the first entry with a smaller key; tail (null for a
   // list without one) is the list's last entry, kept up to date.
   void insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand* entry);
@@ -252,6 +257,9 @@ private:
   std::uint8_t* buffers_[kFrameSlots] = {};
   std::atomic<std::int32_t> used_[kFrameSlots] = {};
   std::int32_t bufferSize_ = 0;
+  // The mark of the buffer being filled: new at the set-up and at each
+  // rotation, so that a run of entries cut before is not used after.
+  std::uint32_t bufferMark_ = 0;
   InsertLock locks_[3];
   std::uint32_t listSlot_ = 0;
   // Entries queued by addCommandNextFrame, kept apart so that the rotation

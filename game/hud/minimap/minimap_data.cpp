@@ -71,6 +71,7 @@ void MinimapData::parse() {
   } else {
     parseCells(table);
   }
+  for (std::int32_t i = 0; i < kKindCount; ++i) kindDepths_[i] = getIconDepthById(kKindTable.entries[i].nameId);
 }
 
 void MinimapData::parseCells(const std::uint8_t* table) {
@@ -116,10 +117,7 @@ const MinimapIconDataRow* MinimapData::rowOf(std::uint32_t identifierId) const {
 }
 
 float MinimapData::getIconDepth(std::int32_t kindIndex) const {
-  for (const KindEntry& entry : kKindTable.entries) {
-    if (entry.kindIndex == kindIndex) return getIconDepthById(entry.nameId);
-  }
-  return 0.0f;
+  return kindIndex >= 0 && kindIndex < kKindCount ? kindDepths_[kindIndex] : 0.0f;
 }
 
 std::uint32_t MinimapData::getIdentifierIdByPair(std::int32_t category, std::int32_t subKind) {

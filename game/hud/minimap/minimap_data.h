@@ -113,6 +113,9 @@ private:
   void append(const char* identifier, float drawPri, std::int32_t listPri, std::uint32_t nameCrc);
 
   ovn::SimpleVector<MinimapIconDataRow> rows;
+  // getIconDepth of each kind index, worked out whenever the rows are read
+  // (the draws ask for it every frame).
+  float kindDepths_[kKindCount] = {};
 };
 
 }  // namespace vask

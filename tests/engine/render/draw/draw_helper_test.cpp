@@ -156,6 +156,36 @@ TEST_F(DrawHelperTest, DepthFromKeyClampsAndCountsTheFramesDraws) {
   EXPECT_EQ(helper_->depthFromKey(20000.0f), 0.0f);
 }
 
+// A slot takes its depths from its share of the frame's counts while it
+// draws alone; after another slot's draws its depths count above theirs,
+// and the counts run ahead of the draws by at most as many again. Peek
+// gives the depth the next draw takes.
+TEST_F(DrawHelperTest, DepthCountsRiseAcrossSlotsTakingTurns) {
+  setDepthMode(true);
+  helper_->swap();
+  std::vector<float> depths;
+  const auto draw = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      const float expected = helper_->peekDepthFromKey(0.0f);
+      depths.push_back(helper_->depthFromKey(0.0f));
+      EXPECT_EQ(depths.back(), expected) << depths.size();
+    }
+  };
+  draw(5);
+  for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(depths[static_cast<std::size_t>(i)], static_cast<float>(i) / 100.0f);
+  std::thread other([&] {
+    DrawHelper::setThreadSlot(1);
+    draw(3);
+  });
+  other.join();
+  draw(70);
+  for (std::size_t i = 1; i < depths.size(); ++i) EXPECT_GT(depths[i], depths[i - 1]) << i;
+  EXPECT_LE(depths.back(), 2.0f * static_cast<float>(depths.size()) / 100.0f);
+  helper_->swap();
+  EXPECT_EQ(helper_->depthFromKey(0.0f), 0.0f);
+  setDepthMode(false);
+}
+
 TEST_F(DrawHelperTest, AnOverflowedPoolRefusesEveryReservationUntilItsFrameIsReused) {
   DrawHelper::CommandMemory& memory = helper_->commandMemory_;
   // A size computed from a caller's count that a 32-bit product would wrap.

@@ -193,6 +193,26 @@ TEST_F(LayerManagerTest, AFullFrameBufferDropsTheRestUntilTheNextFrame) {
   EXPECT_EQ(length(full, 27), 1280u);  // the full frame is kept for the render thread
 }
 
+// A builder cuts its entries from the buffer in runs: a run cut before a
+// rotation, or from another manager, is left unused, so a buffer that comes
+// round again (or a new manager's) holds exactly its 1280 entries.
+TEST_F(LayerManagerTest, ARunOfEntriesCutBeforeARotationIsNotUsedAfterIt) {
+  const auto fillsExactly = [&] {
+    for (int i = 0; i < 1280; ++i) manager_->addCommand(&a_, 27, 0.0f, 0xFF);
+    manager_->addCommand(&b_, 27, 0.0f, 0xFF);
+    EXPECT_EQ(length(manager_->listSlot(), 27), 1280u);
+  };
+  manager_->addCommand(&a_, 27, 0.0f, 0xFF);
+  for (int r = 0; r < 3; ++r) manager_->rotateFrame((manager_->listSlot() + 1) % 3);
+  fillsExactly();
+  manager_->rotateFrame((manager_->listSlot() + 1) % 3);
+  manager_->addCommand(&a_, 27, 0.0f, 0xFF);
+  delete manager_;
+  manager_ = new LayerManager();
+  manager_->setup(40960);
+  fillsExactly();
+}
+
 // Builders on four threads, two of them filling one list (row 27) and two
 // on the other bands: no entry is lost or linked twice, every list stays
 // sorted, and equal keys of one thread keep that thread's order.
