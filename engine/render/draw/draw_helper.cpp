@@ -228,12 +228,7 @@ bool DrawHelper::isCurrentBatch(const char* name) {
 }
 
 void DrawHelper::beginCommand(const char* name, DrawCommand* command, float key, const Draw2DOptions& options) {
-  BatchSlot& slot = currentSlot();
-  slot.name = name;
-  slot.command = command;
-  slot.key = adjustKey(key, options, command ? command->blendKind_ : 0);
-  if (logEnabled_) logLabel_ = nextLogLabel_;
-  if (options.depthMode) slot.deferred = 1;
+  beginCommandAt(name, command, adjustKey(key, options, command ? command->blendKind_ : 0), options);
 }
 
 void* DrawHelper::allocBatchVertices(std::uint32_t count, std::uint32_t defaultCount, std::uint64_t stride) {
@@ -360,12 +355,9 @@ void DrawHelper::flush(std::int32_t slotIndex) {
 
 void DrawHelper::flushCurrentBatch() { closeBatch(batchSlots_[threadSlot_], threadSlot_); }
 
-bool DrawHelper::resumeBatchAt(float key) {
+bool DrawHelper::resumeHeldBatchAt(float key) {
   const std::uint32_t s = threadSlot_;
   BatchSlot& open = batchSlots_[s];
-  // A parked batch must be queued before any later one of its slot: it is
-  // never kept aside, and nothing is held while it is open.
-  if (open.command && (open.deferred || open.key == key)) return false;
   BatchSlot* held = heldBatches_[s];
   std::uint32_t& count = heldCounts_[s];
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -362,6 +362,16 @@ public:
                  const Draw2DOptions& options);
   bool isCurrentBatch(const char* name);
   void beginCommand(const char* name, DrawCommand* command, float key, const Draw2DOptions& options);
+  // beginCommand with the key already adjusted (adjustKey of the command's
+  // blend kind).
+  void beginCommandAt(const char* name, DrawCommand* command, float adjustedKey, const Draw2DOptions& options) {
+    BatchSlot& slot = batchSlots_[threadSlot_];
+    slot.name = name;
+    slot.command = command;
+    slot.key = adjustedKey;
+    if (logEnabled_) logLabel_ = nextLogLabel_;
+    if (options.depthMode) slot.deferred = 1;
+  }
   // Slot arrays of count elements (0: the default count); null when the
   // pool is exhausted.
   void* allocBatchVertices16(std::uint32_t count);
@@ -418,7 +428,16 @@ public:
   // the current one aside in its place when it is plain and of another key;
   // without one, keeps it aside (queueing the first held one when all
   // places are taken). True when one was resumed.
-  bool resumeBatchAt(float key);
+  bool resumeBatchAt(float key) {
+    // A parked batch must be queued before any later one of its slot: it
+    // is never kept aside, and nothing is held while it is open. Tested
+    // here, as the common answer for a draw at the current key.
+    const BatchSlot& open = batchSlots_[threadSlot_];
+    if (open.command && (open.deferred || open.key == key)) return false;
+    return resumeHeldBatchAt(key);
+  }
+  // resumeBatchAt past its first test.
+  bool resumeHeldBatchAt(float key);
   // Closes the calling thread's current batch only.
   void flushCurrentBatch();
   // Closes the current and the held batches of slot (-1: the calling

@@ -184,7 +184,8 @@ Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& protot
     if (vertexCount > slot.vertexCapacity || indexCount > slot.indexCapacity) return nullptr;
     command->vertices_ = slot.vertices;
     command->indices_ = slot.indices;
-    helper.beginCommand(name, command, key, options);
+    // The key as the draw adjusted it for the command's blend kind.
+    helper.beginCommandAt(name, command, adjusted, options);
   }
   auto* command = static_cast<Command*>(slot.command);
   const std::uint32_t base = slot.vertexUsed;
