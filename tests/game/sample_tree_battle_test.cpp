@@ -74,6 +74,7 @@
 #include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/pause/menu_minimap_base.h"
 #include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
@@ -965,6 +966,21 @@ TEST_F(SampleTreeBattle, TheMinimapLoadsTheStagesMapAndDrawsIt) {
   const std::int32_t drawn = minimap->getDrawnFrames();
   runUntil(boot, [] { return false; }, 30);
   EXPECT_EQ(minimap->getDrawnFrames() - drawn, 30);
+
+  // A menu minimap over the running battle loads the stage's map, one load
+  // state a call, and its centre moves the HUD minimap through the pause
+  // minimap table the game's start-up installs.
+  MenuMinimapBase menuMap;
+  for (int frame = 0; frame < 100 && menuMap.loadStep(1.0f / 30.0f); ++frame) runUntil(boot, [] { return false; }, 1);
+  EXPECT_EQ(menuMap.loadState(), MenuMinimapBase::kLoaded);
+  EXPECT_TRUE(menuMap.isVisible());
+  EXPECT_EQ(std::string(menuMap.mapTextureName().c_str()), sample::minimapTextureName(sample::kStages[0]));
+  EXPECT_FLOAT_EQ(menuMap.scale(), 1.0f);
+  EXPECT_TRUE(menuMap.backgroundTexture().isReady());
+  const float place[2] = {640.0f, 360.0f};
+  menuMap.setCenter(place);
+  EXPECT_FLOAT_EQ(minimap->getMapPosition()[0], 640.0f);
+  EXPECT_FLOAT_EQ(minimap->getMapPosition()[1], 360.0f);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
