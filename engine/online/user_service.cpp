@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "engine/core/localisation.h"
 #include "engine/core/memory.h"
@@ -66,13 +65,16 @@ std::int32_t UserService::requestRead(std::int32_t, void*, const char*, std::uin
 std::int32_t UserService::requestDelete(std::int32_t, void*, const char*, std::uint8_t) { return 0; }
 void UserService::onShutdown() {}
 
-UserServiceWin32::UserServiceWin32() : completion_(new ovn::thread::Event(nullptr, false, false)) {}
+UserServiceWin32::UserServiceWin32()
+    : completion_(new ovn::thread::Event(nullptr, false, false)),
+      stepChanged_(new ovn::thread::Event(nullptr, false, false)) {}
 
 UserServiceWin32::~UserServiceWin32() {
   releaseWorker();
   const platform::store::SteamAPICall call = registeredWrite.exchange(platform::store::kInvalidAPICall);
   if (call != platform::store::kInvalidAPICall) platform::store::unregisterCallResult(call);
   delete completion_;
+  delete stepChanged_;
 }
 
 void UserServiceWin32::createInstance() {
@@ -200,31 +202,38 @@ void UserServiceWin32::update() {
   }
 }
 
-namespace {
-
-// Yields until done answers true or limitUs of real time have passed.
-template <class Done>
-void waitUntil(Done done, std::int64_t limitUs) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(limitUs);
-  while (!done() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+void UserServiceWin32::waitWhileAt(WorkerStep step, bool whileWriteComplete) {
+  // The worker sets stepChanged_ after each step it takes, so the wait
+  // sleeps until the step it waits on is over (a signal left from an earlier
+  // step only makes the check run once more).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kSettleLimitUs);
+  while (workerStep() == step && (!whileWriteComplete || isWriteComplete())) {
+    const std::int64_t leftUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(limit - std::chrono::steady_clock::now()).count();
+    if (leftUs <= 0) return;
+    stepChanged_->waitRealTime(leftUs);
+  }
 }
-
-}  // namespace
 
 void UserServiceWin32::settleBeforePump() {
   if (workerState() != kRunning) return;
-  waitUntil([&] { return workerStep() != kStepStorageCall; }, kSettleLimitUs);
+  waitWhileAt(kStepStorageCall, false);
 }
 
 void UserServiceWin32::settleAfterPump() {
   if (workerState() != kRunning) return;
-  waitUntil([&] { return workerStep() != kStepWaitingForCompletion || !isWriteComplete(); }, kSettleLimitUs);
+  waitWhileAt(kStepWaitingForCompletion, true);
+}
+
+void UserServiceWin32::stepTo(WorkerStep step) {
+  workerStep_.store(step, std::memory_order_release);
+  stepChanged_->set();
 }
 
 void UserServiceWin32::storageBody(void* service) {
   auto* self = static_cast<UserServiceWin32*>(service);
   self->runStorage();
-  self->workerStep_.store(kStepReturned, std::memory_order_release);
+  self->stepTo(kStepReturned);
 }
 
 void UserServiceWin32::runStorage() {
@@ -257,12 +266,14 @@ void UserServiceWin32::runStorage() {
         writeComplete_.store(1, std::memory_order_release);
         completion_->set();
       });
-      workerStep_.store(kStepWaitingForCompletion, std::memory_order_release);
       // The completion arrives through the frame loop's pump; one that does
       // not come within the time-out (platform clock) is a failed write. The
       // flag is polled a millisecond of real time at a time (the completion
       // cuts the pause short), so a test's manual clock runs the time out.
+      // The time-out starts before the step is told: a clock moved once the
+      // worker is seen waiting counts towards it.
       const std::int64_t deadline = platform::clock::nowNs() + kWriteCompletionTimeoutUs * 1000;
+      stepTo(kStepWaitingForCompletion);
       while (writeComplete_.load(std::memory_order_acquire) == 0 && !abandon_.load(std::memory_order_acquire) &&
              platform::clock::nowNs() < deadline) {
         completion_->waitRealTime(1000);

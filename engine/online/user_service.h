@@ -78,7 +78,8 @@ public:
   // while the worker is inside its storage call; and settleAfterPump after
   // it: it waits while the worker has its completion but has not returned.
   // A request so ends at the update after the one that started it. Each wait
-  // gives up after kSettleLimitUs of real time. The base has no worker.
+  // blocks (it does not spin) and gives up after kSettleLimitUs of real
+  // time. The base has no worker.
   static constexpr std::int64_t kSettleLimitUs = 30'000'000;
   virtual void settleBeforePump() {}
   virtual void settleAfterPump() {}
@@ -138,6 +139,12 @@ private:
 
   static void storageBody(void* service);
   void runStorage();
+  // Worker thread: moves to step and wakes a settle waiting on the last one.
+  void stepTo(WorkerStep step);
+  // Task thread: blocks while the worker is at step (and, with
+  // whileWriteComplete, only while its write's completion has arrived), at
+  // most kSettleLimitUs of real time.
+  void waitWhileAt(WorkerStep step, bool whileWriteComplete);
   void record(std::int32_t operation, std::int32_t size, void* buffer, const char* fileName, const char* title,
               const char* subtitle, const char* detail, std::uint8_t flag);
 
@@ -156,6 +163,9 @@ private:
   std::atomic<std::int32_t> workerStep_{kStepNone};
   std::atomic<bool> abandon_{false};
   ovn::thread::Event* completion_ = nullptr;
+  // Set by the worker at each step it takes (auto-reset; the task thread
+  // alone waits on it).
+  ovn::thread::Event* stepChanged_ = nullptr;
 };
 
 }  // namespace jux::userservice

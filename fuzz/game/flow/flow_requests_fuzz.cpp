@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/message/message_system.h"
 #include "engine/app/task_base.h"
@@ -74,7 +75,9 @@ void loadDatabases() {
   vask::EventSequenceDB::createInstance();
   vask::Gallery::createInstance();
   for (int frame = 0; frame < 1000; ++frame) {
-    const bool busy = vask::EventSequenceDB::getInstance()->updateLoading() | vask::Gallery::getInstance()->updateLoading();
+    // Both update every frame (no short cut).
+    const bool eventsBusy = vask::EventSequenceDB::getInstance()->updateLoading();
+    const bool busy = vask::Gallery::getInstance()->updateLoading() || eventsBusy;
     for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
     if (!busy) break;
   }
@@ -91,6 +94,30 @@ void frame(ovn::TaskBase* root) {
 void soundRecord(const vask::UserSlotData& record) {
   const vask::PlayTime& time = record.playTime();
   require(time.minutes < 60 && std::isfinite(time.seconds) && time.seconds >= 0.0f && time.seconds < 60.0f);
+}
+
+// The save file the start-up load finds for start kinds 1 to 4: a good one,
+// the good one cut short, one whose checksum does not verify, one of another
+// version. Made once: an image is 2 MB, which the sanitizer maps afresh for
+// each one made.
+const std::vector<std::uint8_t>& startFile(std::uint8_t start) {
+  static const std::vector<std::vector<std::uint8_t>> files = [] {
+    auto image = std::make_unique<vask::VaskUserData>();
+    image->currentSlot().setPlayTime(vask::PlayTime{1, 2, 3.0f});
+    image->finalize();
+    const std::uint8_t* bytes = image->bytes();
+    std::vector<std::vector<std::uint8_t>> made(5);
+    made[1].assign(bytes, bytes + vask::VaskUserData::kImageSize);
+    made[2].assign(bytes, bytes + 1000);
+    made[3] = made[1];
+    made[3][vask::VaskUserData::kOptionsOffset + 100] ^= 1;
+    image->bytes()[8] = 1;
+    const std::uint32_t crc = image->computeChecksum();
+    std::memcpy(image->bytes() + vask::VaskUserData::kChecksumOffset, &crc, 4);
+    made[4].assign(bytes, bytes + vask::VaskUserData::kImageSize);
+    return made;
+  }();
+  return files[start];
 }
 
 std::string scratch;
@@ -122,19 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::store::FileDelete(vask::test::kSaveFilePath);
   const std::uint8_t start = in.has(1) ? in.byte() % 5 : 0;
   if (start > 0) {
-    auto image = std::make_unique<vask::VaskUserData>();
-    image->currentSlot().setPlayTime(vask::PlayTime{1, 2, 3.0f});
-    image->finalize();
-    // Good, good, short, a checksum that does not verify, another version.
-    std::size_t size = vask::VaskUserData::kImageSize;
-    if (start == 2) size = 1000;
-    if (start == 3) image->bytes()[vask::VaskUserData::kOptionsOffset + 100] ^= 1;
-    if (start == 4) {
-      image->bytes()[8] = 1;
-      const std::uint32_t crc = image->computeChecksum();
-      std::memcpy(image->bytes() + vask::VaskUserData::kChecksumOffset, &crc, 4);
-    }
-    vask::test::writeSaveBytes(image->bytes(), size);
+    const std::vector<std::uint8_t>& file = startFile(start);
+    vask::test::writeSaveBytes(file.data(), file.size());
   }
 
   ovn::TaskBase root(nullptr, "root", 0, 0);
