@@ -215,6 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game->setPlayer(nullptr);
   root.destroyChildren();
   vask::fuzz::drainMessages();
+  // The dialog layouts the game task asked for, read and let go: a request
+  // left queued would be one more block kept by every input, and libFuzzer
+  // takes an input that keeps memory for a leak to look for.
+  settle()->collect(true);
   ovn::fuzz::require(!timer->slowDownActive_ && vask::CameraEffect::getInstance() == nullptr);
   return 0;
 }
