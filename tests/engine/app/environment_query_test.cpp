@@ -82,8 +82,19 @@ TEST(EnvironmentQuery, ScoresNormaliseAndTheFirstHighestWins) {
   query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
   ASSERT_GT(list.count_, 0u);
   EXPECT_EQ(list.items_[best].score_, 1.0f);
-  for (std::uint32_t i = 0; i < best; ++i) EXPECT_LT(list.items_[i].score_, 1.0f);
   EXPECT_NEAR(list.items_[0].score_, 0.0f, 1e-5f);  // the inner ring is the minimum
+
+  // Of equal highest scores the first wins. The outer ring's points only
+  // nearly tie (their distances differ by a rounding, with the ring's random
+  // turn), so the tie is made exact here.
+  struct TiedAtTwoAndFive final : EqsMetric {
+    float score(const EqsItem&, std::uint32_t index, const float*) override { return index == 2 || index == 5 ? 1.0f : 0.0f; }
+    const char* name() const override { return "tied"; }
+  } tied;
+  query.metrics_[0] = &tied;
+  query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
+  EXPECT_EQ(best, 2u);
+  query.metrics_[0] = &outward;
 
   outward.invert_ = true;
   query.evaluate(kQueryOrigin, kQueryOrigin, &best, list);
