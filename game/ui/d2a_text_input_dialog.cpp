@@ -508,9 +508,8 @@ void D2aTextInputDialog::update(float dt) {
         setText(shownText);
       }
     }
-    if (!ime || ime->isActive()) {
-      // Still typing.
-    } else {
+    // Input has ended (without the IME input it never does).
+    if (ime && !ime->isActive()) {
       if (!cancelled_) {
         playUiSound(kSoundSelect);
         removeForbiddenCharacters(working_);
