@@ -84,6 +84,38 @@ struct EffectPlayRequest {
   std::uint32_t serial() const { return static_cast<std::uint32_t>(serialBase) >> 16; }
 };
 
+// The manager's re-entrant lock. Control calls by key take it once each, many
+// times a frame, so an uncontended take and release are one atomic add each
+// (no library call); a thread that finds it held sleeps on a semaphore the
+// holder releases when it lets go.
+class EffectManagerLock final : public thread::IMutex {
+public:
+  EffectManagerLock() { gate_.create(0, 1 << 30); }
+  void lock() override {
+    const void* self = &tEffectLockThread;
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    if (takers_.fetch_add(1, std::memory_order_acquire) > 0) gate_.wait();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void unlock() override {
+    if (--depth_ > 0) return;
+    owner_.store(nullptr, std::memory_order_relaxed);
+    if (takers_.fetch_sub(1, std::memory_order_release) > 1) gate_.release();
+  }
+
+private:
+  static inline thread_local char tEffectLockThread = 0;
+  // The holder and the threads waiting for it.
+  std::atomic<std::int32_t> takers_{0};
+  std::atomic<const void*> owner_{nullptr};
+  std::uint32_t depth_ = 0;
+  thread::Sema gate_;
+};
+
 class EffectManager final : public IRender {
 public:
   static constexpr std::int32_t kAllIds = EffectEmitterSystem::kAllIds;
@@ -269,7 +301,7 @@ public:
 
   // ---- Settings and accessors ----
   EffectEmitterSystem& emitterSystem() { return emitterSystem_; }
-  thread::Mutex& lock() const { return lock_; }
+  thread::IMutex& lock() const { return lock_; }
   std::uint32_t maxRequests() const { return maxRequests_; }
   std::uint32_t requestCount() const;
   // While on, effect files and packages load in their "_switch" variant.
@@ -325,7 +357,7 @@ private:
   void startNode(EffectPlayRequest& request, const EfpNode& node, std::int32_t index);
   void registerDebugItems();
 
-  mutable thread::Mutex lock_;
+  mutable EffectManagerLock lock_;
   EffectEmitterSystem emitterSystem_;
   bool paused_ = false;
   std::atomic<std::uint8_t> stepMode_{0};

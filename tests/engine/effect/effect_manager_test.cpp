@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 #include <string>
+#include <thread>
 
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
@@ -135,6 +136,27 @@ protected:
 };
 
 // ---- Requests ----
+
+// The lock is re-entrant for its holder and excludes other threads: three
+// threads that each take it twice (nested) around an unguarded increment
+// lose no increment.
+TEST(EffectManagerLockTest, NestedTakesAndThreeContendingThreads) {
+  EffectManagerLock lock;
+  std::int64_t guarded = 0;
+  auto work = [&] {
+    for (int i = 0; i < 20000; ++i) {
+      thread::ScopedLock outer(lock);
+      thread::ScopedLock inner(lock);
+      ++guarded;
+    }
+  };
+  std::thread a(work);
+  std::thread b(work);
+  work();
+  a.join();
+  b.join();
+  EXPECT_EQ(guarded, 60000);
+}
 
 TEST_F(EffectManagerTest, TheApplicationsSizesAndTheRefusedPlays) {
   EXPECT_EQ(effects_->emitterSystem().maxEmitters(), 2048u);
