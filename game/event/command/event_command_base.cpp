@@ -163,6 +163,8 @@ EventCommandBase* EventCommandBase::getLastCommand() {
   return task ? task->getLastCommand() : nullptr;
 }
 
+std::array<float, 2> EventCommandBase::getTheaterCharaPosition(std::int32_t) { return {0.0f, 0.0f}; }
+
 const CommandValueList* EventCommandBase::findCommandArgument() const {
   const EventTask* task = currentTask();
   return task ? task->findArgument(category_, getCommandKind()) : nullptr;

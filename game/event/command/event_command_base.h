@@ -27,6 +27,7 @@
 // Times are seconds of the event clock; an end time of exactly 0 means none.
 // Threads: the thread that updates the event manager's task; nothing locks.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/simple_string.h"
@@ -180,6 +181,10 @@ public:
   // The current task's last command (honouring its insertion index); null
   // without a task or command.
   static EventCommandBase* getLastCommand();
+  // The 2D position of the root object of the layout that shows the theater
+  // character of a slot, from the 2D adventure's view; (0, 0) without a 2D
+  // adventure.
+  static std::array<float, 2> getTheaterCharaPosition(std::int32_t slot);
   // The argument the event's starter gave this command kind, or null.
   const CommandValueList* findCommandArgument() const;
   // Null outside 0 .. count - 1.

@@ -79,6 +79,7 @@ TEST(EventCommandBaseSteps, DefaultsBeforeAnyStep) {
   EXPECT_TRUE(command.keepGameFlag_);
   EXPECT_TRUE(command.timersEnabled_);
   EXPECT_EQ(EventCommandBase::getLastCommand(), nullptr);
+  EXPECT_EQ(EventCommandBase::getTheaterCharaPosition(0), (std::array<float, 2>{0.0f, 0.0f}));
   EXPECT_EQ(command.findCommandArgument(), nullptr);
   EXPECT_EQ(command.getAttachedEntry(0), nullptr);
   EXPECT_EQ(command.getAttachedEntry(-1), nullptr);
