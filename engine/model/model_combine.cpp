@@ -355,6 +355,13 @@ bool Model::combineFrom(Model* const* sources, std::uint32_t count, const math::
             // An element the source lays out otherwise stays zero.
             if (to.inputSlot != i || from.inputSlot != i || from.format != to.format) continue;
             const std::uint32_t size = std::min(from.byteSize, to.byteSize);
+            // An element that does not lie inside its vertex on both sides (a
+            // file's stride too small for its elements) is not copied: it
+            // would reach into the next vertex or past the buffers.
+            if (size == 0 || std::uint64_t{to.byteOffset} + size > stride ||
+                std::uint64_t{from.byteOffset} + size > in.streams[i].stride) {
+              continue;
+            }
             const bool moved = kinds[e] != Kind::kOther && to.format == kFloat3 && size >= 12;
             for (std::uint32_t n = 0; n < readable; ++n) {
               std::uint8_t* at = data + (first + n) * stride + to.byteOffset;
