@@ -124,16 +124,19 @@ ActorSimpleModel::modelPattern* ActorSimpleModel::slotAt(std::int32_t index) {
 
 void ActorSimpleModel::createModels(std::int32_t count, std::int32_t index) {
   if (count != 0) modelCount_ = count;
-  const auto make = [](modelPattern& s) {
+  const auto make = [this](std::int32_t slot) {
+    modelPattern& s = slots_[slot];
+    // A slot made again first lets its old model, pools and sight go.
+    if (s.model || s.motionPool || s.eventEfModel) releaseModel(slot);
     s.model = ovn::memory::createTagged<AnimatedModel>("MODEL", ovn::memory::getHeap(0), kEngineModelFlags);
     s.motionPool = new ActorMotionPool();
     s.eventEfModel = new EventEfModel(s.model);
   };
   if (index < 0) {
     changeModelSlot(0, false, false);
-    for (std::int32_t i = 0; i < count && i < kSlotCount; ++i) make(slots_[i]);
+    for (std::int32_t i = 0; i < count && i < kSlotCount; ++i) make(i);
   } else if (index < kSlotCount) {
-    make(slots_[index]);
+    make(index);
     changeModelSlot(index, false, false);
   }
 }
