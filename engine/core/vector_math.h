@@ -234,8 +234,9 @@ inline Vector4 interleaveHigh(const Vector4& a, const Vector4& b) {
 }
 // x, y, z of xyz with w of w.
 inline Vector4 mergeXyzW(const Vector4& xyz, const Vector4& w) { return Vector4{xyz.x, xyz.y, xyz.z, w.w}; }
-// xyz with w = 0.
-inline Vector4 clearW(const Vector4& v) { return Vector4{v.x, v.y, v.z, 0.0f}; }
+// xyz with w = 0. One mask: built lane by lane, the compiler stored the
+// halves and read the whole back, a load that stalls on the two stores.
+inline Vector4 clearW(const Vector4& v) { return detail::toVector(_mm_and_ps(detail::load(v), detail::xyzBits())); }
 // v with one lane (0 to 3) replaced.
 template <int Lane>
 inline Vector4 replaceLane(const Vector4& v, float value) {

@@ -27,14 +27,6 @@ using namespace effect;
 
 constexpr float kBlack = 1.0f / 255.0f;
 
-
-// xyz with w = 0 in one register: building it lane by lane goes through
-// the stack in halves, and the full-width load after it cannot be
-// forwarded from those stores, which stalled every particle step.
-m::Vector4 xyzOf(const m::Vector4& v) {
-  return m::detail::toVector(_mm_and_ps(m::detail::load(v), m::detail::xyzBits()));
-}
-
 bool nearZero(float x) { return std::fabs(x) < kEpsilon; }
 std::uint64_t bit(std::uint32_t n) { return std::uint64_t{1} << n; }
 
@@ -249,7 +241,8 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     const m::Vector4 raw = animated ? c.graphs3(12) : vec3(epm.position);
     spawnRatio(epm.positionBaseMode, raw, r.offsetRatio);
     const m::Vector4 v = c.vector3(animated, 12, epm.position, r.offset, epm.positionRandomMode);
-    p.positionOffset = m::add(p.positionOffset, xyzOf(m::multiply(followX(epm.positionBaseMode, v, r.offsetRatio), scaleS)));
+    p.positionOffset =
+        m::add(p.positionOffset, m::clearW(m::multiply(followX(epm.positionBaseMode, v, r.offsetRatio), scaleS)));
   }
   // Rotation.
   {
@@ -275,7 +268,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     const bool animated = effect.curveBit(e.epmIndex, kCurveScale);
     spawnRatio(epm.scaleBaseMode, animated ? c.graphs3(0) : vec3(epm.scale), r.scaleRatio);
     const m::Vector4 v = c.vector3(animated, 0, epm.scale, r.scale, epm.scaleRandomMode);
-    p.sim.scale = followX(epm.scaleBaseMode, xyzOf(m::multiply(v, scaleS)), r.scaleRatio);
+    p.sim.scale = followX(epm.scaleBaseMode, m::clearW(m::multiply(v, scaleS)), r.scaleRatio);
   }
   // Len.
   p.len = ((effect.curveBit(e.epmIndex, kCurveLen) ? c.graph(18) : epm.len) + r.len) * s;
@@ -294,7 +287,7 @@ bool EffectEmitterSystem::initParticle(EffectEmitter& e, EffectParticle& p, std:
     const bool animated = effect.curveBit(e.epmIndex, kCurveSpeed);
     spawnRatio(epm.speedBaseMode, animated ? c.graphs3(7) : vec3(epm.speed), r.speedRatio);
     const m::Vector4 v = c.vector3(animated, 7, epm.speed, r.speed, epm.speedRandomMode);
-    p.speed = followX(epm.speedBaseMode, xyzOf(m::multiply(v, scaleS)), r.speedRatio);
+    p.speed = followX(epm.speedBaseMode, m::clearW(m::multiply(v, scaleS)), r.speedRatio);
   }
   // Colour and emissive.
   p.sim.color = c.color(3, kCurveColorA, epm.color, r.color, epm.colorRandomMode, r.colorRatio, epm.colorBaseMode);
@@ -339,8 +332,8 @@ void EffectEmitterSystem::addLenOffset(EffectParticle& p) {
   if (p.len == 0.0f) return;
   m::Vector4 offset{0.0f, 0.0f, p.len, 0.0f};
   if (p.angle.x != 0.0f || p.angle.y != 0.0f || p.angle.z != 0.0f) {
-    const m::Matrix4 turn = m::matrixFromAngles(xyzOf(p.angle));
-    offset = m::multiply(xyzOf(turn.row[2]), m::broadcast(p.len));
+    const m::Matrix4 turn = m::matrixFromAngles(m::clearW(p.angle));
+    offset = m::multiply(m::clearW(turn.row[2]), m::broadcast(p.len));
   }
   p.sim.worldPosition = m::add(p.sim.worldPosition, m::transform3x3(offset, p.sim.matrix));
 }
@@ -374,7 +367,7 @@ void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParti
   if (!(freeze & kFreezeSpeed)) {
     const bool animated = effect.curveBit(e.epmIndex, kCurveSpeed);
     if (animated) {
-      p.speed = xyzOf(m::multiply(c.vector3(true, 7, epm.speed, r.speed, epm.speedRandomMode), m::broadcast(s)));
+      p.speed = m::clearW(m::multiply(c.vector3(true, 7, epm.speed, r.speed, epm.speedRandomMode), m::broadcast(s)));
     } else {
       p.speed = m::add(p.speed, m::multiply(vec3(epm.speedPlus), m::broadcast(dt * s)));
       multiplyPower(p.speed, epm.speedMult, 3, dt);
@@ -384,7 +377,8 @@ void EffectEmitterSystem::stepParticleMotion(const EffectEmitter& e, EffectParti
   }
   if (!(freeze & kFreezeScale)) {
     if (effect.curveBit(e.epmIndex, kCurveScale)) {
-      p.sim.scale = xyzOf(m::multiply(c.vector3(true, 0, epm.scale, r.scale, epm.scaleRandomMode), m::broadcast(s)));
+      p.sim.scale =
+          m::clearW(m::multiply(c.vector3(true, 0, epm.scale, r.scale, epm.scaleRandomMode), m::broadcast(s)));
     } else {
       p.sim.scale = m::add(p.sim.scale, m::multiply(vec3(epm.scalePlus), m::broadcast(dt * s)));
       multiplyPower(p.sim.scale, epm.scaleMult, 3, dt);
@@ -400,7 +394,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   // The particle's axes, normalised.
   m::Matrix4 axes = m::matrixIdentity();
   for (int i = 0; i < 3; ++i) {
-    const m::Vector4 row = xyzOf(p.sim.matrix.row[i]);
+    const m::Vector4 row = m::clearW(p.sim.matrix.row[i]);
     axes.row[i] = m::vectorLength3(row) > 0.0f ? m::normalize3(row) : axes.row[i];
   }
   m::Vector4 v = m::transform3x3(p.speed, axes);
@@ -431,7 +425,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
   } else {
     v.y -= gravity;
   }
-  const m::Vector4 d = m::multiply(xyzOf(v), m::broadcast(dt));
+  const m::Vector4 d = m::multiply(m::clearW(v), m::broadcast(dt));
   const float travelled = m::vectorLength3(d);
   if (travelled > 0.0f) {
     if (radius > 0.0f && epm.physicsRotateRate > 0.0f) {
@@ -441,7 +435,7 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
     if (m::vectorLength3(axis) > 0.0f) p.sim.rollAxis = m::normalize3(axis);
   }
   // Back into the particle's axes.
-  p.speed = xyzOf(m::transform3x3(v, m::transpose(axes)));
+  p.speed = m::clearW(m::transform3x3(v, m::transpose(axes)));
   if (epm.physicsTerminalVelocity != 0.0f) {
     const float length = m::vectorLength3(p.speed);
     if (length > epm.physicsTerminalVelocity) {
@@ -452,13 +446,13 @@ void EffectEmitterSystem::floorPhysics(const EffectEmitter& e, EffectParticle& p
 
 void EffectEmitterSystem::integrate(const EffectEmitter& e, EffectParticle& p, const Step& step) {
   const bool detached = (p.state & EffectParticle::kDetached) != 0;
-  m::Vector4 v = xyzOf(p.speed);
+  m::Vector4 v = m::clearW(p.speed);
   if (detached && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) v = m::transform3x3(v, p.sim.matrix);
-  const m::Vector4 total = m::add(m::add(v, xyzOf(e.extraVelocity)), xyzOf(p.extraVelocity));
+  const m::Vector4 total = m::add(m::add(v, m::clearW(e.extraVelocity)), m::clearW(p.extraVelocity));
   p.localPosition = m::add(p.localPosition, m::multiply(total, m::broadcast(step.dt)));
   p.sim.worldPosition = detached ? p.localPosition : m::transform3x3(p.localPosition, p.sim.matrix);
   addLenOffset(p);
-  p.sim.worldPosition = m::add(p.sim.worldPosition, xyzOf(p.basePosition));
+  p.sim.worldPosition = m::add(p.sim.worldPosition, m::clearW(p.basePosition));
   p.sim.worldPosition.w = 1.0f;
 }
 
@@ -480,8 +474,8 @@ void EffectEmitterSystem::followParent(const EffectEmitter& e, EffectParticle& p
   // Without an emitter rotation at the spawn the turn is the identity.
   p.sim.matrix = spin.x == 0.0f && spin.y == 0.0f && spin.z == 0.0f
                      ? rotation
-                     : m::matrixMultiply(m::makeRotationFromAngles(xyzOf(spin)), rotation);
-  p.basePosition = m::add(xyzOf(parent.row[3]), m::transform3x3(p.positionOffset, p.sim.matrix));
+                     : m::matrixMultiply(m::makeRotationFromAngles(m::clearW(spin)), rotation);
+  p.basePosition = m::add(m::clearW(parent.row[3]), m::transform3x3(p.positionOffset, p.sim.matrix));
 }
 
 void EffectEmitterSystem::writePendingPoint(const EffectEmitter& e, EffectParticle& p, std::uint32_t k) {
@@ -579,7 +573,7 @@ EffectParticle* EffectEmitterSystem::spawnParticle(EffectParticle& p, EffectEmit
   p.basePosition = m::add(p.basePosition, m::transform3x3(p.positionOffset, p.sim.matrix));
   p.sim.worldPosition = p.localPosition;
   addLenOffset(p);
-  p.sim.worldPosition = m::add(p.sim.worldPosition, xyzOf(p.basePosition));
+  p.sim.worldPosition = m::add(p.sim.worldPosition, m::clearW(p.basePosition));
   p.sim.worldPosition.w = 1.0f;
 
   if (epm.flag1Bit(kFlag1Trail)) {
@@ -740,7 +734,7 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
     const m::Vector4 oldBase = p->basePosition;
     if (epm.followFrames < 0 || !(p->state & EffectParticle::kDetached)) {
       followParent(e, *p, step);
-      p->sim.worldPosition = m::add(p->localPosition, xyzOf(p->basePosition));
+      p->sim.worldPosition = m::add(p->localPosition, m::clearW(p->basePosition));
       addLenOffset(*p);
     }
     if (p->state & EffectParticle::kDead) continue;
@@ -750,8 +744,8 @@ void EffectEmitterSystem::updateParticles(EffectEmitter& e, Step& step) {
       continue;
     }
     p->age += step.dt;
-    const m::Vector4 travel = m::subtract(m::subtract(xyzOf(p->sim.worldPosition), xyzOf(p->basePosition)),
-                                          m::subtract(xyzOf(oldWorld), xyzOf(oldBase)));
+    const m::Vector4 travel = m::subtract(m::subtract(m::clearW(p->sim.worldPosition), m::clearW(p->basePosition)),
+                                          m::subtract(m::clearW(oldWorld), m::clearW(oldBase)));
     if (m::dot3Scalar(travel, travel) > 0.0f) {
       p->sim.travelDirection = m::normalize3(travel);
       p->sim.moving = 1;
@@ -773,13 +767,13 @@ void EffectEmitterSystem::updateLight(const EffectEmitter& e, const EffectPartic
   RenderManager* render = RenderManager::getInstance();
   const RenderCamera* camera = render ? render->getCamera(0, -1) : nullptr;
   if (e.epm->offset != 0.0f && camera) {
-    const m::Vector4 toward = m::subtract(xyzOf(camera->eye_), xyzOf(position));
+    const m::Vector4 toward = m::subtract(m::clearW(camera->eye_), m::clearW(position));
     if (m::vectorLength3(toward) > 0.0f) {
       position = m::add(position, m::multiply(m::normalize3(toward), m::broadcast(e.epm->offset)));
     }
   }
-  const m::Vector4 emissive = m::multiply(xyzOf(p.sim.emissive), m::broadcast(p.sim.emissive.w));
-  const m::Vector4 color = m::multiply(m::multiply(xyzOf(e.color), xyzOf(p.sim.color)), emissive);
+  const m::Vector4 emissive = m::multiply(m::clearW(p.sim.emissive), m::broadcast(p.sim.emissive.w));
+  const m::Vector4 color = m::multiply(m::multiply(m::clearW(e.color), m::clearW(p.sim.color)), emissive);
   LightManager* manager = lights();
   if (p.lightId != 0 && manager && hooks_.lightEnable) {
     if (e.flags & EffectEmitter::kHidden) {
