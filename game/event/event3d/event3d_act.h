@@ -119,6 +119,21 @@ void Event3dAct::readChildren(ovn::XmlReader& reader, Visit&& visit) {
   }
 }
 
+// An action that only keeps its common attributes: it writes its "action"
+// element back, passes over its children and does nothing as it plays.
+class Event3dActCommon : public Event3dAct {
+public:
+  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
+  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
+  void start() override {}
+  void end() override {}
+  void update(float /*dt*/) override {}
+  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+
+protected:
+  using Event3dAct::Event3dAct;
+};
+
 // Makes the action class of a document tag (compared whole and
 // case-sensitive; allocation tag: the class name) with its section, frames
 // and, for the classes that take them, in and out frames. Null for any

@@ -10,18 +10,12 @@
 
 namespace vask {
 
-class Event3dActEffect final : public Event3dAct {
+class Event3dActEffect final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActEffect";
   static constexpr std::int32_t kKind = 11;
   Event3dActEffect(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask

@@ -11,55 +11,37 @@
 
 namespace vask {
 
-class Event3dActRenderPostFxRadialBlur final : public Event3dAct {
+class Event3dActRenderPostFxRadialBlur final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActRenderPostFxRadialBlur";
   static constexpr std::int32_t kKind = 21;
   Event3dActRenderPostFxRadialBlur(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                                       float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dActModelRimLight final : public Event3dAct {
+class Event3dActModelRimLight final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActModelRimLight";
   static constexpr std::int32_t kKind = 22;
   Event3dActModelRimLight(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                              float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dActModelMaterialColor final : public Event3dAct {
+class Event3dActModelMaterialColor final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActModelMaterialColor";
   static constexpr std::int32_t kKind = 23;
   Event3dActModelMaterialColor(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                                   float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
 }  // namespace vask

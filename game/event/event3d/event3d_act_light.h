@@ -10,35 +10,23 @@
 
 namespace vask {
 
-class Event3dActLight final : public Event3dAct {
+class Event3dActLight final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActLight";
   static constexpr std::int32_t kKind = 29;
   Event3dActLight(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                      float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dActSetSyncLightMode final : public Event3dAct {
+class Event3dActSetSyncLightMode final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActSetSyncLightMode";
   static constexpr std::int32_t kKind = 28;
   Event3dActSetSyncLightMode(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {}
 };
 
 }  // namespace vask

@@ -11,34 +11,22 @@
 
 namespace vask {
 
-class Event3dActMotion final : public Event3dAct {
+class Event3dActMotion final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActMotion";
   static constexpr std::int32_t kKind = 6;
   static constexpr std::int32_t kKindAdditive = 7;
   Event3dActMotion(Event3dSection* section, const char* name, float startFrame, float endFrame, bool additive)
-      : Event3dAct(section, name, startFrame, endFrame, additive ? kKindAdditive : kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, additive ? kKindAdditive : kKind) {}
 };
 
-class Event3dActFacialMotion final : public Event3dAct {
+class Event3dActFacialMotion final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActFacialMotion";
   static constexpr std::int32_t kKind = 34;
   static constexpr std::int32_t kKindAdditive = 35;
   Event3dActFacialMotion(Event3dSection* section, const char* name, float startFrame, float endFrame, bool additive)
-      : Event3dAct(section, name, startFrame, endFrame, additive ? kKindAdditive : kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, additive ? kKindAdditive : kKind) {}
 };
 
 }  // namespace vask

@@ -10,74 +10,44 @@
 
 namespace vask {
 
-class Event3dActPosition final : public Event3dAct {
+class Event3dActPosition final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActPosition";
   static constexpr std::int32_t kKind = 0;
   Event3dActPosition(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActRotation final : public Event3dAct {
+class Event3dActRotation final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActRotation";
   static constexpr std::int32_t kKind = 1;
   Event3dActRotation(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActScale final : public Event3dAct {
+class Event3dActScale final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActScale";
   static constexpr std::int32_t kKind = 2;
   Event3dActScale(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActAttach final : public Event3dAct {
+class Event3dActAttach final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActAttach";
   static constexpr std::int32_t kKind = 2;
   Event3dActAttach(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActTarget final : public Event3dAct {
+class Event3dActTarget final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActTarget";
   static constexpr std::int32_t kKind = 5;
   Event3dActTarget(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask

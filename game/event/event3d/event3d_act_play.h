@@ -10,60 +10,36 @@
 
 namespace vask {
 
-class Event3dActPlaySpeed final : public Event3dAct {
+class Event3dActPlaySpeed final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActPlaySpeed";
   static constexpr std::int32_t kKind = 37;
   Event3dActPlaySpeed(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActShowMap final : public Event3dAct {
+class Event3dActShowMap final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActShowMap";
   static constexpr std::int32_t kKind = 38;
   Event3dActShowMap(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActAnimation final : public Event3dAct {
+class Event3dActAnimation final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActAnimation";
   static constexpr std::int32_t kKind = 39;
   Event3dActAnimation(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActVibration final : public Event3dAct {
+class Event3dActVibration final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActVibration";
   static constexpr std::int32_t kKind = 40;
   Event3dActVibration(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask

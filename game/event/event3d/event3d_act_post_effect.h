@@ -10,60 +10,36 @@
 
 namespace vask {
 
-class Event3dActFade final : public Event3dAct {
+class Event3dActFade final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActFade";
   static constexpr std::int32_t kKind = 16;
   Event3dActFade(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActPostFxDof final : public Event3dAct {
+class Event3dActPostFxDof final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActPostFxDof";
   static constexpr std::int32_t kKind = 19;
   Event3dActPostFxDof(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActPostFxColorFilter final : public Event3dAct {
+class Event3dActPostFxColorFilter final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActPostFxColorFilter";
   static constexpr std::int32_t kKind = 20;
   Event3dActPostFxColorFilter(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActPostFxBloom final : public Event3dAct {
+class Event3dActPostFxBloom final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActPostFxBloom";
   static constexpr std::int32_t kKind = 6;
   Event3dActPostFxBloom(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask

@@ -10,18 +10,12 @@
 
 namespace vask {
 
-class Event3dActSaFile final : public Event3dAct {
+class Event3dActSaFile final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActSaFile";
   static constexpr std::int32_t kKind = 36;
   Event3dActSaFile(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask

@@ -10,89 +10,59 @@
 
 namespace vask {
 
-class Event3dActFlash final : public Event3dAct {
+class Event3dActFlash final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActFlash";
   static constexpr std::int32_t kKind = 29;
   Event3dActFlash(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                      float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dActHaze final : public Event3dAct {
+class Event3dActHaze final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActHaze";
   static constexpr std::int32_t kKind = 30;
   Event3dActHaze(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                     float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dNegaPosi final : public Event3dAct {
+class Event3dNegaPosi final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dNegaPosi";
   static constexpr std::int32_t kKind = 31;
   Event3dNegaPosi(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                      float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dActColorShift final : public Event3dAct {
+class Event3dActColorShift final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActColorShift";
   static constexpr std::int32_t kKind = 32;
   Event3dActColorShift(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                           float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
-class Event3dActModelMaterialGlowColor final : public Event3dAct {
+class Event3dActModelMaterialGlowColor final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActModelMaterialGlowColor";
   static constexpr std::int32_t kKind = 24;
   Event3dActModelMaterialGlowColor(Event3dSection* section, const char* name, float startFrame, float endFrame, float inFrame,
                                       float outFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind, inFrame) {
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind, inFrame) {
     outFrame_ = outFrame;
   }
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
 };
 
 }  // namespace vask

@@ -10,74 +10,44 @@
 
 namespace vask {
 
-class Event3dActCameraParam final : public Event3dAct {
+class Event3dActCameraParam final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActCameraParam";
   static constexpr std::int32_t kKind = 9;
   Event3dActCameraParam(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActReaction final : public Event3dAct {
+class Event3dActReaction final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActReaction";
   static constexpr std::int32_t kKind = 10;
   Event3dActReaction(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActVisible final : public Event3dAct {
+class Event3dActVisible final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActVisible";
   static constexpr std::int32_t kKind = 17;
   Event3dActVisible(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActModelConfig final : public Event3dAct {
+class Event3dActModelConfig final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActModelConfig";
   static constexpr std::int32_t kKind = 3;
   Event3dActModelConfig(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dAcWeaponConfig final : public Event3dAct {
+class Event3dAcWeaponConfig final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dAcWeaponConfig";
   static constexpr std::int32_t kKind = 4;
   Event3dAcWeaponConfig(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask

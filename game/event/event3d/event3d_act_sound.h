@@ -10,46 +10,28 @@
 
 namespace vask {
 
-class Event3dActSe final : public Event3dAct {
+class Event3dActSe final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActSe";
   static constexpr std::int32_t kKind = 12;
   Event3dActSe(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActBgm final : public Event3dAct {
+class Event3dActBgm final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActBgm";
   static constexpr std::int32_t kKind = 13;
   Event3dActBgm(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
-class Event3dActVoice final : public Event3dAct {
+class Event3dActVoice final : public Event3dActCommon {
 public:
   static constexpr const char* kTag = "Event3dActVoice";
   static constexpr std::int32_t kKind = 14;
   Event3dActVoice(Event3dSection* section, const char* name, float startFrame, float endFrame)
-      : Event3dAct(section, name, startFrame, endFrame, kKind) {}
-  void writeXml(ovn::XmlElement* parent) const override { writeActionElement(parent); }
-  void readXml(ovn::XmlReader& reader) override { skipToActionEnd(reader); }
-  void start() override {}
-  void end() override {}
-  void update(float /*dt*/) override {}
-  void lateUpdate(float /*dt*/, float /*rate*/) override {}
+      : Event3dActCommon(section, name, startFrame, endFrame, kKind) {}
 };
 
 }  // namespace vask
