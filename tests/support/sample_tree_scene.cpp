@@ -90,6 +90,9 @@ void addSceneFiles(SampleFiles& files) {
   // A 3D cut scene of the story (two cuts, a wait marker in the first),
   // loaded by name when an event plays it.
   add(files, "resource/common/event/en_ch004_01.event", textBytes(event3dSampleDocument()), SampleUse::kNamed);
+  // The scene's own model, made while the scene prepares.
+  add(files, "resource/target/win/model/chr_004.mdl", writePackBlocks({onePrimitiveScene("chr_004")}),
+      SampleUse::kNamed);
 }
 
 }  // namespace ovn::test::detail

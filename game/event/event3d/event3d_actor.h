@@ -107,7 +107,8 @@ public:
   }
   virtual bool isGameObject() const { return false; }
   virtual void setFlags(std::int32_t /*flags*/) {}
-  virtual bool isLoading() const { return false; }
+  // True while the actor's resources load (a step of its load each call).
+  virtual bool isLoading() { return false; }
   virtual void takeOver() {}
   virtual void giveBack() {}
   virtual void addMotion(const char* /*name*/, std::int32_t /*flag*/) {}

@@ -22,14 +22,6 @@ bool event3dIsModelFile(const char* target) {
 
 }  // namespace
 
-Event3dModel::Event3dModel(Event3dTask* task, const char* file, std::int32_t id)
-    : Event3dActor(task, kKindModel), file_(file), id_(id) {
-  const char* name = file_.c_str();
-  const char* dot = std::strrchr(name, '.');
-  const std::size_t stem = dot ? static_cast<std::size_t>(dot - name) : std::strlen(name);
-  isStageModel_ = stem == 6 && std::strncmp(name, "attach", 6) == 0;
-}
-
 Event3dActorFactory::Event3dActorFactory() { actors_.setGrowth(2.0f); }
 
 Event3dActorFactory::~Event3dActorFactory() {
