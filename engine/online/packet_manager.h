@@ -143,6 +143,7 @@ public:
   void setEventHandler(EventHandler handler) { eventHandler_ = handler; }
   EventHandler eventHandler() const { return eventHandler_; }
   void setOnetimeHandler(OnetimeHandler handler) { onetimeHandler_ = handler; }
+  OnetimeHandler onetimeHandler() const { return onetimeHandler_; }
   void setReceiveHandler(ReceiveHandler handler, void* user) {
     receiveHandler_ = handler;
     receiveUser_ = user;

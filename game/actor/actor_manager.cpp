@@ -17,6 +17,7 @@
 #include "game/actor/actor_hit_ops.h"
 #include "game/actor/actor_mob.h"
 #include "game/actor/actor_npc.h"
+#include "game/actor/actor_packet_receivers.h"
 #include "game/actor/actor_pad_master.h"
 #include "game/actor/event_state_requests.h"
 #include "game/actor/hit_helper.h"
@@ -167,6 +168,7 @@ ActorManager::ActorManager(ovn::TaskBase* parent) : ovn::TaskBase(parent, "Actor
   HitActorOps::install(&actorHitOps());
   ActorMajor::setDamageReactionSource(&kReactionSource);
   installAttackPacketReceivers(true);
+  installActorPacketReceivers(true);
   installStatusEffectPacketReceivers(&memberHeroEffects);
   setEffectsHiddenQuery([] { return instance && instance->effectsHidden(); });
   wordEffect::setActorHooks(&kWordHooks);
@@ -188,6 +190,7 @@ ActorManager::~ActorManager() {
   }
   if (!instance) {
     installAttackPacketReceivers(false);
+    installActorPacketReceivers(false);
     installStatusEffectPacketReceivers(nullptr);
     ActorMajor::setDamageReactionSource(nullptr);
     HitActorOps::install(nullptr);

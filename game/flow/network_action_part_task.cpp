@@ -69,8 +69,9 @@ void receiveCombo(std::int32_t sender, const void* payload, std::uint32_t length
   instance->storeComboOf(sender, readInt(payload, 0));
 }
 
-void receiveDistribute(std::int32_t, const void* payload, std::uint32_t length) {
-  if (!instance || length != kDistributePacketSize) return;
+void receiveDistribute(std::int32_t sender, const void* payload, std::uint32_t length) {
+  // Only the host hands out the results.
+  if (!instance || length != kDistributePacketSize || !isSessionHostMember(sender)) return;
   for (std::int32_t i = 0; i < NetworkActionPartTask::kMembers; ++i) {
     instance->storeComboAt(i, readInt(payload, static_cast<std::uint32_t>(4 * i)));
   }

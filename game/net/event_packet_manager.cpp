@@ -21,6 +21,64 @@ constexpr float kResendInterval = 1.0f;
 
 EventPacketManager::Receiver receivers[EventPacketManager::kPacketTypes] = {};
 
+struct PacketType {
+  const char* name;
+  std::uint32_t size;  // payload bytes on the wire
+};
+
+constexpr PacketType kTypes[EventPacketManager::kPacketTypes] = {
+    {"Test", 4},
+    {"Loaded", 4},
+    {"ReqReady", 4},
+    {"ResultReady", 4},
+    {"Start", 4},
+    {"Keep", 4},
+    {"Room", 60},
+    {"ReqRoom", 4},
+    {"RoomCount", 8},
+    {"RoomForceStart", 12},
+    {"Member", 432},
+    {"Team", 40},
+    {"ResultWinnerDistribute", 4},
+    {"ResultComboCorrect", 4},
+    {"ResultDistribute", 32},
+    {"ForceRoom", 4},
+    {"LockRoom", 4},
+    {"Joined", 4},
+    {"ResultJoined", 4},
+    {"GameContrlMarker", 4},
+    {"TerritoryChargeSpawnSync", 120},
+    {"Attack", 124},
+    {"Damage", 64},
+    {"SetHP", 16},
+    {"Bullet", 64},
+    {"BulletDagger", 8},
+    {"WeaponPosition", 12},
+    {"AttackCollision", 88},
+    {"StopCollision", 4},
+    {"CharmSkill", 8},
+    {"ActorMotion", 16},
+    {"AreaJump", 16},
+    {"HeroRespawn", 4},
+    {"ComboCount", 12},
+    {"KilledInfo", 4},
+    {"StartBuf", 100},
+    {"EndBuf", 4},
+    {"IronMaiden", 4},
+    {"IronMaidenCount", 4},
+    {"IronMaidenListClear", 4},
+    {"Mimic", 8},
+    {"Guardian", 4},
+    {"GuardianAttack", 4},
+    {"GuardianPause", 4},
+    {"Ch005Mirror", 4},
+    {"PartsScrew", 8},
+    {"QUZGatringVanish", 4},
+    {"ActorMotionEx", 12},
+    {"MinionDead", 4},
+    {"Message", 160},
+};
+
 // The queued receivers are read on the receive path while the task thread
 // may install them.
 std::atomic<EventPacketManager::Receiver> queuedReceivers[EventPacketManager::kPacketTypes] = {};
@@ -84,14 +142,27 @@ void EventPacketManager::sendToMask(std::uint32_t mask, std::int32_t type, std::
   ovn::sendEventPacketToMask(data, mask, static_cast<std::uint16_t>(type), length, kResendInterval);
 }
 
+const char* EventPacketManager::typeName(std::int32_t type) {
+  return type >= 0 && type < kPacketTypes ? kTypes[type].name : "";
+}
+
+std::uint32_t EventPacketManager::payloadSize(std::int32_t type) {
+  return type >= 0 && type < kPacketTypes ? kTypes[type].size : 0;
+}
+
 bool EventPacketManager::dispatch(std::uint16_t type, std::int32_t sender, const void* payload,
                                   std::uint32_t length) {
+  // Whatever a handler cannot read is consumed here, so that no packet is
+  // offered again for ever: an unknown type, a sender outside the room, a
+  // payload shorter than its type's layout.
+  if (type >= kPacketTypes || sender < 0 || sender >= kMembers) return true;
+  if (length < kTypes[type].size || !payload) return true;
   if (type == message::kMessagePacketType) return receiveMessagePacket(type, sender, payload, length);
-  if (type < kPacketTypes && queuedReceivers[type].load(std::memory_order_acquire) && (payload || length == 0)) {
+  if (queuedReceivers[type].load(std::memory_order_acquire)) {
     queuePacket(type, sender, payload, length);
     return true;
   }
-  if (type < kPacketTypes && receivers[type] && (payload || length == 0)) receivers[type](sender, payload, length);
+  if (receivers[type]) receivers[type](sender, payload, length);
   return true;
 }
 

@@ -17,9 +17,11 @@
 // "Attack", 27 "AttackCollision", 28 "StopCollision", 35 "StartBuf", 36
 // "EndBuf"; the heroes, among others: 29 a charm skill to replay, 31 a
 // hero's area jump, 33 a hero's hit counts and 34 its defeat, all queued).
-// The room types have no handlers: a packet without a receiver is consumed
-// without effect, as is a packet of a type above 49. Receivers check the
-// sender and the length themselves (every payload is outside input).
+// A packet without a receiver is consumed without effect, as is a packet of
+// a type above 49, one from a sender outside members 0 to 7, and one whose
+// payload is shorter than its type's size (payloadSize): a receiver always
+// gets at least its type's bytes. Receivers check the sender's role and the
+// values themselves (every payload is outside input).
 //
 // Queued receivers: a type whose receiver changes actors installs it with
 // setQueuedReceiver. dispatch then only copies the packet (at most
@@ -43,6 +45,7 @@ namespace vask {
 class EventPacketManager {
 public:
   static constexpr std::int32_t kPacketTypes = 50;
+  static constexpr std::int32_t kMembers = 8;
   static constexpr std::int32_t kTypeResultWinnerDistribute = 12;
   static constexpr std::int32_t kTypeResultComboCorrect = 13;
   static constexpr std::int32_t kTypeResultDistribute = 14;
@@ -86,6 +89,11 @@ public:
   // starts clear.
   static void buildActorMotionEx(PartsMotionRecord& out, std::int32_t ownerNetIndex, std::int32_t partId,
                                  std::int32_t motion, bool layerFlag, float frame, float speed, float blend);
+
+  // The type's name ("Room", "Attack" ...) and its payload size in bytes;
+  // "" and 0 outside 0 to 49.
+  static const char* typeName(std::int32_t type);
+  static std::uint32_t payloadSize(std::int32_t type);
 
   // The event handler: calls the handler of the type with the record's
   // payload and returns its result.

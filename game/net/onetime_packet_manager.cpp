@@ -9,8 +9,36 @@
 namespace vask {
 
 namespace {
+
 OnetimePacketManager* instance = nullptr;
 OnetimePacketManager::Receiver receivers[OnetimePacketManager::kPacketTypes] = {};
+
+struct PacketType {
+  const char* name;
+  std::uint32_t size;  // payload bytes on the wire
+};
+
+constexpr PacketType kTypes[OnetimePacketManager::kPacketTypes] = {
+    {"KeepAlive", 4},
+    {"", 0},
+    {"ActorEffectPlay", 48},
+    {"ActorEffectStop", 8},
+    {"ActorEffectSpeed", 8},
+    {"ActorMinionDeadEffect", 4},
+    {"ActorPlaySe", 20},
+    {"GadgetCapturePoint", 8},
+    {"GadgetMagicBaseHealth", 12},
+    {"QuestPoint", 92},
+    {"DamageLog", 8},
+    {"InformationLog", 4},
+    {"SymbolChat", 8},
+    {"GameTime", 8},
+};
+
+bool handleRecord(std::uint16_t type, std::int32_t sender, const void* payload, std::uint32_t length) {
+  return OnetimePacketManager::dispatch(type, sender, payload, length);
+}
+
 }  // namespace
 
 OnetimePacketManager* OnetimePacketManager::createInstance() {
@@ -18,11 +46,13 @@ OnetimePacketManager* OnetimePacketManager::createInstance() {
   void* block = ovn::memory::allocate(sizeof(OnetimePacketManager), "OnetimePacketManager", 0);
   if (!block) return nullptr;
   instance = new (block) OnetimePacketManager();
+  if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->setOnetimeHandler(&handleRecord);
   return instance;
 }
 
 void OnetimePacketManager::destroyInstance() {
   if (!instance) return;
+  if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->setOnetimeHandler(nullptr);
   instance->~OnetimePacketManager();
   ovn::memory::release(instance);
   instance = nullptr;
@@ -44,10 +74,21 @@ void OnetimePacketManager::setReceiver(std::int32_t type, Receiver receiver) {
   if (type >= 0 && type < kPacketTypes) receivers[type] = receiver;
 }
 
+const char* OnetimePacketManager::typeName(std::int32_t type) {
+  return type >= 0 && type < kPacketTypes ? kTypes[type].name : "";
+}
+
+std::uint32_t OnetimePacketManager::payloadSize(std::int32_t type) {
+  return type >= 0 && type < kPacketTypes ? kTypes[type].size : 0;
+}
+
 bool OnetimePacketManager::dispatch(std::int32_t type, std::int32_t sender, const void* payload,
                                     std::uint32_t length) {
-  if (type < 0 || type >= kPacketTypes || !receivers[type] || !NetTask::isOnlineActive()) return false;
-  if (!payload && length != 0) return false;
+  // Unknown types, the keep-alive, type 1, a sender outside the room and a
+  // payload shorter than its type's layout are consumed here.
+  if (type < 0 || type >= kPacketTypes || type == kTypeKeepAlive || type == kTypeUnused) return true;
+  if (sender < 0 || sender >= kMembers || !payload || length < kTypes[type].size) return true;
+  if (!receivers[type] || !NetTask::isOnlineActive()) return false;
   receivers[type](sender, payload, length);
   return true;
 }

@@ -8,13 +8,16 @@
 // travels in the record header and the payload follows it. The layer exists
 // while its state block exists (created and destroyed with the session).
 //
-// Receiving: dispatch hands a record's payload to the receiver installed
-// for its type (the game's managers install theirs while they exist: type 9
-// the point standings, 12 a chat symbol, 13 the match clock; the gadget
-// packets 7 and 8 are installed at start-up). Nothing is
-// handed on while online play is not active. The packet manager's receive
-// path calls dispatch once it reads datagrams; the receivers check the
-// sender and the length themselves (every payload is outside input).
+// Receiving: the layer installs dispatch as the packet manager's one-time
+// handler while it exists. dispatch hands a record's payload to the
+// receiver installed for its type (the game's managers install theirs while
+// they exist: type 9 the point standings, 12 a chat symbol, 13 the match
+// clock; the actors 2 to 6, 10 and 11; the gadget packets 7 and 8 are
+// installed at start-up). Nothing is handed on while online play is not
+// active. Types 0 (keep-alive) and 1, types from 14, senders outside
+// members 0 to 7 and payloads shorter than their type's size (payloadSize)
+// are consumed without reaching a receiver; the receivers check the
+// sender's role and the values themselves (every payload is outside input).
 //
 // Threads: the main task thread.
 
@@ -25,11 +28,17 @@ namespace vask {
 class OnetimePacketManager {
 public:
   static constexpr std::int32_t kPacketTypes = 14;
+  static constexpr std::int32_t kMembers = 8;
+  static constexpr std::int32_t kTypeKeepAlive = 0;
+  static constexpr std::int32_t kTypeUnused = 1;
   // Types the actors send.
   static constexpr std::int32_t kTypeActorEffectPlay = 2;
   static constexpr std::int32_t kTypeActorEffectStop = 3;
   static constexpr std::int32_t kTypeActorEffectSpeed = 4;
+  static constexpr std::int32_t kTypeActorMinionDeadEffect = 5;
   static constexpr std::int32_t kTypeActorPlaySe = 6;
+  static constexpr std::int32_t kTypeDamageLog = 10;
+  static constexpr std::int32_t kTypeInformationLog = 11;
   // Types the gadgets of the host send (gadget_packets.h).
   static constexpr std::int32_t kTypeCaptureState = 7;
   static constexpr std::int32_t kTypeBaseHealth = 8;
@@ -56,9 +65,12 @@ public:
   // Installs (null removes) the receiver of type 0 to 13; other types are
   // ignored.
   static void setReceiver(std::int32_t type, Receiver receiver);
+  // The type's name and payload size in bytes; "" and 0 outside 0 to 13.
+  static const char* typeName(std::int32_t type);
+  static std::uint32_t payloadSize(std::int32_t type);
   // Hands the payload to the type's receiver while online play is active;
-  // false when nothing took it (no receiver, a type outside 0 to 13, not
-  // online).
+  // false when nothing took it (no receiver, not online); true for what it
+  // consumes itself.
   static bool dispatch(std::int32_t type, std::int32_t sender, const void* payload, std::uint32_t length);
 
 private:

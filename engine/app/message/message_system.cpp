@@ -262,6 +262,7 @@ void MessageSystem::dispatchMain(float dt) {
   static const float kMarkColor[4] = {0.2f, 1.0f, 1.0f, 1.0f};
   ovn::Profiler::begin(kMarkColor, "MessageSystem");
   dispatch(mainQueue_, dt);
+  if (forwardHoldTime_ > 0.0f) forwardHoldTime_ -= dt;
   ovn::Profiler::end();
 }
 
@@ -284,6 +285,7 @@ void MessageSystem::dispatch(MessageQueue& queue, float /*dt*/) {
     droppedUnreported_ = 0;
   }
 
+  releaseHeld();
   MessageQueue::Buffer& read = queue.buffers[queue.readIndex];
   const std::uint32_t n = read.count;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -291,7 +293,17 @@ void MessageSystem::dispatch(MessageQueue& queue, float /*dt*/) {
     // delivered go to the other buffer, and once forwarded and delivered
     // the slot is only written again by a later post.
     messageData& message = read.slots[i];
-    if ((message.data.routing & (ROUTE_HOST | ROUTE_ALL)) != 0) forward(message);
+    if ((message.data.routing & (ROUTE_HOST | ROUTE_ALL)) != 0) {
+      if (forwardHoldTime_ > 0.0f) {
+        if (held_.count() < kHoldCapacity) {
+          held_.push(message);
+        } else {
+          countDropped();
+        }
+        continue;
+      }
+      forward(message);
+    }
     if ((message.data.routing & ROUTE_LOCAL) != 0) deliver(message);
   }
   read.count = 0;
@@ -334,10 +346,27 @@ void MessageSystem::call(HandlerEntry& handler, messageData& copy) {
   }
 }
 
+void MessageSystem::releaseHeld() {
+  if (forwardHoldTime_ > 0.0f || held_.count() == 0) return;
+  // A handler may start a new hold: what is not out yet then waits again.
+  ovn::SimpleVector<messageData> waiting = held_;
+  held_.clear();
+  for (std::uint32_t i = 0; i < waiting.count(); ++i) {
+    messageData& message = waiting[i];
+    if (forwardHoldTime_ > 0.0f) {
+      held_.push(message);
+      continue;
+    }
+    forward(message);
+    if ((message.data.routing & ROUTE_LOCAL) != 0) deliver(message);
+  }
+}
+
 void MessageSystem::forward(const messageData& message) {
   const EventPacketHook* hook = eventPacketHook();
   ovn::Matching* matching = ovn::Matching::getInstance();
   if (!hook || !matching) return;
+  forwardHoldTime_ = 0.0f;
   std::int32_t member = ovn::Matching::kAllMembers;
   if ((message.data.routing & ROUTE_ALL) == 0 && !isHostOrOffline()) member = matching->getHostIndex();
   std::uint8_t payload[kMessagePacketSize] = {};

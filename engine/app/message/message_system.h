@@ -11,6 +11,10 @@
 // shares a bit with its category. A message routed to peers is also forwarded
 // to the other machines of an online session as a packet
 // (message_network.h); a message routed to peers only is not delivered here.
+// While the forwarding hold time runs, messages routed to peers are set
+// aside in the hold list (kHoldCapacity, later ones dropped and counted),
+// neither forwarded nor delivered; the first dispatch after the hold time
+// has run out forwards and delivers them, in their order, before its queue.
 //
 // Handler list changes (subscriptions and unsubscriptions) take effect at the
 // start of the next dispatch of either queue, so an unsubscribed handler
@@ -100,8 +104,20 @@ public:
   // Inside the profiler mark "MessageSystem".
   void dispatchMain(float dt);
 
-  // Posts dropped because their queue was full, since the instance exists.
+  // Posts dropped because their queue (or the hold list) was full, since the
+  // instance exists.
   std::uint64_t droppedCount() const { return droppedTotal_; }
+
+  // ---- Forwarding hold -----------------------------------------------------------
+
+  static constexpr std::uint32_t kHoldCapacity = 64;
+  // Seconds during which messages routed to peers are held; the end of
+  // every main dispatch takes its dt off while it is above 0. A message sent
+  // to peers sets it to 0.
+  void setForwardHoldTime(float seconds) { forwardHoldTime_ = seconds; }
+  float forwardHoldTime() const { return forwardHoldTime_; }
+  // Messages waiting in the hold list.
+  std::uint32_t heldCount() const { return held_.count(); }
   // Messages waiting in the write buffers.
   std::uint32_t pendingMainCount() const { return mainQueue_.writeCount(); }
   std::uint32_t pendingImmediateCount() const { return immediateQueue_.writeCount(); }
@@ -181,6 +197,8 @@ private:
   void deliver(messageData& copy);
   void call(HandlerEntry& handler, messageData& copy);
   void forward(const messageData& message);
+  // Forwards and delivers the held messages once the hold time is over.
+  void releaseHeld();
   void markId(std::int32_t id, bool used);
   void countDropped();
 
@@ -199,6 +217,8 @@ private:
   std::uint64_t serial_ = 0;
   std::uint64_t droppedTotal_ = 0;
   std::uint32_t droppedUnreported_ = 0;  // reported by the next dispatch
+  float forwardHoldTime_ = 0.0f;
+  ovn::SimpleVector<messageData> held_;  // in posting order
 };
 
 }  // namespace vask::message

@@ -266,6 +266,7 @@ TEST_F(NetworkBattleTest, ResultPacketsAreCheckedAndKeepWhatArrived) {
   scene->storeComboAt(3, 7);
   std::int32_t values[8] = {10, 11, 12, 13, 14, 15, 16, 17};
   EventPacketManager::dispatch(14, 0, values, 28);  // short: dropped
+  EventPacketManager::dispatch(14, 2, values, 32);  // not the host
   EXPECT_FALSE(scene->comboValue(0).received);
   EventPacketManager::dispatch(14, 0, values, 32);
   EXPECT_EQ(scene->comboValue(0).value, 10);

@@ -40,27 +40,30 @@ protected:
 };
 
 TEST_F(EventPacketQueueTest, PacketsWaitForTheTaskThreadAndArriveInOrderAsCopies) {
-  std::uint8_t bytes[4] = {1, 2, 3, 4};
-  EventPacketManager::dispatch(kType, 2, bytes, sizeof bytes);
+  std::uint8_t bytes[13] = {1, 2, 3, 4};
+  EventPacketManager::dispatch(kType, 2, bytes, 12);
   bytes[0] = 9;  // the receive buffer is reused at once
-  EventPacketManager::dispatch(kType, 5, bytes, 2);
+  EventPacketManager::dispatch(kType, 5, bytes, 13);
+  EventPacketManager::dispatch(kType, 5, bytes, 11);  // shorter than the type: consumed
+  EventPacketManager::dispatch(kType, 8, bytes, 12);  // no such member: consumed
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(EventPacketManager::deliverQueued(), 2u);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].sender, 2);
-  EXPECT_EQ(seen[0].bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(seen[0].bytes, (std::vector<std::uint8_t>{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(seen[1].sender, 5);
-  EXPECT_EQ(seen[1].bytes, (std::vector<std::uint8_t>{9, 2}));
+  EXPECT_EQ(seen[1].bytes.size(), 13u);
+  EXPECT_EQ(seen[1].bytes[0], 9);
   EXPECT_EQ(EventPacketManager::deliverQueued(), 0u);
 
   // A receiver removed before the frame: what waited is dropped.
-  EventPacketManager::dispatch(kType, 2, bytes, sizeof bytes);
+  EventPacketManager::dispatch(kType, 2, bytes, 12);
   EventPacketManager::setQueuedReceiver(kType, nullptr);
   EventPacketManager::deliverQueued();
   EXPECT_EQ(seen.size(), 2u);
   // A plain receiver in its place runs at once.
   EventPacketManager::setReceiver(kType, &record);
-  EventPacketManager::dispatch(kType, 3, bytes, sizeof bytes);
+  EventPacketManager::dispatch(kType, 3, bytes, 12);
   EXPECT_EQ(seen.size(), 3u);
   EventPacketManager::setReceiver(kType, nullptr);
 }
@@ -71,7 +74,7 @@ TEST_F(EventPacketQueueTest, AFullListAndOversizedPacketsAreDroppedAndCounted) {
   EventPacketManager::dispatch(kType, 1, big.data(), static_cast<std::uint32_t>(big.size()));
   EventPacketManager::dispatch(kType, 1, big.data(), EventPacketManager::kQueuedPayloadMax);
   for (std::uint32_t i = 1; i < EventPacketManager::kQueueCapacity + 3; ++i) {
-    EventPacketManager::dispatch(kType, 1, big.data(), 1);
+    EventPacketManager::dispatch(kType, 1, big.data(), 12);
   }
   EXPECT_EQ(EventPacketManager::droppedQueued() - before, 4u);
   EXPECT_EQ(EventPacketManager::deliverQueued(), EventPacketManager::kQueueCapacity);
@@ -86,8 +89,8 @@ TEST_F(EventPacketQueueTest, PacketsFromTheReceiveThreadReachTheTaskThread) {
   std::atomic<bool> sent{false};
   std::thread receive([&] {
     for (int i = 0; i < kPackets; ++i) {
-      const auto value = static_cast<std::uint8_t>(i);
-      EventPacketManager::dispatch(kType, 1, &value, 1);
+      const std::uint8_t packet[12] = {static_cast<std::uint8_t>(i)};
+      EventPacketManager::dispatch(kType, 1, packet, sizeof packet);
     }
     sent = true;
   });

@@ -408,6 +408,47 @@ TEST_F(MessageSystemTest, RoutingDecidesForwardingAndLocalDelivery) {
   }
 }
 
+// While the forwarding hold time runs, messages routed to peers wait in the
+// hold list (not sent, not delivered, a full list drops and counts); once it
+// has run out the next dispatch sends and delivers them in order, before its
+// own queue, and a send clears what is left of the hold time.
+TEST_F(MessageSystemTest, HeldMessagesGoOutInOrderOnceTheHoldTimeRunsOut) {
+  listen(1, 1);
+  ovn::test::MatchingStub session(0, 0, {0, 2});
+  setEventPacketHook(&kTestLayer);
+  system_->setForwardHoldTime(0.5f);
+  post(1, 10, ROUTE_LOCAL | ROUTE_ALL);
+  post(1, 11, ROUTE_LOCAL);  // not routed to peers: delivered at once
+  post(1, 12, ROUTE_ALL);
+  system_->dispatchMain(0.25f);
+  EXPECT_EQ(codesSeenBy(1), std::vector<std::int32_t>{11});
+  EXPECT_TRUE(sentPackets.empty());
+  EXPECT_EQ(system_->heldCount(), 2u);
+  EXPECT_FLOAT_EQ(system_->forwardHoldTime(), 0.25f);
+
+  for (std::uint32_t i = 0; i < MessageSystem::kHoldCapacity; ++i) post(1, 100, ROUTE_ALL);
+  const std::uint64_t dropped = system_->droppedCount();
+  system_->dispatchMain(0.25f);
+  EXPECT_EQ(system_->heldCount(), MessageSystem::kHoldCapacity);
+  EXPECT_EQ(system_->droppedCount(), dropped + 2);
+  EXPECT_LE(system_->forwardHoldTime(), 0.0f);
+
+  post(1, 13, ROUTE_LOCAL | ROUTE_ALL);
+  system_->dispatchMain(0.0f);
+  EXPECT_EQ(system_->heldCount(), 0u);
+  ASSERT_EQ(sentPackets.size(), MessageSystem::kHoldCapacity + 1);
+  EXPECT_EQ(sentPackets[0].code, 10);
+  EXPECT_EQ(sentPackets[1].code, 12);
+  EXPECT_EQ(sentPackets.back().code, 13);
+  EXPECT_EQ(codesSeenBy(1), (std::vector<std::int32_t>{11, 10, 13}));
+
+  system_->setForwardHoldTime(-1.0f);
+  post(1, 14, ROUTE_ALL);
+  system_->dispatchMain(0.1f);
+  EXPECT_EQ(sentPackets.back().code, 14);
+  EXPECT_EQ(system_->forwardHoldTime(), 0.0f);
+}
+
 TEST_F(MessageSystemTest, HostOrOfflineFollowsTheSessionTaskFlag) {
   EXPECT_TRUE(isHostOrOffline());
   std::uint8_t flag = 0;

@@ -1,0 +1,51 @@
+#include "fuzz/seeds.h"
+#include "tests/support/battle_packet_writer.h"
+#include "tests/support/message_packet_writer.h"
+#include "tests/support/online_packet_writer.h"
+
+using ovn::test::BattlePacket;
+using ovn::test::floatBits;
+using ovn::test::kBattlePacketEndsFrame;
+using ovn::test::kBattlePacketOnetime;
+using ovn::test::packetWords;
+using ovn::test::writeBattlePackets;
+
+OVN_FUZZ_SEEDS(battle_packets) {
+  // Member 1's hero: a motion layer, a hit on member 0's hero sent twice,
+  // its hit points, a hold, a forwarded message; one-time effect, sound and
+  // damage log packets.
+  std::vector<std::uint8_t> motion = {1, 0x11, 0, 0, 12, 0, 0, 0, 100, 0, 100, 0, 100, 0, 0, 0};
+  std::vector<std::uint8_t> attack(124, 0);
+  attack[0] = 0;
+  attack[1] = 1;
+  attack[92] = 7;
+  attack[96] = 9;
+  std::vector<std::uint8_t> setHp = packetWords({1, floatBits(50.0f), floatBits(100.0f), floatBits(10.0f)});
+  std::vector<std::uint8_t> effect(48, 0);
+  effect[0] = 1;
+  effect[4] = 0x34;
+  std::vector<std::uint8_t> sound = packetWords({0x00070001u, 33, floatBits(1.0f), floatBits(2.0f), floatBits(3.0f)});
+  const std::vector<std::uint8_t> message = ovn::test::writeMessagePacket({.category = 0x800, .code = 220058,
+                                                                          .intsA = {1, 2}, .floats = {0.5f}});
+  const BattlePacket battle[] = {
+      {0, 30, 1, motion},
+      {0, 21, 1, attack},
+      {kBattlePacketEndsFrame, 21, 1, attack},
+      {0, 23, 1, setHp},
+      {0, 38, 1, packetWords({0})},
+      {kBattlePacketEndsFrame, 49, 1, message},
+      {kBattlePacketOnetime, 2, 1, effect},
+      {kBattlePacketOnetime, 6, 1, sound},
+      {kBattlePacketOnetime | kBattlePacketEndsFrame, 10, 1, packetWords({floatBits(120.0f), floatBits(1.5f)})},
+  };
+  // Room packets, short and unknown ones, senders outside the room.
+  const BattlePacket odd[] = {
+      {0, 6, 2, std::vector<std::uint8_t>(60, 0xFF)},
+      {0, 11, 0, std::vector<std::uint8_t>(39, 1)},
+      {0, 55, 1, std::vector<std::uint8_t>(600, 0x80)},
+      {kBattlePacketOnetime, 1, 1, {}},
+      {kBattlePacketOnetime, 14, -3, {1, 2, 3}},
+      {kBattlePacketOnetime, 3, 9, packetWords({1, 2})},
+  };
+  return {writeBattlePackets({battle, battle + 9}), writeBattlePackets({odd, odd + 6})};
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The receivers of the packets the actors send one another (actor_packets.h,
+// actor_motion_packet.h): what a peer's actor did, replayed on its mirror
+// here. The actor manager installs them while it exists.
+//
+// Each finds the actor its packet names through the match manager's network
+// index (NetMatching::netActor: 0 to 7 a member's player, 16 + n network
+// enemy n) and drops the packet when the actor is gone or lacks the class
+// the packet needs:
+// - event 30 "ActorMotion" (16 bytes): the actor's motion layer
+//   (readSyncMotionA; only an actor driven by the network controller plays
+//   it), while the battle runs;
+// - event 38 "IronMaidenCount" (4 bytes: the holding member 0 to 7): the
+//   sending member's hero is held by the named member's hero (holdActor;
+//   a holder driven by the network keeps none), while the battle runs;
+// - one-time 2 "ActorEffectPlay" (48 bytes): a model actor (class 0x400)
+//   plays the effect again, marked as replayed;
+// - one-time 3 "ActorEffectStop" (8 bytes): a model actor stops it through
+//   its own stop (which sends nothing for an actor the network drives);
+//   any other actor's effect is stopped at the effect manager;
+// - one-time 4 "ActorEffectSpeed" (8 bytes): a model actor's effect takes
+//   the speed;
+// - one-time 6 "ActorPlaySe" (20 bytes): the actor plays the cue here only,
+//   at full volume, also while no battle runs, and lets the handle go;
+// - one-time 10 "DamageLog" (8 bytes: f32 amount, f32 ratio): the damage
+//   number over the sending member's hero, when the local player's hero is
+//   on its team.
+// Types 2 to 4 need the battle running (the network task's session flag).
+//
+// Threads: the task tree's thread (the packet layers' receive path).
+
+#include <cstdint>
+
+namespace vask {
+
+inline constexpr std::uint32_t kDamageLogPacketSize = 8;
+
+// Installs (true) or removes (false) the receivers above.
+void installActorPacketReceivers(bool on);
+
+}  // namespace vask
