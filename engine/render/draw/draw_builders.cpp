@@ -20,6 +20,19 @@ void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const f
   for (int i = 0; i < 4; ++i) command.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
 }
 
+// The batched rotated quad of the plain textured builders, inline in each:
+// the minimap and the HUDs draw most of their quads through them.
+[[gnu::always_inline]] inline void rotatedTexture(DrawHelper& helper, float x, float y, float key, float w, float h,
+                                                  float px, float py, float angle, float u0, float v0, float u1,
+                                                  float v1, std::uint32_t color, const Texture* texture,
+                                                  std::uint32_t shaderId, std::uint32_t blendKind,
+                                                  const Draw2DOptions& options, const ClipRect* clip) {
+  DrawHelper::ComDrawTexture prototype;
+  fillPrototype(prototype, shaderId, blendKind, texture, options, clip);
+  appendRotatedQuad<ColorTexVertex>(helper, kTextureBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0,
+                                    0, 0, color, key, options);
+}
+
 }  // namespace
 
 // ---- Untextured 2D draws ----
@@ -225,10 +238,8 @@ void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, f
                                          float u0, float v0, float u1, float v1, std::uint32_t color,
                                          const Texture* texture, std::uint32_t shaderId, std::uint32_t blendKind,
                                          const Draw2DOptions& options, const ClipRect* clip) {
-  ComDrawTexture prototype;
-  fillPrototype(prototype, shaderId, blendKind, texture, options, clip);
-  appendRotatedQuad<ColorTexVertex>(*this, kTextureBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0, 0,
-                                    0, color, key, options);
+  rotatedTexture(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind, options,
+                 clip);
 }
 
 void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -240,7 +251,8 @@ void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, flo
 
 void DrawHelper::drawTextureRotate(float x, float y, float key, float w, float h, float angle, std::uint32_t color,
                                    const Texture* texture, const Draw2DOptions& options, const ClipRect* clip) {
-  drawTextureRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, options, clip);
+  rotatedTexture(*this, x, y, key, w, h, 0.0f, 0.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, kShaderTexture, 0,
+                 options, clip);
 }
 
 void DrawHelper::drawTextureRotateRegion(float x, float y, float key, float w, float h, float angle, float u0, float v0,
@@ -267,7 +279,8 @@ void DrawHelper::drawTextureRotateBlend(float x, float y, float key, float w, fl
 void DrawHelper::drawTextureRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0,
                                      float u1, float v1, std::uint32_t color, const Texture* texture,
                                      std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip) {
-  drawTextureRotateBlend(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture, blendKind, options, clip);
+  rotatedTexture(*this, x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture,
+                 shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind, options, clip);
 }
 
 void DrawHelper::drawAlphaMapRotate(float x, float y, float key, float w, float h, float px, float py, float angle,

@@ -312,6 +312,17 @@ void DrawHelper::queueBatch(const BatchSlot& batch) {
 
 void DrawHelper::closeBatch(BatchSlot& slot, std::uint32_t s) {
   if (!slot.command) return;
+  // A plain batch with nothing parked and no log is queued straight away,
+  // the common close.
+  if (!slot.deferred && !logEnabled_ && pendingCount_.load(std::memory_order_relaxed) == 0) {
+    queueBatch(slot);
+    clearBatch(slot);
+    return;
+  }
+  closeBatchSlow(slot, s);
+}
+
+void DrawHelper::closeBatchSlow(BatchSlot& slot, std::uint32_t s) {
   if (slot.deferred) {
     {
       thread::ScopedLock lock(*mutex_);

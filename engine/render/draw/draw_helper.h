@@ -797,6 +797,8 @@ private:
   // Parks (depth mode) or queues one open batch of slot s and empties it
   // (its layer kept).
   void closeBatch(BatchSlot& batch, std::uint32_t s);
+  // closeBatch of a parked batch, or while one is parked or the log is on.
+  [[gnu::noinline]] void closeBatchSlow(BatchSlot& batch, std::uint32_t s);
   // Empties a batch slot, its layer kept.
   static void clearBatch(BatchSlot& batch);
   // The batch arrays of the calling thread's slot.

@@ -6,9 +6,11 @@
 //
 // Threads: as the builders (the calling frame-recording thread's slot).
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/render/device/graphics_context.h"
 #include "engine/render/draw/draw_commands.h"
@@ -140,59 +142,94 @@ Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t
   return command;
 }
 
+// DrawHelper::canAppend's test on the calling thread's open batch, with the
+// open command's class known from its batch name (so its merge rule is
+// called directly) and the key first: a draw at another key is the most
+// common refusal. namedAlike is the batch name test: pointer equality on
+// the fast path, the full rule on the slow one.
+template <class Command>
+[[gnu::always_inline]] inline bool batchTakes(const DrawHelper::BatchSlot& slot, bool namedAlike,
+                                              const Command& prototype, float adjusted, std::uint32_t vertexCount,
+                                              std::uint32_t indexCount) {
+  return slot.command && adjusted == slot.key && namedAlike && slot.vertices && slot.indices &&
+         vertexCount <= slot.vertexCapacity - slot.vertexUsed && indexCount <= slot.indexCapacity - slot.indexUsed &&
+         static_cast<std::uint64_t>(slot.vertexUsed) + vertexCount <= DrawHelper::kMaxBatchVertices &&
+         prototype.Command::canMerge(*slot.command);
+}
+
+// reserveBatch past the open batch's fast test: the open batch when its
+// name only matches by text, else the one held open at the draw's key,
+// else a new command with the default arrays (the key's batch queued
+// first; a depth-mode draw queues every open one). A new command takes
+// newShaderId before the prototype's state is copied (the colour-matrix
+// prototype carries none). False when the memory is exhausted. Out of
+// line: the common draw joins the open batch.
+template <class Command, class Vertex>
+[[gnu::noinline]] bool openBatchFor(DrawHelper& helper, const char* name, const Command& prototype,
+                                    std::uint32_t vertexCount, std::uint32_t indexCount, float adjusted,
+                                    const Draw2DOptions& options, std::uint32_t newShaderId) {
+  DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
+  const auto takes = [&]() __attribute__((always_inline)) {
+    return batchTakes(slot, slot.name == name || helper.isCurrentBatch(name), prototype, adjusted, vertexCount,
+                      indexCount);
+  };
+  // With equal name pointers the fast test was this one.
+  if (slot.name != name && takes()) return true;
+  if (!options.depthMode && helper.resumeBatchAt(adjusted) && takes()) return true;
+  if (options.depthMode) {
+    helper.flush(-1);
+  } else {
+    helper.flushCurrentBatch();
+  }
+  auto* command = helper.allocBatchCommand<Command>();
+  if (!command) return false;
+  command->shaderId_ = newShaderId;
+  command->copyFrom(prototype);
+  // allocBatchVertices32 (24) and allocBatchIndices of their default
+  // counts, in one reservation.
+  const std::uint32_t vertexRoom =
+      sizeof(Vertex) == sizeof(MaskVertex) ? helper.defaultVertexCount_ : helper.defaultTexVertexCount_;
+  if (!helper.allocBatchArrays(vertexRoom, sizeof(Vertex), helper.defaultTexIndexCount_)) return false;
+  // Larger than a default batch: nothing here asks for that much.
+  if (vertexCount > slot.vertexCapacity || indexCount > slot.indexCapacity) return false;
+  command->vertices_ = slot.vertices;
+  command->indices_ = slot.indices;
+  // The key as the draw adjusted it for the command's blend kind.
+  helper.beginCommandAt(name, command, adjusted, options);
+  return true;
+}
+
 // Room for vertexCount vertices and indexCount indices (relative to the
 // first new vertex, written here) in the calling thread's batch of the
 // prototype's class (batch name): the current batch when it takes the draw,
-// else the one held open at the draw's key, else a new command with the
-// default arrays (the key's batch queued first; a depth-mode draw queues
-// every open one); a new command takes newShaderId before the prototype's
-// state is copied (the colour-matrix prototype carries none). Returns where
-// the caller writes the vertices, or null when the memory is exhausted
-// (nothing is drawn).
+// else as openBatchFor finds or opens one. Returns where the caller writes
+// the vertices, or null when the memory is exhausted (nothing is drawn).
+// Inline: the common draw is a few tests and stores.
 template <class Command, class Vertex>
-Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& prototype, std::uint32_t vertexCount,
-                     const std::uint16_t* indices, std::uint32_t indexCount, float key, const Draw2DOptions& options,
-                     std::uint32_t newShaderId, bool depthMode2D) {
+[[gnu::always_inline]] inline Vertex* reserveBatch(DrawHelper& helper, const char* name, const Command& prototype,
+                                                   std::uint32_t vertexCount, const std::uint16_t* indices,
+                                                   std::uint32_t indexCount, float key, const Draw2DOptions& options,
+                                                   std::uint32_t newShaderId, bool depthMode2D) {
   DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
   const float adjusted = DrawHelper::adjustKeyIn(depthMode2D, key, options, prototype.blendKind_);
-  // DrawHelper::canAppend's test, with the open command's class known from
-  // its batch name (so its merge rule is called directly).
-  // The key first: a draw at another key is the most common refusal.
-  const auto takes = [&]() __attribute__((always_inline)) {
-    return slot.command && adjusted == slot.key && (slot.name == name || helper.isCurrentBatch(name)) &&
-           slot.vertices && slot.indices && vertexCount <= slot.vertexCapacity - slot.vertexUsed &&
-           indexCount <= slot.indexCapacity - slot.indexUsed &&
-           static_cast<std::uint64_t>(slot.vertexUsed) + vertexCount <= DrawHelper::kMaxBatchVertices &&
-           prototype.Command::canMerge(*slot.command);
-  };
-  if (!takes() && (options.depthMode || !helper.resumeBatchAt(adjusted) || !takes())) {
-    if (options.depthMode) {
-      helper.flush(-1);
-    } else {
-      helper.flushCurrentBatch();
-    }
-    auto* command = helper.allocBatchCommand<Command>();
-    if (!command) return nullptr;
-    command->shaderId_ = newShaderId;
-    command->copyFrom(prototype);
-    // allocBatchVertices32 (24) and allocBatchIndices of their default
-    // counts, in one reservation.
-    const std::uint32_t vertexRoom =
-        sizeof(Vertex) == sizeof(MaskVertex) ? helper.defaultVertexCount_ : helper.defaultTexVertexCount_;
-    if (!helper.allocBatchArrays(vertexRoom, sizeof(Vertex), helper.defaultTexIndexCount_)) return nullptr;
-    // Larger than a default batch: nothing here asks for that much.
-    if (vertexCount > slot.vertexCapacity || indexCount > slot.indexCapacity) return nullptr;
-    command->vertices_ = slot.vertices;
-    command->indices_ = slot.indices;
-    // The key as the draw adjusted it for the command's blend kind.
-    helper.beginCommandAt(name, command, adjusted, options);
+  if (!batchTakes(slot, slot.name == name, prototype, adjusted, vertexCount, indexCount) &&
+      !openBatchFor<Command, Vertex>(helper, name, prototype, vertexCount, indexCount, adjusted, options,
+                                     newShaderId)) {
+    return nullptr;
   }
   auto* command = static_cast<Command*>(slot.command);
   const std::uint32_t base = slot.vertexUsed;
   std::uint16_t* out = slot.indices + slot.indexUsed;
   if (indices == kQuadListIndices && indexCount == 6) {
-    // A quad, the common draw: its six indices written out.
-    for (std::uint32_t i = 0; i < 6; ++i) out[i] = static_cast<std::uint16_t>(base + kQuadListIndices[i]);
+    // A quad, the common draw: its six indices (0, 2, 1, 1, 2, 3) plus
+    // the base in two stores. The batch holds at most 65,536 vertices, so
+    // no lane carries into the next.
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t lanes = 0x0001000100010001ull * base;
+    const std::uint64_t first = 0x0001000100020000ull + lanes;
+    const std::uint32_t second = 0x00030002u + static_cast<std::uint32_t>(lanes);
+    std::memcpy(out, &first, sizeof(first));
+    std::memcpy(out + 4, &second, sizeof(second));
   } else {
     for (std::uint32_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(base + indices[i]);
   }
@@ -220,7 +257,7 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
 // rotatedQuad's corners written straight into the batch as vertices of
 // the key's depth and colour (0xAARRGGBB), with the same arithmetic.
 template <class Vertex, class Command>
-void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prototype, float x, float y, float w,
+[[gnu::always_inline]] inline void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prototype, float x, float y, float w,
                        float h, float px, float py, float angle, float u0, float v0, float u1, float v1, float mu0,
                        float mv0, float mu1, float mv1, std::uint32_t argb, float key, const Draw2DOptions& options) {
   const bool depthMode2D = DrawHelper::isDepthMode2D();

@@ -150,7 +150,8 @@ struct Frame {
     ovn::ErrorMessage::destroy();
   }
 
-  void ours() {
+  // Out of line, as the peer's frame is: a profiler can count one frame.
+  [[gnu::noinline]] void ours() {
     for (MinimapIcon* icon : hud->currentIconSet().objects) {
       if (hud->isDrawnInDisplayMode(icon)) icon->draw(1.0f / 30.0f);
     }
