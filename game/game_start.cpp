@@ -93,7 +93,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/event3d/event3d_manager.h"
-#include "game/event/runtime/event_delay_update_task.h"
+#include "game/event/service/event_delay_update_task.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/ui/delay_delete_task.h"
 #include "game/chara/kind/costume_manager.h"
@@ -108,6 +108,7 @@
 #include "game/flow/now_loading_task.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_sequence_base.h"
+#include "game/flow/menu_task.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
@@ -120,6 +121,7 @@
 #include "game/item/get_item_message_manager.h"
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
+#include "game/menu/result/stage_result.h"
 #include "game/menu/network/network_room_task.h"
 #include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_list_item_data.h"
@@ -568,6 +570,11 @@ const vask::EventServices kEventServices = [] {
   services.setHelpBarKeyHelp = [](std::uint32_t textId) {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setKeyHelpById(textId);
   };
+  services.isStageResultActive = [] {
+    const vask::StageResult* result = vask::StageResult::current();
+    return result && result->isBusy();
+  };
+  services.isMenuTaskPresent = [] { return vask::MenuTask::getInstance() != nullptr; };
   return services;
 }();
 

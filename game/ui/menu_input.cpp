@@ -32,7 +32,7 @@ struct UiSound {
 constexpr UiSound kUiSounds[] = {{3, "SYS_CURSOLE"},         {4, "SYS_SELECT_MENU"},     {5, "SYS_PAGE"},
                                  {6, "SYS_SELECT"},          {7, "SYS_CANCEL"},          {8, "SYS_WARN"},
                                  {9, "SYS_PAUSE"},           {16, "SYS_COUNTDOWN"},      {17, "SYS_COUNTDOWN_ZERO"},
-                                 {18, "SYS_LEVELUP"},        {48, "SYS_CHALLENGE_START"}, {49, "SYS_CHALLENGE_CLEAR"}};
+                                 {18, "SYS_LEVELUP"},        {28, "SYS_SELECT"},          {48, "SYS_CHALLENGE_START"}, {49, "SYS_CHALLENGE_CLEAR"}};
 constexpr std::int32_t kSystemSheet = 0;
 
 }  // namespace
@@ -49,17 +49,46 @@ bool isMenuRight(std::int32_t state) {
 bool isMenuTabPrevious(std::int32_t state) { return readBits(ovn::PAD_L, state); }
 bool isMenuTabNext(std::int32_t state) { return readBits(ovn::PAD_R, state); }
 
-bool isMenuKeyTriggered(std::int32_t index) {
+namespace {
+// The pad bits of menu key index; 0 for a key without a binding.
+std::uint64_t menuKeyBits(std::int32_t index) {
   switch (index) {
     case 0:
     case 4:
-      return readBits(ovn::PAD_MENU_CROSS, kMenuPressed);
+      return ovn::PAD_MENU_CROSS;
     case 1:
     case 2:
-      return readBits(ovn::PAD_MENU_CIRCLE, kMenuPressed);
+      return ovn::PAD_MENU_CIRCLE;
+    case kMenuKeyAuto:
+      return ovn::PAD_MENU_TRIANGLE;
+    case kMenuKeySkip:
+      return ovn::PAD_KEY_EXTRA5;
     default:
-      return false;
+      return 0;
   }
+}
+}  // namespace
+
+bool isMenuKeyTriggered(std::int32_t index) {
+  const std::uint64_t bits = menuKeyBits(index);
+  return bits != 0 && readBits(bits, kMenuPressed);
+}
+
+bool isMenuKeyReleased(std::int32_t index) {
+  const std::uint64_t bits = menuKeyBits(index);
+  return bits != 0 && readBits(bits, kMenuReleased);
+}
+
+bool anyOtherMenuInputTriggered(bool pressed, std::int32_t index) {
+  const ovn::Controller* controller = ovn::Controller::getInstance();
+  if (!controller) return false;
+  const std::uint64_t others = ~menuKeyBits(index);
+  const auto active = [pressed, others](const ovn::Controller::PadSlot& slot) {
+    const std::uint64_t word = pressed ? slot.pressed : (slot.pressed | slot.repeat);
+    return (word & others) != 0;
+  };
+  return active(controller->slot(static_cast<std::int32_t>(controller->getCurrentPad()))) ||
+         active(controller->slot(0));
 }
 
 const char* uiSoundName(std::int32_t index) {

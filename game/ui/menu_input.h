@@ -33,14 +33,24 @@ inline constexpr std::int32_t kMenuKeyDecide = 1;
 // The dialogs' decide key.
 inline constexpr std::int32_t kMenuKeyDialogDecide = 2;
 
+// The events' auto-advance and skip buttons.
+inline constexpr std::int32_t kMenuKeyAuto = 3;
+inline constexpr std::int32_t kMenuKeySkip = 6;
+
 // Menu keys 0 and 4 cancel, 1 and 2 decide (the pad's menu cross and
-// circle); the other indices up to 13 have no binding and read false, as
-// do indices outside 0-13.
+// circle), 3 the events' auto button (the menu triangle) and 6 their skip
+// button (the pad's extra button 5); the other indices up to 13 have no
+// binding and read false, as do indices outside 0-13.
 bool isMenuKeyTriggered(std::int32_t index);
+// The same keys, released this frame.
+bool isMenuKeyReleased(std::int32_t index);
+// Some input other than menu key index went down this frame (pressed), or
+// down or repeating (not pressed), on the current pad or on pad 0.
+bool anyOtherMenuInputTriggered(bool pressed, std::int32_t index);
 
 // The interface sounds: 3 "SYS_CURSOLE", 4 "SYS_SELECT_MENU", 5 "SYS_PAGE",
 // 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN", 9 "SYS_PAUSE",
-// 16 "SYS_COUNTDOWN", 17 "SYS_COUNTDOWN_ZERO", 18 "SYS_LEVELUP",
+// 16 "SYS_COUNTDOWN", 17 "SYS_COUNTDOWN_ZERO", 18 "SYS_LEVELUP", 28 "SYS_SELECT",
 // 48 "SYS_CHALLENGE_START", 49 "SYS_CHALLENGE_CLEAR"; other indices play
 // nothing.
 void playUiSound(std::int32_t index);

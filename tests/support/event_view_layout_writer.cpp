@@ -67,4 +67,44 @@ std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName) {
   return writeD2b(layout);
 }
 
+namespace {
+const std::vector<D2bSection> kPromptSections = {{"in", 0, 10}, {"loop", 10, 20}, {"out", 20, 30}};
+}  // namespace
+
+std::vector<std::uint8_t> writeSkipPromptLayout() {
+  D2bLayout layout;
+  layout.sections = kPromptSections;
+  std::uint16_t id = 1;
+  for (const char* part : {"com_p_skip_00", "com_p_skip_auto_00"}) {
+    D2bObject reference = d2bReference(id++, part, part);
+    reference.dispEnd = 40.0f;
+    for (int c = 0; c < 5; ++c) reference.pos[c] = d2bValue(c == 2 || c == 3 ? 1.0f : 0.0f);
+    for (int c = 0; c < 4; ++c) reference.color[c] = d2bValue(255.0f);
+    layout.objects.push_back(reference);
+  }
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> writeSkipPromptPartLayout() {
+  D2bLayout layout;
+  layout.sections = kPromptSections;
+  D2bObject text;
+  text.type = 1;
+  text.uniqueId = 1;
+  text.nameId = crc32String("m_skip_00");
+  text.dispEnd = 40.0f;
+  for (auto& channel : text.pos) channel = d2bValue(10.0f);
+  for (auto& channel : text.color) channel = d2bValue(255.0f);
+  text.text.push_back({0, u"", 0});
+  layout.objects = {text, partObject(2, "t_key_00")};
+  return writeD2b(layout);
+}
+
+std::vector<std::uint8_t> writeFastForwardPromptPartLayout() {
+  D2bLayout layout;
+  layout.sections = kPromptSections;
+  layout.objects = {partObject(1, "t_arrow_00")};
+  return writeD2b(layout);
+}
+
 }  // namespace ovn::test

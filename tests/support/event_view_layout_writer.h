@@ -21,5 +21,14 @@ std::vector<std::uint8_t> writeTheaterFramePartLayout();
 // "in" 0-10, "loop" 10-20, "out" 20-30; the message object textName (an
 // empty text) shown for 40 frames.
 std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName);
+// The events' prompt "com_l_skip_00.d2b": "in" 0-10, "loop" 10-20, "out"
+// 20-30, with references to its two prompts "com_p_skip_00" and
+// "com_p_skip_auto_00" shown over the whole timeline.
+std::vector<std::uint8_t> writeSkipPromptLayout();
+// The skip prompt "com_p_skip_00.d2b" (the text "m_skip_00", the key picture
+// "t_key_00") and the fast-forward prompt "com_p_skip_auto_00.d2b" (the
+// arrow "t_arrow_00"), each "in" 0-10, "loop" 10-20, "out" 20-30.
+std::vector<std::uint8_t> writeSkipPromptPartLayout();
+std::vector<std::uint8_t> writeFastForwardPromptPartLayout();
 
 }  // namespace ovn::test

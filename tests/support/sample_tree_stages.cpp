@@ -417,6 +417,13 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   add(files, layouts + "event_g_frame_00.d2b", writeTheaterFrameLayout(), SampleUse::kNamed);
   add(files, layouts + "event_p_frame_00.d2b", writeTheaterFramePartLayout(), SampleUse::kNamed,
       layouts + "event_g_frame_00.d2b");
+  // The events' skip and fast-forward prompt, which the event manager makes
+  // at its start, and its two prompts.
+  add(files, layouts + "com_l_skip_00.d2b", writeSkipPromptLayout(), SampleUse::kNamed);
+  add(files, layouts + "com_p_skip_00.d2b", writeSkipPromptPartLayout(), SampleUse::kNamed,
+      layouts + "com_l_skip_00.d2b");
+  add(files, layouts + "com_p_skip_auto_00.d2b", writeFastForwardPromptPartLayout(), SampleUse::kNamed,
+      layouts + "com_l_skip_00.d2b");
 }
 
 constexpr const char* emptyEventList = "function loadEventScriptList()\nend\n";

@@ -7,7 +7,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
-#include "game/event/runtime/event_delay_update_task.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/view/d2a_message_base.h"

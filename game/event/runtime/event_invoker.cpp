@@ -25,6 +25,7 @@
 #include "game/event/runtime/event_services.h"
 #include "game/event/runtime/event_stack.h"
 #include "game/event/runtime/event_task.h"
+#include "game/event/service/event_skip_manager.h"
 #include "game/database/hero_data.h"
 #include "game/event/command/event_command_base.h"
 #include "game/net/net_matching.h"
@@ -211,6 +212,7 @@ void EventInvoker::reset() {
   topPriority_ = kNoPriority;
   stackIdle_ = true;
   pauseLower_ = false;
+  skipAllState_ = kSkipAllIdle;
 }
 
 void EventInvoker::setScriptList(const ovn::SimpleVector<ovn::SimpleString>& listNames,
@@ -355,9 +357,13 @@ void EventInvoker::taskPass() {
   bool wantsMode = false;
   bool quick = false;
   bool characterStatus = false;
+  const bool skipAll = skipAllState_ == kSkipAllRequested;
+  if (skipAll && factory_ && factorySide_->suspendAll) factorySide_->suspendAll(factory_);
   for (std::uint32_t i = 0; i < tasks_.count(); ++i) {
     EventTask* task = tasks_[i];
     current_ = task;
+    // Seamless events and those of skip type 2 let an unforced skip pass.
+    if (skipAll) task->pushRequestSkip(false);
     if (rose && task->priority() < topPriority_) {
       if (pauseLower_) {
         task->pushRequestPause();
@@ -383,10 +389,12 @@ void EventInvoker::taskPass() {
     enterEventMode(quick, characterStatus);
   }
   pauseLower_ = false;
+  if (skipAll) skipAllState_ = kSkipAllSkipping;
 }
 
 void EventInvoker::steppingPass(float dt) {
   bool blocking = false;
+  bool skipping = false;
   for (std::uint32_t i = 0; i < tasks_.count(); ++i) {
     EventTask* task = tasks_[i];
     current_ = task;
@@ -394,12 +402,18 @@ void EventInvoker::steppingPass(float dt) {
     task->update(dt);
     notifyPlaying(*task, wasPlaying);
     if (task->isActive() && task->isBlocking()) blocking = true;
+    if (task->state() == EventTask::kStateSkipping || task->isSkipOnStart()) skipping = true;
   }
   current_ = nullptr;
   if (cameraStarted_) {
     if (camera_ && cameraSide_->updateCamera) cameraSide_->updateCamera(camera_, dt);
   }
   if (factory_ && factorySide_->update) factorySide_->update(factory_, dt);
+  if (skipAllState_ == kSkipAllSkipping && (!skipping || !blocking)) {
+    skipAllState_ = kSkipAllIdle;
+    if (EventSkipManager* skip = EventSkipManager::getInstance()) skip->finish();
+    if (factory_ && factorySide_->resumeAll) factorySide_->resumeAll(factory_);
+  }
   // The event mode is left one pass after the last blocking event ended,
   // and only when nothing started it again.
   if (!blocking) {
@@ -726,6 +740,7 @@ void EventInvoker::entryStep(float dt) {
     post(kCodeModeActive, message::ROUTE_LOCAL);
     post(kCodeModeReady, message::hostRouting());
   }
+  if (EventSkipManager* skip = EventSkipManager::getInstance()) skip->armForEvent();
 }
 
 void EventInvoker::leaveEventMode() {
@@ -739,6 +754,7 @@ void EventInvoker::leaveEventMode() {
   post(kCodeModeEnd, message::ROUTE_LOCAL);
   answerRequests(false);
   eventMode_ = 3;
+  if (EventSkipManager* skip = EventSkipManager::getInstance()) skip->disarm();
   // A slow-down an event started ends with the event mode.
   if (ovn::Timer* timer = ovn::Timer::getInstance()) {
     timer->slowDownActive_ = false;
@@ -821,7 +837,10 @@ void EventInvoker::onMessage(const message::messageData& message) {
       break;
     }
     case kCodeSkipAllowedAgain:
-      if (data.intsB.at(0) == message::getNetworkSenderId()) {
+      // During the event mode a member who has left the match counts no
+      // more.
+      if (data.intsB.at(0) == message::getNetworkSenderId() &&
+          (eventMode_ == 0 || isPresentEventMember(data.sender))) {
         if (EventManager* manager = EventManager::getInstance()) manager->skipAllowed_ = 1;
       }
       break;

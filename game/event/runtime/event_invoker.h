@@ -195,6 +195,14 @@ public:
   std::int32_t currentMode() const;
   // The event mode: 0 off, 1 entering, 2 active, 3 leaving.
   std::int32_t eventMode() const { return eventMode_; }
+  // Skipping every event: 0 idle; 1 requested (the skip manager), which the
+  // next task pass turns into a skip request for every task (the actors
+  // suspended) and 2; 2 skipping, until no task skips any more or no
+  // blocking task remains: then 0, the skip manager's finish and the actors
+  // resumed.
+  enum SkipAllState : std::int32_t { kSkipAllIdle = 0, kSkipAllRequested = 1, kSkipAllSkipping = 2 };
+  std::int32_t skipAllState() const { return skipAllState_; }
+  void setSkipAllState(std::int32_t state) { skipAllState_ = state; }
   // Set when the event mode is left, until message 100006 (or, without it,
   // kEntryTimeout seconds later, with a notice).
   bool isStartGateSet() const { return startGate_; }
@@ -302,6 +310,7 @@ private:
   ovn::SimpleVector<ovn::SimpleString> listNames_;
   ovn::SimpleVector<Entry> entries_;
   std::int32_t eventMode_ = 0;
+  std::int32_t skipAllState_ = kSkipAllIdle;
   bool cameraStarted_ = false;
   bool actorAckA_ = false;
   bool actorAckB_ = false;

@@ -18,6 +18,7 @@
 #include "game/event/runtime/event_services.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/service/event_config_file.h"
+#include "game/event/service/event_input_manager.h"
 #include "game/event/subtask/event_sub_task.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/net/net_task.h"
@@ -50,6 +51,7 @@ EventManager::EventManager(ovn::TaskBase* parent)
   replaceTextIdList_ = new ("EventConfigReplaceTextIdList") EventConfigReplaceTextIdList();
   if (characterList_) characterList_->requestLoad();
   if (replaceTextIdList_) replaceTextIdList_->requestLoad();
+  inputManager_ = new ("EventInputManager") EventInputManager(this);
 }
 
 bool EventManager::areConfigListsLoading() const {
@@ -284,6 +286,7 @@ void EventManager::setTask(std::uint32_t flags) {
   if (flags & 0x200) listSubTask(EventUI::setTask());
   if (flags & 0x1000) listSubTask(EventTransition::setTask());
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->reset();
+  if (inputManager_) inputManager_->enable();
 }
 
 void EventManager::clearTasks() {
@@ -292,6 +295,7 @@ void EventManager::clearTasks() {
   EventTransition::destroyInstance();
   subTasks_.clear();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();
+  if (inputManager_) inputManager_->reset();
 }
 
 void EventManager::setBacklogAvailable(bool available) {
@@ -340,6 +344,11 @@ void EventManager::applyBacklogSwitch() {
 }
 
 void EventManager::execute(float dt) {
+  if (inputManager_) inputManager_->update(dt);
+  runFrame(dt);
+}
+
+void EventManager::runFrame(float dt) {
   if (characterList_) characterList_->poll();
   if (replaceTextIdList_) replaceTextIdList_->poll();
   EventInvoker* invoker = EventInvoker::getInstance();
@@ -353,8 +362,9 @@ void EventManager::execute(float dt) {
 }
 
 void EventManager::executePaused(float dt) {
+  if (inputManager_) inputManager_->updatePaused(dt);
   if (event_services::isPausedBy(kPauseBitFullUpdate)) {
-    execute(dt);
+    runFrame(dt);
     return;
   }
   for (std::uint32_t i = 0; i < subTasks_.count(); ++i) {
@@ -532,6 +542,8 @@ EventManager::~EventManager() {
   D2AMessageSelection::destroyInstance();
   delete characterList_;
   delete replaceTextIdList_;
+  delete inputManager_;
+  inputManager_ = nullptr;
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;
 }

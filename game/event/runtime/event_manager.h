@@ -42,6 +42,7 @@ class EventConfigCharacterList;
 class EventConfigReplaceTextIdList;
 struct EventConfigCharacter;
 class EventSubTask;
+class EventInputManager;
 class Event2dMessageBackLog;
 class Event2DMessageBase;
 
@@ -112,6 +113,8 @@ public:
   // Its task runs and it is not closing.
   bool isBacklogActive() const;
   Event2dMessageBackLog* backlog() const { return backlog_; }
+  // The fast forward, skip and their prompt (made with the manager).
+  EventInputManager* inputManager() const { return inputManager_; }
   bool isAreaLoadEnabled() const { return areaLoadEnabled_; }
   void setAreaLoadEnabled(bool enabled) { areaLoadEnabled_ = enabled; }
 
@@ -275,6 +278,9 @@ private:
   };
   void updateHudAllowed();
   void applyBacklogSwitch();
+  // The frame's step after the input (both updates run it).
+  void runFrame(float dt);
+  EventInputManager* inputManager_ = nullptr;
   TextRotationManager textRotation_;
   ovn::SimpleVector<Alias> aliases_;
   std::int32_t eventFlags_[kEventFlagCount] = {};

@@ -53,6 +53,8 @@ void closeHelpBar() {
 void setHelpBarKeyHelp(std::uint32_t textId) {
   if (installed && installed->setHelpBarKeyHelp) installed->setHelpBarKeyHelp(textId);
 }
+bool isStageResultActive() { return installed && installed->isStageResultActive && installed->isStageResultActive(); }
+bool isMenuTaskPresent() { return installed && installed->isMenuTaskPresent && installed->isMenuTaskPresent(); }
 
 }  // namespace event_services
 }  // namespace vask

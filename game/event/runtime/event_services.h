@@ -51,6 +51,10 @@ struct EventServices {
   void (*openHelpBar)() = nullptr;
   void (*closeHelpBar)() = nullptr;
   void (*setHelpBarKeyHelp)(std::uint32_t textId) = nullptr;
+  // A stage result screen is active (either of its two activity flags).
+  bool (*isStageResultActive)() = nullptr;
+  // A main-menu task exists (the events' input waits meanwhile).
+  bool (*isMenuTaskPresent)() = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -77,6 +81,8 @@ bool isHelpBarShown();  // false
 void openHelpBar();
 void closeHelpBar();
 void setHelpBarKeyHelp(std::uint32_t textId);
+bool isStageResultActive();  // false
+bool isMenuTaskPresent();    // false
 }  // namespace event_services
 
 }  // namespace vask

@@ -94,6 +94,11 @@ public:
   // A result (tag "StageResult") under parent with a copy of input; null
   // without a parent.
   static StageResult* create(ovn::TaskBase* parent, const StageResultInput& input);
+  ~StageResult() override {
+    if (current_ == this) current_ = nullptr;
+  }
+  // The result made last, while it lives (null otherwise).
+  static StageResult* current() { return current_; }
   bool query() override { return true; }
 
   void start(bool specialStage);
@@ -110,8 +115,11 @@ public:
 
 private:
   StageResult(ovn::TaskBase* parent, const StageResultInput& input)
-      : TaskBase(parent, "StageResult", 0, 0), input_(input) {}
+      : TaskBase(parent, "StageResult", 0, 0), input_(input) {
+    current_ = this;
+  }
 
+  static inline StageResult* current_ = nullptr;
   StageResultInput input_;
   bool started_ = false;
   bool special_ = false;

@@ -19,7 +19,7 @@
 #include "engine/text/text_tags.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/event2d/event2d_tutorial.h"
-#include "game/event/runtime/event_delay_update_task.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"

@@ -1,4 +1,4 @@
-#include "game/event/runtime/event_delay_update_task.h"
+#include "game/event/service/event_delay_update_task.h"
 
 namespace vask {
 namespace {

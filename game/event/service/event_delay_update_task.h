@@ -1,0 +1,29 @@
+#pragma once
+// vask::EventDelayUpdateTask: the permanent task of the events' post-execute
+// step, after every execute phase of the frame has run. One instance,
+// created once under RootTask at the end of the boot and destroyed with the
+// tree. It holds no data of its own; its execute does nothing, and its
+// post-execute too while no 3D event keeps a frame clock of its own. The
+// pause state freezes it with the other event tasks.
+//
+// Threads: the task tree's thread.
+
+#include "engine/app/task_base.h"
+
+namespace vask {
+
+class EventDelayUpdateTask final : public ovn::TaskBase {
+public:
+  // Allocates the task (tag "EventDelayUpdateTask", options 1, parallel mask
+  // 0) under parent when none exists and parent is not null; returns the
+  // instance (null when none could be made).
+  static EventDelayUpdateTask* create(ovn::TaskBase* parent);
+  static EventDelayUpdateTask* getInstance();
+
+  ~EventDelayUpdateTask() override;
+
+private:
+  explicit EventDelayUpdateTask(ovn::TaskBase* parent);
+};
+
+}  // namespace vask
