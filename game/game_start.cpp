@@ -55,6 +55,7 @@
 #include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/chara/shot/shot_base.h"
 #include "game/chara/shot/shot_launcher.h"
+#include "game/chara/shot/shot_quz_gatling.h"
 #include "game/chara/status/battle_components.h"
 #include "game/chara/status/effect_sequencer.h"
 #include "game/database/alignment_color_table.h"
@@ -1443,6 +1444,8 @@ void installGameStart() {
   // its hit counts and defeats, its area jumps,
   Hero::setProgressReceivers(true);
   Hero::setPresenceReceivers(true);
+  // A peer's hero ending its gatling volley ends its copies here.
+  Shot_QuzGatling::setVanishReceiver(true);
   // The sync records peers send reach their actors on the task thread.
   SyncStateQueue::setApplier(&applySyncRecord);
   // A defeated enemy's drops go to the item drops too.
@@ -1633,6 +1636,7 @@ void uninstallGameStart() {
   Hero::setEventReceivers(false);
   Hero::setProgressReceivers(false);
   Hero::setPresenceReceivers(false);
+  Shot_QuzGatling::setVanishReceiver(false);
   SyncStateQueue::setApplier(nullptr);
   Hero::setItemDropper(nullptr);
   Hero::setItemUser(nullptr);

@@ -1,12 +1,16 @@
 #include "game/actor/actor_packet_receivers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "engine/core/byte_order.h"
 #include "engine/effect/effect_manager.h"
+#include "engine/online/matching.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_packets.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/chara/status/chara_status.h"
 #include "game/chara/status/word_effect.h"
 #include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"
@@ -39,6 +43,67 @@ ActorBase* actorOf(std::int32_t netIndex) {
 }
 
 bool hasClass(const ActorBase* actor, std::uint32_t bits) { return (actor->getClassBits() & bits) == bits; }
+
+HitPointGauge hitPointGauge = nullptr;
+
+// A task flag that keeps the sync from the actor's status.
+constexpr std::uint32_t kTaskSkipSync = 0x4;
+// setHp's flag that clears the down state.
+constexpr std::uint32_t kClearDown = 0x40;
+
+void receiveStatusSync(std::int32_t, const void* payload, std::uint32_t) {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (!battleRunning() && !(session && session->isHost())) return;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  const float sentHp = ovn::loadLittleEndianFloat(in + 4);
+  const float maxHp = ovn::loadLittleEndianFloat(in + 8);
+  const float loss = ovn::loadLittleEndianFloat(in + 12);
+  if (!std::isfinite(sentHp) || !std::isfinite(maxHp) || !std::isfinite(loss) || maxHp < 0.0f) return;
+  ActorBase* actor = actorOf(in[0]);
+  CharaStatus* status = actor ? actor->getStatus() : nullptr;
+  float hp = status ? status->getHp() - loss : sentHp;
+  if (!(hp > 0.0f)) hp = 0.0f;
+  if (hitPointGauge) hitPointGauge(in[0], maxHp > 0.0f ? std::min(hp / maxHp, 1.0f) : 0.0f);
+  if (!status || actor->hasFlags(kTaskSkipSync)) return;
+  status->setMaxHp(maxHp);
+  status->setHp(std::min(hp, maxHp), hp > 0.0f ? kClearDown : 0u);
+}
+
+float centi(const std::uint8_t* p) { return static_cast<std::int16_t>(ovn::loadLittleEndian16(p)) / 100.0f; }
+
+ovn::math::Vector4 vec3(const std::uint8_t* p) {
+  return ovn::math::Vector4{ovn::loadLittleEndianFloat(p), ovn::loadLittleEndianFloat(p + 4),
+                            ovn::loadLittleEndianFloat(p + 8), 0.0f};
+}
+
+bool finite3(const ovn::math::Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The mark of a shot launched for a peer.
+constexpr std::int32_t kLaunchFromNetwork = 0x40000;
+
+void receiveShotLaunch(std::int32_t, const void* payload, std::uint32_t) {
+  if (!battleRunning()) return;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  auto* actor = dynamic_cast<ActorSimpleModel*>(actorOf(in[35]));
+  // A launch of an actor driven here is never a peer's to replay.
+  if (!actor || !hasClass(actor, ActorBase::kClassModel) || actor->isNetworkLocal()) return;
+  const ovn::math::Vector4 position = vec3(in + 40);
+  const ovn::math::Vector4 angles = vec3(in + 52);
+  if (!finite3(position) || !finite3(angles)) return;
+  // The attack id first: 0 clears the other six.
+  actor->setAttackId(static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 20)));
+  actor->setAttackKind(in[33]);
+  actor->setAttackPower2(centi(in + 24));
+  actor->setAttackPower(centi(in + 26));
+  actor->setAttackValue3(centi(in + 30));
+  actor->setAttackCount(in[34]);
+  actor->setAttackCount2(static_cast<std::int16_t>(ovn::loadLittleEndian16(in + 28)));
+  const auto part = static_cast<std::int16_t>(ovn::loadLittleEndian16(in));
+  const auto kind = static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 8));
+  const auto flags = static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 12));
+  actor->launchShot(kind, position, angles, ovn::loadLittleEndian32(in + 4), part, flags | kLaunchFromNetwork,
+                    static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 16)), in[32]);
+}
 
 void receiveActorMotion(std::int32_t, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
@@ -121,7 +186,11 @@ void receiveDamageLog(std::int32_t sender, const void* payload, std::uint32_t) {
 
 }  // namespace
 
+void setHitPointGauge(HitPointGauge gauge) { hitPointGauge = gauge; }
+
 void installActorPacketReceivers(bool on) {
+  EventPacketManager::setReceiver(kEventTypeStatusSync, on ? &receiveStatusSync : nullptr);
+  EventPacketManager::setReceiver(kEventTypeShotLaunch, on ? &receiveShotLaunch : nullptr);
   EventPacketManager::setReceiver(kEventTypeActorMotion, on ? &receiveActorMotion : nullptr);
   EventPacketManager::setReceiver(kEventTypeCaught, on ? &receiveHeld : nullptr);
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeActorEffectPlay, on ? &receiveEffectPlay : nullptr);

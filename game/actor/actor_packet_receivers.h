@@ -7,6 +7,15 @@
 // index (NetMatching::netActor: 0 to 7 a member's player, 16 + n network
 // enemy n) and drops the packet when the actor is gone or lacks the class
 // the packet needs:
+// - event 23 "SetHP" (16 bytes: u8 network index; f32 hit points, maximum
+//   and loss at 4, 8 and 12): new hit points are the actor's own less the
+//   loss, or the sent ones once the actor is gone, never below 0; the
+//   territory gauge of the network object (setHitPointGauge) takes new /
+//   maximum, then the actor's status both values (not while its task
+//   carries flag 4). The host applies it also outside a battle;
+// - event 24 "Bullet" (64 bytes, actor_packets.h): a model actor not driven
+//   here takes the seven shot values and launches the shot again, its
+//   flags marked 0x40000, while the battle runs;
 // - event 30 "ActorMotion" (16 bytes): the actor's motion layer
 //   (readSyncMotionA; only an actor driven by the network controller plays
 //   it), while the battle runs;
@@ -37,5 +46,11 @@ inline constexpr std::uint32_t kDamageLogPacketSize = 8;
 
 // Installs (true) or removes (false) the receivers above.
 void installActorPacketReceivers(bool on);
+
+// Where "SetHP" moves the gauge of a network object's territory entry
+// (ratio 0 to 1); the territory manager installs it while it exists, null
+// removes it.
+using HitPointGauge = void (*)(std::int32_t netIndex, float ratio);
+void setHitPointGauge(HitPointGauge gauge);
 
 }  // namespace vask

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "engine/app/message/message_network.h"
+#include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "engine/online/matching.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_packet_receivers.h"
 #include "game/database/stage_data.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/event_manager.h"
@@ -69,6 +71,32 @@ ActorBase* playerActor() {
 std::uint32_t u32(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 std::int32_t i32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
+
+// A network object's hit points move its territory entry's gauge.
+void moveHitPointGauge(std::int32_t netIndex, float ratio) {
+  TerritoryManager* manager = TerritoryManager::instance();
+  if (SpCharaInfo* chara = manager ? manager->findByNetId(netIndex) : nullptr) chara->setHpRatio(ratio);
+}
+
+// The members' gauge entries {u32 area id (0: unused), i32 held value, i32
+// charge}: on the host a charge adds to its area (200002), on a guest the
+// host's held value sets it (200003).
+void receiveGaugeSync(std::int32_t sender, const void* payload, std::uint32_t) {
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (!session || !NetTask::getInstance() || !message::MessageSystem::getInstance()) return;
+  const bool host = session->isHost();
+  if (!host && !session->isHostIndex(sender)) return;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  for (std::uint32_t i = 0; i < TerritoryManager::kGaugeSyncEntries; ++i) {
+    std::int32_t entry[3];
+    std::memcpy(entry, in + 12 * i, sizeof entry);
+    if (entry[0] == 0 || (host && entry[2] < 1)) continue;
+    message::appendData data;
+    data.intsA.push(entry[0]);
+    data.intsB.push(host ? entry[2] : entry[1]);
+    territory::post(host ? 200002 : 200003, data);
+  }
+}
 }  // namespace
 
 // ---- Summoner ----
@@ -182,6 +210,8 @@ TerritoryManager::TerritoryManager(ovn::TaskBase* parent, const StageData* setRe
       onlineMode_(online),
       sameTimeScale_(sameTimeScale) {
   instance_ = this;
+  setHitPointGauge(&moveHitPointGauge);
+  EventPacketManager::setReceiver(kGaugeSyncPacket, &receiveGaugeSync);
   stageName_.assignCStr(stageName);
   for (const auto& pair : kImmediateRequests) answers_.setImmediateReply(pair[0], pair[1]);
   for (const auto& pair : kDeferredRequests) answers_.setDeferredReply(pair[0], pair[1]);
@@ -197,7 +227,11 @@ TerritoryManager::~TerritoryManager() {
   for (SpCharaInfo* chara : unplacedCharas_) delete chara;
   for (TerritorySector* sector : sectors_) delete sector;
   for (TerritoryRecord* record : records_) delete record;
-  if (instance_ == this) instance_ = nullptr;
+  if (instance_ == this) {
+    instance_ = nullptr;
+    setHitPointGauge(nullptr);
+    EventPacketManager::setReceiver(kGaugeSyncPacket, nullptr);
+  }
 }
 
 TerritorySector* TerritoryManager::addSector(std::uint32_t nameId) {

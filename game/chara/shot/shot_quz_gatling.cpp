@@ -1,6 +1,7 @@
 #include "game/chara/shot/shot_quz_gatling.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/collision/physics/collision_hit.h"
 #include "engine/collision/physics/collision_manager.h"
@@ -10,8 +11,10 @@
 #include "engine/effect/effect_manager.h"
 #include "engine/online/matching.h"
 #include "game/actor/actor_geometry.h"
+#include "game/actor/actor_manager.h"
 #include "game/database/motion_table.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
 #include "game/resource/animated_model.h"
 
 namespace vask {
@@ -69,6 +72,27 @@ void Shot_QuzGatling::frameHook() {
     const std::uint8_t zeros[kVanishPacketLength] = {};
     EventPacketManager::send(ovn::Matching::kAllMembers, kVanishPacket, kVanishPacketLength, zeros);
   }
+}
+
+void Shot_QuzGatling::setVanishReceiver(bool on) {
+  EventPacketManager::setReceiver(kVanishPacket, on ? &receiveVanishPacket : nullptr);
+}
+
+void Shot_QuzGatling::receiveVanishPacket(std::int32_t sender, const void*, std::uint32_t) {
+  const NetMatching* matching = NetMatching::getInstance();
+  ActorManager* manager = ActorManager::getInstance();
+  if (!matching || !manager) return;
+  const ovn::WeakHandle handle = matching->netActor(sender);
+  const ActorBase* owner = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  if (!owner || !(owner->getClassBits() & ActorBase::kClassHero)) return;
+  // Ended after the walk: an end may change the list.
+  std::vector<Shot_QuzGatling*> owned;
+  const std::int32_t count = manager->getActorCount(ActorBase::kCategoryShot);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* gatling = dynamic_cast<Shot_QuzGatling*>(manager->getActor(ActorBase::kCategoryShot, i, true));
+    if (gatling && gatling->active_ && gatling->ownerActor() == owner) owned.push_back(gatling);
+  }
+  for (Shot_QuzGatling* gatling : owned) gatling->end(false, kEndExpired);
 }
 
 Vector4 Shot_QuzGatling::yawQuaternion() const {

@@ -9,7 +9,9 @@
 // from the gatling's centre. It stops firing when the owner plays
 // "MOT_1245", and ends at once when the owner (not driven by a peer) leaves
 // state 20; an owner driven here in an online match then tells the peers
-// (event packet 46, four zero bytes). The factory makes it for kind code 14.
+// (event packet 46, four zero bytes), whose receiver ends the gatlings of
+// the sending member's hero on the peers, battle or not (setVanishReceiver
+// installs it). The factory makes it for kind code 14.
 //
 // Kind parameters: 0 the burst interval (bursts come between it - 0.005 and
 // it); 1 the probes' length and the longest flight (a value that is not a
@@ -49,6 +51,10 @@ public:
   // The side (0 up, 1 left, 2 down, 3 right) of a spawn point relative to
   // the shot.
   std::int32_t sideOf(const ovn::math::Vector4& p) const;
+
+  // Installs (true) or removes the receiver of packet 46.
+  static void setVanishReceiver(bool on);
+  static void receiveVanishPacket(std::int32_t sender, const void* payload, std::uint32_t length);
 
 protected:
   std::uint32_t weaponModelName() const override;

@@ -8,10 +8,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/byte_order.h"
+#include "game/actor/actor_packet_receivers.h"
 #include "game/actor/actor_packets.h"
+#include "game/actor/actor_simple_model.h"
+#include "game/chara/status/chara_status.h"
 #include "game/net/actor_motion_packet.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
@@ -162,6 +166,106 @@ TEST_F(ActorPacketReceiversTest, ASoundPlaysHereOnlyAlsoWithoutABattle) {
   EXPECT_EQ(players_[0]->sounds[0].flags & 0x2u, 0x2u);  // not echoed again
   EXPECT_TRUE(players_[0]->sounds[0].positioned);
   EXPECT_EQ(players_[0]->sounds[0].volume, 1.0f);
+}
+
+// A model actor that records the shots it launches.
+class LaunchingModelActor final : public ActorSimpleModel {
+public:
+  explicit LaunchingModelActor(ovn::TaskBase* parent) : ActorSimpleModel(parent, "SHOOTER", kCategoryHero, 0, nullptr) {}
+  void registerStates() override {}
+  std::int32_t getNetIndex() const override { return 2; }
+  void launchShot(std::int32_t kind, const ovn::math::Vector4& position, const ovn::math::Vector4&, std::uint32_t joint,
+                  std::int32_t part, std::int32_t flags, std::int32_t, std::int32_t) override {
+    launches.push_back({kind, joint, part, flags, position.y, getValue148(), getFloat154(), getValue160()});
+  }
+  struct Launch {
+    std::int32_t kind;
+    std::uint32_t joint;
+    std::int32_t part;
+    std::int32_t flags;
+    float y;
+    std::int32_t attackId;
+    float power;
+    std::int32_t count2;
+  };
+  std::vector<Launch> launches;
+};
+
+TEST_F(ActorPacketReceiversTest, AShotLaunchIsReplayedWithItsValuesByAModelActorInABattle) {
+  auto* shooter = new ("LaunchingModelActor") LaunchingModelActor(root_);
+  match_->attachPlayerActor(shooter->getSelfHandle(), 2);
+  ShotLaunchPacket shot;
+  shot.netIndex = 2;
+  shot.kind = 14;
+  shot.joint = 0xABCD;
+  shot.part = 3;
+  shot.flags = 0x10;
+  shot.position = ovn::math::Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+  shot.shotValue1 = 77;
+  shot.shotValue4 = 1.5f;
+  shot.shotValue7 = -4;
+  std::vector<std::uint8_t> bytes(kShotLaunchPacketSize);
+  writeShotLaunchPacket(bytes.data(), shot);
+  event(kEventTypeShotLaunch, 2, bytes);  // no battle
+  net_->setSessionFlag(true);
+  std::vector<std::uint8_t> away = bytes;
+  const float inf = std::numeric_limits<float>::infinity();
+  std::memcpy(away.data() + 44, &inf, 4);
+  event(kEventTypeShotLaunch, 2, away);  // not a place
+  ASSERT_TRUE(shooter->launches.empty());
+  event(kEventTypeShotLaunch, 2, bytes);
+  ASSERT_EQ(shooter->launches.size(), 1u);
+  const LaunchingModelActor::Launch& launch = shooter->launches[0];
+  EXPECT_EQ(launch.kind, 14);
+  EXPECT_EQ(launch.joint, 0xABCDu);
+  EXPECT_EQ(launch.part, 3);
+  EXPECT_EQ(launch.flags, 0x40010);
+  EXPECT_EQ(launch.y, 2.0f);
+  EXPECT_EQ(launch.attackId, 77);
+  EXPECT_FLOAT_EQ(launch.power, 1.5f);
+  EXPECT_EQ(launch.count2, -4);
+}
+
+std::vector<std::pair<std::int32_t, float>> gaugesMoved;
+
+TEST_F(ActorPacketReceiversTest, HitPointsFollowTheLossAndMoveTheGaugeAlsoForAGoneActor) {
+  gaugesMoved.clear();
+  setHitPointGauge([](std::int32_t netIndex, float ratio) { gaugesMoved.emplace_back(netIndex, ratio); });
+  CharaStatus status(players_[1]);
+  status.setMaxHp(100.0f);
+  status.reset();
+  players_[1]->status = &status;
+  auto setHp = [](std::uint8_t netIndex, float hp, float maxHp, float loss) {
+    std::vector<std::uint8_t> bytes(kStatusSyncPacketSize);
+    writeStatusSyncPacket(bytes.data(), netIndex, false, hp, maxHp, loss);
+    event(kEventTypeStatusSync, 1, bytes);
+  };
+  session_->setHostRole(1);
+  setHp(1, 80.0f, 100.0f, 30.0f);  // a guest outside a battle
+  EXPECT_TRUE(gaugesMoved.empty());
+  net_->setSessionFlag(true);
+  setHp(1, 80.0f, 100.0f, 30.0f);  // the receiver's own 100 less 30
+  EXPECT_FLOAT_EQ(status.getHp(), 70.0f);
+  setHp(1, 80.0f, 100.0f, 500.0f);  // never below 0
+  EXPECT_EQ(status.getHp(), 0.0f);
+  setHp(5, 80.0f, 100.0f, 30.0f);   // no actor: the sent hit points
+  setHp(16, 10.0f, 0.0f, 30.0f);    // no maximum: an empty gauge
+  setHp(1, std::numeric_limits<float>::infinity(), 100.0f, 0.0f);  // not taken
+  const std::vector<std::pair<std::int32_t, float>> expected = {{1, 0.7f}, {1, 0.0f}, {5, 0.8f}, {16, 0.0f}};
+  ASSERT_EQ(gaugesMoved.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(gaugesMoved[i].first, expected[i].first) << i;
+    EXPECT_FLOAT_EQ(gaugesMoved[i].second, expected[i].second) << i;
+  }
+  // The host takes it also outside a battle.
+  session_->setHostRole(0);
+  net_->setSessionFlag(false);
+  status.setHp(100.0f, 0x40);
+  setHp(1, 80.0f, 120.0f, 10.0f);
+  EXPECT_FLOAT_EQ(status.getHp(), 90.0f);
+  EXPECT_FLOAT_EQ(status.getMaxHp(), 120.0f);
+  players_[1]->status = nullptr;
+  setHitPointGauge(nullptr);
 }
 
 }  // namespace

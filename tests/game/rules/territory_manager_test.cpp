@@ -5,6 +5,8 @@
 #include "game/rules/territory_manager.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/online/packet_manager.h"
 #include "engine/online/packet_record.h"
@@ -286,6 +288,38 @@ TEST_F(TerritoryManagerTest, GaugeSyncSendsTenIdleAreasOnceASecond) {
   root_.destroyChildren();
   EventPacketManager::destroyInstance();
   ovn::PacketManager::destroyInstance();
+}
+
+// A received gauge sync becomes the territory messages: on a guest the
+// host's held values (200003), on the host the members' charges of at least
+// 1 (200002); unused entries and a guest's packet to a guest give nothing.
+TEST_F(TerritoryManagerTest, GaugeSyncPacketsPostTheHeldValuesOrTheCharges) {
+  ovn::test::MatchingStub session(1, 0, {0, 1, 2});
+  NetTask* net = NetTask::create(&root_);
+  net->setSessionFlag(true);
+  addArea("a0", 2);
+  start(0, true, false);
+  std::uint8_t packet[TerritoryManager::kGaugeSyncBytes] = {};
+  const std::int32_t entries[2][3] = {{11, 40, 0}, {12, 50, 3}};
+  std::memcpy(packet, entries, sizeof entries);
+  auto posted = [&](std::int32_t code) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (const messageData& m : seen(code)) out.emplace_back(m.data.intsA.at(0), m.data.intsB.at(0));
+    return out;
+  };
+  EventPacketManager::dispatch(TerritoryManager::kGaugeSyncPacket, 2, packet, sizeof packet);  // not the host
+  EventPacketManager::dispatch(TerritoryManager::kGaugeSyncPacket, 0, packet, sizeof packet - 1);  // short
+  step();
+  EXPECT_TRUE(posted(200003).empty());
+  EventPacketManager::dispatch(TerritoryManager::kGaugeSyncPacket, 0, packet, sizeof packet);
+  step();
+  EXPECT_EQ(posted(200003), (std::vector<std::pair<std::int32_t, std::int32_t>>{{11, 40}, {12, 50}}));
+
+  session.setHostRole(1);
+  EventPacketManager::dispatch(TerritoryManager::kGaugeSyncPacket, 2, packet, sizeof packet);
+  step();
+  EXPECT_EQ(posted(200002), (std::vector<std::pair<std::int32_t, std::int32_t>>{{12, 3}}));
+  root_.destroyChildren();
 }
 
 }  // namespace

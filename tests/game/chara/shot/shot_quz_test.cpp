@@ -13,6 +13,7 @@
 #include "game/chara/shot/shot_quz_dome.h"
 #include "game/chara/shot/shot_quz_gatling.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/chara/shot/shot_fixture.h"
@@ -404,6 +405,29 @@ TEST_F(ShotQuzTest, AnOwnerLeavingItsAttackEndsTheGatlingAndDrivenHereOnlineTell
   EXPECT_EQ(queued[0].type, Shot_QuzGatling::kVanishPacket);
   EXPECT_EQ(queued[0].payload, std::vector<std::uint8_t>(4, 0));
   EXPECT_EQ(modelsInUse(), 0);
+}
+
+// A peer whose hero ends its volley sends 46: its gatlings here end, those of
+// other heroes and of other members stay.
+TEST_F(ShotQuzTest, APeersVanishPacketEndsTheGatlingsOfItsHero) {
+  ASSERT_TRUE(load({{.name = "GATLING", .kind = 14, .lifetime = 6.0f, .kindParams = {0.3f, 8.0f}}}, 2));
+  NetMatching* match = NetMatching::createInstance();
+  owner_->changeState(Shot_QuzGatling::kAttackState, false, 0);
+  owner_->addActorFlags(ActorBase::kActorNetworkSynced);
+  owner_->setNetIndices(1, 0);
+  match->attachPlayerActor(owner_->getSelfHandle(), 1);
+  Shot_QuzGatling::setVanishReceiver(true);
+  Shot_QuzGatling* gatling = make<Shot_QuzGatling>(request("GATLING"), "Shot_QuzGatling");
+  frame();
+  const std::uint8_t zeros[4] = {};
+  EventPacketManager::dispatch(Shot_QuzGatling::kVanishPacket, 2, zeros, 4);  // member 2 has no hero
+  EventPacketManager::dispatch(Shot_QuzGatling::kVanishPacket, 1, zeros, 3);  // short
+  frame();
+  EXPECT_FALSE(gatling->getFlags2() & ShotBase::kShotEnding);
+  EventPacketManager::dispatch(Shot_QuzGatling::kVanishPacket, 1, zeros, 4);
+  EXPECT_TRUE(gatling->getFlags2() & ShotBase::kShotEnding);
+  Shot_QuzGatling::setVanishReceiver(false);
+  NetMatching::destroyInstance();
 }
 
 }  // namespace
