@@ -107,7 +107,9 @@
 #include "game/flow/game_sequence_base.h"
 #include "game/flow/multi_game_task.h"
 #include "game/flow/now_loading_task.h"
+#include "game/flow/scroll_background.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/stage_select_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/menu_task.h"
 #include "game/hud/battle_huds.h"
@@ -130,6 +132,7 @@
 #include "game/menu/overlay/d2a_unlock_info.h"
 #include "game/menu/pause/ingame_pause_menu_task.h"
 #include "game/menu/pause/ingame_pause_minimap_manager.h"
+#include "game/menu/stage_select/d2a_stage_select.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
 #include "game/net/net_task.h"
@@ -1124,6 +1127,30 @@ const vask::BattleServices kBattleServices = [] {
   return services;
 }();
 
+// The stage-select views ask the scene for its globe camera and use the
+// menu background.
+const vask::StageSelectViewServices kStageSelectViewServices = [] {
+  vask::StageSelectViewServices services;
+  services.hasScene = [] { return vask::StageSelectTask::getInstance() != nullptr; };
+  services.isCameraSettled = [] {
+    const vask::StageSelectTask* scene = vask::StageSelectTask::getInstance();
+    return !scene || scene->isTurnNearlyDone();
+  };
+  services.stagePosition = [] {
+    const vask::StageSelectTask* scene = vask::StageSelectTask::getInstance();
+    return scene ? scene->selectionScreenAnchor() : ovn::math::Vector4{};
+  };
+  services.showMenuBackground = [](std::int32_t mode, float depth, std::int32_t layer) {
+    if (vask::D2aScrollBackground* background = vask::D2aScrollBackground::getInstance()) {
+      background->setKind(mode, depth, layer);
+    }
+  };
+  services.hideMenuBackground = [] {
+    if (vask::D2aScrollBackground* background = vask::D2aScrollBackground::getInstance()) background->hide(false);
+  };
+  return services;
+}();
+
 // What the game task reaches above it.
 const vask::GameTask::Services kGameTaskServices = [] {
   vask::GameTask::Services services;
@@ -1536,6 +1563,7 @@ void installGameStart() {
   IngamePauseMinimapManager::setServices(pauseMinimapServices());
   setActiveSkillIconServices(&kActiveSkillIconServices);
   setSidemissionServices(&kSidemissionServices);
+  setStageSelectViewServices(&kStageSelectViewServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1607,6 +1635,7 @@ void uninstallGameStart() {
   IngamePauseMinimapManager::setServices(nullptr);
   setActiveSkillIconServices(nullptr);
   setSidemissionServices(nullptr);
+  setStageSelectViewServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);

@@ -139,6 +139,8 @@ bool StageSelectTask::loadStep() {
     case 0:
       reductionView_ = new ("D2aStageSelectReduction") D2aStageSelectReduction(this);
       expansionView_ = new ("D2aStageSelectExpansion") D2aStageSelectExpansion(this);
+      reductionView_->userData = &userData_;
+      expansionView_->userData = &userData_;
       buildPages();
       loadState_ = 1;
       return false;
@@ -170,9 +172,7 @@ void StageSelectTask::buildPages() {
     if (!record || record->id == 0) continue;
     const std::int32_t page = record->id == kFirstStage ? 0 : record->index;
     if (!validPage(page)) continue;
-    ovn::SimpleVector<std::uint32_t>& stages = pages_[page];
-    if (reductionView_) reductionView_->placeStage(record->id, static_cast<std::int32_t>(stages.count()));
-    stages.push(record->id);
+    pages_[page].push(record->id);
   }
 }
 
@@ -390,13 +390,14 @@ void StageSelectTask::updateScene(float dt) {
     default:
       break;
   }
+  // The chosen stage and its day (the page's chapter).
   if (reductionView_) {
-    reductionView_->page = page_;
-    reductionView_->stage = selectionId_;
+    reductionView_->selectedStage = selectionId_;
+    reductionView_->day = page_;
   }
   if (expansionView_) {
-    expansionView_->page = page_;
-    expansionView_->stage = selectionId_;
+    expansionView_->selectedStage = selectionId_;
+    expansionView_->day = page_;
   }
 }
 
@@ -408,17 +409,18 @@ void StageSelectTask::enterSelect() {
   ball_.snap();
   setInfoCaption(0, true);
   state_ = 1;
-  const std::uint8_t userFlag = userData_.flagAt(3);
+  const bool difficultyFlag = userData_.flagAt(3) != 0;
   if (reductionView_) {
-    reductionView_->userFlag = userFlag;
-    reductionView_->finalCleared = isFinalCleared();
-    reductionView_->page = page_;
-    reductionView_->stage = selectionId_;
-    reductionView_->setCursorStage(lastSmallMapStage_);
-    reductionView_->masterFace = userData_.masterGender();
+    reductionView_->difficultyFlag = difficultyFlag;
+    reductionView_->extraRouteShown = isFinalCleared();
+    reductionView_->day = page_;
+    reductionView_->selectedStage = lastSmallMapStage_;
+    reductionView_->setMasterPicture(userData_.masterGender() != 0);
+    // The master stands on the stage the record chose last.
+    reductionView_->setMasterIndexForStage(userData_.lastSmallMapStage());
     reductionView_->open();
   }
-  if (expansionView_) expansionView_->userFlag = userFlag;
+  if (expansionView_) expansionView_->difficultyFlag = difficultyFlag;
   enterReductionMode();
   playBgm("BGM_EVENT_STRATEGY", 7, 0, 1, 1.0f, 1.0f, 1.0f, 0);
 }
@@ -493,15 +495,15 @@ std::uint32_t StageSelectTask::findNewlyUnlocked() const {
 
 void StageSelectTask::showPendingMarks() {
   D2aStageSelectReduction* map = reductionView_;
-  if (!map || map->state() != D2aStageSelectReduction::kIdle || map->isBusy()) {
+  if (!map || map->viewState() != D2aStageSelectReduction::kShown || !map->isIdle()) {
     if (!map) state_ = 3;
     return;
   }
   if (const std::uint32_t cleared = findNewlyCleared()) {
-    map->playClearMark(cleared);
+    map->playCompletion(cleared);
     userData_.setStageValue(cleared, 2);
   } else if (const std::uint32_t unlocked = findNewlyUnlocked()) {
-    map->playUnlockMark(unlocked);
+    map->revealStage(unlocked);
     userData_.setStageValue(unlocked, 1);
   } else {
     state_ = 3;
@@ -510,15 +512,15 @@ void StageSelectTask::showPendingMarks() {
 
 void StageSelectTask::focusPendingStage() {
   D2aStageSelectReduction* map = reductionView_;
-  const bool idle = !map || map->state() == D2aStageSelectReduction::kIdle;
+  const bool idle = !map || map->viewState() == D2aStageSelectReduction::kShown;
   if (idle && userData_.focusStageId() != 0) {
     focusStage(userData_.focusStageId());
-    if (map) map->setCursorStage(selectionId_);
+    if (map) map->selectedStage = selectionId_;
     lastSmallMapStage_ = selectionId_;
     userData_.setFocusStageId(0);
   }
-  if (map && map->isBusy()) return;
-  if (map) map->startInput();
+  if (map && (!idle || !map->isIdle())) return;
+  if (map) map->showCursor();
   state_ = 4;
   message::postMessageFloatBool({kCategoryEventTutorial, kCodeTutorialRequest, 0}, 1, false, kTutorialStageSelect, 1);
 }
@@ -529,7 +531,7 @@ void StageSelectTask::fadeOut(float seconds) {
 
 void StageSelectTask::updateReductionInput() {
   D2aStageSelectReduction* map = reductionView_;
-  const bool idle = !map || map->state() == D2aStageSelectReduction::kIdle;
+  const bool idle = !map || map->viewState() == D2aStageSelectReduction::kShown;
   if (returnDialogOpen_) {
     if (!returning_ && idle && !isDialogShown()) {
       // A dialog that could not open (no window for it) counts as a yes:
@@ -544,7 +546,7 @@ void StageSelectTask::updateReductionInput() {
         returnDialogOpen_ = false;
       }
     }
-    if (returning_ && !ending_ && (!map || map->state() == D2aStageSelectReduction::kClosed)) {
+    if (returning_ && !ending_ && (!map || map->viewState() == D2aStageSelectReduction::kHidden)) {
       ending_ = true;
       requestSequenceEnd();
     }
@@ -580,7 +582,7 @@ void StageSelectTask::leaveReduction() {
   if (reductionView_) reductionView_->close();
   state_ = 5;
   if (!usedStartDialog_) playUiSound(kSoundSelect);
-  if (expansionView_) expansionView_->page = page_;
+  if (expansionView_) expansionView_->day = page_;
 }
 
 void StageSelectTask::readReductionKeys() {
@@ -588,7 +590,7 @@ void StageSelectTask::readReductionKeys() {
     const std::uint32_t id = selectionId_;
     markSeen(id);
     decided_ = id != 0 && userData_.stageFlag(id);
-    if (reductionView_) reductionView_->playSelect();
+    if (reductionView_) reductionView_->pressSelected(false);
     if (!decided_) {
       playUiSound(kSoundWarn);
       return;
@@ -635,16 +637,16 @@ void StageSelectTask::readReductionKeys() {
   } else {
     return;
   }
-  if (reductionView_) reductionView_->setCursorStage(selectionId_);
+  if (reductionView_) reductionView_->selectedStage = selectionId_;
   playUiSound(kSoundCursor);
 }
 
-// The cursor keeps its place on the map when it can: it looks for the
-// stage on the same slot of the new page, then tries the neighbouring slots
+// The cursor keeps its lane of the stage tree when it can: it looks for the
+// stage in the same lane of the new page, then tries the neighbouring lanes
 // -1, +2, -3, ... and gives up when a round would need a third offset.
 void StageSelectTask::changePageKeepingSlot(bool forward) {
   markSeen(selectionId_);
-  std::int32_t slot = reductionView_ ? reductionView_->slotOfStage(selectionId_) : 0;
+  std::int32_t slot = D2aStageSelectReduction::laneOf(selectionId_);
   if (forward) {
     nextPage(1, false);
   } else {
@@ -655,7 +657,7 @@ void StageSelectTask::changePageKeepingSlot(bool forward) {
   std::int32_t offset = 1;
   const std::int32_t limit = 4 * kPageCount * kPageCount;
   for (std::int32_t guard = 0; guard < limit; ++guard) {
-    const std::int32_t here = reductionView_ ? reductionView_->slotOfStage(selectionId_) : slot;
+    const std::int32_t here = D2aStageSelectReduction::laneOf(selectionId_);
     if (here == slot) return;
     previousInPage(1);
     settleSelection();
@@ -670,7 +672,7 @@ void StageSelectTask::changePageKeepingSlot(bool forward) {
 }
 
 void StageSelectTask::waitReductionClosed() {
-  if (reductionView_ && reductionView_->state() != D2aStageSelectReduction::kClosed) return;
+  if (reductionView_ && reductionView_->viewState() != D2aStageSelectReduction::kHidden) return;
   ball_.leaveSmallMap();
   if (expansionView_) expansionView_->open();
   state_ = 6;
@@ -681,7 +683,7 @@ void StageSelectTask::updateExpansion(float dt) {
   ball_.updateBallTurn(dt, selectionAreaKey());
   ball_.updateBallPosition(dt);
   if (decided_) {
-    if (view && view->state() == D2aStageSelectExpansion::kClosing) fadeOut(kReturnFadeSeconds);
+    if (view && view->viewState() == D2aStageSelectExpansion::kClosing) fadeOut(kReturnFadeSeconds);
     if ((!view || view->closedAfterDecision()) && !ending_) {
       ending_ = true;
       requestSequenceEnd();
@@ -690,17 +692,17 @@ void StageSelectTask::updateExpansion(float dt) {
   }
   if (ending_ || !view) return;
   if (ball_.isTurnDone()) ball_.updateIdleWobble(dt);
-  const std::int32_t viewState = view->state();
-  if (viewState == D2aStageSelectExpansion::kClosed || viewState == D2aStageSelectExpansion::kIdle) {
+  const std::int32_t viewState = view->viewState();
+  if (viewState == D2aStageSelectExpansion::kHidden || viewState == D2aStageSelectExpansion::kShown) {
     decided_ = true;
-    view->playDecide();
+    view->pressSelected(true);
     return;
   }
-  if (viewState == D2aStageSelectExpansion::kReady && ball_.isSmallMapMode()) {
+  if (viewState == D2aStageSelectExpansion::kLocatorIn && ball_.isSmallMapMode()) {
     selectUnlockedOnPage();
     ball_.setTurnTarget(selectionAreaId());
     // The ball now turns to the stage's area.
-    ball_.beginTransition(0.0f, view->turnBase(), false);
+    ball_.beginTransition(0.0f, view->moveTime(), false);
   }
   if (isMenuKeyTriggered(kMenuKeyDecide) && !isDialogShown()) {
     fadeOut(kDecideFadeSeconds);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -499,13 +500,16 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
   ASSERT_NE(texts, nullptr);
   EXPECT_TRUE(texts->isLoaded());
   EXPECT_EQ(texts->fileCount(), 1u);
-  EXPECT_EQ(texts->getEntryCount(), std::size(sample::kStartupTexts));
+  EXPECT_EQ(texts->getEntryCount(), std::size(sample::kStartupTexts) + std::size(sample::kStageSelectTexts));
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
   EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
-  for (const sample::StartupText& t : sample::kStartupTexts) {
-    ovn::SimpleStringWide out;
-    texts->getString(ovn::crc32String(t.key), out, false);
-    EXPECT_EQ(std::u16string(out.c_str(), out.length()), t.shown) << t.key;
+  for (std::span<const sample::StartupText> list : {std::span<const sample::StartupText>(sample::kStartupTexts),
+                                                    std::span<const sample::StartupText>(sample::kStageSelectTexts)}) {
+    for (const sample::StartupText& t : list) {
+      ovn::SimpleStringWide out;
+      texts->getString(ovn::crc32String(t.key), out, false);
+      EXPECT_EQ(std::u16string(out.c_str(), out.length()), t.shown) << t.key;
+    }
   }
   EXPECT_TRUE(texts->containsNgWord(ovn::SimpleStringWide(u"a BadWord here")));
   EXPECT_TRUE(texts->containsNgWord(ovn::SimpleStringWide(u"WORD")));

@@ -26,6 +26,7 @@
 #include "game/flow/stage_select_task.h"
 #include "game/flow/title_task.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/ui/d2a_stage_select_locator.h"
 #include "game/stage/step_echo.h"
 #include "platform/clock/clock.h"
 #include "platform/input/virtual_board.h"

@@ -354,6 +354,20 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_COMMON_net_area_point", u"Area point", u"Area point"},
     {"SYS_MES_multi_log_defeat_player", u"Defeated by [enemy_name]", u"Defeated by [enemy_name]"},
 };
+// The story stage select's texts: the locked title, the unlock caption,
+// the first two stages' titles, numbers and unlock hints (their
+// stage-select rows' keys) and the first two area names.
+inline constexpr StartupText kStageSelectTexts[] = {
+    {"SYS_COMMON_unknown_3", u"???", u"???"},
+    {"SYS_MENU_1-3-1_preview_mes_3", u"To open", u"To open"},
+    {"STAGE_NAME_st000", u"The outset", u"The outset"},
+    {"STAGE_NAME_st001", u"The ridge", u"The ridge"},
+    {"STAGE_INFO_st000", u"Prologue", u"Prologue"},
+    {"STAGE_INFO_st001", u"Chapter 1", u"Chapter 1"},
+    {"STAGE_HINT_st001", u"Clear the outset", u"Clear the outset"},
+    {"SYS_COMMON_map_name_1", u"First field", u"First field"},
+    {"SYS_COMMON_map_name_2", u"Second field", u"Second field"},
+};
 // The NG word list's words and the tag conversion table's rows.
 inline constexpr const char* kNgWords[] = {"badword", "\xEF\xBD\x97\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x84"};
 inline constexpr const char* kTagConversions[][2] = {{"<BR>", "<br>"}};

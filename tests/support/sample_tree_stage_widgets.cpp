@@ -35,6 +35,14 @@ void addStageWidgetFiles(SampleFiles& files) {
     add(files, textures + name, makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
   add(files, textures + "ui_com_eff_pointer_00_00.dds", makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  // The story stage select's small map and large view, and the tree's line
+  // pictures.
+  for (StageWidgetLayoutFile& layout : stageMapLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (const char* texture : kStageMapLineTextures) {
+    add(files, textures + texture, makeDds2D(16, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
   for (MenuEntryLayouts written : {writeStageLocatorLayouts(), writeMainMenuEntryLayouts()}) {
     for (auto& [name, bytes] : written) add(files, layouts + name, std::move(bytes), SampleUse::kNamed);
   }

@@ -191,6 +191,7 @@ std::string eventPictureScript() {
 void addTextFiles(SampleFiles& files) {
   std::vector<TextDbEntry> texts;
   for (const sample::StartupText& t : sample::kStartupTexts) texts.push_back({.key = t.key, .text = t.stored, .charaId = t.chara});
+  for (const sample::StartupText& t : sample::kStageSelectTexts) texts.push_back({.key = t.key, .text = t.stored});
   const std::string folder = "resource/common/database/text/jp/";
   add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
   std::string words = "[";

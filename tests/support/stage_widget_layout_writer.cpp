@@ -5,6 +5,7 @@
 
 #include "tests/support/d2b_writer.h"
 #include "tests/support/menu_layout_writer.h"
+#include "tests/support/stage_select_parts_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -150,6 +151,72 @@ std::vector<StageWidgetLayoutFile> previewPanelLayoutFiles() {
           layout("multi_p_preview_tips_00", kInLoopOut, {"m_tips_00"}),
           layout("story_p_preview_unlock_00", kInLoopOut,
                  {"m_unlock_caption_00", "m_unlock_00"})};
+}
+
+std::vector<StageWidgetLayoutFile> stageMapLayoutFiles() {
+  std::vector<StageWidgetLayoutFile> files;
+  const std::vector<D2bSection> buttonLabels =
+      fiveFrames({"to_active", "loop_active", "to_passive", "loop_passive", "exe_active_btndown", "exe_active_btnup",
+                  "to_disable", "loop_disable"});
+  // The small map: its window, the detail and unlock panels, the tree, the
+  // day counter and the rank record.
+  files.push_back(layout("story_l_stage_small_00", kInLoopOut,
+                         {"t_bg_sample_00", ref("story_g_stage_list_vertical_00"), ref("story_p_stage_unlock_00"),
+                          ref("story_g_stage_small_tree_00"), ref("story_p_stage_days_00"),
+                          ref("com_g_info_difficulty_00")}));
+  std::vector<Obj> tree = {"t_bg_line_00", "t_light_00_mask"};
+  for (const char* line : kStageMapLines) tree.emplace_back(line);
+  for (int t = 1; t <= 8; ++t) {
+    for (const char* stem : {"m_number_0", "m_days_0"}) {
+      tree.emplace_back(std::string(stem) + std::to_string(t), 0.0f, 0.0f);
+      tree.emplace_back(std::string(stem) + std::to_string(t) + "_us", 0.0f, 0.0f);
+    }
+  }
+  for (int n = 0; n < kStageMapNodes; ++n) {
+    Obj node = ref("story_g_stage_btn_small_00");
+    node.x = 120.0f * static_cast<float>(n / 4);
+    node.y = 80.0f * static_cast<float>(n % 4);
+    tree.push_back(node);
+  }
+  files.push_back(layout("story_g_stage_small_tree_00", {{"loop", 0, 30}}, tree));
+  files.push_back(layout("story_g_stage_btn_small_00", buttonLabels,
+                         {"m_stage_no_00_anim",
+                          {"n_attach_icon_mstr", 20.0f, -30.0f},
+                          "t_passive_ complete_00",
+                          "t_passive_ incomplete_00",
+                          ref("com_p_icon_new_00"),
+                          ref("com_p_icon_complete_frame_00"),
+                          ref("com_g_cursor_00")}));
+  files.push_back(layout("com_p_icon_complete_frame_00",
+                         fiveFrames({"in", "loop_active", "to_disable", "loop_disable", "disable_to_active", "to_active",
+                                     "to_passive", "loop_passive", "out"}),
+                         {"n_frame"}));
+  files.push_back(layout("story_g_stage_list_vertical_00", buttonLabels,
+                         {"n_all", "m_lv_00", "m_boss_00", "m_stage_title_00", "m_number_rec_00", "m_stage_no_00",
+                          "t_bg_00", "t_active_00", "t_flash_00", "t_line_00", ref("com_g_icon_chara_00"),
+                          ref("com_g_icon_chara_00"), ref("com_g_icon_chara_00"),
+                          ref("com_p_icon_complete_frame_00"), ref("com_p_icon_new_00"), ref("com_g_cursor_00")}));
+  files.push_back(layout("story_p_stage_unlock_00", kInLoopOut, {"m_unlock_caption_00", "m_unlock_00"}));
+  files.push_back({"story_p_stage_days_00.d2b", commonDaysLayout()});
+  for (StageSelectPartFile& part : difficultyRecordFiles("com_g_info_difficulty_00.d2b")) {
+    files.push_back({part.name, std::move(part.bytes)});
+  }
+  // The large view: its window with the day-change labels, the thumbnail,
+  // the locator and five stage panels with their list anchors.
+  std::vector<Obj> large = {ref("story_p_stage_thumb_00"), ref("story_p_stage_days_00"),
+                            ref("com_g_info_difficulty_00"), ref("story_g_stage_locator_00")};
+  for (int n = 0; n < 5; ++n) {
+    large.emplace_back("n_list_stage_0" + std::to_string(n) + "_anim", 400.0f, 100.0f + 60.0f * static_cast<float>(n));
+    large.push_back(ref("story_g_stage_list_vertical_00"));
+  }
+  files.push_back(layout("story_l_stage_large_00",
+                         {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}, {"out_day_change", 50, 60},
+                          {"in_day_change", 60, 70}},
+                         large));
+  files.push_back(layout("story_p_stage_thumb_00",
+                         {{"in", 0, 10}, {"loop", 10, 30}, {"loop_none_arrow", 30, 50}, {"out", 50, 60}},
+                         {"t_thumb_00"}));
+  return files;
 }
 
 StageWidgetLayoutFile clearMarkLayoutFile() {

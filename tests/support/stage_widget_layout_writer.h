@@ -53,4 +53,40 @@ StageWidgetLayoutFile stageThumbnailLayoutFile();
 std::vector<StageWidgetLayoutFile> previewPanelLayoutFiles();
 StageWidgetLayoutFile clearMarkLayoutFile();
 
+// The story stage select's two views and their own parts (not the hero
+// icon's, the locator's or the shared cursor and new mark's):
+// "story_l_stage_small_00" ("in" 0-10, "loop" 10-40, "out" 40-50;
+// "t_bg_sample_00" and references to the detail panel, the unlock panel, the
+// tree, the day counter and the rank record); the tree
+// "story_g_stage_small_tree_00" ("loop" 0-30; "t_bg_line_00",
+// "t_light_00_mask", every line of kStageMapLines, the day columns'
+// "m_number_0%d"/"m_days_0%d" with "_us" twins, and kStageMapNodes nodes
+// "story_g_stage_btn_small_00" in columns of four, 120 apart, rows 80
+// apart); a node (the button labels, 5 frames each; "m_stage_no_00_anim",
+// "n_attach_icon_mstr" at (20, -30), "t_passive_ complete_00",
+// "t_passive_ incomplete_00", the new mark, the complete frame, the cursor
+// group); the stage panel "story_g_stage_list_vertical_00" (the stage
+// button's objects with "n_all" and "t_line_00"); "story_p_stage_unlock_00"
+// ("m_unlock_caption_00", "m_unlock_00"); the day part
+// "story_p_stage_days_00"; the rank record "com_g_info_difficulty_00" with
+// its rows; "story_l_stage_large_00" (in, loop, out, out_day_change,
+// in_day_change; the thumbnail "story_p_stage_thumb_00", days, rank record,
+// locator, and five panels each after its anchor "n_list_stage_0%d_anim" at
+// (400, 100 + 60 n)).
+inline constexpr int kStageMapNodes = 28;
+inline constexpr const char* kStageMapLines[] = {
+    "t_line_none_00", "t_line_a_00",    "t_line_a_01_00", "t_line_a_01_01", "t_line_a_01_02", "t_line_a_02_00",
+    "t_line_a_02_01", "t_line_a_02_02", "t_line_a_03_00", "t_line_a_03_01", "t_line_a_03_02", "t_line_a_03_03",
+    "t_line_a_04_00", "t_line_a_04_01", "t_line_a_04_02", "t_line_a_04_03", "t_line_a_05_00", "t_line_a_05_01",
+    "t_line_a_06_00", "t_line_a_06_01", "t_line_a_07_00", "t_line_a_07_01", "t_line_a_08_00", "t_line_a_08_01",
+    "t_line_a_09_00", "t_line_b_00_00", "t_line_b_01_00", "t_line_b_01_01", "t_line_b_02_00", "t_line_b_02_01",
+    "t_line_b_03_00", "t_line_b_04_00", "t_line_c_00_00", "t_line_c_01_00", "t_line_c_02_00", "t_line_c_02_01",
+    "t_line_c_03_00", "t_line_c_03_01", "t_line_c_04_00", "t_line_c_04_01", "t_line_c_05_00", "t_line_c_05_01",
+    "t_line_c_06_00"};
+// The tree's line textures and masks, with and without the extra route.
+inline constexpr const char* kStageMapLineTextures[] = {
+    "ui_story_stage_tree_line_00_00.dds", "ui_story_stage_tree_line_00_01.dds",
+    "ui_story_stage_tree_line_mask_00_00.dds", "ui_story_stage_tree_line_mask_00_01.dds"};
+std::vector<StageWidgetLayoutFile> stageMapLayoutFiles();
+
 } // namespace ovn::test

@@ -16,6 +16,7 @@
 #include "game/database/stage_select.h"
 #include "game/flow/sequence_param.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
+#include "game/ui/d2a_obj_master_locator.h"
 #include "game/resource/effect_pool.h"
 #include "game/save/user_data_hooks.h"
 #include "game/save/user_options.h"
@@ -212,7 +213,7 @@ TEST_F(StageSelectTaskTest, DecidedStageIsHandedOverWithTheStepAfterIt) {
     task->focusStage(nameId(name));
     press(ovn::PAD_MENU_CIRCLE);
     ASSERT_TRUE(runUntil([&] { return task->state() == 8; }));
-    EXPECT_EQ(task->reductionView()->state(), D2aStageSelectReduction::kClosed);
+    EXPECT_EQ(task->reductionView()->viewState(), D2aStageSelectReduction::kHidden);
     press(ovn::PAD_MENU_CIRCLE);
     deliver();
     ASSERT_TRUE(task->isDecided());
@@ -335,17 +336,19 @@ TEST_F(StageSelectTaskTest, ReturnDialogLeavesToTheMainMenu) {
   deliver();
   dropCursorMessages();
   EXPECT_TRUE(ends.empty());
-  EXPECT_EQ(task->reductionView()->state(), D2aStageSelectReduction::kIdle);
+  EXPECT_EQ(task->reductionView()->viewState(), D2aStageSelectReduction::kShown);
 
   press(ovn::PAD_MENU_CROSS);
   dialog->setResult(1);
   dialog->setState(0);
-  frame();
-  frame();
-  deliver();
-  dropCursorMessages();
+  // The scene ends once the small map has played its "out".
+  ASSERT_TRUE(runUntil([&] {
+    deliver();
+    dropCursorMessages();
+    return !ends.empty();
+  }));
   ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(task->reductionView()->state(), D2aStageSelectReduction::kClosed);
+  EXPECT_EQ(task->reductionView()->viewState(), D2aStageSelectReduction::kHidden);
   NextSequenceInfo& info = handOver(task);
   EXPECT_EQ(kinds(info), std::vector<std::int32_t>{kSequenceMainMenu});
   EXPECT_EQ(info.current(), 0);
@@ -363,13 +366,14 @@ TEST_F(StageSelectTaskTest, MarksShowOnceAndFocusRequestIsTaken) {
   record_.setFocusStageId(nameId("st003"));
   StageSelectTask* task = openSelect();
   const D2aStageSelectReduction* map = task->reductionView();
-  EXPECT_EQ(map->clearMarks(), 1);   // st001 cleared
-  EXPECT_EQ(map->unlockMarks(), 1);  // st002 unlocked
+  // st001's clearing was celebrated, st002 revealed.
+  EXPECT_EQ(map->effectIndex(), stageTreeRowOf(nameId("st001")));
+  EXPECT_TRUE(map->isRevealed(stageTreeRowOf(nameId("st002"))));
   EXPECT_EQ(task->userData().stageValue(nameId("st001")), 2);
   EXPECT_EQ(task->userData().stageValue(nameId("st002")), 1);
   EXPECT_EQ(task->selectedStage(), nameId("st003"));
   EXPECT_EQ(task->page(), 2);
-  EXPECT_TRUE(map->inputStarted());
+  EXPECT_FALSE(map->cursorPending());
   UserSlotData written;
   written.setFocusStageId(nameId("st003"));
   task->onWriteUserData(written);
@@ -382,12 +386,9 @@ TEST_F(StageSelectTaskTest, TheSmallMapShowsTheMastersLocator) {
   unlock({"st001"});
   StageSelectTask* task = openSelect();
   const D2aStageSelectReduction* map = task->reductionView();
-  const d2a_obj_master_locator* locator = map->masterLocator();
+  const d2a_obj_master_locator* locator = map->masterIcon();
   ASSERT_NE(locator, nullptr);
   EXPECT_TRUE(locator->task()->flags_ & ovn::D2aTask::kFlagDisplay);
-  // Its layout settles (here it is missing and fails) and the picture is no
-  // longer waited for.
-  EXPECT_TRUE(runUntil([&] { return !map->isMasterIconPending(); }));
 }
 
 }  // namespace
