@@ -302,7 +302,8 @@ const vask::DialogServices kDialogServices = [] {
   services.restoreHelpBarKeyHelp = [] {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) {
       bar->applyPending(vask::D2AScrollInfo::kRestoreKeyHelp, true);
-      bar->clearMessage();
+      bar->clearKeyHelp();
+      bar->hidePart(1);
     }
   };
   services.optionPageItems = [](std::int32_t page, vask::DialogOptionItem* out, std::int32_t capacity) {

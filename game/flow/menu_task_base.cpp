@@ -301,7 +301,7 @@ void MenuPageBase::stepWaitOpen(float) {
 
 void MenuPageBase::open() {
   step_ = &MenuPageBase::stepOpening;
-  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setAllPartsVisible(true);
+  showHelpBar();
   onStateHook(kStateOpening);
   if (D2aGalleryEffect* gallery = D2aGalleryEffect::getInstance()) gallery->onPage(pageId_, kStateOpening);
   if (menuView_.itemCount() > 0) menuView_.setCursor(findButtonIndex(previousPageId_));
@@ -313,6 +313,28 @@ void MenuPageBase::open() {
   tutorialWait_ = false;
   confirmAccepted_ = false;
   leftByCancel_ = false;
+}
+
+void MenuPageBase::showHelpBar() {
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (!help) return;
+  const MenuNumber number = menuIdToNumber(pageId_);
+  const MenuPath path = {number.level[0], number.level[1], number.level[2], number.level[3]};
+  const bool captioned = D2AScrollInfo::pathDepth(path) > 0;
+  help->setLineDepth(getMenuPageHelpDepth(pageId_));
+  if (captioned) help->setCaption(path);
+  if (isAnyDialogOpen()) {
+    help->saveStateForPath(path, false, true);
+    help->show(true, false);
+    return;
+  }
+  help->showMessageForPath(path);
+  help->setKeyHelp(path);
+  help->open(captioned);
+}
+
+void MenuPageBase::setHelpMessage(const ovn::SimpleStringWide& text) {
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->setMessageText(text);
 }
 
 void MenuPageBase::stepOpening(float) {

@@ -22,9 +22,8 @@
 // 4 entering the sub state, 5 sub state active, 6 closing, 7 closed.
 //
 // Every decoration is optional: a call is skipped while its task is absent.
-// Not driven: the menu's layout on its layer, the vignette filter, the help
-// bar's texts and key help, and the actor containers that stand still while
-// a menu loads.
+// Not driven: the menu's layout on its layer, the vignette filter and the
+// actor containers that stand still while a menu loads.
 //
 // Threads: the task tree's thread, in the execute phase.
 
@@ -247,6 +246,15 @@ public:
 
   void getText(const char* key, ovn::SimpleStringWide& out) const;
   void getTextById(std::uint32_t keyId, ovn::SimpleStringWide& out) const;
+  // The help bar's message, its marquee started over (nothing without the
+  // help bar).
+  void setHelpMessage(const ovn::SimpleStringWide& text);
+  // The help bar names the page on opening: the caption, message and key
+  // help of the page's menu number (a page without a number opens the bar
+  // without a caption). While a common dialog is open the dialog keeps its
+  // key help: the page's texts are saved for the dialog's close to bring
+  // back, and only the caption shows.
+  void showHelpBar();
   bool isActive() const { return running_ && state_ != kStateClosed; }
   bool isBusy() const { return leftByCancel_ || state_ == kStateConfirm; }
   void addTutorialWait();

@@ -463,10 +463,22 @@ void StageSelectTask::enterReductionMode() { enterScreenMode(kLookSmallMap, kLoo
 
 void StageSelectTask::enterExpansionMode() { enterScreenMode(kLookLargeView, kLookSmallMap, kLargeViewOnce); }
 
-void StageSelectTask::setInfoCaption(std::int32_t, bool open) {
+void StageSelectTask::setInfoCaption(std::int32_t mode, bool open) {
   D2AScrollInfo* info = D2AScrollInfo::getInstance();
   if (!info) return;
-  if (open) info->setAllPartsVisible(true);
+  static constexpr MenuPath kStageSelectPath = {1, 3, 1, -1};
+  if (mode == 0) {
+    info->setCaption(kStageSelectPath);
+    info->setKeyHelp(kStageSelectPath);
+    info->showMessageById(kHelpBarText);
+  } else if (mode == 1) {
+    info->hidePart(1);
+  }
+  if (open) {
+    info->open(true);
+  } else {
+    info->restartScroll();
+  }
 }
 
 std::uint32_t StageSelectTask::findNewlyCleared() const {

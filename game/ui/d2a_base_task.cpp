@@ -142,8 +142,8 @@ void D2ABaseTask::getText(const char* key, ovn::SimpleStringWide& out) const {
   if (texts && key) texts->getString(ovn::crc32String(key), out, false);
 }
 
-void D2ABaseTask::showCaption(const ovn::SimpleStringWide& text) {
-  if (helpBarInstance && helpBarInstance != this) helpBarInstance->showCaption(text);
+void D2ABaseTask::setHelpMessage(const ovn::SimpleStringWide& text) {
+  if (helpBarInstance && helpBarInstance != this) helpBarInstance->receiveHelpMessage(text);
 }
 
 // Rows beyond the row buttons that exist are not walked, whatever the

@@ -18,8 +18,9 @@
 // these operations, which play the menu sounds.
 //
 // Two text services: getText looks a key up in the text database;
-// showCaption sets the help bar's message (the help bar registers itself
-// with setHelpBar and replaces showCaption for itself).
+// setHelpMessage hands a text to the help bar, which shows it as its
+// message and starts its marquee (the help bar registers itself with
+// setHelpBar and takes the text in receiveHelpMessage).
 //
 // The layout is created by the subclass (tag "<Class>::d2anime_") and freed
 // by the subclass's destructor; the base never frees it.
@@ -98,19 +99,21 @@ public:
   // the database).
   virtual void getText(const char* key, ovn::SimpleStringWide& out) const;
   // The help bar's message (nothing without a help bar).
-  virtual void showCaption(const ovn::SimpleStringWide& text);
+  virtual void setHelpMessage(const ovn::SimpleStringWide& text);
   // For the first page-size rows that exist: row index plays "to_active"
   // (1), the others "loop_passive" (4).
   virtual void highlightRow(std::int32_t index);
   // The same with "active_set" (9) for the row of index.
   virtual void markRowSet(std::int32_t index);
 
-  // The help bar that showCaption reaches (one for the program; null to
+  // The help bar that setHelpMessage reaches (one for the program; null to
   // forget it).
   static void setHelpBar(D2ABaseTask* helpBar);
   static D2ABaseTask* getHelpBar();
 
 protected:
+  // The help bar's side of setHelpMessage [nothing].
+  virtual void receiveHelpMessage(const ovn::SimpleStringWide&) {}
   // Stops the layout from looping; true. Subclasses build their widgets
   // here, calling the base first.
   virtual bool prepare();

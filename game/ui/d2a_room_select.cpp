@@ -245,7 +245,7 @@ bool D2ARoomSelect::isPresent(std::int32_t slot) const {
 void D2ARoomSelect::setHelpText(const char* key) {
   ovn::SimpleStringWide text;
   getText(key, text);
-  showCaption(text);
+  setHelpMessage(text);
 }
 
 void D2ARoomSelect::setFloorButtonState(std::int32_t floor, std::int32_t state) {

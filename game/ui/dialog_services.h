@@ -38,8 +38,8 @@ struct DialogServices {
   void (*applyHelpBarPending)(std::uint32_t mask, bool immediate) = nullptr;
   // Its parts back to their start values.
   void (*resetHelpBarParts)() = nullptr;
-  // Its saved key help back and its message emptied (a dialog that takes
-  // neither decide nor cancel).
+  // Its saved key help applied, then the key help cleared and the underbar
+  // hidden with its message (a dialog that takes neither decide nor cancel).
   void (*restoreHelpBarKeyHelp)() = nullptr;
   // A 2D tutorial page is up or queued: an open dialog takes no input.
   bool (*isTutorialBusy)() = nullptr;

@@ -330,6 +330,9 @@ struct StartupText {
   const char16_t* shown;
   std::int16_t chara = -1;  // the line's character
 };
+inline constexpr const char16_t* kStageSelectInfo =
+    u"Choose the story stage to play next: the stages you have cleared show their mark, and new ones open as "
+    u"the story goes on.";
 inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_save_load_boot", u"No save data was found.<BR>A new file will be made.",
      u"No save data was found.\nA new file will be made."},
@@ -353,6 +356,19 @@ inline constexpr StartupText kStartupTexts[] = {
     // for the player defeated puts the defeater's name in.
     {"SYS_COMMON_net_area_point", u"Area point", u"Area point"},
     {"SYS_MES_multi_log_defeat_player", u"Defeated by [enemy_name]", u"Defeated by [enemy_name]"},
+    // The help bar's caption, key help and message of the main menu (menu
+    // 0-5) and of the story stage select (1-3-1), whose message is long
+    // enough to run as a marquee; the common dialog's four key helps.
+    {"SYS_MENU_0-5_HEADER", u"Main menu", u"Main menu"},
+    {"SYS_MENU_0-5_KEYHELP", u"Decide / Back", u"Decide / Back"},
+    {"SYS_MENU_0-5_INFO", u"Choose where to go.", u"Choose where to go."},
+    {"SYS_MENU_1-3-1_HEADER", u"Story", u"Story"},
+    {"SYS_MENU_1-3-1_KEYHELP", u"Select / Decide / Back", u"Select / Decide / Back"},
+    {"SYS_MENU_1-3-1_INFO", kStageSelectInfo, kStageSelectInfo},
+    {"SYS_MENU_DIALOG_keyhelp_00", u"Decide / Back", u"Decide / Back"},
+    {"SYS_MENU_DIALOG_keyhelp_01", u"Back", u"Back"},
+    {"SYS_MENU_DIALOG_keyhelp_02", u"Decide", u"Decide"},
+    {"SYS_MENU_DIALOG_keyhelp_03", u"Decide / Back / Details", u"Decide / Back / Details"},
 };
 // The story stage select's texts: the locked title, the unlock caption,
 // the first two stages' titles, numbers and unlock hints (their

@@ -5,12 +5,17 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/core/value_packing.h"
+#include "engine/render/device/graphics_context.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_texture.h"
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/ui_depth.h"
 
 namespace vask {
 namespace {
@@ -19,8 +24,26 @@ D2AScrollInfo* instance = nullptr;
 
 constexpr std::int32_t kPartLayers[D2AScrollInfo::kPartCount] = {27, 30};
 constexpr float kUnderbarDepth = -140.0f;
-constexpr float kMeasureSize = 32.0f;
+constexpr float kKeyHelpMeasureSize = 32.0f;
+// The virtual screen's width when no graphics context exists (tools, tests).
+constexpr float kDefaultUiWidth = 1920.0f;
+// The pauses under which the help bar keeps running: the pause menu, and
+// the pause menu with a 2D event over it.
+constexpr std::uint32_t kPauseMenuBits = 32;
+constexpr std::uint32_t kPauseMenuEventBits = 288;
 constexpr const char* kKeyHelpReference = "com_p_keyhelp_underbar_00";
+constexpr const char* kKeyHelpKindKeys[D2AScrollInfo::kKeyHelpKinds] = {
+    "SYS_MENU_DIALOG_keyhelp_00", "SYS_MENU_DIALOG_keyhelp_01", "SYS_MENU_DIALOG_keyhelp_02",
+    "SYS_MENU_DIALOG_keyhelp_03"};
+
+float uiWidth() {
+  const ovn::GraphicsContext* graphics = ovn::GraphicsContext::getInstance();
+  return graphics && graphics->width2D_ > 0 ? static_cast<float>(graphics->width2D_) : kDefaultUiWidth;
+}
+
+void copyPath(std::int32_t (&to)[4], const std::int32_t (&from)[4]) {
+  for (std::int32_t level = 0; level < 4; ++level) to[level] = from[level];
+}
 
 }  // namespace
 
@@ -41,6 +64,8 @@ D2AScrollInfo::D2AScrollInfo(ovn::TaskBase* parent) : D2AManualBaseTask(parent, 
 }
 
 D2AScrollInfo::~D2AScrollInfo() {
+  messagePlayer_.rebindLabelSequence(nullptr, false);
+  captionPlayer_.rebindLabelSequence(nullptr, false);
   for (ovn::D2aTask*& part : parts_) {
     if (!part) continue;
     part->~D2aTask();
@@ -50,16 +75,18 @@ D2AScrollInfo::~D2AScrollInfo() {
   if (instance == this) instance = nullptr;
 }
 
+// ---- Readiness and setup ----
+
 bool D2AScrollInfo::query() {
   if (setUp_) return true;
   bool loaded = true;
   for (ovn::D2aTask* part : parts_) loaded = isD2aTreeLoaded(part) && loaded;
   if (!loaded) return false;
-  setUp();
+  setupParts();
   return true;
 }
 
-void D2AScrollInfo::setUp() {
+void D2AScrollInfo::setupParts() {
   setUp_ = true;
   for (std::int32_t i = 0; i < kPartCount; ++i) {
     setD2aTreeFrame(parts_[i], 0.0f);
@@ -69,19 +96,87 @@ void D2AScrollInfo::setUp() {
   }
   resetPartValues();
   setD2aTreeDepth(parts_[1], kUnderbarDepth);
-  // Without the reference the bar is ready with no key-help text.
-  keyHelpChild_ = findD2aChild(parts_[1], kKeyHelpReference, 0);
+  messagePlayer_.rebindLabelSequence(parts_[1], false);
+  captionPlayer_.rebindLabelSequence(parts_[0], false);
+  visibleWidth_ = uiWidth() / 3.0f;
+  // Without the reference the bar is ready with no key-help text: the
+  // message is then drawn in font 0 and the initial colour.
+  keyHelpChild_ = parts_[1] ? parts_[1]->findChildByHash(ovn::crc32String(kKeyHelpReference), 0) : nullptr;
+  if (keyHelpChild_) {
+    keyHelpChild_->getObjectColor(ovn::crc32String("m_msg_00"), messageColour_);
+    if (const ovn::D2aMessage* text = keyHelpObject()) fontIndex_ = text->font;
+  }
   refreshUnderbar();
 }
 
+ovn::D2aMessage* D2AScrollInfo::keyHelpObject() const {
+  if (!keyHelpChild_) return nullptr;
+  ovn::D2aCommon* object = keyHelpChild_->data().findObjectByHash(ovn::crc32String("m_msg_00"));
+  return object && object->type == ovn::D2aCommon::kTypeMessage ? static_cast<ovn::D2aMessage*>(object) : nullptr;
+}
+
+// ---- Frame ----
+
 void D2AScrollInfo::execute(float dt) {
-  for (std::int32_t i = 0; i < kPartCount; ++i) {
-    if (partVisible_[i] && parts_[i]) parts_[i]->update(dt);
+  // The pause menu's overlays stay alive under the pause menu only.
+  if (const PauseTask* pause = PauseTask::getInstance();
+      pause && pause->isPaused() && !pause->isPausedExactly(kPauseMenuBits) &&
+      !pause->isPausedExactly(kPauseMenuEventBits)) {
+    return;
   }
-  if (partVisible_[1] && !message_.empty() && dt > 0.0f) scrollTime_ += dt;
+  update(dt);
+}
+
+void D2AScrollInfo::executePaused(float dt) {
+  const PauseTask* pause = PauseTask::getInstance();
+  if (pause && (pause->isPausedExactly(kPauseMenuBits) || pause->isPausedExactly(kPauseMenuEventBits))) update(dt);
+}
+
+void D2AScrollInfo::update(float dt) {
   if (restoreCountdown_ > 0 && --restoreCountdown_ == 0) {
     restoreCountdown_ = -1;
     restore();
+  }
+  for (std::int32_t i = 0; i < kPartCount; ++i) {
+    if (partVisible_[i] && parts_[i]) parts_[i]->update(dt);
+  }
+  if (partVisible_[0]) {
+    captionPlayer_.update(dt);
+    updateCaptionState();
+  }
+  if (partVisible_[1]) {
+    messagePlayer_.update(dt);
+    updateMessageState();
+  }
+  if (partVisible_[1]) {
+    stepScroll(dt);
+    updatePositions();
+  }
+}
+
+void D2AScrollInfo::updateCaptionState() {
+  if (captionAnimState_ == kAnimIn && captionPlayer_.isIdle()) {
+    captionAnimState_ = kAnimLoop;
+    playPart(0, "loop", true);
+    current_.captionShown = true;
+  } else if (captionAnimState_ == kAnimHidden) {
+    stopPart(0);
+    partVisible_[0] = false;
+    current_.captionShown = false;
+  }
+}
+
+void D2AScrollInfo::updateMessageState() {
+  if (messageAnimState_ == kAnimIn && messagePlayer_.isIdle()) {
+    messageAnimState_ = kAnimLoop;
+    playPart(1, "loop", true);
+    current_.messageShown = true;
+    if (!current_.message.empty()) startScroll();
+  } else if (messageAnimState_ == kAnimHidden) {
+    stopPart(1);
+    partVisible_[1] = false;
+    current_.messageShown = false;
+    emptyMessage();
   }
 }
 
@@ -89,93 +184,122 @@ void D2AScrollInfo::draw(float) {
   for (std::int32_t i = 0; i < kPartCount; ++i) {
     if (partVisible_[i] && parts_[i]) parts_[i]->draw();
   }
+  if (partVisible_[1]) drawMessage();
 }
 
-void D2AScrollInfo::setAllPartsVisible(bool visible) {
-  for (bool& part : partVisible_) part = visible;
-}
+// ---- Marquee ----
 
-void D2AScrollInfo::show(bool caption, bool message) {
-  if (caption) partVisible_[0] = true;
-  if (message) partVisible_[1] = true;
-}
-
-void D2AScrollInfo::hide(bool caption, bool message) {
-  if (caption) partVisible_[0] = false;
-  if (message) partVisible_[1] = false;
+void D2AScrollInfo::startScroll() {
+  scrollX_ = startX_;
+  float sum = 0.0f;
+  if (const ovn::Font* font = ovn::Font::getInstance()) {
+    const char16_t* text = current_.message.c_str();
+    for (std::uint64_t i = 0; i < current_.message.length(); ++i) {
+      sum += font->getCharSize(static_cast<float>(fontSize_), text[i], true, fontIndex_);
+    }
+  }
+  scrollState_ = kScrollWaitStart;
+  scrollMeasured_ = true;
+  needsScroll_ = sum > visibleWidth_;
+  scrollTimer_ = startWait_;
 }
 
 void D2AScrollInfo::restartScroll() {
-  if (!message_.empty()) scrollTime_ = 0.0f;
+  if (!current_.message.empty()) startScroll();
 }
 
-void D2AScrollInfo::refresh() {
-  const MenuPath path = {captionPath_[0], captionPath_[1], captionPath_[2], captionPath_[3]};
-  if (path[0] >= 0) setCaption(path);
-  setKeyHelpById(keyHelpId_);
-  const ovn::SimpleStringWide text = message_;
-  setMessageText(text);
+void D2AScrollInfo::stepScroll(float dt) {
+  if (current_.message.empty() || !needsScroll_ || !scrollMeasured_) return;
+  switch (scrollState_) {
+    case kScrollWaitStart:
+      scrollTimer_ -= dt;
+      if (scrollTimer_ < 0.0f) {
+        scrollState_ = kScrollMove;
+        scrollX_ = startX_;
+      }
+      break;
+    case kScrollEnter:
+    case kScrollMove:
+      scrollX_ -= dt * scrollSpeed_;
+      if (scrollState_ == kScrollMove && scrollX_ < startX_ - messageWidth_) {
+        scrollState_ = kScrollWaitEnd;
+        scrollTimer_ = endWait_;
+      } else if (scrollState_ == kScrollEnter && scrollX_ <= startX_) {
+        scrollState_ = kScrollMove;
+      }
+      break;
+    case kScrollWaitEnd:
+      scrollTimer_ -= dt;
+      if (scrollTimer_ < 0.0f) {
+        scrollState_ = kScrollEnter;
+        scrollX_ = startX_ + visibleWidth_;
+      }
+      break;
+    default:
+      break;
+  }
 }
 
-bool D2AScrollInfo::areAllPartsVisible() const { return partVisible_[0] && partVisible_[1]; }
+void D2AScrollInfo::updatePositions() {
+  ovn::D2aTask* underbar = parts_[1];
+  if (!underbar) return;
+  float transform[5] = {};
+  underbar->getObjectTransform(ovn::crc32String(kKeyHelpReference), transform);
+  startX_ = uiWidth() - transform[0] + offsetX_;
+  startY_ = transform[1] + offsetY_;
+  if (const ovn::D2aVarColor* colour = underbar->findObjectVarColor(ovn::crc32String("n_top_underbar_anim"));
+      colour && colour->channels[0].count() > 0) {
+    messageAlpha_ = colour->channels[0].evaluate(underbar->frame()) / 255.0f;
+  }
+}
+
+void D2AScrollInfo::drawMessage() {
+  const ovn::SimpleStringWide& message = current_.message;
+  const ovn::Font* font = ovn::Font::getInstance();
+  ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
+  if (message.empty() || !font || !helper) return;
+  ovn::LayerListElement* saved = helper->setLayerIndex(kPartLayers[1]);
+  const float size = static_cast<float>(fontSize_);
+  const float right = startX_ + visibleWidth_;
+  const char16_t* text = message.c_str();
+  float x = scrollX_;
+  for (std::uint64_t i = 0; i < message.length(); ++i) {
+    const float w = font->getCharSize(size, text[i], true, fontIndex_);
+    const float zone = w * fadeRatio_;
+    // A character without width has no fade zone: it is drawn unfaded.
+    float fade = 1.0f;
+    if (zone > 0.0f) {
+      if (x < startX_) {
+        fade = 1.0f - (startX_ - x) / zone;
+      } else if (x > right - zone) {
+        fade = 1.0f - (x - (right - zone)) / zone;
+      }
+    }
+    if (fade > 0.0f) {
+      const float rgba[4] = {messageColour_[0], messageColour_[1], messageColour_[2], fade * messageAlpha_};
+      const char16_t one[2] = {text[i], 0};
+      ovn::Font::drawTextW(x, startY_, getUiDepth(0), size, static_cast<float>(lineSpacing_), one,
+                           ovn::math::colorToArgb8(rgba), kTextStyle, fontIndex_);
+    }
+    x += w;
+  }
+  helper->setLayer(saved);
+}
+
+// ---- Message ----
+
+void D2AScrollInfo::setHelpMessage(const ovn::SimpleStringWide& text) {
+  current_.message = text;
+  messageWidth_ = 0.0f;
+  if (const ovn::Font* font = ovn::Font::getInstance(); font && !text.empty()) {
+    messageWidth_ = font->measureText(static_cast<float>(fontSize_), text.c_str(), true, fontIndex_, 0.0f);
+  }
+  refreshUnderbar();
+}
 
 void D2AScrollInfo::setMessageText(const ovn::SimpleStringWide& text) {
-  message_ = text;
-  messageWidth_ = 0.0f;
-  scrollTime_ = 0.0f;
-  const ovn::Font* font = ovn::Font::getInstance();
-  const ovn::D2aCommon* object =
-      keyHelpChild_ ? keyHelpChild_->data().findObjectByHash(ovn::crc32String("m_msg_00")) : nullptr;
-  const std::int32_t fontIndex =
-      object && object->type == ovn::D2aCommon::kTypeMessage ? static_cast<const ovn::D2aMessage*>(object)->font : 0;
-  if (font && !message_.empty()) messageWidth_ = font->measureText(kMeasureSize, message_.c_str(), true, fontIndex, 0.0f);
-  refreshUnderbar();
-}
-
-void D2AScrollInfo::clearMessage() {
-  message_ = ovn::SimpleStringWide();
-  messageWidth_ = 0.0f;
-  scrollTime_ = 0.0f;
-  refreshUnderbar();
-}
-
-void D2AScrollInfo::setKeyHelpByKind(std::int32_t kind) {
-  saveState();
-  std::uint32_t id = 0;
-  if (kind >= 0 && kind < kKeyHelpKinds) {
-    char key[64];
-    std::snprintf(key, sizeof(key), "SYS_MENU_DIALOG_keyhelp_%02d", kind);
-    id = ovn::crc32String(key);
-  }
-  setKeyHelpById(id);
-}
-
-std::uint32_t D2AScrollInfo::menuTextId(const MenuPath& path, MenuText kind) {
-  static constexpr const char* kSuffixes[] = {"_HEADER", "_KEYHELP", "_INFO"};
-  if (path[0] < 0 || kind < kHeader || kind > kInfo) return 0;
-  char key[256] = "SYS_MENU_";
-  std::size_t used = std::strlen(key);
-  for (std::int32_t level = 0; level < 4 && path[level] >= 0; ++level) {
-    const int n = std::snprintf(key + used, sizeof(key) - used, level == 0 ? "%d" : "-%d", path[level]);
-    if (n < 0) return 0;
-    used += static_cast<std::size_t>(n);
-  }
-  std::snprintf(key + used, sizeof(key) - used, "%s", kSuffixes[kind]);
-  return ovn::crc32String(key);
-}
-
-void D2AScrollInfo::setCaptionPath(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-  const MenuPath path = {a, b, c, d};
-  setCaption(path);
-}
-
-void D2AScrollInfo::setCaption(const MenuPath& path) {
-  for (std::int32_t level = 0; level < 4; ++level) captionPath_[level] = path[level];
-  ovn::SimpleStringWide text;
-  const std::uint32_t id = menuTextId(path, kHeader);
-  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-  if (id != 0 && texts && texts->hasText(id)) texts->getString(id, text, false);
-  if (parts_[0]) parts_[0]->setText("m_caption_00", text.c_str());
+  setHelpMessage(text);
+  if (!current_.message.empty()) startScroll();
 }
 
 void D2AScrollInfo::showMessageById(std::uint32_t textId) {
@@ -187,30 +311,21 @@ void D2AScrollInfo::showMessageById(std::uint32_t textId) {
   }
   ovn::SimpleStringWide text;
   texts->getString(textId, text, false);
-  setMessageText(text);
+  setHelpMessage(text);
 }
 
-void D2AScrollInfo::setKeyHelpById(std::uint32_t keyHelpId) {
-  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-  if (!parts_[1] || !texts) return;
-  ovn::SimpleStringWide text;
-  if (keyHelpId != 0 && texts->hasText(keyHelpId)) texts->getRawString(keyHelpId, text);
-  keyHelpWidth_ = 0.0f;
-  if (keyHelpChild_) {
-    keyHelpChild_->setText("m_msg_00", text.c_str());
-    const ovn::D2aCommon* object = keyHelpChild_->data().findObjectByHash(ovn::crc32String("m_msg_00"));
-    if (object && object->type == ovn::D2aCommon::kTypeMessage) {
-      keyHelpWidth_ = measureTaggedTextWidth(text, kMeasureSize, static_cast<const ovn::D2aMessage*>(object));
-    }
-  }
-  keyHelpId_ = keyHelpId;
+void D2AScrollInfo::clearMessage() { emptyMessage(); }
+
+void D2AScrollInfo::emptyMessage() {
+  current_.message = ovn::SimpleStringWide();
+  messageWidth_ = 0.0f;
   refreshUnderbar();
 }
 
 void D2AScrollInfo::refreshUnderbar() {
   ovn::D2aTask* underbar = parts_[1];
   if (!underbar || !setUp_) return;
-  const bool hasMessage = !message_.empty();
+  const bool hasMessage = !current_.message.empty();
   underbar->setObjectVisible("t_underbar_00", hasMessage);
   underbar->setObjectVisible("t_underbar_01", !hasMessage);
   if (hasMessage) return;
@@ -220,12 +335,267 @@ void D2AScrollInfo::refreshUnderbar() {
   underbar->setObjectPos("t_underbar_01", border + 155.0f + keyHelpWidth_, 2, 0);
 }
 
-void D2AScrollInfo::setCaptionDepth(float depth) {
-  if (parts_[0]) parts_[0]->setObjectPos("m_caption_00", depth, 4, 0);
+// ---- Key help ----
+
+void D2AScrollInfo::setKeyHelpById(std::uint32_t keyHelpId) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!parts_[1] || !texts) return;
+  ovn::SimpleStringWide text;
+  if (keyHelpId != 0 && texts->hasText(keyHelpId)) texts->getRawString(keyHelpId, text);
+  if (keyHelpChild_) {
+    keyHelpChild_->setText("m_msg_00", text.c_str());
+    keyHelpWidth_ = 0.0f;
+    if (const ovn::D2aMessage* object = keyHelpObject(); object && !text.empty()) {
+      keyHelpWidth_ = measureTaggedTextWidth(text, kKeyHelpMeasureSize, object);
+    }
+  }
+  refreshUnderbar();
+  current_.keyHelpId = keyHelpId;
 }
 
-void D2AScrollInfo::setIconDepth(float depth) {
-  if (parts_[0]) parts_[0]->setObjectPos("n_icon_anim", depth, 4, 0);
+void D2AScrollInfo::setKeyHelpPath(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  const MenuPath path = {a, b, c, d};
+  setKeyHelp(path);
+}
+
+void D2AScrollInfo::setKeyHelpByName(const char* key) { setKeyHelpById(key ? ovn::crc32String(key) : 0); }
+
+std::uint32_t D2AScrollInfo::keyHelpIdForKind(std::int32_t kind) {
+  return kind >= 0 && kind < kKeyHelpKinds ? ovn::crc32String(kKeyHelpKindKeys[kind]) : 0;
+}
+
+void D2AScrollInfo::setKeyHelpByKind(std::int32_t kind) {
+  saveState();
+  setKeyHelpById(keyHelpIdForKind(kind));
+}
+
+void D2AScrollInfo::clearKeyHelp() {
+  if (parts_[1] && keyHelpChild_) keyHelpChild_->setText("m_msg_00", u"");
+  current_.keyHelpId = 0;
+}
+
+void D2AScrollInfo::getKeyHelpText(const MenuPath& path, ovn::SimpleStringWide& out) const {
+  out = ovn::SimpleStringWide();
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const std::uint32_t id = keyHelpIdForPath(path);
+  if (texts && id != 0 && texts->hasText(id)) texts->getRawString(id, out);
+}
+
+// ---- Menu number paths ----
+
+std::int32_t D2AScrollInfo::pathDepth(const MenuPath& path) {
+  for (std::int32_t level = 0; level < 4; ++level) {
+    if (path[level] < 0) return level;
+  }
+  return 4;
+}
+
+void D2AScrollInfo::formatMenuTextKey(const MenuPath& path, MenuText kind, char (&out)[256]) {
+  static constexpr const char* kFormats[3][4] = {
+      {"SYS_MENU_%d_HEADER", "SYS_MENU_%d-%d_HEADER", "SYS_MENU_%d-%d-%d_HEADER", "SYS_MENU_%d-%d-%d-%d_HEADER"},
+      {"SYS_MENU_%d_KEYHELP", "SYS_MENU_%d-%d_KEYHELP", "SYS_MENU_%d-%d-%d_KEYHELP",
+       "SYS_MENU_%d-%d-%d-%d_KEYHELP"},
+      {"SYS_MENU_%d_INFO", "SYS_MENU_%d-%d_INFO", "SYS_MENU_%d-%d-%d_INFO", "SYS_MENU_%d-%d-%d-%d_INFO"}};
+  out[0] = '\0';
+  const std::int32_t depth = pathDepth(path);
+  if (depth == 0 || kind < kHeader || kind > kInfo) return;
+  const char* format = kFormats[kind][depth - 1];
+  // Unused numbers are passed too; the format reads only its own.
+  std::snprintf(out, sizeof(out), format, path[0], path[1], path[2], path[3]);
+}
+
+std::uint32_t D2AScrollInfo::menuTextId(const MenuPath& path, MenuText kind) {
+  char key[256];
+  formatMenuTextKey(path, kind, key);
+  return key[0] != '\0' ? ovn::crc32String(key) : 0;
+}
+
+// ---- Caption ----
+
+void D2AScrollInfo::setCaptionPath(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+  const MenuPath path = {a, b, c, d};
+  setCaption(path);
+}
+
+void D2AScrollInfo::setCaption(const MenuPath& path) {
+  copyPath(current_.menuPath, path);
+  setCaptionFromPath();
+}
+
+void D2AScrollInfo::setCaptionFromPath() {
+  ovn::SimpleStringWide text;
+  const std::uint32_t id = menuTextId(current_.menuPath, kHeader);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (id != 0 && texts && texts->hasText(id)) texts->getString(id, text, false);
+  setCaptionText(text);
+}
+
+void D2AScrollInfo::setCaptionText(const ovn::SimpleStringWide& text) {
+  if (parts_[0]) parts_[0]->setText("m_caption_00", text.c_str());
+}
+
+void D2AScrollInfo::setCaptionPair(const ovn::SimpleStringWide& first, const ovn::SimpleStringWide& second) {
+  ovn::SimpleStringWide text = first;
+  text.append(u" > ", 3);
+  text.append(second.c_str(), second.length());
+  setCaptionText(text);
+}
+
+// ---- Visibility ----
+
+void D2AScrollInfo::playPart(std::int32_t index, const char* label, bool loop) {
+  D2aLabelSequence& player = index == 0 ? captionPlayer_ : messagePlayer_;
+  player.setLabels({label}, loop, true);
+  playD2aTree(parts_[index]);
+}
+
+void D2AScrollInfo::stopPart(std::int32_t index) {
+  if (!parts_[index]) return;
+  stopD2aTree(parts_[index]);
+  setD2aTreeFrame(parts_[index], 0.0f);
+}
+
+void D2AScrollInfo::setAllPartsVisible(bool visible) {
+  for (bool& part : partVisible_) part = visible;
+}
+
+void D2AScrollInfo::setPartVisible(std::int32_t index, bool visible) {
+  if (index >= 0 && index < kPartCount) partVisible_[index] = visible;
+}
+
+bool D2AScrollInfo::areAllPartsVisible() const { return partVisible_[0] && partVisible_[1]; }
+
+bool D2AScrollInfo::isMessagePartPlaying() const {
+  return parts_[1] && (parts_[1]->flags_ & ovn::D2aTask::kFlagPlaying) != 0;
+}
+
+void D2AScrollInfo::open(bool captionDisplayed) {
+  setAllPartsVisible(true);
+  current_.captionDisplayed = captionDisplayed;
+  captionAnimState_ = kAnimIn;
+  playPart(0, "in", false);
+  current_.captionShown = true;
+  setD2aTreeDisplay(parts_[0], captionDisplayed);
+  messageAnimState_ = kAnimIn;
+  playPart(1, "in", false);
+  current_.messageShown = true;
+  if (parts_[1]) parts_[1]->applyCurrentFrame();
+  if (!current_.message.empty()) startScroll();
+  updatePositions();
+  scrollX_ = startX_;
+  scrollState_ = kScrollWaitStart;
+}
+
+void D2AScrollInfo::openLooping(bool captionDisplayed) {
+  current_.captionDisplayed = captionDisplayed;
+  captionAnimState_ = kAnimLoop;
+  playPart(0, "loop", true);
+  messageAnimState_ = kAnimLoop;
+  playPart(1, "loop", false);
+  current_.captionShown = true;
+  current_.messageShown = true;
+  scrollX_ = startX_;
+  scrollState_ = kScrollWaitStart;
+}
+
+void D2AScrollInfo::show(bool caption, bool message) {
+  if (caption) {
+    partVisible_[0] = true;
+    current_.captionDisplayed = true;
+    captionAnimState_ = kAnimIn;
+    playPart(0, "in", false);
+    current_.captionShown = true;
+    setD2aTreeDisplay(parts_[0], true);
+  } else {
+    current_.captionDisplayed = false;
+  }
+  if (message) {
+    partVisible_[1] = true;
+    messageAnimState_ = kAnimIn;
+    playPart(1, "in", false);
+    current_.messageShown = true;
+    if (parts_[1]) parts_[1]->applyCurrentFrame();
+    if (!current_.message.empty()) startScroll();
+    updatePositions();
+    scrollX_ = startX_;
+    scrollState_ = kScrollWaitStart;
+  }
+}
+
+void D2AScrollInfo::hide(bool caption, bool message) {
+  if (caption) hidePart(0);
+  if (message) hidePart(1);
+}
+
+void D2AScrollInfo::hidePart(std::int32_t index) {
+  if (index < 0 || index >= kPartCount) return;
+  stopPart(index);
+  partVisible_[index] = false;
+  if (index == 0) {
+    current_.captionShown = false;
+  } else {
+    current_.messageShown = false;
+    emptyMessage();
+  }
+}
+
+void D2AScrollInfo::close() {
+  captionAnimState_ = kAnimHidden;
+  messageAnimState_ = kAnimHidden;
+  for (std::int32_t i = 0; i < kPartCount; ++i) {
+    stopPart(i);
+    partVisible_[i] = false;
+  }
+  current_.captionShown = false;
+  current_.messageShown = false;
+  emptyMessage();
+  needsScroll_ = false;
+  scrollMeasured_ = false;
+}
+
+void D2AScrollInfo::hideAll() {
+  for (std::int32_t i = 0; i < kPartCount; ++i) {
+    stopPart(i);
+    partVisible_[i] = false;
+  }
+}
+
+void D2AScrollInfo::setCaptionAnimState(std::int32_t state, bool loop) {
+  captionAnimState_ = state;
+  if (state == kAnimIn || state == kAnimLoop) {
+    playPart(0, state == kAnimIn ? "in" : "loop", loop);
+    current_.captionShown = true;
+  } else if (state == kAnimHidden) {
+    hidePart(0);
+  }
+}
+
+void D2AScrollInfo::setMessageAnimState(std::int32_t state, bool loop) {
+  messageAnimState_ = state;
+  if (state == kAnimIn || state == kAnimLoop) {
+    playPart(1, state == kAnimIn ? "in" : "loop", loop);
+    current_.messageShown = true;
+  } else if (state == kAnimHidden) {
+    hidePart(1);
+  }
+}
+
+// ---- Layout ----
+
+void D2AScrollInfo::setDepth(float depth) {
+  for (ovn::D2aTask* part : parts_) setD2aTreeDepth(part, depth);
+}
+
+void D2AScrollInfo::setPartDepth(std::int32_t index, float depth) {
+  if (index >= 0 && index < kPartCount) setD2aTreeDepth(parts_[index], depth);
+}
+
+void D2AScrollInfo::setPartRenderLayer(std::int32_t index, std::int32_t layerIndex) {
+  if (index >= 0 && index < kPartCount) setD2aTreeLayer(parts_[index], layerIndex);
+}
+
+void D2AScrollInfo::resetPartLayers() {
+  for (std::int32_t i = 0; i < kPartCount; ++i) setD2aTreeLayer(parts_[i], kPartLayers[i]);
 }
 
 void D2AScrollInfo::resetPartValues() {
@@ -237,14 +607,62 @@ void D2AScrollInfo::resetPartValues() {
   caption->setObjectPos("n_icon_anim", -9990.0f, 4, 0);
 }
 
+void D2AScrollInfo::setLineDepth(float depth) {
+  if (!parts_[0]) return;
+  parts_[0]->setObjectPos("n_line_back", depth, 4, 0);
+  parts_[0]->setObjectPos("n_line_front", depth, 4, 0);
+}
+
+void D2AScrollInfo::setCaptionDepth(float depth) {
+  if (parts_[0]) parts_[0]->setObjectPos("m_caption_00", depth, 4, 0);
+}
+
+void D2AScrollInfo::setIconDepth(float depth) {
+  if (parts_[0]) parts_[0]->setObjectPos("n_icon_anim", depth, 4, 0);
+}
+
+void D2AScrollInfo::refresh() {
+  setCaptionFromPath();
+  setKeyHelpById(current_.keyHelpId);
+  const ovn::SimpleStringWide text = current_.message;
+  setMessageText(text);
+}
+
+// ---- Saved state ----
+
 void D2AScrollInfo::saveState() {
   if (restoreCountdown_ > 0) {
     restoreCountdown_ = -1;
     restore();
   }
-  savedMessage_ = message_;
-  savedKeyHelpId_ = keyHelpId_;
-  for (std::int32_t level = 0; level < 4; ++level) savedCaptionPath_[level] = captionPath_[level];
+  saved_ = current_;
+}
+
+void D2AScrollInfo::saveStateForPath(const MenuPath& path, bool captionShown, bool messageShown) {
+  ovn::SimpleStringWide text;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const std::uint32_t infoId = menuTextId(path, kInfo);
+  if (texts && infoId != 0 && texts->hasText(infoId)) texts->getString(infoId, text, false);
+  saveStateWithText(path, text, keyHelpIdForPath(path), captionShown, messageShown);
+}
+
+void D2AScrollInfo::saveStateWith(const MenuPath& path, std::uint32_t keyHelpId, bool captionShown,
+                                  bool messageShown) {
+  ovn::SimpleStringWide text;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  const std::uint32_t infoId = menuTextId(path, kInfo);
+  if (texts && infoId != 0 && texts->hasText(infoId)) texts->getString(infoId, text, false);
+  saveStateWithText(path, text, keyHelpId, captionShown, messageShown);
+}
+
+void D2AScrollInfo::saveStateWithText(const MenuPath& path, const ovn::SimpleStringWide& text,
+                                      std::uint32_t keyHelpId, bool captionShown, bool messageShown) {
+  saved_.message = text;
+  saved_.keyHelpId = keyHelpId;
+  copyPath(saved_.menuPath, path);
+  saved_.captionShown = captionShown;
+  saved_.messageShown = messageShown;
+  saved_.captionDisplayed = captionShown;
 }
 
 void D2AScrollInfo::applyPending(std::uint32_t mask, bool immediate) {
@@ -258,14 +676,47 @@ void D2AScrollInfo::applyPending(std::uint32_t mask, bool immediate) {
 }
 
 void D2AScrollInfo::restore() {
-  if ((restoreMask_ & kRestoreMessage) != 0) {
-    const ovn::SimpleStringWide saved = savedMessage_;
-    setMessageText(saved);
+  if ((restoreMask_ & kRestoreMessage) != 0 &&
+      (!current_.messageShown || !current_.message.equals(saved_.message.c_str()))) {
+    const ovn::SimpleStringWide text = saved_.message;
+    setHelpMessage(text);
+    updatePositions();
+    scrollX_ = startX_;
+    scrollState_ = kScrollWaitStart;
   }
-  if ((restoreMask_ & kRestoreKeyHelp) != 0) setKeyHelpById(savedKeyHelpId_);
+  if ((restoreMask_ & kRestoreKeyHelp) != 0) setKeyHelpById(saved_.keyHelpId);
   if ((restoreMask_ & kRestoreCaption) != 0) {
-    const MenuPath saved = {savedCaptionPath_[0], savedCaptionPath_[1], savedCaptionPath_[2], savedCaptionPath_[3]};
-    setCaption(saved);
+    copyPath(current_.menuPath, saved_.menuPath);
+    setCaptionFromPath();
+    if (!current_.captionShown && saved_.captionShown) {
+      current_.captionDisplayed = saved_.captionDisplayed;
+      captionAnimState_ = kAnimIn;
+      playPart(0, "in", false);
+      current_.captionShown = true;
+      partVisible_[0] = true;
+      setD2aTreeDisplay(parts_[0], current_.captionDisplayed);
+    } else if (current_.captionShown && !saved_.captionShown) {
+      current_.captionDisplayed = saved_.captionDisplayed;
+      captionAnimState_ = kAnimHidden;
+      stopPart(0);
+      partVisible_[0] = false;
+      current_.captionShown = false;
+      setD2aTreeDisplay(parts_[0], current_.captionDisplayed);
+    }
+  }
+  if ((restoreMask_ & (kRestoreKeyHelp | kRestoreMessage)) != 0) {
+    if (!current_.messageShown && saved_.messageShown) {
+      messageAnimState_ = kAnimIn;
+      playPart(1, "in", false);
+      current_.messageShown = true;
+      partVisible_[1] = true;
+    } else if (current_.messageShown && !saved_.messageShown) {
+      messageAnimState_ = kAnimHidden;
+      stopPart(1);
+      partVisible_[1] = false;
+      current_.messageShown = false;
+      emptyMessage();
+    }
   }
 }
 

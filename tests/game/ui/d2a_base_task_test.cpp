@@ -152,17 +152,17 @@ TEST_F(D2ABaseTaskTest, ManualScreenIsReadyAtItsFirstQueryAndTextsNeedTheirServi
   // The help bar hears every screen's caption, not its own.
   struct HelpBar : D2AManualBaseTask {
     using D2AManualBaseTask::D2AManualBaseTask;
-    void showCaption(const ovn::SimpleStringWide& t) override { shown = t; }
+    void receiveHelpMessage(const ovn::SimpleStringWide& t) override { shown = t; }
     ovn::SimpleStringWide shown;
   };
   auto* bar = new ("HelpBar") HelpBar(root_, "HelpBar", 0, 0);
   D2ABaseTask::setHelpBar(bar);
-  manual->showCaption(ovn::SimpleStringWide(u"hello"));
+  manual->setHelpMessage(ovn::SimpleStringWide(u"hello"));
   EXPECT_TRUE(bar->shown.equals(u"hello"));
   bar->kill();
   for (int i = 0; i < 4; ++i) frame();
   EXPECT_EQ(D2ABaseTask::getHelpBar(), nullptr);
-  manual->showCaption(ovn::SimpleStringWide(u"nobody"));
+  manual->setHelpMessage(ovn::SimpleStringWide(u"nobody"));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ public:
 class HelpBar final : public D2AManualBaseTask {
 public:
   using D2AManualBaseTask::D2AManualBaseTask;
-  void showCaption(const ovn::SimpleStringWide& text) override {
+  void receiveHelpMessage(const ovn::SimpleStringWide& text) override {
     shown.push_back(text.empty() ? u"" : std::u16string(text.c_str()));
   }
   std::vector<std::u16string> shown;
