@@ -137,8 +137,9 @@ TEST_F(CapturedFrames, TheMainMenuShowsItsThreeDBackground) {
   boot.runUntil([] { return false; }, 15);
   const Picture frame = shownFrame();
   ASSERT_EQ(frame.width, 320u);
-  // The backdrop, the stage and its boxes (the menu's 2D layouts draw
-  // nothing over the sample tree).
+  // The backdrop, the stage and its boxes, and the help bar's caption and
+  // message (the menu's other 2D layouts draw nothing over the sample
+  // tree).
   EXPECT_GT(colourCount(frame), 16u);
   EXPECT_TRUE(ovn::test::matchesExpectedImage("main_menu_frame", frame));
 }
