@@ -195,5 +195,34 @@ TEST_F(PointMamagerTest, StandingsAreTakenOnlyFromTheHostWhole) {
   EXPECT_FALSE(OnetimePacketManager::dispatch(9, 0, good.data(), 92));
 }
 
+// A member entry of key 0 is skipped, and a key beyond the tenth held is
+// not stored.
+TEST_F(PointMamagerTest, StandingsSkipKeyZeroAndKeepAtMostTenKeys) {
+  openSession(1, 0, {0, 1, 2});
+  PointMamager* points = makeManager(100.0f);
+  auto packet = [](std::uint32_t firstKey) {
+    std::vector<std::uint8_t> bytes(92, 0);
+    for (std::uint32_t i = 0; i < 10; ++i) {
+      const std::uint32_t key = i == 3 ? 0 : firstKey + i;
+      const float value = static_cast<float>(firstKey + i);
+      std::memcpy(bytes.data() + 12 + 4 * i, &key, 4);
+      std::memcpy(bytes.data() + 52 + 4 * i, &value, 4);
+    }
+    return bytes;
+  };
+  const auto first = packet(1);
+  const auto second = packet(21);
+  OnetimePacketManager::dispatch(9, 0, first.data(), 92);
+  OnetimePacketManager::dispatch(9, 0, second.data(), 92);
+  EXPECT_EQ(points->memberPoints(1), 1.0f);
+  EXPECT_EQ(points->memberPoints(4), 0.0f);  // its key was 0
+  EXPECT_EQ(points->memberPoints(10), 10.0f);
+  EXPECT_EQ(points->memberPoints(21), 21.0f);  // the tenth key held
+  EXPECT_EQ(points->memberPoints(22), 0.0f);
+  EXPECT_EQ(points->memberPoints(30), 0.0f);
+  OnetimePacketManager::dispatch(9, 0, second.data(), 92);  // a held key takes its new value
+  EXPECT_EQ(points->memberPoints(21), 21.0f);
+}
+
 }  // namespace
 }  // namespace vask::test
