@@ -33,6 +33,34 @@ void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const f
                                     0, 0, color, key, options);
 }
 
+// The general ways of the rotating builders that first try
+// joinRotatedTexture: out of line, each with its builder's parameters, so
+// that the builder reaches it by a jump and the join makes no call.
+[[gnu::noinline]] void rotateQuadExGeneral(DrawHelper& helper, float x, float y, float key, float w, float h, float px,
+                                           float py, float angle, float u0, float v0, float u1, float v1,
+                                           std::uint32_t color, const Texture* texture, std::uint32_t shaderId,
+                                           std::uint32_t blendKind, const Draw2DOptions& options,
+                                           const ClipRect* clip) {
+  rotatedTexture(helper, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind, options,
+                 clip);
+}
+
+[[gnu::noinline]] void rotateGeneral(DrawHelper& helper, float x, float y, float key, float w, float h, float angle,
+                                     std::uint32_t color, const Texture* texture, const Draw2DOptions& options,
+                                     const ClipRect* clip) {
+  rotatedTexture(helper, x, y, key, w, h, 0.0f, 0.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture,
+                 DrawHelper::kShaderTexture, 0, options, clip);
+}
+
+[[gnu::noinline]] void rotateUvGeneral(DrawHelper& helper, float x, float y, float key, float w, float h, float angle,
+                                       float u0, float v0, float u1, float v1, std::uint32_t color,
+                                       const Texture* texture, std::uint32_t blendKind, const Draw2DOptions& options,
+                                       const ClipRect* clip) {
+  rotatedTexture(helper, x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture,
+                 shaderFor(options, blendKind, DrawHelper::kShaderTextureOpaque, DrawHelper::kShaderTexture),
+                 blendKind, options, clip);
+}
+
 }  // namespace
 
 // ---- Untextured 2D draws ----
@@ -238,8 +266,12 @@ void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, f
                                          float u0, float v0, float u1, float v1, std::uint32_t color,
                                          const Texture* texture, std::uint32_t shaderId, std::uint32_t blendKind,
                                          const Draw2DOptions& options, const ClipRect* clip) {
-  rotatedTexture(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind, options,
-                 clip);
+  if (joinRotatedTexture(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind,
+                         options, clip)) {
+    return;
+  }
+  rotateQuadExGeneral(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind, options,
+                      clip);
 }
 
 void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -251,8 +283,11 @@ void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, flo
 
 void DrawHelper::drawTextureRotate(float x, float y, float key, float w, float h, float angle, std::uint32_t color,
                                    const Texture* texture, const Draw2DOptions& options, const ClipRect* clip) {
-  rotatedTexture(*this, x, y, key, w, h, 0.0f, 0.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture, kShaderTexture, 0,
-                 options, clip);
+  if (joinRotatedTexture(*this, x, y, key, w, h, 0.0f, 0.0f, angle, 0.0f, 0.0f, 1.0f, 1.0f, color, texture,
+                         kShaderTexture, 0, options, clip)) {
+    return;
+  }
+  rotateGeneral(*this, x, y, key, w, h, angle, color, texture, options, clip);
 }
 
 void DrawHelper::drawTextureRotateRegion(float x, float y, float key, float w, float h, float angle, float u0, float v0,
@@ -279,8 +314,12 @@ void DrawHelper::drawTextureRotateBlend(float x, float y, float key, float w, fl
 void DrawHelper::drawTextureRotateUv(float x, float y, float key, float w, float h, float angle, float u0, float v0,
                                      float u1, float v1, std::uint32_t color, const Texture* texture,
                                      std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip) {
-  rotatedTexture(*this, x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture,
-                 shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind, options, clip);
+  if (joinRotatedTexture(*this, x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, color, texture,
+                         shaderFor(options, blendKind, kShaderTextureOpaque, kShaderTexture), blendKind, options,
+                         clip)) {
+    return;
+  }
+  rotateUvGeneral(*this, x, y, key, w, h, angle, u0, v0, u1, v1, color, texture, blendKind, options, clip);
 }
 
 void DrawHelper::drawAlphaMapRotate(float x, float y, float key, float w, float h, float px, float py, float angle,

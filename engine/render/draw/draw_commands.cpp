@@ -154,18 +154,6 @@ void DrawHelper::ComDrawTexCommon::renderPass(RenderContext& context, const Pass
   if (pass.marker) context.endEvent();
 }
 
-void DrawHelper::ComDrawTexCommon::copyState(const ComDrawTexCommon& prototype) {
-  shaderId_ = prototype.shaderId_;
-  blendKind_ = prototype.blendKind_;
-  texture_ = prototype.texture_;
-  depthWrite_ = prototype.depthWrite_;
-  depthTest_ = prototype.depthTest_;
-  depthOption_ = prototype.depthOption_;
-  if (prototype.clip_.enable) clip_ = prototype.clip_;
-}
-
-void DrawHelper::ComDrawTexture::copyFrom(const ComDrawTexture& prototype) { copyState(prototype); }
-
 void DrawHelper::ComDrawTexture::Render(RenderContext& context) {
   renderPass(context, Pass{u"ComDrawTexture::Render", blendKind_, sizeof(ColorTexVertex), d3d::kTopologyTriangleList,
                            nullptr, false, nullptr, nullptr});
@@ -210,11 +198,6 @@ void DrawHelper::ComDrawTextureMono::Render(RenderContext& context) {
 void DrawHelper::ComDrawTextureMonoCmatCflt::Render(RenderContext& context) {
   renderPass(context, Pass{nullptr, monoBlend(blendKind_), sizeof(ColorTexVertex), d3d::kTopologyTriangleStrip,
                            nullptr, true, &colorMatrix_, colorFilter_});
-}
-
-void DrawHelper::ComDrawTextureMask::copyFrom(const ComDrawTextureMask& prototype) {
-  copyState(prototype);
-  maskTexture_ = prototype.maskTexture_;
 }
 
 void DrawHelper::ComDrawTextureMask::Render(RenderContext& context) {

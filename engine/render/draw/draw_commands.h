@@ -120,6 +120,16 @@ protected:
 // not loaded from a file; in every case equal path ids and address modes.
 bool sameTexture(const Texture* a, const Texture* b);
 
+inline void DrawHelper::ComDrawTexCommon::copyState(const ComDrawTexCommon& prototype) {
+  shaderId_ = prototype.shaderId_;
+  blendKind_ = prototype.blendKind_;
+  texture_ = prototype.texture_;
+  depthWrite_ = prototype.depthWrite_;
+  depthTest_ = prototype.depthTest_;
+  depthOption_ = prototype.depthOption_;
+  if (prototype.clip_.enable) clip_ = prototype.clip_;
+}
+
 inline bool DrawHelper::ComDrawTexCommon::sameState(const ComDrawTexCommon& o) const {
   return shaderId_ == o.shaderId_ && blendKind_ == o.blendKind_ &&
          (texture_ == o.texture_ || sameTexture(texture_, o.texture_)) && depthWrite_ == o.depthWrite_ &&
@@ -132,7 +142,7 @@ public:
   bool canMerge(const DrawCommand& other) const override {
     return sameState(static_cast<const ComDrawTexCommon&>(other));
   }
-  void copyFrom(const ComDrawTexture& prototype);
+  void copyFrom(const ComDrawTexture& prototype) { copyState(prototype); }
 };
 
 class alignas(16) DrawHelper::ComDrawTextureCmatCflt final : public DrawHelper::ComDrawTexture {
@@ -167,7 +177,10 @@ public:
     const auto& o = static_cast<const ComDrawTextureMask&>(other);
     return sameState(o) && (maskTexture_ == o.maskTexture_ || sameTexture(maskTexture_, o.maskTexture_));
   }
-  void copyFrom(const ComDrawTextureMask& prototype);
+  void copyFrom(const ComDrawTextureMask& prototype) {
+    copyState(prototype);
+    maskTexture_ = prototype.maskTexture_;
+  }
 
   const Texture* maskTexture_ = nullptr;
 };

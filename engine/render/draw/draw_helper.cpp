@@ -136,7 +136,7 @@ MaskVertex* DrawHelper::CommandMemory::allocVertices32(std::uint64_t count) {
 
 // ---- Life cycle ----
 
-DrawHelper::DrawHelper() {
+DrawHelper::DrawHelper() : drawFlag2D_(&GraphicsContext::getSettings().drawFlag2D) {
   mutex_ = graphics::createIn<thread::Mutex>(memory::getCurrentAllocator(), "Mutex", "DrawHelper");
   iaMutex_ = graphics::createIn<thread::Mutex>(memory::getCurrentAllocator(), "Mutex", "DrawHelperIA");
   LayerManager* layers = layerManager();
@@ -265,12 +265,7 @@ void DrawHelper::dropShares() {
   for (std::uint32_t s = 0; s < kBatchSlotCount; ++s) commandShares_[s] = vertexShares_[s] = PoolShare{};
 }
 
-void* DrawHelper::takeShare(PoolShare& share, bool vertexPool, std::uint64_t bytes) {
-  if (share.next && static_cast<std::uint64_t>(share.end - share.next) >= bytes) {
-    void* block = share.next;
-    share.next += bytes;
-    return block;
-  }
+void* DrawHelper::takeNewShare(PoolShare& share, bool vertexPool, std::uint64_t bytes) {
   const std::uint64_t shareBytes = vertexPool ? kVertexShareBytes : kCommandShareBytes;
   // Near the end of the pool the exact bytes are taken, so a share never
   // refuses what the pool could still hold.

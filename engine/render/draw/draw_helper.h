@@ -31,6 +31,7 @@
 #include <unordered_map>
 
 #include "engine/core/matrix.h"
+#include "engine/core/relaxed_access.h"
 #include "engine/core/simple_vector.h"
 #include "engine/render/frame/irender.h"
 #include "engine/render/resource/texture.h"
@@ -404,6 +405,14 @@ public:
     void* block = takeShare(commandShares_[threadSlot()], false, (sizeof(T) + 15) & ~std::uint64_t{15});
     return block ? new (block) T() : nullptr;
   }
+  // The pair rotationOf keeps, when it is angle's; false otherwise.
+  [[gnu::always_inline]] bool keptRotation(float angle, float& cs, float& sn) const {
+    const Rotation& last = rotations_[threadSlot()];
+    if (!last.valid || last.bits != std::bit_cast<std::uint32_t>(angle)) return false;
+    cs = last.cs;
+    sn = last.sn;
+    return true;
+  }
   // cos and sin of angle; the calling thread's slot keeps the last pair
   // (a quad's pieces often share their angle).
   void rotationOf(float angle, float& cs, float& sn) {
@@ -456,9 +465,12 @@ public:
   static float adjustKey(float key, const Draw2DOptions& options, std::uint32_t blendKind);
   // Whether the 2D depth mode is on (the graphics settings' drawFlag2D).
   static bool isDepthMode2D();
+  // isDepthMode2D read inline, through the flag's address kept at creation.
+  [[gnu::always_inline]] bool depthMode2DNow() const { return readSetting(*drawFlag2D_) != 0; }
   // adjustKey and depthFromKey with the depth mode read by the caller (one
   // read a draw).
-  static float adjustKeyIn(bool depthMode2D, float key, const Draw2DOptions& options, std::uint32_t blendKind) {
+  [[gnu::always_inline]] static float adjustKeyIn(bool depthMode2D, float key, const Draw2DOptions& options,
+                                                  std::uint32_t blendKind) {
     if (!depthMode2D || options.keepKey) return key;
     return blendKind == kBlendOff ? key + kDepthKeyBias : key - kDepthKeyBias;
   }
@@ -466,14 +478,20 @@ public:
   // The calling thread slot's next 2D depth count of the frame. A count is
   // taken once; a slot's counts rise with its draws, and a draw ordered
   // after another slot's draw counts above it.
-  std::int32_t takeDepthCount() {
+  [[gnu::always_inline]] std::int32_t takeDepthCount() {
     DepthShare& share = depthShares_[threadSlot_];
     const std::int32_t top = draw2DCounter_.load(std::memory_order_relaxed);
     if (share.next < share.end && top == share.end) return share.next++;
     return takeDepthShare(share, top);
   }
+  // True when takeDepthCount would take its count from the slot's share
+  // (no atomic add); nothing is taken.
+  [[gnu::always_inline]] bool hasSharedDepthCount() const {
+    const DepthShare& share = depthShares_[threadSlot_];
+    return share.next < share.end && draw2DCounter_.load(std::memory_order_relaxed) == share.end;
+  }
   // The 2D depth of the nth draw of key.
-  static float depthOfCount(std::int32_t n, float key) {
+  [[gnu::always_inline]] static float depthOfCount(std::int32_t n, float key) {
     const float k = key < -kDepthKeyLimit ? -kDepthKeyLimit : (key > kDepthKeyLimit ? kDepthKeyLimit : key);
     return static_cast<float>(n) / 100.0f - k;
   }
@@ -484,7 +502,7 @@ public:
   float peekDepthFromKey(float key) const;
   static void copyClip(ClipRect& out, const ClipRect* in);
   // texture, or the white texture when it is null or not ready.
-  const Texture* textureOrWhite(const Texture* texture) const {
+  [[gnu::always_inline]] const Texture* textureOrWhite(const Texture* texture) const {
     return texture && texture->isReady() ? texture : &whiteTexture_;
   }
 
@@ -776,11 +794,23 @@ private:
     bool valid = false;
   };
   Rotation rotations_[kBatchSlotCount];
+  // The graphics settings' drawFlag2D (a field of one static record).
+  const std::uint32_t* drawFlag2D_ = nullptr;
 
   // bytes (a multiple of 16) from share, which takes a new share of the
   // pool when it is short (the exact bytes when the pool has no room for a
-  // share); null when the pool cannot hold them.
-  void* takeShare(PoolShare& share, bool vertexPool, std::uint64_t bytes);
+  // share); null when the pool cannot hold them. Inline while the share
+  // has the bytes.
+  void* takeShare(PoolShare& share, bool vertexPool, std::uint64_t bytes) {
+    if (share.next && static_cast<std::uint64_t>(share.end - share.next) >= bytes) {
+      void* block = share.next;
+      share.next += bytes;
+      return block;
+    }
+    return takeNewShare(share, vertexPool, bytes);
+  }
+  // takeShare when the share is short.
+  void* takeNewShare(PoolShare& share, bool vertexPool, std::uint64_t bytes);
   // A new share for share's slot, top the counter as the slot last read it;
   // returns its first count.
   std::int32_t takeDepthShare(DepthShare& share, std::int32_t top);

@@ -142,6 +142,17 @@ Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t
   return command;
 }
 
+// A quad's six indices (0, 2, 1, 1, 2, 3) plus base, in two stores. A batch
+// holds at most 65,536 vertices, so no lane carries into the next.
+[[gnu::always_inline]] inline void writeQuadIndices(std::uint16_t* out, std::uint32_t base) {
+  static_assert(std::endian::native == std::endian::little);
+  const std::uint64_t lanes = 0x0001000100010001ull * base;
+  const std::uint64_t first = 0x0001000100020000ull + lanes;
+  const std::uint32_t second = 0x00030002u + static_cast<std::uint32_t>(lanes);
+  std::memcpy(out, &first, sizeof(first));
+  std::memcpy(out + 4, &second, sizeof(second));
+}
+
 // DrawHelper::canAppend's test on the calling thread's open batch, with the
 // open command's class known from its batch name (so its merge rule is
 // called directly) and the key first: a draw at another key is the most
@@ -221,15 +232,7 @@ template <class Command, class Vertex>
   const std::uint32_t base = slot.vertexUsed;
   std::uint16_t* out = slot.indices + slot.indexUsed;
   if (indices == kQuadListIndices && indexCount == 6) {
-    // A quad, the common draw: its six indices (0, 2, 1, 1, 2, 3) plus
-    // the base in two stores. The batch holds at most 65,536 vertices, so
-    // no lane carries into the next.
-    static_assert(std::endian::native == std::endian::little);
-    const std::uint64_t lanes = 0x0001000100010001ull * base;
-    const std::uint64_t first = 0x0001000100020000ull + lanes;
-    const std::uint32_t second = 0x00030002u + static_cast<std::uint32_t>(lanes);
-    std::memcpy(out, &first, sizeof(first));
-    std::memcpy(out + 4, &second, sizeof(second));
+    writeQuadIndices(out, base);
   } else {
     for (std::uint32_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(base + indices[i]);
   }
@@ -254,30 +257,21 @@ Vertex* appendBatch(DrawHelper& helper, const char* name, Command& prototype, co
   return out;
 }
 
-// rotatedQuad's corners written straight into the batch as vertices of
-// the key's depth and colour (0xAARRGGBB), with the same arithmetic.
-template <class Vertex, class Command>
-[[gnu::always_inline]] inline void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prototype, float x, float y, float w,
-                       float h, float px, float py, float angle, float u0, float v0, float u1, float v1, float mu0,
-                       float mv0, float mu1, float mv1, std::uint32_t argb, float key, const Draw2DOptions& options) {
-  const bool depthMode2D = DrawHelper::isDepthMode2D();
-  const float z = helper.depthFromKeyIn(depthMode2D, key);
-  const std::uint32_t color = vertexColor(argb);
-  // The batch first: fewer values live across the calls.
-  Vertex* out =
-      reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options, 0, depthMode2D);
-  if (!out) return;
+// rotatedQuad's corners as four vertices of depth z and colour (vertex byte
+// order), with the same arithmetic; cs and sn are used when turned.
+template <class Vertex>
+[[gnu::always_inline]] inline void writeRotatedCorners(Vertex* out, float x, float y, float w, float h, float px,
+                                                       float py, bool turned, float cs, float sn, float u0, float v0,
+                                                       float u1, float v1, float mu0, float mv0, float mu1, float mv1,
+                                                       float z, std::uint32_t color) {
   const float hw = w * 0.5f;
   const float hh = h * 0.5f;
   // One corner a call, in scalars: packing the four into vectors costs more
   // than it saves here.
-  const bool turned = isTurned(angle);
-  float cs = 1.0f;
-  float sn = 0.0f;
-  if (turned) helper.rotationOf(angle, cs, sn);
   const float pivotX = x + px;
   const float pivotY = y + py;
-  const auto corner = [&](Vertex& out, float cx, float cy, float u, float v, float mu, float mv) {
+  const auto corner = [&](Vertex& out, float cx, float cy, float u, float v, float mu, float mv)
+                          __attribute__((always_inline)) {
     if (turned) rotateAbout(cx, cy, pivotX, pivotY, cs, sn);
     if constexpr (sizeof(Vertex) == sizeof(MaskVertex)) {
       out = Vertex{cx, cy, z, color, u, v, mu, mv};
@@ -289,6 +283,75 @@ template <class Vertex, class Command>
   corner(out[1], x - hw, y + hh, u0, v1, mu0, mv1);
   corner(out[2], x + hw, y - hh, u1, v0, mu1, mv0);
   corner(out[3], x - hw, y - hh, u0, v0, mu0, mv0);
+}
+
+// rotatedQuad's corners written straight into the batch as vertices of
+// the key's depth and colour (0xAARRGGBB), with the same arithmetic.
+template <class Vertex, class Command>
+[[gnu::always_inline]] inline void appendRotatedQuad(DrawHelper& helper, const char* name, const Command& prototype,
+                                                     float x, float y, float w, float h, float px, float py,
+                                                     float angle, float u0, float v0, float u1, float v1, float mu0,
+                                                     float mv0, float mu1, float mv1, std::uint32_t argb, float key,
+                                                     const Draw2DOptions& options) {
+  const bool depthMode2D = helper.depthMode2DNow();
+  const float z = helper.depthFromKeyIn(depthMode2D, key);
+  const std::uint32_t color = vertexColor(argb);
+  // The batch first: fewer values live across the calls.
+  Vertex* out =
+      reserveBatch<Command, Vertex>(helper, name, prototype, 4, kQuadListIndices, 6, key, options, 0, depthMode2D);
+  if (!out) return;
+  const bool turned = isTurned(angle);
+  float cs = 1.0f;
+  float sn = 0.0f;
+  if (turned) helper.rotationOf(angle, cs, sn);
+  writeRotatedCorners(out, x, y, w, h, px, py, turned, cs, sn, u0, v0, u1, v1, mu0, mv0, mu1, mv1, z, color);
+}
+
+// A plain rotated quad (no clip, no depth-mode option) joining the calling
+// thread's open batch when that takes it without a call: the plain batch
+// at the draw's adjusted key with the same shader, blend kind and texture
+// object, no depth bytes and no clip, room for the quad, a depth count
+// left in the slot's share (in the 2D depth mode) and the angle's cosine
+// and sine kept. The vertices and indices are those the general draw
+// writes. Otherwise it changes nothing and returns false, and the caller
+// draws the general way.
+[[gnu::always_inline]] inline bool joinRotatedTexture(DrawHelper& helper, float x, float y, float key, float w,
+                                                      float h, float px, float py, float angle, float u0, float v0,
+                                                      float u1, float v1, std::uint32_t argb, const Texture* texture,
+                                                      std::uint32_t shaderId, std::uint32_t blendKind,
+                                                      const Draw2DOptions& options, const ClipRect* clip) {
+  if (options.depthMode || (clip && clip->enable)) return false;
+  DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
+  if (slot.name != kTextureBatch || !slot.command || !slot.vertices || !slot.indices) return false;
+  const bool depthMode2D = helper.depthMode2DNow();
+  const float adjusted = DrawHelper::adjustKeyIn(depthMode2D, key, options, blendKind);
+  // The batch name gives the open command's class.
+  const auto& open = static_cast<const DrawHelper::ComDrawTexture&>(*slot.command);
+  if (!(adjusted == slot.key) || open.shaderId_ != shaderId || open.blendKind_ != blendKind ||
+      open.texture_ != helper.textureOrWhite(texture) || open.depthWrite_ || open.depthTest_ ||
+      !(open.clip_ == ClipRect{})) {
+    return false;
+  }
+  if (4 > slot.vertexCapacity - slot.vertexUsed || 6 > slot.indexCapacity - slot.indexUsed ||
+      static_cast<std::uint64_t>(slot.vertexUsed) + 4 > DrawHelper::kMaxBatchVertices) {
+    return false;
+  }
+  if (depthMode2D && !helper.hasSharedDepthCount()) return false;
+  const bool turned = isTurned(angle);
+  float cs = 1.0f;
+  float sn = 0.0f;
+  if (turned && !helper.keptRotation(angle, cs, sn)) return false;
+  const float z = depthMode2D ? DrawHelper::depthOfCount(helper.takeDepthCount(), key) : 0.0f;
+  const std::uint32_t base = slot.vertexUsed;
+  writeQuadIndices(slot.indices + slot.indexUsed, base);
+  slot.vertexUsed += 4;
+  slot.indexUsed += 6;
+  auto& command = static_cast<DrawHelper::ComDrawTexture&>(*slot.command);
+  command.vertexCount_ += 4;
+  command.indexCount_ += 6;
+  writeRotatedCorners(static_cast<ColorTexVertex*>(slot.vertices) + base, x, y, w, h, px, py, turned, cs, sn, u0, v0,
+                      u1, v1, 0.0f, 0.0f, 0.0f, 0.0f, z, vertexColor(argb));
+  return true;
 }
 
 // A quad's corners written straight into the batch as vertices of depth z

@@ -264,7 +264,15 @@ void LayerManager::insertCommand(IRender* item, LayerListElement* element, float
   const auto index = static_cast<std::uint32_t>(position);
   InsertLock& lock = lockFor(position);
   lock.lock();
-  insertSorted(&heads_[listSlot_][index], &tails_[index], entry);
+  // insertSorted's first case inline: a key not above the (non-NaN) last
+  // one, the batched draws' common case, appends.
+  RenderCommand*& tail = tails_[index];
+  if (tail && tail->key == tail->key && !(key > tail->key)) {
+    tail->next = entry;
+    tail = entry;
+  } else {
+    insertSorted(&heads_[listSlot_][index], &tail, entry);
+  }
   lock.unlock();
 }
 

@@ -364,6 +364,46 @@ TEST_F(DrawHelperTest, RotationsBelowTheSmallestStepAreNotApplied) {
 }
 
 // A command drawn through a frame: the ring upload binds what the draw reads.
+TEST_F(DrawHelperTest, ARotatedQuadJoiningItsBatchWritesWhatItsFirstDrawWrote) {
+  // The first draw opens the batch; the next ones, equal but for their
+  // depth counts, join it (the third the short way even in the depth mode,
+  // whose first shares hold one count and then two) and must write the
+  // same corners.
+  struct Case {
+    bool depthMode;
+    float angle;
+    float pivotX, pivotY;
+  };
+  const Case cases[] = {{false, 0.0f, 0.0f, 0.0f}, {false, 0.5f, 3.0f, -2.0f}, {true, 0.0f, 0.0f, 0.0f},
+                        {true, -1.25f, 0.0f, 4.0f}};
+  const int kQuadPattern[6] = {0, 2, 1, 1, 2, 3};
+  for (const Case& c : cases) {
+    setDepthMode(c.depthMode);
+    nextLists();
+    helper_->swap();
+    for (int i = 0; i < 3; ++i) {
+      helper_->drawTextureRotateQuadEx(12.5f, 20.0f, 7.0f, 30.0f, 42.0f, c.pivotX, c.pivotY, c.angle, 0.125f, 0.25f,
+                                       0.75f, 1.0f, 0xC0102030u, nullptr, DrawHelper::kShaderTexture, 1,
+                                       Draw2DOptions{}, nullptr);
+    }
+    helper_->flush(-1);
+    const auto drawn = commands<DrawHelper::ComDrawTexture>(LayerManager::k2DObject);
+    ASSERT_EQ(drawn.size(), 1u) << c.angle;
+    ASSERT_EQ(drawn[0]->vertexCount_, 12u);
+    const auto* v = static_cast<const ColorTexVertex*>(drawn[0]->vertices_);
+    for (int q = 0; q < 3; ++q) {
+      for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(4 * q + k);
+        EXPECT_EQ(std::memcmp(&v[k].x, &v[4 * q + k].x, 2 * sizeof(float)), 0) << c.angle;
+        EXPECT_EQ(std::memcmp(&v[k].color, &v[4 * q + k].color, 3 * sizeof(float)), 0) << c.angle;
+        EXPECT_EQ(v[4 * q + k].z, c.depthMode ? DrawHelper::depthOfCount(q, 7.0f) : 0.0f);
+      }
+    }
+    EXPECT_EQ(lastEntry()->key, DrawHelper::adjustKeyIn(c.depthMode, 7.0f, Draw2DOptions{}, 1));
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(drawn[0]->indices_[i], 4 * (i / 6) + kQuadPattern[i % 6]) << i;
+  }
+}
+
 TEST_F(DrawHelperTest, BatchesDrawThroughTheFrameWithOneIndexedDrawEach) {
   setDepthMode(false);
   quad(1.0f);
