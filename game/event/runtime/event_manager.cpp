@@ -538,12 +538,14 @@ void EventManager::resetStage() {
 }
 
 EventManager::~EventManager() {
+  // The input goes first: its reset would ask for the backlog, a child task
+  // the tree may already have ended.
+  delete inputManager_;
+  inputManager_ = nullptr;
   clearTasks();
   D2AMessageSelection::destroyInstance();
   delete characterList_;
   delete replaceTextIdList_;
-  delete inputManager_;
-  inputManager_ = nullptr;
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;
 }
