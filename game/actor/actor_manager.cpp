@@ -844,6 +844,7 @@ void ActorManager::execute(float dt) {
     }
   }
   stepBattleEnd();
+  pollPendingEvent();
   if (SpecialSkillControl* control = SpecialSkillControl::getInstance()) control->update(dt);
   if (inputLockTimer_ > 0.0f) {
     inputLockTimer_ -= dt;

@@ -631,6 +631,7 @@ private:
   static void noteTableFull(const char* table, bool& given);
   void rollCall(const message::messageData& m);
   void startSpecialAttack(std::uint32_t nameHash);
+  void pollPendingEvent();
   void appearHeroInArea(const message::messageData& m);
   void swapHeroes(const message::messageData& m);
   void checkArea(const message::messageData& m);
@@ -667,6 +668,11 @@ private:
   EyeCloseTiming eyeCloseTiming_;
   std::uint8_t blockingFlag_ = 0;
   std::uint8_t cutInFlag_ = 0;
+  // The special attack's 3D event being prepared (its base name) and the
+  // name id of its hero; 180009 goes out once the 3D event manager reports
+  // it ready (execute).
+  ovn::SimpleString pendingEventName_;
+  std::uint32_t pendingEventActor_ = 0;
   std::uint32_t bulletHoldMask_ = 0;
   std::uint32_t holdMask_ = 0;
   float inputLockTimer_ = 0.0f;

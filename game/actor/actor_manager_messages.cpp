@@ -7,6 +7,7 @@
 #include "engine/app/message/message_network.h"
 #include "engine/app/message/message_send.h"
 #include "engine/core/error_message.h"
+#include "engine/core/path.h"
 #include "engine/online/matching.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
@@ -20,6 +21,10 @@
 #include "game/chara/damage/chara_collision.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
+#include "game/database/hero_data.h"
+#include "game/event/event3d/event3d_manager.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 
@@ -31,6 +36,10 @@ using message::messageData;
 using message::appendData;
 
 constexpr std::int32_t kCategory32 = 0x20;
+// The hero entry of a special attack's 3D event, and the music of a special
+// attack when the sound configuration names none.
+constexpr std::int32_t kSpecialAttackEventField = 0;
+constexpr const char* kDefaultUltimateBgm = "M55_BGM_HOUGU";
 constexpr std::int32_t kCategory512 = 0x200;
 constexpr std::int32_t kCategory2048 = 0x800;
 // Ids a script may list for one request; a longer list is cut.
@@ -395,10 +404,41 @@ void ActorManager::sendAreaNotice(std::int32_t a, std::int32_t b, std::int32_t c
   post(kCategory512, 180053, message::hostRouting(), data, -1);
 }
 
-void ActorManager::startSpecialAttack(std::uint32_t) {
-  // The 3D event manager prepares no event (it keeps loader names only), so
-  // a special-attack start fails at once: cut-in flag 0 and 180009.
-  cutInFlag_ = 0;
+void ActorManager::startSpecialAttack(std::uint32_t nameHash) {
+  Event3dManager* events = Event3dManager::getInstance();
+  ActorBase* hero = events ? findHeroByNameHash(nameHash) : nullptr;
+  const char* entry =
+      hero ? heroEntryName(hero->getCharaId(), static_cast<std::uint32_t>(hero->getCostume()), kSpecialAttackEventField)
+           : "";
+  // A hero without a special-attack event has nothing to wait for: the
+  // presentation, which waits for 180009, would otherwise hold for ever.
+  if (!hero || !entry || entry[0] == '\0') {
+    cutInFlag_ = 0;
+    post(kCategory32, 180009, message::hostRouting(), appendData(), -1);
+    return;
+  }
+  if (SpecialSkillControl* control = SpecialSkillControl::getInstance()) control->clearPlayerHookTimer();
+  pendingEventName_ = ovn::removeExtension(ovn::SimpleString(entry));
+  pendingEventActor_ = hero->getNameHash();
+  // The first poll may find the event ready already (a load that failed,
+  // a scene held and prepared): it answers in this frame's execute.
+  events->prepare(pendingEventName_.c_str(), static_cast<std::int32_t>(pendingEventActor_));
+  if (hero->isNetworkDriven()) {
+    if (SoundStream* stream = SoundStream::getInstance()) {
+      const SoundManager* sound = SoundManager::getInstance();
+      const char* cue = sound ? sound->ultimateBgm(hero->getCharaId()) : kDefaultUltimateBgm;
+      stream->requestBgm(cue, 10, 4, true, 1.0f, 1.0f, 1.0f, false);
+    }
+  }
+  cutInFlag_ = 1;
+}
+
+void ActorManager::pollPendingEvent() {
+  if (pendingEventName_.empty()) return;
+  Event3dManager* events = Event3dManager::getInstance();
+  if (events && !events->prepare(pendingEventName_.c_str(), static_cast<std::int32_t>(pendingEventActor_))) return;
+  pendingEventName_ = ovn::SimpleString();
+  pendingEventActor_ = 0;
   post(kCategory32, 180009, message::hostRouting(), appendData(), -1);
 }
 

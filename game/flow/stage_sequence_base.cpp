@@ -58,9 +58,11 @@ constexpr float kStageMusicStopFade = 1.0f;
 const StageCharaRecord kNoCharaRecord;
 
 // The 3D event a character's actor loads in advance (the hero entry's event
-// kind 0), at the priority of the stage's loads.
-constexpr std::int32_t kAdvanceEventKind = 0;
-constexpr std::int32_t kAdvanceEventPriority = 3;
+// field 0): a scene placed where its play puts it (kind 3), prepared only
+// when it is asked to be, for no main actor yet.
+constexpr std::int32_t kAdvanceEventField = 0;
+constexpr std::int32_t kAdvanceEventKind = 3;
+constexpr std::int32_t kAdvanceEventPrepareAtOnce = 0;
 
 // Groups 30-39 and 50-59 are placed by the rules (territories, summons),
 // never made as the stage's characters.
@@ -356,12 +358,12 @@ void StageSequenceBase::loadCharaEvents(const StageData& data) const {
   }
   addDistinct(kinds, characterKind_);
   for (std::int32_t kind : kinds) {
-    events->acquireLoader(heroEntryName(kind, static_cast<std::uint32_t>(getCharaCostume(kind)), kAdvanceEventKind),
-                          kAdvanceEventPriority, 0);
+    events->acquireLoader(heroEntryName(kind, static_cast<std::uint32_t>(getCharaCostume(kind)), kAdvanceEventField),
+                          kAdvanceEventKind, kAdvanceEventPrepareAtOnce, 0);
     if (!isMasterCharaId(kind)) continue;
     char name[32];
     std::snprintf(name, sizeof name, "de_ch%03d.event", static_cast<int>(kind));
-    events->acquireLoader(name, kAdvanceEventPriority, 0);
+    events->acquireLoader(name, kAdvanceEventKind, kAdvanceEventPrepareAtOnce, 0);
   }
 }
 

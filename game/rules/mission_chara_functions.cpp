@@ -121,7 +121,7 @@ void addCommandAppearBossWithSpawnPoint(const char* mission, const char* control
           new ("ControlCommandSimple") steps::CommandAppearBoss100035(0, event, k, chara, area), 0);
       if (Event3dManager* events = Event3dManager::getInstance()) {
         events->loadEvent(event, 3, 0);
-        events->setEventBgm(ovn::crc32String(event), k);
+        events->setEventBgm(static_cast<std::int32_t>(ovn::crc32String(event)), k);
       }
     }
     command.attach(new ("ControlCommandSimple") steps::CommandAppearBoss200043(0, chara, area, pointId));

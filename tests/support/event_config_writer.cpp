@@ -1,5 +1,6 @@
 #include "tests/support/event_config_writer.h"
 
+#include "engine/core/keyed_table.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/keyed_table_writer.h"
 
@@ -38,6 +39,19 @@ std::vector<std::uint8_t> replaceTextConfigFile(const std::vector<ReplaceTextRow
                      KeyedCell::string(row.replaceTextId)});
   }
   return writeKeyedCellFile(9, {dbCellTable("STAGE_REPLACE_TEXT", {"stageId", "sourceTextId", "dustTextId"}, cells)})
+      .bytes;
+}
+
+std::vector<std::uint8_t> eventExConfigFile(const std::vector<EventExRow>& rows) {
+  KeyedRecordTable table{"AEventConfig", {kDbStringFieldCode, 8}, {}};
+  for (const EventExRow& row : rows) {
+    table.records.push_back({KeyedField::string(row.eventFileName), KeyedField::number(row.flag)});
+  }
+  return writeKeyedRecordFile(kDbRecordLayoutVersion, {table}).bytes;
+}
+
+std::vector<std::uint8_t> event3dConfigFile() {
+  return writeKeyedCellFile(9, {{"EVENT3D_MODELSEQ_CONFIG", {"charaId", "modelPattern", "modelFileName"}, {}, {}}})
       .bytes;
 }
 

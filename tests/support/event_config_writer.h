@@ -31,7 +31,19 @@ struct ReplaceTextRow {
   std::string replaceTextId;  // column "dustTextId"
 };
 
+// A record of the 3D events' "AEventConfig" table (event_ex.bin): an event
+// file name and its flag (nonzero: the event keeps its subtitles).
+struct EventExRow {
+  std::string eventFileName;
+  std::uint8_t flag = 0;
+};
+
 std::vector<std::uint8_t> eventCharacterConfigFile(const std::vector<EventCharacterRow>& rows);
 std::vector<std::uint8_t> replaceTextConfigFile(const std::vector<ReplaceTextRow>& rows);
+// event_ex.bin in the record layout (version 10): "AEventConfig" of 16-byte
+// records, the name's text reference then the flag in an 8-byte field.
+std::vector<std::uint8_t> eventExConfigFile(const std::vector<EventExRow>& rows);
+// config_event_3d.bin: "EVENT3D_MODELSEQ_CONFIG" without rows.
+std::vector<std::uint8_t> event3dConfigFile();
 
 }  // namespace ovn::test

@@ -11,6 +11,7 @@
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/event3d_document_writer.h"
+#include "tests/support/event_config_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_effect_writer.h"
@@ -93,6 +94,14 @@ void addSceneFiles(SampleFiles& files) {
   // The scene's own model, made while the scene prepares.
   add(files, "resource/target/win/model/chr_004.mdl", writePackBlocks({onePrimitiveScene("chr_004")}),
       SampleUse::kNamed);
+  // The masters' 3D events, which a stage with a master loads ahead.
+  for (const char* master : {"de_ch301.event", "de_ch302.event"}) {
+    add(files, std::string("resource/common/event/") + master, textBytes(event3dSampleDocument()), SampleUse::kNamed);
+  }
+  // The 3D event manager's two files, read at start-up: the scenes' model
+  // configuration (no rows) and the events whose voices show no subtitles.
+  add(files, "resource/common/database/event/config_event_3d.bin", event3dConfigFile());
+  add(files, "resource/common/database/event/event_ex.bin", eventExConfigFile({{"en_ch004_01.event", 0}}));
 }
 
 }  // namespace ovn::test::detail

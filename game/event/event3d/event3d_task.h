@@ -128,7 +128,10 @@ public:
   }
   bool isWaiting() const { return state_ == kStateWaiting; }
   bool isStarting() const { return state_ == kStateStarting; }
-  bool isLoading() const { return state_ >= kStateUnused && state_ <= kStateWaitingForActors; }
+  // An idle scene (2) loads nothing: it waits for a request to prepare.
+  bool isLoading() const {
+    return state_ >= kStateUnused && state_ <= kStateWaitingForActors && state_ != kStateIdle;
+  }
   bool isPrepared() const { return state_ == kStateConstructed || state_ >= kStatePrepared; }
   // A cut of the scene announced a result marker of that name id this play.
   bool hasMarkerFired(std::uint32_t markerId) const;

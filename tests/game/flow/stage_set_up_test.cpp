@@ -222,7 +222,7 @@ TEST_F(StageSetUpTest, TheEndReleasesEventsActorsMusicAndGadgetsInOrder) {
   ActionPartTask* battle = battleOf({"bgmFileName_"}, {KeyedCell::string("bgm_stage")});
   EXPECT_EQ(stageCalls, std::vector<std::string>{"reset"});
   battle->begin();
-  events->acquireLoader("de_ch301.event", 3, 0);
+  events->acquireLoader("de_ch301.event", 3, 0, 0);
   stream->requestBgm("bgm_stage", 1, 1, true, 1.0f, 1.0f, 1.0f, false);
   stream->update(0.0f);
   battle->destroyNow();

@@ -218,12 +218,11 @@ TEST_F(ScriptHostTest, ItsEndClearsTheEventBgmOverrides) {
   ASSERT_NE(events, nullptr);
   events->setEventBgm(11, 3);
   events->setEventBgm(11, 4);
-  EXPECT_EQ(events->findEventBgm(11), 4);
-  EXPECT_EQ(events->eventBgmCount(), 1u);
+  EXPECT_EQ(events->bgmOverrideCount(), 2u);
   Host* host = create("ms_bgm");
   host->destroyNow();
-  EXPECT_EQ(events->eventBgmCount(), 0u);
-  EXPECT_EQ(events->findEventBgm(11), -1);
+  EXPECT_EQ(events->bgmOverrideCount(), 0u);
+  EXPECT_EQ(events->findBgmOverride(11), nullptr);
   other.destroyChildren();
 }
 

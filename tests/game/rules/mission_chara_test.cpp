@@ -13,6 +13,7 @@
 #include "game/database/hero_db.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/rules/message_control_script_work.h"
+#include "game/sound/bgm_names.h"
 #include "tests/game/rules/script_host_fixture.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
@@ -222,8 +223,8 @@ TEST_F(MissionCharaTest, JobTypesShowTheirRowsTextsOrHideThePanel) {
 TEST_F(MissionCharaTest, ABossAppearsWithItsEventOrWithoutOne) {
   Event3dManager* events = Event3dManager::createInstance(&root_);
   ASSERT_NE(events, nullptr);
-  // An unknown role gets the default event at position 0, loaded with no
-  // character's BGM; the lead (kind 7) has no hero entry here, so only its
+  // An unknown role gets the default event at position 0, loaded with the
+  // default boss BGM; the lead (kind 7) has no hero entry here, so only its
   // placement is made.
   const std::vector<messageData> got = posts(
       "  AddCommandAppearBoss('M', 'C', 'stranger', 'ar')\n"
@@ -236,7 +237,8 @@ TEST_F(MissionCharaTest, ABossAppearsWithItsEventOrWithoutOne) {
               "the boss");
   EXPECT_TRUE(events->hasLoader("en_ch004_01.event"));
   EXPECT_EQ(events->loaderCount(), 1u);
-  EXPECT_EQ(events->findEventBgm(ovn::crc32String("en_ch004_01.event")), -1);
+  ASSERT_NE(events->findBgmOverride(id("en_ch004_01.event")), nullptr);
+  EXPECT_STREQ(events->findBgmOverride(id("en_ch004_01.event")), bossBgmName(-1));
 }
 
 TEST_F(MissionCharaTest, AKnownBossPlaysTheEventOfItsHeroEntryWithItsMusic) {
@@ -248,7 +250,8 @@ TEST_F(MissionCharaTest, AKnownBossPlaysTheEventOfItsHeroEntryWithItsMusic) {
               {{100035, {id("ev_boss_ch005.event"), id("boss"), id("ar")}, {5}}, {200043, {id("boss"), id("ar"), 0}}},
               "the boss");
   EXPECT_TRUE(events->hasLoader("ev_boss_ch005.event"));
-  EXPECT_EQ(events->findEventBgm(ovn::crc32String("ev_boss_ch005.event")), 5);
+  ASSERT_NE(events->findBgmOverride(id("ev_boss_ch005.event")), nullptr);
+  EXPECT_STREQ(events->findBgmOverride(id("ev_boss_ch005.event")), bossBgmName(5));
 }
 
 TEST_F(MissionCharaTest, TheLeadsOwnBuffLeavesTheStalemateOutAndALoadRequestOpensAPhase) {
