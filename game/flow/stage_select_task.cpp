@@ -710,6 +710,14 @@ void StageSelectTask::updateExpansion(float dt) {
     view->pressSelected(true);
     return;
   }
+  // While the view holds, a clear the small map has not shown yet shows on
+  // its panel, one per visit.
+  if (viewState == D2aStageSelectExpansion::kHolding && view->effectKind() == 0) {
+    if (const std::uint32_t cleared = findNewlyCleared()) {
+      view->playCompletion(cleared);
+      userData_.setStageValue(cleared, 2);
+    }
+  }
   if (viewState == D2aStageSelectExpansion::kLocatorIn && ball_.isSmallMapMode()) {
     selectUnlockedOnPage();
     ball_.setTurnTarget(selectionAreaId());

@@ -186,5 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(*map, *view);
   map->destroyNow();
   view->destroyNow();
+  // The layouts' files let go, so that the next input loads them as this
+  // one did.
+  ovn::fuzz::settle(*run.loader);
+  run.loader->collect(true);
   return 0;
 }

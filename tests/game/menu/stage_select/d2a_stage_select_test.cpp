@@ -253,6 +253,14 @@ TEST_F(StageMapViewTest, ALockedStageShowsUnknownAndTheUnlockPanel) {
   EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"Title st000");
   EXPECT_EQ(map->selectedIndex(), 0);
   EXPECT_EQ(map->previousIndex(), 2);
+  // The locked stage revealed while chosen: its detail shows it at once.
+  map->selectedStage = stageMapId("st002");
+  frames(1);
+  EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"???");
+  record_.unlockStage(stageMapId("st002"));
+  map->revealStage(stageMapId("st002"));
+  EXPECT_EQ(messageText(detail, "m_stage_title_00"), u"Title st002");
+  EXPECT_FALSE(map->unlockPanelShown());
 }
 
 TEST_F(StageMapViewTest, TheFinalStagesShowOneHeroTheMaster) {
