@@ -92,8 +92,10 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "game/event/actor/event3d_game_services.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/event3d/event3d_services.h"
 #include "game/event/service/event_delay_update_task.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/ui/delay_delete_task.h"
@@ -1557,6 +1559,8 @@ void installGameStart() {
   setEventServices(&kEventServices);
   // The invoker makes and drives its event actors through their factory.
   setEventActorSide(&EventActorFactory::invokerSide());
+  // The 3D cut scenes drive the stage's characters, fighters and camera.
+  setEvent3dServices(&event3dGameServices());
   GameTimer::setHolds(&kGameTimerHolds);
   setDialogServices(&kDialogServices);
   setCharaPictureServices(&kCharaPictureServices);
@@ -1629,6 +1633,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   setEventServices(nullptr);
   setEventActorSide(nullptr);
+  setEvent3dServices(nullptr);
   GameTimer::setHolds(nullptr);
   setDialogServices(nullptr);
   setCharaPictureServices(nullptr);

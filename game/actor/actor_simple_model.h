@@ -668,6 +668,17 @@ public:
   std::int32_t getEventModeValue() const { return eventModeValue_; }
   std::int32_t getEventWeaponMode() const { return eventWeaponMode_; }
   bool isEventWeaponOn() const { return eventWeaponOn_ != 0; }
+  // The facial switches a scene takes over (bits 1, 2 and 4 of the mask;
+  // all on initially) and the model's two optional components (on
+  // initially): kept for the classes that act on them.
+  void setFacialFlags(std::uint32_t mask, bool on) {
+    facialFlags_ = on ? (facialFlags_ | (mask & 7u)) : (facialFlags_ & ~mask);
+  }
+  std::uint32_t getFacialFlags() const { return facialFlags_; }
+  void setComponentAEnabled(bool on) { componentAEnabled_ = on ? 1 : 0; }
+  void setComponentBEnabled(bool on) { componentBEnabled_ = on ? 1 : 0; }
+  bool isComponentAEnabled() const { return componentAEnabled_ != 0; }
+  bool isComponentBEnabled() const { return componentBEnabled_ != 0; }
   // The character status item (0 to 31) switched off when off is set, on
   // otherwise; other items nothing.
   virtual void setStatus(std::int32_t item, bool off);
@@ -788,6 +799,9 @@ protected:
   std::int32_t eventModeValue_ = -1;
   std::int32_t eventWeaponMode_ = 0;
   std::uint8_t eventWeaponOn_ = 0;
+  std::uint32_t facialFlags_ = 7;
+  std::uint8_t componentAEnabled_ = 1;
+  std::uint8_t componentBEnabled_ = 1;
   std::uint32_t statusItems_ = 0;
   ovn::SimpleVector<JointSound> jointSounds_;
   // Look-at.

@@ -154,9 +154,11 @@ void Event3dActor::onEventStart() {
 }
 
 void Event3dActor::onEventEnd() {
-  giveBack();
+  // Hidden first: what giveBack puts back (a borrowed character's own
+  // visibility) stays.
   sequenceState_ = -1;
   setVisible(false);
+  giveBack();
   setMaterialColor(savedMaterialColor_);
   setGlowColor(savedGlowColor_);
   setRimColor(savedRimColor_);

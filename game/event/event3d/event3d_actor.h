@@ -9,8 +9,9 @@
 // Contract over a scene: onEventStart hides the actor and captures its
 // model lighting; begin (a sequence starts) shows it and captures its
 // transform and visibility; end (a sequence ends) hides it and, when asked,
-// puts the capture back; onEventEnd gives back what the actor took and
-// restores the lighting onEventStart captured.
+// puts the capture back; onEventEnd hides it, gives back what the actor
+// took (a borrowed character's visibility as it was) and restores the
+// lighting onEventStart captured.
 //
 // Model-backed defaults act on getModel's animated model; the base's
 // getModel is null, so for kinds without a model they do nothing and the

@@ -10,6 +10,7 @@
 #include "game/event/event3d/event3d_actor_shibl.h"
 #include "game/event/event3d/event3d_actor_single.h"
 #include "game/event/event3d/event3d_model.h"
+#include "game/event/event3d/event3d_services.h"
 
 namespace vask {
 
@@ -44,8 +45,15 @@ Event3dActor* Event3dActorFactory::make(Event3dTask* task, const char* kindWord,
                                         std::int32_t id) {
   const std::uint32_t word = ovn::crc32String(kindWord ? kindWord : "");
   const auto is = [word](const char* name) { return word == ovn::crc32String(name); };
-  if (is("Player")) return new ("Event3dActorHero") Event3dActorHero(task, id, target);
-  if (is("Enemy")) return new ("Event3dActorEnemy") Event3dActorEnemy(task);
+  const Event3dServices* services = getEvent3dServices();
+  if (is("Player")) {
+    if (services && services->createHero) return services->createHero(task, id, target);
+    return new ("Event3dActorHero") Event3dActor(task, Event3dActor::kKindPlayer);
+  }
+  if (is("Enemy")) {
+    if (services && services->createEnemy) return services->createEnemy(task);
+    return new ("Event3dActorEnemy") Event3dActor(task, Event3dActor::kKindEnemy);
+  }
   if (is("Gimmick") || is("Gadget") || is("Joint")) {
     if (event3dIsModelFile(target)) return new ("Event3dModel") Event3dModel(task, target, id);
     return new ("Event3dActorGadget") Event3dActorGadget(task, target, is("Joint"));
@@ -53,7 +61,10 @@ Event3dActor* Event3dActorFactory::make(Event3dTask* task, const char* kindWord,
   if (is("Model")) return new ("Event3dModel") Event3dModel(task, file, id);
   if (is("BG") || is("Global") || is("PlaySpeed")) return new ("Event3dGlobal") Event3dGlobal(task);
   if (is("Sound")) return new ("Event3dTask::Event3dActorSound") Event3dActorSound(task);
-  if (is("Camera")) return new ("Event3dActorCamera") Event3dActorCamera(task);
+  if (is("Camera")) {
+    if (services && services->createCamera) return services->createCamera(task);
+    return new ("Event3dActorCamera") Event3dActor(task, Event3dActor::kKindCamera);
+  }
   if (is("UI")) {
     const bool encounter = target && std::strcmp(target, "ENCOUNT") == 0;
     const bool boss = target && std::strcmp(target, "BOSS_APPEAR") == 0;

@@ -7,6 +7,8 @@
 //
 // Kind words (the sequence's "name") and what they make:
 //   "Player" Event3dActorHero (0); "Enemy" Event3dActorEnemy (1);
+//   (these two and the camera come from the installed Event3dServices;
+//   without them plain actors of their kinds);
 //   "Gimmick", "Gadget", "Joint" Event3dModel (6) when the target's
 //   extension is "mdl", else Event3dActorGadget (2); "Model" Event3dModel
 //   (6); "BG", "Global", "PlaySpeed" Event3dGlobal (5); "Sound"

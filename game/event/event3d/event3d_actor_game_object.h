@@ -1,9 +1,10 @@
 #pragma once
 // The actors that borrow an object of the running stage for the scene:
-// Event3dActorGameObject (the common layer; no kind word makes it),
-// Event3dActorChara and its Event3dActorHero ("Player", kind 0), and
+// Event3dActorGameObject (the common layer; no kind word makes it) and
 // Event3dActorGadget ("Gimmick", "Gadget", "Joint" with a target that is no
-// ".mdl" file, kind 2).
+// ".mdl" file, kind 2). The characters' layer over it, Event3dActorChara
+// and Event3dActorHero ("Player"), drives the characters from
+// game/event/actor.
 //
 // Threads: as Event3dActor.
 
@@ -21,39 +22,21 @@ public:
   using Event3dActor::Event3dActor;
 
   bool isGameObject() const override { return true; }
-  // Handles on the borrowed object and its actor; empty while none is held.
-  virtual ovn::WeakHandle getObjectHandle() const = 0;
-  virtual ovn::WeakHandle getActorHandle() const = 0;
-};
-
-class Event3dActorChara : public Event3dActorGameObject {
-public:
-  using Event3dActorGameObject::Event3dActorGameObject;
-
-  ovn::WeakHandle getObjectHandle() const override { return {}; }
-  ovn::WeakHandle getActorHandle() const override { return {}; }
-};
-
-// Shared by the "Player" sequences of the same target name id and id.
-class Event3dActorHero : public Event3dActorChara {
-public:
-  Event3dActorHero(Event3dTask* task, std::int32_t id, const char* target)
-      : Event3dActorChara(task, kKindPlayer), id_(id), target_(target), targetNameId_(ovn::crc32String(target_.c_str())) {}
-
-  bool matches(const char* kindWord, const char* target, const char* /*file*/, const char* /*file2*/,
-               const char* /*file3*/, std::int32_t id) const override {
-    return event3dTextEquals(kindWord, "Player") && ovn::crc32String(target ? target : "") == targetNameId_ &&
-           id == id_;
+  // Placed (warp, rotation, physics reset), shown, then captured: the
+  // capture holds the placed state.
+  void begin(const Vector4& position, const Vector4& rotation) override {
+    warp(position);
+    setRotation(rotation);
+    resetPhysics();
+    Event3dActor::begin(position, rotation);
   }
-
-  std::int32_t id() const { return id_; }
-  const ovn::SimpleString& target() const { return target_; }
-  std::uint32_t targetNameId() const { return targetNameId_; }
+  // Copies of the handle on the borrowed object and its actor; empty while
+  // none is held.
+  virtual ovn::WeakHandle getObjectHandle() const { return objectHandle_; }
+  virtual ovn::WeakHandle getActorHandle() const { return objectHandle_; }
 
 protected:
-  std::int32_t id_ = 0;
-  ovn::SimpleString target_;
-  std::uint32_t targetNameId_ = 0;
+  ovn::WeakHandle objectHandle_;
 };
 
 // Shared by the "Gadget" sequences of the same target (byte for byte).
@@ -66,8 +49,16 @@ public:
                const char* /*file3*/, std::int32_t /*id*/) const override {
     return event3dTextEquals(kindWord, "Gadget") && event3dTextEquals(target, target_.c_str());
   }
-  ovn::WeakHandle getObjectHandle() const override { return {}; }
-  ovn::WeakHandle getActorHandle() const override { return {}; }
+  // The gadget is never bound: its placement and visibility reach no
+  // object.
+  void begin(const Vector4& position, const Vector4& rotation) override {
+    savedVisible_ = isVisible();
+    Event3dActorGameObject::begin(position, rotation);
+  }
+  void end(bool restore) override {
+    Event3dActorGameObject::end(restore);
+    setVisible(savedVisible_);
+  }
 
   const ovn::SimpleString& target() const { return target_; }
   // Made from a "Joint" sequence.
@@ -75,6 +66,7 @@ public:
 
 protected:
   ovn::SimpleString target_;
+  bool savedVisible_ = false;
   bool joint_ = false;
 };
 

@@ -1,38 +1,16 @@
 #pragma once
 // The actors of which a scene has one, shared by every sequence of their
-// kind word: Event3dActorEnemy ("Enemy", kind 1, the battle's enemies),
-// Event3dActorCamera ("Camera", kind 7, the event camera),
-// Event3dActorSound ("Sound", kind 4, the sound channels), Event3dGlobal
-// ("BG", "Global", "PlaySpeed", kind 5, the scene-wide settings) and
-// Event3dActorController ("Controller", kind 10, the pad).
+// kind word: Event3dActorSound ("Sound", kind 4, the sound channels),
+// Event3dGlobal ("BG", "Global", "PlaySpeed", kind 5, the scene-wide
+// settings) and Event3dActorController ("Controller", kind 10, the pad).
+// The enemies' and the camera's ("Enemy", "Camera") drive the stage from
+// game/event/actor.
 //
 // Threads: as Event3dActor.
 
 #include "game/event/event3d/event3d_actor.h"
 
 namespace vask {
-
-class Event3dActorEnemy : public Event3dActor {
-public:
-  explicit Event3dActorEnemy(Event3dTask* task) : Event3dActor(task, kKindEnemy) {}
-  bool matches(const char* kindWord, const char*, const char*, const char*, const char*,
-               std::int32_t) const override {
-    return event3dTextEquals(kindWord, "Enemy");
-  }
-};
-
-class Event3dActorCamera : public Event3dActor {
-public:
-  explicit Event3dActorCamera(Event3dTask* task) : Event3dActor(task, kKindCamera) {}
-  bool matches(const char* kindWord, const char*, const char*, const char*, const char*,
-               std::int32_t) const override {
-    return event3dTextEquals(kindWord, "Camera");
-  }
-
-protected:
-  // Handed to the event camera by the placing operations.
-  float blendTime_ = 0.0f;
-};
 
 class Event3dActorSound : public Event3dActor {
 public:

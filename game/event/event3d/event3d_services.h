@@ -1,9 +1,9 @@
 #pragma once
 // Event3dServices: what a 3D cut scene asks of the floors above the event
-// runtime while it prepares and plays: the main actor it plays for, the
-// player's and the enemies' event switches, the special-skill formation,
-// the camera-animation lists, the area loader's map resources and the
-// event system's map switch. The composition root (game/game_start.cpp)
+// runtime while it prepares and plays: the actors that drive the stage,
+// the main actor it plays for, the player's and the enemies' event
+// switches, the special-skill formation, the camera-animation lists, the
+// area loader's map resources and the event system's map switch. The composition root (game/game_start.cpp)
 // installs the table; a missing table or entry is an absent singleton: the
 // step that uses it is skipped and questions get their absent answer.
 //
@@ -18,6 +18,9 @@
 #include "engine/core/vector_math.h"
 
 namespace vask {
+
+class Event3dActor;
+class Event3dTask;
 
 struct Event3dServices {
   using Vector4 = ovn::math::Vector4;
@@ -71,6 +74,15 @@ struct Event3dServices {
   // of its resources loads.
   bool (*addMapResource)(const char* file, const char* key, const ovn::math::Matrix4& placement) = nullptr;
   bool (*isAreaLoaderBusy)() = nullptr;
+
+  // The actors over the stage's characters, the battle's fighters and the
+  // event camera, made as the document is read (the loader's thread): a
+  // "Player" sequence's of its id and target (null: none), the "Enemy" and
+  // the "Camera" actor. Without an entry the kind's sequences get plain
+  // actors that drive nothing.
+  Event3dActor* (*createHero)(Event3dTask* task, std::int32_t id, const char* target) = nullptr;
+  Event3dActor* (*createEnemy)(Event3dTask* task) = nullptr;
+  Event3dActor* (*createCamera)(Event3dTask* task) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.

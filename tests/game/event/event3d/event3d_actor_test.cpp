@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/event/actor/event3d_game_services.h"
 #include "game/event/event3d/event3d_actor.h"
 #include "game/event/event3d/event3d_actor_d2a.h"
 #include "game/event/event3d/event3d_actor_factory.h"
@@ -15,6 +16,7 @@
 #include "game/event/event3d/event3d_actor_shibl.h"
 #include "game/event/event3d/event3d_actor_single.h"
 #include "game/event/event3d/event3d_model.h"
+#include "game/event/event3d/event3d_services.h"
 #include "game/resource/animated_model.h"
 
 namespace vask {
@@ -115,6 +117,7 @@ TEST(Event3dActorFactory, KindWordsMakeTheirClassAndKind) {
 }
 
 TEST(Event3dActorFactory, SequencesShareWhatTheirKindsMatch) {
+  setEvent3dServices(&event3dGameServices());
   Event3dActorFactory factory;
   const auto make = [&](const char* word, const char* target, const char* file, std::int32_t id,
                         const char* file2 = "", const char* file3 = "") {
@@ -167,6 +170,16 @@ TEST(Event3dActorFactory, SequencesShareWhatTheirKindsMatch) {
   EXPECT_EQ(factory.at(0), camera);
   EXPECT_EQ(factory.at(1), model0);
   EXPECT_EQ(factory.at(factory.count()), nullptr);
+  setEvent3dServices(nullptr);
+
+  // Without the game's table the kinds that drive the stage get plain
+  // actors, shared by nothing.
+  Event3dActorFactory plain;
+  for (const char* word : {"Player", "Enemy", "Camera"}) {
+    Event3dActor* first = plain.create(nullptr, word, "hero_a", "", "", "", 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(plain.create(nullptr, word, "hero_a", "", "", "", 0), first) << word;
+  }
 }
 
 TEST(Event3dActor, SceneEndRestoresTheLightingItsStartCaptured) {
@@ -194,7 +207,10 @@ TEST(Event3dActor, SceneEndRestoresTheLightingItsStartCaptured) {
 
   actor.onEventEnd();
   EXPECT_EQ(actor.sequenceState(), -1);
-  EXPECT_EQ(actor.calls.back(), "hide");
+  // Hidden before the give-back, so what that puts back stays.
+  ASSERT_GE(actor.calls.size(), 2u);
+  EXPECT_EQ(actor.calls[actor.calls.size() - 2], "hide");
+  EXPECT_EQ(actor.calls.back(), "giveBack");
   EXPECT_TRUE(event3dActorTestVecEq(model.getModelColour(), Vector4{0.5f, 0.25f, 0.125f, 0.75f}));
   EXPECT_TRUE(event3dActorTestVecEq(model.getModelEmission(), Vector4{0.1f, 0.2f, 0.3f, 0.4f}));
   EXPECT_TRUE(event3dActorTestVecEq(model.getModelLight(), Vector4{0.4f, 0.3f, 0.2f, 0.1f}));

@@ -18,6 +18,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
 #include "engine/core/shared_block.h"
+#include "game/event/actor/event3d_game_services.h"
 #include "game/event/event3d/event3d_act.h"
 #include "game/event/event3d/event3d_actor.h"
 #include "game/event/event3d/event3d_actor_factory.h"
@@ -93,6 +94,10 @@ Event3dTaskTestWorld* event3dTaskTestWorld = nullptr;
 
 Event3dServices event3dTaskTestServices() {
   Event3dServices s;
+  // The game's actors of the kinds that drive the stage.
+  s.createHero = event3dGameServices().createHero;
+  s.createEnemy = event3dGameServices().createEnemy;
+  s.createCamera = event3dGameServices().createCamera;
   s.resolveMainActor = [](std::uint32_t, ovn::WeakHandle* out) {
     if (!event3dTaskTestWorld->hasMainActor) return false;
     event3dTaskTestWorld->actor.weakHandle(*out);
