@@ -20,8 +20,9 @@ void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const f
   for (int i = 0; i < 4; ++i) command.colorFilter_[i] = colorFilter ? colorFilter[i] : 0.0f;
 }
 
-// The batched rotated quad of the plain textured builders, inline in each:
-// the minimap and the HUDs draw most of their quads through them.
+// The batched rotated quad of the plain textured builders, inline in
+// their general ways: the minimap and the HUDs draw most of their quads
+// through them.
 [[gnu::always_inline]] inline void rotatedTexture(DrawHelper& helper, float x, float y, float key, float w, float h,
                                                   float px, float py, float angle, float u0, float v0, float u1,
                                                   float v1, std::uint32_t color, const Texture* texture,
@@ -31,6 +32,18 @@ void fillColorMatrix(Command& command, const math::Matrix4& colorMatrix, const f
   fillPrototype(prototype, shaderId, blendKind, texture, options, clip);
   appendRotatedQuad<ColorTexVertex>(helper, kTextureBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, 0, 0,
                                     0, 0, color, key, options);
+}
+
+// The batched rotated masked quad, inline in its builders.
+[[gnu::always_inline]] inline void rotatedMask(DrawHelper& helper, float x, float y, float key, float w, float h,
+                                               float px, float py, float angle, float u0, float v0, float u1, float v1,
+                                               float mu0, float mv0, float mu1, float mv1, std::uint32_t color,
+                                               const Texture* texture, const Texture* mask, std::uint32_t blendKind,
+                                               const Draw2DOptions& options, const ClipRect* clip) {
+  DrawHelper::ComDrawTextureMask prototype;
+  fillMaskPrototype(helper, prototype, blendKind, texture, mask, options, clip);
+  appendRotatedQuad<MaskVertex>(helper, kMaskBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0,
+                                mu1, mv1, color, key, options);
 }
 
 // The general ways of the rotating builders that first try
@@ -270,8 +283,8 @@ void DrawHelper::drawTextureRotateQuadEx(float x, float y, float key, float w, f
                          options, clip)) {
     return;
   }
-  rotateQuadExGeneral(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind, options,
-                      clip);
+  rotateQuadExGeneral(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, color, texture, shaderId, blendKind,
+                      options, clip);
 }
 
 void DrawHelper::drawTextureRotateQuad(float x, float y, float key, float w, float h, float px, float py, float angle,
@@ -370,10 +383,8 @@ void DrawHelper::drawTextureMaskRotateQuad(float x, float y, float key, float w,
                                            float mu1, float mv1, std::uint32_t color, const Texture* texture,
                                            const Texture* mask, std::uint32_t blendKind, const Draw2DOptions& options,
                                            const ClipRect* clip) {
-  ComDrawTextureMask prototype;
-  fillMaskPrototype(*this, prototype, blendKind, texture, mask, options, clip);
-  appendRotatedQuad<MaskVertex>(*this, kMaskBatch, prototype, x, y, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1,
-                                mv1, color, key, options);
+  rotatedMask(*this, x, y, key, w, h, px, py, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1, color, texture, mask,
+              blendKind, options, clip);
 }
 
 void DrawHelper::drawTextureMaskRotate(float x, float y, float key, float w, float h, float angle, float u0, float v0,
@@ -399,8 +410,8 @@ void DrawHelper::drawTextureMaskRotateUv(float x, float y, float key, float w, f
                                          float u1, float v1, float mu0, float mv0, float mu1, float mv1,
                                          std::uint32_t color, const Texture* texture, const Texture* mask,
                                          std::uint32_t blendKind, const Draw2DOptions& options, const ClipRect* clip) {
-  drawTextureMaskRotateQuad(x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1, color, texture,
-                            mask, blendKind, options, clip);
+  rotatedMask(*this, x, y, key, w, h, 0.0f, 0.0f, angle, u0, v0, u1, v1, mu0, mv0, mu1, mv1, color, texture, mask,
+              blendKind, options, clip);
 }
 
 void DrawHelper::drawTextureMaskRotatePivot(float x, float y, float key, float w, float h, float px, float py,

@@ -142,6 +142,12 @@ Command* newOwnCommand(DrawHelper& helper, std::uint32_t shaderId, std::uint32_t
   return command;
 }
 
+// The quad builders' batch names: distinct texts, so a batch named by one
+// of them is never the batch of another.
+[[gnu::always_inline]] inline bool isQuadBatchName(const char* name) {
+  return name == kTextureBatch || name == kMaskBatch || name == kColorMatrixBatch;
+}
+
 // A quad's six indices (0, 2, 1, 1, 2, 3) plus base, in two stores. A batch
 // holds at most 65,536 vertices, so no lane carries into the next.
 [[gnu::always_inline]] inline void writeQuadIndices(std::uint16_t* out, std::uint32_t base) {
@@ -181,8 +187,9 @@ template <class Command, class Vertex>
                                     const Draw2DOptions& options, std::uint32_t newShaderId) {
   DrawHelper::BatchSlot& slot = helper.batchSlots_[DrawHelper::threadSlot()];
   const auto takes = [&]() __attribute__((always_inline)) {
-    return batchTakes(slot, slot.name == name || helper.isCurrentBatch(name), prototype, adjusted, vertexCount,
-                      indexCount);
+    const bool namedAlike = slot.name == name || (!(isQuadBatchName(slot.name) && isQuadBatchName(name)) &&
+                                                  helper.isCurrentBatch(name));
+    return batchTakes(slot, namedAlike, prototype, adjusted, vertexCount, indexCount);
   };
   // With equal name pointers the fast test was this one.
   if (slot.name != name && takes()) return true;

@@ -42,8 +42,8 @@ std::uint32_t packedColourById(std::int32_t id) {
   return argb(colour);
 }
 
-void quad(float x, float y, float depth, float size, float rotation, const float uv[4], std::uint32_t colour,
-          const ovn::Texture* texture, std::uint32_t blend) {
+[[gnu::always_inline]] inline void quad(float x, float y, float depth, float size, float rotation, const float uv[4],
+                                        std::uint32_t colour, const ovn::Texture* texture, std::uint32_t blend) {
   if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
     helper->drawTextureRotateUv(x, y, depth, size, size, rotation, uv[0], uv[1], uv[2], uv[3], colour, texture, blend,
                                 ovn::Draw2DOptions{}, nullptr);
@@ -147,11 +147,15 @@ void IconCharaBase::draw(float dt) {
   if (!hidden_ && talkBalloon_.isActive()) talkBalloon_.draw();
 }
 
-void IconCharaBase::drawShown(float dt) {
+bool IconCharaBase::drawShown(float dt) {
+  bool marked = false;
   for (std::unique_ptr<EmphasisMarker>& m : markers_) {
-    if (m && m->isActive()) m->draw(dt);
+    if (!m || !m->isActive()) continue;
+    m->draw(dt);
+    marked = marked || m->isActive();
   }
   if (!hidden_ && talkBalloon_.isActive()) talkBalloon_.draw();
+  return marked;
 }
 
 void IconCharaBase::updatePulse(float dt) {
@@ -173,8 +177,8 @@ void IconCharaBase::drawIcon(std::uint32_t colour) const {
   quad(at[0], at[1], getOwnKindDepth(), kIconSize * iconScale_, 0.0f, uvRect_, colour, texture_, 0);
 }
 
-void IconCharaBase::drawPulse() const {
-  if (!hasActiveMarker()) return;
+void IconCharaBase::drawPulse(bool marked) const {
+  if (!marked) return;
   float at[2];
   getScreenPosition(at);
   quad(at[0], at[1], getOwnKindDepth() - 1.0f, kIconSize * pulseScale_, 0.0f, uvRect_,
@@ -275,11 +279,11 @@ void IconCharaHero::draw(float dt) {
     return;
   }
   if (hidden_) return;
-  drawShown(dt);
+  const bool marked = drawShown(dt);
   // The side colours never change: packed once.
   static const std::uint32_t kSideColours[2] = {packedColourById(1), packedColourById(2)};
   drawIcon(dimmed_ ? packedGrey() : kSideColours[ally_ ? 0 : 1]);
-  if (!dimmed_) drawPulse();
+  if (!dimmed_) drawPulse(marked);
 }
 
 // ---- Plant, aggressor, summoned soldier --------------------------------------------
@@ -297,9 +301,9 @@ void IconCharaQDrone::update(float dt) {
 
 void IconCharaQDrone::draw(float dt) {
   if (!isShown()) return;
-  drawShown(dt);
+  const bool marked = drawShown(dt);
   drawIcon(packedRed());
-  drawPulse();
+  drawPulse(marked);
 }
 
 IconCharaAggressor::IconCharaAggressor(const IconCharaSource& source) : IconCharaBase(source, 4, kStateAggressor) {

@@ -108,12 +108,14 @@ protected:
   // The highlight pulse, only while a marker runs.
   void updatePulse(float dt);
   // The active markers, then an active talk balloon: the base draw of an
-  // icon its caller found shown.
-  void drawShown(float dt);
+  // icon its caller found shown. True when a marker still runs after its
+  // draw (drawPulse's condition).
+  bool drawShown(float dt);
   // The icon quad at the kind's depth in colour (packed as the draws take it).
   void drawIcon(std::uint32_t colour) const;
-  // The pulse overlay one unit in front of the icon.
-  void drawPulse() const;
+  // The pulse overlay one unit in front of the icon, while a marker runs
+  // (marked: drawShown's answer).
+  void drawPulse(bool marked) const;
   bool eitherVisible() const { return visible_ != 0 || forcedVisible_ != 0; }
 
   const ovn::Texture* texture_;

@@ -367,10 +367,12 @@ void IconSectorColor::draw(float dt) {
   if (!isActiveForFrame()) return;
   const bool filtered = isFiltered();
   if (showDetails_) {
-    const bool highlighted = isHighlighted();
+    // Looked up for the first active marker only (most sectors show none).
+    int highlighted = -1;
     for (const std::shared_ptr<EmphasisMarker>& mk : markers_) {
       if (!mk || !mk->isActive()) continue;
-      mk->setHighlighted(highlighted);
+      if (highlighted < 0) highlighted = isHighlighted() ? 1 : 0;
+      mk->setHighlighted(highlighted != 0);
       mk->setHidden(filtered);
       mk->draw(dt);
     }

@@ -160,9 +160,14 @@ TEST_F(IconCharaTest, MarkersPulseTheIconAndAPlayOnceGeneralMarkerWaitsForItsRes
   for (int i = 0; i < 5; ++i) plant.update(kDt);
   EXPECT_NEAR(plant.getPulseScale(), 1.0625f, 1e-4f);
   EXPECT_NEAR(plant.getPulseColour()[3], 0.25f, 1e-4f);
+  // The pulse draws one unit in front of the icon while a marker runs.
+  const std::vector<float> marked = drawnKeys(plant);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), -1.0f), 1) << marked.size();
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), 0.0f), 1) << marked.size();
   for (int i = 0; i < 200 && plant.hasActiveMarker(); ++i) plant.update(kDt);
   EXPECT_FALSE(plant.hasActiveMarker());
   EXPECT_TRUE(plant.isGeneralMarkerDone());
+  EXPECT_EQ(drawnKeys(plant), std::vector<float>{0.0f});
   // With no marker the pulse keeps its last value.
   const float last = plant.getPulseScale();
   plant.update(kDt);
