@@ -17,6 +17,7 @@
 #include "tests/support/delimited_text_writer.h"
 #include "tests/support/dormitory_layout_writer.h"
 #include "tests/support/efp_package_writer.h"
+#include "tests/support/help_bar_layout_writer.h"
 #include "tests/support/movie_writer.h"
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
@@ -198,9 +199,6 @@ D2bObject keyedObject(std::uint16_t type, std::uint16_t id, const char* name, co
   return o;
 }
 
-constexpr float kHelpBarBlue[4] = {255.0f, 70.0f, 110.0f, 170.0f};
-constexpr float kHelpBarDark[4] = {200.0f, 20.0f, 28.0f, 48.0f};
-
 // The loading screen's tip text part: the tip's title and, under it, its
 // body, white on the tip panel (86, 191).
 std::vector<std::uint8_t> loadingTipTextLayout() {
@@ -210,54 +208,6 @@ std::vector<std::uint8_t> loadingTipTextLayout() {
   const float title[4] = {120, 220, 32, 32}, body[4] = {120, 280, 24, 24};
   layout.objects = {keyedObject(1, 1, "m_title_tips_00", title, white), keyedObject(1, 2, "m_tips_00", body, white)};
   for (D2bObject& o : layout.objects) o.dispEnd = 50.0f;
-  return writeD2b(layout);
-}
-
-// The help bar's caption part: its text, the two lines under it and the
-// icon before it, at the top of the screen.
-std::vector<std::uint8_t> helpBarCaptionLayout() {
-  D2bLayout layout;
-  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}};
-  const float caption[4] = {144, 36, 32, 32}, line[4] = {0, 96, 1920, 3}, icon[4] = {48, 36, 48, 48};
-  layout.objects = {keyedObject(1, 1, "m_caption_00", caption, kHelpBarBlue),
-                    keyedObject(2, 2, "n_line_back", line, kHelpBarDark),
-                    keyedObject(2, 3, "n_line_front", line, kHelpBarBlue),
-                    keyedObject(2, 4, "n_icon_anim", icon, kHelpBarBlue)};
-  return writeD2b(layout);
-}
-
-// The help bar's underbar part at the bottom of the screen: its two bars
-// (the loading picture, darkened; the first nine-sliced), the animated
-// frame whose alpha the message takes, and the key help's reference.
-std::vector<std::uint8_t> helpBarUnderbarLayout() {
-  D2bLayout layout;
-  layout.sections = {{"in", 0, 10}, {"loop", 10, 40}};
-  const float bar[4] = {0, 1030, 1920, 50}, shortBar[4] = {1440, 1030, 480, 50}, keyHelp[4] = {1880, 1040, 1, 1};
-  const float white[4] = {255.0f, 255.0f, 255.0f, 255.0f};
-  D2bObject wide = keyedObject(0, 1, "t_underbar_00", bar, kHelpBarDark);
-  wide.texName = sample::kLoadingPicture;
-  wide.slice = 1;
-  wide.borders[0] = wide.borders[1] = wide.borders[2] = wide.borders[3] = 4.0f;
-  wide.sliceTexture[0] = wide.sliceTexture[1] = 16;
-  D2bObject narrow = keyedObject(0, 2, "t_underbar_01", shortBar, kHelpBarDark);
-  narrow.texName = sample::kLoadingPicture;
-  for (D2bObject* picture : {&wide, &narrow}) {
-    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int c = 0; c < 4; ++c) picture->uv[c] = d2bValue(uv[c]);
-  }
-  D2bObject reference = keyedObject(5, 4, "com_p_keyhelp_underbar_00", keyHelp, white);
-  reference.refType = 1;
-  reference.file = "com_p_keyhelp_underbar_00";
-  const float anim[4] = {0, 1030, 1920, 2};
-  layout.objects = {wide, narrow, keyedObject(2, 3, "n_top_underbar_anim", anim, kHelpBarBlue), reference};
-  return writeD2b(layout);
-}
-
-// The key help inside the underbar: its text.
-std::vector<std::uint8_t> helpBarKeyHelpLayout() {
-  D2bLayout layout;
-  const float text[4] = {0, 0, 32, 32};
-  layout.objects = {keyedObject(1, 1, "m_msg_00", text, kHelpBarBlue)};
   return writeD2b(layout);
 }
 
@@ -390,12 +340,16 @@ void addMenuFiles(SampleFiles& files) {
   addCommonMenuFiles(files);
   addLoadingScreenFiles(files);
   addMessageTagFiles(files);
-  // The help bar's parts, read when the game task creates the bar.
+  // The help bar's parts, read when the game task creates the bar (the key
+  // help's once the underbar has loaded).
   const std::string layouts = "resource/common/d2anime/";
-  add(files, layouts + "com_p_caption_00.d2b", helpBarCaptionLayout());
-  add(files, layouts + "com_g_underbar_00.d2b", helpBarUnderbarLayout());
-  add(files, layouts + "com_p_keyhelp_underbar_00.d2b", helpBarKeyHelpLayout(), SampleUse::kChecked,
-      layouts + "com_g_underbar_00.d2b");
+  for (const HelpBarLayoutFile& file : helpBarLayoutFiles(sample::kLoadingPicture)) {
+    if (std::string(file.name) == "com_p_keyhelp_underbar_00.d2b") {
+      add(files, layouts + file.name, file.bytes, SampleUse::kChecked, layouts + "com_g_underbar_00.d2b");
+    } else {
+      add(files, layouts + file.name, file.bytes);
+    }
+  }
   addStageSelectFiles(files);
   const std::string database = "resource/common/database/";
   add(files, database + "gallery/gallery.bin", galleryFile());

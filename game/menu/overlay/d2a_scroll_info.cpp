@@ -192,12 +192,7 @@ void D2AScrollInfo::draw(float) {
 void D2AScrollInfo::startScroll() {
   scrollX_ = startX_;
   float sum = 0.0f;
-  if (const ovn::Font* font = ovn::Font::getInstance()) {
-    const char16_t* text = current_.message.c_str();
-    for (std::uint64_t i = 0; i < current_.message.length(); ++i) {
-      sum += font->getCharSize(static_cast<float>(fontSize_), text[i], true, fontIndex_);
-    }
-  }
+  for (std::uint32_t i = 0; i < charWidths_.count(); ++i) sum += charWidths_[i];
   scrollState_ = kScrollWaitStart;
   scrollMeasured_ = true;
   needsScroll_ = sum > visibleWidth_;
@@ -255,16 +250,21 @@ void D2AScrollInfo::updatePositions() {
 
 void D2AScrollInfo::drawMessage() {
   const ovn::SimpleStringWide& message = current_.message;
-  const ovn::Font* font = ovn::Font::getInstance();
   ovn::DrawHelper* helper = ovn::DrawHelper::getInstance();
-  if (message.empty() || !font || !helper) return;
+  if (message.empty() || !ovn::Font::getInstance() || !helper) return;
   ovn::LayerListElement* saved = helper->setLayerIndex(kPartLayers[1]);
-  const float size = static_cast<float>(fontSize_);
   const float right = startX_ + visibleWidth_;
-  const char16_t* text = message.c_str();
+  const std::uint32_t count = charWidths_.count();
+  // Unfaded neighbours go to the drawer as one run: it places each at the
+  // sum of the widths before it, where a character of its own would be.
+  std::uint32_t runStart = 0;
+  std::uint32_t runCount = 0;
+  float runX = 0.0f;
   float x = scrollX_;
-  for (std::uint64_t i = 0; i < message.length(); ++i) {
-    const float w = font->getCharSize(size, text[i], true, fontIndex_);
+  // Characters only move right of one another: from the window's right
+  // edge on nothing more shows.
+  for (std::uint32_t i = 0; i < count && x < right; ++i) {
+    const float w = charWidths_[i];
     const float zone = w * fadeRatio_;
     // A character without width has no fade zone: it is drawn unfaded.
     float fade = 1.0f;
@@ -275,26 +275,66 @@ void D2AScrollInfo::drawMessage() {
         fade = 1.0f - (x - (right - zone)) / zone;
       }
     }
-    if (fade > 0.0f) {
-      const float rgba[4] = {messageColour_[0], messageColour_[1], messageColour_[2], fade * messageAlpha_};
-      const char16_t one[2] = {text[i], 0};
-      ovn::Font::drawTextW(x, startY_, getUiDepth(0), size, static_cast<float>(lineSpacing_), one,
-                           ovn::math::colorToArgb8(rgba), kTextStyle, fontIndex_);
+    if (fade == 1.0f) {
+      if (runCount == 0) {
+        runStart = i;
+        runX = x;
+      }
+      ++runCount;
+    } else {
+      drawRun(runStart, runCount, runX, 1.0f);
+      runCount = 0;
+      if (fade > 0.0f) drawRun(i, 1, x, fade);
     }
     x += w;
   }
+  drawRun(runStart, runCount, runX, 1.0f);
   helper->setLayer(saved);
+}
+
+void D2AScrollInfo::drawRun(std::uint32_t first, std::uint32_t count, float x, float fade) const {
+  const float rgba[4] = {messageColour_[0], messageColour_[1], messageColour_[2], fade * messageAlpha_};
+  const std::uint32_t colour = ovn::math::colorToArgb8(rgba);
+  const float size = static_cast<float>(fontSize_);
+  const char16_t* text = current_.message.c_str();
+  // The drawer takes terminated text: the run is copied in pieces.
+  char16_t piece[64];
+  while (count > 0) {
+    const std::uint32_t n = count < 63 ? count : 63;
+    float width = 0.0f;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      piece[i] = text[first + i];
+      width += charWidths_[first + i];
+    }
+    piece[n] = 0;
+    ovn::Font::drawTextW(x, startY_, getUiDepth(0), size, static_cast<float>(lineSpacing_), piece, colour, kTextStyle,
+                         fontIndex_);
+    x += width;
+    first += n;
+    count -= n;
+  }
 }
 
 // ---- Message ----
 
 void D2AScrollInfo::setHelpMessage(const ovn::SimpleStringWide& text) {
   current_.message = text;
-  messageWidth_ = 0.0f;
-  if (const ovn::Font* font = ovn::Font::getInstance(); font && !text.empty()) {
-    messageWidth_ = font->measureText(static_cast<float>(fontSize_), text.c_str(), true, fontIndex_, 0.0f);
-  }
+  measureMessage();
   refreshUnderbar();
+}
+
+void D2AScrollInfo::measureMessage() {
+  messageWidth_ = 0.0f;
+  const ovn::Font* font = ovn::Font::getInstance();
+  const std::uint64_t length = current_.message.length();
+  // A text of more than 2^24 units is kept but neither measured nor drawn.
+  const std::uint32_t count = font && length <= 0xFFFFFFu ? static_cast<std::uint32_t>(length) : 0;
+  if (charWidths_.count() != count) charWidths_.resize(count);
+  if (count == 0) return;
+  const float size = static_cast<float>(fontSize_);
+  const char16_t* text = current_.message.c_str();
+  for (std::uint32_t i = 0; i < count; ++i) charWidths_[i] = font->getCharSize(size, text[i], true, fontIndex_);
+  messageWidth_ = font->measureText(size, text, true, fontIndex_, 0.0f);
 }
 
 void D2AScrollInfo::setMessageText(const ovn::SimpleStringWide& text) {
@@ -319,6 +359,7 @@ void D2AScrollInfo::clearMessage() { emptyMessage(); }
 void D2AScrollInfo::emptyMessage() {
   current_.message = ovn::SimpleStringWide();
   messageWidth_ = 0.0f;
+  charWidths_.clear();
   refreshUnderbar();
 }
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "engine/core/simple_string_wide.h"
+#include "engine/core/simple_vector.h"
 #include "game/ui/d2a_base_task.h"
 #include "game/ui/d2a_label_sequence.h"
 
@@ -238,11 +239,13 @@ private:
   explicit D2AScrollInfo(ovn::TaskBase* parent);
   void update(float dt);
   void startScroll();
+  void measureMessage();
   void stepScroll(float dt);
   void updatePositions();
   void refreshUnderbar();
   void restore();
   void drawMessage();
+  void drawRun(std::uint32_t first, std::uint32_t count, float x, float fade) const;
   void updateCaptionState();
   void updateMessageState();
   void playPart(std::int32_t index, const char* label, bool loop);
@@ -276,6 +279,9 @@ private:
   std::int32_t lineSpacing_ = kFontSize;
   std::int32_t fontIndex_ = 0;
   float messageWidth_ = 0.0f;
+  // The width of each character of the message (character size at fontSize
+  // with fontIndex), measured with the message.
+  ovn::SimpleVector<float> charWidths_;
   float messageAlpha_ = 1.0f;
   float fadeRatio_ = kFadeRatio;
   float keyHelpWidth_ = 0.0f;

@@ -2,8 +2,8 @@
 // renderer with a bitmap font of 32-unit characters at the marquee's size:
 // the text keys of menu number paths; the underbar's two bars and the key
 // help measured as tagged text; missing texts; the marquee's waits, speed
-// and re-entry; the message drawn one character at a time with its edge
-// fades (the glyphs the font queued); the saved state and its restore two
+// and re-entry; the message measured one character at a time and drawn
+// with its edge fades (the glyphs the font queued); the saved state and its restore two
 // updates after applyPending; the parts' animation states; the pauses it
 // runs under.
 #include "game/menu/overlay/d2a_scroll_info.h"
