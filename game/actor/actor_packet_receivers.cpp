@@ -48,6 +48,7 @@ HitPointGauge hitPointGauge = nullptr;
 
 // A task flag that keeps the sync from the actor's status.
 constexpr std::uint32_t kTaskSkipSync = 0x4;
+constexpr float kLeastMaxHp = 1.0f;
 // setHp's flag that clears the down state.
 constexpr std::uint32_t kClearDown = 0x40;
 
@@ -64,7 +65,9 @@ void receiveStatusSync(std::int32_t, const void* payload, std::uint32_t) {
   float hp = status ? status->getHp() - loss : sentHp;
   if (!(hp > 0.0f)) hp = 0.0f;
   if (hitPointGauge) hitPointGauge(in[0], maxHp > 0.0f ? std::min(hp / maxHp, 1.0f) : 0.0f);
-  if (!status || actor->hasFlags(kTaskSkipSync)) return;
+  // No character has a maximum below one hit point: a smaller one would
+  // turn every later ratio of its hit points into a division by nearly 0.
+  if (!status || actor->hasFlags(kTaskSkipSync) || maxHp < kLeastMaxHp) return;
   status->setMaxHp(maxHp);
   status->setHp(std::min(hp, maxHp), hp > 0.0f ? kClearDown : 0u);
 }

@@ -12,7 +12,8 @@
 //   loss, or the sent ones once the actor is gone, never below 0; the
 //   territory gauge of the network object (setHitPointGauge) takes new /
 //   maximum, then the actor's status both values (not while its task
-//   carries flag 4). The host applies it also outside a battle;
+//   carries flag 4, nor for a maximum below 1). The host applies it also
+//   outside a battle;
 // - event 24 "Bullet" (64 bytes, actor_packets.h): a model actor not driven
 //   here takes the seven shot values and launches the shot again, its
 //   flags marked 0x40000, while the battle runs;

@@ -12,8 +12,8 @@
 // handler while it exists. dispatch hands a record's payload to the
 // receiver installed for its type (the game's managers install theirs while
 // they exist: type 9 the point standings, 12 a chat symbol, 13 the match
-// clock; the actors 2 to 6, 10 and 11; the gadget packets 7 and 8 are
-// installed at start-up). Nothing is handed on while online play is not
+// clock; the actor manager 2, 3, 4, 6 and 10; the floating texts 11; the
+// gadget packets 7 and 8 are installed at start-up). Nothing is handed on while online play is not
 // active. Types 0 (keep-alive) and 1, types from 14, senders outside
 // members 0 to 7 and payloads shorter than their type's size (payloadSize)
 // are consumed without reaching a receiver; the receivers check the

@@ -251,7 +251,12 @@ TEST_F(ActorPacketReceiversTest, HitPointsFollowTheLossAndMoveTheGaugeAlsoForAGo
   setHp(5, 80.0f, 100.0f, 30.0f);   // no actor: the sent hit points
   setHp(16, 10.0f, 0.0f, 30.0f);    // no maximum: an empty gauge
   setHp(1, std::numeric_limits<float>::infinity(), 100.0f, 0.0f);  // not taken
-  const std::vector<std::pair<std::int32_t, float>> expected = {{1, 0.7f}, {1, 0.0f}, {5, 0.8f}, {16, 0.0f}};
+  status.setHp(50.0f, 0x40);
+  setHp(1, 1e-30f, 1e-30f, 0.0f);  // the gauge moves, no status takes a maximum below 1
+  EXPECT_EQ(status.getMaxHp(), 100.0f);
+  EXPECT_EQ(status.getHp(), 50.0f);
+  const std::vector<std::pair<std::int32_t, float>> expected = {{1, 0.7f}, {1, 0.0f}, {5, 0.8f}, {16, 0.0f},
+                                                                 {1, 1.0f}};
   ASSERT_EQ(gaugesMoved.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(gaugesMoved[i].first, expected[i].first) << i;
