@@ -40,6 +40,9 @@ constexpr std::uint32_t kDisplayName = 192;
 constexpr std::uint32_t kSecondName = 272;
 constexpr std::uint32_t kValueList = 352;
 constexpr std::uint32_t kMotionCommandFile = 616;
+// The event file of the hero entry's field 0: the hero's special-attack
+// scene, which a stage loads ahead for each character made at it.
+constexpr std::uint32_t kSpecialAttackEvent = 680;
 
 std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
@@ -73,6 +76,7 @@ std::vector<std::uint8_t> heroParameterFile() {
     path.text(kModelFile, fileNameOf(hero.chrPath)).text(kCostumeId, hero.costumeId);
     path.text(kDisplayName, "COSTUME_NAME_" + code).text(kSecondName, "COSTUME_INFO_" + code).text(kValueList, "1,2");
     path.text(kMotionCommandFile, code + "_command.bin");
+    path.text(kSpecialAttackEvent, "sp_" + code + ".event");
     paths.push_back(path);
     DbRecord secondPath(760);
     if (hero.secondForm) secondPath.text(0, code + "_f");

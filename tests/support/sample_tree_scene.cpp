@@ -34,6 +34,17 @@ std::vector<std::uint8_t> menuBackgroundModel(const char* name, std::uint32_t ac
   return writePackBlocks({onePrimitiveScene(name), colouredMeshResources("tri", mesh)});
 }
 
+// A hero's special-attack scene: one cut of 30 frames for the event camera.
+std::string specialAttackScene() {
+  Event3dXmlDocument document;
+  Event3dXmlCut cut = event3dCut("sp", 0.0f, 30.0f);
+  Event3dXmlSequence camera;
+  camera.attributes = {{"name", "Camera"}};
+  cut.sequences.push_back(camera);
+  document.cuts.push_back(cut);
+  return event3dDocument(document);
+}
+
 }  // namespace
 
 void addSceneFiles(SampleFiles& files) {
@@ -97,6 +108,11 @@ void addSceneFiles(SampleFiles& files) {
   // The masters' 3D events, which a stage with a master loads ahead.
   for (const char* master : {"de_ch301.event", "de_ch302.event"}) {
     add(files, std::string("resource/common/event/") + master, textBytes(event3dSampleDocument()), SampleUse::kNamed);
+  }
+  // The heroes' special-attack scenes, named by their hero entries.
+  for (const sample::Hero& hero : sample::kHeroes) {
+    add(files, std::string("resource/common/event/sp_") + hero.code + ".event", textBytes(specialAttackScene()),
+        SampleUse::kNamed);
   }
   // The 3D event manager's two files, read at start-up: the scenes' model
   // configuration (no rows) and the events whose voices show no subtitles.
