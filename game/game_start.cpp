@@ -137,6 +137,7 @@
 #include "game/menu/stage_select/d2a_stage_select.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/gadget_packets.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/net/net_tasks.h"
 #include "game/net/online_battle_services.h"
@@ -1478,6 +1479,14 @@ void installGameStart() {
   Shot_QuzGatling::setVanishReceiver(true);
   // The sync records peers send reach their actors on the task thread.
   SyncStateQueue::setApplier(&applySyncRecord);
+  // and the actors fill the blocks their network objects send.
+  NetObject::setSyncWriter(&writeSyncRecord);
+  // A member that leaves the session leaves its hero to the machine that
+  // keeps it.
+  NetMatching::setMemberLeaveHandler([](void* actor) {
+    auto* base = static_cast<ActorBase*>(actor);
+    if (auto* hero = (base->getClassBits() & ActorBase::kClassHero) ? dynamic_cast<Hero*>(base) : nullptr) hero->markNetworkLeave();
+  });
   // A defeated enemy's drops go to the item drops too.
   static const Actor_EnemyBase::ItemDrops enemyDrops{
       [](std::int32_t kind, const ovn::math::Vector4& position, std::int32_t area, std::uint32_t mask, bool flag,
@@ -1673,6 +1682,8 @@ void uninstallGameStart() {
   Hero::setPresenceReceivers(false);
   Shot_QuzGatling::setVanishReceiver(false);
   SyncStateQueue::setApplier(nullptr);
+  NetObject::setSyncWriter(nullptr);
+  NetMatching::setMemberLeaveHandler(nullptr);
   Hero::setItemDropper(nullptr);
   Hero::setItemUser(nullptr);
   Actor_EnemyBase::setItemDrops(nullptr);

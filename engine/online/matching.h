@@ -379,6 +379,9 @@ public:
   std::int32_t platformError() const { return platformError_; }
   std::int32_t systemError() const { return systemError_; }
 
+  // The game saw the closed state: the transport returns to its idle state.
+  void acknowledgeClose() { closeAcknowledged_ = true; }
+
   // A lobby invitation accepted outside the game waits to be joined (the
   // Steam session sets it).
   bool hasPendingLobbyJoin() const { return pendingLobbyJoin_; }

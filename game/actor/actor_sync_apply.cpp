@@ -30,6 +30,17 @@ void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8
   }
 }
 
+void writeSyncRecord(void* object, std::int32_t block, std::uint8_t* record) {
+  auto* actor = static_cast<ActorBase*>(object);
+  if (!actor || !record) return;
+  switch (block) {
+    case SyncStateQueue::kTransform: actor->writeSyncTransform(record); break;
+    case SyncStateQueue::kState: actor->writeSyncMotion(record); break;
+    case SyncStateQueue::kStatus: actor->writeSyncStatus(record); break;
+    default: break;
+  }
+}
+
 bool applyEnemyMotionEvent(std::int32_t sender, const void* payload, std::uint32_t length) {
   const ovn::Matching* session = ovn::Matching::getInstance();
   if (!payload || length != kPartsMotionRecordSize || !session || !session->isHostIndex(sender)) return false;

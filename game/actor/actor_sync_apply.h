@@ -16,6 +16,11 @@ namespace vask {
 
 void applySyncRecord(std::int32_t netIndex, std::int32_t block, const std::uint8_t* record, std::uint32_t length);
 
+// How a network object's sending block is filled: the actor (its ActorBase
+// address, alive while it runs) writes its transform, motion or status
+// record into the block (NetObject::setSyncWriter).
+void writeSyncRecord(void* actor, std::int32_t block, std::uint8_t* record);
+
 // A network enemy's motion event (event packet 47 whose first byte, the
 // network index, is 16 or more) from member sender: applied only at its
 // exact length, only when the sender hosts the session (the host drives

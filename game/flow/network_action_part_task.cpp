@@ -233,6 +233,9 @@ bool NetworkActionPartTask::stepMemberSetup() {
   switch (memberSetupState_) {
     case 0: {
       match->setBattlePhase();
+      // Every member slot's network player exists from the start of the
+      // match; the heroes join them once spawned.
+      match->createNetPlayers();
       localMember_ = session->getOwnIndex();
       memberCount_ = match->listedCount();
       absentCount_ = memberCount_ - session->countMembers();
@@ -259,11 +262,11 @@ bool NetworkActionPartTask::stepMemberSetup() {
         if (pending.member == localMember_ || pending.member < 0 || pending.member >= kMembers) continue;
         MemberSlot& slot = members_[pending.member];
         if (slot.state == kSlotToSpawn) {
-          const NetMatching::MemberRecord* record = match->memberRecord(pending.member);
+          const MemberRecord* record = match->memberRecord(pending.member);
           if (slot.hero.isAlive() && services.removeHero) services.removeHero(slot.hero);
           slot.hero = services.createMemberHero
-                          ? services.createMemberHero(pending.member, record ? record->charaIndex : 0, pending.team,
-                                                      record ? record->costume : 0)
+                          ? services.createMemberHero(pending.member, record ? record->heroIndex : 0, pending.team,
+                                                      record ? record->onlineCostume : 0)
                           : ovn::WeakHandle();
           registerTeamMember(slot.hero);
           ++spawnPending_;
@@ -600,12 +603,12 @@ void NetworkActionPartTask::spawnOtherMembers() {
   for (std::int32_t i = 0; i < listed; ++i) {
     const NetMatching::ListedMember member = match->listedAt(i);
     if (member.team != 0 && member.team != 1) continue;
-    const NetMatching::MemberRecord* record = match->memberRecord(member.member);
+    const MemberRecord* record = match->memberRecord(member.member);
     if (!record) continue;
     EventChara chara;
     std::snprintf(chara.name, sizeof chara.name, "EX_CHARA_NETMEMBER_TEAM%d_INDEX%d", static_cast<int>(member.team),
                   static_cast<int>(perTeam[member.team]++));
-    chara.handle = create(chara.name, record->charaIndex, record->costume);
+    chara.handle = create(chara.name, record->heroIndex, record->onlineCostume);
     eventCharas_[member.team].push(chara);
   }
 }
@@ -670,13 +673,13 @@ void NetworkActionPartTask::fillResult() {
     if (session && session->isMemberPresent(m)) ++present;
     if ((m & 1) != team_) continue;
     MultiResultRecord& row = rows[m / 2];
-    const NetMatching::MemberRecord* record = match ? match->memberRecord(m) : nullptr;
-    const bool substitute = !record || !record->used || presence_[m] != 1;
+    const MemberRecord* record = match ? match->memberRecord(m) : nullptr;
+    const bool substitute = !record || !record->isFilled() || presence_[m] != 1;
     row.isAi = substitute ? 1 : 0;
     row.isSelf = m == localMember_ ? 1 : 0;
-    if (record && record->used) {
-      std::snprintf(row.name, sizeof row.name, "%s", record->name);
-      titleText(record->title, row.title);
+    if (record && record->isFilled()) {
+      std::snprintf(row.name, sizeof row.name, "%s", record->onlineId);
+      titleText(record->titleIds[0], row.title);
     }
     row.scores[0] = comboValues_[m].value;
     rowMember[m / 2] = substitute && session ? session->getHostIndex() : m;

@@ -53,14 +53,14 @@ void setColors(AlertQuad& quad, std::uint32_t color) {
 
 // The UTF-8 name of session member 0 to 7, read within its record's field;
 // "" for another index, without a session or for an unused record.
-void memberName(std::int32_t member, char (&out)[sizeof(NetMatching::MemberRecord::name) + 1]) {
+void memberName(std::int32_t member, char (&out)[MemberRecord::kOnlineIdSize + 1]) {
   out[0] = '\0';
   if (member < 0 || member >= NetMatching::kPlayerSlots) return;
   const NetMatching* matching = NetMatching::getInstance();
-  const NetMatching::MemberRecord* record = matching ? matching->memberRecord(member) : nullptr;
-  if (!record || !record->used) return;
-  const std::size_t length = strnlen(record->name, sizeof record->name);
-  std::memcpy(out, record->name, length);
+  const MemberRecord* record = matching ? matching->memberRecord(member) : nullptr;
+  if (!record || !record->isFilled()) return;
+  const std::size_t length = strnlen(record->onlineId, sizeof record->onlineId);
+  std::memcpy(out, record->onlineId, length);
   out[length] = '\0';
 }
 
@@ -176,7 +176,7 @@ void D2aUltimateAlertHud::onMessage(const message::messageData& message) {
       const std::int32_t team = data.intsA.size() >= 3 ? data.intsA.at(2) : 0;
       if (team == ownTeam_) return;
       const std::int32_t member = data.intsB.size() >= 1 ? data.intsB.at(0) : -1;
-      char name[sizeof(NetMatching::MemberRecord::name) + 1];
+      char name[MemberRecord::kOnlineIdSize + 1];
       memberName(member, name);
       alertArea_ = data.intsA.size() >= 2 ? data.intsA.at(1) : 0;
       showAlert(name);

@@ -110,6 +110,10 @@ public:
   bool hasOnlineFlag() const { return onlineFlags_[0] != 0 || onlineFlags_[1] != 0; }
   bool quickMatch() const { return quickMatch_; }
   void setQuickMatch(bool on) { quickMatch_ = on; }
+  // The player's rating for the quick match's search window; -1 until the
+  // room setup sets it.
+  std::int64_t rating() const { return rating_; }
+  void setRating(std::int64_t rating) { rating_ = rating; }
   bool continueFlag() const { return continue_; }
   void setContinueFlag(bool on) { continue_ = on; }
   bool returnToRoom() const { return returnToRoom_; }
@@ -153,6 +157,7 @@ private:
 
   std::int32_t mode_ = 0;
   bool quickMatch_ = false;
+  std::int64_t rating_ = -1;
   bool continue_ = false;
   bool returnToRoom_ = false;
   bool penalty_ = false;

@@ -7,7 +7,7 @@ namespace vask {
 void OnlineEnemyTable::registerEnemy(const ovn::WeakHandle& actor, std::int32_t netIndex) {
   NetMatching* matching = NetMatching::getInstance();
   if (!matching || netIndex < NetMatching::kFirstEnemyIndex) return;
-  matching->attachEnemyActor(actor, netIndex - NetMatching::kFirstEnemyIndex);
+  matching->attachEnemyActor(actor, netIndex);
 }
 
 ActorBase* OnlineEnemyTable::find(std::int32_t netIndex) {

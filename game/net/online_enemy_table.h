@@ -17,8 +17,9 @@ class ActorBase;
 
 class OnlineEnemyTable {
 public:
-  // Stores actor as the entry of netIndex and marks the entry in use.
-  // Indices below 16, beyond the table, or without a match are ignored.
+  // Gives the network enemy of netIndex (registered with
+  // NetMatching::addNetEnemy) its actor and marks it attached. Indices
+  // below 16, of no registered enemy, or without a match are ignored.
   static void registerEnemy(const ovn::WeakHandle& actor, std::int32_t netIndex);
   // The live actor of the entry of netIndex; null for an entry not in use,
   // an actor gone, an index outside the table or without a match.

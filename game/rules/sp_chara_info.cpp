@@ -845,7 +845,9 @@ void SpCharaInfo::setNetId(std::int32_t id) {
   netId = id;
   const ovn::Matching* session = ovn::Matching::getInstance();
   NetMatching* net = NetMatching::getInstance();
-  if (session && net) net->addNetEnemy(session->getOwnIndex(), netId, session->isHost());
+  // The territory registers its characters in one order everywhere: the
+  // n-th gets network index 16 + n on every machine, and the host drives it.
+  if (session && net) net->addNetEnemy(static_cast<std::int32_t>(charaId), netId - NetMatching::kFirstEnemyIndex, session->isHost());
 }
 
 void SpCharaInfo::postHpRatio() const {

@@ -41,6 +41,7 @@
 #include "platform/clock/clock.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_board.h"
+#include "tests/game/net/net_matching_fixture.h"
 #include "tests/game/sample_boot.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/matching_stub.h"
@@ -108,7 +109,7 @@ TEST_F(BattleHudProgram, AnOnlineBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
   NetMatching* match = NetMatching::createInstance();
   for (std::int32_t m = 0; m < 2; ++m) {
     match->listMember(m, m);
-    match->setMemberRecord(m, m, 0, 0, m == 0 ? "host" : "guest<b>");
+    storeMemberRecord(*match, m, 0, 0, m == 0 ? "host" : "guest<b>");
     match->setMemberReady(m, true);
   }
   NetworkActionPartSequenceParam battle;

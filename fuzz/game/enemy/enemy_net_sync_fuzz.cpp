@@ -50,6 +50,11 @@ public:
     addActorFlags(kActorNetworkSynced);
     setNetIndices(netIndex, 0);
     if (driven) changeController(vask::CON_NETWORK);
+    if (vask::NetMatching* match = vask::NetMatching::getInstance()) {
+      while (match->enemyCount() <= netIndex - vask::NetMatching::kFirstEnemyIndex) {
+        if (!match->addNetEnemy(match->enemyCount(), match->enemyCount(), false)) break;
+      }
+    }
     vask::OnlineEnemyTable::registerEnemy(getSelfHandle(), netIndex);
   }
   vask::AnimatedModel* getModel(std::int32_t) override { return &model; }

@@ -214,17 +214,20 @@ struct Battle {
 };
 
 // Writes the alert's member name from intsB[1..] as raw bytes (at most the
-// record's 63).
+// record's online id).
 void nameAlertMember(const vask::message::appendData& payload) {
   vask::NetMatching* matching = vask::NetMatching::getInstance();
   if (!matching || payload.intsB.size() == 0) return;
-  char name[sizeof(vask::NetMatching::MemberRecord::name)] = {};
+  vask::MemberRecord record;
+  record.version = vask::MemberRecord::kVersion;
+  char* name = record.onlineId;
+  constexpr std::size_t kNameField = sizeof record.onlineId;
   std::size_t length = 0;
   for (std::uint32_t i = 1; i < payload.intsB.size(); ++i) {
     const auto word = static_cast<std::uint32_t>(payload.intsB.at(i));
-    for (int b = 0; b < 4 && length + 1 < sizeof name; ++b) name[length++] = static_cast<char>(word >> (8 * b));
+    for (int b = 0; b < 4 && length + 1 < kNameField; ++b) name[length++] = static_cast<char>(word >> (8 * b));
   }
-  matching->setMemberRecord(payload.intsB.at(0), 0, 0, 0, name);
+  matching->storeRecord(payload.intsB.at(0), record);
 }
 
 // Made once: the writer's layouts do not change between runs.

@@ -21,6 +21,7 @@
 #include "tests/support/actor_sync_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
+#include "tests/game/net/net_matching_fixture.h"
 
 namespace vask {
 namespace {
@@ -174,8 +175,9 @@ TEST_F(ActorNetworkTest, NetworkIndicesNameLivePlayersBeforeEnemies) {
   RecordingActor* actor = make();
   RecordingActor* other = make();
   EXPECT_EQ(NetMatching::netIndexOf(actor), -1);
-  matching->attachEnemyActor(actor->getSelfHandle(), 4);
-  matching->attachEnemyActor(other->getSelfHandle(), NetMatching::kMaxEnemies);  // out of range: ignored
+  test::registerNetEnemiesUpTo(*matching, 20);
+  matching->attachEnemyActor(actor->getSelfHandle(), 20);
+  matching->attachEnemyActor(other->getSelfHandle(), 21);  // no such enemy: ignored
   EXPECT_EQ(NetMatching::netIndexOf(actor), 20);
   EXPECT_EQ(NetMatching::netIndexOf(other), -1);
   matching->attachPlayerActor(actor->getSelfHandle(), 6);
@@ -191,7 +193,8 @@ TEST_F(ActorNetworkTest, AnEnemyEventHeaderCarriesTheNetworkIndexAndTheValue) {
   RecordingActor* enemy = make();
   std::uint8_t packet[4] = {0xAA, 0xAA, 0xAA, 0xAA};
   EXPECT_FALSE(writeEnemyEventHeader(packet, sizeof packet, enemy, 7));  // not networked
-  matching->attachEnemyActor(enemy->getSelfHandle(), 3);
+  test::registerNetEnemiesUpTo(*matching, 19);
+  matching->attachEnemyActor(enemy->getSelfHandle(), 19);
   EXPECT_FALSE(writeEnemyEventHeader(packet, 1, enemy, 7));  // too short
   EXPECT_FALSE(writeEnemyEventHeader(nullptr, sizeof packet, enemy, 7));
   EXPECT_FALSE(writeEnemyEventHeader(packet, sizeof packet, nullptr, 7));

@@ -7,6 +7,7 @@
 #include "game/flow/battle_log_manager.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/net/net_matching.h"
+#include "tests/game/net/net_matching_fixture.h"
 #include "tests/game/flow/online_fixture.h"
 
 namespace vask::test {
@@ -21,9 +22,9 @@ protected:
     OnlineFixture::SetUp();
     openSession(0, 0, {0, 2, 5});
     NetMatching* match = NetMatching::createInstance();
-    match->setMemberRecord(0, 0, 0, 0, "Me");
-    match->setMemberRecord(2, 0, 0, 0, "Ann<b>[enemy_name]");
-    match->setMemberRecord(5, 1, 0, 0, "Rex");
+    storeMemberRecord(*match, 0, 0, 0, "Me");
+    storeMemberRecord(*match, 2, 0, 0, "Ann<b>[enemy_name]");
+    storeMemberRecord(*match, 5, 0, 0, "Rex");
     // The player, a teammate (member 2), an opponent (member 5) and an AI
     // opponent.
     heroes_ = {{1, 0, 10, 0, true, true}, {2, 0, 11, 2, true, true}, {5, 1, 12, 5, true, true},
@@ -85,7 +86,7 @@ TEST_F(BattleChatTest, ADefeatIsToldFromThePlayersSide) {
 
 TEST_F(BattleChatTest, LinesStayWithinTheirBuffer) {
   texts({{"SYS_MES_multi_log_defeat_friend", std::u16string(300, u'x') + u"[friend_name]"}});
-  NetMatching::getInstance()->setMemberRecord(2, 0, 0, 0, std::string(63, 'n').c_str());
+  storeMemberRecord(*NetMatching::getInstance(), 2, 0, 0, std::string(63, 'n').c_str());
   BattleLogManager* log = makeLog();
   const std::int32_t ids[] = {3, 2};
   log->addLog(BattleLogManager::kKindDefeat, ids, 2);

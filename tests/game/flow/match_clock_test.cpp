@@ -6,6 +6,7 @@
 #include "game/flow/player_info_manager.h"
 #include "game/flow/team_point_manager.h"
 #include "game/net/net_matching.h"
+#include "tests/game/net/net_matching_fixture.h"
 #include "tests/game/flow/online_fixture.h"
 
 namespace vask::test {
@@ -127,7 +128,7 @@ protected:
     OnlineFixture::SetUp();
     openSession(0, 0, {0, 1, 2, 3, 4, 5, 6, 7});
     NetMatching* match = NetMatching::createInstance();
-    for (std::int32_t m = 0; m < 8; ++m) match->setMemberRecord(m, m & 1, 0, 0, ("p" + std::to_string(m)).c_str());
+    for (std::int32_t m = 0; m < 8; ++m) storeMemberRecord(*match, m, 0, 0, ("p" + std::to_string(m)).c_str());
     texts({{"SYS_COMMON_net_ai", u"AI"}});
     // The player (team 0), three teammates and six opponents.
     heroes_ = {{20, 1, 0, 1, true, true}, {10, 0, 0, 0, true, true}, {11, 0, 0, 2, true, true},

@@ -17,6 +17,7 @@
 #include "game/ui/d2a_battle_count_down.h"
 #include "game/ui/d2a_network_views.h"
 #include "game/ui/team_information.h"
+#include "tests/game/net/net_matching_fixture.h"
 #include "tests/game/flow/online_fixture.h"
 
 namespace vask::test {
@@ -41,7 +42,7 @@ protected:
     NetMatching* match = NetMatching::createInstance();
     for (std::int32_t m = 0; m < 4; ++m) {
       match->listMember(m, m & 1);
-      match->setMemberRecord(m, m & 1, 0, 0, "m");
+      storeMemberRecord(*match, m, 0, 0, "m");
       match->setMemberReady(m, m != 3);
     }
     NetworkActionPartSequenceParam param;

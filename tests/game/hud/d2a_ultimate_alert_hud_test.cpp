@@ -15,6 +15,7 @@
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
 #include "game/net/net_matching.h"
+#include "tests/game/net/net_matching_fixture.h"
 #include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/hud/minimap/minimap_fixture.h"
 #include "tests/support/text_database_writer.h"
@@ -35,8 +36,8 @@ protected:
     for (const char* name : D2aUltimateAlertHud::kMarkTextures) loader_.addTexture(name);
     loader_.addTexture(D2aUltimateAlertHud::kLineTexture);
     NetMatching* matching = NetMatching::createInstance();
-    matching->setMemberRecord(3, 1, 0, 0, "Rin");
-    matching->setMemberRecord(5, 1, 0, 0, "");
+    storeMemberRecord(*matching, 3, 0, 0, "Rin");
+    storeMemberRecord(*matching, 5, 0, 0, "");
   }
   void TearDown() override {
     root_.destroyChildren();

@@ -15,6 +15,7 @@
 #include "game/net/online_enemy_table.h"
 #include "tests/game/chara/hero/hero_manager_fixture.h"
 #include "tests/support/matching_stub.h"
+#include "tests/game/net/net_matching_fixture.h"
 
 namespace vask::test {
 namespace {
@@ -159,6 +160,7 @@ TEST_F(HeroLeanTest, APartMotionNamingANetworkEnemyGoesToTheEnemyRegisteredUnder
   const ovn::test::MatchingStub room(1, 2, {1, 2, 3});
   Hero::setEventReceivers(true);
   auto* enemy = new ("MotionEventActor") MotionEventActor(world_.root);
+  test::registerNetEnemiesUpTo(*NetMatching::getInstance(), 20);
   OnlineEnemyTable::registerEnemy(enemy->getSelfHandle(), 20);
   PartsMotionRecord record;
   record.netIndex = 20;

@@ -25,6 +25,7 @@
 #include "tests/support/enemy_sync_writer.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/queued_packets.h"
+#include "tests/game/net/net_matching_fixture.h"
 
 namespace vask::test::actor_enemy_net_sync_test {
 
@@ -73,6 +74,7 @@ protected:
     enemy->addActorFlags(ActorBase::kActorNetworkSynced);
     enemy->setNetIndices(netIndex, 0);
     if (driven) enemy->changeController(CON_NETWORK);
+    if (NetMatching* match = NetMatching::getInstance()) test::registerNetEnemiesUpTo(*match, netIndex);
     OnlineEnemyTable::registerEnemy(enemy->getSelfHandle(), netIndex);
     return enemy;
   }

@@ -34,6 +34,7 @@
 #include "tests/game/enemy/unit/ready_member_enemy.h"
 #include "tests/game/net/online_room.h"
 #include "tests/support/queued_packets.h"
+#include "tests/game/net/net_matching_fixture.h"
 
 namespace vask::test::enemy_commands_test {
 
@@ -799,7 +800,8 @@ TEST_F(EnemyCommandsTest, OnlineTheFakeBlowOffTellsThePeersWhichMembersHeroesItB
   // read bit 16 as the kind of blow-off, so it takes no bit.
   HeroActor* aiHero = hero("AI", 1);
   aiHero->setTeam(1);
-  match->attachEnemyActor(aiHero->getSelfHandle(), 0);
+  test::registerNetEnemiesUpTo(*match, NetMatching::kFirstEnemyIndex);
+  match->attachEnemyActor(aiHero->getSelfHandle(), NetMatching::kFirstEnemyIndex);
   ASSERT_EQ(NetMatching::netIndexOf(aiHero), NetMatching::kFirstEnemyIndex);
   if (ovn::PacketManager* packets = ovn::PacketManager::getInstance()) packets->clearQueues();
 
