@@ -29,8 +29,8 @@ bool isEventModeOn() {
 bool isPresentEventMember(std::int32_t member) {
   const NetMatching* matching = NetMatching::getInstance();
   if (!matching) return true;
-  const NetMatching::MemberRecord* record = matching->memberRecord(member);
-  return record && record->used && !matching->isAbsent(member);
+  const MemberRecord* record = matching->memberRecord(member);
+  return record && record->isFilled() && !matching->isAbsent(member);
 }
 
 EventSkipManager* EventSkipManager::createInstance() {

@@ -26,6 +26,7 @@
 #include "game/sound/sound_stream.h"
 #include "tests/game/event/event_fixture.h"
 #include "tests/support/event_view_layout_writer.h"
+#include "tests/game/net/net_matching_fixture.h"
 
 namespace vask::test {
 namespace event_skip_fast_forward_test {
@@ -282,7 +283,7 @@ TEST_F(EventSkipFastForwardTest, InTheEventModeOnlyPresentMembersSkipOrAllowSkip
   post(EventInvoker::kCodeSkipAllowedAgain, again);
   step();
   EXPECT_EQ(manager_->skipAllowed_, 0);
-  matching->setMemberRecord(message::getNetworkSenderId(), 0, 0, 0, "member");
+  test::storeMemberRecord(*matching, message::getNetworkSenderId(), 0, 0, "member");
   post(EventInvoker::kCodeSkipAllowedAgain, again);
   post(EventSkipManager::kCodeRemoteSkip);
   step();
