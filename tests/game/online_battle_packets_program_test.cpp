@@ -30,6 +30,7 @@
 #include "tests/support/matching_stub.h"
 #include "tests/support/message_packet_writer.h"
 #include "tests/support/sample_tree.h"
+#include "tests/game/net/net_matching_fixture.h"
 
 namespace vask::test {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(OnlineBattlePacketsProgram, AMembersPacketsReachItsHeroAndTheRoomHere) {
   NetMatching* match = NetMatching::createInstance();
   for (std::int32_t m = 0; m < 2; ++m) {
     match->listMember(m, m);
-    match->setMemberRecord(m, m, 0, 0, m == 0 ? "host" : "guest");
+    storeMemberRecord(*match, m, 0, 0, m == 0 ? "host" : "guest");
     match->setMemberReady(m, true);
   }
   NetworkActionPartSequenceParam battle;

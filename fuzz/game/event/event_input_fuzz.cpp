@@ -188,7 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           default:
             if (arg & 1) {
               if (vask::NetMatching* matching = vask::NetMatching::createInstance()) {
-                if (arg & 2) matching->setMemberRecord((arg >> 2) & 7, 0, 0, 0, "m");
+                if (arg & 2) {
+                  vask::MemberRecord record;
+                  record.version = vask::MemberRecord::kVersion;
+                  record.onlineId[0] = 'm';
+                  matching->storeRecord((arg >> 2) & 7, record);
+                }
               }
             } else {
               vask::NetMatching::destroyInstance();
