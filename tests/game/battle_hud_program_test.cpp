@@ -129,6 +129,14 @@ TEST_F(BattleHudProgram, AnOnlineBattleShowsTheCountdownPanelsAreaGaugeAndLog) {
   ASSERT_TRUE(findPlayerHero(player));
   EXPECT_EQ(player.team, 0);
   ASSERT_TRUE(scene->getMemberActor(1).isAlive());
+  // The scene made every slot's network player: this machine's sends, the
+  // present member's receives with that member's hero, and the host runs
+  // the empty slots.
+  ASSERT_NE(match->getNetPlayer(1), nullptr);
+  EXPECT_EQ(match->getNetPlayer(0)->syncMode(), NetObject::kModeSending);
+  EXPECT_EQ(match->getNetPlayer(1)->syncMode(), NetObject::kModeReceiving);
+  EXPECT_EQ(match->netActor(1).object(), scene->getMemberActor(1).object());
+  EXPECT_EQ(match->getNetPlayer(5)->syncMode(), NetObject::kModeSending);
 
   // The stage rules start the match clock and the countdown.
   post(2048, 220060);

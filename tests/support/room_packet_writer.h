@@ -1,0 +1,40 @@
+#pragma once
+// Builds the payloads of the room event packets field by field, little-
+// endian, for tests and fuzz seeds: "Room" (type 6, 60 bytes), "RoomCount"
+// (8, 8 bytes), "RoomForceStart" (9, 12 bytes), "Member" (10, 432 bytes)
+// and "Team" (11, 40 bytes).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovn::test {
+
+std::vector<std::uint8_t> writeRoomPacket(const std::array<std::int32_t, 6>& values,
+                                          const std::array<std::int32_t, 8>& heroes, bool takeIds);
+std::vector<std::uint8_t> writeRoomCountPacket(std::int32_t value, float seconds);
+std::vector<std::uint8_t> writeForceStartPacket(std::int32_t selection, std::int32_t value, std::uint32_t bits);
+
+struct MemberPacketFields {
+  std::int32_t heroIndex = -1;
+  std::int32_t version = 38558;
+  std::int32_t costume = 0;
+  bool answer = false;
+  std::int32_t experience = 0;
+  std::uint32_t bits = 0;     // bit 0 ready, 1 member flag, 2 dress flag
+  std::string onlineId = "";  // written as is, at most 41 bytes (no NUL added at 41)
+  std::int32_t dressId = 0;
+  std::array<std::int32_t, 8> skillIds = {};
+  std::array<std::uint8_t, 8> skillLevels = {};
+  std::array<std::int32_t, 4> activeSkills = {};
+  std::array<std::int32_t, 2> titles = {};
+};
+std::vector<std::uint8_t> writeMemberPacket(const MemberPacketFields& fields);
+
+// count is written as given; pairs {member, side} fill the slots that fit.
+std::vector<std::uint8_t> writeTeamPacket(std::int32_t count, bool flag,
+                                          const std::vector<std::pair<std::int16_t, std::int16_t>>& pairs);
+
+}  // namespace ovn::test
