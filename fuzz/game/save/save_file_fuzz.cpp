@@ -18,6 +18,7 @@
 #include "engine/online/user_service.h"
 #include "fuzz/check.h"
 #include "game/save/save_load_process.h"
+#include "game/save/save_process.h"
 #include "game/save/vask_user_data.h"
 #include "platform/store/remote_storage.h"
 #include "tests/support/bounded_wait.h"
@@ -79,23 +80,46 @@ void layFile(const std::uint8_t* data, std::size_t size) {
   ::close(fd);
 }
 
+// The load task stands across inputs, as the game's does: each input's
+// file goes through a new load process under it (a refused file leaves its
+// image as it was). An accepted file, which replaced the image, makes the
+// next input start from a new task, and so does every kRebuildInputs-th
+// input (the task's end stays under the checks). Each image is 2 MB: making
+// the task again for every input took two thirds of the time.
+constexpr int kRebuildInputs = 64;
+int inputsOnTask = 0;
+
+ovn::TaskBase& loadRoot() {
+  static ovn::TaskBase* root = new ("FuzzRoot") ovn::TaskBase(nullptr, "root", 0, 0);
+  return *root;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   setUp();
   layFile(data, size);
-  ovn::TaskBase root(nullptr, "root", 0, 0);
-  vask::SaveLoadProcess* process = vask::SaveLoadProcess::create(&root);
-  require(process != nullptr);
+  ovn::TaskBase& root = loadRoot();
+  vask::SaveLoadProcess* process = vask::SaveLoadProcess::getInstance();
+  if (process) {
+    require(!process->isBusy() && vask::LoadProcess::create(process) != nullptr);
+  } else {
+    process = vask::SaveLoadProcess::create(&root);
+    require(process != nullptr);
+  }
   require(ovn::test::eventually([&] {
     ovn::test::runExecuteFrame(&root);
-    return process->isActive();
+    return process->isActive() && !process->isBusy();
   }));
   const std::int32_t result = process->lastResult();
   require(result == 1 || result == 3 || result == 4);
   if (size != vask::VaskUserData::kImageSize) require(result == 4);
   // A refused file leaves the fresh image: version 0, nothing of the file.
   if (result != 1) require(process->image().version() == 0 && process->image().currentSlot().difficulty() == 0);
-  root.destroyChildren();
+  if (result == 1 || ++inputsOnTask >= kRebuildInputs) {
+    root.destroyChildren();
+    require(vask::SaveLoadProcess::getInstance() == nullptr);
+    inputsOnTask = 0;
+  }
   return 0;
 }
