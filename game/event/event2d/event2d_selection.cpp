@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/event/service/event_fast_forward_manager.h"
+
 namespace vask {
 namespace {
 D2AMessageSelection* instance = nullptr;
@@ -50,6 +52,8 @@ bool D2AMessageSelection::open(std::int32_t) {
   }
   closeRequested_ = false;
   state_ = kDecided;
+  // A choice is made at the events' own pace: fast forward and auto mode end.
+  if (EventFastForwardManager* fastForward = EventFastForwardManager::getInstance()) fastForward->stopForSelection();
   return true;
 }
 

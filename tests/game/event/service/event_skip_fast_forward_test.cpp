@@ -16,6 +16,7 @@
 #include "engine/app/timer.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "game/event/event2d/event2d_message_base.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/service/event_input_manager.h"
@@ -197,14 +198,56 @@ TEST_F(EventSkipFastForwardTest, PermissionMessagesEndAndResetFastForward) {
   EXPECT_EQ(fastForward_->autoState(), -1);
 }
 
+// A line that stays in its opening state: a message waits.
+struct WaitingLineForAuto : Event2DMessageBase {
+  WaitingLineForAuto() : Event2DMessageBase(nullptr) { startNow(); }
+  std::int32_t kind() const override { return 1; }
+  bool updateOpening(float) override { return false; }
+};
+
+TEST_F(EventSkipFastForwardTest, TheAutoButtonTogglesAutoModeWhileALineWaits) {
+  enterEvent();
+  step(kAuto);
+  EXPECT_EQ(fastForward_->autoState(), 0);  // no line waits
+  WaitingLineForAuto line;
+  MessageRequester requester;
+  MessageRequest request;
+  request.requester = &requester;
+  ASSERT_TRUE(line.requestMessage(request));
+  line.update(kFrame);
+  ASSERT_EQ(line.lineState(), Event2DMessageBase::kOpening);
+  step(kAuto);
+  EXPECT_EQ(fastForward_->autoState(), 1);
+  EXPECT_EQ(eventAutoAdvanceFlag, 1);
+  EXPECT_STREQ(sound_->lastRequest().name, "SYS_SELECT");
+  step(kAuto);
+  EXPECT_EQ(fastForward_->autoState(), 0);
+  EXPECT_EQ(eventAutoAdvanceFlag, 0);
+  // 100055 (the game's auto setting at an event's start) switches it on.
+  post(EventFastForwardManager::kCodeAutoOn);
+  step();
+  EXPECT_EQ(eventAutoAdvanceFlag, 1);
+  // The event mode's end switches it off with both machines.
+  post(EventFastForwardManager::kCodeModeEnd);
+  step();
+  EXPECT_EQ(fastForward_->autoState(), -1);
+  EXPECT_EQ(eventAutoAdvanceFlag, 0);
+  line.finish();
+}
+
 TEST_F(EventSkipFastForwardTest, AnOpenChoiceEndsTheHold) {
   enterEvent();
   holdDecide(1.2f);
   ASSERT_EQ(timeScale(), 5.0f);
-  fastForward_->stopForSelection();
+  D2AMessageSelection* selection = D2AMessageSelection::getInstance();
+  ASSERT_NE(selection, nullptr);
+  ASSERT_TRUE(selection->addChoice(0, 1, "CHOICE_A", ""));
+  ASSERT_TRUE(selection->open(0));
   EXPECT_EQ(timeScale(), 1.0f);
   EXPECT_EQ(fastForward_->holdState(), 0);
   EXPECT_EQ(fastForward_->autoState(), 0);
+  // While it is open the hold does not count.
+  EXPECT_FALSE(fastForward_->canFastForward());
 }
 
 TEST_F(EventSkipFastForwardTest, TheSecondPressWhileThePromptIsUpSkipsBehindABlackFade) {
