@@ -1,5 +1,7 @@
 #include "game/event/service/event_delay_update_task.h"
 
+#include "game/event/event3d/event3d_manager.h"
+
 namespace vask {
 namespace {
 EventDelayUpdateTask* instance = nullptr;
@@ -17,6 +19,10 @@ EventDelayUpdateTask::EventDelayUpdateTask(ovn::TaskBase* parent)
 
 EventDelayUpdateTask::~EventDelayUpdateTask() {
   if (instance == this) instance = nullptr;
+}
+
+void EventDelayUpdateTask::postExecute(float dt) {
+  if (Event3dManager* events = Event3dManager::getInstance()) events->advanceClocks(dt);
 }
 
 }  // namespace vask

@@ -1,10 +1,11 @@
 #pragma once
-// vask::EventDelayUpdateTask: the permanent task of the events' post-execute
-// step, after every execute phase of the frame has run. One instance,
-// created once under RootTask at the end of the boot and destroyed with the
-// tree. It holds no data of its own; its execute does nothing, and its
-// post-execute too while no 3D event keeps a frame clock of its own. The
-// pause state freezes it with the other event tasks.
+// vask::EventDelayUpdateTask: the permanent task that advances the frame
+// clocks of the loaded 3D events (Event3dManager::advanceClocks) in the
+// post-execute phase, after every execute phase of the frame has run. One
+// instance, created once under RootTask at the end of the boot and
+// destroyed with the tree. It holds no data of its own; its execute does
+// nothing. The pause state freezes it with the other event tasks (its
+// paused phases do nothing).
 //
 // Threads: the task tree's thread.
 
@@ -21,6 +22,8 @@ public:
   static EventDelayUpdateTask* getInstance();
 
   ~EventDelayUpdateTask() override;
+
+  void postExecute(float dt) override;
 
 private:
   explicit EventDelayUpdateTask(ovn::TaskBase* parent);
