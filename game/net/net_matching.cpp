@@ -271,8 +271,7 @@ void NetMatching::update(float dt) {
       if (session->isInRoom()) {
         waitTimer_ += dt;
         if (waitTimer_ > kRegisterTimeout) setFlags(kFlagStepTimeout);
-      } else if (role_ == 1) {
-        // The guest's wait timer belongs to its search steps.
+      } else {
         waitTimer_ = 0.0f;
       }
       if (leaveRequest_) {

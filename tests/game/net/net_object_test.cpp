@@ -203,6 +203,25 @@ TEST_F(NetObjectTest, LookupsNameThePlayerBeforeTheEnemyAndOnlyLiveActors) {
   EXPECT_EQ(match->findNetObject(16), nullptr);
 }
 
+TEST_F(NetObjectTest, AMemberWhoLeavesTheSessionHandsItsPlayersLiveActorToTheLeaveHandler) {
+  static void* left = nullptr;
+  left = nullptr;
+  NetMatching::setMemberLeaveHandler([](void* actor) { left = actor; });
+  NetMatching* match = NetMatching::createInstance();
+  match->onMemberLeft(3);  // no player yet
+  EXPECT_EQ(left, nullptr);
+  match->attachPlayerActor(handle_, 3);
+  match->onMemberLeft(2);
+  EXPECT_EQ(left, nullptr);
+  match->onMemberLeft(3);
+  EXPECT_EQ(left, owner_.object());
+  left = nullptr;
+  owner_.release();
+  match->onMemberLeft(3);
+  EXPECT_EQ(left, nullptr) << "a gone actor is not handed on";
+  NetMatching::setMemberLeaveHandler(nullptr);
+}
+
 TEST(NetSyncValue, PacksToAThirtySecondAndGivesZeroFrom8192Up) {
   struct Case {
     float in;
