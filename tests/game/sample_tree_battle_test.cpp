@@ -27,6 +27,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/camera_handles.h"
 #include "game/camera/target_point.h"
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/status/chara_status.h"
@@ -43,6 +44,13 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/actor/event3d_actor_camera.h"
+#include "game/event/actor/event3d_actor_hero.h"
+#include "game/event/event3d/event3d_actor_factory.h"
+#include "game/event/event3d/event3d_loader.h"
+#include "game/event/event3d/event3d_manager.h"
+#include "game/event/event3d/event3d_model.h"
+#include "game/event/event3d/event3d_task.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -1529,6 +1537,53 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
 
+// The sample tree's 3D cut scene on the first stage, loaded by the 3D
+// event manager for the player's hero and prepared: the loader reads the
+// document and makes its actors with the game's kinds, the "Player"
+// sequence binds the hero (the scene's main actor), the "Model" sequence
+// loads the tree's model of the scene; the hero stays as it was until the
+// scene plays, and its loader goes again.
+TEST_F(FirstPlayBattle, TheSampleSceneBindsTheHeroAndLoadsItsModel) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  Hero* hero = standingHero(boot);
+  ASSERT_NE(hero, nullptr);
+  const std::uint32_t flags = hero->getActorFlags();
+  Event3dManager* events3d = Event3dManager::getInstance();
+  ASSERT_NE(events3d, nullptr);
+  const auto mainActor = static_cast<std::int32_t>(hero->getNameHash());
+  Event3dLoaderRefCounter* loader =
+      events3d->loadEventForced("en_ch004_01.event", Event3dTask::kKindAbsolute, mainActor);
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(runUntil(boot, [&] { return events3d->prepare("en_ch004_01", mainActor); }, 600));
+  Event3dTask* scene = loader->getTask();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->getState(), Event3dTask::kStatePrepared);
+  Event3dActorHero* player = nullptr;
+  Event3dModel* model = nullptr;
+  Event3dActorCamera* camera = nullptr;
+  for (std::uint32_t i = 0; i < scene->getActorFactory()->count(); ++i) {
+    Event3dActor* actor = scene->getActorFactory()->at(i);
+    if (auto* p = dynamic_cast<Event3dActorHero*>(actor)) player = p;
+    if (auto* m = dynamic_cast<Event3dModel*>(actor)) model = m;
+    if (auto* c = dynamic_cast<Event3dActorCamera*>(actor)) camera = c;
+  }
+  ASSERT_TRUE(player && model && camera);
+  EXPECT_TRUE(player->usesMainActor());
+  EXPECT_EQ(player->character(), hero);
+  EXPECT_STREQ(model->modelFile().c_str(), "chr_004.mdl");
+  ASSERT_NE(model->getModel(), nullptr);
+  EXPECT_TRUE(model->getModel()->isReady());
+  EXPECT_EQ(model->loadState(), 3);
+  EXPECT_FALSE(getCameraUnit(camera->unit()));
+  EXPECT_FALSE(hero->isInEventMode());
+  EXPECT_EQ(hero->getActorFlags() & ActorBase::kActorPresent, flags & ActorBase::kActorPresent);
+  events3d->releaseLoader("en_ch004_01.event");
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(events3d->hasLoader("en_ch004_01.event"));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
 
 // A battle whose sequence data names a support character (as a home-base
 // visit leaves it) spawns that support hero for the player's hero: its

@@ -164,7 +164,11 @@ std::string event3dSampleDocument() {
     modelSection.actions.push_back(event3dAction("action.position", 0.0f, 90.0f));
     modelSection.actions.push_back(event3dAction("action.motion", 0.0f, 90.0f));
     model.sections.push_back(modelSection);
-    cut.sequences = {camera, model};
+    // The scene's main actor, placed at the scene's position.
+    Event3dXmlSequence player;
+    player.attributes = {{"name", "Player"}, {"id", "0"}, {"index", "2"}};
+    player.sections.push_back({{{"name", "player"}}, {}});
+    cut.sequences = {camera, model, player};
     if (c == 0) cut.markers.push_back({{"name", "Result"}, {"timeStart", "45.00"}, {"enable", "true"}, {"type", "1"}});
     document.cuts.push_back(cut);
   }

@@ -56,8 +56,9 @@ Event3dXmlAction event3dAction(const std::string& tag, float start, float end);
 // 100 x 20 x 10.
 std::string event3dLargeDocument(std::int32_t cuts, std::int32_t sequences, std::int32_t actions);
 
-// The sample tree's "en_ch004_01.event": two cuts of 90 frames, a camera
-// and a model sequence, the first cut with a wait marker at frame 45.
+// The sample tree's "en_ch004_01.event": two cuts of 90 frames, a camera,
+// a model ("chr_004.mdl") and a main actor's ("Player") sequence, the first
+// cut with a wait marker at frame 45.
 std::string event3dSampleDocument();
 
 }  // namespace ovn::test
