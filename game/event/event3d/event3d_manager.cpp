@@ -10,6 +10,7 @@
 #include "game/event/event3d/event3d_task.h"
 #include "game/event/service/event_config_file.h"
 #include "game/event/service/event_fast_forward_manager.h"
+#include "game/event/view/d2a_ultimate_subtitle_text.h"
 #include "game/sound/bgm_names.h"
 
 namespace vask {
@@ -43,6 +44,7 @@ Event3dManager::Event3dManager(ovn::TaskBase* parent)
       messageSubscription_(kCategory, [this](const message::messageData& m) { onMessage(m); }) {
   configList_ = new ("Event3dConfigList") Event3dConfigList();
   if (configList_) configList_->requestLoad();
+  subtitleView_ = D2aUltimateSubtitleText::create(this);
   eventExFile_.load(kEventExFile);
 }
 
@@ -57,6 +59,16 @@ Event3dManager::~Event3dManager() {
   // leaves no scene behind.
   for (Event3dLoaderRefCounter* loader : loaders_) delete loader;
   loaders_.clear();
+}
+
+void Event3dManager::showSubtitle(const char16_t* text) {
+  if (!subtitleView_) return;
+  subtitleView_->setText(text);
+  subtitleView_->show();
+}
+
+void Event3dManager::hideSubtitle() {
+  if (subtitleView_) subtitleView_->hide();
 }
 
 // ---- Task steps ----

@@ -34,6 +34,7 @@ namespace vask {
 
 class Event3dConfigList;
 class Event3dTask;
+class D2aUltimateSubtitleText;
 
 // What the caller of Event3dManager::play fills: the event's base name, the
 // start cut, end cut and start marker (empty: none), the type the start
@@ -180,6 +181,12 @@ public:
   // file-name id is excluded.
   bool isSubtitleTarget(std::uint32_t fileNameId) const;
   const ovn::SimpleVector<std::uint32_t>& subtitleExcludedIds() const { return subtitleExcludedIds_; }
+  // The voices' subtitle view, a child of the manager made with it (null
+  // when it could not be made): show sets its text and shows it, hide
+  // hides it; both do nothing without the view.
+  void showSubtitle(const char16_t* text);
+  void hideSubtitle();
+  D2aUltimateSubtitleText* subtitleView() const { return subtitleView_; }
 
 private:
   explicit Event3dManager(ovn::TaskBase* parent);
@@ -195,6 +202,7 @@ private:
   message::MessageSubscription messageSubscription_;
   ovn::SimpleVector<Event3dBgmOverride> bgmOverrides_;
   bool subtitleOptionEnabled_ = false;
+  D2aUltimateSubtitleText* subtitleView_ = nullptr;  // a child task: the tree deletes it
   bool stopPending_ = false;
 };
 

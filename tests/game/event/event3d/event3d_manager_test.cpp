@@ -21,9 +21,12 @@
 #include "game/event/event3d/event3d_loader.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_task.h"
+#include "game/event/view/d2a_ultimate_subtitle_text.h"
+#include "engine/text/d2a_message.h"
 #include "tests/engine/core/load/loader_fixture.h"
 #include "tests/support/event3d_document_writer.h"
 #include "tests/support/event_config_writer.h"
+#include "tests/support/event_view_layout_writer.h"
 #include "tests/support/keyed_table_writer.h"
 
 namespace vask {
@@ -327,6 +330,29 @@ TEST_F(Event3dManagerTest, SubtitlesFollowTheOptionTheLanguageAndTheExclusions) 
   EXPECT_FALSE(manager->isSubtitleTarget(quiet));
   ovn::setLanguageIndex(0);
   EXPECT_FALSE(manager->isSubtitleTarget(kept));
+}
+
+// The voices' subtitle view is the manager's child: shown with its text,
+// hidden again; without its layout the calls only set flags.
+TEST_F(Event3dManagerTest, TheSubtitleViewShowsAVoicesTextAndHidesIt) {
+  ASSERT_TRUE(write("resource/common/d2anime/ultimate_l_subtitle.d2b",
+                    ovn::test::writeMessageWindowLayout(D2aUltimateSubtitleText::kTextObject)));
+  Event3dManager* manager = makeManager();
+  ASSERT_NE(manager, nullptr);
+  D2aUltimateSubtitleText* view = manager->subtitleView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parent(), manager);
+  for (int i = 0; i < 20 && !view->query(); ++i) settle();
+  ASSERT_TRUE(view->query());
+  EXPECT_FALSE(view->isShown());
+  manager->showSubtitle(u"Hold the line");
+  EXPECT_TRUE(view->isShown());
+  const auto* text = static_cast<const ovn::D2aMessage*>(
+      view->layout().data().findObjectByHash(ovn::crc32String(D2aUltimateSubtitleText::kTextObject)));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->currentText().equals(u"Hold the line"));
+  manager->hideSubtitle();
+  EXPECT_FALSE(view->isShown());
 }
 
 // A table that does not hold what its header counts, or whose names point
