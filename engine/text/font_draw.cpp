@@ -119,6 +119,9 @@ struct Font::RunLayout {
   // The distance-field edge's width in padding texels; negative for a
   // plain pass.
   float edgeWidth = -1.0f;
+  // The first set's render kind, read with the sets: an outline font's
+  // sets change under outlineLock_ while other threads draw.
+  std::uint32_t renderKind = 9;
 };
 
 // One laid-out glyph: the x and the y of its corners (top-left, top-right,
@@ -174,6 +177,7 @@ void Font::beginRun(const RunArgs& run, bool edged, RunLayout& layout) {
     }
     if (set.base == 0.0f) set.base = 1.0f;
   }
+  layout.renderKind = static_cast<std::uint32_t>(font->sets[0].renderKind);
   layout.rotate = std::fabs(run.rotation) >= kRotationEpsilon;
   if (layout.rotate) {
     layout.cosA = std::cos(run.rotation);
@@ -592,7 +596,7 @@ void Font::drawGlyphRun(const RunArgs& run, RunLayout& layout, const float (*pos
   Draw2DOptions options;
   if (run.options) options = *run.options;
   helper->drawFontWith(n * positionCount, write, &writer, static_cast<std::uint8_t>(run.font->id), layout.pages,
-                       run.depth, (run.flags & 0x20) != 0, static_cast<std::uint32_t>(run.font->sets[0].renderKind),
+                       run.depth, (run.flags & 0x20) != 0, layout.renderKind,
                        options, run.clip);
 }
 
