@@ -11,7 +11,11 @@
 // the release flag set leaves no entry at 0, and nothing leaks or reads
 // outside its memory. The actor manager and the message system live for
 // the process (game/battle_base.h); each input's tasks go at its end as a
-// stage's do.
+// stage's do. The enemy manager, which the enemy team and the targets ask
+// for, lives across kEnemyManagerInputs inputs: its quad tree alone, made
+// and zeroed for each input, took a fifth of the time. The actors use
+// nothing of it that an input changes but the names taken out of its
+// targeting, which only its frames (never run here) read.
 //
 // Input, op by op: an op byte, then its arguments (kind, name, index and
 // values as single bytes, those past the end read as 0).
@@ -50,6 +54,7 @@ constexpr const char* kNames[] = {"PLAYER", "HERO", "ENEMY", "MOB", "SYSTEM_EVEN
 constexpr std::int32_t kKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1, 99};
 constexpr std::int32_t kCharaCount = 4;
 constexpr std::int32_t kGadgetCount = 3;
+constexpr int kEnemyManagerInputs = 256;
 constexpr const char* kLabels[] = {"in", "", "LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"};
 
 // A character set up without a model.
@@ -264,7 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
     ovn::TaskBase& root = *base.input();
     vask::ActorManager* manager = base.actors();
-    ovn::fuzz::require(vask::EnemyManager::create(&root) != nullptr);
+    static int enemyManagerInputs = 0;
+    ovn::fuzz::require(vask::EnemyManager::create(base.root()) != nullptr);
     vask::GadgetManager* gadgets = vask::GadgetManager::createInstance(&root);
     ovn::fuzz::require(gadgets != nullptr);
     vask::GadgetGroup* doors = gadgets->addGroup("DOORS");
@@ -346,6 +352,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)factory.areAllReady();
         (void)factory.areAllValid();
       }
+    }
+    if (++enemyManagerInputs >= kEnemyManagerInputs) {
+      vask::EnemyManager::destroy();
+      enemyManagerInputs = 0;
     }
     base.endInput();
   }
