@@ -71,13 +71,12 @@ protected:
     platform::clock::setManual(wasManual_);
     TitleTask::resetFirstTitle();
   }
-  // From now on the stand-in draws every frame and the window keeps the
-  // last one presented (the window goes with the boot).
+  // From now on the window keeps the last frame presented (the window goes
+  // with the boot).
   void startCapture() {
     window_ = ovn::GraphicsContext::getInstance()->getWindow();
     ASSERT_NE(window_, nullptr);
     window_->keepFrames(true);
-    d3d::setExecution(ovn::GraphicsContext::currentDevice(), true, 2);
   }
   Picture shownFrame() const {
     Picture picture;
@@ -101,6 +100,10 @@ protected:
 
   virtual const char* windowSize() const { return "ScreenWidth\t320\r\nScreenHeight\t180\r\n"; }
 
+  // The boot's device draws from its first frame: what the game draws into
+  // targets that outlive a frame before the capture starts (the outline
+  // fonts' atlas pages) is there when the captured frames read them.
+  d3d::ExecutionScope execution_{2};
   ovn::test::TempDirectory tree_;
   platform::window::Window* window_ = nullptr;
   bool wasManual_ = false;

@@ -358,13 +358,17 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MES_multi_log_defeat_player", u"Defeated by [enemy_name]", u"Defeated by [enemy_name]"},
     // The help bar's caption, key help and message of the main menu (menu
     // 0-5) and of the story stage select (1-3-1), whose message is long
-    // enough to run as a marquee.
+    // enough to run as a marquee; the common dialog's four key helps.
     {"SYS_MENU_0-5_HEADER", u"Main menu", u"Main menu"},
     {"SYS_MENU_0-5_KEYHELP", u"Decide / Back", u"Decide / Back"},
     {"SYS_MENU_0-5_INFO", u"Choose where to go.", u"Choose where to go."},
     {"SYS_MENU_1-3-1_HEADER", u"Story", u"Story"},
     {"SYS_MENU_1-3-1_KEYHELP", u"Select / Decide / Back", u"Select / Decide / Back"},
     {"SYS_MENU_1-3-1_INFO", kStageSelectInfo, kStageSelectInfo},
+    {"SYS_MENU_DIALOG_keyhelp_00", u"Decide / Back", u"Decide / Back"},
+    {"SYS_MENU_DIALOG_keyhelp_01", u"Back", u"Back"},
+    {"SYS_MENU_DIALOG_keyhelp_02", u"Decide", u"Decide"},
+    {"SYS_MENU_DIALOG_keyhelp_03", u"Decide / Back / Details", u"Decide / Back / Details"},
 };
 // The story stage select's texts: the locked title, the unlock caption,
 // the first two stages' titles, numbers and unlock hints (their

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -270,6 +271,42 @@ TEST_F(OutlinePages, AddedGlyphLandsOnItsPage) {
   // The retired texture lives through three swap steps.
   for (int i = 0; i < 3; ++i) step();
   EXPECT_EQ(outline_->retiredCount(), 0u);
+}
+
+// Measuring adds the glyphs it lacks as drawing would, and the next draw
+// steps draw them into their cells before any text uses them; they stay on
+// the page once retired. After a reset has cleared their cells, measuring
+// again adds them again and they land again.
+TEST_F(OutlinePages, MeasuredGlyphsLandOnTheirPagesAndComeBackAfterAReset) {
+  platform::d3d11::setExecution(GraphicsContext::currentDevice(), true, 2);
+  step();
+  ASSERT_TRUE(outline_->pagesCleared());
+  auto inkOfMeasuredPair = [this] {
+    GlyphRef d, e;
+    EXPECT_TRUE(font_->findGlyph(u'd', 0, d));
+    EXPECT_TRUE(font_->findGlyph(u'e', 0, e));
+    return std::min(inkIn(0, d.record.x, d.record.y, d.record.width, d.record.height),
+                    inkIn(0, e.record.x, e.record.y, e.record.width, e.record.height));
+  };
+  EXPECT_GT(font_->measureText(24.0f, u"de", true, 0, 0.0f), 10.0f);
+  EXPECT_EQ(outline_->pendingCount(), 2u);
+  step();
+  EXPECT_GT(inkOfMeasuredPair(), 255u * 20);
+  for (int i = 0; i < 8 && outline_->pendingCount() > 0; ++i) step();
+  EXPECT_EQ(outline_->pendingCount(), 0u);
+  step();
+  EXPECT_GT(inkOfMeasuredPair(), 255u * 20);
+
+  GlyphRef before;
+  ASSERT_TRUE(font_->findGlyph(u'd', 0, before));
+  font_->requestOutlineCache(0);
+  step();
+  EXPECT_FALSE(outline_->isResetPending());
+  EXPECT_EQ(inkIn(0, before.record.x, before.record.y, before.record.width, before.record.height), 0u);
+  EXPECT_GT(font_->measureText(24.0f, u"de", true, 0, 0.0f), 10.0f);
+  EXPECT_EQ(outline_->pendingCount(), 2u);
+  step();
+  EXPECT_GT(inkOfMeasuredPair(), 255u * 20);
 }
 
 // A frame holds at most 100 commands a font: a reset whose page clears find
