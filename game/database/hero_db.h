@@ -264,6 +264,15 @@ public:
   // The skill's name key (text at 40), the text database key of its name;
   // null for an unknown skill or a row without one.
   const char* getSkillNameKey(std::int32_t skillId) const;
+  // The skill's description key (text at 256); null for an unknown skill or
+  // a row without one.
+  const char* getSkillTextKey(std::int32_t skillId) const;
+  // The character whose "chNNN" name owns the skill's row (text at 8); -1
+  // for an unknown skill or an owner name without a number.
+  std::int32_t getSkillOwner(std::int32_t skillId) const;
+  // The skill's cool-down value in seconds (the i32 at 48 that the hero's
+  // action table reads); 0 for an unknown skill.
+  float getSkillCooldown(std::int32_t skillId) const;
   // Skill id of the character's first row whose skill name equals name; 0.
   std::int32_t findSkillByName(std::int32_t chara, const char* name) const;
   bool isSkillOfChara(std::int32_t chara, std::int32_t skillId) const;

@@ -23,6 +23,7 @@ constexpr std::uint32_t kAdjustRecordSize = 8;
 constexpr std::uint32_t kSkillId = 0;
 constexpr std::uint32_t kSkillOwner = 8;
 constexpr std::uint32_t kSkillLevel = 18;
+constexpr std::uint32_t kSkillCooldown = 48;
 constexpr std::uint32_t kSkillGroup = 20;
 constexpr std::uint32_t kSkillGrade = 21;
 constexpr std::uint32_t kSkillSlot = 22;
@@ -90,6 +91,21 @@ std::int32_t HeroDB::getSkillNeededLevel(std::int32_t skillId) const {
 const char* HeroDB::getSkillNameKey(std::int32_t skillId) const {
   const std::int32_t row = skillRowOf(skillId);
   return row < 0 ? nullptr : activeSkill_.text(row, kSkillName);
+}
+
+const char* HeroDB::getSkillTextKey(std::int32_t skillId) const {
+  const std::int32_t row = skillRowOf(skillId);
+  return row < 0 ? nullptr : activeSkill_.text(row, kSkillText);
+}
+
+std::int32_t HeroDB::getSkillOwner(std::int32_t skillId) const {
+  const std::int32_t row = skillRowOf(skillId);
+  return row < 0 ? -1 : parseCharaId(activeSkill_.text(row, kSkillOwner));
+}
+
+float HeroDB::getSkillCooldown(std::int32_t skillId) const {
+  const std::int32_t row = skillRowOf(skillId);
+  return row < 0 ? 0.0f : static_cast<float>(activeSkill_.i32(row, kSkillCooldown));
 }
 
 std::int32_t HeroDB::findSkillByName(std::int32_t chara, const char* name) const {

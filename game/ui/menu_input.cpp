@@ -29,10 +29,21 @@ struct UiSound {
   std::int32_t index;
   const char* name;
 };
-constexpr UiSound kUiSounds[] = {{3, "SYS_CURSOLE"},         {4, "SYS_SELECT_MENU"},     {5, "SYS_PAGE"},
-                                 {6, "SYS_SELECT"},          {7, "SYS_CANCEL"},          {8, "SYS_WARN"},
-                                 {9, "SYS_PAUSE"},           {16, "SYS_COUNTDOWN"},      {17, "SYS_COUNTDOWN_ZERO"},
-                                 {18, "SYS_LEVELUP"},        {28, "SYS_SELECT"},          {48, "SYS_CHALLENGE_START"}, {49, "SYS_CHALLENGE_CLEAR"}};
+constexpr UiSound kUiSounds[] = {
+    {3, "SYS_CURSOLE"},        {4, "SYS_SELECT_MENU"},      {5, "SYS_PAGE"},
+    {6, "SYS_SELECT"},         {7, "SYS_CANCEL"},           {8, "SYS_WARN"},
+    {9, "SYS_PAUSE"},          {16, "SYS_COUNTDOWN"},       {17, "SYS_COUNTDOWN_ZERO"},
+    {18, "SYS_LEVELUP"},       {22, "SYS_RSLT_COUNT"},      {23, "SYS_RSLT_CATEGORY"},
+    {24, "SYS_RSLT_RANK"},     {25, "SYS_RSLT_RESULT"},     {26, "SYS_DRV_GAUGE_MAX"},
+    {27, "SYS_RSLT_LVUP"},     {28, "SYS_SELECT"},          {29, "SYS_SELECT"},
+    {30, "SYS_CANCEL"},        {31, "SYS_SELECT"},          {32, "SYS_SELECT"},
+    {33, "SYS_SELECT"},        {34, "SYS_SELECT"},          {35, "SYS_RSLT_MENU"},
+    {36, "SYS_RSLT_EX"},       {37, "SYS_RSLT_A"},          {38, "SYS_RSLT_B"},
+    {39, "SYS_RSLT_C"},        {40, "SYS_RSLT_D"},          {41, "SYS_RSLT_TOTAL_EX"},
+    {42, "SYS_RSLT_TOTAL_A"},  {43, "SYS_RSLT_TOTAL_B"},    {44, "SYS_RSLT_TOTAL_C"},
+    {45, "SYS_RSLT_TOTAL_D"},  {46, "SYS_RSLT_GETITEM"},    {47, "SYS_RSLT_GETSKILL"},
+    {48, "SYS_CHALLENGE_START"}, {49, "SYS_CHALLENGE_CLEAR"}, {50, "SYS_SUPPORT_CUTIN"},
+    {51, "SYS_SAVE"}};
 constexpr std::int32_t kSystemSheet = 0;
 
 }  // namespace

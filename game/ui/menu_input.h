@@ -50,9 +50,13 @@ bool anyOtherMenuInputTriggered(bool pressed, std::int32_t index);
 
 // The interface sounds: 3 "SYS_CURSOLE", 4 "SYS_SELECT_MENU", 5 "SYS_PAGE",
 // 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN", 9 "SYS_PAUSE",
-// 16 "SYS_COUNTDOWN", 17 "SYS_COUNTDOWN_ZERO", 18 "SYS_LEVELUP", 28 "SYS_SELECT",
-// 48 "SYS_CHALLENGE_START", 49 "SYS_CHALLENGE_CLEAR"; other indices play
-// nothing.
+// 16 "SYS_COUNTDOWN", 17 "SYS_COUNTDOWN_ZERO", 18 "SYS_LEVELUP"; the result
+// screens' 22 "SYS_RSLT_COUNT" to 27 "SYS_RSLT_LVUP" (26 "SYS_DRV_GAUGE_MAX"),
+// 28 to 34 "SYS_SELECT" (30 "SYS_CANCEL"), 35 "SYS_RSLT_MENU", 36 to 40 the
+// category ranks "SYS_RSLT_EX" to "SYS_RSLT_D", 41 to 45 the overall ranks
+// "SYS_RSLT_TOTAL_EX" to "SYS_RSLT_TOTAL_D", 46 "SYS_RSLT_GETITEM",
+// 47 "SYS_RSLT_GETSKILL", 48 "SYS_CHALLENGE_START", 49 "SYS_CHALLENGE_CLEAR",
+// 50 "SYS_SUPPORT_CUTIN", 51 "SYS_SAVE"; other indices play nothing.
 void playUiSound(std::int32_t index);
 // The cue name of a sound index; null for the others.
 const char* uiSoundName(std::int32_t index);

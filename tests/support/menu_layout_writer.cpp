@@ -304,8 +304,10 @@ std::vector<MenuLayoutFile> activeSkillLayoutFiles() {
   Builder stars{{{"loop", 0, 30}}, {}};
   for (int i = 0; i < 5; ++i) stars.parts.push_back(refTo("askill_p_star_00"));
   add("askill_g_star_00", stars);
-  add("askill_g_detail_00", {{{"loop", 0, 30}},
-                             {"m_askill_name_00", "m_askill_detail_00", refTo("askill_p_icon_00"),
+  add("askill_g_detail_00", {{{"loop", 0, 30}, {"loop_active", 30, 40}, {"to_passive", 40, 45},
+                              {"loop_passive", 45, 55}, {"to_active", 55, 60}},
+                             {"n_all", "t_askill_title_bg_00", "m_askill_name_00", "m_askill_detail_00",
+                              refTo("askill_p_icon_00"),
                               refTo("askill_p_param_00"), refTo("askill_p_param_00"), refTo("askill_g_star_00")}});
   add("askill_p_list_vertical_00",
       {{{"loop_passive", 0, 10}, {"not_select", 10, 20}, {"to_active", 20, 25}, {"loop_active", 25, 35},

@@ -65,7 +65,10 @@ std::vector<MenuLayoutFile> sidemissionLayoutFiles();
 // "askill_p_icon_class_00" ("in", "loop_active", "to_disable",
 // "loop_disable", "disable_to_active"), the parameter row
 // "askill_p_param_00", the stars "askill_p_star_00" in "askill_g_star_00",
-// a panel "askill_g_detail_00" (icon, two rows, the stars), the slot
+// a panel "askill_g_detail_00" (icon, two rows, the stars; "loop" 0-30 and
+// the result card's looks "loop_active" 30-40, "to_passive" 40-45,
+// "loop_passive" 45-55, "to_active" 55-60; "n_all" and
+// "t_askill_title_bg_00"), the slot
 // "askill_p_list_vertical_00" (its nine labels, cursor, icon, class mark),
 // the slot list "askill_g_list_vertical_00", the key mark
 // "askill_p_ctrlkey_00" ("t_btn_00"), the set list

@@ -22,6 +22,7 @@
 #include "tests/support/event_config_writer.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
+#include "tests/support/result_dialog_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/unlock_data_writer.h"
 
@@ -318,6 +319,11 @@ void addCommonMenuFiles(SampleFiles& files) {
     char path[96];
     std::snprintf(path, sizeof(path), "%sui_ch%03d_m01_charaicon_00_00.dds", kTextures, kind);
     add(files, path, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
+  // The stage result's dialogs (active skills, install skills, side
+  // missions) and their parts, read when a cleared stage shows its result.
+  for (ResultDialogLayoutFile& layout : resultDialogLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
   }
   // The online room's player buttons, team columns and room information.
   for (MenuLayoutFile& layout : roomLayoutFiles()) {

@@ -103,5 +103,22 @@ TEST_F(MenuInputTest, APadsDpadAndStickMoveAndItsFaceButtonsDecideAndCancel) {
   board::unplug(pad);
 }
 
+TEST(MenuUiSounds, TheResultCuesSitAtTheirIndicesAndTheEndsAreSilent) {
+  struct Case {
+    std::int32_t index;
+    const char* name;
+  };
+  const Case cases[] = {{22, "SYS_RSLT_COUNT"},    {27, "SYS_RSLT_LVUP"},      {30, "SYS_CANCEL"},
+                        {35, "SYS_RSLT_MENU"},     {36, "SYS_RSLT_EX"},        {39, "SYS_RSLT_C"},
+                        {40, "SYS_RSLT_D"},        {41, "SYS_RSLT_TOTAL_EX"},  {44, "SYS_RSLT_TOTAL_C"},
+                        {46, "SYS_RSLT_GETITEM"},  {47, "SYS_RSLT_GETSKILL"},  {51, "SYS_SAVE"},
+                        {3, "SYS_CURSOLE"},        {48, "SYS_CHALLENGE_START"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(uiSoundName(c.index), nullptr) << c.index;
+    EXPECT_STREQ(uiSoundName(c.index), c.name) << c.index;
+  }
+  for (const std::int32_t silent : {-1, 0, 21, 52, 53}) EXPECT_EQ(uiSoundName(silent), nullptr) << silent;
+}
+
 }  // namespace
 }  // namespace vask

@@ -1,0 +1,47 @@
+#pragma once
+// The layouts of the stage result's dialogs in the binary form (.d2b),
+// small enough to read in a test and written into the sample tree. Every
+// position, colour and text channel is keyed at frame 0; objects show 10
+// frames past the last label. Names starting "m_" are messages, "t_"
+// textures, the others frames; references are named for the file they
+// load (without extension, no start section: each child plays on its own).
+//
+// Dialogs ("in" 0-10, "loop" 10-40, "out" 40-50):
+// - "result_l_dialog_askill_00": "m_caption_00", "m_page_00", the card
+//   "askill_g_detail_00", the glow "result_p_eff_askill_cross_00" and
+//   "_01", the ripple anchors "n_askill_new" (100, 200),
+//   "n_attach_eff_get_star" (300, 220), "n_attach_eff_get_power"
+//   (320, 300), "n_attach_eff_get_cooldown" (320, 340);
+// - "result_l_dialog_iskill_00": "m_caption_00", "m_page_00", eight
+//   "list_g_item_grid_00" and the card anchors "n_list_00" to "n_list_07"
+//   at (100 + 200 (i mod 4), 300 + 150 (i div 4));
+// - "result_l_dialog_sidemis_00": "m_caption_00", the received orders
+//   "sidemis_g_received_order_00" and the judged order's item
+//   "sidemis_g_list_vertical_00".
+// Parts: the glows ("loop_A" resp. "loop_B"
+// 0-60); the ripple "result_p_eff_get_ripple_00" ("in" 0-12); the received
+// orders ("loop" 0-30; "m_header_00" and five rows of "com_g_icon_chara_00",
+// "result_p_eff_sidemis_complete_00" and the placeholder
+// "result_p_msg_sidemis_progress_00" at (40, 60 + 50 i)); the completion
+// effect ("in" 0-10, "loop" 10-30); the row mark
+// "result_p_msg_sidemis_progress_00" ("in" 0-8, "loop" 8-20;
+// "m_complete_00", "m_failure_00").
+//
+// The parts the dialogs share with the menus (the card "askill_g_detail_00"
+// with its looks, the grid item, the icons, the side-mission item and the hero icon
+// frames) are the menu and list writers'.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ovn::test {
+
+struct ResultDialogLayoutFile {
+  std::string name;  // file name with ".d2b"
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles();
+
+}  // namespace ovn::test
