@@ -220,11 +220,15 @@ void checkStages() {
     EXPECT_EQ(set->charaCount(), 2u);
     EXPECT_EQ(select->findByKeyId(idOf(stage.id)).nameText.nameId, idOf((std::string("STAGE_NAME_") + stage.id).c_str()));
     EXPECT_TRUE(results->hasStage(idOf(stage.id)));
-    // Normal and hard rows of the stage, each with its enemy row.
+    // Easy, normal and hard rows of the stage, each with its enemy row: a new
+    // game's difficulty 0 finds its stage without a "Not Found" notice.
+    const std::int32_t easy = difficulty->findBattleStageRow(0, stage.id);
     const std::int32_t normal = difficulty->findBattleStageRow(1, stage.id);
     const std::int32_t hard = difficulty->findBattleStageRow(2, stage.id);
+    EXPECT_STREQ(difficulty->stageName(easy), stage.id);
     EXPECT_STREQ(difficulty->stageName(normal), stage.id);
     EXPECT_STREQ(difficulty->stageName(hard), stage.id);
+    EXPECT_EQ(getEnemyAtkUnit(easy), 4);
     EXPECT_EQ(difficulty->stageLevel(normal), stage.level);
     EXPECT_EQ(getEnemyAtkUnit(normal), 4);
     // The first stage plays its normal row on every difficulty.

@@ -309,8 +309,10 @@ inline constexpr const char* kBossRoboJoints[] = {
     "Reference", "Hips",     "HeadCore",     "BeltCore",          "LeftArm",      "LeftForearm",  "LeftHand",
     "LeftForearm_break",     "RightArm",     "RightForearm",      "RightHand",    "RightForearm_break",
     "RightWeapon1",          "RightWeapon2", "RightWeapon3"};
-inline constexpr const char* kEnemyGroups[] = {"N", "H"};  // difficulty groups
-inline constexpr std::int32_t kDifficultyRows = 2 * kStageCount;  // each stage in both groups
+// The difficulty groups: a new game's default difficulty 0 plays the easy
+// group (E, with the normal group's values), 1 the normal, 2 the hard one.
+inline constexpr const char* kEnemyGroups[] = {"E", "N", "H"};
+inline constexpr std::int32_t kDifficultyRows = 3 * kStageCount;  // each stage in every group
 inline constexpr const char* kMotions[] = {"IDLE",       "WALK",           "RUN",       "JUMP",
                                            "ATTACK_A1",  "ATTACK_A2",      "ATTACK_B1", "GUARD",
                                            "DAMAGE",     "EVT_DUMMY_START", "EVT_TALK", "EVT_DUMMY_END"};
