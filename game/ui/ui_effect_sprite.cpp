@@ -130,8 +130,12 @@ void IconSliderResult::createLayout() {
 }
 
 bool IconSliderResult::createIcon() {
-  if (!layout_ || icon_) return false;
-  if (layout_->checkLoaded()) return false;
+  if (!layout_) return false;
+  // A layout that another slider had loaded already may be ready at its
+  // first poll: the icon is made then too, or it would never show.
+  const bool loading = !layout_->checkLoaded();
+  if (icon_) return loading;
+  if (layout_->state() == ovn::D2aTask::kStateFailed) return false;
   icon_ = ovn::memory::createTagged<D2aObjAddSlotButton>("IconSliderResult", ovn::memory::getHeap(0), layout_);
   if (!icon_) return false;
   icon_->setSkillIcon(skillId_);

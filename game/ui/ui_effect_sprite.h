@@ -103,12 +103,19 @@ public:
 
   // The layout, when there is none.
   void createLayout();
-  // Creates the icon on the layout while the layout's load poll (advanced
-  // here) still reports loading, and answers true then; false without a
-  // layout, with an icon, or once the layout is ready or has failed. The
+  // The set-up test: advances the layout's load poll, makes the icon on
+  // the layout when there is none yet (its first call) and answers true
+  // then, and while the layout is still loading; false without a layout or
+  // with one that failed (no icon then), and once the icon exists and the
+  // layout is ready. The
   // result screens call it on every slider each frame until none answers
   // true, then show them all.
   bool createIcon();
+  // The position an icon rests at until it moves (no move starts).
+  void setPosition(const float at[2]) {
+    position_[0] = at[0];
+    position_[1] = at[1];
+  }
   void setSkillId(std::int32_t skillId) { skillId_ = skillId; }
   // The icon in its passive look at the current position (scale 0.4,
   // clipped below 1020, layer 30, depth -20); nothing without an icon.
@@ -124,6 +131,8 @@ public:
   void startReturn(const float offset[2]);
   void setDuration(float seconds);
   void resetDuration() { setDuration(kMoveSeconds); }
+  // The move duration (seconds).
+  float duration() const { return duration_; }
   bool isEnabled() const override { return isMoving(); }
   bool isFinished() const override { return isArrived(); }
   bool isMoving() const { return state_ == kMoving; }

@@ -81,8 +81,9 @@ std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles() {
   }
   add("result_l_dialog_iskill_00", layout(kDialog, iskill));
 
+  // The judging dialog's loop lasts as long as a slide between two orders.
   add("result_l_dialog_sidemis_00",
-      layout(kDialog, {"m_caption_00", ref("sidemis_g_received_order_00"), ref("sidemis_g_list_vertical_00")}));
+      layout({{"in", 0, 10}, {"loop", 10, 16}, {"out", 16, 26}}, {"m_caption_00", ref("sidemis_g_received_order_00"), ref("sidemis_g_list_vertical_00")}));
   std::vector<Obj> order = {"m_header_00"};
   for (int i = 0; i < 5; ++i) {
     const float y = 60.0f + 50.0f * static_cast<float>(i);

@@ -6,7 +6,7 @@
 // textures, the others frames; references are named for the file they
 // load (without extension, no start section: each child plays on its own).
 //
-// Dialogs ("in" 0-10, "loop" 10-40, "out" 40-50):
+// Dialogs ("in" 0-10, "loop" 10-40, "out" 40-50 unless stated):
 // - "result_l_dialog_askill_00": "m_caption_00", "m_page_00", the card
 //   "askill_g_detail_00", the glow "result_p_eff_askill_cross_00" and
 //   "_01", the ripple anchors "n_askill_new" (100, 200),
@@ -15,7 +15,8 @@
 // - "result_l_dialog_iskill_00": "m_caption_00", "m_page_00", eight
 //   "list_g_item_grid_00" and the card anchors "n_list_00" to "n_list_07"
 //   at (100 + 200 (i mod 4), 300 + 150 (i div 4));
-// - "result_l_dialog_sidemis_00": "m_caption_00", the received orders
+// - "result_l_dialog_sidemis_00" ("in" 0-10, "loop" 10-16, "out" 16-26, a
+//   loop as long as a slide): "m_caption_00", the received orders
 //   "sidemis_g_received_order_00" and the judged order's item
 //   "sidemis_g_list_vertical_00".
 // Parts: the glows ("loop_A" resp. "loop_B"

@@ -95,8 +95,10 @@ TEST_F(IconSliderResultTest, TheIconIsMadeWhileTheLayoutLoadsAndThenSlides) {
   slider.setSkillId(12);
   EXPECT_TRUE(slider.createIcon());
   ASSERT_NE(slider.icon(), nullptr);
+  D2aObjAddSlotButton* icon = slider.icon();
+  for (int pass = 0; pass < 50 && slider.createIcon(); ++pass) pump();
   EXPECT_FALSE(slider.createIcon());
-  for (int pass = 0; pass < 50 && !slider.layout()->checkLoaded(); ++pass) pump();
+  EXPECT_EQ(slider.icon(), icon);
   ASSERT_EQ(slider.layout()->state(), ovn::D2aTask::kStateReady);
 
   const float from[2] = {0.0f, 0.0f};

@@ -85,12 +85,14 @@ protected:
     }
     return false;
   }
-  // Frames of kFrame until done answers true; false after limit frames.
+  // Frames of kFrame (the loader working between them) until done answers
+  // true; false after limit frames.
   template <class Done>
   static bool runUntil(ResultDialogBase& dialog, Done done, int limit = 1000) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
       dialog.update(kFrame);
+      pump();
     }
     return done();
   }

@@ -1,0 +1,148 @@
+// The side-mission result dialog: one order judged without a slide, a
+// success's mark, effect, voice and bond level, a failure's mark and no
+// voice, decide refused while a row animates, the 0.2 s slides between two
+// orders, rows past the count and a count past five.
+#include "game/menu/result/side_mission_judge_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "game/sound/sound_stream.h"
+#include "game/ui/d2a_sidemission.h"
+#include "tests/game/menu/result/result_dialog_fixture.h"
+
+namespace vask::test {
+namespace {
+
+class SideMissionJudgeDialogTest : public ResultDialogFixture {
+protected:
+  void SetUp() override {
+    ResultDialogFixture::SetUp();
+    stream_ = SoundStream::createInstance();
+  }
+  void TearDown() override {
+    SoundStream::destroyInstance();
+    ResultDialogFixture::TearDown();
+  }
+  std::vector<ovn::test::TextDbEntry> textEntries() const override {
+    std::vector<ovn::test::TextDbEntry> entries = ResultDialogFixture::textEntries();
+    entries.push_back({.key = "SYS_MENU_3-9_sidemsn_complete", .text = u"complete"});
+    entries.push_back({.key = "SYS_MENU_3-9_sidemsn_failure", .text = u"failure"});
+    entries.push_back({.key = "SYS_PN_char_name_short_0011", .text = u"Eleven"});
+    return entries;
+  }
+  static SideMissionResult order(std::int32_t hero, bool success, std::int32_t before, std::int32_t after) {
+    SideMissionResult r;
+    r.heroKind = hero;
+    r.sideMissionId = 1;
+    r.success = success ? 1 : 0;
+    r.bondLevelBefore = before;
+    r.bondLevelAfter = after;
+    return r;
+  }
+  static SideMissionResultList list(std::initializer_list<SideMissionResult> rows, std::uint64_t count = 0) {
+    SideMissionResultList out;
+    std::uint64_t n = 0;
+    for (const SideMissionResult& r : rows) out.rows[n++] = r;
+    out.count = count ? count : n;
+    return out;
+  }
+  void open(D2aSideMissionJudgeDialog& dialog) {
+    ASSERT_TRUE(loaded(dialog));
+    dialog.prepare();
+    dialog.open();
+  }
+  static ovn::D2aTask* rowLayout(const D2aSideMissionJudgeDialog& dialog, std::int32_t row) {
+    return dialog.receivedOrder().row(row).layout;
+  }
+  static bool visible(ovn::D2aTask* task, const char* name) {
+    const ovn::D2aCommon* object = task ? task->data().findObjectByHash(ovn::crc32String(name)) : nullptr;
+    return object && object->isVisible();
+  }
+  std::u16string bond(const D2aSideMissionJudgeDialog& dialog) {
+    return textOf(dialog.item() ? dialog.item()->task() : nullptr, "m_bondlv_number_00");
+  }
+
+  SoundStream* stream_ = nullptr;
+};
+
+TEST_F(SideMissionJudgeDialogTest, ASuccessShowsItsMarkEffectVoiceAndNewBondLevel) {
+  D2aSideMissionJudgeDialog dialog(list({order(11, true, 3, 4)}), 0);
+  open(dialog);
+  ASSERT_NE(dialog.item(), nullptr);
+  EXPECT_EQ(textOf(dialog.layout(), "m_caption_00"), u"orders");
+  EXPECT_EQ(textOf(dialog.item()->task(), "m_name_00_anim"), u"Eleven");
+  EXPECT_EQ(bond(dialog), u"3");
+  EXPECT_EQ(dialog.receivedOrder().rowCount(), 5);
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.state() == ResultDialogBase::kLoop; }));
+  EXPECT_EQ(textOf(rowLayout(dialog, 0), "m_complete_00"), u"complete");
+  EXPECT_TRUE(visible(rowLayout(dialog, 0), "m_complete_00"));
+  EXPECT_FALSE(visible(rowLayout(dialog, 0), "m_failure_00"));
+  EXPECT_TRUE(dialog.receivedOrder().row(0).effect.isDisplayed());
+  EXPECT_STREQ(stream_->voiceLineName(), "ch_011_com_00360");
+  EXPECT_EQ(bond(dialog), u"4");
+  // Decide waits for the mark and the effect to reach their loops.
+  EXPECT_FALSE(dialog.isRowComplete());
+  EXPECT_FALSE(dialog.decide());
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isRowComplete(); }));
+  dialog.next();
+  EXPECT_EQ(dialog.state(), ResultDialogBase::kOut);
+  EXPECT_FALSE(stream_->isVoiceLinePlaying());
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isClosed(); }));
+  // Rows past the count hold an empty icon and stay unjudged.
+  EXPECT_FALSE(dialog.receivedOrder().row(1).judged);
+}
+
+TEST_F(SideMissionJudgeDialogTest, TheNextOrderSlidesOutAndInThenAFailureIsJudgedSilently) {
+  D2aSideMissionJudgeDialog dialog(list({order(11, true, 3, 4), order(2, false, 6, 6)}), 0);
+  open(dialog);
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isRowComplete(); }));
+  dialog.next();
+  stream_->update(kFrame);
+  EXPECT_EQ(dialog.state(), D2aSideMissionJudgeDialog::kSlideOut);
+  EXPECT_EQ(dialog.currentRow(), 1);
+  int frames = 0;
+  while (dialog.state() == D2aSideMissionJudgeDialog::kSlideOut && frames < 100) {
+    dialog.update(kFrame);
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kFrame, 0.2f, 0.015f);
+  EXPECT_EQ(dialog.state(), D2aSideMissionJudgeDialog::kSlideIn);
+  EXPECT_EQ(bond(dialog), u"6");
+  EXPECT_FALSE(dialog.receivedOrder().row(1).judged);
+  frames = 0;
+  while (dialog.state() == D2aSideMissionJudgeDialog::kSlideIn && frames < 100) {
+    dialog.update(kFrame);
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kFrame, 0.2f, 0.015f);
+  EXPECT_TRUE(dialog.receivedOrder().row(1).judged);
+  EXPECT_TRUE(visible(rowLayout(dialog, 1), "m_failure_00"));
+  EXPECT_FALSE(visible(rowLayout(dialog, 1), "m_complete_00"));
+  EXPECT_FALSE(dialog.receivedOrder().row(1).effect.isDisplayed());
+  EXPECT_FALSE(stream_->isVoiceLinePlaying());
+  EXPECT_EQ(bond(dialog), u"6");
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isRowComplete(); }));
+  dialog.next();
+  EXPECT_EQ(dialog.state(), ResultDialogBase::kOut);
+}
+
+TEST_F(SideMissionJudgeDialogTest, ACountPastFiveIsReadAsFiveAndUnknownHeroesHaveNoVoice) {
+  EXPECT_EQ(sideMissionSuccessVoice(18), nullptr);
+  EXPECT_STREQ(sideMissionSuccessVoice(17), "ch_017_com_00040");
+  EXPECT_STREQ(sideMissionSuccessVoice(30), "ch_030_com_00300");
+  D2aSideMissionJudgeDialog dialog(list({order(18, true, 1, 2)}, 1u << 30), 0);
+  EXPECT_EQ(dialog.count(), 5u);
+  open(dialog);
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.state() == ResultDialogBase::kLoop; }));
+  EXPECT_FALSE(stream_->isVoiceLinePlaying());
+  for (std::int32_t row = 0; row < 5; ++row) {
+    ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isRowComplete(); })) << row;
+    dialog.next();
+  }
+  ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isClosed(); }));
+  D2aSideMissionJudgeDialog empty;
+  EXPECT_EQ(empty.count(), 0u);
+}
+
+}  // namespace
+}  // namespace vask::test
