@@ -5,10 +5,13 @@
 #include <new>
 
 #include "engine/app/message/message_network.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/memory.h"
 #include "engine/core/value_packing.h"
+#include "engine/online/matching.h"
 #include "engine/online/packet_manager.h"
 #include "game/net/message_packet.h"
+#include "game/net/net_matching.h"
 #include "game/net/waiting_list.h"
 
 namespace vask {
@@ -21,31 +24,82 @@ constexpr float kResendInterval = 1.0f;
 
 EventPacketManager::Receiver receivers[EventPacketManager::kPacketTypes] = {};
 
+// ---- The room types: they act on the match manager ----------------------------
+
+using RoomHandler = void (*)(NetMatching& match, std::int32_t sender, const std::uint8_t* payload,
+                             std::uint32_t length);
+
+std::int32_t firstWord(const std::uint8_t* payload) {
+  return static_cast<std::int32_t>(ovn::loadLittleEndian32(payload));
+}
+
+void roomLoaded(NetMatching& match, std::int32_t sender, const std::uint8_t*, std::uint32_t) {
+  match.markLoaded(sender);
+}
+void roomRequestReady(NetMatching& match, std::int32_t sender, const std::uint8_t* payload, std::uint32_t) {
+  match.validateReady(sender, firstWord(payload) != 0);
+}
+void roomReadyAnswer(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t) {
+  match.applyReadyAnswer(firstWord(payload) != 0);
+}
+void roomStart(NetMatching& match, std::int32_t, const std::uint8_t*, std::uint32_t) { match.setStartFlag(true); }
+void roomValues(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t length) {
+  match.receiveRoom(payload, length);
+}
+void roomRequest(NetMatching& match, std::int32_t, const std::uint8_t*, std::uint32_t) { match.answerRoomRequest(); }
+void roomCountdown(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t length) {
+  match.receiveCountdown(payload, length);
+}
+void roomStartSelection(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t length) {
+  match.receiveStartSelection(payload, length);
+}
+void roomMember(NetMatching& match, std::int32_t sender, const std::uint8_t* payload, std::uint32_t length) {
+  match.receiveMember(sender, payload, length);
+}
+void roomSlotOrder(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t length) {
+  match.receiveSlotOrder(payload, length);
+}
+void roomForce(NetMatching& match, std::int32_t, const std::uint8_t*, std::uint32_t) { match.setForceRoomFlag(true); }
+void roomLock(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t) {
+  match.setLockFlag(firstWord(payload) != 0);
+}
+void roomJoined(NetMatching& match, std::int32_t, const std::uint8_t*, std::uint32_t) { match.answerJoined(); }
+void roomJoinVerdict(NetMatching& match, std::int32_t, const std::uint8_t* payload, std::uint32_t) {
+  match.setJoinVerdict(firstWord(payload));
+}
+
+// Who may send a room type: anyone in the room, only the host (what only
+// the host decides: a guest could otherwise lock, count down or start the
+// room), or anyone but to the host only.
+enum class From : std::uint8_t { kAnyone, kHost, kToHost };
+
 struct PacketType {
   const char* name;
   std::uint32_t size;  // payload bytes on the wire
+  RoomHandler room = nullptr;
+  From from = From::kAnyone;
 };
 
 constexpr PacketType kTypes[EventPacketManager::kPacketTypes] = {
     {"Test", 4},
-    {"Loaded", 4},
-    {"ReqReady", 4},
-    {"ResultReady", 4},
-    {"Start", 4},
+    {"Loaded", 4, &roomLoaded},
+    {"ReqReady", 4, &roomRequestReady, From::kToHost},
+    {"ResultReady", 4, &roomReadyAnswer, From::kHost},
+    {"Start", 4, &roomStart, From::kHost},
     {"Keep", 4},
-    {"Room", 60},
-    {"ReqRoom", 4},
-    {"RoomCount", 8},
-    {"RoomForceStart", 12},
-    {"Member", 432},
-    {"Team", 40},
+    {"Room", 60, &roomValues, From::kHost},
+    {"ReqRoom", 4, &roomRequest},
+    {"RoomCount", 8, &roomCountdown, From::kHost},
+    {"RoomForceStart", 12, &roomStartSelection, From::kHost},
+    {"Member", 432, &roomMember},
+    {"Team", 40, &roomSlotOrder, From::kHost},
     {"ResultWinnerDistribute", 4},
     {"ResultComboCorrect", 4},
     {"ResultDistribute", 32},
-    {"ForceRoom", 4},
-    {"LockRoom", 4},
-    {"Joined", 4},
-    {"ResultJoined", 4},
+    {"ForceRoom", 4, &roomForce, From::kHost},
+    {"LockRoom", 4, &roomLock, From::kHost},
+    {"Joined", 4, &roomJoined, From::kToHost},
+    {"ResultJoined", 4, &roomJoinVerdict, From::kHost},
     {"GameContrlMarker", 4},
     {"TerritoryChargeSpawnSync", 120},
     {"Attack", 124},
@@ -109,6 +163,15 @@ void queuePacket(std::uint16_t type, std::int32_t sender, const void* payload, s
 // How the message bus forwards a message through this layer.
 const message::EventPacketHook kMessageForwarding{&packMessagePacket, &EventPacketManager::send};
 
+void dispatchRoom(const PacketType& row, std::int32_t sender, const std::uint8_t* payload, std::uint32_t length) {
+  NetMatching* match = NetMatching::getInstance();
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (!match || !session || session->isOwnIndex(sender)) return;
+  if (row.from == From::kHost && !session->isHostIndex(sender)) return;
+  if (row.from == From::kToHost && !session->isHost()) return;
+  row.room(*match, sender, payload, length);
+}
+
 }  // namespace
 
 EventPacketManager* EventPacketManager::createInstance() {
@@ -158,6 +221,10 @@ bool EventPacketManager::dispatch(std::uint16_t type, std::int32_t sender, const
   if (type >= kPacketTypes || sender < 0 || sender >= kMembers) return true;
   if (length < kTypes[type].size || !payload) return true;
   if (type == message::kMessagePacketType) return receiveMessagePacket(type, sender, payload, length);
+  if (kTypes[type].room) {
+    dispatchRoom(kTypes[type], sender, static_cast<const std::uint8_t*>(payload), length);
+    return true;
+  }
   if (queuedReceivers[type].load(std::memory_order_acquire)) {
     queuePacket(type, sender, payload, length);
     return true;

@@ -10,14 +10,21 @@
 // the packet manager). While it exists the message bus forwards messages
 // routed to peers through it (type 49, message_packet.h).
 //
-// It keeps the layer's lifetime, sends, dispatches type 49, and takes the
+// It keeps the layer's lifetime, sends, dispatches type 49 and the room
+// types, and takes the
 // receivers that the game's tasks install for their types while they exist
 // (the online battle scene: 12 "ResultWinnerDistribute", 13
-// "ResultComboCorrect", 14 "ResultDistribute"; the actor manager: 21
-// "Attack", 27 "AttackCollision", 28 "StopCollision", 35 "StartBuf", 36
-// "EndBuf"; the heroes, among others: 29 a charm skill to replay, 31 a
+// "ResultComboCorrect", 14 "ResultDistribute"; the territory manager: 20
+// "TerritoryChargeSpawnSync"; the actor manager: 21 "Attack", 23 "SetHP",
+// 24 "Bullet", 27 "AttackCollision", 28 "StopCollision", 30 "ActorMotion",
+// 35 "StartBuf", 36 "EndBuf", 38 "IronMaidenCount"; the gatling shots: 46
+// "QUZGatringVanish"; the heroes, among others: 29 a charm skill to replay, 31 a
 // hero's area jump, 33 a hero's hit counts and 34 its defeat, all queued).
-// A packet without a receiver is consumed without effect, as is a packet of
+// The room types (1 to 11, 15 to 18) act on the match manager
+// (NetMatching), only from the member that may send them: what the host
+// decides (3, 4, 6, 8, 9, 11, 15, 16, 18) only from the host, what asks the
+// host (2, 17) only on the host, nothing that claims this machine as its
+// sender. A packet without a receiver is consumed without effect, as is a packet of
 // a type above 49, one from a sender outside members 0 to 7, and one whose
 // payload is shorter than its type's size (payloadSize): a receiver always
 // gets at least its type's bytes. Receivers check the sender's role and the

@@ -3,8 +3,8 @@
 // room of two members (this machine hosting, member 1 on the other team,
 // simulated over the message bus), and what member 1's machine sends handed
 // to the packet layers' dispatch as the packet manager hands it over: its
-// hero's hit points, a forwarded message and one-time packets reach their
-// receivers here.
+// hero's hit points, a forwarded message, a room packet and one-time
+// packets reach their receivers here.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +107,12 @@ TEST_F(OnlineBattlePacketsProgram, AMembersPacketsReachItsHeroAndTheRoomHere) {
   EXPECT_TRUE(EventPacketManager::dispatch(49, 1, packet.data(), static_cast<std::uint32_t>(packet.size())));
   ASSERT_TRUE(boot.runUntil([&forwarded] { return !forwarded.empty(); }, 10));
   EXPECT_EQ(forwarded, std::vector<std::int32_t>{1107});  // routing 1, sender 1, the int 7
+
+  // A guest may not lock the host's room.
+  std::uint8_t lock[4];
+  ovn::storeLittleEndian32(lock, 1);
+  EXPECT_TRUE(EventPacketManager::dispatch(16, 1, lock, 4));
+  EXPECT_FALSE(match->lockFlag());
 
   // One-time packets: the keep-alive, type 1 and unknown types are
   // consumed; a sound of member 1's hero plays here.

@@ -68,7 +68,7 @@ TEST_F(PacketDispatchTest, TheTypeTablesNameEveryTypeWithItsSize) {
 }
 
 TEST_F(PacketDispatchTest, AnEventPacketReachesItsReceiverOnlyWholeAndFromTheRoom) {
-  EventPacketManager::setReceiver(6, &recordDispatch);
+  EventPacketManager::setReceiver(26, &recordDispatch);
   const std::vector<std::uint8_t> bytes(600, 0);
   struct Case {
     std::int32_t type;
@@ -77,11 +77,11 @@ TEST_F(PacketDispatchTest, AnEventPacketReachesItsReceiverOnlyWholeAndFromTheRoo
     bool reached;
   };
   const Case cases[] = {
-      {6, 1, 59, false},  // shorter than "Room"
-      {6, 8, 60, false},  // no such member
-      {6, -1, 60, false},
-      {6, 7, 60, true},
-      {6, 0, 600, true},  // longer: the receiver judges it
+      {26, 1, 11, false},  // shorter than "WeaponPosition"
+      {26, 8, 12, false},  // no such member
+      {26, -1, 12, false},
+      {26, 7, 12, true},
+      {26, 0, 600, true},  // longer: the receiver judges it
       {50, 1, 600, false},
       {600, 1, 600, false},
       {0xFFFF, 1, 600, false},
@@ -93,7 +93,7 @@ TEST_F(PacketDispatchTest, AnEventPacketReachesItsReceiverOnlyWholeAndFromTheRoo
     EXPECT_EQ(dispatchSeen.size(), c.reached ? 1u : 0u) << c.type << " " << c.sender << " " << c.length;
   }
   dispatchSeen.clear();
-  EXPECT_TRUE(EventPacketManager::dispatch(6, 1, nullptr, 60));
+  EXPECT_TRUE(EventPacketManager::dispatch(26, 1, nullptr, 12));
   EXPECT_TRUE(dispatchSeen.empty());
 }
 
