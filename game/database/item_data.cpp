@@ -812,6 +812,11 @@ std::int32_t ItemData::getCharmSkillBaseLevel(std::int32_t id) const {
   return charm ? charm->levelBonus : 0;
 }
 
+std::int32_t ItemData::getIconIndex(std::int32_t id) const {
+  const std::int32_t index = findCharmSkillIndex(id);
+  return index < 0 ? 0 : index;
+}
+
 std::int32_t ItemData::getCharmSkillClass(std::int32_t id) const {
   const CharmSkillRecord* charm = findCharmSkill(id);
   return charm ? charm->type : 0;

@@ -312,6 +312,10 @@ public:
   std::int32_t getCharmSkillBaseLevel(std::int32_t id) const;
   std::int32_t getCharmSkillClass(std::int32_t id) const;
   std::int32_t getCharmSkillAuxValue(std::int32_t id) const;
+  // The cell of a charm skill's icon in the 4 x 8 icon atlas: the charm
+  // skill's place in its table (the rows carry no icon column); 0 for an
+  // unknown id.
+  std::int32_t getIconIndex(std::int32_t id) const;
   // The gold tables: the base piece count and a piece's value of tier 0-3
   // from the first value row (0 for another tier or no row); the tier's
   // percent chance and the big enemy's piece count of row (counted from 1,

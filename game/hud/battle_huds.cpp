@@ -12,6 +12,9 @@
 #include "game/hud/hud_challenge_mission.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/chain_combo_hud.h"
+#include "game/hud/panels/charm_skill_hud.h"
+#include "game/hud/panels/d2a_game_over.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/profit_info_hud.h"
@@ -23,6 +26,60 @@
 #include "game/stage/game_task.h"
 
 namespace vask {
+
+// ---- D2APlayerInfoHUD -----------------------------------------------------------
+
+namespace {
+D2APlayerInfoHUD* playerInfoHud = nullptr;
+}  // namespace
+
+D2APlayerInfoHUD* D2APlayerInfoHUD::createInstance(ovn::TaskBase* parent) {
+  if (!playerInfoHud && parent) new ("D2APlayerInfoHUD") D2APlayerInfoHUD(parent);
+  return playerInfoHud;
+}
+
+D2APlayerInfoHUD* D2APlayerInfoHUD::getInstance() { return playerInfoHud; }
+
+D2APlayerInfoHUD::D2APlayerInfoHUD(ovn::TaskBase* parent)
+    : D2AManualBaseTask(parent, "D2APlayerInfoHUD", 0, 0),
+      subscription_(kCategoryMask, [this](const message::messageData& m) { onMessage(m); }) {
+  playerInfoHud = this;
+  screens_.setGrowth(2.0f);
+  screens_.reserve(8);
+  if (D2AGameOver* screen = D2AGameOver::createInstance(parent)) screens_.push(screen);
+}
+
+D2APlayerInfoHUD::~D2APlayerInfoHUD() {
+  if (playerInfoHud == this) playerInfoHud = nullptr;
+  // The screen is a task of its own: the tree deletes it.
+  screens_.clear();
+}
+
+void D2APlayerInfoHUD::execute(float dt) {
+  for (D2AGameOver* screen : screens_) {
+    if (screen == D2AGameOver::getInstance()) screen->execute(dt);
+  }
+}
+
+void D2APlayerInfoHUD::onMessage(const message::messageData& message) {
+  if (message.code != kCodeDefeated) return;
+  for (D2AGameOver* screen : screens_) {
+    if (screen == D2AGameOver::getInstance()) screen->start();
+  }
+}
+
+void D2APlayerInfoHUD::setMode(std::int32_t mode) {
+  D2AGameOver* screen = screens_.count() > 0 ? screens_[0] : nullptr;
+  if (screen != D2AGameOver::getInstance()) screen = nullptr;
+  if (screen && mode_ == 0) screen->cancel();
+  if (screen && mode == 0) screen->start();
+  mode_ = mode;
+}
+
+bool D2APlayerInfoHUD::isGameOverActive() const {
+  const D2AGameOver* screen = screens_.count() > 0 ? screens_[0] : nullptr;
+  return screen && screen == D2AGameOver::getInstance() && screen->isScreenActive();
+}
 
 // ---- D2APlayerHUD ---------------------------------------------------------------
 

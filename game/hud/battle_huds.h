@@ -1,7 +1,7 @@
 #pragma once
 // The battle's HUD tasks:
-// - D2APlayerInfoHUD: the player information panels, a child of the battle
-//   scene;
+// - D2APlayerInfoHUD: the owner of the game-over screen, a child of the
+//   battle scene;
 // - D2APlayerHUD: the HUD manager, made by the battle scene's HUD set-up
 //   with its set-up record once the player's hero exists. It creates the
 //   stage's HUD elements as its children in a fixed order (16 common ones,
@@ -36,14 +36,40 @@
 
 namespace vask {
 
-class D2APlayerInfoHUD final : public ovn::InstanceTask<D2APlayerInfoHUD> {
+class D2AGameOver;
+
+// The owner of the game-over screen (d2a_game_over.h): made by the battle
+// scene, it makes the screen beside itself (same parent; the task tree
+// owns it) and starts it when the player's hero is defeated (220118,
+// category 0x800; a second one does nothing). Each frame it runs the
+// screen's update.
+class D2APlayerInfoHUD final : public D2AManualBaseTask {
 public:
-  static constexpr const char* kTag = "D2APlayerInfoHUD";
-  static D2APlayerInfoHUD* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
+  static constexpr std::int32_t kCategoryMask = 0x800;
+  static constexpr std::int32_t kCodeDefeated = 220118;
+
+  // The instance; without one and with a parent a new owner (tag
+  // "D2APlayerInfoHUD") with its screen; null without either.
+  static D2APlayerInfoHUD* createInstance(ovn::TaskBase* parent);
+  static D2APlayerInfoHUD* getInstance();
+  // Clears the instance and lets the list go (not the screen).
+  ~D2APlayerInfoHUD() override;
+
+  // The screen's update.
+  void execute(float dt) override;
+  void onMessage(const message::messageData& message);
+  // Mode 0 runs the screen: leaving it cancels, entering it starts.
+  void setMode(std::int32_t mode);
+  std::int32_t mode() const { return mode_; }
+  bool isGameOverActive() const;
+  const ovn::SimpleVector<D2AGameOver*>& screens() const { return screens_; }
 
 private:
-  friend class ovn::InstanceTask<D2APlayerInfoHUD>;
-  explicit D2APlayerInfoHUD(ovn::TaskBase* parent) : InstanceTask(parent) {}
+  explicit D2APlayerInfoHUD(ovn::TaskBase* parent);
+
+  std::int32_t mode_ = -1;
+  message::MessageSubscription subscription_;
+  ovn::SimpleVector<D2AGameOver*> screens_;
 };
 
 // The active-skill cool-down panel beside the player's picture: a

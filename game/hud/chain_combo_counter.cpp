@@ -4,10 +4,9 @@
 
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
-#include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
-#include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/chain_combo_hud.h"
 #include "game/ui/d2a_tree.h"
 
 namespace vask {
@@ -133,50 +132,6 @@ void SkillKillCounter::update(float dt) {
     if (ChainComboHud* hud = ChainComboHud::getInstance()) hud->playInstantIn();
   }
   if (layout_) layout_->update(dt);
-}
-
-// ---- ChainComboHud ----
-
-ChainComboHud::ChainComboHud(ovn::TaskBase* parent) : HudInstance(parent, "ChainComboHud", kKind) {
-  // Fractional frames (flag bit 0).
-  comboLayout_ = ovn::memory::createTagged<ovn::D2aTask>("ChainComboHud::comboLayout", ovn::memory::getHeap(0),
-                                                         ComboCounter::kLayoutFile, 1);
-  skillKillLayout_ = ovn::memory::createTagged<ovn::D2aTask>("ChainComboHud::skillKillLayout",
-                                                             ovn::memory::getHeap(0), SkillKillCounter::kLayoutFile, 1);
-}
-
-ChainComboHud::~ChainComboHud() {
-  ovn::memory::destroyTagged(combo_);
-  ovn::memory::destroyTagged(skillKill_);
-  comboCounter_ = nullptr;
-  ovn::memory::destroyTagged(comboLayout_);
-  ovn::memory::destroyTagged(skillKillLayout_);
-}
-
-bool ChainComboHud::query() {
-  if (combo_) return true;
-  if (!isD2aTreeLoaded(comboLayout_) || !isD2aTreeLoaded(skillKillLayout_)) return false;
-  combo_ = ovn::memory::createTagged<ComboCounter>("ChainComboHud::combo", ovn::memory::getHeap(0), comboLayout_);
-  skillKill_ = ovn::memory::createTagged<SkillKillCounter>("ChainComboHud::skillKill", ovn::memory::getHeap(0),
-                                                           skillKillLayout_);
-  if (!comboCounter_) comboCounter_ = combo_;
-  return true;
-}
-
-void ChainComboHud::hudParallelUpdate(float dt) {
-  if (skillKill_ && skillKill_->isActive()) skillKill_->update(dt);
-  if (combo_ && combo_->isActive()) combo_->update(dt);
-}
-
-void ChainComboHud::hudParallelPostUpdate(float) {
-  if (!isAllowedByEvent() || !isDrawEnabled() || !isVisible()) return;
-  if (skillKill_) skillKill_->draw();
-  if (combo_) combo_->draw();
-}
-
-void ChainComboHud::playInstantIn() {
-  ++instantIns_;
-  if (comboCounter_ && comboCounter_->isActive()) comboCounter_->instantIn();
 }
 
 // ---- ComboCounter ----

@@ -32,6 +32,8 @@
 #include "game/chara/damage/attack_set.h"
 #include "game/chara/status/chara_status.h"
 #include "game/chara/hero/hero.h"
+#include "game/chara/hero/player_work.h"
+#include "game/chara/hero/state/hero_down_states.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
 #include "game/database/motion_table.h"
@@ -84,6 +86,9 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/pause/menu_minimap_base.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/chain_combo_hud.h"
+#include "game/hud/panels/charm_skill_hud.h"
+#include "game/hud/panels/d2a_game_over.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
 #include "game/hud/panels/sector_rank_info_hud.h"
@@ -107,6 +112,7 @@
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_destructable_object.h"
 #include "game/stage/game_task.h"
+#include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/step_echo.h"
@@ -1537,6 +1543,117 @@ TEST_F(FirstPlayBattle, TheHeroStandsItsAttacksBreakTheCrateAndItWalksWithTheSti
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
 
+// The master's panel in the running battle follows the player's hero: the
+// slots hold the dress's charm skills with their uses, a charm skill used
+// takes one use off its slot, command spells spent grey the emblem's
+// pieces. Then the hero is defeated, last of its camp and without command
+// spells: the game-over screen freezes the battle, plays its layout from
+// the tree to the end (the loop left after 5 s), fades out and reports the
+// end once (10, bools [1]), which ends the stage.
+TEST_F(SampleTreeBattle, TheMastersPanelFollowsTheHeroAndADefeatRunsTheGameOverScreen) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  ActorManager::getInstance()->enableContainers();
+  Hero* hero = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&hero] {
+        hero = dynamic_cast<Hero*>(static_cast<ActorBase*>(GameTask::getInstance()->getPlayer()));
+        return hero && hero->getReijyu() && hero->getSetupStage() == ActorBase::kSetupReady && hero->isActorActive();
+      },
+      600));
+  D2APlayerHUD* hud = D2APlayerHUD::getInstance();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(runUntil(boot, [hud] { return hud->allReadyCalls() > 0; }, 600));
+  ASSERT_GE(hud->huds().count(), 2u);
+  auto* panel = dynamic_cast<CharmSkillHud*>(hud->huds()[1]);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isActive());
+  // The sample record wears no dress: the hero's charm skills are a dress
+  // with the sample charm skill (id 1) in two slots, 2 uses and 1, and the
+  // battle's start is asked again.
+  PlayerWork* work = hero->getPlayerWork();
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(panel->commands().count(), 4u);
+  EXPECT_EQ(panel->commands()[0].maximum, 0);
+  DressInstance dress;
+  dress.flags = DressInstance::kMade;
+  dress.slots[0].charmSkillId = 1;
+  dress.slots[0].uses = 2;
+  dress.slots[2].charmSkillId = 1;
+  for (DressInstance::CharmSlot& slot : dress.slots) {
+    if (slot.charmSkillId == 0) slot.uses = 0;
+  }
+  work->loadDress(dress, true);
+  ASSERT_TRUE(hud->isAllReady());
+  ASSERT_EQ(panel->commands().count(), 4u);
+  std::int32_t used = -1;
+  for (std::int32_t slot = 0; slot < 4; ++slot) {
+    const CharmSkillCommand& command = panel->commands()[static_cast<std::uint32_t>(slot)];
+    EXPECT_EQ(command.maximum, work->skills.getUses(slot)) << slot;
+    if (used < 0 && work->charmSkillId(slot) > 0 && command.remaining > 0) used = slot;
+  }
+  ASSERT_GE(used, 0) << "the sample dress carries no charm skill";
+  const std::int32_t before = panel->commands()[static_cast<std::uint32_t>(used)].remaining;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] {
+        hero->useCharmSkillBySlot(used);
+        return panel->commands()[static_cast<std::uint32_t>(used)].remaining < before;
+      },
+      300));
+  EXPECT_EQ(panel->commands()[static_cast<std::uint32_t>(used)].remaining, before - 1);
+  EXPECT_TRUE(panel->commands()[static_cast<std::uint32_t>(used)].useFlash);
+  Reijyu* spells = hero->getReijyu();
+  spells->useStrokes(1);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_EQ(panel->marks().count, 2);
+  EXPECT_EQ(panel->marks().baseColors[0], 0xFF888888u);
+  spells->useStrokes(spells->getSpellsLeft());
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_EQ(panel->marks().count, 0);
+
+  D2AGameOver* screen = D2AGameOver::getInstance();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->layout()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(screen->step(), -1);
+  std::vector<bool> ends;
+  const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(1, [&ends](const message::messageData& m) {
+    if (m.code == D2AGameOver::kEndCode) ends.push_back(m.data.bools.at(0) != 0);
+  });
+  hero->addActorFlags(ActorBase::kActorDefeated);
+  hero->changeState(hero::State_DOWN::kId, true, 0);
+  PauseTask* pause = PauseTask::getInstance();
+  ASSERT_NE(pause, nullptr);
+  ASSERT_TRUE(runUntil(boot, [screen] { return screen->step() >= 1; }, 90));
+  EXPECT_TRUE(screen->isScreenActive());
+  EXPECT_TRUE(pause->isPausedBy(D2AGameOver::kPauseBit));
+  EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String(D2AGameOver::kMusic));
+  ASSERT_TRUE(runUntil(boot, [screen] { return screen->step() == 3; }, 60));
+  // Without a key the out starts 5 s after the loop.
+  EXPECT_FALSE(runUntil(boot, [screen] { return screen->step() >= 4; }, 140));
+  ASSERT_TRUE(runUntil(boot, [screen] { return screen->step() >= 4; }, 20));
+  ASSERT_TRUE(runUntil(boot, [screen] { return screen->step() == 5; }, 60));
+  EXPECT_TRUE(ends.empty());
+  ASSERT_TRUE(runUntil(boot, [&ends] { return !ends.empty(); }, 60));
+  EXPECT_EQ(screen->step(), 6);
+  EXPECT_FALSE(screen->isScreenActive());
+  // The battle runs on to its end, no longer frozen by the screen (the
+  // stage may be gone by then, and the screen with it).
+  for (int frame = 0; frame < 10; ++frame) {
+    runUntil(boot, [] { return false; }, 1);
+    const PauseTask* still = PauseTask::getInstance();
+    EXPECT_FALSE(still && still->isPausedBy(D2AGameOver::kPauseBit)) << frame;
+  }
+  message::MessageSystem::getInstance()->unsubscribe(listener);
+  EXPECT_EQ(ends, std::vector<bool>{true});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
 // The sample tree's 3D cut scene on the first stage, loaded by the 3D
 // event manager for the player's hero and prepared: the loader reads the
 // document and makes its actors with the game's kinds, the "Player"
@@ -1765,6 +1882,9 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   const std::string cleared = std::string("stage: clear ") + sample::kOpeningStage.id;
   const auto hasCleared = [&cleared] { return std::find(steps().begin(), steps().end(), cleared) != steps().end(); };
 
+  const ChainComboHud* combo = ChainComboHud::getInstance();
+  ASSERT_NE(combo, nullptr);
+  std::int32_t comboShown = 0;  // rounds ending with a combo count on screen
   bool attacked = false;   // a soldier in its attack state
   bool wounded = false;    // a soldier standing with less than its full hit points
   bool fellToZero = false;  // a defeated soldier, its hit points at 0
@@ -1831,6 +1951,16 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
         hero->setRotation(rotation);
       }
       press(boot, platform::input::kXInputX);
+      // The hits' combo reaches the chain-combo HUD's counter.
+      const ComboCounter* counter = combo ? combo->comboCounter() : nullptr;
+      if (counter && counter->isActive()) {
+        ovn::D2aTask* numbers =
+            counter->layout()->findChildByHash(ovn::crc32String(ComboCounter::kNumberChild), 0);
+        const auto* text = numbers ? dynamic_cast<const ovn::D2aMessage*>(
+                                         numbers->data().findObject(ComboCounter::kNumberText))
+                                   : nullptr;
+        if (text && !text->currentText().empty() && text->currentText().c_str()[0] != u'0') ++comboShown;
+      }
     }
     defeated = enemies->getEnemyDefeatCount();
     ASSERT_EQ(defeated, target);
@@ -1841,6 +1971,7 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
   }
   EXPECT_TRUE(wounded);
   EXPECT_TRUE(fellToZero);
+  EXPECT_GT(comboShown, 0);
   // Every defeat counted against the stage's enemies, in order.
   std::vector<std::string> counted;
   for (const std::string& step : steps()) {

@@ -737,6 +737,15 @@ void addBattleFiles(SampleFiles& files) {
                            "ui_hud_icon_challenge_00_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
+  // The master's charm-skill panel: its frames' square (above), key plate
+  // and glyphs, mode-switch icon, command-spell emblem, charm-skill icons
+  // with their effect, and the quick-chat icons with their circle.
+  for (const char* name : {"ui_hud_bg_ctrlkey_ccast_00_00.dds", "ui_hud_ctrlkey_ps_00_00.dds",
+                           "ui_hud_multi_icon_change_00_00.dds", "ui_hud_reiju_mini_00_00.dds",
+                           "ui_com_icon_ccast_00_00.dds", "ui_com_eff_cyber_00_01.dds", "ui_com_icon_chat_00_00.dds",
+                           "ui_com_iskill_circle_00_00.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
+  }
   // The command-spell warp list (made with the menu); its window is the
   // list windows'.
   for (const auto& [name, bytes] : writeReijuWarpLayouts()) {

@@ -354,7 +354,12 @@ void HeroStatus::addComboHits(std::int32_t n) {
   combo_ = capCounter(static_cast<std::int64_t>(combo_) + n);
   maxCombo_ = std::max(maxCombo_, combo_);
   if (ownerIsPlayer()) {
-    postInts(kMessageComboUpdate, {1, combo_});
+    // The display reads the selector from the first list and the count
+    // from the second.
+    message::appendData update;
+    update.pushInt(1);
+    update.intsB.push(combo_);
+    post(kMessageComboUpdate, update);
     postInts(kMessageCombo, {combo_});
   }
   if (heroOwner_ && heroOwner_->relaysComboHits() && !NetTask::isOnlineActive()) {

@@ -8,7 +8,7 @@
 //   180048 hit-point ratio (float), 180049 combo (int), 180080 combo hits
 //   to relay (owner id, hits), 180101 drive gauge full, 200100 status
 //   notices (code; kill milestones add the milestone), 220115 combo update
-//   (1, combo), 220116 combo ended.
+//   (intsA [1], intsB [combo]), 220116 combo ended.
 // The per-frame update runs the combo timer, the damage gauge's
 // wait-drain-idle cycle, the second form's drive drain and the guard
 // gauge's regeneration while the hero is active, shown, not in hit stop

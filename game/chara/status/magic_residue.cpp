@@ -379,7 +379,7 @@ void MagicResidue::update(float dt) {
   if (collectedCount_ != 0) {
     message::appendData data;
     data.pushInt(2);
-    data.pushInt(collectedTotal_);
+    data.intsB.push(collectedTotal_);
     message::sendMessage({2048, kMessageCollected, -1}, message::ROUTE_LOCAL, false, data);
     collectedCount_ = 0;
     collectedTotal_ = 0;

@@ -16,8 +16,8 @@
 // - 180090 / 180091 with int 0 the player's actor id: new orbs start from
 //   the player's position of that moment / from their spawn point again.
 // Messages sent: 54 (local) with (attractor id in the ints, amount in the
-// floats) pairs for residue delivered to attractors; 220115 with 2 and the
-// whole amount collected, after a frame that collected orbs.
+// floats) pairs for residue delivered to attractors; 220115 with 2 (intsA)
+// and the whole amount collected (intsB), after a frame that collected orbs.
 //
 // One instance at a time, made with the battle's subsystems; the orbs move
 // in the post-execute phase.

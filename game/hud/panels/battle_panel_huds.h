@@ -3,13 +3,11 @@
 // elements, each a HUD element of its kind (the mission summary, 0x1, the
 // mission banners, 0x10, the tactical information, 0x20, the side-mission
 // summary, 0x40, and the sector-rank notice, 0x80, have their own headers):
-//   CharmSkillHud (0x2),
-//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), ChainComboHud
-//   (0x1000), SupportCutInHud (0x4000), RushHud (0x20000), HudSectorJump
-//   (0x100000).
+//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), SupportCutInHud
+//   (0x4000), RushHud (0x20000), HudSectorJump (0x100000).
 // Each is ready at once and keeps the base's behaviour (it
-// loads, updates and draws nothing). CharmSkillHud and SupportCutInHud are
-// made anew by every call; the others are singletons.
+// loads, updates and draws nothing). SupportCutInHud is made anew by every
+// call; the others are singletons.
 //
 // Threads: made and destroyed by task code in serial phases; the passes
 // run on the distribution threads.
@@ -18,26 +16,7 @@
 
 #include "game/ui/hud_base.h"
 
-namespace ovn {
-class D2aTask;
-}  // namespace ovn
-
 namespace vask {
-
-class ComboCounter;
-class SkillKillCounter;
-
-class CharmSkillHud final : public HudBase {
-public:
-  static constexpr std::uint32_t kKind = 0x2;
-  // A new panel under parent (tag "CharmSkillHud"); null without a parent.
-  static CharmSkillHud* createInstance(ovn::TaskBase* parent) {
-    return parent ? new ("CharmSkillHud") CharmSkillHud(parent) : nullptr;
-  }
-
-private:
-  explicit CharmSkillHud(ovn::TaskBase* parent) : HudBase(parent, "CharmSkillHud", kKind, 0, 0) {}
-};
 
 class SectorInfoHud final : public HudInstance<SectorInfoHud> {
 public:
@@ -48,43 +27,6 @@ public:
 private:
   friend class HudInstance<SectorInfoHud>;
   explicit SectorInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
-};
-
-class ChainComboHud final : public HudInstance<ChainComboHud> {
-public:
-  static constexpr const char* kTag = "ChainComboHud";
-  static constexpr std::uint32_t kKind = 0x1000;
-  static ChainComboHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-  // Lets its counters and their layouts go.
-  ~ChainComboHud() override;
-
-  // Waits for both counter layouts (a failed one counts as loaded), then
-  // makes the counters over them; its combo counter becomes the attached
-  // one.
-  bool query() override;
-  // The counters' updates and draws (each only while active).
-  void hudParallelUpdate(float dt) override;
-  void hudParallelPostUpdate(float dt) override;
-  SkillKillCounter* skillKillCounter() const { return skillKill_; }
-  ComboCounter* comboCounter() const { return combo_; }
-
-  // The skill-kill counter's closing: an attached, active combo counter
-  // (chain_combo_counter.h, not owned) plays "instant_in".
-  void playInstantIn();
-  void setComboCounter(ComboCounter* counter) { comboCounter_ = counter; }
-  // The calls of playInstantIn so far.
-  std::int32_t instantInCount() const { return instantIns_; }
-
-private:
-  friend class HudInstance<ChainComboHud>;
-  explicit ChainComboHud(ovn::TaskBase* parent);
-
-  ovn::D2aTask* comboLayout_ = nullptr;
-  ovn::D2aTask* skillKillLayout_ = nullptr;
-  ComboCounter* combo_ = nullptr;
-  SkillKillCounter* skillKill_ = nullptr;
-  ComboCounter* comboCounter_ = nullptr;
-  std::int32_t instantIns_ = 0;
 };
 
 class SupportCutInHud final : public HudBase {

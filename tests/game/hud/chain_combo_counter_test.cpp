@@ -14,7 +14,7 @@
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
-#include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/chain_combo_hud.h"
 #include "game/ui/d2a_tree.h"
 #include "platform/file/file.h"
 #include "tests/support/counter_layout_writer.h"
@@ -68,53 +68,59 @@ protected:
 };
 
 TEST_F(ChainCounterTest, SkillKillsAddUpAndCloseThreeSecondsAfterTheLastTellingTheChainComboHudUntilTheOutEnds) {
-  skillKill_ = load(SkillKillCounter::kLayoutFile);
-  combo_ = load(ComboCounter::kLayoutFile);
   ChainComboHud* hud = ChainComboHud::createInstance(&root_);
-  ComboCounter combo(combo_.get());
+  for (int i = 0; i < 1000 && !hud->query(); ++i) ovn::Loader::getInstance()->update();
+  ASSERT_NE(hud->skillKillCounter(), nullptr);
+  ComboCounter& combo = *hud->comboCounter();
+  SkillKillCounter& counter = *hud->skillKillCounter();
+  ovn::D2aTask& layout = *counter.layout();
+  const auto shown = [&layout] { return number(layout, SkillKillCounter::kNumberChild, SkillKillCounter::kNumberText); };
   combo.pushValue(7);
-  hud->setComboCounter(&combo);
-  SkillKillCounter counter(skillKill_.get());
   counter.update(kCounterFrame);  // inactive: nothing
   EXPECT_EQ(counter.timer(), 0.0f);
   counter.pushValue(1);
-  EXPECT_EQ(skillKillNumber(), u"1");
+  EXPECT_EQ(shown(), u"1");
   EXPECT_EQ(counter.state(), SkillKillCounter::kIn);
-  EXPECT_TRUE(skillKill_->isPlayingLabel("in"));
+  EXPECT_TRUE(layout.isPlayingLabel("in"));
   for (int i = 0; i < 15; ++i) counter.update(kCounterFrame);
   EXPECT_EQ(counter.state(), SkillKillCounter::kLoop);
   counter.pushValue(1);
-  EXPECT_EQ(skillKillNumber(), u"2");
+  EXPECT_EQ(shown(), u"2");
   EXPECT_EQ(counter.state(), SkillKillCounter::kCount);
   counter.pushValue(1);
-  EXPECT_EQ(skillKillNumber(), u"3");
-  EXPECT_TRUE(skillKill_->isPlayingLabel("count"));
+  EXPECT_EQ(shown(), u"3");
+  EXPECT_TRUE(layout.isPlayingLabel("count"));
   // 2.75 s after the third push it still shows; at 3 s "out" plays and the
-  // chain-combo HUD hears of it (quarter seconds add up exactly).
+  // chain-combo HUD's combo counter plays "instant_in" (quarter seconds add
+  // up exactly).
   for (int i = 0; i < 11; ++i) counter.update(0.25f);
   EXPECT_NE(counter.state(), SkillKillCounter::kOut);
-  EXPECT_EQ(hud->instantInCount(), 0);
+  EXPECT_NE(combo.state(), ComboCounter::kInstantIn);
   counter.update(0.25f);
   EXPECT_EQ(counter.state(), SkillKillCounter::kOut);
   EXPECT_EQ(counter.count(), 0);
-  EXPECT_EQ(hud->instantInCount(), 1);
   EXPECT_EQ(combo.state(), ComboCounter::kInstantIn);
-  EXPECT_EQ(skillKillNumber(), u"3");  // kept until the out has ended
+  EXPECT_EQ(shown(), u"3");  // kept until the out has ended
+  // Every update of the out tells the HUD again.
   int updates = 1;
   while (counter.isActive() && updates < 100) {
+    combo.pushValue(8);
     counter.update(kCounterFrame);
+    if (counter.isActive()) {
+      EXPECT_EQ(combo.state(), ComboCounter::kInstantIn) << updates;
+    }
     ++updates;
   }
   EXPECT_FALSE(counter.isActive());
-  EXPECT_EQ(hud->instantInCount(), updates);  // every update of the out
   EXPECT_GT(updates, 2);  // the out spans several updates
-  EXPECT_EQ(skillKillNumber(), u"0");
+  EXPECT_EQ(shown(), u"0");
+  combo.pushValue(9);
   counter.update(kCounterFrame);
-  EXPECT_EQ(hud->instantInCount(), updates);
+  EXPECT_EQ(combo.state(), ComboCounter::kCount);
   // A push after that starts again from "in" with the pushed value alone.
   counter.pushValue(4);
   EXPECT_EQ(counter.state(), SkillKillCounter::kIn);
-  EXPECT_EQ(skillKillNumber(), u"4");
+  EXPECT_EQ(shown(), u"4");
 }
 
 TEST_F(ChainCounterTest, TheNumbersStopAtTheirCaps) {
@@ -158,24 +164,6 @@ TEST_F(ChainCounterTest, TheComboClosesAtOnceAndSwitchesFromInstantInToCount) {
   bare.update(kCounterFrame);
   bare.close();
   EXPECT_FALSE(bare.isActive());
-}
-
-TEST_F(ChainCounterTest, TheChainComboHudMakesItsCountersOverItsOwnLayouts) {
-  ChainComboHud* hud = ChainComboHud::createInstance(&root_);
-  ASSERT_NE(hud, nullptr);
-  EXPECT_EQ(hud->comboCounter(), nullptr);
-  for (int i = 0; i < 1000 && !hud->query(); ++i) ovn::Loader::getInstance()->update();
-  ASSERT_NE(hud->comboCounter(), nullptr);
-  ASSERT_NE(hud->skillKillCounter(), nullptr);
-  EXPECT_EQ(hud->comboCounter()->layout()->state(), ovn::D2aTask::kStateReady);
-  EXPECT_EQ(hud->skillKillCounter()->layout()->state(), ovn::D2aTask::kStateReady);
-  // Its passes run the counters; its own combo counter is the attached one.
-  hud->skillKillCounter()->pushValue(2);
-  hud->comboCounter()->pushValue(5);
-  hud->hudParallelUpdate(kCounterFrame);
-  EXPECT_EQ(hud->skillKillCounter()->state(), SkillKillCounter::kIn);
-  hud->playInstantIn();
-  EXPECT_EQ(hud->comboCounter()->state(), ComboCounter::kInstantIn);
 }
 
 }  // namespace

@@ -248,7 +248,8 @@ TEST_F(HeroStatusTest, TheComboRunsOnItsTimerAndEndsWithItsMessage) {
   std::vector<Posted> got = take();
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[2].code, HeroStatus::kMessageComboUpdate);
-  EXPECT_EQ(got[2].ints, (std::vector<std::int32_t>{1, 4}));
+  EXPECT_EQ(got[2].ints, std::vector<std::int32_t>{1});
+  EXPECT_EQ(got[2].second, std::vector<std::int32_t>{4});
   EXPECT_EQ(got[3].ints, std::vector<std::int32_t>{4});
   EXPECT_EQ(status_.maxCombo(), 4);
   EXPECT_FLOAT_EQ(status_.comboTimer(), 2.0f);
@@ -432,7 +433,8 @@ TEST_F(HeroStatusTest, TheDamageGaugeResetsToItsEmptyValueAndTheComboStopsAtItsC
   for (const Posted& p : take()) {
     if (p.code != HeroStatus::kMessageComboUpdate) continue;
     ++updates;
-    EXPECT_EQ(p.ints, (std::vector<std::int32_t>{1, HeroStatus::kCounterCap}));
+    EXPECT_EQ(p.ints, std::vector<std::int32_t>{1});
+    EXPECT_EQ(p.second, std::vector<std::int32_t>{HeroStatus::kCounterCap});
   }
   EXPECT_EQ(updates, 2);
 }

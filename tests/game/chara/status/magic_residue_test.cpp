@@ -105,8 +105,9 @@ protected:
     ASSERT_NE(residue_, nullptr);
     recorder_ = new message::MessageSubscription(1 | 2048, [this](const message::messageData& m) {
       if (m.code == MagicResidue::kMessageDelivered || m.code == MagicResidue::kMessageCollected) {
-        Report report{m.code, {}, {}};
+        Report report{m.code, {}, {}, {}};
         for (std::uint32_t i = 0; i < m.data.intsA.size(); ++i) report.ints.push_back(m.data.intsA.at(i));
+        for (std::uint32_t i = 0; i < m.data.intsB.size(); ++i) report.second.push_back(m.data.intsB.at(i));
         for (std::uint32_t i = 0; i < m.data.floats.size(); ++i) report.floats.push_back(m.data.floats.at(i));
         reports_.push_back(report);
       }
@@ -124,6 +125,7 @@ protected:
     std::int32_t code;
     std::vector<std::int32_t> ints;
     std::vector<float> floats;
+    std::vector<std::int32_t> second;
   };
   std::vector<Report> take() {
     messages_->dispatchMain(0.0f);
@@ -226,9 +228,10 @@ TEST_F(MagicResidueTest, OrbsFlyToTheHeroAndFillItsGauges) {
   std::int32_t total = 0;
   for (const Report& report : take()) {
     ASSERT_EQ(report.code, MagicResidue::kMessageCollected);
-    ASSERT_EQ(report.ints.size(), 2u);
-    EXPECT_EQ(report.ints[0], 2);
-    total += report.ints[1];
+    // The selector in the first list, the amount in the second.
+    ASSERT_EQ(report.ints, std::vector<std::int32_t>{2});
+    ASSERT_EQ(report.second.size(), 1u);
+    total += report.second[0];
   }
   EXPECT_EQ(total, 8);
 }
@@ -295,7 +298,8 @@ TEST_F(MagicResidueTest, CollectingAllDeliversSilentlyAndReportsThePairsOnce) {
   residue_->postExecute(kFrame);
   reports = take();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].ints, (std::vector<std::int32_t>{2, 14}));
+  EXPECT_EQ(reports[0].ints, std::vector<std::int32_t>{2});
+  EXPECT_EQ(reports[0].second, std::vector<std::int32_t>{14});
 }
 
 TEST_F(MagicResidueTest, WhileTheHeroFollowsOrbsStartAtTheHero) {
