@@ -102,6 +102,7 @@
 #include "game/chara/kind/costume_manager.h"
 #include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_services.h"
+#include "game/event/subtask/event_sub_task_services.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
@@ -583,6 +584,55 @@ const vask::EventServices kEventServices = [] {
     return result && result->isBusy();
   };
   services.isMenuTaskPresent = [] { return vask::MenuTask::getInstance() != nullptr; };
+  return services;
+}();
+
+// The enemy and system sub-tasks of the events ask the enemy manager and
+// the actor manager. Units are named by text; group operations act on the
+// units of that name.
+const vask::EventSubTaskServices kEventSubTaskServices = [] {
+  vask::EventSubTaskServices services;
+  services.enemyManagerExists = [] { return vask::EnemyManager::getInstance() != nullptr; };
+  services.isEnemyManagerActive = [] {
+    const vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+    return enemies && enemies->isActive();
+  };
+  services.spawnUnit = [](const char* name) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->activateUnitsByName(name);
+  };
+  services.setEventHold = [](bool hold) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setEnemiesHold(hold);
+  };
+  services.deleteGroup = [](const char* name) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->removeUnitsByName(name);
+  };
+  services.deleteUnit = services.deleteGroup;
+  services.killGroup = [](const char* name) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->defeatUnitsByName(name);
+  };
+  services.killUnit = services.killGroup;
+  services.withdrawGroup = [](const char* name) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->withdrawMembersByName(name);
+  };
+  services.withdrawUnit = services.withdrawGroup;
+  services.setUnitHp = [](const char* name, std::int32_t percent) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) {
+      enemies->setHpScaleByName(name, static_cast<float>(percent));
+    }
+  };
+  services.setUnitPosition = [](const char* name, const ovn::math::Vector4& position) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setUnitPositionByName(name, position);
+  };
+  services.setUnitControlMode = [](const char* name, std::int32_t mode) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setUnitCommandByName(name, mode);
+  };
+  services.setPlayerControl = [](bool enable, std::int32_t) {
+    vask::ActorManager* actors = vask::ActorManager::getInstance();
+    vask::ActorBase* player = actors ? actors->getPlayerActor(true) : nullptr;
+    if (!player) return false;
+    player->setControllable(enable);
+    return true;
+  };
   return services;
 }();
 
@@ -1566,6 +1616,7 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
+  setEventSubTaskServices(&kEventSubTaskServices);
   // The invoker makes and drives its event actors through their factory.
   setEventActorSide(&EventActorFactory::invokerSide());
   // The 3D cut scenes drive the stage's characters, fighters and camera.
@@ -1641,6 +1692,7 @@ void uninstallGameStart() {
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
   setEventServices(nullptr);
+  setEventSubTaskServices(nullptr);
   setEventActorSide(nullptr);
   setEvent3dServices(nullptr);
   GameTimer::setHolds(nullptr);

@@ -374,7 +374,8 @@ public:
   // starts the freeze steps; step runs them each frame (eventHide on every
   // enemy, hero and mob, then, once the heroes have settled, the shots hold
   // and 100002, 100003 go out); release (100005) lets everything go again
-  // and posts 100006.
+  // and posts 100006. The begin holds the event enemies' hold state
+  // (EventEnemy::changeHold) and the release lets it go.
   void beginBattleEnd();
   void stepBattleEnd();
   void releaseBattleEnd();

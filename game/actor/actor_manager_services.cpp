@@ -25,6 +25,7 @@
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/chara/status/chara_status.h"
+#include "game/event/subtask/event_enemy.h"
 #include "game/net/net_task.h"
 #include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
@@ -71,6 +72,7 @@ void ActorManager::beginBattleEnd() {
   if (ActorBase* player = getPlayerActor(false)) player->addActorFlags(ActorBase::kActorInputBlocked);
   endOfBattleSwitch_ = 1;
   freezeStep_ = 1;
+  if (EventEnemy* enemies = EventEnemy::getInstance()) enemies->changeHold(false);
 }
 
 void ActorManager::stepBattleEnd() {
@@ -106,6 +108,7 @@ void ActorManager::releaseBattleEnd() {
     HeldWalk walk(*this, category);
     for (std::size_t i = 0; i < walk.count(); ++i) walk.at(i)->eventShow();
   }
+  if (EventEnemy* enemies = EventEnemy::getInstance()) enemies->changeHold(true);
   message::sendMessageData(message::MessageHeader{kCategory32, 100006, -1}, message::ROUTE_LOCAL, false);
 }
 

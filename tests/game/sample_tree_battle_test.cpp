@@ -57,6 +57,10 @@
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
+#include "game/event/subtask/event_effect.h"
+#include "game/event/subtask/event_enemy.h"
+#include "game/event/subtask/event_render.h"
+#include "game/event/subtask/event_system.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/event_sequence.h"
@@ -215,6 +219,14 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   // event its victory plays the 3D cut scene with is declared.
   ASSERT_NE(EventManager::getInstance(), nullptr);
   EXPECT_TRUE(EventManager::getInstance()->isStageReady());
+  // The stage's effect, enemy, system and render sub-tasks started before
+  // the battle runs.
+  const EventSubTask* started[] = {EventEffect::getInstance(), EventEnemy::getInstance(), EventSystem::getInstance(),
+                                   EventRenderPostFx::getInstance(), EventRenderMaterial::getInstance()};
+  for (const EventSubTask* task : started) {
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->state(), EventSubTask::kStateStarted) << EventSubTask::kindName(task->kind());
+  }
   ASSERT_NE(EventInvoker::getInstance(), nullptr);
   EXPECT_EQ(EventInvoker::getInstance()->listLoadResult(), 1);
   EXPECT_NE(EventInvoker::getInstance()->findTask(EventInvoker::kPlay3dEventName), nullptr);

@@ -3,7 +3,7 @@
 // runtime while it prepares and plays: the actors that drive the stage,
 // the main actor it plays for, the player's and the enemies' event
 // switches, the special-skill formation, the camera-animation lists, the
-// area loader's map resources and the event system's map switch. The composition root (game/game_start.cpp)
+// area loader's map resources. The composition root (game/game_start.cpp)
 // installs the table; a missing table or entry is an absent singleton: the
 // step that uses it is skipped and questions get their absent answer.
 //
@@ -57,11 +57,6 @@ struct Event3dServices {
   // Clears the event-pause flag; with restoreFlag the event flag becomes
   // flag; with allEnemies every enemy is switched on again.
   void (*giveBackEnemies)(bool restoreFlag, std::uint8_t flag, bool allEnemies) = nullptr;
-
-  // The event system hides the stage's map (keepSky: all but the sky) and
-  // shows it again.
-  void (*hideMap)(bool keepSky) = nullptr;
-  void (*showMap)(bool keepSky) = nullptr;
 
   // The camera controller's camera-animation list named name with the
   // files; its id (-1 without a controller); still loading; released.

@@ -19,6 +19,7 @@
 #include "game/event/event3d/event3d_task.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/event/subtask/event_system.h"
 #include "game/resource/effect_pool.h"
 #include "game/stage/scene_effect_area.h"
 
@@ -592,11 +593,11 @@ void Event3dTask::onPlayStart() {
     area->blendTo(getSceneEffectBase(), 0.0f);
   }
   event3dPostCameraCut();
-  if (event3dHas(&Event3dServices::hideMap)) {
+  if (EventSystem* system = EventSystem::getInstance()) {
     if (kind_ == kKindEnemiesOff || mapMode_ == kMapHidden || kind_ == kKindCharacter) {
-      event3dServices()->hideMap(false);
+      system->changeMapHide(false, 0);
     } else if (mapMode_ == kMapSkyOnly) {
-      event3dServices()->hideMap(true);
+      system->changeMapHideMarked(false);
     }
   }
   if (timer) {
@@ -632,11 +633,11 @@ void Event3dTask::onPlayStart() {
 
 void Event3dTask::onPlayEnd() {
   if (kind_ != kKindCharacter && fadeOnFinish_) event3dFadeIn(kEndFadeSeconds);
-  if (event3dHas(&Event3dServices::showMap)) {
+  if (EventSystem* system = EventSystem::getInstance()) {
     if (kind_ == kKindCharacter || kind_ == kKindEnemiesOff || mapMode_ == kMapHidden) {
-      event3dServices()->showMap(false);
+      system->changeMapHide(true, 0);
     } else if (mapMode_ == kMapSkyOnly) {
-      event3dServices()->showMap(true);
+      system->changeMapHideMarked(true);
     }
   }
   if (SceneEffectArea* area = SceneEffectArea::getInstance()) {

@@ -26,6 +26,7 @@
 #include "game/event/runtime/event_stack.h"
 #include "game/event/runtime/event_task.h"
 #include "game/event/service/event_skip_manager.h"
+#include "game/event/subtask/event_effect.h"
 #include "game/database/hero_data.h"
 #include "game/event/command/event_command_base.h"
 #include "game/net/net_matching.h"
@@ -768,6 +769,7 @@ void EventInvoker::leaveEventMode() {
     if (factorySide_->finishAll) factorySide_->finishAll(factory_);
     if (factorySide_->setReleaseOnZero) factorySide_->setReleaseOnZero(factory_, true);
   }
+  if (EventEffect* effects = EventEffect::getInstance()) effects->releaseUnkept();
 }
 
 void EventInvoker::leaveStep() {

@@ -19,6 +19,11 @@
 #include "game/event/runtime/command_argument.h"
 #include "game/event/service/event_config_file.h"
 #include "game/event/service/event_input_manager.h"
+#include "game/event/service/event_resource_store.h"
+#include "game/event/subtask/event_effect.h"
+#include "game/event/subtask/event_enemy.h"
+#include "game/event/subtask/event_render.h"
+#include "game/event/subtask/event_system.h"
 #include "game/event/subtask/event_sub_task.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/net/net_task.h"
@@ -52,6 +57,7 @@ EventManager::EventManager(ovn::TaskBase* parent)
   if (characterList_) characterList_->requestLoad();
   if (replaceTextIdList_) replaceTextIdList_->requestLoad();
   inputManager_ = new ("EventInputManager") EventInputManager(this);
+  EventResourceStore::createInstance();
 }
 
 bool EventManager::areConfigListsLoading() const {
@@ -266,6 +272,7 @@ bool EventManager::isStageReady() {
   if (stageState_ != 1) return true;
   const EventInvoker* invoker = EventInvoker::getInstance();
   if (invoker && invoker->listLoadResult() != 1) return false;
+  if (const EventResourceStore* store = EventResourceStore::getInstance(); store && store->isAnyLoading()) return false;
   for (const EventSubTask* task : subTasks_) {
     if (task->state() != EventSubTask::kStateStarted) return false;
   }
@@ -283,15 +290,30 @@ void EventManager::listSubTask(EventSubTask* task) {
 
 void EventManager::setTask(std::uint32_t flags) {
   if (flags & 0x1) D2aTheaterFrameManager::createInstance(this);
+  if (flags & 0x10) listSubTask(EventEffect::setTask());
+  if (flags & 0x20) listSubTask(EventEnemy::setTask());
+  if (flags & 0x100) listSubTask(EventSystem::setTask());
   if (flags & 0x200) listSubTask(EventUI::setTask());
+  if (flags & 0x400) listSubTask(EventRenderPostFx::setTask());
+  if (flags & 0x800) listSubTask(EventRenderMaterial::setTask());
   if (flags & 0x1000) listSubTask(EventTransition::setTask());
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->reset();
   if (inputManager_) inputManager_->enable();
 }
 
+std::int32_t EventManager::getEnemyHoldState() const {
+  const EventEnemy* enemies = EventEnemy::getInstance();
+  return enemies ? enemies->getHoldState() : -1;
+}
+
 void EventManager::clearTasks() {
   for (EventSubTask* task : subTasks_) task->finish();
+  EventEffect::destroyInstance();
+  EventEnemy::destroyInstance();
+  EventSystem::destroyInstance();
   EventUI::destroyInstance();
+  EventRenderPostFx::destroyInstance();
+  EventRenderMaterial::destroyInstance();
   EventTransition::destroyInstance();
   subTasks_.clear();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();
@@ -354,6 +376,7 @@ void EventManager::runFrame(float dt) {
   EventInvoker* invoker = EventInvoker::getInstance();
   if (invoker) invoker->update(dt);
   for (std::uint32_t i = 0; i < subTasks_.count(); ++i) subTasks_[i]->update(dt);
+  if (EventResourceStore* store = EventResourceStore::getInstance()) store->update();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->update(dt);
   updateHudAllowed();
   eventModeIdle_ = invoker && invoker->eventMode() == 0;
@@ -370,6 +393,7 @@ void EventManager::executePaused(float dt) {
   for (std::uint32_t i = 0; i < subTasks_.count(); ++i) {
     if (subTasks_[i]->runsWhilePaused()) subTasks_[i]->update(dt);
   }
+  if (EventResourceStore* store = EventResourceStore::getInstance()) store->update();
   applyBacklogSwitch();
 }
 
@@ -546,6 +570,7 @@ EventManager::~EventManager() {
   D2AMessageSelection::destroyInstance();
   delete characterList_;
   delete replaceTextIdList_;
+  EventResourceStore::destroyInstance();
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;
 }

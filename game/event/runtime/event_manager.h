@@ -143,8 +143,9 @@ public:
   std::uint8_t prepareStage(const ovn::SimpleVector<ovn::SimpleString>& listNames,
                             const ovn::SimpleVector<ovn::SimpleString>& eventNames, std::uint8_t flag);
   bool isStageReady();
-  // Creates the sub-tasks of the bits of flags (0x200 EventUI, 0x1000
-  // EventTransition) and, for the theater family (0x1), the theater's
+  // Creates the sub-tasks of the bits of flags (0x10 EventEffect, 0x20
+  // EventEnemy, 0x100 EventSystem, 0x200 EventUI, 0x400 EventRenderPostFx,
+  // 0x800 EventRenderMaterial, 0x1000 EventTransition) and, for the theater family (0x1), the theater's
   // screen frame as a child task (once, kept until the manager ends); lists
   // each sub-task once: a sub-task already listed is not
   // appended again (it would be stepped twice a frame).
@@ -152,6 +153,8 @@ public:
   // Finishes every listed sub-task, then deletes them; the list empties.
   void clearTasks();
   std::uint32_t subTaskCount() const { return subTasks_.count(); }
+  // The event enemy sub-task's hold state; -1 without that sub-task.
+  std::int32_t getEnemyHoldState() const;
   std::uint8_t stageFlag() const { return stageFlag_; }
 
   void execute(float dt) override;

@@ -15,6 +15,8 @@
 #include "game/actor/effect_request.h"
 #include "game/chara/damage/hit_info.h"
 #include "game/chara/status/chara_status.h"
+#include "game/event/subtask/event_enemy.h"
+#include "game/event/subtask/event_sub_task_services.h"
 #include "game/stage/game_task.h"
 #include "tests/game/actor/actor_fixture.h"
 
@@ -318,6 +320,24 @@ TEST_F(ActorServicesTest, ABusyPlayerHeroHoldsTheBattleEndBackOffline) {
   manager_->stepBattleEnd();
   EXPECT_EQ(manager_->getFreezeStep(), 2);
   game->setPlayer(nullptr);
+}
+
+// Holding the stage's actors for an event holds the event enemies too, and
+// letting them go releases the hold.
+TEST_F(ActorServicesTest, TheEventHoldOfTheActorsIsTheEventEnemiesHold) {
+  EventSubTaskServices services;
+  services.enemyManagerExists = [] { return true; };
+  setEventSubTaskServices(&services);
+  EventEnemy* enemies = EventEnemy::setTask();
+  ASSERT_NE(enemies, nullptr);
+  manager_->releaseBattleEnd();  // nothing held yet: ignored
+  EXPECT_EQ(enemies->getHoldState(), -1);
+  manager_->beginBattleEnd();
+  EXPECT_EQ(enemies->getHoldState(), 1);
+  manager_->releaseBattleEnd();
+  EXPECT_EQ(enemies->getHoldState(), 0);
+  EventEnemy::destroyInstance();
+  setEventSubTaskServices(nullptr);
 }
 
 TEST_F(ActorServicesTest, OnlyMajorActorsOfALiveOwnerAreKilled) {

@@ -12,6 +12,7 @@
 
 #include "engine/diag/crash_info.h"
 #include "game/event/runtime/event_services.h"
+#include "game/event/subtask/event_effect.h"
 #include "game/net/net_matching.h"
 #include "tests/game/event/event_fixture.h"
 
@@ -79,6 +80,13 @@ TEST_F(EventModeTest, ABlockingEventTakesTheStageAndHandsItBack) {
   addEvent("ev_block", "test_pushCommand(0, 0, 0, 0.5, 0)", "setCoroutineNormalFlag()");
   addEvent("ev_after", "test_pushCommand(0, 0, 0, 0.2, 0)");
   loadEvents({"ev_block", "ev_after"});
+  // The stage's effect packages: the kept one outlives the event mode.
+  manager_->setTask(0x10);
+  EventEffect* effects = EventEffect::getInstance();
+  ASSERT_NE(effects, nullptr);
+  effects->loadPackage("kept.efp", 1);
+  effects->loadPackage("local.efp", 2);
+  effects->setKeep(0, true);
   ASSERT_TRUE(invoker_->startEvent("ev_block", 0, false, 0));
   frame(kDt);
   EXPECT_EQ(invoker_->eventMode(), 1);
@@ -117,7 +125,10 @@ TEST_F(EventModeTest, ABlockingEventTakesTheStageAndHandsItBack) {
   EXPECT_EQ(seen(EventInvoker::kCodeModeReady)[0].data.routing, message::ROUTE_LOCAL);  // offline
   EXPECT_EQ(task("ev_block")->state(), EventTask::kStateRunning);
 
+  EXPECT_EQ(effects->packageCount(), 2u);
   ASSERT_TRUE(runUntilMode(0, 20));
+  EXPECT_EQ(effects->packageCount(), 1u);
+  EXPECT_EQ(effects->findIndex(1), 0);
   EXPECT_EQ(seen(EventInvoker::kCodeModeEnd).size(), 0u);  // posted, delivered next frame
   EXPECT_FALSE(enemyStop_);
   EXPECT_TRUE(manager_->isAreaLoadEnabled());

@@ -7,6 +7,12 @@
 #include "engine/app/task_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
+#include "engine/render/config/render_config.h"
+#include "game/event/subtask/event_effect.h"
+#include "game/event/subtask/event_enemy.h"
+#include "game/event/subtask/event_render.h"
+#include "game/event/subtask/event_sub_task_services.h"
+#include "game/event/subtask/event_system.h"
 #include "game/event/subtask/interpolate_value_chunk.h"
 
 namespace vask {
@@ -67,10 +73,24 @@ TEST(EventSubTaskTest, TheManagerListsEachSubTaskOnceAndWaitsForItsStart) {
   EventManager* manager = EventManager::createInstance(&parent);
   ASSERT_NE(manager, nullptr);
   EXPECT_TRUE(manager->isStageReady());
+  static bool enemiesActive = false;
+  enemiesActive = false;
+  EventSubTaskServices services;
+  services.isEnemyManagerActive = [] { return enemiesActive; };
+  setEventSubTaskServices(&services);
   manager->prepareStage({}, {}, 0);
   manager->setTask(0x200);  // already listed by the preparation
-  EXPECT_EQ(manager->subTaskCount(), 2u);
+  EXPECT_EQ(manager->subTaskCount(), 7u);
   EXPECT_FALSE(manager->isStageReady());  // the list loader has not run
+  // The enemy sub-task waits for a running enemy manager, the render ones
+  // for the render settings.
+  for (int frame = 0; frame < 8; ++frame) manager->execute(0.1f);
+  EXPECT_FALSE(manager->isStageReady());
+  EXPECT_EQ(EventEnemy::getInstance()->state(), EventSubTask::kStateNew);
+  EXPECT_EQ(EventRenderPostFx::getInstance()->state(), EventSubTask::kStateNew);
+  EXPECT_EQ(EventEffect::getInstance()->state(), EventSubTask::kStateStarted);
+  enemiesActive = true;
+  ovn::RenderConfig::create();
   int frames = 0;
   while (!manager->isStageReady() && frames < 8) {
     manager->execute(0.1f);
@@ -78,10 +98,22 @@ TEST(EventSubTaskTest, TheManagerListsEachSubTaskOnceAndWaitsForItsStart) {
   }
   EXPECT_TRUE(manager->isStageReady());
   EXPECT_EQ(EventUI::getInstance()->state(), EventSubTask::kStateStarted);
+  EXPECT_EQ(EventRenderMaterial::getInstance()->state(), EventSubTask::kStateStarted);
+  EXPECT_EQ(manager->getEnemyHoldState(), -1);
   manager->resetStage();
   EXPECT_EQ(manager->subTaskCount(), 0u);
   EXPECT_EQ(EventUI::getInstance(), nullptr);
+  for (const EventSubTask* gone : {static_cast<const EventSubTask*>(EventEffect::getInstance()),
+                                   static_cast<const EventSubTask*>(EventEnemy::getInstance()),
+                                   static_cast<const EventSubTask*>(EventSystem::getInstance()),
+                                   static_cast<const EventSubTask*>(EventRenderPostFx::getInstance()),
+                                   static_cast<const EventSubTask*>(EventRenderMaterial::getInstance())}) {
+    EXPECT_EQ(gone, nullptr);
+  }
+  EXPECT_EQ(manager->getEnemyHoldState(), -1);
   parent.destroyChildren();
+  ovn::RenderConfig::destroy();
+  setEventSubTaskServices(nullptr);
 }
 
 TEST(InterpolateValueChunkTest, AChannelArrivesOnTheStepThatReachesItsDuration) {

@@ -13,10 +13,12 @@
 
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
+#include "engine/render/config/render_config.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
 #include "game/database/stage_list.h"
 #include "game/database/tutorial.h"
+#include "game/event/subtask/event_sub_task_services.h"
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
@@ -36,6 +38,11 @@ protected:
     DatabaseFixture::SetUp();
     saveFolder_ = std::make_unique<SaveFolder>();
     messages_ = message::MessageSystem::create(&root_);
+    // A stage's event sub-tasks start once an enemy manager runs and the
+    // render settings exist, as they do in the game.
+    setEventSubTaskServices(&stageSubTaskServices());
+    ownsRenderConfig_ = ovn::RenderConfig::getInstance() == nullptr;
+    ovn::RenderConfig::create();
   }
   void TearDown() override {
     root_.destroyChildren();
@@ -47,8 +54,19 @@ protected:
     setGameMode(kGameModeMainMenu);
     setFlowServices(nullptr);
     setStepEcho(nullptr);
+    setEventSubTaskServices(nullptr);
+    if (ownsRenderConfig_) ovn::RenderConfig::destroy();
     DatabaseFixture::TearDown();
   }
+  static const EventSubTaskServices& stageSubTaskServices() {
+    static const EventSubTaskServices services = [] {
+      EventSubTaskServices s;
+      s.isEnemyManagerActive = [] { return true; };
+      return s;
+    }();
+    return services;
+  }
+  bool ownsRenderConfig_ = false;
 
   // Ends every task under the root but the message system.
   void endTasks() {

@@ -27,6 +27,7 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
 #include "game/event/event3d/event3d_task.h"
+#include "game/event/subtask/event_system.h"
 #include "game/stage/scene_effect_area.h"
 #include "tests/support/event3d_document_writer.h"
 
@@ -86,7 +87,6 @@ struct Event3dTaskTestWorld {
   bool enemiesOff = false;
   bool allEnemiesOff = false;
   bool eventPause = false;
-  int mapHidden = 0;  // 0 shown, 1 hidden, 2 hidden but the sky
   std::vector<std::string> calls;
 };
 
@@ -134,8 +134,6 @@ Event3dServices event3dTaskTestServices() {
     if (restore) event3dTaskTestWorld->enemyFlag = flag;
     if (all) event3dTaskTestWorld->allEnemiesOff = false;
   };
-  s.hideMap = [](bool sky) { event3dTaskTestWorld->mapHidden = sky ? 2 : 1; };
-  s.showMap = [](bool) { event3dTaskTestWorld->mapHidden = 0; };
   return s;
 }
 
@@ -561,6 +559,8 @@ TEST_F(Event3dTaskTest, AnAbsoluteScenePlaysWhereGivenOthersBesideTheMainActor) 
 TEST_F(Event3dTaskTest, TheSceneGivesBackWhatItTookAlsoWhenStoppedWhileWaiting) {
   SceneEffectArea* area = SceneEffectArea::createInstance(&root_);
   ASSERT_NE(area, nullptr);
+  EventSystem* system = EventSystem::setTask();
+  ASSERT_NE(system, nullptr);
   ovn::Timer* timer = ovn::Timer::getInstance();
   for (bool stopWhileWaiting : {false, true}) {
     timer->slowDownActive_ = false;
@@ -580,7 +580,7 @@ TEST_F(Event3dTaskTest, TheSceneGivesBackWhatItTookAlsoWhenStoppedWhileWaiting) 
     addAct(0, 0, 30, "a");
     playNow();
     EXPECT_TRUE(timer->slowDownActive_);
-    EXPECT_EQ(world_.mapHidden, 1);
+    EXPECT_EQ(system->mapHideDepth(), -1);
     EXPECT_EQ(world_.heroSwitch, 0);
     EXPECT_TRUE(world_.enemiesOff && world_.allEnemiesOff && world_.eventPause);
     EXPECT_EQ(world_.enemyFlag, 1);
@@ -599,13 +599,17 @@ TEST_F(Event3dTaskTest, TheSceneGivesBackWhatItTookAlsoWhenStoppedWhileWaiting) 
     EXPECT_FLOAT_EQ(timer->slowDownTimeLeft_, -1.0f);
     EXPECT_EQ(area->overrideFlags_, 0u);
     EXPECT_FLOAT_EQ(area->current_.bloomWeight, bloomBefore);
-    EXPECT_EQ(world_.mapHidden, 0);
+    EXPECT_EQ(system->mapHideDepth(), 0);
+    // The first hide and the last release were told (once per play).
+    EXPECT_EQ(seen(EventSystem::kCodeMapHide).size(), stopWhileWaiting ? 2u : 1u);
+    EXPECT_EQ(seen(EventSystem::kCodeMapShow).size(), stopWhileWaiting ? 2u : 1u);
     EXPECT_EQ(world_.heroSwitch, 1);
     EXPECT_EQ(world_.enemyFlag, 0);
     EXPECT_FALSE(world_.enemiesOff || world_.allEnemiesOff || world_.eventPause);
     EXPECT_EQ(seen(Event3dTask::kCodeSceneEnd).size(), stopWhileWaiting ? 2u : 1u);
     log_.clear();
   }
+  EventSystem::destroyInstance();
 }
 
 TEST_F(Event3dTaskTest, TheSectionFiltersFollowTheGlobalPatternAndSwitches) {

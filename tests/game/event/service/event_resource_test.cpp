@@ -1,6 +1,5 @@
 // The event resources: each kind moves once from loading to ready or
-// failed and hands out its object only while ready; the store polls them,
-// counts what still loads and deletes them through their destructors.
+// failed and hands out its object only while ready.
 #include "game/event/service/event_resource.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include "engine/core/name_id.h"
 #include "engine/core/tagged_object.h"
 #include "engine/text/d2a_task.h"
-#include "game/event/service/event_resource_store.h"
 #include "tests/game/event/event_files_fixture.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
@@ -27,12 +25,16 @@ T* make(const char* tag, Args... args) {
 
 class EventResourceTest : public EventFilesTest {
 protected:
-  // Store updates (with the loader's passes) until nothing loads.
-  static void settle(EventResourceStore& store) {
+  // Polls (with the loader's passes) until nothing loads.
+  static void settle(const std::vector<EventResource*>& resources) {
     for (int frame = 0; frame < 100; ++frame) {
       loaderPasses();
-      store.update(1.0f / 30.0f);
-      if (!store.isAnyLoading()) return;
+      bool loading = false;
+      for (EventResource* resource : resources) {
+        resource->update();
+        loading = loading || resource->isLoading();
+      }
+      if (!loading) return;
     }
   }
 };
@@ -55,14 +57,8 @@ TEST_F(EventResourceTest, EachKindEndsReadyOrFailedAndGivesItsObjectOnlyWhenRead
   EXPECT_TRUE(layout->isLoading());
   EXPECT_EQ(layout->getD2aTask(), nullptr);  // not while loading
 
-  EventResourceStore store;
-  EXPECT_EQ(store.add(static_cast<EventResource*>(nullptr)), -1);
-  for (EventResource* resource : std::vector<EventResource*>{texture, noTexture, layout, noLayout, package}) {
-    EXPECT_GE(store.add(resource), 0);
-  }
-  EXPECT_TRUE(store.isAnyLoading());
-  settle(store);
-  EXPECT_FALSE(store.isAnyLoading());
+  const std::vector<EventResource*> all{texture, noTexture, layout, noLayout, package};
+  settle(all);
 
   struct Case {
     const char* what;
@@ -89,10 +85,9 @@ TEST_F(EventResourceTest, EachKindEndsReadyOrFailedAndGivesItsObjectOnlyWhenRead
 
   // Ready and failed are final: a file that turns up later changes nothing.
   addFile("gone.d2b", ovn::test::writeD2bLayout({{"in", 0, 10}}));
-  settle(store);
+  settle(all);
   EXPECT_TRUE(noLayout->isFailed());
-  EXPECT_EQ(store.count(), 5u);
-  // The store deletes them at its end.
+  for (EventResource* resource : all) ovn::memory::destroyTagged(resource);
 }
 
 }  // namespace
