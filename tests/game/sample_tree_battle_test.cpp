@@ -48,7 +48,9 @@
 #include "game/event/command/event_command_base.h"
 #include "game/event/actor/event3d_actor_camera.h"
 #include "game/event/actor/event3d_actor_hero.h"
+#include "game/event/event3d/event3d_act_effect.h"
 #include "game/event/event3d/event3d_actor_factory.h"
+#include "game/event/event3d/event3d_cut.h"
 #include "game/event/event3d/event3d_loader.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_model.h"
@@ -130,6 +132,7 @@
 #include "tests/game/sample_boot.h"
 #include "tests/support/matching_stub.h"
 #include "tests/support/player_panel_layout_writer.h"
+#include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree.h"
 #include "tests/support/temp_directory.h"
 
@@ -1711,6 +1714,88 @@ TEST_F(FirstPlayBattle, TheSampleSceneBindsTheHeroAndLoadsItsModel) {
   events3d->releaseLoader("en_ch004_01.event");
   runUntil(boot, [] { return false; }, 2);
   EXPECT_FALSE(events3d->hasLoader("en_ch004_01.event"));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The sample tree's 3D cut scene played on the first stage: its actions
+// place, turn, scale, animate and hide the scene's model over the frames
+// of its cut and its effect plays on the model; the scale goes back at the
+// end of its window,
+// the placement stays, and the wait marker holds the scene until it is
+// continued.
+TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
+  // The stage's event that plays 3D scenes, made blocking as a story
+  // event's is: it holds the event mode while its scene plays.
+  const std::string play3d = EventInvoker::kPlay3dEventName;
+  const std::string source = "function " + play3d + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
+                             "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
+                             "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\nend\n";
+  const std::string chunk = ovn::test::compileLuaChunk(source, ("=" + play3d).c_str());
+  ASSERT_FALSE(chunk.empty());
+  ASSERT_TRUE(tree_.writeFile("resource/target/win/script/" + play3d + ".luac", chunk));
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  Hero* hero = standingHero(boot);
+  ASSERT_NE(hero, nullptr);
+  Event3dManager* events3d = Event3dManager::getInstance();
+  ASSERT_NE(events3d, nullptr);
+  const auto mainActor = static_cast<std::int32_t>(hero->getNameHash());
+  Event3dLoaderRefCounter* loader =
+      events3d->loadEventForced("en_ch004_01.event", Event3dTask::kKindAbsolute, mainActor);
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(runUntil(boot, [&] { return events3d->prepare("en_ch004_01", mainActor); }, 600));
+  Event3dTask* scene = loader->getTask();
+  ASSERT_NE(scene, nullptr);
+  Event3dModel* model = nullptr;
+  for (std::uint32_t i = 0; i < scene->getActorFactory()->count(); ++i)
+    if (auto* m = dynamic_cast<Event3dModel*>(scene->getActorFactory()->at(i))) model = m;
+  ASSERT_TRUE(model && model->getModel());
+  const Event3dActEffect* aura = nullptr;
+  for (const Event3dSequence* sequence : scene->getCut(0)->getSequences())
+    for (const Event3dSection* section : sequence->getSections())
+      for (const Event3dAct* action : section->getActions())
+        if (auto* effect = dynamic_cast<const Event3dActEffect*>(action)) aura = effect;
+  ASSERT_NE(aura, nullptr);
+
+  // The event manager plays a loaded scene by its file-name id (kind 4)
+  // through the stage's event that plays 3D scenes.
+  message::appendData ask;
+  for (std::int32_t v : {0, 4, 0, static_cast<std::int32_t>(loader->fileNameId())}) ask.pushInt(v);
+  ask.intsB.push(0);
+  message::sendMessage({32, EventManager::kCodePlay3dEvent, 0}, message::ROUTE_LOCAL, false, ask);
+  // The aura plays on the model from the cut's start.
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->isPlaying() && scene->getCurrentFrame() >= 5.0f; }, 600))
+      << scene->getState() << " " << EventInvoker::getInstance()->eventMode();
+  EXPECT_TRUE(aura->playing);
+  ASSERT_GE(aura->handle, 0);
+  EXPECT_TRUE(ovn::EffectManager::getInstance()->isPlaying(model, aura->handle));
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->getCurrentFrame() >= 15.0f; }, 60))
+      << scene->getState() << " " << EventInvoker::getInstance()->eventMode();
+  const float frame = scene->getCurrentFrame();
+  // Within a frame of where the actions put it at the scene's frame.
+  EXPECT_NEAR(model->getPosition().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(model->getPosition().z, 9.0f * frame / 90.0f, 0.2f);
+  EXPECT_NEAR(model->getRotation().y, 1.5707963f * frame / 30.0f, 0.06f);
+  EXPECT_NEAR(model->getScale().x, 1.0f + (frame - 10.0f) / 10.0f, 0.2f);
+  EXPECT_TRUE(model->isVisible());
+  EXPECT_GE(model->getModel()->getMotionId(0), 0);  // the walk
+
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->isWaiting(); }, 120));
+  EXPECT_NEAR(model->getPosition().z, 4.5f, 0.2f);
+  EXPECT_NEAR(model->getRotation().y, 1.5707963f, 1e-4f);  // the end of its turn stays
+  EXPECT_NEAR(model->getScale().x, 1.0f, 1e-4f);           // the scale before the action
+  ASSERT_TRUE(events3d->continueAnyEvent(nullptr));
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->getCurrentFrame() >= 62.0f; }, 120));
+  EXPECT_FALSE(model->isVisible());
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->getCurrentFrame() >= 72.0f; }, 120));
+  EXPECT_TRUE(model->isVisible());
+  events3d->stopAll(true);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(aura->playing);
+  events3d->releaseLoader("en_ch004_01.event");
+  runUntil(boot, [] { return false; }, 8);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

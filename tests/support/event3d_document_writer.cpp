@@ -146,6 +146,92 @@ std::string event3dLargeDocument(std::int32_t cuts, std::int32_t sequences, std:
   return event3dDocument(document);
 }
 
+std::vector<Event3dXmlAction> event3dActorActions(float start, std::int32_t parentIndex) {
+  auto action = [start](const std::string& tag, float from, float to, const std::string& content) {
+    Event3dXmlAction a = event3dAction(tag, start + from, start + to);
+    a.content = content;
+    return a;
+  };
+  const std::string parent = std::to_string(parentIndex);
+  std::vector<Event3dXmlAction> actions = {
+      action("action.position", 0, 30, "<start position=\"0,0,0\"/><end position=\"30,0,15\"/>"),
+      action("action.rotation", 0, 30, "<start value=\"0,0,0\"/><end value=\"0,90,0\"/><type value=\"0\"/>"),
+      action("action.scale", 0, 20, "<start value=\"1,1,1\"/><end value=\"1.5,1.5,1.5\"/>"),
+      action("action.target", 0, 30,
+             "<start type=\"1\" targetActorSeqIdx=\"1\" seq_id=\"" + parent +
+                 "\" node=\"Head\"/><end position=\"0,1,0\"/>"),
+      action("action.attach", 40, 50,
+             "<seq_id value=\"" + parent + "\"/><node value=\"Head\"/>"
+             "<offset position=\"0,0.5,0\" rotation=\"0,180,0\" rotType=\"2\"/>"),
+      action("action.visible", 30, 40, ""),
+      action("action.modelConfig", 0, 20, "<type value=\"2\"/><targetName value=\"cape\"/>"),
+      action("action.weaponConfig", 0, 20, "<weapon_config weapon=\"0\" visible=\"true\"/>"),
+      action("action.cameraparam", 0, 30, "<start value=\"40\"/><end value=\"60\"/>"),
+      action("action.reaction", 10, 20,
+             "<type value=\"1\"/><forceVector high=\"1,2,0\" low=\"0,1,0\"/><floatAngle value=\"30\"/>"
+             "<gravity value=\"9.8\"/><motionSpeed value=\"1.2\"/><spinModelFlag value=\"true\"/>"),
+      action("action.motion", 0, 60,
+             "<file value=\"chr_004_walk\"/><blend value=\"1\"/><loop value=\"true\"/><speed value=\"1\"/>"
+             "<startFrame value=\"0\"/><endFrame value=\"-1\"/><interpTime value=\"6\"/>"
+             "<enableReference value=\"True\"/><ignoreLerp value=\"false\"/>"),
+      action("action.motion(additional)", 10, 50,
+             "<file value=\"chr_004_breath\"/><blend value=\"0.8\"/><blendFadeIn value=\"10\"/>"
+             "<blendFadeOut value=\"10\"/>"),
+      action("action.facialMotion", 0, 60, "<file value=\"chr_004_smile\"/><faceType value=\"1\"/>"),
+      action("action.effect", 5, 35,
+             "<file value=\"ef_ev_ch004_aura.efp\"/><scale value=\"1\"/><startFrame value=\"0\"/>"
+             "<oneShotFlag value=\"false\"/><clearParticleStop value=\"true\"/>"),
+      action("action.effect", 5, 35,
+             "<file value=\"ef_ev_ch004_aura.efp\"/><overrideEfpNodeName value=\"true\"/>"
+             "<nodeName value=\"Head\"/><position value=\"0,0.2,0\"/><rotation value=\"0,45,0\"/>"),
+  };
+  actions[0].attributes.push_back({"timeIn", frameText(start > 10.0f ? 10.0f : start)});
+  return actions;
+}
+
+std::vector<Event3dXmlAction> event3dHostileActorActions() {
+  const std::string huge(60, '9');
+  auto action = [](const std::string& tag, float from, float to, const std::string& content) {
+    Event3dXmlAction a = event3dAction(tag, from, to);
+    a.content = content;
+    return a;
+  };
+  std::vector<Event3dXmlAction> actions = {
+      action("action.position", 10, 10,
+             "<start position=\"" + huge + "," + huge + "\"/><end position=\"-" + huge + ",-1,\"/>"
+             "<start type=\"7\" targetActorSeqIdx=\"\" seq_id=\"9\"/>"),
+      action("action.rotation", 20, 5, "<start value=\"" + huge + "\"/><type value=\"-3\"/><end><end/></end>"),
+      action("action.scale", 0, 0, "<start value=\"\"/><end value=\"-1,-1,-1\"/>"),
+      action("action.attach", 0, 30,
+             "<seq_id value=\"-2\"/><seq_id value=\"1\"/><offset position=\"" + huge +
+                 "\" rotation=\"" + huge + ",0,0\" rotType=\"5\"/><offset rotType=\"9\"/>"),
+      action("action.target", 5, 4, "<end type=\"2\" targetActorSeqIdx=\"y\" seq_id=\"0\" node=\"" +
+                                         std::string(40, 'n') + "\"/>"),
+      action("action.cameraparam", 0, 0,
+             "<jolt power=\"" + huge + "\" speedX=\"-1\" fadein=\"\" fadeout=\"" + huge + "\"/><start value=\"" +
+                 huge + "\"/>"),
+      action("action.reaction", 0, 2,
+             "<type value=\"4\"/><floatAngle value=\"" + huge + "\"/><forceVector value=\"" + huge +
+                 "\"/><gravity value=\"-" + huge + "\"/><offset rotType=\"3\" rotation=\"90,90,90\"/>"),
+      action("action.motion(additional)", 0, 0,
+             "<file value=\"x\"/><blend value=\"" + huge + "\"/><blendFadeIn value=\"0\"/>"
+             "<blendFadeOut value=\"" + huge + "\"/><enableBlendWave value=\"True\"/><startFrame value=\"-" +
+                 huge + "\"/>"),
+      action("action.facialMotion(additional)", 3, 1, "<file value=\"noext\"/><speed value=\"-2\"/>"),
+      action("action.motion", 0, 10, "<file value=\"\"/><blend/><posOffset type=\"1\" seq_id=\"3\"/>"),
+      action("action.effect", 0, 0,
+             "<file value=\"ef\"/><is2dEffect value=\"true\"/><scale value=\"" + huge +
+                 "\"/><startFrame value=\"" + huge + "\"/><position value=\"" + huge + "\"/>"),
+      action("action.visible", 2, 2, "<on value=\"True\"/><on value=\"true\"><on/></on>"),
+      action("action.modelConfig", 0, 1, "<type value=\"" + huge + "\"/><targetName/>"),
+      action("action.weaponConfig", 0, 1, "<weapon_config weapon=\"-" + huge + "\"/>"),
+  };
+  actions[1].attributes.push_back({"timeIn", huge});
+  actions[2].attributes.push_back({"timeIn", "-4"});
+  actions[3].attributes.push_back({"timeOut", "0.5"});
+  return actions;
+}
+
 std::string event3dSampleDocument() {
   Event3dXmlDocument document;
   document.attributes = {{"version", "1"}, {"id", "401"}};
@@ -156,13 +242,29 @@ std::string event3dSampleDocument() {
     Event3dXmlSection cameraSection;
     cameraSection.attributes = {{"name", "camera"}};
     cameraSection.actions.push_back(event3dAction("action.fade", 0.0f, 10.0f));
+    Event3dXmlAction lens = event3dAction("action.cameraparam", 0.0f, 30.0f);
+    lens.content = "<start value=\"45\"/><end value=\"60\"/>";
+    cameraSection.actions.push_back(lens);
     camera.sections.push_back(cameraSection);
     Event3dXmlSequence model;
     model.attributes = {{"name", "Model"}, {"target", "chr_004"}, {"file", "chr_004.mdl"}, {"id", "0"}, {"index", "1"}};
     Event3dXmlSection modelSection;
     modelSection.attributes = {{"name", "body"}};
-    modelSection.actions.push_back(event3dAction("action.position", 0.0f, 90.0f));
-    modelSection.actions.push_back(event3dAction("action.motion", 0.0f, 90.0f));
+    // The model walks 9 units along z while it turns a quarter, grows for
+    // a while, shows an aura and hides between frames 60 and 70.
+    const auto action = [](const char* tag, float start, float end, const char* content) {
+      Event3dXmlAction a = event3dAction(tag, start, end);
+      a.content = content;
+      return a;
+    };
+    modelSection.actions = {
+        action("action.position", 0.0f, 90.0f, "<start position=\"0,0,0\"/><end position=\"0,0,9\"/>"),
+        action("action.rotation", 0.0f, 30.0f, "<start value=\"0,0,0\"/><end value=\"0,90,0\"/>"),
+        action("action.scale", 10.0f, 20.0f, "<start value=\"1,1,1\"/><end value=\"2,2,2\"/>"),
+        action("action.motion", 0.0f, 90.0f, "<file value=\"chr_004_walk\"/><blend value=\"1\"/>"),
+        action("action.effect", 0.0f, 90.0f, "<file value=\"ef_ev_ch004_aura.efp\"/>"),
+        action("action.visible", 60.0f, 70.0f, ""),
+    };
     model.sections.push_back(modelSection);
     // The scene's main actor, placed at the scene's position.
     Event3dXmlSequence player;

@@ -56,9 +56,25 @@ Event3dXmlAction event3dAction(const std::string& tag, float start, float end);
 // 100 x 20 x 10.
 std::string event3dLargeDocument(std::int32_t cuts, std::int32_t sequences, std::int32_t actions);
 
-// The sample tree's "en_ch004_01.event": two cuts of 90 frames, a camera,
-// a model ("chr_004.mdl") and a main actor's ("Player") sequence, the first
-// cut with a wait marker at frame 45.
+// Actions of the placement, setting, motion and effect families with the
+// children they read, windows from start on: a position glide (blended in
+// over 10 frames of "timeIn" when start is 10 or more), a rotation, a scale, a target, an attachment to the
+// sequence of index parentIndex at its "Head" joint, visible, model,
+// weapon, camera and reaction settings, a body motion, an additive and a
+// facial one, an effect at the actor and one at a node.
+std::vector<Event3dXmlAction> event3dActorActions(float start, std::int32_t parentIndex);
+// The same families with hostile values: numbers of 60 digits (past the
+// float range), negative ones, windows of length 0 or running backwards,
+// repeated, unknown and nested children, empty values.
+std::vector<Event3dXmlAction> event3dHostileActorActions();
+
+// The sample tree's "en_ch004_01.event": two cuts of 90 frames, a camera
+// (a fade, the field of view from 45 to 60 degrees over 30 frames), a model
+// ("chr_004.mdl": walks from the scene's position to 9 along z over the
+// cut, turns to 90 degrees over 30 frames, grows to 2 between frames 10 and
+// 20 and back, plays "chr_004_walk.mtb" and the effect "ef_ev_ch004_aura",
+// hides from frame 60 to 70) and a main actor's ("Player") sequence, the
+// first cut with a wait marker at frame 45.
 std::string event3dSampleDocument();
 
 }  // namespace ovn::test

@@ -240,29 +240,6 @@ std::vector<std::uint8_t> effectTableFile() {
   return cellFile(tables);
 }
 
-// A package text of one node over the plain effect nodeEffect.
-std::vector<std::uint8_t> onePackage(const char* nodeEffect) {
-  EfpPackageWriter writer;
-  writer.nodes.resize(1);
-  writer.nodes[0].file = std::string(nodeEffect) + ".eff";
-  writer.nodes[0].endFrame = 30;
-  const std::string text = writer.text();
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-// A motion of frames at 30 a second that keeps the root track where it
-// stands.
-std::vector<std::uint8_t> standingMotion(std::int32_t frames) {
-  MotionSpec spec;
-  spec.duration = static_cast<float>(frames) / 30.0f;
-  spec.blocks = {{0, static_cast<std::uint16_t>(frames - 1)}};
-  MotionKeyedChannel root;
-  root.slot = 0;
-  root.blocks = {{{0, {0.0f, 0.0f, 0.0f, 1.0f}}, {static_cast<std::uint16_t>(frames), {0.0f, 0.0f, 0.0f, 1.0f}}}};
-  spec.keyed[kMotionTranslation] = {root};
-  return writeMotion(spec).bytes;
-}
-
 // The soldier's character definition: its model and motions, its body.
 std::string soldierCharacter() {
   std::vector<std::vector<std::string>> lines = {{"; sample soldier"}, {"MODEL", "soldier.mdl"}};
@@ -534,6 +511,29 @@ void addMinionFiles(SampleFiles& files) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> onePackage(const char* nodeEffect) {
+  EfpPackageWriter writer;
+  writer.nodes.resize(1);
+  writer.nodes[0].file = std::string(nodeEffect) + ".eff";
+  writer.nodes[0].endFrame = 30;
+  const std::string text = writer.text();
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// A motion of frames at 30 a second that keeps the root track where it
+// stands.
+std::vector<std::uint8_t> standingMotion(std::int32_t frames) {
+  MotionSpec spec;
+  spec.duration = static_cast<float>(frames) / 30.0f;
+  spec.blocks = {{0, static_cast<std::uint16_t>(frames - 1)}};
+  MotionKeyedChannel root;
+  root.slot = 0;
+  root.blocks = {{{0, {0.0f, 0.0f, 0.0f, 1.0f}}, {static_cast<std::uint16_t>(frames), {0.0f, 0.0f, 0.0f, 1.0f}}}};
+  spec.keyed[kMotionTranslation] = {root};
+  return writeMotion(spec).bytes;
+}
+
 
 // The crate stands awake on the enemies' side (team 1) with its health; the
 // item box holds the item box record of the label, never comes back, and

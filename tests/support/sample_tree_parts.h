@@ -21,6 +21,12 @@ std::vector<std::uint8_t> cellFile(const std::vector<KeyedCellTable>& tables);
 // The text offsets first, first + 8, ... last, then more.
 std::vector<std::uint32_t> textRange(std::uint32_t first, std::uint32_t last, std::vector<std::uint32_t> more = {});
 
+// A package text of one node over the plain effect nodeEffect.
+std::vector<std::uint8_t> onePackage(const char* nodeEffect);
+// A motion of frames at 30 a second that keeps the root track where it
+// stands.
+std::vector<std::uint8_t> standingMotion(std::int32_t frames);
+
 // Start-up configuration, textures, boot script, font configuration, the
 // motion list and the event picture script.
 void addSystemFiles(SampleFiles& files);

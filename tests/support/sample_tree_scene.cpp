@@ -16,6 +16,7 @@
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_effect_writer.h"
 #include "tests/support/scene_stream_writer.h"
+#include "tests/support/skeleton_file_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -102,9 +103,12 @@ void addSceneFiles(SampleFiles& files) {
   // A 3D cut scene of the story (two cuts, a wait marker in the first),
   // loaded by name when an event plays it.
   add(files, "resource/common/event/en_ch004_01.event", textBytes(event3dSampleDocument()), SampleUse::kNamed);
-  // The scene's own model, made while the scene prepares.
-  add(files, "resource/target/win/model/chr_004.mdl", writePackBlocks({onePrimitiveScene("chr_004")}),
-      SampleUse::kNamed);
+  // The scene's own model (a chain of three joints), made while the scene
+  // prepares, with the motion and the effect package its actions name.
+  add(files, "resource/target/win/model/chr_004.mdl",
+      chainModelPack(onePrimitiveScene("chr_004"), {"Reference", "Hips", "Head"}, 0.5f), SampleUse::kNamed);
+  add(files, "resource/target/win/motion/chr_004_walk.mtb", standingMotion(90), SampleUse::kNamed);
+  add(files, "resource/common/efp/ef_ev_ch004_aura.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   // The masters' 3D events, which a stage with a master loads ahead.
   for (const char* master : {"de_ch301.event", "de_ch302.event"}) {
     add(files, std::string("resource/common/event/") + master, textBytes(event3dSampleDocument()), SampleUse::kNamed);

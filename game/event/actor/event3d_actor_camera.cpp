@@ -90,7 +90,8 @@ void Event3dActorCamera::resume(std::uint32_t flags) {
 }
 
 void Event3dActorCamera::addMotion(const char* name, std::int32_t /*flag*/) {
-  if (!name || !task_) return;
+  // A motion action without a file names no camera animation.
+  if (!name || name[0] == '\0' || !task_) return;
   task_->addCameraFile(event3dCameraBaseName(name).c_str());
 }
 
@@ -124,6 +125,11 @@ void Event3dActorCamera::setTarget(const Vector4& point) {
 
 void Event3dActorCamera::setFreeRotation(const Vector4& vector) {
   if (EventActorCamera* camera = EventActorCamera::getInstance()) camera->setTargetSecondary(vector);
+}
+
+void Event3dActorCamera::startShake(const float speed[2], float power, float duration, float fadeIn,
+                                    float fadeOut) {
+  if (getCameraUnit(unit_)) startCameraUnitShakeFull(unit_, power, speed, duration, fadeIn, fadeOut, 3);
 }
 
 void Event3dActorCamera::setFov(float radians) {

@@ -44,6 +44,8 @@ public:
   void setTarget(const Vector4& point) override;
   void setFreeRotation(const Vector4& vector) override;
   void setFov(float radians) override;
+  // The unit's shake (mode 3); nothing without the unit.
+  void startShake(const float speed[2], float power, float duration, float fadeIn, float fadeOut) override;
   Vector4 getPosition() const override;
   Vector4 getRotation() const override;
   Vector4 getTarget() const override;

@@ -106,7 +106,8 @@ Event3dActor::Vector4 Event3dActorChara::getRotation() const {
 }
 
 void Event3dActorChara::addMotion(const char* name, std::int32_t flag) {
-  if (!name) return;
+  // A motion action without a file names no motion to load.
+  if (!name || name[0] == '\0') return;
   const std::uint32_t nameId = ovn::crc32String(name);
   if (std::find(motionNameIds_.begin(), motionNameIds_.end(), nameId) != motionNameIds_.end()) return;
   MotionFile file;

@@ -66,6 +66,7 @@ const Event3dServices& event3dGameServices() {
         control->setFormationShown(false);
       }
     };
+    s.hasSpecialSkillControl = [] { return SpecialSkillControl::getInstance() != nullptr; };
     return s;
   }();
   return services;

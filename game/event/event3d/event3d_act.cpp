@@ -1,5 +1,6 @@
 #include "game/event/event3d/event3d_act.h"
 
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -28,6 +29,41 @@ Event3dAct::Event3dAct(Event3dSection* section, const char* name, float startFra
 Event3dCut* Event3dAct::getCut() const {
   const Event3dSequence* sequence = section_ ? section_->getSequence() : nullptr;
   return sequence ? sequence->getCut() : nullptr;
+}
+
+Event3dActor* Event3dAct::getActor() const {
+  const Event3dSequence* sequence = section_ ? section_->getSequence() : nullptr;
+  return sequence ? sequence->getActor() : nullptr;
+}
+
+float Event3dAct::windowFraction() const {
+  if (!(length_ > 0.0f)) return 1.0f;
+  const float f = elapsedFrames() / length_;
+  // A window of huge bounds can give no number: it counts as its end.
+  if (!(f == f)) return 1.0f;
+  return f < 0.0f ? 0.0f : f > 1.0f ? 1.0f : f;
+}
+
+ovn::math::Vector4 Event3dAct::blendIn(const ovn::math::Vector4& v, const ovn::math::Vector4& saved) const {
+  if (!(inFrame_ > 0.0f)) return v;
+  const float t = getCurrentFrame();
+  if (!(t >= startFrame_ && t < startFrame_ + inFrame_)) return v;
+  float k = (t - startFrame_) / inFrame_;
+  k = k > 0.0f ? (k < 1.0f ? k : 1.0f) : 0.0f;
+  const float weight = std::sin(k * 1.5707963f);
+  return saved + (v - saved) * weight;
+}
+
+std::int32_t Event3dAct::intAttribute(ovn::XmlReader& reader, const char* name) {
+  return ovn::parseInt(reader.attribute(name).c_str());
+}
+
+float Event3dAct::floatAttribute(ovn::XmlReader& reader, const char* name) {
+  return ovn::parseFloat(reader.attribute(name).c_str());
+}
+
+bool Event3dAct::isFinite(const ovn::math::Vector4& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 ovn::XmlElement* Event3dAct::writeActionElement(ovn::XmlElement* parent) const {

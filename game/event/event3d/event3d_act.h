@@ -21,6 +21,7 @@
 
 namespace vask {
 
+class Event3dActor;
 class Event3dSection;
 
 class Event3dAct : public Event3dNode {
@@ -69,6 +70,14 @@ public:
   // A name field: at most 31 bytes up to a NUL, two-byte characters kept
   // whole (a lead byte without its second byte is left out).
   static void copyName(char (&out)[kNameCapacity], const std::string& text);
+  // The integer and decimal of a start tag's attribute (missing: 0), and
+  // whether it is there with a text that is not empty.
+  static std::int32_t intAttribute(ovn::XmlReader& reader, const char* name);
+  static float floatAttribute(ovn::XmlReader& reader, const char* name);
+  static bool hasValue(ovn::XmlReader& reader, const char* name) { return !reader.attribute(name).empty(); }
+  // All four lanes are numbers (a document's huge values can sum to an
+  // infinity or no number, which no actor is handed).
+  static bool isFinite(const ovn::math::Vector4& v);
   // Calls visit(reader, name) for every start tag of the action's content,
   // the reader standing on the "action" start tag; returns on the action's
   // end tag or at the end of the text.
@@ -86,6 +95,18 @@ protected:
   // The in frame is 0 unless the class passes its "timeIn".
   Event3dAct(Event3dSection* section, const char* name, float startFrame, float endFrame, std::int32_t kind,
              float inFrame = 0.0f);
+
+  // The actor of the section's sequence; null without one.
+  Event3dActor* getActor() const;
+  // The fraction of the window at the scene's current frame: 0 up to the
+  // start frame, 1 from the end frame on, and 1 for a window of length 0 or
+  // less (never a division by 0).
+  float windowFraction() const;
+  // The blend-in of v from saved at the scene's current frame t: while
+  // start <= t < start + in frame, saved + (v - saved) x sin(k x pi / 2)
+  // with k = (t - start) / in frame; v itself otherwise and for an in
+  // frame of 0 or less.
+  ovn::math::Vector4 blendIn(const ovn::math::Vector4& v, const ovn::math::Vector4& saved) const;
 
   // The "action" element with the common attributes, appended to parent;
   // null when it could not be made (or parent is null). Classes append

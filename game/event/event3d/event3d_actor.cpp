@@ -4,7 +4,9 @@
 
 #include "engine/animation/animation_controller.h"
 #include "engine/effect/effect_manager.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/resource/animated_model.h"
+#include "game/resource/effect_pool.h"
 
 namespace vask {
 
@@ -181,6 +183,60 @@ void Event3dActor::stopModelMotion(std::int32_t layer) {
 
 void Event3dActor::setModelLayerWeight(std::int32_t layer, float weight) {
   if (AnimatedModel* model = getModel()) model->setLayerWeight(layer, weight);
+}
+
+namespace {
+
+// The pool's entry of an effect name, its extension dropped.
+bool findPoolEffect(const char* effect, EffectPool::Found& found) {
+  const EffectPool* pool = EffectPool::getInstance();
+  ovn::SimpleString name;
+  Event3dManager::makeResourceName(4, name, ovn::SimpleString(effect ? effect : ""));
+  return pool && pool->findByName(name.c_str(), found) && found.container;
+}
+
+// The offsets placed at a node of model (null node: its world matrix); a
+// node the model lacks leaves them as they are.
+void placeAtNode(AnimatedModel* model, const char* node, ovn::math::Vector4& position,
+                 ovn::math::Vector4& rotation) {
+  if (!model) return;
+  ovn::math::Vector4 at;
+  ovn::math::Vector4 angles;
+  if (!getJointPose(model, node, at, angles)) return;
+  position = at + ovn::math::transform3x3(position, ovn::math::makeRotationFromAngles(angles));
+  position.w = 1.0f;
+  rotation = rotation + angles;
+}
+
+}  // namespace
+
+std::int32_t Event3dActor::playEffectAtNode(const char* effect, const char* node, const Vector4& position,
+                                            const Vector4& rotation, float /*firstFrame*/, bool /*oneShot*/) {
+  EffectPool::Found found;
+  if (!findPoolEffect(effect, found)) return -1;
+  Vector4 at = position;
+  Vector4 turn = rotation;
+  placeAtNode(getModel(), node, at, turn);
+  const float atValues[4] = {at.x, at.y, at.z, at.w};
+  const float turnValues[4] = {turn.x, turn.y, turn.z, turn.w};
+  return found.container->playWithOffset(static_cast<std::uint32_t>(found.index), this, nullptr, atValues,
+                                         turnValues, 1.0f, 0, EffectFileContainer::kPlaySound, 1.0f, -1, -1);
+}
+
+void Event3dActor::moveEffectToNode(std::int32_t id, const char* node, const Vector4& position,
+                                    const Vector4& rotation) {
+  ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  if (!effects) return;
+  Vector4 at = position;
+  Vector4 turn = rotation;
+  placeAtNode(getModel(), node, at, turn);
+  effects->setPosition(this, id, at);
+  effects->setRotation(this, id, turn);
+}
+
+bool Event3dActor::isEffectLooping(const char* effect) const {
+  EffectPool::Found found;
+  return findPoolEffect(effect, found) && found.container->isLooping(found.index);
 }
 
 std::int32_t Event3dActor::findModelJoint(const char* joint) {

@@ -45,7 +45,7 @@ struct Event3dReactionParam {
   ovn::math::Vector4 forceHigh{};
   ovn::math::Vector4 forceLow{};
   float gravity = 0.0f;
-  float floatAngle = 0.0f;  // radians
+  float floatAngle = 0.0f;  // degrees, 0 to 180
   float motionSpeed = 1.0f;
   bool spinModel = true;
 };
@@ -132,6 +132,12 @@ public:
   virtual void setTarget(const Vector4& /*point*/) {}
   virtual void setFreeRotation(const Vector4& /*angles*/) {}
   virtual void setFov(float /*radians*/) {}
+  // A camera's shake of speed (x, y), power, for duration seconds with
+  // fade-in and fade-out seconds; nothing for the other kinds (the camera
+  // actor lives above the event runtime, so the camera-parameter action
+  // reaches it through this slot).
+  virtual void startShake(const float /*speed*/[2], float /*power*/, float /*duration*/, float /*fadeIn*/,
+                          float /*fadeOut*/) {}
   virtual void reserved1() {}
   virtual Vector4 getTarget() const { return {}; }
   virtual Vector4 getViewAngles() const { return {}; }
@@ -223,6 +229,19 @@ public:
                           float lastFrame, bool loop, bool force);
   void stopModelMotion(std::int32_t layer);
   void setModelLayerWeight(std::int32_t layer, float weight);
+
+  // ---- Effects placed by the scene ----
+  // The pool's effect of name (its extension dropped) for this actor at a
+  // node of its model (null: the model's world matrix; a node the model
+  // lacks: the offsets alone), the offset position turned by the node's
+  // angles and the offset rotation added to them; the effect id, -1
+  // without the effect pool or the effect.
+  std::int32_t playEffectAtNode(const char* effect, const char* node, const Vector4& position,
+                                const Vector4& rotation, float firstFrame, bool oneShot);
+  // Places the effect id of this actor as playEffectAtNode places it.
+  void moveEffectToNode(std::int32_t id, const char* node, const Vector4& position, const Vector4& rotation);
+  // The pool's effect of name (extension dropped) loops; false when absent.
+  bool isEffectLooping(const char* effect) const;
 
   // ---- Joints of the model ----
   // -1 without a model, without an animation controller or when no joint

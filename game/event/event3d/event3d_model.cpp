@@ -135,7 +135,8 @@ bool Event3dModel::isLoading() {
 }
 
 void Event3dModel::addMotion(const char* name, std::int32_t flag) {
-  if (!name) return;
+  // A motion action without a file names no motion to load.
+  if (!name || name[0] == '\0') return;
   const std::uint32_t nameId = ovn::crc32String(name);
   bool listed = false;
   for (const MotionEntry& entry : motions_) listed = listed || entry.nameId == nameId;

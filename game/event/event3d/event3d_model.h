@@ -56,7 +56,8 @@ public:
   void begin(const Vector4& position, const Vector4& rotation) override;
   // Bit 0: the model's shadow (on initially).
   void setFlags(std::int32_t flags) override { modelOption_ = (flags & 1) != 0; }
-  // A null name does nothing; a name listed already is not added again.
+  // A null or empty name does nothing; a name listed already is not added
+  // again.
   // A stage model's motion becomes the motion of the cut being read.
   void addMotion(const char* name, std::int32_t flag) override;
   void setMotionSetFile(const char* file) override { motionSetFile_.assignCStr(file); }

@@ -47,6 +47,9 @@ struct Event3dServices {
   // actor's name id at its position and rotation, then the flagged heroes
   // and enemies are switched off.
   void (*startFormation)(std::uint32_t nameId, const Vector4& position, const Vector4& rotation) = nullptr;
+  // The special-skill control exists (the enemies' reactions to a scene
+  // act only then).
+  bool (*hasSpecialSkillControl)() = nullptr;
 
   // The enemy manager's event flag; false when there is no manager.
   bool (*getEnemyEventFlag)(std::uint8_t* out) = nullptr;

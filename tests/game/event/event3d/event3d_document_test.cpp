@@ -398,7 +398,7 @@ TEST(Event3dDocument, WindowsOfActionsAndCuts) {
 
 TEST(Event3dDocument, CutsAndSectionsWriteAndReadBack) {
   Event3dXmlDocument document = documentOfActions(
-      {ovn::test::event3dAction("action.position", 1.25f, 9.5f), ovn::test::event3dAction("action.SE", 3.0f, 4.0f)});
+      {ovn::test::event3dAction("action.visible", 1.25f, 9.5f), ovn::test::event3dAction("action.SE", 3.0f, 4.0f)});
   Event3dXmlCut& cut = document.cuts[0];
   cut.attributes = {{"name", "opening"}, {"enable", "true"}, {"timeStart", "1.234"}, {"timeEnd", "250.126"},
                     {"timeIn", "3"},     {"timeOut", "200"}, {"index", "4"},        {"deltaRate", "0.5"}};
@@ -453,7 +453,7 @@ TEST(Event3dDocument, CutsAndSectionsWriteAndReadBack) {
   EXPECT_EQ(backSection->getFilterId(), 0u);
   ASSERT_EQ(backSection->getActions().count(), 2u);
   const vask::Event3dAct* action = backSection->getActions()[0];
-  EXPECT_STREQ(action->getName(), "action.position");
+  EXPECT_STREQ(action->getName(), "action.visible");
   EXPECT_TRUE(action->isEnabledFlag());
   EXPECT_FLOAT_EQ(action->getOwnStartFrame(), 1.25f);
   EXPECT_FLOAT_EQ(action->getOwnEndFrame(), 9.5f);
