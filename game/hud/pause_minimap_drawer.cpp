@@ -45,11 +45,11 @@ PauseMinimapDrawer* createDrawer() {
 
 void destroyDrawer(PauseMinimapDrawer* drawer) { ovn::memory::destroyTagged(drawer); }
 
-std::int32_t panelLines(const MinimapOuterInfoPanel& panel) { return panel.getLine(); }
+std::int32_t panelLines(const MinimapOuterInfoPanel& panel) { return panel.getRow(); }
 
 void panelSegment(const MinimapOuterInfoPanel& panel, float from[2], float to[2]) {
-  panel.getLineAnchor(from);
-  panel.getTargetAnchor(to);
+  panel.getRowPosition(from);
+  panel.getRightPosition(to);
 }
 
 void addPanelLine(MinimapOuterInfoPanel& panel) { panel.addLine(true); }

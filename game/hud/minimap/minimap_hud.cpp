@@ -304,7 +304,7 @@ void MinimapHud::drawPass(float dt) {
   if (displayMode_ != 2) {
     for (MinimapOuterInfoPanel* panel : currentPanels()) {
       if (!panel) continue;
-      if (jamming_.isEnabled()) panel->setJammed(isSectorJammed(panelSector(*panel)));
+      if (jamming_.isEnabled()) panel->setMarkerHidden(isSectorJammed(panelSector(*panel)));
       panel->draw(dt);
     }
   }

@@ -280,8 +280,13 @@ public:
   const MinimapOuterInfoList& currentPanels() const;
   bool canAddPanels() const { return mapMode_ == 0 || mapMode_ == 1; }
   void collectOuterInfoPanels(ovn::SimpleVector<MinimapOuterInfoPanel*>& out) const;
-  // The variant of the first panel of the target; 0 without one.
-  std::int32_t getOuterInfoVariant(std::int32_t targetId) const;
+  // The message of the first panel of the key; 0 without one.
+  std::int32_t getOuterInfoMessage(std::int32_t key) const;
+  // The anchor of a panel row of the side column (scaled, from the origin).
+  void getRowPosition(std::int32_t row, float out[2]) const;
+  // A character of kind 605 whose name hash is the key stands in state 200;
+  // false without the actor or enemy manager.
+  bool isKind605State200(std::int32_t key) const;
   // The info-kind index of a common kind (0 for an unlisted one).
   static std::int32_t commonKindIndex(std::int32_t kind);
   // The first panel of the target whose index is the kind's; nonZeroOnly

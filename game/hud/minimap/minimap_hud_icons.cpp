@@ -298,4 +298,17 @@ bool MinimapHud::isPlantAttacking(std::uint32_t sectorId) const {
   return false;
 }
 
+bool MinimapHud::isKind605State200(std::int32_t key) const {
+  const EnemyManager* enemies = EnemyManager::getInstance();
+  if (!ActorManager::getInstance() || !enemies) return false;
+  for (std::int32_t i = 0; i < enemies->getEnemyCount(); ++i) {
+    const Actor_EnemyBase* enemy = enemies->getEnemy(i);
+    if (enemy && enemy->getCharaKind() == kPlantKind && enemy->getNameHash() == static_cast<std::uint32_t>(key) &&
+        enemy->getCurrentStateId() == kPlantAttackState) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace vask

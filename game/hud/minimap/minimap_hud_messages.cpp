@@ -146,13 +146,13 @@ void MinimapHud::handleMessage(const message::messageData& message) {
         setSectorMarker(m.id(0), IconSectorColor::kMarkerEscort, sector->owner == 2 ? 3 : 2, true);
       }
       sector->escortOn = true;
-      if (MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(m.a(0))) panel->setEscort(true);
+      if (MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(m.a(0))) panel->setPersistent(true);
       return;
     }
     case 220017:
       stopSectorMarker(IconSectorColor::kMarkerEscort, m.id(0));
       if (MinimapSector* sector = findSectorRecord(m.id(0))) sector->escortOn = false;
-      if (MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(m.a(0))) panel->setEscort(false);
+      if (MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(m.a(0))) panel->setPersistent(false);
       return;
     case 220050:
       setSectorMarkerFlag(IconSectorColor::kMarkerTarget, m.id(0), true);
@@ -403,7 +403,7 @@ void MinimapHud::handleSectorEvent(std::int32_t event, std::uint32_t sectorId, s
       }
       if (sector) sector->outerInfoOn = on;
       MinimapOuterInfoPanel* panel = column().findSectorOuterInfo(static_cast<std::int32_t>(sectorId));
-      if (panel && panel->getFlag()) panel->setVisible(on);
+      if (panel && panel->isAutoClose()) panel->setVisible(on);
       return;
     }
     case 9:
@@ -497,8 +497,8 @@ void MinimapHud::handleUnitEvent(std::int32_t event, std::uint32_t sectorId, std
       icon->setRate(rate);
       if (icon->getIconState() != IconCharaBase::kStateHero || !canAddPanels()) return;
       for (MinimapOuterInfoPanel* panel : iconSets_[mapMode_].outerInfos) {
-        if (panel && panel->getKind() == MinimapOuterInfoPanel::kKindChara && panel->getTargetId() == unitId) {
-          panel->setRate(rate);
+        if (panel && panel->getType() == MinimapOuterInfoPanel::kTypeChara && panel->getKey() == unitId) {
+          panel->setGaugeRate(rate);
         }
       }
       return;
@@ -579,7 +579,7 @@ void MinimapHud::handleSectorChange(std::int32_t kind, std::uint32_t sectorId, s
       if (index < 0) continue;
       if (static_cast<std::uint32_t>(index) >= sectors_.count()) break;
       const MinimapSector& other = sectors_[static_cast<std::uint32_t>(index)];
-      if (other.id != sectorId && other.owner == 2) createZocEffect(sectorId, other.id, side == 1);
+      if (other.id != sectorId && other.owner == 2) createZocEffect(sectorId, other.id, side != 1);
     }
     return;
   }

@@ -18,8 +18,8 @@ namespace {
 constexpr float kRateLow = 0.45f;
 constexpr float kRateMiddle = 0.75f;
 constexpr float kRelayoutSeconds = 1.0f;
-constexpr std::int32_t kMasterColour = 8;
-constexpr std::int32_t kEscortColour = 7;
+constexpr std::int32_t kMasterBadge = 8;
+constexpr std::int32_t kEscortBadge = 7;
 
 bool isMasterKind(std::int32_t kind) { return kind == 301 || kind == 302; }
 bool isShownChara(const IconCharaBase& icon) { return icon.isVisible() || icon.isForcedVisible(); }
@@ -39,11 +39,16 @@ void MinimapHud::collectOuterInfoPanels(ovn::SimpleVector<MinimapOuterInfoPanel*
   for (MinimapOuterInfoPanel* panel : currentPanels()) out.push(panel);
 }
 
-std::int32_t MinimapHud::getOuterInfoVariant(std::int32_t targetId) const {
+std::int32_t MinimapHud::getOuterInfoMessage(std::int32_t key) const {
   for (const MinimapOuterInfoPanel* panel : currentPanels()) {
-    if (panel && panel->getTargetId() == targetId) return panel->getVariant();
+    if (panel && panel->getKey() == key) return panel->getMessage();
   }
   return 0;
+}
+
+void MinimapHud::getRowPosition(std::int32_t row, float out[2]) const {
+  out[0] = mapScale_ * MinimapOuterInfoColumn::kLineX;
+  out[1] = static_cast<float>(row) * MinimapOuterInfoPanel::kRowPitch + mapScale_ * MinimapOuterInfoColumn::kLineY;
 }
 
 std::int32_t MinimapHud::commonKindIndex(std::int32_t kind) {
@@ -58,7 +63,7 @@ std::int32_t MinimapHud::commonKindIndex(std::int32_t kind) {
 void MinimapHud::closeCommonOuterInfo(std::int32_t targetId, std::int32_t kind, bool nonZeroOnly) {
   const std::int32_t index = commonKindIndex(kind);
   for (MinimapOuterInfoPanel* panel : currentPanels()) {
-    if (!panel || panel->getTargetId() != targetId || panel->getCommonVariant() != index) continue;
+    if (!panel || panel->getKey() != targetId || panel->getKind() != index) continue;
     if (nonZeroOnly && index == 0) continue;
     panel->setFinished(true);
     return;
@@ -108,13 +113,11 @@ MinimapOuterInfoPanel* MinimapHud::showCommonOuterInfoGadget(std::int32_t infoKi
 }
 
 std::uint32_t MinimapHud::panelSector(const MinimapOuterInfoPanel& panel) const {
-  const std::int32_t kind = panel.getKind();
-  if (kind >= MinimapOuterInfoPanel::kKindChara && kind <= MinimapOuterInfoPanel::kKindUnitAlt) {
-    return findUnitSector(panel.getTargetId());
-  }
-  if (kind == MinimapOuterInfoPanel::kKindSector) return static_cast<std::uint32_t>(panel.getTargetId());
-  if (kind == MinimapOuterInfoPanel::kKindGadget) {
-    const IconGadgetBase* icon = findGadgetIconByHandle(panel.getTargetId());
+  const std::uint32_t type = panel.getType();
+  if (type <= MinimapOuterInfoPanel::kTypeShadowPlant) return findUnitSector(panel.getKey());
+  if (type == MinimapOuterInfoPanel::kTypeArea) return static_cast<std::uint32_t>(panel.getKey());
+  if (type == MinimapOuterInfoPanel::kTypeGadget) {
+    const IconGadgetBase* icon = findGadgetIconByHandle(panel.getKey());
     return icon && icon->getEntry() ? static_cast<std::uint32_t>(icon->getEntry()->sectorId) : 0u;
   }
   return 0;
@@ -133,50 +136,54 @@ void MinimapHud::updatePanels(float dt) {
     }
     panel->update(dt);
     if (panel->isFinished()) {
-      col.shiftOuterInfosUp(panel->getLine());
+      col.shiftOuterInfosUp(panel->getRow());
       delete panel;
       panels.eraseAt(i);
       changed = true;
       continue;
     }
-    if (panel->isClosing() && panel->getLine() >= 0) {
-      col.shiftOuterInfosUp(panel->getLine());
-      panel->close();
+    if (panel->isClosing() && panel->getRow() >= 0) {
+      col.shiftOuterInfosUp(panel->getRow());
+      panel->leaveRow();
       changed = true;
     }
-    const std::int32_t kind = panel->getKind();
-    if (kind >= MinimapOuterInfoPanel::kKindChara && kind <= MinimapOuterInfoPanel::kKindUnitAlt) {
-      if (const IconCharaBase* icon = findCharaIcon(panel->getTargetId())) {
+    const std::uint32_t type = panel->getType();
+    if (type <= MinimapOuterInfoPanel::kTypeShadowPlant) {
+      if (const IconCharaBase* icon = findCharaIcon(panel->getKey())) {
         const bool master = isMasterKind(icon->getCharacterKind());
         panel->setVisible(isShownChara(*icon) && !icon->isHidden());
         const float target[2] = {icon->getPosition()[0] * mapScale_, icon->getPosition()[1] * mapScale_};
-        panel->setTargetPosition(target);
-        panel->setHighlight(master || icon->isShrunk());
-        if (master) panel->setColourIndex(kMasterColour);
-        panel->setArrow(master || icon->isShrunk());
-        panel->setRate(icon->getRate());
+        panel->setRightPosition(target);
+        panel->setBadgeVisible(master || icon->isShrunk());
+        if (master) panel->setBadgeKind(kMasterBadge);
+        panel->setGaugeVisible(master || icon->isShrunk());
+        panel->setGaugeRate(icon->getRate());
       }
-    } else if (kind == MinimapOuterInfoPanel::kKindSector) {
-      const std::uint32_t sectorId = static_cast<std::uint32_t>(panel->getTargetId());
+    } else if (type == MinimapOuterInfoPanel::kTypeArea) {
+      const std::uint32_t sectorId = static_cast<std::uint32_t>(panel->getKey());
       float centre[2];
-      if (getSectorMapCentre(sectorId, centre)) panel->setTargetPosition(centre);
-      const MinimapSector& sector = findSector(sectorId);
-      if (sector.escortOn) {
-        panel->setVisible(true);
-        panel->setHighlight(true);
-        panel->setColourIndex(sector.masterVisited ? kMasterColour : kEscortColour);
-        panel->setArrow(true);
-        panel->setRate(sector.owner == 2 ? sector.subRate : sector.rate);
-      } else {
-        panel->setVisible(false);
-        panel->setHighlight(false);
-        panel->setArrow(false);
+      if (getSectorMapCentre(sectorId, centre)) panel->setRightPosition(centre);
+      // The escort rule is the sector message panels'; an area kind stays
+      // as its request opened it.
+      if (panel->getKind() == 0) {
+        const MinimapSector& sector = findSector(sectorId);
+        if (sector.escortOn) {
+          panel->setVisible(true);
+          panel->setBadgeVisible(true);
+          panel->setBadgeKind(sector.masterVisited ? kMasterBadge : kEscortBadge);
+          panel->setGaugeVisible(true);
+          panel->setGaugeRate(sector.owner == 2 ? sector.subRate : sector.rate);
+        } else {
+          panel->setVisible(false);
+          panel->setBadgeVisible(false);
+          panel->setGaugeVisible(false);
+        }
       }
-    } else if (kind == MinimapOuterInfoPanel::kKindGadget) {
-      if (const IconGadgetBase* icon = findGadgetIconByHandle(panel->getTargetId())) {
+    } else if (type == MinimapOuterInfoPanel::kTypeGadget) {
+      if (const IconGadgetBase* icon = findGadgetIconByHandle(panel->getKey())) {
         panel->setVisible(icon->isVisible() || icon->isForcedVisible());
         const float target[2] = {icon->getPosition()[0] * mapScale_, icon->getPosition()[1] * mapScale_};
-        panel->setTargetPosition(target);
+        panel->setRightPosition(target);
       }
     }
     ++i;
@@ -207,23 +214,23 @@ void MinimapHud::updateCharaOuterInfo(const MinimapSector& sector) {
     }
   };
   const auto open = [&](std::int32_t unit, std::int32_t variant, float rate) {
-    if (MinimapOuterInfoPanel* panel = showOuterInfo(unit, variant, false)) panel->setRate(rate);
+    if (MinimapOuterInfoPanel* panel = showOuterInfo(unit, variant, false)) panel->setGaugeRate(rate);
   };
   // Absent: open; present but not shown: close both, open; shown: the rate.
   const auto keep = [&](std::int32_t unit, std::int32_t variant, float rate, std::int32_t a, std::int32_t b) {
     MinimapOuterInfoPanel* panel = col.findCharaOuterInfo(unit, variant);
     if (!panel) {
       open(unit, variant, rate);
-    } else if (!panel->isShownFlag()) {
+    } else if (!panel->isEnabled()) {
       close(unit, {a, b});
       open(unit, variant, rate);
     } else {
-      panel->setRate(rate);
+      panel->setGaugeRate(rate);
     }
   };
   const auto keepSector = [&](std::int32_t variant) {
     MinimapOuterInfoPanel* panel = col.findSectorOuterInfo(sectorId, variant);
-    if (panel && panel->isShownFlag()) return;
+    if (panel && panel->isEnabled()) return;
     if (panel) panel->setFinished(true);
     showOuterInfoForArea(sector.id, variant);
   };

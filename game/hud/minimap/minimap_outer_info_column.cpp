@@ -15,6 +15,7 @@
 #include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_outer_info_kinds.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/game_task.h"
 #include "game/ui/hud_utility.h"
@@ -28,61 +29,11 @@ namespace {
 // crossing in cycles) must not keep a frame.
 constexpr std::int32_t kMaxMoves = 4096;
 
-bool isUnitKind(std::int32_t kind) {
-  return kind == MinimapOuterInfoPanel::kKindUnit || kind == MinimapOuterInfoPanel::kKindUnitAlt;
-}
+using Panel = MinimapOuterInfoPanel;
+
+bool isShadowType(std::uint32_t type) { return type == Panel::kTypeShadow || type == Panel::kTypeShadowPlant; }
 
 }  // namespace
-
-// ---- MinimapOuterInfoPanel ------------------------------------------------------------
-
-MinimapOuterInfoPanel::MinimapOuterInfoPanel(std::int32_t kind, const float place[2], const float target[2],
-                                             std::int32_t targetId, std::int32_t line, std::int32_t variant,
-                                             std::int32_t commonVariant)
-    : MinimapIcon(kCategoryOuterInfo, 0),
-      kind_(kind),
-      commonVariant_(commonVariant),
-      variant_(variant),
-      targetId_(targetId),
-      line_(line),
-      target_{target[0], target[1]} {
-  setPosition(place);
-}
-
-void MinimapOuterInfoPanel::addLine(bool animated) {
-  ++line_;
-  lineOffset_ += kLineHeight;
-  moveAnimated_ = animated ? 1 : 0;
-}
-
-void MinimapOuterInfoPanel::removeLine(bool animated) {
-  if (line_ <= 0) return;
-  --line_;
-  lineOffset_ -= kLineHeight;
-  moveAnimated_ = animated ? 1 : 0;
-}
-
-void MinimapOuterInfoPanel::close() {
-  closing_ = 1;
-  line_ = -1;
-}
-
-void MinimapOuterInfoPanel::getLeftAnchor(float out[2]) const {
-  getOrigin(out);
-  out[0] += position_[0];
-  out[1] += position_[1];
-}
-
-void MinimapOuterInfoPanel::getLineAnchor(float out[2]) const {
-  getLeftAnchor(out);
-  out[1] += lineOffset_;
-}
-
-void MinimapOuterInfoPanel::getTargetAnchor(float out[2]) const {
-  getOrigin(out);
-  out[0] += target_[0];
-  out[1] += target_[1];
-}
 
 // ---- MinimapOuterInfoColumn -----------------------------------------------------------
 
@@ -97,42 +48,42 @@ std::int32_t MinimapOuterInfoColumn::getScreenCell(float x, float y) const {
   return column + 4 * row;
 }
 
-MinimapOuterInfoPanel* MinimapOuterInfoColumn::findOuterInfo(std::int32_t targetId, std::int32_t kind) const {
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findOuterInfo(std::int32_t key, std::uint32_t type) const {
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (p && p->getKind() == kind && p->getTargetId() == targetId) return p;
+    if (p && p->getType() == type && p->getKey() == key) return p;
   }
   return nullptr;
 }
 
-MinimapOuterInfoPanel* MinimapOuterInfoColumn::findBasic(std::int32_t targetId, std::int32_t kindLow,
-                                                         std::int32_t kindHigh, bool anyVariant,
-                                                         std::int32_t variant) const {
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findBasic(std::int32_t key, std::uint32_t typeLow,
+                                                         std::uint32_t typeHigh, bool anyMessage,
+                                                         std::int32_t message) const {
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (!p || p->getCommonVariant() != 0 || p->getTargetId() != targetId) continue;
-    if (p->getKind() < kindLow || p->getKind() > kindHigh) continue;
-    if (anyVariant || p->getVariant() == variant) return p;
+    if (!p || p->getKind() != 0 || p->getKey() != key) continue;
+    if (p->getType() < typeLow || p->getType() > typeHigh) continue;
+    if (anyMessage || p->getMessage() == message) return p;
   }
   return nullptr;
 }
 
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::findCharaOuterInfo(std::int32_t unitId) const {
-  return findBasic(unitId, MinimapOuterInfoPanel::kKindChara, MinimapOuterInfoPanel::kKindChara, true, 0);
+  return findBasic(unitId, Panel::kTypeChara, Panel::kTypeChara, true, 0);
 }
-MinimapOuterInfoPanel* MinimapOuterInfoColumn::findCharaOuterInfo(std::int32_t unitId, std::int32_t variant) const {
-  return findBasic(unitId, MinimapOuterInfoPanel::kKindChara, MinimapOuterInfoPanel::kKindChara, false, variant);
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findCharaOuterInfo(std::int32_t unitId, std::int32_t message) const {
+  return findBasic(unitId, Panel::kTypeChara, Panel::kTypeChara, false, message);
 }
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::findUnitOuterInfo(std::int32_t unitId) const {
-  return findBasic(unitId, MinimapOuterInfoPanel::kKindUnit, MinimapOuterInfoPanel::kKindUnitAlt, true, 0);
+  return findBasic(unitId, Panel::kTypeShadow, Panel::kTypeShadowPlant, true, 0);
 }
-MinimapOuterInfoPanel* MinimapOuterInfoColumn::findUnitOuterInfo(std::int32_t unitId, std::int32_t variant) const {
-  return findBasic(unitId, MinimapOuterInfoPanel::kKindUnit, MinimapOuterInfoPanel::kKindUnitAlt, false, variant);
+MinimapOuterInfoPanel* MinimapOuterInfoColumn::findUnitOuterInfo(std::int32_t unitId, std::int32_t message) const {
+  return findBasic(unitId, Panel::kTypeShadow, Panel::kTypeShadowPlant, false, message);
 }
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::findSectorOuterInfo(std::int32_t sectorId) const {
-  return findBasic(sectorId, MinimapOuterInfoPanel::kKindSector, MinimapOuterInfoPanel::kKindSector, true, 0);
+  return findBasic(sectorId, Panel::kTypeArea, Panel::kTypeArea, true, 0);
 }
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::findSectorOuterInfo(std::int32_t sectorId,
-                                                                   std::int32_t variant) const {
-  return findBasic(sectorId, MinimapOuterInfoPanel::kKindSector, MinimapOuterInfoPanel::kKindSector, false, variant);
+                                                                   std::int32_t message) const {
+  return findBasic(sectorId, Panel::kTypeArea, Panel::kTypeArea, false, message);
 }
 
 void MinimapOuterInfoColumn::closeSectorOuterInfo(std::int32_t sectorId) {
@@ -141,16 +92,16 @@ void MinimapOuterInfoColumn::closeSectorOuterInfo(std::int32_t sectorId) {
 void MinimapOuterInfoColumn::closeCharaOuterInfo(std::int32_t unitId) {
   if (MinimapOuterInfoPanel* p = findCharaOuterInfo(unitId)) p->setFinished(true);
 }
-void MinimapOuterInfoColumn::closeCharaOuterInfo(std::int32_t unitId, std::int32_t variant) {
-  if (MinimapOuterInfoPanel* p = findCharaOuterInfo(unitId, variant)) p->setFinished(true);
+void MinimapOuterInfoColumn::closeCharaOuterInfo(std::int32_t unitId, std::int32_t message) {
+  if (MinimapOuterInfoPanel* p = findCharaOuterInfo(unitId, message)) p->setFinished(true);
 }
-void MinimapOuterInfoColumn::closeUnitOuterInfo(std::int32_t unitId, std::int32_t variant) {
-  if (MinimapOuterInfoPanel* p = findUnitOuterInfo(unitId, variant)) p->setFinished(true);
+void MinimapOuterInfoColumn::closeUnitOuterInfo(std::int32_t unitId, std::int32_t message) {
+  if (MinimapOuterInfoPanel* p = findUnitOuterInfo(unitId, message)) p->setFinished(true);
 }
 void MinimapOuterInfoColumn::closeUnitOuterInfos(std::int32_t unitId) {
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (!p || p->getTargetId() != unitId) continue;
-    if (p->getKind() == MinimapOuterInfoPanel::kKindChara || isUnitKind(p->getKind())) p->setFinished(true);
+    if (!p || p->getKey() != unitId) continue;
+    if (p->getType() == Panel::kTypeChara || isShadowType(p->getType())) p->setFinished(true);
   }
 }
 
@@ -158,12 +109,12 @@ void MinimapOuterInfoColumn::closeUnitOuterInfos(std::int32_t unitId) {
 
 void MinimapOuterInfoColumn::getOuterInfoLinePosition(std::int32_t line, float out[2]) const {
   out[0] = scale_ * kLineX;
-  out[1] = static_cast<float>(line) * MinimapOuterInfoPanel::kLineHeight + scale_ * kLineY;
+  out[1] = static_cast<float>(line) * MinimapOuterInfoPanel::kRowPitch + scale_ * kLineY;
 }
 
 bool MinimapOuterInfoColumn::isOuterInfoLineFree(std::int32_t line) const {
   for (const MinimapOuterInfoPanel* p : panels_) {
-    if (p && p->getLine() == line) return false;
+    if (p && p->getRow() == line) return false;
   }
   return true;
 }
@@ -171,13 +122,13 @@ bool MinimapOuterInfoColumn::isOuterInfoLineFree(std::int32_t line) const {
 void MinimapOuterInfoColumn::shiftOuterInfosUp(std::int32_t line) {
   if (line < 0) return;
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (p && p->getLine() > line) p->removeLine(false);
+    if (p && p->getRow() > line) p->removeLine(true);
   }
 }
 
 void MinimapOuterInfoColumn::shiftOuterInfosDown(std::int32_t line) {
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (p && p->getLine() >= line) p->addLine(false);
+    if (p && p->getRow() >= line) p->addLine(true);
   }
 }
 
@@ -191,14 +142,14 @@ std::int32_t MinimapOuterInfoColumn::allocateOuterInfoLine(float x, float y) {
   for (const MinimapOuterInfoPanel* p : panels_) {
     if (!p) continue;
     float target[2];
-    p->getTargetAnchor(target);
+    p->getRightPosition(target);
     if (target[0] == 0.0f && target[1] == 0.0f) break;
     const std::int32_t other = getScreenCell(target[0], target[1]);
     if (other < cell || (other == cell && target[1] < y)) continue;
     float anchor[2];
-    p->getLineAnchor(anchor);
+    p->getRowPosition(anchor);
     if (anchor[1] <= best) {
-      line = p->getLine();
+      line = p->getRow();
       best = anchor[1];
     }
   }
@@ -208,48 +159,30 @@ std::int32_t MinimapOuterInfoColumn::allocateOuterInfoLine(float x, float y) {
 
 // ---- Entry points ---------------------------------------------------------------------
 
-MinimapOuterInfoPanel* MinimapOuterInfoColumn::createPanel(const char* tag, std::int32_t kind, const float target[2],
-                                                           std::int32_t targetId, std::int32_t variant,
-                                                           std::int32_t commonVariant) {
-  void* block = ovn::memory::allocateAligned(alignof(MinimapOuterInfoPanel), sizeof(MinimapOuterInfoPanel), tag, 0);
-  if (!block) return nullptr;
-  const std::int32_t line = allocateOuterInfoLine(target[0], target[1]);
-  float place[2];
-  getOuterInfoLinePosition(line, place);
-  auto* panel = new (block) MinimapOuterInfoPanel(kind, place, target, targetId, line, variant, commonVariant);
-  panels_.setGrowth(2.0f);
-  panels_.push(panel);
-  relayoutOuterInfos();
-  return panel;
-}
-
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOuterInfoForArea(const IconSectorColor* sector,
-                                                                    std::int32_t sectorId, std::int32_t variant,
+                                                                    std::int32_t sectorId, std::int32_t message,
                                                                     bool escort) {
   if (!sector) return nullptr;
   float target[2];
   sector->getMapCentre(target);
-  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfoForArea", MinimapOuterInfoPanel::kKindSector,
-                                             target, sectorId, variant, 0);
-  if (panel) {
-    panel->setFlag(true);
-    panel->setEscort(escort);
-  }
-  return panel;
+  return createPanel<MinimapOuterInfoAreaPanel>(
+      "MinimapHud::showOuterInfoForArea", target, [&](void* block, const float place[2], std::int32_t line) {
+        return new (block) MinimapOuterInfoAreaPanel(place, target, sectorId, line, message, true, escort, false);
+      });
 }
 
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::showAreaKindOuterInfo(std::int32_t areaKind,
                                                                      const IconSectorColor* sector,
                                                                      std::int32_t sectorId) {
-  if (areaKind < 1 || areaKind > 14) return nullptr;
+  const std::int32_t kind = MinimapOuterInfoAreaKind::kindOfRequest(areaKind);
+  if (kind == 0) return nullptr;
   float target[2] = {0.0f, 0.0f};
   if (sector) sector->getMapCentre(target);
-  const std::int32_t variant = areaKind == 3 ? 4 : areaKind == 4 ? 3 : areaKind;
-  const bool flag = areaKind == 1 || areaKind == 2 || areaKind == 8 || areaKind >= 11;
-  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfoForArea", MinimapOuterInfoPanel::kKindSector,
-                                             target, sectorId, variant, variant);
-  if (panel) panel->setFlag(flag);
-  return panel;
+  const bool autoClose = areaKind == 1 || areaKind == 2 || areaKind == 8 || areaKind >= 11;
+  return createPanel<MinimapOuterInfoAreaKind>(
+      "MinimapHud::showOuterInfoForArea", target, [&](void* block, const float place[2], std::int32_t line) {
+        return new (block) MinimapOuterInfoAreaKind(kind, place, target, line, sectorId, autoClose);
+      });
 }
 
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOuterInfo(const IconCharaHero* icon, std::int32_t unitId,
@@ -257,43 +190,40 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOuterInfo(const IconCharaHero
   if (!icon || (!icon->isAlly() && icon->isFiltered())) return nullptr;
   const char* tag = "MinimapHud::showOuterInfo";
   const std::int32_t kind = icon->getCharacterKind();
-  if (kind >= 290 && kind <= 299) {
+  const float* at = icon->getPosition();
+  if (isShadowHeroId(kind)) {
     if (infoKind == 0) return nullptr;
-    const std::int32_t variant =
+    const std::int32_t message =
         infoKind == 2 ? 0 : infoKind == 13 ? 1 : infoKind == 14 ? 2 : infoKind == 16 ? 5 : 3;
-    MinimapOuterInfoPanel* panel =
-        createPanel(tag, MinimapOuterInfoPanel::kKindUnit, icon->getPosition(), unitId, variant, 0);
-    if (panel) {
-      panel->setFlag(true);
-      panel->setCharacterKind(kind);
-    }
-    return panel;
+    return createPanel<MinimapOuterInfoShadowPanel>(tag, at, [&](void* block, const float place[2], std::int32_t line) {
+      return new (block) MinimapOuterInfoShadowPanel(place, at, unitId, line, message, true, false, kind);
+    });
   }
   if (infoKind == 19) infoKind = icon->isAlly() ? 18 : icon->getSecondFlag() ? 20 : 19;
   MinimapOuterInfoPanel* panel =
-      createPanel(tag, MinimapOuterInfoPanel::kKindChara, icon->getPosition(), unitId, infoKind, 0);
+      createPanel<MinimapOuterInfoCharaPanel>(tag, at, [&](void* block, const float place[2], std::int32_t line) {
+        return new (block) MinimapOuterInfoCharaPanel(place, at, unitId, line, infoKind, icon->isAlly(), false, false,
+                                                      kind, icon->getUnitFlag());
+      });
   if (!panel) return nullptr;
-  panel->setFlag(icon->isAlly());
-  panel->setCharacterKind(kind);
-  panel->setUnitFlag(icon->getUnitFlag());
   if (isMasterCharaId(kind)) {
-    panel->setHighlight(true);
-    panel->setColourIndex(kMasterColourIndex);
-    panel->setArrow(true);
+    panel->setBadgeVisible(true);
+    panel->setBadgeKind(kMasterBadgeKind);
+    panel->setGaugeVisible(true);
   } else if (arrow) {
-    panel->setArrow(true);
+    panel->setGaugeVisible(true);
   }
-  if ((infoKind == 8 || infoKind == 9) && icon->isShrunk()) panel->setHighlight(true);
+  if ((infoKind == 8 || infoKind == 9) && icon->isShrunk()) panel->setBadgeVisible(true);
   return panel;
 }
 
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOrUpdateUnitOuterInfo(const IconCharaHero* icon,
                                                                          std::int32_t unitId, std::int32_t infoKind) {
   if (MinimapOuterInfoPanel* panel = findCharaOuterInfo(unitId)) {
-    panel->setVariant(infoKind);
+    panel->setMessage(infoKind);
     if (icon && icon->isShrunk()) {
-      panel->setHighlight(true);
-      if (isMasterCharaId(icon->getCharacterKind())) panel->setColourIndex(kMasterColourIndex);
+      panel->setBadgeVisible(true);
+      if (isMasterCharaId(icon->getCharacterKind())) panel->setBadgeKind(kMasterBadgeKind);
     }
     return panel;
   }
@@ -301,30 +231,29 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showOrUpdateUnitOuterInfo(const I
 }
 
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::showPlantOuterInfo(const IconCharaBase* icon, std::int32_t unitId,
-                                                                  std::int32_t variant) {
+                                                                  std::int32_t message) {
   if (MinimapOuterInfoPanel* panel = findUnitOuterInfo(unitId)) {
-    panel->setVariant(variant);
+    panel->setMessage(message);
     return panel;
   }
   // A plant icon is never allied: a jammed sector hides it.
   if (!icon || icon->isFiltered()) return nullptr;
-  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showOuterInfo", MinimapOuterInfoPanel::kKindUnit,
-                                             icon->getPosition(), unitId, variant, 0);
-  if (panel) {
-    panel->setFlag(true);
-    panel->setCharacterKind(icon->getCharacterKind());
-  }
-  return panel;
+  const float* at = icon->getPosition();
+  const std::int32_t kind = icon->getCharacterKind();
+  return createPanel<MinimapOuterInfoShadowPanel>(
+      "MinimapHud::showOuterInfo", at, [&](void* block, const float place[2], std::int32_t line) {
+        return new (block) MinimapOuterInfoShadowPanel(place, at, unitId, line, message, true, false, kind);
+      });
 }
 
 MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoChara(const IconCharaBase* icon,
                                                                         std::int32_t infoKind, std::int32_t unitId,
                                                                         std::int32_t characterKind) {
   if (!icon || infoKind < 500 || infoKind > 518) return nullptr;
-  const std::int32_t variant = infoKind - 485;
+  const std::int32_t kind = infoKind - 485;
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (p && p->getTargetId() == unitId && p->getCommonVariant() == variant) {
-      p->setHighlight(icon->isShrunk());
+    if (p && p->getKey() == unitId && p->getKind() == kind) {
+      p->setBadgeVisible(icon->isShrunk());
       return p;
     }
   }
@@ -333,17 +262,28 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoChara(const Ic
     target[0] = icon->getPosition()[0];
     target[1] = icon->getPosition()[1];
   }
-  const std::int32_t kind = infoKind == 512 ? MinimapOuterInfoPanel::kKindChara : MinimapOuterInfoPanel::kKindUnit;
-  MinimapOuterInfoPanel* panel =
-      createPanel("MinimapHud::showCommonOuterInfoChara", kind, target, unitId, variant, variant);
-  if (!panel) return nullptr;
-  panel->setFlag(infoKind == 502 || (infoKind != 500 && infoKind != 501 && infoKind != 518 && icon->isAlly()));
-  panel->setCharacterKind(characterKind);
-  if (infoKind == 512) {
-    panel->setUnitFlag(icon->getUnitFlag());
-    panel->setEscort((characterKind >= 290 && characterKind <= 299) || characterKind == 605);
+  const bool flag = infoKind == 502 || (infoKind != 500 && infoKind != 501 && infoKind != 518 && icon->isAlly());
+  const char* tag = "MinimapHud::showCommonOuterInfoChara";
+  MinimapOuterInfoPanel* panel = nullptr;
+  if (kind == 27) {
+    const bool autoClose = isShadowHeroId(characterKind) || characterKind == 605;
+    panel = createPanel<MinimapOuterInfoCharaNameKind>(
+        tag, target, [&](void* block, const float place[2], std::int32_t line) {
+          return new (block) MinimapOuterInfoCharaNameKind(place, target, line, unitId, flag, autoClose,
+                                                           characterKind, icon->getUnitFlag());
+        });
+  } else if (kind == 33) {
+    panel = createPanel<MinimapOuterInfoUltimateAlertKind>(
+        tag, target, [&](void* block, const float place[2], std::int32_t line) {
+          return new (block) MinimapOuterInfoUltimateAlertKind(place, target, line, unitId, characterKind);
+        });
+  } else {
+    panel = createPanel<MinimapOuterInfoCharaKind>(
+        tag, target, [&](void* block, const float place[2], std::int32_t line) {
+          return new (block) MinimapOuterInfoCharaKind(kind, place, target, line, unitId, flag, false, characterKind);
+        });
   }
-  panel->setHighlight(icon->isShrunk());
+  if (panel) panel->setBadgeVisible(icon->isShrunk());
   return panel;
 }
 
@@ -351,22 +291,25 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoGadget(const I
                                                                          std::int32_t infoKind, std::int32_t handle) {
   if (!icon || !icon->getEntry() || (infoKind != 1000 && infoKind != 1001)) return nullptr;
   const GadgetStateRecord& entry = *icon->getEntry();
-  std::int32_t values[2] = {1024, 1024};
-  if (infoKind == 1000) {
-    const GameTask* game = GameTask::getInstance();
-    const PlayerActor* player = game ? game->getPlayer() : nullptr;
-    if (!player) return nullptr;
-    values[0] = entry.team;
-    values[1] = entry.team != -1 && entry.team == player->getPlayerTeam() ? 1 : 0;
-  }
   const float target[2] = {icon->getPosition()[0] * scale_, icon->getPosition()[1] * scale_};
-  MinimapOuterInfoPanel* panel = createPanel("MinimapHud::showCommonOuterInfoGadget",
-                                             MinimapOuterInfoPanel::kKindGadget, target, handle, infoKind - 966,
-                                             infoKind - 966);
-  if (!panel) return nullptr;
-  panel->setTeamValues(values[0], values[1]);
-  panel->setCharacterKind(entry.kind);
-  return panel;
+  const char* tag = "MinimapHud::showCommonOuterInfoGadget";
+  if (infoKind == 1001) {
+    return createPanel<MinimapOuterInfoPortalKind>(tag, target,
+                                                   [&](void* block, const float place[2], std::int32_t line) {
+                                                     return new (block)
+                                                         MinimapOuterInfoPortalKind(place, target, line, handle);
+                                                   });
+  }
+  const GameTask* game = GameTask::getInstance();
+  const PlayerActor* player = game ? game->getPlayer() : nullptr;
+  if (!player) return nullptr;
+  const std::int32_t side = entry.team;
+  const bool playerSide = side != -1 && side == player->getPlayerTeam();
+  const std::int32_t classNumber = entry.kind;
+  return createPanel<MinimapOuterInfoMagicBaseKind>(
+      tag, target, [&](void* block, const float place[2], std::int32_t line) {
+        return new (block) MinimapOuterInfoMagicBaseKind(place, target, line, handle, side, playerSide, classNumber);
+      });
 }
 
 // ---- Layout ---------------------------------------------------------------------------
@@ -377,8 +320,8 @@ MinimapOuterInfoPanel* MinimapOuterInfoColumn::showCommonOuterInfoGadget(const I
 // buckets, and the line closing works from the sorted placed lines.
 
 void MinimapOuterInfoColumn::moveLines(MinimapOuterInfoPanel& p, std::int32_t lines, bool animated) {
-  for (; lines > 0; --lines) p.addLine(animated);
-  for (; lines < 0; ++lines) p.removeLine(animated);
+  for (; lines > 0; --lines) p.addLine(!animated);
+  for (; lines < 0; ++lines) p.removeLine(!animated);
 }
 
 void MinimapOuterInfoColumn::relayoutOuterInfos() {
@@ -398,8 +341,8 @@ std::vector<std::uint32_t> MinimapOuterInfoColumn::groupedByTarget() const {
   std::sort(order.begin(), order.end(), [this](std::uint32_t x, std::uint32_t y) {
     const MinimapOuterInfoPanel& a = *at(x);
     const MinimapOuterInfoPanel& b = *at(y);
-    if (a.getKind() != b.getKind()) return a.getKind() < b.getKind();
-    if (a.getTargetId() != b.getTargetId()) return a.getTargetId() < b.getTargetId();
+    if (a.getType() != b.getType()) return a.getType() < b.getType();
+    if (a.getKey() != b.getKey()) return a.getKey() < b.getKey();
     return x < y;
   });
   return order;
@@ -417,13 +360,13 @@ void MinimapOuterInfoColumn::alignDuplicateOuterInfos() {
     std::int32_t top = 0;
     for (std::size_t k = begin; k < end; ++k) {
       const MinimapOuterInfoPanel& p = *at(order[k]);
-      if (p.isPlaced() && (!placed || p.getLine() < top)) top = p.getLine();
+      if (p.isPlaced() && (!placed || p.getRow() < top)) top = p.getRow();
       placed = placed || p.isPlaced();
     }
     if (placed && end - begin > 1) {
       for (std::size_t k = begin; k < end; ++k) {
         MinimapOuterInfoPanel& p = *at(order[k]);
-        if (!p.isClosing() && p.getLine() > top) moveLines(p, top - p.getLine(), true);
+        if (!p.isClosing() && p.getRow() > top) moveLines(p, top - p.getRow(), true);
       }
     }
     begin = end;
@@ -441,7 +384,7 @@ void MinimapOuterInfoColumn::dedupeOuterInfos() {
       const std::uint32_t i = order[x];
       MinimapOuterInfoPanel* a = at(i);
       if (a->isClosing()) {
-        a->setShownFlag(false);
+        a->setEnabled(false);
         continue;
       }
       std::uint32_t d = i;
@@ -449,15 +392,15 @@ void MinimapOuterInfoColumn::dedupeOuterInfos() {
         const std::uint32_t j = order[y];
         MinimapOuterInfoPanel* b = at(j);
         if (j == i || b->isClosing()) continue;
-        if (a->isShownFlag() && a->getVariant() == MinimapOuterInfoPanel::kYieldingVariant) {
-          a->setShownFlag(false);
+        if (a->isEnabled() && a->getKind() == kYieldingKind) {
+          a->setEnabled(false);
           d = j;
         } else if (b->isEitherVisible() && j > d) {
-          at(d)->setShownFlag(false);
+          at(d)->setEnabled(false);
           d = j;
         }
       }
-      at(d)->setShownFlag(true);
+      at(d)->setEnabled(true);
     }
     begin = end;
   }
@@ -469,7 +412,7 @@ void MinimapOuterInfoColumn::separateOuterInfoLines() {
   // moves that line's last placed panel down one line.
   std::map<std::int32_t, std::set<std::uint32_t>> lines;
   for (std::uint32_t i = 0; i < count(); ++i) {
-    if (at(i) && at(i)->isPlaced()) lines[at(i)->getLine()].insert(i);
+    if (at(i) && at(i)->isPlaced()) lines[at(i)->getRow()].insert(i);
   }
   std::set<std::pair<std::uint32_t, std::int32_t>> shared;  // (first panel, line)
   for (const auto& [line, members] : lines) {
@@ -482,7 +425,7 @@ void MinimapOuterInfoColumn::separateOuterInfoLines() {
     const std::uint32_t last = *from.rbegin();
     from.erase(last);
     if (from.size() < 2) shared.erase(shared.begin());
-    at(last)->addLine(true);
+    at(last)->addLine(false);
     ++moves;
     std::set<std::uint32_t>& to = lines[line + 1];
     if (to.size() > 1) shared.erase({*to.begin(), line + 1});
@@ -501,8 +444,8 @@ void MinimapOuterInfoColumn::resolveOuterInfoOverlaps() {
   };
   std::vector<Connector> connectors(count());
   const auto refresh = [&](std::uint32_t i) {
-    at(i)->getLineAnchor(connectors[i].line);
-    at(i)->getTargetAnchor(connectors[i].target);
+    at(i)->getRowPosition(connectors[i].line);
+    at(i)->getRightPosition(connectors[i].target);
   };
   for (std::uint32_t i = 0; i < count(); ++i) {
     if (at(i) && at(i)->isPlaced()) refresh(i);
@@ -517,9 +460,9 @@ void MinimapOuterInfoColumn::resolveOuterInfoOverlaps() {
       const Connector& ca = connectors[i];
       const Connector& cb = connectors[j];
       if (!hudUtility::segmentsIntersect(ca.line, ca.target, cb.line, cb.target)) continue;
-      MinimapOuterInfoPanel* upper = a->getLine() < b->getLine() ? a : b;
+      MinimapOuterInfoPanel* upper = a->getRow() < b->getRow() ? a : b;
       MinimapOuterInfoPanel* lower = upper == a ? b : a;
-      const std::int32_t lines = lower->getLine() - upper->getLine();
+      const std::int32_t lines = lower->getRow() - upper->getRow();
       moveLines(*upper, lines, false);
       moveLines(*lower, -lines, false);
       refresh(i);
@@ -538,7 +481,7 @@ void MinimapOuterInfoColumn::compactOuterInfoLines() {
   const auto last = static_cast<std::int32_t>(count());
   std::vector<std::int32_t> placed;
   for (const MinimapOuterInfoPanel* p : panels_) {
-    if (p && p->isPlaced()) placed.push_back(p->getLine());
+    if (p && p->isPlaced()) placed.push_back(p->getRow());
   }
   std::sort(placed.begin(), placed.end());
   // closed[n]: the closing steps before step n.
@@ -557,8 +500,8 @@ void MinimapOuterInfoColumn::compactOuterInfoLines() {
   closed[static_cast<std::size_t>(last) + 1] = shifts;
   if (shifts == 0) return;
   for (MinimapOuterInfoPanel* p : panels_) {
-    if (!p || p->getLine() <= 0) continue;
-    const std::int32_t line = p->getLine();
+    if (!p || p->getRow() <= 0) continue;
+    const std::int32_t line = p->getRow();
     // The first step n whose line the panel no longer lies below:
     // line - closed[n] - n falls as n grows.
     std::int32_t lo = 0;

@@ -11,6 +11,7 @@
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_outer_info_column.h"
+#include "game/hud/minimap/minimap_outer_info_panels.h"
 #include "game/menu/pause/ingame_pause_minimap_manager.h"
 
 namespace vask {
@@ -44,7 +45,7 @@ TEST_F(PauseMinimapTest, OutsideBattleTheMinimapIsLeftAlone) {
   bare.attach();
   EXPECT_FALSE(bare.isActive());
   const float place[2] = {0.0f, 0.0f};
-  MinimapOuterInfoPanel panel(MinimapOuterInfoPanel::kKindChara, place, place, 1, 0, 0);
+  MinimapOuterInfoCharaPanel panel(place, place, 1, 0, 0, true, false, false, 0, false);
   EXPECT_FALSE(bare.appendOuterInfoPanel(&panel));
   // The first manager still frees its companion through the table it was made with.
 }
@@ -92,16 +93,17 @@ TEST_F(PauseMinimapTest, CrossingPanelsExchangeTheirLines) {
     IngamePauseMinimapManager manager;
     const float aPlace[2] = {0, 0};
     const float aTarget[2] = {100, 100};
-    auto* a = new MinimapOuterInfoPanel(MinimapOuterInfoPanel::kKindChara, aPlace, aTarget, 1, 1, 0);
+    auto* a = new MinimapOuterInfoCharaPanel(aPlace, aTarget, 1, 1, 0, true, false, false, 0, false);
     const float bPlace[2] = {c.b[0], c.b[1]};
     const float bTarget[2] = {c.b[2], c.b[3]};
-    auto* b = new MinimapOuterInfoPanel(MinimapOuterInfoPanel::kKindChara, bPlace, bTarget, 2, 3, 0);
+    auto* b = new MinimapOuterInfoCharaPanel(bPlace, bTarget, 2, 3, 0, true, false, false, 0, false);
     ASSERT_TRUE(manager.appendOuterInfoPanel(a));
     ASSERT_TRUE(manager.appendOuterInfoPanel(b));
-    EXPECT_EQ(a->getLine(), c.linesA) << c.what;
-    EXPECT_EQ(b->getLine(), c.linesB) << c.what;
-    // The height follows the lines exchanged.
-    EXPECT_FLOAT_EQ(a->getLineOffset(), static_cast<float>(c.linesA - 1) * 62.0f) << c.what;
+    EXPECT_EQ(a->getRow(), c.linesA) << c.what;
+    EXPECT_EQ(b->getRow(), c.linesB) << c.what;
+    // The panel moves with the lines exchanged, at once.
+    EXPECT_FLOAT_EQ(a->getAnchor()[1] - aPlace[1], static_cast<float>(c.linesA - 1) * 62.0f) << c.what;
+    EXPECT_EQ(a->getSlideRemaining(), 0.0f) << c.what;
   }
 }
 
@@ -111,12 +113,12 @@ TEST_F(PauseMinimapTest, TheListKeepsItsSixtyFiveSlots) {
     const float place[2] = {0.0f, 10.0f * static_cast<float>(i)};
     const float target[2] = {100.0f, 10.0f * static_cast<float>(i)};
     ASSERT_TRUE(manager.appendOuterInfoPanel(
-        new MinimapOuterInfoPanel(MinimapOuterInfoPanel::kKindChara, place, target, 1, 0, 0)))
+        new MinimapOuterInfoCharaPanel(place, target, 1, 0, 0, true, false, false, 0, false)))
         << i;
   }
   EXPECT_EQ(manager.outerInfoCount(), 65u);
   const float place[2] = {0.0f, 0.0f};
-  MinimapOuterInfoPanel extra(MinimapOuterInfoPanel::kKindChara, place, place, 1, 0, 0);
+  MinimapOuterInfoCharaPanel extra(place, place, 1, 0, 0, true, false, false, 0, false);
   EXPECT_FALSE(manager.appendOuterInfoPanel(&extra));
   EXPECT_FALSE(manager.appendOuterInfoPanel(nullptr));
   EXPECT_EQ(manager.outerInfoCount(), 65u);

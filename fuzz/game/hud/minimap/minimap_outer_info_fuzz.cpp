@@ -9,6 +9,7 @@
 
 #include "fuzz/check.h"
 #include "game/hud/minimap/minimap_outer_info_column.h"
+#include "game/hud/minimap/minimap_outer_info_panels.h"
 
 namespace {
 
@@ -41,6 +42,32 @@ bool inList(const MinimapOuterInfoList& panels, const MinimapOuterInfoPanel* p) 
   return false;
 }
 
+// A message panel of a type (a gadget base for type 4), allocated at its
+// own size.
+MinimapOuterInfoPanel* open(MinimapOuterInfoColumn& column, std::int32_t type, const float target[2],
+                            std::int32_t id, std::int32_t message) {
+  using namespace vask;
+  switch (type) {
+    case 0:
+      return column.createPanel<MinimapOuterInfoCharaPanel>("fuzz", target, [&](void* b, const float at[2], std::int32_t row) {
+        return new (b) MinimapOuterInfoCharaPanel(at, target, id, row, message, true, false, false, 0, false);
+      });
+    case 1:
+    case 2:
+      return column.createPanel<MinimapOuterInfoShadowPanel>("fuzz", target, [&](void* b, const float at[2], std::int32_t row) {
+        return new (b) MinimapOuterInfoShadowPanel(at, target, id, row, message, true, false, type == 2 ? 605 : 290);
+      });
+    case 3:
+      return column.createPanel<MinimapOuterInfoAreaPanel>("fuzz", target, [&](void* b, const float at[2], std::int32_t row) {
+        return new (b) MinimapOuterInfoAreaPanel(at, target, id, row, message, true, false, false);
+      });
+    default:
+      return column.createPanel<MinimapOuterInfoGadgetBase>("fuzz", target, [&](void* b, const float at[2], std::int32_t row) {
+        return new (b) MinimapOuterInfoGadgetBase(at, target, row, id, false, false);
+      });
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1: {
         if (panels.count() >= kMaxPanels) break;
         const float target[2] = {in.f32(), in.f32()};
-        MinimapOuterInfoPanel* p = column.createPanel("fuzz", id % 5, target, id, in.u8() % 30, 0);
+        MinimapOuterInfoPanel* p = open(column, id % 5, target, id, in.u8() % 30);
         require(p && inList(panels, p));
         break;
       }
@@ -91,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         column.relayoutOuterInfos();
         break;
     }
-    for (const MinimapOuterInfoPanel* p : panels) require(p->getLine() >= -1);
-    if (MinimapOuterInfoPanel* found = column.findOuterInfo(id, id % 5)) require(inList(panels, found));
+    for (const MinimapOuterInfoPanel* p : panels) require(p->getRow() >= -1);
+    if (MinimapOuterInfoPanel* found = column.findOuterInfo(id, static_cast<std::uint32_t>(id % 5))) require(inList(panels, found));
     if (MinimapOuterInfoPanel* found = column.findSectorOuterInfo(id)) require(inList(panels, found));
   }
   for (MinimapOuterInfoPanel* p : panels) delete p;

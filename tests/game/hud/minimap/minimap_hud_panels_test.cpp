@@ -49,7 +49,7 @@ protected:
   std::vector<std::int32_t> open(std::int32_t unit) const {
     std::vector<std::int32_t> out;
     for (const MinimapOuterInfoPanel* p : hud_->currentPanels()) {
-      if (p->getKind() == 0 && p->getTargetId() == unit && !p->isFinished()) out.push_back(p->getVariant());
+      if (p->getType() == 0 && p->getKind() == 0 && p->getKey() == unit && !p->isFinished()) out.push_back(p->getMessage());
     }
     return out;
   }
@@ -99,14 +99,14 @@ TEST_F(MinimapPanelsTest, AnEmptySectorShowsItsOwnPanelOnlyBelowTheMiddleRate) {
   hud_->updateCharaOuterInfo(sector);
   ASSERT_EQ(panels(), 1u);
   const MinimapOuterInfoPanel* panel = hud_->currentPanels()[0];
-  EXPECT_EQ(panel->getKind(), MinimapOuterInfoPanel::kKindSector);
-  EXPECT_EQ(panel->getVariant(), 1);
+  EXPECT_EQ(panel->getType(), MinimapOuterInfoPanel::kTypeArea);
+  EXPECT_EQ(panel->getMessage(), 1);
   // The sector is held by the enemy: its sub-rate counts.
   sector.owner = 2;
   sector.subRate = 0.6f;
   hud_->updateCharaOuterInfo(sector);
   EXPECT_TRUE(panel->isFinished());
-  EXPECT_EQ(hud_->currentPanels()[panels() - 1]->getVariant(), 0);
+  EXPECT_EQ(hud_->currentPanels()[panels() - 1]->getMessage(), 0);
 }
 
 TEST_F(MinimapPanelsTest, TheColumnRelaysOutAtOnceAfterAChangeElseAfterASecond) {
@@ -117,7 +117,7 @@ TEST_F(MinimapPanelsTest, TheColumnRelaysOutAtOnceAfterAChangeElseAfterASecond) 
   hud_->updatePanels(0.0f);
   ASSERT_EQ(panels(), 3u);
   std::int32_t lineOf[4] = {};
-  for (const MinimapOuterInfoPanel* p : hud_->currentPanels()) lineOf[p->getTargetId()] = p->getLine();
+  for (const MinimapOuterInfoPanel* p : hud_->currentPanels()) lineOf[p->getKey()] = p->getRow();
   std::int32_t middle = 0;
   for (std::int32_t unit = 1; unit <= 3; ++unit) {
     if (lineOf[unit] == 1) middle = unit;
@@ -134,7 +134,7 @@ TEST_F(MinimapPanelsTest, TheColumnRelaysOutAtOnceAfterAChangeElseAfterASecond) 
   hud_->column().closeCharaOuterInfo(middle);
   hud_->updatePanels(0.0f);
   ASSERT_EQ(panels(), 2u);
-  for (const MinimapOuterInfoPanel* p : hud_->currentPanels()) EXPECT_LE(p->getLine(), 1);
+  for (const MinimapOuterInfoPanel* p : hud_->currentPanels()) EXPECT_LE(p->getRow(), 1);
   EXPECT_EQ(hud_->getLayoutTimer(), 0.0f);
 }
 
@@ -148,10 +148,10 @@ TEST_F(MinimapPanelsTest, AreaAndCommonPanelsByMessage) {
   EXPECT_EQ(panels(), 0u);
   hud_->handleMessage(make(220005, {3, message::idToInt(sectorId(0))}));
   ASSERT_EQ(panels(), 1u);
-  EXPECT_EQ(hud_->currentPanels()[0]->getVariant(), 4);
+  EXPECT_EQ(hud_->currentPanels()[0]->getKind(), 4);
   hud_->handleMessage(make(220007, {4, message::idToInt(sectorId(1))}));
   ASSERT_EQ(panels(), 2u);
-  EXPECT_EQ(hud_->currentPanels()[1]->getVariant(), 3);
+  EXPECT_EQ(hud_->currentPanels()[1]->getKind(), 3);
   // Kind 3's index is 4: the first form closes it, kind 4's index 3 not.
   hud_->handleMessage(make(220008, {4, message::idToInt(sectorId(0))}));
   EXPECT_FALSE(hud_->currentPanels()[0]->isFinished());
@@ -183,8 +183,8 @@ TEST_F(MinimapPanelsTest, SectorAndUnitEventsOpenTheirPanels) {
   hud_->handleMessage(owner);
   EXPECT_EQ(hud_->getSectorOwner(sectorId(0)), 2);
   ASSERT_EQ(panels(), 1u);
-  EXPECT_EQ(hud_->currentPanels()[0]->getKind(), MinimapOuterInfoPanel::kKindSector);
-  EXPECT_EQ(hud_->currentPanels()[0]->getVariant(), 2);
+  EXPECT_EQ(hud_->currentPanels()[0]->getType(), MinimapOuterInfoPanel::kTypeArea);
+  EXPECT_EQ(hud_->currentPanels()[0]->getMessage(), 2);
 
   IconCharaHero* ally = hero(5);
   ally->setVisible(true);

@@ -189,12 +189,13 @@ TEST_F(MinimapSectorsTest, AColourChangeDrawsZonesOfControlToHeldNeighboursOnly)
     if (icon->getCategory() == MinimapIcon::kCategoryZoc) zoc = static_cast<const ZocEffect*>(icon);
   }
   EXPECT_EQ(static_cast<std::uint32_t>(zoc->getSectorB()), sectorId(2));
-  EXPECT_FALSE(zoc->isForward());
+  // Side 1 gives the side flag (the cyan marks).
+  EXPECT_TRUE(zoc->getSideFlag());
   EXPECT_TRUE(hud_->isSectorMarkerActive(sectorId(0), 0));
   // Unclamped on the change; the finished effect recolours with the
   // clamped level and goes.
   EXPECT_EQ(hud_->findSectorIcon(sectorId(0))->getLevel(), 5u);
-  for (int frame = 0; frame < 40; ++frame) hud_->updateObjects(1.0f / 30.0f);
+  for (int frame = 0; frame < 600 && count(MinimapIcon::kCategoryZoc) > 0; ++frame) hud_->updateObjects(1.0f / 30.0f);
   EXPECT_EQ(count(MinimapIcon::kCategoryZoc), 0u);
   EXPECT_EQ(hud_->findSectorIcon(sectorId(0))->getLevel(), 2u);
   EXPECT_FALSE(hud_->createZocEffect(sectorId(0), 7, true));

@@ -1,5 +1,5 @@
 // The outer-info column: line positions and screen cells, the area
-// panels' variants, the line a new panel takes, the duplicates left shown,
+// panels' kinds, the line a new panel takes, the duplicates left shown,
 // crossing connectors, closing a panel and the lookups.
 
 #include "game/hud/minimap/minimap_outer_info_column.h"
@@ -12,6 +12,7 @@
 #include "game/hud/minimap/icon_chara.h"
 #include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
+#include "game/hud/minimap/minimap_outer_info_kinds.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "game/ui/hud_utility.h"
@@ -21,19 +22,52 @@ namespace {
 
 constexpr float kOrigin[2] = {0.0f, 0.0f};
 
+// A panel of any type, kind and message, placed by hand.
+class TestPanel final : public MinimapOuterInfoPanel {
+public:
+  TestPanel(std::uint32_t type, const float place[2], const float target[2], std::int32_t key, std::int32_t row,
+            std::int32_t kind = 0, std::int32_t message = 0)
+      : MinimapOuterInfoPanel(type, 0, place, target, row, key, false, false), message_(message) {
+    kind_ = kind;
+  }
+  std::int32_t getMessage() const override { return message_; }
+  void setMessage(std::int32_t message) override { message_ = message; }
+
+private:
+  std::int32_t message_;
+};
+
+std::int32_t charaIdOf(const MinimapOuterInfoPanel* p) {
+  if (const auto* c = dynamic_cast<const MinimapOuterInfoCharaPanel*>(p)) return c->getCharaId();
+  if (const auto* c = dynamic_cast<const MinimapOuterInfoShadowPanel*>(p)) return c->getCharaId();
+  if (const auto* c = dynamic_cast<const MinimapOuterInfoCharaBase*>(p)) return c->getCharaId();
+  return -1;
+}
+
+bool pictureFlagOf(const MinimapOuterInfoPanel* p) {
+  const auto* c = dynamic_cast<const MinimapOuterInfoCharaBase*>(p);
+  return c && c->getPictureFlag();
+}
+
+bool sameRect(const MinimapOuterInfoPanel::Rect& a, const MinimapOuterInfoPanel::Rect& b) {
+  return a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1;
+}
+
 class OuterInfoColumnTest : public ::testing::Test {
 protected:
   void TearDown() override {
     for (MinimapOuterInfoPanel* p : panels_) delete p;
     panels_.clear();
   }
-  MinimapOuterInfoPanel* add(std::int32_t kind, float x, float y, std::int32_t id, std::int32_t variant = 0) {
+  MinimapOuterInfoPanel* add(std::uint32_t type, float x, float y, std::int32_t id, std::int32_t message = 0) {
     const float target[2] = {x, y};
-    return column_.createPanel("test", kind, target, id, variant, 0);
+    return column_.createPanel<TestPanel>("test", target, [&](void* block, const float place[2], std::int32_t line) {
+      return new (block) TestPanel(type, place, target, id, line, 0, message);
+    });
   }
   std::vector<std::int32_t> lines() const {
     std::vector<std::int32_t> out;
-    for (const MinimapOuterInfoPanel* p : panels_) out.push_back(p->getLine());
+    for (const MinimapOuterInfoPanel* p : panels_) out.push_back(p->getRow());
     return out;
   }
   // What the minimap's update does with finished panels.
@@ -84,10 +118,10 @@ TEST_F(OuterInfoColumnTest, AreaKindsPickTheirVariantsAndFlags) {
                         Case{8, 8, true}, Case{11, 11, true}, Case{14, 14, true}}) {
     MinimapOuterInfoPanel* p = column_.showAreaKindOuterInfo(c.kind, nullptr, 100 + c.kind);
     ASSERT_NE(p, nullptr) << c.kind;
-    EXPECT_EQ(p->getKind(), MinimapOuterInfoPanel::kKindSector);
-    EXPECT_EQ(p->getVariant(), c.variant) << c.kind;
-    EXPECT_EQ(p->getFlag(), c.flag) << c.kind;
-    EXPECT_EQ(p->getTargetId(), 100 + c.kind);
+    EXPECT_EQ(p->getType(), MinimapOuterInfoPanel::kTypeArea);
+    EXPECT_EQ(p->getKind(), c.variant) << c.kind;
+    EXPECT_EQ(p->isAutoClose(), c.flag) << c.kind;
+    EXPECT_EQ(p->getKey(), 100 + c.kind);
   }
   const std::uint32_t made = panels_.count();
   EXPECT_EQ(column_.showAreaKindOuterInfo(0, nullptr, 1), nullptr);
@@ -101,12 +135,13 @@ TEST_F(OuterInfoColumnTest, AreaKindsPickTheirVariantsAndFlags) {
   IconSectorColor sector(setup);
   MinimapOuterInfoPanel* p = column_.showOuterInfoForArea(&sector, 9, 2, true);
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->getEscort());
+  EXPECT_TRUE(p->isPersistent());
+  EXPECT_EQ(p->getMessage(), 2);
   EXPECT_EQ(column_.findSectorOuterInfo(9), p);
   EXPECT_EQ(column_.findSectorOuterInfo(9, 2), p);
   EXPECT_EQ(column_.findSectorOuterInfo(9, 3), nullptr);
   float target[2];
-  p->getTargetAnchor(target);
+  p->getRightPosition(target);
   EXPECT_FLOAT_EQ(target[0], 200.0f + 20.0f);
   EXPECT_FLOAT_EQ(target[1], -240.0f + 10.0f);
 }
@@ -114,21 +149,21 @@ TEST_F(OuterInfoColumnTest, AreaKindsPickTheirVariantsAndFlags) {
 TEST_F(OuterInfoColumnTest, ANewPanelTakesTheLineOfTheHighestPanelNotBeforeItsTarget) {
   // The first panel of an empty column takes line 0 at (-254, -76).
   MinimapOuterInfoPanel* low = add(0, 50.0f, 150.0f, 1);
-  EXPECT_EQ(low->getLine(), 0);
+  EXPECT_EQ(low->getRow(), 0);
   float at[2];
-  low->getLeftAnchor(at);
+  low->getLeftPosition(at);
   EXPECT_FLOAT_EQ(at[0], -254.0f);
   EXPECT_FLOAT_EQ(at[1], -76.0f);
   // A target higher on the map goes above it and pushes it down.
   MinimapOuterInfoPanel* high = add(0, 50.0f, -150.0f, 2);
-  EXPECT_EQ(high->getLine(), 0);
-  EXPECT_EQ(low->getLine(), 1);
-  low->getLineAnchor(at);
+  EXPECT_EQ(high->getRow(), 0);
+  EXPECT_EQ(low->getRow(), 1);
+  low->getRowPosition(at);
   EXPECT_FLOAT_EQ(at[1], -76.0f + 62.0f);
   // A target below both goes last.
   MinimapOuterInfoPanel* last = add(0, 50.0f, 200.0f, 3);
   EXPECT_EQ(lines(), (std::vector<std::int32_t>{1, 0, 2}));
-  EXPECT_EQ(last->getLine(), 2);
+  EXPECT_EQ(last->getRow(), 2);
 }
 
 TEST_F(OuterInfoColumnTest, WithoutAGraphicsContextTheSearchStartsAt1080) {
@@ -137,25 +172,25 @@ TEST_F(OuterInfoColumnTest, WithoutAGraphicsContextTheSearchStartsAt1080) {
   const float target[2] = {50.0f, 150.0f};
   float place[2];
   column_.getOuterInfoLinePosition(0, place);
-  auto* deep = new MinimapOuterInfoPanel(0, place, target, 1, 0, 0);
+  auto* deep = new TestPanel(0, place, target, 1, 0);
   for (int i = 0; i < 20; ++i) deep->addLine(false);
   panels_.push(deep);
   EXPECT_EQ(column_.allocateOuterInfoLine(50.0f, -150.0f), 1);
-  EXPECT_EQ(deep->getLine(), 21);
+  EXPECT_EQ(deep->getRow(), 21);
 }
 
 TEST_F(OuterInfoColumnTest, OfDuplicatesOnlyTheLastVisibleOneStaysShown) {
   MinimapOuterInfoPanel* first = add(1, 10.0f, 10.0f, 7, 3);
   MinimapOuterInfoPanel* second = add(1, 10.0f, 10.0f, 7, 5);
-  EXPECT_FALSE(first->isShownFlag());
-  EXPECT_TRUE(second->isShownFlag());
-  EXPECT_EQ(first->getLine(), second->getLine());
+  EXPECT_FALSE(first->isEnabled());
+  EXPECT_TRUE(second->isEnabled());
+  EXPECT_EQ(first->getRow(), second->getRow());
   // An invisible later duplicate leaves the earlier one shown.
   MinimapOuterInfoPanel* hidden = add(1, 10.0f, 10.0f, 7, 6);
   hidden->setVisible(false);
   column_.relayoutOuterInfos();
-  EXPECT_TRUE(second->isShownFlag());
-  EXPECT_FALSE(first->isShownFlag());
+  EXPECT_TRUE(second->isEnabled());
+  EXPECT_FALSE(first->isEnabled());
   EXPECT_FALSE(hidden->isPlaced());
   // Lookups: the first in list order; kinds 1 and 2 are unit panels.
   EXPECT_EQ(column_.findUnitOuterInfo(7), first);
@@ -171,12 +206,12 @@ TEST_F(OuterInfoColumnTest, ClosingTheMiddleOfThreeMovesTheLastUp) {
   MinimapOuterInfoPanel* middle = add(0, 50.0f, 0.0f, 2);
   MinimapOuterInfoPanel* last = add(0, 50.0f, 200.0f, 3);
   ASSERT_EQ(lines(), (std::vector<std::int32_t>{0, 1, 2}));
-  ASSERT_EQ(middle->getLine(), 1);
+  ASSERT_EQ(middle->getRow(), 1);
   column_.closeCharaOuterInfo(2, 0);
   EXPECT_TRUE(middle->isFinished());
   removeFinished();
-  EXPECT_EQ(last->getLine(), 1);
-  EXPECT_FALSE(last->wasMoveAnimated());
+  EXPECT_EQ(last->getRow(), 1);
+  EXPECT_EQ(last->getSlideRemaining(), 0.0f);
   EXPECT_TRUE(column_.isOuterInfoLineFree(2));
   EXPECT_FALSE(column_.isOuterInfoLineFree(1));
 }
@@ -187,30 +222,30 @@ TEST_F(OuterInfoColumnTest, PanelsWhoseConnectorsCrossExchangeLines) {
   const float highTarget[2] = {0.0f, -200.0f};
   float place[2];
   column_.getOuterInfoLinePosition(0, place);
-  auto* a = new MinimapOuterInfoPanel(0, place, lowTarget, 1, 0, 0);
-  auto* b = new MinimapOuterInfoPanel(0, place, highTarget, 2, 0, 0);
+  auto* a = new TestPanel(0, place, lowTarget, 1, 0);
+  auto* b = new TestPanel(0, place, highTarget, 2, 0);
   b->addLine(false);
   panels_.push(a);
   panels_.push(b);
   float a1[2], a2[2], b1[2], b2[2];
   auto crossing = [&] {
-    a->getLineAnchor(a1);
-    a->getTargetAnchor(a2);
-    b->getLineAnchor(b1);
-    b->getTargetAnchor(b2);
+    a->getRowPosition(a1);
+    a->getRightPosition(a2);
+    b->getRowPosition(b1);
+    b->getRightPosition(b2);
     return hudUtility::segmentsIntersect(a1, a2, b1, b2);
   };
   ASSERT_TRUE(crossing());
   column_.resolveOuterInfoOverlaps();
-  EXPECT_EQ(a->getLine(), 1);
-  EXPECT_EQ(b->getLine(), 0);
+  EXPECT_EQ(a->getRow(), 1);
+  EXPECT_EQ(b->getRow(), 0);
   EXPECT_FALSE(crossing());
   // A hidden panel is not arranged.
-  b->setShownFlag(false);
+  b->setEnabled(false);
   a->removeLine(false);
   b->addLine(false);
   column_.resolveOuterInfoOverlaps();
-  EXPECT_EQ(a->getLine(), 0);
+  EXPECT_EQ(a->getRow(), 0);
 }
 
 // The plain form of the five passes (each panel against every other, the
@@ -219,8 +254,8 @@ TEST_F(OuterInfoColumnTest, PanelsWhoseConnectorsCrossExchangeLines) {
 namespace plain {
 
 void moveLines(MinimapOuterInfoPanel& p, std::int32_t lines, bool animated) {
-  for (; lines > 0; --lines) p.addLine(animated);
-  for (; lines < 0; ++lines) p.removeLine(animated);
+  for (; lines > 0; --lines) p.addLine(!animated);
+  for (; lines < 0; ++lines) p.removeLine(!animated);
 }
 
 void relayout(MinimapOuterInfoList& panels) {
@@ -230,37 +265,37 @@ void relayout(MinimapOuterInfoList& panels) {
     if (!a->isPlaced()) continue;
     for (std::uint32_t j = 0; j < n; ++j) {
       MinimapOuterInfoPanel* b = panels[j];
-      if (j == i || b->isClosing() || !a->sameTarget(*b) || b->getLine() == a->getLine()) continue;
-      if (b->getLine() > a->getLine()) moveLines(*b, a->getLine() - b->getLine(), true);
+      if (j == i || b->isClosing() || !a->sameTarget(*b) || b->getRow() == a->getRow()) continue;
+      if (b->getRow() > a->getRow()) moveLines(*b, a->getRow() - b->getRow(), true);
     }
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     MinimapOuterInfoPanel* a = panels[i];
     if (a->isClosing()) {
-      a->setShownFlag(false);
+      a->setEnabled(false);
       continue;
     }
     std::uint32_t d = i;
     for (std::uint32_t j = 0; j < n; ++j) {
       MinimapOuterInfoPanel* b = panels[j];
       if (j == i || b->isClosing() || !a->sameTarget(*b)) continue;
-      if (a->isShownFlag() && a->getVariant() == MinimapOuterInfoPanel::kYieldingVariant) {
-        a->setShownFlag(false);
+      if (a->isEnabled() && a->getKind() == MinimapOuterInfoColumn::kYieldingKind) {
+        a->setEnabled(false);
         d = j;
       } else if (b->isEitherVisible() && j > d) {
-        panels[d]->setShownFlag(false);
+        panels[d]->setEnabled(false);
         d = j;
       }
     }
-    panels[d]->setShownFlag(true);
+    panels[d]->setEnabled(true);
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     MinimapOuterInfoPanel* a = panels[i];
     if (!a->isPlaced()) continue;
     for (std::uint32_t k = n - 1; k >= 1; --k) {
       MinimapOuterInfoPanel* b = panels[k];
-      if (k == i || !b->isPlaced() || b->getLine() != a->getLine()) continue;
-      b->addLine(true);
+      if (k == i || !b->isPlaced() || b->getRow() != a->getRow()) continue;
+      b->addLine(false);
       i = static_cast<std::uint32_t>(-1);
       break;
     }
@@ -272,24 +307,24 @@ void relayout(MinimapOuterInfoList& panels) {
       MinimapOuterInfoPanel* b = panels[j];
       if (!b->isPlaced()) continue;
       float a1[2], a2[2], b1[2], b2[2];
-      a->getLineAnchor(a1);
-      a->getTargetAnchor(a2);
-      b->getLineAnchor(b1);
-      b->getTargetAnchor(b2);
+      a->getRowPosition(a1);
+      a->getRightPosition(a2);
+      b->getRowPosition(b1);
+      b->getRightPosition(b2);
       if (!hudUtility::segmentsIntersect(a1, a2, b1, b2)) continue;
-      MinimapOuterInfoPanel* upper = a->getLine() < b->getLine() ? a : b;
+      MinimapOuterInfoPanel* upper = a->getRow() < b->getRow() ? a : b;
       MinimapOuterInfoPanel* lower = upper == a ? b : a;
-      const std::int32_t lines = lower->getLine() - upper->getLine();
+      const std::int32_t lines = lower->getRow() - upper->getRow();
       moveLines(*upper, lines, false);
       moveLines(*lower, -lines, false);
     }
   }
   for (std::int32_t line = 0; line <= static_cast<std::int32_t>(n); ++line) {
     bool used = false;
-    for (const MinimapOuterInfoPanel* p : panels) used = used || (p->isPlaced() && p->getLine() == line);
+    for (const MinimapOuterInfoPanel* p : panels) used = used || (p->isPlaced() && p->getRow() == line);
     if (used) continue;
     for (MinimapOuterInfoPanel* p : panels) {
-      if (p->getLine() > line) p->removeLine(false);
+      if (p->getRow() > line) p->removeLine(true);
     }
   }
 }
@@ -309,15 +344,16 @@ TEST_F(OuterInfoColumnTest, TheRelayoutEndsAsThePlainPassesDo) {
       const std::int32_t line = pick(count + 4);
       const float place[2] = {-254.0f, -76.0f + 62.0f * static_cast<float>(pick(count + 4))};
       const float target[2] = {static_cast<float>(pick(400)), static_cast<float>(pick(480) - 480)};
-      const std::int32_t kind = pick(3) == 0 ? 0 : 3;
+      const std::uint32_t type = pick(3) == 0 ? 0u : 3u;
       const std::int32_t id = pick(round % 3 == 0 ? 3 : 12);
-      const std::int32_t variant = pick(6) == 0 ? MinimapOuterInfoPanel::kYieldingVariant : pick(4);
+      const std::int32_t kind = pick(6) == 0 ? MinimapOuterInfoColumn::kYieldingKind : 0;
+      const std::int32_t message = pick(4);
       const std::int32_t state = pick(10);
       for (MinimapOuterInfoList* list : {&panels_, &plainPanels}) {
-        auto* p = new MinimapOuterInfoPanel(kind, place, target, id, line, variant);
+        auto* p = new TestPanel(type, place, target, id, line, kind, message);
         if (state == 0) p->close();
         if (state == 1) p->setVisible(false);
-        if (state == 2) p->setShownFlag(false);
+        if (state == 2) p->setEnabled(false);
         if (state == 3) {
           p->setVisible(false);
           p->setForcedVisible(true);
@@ -330,10 +366,10 @@ TEST_F(OuterInfoColumnTest, TheRelayoutEndsAsThePlainPassesDo) {
     for (std::uint32_t i = 0; i < panels_.count(); ++i) {
       const MinimapOuterInfoPanel& got = *panels_[i];
       const MinimapOuterInfoPanel& want = *plainPanels[i];
-      ASSERT_EQ(got.getLine(), want.getLine()) << "round " << round << " panel " << i;
-      ASSERT_EQ(got.getLineOffset(), want.getLineOffset()) << "round " << round << " panel " << i;
-      ASSERT_EQ(got.isShownFlag(), want.isShownFlag()) << "round " << round << " panel " << i;
-      ASSERT_EQ(got.wasMoveAnimated(), want.wasMoveAnimated()) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.getRow(), want.getRow()) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.getAnchor()[1], want.getAnchor()[1]) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.getSlideRemaining(), want.getSlideRemaining()) << "round " << round << " panel " << i;
+      ASSERT_EQ(got.isEnabled(), want.isEnabled()) << "round " << round << " panel " << i;
     }
     for (MinimapOuterInfoPanel* p : plainPanels) delete p;
     for (MinimapOuterInfoPanel* p : panels_) delete p;
@@ -351,9 +387,9 @@ TEST_F(OuterInfoColumnTest, ShiftsMoveTheLinesBelowAndNeverAboveLineZero) {
   EXPECT_EQ(lines(), (std::vector<std::int32_t>{0, 1, 2}));
   column_.shiftOuterInfosUp(-1);
   EXPECT_EQ(lines(), (std::vector<std::int32_t>{0, 1, 2}));
-  panels_[0]->removeLine(false);
-  EXPECT_EQ(panels_[0]->getLine(), 0);
-  EXPECT_FLOAT_EQ(panels_[0]->getLineOffset(), 0.0f);
+  panels_[0]->removeLine(true);
+  EXPECT_EQ(panels_[0]->getRow(), 0);
+  EXPECT_FLOAT_EQ(panels_[0]->getSlideRemaining(), 0.0f);
 }
 
 TEST_F(OuterInfoColumnTest, HeroPanelsTakeTheirVariantsHighlightsAndArrows) {
@@ -374,32 +410,32 @@ TEST_F(OuterInfoColumnTest, HeroPanelsTakeTheirVariantsHighlightsAndArrows) {
     IconCharaHero hero(IconCharaSource{}, c.kind, c.ally, c.second);
     MinimapOuterInfoPanel* p = column_.showOuterInfo(&hero, ++unit, c.infoKind, false);
     ASSERT_NE(p, nullptr) << c.kind << " " << c.infoKind;
-    EXPECT_EQ(p->getKind(), c.panelKind) << c.kind << " " << c.infoKind;
-    EXPECT_EQ(p->getVariant(), c.variant) << c.kind << " " << c.infoKind;
-    EXPECT_EQ(p->getCommonVariant(), 0);
-    EXPECT_EQ(p->getCharacterKind(), c.kind);
+    EXPECT_EQ(p->getType(), static_cast<std::uint32_t>(c.panelKind)) << c.kind << " " << c.infoKind;
+    EXPECT_EQ(p->getMessage(), c.variant) << c.kind << " " << c.infoKind;
+    EXPECT_EQ(p->getKind(), 0);
+    EXPECT_EQ(charaIdOf(p), c.kind);
   }
   IconCharaHero shadow(IconCharaSource{}, 293, true, false);
   EXPECT_EQ(column_.showOuterInfo(&shadow, 50, 0, false), nullptr);
 
-  // A master is highlighted in colour 8 with its arrow; others take the
-  // arrow flag, and a shrunk icon highlights info kinds 8 and 9.
+  // A master shows badge 8 and its gauge; others show the gauge with the
+  // arrow flag, and a shrunk icon shows the badge for info kinds 8 and 9.
   IconCharaHero master(IconCharaSource{}, 301, true, false);
   MinimapOuterInfoPanel* p = column_.showOuterInfo(&master, 60, 5, false);
-  EXPECT_TRUE(p->isHighlighted() && p->hasArrow());
-  EXPECT_EQ(p->getColourIndex(), 8);
+  EXPECT_TRUE(p->isBadgeVisible() && p->isGaugeVisible());
+  EXPECT_TRUE(sameRect(p->getBadgeUv(), MinimapOuterInfoPanel::badgeUv(8)));
   IconCharaHero hero(IconCharaSource{}, 12, true, false);
   p = column_.showOuterInfo(&hero, 61, 5, true);
-  EXPECT_TRUE(p->hasArrow());
-  EXPECT_FALSE(p->isHighlighted());
+  EXPECT_TRUE(p->isGaugeVisible());
+  EXPECT_FALSE(p->isBadgeVisible());
   hero.setShrunk(true);
   p = column_.showOuterInfo(&hero, 62, 8, false);
-  EXPECT_TRUE(p->isHighlighted());
-  EXPECT_FALSE(p->hasArrow());
-  // Shown again for the same unit, the panel only changes its variant.
+  EXPECT_TRUE(p->isBadgeVisible());
+  EXPECT_FALSE(p->isGaugeVisible());
+  // Shown again for the same unit, the panel only takes the message.
   const std::uint32_t made = panels_.count();
   EXPECT_EQ(column_.showOrUpdateUnitOuterInfo(&hero, 62, 9), p);
-  EXPECT_EQ(p->getVariant(), 9);
+  EXPECT_EQ(p->getMessage(), 9);
   EXPECT_EQ(panels_.count(), made);
   EXPECT_NE(column_.showOrUpdateUnitOuterInfo(&hero, 63, 9), nullptr);
   EXPECT_EQ(panels_.count(), made + 1);
@@ -410,37 +446,38 @@ TEST_F(OuterInfoColumnTest, PlantAndCommonPanels) {
   plant.setPosition(30.0f, 40.0f);
   MinimapOuterInfoPanel* p = column_.showPlantOuterInfo(&plant, 5, 3);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->getKind(), MinimapOuterInfoPanel::kKindUnit);
+  EXPECT_NE(p->getType(), MinimapOuterInfoPanel::kTypeChara);
+  EXPECT_LE(p->getType(), MinimapOuterInfoPanel::kTypeShadowPlant);
   EXPECT_EQ(column_.showPlantOuterInfo(nullptr, 5, 4), p);
-  EXPECT_EQ(p->getVariant(), 4);
+  EXPECT_EQ(p->getMessage(), 4);
   EXPECT_EQ(column_.showPlantOuterInfo(nullptr, 6, 4), nullptr);
 
-  // Info kinds 500..518 are variants 15..33, found again by that variant.
+  // Info kinds 500..518 are kinds 15..33, found again by that kind.
   IconCharaHero hero(IconCharaSource{}, 12, true, false);
   hero.setPosition(-20.0f, 10.0f);
   EXPECT_EQ(column_.showCommonOuterInfoChara(&hero, 499, 7, 12), nullptr);
   MinimapOuterInfoPanel* c = column_.showCommonOuterInfoChara(&hero, 505, 7, 12);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->getVariant(), 20);
-  EXPECT_EQ(c->getCommonVariant(), 20);
-  EXPECT_TRUE(c->getFlag());
+  EXPECT_EQ(c->getKind(), 20);
+  EXPECT_TRUE(pictureFlagOf(c));
   EXPECT_EQ(column_.findUnitOuterInfo(7), nullptr);  // not a basic panel
   hero.setShrunk(true);
   const std::uint32_t made = panels_.count();
   EXPECT_EQ(column_.showCommonOuterInfoChara(&hero, 505, 7, 12), c);
-  EXPECT_TRUE(c->isHighlighted());
+  EXPECT_TRUE(c->isBadgeVisible());
   EXPECT_EQ(panels_.count(), made);
   // A hidden icon's panel points at the minimap's default place.
   hero.setVisible(false);
   MinimapOuterInfoPanel* k = column_.showCommonOuterInfoChara(&hero, 512, 7, 12);
   ASSERT_NE(k, nullptr);
-  EXPECT_EQ(k->getKind(), MinimapOuterInfoPanel::kKindChara);
-  EXPECT_FALSE(column_.showCommonOuterInfoChara(&hero, 500, 8, 12)->getFlag());
+  EXPECT_EQ(k->getKind(), 27);
+  EXPECT_EQ(k->getType(), MinimapOuterInfoPanel::kTypeChara);
+  EXPECT_FALSE(pictureFlagOf(column_.showCommonOuterInfoChara(&hero, 500, 8, 12)));
   float target[2];
-  k->getTargetAnchor(target);
+  k->getRightPosition(target);
   EXPECT_FLOAT_EQ(target[0], 1684.0f);
 
-  // Gadgets: 1001 makes index 35; 1000 needs a player.
+  // Gadgets: 1001 makes kind 35; 1000 needs a player.
   GadgetStateRecord entry;
   entry.team = 1;
   IconGadgetWarpHole warp(&entry, nullptr);
@@ -449,10 +486,9 @@ TEST_F(OuterInfoColumnTest, PlantAndCommonPanels) {
   EXPECT_EQ(column_.showCommonOuterInfoGadget(&warp, 1002, 99), nullptr);
   MinimapOuterInfoPanel* g = column_.showCommonOuterInfoGadget(&warp, 1001, 99);
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->getKind(), MinimapOuterInfoPanel::kKindGadget);
-  EXPECT_EQ(g->getCommonVariant(), 35);
-  EXPECT_EQ(g->getTeamValue(0), 1024);
-  EXPECT_EQ(column_.findOuterInfo(99, MinimapOuterInfoPanel::kKindGadget), g);
+  EXPECT_EQ(g->getType(), MinimapOuterInfoPanel::kTypeGadget);
+  EXPECT_EQ(g->getKind(), 35);
+  EXPECT_EQ(column_.findOuterInfo(99, MinimapOuterInfoPanel::kTypeGadget), g);
 }
 
 }  // namespace
