@@ -90,6 +90,7 @@
 #include "game/hud/minimap/icon_gadget.h"
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/hud/minimap/minimap_outer_info_panel.h"
 #include "game/menu/pause/menu_minimap_base.h"
 #include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/chain_combo_hud.h"
@@ -1030,7 +1031,9 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
   ActorManager::getInstance()->enableContainers();
   std::set<std::int32_t> seen;
   message::MessageSubscription listener(0x7FFFFFFF, [&seen](const message::messageData& m) {
-    if (m.code == 180118 || m.code == 200094 || m.code == 200097 || m.code == 220013) seen.insert(m.code);
+    if (m.code == 180118 || m.code == 200094 || m.code == 200097 || m.code == 220013 || m.code == 220007) {
+      seen.insert(m.code);
+    }
   });
   startSampleBattle(*controller);
   ActionPartTask* scene = waitForBattle(boot);
@@ -1065,6 +1068,30 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
     }
   }
   minimap->setMapMode(0);
+  // The mission names the first area a magic base (220007, area role 3):
+  // the minimap opens the kind-4 side panel beside the map, titled from the
+  // text database, pointing at the area's sector; it flashes in, opens and
+  // is drawn with the minimap.
+  ASSERT_EQ(seen.count(220007), 1u);
+  const MinimapOuterInfoPanel* magicBase = nullptr;
+  for (const MinimapOuterInfoPanel* panel : minimap->currentPanels()) {
+    if (panel->getKind() == 4) magicBase = panel;
+  }
+  ASSERT_NE(magicBase, nullptr);
+  EXPECT_EQ(static_cast<std::uint32_t>(magicBase->getKey()), ovn::crc32String(stage.areaName));
+  EXPECT_EQ(magicBase->getType(), MinimapOuterInfoPanel::kTypeArea);
+  EXPECT_EQ(magicBase->getTitleTextId(), ovn::crc32String("SYS_MES_outer_info_magic_base"));
+  EXPECT_TRUE(magicBase->getTitle().equals(u"Magic base"));
+  EXPECT_TRUE(runUntil(boot, [&] { return magicBase->getState() == MinimapOuterInfoPanel::kStateShown; }, 60));
+  EXPECT_EQ(magicBase->getFrameAlpha(), 1.0f);
+  EXPECT_TRUE(magicBase->isPlaced());
+  float sectorCentre[2];
+  ASSERT_TRUE(minimap->getSectorMapCentre(ovn::crc32String(stage.areaName), sectorCentre));
+  EXPECT_FLOAT_EQ(magicBase->getTarget()[0], sectorCentre[0]);
+  EXPECT_FLOAT_EQ(magicBase->getTarget()[1], sectorCentre[1]);
+  const std::int32_t drawnBefore = minimap->getDrawnFrames();
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_GT(minimap->getDrawnFrames(), drawnBefore);
   // The wall of the stage's first area stands: the gadget manager's record
   // of it gives a shown wall icon at the wall's place.
   const GadgetManager* gadgets = GadgetManager::getInstance();

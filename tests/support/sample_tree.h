@@ -371,6 +371,10 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MENU_DIALOG_keyhelp_01", u"Back", u"Back"},
     {"SYS_MENU_DIALOG_keyhelp_02", u"Decide", u"Decide"},
     {"SYS_MENU_DIALOG_keyhelp_03", u"Decide / Back / Details", u"Decide / Back / Details"},
+    // The minimap's side panels: the meadow's magic base (its mission's
+    // area role) and the ally's escort target (its job type).
+    {"SYS_MES_outer_info_magic_base", u"Magic base", u"Magic base"},
+    {"SYS_MES_outer_info_escort_target", u"Escort target", u"Escort target"},
 };
 // The story stage select's texts: the locked title, the unlock caption,
 // the first two stages' titles, numbers and unlock hints (their

@@ -31,7 +31,8 @@ KeyedCell f(float value) { return KeyedCell::number(value); }
 // final control clears the stage once the player's KO count reaches them.
 // The meadow starts the mission "M_main" instead: its opening control
 // changes the stage music, shows the mission summary, makes its second
-// area a target to take and gives the lead a line for its defeat; its second control starts once the player stands in
+// area a target to take, names its first area a magic base on the minimap
+// (area role 3) and gives the lead a line for its defeat; its second control starts once the player stands in
 // its first area and makes the ally (role 1) an escort target (job type
 // 511).
 std::vector<std::uint8_t> missionScript(const Stage& stage) {
@@ -57,6 +58,8 @@ std::vector<std::uint8_t> missionScript(const Stage& stage) {
                                                    sample::kMeadowSummary + "', 0, 0)\n"
                                                    "  AddCommandSetMissionTargetGetArea('M_main', 'texts', '" +
                                                    sample::secondAreaName(stage) + "')\n"
+                                                   "  AddCommandSetAreaRoleType('M_main', 'texts', '" +
+                                                   std::string(stage.areaName) + "', 3)\n"
                                                    "  AddAssignCharaDefeatedTextCommand('M_main', 'texts', "
                                                    "GetCharaUniqueNameFromRoleId(-1), 'SYS_MES_chara_defeated', '', 0, 0)\n"
                                                    "  CreateNewControl('M_main', 'escort', '', 0, 0, 1)\n"

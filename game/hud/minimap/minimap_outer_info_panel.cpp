@@ -566,6 +566,19 @@ void MinimapOuterInfoPanel::enterShown() {
   rebuildGeometry();
 }
 
+void MinimapOuterInfoPanel::takeMessage(std::uint32_t textId, float duration) {
+  state_ = kStateShown;
+  stateTimer_.reset();
+  stateTimer_.duration = 1.0f / 6.0f;
+  restartShownTimer(duration);
+  setTitleText(textId);
+  layoutFrameQuads();
+  frameAlpha_ = textAlpha_ = 1.0f;
+  cellPosition_[0] = anchor_[0];
+  cellPosition_[1] = anchor_[1];
+  rebuildGeometry();
+}
+
 void MinimapOuterInfoPanel::updateShown(float dt) {
   shownTimer_.update(dt);
   if (autoClose_ && completes(shownTimer_)) close();

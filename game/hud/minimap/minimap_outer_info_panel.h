@@ -226,6 +226,14 @@ public:
   std::uint32_t getVertexColor(std::uint32_t v) const { return vertexColors_[v]; }
 
 protected:
+  // A message panel's new message shows at once: shown state at full
+  // alpha, its title and display time, the geometry rebuilt.
+  void takeMessage(std::uint32_t textId, float duration);
+  // The shown timer restarted with a duration.
+  void restartShownTimer(float duration) {
+    shownTimer_.reset();
+    shownTimer_.duration = duration;
+  }
   void updateSlide(float dt, bool immediate);
   void updateLeaderLine();
   void setupGauge();

@@ -137,8 +137,7 @@ MinimapOuterInfoCharaPanel::MinimapOuterInfoCharaPanel(const float anchor[2], co
       message_(message) {
   setTitleText(table().textIdOf(message));
   if (message == 0) showNameTitle();
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message);
+  restartShownTimer(table().durationOf(message));
   if (message_ == 1) {
     fontIndex_ = 1;
     setBadgeVisible(true);
@@ -160,8 +159,7 @@ void MinimapOuterInfoCharaPanel::showNameTitle() {
 
 void MinimapOuterInfoCharaPanel::enterShown() {
   MinimapOuterInfoPanel::enterShown();
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message_);
+  restartShownTimer(table().durationOf(message_));
 }
 
 void MinimapOuterInfoCharaPanel::update(float dt) {
@@ -174,8 +172,7 @@ void MinimapOuterInfoCharaPanel::update(float dt) {
     return;
   }
   message_ = 0;
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(0);
+  restartShownTimer(table().durationOf(0));
   showNameTitle();
   layoutFrameQuads();
 }
@@ -183,17 +180,7 @@ void MinimapOuterInfoCharaPanel::update(float dt) {
 void MinimapOuterInfoCharaPanel::setMessage(std::int32_t message) {
   if (table().priorityOf(message) < table().priorityOf(message_)) return;
   message_ = message;
-  state_ = kStateShown;
-  stateTimer_.reset();
-  stateTimer_.duration = 1.0f / 6.0f;
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message);
-  setTitleText(table().textIdOf(message));
-  layoutFrameQuads();
-  frameAlpha_ = textAlpha_ = 1.0f;
-  cellPosition_[0] = anchor_[0];
-  cellPosition_[1] = anchor_[1];
-  rebuildGeometry();
+  takeMessage(table().textIdOf(message), table().durationOf(message));
 }
 
 void MinimapOuterInfoCharaPanel::draw(float) {
@@ -214,16 +201,14 @@ MinimapOuterInfoShadowPanel::MinimapOuterInfoShadowPanel(const float anchor[2], 
                             autoClose, quickOpen),
       charaId_(charaId),
       message_(message) {
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message);
+  restartShownTimer(table().durationOf(message));
   setTitleText(table().textIdOf(message));
   if (type_ == kTypeShadow) charaIcon_ = charaIconOf(charaId);
 }
 
 void MinimapOuterInfoShadowPanel::enterShown() {
   MinimapOuterInfoPanel::enterShown();
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message_);
+  restartShownTimer(table().durationOf(message_));
 }
 
 void MinimapOuterInfoShadowPanel::update(float dt) {
@@ -236,17 +221,7 @@ void MinimapOuterInfoShadowPanel::update(float dt) {
 void MinimapOuterInfoShadowPanel::setMessage(std::int32_t message) {
   if (table().priorityOf(message) < table().priorityOf(message_)) return;
   message_ = message;
-  state_ = kStateShown;
-  stateTimer_.reset();
-  stateTimer_.duration = 1.0f / 6.0f;
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message);
-  setTitleText(table().textIdOf(message));
-  layoutFrameQuads();
-  frameAlpha_ = textAlpha_ = 1.0f;
-  cellPosition_[0] = anchor_[0];
-  cellPosition_[1] = anchor_[1];
-  rebuildGeometry();
+  takeMessage(table().textIdOf(message), table().durationOf(message));
 }
 
 void MinimapOuterInfoShadowPanel::draw(float) {
@@ -271,8 +246,7 @@ MinimapOuterInfoAreaPanel::MinimapOuterInfoAreaPanel(const float anchor[2], cons
                             quickOpen),
       message_(message),
       persistent_(persistent ? 1 : 0) {
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message);
+  restartShownTimer(table().durationOf(message));
   setTitleText(table().textIdOf(message));
   if (message == 0 || message == 1) {
     frameMode_ = 0;
@@ -291,8 +265,7 @@ void MinimapOuterInfoAreaPanel::setPersistent(bool persistent) {
 
 void MinimapOuterInfoAreaPanel::enterShown() {
   MinimapOuterInfoPanel::enterShown();
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message_);
+  restartShownTimer(table().durationOf(message_));
 }
 
 void MinimapOuterInfoAreaPanel::update(float dt) {
@@ -305,18 +278,8 @@ void MinimapOuterInfoAreaPanel::update(float dt) {
 
 void MinimapOuterInfoAreaPanel::setMessage(std::int32_t message) {
   if (table().priorityOf(message) < table().priorityOf(message_)) return;
-  state_ = kStateShown;
-  frameAlpha_ = textAlpha_ = 1.0f;
-  cellPosition_[0] = anchor_[0];
-  cellPosition_[1] = anchor_[1];
-  rebuildGeometry();
   message_ = message;
-  stateTimer_.reset();
-  stateTimer_.duration = 1.0f / 6.0f;
-  shownTimer_.reset();
-  shownTimer_.duration = table().durationOf(message);
-  setTitleText(table().textIdOf(message));
-  layoutFrameQuads();
+  takeMessage(table().textIdOf(message), table().durationOf(message));
   if (message == 0 || message == 1) {
     setColorScheme(0);
     for (std::int32_t part = kPartTitle; part <= kPartTitleOutline; ++part) setPartColorScheme(part, 1);
