@@ -580,8 +580,8 @@ const vask::EventServices kEventServices = [] {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setKeyHelpById(textId);
   };
   services.isStageResultActive = [] {
-    const vask::StageResult* result = vask::StageResult::current();
-    return result && result->isBusy();
+    const vask::StageResult* result = vask::StageResult::getInstance();
+    return result && !result->isFinished();
   };
   services.isMenuTaskPresent = [] { return vask::MenuTask::getInstance() != nullptr; };
   return services;
@@ -1181,6 +1181,20 @@ const vask::BattleServices kBattleServices = [] {
   return services;
 }();
 
+// The result screen's fixed texts read the running battle's stage.
+const vask::StageResultView::Services kStageResultViewServices = [] {
+  vask::StageResultView::Services services;
+  services.setRecord = []() -> const vask::StageData* {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    return battle ? battle->getSetRecord() : nullptr;
+  };
+  services.stageId = []() -> std::uint32_t {
+    const vask::ActionPartTask* battle = vask::ActionPartTask::getInstance();
+    return battle ? battle->getStageId() : 0u;
+  };
+  return services;
+}();
+
 // The stage-select views ask the scene for its globe camera and use the
 // menu background.
 const vask::StageSelectViewServices kStageSelectViewServices = [] {
@@ -1629,6 +1643,7 @@ void installGameStart() {
   setActiveSkillIconServices(&kActiveSkillIconServices);
   setSidemissionServices(&kSidemissionServices);
   setStageSelectViewServices(&kStageSelectViewServices);
+  StageResultView::setServices(&kStageResultViewServices);
   // The heroes' warp and event states ask the gadget side.
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
@@ -1703,6 +1718,7 @@ void uninstallGameStart() {
   setActiveSkillIconServices(nullptr);
   setSidemissionServices(nullptr);
   setStageSelectViewServices(nullptr);
+  StageResultView::setServices(nullptr);
   setGadgetSide(nullptr);
   setBattleHudSide(nullptr);
   Reijyu::setViewMaker(nullptr);

@@ -567,8 +567,9 @@ void ActionPartTask::countAreas(std::int32_t& held, std::int32_t& total) const {
   count(excluded, held, total);
 }
 
-void ActionPartTask::buildSideMissionResults(StageResultInput& input) {
+void ActionPartTask::buildSideMissionResults(SideMissionResultList& out) {
   bondBonuses_.clear();
+  out.count = 0;
   std::int32_t levelRises = 0;
   TrophyTask* trophies = TrophyTask::getInstance();
   for (const SideMissionHandle* handle : sideMissions_) {
@@ -583,14 +584,16 @@ void ActionPartTask::buildSideMissionResults(StageResultInput& input) {
       after = capCount(static_cast<std::int64_t>(before) + bonus);
       if (trophies && trophies->checkBondLevel(before, after)) ++levelRises;
     }
-    StageResultInput::SideMission result;
-    result.charaId = charaId;
-    result.value = handle->getSideMissionId();
-    result.completed = completed;
-    result.levelBefore = getKizunaLevel(before);
-    result.levelAfter = getKizunaLevel(after);
-    result.doubled = handle->getDoubleFlag() != 0;
-    input.sideMissions.push(result);
+    // The result shows five orders; the bond points of any further one are
+    // granted all the same.
+    if (out.count >= SideMissionResultList::kCapacity) continue;
+    SideMissionResult& result = out.rows[out.count++];
+    result.heroKind = charaId;
+    result.sideMissionId = handle->getSideMissionId();
+    result.success = completed ? 1 : 0;
+    result.bondLevelBefore = getKizunaLevel(before);
+    result.bondLevelAfter = getKizunaLevel(after);
+    result.doubled = handle->getDoubleFlag() != 0 ? 1 : 0;
   }
   if (levelRises > 0 && trophies) trophies->checkCount32(bondMaxCount_ + levelRises);
 }
@@ -598,47 +601,50 @@ void ActionPartTask::buildSideMissionResults(StageResultInput& input) {
 void ActionPartTask::createResult(std::int32_t) {
   // One result a battle: a second request would add the drops again.
   if (stageResult_) return;
-  StageResultInput input;
-  input.charaId = getPlayerCharaId();
+  StageResultScores scores;
+  StageResultGains gains;
+  SideMissionResultList sideMissions;
   if (scoreReceiver_) {
-    StageResultInput::Summary& summary = input.summary;
-    summary.kills = scoreReceiver_->totalKill.get();
-    summary.maxCombo = scoreReceiver_->maxCombo.get();
-    countAreas(summary.heldAreas, summary.totalAreas);
-    summary.damage = scoreReceiver_->totalDamage.get();
-    summary.maxHp = scoreReceiver_->maxHp.get();
-    StageResultInput::Progress& progress = input.progress;
-    progress.levelBefore = getLevelFromExp(startExp_);
-    progress.levelAfter = getLevelFromExp(scoreReceiver_->exp.get());
-    progress.moneyBefore = moneyAtStart_;
-    progress.moneyAfter =
+    scores.totalKill = scoreReceiver_->totalKill.get();
+    scores.maxCombo = scoreReceiver_->maxCombo.get();
+    countAreas(scores.sectorsHeld, scores.sectorsCounted);
+    scores.totalDamage = scoreReceiver_->totalDamage.get();
+    scores.maxHp = scoreReceiver_->maxHp.get();
+    gains.level.before = getLevelFromExp(startExp_);
+    gains.level.after = getLevelFromExp(scoreReceiver_->exp.get());
+    gains.qp.before = moneyAtStart_;
+    gains.qp.after =
         capCount(static_cast<std::int64_t>(moneyAtStart_) + static_cast<std::int64_t>(scoreReceiver_->money.get()));
     for (std::int32_t i = 0; i < 3; ++i) {
-      progress.stockBefore[i] = stockAtStart_[i];
-      progress.stockAfter[i] = std::min(stock_[i], UserSlotData::kStockCap);
+      gains.craft[i].before = stockAtStart_[i];
+      gains.craft[i].after = std::min(stock_[i], UserSlotData::kStockCap);
     }
-    buildSideMissionResults(input);
+    buildSideMissionResults(sideMissions);
   }
   ovn::SimpleVector<ItemPair> sorted;
   sortPairsByKey(sorted, pickedItems_);
-  input.drops.before = inventory_;
-  for (const ItemPair& pair : sorted) input.drops.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
-  inventory_.addItems(input.drops.sorted);
-  addChallengeRewards(input.challengeRewards);
-  input.rewards = rewards_;
-  input.newCostumes = newCostumes_;
-  input.masterGender = masterGender_;
-  input.masterCharaId = getPlayerCharaId();
-  input.clockSeconds = getSceneSeconds();
-  input.setName = setName_;
-  input.stageId = getStageId();
-  stageResult_ = StageResult::create(this, input);
+  InstallSkillGainList pickups;
+  pickups.before = inventory_;
+  for (const ItemPair& pair : sorted) pickups.pairs.push(ItemSlotTable::Pair{pair.key, pair.value});
+  inventory_.addItems(pickups.pairs);
+  InstallSkillGainList challenges;
+  addChallengeRewards(challenges);
+  StageRewardList rewards;
+  rewards.count = rewards_.count;
+  for (std::uint32_t i = 0; i < rewards_.count; ++i) {
+    rewards.entries[i] = StageReward{rewards_.entries[i].kind, rewards_.entries[i].itemId, 1};
+  }
+  // The master's lines: 0 those of master 301, 1 those of 302.
+  const std::int32_t viewParams[2] = {masterGender_, getPlayerCharaId()};
+  stageResult_ = StageResult::create(this, getPlayerCharaId(), scores, gains, pickups, challenges, sideMissions,
+                                     rewards, newCostumes_, viewParams, getSceneSeconds(), setName_.c_str(),
+                                     static_cast<std::int32_t>(getStageId()));
   if (TrophyTask* trophies = TrophyTask::getInstance()) {
     trophies->onStageCleared(getStageId(), bondAchievementValue_, allAreasFlag_);
   }
 }
 
-void ActionPartTask::addChallengeRewards(StageResultInput::Items& out) {
+void ActionPartTask::addChallengeRewards(InstallSkillGainList& out) {
   const ItemData* items = ItemData::getInstance();
   const std::int32_t cleared = challengeMissions_ && items ? challengeMissions_->clearedCount() : 0;
   if (cleared <= 0) return;
@@ -651,8 +657,8 @@ void ActionPartTask::addChallengeRewards(StageResultInput::Items& out) {
   ovn::SimpleVector<ItemPair> sorted;
   sortPairsByKey(sorted, drawn);
   out.before = inventory_;
-  for (const ItemPair& pair : sorted) out.sorted.push(ItemSlotTable::Pair{pair.key, pair.value});
-  inventory_.addItems(out.sorted);
+  for (const ItemPair& pair : sorted) out.pairs.push(ItemSlotTable::Pair{pair.key, pair.value});
+  inventory_.addItems(out.pairs);
 }
 
 void ActionPartTask::showResult() {
@@ -661,18 +667,18 @@ void ActionPartTask::showResult() {
   if (!special) {
     if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->captureScreen(0);
   }
-  stageResult_->start(special);
+  stageResult_->start();
   if (!resultShown_) echoStep("stage: result %s", getStageLabel());
   resultShown_ = true;
 }
 
-bool ActionPartTask::isResultFinished() const { return !stageResult_ || !stageResult_->isBusy(); }
+bool ActionPartTask::isResultFinished() const { return !stageResult_ || stageResult_->isFinished(); }
 
 // ---- Scene end ---------------------------------------------------------------------------
 
 void ActionPartTask::onFinish(std::int32_t exitCode) {
   StageSequenceBase::onFinish(exitCode);
-  if (stageResult_) resultRank_ = stageResult_->rank();
+  if (stageResult_) resultRank_ = stageResult_->getOverallRank();
   const std::int32_t player = playableCharaIndex(getPlayerCharaId());
   if (scoreReceiver_ && player >= 0) bondByPlayable_[player] = scoreReceiver_->kizunaExp.get();
   for (const CharaBond& bonus : bondBonuses_) {
@@ -756,7 +762,7 @@ void ActionPartTask::collectRewards(const UserSlotData& record) {
         if ((flags & (1u << bit)) == 0) continue;
         // The list holds eight; further candidates are not kept.
         if (rewards_.count >= static_cast<std::uint32_t>(kMaxRewards)) return;
-        StageResultInput::Reward& reward = rewards_.entries[rewards_.count++];
+        Reward& reward = rewards_.entries[rewards_.count++];
         reward.kind = bit >> 1;
         reward.itemId = dress.id;
         reward.secondGroup = (bit & 1) != 0;
@@ -789,7 +795,8 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
   const std::int32_t player = getPlayerCharaId();
   if (!endWithFlag_ && (resultRequested_ || clearConfirmed_)) {
     if (!isOnline() && getStageRecord()) {
-      const std::int32_t rank = resultRank_ < 0 ? StageResult::kLowestRank : resultRank_;
+      // A stage saved without a rank (no result) keeps the lowest, C.
+      const std::int32_t rank = resultRank_ < 0 ? StageResult::kRankC : resultRank_;
       record.recordStageResult(getStageId(), player, getDifficulty(), rank);
       if (player == kAdditionalChara) record.recordStageResult(getStageId(), kAdditionalStandIn, getDifficulty(), rank);
       // The first play's first stage, once cleared, opens the stage select.
@@ -806,8 +813,8 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
   if (stageResult_) {
     const ItemData* itemData = ItemData::getInstance();
     for (std::uint32_t i = 0; i < rewards_.count; ++i) {
-      const StageResultInput::Reward& reward = rewards_.entries[i];
-      if (reward.kind != 0 && !(reward.kind == 1 && stageResult_->rank() == 0)) continue;
+      const Reward& reward = rewards_.entries[i];
+      if (reward.kind != 0 && !(reward.kind == 1 && stageResult_->getOverallRank() == StageResult::kRankEx)) continue;
       const std::int32_t index = itemData ? itemData->getDressIndex(reward.itemId) : -1;
       const std::int32_t group = reward.secondGroup ? 1 : 0;
       if (index < 0 || record.itemFlag(index, group)) continue;
@@ -815,7 +822,7 @@ void ActionPartTask::writeUserRecord(UserSlotData& record) {
       sendIntValue(2048, 220117, message::idToInt(ovn::crc32String("SYS_UNLOCK_043")), 0);
     }
     const CostumeManager* costumes = CostumeManager::getInstance();
-    for (std::uint32_t i = 0; i < newCostumes_.count; ++i) {
+    for (std::uint64_t i = 0; i < newCostumes_.count; ++i) {
       const std::uint32_t id = newCostumes_.ids[i];
       sendIntValue(1, 67, message::idToInt(id), costumes ? costumes->getCostumeCharaId(id) : -1);
     }

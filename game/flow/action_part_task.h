@@ -58,8 +58,8 @@ class ActionPartTask : public StageSequenceBase {
 public:
   // Challenge-mission and key-help requests are answered on this category.
   static constexpr std::int32_t kAnswerCategory = 256;
-  static constexpr std::int32_t kMaxRewards = StageResultInput::kMaxRewards;
-  static constexpr std::int32_t kMaxNewCostumes = StageResultInput::kMaxNewCostumes;
+  static constexpr std::int32_t kMaxRewards = static_cast<std::int32_t>(StageRewardList::kCapacity);
+  static constexpr std::int32_t kMaxNewCostumes = static_cast<std::int32_t>(CostumeUnlockList::kCapacity);
   // Bond points a completed side mission grants (doubled with its flag).
   static constexpr std::int32_t kSideMissionBond = 50;
   // Reward items drawn for each cleared challenge.
@@ -72,6 +72,18 @@ public:
   struct CharaBond {
     std::int32_t charaId = -1;
     std::int32_t points = 0;
+  };
+  // A dress reward of the stage: kind 0 is granted with any cleared result,
+  // kind 1 only with the overall rank EX; secondGroup names the dress's
+  // second unlock flag.
+  struct Reward {
+    std::int32_t kind = 0;
+    std::int32_t itemId = -1;
+    bool secondGroup = false;
+  };
+  struct Rewards {
+    std::uint32_t count = 0;
+    Reward entries[kMaxRewards];
   };
 
   // Allocates the scene (tag "ActionPartTask") of param's stage under parent
@@ -140,7 +152,7 @@ public:
   // Builds the stage result (the kind is not used here).
   virtual void createResult(std::int32_t kind);
   virtual void showResult();
-  // No result, or neither of its busy flags set.
+  // No result, or its finished test holds.
   virtual bool isResultFinished() const;
   virtual std::int32_t getMemberIndex(const PlayerActor*) const { return 0; }
   // The local player's team index.
@@ -224,8 +236,8 @@ public:
   std::int32_t stock(std::int32_t index) const { return index >= 0 && index < 3 ? stock_[index] : 0; }
   std::int32_t money() const { return money_; }
   std::int32_t sortieCount() const { return sortieCount_; }
-  const StageResultInput::Rewards& rewards() const { return rewards_; }
-  const StageResultInput::NewCostumes& newCostumes() const { return newCostumes_; }
+  const Rewards& rewards() const { return rewards_; }
+  const CostumeUnlockList& newCostumes() const { return newCostumes_; }
   bool gameOption(std::int32_t index) const { return index >= 0 && index < 3 && gameOptions_[index]; }
   std::int32_t bondByPlayable(std::int32_t index) const;
   const ovn::SimpleVector<CharaBond>& bondBonuses() const { return bondBonuses_; }
@@ -250,12 +262,12 @@ private:
   void reportDefeat(const messageData& message);
   void createTerritory();
   void countAreas(std::int32_t& held, std::int32_t& total) const;
-  void buildSideMissionResults(StageResultInput& input);
+  void buildSideMissionResults(SideMissionResultList& out);
   // Each cleared challenge draws kChallengeRewardDraws reward items from the
   // item database into out (sorted, with the item table before them), which
   // the item table then takes; nothing without a cleared challenge or the
   // item database.
-  void addChallengeRewards(StageResultInput::Items& out);
+  void addChallengeRewards(InstallSkillGainList& out);
   void trackBond();
 
   BattleState battleState_;
@@ -270,8 +282,8 @@ private:
   std::int32_t stockAtStart_[3] = {};
   MessageAnswer answers_;
   std::int32_t startExp_ = -1;
-  StageResultInput::Rewards rewards_;
-  StageResultInput::NewCostumes newCostumes_;
+  Rewards rewards_;
+  CostumeUnlockList newCostumes_;
   bool endWithFlag_ = false;
   bool clearConfirmed_ = false;
   bool resultRequested_ = false;

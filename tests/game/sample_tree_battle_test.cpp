@@ -2124,9 +2124,16 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
 
   // Once the victory banner has gone out again and answered, the clear
   // event (the stage has a result row) plays the victory's 3D event, which
-  // the hero has none of, so its play answers at once, and shows the result;
-  // then it ends the stage: the record takes the first stage's flag and the
-  // chain goes on to the second stage.
+  // the hero has none of, so its play answers at once, and shows the result
+  // screen, which the decide button (B) leaves and confirms; then it ends
+  // the stage: the record takes the first stage's flag and the chain goes
+  // on to the second stage.
+  const auto stepSeen = [](const std::string& line) {
+    return std::find(steps().begin(), steps().end(), line) != steps().end();
+  };
+  ASSERT_TRUE(runUntil(boot, [&] { return stepSeen("result: overall rank B"); }, 20000)) << steps().back();
+  for (int i = 0; i < 40 && !stepSeen("result: closed"); ++i) press(boot, platform::input::kXInputB);
+  EXPECT_TRUE(stepSeen("result: closed"));
   const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
   EXPECT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000))
       << steps().back();

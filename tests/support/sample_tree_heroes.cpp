@@ -235,6 +235,11 @@ void addVoiceStreams(SampleFiles& files, const std::string& namedBy) {
     streamOf(hero.code, lines);
   }
   streamOf(sample::kMasterVoiceStream, std::vector<std::string>(std::begin(kMasterLines), std::end(kMasterLines)));
+  // The masters' lines on the result screen, by rank.
+  streamOf("ch301", {"ch_301_com_00060", "ch_301_com_00070", "ch_301_com_00080", "ch_301_com_00090",
+                     "ch_301_com_00100"});
+  streamOf("ch302", {"ch_302_com_00060", "ch_302_com_00070", "ch_302_com_00080", "ch_302_com_00100",
+                     "ch_302_com_00110", "ch_302_com_00115"});
 }
 
 std::vector<std::uint8_t> commandListFile() {

@@ -23,6 +23,7 @@
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
+#include "tests/support/result_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/unlock_data_writer.h"
 
@@ -402,6 +403,14 @@ void addMenuFiles(SampleFiles& files) {
   // menu page opens a list window.
   for (auto& [name, bytes] : listLayoutFiles()) {
     add(files, "resource/common/d2anime/" + name, std::move(bytes), SampleUse::kNamed);
+  }
+  // The single-player result screen, its parts, rank icons and effects and
+  // the dimmer, and its four rank pictures, read when a stage ends.
+  for (ResultLayoutFile& layout : resultLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  for (ResultLayoutFile& picture : resultRankTextures()) {
+    add(files, std::string(kTextures) + picture.name, std::move(picture.bytes), SampleUse::kNamed);
   }
 }
 

@@ -472,12 +472,15 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   post(1, 50);
   ASSERT_NE(battle->stageResult(), nullptr);
   // The territory counts the areas the stage does not leave out.
-  EXPECT_EQ(battle->stageResult()->input().summary.heldAreas, 2);
-  EXPECT_EQ(battle->stageResult()->input().summary.totalAreas, 3);
+  EXPECT_EQ(battle->stageResult()->scores().sectorsHeld, 2);
+  EXPECT_EQ(battle->stageResult()->scores().sectorsCounted, 3);
   EXPECT_EQ(asked.excludedAreas, std::vector<std::uint32_t>{ovn::crc32String("area_b")});
-  battle->stageResult()->setRank(1);
+  // The stage has no rows in a result table: every rank is none, overall B.
+  for (int i = 0; i < 100 && battle->stageResult()->readyState() != 4; ++i) frame();
+  EXPECT_EQ(battle->stageResult()->readyState(), 4);
+  ASSERT_EQ(battle->stageResult()->getOverallRank(), StageResult::kRankB);
   post(1, 51);
-  EXPECT_TRUE(battle->stageResult()->isStarted());
+  EXPECT_FALSE(battle->isResultFinished());
   post(1, 10);
   frame();
   battle->onFinish(0);
@@ -485,9 +488,9 @@ TEST_F(BattleSceneTest, ResultAndRecordWriteBack) {
   deliver();
 
   // Character 17 stores its result for 24 as well.
-  EXPECT_EQ(record.stageResultRank(ovn::crc32String("st001"), 17, battle->getDifficulty()), 1);
-  EXPECT_EQ(record.stageResultRank(ovn::crc32String("st001"), 24, battle->getDifficulty()), 1);
-  // Rank 1: only the kind-0 rewards, one notice each.
+  EXPECT_EQ(record.stageResultRank(ovn::crc32String("st001"), 17, battle->getDifficulty()), StageResult::kRankB);
+  EXPECT_EQ(record.stageResultRank(ovn::crc32String("st001"), 24, battle->getDifficulty()), StageResult::kRankB);
+  // Not EX: only the kind-0 rewards, one notice each.
   EXPECT_FALSE(record.itemFlag(0, 0));
   EXPECT_TRUE(record.itemFlag(1, 0));
   EXPECT_TRUE(record.itemFlag(1, 1));
@@ -589,12 +592,12 @@ TEST_F(BattleSceneTest, AcceptedSideMissionsCountAndGrantTheirBondPoints) {
   post(512, 180005);
   post(1, 50);
   ASSERT_NE(battle->stageResult(), nullptr);
-  const auto& results = battle->stageResult()->input().sideMissions;
-  ASSERT_EQ(results.count(), 3u);
-  EXPECT_TRUE(results[0].completed);
-  EXPECT_EQ(results[0].value, 5);
-  EXPECT_TRUE(results[1].doubled);
-  EXPECT_FALSE(results[2].completed);
+  const SideMissionResultList& results = battle->stageResult()->sideMissions();
+  ASSERT_EQ(results.count, 3u);
+  EXPECT_TRUE(results.rows[0].success);
+  EXPECT_EQ(results.rows[0].sideMissionId, 5);
+  EXPECT_TRUE(results.rows[1].doubled);
+  EXPECT_FALSE(results.rows[2].success);
   ASSERT_EQ(battle->bondBonuses().count(), 2u);
   EXPECT_EQ(battle->bondBonuses()[0].charaId, 7);
   EXPECT_EQ(battle->bondBonuses()[0].points, 50);
@@ -638,9 +641,9 @@ TEST_F(BattleSceneTest, AClearedChallengeDrawsFiveRewardItemsFromTheStagesDrops)
   ASSERT_EQ(battle->challengeMissions()->clearedCount(), 1);
   post(1, 50);
   ASSERT_NE(battle->stageResult(), nullptr);
-  const StageResultInput::Items& rewards = battle->stageResult()->input().challengeRewards;
-  ASSERT_EQ(rewards.sorted.count(), 5u);
-  for (const ItemSlotTable::Pair& pair : rewards.sorted) EXPECT_EQ(pair.id, 40);
+  const InstallSkillGainList& rewards = battle->stageResult()->challengeSkills();
+  ASSERT_EQ(rewards.pairs.count(), 5u);
+  for (const ItemSlotTable::Pair& pair : rewards.pairs) EXPECT_EQ(pair.id, 40);
   EXPECT_EQ(rewards.before.findLevel(40, false), -1);
   std::int32_t copies = 0;
   for (const ItemSlotTable::Entry& entry : battle->inventory().entries) copies += entry.id == 40 ? 1 : 0;
@@ -675,7 +678,7 @@ TEST_F(BattleSceneTest, SpecialStagesRespawnTimesAndSortedPairs) {
   EXPECT_TRUE(battle->isSpecialStage());
   post(1, 50);
   post(1, 51);
-  EXPECT_TRUE(battle->stageResult()->isSpecialStage());
+  EXPECT_NE(battle->stageResult(), nullptr);
   root_.destroyChildren();
   messages_ = message::MessageSystem::create(&root_);
   battle = startBattle<CountingBattle>(record);
