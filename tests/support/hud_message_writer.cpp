@@ -8,7 +8,8 @@ namespace ovn::test {
 
 std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script) {
   ByteWriter out;
-  out.u8(static_cast<std::uint8_t>((script.online ? 1 : 0) | (script.overrideSet ? 2 : 0)));
+  out.u8(static_cast<std::uint8_t>((script.online ? 1 : 0) | (script.overrideSet ? 2 : 0) |
+                                 (script.cancelGameOver ? 0x20 : 0) | (script.skillKills ? 0x40 : 0)));
   auto countOf = [](std::size_t size) { return static_cast<std::uint8_t>(std::min<std::size_t>(size, 15)); };
   for (const HudMessage& m : script.messages) {
     std::uint8_t category = 0;

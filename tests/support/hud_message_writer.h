@@ -4,7 +4,9 @@
 // tests and fuzz seeds. Little-endian:
 //
 //   u8 battle    bit 0: network play; bit 1: the game task's override id is
-//                set (not -1)
+//                set (not -1); bit 5: the game-over screen is cancelled
+//                (it may run again); bit 6: the skill-kill counter takes
+//                counts
 //   then records, one after another:
 //   u8 frames    frames to run before the message is posted (the harness
 //                takes the low 3 bits)
@@ -59,6 +61,8 @@ struct HudMessage {
 struct HudMessageScript {
   bool online = false;
   bool overrideSet = false;
+  bool cancelGameOver = false;
+  bool skillKills = false;
   std::vector<HudMessage> messages;
 };
 

@@ -71,6 +71,10 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/multi_huds.h"
+#include "game/hud/chain_combo_counter.h"
+#include "game/hud/panels/chain_combo_hud.h"
+#include "game/hud/panels/charm_skill_hud.h"
+#include "game/hud/panels/d2a_game_over.h"
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/d2a_reiju_warp.h"
 #include "game/hud/magic_base_buff_info_hud.h"
@@ -84,12 +88,14 @@
 #include "game/ui/mdl_enemy_hp.h"
 #include "game/ui/simple_d2a.h"
 #include "platform/file/file.h"
+#include "tests/support/counter_layout_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/hud_message_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/multi_hud_layout_writer.h"
 #include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
+#include "tests/support/principal_info_layout_writer.h"
 
 namespace {
 
@@ -183,6 +189,24 @@ void checkTimer() {
   }
 }
 
+// The counters, the master's panel and the game-over screen stay in their
+// ranges.
+void checkPanels() {
+  if (const vask::ChainComboHud* combo = vask::ChainComboHud::getInstance()) {
+    const vask::SkillKillCounter* kills = combo->skillKillCounter();
+    ovn::fuzz::require(!kills || (kills->count() >= 0 && kills->count() <= vask::SkillKillCounter::kMaxCount));
+  }
+  const vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
+  const auto* panel = hud && hud->huds().count() > 1 ? dynamic_cast<const vask::CharmSkillHud*>(hud->huds()[1]) : nullptr;
+  ovn::fuzz::require(panel != nullptr);
+  ovn::fuzz::require(panel->marks().count >= 0 && panel->marks().count <= 3);
+  ovn::fuzz::require(panel->commands().count() == 0 || panel->commands().count() == 4);
+  ovn::fuzz::require(panel->transitionAlpha() >= 0.0f && panel->transitionAlpha() <= 1.0f);
+  if (const vask::D2AGameOver* over = vask::D2AGameOver::getInstance()) {
+    ovn::fuzz::require(over->step() >= -1 && over->step() <= 6);
+  }
+}
+
 // The gauges' ratios stay finite whatever the status holds.
 void checkPanel() {
   const vask::PlayerInfoHud* panel = vask::PlayerInfoHud::getInstance();
@@ -205,7 +229,9 @@ struct Battle {
     ++frames;
     vask::fuzz::runFrame(*root, kFrame);
     ovn::fuzz::settle(*ovn::Loader::getInstance());
+    if (vask::D2AGameOver* over = vask::D2AGameOver::getInstance()) over->executePaused(kFrame);
     checkPanel();
+    checkPanels();
     checkTimer();
     const vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance();
     ovn::fuzz::require(hud != nullptr && hud->huds().count() == listSize);
@@ -233,6 +259,17 @@ void nameAlertMember(const vask::message::appendData& payload) {
 // Made once: the writer's layouts do not change between runs.
 const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
   static const std::vector<ovn::test::PlayerPanelFile> files = ovn::test::playerPanelLayoutFiles();
+  return files;
+}
+
+const std::vector<ovn::test::CounterLayoutFile>& counterFiles() {
+  static const std::vector<ovn::test::CounterLayoutFile> files = ovn::test::counterLayoutFiles();
+  return files;
+}
+
+// The game-over screen's layout is among the banners'.
+const std::vector<ovn::test::BannerLayoutFile>& bannerFiles() {
+  static const std::vector<ovn::test::BannerLayoutFile> files = ovn::test::principalInfoLayoutFiles();
   return files;
 }
 
@@ -390,6 +427,12 @@ void buildBattle(LiveBattle& battle, bool online) {
   for (const ovn::test::MultiHudLayoutFile& file : multiHudFiles()) {
     platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
   }
+  for (const ovn::test::CounterLayoutFile& file : counterFiles()) {
+    platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+  }
+  for (const ovn::test::BannerLayoutFile& file : bannerFiles()) {
+    platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+  }
   platform::file::addMemoryFile(FuzzSimpleD2a::kSimpleD2aFile, simpleLayout().data(), simpleLayout().size());
   static const char kUnitParams[] = "{}";
   platform::file::addMemoryFile(vask::EnemyManager::kUnitParamPath, kUnitParams, sizeof kUnitParams - 1);
@@ -410,6 +453,7 @@ void buildBattle(LiveBattle& battle, bool online) {
   vask::D2AIngameHUD::createInstance(battle.scene);
   ovn::fuzz::require(vask::D2AMissionTime::createInstance(battle.scene) != nullptr);
   makePlayerHud(battle, online);
+  ovn::fuzz::require(vask::D2APlayerInfoHUD::createInstance(battle.scene) != nullptr);
   for (std::int32_t maskBit : {-1, 5, 32}) new ("FuzzSimpleD2a") FuzzSimpleD2a(battle.scene, maskBit);
   battle.warp = new ("FuzzReijuWarp") vask::D2aReijuWarp(battle.scene, 0);
   // The magic-base buff bar, which no HUD list holds: its passes run here.
@@ -430,6 +474,7 @@ void tearDownBattle(LiveBattle& battle) {
   battle.root->destroyNow();
   battle = LiveBattle{};
   ovn::fuzz::require(vask::D2APlayerHUD::getInstance() == nullptr && vask::D2AIngameHUD::getInstance() == nullptr);
+  ovn::fuzz::require(vask::D2APlayerInfoHUD::getInstance() == nullptr && vask::D2AGameOver::getInstance() == nullptr);
   ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
   ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
   ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
@@ -462,6 +507,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (online) vask::NetMatching::createInstance();
   game->setSpecialModeIndex((kind & 2) != 0 ? 3 : -1);
+  // The game-over screen may run again; the skill-kill counter takes
+  // counts.
+  if ((kind & 0x20) != 0) {
+    if (vask::D2AGameOver* over = vask::D2AGameOver::getInstance()) over->cancel();
+  }
+  if (vask::ChainComboHud* combo = vask::ChainComboHud::getInstance()) combo->setSkillKillEnabled((kind & 0x40) != 0);
   auto* hero = new ("FuzzHero") FuzzHero(live.root);
   game->setPlayer(hero);
   // The HUD shown again, as a battle's start leaves it.

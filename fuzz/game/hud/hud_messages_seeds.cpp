@@ -284,7 +284,51 @@ OVN_FUZZ_SEEDS(hud_messages) {
                                                             0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C,
                                                             0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C, 0x3C3C3C3C}},
   };
+  // The master's panel, the chain-combo counters and the game-over screen:
+  // hides and shows, parts shown and slots enabled without a byte, mode
+  // switches during a switch, quick-chat picks, command spells and charm
+  // skills of negative, past-the-end and huge slots and counts, combo and
+  // skill-kill counts of any selector and size, ends and defeats.
+  const std::vector<HudMessage> master = {
+      {.code = 220115, .intsA = {1}, .intsB = {5}},
+      {.frames = 1, .code = 220115, .intsA = {1}, .intsB = {2147483647}},
+      {.code = 220115, .intsA = {2}, .intsB = {-7}},
+      {.code = 220115, .intsA = {-1}, .intsB = {3}},
+      {.frames = 2, .code = 220115, .intsA = {1}},
+      {.code = 220116},
+      {.frames = 3, .code = 220115, .intsA = {2, 1}, .intsB = {9999, 1}},
+      {.code = 180107, .intsA = {0}},
+      {.frames = 3, .code = 180107, .intsA = {1}},
+      {.frames = 7, .code = 180107},
+      {.code = 180108, .intsA = {3}},
+      {.code = 180108, .intsA = {-5}},
+      {.frames = 2, .code = 180108, .intsA = {2147483647}},
+      {.code = 220085, .intsB = {0}},
+      {.code = 220085, .intsB = {4}},
+      {.code = 220085, .intsB = {-2147483647 - 1}},
+      {.frames = 4, .code = 220085, .intsB = {3}},
+      {.code = 220084, .intsB = {1}},
+      {.code = 220084, .intsB = {-1}},
+      {.frames = 2, .code = 220084, .intsB = {2}},
+      {.code = 220084},
+      {.code = 180094, .bools = {0}},
+      {.frames = 2, .code = 180095},
+      {.code = 180094, .bools = {1, 0}},
+      {.frames = 1, .code = 180095, .bools = {1}},
+      {.code = 1},
+      {.frames = 2, .code = 4},
+      {.code = 100001},
+      {.frames = 1, .code = 100005},
+      {.code = 180008},
+      {.frames = 1, .code = 180010},
+      {.frames = 7, .code = 220118},
+      {.frames = 7, .code = 220118},
+      {.frames = 7, .code = 5},
+      {.code = 4},
+  };
   return {
+      writeHudMessages({.skillKills = true, .messages = master}),
+      writeHudMessages({.online = true, .cancelGameOver = true, .messages = master}),
       writeHudMessages({.messages = alerts}),
       writeHudMessages({.online = true, .messages = alerts}),
       writeHudMessages({.online = true, .messages = countdown}),
