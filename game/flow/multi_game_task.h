@@ -80,6 +80,8 @@ public:
   // not finite.
   static constexpr std::int32_t kPlayers = 8;
   float points(std::int32_t player) const override;
+  // resultShown.
+  void markResultReached() override { resultShown = true; }
   void setPoints(std::int32_t player, float value);
 
   void execute(float dt) override;

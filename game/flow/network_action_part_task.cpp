@@ -133,11 +133,6 @@ void titleText(std::int32_t index, char16_t (&out)[MultiResultRecord::kNameLengt
   ovn::wcsncpyTruncWrapper(out, MultiResultRecord::kNameLength, text.c_str(), text.length());
 }
 
-std::int32_t placePoints(std::int32_t humanCount, std::int32_t place, std::int32_t category) {
-  const GameRuleDB* rules = GameRuleDB::getInstance();
-  return rules ? rules->findEvaluation(humanCount, place, category) : 0;
-}
-
 }  // namespace
 
 NetworkActionPartTask* NetworkActionPartTask::createInstance(ovn::TaskBase* parent,
@@ -649,7 +644,6 @@ void NetworkActionPartTask::createOnlineResult() {
     EventPacketManager::send(ovn::Matching::kAllMembers, EventPacketManager::kTypeResultComboCorrect,
                              kComboPacketSize, &best);
   }
-  StageResultMulti::setPlacePoints(&placePoints);
   multiResult_ = StageResultMulti::create(this);
   markResultShown();
   if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultCreated = true;
@@ -728,7 +722,6 @@ void NetworkActionPartTask::fillResultWhenComplete() {
   }
   fillResult();
   resultFilled_ = true;
-  if (MultiGameTask* period = MultiGameTask::getInstance()) period->resultShown = true;
   resultShowRequested_ = false;
 }
 

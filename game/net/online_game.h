@@ -17,6 +17,8 @@ public:
 
   // The points of a battle-scene player (0 to 7); 0 for another index.
   virtual float points(std::int32_t player) const = 0;
+  // The online result has its records: the battle has reached its result.
+  virtual void markResultReached() {}
 
 protected:
   OnlineGame() = default;

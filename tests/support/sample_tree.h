@@ -358,6 +358,16 @@ inline constexpr StartupText kStartupTexts[] = {
     // for the player defeated puts the defeater's name in.
     {"SYS_COMMON_net_area_point", u"Area point", u"Area point"},
     {"SYS_MES_multi_log_defeat_player", u"Defeated by [enemy_name]", u"Defeated by [enemy_name]"},
+    // The online result: its caption (menu 3-9), its six rows and the name
+    // of a slot the host's AI played.
+    {"SYS_MENU_3-9_HEADER", u"Result", u"Result"},
+    {"SYS_MENU_7-4_record_title_1", u"Best combo", u"Best combo"},
+    {"SYS_MENU_7-4_record_title_2", u"Defeated", u"Defeated"},
+    {"SYS_MENU_7-4_record_title_3", u"Area", u"Area"},
+    {"SYS_MENU_7-4_record_title_4", u"Defeats", u"Defeats"},
+    {"SYS_MENU_7-4_record_title_5", u"Damage", u"Damage"},
+    {"SYS_MENU_7-4_record_title_6", u"Points", u"Points"},
+    {"SYS_COMMON_net_ai", u"AI", u"AI"},
     // The help bar's caption, key help and message of the main menu (menu
     // 0-5) and of the story stage select (1-3-1), whose message is long
     // enough to run as a marquee; the common dialog's four key helps.

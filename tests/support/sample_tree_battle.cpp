@@ -39,6 +39,7 @@
 #include "tests/support/battle_test_layout_writer.h"
 #include "tests/support/boss_gauge_layout_writer.h"
 #include "tests/support/multi_hud_layout_writer.h"
+#include "tests/support/multi_result_layout_writer.h"
 #include "tests/support/counter_layout_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
@@ -658,6 +659,15 @@ void addBattleFiles(SampleFiles& files) {
   }
   add(files, "resource/target/win/texture/ui_hud_multi_icon_log_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
       SampleUse::kNamed);
+  // The online result's screen, record table, player panels and MVP marks,
+  // and its win and lose banners (named "_xx", read in the language's
+  // "_jp"), read when an online battle ends.
+  for (const MultiResultLayoutFile& file : multiResultLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  for (const char* banner : {"ui_multi_win_00_00_jp.dds", "ui_multi_lose_00_00_jp.dds"}) {
+    add(files, std::string("resource/target/win/texture/") + banner, makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kNamed);
+  }
   add(files, std::string("resource/target/win/texture/") + kKohGaugeTexture + ".dds", makeDds2D(16, 16, 1, 28).bytes(),
       SampleUse::kNamed);
   // The members' character icons (the stage widgets hold those of 301 and 302).

@@ -213,7 +213,13 @@ std::vector<std::uint8_t> gameRuleFile() {
       dbRecordTable("initialCapturePoint", 16, {0, 8}, {DbRecord(16).text(0, "spawn_red").text(8, "cp_a")}),
       dbRecordTable("symbolChat", 48, textRange(8, 40),
                     {DbRecord(48).i32(0, 1).text(8, "CHAT_HELLO").text(16, "CHAT_THANKS"), DbRecord(48).i32(0, 2).text(8, "CHAT_GO")}),
-      dbRecordTable("evaluationTable", 28, {}, {DbRecord(28).i32(0, 100).i32(4, 80).i32(8, 60).i32(12, 40)}),
+      // The online result's place points: {players, place, five categories}.
+      dbRecordTable("evaluationTable", 28, {},
+                    {DbRecord(28).i32(0, 100).i32(4, 80).i32(8, 60).i32(12, 40),
+                     DbRecord(28).i32(0, 2).i32(4, 1).i32(8, 30).i32(12, 20).i32(16, 20).i32(20, 20).i32(24, 20),
+                     DbRecord(28).i32(0, 2).i32(4, 2).i32(8, 20).i32(12, 10).i32(16, 10).i32(20, 10).i32(24, 10),
+                     DbRecord(28).i32(0, 2).i32(4, 3).i32(8, 10).i32(12, 5).i32(16, 5).i32(20, 5).i32(24, 5),
+                     DbRecord(28).i32(0, 2).i32(4, 4).i32(8, 5).i32(12, 0).i32(16, 0).i32(20, 0).i32(24, 0)}),
   });
 }
 

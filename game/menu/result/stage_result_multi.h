@@ -4,19 +4,25 @@
 // of its own side (up to four), whether that side won and how many human
 // players took part, and polls it until it has closed (state 4). It ranks
 // the players in five score categories, turns each place into points (the
-// game-rule database's place points, through the source the scene installs),
-// picks the MVPs by a weighted score, and closes on decide or cancel or by
-// itself 20 seconds after it opened. The scene then reads the local
-// player's points and MVP mark.
+// game-rule database's evaluation table: player count, place, category; 0
+// without the database or a row), picks the MVPs by a weighted score, marks
+// the best value of every row and shows it all on its MultiResultView, with
+// the help bar's caption and the pause filter behind. It closes on decide
+// or cancel or by itself 20 seconds after it opened, and keeps running
+// while the game is paused. The scene then reads the local player's points
+// and MVP mark.
 //
-// No view is drawn, so it opens and closes at once (1 -> 2 and 3 -> 4
-// without waiting for an animation).
+// Records come from peers: a name is read within its 64 bytes and a title
+// within its 64 units whether or not they end in a zero (the copies are
+// always terminated). Points add up without overflow (saturating at the
+// 32-bit range).
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "game/menu/result/multi_result_view.h"
 
 namespace vask {
 
@@ -48,9 +54,11 @@ public:
 
   enum State : std::int32_t { kWaiting = 0, kOpening = 1, kShown = 2, kClosing = 3, kClosed = 4 };
 
-  // Points of a place (1-4) in a category (0-4) for a count of human
-  // players.
-  using PlacePoints = std::int32_t (*)(std::int32_t humanCount, std::int32_t place, std::int32_t category);
+  // The 2D filter behind the screen: the pause filter in white at a
+  // quarter, at depth 5000 on layer 27.
+  static constexpr float kFilterColor[4] = {1.0f, 1.0f, 1.0f, 0.25f};
+  static constexpr float kFilterDepth = 5000.0f;
+  static constexpr std::int32_t kFilterLayer = 27;
 
   // The existing result, else a new one (tag "StageResult") under parent;
   // null without either.
@@ -58,13 +66,9 @@ public:
   static StageResultMulti* getInstance();
   ~StageResultMulti() override;
 
-  // Installs (null removes) the place-points source; without one every
-  // place is worth 0.
-  static void setPlacePoints(PlacePoints source);
-
   // Called in this order by the scene: the four records, whether its side
-  // won, the human player count, then the hand-over (the next update ranks
-  // the players and opens the screen).
+  // won, the human player count, then the hand-over (the first update once
+  // the view is ready ranks the players, fills the view and opens it).
   void setRecords(const MultiResultRecord (&records)[kPlayers]);
   void setWon(bool won) { won_ = won; }
   void setHumanCount(std::int32_t count) { humanCount_ = count; }
@@ -73,21 +77,27 @@ public:
   std::int32_t state() const { return state_; }
   bool won() const { return won_; }
   bool selfIsMvp() const { return selfIsMvp_; }
+  // 0 when no slot is the local player's.
   std::int32_t selfPoints() const { return selfPoints_; }
   const MultiResultRecord& player(std::int32_t index) const { return players_[index & 3]; }
+  const MultiResultView& view() const { return view_; }
 
-  bool query() override { return true; }
+  // Active once the view has loaded.
+  bool query() override { return view_.isReady(); }
   void execute(float dt) override { update(dt); }
   // The screen keeps running while the game is paused.
   void executePaused(float dt) override { update(dt); }
+  void draw(float dt) override;
 
 private:
   explicit StageResultMulti(ovn::TaskBase* parent);
   void update(float dt);
   void rankPlayers();
+  void fillView();
   void close();
 
   std::int32_t state_ = kWaiting;
+  MultiResultView view_;
   bool dataReady_ = false;
   MultiResultRecord players_[kPlayers];
   bool selfIsMvp_ = false;

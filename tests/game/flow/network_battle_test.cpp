@@ -333,8 +333,12 @@ TEST_F(NetworkBattleTest, TheHostDistributesTheCombosOnceEveryMemberSentOne) {
   EXPECT_FALSE(scene->isResultFinished());
   auto& heard = listen(1);
   // (The scene has not loaded here, so its children do not run: the
-  // result is stepped by hand.)
-  for (int i = 0; i < 25 && !scene->isResultFinished(); ++i) result->execute(1.0f);
+  // result is stepped by hand; its layouts are missing, so it opens and
+  // closes without them.)
+  for (int i = 0; i < 40 && !scene->isResultFinished(); ++i) {
+    loader_->update();
+    result->execute(1.0f);
+  }
   EXPECT_TRUE(scene->isResultFinished());
   EXPECT_TRUE(result->won());
   EXPECT_EQ(result->player(0).isSelf, 1);
