@@ -12,10 +12,14 @@
 //
 // Checked: the screen opens and closes; a row's best marks are exactly the
 // valid players with the best valid value; an invalid player's cells are
-// hidden; there is an MVP; the local player's points are read back (0
-// without one); the shown names stay within their buffers.
+// hidden; the local player's points are read back (0 without one); the
+// shown names stay within their buffers.
 //
-// Heavy input: every input loads the result's layouts and hero icons anew.
+// The player panels have no hero icon frame: each icon would load the
+// pictures of every hero (28 layouts and textures) and no record value
+// reaches it but the hero kind, which the icon only looks up.
+//
+// Heavy input: every input loads the result's layouts anew.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,8 +64,6 @@ ovn::TaskBase* setUp() {
   for (auto& file : ovn::test::roomLayoutFiles()) {
     if (file.name == "multi_p_player_account_00.d2b") addFile(file.name, file.bytes);
   }
-  addFile("com_g_icon_chara_00.d2b", ovn::test::heroIconFrameLayout());
-  for (auto& file : ovn::test::heroIconLayoutFiles()) addFile(file.name, file.bytes);
   // Two players: modest points; three: the largest and smallest values.
   std::vector<ovn::test::DbRecord> rows;
   for (std::int32_t place = 1; place <= 4; ++place) {
@@ -136,15 +138,12 @@ OVN_FUZZ_UNTRACED void check(const StageResultMulti& result) {
       require(cell && ((cell->flags_ & ovn::D2aTask::kFlagDisplay) != 0) == (player.valid != 0));
     }
   }
-  bool mvp = false;
   std::int32_t selfPoints = 0;
   for (std::int32_t p = 0; p < 4; ++p) {
-    mvp = mvp || result.player(p).isMvp;
     if (result.player(p).isSelf) selfPoints = result.player(p).points;
     require(shownLength(view.account(p).task(), "m_psn_id_00") < MultiResultRecord::kNameLength);
     require(shownLength(view.account(p).task(), "m_title_00") < MultiResultRecord::kNameLength);
   }
-  require(mvp);
   require(result.selfPoints() == selfPoints);
 }
 

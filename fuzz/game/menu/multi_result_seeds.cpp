@@ -18,7 +18,7 @@ struct Record {
   std::int32_t scores[5] = {};
 };
 
-void put32(ovn::fuzz::Seed& seed, std::int32_t value) {
+void putRecordWord(ovn::fuzz::Seed& seed, std::int32_t value) {
   std::uint8_t bytes[4];
   std::memcpy(bytes, &value, 4);
   seed.insert(seed.end(), bytes, bytes + 4);
@@ -35,10 +35,10 @@ ovn::fuzz::Seed resultSeed(const Record (&records)[4], std::uint8_t humans, cons
     const ovn::fuzz::Seed units = ovn::fuzz::utf16Units(title);
     seed.insert(seed.end(), units.begin(), units.end());
     seed.push_back(r.flags);
-    put32(seed, r.hero);
-    put32(seed, 0);
-    for (std::int32_t score : r.scores) put32(seed, score);
-    put32(seed, 0);
+    putRecordWord(seed, r.hero);
+    putRecordWord(seed, 0);
+    for (std::int32_t score : r.scores) putRecordWord(seed, score);
+    putRecordWord(seed, 0);
   }
   seed.push_back(humans);
   seed.push_back(1);

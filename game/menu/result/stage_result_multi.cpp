@@ -14,14 +14,12 @@ namespace {
 
 StageResultMulti* instance = nullptr;
 
-// Rows 0-4 are the score categories, row 5 the points.
-constexpr std::int32_t kPointsRow = 5;
-
 std::int32_t saturate(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
+// Rows 0-4 are the score categories, row 5 the points.
 std::int32_t rowValue(const MultiResultRecord& record, std::int32_t row) {
   return row < MultiResultRecord::kScores ? record.scores[row] : record.points;
 }

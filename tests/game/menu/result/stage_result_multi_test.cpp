@@ -199,6 +199,30 @@ TEST_F(StageResultMultiTest, ARowsBestComesFromTheFirstValidPlayer) {
   EXPECT_EQ(result->player(1).isMvp, 0);
 }
 
+TEST_F(StageResultMultiTest, WithEveryWeightedScoreAtMostZeroThePlayersAtZeroAreMvps) {
+  // Four players: first place costs a point, the other places give none.
+  std::vector<DbRecord> rows;
+  for (std::int32_t place = 1; place <= 4; ++place) {
+    DbRecord row(28);
+    row.i32(0, 4).i32(4, place);
+    for (std::int32_t c = 0; c < 5; ++c) row.i32(8 + 4 * c, place == 1 ? -1 : 0);
+    rows.push_back(row);
+  }
+  GameRuleDB::destroyInstance();
+  addRecordFile(GameRuleDB::kPath, {ovn::test::dbRecordTable("evaluationTable", 28, {}, rows)});
+  ASSERT_TRUE(load(*GameRuleDB::createInstance()));
+  // Player 0 is first in categories 0, 2, 3 and 4 (4 x (-10 + 1)), player
+  // 3 first in category 1 (-10, no bonus); players 1 and 2 stay at 0.
+  MultiResultRecord rows4[4] = {row(9, 5), row(5, 6), row(4, 7), row(1, 1)};
+  for (MultiResultRecord& r : rows4) {
+    for (std::int32_t c = 2; c < 5; ++c) r.scores[c] = r.scores[0];
+  }
+  StageResultMulti* result = show(rows4, 4);
+  EXPECT_EQ(result->player(0).points, -4);
+  EXPECT_EQ(result->player(3).points, -1);
+  for (std::int32_t p = 0; p < 4; ++p) EXPECT_EQ(result->player(p).isMvp, p == 1 || p == 2 ? 1 : 0) << p;
+}
+
 TEST_F(StageResultMultiTest, TheViewOpensOverItsLayoutsAndTheMvpMarksFollowTheirAnchors) {
   StageResultMulti* result = StageResultMulti::create(&root_);
   frames(3);
