@@ -13,10 +13,10 @@
 //      the settings as the records left them.
 // The probe answers 0 to 1 for a finite copy, the flag word never leaves
 // 0x1FF, and nothing reads outside what it was given.
-// A frame (the screen's bands on its workers, the lights, every pass the
-// settings switch on) takes about a millisecond under the sanitizers
-// however small the render size: reader 2 renders one an input, and only
-// when its records switch the chain on.
+// Heavy input: a frame (the screen's bands on its workers, the lights,
+// every pass the settings switch on) takes about a millisecond under the
+// sanitizers however small the render size: reader 2 renders one an input,
+// and only when its records switch the chain on.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
