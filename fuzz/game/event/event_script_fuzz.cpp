@@ -13,6 +13,10 @@
 // Messages go through the shared bus, which every input leaves empty.
 // States must stay in their ranges and nothing may read or write outside
 // its memory; the host's budgets end runaway scripts.
+// Heavy input: every input makes the stage's event managers, loads its
+// scripts through the loader and runs the event runtime for 40 frames of
+// coroutines, commands and messages (about 750 to 800 a second on one core,
+// two fifths of it libFuzzer's own feature bookkeeping).
 // The script system lives across inputs of parts 1 and 2, whose constant
 // chunks (compiled once) run in their script objects' own environments and
 // leave the globals as they found them; an input of part 0 may change any
