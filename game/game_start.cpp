@@ -1541,6 +1541,8 @@ void installGameStart() {
   Hero::setPresenceReceivers(true);
   // A peer's hero ending its gatling volley ends its copies here.
   Shot_QuzGatling::setVanishReceiver(true);
+  // A peer's minion removed, and its death effect, reach its copy here.
+  Actor_EnemyBase::setNetworkReceivers(true);
   // The sync records peers send reach their actors on the task thread.
   SyncStateQueue::setApplier(&applySyncRecord);
   // and the actors fill the blocks their network objects send.
@@ -1749,6 +1751,7 @@ void uninstallGameStart() {
   Hero::setProgressReceivers(false);
   Hero::setPresenceReceivers(false);
   Shot_QuzGatling::setVanishReceiver(false);
+  Actor_EnemyBase::setNetworkReceivers(false);
   SyncStateQueue::setApplier(nullptr);
   NetObject::setSyncWriter(nullptr);
   NetMatching::setMemberLeaveHandler(nullptr);

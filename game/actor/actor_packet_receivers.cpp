@@ -123,6 +123,21 @@ void receiveHeld(std::int32_t sender, const void* payload, std::uint32_t) {
   if (held && holding) holding->holdActor(held);
 }
 
+// A peer's motion command stood a weapon part of its hero free: the copy
+// here does the same. Byte 0 names a member's player (0 to 7); its own
+// member drives a hero, the host the heroes of empty slots.
+void receivePartPlacement(std::int32_t sender, const void* payload, std::uint32_t) {
+  if (!battleRunning()) return;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  const std::int32_t member = in[0];
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (member >= kMembers || (sender != member && !(session && session->isHostIndex(sender)))) return;
+  auto* model = dynamic_cast<ActorSimpleModel*>(actorOf(member));
+  if (!model || !hasClass(model, ActorBase::kClassModel) || model->isNetworkLocal()) return;
+  model->placePartAtSpecialPosition(static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 4)),
+                                    static_cast<std::int32_t>(ovn::loadLittleEndian32(in + 8)));
+}
+
 void receiveEffectPlay(std::int32_t, const void* payload, std::uint32_t) {
   if (!battleRunning()) return;
   std::uint8_t netIndex = 0;
@@ -196,6 +211,7 @@ void installActorPacketReceivers(bool on) {
   EventPacketManager::setReceiver(kEventTypeShotLaunch, on ? &receiveShotLaunch : nullptr);
   EventPacketManager::setReceiver(kEventTypeActorMotion, on ? &receiveActorMotion : nullptr);
   EventPacketManager::setReceiver(kEventTypeCaught, on ? &receiveHeld : nullptr);
+  EventPacketManager::setReceiver(kEventTypePartPlacement, on ? &receivePartPlacement : nullptr);
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeActorEffectPlay, on ? &receiveEffectPlay : nullptr);
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeActorEffectStop, on ? &receiveEffectStop : nullptr);
   OnetimePacketManager::setReceiver(OnetimePacketManager::kTypeActorEffectSpeed, on ? &receiveEffectSpeed : nullptr);

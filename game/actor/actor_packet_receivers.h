@@ -17,6 +17,10 @@
 // - event 24 "Bullet" (64 bytes, actor_packets.h): a model actor not driven
 //   here takes the seven shot values and launches the shot again, its
 //   flags marked 0x40000, while the battle runs;
+// - event 26 "WeaponPosition" (12 bytes, actor_packets.h): the model actor
+//   of the named member's player, not driven here, stands the part free as
+//   the peer's motion command did (placePartAtSpecialPosition), from that
+//   member or the host, while the battle runs;
 // - event 30 "ActorMotion" (16 bytes): the actor's motion layer
 //   (readSyncMotionA; only an actor driven by the network controller plays
 //   it), while the battle runs;

@@ -22,6 +22,9 @@
 //   26 i16 shot value 4 x 100; 28 i16 shot value 7; 30 i16 shot value 5
 //   x 100; 32 u8 value D; 33 u8 shot value 2; 34 u8 shot value 6; 35 u8
 //   net index; 36 4 zero bytes; 40 3 x f32 position; 52 3 x f32 angles.
+// Event type 26, a part stood free by a motion command (12 bytes):
+//   0 i32 net index of the member's player (0 to 7); 4 i32 the part's
+//   weapon key; 8 i32 the hero adjustment record's position id.
 // Event type 39, held actors cleared (4 zero bytes).
 //
 // Threads: no state; any thread.
@@ -41,9 +44,11 @@ inline constexpr std::uint32_t kEffectSpeedPacketSize = 8;
 inline constexpr std::uint32_t kClearHeldPacketSize = 4;
 inline constexpr std::uint32_t kStatusSyncPacketSize = 16;
 inline constexpr std::uint32_t kShotLaunchPacketSize = 64;
+inline constexpr std::uint32_t kPartPlacementPacketSize = 12;
 // Event packet types.
 inline constexpr std::int32_t kEventTypeStatusSync = 23;
 inline constexpr std::int32_t kEventTypeShotLaunch = 24;
+inline constexpr std::int32_t kEventTypePartPlacement = 26;
 inline constexpr std::int32_t kEventTypeClearHeld = 39;
 
 // Writes the type 2 payload of a play of request by the actor of netIndex.

@@ -474,7 +474,7 @@ public:
   // the record's offset turned by the actor's rotation and the record's
   // angles (degrees) after the actor's; then starts it. Nothing without the
   // part, the hero database or the record.
-  void placePartAtSpecialPosition(std::int32_t key, std::int32_t positionId);
+  virtual void placePartAtSpecialPosition(std::int32_t key, std::int32_t positionId);
   CharaPartsModel* getPartAt(std::int32_t index, std::int32_t slot);
   std::uint32_t getPartVisibleMask() const { return partVisibleMask_; }
   void hook232(std::uint32_t mask) override { partVisibleMask_ = mask; }

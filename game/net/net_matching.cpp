@@ -765,7 +765,9 @@ bool NetMatching::receiveRoom(const void* payload, std::uint32_t length) {
   if (readI32(p + 56) != 0) {
     const std::int32_t own = ownIndex();
     for (std::int32_t i = 0; i < kPlayerSlots; ++i) {
-      if (i != own) memberRecords_[i].heroIndex = readI32(p + 24 + 4 * i);
+      // An index outside the hero order table names no hero.
+      const std::int32_t hero = readI32(p + 24 + 4 * i);
+      if (i != own) memberRecords_[i].heroIndex = hero >= 0 && hero < NetTask::kHeroOrderCount ? hero : -1;
     }
   }
   return true;

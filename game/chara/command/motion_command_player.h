@@ -28,6 +28,7 @@
 #include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "engine/diag/debug_log_window.h"
+#include "game/actor/actor_packets.h"
 #include "game/chara/command/motion_command_common.h"
 #include "game/chara/command/motion_command_request.h"
 #include "game/chara/control/motion_command_runtime.h"
@@ -52,8 +53,8 @@ public:
   // The attack slots the player's lists use (of the set's sixteen).
   static constexpr std::int32_t kMotionAttackSlots = 8;
   // POSITION_PARTS's event packet to every other member.
-  static constexpr std::int32_t kPositionPartsPacketType = 26;
-  static constexpr std::uint32_t kPositionPartsPacketSize = 12;
+  static constexpr std::int32_t kPositionPartsPacketType = kEventTypePartPlacement;
+  static constexpr std::uint32_t kPositionPartsPacketSize = kPartPlacementPacketSize;
   static constexpr std::int32_t kAllMembers = 8;
   // The animation layer of ADDMOTION.
   static constexpr std::int32_t kAddLayer = 3;

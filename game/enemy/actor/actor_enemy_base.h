@@ -903,6 +903,13 @@ public:
   // request of a life holds (with its effect choice). Online, with a
   // network index, the other members get event packet 48.
   void requestRemoval(bool withEffect);
+  // The receivers of a peer's minion, installed (true) or removed: event
+  // packet 48, its removal, asks for the copy's removal here without the
+  // effect (the effect comes as its own packet) and sends nothing; one-time
+  // packet 5 plays the copy's death effect. Both only from the host, which
+  // drives the network enemies, while the battle runs, and only on a copy
+  // driven from there that is not defeated yet (48) or alive (5).
+  static void setNetworkReceivers(bool on);
   // The status object's death hook: the kill bookkeeping of a sector
   // unit's member, the defeat camera when announced, then the defeated
   // flag.
@@ -998,6 +1005,12 @@ public:
   // and counters, then out of play and back to the pool or kept by a unit
   // that keeps its defeated members.
   virtual void defeat(std::uint32_t reasonId, bool effect);
+  // The defeat's death effect at the enemy's position (the queen's and the
+  // gate keeper's own kinds; the event kinds while the enemy manager plays
+  // event effects), played by the enemy manager when it exists. Online, an
+  // enemy driven here with a network index sends it to the other members
+  // as one-time packet 5, unless it plays for a peer's packet.
+  virtual void playDeathEffect(bool forPeer);
   // Defeat without drops, effects or messages.
   void vanish() override;
   // Leaves the battle unit and play; with pool the enemy manager may keep

@@ -151,6 +151,10 @@ struct ActorEnemyCodes {
 
   // ---- Post-update, removal and death hooks (actor_enemy_removal.cpp)
   static constexpr std::int32_t kRemovalPacket = 48;
+  // The one-time packet of the death effect (4 bytes: u8 network index,
+  // then zero).
+  static constexpr std::int32_t kDeathEffectPacket = 5;
+  static constexpr std::uint32_t kDeathEffectPacketSize = 4;
 
   // ---- Spawn, reset, defeat and the return to the pool
   static constexpr std::uint32_t kLifeRespawning = 0x1;  // respawns at its own point after a delay

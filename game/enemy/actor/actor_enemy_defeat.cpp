@@ -16,6 +16,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
 #include "game/rules/territory_main_area.h"
 #include "game/rules/territory_manager.h"
 #include "game/rules/territory_post.h"
@@ -39,6 +40,8 @@ constexpr std::int32_t kDropGold = 40;
 constexpr std::int32_t kDropScoutItem = 50;
 // The gold pieces' value tier.
 constexpr std::int32_t kGoldValueKey = 3;
+// Destination 8: every other member of the session.
+constexpr std::int32_t kAllMembers = 8;
 constexpr std::int32_t kKindQueen = 605;
 constexpr std::int32_t kKindGateKeeper = 603;
 constexpr std::int32_t kQueenJammerLevel = 200;
@@ -152,14 +155,7 @@ void Actor_EnemyBase::defeat(std::uint32_t reasonId, bool effect) {
     }
   }
   status_.resetModifiers();
-  if (effect && enemies) {
-    std::int32_t kind = charaId_ == kKindQueen ? 5 : (charaId_ == kKindGateKeeper ? 6 : 4);
-    const EventManager* events = EventManager::getInstance();
-    if (enemies->isEventEffect() && !(events && events->isEventPlaying())) {
-      kind = events && events->isTriggerEventPlaying() ? 4 : 7;
-    }
-    enemies->playEnemyEffect(kind, at, this, false, getRotation());
-  }
+  if (effect) playDeathEffect(false);
   addActorFlags(kActorDefeated);
   setLifePhase(kLifeDefeated);
   changeState(0, false, 0);
@@ -195,6 +191,21 @@ void Actor_EnemyBase::defeat(std::uint32_t reasonId, bool effect) {
     return;
   }
   leaveUnit(true);
+}
+
+void Actor_EnemyBase::playDeathEffect(bool forPeer) {
+  if (EnemyManager* enemies = EnemyManager::getInstance()) {
+    std::int32_t kind = charaId_ == kKindQueen ? 5 : (charaId_ == kKindGateKeeper ? 6 : 4);
+    const EventManager* events = EventManager::getInstance();
+    if (enemies->isEventEffect() && !(events && events->isEventPlaying())) {
+      kind = events && events->isTriggerEventPlaying() ? 4 : 7;
+    }
+    enemies->playEnemyEffect(kind, getPosition(), this, false, getRotation());
+  }
+  const std::int32_t netIndex = getNetIndex();
+  if (forPeer || netIndex < 0 || !isNetworkLocal() || !NetTask::isSessionActive()) return;
+  const std::uint8_t packet[kDeathEffectPacketSize] = {static_cast<std::uint8_t>(netIndex), 0, 0, 0};
+  OnetimePacketManager::send(kAllMembers, kDeathEffectPacket, kDeathEffectPacketSize, packet);
 }
 
 void Actor_EnemyBase::dropItems(const ovn::math::Vector4& at) {

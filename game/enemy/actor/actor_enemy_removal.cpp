@@ -1,5 +1,6 @@
 // The enemy's post-update with the removals asked for during the frame, the
-// removal request (echoed online as event packet 48), the status object's
+// removal request (echoed online as event packet 48, and the receivers of
+// a peer's removal and death effect), the status object's
 // death and damage hooks, the HP bar as the unit wants it, the movement
 // target that follows the enemy and the target-point cache of the frame.
 #include <cstdint>
@@ -11,8 +12,11 @@
 #include "game/enemy/actor/movement_target.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/unit/enemy_unit_base.h"
+#include "engine/online/matching.h"
 #include "game/net/event_packet_manager.h"
+#include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
 #include "game/rules/territory_sector.h"
 #include "game/stage/battle_state.h"
 #include "game/ui/mdl_enemy_hp.h"
@@ -27,6 +31,30 @@ constexpr std::uint32_t kUnitNoDelay = 0x200;
 
 bool isGadgetBound(const EnemyUnitBase* unit) {
   return unit && (unit->getOptionBits() & EnemyUnitBase::kOptionGadgetBound) && unit->getSector();
+}
+
+// The copy here of the network enemy a packet from sender names: only the
+// host drives network enemies, and only while the battle runs.
+Actor_EnemyBase* peerEnemyCopy(std::int32_t sender, const void* payload) {
+  const NetTask* net = NetTask::getInstance();
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  const NetMatching* match = NetMatching::getInstance();
+  if (!net || !net->getSessionFlag() || !session || !match || !session->isHostIndex(sender)) return nullptr;
+  const ovn::WeakHandle handle = match->netActor(static_cast<const std::uint8_t*>(payload)[0]);
+  ActorBase* actor = handle.isAlive() ? handle.get<ActorBase>() : nullptr;
+  if (!actor || !(actor->getClassBits() & ActorBase::kClassEnemy) || actor->isNetworkLocal()) return nullptr;
+  return dynamic_cast<Actor_EnemyBase*>(actor);
+}
+
+void receiveRemoval(std::int32_t sender, const void* payload, std::uint32_t) {
+  Actor_EnemyBase* enemy = peerEnemyCopy(sender, payload);
+  if (!enemy || enemy->hasActorFlag(ActorBase::kActorDefeated) || enemy->isInstantRemoval()) return;
+  enemy->setInstantRemoval(false);
+}
+
+void receiveDeathEffect(std::int32_t sender, const void* payload, std::uint32_t) {
+  Actor_EnemyBase* enemy = peerEnemyCopy(sender, payload);
+  if (enemy) enemy->playDeathEffect(true);
 }
 
 }  // namespace
@@ -53,6 +81,11 @@ void Actor_EnemyBase::requestRemoval(bool withEffect) {
     EventPacketManager::send(kAllMembers, kRemovalPacket, sizeof packet, packet);
   }
   setInstantRemoval(withEffect);
+}
+
+void Actor_EnemyBase::setNetworkReceivers(bool on) {
+  EventPacketManager::setReceiver(kRemovalPacket, on ? &receiveRemoval : nullptr);
+  OnetimePacketManager::setReceiver(kDeathEffectPacket, on ? &receiveDeathEffect : nullptr);
 }
 
 void Actor_EnemyBase::onDeath(std::uint32_t damageFlags) {

@@ -226,6 +226,45 @@ TEST_F(ActorPacketReceiversTest, AShotLaunchIsReplayedWithItsValuesByAModelActor
   EXPECT_EQ(launch.count2, -4);
 }
 
+// A model actor that records the parts it is asked to stand free.
+class PlacingModelActor final : public ActorSimpleModel {
+public:
+  explicit PlacingModelActor(ovn::TaskBase* parent) : ActorSimpleModel(parent, "PLACER", kCategoryHero, 0, nullptr) {}
+  void registerStates() override {}
+  std::int32_t getNetIndex() const override { return 2; }
+  void placePartAtSpecialPosition(std::int32_t key, std::int32_t positionId) override {
+    placed.emplace_back(key, positionId);
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> placed;
+};
+
+TEST_F(ActorPacketReceiversTest, APartPlacementReachesTheNamedPlayersCopyFromItsDriver) {
+  auto* placer = new ("PlacingModelActor") PlacingModelActor(root_);
+  match_->attachPlayerActor(placer->getSelfHandle(), 2);
+  auto placement = [](std::uint32_t member, std::int32_t key, std::int32_t position) {
+    std::vector<std::uint8_t> bytes(kPartPlacementPacketSize);
+    ovn::storeLittleEndian32(bytes.data(), member);
+    ovn::storeLittleEndian32(bytes.data() + 4, static_cast<std::uint32_t>(key));
+    ovn::storeLittleEndian32(bytes.data() + 8, static_cast<std::uint32_t>(position));
+    return bytes;
+  };
+  event(kEventTypePartPlacement, 2, placement(2, 11, 1));  // no battle
+  net_->setSessionFlag(true);
+  event(kEventTypePartPlacement, 1, placement(2, 12, 1));    // neither its member nor the host
+  event(kEventTypePartPlacement, 2, placement(0x102, 13, 1));  // byte 0 is 2, the rest is padding
+  event(kEventTypePartPlacement, 2, placement(8, 14, 1));    // no player 8
+  event(kEventTypePartPlacement, 0, placement(0, 15, 1));    // not a model actor
+  session_->setHostRole(1);
+  event(kEventTypePartPlacement, 1, placement(2, 16, 7));  // the host drives an empty slot's hero
+  const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{13, 1}, {16, 7}};
+  EXPECT_EQ(placer->placed, expected);
+  // A hero driven here is never a peer's to place.
+  placer->addActorFlags(ActorBase::kActorNetworkSynced);
+  ASSERT_TRUE(placer->isNetworkLocal());
+  event(kEventTypePartPlacement, 2, placement(2, 17, 1));
+  EXPECT_EQ(placer->placed, expected);
+}
+
 std::vector<std::pair<std::int32_t, float>> gaugesMoved;
 
 TEST_F(ActorPacketReceiversTest, HitPointsFollowTheLossAndMoveTheGaugeAlsoForAGoneActor) {

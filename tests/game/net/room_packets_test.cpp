@@ -12,6 +12,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "tests/support/matching_stub.h"
+#include "tests/support/room_packet_writer.h"
 
 namespace vask {
 namespace {
@@ -69,6 +70,16 @@ TEST_F(RoomPacketsTest, ARoomPacketFromTheHostLeavesValueThreeAtZero) {
   EXPECT_EQ(match_->roomValue(0), 6);
   EXPECT_EQ(match_->roomValue(3), 0);
   EXPECT_EQ(match_->roomValue(5), 2);
+
+  // With the flag the other members' hero indices are taken, within the
+  // hero order table.
+  send(6, 0, ovn::test::writeRoomPacket({8, 0, 0, 0, 0, 0}, {3, 4, 26, 27, -1, -7, 0x7FFFFFFF, 2}, true));
+  const std::int32_t expected[8] = {3, -1, 26, -1, -1, -1, -1, 2};
+  for (std::int32_t i = 0; i < 8; ++i) {
+    if (i == 1) continue;
+    EXPECT_EQ(match_->memberRecord(i)->heroIndex, expected[i]) << i;
+  }
+  EXPECT_EQ(match_->memberRecord(1)->heroIndex, -1);  // this machine's own stays
 }
 
 TEST_F(RoomPacketsTest, ATeamOfCountZeroSetsOnlyTheFlags) {

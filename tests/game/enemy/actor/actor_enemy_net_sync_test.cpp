@@ -18,6 +18,7 @@
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
+#include "game/net/onetime_packet_manager.h"
 #include "game/net/online_enemy_table.h"
 #include "game/resource/animated_model.h"
 #include "tests/game/actor/model_actor_fixture.h"
@@ -359,6 +360,62 @@ TEST_F(EnemyNetSyncTest, AStatusRecordIsIgnoredByADefeatedOrLeavingEnemyAndAtAno
   // The enemy driven here takes no record either.
   local_->applyStatusBits(sent.data(), sent.size());
   EXPECT_FALSE(local_->isHealing());
+}
+
+// A copy that records its death effects instead of playing them.
+class DeathEffectEnemy final : public Actor_EnemyBase {
+public:
+  explicit DeathEffectEnemy(ovn::TaskBase* parent) : Actor_EnemyBase(parent, "ENEMY", nullptr) {}
+  void playDeathEffect(bool forPeer) override { plays.push_back(forPeer); }
+  std::vector<bool> plays;
+};
+
+TEST_F(EnemyNetSyncTest, AMinionsRemovalAndDeathEffectReachItsCopyOnlyFromTheHostInABattle) {
+  OnetimePacketManager::createInstance();
+  Actor_EnemyBase::setNetworkReceivers(true);
+  constexpr std::uint8_t kCopyIndex = 18;
+  auto* copy = new ("DeathEffectEnemy") DeathEffectEnemy(root_);
+  copy->setActive(true);
+  copy->addActorFlags(ActorBase::kActorNetworkSynced);
+  copy->setNetIndices(kCopyIndex, 0);
+  copy->changeController(CON_NETWORK);
+  test::registerNetEnemiesUpTo(*NetMatching::getInstance(), kCopyIndex);
+  OnlineEnemyTable::registerEnemy(copy->getSelfHandle(), kCopyIndex);
+  ASSERT_TRUE(copy->isNetworkDriven());
+  const std::size_t queuedBefore = ovn::test::queuedPackets().size();
+  auto arrive = [](std::int32_t sender, std::uint8_t netIndex) {
+    const std::uint8_t removal[4] = {netIndex, 0, 1, 0};
+    const std::uint8_t effect[4] = {netIndex, 0, 0, 0};
+    EventPacketManager::dispatch(Actor_EnemyBase::kRemovalPacket, sender, removal, sizeof removal);
+    OnetimePacketManager::dispatch(Actor_EnemyBase::kDeathEffectPacket, sender, effect, sizeof effect);
+  };
+  arrive(kHost, kCopyIndex);  // no battle
+  net_->setSessionFlag(true);
+  arrive(1, kCopyIndex);  // not from the host
+  EXPECT_FALSE(copy->isInstantRemoval());
+  EXPECT_TRUE(copy->plays.empty());
+  arrive(kHost, kCopyIndex);
+  EXPECT_TRUE(copy->isInstantRemoval());
+  EXPECT_FALSE(copy->isRemovalWithEffect());  // the effect came as its own packet
+  EXPECT_EQ(copy->plays, std::vector<bool>{true});
+  // The enemy driven here is never a peer's to remove, and the receivers
+  // send nothing.
+  arrive(kHost, kLocalIndex);
+  EXPECT_FALSE(local_->isInstantRemoval());
+  EXPECT_EQ(ovn::test::queuedPackets().size(), queuedBefore);
+
+  // The driving machine tells the others of its enemy's death effect; a
+  // copy, or a play for a peer's packet, sends nothing.
+  mirror_->playDeathEffect(false);
+  local_->playDeathEffect(true);
+  EXPECT_EQ(ovn::test::queuedPackets().size(), queuedBefore);
+  local_->playDeathEffect(false);
+  const auto queued = ovn::test::queuedPackets();
+  ASSERT_EQ(queued.size(), queuedBefore + 1);
+  EXPECT_EQ(queued.back().type, Actor_EnemyBase::kDeathEffectPacket);
+  EXPECT_EQ(queued.back().payload, (std::vector<std::uint8_t>{kLocalIndex, 0, 0, 0}));
+  Actor_EnemyBase::setNetworkReceivers(false);
+  OnetimePacketManager::destroyInstance();
 }
 
 }  // namespace vask::test::actor_enemy_net_sync_test
