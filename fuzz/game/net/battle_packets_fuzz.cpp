@@ -5,8 +5,11 @@
 // machine is member 0 and hosts, the message system, the network task with
 // the battle running, the match manager with the heroes of members 0 to 3
 // (member 0's driven here, the others' copies driven from the network) and
-// what the actor manager and the heroes install. Each frame the queued
-// packets are handed on, the messages delivered and the heroes' states run.
+// what the actor manager and the heroes install. Sync blocks arrive in
+// datagrams through the packet manager at the heroes' network players,
+// whose receiving streams post them for the actors. Each frame the queued
+// packets and sync records are handed on, the messages delivered and the
+// heroes' states run.
 // Whatever arrives, the heroes stay where a number can say and their hit
 // points within 0 and the maximum.
 #include <cmath>
@@ -15,19 +18,24 @@
 #include <vector>
 
 #include "engine/app/message/message_system.h"
+#include "engine/online/packet_manager.h"
+#include "engine/online/packet_record.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/check.h"
 #include "fuzz/game/battle_base.h"
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
+#include "game/actor/actor_sync_apply.h"
 #include "game/chara/hero/hero.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
 #include "game/net/onetime_packet_manager.h"
+#include "game/net/sync_state_queue.h"
 #include "game/stage/game_task.h"
 #include "tests/support/battle_packet_writer.h"
 #include "tests/support/matching_stub.h"
+#include "tests/support/packet_datagram.h"
 
 namespace {
 
@@ -39,10 +47,11 @@ bool finite(const ovn::math::Vector4& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-struct Layers {
-  Layers() {
-    vask::OnetimePacketManager::createInstance();
-    vask::EventPacketManager::createInstance();
+struct Room {
+  Room() {
+    // Registered in the room: the packet manager takes the members' records.
+    session.setInRoom(true, true);
+    vask::SyncStateQueue::setApplier(&vask::applySyncRecord);
   }
   ovn::test::MatchingStub session{0, 0, {0, 1, 2, 3, 4, 5, 6, 7}};
 };
@@ -51,8 +60,15 @@ struct Layers {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vask::fuzz::BattleBase& base = vask::fuzz::BattleBase::get();
-  static Layers layers;
-  layers.session.activate();
+  static Room room;
+  room.session.activate();
+  // The packet manager and both layers, made for each input as the match
+  // manager's first step makes them; its destruction takes them away.
+  ovn::PacketManager* packets = ovn::PacketManager::createInstance(1024, false);
+  ovn::fuzz::require(packets != nullptr);
+  for (std::int32_t member = 0; member < 8; ++member) packets->activateMember(member);
+  vask::OnetimePacketManager::createInstance();
+  vask::EventPacketManager::createInstance();
   ovn::TaskBase* root = base.input();
   vask::message::MessageSystem* messages = base.messages();
   vask::ActorManager* actors = base.actors();
@@ -90,7 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       while (payload.size() < wanted && in.has(1)) payload.push_back(in.byte());
       const auto length = static_cast<std::uint32_t>(payload.size());
       const std::uint8_t* bytes = payload.empty() ? nullptr : payload.data();
-      if (flags & ovn::test::kBattlePacketOnetime) {
+      if (flags & ovn::test::kBattlePacketSync) {
+        const std::vector<std::uint8_t> datagram = ovn::test::Datagram::build(
+            {{0, ovn::KIND_SYNC, sender, static_cast<std::uint16_t>(ovn::test::kBattleSyncFirstStream + type), payload}});
+        ovn::PacketManager::binaryReceiveCallback(sender, datagram.data(), static_cast<std::uint32_t>(datagram.size()));
+      } else if (flags & ovn::test::kBattlePacketOnetime) {
         vask::OnetimePacketManager::dispatch(type, sender, bytes, length);
       } else {
         vask::EventPacketManager::dispatch(type, sender, bytes, length);
@@ -98,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (flags & ovn::test::kBattlePacketEndsFrame) break;
     }
     vask::EventPacketManager::deliverQueued();
+    vask::SyncStateQueue::deliver();
     messages->dispatchImmediate(kFrameSeconds);
     messages->dispatchMain(kFrameSeconds);
     for (vask::Hero* hero : heroes) {

@@ -1,4 +1,5 @@
 #include "fuzz/seeds.h"
+#include "tests/support/actor_sync_writer.h"
 #include "tests/support/battle_packet_writer.h"
 #include "tests/support/message_packet_writer.h"
 #include "tests/support/online_packet_writer.h"
@@ -7,6 +8,7 @@ using ovn::test::BattlePacket;
 using ovn::test::floatBits;
 using ovn::test::kBattlePacketEndsFrame;
 using ovn::test::kBattlePacketOnetime;
+using ovn::test::kBattlePacketSync;
 using ovn::test::packetWords;
 using ovn::test::writeBattlePackets;
 
@@ -60,6 +62,24 @@ OVN_FUZZ_SEEDS(battle_packets) {
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9F, 0x86, 0x01, 0x00,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   const BattlePacket tiny[] = {{0, 23, 1, tinyMax}, {0, 21, 1, hit}};
+  // Sync blocks: member 1's hero's transform, member 2's motion, member 3's
+  // status, a short transform, and a block for this machine's own stream.
+  ovn::test::SyncTransformFields moved;
+  moved.position[0] = 3.0f;
+  moved.rotation[1] = 1.5f;
+  ovn::test::SyncMotionFields motions;
+  motions.layers[0].motion = 2;
+  ovn::test::HeroSyncFields status;
+  status.hp = 40.0f;
+  status.maxHp = 100.0f;
+  const std::vector<std::uint8_t> transform = ovn::test::writeSyncTransformRecord(moved);
+  const BattlePacket sync[] = {
+      {kBattlePacketSync, 1, 1, transform},
+      {kBattlePacketSync, 12, 2, ovn::test::writeSyncMotionRecord(motions)},
+      {kBattlePacketSync | kBattlePacketEndsFrame, 23, 3, ovn::test::writeHeroSyncRecord(status)},
+      {kBattlePacketSync, 3, 3, std::vector<std::uint8_t>(transform.begin(), transform.end() - 8)},
+      {kBattlePacketSync, 0, 0, transform},
+  };
   return {writeBattlePackets({battle, battle + 9}), writeBattlePackets({odd, odd + 6}),
-          writeBattlePackets({tiny, tiny + 2})};
+          writeBattlePackets({tiny, tiny + 2}), writeBattlePackets({sync, sync + 5})};
 }
