@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "tests/support/d2b_writer.h"
+#include "tests/support/list_layout_writer.h"
+#include "tests/support/menu_layout_writer.h"
 
 namespace ovn::test {
 namespace {
@@ -95,6 +97,16 @@ std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles() {
   add("result_p_eff_sidemis_complete_00", layout({{"in", 0, 10}, {"loop", 10, 30}}, {"t_eff_00"}));
   add("result_p_msg_sidemis_progress_00",
       layout({{"in", 0, 8}, {"loop", 8, 20}}, {"m_complete_00", "m_failure_00", "t_icon_00"}));
+  return files;
+}
+
+std::vector<ResultDialogLayoutFile> resultDialogFilesWithParts() {
+  std::vector<ResultDialogLayoutFile> files;
+  for (auto& [name, bytes] : listLayoutFiles()) files.push_back({name, std::move(bytes)});
+  for (std::vector<MenuLayoutFile> group : {heroIconLayoutFiles(), sidemissionLayoutFiles(), activeSkillLayoutFiles()}) {
+    for (MenuLayoutFile& file : group) files.push_back({file.name, std::move(file.bytes)});
+  }
+  for (ResultDialogLayoutFile& file : resultDialogLayoutFiles()) files.push_back(std::move(file));
   return files;
 }
 

@@ -44,5 +44,9 @@ struct ResultDialogLayoutFile {
 };
 
 std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles();
+// The dialogs' layouts and every layout they load of the menu and list
+// writers (the parts named above, the hero icons and their frame), for the
+// tests and the fuzz target that load the dialogs from memory files.
+std::vector<ResultDialogLayoutFile> resultDialogFilesWithParts();
 
 }  // namespace ovn::test

@@ -30,8 +30,6 @@
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
-#include "tests/support/list_layout_writer.h"
-#include "tests/support/menu_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
 
 namespace {
@@ -52,12 +50,7 @@ struct World {
   World() {
     ovn::ErrorMessage::create();
     ovn::Loader::create();
-    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::heroIconLayoutFiles()) addFile(file.name, file.bytes);
-    addFile("com_g_icon_chara_00.d2b", ovn::test::heroIconFrameLayout());
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::sidemissionLayoutFiles()) addFile(file.name, file.bytes);
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::activeSkillLayoutFiles()) addFile(file.name, file.bytes);
-    for (const ovn::test::ResultDialogLayoutFile& file : ovn::test::resultDialogLayoutFiles()) {
+    for (const ovn::test::ResultDialogLayoutFile& file : ovn::test::resultDialogFilesWithParts()) {
       addFile(file.name, file.bytes);
     }
     // Skills 1 to 3 of grades 1 to 3; install skills 1 to 3 of maximum
@@ -196,5 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       runSideMissions(in);
       break;
   }
+  // The notices of the pictures the sample layouts name (not written here)
+  // run out instead of piling up from input to input.
+  if (ovn::ErrorMessage::instance_) ovn::ErrorMessage::instance_->update(3600.0f);
   return 0;
 }

@@ -97,7 +97,7 @@ public:
   // One reveal step (see the header); whether to go on.
   bool revealStep();
 
-  bool isEmpty() const { return gains_.pairs.count() == 0; }
+  bool isEmpty() const { return gains_.empty(); }
   bool isIdle() const { return revealing == 0 || isClosed(); }
 
   ResultSkillIconGrid& icons() { return icons_; }

@@ -16,6 +16,8 @@ namespace vask {
 struct InstallSkillGainList {
   ovn::SimpleVector<ItemSlotTable::Pair> pairs;
   ItemSlotTable before;
+
+  bool empty() const { return pairs.count() == 0; }
 };
 
 }  // namespace vask

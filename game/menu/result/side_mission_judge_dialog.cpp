@@ -71,7 +71,7 @@ void D2aSideMissionReceivedOrder::setup(const SideMissionResultList& results) {
   if (!task_) return;
   setResultText(task_, "m_header_00", "SYS_COMMON_index_smission");
   setState(0, false, true);
-  const std::uint64_t count = std::min(results.count, SideMissionResultList::kCapacity);
+  const std::uint64_t count = results.readCount();
   const std::uint32_t placeholderId = ovn::crc32String(kRowPlaceholder);
   rowCount_ = 0;
   for (std::int32_t i = 0; i < kRows; ++i) {
@@ -188,7 +188,7 @@ D2aSideMissionJudgeDialog::D2aSideMissionJudgeDialog(const SideMissionResultList
     : ResultDialogBase(kLayoutFile),
       stageId_(stageId),
       results_(results),
-      count_(std::min(results.count, SideMissionResultList::kCapacity)) {}
+      count_(results.readCount()) {}
 
 D2aSideMissionJudgeDialog::~D2aSideMissionJudgeDialog() { ovn::memory::destroyTagged(item_); }
 

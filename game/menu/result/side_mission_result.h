@@ -25,6 +25,9 @@ struct SideMissionResultList {
   static constexpr std::uint64_t kCapacity = 5;
   std::uint64_t count = 0;
   SideMissionResult rows[kCapacity];
+
+  // The count as read: at most kCapacity.
+  std::uint64_t readCount() const { return count < kCapacity ? count : kCapacity; }
 };
 
 }  // namespace vask

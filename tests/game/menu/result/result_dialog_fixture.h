@@ -18,8 +18,6 @@
 #include "tests/support/database_record_writer.h"
 #include "tests/support/hero_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
-#include "tests/support/list_layout_writer.h"
-#include "tests/support/menu_layout_writer.h"
 #include "tests/support/result_dialog_layout_writer.h"
 #include "tests/support/text_database_writer.h"
 
@@ -31,12 +29,7 @@ protected:
 
   void SetUp() override {
     D2aLayoutFiles::SetUp();
-    for (const auto& [name, bytes] : ovn::test::listLayoutFiles()) addFile(name, bytes);
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::heroIconLayoutFiles()) addFile(file.name, file.bytes);
-    addFile("com_g_icon_chara_00.d2b", ovn::test::heroIconFrameLayout());
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::sidemissionLayoutFiles()) addFile(file.name, file.bytes);
-    for (const ovn::test::MenuLayoutFile& file : ovn::test::activeSkillLayoutFiles()) addFile(file.name, file.bytes);
-    for (const ovn::test::ResultDialogLayoutFile& file : ovn::test::resultDialogLayoutFiles()) {
+    for (const ovn::test::ResultDialogLayoutFile& file : ovn::test::resultDialogFilesWithParts()) {
       addFile(file.name, file.bytes);
     }
     texts_ = ovn::TextDatabaseSystem::createInstance();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game/sound/sound_stream.h"
+#include "game/ui/d2a_common_hero_icon.h"
+#include "game/ui/d2a_hero_icon.h"
 #include "game/ui/d2a_sidemission.h"
 #include "tests/game/menu/result/result_dialog_fixture.h"
 
@@ -119,6 +121,11 @@ TEST_F(SideMissionJudgeDialogTest, TheNextOrderSlidesOutAndInThenAFailureIsJudge
   EXPECT_TRUE(visible(rowLayout(dialog, 1), "m_failure_00"));
   EXPECT_FALSE(visible(rowLayout(dialog, 1), "m_complete_00"));
   EXPECT_FALSE(dialog.receivedOrder().row(1).effect.isDisplayed());
+  // The failed order's hero icon greys; the successful one's stays passive.
+  ASSERT_NE(dialog.receivedOrder().row(1).icon, nullptr);
+  ASSERT_NE(dialog.receivedOrder().row(1).icon->selectedIcon(), nullptr);
+  EXPECT_EQ(dialog.receivedOrder().row(1).icon->selectedIcon()->look(), D2aHeroIcon::kDisabled);
+  EXPECT_EQ(dialog.receivedOrder().row(0).icon->selectedIcon()->look(), D2aHeroIcon::kPassive);
   EXPECT_FALSE(stream_->isVoiceLinePlaying());
   EXPECT_EQ(bond(dialog), u"6");
   ASSERT_TRUE(runUntil(dialog, [&] { return dialog.isRowComplete(); }));
