@@ -3,82 +3,28 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/support/d2b_writer.h"
+#include "tests/support/d2b_widget_layout.h"
 
 namespace ovn::test {
 namespace {
-
-// One object: a reference when file is set, else its kind by its name's
-// prefix; its box (x, y, w, h, depth) and colour (a, r, g, b) keyed at
-// frame 0.
-struct WidgetObj {
-  WidgetObj(const char* n) : name(n) {}
-  WidgetObj(std::string n, std::vector<float> b) : name(std::move(n)), box(std::move(b)) {}
-  std::string name;
-  std::vector<float> box;
-  std::vector<float> colour = {255.0f, 255.0f, 255.0f, 255.0f};
-  std::string file;
-};
-
-WidgetObj widgetColoured(std::string name, std::vector<float> box, std::vector<float> colour) {
-  WidgetObj o(std::move(name), std::move(box));
-  o.colour = std::move(colour);
-  return o;
-}
-
-WidgetObj widgetRef(const std::string& file, std::vector<float> box = {}) {
-  WidgetObj o(file, std::move(box));
-  o.file = file;
-  return o;
-}
-
-std::vector<std::uint8_t> widgetLayout(const std::vector<D2bSection>& sections, const std::vector<WidgetObj>& objects) {
-  D2bLayout l;
-  l.sections = sections;
-  std::uint32_t end = 0;
-  for (const D2bSection& s : sections) end = std::max(end, s.end);
-  const float length = static_cast<float>(end + 10);
-  std::uint16_t id = 1;
-  for (const WidgetObj& o : objects) {
-    const bool reference = !o.file.empty();
-    std::vector<float> box = o.box;
-    const float defaults[5] = {0.0f, 0.0f, reference ? 1.0f : 100.0f, reference ? 1.0f : 20.0f, 0.0f};
-    for (std::size_t c = box.size(); c < 5; ++c) box.push_back(defaults[c]);
-    D2bObject k;
-    if (reference) {
-      k = d2bReference(id++, o.name, o.file);
-      k.dispEnd = length;
-    } else {
-      const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
-      k = d2bKeyed(type, id++, o.name, box[0], box[1], box[2], box[3], length);
-      if (type == 1) {
-        k.window[0] = 400.0f;
-        k.window[1] = 40.0f;
-      }
-    }
-    for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[static_cast<std::size_t>(c)]);
-    for (int c = 0; c < 4; ++c) k.color[c] = d2bValue(o.colour[static_cast<std::size_t>(c)]);
-    l.objects.push_back(k);
-  }
-  return writeD2b(l);
-}
 
 const std::vector<D2bSection> kLoop = {{"loop", 0, 10}};
 const std::vector<D2bSection> kLoopDisable = {{"loop", 0, 10}, {"disable", 10, 20}};
 
 void addCounters(BasecampWidgetLayoutFiles& files) {
   files.emplace_back("basecamp_p_craft_item_qp_00.d2b",
-                     widgetLayout(kLoopDisable, {"m_qp_00", "m_qp_have_00", "m_qp_coron_00", "m_qp_number_00",
-                                                 "m_qp_need_number_00"}));
-  files.emplace_back("basecamp_p_craft_item_resource_00.d2b",
-                     widgetLayout(kLoop, {"m_resource_x_00", "m_resource_have_00", "m_resource_coron_00",
-                                          "m_resource_number_00", "m_resource_need_number_00",
-                                          "t_icon_resource_craft_00"}));
+                     writeD2bWidgetLayout(kLoopDisable, {"m_qp_00", "m_qp_have_00", "m_qp_coron_00", "m_qp_number_00",
+                                                         "m_qp_need_number_00"}));
+  files.emplace_back(
+      "basecamp_p_craft_item_resource_00.d2b",
+      writeD2bWidgetLayout(kLoop, {"m_resource_x_00", "m_resource_have_00", "m_resource_coron_00",
+                                   "m_resource_number_00", "m_resource_need_number_00", "t_icon_resource_craft_00"}));
 }
 
 void addSkillEntry(BasecampWidgetLayoutFiles& files) {
-  files.emplace_back("basecamp_p_disassemble_item_iskill_00.d2b",
-                     widgetLayout(kLoopDisable, {"m_name_00", "m_detail_00", widgetRef("com_g_icon_iskill_00")}));
+  files.emplace_back(
+      "basecamp_p_disassemble_item_iskill_00.d2b",
+      writeD2bWidgetLayout(kLoopDisable, {"m_name_00", "m_detail_00", d2bWidgetRef("com_g_icon_iskill_00")}));
 }
 
 }  // namespace
@@ -86,19 +32,19 @@ void addSkillEntry(BasecampWidgetLayoutFiles& files) {
 BasecampWidgetLayoutFiles craftCostLayoutFiles() {
   BasecampWidgetLayoutFiles files;
   addCounters(files);
-  files.emplace_back("test_craft_cost_00.d2b",
-                     widgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
-                                          widgetRef("basecamp_p_craft_item_qp_00"),
-                                          widgetRef("basecamp_p_craft_item_resource_00"),
-                                          widgetRef("basecamp_p_craft_item_resource_00"),
-                                          widgetRef("basecamp_p_craft_item_resource_00")}));
+  files.emplace_back(
+      "test_craft_cost_00.d2b",
+      writeD2bWidgetLayout(
+          kLoop, {"m_caption_page_00", "m_caption_00", d2bWidgetRef("basecamp_p_craft_item_qp_00"),
+                  d2bWidgetRef("basecamp_p_craft_item_resource_00"), d2bWidgetRef("basecamp_p_craft_item_resource_00"),
+                  d2bWidgetRef("basecamp_p_craft_item_resource_00")}));
   files.emplace_back("test_mcode_panel_00.d2b",
-                     widgetLayout(kLoop, {"m_name_00", "m_caption_00", widgetRef("com_g_icon_mcode_00")}));
+                     writeD2bWidgetLayout(kLoop, {"m_name_00", "m_caption_00", d2bWidgetRef("com_g_icon_mcode_00")}));
   files.emplace_back("test_date_panel_00.d2b",
-                     widgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
-                                          "m_date_coron_00",
-                                          "m_date_00",
-                                          {"t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}}}));
+                     writeD2bWidgetLayout(kLoop, {{"m_date_title_00", {0.0f, 0.0f, 24.0f, 24.0f}},
+                                                  "m_date_coron_00",
+                                                  "m_date_00",
+                                                  {"t_bg_00", {400.0f, 0.0f, 300.0f, 40.0f}}}));
   return files;
 }
 
@@ -106,50 +52,51 @@ BasecampWidgetLayoutFiles craftPanelLayoutFiles() {
   BasecampWidgetLayoutFiles files;
   addCounters(files);
   addSkillEntry(files);
-  files.emplace_back("test_disassemble_skill_00.d2b",
-                     widgetLayout(kLoop, {"m_caption_00", widgetRef("basecamp_p_disassemble_item_iskill_00")}));
+  files.emplace_back(
+      "test_disassemble_skill_00.d2b",
+      writeD2bWidgetLayout(kLoop, {"m_caption_00", d2bWidgetRef("basecamp_p_disassemble_item_iskill_00")}));
   files.emplace_back("basecamp_p_craft_item_iskill_00.d2b",
-                     widgetLayout({{"loop_passive", 0, 10},
-                                   {"to_active", 10, 15},
-                                   {"loop_active", 15, 25},
-                                   {"exe_active_btndown", 25, 30},
-                                   {"exe_active_btnup", 30, 35},
-                                   {"to_passive", 35, 40},
-                                   {"to_disable", 40, 45},
-                                   {"loop_disable", 45, 55},
-                                   {"disable_to_passive", 55, 60},
-                                   {"loop_blank", 60, 70}},
-                                  {"m_name_00_anim", widgetRef("com_g_icon_iskill_00")}));
+                     writeD2bWidgetLayout({{"loop_passive", 0, 10},
+                                           {"to_active", 10, 15},
+                                           {"loop_active", 15, 25},
+                                           {"exe_active_btndown", 25, 30},
+                                           {"exe_active_btnup", 30, 35},
+                                           {"to_passive", 35, 40},
+                                           {"to_disable", 40, 45},
+                                           {"loop_disable", 45, 55},
+                                           {"disable_to_passive", 55, 60},
+                                           {"loop_blank", 60, 70}},
+                                          {"m_name_00_anim", d2bWidgetRef("com_g_icon_iskill_00")}));
   files.emplace_back("basecamp_g_craft_item_iskill_00.d2b",
-                     widgetLayout(kLoopDisable, {"m_resource_have_00", "m_resource_have_01", "t_grayout_00",
-                                                 widgetRef("basecamp_p_craft_item_iskill_00")}));
-  files.emplace_back("test_craft_material_00.d2b",
-                     widgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
-                                          widgetRef("basecamp_g_craft_item_iskill_00"),
-                                          widgetRef("basecamp_g_craft_item_iskill_00"),
-                                          widgetRef("basecamp_p_craft_item_qp_00")}));
+                     writeD2bWidgetLayout(kLoopDisable, {"m_resource_have_00", "m_resource_have_01", "t_grayout_00",
+                                                         d2bWidgetRef("basecamp_p_craft_item_iskill_00")}));
+  files.emplace_back(
+      "test_craft_material_00.d2b",
+      writeD2bWidgetLayout(
+          kLoop, {"m_caption_page_00", "m_caption_00", d2bWidgetRef("basecamp_g_craft_item_iskill_00"),
+                  d2bWidgetRef("basecamp_g_craft_item_iskill_00"), d2bWidgetRef("basecamp_p_craft_item_qp_00")}));
   files.emplace_back("test_qp_panel_00.d2b",
-                     widgetLayout(kLoop, {"m_caption_00", widgetRef("basecamp_p_craft_item_qp_00")}));
-  files.emplace_back("com_g_mcode_custom_00.d2b", widgetLayout(kLoop, {"t_bg_00"}));
+                     writeD2bWidgetLayout(kLoop, {"m_caption_00", d2bWidgetRef("basecamp_p_craft_item_qp_00")}));
+  files.emplace_back("com_g_mcode_custom_00.d2b", writeD2bWidgetLayout(kLoop, {"t_bg_00"}));
   files.emplace_back("basecamp_p_disassemble_item_mcode_00.d2b",
-                     widgetLayout(kLoop, {"m_name_00", widgetRef("com_g_mcode_custom_00"),
-                                          widgetRef("com_g_icon_mcode_00")}));
+                     writeD2bWidgetLayout(kLoop, {"m_name_00", d2bWidgetRef("com_g_mcode_custom_00"),
+                                                  d2bWidgetRef("com_g_icon_mcode_00")}));
   files.emplace_back("test_disassemble_item_00.d2b",
-                     widgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
-                                          widgetRef("basecamp_p_disassemble_item_mcode_00"),
-                                          widgetRef("basecamp_p_disassemble_item_iskill_00")}));
+                     writeD2bWidgetLayout(kLoop, {"m_caption_page_00", "m_caption_00",
+                                                  d2bWidgetRef("basecamp_p_disassemble_item_mcode_00"),
+                                                  d2bWidgetRef("basecamp_p_disassemble_item_iskill_00")}));
   files.emplace_back(
       "test_master_profile_00.d2b",
-      widgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
-                   {"m_msg_master_00", "m_caption_name_00", "m_caption_gender_00", "m_caption_height_00",
-                    "m_caption_weight_00", "m_colon_00", "m_colon_01", "m_colon_02", "m_colon_03",
-                    "m_name_master_00", "m_gender_00", "m_height_number_00", "m_weight_number_00"}));
+      writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}},
+                           {"m_msg_master_00", "m_caption_name_00", "m_caption_gender_00", "m_caption_height_00",
+                            "m_caption_weight_00", "m_colon_00", "m_colon_01", "m_colon_02", "m_colon_03",
+                            "m_name_master_00", "m_gender_00", "m_height_number_00", "m_weight_number_00"}));
   return files;
 }
 
 BasecampWidgetLayoutFiles cardViewLayoutFiles() {
   BasecampWidgetLayoutFiles files;
-  std::vector<WidgetObj> carousel;
+  std::vector<D2bWidgetObject> carousel;
   char name[48];
   for (int side = 0; side < 2; ++side) {
     const char* which = side == 0 ? "left" : "right";
@@ -157,9 +104,9 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
     for (int i = 0; i < 5; ++i) {
       const float alpha = side == 0 ? (i == 0 ? 128.0f : 200.0f) : 255.0f;
       std::snprintf(name, sizeof name, "n_attach_%s_%02d", which, i);
-      carousel.push_back(widgetColoured(name, {sign * 100.0f * static_cast<float>(i + 1), 10.0f * static_cast<float>(i),
-                                               0.5f, 0.6f},
-                                        {alpha, 255.0f, 255.0f, 255.0f}));
+      carousel.push_back(d2bWidgetColoured(
+          name, {sign * 100.0f * static_cast<float>(i + 1), 10.0f * static_cast<float>(i), 0.5f, 0.6f},
+          {alpha, 255.0f, 255.0f, 255.0f}));
       std::snprintf(name, sizeof name, "n_attach_chackbox_%s_%02d", which, i);
       carousel.emplace_back(name, std::vector<float>{4.0f, 6.0f});
     }
@@ -168,83 +115,82 @@ BasecampWidgetLayoutFiles cardViewLayoutFiles() {
   carousel.emplace_back("n_back_right_anim", std::vector<float>{1000.0f, 50.0f});
   carousel.emplace_back("n_front_anim", std::vector<float>{0.0f, 30.0f});
   carousel.emplace_back("n_attach_chackbox_center_00", std::vector<float>{0.0f, 80.0f, 1.5f, 1.5f});
-  carousel.push_back(widgetRef("com_p_bg_shadow_lower_00"));
-  carousel.push_back(widgetRef("basecamp_g_select_chara_00"));
-  files.emplace_back("test_card_carousel_00.d2b",
-                     widgetLayout({{"in", 0, 10},
-                                   {"loop", 10, 40},
-                                   {"slide_to_left", 40, 50},
-                                   {"slide_to_right", 50, 60},
-                                   {"out", 60, 70}},
-                                  carousel));
-  files.emplace_back("com_p_bg_shadow_lower_00.d2b", widgetLayout({{"loop", 0, 30}}, {"n_shadow"}));
-  std::vector<WidgetObj> view = {{"n_chara_anim", {200.0f, 300.0f, 2.0f, 3.0f}},
-                                 widgetColoured("n_attach_charapic", {10.0f, 20.0f}, {102.0f, 51.0f, 255.0f, 255.0f}),
-                                 widgetRef("basecamp_p_eff_select_chara_00")};
-  for (int n = 0; n < 8; ++n) view.push_back(widgetRef("com_g_eff_cyber_00", {0.0f, 0.0f, n < 6 ? 1.0f : -1.0f, 1.0f}));
-  files.emplace_back("basecamp_g_select_chara_00.d2b",
-                     widgetLayout({{"in", 0, 10},
-                                   {"loop", 10, 20},
-                                   {"exe_active_btndown", 20, 30},
-                                   {"slide_to_left", 30, 40},
-                                   {"slide_to_right", 40, 50}},
-                                  view));
-  files.emplace_back("basecamp_p_eff_select_chara_00.d2b", widgetLayout({{"to_active", 0, 10}}, {"n_flash"}));
+  carousel.push_back(d2bWidgetRef("com_p_bg_shadow_lower_00"));
+  carousel.push_back(d2bWidgetRef("basecamp_g_select_chara_00"));
+  files.emplace_back(
+      "test_card_carousel_00.d2b",
+      writeD2bWidgetLayout(
+          {{"in", 0, 10}, {"loop", 10, 40}, {"slide_to_left", 40, 50}, {"slide_to_right", 50, 60}, {"out", 60, 70}},
+          carousel));
+  files.emplace_back("com_p_bg_shadow_lower_00.d2b", writeD2bWidgetLayout({{"loop", 0, 30}}, {"n_shadow"}));
+  std::vector<D2bWidgetObject> view = {
+      {"n_chara_anim", {200.0f, 300.0f, 2.0f, 3.0f}},
+      d2bWidgetColoured("n_attach_charapic", {10.0f, 20.0f}, {102.0f, 51.0f, 255.0f, 255.0f}),
+      d2bWidgetRef("basecamp_p_eff_select_chara_00")};
+  for (int n = 0; n < 8; ++n)
+    view.push_back(d2bWidgetRef("com_g_eff_cyber_00", {0.0f, 0.0f, n < 6 ? 1.0f : -1.0f, 1.0f}));
+  files.emplace_back("basecamp_g_select_chara_00.d2b", writeD2bWidgetLayout({{"in", 0, 10},
+                                                                             {"loop", 10, 20},
+                                                                             {"exe_active_btndown", 20, 30},
+                                                                             {"slide_to_left", 30, 40},
+                                                                             {"slide_to_right", 40, 50}},
+                                                                            view));
+  files.emplace_back("basecamp_p_eff_select_chara_00.d2b", writeD2bWidgetLayout({{"to_active", 0, 10}}, {"n_flash"}));
   files.emplace_back("com_g_eff_cyber_00.d2b",
-                     widgetLayout({{"to_active", 0, 10}}, {"n_cyber", widgetRef("com_p_eff_cyber_00")}));
-  files.emplace_back("com_p_eff_cyber_00.d2b", widgetLayout({{"to_active", 0, 10}}, {"n_cyber"}));
+                     writeD2bWidgetLayout({{"to_active", 0, 10}}, {"n_cyber", d2bWidgetRef("com_p_eff_cyber_00")}));
+  files.emplace_back("com_p_eff_cyber_00.d2b", writeD2bWidgetLayout({{"to_active", 0, 10}}, {"n_cyber"}));
   files.emplace_back("basecamp_p_select_card_00.d2b",
-                     widgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
-                                  {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, "t_bg_00", "t_card_00"}));
+                     writeD2bWidgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}},
+                                          {"_root_", {"n_card", {0.0f, 50.0f, 2.0f, 2.0f}}, "t_bg_00", "t_card_00"}));
   files.emplace_back("test_hero_list_00.d2b",
-                     widgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
-                                  {"list_p_caption_00",
-                                   "m_name_00",
-                                   "m_detail_00",
-                                   "t_icon_00",
-                                   {"n_list", {100.0f, 200.0f}},
-                                   {"n_attach_list", {10.0f, 20.0f}},
-                                   {"n_attach_scrollbar", {500.0f, 5.0f}},
-                                   widgetColoured("n_item_anime_a", {}, {64.0f, 255.0f, 128.0f, 0.0f})}));
+                     writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 40}},
+                                          {"list_p_caption_00",
+                                           "m_name_00",
+                                           "m_detail_00",
+                                           "t_icon_00",
+                                           {"n_list", {100.0f, 200.0f}},
+                                           {"n_attach_list", {10.0f, 20.0f}},
+                                           {"n_attach_scrollbar", {500.0f, 5.0f}},
+                                           d2bWidgetColoured("n_item_anime_a", {}, {64.0f, 255.0f, 128.0f, 0.0f})}));
   return files;
 }
 
 BasecampWidgetLayoutFiles detailRowLayoutFiles() {
   BasecampWidgetLayoutFiles files;
   const std::vector<D2bSection> activeNone = {{"loop_active", 0, 10}, {"none", 10, 20}};
-  files.emplace_back("test_ccast_row_00.d2b",
-                     widgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
-                                  {"m_name_ccast_00", "m_detail_ccast_00", widgetRef("com_g_icon_ccast_00")}));
-  files.emplace_back("com_g_icon_ccast_00.d2b",
-                     widgetLayout({{"loop_active", 0, 10},
-                                   {"to_disable", 10, 15},
-                                   {"loop_disable", 15, 25},
-                                   {"disable_to_active", 25, 30}},
-                                  {"t_icon_00_anim"}));
-  files.emplace_back("list_p_iskill_boost_00.d2b", widgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
+  files.emplace_back("test_ccast_row_00.d2b", writeD2bWidgetLayout({{"loop_passive", 0, 10}, {"loop_blank", 10, 20}},
+                                                                   {"m_name_ccast_00", "m_detail_ccast_00",
+                                                                    d2bWidgetRef("com_g_icon_ccast_00")}));
+  files.emplace_back(
+      "com_g_icon_ccast_00.d2b",
+      writeD2bWidgetLayout(
+          {{"loop_active", 0, 10}, {"to_disable", 10, 15}, {"loop_disable", 15, 25}, {"disable_to_active", 25, 30}},
+          {"t_icon_00_anim"}));
+  files.emplace_back("list_p_iskill_boost_00.d2b", writeD2bWidgetLayout(activeNone, {"m_boost_00", "m_num_boost"}));
   files.emplace_back("list_p_iskill_detail_00.d2b",
-                     widgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01", "m_buff_01",
-                                               "n_buff_02", "m_buff_02"}));
-  files.emplace_back("test_iskill_item_00.d2b",
-                     widgetLayout(kLoop, {widgetRef("list_g_item_grid_00"), widgetRef("list_p_iskill_boost_00"),
-                                          widgetRef("list_p_iskill_detail_00")}));
+                     writeD2bWidgetLayout(activeNone, {"m_detail_00", "n_buff_00", "m_buff_00", "n_buff_01",
+                                                       "m_buff_01", "n_buff_02", "m_buff_02"}));
+  files.emplace_back("test_iskill_item_00.d2b", writeD2bWidgetLayout(kLoop, {d2bWidgetRef("list_g_item_grid_00"),
+                                                                             d2bWidgetRef("list_p_iskill_boost_00"),
+                                                                             d2bWidgetRef("list_p_iskill_detail_00")}));
   files.emplace_back("test_hero_caption_00.d2b",
-                     widgetLayout(kLoop, {"m_name_caption_00", "m_bond_caption_00", "m_class_caption_00", "m_name_00",
-                                          "m_num_00", "m_class_000"}));
+                     writeD2bWidgetLayout(kLoop, {"m_name_caption_00", "m_bond_caption_00", "m_class_caption_00",
+                                                  "m_name_00", "m_num_00", "m_class_000"}));
   files.emplace_back("test_skill_row_00.d2b",
-                     widgetLayout({{"to_active", 0, 5},
-                                   {"loop_active", 5, 15},
-                                   {"to_passive", 15, 20},
-                                   {"loop_passive", 20, 30},
-                                   {"exe_active_btndown", 30, 35},
-                                   {"exe_active_btnup", 35, 40}},
-                                  {widgetRef("list_p_skill_00"), widgetRef("list_p_skill_01"),
-                                   widgetRef("list_p_skill_bonus_00"), widgetRef("com_g_cursor_00")}));
+                     writeD2bWidgetLayout({{"to_active", 0, 5},
+                                           {"loop_active", 5, 15},
+                                           {"to_passive", 15, 20},
+                                           {"loop_passive", 20, 30},
+                                           {"exe_active_btndown", 30, 35},
+                                           {"exe_active_btnup", 35, 40}},
+                                          {d2bWidgetRef("list_p_skill_00"), d2bWidgetRef("list_p_skill_01"),
+                                           d2bWidgetRef("list_p_skill_bonus_00"), d2bWidgetRef("com_g_cursor_00")}));
   files.emplace_back("list_p_skill_00.d2b",
-                     widgetLayout({{"loop", 0, 10}, {"loop_passive", 10, 20}}, {"m_name_00_anim"}));
-  files.emplace_back("list_p_skill_01.d2b", widgetLayout({{"loop", 0, 10}, {"none", 10, 20}}, {"m_rank_00"}));
-  files.emplace_back("list_p_skill_bonus_00.d2b",
-                     widgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}, {"none", 20, 30}}, {"n_bonus"}));
+                     writeD2bWidgetLayout({{"loop", 0, 10}, {"loop_passive", 10, 20}}, {"m_name_00_anim"}));
+  files.emplace_back("list_p_skill_01.d2b", writeD2bWidgetLayout({{"loop", 0, 10}, {"none", 10, 20}}, {"m_rank_00"}));
+  files.emplace_back(
+      "list_p_skill_bonus_00.d2b",
+      writeD2bWidgetLayout({{"loop_active", 0, 10}, {"loop_passive", 10, 20}, {"none", 20, 30}}, {"n_bonus"}));
   return files;
 }
 

@@ -1,59 +1,14 @@
 #include "tests/support/result_dialog_layout_writer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "tests/support/d2b_writer.h"
+#include "tests/support/d2b_widget_layout.h"
 #include "tests/support/list_layout_writer.h"
 #include "tests/support/menu_layout_writer.h"
 
 namespace ovn::test {
 namespace {
-
-struct Obj {
-  Obj(const char* n) : name(n) {}
-  Obj(std::string n, float px, float py) : name(std::move(n)), x(px), y(py) {}
-  std::string name;
-  float x = 0.0f;
-  float y = 0.0f;
-  std::string file;
-};
-
-Obj ref(const char* file, float x = 0.0f, float y = 0.0f) {
-  Obj o(file, x, y);
-  o.file = file;
-  return o;
-}
-
-std::vector<std::uint8_t> layout(const std::vector<D2bSection>& sections, const std::vector<Obj>& objects) {
-  D2bLayout l;
-  l.sections = sections;
-  std::uint32_t end = 0;
-  for (const D2bSection& s : sections) end = std::max(end, s.end);
-  const float length = static_cast<float>(end + 10);
-  std::uint16_t id = 1;
-  for (const Obj& o : objects) {
-    const bool reference = !o.file.empty();
-    D2bObject k;
-    if (reference) {
-      k = d2bReference(id++, o.name, o.file);
-      k.dispEnd = length;
-    } else {
-      const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
-      k = d2bKeyed(type, id++, o.name, o.x, o.y, 100.0f, 20.0f, length);
-      if (type == 1) {
-        k.window[0] = 400.0f;
-        k.window[1] = 40.0f;
-      }
-    }
-    const float box[5] = {o.x, o.y, reference ? 1.0f : 100.0f, reference ? 1.0f : 20.0f, 0.0f};
-    for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[c]);
-    for (int c = 0; c < 4; ++c) k.color[c] = d2bValue(255.0f);
-    l.objects.push_back(k);
-  }
-  return writeD2b(l);
-}
 
 const std::vector<D2bSection> kDialog = {{"in", 0, 10}, {"loop", 10, 40}, {"out", 40, 50}};
 
@@ -65,38 +20,44 @@ std::vector<ResultDialogLayoutFile> resultDialogLayoutFiles() {
     files.push_back({std::string(name) + ".d2b", std::move(bytes)});
   };
 
-  add("result_l_dialog_askill_00",
-      layout(kDialog, {"m_caption_00", "m_page_00", ref("askill_g_detail_00"), ref("result_p_eff_askill_cross_00"),
-                       ref("result_p_eff_askill_cross_01"), {"n_askill_new", 100.0f, 200.0f},
-                       {"n_attach_eff_get_star", 300.0f, 220.0f}, {"n_attach_eff_get_power", 320.0f, 300.0f},
-                       {"n_attach_eff_get_cooldown", 320.0f, 340.0f}}));
-  add("result_p_eff_askill_cross_00", layout({{"loop_A", 0, 60}}, {"t_eff_00"}));
-  add("result_p_eff_askill_cross_01", layout({{"loop_B", 0, 60}}, {"t_eff_00"}));
-  add("result_p_eff_get_ripple_00", layout({{"in", 0, 12}}, {"t_eff_00"}));
+  add("result_l_dialog_askill_00", writeD2bWidgetLayout(kDialog, {"m_caption_00",
+                                                                  "m_page_00",
+                                                                  d2bWidgetRef("askill_g_detail_00"),
+                                                                  d2bWidgetRef("result_p_eff_askill_cross_00"),
+                                                                  d2bWidgetRef("result_p_eff_askill_cross_01"),
+                                                                  {"n_askill_new", {100.0f, 200.0f}},
+                                                                  {"n_attach_eff_get_star", {300.0f, 220.0f}},
+                                                                  {"n_attach_eff_get_power", {320.0f, 300.0f}},
+                                                                  {"n_attach_eff_get_cooldown", {320.0f, 340.0f}}}));
+  add("result_p_eff_askill_cross_00", writeD2bWidgetLayout({{"loop_A", 0, 60}}, {"t_eff_00"}));
+  add("result_p_eff_askill_cross_01", writeD2bWidgetLayout({{"loop_B", 0, 60}}, {"t_eff_00"}));
+  add("result_p_eff_get_ripple_00", writeD2bWidgetLayout({{"in", 0, 12}}, {"t_eff_00"}));
 
-  std::vector<Obj> iskill = {"m_caption_00", "m_page_00"};
-  for (int i = 0; i < 8; ++i) iskill.push_back(ref("list_g_item_grid_00"));
+  std::vector<D2bWidgetObject> iskill = {"m_caption_00", "m_page_00"};
+  for (int i = 0; i < 8; ++i) iskill.push_back(d2bWidgetRef("list_g_item_grid_00"));
   for (int i = 0; i < 8; ++i) {
     char name[16];
     std::snprintf(name, sizeof(name), "n_list_%02d", i);
-    iskill.push_back({name, 100.0f + 200.0f * static_cast<float>(i % 4), 300.0f + 150.0f * static_cast<float>(i / 4)});
+    iskill.push_back(
+        {name, {100.0f + 200.0f * static_cast<float>(i % 4), 300.0f + 150.0f * static_cast<float>(i / 4)}});
   }
-  add("result_l_dialog_iskill_00", layout(kDialog, iskill));
+  add("result_l_dialog_iskill_00", writeD2bWidgetLayout(kDialog, iskill));
 
   // The judging dialog's loop lasts as long as a slide between two orders.
-  add("result_l_dialog_sidemis_00",
-      layout({{"in", 0, 10}, {"loop", 10, 16}, {"out", 16, 26}}, {"m_caption_00", ref("sidemis_g_received_order_00"), ref("sidemis_g_list_vertical_00")}));
-  std::vector<Obj> order = {"m_header_00"};
+  add("result_l_dialog_sidemis_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 16}, {"out", 16, 26}},
+                                                         {"m_caption_00", d2bWidgetRef("sidemis_g_received_order_00"),
+                                                          d2bWidgetRef("sidemis_g_list_vertical_00")}));
+  std::vector<D2bWidgetObject> order = {"m_header_00"};
   for (int i = 0; i < 5; ++i) {
     const float y = 60.0f + 50.0f * static_cast<float>(i);
-    order.push_back(ref("com_g_icon_chara_00", 0.0f, y));
-    order.push_back(ref("result_p_eff_sidemis_complete_00", 0.0f, y));
-    order.push_back({"result_p_msg_sidemis_progress_00", 40.0f, y});
+    order.push_back(d2bWidgetRef("com_g_icon_chara_00", {0.0f, y}));
+    order.push_back(d2bWidgetRef("result_p_eff_sidemis_complete_00", {0.0f, y}));
+    order.push_back({"result_p_msg_sidemis_progress_00", {40.0f, y}});
   }
-  add("sidemis_g_received_order_00", layout({{"loop", 0, 30}}, order));
-  add("result_p_eff_sidemis_complete_00", layout({{"in", 0, 10}, {"loop", 10, 30}}, {"t_eff_00"}));
+  add("sidemis_g_received_order_00", writeD2bWidgetLayout({{"loop", 0, 30}}, order));
+  add("result_p_eff_sidemis_complete_00", writeD2bWidgetLayout({{"in", 0, 10}, {"loop", 10, 30}}, {"t_eff_00"}));
   add("result_p_msg_sidemis_progress_00",
-      layout({{"in", 0, 8}, {"loop", 8, 20}}, {"m_complete_00", "m_failure_00", "t_icon_00"}));
+      writeD2bWidgetLayout({{"in", 0, 8}, {"loop", 8, 20}}, {"m_complete_00", "m_failure_00", "t_icon_00"}));
   return files;
 }
 

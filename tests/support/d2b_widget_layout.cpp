@@ -1,0 +1,51 @@
+#include "tests/support/d2b_widget_layout.h"
+
+#include <algorithm>
+
+namespace ovn::test {
+
+D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour) {
+  D2bWidgetObject o(std::move(name), std::move(box));
+  o.colour = std::move(colour);
+  return o;
+}
+
+D2bWidgetObject d2bWidgetRef(const std::string& file, std::vector<float> box) {
+  D2bWidgetObject o(file, std::move(box));
+  o.file = file;
+  return o;
+}
+
+std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& sections,
+                                               const std::vector<D2bWidgetObject>& objects) {
+  D2bLayout l;
+  l.sections = sections;
+  std::uint32_t end = 0;
+  for (const D2bSection& s : sections) end = std::max(end, s.end);
+  const float length = static_cast<float>(end + 10);
+  std::uint16_t id = 1;
+  for (const D2bWidgetObject& o : objects) {
+    const bool reference = !o.file.empty();
+    std::vector<float> box = o.box;
+    const float defaults[5] = {0.0f, 0.0f, reference ? 1.0f : 100.0f, reference ? 1.0f : 20.0f, 0.0f};
+    for (std::size_t c = box.size(); c < 5; ++c) box.push_back(defaults[c]);
+    D2bObject k;
+    if (reference) {
+      k = d2bReference(id++, o.name, o.file);
+      k.dispEnd = length;
+    } else {
+      const std::uint16_t type = o.name.rfind("m_", 0) == 0 ? 1 : o.name.rfind("t_", 0) == 0 ? 0 : 2;
+      k = d2bKeyed(type, id++, o.name, box[0], box[1], box[2], box[3], length);
+      if (type == 1) {
+        k.window[0] = 400.0f;
+        k.window[1] = 40.0f;
+      }
+    }
+    for (int c = 0; c < 5; ++c) k.pos[c] = d2bValue(box[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 4; ++c) k.color[c] = d2bValue(o.colour[static_cast<std::size_t>(c)]);
+    l.objects.push_back(k);
+  }
+  return writeD2b(l);
+}
+
+}  // namespace ovn::test

@@ -1,0 +1,35 @@
+#pragma once
+// A small layout in the binary form (.d2b) from a list of named objects, as
+// the widget layout writers build them: an object is a reference when it
+// names a file (named for it, no start section), else its kind comes from
+// its name's prefix ("m_" a message with a 400 x 40 text window, "t_" a
+// texture, anything else a frame). Its box (x, y, w, h, depth; missing
+// values 0, 0, 100, 20, 0, for a reference 0, 0, 1, 1, 0) and colour
+// (a, r, g, b) are keyed at frame 0, and every object shows until 10
+// frames past the last section.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/d2b_writer.h"
+
+namespace ovn::test {
+
+struct D2bWidgetObject {
+  D2bWidgetObject(const char* n) : name(n) {}
+  D2bWidgetObject(std::string n, std::vector<float> b) : name(std::move(n)), box(std::move(b)) {}
+  std::string name;
+  std::vector<float> box;
+  std::vector<float> colour = {255.0f, 255.0f, 255.0f, 255.0f};
+  std::string file;
+};
+
+D2bWidgetObject d2bWidgetColoured(std::string name, std::vector<float> box, std::vector<float> colour);
+// A reference to file (its name, without extension).
+D2bWidgetObject d2bWidgetRef(const std::string& file, std::vector<float> box = {});
+std::vector<std::uint8_t> writeD2bWidgetLayout(const std::vector<D2bSection>& sections,
+                                               const std::vector<D2bWidgetObject>& objects);
+
+}  // namespace ovn::test
