@@ -91,6 +91,7 @@
 #include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/minimap/minimap_outer_info_panel.h"
+#include "game/hud/minimap/zoc_effect.h"
 #include "game/menu/pause/menu_minimap_base.h"
 #include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/chain_combo_hud.h"
@@ -1092,6 +1093,26 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
   const std::int32_t drawnBefore = minimap->getDrawnFrames();
   runUntil(boot, [] { return false; }, 2);
   EXPECT_GT(minimap->getDrawnFrames(), drawnBefore);
+  // The territory's area report that the first area changed colour
+  // (200095, event 1, side 1): a zone-of-control wave runs from its sector
+  // to the enemy-held second, cyan for side 1, and ends by itself.
+  message::appendData changed;
+  changed.pushInt(1);
+  changed.pushId(ovn::crc32String(stage.areaName));
+  changed.intsB.push(1);
+  message::sendMessage({0x400, 200095, 0}, message::ROUTE_LOCAL, false, changed);
+  const auto wave = [&]() -> const ZocEffect* {
+    for (MinimapIcon* icon : minimap->currentIconSet().objects) {
+      if (icon->getCategory() == MinimapIcon::kCategoryZoc) return static_cast<const ZocEffect*>(icon);
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil(boot, [&] { return wave() != nullptr; }, 5));
+  EXPECT_EQ(static_cast<std::uint32_t>(wave()->getSectorA()), ovn::crc32String(stage.areaName));
+  EXPECT_EQ(static_cast<std::uint32_t>(wave()->getSectorB()), ovn::crc32String(areas[1].c_str()));
+  EXPECT_TRUE(wave()->getSideFlag());
+  EXPECT_GT(wave()->getMarkCount(), 0u);
+  EXPECT_TRUE(runUntil(boot, [&] { return wave() == nullptr; }, 600));
   // The wall of the stage's first area stands: the gadget manager's record
   // of it gives a shown wall icon at the wall's place.
   const GadgetManager* gadgets = GadgetManager::getInstance();
