@@ -94,9 +94,12 @@ void Event3dAttachRef::readTag(Event3dCut* cut, ovn::XmlReader& reader, const st
       if (Event3dActor* parent = cut->findActorByIndex(parentSeqIndex)) parent->setHasEffects(true);
     }
   } else if (tag == "offset") {
-    const Vector4 position = Event3dAct::readVector(reader.attribute("position"));
+    Vector4 position = Event3dAct::readVector(reader.attribute("position"));
     Vector4 angles = Event3dAct::readVector(reader.attribute("rotation")) * Event3dAct::kDegreesToRadians;
     angles.w = 0.0f;
+    // A number past the float range reads as the default of 0.
+    if (!Event3dAct::isFinite(position)) position = Vector4{};
+    if (!Event3dAct::isFinite(angles)) angles = Vector4{};
     // The axis order of each rotation type; the first letter turns first.
     static constexpr const char* kOrders[6] = {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"};
     const std::int32_t type = Event3dAct::intAttribute(reader, "rotType");

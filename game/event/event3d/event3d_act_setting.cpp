@@ -223,10 +223,11 @@ Event3dActor* Event3dActReaction::reactor() const {
   return getActor();
 }
 
-void Event3dActReaction::reference(Vector4& position, Vector4& angles) const {
+bool Event3dActReaction::reference(Vector4& position, Vector4& angles) const {
   const ovn::math::Matrix4 m = ref.resolve(getCut(), false);
   position = Vector4{m.row[3].x, m.row[3].y, m.row[3].z, 0.0f};
   angles = ovn::math::matrixToEulerAngles(m);
+  return isFinite(position) && isFinite(angles);
 }
 
 void Event3dActReaction::start() {
@@ -239,19 +240,16 @@ void Event3dActReaction::start() {
       actor->reactStagger();
       break;
     case 1:
-      reference(position, angles);
-      actor->reactFromPoint(position, param);
+      if (reference(position, angles)) actor->reactFromPoint(position, param);
       break;
     case 2:
       actor->reactBlowAway(720.0f, 0.5f, 15.0f, 5.0f, 5.0f, 1.3f);
       break;
     case 3:
-      reference(position, angles);
-      actor->reactWave(position, angles);
+      if (reference(position, angles)) actor->reactWave(position, angles);
       break;
     case 4:
-      reference(position, angles);
-      actor->reactBehindPlane(position, angles, param);
+      if (reference(position, angles)) actor->reactBehindPlane(position, angles, param);
       break;
     default:
       break;
@@ -264,8 +262,7 @@ void Event3dActReaction::update(float /*dt*/) {
   if (!actor) return;
   Vector4 position;
   Vector4 angles;
-  reference(position, angles);
-  actor->updateReactBehindPlane(position, angles, param);
+  if (reference(position, angles)) actor->updateReactBehindPlane(position, angles, param);
 }
 
 void Event3dActReaction::end() {

@@ -79,8 +79,10 @@ public:
 private:
   // The actor while the special-skill control exists; null otherwise.
   Event3dActor* reactor() const;
-  // The reference's translation (w 0) and angles.
-  void reference(ovn::math::Vector4& position, ovn::math::Vector4& angles) const;
+  // The reference's translation (w 0) and angles; false when they are no
+  // numbers (a joint and an offset of huge values): the reaction is left
+  // out.
+  bool reference(ovn::math::Vector4& position, ovn::math::Vector4& angles) const;
 };
 
 // Shows the actor (on) or hides it for the window, then gives back the

@@ -500,6 +500,12 @@ TEST_F(Event3dActTest, AReactionKeepsItsAngleInRangeAndActsWithTheSkillControl) 
   event3dActTestSkillControl = true;
   reaction->start();
   EXPECT_EQ(log_, (std::vector<std::string>{"reactFromPoint (5 0 0) (1 2 3) 0.000000"}));
+  // An offset past the float range reads as 0.
+  log_.clear();
+  load({act("action.reaction", 0, 10,
+            "<type value=\"1\"/><offset position=\"" + std::string(60, '9') + ",1,0\" rotType=\"7\"/>")});
+  action(0)->start();
+  EXPECT_EQ(log_, (std::vector<std::string>{"reactFromPoint (0 0 0) (0 0 0) 0.000000"}));
 }
 
 // ---- Motions ----
