@@ -1,6 +1,7 @@
 #include "game/menu/result/stage_result.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/app/message/message_send.h"
@@ -9,6 +10,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/costume_manager.h"
+#include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/database/result_db.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
@@ -90,6 +92,54 @@ std::int32_t damagePercent(std::int32_t totalDamage, std::int32_t maxHp) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+struct SkillRow {
+  std::int32_t id = 0;
+  std::int32_t group = 0;
+  std::int32_t grade = 0;
+};
+
+bool readSkillRow(const HeroDB& heroes, std::int32_t index, SkillRow& out) {
+  const std::uint8_t* record = index >= 0 ? heroes.recordAt(index) : nullptr;
+  if (!record) return false;
+  std::memcpy(&out.id, record, sizeof out.id);
+  out.group = static_cast<std::int8_t>(record[20]);
+  out.grade = static_cast<std::int8_t>(record[21]);
+  return true;
+}
+
+}  // namespace
+
+void collectLearnedActiveSkills(std::int32_t heroKind, std::int32_t levelBefore, std::int32_t levelAfter,
+                                ActiveSkillEntryList& out) {
+  out.count = 0;
+  const HeroDB* heroes = HeroDB::getInstance();
+  if (!heroes) return;
+  ovn::SimpleVector<std::int32_t> before;
+  ovn::SimpleVector<std::int32_t> after;
+  heroes->collectCharaRows(heroKind, levelBefore, before);
+  heroes->collectCharaRows(heroKind, levelAfter, after);
+  for (std::int32_t index : after) {
+    if (out.count >= ActiveSkillEntryList::kCapacity) break;
+    SkillRow now;
+    if (!readSkillRow(*heroes, index, now)) continue;
+    bool found = false;
+    SkillRow old;
+    for (std::int32_t earlier : before) {
+      if (readSkillRow(*heroes, earlier, old) && old.group == now.group) {
+        found = true;
+        break;
+      }
+    }
+    if (found && old.grade >= now.grade) continue;
+    ActiveSkillEntry& entry = out.entries[out.count++];
+    entry.kind = found ? ActiveSkillEntry::kImproved : ActiveSkillEntry::kNew;
+    entry.oldSkillId = found ? old.id : -1;
+    entry.newSkillId = now.id;
+  }
+}
+
 // ---- Creation ----
 
 StageResult* StageResult::create(ovn::TaskBase* parent, std::int32_t heroKind, const StageResultScores& scores,
@@ -145,6 +195,7 @@ StageResult::~StageResult() {
 
 bool StageResult::partsLoaded() {
   bool loaded = !view_.isLoading();
+  loaded = !activeSkillDialog_.isLoading() && loaded;
   if (!filterReady_) {
     if (isD2aTreeLoaded(filter_)) {
       filterReady_ = true;
@@ -238,7 +289,7 @@ void StageResult::execute(float dt) {
     filter_->update(dt);
     filterState_.update(dt);
   }
-  stepPhase();
+  stepPhase(dt);
   if (phase_ == kFinishedPhase && view_.viewState() == 0 && !closeTold_) {
     closeTold_ = true;
     echoStep("result: closed");
@@ -251,6 +302,9 @@ void StageResult::readDecide() {
   switch (phase_) {
     case 1:
       if (view_.decide()) phase_ = 2;
+      break;
+    case 3:
+      if (activeSkillDialog_.decide()) phase_ = 4;
       break;
     case kConfirmPhase:
       if (view_.decide()) finish();
@@ -270,12 +324,29 @@ void StageResult::showFilter() {
   filterState_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
 }
 
-void StageResult::stepPhase() {
+void StageResult::stepPhase(float dt) {
   switch (phase_) {
-    case 2:
+    case 2: {
+      ActiveSkillEntryList learned;
+      collectLearnedActiveSkills(heroKind_, gains_.level.before, gains_.level.after, learned);
+      if (learned.count == 0) {
+        phase_ = 5;
+        break;
+      }
+      phase_ = 3;
+      activeSkillDialog_.setEntries(learned);
+      activeSkillDialog_.setHeroKind(heroKind_);
+      activeSkillDialog_.prepare();
+      activeSkillDialog_.open();
+      showFilter();
+      break;
+    }
     case 3:
+      activeSkillDialog_.update(dt);
+      break;
     case 4:
-      phase_ = 5;
+      activeSkillDialog_.update(dt);
+      if (activeSkillDialog_.isClosed()) phase_ = 5;
       break;
     case 5:
     case 6:
@@ -394,6 +465,7 @@ void StageResult::draw(float) {
   if (phase_ == 0) return;
   if (filter_ && filterReady_) filter_->draw();
   view_.drawView();
+  activeSkillDialog_.draw();
 }
 
 }  // namespace vask

@@ -33,6 +33,7 @@
 
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
+#include "game/menu/result/active_skill_dialog.h"
 #include "game/menu/result/install_skill_gain_list.h"
 #include "game/menu/result/side_mission_result.h"
 #include "game/menu/result/stage_result_view.h"
@@ -95,6 +96,14 @@ std::int32_t combineResultRanks(const std::int32_t ranks[4]);
 // range clamps to it.
 std::int32_t damagePercent(std::int32_t totalDamage, std::int32_t maxHp);
 
+// The active skills heroKind learned or improved from levelBefore to
+// levelAfter, at most ten, in the order of the rows at the later level: a
+// skill group new at that level gives {kind 0, -1, new row's id}, one whose
+// grade rose {kind 1, old row's id, new row's id}; rows the hero database
+// lacks are left out. Nothing without the hero database.
+void collectLearnedActiveSkills(std::int32_t heroKind, std::int32_t levelBefore, std::int32_t levelAfter,
+                                ActiveSkillEntryList& out);
+
 class StageResult final : public ovn::TaskBase {
 public:
   enum Rank : std::int32_t { kRankNone = -1, kRankEx = 0, kRankA = 1, kRankB = 2, kRankC = 3 };
@@ -150,6 +159,7 @@ public:
   const ovn::SimpleString& stageName() const { return stageName_; }
   std::int32_t stageValue() const { return stageValue_; }
   const StageResultView& view() const { return view_; }
+  const ActiveSkillDialog& activeSkillDialog() const { return activeSkillDialog_; }
 
 private:
   StageResult(ovn::TaskBase* parent, std::int32_t heroKind, const StageResultScores& scores,
@@ -162,7 +172,7 @@ private:
   void evaluateRanks();
   void handValuesToView();
   void readDecide();
-  void stepPhase();
+  void stepPhase(float dt);
   void showFilter();
   void announceBonus();
   void announceCostume();
@@ -172,6 +182,7 @@ private:
   std::int32_t phase_ = 0;
   std::int32_t readyState_ = 0;
   StageResultView view_;
+  ActiveSkillDialog activeSkillDialog_;
   ovn::D2aTask* filter_ = nullptr;
   D2aObjSimpleInLoopOut2 filterState_;
   bool filterReady_ = false;

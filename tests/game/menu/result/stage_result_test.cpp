@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/app/window_settings.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
+#include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/database/result_db.h"
 #include "game/ui/common_dialog.h"
@@ -24,9 +26,11 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/dialog_layout_writer.h"
+#include "tests/support/hero_table_writer.h"
 #include "tests/support/input_window.h"
 #include "tests/support/item_table_writer.h"
 #include "tests/support/keyed_table_writer.h"
+#include "tests/support/result_dialog_layout_writer.h"
 #include "tests/support/result_layout_writer.h"
 #include "tests/support/task_frames.h"
 #include "tests/support/text_database_writer.h"
@@ -92,6 +96,7 @@ protected:
     root_ = new ("Root") ovn::TaskBase(nullptr, "Root", 0, 0);
     EXPECT_EQ(StageResult::getInstance(), nullptr);
     ItemData::destroyInstance();
+    HeroDB::destroyInstance();
     ResultDB::destroyInstance();
     ovn::TextDatabaseSystem::destroyInstance();
     ovn::CPAD::destroy();
@@ -127,6 +132,23 @@ protected:
         {.key = "DRESS_701", .text = u"Coat"},
     });
     ovn::TextDatabaseSystem::createInstance()->addLoadedFile(texts.data(), texts.size());
+  }
+  // Hero 1's active skills: group 1 at grades 1 (level 1), 2 (10) and 3
+  // (20), group 2 from level 5, group 3 from level 30; and another hero's.
+  void loadSkills() {
+    using ovn::test::activeSkillRow;
+    addFile(HeroDB::kParameterPath,
+            ovn::test::writeKeyedRecordFile(
+                10, {ovn::test::heroTable("activeskill", {activeSkillRow(101, "ch001", 1, 1, 1),
+                                                          activeSkillRow(102, "ch001", 10, 1, 2),
+                                                          activeSkillRow(103, "ch001", 20, 1, 3),
+                                                          activeSkillRow(111, "ch001", 5, 2, 1),
+                                                          activeSkillRow(121, "ch001", 30, 3, 1),
+                                                          activeSkillRow(201, "ch002", 1, 1, 1)})})
+                .bytes);
+    HeroDB::createInstance();
+    HeroDB* heroes = HeroDB::getInstance();
+    for (int i = 0; i < 1000 && heroes->updateLoading(); ++i) ovn::Loader::getInstance()->update();
   }
   StageResult* make(const StageResultScores& scores, const char* stage = "field_a",
                     const StageRewardList& rewards = StageRewardList(), const CostumeUnlockList& costumes = {}) {
@@ -167,6 +189,64 @@ protected:
   message::MessageSystem* messages_ = nullptr;
   std::vector<Tutorial> tutorials_;
 };
+
+TEST_F(StageResultTest, LevelsGainedListTheSkillsLearnedAndImproved) {
+  loadSkills();
+  struct Case {
+    std::int32_t hero, before, after;
+    std::vector<std::int32_t> entries;  // kind, old, new of each
+  };
+  const Case cases[] = {
+      {1, 1, 20, {1, 101, 103, 0, -1, 111}},
+      {1, 9, 12, {1, 101, 102}},
+      {1, 5, 9, {}},
+      {1, 20, 20, {}},
+      {1, 0, 5, {0, -1, 101, 0, -1, 111}},
+      {2, 1, 99, {}},
+      {7, 1, 99, {}},  // a hero without rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before * 100 + c.after);
+    ActiveSkillEntryList list;
+    collectLearnedActiveSkills(c.hero, c.before, c.after, list);
+    std::vector<std::int32_t> got;
+    for (std::uint64_t i = 0; i < list.count; ++i) {
+      got.insert(got.end(), {list.entries[i].kind, list.entries[i].oldSkillId, list.entries[i].newSkillId});
+    }
+    EXPECT_EQ(got, c.entries);
+  }
+}
+
+TEST_F(StageResultTest, LearnedSkillsShowInTheActiveSkillDialogAfterTheScreen) {
+  loadResultTable();
+  loadSkills();
+  for (const auto& file : ovn::test::resultDialogLayoutFiles()) addFile(file.name, file.bytes);
+  StageResultGains gains;
+  gains.level = {9, 12};
+  const std::int32_t params[2] = {0, 1};
+  StageResult* result = StageResult::create(root_, 1, {}, gains, {}, {}, {}, {}, {}, params, 60.0f, "field_a", 0);
+  ASSERT_TRUE(ready(result));
+  result->start();
+  frame();
+  press();
+  press();
+  ASSERT_EQ(result->phase(), 3);
+  EXPECT_EQ(result->activeSkillDialog().entryCount(), 1u);
+  EXPECT_FALSE(result->activeSkillDialog().isClosed());
+  std::vector<std::int32_t> seen = {3};
+  for (int i = 0; i < 300 && result->phase() < 5; ++i) {
+    if (i % 15 == 0) {
+      pressOnly();
+    } else {
+      frame();
+    }
+    if (seen.back() != result->phase()) seen.push_back(result->phase());
+  }
+  EXPECT_EQ(seen.front(), 3);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 4), seen.end());
+  EXPECT_TRUE(result->activeSkillDialog().isClosed());
+  EXPECT_TRUE(runUntil(result, 20, 10));
+}
 
 TEST_F(StageResultTest, RanksComeFromTheTableAndTheStatistics) {
   loadResultTable();
