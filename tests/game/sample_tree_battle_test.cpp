@@ -25,6 +25,8 @@
 #include "engine/effect/effect_manager.h"
 #include "engine/render/device/graphics_context.h"
 #include "engine/text/d2a_message.h"
+#include "engine/render/frame/layer_manager.h"
+#include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_handles.h"
@@ -64,6 +66,8 @@
 #include "game/event/subtask/event_render.h"
 #include "game/event/subtask/event_system.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
+#include "game/event/view/d2a_theater_message.h"
+#include "game/event/service/event_resource_store.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/event_sequence.h"
 #include "game/flow/game_sequence_controller.h"
@@ -1242,6 +1246,10 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_EQ(theaterFrame->parent(), EventManager::getInstance());
   ASSERT_TRUE(runUntil(boot, [theaterFrame] { return theaterFrame->hasFlags(ovn::TaskBase::kFlagActive); }, 300));
   ASSERT_NE(theaterFrame->part(), nullptr);
+  // With it the theater's talk window (its use follows at the end).
+  D2aTheaterMessage* talk = D2aTheaterMessage::getInstance();
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(talk->parent(), EventManager::getInstance());
   struct OpeningLine : Event2DMessageBase {
     OpeningLine() : Event2DMessageBase(nullptr) { startNow(); }
     std::int32_t kind() const override { return 1; }
@@ -1307,6 +1315,33 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
                                                   EventInvoker::kCodeActorAckA, EventInvoker::kCodeActorAckB,
                                                   EventInvoker::kCodeModeActive, EventInvoker::kCodeModeEnd,
                                                   EventInvoker::kCodeStartGateOpen}));
+  // The theater's talk window stays with the event manager, over the tree's
+  // talk, name-plate, background, reference and act layouts; a portrait the
+  // event resource store loads from the tree stands in its first slot and
+  // follows the slot's act.
+  ASSERT_EQ(D2aTheaterMessage::getInstance(), talk);
+  ASSERT_TRUE(runUntil(boot, [talk] { return talk->hasFlags(ovn::TaskBase::kFlagActive); }, 300));
+  ASSERT_NE(talk->getTextObject(), nullptr);
+  ASSERT_NE(talk->cursorTask(), nullptr);
+  ASSERT_NE(talk->nameAnime().task(), nullptr);
+  EventResourceStore* store = EventResourceStore::getInstance();
+  ASSERT_NE(store, nullptr);
+  store->addCharaPortrait(1, 0, 0);
+  ovn::D2aTask* portrait = nullptr;
+  ASSERT_TRUE(runUntil(boot, [&] { return (portrait = store->acquirePortrait(1, 0, 0)) != nullptr; }, 300));
+  talk->addPortrait(1, portrait, 0, 0);
+  talk->setSlotChara(1, 0, 0);
+  const float standAt[2] = {320.0f, 0.0f};
+  talk->placeSlotPortrait(portrait, 0, standAt, 9310.0f);
+  talk->playSlotAct(0, "theater_p_act_in_00", "in", 0, false, false);
+  talk->shown_ = true;
+  EXPECT_NE(talk->findPortrait(1, 0)->faceLayout(), nullptr);
+  ASSERT_TRUE(runUntil(boot, [talk] { return !talk->isSlotActing(0); }, 60));
+  EXPECT_EQ(portrait->layer_, ovn::RenderManager::getInstance()->getLayerManager()->getLayer(30));
+  talk->shown_ = false;
+  talk->clearSlots();
+  store->releasePortrait(1, 0, 0);
+  store->releaseCharaPortrait(1, 0, 0);
   TitleTask::resetFirstTitle();
   message::MessageSystem::getInstance()->unsubscribe(listener);
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});

@@ -10,6 +10,7 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/event_view_layout_writer.h"
+#include "tests/support/theater_layout_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/sound_synth.h"
@@ -426,6 +427,13 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   add(files, layouts + "event_g_frame_00.d2b", writeTheaterFrameLayout(), SampleUse::kNamed);
   add(files, layouts + "event_p_frame_00.d2b", writeTheaterFramePartLayout(), SampleUse::kNamed,
       layouts + "event_g_frame_00.d2b");
+  // The theater talk window the event manager makes with the same family:
+  // its window, background, name plate, reference positions and speaker
+  // acts, with their parts.
+  for (ovn::test::TheaterLayoutFile& layout : ovn::test::theaterLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
+  }
   // The events' skip and fast-forward prompt, which the event manager makes
   // at its start, and its two prompts.
   add(files, layouts + "com_l_skip_00.d2b", writeSkipPromptLayout(), SampleUse::kNamed);

@@ -26,6 +26,7 @@
 #include "game/event/subtask/event_system.h"
 #include "game/event/subtask/event_sub_task.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
+#include "game/event/view/d2a_theater_message.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
 #include "game/event/runtime/event_invoker.h"
@@ -289,7 +290,10 @@ void EventManager::listSubTask(EventSubTask* task) {
 }
 
 void EventManager::setTask(std::uint32_t flags) {
-  if (flags & 0x1) D2aTheaterFrameManager::createInstance(this);
+  if (flags & 0x1) {
+    D2aTheaterMessage::createInstance(this);
+    D2aTheaterFrameManager::createInstance(this);
+  }
   if (flags & 0x10) listSubTask(EventEffect::setTask());
   if (flags & 0x20) listSubTask(EventEnemy::setTask());
   if (flags & 0x100) listSubTask(EventSystem::setTask());
