@@ -57,6 +57,7 @@
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_model.h"
 #include "game/event/event3d/event3d_task.h"
+#include "game/event/event2d/event2d_adventure.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -1246,10 +1247,16 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_EQ(theaterFrame->parent(), EventManager::getInstance());
   ASSERT_TRUE(runUntil(boot, [theaterFrame] { return theaterFrame->hasFlags(ovn::TaskBase::kFlagActive); }, 300));
   ASSERT_NE(theaterFrame->part(), nullptr);
-  // With it the theater's talk window (its use follows at the end).
+  // With it the theater's talk window (its use follows at the end) and the
+  // theater scene bound to it, a sub-task of the stage that started once
+  // the window had loaded.
   D2aTheaterMessage* talk = D2aTheaterMessage::getInstance();
   ASSERT_NE(talk, nullptr);
   EXPECT_EQ(talk->parent(), EventManager::getInstance());
+  const Event2DAdventure* theaterScene = Event2DAdventure::getInstance();
+  ASSERT_NE(theaterScene, nullptr);
+  EXPECT_EQ(theaterScene->window(), talk);
+  EXPECT_EQ(theaterScene->state(), EventSubTask::kStateStarted);
   struct OpeningLine : Event2DMessageBase {
     OpeningLine() : Event2DMessageBase(nullptr) { startNow(); }
     std::int32_t kind() const override { return 1; }

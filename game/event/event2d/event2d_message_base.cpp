@@ -51,6 +51,12 @@ Event2DMessageBase::~Event2DMessageBase() {
   }
 }
 
+void Event2DMessageBase::forgetWindow(const D2aMessageBase* window) {
+  for (Event2DMessageBase* event = firstLive(); event; event = event->nextLive()) {
+    if (event->window_ == window) event->window_ = nullptr;
+  }
+}
+
 Event2DMessageBase* Event2DMessageBase::firstLive() { return liveHead; }
 
 void Event2DMessageBase::forgetRequester(std::uint32_t requesterId) {

@@ -198,6 +198,10 @@ public:
 
   std::int32_t lineState() const { return state_; }
   D2aMessageBase* window() const { return window_; }
+  // A window being destroyed leaves every message event bound to it: the
+  // windows are tasks under the event manager, which deletes them before
+  // it ends its sub-tasks.
+  static void forgetWindow(const D2aMessageBase* window);
   // 1 while the window is shown (derived events hide it while a key is
   // held); the key help is only refreshed while it is 1.
   std::int32_t windowShown_ = 1;

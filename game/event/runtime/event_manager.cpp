@@ -25,6 +25,7 @@
 #include "game/event/subtask/event_render.h"
 #include "game/event/subtask/event_system.h"
 #include "game/event/subtask/event_sub_task.h"
+#include "game/event/event2d/event2d_adventure.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/net/net_task.h"
@@ -291,7 +292,7 @@ void EventManager::listSubTask(EventSubTask* task) {
 
 void EventManager::setTask(std::uint32_t flags) {
   if (flags & 0x1) {
-    D2aTheaterMessage::createInstance(this);
+    listSubTask(Event2DAdventure::setTask(D2aTheaterMessage::createInstance(this)));
     D2aTheaterFrameManager::createInstance(this);
   }
   if (flags & 0x10) listSubTask(EventEffect::setTask());
@@ -319,6 +320,7 @@ void EventManager::clearTasks() {
   EventRenderPostFx::destroyInstance();
   EventRenderMaterial::destroyInstance();
   EventTransition::destroyInstance();
+  Event2DAdventure::destroyInstance();
   subTasks_.clear();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();
   if (inputManager_) inputManager_->reset();

@@ -8,6 +8,7 @@
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_layout.h"
+#include "game/event/event2d/event2d_message_base.h"
 #include "game/net/net_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/d2a_tree.h"
@@ -44,6 +45,7 @@ D2aMessageBase::D2aMessageBase(ovn::TaskBase* parent, const char* name, const ch
 }
 
 D2aMessageBase::~D2aMessageBase() {
+  Event2DMessageBase::forgetWindow(this);
   if (d2a_window_) {
     d2a_window_->~D2aTask();
     ovn::memory::release(d2a_window_);

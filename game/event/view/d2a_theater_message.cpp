@@ -625,25 +625,19 @@ void D2aTheaterMessage::setMasterPortrait(ovn::D2aTask* layout, std::int32_t mas
   placePortrait(layout, masterSlot_.actLayout, position, depth);
 }
 
-void D2aTheaterMessage::masterFadeIn() {
-  if (ovn::D2aTask* child = childNamed(masterSlot_.actLayout, kFadeInChild)) {
-    child->playLabel("fade_in", false, false, 1.0f, true);
+void D2aTheaterMessage::playMasterFade(const char* section, const char* label, std::int32_t actKind) {
+  if (ovn::D2aTask* child = childNamed(masterSlot_.actLayout, section)) {
+    child->playLabel(label, false, false, 1.0f, true);
     child->flags_ |= ovn::D2aTask::kFlagPlaying;
   }
-  masterSlot_.actSection.assignCStr(kFadeInChild);
-  masterSlot_.actKind = 0;
+  masterSlot_.actSection.assignCStr(section);
+  masterSlot_.actKind = actKind;
   masterPortrait_.setDisplay(true);
 }
 
-void D2aTheaterMessage::masterFadeOut() {
-  if (ovn::D2aTask* child = childNamed(masterSlot_.actLayout, kFadeOutChild)) {
-    child->playLabel("fade_out", false, false, 1.0f, true);
-    child->flags_ |= ovn::D2aTask::kFlagPlaying;
-  }
-  masterSlot_.actSection.assignCStr(kFadeOutChild);
-  masterSlot_.actKind = 2;
-  masterPortrait_.setDisplay(true);
-}
+void D2aTheaterMessage::masterFadeIn() { playMasterFade(kFadeInChild, "fade_in", 0); }
+
+void D2aTheaterMessage::masterFadeOut() { playMasterFade(kFadeOutChild, "fade_out", 2); }
 
 bool D2aTheaterMessage::isMasterActPlaying() const {
   if (masterSlot_.actSection.empty()) return false;

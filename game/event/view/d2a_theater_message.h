@@ -256,6 +256,8 @@ private:
   static void slideStep(TheaterSpeakerSlot& slot, float step);
   void attachPortraitToAct(ovn::D2aTask* layout, const TheaterSpeakerSlot& slot);
   void applyMasterActAlpha();
+  // The master act's section plays label (kind actKind); the master shows.
+  void playMasterFade(const char* section, const char* label, std::int32_t actKind);
   float attachHeight() const;
   // The master portrait, when the master slot holds a master and it shows.
   D2aTheaterPortrait* shownMasterPortrait();

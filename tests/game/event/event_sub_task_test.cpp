@@ -80,7 +80,8 @@ TEST(EventSubTaskTest, TheManagerListsEachSubTaskOnceAndWaitsForItsStart) {
   setEventSubTaskServices(&services);
   manager->prepareStage({}, {}, 0);
   manager->setTask(0x200);  // already listed by the preparation
-  EXPECT_EQ(manager->subTaskCount(), 7u);
+  // The six stage sub-tasks, the UI and the theater scene.
+  EXPECT_EQ(manager->subTaskCount(), 8u);
   EXPECT_FALSE(manager->isStageReady());  // the list loader has not run
   // The enemy sub-task waits for a running enemy manager, the render ones
   // for the render settings.
@@ -93,6 +94,8 @@ TEST(EventSubTaskTest, TheManagerListsEachSubTaskOnceAndWaitsForItsStart) {
   ovn::RenderConfig::create();
   int frames = 0;
   while (!manager->isStageReady() && frames < 8) {
+    // The theater scene waits for its window, a task under the manager.
+    manager->queryChildren();
     manager->execute(0.1f);
     ++frames;
   }

@@ -56,6 +56,8 @@ protected:
     if (ovn::Loader* loader = ovn::Loader::getInstance()) {
       for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
     }
+    // The manager's windows (the theater's among them) start as tasks do.
+    events_->queryChildren();
     events_->execute(0.0f);
     return scene->stepLoad();
   }
