@@ -302,6 +302,14 @@ public:
   static bool readHandShotPacket(const void* payload, std::uint32_t length, std::uint32_t& left, std::uint32_t& right);
   static void receiveHandShotPacket(std::int32_t sender, const void* payload, std::uint32_t length);
   static void receiveIronMaidenPacket(std::int32_t sender, const void* payload, std::uint32_t length);
+  // False, outputs untouched, unless 8 bytes with part kind 5 or 28 and
+  // mode 0 or 1; shown is the state the parts take (false for a vanish).
+  static bool readPartsScrewPacket(const void* payload, std::uint32_t length, std::int32_t& netIndex,
+                                   std::int32_t& kind, bool& shown);
+  // The named member's hero copy, of the packet's character, from that
+  // member or the host, hides or shows the kind's parts; a hero driven
+  // here is never changed.
+  static void receivePartsScrewPacket(std::int32_t sender, const void* payload, std::uint32_t length);
 
   // The message handler of categories 0x1, 0x100, 0x200 and 0x400 (the
   // subscription's context is the hero), hero_messages.cpp. Most codes name

@@ -84,6 +84,12 @@ struct HeroCodes {
   static constexpr std::uint32_t kHandShotPacketSize = 8;
   static constexpr std::int32_t kEventTypeIronMaiden = 37;
   static constexpr std::uint32_t kIronMaidenPacketSize = 4;
+  // Event packet 45 (8 bytes, little-endian): 0 u8 network index; 1 u8 the
+  // shown state the show mode sets; 2 u16 part kind (5: parts 9 and 10 of
+  // character 5, 28: part 15 of character 28); 4 u16 mode (0 vanish, 1
+  // show); 6 two bytes not read.
+  static constexpr std::int32_t kEventTypePartsScrew = 45;
+  static constexpr std::uint32_t kPartsScrewPacketSize = 8;
   static constexpr std::int32_t kMessageSupportArrived = 180054;
   static constexpr std::int32_t kMessageSupportDone = 180055;
 

@@ -209,6 +209,7 @@ void Hero::setEventReceivers(bool on) {
   EventPacketManager::setReceiver(kEventTypeHandShots, on ? &receiveHandShotPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeIronMaiden, on ? &receiveIronMaidenPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeMirror, on ? &receiveMirrorPacket : nullptr);
+  EventPacketManager::setReceiver(kEventTypePartsScrew, on ? &receivePartsScrewPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardian, on ? &receiveGuardianPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardianAttack, on ? &receiveGuardianAttackPacket : nullptr);
   EventPacketManager::setReceiver(kEventTypeGuardianPause, on ? &receiveGuardianPausePacket : nullptr);

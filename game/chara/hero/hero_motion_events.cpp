@@ -8,6 +8,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
+#include "engine/online/matching.h"
 #include "game/chara/damage/motion_keywords.h"
 #include "game/stage/battle_state.h"
 #include "game/stage/game_task.h"
@@ -439,6 +440,37 @@ void Hero::receiveIronMaidenPacket(std::int32_t sender, const void* payload, std
   Hero* hero = heroOfMember(sender);
   auto* maiden = hero ? dynamic_cast<PartsIronMaiden*>(hero->getPart(2, -1)) : nullptr;
   if (maiden) maiden->start(ovn::loadLittleEndian32(static_cast<const std::uint8_t*>(payload)));
+}
+
+bool Hero::readPartsScrewPacket(const void* payload, std::uint32_t length, std::int32_t& netIndex,
+                                std::int32_t& kind, bool& shown) {
+  if (!payload || length != kPartsScrewPacketSize) return false;
+  const auto* in = static_cast<const std::uint8_t*>(payload);
+  const std::uint16_t partKind = ovn::loadLittleEndian16(in + 2);
+  const std::uint16_t mode = ovn::loadLittleEndian16(in + 4);
+  if ((partKind != 5 && partKind != 28) || mode > 1) return false;
+  netIndex = in[0];
+  kind = partKind;
+  shown = mode == 1 && in[1] != 0;
+  return true;
+}
+
+void Hero::receivePartsScrewPacket(std::int32_t sender, const void* payload, std::uint32_t length) {
+  std::int32_t member = -1;
+  std::int32_t kind = 0;
+  bool shown = false;
+  if (!readPartsScrewPacket(payload, length, member, kind, shown)) return;
+  const ovn::Matching* session = ovn::Matching::getInstance();
+  if (sender != member && !(session && session->isHostIndex(sender))) return;
+  // Only network-driven copies: a hero driven here keeps its own parts.
+  Hero* hero = heroOfMember(member);
+  if (!hero || hero->getCharaId() != kind) return;
+  if (kind == 5) {
+    hero->setPartShownById(shown, 9, -1);
+    hero->setPartShownById(shown, 10, -1);
+  } else {
+    hero->setPartShownById(shown, 15, -1);
+  }
 }
 
 void Hero::pairedPartsFire(std::int32_t kind) {

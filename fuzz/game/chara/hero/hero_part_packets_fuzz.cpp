@@ -1,6 +1,6 @@
 // Bytes as one of the hero's weapon-part event packets (25 hand shots, 37
-// iron maiden, 41 to 43 guardian, 44 mirrors): the first byte picks the sender (-1 to
-// 6) and the type, the rest is the payload. Whatever the bytes, nothing is
+// iron maiden, 41 to 43 guardian, 44 mirrors, 45 parts shown or hidden): the first
+// byte picks the sender (-1 to 6) and the type, the rest is the payload. Whatever the bytes, nothing is
 // read past the payload, only the sender's own hero changes, and only a
 // whole packet changes it.
 #include <cstddef>
@@ -27,7 +27,8 @@ namespace {
 
 constexpr std::int32_t kTypes[] = {vask::Hero::kEventTypeHandShots, vask::Hero::kEventTypeIronMaiden,
                                    vask::Hero::kEventTypeGuardian, vask::Hero::kEventTypeGuardianAttack,
-                                   vask::Hero::kEventTypeGuardianPause, vask::kEventTypeMirror};
+                                   vask::Hero::kEventTypeGuardianPause, vask::kEventTypeMirror,
+                                   vask::Hero::kEventTypePartsScrew};
 
 std::int32_t launches = 0;
 vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
@@ -36,8 +37,8 @@ vask::ShotBase* countLaunch(const vask::ShotLaunchParam&) {
 }
 
 // Member 1's guardian (kind 24), member 2's iron maiden (kind 4) and
-// member 3's mirrors (kind 5), copies of the peers' heroes; a guardian and a
-// maiden of no member.
+// member 3's mirrors and daggers (kind 5), copies of the peers' heroes; a
+// guardian, a maiden and a blade (kind 28) of no member.
 struct World : ovn::fuzz::OnlineHeroStage {
   World() {
     vask::Hero::setEventReceivers(true);
@@ -47,6 +48,7 @@ struct World : ovn::fuzz::OnlineHeroStage {
     mirrors = hero(5, 18, 3);
     strangerGuardian = hero(24, 23, -1);
     strangerMaiden = hero(4, 3, -1);
+    strangerBlade = hero(28, 16, -1);
   }
   vask::Hero* hero(std::int32_t kind, std::int32_t parts, std::int32_t member) {
     auto* made = dynamic_cast<vask::Hero*>(manager->createHeroWithoutSetup(kind, 0, 0, 0, 0));
@@ -76,6 +78,7 @@ struct World : ovn::fuzz::OnlineHeroStage {
   vask::Hero* mirrors = nullptr;
   vask::Hero* strangerGuardian = nullptr;
   vask::Hero* strangerMaiden = nullptr;
+  vask::Hero* strangerBlade = nullptr;
 };
 
 // The carrier's state and its bits' (a fire order moves a bit, a pause
@@ -119,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static World world;
   if (size < 1) return 0;
   const std::int32_t sender = static_cast<std::int32_t>(data[0] & 0x7) - 1;
-  const std::int32_t type = kTypes[(data[0] >> 3) % 6];
+  const std::int32_t type = kTypes[(data[0] >> 3) % 7];
   const std::vector<std::uint8_t> payload(data + 1, data + size);
   const std::uint8_t* p = payload.empty() ? nullptr : payload.data();
   const auto length = static_cast<std::uint32_t>(payload.size());
@@ -143,6 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::fuzz::require(again == payload);
   }
 
+  bool daggersShown = false;
+  if (vask::Hero::readPartsScrewPacket(p, length, netIndex, kind, daggersShown)) {
+    ovn::fuzz::require((kind == 5 || kind == 28) && length == vask::Hero::kPartsScrewPacketSize);
+  }
+  const auto daggers = [&] {
+    return std::vector<bool>{world.mirrors->getPart(9, -1)->isVisible(), world.mirrors->getPart(10, -1)->isVisible()};
+  };
+  const std::vector<bool> daggersBefore = daggers();
+  const bool bladeBefore = world.strangerBlade->getPart(15, -1)->isVisible();
   const GuardianState guardianBefore = stateOf(World::carrier(world.guardian), world.guardian);
   const GuardianState strangerBefore = stateOf(World::carrier(world.strangerGuardian), world.strangerGuardian);
   const std::uint32_t maidenBefore = World::ironMaiden(world.maiden)->specialPositionId();
@@ -159,6 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool mirrorsMoved = !(stateOf(mirror) == mirrorBefore);
   ovn::fuzz::require(!mirrorsMoved || (type == vask::kEventTypeMirror && whole && sender == 3));
   ovn::fuzz::require(World::ironMaiden(world.strangerMaiden)->specialPositionId() == 0);
+  const bool daggersMoved = daggers() != daggersBefore;
+  ovn::fuzz::require(!daggersMoved || (type == vask::Hero::kEventTypePartsScrew && length == 8 && sender == 3));
+  ovn::fuzz::require(world.strangerBlade->getPart(15, -1)->isVisible() == bladeBefore);
   // No hero here holds the hand nodes, and the mirrors launch only in their
   // update: nothing is ever launched.
   ovn::fuzz::require(launches == 0);

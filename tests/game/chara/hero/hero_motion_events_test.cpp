@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
@@ -196,6 +197,59 @@ TEST_F(HeroMotionEventsTest, AnIronMaidenPacketStartsOnlyItsMembersPart) {
   EXPECT_EQ(maiden->specialPositionId(), 0u);
   EventPacketManager::dispatch(Hero::kEventTypeIronMaiden, 2, packet.data(), 4);
   EXPECT_EQ(maiden->specialPositionId(), 0xABCDu);
+}
+
+TEST_F(HeroMotionEventsTest, APartsScrewPacketHidesOrShowsOnlyItsMembersCopysParts) {
+  goOnline();
+  const auto copyOf = [&](std::int32_t kind, std::int32_t parts, std::int32_t member, bool peers) {
+    Hero* hero = heroWithParts(kind, parts);
+    hero->addActorFlags(ActorBase::kActorNetworkSynced);
+    hero->setNetIndices(member, 0);
+    if (peers) hero->changeController(CON_NETWORK);
+    return hero;
+  };
+  Hero* daggers = copyOf(5, 11, 1, true);
+  Hero* blade = copyOf(28, 16, 2, true);
+  Hero* local = copyOf(5, 11, 0, false);
+  ASSERT_TRUE(local->isNetworkLocal());
+  const auto shown = [](Hero* hero, std::int32_t id) { return hero->getPart(id, -1)->isVisible(); };
+  struct Case {
+    std::int32_t sender;
+    std::vector<std::uint8_t> bytes;
+    bool start;
+    bool daggers;  // parts 9 and 10 of member 1's character 5 afterwards
+    bool blade;    // part 15 of member 2's character 28 afterwards
+  };
+  const Case cases[] = {
+      {1, {1, 0, 5, 0, 0, 0, 0, 0}, true, false, true},    // vanish, from its member
+      {0, {1, 1, 5, 0, 1, 0, 0, 0}, false, true, false},   // show, from the host
+      {1, {1, 0, 5, 0, 1, 0, 0, 0}, true, false, true},    // show with the flag clear hides
+      {2, {2, 0, 28, 0, 0, 0, 0, 0}, true, true, false},   // character 28's part 15
+      {2, {1, 0, 5, 0, 0, 0, 0, 0}, true, true, true},     // neither the member nor the host
+      {1, {1, 0, 5, 0, 0, 0, 0}, true, true, true},        // short
+      {1, {1, 0, 5, 0, 0, 0, 0, 0, 0}, true, true, true},  // long
+      {1, {1, 0, 6, 0, 0, 0, 0, 0}, true, true, true},     // unknown part kind
+      {1, {1, 0, 5, 0, 2, 0, 0, 0}, true, true, true},     // unknown mode
+      {1, {1, 0, 28, 0, 0, 0, 0, 0}, true, true, true},    // kind of another character
+      {0, {7, 0, 5, 0, 0, 0, 0, 0}, true, true, true},     // no hero of the member
+      {0, {200, 0, 5, 0, 0, 0, 0, 0}, true, true, true},   // index out of range
+      {0, {0, 0, 5, 0, 0, 0, 0, 0}, true, true, true},     // the hero driven here
+  };
+  for (const Case& c : cases) {
+    for (Hero* hero : {daggers, local}) {
+      hero->setPartShownById(c.start, 9, -1);
+      hero->setPartShownById(c.start, 10, -1);
+    }
+    blade->setPartShownById(c.start, 15, -1);
+    EventPacketManager::dispatch(Hero::kEventTypePartsScrew, c.sender, c.bytes.data(),
+                                 static_cast<std::uint32_t>(c.bytes.size()));
+    const std::string at = "sender " + std::to_string(c.sender) + ", " + std::to_string(c.bytes.size()) + " bytes";
+    EXPECT_EQ(shown(daggers, 9), c.daggers) << at;
+    EXPECT_EQ(shown(daggers, 10), c.daggers) << at;
+    EXPECT_EQ(shown(blade, 15), c.blade) << at;
+    EXPECT_EQ(shown(local, 9), c.start) << at;
+    EXPECT_EQ(shown(local, 10), c.start) << at;
+  }
 }
 
 TEST_F(HeroMotionEventsTest, TheMirrorEventsDriveCharacter5sMirrors) {
