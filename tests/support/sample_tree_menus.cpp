@@ -25,6 +25,7 @@
 #include "tests/support/result_dialog_layout_writer.h"
 #include "tests/support/result_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
+#include "tests/support/theater_event_data_writer.h"
 #include "tests/support/unlock_data_writer.h"
 
 namespace ovn::test::detail {
@@ -125,17 +126,25 @@ std::vector<std::uint8_t> userTitleFile() {
                                     DbRecord(40).text(0, "TITLE_CH002_FRIEND").text(8, "ch002").i32(24, 3).text(32, "ch002")})});
 }
 
+// The theater scene's tables, whose speaker rows also carry the face
+// animation's columns for every hero.
 std::vector<std::uint8_t> theaterFile() {
-  std::vector<std::vector<KeyedCell>> rows;
+  TheaterEventTables tables = sampleTheaterEventTables();
+  tables.extraSpeakerColumns = {"blinkInterval", "blinkRand", "blinkTime", "lipTime", "probabilityDoubleBlink",
+                                "enableDoubleBlink", "selectedFaceId", "commonMenuOffsetY"};
+  std::vector<TheaterSpeakerRow> speakers;
   for (const Hero& hero : kHeroes) {
-    rows.push_back({KeyedCell::integer(hero.chara), KeyedCell::number(3.0f), KeyedCell::number(1.0f), KeyedCell::number(0.15f),
-                    KeyedCell::number(0.1f), KeyedCell::number(0.2f), KeyedCell::string(hero.chara == 1 ? "TRUE" : "FALSE"),
-                    KeyedCell::integer(0), KeyedCell::number(12.0f)});
+    TheaterSpeakerRow row{hero.chara, {240.0f, 640.0f, 1040.0f}, 360.0f, 9300.0f, {128.0f, 128.0f, 128.0f}, "Normal", {}};
+    for (const TheaterSpeakerRow& listed : tables.speakers) {
+      if (listed.speakerId == hero.chara) row = listed;
+    }
+    row.extra = {KeyedCell::number(3.0f), KeyedCell::number(1.0f), KeyedCell::number(0.15f),
+                 KeyedCell::number(0.1f), KeyedCell::number(0.2f), KeyedCell::string(hero.chara == 1 ? "TRUE" : "FALSE"),
+                 KeyedCell::integer(0), KeyedCell::number(12.0f)};
+    speakers.push_back(row);
   }
-  return cellFile({dbCellTable("SpeakerPositionTable",
-                               {"speakerId", "blinkInterval", "blinkRand", "blinkTime", "lipTime", "probabilityDoubleBlink",
-                                "enableDoubleBlink", "selectedFaceId", "commonMenuOffsetY"},
-                               rows)});
+  tables.speakers = speakers;
+  return writeTheaterEventFile(tables);
 }
 
 constexpr const char* kTextures = "resource/target/win/texture/";
