@@ -124,6 +124,7 @@ LayerManager::LayerManager() {
     elements_.push(element);
     for (SimpleVector<RenderCommand*>& heads : heads_) heads.push(nullptr);
     tails_.push(nullptr);
+    hints_.push(nullptr);
     byId_[id] = element;
   }
   // Switching the effects off switches the scene-copy effects off too.
@@ -141,6 +142,7 @@ LayerManager::~LayerManager() {
   elements_.clear();
   for (SimpleVector<RenderCommand*>& heads : heads_) heads.clear();
   tails_.clear();
+  hints_.clear();
   for (std::uint8_t*& buffer : buffers_) {
     memory::release(buffer);
     buffer = nullptr;
@@ -200,7 +202,8 @@ LayerManager::InsertLock& LayerManager::lockFor(std::int32_t position) {
   return locks_[2];
 }
 
-void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand* entry) {
+void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand** hint,
+                                RenderCommand* entry) {
   // The walk below passes every entry whose key the new one is not greater
   // than, so an entry not greater than a (non-NaN) last key goes to the end
   // at once: equal keys, the common case of batched draws, append in
@@ -213,12 +216,19 @@ void LayerManager::insertSorted(RenderCommand** head, RenderCommand** tail, Rend
     return;
   }
   // Walk while the new key is not greater: equal keys go after the older
-  // ones, and a NaN key (never greater) to the end.
+  // ones, and a NaN key (never greater) to the end. The list's non-NaN keys
+  // never rise, so when the new key is not greater than the (non-NaN) key
+  // of the entry inserted last, the walk would pass that entry and every
+  // one before it: it starts behind it. Draws that share a few depths then
+  // walk only the run of their own key instead of the whole list.
   RenderCommand** link = head;
+  RenderCommand* from = hint ? *hint : nullptr;
+  if (from && from->key == from->key && !(entry->key > from->key)) link = &from->next;
   while (*link && !(entry->key > (*link)->key)) link = &(*link)->next;
   entry->next = *link;
   *link = entry;
   if (tail && !entry->next) *tail = entry;
+  if (hint && entry->key == entry->key) *hint = entry;
 }
 
 std::uint8_t* LayerManager::takeEntries() {
@@ -271,7 +281,7 @@ void LayerManager::insertCommand(IRender* item, LayerListElement* element, float
     tail->next = entry;
     tail = entry;
   } else {
-    insertSorted(&heads_[listSlot_][index], &tail, entry);
+    insertSorted(&heads_[listSlot_][index], &tail, &hints_[index], entry);
   }
   lock.unlock();
 }
@@ -282,7 +292,7 @@ void LayerManager::addCommandNextFrame(IRender* item, LayerListElement* element,
   if (!entry) return;
   InsertLock& lock = lockFor(element->position);
   lock.lock();
-  insertSorted(&nextFrameHead_, nullptr, entry);
+  insertSorted(&nextFrameHead_, nullptr, nullptr, entry);
   lock.unlock();
 }
 
@@ -292,6 +302,7 @@ void LayerManager::rotateFrame(std::uint32_t newSlot) {
   newSlot %= kFrameSlots;
   for (RenderCommand*& head : heads_[newSlot]) head = nullptr;
   for (RenderCommand*& tail : tails_) tail = nullptr;
+  for (RenderCommand*& hint : hints_) hint = nullptr;
   // The next frame's entries were cut from the buffer of the frame before,
   // which is only reused three rotations later, after they were drawn.
   const LayerListElement* postFx = byId_[kPostFx];
@@ -435,6 +446,7 @@ void LayerManager::insertAt(LayerListElement* element, std::uint32_t index) {
   insertAtIndex(elements_, index, element);
   for (SimpleVector<RenderCommand*>& heads : heads_) insertAtIndex<RenderCommand*>(heads, index, nullptr);
   insertAtIndex<RenderCommand*>(tails_, index, nullptr);
+  insertAtIndex<RenderCommand*>(hints_, index, nullptr);
   element->position = static_cast<std::int16_t>(index);
 }
 
@@ -448,6 +460,7 @@ void LayerManager::takeOut(LayerListElement* element) {
   elements_.eraseAt(static_cast<std::uint32_t>(position));
   for (SimpleVector<RenderCommand*>& heads : heads_) heads.eraseAt(static_cast<std::uint32_t>(position));
   tails_.eraseAt(static_cast<std::uint32_t>(position));
+  hints_.eraseAt(static_cast<std::uint32_t>(position));
   element->position = -1;
 }
 

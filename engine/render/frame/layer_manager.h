@@ -240,14 +240,19 @@ private:
   // end); returns its first entry, or null when the buffer is full.
   std::uint8_t* takeEntries();
   // Inserts before the first entry with a smaller key; tail (null for a
-  // list without one) is the list's last entry, kept up to date.
-  void insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand* entry);
+  // list without one) is the list's last entry, and hint (null likewise) the
+  // entry with a non-NaN key it inserted last, both kept up to date.
+  void insertSorted(RenderCommand** head, RenderCommand** tail, RenderCommand** hint, RenderCommand* entry);
 
   SimpleVector<LayerListElement*> elements_;
   SimpleVector<RenderCommand*> heads_[kFrameSlots];
   // The last entry of each list of the slot being filled (listSlot_), so
   // that an entry whose key is not above the last one appends directly.
   SimpleVector<RenderCommand*> tails_;
+  // Per list of the slot being filled, the entry with a non-NaN key that the
+  // sorted walk inserted last (null after a rotation or a table edit): a
+  // later walk for a key not above it starts there.
+  SimpleVector<RenderCommand*> hints_;
   LayerListElement* byId_[kLayerCount] = {};
   SimpleVector<LayerCommand*> edits_;
   // Guards edits_: edits may be queued from several building threads.

@@ -179,6 +179,48 @@ TEST_F(LayerManagerTest, HigherKeysFirstAndEqualKeysKeepTheirOrder) {
   EXPECT_EQ(items(27), (std::vector<const IRender*>{&b_, &c_, &a_, &c_, &d_, &a_, &d_}));
 }
 
+// Whatever shortcut an insertion takes, a list holds exactly what one walk
+// from the head gives: a new entry goes before the first entry whose key is
+// smaller than its own, so equal keys keep their order and NaN keys pass and
+// are passed. Each row is a frame's keys queued into one layer.
+TEST_F(LayerManagerTest, InsertionsKeepTheOrderOfAWalkFromTheHead) {
+  const float nan = std::nanf("");
+  std::vector<std::vector<float>> rows = {
+      {5, 4, 3, 5, 4, 3, 5, 4, 3},                 // panels sharing depths
+      {1, 2, 3, 4, 5, 6},                          // rising: every key walks
+      {3, 3, 3, 7, 3, 7, 3},                       // equal runs interleaved
+      {4, nan, 4, 2, nan, 6, 4, 2, 6, nan, 1},     // NaN entries among the keys
+      {nan, 5, nan, 5, 9, nan, 0},                 // a NaN first
+      {2, 2, 1, 9, 1, 2, 9, 0, 2, 1, 9, 0},        // a later key above the last inserted
+      {-0.0f, 0.0f, -1, 0.0f, -0.0f, 1, -1},       // signed zeros compare equal
+  };
+  // Many panels drawing from a few depths, with an occasional NaN.
+  std::vector<float> mixed;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 600; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::uint32_t pick = (seed >> 16) % 9;
+    mixed.push_back(pick == 8 ? nan : static_cast<float>(pick % 4));
+  }
+  rows.push_back(mixed);
+
+  std::vector<NullItem> pool(mixed.size());
+  for (const std::vector<float>& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row));
+    manager_->rotateFrame((manager_->listSlot() + 1) % 3);
+    std::vector<const IRender*> expected;
+    std::vector<float> expectedKeys;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      std::size_t at = 0;
+      while (at < expectedKeys.size() && !(row[i] > expectedKeys[at])) ++at;
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), &pool[i]);
+      expectedKeys.insert(expectedKeys.begin() + static_cast<std::ptrdiff_t>(at), row[i]);
+      manager_->addCommand(&pool[i], 27, row[i], 0xFF);
+    }
+    EXPECT_EQ(items(27), expected);
+  }
+}
+
 TEST_F(LayerManagerTest, AFullFrameBufferDropsTheRestUntilTheNextFrame) {
   for (int i = 0; i < 1280; ++i) manager_->addCommand(&a_, 27, 0.0f, 0xFF);
   manager_->addCommand(&b_, 27, 100.0f, 0xFF);  // the 1281st: dropped, whatever its key
