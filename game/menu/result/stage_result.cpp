@@ -35,6 +35,8 @@ constexpr std::int32_t kTutorialCode = 100013;
 // The help bar's menu path of the result: 3-9.
 constexpr std::int32_t kMenuPath[2] = {3, 9};
 constexpr const char* kRankNames[4] = {"EX", "A", "B", "C"};
+// The pickup dialog's icons start from their grid slots.
+constexpr float kNoFixedStart[2] = {0.0f, 0.0f};
 
 template <class List>
 List clampedCopy(const List& list) {
@@ -165,6 +167,9 @@ StageResult::StageResult(ovn::TaskBase* parent, std::int32_t heroKind, const Sta
     : TaskBase(parent, "StageResult", 0, 0),
       heroKind_(heroKind),
       view_(viewParams),
+      sideMissionDialog_(clampedCopy(sideMissions), ovn::crc32String(stageName ? stageName : "")),
+      pickupSkillDialog_(pickupSkills, false, kNoFixedStart),
+      challengeSkillDialog_(challengeSkills, true, InstallSkillDialog::kChallengeStart),
       pickupSkills_(pickupSkills),
       challengeSkills_(challengeSkills),
       sideMissions_(clampedCopy(sideMissions)),
@@ -196,6 +201,10 @@ StageResult::~StageResult() {
 bool StageResult::partsLoaded() {
   bool loaded = !view_.isLoading();
   loaded = !activeSkillDialog_.isLoading() && loaded;
+  loaded = !sideMissionDialog_.isLoading() && loaded;
+  // Both are asked every frame: isReady also fills each icon grid.
+  loaded = pickupSkillDialog_.isReady() && loaded;
+  loaded = challengeSkillDialog_.isReady() && loaded;
   if (!filterReady_) {
     if (isD2aTreeLoaded(filter_)) {
       filterReady_ = true;
@@ -289,6 +298,8 @@ void StageResult::execute(float dt) {
     filter_->update(dt);
     filterState_.update(dt);
   }
+  updateInstallSkillDialog(pickupSkillDialog_, dt);
+  updateInstallSkillDialog(challengeSkillDialog_, dt);
   stepPhase(dt);
   if (phase_ == kFinishedPhase && view_.viewState() == 0 && !closeTold_) {
     closeTold_ = true;
@@ -306,6 +317,17 @@ void StageResult::readDecide() {
     case 3:
       if (activeSkillDialog_.decide()) phase_ = 4;
       break;
+    case 6:
+      pickupSkillDialog_.decidePressed = true;
+      if (pickupSkillDialog_.decide()) phase_ = 7;
+      break;
+    case 9:
+      sideMissionDialog_.decide();
+      break;
+    case 12:
+      challengeSkillDialog_.decidePressed = true;
+      if (challengeSkillDialog_.decide()) phase_ = 13;
+      break;
     case kConfirmPhase:
       if (view_.decide()) finish();
       break;
@@ -322,6 +344,20 @@ void StageResult::showFilter() {
   }
   filter_->flags_ |= ovn::D2aTask::kFlagActive | ovn::D2aTask::kFlagDisplay;
   filterState_.setState(D2aObjSimpleInLoopOut2::kIn, false, true);
+}
+
+void StageResult::updateInstallSkillDialog(InstallSkillDialog& dialog, float dt) {
+  dialog.update(dt);
+  dialog.icons().update(dt);
+  if (dialog.revealing != 0 && !dialog.revealStep()) dialog.revealing = 0;
+}
+
+void StageResult::openInstallSkillDialog(InstallSkillDialog& dialog, const char* titleKey) {
+  dialog.prepareWithTitle(titleKey);
+  dialog.open();
+  dialog.revealIndex = 0;
+  dialog.revealing = 1;
+  showFilter();
 }
 
 void StageResult::stepPhase(float dt) {
@@ -349,19 +385,54 @@ void StageResult::stepPhase(float dt) {
       if (activeSkillDialog_.isClosed()) phase_ = 5;
       break;
     case 5:
+      if (pickupSkillDialog_.isEmpty()) {
+        phase_ = 8;
+        break;
+      }
+      phase_ = 6;
+      openInstallSkillDialog(pickupSkillDialog_, "SYS_MENU_3-9_preview_title_2");
+      break;
     case 6:
+      if (pickupSkillDialog_.isIdle()) phase_ = 7;
+      break;
     case 7:
-      phase_ = 8;
+      if (pickupSkillDialog_.isIdle()) phase_ = 8;
       break;
     case 8:
+      if (sideMissionDialog_.count() == 0) {
+        phase_ = 11;
+        break;
+      }
+      phase_ = 9;
+      sideMissionDialog_.prepare();
+      sideMissionDialog_.open();
+      showFilter();
+      break;
     case 9:
+      sideMissionDialog_.update(dt);
+      if (sideMissionDialog_.isClosed()) {
+        phase_ = 10;
+      } else if (sideMissionDialog_.isRowComplete() && decidePressed_) {
+        sideMissionDialog_.next();
+      }
+      break;
     case 10:
-      phase_ = 11;
+      sideMissionDialog_.update(dt);
+      if (sideMissionDialog_.isClosed()) phase_ = 11;
       break;
     case 11:
+      if (challengeSkillDialog_.isEmpty()) {
+        phase_ = 14;
+        break;
+      }
+      phase_ = 12;
+      openInstallSkillDialog(challengeSkillDialog_, "SYS_MENU_3-9_preview_title_3");
+      break;
     case 12:
+      if (challengeSkillDialog_.isIdle()) phase_ = 13;
+      break;
     case 13:
-      phase_ = 14;
+      if (challengeSkillDialog_.isIdle()) phase_ = 14;
       break;
     case 14:
       if (overallRank_ == kRankEx) {
@@ -464,8 +535,13 @@ void StageResult::finish() {
 void StageResult::draw(float) {
   if (phase_ == 0) return;
   if (filter_ && filterReady_) filter_->draw();
+  pickupSkillDialog_.draw();
+  pickupSkillDialog_.icons().draw();
+  challengeSkillDialog_.draw();
+  challengeSkillDialog_.icons().draw();
   view_.drawView();
   activeSkillDialog_.draw();
+  sideMissionDialog_.draw();
 }
 
 }  // namespace vask

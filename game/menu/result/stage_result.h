@@ -34,7 +34,9 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
 #include "game/menu/result/active_skill_dialog.h"
+#include "game/menu/result/install_skill_dialog.h"
 #include "game/menu/result/install_skill_gain_list.h"
+#include "game/menu/result/side_mission_judge_dialog.h"
 #include "game/menu/result/side_mission_result.h"
 #include "game/menu/result/stage_result_view.h"
 #include "game/ui/d2a_obj_base.h"
@@ -160,6 +162,9 @@ public:
   std::int32_t stageValue() const { return stageValue_; }
   const StageResultView& view() const { return view_; }
   const ActiveSkillDialog& activeSkillDialog() const { return activeSkillDialog_; }
+  const D2aSideMissionJudgeDialog& sideMissionDialog() const { return sideMissionDialog_; }
+  const InstallSkillDialog& pickupSkillDialog() const { return pickupSkillDialog_; }
+  const InstallSkillDialog& challengeSkillDialog() const { return challengeSkillDialog_; }
 
 private:
   StageResult(ovn::TaskBase* parent, std::int32_t heroKind, const StageResultScores& scores,
@@ -174,6 +179,8 @@ private:
   void readDecide();
   void stepPhase(float dt);
   void showFilter();
+  void updateInstallSkillDialog(InstallSkillDialog& dialog, float dt);
+  void openInstallSkillDialog(InstallSkillDialog& dialog, const char* titleKey);
   void announceBonus();
   void announceCostume();
   void finish();
@@ -183,9 +190,12 @@ private:
   std::int32_t readyState_ = 0;
   StageResultView view_;
   ActiveSkillDialog activeSkillDialog_;
+  D2aSideMissionJudgeDialog sideMissionDialog_;
   ovn::D2aTask* filter_ = nullptr;
   D2aObjSimpleInLoopOut2 filterState_;
   bool filterReady_ = false;
+  InstallSkillDialog pickupSkillDialog_;
+  InstallSkillDialog challengeSkillDialog_;
   InstallSkillGainList pickupSkills_;
   InstallSkillGainList challengeSkills_;
   SideMissionResultList sideMissions_;

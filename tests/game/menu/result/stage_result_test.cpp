@@ -2,7 +2,8 @@
 // (points, rounding of the damage, sectors, a stage the table lacks), the
 // counts copied from the creator, becoming ready and a start made before
 // it, the phases with nothing to announce, the bonus notices of an EX rank
-// one at a time with their tutorial requests, and the close that makes it
+// one at a time with their tutorial requests, the install-skill and
+// side-mission dialogs of phases 5 to 13, and the close that makes it
 // finished again. Decide is the keyboard's Enter.
 #include "game/menu/result/stage_result.h"
 
@@ -20,7 +21,9 @@
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/database/result_db.h"
+#include "game/sound/sound_stream.h"
 #include "game/ui/common_dialog.h"
+#include "game/ui/ui_effect_sprite.h"
 #include "platform/input/virtual_board.h"
 #include "tests/game/ui/d2a_layout_files.h"
 #include "tests/support/database_cell_writer.h"
@@ -383,6 +386,79 @@ TEST_F(StageResultTest, AnExRankAnnouncesEachBonusItemInItsOwnDialog) {
   }
   EXPECT_EQ(tutorials_.size(), 2u);
   EXPECT_TRUE(runUntil(result, 20, 10));
+}
+
+TEST_F(StageResultTest, InstallSkillsAndSideMissionsShowTheirDialogsInTurn) {
+  loadResultTable();
+  for (const auto& file : ovn::test::resultDialogFilesWithParts()) addFile(file.name, file.bytes);
+  SoundStream::createInstance();
+  std::vector<ovn::test::DbRecord> skills;
+  for (std::int32_t id : {301, 302, 303}) {
+    skills.push_back(ovn::test::itemTableRecord("ABCODE").i32(0, id).text(8, "ISKILL").i32(20, 4));
+  }
+  addFile(ItemData::kPath, ovn::test::writeKeyedRecordFile(10, {ovn::test::itemRecordTable("ABCODE", skills)}).bytes);
+  ItemData* items = ItemData::createInstance();
+  for (int i = 0; i < 1000 && items->isLoading(); ++i) ovn::Loader::getInstance()->update();
+  ASSERT_FALSE(items->isLoading());
+
+  InstallSkillGainList pickup;
+  pickup.pairs.push({301, 0});
+  pickup.pairs.push({302, 0});
+  InstallSkillGainList challenge;
+  challenge.pairs.push({303, 0});
+  SideMissionResultList orders;
+  orders.count = 1;
+  orders.rows[0] = {11, 1, 1, 3, 4, 0};
+  const std::int32_t params[2] = {0, 1};
+  StageResult* result = StageResult::create(root_, 1, {}, {}, pickup, challenge, orders, {}, {}, params, 60.0f,
+                                            "field_a", 0);
+  ASSERT_TRUE(ready(result));
+  // The pickup icons wait in the grid, the challenge icon off the screen's right.
+  ASSERT_EQ(result->challengeSkillDialog().readyState(), 4);
+  InstallSkillDialog& challengeDialog = const_cast<InstallSkillDialog&>(result->challengeSkillDialog());
+  InstallSkillDialog& pickupDialog = const_cast<InstallSkillDialog&>(result->pickupSkillDialog());
+  ASSERT_EQ(pickupDialog.icons().count(), 2);
+  ASSERT_EQ(challengeDialog.icons().count(), 1);
+  EXPECT_FLOAT_EQ(challengeDialog.icons().icon(0)->x(), 2800.0f);
+  EXPECT_FLOAT_EQ(challengeDialog.icons().icon(0)->y(), 540.0f);
+  EXPECT_NE(pickupDialog.icons().icon(0)->x(), 2800.0f);
+  result->start();
+  frame();
+  press();
+  press();
+  ASSERT_EQ(result->phase(), 6);
+  EXPECT_FALSE(result->pickupSkillDialog().isClosed());
+  EXPECT_EQ(result->pickupSkillDialog().revealing, 1);
+  EXPECT_EQ(result->pickupSkillDialog().cardsOnPage(), 2);
+
+  // Each dialog shows in its own phases, one after the other, and closes
+  // through decide presses.
+  std::vector<std::int32_t> seen = {6};
+  bool pickupShown = false, ordersShown = false, challengeShown = false;
+  for (int i = 0; i < 3000 && result->phase() < 14; ++i) {
+    if (i % 20 == 19) {
+      pressOnly();
+    } else {
+      frame();
+    }
+    const std::int32_t phase = result->phase();
+    if (seen.back() != phase) seen.push_back(phase);
+    if (phase == 6 && result->pickupSkillDialog().isVisible()) pickupShown = true;
+    if (phase == 9 && result->sideMissionDialog().isVisible()) ordersShown = true;
+    if (phase == 12 && result->challengeSkillDialog().isVisible()) challengeShown = true;
+  }
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{6, 7, 8, 9, 10, 11, 12, 13, 14}));
+  EXPECT_TRUE(pickupShown);
+  EXPECT_TRUE(ordersShown);
+  EXPECT_TRUE(challengeShown);
+  EXPECT_TRUE(result->sideMissionDialog().receivedOrder().row(0).judged);
+  EXPECT_TRUE(challengeDialog.icons().icon(0)->isArrived());
+  EXPECT_TRUE(pickupDialog.icons().icon(1)->isArrived());
+  ASSERT_TRUE(runUntil(result, 20, 10));
+  for (int i = 0; i < 100; ++i) frame();
+  EXPECT_TRUE(result->sideMissionDialog().isClosed());
+  EXPECT_TRUE(result->challengeSkillDialog().isClosed());
+  SoundStream::destroyInstance();
 }
 
 }  // namespace
