@@ -1257,6 +1257,11 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   ASSERT_NE(theaterScene, nullptr);
   EXPECT_EQ(theaterScene->window(), talk);
   EXPECT_EQ(theaterScene->state(), EventSubTask::kStateStarted);
+  // It started with the theater's tables read from the tree: every hero has
+  // its speaker row.
+  ASSERT_TRUE(theaterScene->theaterData().isReady());
+  EXPECT_EQ(theaterScene->theaterData().positions().count(), std::size(sample::kHeroes));
+  EXPECT_EQ(theaterScene->theaterData().findPosition(sample::kHeroes[0].chara).speakerId, sample::kHeroes[0].chara);
   struct OpeningLine : Event2DMessageBase {
     OpeningLine() : Event2DMessageBase(nullptr) { startNow(); }
     std::int32_t kind() const override { return 1; }

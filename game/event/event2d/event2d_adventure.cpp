@@ -59,6 +59,7 @@ Event2DAdventure::Event2DAdventure(D2aTheaterMessage* window)
     : Event2DMessageBase(window),
       subscription_(kMessageCategory, [this](const message::messageData& message) { onMessage(message); }) {
   namePlates_.setGrowth(2.0f);
+  data_.load();
 }
 
 Event2DAdventure::~Event2DAdventure() {
@@ -74,6 +75,7 @@ D2aTheaterMessage* Event2DAdventure::theater() const {
 void Event2DAdventure::stopAll() { abort(); }
 
 bool Event2DAdventure::isReady(float /*dt*/) {
+  if (data_.updateLoading()) return false;
   const D2aMessageBase* base = window();
   return !base || base->hasFlags(ovn::TaskBase::kFlagActive);
 }

@@ -25,6 +25,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/core/simple_vector.h"
 #include "game/event/event2d/event2d_message_base.h"
+#include "game/event/event2d/theater_event_data.h"
 
 namespace vask {
 
@@ -62,7 +63,11 @@ public:
   // abort.
   void stopAll() override;
   // The window task has started (its task flag 2).
+  // Ready once the theater's tables are read and the window runs.
   bool isReady(float dt) override;
+  // The theater's layout tables ("theater_event_data.bin"), loaded as the
+  // scene is made.
+  const TheaterEventData& theaterData() const { return data_; }
 
   void updateAlways(float dt) override;
   bool updateOpening(float dt) override;
@@ -126,6 +131,7 @@ private:
   bool lipChangeArmed_ = false;
   float slotDepths_[3] = {kSlotDepths[0], kSlotDepths[1], kSlotDepths[2]};
   ovn::SimpleVector<NamePlate> namePlates_;
+  TheaterEventData data_;
   message::MessageSubscription subscription_;
 };
 
