@@ -633,6 +633,15 @@ const vask::EventSubTaskServices kEventSubTaskServices = [] {
     player->setControllable(enable);
     return true;
   };
+  services.isSpecialCharaAlive = [](std::int32_t charaId) {
+    const vask::TerritoryManager* territory = vask::TerritoryManager::instance();
+    return territory && territory->hasCharacter(charaId, true);
+  };
+  services.setAutoStartSuppressed = [](std::uint32_t nameId, bool suppressed) {
+    if (vask::TerritoryManager* territory = vask::TerritoryManager::instance()) {
+      territory->setAutoStartSuppressed(nameId, suppressed);
+    }
+  };
   return services;
 }();
 

@@ -337,6 +337,8 @@ public:
   bool withdrawn = false;
   bool gone = false;
   bool sightingSuppressed = false;
+  // Set by the event scripts: the entry does not start its event by itself.
+  std::uint8_t autoStartSuppressed = 0;
   bool unitMark8 = false;
   bool unitMark9 = false;
   bool appearOnce = false;

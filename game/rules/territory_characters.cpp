@@ -349,6 +349,23 @@ bool TerritoryManager::hasCharaAnywhere(std::uint32_t charaId, bool presentOnly)
   return areaOfCharacter(charaId, presentOnly) != 0;
 }
 
+bool TerritoryManager::hasCharacter(std::int32_t number, bool onlyAlive) const {
+  for (const MainAreaInfo* area : mainAreas_) {
+    for (const SpCharaInfo* chara : area->charas()) {
+      if (chara->charaNumber == number && (!onlyAlive || chara->hpRatio > 0.0f)) return true;
+    }
+  }
+  return false;
+}
+
+void TerritoryManager::setAutoStartSuppressed(std::uint32_t nameId, bool suppressed) {
+  for (const MainAreaInfo* area : mainAreas_) {
+    for (SpCharaInfo* chara : area->charas()) {
+      if (chara->charaId == nameId) chara->autoStartSuppressed = suppressed ? 1 : 0;
+    }
+  }
+}
+
 std::int32_t TerritoryManager::areaIndex(std::uint32_t areaId) const {
   for (std::uint32_t i = 0; i < mainAreas_.count(); ++i) {
     if (mainAreas_[i]->id() == areaId) return static_cast<std::int32_t>(i);

@@ -280,6 +280,12 @@ public:
   bool hasCharaInOwnedArea(std::int32_t owner, std::uint32_t charaId, bool presentOnly) const;
   bool hasNumberAnywhere(std::int32_t number, bool presentOnly) const;
   bool hasCharaAnywhere(std::uint32_t charaId, bool presentOnly) const;
+  // A main area lists a character of that number (charaNumber); with
+  // onlyAlive, one whose hpRatio is above 0.
+  bool hasCharacter(std::int32_t number, bool onlyAlive) const;
+  // Every entry of every main area whose name id is nameId keeps suppressed
+  // as its autoStartSuppressed byte.
+  void setAutoStartSuppressed(std::uint32_t nameId, bool suppressed);
   bool isMainArea(std::uint32_t areaId) const { return findMainArea(areaId) != nullptr; }
   std::int32_t areaIndex(std::uint32_t areaId) const;
   std::uint32_t areaIdAt(std::int32_t index) const;

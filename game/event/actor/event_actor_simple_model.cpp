@@ -303,6 +303,11 @@ std::int32_t EventActorSimpleModel::getCharaId() const {
   return actor ? actor->getCharaId() : -1;
 }
 
+std::int32_t EventActorSimpleModel::getModelPattern() const {
+  const ActorBase* actor = object();
+  return actor ? actor->getModelSlot() : -1;
+}
+
 AnimatedModel* EventActorSimpleModel::getAnimatedModel(std::int32_t slot) const {
   ActorSimpleModel* character = getCharacter();
   return character ? character->getModel(slot) : nullptr;

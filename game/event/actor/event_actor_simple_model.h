@@ -62,6 +62,7 @@ public:
   const Matrix4* findNode(const char* node) const override;
   bool hasNode(const char* node) const override;
   std::int32_t getCharaId() const override;
+  std::int32_t getModelPattern() const override;
   AnimatedModel* getAnimatedModel(std::int32_t slot) const override;
   // Stores the sight record; a model character then follows the target
   // actor's object (and node) with its head and eyes, or, for the camera

@@ -100,6 +100,8 @@ public:
   virtual std::uint32_t getNameId() const { return 0; }
   virtual std::int32_t getMemberCount() const { return 1; }
   virtual std::int32_t getCharaId() const { return -1; }
+  // The character's current model slot; -1 without a live character.
+  virtual std::int32_t getModelPattern() const { return -1; }
   // The animated model of a model slot (-1 the current one), or null.
   virtual AnimatedModel* getAnimatedModel(std::int32_t /*slot*/) const { return nullptr; }
   virtual void teamFloatDamageStart(const Vector4&, float, std::int32_t, std::int32_t) {}

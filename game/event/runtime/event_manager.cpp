@@ -30,6 +30,7 @@
 #include "game/event/view/d2a_theater_message.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
+#include "game/event/runtime/event_encounter_manager.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
 
@@ -60,6 +61,7 @@ EventManager::EventManager(ovn::TaskBase* parent)
   if (replaceTextIdList_) replaceTextIdList_->requestLoad();
   inputManager_ = new ("EventInputManager") EventInputManager(this);
   EventResourceStore::createInstance();
+  EventEncounterManager::createInstance();
 }
 
 bool EventManager::areConfigListsLoading() const {
@@ -577,6 +579,7 @@ EventManager::~EventManager() {
   delete characterList_;
   delete replaceTextIdList_;
   EventResourceStore::destroyInstance();
+  EventEncounterManager::destroyInstance();
   EventInvoker::destroyInstance();
   if (instance == this) instance = nullptr;
 }

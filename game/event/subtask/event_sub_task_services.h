@@ -55,6 +55,9 @@ struct EventSubTaskServices {
   // A special character of charaId exists with a positive value; false
   // without a territory manager.
   bool (*isSpecialCharaAlive)(std::int32_t charaId) = nullptr;
+  // The main areas' entries of that name id start (suppressed false) or do
+  // not start (true) their events by themselves.
+  void (*setAutoStartSuppressed)(std::uint32_t nameId, bool suppressed) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.

@@ -76,6 +76,13 @@ public:
   void clearIdBits(std::uint32_t id, std::uint16_t bits);
   bool testIdBits(std::uint32_t id, std::uint16_t bits) const;
   std::uint16_t getIdBits(std::uint32_t id) const;
+  // The voice-effect bits of every voice (0 at creation); the per-id words
+  // above do not include them.
+  void setGlobalVoiceEffectBits(std::uint16_t bits) { globalVoiceEffectBits_ |= bits; }
+  void clearGlobalVoiceEffectBits(std::uint16_t bits) {
+    globalVoiceEffectBits_ = static_cast<std::uint16_t>(globalVoiceEffectBits_ & ~bits);
+  }
+  std::uint16_t globalVoiceEffectBits() const { return globalVoiceEffectBits_; }
 
 private:
   void sendMapMessage(std::int32_t code, std::int32_t value, bool marked) const;
@@ -87,6 +94,7 @@ private:
   ovn::SimpleVector<NamedFlags> namedFlags_;
   std::uint16_t options_ = 1;
   ovn::SimpleVector<IdFlags> idFlags_;
+  std::uint16_t globalVoiceEffectBits_ = 0;
 };
 
 }  // namespace vask

@@ -255,6 +255,33 @@ TEST_F(TerritoryCharactersTest, OwnedAreaBitsIgnoreEntriesPastThirtyTwo) {
   EXPECT_EQ(manager->areaIdAt(-1), 0u);
 }
 
+TEST_F(TerritoryCharactersTest, EventQueriesReadTheMainAreasListsOnly) {
+  addArea("area_a", 1);
+  addArea("area_b", 2);
+  TerritoryManager* manager = start();
+  SpCharaInfo* alive = addChara(area(0), "ch005", 5, 1);
+  SpCharaInfo* fallen = addChara(area(1), "ch007", 7, 2);
+  fallen->hpRatio = 0.0f;
+  SpCharaInfo* twin = addChara(area(1), "ch005", 5, 2);
+  auto* unplaced = new ("SpCharaInfo") SpCharaInfo("ch009");
+  unplaced->setup("ch009", 9, 2, false, 0.0f);
+  manager->addUnplaced(unplaced);
+
+  EXPECT_TRUE(manager->hasCharacter(5, true));
+  EXPECT_TRUE(manager->hasCharacter(7, false));
+  EXPECT_FALSE(manager->hasCharacter(7, true));
+  // An unplaced character is in no main area's list.
+  EXPECT_FALSE(manager->hasCharacter(9, false));
+
+  // Both entries named ch005 (in two areas) take the byte; others keep 0.
+  manager->setAutoStartSuppressed(ovn::crc32String("ch005"), true);
+  EXPECT_EQ(alive->autoStartSuppressed, 1);
+  EXPECT_EQ(twin->autoStartSuppressed, 1);
+  EXPECT_EQ(fallen->autoStartSuppressed, 0);
+  manager->setAutoStartSuppressed(ovn::crc32String("ch005"), false);
+  EXPECT_EQ(twin->autoStartSuppressed, 0);
+}
+
 TEST_F(TerritoryCharactersTest, AreaValuesAndRatiosByAreaAndThePlayersMoves) {
   addArea("area_a", 1);
   addArea("area_b", 2);
