@@ -69,9 +69,9 @@ TheaterEventTables sampleTheaterEventTables() {
   t.speakers = {{1, {240.0f, 640.0f, 1040.0f}, 360.0f, 9300.0f, {128.0f, 128.0f, 160.0f}, "Bold", {}},
                 {2, {250.0f, 640.0f, 1030.0f}, 370.0f, 9300.0f, {128.0f, 128.0f, 128.0f}, "Normal", {}},
                 {3, {230.0f, 640.0f, 1050.0f}, 350.0f, 9300.0f, {96.0f, 96.0f, 96.0f}, "Normal", {}}};
-  t.animations = {{1, "IN", "chara", "in"},
-                  {2, "LOOP", "chara", "loop"},
-                  {3, "OUT", "chara", "out"},
+  t.animations = {{1, "IN", "theater_p_act_in_00", "in"},
+                  {2, "LOOP", "theater_p_act_in_00", "loop"},
+                  {3, "OUT", "theater_p_act_out_00", "out"},
                   {4, "COMBO", "", "", 1, 2},
                   {60, "MOVE", "slot", "left_to_center"},
                   {61, "MOVE", "slot", "right_to_center"},

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/name_id.h"
+#include "game/event/event2d/event2d_adventure.h"
 #include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -163,7 +164,11 @@ EventCommandBase* EventCommandBase::getLastCommand() {
   return task ? task->getLastCommand() : nullptr;
 }
 
-std::array<float, 2> EventCommandBase::getTheaterCharaPosition(std::int32_t) { return {0.0f, 0.0f}; }
+std::array<float, 2> EventCommandBase::getTheaterCharaPosition(std::int32_t slot) {
+  std::array<float, 2> position = {0.0f, 0.0f};
+  if (const Event2DAdventure* scene = Event2DAdventure::getInstance()) scene->getSlotScreenPos(slot, position.data());
+  return position;
+}
 
 const CommandValueList* EventCommandBase::findCommandArgument() const {
   const EventTask* task = currentTask();

@@ -183,7 +183,7 @@ public:
   static EventCommandBase* getLastCommand();
   // The 2D position of the root object of the layout that shows the theater
   // character of a slot, from the 2D adventure's view; (0, 0) without a 2D
-  // adventure.
+  // adventure and for an empty, hidden or portrait-less slot.
   static std::array<float, 2> getTheaterCharaPosition(std::int32_t slot);
   // The argument the event's starter gave this command kind, or null.
   const CommandValueList* findCommandArgument() const;

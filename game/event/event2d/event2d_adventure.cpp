@@ -15,6 +15,7 @@
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
+#include "game/sound/sound_analyzer.h"
 #include "game/stage/game_task.h"
 #include "game/ui/menu_input.h"
 
@@ -58,12 +59,23 @@ void Event2DAdventure::destroyInstance() {
 Event2DAdventure::Event2DAdventure(D2aTheaterMessage* window)
     : Event2DMessageBase(window),
       subscription_(kMessageCategory, [this](const message::messageData& message) { onMessage(message); }) {
+  resetSlotDepths();
   namePlates_.setGrowth(2.0f);
+  faceOverrides_.setGrowth(2.0f);
+  blackouts_.setGrowth(2.0f);
   data_.load();
 }
 
 Event2DAdventure::~Event2DAdventure() {
   if (instance == this) instance = nullptr;
+  // What the slots still hold goes back to the store: a scene destroyed
+  // without its finish must not keep the store's entries in use.
+  for (SpeakerSlot& s : slots_) {
+    giveBackFaces(s);
+    giveBackPortrait(s);
+  }
+  giveBackFaces(extraSlot_);
+  giveBackPortrait(extraSlot_);
 }
 
 D2aTheaterMessage* Event2DAdventure::theater() const {
@@ -80,33 +92,28 @@ bool Event2DAdventure::isReady(float /*dt*/) {
   return !base || base->hasFlags(ovn::TaskBase::kFlagActive);
 }
 
-void Event2DAdventure::updateAlways(float /*dt*/) {}
-
 void Event2DAdventure::resetSlotDepths() {
-  for (int i = 0; i < 3; ++i) slotDepths_[i] = kSlotDepths[i];
+  for (std::int32_t i = 0; i < kSlotCount; ++i) slots_[i].depth = kSlotDepths[i];
+}
+
+void Event2DAdventure::setMetering(bool on) {
+  if (SoundAnalyzer* analyzer = SoundAnalyzer::getInstance()) analyzer->enabled_ = on;
 }
 
 // ---- Line steps --------------------------------------------------------------------------------
 
-bool Event2DAdventure::updateOpening(float /*dt*/) {
+bool Event2DAdventure::updateOpening(float dt) {
   D2aTheaterMessage* view = theater();
   if (!view) return true;
   switch (lineState_) {
     case 0: {
       const std::int32_t anim = view->getAnimState();
-      if (anim == D2aMessageBase::kAnimClosing || anim == D2aMessageBase::kAnimOpening) return false;
-      if (anim == D2aMessageBase::kAnimClosed) {
-        view->stopWindowAnimes();
-        resetSlotDepths();
-      }
-      view->setText(ovn::SimpleStringWide());
-      view->shown_ = true;
-      setAutoWaitKind(kind());
-      lineLogged_ = false;
-      lineState_ = 1;
-      return false;
+      if (anim == D2aMessageBase::kAnimClosing || anim == D2aMessageBase::kAnimOpening || isAnySlotAnimating()) break;
+      setUpLine();
+      break;
     }
     case 1: {
+      if (isAnySlotAnimating()) break;
       const std::int32_t speaker = getTextRecord().getParamId();
       if (view->isOtherNameSpeaker(speaker)) view->clearSpeakerName();
       if (view->getAnimState() == D2aMessageBase::kAnimClosed) {
@@ -115,18 +122,53 @@ bool Event2DAdventure::updateOpening(float /*dt*/) {
         if (isNamePlateNone(speaker)) view->stopNameAnime();
       }
       lineState_ = 2;
-      return false;
+      break;
     }
     case 2:
-      if (!view->isIdle()) return false;
+      if (!view->isIdle()) break;
       updateNamePlate(getTextRecord().getParamId(), getTextRecord().getKeyName());
       showText();
       lineState_ = 3;
       voiceStarted_ = false;
+      setMetering(true);
       return true;
     default:
-      return false;
+      break;
   }
+  updateFaceAnimation(dt);
+  return false;
+}
+
+void Event2DAdventure::setUpLine() {
+  D2aTheaterMessage* view = theater();
+  tidyLeavingSlots();
+  if (view->getAnimState() == D2aMessageBase::kAnimClosed) {
+    view->stopWindowAnimes();
+    resetSlotDepths();
+  }
+  const ovn::TextRecord& record = getTextRecord();
+  lineSpeaker_ = record.getParamId();
+  lineSpeakerPos_ = record.getSpeakingSlot();
+  const std::int32_t face = record.getExtraValue();
+  buildSlotRequests();
+  for (std::int32_t i = 0; i < kSlotCount; ++i) {
+    SpeakerSlot& s = slots_[i];
+    s.prevPosition = s.position;
+    s.position = i;
+    std::int32_t charaId = s.requestCharaId;
+    if (!EventManager::isEventCharaId(charaId)) continue;
+    const std::uint32_t costume = costumeOf(charaId);
+    placeSlotForLine(charaId, face, costume, i);
+    positionSlot(charaId, i);
+    setSlotShown(true, i);
+    startBlackout(charaId);
+  }
+  updateHighlight(lineSpeaker_, lineSpeakerPos_);
+  view->setText(ovn::SimpleStringWide());
+  view->shown_ = true;
+  setAutoWaitKind(kind());
+  lineLogged_ = false;
+  lineState_ = 1;
 }
 
 void Event2DAdventure::showText() {
@@ -151,6 +193,8 @@ bool Event2DAdventure::updateShowing(float dt) {
     voiceStarted_ = true;
   }
   if (lineState_ != 3) return false;
+  lipAudible_ = computeLipAudible();
+  updateFaceAnimation(dt);
   if (typeAndAdvance(dt)) return true;
   updateWindowToggle();
   return false;
@@ -199,22 +243,40 @@ bool Event2DAdventure::updateClosing(float /*dt*/) {
   D2aTheaterMessage* view = theater();
   faceChangeArmed_ = false;
   lipChangeArmed_ = false;
+  for (SpeakerSlot& s : slots_) s.lipEnabled = true;
+  faceOverrides_.clear();
   if (!view) return true;
   if (lineState_ == 3) {
+    for (std::int32_t i = 0; i < kSlotCount; ++i) {
+      SpeakerSlot& s = slots_[i];
+      if (!s.requestFlags[kTheaterAnimOut]) continue;
+      const TheaterAnimation& row = data_.findAnimation(s.requestAnimIds[kTheaterAnimOut]);
+      view->playSlotAct(i, row.d2aLinkName.c_str(), row.sectionName.c_str(), kTheaterAnimOut, false, false);
+      view->setText(ovn::SimpleStringWide());
+      view->clearSpeakerName();
+      s.visible = false;
+      s.leaving = true;
+    }
     lineState_ = 4;
     if (getTextRecord().getDisplayMode() == 1) {
       view->close();
       lineState_ = 5;
       return false;
     }
+    // The window stays open: a leaving slot ends its exit while the next
+    // line's set-up waits for it.
     view->restartPortraitLoops();
     lineState_ = 0;
     return true;
   }
   if (lineState_ == 5) {
-    if (!view->isIdle()) return false;
+    if (!view->isIdle() || isAnySlotAnimating()) return false;
     view->setText(ovn::SimpleStringWide());
-    resetSlotDepths();
+    tidyLeavingSlots();
+    bool anyVisible = false;
+    for (const SpeakerSlot& s : slots_) anyVisible = anyVisible || s.visible;
+    if (!anyVisible) resetSlotDepths();
+    setMetering(false);
     lineState_ = 0;
     return true;
   }
@@ -263,10 +325,6 @@ void Event2DAdventure::updateWindowToggle() {
 }
 
 // ---- Speakers and names ------------------------------------------------------------------------
-
-void Event2DAdventure::clearSpeakers() {
-  if (D2aTheaterMessage* view = theater()) view->clearSlots();
-}
 
 const Event2DAdventure::NamePlate* Event2DAdventure::findNamePlate(std::int32_t charaId) const {
   for (const NamePlate& plate : namePlates_) {
@@ -373,6 +431,7 @@ void Event2DAdventure::logLine(const char* textKey) {
 
 void Event2DAdventure::finishScene() {
   if (event_services::helpBarExists() && event_services::isHelpBarShown()) event_services::closeHelpBar();
+  setMetering(false);
   showWindowAgain();
   if (D2aMessageBase* base = window()) base->shown_ = false;
 }
@@ -394,12 +453,14 @@ void Event2DAdventure::abort() {
     view->shown_ = false;
   }
   clearSpeakers();
+  hideExtraMaster();
 }
 
 void Event2DAdventure::onMessage(const message::messageData& message) {
   switch (message.code) {
     case kCodeEventModeLeft:
       clearSpeakers();
+      hideExtraMaster();
       finishScene();
       break;
     case kCodeStageDirectionOpened:

@@ -340,10 +340,12 @@ EventResourceStore::Entry* EventResourceStore::textureEntry(const TextureQuestio
   return entry && entry->holder->kind() == EventResource::kTexture ? entry : nullptr;
 }
 
-ovn::Texture* EventResourceStore::acquire(const TextureQuestion& question) {
+ovn::Texture* EventResourceStore::acquire(const TextureQuestion& question, bool* used) {
+  if (used) *used = false;
   Entry* entry = textureEntry(question);
   if (!entry || entry->holder->isLoading()) return nullptr;
   ++entry->useCount;
+  if (used) *used = true;
   entry->keepCount = entry->keepReset;
   return static_cast<TextureResource*>(entry->holder)->getTexture();
 }
@@ -358,12 +360,12 @@ void EventResourceStore::releaseUse(Entry* entry) {
 }
 
 ovn::Texture* EventResourceStore::acquireTexture(std::int32_t chara, std::int32_t type) {
-  return acquire(TextureQuestion{messageKey(chara, type)});
+  return acquire(TextureQuestion{messageKey(chara, type)}, nullptr);
 }
 
 ovn::Texture* EventResourceStore::acquireTexture(std::int32_t chara, std::uint32_t body, std::int32_t type,
-                                                 std::int32_t variantIndex, std::int32_t selector) {
-  return acquire(TextureQuestion{fullKey(chara, body, type, variantIndex, selector)});
+                                                 std::int32_t variantIndex, std::int32_t selector, bool* used) {
+  return acquire(TextureQuestion{fullKey(chara, body, type, variantIndex, selector)}, used);
 }
 
 void EventResourceStore::releaseTexture(std::int32_t chara, std::int32_t type) {
@@ -375,12 +377,15 @@ void EventResourceStore::releaseTexture(std::int32_t chara, std::uint32_t body, 
   releaseUse(textureEntry(TextureQuestion{fullKey(chara, body, type, variantIndex, selector)}));
 }
 
-ovn::D2aTask* EventResourceStore::acquirePortrait(std::int32_t chara, std::uint32_t body, std::int32_t variant) {
+ovn::D2aTask* EventResourceStore::acquirePortrait(std::int32_t chara, std::uint32_t body, std::int32_t variant,
+                                                  bool* used) {
+  if (used) *used = false;
   char name[kPortraitNameCapacity];
   portraitName(chara, body, name);
   Entry* entry = findEntry(ovn::crc32String(name), variant, false);
   if (!entry || entry->holder->kind() != EventResource::kD2a || entry->holder->isLoading()) return nullptr;
   ++entry->useCount;
+  if (used) *used = true;
   entry->keepCount = entry->keepReset;
   return static_cast<D2aResource*>(entry->holder)->getD2aTask();
 }

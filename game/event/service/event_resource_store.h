@@ -91,16 +91,18 @@ public:
 
   // ---- Uses ----
   // A loaded resource (null while loading, for a failed one and for a key
-  // nothing matches); counted as a use unless null while loading.
+  // nothing matches); counted as a use unless null while loading. used, when
+  // given, tells whether this call counted one (a failed resource's null
+  // does), so that the caller gives back exactly what it took.
   // The message form: body 0, kind 4, selector 0, no variant.
   ovn::Texture* acquireTexture(std::int32_t chara, std::int32_t type);
   // The full form (kind 1).
   ovn::Texture* acquireTexture(std::int32_t chara, std::uint32_t body, std::int32_t type, std::int32_t variantIndex,
-                               std::int32_t selector);
+                               std::int32_t selector, bool* used = nullptr);
   void releaseTexture(std::int32_t chara, std::int32_t type);
   void releaseTexture(std::int32_t chara, std::uint32_t body, std::int32_t type, std::int32_t variantIndex,
                       std::int32_t selector);
-  ovn::D2aTask* acquirePortrait(std::int32_t chara, std::uint32_t body, std::int32_t variant);
+  ovn::D2aTask* acquirePortrait(std::int32_t chara, std::uint32_t body, std::int32_t variant, bool* used = nullptr);
   void releasePortrait(std::int32_t chara, std::uint32_t body, std::int32_t variant);
   // The database lists a face (kind 1) of the character, body and type.
   bool hasTypeTextures(std::int32_t chara, std::uint32_t body, std::int32_t type) const;
@@ -120,7 +122,7 @@ private:
   void dropReference(std::uint32_t nameId, std::int32_t variant, bool anyVariant);
   // The entry of the texture key, when its holder is a texture.
   Entry* textureEntry(const TextureQuestion& question);
-  ovn::Texture* acquire(const TextureQuestion& question);
+  ovn::Texture* acquire(const TextureQuestion& question, bool* used);
   void releaseUse(Entry* entry);
   void addTextures(const ovn::SimpleVector<ovn::SimpleString>& names, std::int32_t chara, bool add);
 

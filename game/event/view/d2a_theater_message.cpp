@@ -646,6 +646,9 @@ bool D2aTheaterMessage::isMasterActPlaying() const {
 }
 
 void D2aTheaterMessage::resetMaster() {
+  // The master's layout goes back to its owner with this call: the portrait
+  // no longer points at it.
+  masterPortrait_ = D2aTheaterPortrait();
   masterSlot_.charaId = -1;
   masterSlot_.actSection = ovn::SimpleString();
   masterSlot_.actKind = -1;

@@ -233,6 +233,7 @@ public:
   void masterFadeOut();
   bool isMasterActPlaying() const;
   bool isMasterPortraitHidden() const { return !masterPortrait_.isDisplayed(); }
+  // The master slot emptied and the master portrait let go of its layout.
   void resetMaster();
 
   const TheaterSpeakerSlot& slot(std::int32_t index) const { return slots_[index]; }

@@ -61,7 +61,7 @@ TEST_F(TheaterEventDataTest, SampleTablesAndLookups) {
   EXPECT_EQ(combo.firstId, 1);
   EXPECT_EQ(combo.secondId, 2);
   EXPECT_STREQ(data_.findAnimation(61).sectionName.c_str(), "right_to_center");
-  EXPECT_STREQ(data_.findAnimation(1).d2aLinkName.c_str(), "chara");
+  EXPECT_STREQ(data_.findAnimation(1).d2aLinkName.c_str(), "theater_p_act_in_00");
   EXPECT_EQ(data_.findAnimation(60).animationType, kTheaterAnimMove);
   EXPECT_EQ(data_.findAnimation(5).animationType, kTheaterAnimUnknown);
   EXPECT_TRUE(data_.findAnimation(5).sectionName.empty());
