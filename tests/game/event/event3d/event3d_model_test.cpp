@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/task_base.h"
+#include "engine/core/name_id.h"
 #include "game/event/event3d/event3d_actor_factory.h"
 #include "game/event/event3d/event3d_cut.h"
 #include "game/event/event3d/event3d_model.h"
