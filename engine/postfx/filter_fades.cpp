@@ -65,6 +65,9 @@ void updateRadialBlur(RenderConfig& c, float dt) {
   const float stopMin = readSetting(c.radialBlurStopMinTime);
   if (stopMag > 0.0f && elapsed <= stopMag) {
     writeSetting(c.radialBlurPower, elapsed / stopMag * maxPower);
+  } else if (!(stopMag > 0.0f) && elapsed < startMin) {
+    // A rise of no length is over at once: full power until the fall.
+    writeSetting(c.radialBlurPower, maxPower);
   } else if (elapsed >= startMin) {
     // Equal start and stop times leave no span to fall over: at once to 0.
     const float span = stopMin - startMin;

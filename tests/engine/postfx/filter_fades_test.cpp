@@ -77,13 +77,14 @@ TEST_F(FilterFadesTest, TheRadialBlurRisesHoldsFallsAndSwitchesItselfOff) {
   EXPECT_EQ(readSetting(c.radialBlurPower), 0.0f);
   EXPECT_EQ(readSetting(c.radialBlurElapsed), 0.0f);
 
-  // No ramp-up time and equal fall times: no division by zero, off at the end.
+  // No ramp-up time: full power at once. Equal fall times: no division by
+  // zero, 0 at once, off at the end.
   writeSetting(c.radialBlurEnable, true);
   writeSetting(c.radialBlurStopMagTime, 0.0f);
   writeSetting(c.radialBlurStartMinTime, 0.25f);
   writeSetting(c.radialBlurStopMinTime, 0.25f);
   update(0.0f);
-  EXPECT_EQ(readSetting(c.radialBlurPower), 0.0f);
+  EXPECT_EQ(readSetting(c.radialBlurPower), 1.0f);
   update(0.25f);
   EXPECT_EQ(readSetting(c.radialBlurPower), 0.0f);
   update(0.125f);
