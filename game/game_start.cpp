@@ -94,6 +94,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/actor/event3d_game_services.h"
 #include "game/event/actor/event_actor_factory.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
 #include "game/event/service/event_delay_update_task.h"
@@ -1290,8 +1291,9 @@ void startTextDatabase() {
     return items ? items->getNameTextId(item) : 0;
   };
   ovn::TextDatabaseSystem::installGameQueries(queries);
-  // The message view's advance request is not installed: no request.
+  // The wait mark turns its page when the stage-direction text does.
   ovn::TextTagGameQueries tagQueries;
+  tagQueries.advanceRequest = &vask::Event2DTogaki::isPageAdvanced;
   tagQueries.playerNames = [](ovn::SimpleStringWide& given, ovn::SimpleStringWide& family) {
     const vask::GameTask* game = vask::GameTask::getInstance();
     if (!game) return false;

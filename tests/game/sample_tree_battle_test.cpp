@@ -68,6 +68,8 @@
 #include "game/event/subtask/event_system.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
+#include "game/event/view/d2a_togaki_message.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/event_sequence.h"
@@ -1262,6 +1264,22 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   ASSERT_TRUE(theaterScene->theaterData().isReady());
   EXPECT_EQ(theaterScene->theaterData().positions().count(), std::size(sample::kHeroes));
   EXPECT_EQ(theaterScene->theaterData().findPosition(sample::kHeroes[0].chara).speakerId, sample::kHeroes[0].chara);
+  // And the stage-direction pair: both windows under the event manager over
+  // the tree's window, text, bubble and cursor layouts, each with its
+  // controller started on it.
+  for (std::int32_t slot = 0; slot < Event2DTogaki::kSlotCount; ++slot) {
+    D2aTogakiMessage* narration = D2aTogakiMessage::getInstance(slot);
+    ASSERT_NE(narration, nullptr) << slot;
+    EXPECT_EQ(narration->parent(), EventManager::getInstance());
+    ASSERT_TRUE(runUntil(boot, [narration] { return narration->hasFlags(ovn::TaskBase::kFlagActive); }, 300));
+    EXPECT_NE(narration->textMessage(), nullptr);
+    EXPECT_NE(narration->cursorState().task(), nullptr);
+    EXPECT_NE(narration->bubbleState().task(), nullptr);
+    const Event2DTogaki* controller = Event2DTogaki::getInstance(slot);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->window(), narration);
+    EXPECT_EQ(controller->state(), EventSubTask::kStateStarted);
+  }
   struct OpeningLine : Event2DMessageBase {
     OpeningLine() : Event2DMessageBase(nullptr) { startNow(); }
     std::int32_t kind() const override { return 1; }

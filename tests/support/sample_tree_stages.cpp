@@ -434,6 +434,11 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
+  // The two stage-direction windows of the same manager, with their parts.
+  for (ovn::test::TheaterLayoutFile& layout : ovn::test::togakiLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
+  }
   // The events' skip and fast-forward prompt, which the event manager makes
   // at its start, and its two prompts.
   add(files, layouts + "com_l_skip_00.d2b", writeSkipPromptLayout(), SampleUse::kNamed);

@@ -33,7 +33,9 @@ std::vector<std::uint8_t> writeTextDatabase(const std::vector<TextDbEntry>& entr
     table.fill(20);  // values 20 to 39
     table.u16(static_cast<std::uint16_t>(s.entry->charaId));
     for (int i = 0; i < 6; ++i) table.u16(0xFFFF);  // slot characters and values
-    table.fill(10);
+    table.u16(0);
+    table.u16(s.entry->displayMode);
+    table.fill(6);
     keys.text(s.entry->key, true);
     voices.text(s.entry->voice, true);
     for (char16_t c : s.entry->text) texts.u16(c);

@@ -14,6 +14,8 @@ struct TextDbEntry {
   std::u16string text = u"text";
   std::int16_t charaId = -1;  // the line's character (entry byte 40)
   std::string voice = {};
+  // The line's window mode (entry byte 56).
+  std::uint16_t displayMode = 0;
   // Stored instead of the key's name id when not 0 (a key id whose string
   // hashes otherwise).
   std::uint32_t keyIdOverride = 0;

@@ -51,7 +51,8 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
                                                reference(3, "event_p_baloon_00"), reference(4, "event_p_baloon_00")}));
   parent = "event_g_talk_00.d2b";
   add("event_p_msg_words_00", layoutOf(kInLoopOut, {d2bKeyed(1, 1, "m_text_00_mtag", 0, 0, 600, 80, 60)}));
-  add("event_p_cursor_00", layoutOf(kInLoopOut, {d2bKeyed(2, 1, "t_cursor_00", 0, 0, 16, 16, 60)}));
+  add("event_p_cursor_00",
+      layoutOf(kInLoopOut, {d2bKeyed(2, 1, "t_cursor_00", 0, 0, 16, 16, 60), d2bKeyed(2, 2, "n_all", 0, 0, 1, 1, 60)}));
   add("event_p_baloon_00", layoutOf(kInLoopOut, {d2bKeyed(2, 1, "t_baloon_00", 0, 0, 16, 16, 60)}));
   parent.clear();
   add("event_p_bg_msg_00", layoutOf(kInLoopOut, {d2bKeyed(2, 1, "t_bg_msg_00", 0, 0, 1280, 200, 60)}));
@@ -72,6 +73,31 @@ std::vector<TheaterLayoutFile> theaterLayoutFiles() {
   add("theater_p_act_out_00", layoutOf({{"out", 0, 10}}, {actAnim(0, 0, 255, 0)}));
   add("theater_p_act_fadein_00", layoutOf({{"fade_in", 0, 10}}, {actAnim(0, 0, 0, 255)}));
   add("theater_p_act_fadeout_00", layoutOf({{"fade_out", 0, 10}}, {actAnim(0, 0, 255, 0)}));
+  return files;
+}
+
+std::vector<TheaterLayoutFile> togakiLayoutFiles() {
+  std::vector<TheaterLayoutFile> files;
+  const char* const textParts[2] = {"event_p_novel_msg_white_00", "event_p_novel_msg_black_00"};
+  for (int slot = 0; slot < 2; ++slot) {
+    const std::string window = std::string("event_l_novel_msgwindow_0") + static_cast<char>('0' + slot);
+    files.push_back({window + ".d2b",
+                     writeD2b(layoutOf(kInLoopOut, {d2bKeyed(2, 1, "t_base_middle", kTogakiBaseX, kTogakiBaseY, 1200, 200, 60),
+                                                    reference(2, "event_p_novel_buble_00"), reference(3, textParts[slot])})),
+                     ""});
+    // One bubble part serves both windows.
+    if (slot == 0) {
+      files.push_back({"event_p_novel_buble_00.d2b",
+                       writeD2b(layoutOf({{"loop", 0, 10}}, {d2bKeyed(2, 1, "t_buble_00", 0, 0, 32, 32, 60)})),
+                       window + ".d2b"});
+    }
+    D2bObject text =
+        d2bKeyed(1, 1, "m_text_00_mtag", kTogakiTextX, kTogakiTextY, kTogakiTextSize, kTogakiTextHeight, 60);
+    text.window[0] = kTogakiBoxWidth;
+    text.window[1] = kTogakiBoxHeight;
+    text.lineSpace = kTogakiLineSpace;
+    files.push_back({std::string(textParts[slot]) + ".d2b", writeD2b(layoutOf(kInLoopOut, {text})), window + ".d2b"});
+  }
   return files;
 }
 

@@ -33,7 +33,7 @@ inline constexpr float kTheaterActY = -6.0f;
 
 // Window: "in" 0-10, "loop" 10-20, "out" 20-30, references
 // "event_p_msg_words_00" (the message "m_text_00_mtag"), "event_p_cursor_00"
-// and twice "event_p_baloon_00", each part "in" 0-10, "loop" 10-20,
+// (the nodes "t_cursor_00" and "n_all") and twice "event_p_baloon_00", each part "in" 0-10, "loop" 10-20,
 // "out" 20-30. Name plate: the part "event_p_chname_00" (the message
 // "m_text_00_mtag_anim") with "in" 0-10, "loop" 10-20, "out" 20-30,
 // "change" 30-40. Acts: "theater_p_act_in_00", "theater_p_act_out_00"
@@ -41,5 +41,29 @@ inline constexpr float kTheaterActY = -6.0f;
 // alpha 0 to 255) and "theater_p_act_fadeout_00" ("fade_out" 0-10, alpha
 // 255 to 0).
 std::vector<TheaterLayoutFile> theaterLayoutFiles();
+
+// The stage-direction text's message "m_text_00_mtag": at (x, y), glyphs
+// of size x height (a Latin character advances size / 2), in a box of the
+// width and height with the line space; the window's "t_base_middle"
+// stands at (base x, base y).
+inline constexpr float kTogakiTextX = 100.0f;
+inline constexpr float kTogakiTextY = 60.0f;
+inline constexpr float kTogakiTextSize = 20.0f;
+inline constexpr float kTogakiTextHeight = 16.0f;
+inline constexpr float kTogakiBoxWidth = 600.0f;
+inline constexpr float kTogakiBoxHeight = 120.0f;
+inline constexpr float kTogakiLineSpace = 4.0f;
+inline constexpr float kTogakiBaseX = 40.0f;
+inline constexpr float kTogakiBaseY = 20.0f;
+
+// The stage-direction windows "event_l_novel_msgwindow_00.d2b" and
+// "event_l_novel_msgwindow_01.d2b" ("in" 0-10, "loop" 10-20, "out" 20-30,
+// the node "t_base_middle"), each with the bubble part
+// "event_p_novel_buble_00" ("loop" 0-10) and its text part
+// "event_p_novel_msg_white_00" or "event_p_novel_msg_black_00" ("in",
+// "loop", "out" as the window) holding the message; the cursor
+// "event_p_cursor_00.d2b" of the talk window (its node "n_all") is the
+// stage direction's cursor too.
+std::vector<TheaterLayoutFile> togakiLayoutFiles();
 
 }  // namespace ovn::test

@@ -26,8 +26,10 @@
 #include "game/event/subtask/event_system.h"
 #include "game/event/subtask/event_sub_task.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
+#include "game/event/view/d2a_togaki_message.h"
 #include "game/net/net_task.h"
 #include "game/sound/sound_stream.h"
 #include "game/event/runtime/event_encounter_manager.h"
@@ -297,6 +299,11 @@ void EventManager::setTask(std::uint32_t flags) {
     listSubTask(Event2DAdventure::setTask(D2aTheaterMessage::createInstance(this)));
     D2aTheaterFrameManager::createInstance(this);
   }
+  if (flags & 0x4) {
+    for (std::int32_t slot = 0; slot < Event2DTogaki::kSlotCount; ++slot) {
+      listSubTask(Event2DTogaki::createInstance(D2aTogakiMessage::createInstance(this, slot), slot));
+    }
+  }
   if (flags & 0x10) listSubTask(EventEffect::setTask());
   if (flags & 0x20) listSubTask(EventEnemy::setTask());
   if (flags & 0x100) listSubTask(EventSystem::setTask());
@@ -323,6 +330,7 @@ void EventManager::clearTasks() {
   EventRenderMaterial::destroyInstance();
   EventTransition::destroyInstance();
   Event2DAdventure::destroyInstance();
+  for (std::int32_t slot = 0; slot < Event2DTogaki::kSlotCount; ++slot) Event2DTogaki::destroyInstance(slot);
   subTasks_.clear();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();
   if (inputManager_) inputManager_->reset();

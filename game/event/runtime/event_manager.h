@@ -146,7 +146,9 @@ public:
   // Creates the sub-tasks of the bits of flags (0x10 EventEffect, 0x20
   // EventEnemy, 0x100 EventSystem, 0x200 EventUI, 0x400 EventRenderPostFx,
   // 0x800 EventRenderMaterial, 0x1000 EventTransition) and, for the theater family (0x1), the theater's
-  // screen frame as a child task (once, kept until the manager ends); lists
+  // screen frame as a child task (once, kept until the manager ends); for
+  // the stage-direction family (0x4) the two stage-direction windows as
+  // child tasks and their controllers, slots 0 and 1; lists
   // each sub-task once: a sub-task already listed is not
   // appended again (it would be stepped twice a frame).
   void setTask(std::uint32_t flags);

@@ -80,8 +80,9 @@ TEST(EventSubTaskTest, TheManagerListsEachSubTaskOnceAndWaitsForItsStart) {
   setEventSubTaskServices(&services);
   manager->prepareStage({}, {}, 0);
   manager->setTask(0x200);  // already listed by the preparation
-  // The six stage sub-tasks, the UI and the theater scene.
-  EXPECT_EQ(manager->subTaskCount(), 8u);
+  // The six stage sub-tasks, the UI, the theater scene and the two
+  // stage-direction slots.
+  EXPECT_EQ(manager->subTaskCount(), 10u);
   EXPECT_FALSE(manager->isStageReady());  // the list loader has not run
   // The enemy sub-task waits for a running enemy manager, the render ones
   // for the render settings.
