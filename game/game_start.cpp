@@ -634,6 +634,9 @@ const vask::EventSubTaskServices kEventSubTaskServices = [] {
     player->setControllable(enable);
     return true;
   };
+  services.resetActorsForStage = [] {
+    if (vask::ActorManager* actors = vask::ActorManager::getInstance()) actors->resetForStage();
+  };
   services.isSpecialCharaAlive = [](std::int32_t charaId) {
     const vask::TerritoryManager* territory = vask::TerritoryManager::instance();
     return territory && territory->hasCharacter(charaId, true);

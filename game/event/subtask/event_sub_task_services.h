@@ -49,6 +49,8 @@ struct EventSubTaskServices {
   // ---- The actor manager ----
   void (*moveActor)(std::uint32_t nameId, const Vector4& to, float speed, std::int32_t a, std::int32_t b) = nullptr;
   void (*removeActor)(std::uint32_t nameId) = nullptr;
+  // The actor manager's reset of its per-stage state (a stage is cleared).
+  void (*resetActorsForStage)() = nullptr;
   // The player's actor's control switch; false without a player actor.
   bool (*setPlayerControl)(bool enable, std::int32_t value) = nullptr;
   // ---- The territory manager ----
