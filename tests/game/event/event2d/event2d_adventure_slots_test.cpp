@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/script/script_system.h"
 #include "engine/core/error_message.h"
