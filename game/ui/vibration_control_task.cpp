@@ -1,5 +1,8 @@
 #include "game/ui/vibration_control_task.h"
 
+#include "engine/app/cpad.h"
+#include "engine/input/controller.h"
+
 namespace vask {
 namespace {
 
@@ -29,6 +32,30 @@ std::uint32_t VibrationControlTask::requestedRow(std::int32_t slot) const {
 
 void VibrationControlTask::stopAll() {
   for (std::uint32_t& row : rows_) row = 0;
+  const ovn::CPAD* pad = ovn::CPAD::getInstance();
+  if (pad && pad->isKeyboardActive()) return;
+  ovn::Controller* controller = ovn::Controller::getInstance();
+  for (std::int32_t slot = 0; slot < kPadSlots; ++slot) {
+    motors_[slot][0] = motors_[slot][1] = 0;
+    if (controller) controller->vibrate(slot, 0, 0);
+  }
+}
+
+void VibrationControlTask::setVibration(std::int32_t slot, std::int32_t first, std::int32_t second, bool force) {
+  if (slot < 0 || slot >= kPadSlots || !(enabled_ || force)) return;
+  const ovn::CPAD* pad = ovn::CPAD::getInstance();
+  if (pad && pad->isKeyboardActive()) return;
+  // The motors take the low byte of each power.
+  motors_[slot][0] = static_cast<std::uint8_t>(first & 0xFF);
+  motors_[slot][1] = static_cast<std::uint8_t>(second & 0xFF);
+  if (ovn::Controller* controller = ovn::Controller::getInstance()) {
+    controller->vibrate(slot, motors_[slot][0], motors_[slot][1]);
+  }
+}
+
+std::uint8_t VibrationControlTask::motorPower(std::int32_t slot, std::int32_t motor) const {
+  if (slot < 0 || slot >= kPadSlots || motor < 0 || motor > 1) return 0;
+  return motors_[slot][motor];
 }
 
 }  // namespace vask

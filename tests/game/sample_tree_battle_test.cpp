@@ -20,6 +20,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/script_system.h"
+#include "engine/input/controller.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/effect/effect_manager.h"
@@ -52,6 +53,7 @@
 #include "game/event/actor/event3d_actor_hero.h"
 #include "game/event/event3d/event3d_act_effect.h"
 #include "game/event/event3d/event3d_actor_factory.h"
+#include "game/event/event3d/event3d_actor_shibl.h"
 #include "game/event/event3d/event3d_cut.h"
 #include "game/event/event3d/event3d_loader.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -130,8 +132,13 @@
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
 #include "game/stage/area/area_resource.h"
+#include "game/stage/area/map_parts_model.h"
+#include "game/stage/area/map_task.h"
 #include "game/stage/step_echo.h"
+#include "game/resource/ibl_data_loader.h"
+#include "game/resource/sh_light_data.h"
 #include "game/ui/hud_utility.h"
+#include "game/ui/vibration_control_task.h"
 #include "game/ui/mdl_enemy_hp.h"
 #include "platform/store/remote_storage.h"
 #include "platform/clock/clock.h"
@@ -1906,6 +1913,77 @@ TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
   events3d->stopAll(true);
   runUntil(boot, [] { return false; }, 2);
   EXPECT_FALSE(aura->playing);
+  events3d->releaseLoader("en_ch004_01.event");
+  runUntil(boot, [] { return false; }, 8);
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+// The sample scene's own lighting, map and pad on the first stage: its
+// preparation loads the light set, the IBL pair and the bridge map without a
+// load error; as it plays, the lights are on and the bridge shows, the pad's
+// strong motor fades from full power, and all of it goes back when the
+// scene ends.
+TEST_F(FirstPlayBattle, TheSampleSceneBringsItsLightsMapAndPadVibration) {
+  const std::string play3d = EventInvoker::kPlay3dEventName;
+  const std::string source = "function " + play3d + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
+                             "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
+                             "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\nend\n";
+  const std::string chunk = ovn::test::compileLuaChunk(source, ("=" + play3d).c_str());
+  ASSERT_FALSE(chunk.empty());
+  ASSERT_TRUE(tree_.writeFile("resource/target/win/script/" + play3d + ".luac", chunk));
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  Hero* hero = standingHero(boot);
+  ASSERT_NE(hero, nullptr);
+  Event3dManager* events3d = Event3dManager::getInstance();
+  ASSERT_NE(events3d, nullptr);
+  const auto mainActor = static_cast<std::int32_t>(hero->getNameHash());
+  Event3dLoaderRefCounter* loader =
+      events3d->loadEventForced("en_ch004_01.event", Event3dTask::kKindAbsolute, mainActor);
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(runUntil(boot, [&] { return events3d->prepare("en_ch004_01", mainActor); }, 600));
+  Event3dTask* scene = loader->getTask();
+  ASSERT_NE(scene, nullptr);
+  Event3dActorSHIBL* lights = nullptr;
+  for (std::uint32_t i = 0; i < scene->getActorFactory()->count(); ++i)
+    if (auto* l = dynamic_cast<Event3dActorSHIBL*>(scene->getActorFactory()->at(i))) lights = l;
+  ASSERT_TRUE(lights && lights->shLight() && lights->ibl());
+  EXPECT_TRUE(lights->ibl()->isReady());
+  EXPECT_STREQ(lights->file(2).c_str(), "ibl_ev_ch004_spe.mds");
+  AreaLoader* areas = AreaLoader::instance();
+  ASSERT_NE(areas, nullptr);
+  // The scene's own map, under the scene's key of its name.
+  AreaResourceMap* bridge =
+      areas->findExtraMapResource(scene->makeResourceKey("ev_ch004_bridge.map").c_str());
+  ASSERT_TRUE(bridge && bridge->mapTask());
+  ASSERT_TRUE(runUntil(boot, [&] { return bridge->mapTask()->isActive(); }, 300));
+  auto* bridgeModel = static_cast<MapPartsModel*>(bridge->mapTask()->modelAt(0));
+  ASSERT_NE(bridgeModel, nullptr);
+  EXPECT_FALSE(bridgeModel->visible_);
+
+  message::appendData ask;
+  for (std::int32_t v : {0, 4, 0, static_cast<std::int32_t>(loader->fileNameId())}) ask.pushInt(v);
+  ask.intsB.push(0);
+  message::sendMessage({32, EventManager::kCodePlay3dEvent, 0}, message::ROUTE_LOCAL, false, ask);
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->isPlaying() && scene->getCurrentFrame() >= 5.0f; }, 600));
+  EXPECT_TRUE(lights->shLight()->isEnabled());
+  EXPECT_TRUE(lights->ibl()->isActive());
+  EXPECT_TRUE(bridgeModel->visible_);
+  VibrationControlTask* vibration = VibrationControlTask::getInstance();
+  ASSERT_NE(vibration, nullptr);
+  const auto pad = static_cast<std::int32_t>(ovn::Controller::getInstance()->getCurrentPad());
+  const float frame = scene->getCurrentFrame();
+  // Within a frame or two of the power the ramp reached at the scene's frame.
+  EXPECT_NEAR(vibration->motorPower(pad, 0), 255.0f * (1.0f - frame / 30.0f), 20.0f);
+  ASSERT_TRUE(runUntil(boot, [&] { return scene->isWaiting(); }, 120));
+  EXPECT_EQ(vibration->motorPower(pad, 0), 0);
+
+  events3d->stopAll(true);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_FALSE(bridgeModel->visible_);
+  EXPECT_FALSE(lights->shLight()->isEnabled());
   events3d->releaseLoader("en_ch004_01.event");
   runUntil(boot, [] { return false; }, 8);
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

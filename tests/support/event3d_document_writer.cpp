@@ -270,7 +270,29 @@ std::string event3dSampleDocument() {
     Event3dXmlSequence player;
     player.attributes = {{"name", "Player"}, {"id", "0"}, {"index", "2"}};
     player.sections.push_back({{{"name", "player"}}, {}});
-    cut.sequences = {camera, model, player};
+    // The scene's own light set and IBL pair, with the stage light synced
+    // for the whole cut.
+    Event3dXmlSequence lights;
+    lights.attributes = {{"name", "SH_IBL"},
+                         {"file", "ev_ch004.shlt"},
+                         {"file2", "ibl_ev_ch004_spe.dds"},
+                         {"file3", "ibl_ev_ch004_irr.dds"},
+                         {"index", "3"}};
+    lights.sections.push_back({{{"name", "light"}}, {action("action.lightSyncMode", 0.0f, 90.0f, "<param value=\"0\"/>")}});
+    // The scene's bridge map shows for the cut, and the cut slows to half
+    // speed from frame 75 to 85.
+    Event3dXmlSequence global;
+    global.attributes = {{"name", "PlaySpeed"}, {"index", "4"}};
+    global.sections.push_back({{{"name", "global"}},
+                               {action("action.showMap", 0.0f, 90.0f, "<filename value=\"ev_ch004_bridge\"/>"),
+                                action("action.playSpeed", 75.0f, 85.0f, "<speed value=\"0.5\"/>")}});
+    // The pad's strong motor fades out over the first second.
+    Event3dXmlSequence pad;
+    pad.attributes = {{"name", "Controller"}, {"index", "5"}};
+    pad.sections.push_back(
+        {{{"name", "pad"}},
+         {action("action.vibration", 0.0f, 30.0f, "<start power=\"1\"/><end power=\"0\"/><id value=\"0\"/>")}});
+    cut.sequences = {camera, model, player, lights, global, pad};
     if (c == 0) cut.markers.push_back({{"name", "Result"}, {"timeStart", "45.00"}, {"enable", "true"}, {"type", "1"}});
     document.cuts.push_back(cut);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/chr_writer.h"
 #include "tests/support/coloured_mesh_writer.h"
 #include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
@@ -16,6 +17,7 @@
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_effect_writer.h"
 #include "tests/support/scene_stream_writer.h"
+#include "tests/support/sh_light_image_writer.h"
 #include "tests/support/skeleton_file_writer.h"
 
 namespace ovn::test::detail {
@@ -44,6 +46,26 @@ std::string specialAttackScene() {
   cut.sequences.push_back(camera);
   document.cuts.push_back(cut);
   return event3dDocument(document);
+}
+
+// A light set of one block: a 3D grid of 2 x 1 x 2 cells of warm probes
+// around its placement.
+std::vector<std::uint8_t> sceneLightSet() {
+  SHProbeBlockSpec grid;
+  grid.kind = 2;
+  grid.extents[0] = grid.extents[2] = 8.0f;
+  grid.extents[1] = 4.0f;
+  grid.cells[0] = grid.cells[2] = 2;
+  grid.cells[1] = 1;
+  for (std::uint64_t k = 0; k < shProbeCount(grid); ++k) {
+    const std::vector<float> probe = shConstantProbe(0.9f, 0.7f, 0.5f);
+    grid.probes.insert(grid.probes.end(), probe.begin(), probe.end());
+  }
+  SHVolumeSpec volume;
+  volume.extents[0] = volume.extents[2] = 8.0f;
+  volume.extents[1] = 4.0f;
+  volume.blocks.push_back(grid);
+  return writeSHLightImage({volume});
 }
 
 }  // namespace
@@ -109,6 +131,16 @@ void addSceneFiles(SampleFiles& files) {
       chainModelPack(onePrimitiveScene("chr_004"), {"Reference", "Hips", "Head"}, 0.5f), SampleUse::kNamed);
   add(files, "resource/target/win/motion/chr_004_walk.mtb", standingMotion(90), SampleUse::kNamed);
   add(files, "resource/common/efp/ef_ev_ch004_aura.efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
+  // The scene's light set, its IBL pair (named as textures of another
+  // extension) and the map it shows, a dropped item's model.
+  add(files, "resource/common/shdata/ev_ch004.shlt", sceneLightSet(), SampleUse::kNamed);
+  for (const char* ibl : {"ibl_ev_ch004_spe", "ibl_ev_ch004_irr"}) {
+    add(files, std::string("resource/target/win/mdltex/") + ibl + ".mds", makeDds2D(8, 8, 1, 28).bytes(),
+        SampleUse::kNamed);
+  }
+  add(files, "resource/common/map/ev_ch004_bridge.map",
+      textBytes(writeTabLines({{"; the scene's bridge"}, {"MODEL", "gim_drop_01.mdl"}, {"POSITION", "0", "0", "2"}})),
+      SampleUse::kNamed);
   // The masters' 3D events, which a stage with a master loads ahead.
   for (const char* master : {"de_ch301.event", "de_ch302.event"}) {
     add(files, std::string("resource/common/event/") + master, textBytes(event3dSampleDocument()), SampleUse::kNamed);

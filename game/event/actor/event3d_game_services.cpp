@@ -7,6 +7,7 @@
 #include "game/event/actor/event3d_actor_hero.h"
 #include "game/event/actor/event_actor_simple_model.h"
 #include "game/event/event3d/event3d_services.h"
+#include "game/stage/area/area_loader.h"
 
 namespace vask {
 
@@ -67,6 +68,18 @@ const Event3dServices& event3dGameServices() {
       }
     };
     s.hasSpecialSkillControl = [] { return SpecialSkillControl::getInstance() != nullptr; };
+    // The scenes' own maps are the area loader's extra resources, shown and
+    // hidden by the map messages of their key.
+    s.addMapResource = [](const char* file, const char* key, const ovn::math::Matrix4& placement) {
+      AreaLoader* loader = AreaLoader::instance();
+      if (!loader) return false;
+      loader->addMapResource(file, key, placement);
+      return true;
+    };
+    s.isAreaLoaderBusy = [] {
+      const AreaLoader* loader = AreaLoader::instance();
+      return loader && loader->isAnyExtraResourceLoading();
+    };
     return s;
   }();
   return services;

@@ -212,15 +212,20 @@ void placeAtNode(AnimatedModel* model, const char* node, ovn::math::Vector4& pos
 
 std::int32_t Event3dActor::playEffectAtNode(const char* effect, const char* node, const Vector4& position,
                                             const Vector4& rotation, float /*firstFrame*/, bool /*oneShot*/) {
-  EffectPool::Found found;
-  if (!findPoolEffect(effect, found)) return -1;
   Vector4 at = position;
   Vector4 turn = rotation;
   placeAtNode(getModel(), node, at, turn);
-  const float atValues[4] = {at.x, at.y, at.z, at.w};
-  const float turnValues[4] = {turn.x, turn.y, turn.z, turn.w};
+  return playPoolEffect(effect, at, turn, 1.0f);
+}
+
+std::int32_t Event3dActor::playPoolEffect(const char* effect, const Vector4& position, const Vector4& rotation,
+                                          float scale) {
+  EffectPool::Found found;
+  if (!findPoolEffect(effect, found)) return -1;
+  const float atValues[4] = {position.x, position.y, position.z, position.w};
+  const float turnValues[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
   return found.container->playWithOffset(static_cast<std::uint32_t>(found.index), this, nullptr, atValues,
-                                         turnValues, 1.0f, 0, EffectFileContainer::kPlaySound, 1.0f, -1, -1);
+                                         turnValues, scale, 0, EffectFileContainer::kPlaySound, 1.0f, -1, -1);
 }
 
 void Event3dActor::moveEffectToNode(std::int32_t id, const char* node, const Vector4& position,

@@ -277,6 +277,11 @@ public:
   static constexpr std::int32_t kAllEffects = -2;
 
 protected:
+  // The pool's effect of name (extension dropped) for this actor at
+  // position and rotation, of scale; the effect id, -1 without the effect
+  // pool or the effect.
+  std::int32_t playPoolEffect(const char* effect, const Vector4& position, const Vector4& rotation, float scale);
+
   std::int32_t sequenceState_ = -1;
   std::int32_t kind_ = kKindOther;
   bool begun_ = false;

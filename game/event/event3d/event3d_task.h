@@ -145,6 +145,8 @@ public:
   bool getMainActorPose(ovn::math::Vector4& position, ovn::math::Vector4& rotation) const;
   std::int32_t getMainActorCharaId() const;
   const SceneEffectParam& getSceneEffectBase() const;
+  // The scene-effect look the play found as it started.
+  const SceneEffectParam& getSavedSceneEffect() const { return savedSceneEffect_; }
   void addCameraFile(const char* name);
   const ovn::SimpleVector<ovn::SimpleString>& getCameraFiles() const { return cameraFiles_; }
   float totalLength() const;
