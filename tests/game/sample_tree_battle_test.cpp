@@ -20,7 +20,9 @@
 #include "engine/app/message/message_system.h"
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/script_system.h"
+#include "engine/core/relaxed_access.h"
 #include "engine/input/controller.h"
+#include "engine/render/config/render_config.h"
 #include "engine/core/name_id.h"
 #include "engine/core/simple_string_wide.h"
 #include "engine/effect/effect_manager.h"
@@ -134,6 +136,7 @@
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_parts_model.h"
 #include "game/stage/area/map_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/stage/step_echo.h"
 #include "game/resource/ibl_data_loader.h"
 #include "game/resource/sh_light_data.h"
@@ -1919,12 +1922,13 @@ TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
-// The sample scene's own lighting, map and pad on the first stage: its
-// preparation loads the light set, the IBL pair and the bridge map without a
-// load error; as it plays, the lights are on and the bridge shows, the pad's
-// strong motor fades from full power, and all of it goes back when the
-// scene ends.
-TEST_F(FirstPlayBattle, TheSampleSceneBringsItsLightsMapAndPadVibration) {
+// The sample scene's own lighting, map, screen colours and pad on the
+// first stage: its preparation loads the light set, the IBL pair and the
+// bridge map without a load error; as it plays, the lights are on, the
+// bridge shows, the stage light and the haze blend, the colours shift for
+// the first second and the pad's strong motor fades from full power; all
+// of it goes back when the scene ends.
+TEST_F(FirstPlayBattle, TheSampleSceneBringsItsLightsMapScreenColoursAndPadVibration) {
   const std::string play3d = EventInvoker::kPlay3dEventName;
   const std::string source = "function " + play3d + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                              "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
@@ -1963,11 +1967,21 @@ TEST_F(FirstPlayBattle, TheSampleSceneBringsItsLightsMapAndPadVibration) {
   ASSERT_NE(bridgeModel, nullptr);
   EXPECT_FALSE(bridgeModel->visible_);
 
+  ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
+  SceneEffectArea* look = SceneEffectArea::getInstance();
+  ASSERT_TRUE(config && look);
+  const bool hazeBefore = ovn::readSetting(config->hazeEnable);
+
   message::appendData ask;
   for (std::int32_t v : {0, 4, 0, static_cast<std::int32_t>(loader->fileNameId())}) ask.pushInt(v);
   ask.intsB.push(0);
   message::sendMessage({32, EventManager::kCodePlay3dEvent, 0}, message::ROUTE_LOCAL, false, ask);
   ASSERT_TRUE(runUntil(boot, [&] { return scene->isPlaying() && scene->getCurrentFrame() >= 5.0f; }, 600));
+  const float at = scene->getCurrentFrame();
+  EXPECT_TRUE(ovn::readSetting(config->hazeEnable));
+  EXPECT_NEAR(ovn::readSetting(config->hazeWeight), 0.05f + 0.05f * at / 90.0f, 0.002f);
+  EXPECT_TRUE(ovn::readSetting(config->colorShiftEnable));
+  EXPECT_NEAR(look->overrides_.shLightPower, 1.2f + 0.3f * at / 90.0f, 0.02f);
   EXPECT_TRUE(lights->shLight()->isEnabled());
   EXPECT_TRUE(lights->ibl()->isActive());
   EXPECT_TRUE(bridgeModel->visible_);
@@ -1979,11 +1993,13 @@ TEST_F(FirstPlayBattle, TheSampleSceneBringsItsLightsMapAndPadVibration) {
   EXPECT_NEAR(vibration->motorPower(pad, 0), 255.0f * (1.0f - frame / 30.0f), 20.0f);
   ASSERT_TRUE(runUntil(boot, [&] { return scene->isWaiting(); }, 120));
   EXPECT_EQ(vibration->motorPower(pad, 0), 0);
+  EXPECT_FALSE(ovn::readSetting(config->colorShiftEnable));
 
   events3d->stopAll(true);
   runUntil(boot, [] { return false; }, 2);
   EXPECT_FALSE(bridgeModel->visible_);
   EXPECT_FALSE(lights->shLight()->isEnabled());
+  EXPECT_EQ(ovn::readSetting(config->hazeEnable), hazeBefore);
   events3d->releaseLoader("en_ch004_01.event");
   runUntil(boot, [] { return false; }, 8);
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});

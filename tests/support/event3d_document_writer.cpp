@@ -264,6 +264,7 @@ std::string event3dSampleDocument() {
         action("action.motion", 0.0f, 90.0f, "<file value=\"chr_004_walk\"/><blend value=\"1\"/>"),
         action("action.effect", 0.0f, 90.0f, "<file value=\"ef_ev_ch004_aura.efp\"/>"),
         action("action.visible", 60.0f, 70.0f, ""),
+        action("action.modelMaterialGlowColor", 0.0f, 30.0f, "<start value=\"0.6,1,0.8,0.4\"/><end value=\"0,1,0.8,0.4\"/>"),
     };
     model.sections.push_back(modelSection);
     // The scene's main actor, placed at the scene's position.
@@ -286,6 +287,18 @@ std::string event3dSampleDocument() {
     global.sections.push_back({{{"name", "global"}},
                                {action("action.showMap", 0.0f, 90.0f, "<filename value=\"ev_ch004_bridge\"/>"),
                                 action("action.playSpeed", 75.0f, 85.0f, "<speed value=\"0.5\"/>")}});
+    // The stage light warms and turns from the camera's view to straight
+    // down over the cut, under a haze; the colours shift over the first
+    // second, and the cut ends in a white flash and an inverted picture.
+    global.sections.push_back(
+        {{{"name", "screen"}},
+         {action("action.light", 0.0f, 90.0f,
+                 "<start value=\"1.2,1,0.9,0.7\"/><end value=\"1.5,1,0.8,0.6\"/>"
+                 "<ex dirTypeStart=\"3\" dirTypeEnd=\"0\" dirEnd=\"0,-1,0\"/>"),
+          action("action.haze", 0.0f, 90.0f, "<start value=\"0.05\"/><end value=\"0.1\"/>"),
+          action("action.colorShift", 0.0f, 30.0f, "<start value=\"0.004\"/><end value=\"0\"/>"),
+          action("action.flash", 80.0f, 86.0f, "<start value=\"0,1,0,1,1,1\"/>"),
+          action("action.negaposi", 86.0f, 90.0f, "<start value=\"1\"/><end value=\"0\"/>")}});
     // The pad's strong motor fades out over the first second.
     Event3dXmlSequence pad;
     pad.attributes = {{"name", "Controller"}, {"index", "5"}};

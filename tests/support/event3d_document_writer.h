@@ -73,13 +73,17 @@ std::vector<Event3dXmlAction> event3dHostileActorActions();
 // ("chr_004.mdl": walks from the scene's position to 9 along z over the
 // cut, turns to 90 degrees over 30 frames, grows to 2 between frames 10 and
 // 20 and back, plays "chr_004_walk.mtb" and the effect "ef_ev_ch004_aura",
-// hides from frame 60 to 70), a main actor's ("Player") sequence, the
-// scene's light set "ev_ch004.shlt" with the IBL pair
-// "ibl_ev_ch004_spe.dds" and "ibl_ev_ch004_irr.dds" (the stage light synced
-// over the cut), a global sequence that shows the map "ev_ch004_bridge.map"
-// over the cut and plays frames 75 to 85 at half speed, and a pad whose
-// motor 0 falls from full power to 0 over frames 0 to 30; the first cut
-// has a wait marker at frame 45.
+// hides from frame 60 to 70, glows fading out over frames 0 to 30), a main
+// actor's ("Player") sequence, the scene's light set "ev_ch004.shlt" with
+// the IBL pair "ibl_ev_ch004_spe.dds" and "ibl_ev_ch004_irr.dds" (the stage
+// light synced over the cut), a global sequence that shows the map
+// "ev_ch004_bridge.map" over the cut, plays frames 75 to 85 at half speed,
+// blends the stage light's power (1.2 to 1.5) and colour and turns it from
+// the camera's view to straight down, hazes the screen (0.05 to 0.1),
+// shifts its colours over frames 0 to 30, flashes it white over frames 80
+// to 86 and inverts it from 86, and a pad whose motor 0 falls from full
+// power to 0 over frames 0 to 30; the first cut has a wait marker at frame
+// 45.
 std::string event3dSampleDocument();
 
 }  // namespace ovn::test

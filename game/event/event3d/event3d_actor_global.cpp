@@ -38,7 +38,10 @@ void Event3dGlobal::setEffectPaused(std::int32_t id, bool paused) {
 void Event3dGlobal::setNegaPosi(float amount) {
   ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
   if (!config) return;
-  savedNegaPosi_ = ovn::readSetting(config->negaPosiWeight);
+  // The action hands its amount every frame: only the amount found before
+  // the first of them is put back.
+  if (!negaPosiSet_) savedNegaPosi_ = ovn::readSetting(config->negaPosiWeight);
+  negaPosiSet_ = true;
   ovn::writeSetting(config->negaPosiWeight, amount);
   ovn::writeSetting(config->negaPosiEnable, true);
 }
@@ -48,6 +51,7 @@ void Event3dGlobal::restoreNegaPosi() {
   if (!config) return;
   ovn::writeSetting(config->negaPosiWeight, savedNegaPosi_);
   ovn::writeSetting(config->negaPosiEnable, false);
+  negaPosiSet_ = false;
 }
 
 // ---- Event3dActorController ----

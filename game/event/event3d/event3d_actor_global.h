@@ -34,9 +34,10 @@ public:
   std::int32_t playEffect(const char* effect, const Vector4& position, const Vector4& rotation, float scale,
                           bool oneShot, float firstFrame) override;
   void setEffectPaused(std::int32_t id, bool paused) override;
-  // Keeps the render settings' amount, sets amount and switches the effect
-  // on; restoreNegaPosi puts the kept amount back and switches it off.
-  // Nothing without the render settings.
+  // Sets amount and switches the effect on, keeping the render settings'
+  // amount found by the first call since the last restore; restoreNegaPosi
+  // puts that amount back and switches the effect off. Nothing without the
+  // render settings.
   void setNegaPosi(float amount) override;
   void restoreNegaPosi() override;
 
@@ -45,6 +46,7 @@ public:
 
 private:
   float savedNegaPosi_ = 0.0f;
+  bool negaPosiSet_ = false;
   Vector4 placementPosition_{};
   Vector4 placementRotation_{};
 };

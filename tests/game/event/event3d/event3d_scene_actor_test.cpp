@@ -91,6 +91,8 @@ TEST(Event3dGlobal, KeepsItsPlacementAndSwitchesTheNegativePositiveEffect) {
   ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
   ASSERT_NE(config, nullptr);
   ovn::writeSetting(config->negaPosiWeight, 0.25f);
+  // Handed every frame: the amount before the first is the one put back.
+  global.setNegaPosi(0.5f);
   global.setNegaPosi(0.8f);
   EXPECT_FLOAT_EQ(ovn::readSetting(config->negaPosiWeight), 0.8f);
   EXPECT_TRUE(ovn::readSetting(config->negaPosiEnable));
