@@ -1,9 +1,12 @@
 // The theater scene's speaker slots over the event resource store: lines
 // that place characters with their animations, the commands that bring
 // them in and out, face changes and overrides, the extra master, and the
-// store's portraits and textures given back exactly once on every path.
+// store's portraits and textures given back exactly once on every path;
+// then the slots' looks: group speakers, black-outs, eyes and mouths, and
+// whether the voice is heard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -22,6 +25,9 @@
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_theater_message.h"
+#include "game/sound/sound_analyzer.h"
+#include "game/sound/sound_manager.h"
+#include "platform/audio/audio.h"
 #include "platform/file/file.h"
 #include "tests/game/event/event_files_fixture.h"
 #include "tests/support/dds_writer.h"
@@ -380,6 +386,118 @@ TEST_F(Event2DAdventureSlotsTest, ACancelledLineAndAMissingPortraitGiveBackWhatW
   Event2DAdventure::destroyInstance();
   scene_ = nullptr;
   EXPECT_EQ(usesHeld(), 0);
+}
+
+TEST_F(Event2DAdventureSlotsTest, AGroupSpeakerLightsItsShownMembersAndDimsTheOthersWithTheirTints) {
+  // 900 is the group of 1 and 2.
+  ASSERT_EQ(play(Line{.speaker = 900, .charas = {1, 3, 2}, .anims = {kIn, kIn, kIn}, .speakerPos = 1}),
+            Event2DMessageBase::kFinished);
+  EXPECT_EQ(scene_->slotDepth(0), 8900.0f);
+  EXPECT_EQ(scene_->slotDepth(1), 9310.0f);
+  EXPECT_EQ(scene_->slotDepth(2), 8900.0f);
+  EXPECT_EQ(redOf(scene_->slot(0).portrait), 255.0f);
+  EXPECT_EQ(redOf(scene_->slot(1).portrait), 96.0f);
+  EXPECT_EQ(redOf(scene_->slot(2).portrait), 255.0f);
+}
+
+TEST_F(Event2DAdventureSlotsTest, ABlackOutStartsWhenItsCharacterIsPlacedStaysBlackAndAFadeBackEndsItself) {
+  scene_->setBlackout(2, true, 2.0f);
+  ASSERT_EQ(play(Line{.speaker = 1, .charas = {1, -1, -1}, .anims = {kIn, -1, -1}, .speakerPos = 0}),
+            Event2DMessageBase::kFinished);
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_EQ(scene_->blackoutCount(), 1u);  // 2 is not placed: nothing runs
+  ASSERT_EQ(play(Line{.speaker = 1, .charas = {-1, -1, 2}, .anims = {-1, -1, kIn}, .speakerPos = 0}),
+            Event2DMessageBase::kFinished);
+  ovn::D2aTask* portrait = scene_->slot(2).portrait;
+  ASSERT_NE(portrait, nullptr);
+  step();
+  const float early = redOf(portrait);
+  EXPECT_LT(early, 128.0f);  // from the default grey towards black
+  EXPECT_GT(early, 0.0f);
+  for (int i = 0; i < 60; ++i) step();
+  EXPECT_EQ(redOf(portrait), 0.0f);
+  EXPECT_EQ(scene_->blackoutCount(), 1u);  // black stays
+  // A second command replaces the first and waits for the next placement.
+  scene_->setBlackout(2, false, 0.5f);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_EQ(redOf(portrait), 0.0f);
+  ASSERT_EQ(play(Line{.speaker = 2, .charas = {-1, -1, 2}, .speakerPos = 2}), Event2DMessageBase::kFinished);
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_EQ(redOf(portrait), 255.0f);  // back to the speaker's colour
+  EXPECT_EQ(scene_->blackoutCount(), 0u);
+  scene_->setBlackout(1, true, 1.0f);
+  scene_->removeBlackout(1);
+  EXPECT_EQ(scene_->blackoutCount(), 0u);
+}
+
+TEST_F(Event2DAdventureSlotsTest, SpeakersBlinkListenersOnlyFinishABlinkAndAFaceOf1000RestsWithItsMouthOpen) {
+  // The timings of the absent database are all 0: a due eye steps every
+  // frame.
+  show(Line{.speaker = 1, .charas = {1, -1, 2}, .anims = {kIn, -1, kIn}, .speakerPos = 0});
+  const SpeakerSlot& speaker = scene_->slot(0);
+  const SpeakerSlot& listener = scene_->slot(2);
+  std::vector<std::int32_t> phases;
+  for (int i = 0; i < 4; ++i) {
+    step();
+    phases.push_back(speaker.faceTimer.eyePhase());
+  }
+  EXPECT_NE(std::count(phases.begin(), phases.end(), 0), 4);
+  EXPECT_EQ(listener.faceTimer.eyePhase(), 0);
+  EXPECT_EQ(listener.faceTimer.lipPhase(), 0);  // no voice: the mouth rests
+  EXPECT_EQ(speaker.faceTimer.lipPhase(), 0);
+  // The speaker changes mid-blink: the old one closes its blink and keeps
+  // its eyes open.
+  while (speaker.faceTimer.eyePhase() == 0) step();
+  eventFastForwardFlag = 1;
+  for (int i = 0; i < 100 && scene_->getRequestStatus(&requester_) == Event2DMessageBase::kInProgress; ++i) step();
+  show(Line{.speaker = 2, .charas = {-1, -1, -1}, .speakerPos = 2});
+  for (int i = 0; i < 4; ++i) step();
+  for (int i = 0; i < 6; ++i) {
+    step();
+    EXPECT_EQ(speaker.faceTimer.eyePhase(), 0);
+  }
+  // A face of 1000 or more rests with the mouth at frame 2: a listener's
+  // mouth goes there and stays.
+  scene_->faceChangeArmed_ = true;
+  scene_->changeFaceNow(1, 1000);
+  EXPECT_EQ(speaker.face, 1000);
+  for (int i = 0; i < 8; ++i) step();
+  EXPECT_EQ(speaker.faceTimer.lipPhase(), 2);
+  EXPECT_EQ(speaker.faceTimer.lipFrame(), 2);
+}
+
+TEST_F(Event2DAdventureSlotsTest, TheVoiceIsHeardAboveMinus50DbOrAlwaysWithAVoiceVolumeAtItsLowest) {
+  platform::audio::reset();
+  SoundManager* sound = SoundManager::createInstance(&root_);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(SoundAnalyzer::getInstance(), nullptr);
+  EXPECT_FALSE(scene_->computeLipAudible());  // no line's voice asked for yet
+  show(Line{.speaker = 1, .charas = {1, -1, -1}, .anims = {kIn, -1, -1}, .speakerPos = 0});
+  EXPECT_TRUE(SoundAnalyzer::getInstance()->enabled_.load());  // the line's metering
+  step();  // the voice is asked for
+  auto mix = [](float amplitude) {
+    static float samples[8][64];
+    float* buffers[8];
+    for (std::int32_t c = 0; c < 8; ++c) {
+      for (float& s : samples[c]) s = amplitude;
+      buffers[c] = samples[c];
+    }
+    return platform::audio::mixBus(0, 7, 8, 64, buffers);
+  };
+  // Full volumes take 2 x 4 x 2.5 dB off the level.
+  EXPECT_FALSE(scene_->computeLipAudible());
+  ASSERT_TRUE(mix(0.1f));  // -20 dB, heard as -40 dB
+  EXPECT_TRUE(scene_->computeLipAudible());
+  ASSERT_TRUE(mix(0.01f));  // -40 dB, heard as -60 dB
+  EXPECT_FALSE(scene_->computeLipAudible());
+  sound->setCategoryVolume(2, 0.01f);  // the voice volume at its lowest
+  EXPECT_TRUE(scene_->computeLipAudible());
+  sound->setCategoryVolume(2, 0.3f);  // quieter: the level counts 8 dB more
+  ASSERT_TRUE(mix(0.025f));          // -32 dB: -32 - 10 + 8
+  EXPECT_TRUE(scene_->computeLipAudible());
+  scene_->abort();
+  root_.destroyChildren();
+  platform::audio::reset();
 }
 
 }  // namespace
