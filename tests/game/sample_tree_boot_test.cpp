@@ -504,7 +504,8 @@ TEST_F(SampleTreeBoot, TheTextStepLoadsTheTextFilesAndAStartUpDialogReadsBack) {
   ASSERT_NE(texts, nullptr);
   EXPECT_TRUE(texts->isLoaded());
   EXPECT_EQ(texts->fileCount(), 1u);
-  EXPECT_EQ(texts->getEntryCount(), std::size(sample::kStartupTexts) + std::size(sample::kStageSelectTexts));
+  EXPECT_EQ(texts->getEntryCount(), std::size(sample::kStartupTexts) + std::size(sample::kStageSelectTexts) +
+                                        std::size(sample::kPrologueLines));
   EXPECT_EQ(texts->ngWordCount(), std::size(sample::kNgWords));
   EXPECT_EQ(texts->tagConversionCount(), std::size(sample::kTagConversions));
   for (std::span<const sample::StartupText> list : {std::span<const sample::StartupText>(sample::kStartupTexts),

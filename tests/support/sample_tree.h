@@ -221,6 +221,26 @@ inline constexpr const char* kRuleStage = "arena_ring";
 inline constexpr const char* kBasecampScene = "camp_main";
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
+// The prologue's theater lines (the text database's entries): the first
+// hero speaks from the left with its smile (face 1) as the second comes in
+// on the right, both with the theater tables' IN (animation 1), the window
+// kept open; then the second answers from the right and the window closes.
+// The heroes' smiles have their eye and mouth pictures in the tree.
+struct TheaterLine {
+  const char* key;
+  const char16_t* text;
+  std::int16_t speaker;
+  std::int16_t charas[3];
+  std::int16_t anims[3];
+  std::int16_t face;
+  std::int16_t windowMode;
+  std::int16_t speakerSlot;
+};
+inline constexpr TheaterLine kPrologueLines[] = {
+    {"EV_PROLOGUE_TALK_000", u"The meadow is quiet today.", 1, {1, -1, 2}, {1, -1, 1}, 1, 0, 0},
+    {"EV_PROLOGUE_TALK_001", u"Too quiet.", 2, {-1, -1, -1}, {-1, -1, -1}, 1, 1, 2},
+};
+inline constexpr const char* kTheaterFace = "face_smile";
 // The meadow's (kStages[0]) own event list, "st201_events.luac", declares
 // these events (seamless, without commands) and maps the alias to the
 // first; its battle loads them before it starts.

@@ -177,7 +177,7 @@ std::string eventPictureScript() {
     const std::string code = hero.code;
     characters.push_back({hero.chara,
                           {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_body")},
-                          {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_face_smile"),
+                          {vask::test::eventPicture(hero.costumeId, 1, "ev2d_" + code + "_" + sample::kTheaterFace),
                            vask::test::eventPicture(hero.costumeId, 2, "ev2d_" + code + "_face_angry")}});
   }
   return "-- Event pictures of the sample characters.\n" + vask::test::eventTextureScript(characters);
@@ -192,6 +192,17 @@ void addTextFiles(SampleFiles& files) {
   std::vector<TextDbEntry> texts;
   for (const sample::StartupText& t : sample::kStartupTexts) texts.push_back({.key = t.key, .text = t.stored, .charaId = t.chara});
   for (const sample::StartupText& t : sample::kStageSelectTexts) texts.push_back({.key = t.key, .text = t.stored});
+  for (const sample::TheaterLine& l : sample::kPrologueLines) {
+    TextDbEntry entry{.key = l.key, .text = l.text, .charaId = l.speaker};
+    for (int i = 0; i < 3; ++i) {
+      entry.slotCharas[i] = l.charas[i];
+      entry.slotValues[i] = l.anims[i];
+    }
+    entry.face = l.face;
+    entry.displayMode = static_cast<std::uint16_t>(l.windowMode);
+    entry.speakerSlot = l.speakerSlot;
+    texts.push_back(entry);
+  }
   const std::string folder = "resource/common/database/text/jp/";
   add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
   std::string words = "[";
@@ -261,7 +272,16 @@ void addSystemFiles(SampleFiles& files) {
   const std::string chunk = compileLuaChunk(kCommonScript, "=common");
   add(files, "resource/target/win/script/common.luac", std::vector<std::uint8_t>(chunk.begin(), chunk.end()));
   add(files, "resource/common/database/motion/motiondb.json", textBytes(motionListText()));
-  add(files, "resource/common/database/texture/TEXTURE_DATABASE.lua", textBytes(eventPictureScript()));
+  const std::string pictures = "resource/common/database/texture/TEXTURE_DATABASE.lua";
+  add(files, pictures, textBytes(eventPictureScript()));
+  // The first two heroes' smiles with their eyes and mouths, which the
+  // theater scene's portraits show.
+  for (const sample::Hero& hero : {sample::kHeroes[0], sample::kHeroes[1]}) {
+    for (const char* part : {"", "_eye_open", "_eye_half", "_eye_close", "_lip_open", "_lip_half", "_lip_close"}) {
+      add(files, texture + "ev2d_" + hero.code + "_" + sample::kTheaterFace + part + ".dds",
+          solid(4, 0xC0).bytes(), SampleUse::kNamed, pictures);
+    }
+  }
 }
 
 }  // namespace ovn::test::detail

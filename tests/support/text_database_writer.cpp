@@ -32,10 +32,12 @@ std::vector<std::uint8_t> writeTextDatabase(const std::vector<TextDbEntry>& entr
     table.u32(s.keyId);
     table.fill(20);  // values 20 to 39
     table.u16(static_cast<std::uint16_t>(s.entry->charaId));
-    for (int i = 0; i < 6; ++i) table.u16(0xFFFF);  // slot characters and values
-    table.u16(0);
+    for (const std::int16_t chara : s.entry->slotCharas) table.u16(static_cast<std::uint16_t>(chara));
+    for (const std::int16_t value : s.entry->slotValues) table.u16(static_cast<std::uint16_t>(value));
+    table.u16(static_cast<std::uint16_t>(s.entry->face));
     table.u16(s.entry->displayMode);
-    table.fill(6);
+    table.u16(static_cast<std::uint16_t>(s.entry->speakerSlot));
+    table.fill(4);
     keys.text(s.entry->key, true);
     voices.text(s.entry->voice, true);
     for (char16_t c : s.entry->text) texts.u16(c);

@@ -1,0 +1,183 @@
+// The theater scene in the game booted over the sample tree: in the event
+// mode of the story's opening scene the prologue's lines of the tree's text
+// database place the heroes in their speaker slots with the portraits and
+// smiles the event resource store loads from the tree, light the speaker
+// and dim the listener, and the event mode's end gives everything back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/message/sequence_controller.h"
+#include "engine/core/name_id.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/actor/actor_manager.h"
+#include "game/event/event2d/event2d_adventure.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/service/event_resource_store.h"
+#include "game/event/view/d2a_theater_message.h"
+#include "game/flow/event_sequence.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/title_task.h"
+#include "platform/clock/clock.h"
+#include "platform/input/virtual_board.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/lua_chunk_writer.h"
+#include "tests/support/sample_tree.h"
+
+namespace vask::test {
+namespace {
+
+namespace sample = ovn::test::sample;
+constexpr std::uint8_t kEnterKey = 0x1C;
+
+class SampleTreeTheater : public SampleTreeTest {
+protected:
+  static bool runUntil(SampleBoot& boot, const std::function<bool()>& done, std::int32_t limit) {
+    for (std::int32_t i = 0; i < limit && !done(); ++i) {
+      platform::clock::advanceNs(1000000000 / 30);
+      boot.runFrames(1);
+    }
+    return done();
+  }
+  static std::int32_t usesHeld(const EventResourceStore& store) {
+    std::int32_t uses = 0;
+    for (std::uint32_t i = 0; i < store.count(); ++i) uses += store.entry(i).useCount;
+    return uses;
+  }
+  static float redOf(ovn::D2aTask* portrait) {
+    const ovn::D2aCommon* body = portrait ? portrait->data().findObject("n_body") : nullptr;
+    return body ? body->varColor.channels[1].evaluate(0.0f) : -1.0f;
+  }
+};
+
+TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightTheSpeaker) {
+  // The prologue's event, its one command given four seconds of window:
+  // room for the lines inside its event mode.
+  const std::string prologue = sample::kStoryEvents[0];
+  const std::string main = prologue + "_main";
+  const std::string source = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
+                             "function " + main + "()\n"
+                             "  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
+                             "  EventCommandBase_SetCommonParameter(0, 0.0, 4.0)\n"
+                             "  common_attachPosition(4, '', '', '', false)\n"
+                             "  common_setCommandHoldFlag()\n"
+                             "end\n";
+  const std::string chunk = ovn::test::compileLuaChunk(source, ("=" + main).c_str());
+  ASSERT_FALSE(chunk.empty());
+  ASSERT_TRUE(tree_.writeFile("resource/target/win/script/" + main + ".luac", chunk));
+
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
+      },
+      3000));
+  EventSequenceParam scene;
+  scene.stageName.assignCStr(sample::kOpeningStage.id);
+  scene.setName.assignCStr(prologue.c_str());
+  scene.eventId = static_cast<std::int32_t>(ovn::crc32String(prologue.c_str()));
+  scene.flag = true;  // viewed only: the record stays as it is
+  controller->nextInfo().setSingle(scene);
+  controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  ovn::SequenceController::start();
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const EventInvoker* invoker = EventInvoker::getInstance();
+        const Event2DAdventure* theater = Event2DAdventure::getInstance();
+        return invoker && invoker->eventMode() == 2 && theater && theater->state() == EventSubTask::kStateStarted;
+      },
+      3000))
+      << "the prologue's event mode never ran its theater scene";
+
+  // The heroes wear their costumes (their event flags), and the lines'
+  // portraits and smiles are loaded, as the theater command's preparation
+  // asks the event resource store.
+  EventManager* events = EventManager::getInstance();
+  EventResourceStore* store = EventResourceStore::getInstance();
+  ASSERT_NE(store, nullptr);
+  const sample::Hero heroes[] = {sample::kHeroes[0], sample::kHeroes[1]};
+  for (const sample::Hero& hero : heroes) {
+    const std::uint32_t costume = ovn::crc32String(hero.costumeId);
+    events->setEventFlag(hero.chara, static_cast<std::int32_t>(costume));
+    store->addCharaPortrait(hero.chara, costume, 0);
+    store->addCharaTypeTextures(hero.chara, costume, 1, 1);
+  }
+  ASSERT_TRUE(runUntil(boot, [store] { return !store->isAnyLoading(); }, 300));
+
+  Event2DAdventure* theater = Event2DAdventure::getInstance();
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  ASSERT_NE(texts, nullptr);
+  MessageRequester requester;
+  auto request = [&](const sample::TheaterLine& line) {
+    MessageRequest r;
+    r.priority = 0;
+    r.requester = &requester;
+    EXPECT_TRUE(texts->getTextRecord(r.text, ovn::crc32String(line.key))) << line.key;
+    return theater->requestMessage(r);
+  };
+  ASSERT_TRUE(request(sample::kPrologueLines[0]));
+  ASSERT_TRUE(runUntil(boot, [theater] { return theater->lineStep() == 3; }, 120)) << "the first line never showed";
+  // The first hero on the left, lit in front with its smile; the second on
+  // the right, dimmed and behind.
+  const SpeakerSlot& left = theater->slot(0);
+  const SpeakerSlot& right = theater->slot(2);
+  EXPECT_EQ(left.charaId, sample::kHeroes[0].chara);
+  EXPECT_EQ(right.charaId, sample::kHeroes[1].chara);
+  ASSERT_NE(left.portrait, nullptr);
+  ASSERT_NE(right.portrait, nullptr);
+  EXPECT_EQ(left.face, 1);
+  EXPECT_NE(left.faceTimer.eyePicture(0), nullptr);
+  EXPECT_EQ(left.depth, 8900.0f);
+  EXPECT_EQ(right.depth, 9330.0f);
+  EXPECT_EQ(redOf(left.portrait), 255.0f);
+  EXPECT_EQ(redOf(right.portrait), 128.0f);
+  const D2aTheaterMessage* talk = D2aTheaterMessage::getInstance();
+  ASSERT_NE(talk, nullptr);
+  ASSERT_NE(talk->findPortrait(sample::kHeroes[0].chara, 0), nullptr);
+  EXPECT_NE(talk->findPortrait(sample::kHeroes[0].chara, 0)->faceLayout(), nullptr);
+  EXPECT_TRUE(talk->shown_);
+  EXPECT_GT(usesHeld(*store), 0);
+
+  // The decide key ends the line; the second hero answers and is lit.
+  auto advance = [&boot] {
+    platform::input::board::setKey(kEnterKey, true);
+    runUntil(boot, [] { return false; }, 1);
+    platform::input::board::setKey(kEnterKey, false);
+    runUntil(boot, [] { return false; }, 1);
+  };
+  for (int i = 0; i < 10 && theater->getRequestStatus(&requester) == Event2DMessageBase::kInProgress; ++i) advance();
+  ASSERT_EQ(theater->getRequestStatus(&requester), Event2DMessageBase::kFinished);
+  ASSERT_TRUE(request(sample::kPrologueLines[1]));
+  ASSERT_TRUE(runUntil(boot, [theater] { return theater->lineStep() == 3; }, 120)) << "the second line never showed";
+  EXPECT_EQ(right.depth, 8900.0f);
+  EXPECT_EQ(left.depth, 8910.0f);
+  EXPECT_EQ(redOf(right.portrait), 255.0f);
+  EXPECT_EQ(redOf(left.portrait), 128.0f);
+
+  // The event mode's end (its 100005) clears the slots: every portrait and
+  // face the scene took is given back.
+  ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
+  EXPECT_EQ(usesHeld(*store), 0);
+  for (const sample::Hero& hero : heroes) {
+    const std::uint32_t costume = ovn::crc32String(hero.costumeId);
+    store->releaseCharaPortrait(hero.chara, costume, 0);
+    store->releaseCharaTypeTextures(hero.chara, costume, 1, 1);
+  }
+  EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  TitleTask::resetFirstTitle();
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
