@@ -54,6 +54,10 @@
 #include "game/event/actor/event3d_actor_camera.h"
 #include "game/event/actor/event3d_actor_hero.h"
 #include "game/event/event3d/event3d_act_effect.h"
+#include "game/event/event3d/event3d_act_sa_file.h"
+#include "game/event/event3d/event3d_actor_d2a.h"
+#include "game/event/event3d/event3d_actor_sound.h"
+#include "game/event/view/d2a_encounter_telop.h"
 #include "game/event/event3d/event3d_actor_factory.h"
 #include "game/event/event3d/event3d_actor_shibl.h"
 #include "game/event/event3d/event3d_cut.h"
@@ -133,6 +137,7 @@
 #include "game/stage/game_task.h"
 #include "game/sound/bgm.h"
 #include "game/stage/pause_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "game/stage/area/area_resource.h"
 #include "game/stage/area/map_parts_model.h"
 #include "game/stage/area/map_task.h"
@@ -1796,8 +1801,9 @@ TEST_F(SampleTreeBattle, TheMastersPanelFollowsTheHeroAndADefeatRunsTheGameOverS
 // event manager for the player's hero and prepared: the loader reads the
 // document and makes its actors with the game's kinds, the "Player"
 // sequence binds the hero (the scene's main actor), the "Model" sequence
-// loads the tree's model of the scene; the hero stays as it was until the
-// scene plays, and its loader goes again.
+// loads the tree's model of the scene, the scene-effect file action reads
+// its ".sa" set and the caption its layout; the hero stays as it was until
+// the scene plays, and its loader goes again.
 TEST_F(FirstPlayBattle, TheSampleSceneBindsTheHeroAndLoadsItsModel) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -1825,6 +1831,21 @@ TEST_F(FirstPlayBattle, TheSampleSceneBindsTheHeroAndLoadsItsModel) {
     if (auto* c = dynamic_cast<Event3dActorCamera*>(actor)) camera = c;
   }
   ASSERT_TRUE(player && model && camera);
+  const Event3dActSaFile* look = nullptr;
+  for (const Event3dSequence* sequence : scene->getCut(0)->getSequences())
+    for (const Event3dSection* section : sequence->getSections())
+      for (const Event3dAct* action : section->getActions())
+        if (auto* file = dynamic_cast<const Event3dActSaFile*>(action)) look = file;
+  ASSERT_NE(look, nullptr);
+  EXPECT_STREQ(look->fileName.c_str(), "ev_ch004_01_look.sa");
+  EXPECT_TRUE(look->isFileReady());
+  EXPECT_EQ(look->loadState, Event3dActSaFile::kReady);
+  const Event3dActorEncounterTelop* caption = nullptr;
+  for (std::uint32_t i = 0; i < scene->getActorFactory()->count(); ++i)
+    if (auto* t = dynamic_cast<Event3dActorEncounterTelop*>(scene->getActorFactory()->at(i))) caption = t;
+  ASSERT_TRUE(caption && caption->telop() && caption->telop()->layout());
+  EXPECT_EQ(caption->telop()->loadState(), D2aEncounterTelop::kLoaded);
+  EXPECT_EQ(caption->telop()->layout()->state(), ovn::D2aTask::kStateReady);
   EXPECT_TRUE(player->usesMainActor());
   EXPECT_EQ(player->character(), hero);
   EXPECT_STREQ(model->modelFile().c_str(), "chr_004.mdl");
@@ -1837,6 +1858,7 @@ TEST_F(FirstPlayBattle, TheSampleSceneBindsTheHeroAndLoadsItsModel) {
   events3d->releaseLoader("en_ch004_01.event");
   runUntil(boot, [] { return false; }, 2);
   EXPECT_FALSE(events3d->hasLoader("en_ch004_01.event"));
+  EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
@@ -1903,6 +1925,15 @@ TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
   EXPECT_NEAR(model->getScale().x, 1.0f + (frame - 10.0f) / 10.0f, 0.2f);
   EXPECT_TRUE(model->isVisible());
   EXPECT_GE(model->getModel()->getMotionId(0), 0);  // the walk
+  // The first cut's music on the scene's layer, its bloom and the model's
+  // tint on its way back to white.
+  EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_EVENT_STRATEGY"));
+  EXPECT_EQ(lastBgmRequest().layer, Event3dActorSound::kBgmLayer);
+  EXPECT_NE(SceneEffectArea::getInstance()->overrideFlags_ & SceneEffectArea::kOverrideBloom, 0u);
+  ovn::math::Vector4 tint{};
+  model->getMaterialColor(tint);
+  EXPECT_NEAR(tint.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(tint.y, 0.5f + 0.5f * frame / 30.0f, 0.05f);
 
   ASSERT_TRUE(runUntil(boot, [&] { return scene->isWaiting(); }, 120));
   EXPECT_NEAR(model->getPosition().z, 4.5f, 0.2f);

@@ -245,6 +245,17 @@ std::string event3dSampleDocument() {
     Event3dXmlAction lens = event3dAction("action.cameraparam", 0.0f, 30.0f);
     lens.content = "<start value=\"45\"/><end value=\"60\"/>";
     cameraSection.actions.push_back(lens);
+    if (c == 0) {
+      // The first cut dresses the screen: a bloom and a radial blur, and
+      // the look of its own scene-effect file.
+      Event3dXmlAction bloom = event3dAction("action.postFxBloom", 0.0f, 30.0f);
+      bloom.content = "<start value=\"2,0.5\"/><end value=\"3\"/>";
+      Event3dXmlAction blur = event3dAction("action.postFxRadialBlur", 20.0f, 40.0f);
+      blur.content = "<start value=\"0.8,0.5,0.5,5,15\"/>";
+      Event3dXmlAction look = event3dAction("action.SAfile", 0.0f, 40.0f);
+      look.content = "<param file=\"ev_ch004_01_look\" inLength=\"10\" outLength=\"10\"/>";
+      cameraSection.actions.insert(cameraSection.actions.end(), {bloom, blur, look});
+    }
     camera.sections.push_back(cameraSection);
     Event3dXmlSequence model;
     model.attributes = {{"name", "Model"}, {"target", "chr_004"}, {"file", "chr_004.mdl"}, {"id", "0"}, {"index", "1"}};
@@ -266,6 +277,10 @@ std::string event3dSampleDocument() {
         action("action.visible", 60.0f, 70.0f, ""),
         action("action.modelMaterialGlowColor", 0.0f, 30.0f, "<start value=\"0.6,1,0.8,0.4\"/><end value=\"0,1,0.8,0.4\"/>"),
     };
+    if (c == 0) {
+      modelSection.actions.push_back(action("action.modelMaterialBaseColor", 0.0f, 30.0f,
+                                            "<start value=\"1,0.5,0.5\"/><end value=\"1,1,1\"/>"));
+    }
     model.sections.push_back(modelSection);
     // The scene's main actor, placed at the scene's position.
     Event3dXmlSequence player;
@@ -306,6 +321,20 @@ std::string event3dSampleDocument() {
         {{{"name", "pad"}},
          {action("action.vibration", 0.0f, 30.0f, "<start power=\"1\"/><end power=\"0\"/><id value=\"0\"/>")}});
     cut.sequences = {camera, model, player, lights, global, pad};
+    if (c == 0) {
+      // The scene's music over the first cut, and the caption of the
+      // character it introduces.
+      Event3dXmlSequence sound;
+      sound.attributes = {{"name", "Sound"}, {"index", "6"}};
+      sound.sections.push_back({{{"name", "sound"}},
+                                {action("action.BGM", 0.0f, 90.0f,
+                                        "<file value=\"BGM_EVENT_STRATEGY\"/><fade_in value=\"15\"/>"
+                                        "<fade_out value=\"15\"/>")}});
+      Event3dXmlSequence telop;
+      telop.attributes = {{"name", "UI"}, {"target", "ENCOUNT"}, {"id", "4"}, {"index", "7"}};
+      cut.sequences.push_back(sound);
+      cut.sequences.push_back(telop);
+    }
     if (c == 0) cut.markers.push_back({{"name", "Result"}, {"timeStart", "45.00"}, {"enable", "true"}, {"type", "1"}});
     document.cuts.push_back(cut);
   }

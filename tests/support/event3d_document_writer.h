@@ -83,7 +83,10 @@ std::vector<Event3dXmlAction> event3dHostileActorActions();
 // shifts its colours over frames 0 to 30, flashes it white over frames 80
 // to 86 and inverts it from 86, and a pad whose motor 0 falls from full
 // power to 0 over frames 0 to 30; the first cut has a wait marker at frame
-// 45.
+// 45. The first cut also dresses the scene: a bloom, a radial blur and the
+// look of "ev_ch004_01_look.sa" on the camera's section, the model's
+// material colour, a "Sound" sequence playing "BGM_EVENT_STRATEGY" and the
+// "ENCOUNT" caption of character 4.
 std::string event3dSampleDocument();
 
 }  // namespace ovn::test

@@ -141,6 +141,13 @@ void addSceneFiles(SampleFiles& files) {
   add(files, "resource/common/map/ev_ch004_bridge.map",
       textBytes(writeTabLines({{"; the scene's bridge"}, {"MODEL", "gim_drop_01.mdl"}, {"POSITION", "0", "0", "2"}})),
       SampleUse::kNamed);
+  // The scene's own look and the caption layout of its character, loaded
+  // as it prepares.
+  add(files, sa + "ev_ch004_01_look.sa", textBytes(sceneEffectFile(sceneEffectRecord(seed++))), SampleUse::kNamed,
+      "resource/common/event/en_ch004_01.event");
+  add(files, "resource/common/d2anime/hud_btl_chara_appear_00.d2b",
+      writeD2bTimeline({{"in", 0, 10}, {"in_stay", 10, 20}, {"fix_loop", 20, 50}}), SampleUse::kNamed,
+      "resource/common/event/en_ch004_01.event");
   // The masters' 3D events, which a stage with a master loads ahead.
   for (const char* master : {"de_ch301.event", "de_ch302.event"}) {
     add(files, std::string("resource/common/event/") + master, textBytes(event3dSampleDocument()), SampleUse::kNamed);
