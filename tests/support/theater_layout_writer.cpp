@@ -1,6 +1,7 @@
 #include "tests/support/theater_layout_writer.h"
 
 #include "engine/core/name_id.h"
+#include "platform/file/file.h"
 #include "tests/support/d2b_writer.h"
 
 namespace ovn::test {
@@ -99,6 +100,12 @@ std::vector<TheaterLayoutFile> togakiLayoutFiles() {
     files.push_back({std::string(textParts[slot]) + ".d2b", writeD2b(layoutOf(kInLoopOut, {text})), window + ".d2b"});
   }
   return files;
+}
+
+void addTalkLayoutMemoryFiles() {
+  for (const auto& files : {theaterLayoutFiles(), togakiLayoutFiles()}) {
+    for (const TheaterLayoutFile& f : files) platform::file::addMemoryFile(f.name.c_str(), f.bytes.data(), f.bytes.size());
+  }
 }
 
 }  // namespace ovn::test

@@ -66,4 +66,8 @@ inline constexpr float kTogakiBaseY = 20.0f;
 // stage direction's cursor too.
 std::vector<TheaterLayoutFile> togakiLayoutFiles();
 
+// Every layout of theaterLayoutFiles and togakiLayoutFiles as a memory file
+// of its name (platform/file), where the loader finds it.
+void addTalkLayoutMemoryFiles();
+
 }  // namespace ovn::test

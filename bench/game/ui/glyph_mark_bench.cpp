@@ -7,15 +7,12 @@
 // reports ours / peer (the target is at most 2).
 
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/latin_shaper.h"
 #include "bench/side_by_side.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
@@ -26,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kTexts = 1000;
 constexpr float kSize = 16.0f;
 
@@ -97,41 +93,19 @@ struct Texts {
       help.mark.keyKind = 0;
       texts.push_back(help);
     }
-
-    ready = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, kDejaVu, 0, &face) == 0 &&
-            FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(kSize * 64), 72, 72) == 0;
-    if (!ready) return;
-    hbFont = hb_ft_font_create_referenced(face);
-    buffer = hb_buffer_create();
   }
-  ~Texts() {
-    if (buffer) hb_buffer_destroy(buffer);
-    if (hbFont) hb_font_destroy(hbFont);
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-    ovn::Font::destroy();
-  }
+  ~Texts() { ovn::Font::destroy(); }
 
   // Shapes every line; the advances before the mark's column of its line,
   // in pixels.
   float peerMark(const HelpText& help) {
     float x = 0.0f;
     for (std::size_t l = 0; l < help.lines.size(); ++l) {
-      const std::u16string& line = help.lines[l];
-      hb_buffer_clear_contents(buffer);
-      hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(line.data()), static_cast<int>(line.size()),
-                          0, static_cast<int>(line.size()));
-      hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-      hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
-      hb_buffer_set_language(buffer, hb_language_from_string("en", 2));
-      hb_shape(hbFont, buffer, nullptr, 0);
-      unsigned int count = 0;
-      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-      const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+      const unsigned int count = shaper.shape(help.lines[l]);
       float width = 0.0f;
       for (unsigned int g = 0; g < count; ++g) {
-        const float advance = static_cast<float>(positions[g].x_advance) / 64.0f;
-        if (l == help.markLine && info[g].cluster + 1 < help.markColumn) x += advance;
+        const float advance = shaper.advance(g);
+        if (l == help.markLine && shaper.cluster(g) + 1 < help.markColumn) x += advance;
         width += advance;
       }
       benchmark::DoNotOptimize(width);
@@ -143,16 +117,12 @@ struct Texts {
   ovn::D2aTask layout;
   vask::KeyGlyphEntry entry;
   std::vector<HelpText> texts;
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  hb_font_t* hbFont = nullptr;
-  hb_buffer_t* buffer = nullptr;
-  bool ready = false;
+  ovn::bench::LatinShaper shaper{kSize};
 };
 
 void BM_GlyphMarksBesideHarfBuzz(benchmark::State& state) {
   Texts t;
-  if (!t.ready) {
+  if (!t.shaper.ready()) {
     state.SkipWithError("DejaVu Sans (fonts-dejavu-core) is missing");
     return;
   }

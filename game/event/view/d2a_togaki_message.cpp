@@ -24,16 +24,6 @@ std::uint32_t textObjectId() {
   return id;
 }
 
-// The child loaded by the reference object of that name; else the n-th
-// child loading a file of that name.
-ovn::D2aTask* partNamed(ovn::D2aTask* task, const char* name) {
-  if (!task) return nullptr;
-  if (const ovn::D2aCommon* object = task->data().findObject(name)) {
-    if (ovn::D2aTask* child = task->findChildByObject(object)) return child;
-  }
-  return task->findChild(name, 0);
-}
-
 bool runCarries(const ovn::TextRun& run, const char16_t* name) {
   for (std::uint32_t i = 0; i < run.tagCount && i < ovn::TextRun::kMaxTags; ++i) {
     const ovn::TextTagBase* tag = run.tags[i].tag;
@@ -107,8 +97,8 @@ void D2aTogakiMessage::onLoaded() {
     setD2aTreeObjectsDepth(d2aCursorAnime_, getUiDepth(kUiDepthIndex) - kCursorDepthOffset);
   }
   cursorState_ = D2aObjPlainInLoopOut(d2aCursorAnime_);
-  bubbleState_ = D2aObjSimpleLoop2(partNamed(d2a_window_, kBubblePart));
-  textNode_ = partNamed(d2a_window_, kSlotLayouts[slot_].textPart);
+  bubbleState_ = D2aObjSimpleLoop2(d2a_window_ ? d2a_window_->findChild(kBubblePart, 0) : nullptr);
+  textNode_ = d2a_window_ ? d2a_window_->findChild(kSlotLayouts[slot_].textPart, 0) : nullptr;
   textNodeState_ = D2aObjSimpleInLoopOut2(textNode_);
 
   ovn::D2aMessage* message = textMessage();

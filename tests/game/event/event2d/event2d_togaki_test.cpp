@@ -71,11 +71,7 @@ protected:
         {.key = "NARR_CUT", .text = u"Cut.", .voice = std::string(62, 'V'), .displayMode = 3},
     });
     ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
-    for (const auto& files : {ovn::test::theaterLayoutFiles(), ovn::test::togakiLayoutFiles()}) {
-      for (const ovn::test::TheaterLayoutFile& f : files) {
-        platform::file::addMemoryFile(f.name.c_str(), f.bytes.data(), f.bytes.size());
-      }
-    }
+    ovn::test::addTalkLayoutMemoryFiles();
     // Message speed 3: every page shows at once.
     GameTask* game = GameTask::createInstance(&root_);
     ASSERT_NE(game, nullptr);

@@ -35,11 +35,7 @@ protected:
     ovn::RenderManager::create();
     ovn::Font::create();
     ovn::TextTagHelper::createInstance()->registerSystemSupportTag();
-    for (const auto& files : {ovn::test::theaterLayoutFiles(), ovn::test::togakiLayoutFiles()}) {
-      for (const ovn::test::TheaterLayoutFile& f : files) {
-        platform::file::addMemoryFile(f.name.c_str(), f.bytes.data(), f.bytes.size());
-      }
-    }
+    ovn::test::addTalkLayoutMemoryFiles();
     view_ = D2aTogakiMessage::createInstance(&root_, 0);
     ASSERT_NE(view_, nullptr);
     for (int i = 0; i < 60 && !view_->isActive(); ++i) {
