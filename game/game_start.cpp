@@ -580,6 +580,34 @@ const vask::EventServices kEventServices = [] {
   services.setHelpBarKeyHelp = [](std::uint32_t textId) {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setKeyHelpById(textId);
   };
+  services.saveHelpBarState = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->saveState();
+  };
+  services.restoreHelpBarState = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) {
+      bar->applyPending(vask::D2AScrollInfo::kRestoreKeyHelp | vask::D2AScrollInfo::kRestoreMessage |
+                            vask::D2AScrollInfo::kRestoreCaption,
+                        true);
+    }
+  };
+  services.showHelpBarMenuTexts = [](std::int32_t a, std::int32_t b) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) {
+      const vask::MenuPath path = {a, b, -1, -1};
+      bar->clearMessage();
+      bar->showMessageForPath(path);
+      bar->setKeyHelp(path);
+    }
+  };
+  services.isHelpBarMessagePlaying = [] {
+    const vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance();
+    return bar && bar->isMessagePartPlaying();
+  };
+  services.playHelpBarIn = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->open(false);
+  };
+  services.setHelpBarPartDepth = [](std::int32_t index, float depth) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setPartDepth(index, depth);
+  };
   services.isStageResultActive = [] {
     const vask::StageResult* result = vask::StageResult::getInstance();
     return result && !result->isFinished();

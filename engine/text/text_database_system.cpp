@@ -756,6 +756,17 @@ void removeSpans(SimpleStringWide& text, const char16_t* open, const char16_t* c
 
 }  // namespace
 
+void TextDatabaseSystem::setNameAlias(std::uint32_t index, std::int32_t heroTextValue, std::uint32_t nameKeyId) {
+  if (index < kNameAliasCount) nameAliases_[index] = {heroTextValue, nameKeyId};
+}
+
+std::uint32_t TextDatabaseSystem::findNameAlias(std::int32_t heroTextValue) const {
+  for (const NameAlias& alias : nameAliases_) {
+    if (alias.nameKeyId != 0 && alias.heroTextValue == heroTextValue) return alias.nameKeyId;
+  }
+  return 0;
+}
+
 void TextDatabaseSystem::removeBraces(SimpleStringWide& text) { removeSpans(text, u"{", u"}"); }
 
 void TextDatabaseSystem::removeTags(SimpleStringWide& text) { removeSpans(text, u"<", u">"); }

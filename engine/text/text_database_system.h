@@ -222,6 +222,13 @@ public:
   // emptied either way.
   static bool containsAndClear(SimpleStringWide& text, const char16_t* part);
 
+  // The name alias table: kNameAliasCount entries {hero text value, name
+  // key id}, empty (id 0) until set; an index outside it is ignored.
+  static constexpr std::uint32_t kNameAliasCount = 8;
+  void setNameAlias(std::uint32_t index, std::int32_t heroTextValue, std::uint32_t nameKeyId);
+  // The name key id of the first entry of that hero text value; 0 when none.
+  std::uint32_t findNameAlias(std::int32_t heroTextValue) const;
+
   // Counts up whenever the texts that hold name tags must be rebuilt (the
   // game task, when a save record becomes current).
   std::uint32_t changeCounter() const { return changeCounter_; }
@@ -266,6 +273,11 @@ private:
   Texture* cyberCircle_ = nullptr;
   std::uint32_t entryCount_ = 0;
   std::uint32_t changeCounter_ = 0;
+  struct NameAlias {
+    std::int32_t heroTextValue = 0;
+    std::uint32_t nameKeyId = 0;
+  };
+  NameAlias nameAliases_[kNameAliasCount];
   char folder_[256] = {};
 };
 

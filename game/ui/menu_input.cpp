@@ -74,6 +74,8 @@ std::uint64_t menuKeyBits(std::int32_t index) {
       return ovn::PAD_MENU_TRIANGLE;
     case kMenuKeySkip:
       return ovn::PAD_KEY_EXTRA5;
+    case kMenuKeyBacklog:
+      return ovn::PAD_MENU_SQUARE;
     default:
       return 0;
   }

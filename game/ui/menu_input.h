@@ -36,11 +36,15 @@ inline constexpr std::int32_t kMenuKeyDialogDecide = 2;
 // The events' auto-advance and skip buttons.
 inline constexpr std::int32_t kMenuKeyAuto = 3;
 inline constexpr std::int32_t kMenuKeySkip = 6;
+// The events' message backlog (the menu square) and its second cancel key.
+inline constexpr std::int32_t kMenuKeyBacklog = 7;
+inline constexpr std::int32_t kMenuKeyBacklogCancel = 4;
 
 // Menu keys 0 and 4 cancel, 1 and 2 decide (the pad's menu cross and
-// circle), 3 the events' auto button (the menu triangle) and 6 their skip
-// button (the pad's extra button 5); the other indices up to 13 have no
-// binding and read false, as do indices outside 0-13.
+// circle), 3 the events' auto button (the menu triangle), 6 their skip
+// button (the pad's extra button 5) and 7 their backlog (the menu square);
+// the other indices up to 13 have no binding and read false, as do indices
+// outside 0-13.
 bool isMenuKeyTriggered(std::int32_t index);
 // The same keys, released this frame.
 bool isMenuKeyReleased(std::int32_t index);

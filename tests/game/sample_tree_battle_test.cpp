@@ -66,6 +66,8 @@
 #include "game/event/event3d/event3d_model.h"
 #include "game/event/event3d/event3d_task.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/event2d_backlog.h"
+#include "game/event/event2d/event2d_selection.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -74,6 +76,7 @@
 #include "game/event/subtask/event_enemy.h"
 #include "game/event/subtask/event_render.h"
 #include "game/event/subtask/event_system.h"
+#include "game/event/view/d2a_backlog_dialog.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/event/view/d2a_togaki_message.h"
@@ -1295,6 +1298,17 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
     EXPECT_EQ(controller->window(), narration);
     EXPECT_EQ(controller->state(), EventSubTask::kStateStarted);
   }
+  // The event manager's message backlog has loaded its window and its rows
+  // from the tree (the list measured on the tree's row) and waits, suspended,
+  // for a line to make it available; beside it the choices (kind 8).
+  const Event2dMessageBackLog* backlog = EventManager::getInstance()->backlog();
+  ASSERT_NE(backlog, nullptr);
+  ASSERT_TRUE(runUntil(boot, [] { return EventManager::getInstance()->isBacklogLoaded(); }, 300));
+  EXPECT_EQ(backlog->dialog()->layoutTask()->state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(backlog->dialog()->list().itemCount(), D2aBacklogList::kRows);
+  EXPECT_GT(backlog->dialog()->list().linePitch(), 0.0f);
+  ASSERT_NE(D2AMessageSelection::getInstance(), nullptr);
+  EXPECT_EQ(D2AMessageSelection::getInstance()->kind(), 8);
   struct OpeningLine : Event2DMessageBase {
     OpeningLine() : Event2DMessageBase(nullptr) { startNow(); }
     std::int32_t kind() const override { return 1; }

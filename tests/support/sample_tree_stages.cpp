@@ -10,6 +10,7 @@
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
 #include "tests/support/event_view_layout_writer.h"
+#include "tests/support/event_log_layout_writer.h"
 #include "tests/support/theater_layout_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -436,6 +437,12 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   }
   // The two stage-direction windows of the same manager, with their parts.
   for (ovn::test::TheaterLayoutFile& layout : ovn::test::togakiLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
+  }
+  // The message backlog's window and row, with their parts, which the event
+  // manager makes at its start (the scroll bar is the list windows').
+  for (ovn::test::TheaterLayoutFile& layout : ovn::test::backlogLayoutFiles(false)) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }

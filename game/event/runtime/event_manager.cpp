@@ -54,7 +54,8 @@ EventManager::EventManager(ovn::TaskBase* parent)
   EventInvoker::createInstance();
   registerEventCommands();
   D2AMessageSelection::createInstance(this);
-  // The backlog starts suspended until it is made available.
+  // The backlog starts suspended until it is made available; its dialog
+  // loads meanwhile (stepped by the backlog switch).
   backlog_ = new ("Event2dMessageBackLog") Event2dMessageBackLog(this);
   if (backlog_) backlog_->suspend();
   characterList_ = new ("EventConfigCharacterList") EventConfigCharacterList();
@@ -363,6 +364,10 @@ bool EventManager::canStart2dEvent(const Event2DMessageBase* requester, std::int
 
 bool EventManager::isBacklogOpen() const { return backlog_ && backlog_->isOpen(); }
 
+void EventManager::clearBacklog() {
+  if (backlog_) backlog_->clearLog();
+}
+
 void EventManager::closeBacklog() {
   if (backlog_) backlog_->closeNow();
 }
@@ -373,6 +378,7 @@ bool EventManager::isBacklogActive() const {
 
 void EventManager::applyBacklogSwitch() {
   if (!backlog_) return;
+  if (!backlogLoaded_) backlogLoaded_ = !backlog_->updateLoading();
   if (backlogAvailable_ && !backlogApplied_) {
     backlog_->resume();
   } else if (!backlogAvailable_ && backlogApplied_) {

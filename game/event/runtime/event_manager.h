@@ -102,7 +102,8 @@ public:
   // 3 and its allowsRequest refuses the requester, while a choice is open
   // or while a tutorial shows; else true.
   bool canStart2dEvent(const Event2DMessageBase* requester, std::int32_t option) const;
-  // The message backlog (a child task, suspended while it is unavailable):
+  // The message backlog (a child task, suspended while it is unavailable;
+  // each execute steps the loading of its dialog until it has loaded):
   // false closes it at once; the next execute suspends or resumes its task.
   void setBacklogAvailable(bool available);
   bool isBacklogAvailable() const { return backlogAvailable_; }
@@ -110,8 +111,12 @@ public:
   void setBacklogBlocked(bool blocked);
   bool isBacklogOpen() const;
   void closeBacklog();
+  // The log's lines and its alias go.
+  void clearBacklog();
   // Its task runs and it is not closing.
   bool isBacklogActive() const;
+  // Its dialog has loaded.
+  bool isBacklogLoaded() const { return backlogLoaded_; }
   Event2dMessageBackLog* backlog() const { return backlog_; }
   // The fast forward, skip and their prompt (made with the manager).
   EventInputManager* inputManager() const { return inputManager_; }
@@ -308,6 +313,7 @@ private:
   bool areaLoadEnabled_ = true;
   bool backlogAvailable_ = false;
   bool backlogApplied_ = false;
+  bool backlogLoaded_ = false;
   Event2dMessageBackLog* backlog_ = nullptr;
   std::uint8_t stageFlag_ = 0;
   // 0 before any preparation, 1 preparing, 2 ready.

@@ -53,6 +53,24 @@ void closeHelpBar() {
 void setHelpBarKeyHelp(std::uint32_t textId) {
   if (installed && installed->setHelpBarKeyHelp) installed->setHelpBarKeyHelp(textId);
 }
+void saveHelpBarState() {
+  if (installed && installed->saveHelpBarState) installed->saveHelpBarState();
+}
+void restoreHelpBarState() {
+  if (installed && installed->restoreHelpBarState) installed->restoreHelpBarState();
+}
+void showHelpBarMenuTexts(std::int32_t a, std::int32_t b) {
+  if (installed && installed->showHelpBarMenuTexts) installed->showHelpBarMenuTexts(a, b);
+}
+bool isHelpBarMessagePlaying() {
+  return installed && installed->isHelpBarMessagePlaying && installed->isHelpBarMessagePlaying();
+}
+void playHelpBarIn() {
+  if (installed && installed->playHelpBarIn) installed->playHelpBarIn();
+}
+void setHelpBarPartDepth(std::int32_t index, float depth) {
+  if (installed && installed->setHelpBarPartDepth) installed->setHelpBarPartDepth(index, depth);
+}
 bool isStageResultActive() { return installed && installed->isStageResultActive && installed->isStageResultActive(); }
 bool isMenuTaskPresent() { return installed && installed->isMenuTaskPresent && installed->isMenuTaskPresent(); }
 

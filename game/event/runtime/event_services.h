@@ -51,6 +51,16 @@ struct EventServices {
   void (*openHelpBar)() = nullptr;
   void (*closeHelpBar)() = nullptr;
   void (*setHelpBarKeyHelp)(std::uint32_t textId) = nullptr;
+  // The backlog's use of the help bar: its state saved, and brought back at
+  // once (key help, message and caption); its message cleared, then the
+  // message and key help of menu path a-b; its message part's layout plays;
+  // both parts play "in"; the depth of part index (0 caption, 1 underbar).
+  void (*saveHelpBarState)() = nullptr;
+  void (*restoreHelpBarState)() = nullptr;
+  void (*showHelpBarMenuTexts)(std::int32_t a, std::int32_t b) = nullptr;
+  bool (*isHelpBarMessagePlaying)() = nullptr;
+  void (*playHelpBarIn)() = nullptr;
+  void (*setHelpBarPartDepth)(std::int32_t index, float depth) = nullptr;
   // A stage result screen is active (either of its two activity flags).
   bool (*isStageResultActive)() = nullptr;
   // A main-menu task exists (the events' input waits meanwhile).
@@ -81,6 +91,12 @@ bool isHelpBarShown();  // false
 void openHelpBar();
 void closeHelpBar();
 void setHelpBarKeyHelp(std::uint32_t textId);
+void saveHelpBarState();
+void restoreHelpBarState();
+void showHelpBarMenuTexts(std::int32_t a, std::int32_t b);
+bool isHelpBarMessagePlaying();  // false
+void playHelpBarIn();
+void setHelpBarPartDepth(std::int32_t index, float depth);
 bool isStageResultActive();  // false
 bool isMenuTaskPresent();    // false
 }  // namespace event_services

@@ -1,0 +1,141 @@
+#include "game/event/view/backlog_entry.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/localisation.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "engine/text/text_record.h"
+
+namespace vask {
+namespace {
+
+constexpr const char16_t* kPlaceholderTags[] = {u"[chara_name]", u"[target_name]", u"[class_name]", u"[num]"};
+
+std::uint64_t lengthOf(const char16_t* text) {
+  std::uint64_t n = 0;
+  while (text && text[n] != 0) ++n;
+  return n;
+}
+
+// The first `shown` units of text (all of it when it has no more).
+ovn::SimpleStringWide cutShown(const ovn::SimpleStringWide& text, std::int32_t shown) {
+  ovn::SimpleStringWide cut;
+  if (!text.empty()) cut.assign(text.c_str(), std::min<std::uint64_t>(text.length(), static_cast<std::uint64_t>(shown)));
+  return cut;
+}
+
+void appendNumber(ovn::SimpleStringWide& out, std::int32_t value) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
+  std::u16string wide(digits, digits + std::strlen(digits));
+  out.appendCStr(wide.c_str());
+}
+
+// The replacement of one placeholder's tag.
+ovn::SimpleStringWide placeholderText(const BacklogPlaceholder& placeholder, const ovn::TextDatabaseSystem& texts) {
+  const bool coloured = placeholder.colour >= BacklogPlaceholder::kRed && placeholder.colour <= BacklogPlaceholder::kGreen;
+  ovn::SimpleStringWide inner;
+  if (placeholder.kind == BacklogPlaceholder::kNumber && !coloured) {
+    appendNumber(inner, placeholder.value);
+    return inner;
+  }
+  if (placeholder.namePrefixed) appendBacklogNamePrefix(inner);
+  ovn::SimpleStringWide name;
+  texts.getString(static_cast<std::uint32_t>(placeholder.value), name, true);
+  if (!name.empty()) inner.appendCStr(name.c_str());
+  if (!coloured) return inner;
+  static constexpr const char16_t* kOpen[] = {u"<color/RED>", u"<color/BLUE>", u"<color/GREEN>"};
+  ovn::SimpleStringWide wrapped(kOpen[placeholder.colour - 1]);
+  if (!inner.empty()) wrapped.appendCStr(inner.c_str());
+  wrapped.appendCStr(u"</color>");
+  return wrapped;
+}
+
+void replaceFirst(ovn::SimpleStringWide& text, const char16_t* tag, const ovn::SimpleStringWide& replacement) {
+  if (text.empty()) return;
+  const std::uint64_t tagLength = lengthOf(tag);
+  const std::uint64_t at = text.find(tag, 0, tagLength);
+  if (at == ovn::SimpleStringWide::npos) return;
+  ovn::SimpleStringWide result = text.substr(0, at);
+  if (!replacement.empty()) result.appendCStr(replacement.c_str());
+  const std::uint64_t rest = at + tagLength;
+  if (rest < text.length()) result.append(text.c_str() + rest, text.length() - rest);
+  text = result;
+}
+
+}  // namespace
+
+BacklogEntry::BacklogEntry() { textIds.setGrowth(2.0f); }
+
+BacklogEntry::BacklogEntry(const BacklogEntry& other) : BacklogEntry() { *this = other; }
+
+BacklogEntry& BacklogEntry::operator=(const BacklogEntry& other) {
+  if (this == &other) return *this;
+  lineCount = other.lineCount;
+  kind = other.kind;
+  speaker = other.speaker;
+  namePrefixed = other.namePrefixed;
+  std::memcpy(voice, other.voice, sizeof voice);
+  textIds = other.textIds;
+  placeholders.resize(other.placeholders.count());
+  for (std::uint32_t i = 0; i < other.placeholders.count(); ++i) placeholders[i] = other.placeholders[i];
+  shownChars = other.shownChars;
+  return *this;
+}
+
+void appendBacklogNamePrefix(ovn::SimpleStringWide& out) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return;
+  ovn::SimpleStringWide prefix;
+  texts->getString(ovn::crc32String(kBacklogNamePrefixKey), prefix, true);
+  if (!prefix.empty()) out.appendCStr(prefix.c_str());
+  const std::int32_t language = ovn::getLanguageIndex();
+  if (language == 1 || language == 15) out.appendCStr(u" ");
+}
+
+void completeBacklogEntry(BacklogEntry& entry) {
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts || entry.textIds.count() == 0) return;
+  ovn::TextRecord record;
+  texts->getTextRecord(record, static_cast<std::uint32_t>(entry.textIds[0]));
+  if (entry.kind != BacklogEntry::kSpeaker) entry.speaker = record.getParamId();
+  entry.voice[0] = '\0';
+  if (entry.kind == BacklogEntry::kPlaceholders || !record.hasEntry()) return;
+  const char* cue = record.getSecondKeyName();
+  const std::size_t length = cue ? std::strlen(cue) : 0;
+  if (length == 0 || length >= BacklogEntry::kVoiceSize) return;
+  std::memcpy(entry.voice, cue, length + 1);
+}
+
+std::int32_t buildBacklogRowText(const BacklogEntry& entry, ovn::SimpleStringWide& out) {
+  out.assign(nullptr, 0);
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  if (!texts) return 0;
+  std::int32_t lines = 0;
+  ovn::TextRecord record;
+  ovn::SimpleStringWide source;
+  for (const std::int32_t id : entry.textIds) {
+    texts->getTextRecord(record, static_cast<std::uint32_t>(id));
+    record.getSourceText(source);
+    if (entry.shownChars >= 0) {
+      source = cutShown(source, entry.shownChars);
+      texts->setRecordText(record, source.empty() ? u"" : source.c_str());
+    }
+    lines += record.countLines();
+    if (!source.empty()) out.appendCStr(source.c_str());
+  }
+  if (entry.kind == BacklogEntry::kPlaceholders) {
+    for (const BacklogPlaceholder& placeholder : entry.placeholders) {
+      if (placeholder.kind < BacklogPlaceholder::kCharaName || placeholder.kind > BacklogPlaceholder::kNumber) continue;
+      replaceFirst(out, kPlaceholderTags[placeholder.kind], placeholderText(placeholder, *texts));
+    }
+  }
+  ovn::TextDatabaseSystem::removeBraces(out);
+  return lines;
+}
+
+}  // namespace vask

@@ -1,0 +1,254 @@
+// The backlog dialog over its layouts and a small text database: the lines
+// each kind records (voice cues too long to keep dropped, a plain line's
+// shown length replaced in place, the oldest of 301 dropped), the row text
+// (shown characters, placeholders, braces), the names, and the list's
+// placement, wrapping and paging with the scroll bar.
+#include "game/event/view/d2a_backlog_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/message/message_send.h"
+#include "engine/app/message/message_system.h"
+#include "engine/core/error_message.h"
+#include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
+#include "engine/render/frame/render_manager.h"
+#include "engine/text/d2a_task.h"
+#include "engine/text/text_database_system.h"
+#include "game/database/hero_db.h"
+#include "platform/file/file.h"
+#include "tests/support/event_log_layout_writer.h"
+#include "tests/support/text_database_writer.h"
+
+namespace vask {
+namespace {
+
+std::u16string wide(const ovn::SimpleStringWide& text) { return text.empty() ? u"" : text.c_str(); }
+std::int32_t id(const char* key) { return static_cast<std::int32_t>(ovn::crc32String(key)); }
+
+const std::string kLongVoice(64, 'V');  // one past what an entry keeps
+const std::string kLongestVoice(63, 'W');
+
+class D2aBacklogDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    messages_ = message::MessageSystem::create(nullptr);
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::RenderManager::create();
+    for (const ovn::test::TheaterLayoutFile& file : ovn::test::backlogLayoutFiles(true)) {
+      platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+    }
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+        {.key = "L_SPEAKER", .text = u"Hello<br>there", .charaId = 5, .voice = "V_HELLO"},
+        {.key = "L_PLAIN", .text = u"<color/RED>abc</color>def", .charaId = 7},
+        {.key = "L_LONG_VOICE", .text = u"x", .voice = kLongVoice},
+        {.key = "L_LONGEST_VOICE", .text = u"y", .voice = kLongestVoice},
+        {.key = "L_NAMES", .text = u"[chara_name] met [target_name]{face=1,2} [class_name] x[num]", .voice = "V_N"},
+        {.key = "L_TWO", .text = u"one\ntwo"},
+        {.key = "NAME_A", .text = u"Ann"},
+        {.key = "NAME_B", .text = u"Bo"},
+        {.key = "NAME_ALIAS", .text = u"Masked"},
+        {.key = "SYS_PN_char_name_short_1005", .text = u"Sir"},
+        {.key = "SYS_PN_char_name_short_0005", .text = u"Hero"},
+        {.key = "SYS_MENU_3-2_preview_title_1", .text = u"Several"},
+        {.key = "SYS_MENU_3-2_preview_title_2", .text = u"Choice"},
+    });
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+    dialog_ = new ("D2aBacklogDialog") D2aBacklogDialog(&root_);
+    for (int i = 0; i < 200 && dialog_->updateLoading(); ++i) ovn::Loader::getInstance()->update();
+    ASSERT_TRUE(dialog_->isLoaded());
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    ovn::TextDatabaseSystem::destroyInstance();
+    ovn::RenderManager::destroy();
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    messages_->destroyNow();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  // A 220130 line: text ids, then the second list, then the bytes.
+  void post(std::vector<std::int32_t> ids, std::vector<std::int32_t> second, std::vector<std::uint8_t> bytes = {}) {
+    message::messageData m;
+    m.category = D2aBacklogDialog::kCategory;
+    m.code = D2aBacklogDialog::kCodeLine;
+    for (std::int32_t v : ids) m.data.intsA.push(v);
+    for (std::int32_t v : second) m.data.intsB.push(v);
+    for (std::uint8_t v : bytes) m.data.bools.push(v);
+    dialog_->onMessage(m);
+  }
+  const BacklogEntry& entry(std::uint32_t i) const { return dialog_->log()[i]; }
+  std::u16string rowText(std::uint32_t i) {
+    ovn::SimpleStringWide text;
+    dialog_->list().rowText(entry(i), text);
+    return wide(text);
+  }
+  std::u16string rowName(std::uint32_t i) {
+    ovn::SimpleStringWide text;
+    dialog_->list().rowName(entry(i), text);
+    return wide(text);
+  }
+
+  message::MessageSystem* messages_ = nullptr;
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+  D2aBacklogDialog* dialog_ = nullptr;
+};
+
+TEST_F(D2aBacklogDialogTest, EachKindRecordsItsSpeakerVoiceAndLines) {
+  post({id("L_SPEAKER")}, {1, 12}, {1});
+  post({id("L_PLAIN")}, {2, -4});
+  post({id("L_TWO"), id("L_SPEAKER")}, {3});
+  post({id("L_LONG_VOICE")}, {2});
+  post({id("L_LONGEST_VOICE")}, {2});
+  post({id("L_NAMES")}, {5});
+  post({id("NOT_A_KEY")}, {9});
+  ASSERT_EQ(dialog_->log().count(), 7u);
+  struct Case {
+    std::int32_t kind, speaker, prefixed, lines, shown;
+    std::string voice;
+  };
+  const Case cases[] = {
+      {1, 12, 1, 2, -1, "V_HELLO"},  // the speaker as sent, not the text's
+      {2, 7, 0, 1, -1, ""},          // a negative shown length: the whole text
+      {3, -1, 0, 4, -1, ""},         // both texts' lines; the speaker and voice of the first
+      {2, -1, 0, 1, -1, ""},         // a cue of 64 characters is dropped, not cut
+      {2, -1, 0, 1, -1, kLongestVoice},
+      {5, -1, 0, 1, -1, ""},  // placeholder lines keep no voice
+      {9, -1, 0, 1, -1, ""},
+  };
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entry(i).kind, cases[i].kind);
+    EXPECT_EQ(entry(i).speaker, cases[i].speaker);
+    EXPECT_EQ(entry(i).namePrefixed, cases[i].prefixed);
+    EXPECT_EQ(entry(i).lineCount, cases[i].lines);
+    EXPECT_EQ(entry(i).shownChars, cases[i].shown);
+    EXPECT_EQ(std::string(entry(i).voice), cases[i].voice);
+  }
+  EXPECT_EQ(entry(2).textIds.count(), 2u);
+  // The voice the cursor's entry replays: the newest has none.
+  dialog_->open(true);
+  EXPECT_EQ(dialog_->getSelectedVoice(), nullptr);
+  dialog_->list().placeCursor(0);
+  EXPECT_STREQ(dialog_->getSelectedVoice(), "V_HELLO");
+}
+
+TEST_F(D2aBacklogDialogTest, APlainLineOfTheSameTextReplacesTheShownLengthAndThe301stDropsTheOldest) {
+  post({id("L_PLAIN")}, {2, 13});
+  EXPECT_EQ(rowText(0), u"<color/RED>ab");  // units of the source, tags included
+  post({id("L_PLAIN")}, {2, 24});
+  ASSERT_EQ(dialog_->log().count(), 1u);
+  EXPECT_EQ(entry(0).shownChars, 24);
+  EXPECT_EQ(rowText(0), u"<color/RED>abc</color>de");
+  post({id("L_PLAIN")}, {2, 1000});  // past the end: the whole text
+  EXPECT_EQ(rowText(0), u"<color/RED>abc</color>def");
+  post({id("L_SPEAKER")}, {1, 5});
+  post({id("L_PLAIN")}, {2, 1});  // the last entry differs: a new line
+  EXPECT_EQ(dialog_->log().count(), 3u);
+
+  dialog_->clearLog();
+  for (std::int32_t i = 0; i < 301; ++i) post({i == 0 ? id("L_SPEAKER") : id("L_TWO")}, {1, i});
+  ASSERT_EQ(dialog_->log().count(), D2aBacklogDialog::kCapacity);
+  EXPECT_EQ(entry(0).speaker, 1);
+  EXPECT_EQ(entry(299).speaker, 300);
+}
+
+TEST_F(D2aBacklogDialogTest, RowTextsReplacePlaceholdersOnceAndRowNamesFollowTheKind) {
+  // Placeholders: kind and colour pairs; the values are text ids, or the
+  // number of an uncoloured "[num]"; byte 1 prefixes the second name (no
+  // blank in language 0).
+  post({id("L_NAMES"), id("NAME_A"), id("NAME_B"), id("NAME_A"), 42}, {5, 0, 1, 1, 0, 2, 3, 3, 0}, {0, 1, 0});
+  EXPECT_EQ(rowText(0), u"<color/RED>Ann</color> met SirBo <color/GREEN>Ann</color> x42");
+  // A coloured "[num]" shows the text of its value; the tags without a
+  // placeholder stay.
+  post({id("L_NAMES"), id("NAME_B"), id("NAME_A")}, {5, 0, 3, 3, 2}, {});
+  EXPECT_EQ(rowText(1), u"<color/GREEN>Bo</color> met [target_name] [class_name] x<color/BLUE>Ann</color>");
+  post({}, {2});
+  EXPECT_EQ(rowText(2), u"DUMMY TEXT");
+
+  post({id("L_SPEAKER")}, {1, 5}, {1});
+  post({id("L_TWO"), id("L_PLAIN")}, {3});
+  post({id("L_PLAIN")}, {4});
+  post({id("L_PLAIN")}, {8});
+  EXPECT_EQ(rowName(3), u"Sir" u"Hero");
+  EXPECT_EQ(rowName(4), u"Several");
+  EXPECT_EQ(rowName(5), u"Choice");
+  EXPECT_EQ(rowName(6), u"no_name");
+  EXPECT_EQ(rowName(0), u"");
+  // A named character's lines show its alias from then on.
+  ovn::TextDatabaseSystem::instance()->setNameAlias(0, heroTextRecordInt(5), ovn::crc32String("NAME_ALIAS"));
+  message::sendMessage({D2aBacklogDialog::kCategory, D2aBacklogDialog::kCodeAlias, -1}, message::ROUTE_LOCAL, false,
+                       [] {
+                         message::appendData data;
+                         data.intsB.push(5);
+                         return data;
+                       }());
+  messages_->dispatchMain(0.0f);
+  EXPECT_EQ(dialog_->list().aliasChara(), 5);
+  EXPECT_EQ(rowName(3), u"Sir" u"Masked");
+}
+
+TEST_F(D2aBacklogDialogTest, TheCursorWrapsAtBothEndsAndPagesByLines) {
+  D2aBacklogList& list = dialog_->list();
+  // Empty: no rows and the bar at 1 of 1.
+  dialog_->open(false);
+  dialog_->execute(0.0f);
+  EXPECT_EQ(list.shownCount(), 0);
+  EXPECT_FLOAT_EQ(dialog_->scrollBar().frame(), 100.0f);
+  dialog_->scroll(D2aListScrollBase::kMoveDown);
+  dialog_->close(true);
+
+  for (std::int32_t i = 0; i < 20; ++i) post({id(i % 2 ? "L_TWO" : "L_PLAIN")}, {1, i});
+  EXPECT_FLOAT_EQ(list.rowHeight(2), ovn::test::kBacklogRowBase + 2 * ovn::test::kBacklogLinePitch);
+  dialog_->open(false);
+  EXPECT_EQ(list.cursorEntry(), 19);
+  EXPECT_EQ(list.firstShown(), 8);
+  EXPECT_EQ(list.shownCount(), 12);
+  // Twelve rows of 80 and 100 are taller than the view: they end at its
+  // bottom (the cursor's row with the rows after it fits).
+  EXPECT_FLOAT_EQ(list.rowTop(11) + list.rowHeight(2), D2aBacklogList::kViewBottom);
+  dialog_->execute(0.0f);
+  EXPECT_FLOAT_EQ(dialog_->scrollBar().frame(), 19.0f / 20.0f * 100.0f);
+
+  struct Case {
+    std::int32_t kind, expected, first;
+  };
+  const Case cases[] = {
+      {D2aListScrollBase::kMoveDown, 0, 0},   // the newest wraps to the oldest
+      {D2aListScrollBase::kMoveUp, 19, 8},    // and back
+      {D2aListScrollBase::kMoveUp, 18, 8},
+      {D2aListScrollBase::kPageDown, 19, 8},  // to the last row shown
+      {D2aListScrollBase::kPageDown, 0, 0},   // from the newest: the oldest
+      {D2aListScrollBase::kPageUp, 19, 8},    // from the oldest: the newest
+      {D2aListScrollBase::kPageUp, 2, 0},     // from the first row shown (8) back by ten lines: 6 entries
+      {D2aListScrollBase::kMoveDown, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    dialog_->scroll(c.kind);
+    EXPECT_EQ(list.cursorEntry(), c.expected);
+    EXPECT_EQ(list.firstShown(), c.first);
+    EXPECT_EQ(list.cursor(), c.expected - c.first);
+  }
+  // The cursor's row starts in view when the rows from it are too tall.
+  EXPECT_GE(list.rowTop(list.cursor()), D2aBacklogList::kViewTop);
+  const auto* row = static_cast<const D2aBacklogListItem*>(list.getItem(list.cursor()));
+  EXPECT_EQ(row->itemState(), 1);
+  EXPECT_EQ(static_cast<const D2aBacklogListItem*>(list.getItem(0))->itemState(), 4);
+  dialog_->scroll(D2aListScrollBase::kDecide);
+  EXPECT_TRUE(row->isState(D2aBacklogListItem::kPressDown));
+
+  dialog_->close(false);
+  EXPECT_FALSE(dialog_->isCloseDone());
+  for (int i = 0; i < 40 && !dialog_->isCloseDone(); ++i) dialog_->execute(1.0f / 30.0f);
+  EXPECT_TRUE(dialog_->isCloseDone());
+}
+
+}  // namespace
+}  // namespace vask
