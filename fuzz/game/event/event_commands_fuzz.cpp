@@ -14,12 +14,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/app/script/script_system.h"
 #include "engine/app/task_base.h"
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "fuzz/check.h"
-#include "fuzz/game/message_bus.h"
+#include "fuzz/game/event/event_fuzz_input.h"
 #include "game/event/command/event_command_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -35,11 +32,7 @@ using vask::EventInvoker;
 using vask::EventTask;
 
 void frame(vask::EventManager& manager, float dt) {
-  ovn::Loader* loader = ovn::Loader::getInstance();
-  for (int pass = 0; pass < 1000 && loader->activeCount() > 0; ++pass) loader->update();
-  vask::fuzz::sharedMessages()->dispatchImmediate(dt);
-  vask::fuzz::sharedMessages()->dispatchMain(dt);
-  manager.execute(dt);
+  vask::fuzz::eventFrame(manager, dt);
   const EventInvoker* invoker = EventInvoker::getInstance();
   for (std::uint32_t i = 0; i < invoker->taskCount(); ++i) {
     const EventTask* task = invoker->taskAt(i);
@@ -72,18 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t controls = data[0] % 32;
   if (size < 1 + controls) return 0;
   const std::string body(reinterpret_cast<const char*>(data + 1 + controls), size - 1 - controls);
-  vask::fuzz::sharedMessages();
-  ovn::ErrorMessage::create();
-  ovn::Loader::create();
-  ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
-  ovn::ScriptSystem* system = ovn::ScriptSystem::getInstance();
-  ovn::fuzz::require(system != nullptr);
-  ovn::ScriptSystem::Budget budget;
-  budget.instructions = 100'000;
-  budget.allocatedBytes = 4u << 20;
-  budget.memoryBytes = 16u << 20;
-  budget.timeNs = 500'000'000;
-  system->setBudget(budget);
+  vask::fuzz::openScriptInput();
   vask::test::registerTestCommandFamily();
   {
     ovn::TaskBase root(nullptr, "root", 0, 0);
@@ -121,10 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   vask::test::testFamilyReleases().clear();
   ovn::fuzz::require(vask::test::testFamilyLiveCount() == 0);
-  vask::fuzz::drainMessages();
-  ovn::ScriptSystem::destroy();
-  ovn::Loader::destroy();
-  platform::file::clearMemoryFiles();
-  ovn::ErrorMessage::destroy();
+  vask::fuzz::closeScriptInput();
   return 0;
 }

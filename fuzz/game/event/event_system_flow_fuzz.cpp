@@ -1,0 +1,101 @@
+// The system family's stage-flow, switch and master commands called by
+// outside event scripts on a stage's prepared events. Input: byte 0 gives n
+// (its low five bits, 0 to 31) and the stage flag (its top bit); the next n
+// bytes one frame each (low six bits the time step in 1/64 s, the top two
+// a request: pause, resume, forced skip; 0xFF aborts the event); the rest
+// is Lua text: the body of the event's function, which calls any of the
+// family's names with any types and counts. The pause task, the vibration
+// task, the game task and the controller exist, as in a battle. Command
+// states stay in range, and nothing outlives the input.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/app/root_task.h"
+#include "engine/input/controller.h"
+#include "fuzz/check.h"
+#include "fuzz/game/event/event_fuzz_input.h"
+#include "game/event/command/event_command_base.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
+#include "game/event/subtask/event_system.h"
+#include "game/stage/game_task.h"
+#include "game/stage/pause_task.h"
+#include "game/ui/vibration_control_task.h"
+#include "platform/file/file.h"
+#include "tests/support/event/test_command_family.h"
+#include "tests/support/lua_chunk_writer.h"
+
+namespace {
+
+using vask::EventCommandBase;
+using vask::EventInvoker;
+using vask::EventTask;
+
+void frame(vask::EventManager& manager, float dt) {
+  vask::fuzz::eventFrame(manager, dt);
+  if (vask::PauseTask* pause = vask::PauseTask::getInstance()) pause->swapStep();
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  for (std::uint32_t i = 0; i < invoker->taskCount(); ++i) {
+    const EventTask* task = invoker->taskAt(i);
+    for (std::uint32_t c = 0; c < task->commandCount(); ++c) {
+      const std::int32_t state = task->commandAt(c)->state_;
+      ovn::fuzz::require(state >= EventCommandBase::kStateNew && state <= EventCommandBase::kStateFinalized);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 0x8000) return 0;
+  const std::size_t controls = data[0] % 32;
+  const std::uint8_t stageFlag = (data[0] & 0x80) != 0 ? 1 : 0;
+  if (size < 1 + controls) return 0;
+  const std::string body(reinterpret_cast<const char*>(data + 1 + controls), size - 1 - controls);
+  vask::fuzz::openScriptInput();
+  ovn::Controller::create();
+  vask::test::registerTestCommandFamily();
+  {
+    ovn::RootTask* tree = ovn::RootTask::create();
+    ovn::fuzz::require(tree != nullptr);
+    vask::PauseTask::createInstance(tree);
+    vask::VibrationControlTask::createInstance(tree);
+    vask::GameTask::createInstance(tree);
+    vask::EventManager* manager = vask::EventManager::createInstance(tree);
+    EventInvoker* invoker = EventInvoker::getInstance();
+    ovn::fuzz::require(manager && invoker);
+    const std::string chunk = ovn::test::compileLuaChunk(vask::test::eventScriptSource("fz_ev", body), "=fz");
+    if (!chunk.empty()) platform::file::addMemoryFile("fz_ev.luac", chunk.data(), chunk.size());
+    ovn::SimpleVector<ovn::SimpleString> events;
+    events.push(ovn::SimpleString("fz_ev.luac"));
+    manager->prepareStage({}, events, stageFlag);
+    for (int i = 0; i < 40 && invoker->listLoadResult() != 1; ++i) frame(*manager, 0.0f);
+    if (vask::EventSystem* eventSystem = vask::EventSystem::getInstance()) eventSystem->startNow();
+    invoker->startEvent("fz_ev", 5, false, 0);
+    for (std::size_t f = 0; f < 40; ++f) {
+      const std::uint8_t control = f < controls ? data[1 + f] : 16;
+      EventTask* task = invoker->findTask("fz_ev");
+      if (task && control == 0xFF) {
+        task->pushRequestStop();
+      } else if (task) {
+        switch (control >> 6) {
+          case 1: task->pushRequestPause(); break;
+          case 2: task->pushRequestResume(); break;
+          case 3: task->pushRequestSkip(true); break;
+          default: break;
+        }
+      }
+      frame(*manager, static_cast<float>(control & 0x3F) / 64.0f);
+    }
+    vask::test::testFamilyReleases().clear();
+    tree->destroyNow();
+  }
+  vask::test::testFamilyReleases().clear();
+  ovn::fuzz::require(vask::test::testFamilyLiveCount() == 0);
+  ovn::fuzz::require(vask::EventSystem::getInstance() == nullptr);
+  ovn::Controller::destroy();
+  vask::fuzz::closeScriptInput();
+  return 0;
+}
