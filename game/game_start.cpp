@@ -562,6 +562,34 @@ const vask::EventServices kEventServices = [] {
     out->charaId = actor->getCharaId();
     return true;
   };
+  services.findCharacterActor = [](std::int32_t charaId, vask::EventServices::CharacterActor* out) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    if (!actors) return false;
+    const vask::ActorBase* actor = nullptr;
+    if (static_cast<std::uint32_t>(charaId) == ovn::crc32Constant("PLAYER")) {
+      actor = actors->getPlayerActor(false);
+    } else {
+      for (std::int32_t category = 0; !actor && category < vask::ActorManager::kCategoryCount; ++category) {
+        for (std::int32_t i = 0; i < actors->getActorCount(category); ++i) {
+          const vask::ActorBase* candidate = actors->getActor(category, i, true);
+          if (candidate && candidate->getCharaId() == charaId) {
+            actor = candidate;
+            break;
+          }
+        }
+      }
+      if (!actor) actor = actors->findHeroOrEnemyByNameHash(static_cast<std::uint32_t>(charaId), false);
+      if (!actor) actor = actors->findActorByNameHash(vask::ActorBase::kCategoryMob, static_cast<std::uint32_t>(charaId));
+    }
+    if (!actor) return false;
+    out->name = actor->getName();
+    out->charaId = actor->getCharaId();
+    out->costume = actor->getCostume();
+    out->modelActor = (actor->getClassBits() & vask::ActorBase::kClassModel) != 0;
+    const bool hero = (actor->getClassBits() & vask::ActorBase::kClassHero) != 0;
+    out->alternateForm = hero && static_cast<const vask::Hero*>(actor)->isInOverdrive();
+    return true;
+  };
   // The 2D events' key help in the menus' help bar.
   services.helpBarExists = [] { return vask::D2AScrollInfo::getInstance() != nullptr; };
   services.isHelpBarShown = [] {
@@ -673,6 +701,11 @@ const vask::EventSubTaskServices kEventSubTaskServices = [] {
     if (vask::TerritoryManager* territory = vask::TerritoryManager::instance()) {
       territory->setAutoStartSuppressed(nameId, suppressed);
     }
+  };
+  services.territoryExists = [] { return vask::TerritoryManager::instance() != nullptr; };
+  services.getAreaOwner = [](std::uint32_t areaId) {
+    const vask::TerritoryManager* territory = vask::TerritoryManager::instance();
+    return territory ? territory->getAreaOwner(areaId) : 0;
   };
   return services;
 }();

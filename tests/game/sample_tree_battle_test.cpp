@@ -1215,7 +1215,7 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
 // The story's opening scene: the event scene hands its event scripts to the
 // event manager, the invoker loads the list script "ev_prologue.luac" and
 // the event script it declares, the scene starts the event by its alias,
-// the event (blocking, with one command done at once) takes the stage
+// the event (blocking, its commands done at once) takes the stage
 // through the event mode (1 entering, 2 active, 3 leaving, 0: the actor and
 // gadget managers answer its 100001, 100006 opens the start gate again),
 // ends at once (100047) and the flow goes on to the next entry.
@@ -1343,7 +1343,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 1u);
+          EXPECT_EQ(starting->commandCount(), 8u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);

@@ -241,6 +241,8 @@ inline constexpr TheaterLine kPrologueLines[] = {
     {"EV_PROLOGUE_TALK_001", u"Too quiet.", 2, {-1, -1, -1}, {-1, -1, -1}, 1, 1, 2},
 };
 inline constexpr const char* kTheaterFace = "face_smile";
+// The event flag group the prologue's event sets and branches on.
+inline constexpr const char* kPrologueFlagGroup = "PROLOGUE";
 // The meadow's (kStages[0]) own event list, "st201_events.luac", declares
 // these events (seamless, without commands) and maps the alias to the
 // first; its battle loads them before it starts.

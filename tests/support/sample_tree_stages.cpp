@@ -379,9 +379,9 @@ std::vector<std::uint8_t> tutorialFile() {
 // The story's opening scene plays the event scripts of its name: the list
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
 // scene's alias to it; that event takes the stage (blocking: the event mode
-// is entered and left around it) and has one command, which is done at
-// once, so it ends in its first running frame (the command's id, times,
-// hold flag and attached free actor set by the base command functions).
+// is entered and left around it) and its commands are done at once, so it
+// ends in its first running frame (the first command's id, times, hold
+// flag and attached free actor set by the base command functions).
 // Every stage's
 // events also declare the event that plays 3D cut scenes: it plays the 3D
 // event its argument names (the victory's, for the hero's clear), here
@@ -404,16 +404,27 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                  prologue),
       SampleUse::kNamed, eventList);
   // The prologue's event is blocking: it takes the stage through the event
-  // mode, which the scene's actor and gadget managers answer. Its one
+  // mode, which the scene's actor and gadget managers answer. Its first
   // command (a 3D event of no name, done at once) gets its id, a window
   // from 0 without an end, the caller's free actor and the hold flag from
-  // the base command functions.
+  // the base command functions. After it the system commands take the
+  // player's control, uncover the screen at once, hide the background, set
+  // the prologue's flag, show the background again, give the control back
+  // and branch on the flag: set, it ends the event.
+  auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
-                               "  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
-                               "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
+                               "  system_startEvent3dTask('', {0, 0, 0}, 0)\n" + at(0) +
                                "  common_attachPosition(4, '', '', '', false)\n"
                                "  common_setCommandHoldFlag()\n"
+                               "  system_setEnableControl(false)\n" + at(1) +
+                               "  system_startFade(0, 0, {0, 0, 0}, 0)\n" + at(2) +
+                               "  system_setShowBackGround(false)\n" + at(3) +
+                               "  system_setEventFlag('" + sample::kPrologueFlagGroup + "', 0, true)\n" + at(4) +
+                               "  system_setShowBackGround(true)\n" + at(5) +
+                               "  system_setEnableControl(true)\n" + at(6) +
+                               "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
+                               "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";
   add(files, folder + main + ".luac", chunkBytes(blocking, main), SampleUse::kNamed, folder + prologue + ".luac");
   const std::string play3d = "sys_play3devt_000000";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <numbers>
 
@@ -9,13 +10,23 @@
 #include "engine/app/script/command_binding.h"
 #include "engine/app/timer.h"
 #include "engine/core/name_id.h"
+#include "engine/core/path.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/database/hero_data.h"
 #include "game/event/command/event_command_system_flow.h"
 #include "game/event/command/event_command_system_switches.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
+#include "game/event/runtime/event_encounter_manager.h"
 #include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_services.h"
 #include "game/event/runtime/event_task.h"
+#include "game/event/subtask/event_sub_task_services.h"
 #include "game/event/subtask/event_system.h"
+#include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 
@@ -45,7 +56,10 @@ void EventCommandSystem_SetEnableControl::CreateCommand(bool enable) {
 }
 
 void EventCommandSystem_SetEnableControl::start() {
-  if (EventSystem* system = EventSystem::getInstance()) system->setPlayerControl(enable_, 0);
+  EventSystem* system = EventSystem::getInstance();
+  if (!system) return;
+  system->setPlayerControl(enable_, 0);
+  echoStep("event system: control %s", enable_ ? "on" : "off");
 }
 
 void EventCommandSystem_SetEnableEventSkip::CreateCommand(bool enable) {
@@ -75,7 +89,11 @@ void EventCommandSystem_StartFade::apply(std::int32_t direction, float duration)
   system->startFade(fadeKind_, direction, colour, duration > 0.0f ? duration : 0.0f);
 }
 
-void EventCommandSystem_StartFade::start() { apply(direction_, duration_); }
+void EventCommandSystem_StartFade::start() {
+  apply(direction_, duration_);
+  echoStep("event system: fade kind %d, direction %d, %.2f s", static_cast<int>(fadeKind_),
+           static_cast<int>(direction_), static_cast<double>(duration_));
+}
 
 bool EventCommandSystem_StartFade::update(float) {
   const EventSystem* system = EventSystem::getInstance();
@@ -102,6 +120,8 @@ void EventCommandSystem_SetShowBackGround::start() {
   } else {
     system->changeMapHide(show_, 0);
   }
+  echoStep("event system: background %s, depth %d", show_ ? "shown" : "hidden",
+           static_cast<int>(system->mapHideDepth()));
 }
 
 void EventCommandSystem_SetDeltaRate::CreateCommand(float rate) {
@@ -135,6 +155,332 @@ void EventCommandSystem_StopSkip::CreateCommand(bool stop) {
   if (auto* command = pushSystemCommand<EventCommandSystem_StopSkip>("EventCommandSystem_StopSkip")) {
     command->skippable_ = !stop;
   }
+}
+
+namespace {
+
+// A waited id must name an earlier command of the event: not 0, and below
+// the waiting command's own id.
+bool isWaitableId(std::int32_t waitId, std::int32_t ownId) { return waitId != 0 && waitId < ownId; }
+
+void reportInvalidWait(EventCommandBase& command, std::int32_t waitId) {
+  char text[64];
+  std::snprintf(text, sizeof text, "wait Invalid Command[id = %02d]", waitId);
+  command.reportError(text);
+}
+
+// The command of that id in the current task keeps its waiter waiting
+// while it exists, had its actors ready and is not finalized.
+bool isStillRunning(std::int32_t waitId, const EventCommandBase& waiter) {
+  if (waitId == -1) return false;  // an empty slot
+  const EventTask* task = EventCommandBase::currentTask();
+  const EventCommandBase* waited = task ? task->findCommand(waitId, &waiter) : nullptr;
+  return waited && waited->state_ != EventCommandBase::kStateFinalized && waited->actorsReady_;
+}
+
+bool menuDecidePressed() { return isMenuKeyTriggered(1); }
+
+}  // namespace
+
+EventCommandSystem_SetEventFlag::EventCommandSystem_SetEventFlag(const char* groupName, std::int32_t flagId, bool set)
+    : EventCommandSystemBase(kKind), groupName_(groupName ? groupName : ""), flagId_(flagId), set_(set) {}
+
+void EventCommandSystem_SetEventFlag::CreateCommand(const char* groupName, std::int32_t flagId, bool set) {
+  pushSystemCommand<EventCommandSystem_SetEventFlag>("EventCommandSystem_SetEventFlag", groupName, flagId, set);
+}
+
+bool EventCommandSystem_SetEventFlag::validate() {
+  if (!EventCommandSystemBase::validate()) return false;
+  if (const CommandValueList* argument = findCommandArgument()) {
+    mode_ = argument->getInt(0);
+    flagId_ = argument->getInt(1);
+    set_ = argument->getBool(0);
+  }
+  return true;
+}
+
+bool EventCommandSystem_SetEventFlag::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  if (EventSystem::isValidFlagBit(static_cast<std::uint32_t>(flagId_))) return true;
+  char text[64];
+  std::snprintf(text, sizeof text, "Flag Id[%d] is invalid number", flagId_);
+  reportError(text);
+  return false;
+}
+
+void EventCommandSystem_SetEventFlag::start() {
+  if (mode_ == 0) {
+    if (EventSystem* system = EventSystem::getInstance()) {
+      system->setNamedFlag(groupName_.c_str(), static_cast<std::uint32_t>(flagId_), set_);
+      echoStep("event system: flag %s %d %s", groupName_.c_str(), static_cast<int>(flagId_), set_ ? "set" : "cleared");
+    }
+  } else if (mode_ == 1) {
+    if (EventEncounterManager* encounters = EventEncounterManager::getInstance()) encounters->setFlag(flagId_, set_);
+  }
+}
+
+EventCommandSystem_WaitCommandEnd::EventCommandSystem_WaitCommandEnd(std::int32_t waitId)
+    : EventCommandSystemBase(kKind), waitId_(waitId) {
+  hold_ = true;
+}
+
+void EventCommandSystem_WaitCommandEnd::CreateCommand(std::int32_t waitId) {
+  pushSystemCommand<EventCommandSystem_WaitCommandEnd>("EventCommandSystem_WaitCommandEnd", waitId);
+}
+
+bool EventCommandSystem_WaitCommandEnd::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  if (isWaitableId(waitId_, commandId_)) return true;
+  reportInvalidWait(*this, waitId_);
+  return false;
+}
+
+bool EventCommandSystem_WaitCommandEnd::update(float) { return !isStillRunning(waitId_, *this); }
+
+EventCommandSystem_WaitMultiCommandEnd::EventCommandSystem_WaitMultiCommandEnd(const std::int32_t (&waitIds)[kSlots])
+    : EventCommandSystemBase(kKind) {
+  for (std::int32_t i = 0; i < kSlots; ++i) waitIds_[i] = waitIds[i] >= kEmptySlotFrom ? -1 : waitIds[i];
+  hold_ = true;
+}
+
+void EventCommandSystem_WaitMultiCommandEnd::CreateCommand(std::int32_t a, std::int32_t b, std::int32_t c,
+                                                           std::int32_t d, std::int32_t e) {
+  const std::int32_t ids[kSlots] = {a, b, c, d, e};
+  pushSystemCommand<EventCommandSystem_WaitMultiCommandEnd>("EventCommandSystem_WaitMultiCommandEnd", ids);
+}
+
+bool EventCommandSystem_WaitMultiCommandEnd::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  for (std::int32_t id : waitIds_) {
+    if (isWaitableId(id, commandId_)) continue;
+    reportInvalidWait(*this, id);
+    return false;
+  }
+  return true;
+}
+
+bool EventCommandSystem_WaitMultiCommandEnd::update(float) {
+  for (std::int32_t id : waitIds_) {
+    if (isStillRunning(id, *this)) return false;
+  }
+  return true;
+}
+
+void EventCommandSystem_WaitSetupGame::CreateCommand() {
+  pushSystemCommand<EventCommandSystem_WaitSetupGame>("EventCommandSystem_WaitSetupGame");
+}
+
+EventCommandSystem_WaitButtonPushed::EventCommandSystem_WaitButtonPushed(float timeLimit)
+    : EventCommandSystemBase(kKind), poll_(&menuDecidePressed), timeLimit_(timeLimit) {}
+
+void EventCommandSystem_WaitButtonPushed::CreateCommand(std::int32_t, float timeLimit) {
+  pushSystemCommand<EventCommandSystem_WaitButtonPushed>("EventCommandSystem_WaitButtonPushed", timeLimit);
+}
+
+bool EventCommandSystem_WaitButtonPushed::update(float) {
+  if (timeLimit_ >= 0.0f && timers_.time(1) >= timeLimit_) return true;
+  return poll_ && poll_();
+}
+
+bool resolveEventName(ovn::SimpleString& name, std::int32_t charaId) {
+  static const std::uint32_t kSp = ovn::crc32String("SP");
+  static const std::uint32_t kVi = ovn::crc32String("VI");
+  static const std::uint32_t kEn = ovn::crc32String("EN");
+  static const std::uint32_t kCh = ovn::crc32String("CH");
+  const std::uint32_t id = ovn::crc32String(name.c_str());
+  std::int32_t entry = -1;
+  if (id == kSp) {
+    entry = 0;
+  } else if (id == kVi) {
+    entry = 1;
+  } else if (id == kEn) {
+    entry = 2;
+  } else if (id != kCh) {
+    return true;
+  }
+  EventServices::CharacterActor actor;
+  if (!event_services::findCharacterActor(charaId, &actor) || !actor.modelActor) return false;
+  if (entry == 2 && actor.alternateForm) entry = 3;
+  if (entry < 0) {
+    name.assignCStr("");
+  } else {
+    const char* script = heroEntryName(actor.charaId, static_cast<std::uint32_t>(actor.costume), entry);
+    name = ovn::removeExtension(ovn::SimpleString(script ? script : ""));
+  }
+  return !name.empty();
+}
+
+void EventCommandSystemScriptBase::runScript(const char* name, bool skipping) {
+  scriptName_.assignCStr(name ? name : "");
+  if (scriptName_.empty()) return;
+  switchResult_ = callEvent(scriptName_.c_str(), skipping, true, nullptr);
+  scriptState_ = kSwitched;
+}
+
+bool EventCommandSystemScriptBase::update(float) {
+  if (scriptState_ == kSwitched && isCallStarted(switchResult_, scriptName_.c_str())) {
+    scriptState_ = waitForEnd_ ? kWaitingForEnd : kDone;
+  } else if (scriptState_ == kWaitingForEnd) {
+    const EventInvoker* invoker = EventInvoker::getInstance();
+    if (!invoker || invoker->isEventDone(scriptName_.c_str())) scriptState_ = kDone;
+  }
+  return scriptState_ == kDone || scriptState_ == kIdle;
+}
+
+bool EventCommandSystemScriptBase::onSkip() {
+  if (!started_) {
+    runHook(true);
+    return true;
+  }
+  if (!waitForEnd_ || (scriptState_ != kSwitched && scriptState_ != kWaitingForEnd)) return true;
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  const char* name = scriptName_.c_str();
+  if (invoker && !invoker->isEventDone(name) && invoker->isEventSkippingOrStarted(name)) skipRefused_ = true;
+  return true;
+}
+
+EventCommandSystemBranchingBase::EventCommandSystemBranchingBase(std::int32_t kindIndex, const char* first,
+                                                                 const char* second, std::uint32_t count)
+    : EventCommandSystemScriptBase(kindIndex) {
+  const char* names[2] = {first, second};
+  for (std::uint32_t i = 0; i < count && i < 2; ++i) {
+    ovn::SimpleString script(names[i] ? names[i] : "");
+    resolveEventName(script, 0);
+    branchScripts_.push(script);
+  }
+}
+
+void EventCommandSystemBranchingBase::chooseAndRun(bool skipping) {
+  const std::int32_t index = selectBranch();
+  chosenBranch_ = index;
+  echoStep("event system: branch %d of %s", static_cast<int>(index), eventName_.c_str());
+  if (index < 0 || static_cast<std::uint32_t>(index) >= branchScripts_.count()) return;
+  const ovn::SimpleString& script = branchScripts_[static_cast<std::uint32_t>(index)];
+  if (script.empty() || markEventEnd(script.c_str())) return;
+  runScript(script.c_str(), skipping);
+}
+
+EventCommandSystem_RunScript::EventCommandSystem_RunScript(const char* scriptName)
+    : EventCommandSystemScriptBase(kKind), requestedScript_(scriptName ? scriptName : "") {
+  resolveEventName(requestedScript_, 0);
+}
+
+void EventCommandSystem_RunScript::CreateCommand(const char* scriptName) {
+  pushSystemCommand<EventCommandSystem_RunScript>("EventCommandSystem_RunScript", scriptName);
+}
+
+bool EventCommandSystem_RunScript::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  const EventTask* target = invoker ? invoker->findTask(requestedScript_.c_str()) : nullptr;
+  ovn::SimpleString message;
+  if (checkCallTarget(currentTask(), target, false, message)) return true;
+  reportError(message.c_str());
+  return false;
+}
+
+EventCommandSystem_RunBranchingScript::EventCommandSystem_RunBranchingScript(const char* groupName,
+                                                                             std::int32_t flagId,
+                                                                             const char* whenSet,
+                                                                             const char* whenClear)
+    : EventCommandSystemBranchingBase(kKind, whenSet, whenClear, 2), groupName_(groupName ? groupName : ""),
+      flagId_(flagId) {}
+
+void EventCommandSystem_RunBranchingScript::CreateCommand(const char* groupName, std::int32_t flagId,
+                                                          const char* whenSet, const char* whenClear) {
+  pushSystemCommand<EventCommandSystem_RunBranchingScript>("EventCommandSystem_RunBranchingScript", groupName, flagId,
+                                                           whenSet, whenClear);
+}
+
+std::int32_t EventCommandSystem_RunBranchingScript::selectBranch() {
+  const EventSystem* system = EventSystem::getInstance();
+  // An id outside 0 to 31 reads as a clear flag (never a shift past the mask).
+  const bool set = system && system->getNamedFlag(groupName_.c_str(), static_cast<std::uint32_t>(flagId_));
+  return set ? 0 : 1;
+}
+
+EventCommandSystem_GeneralBranchingInt::EventCommandSystem_GeneralBranchingInt(std::int32_t mode, std::int32_t charaId,
+                                                                               std::int32_t bondBorder,
+                                                                               std::int32_t value, const char* first,
+                                                                               const char* second)
+    : EventCommandSystemBranchingBase(kKind, first, second, 2), mode_(mode), charaId_(charaId),
+      bondBorder_(bondBorder), value_(value) {}
+
+void EventCommandSystem_GeneralBranchingInt::CreateCommand(std::int32_t mode, std::int32_t charaId,
+                                                           std::int32_t bondBorder, std::int32_t value,
+                                                           const char* first, const char* second) {
+  pushSystemCommand<EventCommandSystem_GeneralBranchingInt>("EventCommandSystem_GeneralBranchingInt", mode, charaId,
+                                                            bondBorder, value, first, second);
+}
+
+bool EventCommandSystem_GeneralBranchingInt::checkAttachedActors() {
+  if (mode_ == 0) {
+    if (!isHeroCharaId(charaId_)) {
+      reportError("Invalid Chara ID");
+      return false;
+    }
+    if (bondBorder_ < 0) {
+      reportError("Invalid Kizuna Border");
+      return false;
+    }
+  }
+  return EventCommandSystemBase::checkAttachedActors();
+}
+
+EventCommandSystem_GeneralBranchingBoolean::EventCommandSystem_GeneralBranchingBoolean(std::int32_t mode,
+                                                                                       const char* first,
+                                                                                       const char* second)
+    : EventCommandSystemBranchingBase(kKind, first, second, 2), mode_(mode) {}
+
+void EventCommandSystem_GeneralBranchingBoolean::CreateCommand(std::int32_t mode, const char* first,
+                                                               const char* second) {
+  pushSystemCommand<EventCommandSystem_GeneralBranchingBoolean>("EventCommandSystem_GeneralBranchingBoolean", mode,
+                                                                first, second);
+}
+
+std::int32_t EventCommandSystem_GeneralBranchingBoolean::selectBranch() {
+  if (mode_ == 3) return 1;
+  if (mode_ != 1) return -1;
+  const GameTask* game = GameTask::getInstance();
+  const std::int32_t value = game ? game->branchValue() : -1;
+  return value == 0 || value == 1 ? value : -1;
+}
+
+EventCommandSystem_BranchingAreaState::EventCommandSystem_BranchingAreaState(const char* areaName,
+                                                                             std::int32_t expected,
+                                                                             const char* script)
+    : EventCommandSystemBranchingBase(kKind, script, nullptr, 1), areaName_(areaName ? areaName : ""),
+      expected_(expected) {}
+
+void EventCommandSystem_BranchingAreaState::CreateCommand(const char* areaName, std::int32_t expected,
+                                                          const char* script) {
+  pushSystemCommand<EventCommandSystem_BranchingAreaState>("EventCommandSystem_BranchingAreaState", areaName,
+                                                           expected, script);
+}
+
+bool EventCommandSystem_BranchingAreaState::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  if (eventSubTaskService(&EventSubTaskServices::territoryExists) &&
+      eventSubTaskService(&EventSubTaskServices::territoryExists)()) {
+    return true;
+  }
+  reportError("[EventCommandSystem_BranchingAreaState] need TerritoryManager System");
+  return false;
+}
+
+std::int32_t EventCommandSystem_BranchingAreaState::selectBranch() {
+  auto exists = eventSubTaskService(&EventSubTaskServices::territoryExists);
+  auto owner = eventSubTaskService(&EventSubTaskServices::getAreaOwner);
+  if (!exists || !exists() || !owner) return -1;
+  const std::int32_t value = owner(ovn::crc32String(areaName_.c_str()));
+  return (value == 1 && expected_ == 0) || (value == 2 && expected_ == 1) ? 0 : -1;
+}
+
+EventCommandSystem_BranchingRoot::EventCommandSystem_BranchingRoot(std::int32_t value, const char* script, bool flag)
+    : EventCommandSystemBranchingBase(kKind, script, nullptr, 1), value_(value), flag_(flag) {}
+
+void EventCommandSystem_BranchingRoot::CreateCommand(std::int32_t value, const char* script, bool flag) {
+  pushSystemCommand<EventCommandSystem_BranchingRoot>("EventCommandSystem_BranchingRoot", value, script, flag);
 }
 
 float wrappedRadians(float degrees) {
@@ -246,6 +592,13 @@ void startEvent3dTaskSetEndCutName(const char* name) {
   if (auto* command = lastStartEvent3dTask()) command->setEndCutName(name);
 }
 
+void setScriptWaitFlag(bool wait) {
+  EventCommandBase* last = EventCommandBase::getLastCommand();
+  if (!last || last->category_ != EventCommandBase::kCategorySystem) return;
+  auto* runner = static_cast<EventCommandSystemBase*>(last);
+  if (runner->isScriptRunner()) static_cast<EventCommandSystemScriptBase*>(runner)->waitForEnd_ = wait;
+}
+
 struct SystemBinding {
   const char* name;
   void* handler;
@@ -276,7 +629,7 @@ const SystemBinding kSystemBindings[] = {
     bind("system_changeStage", &SystemFlowCommands::changeStage),
     bind("system_changeSequence", &SystemFlowCommands::changeSequence),
     bind("system_setShowBackGround", &EventCommandSystem_SetShowBackGround::CreateCommand),
-    bind("system_startEventScript", &pushPlain<10, S>),
+    bind("system_startEventScript", &EventCommandSystem_RunScript::CreateCommand),
     bind("system_startEvent3dTask", &startEvent3dTask),
     bind("system_startEvent3dTask_setParam", &startEvent3dTaskSetParam),
     bind("system_startEvent3dTask_setParamRot", &startEvent3dTaskSetParamRot),
@@ -284,10 +637,10 @@ const SystemBinding kSystemBindings[] = {
     bind("system_resumeEvent3dTask", &pushPlain<12>),
     bind("system_abortEvent3dTask", &pushPlain<13>),
     bind("system_loadEvent3dTask", &pushPlain<47, S, S>),
-    bind("system_setEventFlag", &pushPlain<15, S, I, B>),
-    bind("system_startBranchingScript", &pushPlain<16, S, I, S, S>),
-    bind("system_waitCommandEnd", &pushPlain<17, I>),
-    bind("system_waitCommandEnd2", &pushPlain<18, I, I, I, I, I>),
+    bind("system_setEventFlag", &EventCommandSystem_SetEventFlag::CreateCommand),
+    bind("system_startBranchingScript", &EventCommandSystem_RunBranchingScript::CreateCommand),
+    bind("system_waitCommandEnd", &EventCommandSystem_WaitCommandEnd::CreateCommand),
+    bind("system_waitCommandEnd2", &EventCommandSystem_WaitMultiCommandEnd::CreateCommand),
     bind("system_sendMissionKey", &SystemFlowCommands::sendMissionKey),
     bind("system_stageClear", &SystemFlowCommands::stageClear),
     bind("system_stageInit", &pushPlain<22>),
@@ -300,20 +653,20 @@ const SystemBinding kSystemBindings[] = {
     bind("system_occurTerritoryRescue_setExParam", &ignoreArguments<B>),
     bind("system_sendRescueSuccessNotification", &pushPlain<29, S>),
     bind("system_initializeBossBattle", &pushPlain<31>),
-    bind("system_generalBranchingInt", &pushPlain<32, I, I, I, I, S, S>),
-    bind("system_branchingAreaState", &pushPlain<34, S, I, S>),
-    bind("system_branchingRoot", &pushPlain<35, I, S, B>),
+    bind("system_generalBranchingInt", &EventCommandSystem_GeneralBranchingInt::CreateCommand),
+    bind("system_branchingAreaState", &EventCommandSystem_BranchingAreaState::CreateCommand),
+    bind("system_branchingRoot", &EventCommandSystem_BranchingRoot::CreateCommand),
     bind("system_setAutoInvasionPattern", &pushPlain<36, S, S, I>),
     bind("system_setAutoRebornGenParam", &pushPlain<37, N, N, I, I, B>),
     bind("system_startAutoRebornGeneretor", &pushPlain<38>),
     bind("system_setDeltaRate", &EventCommandSystem_SetDeltaRate::CreateCommand),
     bind("system_changeAttackReturnParam", &pushPlain<30, S, S, N>),
-    bind("system_generalBranchingBoolean", &pushPlain<33, I, S, S>),
+    bind("system_generalBranchingBoolean", &EventCommandSystem_GeneralBranchingBoolean::CreateCommand),
     bind("system_startGateOfAshkarat", &pushPlain<41, S>),
     bind("system_startGateOfAshkarat_setExtraParam", &ignoreArguments<V, N>),
     bind("system_replaceMarchingEvent", &pushPlain<42, I, S, B>),
     bind("system_setPathEnable", &pushPlain<43, S, B>),
-    bind("system_waitSetupGame", &pushPlain<44>),
+    bind("system_waitSetupGame", &EventCommandSystem_WaitSetupGame::CreateCommand),
     bind("system_territorySystemCallback1", &pushPlain<45>),
     bind("system_playStageEvent", &pushPlain<46, S>),
     bind("system_playStageEvent_setParamOffset", &ignoreArguments<V, N>),
@@ -330,7 +683,7 @@ const SystemBinding kSystemBindings[] = {
     bind("system_addWithdrawBorder", &pushPlain<40, S, I>),
     bind("system_costumeChange", &pushPlain<54>),
     bind("system_playStaffRoll", &pushPlain<55, I>),
-    bind("system_waitButtonPushed", &pushPlain<56, I, N>),
+    bind("system_waitButtonPushed", &EventCommandSystem_WaitButtonPushed::CreateCommand),
     bind("system_setEnableAreaLoad", &pushPlain<57, B>),
     bind("system_setPadVibration", &SystemSwitchCommands::setPadVibration),
     bind("system_startEncounterEvent", &pushPlain<58, S, S, B>),
@@ -345,7 +698,7 @@ const SystemBinding kSystemBindings[] = {
     bind("system_startStageClearEffect", &SystemFlowCommands::startStageClearEffect),
     bind("system_playResult", &SystemFlowCommands::playResult),
     bind("system_setMapUVScroll", &pushPlain<67, P, N>),
-    bind("system_runScriptBase_setWaitFlag", &ignoreArguments<B>),
+    bind("system_runScriptBase_setWaitFlag", &setScriptWaitFlag),
     bind("system_PlayMasterInOut", &pushPlain<68, S, S, B, I>),
     bind("system_RequestPause", &SystemSwitchCommands::requestPause),
     bind("system_setMapPartsShow", &pushPlain<69, S, S, B>),

@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "game/event/command/event_command_base.h"
 
@@ -148,6 +149,222 @@ public:
   static constexpr std::int32_t kKind = 26;
   EventCommandSystem_StopSkip() : EventCommandSystemBase(kKind) {}
   static void CreateCommand(bool stop);
+};
+
+// "system_setEventFlag" (group name, flag id, set): mode 0 sets or clears
+// the flag of the EventSystem's named group (EventSystem::setNamedFlag);
+// mode 1 that bit of the EventEncounterManager's flags. The event's
+// argument for this kind, when it has one, gives the mode (int 0), the id
+// (int 1) and the set flag (boolean 0). An id outside 0 to 31 fails the
+// check ("Flag Id[%d] is invalid number").
+class EventCommandSystem_SetEventFlag final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 15;
+  EventCommandSystem_SetEventFlag(const char* groupName, std::int32_t flagId, bool set);
+  static void CreateCommand(const char* groupName, std::int32_t flagId, bool set);
+  bool validate() override;
+  bool checkAttachedActors() override;
+  void start() override;
+
+  ovn::SimpleString groupName_;
+  std::int32_t flagId_;
+  bool set_;
+  std::int32_t mode_ = 0;
+};
+
+// "system_waitCommandEnd" (command id): a hold that is done once the
+// earlier command of that id in the same event is finalized (or never had
+// its actors ready, or does not exist). The id must be neither 0 nor the
+// command's own or a later one ("wait Invalid Command[id = %02d]").
+class EventCommandSystem_WaitCommandEnd final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 17;
+  explicit EventCommandSystem_WaitCommandEnd(std::int32_t waitId);
+  static void CreateCommand(std::int32_t waitId);
+  bool checkAttachedActors() override;
+  bool update(float dt) override;
+
+  std::int32_t waitId_;
+};
+
+// "system_waitCommandEnd2" (five command ids): the same for every id; an
+// id of 99999 or more leaves its slot empty (-1).
+class EventCommandSystem_WaitMultiCommandEnd final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 18;
+  static constexpr std::int32_t kEmptySlotFrom = 99999;
+  static constexpr std::int32_t kSlots = 5;
+  explicit EventCommandSystem_WaitMultiCommandEnd(const std::int32_t (&waitIds)[kSlots]);
+  static void CreateCommand(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e);
+  bool checkAttachedActors() override;
+  bool update(float dt) override;
+
+  std::int32_t waitIds_[kSlots];
+};
+
+// "system_waitSetupGame" (): a hold done at once.
+class EventCommandSystem_WaitSetupGame final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 44;
+  EventCommandSystem_WaitSetupGame() : EventCommandSystemBase(kKind) { hold_ = true; }
+  static void CreateCommand();
+};
+
+// "system_waitButtonPushed" (ignored, seconds; negative: no limit): done
+// when the poll answers true (menu key 1, decide, pressed this frame) or
+// once the command's event clock (stopped while paused) reaches the limit.
+class EventCommandSystem_WaitButtonPushed final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 56;
+  using Poll = bool (*)();
+  explicit EventCommandSystem_WaitButtonPushed(float timeLimit);
+  static void CreateCommand(std::int32_t ignored, float timeLimit);
+  bool update(float dt) override;
+
+  Poll poll_;
+  float timeLimit_;
+};
+
+// Turns a placeholder event name into the character's own event script:
+// "SP", "VI" and "EN" take the character's entries 0, 1 and 2 (3 when the
+// character's actor is in its alternate form), "CH" the empty name; the
+// name loses its extension. Other names, "BP" and "CLOSET_END_EVENT" among
+// them, stay as they are (true). False without the character's model
+// actor, or when the entry is empty.
+bool resolveEventName(ovn::SimpleString& name, std::int32_t charaId);
+
+// The base of the commands that switch to another event script. The
+// switch is a call of the event (EventCommandBase::callEvent, inheriting
+// the priority), made at the start, or at a skip before the start as a
+// switch; the command is done once the event has started (and, with
+// waitForEnd_, has ended), or at once when no script was named. A skip
+// while the awaited event still skips is refused, to be retried.
+class EventCommandSystemScriptBase : public EventCommandSystemBase {
+public:
+  enum ScriptState : std::int32_t { kIdle = 0, kSwitched = 1, kWaitingForEnd = 2, kDone = 3 };
+
+  explicit EventCommandSystemScriptBase(std::int32_t kindIndex) : EventCommandSystemBase(kindIndex) {}
+  bool isScriptRunner() const override { return true; }
+  // Runs the command's script (skipping: the skip of the event calls it).
+  virtual void runHook(bool skipping) = 0;
+
+  void start() override { runHook(false); }
+  bool update(float dt) override;
+  bool onSkip() override;
+
+  ovn::SimpleString scriptName_;
+  std::int32_t switchResult_ = -1;
+  std::int32_t scriptState_ = kIdle;
+  bool waitForEnd_ = false;
+
+protected:
+  void runScript(const char* name, bool skipping);
+};
+
+// A script runner that picks one of its branch scripts (selectBranch; -1
+// or an index outside the list: none). An empty branch runs nothing, and
+// "COMMACRO_EVENT_END" ends the current event instead of switching.
+class EventCommandSystemBranchingBase : public EventCommandSystemScriptBase {
+public:
+  static constexpr const char* kEventEndName = "COMMACRO_EVENT_END";
+
+  // The names pass through resolveEventName with character 0.
+  EventCommandSystemBranchingBase(std::int32_t kindIndex, const char* first, const char* second, std::uint32_t count);
+  void runHook(bool skipping) override { chooseAndRun(skipping); }
+  virtual void chooseAndRun(bool skipping);
+  virtual std::int32_t selectBranch() = 0;
+
+  ovn::SimpleVector<ovn::SimpleString> branchScripts_;
+  std::int32_t chosenBranch_ = -1;
+};
+
+// "system_startEventScript" (script): switches to the script, checked as a
+// switch target ("CurrentEvent == NULL", "NextEvent == NULL").
+class EventCommandSystem_RunScript final : public EventCommandSystemScriptBase {
+public:
+  static constexpr std::int32_t kKind = 10;
+  explicit EventCommandSystem_RunScript(const char* scriptName);
+  static void CreateCommand(const char* scriptName);
+  bool checkAttachedActors() override;
+  void runHook(bool skipping) override { runScript(requestedScript_.c_str(), skipping); }
+
+  ovn::SimpleString requestedScript_;
+};
+
+// "system_startBranchingScript" (group, flag id, script when set, script
+// when clear): branches on the EventSystem's named flag.
+class EventCommandSystem_RunBranchingScript final : public EventCommandSystemBranchingBase {
+public:
+  static constexpr std::int32_t kKind = 16;
+  EventCommandSystem_RunBranchingScript(const char* groupName, std::int32_t flagId, const char* whenSet,
+                                        const char* whenClear);
+  static void CreateCommand(const char* groupName, std::int32_t flagId, const char* whenSet, const char* whenClear);
+  std::int32_t selectBranch() override;
+
+  ovn::SimpleString groupName_;
+  std::int32_t flagId_;
+};
+
+// "system_generalBranchingInt" (mode, character, bond border, value,
+// script 1, script 2): checks its values (mode 0: a hero's character id,
+// "Invalid Chara ID", and a bond border of 0 or more, "Invalid Kizuna
+// Border") and runs no script.
+class EventCommandSystem_GeneralBranchingInt final : public EventCommandSystemBranchingBase {
+public:
+  static constexpr std::int32_t kKind = 32;
+  EventCommandSystem_GeneralBranchingInt(std::int32_t mode, std::int32_t charaId, std::int32_t bondBorder,
+                                         std::int32_t value, const char* first, const char* second);
+  static void CreateCommand(std::int32_t mode, std::int32_t charaId, std::int32_t bondBorder, std::int32_t value,
+                            const char* first, const char* second);
+  bool checkAttachedActors() override;
+  std::int32_t selectBranch() override { return -1; }
+
+  std::int32_t mode_;
+  std::int32_t charaId_;
+  std::int32_t bondBorder_;
+  std::int32_t value_;
+};
+
+// "system_generalBranchingBoolean" (mode, script 1, script 2): mode 1 the
+// game task's branch value (0 the first, 1 the second, else none); mode 3
+// the second; other modes none.
+class EventCommandSystem_GeneralBranchingBoolean final : public EventCommandSystemBranchingBase {
+public:
+  static constexpr std::int32_t kKind = 33;
+  EventCommandSystem_GeneralBranchingBoolean(std::int32_t mode, const char* first, const char* second);
+  static void CreateCommand(std::int32_t mode, const char* first, const char* second);
+  std::int32_t selectBranch() override;
+
+  std::int32_t mode_;
+};
+
+// "system_branchingAreaState" (area, expected state, script): runs the
+// script when the territory's owner of the area is 1 and 0 was expected,
+// or 2 and 1 was; needs the territory manager ("[EventCommandSystem_
+// BranchingAreaState] need TerritoryManager System").
+class EventCommandSystem_BranchingAreaState final : public EventCommandSystemBranchingBase {
+public:
+  static constexpr std::int32_t kKind = 34;
+  EventCommandSystem_BranchingAreaState(const char* areaName, std::int32_t expected, const char* script);
+  static void CreateCommand(const char* areaName, std::int32_t expected, const char* script);
+  bool checkAttachedActors() override;
+  std::int32_t selectBranch() override;
+
+  ovn::SimpleString areaName_;
+  std::int32_t expected_;
+};
+
+// "system_branchingRoot" (value, script, flag): runs the script; value and
+// flag are kept, not read.
+class EventCommandSystem_BranchingRoot final : public EventCommandSystemBranchingBase {
+public:
+  static constexpr std::int32_t kKind = 35;
+  EventCommandSystem_BranchingRoot(std::int32_t value, const char* script, bool flag);
+  static void CreateCommand(std::int32_t value, const char* script, bool flag);
+  std::int32_t selectBranch() override { return 0; }
+
+  std::int32_t value_;
+  bool flag_;
 };
 
 // Degrees as radians wrapped into [-pi, pi].

@@ -39,6 +39,9 @@ void resetPlayerState() {
 bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out) {
   return out && installed && installed->findSpecialActor && installed->findSpecialActor(nameId, out);
 }
+bool findCharacterActor(std::int32_t charaId, EventServices::CharacterActor* out) {
+  return out && installed && installed->findCharacterActor && installed->findCharacterActor(charaId, out);
+}
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId) {
   return installed && installed->isActorActionRunning && installed->isActorActionRunning(nameId, actionId);
 }

@@ -40,6 +40,18 @@ struct EventServices {
     std::int32_t charaId = -1;
   };
   bool (*findSpecialActor)(std::uint32_t nameId, SpecialActor* out) = nullptr;
+  // A character's actor: for the name id of "PLAYER" the player's, else the
+  // actor of that character id, else the one registered under that name
+  // id; false when none. modelActor: it owns character models; costume: its
+  // costume id; alternateForm: the hero is in its other form.
+  struct CharacterActor {
+    const char* name = nullptr;
+    std::int32_t charaId = -1;
+    std::int32_t costume = 0;
+    bool modelActor = false;
+    bool alternateForm = false;
+  };
+  bool (*findCharacterActor)(std::int32_t charaId, CharacterActor* out) = nullptr;
   // That actor (found as findSpecialActor finds it) still runs its action
   // of actionId; false once it has finished or the actor is gone.
   bool (*isActorActionRunning)(std::uint32_t nameId, std::int32_t actionId) = nullptr;
@@ -85,6 +97,7 @@ bool isDeadCameraRunning();  // false
 void setEnemyEventStop(bool stopped);
 void resetPlayerState();
 bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out);  // false
+bool findCharacterActor(std::int32_t charaId, EventServices::CharacterActor* out);  // false
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId);        // false
 bool helpBarExists();   // false
 bool isHelpBarShown();  // false

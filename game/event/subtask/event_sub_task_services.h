@@ -60,6 +60,9 @@ struct EventSubTaskServices {
   // The main areas' entries of that name id start (suppressed false) or do
   // not start (true) their events by themselves.
   void (*setAutoStartSuppressed)(std::uint32_t nameId, bool suppressed) = nullptr;
+  bool (*territoryExists)() = nullptr;
+  // The owner (0 to 3) of a main area; 0 for an area it does not hold.
+  std::int32_t (*getAreaOwner)(std::uint32_t areaId) = nullptr;
 };
 
 // Installs (null removes) the table; not owned.

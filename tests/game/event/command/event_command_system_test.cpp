@@ -1,10 +1,12 @@
 // The system family as event scripts use it: its 101 names, the family's
-// wait for the EventSystem, and the control commands (player control,
-// fades, the background's hide requests, the time scale, the skip stop).
+// wait for the EventSystem, the control commands (player control, fades,
+// the background's hide requests, the time scale, the skip stop), event
+// flags and waits, and the commands that switch or branch to scripts.
 #include "game/event/command/event_command_system.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/script_system.h"
 #include "engine/app/timer.h"
+#include "game/event/runtime/command_argument.h"
+#include "game/event/runtime/event_encounter_manager.h"
+#include "game/event/runtime/event_services.h"
 #include "game/event/subtask/event_sub_task_services.h"
 #include "game/event/subtask/event_system.h"
 #include "tests/game/event/event_fixture.h"
@@ -24,6 +29,8 @@ constexpr float kDt = 0.25f;
 const std::string kHold = " test_pushCommand(0, 0, 0, 5, 0)";
 
 std::vector<bool> gControl;
+bool gPressed = false;
+std::int32_t gAliveChara = -1;
 
 class SystemCommandTest : public EventRuntimeTest {
 protected:
@@ -38,8 +45,11 @@ protected:
       gControl.push_back(enable);
       return true;
     };
+    services_.isSpecialCharaAlive = [](std::int32_t charaId) { return charaId == gAliveChara; };
     setEventSubTaskServices(&services_);
     gControl.clear();
+    gPressed = false;
+    gAliveChara = -1;
   }
   void TearDown() override {
     setEventSubTaskServices(nullptr);
@@ -55,6 +65,16 @@ protected:
     ASSERT_TRUE(invoker_->startEvent("ev_sys", 0, false, 0));
     frame(kDt);
   }
+  // Events "ev_a" and "ev_b" beside "ev_sys", each playing for 5 s.
+  void playWithTargets(const std::string& body) {
+    addEvent("ev_a", kHold);
+    addEvent("ev_b", kHold);
+    addEvent("ev_sys", body);
+    loadEvents({"ev_sys", "ev_a", "ev_b"});
+    ASSERT_TRUE(invoker_->startEvent("ev_sys", 0, false, 0));
+    frame(kDt);
+  }
+  bool started(const char* id) const { return task(id) && task(id)->isActive(); }
   // The same for a blocking event, whose entry the stage acknowledges.
   void playBlocking(const std::string& body) {
     play(body, "setCoroutineNormalFlag()");
@@ -211,6 +231,227 @@ TEST_F(SystemCommandTest, StopSkipTrueMakesTheCommandUnskippable) {
   const std::vector<message::messageData> skip = seen(EventSystem::kCodeSkipAllowed);
   ASSERT_EQ(skip.size(), 1u);
   EXPECT_EQ(skip[0].data.bools.at(0), 1);
+}
+
+TEST_F(SystemCommandTest, EventFlagsSetAndClearOneBitOfTheirGroup) {
+  play("system_setEventFlag('grp', 3, true)" + at(1) + kHold);
+  frame(kDt);
+  EXPECT_TRUE(system_->getNamedFlag("grp", 3));
+  EXPECT_FALSE(system_->getNamedFlag("grp", 2));
+  EventCommandSystem_SetEventFlag clear("grp", 3, false);
+  clear.start();
+  EXPECT_FALSE(system_->getNamedFlag("grp", 3));
+  EXPECT_TRUE(system_->hasNamedFlag("grp"));
+}
+
+TEST_F(SystemCommandTest, FlagIdsOutsideTheGroupFailTheCheck) {
+  for (std::int32_t id : {40, 32, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(id);
+    EventCommandSystem_SetEventFlag command("grp", id, true);
+    EXPECT_FALSE(command.checkAttachedActors());
+    EXPECT_EQ(std::string(command.statusText_.c_str()), "Flag Id[" + std::to_string(id) + "] is invalid number");
+  }
+  EXPECT_FALSE(system_->hasNamedFlag("grp"));
+}
+
+TEST_F(SystemCommandTest, TheEventsArgumentSendsTheFlagToTheEncounters) {
+  addEvent("ev_sys", "system_setEventFlag('grp', 3, false)" + at(1) + kHold);
+  loadEvents({"ev_sys"});
+  CommandValueList values;
+  values.addInt(1);
+  values.addInt(31);
+  values.addBool(true);
+  CommandArgumentList arguments;
+  arguments.add(10, EventCommandSystem_SetEventFlag::kKind, values);
+  ASSERT_TRUE(invoker_->startEventWithArguments("ev_sys", arguments, 0, false, 0));
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  ASSERT_NE(EventEncounterManager::getInstance(), nullptr);
+  EXPECT_EQ(EventEncounterManager::getInstance()->flags(), 1u << 31);
+  EXPECT_FALSE(system_->hasNamedFlag("grp"));
+}
+
+TEST_F(SystemCommandTest, AWaitNamesAnEarlierCommand) {
+  struct Case {
+    std::int32_t own;
+    std::int32_t waited;
+    bool valid;
+  };
+  for (const Case& c : {Case{5, 5, false}, Case{5, 0, false}, Case{5, 7, false}, Case{5, 3, true}, Case{5, -2, true}}) {
+    SCOPED_TRACE(c.waited);
+    EventCommandSystem_WaitCommandEnd wait(c.waited);
+    wait.commandId_ = c.own;
+    EXPECT_TRUE(wait.hold_);
+    EXPECT_EQ(wait.checkAttachedActors(), c.valid);
+    if (!c.valid) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "wait Invalid Command[id = %02d]", c.waited);
+      EXPECT_STREQ(wait.statusText_.c_str(), expected);
+    }
+  }
+  const std::int32_t rejected[5] = {3, 4, 0, 0, 0};
+  EventCommandSystem_WaitMultiCommandEnd multi(rejected);
+  multi.commandId_ = 5;
+  EXPECT_FALSE(multi.checkAttachedActors());
+  EXPECT_STREQ(multi.statusText_.c_str(), "wait Invalid Command[id = 00]");
+}
+
+TEST_F(SystemCommandTest, AMultipleWaitHoldsTheEventUntilItsCommandsAreFinalized) {
+  play("test_pushCommand(0, 0, 0, 0.5, 0)" + at(3) + "test_pushCommand(0, 0, 0, 1.0, 0)" + at(4) +
+       "system_waitCommandEnd2(3, 4, 99999, 99999, 100000)" + at(5) + "test_pushCommand(0, 0, 0, 0, 0)" + at(6) +
+       kHold);
+  auto* wait = dynamic_cast<EventCommandSystem_WaitMultiCommandEnd*>(command(2));
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(std::vector<std::int32_t>(std::begin(wait->waitIds_), std::end(wait->waitIds_)),
+            (std::vector<std::int32_t>{3, 4, -1, -1, -1}));
+  for (int i = 0; i < 10; ++i) frame(kDt);
+  ASSERT_GE(testCommandRecords().size(), 3u);
+  ASSERT_GE(record(2).startedAt, 0.0f);
+  EXPECT_GE(record(2).startedAt, record(1).finalizedAt);
+  EXPECT_GE(record(1).finalizedAt, 1.0f);
+}
+
+TEST_F(SystemCommandTest, AButtonWaitEndsOnTheKeyOrAfterItsLimitOfUnpausedTime) {
+  play("system_waitButtonPushed(0, -1)" + at(1) + "system_waitButtonPushed(0, 2)" + at(2) + kHold);
+  auto* unlimited = dynamic_cast<EventCommandSystem_WaitButtonPushed*>(command(0));
+  auto* limited = dynamic_cast<EventCommandSystem_WaitButtonPushed*>(command(1));
+  ASSERT_TRUE(unlimited && limited);
+  unlimited->poll_ = [] { return gPressed; };
+  limited->poll_ = [] { return false; };
+  EventTask* event = task("ev_sys");
+  for (int i = 0; i < 4; ++i) frame(kDt);  // 1 s
+  event->pushRequestPause();
+  for (int i = 0; i < 12; ++i) frame(kDt);  // 3 s paused
+  event->pushRequestResume();
+  frame(kDt);
+  EXPECT_NE(limited->state_, EventCommandBase::kStateFinalized);
+  for (int i = 0; i < 5; ++i) frame(kDt);
+  EXPECT_EQ(limited->state_, EventCommandBase::kStateFinalized);
+  EXPECT_NE(unlimited->state_, EventCommandBase::kStateFinalized);
+  gPressed = true;
+  frame(kDt);
+  EXPECT_EQ(unlimited->state_, EventCommandBase::kStateFinalized);
+}
+
+TEST_F(SystemCommandTest, AFlagBranchTakesTheFirstScriptWhenSetAndTheSecondOtherwise) {
+  struct Case {
+    const char* what;
+    std::string setup;
+    std::int32_t flagId;
+    const char* taken;
+  };
+  const Case cases[] = {
+      {"never set", "", 1, "ev_b"},
+      {"set", "system_setEventFlag('grp', 1, true)" + at(1), 1, "ev_a"},
+      {"id past the mask", "system_setEventFlag('grp', 1, true)" + at(1), 33, "ev_b"},
+      {"negative id", "system_setEventFlag('grp', 1, true)" + at(1), -31, "ev_b"},
+      {"lowest id", "system_setEventFlag('grp', 1, true)" + at(1), INT_MIN, "ev_b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    playWithTargets(c.setup + "system_startBranchingScript('grp', " + std::to_string(c.flagId) +
+                    ", 'ev_a', 'ev_b')" + at(2) + kHold);
+    frame(kDt);
+    EXPECT_TRUE(started(c.taken));
+    EXPECT_FALSE(started(std::string(c.taken) == "ev_a" ? "ev_b" : "ev_a"));
+  }
+}
+
+TEST_F(SystemCommandTest, TheCharactersAliveFlagAsksTheTerritoryOnly) {
+  gAliveChara = 7;
+  playWithTargets("system_setEventFlag('SYSFLAG_CHARA_ALIVE', 2, true)" + at(1) +
+                  "system_startBranchingScript('SYSFLAG_CHARA_ALIVE', 2, 'ev_a', 'ev_b')" + at(2) +
+                  "system_startBranchingScript('SYSFLAG_CHARA_ALIVE', 7, 'ev_a', 'ev_b')" + at(3) + kHold);
+  auto* second = dynamic_cast<EventCommandSystemBranchingBase*>(command(1));
+  auto* third = dynamic_cast<EventCommandSystemBranchingBase*>(command(2));
+  ASSERT_TRUE(second && third);
+  frame(kDt);
+  EXPECT_EQ(second->chosenBranch_, 1);
+  EXPECT_EQ(third->chosenBranch_, 0);
+}
+
+TEST_F(SystemCommandTest, TheEventEndBranchEndsTheEventWithoutASwitch) {
+  playWithTargets("system_startBranchingScript('grp', 0, 'ev_a', 'COMMACRO_EVENT_END')" + at(1) + kHold);
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  EXPECT_FALSE(started("ev_sys"));
+  EXPECT_FALSE(started("ev_a"));
+}
+
+TEST_F(SystemCommandTest, TheIntBranchChecksItsValuesAndRunsNoScript) {
+  struct Case {
+    std::int32_t mode;
+    std::int32_t chara;
+    std::int32_t border;
+    const char* error;
+  };
+  for (const Case& c : {Case{0, 31, 0, "Invalid Chara ID"}, Case{0, 1, -1, "Invalid Kizuna Border"},
+                        Case{0, 295, 0, nullptr}, Case{2, 999, -5, nullptr}}) {
+    SCOPED_TRACE(c.chara);
+    EventCommandSystem_GeneralBranchingInt command(c.mode, c.chara, c.border, 0, "ev_a", "ev_b");
+    EXPECT_EQ(command.checkAttachedActors(), c.error == nullptr);
+    if (c.error) {
+      EXPECT_STREQ(command.statusText_.c_str(), c.error);
+    }
+  }
+  playWithTargets("system_generalBranchingInt(0, 1, 0, 0, 'ev_a', 'ev_b')" + at(1) + kHold);
+  for (int i = 0; i < 2; ++i) frame(kDt);
+  EXPECT_EQ(command(0)->state_, EventCommandBase::kStateFinalized);
+  EXPECT_FALSE(started("ev_a") || started("ev_b"));
+}
+
+TEST_F(SystemCommandTest, AScriptRunnerWaitsForItsEventsEndOnlyWithTheWaitFlag) {
+  // The flag after a command of another kind changes nothing.
+  playWithTargets("system_stopSkip(false)" + at(1) + "system_runScriptBase_setWaitFlag(true)" +
+                  "system_startEventScript('ev_a')" + at(2) + "system_startEventScript('ev_b')" + at(3) +
+                  "system_runScriptBase_setWaitFlag(true)" + kHold);
+  auto* waits = dynamic_cast<EventCommandSystemScriptBase*>(command(2));
+  auto* plain = dynamic_cast<EventCommandSystemScriptBase*>(command(1));
+  ASSERT_TRUE(waits && plain);
+  EXPECT_FALSE(plain->waitForEnd_);
+  EXPECT_TRUE(waits->waitForEnd_);
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  EXPECT_TRUE(started("ev_a") && started("ev_b"));
+  EXPECT_EQ(plain->state_, EventCommandBase::kStateFinalized);
+  EXPECT_EQ(waits->scriptState_, EventCommandSystemScriptBase::kWaitingForEnd);
+  task("ev_b")->pushRequestStop();
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  EXPECT_EQ(waits->state_, EventCommandBase::kStateFinalized);
+}
+
+TEST_F(SystemCommandTest, ASwitchToAMissingScriptIsReported) {
+  playWithTargets("system_startEventScript('ev_none')" + at(4) + kHold);
+  frame(kDt);
+  EXPECT_STREQ(EventCommandBase::lastErrorLine(), "[error][ev_sys|id04]NextEvent == NULL\n");
+}
+
+TEST_F(SystemCommandTest, PlaceholderNamesTakeTheCharactersModelActor) {
+  static bool model = false;
+  EventServices services;
+  services.findCharacterActor = [](std::int32_t charaId, EventServices::CharacterActor* out) {
+    if (charaId != 7) return false;
+    out->charaId = 7;
+    out->modelActor = model;
+    return true;
+  };
+  setEventServices(&services);
+  struct Case {
+    const char* name;
+    std::int32_t chara;
+    bool model;
+    bool resolved;
+    const char* after;
+  };
+  for (const Case& c : {Case{"BP", 0, false, true, "BP"}, Case{"ev_x", 0, false, true, "ev_x"},
+                        Case{"SP", 0, false, false, "SP"}, Case{"VI", 7, false, false, "VI"},
+                        Case{"CH", 7, true, false, ""}}) {
+    SCOPED_TRACE(c.name);
+    model = c.model;
+    ovn::SimpleString name(c.name);
+    EXPECT_EQ(resolveEventName(name, c.chara), c.resolved);
+    EXPECT_STREQ(name.c_str(), c.after);
+  }
+  setEventServices(nullptr);
 }
 
 }  // namespace event_command_system_test
