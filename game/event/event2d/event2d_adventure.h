@@ -289,6 +289,9 @@ private:
   void setUpLine();
   void setMetering(bool on);
   void updateBlackouts(float dt);
+  // Every visible portrait in the default grey while a stage-direction text
+  // is on screen (its first slot opening, showing or closing).
+  void dimForStageDirection();
   // The slot speaks: at the line's speaker position, or a member of the
   // line's group speaker.
   bool isSlotSpeaking(const SpeakerSlot& slot) const;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/sound/sound_analyzer.h"
 #include "game/sound/sound_manager.h"
@@ -124,7 +125,18 @@ void Event2DAdventure::updateBlackouts(float dt) {
   }
 }
 
+void Event2DAdventure::dimForStageDirection() {
+  const Event2DTogaki* narration = Event2DTogaki::getInstance(0);
+  if (!narration) return;
+  const std::int32_t state = narration->lineState();
+  if (state != kOpening && state != kShowing && state != kClosing) return;
+  for (SpeakerSlot& s : slots_) {
+    if (s.visible) setD2aTreeRgb(s.portrait, kDefaultGray);
+  }
+}
+
 void Event2DAdventure::updateAlways(float dt) {
+  dimForStageDirection();
   if (blackouts_.count() > 0) updateBlackouts(dt);
 }
 

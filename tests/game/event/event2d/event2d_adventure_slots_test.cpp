@@ -22,6 +22,7 @@
 #include "engine/text/d2a_task.h"
 #include "game/database/event_texture_database.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_theater_message.h"
@@ -398,6 +399,28 @@ TEST_F(Event2DAdventureSlotsTest, AGroupSpeakerLightsItsShownMembersAndDimsTheOt
   EXPECT_EQ(redOf(scene_->slot(0).portrait), 255.0f);
   EXPECT_EQ(redOf(scene_->slot(1).portrait), 96.0f);
   EXPECT_EQ(redOf(scene_->slot(2).portrait), 255.0f);
+}
+
+TEST_F(Event2DAdventureSlotsTest, AStageDirectionTextOnScreenGreysEveryShownPortrait) {
+  ASSERT_EQ(play(Line{.speaker = 1, .charas = {1, -1, 3}, .anims = {kIn, -1, kIn}, .speakerPos = 0}),
+            Event2DMessageBase::kFinished);
+  ovn::D2aTask* speaker = scene_->slot(0).portrait;
+  ASSERT_NE(speaker, nullptr);
+  EXPECT_EQ(redOf(speaker), 255.0f);
+  EXPECT_EQ(redOf(scene_->slot(2).portrait), 96.0f);
+  // The narration of slot 0 takes a line: while it opens, shows and closes
+  // the speaker is greyed too, frame after frame.
+  Event2DTogaki* narration = Event2DTogaki::createInstance(nullptr, 0);
+  ASSERT_NE(narration, nullptr);
+  MessageRequester narrator;
+  MessageRequest request;
+  request.priority = 0;
+  request.requester = &narrator;
+  ASSERT_TRUE(narration->requestMessage(request));
+  step();
+  EXPECT_EQ(redOf(speaker), 128.0f);
+  EXPECT_EQ(redOf(scene_->slot(2).portrait), 128.0f);  // the default grey, not its tint
+  Event2DTogaki::destroyInstance(0);
 }
 
 TEST_F(Event2DAdventureSlotsTest, ABlackOutStartsWhenItsCharacterIsPlacedStaysBlackAndAFadeBackEndsItself) {
