@@ -1,8 +1,9 @@
 // The stage-direction text over the event manager's two windows: the page
 // search over wait marks, a two-page text paged by decide with its cursor,
-// page voices and backlog entries, auto mode's wait, the window modes, the
-// hide key, a skipped command's remaining pages, and a window destroyed
-// under its controller.
+// page voices and backlog entries, typing through the fade tag up to each
+// mark, fast forward and auto mode's wait, the window modes, the hide key,
+// a skipped command's remaining pages, and a window destroyed under its
+// controller.
 #include "game/event/event2d/event2d_togaki.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_tag_helper.h"
+#include "engine/text/text_tags.h"
+#include "engine/text/d2a_message.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/view/d2a_togaki_message.h"
 #include "game/stage/game_task.h"
@@ -305,6 +308,42 @@ TEST_F(Event2DTogakiTest, ASkipInPageTwoOfThreePostsTheRemainingPagesOnce) {
   EXPECT_EQ(togaki_->step(), Event2DTogaki::kStepClosing);
   EXPECT_EQ(togaki_->lineState(), Event2DMessageBase::kClosing);
   EXPECT_EQ(posts(Event2DTogaki::kCodeClosed).size(), 1u);
+}
+
+TEST_F(Event2DTogakiTest, TheFadeTagTypesEachPageAndStopsAtItsMark) {
+  // Message speed 1 and the window's text drawn every frame: the fade tag
+  // reveals, and the mark turns its page with slot 0's page turn.
+  GameTask::getInstance()->setMessageSpeed(1);
+  ovn::TextTagGameQueries queries;
+  queries.advanceRequest = &Event2DTogaki::isPageAdvanced;
+  ovn::installTextTagGameQueries(queries);
+  auto typing = [this] {
+    step();
+    if (view_->shown_ && view_->textMessage()) view_->textMessage()->draw(1.0f / 30.0f);
+  };
+  ASSERT_TRUE(request("NARR_TWO"));
+  std::vector<std::int32_t> revealed;
+  for (int i = 0; i < 200 && !togaki_->cursorShown(); ++i) {
+    typing();
+    if (revealed.empty() || revealed.back() != togaki_->revealed()) revealed.push_back(togaki_->revealed());
+  }
+  ASSERT_TRUE(togaki_->cursorShown());
+  // Typed character by character up to the mark, never past it.
+  EXPECT_GT(revealed.size(), 5u);
+  EXPECT_EQ(revealed.back(), 11);
+  for (int i = 0; i < 30; ++i) typing();
+  EXPECT_EQ(togaki_->revealed(), 11);
+  EXPECT_EQ(togaki_->pageNumber(), 1);
+  // Fast forward turns the complete page on the next frame, and the second
+  // page types on from behind the mark.
+  eventFastForwardFlag = 1;
+  typing();
+  eventFastForwardFlag = 0;
+  EXPECT_EQ(togaki_->pageNumber(), 2);
+  for (int i = 0; i < 200 && !togaki_->cursorShown(); ++i) typing();
+  EXPECT_TRUE(togaki_->cursorShown());
+  EXPECT_EQ(togaki_->revealed(), 18);
+  ovn::installTextTagGameQueries(ovn::TextTagGameQueries{});
 }
 
 TEST_F(Event2DTogakiTest, AStageResetEndsTheTextAndADestroyedWindowLeavesItsSlot) {
