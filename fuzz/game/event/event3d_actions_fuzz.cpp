@@ -16,6 +16,7 @@
 #include "engine/app/timer.h"
 #include "engine/core/error_message.h"
 #include "fuzz/check.h"
+#include "fuzz/game/event/event3d_fuzz_scene.h"
 #include "game/event/event3d/event3d_actor.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
@@ -23,20 +24,10 @@
 
 namespace {
 
+using event3d_fuzz::requireFinite;
 using ovn::fuzz::require;
 using ovn::math::Vector4;
 
-// Documents of the game stay far below this; a longer input only costs time.
-constexpr std::size_t kMaxDocument = 1u << 18;
-constexpr std::int32_t kMaxFrames = 150;
-
-void requireFinite(float v) { require(std::isfinite(v)); }
-void requireFinite(const Vector4& v) {
-  requireFinite(v.x);
-  requireFinite(v.y);
-  requireFinite(v.z);
-  requireFinite(v.w);
-}
 void requireFinite(const vask::Event3dReactionParam& p) {
   requireFinite(p.forceHigh);
   requireFinite(p.forceLow);
@@ -135,23 +126,12 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
-  if (size > kMaxDocument) return 0;
+  if (size > event3d_fuzz::kMaxDocument) return 0;
   vask::Event3dTask task(reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size), "fuzz",
                          vask::Event3dTask::kKindAbsolute, 1, 0);
   for (int i = 0; i < 8 && task.getState() != vask::Event3dTask::kStatePrepared; ++i) task.pollReady();
   if (task.getState() != vask::Event3dTask::kStatePrepared) return 0;
-  if (!task.play(Vector4{1.0f, 2.0f, 3.0f, 0.0f}, Vector4{}, 0, 0, "", "", "", -1)) return 0;
-  const float dt = 1.0f / 30.0f;
-  std::int32_t waited = 0;
-  for (std::int32_t frame = 0; frame < kMaxFrames; ++frame) {
-    task.execute(dt);
-    task.update(dt);
-    task.lateUpdate(dt);
-    if (task.isWaiting() && ++waited % 3 == 0) task.continueFromWait();
-    if (!task.isPlaying() && !task.isWaiting()) break;
-  }
-  task.stop(true);
-  task.execute(dt);
+  event3d_fuzz::playScene(task, [] {});
   if (ovn::ErrorMessage* errors = ovn::ErrorMessage::instance_) {
     // The list only grows to its capacity; the game draws and expires it.
     while (errors->count() > 0) errors->removeAt(0);

@@ -22,6 +22,7 @@
 #include "engine/core/load/loader.h"
 #include "engine/render/config/render_config.h"
 #include "fuzz/check.h"
+#include "fuzz/game/event/event3d_fuzz_scene.h"
 #include "game/event/event3d/event3d_actor.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
@@ -34,20 +35,9 @@
 
 namespace {
 
+using event3d_fuzz::requireFinite;
 using ovn::fuzz::require;
 using ovn::math::Vector4;
-
-// Documents of the game stay far below this; a longer input only costs time.
-constexpr std::size_t kMaxDocument = 1u << 18;
-constexpr std::int32_t kMaxFrames = 150;
-
-void requireFinite(float v) { require(std::isfinite(v)); }
-void requireFinite(const Vector4& v) {
-  requireFinite(v.x);
-  requireFinite(v.y);
-  requireFinite(v.z);
-  requireFinite(v.w);
-}
 
 class FuzzActor final : public vask::Event3dActor {
 public:
@@ -130,7 +120,7 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static World world;
-  if (size > kMaxDocument) return 0;
+  if (size > event3d_fuzz::kMaxDocument) return 0;
   {
     vask::Event3dTask task(reinterpret_cast<const char*>(data), static_cast<std::uint32_t>(size), "fuzz",
                            vask::Event3dTask::kKindAbsolute, 1, 0);
@@ -138,21 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       World::settle();
       task.pollReady();
     }
-    if (task.getState() == vask::Event3dTask::kStatePrepared &&
-        task.play(Vector4{1.0f, 2.0f, 3.0f, 0.0f}, Vector4{}, 0, 0, "", "", "", -1)) {
-      const float dt = 1.0f / 30.0f;
-      std::int32_t waited = 0;
-      for (std::int32_t frame = 0; frame < kMaxFrames; ++frame) {
-        task.execute(dt);
-        task.update(dt);
-        task.lateUpdate(dt);
-        requireScreenFinite();
-        if (task.isWaiting() && ++waited % 3 == 0) task.continueFromWait();
-        if (!task.isPlaying() && !task.isWaiting()) break;
-      }
-      task.stop(true);
-      task.execute(dt);
-    }
+    if (task.getState() == vask::Event3dTask::kStatePrepared) event3d_fuzz::playScene(task, requireScreenFinite);
   }
   World::settle();
   ovn::Loader::getInstance()->collect(true);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/app/color_fade_task.h"
-#include "engine/core/delimited_text.h"
 #include "engine/core/text_parse.h"
 #include "game/event/event3d/event3d_act_interpolated.h"
 #include "game/event/event3d/event3d_cut.h"
@@ -179,22 +178,13 @@ void Event3dActPostFxColorFilter::end() {
 // ---- Bloom ----
 
 void Event3dActPostFxBloom::readXml(ovn::XmlReader& reader) {
-  auto readSet = [](const std::string& text, Component* set) {
-    ovn::Csv fields(text.data(), static_cast<std::int32_t>(text.size()));
-    for (std::int32_t i = 0; i < kValues; ++i) {
-      const char* field = fields.nextField();
-      const float value = ovn::parseFloat(field);
-      set[i].present = field[0] != '\0' && std::isfinite(value);
-      set[i].value = set[i].present ? value : 0.0f;
-    }
-  };
   readChildren(reader, [&](ovn::XmlReader& r, const std::string& tag) {
     if (tag == "platform") {
       platform = Event3dActInterpolated::readPlatform(r.attribute("value"), platform);
     } else if (tag == "start") {
-      readSet(r.attribute("value"), startSet);
+      Event3dActInterpolated::readValues(r.attribute("value"), startSet, kValues);
     } else if (tag == "end") {
-      readSet(r.attribute("value"), endSet);
+      Event3dActInterpolated::readValues(r.attribute("value"), endSet, kValues);
     }
   });
   // A component the end leaves out ends where it started.
@@ -203,7 +193,7 @@ void Event3dActPostFxBloom::readXml(ovn::XmlReader& reader) {
   }
 }
 
-void Event3dActPostFxBloom::apply(const Component set[kValues]) {
+void Event3dActPostFxBloom::apply(const Event3dOptionalValue set[kValues]) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
   if (!area) return;
   if (set[0].present) area->setBloomScale(set[0].value);
@@ -218,7 +208,7 @@ void Event3dActPostFxBloom::start() {
 void Event3dActPostFxBloom::update(float /*dt*/) {
   if (!platformApplies()) return;
   const float f = windowFraction();
-  Component blended[kValues];
+  Event3dOptionalValue blended[kValues];
   for (std::int32_t i = 0; i < kValues; ++i) {
     blended[i].present = startSet[i].present;
     blended[i].value = blend(startSet[i].value, endSet[i].value, f);

@@ -15,6 +15,7 @@
 
 #include "engine/core/vector_math.h"
 #include "game/event/event3d/event3d_act.h"
+#include "game/event/event3d/event3d_act_interpolated.h"
 
 namespace vask {
 
@@ -118,16 +119,12 @@ public:
   void end() override;
   void update(float dt) override;
 
-  struct Component {
-    float value = 0.0f;
-    bool present = false;
-  };
-  Component startSet[kValues];
-  Component endSet[kValues];
+  Event3dOptionalValue startSet[kValues];
+  Event3dOptionalValue endSet[kValues];
 
 private:
   // The present components of set (scale, weight, threshold).
-  static void apply(const Component set[kValues]);
+  static void apply(const Event3dOptionalValue set[kValues]);
 };
 
 }  // namespace vask
