@@ -57,4 +57,49 @@ std::vector<Event3dXmlAction> event3dHostileDressingActions() {
   return actions;
 }
 
+std::vector<Event3dXmlAction> event3dLightingActions(float start) {
+  const auto at = [start](const std::string& tag, float from, float to, const std::string& content) {
+    return withContent(tag, start + from, start + to, content);
+  };
+  return {
+      at("action.light", 0, 40,
+         "<start value=\"1.2,1,0.9,0.7\"/><end value=\"1.5,1,0.8\"/>"
+         "<ex dirTypeStart=\"3\" dirStart=\"0,0,1\" dirTypeEnd=\"4\" dirEnd=\"0,-1,1\"/>"),
+      at("action.light", 10, 20, "<platform value=\"PSP2\"/><ex dirTypeStart=\"1\" dirTypeEnd=\"2\"/>"),
+      at("action.lightSyncMode", 0, 30, "<param value=\"1\"/>"),
+      at("action.flash", 20, 30, "<start value=\"0,1,0,1,1,1\"/>"),
+      at("action.haze", 0, 40, "<platform value=\"PS4\"/><start value=\"0.05\"/><end value=\"0.1\"/>"),
+      at("action.negaposi", 30, 40, "<start value=\"1\"/><end value=\"0\"/>"),
+      at("action.colorShift", 0, 20, "<start value=\"0.004\"/><end value=\"0\"/>"),
+      at("action.modelMaterialGlowColor", 0, 30, "<start value=\"0.5,1,0.8\"/><end value=\"0\"/>"),
+      at("action.playSpeed", 5, 15, "<speed value=\"0.5\"/>"),
+      at("action.showMap", 0, 40, "<filename value=\"ev_bridge\"/>"),
+      at("action.playAnimation", 0, 10, ""),
+      at("action.vibration", 0, 30, "<start power=\"1\"/><end power=\"0\"/><id value=\"0\"/>"),
+  };
+}
+
+std::vector<Event3dXmlAction> event3dHostileLightingActions() {
+  const std::string huge(60, '9');
+  return {
+      withContent("action.light", 0, 0,
+                  "<start value=\"" + huge + ",-" + huge + ",,1\"/>"
+                  "<ex dirTypeStart=\"" + huge + "\" dirStart=\"" + huge + ",-" + huge + "\" dirTypeEnd=\"-4\"/><ex/>"),
+      withContent("action.light", 5, 1, "<ex dirTypeStart=\"3\" dirTypeEnd=\"1\" dirEnd=\"0,0,0\"/>"),
+      withContent("action.lightSyncMode", 0, 10, "<param value=\"2147483647\"/><param/>"),
+      withContent("action.flash", 0, 0, "<start value=\"" + huge + ",-" + huge + "\"/>"),
+      withContent("action.flash", 0, huge.size() * 1.0f, "<start value=\"1,1,1,1,1,1,1,1\"/><end value=\"9\"/>"),
+      withContent("action.haze", 10, 0, "<platform value=\"PSP2\"/><start value=\"-" + huge + "\"/>"),
+      withContent("action.negaposi", 0, 10, "<start/><end value=\"" + huge + "\"/>"),
+      withContent("action.colorShift", 0, 0, "<start value=\",\"/>"),
+      withContent("action.modelMaterialGlowColor", 0, 10, "<start value=\"" + huge + "," + huge + "\"/>"),
+      withContent("action.playSpeed", 0, 10, "<speed value=\"" + huge + "\"/><speed value=\"-1\"/>"),
+      withContent("action.playSpeed", 0, 0, "<speed/>"),
+      withContent("action.showMap", 0, 10, "<filename value=\"" + std::string(300, 'm') + "\"/><filename/>"),
+      withContent("action.vibration", 0, 10,
+                  "<start power=\"" + huge + "\"/><end power=\"-" + huge + "\"/><id value=\"" + huge + "\"/>"),
+      withContent("action.vibration", 3, 3, "<id value=\"-1\"/><start power=\"2\"/>"),
+  };
+}
+
 }  // namespace ovn::test

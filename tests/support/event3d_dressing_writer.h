@@ -21,4 +21,17 @@ std::vector<Event3dXmlAction> event3dDressingActions(float start, const std::str
 // unknown selectors, repeated and nested children.
 std::vector<Event3dXmlAction> event3dHostileDressingActions();
 
+// The light, light sync, flash, haze, nega-posi, colour shift, glow colour,
+// play speed, map, animation and vibration actions over windows from start
+// on: a light blended and turned from the camera's view to the scene's
+// rotation, another on "PSP2" between the saved and the base look, a
+// white flash, a haze, an inversion, a colour shift, a glow fading out, a
+// half-speed window, the map "ev_bridge.map", an animation and a vibration
+// falling from full power.
+std::vector<Event3dXmlAction> event3dLightingActions(float start);
+// The same families with hostile values: numbers of 60 digits, unknown
+// rules, short and long lists, empty and repeated children, windows of
+// length 0 or running backwards, names of 300 characters.
+std::vector<Event3dXmlAction> event3dHostileLightingActions();
+
 }  // namespace ovn::test

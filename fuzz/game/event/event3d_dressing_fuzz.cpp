@@ -1,14 +1,16 @@
 // The actions that dress 3D cut scenes (sound, fades and post effects,
-// interpolated values, scene-effect files) over arbitrary documents: the
+// interpolated values, scene-effect files, light, screen colours, play
+// speed, maps, animations and vibration) over arbitrary documents: the
 // bytes are read as a ".event" text (event3d_dressing.dict holds the
 // actions' children and attributes), the scene is prepared (its ".sa"
 // files load through the loader over memory files) and its cuts played
 // frame by frame (a wait goes on after a few frames, so the actions are
 // paused and resumed), then stopped. The "Player" sequences drive an actor
 // that checks what it is handed: no value that is no number or infinite,
-// no null cue; the "Sound" and "UI" sequences get the game's own actors.
-// The render settings, the scene effect area and the fade task are checked
-// the same way after every frame. The message system, the clock, the
+// no null cue; the "Sound", "UI", "Global", "Controller" and "SH_IBL"
+// sequences get the game's own actors (the light files are not there).
+// The render settings, the scene effect area, the fade task and the
+// clock's time scale are checked the same way after every frame. The message system, the clock, the
 // loader, the sound stream and the screen services live for the process.
 
 #include <cmath>
@@ -57,6 +59,10 @@ public:
   Vector4 getRimColor() const override { return rim_; }
   void setRimIntensity(float v) override { requireFinite(rimIntensity_ = v); }
   float getRimIntensity() const override { return rimIntensity_; }
+  void setGlowColor(const Vector4& c) override { requireFinite(glow_ = c); }
+  void getGlowColor(Vector4& out) const override { out = glow_; }
+  void setNegaPosi(float amount) override { requireFinite(amount); }
+  void requestVibration(std::int32_t, float power) override { requireFinite(power); }
 
 private:
   static bool sound(const char* cue, float fadeIn, const Vector4* at) {
@@ -69,6 +75,7 @@ private:
   Vector4 material_{1.0f, 1.0f, 1.0f, 1.0f};
   Vector4 rim_{};
   float rimIntensity_ = 0.0f;
+  Vector4 glow_{};
 };
 
 void requireScreenFinite() {
@@ -85,6 +92,11 @@ void requireScreenFinite() {
     }
   }
   requireFinite(area.overrideColorFilterMult_);
+  requireFinite(area.overrides_.shLightPower);
+  requireFinite(area.overrides_.lightDir);
+  requireFinite(area.overrides_.lightColor);
+  for (float v : {c.hazeWeight, c.colorShiftOffset, c.negaPosiWeight}) requireFinite(v);
+  requireFinite(ovn::Timer::getInstance()->timeScale_);
   const ovn::ColorFadeTask& fades = *ovn::ColorFadeTask::getInstance();
   for (std::int32_t i = 0; i < ovn::ColorFadeTask::kChannelCount; ++i) requireFinite(fades.channel(i).duration);
 }

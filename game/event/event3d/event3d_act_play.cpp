@@ -1,6 +1,7 @@
 #include "game/event/event3d/event3d_act_play.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/app/message/message_send.h"
@@ -25,13 +26,20 @@ std::int32_t readLeadingInt(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
+float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
 }  // namespace
 
 // ---- Play speed ----
 
 void Event3dActPlaySpeed::readXml(ovn::XmlReader& reader) {
   readChildren(reader, [this](ovn::XmlReader& r, const std::string& name) {
-    if (name == "speed") playRate = floatAttribute(r, "value");
+    if (name == "speed") {
+      // A speed past the float range reads as 0, which the cut refuses,
+      // instead of an infinite time scale.
+      const float speed = floatAttribute(r, "value");
+      playRate = std::isfinite(speed) ? speed : 0.0f;
+    }
   });
 }
 
@@ -94,10 +102,11 @@ void Event3dActAnimation::end() {
 
 void Event3dActVibration::readXml(ovn::XmlReader& reader) {
   readChildren(reader, [this](ovn::XmlReader& r, const std::string& name) {
+    // A power past the float range reads as 0.
     if (name == "start") {
-      startPower = floatAttribute(r, "power");
+      startPower = finiteOrZero(floatAttribute(r, "power"));
     } else if (name == "end") {
-      endPower = floatAttribute(r, "power");
+      endPower = finiteOrZero(floatAttribute(r, "power"));
     } else if (name == "id") {
       vibrationId = readLeadingInt(r.attribute("value"));
     }

@@ -3,8 +3,9 @@
 // anything back when the document is saved.
 //
 // - "action.playSpeed": the cut plays at "speed" ("value"; 1.0 without
-//   the child, 0 for a child without "value", which the cut ignores) for
-//   the window; end puts back the rate start found.
+//   the child, 0 for a child without "value" or past the float range,
+//   which the cut ignores) for the window; end puts back the rate start
+//   found.
 // - "action.showMap": the map "filename" ("value", its extension made
 //   ".map") is loaded with the scene under the scene's key of it (the
 //   scene's name, ":" and the file); start posts 20012 (category 2) with
@@ -14,7 +15,7 @@
 // - "action.playAnimation": the actor's animation plays for the window.
 // - "action.vibration": each frame of the window the actor is asked for
 //   vibration "id" ("value") at the power blended from "start" to "end"
-//   ("power"); end clears that id.
+//   ("power"; past the float range 0); end clears that id.
 //
 // Threads: as Event3dAct.
 

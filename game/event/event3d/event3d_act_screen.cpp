@@ -1,5 +1,7 @@
 #include "game/event/event3d/event3d_act_screen.h"
 
+#include <cmath>
+
 #include "engine/app/color_fade_task.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/render/config/render_config.h"
@@ -13,6 +15,8 @@ namespace vask {
 
 void Event3dActFlash::derive() {
   duration = (endFrame_ - startFrame_) / Event3dTask::kFramesPerSecond;
+  // A window past the float range flashes at once.
+  if (!std::isfinite(duration)) duration = 0.0f;
   const auto value = [this](std::int32_t i) { return startValues[i].present ? startValues[i].value : 0.0f; };
   level0 = value(0);
   level1 = value(1);
@@ -38,6 +42,7 @@ void Event3dActFlash::start() {
   const Event3dCut* cut = getCut();
   // The cut refuses rates of 0 or less, so the division is safe.
   scaledDuration = duration / (cut ? cut->getPlayRate() : 1.0f);
+  if (!std::isfinite(scaledDuration)) scaledDuration = 0.0f;
   fade(level0, level1, scaledDuration * 0.5f);
   phase = 1;
 }

@@ -330,15 +330,16 @@ TEST_F(Event3dSceneActTest, NegaPosiReachesTheActorEveryFrameAndGlowFillsWhiteAr
 
 TEST_F(Event3dSceneActTest, APlaySpeedSetsItsRateForTheWindowAndPutsTheEarlierOneBack) {
   load({act("action.playSpeed", 0, 10, ""), act("action.playSpeed", 0, 10, "<speed value=\"2.5\"/>"),
-        act("action.playSpeed", 0, 10, "<speed/>")});
+        act("action.playSpeed", 0, 10, "<speed/>"),
+        act("action.playSpeed", 0, 10, "<speed value=\"" + std::string(60, '9') + "\"/>")});
   Event3dCut* cut = task_->getCut(0);
   struct Case {
     std::uint32_t action;
     float during;
   };
-  // Without the child the rate is 1.0; a child without "value" reads 0,
-  // which the cut refuses.
-  for (const Case& c : {Case{0, 1.0f}, Case{1, 2.5f}, Case{2, 0.5f}}) {
+  // Without the child the rate is 1.0; a child without "value" or past the
+  // float range reads 0, which the cut refuses.
+  for (const Case& c : {Case{0, 1.0f}, Case{1, 2.5f}, Case{2, 0.5f}, Case{3, 0.5f}}) {
     cut->setPlayRate(0.5f);
     action(c.action)->start();
     EXPECT_FLOAT_EQ(cut->getPlayRate(), c.during) << c.action;
@@ -381,7 +382,8 @@ TEST_F(Event3dSceneActTest, AMapShowsForItsWindowByItsKeyAndAnEmptyNameLoadsNone
 
 TEST_F(Event3dSceneActTest, AVibrationFallsLinearlyOverItsWindowAndItsEndClearsItsId) {
   load({act("action.vibration", 10, 20, "<start power=\"1\"/><end power=\"0\"/><id value=\" +1\"/>"),
-        act("action.vibration", 5, 5, "<start power=\"1\"/><end power=\"0.25\"/><id value=\"99999999999\"/>"),
+        act("action.vibration", 5, 5,
+            "<start power=\"1\"/><end power=\"" + std::string(60, '9') + "\"/><id value=\"99999999999\"/>"),
         act("action.playAnimation", 0, 10, "<start value=\"1\"/>")});
   auto* ramp = actionAs<Event3dActVibration>(0);
   ASSERT_NE(ramp, nullptr);
@@ -398,7 +400,7 @@ TEST_F(Event3dSceneActTest, AVibrationFallsLinearlyOverItsWindowAndItsEndClearsI
   action(2)->start();
   action(2)->end();
   EXPECT_EQ(log_, (std::vector<std::string>{"request 1 1", "request 1 0.5", "request 1 0", "clear 1",
-                                            "request 2147483647 0.25", "playAnimation 0 -1", "stopAnimation 0 -1"}));
+                                            "request 2147483647 0", "playAnimation 0 -1", "stopAnimation 0 -1"}));
 }
 
 }  // namespace
