@@ -2,6 +2,7 @@
 
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_subscription.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/flow/sequence_param.h"
 
 namespace vask {
@@ -23,7 +24,9 @@ BasecampTask::BasecampTask(ovn::TaskBase* parent, const BasecampSequenceParam& p
     : StageSequenceBase(parent, "BasecampTask", param),
       battleSetName_(param.thirdName),
       subscription_(std::make_unique<message::MessageSubscription>(
-          1 << (kCodeDoorNear / 20000), [this](const message::messageData& m) { onMessage(m); })) {}
+          1 << (kCodeDoorNear / 20000), [this](const message::messageData& m) { onMessage(m); })) {
+  Event2DManager::createInstance(this);
+}
 
 BasecampTask::~BasecampTask() {
   subscription_.reset();

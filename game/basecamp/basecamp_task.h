@@ -5,8 +5,10 @@
 // The scene and its instance, and what it keeps of its
 // parameter (the stage scene's part and the set of the battle that follows
 // the visit), and which room's door the player stands before, as the doors
-// report it (100050 {intsB: room; bools: near}). It loads at once and then
-// waits: the home base has no population, menus or talks.
+// report it (100050 {intsB: room; bools: near}). Its child, the talk
+// sequencer (Event2DManager), plays the talks the home base's screens post.
+// It loads at once and then waits: the home base has no population or
+// menus.
 //
 // Threads: the task tree's thread.
 

@@ -1,6 +1,8 @@
 #include "game/flow/menu_task.h"
 
 #include "engine/app/color_fade_task.h"
+#include "game/database/stage_set.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/flow/gallery_effect.h"
 #include "game/flow/main_menu_sequence.h"
@@ -39,6 +41,7 @@ MenuTask::MenuTask(ovn::TaskBase* parent, std::int32_t startPage, std::int32_t g
   if (!D2aGalleryEffect::getInstance()) D2aGalleryEffect::create(this);
   if (!Menu3dBackGroundManager::getInstance()) Menu3dBackGroundManager::create(this);
   if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
+  if (!Event2DManager::getInstance()) Event2DManager::createInstance(this);
   PauseTask::createInstance(this);
 }
 
@@ -54,7 +57,21 @@ bool MenuTask::query() {
       loadState_ = 1;
       return false;
     case 1:
-      // The event manager prepares the menu's stage here once it can.
+      // The menu's events (the talks of its screens) run on the stage data
+      // of the empty name.
+      if (EventManager* events = EventManager::getInstance()) {
+        if (const Set* sets = Set::getInstance()) {
+          ovn::SimpleVector<ovn::SimpleString> lists;
+          const ovn::SimpleVector<ovn::SimpleString> scripts;
+          if (const StageData* set = sets->findStageData("")) {
+            for (std::uint32_t i = 0; i < set->eventGroupCount(); ++i) {
+              const char* list = set->eventGroupAt(i);
+              if (list && list[0] != '\0') lists.push(ovn::SimpleString(list));
+            }
+          }
+          events->prepareStage(lists, scripts, 0);
+        }
+      }
       loadState_ = 2;
       return false;
     case 2:

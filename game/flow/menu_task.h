@@ -2,8 +2,8 @@
 // MenuTask: the main menu's menu task. It creates the main-menu pages by
 // page id, feeds them the main menu's copy of the save data, plays the menu
 // music and makes the menu decorations (background picture, weapon
-// textures, gallery effect, 3D background, scroll background) and the pause
-// task when they are absent.
+// textures, gallery effect, 3D background, scroll background), the talk
+// sequencer (Event2DManager) and the pause task when they are absent.
 //
 // A page change: the closing page lets the task create the next page so it
 // loads during the closing animation; once the closed page has requested

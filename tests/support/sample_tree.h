@@ -408,6 +408,20 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_MES_outer_info_magic_base", u"Magic base", u"Magic base"},
     {"SYS_MES_outer_info_escort_target", u"Escort target", u"Escort target"},
 };
+// A home-base talk (message 100012 with these keys in order): hero 1 greets
+// the master with a face tag (its female form "_f" for a female player),
+// then a narrator's line (character 501) that goes to the stage direction.
+struct TalkText {
+  const char* key;
+  const char16_t* text;
+  std::int16_t chara;
+};
+inline constexpr TalkText kTalkTexts[] = {
+    {"BC_TALK_ch001_001", u"{face=1,2,0}Welcome back, master.", 1},
+    {"BC_TALK_ch001_001_f", u"{face=1,2,0}Welcome back, my lady.", 1},
+    {"BC_TALK_nr_001", u"The base is quiet tonight.", 501},
+};
+inline constexpr const char* kTalkLines[] = {"BC_TALK_ch001_001", "BC_TALK_nr_001"};
 // The story stage select's texts: the locked title, the unlock caption,
 // the first two stages' titles, numbers and unlock hints (their
 // stage-select rows' keys) and the first two area names.

@@ -203,6 +203,11 @@ void addTextFiles(SampleFiles& files) {
     entry.speakerSlot = l.speakerSlot;
     texts.push_back(entry);
   }
+  for (const sample::TalkText& t : sample::kTalkTexts) {
+    TextDbEntry entry{.key = t.key, .text = t.text, .charaId = t.chara};
+    if (t.chara != 501) entry.slotCharas[1] = t.chara;
+    texts.push_back(entry);
+  }
   const std::string folder = "resource/common/database/text/jp/";
   add(files, folder + "TarvisTextDB.bin", writeTextDatabase(texts));
   std::string words = "[";
@@ -274,12 +279,14 @@ void addSystemFiles(SampleFiles& files) {
   add(files, "resource/common/database/motion/motiondb.json", textBytes(motionListText()));
   const std::string pictures = "resource/common/database/texture/TEXTURE_DATABASE.lua";
   add(files, pictures, textBytes(eventPictureScript()));
-  // The first two heroes' smiles with their eyes and mouths, which the
-  // theater scene's portraits show.
-  for (const sample::Hero& hero : {sample::kHeroes[0], sample::kHeroes[1]}) {
-    for (const char* part : {"", "_eye_open", "_eye_half", "_eye_close", "_lip_open", "_lip_half", "_lip_close"}) {
-      add(files, texture + "ev2d_" + hero.code + "_" + sample::kTheaterFace + part + ".dds",
-          solid(4, 0xC0).bytes(), SampleUse::kNamed, pictures);
+  // The event pictures the script names, with their eyes and mouths: the
+  // theater scene's portraits and a talk's face tags show them.
+  for (const sample::Hero& hero : sample::kHeroes) {
+    for (const char* picture : {"body", sample::kTheaterFace, "face_angry"}) {
+      for (const char* part : {"", "_eye_open", "_eye_half", "_eye_close", "_lip_open", "_lip_half", "_lip_close"}) {
+        add(files, texture + "ev2d_" + hero.code + "_" + picture + part + ".dds", solid(4, 0xC0).bytes(),
+            SampleUse::kNamed, pictures);
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
 #include "engine/text/text_tag_helper.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/service/event_fast_forward_manager.h"
@@ -353,9 +354,11 @@ void Event2DAdventure::setNamePlate(std::int32_t charaId, std::uint32_t nameId) 
   namePlates_.push({charaId, 1, nameId});
 }
 
-std::int32_t Event2DAdventure::nameCharaOf(std::int32_t speaker, const char* /*keyName*/) {
-  // Without the home-base talk sequencer every line is an event line.
-  return speaker == 17 ? 3 : speaker;
+std::int32_t Event2DAdventure::nameCharaOf(std::int32_t speaker, const char* keyName) {
+  if (speaker != 17) return speaker;
+  // In a home-base talk character 17 speaks as 3 only in 3's own lines.
+  if (Event2DManager::isTalking()) return keyName && std::strstr(keyName, "ch003") ? 3 : speaker;
+  return 3;
 }
 
 void Event2DAdventure::speakerName(std::int32_t speaker, const char* keyName, ovn::SimpleStringWide& out) const {

@@ -3,6 +3,7 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/runtime/event_invoker.h"
@@ -85,6 +86,14 @@ void EventSkipManager::finish() {
   armTime_ = 0.0f;
 }
 
+void EventSkipManager::restart() {
+  state_ = kIdle;
+  promptTime_ = -1.0f;
+  armTime_ = 0.0f;
+  remoteSkipRequest_ = 0;
+  endSkipFade();
+}
+
 bool EventSkipManager::canSkip() const {
   const EventManager* events = EventManager::getInstance();
   if (!events || !events->canSkipEvent()) return false;
@@ -161,8 +170,7 @@ void EventSkipManager::update(float dt) {
       state_ = kRequesting;
       break;
     case kRequesting: {
-      // No 2D event manager runs 2D events beside the invoker's: the skip
-      // is asked for at once.
+      if (Event2DManager::isTalking()) break;
       EventInvoker* invoker = EventInvoker::getInstance();
       if (invoker) {
         invoker->setSkipAllState(EventInvoker::kSkipAllRequested);

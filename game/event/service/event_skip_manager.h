@@ -8,6 +8,10 @@
 // every event, and when it reports the skip done (finish) the screen fades
 // back in.
 //
+// A skip confirmed while the talk sequencer plays or holds a talk waits in
+// state 4 until the talk is over (the talk ends through its own skip,
+// 100021, and restarts the manager).
+//
 // States: 0 idle, 1 prompt shown (lapses after 2.5 s; any other input or
 // the skip becoming disallowed withdraws it), 2 begin, 3 fading out, 4
 // requesting, 5 waiting for finish, 6 finishing, 7 fading in, 8 done (back
@@ -69,6 +73,9 @@ public:
   void update(float dt);
   // The invoker carried the skip out.
   void finish();
+  // After a talk of the talk sequencer: idle and armed again, a skip's
+  // black screen fading back in.
+  void restart();
   bool isSkipping() const { return state_ > kPrompt; }
   bool canSkip() const;
   void beginSkipFade();

@@ -7,6 +7,7 @@
 // an invoker ends at once, members who left count no more).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "engine/app/timer.h"
 #include "engine/input/controller.h"
 #include "engine/input/pad_buttons.h"
+#include "engine/app/message/message_send.h"
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/event/event2d/event2d_message_base.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/service/event_fast_forward_manager.h"
@@ -374,6 +379,44 @@ TEST(EventSkipManagerAlone, ASkipWithoutAnInvokerFinishesAtOnce) {
   EXPECT_EQ(states, (std::vector<std::int32_t>{2, 3, 4, 6, 7, 8, 0, 0, 0, 0}));
   EventSkipManager::destroyInstance();
   EXPECT_EQ(EventSkipManager::getInstance(), nullptr);
+  messages->destroyNow();
+}
+
+// A skip while the talk sequencer plays a talk is the talk's (it takes
+// 100021 and closes once the screen is black) and is never handed to the
+// invoker: the talk's end restarts the manager and the screen comes back.
+TEST(EventSkipManagerAlone, ASkipDuringATalkEndsWithTheTalkWhichRestartsTheManager) {
+  message::MessageSystem* messages = message::MessageSystem::create(nullptr);
+  ovn::TextDatabaseSystem::createInstance();
+  {
+    ovn::TaskBase root(nullptr, "root", 0, 0);
+    ovn::ColorFadeTask* fade = ovn::ColorFadeTask::create(&root);
+    Event2DManager* talks = Event2DManager::createInstance(&root);
+    EventSkipManager* skip = EventSkipManager::createInstance();
+    ASSERT_TRUE(fade && talks && skip);
+    message::appendData talk;
+    talk.pushId(ovn::crc32String("TALK"));
+    message::sendMessageCopy({Event2DManager::kMessageCategory, Event2DManager::kCodeTalk, -1}, talk);
+    std::vector<std::int32_t> states;
+    for (int i = 0; i < 40; ++i) {
+      messages->dispatchImmediate(kFrame);
+      messages->dispatchMain(kFrame);
+      // Once the talk has begun (its start arms the manager).
+      if (i == 2) skip->remoteSkipRequest_ = 1;
+      skip->update(kFrame);
+      talks->execute(kFrame);
+      fade->postExecute(kFrame);
+      states.push_back(skip->state());
+    }
+    EXPECT_FALSE(Event2DManager::isTalking());
+    EXPECT_GE(std::count(states.begin(), states.end(), EventSkipManager::kFadingOut), 1);
+    EXPECT_EQ(std::count(states.begin(), states.end(), EventSkipManager::kFinishing), 0);
+    EXPECT_EQ(states.back(), EventSkipManager::kIdle);
+    EXPECT_TRUE(fade->isUncovering(EventSkipManager::kFadeChannel) || !fade->isFadeOut(EventSkipManager::kFadeChannel));
+    EXPECT_EQ(skip->fadeActive_, 0);
+    EventSkipManager::destroyInstance();
+  }
+  ovn::TextDatabaseSystem::destroyInstance();
   messages->destroyNow();
 }
 
