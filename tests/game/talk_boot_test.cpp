@@ -1,11 +1,14 @@
 // The game booted in this process over the sample tree reaches the main
 // menu, whose task holds the talk sequencer and has the menu's events set
-// up (the theater scene among them). A talk posted as the home-base screens
-// post it (100012: the sample talk's keys, lead value 0, the scene-effect
-// byte and the effect values) is taken, played through its phases and ends
-// with 100040, the sound manager's event flag cleared; nothing is reported.
+// up (the theater scene and the stage-direction slots among them). A talk
+// posted as the home-base screens post it (100012: the sample talk's keys,
+// lead value 0, the scene-effect byte and the effect values) plays in auto
+// mode: the hero's greeting in the theater, its face tag fired, then the
+// narrator's line as stage direction; the talk ends with 100040 and nothing
+// is reported.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,7 +20,9 @@
 #include "engine/core/name_id.h"
 #include "game/event/event2d/event2d_adventure.h"
 #include "game/event/event2d/event2d_manager.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
 #include "game/flow/sequence_param.h"
@@ -43,9 +48,13 @@ protected:
     }
     return done();
   }
+  static bool shows(const Event2DMessageBase* event, const Event2DManager* talks, const char* key) {
+    return event && event->currentRequest().requester == &talks->requester() &&
+           std::strcmp(event->currentRequest().key.c_str(), key) == 0;
+  }
 };
 
-TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysThroughItsPhases) {
+TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysItsLinesInTheTheaterAndAsStageDirection) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
@@ -91,13 +100,36 @@ TEST_F(TalkBoot, ATalkPostedOverTheMainMenuPlaysThroughItsPhases) {
   EXPECT_EQ(talk.lines[0].getParamId(), 1);
   EXPECT_TRUE(talk.sceneEffect);
   std::set<std::int32_t> phases;
+  const auto watch = [talks, &phases] {
+    if (talks->isBusy()) phases.insert(talks->phase());
+  };
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&] {
+        watch();
+        return shows(Event2DAdventure::getInstance(), talks, ovn::test::sample::kTalkLines[0]);
+      },
+      300));
+  // The greeting's face tag was read and has fired.
+  EXPECT_TRUE(runUntil(
+      boot, [talks] { return talks->tagActions().count() == 1 && talks->tagActions()[0]->done; }, 30));
+  // Auto mode (100055) ends each line once shown: no key reaches the menu.
+  message::sendMessageData({Event2DManager::kMessageCategory, EventFastForwardManager::kCodeAutoOn, -1},
+                           message::ROUTE_LOCAL, false);
   EXPECT_TRUE(runUntil(
       boot,
-      [talks, &phases] {
-        if (talks->isBusy()) phases.insert(talks->phase());
+      [&] {
+        watch();
+        return shows(Event2DTogaki::getInstance(0), talks, ovn::test::sample::kTalkLines[1]);
+      },
+      300));
+  EXPECT_TRUE(runUntil(
+      boot,
+      [&] {
+        watch();
         return !Event2DManager::isTalking();
       },
-      600));
+      300));
   runUntil(boot, [] { return false; }, 2);
   messages->unsubscribe(listener);
   EXPECT_TRUE(phases.count(Event2DManager::kShowing) && phases.count(Event2DManager::kEnd));

@@ -10,6 +10,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/service/event_fast_forward_manager.h"
@@ -82,7 +83,12 @@ bool EventTagActionChangeFace::isBusy() const {
   return store && store->isAnyLoading();
 }
 
-void EventTagActionChangeFace::fire() {}
+void EventTagActionChangeFace::fire() {
+  Event2DAdventure* theater = Event2DAdventure::getInstance();
+  if (!theater) return;
+  theater->faceChangeArmed_ = true;
+  theater->changeFaceNow(charaId(), faceId());
+}
 
 void EventTagActionChangeFace::release() {
   if (!held_) return;
@@ -298,10 +304,21 @@ void Event2DManager::beginSceneEffect() {
   effectActive_ = talk.sceneEffect;
   closingFadeSeconds_ = talk.effectValues[4];
   if (effectActive_) {
+    // The talk's own look replaces the stage direction's capture and
+    // override while it runs.
+    if (Event2DTogaki* togaki = Event2DTogaki::getInstance(0)) {
+      savedCaptureRequest_ = togaki->captureRequested_;
+      savedSceneOverride_ = togaki->sceneOverride_;
+      togaki->captureRequested_ = false;
+      togaki->sceneOverride_ = false;
+    }
     if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->captureScreen(kCaptureChannel);
     if (SceneEffectArea* area = SceneEffectArea::getInstance()) {
+      area->blurBlendAlpha_ = talk.effectValues[0];
+      area->blurPower_ = talk.effectValues[1];
       area->setColorBalanceWhiteness(talk.effectValues[2]);
       area->setColorBalanceLuminance(talk.effectValues[3]);
+      area->blurOn_ = true;
     }
   }
   if (D2aTheaterMessage* window = D2aTheaterMessage::getInstance()) window->shown_ = true;
@@ -311,10 +328,19 @@ void Event2DManager::endSceneEffect() {
   if (D2aTheaterMessage* window = D2aTheaterMessage::getInstance()) window->shown_ = false;
   if (!effectActive_) return;
   effectActive_ = false;
+  // Given back as they were: a capture request left on would freeze the
+  // screen under every later stage direction.
+  if (Event2DTogaki* togaki = Event2DTogaki::getInstance(0)) {
+    togaki->captureRequested_ = savedCaptureRequest_;
+    togaki->sceneOverride_ = savedSceneOverride_;
+  }
   if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
     fades->startCaptureFade(kCaptureChannel, closingFadeSeconds_);
   }
-  if (SceneEffectArea* area = SceneEffectArea::getInstance()) area->clearOverride(kColorBalanceOverride);
+  if (SceneEffectArea* area = SceneEffectArea::getInstance()) {
+    area->blurOn_ = false;
+    area->clearOverride(kColorBalanceOverride);
+  }
 }
 
 // ---- Resources ----
@@ -357,12 +383,7 @@ void Event2DManager::releaseResources() {
 
 // ---- Lines ----
 
-Event2DMessageBase* Event2DManager::stageDirectionEvent() {
-  for (Event2DMessageBase* event = Event2DMessageBase::firstLive(); event; event = event->nextLive()) {
-    if (event->kind() == kStageDirectionKind) return event;
-  }
-  return nullptr;
-}
+Event2DMessageBase* Event2DManager::stageDirectionEvent() { return Event2DTogaki::getInstance(0); }
 
 Event2DMessageBase* Event2DManager::eventFor(const ovn::TextRecord& line) {
   if (isHeroCharaId(line.getParamId())) return Event2DAdventure::getInstance();

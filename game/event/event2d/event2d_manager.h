@@ -5,8 +5,9 @@
 // floats); the sequencer plays its lines one after another through the 2D
 // message events that event scripts use: a hero's line (ids 1 to 30, 290
 // to 299) goes to the theater scene, every other line to the first
-// stage-direction event. Around a talk it dims the screen (a captured
-// picture and the scene effect's event override), preloads the pictures of
+// stage-direction event (slot 0). Around a talk it dims the screen (a
+// captured picture and the scene look's event override, which is its
+// background blur: strengths A and B its blend alpha and power), preloads the pictures of
 // every character the lines name, and runs the actions that tags at the
 // start of a line's text ask for ("{face=<character>,<face>,<seconds>}"
 // changes a face that many seconds after the line was accepted).
@@ -115,7 +116,6 @@ public:
   static constexpr std::int32_t kCaptureChannel = 0;
   static constexpr std::int32_t kSkipFadeChannel = 2;
   static constexpr std::uint32_t kColorBalanceOverride = 16;
-  static constexpr std::int32_t kStageDirectionKind = 4;
   enum Phase : std::int32_t {
     kBegin = 0,
     kLoading = 1,
@@ -202,6 +202,10 @@ private:
   // The begun talk's scene effect, ended with the talk.
   bool effectActive_ = false;
   float closingFadeSeconds_ = 0.0f;
+  // Stage-direction slot 0's capture request and override switch before
+  // the talk's scene effect.
+  bool savedCaptureRequest_ = false;
+  bool savedSceneOverride_ = true;
   ovn::SimpleVector<EventTagAction*> tagActions_;
   ovn::SimpleVector<ResourceKey> resourceKeys_;
   // The layouts referenced for the talk: {character, variant, 0}.

@@ -1,5 +1,5 @@
-// The talk sequencer over the theater scene (its window's layouts) and a
-// recorded stage-direction event: the tags of a line's text, a talk's lines
+// The talk sequencer over the event manager's theater scene and
+// stage-direction slots: the tags of a line's text, a talk's lines
 // in order and to the right event, the female lines, the face tag's delay,
 // queued talks, a skip, the scene effect, what it takes from the event
 // resource store and gives back, and character 17's name plate.
@@ -13,20 +13,22 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
-#include "engine/app/message/message_system.h"
-#include "engine/app/script/script_system.h"
-#include "engine/core/error_message.h"
-#include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
+#include "engine/input/controller.h"
+#include "engine/input/pad_buttons.h"
 #include "engine/render/frame/render_manager.h"
+#include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
+#include "engine/text/text_tag_helper.h"
 #include "game/database/event_texture_database.h"
 #include "game/event/event2d/event2d_adventure.h"
-#include "game/event/service/event_fast_forward_manager.h"
+#include "game/event/event2d/event2d_togaki.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/stage/game_task.h"
+#include "game/stage/scene_effect_area.h"
 #include "platform/file/file.h"
+#include "tests/game/event/event_fixture.h"
 #include "tests/support/event_texture_script_writer.h"
 #include "tests/support/task_frames.h"
 #include "tests/support/text_database_writer.h"
@@ -37,23 +39,13 @@ namespace {
 
 ovn::SimpleStringWide wide(const char16_t* text) { return ovn::SimpleStringWide(text); }
 
-// The stage-direction event as the sequencer sees it: kind 4, a line shows
-// while `holding`.
-class StageDirectionRecorder final : public Event2DMessageBase {
-public:
-  StageDirectionRecorder() : Event2DMessageBase(nullptr) { startNow(); }
-  std::int32_t kind() const override { return 4; }
-  bool updateShowing(float) override { return !holding; }
-  bool holding = false;
-};
-
 struct Accepted {
   std::int32_t kind;
   std::string key;
   bool operator==(const Accepted&) const = default;
 };
 
-// The talk's lines: 5 and 7 are heroes, 501 is not; SHOP_F has a female
+// The talk's lines: 5 and 7 are heroes, 501 is not; TALK_B has a female
 // form.
 std::vector<ovn::test::TextDbEntry> talkTexts() {
   std::vector<ovn::test::TextDbEntry> texts;
@@ -66,25 +58,30 @@ std::vector<ovn::test::TextDbEntry> talkTexts() {
   texts.push_back({"TALK_B_f", u"The shop opens, miss.", 501});
   texts.push_back({"TALK_C", u"Bye", 7});
   texts.push_back({"TALK_HOLD", u"{face=5,2,1.5}{face=5,4,0}{face=5,6,-1}Wait", 501});
-  texts.push_back({"TALK_LATE", u"{fadein}{face=5,2,0}Late", 501});
   return texts;
 }
 
-class Event2DManagerTest : public ::testing::Test {
+// Over the event manager with the theater scene and the stage-direction
+// slots (their windows on their layouts); message speed 3 shows each text
+// at once, and the decide key pressed in every other frame ends it (`hold`
+// keeps it open instead).
+class Event2DManagerTest : public test::EventRuntimeTest {
 protected:
   void SetUp() override {
-    messages_ = message::MessageSystem::create(nullptr);
-    ovn::ErrorMessage::create();
-    ovn::Loader::create();
+    EventRuntimeTest::SetUp();
     ovn::RenderManager::create();
-    for (const ovn::test::TheaterLayoutFile& file : ovn::test::theaterLayoutFiles()) {
-      platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
-    }
+    ovn::Font::create();
+    ovn::TextTagHelper::createInstance()->registerSystemSupportTag();
     texts_ = ovn::TextDatabaseSystem::createInstance();
+    ovn::TextDatabaseSystem::registerGameTags();
     textFile_ = ovn::test::writeTextDatabase(talkTexts());
     ASSERT_TRUE(texts_->addLoadedFile(textFile_.data(), textFile_.size()));
+    for (const auto& files : {ovn::test::theaterLayoutFiles(), ovn::test::togakiLayoutFiles()}) {
+      for (const ovn::test::TheaterLayoutFile& f : files) {
+        platform::file::addMemoryFile(f.name.c_str(), f.bytes.data(), f.bytes.size());
+      }
+    }
     // Character 5's faces 0 to 3 in the event texture database.
-    ovn::ScriptSystem::create(ovn::ScriptSystem::kScriptHeap);
     std::vector<test::EventPicture> faces;
     for (int face = 0; face < 4; ++face) faces.push_back(test::eventPicture("0", face, "f05_" + std::to_string(face)));
     const std::string script = test::eventTextureScript({{5, {test::eventPicture("0", 1, "b05")}, faces}});
@@ -92,51 +89,57 @@ protected:
     EventTextureDatabase* database = EventTextureDatabase::createInstance();
     for (int frame = 0; frame < 1000 && database && !database->updateLoading(); ++frame) ovn::Loader::getInstance()->update();
     ASSERT_EQ(database->state(), EventTextureDatabase::kStateReady);
-    store_ = EventResourceStore::createInstance();
-
-    window_ = D2aTheaterMessage::createInstance(&root_);
-    scene_ = Event2DAdventure::setTask(window_);
+    game_ = GameTask::createInstance(&root_);
+    ASSERT_NE(game_, nullptr);
+    game_->setMessageSpeed(3);
+    ovn::Controller::create();
+    manager_->setTask(0x1 | 0x4);
+    scene_ = Event2DAdventure::getInstance();
+    togaki_ = Event2DTogaki::getInstance(0);
+    window_ = D2aTheaterMessage::getInstance();
+    store_ = EventResourceStore::getInstance();
+    ASSERT_TRUE(scene_ && togaki_ && window_ && store_);
     talks_ = Event2DManager::createInstance(&root_);
     ASSERT_EQ(Event2DManager::createInstance(nullptr), talks_);
-    finished_ = messages_->subscribe(Event2DManager::kMessageCategory, [this](const message::messageData& m) {
-      if (m.code == Event2DManager::kCodeTalkFinished) ++finishedCount_;
-    });
-    for (int i = 0; i < 60 && scene_->state() != EventSubTask::kStateStarted; ++i) step();
+    for (int i = 0; i < 60 && (scene_->state() != EventSubTask::kStateStarted ||
+                                togaki_->state() != EventSubTask::kStateStarted);
+         ++i) {
+      step();
+    }
     ASSERT_EQ(scene_->state(), EventSubTask::kStateStarted);
-    // The theater's lines end once typed.
-    eventFastForwardFlag = 1;
+    ASSERT_EQ(togaki_->state(), EventSubTask::kStateStarted);
+    seen_.clear();
   }
   void TearDown() override {
-    eventFastForwardFlag = 0;
-    messages_->unsubscribe(finished_);
-    Event2DAdventure::destroyInstance();
-    root_.destroyChildren();
-    delete togaki_;
-    EventResourceStore::destroyInstance();
+    manager_->clearTasks();
+    ovn::Controller::destroy();
+    EventRuntimeTest::TearDown();
     EventTextureDatabase::destroyInstance();
-    ovn::ScriptSystem::destroy();
     ovn::TextDatabaseSystem::destroyInstance();
+    ovn::TextTagHelper::destroyInstance();
+    ovn::Font::destroy();
     ovn::RenderManager::destroy();
-    ovn::Loader::getInstance()->collect(true);
-    ovn::Loader::destroy();
-    messages_->destroyNow();
-    ovn::ErrorMessage::destroy();
-    platform::file::clearMemoryFiles();
   }
 
   void step() {
-    ovn::Loader::getInstance()->update();
+    // The decide key, pressed in every other frame that does not hold the
+    // line (never held: holding it would start fast forward).
+    ovn::Controller* controller = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = controller->slot(static_cast<std::int32_t>(controller->getCurrentPad()));
+    pressNext_ = !pressNext_;
+    const bool press = !hold && pressNext_;
+    pad.released = pad.pressed;
+    pad.pressed = press ? ovn::PAD_MENU_CIRCLE : 0;
+    ovn::Loader* loader = ovn::Loader::getInstance();
+    for (int pass = 0; pass < 100 && loader->activeCount() > 0; ++pass) loader->update();
     messages_->dispatchImmediate(1.0f / 30.0f);
     messages_->dispatchMain(1.0f / 30.0f);
     const bool wasAccepted = talks_ && talks_->lineAccepted();
     ovn::test::runExecuteFrame(&root_);
-    scene_->update(1.0f / 30.0f);
-    if (togaki_) togaki_->update(1.0f / 30.0f);
-    store_->update();
     if (talks_ && !wasAccepted && talks_->lineAccepted()) {
       for (const Event2DMessageBase* event : {static_cast<const Event2DMessageBase*>(scene_),
                                               static_cast<const Event2DMessageBase*>(togaki_)}) {
-        if (event && event->currentRequest().requester == &talks_->requester()) {
+        if (event->currentRequest().requester == &talks_->requester()) {
           accepted_.push_back({event->kind(), event->currentRequest().key.c_str()});
         }
       }
@@ -167,7 +170,11 @@ protected:
     for (float value : {1.0f, 0.8f, 3.0f, 0.5f, 0.3f}) data.pushFloat(value);
     message::sendMessageCopy({Event2DManager::kMessageCategory, Event2DManager::kCodeTalk, -1}, data);
   }
-  void addTogaki() { togaki_ = new ("StageDirectionRecorder") StageDirectionRecorder(); }
+  void postSkip() {
+    message::sendMessageData({Event2DManager::kMessageCategory, Event2DManager::kCodeSkip, -1}, message::ROUTE_LOCAL,
+                             false);
+  }
+  int finishedCount() const { return static_cast<int>(seen(Event2DManager::kCodeTalkFinished).size()); }
   // The store's references, summed.
   std::int32_t storeReferences() const {
     std::int32_t sum = 0;
@@ -175,17 +182,16 @@ protected:
     return sum;
   }
 
-  message::MessageSystem* messages_ = nullptr;
-  ovn::TaskBase root_{nullptr, "root", 0, 0};
+  bool hold = false;
+  bool pressNext_ = false;
   ovn::TextDatabaseSystem* texts_ = nullptr;
   std::vector<std::uint8_t> textFile_;
+  GameTask* game_ = nullptr;
   EventResourceStore* store_ = nullptr;
   D2aTheaterMessage* window_ = nullptr;
   Event2DAdventure* scene_ = nullptr;
+  Event2DTogaki* togaki_ = nullptr;
   Event2DManager* talks_ = nullptr;
-  StageDirectionRecorder* togaki_ = nullptr;
-  std::int32_t finished_ = -1;
-  int finishedCount_ = 0;
   std::vector<Accepted> accepted_;
 };
 
@@ -229,7 +235,6 @@ TEST(Event2DManagerTags, TagsAreReadFromTheStartOfTheLine) {
 }
 
 TEST_F(Event2DManagerTest, ATalksLinesPlayInOrderHeroesInTheTheaterOthersAsStageDirection) {
-  addTogaki();
   postTalk({"TALK_A", "TALK_B", "TALK_C"});
   std::vector<std::int32_t> phases;
   for (int frame = 0; frame < 600 && (Event2DManager::isTalking() || phases.empty()); ++frame) {
@@ -244,15 +249,13 @@ TEST_F(Event2DManagerTest, ATalksLinesPlayInOrderHeroesInTheTheaterOthersAsStage
   EXPECT_FALSE(Event2DManager::isTalking());
   EXPECT_EQ(accepted_, (std::vector<Accepted>{{1, "TALK_A"}, {4, "TALK_B"}, {1, "TALK_C"}}));
   EXPECT_EQ(phases, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 2, 3, 4, 2, 3, 4, 6, 7, 0}));
-  EXPECT_EQ(finishedCount_, 1);
+  EXPECT_EQ(finishedCount(), 1);
   EXPECT_EQ(talks_->requestCount(), 0u);
   EXPECT_EQ(talks_->tagActions().count(), 0u);
 }
 
 TEST_F(Event2DManagerTest, AFemalePlayerGetsTheFemaleLinesWhereTheyExist) {
-  GameTask* game = GameTask::createInstance(&root_);
-  ASSERT_NE(game, nullptr);
-  game->setGender(1);
+  game_->setGender(1);
   postTalk({"TALK_A", "TALK_B"});
   step();
   ASSERT_EQ(talks_->requestCount(), 1u);
@@ -269,8 +272,7 @@ TEST_F(Event2DManagerTest, AFemalePlayerGetsTheFemaleLinesWhereTheyExist) {
 }
 
 TEST_F(Event2DManagerTest, AFaceTagFiresItsDelayAfterTheLineWasAcceptedAndANegativeOneNever) {
-  addTogaki();
-  togaki_->holding = true;
+  hold = true;
   postTalk({"TALK_HOLD"});
   runUntilAccepted();
   const ovn::SimpleVector<EventTagAction*>& actions = talks_->tagActions();
@@ -283,6 +285,7 @@ TEST_F(Event2DManagerTest, AFaceTagFiresItsDelayAfterTheLineWasAcceptedAndANegat
   step();
   EXPECT_FALSE(actions[0]->done);
   EXPECT_TRUE(actions[1]->done);  // delay 0: the first frame after acceptance
+  EXPECT_TRUE(scene_->faceChangeArmed_);
   int frames = 1;
   while (frames < 100 && !actions[0]->done) {
     step();
@@ -291,13 +294,12 @@ TEST_F(Event2DManagerTest, AFaceTagFiresItsDelayAfterTheLineWasAcceptedAndANegat
   EXPECT_NEAR(frames, 45, 1);  // 1.5 s of 1/30 s frames
   for (int i = 0; i < 60; ++i) step();
   EXPECT_FALSE(actions[2]->done);
-  togaki_->holding = false;
+  hold = false;
   runTalks();
   EXPECT_EQ(storeReferences(), 0);
 }
 
 TEST_F(Event2DManagerTest, TwoTalksPostedTogetherPlayInTurnTheSecondAfterTheFifthEndFrame) {
-  addTogaki();
   postTalk({"TALK_B"});
   postTalk({"TALK_C"});
   std::vector<std::int32_t> phases;
@@ -318,11 +320,10 @@ TEST_F(Event2DManagerTest, TwoTalksPostedTogetherPlayInTurnTheSecondAfterTheFift
             (std::vector<std::int32_t>{7, 7, 7, 7, 7, -1, 0, 1}));
   EXPECT_EQ(queued[end + 4], 2u);
   EXPECT_EQ(queued[end + 5], 1u);
-  EXPECT_EQ(finishedCount_, 2);
+  EXPECT_EQ(finishedCount(), 2);
 }
 
 TEST_F(Event2DManagerTest, ATalkWithALeadValueLeavesTheQueueUnplayedAndTheNextPlays) {
-  addTogaki();
   postTalk({"TALK_C"}, false, 0x3F800000);  // 1.0f
   postTalk({"TALK_B"});
   step();
@@ -330,21 +331,20 @@ TEST_F(Event2DManagerTest, ATalkWithALeadValueLeavesTheQueueUnplayedAndTheNextPl
   runTalks();
   step();
   EXPECT_EQ(accepted_, (std::vector<Accepted>{{4, "TALK_B"}}));
-  EXPECT_EQ(finishedCount_, 1);
+  EXPECT_EQ(finishedCount(), 1);
 }
 
 TEST_F(Event2DManagerTest, ASkipWhileShowingClosesTheLineWaitsForTheFadeAndStillCloses) {
-  addTogaki();
-  togaki_->holding = true;
+  hold = true;
   ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
   ASSERT_NE(fades, nullptr);
   postTalk({"TALK_B", "TALK_C"});
   runUntilAccepted();
+  for (int i = 0; i < 60 && togaki_->lineState() != Event2DMessageBase::kShowing; ++i) step();
   ASSERT_EQ(togaki_->lineState(), Event2DMessageBase::kShowing);
   const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   fades->startFade(Event2DManager::kSkipFadeChannel, false, black, 0.5f, false);
-  message::sendMessageData({Event2DManager::kMessageCategory, Event2DManager::kCodeSkip, -1}, message::ROUTE_LOCAL,
-                           false);
+  postSkip();
   step();
   EXPECT_EQ(togaki_->lineState(), Event2DMessageBase::kIdle);
   EXPECT_EQ(togaki_->getRequestStatus(&talks_->requester()), Event2DMessageBase::kCancelled);
@@ -354,30 +354,27 @@ TEST_F(Event2DManagerTest, ASkipWhileShowingClosesTheLineWaitsForTheFadeAndStill
   for (int i = 0; i < 30 && fades->isFading(Event2DManager::kSkipFadeChannel); ++i) fades->postExecute(1.0f / 30.0f);
   ASSERT_FALSE(fades->isFading(Event2DManager::kSkipFadeChannel));
   runTalks();
-  EXPECT_EQ(finishedCount_, 1);
+  EXPECT_EQ(finishedCount(), 1);
   // The second line was never offered.
   EXPECT_EQ(accepted_, (std::vector<Accepted>{{4, "TALK_B"}}));
 }
 
 TEST_F(Event2DManagerTest, WithoutAFadeTaskASkippedQueuedTalkEndsAndReleasesNothingItDidNotTake) {
-  addTogaki();
   // Another holder's reference to character 5's portrait.
   store_->addCharaPortrait(5, 0, 0);
   const std::int32_t before = storeReferences();
   postTalk({"TALK_A"});
   step();  // queued, not yet begun
-  message::sendMessageData({Event2DManager::kMessageCategory, Event2DManager::kCodeSkip, -1}, message::ROUTE_LOCAL,
-                           false);
+  postSkip();
   EXPECT_LT(runTalks(), 30);
   EXPECT_FALSE(Event2DManager::isTalking());
   EXPECT_TRUE(accepted_.empty());
   EXPECT_EQ(storeReferences(), before);
-  EXPECT_EQ(finishedCount_, 1);
+  EXPECT_EQ(finishedCount(), 1);
   store_->releaseCharaPortrait(5, 0, 0);
 }
 
 TEST_F(Event2DManagerTest, ATalkReferencesItsCharactersPicturesAndGivesEveryReferenceBack) {
-  addTogaki();
   postTalk({"TALK_A", "TALK_C"});
   for (int frame = 0; frame < 100 && talks_->phase() != Event2DManager::kLoading; ++frame) step();
   // Line A: 5 speaks with face 1 (faces 0 and 1), 7 stands beside (face 0;
@@ -393,8 +390,7 @@ TEST_F(Event2DManagerTest, ATalkReferencesItsCharactersPicturesAndGivesEveryRefe
 }
 
 TEST_F(Event2DManagerTest, ASequencerDestroyedDuringATalkRunsItsClosingSteps) {
-  addTogaki();
-  togaki_->holding = true;
+  hold = true;
   postTalk({"TALK_HOLD"});
   runUntilAccepted();
   ASSERT_TRUE(window_->shown_);
@@ -405,35 +401,49 @@ TEST_F(Event2DManagerTest, ASequencerDestroyedDuringATalkRunsItsClosingSteps) {
   EXPECT_EQ(storeReferences(), 0);
   EXPECT_FALSE(window_->shown_);
   step();
-  EXPECT_EQ(finishedCount_, 1);
+  EXPECT_EQ(finishedCount(), 1);
 }
 
-TEST_F(Event2DManagerTest, TheSceneEffectCapturesTheScreenOnlyWhenAskedTheWindowShowsEitherWay) {
-  addTogaki();
-  togaki_->holding = true;
+TEST_F(Event2DManagerTest, TheSceneEffectCapturesAndDimsOnlyWhenAskedTheWindowShowsEitherWay) {
+  hold = true;
   ovn::ColorFadeTask* fades = ovn::ColorFadeTask::create(&root_);
+  SceneEffectArea* area = SceneEffectArea::createInstance(&root_);
+  ASSERT_TRUE(fades && area);
+  togaki_->captureRequested_ = true;
   postTalk({"TALK_B"}, false);
   runUntilAccepted();
   EXPECT_TRUE(window_->shown_);
   EXPECT_TRUE(fades->isChannelIdle(Event2DManager::kCaptureChannel));
-  togaki_->holding = false;
+  EXPECT_FALSE(area->blurOn_);
+  EXPECT_TRUE(togaki_->sceneOverride_);
+  hold = false;
   runTalks();
   EXPECT_FALSE(window_->shown_);
 
-  togaki_->holding = true;
+  hold = true;
+  togaki_->captureRequested_ = false;
   postTalk({"TALK_B"}, true);
   runUntilAccepted();
   EXPECT_TRUE(window_->shown_);
   EXPECT_EQ(fades->channel(Event2DManager::kCaptureChannel).mode, ovn::ColorFadeTask::kCaptureHeld);
-  togaki_->holding = false;
+  // The event override with strengths A and B, the stage direction's own
+  // look off meanwhile.
+  EXPECT_TRUE(area->blurOn_);
+  EXPECT_FLOAT_EQ(area->blurBlendAlpha_, 1.0f);
+  EXPECT_FLOAT_EQ(area->blurPower_, 0.8f);
+  EXPECT_FALSE(togaki_->sceneOverride_);
+  hold = false;
   runTalks();
   EXPECT_TRUE(fades->isCaptureFading(Event2DManager::kCaptureChannel));
+  EXPECT_FALSE(area->blurOn_);
+  // Both flags as they were before the talk.
+  EXPECT_TRUE(togaki_->sceneOverride_);
+  EXPECT_FALSE(togaki_->captureRequested_);
 }
 
 TEST_F(Event2DManagerTest, CharacterSeventeenSpeaksAsThreeInATalkOnlyInThreesLines) {
   EXPECT_EQ(Event2DAdventure::nameCharaOf(17, "ANY"), 3);
-  addTogaki();
-  togaki_->holding = true;
+  hold = true;
   postTalk({"TALK_B"});
   step();
   ASSERT_TRUE(Event2DManager::isTalking());
