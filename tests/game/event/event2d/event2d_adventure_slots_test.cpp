@@ -277,6 +277,45 @@ TEST_F(Event2DAdventureSlotsTest, DepthsPushBackEveryLineUpTo10000AndAllSpeakerM
   EXPECT_EQ(scene_->slotDepth(2), 9330.0f);
 }
 
+TEST_F(Event2DAdventureSlotsTest, AMoveCarriesThePortraitFromItsSourceSlotWhichKeepsItsOwnRequest) {
+  ASSERT_EQ(play(Line{.speaker = 1, .charas = {1, -1, 2}, .anims = {kIn, -1, kIn}, .speakerPos = 0}),
+            Event2DMessageBase::kFinished);
+  const std::int32_t held = usesHeld();
+  // Requested with the window open, a line is set up in its first frame.
+  auto setUp = [this](const Line& line) {
+    eventFastForwardFlag = 1;
+    MessageRequest request;
+    request.priority = 0;
+    request.requester = &requester_;
+    request.text.setEntry(entryOf(line), nullptr);
+    ASSERT_TRUE(scene_->requestMessage(request));
+    step();
+    ASSERT_EQ(scene_->lineStep(), 1);
+  };
+  // 60: from the left to the centre; the left has no request of its own
+  // and is released.
+  setUp(Line{.speaker = 1, .charas = {-1, 1, -1}, .anims = {-1, 60, -1}, .speakerPos = 1});
+  EXPECT_EQ(scene_->slot(0).charaId, -1);
+  EXPECT_EQ(scene_->slot(1).charaId, 1);
+  EXPECT_NE(scene_->slot(1).portrait, nullptr);
+  EXPECT_TRUE(window_->slot(1).moving);
+  EXPECT_EQ(window_->slot(1).moveFrom[0], 240.0f);  // the character's left x
+  EXPECT_EQ(window_->slot(1).moveTo[0], 640.0f);
+  EXPECT_EQ(usesHeld(), held);
+  for (int i = 0; i < 100 && scene_->getRequestStatus(&requester_) == Event2DMessageBase::kInProgress; ++i) step();
+  ASSERT_EQ(scene_->getRequestStatus(&requester_), Event2DMessageBase::kFinished);
+  // 61: from the right to the centre; the right keeps its own request of
+  // the line, which brings 3 in there.
+  setUp(Line{.speaker = 2, .charas = {-1, 2, 3}, .anims = {-1, 61, kIn}, .speakerPos = 1});
+  EXPECT_EQ(scene_->slot(1).charaId, 2);
+  EXPECT_EQ(window_->slot(1).moveFrom[0], 1030.0f);
+  EXPECT_EQ(scene_->slot(2).charaId, 3);
+  EXPECT_NE(scene_->slot(2).portrait, nullptr);
+  scene_->abort();
+  EXPECT_EQ(usesHeld(), 0);
+  EXPECT_FALSE(hasNotice("[EventResourceStore]"));
+}
+
 TEST_F(Event2DAdventureSlotsTest, CommandsBringCharactersInAndOutAndChangeTheirFaces) {
   scene_->appearSpeaker(1, 1, kIn, 1, 0, false);
   const SpeakerSlot& centre = scene_->slot(1);
