@@ -590,6 +590,14 @@ const vask::EventServices kEventServices = [] {
     out->alternateForm = hero && static_cast<const vask::Hero*>(actor)->isInOverdrive();
     return true;
   };
+  services.getGadgetPose = [](std::uint32_t gadgetId, ovn::math::Vector4* position, ovn::math::Vector4* rotation) {
+    const vask::GadgetManager* gadgets = vask::GadgetManager::getInstance();
+    const vask::GadgetBase* gadget = gadgets ? gadgets->findGadgetById(gadgetId) : nullptr;
+    if (!gadget) return false;
+    *position = gadget->getPosition();
+    *rotation = gadget->getRotation();
+    return true;
+  };
   // The 2D events' key help in the menus' help bar.
   services.helpBarExists = [] { return vask::D2AScrollInfo::getInstance() != nullptr; };
   services.isHelpBarShown = [] {

@@ -1,7 +1,9 @@
 // Seeds of event_system_flow: frame controls (with and without the stage
 // flag), then event function bodies that call the stage-flow, switch and
 // master names with their types, wrong types, holes, the int range's ends,
-// NaN, long names and '%'.
+// NaN, long names and '%'; every name of the family with no, too few and
+// wrongly typed arguments; and the flag, wait, branch, fade and 3D event
+// commands with ids over the whole int range.
 #include <string>
 #include <vector>
 
@@ -17,6 +19,18 @@ ovn::fuzz::Seed body(std::uint8_t head, const std::vector<std::uint8_t>& control
 }
 
 const char* const kAt = " EventCommandBase_SetCommonParameter(1, 0, 0)\n";
+
+// Calls every name of the family (found in the globals, in sorted order)
+// with the Lua argument list args, each with its own id.
+std::string everyName(const std::string& args) {
+  return "local names = {}\n"
+         "for name, f in pairs(_G) do\n"
+         "  if type(f) == 'function' and (name:find('^system_') or name:find('^syste_') or name:find('^gadget_set') or\n"
+         "      name:find('^network_') or name:find('^territory_')) then names[#names + 1] = name end\n"
+         "end\n"
+         "table.sort(names)\n"
+         "for i, name in ipairs(names) do _G[name](" + args + ") EventCommandBase_SetCommonParameter(i, 0, 0) end\n";
+}
 
 }  // namespace
 
@@ -49,5 +63,31 @@ OVN_FUZZ_SEEDS(event_system_flow) {
       body(0, {},
            "for i = 1, 40 do system_setVoiceEffect(i, i * 4099, i % 2 == 0) "
            "EventCommandBase_SetCommonParameter(i, i / 10, 0) system_RequestPause(i, i % 3 == 0) end\n"),
+      // Every name, without arguments, with arguments of every type, and
+      // with the ends of the int range, NaN, holes and '%'.
+      body(0, {16, 16, 16, 16}, everyName("")),
+      body(0, {16, 80, 144, 16, 208, 16}, everyName("1, 'SP', {1, 2, 3}, true, 0.5, 'ev_other'")),
+      body(0, {16, 16, 255}, everyName("0/0, 1e10, '%s%n', {nil, 1}, {1, 2}, false, -2147483648, 2147483647")),
+      // Flag ids, waited ids, fade kinds and branch modes over the int range.
+      body(0, {16, 208, 16, 16},
+           "for i, id in ipairs({-2147483648, -1, 0, 3, 31, 32, 40, 2147483647, 1e10, 0/0}) do\n"
+           "  system_setEventFlag('grp', id, i % 2 == 0) EventCommandBase_SetCommonParameter(i, 0, 0)\n"
+           "  system_startBranchingScript('grp', id, 'ev_other', 'COMMACRO_EVENT_END')\n"
+           "  EventCommandBase_SetCommonParameter(20 + i, 0, 0)\n"
+           "  system_waitCommandEnd(id) EventCommandBase_SetCommonParameter(40 + i, 0, 0)\n"
+           "  system_waitCommandEnd2(id, 99999, id, 3, 4) EventCommandBase_SetCommonParameter(60 + i, 0, 0)\n"
+           "  system_startFade(id, id, {1, 1, 1}, id) EventCommandBase_SetCommonParameter(80 + i, 0, 0)\n"
+           "  system_generalBranchingBoolean(id, 'ev_other', '') system_generalBranchingInt(id, id, id, id, 'SP', 'EN')\n"
+           "  system_branchingAreaState('area', id, 'CH') system_branchingRoot(id, 'VI', true)\n"
+           "end\n"),
+      // The script runners, the time scale, the background and the 3D events.
+      body(0, {16, 16, 16},
+           std::string("system_startEventScript('ev_other')") + kAt + "system_runScriptBase_setWaitFlag(true)" +
+               "system_setDeltaRate(0.25)" + kAt + "system_setDeltaRate(0/0)" + kAt +
+               "system_setShowBackGround(false) system_setShowBackGround(true) system_setShowBackGround(true)" + kAt +
+               "system_waitButtonPushed(0, 0.5)" + kAt + "system_setEnableControl(false)" + kAt +
+               "system_startEvent3dTask('VI', {1, 2, 3}, 270)" + kAt + "system_startEvent3dTask_setParamRot(0/0)" +
+               "system_startEvent3dTask_setEndCutName(nil) system_resumeEvent3dTask() system_abortEvent3dTask()" +
+               kAt + "system_loadEvent3dTask('EN', 'PLAYER')" + kAt),
   };
 }

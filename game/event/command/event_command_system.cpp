@@ -17,6 +17,7 @@
 #include "game/event/command/event_command_system_switches.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
+#include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_encounter_manager.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
@@ -24,6 +25,7 @@
 #include "game/event/runtime/event_task.h"
 #include "game/event/subtask/event_sub_task_services.h"
 #include "game/event/subtask/event_system.h"
+#include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/stage/game_task.h"
 #include "game/stage/step_echo.h"
 #include "game/ui/menu_input.h"
@@ -491,11 +493,30 @@ float wrappedRadians(float degrees) {
   return radians;
 }
 
+namespace {
+
+const std::uint32_t kPlayerNameId = ovn::crc32Constant("PLAYER");
+
+// The player's actor's character id; 0 without one.
+std::int32_t playerCharaId() {
+  EventServices::CharacterActor player;
+  if (!event_services::findCharacterActor(static_cast<std::int32_t>(kPlayerNameId), &player)) return 0;
+  return player.charaId;
+}
+
+bool reportMissingEvent3dManager(EventCommandBase& command) {
+  if (Event3dManager::getInstance()) return true;
+  command.reportError("Event3dManager == NULL");
+  return false;
+}
+
+}  // namespace
+
 EventCommandSystem_StartEvent3dTask::EventCommandSystem_StartEvent3dTask(const EventTask* task,
                                                                          const char* eventName,
                                                                          const ovn::math::Vector4& position,
                                                                          float angleRadians)
-    : EventCommandBase(kCategorySystem) {
+    : EventCommandSystemBase(kKind) {
   event3dName_.assignCStr(eventName ? eventName : "");
   const CommandValueList* argument = task ? task->findArgument(kArgumentKind, kArgumentIndex) : nullptr;
   if (argument) {
@@ -513,32 +534,78 @@ EventCommandSystem_StartEvent3dTask::EventCommandSystem_StartEvent3dTask(const E
     position_ = position;
     rotation_ = ovn::math::Vector4{0.0f, angleRadians, 0.0f, 0.0f};
   }
-  if (task) triggerKind_ = task->triggerKind();
+  if (static_cast<std::uint32_t>(charaId_) == kPlayerNameId) charaId_ = playerCharaId();
+  EventServices::CharacterActor actor;
+  if (charaId_ != 0 && event_services::findCharacterActor(charaId_, &actor) && actor.name) {
+    if (EventTask* current = currentTask()) current->registerActor(0, actor.name, -1, 0);
+  }
 }
 
 void EventCommandSystem_StartEvent3dTask::CreateCommand(const char* eventName, const ovn::math::Vector4& position,
                                                         float angleDegrees) {
-  EventInvoker* invoker = EventInvoker::getInstance();
-  EventTask* task = invoker ? invoker->getCurrentTask() : nullptr;
+  EventTask* task = currentTask();
   if (!task) return;
   auto* command = new ("EventCommandSystem_StartEvent3dTask")
       EventCommandSystem_StartEvent3dTask(task, eventName, position, wrappedRadians(angleDegrees));
   if (command) task->pushCommand(command);
 }
 
+bool EventCommandSystem_StartEvent3dTask::validate() {
+  if (!EventCommandSystemBase::validate()) return false;
+  if (!resolved_) {
+    resolved_ = resolveEventName(event3dName_, charaId_);
+    // The check reports the failure.
+    if (!resolved_) return true;
+  }
+  Event3dManager* events = Event3dManager::getInstance();
+  return !events || events->prepare(event3dName_.c_str(), charaId_);
+}
+
+bool EventCommandSystem_StartEvent3dTask::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  bool ready = true;
+  if (!resolved_) {
+    reportError("Failure Resolve Event Name");
+    ready = false;
+  }
+  return reportMissingEvent3dManager(*this) && ready;
+}
+
 void EventCommandSystem_StartEvent3dTask::start() {
   Event3dManager* events = Event3dManager::getInstance();
   if (!events) return;
+  EventTask* task = currentTask();
+  if (EventActor* actor = task ? task->findActorByHash(0, static_cast<std::uint32_t>(charaId_), -1) : nullptr) {
+    actor->resumeDefaultMotion();
+  }
   Event3dPlayParam request;
   request.name = event3dName_;
+  if (gadgetId_ != 0) {
+    ovn::math::Vector4 position{};
+    ovn::math::Vector4 rotation{};
+    if (!event_services::getGadgetPose(static_cast<std::uint32_t>(gadgetId_), &position, &rotation)) {
+      position = {};
+      rotation = {};
+    }
+    request.position = position;
+    request.rotation = rotation;
+  } else {
+    request.position = getAttachedPosition(0, position_);
+    request.rotation = getAttachedRotation(0, rotation_);
+  }
+  request.arg = task ? task->triggerKind() : -1;
   request.startCut = startCutName_;
   request.endCut = endCutName_;
   request.startMarker = startMarkerName_;
   request.markerType = playOption_;
-  request.arg = triggerKind_;
-  request.position = position_;
-  request.rotation = rotation_;
+  playRequest_.name = request.name;
+  playRequest_.arg = request.arg;
+  playRequest_.position = request.position;
+  playRequest_.rotation = request.rotation;
   events->play(request);
+  if (event_services::isHelpBarShown()) event_services::closeHelpBar();
+  D2aTheaterFrameManager* frame = D2aTheaterFrameManager::getInstance();
+  if (frame && frame->isActive()) frame->playOut();
 }
 
 bool EventCommandSystem_StartEvent3dTask::update(float) {
@@ -547,6 +614,75 @@ bool EventCommandSystem_StartEvent3dTask::update(float) {
   const char* name = event3dName_.c_str();
   return !events->isPlayingByName(name) && !events->isWaitingById(ovn::crc32String(name)) &&
          !events->isStartingByName(name) && !events->isLoading(name);
+}
+
+bool EventCommandSystem_StartEvent3dTask::onSkip() {
+  Event3dManager* events = Event3dManager::getInstance();
+  if (started_ && events) events->stopAll(true);
+  return true;
+}
+
+void EventCommandSystem_ResumeEvent3dTask::CreateCommand() {
+  pushSystemCommand<EventCommandSystem_ResumeEvent3dTask>("EventCommandSystem_ResumeEvent3dTask");
+}
+
+bool EventCommandSystem_ResumeEvent3dTask::checkAttachedActors() {
+  return EventCommandSystemBase::checkAttachedActors() && reportMissingEvent3dManager(*this);
+}
+
+bool EventCommandSystem_ResumeEvent3dTask::update(float) {
+  Event3dManager* events = Event3dManager::getInstance();
+  if (!events) return true;
+  if (progress_ == 1) {
+    events->continueAnyEvent(nullptr);
+    progress_ = 2;
+  } else if (progress_ == 2 && !events->isPlaying()) {
+    progress_ = 3;
+  }
+  return progress_ == 3;
+}
+
+bool EventCommandSystem_ResumeEvent3dTask::onSkip() {
+  if (Event3dManager* events = Event3dManager::getInstance()) events->stopAll(true);
+  return true;
+}
+
+void EventCommandSystem_AbortEvent3dTask::CreateCommand() {
+  pushSystemCommand<EventCommandSystem_AbortEvent3dTask>("EventCommandSystem_AbortEvent3dTask");
+}
+
+void EventCommandSystem_AbortEvent3dTask::start() {
+  if (Event3dManager* events = Event3dManager::getInstance()) events->stopAll(true);
+}
+
+EventCommandSystem_LoadEvent3dTask::EventCommandSystem_LoadEvent3dTask(const char* eventName, const char* charaName)
+    : EventCommandSystemBase(kKind), charaId_(static_cast<std::int32_t>(ovn::crc32String(charaName ? charaName : ""))) {
+  if (charaId_ == 0 || static_cast<std::uint32_t>(charaId_) == kPlayerNameId) charaId_ = playerCharaId();
+  const CommandValueList* argument = eventName ? nullptr : findCommandArgument();
+  const char* name = argument ? argument->getString(0) : eventName;
+  event3dName_.assignCStr(name ? name : "");
+}
+
+void EventCommandSystem_LoadEvent3dTask::CreateCommand(const char* eventName, const char* charaName) {
+  pushSystemCommand<EventCommandSystem_LoadEvent3dTask>("EventCommandSystem_LoadEvent3dTask", eventName, charaName);
+}
+
+bool EventCommandSystem_LoadEvent3dTask::validate() {
+  if (!EventCommandSystemBase::validate()) return false;
+  resolved_ = resolveEventName(event3dName_, charaId_);
+  return true;
+}
+
+bool EventCommandSystem_LoadEvent3dTask::checkAttachedActors() {
+  if (!EventCommandSystemBase::checkAttachedActors()) return false;
+  if (resolved_) return true;
+  reportError("Failure Resolve Event Name");
+  return false;
+}
+
+bool EventCommandSystem_LoadEvent3dTask::update(float) {
+  Event3dManager* events = Event3dManager::getInstance();
+  return !events || events->prepare(event3dName_.c_str(), charaId_);
 }
 
 EventCommandSystem_SetActiveSheild_Imple::EventCommandSystem_SetActiveSheild_Imple(const char* gadgetName, bool active)
@@ -634,9 +770,9 @@ const SystemBinding kSystemBindings[] = {
     bind("system_startEvent3dTask_setParam", &startEvent3dTaskSetParam),
     bind("system_startEvent3dTask_setParamRot", &startEvent3dTaskSetParamRot),
     bind("system_startEvent3dTask_setEndCutName", &startEvent3dTaskSetEndCutName),
-    bind("system_resumeEvent3dTask", &pushPlain<12>),
-    bind("system_abortEvent3dTask", &pushPlain<13>),
-    bind("system_loadEvent3dTask", &pushPlain<47, S, S>),
+    bind("system_resumeEvent3dTask", &EventCommandSystem_ResumeEvent3dTask::CreateCommand),
+    bind("system_abortEvent3dTask", &EventCommandSystem_AbortEvent3dTask::CreateCommand),
+    bind("system_loadEvent3dTask", &EventCommandSystem_LoadEvent3dTask::CreateCommand),
     bind("system_setEventFlag", &EventCommandSystem_SetEventFlag::CreateCommand),
     bind("system_startBranchingScript", &EventCommandSystem_RunBranchingScript::CreateCommand),
     bind("system_waitCommandEnd", &EventCommandSystem_WaitCommandEnd::CreateCommand),

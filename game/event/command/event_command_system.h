@@ -15,15 +15,6 @@
 // the wall of a name: 40081 {ints: name id of the wall's name; bytes:
 // active}.
 //
-// EventCommandSystem_StartEvent3dTask ("system_startEvent3dTask" (event
-// name, position {x, y, z}, angle in degrees)) plays a 3D event through the
-// Event3dManager and ends when that event no longer plays, waits, starts or
-// loads. The event's argument (10, 11), when it has one, overrides the
-// script: its string 0 (when not empty) is the event name, int 1 the
-// character, strings 1 and 2 the start cut and the start marker, int 2 a
-// gadget id, vector 0 the position and vector 1's y the angle (radians);
-// the Lua position and angle are then not used. Names are played as given.
-//
 // Threads: the task tree's thread.
 
 #include <cstdint>
@@ -370,7 +361,25 @@ public:
 // Degrees as radians wrapped into [-pi, pi].
 float wrappedRadians(float degrees);
 
-class EventCommandSystem_StartEvent3dTask final : public EventCommandBase {
+// EventCommandSystem_StartEvent3dTask ("system_startEvent3dTask" (event
+// name, position {x, y, z}, angle in degrees)) loads, places and plays a 3D
+// event through the Event3dManager and ends when that event no longer
+// plays, waits, starts or loads. The event's argument (10, 11), when it has
+// one, overrides the script: its string 0 (when not empty) is the event
+// name, int 1 the character, strings 1 and 2 the start cut and the start
+// marker, int 2 a gadget id, vector 0 the position and vector 1's y the
+// angle (radians); the Lua position and angle are then not used. The
+// character "PLAYER" (by name id) is the player's; its actor joins the
+// event as an event actor of kind 0. A placeholder name resolves for the
+// character (resolveEventName; "Failure Resolve Event Name"); the command
+// waits in its validation until the 3D event is ready for the character
+// (or its load failed). At the start the 3D event stands at the gadget of
+// the gadget id (at the origin when there is none), else at the attached
+// actor 0 (else as stored); the help bar and the theater frame go. An
+// empty name plays nothing: the 3D event manager answers that play as one
+// it does not hold, so a victory waiting on the answer goes on. A skip of
+// a started command stops every 3D event at once.
+class EventCommandSystem_StartEvent3dTask final : public EventCommandSystemBase {
 public:
   static constexpr std::int32_t kKind = 11;
   static constexpr std::int32_t kArgumentKind = 10;
@@ -384,22 +393,32 @@ public:
   // or when the command cannot be allocated.
   static void CreateCommand(const char* eventName, const ovn::math::Vector4& position, float angleDegrees);
 
-  std::int32_t getCommandKind() const override { return kKind; }
-
   const ovn::SimpleString& event3dName() const { return event3dName_; }
   std::int32_t charaId() const { return charaId_; }
   std::int32_t gadgetId() const { return gadgetId_; }
   const ovn::math::Vector4& position() const { return position_; }
   const ovn::math::Vector4& rotation() const { return rotation_; }
   const ovn::SimpleString& endCutName() const { return endCutName_; }
+  bool isResolved() const { return resolved_; }
+  // What the start asked the 3D event manager to play (empty before).
+  struct PlayRequest {
+    ovn::SimpleString name;
+    std::int32_t arg = 0;
+    ovn::math::Vector4 position{};
+    ovn::math::Vector4 rotation{};
+  };
+  const PlayRequest& playRequest() const { return playRequest_; }
   // The companions' changes: (x, y, z, 0); (0, wrapped radians, 0, 0); a
   // null name is the empty one.
   void setPosition(const ovn::math::Vector4& position) { position_ = {position.x, position.y, position.z, 0.0f}; }
   void setRotationDegrees(float degrees) { rotation_ = {0.0f, wrappedRadians(degrees), 0.0f, 0.0f}; }
   void setEndCutName(const char* name) { endCutName_.assignCStr(name ? name : ""); }
 
+  bool validate() override;
+  bool checkAttachedActors() override;
   void start() override;
   bool update(float dt) override;
+  bool onSkip() override;
 
 private:
   ovn::SimpleString event3dName_;
@@ -410,8 +429,53 @@ private:
   std::int32_t playOption_ = 0;
   ovn::math::Vector4 position_{0.0f, 0.0f, 0.0f, 0.0f};
   ovn::math::Vector4 rotation_{0.0f, 0.0f, 0.0f, 0.0f};
+  bool resolved_ = false;
   std::int32_t gadgetId_ = 0;
-  std::int32_t triggerKind_ = -1;
+  PlayRequest playRequest_;
+};
+
+// "system_resumeEvent3dTask" (): the first waiting 3D event continues;
+// done once no 3D event plays. A skip stops every 3D event at once.
+class EventCommandSystem_ResumeEvent3dTask final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 12;
+  EventCommandSystem_ResumeEvent3dTask() : EventCommandSystemBase(kKind) {}
+  static void CreateCommand();
+  // The family's check, then "Event3dManager == NULL" without one.
+  bool checkAttachedActors() override;
+  void start() override { progress_ = 1; }
+  bool update(float dt) override;
+  bool onSkip() override;
+
+  // 0 idle, 1 started, 2 continued, 3 done.
+  std::int32_t progress_ = 0;
+};
+
+// "system_abortEvent3dTask" (): every 3D event stops at once.
+class EventCommandSystem_AbortEvent3dTask final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 13;
+  EventCommandSystem_AbortEvent3dTask() : EventCommandSystemBase(kKind) {}
+  static void CreateCommand();
+  void start() override;
+};
+
+// "system_loadEvent3dTask" (event name, character name): loads a 3D event
+// ahead of its play, resolved for the character (an empty name or
+// "PLAYER": the player's); done once it is ready for the character (or its
+// load failed). Without a script name the event's argument names it.
+class EventCommandSystem_LoadEvent3dTask final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 47;
+  EventCommandSystem_LoadEvent3dTask(const char* eventName, const char* charaName);
+  static void CreateCommand(const char* eventName, const char* charaName);
+  bool validate() override;
+  bool checkAttachedActors() override;
+  bool update(float dt) override;
+
+  ovn::SimpleString event3dName_;
+  std::int32_t charaId_ = 0;
+  bool resolved_ = false;
 };
 
 // Binds the family's 101 script names on the script system's main state,

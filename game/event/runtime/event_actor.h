@@ -110,6 +110,9 @@ public:
   // Stores the sight record when a target is given.
   virtual void sightControlOn(float blend, const EventActor* target, const char* node, const Vector4& offset,
                               std::int32_t mode);
+  // Plays the actor's stored default motion again unless it is the
+  // current one (nothing without one).
+  virtual void resumeDefaultMotion() {}
   virtual void startTalk(std::uint8_t /*flag*/, std::int32_t /*value*/) {}
   virtual void stopTalk() {}
   virtual void setCircleWalk(const Vector4& /*centre*/, const Vector4& /*start*/, float /*speed*/,

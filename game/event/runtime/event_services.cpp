@@ -42,6 +42,10 @@ bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out) {
 bool findCharacterActor(std::int32_t charaId, EventServices::CharacterActor* out) {
   return out && installed && installed->findCharacterActor && installed->findCharacterActor(charaId, out);
 }
+bool getGadgetPose(std::uint32_t gadgetId, ovn::math::Vector4* position, ovn::math::Vector4* rotation) {
+  return position && rotation && installed && installed->getGadgetPose &&
+         installed->getGadgetPose(gadgetId, position, rotation);
+}
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId) {
   return installed && installed->isActorActionRunning && installed->isActorActionRunning(nameId, actionId);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/core/vector_math.h"
+
 namespace vask {
 
 struct EventServices {
@@ -52,6 +54,9 @@ struct EventServices {
     bool alternateForm = false;
   };
   bool (*findCharacterActor)(std::int32_t charaId, CharacterActor* out) = nullptr;
+  // The position and rotation of the gadget of that label id; false when
+  // there is none.
+  bool (*getGadgetPose)(std::uint32_t gadgetId, ovn::math::Vector4* position, ovn::math::Vector4* rotation) = nullptr;
   // That actor (found as findSpecialActor finds it) still runs its action
   // of actionId; false once it has finished or the actor is gone.
   bool (*isActorActionRunning)(std::uint32_t nameId, std::int32_t actionId) = nullptr;
@@ -98,6 +103,7 @@ void setEnemyEventStop(bool stopped);
 void resetPlayerState();
 bool findSpecialActor(std::uint32_t nameId, EventServices::SpecialActor* out);  // false
 bool findCharacterActor(std::int32_t charaId, EventServices::CharacterActor* out);  // false
+bool getGadgetPose(std::uint32_t gadgetId, ovn::math::Vector4* position, ovn::math::Vector4* rotation);  // false
 bool isActorActionRunning(std::uint32_t nameId, std::int32_t actionId);        // false
 bool helpBarExists();   // false
 bool isHelpBarShown();  // false

@@ -10,6 +10,7 @@
 
 #include "game/event/command/event_command_system.h"
 #include "game/event/event3d/event3d_manager.h"
+#include "game/event/subtask/event_system.h"
 #include "tests/game/event/event_fixture.h"
 
 namespace vask::test {
@@ -24,6 +25,12 @@ protected:
     EventRuntimeTest::SetUp();
     events3d_ = Event3dManager::createInstance(&root_);
     ASSERT_NE(events3d_, nullptr);
+    // The stage's system sub-task, which the system commands wait for.
+    EventSystem::setTask()->startNow();
+  }
+  void TearDown() override {
+    EventSystem::destroyInstance();
+    EventRuntimeTest::TearDown();
   }
   // The event that plays 3D events, its function body given.
   void loadPlay3d(const std::string& body) {

@@ -1,12 +1,14 @@
 // The system family as event scripts use it: its 101 names, the family's
 // wait for the EventSystem, the control commands (player control, fades,
 // the background's hide requests, the time scale, the skip stop), event
-// flags and waits, and the commands that switch or branch to scripts.
+// flags and waits, the commands that switch or branch to scripts, and the
+// 3D event commands with the placeholder names they resolve.
 #include "game/event/command/event_command_system.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,12 +16,19 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/script_system.h"
 #include "engine/app/timer.h"
+#include "game/database/game_databases.h"
+#include "game/database/hero_data.h"
+#include "game/database/hero_db.h"
+#include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/runtime/event_encounter_manager.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/subtask/event_sub_task_services.h"
 #include "game/event/subtask/event_system.h"
+#include "platform/file/file.h"
 #include "tests/game/event/event_fixture.h"
+#include "tests/support/hero_table_writer.h"
+#include "tests/support/keyed_table_writer.h"
 
 namespace vask::test {
 namespace event_command_system_test {
@@ -27,6 +36,8 @@ namespace event_command_system_test {
 constexpr float kDt = 0.25f;
 // A test command that keeps the event playing for 5 s.
 const std::string kHold = " test_pushCommand(0, 0, 0, 5, 0)";
+
+std::vector<float> components(const ovn::math::Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 std::vector<bool> gControl;
 bool gPressed = false;
@@ -452,6 +463,144 @@ TEST_F(SystemCommandTest, PlaceholderNamesTakeTheCharactersModelActor) {
     EXPECT_STREQ(name.c_str(), c.after);
   }
   setEventServices(nullptr);
+}
+
+TEST_F(SystemCommandTest, CompanionsChangeOnlyTheLast3dEventCommand) {
+  play("system_setEnableControl(true)" + at(1) + "system_startEvent3dTask_setParam({1, 2, 3})" +
+       "system_startEvent3dTask('ev3d', {0, 0, 0}, 90)" + at(2) +
+       "system_startEvent3dTask_setParam({4, 5, 6}) system_startEvent3dTask_setParamRot(270)"
+       " system_startEvent3dTask_setEndCutName('cut_end')" +
+       kHold);
+  auto* play3d = dynamic_cast<EventCommandSystem_StartEvent3dTask*>(command(1));
+  ASSERT_NE(play3d, nullptr);
+  EXPECT_EQ(components(play3d->position()), (std::vector<float>{4.0f, 5.0f, 6.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(play3d->rotation().y, -std::numbers::pi_v<float> / 2.0f);
+  EXPECT_STREQ(play3d->endCutName().c_str(), "cut_end");
+}
+
+TEST_F(SystemCommandTest, A3dEventCommandNeedsItsManagerAndAResolvedName) {
+  play("system_startEvent3dTask('ev3d', {0, 0, 0}, 0)" + at(1) + kHold);
+  for (int i = 0; i < 2; ++i) frame(kDt);
+  EXPECT_STREQ(EventCommandBase::lastErrorLine(), "[error][ev_sys|id01]Event3dManager == NULL\n");
+  TearDown();
+  SetUp();
+  ASSERT_NE(Event3dManager::createInstance(&root_), nullptr);
+  // Character 0 has no actor: the placeholder does not resolve.
+  play("system_startEvent3dTask('SP', {0, 0, 0}, 0)" + at(2) + "system_resumeEvent3dTask()" + at(3) + kHold);
+  for (int i = 0; i < 3; ++i) frame(kDt);
+  EXPECT_STREQ(command(0)->statusText_.c_str(), "Failure Resolve Event Name");
+  EXPECT_EQ(command(1)->state_, EventCommandBase::kStateFinalized);  // nothing played: resumed at once
+}
+
+TEST_F(SystemCommandTest, TheArgumentsGadgetPlacesThe3dEventOrTheOriginWithoutIt) {
+  ASSERT_NE(Event3dManager::createInstance(&root_), nullptr);
+  static bool gadgetFound = false;
+  EventServices services;
+  services.getGadgetPose = [](std::uint32_t id, ovn::math::Vector4* position, ovn::math::Vector4* rotation) {
+    if (!gadgetFound || id != 40) return false;
+    *position = {7.0f, 8.0f, 9.0f, 1.0f};
+    *rotation = {0.0f, 1.0f, 0.0f, 0.0f};
+    return true;
+  };
+  setEventServices(&services);
+  for (bool found : {false, true}) {
+    SCOPED_TRACE(found);
+    gadgetFound = found;
+    TearDown();
+    SetUp();
+    setEventServices(&services);
+    ASSERT_NE(Event3dManager::createInstance(&root_), nullptr);
+    addEvent("ev_sys", "system_startEvent3dTask('', {1, 2, 3}, 90)" + at(1) + kHold);
+    loadEvents({"ev_sys"});
+    CommandValueList values;
+    values.addInt(13);
+    values.addInt(0);
+    values.addString("ev_missing");
+    values.addInt(40);
+    values.addVector({1.0f, 2.0f, 3.0f, 0.0f});
+    values.addVector({0.0f, 0.5f, 0.0f, 0.0f});
+    CommandArgumentList arguments;
+    arguments.add(10, 11, values);
+    ASSERT_TRUE(invoker_->startEventWithArguments("ev_sys", arguments, 13, false, 0));
+    // The 3D event's load fails: it counts as ready and its play answers at once.
+    for (int i = 0; i < 6; ++i) frame(kDt);
+    auto* play3d = dynamic_cast<EventCommandSystem_StartEvent3dTask*>(command(0));
+    ASSERT_NE(play3d, nullptr);
+    EXPECT_STREQ(play3d->playRequest().name.c_str(), "ev_missing");
+    EXPECT_EQ(play3d->playRequest().arg, 13);
+    EXPECT_EQ(components(play3d->playRequest().position),
+              found ? (std::vector<float>{7.0f, 8.0f, 9.0f, 1.0f}) : (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(components(play3d->playRequest().rotation),
+              found ? (std::vector<float>{0.0f, 1.0f, 0.0f, 0.0f}) : (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(play3d->state_, EventCommandBase::kStateFinalized);
+    EXPECT_FALSE(seen(Event3dManager::kCodeWaitMarker).empty());
+  }
+  setEventServices(nullptr);
+}
+
+TEST_F(SystemCommandTest, LoadingA3dEventForNoCharacterTakesThePlayers) {
+  EventServices services;
+  services.findCharacterActor = [](std::int32_t charaId, EventServices::CharacterActor* out) {
+    if (static_cast<std::uint32_t>(charaId) != ovn::crc32String("PLAYER")) return false;
+    out->charaId = 7;
+    return true;
+  };
+  setEventServices(&services);
+  for (const char* name : {"", "PLAYER"}) {
+    EventCommandSystem_LoadEvent3dTask load("ev3d", name);
+    EXPECT_EQ(load.charaId_, 7) << name;
+  }
+  EventCommandSystem_LoadEvent3dTask other("ev3d", "ch002");
+  EXPECT_EQ(other.charaId_, static_cast<std::int32_t>(ovn::crc32String("ch002")));
+  // A placeholder without the character's model actor fails the check.
+  EventCommandSystem_LoadEvent3dTask placeholder("VI", "");
+  EXPECT_TRUE(placeholder.validate());
+  EXPECT_FALSE(placeholder.checkAttachedActors());
+  EXPECT_STREQ(placeholder.statusText_.c_str(), "Failure Resolve Event Name");
+  setEventServices(nullptr);
+}
+
+TEST_F(SystemCommandTest, PlaceholderNamesTakeTheCharactersEventEntries) {
+  using ovn::test::DbRecord;
+  DbRecord path = DbRecord(760).text(0, "ch005");
+  path.text(32, "ch005.chr").text(112, "c05_00").text(192, "Name c05_00");
+  // Entries 0, 1 and 2; entry 3 (the alternate form's) comes from a form-1
+  // record, which this hero lacks.
+  path.text(680, "ev_sp_ch005.event").text(696, "ev_vi_ch005.event").text(712, "ev_en_ch005.event");
+  const auto file = ovn::test::writeKeyedRecordFile(
+      10, {ovn::test::heroParameterTable({DbRecord(256).text(0, "ch005"), DbRecord(256)}),
+           ovn::test::heroComboTable({}), ovn::test::heroPathTable({path})});
+  platform::file::addMemoryFile(HeroDB::kParameterPath, file.bytes.data(), file.bytes.size());
+  startDatabaseLoad();
+  ovn::Loader* loader = ovn::Loader::getInstance();
+  for (int i = 0; i < 1000 && loadHeroDatabases(); ++i) {
+    for (int pass = 0; pass < 10000 && loader->activeCount() > 0; ++pass) loader->update();
+  }
+  static bool alternate = false;
+  EventServices services;
+  services.findCharacterActor = [](std::int32_t charaId, EventServices::CharacterActor* out) {
+    if (charaId != 5) return false;
+    out->charaId = 5;
+    out->modelActor = true;
+    out->alternateForm = alternate;
+    return true;
+  };
+  setEventServices(&services);
+  struct Case {
+    const char* name;
+    bool alternate;
+    const char* after;
+  };
+  for (const Case& c : {Case{"SP", false, "ev_sp_ch005"}, Case{"VI", false, "ev_vi_ch005"},
+                        Case{"EN", false, "ev_en_ch005"}, Case{"EN", true, ""}, Case{"VI", true, "ev_vi_ch005"}}) {
+    SCOPED_TRACE(c.name);
+    alternate = c.alternate;
+    ovn::SimpleString name(c.name);
+    EXPECT_EQ(resolveEventName(name, 5), c.after[0] != '\0');
+    EXPECT_STREQ(name.c_str(), c.after);
+  }
+  setEventServices(nullptr);
+  destroyHeroData();
 }
 
 }  // namespace event_command_system_test
