@@ -30,7 +30,7 @@
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
-namespace {
+namespace event_input_boot_test {
 
 namespace sample = ovn::test::sample;
 constexpr std::uint8_t kEnterKey = 0x1C;
@@ -132,5 +132,5 @@ TEST_F(SampleTreeEventInput, DecideHeldOneSecondInTheProloguesEventModeRunsFiveT
   EXPECT_EQ(boot.loadErrors(), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace event_input_boot_test
 }  // namespace vask::test

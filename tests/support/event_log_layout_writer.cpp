@@ -79,4 +79,32 @@ std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts) {
   return files;
 }
 
+std::vector<TheaterLayoutFile> selectionLayoutFiles() {
+  std::vector<TheaterLayoutFile> files;
+  auto add = [&files](const std::string& name, const D2bLayout& layout, const std::string& parent) {
+    files.push_back({name + ".d2b", writeD2b(layout), parent.empty() ? parent : parent + ".d2b"});
+  };
+  const std::string button = "event_g_btn_select_00";
+  add(button,
+      layoutOf({{"in", 0, 10}, {"out", 10, 20}},
+               {message(1, "m_msg_00_anim", -300, -20, 0), reference(2, "event_p_btn_select_00"),
+                reference(3, "com_g_eff_cyber_00"), reference(4, "com_g_eff_cyber_00")}),
+      "");
+  add("event_p_btn_select_00",
+      layoutOf({{"to_active", 0, 5}, {"loop_active", 5, 15}, {"to_passive", 15, 20}, {"loop_passive", 20, 30},
+                {"exe_active_btndown", 30, 35}, {"exe_active_btnup", 35, 40}},
+               {texture(1, "t_btn_select_00", -400, -50, 800, 100)}),
+      button);
+  add("com_g_eff_cyber_00",
+      layoutOf({{"loop", 0, 10}}, {reference(1, "com_p_eff_cyber_00"), reference(2, "com_p_eff_cyber_01")}), button);
+  for (const char* layer : {"com_p_eff_cyber_00", "com_p_eff_cyber_01"}) {
+    add(layer,
+        layoutOf({{"to_active", 0, 4}, {"loop_active_A", 4, 20}, {"loop_active_B", 4, 20}, {"exe_active_btndown", 20, 24},
+                  {"exe_active_btnup", 24, 30}},
+                 {frame(1, "n_cyber", 0, 0)}),
+        "com_g_eff_cyber_00");
+  }
+  return files;
+}
+
 }  // namespace ovn::test

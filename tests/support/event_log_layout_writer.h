@@ -1,5 +1,6 @@
 #pragma once
-// The D2a layouts of the events' message backlog, in the binary form: the
+// The D2a layouts of the events' message backlog and choices, in the binary
+// form. The backlog: the
 // window "event_l_backlog_00.d2b" ("in" 0-10, "loop" 10-20, "out" 20-30)
 // with its origin "n_attach_log" at (kBacklogOriginX, kBacklogOriginY), its
 // scroll bar "com_p_scrollbar_00" (frames 0-100) and its background
@@ -7,7 +8,11 @@
 // ("loop", "exe_active_btndown", "exe_active_btnup") with its icon, voice
 // mark, texts, names and bars, its highlight "event_p_backlog_msg_00" (the
 // four active/passive labels) and its cursor "com_g_cursor_01" with the part
-// "com_p_cursor_01". The sample tree and the backlog tests use them.
+// "com_p_cursor_01". The choices: the button "event_g_btn_select_00.d2b"
+// ("in" 0-10, "out" 10-20) with its text "m_msg_00_anim", its highlight
+// "event_p_btn_select_00" (the six active/passive/press labels) and two
+// effects "com_g_eff_cyber_00" with their layers "com_p_eff_cyber_00" and
+// "_01". The sample tree and the tests use them.
 
 #include <vector>
 
@@ -28,5 +33,6 @@ inline constexpr float kBacklogRowBase = kBacklogBaseHeight + kBacklogUpperOffse
 // The backlog's layouts; withSharedParts adds the scroll bar, which the
 // sample tree already holds for the list windows.
 std::vector<TheaterLayoutFile> backlogLayoutFiles(bool withSharedParts);
+std::vector<TheaterLayoutFile> selectionLayoutFiles();
 
 }  // namespace ovn::test

@@ -457,6 +457,12 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
+  // The choices' five buttons, which the event manager makes at its start,
+  // with their highlight and effects.
+  for (ovn::test::TheaterLayoutFile& layout : ovn::test::selectionLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
+  }
   // The events' skip and fast-forward prompt, which the event manager makes
   // at its start, and its two prompts.
   add(files, layouts + "com_l_skip_00.d2b", writeSkipPromptLayout(), SampleUse::kNamed);

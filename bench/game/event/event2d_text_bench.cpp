@@ -8,6 +8,13 @@
 // Sans, hb-ft), counting the glyphs and summing the last line's advances.
 // The ratio reports ours / peer (the target is at most 2; it decides
 // whether the laid-out lines are cached).
+//
+// The message backlog's refill: a full log of 300 lines (speaker lines of
+// two text lines, plain lines shown in part, placeholder lines naming a
+// character in colour) over the backlog's sample layouts, its rows refilled
+// with the cursor on each line in turn (the twelve rows' texts, names,
+// heights and places, as a cursor move refills them), and the 300 lines'
+// row texts built one after another.
 
 #include <benchmark/benchmark.h>
 
@@ -19,15 +26,19 @@
 #include "bench/side_by_side.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
+#include "engine/core/name_id.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/font.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
 #include "engine/text/text_tag_helper.h"
+#include "game/event/view/d2a_backlog_dialog.h"
 #include "game/event/view/d2a_togaki_message.h"
 #include "platform/file/file.h"
+#include "tests/support/event_log_layout_writer.h"
 #include "tests/support/glyph_file_writer.h"
 #include "tests/support/task_frames.h"
+#include "tests/support/text_database_writer.h"
 #include "tests/support/theater_layout_writer.h"
 
 namespace {
@@ -170,6 +181,88 @@ void BM_TogakiFrameBesideHarfBuzz(benchmark::State& state) {
   state.counters["cursor x"] = at[0];
 }
 BENCHMARK(BM_TogakiFrameBesideHarfBuzz)->Unit(benchmark::kMillisecond);
+
+// A backlog dialog over its layouts and a text database, holding 300 lines.
+struct FullLog {
+  FullLog() {
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::RenderManager::create();
+    for (const ovn::test::TheaterLayoutFile& file : ovn::test::backlogLayoutFiles(true)) {
+      platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+    }
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({
+        {.key = "B_SPEAKER", .text = u"A line of the story that runs on<br>over a second line.", .charaId = 5,
+         .voice = "V_BENCH_0001"},
+        {.key = "B_PLAIN", .text = u"<color/RED>Narration</color> shown a part at a time, {face=1}with a tag."},
+        {.key = "B_NAMES", .text = u"[chara_name] joins the squad of [target_name]: [num] left."},
+        {.key = "B_NAME", .text = u"Ann"},
+        {.key = "SYS_PN_char_name_short_0005", .text = u"Hero"},
+    });
+    texts->addLoadedFile(file.data(), file.size());
+    dialog = new ("D2aBacklogDialog") vask::D2aBacklogDialog(&root);
+    for (int i = 0; i < 200 && dialog->updateLoading(); ++i) ovn::Loader::getInstance()->update();
+    const auto id = [](const char* key) { return static_cast<std::int32_t>(ovn::crc32String(key)); };
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(vask::D2aBacklogDialog::kCapacity); ++i) {
+      vask::message::messageData line;
+      line.code = vask::D2aBacklogDialog::kCodeLine;
+      if (i % 3 == 0) {
+        line.data.intsA.push(id("B_SPEAKER"));
+        line.data.intsB.push(1);
+        line.data.intsB.push(5);
+      } else if (i % 3 == 1) {
+        line.data.intsA.push(id("B_PLAIN"));
+        line.data.intsB.push(2);
+        line.data.intsB.push(40);
+      } else {
+        for (std::int32_t v : {id("B_NAMES"), id("B_NAME"), id("B_NAME"), i}) line.data.intsA.push(v);
+        for (std::int32_t v : {5, 0, 1, 1, 2, 3, 0}) line.data.intsB.push(v);
+      }
+      dialog->onMessage(line);
+    }
+    dialog->open(true);
+  }
+  ~FullLog() {
+    root.destroyChildren();
+    ovn::TextDatabaseSystem::destroyInstance();
+    ovn::RenderManager::destroy();
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+  }
+  ovn::TaskBase root{nullptr, "root", 0, 0};
+  vask::D2aBacklogDialog* dialog = nullptr;
+};
+
+void BM_BacklogRefill300(benchmark::State& state) {
+  FullLog log;
+  if (!log.dialog->isLoaded() || log.dialog->list().itemCount() == 0) {
+    state.SkipWithError("the backlog's rows did not load");
+    return;
+  }
+  vask::D2aBacklogList& list = log.dialog->list();
+  const std::int32_t count = static_cast<std::int32_t>(log.dialog->log().count());
+  for (auto _ : state) {
+    for (std::int32_t n = 0; n < count; ++n) list.placeCursor(n);
+    benchmark::DoNotOptimize(list.firstShown());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_BacklogRefill300)->Unit(benchmark::kMillisecond);
+
+void BM_BacklogRowTexts300(benchmark::State& state) {
+  FullLog log;
+  ovn::SimpleStringWide text;
+  for (auto _ : state) {
+    for (const vask::BacklogEntry& entry : log.dialog->log()) {
+      benchmark::DoNotOptimize(vask::buildBacklogRowText(entry, text));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * log.dialog->log().count());
+}
+BENCHMARK(BM_BacklogRowTexts300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The event manager around the events: its backlog switch, its paused
-// update, the choices of the 2D events and the stage reset.
+// update, the choices' admission and reset, and the stage reset.
 #include <gtest/gtest.h>
 
 #include "game/event/event2d/event2d_backlog.h"
@@ -68,29 +68,18 @@ TEST_F(EventManagerStageTest, WhilePausedTheInvokerWaitsUnlessOnlyPauseBit64Hold
   setEventServices(nullptr);
 }
 
-TEST_F(EventManagerStageTest, ChoicesAreKeptWhileClosedAndReadBackOnceDecided) {
+TEST_F(EventManagerStageTest, AnOpenChoiceRefusesMessagesAndANewStagesEventsResetIt) {
   D2AMessageSelection* selection = D2AMessageSelection::getInstance();
   ASSERT_NE(selection, nullptr);
   EXPECT_EQ(selection->kind(), 8);
-  EXPECT_FALSE(selection->open(0));  // nothing to choose
-  EXPECT_FALSE(selection->addChoice(5, 9, "K", "R"));
-  EXPECT_FALSE(selection->addChoice(-1, 9, "K", "R"));
-  ASSERT_TRUE(selection->addChoice(1, 7, "TEXT_A", "NONE"));
-  ASSERT_TRUE(selection->addChoice(2, 8, "TEXT_B", "after_b"));
-  std::int32_t value = -1;
-  EXPECT_FALSE(selection->getSelectedValue(&value));
+  ASSERT_TRUE(selection->addChoice(1, 7, "TEXT_A", u"A", "NONE"));
+  EXPECT_TRUE(manager_->canStart2dEvent(nullptr, 0));
   ASSERT_TRUE(selection->open(0));
-  EXPECT_TRUE(selection->isOpen());
-  EXPECT_FALSE(selection->addChoice(0, 1, "K", "R"));  // not while open
-  manager_->execute(0.0f);  // the sub-task starts
-  manager_->execute(0.0f);
-  EXPECT_FALSE(selection->isOpen());
-  ASSERT_TRUE(selection->getSelectedValue(&value));
-  EXPECT_EQ(value, 7);
-  EXPECT_EQ(selection->getSelectedResultName(), nullptr);  // "NONE"
+  EXPECT_FALSE(manager_->canStart2dEvent(nullptr, 0));
   manager_->setTask(0);  // a new stage's events reset it
+  EXPECT_FALSE(selection->isOpen());
   EXPECT_EQ(selection->choiceCount(), 0);
-  EXPECT_FALSE(selection->getSelectedValue(&value));
+  EXPECT_TRUE(manager_->canStart2dEvent(nullptr, 0));
 }
 
 TEST_F(EventManagerStageTest, TheStageResetClearsTheStagesEventState) {

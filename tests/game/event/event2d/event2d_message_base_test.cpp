@@ -105,7 +105,7 @@ TEST_F(Event2DMessageBaseTest, ALineIsRefusedWhileAChoiceIsOpenOrATutorialIsBusy
   MessageRequester a;
   D2AMessageSelection* choices = D2AMessageSelection::getInstance();
   ASSERT_NE(choices, nullptr);
-  ASSERT_TRUE(choices->addChoice(0, 1, "CHOICE_A", "NONE"));
+  ASSERT_TRUE(choices->addChoice(0, 1, "CHOICE_A", u"A", "NONE"));
   ASSERT_TRUE(choices->open(0));
   EXPECT_FALSE(theater.requestMessage(requestOf(a)));
   EXPECT_EQ(theater.lineState(), Event2DMessageBase::kIdle);

@@ -246,7 +246,7 @@ TEST_F(EventSkipFastForwardTest, AnOpenChoiceEndsTheHold) {
   ASSERT_EQ(timeScale(), 5.0f);
   D2AMessageSelection* selection = D2AMessageSelection::getInstance();
   ASSERT_NE(selection, nullptr);
-  ASSERT_TRUE(selection->addChoice(0, 1, "CHOICE_A", ""));
+  ASSERT_TRUE(selection->addChoice(0, 1, "CHOICE_A", u"A", ""));
   ASSERT_TRUE(selection->open(0));
   EXPECT_EQ(timeScale(), 1.0f);
   EXPECT_EQ(fastForward_->holdState(), 0);
