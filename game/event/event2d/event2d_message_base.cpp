@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/text_database_system.h"
@@ -285,6 +287,22 @@ void Event2DMessageBase::advanceState() {
       break;
     default:
       break;
+  }
+}
+
+void Event2DMessageBase::announceWindowShown(bool shown) {
+  if (D2aTheaterFrameManager* frame = D2aTheaterFrameManager::getInstance(); frame && frame->isActive()) {
+    frame->setShown(shown);
+  }
+  for (std::int32_t code : {kCodeWindowHidden, kCodeWindowHiddenSecond}) {
+    message::appendData data;
+    data.pushBool(shown);
+    message::sendMessage({kWindowMessageCategory, code, -1}, message::ROUTE_LOCAL, false, data);
+  }
+  if (!shown) {
+    if (event_services::helpBarExists()) event_services::closeHelpBar();
+  } else if (event_services::helpBarExists() && !event_services::isHelpBarShown()) {
+    event_services::openHelpBar();
   }
 }
 

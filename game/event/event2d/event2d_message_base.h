@@ -84,6 +84,10 @@ public:
   static constexpr const char* kNoVoice = "NO_DATA";
   // The pause bit under which the line goes on.
   static constexpr std::uint32_t kRunningPauseBit = 64;
+  // announceWindowShown's messages.
+  static constexpr std::int32_t kWindowMessageCategory = 0x20;
+  static constexpr std::int32_t kCodeWindowHidden = 100024;
+  static constexpr std::int32_t kCodeWindowHiddenSecond = 100022;
 
   // Bound to window (not owned; may be null).
   explicit Event2DMessageBase(D2aMessageBase* window);
@@ -177,6 +181,11 @@ public:
   void updateKeyHelp(bool autoMode);
   // 1 to 2, 2 to 3, 3 to 0; no status is written.
   void advanceState();
+  // What a window hidden or shown by the hide key tells the others: the
+  // theater frame's shown flag (while it plays), 100024 then 100022
+  // (category 32) with one byte (1 shown), and the help bar closed, or
+  // opened again.
+  static void announceWindowShown(bool shown);
   // A non-empty text for the window's text object: when it is neither the
   // object's current text nor that text already wrapped, the tags restart
   // and text becomes "<fade>" text "</fade>"; otherwise text becomes the

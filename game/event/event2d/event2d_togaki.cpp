@@ -13,10 +13,8 @@
 #include "engine/text/text_tag_helper.h"
 #include "engine/text/text_tags.h"
 #include "game/event/runtime/event_manager.h"
-#include "game/event/runtime/event_services.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/subtask/event_sub_task.h"
-#include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/event/view/d2a_togaki_message.h"
 #include "game/stage/scene_effect_area.h"
 #include "game/ui/menu_input.h"
@@ -340,19 +338,7 @@ void Event2DTogaki::setHidden(bool hidden) {
   windowShown_ = hidden ? 0 : 1;
   switchSceneOverride(!hidden, true);
   if (D2aMessageBase* view = window()) view->shown_ = !hidden;
-  if (D2aTheaterFrameManager* frame = D2aTheaterFrameManager::getInstance(); frame && frame->isActive()) {
-    frame->setShown(!hidden);
-  }
-  for (std::int32_t code : {kCodeWindowHidden, kCodeWindowHiddenSecond}) {
-    message::appendData data;
-    data.pushBool(!hidden);
-    message::sendMessage({kMessageCategory, code, -1}, message::ROUTE_LOCAL, false, data);
-  }
-  if (hidden) {
-    if (event_services::helpBarExists()) event_services::closeHelpBar();
-  } else if (event_services::helpBarExists() && !event_services::isHelpBarShown()) {
-    event_services::openHelpBar();
-  }
+  announceWindowShown(!hidden);
 }
 
 void Event2DTogaki::updateWindowToggle() {

@@ -45,8 +45,6 @@ public:
   static constexpr std::int32_t kMessageCategory = 0x20;
   static constexpr std::int32_t kCodeOpened = 100053;
   static constexpr std::int32_t kCodeClosed = 100054;
-  static constexpr std::int32_t kCodeWindowHidden = 100024;
-  static constexpr std::int32_t kCodeWindowHiddenSecond = 100022;
   static constexpr std::int32_t kBacklogCategory = 0x800;
   static constexpr std::int32_t kCodeBacklogLine = 220130;
   // The backlog's kind of a line without a speaker.
