@@ -51,6 +51,8 @@
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/enemy/state/enemy_states.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/command/event_command_system_switches.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/actor/event3d_actor_camera.h"
 #include "game/event/actor/event3d_actor_hero.h"
 #include "game/event/event3d/event3d_act_effect.h"
@@ -1234,9 +1236,13 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
       3000));
   std::vector<std::uint32_t> ended;
   std::vector<std::int32_t> modeCodes;
+  std::vector<std::uint8_t> fastForward;
   const std::int32_t listener = message::MessageSystem::getInstance()->subscribe(
-      EventTask::kEventCategory, [&ended, &modeCodes](const message::messageData& m) {
+      EventTask::kEventCategory, [&ended, &modeCodes, &fastForward](const message::messageData& m) {
         if (m.code == EventTask::kCodeEventEnded) ended.push_back(static_cast<std::uint32_t>(m.data.intsA.at(0)));
+        if (m.code == EventCommandSystem_SetEnableFastForward_Imple::kCodeFastForward) {
+          fastForward.push_back(m.data.bools.at(0));
+        }
         if ((m.code >= EventInvoker::kCodeModeBegin && m.code <= EventInvoker::kCodeStartGateOpen) ||
             m.code == EventInvoker::kCodeModeActive) {
           modeCodes.push_back(m.code);
@@ -1343,7 +1349,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 8u);
+          EXPECT_EQ(starting->commandCount(), 9u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1364,6 +1370,11 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_FALSE(theaterFrame->isShown());
   EXPECT_FALSE(theaterFrame->isActive());
 
+  // The event forbade fast-forwarding for itself (100024 with 0); the end
+  // of the event mode gave the permission back.
+  EXPECT_EQ(fastForward, std::vector<std::uint8_t>{0});
+  ASSERT_NE(EventFastForwardManager::getInstance(), nullptr);
+  EXPECT_TRUE(EventFastForwardManager::getInstance()->isEnabled());
   // The scene's end reset the event stage: its tasks are gone with it.
   EXPECT_EQ(invoker->taskCount(), 0u);
   EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});

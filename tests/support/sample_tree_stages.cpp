@@ -409,8 +409,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // from 0 without an end, the caller's free actor and the hold flag from
   // the base command functions. After it the system commands take the
   // player's control, uncover the screen at once, hide the background, set
-  // the prologue's flag, show the background again, give the control back
-  // and branch on the flag: set, it ends the event.
+  // the prologue's flag, show the background again, give the control back,
+  // forbid fast-forwarding for the rest of the event and branch on the
+  // flag: set, it ends the event.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
@@ -423,6 +424,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_setEventFlag('" + sample::kPrologueFlagGroup + "', 0, true)\n" + at(4) +
                                "  system_setShowBackGround(true)\n" + at(5) +
                                "  system_setEnableControl(true)\n" + at(6) +
+                               "  system_setEnableFastForward(false)\n" + at(8) +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";

@@ -14,6 +14,7 @@
 #include "game/chara/kind/hero_chara_id.h"
 #include "game/database/hero_data.h"
 #include "game/event/command/event_command_system_flow.h"
+#include "game/event/command/event_command_system_master.h"
 #include "game/event/command/event_command_system_switches.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
@@ -822,20 +823,20 @@ const SystemBinding kSystemBindings[] = {
     bind("system_waitButtonPushed", &EventCommandSystem_WaitButtonPushed::CreateCommand),
     bind("system_setEnableAreaLoad", &pushPlain<57, B>),
     bind("system_setPadVibration", &SystemSwitchCommands::setPadVibration),
-    bind("system_startEncounterEvent", &pushPlain<58, S, S, B>),
-    bind("system_setAutoStartENEventFlag", &pushPlain<59, S, B>),
+    bind("system_startEncounterEvent", &EventCommandSystem_StartEncounterEvent::CreateCommand),
+    bind("system_setAutoStartENEventFlag", &EventCommandSystem_SetAutoStartENEventFlag::CreateCommand),
     bind("system_setWindow", &pushPlain<60, B, V, N, N, N>),
     bind("system_directGetItem", &SystemSwitchCommands::directGetItem),
     bind("system_directDeleteItem", &SystemSwitchCommands::directDeleteItem),
     bind("syste_directDeleteAllItem", &pushPlain<63>),
-    bind("system_waitEvent3dMarker", &pushPlain<14, S, S>),
+    bind("system_waitEvent3dMarker", &EventCommandSystem_WaitEvent3dMarker::CreateCommand),
     bind("system_unlockCharmSkill", &pushPlain<14>),
     bind("system_stopGame", &SystemSwitchCommands::stopGame),
     bind("system_startStageClearEffect", &SystemFlowCommands::startStageClearEffect),
     bind("system_playResult", &SystemFlowCommands::playResult),
     bind("system_setMapUVScroll", &pushPlain<67, P, N>),
     bind("system_runScriptBase_setWaitFlag", &setScriptWaitFlag),
-    bind("system_PlayMasterInOut", &pushPlain<68, S, S, B, I>),
+    bind("system_PlayMasterInOut", &EventCommandSystem_PlayMasterInOut::CreateCommand),
     bind("system_RequestPause", &SystemSwitchCommands::requestPause),
     bind("system_setMapPartsShow", &pushPlain<69, S, S, B>),
     bind("system_setVoiceEffect", &SystemSwitchCommands::setVoiceEffect),

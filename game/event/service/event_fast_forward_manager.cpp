@@ -9,6 +9,7 @@
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_services.h"
+#include "game/stage/step_echo.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 #include "game/stage/game_task.h"
@@ -63,7 +64,12 @@ EventFastForwardManager::EventFastForwardManager()
 void EventFastForwardManager::onMessage(const message::messageData& message) {
   switch (message.code) {
     case kCodeModeEnd: reset(); break;
-    case kCodeEnable: fastForwardEnabled_ = eventMessageValue(message) != 0 ? 1 : 0; break;
+    case kCodeEnable: {
+      const std::uint8_t enabled = eventMessageValue(message) != 0 ? 1 : 0;
+      if (enabled != fastForwardEnabled_) echoStep("event fast forward: %s", enabled ? "allowed" : "forbidden");
+      fastForwardEnabled_ = enabled;
+      break;
+    }
     case kCodeAutoAllowed: autoAllowed_ = eventMessageValue(message) != 0 ? 1 : 0; break;
     case kCodeModeActive:
       if (eventMessageValue(message) == 0) resetForEvent();

@@ -19,7 +19,8 @@
 // again (0.1 s fade, volume 1.0) from eventBgmElapsed.
 //
 // Messages (category 32; the value is the first integer attached, else the
-// first byte, else 0): 100005 reset; 100024 fast forward allowed (value);
+// first byte, else 0): 100005 reset; 100024 fast forward allowed (value;
+// a change is echoed as "event fast forward: allowed" or "... forbidden");
 // 100025 the auto toggle allowed outside 2D events (value); 100046 with
 // value 0 resetForEvent; 100055 auto mode on.
 //

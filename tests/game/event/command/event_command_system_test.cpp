@@ -6,6 +6,7 @@
 #include "game/event/command/event_command_system.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <climits>
 #include <numbers>
