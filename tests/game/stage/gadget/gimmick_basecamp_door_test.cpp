@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/basecamp/basecamp_task.h"
+#include "game/event/event2d/event2d_manager.h"
 #include "game/flow/sequence_param.h"
 #include "tests/game/stage/gadget/gimmick_fixture.h"
 #include "tests/support/bundle_writer.h"
@@ -193,6 +194,9 @@ TEST_F(BasecampDoorTest, TheHomeBaseKeepsTheFlagOfEachRoomsDoor) {
   BasecampSequenceParam param;
   BasecampTask* home = BasecampTask::createInstance(root_, param);
   ASSERT_NE(home, nullptr);
+  // The home base's talks play through its own talk sequencer.
+  ASSERT_NE(Event2DManager::getInstance(), nullptr);
+  EXPECT_EQ(Event2DManager::getInstance()->parent(), home);
   DoorPlacement meeting;
   add(meeting);
   DoorPlacement nowhere;
