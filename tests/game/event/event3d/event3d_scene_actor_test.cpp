@@ -1,7 +1,7 @@
 // The 3D cut scene's screen-wide actors: the controller actor's motor
-// powers through the vibration task, the global actor's placement and
-// negative-positive effect, and the light-data actor's light set and IBL
-// pair (their names, loads, switching and delayed release).
+// powers through the vibration task, the global actor's placement, its
+// effects and negative-positive effect, and the light-data actor's light
+// set and IBL pair (their names, loads, switching and delayed release).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "game/resource/sh_light_data.h"
 #include "game/ui/delay_delete_task.h"
 #include "game/ui/vibration_control_task.h"
+#include "tests/game/resource/effect_pool_fixture.h"
 #include "tests/game/resource/light_data_fixture.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/sh_light_image_writer.h"
@@ -100,6 +101,42 @@ TEST(Event3dGlobal, KeepsItsPlacementAndSwitchesTheNegativePositiveEffect) {
   EXPECT_FLOAT_EQ(ovn::readSetting(config->negaPosiWeight), 0.25f);
   EXPECT_FALSE(ovn::readSetting(config->negaPosiEnable));
   ovn::RenderConfig::destroy();
+}
+
+class Event3dGlobalEffectTest : public ::testing::Test, protected EffectPoolFixture {
+protected:
+  void SetUp() override { setUpPool(); }
+  void TearDown() override { tearDownPool(); }
+};
+
+TEST_F(Event3dGlobalEffectTest, ItsEffectsArePlacedAtItsLastBeginAndTurnedByItsAngles) {
+  writeTables({effectTable("EvScene", {ovn::test::KeyedCell::string("ev_spark.efp")})});
+  EffectPool* pool = boot();
+  ASSERT_NE(pool, nullptr);
+  addLoaded(*pool, "EvScene");
+  Event3dGlobal global(nullptr);
+  global.begin(Vector4{1.0f, 2.0f, 3.0f, 1.0f}, Vector4{0.0f, 0.5f, 0.0f, 0.0f});
+  global.begin(Vector4{4.0f, 0.0f, -2.0f, 1.0f}, Vector4{0.0f, 3.14159265f, 0.0f, 0.0f});
+  const ovn::EffectManager* effects = ovn::EffectManager::getInstance();
+  const auto placed = [&](const Vector4& at, const Vector4& turn) {
+    const std::int32_t id = global.playEffect("ev_spark.efp", at, turn, 1.5f, true, 0.0f);
+    const ovn::EffectPlayRequest* request = id >= 0 ? effects->findRequest(&global, id) : nullptr;
+    EXPECT_NE(request, nullptr);
+    return request;
+  };
+  const ovn::EffectPlayRequest* still = placed(Vector4{}, Vector4{});
+  ASSERT_NE(still, nullptr);
+  EXPECT_FLOAT_EQ(still->position[0], 4.0f);
+  EXPECT_FLOAT_EQ(still->position[2], -2.0f);
+  EXPECT_FLOAT_EQ(still->rotation[1], 3.14159265f);
+  EXPECT_FLOAT_EQ(still->scale, 1.5f);
+  // Half a turn about y sends an offset along x the other way.
+  const ovn::EffectPlayRequest* offset = placed(Vector4{1.0f, 0.0f, 0.0f, 0.0f}, Vector4{0.0f, 0.25f, 0.0f, 0.0f});
+  ASSERT_NE(offset, nullptr);
+  EXPECT_NEAR(offset->position[0], 3.0f, 1e-5f);
+  EXPECT_NEAR(offset->position[2], -2.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(offset->rotation[1], 3.14159265f + 0.25f);
+  EXPECT_EQ(global.playEffect("ev_none.efp", Vector4{}, Vector4{}, 1.0f, false, 0.0f), -1);
 }
 
 TEST(Event3dActorSHIBL, TheIblRenameWorksOnTheFileNameOnlyAndNeverPastItsEnd) {
