@@ -25,8 +25,10 @@ const char* const kAt = " EventCommandBase_SetCommonParameter(1, 0, 0)\n";
 std::string everyName(const std::string& args) {
   return "local names = {}\n"
          "for name, f in pairs(_G) do\n"
-         "  if type(f) == 'function' and (name:find('^system_') or name:find('^syste_') or name:find('^gadget_set') or\n"
-         "      name:find('^network_') or name:find('^territory_')) then names[#names + 1] = name end\n"
+         "  if type(f) == 'function' and (name:find('^system_') or name:find('^syste_') or\n"
+         "      name:find('^gadget_set') or name:find('^network_') or name:find('^territory_')) then\n"
+         "    names[#names + 1] = name\n"
+         "  end\n"
          "end\n"
          "table.sort(names)\n"
          "for i, name in ipairs(names) do _G[name](" + args + ") EventCommandBase_SetCommonParameter(i, 0, 0) end\n";
@@ -77,7 +79,8 @@ OVN_FUZZ_SEEDS(event_system_flow) {
            "  system_waitCommandEnd(id) EventCommandBase_SetCommonParameter(40 + i, 0, 0)\n"
            "  system_waitCommandEnd2(id, 99999, id, 3, 4) EventCommandBase_SetCommonParameter(60 + i, 0, 0)\n"
            "  system_startFade(id, id, {1, 1, 1}, id) EventCommandBase_SetCommonParameter(80 + i, 0, 0)\n"
-           "  system_generalBranchingBoolean(id, 'ev_other', '') system_generalBranchingInt(id, id, id, id, 'SP', 'EN')\n"
+           "  system_generalBranchingBoolean(id, 'ev_other', '')\n"
+           "  system_generalBranchingInt(id, id, id, id, 'SP', 'EN')\n"
            "  system_branchingAreaState('area', id, 'CH') system_branchingRoot(id, 'VI', true)\n"
            "end\n"),
       // The script runners, the time scale, the background and the 3D events.

@@ -713,7 +713,9 @@ template <class... Args>
 void ignoreArguments(Args...) {}
 
 EventCommandSystem_StartEvent3dTask* lastStartEvent3dTask() {
-  return dynamic_cast<EventCommandSystem_StartEvent3dTask*>(EventCommandBase::getLastCommand());
+  // Kind 11 is the 3D event play's alone.
+  EventCommandSystemBase* last = lastSystemCommand(EventCommandSystem_StartEvent3dTask::kKind);
+  return static_cast<EventCommandSystem_StartEvent3dTask*>(last);
 }
 
 void startEvent3dTask(const char* eventName, ovn::math::Vector4 position, float angleDegrees) {

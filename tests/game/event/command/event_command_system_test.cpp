@@ -90,7 +90,8 @@ protected:
   // The same for a blocking event, whose entry the stage acknowledges.
   void playBlocking(const std::string& body) {
     play(body, "setCoroutineNormalFlag()");
-    for (std::int32_t code : {EventInvoker::kCodeActorAckA, EventInvoker::kCodeActorAckB, EventInvoker::kCodeGadgetAck}) {
+    const std::int32_t acks[] = {EventInvoker::kCodeActorAckA, EventInvoker::kCodeActorAckB, EventInvoker::kCodeGadgetAck};
+    for (std::int32_t code : acks) {
       message::sendMessage({0x20, code, -1}, message::ROUTE_LOCAL, false, message::appendData{});
     }
     for (int i = 0; i < 10 && invoker_->eventMode() != 2; ++i) frame(kDt);
