@@ -1,0 +1,81 @@
+// The home base's copy of a slot record over any record bytes (a file whose
+// checksum was recomputed may hold anything): load, save into the record,
+// load and save again. The second save changes nothing the first wrote, the
+// two loads agree on the team, supports, QP and partner, and no unlock state
+// of the record goes back (nothing unlocked is locked again, nothing seen
+// is made new).
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz/check.h"
+#include "game/basecamp/data/basecamp_data.h"
+#include "game/chara/kind/command_list.h"
+#include "game/save/playable_chara.h"
+#include "game/save/user_slot_data.h"
+
+namespace {
+
+using ovn::fuzz::require;
+using vask::UnlockFlag;
+using vask::UserSlotData;
+
+void requireForward(UnlockFlag before, UnlockFlag after) {
+  if (before.isUnlocked()) require(after.isUnlocked());
+  if (before.isUnlocked() && !before.isNew()) require(!after.isNew());
+}
+
+void requireNoStateBack(const UserSlotData& before, const UserSlotData& after) {
+  for (std::int32_t i = 0; i < vask::playableCharaCount(); ++i) {
+    const std::int32_t id = vask::playableCharaIdAt(i);
+    requireForward(before.hero(id).playable, after.hero(id).playable);
+    for (std::int32_t r = 0; r < UserSlotData::kHeroFlagCount; ++r) {
+      requireForward(before.talkFlag(id, r), after.talkFlag(id, r));
+      for (std::int32_t l = 0; l < 2; ++l) requireForward(before.talkLineFlag(id, r, l), after.talkLineFlag(id, r, l));
+    }
+    for (std::int32_t j = 0; j < vask::MenuHeroRecord::kSkillMarks; ++j) {
+      requireForward(before.abilityFlag(id, j), after.abilityFlag(id, j));
+    }
+  }
+  for (std::int32_t i = 0; i < UserSlotData::kRecipeCount; ++i) {
+    UnlockFlag a, b;
+    a.value = before.installSkillRecipe(i).flag;
+    b.value = after.installSkillRecipe(i).flag;
+    requireForward(a, b);
+    a.value = before.dressRecipe(i % 128, i / 128).flag;
+    b.value = after.dressRecipe(i % 128, i / 128).flag;
+    requireForward(a, b);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool once = [] {
+    // Hero 7 is unknown to the command list.
+    vask::CommandList::createInstance()->fill(31, [](std::int32_t index) { return index == 7 ? 0 : index; });
+    return true;
+  }();
+  (void)once;
+  auto record = std::make_unique<UserSlotData>();
+  std::memcpy(static_cast<void*>(record.get()), data, size < sizeof(UserSlotData) ? size : sizeof(UserSlotData));
+  const auto original = std::make_unique<UserSlotData>(*record);
+
+  vask::BasecampData first;
+  first.loadFromUserSlot(*record, 0);
+  require(first.qp >= 0 && first.qp <= 99999999);
+  first.saveToUserSlot(*record);
+  requireNoStateBack(*original, *record);
+
+  vask::BasecampData second;
+  second.loadFromUserSlot(*record, 0);
+  const auto saved = std::make_unique<UserSlotData>(*record);
+  second.saveToUserSlot(*record);
+  require(std::memcmp(static_cast<const void*>(saved.get()), static_cast<const void*>(record.get()),
+                      sizeof(UserSlotData)) == 0);
+  require(first.qp == second.qp && first.menuData.partner == second.menuData.partner);
+  for (std::int32_t i = 0; i < vask::BasecampData::kTeamSize; ++i) require(first.team[i] == second.team[i]);
+  for (std::int32_t i = 0; i < vask::BasecampData::kSupportCount; ++i) require(first.supports[i] == second.supports[i]);
+  require(first.randomBits.count() == 27u && second.randomBits.count() == 27u);
+  return 0;
+}
