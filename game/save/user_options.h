@@ -128,6 +128,7 @@ struct UserOptions {
   std::uint8_t padding61[3] = {};
   // The key assignment, copied whole.
   std::uint8_t keyAssign[kKeyAssignBytes] = {};
+  // The sound categories' volumes, in the order of categories 0, 3, 1, 2.
   float volumes[kVolumeCount] = {1.0f, 1.0f, 1.0f, 1.0f};
   // Stored inverted: 1 when the configuration's sound switch is off.
   std::int32_t soundSwitchOff = 0;

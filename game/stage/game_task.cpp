@@ -169,9 +169,9 @@ void GameTask::applyUserData(const UserOptions& options, const UserSlotData& rec
     vibration->setEnabled(options.vibration != 0);
   }
   if (SoundManager* sound = SoundManager::getInstance()) {
-    for (std::int32_t category = 0; category < UserOptions::kVolumeCount; ++category) {
-      sound->setCategoryVolume(category, options.volumes[category]);
-    }
+    // The block keeps its volumes in the order of categories 0, 3, 1 and 2.
+    sound->setCategoryVolume(0, options.volumes[0]);
+    sound->setCategoryVolumes(options.volumes[1], options.volumes[2], options.volumes[3]);
   }
   optionInt_ = options.gameOption4;
   eventAutoFlag_ = options.gameOption7;

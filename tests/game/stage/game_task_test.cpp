@@ -277,7 +277,9 @@ TEST_F(GameTaskTest, OptionsReachTheirServices) {
   options.screenValue = 12.0f;  // held to 10
   options.cameraSliders[3] = 0.25f;
   options.vibration = 1;
-  options.volumes[2] = 0.5f;
+  // Stored in the order of categories 0, 3, 1 and 2.
+  const float volumes[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  std::memcpy(options.volumes, volumes, sizeof volumes);
   options.gameOption4 = 3;
   options.gameOption7 = 1;
   ovn::CPADWork keys;
@@ -291,7 +293,10 @@ TEST_F(GameTaskTest, OptionsReachTheirServices) {
   EXPECT_EQ(cameraCalls, 1);
   EXPECT_EQ(applied.sliders[3], 0.25f);
   EXPECT_TRUE(vibration->isEnabled());
-  EXPECT_EQ(sound->getCategoryVolume(2), 0.5f);
+  // Category 0 needs the engine's sound device, which the test has not.
+  EXPECT_EQ(sound->getCategoryVolume(3), 0.2f);
+  EXPECT_EQ(sound->getCategoryVolume(1), 0.3f);
+  EXPECT_EQ(sound->getCategoryVolume(2), 0.4f);
   EXPECT_EQ(game_->optionInt_, 3);
   EXPECT_EQ(game_->eventAutoFlag_, 1);
   EXPECT_EQ(std::memcmp(&ovn::CPAD::getInstance()->getWork(), &keys, sizeof(keys)), 0);
