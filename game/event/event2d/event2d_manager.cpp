@@ -118,8 +118,14 @@ Event2DManager::~Event2DManager() {
   // A talk cut short still gives back what it took and leaves the sound,
   // skip, fast-forward and screen states as a finished talk does.
   if (requests_.count() > 0) {
-    releaseLine();
-    if (!closingDone_) runClosingSteps();
+    if (talkBegun_ && !closingDone_) {
+      releaseLine();
+      runClosingSteps();
+    } else if (!closingDone_) {
+      // A talk that never began touched none of the scenes: only the
+      // sound's event state (set by 100012) is cleared.
+      message::sendMessageData({kMessageCategory, kCodeTalkFinished, -1}, message::ROUTE_LOCAL, false);
+    }
     runEndSteps();
   }
   destroyTagActions();
@@ -158,7 +164,8 @@ void Event2DManager::queueTalk(const message::messageData& message) {
 }
 
 void Event2DManager::skip() {
-  if (requests_.count() == 0) return;
+  // A talk already closing has nothing left to skip.
+  if (requests_.count() == 0 || (busy_ && phase_ >= kClosing)) return;
   releaseLine();
   for (Event2DMessageBase* event : {static_cast<Event2DMessageBase*>(Event2DAdventure::getInstance()),
                                     stageDirectionEvent()}) {
@@ -185,6 +192,7 @@ void Event2DManager::execute(float dt) {
     // Such a talk never plays; kept at the head it would hold every talk
     // behind it for ever.
     requests_.eraseAt(0);
+    phase_ = kBegin;
     busy_ = 0;
     return;
   }

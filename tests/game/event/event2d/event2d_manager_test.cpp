@@ -23,6 +23,7 @@
 #include "game/database/event_texture_database.h"
 #include "game/event/event2d/event2d_adventure.h"
 #include "game/event/event2d/event2d_togaki.h"
+#include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_theater_message.h"
 #include "game/stage/game_task.h"
@@ -68,6 +69,8 @@ std::vector<ovn::test::TextDbEntry> talkTexts() {
 class Event2DManagerTest : public test::EventRuntimeTest {
 protected:
   void SetUp() override {
+    eventFastForwardFlag = 0;
+    eventAutoAdvanceFlag = 0;
     EventRuntimeTest::SetUp();
     ovn::RenderManager::create();
     ovn::Font::create();
@@ -111,6 +114,8 @@ protected:
     seen_.clear();
   }
   void TearDown() override {
+    eventFastForwardFlag = 0;
+    eventAutoAdvanceFlag = 0;
     manager_->clearTasks();
     ovn::Controller::destroy();
     EventRuntimeTest::TearDown();
@@ -400,6 +405,37 @@ TEST_F(Event2DManagerTest, ASequencerDestroyedDuringATalkRunsItsClosingSteps) {
   EXPECT_EQ(Event2DManager::getInstance(), nullptr);
   EXPECT_EQ(storeReferences(), 0);
   EXPECT_FALSE(window_->shown_);
+  step();
+  EXPECT_EQ(finishedCount(), 1);
+}
+
+TEST_F(Event2DManagerTest, ASequencerDestroyedBeforeItsTalkBeganLeavesTheScenesAlone) {
+  // An event script's line shows in the theater.
+  MessageRequester script;
+  MessageRequest line;
+  line.requester = &script;
+  texts_->getTextRecord(line.text, ovn::crc32String("TALK_C"));
+  hold = true;
+  ASSERT_TRUE(scene_->requestMessage(line));
+  postTalk({"TALK_B"});
+  step();
+  ASSERT_EQ(talks_->requestCount(), 1u);
+  ASSERT_EQ(talks_->phase(), Event2DManager::kBegin);
+  const std::int32_t state = scene_->lineState();
+  delete talks_;
+  talks_ = nullptr;
+  EXPECT_EQ(scene_->lineState(), state);
+  EXPECT_EQ(scene_->getRequestStatus(&script), Event2DMessageBase::kInProgress);
+  step();
+  EXPECT_EQ(finishedCount(), 1);
+}
+
+TEST_F(Event2DManagerTest, ASkipWhileTheTalkClosesChangesNothing) {
+  postTalk({"TALK_B"});
+  for (int frame = 0; frame < 200 && talks_->phase() != Event2DManager::kEnd; ++frame) step();
+  ASSERT_EQ(talks_->phase(), Event2DManager::kEnd);
+  postSkip();
+  EXPECT_LE(runTalks(), Event2DManager::kEndFrames);
   step();
   EXPECT_EQ(finishedCount(), 1);
 }
