@@ -25,6 +25,8 @@ namespace {
 SceneEffectArea* instance = nullptr;
 const SceneEffectArea::Services* installedServices = nullptr;
 const SceneEffectArea::Services noServices;
+float filterWeightA = SceneEffectArea::kDefaultFilterWeightA;
+float filterWeightB = SceneEffectArea::kDefaultFilterWeightB;
 
 const char* const kBaseSetFiles[SceneEffectArea::kBaseSetCount] = {
     "COMMON.sa", "ui_2dscene.sa", "ui_loading.sa", "ui_stageselect01.sa", "ui_stageselect02.sa", "viewer_01.sa"};
@@ -63,6 +65,14 @@ SceneEffectArea* SceneEffectArea::createInstance(ovn::TaskBase* parent) {
 }
 
 SceneEffectArea* SceneEffectArea::getInstance() { return instance; }
+
+void SceneEffectArea::setScreenFilterWeights(float a, float b) {
+  filterWeightA = a;
+  filterWeightB = b;
+}
+
+float SceneEffectArea::getScreenFilterWeightA() { return filterWeightA; }
+float SceneEffectArea::getScreenFilterWeightB() { return filterWeightB; }
 
 SceneEffectArea::SceneEffectArea(ovn::TaskBase* parent) : ovn::TaskBase(parent, "SceneEffectArea", 0, 0) {
   subscription_ = ovn::memory::createTagged<vask::message::MessageSubscription>(

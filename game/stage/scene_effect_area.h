@@ -131,6 +131,14 @@ public:
   // parent is null; returns the instance (null without one).
   static SceneEffectArea* createInstance(ovn::TaskBase* parent);
   static SceneEffectArea* getInstance();
+  // The two screen-filter weights of the scene look (0.3 and 0.6 until a
+  // scene sets others); kept without an instance, so that a scene may set
+  // them before its area exists and restore them after it is gone.
+  static constexpr float kDefaultFilterWeightA = 0.3f;
+  static constexpr float kDefaultFilterWeightB = 0.6f;
+  static void setScreenFilterWeights(float a, float b);
+  static float getScreenFilterWeightA();
+  static float getScreenFilterWeightB();
   // Held by every swap that writes the scene look (the render settings,
   // the lights, the published values).
   static ovn::thread::Mutex& lookLock();

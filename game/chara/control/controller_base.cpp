@@ -103,9 +103,16 @@ void ControllerBase::update(float dt) {
       ownerView_->isActorControllable()) {
     onUpdate(dt);
     onUpdateLate(dt);
+    if (stickOverride_) setStick(overrideAmount_, overrideHeading_);
   } else {
     clearInput();
   }
+}
+
+void ControllerBase::setStickOverride(float amount, const ovn::math::Vector4& heading) {
+  stickOverride_ = true;
+  overrideAmount_ = amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f;
+  overrideHeading_ = heading;
 }
 
 void ControllerBase::pausedUpdate(float dt) {

@@ -238,6 +238,13 @@ public:
     commandInput_.setStickHeading(heading);
   }
 
+  // Drives the stick from outside the controller (a scripted walk-in):
+  // every input step of update ends with this amount (clamped to 0..1, a
+  // NaN is 0) and heading until the override is cleared.
+  void setStickOverride(float amount, const ovn::math::Vector4& heading);
+  void clearStickOverride() { stickOverride_ = false; }
+  bool hasStickOverride() const { return stickOverride_; }
+
   std::int32_t getKind() const { return kind_; }
   std::uint32_t getKindMask() const { return kindMask_; }
   bool isEnemyController() const { return (kindMask_ & kMaskEnemy) != 0; }
@@ -266,6 +273,9 @@ protected:
 
 private:
   ControllerOwner* ownerView_ = nullptr;
+  bool stickOverride_ = false;
+  float overrideAmount_ = 0.0f;
+  ovn::math::Vector4 overrideHeading_{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Kind 0: no input at all (allocation tag "ControllerNone").

@@ -124,6 +124,30 @@ TEST(ControllerBase, AnOwnerThatCannotTakeInputClearsItEveryFrame) {
   EXPECT_EQ(orphan.updates, 0);
 }
 
+TEST(ControllerBase, AStickOverrideWinsOverTheControllersOwnStickUntilCleared) {
+  FakeOwner owner;
+  PushingController controller(&owner);
+  controller.update(0.1f);
+  const InputRecord& input = controller.getCommandInput();
+  const float amounts[][2] = {{0.8f, 0.8f}, {3.0f, 1.0f}, {-1.0f, 0.0f}, {NAN, 0.0f}};
+  for (const auto& amount : amounts) {
+    controller.setStickOverride(amount[0], Vector4{1.0f, 0.0f, 0.0f, 0.0f});
+    controller.update(0.1f);
+    EXPECT_EQ(input.stickAmount, amount[1]) << amount[0];
+    EXPECT_EQ(input.stickHeading.x, 1.0f);
+    EXPECT_EQ(input.command, 7);  // only the stick is driven
+  }
+  // An owner that takes no input gets none, override or not.
+  owner.controllable = false;
+  controller.update(0.1f);
+  EXPECT_EQ(input.stickAmount, 0.0f);
+  owner.controllable = true;
+  controller.clearStickOverride();
+  controller.update(0.1f);
+  EXPECT_EQ(input.stickAmount, 0.5f);
+  EXPECT_EQ(input.stickHeading.y, 1.0f);
+}
+
 TEST(ControllerBase, PausedFramesKeepTheLastInputWhileActive) {
   FakeOwner owner;
   PushingController controller(&owner);
