@@ -21,6 +21,7 @@
 #include "game/hud/panels/principal_info_hud.h"
 #include "game/hud/panels/sector_rank_info_hud.h"
 #include "game/hud/panels/sp_side_mission_summary_hud.h"
+#include "game/hud/panels/support_cut_in_hud.h"
 #include "game/hud/panels/tactical_info_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"

@@ -12,15 +12,20 @@
 //   layouts and digits come from the tree; the chord L with left opens it
 //   and holds the game with pause bit 8, and cancel closes it and lets the
 //   game go on.
+// - A support hero called in that battle (the support request to a hero
+//   made as a support) shows the support cut-in with its icon and text,
+//   which holds and goes out again.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_system.h"
+#include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
@@ -31,7 +36,9 @@
 #include "game/flow/player_info_manager.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/team_point_manager.h"
+#include "game/hud/battle_huds.h"
 #include "game/hud/d2a_charm_skill.h"
+#include "game/hud/panels/support_cut_in_hud.h"
 #include "game/hud/multi_huds.h"
 #include "game/net/net_matching.h"
 #include "game/net/online_battle_services.h"
@@ -243,6 +250,64 @@ TEST_F(BattleHudProgram, TheCharmChordOpensTheOverlayAndCancelResumesTheGame) {
       << "menu state " << overlay->menuState();
   hold(0);
   ASSERT_TRUE(boot.runUntil([pause] { return !pause->isPausedBy(D2ACharmSkill::kPauseBit); }, 10));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(BattleHudProgram, ASupportHeroCalledInShowsTheSupportCutIn) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  ActionPartSequenceParam battle;
+  startFirstStage(*controller, battle);
+  const Hero* player = nullptr;
+  ASSERT_TRUE(boot.runUntil(
+      [&player] {
+        const ActionPartTask* scene = ActionPartTask::getInstance();
+        const GameTask* game = GameTask::getInstance();
+        player = game ? dynamic_cast<const Hero*>(static_cast<const ActorBase*>(game->getPlayer())) : nullptr;
+        return scene && scene->loadState() == 5 && player && player->getSetupStage() == ActorBase::kSetupReady;
+      },
+      3000))
+      << "the battle never started";
+  ActorManager* actors = ActorManager::getInstance();
+  actors->enableContainers();
+  const D2APlayerHUD* huds = D2APlayerHUD::getInstance();
+  ASSERT_NE(huds, nullptr);
+  SupportCutInHud* cutIn = nullptr;
+  for (HudBase* hud : huds->huds()) {
+    if (hud && hud->kind() == SupportCutInHud::kKind) cutIn = dynamic_cast<SupportCutInHud*>(hud);
+  }
+  ASSERT_NE(cutIn, nullptr);
+  ASSERT_EQ(cutIn->layout().state(), ovn::D2aTask::kStateReady);
+  EXPECT_EQ(cutIn->state(), SupportCutInHud::kIdle);
+
+  const sample::Hero& helper = sample::kHeroes[1];
+  // A support hero as the player's holder would take one (the sample stage
+  // names no support character).
+  ActorBase* support =
+      actors->createHero(helper.chara, 0, 0, ActorManager::kHeroSupportFlags, 0, -1, SpawnDescription{});
+  ASSERT_NE(support, nullptr);
+  ASSERT_TRUE(boot.runUntil([support] { return support->getSetupStage() == ActorBase::kSetupReady; }, 600));
+  // The support request: summoner, support record, the hero addressed.
+  message::appendData request;
+  request.pushInt(static_cast<std::int32_t>(player->getNameHash()));
+  request.pushInt(helper.chara * 10 + 1);
+  request.pushInt(static_cast<std::int32_t>(support->getNameHash()));
+  request.intsB.push(0);
+  request.pushVector(ovn::math::Vector4{});
+  post(512, 180053, request);
+  ASSERT_TRUE(boot.runUntil([cutIn] { return cutIn->state() == SupportCutInHud::kLoop; }, 120))
+      << "state " << cutIn->state();
+  char icon[64];
+  std::snprintf(icon, sizeof icon, "ui_ch%03d_m01_charaicon_00_10.dds", helper.chara);
+  const char* path = cutIn->icon().handle_.getPath();
+  EXPECT_NE(std::string(path ? path : "").find(icon), std::string::npos) << (path ? path : "(none)");
+  EXPECT_TRUE(cutIn->icon().isReady());
+  EXPECT_TRUE(shownAndLoaded(&cutIn->layout()));
+  EXPECT_EQ(messageText(&cutIn->layout(), "m_mission_00"), u"Support guard!");
+  ASSERT_TRUE(boot.runUntil([cutIn] { return cutIn->state() == SupportCutInHud::kIdle; }, 120));
+  EXPECT_FALSE(cutIn->isVisible());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

@@ -407,6 +407,11 @@ inline constexpr StartupText kStartupTexts[] = {
     // area role) and the ally's escort target (its job type).
     {"SYS_MES_outer_info_magic_base", u"Magic base", u"Magic base"},
     {"SYS_MES_outer_info_escort_target", u"Escort target", u"Escort target"},
+    // The support cut-in's texts (support kinds 1 and 2, 3 to 7) and the
+    // sector-leave prompt's.
+    {"SYS_SUPPORT_001", u"Support attack!", u"Support attack!"},
+    {"SYS_SUPPORT_002", u"Support guard!", u"Support guard!"},
+    {"SYS_COMMON_word_leave_the_sector", u"Leave the sector", u"Leave the sector"},
 };
 // A home-base talk (message 100012 with these keys in order): hero 1 greets
 // the master with a face tag (its female form "_f" for a female player),

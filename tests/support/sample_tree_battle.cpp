@@ -51,6 +51,7 @@
 #include "tests/support/scene_stream_writer.h"
 #include "tests/support/shot_table_writer.h"
 #include "tests/support/skeleton_file_writer.h"
+#include "tests/support/support_cutin_layout_writer.h"
 
 namespace ovn::test::detail {
 
@@ -621,6 +622,8 @@ void addBattleFiles(SampleFiles& files) {
   for (const BannerLayoutFile& file : principalInfoLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
+  // The support cut-in's banner, read when the battle HUD loads.
+  add(files, "resource/common/d2anime/hud_p_support_cutin_00.d2b", writeSupportCutInLayout(), SampleUse::kNamed);
   // The HUD's common text element, which panels that show a text of their
   // own load.
   add(files, "resource/common/d2anime/hud_m_common_00.d2b", writeD2b(hudCommonLayout()), SampleUse::kNamed);

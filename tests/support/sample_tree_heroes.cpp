@@ -144,7 +144,10 @@ std::vector<std::uint8_t> heroAdjustFile() {
 
 std::vector<std::uint8_t> heroSupportFile() {
   std::vector<DbRecord> supports;
-  for (const Hero& hero : kHeroes) supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust"));
+  // Each hero's support guards its summoner (action kind 3 at 50).
+  for (const Hero& hero : kHeroes) {
+    supports.push_back(supportRow(hero.chara * 10 + 1, hero.code, 1, "supportUp1Adjust").i16(50, 3));
+  }
   return recordFile({
       heroTable("Support", supports),
       heroTable("TriggerSkill", {heroRecord("TriggerSkill").text(0, "TRIGGER_GUARD").i32(8, 1)}),

@@ -27,7 +27,8 @@
 // into startCount (any count and kind); the battle log and the player
 // panel take every 0x800 record's second list, read as UTF-8 bytes
 // (invalid forms and '<' too), as a log line and a slot's name. The battle
-// runs 60 frames
+// runs 60 frames (the support cut-in takes 220129 with any lists, its
+// banner loaded from a memory file)
 // whatever the script holds, and the manager and the root keep their lists
 // throughout.
 //
@@ -96,6 +97,7 @@
 #include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
+#include "tests/support/support_cutin_layout_writer.h"
 
 namespace {
 
@@ -434,6 +436,8 @@ void buildBattle(LiveBattle& battle, bool online) {
     platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
   }
   platform::file::addMemoryFile(FuzzSimpleD2a::kSimpleD2aFile, simpleLayout().data(), simpleLayout().size());
+  static const std::vector<std::uint8_t> cutIn = ovn::test::writeSupportCutInLayout();
+  platform::file::addMemoryFile("hud_p_support_cutin_00.d2b", cutIn.data(), cutIn.size());
   static const char kUnitParams[] = "{}";
   platform::file::addMemoryFile(vask::EnemyManager::kUnitParamPath, kUnitParams, sizeof kUnitParams - 1);
   battle.root = new ("FuzzRoot") ovn::TaskBase(nullptr, "FuzzRoot", 0, 0);

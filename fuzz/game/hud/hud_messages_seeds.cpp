@@ -326,7 +326,22 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 7, .code = 5},
       {.code = 4},
   };
+  // Support cut-ins: every kind class and kinds off the range, empty and
+  // long lists, a restart while the banner plays and one after it ended.
+  const std::vector<HudMessage> supports = {
+      {.code = 220129, .intsA = {0x1234}, .intsB = {3}},
+      {.frames = 3, .code = 220129, .intsB = {1}},
+      {.frames = 20, .code = 220129, .intsA = {-1, 5, 9}, .intsB = {8, 2, 3}},
+      {.code = 220129},
+      {.frames = 60, .code = 220129, .intsA = {0}, .intsB = {-2147483647 - 1}},
+      {.frames = 30, .code = 220129, .intsB = {2147483647}},
+      {.frames = 2, .code = 100001},
+      {.code = 220129, .intsA = {7}, .intsB = {7}},
+      {.frames = 5, .code = 100005},
+  };
   return {
+      writeHudMessages({.messages = supports}),
+      writeHudMessages({.online = true, .messages = supports}),
       writeHudMessages({.skillKills = true, .messages = master}),
       writeHudMessages({.online = true, .cancelGameOver = true, .messages = master}),
       writeHudMessages({.messages = alerts}),

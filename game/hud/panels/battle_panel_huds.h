@@ -3,11 +3,10 @@
 // elements, each a HUD element of its kind (the mission summary, 0x1, the
 // mission banners, 0x10, the tactical information, 0x20, the side-mission
 // summary, 0x40, and the sector-rank notice, 0x80, have their own headers):
-//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), SupportCutInHud
-//   (0x4000), RushHud (0x20000), HudSectorJump (0x100000).
+//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), RushHud
+//   (0x20000), HudSectorJump (0x100000).
 // Each is ready at once and keeps the base's behaviour (it
-// loads, updates and draws nothing). SupportCutInHud is made anew by every
-// call; the others are singletons.
+// loads, updates and draws nothing); each is a singleton.
 //
 // Threads: made and destroyed by task code in serial phases; the passes
 // run on the distribution threads.
@@ -27,19 +26,6 @@ public:
 private:
   friend class HudInstance<SectorInfoHud>;
   explicit SectorInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
-};
-
-class SupportCutInHud final : public HudBase {
-public:
-  static constexpr std::uint32_t kKind = 0x4000;
-  // A new panel under parent (tag "SupportCutInHud::setTask"); null
-  // without a parent.
-  static SupportCutInHud* setTask(ovn::TaskBase* parent) {
-    return parent ? new ("SupportCutInHud::setTask") SupportCutInHud(parent) : nullptr;
-  }
-
-private:
-  explicit SupportCutInHud(ovn::TaskBase* parent) : HudBase(parent, "SupportCutInHud", kKind, 0, 0) {}
 };
 
 class RushHud final : public HudInstance<RushHud> {

@@ -82,10 +82,11 @@ bool groundAt(const Vector4& from, const Vector4& to, float& height) {
 
 bool isZero(const Vector4& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// a in the integer list, b (when given) in the second list.
 void postWithInts(std::int32_t category, std::int32_t code, std::int32_t a, const std::int32_t* b) {
   message::appendData data;
   data.pushInt(a);
-  if (b) data.pushInt(*b);
+  if (b) data.intsB.push(*b);
   message::sendMessage({category, code}, 1, false, data);
 }
 

@@ -46,7 +46,8 @@ public:
   static constexpr std::int32_t kGuardShotCount = 20;
   // The way forward is blocked by anything within this distance.
   static constexpr float kBlockDistance = 2.0f;
-  // Messages: an action started (hero name hash, action kind); the hero
+  // Messages: an action started (the integer list the hero name hash, the
+  // second list the action kind, as the support cut-in reads them); the hero
   // left or vanished (hero name hash).
   static constexpr std::int32_t kCategoryStart = 2048;
   static constexpr std::int32_t kMessageStart = 220129;
