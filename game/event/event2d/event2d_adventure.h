@@ -238,6 +238,11 @@ public:
   bool allHighlight_ = false;
   bool allHighlightOn_ = true;
 
+  // The costume a character's pictures are stored under: its event flag;
+  // the master's for 301 and 302, which also become the player's master
+  // (-1 without a game task).
+  static std::uint32_t costumeOf(std::int32_t& charaId);
+
 private:
   struct NamePlate {
     std::int32_t charaId;
@@ -268,9 +273,6 @@ private:
   bool typeAndAdvance(float dt);
   void resetSlotDepths();
   static bool validSlot(std::int32_t slot) { return slot >= 0 && slot < kSlotCount; }
-  // The costume of a character: its event flag; the master's for 301 and
-  // 302, which also become the player's master.
-  static std::uint32_t costumeOf(std::int32_t& charaId);
   const FaceOverride* findFaceOverride(std::int32_t charaId) const;
   void loadPortrait(std::int32_t charaId, std::uint32_t costume, std::int32_t face, std::int32_t slot,
                     std::int32_t portraitKey);

@@ -35,20 +35,6 @@ struct TextTag {
 };
 constexpr TextTag kTextTags[] = {{u"{face", 2}, {u"{fadeout", 3}, {u"{fadein", 1}};
 
-// The costume a character's pictures are stored under: its event flag, or
-// for the master (either id) the player's master with its costume, as the
-// theater takes them.
-std::uint32_t costumeOf(std::int32_t& charaId) {
-  const EventManager* events = EventManager::getInstance();
-  std::uint32_t costume = events ? static_cast<std::uint32_t>(events->getEventFlag(charaId)) : 0u;
-  if (isMasterCharaId(charaId)) {
-    std::int32_t master = charaId;
-    EventResourceStore::masterKey(master, costume);
-    if (master >= 0) charaId = master;
-  }
-  return costume;
-}
-
 bool sameText(const char16_t* text, std::uint64_t length, std::uint64_t at, const char16_t* name) {
   const std::uint64_t n = std::char_traits<char16_t>::length(name);
   return at + n <= length && std::char_traits<char16_t>::compare(text + at, name, n) == 0;
@@ -70,7 +56,7 @@ void EventTagActionChangeFace::start() {
   EventResourceStore* store = EventResourceStore::getInstance();
   if (!store || held_) return;
   std::int32_t chara = charaId();
-  const std::uint32_t variant = costumeOf(chara);
+  const std::uint32_t variant = Event2DAdventure::costumeOf(chara);
   store->addCharaTypeTextures(chara, variant, faceId(), kFaceTextureKind);
   held_ = true;
   heldChara_ = chara;
@@ -363,7 +349,7 @@ void Event2DManager::requestResources() {
       std::int32_t chara = line.getSlotCharaId(position);
       if (chara == -1) continue;
       const bool speaks = line.getParamId() == chara;
-      const std::uint32_t variant = costumeOf(chara);
+      const std::uint32_t variant = Event2DAdventure::costumeOf(chara);
       store->addCharaTypeTextures(chara, variant, 0, kFaceTextureKind);
       resourceKeys_.push({chara, variant, 0});
       if (speaks) {
