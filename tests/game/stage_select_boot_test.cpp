@@ -3,7 +3,9 @@
 // select, whose small map celebrates the clear, reveals the opened stage and
 // shows the line between them and the opened stage's detail; deciding it leads
 // through the large view, which waits for the globe, brings its locator in
-// and closes after the decision. No notice beyond the accepted ones.
+// and closes after the decision. A stage's chain as the stage select builds
+// it, started at its home base, loads the base over its set and runs the
+// intro to its tutorial request. No notice beyond the accepted ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,12 +13,15 @@
 
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "game/basecamp/basecamp_task.h"
 #include "game/database/stage_list.h"
+#include "game/flow/sequence_vask_data.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
 #include "game/save/user_slot_data.h"
+#include "game/sound/bgm.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/d2a_stage_select_locator.h"
@@ -118,6 +123,35 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   ASSERT_TRUE(boot.runUntil([&] { return view->closedAfterDecision(); }, 900)) << view->viewState();
   EXPECT_EQ(view->viewState(), D2aStageSelectExpansion::kHidden);
   EXPECT_TRUE(scene->isDecided());
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(StageSelectInTheGame, AStagesChainStartedAtItsHomeBaseRunsTheIntro) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  const std::uint32_t stage = ovn::crc32String(ovn::test::sample::kStages[0].id);
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(stage) >= 0;
+      },
+      3000));
+  controller->currentRecord()->setProfileRegistered(true);
+  GameSequenceController::NextSequenceInfo& next = controller->nextInfo();
+  next.setSingle(StageSelectSequenceParam(), SequenceVaskData(), true);
+  next.buildStageChain(stage, true);
+  const std::int32_t campIndex = next.indexOfKind(kSequenceBasecamp);
+  ASSERT_GT(campIndex, 0);
+  next.setCurrent(campIndex);
+  ovn::SequenceController::start();
+  ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() != nullptr; }, 900));
+  BasecampTask* camp = BasecampTask::getInstance();
+  EXPECT_STREQ(camp->getSetName().c_str(), ovn::test::sample::kBasecampScene);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_INTRO_TUTORIAL; }, 3000))
+      << camp->getState() << " load state " << camp->stageLoadState();
+  EXPECT_GE(camp->getStateTimer(), BasecampTask::kIntroWalkSeconds);
+  EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_BASECAMP"));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
