@@ -207,6 +207,12 @@ std::uint32_t CPAD::getBindingIndex(std::uint32_t code) {
   return index < kNormalCodes ? kBindingIndexes[index] : 0;
 }
 
+std::uint64_t CPAD::getKeyboardMask(std::uint32_t code) {
+  const std::uint32_t index = code & 0xFFFF;
+  if (code & kMenuCode) return index < kMenuCodes ? kMenuKeyboardMasks[index] : 0;
+  return index < kNormalCodes ? kKeyboardMasks[index] : 0;
+}
+
 std::uint32_t CPAD::getWorkWord(std::int32_t i) const {
   if (i < 0 || i >= CPADWork::kWords) return 0;
   std::uint32_t word;

@@ -79,6 +79,9 @@ public:
   std::uint32_t getWorkMask(std::uint32_t code) const;
   // The keyboard binding index whose key is shown for a code; 0 outside.
   static std::uint32_t getBindingIndex(std::uint32_t code);
+  // The keyboard pad's fixed mask of a code (what slot 0 answers it with);
+  // 0 outside the tables.
+  static std::uint64_t getKeyboardMask(std::uint32_t code);
   // The i-th 32-bit word of the table (0..64); 0 outside.
   std::uint32_t getWorkWord(std::int32_t i) const;
   const CPADWork& getWork() const { return *work_; }

@@ -1,11 +1,17 @@
 #pragma once
 // The menus' reading of the current pad and their interface sounds.
 //
+// Every menu reads input through these free functions over the pad layer
+// (CPAD), which resolves a menu key's code through the player's button
+// assignment on a device pad and through its fixed table on the keyboard
+// pad (slot 0), and also reports a key held on slot 0 while a device pad is
+// current. Without the pad layer the controller's pads are read with the
+// keyboard pad's fixed masks; without a controller nothing reads as pressed.
+//
 // Directions are the d-pad, the left stick or, on the keyboard, the arrow
-// keys (and the keys bound to the stick, W A S D) of the current pad (the
-// engine's Controller); state kinds: 0 auto-repeat (the press and its
-// repeats), 1 pressed, 2 held, 3 released. Without a Controller nothing
-// reads as pressed.
+// keys (and the keys bound to the stick, W A S D) of the current pad; state
+// kinds: 0 auto-repeat (the press and its repeats), 1 pressed, 2 held,
+// 3 released.
 //
 // Threads: the task tree's thread.
 
@@ -20,6 +26,18 @@ enum MenuInputState : std::int32_t {
   kMenuReleased = 3,
 };
 
+// The input masks of the direction and tab tests.
+inline constexpr std::uint64_t kMenuMaskLeft = 0x4000000;
+inline constexpr std::uint64_t kMenuMaskRight = 0x8000000;
+inline constexpr std::uint64_t kMenuMaskUp = 0x1000000;
+inline constexpr std::uint64_t kMenuMaskDown = 0x2000000;
+inline constexpr std::uint64_t kMenuMaskTabPrevious = 0x40;
+inline constexpr std::uint64_t kMenuMaskTabNext = 0x80;
+
+// Whether any bit of mask is in the state (0-3) on the current pad, or on
+// slot 0; the direction bits also accept the stick and the d-pad. Any other
+// state reads false.
+bool checkMenuInput(std::uint64_t mask, std::int32_t state);
 bool isMenuUp(std::int32_t state);
 bool isMenuDown(std::int32_t state);
 bool isMenuLeft(std::int32_t state);
@@ -28,41 +46,48 @@ bool isMenuRight(std::int32_t state);
 // them).
 bool isMenuTabPrevious(std::int32_t state);
 bool isMenuTabNext(std::int32_t state);
+
+// The menu keys 0-13 and the pad-layer code of each: 0x10000 + n names pad
+// button n of the assignment, a code below 28 names action n.
+inline constexpr std::int32_t kMenuKeyCount = 14;
+extern const std::int32_t MENU_KEY_CODES[kMenuKeyCount];
+
 inline constexpr std::int32_t kMenuKeyCancel = 0;
 inline constexpr std::int32_t kMenuKeyDecide = 1;
 // The dialogs' decide key.
 inline constexpr std::int32_t kMenuKeyDialogDecide = 2;
-
 // The events' auto-advance and skip buttons.
 inline constexpr std::int32_t kMenuKeyAuto = 3;
 inline constexpr std::int32_t kMenuKeySkip = 6;
 // The events' message backlog (the menu square) and its second cancel key.
 inline constexpr std::int32_t kMenuKeyBacklog = 7;
 inline constexpr std::int32_t kMenuKeyBacklogCancel = 4;
+// The second page action (clearing a slot), the view switch, and the tab
+// keys (12 also opens the pause menu).
+inline constexpr std::int32_t kMenuKeyRemove = 10;
+inline constexpr std::int32_t kMenuKeyViewSwitch = 11;
+inline constexpr std::int32_t kMenuKeyTabPrevious = 12;
+inline constexpr std::int32_t kMenuKeyTabNext = 13;
 
-// Menu keys 0 and 4 cancel, 1 and 2 decide (the pad's menu cross and
-// circle), 3 the events' auto button (the menu triangle), 6 their skip
-// button (the pad's extra button 5) and 7 their backlog (the menu square);
-// the other indices up to 13 have no binding and read false, as do indices
-// outside 0-13.
+// The key's button went down this frame / is in its auto-repeat state /
+// went up this frame; a key outside 0-13 reads false.
 bool isMenuKeyTriggered(std::int32_t index);
-// The same keys, released this frame.
+bool isMenuKeyRepeated(std::int32_t index);
 bool isMenuKeyReleased(std::int32_t index);
-// Some input other than menu key index went down this frame (pressed), or
-// down or repeating (not pressed), on the current pad or on pad 0.
+// Some input is active (pressed this frame with pressed, else in its
+// auto-repeat state) on the current pad or on slot 0 while menu key index
+// is not: the excluded key held together with another reads false.
 bool anyOtherMenuInputTriggered(bool pressed, std::int32_t index);
 
-// The interface sounds: 3 "SYS_CURSOLE", 4 "SYS_SELECT_MENU", 5 "SYS_PAGE",
-// 6 "SYS_SELECT", 7 "SYS_CANCEL", 8 "SYS_WARN", 9 "SYS_PAUSE",
-// 16 "SYS_COUNTDOWN", 17 "SYS_COUNTDOWN_ZERO", 18 "SYS_LEVELUP"; the result
-// screens' 22 "SYS_RSLT_COUNT" to 27 "SYS_RSLT_LVUP" (26 "SYS_DRV_GAUGE_MAX"),
-// 28 to 34 "SYS_SELECT" (30 "SYS_CANCEL"), 35 "SYS_RSLT_MENU", 36 to 40 the
-// category ranks "SYS_RSLT_EX" to "SYS_RSLT_D", 41 to 45 the overall ranks
-// "SYS_RSLT_TOTAL_EX" to "SYS_RSLT_TOTAL_D", 46 "SYS_RSLT_GETITEM",
-// 47 "SYS_RSLT_GETSKILL", 48 "SYS_CHALLENGE_START", 49 "SYS_CHALLENGE_CLEAR",
-// 50 "SYS_SUPPORT_CUTIN", 51 "SYS_SAVE"; other indices play nothing.
+// The interface sounds, 53 cues of the system sheet by index (0 and 52
+// empty); the menus use 3 for cursor moves, 4 for opening a menu, 6 for
+// decide, 7 for cancel and 8 for a refused action.
+inline constexpr std::int32_t kUiSoundCount = 53;
+extern const char* const UI_SOUND_CUES[kUiSoundCount];
+// Plays the cue untracked, to its end; index 0 and indices outside the table
+// play nothing.
 void playUiSound(std::int32_t index);
-// The cue name of a sound index; null for the others.
+// The cue name of a sound index; null for the empty entries and outside.
 const char* uiSoundName(std::int32_t index);
 
 }  // namespace vask

@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "engine/app/cpad.h"
+#include "engine/app/task_base.h"
 #include "engine/app/window_settings.h"
+#include "game/sound/sound_manager.h"
 #include "platform/input/virtual_board.h"
 #include "tests/support/input_window.h"
 
@@ -117,7 +119,123 @@ TEST(MenuUiSounds, TheResultCuesSitAtTheirIndicesAndTheEndsAreSilent) {
     ASSERT_NE(uiSoundName(c.index), nullptr) << c.index;
     EXPECT_STREQ(uiSoundName(c.index), c.name) << c.index;
   }
-  for (const std::int32_t silent : {-1, 0, 21, 52, 53}) EXPECT_EQ(uiSoundName(silent), nullptr) << silent;
+  for (const std::int32_t silent : {-1, 0, 52, 53}) EXPECT_EQ(uiSoundName(silent), nullptr) << silent;
+  EXPECT_STREQ(uiSoundName(21), "SYS_RSLT_KO");
+  EXPECT_STREQ(uiSoundName(1), "SYS_SELECT_TITLE");
+  EXPECT_STREQ(uiSoundName(15), "SYS_MESSAGE_WARN");
+}
+
+TEST(MenuUiSounds, AnIndexPlaysItsCueOnTheSystemSheetAndZeroPlaysNothing) {
+  ovn::TaskBase root(nullptr, "root", 0, 0);
+  SoundManager* sound = SoundManager::createInstance(&root);
+  ASSERT_NE(sound, nullptr);
+  const std::uint32_t before = sound->requestCount();
+  playUiSound(0);
+  playUiSound(53);
+  EXPECT_EQ(sound->requestCount(), before);
+  playUiSound(7);
+  EXPECT_STREQ(sound->lastRequest().name, "SYS_CANCEL");
+  EXPECT_EQ(sound->lastRequest().sheet, SoundManager::kSystemSheet);
+  playUiSound(51);
+  EXPECT_STREQ(sound->lastRequest().name, "SYS_SAVE");
+  EXPECT_EQ(sound->requestCount(), before + 2);
+}
+
+TEST_F(MenuInputTest, KeysAreCodesOfThePadLayerAndKeysOutsideReadFalse) {
+  EXPECT_EQ(MENU_KEY_CODES[1], 0x10003);
+  EXPECT_EQ(MENU_KEY_CODES[10], 0x1000d);
+  EXPECT_EQ(MENU_KEY_CODES[12], 26);
+  board::setKey(0x1C, true);  // Enter: keys 1 and 2
+  frame();
+  EXPECT_TRUE(isMenuKeyTriggered(1));
+  EXPECT_TRUE(isMenuKeyTriggered(2));
+  EXPECT_TRUE(isMenuKeyRepeated(1));
+  for (const std::int32_t outside : {-1, 14}) {
+    EXPECT_FALSE(isMenuKeyTriggered(outside)) << outside;
+    EXPECT_FALSE(isMenuKeyRepeated(outside)) << outside;
+    EXPECT_FALSE(isMenuKeyReleased(outside)) << outside;
+  }
+  board::setKey(0x1C, false);
+  frame();
+  EXPECT_TRUE(isMenuKeyReleased(1));
+  EXPECT_FALSE(isMenuKeyTriggered(1));
+  EXPECT_FALSE(checkMenuInput(kMenuMaskUp, 4));  // no fifth state
+}
+
+TEST_F(MenuInputTest, AHeldDirectionIsPressedOnceHeldEveryFrameAndReleasedOnce) {
+  board::setKey(0xC8, true);  // Up
+  std::int32_t pressed = 0;
+  std::int32_t held = 0;
+  std::int32_t released = 0;
+  for (int i = 0; i < 5; ++i) {
+    frame();
+    pressed += isMenuUp(kMenuPressed);
+    held += isMenuUp(kMenuHeld);
+    released += isMenuUp(kMenuReleased);
+  }
+  board::setKey(0xC8, false);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    pressed += isMenuUp(kMenuPressed);
+    held += isMenuUp(kMenuHeld);
+    released += isMenuUp(kMenuReleased);
+  }
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(held, 5);
+  EXPECT_EQ(released, 1);
+}
+
+TEST_F(MenuInputTest, AnyOtherInputIsFalseWhileTheExcludedKeyIsActive) {
+  const board::PadId pad = board::plugXInputPad();
+  ASSERT_NE(pad, 0u);
+  frame();
+  struct Case {
+    std::uint16_t buttons;
+    bool other;
+  };
+  // Key 6 is the pad's start button.
+  for (const Case& c : {Case{platform::input::kXInputA, true}, Case{platform::input::kXInputStart, false},
+                        Case{static_cast<std::uint16_t>(platform::input::kXInputStart | platform::input::kXInputA), false},
+                        Case{0, false}}) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = c.buttons;
+    board::setGamepad(pad, gamepad);
+    frame();
+    EXPECT_EQ(anyOtherMenuInputTriggered(true, kMenuKeySkip), c.other) << c.buttons;
+    board::setGamepad(pad, platform::input::XInputGamepad{});
+    frame();
+  }
+  board::unplug(pad);
+}
+
+class MenuInputSwappedTest : public MenuInputTest {
+protected:
+  void SetUp() override {
+    ovn::CPAD::create(1);
+    ASSERT_NE(ovn::CPAD::getInstance(), nullptr);
+  }
+};
+
+TEST_F(MenuInputSwappedTest, WithLayoutOneKeyZeroFollowsTheOtherFaceButton) {
+  const board::PadId pad = board::plugXInputPad();
+  ASSERT_NE(pad, 0u);
+  frame();
+  platform::input::XInputGamepad gamepad;
+  gamepad.buttons = platform::input::kXInputB;  // the 0x100000 button
+  board::setGamepad(pad, gamepad);
+  frame();
+  EXPECT_TRUE(isMenuKeyTriggered(kMenuKeyCancel));
+  EXPECT_FALSE(isMenuKeyTriggered(kMenuKeyDecide));
+  board::setGamepad(pad, platform::input::XInputGamepad{});
+  frame();
+  gamepad.buttons = platform::input::kXInputA;
+  board::setGamepad(pad, gamepad);
+  frame();
+  EXPECT_TRUE(isMenuKeyTriggered(kMenuKeyDecide));
+  EXPECT_FALSE(isMenuKeyTriggered(kMenuKeyCancel));
+  board::setGamepad(pad, platform::input::XInputGamepad{});
+  frame();
+  board::unplug(pad);
 }
 
 }  // namespace

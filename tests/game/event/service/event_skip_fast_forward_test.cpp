@@ -39,7 +39,9 @@ namespace event_skip_fast_forward_test {
 
 constexpr float kFrame = 0.1f;
 constexpr std::uint64_t kDecide = ovn::PAD_MENU_CIRCLE;
-constexpr std::uint64_t kSkip = ovn::PAD_KEY_EXTRA5;
+// The skip key on the current (device) pad: its start button under the
+// default assignment (the keyboard's skip key sits on the keyboard pad).
+constexpr std::uint64_t kSkip = ovn::PAD_START;
 constexpr std::uint64_t kAuto = ovn::PAD_MENU_TRIANGLE;
 
 class EventSkipFastForwardTest : public EventRuntimeTest {
