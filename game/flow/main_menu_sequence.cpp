@@ -1,10 +1,11 @@
 #include "game/flow/main_menu_sequence.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/core/localisation.h"
 #include "engine/core/name_id.h"
-#include "game/chara/kind/command_list.h"
+#include "game/basecamp/data/basecamp_data.h"
 #include "game/chara/kind/costume_manager.h"
 #include "game/database/difficulty_db.h"
 #include "game/database/stage_list.h"
@@ -61,16 +62,23 @@ std::uint32_t previousSaveBonusCostume(std::int32_t charaId) {
 
 }  // namespace
 
+static_assert(MenuProfileSummary::kFallbackHero == MenuUserData::kDefaultPartner);
+
 MenuProfileSummary MenuProfileSummary::of(const UserSlotData& record) {
   MenuProfileSummary summary;
   summary.registered = record.isProfileRegistered();
   copyName(summary.firstName, record.firstName());
   copyName(summary.secondName, record.secondName());
   summary.masterSelection = record.masterGender();
-  const std::int32_t hero = record.selectedHeroId();
-  summary.heroId = CommandList::contains(hero) ? hero : kFallbackHero;
-  summary.costume = record.heroCostume(summary.heroId);
-  summary.level = getLevelFromExp(record.experience(summary.heroId));
+  // The slot's hero is the menus' partner of the record (the selected hero,
+  // or the fallback hero when the command list does not know it) as the
+  // menus' own copy of the record reads it.
+  const std::unique_ptr<MenuUserData> menuData = std::make_unique<MenuUserData>();
+  menuData->loadFromUserSlot(record, 0);
+  const MenuHeroRecord& hero = menuData->findHero(menuData->partner);
+  summary.heroId = menuData->partner;
+  summary.costume = hero.costume;
+  summary.level = getLevelFromExp(hero.experience);
   summary.timeStamp = record.timeStamp();
   summary.playTime = record.playTime();
   return summary;

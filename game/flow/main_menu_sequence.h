@@ -45,7 +45,8 @@ struct MenuOptionsRecord {
 // What the save/load page shows of a slot.
 struct MenuProfileSummary {
   static constexpr std::int32_t kNameUnits = UserSlotData::kNameUnits;
-  // A hero the command list does not hold shows as this one.
+  // A hero the command list does not hold shows as this one (the menus'
+  // default partner).
   static constexpr std::int32_t kFallbackHero = 24;
   bool registered = false;
   char16_t firstName[kNameUnits] = {};
