@@ -12,6 +12,7 @@
 #include "game/hud/hud_challenge_mission.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/rush_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"
 #include "game/hud/panels/d2a_game_over.h"

@@ -412,6 +412,8 @@ inline constexpr StartupText kStartupTexts[] = {
     {"SYS_SUPPORT_001", u"Support attack!", u"Support attack!"},
     {"SYS_SUPPORT_002", u"Support guard!", u"Support guard!"},
     {"SYS_COMMON_word_leave_the_sector", u"Leave the sector", u"Leave the sector"},
+    // The rush HUD's call to keep pressing.
+    {"SYS_COMMON_rush_repeated_button", u"Press repeatedly!", u"Press repeatedly!"},
 };
 // A home-base talk (message 100012 with these keys in order): hero 1 greets
 // the master with a face tag (its female form "_f" for a female player),

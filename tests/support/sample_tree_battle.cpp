@@ -41,6 +41,7 @@
 #include "tests/support/multi_hud_layout_writer.h"
 #include "tests/support/multi_result_layout_writer.h"
 #include "tests/support/counter_layout_writer.h"
+#include "tests/support/rush_layout_writer.h"
 #include "tests/support/lockon_cursor_layout_writer.h"
 #include "tests/support/cooldown_layout_writer.h"
 #include "tests/support/contact_caption_layout_writer.h"
@@ -688,6 +689,10 @@ void addBattleFiles(SampleFiles& files) {
   add(files, "resource/common/d2anime/hud_battle_test.d2b", writeBattleTestLayout(), SampleUse::kNamed);
   // The chain-combo HUD's counters and their number layouts.
   for (const CounterLayoutFile& file : counterLayoutFiles()) {
+    add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
+  }
+  // The rush HUD's layout and the layouts of its parts.
+  for (const RushLayoutFile& file : rushLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
   // The HP gauges over models: their frame and bar, and the lock-on cursor.

@@ -162,7 +162,9 @@ std::vector<std::uint8_t> heroRushFile() {
   std::vector<DbRecord> heroes;
   for (const Hero& hero : kHeroes) heroes.push_back(DbRecord(120).text(0, hero.code).i32(8, hero.chara).f32(12, 1.0f));
   return recordFile({
-      dbRecordTable("counterRushCommon", 4, {}, {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 2.0f)}),
+      // Row 2: the showdown gauge's widest lead.
+      dbRecordTable("counterRushCommon", 4, {},
+                    {DbRecord(4).f32(0, 1.0f), DbRecord(4).f32(0, 2.0f), DbRecord(4).f32(0, 4.0f)}),
       dbRecordTable("counterRushParameter", 12, {}, {DbRecord(12).i32(0, 3).f32(4, 2.0f).f32(8, 0.5f)}),
       dbRecordTable("counterRushHeroParameter", 120, {0}, heroes),
       dbRecordTable("rushCamera", 12, {}, {DbRecord(12).f32(0, 2.0f).f32(4, 1.0f).f32(8, 6.0f)}),

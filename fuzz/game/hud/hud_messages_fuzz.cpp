@@ -12,7 +12,9 @@
 // gauge its code picks: its floats are the position, the values and the
 // distance, its ints the flag word, the category, the text mode, the label
 // and the mark, its bools the full mark, the lock-on cursor and the second
-// record (any values, NaN and infinities too). Three simple D2a tasks
+// record (any values, NaN and infinities too). The rush HUD takes the rush
+// manager's codes, and a 220126 record's floats also run its needle as
+// frame times with the record's counts. Three simple D2a tasks
 // (target and sub-target 0, mask bits -1, 5 and 32) take 220002 and 220003
 // with pairs of any values. A command-spell warp list asked for 3 to 10
 // destinations (bits 2 to 4 of the first byte) takes floods of 220055,
@@ -76,6 +78,8 @@
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"
 #include "game/hud/panels/d2a_game_over.h"
+#include "game/hud/panels/rush_hud.h"
+#include "game/chara/hero/rush_manager.h"
 #include "game/hud/d2a_mission_time.h"
 #include "game/hud/d2a_reiju_warp.h"
 #include "game/hud/magic_base_buff_info_hud.h"
@@ -97,6 +101,7 @@
 #include "tests/support/mission_time_layout_writer.h"
 #include "tests/support/player_panel_layout_writer.h"
 #include "tests/support/principal_info_layout_writer.h"
+#include "tests/support/rush_layout_writer.h"
 #include "tests/support/support_cutin_layout_writer.h"
 
 namespace {
@@ -207,6 +212,15 @@ void checkPanels() {
   if (const vask::D2AGameOver* over = vask::D2AGameOver::getInstance()) {
     ovn::fuzz::require(over->step() >= -1 && over->step() <= 6);
   }
+  // The rush HUD's needle stays on its gauge (the result's slide ends at
+  // +-256, the live needle within the lead's range plus the jitter).
+  if (const vask::RushHud* rush = vask::RushHud::getInstance()) {
+    const vask::ShowdownGaugePart& gauge = rush->gauge();
+    ovn::fuzz::require(std::isfinite(gauge.needle()) &&
+                       std::fabs(gauge.needle()) <= vask::ShowdownGaugePart::kResultX + vask::ShowdownGaugePart::kJitter);
+    ovn::fuzz::require(gauge.state() >= -1 && gauge.state() <= 4);
+    ovn::fuzz::require(rush->cyberCount() <= vask::RushHud::kCyberCapacity);
+  }
 }
 
 // The gauges' ratios stay finite whatever the status holds.
@@ -264,6 +278,11 @@ const std::vector<ovn::test::PlayerPanelFile>& playerPanelFiles() {
   return files;
 }
 
+const std::vector<ovn::test::RushLayoutFile>& rushFiles() {
+  static const std::vector<ovn::test::RushLayoutFile> files = ovn::test::rushLayoutFiles();
+  return files;
+}
+
 const std::vector<ovn::test::CounterLayoutFile>& counterFiles() {
   static const std::vector<ovn::test::CounterLayoutFile> files = ovn::test::counterLayoutFiles();
   return files;
@@ -278,6 +297,20 @@ const std::vector<ovn::test::BannerLayoutFile>& bannerFiles() {
 const std::vector<ovn::test::MultiHudLayoutFile>& multiHudFiles() {
   static const std::vector<ovn::test::MultiHudLayoutFile> files = ovn::test::multiHudLayoutFiles();
   return files;
+}
+
+// The rush HUD's live needle: a 220126 record's floats are frame times
+// (any, NaN and infinities too) run through the gauge with its counts.
+void driveNeedle(const vask::message::appendData& in) {
+  vask::RushHud* rush = vask::RushHud::getInstance();
+  if (!rush) return;
+  vask::ShowdownGaugePart& gauge = rush->gauge();
+  gauge.setCounts(in.intsA.size() >= 1 ? in.intsA.at(0) : 0, in.intsA.size() >= 2 ? in.intsA.at(1) : 0);
+  for (std::uint32_t i = 0; i < in.floats.size(); ++i) {
+    gauge.updateNeedle(in.floats.at(i));
+    const float bound = vask::ShowdownGaugePart::kResultX + vask::ShowdownGaugePart::kJitter;
+    ovn::fuzz::require(std::isfinite(gauge.position()) && std::fabs(gauge.needle()) <= bound);
+  }
 }
 
 // The online battle's views under a 0x800 record: the countdown request,
@@ -432,6 +465,9 @@ void buildBattle(LiveBattle& battle, bool online) {
   for (const ovn::test::CounterLayoutFile& file : counterFiles()) {
     platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
   }
+  for (const ovn::test::RushLayoutFile& file : rushFiles()) {
+    platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
+  }
   for (const ovn::test::BannerLayoutFile& file : bannerFiles()) {
     platform::file::addMemoryFile(file.name.c_str(), file.bytes.data(), file.bytes.size());
   }
@@ -576,6 +612,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fed |= std::uint64_t{1} << (code % kGauges);
     if (code == 220036) nameAlertMember(payload);
     if (category == 3) feedOnlineViews(*countDown, code, payload);
+    if (code == vask::RushManager::kMessageClashProgress) driveNeedle(payload);
     messages->post(ovn::test::kHudMessageCategories[category], code, &payload, 0, -1);
   }
   while (battle.frames < kFrames) frame();

@@ -339,9 +339,36 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.code = 220129, .intsA = {7}, .intsB = {7}},
       {.frames = 5, .code = 100005},
   };
+  // The rush manager's duel: a rush through its presses and burst, a burst
+  // right after the end, a showdown with live and extreme counts, a result
+  // of one count and none, the end, and a switch-off.
+  const std::vector<HudMessage> rush = {
+      {.code = 220126, .intsA = {5, 1}},
+      {.frames = 1, .code = 220121},
+      {.frames = 7, .code = 220123},
+      {.frames = 5, .code = 220122},
+      {.frames = 7, .code = 220123},
+      {.code = 220123},
+      {.frames = 3, .code = 220124},
+      {.frames = 2, .code = 49},
+      {.code = 220124},
+      {.frames = 7, .code = 220125},
+      {.frames = 1, .code = 220126, .intsA = {7, 0}, .floats = {0.0f, 0.033f, nan, inf, 1e30f, -1.0f}},
+      {.frames = 7, .code = 220126, .intsA = {2147483647, -2147483647 - 1}},
+      {.frames = 7, .code = 220126, .intsA = {-2147483647 - 1, 2147483647, 9}},
+      {.frames = 2, .code = 220127, .intsA = {3}},
+      {.frames = 7, .code = 220125},
+      {.frames = 7, .code = 220127},
+      {.frames = 7, .code = 220122},
+      {.frames = 7, .code = 49},
+      {.frames = 3, .code = 5},
+      {.frames = 2, .code = 220121},
+  };
   return {
       writeHudMessages({.messages = supports}),
       writeHudMessages({.online = true, .messages = supports}),
+      writeHudMessages({.messages = rush}),
+      writeHudMessages({.online = true, .messages = rush}),
       writeHudMessages({.skillKills = true, .messages = master}),
       writeHudMessages({.online = true, .cancelGameOver = true, .messages = master}),
       writeHudMessages({.messages = alerts}),

@@ -3,8 +3,8 @@
 // elements, each a HUD element of its kind (the mission summary, 0x1, the
 // mission banners, 0x10, the tactical information, 0x20, the side-mission
 // summary, 0x40, and the sector-rank notice, 0x80, have their own headers):
-//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), RushHud
-//   (0x20000), HudSectorJump (0x100000).
+//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), HudSectorJump
+//   (0x100000); the rush HUD has its own header.
 // Each is ready at once and keeps the base's behaviour (it
 // loads, updates and draws nothing); each is a singleton.
 //
@@ -26,17 +26,6 @@ public:
 private:
   friend class HudInstance<SectorInfoHud>;
   explicit SectorInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
-};
-
-class RushHud final : public HudInstance<RushHud> {
-public:
-  static constexpr const char* kTag = "RushHud::instance_";
-  static constexpr std::uint32_t kKind = 0x20000;
-  static RushHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<RushHud>;
-  explicit RushHud(ovn::TaskBase* parent) : HudInstance(parent, "RushHud", kKind) {}
 };
 
 class HudSectorJump final : public HudInstance<HudSectorJump> {
