@@ -50,12 +50,13 @@ public:
   void setInvincible(bool on) override;
   void generalFunction(std::int32_t value) override;
 
-  // ---- Own operations ----
   // The actor's warp (controllers and physics move too), then the area as
   // setPosition takes it.
-  virtual void warpTo(const Vector4& position);
+  void warpTo(const Vector4& position) override;
   // The scale of the current model slot.
-  virtual void setScale(const Vector4& scale);
+  void setScale(const Vector4& scale) override;
+
+  // ---- Own operations ----
   virtual void actorHook() {}
   virtual void resetPhysics() {}
   virtual void disablePhysics(bool) {}

@@ -106,6 +106,8 @@ public:
   void resetPhysics() override;
   void disablePhysics(bool disabled) override;
 
+  Vector4 getScale() const override { return getModelScale(); }
+
   // ---- Own operations ----
   // The scale of the current model slot; (1, 1, 1, 0) when not valid.
   virtual Vector4 getModelScale() const;

@@ -1,5 +1,6 @@
 #include "game/event/command/event_command_registration.h"
 
+#include "game/event/command/event_command_character.h"
 #include "game/event/command/event_command_common.h"
 #include "game/event/command/event_command_system.h"
 
@@ -7,6 +8,7 @@ namespace vask {
 
 void registerEventCommands() {
   registerBaseCommands();
+  registerCharacterCommands();
   registerSystemCommands();
 }
 

@@ -69,6 +69,11 @@ public:
   virtual void setActive(bool) {}
   virtual void setPosition(const Vector4&, float /*time*/) {}
   virtual void setRotation(const Vector4&, bool /*inRadians*/) {}
+  // A teleport: the character's physics and collision move with it.
+  virtual void warpTo(const Vector4& position) { setPosition(position, 0.0f); }
+  // The scale of the character's current model; (1, 1, 1) without one.
+  virtual Vector4 getScale() const { return {1.0f, 1.0f, 1.0f, 0.0f}; }
+  virtual void setScale(const Vector4&) {}
   virtual void lookAt(const Vector4&) {}
   // A timed move from one point to another over time seconds.
   virtual void interpolateMove(const Vector4& /*from*/, const Vector4& /*to*/, float /*time*/,
