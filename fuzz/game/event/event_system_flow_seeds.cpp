@@ -3,7 +3,8 @@
 // master names with their types, wrong types, holes, the int range's ends,
 // NaN, long names and '%'; every name of the family with no, too few and
 // wrongly typed arguments; and the flag, wait, branch, fade and 3D event
-// commands with ids over the whole int range.
+// commands with ids over the whole int range; and the character family's
+// placement names with every type, NaN, infinities, holes and '%'.
 #include <string>
 #include <vector>
 
@@ -92,5 +93,19 @@ OVN_FUZZ_SEEDS(event_system_flow) {
                "system_startEvent3dTask('VI', {1, 2, 3}, 270)" + kAt + "system_startEvent3dTask_setParamRot(0/0)" +
                "system_startEvent3dTask_setEndCutName(nil) system_resumeEvent3dTask() system_abortEvent3dTask()" +
                kAt + "system_loadEvent3dTask('EN', 'PLAYER')" + kAt),
+      // Character placement: without stage characters every command fails
+      // its actor check; the arguments still reach the constructors.
+      body(0, {16, 80, 144, 16, 208, 16},
+           "for i, v in ipairs({0, 0/0, 1/0, -1/0, 1e10, -2147483648, '%s%n', {}, {1, 2}, {'a', 2, 3}}) do\n"
+           "  local p = {v, v, v} if type(v) == 'table' then p = v end\n"
+           "  character_setVisible(i % 2 == 0 and 'ALL' or 'PLAYER', i % 3 == 0) "
+           "EventCommandBase_SetCommonParameter(i, 0, 0)\n"
+           "  character_setPosition('PLAYER', p, v) EventCommandBase_SetCommonParameter(20 + i, 0, v)\n"
+           "  character_setRotation('hero', p, v, i % 2 == 0) common_attachPosition(0, 'PLAYER', '', '', true)\n"
+           "  character_setPosRot(v, p, p) character_worp('PLAYER', v, v) character_spin('PLAYER', p, i % 2 == 1)\n"
+           "  EventCommandBase_SetCommonParameter(40 + i, 0, 0.5)\n"
+           "  character_setScale(nil, p, v) character_skipReset('PLAYER', p, p, p, v, v)\n"
+           "  EventCommandBase_SetCommonParameter(60 + i, 0, 0)\n"
+           "end\n"),
   };
 }

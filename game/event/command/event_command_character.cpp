@@ -220,6 +220,8 @@ void EventCommandCharacter_SetRotation::start() {
   const EventActor* target = getAttachedActor(0);
   if (relative_ || !target) {
     interpolator_.set(current, addXyz(current, rotation_), time_);
+    echoStep("event character: %s turns to yaw %.1f", actorName_.c_str(),
+             static_cast<double>(interpolator_.target().y / kDegreesToRadians));
     return;
   }
   Vector4 facing{};
