@@ -95,6 +95,7 @@
 #include "game/event/actor/event3d_game_services.h"
 #include "game/event/actor/event_actor_factory.h"
 #include "game/event/event2d/event2d_togaki.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/event3d/event3d_services.h"
 #include "game/event/service/event_delay_update_task.h"
@@ -289,6 +290,10 @@ const vask::DialogServices kDialogServices = [] {
     return pause && pause->isPausedExactly(bits);
   };
   services.helpBarExists = [] { return vask::D2AScrollInfo::getInstance() != nullptr; };
+  services.isTutorialBusy = [] {
+    const vask::Event2DTutorial* tutorial = vask::Event2DTutorial::getInstance();
+    return tutorial && tutorial->isShowingOrQueued();
+  };
   services.showKeyHelp = [](std::int32_t kind) {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setKeyHelpByKind(kind);
   };

@@ -176,10 +176,11 @@ void GameSequenceBase::onTutorialMessage(const messageData& message) {
   if (message.code == kCodeTutorialRequest) {
     const std::int32_t id = message.data.intsB.at(0);
     const bool show = message.data.bools.size() == 0 || message.data.bools.at(0) != 0;
-    const bool seen = tutorials && hasSeenTutorial(id);
     if (!tutorials) return;
+    const bool tracked = !Event2DTutorial::isSeenTrackingOff();
+    const bool seen = tracked && hasSeenTutorial(id);
     tutorials->request(id, show, seen);
-    if (!seen) seenTutorials_.push(id);
+    if (tracked && !seen) seenTutorials_.push(id);
   } else if (message.code == kCodeTutorialEnded) {
     const std::int32_t id = message.data.intsB.at(0);
     if (tutorials && hasSeenTutorial(id)) {

@@ -50,6 +50,9 @@ public:
   static constexpr std::int32_t kCodeResume = 49;
   static constexpr std::int32_t kCodeClockStop = 100001;
   static constexpr std::int32_t kCodeClockRun = 100005;
+  // Both carry the tutorial id as the first value of intsB (the request its
+  // pause flag in bools); a tutorial id is tracked as seen unless the
+  // controller turns tracking off.
   static constexpr std::int32_t kCodeTutorialRequest = 100013;
   static constexpr std::int32_t kCodeTutorialEnded = 100014;
   static constexpr std::int32_t kCodeTutorialClosed = 220120;

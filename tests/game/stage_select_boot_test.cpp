@@ -16,12 +16,15 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/database/stage_list.h"
 #include "game/flow/sequence_vask_data.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/event/view/d2a_tutorial_message.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/stage_select_task.h"
 #include "game/menu/stage_select/d2a_stage_select.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
+#include "game/stage/pause_task.h"
 #include "game/ui/d2a_obj_button.h"
 #include "game/ui/d2a_stage_button.h"
 #include "game/ui/d2a_stage_select_locator.h"
@@ -42,10 +45,11 @@ protected:
     if (pad_) board::unplug(pad_);
     SampleTreeTest::TearDown();
   }
-  void pressB(SampleBoot& boot) {
+  void pressB(SampleBoot& boot) { press(boot, platform::input::kXInputB); }
+  void press(SampleBoot& boot, std::uint16_t button) {
     for (bool down : {true, false}) {
       platform::input::XInputGamepad gamepad;
-      gamepad.buttons = down ? platform::input::kXInputB : 0;
+      gamepad.buttons = down ? button : 0;
       board::setGamepad(pad_, gamepad);
       boot.runUntil([] { return false; }, 3);
     }
@@ -83,6 +87,25 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   ASSERT_TRUE(boot.runUntil(
       [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
   StageSelectTask* scene = StageSelectTask::getInstance();
+  // The stage select's tutorial opens over it, paused: two pages with their
+  // pictures, turned with right and closed with cancel.
+  Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
+  EXPECT_EQ(tutorial->currentId(), ovn::test::sample::kStageSelectTutorial);
+  EXPECT_EQ(tutorial->textureCount(), 2u);
+  ASSERT_NE(PauseTask::getInstance(), nullptr);
+  EXPECT_TRUE(PauseTask::getInstance()->isPausedBy(Event2DTutorial::kPauseBit));
+  const D2aTutorialMessage* page = tutorial->view();
+  EXPECT_EQ(page->pageCount(), 2);
+  EXPECT_STREQ(page->keyHelp().c_str(), Event2DTutorial::kKeyHelpMiddle);
+  EXPECT_EQ(messageText(page->layout(), "m_title_00"), u"Stage select");
+  press(boot, platform::input::kXInputDpadRight);
+  EXPECT_EQ(tutorial->page(), 1);
+  EXPECT_STREQ(page->keyHelp().c_str(), Event2DTutorial::kKeyHelpLast);
+  press(boot, platform::input::kXInputA);  // cancel
+  ASSERT_TRUE(boot.runUntil([&] { return !tutorial->isBusy(); }, 600)) << tutorial->state();
+  ASSERT_TRUE(boot.runUntil([&] { return !PauseTask::getInstance()->isPaused(); }, 60));
   const D2aStageSelectReduction* map = scene->reductionView();
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->viewState(), D2aStageSelectReduction::kShown);

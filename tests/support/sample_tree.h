@@ -450,7 +450,24 @@ inline constexpr const char* kTitleBackdrop = "ui_startup_title_bg_00_00";
 inline constexpr const char* kTitleLogo = "ui_startup_title_logo_00_00";
 inline constexpr std::int32_t kTitleLoopPictures = 3;
 inline constexpr std::int32_t kGalleryItems = 3;
-inline constexpr std::int32_t kTutorials = 2;
+inline constexpr std::int32_t kTutorials = 4;
+// The stage select's two-page tutorial (pictures "tutorial_069_01.dds" and
+// "_02", served as DDS for their ".gxt" requests) and the home base's
+// one-page tutorial, with their texts.
+inline constexpr std::int32_t kStageSelectTutorial = 69;
+inline constexpr std::int32_t kBasecampTutorial = 51;
+inline constexpr const char* kTutorialPictures[] = {"tutorial_069_01", "tutorial_069_02", "tutorial_051_01"};
+inline constexpr StartupText kTutorialTexts[] = {
+    {"SYS_tutorial_069_title", u"Stage select", u"Stage select"},
+    {"SYS_tutorial_069_body_01", u"Choose a stage", u"Choose a stage"},
+    {"SYS_tutorial_069_body_02", u"Read its hints", u"Read its hints"},
+    {"SYS_tutorial_051_title", u"Home base", u"Home base"},
+    {"SYS_tutorial_051_body_01", u"Talk to the heroes", u"Talk to the heroes"},
+    {"SYS_MENU_3-6_KEYHELP_1", u"Close", u"Close"},
+    {"SYS_MENU_3-6_KEYHELP_2", u"Next page", u"Next page"},
+    {"SYS_MENU_3-6_KEYHELP_3", u"Close only", u"Close only"},
+    {"SYS_delimiter_003", u"/", u"/"},
+};
 inline constexpr std::int32_t kSideMissions = 2;
 inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.

@@ -9,8 +9,10 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/dds_writer.h"
 #include "tests/support/event_view_layout_writer.h"
 #include "tests/support/event_log_layout_writer.h"
+#include "tests/support/tutorial_layout_writer.h"
 #include "tests/support/theater_layout_writer.h"
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
@@ -363,13 +365,21 @@ std::vector<std::uint8_t> sideMissionFile() {
 
 std::vector<std::uint8_t> tutorialFile() {
   const std::vector<std::string> columns = {"id", "title_text_id", "overview_text_id", "body_text_id_steam",
-                                            "box1_text_id", "box1_x", "box1_y", "skip_event_id"};
+                                            "box1_text_id", "box1_x", "box1_y", "skip_event_id",
+                                            "image_filename_steam"};
+  auto picture = [](std::size_t n) { return s(std::string(sample::kTutorialPictures[n]) + ".dds"); };
   return cellFile({
       dbCellTable("tutorial", columns,
                   {{i(1), s("TUTORIAL_MOVE_TITLE"), s("TUTORIAL_MOVE_OVERVIEW"), s("TUTORIAL_MOVE_BODY_1"),
                     s("TUTORIAL_MOVE_BOX"), f(40.0f), f(60.0f), s(sample::kStoryEvents[0])},
                    {i(1), s("TUTORIAL_MOVE_TITLE"), s("TUTORIAL_MOVE_OVERVIEW"), s("TUTORIAL_MOVE_BODY_2")},
-                   {i(2), s("TUTORIAL_GUARD_TITLE"), s("TUTORIAL_GUARD_OVERVIEW"), s("TUTORIAL_GUARD_BODY")}}),
+                   {i(2), s("TUTORIAL_GUARD_TITLE"), s("TUTORIAL_GUARD_OVERVIEW"), s("TUTORIAL_GUARD_BODY")},
+                   {i(sample::kStageSelectTutorial), s("SYS_tutorial_069_title"), s(""), s("SYS_tutorial_069_body_01"),
+                    s("SYS_tutorial_069_title"), f(100.0f), f(80.0f), s(""), picture(0)},
+                   {i(sample::kStageSelectTutorial), s("SYS_tutorial_069_title"), s(""), s("SYS_tutorial_069_body_02"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(1)},
+                   {i(sample::kBasecampTutorial), s("SYS_tutorial_051_title"), s(""), s("SYS_tutorial_051_body_01"),
+                    s(""), f(0.0f), f(0.0f), s(""), picture(2)}}),
       dbCellTable("tutorial_order", {"id", "isMulti", "notVITA"}, {{i(1), i(0), i(0)}, {i(2), i(1), i(0)}}),
   });
 }
@@ -464,6 +474,17 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   for (ovn::test::TheaterLayoutFile& layout : ovn::test::selectionLayoutFiles()) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
         layout.parent.empty() ? std::string() : layouts + layout.parent);
+  }
+  // The tutorial controller's backdrop and page view, which the event
+  // manager makes at its start, with their parts, and the tutorials'
+  // pictures.
+  for (ovn::test::TheaterLayoutFile& layout : ovn::test::tutorialLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
+  }
+  for (const char* name : sample::kTutorialPictures) {
+    add(files, std::string("resource/target/win/texture/") + name + ".dds", makeDds2D(16, 16, 1, 28).bytes(),
+        SampleUse::kNamed);
   }
   // The events' skip and fast-forward prompt, which the event manager makes
   // at its start, and its two prompts.

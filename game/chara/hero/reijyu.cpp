@@ -266,7 +266,7 @@ void Reijyu::update(float dt) {
       close();
     }
   }
-  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isMessageShown()) return;
+  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isShowingOrQueued()) return;
 
   switch (menuState_) {
     case kOpening:

@@ -54,6 +54,7 @@ EventManager::EventManager(ovn::TaskBase* parent)
   EventInvoker::createInstance();
   registerEventCommands();
   D2AMessageSelection::createInstance(this);
+  Event2DTutorial::createInstance(this);
   // The backlog starts suspended until it is made available; its dialog
   // loads meanwhile (stepped by the backlog switch).
   backlog_ = new ("Event2dMessageBackLog") Event2dMessageBackLog(this);
@@ -359,7 +360,7 @@ bool EventManager::canStart2dEvent(const Event2DMessageBase* requester, std::int
     return false;
   }
   const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
-  return !(tutorial && tutorial->isMessageShown());
+  return !(tutorial && tutorial->isBusy());
 }
 
 bool EventManager::isBacklogOpen() const { return backlog_ && backlog_->isOpen(); }
@@ -400,6 +401,7 @@ void EventManager::runFrame(float dt) {
   for (std::uint32_t i = 0; i < subTasks_.count(); ++i) subTasks_[i]->update(dt);
   if (EventResourceStore* store = EventResourceStore::getInstance()) store->update();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->update(dt);
+  if (Event2DTutorial* tutorial = Event2DTutorial::getInstance()) tutorial->update(dt);
   updateHudAllowed();
   eventModeIdle_ = invoker && invoker->eventMode() == 0;
   anyEventPlaying_ = invoker && invoker->isAnyEventPlaying();
@@ -415,6 +417,7 @@ void EventManager::executePaused(float dt) {
   for (std::uint32_t i = 0; i < subTasks_.count(); ++i) {
     if (subTasks_[i]->runsWhilePaused()) subTasks_[i]->update(dt);
   }
+  if (Event2DTutorial* tutorial = Event2DTutorial::getInstance()) tutorial->executePaused(dt);
   if (EventResourceStore* store = EventResourceStore::getInstance()) store->update();
   applyBacklogSwitch();
 }
@@ -563,6 +566,7 @@ void EventManager::resetStage() {
     clearTasks();
     invoker->clearAll();
     if (backlog_ && backlog_->isOpen()) backlog_->closeNow();
+    if (Event2DTutorial* tutorial = Event2DTutorial::getInstance()) tutorial->reset();
     backlogAvailable_ = false;
     // The events' voice line (the stream's priority-0 play) ends with the
     // stage, and a voice channel an event paused plays again.
@@ -590,6 +594,7 @@ EventManager::~EventManager() {
   inputManager_ = nullptr;
   clearTasks();
   D2AMessageSelection::destroyInstance();
+  Event2DTutorial::destroyInstance();
   delete characterList_;
   delete replaceTextIdList_;
   EventResourceStore::destroyInstance();

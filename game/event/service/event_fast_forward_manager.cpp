@@ -36,7 +36,7 @@ bool isScreenHeld() {
     return true;
   }
   const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
-  return tutorial && tutorial->isMessageShown();
+  return tutorial && tutorial->isBusy();
 }
 
 }  // namespace

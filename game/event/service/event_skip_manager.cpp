@@ -100,7 +100,7 @@ bool EventSkipManager::canSkip() const {
   if (const D2AMessageSelection* selection = D2AMessageSelection::getInstance(); selection && selection->isOpen()) {
     return false;
   }
-  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isMessageShown()) {
+  if (const Event2DTutorial* tutorial = Event2DTutorial::getInstance(); tutorial && tutorial->isBusy()) {
     return false;
   }
   if (event_services::isStageResultActive()) return false;

@@ -14,6 +14,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
 #include "engine/render/config/render_config.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/database/event_sequence_db.h"
 #include "game/database/gallery.h"
 #include "game/database/stage_list.h"
@@ -45,6 +46,7 @@ protected:
     ovn::RenderConfig::create();
   }
   void TearDown() override {
+    Event2DTutorial::destroyInstance();
     root_.destroyChildren();
     StageList::destroyInstance();
     EventSequenceDB::destroyInstance();

@@ -176,8 +176,9 @@ TEST_F(GameSequenceBaseTest, EachTutorialIsShownOncePerRecord) {
   messages_->post(32, GameSequenceBase::kCodeTutorialRequest, &five, 0, -1);
   messages_->post(32, GameSequenceBase::kCodeTutorialRequest, &five, 0, -1);
   deliver();
-  deliver();  // the service's immediate 100014 for the second request
-  EXPECT_EQ(tutorials->shownCount(), 1);
+  deliver();  // the controller's 100014 for the second request
+  deliver();  // the sequence's 220120 for it
+  EXPECT_EQ(tutorials->currentId(), 0);
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_EQ(closed[0].code, GameSequenceBase::kCodeTutorialClosed);
   EXPECT_EQ(closed[0].data.intsB.at(0), 5);

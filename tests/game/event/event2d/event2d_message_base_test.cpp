@@ -18,6 +18,7 @@
 #include "engine/text/text_tag_helper.h"
 #include "engine/text/text_tags.h"
 #include "game/event/event2d/event2d_selection.h"
+#include "game/database/tutorial.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/service/event_fast_forward_manager.h"
 #include "game/event/runtime/event_services.h"
@@ -111,12 +112,23 @@ TEST_F(Event2DMessageBaseTest, ALineIsRefusedWhileAChoiceIsOpenOrATutorialIsBusy
   EXPECT_EQ(theater.lineState(), Event2DMessageBase::kIdle);
   EXPECT_EQ(theater.statusCount(), 0u);
   choices->reset();
-  Event2DTutorial* tutorial = Event2DTutorial::createInstance(&root_);
+  Event2DTutorial* tutorial = Event2DTutorial::getInstance();
   ASSERT_NE(tutorial, nullptr);
-  tutorial->request(5, true, false);
-  ASSERT_TRUE(tutorial->isMessageShown());
+  TutorialEntry entry;
+  entry.id = 5;
+  entry.pages.push(TutorialPage{});
+  tutorial->show(&entry, false, 0);
+  // The tree runs the manager and the tutorial's page view.
+  auto tick = [this] {
+    frame(0.0f);
+    ovn::test::runExecuteFrame(&root_, 0.1f);
+  };
+  for (int i = 0; i < 20 && !tutorial->isBusy(); ++i) tick();
+  ASSERT_TRUE(tutorial->isBusy());
   EXPECT_FALSE(theater.requestMessage(requestOf(a)));
-  tutorial->request(6, true, true);  // seen before: it ends at once
+  tutorial->forceClose();
+  for (int i = 0; i < 20 && tutorial->isBusy(); ++i) tick();
+  ASSERT_FALSE(tutorial->isBusy());
   EXPECT_TRUE(theater.requestMessage(requestOf(a)));
   // A request names its requester.
   LineEvent other(4);
