@@ -18,6 +18,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_texture.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/database/stage_list.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_main.h"
@@ -239,6 +240,17 @@ TEST_F(TitleOnTheBoard, StoryThenAStageFromTheMainMenu) {
   ASSERT_TRUE(runUntil(
       boot, [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
   EXPECT_EQ(StageSelectTask::getInstance()->selectedStage(), stage);
+  // The stage select's tutorial comes first; cancel closes it.
+  const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(runUntil(boot, [&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
+  for (bool down : {true, false}) {
+    platform::input::XInputGamepad gamepad;
+    gamepad.buttons = down ? platform::input::kXInputA : 0;
+    board::setGamepad(pad_, gamepad);
+    runUntil(boot, [] { return false; }, 3);
+  }
+  ASSERT_TRUE(runUntil(boot, [&] { return !tutorial->isBusy(); }, 600)) << tutorial->state();
   pressB(boot);  // the small map
   ASSERT_TRUE(runUntil(boot, [] { return StageSelectTask::getInstance()->state() == 8; }, 300))
       << StageSelectTask::getInstance()->state();

@@ -94,6 +94,10 @@ public:
   std::uint32_t textureCount() const { return pageTextures_.count(); }
   bool isReleasePending() const { return releasePending_; }
   D2aTutorialMessage* view() const { return view_; }
+  // The view's destructor: the controller goes on without it.
+  void forgetView(const D2aTutorialMessage* view) {
+    if (view_ == view) view_ = nullptr;
+  }
 
 private:
   struct Queued {

@@ -13,6 +13,7 @@
 #include "engine/text/d2a_task.h"
 #include "engine/text/text_database_system.h"
 #include "engine/text/text_record.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/hud_utility.h"
 #include "game/ui/ui_depth.h"
@@ -62,6 +63,7 @@ D2aTutorialMessage::D2aTutorialMessage(ovn::TaskBase* parent)
 }
 
 D2aTutorialMessage::~D2aTutorialMessage() {
+  if (Event2DTutorial* controller = Event2DTutorial::getInstance()) controller->forgetView(this);
   ovn::memory::destroyTagged(d2anime_);
   ovn::memory::destroyTagged(dummyTexture_);
 }
