@@ -13,6 +13,7 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/rush_hud.h"
+#include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"
 #include "game/hud/panels/d2a_game_over.h"

@@ -114,6 +114,7 @@
 #include "game/hud/minimap/zoc_effect.h"
 #include "game/menu/pause/menu_minimap_base.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"
 #include "game/hud/panels/d2a_game_over.h"
@@ -129,6 +130,7 @@
 #include "game/rules/message_control_script_manager.h"
 #include "game/rules/message_control_script_work.h"
 #include "game/rules/territory_manager.h"
+#include "game/rules/territory_post.h"
 #include "game/rules/territory_sector.h"
 #include "game/save/save_load_process.h"
 #include "game/save/user_slot_data.h"
@@ -236,7 +238,7 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   const std::int32_t missionListener = message::MessageSystem::getInstance()->subscribe(
       1 | 512 | 1024 | 2048, [&missionHeard, missionCue](const message::messageData& m) {
         if (m.code == 17 || m.code == 200045 || m.code == 200122 || m.code == 200123 || m.code == 220009 ||
-            m.code == 180114 || m.code == 220070 || (m.code == 63 && m.data.intsA.at(0) == missionCue)) {
+            m.code == 180114 || m.code == 220070 || m.code == 200108 || (m.code == 63 && m.data.intsA.at(0) == missionCue)) {
           missionHeard.push_back(m);
         }
       });
@@ -332,6 +334,37 @@ TEST_F(SampleTreeBattle, TheControllerRunsABattleOfASampleStageAndGoesOn) {
   EXPECT_EQ(territory->areaCount(), 2u);
   EXPECT_TRUE(territory->isStarted());
   EXPECT_EQ(territory->allAreasOwner(), -1);
+  // The sector report of the area the player stands in opens the sector
+  // information, whose textures and rank effects came from the tree.
+  SectorInfoHud* sectorInfo = SectorInfoHud::getInstance();
+  ASSERT_NE(sectorInfo, nullptr);
+  EXPECT_TRUE(sectorInfo->plateTexture().isReady());
+  EXPECT_EQ(sectorInfo->rankEffect().loadStep(), 3);
+  EXPECT_NE(sectorInfo->rankEffect().listId(), 0u);
+  const auto sectorReport = [&missionHeard] {
+    return std::find_if(missionHeard.begin(), missionHeard.end(), [](const auto& m) { return m.code == 200108; });
+  };
+  ASSERT_TRUE(runUntil(boot, [&] { return sectorReport() != missionHeard.end(); }, 120)) << "no sector report";
+  // The start area holds no enemy hero: nothing lit, the panel stays
+  // hidden. A report with one lit marker, posted as the territory posts
+  // it, slides it in over the running battle; leaving the sector closes it.
+  EXPECT_EQ(sectorReport()->data.intsB.at(1), 0);
+  EXPECT_EQ(sectorInfo->state(), SectorInfoHud::kHidden);
+  message::appendData lit;
+  lit.pushInt(sectorReport()->data.intsA.at(0));
+  for (std::int32_t v : {2, 1, 1, 1, 1, 2, 2}) lit.intsB.push(v);
+  lit.pushBool(true);
+  territory::post(200108, lit);
+  ASSERT_TRUE(runUntil(boot, [sectorInfo] { return sectorInfo->state() == SectorInfoHud::kShown; }, 30))
+      << "the sector information never opened";
+  EXPECT_TRUE(sectorInfo->isVisible());
+  EXPECT_EQ(sectorInfo->rankEffect().rankKind(), 2);
+  EXPECT_TRUE(runUntil(boot, [sectorInfo] { return sectorInfo->rankEffect().isPlaying(); }, 30));
+  message::appendData left;
+  left.pushInt(sectorReport()->data.intsA.at(0));
+  territory::post(200113, left);
+  ASSERT_TRUE(runUntil(boot, [sectorInfo] { return sectorInfo->state() == SectorInfoHud::kHidden; }, 30));
+  EXPECT_FALSE(sectorInfo->rankEffect().isPlaying());
   // The area loader read the stage's area description; the enemy side read
   // the enemy area and way-point files of the area the player starts in.
   const AreaLoader* areaLoader = AreaLoader::instance();
@@ -491,8 +524,10 @@ TEST_F(SampleTreeBattle, TheBattleMakesItsHudAndRunsBothPassesEveryFrame) {
   for (const HudBase* element : hud->huds()) {
     EXPECT_EQ(element->parent(), hud) << element->kind();
     EXPECT_TRUE(element->isActive()) << element->kind();
-    // The active-skill selector stays invisible until the skill mode.
-    EXPECT_EQ(element->getVisible(), element->kind() != ActiveSkillHud::kKind) << element->kind();
+    // The active-skill selector stays invisible until the skill mode, the
+    // sector information until a sector shows.
+    EXPECT_EQ(element->getVisible(), element->kind() != ActiveSkillHud::kKind && element->kind() != SectorInfoHud::kKind)
+        << element->kind();
   }
   // The common HUD text element loads from the sample tree and lays out.
   hudUtility text;

@@ -20,7 +20,8 @@ std::vector<std::uint8_t> writeHudMessages(const HudMessageScript& script) {
         category = i < 4    ? i
                    : i == 4 ? kHudMessageFifthCategoryBit
                    : i == 5 ? kHudMessageSixthCategoryBit
-                            : kHudMessageSeventhCategoryBit;
+                   : i == 6 ? kHudMessageSeventhCategoryBit
+                            : kHudMessageEighthCategoryBit;
         offset = static_cast<std::uint16_t>(m.code - first);
       }
     }

@@ -13,7 +13,8 @@
 //   u8 category  index into kHudMessageCategories: the low 2 bits, or 4
 //                with bit 3 (kHudMessageFifthCategoryBit), or 5 with bit 4
 //                (kHudMessageSixthCategoryBit), or 6 with bit 5
-//                (kHudMessageSeventhCategoryBit); bit 2: the record carries
+//                (kHudMessageSeventhCategoryBit), or 7 with bit 6
+//                (kHudMessageEighthCategoryBit); bit 2: the record carries
 //                a player status
 //   u16 code     the code's place in its category: the code is the
 //                category's first code plus this value modulo 20000
@@ -36,12 +37,13 @@ namespace ovn::test {
 
 // Category masks; a category's codes run from kHudMessageFirstCodes[i] for
 // 20000 codes (mask = 1 << (code / 20000)).
-inline constexpr std::int32_t kHudMessageCategories[] = {0x1, 0x20, 0x200, 0x800, 0x100, 0x4, 0x10};
-inline constexpr std::int32_t kHudMessageFirstCodes[] = {0, 100000, 180000, 220000, 160000, 40000, 80000};
-inline constexpr std::uint8_t kHudMessageCategoryCount = 7;
+inline constexpr std::int32_t kHudMessageCategories[] = {0x1, 0x20, 0x200, 0x800, 0x100, 0x4, 0x10, 0x400};
+inline constexpr std::int32_t kHudMessageFirstCodes[] = {0, 100000, 180000, 220000, 160000, 40000, 80000, 200000};
+inline constexpr std::uint8_t kHudMessageCategoryCount = 8;
 inline constexpr std::uint8_t kHudMessageFifthCategoryBit = 8;
 inline constexpr std::uint8_t kHudMessageSixthCategoryBit = 16;
 inline constexpr std::uint8_t kHudMessageSeventhCategoryBit = 32;
+inline constexpr std::uint8_t kHudMessageEighthCategoryBit = 64;
 inline constexpr std::uint32_t kHudMessageHeaderBytes = 6;
 inline constexpr std::uint8_t kHudMessageStatusBit = 4;
 inline constexpr std::uint32_t kHudMessageStatusValues = 6;

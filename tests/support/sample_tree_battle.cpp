@@ -711,6 +711,10 @@ void addBattleFiles(SampleFiles& files) {
   for (const char* name : kPlayerPanelEffects) {
     add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
   }
+  // The sector information's rank effects.
+  for (const char* name : {"xu_sectorrank_000_00", "xu_sectorrank_000_01"}) {
+    add(files, std::string("resource/common/efp/") + name + ".efp", onePackage("ef_sys_flash"), SampleUse::kNamed);
+  }
   // The mission summary panel's window, flash frame, battle icon and
   // countdown plate.
   for (const char* name : {"ui_hud_summary_00_00.dds", "test_ui_com_square_frame_00.dds",
@@ -718,9 +722,11 @@ void addBattleFiles(SampleFiles& files) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }
   // The tactical information panel's three frames, the sector-rank
-  // notice's bar and the special side mission's header and body.
+  // notice's bar, the sector information's plate and the special side
+  // mission's header and body.
   for (const char* name : {"ui_hud_tactical_info_00_00.dds", "ui_hud_tactical_info_01_00.dds",
                            "ui_hud_tactical_info_02_00.dds", "ui_hud_sector_rank_info_00_00.dds",
+                           "ui_hud_sector_info_00_01.dds",
                            "ui_hud_sp_side_mission_summary_00_00.dds", "ui_hud_sp_side_mission_summary_01_00.dds"}) {
     add(files, std::string("resource/target/win/texture/") + name, makeDds2D(8, 8, 1, 28).bytes(), SampleUse::kNamed);
   }

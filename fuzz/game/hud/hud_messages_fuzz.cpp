@@ -1,6 +1,6 @@
 // The battle HUD under a stream of messages: the bytes are a script of
 // messages (tests/support/hud_message_writer.h) of categories 1, 4, 0x10,
-// 0x20, 0x100, 0x200 and 0x800 with lists of any length, posted between frames
+// 0x20, 0x100, 0x200, 0x400 and 0x800 with lists of any length, posted between frames
 // into a stand-in battle: a game task (with its network task, online or not,
 // and its override id), the enemy manager (over no minion files, which
 // shows the boss part gauges on 80030), the in-game HUD root and the HUD
@@ -583,7 +583,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (battle.frames < kFrames && in.has(ovn::test::kHudMessageHeaderBytes)) {
     const std::uint8_t frames = in.byte() & 7;
     const std::uint8_t categoryByte = in.byte();
-    const std::uint8_t category = (categoryByte & ovn::test::kHudMessageSeventhCategoryBit) != 0 ? 6
+    const std::uint8_t category = (categoryByte & ovn::test::kHudMessageEighthCategoryBit) != 0     ? 7
+                                  : (categoryByte & ovn::test::kHudMessageSeventhCategoryBit) != 0 ? 6
                                   : (categoryByte & ovn::test::kHudMessageSixthCategoryBit) != 0 ? 5
                                   : (categoryByte & ovn::test::kHudMessageFifthCategoryBit) != 0 ? 4
                                                                                                  : categoryByte & 3;

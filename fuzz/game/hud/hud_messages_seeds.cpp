@@ -364,7 +364,31 @@ OVN_FUZZ_SEEDS(hud_messages) {
       {.frames = 3, .code = 5},
       {.frames = 2, .code = 220121},
   };
+  // The sector information: reports of every length with totals, lit
+  // counts, thresholds and ranks off their ranges (negative, 0, extremes),
+  // both display modes, the switch without and with its byte, leaves,
+  // closes, the stop message and a report after it.
+  const std::vector<HudMessage> sectors = {
+      {.code = 200108, .intsA = {7}, .intsB = {12, 3, 1, 1, 2, 3, 2}, .bools = {1}},
+      {.frames = 6, .code = 200108, .intsB = {-5, 99, 0, 0, 0, -7, 9}},
+      {.frames = 2, .code = 200108, .intsB = {2147483647, -2147483647 - 1, 2147483647, 2147483647, -1, 2147483647, -1},
+       .bools = {0}},
+      {.code = 200108, .intsB = {4}},
+      {.frames = 7, .code = 200108, .intsB = {12, 12, 0, 0, 0, 0, 2}, .bools = {1}},
+      {.code = 220132},
+      {.frames = 1, .code = 220132, .bools = {1}},
+      {.code = 200113, .intsA = {7}},
+      {.frames = 3, .code = 200108, .intsB = {1, 1, 0, 0, 0, 0, 1}, .bools = {1}},
+      {.code = 220104},
+      {.frames = 1, .code = 100001},
+      {.frames = 2, .code = 200108, .intsB = {3, 2, 1, 0, 1, 1, 2}, .bools = {0}},
+      {.frames = 2, .code = 5},
+      {.code = 200108, .intsB = {1, 1, 0, 0, 0, 0, 2}},
+      {.frames = 4, .code = 200113},
+  };
   return {
+      writeHudMessages({.messages = sectors}),
+      writeHudMessages({.online = true, .messages = sectors}),
       writeHudMessages({.messages = supports}),
       writeHudMessages({.online = true, .messages = supports}),
       writeHudMessages({.messages = rush}),

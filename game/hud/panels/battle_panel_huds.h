@@ -2,9 +2,9 @@
 // The battle HUD panels the HUD manager lists beside the player's own
 // elements, each a HUD element of its kind (the mission summary, 0x1, the
 // mission banners, 0x10, the tactical information, 0x20, the side-mission
-// summary, 0x40, and the sector-rank notice, 0x80, have their own headers):
-//   SectorInfoHud (0x100, task name "SectorRankInfoHud"), HudSectorJump
-//   (0x100000); the rush HUD has its own header.
+// summary, 0x40, the sector-rank notice, 0x80, and the sector information,
+// 0x100, have their own headers, as has the rush HUD):
+//   HudSectorJump (0x100000).
 // Each is ready at once and keeps the base's behaviour (it
 // loads, updates and draws nothing); each is a singleton.
 //
@@ -16,17 +16,6 @@
 #include "game/ui/hud_base.h"
 
 namespace vask {
-
-class SectorInfoHud final : public HudInstance<SectorInfoHud> {
-public:
-  static constexpr const char* kTag = "SectorInfoHud";
-  static constexpr std::uint32_t kKind = 0x100;
-  static SectorInfoHud* createInstance(ovn::TaskBase* parent) { return createOnce(parent); }
-
-private:
-  friend class HudInstance<SectorInfoHud>;
-  explicit SectorInfoHud(ovn::TaskBase* parent) : HudInstance(parent, "SectorRankInfoHud", kKind) {}
-};
 
 class HudSectorJump final : public HudInstance<HudSectorJump> {
 public:

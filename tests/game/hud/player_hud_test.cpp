@@ -31,6 +31,7 @@
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/panels/battle_panel_huds.h"
+#include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/net/net_task.h"
 #include "game/stage/game_task.h"
@@ -200,8 +201,9 @@ TEST_F(PlayerHudTest, ElementsShowTogetherInTheFrameAfterTheLastHasLoaded) {
   for (const HudBase* element : hud->huds()) {
     // The active-skill selector turns itself invisible again while all its
     // layers are hidden (until the hero's skill mode shows it); the
-    // minimap disables itself without a stage map.
-    if (element->kind() == ActiveSkillHud::kKind) continue;
+    // minimap disables itself without a stage map; the sector information
+    // hides itself until a sector shows.
+    if (element->kind() == ActiveSkillHud::kKind || element->kind() == SectorInfoHud::kKind) continue;
     EXPECT_EQ(element->isVisible(), element->kind() != MinimapHud::kKind) << element->kind();
   }
   EXPECT_FALSE(ActiveSkillHud::getInstance()->isVisible());
