@@ -19,6 +19,7 @@
 #include "engine/app/message/message_subscription.h"
 #include "engine/app/message/message_system.h"
 #include "engine/app/color_fade_task.h"
+#include "engine/app/cpad.h"
 #include "engine/app/script/script_system.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/input/controller.h"
@@ -38,6 +39,7 @@
 #include "game/chara/status/chara_status.h"
 #include "game/chara/hero/hero.h"
 #include "game/chara/hero/player_work.h"
+#include "game/chara/hero/rush_manager.h"
 #include "game/chara/hero/state/hero_down_states.h"
 #include "game/chara/hero/support_hero.h"
 #include "game/chara/parts/kinds/lockon_arrow.h"
@@ -120,6 +122,7 @@
 #include "game/hud/panels/d2a_game_over.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/hud/panels/principal_info_hud.h"
+#include "game/hud/panels/rush_hud.h"
 #include "game/hud/panels/sector_rank_info_hud.h"
 #include "game/hud/panels/tactical_info_hud.h"
 #include "game/item/get_item_message_manager.h"
@@ -2132,6 +2135,108 @@ TEST_F(FirstPlayBattle, TheSecondStageSpawnsTheSupportTheSequenceDataNames) {
   EXPECT_EQ(helper->getControllerKind(), CON_SUPPORT_HERO);
   ASSERT_NE(helper->getModel(-1), nullptr);
   EXPECT_TRUE(helper->getModel(-1)->isReady());
+}
+
+// The rush HUD over the rush manager's duels on the second stage, where the
+// support hero stands beside the player's: the HUD manager made it over the
+// sample tree's layouts (the gauge's widest lead 4 from the hero database).
+// A rush answered with the press action plays its rush loop, replays
+// "to_rush" on a press and ends in the finish burst and the reset; a
+// showdown in which the player never presses shows the gauge, starts the
+// rush after both intros and ends with the red flash and the needle at
+// -256. The layout draws while the rush runs.
+TEST_F(FirstPlayBattle, TheRushHudShowsTheRushManagersRushAndShowdown) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  ASSERT_TRUE(playIntoTheFirstStage(boot)) << (steps().empty() ? "" : steps().back());
+  GameSequenceController* controller = GameSequenceController::getInstance();
+  ASSERT_NE(controller, nullptr);
+  controller->nextInfo().sequenceData().setValue(0, sample::kHeroes[1].chara);
+  message::sendMessageData({1, 10, 0}, message::ROUTE_LOCAL, false);
+  const std::string second = std::string("stage: start ") + sample::kSecondOpeningStage.id;
+  ASSERT_TRUE(runUntil(boot, [&second] { return !steps().empty() && steps().back() == second; }, 20000));
+  Hero* hero = playerHero();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(hero->getSupportHero(), nullptr);
+  auto* helper = dynamic_cast<Hero*>(hero->getSupportHero()->getSupportCharacter(0)->get<ActorBase>());
+  ASSERT_NE(helper, nullptr);
+  ASSERT_TRUE(runUntil(boot, [helper] { return helper->getSetupStage() == ActorBase::kSetupReady; }, 300));
+  RushManager* manager = RushManager::getInstance();
+  RushHud* rush = RushHud::getInstance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(rush, nullptr);
+  ASSERT_NE(rush->layout(), nullptr);
+  EXPECT_EQ(rush->layout()->state(), ovn::D2aTask::kStateReady);
+  runUntil(boot, [] { return false; }, 1);
+  ASSERT_NE(rush->mainPart().flash(1).inner().task(), nullptr);
+  ASSERT_NE(rush->messagePart().task(), nullptr);
+  ASSERT_EQ(rush->cyberCount(), 6u);
+  ASSERT_NE(rush->cyber(5).task(), nullptr);
+  ASSERT_NE(rush->gauge().task(), nullptr);
+  EXPECT_EQ(rush->gauge().maxLead(), 4);
+
+  // The pad button the press action is bound to.
+  const ovn::CPAD* pad = ovn::CPAD::getInstance();
+  ASSERT_NE(pad, nullptr);
+  const std::int32_t padIndex = hero->getController() ? hero->getController()->getPadIndex() : -1;
+  std::uint16_t pressButton = 0;
+  for (std::uint16_t button : {platform::input::kXInputA, platform::input::kXInputB, platform::input::kXInputX,
+                               platform::input::kXInputY, platform::input::kXInputRightShoulder,
+                               platform::input::kXInputLeftShoulder}) {
+    hold(button);
+    runUntil(boot, [] { return false; }, 1);
+    const bool bound = pad->isHold(padIndex, RushManager::kPressAction);
+    hold(0);
+    runUntil(boot, [] { return false; }, 3);
+    if (bound) {
+      pressButton = button;
+      break;
+    }
+  }
+  ASSERT_NE(pressButton, 0) << "no button gives the press action";
+
+  std::vector<std::int32_t> heard;
+  message::MessageSubscription listener(0x801, [&heard](const message::messageData& m) {
+    if (m.code == RushManager::kMessageOver || (m.code >= 220121 && m.code <= 220127)) heard.push_back(m.code);
+  });
+  const auto request = [](const Hero* attacking, const Hero* struck, std::int32_t mode) {
+    message::appendData data;
+    data.pushId(attacking->getNameHash());
+    data.pushId(struck->getNameHash());
+    data.intsB.push(mode);
+    message::sendMessage({1, RushManager::kMessageRequest, -1}, message::ROUTE_LOCAL, false, data);
+  };
+  const auto shows = [](const RushHudPart& part, const char* label) {
+    return part.task() && (part.task()->flags_ & ovn::D2aTask::kFlagDisplay) != 0 && part.task()->isPlayingLabel(label);
+  };
+
+  request(hero, helper, RushManager::kModeRush);
+  ASSERT_TRUE(runUntil(boot, [&] { return shows(rush->mainPart(), "loop_standby"); }, 60));
+  EXPECT_TRUE(runUntil(boot, [&] { return shows(rush->cursor(), "loop"); }, 30));
+  ASSERT_TRUE(runUntil(boot, [&] { return manager->getState() == RushManager::kAnswerWindow; }, 60));
+  const std::int32_t drawn = rush->drawnFrames();
+  press(boot, pressButton);
+  ASSERT_TRUE(runUntil(boot, [&] { return shows(rush->mainPart(), "loop_rush"); }, 90)) << manager->getState();
+  EXPECT_GT(rush->drawnFrames(), drawn);
+  ASSERT_TRUE(runUntil(boot, [&] { return manager->getState() == RushManager::kRushBout; }, 120));
+  press(boot, pressButton);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), RushManager::kMessagePress), heard.end());
+  ASSERT_TRUE(runUntil(boot, [&] { return shows(rush->mainPart(), "finish_rush"); }, 1200)) << manager->getState();
+  ASSERT_TRUE(runUntil(boot, [&] { return manager->getState() == RushManager::kIdle; }, 1200)) << manager->getState();
+  ASSERT_TRUE(runUntil(boot, [&] { return rush->phase() == RushHud::kIdle && rush->mainPart().state() == -1; }, 60));
+
+  heard.clear();
+  request(helper, hero, RushManager::kModeClash);
+  ASSERT_TRUE(runUntil(boot, [&] { return rush->phase() == RushHud::kShowdownIntro; }, 120)) << manager->getState();
+  EXPECT_TRUE(shows(rush->gauge(), "in"));
+  ASSERT_TRUE(runUntil(boot, [&] { return rush->phase() == RushHud::kRunning; }, 60));
+  EXPECT_TRUE(shows(rush->mainPart(), "to_rush"));
+  ASSERT_TRUE(runUntil(boot, [&] { return shows(rush->gauge(), "flash_red"); }, 300)) << manager->getState();
+  EXPECT_EQ(rush->gauge().needle(), -256.0f);
+  EXPECT_EQ(rush->gauge().playerCount(), 0);  // a tie goes to the other side
+  EXPECT_NE(std::find(heard.begin(), heard.end(), RushManager::kMessageClashProgress), heard.end());
+  ASSERT_TRUE(runUntil(boot, [&] { return rush->gauge().state() == -1; }, 120));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
 // The first stage drawn by the graphics device stand-in, read back from the

@@ -38,6 +38,16 @@ bool RushHud::query() { return !layout_ || layout_->checkLoaded(); }
 bool RushHud::isReady() {
   if (!layout_) return true;
   applyVisible(true);
+  bindParts();
+  return true;
+}
+
+void RushHud::bindParts() {
+  // The manager may ask for readiness before the layout tree has loaded
+  // (and not again): the parts are then bound by the first update or
+  // message that finds it loaded.
+  if (bound_ || !isD2aTreeLoaded(layout_)) return;
+  bound_ = 1;
   setD2aTreeLayerAndDepth(layout_, kLayer, kDepth);
   main_.bind(findD2aChild(layout_, kMainChild, 0));
   main_.setup();
@@ -51,7 +61,6 @@ bool RushHud::isReady() {
   }
   gauge_.bind(findD2aChild(layout_, kGaugeChild, 0));
   gauge_.setup();
-  return true;
 }
 
 void RushHud::appendCyber(ovn::D2aTask* task) {
@@ -63,6 +72,7 @@ void RushHud::appendCyber(ovn::D2aTask* task) {
 
 void RushHud::update(float dt) {
   if (!isVisible() || !layout_) return;
+  bindParts();
   layout_->update(dt);
   main_.update(dt);
   message_.update(dt);
@@ -89,6 +99,7 @@ void RushHud::hudParallelUpdatePaused(float dt) {
 
 void RushHud::hudParallelPostUpdate(float) {
   if (!isAllowedByEvent() || !isDrawEnabled() || !layout_ || !isVisible()) return;
+  ++drawnFrames_;
   layout_->draw();
 }
 
@@ -155,6 +166,7 @@ void RushHud::resetAll() {
 }
 
 void RushHud::onMessage(const message::messageData& message) {
+  if (layout_) bindParts();
   const message::appendData& data = message.data;
   const auto value = [&data](std::uint32_t i) { return i < data.intsA.size() ? data.intsA.at(i) : 0; };
   switch (message.code) {

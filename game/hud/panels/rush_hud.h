@@ -60,7 +60,8 @@ public:
 
   // True once the layout has loaded or failed (or there is none).
   bool query() override;
-  // Visible; binds the parts to the layout's children and sets them up.
+  // Visible; the parts bound to the layout's children and set up once the
+  // layout tree has loaded (else at the first update or message after).
   bool isReady() override;
   void hudParallelUpdate(float dt) override;
   // The same, only while the in-battle pause menu is open.
@@ -89,12 +90,17 @@ public:
   const RushCyberPart& cyber(std::uint64_t i) const { return cyber_[i % kCyberCapacity]; }
   const ShowdownGaugePart& gauge() const { return gauge_; }
   ShowdownGaugePart& gauge() { return gauge_; }
+  // The frames that drew the layout.
+  std::int32_t drawnFrames() const { return drawnFrames_; }
 
 private:
   friend class HudInstance<RushHud>;
   explicit RushHud(ovn::TaskBase* parent);
 
   void update(float dt);
+  // Once, when the layout tree has loaded: the tree's layer and depth, the
+  // parts bound and set up.
+  void bindParts();
   // The next cyber part bound to task, set up; nothing once all slots are
   // in use.
   void appendCyber(ovn::D2aTask* task);
@@ -120,6 +126,8 @@ private:
   std::uint64_t cyberCount_ = 0;
   RushCyberPart cyber_[kCyberCapacity];
   ShowdownGaugePart gauge_;
+  std::int32_t drawnFrames_ = 0;
+  std::uint8_t bound_ = 0;
 };
 
 }  // namespace vask
