@@ -111,6 +111,12 @@ ActorBase* EventActorSimpleModel::resolveCharacter(std::uint32_t nameId, std::in
       found = manager->findHeroOrEnemyByNameHash(nameId, false);
       if (found) kind = (found->getClassBits() & ActorBase::kClassHero) ? 0 : 1;
     }
+    // The factory names the player's own hero "PLAYER": that name is the
+    // game's player wherever no character carries it.
+    if (!found && nameId == playerId) {
+      found = manager->getPlayerActor(false);
+      if (found) kind = 0;
+    }
     if (!found) {
       found = manager->findActorByNameHash(ActorBase::kCategoryMob, nameId);
       if (found) kind = 2;

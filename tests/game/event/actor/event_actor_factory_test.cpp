@@ -63,6 +63,15 @@ TEST_F(EventActorFactoryTest, ThePlayersOwnHeroNameIsThePlayer) {
     ASSERT_NE(actor, nullptr);
     EXPECT_STREQ(actor->name().c_str(), "PLAYER") << name;
     EXPECT_EQ(actor->index(), -1);
+    EXPECT_EQ(static_cast<EventActorSimpleModel*>(actor)->object(), hero) << name;
+  }
+  {
+    // The name itself is the player's hero.
+    EventActorFactory factory;
+    auto* player = static_cast<EventActorSimpleModel*>(factory.create(14, "PLAYER", -1, 0));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->object(), hero);
+    EXPECT_EQ(player->kind(), 0);
   }
   // Another hero, or kind 1, keeps its name.
   EXPECT_STREQ(factory_.create(0, "CH003_N1", 0, 0)->name().c_str(), "CH003_N1");
