@@ -15,9 +15,13 @@
 // - A support hero called in that battle (the support request to a hero
 //   made as a support) shows the support cut-in with its icon and text,
 //   which holds and goes out again.
+// - A jump point out of the sector under the player (a path whose start
+//   box holds the hero, running the way it faces) opens the sector-leave
+//   prompt with its text, and the prompt closes once the path is gone.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -38,10 +42,12 @@
 #include "game/flow/team_point_manager.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_charm_skill.h"
+#include "game/hud/panels/hud_sector_jump.h"
 #include "game/hud/panels/support_cut_in_hud.h"
 #include "game/hud/multi_huds.h"
 #include "game/net/net_matching.h"
 #include "game/net/online_battle_services.h"
+#include "game/stage/area/area_loader.h"
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/d2a_battle_count_down.h"
@@ -99,6 +105,28 @@ protected:
     param.setCharacter(sample::kHeroes[0].chara, 0);
     controller.nextInfo().setSingle(param);
     ovn::SequenceController::start();
+  }
+
+  // The first sample stage played offline until its player's hero is set
+  // up and active, the actor containers on; null when it never came.
+  static Hero* playFirstStage(SampleBoot& boot) {
+    GameSequenceController* controller = waitForController(boot);
+    if (!controller) return nullptr;
+    ActionPartSequenceParam battle;
+    startFirstStage(*controller, battle);
+    Hero* player = nullptr;
+    const bool ready = boot.runUntil(
+        [&player] {
+          const ActionPartTask* scene = ActionPartTask::getInstance();
+          const GameTask* game = GameTask::getInstance();
+          player = game ? dynamic_cast<Hero*>(static_cast<ActorBase*>(game->getPlayer())) : nullptr;
+          return scene && scene->loadState() == 5 && player && player->getSetupStage() == ActorBase::kSetupReady &&
+                 player->isActorActive();
+        },
+        3000);
+    if (!ready) return nullptr;
+    ActorManager::getInstance()->enableContainers();
+    return player;
   }
 
   board::PadId pad_ = 0;
@@ -256,22 +284,9 @@ TEST_F(BattleHudProgram, TheCharmChordOpensTheOverlayAndCancelResumesTheGame) {
 TEST_F(BattleHudProgram, ASupportHeroCalledInShowsTheSupportCutIn) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
-  GameSequenceController* controller = waitForController(boot);
-  ASSERT_NE(controller, nullptr);
-  ActionPartSequenceParam battle;
-  startFirstStage(*controller, battle);
-  const Hero* player = nullptr;
-  ASSERT_TRUE(boot.runUntil(
-      [&player] {
-        const ActionPartTask* scene = ActionPartTask::getInstance();
-        const GameTask* game = GameTask::getInstance();
-        player = game ? dynamic_cast<const Hero*>(static_cast<const ActorBase*>(game->getPlayer())) : nullptr;
-        return scene && scene->loadState() == 5 && player && player->getSetupStage() == ActorBase::kSetupReady;
-      },
-      3000))
-      << "the battle never started";
+  const Hero* player = playFirstStage(boot);
+  ASSERT_NE(player, nullptr) << "the battle never started";
   ActorManager* actors = ActorManager::getInstance();
-  actors->enableContainers();
   const D2APlayerHUD* huds = D2APlayerHUD::getInstance();
   ASSERT_NE(huds, nullptr);
   SupportCutInHud* cutIn = nullptr;
@@ -309,6 +324,47 @@ TEST_F(BattleHudProgram, ASupportHeroCalledInShowsTheSupportCutIn) {
   ASSERT_TRUE(boot.runUntil([cutIn] { return cutIn->state() == SupportCutInHud::kIdle; }, 120));
   EXPECT_FALSE(cutIn->isVisible());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+TEST_F(BattleHudProgram, AJumpPointUnderThePlayerShowsTheSectorLeavePrompt) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  Hero* player = playFirstStage(boot);
+  ASSERT_NE(player, nullptr) << "the battle never started";
+  HudSectorJump* prompt = HudSectorJump::getInstance();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->loadStep(), 3);
+  EXPECT_EQ(std::u16string(prompt->text().c_str()), u"Leave the sector");
+  EXPECT_GT(prompt->textWidth(), 0.0f);
+  EXPECT_EQ(prompt->state(), HudSectorJump::kHidden);
+
+  // A path out of the sector whose start box holds the player, running the
+  // way the player faces.
+  AreaLoader* area = AreaLoader::instance();
+  ASSERT_NE(area, nullptr);
+  const ovn::math::Vector4 at = player->getPosition();
+  const ovn::math::Vector4 forward = player->getForward();
+  const auto point = [](float x, float y, float z) {
+    return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"z\":" + std::to_string(z) + "}";
+  };
+  const std::string path = "[{\"path_name\":\"LEAVE\",\"curve\":[" + point(at.x, at.y, at.z) + "," +
+                           point(at.x + forward.x * 10.0f, at.y, at.z + forward.z * 10.0f) +
+                           "],\"collision\":[{\"position\":" + point(at.x, at.y, at.z) +
+                           ",\"rotation\":" + point(0, 0, 0) + ",\"size\":" + point(4, 4, 4) + ",\"end\":false}]}]";
+  area->reloadPaths(path.c_str());
+  ASSERT_TRUE(boot.runUntil([prompt] { return prompt->state() == HudSectorJump::kShown; }, 60))
+      << "state " << prompt->state() << ", jump " << int(player->canAreaJump());
+  EXPECT_TRUE(prompt->isVisible());
+  EXPECT_EQ(prompt->alpha(), 1.0f);
+  EXPECT_TRUE(std::isfinite(prompt->anchor()[0]) && std::isfinite(prompt->anchor()[1]));
+
+  area->reloadPaths("[]");
+  ASSERT_TRUE(boot.runUntil([prompt] { return prompt->state() == HudSectorJump::kHidden; }, 60));
+  EXPECT_FALSE(prompt->isVisible());
+  // The path reload notes itself.
+  std::vector<std::string> notices = boot.unexpectedNotices();
+  std::erase(notices, std::string("[path] reload path ok"));
+  EXPECT_EQ(notices, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -115,7 +115,6 @@
 #include "game/hud/minimap/minimap_outer_info_panel.h"
 #include "game/hud/minimap/zoc_effect.h"
 #include "game/menu/pause/menu_minimap_base.h"
-#include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"

@@ -623,6 +623,9 @@ void addBattleFiles(SampleFiles& files) {
   for (const BannerLayoutFile& file : principalInfoLayoutFiles()) {
     add(files, "resource/common/d2anime/" + file.name, file.bytes, SampleUse::kNamed);
   }
+  // The sector-leave prompt's bar, read when the battle HUD loads.
+  add(files, "resource/target/win/texture/ui_hud_sector_jump_00_00.dds", makeDds2D(16, 16, 1, 28).bytes(),
+      SampleUse::kNamed);
   // The support cut-in's banner, read when the battle HUD loads.
   add(files, "resource/common/d2anime/hud_p_support_cutin_00.d2b", writeSupportCutInLayout(), SampleUse::kNamed);
   // The HUD's common text element, which panels that show a text of their

@@ -30,7 +30,6 @@
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/player_info_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
-#include "game/hud/panels/battle_panel_huds.h"
 #include "game/hud/panels/sector_info_hud.h"
 #include "game/hud/panels/mission_summary_hud.h"
 #include "game/net/net_task.h"

@@ -30,7 +30,7 @@
 namespace vask {
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kCutInFrame = 1.0f / 30.0f;
 
 class Supporter final : public ActorBase {
 public:
@@ -74,7 +74,7 @@ protected:
     ASSERT_TRUE(hud_->query());
     EXPECT_TRUE(hud_->isReady());
     EXPECT_FALSE(hud_->isVisible());
-    system_->dispatchMain(kFrame);  // the subscription takes effect
+    system_->dispatchMain(kCutInFrame);  // the subscription takes effect
   }
   void TearDown() override {
     root_.destroyChildren();
@@ -91,13 +91,13 @@ protected:
     data.intsB.push(kind);
     message::sendMessage({SupportCutInHud::kCategoryMask, SupportCutInHud::kMessageShow, -1}, message::ROUTE_LOCAL,
                          false, data);
-    system_->dispatchMain(kFrame);
+    system_->dispatchMain(kCutInFrame);
   }
   void frames(int count) {
     for (int n = 0; n < count; ++n) {
       ovn::Loader::getInstance()->update();
-      hud_->hudParallelUpdate(kFrame);
-      hud_->hudParallelPostUpdate(kFrame);
+      hud_->hudParallelUpdate(kCutInFrame);
+      hud_->hudParallelPostUpdate(kCutInFrame);
     }
   }
   bool shown() { return (hud_->layout().flags_ & ovn::D2aTask::kFlagDisplay) != 0; }
@@ -149,7 +149,7 @@ TEST_F(SupportCutInHudTest, TheBannerPlaysInHoldsTwoSecondsPlaysOutAndARequestRe
   request("SUPPORTER_A", 3);
   frames(1);
   EXPECT_EQ(hud_->inStep(), 1);
-  for (int n = 0; n < 5; ++n) hud_->hudParallelUpdate(kFrame);  // the loader stands: the icon is loading
+  for (int n = 0; n < 5; ++n) hud_->hudParallelUpdate(kCutInFrame);  // the loader stands: the icon is loading
   EXPECT_EQ(hud_->inStep(), 1);
   EXPECT_FALSE(shown());
   frames(1);  // the icon has finished (it fails here: no such file)
@@ -197,7 +197,7 @@ TEST_F(SupportCutInHudTest, APauseWithoutThePauseMenuFreezesTheBanner) {
   ASSERT_EQ(hud_->state(), SupportCutInHud::kLoop);
   const float elapsed = hud_->timer().elapsed;
   const float frame = hud_->layout().frame();
-  for (int n = 0; n < 90; ++n) hud_->hudParallelUpdatePaused(kFrame);
+  for (int n = 0; n < 90; ++n) hud_->hudParallelUpdatePaused(kCutInFrame);
   EXPECT_EQ(hud_->state(), SupportCutInHud::kLoop);
   EXPECT_EQ(hud_->timer().elapsed, elapsed);
   EXPECT_EQ(hud_->layout().frame(), frame);
@@ -211,7 +211,7 @@ TEST_F(SupportCutInHudTest, TheIconNameIsBoundedAndEmptyListsReadAsZero) {
   EXPECT_STREQ(name, "ui_ch-2147483648_m01_charaicon_00_10.dds");
   message::sendMessage({SupportCutInHud::kCategoryMask, SupportCutInHud::kMessageShow, -1}, message::ROUTE_LOCAL,
                        false, message::appendData{});
-  system_->dispatchMain(kFrame);
+  system_->dispatchMain(kCutInFrame);
   EXPECT_EQ(hud_->state(), SupportCutInHud::kIn);
   EXPECT_EQ(test::messageText(&hud_->layout(), "m_mission_00"), u"");
   EXPECT_EQ(pathOf(hud_->icon()), "");
