@@ -5,11 +5,21 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/message/message_subscription.h"
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "game/actor/actor_base.h"
+#include "game/basecamp/basecamp_menu_task.h"
 #include "game/actor/actor_manager.h"
+#include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/kind/command_list.h"
+#include "game/database/gallery.h"
+#include "game/database/side_mission_db.h"
+#include "game/database/stage_list.h"
+#include "game/database/tutorial.h"
 #include "game/event/event2d/event2d_manager.h"
 #include "game/flow/sequence_param.h"
+#include "game/flow/sequence_vask_data.h"
+#include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/stage/scene_effect_area.h"
 
@@ -21,7 +31,10 @@ BasecampTask* instance = nullptr;
 constexpr std::int32_t kCategoryEventTutorial = 32;
 constexpr std::int32_t kCategoryActor = 4;  // the category mask of 40076
 constexpr std::int32_t kMarkerCategory = 5;
+constexpr std::int32_t kCategoryStage = 512;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+// Heroes the gallery does not list sort after every listed one.
+constexpr std::int32_t kUnlistedOrder = 99999;
 
 // The player's controller, when the player actor exists with a handle.
 ControllerBase* playerController() {
@@ -29,6 +42,26 @@ ControllerBase* playerController() {
   ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
   if (!player || !player->getSelfHandle().isAlive()) return nullptr;
   return player->getController();
+}
+
+bool inSlots(const std::int32_t (&slots)[BasecampTask::kPresentSlots], std::int32_t id) {
+  for (std::int32_t slot : slots) {
+    if (slot == id) return true;
+  }
+  return false;
+}
+
+// The hero's place in the gallery's hero list.
+std::int32_t galleryOrderOf(const Gallery& gallery, std::int32_t charaId) {
+  for (std::uint32_t i = 0; i < gallery.profiles.count(); ++i) {
+    if (gallery.profiles[i].charaId == charaId) return static_cast<std::int32_t>(i);
+  }
+  return kUnlistedOrder;
+}
+
+bool isOwned(const MenuUserData& data, std::int32_t charaId) {
+  const MenuHeroRecord& hero = data.findHero(charaId);
+  return hero.id == charaId && hero.unlocked.isUnlocked();
 }
 
 }  // namespace
@@ -54,11 +87,12 @@ BasecampTask::BasecampTask(ovn::TaskBase* parent, const BasecampSequenceParam& p
     if (param.origin == 2) briefingReturnTextId_ = returnButtonTextId(2);
     if (param.origin == 1) briefingReturnTextId_ = returnButtonTextId(3);
   }
+  BasecampMenuTask::createInstance(this, briefingReturnTextId_, MenuTaskBase::kNoPage);
   SceneEffectArea::setScreenFilterWeights(kFilterWeightA, kFilterWeightB);
 }
 
 BasecampTask::~BasecampTask() {
-  if (ControllerBase* control = playerController()) control->clearStickOverride();
+  lockPlayer(false);
   SceneEffectArea::setScreenFilterWeights(SceneEffectArea::kDefaultFilterWeightA,
                                           SceneEffectArea::kDefaultFilterWeightB);
   subscription_.reset();
@@ -100,8 +134,15 @@ void BasecampTask::onStartReady() {
   collectStartPositions(starts);
   playerPosition_ = starts[0].position;
   playerRotation_ = starts[0].direction;
+  for (std::int32_t i = 0; i < kPresentSlots; ++i) teamAtStart_[i] = basecampData_.team[i];
+  chooseHeroesAndOffers();
   fadeStarted_ = 0;
   stateTimer_ = 0.0f;
+  lockPlayer(true);
+  bonusMissionAccepted_ = 0;
+  if (basecampData_.flag7) {
+    message::postMessageFloatBool({kCategoryStage, kCodeBonusMarker, 0}, 1, false, bonusHero_, 1);
+  }
   if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) fades->startFade(1, false, kBlack, 0.0f, false);
   playBgm(kBgm, 1, 1, true, 1.0f, 1.0f, 1.0f, false);
 }
@@ -131,7 +172,7 @@ void BasecampTask::updateIntro(float dt) {
     return;
   }
   startIntroFade();
-  if (control) control->clearStickOverride();
+  lockPlayer(false);
   message::postMessageFloatBool({kCategoryEventTutorial, GameSequenceBase::kCodeTutorialRequest, 0}, 1, false,
                                 kIntroTutorial, 1);
   state_ = STATE_BASECAMP_INTRO_TUTORIAL;
@@ -154,11 +195,294 @@ void BasecampTask::onMessage(const message::messageData& message) {
     if (state_ == STATE_BASECAMP_INTRO_TUTORIAL) state_ = STATE_BASECAMP_RESET_NOTICE;
     return;
   }
+  if (message.code == kCodeTutorialUnlocked) {
+    if (message.data.intsB.size() < 1) return;
+    const std::int32_t id = message.data.intsB.at(0);
+    if (!isTutorialUnlocked(id)) unlockedTutorials_.push(id);
+    return;
+  }
   if (message.code != kCodeDoorNear) return;
   // A door of no room (-1) or a room out of the table changes nothing.
   const std::int32_t room = message.data.intsB.at(0);
   if (room < 0 || room >= kRoomCount) return;
   roomNear_[room] = message.data.bools.at(0) != 0 ? 1 : 0;
+}
+
+// ---- The user record ----
+
+void BasecampTask::readUserRecord(UserSlotData& record) {
+  basecampData_.loadFromUserSlot(record, getStageNameId());
+  freeHeroSelection_ = record.progressSwitch() != 0 ? 1 : 0;
+  freeSelectionFlag_ = record.flagAt(kFreeSelectionFlag) != 0 ? 1 : 0;
+  if (!freeSelectionFlag_) freeHeroSelection_ = 0;
+  if (state_ == STATE_BASECAMP_INTRO) {
+    showResetNotice_ = validateSelections(true) ? 1 : 0;
+    ensurePartner();
+  }
+  unlockedTutorials_.clear();
+  if (const Tutorial* tutorials = Tutorial::getInstance()) {
+    const std::int32_t count = static_cast<std::int32_t>(tutorials->entryCount());
+    for (std::int32_t i = 0; i < count && i < UserSlotData::kTutorialStateCount; ++i) {
+      const TutorialEntry* entry = tutorials->findByIndex(i);
+      if (entry && record.tutorialState(i) != 0 && !isTutorialUnlocked(entry->id)) unlockedTutorials_.push(entry->id);
+    }
+  }
+}
+
+void BasecampTask::writeUserRecord(UserSlotData& record) { basecampData_.saveToUserSlot(record); }
+
+void BasecampTask::storeSequenceData(SequenceVaskData& data) {
+  data.entries.clear();
+  for (std::int32_t hero : presentHeroes_) {
+    if (hero < 0) continue;
+    for (const SideMissionOffer& offer : sideMissionOffers_) {
+      if (offer.charaId != hero) continue;
+      SequenceVaskData::Entry entry;
+      entry.first = hero;
+      entry.second = offer.sideMissionId;
+      entry.flag = offer.isBonus != 0;
+      data.entries.push(entry);
+      break;
+    }
+  }
+  if (!BasecampMenuTask::getInstance()) return;
+  for (std::int32_t i = 0; i < BasecampData::kSupportCount; ++i) {
+    const std::int32_t support = basecampData_.supports[i];
+    data.setValue(i, support >= 0 && isHeroAvailable(support) ? support : -1);
+  }
+}
+
+// ---- Who is in the base ----
+
+void BasecampTask::setPresentHero(std::int32_t value, std::int32_t index) {
+  if (index >= 0 && index < kPresentSlots) presentHeroes_[index] = value;
+}
+
+std::int32_t BasecampTask::getPresentHero(std::int32_t index) const {
+  return index >= 0 && index < kPresentSlots ? presentHeroes_[index] : -1;
+}
+
+void BasecampTask::setTeamAtStart(std::int32_t value, std::int32_t index) {
+  if (index >= 0 && index < kPresentSlots) teamAtStart_[index] = value;
+}
+
+std::int32_t BasecampTask::getTeamAtStart(std::int32_t index) const {
+  return index >= 0 && index < kPresentSlots ? teamAtStart_[index] : -1;
+}
+
+std::int32_t BasecampTask::countPresentNotAllowed() const {
+  const StageRecord* stage = getStageRecord();
+  if (!stage || stage->hasNoIndex() || freeHeroSelection_) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t hero : presentHeroes_) {
+    if (hero >= 0 && stage->valueOf(hero) == 0) ++count;
+  }
+  return count;
+}
+
+void BasecampTask::filterPresentByStage() {
+  const StageRecord* stage = getStageRecord();
+  if (stage && !stage->hasNoIndex()) {
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < kPresentSlots; ++i) {
+      const std::int32_t hero = presentHeroes_[i];
+      if (hero >= 0 && stage->valueOf(hero) == 1) presentHeroes_[kept++] = hero;
+    }
+    while (kept < kPresentSlots) presentHeroes_[kept++] = -1;
+  }
+  if (!basecampData_.flag9) {
+    for (std::int32_t& hero : presentHeroes_) hero = -1;
+  }
+}
+
+bool BasecampTask::isTutorialUnlocked(std::int32_t id) const {
+  for (std::int32_t unlocked : unlockedTutorials_) {
+    if (unlocked == id) return true;
+  }
+  return false;
+}
+
+bool BasecampTask::isHeroAvailable(std::int32_t charaId) const {
+  const bool owned = isOwned(basecampData_.menuData, charaId);
+  const StageRecord* stage = getStageRecord();
+  if (!stage) return true;
+  if (stage->hasNoIndex()) return owned;
+  return (owned && freeHeroSelection_) || stage->fixedValueOf(charaId) == 1;
+}
+
+std::int32_t BasecampTask::sideMissionOf(std::int32_t charaId) const {
+  for (const SideMissionOffer& offer : sideMissionOffers_) {
+    if (offer.charaId == charaId) return offer.sideMissionId;
+  }
+  return 0;
+}
+
+void BasecampTask::ensurePartner() {
+  MenuUserData& data = basecampData_.menuData;
+  std::int32_t partner = data.partner;
+  const StageRecord* stage = getStageRecord();
+  if (stage && !isHeroAvailable(partner)) {
+    partner = stage->fixedValueOf(kFallbackPartner) != 0 ? kFallbackPartner : stage->firstFixedHero();
+  }
+  if (partner == -1) partner = kFallbackPartner;
+  setPartner(partner, data.findHero(partner).costume);
+  data.partner = partner;
+}
+
+void BasecampTask::setPartner(std::int32_t charaId, std::int32_t costume) {
+  if (partnerRequested_.charaId != charaId) {
+    partnerRequested_.charaId = charaId;
+    partnerRequested_.costume = costume;
+    partnerRequested_.actorNameHash = 0;
+    partnerRequested_.lineCount = 0;
+  } else if (partnerRequested_.costume != costume) {
+    partnerRequested_.costume = costume;
+  } else {
+    partnerRequested_ = partnerCurrent_;
+  }
+}
+
+bool BasecampTask::validateSelections(bool checkPresent) {
+  bool changed = false;
+  MenuUserData& data = basecampData_.menuData;
+  const StageRecord* stage = getStageRecord();
+  if (!isHeroAvailable(data.partner)) {
+    std::int32_t partner = kFallbackPartner;
+    if (stage) partner = stage->fixedValueOf(kFallbackPartner) != 0 ? kFallbackPartner : stage->firstFixedHero();
+    data.partner = partner;
+    changed = true;
+  }
+  for (std::int32_t& support : basecampData_.supports) {
+    if (support >= 0 && (!isHeroAvailable(support) || support == data.partner)) {
+      support = -1;
+      changed = true;
+    } else if (support == -1 && data.partner == -1) {
+      changed = true;
+    }
+  }
+  if (checkPresent && stage && !stage->hasNoIndex() && !freeHeroSelection_ && countPresentNotAllowed() > 0) {
+    filterPresentByStage();
+    changed = true;
+  }
+  return changed;
+}
+
+void BasecampTask::chooseHeroesAndOffers() {
+  const StageRecord* stage = getStageRecord();
+  const bool indexed = stage && !stage->hasNoIndex();
+  ovn::SimpleVector<std::int32_t> pool;
+  if (SideMissionDatabaseImple::getInstance()) {
+    const std::uint32_t stageId = getStageNameId();
+    for (std::int32_t i = 0; i < SideMissionDatabaseImple::count(); ++i) {
+      const SideMissionRow* row = SideMissionDatabaseImple::at(i);
+      if (row && row->listFlag() && !SideMissionDatabaseImple::appliesToStage(*row, stageId)) pool.push(row->id());
+    }
+  }
+  sideMissionOffers_.clear();
+  if (!stage) return;
+
+  struct Candidate {
+    std::int32_t id;
+    bool teamOnly;
+  };
+  const MenuUserData& data = basecampData_.menuData;
+  ovn::SimpleVector<Candidate> candidates;
+  for (std::int32_t i = 0; i < CommandList::count(); ++i) {
+    const std::int32_t id = CommandList::idAt(i);
+    if (id < 0 || data.findHero(id).id != id) continue;
+    const bool qualifies = isOwned(data, id) || (indexed && stage->valueOf(id) == 1);
+    if (qualifies || inSlots(basecampData_.team, id)) candidates.push({id, !qualifies});
+  }
+  // Stable: a later candidate moves ahead only of a candidate listed later.
+  if (const Gallery* gallery = Gallery::getInstance()) {
+    for (std::uint32_t pass = 1; pass < candidates.count(); ++pass) {
+      for (std::uint32_t j = 0; j + pass < candidates.count(); ++j) {
+        if (galleryOrderOf(*gallery, candidates[j + 1].id) < galleryOrderOf(*gallery, candidates[j].id)) {
+          const Candidate swap = candidates[j];
+          candidates[j] = candidates[j + 1];
+          candidates[j + 1] = swap;
+        }
+      }
+    }
+  }
+
+  ovn::SimpleVector<std::uint8_t> presentable;
+  std::int32_t presentableCount = 0;
+  for (const Candidate& candidate : candidates) {
+    SideMissionOffer offer;
+    offer.charaId = candidate.id;
+    offer.sideMissionId = pool.count() == 0 ? 0 : pool[static_cast<std::uint32_t>(
+                                                 ovn::randomRange(0, static_cast<std::int32_t>(pool.count()) - 1))];
+    offer.isBonus = candidate.id == bonusHero_ ? 1 : 0;
+    bool shown = false;
+    if (candidate.teamOnly) {
+      offer.available = 0;
+      shown = !indexed;
+    } else {
+      offer.available = !indexed || stage->valueOf(candidate.id) == 1 ? 1 : 0;
+      shown = offer.available || freeHeroSelection_;
+    }
+    presentableCount += shown ? 1 : 0;
+    sideMissionOffers_.push(offer);
+  }
+
+  for (std::int32_t& hero : presentHeroes_) hero = -1;
+  if (!basecampData_.flag9) return;
+  const bool takeAll = freeHeroSelection_ || !indexed;
+  std::int32_t filled = 0;
+  if (presentableCount < 6) {
+    for (const SideMissionOffer& offer : sideMissionOffers_) {
+      if (filled == kPresentSlots) break;
+      if (offer.available || takeAll) presentHeroes_[filled++] = offer.charaId;
+    }
+  } else {
+    const bool anyFree = freeHeroSelection_ != 0;
+    ovn::SimpleVector<std::int32_t> others;
+    for (const SideMissionOffer& offer : sideMissionOffers_) {
+      if (!offer.available && !anyFree) continue;
+      if (inSlots(basecampData_.team, offer.charaId) && filled < kPresentSlots) {
+        presentHeroes_[filled++] = offer.charaId;
+      } else if (!inSlots(basecampData_.team, offer.charaId)) {
+        others.push(offer.charaId);
+      }
+    }
+    for (std::int32_t i = static_cast<std::int32_t>(others.count()) - 1; i > 0; --i) {
+      const std::int32_t j = ovn::randomRange(0, i);
+      const std::int32_t swap = others[static_cast<std::uint32_t>(i)];
+      others[static_cast<std::uint32_t>(i)] = others[static_cast<std::uint32_t>(j)];
+      others[static_cast<std::uint32_t>(j)] = swap;
+    }
+    for (std::int32_t other : others) {
+      if (filled == kPresentSlots) break;
+      presentHeroes_[filled++] = other;
+    }
+  }
+  // Listed heroes move ahead of later listed ones, unlisted heroes and empty
+  // slots; those never move ahead of anything.
+  if (const Gallery* gallery = Gallery::getInstance()) {
+    auto orderOf = [gallery](std::int32_t hero) { return hero < 0 ? kUnlistedOrder : galleryOrderOf(*gallery, hero); };
+    for (std::int32_t pass = 0; pass < kPresentSlots; ++pass) {
+      for (std::int32_t j = kPresentSlots - 1; j > 0; --j) {
+        const std::int32_t order = orderOf(presentHeroes_[j]);
+        if (order < kUnlistedOrder && order < orderOf(presentHeroes_[j - 1])) {
+          const std::int32_t swap = presentHeroes_[j];
+          presentHeroes_[j] = presentHeroes_[j - 1];
+          presentHeroes_[j - 1] = swap;
+        }
+      }
+    }
+  }
+}
+
+void BasecampTask::lockPlayer(bool lock) {
+  if (ControllerBase* control = playerController()) {
+    if (lock) {
+      control->setStickOverride(0.0f, ovn::math::Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    } else {
+      control->clearStickOverride();
+    }
+  }
+  if (CameraController* camera = CameraController::getInstance()) camera->setPlayerControl(!lock);
 }
 
 }  // namespace vask

@@ -15,13 +15,29 @@
 // report it (100050 {intsB: room; bools: near}). Its child, the talk
 // sequencer (Event2DManager), plays the talks the home base's screens post.
 //
+// The scene keeps the working copy of the user record (BasecampData) that
+// every home-base screen reads and edits: read when the record is applied
+// (with the free hero selection, which only counts while its unlock flag 6
+// is set, the check of the partner, the supports and the present heroes
+// against the stage, and the list of unlocked tutorials), written back when
+// the record is written. At its start it chooses the heroes present in the
+// base (at most five) and the side mission each candidate offers; leaving,
+// it hands the next stage the offers of the present heroes and the two
+// supports (-1 for one the stage does not let in).
+//
+// While the player is locked (the intro, the reset notice) its stick is held
+// at zero, which the walk-ins drive over, and the camera does not follow the
+// pad.
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
+#include "game/basecamp/data/basecamp_data.h"
 #include "game/flow/stage_sequence_base.h"
 
 namespace vask {
@@ -43,6 +59,14 @@ struct BasecampNpcRecord {
   std::uint64_t lineCount = 0;
   std::int32_t lines = 0;
   std::uint8_t alternateTalk = 1;
+};
+
+// A hero the base could show and the side mission it offers.
+struct SideMissionOffer {
+  std::int32_t charaId = -1;
+  std::int32_t sideMissionId = 0;  // 0 none
+  std::uint8_t available = 0;      // the stage lets the hero in
+  std::uint8_t isBonus = 0;        // the hero offers the bonus side mission
 };
 
 class BasecampTask final : public StageSequenceBase {
@@ -84,6 +108,13 @@ public:
   static constexpr const char* kPlayerStartMarker = "PLAYER_START_POSITION";
   static constexpr const char* kFollowerStartMarker = "FOLLOWER_START_POSITION";
   static constexpr const char* kBgm = "BGM_BASECAMP";
+  static constexpr std::int32_t kPresentSlots = BasecampData::kTeamSize;
+  // {512, 180039} intsB [hero], bools [shown]: the bonus hero's mark.
+  static constexpr std::int32_t kCodeBonusMarker = 180039;
+  static constexpr std::int32_t kCodeTutorialUnlocked = GameSequenceBase::kCodeTutorialClosed;
+  // The unlock flag that lets the free hero selection count.
+  static constexpr std::int32_t kFreeSelectionFlag = 6;
+  static constexpr std::int32_t kFallbackPartner = MenuUserData::kDefaultPartner;
 
   const ovn::SimpleString& getBattleSetName() const { return battleSetName_; }
   // The last report of the door of room (0 to 2): the player stands before
@@ -100,10 +131,70 @@ public:
   // The categories the scene's handler hears.
   std::int32_t getSubscriptionMask() const;
 
+  // ---- The working copy and who is in the base ----
+  BasecampData& getBasecampData() { return basecampData_; }
+  const BasecampData& getBasecampData() const { return basecampData_; }
+  // Slots 0 to 4; another index is ignored / reads -1.
+  void setPresentHero(std::int32_t value, std::int32_t index);
+  std::int32_t getPresentHero(std::int32_t index) const;
+  void setTeamAtStart(std::int32_t value, std::int32_t index);
+  std::int32_t getTeamAtStart(std::int32_t index) const;
+  // Present heroes the stage does not let in (stage value 0); 0 for a stage
+  // without an index or with the free selection.
+  std::int32_t countPresentNotAllowed() const;
+  // For a stage with an index only the present heroes it lets in stay,
+  // packed to the front; none stays while the heroes are not shown.
+  void filterPresentByStage();
+  bool isTutorialUnlocked(std::int32_t id) const;
+  const ovn::SimpleVector<std::int32_t>& getUnlockedTutorials() const { return unlockedTutorials_; }
+  // The hero may be chosen here: owned for a stage without an index; else
+  // owned with the free selection, without a stage record, or selectable by
+  // the stage record.
+  bool isHeroAvailable(std::int32_t charaId) const;
+  // The side mission of the hero's offer; 0 without one.
+  std::int32_t sideMissionOf(std::int32_t charaId) const;
+  const ovn::SimpleVector<SideMissionOffer>& getSideMissionOffers() const { return sideMissionOffers_; }
+  std::int32_t getBonusHero() const { return bonusHero_; }
+  bool isFreeHeroSelection() const { return freeHeroSelection_ != 0; }
+  bool isFreeSelectionAllowed() const { return freeSelectionFlag_ != 0; }
+  // Present heroes, partner or supports were changed when the record was
+  // read: the base shows a notice once the intro's tutorial has ended.
+  bool hasResetNotice() const { return showResetNotice_ != 0; }
+  bool isBonusMissionAccepted() const { return bonusMissionAccepted_ != 0; }
+
+  // The partner must be a hero available here: else 24 when the stage
+  // record selects it, else the record's first selectable hero, else 24.
+  void ensurePartner();
+  // The partner to follow the master: a new hero clears its actor and
+  // lines; the same hero takes the costume; the same hero and costume is
+  // the partner as last placed.
+  void setPartner(std::int32_t charaId, std::int32_t costume);
+  // The partner, the supports (not available, or the partner) and, with
+  // checkPresent, the present heroes are made to fit the stage; true when
+  // anything changed.
+  bool validateSelections(bool checkPresent);
+  // The offers of the heroes the base may show (by the gallery's hero
+  // order) with a side mission each drawn from those not tied to this
+  // stage, then the five present heroes.
+  void chooseHeroesAndOffers();
+  // Locking holds the player's stick at zero and keeps the camera from the
+  // pad; unlocking gives both back. Nothing for the player without one.
+  void lockPlayer(bool lock);
+
   // ---- Scene hooks ----
   // The base fades the screen in itself, in its intro.
   bool skipsFadeIn() const override { return true; }
   bool wantsAutoSave() const override { return true; }
+  // The copy of the record for the stage's name, the free selection, and
+  // while the intro has not begun the check of the selections; then the
+  // unlocked tutorials (those the record marks, in the tutorial list's
+  // order).
+  void readUserRecord(UserSlotData& record) override;
+  void writeUserRecord(UserSlotData& record) override;
+  // The offers of the present heroes (hero, side mission, bonus flag) and,
+  // while the base's menu task exists, the supports (-1 for one not
+  // available in the stage).
+  void storeSequenceData(SequenceVaskData& data) override;
   void beginLoad() override { setupStep_ = 0; }
   bool stepLoad() override;
   void onStartReady() override;
@@ -130,6 +221,15 @@ private:
   ovn::SimpleString battleSetName_;
   std::uint32_t briefingReturnTextId_ = 0;
   std::uint8_t showResetNotice_ = 0;
+  std::uint8_t freeHeroSelection_ = 0;
+  std::uint8_t freeSelectionFlag_ = 0;
+  std::int32_t presentHeroes_[kPresentSlots] = {-1, -1, -1, -1, -1};
+  ovn::SimpleVector<SideMissionOffer> sideMissionOffers_;
+  std::int32_t teamAtStart_[kPresentSlots] = {-1, -1, -1, -1, -1};
+  std::int32_t bonusHero_ = -1;
+  BasecampData basecampData_;
+  ovn::SimpleVector<std::int32_t> unlockedTutorials_;
+  std::uint8_t bonusMissionAccepted_ = 0;
   std::uint8_t roomNear_[kRoomCount] = {};
 };
 

@@ -192,6 +192,13 @@ public:
   // id 0: the controller's own switch; another id: that unit's.
   void setPadControl(bool on, std::int32_t id);
   void setTurnControl(bool on, std::int32_t id);
+  // The player's own control of the camera: the controller's pad and turn
+  // switches together (a scene switches them off while it steers the
+  // player).
+  void setPlayerControl(bool on) {
+    setPadControl(on, 0);
+    setTurnControl(on, 0);
+  }
   bool isPadControlEnabled(std::int32_t id) const;
   bool isTurnControlEnabled(std::int32_t id) const;
 

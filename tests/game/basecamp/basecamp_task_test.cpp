@@ -1,11 +1,19 @@
 // The home-base scene: what it sets while it lives and gives back, the
 // briefing's return button by the chain's origin, its set-up steps, its
-// start and the intro up to the base's tutorial.
+// start and the intro up to the base's tutorial, the user record it reads
+// and writes, the heroes it shows and what it hands the next stage.
 
 #include "game/basecamp/basecamp_task.h"
 
+#include <map>
+#include <memory>
+
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
+#include "game/basecamp/basecamp_menu_task.h"
+#include "game/chara/kind/command_list.h"
+#include "game/flow/sequence_vask_data.h"
+#include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/stage/scene_effect_area.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -15,6 +23,17 @@ namespace {
 
 class BasecampTaskTest : public FlowTest {
 protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    record_ = std::make_unique<UserSlotData>();
+    record_->resetForNewGame();
+    // Every main hero but 7 is known.
+    CommandList::createInstance()->fill(31, [](std::int32_t index) { return index == 7 ? 0 : index; });
+  }
+  void TearDown() override {
+    CommandList::destroyInstance();
+    FlowTest::TearDown();
+  }
   BasecampTask* make(std::int32_t origin = 0) {
     BasecampSequenceParam param;
     param.stageName.assignCStr("st001");
@@ -22,6 +41,25 @@ protected:
     param.origin = origin;
     return BasecampTask::createInstance(&root_, param);
   }
+  // "st001" with a story index (or none), the heroes its record lets the
+  // player select and those it lets into the stage.
+  void loadStage(bool indexed, const std::map<std::int32_t, std::int32_t>& selectable,
+                 const std::map<std::int32_t, std::int32_t>& allowed) {
+    static constexpr std::int32_t kKinds[26] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                14, 15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+    ovn::test::DbRecord row(StageList::kRecordSize);
+    row.text(0, "st001").text(8, indexed ? "1" : "").text(24, "camp_main").text(40, "b001");
+    for (std::uint32_t i = 0; i < 26; ++i) {
+      if (auto it = selectable.find(kKinds[i]); it != selectable.end()) row.i32(80 + 4 * i, it->second);
+      if (auto it = allowed.find(kKinds[i]); it != allowed.end()) row.i32(184 + 4 * i, it->second);
+    }
+    addRecordFile(StageList::kPath, {ovn::test::dbRecordTable("StageDataStruct", StageList::kRecordSize,
+                                                               {0, 8, 16, 24, 32, 40, 48, 56, 64, 72}, {row})});
+    ASSERT_TRUE(load(*StageList::createInstance()));
+  }
+  void own(std::int32_t hero) { record_->hero(hero).playable.unlock(); }
+
+  std::unique_ptr<UserSlotData> record_;
 };
 
 TEST_F(BasecampTaskTest, TheSceneSetsTheFilterWeightsWhileItLivesAndGivesThemBack) {
@@ -122,6 +160,141 @@ TEST_F(BasecampTaskTest, TheStartCoversTheScreenPlaysTheMusicAndTheIntroAsksForT
   message::sendMessageWithInt({32, 100014, 0}, 1, false, 51);
   deliver();
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+}
+
+TEST_F(BasecampTaskTest, ReadingTheRecordFitsThePartnerAndSupportsToTheStage) {
+  // Heroes 1 and 2 may be selected here; 24 may not.
+  loadStage(true, {{1, 1}, {2, 1}}, {{1, 1}, {2, 1}});
+  loadTutorials({51, 52, 53});
+  own(5);
+  record_->selectHero(5);
+  record_->setSupportHeroId(0, 2);
+  record_->setSupportHeroId(1, 1);
+  record_->setTutorialState(1, 1);
+  BasecampTask* camp = make();
+  camp->readUserRecord(*record_);
+  // Free selection counts only once its flag is unlocked: the owned partner
+  // 5 is not selectable, 24 neither, so the first selectable hero follows.
+  EXPECT_FALSE(camp->isFreeHeroSelection());
+  EXPECT_EQ(camp->getBasecampData().menuData.partner, 1);
+  EXPECT_EQ(camp->getPartner().charaId, 1);
+  EXPECT_EQ(camp->getBasecampData().supports[0], 2);
+  EXPECT_EQ(camp->getBasecampData().supports[1], -1);  // the partner itself
+  EXPECT_TRUE(camp->hasResetNotice());
+  EXPECT_EQ(camp->getUnlockedTutorials().count(), 1u);
+  EXPECT_TRUE(camp->isTutorialUnlocked(52));
+  // A tutorial shown in the base joins the list once.
+  for (int i = 0; i < 2; ++i) message::postMessageFloatLocal({2048, 220120, 0}, 53);
+  deliver();
+  EXPECT_EQ(camp->getUnlockedTutorials().count(), 2u);
+  EXPECT_TRUE(camp->isTutorialUnlocked(53));
+  camp->destroyNow();
+
+  // With the flag the owned partner stays and nothing is reset.
+  record_->setFlagAt(BasecampTask::kFreeSelectionFlag, 1);
+  record_->setSupportHeroId(1, -1);
+  camp = make();
+  camp->readUserRecord(*record_);
+  EXPECT_TRUE(camp->isFreeHeroSelection());
+  EXPECT_EQ(camp->getBasecampData().menuData.partner, 5);
+  EXPECT_FALSE(camp->hasResetNotice());
+  // The copy goes back into the record.
+  camp->getBasecampData().qp = 4321;
+  camp->writeUserRecord(*record_);
+  EXPECT_EQ(record_->money(), 4321);
+  camp->destroyNow();
+
+  // A partner the stage lets in nowhere and no selectable hero: 24.
+  endTasks();
+  StageList::destroyInstance();
+  loadStage(true, {}, {});
+  record_->setFlagAt(BasecampTask::kFreeSelectionFlag, 0);
+  camp = make();
+  camp->readUserRecord(*record_);
+  EXPECT_EQ(camp->getBasecampData().menuData.partner, 24);
+  EXPECT_EQ(camp->getPartner().charaId, 24);
+}
+
+TEST_F(BasecampTaskTest, TheStartChoosesThePresentHeroesAndLeavingHandsOnTheirOffers) {
+  // 1 owned and let in, 2 only let in, 3 owned but kept out, 4 only in the
+  // team, 17 owned (a new record's) but not in the stage's lists; the
+  // heroes are shown.
+  loadStage(true, {{1, 1}, {2, 1}}, {{1, 1}, {2, 1}, {3, 0}});
+  own(1);
+  own(3);
+  record_->setPossessionValue(0, 4);
+  record_->setFlagAt(9, 1);
+  record_->setFlagAt(7, 1);
+  std::vector<message::messageData>& stage = listen(512);
+  BasecampTask* camp = make();
+  camp->readUserRecord(*record_);
+  camp->sendStartReady();
+  const ovn::SimpleVector<SideMissionOffer>& offers = camp->getSideMissionOffers();
+  ASSERT_EQ(offers.count(), 5u);
+  const std::int32_t heroes[5] = {1, 2, 3, 4, 17};
+  const std::uint8_t available[5] = {1, 1, 0, 0, 0};
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(offers[i].charaId, heroes[i]) << i;
+    EXPECT_EQ(offers[i].available, available[i]) << i;
+    EXPECT_EQ(offers[i].sideMissionId, 0) << i;  // no side missions to draw
+  }
+  const std::int32_t present[5] = {1, 2, -1, -1, -1};
+  for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(camp->getPresentHero(i), present[i]) << i;
+  EXPECT_EQ(camp->getTeamAtStart(0), 4);
+  EXPECT_EQ(camp->countPresentNotAllowed(), 0);
+  // The bonus side mission is on: the bonus hero's mark is asked for.
+  deliver();
+  bool marked = false;
+  for (const message::messageData& m : stage) marked = marked || (m.code == 180039 && m.data.bools.at(0) == 1);
+  EXPECT_TRUE(marked);
+
+  // A hero made present that the stage keeps out is counted and filtered.
+  camp->setPresentHero(3, 0);
+  EXPECT_EQ(camp->countPresentNotAllowed(), 1);
+  camp->filterPresentByStage();
+  EXPECT_EQ(camp->getPresentHero(0), 2);
+  EXPECT_EQ(camp->getPresentHero(1), -1);
+  camp->setPresentHero(1, 1);
+  camp->setPresentHero(4, 2);
+
+  // Offers of the present heroes only (4 has one, 9 none); a support the
+  // stage does not let in leaves -1.
+  camp->setPresentHero(9, 3);
+  camp->getBasecampData().supports[0] = 2;
+  camp->getBasecampData().supports[1] = 3;
+  SequenceVaskData data;
+  data.entries.push({77, 1, true});
+  camp->storeSequenceData(data);
+  ASSERT_EQ(data.entries.count(), 3u);
+  EXPECT_EQ(data.entries[0].first, 2);
+  EXPECT_EQ(data.entries[1].first, 1);
+  EXPECT_EQ(data.entries[2].first, 4);
+  EXPECT_FALSE(data.entries[2].flag);
+  EXPECT_EQ(data.value(0), 2);
+  EXPECT_EQ(data.value(1), -1);
+}
+
+TEST_F(BasecampTaskTest, AHomeBaseWithoutAStoryIndexShowsItsOwnedHeroesAndTheTeam) {
+  loadStage(false, {}, {});
+  own(2);
+  own(5);
+  record_->setPossessionValue(0, 6);
+  record_->setFlagAt(9, 1);
+  BasecampTask* camp = make();
+  camp->readUserRecord(*record_);
+  EXPECT_TRUE(camp->isHeroAvailable(2));
+  EXPECT_FALSE(camp->isHeroAvailable(3));
+  camp->sendStartReady();
+  const std::int32_t present[5] = {2, 5, 6, 17, -1};
+  for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(camp->getPresentHero(i), present[i]) << i;
+  // Not shown: nobody is present.
+  camp->destroyNow();
+  record_->setFlagAt(9, 0);
+  camp = make();
+  camp->readUserRecord(*record_);
+  camp->sendStartReady();
+  for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(camp->getPresentHero(i), -1) << i;
+  EXPECT_EQ(camp->getSideMissionOffers().count(), 4u);
 }
 
 }  // namespace
