@@ -607,7 +607,8 @@ void SceneEffectArea::beginOverride(std::uint32_t groups) {
   const std::uint32_t fresh = groups & ~overrideFlags_;
   if (fresh) {
     copyGroups(overrides_, current_, fresh);
-    if (fresh & kOverrideColorSetting) overrideColorFilterMult_ = Vector4{1.0f, 1.0f, 1.0f, 1.0f};
+    // White, as the area keeps colours (HSV).
+    if (fresh & kOverrideColorSetting) overrideColorFilterMult_ = Vector4{0.0f, 0.0f, 1.0f, 1.0f};
     if (fresh & kOverrideLight) overrideLightSyncMode_ = lightSyncMode_;
     overrideFlags_ |= fresh;
   }

@@ -315,10 +315,11 @@ public:
   std::int32_t lastBadAreaIndex_ = -1;
   bool selectionSuspended_ = false;
   // Override block: one bit per group, the group values, the colour
-  // filter's multiply colour and the overriding light sync mode.
+  // filter's multiply colour (HSV; white when the group's override begins)
+  // and the overriding light sync mode.
   std::uint32_t overrideFlags_ = 0;
   SceneEffectParam overrides_;
-  Vector4 overrideColorFilterMult_{1.0f, 1.0f, 1.0f, 1.0f};
+  Vector4 overrideColorFilterMult_{0.0f, 0.0f, 1.0f, 1.0f};
   std::int32_t overrideLightSyncMode_ = 0;
   // The brightness option (0 to 10); its writers set dirty_.
   float brightness_ = 5.0f;

@@ -2,6 +2,7 @@
 
 #include "game/event/command/event_command_character.h"
 #include "game/event/command/event_command_common.h"
+#include "game/event/command/event_command_render.h"
 #include "game/event/command/event_command_system.h"
 
 namespace vask {
@@ -10,6 +11,7 @@ void registerEventCommands() {
   registerBaseCommands();
   registerCharacterCommands();
   registerSystemCommands();
+  registerRenderCommands();
 }
 
 }  // namespace vask

@@ -19,6 +19,7 @@
 #include "engine/core/path.h"
 #include "engine/core/simple_string.h"
 #include "engine/diag/crash_info.h"
+#include "engine/render/config/render_config.h"
 #include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_script.h"
@@ -764,6 +765,8 @@ void EventInvoker::leaveEventMode() {
     timer->slowDownFloor_ = timer->defaultSlowDownFloor_;
   }
   if (SceneEffectArea* scene = SceneEffectArea::getInstance()) scene->clearOverride(kAllSceneEffectGroups);
+  // The reversal's switch ends with the event mode; its weight stays.
+  if (ovn::RenderConfig* config = ovn::RenderConfig::getInstance()) config->negaPosiEnable = false;
   if (EventManager* manager = EventManager::getInstance()) manager->setBacklogAvailable(false);
   if (factory_) {
     if (factorySide_->finishAll) factorySide_->finishAll(factory_);

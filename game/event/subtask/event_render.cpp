@@ -1,5 +1,7 @@
 #include "game/event/subtask/event_render.h"
 
+#include <cmath>
+
 #include "engine/render/config/render_config.h"
 #include "game/stage/scene_effect_area.h"
 
@@ -15,12 +17,24 @@ const SceneEffectParam& currentOf(const SceneEffectArea& area, std::uint32_t gro
   return (area.overrideFlags_ & group) != 0 ? area.overrides_ : area.current_;
 }
 
-const SceneEffectParam& baseOf(const SceneEffectArea& area) {
-  const std::int32_t index = area.activeBaseIndex_;
-  return area.baseSets_[index >= 0 && index < SceneEffectArea::kBaseSetCount ? index : 0];
-}
+// The area's own values: the blend's target while it blends to another
+// area, else its current set (neither holds the overrides).
+const SceneEffectParam& baseOf(const SceneEffectArea& area) { return area.blending_ ? area.blendTo_ : area.current_; }
 
 bool immediate(float time) { return !(time > 0.0f); }
+
+// A target a setter refuses: NaN or infinite (an interpolation toward it
+// would write no number at all).
+bool refused(float value) { return !std::isfinite(value); }
+bool refused(const Vector4& v) { return refused(v.x) || refused(v.y) || refused(v.z); }
+bool refusedTime(float time) { return std::isnan(time); }
+
+// The area keeps colours as HSV; the scripts give RGB.
+Vector4 toStored(const Vector4& rgb) { return SceneEffectArea::rgbToHsv(rgb); }
+Vector4 fromStored(const Vector4& hsv) { return SceneEffectArea::hsvToRgb(hsv); }
+
+// Only the three component bits travel: a float carries them exactly.
+float maskChannel(std::uint32_t mask) { return static_cast<float>(mask & 7u); }
 
 // The named components (1 x, 2 y, 4 z) of value over those of base.
 Vector4 masked(const Vector4& base, const Vector4& value, std::uint32_t mask) {
@@ -33,7 +47,9 @@ Vector4 masked(const Vector4& base, const Vector4& value, std::uint32_t mask) {
 
 Vector4 vectorOf(const InterpolateChannel* c) { return Vector4{c[0].current, c[1].current, c[2].current, 0.0f}; }
 
-std::uint32_t maskOf(const InterpolateChannel& c) { return c.current > 0.0f ? static_cast<std::uint32_t>(c.current) : 0u; }
+std::uint32_t maskOf(const InterpolateChannel& c) {
+  return c.current > 0.0f && c.current < 8.0f ? static_cast<std::uint32_t>(c.current) : 0u;
+}
 
 }  // namespace
 
@@ -61,6 +77,15 @@ template <class Derived, std::int32_t Kind>
 void EventRenderSubTask<Derived, Kind>::addChunk(const float* starts, const float* targets, const float* durations,
                                                  std::int32_t count, float seconds,
                                                  InterpolateValueChunk::Callback callback) {
+  Derived* task = Derived::getInstance();
+  if (!task) {
+    // Nothing to interpolate with: the target at once.
+    InterpolateChannel channels[InterpolateValueChunk::kUniformLimit];
+    const std::int32_t n = count < InterpolateValueChunk::kUniformLimit ? count : InterpolateValueChunk::kUniformLimit;
+    for (std::int32_t i = 0; i < n; ++i) channels[i].initialise(targets[i], targets[i], 0.0f);
+    if (callback && n > 0) callback(channels, n);
+    return;
+  }
   InterpolateValueChunk* chunk = new (Derived::kChunkTag) InterpolateValueChunk();
   if (!chunk) return;
   const bool made = durations ? chunk->setup(starts, targets, durations, count, callback)
@@ -69,7 +94,7 @@ void EventRenderSubTask<Derived, Kind>::addChunk(const float* starts, const floa
     delete chunk;
     return;
   }
-  chunks_.push(chunk);
+  task->chunks_.push(chunk);
 }
 
 template class EventRenderSubTask<EventRenderPostFx, 1024>;
@@ -80,7 +105,7 @@ template class EventRenderSubTask<EventRenderMaterial, 2048>;
 #define VASK_SCALAR_SETTER(Class, name, field, group, areaSetter, withDefault)                                     \
   void Class::name(float value, float time, bool useDefault) {                                                     \
     SceneEffectArea* area = SceneEffectArea::getInstance();                                                        \
-    if (!area) return;                                                                                             \
+    if (!area || refused(value) || refusedTime(time)) return;                                                      \
     if (withDefault && useDefault) value = baseOf(*area).field;                                                    \
     if (immediate(time)) {                                                                                         \
       area->areaSetter(value);                                                                                     \
@@ -88,7 +113,7 @@ template class EventRenderSubTask<EventRenderMaterial, 2048>;
     }                                                                                                              \
     const float start = currentOf(*area, group).field;                                                             \
     addChunk(&start, &value, nullptr, 1, time, [](const InterpolateChannel* c, std::int32_t n) {                   \
-      if (Class* task = Class::getInstance(); task && n >= 1) task->name(c[0].current, -1.0f, false);             \
+      if (n >= 1) Class::name(c[0].current, -1.0f, false);                                                         \
     });                                                                                                            \
   }
 
@@ -125,60 +150,70 @@ void EventRenderPostFx::setEnable(std::int32_t kind, std::uint8_t on) {
   }
 }
 
+void EventRenderPostFx::restoreBloomEnable() {
+  if (SceneEffectArea* area = SceneEffectArea::getInstance()) area->setBloomEnable(baseOf(*area).bloomEnable);
+}
+
 void EventRenderPostFx::restoreColorFilterEnable() {
   if (SceneEffectArea* area = SceneEffectArea::getInstance()) {
     area->setColorSettingEnable(baseOf(*area).colorSettingEnable);
   }
 }
 
+void EventRenderPostFx::restoreDamageEnable() {
+  if (SceneEffectArea* area = SceneEffectArea::getInstance()) area->setDamageEnable(baseOf(*area).damageEnable);
+}
+
 void EventRenderPostFx::setColorFilterMultColor(const Vector4& colour, float time, std::uint32_t mask) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
   ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
-  if (!area || !config) return;
+  if (!area || !config || refused(colour) || refusedTime(time)) return;
   const float* held = config->colorFilterMultiply;
   const Vector4 start{held[0], held[1], held[2], 1.0f};
   if (immediate(time)) {
     Vector4 value = masked(start, colour, mask);
     value.w = 1.0f;
-    area->setColorFilterMultColor(value);
+    area->setColorFilterMultColor(toStored(value));
     return;
   }
-  const float starts[4] = {start.x, start.y, start.z, static_cast<float>(mask)};
-  const float targets[4] = {colour.x, colour.y, colour.z, static_cast<float>(mask)};
+  const float starts[4] = {start.x, start.y, start.z, maskChannel(mask)};
+  const float targets[4] = {colour.x, colour.y, colour.z, maskChannel(mask)};
   const float durations[4] = {time, time, time, 0.0f};
   addChunk(starts, targets, durations, 4, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 4) {
-      task->setColorFilterMultColor(vectorOf(c), -1.0f, maskOf(c[3]));
-    }
+    if (n >= 4) setColorFilterMultColor(vectorOf(c), -1.0f, maskOf(c[3]));
   });
 }
 
 namespace {
 
-// The colour-matrix parameters of group 2 by row number.
+// The colour-matrix parameters of group 2 by row number; row 3, the added
+// colour, is kept as HSV.
 Vector4 SceneEffectParam::*const kColorRows[6] = {&SceneEffectParam::cmtxRToRgb, &SceneEffectParam::cmtxGToRgb,
                                                   &SceneEffectParam::cmtxBToRgb, &SceneEffectParam::addColor,
                                                   &SceneEffectParam::ycbcrMulti, &SceneEffectParam::ycbcrAdd};
 void (SceneEffectArea::*const kColorRowSetters[6])(const Vector4&) = {
     &SceneEffectArea::setColorMtxR2rgb,    &SceneEffectArea::setColorMtxG2rgb, &SceneEffectArea::setColorMtxB2rgb,
     &SceneEffectArea::setColorMtxAddColor, &SceneEffectArea::setColorMtxMultYcb, &SceneEffectArea::setColorMtxAddYcb};
+constexpr int kAddColorRow = 3;
 
 }  // namespace
 
 template <int Row>
 void EventRenderPostFx::setColorRow(const Vector4& value, float time, std::uint32_t mask) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
-  const Vector4 current = currentOf(*area, SceneEffectArea::kOverrideColorSetting).*kColorRows[Row];
+  if (!area || refused(value) || refusedTime(time)) return;
+  const Vector4 stored = currentOf(*area, SceneEffectArea::kOverrideColorSetting).*kColorRows[Row];
+  const Vector4 current = Row == kAddColorRow ? fromStored(stored) : stored;
   if (immediate(time)) {
-    (area->*kColorRowSetters[Row])(masked(current, value, mask));
+    const Vector4 next = masked(current, value, mask);
+    (area->*kColorRowSetters[Row])(Row == kAddColorRow ? toStored(next) : next);
     return;
   }
-  const float starts[4] = {current.x, current.y, current.z, static_cast<float>(mask)};
-  const float targets[4] = {value.x, value.y, value.z, static_cast<float>(mask)};
+  const float starts[4] = {current.x, current.y, current.z, maskChannel(mask)};
+  const float targets[4] = {value.x, value.y, value.z, maskChannel(mask)};
   const float durations[4] = {time, time, time, 0.0f};
   addChunk(starts, targets, durations, 4, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 4) task->setColorRow<Row>(vectorOf(c), -1.0f, maskOf(c[3]));
+    if (n >= 4) setColorRow<Row>(vectorOf(c), -1.0f, maskOf(c[3]));
   });
 }
 
@@ -203,84 +238,94 @@ void EventRenderPostFx::setColorMtxAddYcbColor(const Vector4& colour, float time
 
 void EventRenderPostFx::setDamageEffectWeight(float value, float time) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(value) || refusedTime(time)) return;
   if (immediate(time)) {
     area->setDamageWeight(value);
     return;
   }
   const float start = currentOf(*area, SceneEffectArea::kOverrideDamage).damageWeight;
   addChunk(&start, &value, nullptr, 1, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 1) task->setDamageEffectWeight(c[0].current, -1.0f);
+    if (n >= 1) setDamageEffectWeight(c[0].current, -1.0f);
   });
 }
 
 void EventRenderPostFx::setDamageEffectParam(const float param[2], float time, std::uint32_t mask) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area || !param) return;
+  if (!area || !param || refused(param[0]) || refused(param[1]) || refusedTime(time)) return;
   const float* current = currentOf(*area, SceneEffectArea::kOverrideDamage).damageParam;
   if (immediate(time)) {
     const float value[2] = {(mask & 1u) ? param[0] : current[0], (mask & 2u) ? param[1] : current[1]};
     area->setDamageParam(value);
     return;
   }
-  const float starts[3] = {current[0], current[1], static_cast<float>(mask)};
-  const float targets[3] = {param[0], param[1], static_cast<float>(mask)};
+  const float starts[3] = {current[0], current[1], maskChannel(mask)};
+  const float targets[3] = {param[0], param[1], maskChannel(mask)};
   const float durations[3] = {time, time, 0.0f};
   addChunk(starts, targets, durations, 3, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 3) {
+    if (n >= 3) {
       const float value[2] = {c[0].current, c[1].current};
-      task->setDamageEffectParam(value, -1.0f, maskOf(c[2]));
+      setDamageEffectParam(value, -1.0f, maskOf(c[2]));
     }
   });
 }
 
 void EventRenderPostFx::setDamageEffectColor(const Vector4& colour, float time) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(colour) || refused(colour.w) || refusedTime(time)) return;
   if (immediate(time)) {
-    area->setDamageColor(colour);
+    area->setDamageColor(toStored(colour));
     return;
   }
-  const Vector4 current = currentOf(*area, SceneEffectArea::kOverrideDamage).damageColor;
+  const Vector4 current = fromStored(currentOf(*area, SceneEffectArea::kOverrideDamage).damageColor);
   addChunk(&current.x, &colour.x, nullptr, 4, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 4) {
-      task->setDamageEffectColor(Vector4{c[0].current, c[1].current, c[2].current, c[3].current}, -1.0f);
-    }
+    if (n >= 4) setDamageEffectColor(Vector4{c[0].current, c[1].current, c[2].current, c[3].current}, -1.0f);
   });
 }
 
 void EventRenderPostFx::setHitBlurCenter(const float centre[2], float time, std::uint32_t mask) {
   ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
-  if (!config || !centre) return;
+  if (!config || !centre || refused(centre[0]) || refused(centre[1]) || refusedTime(time)) return;
   float* held = config->hitBlurCenter;
   if (immediate(time)) {
     if (mask & 1u) held[0] = centre[0];
     if (mask & 2u) held[1] = centre[1];
     return;
   }
-  const float starts[3] = {held[0], held[1], static_cast<float>(mask)};
-  const float targets[3] = {centre[0], centre[1], static_cast<float>(mask)};
+  const float starts[3] = {held[0], held[1], maskChannel(mask)};
+  const float targets[3] = {centre[0], centre[1], maskChannel(mask)};
   const float durations[3] = {time, time, 0.0f};
   addChunk(starts, targets, durations, 3, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 3) {
+    if (n >= 3) {
       const float value[2] = {c[0].current, c[1].current};
-      task->setHitBlurCenter(value, -1.0f, maskOf(c[2]));
+      setHitBlurCenter(value, -1.0f, maskOf(c[2]));
     }
   });
 }
 
+namespace {
+
+// A texture level from a script's number: truncated, saturated past the
+// int32 range; false (no level) for a negative or NaN value.
+bool textureLevel(float value, std::int32_t& level) {
+  if (!(value >= 0.0f)) return false;
+  level = value >= 2147483648.0f ? INT32_MAX : static_cast<std::int32_t>(value);
+  return true;
+}
+
+}  // namespace
+
 void EventRenderPostFx::setEzDof(bool on, bool withEffect, bool liteMode, float nearValue, float farValue,
                                  float nearTexLevel, float farTexLevel, float focal, float focalRange) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(nearValue) || refused(farValue) || refused(focal) || refused(focalRange)) return;
   area->setEzDofEnable(on);
   area->setEzDofWithEffect(withEffect);
   area->setEzDofLiteMode(liteMode);
   area->setEzDofNear(nearValue);
   area->setEzDofFar(farValue);
-  // Levels are small texture indices; a huge or NaN value is no level.
-  if (nearTexLevel >= 0.0f && nearTexLevel < 65536.0f) area->setEzDofNearTexLv(static_cast<std::int32_t>(nearTexLevel));
-  if (farTexLevel >= 0.0f && farTexLevel < 65536.0f) area->setEzDofFarTexLv(static_cast<std::int32_t>(farTexLevel));
+  std::int32_t level = 0;
+  if (textureLevel(nearTexLevel, level)) area->setEzDofNearTexLv(level);
+  if (textureLevel(farTexLevel, level)) area->setEzDofFarTexLv(level);
   area->setEzDofFocal(focal);
   area->setEzDofFocalRange(focalRange);
 }
@@ -291,7 +336,7 @@ void EventRenderPostFx::resetEzDof() {
 
 void EventRenderPostFx::setEzDofPower(float value, float time) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(value) || refusedTime(time)) return;
   if (value < 0.0f) value = 0.0f;
   if (immediate(time)) {
     area->setEzDofPower(value);
@@ -299,7 +344,7 @@ void EventRenderPostFx::setEzDofPower(float value, float time) {
   }
   const float start = currentOf(*area, SceneEffectArea::kOverrideDof).dofBlurPower;
   addChunk(&start, &value, nullptr, 1, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderPostFx* task = getInstance(); task && n >= 1) task->setEzDofPower(c[0].current, -1.0f);
+    if (n >= 1) setEzDofPower(c[0].current, -1.0f);
   });
 }
 
@@ -307,58 +352,60 @@ void EventRenderPostFx::setEzDofPower(float value, float time) {
 
 void EventRenderMaterial::setFogColor(const Vector4& colour, float time, bool useDefault) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
-  Vector4 value = useDefault ? baseOf(*area).fogColor : colour;
+  if (!area || refused(colour) || refusedTime(time)) return;
+  Vector4 value = useDefault ? fromStored(baseOf(*area).fogColor) : colour;
   if (immediate(time)) {
     value.w = 1.0f;
-    area->setFogColor(value);
+    area->setFogColor(toStored(value));
     return;
   }
-  const Vector4 current = currentOf(*area, SceneEffectArea::kOverrideFog).fogColor;
+  const Vector4 current = fromStored(currentOf(*area, SceneEffectArea::kOverrideFog).fogColor);
   addChunk(&current.x, &value.x, nullptr, 3, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderMaterial* task = getInstance(); task && n >= 3) task->setFogColor(vectorOf(c), -1.0f, false);
+    if (n >= 3) setFogColor(vectorOf(c), -1.0f, false);
   });
 }
 
 void EventRenderMaterial::setLightPower(float value, float time) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(value) || refusedTime(time)) return;
   if (immediate(time)) {
     area->setLightPower(value);
     return;
   }
   const float start = currentOf(*area, SceneEffectArea::kOverrideLight).shLightPower;
   addChunk(&start, &value, nullptr, 1, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderMaterial* task = getInstance(); task && n >= 1) task->setLightPower(c[0].current, -1.0f);
+    if (n >= 1) setLightPower(c[0].current, -1.0f);
   });
 }
 
 void EventRenderMaterial::setDirectionalLightDirection(const Vector4& direction, float time) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(direction) || refusedTime(time)) return;
   const Vector4 current = currentOf(*area, SceneEffectArea::kOverrideLight).lightDir;
   if (immediate(time)) {
     area->setDirectionalLightDirection(Vector4{direction.x, direction.y, direction.z, current.w});
     return;
   }
   addChunk(&current.x, &direction.x, nullptr, 3, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderMaterial* task = getInstance(); task && n >= 3) {
-      task->setDirectionalLightDirection(vectorOf(c), -1.0f);
-    }
+    if (n >= 3) setDirectionalLightDirection(vectorOf(c), -1.0f);
   });
 }
 
 void EventRenderMaterial::setDirectionalLightColor(const Vector4& colour, float time) {
   SceneEffectArea* area = SceneEffectArea::getInstance();
-  if (!area) return;
+  if (!area || refused(colour) || refusedTime(time)) return;
   if (immediate(time)) {
-    area->setDirectionalLightColor(Vector4{colour.x, colour.y, colour.z, 1.0f});
+    area->setDirectionalLightColor(toStored(Vector4{colour.x, colour.y, colour.z, 1.0f}));
     return;
   }
-  const Vector4 current = currentOf(*area, SceneEffectArea::kOverrideLight).lightColor;
+  const Vector4 current = fromStored(currentOf(*area, SceneEffectArea::kOverrideLight).lightColor);
   addChunk(&current.x, &colour.x, nullptr, 3, time, [](const InterpolateChannel* c, std::int32_t n) {
-    if (EventRenderMaterial* task = getInstance(); task && n >= 3) task->setDirectionalLightColor(vectorOf(c), -1.0f);
+    if (n >= 3) setDirectionalLightColor(vectorOf(c), -1.0f);
   });
+}
+
+void EventRenderMaterial::setLightSyncMode(std::int32_t mode) {
+  if (SceneEffectArea* area = SceneEffectArea::getInstance()) area->setLightSyncMode(mode);
 }
 
 }  // namespace vask

@@ -264,13 +264,15 @@ TEST_F(EventRenderTest, AValueOverATimeIsWrittenEachFrameUntilItArrives) {
   EXPECT_FLOAT_EQ(bloom(), 2.0f);
   EXPECT_EQ(postFx_->chunkCount(), 0u);
 
-  // useDefault takes the base value whatever the value given.
-  const float base = area_->baseSets_[area_->activeBaseIndex_].bloomWeight;
+  // useDefault takes the area's own value whatever the value given.
+  area_->current_.bloomWeight = 0.375f;
   postFx_->setBloomWeight(123.0f, 0.0f, true);
-  EXPECT_FLOAT_EQ(bloom(), base);
-  // A NaN time writes at once.
+  EXPECT_FLOAT_EQ(bloom(), 0.375f);
+  // A NaN time or target, or an infinite target, is refused.
+  const float scale = area_->overrides_.bloomScale;
   postFx_->setBloomScale(4.0f, std::numeric_limits<float>::quiet_NaN(), false);
-  EXPECT_FLOAT_EQ(area_->overrides_.bloomScale, 4.0f);
+  postFx_->setBloomScale(std::numeric_limits<float>::infinity(), 0.0f, false);
+  EXPECT_FLOAT_EQ(area_->overrides_.bloomScale, scale);
 }
 
 TEST_F(EventRenderTest, AMaskedRowOverATimeMovesOnlyTheNamedComponents) {
@@ -286,12 +288,14 @@ TEST_F(EventRenderTest, AMaskedRowOverATimeMovesOnlyTheNamedComponents) {
   EXPECT_FLOAT_EQ(area_->overrides_.cmtxRToRgb.w, area_->current_.cmtxRToRgb.w);  // kept
   EXPECT_EQ(postFx_->chunkCount(), 0u);
 
-  // The colour filter starts from the render settings' colour, alpha 1.
+  // The colour filter starts from the render settings' colour, alpha 1, and
+  // reaches the area as the HSV it keeps.
   ovn::RenderConfig* config = ovn::RenderConfig::getInstance();
   config->colorFilterMultiply[0] = 0.2f;
   postFx_->setColorFilterMultColor(Vector4{0.9f, 0.8f, 0.7f, 0.1f}, 0.0f, 2);
-  EXPECT_FLOAT_EQ(area_->overrideColorFilterMult_.x, 0.2f);
-  EXPECT_FLOAT_EQ(area_->overrideColorFilterMult_.y, 0.8f);
+  const Vector4 rgb = SceneEffectArea::hsvToRgb(area_->overrideColorFilterMult_);
+  EXPECT_NEAR(rgb.x, 0.2f, 0.01f);
+  EXPECT_NEAR(rgb.y, 0.8f, 0.01f);
   EXPECT_FLOAT_EQ(area_->overrideColorFilterMult_.w, 1.0f);
 }
 
