@@ -94,6 +94,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/actor/event3d_game_services.h"
 #include "game/event/actor/event_actor_factory.h"
+#include "game/event/command/event_command_system_stage.h"
 #include "game/event/event2d/event2d_togaki.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -168,6 +169,7 @@
 #include "game/stage/area/area_resource.h"
 #include "game/stage/before_actor.h"
 #include "game/stage/gadget/gadget_base.h"
+#include "game/stage/gadget/gadget_group.h"
 #include "game/stage/gadget/gadget_manager.h"
 #include "game/stage/gadget/gimmick_capture_point.h"
 #include "game/stage/filter_2d_effect.h"
@@ -660,6 +662,56 @@ const vask::EventServices kEventServices = [] {
 // The enemy and system sub-tasks of the events ask the enemy manager and
 // the actor manager. Units are named by text; group operations act on the
 // units of that name.
+// The stage commands' area loader and gadget groups.
+const vask::EventStageServices kEventStageServices = [] {
+  using vask::AreaLoader;
+  vask::EventStageServices services;
+  services.areaLoaderExists = [] { return AreaLoader::instance() != nullptr; };
+  services.setPathEnabled = [](const char* name, bool enabled) {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->setPathEnabled(name, enabled);
+  };
+  services.loadGroupMask = [] {
+    const AreaLoader* loader = AreaLoader::instance();
+    return loader ? loader->loadGroupMask() : 0u;
+  };
+  services.setLoadGroupMask = [](std::uint32_t mask) {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->setLoadGroupMask(mask);
+  };
+  services.clearActivationDelay = [] {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->setSettleCounter(0);
+  };
+  services.blendMaps = [](std::uint64_t value, float seconds) {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->blendMaps(value, seconds);
+  };
+  services.loadGroupResources = [](const char* groupName) {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->loadGroupResources(groupName);
+  };
+  services.isGroupPending = [](std::uint32_t groupId) {
+    const AreaLoader* loader = AreaLoader::instance();
+    return loader && loader->isGroupPending(groupId);
+  };
+  services.addGadgetResource = [](const char* fileName, const char* groupName, const ovn::math::Matrix4& matrix) {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->addGadgetResource(fileName, groupName, matrix);
+  };
+  services.areExtraResourcesReady = [] {
+    const AreaLoader* loader = AreaLoader::instance();
+    return !loader || loader->areExtraResourcesReady();
+  };
+  services.updateResources = [](float dt) {
+    if (AreaLoader* loader = AreaLoader::instance()) loader->updateResources(dt);
+  };
+  services.gadgetManagerExists = [] { return vask::GadgetManager::getInstance() != nullptr; };
+  services.removeGadgetGroup = [](std::uint32_t groupId) {
+    if (vask::GadgetManager* gadgets = vask::GadgetManager::getInstance()) gadgets->removeGroup(groupId);
+  };
+  services.gadgetGroupState = [](std::uint32_t groupId) {
+    const vask::GadgetManager* gadgets = vask::GadgetManager::getInstance();
+    const vask::GadgetGroup* group = gadgets ? gadgets->findGroup(groupId) : nullptr;
+    return group ? group->loadState() : -1;
+  };
+  return services;
+}();
+
 const vask::EventSubTaskServices kEventSubTaskServices = [] {
   vask::EventSubTaskServices services;
   services.enemyManagerExists = [] { return vask::EnemyManager::getInstance() != nullptr; };
@@ -1721,6 +1773,7 @@ void installGameStart() {
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
   setEventSubTaskServices(&kEventSubTaskServices);
+  setEventStageServices(&kEventStageServices);
   // The invoker makes and drives its event actors through their factory.
   setEventActorSide(&EventActorFactory::invokerSide());
   // The 3D cut scenes drive the stage's characters, fighters and camera.
@@ -1798,6 +1851,7 @@ void uninstallGameStart() {
   setEnemySide(nullptr);
   setEventServices(nullptr);
   setEventSubTaskServices(nullptr);
+  setEventStageServices(nullptr);
   setEventActorSide(nullptr);
   setEvent3dServices(nullptr);
   GameTimer::setHolds(nullptr);

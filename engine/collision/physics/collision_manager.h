@@ -124,6 +124,8 @@ public:
   // direction x strength (w 0) when enabled, else zero.
   void getWindForce(ovn::math::Vector4& out) const;
   float windStrength() const { return windStrength_; }
+  const ovn::math::Vector4& windDirection() const { return windDirection_; }
+  bool isWindEnabled() const { return windEnabled_; }
   float windTime() const { return windTime_; }
 
   // The mass-0 body without shape, never in the world, whose frame is the

@@ -783,6 +783,29 @@ void AreaLoader::addGadgetResource(const char* fileName, const char* idText, con
   extraResources_.push(resource);
 }
 
+void AreaLoader::loadGroupResources(const char* groupName) {
+  const std::uint32_t id = ovn::crc32String(groupName ? groupName : "");
+  const auto take = [id](AreaResource* resource) {
+    if (resource && resource->id() == id && resource->references() <= 0) resource->addRef();
+  };
+  for (AreaResource* resource : resources_) take(resource);
+  for (AreaResource* resource : extraResources_) take(resource);
+}
+
+bool AreaLoader::isGroupPending(std::uint32_t groupId) const {
+  const auto pending = [groupId](const AreaResource* resource) {
+    if (!resource || resource->id() != groupId || resource->references() <= 0) return false;
+    return resource->state() == AreaResource::IS_NO_ACTIVE || resource->state() == AreaResource::IS_LOADING;
+  };
+  for (const AreaResource* resource : resources_) {
+    if (pending(resource)) return true;
+  }
+  for (const AreaResource* resource : extraResources_) {
+    if (pending(resource)) return true;
+  }
+  return false;
+}
+
 AreaResourceMap* AreaLoader::findExtraMapResource(const char* idText) const {
   const std::uint32_t id = ovn::crc32String(idText);
   for (AreaResource* resource : extraResources_) {

@@ -168,6 +168,14 @@ public:
   void blendMaps(std::uint64_t value, float seconds);
   void addMapResource(const char* fileName, const char* idText, const ovn::math::Matrix4& matrix);
   void addGadgetResource(const char* fileName, const char* idText, const ovn::math::Matrix4& matrix);
+  // Group loads (a stage event's gadgets): every listed resource, of either
+  // list, whose id is the name id of groupName and that no area holds takes
+  // a reference, so it loads with the next resource pass; one already held
+  // is left as it is, so asking again takes no second reference.
+  void loadGroupResources(const char* groupName);
+  // A listed resource of that id is held and still on its way in (idle or
+  // loading); a failed load counts as done, so the test ends.
+  bool isGroupPending(std::uint32_t groupId) const;
   AreaResourceMap* findExtraMapResource(const char* idText) const;
   AreaResource* findExtraGadgetResource(const char* idText) const;
   void releaseExtraResources(const char* idText);

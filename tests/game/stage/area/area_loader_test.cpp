@@ -212,6 +212,33 @@ TEST_F(AreaLoaderTest, AnAreaOutsideTheLoadGroupsIsReleasedUntilItsGroupIsSwitch
   EXPECT_EQ(loader->loadGroupMask(), 0xFFFFu);
 }
 
+TEST_F(AreaLoaderTest, AGroupLoadHoldsTheGroupsResourcesOnceAndIsPendingUntilTheyAreIn) {
+  addMaps();
+  AreaLoader* loader = loadDescription(row(), point(0, 0, 0));
+  ASSERT_TRUE(startLoader(loader));
+  const std::uint32_t mapC = ovn::crc32String("MAP_C");
+  ASSERT_EQ(loader->getResource(2)->references(), 0);
+  EXPECT_FALSE(loader->isGroupPending(mapC));
+  loader->loadGroupResources("MAP_C");
+  loader->loadGroupResources("MAP_C");
+  EXPECT_EQ(loader->getResource(2)->references(), 1);
+  EXPECT_EQ(loader->getResource(1)->references(), 1);  // another group's untouched
+  EXPECT_EQ(framesUntil([&] { return !loader->isGroupPending(mapC); }), 1);
+  EXPECT_EQ(loader->getResource(2)->state(), AreaResource::IS_ACTIVE);
+
+  // A stage event's gadgets in the run-time list: pending from their
+  // listing until their first pass (no gadget manager: nothing to wait for).
+  loader->addGadgetResource("event.gdt", "EVENT_GROUP", identity());
+  const std::uint32_t group = ovn::crc32String("EVENT_GROUP");
+  EXPECT_TRUE(loader->isGroupPending(group));
+  loader->loadGroupResources("EVENT_GROUP");
+  EXPECT_EQ(loader->extraResources()[0]->references(), 1);
+  EXPECT_EQ(framesUntil([&] { return !loader->isGroupPending(group); }), 2);  // loading, then in
+  EXPECT_TRUE(loader->areExtraResourcesReady());
+  EXPECT_FALSE(loader->isGroupPending(ovn::crc32String("NO_GROUP")));
+  loader->loadGroupResources(nullptr);  // the empty name: no resource of id 0
+}
+
 TEST_F(AreaLoaderTest, StreamingResumesOnlyAfterTheSettleFrames) {
   addMaps();
   AreaLoader* loader = loadDescription(row(), point(0, 0, 0));
