@@ -17,6 +17,13 @@
 #include "game/database/stage_list.h"
 #include "game/database/tutorial.h"
 #include "game/event/event2d/event2d_manager.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/flow/now_loading_task.h"
+#include "game/hud/d2a_action_keyhelp.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/pause/pause_menu_task.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
 #include "game/flow/sequence_param.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/save/user_slot_data.h"
@@ -32,6 +39,8 @@ constexpr std::int32_t kCategoryEventTutorial = 32;
 constexpr std::int32_t kCategoryActor = 4;  // the category mask of 40076
 constexpr std::int32_t kMarkerCategory = 5;
 constexpr std::int32_t kCategoryStage = 512;
+constexpr std::int32_t kFadeChannel = 1;
+constexpr float kMenuFadeSeconds = 0.4f;
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 // Heroes the gallery does not list sort after every listed one.
 constexpr std::int32_t kUnlistedOrder = 99999;
@@ -88,6 +97,12 @@ BasecampTask::BasecampTask(ovn::TaskBase* parent, const BasecampSequenceParam& p
     if (param.origin == 1) briefingReturnTextId_ = returnButtonTextId(3);
   }
   BasecampMenuTask::createInstance(this, briefingReturnTextId_, MenuTaskBase::kNoPage);
+  PauseMenuTask::createInstance(this, PauseMenuTask::kKindBasecamp, briefingReturnTextId_, stageHasNoIndex());
+  if (MinimapHud* minimap = MinimapHud::createInstance(this, stageHasNoIndex())) {
+    minimap->setBasecampMode(true);
+    MinimapHud::requestRefresh();
+  }
+  actionKeyhelp_ = D2aActionKeyhelp::create(this);
   SceneEffectArea::setScreenFilterWeights(kFilterWeightA, kFilterWeightB);
 }
 
@@ -118,8 +133,13 @@ bool BasecampTask::stepLoad() {
       setupStep_ = 3;
       return false;
     case 3:
+      // The minimap is one of the scene's children: set-up waits for it.
+      if (const MinimapHud* minimap = MinimapHud::getInstance(); minimap && !minimap->isActive()) return false;
+      setupStep_ = 4;
+      return false;
     case 4:
-      ++setupStep_;
+      showMinimap(true);
+      setupStep_ = 5;
       return false;
     default:
       setupStep_ = 0;
@@ -149,12 +169,212 @@ void BasecampTask::onStartReady() {
 
 void BasecampTask::updateStage(float dt) {
   StageSequenceBase::updateStage(dt);
-  if (state_ == STATE_BASECAMP_INTRO) {
-    updateIntro(dt);
-  } else if (state_ == STATE_BASECAMP_RESET_NOTICE) {
-    showResetNotice_ = 0;
-    state_ = STATE_BASECAMP_FREE_WALK;
+  switch (state_) {
+    case STATE_BASECAMP_INTRO:
+      updateIntro(dt);
+      break;
+    case STATE_BASECAMP_RESET_NOTICE:
+      updateResetNotice();
+      break;
+    case STATE_BASECAMP_FREE_WALK:
+      updateFreeWalkInput();
+      break;
+    case STATE_BASECAMP_MENU_OPENING:
+      updateMenuOpening();
+      break;
+    case STATE_BASECAMP_MENU:
+      updateMenuState();
+      break;
+    case STATE_BASECAMP_RETURN:
+      updateReturn();
+      break;
+    case STATE_BASECAMP_TALK:
+      updateTalkEnd();
+      break;
+    case STATE_BASECAMP_BONUS_DIALOG:
+      updateBonusDialog();
+      break;
+    default:  // the intro's tutorial and the pause request wait for messages
+      break;
   }
+  updateMinimap(dt);
+}
+
+void BasecampTask::executePaused(float dt) {
+  if (state_ != STATE_BASECAMP_FREE_WALK) return;
+  updateFreeWalkInput();
+  updateMinimap(dt);
+}
+
+void BasecampTask::draw(float dt) {
+  if (MinimapHud* minimap = MinimapHud::getInstance()) minimap->drawPass(dt);
+}
+
+void BasecampTask::showMinimap(bool show) const {
+  MinimapHud* minimap = MinimapHud::getInstance();
+  if (!minimap) return;
+  minimap->applyVisible(show);
+  if (show) {
+    minimap->show();
+  } else {
+    minimap->hide();
+  }
+}
+
+void BasecampTask::updateMinimap(float dt) const {
+  if (MinimapHud* minimap = MinimapHud::getInstance(); minimap && minimap->isActive()) minimap->updateIcons(dt);
+}
+
+void BasecampTask::updateResetNotice() {
+  if (resetNoticeOpen_) {
+    if (isAnyDialogOpen()) return;
+    showResetNotice_ = 0;
+    resetNoticeOpen_ = 0;
+    state_ = STATE_BASECAMP_FREE_WALK;
+    lockPlayer(false);
+    return;
+  }
+  if (!showResetNotice_) {
+    state_ = STATE_BASECAMP_FREE_WALK;
+    return;
+  }
+  lockPlayer(true);
+  resetNoticeOpen_ = 1;
+  openDecisionDialog(ovn::crc32String(kResetNoticeText), false, 0, false, 0);
+}
+
+void BasecampTask::updateFreeWalkInput() {
+  pauseOpenedThisFrame_ = 0;
+  if (isAnyDialogOpen()) return;
+  if (const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance(); fades && fades->isFadeOut(kFadeChannel)) {
+    return;
+  }
+  const PauseMenuTask* pause = PauseMenuTask::getInstance();
+  if (pause && !pauseBlocked_ && isMenuKeyTriggered(kMenuKeyPause) && !pause->isOpen()) {
+    openPauseMenu();
+    pauseOpenedThisFrame_ = 1;
+    return;
+  }
+  if (isMenuKeyTriggered(kMenuKeyDecide)) onDecide();
+}
+
+void BasecampTask::onDecide() {
+  if (isPaused()) return;
+  openedZone_ = -1;
+  for (std::int32_t room = 0; room < kRoomCount; ++room) {
+    if (roomNear_[room]) {
+      openedZone_ = room;
+      break;
+    }
+  }
+  if (openedZone_ >= 0) {
+    openMenuPage(kRoomPages[openedZone_], true);
+    return;
+  }
+  if (talkTarget_ < 0) return;
+  lockPlayer(true);
+  showMinimap(false);
+  bonusTalkPlayed_ = 0;
+  state_ = STATE_BASECAMP_TALK;
+}
+
+bool BasecampTask::openMenuPage(std::int32_t pageId, bool withFade) {
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  if (!menu || !BasecampMenuTask::isAtTopLevel(menu->currentPageId())) return false;
+  if (menu->currentPageId() == kPagePause && pageId == kPagePause) return false;
+  if (MenuPageBase* page = menu->currentPage()) {
+    if ((page->state() != MenuPageBase::kStateActive && !menu->isPauseRequested()) || page->isBusy()) return false;
+    if (pageId == kPagePause) {
+      menu->requestPause();
+      state_ = STATE_BASECAMP_PAUSE;
+      talkTarget_ = -1;
+      return true;
+    }
+    if (!menu->hasPage(pageId)) return false;
+    page->setNextPageId(pageId);
+    if (page->state() != MenuPageBase::kStateClosed) page->setState(MenuPageBase::kStateClosing);
+    return true;
+  }
+  if (pageId == kPagePause) {
+    menu->requestPause();
+    state_ = STATE_BASECAMP_PAUSE;
+  } else {
+    if (!menu->hasPage(pageId)) return false;
+    menu->openPage(pageId);
+    playBgm(kBgm, -1, 0, false, 1.0f, 1.0f, 1.0f, false);
+    if (withFade) {
+      if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance()) {
+        fades->startFadeRange(kFadeChannel, 0.0f, 1.0f, kBlack, kMenuFadeSeconds);
+      }
+    }
+    lockPlayer(true);
+    state_ = STATE_BASECAMP_MENU_OPENING;
+  }
+  talkTarget_ = -1;
+  return true;
+}
+
+void BasecampTask::openPauseMenu() {
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  if (!menu || !BasecampMenuTask::isAtTopLevel(menu->currentPageId())) return;
+  if (const MenuPageBase* page = menu->currentPage();
+      page && ((page->state() != MenuPageBase::kStateActive && !menu->isPauseRequested()) || page->isBusy())) {
+    return;
+  }
+  if (menu->currentPageId() == kPagePause) return;
+  menu->requestPause();
+  state_ = STATE_BASECAMP_PAUSE;
+  talkTarget_ = -1;
+}
+
+void BasecampTask::updateMenuOpening() {
+  showMinimap(false);
+  if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
+  if (actionKeyhelp_) actionKeyhelp_->hideAll();
+  message::sendMessageWithInt({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, 0);
+  state_ = STATE_BASECAMP_MENU;
+}
+
+void BasecampTask::updateMenuState() {
+  if (isAnyDialogOpen()) return;
+  const PauseMenuTask* pause = PauseMenuTask::getInstance();
+  if (pause && !pauseBlocked_ && isMenuKeyTriggered(kMenuKeyPause) && !pause->isOpen()) openPauseMenu();
+}
+
+void BasecampTask::onMenuClosed(bool walkIn, std::int32_t zone) {
+  pauseBlocked_ = 0;
+  returnWalkIn_ = walkIn ? 1 : 0;
+  openedZone_ = zone;
+  showMinimap(true);
+  state_ = STATE_BASECAMP_RETURN;
+}
+
+void BasecampTask::updateReturn() {
+  if (ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance(); fades && fades->isFadeOut(kFadeChannel)) {
+    fades->startFade(kFadeChannel, true, kBlack, kMenuFadeSeconds, false);
+  }
+  lockPlayer(false);
+  message::sendMessageWithInt({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, 1);
+  state_ = STATE_BASECAMP_FREE_WALK;
+}
+
+void BasecampTask::updateTalkEnd() {
+  if (Event2DManager::isTalking()) return;
+  showMinimap(true);
+  if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(false);
+  if (bonusTalkPlayed_) {
+    state_ = STATE_BASECAMP_BONUS_DIALOG;
+    return;
+  }
+  lockPlayer(false);
+  state_ = STATE_BASECAMP_FREE_WALK;
+}
+
+void BasecampTask::updateBonusDialog() {
+  if (isAnyDialogOpen()) return;
+  bonusTalkPlayed_ = 0;
+  lockPlayer(false);
+  state_ = STATE_BASECAMP_FREE_WALK;
 }
 
 void BasecampTask::startIntroFade() {
@@ -199,6 +419,29 @@ void BasecampTask::onMessage(const message::messageData& message) {
     if (message.data.intsB.size() < 1) return;
     const std::int32_t id = message.data.intsB.at(0);
     if (!isTutorialUnlocked(id)) unlockedTutorials_.push(id);
+    return;
+  }
+  if (message.code == kCodePauseRefused) {
+    BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+    if (state_ != STATE_BASECAMP_PAUSE) return;
+    state_ = menu && menu->currentPage() ? STATE_BASECAMP_MENU : STATE_BASECAMP_FREE_WALK;
+    if (menu) menu->cancelPause();
+    return;
+  }
+  if (message.code == kCodePauseOpened) {
+    if (basecampData_.flag7) {
+      message::postMessageFloatBool({kCategoryStage, kCodeBonusMarker, 0}, 1, false, bonusHero_, 0);
+    }
+    lockPlayer(true);
+    talkTarget_ = -1;
+    state_ = STATE_BASECAMP_MENU_OPENING;
+    return;
+  }
+  if (message.code == kCodePauseClosed) {
+    BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+    if (!menu || !menu->isPauseRequested()) return;
+    menu->cancelPause();
+    if (!menu->currentPage()) onMenuClosed(false, -1);
     return;
   }
   if (message.code != kCodeDoorNear) return;

@@ -29,6 +29,23 @@
 // at zero, which the walk-ins drive over, and the camera does not follow the
 // pad.
 //
+// Its children besides the talk sequencer: the base's menu task, the pause
+// menu (kind 1), the minimap in its home-base mode (shown once set-up has
+// waited for it; the scene updates and draws it) and the action key help.
+//
+// States: 0 the intro (to 1 after 1.85 s), 1 the intro's tutorial (its end,
+// 100014, to 2), 2 the reset notice (a decision dialog while the record's
+// selections were changed, then 3), 3 free walking (the pause key asks the
+// pause menu: 4; decide at a door whose page the menu task holds: 5; decide
+// before a talk target: 8), 4 the pause asked for (38 opened: 5; 37 refused:
+// 6 over a menu page, else 3), 5 a menu opening (one frame: the minimap and
+// the key help hidden, the gadgets told {4, 40014} 0; then 6), 6 a menu
+// open (the pause key again; the pause pages' close to the field, 39, or a
+// top page's close: 7), 7 the return to the field (the minimap shown, the
+// gadgets told 1, the player unlocked: 3), 8 a talk (until the talk
+// sequencer ends it: 3; the bonus talk: 9), 9 the bonus side-mission dialog
+// (once no dialog is open: 3).
+//
 // Threads: the task tree's thread.
 
 #include <cstdint>
@@ -43,6 +60,7 @@
 namespace vask {
 
 class BasecampSequenceParam;
+class D2aActionKeyhelp;
 
 namespace message {
 class MessageSubscription;
@@ -115,6 +133,19 @@ public:
   // The unlock flag that lets the free hero selection count.
   static constexpr std::int32_t kFreeSelectionFlag = 6;
   static constexpr std::int32_t kFallbackPartner = MenuUserData::kDefaultPartner;
+  // The pause menu's answers ({1, 37} refused, {1, 38} opened) and its
+  // pages' close to the field ({1, 39}).
+  static constexpr std::int32_t kCodePauseRefused = 37;
+  static constexpr std::int32_t kCodePauseOpened = 38;
+  static constexpr std::int32_t kCodePauseClosed = 39;
+  // {4, 40014} intsA [1 on, 0 off]: the gadgets' home-base activity.
+  static constexpr std::int32_t kCodeGadgetActivity = 40014;
+  static constexpr std::int32_t kPagePause = 55;
+  // The pages the doors of rooms 0 to 2 open.
+  static constexpr std::int32_t kRoomPages[kRoomCount] = {21, 31, 35};
+  static constexpr std::int32_t kMenuKeyDecide = 1;
+  static constexpr std::int32_t kMenuKeyPause = 12;
+  static constexpr const char* kResetNoticeText = "SYS_MENU_2-9_dialog_mes";
 
   const ovn::SimpleString& getBattleSetName() const { return battleSetName_; }
   // The last report of the door of room (0 to 2): the player stands before
@@ -181,6 +212,29 @@ public:
   // pad; unlocking gives both back. Nothing for the player without one.
   void lockPlayer(bool lock);
 
+  // ---- Walking and the menus ----
+  // The pause key and decide while walking freely; nothing while a dialog
+  // is open or fade channel 1 covers the screen.
+  void updateFreeWalkInput();
+  // Decide: the door the player stands before opens its page (with the
+  // fade); else a talk target starts its talk.
+  void onDecide();
+  // Opens the menu page (55 the pause menu) from the field or over a top
+  // page; false when nothing opened (no menu task, a page the menu task
+  // does not hold, a page that is not idle).
+  bool openMenuPage(std::int32_t pageId, bool withFade);
+  // The pause menu is asked for (from the field or an idle top page).
+  void openPauseMenu();
+  // A menu closed to the field (from the door of zone, -1 none): the return
+  // to walking.
+  void onMenuClosed(bool walkIn, std::int32_t zone);
+  D2aActionKeyhelp* getActionKeyhelp() const { return actionKeyhelp_; }
+  // The pause key is ignored while blocked (the briefing sets it).
+  void setPauseBlocked(bool blocked) { pauseBlocked_ = blocked ? 1 : 0; }
+  bool isPauseBlocked() const { return pauseBlocked_ != 0; }
+  std::int32_t getTalkTarget() const { return talkTarget_; }
+  std::int32_t getOpenedZone() const { return openedZone_; }
+
   // ---- Scene hooks ----
   // The base fades the screen in itself, in its intro.
   bool skipsFadeIn() const override { return true; }
@@ -199,6 +253,11 @@ public:
   bool stepLoad() override;
   void onStartReady() override;
   void updateStage(float dt) override;
+  // The scene frozen by the pause state: while walking freely the walking
+  // input and the minimap still run.
+  void executePaused(float dt) override;
+  // The minimap.
+  void draw(float dt) override;
   // The player at the "PLAYER_START_POSITION" marker (category 5), zero
   // vectors without one.
   void collectStartPositions(ovn::SimpleVector<StartPosition>& list) const override;
@@ -208,6 +267,14 @@ private:
   void onMessage(const message::messageData& message);
   void updateIntro(float dt);
   void startIntroFade();
+  void updateResetNotice();
+  void updateMenuOpening();
+  void updateMenuState();
+  void updateReturn();
+  void updateTalkEnd();
+  void updateBonusDialog();
+  void showMinimap(bool show) const;
+  void updateMinimap(float dt) const;
 
   std::unique_ptr<message::MessageSubscription> subscription_;
   BasecampNpcRecord partnerRequested_;
@@ -230,6 +297,14 @@ private:
   BasecampData basecampData_;
   ovn::SimpleVector<std::int32_t> unlockedTutorials_;
   std::uint8_t bonusMissionAccepted_ = 0;
+  D2aActionKeyhelp* actionKeyhelp_ = nullptr;
+  std::int32_t talkTarget_ = -1;
+  std::int32_t openedZone_ = -1;
+  std::uint8_t resetNoticeOpen_ = 0;
+  std::uint8_t returnWalkIn_ = 0;
+  std::uint8_t pauseBlocked_ = 0;
+  std::uint8_t pauseOpenedThisFrame_ = 0;
+  std::uint8_t bonusTalkPlayed_ = 0;
   std::uint8_t roomNear_[kRoomCount] = {};
 };
 

@@ -344,6 +344,11 @@ void EventManager::setBacklogAvailable(bool available) {
   if (!available) backlog_->closeNow();
 }
 
+void EventManager::setBacklogSuspended(bool suspended) {
+  backlogSuspended_ = suspended;
+  if (suspended && backlog_) backlog_->closeNow();
+}
+
 void EventManager::setBacklogBlocked(bool blocked) {
   if (backlog_) backlog_->setLocked(blocked);
 }
@@ -380,12 +385,13 @@ bool EventManager::isBacklogActive() const {
 void EventManager::applyBacklogSwitch() {
   if (!backlog_) return;
   if (!backlogLoaded_) backlogLoaded_ = !backlog_->updateLoading();
-  if (backlogAvailable_ && !backlogApplied_) {
+  const bool on = backlogAvailable_ && !backlogSuspended_;
+  if (on && !backlogApplied_) {
     backlog_->resume();
-  } else if (!backlogAvailable_ && backlogApplied_) {
+  } else if (!on && backlogApplied_) {
     backlog_->suspend();
   }
-  backlogApplied_ = backlogAvailable_;
+  backlogApplied_ = on;
 }
 
 void EventManager::execute(float dt) {

@@ -109,6 +109,10 @@ public:
   bool isBacklogAvailable() const { return backlogAvailable_; }
   // True closes an open backlog and keeps it from opening.
   void setBacklogBlocked(bool blocked);
+  // A home-base talk holds the backlog: while suspended it is closed and its
+  // task stays suspended whatever its availability; false gives it back.
+  void setBacklogSuspended(bool suspended);
+  bool isBacklogSuspended() const { return backlogSuspended_; }
   bool isBacklogOpen() const;
   void closeBacklog();
   // The log's lines and its alias go.
@@ -312,6 +316,7 @@ private:
   bool anyEventPlaying_ = false;
   bool areaLoadEnabled_ = true;
   bool backlogAvailable_ = false;
+  bool backlogSuspended_ = false;
   bool backlogApplied_ = false;
   bool backlogLoaded_ = false;
   Event2dMessageBackLog* backlog_ = nullptr;

@@ -13,6 +13,10 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/chara/kind/command_list.h"
 #include "game/flow/sequence_vask_data.h"
+#include "game/hud/d2a_action_keyhelp.h"
+#include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/pause/pause_menu_task.h"
+#include "game/ui/common_dialog.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
 #include "game/stage/scene_effect_area.h"
@@ -106,9 +110,16 @@ TEST_F(BasecampTaskTest, SetUpSendsThePartnerToTheFollowerMarkerThenEnds) {
   std::vector<message::messageData>& actors = listen(4);
   BasecampTask* camp = make();
   camp->beginLoad();
+  // The minimap, a child of the scene, has not loaded: set-up waits for it
+  // before showing it; without a minimap it goes on.
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(camp->stepLoad());
+  EXPECT_EQ(camp->getSetupStep(), 3);
+  ASSERT_NE(MinimapHud::getInstance(), nullptr);
+  EXPECT_TRUE(MinimapHud::getInstance()->isLoadRequested());
+  MinimapHud::getInstance()->destroyNow();
   int steps = 1;
   while (!camp->stepLoad() && steps < 20) ++steps;
-  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(steps, 3);
   EXPECT_EQ(camp->getSetupStep(), 0);
   deliver();
   ASSERT_EQ(actors.size(), 1u);
@@ -160,6 +171,109 @@ TEST_F(BasecampTaskTest, TheStartCoversTheScreenPlaysTheMusicAndTheIntroAsksForT
   message::sendMessageWithInt({32, 100014, 0}, 1, false, 51);
   deliver();
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+}
+
+TEST_F(BasecampTaskTest, TheSceneMakesItsMenusMinimapAndKeyHelp) {
+  loadStage(false, {}, {});
+  BasecampTask* camp = make(1);
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->parent(), camp);
+  EXPECT_EQ(menu->currentPageId(), -1);
+  PauseMenuTask* pause = PauseMenuTask::getInstance();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->kind(), 1);
+  EXPECT_TRUE(pause->isOutsideList());
+  EXPECT_EQ(pause->returnTextId(), camp->getBriefingReturnTextId());
+  ASSERT_NE(camp->getActionKeyhelp(), nullptr);
+  EXPECT_EQ(camp->getActionKeyhelp(), D2aActionKeyhelp::getInstance());
+  camp->destroyNow();
+  EXPECT_EQ(BasecampMenuTask::getInstance(), nullptr);
+  EXPECT_EQ(PauseMenuTask::getInstance(), nullptr);
+  EXPECT_EQ(MinimapHud::getInstance(), nullptr);
+}
+
+TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
+  std::vector<message::messageData>& actors = listen(4);
+  BasecampTask* camp = make();
+  camp->sendStartReady();
+  camp->updateStage(0.1f);
+  message::sendMessageWithInt({32, 100014, 0}, 1, false, 51);
+  deliver();
+  camp->updateStage(0.1f);
+  ASSERT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+
+  // The pause menu holds no pages: it refuses and the base walks on.
+  camp->openPauseMenu();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_PAUSE);
+  deliver();
+  deliver();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  EXPECT_FALSE(BasecampMenuTask::getInstance()->isPauseRequested());
+
+  // A door whose page the menu task does not hold opens nothing.
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 1);
+  deliver();
+  camp->onDecide();
+  EXPECT_EQ(camp->getOpenedZone(), 1);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+
+  // A pause menu that opens: the menu opens for one frame, then is open;
+  // its pages' close to the field returns the base to walking.
+  PauseMenuTask::getInstance()->destroyNow();
+  camp->openPauseMenu();
+  deliver();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_PAUSE);
+  message::sendMessageData({1, 38, 0});
+  deliver();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU_OPENING);
+  actors.clear();
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  deliver();
+  ASSERT_EQ(actors.size(), 1u);
+  EXPECT_EQ(actors[0].code, 40014);
+  EXPECT_EQ(actors[0].data.intsA.at(0), 0);
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  message::sendMessageData({1, 39, 0});
+  deliver();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RETURN);
+  EXPECT_EQ(camp->getOpenedZone(), -1);
+  actors.clear();
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  deliver();
+  ASSERT_EQ(actors.size(), 1u);
+  EXPECT_EQ(actors[0].data.intsA.at(0), 1);
+  // A second close finds no pause asked for and changes nothing.
+  message::sendMessageData({1, 39, 0});
+  deliver();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  // The pause key is ignored while blocked.
+  camp->setPauseBlocked(true);
+  EXPECT_TRUE(camp->isPauseBlocked());
+}
+
+TEST_F(BasecampTaskTest, ChangedSelectionsShowTheResetNoticeAfterTheIntro) {
+  loadStage(true, {{1, 1}}, {{1, 1}});
+  record_->setSupportHeroId(0, 2);  // not selectable here
+  BasecampTask* camp = make();
+  camp->readUserRecord(*record_);
+  ASSERT_TRUE(camp->hasResetNotice());
+  camp->sendStartReady();
+  camp->updateStage(0.1f);
+  message::sendMessageWithInt({32, 100014, 0}, 1, false, 51);
+  deliver();
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RESET_NOTICE);
+  EXPECT_TRUE(isAnyDialogOpen());
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RESET_NOTICE);
+  closeAllDialogs();
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  EXPECT_FALSE(camp->hasResetNotice());
 }
 
 TEST_F(BasecampTaskTest, ReadingTheRecordFitsThePartnerAndSupportsToTheStage) {

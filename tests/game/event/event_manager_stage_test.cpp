@@ -1,5 +1,5 @@
-// The event manager around the events: its backlog switch, its paused
-// update, the choices' admission and reset, and the stage reset.
+// The event manager around the events: its backlog switch and suspension,
+// its paused update, the choices' admission and reset, and the stage reset.
 #include <gtest/gtest.h>
 
 #include "game/event/event2d/event2d_backlog.h"
@@ -44,6 +44,19 @@ TEST_F(EventManagerStageTest, TheBacklogRunsOnlyWhileAvailableAndClosesWhenItSto
   manager_->setBacklogBlocked(false);
   backlog->open();
   EXPECT_TRUE(manager_->isBacklogOpen());
+
+  // Suspended (a home-base talk), it closes and stays suspended while
+  // available; given back, it runs again.
+  manager_->setBacklogAvailable(true);
+  manager_->execute(0.0f);
+  manager_->setBacklogSuspended(true);
+  EXPECT_FALSE(manager_->isBacklogOpen());
+  manager_->setBacklogAvailable(true);
+  manager_->execute(0.0f);
+  EXPECT_TRUE(backlog->isSuspended());
+  manager_->setBacklogSuspended(false);
+  manager_->execute(0.0f);
+  EXPECT_FALSE(backlog->isSuspended());
 }
 
 TEST_F(EventManagerStageTest, WhilePausedTheInvokerWaitsUnlessOnlyPauseBit64Holds) {
