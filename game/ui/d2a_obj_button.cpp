@@ -1,12 +1,17 @@
 #include "game/ui/d2a_obj_button.h"
 
 #include "engine/core/name_id.h"
+#include "engine/core/random.h"
 #include "engine/text/d2a_task.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/dialog_services.h"
 #include "game/ui/ui_layout_utility.h"
 
 namespace vask {
+
+namespace {
+constexpr float kRareChance = 5.0f;
+}  // namespace
 
 // ---- D2aObjABButton ----
 
@@ -31,6 +36,7 @@ void D2aObjABButton::setAction(std::int32_t action) {
       reset();
       break;
     case kActionPress:
+      rareFlag_ = 0;
       if (withPress_) {
         layerA_.setState(D2aObjABButtonA::kPressDown, false, true);
         layerB_.stop();
@@ -47,11 +53,22 @@ void D2aObjABButton::setAction(std::int32_t action) {
 void D2aObjABButton::update(float dt) {
   layerA_.update(dt);
   layerB_.update(dt);
+  if (action_ == kActionEnter && (withToActive_ || withSwitch_) && !isPlaying()) rareFlag_ = 0;
 }
 
 void D2aObjABButton::reset() {
   layerA_.stop();
   layerB_.stop();
+  rareFlag_ = 0;
+}
+
+bool D2aObjABButton::rollRare() {
+  if (!rareFlag_) rareFlag_ = ovn::randomChance(kRareChance) ? 1 : 0;
+  return rareFlag_ != 0;
+}
+
+void D2aObjABButton::setRootTransform(const float values[5]) {
+  if (layout_) layout_->setObjectTransform("_root_", values, 0);
 }
 
 // ---- D2aObjAddSlotButton ----

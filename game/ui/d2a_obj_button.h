@@ -10,6 +10,9 @@
 // "exe_active_btnup"; without it the layers that do not play stop).
 // The two layers do not take turns and their effects are not shuffled:
 // each plays the labels its action names.
+// The rare roll: a 5 per cent chance taken once and latched until a leave,
+// a press or a reset, or until an entered button with the first or second
+// option has stopped playing; owners use it to start effects now and then.
 //
 // Threads: the owner's phases.
 
@@ -111,15 +114,22 @@ public:
 
   void setAction(std::int32_t action);
   void update(float dt);
-  // Both layers stopped.
+  // Both layers stopped; the rare roll cleared.
   void reset();
+  // Rolls the 5 per cent chance unless a hit is latched; the latch.
+  bool rollRare();
+  bool isIdle() const { return !isPlaying(); }
   bool isPlaying() const { return layerA_.isPlaying() || layerB_.isPlaying(); }
+  bool withPressOption() const { return withPress_ != 0; }
+  // The frame-0 keys of the five channels of the layout's "_root_".
+  void setRootTransform(const float values[5]);
   std::int32_t action() const { return action_; }
   std::int32_t stateA() const { return layerA_.state(); }
   const D2aObjABButtonA& layerA() const { return layerA_; }
   ovn::D2aTask* getLayout() const { return layout_; }
 
 private:
+  std::uint8_t rareFlag_ = 0;
   std::uint8_t withToActive_ = 0;
   std::uint8_t withSwitch_ = 0;
   std::uint8_t withPress_ = 0;

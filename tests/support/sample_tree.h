@@ -468,6 +468,11 @@ inline constexpr StartupText kTutorialTexts[] = {
     {"SYS_MENU_3-6_KEYHELP_3", u"Close only", u"Close only"},
     {"SYS_delimiter_003", u"/", u"/"},
 };
+// The gender selection board's header and instruction.
+inline constexpr StartupText kGenderSelectTexts[] = {
+    {"SYS_MENU_1-2-1_HEADER", u"Master", u"Master"},
+    {"SYS_MENU_1-2-1_dialog_text", u"Choose the master", u"Choose the master"},
+};
 inline constexpr std::int32_t kSideMissions = 2;
 inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.

@@ -12,6 +12,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/event_view_layout_writer.h"
 #include "tests/support/event_log_layout_writer.h"
+#include "tests/support/gender_layout_writer.h"
 #include "tests/support/tutorial_layout_writer.h"
 #include "tests/support/theater_layout_writer.h"
 #include "tests/support/lua_chunk_writer.h"
@@ -488,6 +489,13 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   for (const char* name : sample::kTutorialPictures) {
     add(files, std::string("resource/target/win/texture/") + name + ".dds", makeDds2D(16, 16, 1, 28).bytes(),
         SampleUse::kNamed);
+  }
+  // The story start's gender selection board with its two figure groups,
+  // their parts and its decoration (the figures' stand pictures and the
+  // effects are the menus' and the choices').
+  for (ovn::test::TheaterLayoutFile& layout : ovn::test::genderSelectLayoutFiles()) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
   // The events' skip and fast-forward prompt, which the event manager makes
   // at its start, and its two prompts.
