@@ -651,6 +651,15 @@ const vask::EventServices kEventServices = [] {
   services.setHelpBarPartDepth = [](std::int32_t index, float depth) {
     if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setPartDepth(index, depth);
   };
+  services.setHelpBarMessage = [](const char16_t* text) {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->setHelpMessage(ovn::SimpleStringWide(text));
+  };
+  services.restartHelpBarScroll = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->restartScroll();
+  };
+  services.blankHelpBarMessage = [] {
+    if (vask::D2AScrollInfo* bar = vask::D2AScrollInfo::getInstance()) bar->clearMessage();
+  };
   services.isStageResultActive = [] {
     const vask::StageResult* result = vask::StageResult::getInstance();
     return result && !result->isFinished();

@@ -126,6 +126,10 @@ public:
   // On false *result (when given) is the outline result code (7: the face
   // lacks it, and "*" was added in its place); size is not used.
   bool getGlyph(char16_t code, std::int32_t fontId, float size, GlyphRef& out, std::int32_t* result = nullptr);
+  // Outline font fontId's face holds a glyph for code; false for a font
+  // that is no outline font or has no face. Renders nothing: it answers
+  // also while the font's glyph cache waits for its rebuild.
+  bool faceHasCharacter(char16_t code, std::int32_t fontId);
   // Renders every character of text (zero-terminated) into outline font
   // fontId, out the last one's glyph: 0, 1 for a font that is not an
   // outline font, or the first failing OutlineFont result (6 drops the

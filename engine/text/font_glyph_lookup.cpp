@@ -137,6 +137,13 @@ bool Font::getGlyph(char16_t code, std::int32_t fontId, float, GlyphRef& out, st
   return false;
 }
 
+bool Font::faceHasCharacter(char16_t code, std::int32_t fontId) {
+  const OutlineFont* outline = getOutlineFont(fontId);
+  if (!outline) return false;
+  std::lock_guard<std::recursive_mutex> hold(outlineLock_);
+  return outline->hasCharacter(code);
+}
+
 std::int32_t Font::addOutlineCharacters(const char16_t* text, std::int32_t fontId, GlyphRef& out, bool resident) {
   FontPack* font = findFont(fontId);
   OutlineFont* outline = getOutlineFont(fontId);

@@ -117,6 +117,8 @@ OutlineFont::~OutlineFont() {
 
 bool OutlineFont::hasFace() const { return holder_ && holder_->face; }
 
+bool OutlineFont::hasCharacter(char16_t code) const { return hasFace() && FT_Get_Char_Index(holder_->face, code) != 0; }
+
 void OutlineFont::closeFace() {
   if (!holder_ || !holder_->face) return;
   std::lock_guard<std::mutex> hold(libraryLock());

@@ -169,6 +169,9 @@ public:
   bool reset();
 
   bool hasFace() const;
+  // The face holds a glyph for code (false without a face); renders
+  // nothing, so it answers also while a reset is pending.
+  bool hasCharacter(char16_t code) const;
   std::int32_t fontId() const { return fontId_; }
   std::int32_t pageCount() const { return pageCount_; }
   std::int32_t pixelSize() const { return pixelSize_; }

@@ -394,6 +394,14 @@ void D2aTextInputDialog::setup(std::int32_t inputKind, std::int32_t maxLength,
   text_.assignCStr(initialText ? initialText : u"");
   std::int32_t requested = maxLength;
   setKind(inputKind, requested);
+  // The unbounded kind decides its length itself.
+  if (inputKind == kUnboundedKind)
+    maxLength_ = cellCount_;
+}
+
+void D2aTextInputDialog::setCursor(std::int32_t cursor) {
+  selectionStart_ = clampToCells(cursor, cellCount_);
+  selectionLength_ = 0;
 }
 
 void D2aTextInputDialog::setPosition(float x, float y) {
@@ -486,10 +494,15 @@ void D2aTextInputDialog::update(float dt) {
     }
     if (ime) {
       working_.assignCStr(ime->getText());
-      // The IME's text never reaches past the cells.
-      const std::uint64_t cells = static_cast<std::uint64_t>(cellCount_);
-      if (working_.length() > cells)
+      // The IME's text never reaches past the cells, nor ends in half a
+      // surrogate pair.
+      std::uint64_t cells = static_cast<std::uint64_t>(cellCount_);
+      if (working_.length() > cells) {
+        const char16_t last = cells > 0 ? working_.c_str()[cells - 1] : u'\0';
+        if (last >= 0xD800 && last <= 0xDBFF)
+          --cells;
         working_ = working_.substr(0, cells);
+      }
       const std::int32_t caret = clampToCells(
           static_cast<std::int32_t>(ime->caret() > 0x7FFFFFFFu
                                         ? 0x7FFFFFFF

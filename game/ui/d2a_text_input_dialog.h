@@ -117,9 +117,12 @@ public:
   // The load steps; once loaded the box is hidden and true is answered.
   bool isLoaded();
   // Stores the kind, the maximum length and the text (null: empty); the
-  // cells follow the kind.
+  // cells follow the kind. Kind 3 ignores maxLength: its maximum length is
+  // its number of cells (4 wide, 12 narrow).
   void setup(std::int32_t inputKind, std::int32_t maxLength,
              const char16_t *initialText);
+  // The selection collapses to a caret at cursor, held to the cells.
+  void setCursor(std::int32_t cursor);
   // The centre; the width and the IME origin follow.
   void setPosition(float x, float y);
   // The IME origin at (x - width / 2, y); the width stays.

@@ -1,6 +1,7 @@
 // The sample tree's stage-select and name-entry widget files: the text
-// input dialog and its cells, the master locator with its two master
-// pictures, a thumbnail for each stage of the stage-select table (its
+// input dialog and its cells, the name entry board with its text boxes
+// and caret, the master locator with its two master pictures, a thumbnail
+// for each stage of the stage-select table (its
 // background name and thumbnail number), the pointer effect's texture, the
 // large view's stage locator and the main menu's layout with its entry
 // windows. No screen of the sample run reads them at start-up.
@@ -11,6 +12,7 @@
 
 #include "tests/support/dds_writer.h"
 #include "tests/support/menu_entry_layout_writer.h"
+#include "tests/support/name_input_layout_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/stage_widget_layout_writer.h"
 
@@ -21,6 +23,12 @@ void addStageWidgetFiles(SampleFiles& files) {
   const std::string textures = "resource/target/win/texture/";
   for (StageWidgetLayoutFile& layout : textInputLayoutFiles()) {
     add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed);
+  }
+  // The master's name entry board, its text boxes and caret (over the
+  // text input box's cells above).
+  for (TheaterLayoutFile& layout : nameInputLayoutFiles(false)) {
+    add(files, layouts + layout.name, std::move(layout.bytes), SampleUse::kNamed,
+        layout.parent.empty() ? std::string() : layouts + layout.parent);
   }
   StageWidgetLayoutFile locator = masterLocatorLayoutFile();
   add(files, layouts + locator.name, std::move(locator.bytes), SampleUse::kNamed);

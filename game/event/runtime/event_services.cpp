@@ -78,6 +78,15 @@ void playHelpBarIn() {
 void setHelpBarPartDepth(std::int32_t index, float depth) {
   if (installed && installed->setHelpBarPartDepth) installed->setHelpBarPartDepth(index, depth);
 }
+void setHelpBarMessage(const char16_t* text) {
+  if (installed && installed->setHelpBarMessage) installed->setHelpBarMessage(text);
+}
+void restartHelpBarScroll() {
+  if (installed && installed->restartHelpBarScroll) installed->restartHelpBarScroll();
+}
+void blankHelpBarMessage() {
+  if (installed && installed->blankHelpBarMessage) installed->blankHelpBarMessage();
+}
 bool isStageResultActive() { return installed && installed->isStageResultActive && installed->isStageResultActive(); }
 bool isMenuTaskPresent() { return installed && installed->isMenuTaskPresent && installed->isMenuTaskPresent(); }
 

@@ -78,6 +78,11 @@ struct EventServices {
   bool (*isHelpBarMessagePlaying)() = nullptr;
   void (*playHelpBarIn)() = nullptr;
   void (*setHelpBarPartDepth)(std::int32_t index, float depth) = nullptr;
+  // The help bar's information message: set (null or empty: none) without
+  // restarting its scroll; its scroll restarted; its message emptied.
+  void (*setHelpBarMessage)(const char16_t* text) = nullptr;
+  void (*restartHelpBarScroll)() = nullptr;
+  void (*blankHelpBarMessage)() = nullptr;
   // A stage result screen is active (either of its two activity flags).
   bool (*isStageResultActive)() = nullptr;
   // A main-menu task exists (the events' input waits meanwhile).
@@ -116,6 +121,9 @@ void showHelpBarMenuTexts(std::int32_t a, std::int32_t b);
 bool isHelpBarMessagePlaying();  // false
 void playHelpBarIn();
 void setHelpBarPartDepth(std::int32_t index, float depth);
+void setHelpBarMessage(const char16_t* text);
+void restartHelpBarScroll();
+void blankHelpBarMessage();
 bool isStageResultActive();  // false
 bool isMenuTaskPresent();    // false
 }  // namespace event_services

@@ -190,6 +190,10 @@ TEST_F(OutlineGlyphs, CharactersRenderOnFirstUse) {
   font_->requestOutlineCache(0);
   EXPECT_EQ(pack->sets[0].glyphs.count(), 2u);
   EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), 11);  // reset pending
+  // The face still answers what it holds.
+  EXPECT_TRUE(font_->faceHasCharacter(u'x', 0));
+  EXPECT_FALSE(font_->faceHasCharacter(0x3042, 0));
+  EXPECT_FALSE(font_->faceHasCharacter(u'x', 3));  // no such outline font
   font_->update(1.0f / 30.0f);
   font_->swap();
   EXPECT_EQ(outline_->addCharacter(u'x', *pack, false), 0);

@@ -281,5 +281,34 @@ TEST_F(Event2DTutorialTest, APageWithoutAPictureShowsTheDummyAndTheKeyboardChang
   EXPECT_EQ(messageText(view()->layout(), "m_text_00"), u"pad");
 }
 
+// Language 14 sets its bodies 1.01 times larger: the body's box grows once,
+// when the page view binds its layout.
+class Event2DTutorialLanguage14Test : public Event2DTutorialTest {
+protected:
+  void SetUp() override {
+    language_ = ovn::getLanguageIndex();
+    ovn::setLanguageIndex(14);
+    Event2DTutorialTest::SetUp();
+  }
+  void TearDown() override {
+    Event2DTutorialTest::TearDown();
+    ovn::setLanguageIndex(static_cast<std::uint32_t>(language_));
+  }
+  std::int32_t language_ = 0;
+};
+
+TEST_F(Event2DTutorialLanguage14Test, TheBodyIsSetOnePercentLarger) {
+  ASSERT_EQ(tutorial_->request(2, false, false), 2);
+  untilState(T::kShown);
+  EXPECT_FLOAT_EQ(view()->languageTextScale(), V::kLanguage14TextScale);
+  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyWidth * 1.01f);
+  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 3), ovn::test::kTutorialBodyHeight * 1.01f);
+  // Turning pages does not grow it again.
+  frame(ovn::PAD_KEY_RIGHT);
+  for (int n = 0; n < 20; ++n) frame();
+  EXPECT_EQ(tutorial_->page(), 1);
+  EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyWidth * 1.01f);
+}
+
 }  // namespace
 }  // namespace vask
