@@ -5,6 +5,7 @@
 #include "engine/core/name_id.h"
 #include "engine/core/path.h"
 #include "engine/render/draw/draw_helper.h"
+#include "game/event/event2d/event2d_adventure.h"
 #include "game/ui/menu_input.h"
 
 namespace vask {
@@ -65,10 +66,22 @@ ovn::SimpleString ddsName(const char* path) {
 
 // ---- BackgroundTask ----
 
+namespace {
+
+void flipAtSceneEnd() {
+  BackgroundTask* background = BackgroundTask::getInstance();
+  if (background && background->releaseCountdown() == 0) background->flip();
+}
+
+}  // namespace
+
 BackgroundTask::BackgroundTask(ovn::TaskBase* parent) : TaskBase(parent, "BackgroundTask", 0, 0) {}
 
 BackgroundTask* BackgroundTask::create(ovn::TaskBase* parent) {
-  if (!backgroundInstance && parent) backgroundInstance = new ("BackgroundTask::instance__") BackgroundTask(parent);
+  if (!backgroundInstance && parent) {
+    backgroundInstance = new ("BackgroundTask::instance__") BackgroundTask(parent);
+    Event2DAdventure::setSceneEndHook(&flipAtSceneEnd);
+  }
   return backgroundInstance;
 }
 
@@ -81,7 +94,10 @@ const char* BackgroundTask::getPicturePath(std::int32_t id) {
 BackgroundTask::~BackgroundTask() {
   textures_[front_ ^ 1].release();
   textures_[front_].release();
-  if (backgroundInstance == this) backgroundInstance = nullptr;
+  if (backgroundInstance == this) {
+    backgroundInstance = nullptr;
+    Event2DAdventure::setSceneEndHook(nullptr);
+  }
 }
 
 void BackgroundTask::flip() {

@@ -6,6 +6,8 @@
 // textures: a new picture loads into the other one (the flip) while the old
 // one stays drawn until the new one shows, and the old one is released five
 // frames after the flip. States: 0 idle, 1 loading, 2 loaded, 3 showing.
+// While it exists, the end of a theater scene (100005) flips it unless a
+// flip is still under way (its release countdown not yet at 0).
 //
 // Background2dWeaponTextureManager: the character picture drawn on the
 // private-room pictures at the attach point of that character in the room
@@ -64,6 +66,7 @@ public:
   std::int32_t state() const { return state_; }
   std::int32_t pictureId() const { return pictureId_; }
   std::int32_t front() const { return front_; }
+  std::int32_t releaseCountdown() const { return releaseCountdown_; }
   std::int32_t layer() const { return layer_; }
   float depth() const { return depth_; }
   bool skipPressed() const { return skipPressed_; }

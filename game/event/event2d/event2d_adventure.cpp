@@ -43,6 +43,8 @@ void assignAscii(ovn::SimpleStringWide& out, const char* text) {
   out.assignCStr(wide);
 }
 
+Event2DAdventure::SceneEndHook sceneEndHook = nullptr;
+
 }  // namespace
 
 Event2DAdventure* Event2DAdventure::setTask(D2aTheaterMessage* window) {
@@ -51,6 +53,8 @@ Event2DAdventure* Event2DAdventure::setTask(D2aTheaterMessage* window) {
 }
 
 Event2DAdventure* Event2DAdventure::getInstance() { return instance; }
+
+void Event2DAdventure::setSceneEndHook(SceneEndHook hook) { sceneEndHook = hook; }
 
 void Event2DAdventure::destroyInstance() {
   delete instance;
@@ -465,6 +469,7 @@ void Event2DAdventure::onMessage(const message::messageData& message) {
       clearSpeakers();
       hideExtraMaster();
       finishScene();
+      if (sceneEndHook) sceneEndHook();
       break;
     case kCodeStageDirectionOpened:
       if (D2aTheaterMessage* view = theater()) view->setPortraitLayer(kStageDirectionLayer);

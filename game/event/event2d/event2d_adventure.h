@@ -124,6 +124,10 @@ public:
   static Event2DAdventure* setTask(D2aTheaterMessage* window);
   static Event2DAdventure* getInstance();
   static void destroyInstance();
+  // Called once 100005 has ended the scene (the menus' background picture
+  // flips then); null installs nothing.
+  using SceneEndHook = void (*)();
+  static void setSceneEndHook(SceneEndHook hook);
 
   std::int32_t kind() const override { return kKind; }
   // abort.
