@@ -221,6 +221,8 @@ inline constexpr const char* kRuleStage = "arena_ring";
 inline constexpr const char* kBasecampScene = "camp_main";
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
+// The music the prologue's event plays.
+inline constexpr const char* kPrologueBgm = "BGM_EVENT_PROLOGUE";
 // The prologue's theater lines (the text database's entries): the first
 // hero speaks from the left with its smile (face 1) as the second comes in
 // on the right, both with the theater tables' IN (animation 1), the window

@@ -420,7 +420,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // command (a 3D event of no name, done at once) gets its id, a window
   // from 0 without an end, the caller's free actor and the hold flag from
   // the base command functions. After it the system commands take the
-  // player's control, uncover the screen at once, hide the background, set
+  // player's control and uncover the screen at once, the event's BGM and
+  // the first hero's greeting play, the system commands hide the background, set
   // the prologue's flag, show the background again, give the control back,
   // forbid fast-forwarding for the rest of the event and branch on the
   // flag: set, it ends the event.
@@ -432,6 +433,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  common_setCommandHoldFlag()\n"
                                "  system_setEnableControl(false)\n" + at(1) +
                                "  system_startFade(0, 0, {0, 0, 0}, 0)\n" + at(2) +
+                               "  sound_playBgm('" + sample::kPrologueBgm + "', 1.0, 0.5, 0.5, true)\n" + at(9) +
+                               "  sound_playVoice('" + sample::kHeroes[0].firstVoiceCue + "')\n" + at(10) +
                                "  system_setShowBackGround(false)\n" + at(3) +
                                "  system_setEventFlag('" + sample::kPrologueFlagGroup + "', 0, true)\n" + at(4) +
                                "  system_setShowBackGround(true)\n" + at(5) +
@@ -528,10 +531,12 @@ void addStageFiles(SampleFiles& files) {
   const std::string gameRules = database + "system/gamerule.bin";
   add(files, stageList, stageListFile());
   // The BGM stream "bgm" (group 0 of the sound stream): the menus', the
-  // stages' sets', the result's, the overdrive's and the ultimate's music.
+  // stages' sets', the result's, the overdrive's, the ultimate's and the
+  // prologue event's music.
   {
-    std::vector<std::string> names = {"BGM_MAINTHEME", "BGM_MENU",    "BGM_EVENT_STRATEGY", "BGM_RESULT",
-                                      "M00_OVERDRIVE", "M55_BGM_HOUGU", "bgm_arena",         "bgm_camp"};
+    std::vector<std::string> names = {"BGM_MAINTHEME", "BGM_MENU",      "BGM_EVENT_STRATEGY", "BGM_RESULT",
+                                      "M00_OVERDRIVE", "M55_BGM_HOUGU", "bgm_arena",          "bgm_camp",
+                                      sample::kPrologueBgm};
     for (const Stage& stage : kStages) names.push_back(std::string("bgm_") + stage.setName);
     add(files, "resource/target/win/sound/stream/bgm.acb", bgmStreamBank(names), SampleUse::kNamed,
         database + "sound/soundconfig.bin");

@@ -15,12 +15,13 @@
 #include <cstdint>
 
 #include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_layout_control.h"
 
 namespace vask {
 
 class SimpleD2a;
 
-class EventActorD2a final : public EventActor {
+class EventActorD2a final : public EventActor, public EventLayoutControl {
 public:
   static constexpr std::int32_t kKind = 12;
   static constexpr const char* kTag = "EvnetActorD2a";
@@ -47,10 +48,11 @@ public:
   // The label (cut to 63 characters) on the object (the whole layout when
   // null or empty): loop, hide at its end, front layer and which match of
   // the object's name.
-  virtual void playSection(const char* label, const char* object, std::int32_t loop, std::int32_t hideAtEnd,
-                           std::int32_t frontLayer, std::int32_t n);
+  void playSection(const char* label, const char* object, std::int32_t loop, std::int32_t hideAtEnd,
+                   std::int32_t frontLayer, std::int32_t n) override;
   // Forgets the sections started on objects.
-  void clearSections();
+  void clearSections() override;
+  EventLayoutControl* layoutControl() override { return this; }
 
   std::int32_t loadState() const { return loadState_; }
   const char* fileName() const { return fileName_; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/event/actor/event_actor_camera.h"
+#include "game/sound/bgm.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_stream.h"
 
@@ -48,11 +49,9 @@ void EventActorBgm::changeVolume(const char* name, float volume, float time) {
   if (SoundStream* stream = SoundStream::getInstance()) stream->fadeBgmVolume(name, time, volume);
 }
 
-void EventActorBgm::playEventBgm(const char* name, float fade, std::int32_t a, std::int32_t b, std::int32_t,
-                                 std::int32_t, bool keep) {
-  if (SoundStream* stream = SoundStream::getInstance()) {
-    stream->requestBgm(name, a, kEventLayer, b != 0, fade, fade, 1.0f, false);
-  }
+void EventActorBgm::playEventBgm(const char* name, float volume, std::int32_t priority, float fadeIn,
+                                 float fadeOut, bool immediate, bool keep) {
+  playBgm(name, priority, kEventLayer, immediate, fadeIn, fadeOut, volume, false);
   keepAtEnd_ = keep ? 1 : 0;
   bgmName_.assignCStr(name ? name : "");
 }

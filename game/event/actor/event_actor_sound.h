@@ -14,27 +14,22 @@
 #include "engine/core/simple_string.h"
 #include "engine/sound/sound_handle.h"
 #include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_sound_control.h"
 
 namespace vask {
 
-class EventActorSoundBase : public EventActor {
+class EventActorSoundBase : public EventActor, public EventSoundControl {
 public:
   EventActorSoundBase(std::int32_t kind, const char* name, std::int32_t index) : EventActor(kind, name, index) {}
   ~EventActorSoundBase() override;
 
   bool setup() override;
   bool isValid() const override;
+  EventSoundControl* soundControl() override { return this; }
 
-  // ---- The sound operations (nothing here but where a kind says) ----
-  virtual void play(const char* /*name*/, float /*a*/, float /*b*/, float /*c*/, bool /*flag*/) {}
-  virtual void stop(const char* /*name*/, float /*fade*/) {}
-  virtual void playCue(const char* name) = 0;
-  virtual void stopCue(float /*fade*/) {}
-  virtual void reservedSound1() {}
-  virtual void changeVolume(const char* /*name*/, float /*volume*/, float /*time*/) {}
-  virtual void playEventBgm(const char* /*name*/, float /*fade*/, std::int32_t /*a*/, std::int32_t /*b*/,
-                            std::int32_t /*c*/, std::int32_t /*d*/, bool /*keep*/) {}
-  virtual void stopStream() {}
+  // The sound operations (EventSoundControl): nothing here but where a
+  // kind says; every kind plays its own cues.
+  void playCue(const char* name) override = 0;
 
   const ovn::sound::SoundHandle& handle() const { return handle_; }
 
@@ -62,10 +57,11 @@ public:
   // The current BGM stops over fade seconds.
   void stopCue(float fade) override;
   void changeVolume(const char* name, float volume, float time) override;
-  // The event BGM on layer 4 at level a (immediate when b is not 0), faded
-  // in and out over fade seconds; remembered, kept past the event with keep.
-  void playEventBgm(const char* name, float fade, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                    bool keep) override;
+  // The event BGM on layer 4 at that priority and volume, with its fades
+  // (playBgm, which announces the change with 63); remembered, kept past
+  // the event with keep.
+  void playEventBgm(const char* name, float volume, std::int32_t priority, float fadeIn, float fadeOut,
+                    bool immediate, bool keep) override;
   // Layer 2 stops when it sounds, else loses its name.
   void stopStream() override;
 
@@ -84,6 +80,7 @@ public:
   // the camera's eye; zero without the camera.
   Vector4 getPosition() const override;
   void setLocalPosition(const Vector4& point);
+  void setSoundPosition(const Vector4& point) override { setLocalPosition(point); }
   // Stops the sound this actor started (not kept).
   void stopCue(float fade) override;
   bool positioned() const { return positioned_ != 0; }
@@ -100,6 +97,7 @@ public:
   // Sheet 3 (the action sheet), or 0 when systemSe_ is set; at the
   // placed point, or 2D; volume 1.
   void playCue(const char* name) override;
+  void setSystemSe(std::int32_t value) override { systemSe_ = value; }
   // Set by the SE commands before they play.
   std::int32_t systemSe_ = 0;
 };

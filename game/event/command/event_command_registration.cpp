@@ -2,16 +2,24 @@
 
 #include "game/event/command/event_command_character.h"
 #include "game/event/command/event_command_common.h"
+#include "game/event/command/event_command_debug.h"
+#include "game/event/command/event_command_effect.h"
 #include "game/event/command/event_command_render.h"
+#include "game/event/command/event_command_sound.h"
 #include "game/event/command/event_command_system.h"
+#include "game/event/command/event_command_ui.h"
 
 namespace vask {
 
 void registerEventCommands() {
   registerBaseCommands();
+  registerDebugCommands();
   registerCharacterCommands();
+  registerEffectCommands();
+  registerSoundCommands();
   registerSystemCommands();
   registerRenderCommands();
+  registerUiCommands();
 }
 
 }  // namespace vask

@@ -24,6 +24,8 @@
 #include "game/event/runtime/event_allocated.h"
 
 namespace vask {
+class EventLayoutControl;
+class EventSoundControl;
 
 class AnimatedModel;
 
@@ -145,6 +147,10 @@ public:
   virtual Vector4 getViewAngles() const { return {}; }
   virtual void playAttachedEffect(const char* /*effect*/, std::int32_t, const Vector4&, const Vector4&,
                                   std::int32_t) {}
+  // The sound and layout operations of the kinds that have them; null for
+  // every other kind.
+  virtual EventSoundControl* soundControl() { return nullptr; }
+  virtual EventLayoutControl* layoutControl() { return nullptr; }
   virtual void setStatusFlag(std::int32_t, bool) {}
   virtual void callMotionCommand(const char*) {}
   virtual void reserved2() {}

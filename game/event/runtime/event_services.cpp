@@ -89,6 +89,29 @@ void blankHelpBarMessage() {
 }
 bool isStageResultActive() { return installed && installed->isStageResultActive && installed->isStageResultActive(); }
 bool isMenuTaskPresent() { return installed && installed->isMenuTaskPresent && installed->isMenuTaskPresent(); }
+bool setBgmBoxEnabled(std::uint32_t groupId, std::int32_t child, bool enable) {
+  return installed && installed->setBgmBoxEnabled && installed->setBgmBoxEnabled(groupId, child, enable);
+}
+bool backgroundExists() { return installed && installed->backgroundExists && installed->backgroundExists(); }
+void showBackgroundImage(const char* path, float depth, std::int32_t layer) {
+  if (installed && installed->showBackgroundImage) installed->showBackgroundImage(path, depth, layer);
+}
+bool isBackgroundLoading() { return installed && installed->isBackgroundLoading && installed->isBackgroundLoading(); }
+void flipBackground() {
+  if (installed && installed->flipBackground) installed->flipBackground();
+}
+std::uint64_t startStaffRoll(std::int32_t number) {
+  return installed && installed->startStaffRoll ? installed->startStaffRoll(number) : 0;
+}
+std::int32_t staffRollState(std::uint64_t handle) {
+  return installed && installed->staffRollState ? installed->staffRollState(handle) : -1;
+}
+void killStaffRoll(std::uint64_t handle) {
+  if (installed && installed->killStaffRoll) installed->killStaffRoll(handle);
+}
+void closeScrollInfo() {
+  if (installed && installed->closeScrollInfo) installed->closeScrollInfo();
+}
 
 }  // namespace event_services
 }  // namespace vask

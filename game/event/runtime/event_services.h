@@ -87,6 +87,25 @@ struct EventServices {
   bool (*isStageResultActive)() = nullptr;
   // A main-menu task exists (the events' input waits meanwhile).
   bool (*isMenuTaskPresent)() = nullptr;
+  // ---- Full-screen presentations of the event commands ----
+  // The BGM-box gadget at child of the group of that name id takes the
+  // enable flag; false when there is no such child or it is no BGM box.
+  bool (*setBgmBoxEnabled)(std::uint32_t groupId, std::int32_t child, bool enable) = nullptr;
+  // The background picture task: it exists; a picture of path loads into
+  // it and shows once loaded (cross-faded at depth, on layer); it still
+  // loads; it flips back to its other picture.
+  bool (*backgroundExists)() = nullptr;
+  void (*showBackgroundImage)(const char* path, float depth, std::int32_t layer) = nullptr;
+  bool (*isBackgroundLoading)() = nullptr;
+  void (*flipBackground)() = nullptr;
+  // The staff roll of that number as a child of the game task, held by the
+  // handle it answers (0: none made); its state (4 finished), -1 once the
+  // handle finds no roll; killed (nothing for a handle that finds none).
+  std::uint64_t (*startStaffRoll)(std::int32_t number) = nullptr;
+  std::int32_t (*staffRollState)(std::uint64_t handle) = nullptr;
+  void (*killStaffRoll)(std::uint64_t handle) = nullptr;
+  // The scrolling information view closes when it is open.
+  void (*closeScrollInfo)() = nullptr;
 };
 
 // Installs (null removes) the table; not owned.
@@ -126,6 +145,15 @@ void restartHelpBarScroll();
 void blankHelpBarMessage();
 bool isStageResultActive();  // false
 bool isMenuTaskPresent();    // false
+bool setBgmBoxEnabled(std::uint32_t groupId, std::int32_t child, bool enable);  // false
+bool backgroundExists();  // false
+void showBackgroundImage(const char* path, float depth, std::int32_t layer);
+bool isBackgroundLoading();  // false
+void flipBackground();
+std::uint64_t startStaffRoll(std::int32_t number);  // 0
+std::int32_t staffRollState(std::uint64_t handle);  // -1
+void killStaffRoll(std::uint64_t handle);
+void closeScrollInfo();
 }  // namespace event_services
 
 }  // namespace vask

@@ -54,12 +54,16 @@ TEST_F(EventActorSoundTest, TheEventBgmStopsAtTheEndUnlessKept) {
     SCOPED_TRACE(testing::Message() << c.keep << c.stopAfter);
     stream_->clearRequests();
     EventActorBgm bgm;
-    bgm.playEventBgm("BGM_EV", 0.5f, 3, 1, 0, 0, c.keep);
+    bgm.playEventBgm("BGM_EV", 0.5f, 3, 0.25f, 0.75f, true, c.keep);
     SoundStream::BgmRequest request;
     ASSERT_TRUE(lastQueued("BGM_EV", request));
     EXPECT_TRUE(request.isPlay);
     EXPECT_EQ(request.layer, EventActorBgm::kEventLayer);
     EXPECT_EQ(request.level, 3);
+    EXPECT_FLOAT_EQ(request.volume, 0.5f);
+    EXPECT_FLOAT_EQ(request.fadeIn, 0.25f);
+    EXPECT_FLOAT_EQ(request.fadeOut, 0.75f);
+    EXPECT_TRUE(request.immediate);
     if (c.stopAfter) {
       bgm.stop(nullptr, 0.0f);
       EXPECT_EQ(bgm.bgmName().length(), 0u);

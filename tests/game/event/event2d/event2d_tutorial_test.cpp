@@ -38,7 +38,7 @@
 namespace vask {
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kTutorialFrame = 1.0f / 30.0f;
 using T = Event2DTutorial;
 using V = D2aTutorialMessage;
 using Cursor = D2aObjTutorialCursor;
@@ -112,15 +112,15 @@ protected:
     ovn::Controller* controller = ovn::Controller::getInstance();
     ovn::Controller::PadSlot& pad = controller->slot(static_cast<std::int32_t>(controller->getCurrentPad()));
     pad.pressed = pressed;
-    ovn::test::runExecuteFrame(root_, kFrame);
+    ovn::test::runExecuteFrame(root_, kTutorialFrame);
     if (pause_ && pause_->isPaused()) {
-      tutorial_->executePaused(kFrame);
+      tutorial_->executePaused(kTutorialFrame);
     } else {
-      tutorial_->update(kFrame);
+      tutorial_->update(kTutorialFrame);
     }
     pad.pressed = 0;
     if (pause_) pause_->swapStep();
-    messages_->dispatchMain(kFrame);
+    messages_->dispatchMain(kTutorialFrame);
   }
   void untilState(std::int32_t state) {
     for (int n = 0; n < 200 && !tutorial_->isState(state); ++n) frame();
@@ -271,7 +271,7 @@ TEST_F(Event2DTutorialTest, APageWithoutAPictureShowsTheDummyAndTheKeyboardChang
   // its wording, and the pad's again once the keyboard is gone.
   ovn::CPAD::create(0);
   ASSERT_NE(ovn::CPAD::getInstance(), nullptr);
-  ovn::CPAD::getInstance()->update(kFrame);
+  ovn::CPAD::getInstance()->update(kTutorialFrame);
   ASSERT_TRUE(ovn::CPAD::getInstance()->isKeyboardActive());
   frame();
   EXPECT_EQ(messageText(view()->layout(), "m_text_00"), u"keys");
