@@ -265,6 +265,11 @@ void Actor_Master::recreateMoveCollision() {
   createMoveCollision();
 }
 
+void Actor_Master::warpTo(const Vector4& position) {
+  ActorBase::warpTo(position);
+  if (moveCollision_) moveCollision_->warp(position, true);
+}
+
 void Actor_Master::registerStates() {
   createMoveCollision();
   addState(new ("State_WAIT") State_WAIT(this, kStateWait));

@@ -99,6 +99,9 @@ public:
   CharaStatus* getStatus() override { return &status_; }
   void resetToIdle(bool flag = false) override;
   void registerStates() override;
+  // The move collision is placed with the actor, which it would otherwise
+  // carry back to where it stood.
+  void warpTo(const ovn::math::Vector4& position) override;
   void updateBody(float dt) override;
   void drawDebug(float /*dt*/) override {}
   void createMotionCommand() override;

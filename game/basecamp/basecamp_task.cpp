@@ -28,6 +28,7 @@
 #include "game/flow/sequence_vask_data.h"
 #include "game/save/user_slot_data.h"
 #include "game/sound/bgm.h"
+#include "game/stage/gadget/gadget_base.h"
 #include "game/stage/scene_effect_area.h"
 
 namespace vask {
@@ -51,6 +52,24 @@ ControllerBase* playerController() {
   ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
   if (!player || !player->getSelfHandle().isAlive()) return nullptr;
   return player->getController();
+}
+
+// The first marker (category 5) of the name id: a gadget by its label, any
+// other actor by its name.
+const ActorBase* findMarker(std::uint32_t nameId) {
+  const ActorManager* actors = ActorManager::getInstance();
+  if (!actors) return nullptr;
+  const std::int32_t count = actors->getActorCount(kMarkerCategory);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const ActorBase* actor = actors->getActor(kMarkerCategory, i, true);
+    if (!actor) continue;
+    if (actor->getClassBits() & ActorBase::kClassGadget) {
+      if (static_cast<const GadgetBase*>(actor)->labelId_ == nameId) return actor;
+    } else if (actor->getNameHash() == nameId) {
+      return actor;
+    }
+  }
+  return nullptr;
 }
 
 bool inSlots(const std::int32_t (&slots)[BasecampTask::kPresentSlots], std::int32_t id) {
@@ -401,9 +420,7 @@ void BasecampTask::updateIntro(float dt) {
 void BasecampTask::collectStartPositions(ovn::SimpleVector<StartPosition>& list) const {
   StartPosition start;
   start.actorId = getPlayerActorId();
-  ActorManager* actors = ActorManager::getInstance();
-  if (const ActorBase* marker =
-          actors ? actors->findActorByNameHash(kMarkerCategory, ovn::crc32String(kPlayerStartMarker)) : nullptr) {
+  if (const ActorBase* marker = findMarker(ovn::crc32String(kPlayerStartMarker))) {
     start.position = marker->getPosition();
     start.direction = marker->getRotation();
   }

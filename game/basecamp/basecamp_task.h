@@ -258,8 +258,8 @@ public:
   void executePaused(float dt) override;
   // The minimap.
   void draw(float dt) override;
-  // The player at the "PLAYER_START_POSITION" marker (category 5), zero
-  // vectors without one.
+  // The player at the "PLAYER_START_POSITION" marker (category 5: a gadget
+  // by its label, another actor by its name), zero vectors without one.
   void collectStartPositions(ovn::SimpleVector<StartPosition>& list) const override;
 
 private:

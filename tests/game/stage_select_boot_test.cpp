@@ -3,17 +3,23 @@
 // select, whose small map celebrates the clear, reveals the opened stage and
 // shows the line between them and the opened stage's detail; deciding it leads
 // through the large view, which waits for the globe, brings its locator in
-// and closes after the decision. A stage's chain as the stage select builds
-// it, started at its home base, loads the base over its set and runs the
-// intro to its tutorial request. No notice beyond the accepted ones.
+// and closes after the decision. Deciding a stage with a home base leads
+// into the base: it loads over its set, places the player at its start
+// marker and runs the intro to its tutorial request. No notice beyond the
+// accepted ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
+#include "game/actor/actor_base.h"
+#include "game/actor/actor_manager.h"
 #include "game/basecamp/basecamp_task.h"
+#include "game/camera/camera_controller.h"
+#include "game/hud/minimap/minimap_hud.h"
 #include "game/database/stage_list.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -149,31 +155,80 @@ TEST_F(StageSelectInTheGame, TheMapShowsTheClearedAndOpenedStagesAndTheLargeView
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 
-TEST_F(StageSelectInTheGame, AStagesChainStartedAtItsHomeBaseRunsTheIntro) {
+TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBase) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
   GameSequenceController* controller = nullptr;
-  const std::uint32_t stage = ovn::crc32String(ovn::test::sample::kStages[0].id);
+  const std::uint32_t opened = ovn::crc32String(ovn::test::sample::kStages[0].id);
   ASSERT_TRUE(boot.runUntil(
       [&] {
         controller = GameSequenceController::getInstance();
-        return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(stage) >= 0;
+        return controller && controller->isActive() && controller->currentRecord() && stageIndexHook(opened) >= 0;
       },
       3000));
-  controller->currentRecord()->setProfileRegistered(true);
-  GameSequenceController::NextSequenceInfo& next = controller->nextInfo();
-  next.setSingle(StageSelectSequenceParam(), SequenceVaskData(), true);
-  next.buildStageChain(stage, true);
-  const std::int32_t campIndex = next.indexOfKind(kSequenceBasecamp);
-  ASSERT_GT(campIndex, 0);
-  next.setCurrent(campIndex);
+  // The first play's stages cleared, the meadow (which has a home base)
+  // opened and under the cursor.
+  UserSlotData* record = controller->currentRecord();
+  record->setProfileRegistered(true);
+  record->setFlagAt(4, 1);
+  for (const char* cleared : {"st000", "st001"}) {
+    const std::uint32_t id = ovn::crc32String(cleared);
+    record->unlockStage(id);
+    record->setStageValue(id, 2);
+    record->recordStageResult(id, ovn::test::sample::kHeroes[0].chara, 0, 1);
+  }
+  record->unlockStage(opened);
+  record->setStageValue(opened, 2);
+  record->setLastSmallMapStage(opened);
+  record->setDifficulty(1);
+  controller->nextInfo().setSingle(StageSelectSequenceParam());
   ovn::SequenceController::start();
-  ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() != nullptr; }, 900));
+  pad_ = board::plugXInputPad();
+  ASSERT_NE(pad_, 0u);
+
+  ASSERT_TRUE(boot.runUntil(
+      [] { return StageSelectTask::getInstance() && StageSelectTask::getInstance()->state() == 4; }, 3000));
+  StageSelectTask* scene = StageSelectTask::getInstance();
+  Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
+  press(boot, platform::input::kXInputA);  // the tutorial closes
+  ASSERT_TRUE(boot.runUntil([&] { return !tutorial->isBusy(); }, 600)) << tutorial->state();
+  ASSERT_TRUE(boot.runUntil([&] { return !PauseTask::getInstance()->isPaused(); }, 60));
+  const D2aStageSelectReduction* map = scene->reductionView();
+  ASSERT_TRUE(boot.runUntil([&] { return map->isIdle(); }, 600));
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([] { return BasecampTask::getInstance() != nullptr; }, 3000)) << scene->state();
+
+  // The base loads over its set, places the player at its start marker,
+  // plays its music and holds the player (the camera off the pad) through
+  // the intro until its tutorial is asked for.
   BasecampTask* camp = BasecampTask::getInstance();
   EXPECT_STREQ(camp->getSetName().c_str(), ovn::test::sample::kBasecampScene);
+  const float* marker = ovn::test::sample::kPlayerStartPosition;
+  const auto player = [] {
+    ActorManager* actors = ActorManager::getInstance();
+    return actors ? actors->getPlayerActor(false) : nullptr;
+  };
+  ASSERT_TRUE(boot.runUntil(
+      [&] {
+        const ActorBase* hero = player();
+        return hero && std::fabs(hero->getPosition().x - marker[0]) < 0.5f &&
+               std::fabs(hero->getPosition().z - marker[2]) < 0.5f;
+      },
+      3000))
+      << camp->stageLoadState();
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_INTRO);
+  EXPECT_EQ(camp->stageLoadState(), StageSequenceBase::kLoadStarted);
+  ASSERT_NE(CameraController::getInstance(), nullptr);
+  EXPECT_FALSE(CameraController::getInstance()->isPadControlEnabled(0));
+  // Set-up waited for the minimap and showed it.
+  ASSERT_NE(MinimapHud::getInstance(), nullptr);
+  EXPECT_TRUE(MinimapHud::getInstance()->isActive());
+  EXPECT_TRUE(MinimapHud::getInstance()->getShown());
   ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_INTRO_TUTORIAL; }, 3000))
       << camp->getState() << " load state " << camp->stageLoadState();
   EXPECT_GE(camp->getStateTimer(), BasecampTask::kIntroWalkSeconds);
+  EXPECT_TRUE(CameraController::getInstance()->isPadControlEnabled(0));
   EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_BASECAMP"));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }

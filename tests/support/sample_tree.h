@@ -219,6 +219,17 @@ inline constexpr std::int32_t kEnemyWayPointColumns = 3;
 // The game rule stage, whose name is its set's name.
 inline constexpr const char* kRuleStage = "arena_ring";
 inline constexpr const char* kBasecampScene = "camp_main";
+// The home base's one map area, which its set's area description
+// (area/camp_main.la) names: a flat ground and, in its gadget bundle, two
+// markers found by their labels, where the player starts its walk-in and
+// where the partner starts; both are gadgets of kCampMarkerGadget (a marker
+// without a model or collision).
+inline constexpr const char* kBasecampArea = "area_camp";
+inline constexpr const char* kCampMarkerGadget = "camp_marker";
+inline constexpr const char* kPlayerStartMarker = "PLAYER_START_POSITION";
+inline constexpr const char* kFollowerStartMarker = "FOLLOWER_START_POSITION";
+inline constexpr float kPlayerStartPosition[3] = {4.0f, 0.0f, -6.0f};
+inline constexpr float kFollowerStartPosition[3] = {2.0f, 0.0f, -7.0f};
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
 // The music the prologue's event plays.
@@ -270,8 +281,9 @@ inline constexpr const char* kItemBoxes[] = {"box_wood", "box_iron"};
 // (gadget/<area>.gdt): a destructible crate beside the heroes' start and an
 // item box; the last, a standing wall (the minimap shows it), in the first
 // stage's first area only (the stages the first-play replay plays keep their
-// screens as they were).
-inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall"};
+// screens as they were); the sixth, the home base's markers
+// (kCampMarkerGadget).
+inline constexpr const char* kGadgets[] = {"gd_lamp", "gd_gate", "gd_crate", "gd_itembox", "gd_wall", "camp_marker"};
 inline constexpr const char* kCrateGadget = "gd_crate";
 inline constexpr const char* kItemBoxGadget = "gd_itembox";
 inline constexpr const char* kWallGadget = "gd_wall";

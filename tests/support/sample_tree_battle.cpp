@@ -165,6 +165,11 @@ std::vector<std::uint8_t> gadgetFile() {
                    {"col_size_x", KeyedCell::number(4.0f)},
                    {"col_size_y", KeyedCell::number(3.0f)},
                    {"col_size_z", KeyedCell::number(0.5f)}}});
+  // The home base's markers: a place, nothing to see or touch.
+  rows.push_back({sample::kCampMarkerGadget,
+                  {{"name", KeyedCell::string(sample::kCampMarkerGadget)},
+                   {"type", KeyedCell::string("PARMANENT")},
+                   {"kind", KeyedCell::string("MARKER")}}});
   return cellFile({gadgetTable(rows)});
 }
 
@@ -553,6 +558,22 @@ std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool
     GadgetRecordWriter wall = placement(128, sample::kWallPosition);
     wall.u64(112, 2);
     entries.push_back({"SACRED_WALL", gadgetBlob(128, wall, {sample::kWallGadget, sample::kWallLabel, ""})});
+  }
+  return writeBundle(entries);
+}
+
+std::vector<std::uint8_t> basecampMarkerBundle() {
+  std::vector<std::uint8_t> records;
+  const struct {
+    const char* label;
+    const float (&position)[3];
+  } markers[] = {{sample::kPlayerStartMarker, sample::kPlayerStartPosition},
+                 {sample::kFollowerStartMarker, sample::kFollowerStartPosition}};
+  std::vector<BundleEntrySpec> entries;
+  for (const auto& marker : markers) {
+    GadgetRecordWriter record = placement(128, marker.position);
+    record.u64(120, 2);
+    entries.push_back({"OBSTACLE", gadgetBlob(128, record, {sample::kCampMarkerGadget, marker.label, ""})});
   }
   return writeBundle(entries);
 }

@@ -2,7 +2,8 @@
 // description (the two map areas of its set, each with a map, an enemy area
 // file, a way-point file and a gadget bundle as its resources), the maps with
 // their ground collision and ground models, the enemy area files, the
-// way-point files, the gadget bundles and the stage's sector table.
+// way-point files, the gadget bundles and the stage's sector table; and the
+// home base's one area (a map and its markers' gadget bundle).
 
 #include <iterator>
 #include <string>
@@ -56,6 +57,18 @@ std::vector<std::uint8_t> areaDescription(const Stage& stage) {
       boxArea(areas[0], {kFirstBox.centreX, 0.0f, 0.0f}, {kFirstBox.width, 100.0f, kAreaDepth}, {0, 1, 2, 3}, {1}));
   layout.areas.push_back(
       boxArea(areas[1], {kSecondBox.centreX, 0.0f, 0.0f}, {kSecondBox.width, 100.0f, kAreaDepth}, {4, 5, 6, 7}, {0}));
+  return writeAreaDescription(layout);
+}
+
+// The home base's one area around the origin: its map and its markers.
+constexpr AreaBox kCampBox{0.0f, 60.0f};
+std::vector<std::uint8_t> basecampDescription() {
+  AreaDescriptionSpec layout;
+  const std::string area = sample::kBasecampArea;
+  const AreaDescVec3 centre{0.0f, 0.0f, 0.0f};
+  layout.resources.push_back({area + ".map", "resourceTypeMap", area, centre, {}});
+  layout.resources.push_back({area + ".gdt", "resourceTypeGadget", area, centre, {}});
+  layout.areas.push_back(boxArea(area, centre, {kCampBox.width, 100.0f, kAreaDepth}, {0, 1}, {}));
   return writeAreaDescription(layout);
 }
 
@@ -203,6 +216,18 @@ void addEnemyAreaFiles(SampleFiles& files) {
     }
     add(files, common + "database/minion/" + stage.setName + ".ensec", sectorTable(stage), SampleUse::kNamed, setFile);
   }
+  // The home base: one area of a map and the markers, read when the base
+  // sets up.
+  const std::string campFile = common + "database/set/basecamp.bin";
+  const std::string camp = sample::kBasecampArea;
+  const std::string campDescription = common + "area/" + sample::kBasecampScene + ".la";
+  add(files, campDescription, basecampDescription(), SampleUse::kNamed, campFile);
+  const std::string campMap = common + "map/" + camp + ".map";
+  add(files, campMap, mapFile(camp), SampleUse::kNamed, campDescription);
+  add(files, common + "collision/" + camp + ".blc", groundCollision(kCampBox), SampleUse::kNamed, campMap);
+  add(files, "resource/target/win/model/" + camp + "_ground.mdl", groundModel(camp, kCampBox), SampleUse::kNamed,
+      campMap);
+  add(files, common + "gadget/" + camp + ".gdt", basecampMarkerBundle(), SampleUse::kNamed, campDescription);
   // The event scenes' map places no enemies.
   add(files, common + "database/minion/" + sample::kEventMapSet + ".ensec", writeMinionSectorFile({}).bytes,
       SampleUse::kNamed, common + "database/set/" + sample::kEventMapSet + ".bin");

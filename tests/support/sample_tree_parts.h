@@ -46,6 +46,8 @@ void addBattleFiles(SampleFiles& files);
 // and fourth, and the wall when withWall), item box label the area's item box
 // record.
 std::vector<std::uint8_t> areaGadgetBundle(const std::string& itemBoxLabel, bool withWall = false);
+// The home base's gadgets: its two start markers.
+std::vector<std::uint8_t> basecampMarkerBundle();
 // Gallery, home base, private room, titles and the theater speakers.
 void addMenuFiles(SampleFiles& files);
 // The common dialog's window and button layouts.

@@ -172,7 +172,12 @@ std::vector<std::uint8_t> eventMapSetFile() {
 
 std::vector<std::uint8_t> basecampSetFile() {
   return recordFile({dbRecordTable("BasecampSetList", 56, textRange(0, 40),
-                                   {DbRecord(56).text(0, sample::kBasecampScene).text(24, "bgm_camp").f32(48, 80.0f).f32(52, 60.0f)})});
+                                   {DbRecord(56)
+                                        .text(0, sample::kBasecampScene)
+                                        .text(8, std::string(sample::kBasecampScene) + ".la")
+                                        .text(24, "bgm_camp")
+                                        .f32(48, 80.0f)
+                                        .f32(52, 60.0f)})});
 }
 
 // The story events (each based on a set read before it) and the event
