@@ -1,7 +1,8 @@
 // The game booted in this process over the sample tree reaches the main
 // menu, and the master's name entry board opens over it as the name entry
 // page opens it (names cleared, opened, key help, caption): its board, text
-// box and caret from the tree, the menus' help bar showing its key help.
+// box, caret and the male master's figure from the tree, the menus' help
+// bar showing its key help.
 // Names typed through the IME on the game's window reach the cells once
 // the IME is polled, a character the tree's outline font (DejaVu Sans) has
 // no glyph for as "*"; the second field takes the other name, the names
@@ -18,6 +19,7 @@
 #include "engine/core/name_id.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/text/d2a_task.h"
+#include "game/event/view/d2a_master.h"
 #include "game/event/view/d2a_name_input.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/menu_task.h"
@@ -29,6 +31,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/message.h"
 #include "tests/game/sample_boot.h"
+#include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/sample_tree.h"
 
 namespace vask::test {
@@ -101,11 +104,23 @@ TEST_F(NameInputBoot, TheNameEntryBoardTakesTypedNamesOverTheMainMenu) {
   ASSERT_NE(view->layout(), nullptr);
   EXPECT_TRUE(view->layout()->hasLabel("out"));
   EXPECT_NE(view->cell(view->upperKind(), 0)->task(), nullptr);
+  ASSERT_NE(view->master(), nullptr);
+  EXPECT_NE(view->master()->group(), nullptr);
+  EXPECT_NE(view->master()->figure(), nullptr);
+  // The default names fill the cells (cut to the board's length).
+  view->setDefaultNames();
+  ovn::SimpleStringWide defaults[2];
+  view->getNames(defaults[0], defaults[1]);
+  EXPECT_EQ(str(defaults[0]), u"Kai");
+  EXPECT_EQ(str(defaults[1]), u"Orin");
   view->clearNames();
   view->open();
   view->updateKeyHelp(false);
   view->setCaption(0);
   ASSERT_TRUE(runUntil(boot, [view] { return view->isState(D2aNameInput::kInput); }, 60));
+  EXPECT_EQ(view->master()->mode(), D2aNameInput::kMasterOpenMode);
+  EXPECT_EQ(messageText(view->layout(), D2aNameInput::kHeaderText), u"Master's name");
+  EXPECT_EQ(messageText(view->layout(), D2aNameInput::kCaptionText), u"Choose a field");
   const D2AScrollInfo* bar = D2AScrollInfo::getInstance();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->keyHelpId(), ovn::crc32String("SYS_MENU_1-2_KEYHELP_1"));

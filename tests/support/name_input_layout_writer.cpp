@@ -3,6 +3,9 @@
 #include <string>
 
 #include "tests/support/d2b_writer.h"
+#include "tests/support/event_log_layout_writer.h"
+#include "tests/support/gender_layout_writer.h"
+#include "tests/support/menu_layout_writer.h"
 #include "tests/support/stage_widget_layout_writer.h"
 
 namespace ovn::test {
@@ -51,44 +54,55 @@ std::vector<std::uint8_t> textBox(const std::string& cell, int perRow) {
 
 }  // namespace
 
-std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool cellAndFrameFiles) {
+std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone) {
   std::vector<TheaterLayoutFile> files;
   auto add = [&files](const std::string& name, std::vector<std::uint8_t> bytes, const std::string& parent) {
     files.push_back({name + ".d2b", std::move(bytes), parent.empty() ? parent : parent + ".d2b"});
   };
-  const std::vector<std::string> circuits = {"com_p_deco_circuit_left_00", "com_p_deco_circuit_left_01",
-                                             "com_p_deco_circuit_right_00", "com_p_deco_circuit_right_01"};
-  for (const char* board : {"story_l_name_m_00", "story_l_name_f_00"}) {
-    add(board,
+  const char* groups[2] = {"story_g_name_m_00", "story_g_name_f_00"};
+  const char* boards[2] = {"story_l_name_m_00", "story_l_name_f_00"};
+  for (std::int32_t gender = 0; gender < 2; ++gender) {
+    add(boards[gender],
         writeD2b(layoutOf(kInLoopOut, {frame(1, "n_attach_parts_00", kNameAttachX, kNameAttachY),
                                        message(2, "m_name_input_00", 600, 40), message(3, "m_caption_00", 600, 40),
-                                       reference(4, "com_g_deco_delta_00", 0, 0)})),
+                                       reference(4, "com_g_deco_delta_00", 0, 0), reference(5, groups[gender], 0, 0)})),
         "");
-  }
-  std::vector<D2bObject> deco = {frame(1, "n_deco", 0, 0), reference(2, "com_p_deco_delta_01", 0, 0)};
-  std::uint16_t id = 3;
-  for (const std::string& circuit : circuits) deco.push_back(reference(id++, circuit, 0, 0));
-  add("com_g_deco_delta_00", writeD2b(layoutOf(kInLoopOut, deco)), "story_l_name_m_00");
-  add("com_p_deco_delta_01", writeD2b(layoutOf(kInLoopOut, {frame(1, "n_delta", 0, 0)})), "com_g_deco_delta_00");
-  for (const std::string& circuit : circuits) {
-    add(circuit, writeD2b(layoutOf({{"loop_A", 0, 20}, {"loop_B", 20, 40}}, {frame(1, "n_line", 0, 0)})),
-        "com_g_deco_delta_00");
+    add(groups[gender], masterGroupLayout(gender), boards[gender]);
   }
   add("story_g_name_short_00", textBox("com_p_input_msg_wide_00", 4), "");
   add("story_g_name_long_00", textBox("com_p_input_msg_narrow_00", 12), "");
   add("com_p_caret_00", writeD2b(layoutOf({{"loop", 0, 20}}, {frame(1, "_root_", 0, 0), frame(2, "t_caret_00", 0, 0)})),
       "");
-  if (cellAndFrameFiles) {
-    for (StageWidgetLayoutFile& file : textInputLayoutFiles()) {
-      files.push_back({file.name, std::move(file.bytes), ""});
-    }
-    for (StageWidgetLayoutFile& file : stageButtonLayoutFiles()) {
-      if (file.name == "com_g_cursor_00.d2b" || file.name == "com_p_cursor_00.d2b") {
-        files.push_back({file.name, std::move(file.bytes), ""});
-      }
+  if (!standalone) return files;
+  // What the board shares with other screens of the tree.
+  for (TheaterLayoutFile& file : decoDeltaLayoutFiles(boards[0] + std::string(".d2b"))) files.push_back(std::move(file));
+  for (std::int32_t gender = 0; gender < 2; ++gender) {
+    for (TheaterLayoutFile& file : masterPartLayoutFiles(gender, groups[gender] + std::string(".d2b"))) {
+      files.push_back(std::move(file));
     }
   }
-  return files;
+  MenuLayoutOptions options;
+  options.standKinds = {301, 302};
+  for (MenuLayoutFile& file : menuLayoutFiles(options)) {
+    if (file.name.rfind("charapic_", 0) == 0) files.push_back({file.name, std::move(file.bytes), ""});
+  }
+  for (TheaterLayoutFile& file : selectionLayoutFiles()) {
+    if (file.name.rfind("com_", 0) == 0) files.push_back(std::move(file));
+  }
+  for (StageWidgetLayoutFile& file : textInputLayoutFiles()) files.push_back({file.name, std::move(file.bytes), ""});
+  for (StageWidgetLayoutFile& file : stageButtonLayoutFiles()) {
+    if (file.name == "com_g_cursor_00.d2b" || file.name == "com_p_cursor_00.d2b") {
+      files.push_back({file.name, std::move(file.bytes), ""});
+    }
+  }
+  // A file two writers share is kept once, the first.
+  std::vector<TheaterLayoutFile> unique;
+  for (TheaterLayoutFile& file : files) {
+    bool seen = false;
+    for (const TheaterLayoutFile& kept : unique) seen = seen || kept.name == file.name;
+    if (!seen) unique.push_back(std::move(file));
+  }
+  return unique;
 }
 
 }  // namespace ovn::test

@@ -3,13 +3,15 @@
 // boards "story_l_name_m_00.d2b" and "story_l_name_f_00.d2b" ("in" 0-10,
 // "loop" 10-40, "out" 40-50) with the attach point "n_attach_parts_00" at
 // (kNameAttachX, kNameAttachY), the texts "m_name_input_00" and
-// "m_caption_00" and the decoration "com_g_deco_delta_00" (its delta part
-// and four circuit lines); the text boxes "story_g_name_short_00.d2b" (8
-// cells "com_p_input_msg_wide_00") and "story_g_name_long_00.d2b" (24 cells
-// "com_p_input_msg_narrow_00"), each with two field frames
-// "com_g_cursor_00"; the caret "com_p_caret_00.d2b" ("loop"). The cells,
-// the field frames and the text input box's own layout are the text input
-// box's and the menus' files (cellAndFrameFiles true adds them too).
+// "m_caption_00", the decoration "com_g_deco_delta_00" and the master's
+// figure group ("story_g_name_m_00" or "story_g_name_f_00", the gender
+// writer's group of that gender); the text boxes "story_g_name_short_00.d2b"
+// (8 cells "com_p_input_msg_wide_00") and "story_g_name_long_00.d2b" (24
+// cells "com_p_input_msg_narrow_00"), each with two field frames
+// "com_g_cursor_00" in its rows; the caret "com_p_caret_00.d2b" ("loop").
+// The files the board shares with other screens (the decoration, the
+// group's parts, the stand pictures and effects, the cells, the field
+// frames and the text input box's own layout) come with standalone only.
 
 #include <vector>
 
@@ -24,6 +26,6 @@ inline constexpr float kNameAttachY = 400.0f;
 inline constexpr float kNameCellStep = 48.0f;
 inline constexpr float kNameRowStep = 80.0f;
 
-std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool cellAndFrameFiles);
+std::vector<TheaterLayoutFile> nameInputLayoutFiles(bool standalone);
 
 }  // namespace ovn::test

@@ -487,6 +487,21 @@ inline constexpr StartupText kGenderSelectTexts[] = {
     {"SYS_MENU_1-2-1_HEADER", u"Master", u"Master"},
     {"SYS_MENU_1-2-1_dialog_text", u"Choose the master", u"Choose the master"},
 };
+// The master's name entry board: header, information, captions, key help
+// and the two default names.
+inline constexpr StartupText kNameInputTexts[] = {
+    {"SYS_MENU_1-2_HEADER", u"Master's name", u"Master's name"},
+    {"SYS_MENU_1-2_INFO", u"Enter the master's name", u"Enter the master's name"},
+    {"SYS_MENU_1-2_dialog_text_1", u"Choose a field", u"Choose a field"},
+    {"SYS_MENU_1-2_dialog_text_2", u"Enter the first name", u"Enter the first name"},
+    {"SYS_MENU_1-2_dialog_text_3", u"Enter the last name", u"Enter the last name"},
+    {"SYS_MENU_1-2_KEYHELP_1", u"Enter", u"Enter"},
+    {"SYS_MENU_1-2_KEYHELP_2", u"Enter / Confirm", u"Enter / Confirm"},
+    {"SYS_MENU_1-2_KEYHELP_3", u"Enter / Back", u"Enter / Back"},
+    {"SYS_MENU_1-2_KEYHELP_4", u"Enter / Confirm / Back", u"Enter / Confirm / Back"},
+    {"SYS_PN_master_name_0001", u"Kai", u"Kai"},
+    {"SYS_PN_master_name_0002", u"Orin", u"Orin"},
+};
 inline constexpr std::int32_t kSideMissions = 2;
 inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.

@@ -11,6 +11,7 @@
 #include "engine/text/glyph_set.h"
 #include "engine/text/outline_font.h"
 #include "game/event/runtime/event_services.h"
+#include "game/event/view/d2a_master.h"
 #include "game/ui/d2a_tree.h"
 #include "game/ui/menu_input.h"
 
@@ -115,6 +116,7 @@ D2aNameInput::~D2aNameInput() {
   ovn::memory::destroyTagged(d2anime_);
   ovn::memory::destroyTagged(textBox_);
   ovn::memory::destroyTagged(caretBar_);
+  ovn::memory::destroyTagged(d2aMasterGroup_);
 }
 
 bool D2aNameInput::query() {
@@ -123,8 +125,7 @@ bool D2aNameInput::query() {
     setupLayout();
     loadStage_ = 1;
   }
-  // The master's figure joins here once it is made with the board.
-  if (loadStage_ == 1) loadStage_ = 2;
+  if (loadStage_ == 1 && (!d2aMasterGroup_ || d2aMasterGroup_->isReady())) loadStage_ = 2;
   const bool controllerReady = controller_.isLoaded();
   return controllerReady && loadStage_ == 2;
 }
@@ -158,6 +159,10 @@ void D2aNameInput::setupLayout() {
   setD2aTreeLayerAndDepth(caretBar_, kLayer, kCaretDepth);
   caret_ = D2aObjSimpleLoop2(caretBar_);
   caret_.setDisplay(false);
+
+  const char* group = gender_ == 0 ? kMaleGroup : gender_ == 1 ? kFemaleGroup : nullptr;
+  d2aMasterGroup_ = ovn::memory::createTagged<D2aMaster>("D2aNameInput::d2aMasterGroup_", ovn::memory::getHeap(0),
+                                                         group ? d2anime_->findChild(group, 0) : nullptr, gender_, false);
 
   for (ovn::SimpleArray<D2aNameInputCell>& cells : cells_) {
     for (D2aNameInputCell& cell : cells) {
@@ -223,6 +228,7 @@ void D2aNameInput::execute(float dt) {
     for (D2aNameInputCell& cell : cells) cell.update(dt);
   }
   caret_.update(dt);
+  if (d2aMasterGroup_) d2aMasterGroup_->update(dt);
   deco_.update(dt);
 }
 
@@ -232,6 +238,7 @@ void D2aNameInput::draw(float dt) {
   if (d2anime_) d2anime_->draw();
   if (textBox_) textBox_->draw();
   if (caretBar_) caretBar_->draw();
+  if (d2aMasterGroup_) d2aMasterGroup_->draw();
 }
 
 void D2aNameInput::enterPhaseClosed() {
@@ -401,6 +408,7 @@ void D2aNameInput::open() {
     setPlaying(d2anime_, true);
   }
   updateCellColors(true);
+  if (d2aMasterGroup_) d2aMasterGroup_->setMode(kMasterOpenMode);
   caret_.setDisplay(false);
   deco_.open();
 }

@@ -5,7 +5,9 @@
 // the header and the decoration; the text box ("story_g_name_short_00.d2b"
 // for names of at most 4 characters, else "story_g_name_long_00.d2b") holds
 // two rows of character cells, one row per name, with a field frame each;
-// "com_p_caret_00.d2b" is the caret. The text arrives through the IME by
+// "com_p_caret_00.d2b" is the caret; the master's figure (D2aMaster) stands
+// on the board's group "story_g_name_m_00" or "story_g_name_f_00" and
+// takes the selection (mode 3) when the board opens. The text arrives through the IME by
 // way of the text input box (D2aTextInputDialog, input kind 3), which
 // decides the maximum length: 4 for the short-name languages, 12 otherwise.
 //
@@ -44,6 +46,8 @@ class D2aTask;
 }  // namespace ovn
 
 namespace vask {
+
+class D2aMaster;
 
 // One character cell: the cell layout's active/passive states (0
 // "to_active", 1 "loop_active", 2 "to_passive", 3 "loop_passive"), the
@@ -105,6 +109,10 @@ public:
   static constexpr const char* kFieldFrame = "com_g_cursor_00";
   static constexpr const char* kFieldCursor = "com_p_cursor_00";
   static constexpr const char* kDeco = "com_g_deco_delta_00";
+  static constexpr const char* kMaleGroup = "story_g_name_m_00";
+  static constexpr const char* kFemaleGroup = "story_g_name_f_00";
+  // The figure's mode when the board opens: it takes the selection.
+  static constexpr std::int32_t kMasterOpenMode = 3;
   static constexpr const char* kAttach = "n_attach_parts_00";
   static constexpr const char* kCaptionText = "m_name_input_00";
   static constexpr const char* kHeaderText = "m_caption_00";
@@ -202,6 +210,8 @@ public:
   const D2aTextInputDialog& controller() const { return controller_; }
   ovn::D2aTask* textBox() const { return textBox_; }
   ovn::D2aTask* caretLayout() const { return caretBar_; }
+  // Null until the layouts are set up.
+  const D2aMaster* master() const { return d2aMasterGroup_; }
 
 protected:
   void enterPhaseClosed() override;
@@ -223,6 +233,7 @@ private:
   D2aObjSimpleLoop2 caret_;
   D2aObjInOutActiveDisable frames_[kKindCount];
   D2aObjDecoCircuitWindow deco_;
+  D2aMaster* d2aMasterGroup_ = nullptr;  // owned
   ovn::SimpleArray<D2aNameInputCell> cells_[kKindCount];
   std::int32_t gender_ = 0;
   std::int32_t countdowns_[kKindCount] = {0, 0};

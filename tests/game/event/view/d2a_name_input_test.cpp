@@ -4,7 +4,7 @@
 // board, the names read back (blanks trimmed, the full name without a
 // separator, the empty field), the key help, the field changes and cell
 // colours, the board's way in and out, the six frames before the IME is
-// polled, the masking of characters without a glyph and the length cut
+// polled, the master's figure on the board, the masking of characters without a glyph and the length cut
 // per character, and the IME closed when the board goes.
 #include "game/event/view/d2a_name_input.h"
 
@@ -24,6 +24,7 @@
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/text_database_system.h"
 #include "game/event/runtime/event_services.h"
+#include "game/event/view/d2a_master.h"
 #include "platform/ime/ime.h"
 #include "platform/input/virtual_board.h"
 #include "platform/window/message.h"
@@ -307,7 +308,16 @@ TEST_F(NameInputTest, TheBoardPlaysInHoldsUntilClosedAndPlaysOut) {
   V* view = make(0);
   EXPECT_EQ(view->state(), V::kClosed);
   EXPECT_EQ(view->loadStage(), 2);
+  // The master's figure stands on the board's group of its gender and
+  // takes the selection as the board opens.
+  ASSERT_NE(view->master(), nullptr);
+  EXPECT_EQ(view->master()->group(), view->layout()->findChild(V::kMaleGroup, 0));
+  EXPECT_NE(view->master()->group(), nullptr);
+  EXPECT_EQ(view->master()->gender(), 0);
+  EXPECT_FALSE(view->master()->markLayout());
   view->open();
+  EXPECT_EQ(view->master()->mode(), V::kMasterOpenMode);
+  EXPECT_TRUE(view->master()->groupState().isState(D2aObjMasterGroup::kToActive));
   EXPECT_EQ(helpBar.opened, 1);
   EXPECT_EQ(helpBar.message, u"Type the names");
   EXPECT_TRUE(view->isState(V::kIn));
@@ -332,6 +342,10 @@ TEST_F(NameInputTest, TheBoardPlaysInHoldsUntilClosedAndPlaysOut) {
   V* none = V::create(root_, 5, false);
   for (int i = 0; i < 50 && !none->isActive(); ++i) frame();
   EXPECT_TRUE(none->isActive());
+  ASSERT_NE(none->master(), nullptr);
+  EXPECT_EQ(none->master()->group(), nullptr);  // an inert figure
+  none->open();
+  EXPECT_EQ(none->master()->mode(), 1);
 }
 
 TEST_F(NameInputTest, TypedTextIsPolledFromTheSeventhFrameAndTheBoardClosesTheImeWhenItGoes) {
