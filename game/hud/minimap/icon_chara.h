@@ -37,6 +37,8 @@ struct IconCharaSource {
 
 class IconCharaBase : public MinimapIcon {
 public:
+  IconCharaBase* asCharaIcon() override { return this; }
+  const IconCharaBase* asCharaIcon() const override { return this; }
   enum IconState : std::int32_t { kStatePlayer = 0, kStateHero = 2, kStatePlant = 3, kStateAggressor = 4 };
   enum MarkerSlot : std::int32_t { kMarkerGeneral = 0, kMarkerTarget = 1, kMarkerEscort = 2, kMarkerCount = 3 };
   static constexpr float kIconSize = 64.0f;

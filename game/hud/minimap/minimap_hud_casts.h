@@ -19,4 +19,15 @@ const T* minimapIconAs(const MinimapIcon* icon, std::int32_t category) {
   return icon && icon->getCategory() == category ? dynamic_cast<const T*>(icon) : nullptr;
 }
 
+// Character icons answer for themselves, without a dynamic_cast.
+template <>
+inline IconCharaBase* minimapIconAs<IconCharaBase>(MinimapIcon* icon, std::int32_t category) {
+  return icon && icon->getCategory() == category ? icon->asCharaIcon() : nullptr;
+}
+
+template <>
+inline const IconCharaBase* minimapIconAs<IconCharaBase>(const MinimapIcon* icon, std::int32_t category) {
+  return icon && icon->getCategory() == category ? icon->asCharaIcon() : nullptr;
+}
+
 }  // namespace vask

@@ -17,6 +17,8 @@
 
 namespace vask {
 
+class IconCharaBase;
+
 class MinimapIcon {
 public:
   // Categories of the kind pairs.
@@ -40,6 +42,11 @@ public:
   MinimapIcon(const MinimapIcon&) = delete;
   MinimapIcon& operator=(const MinimapIcon&) = delete;
 
+  // The icon as a character icon, null for any other class: the minimap
+  // asks this of every object many times a frame, where a dynamic_cast
+  // costs a type-name comparison each.
+  virtual IconCharaBase* asCharaIcon() { return nullptr; }
+  virtual const IconCharaBase* asCharaIcon() const { return nullptr; }
   // True while a resource still loads; the minimap's loading waits.
   virtual bool isLoading() { return false; }
   // dt in seconds.
