@@ -96,14 +96,14 @@ std::vector<std::uint8_t> writeSkipPromptPartLayout() {
   for (auto& channel : text.pos) channel = d2bValue(10.0f);
   for (auto& channel : text.color) channel = d2bValue(255.0f);
   text.text.push_back({0, u"", 0});
-  layout.objects = {text, partObject(2, "t_key_00")};
+  layout.objects = {text, d2bKeyed(0, 2, "t_key_00", 0.0f, 0.0f, 16.0f, 16.0f, 40.0f)};
   return writeD2b(layout);
 }
 
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout() {
   D2bLayout layout;
   layout.sections = kPromptSections;
-  layout.objects = {partObject(1, "t_arrow_00")};
+  layout.objects = {d2bKeyed(0, 1, "t_arrow_00", 0.0f, 0.0f, 16.0f, 16.0f, 40.0f)};
   return writeD2b(layout);
 }
 

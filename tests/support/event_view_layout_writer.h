@@ -27,7 +27,8 @@ std::vector<std::uint8_t> writeMessageWindowLayout(const char* textName);
 std::vector<std::uint8_t> writeSkipPromptLayout();
 // The skip prompt "com_p_skip_00.d2b" (the text "m_skip_00", the key picture
 // "t_key_00") and the fast-forward prompt "com_p_skip_auto_00.d2b" (the
-// arrow "t_arrow_00"), each "in" 0-10, "loop" 10-20, "out" 20-30.
+// arrow picture "t_arrow_00"), each "in" 0-10, "loop" 10-20, "out" 20-30;
+// the pictures are texture objects without a file of their own.
 std::vector<std::uint8_t> writeSkipPromptPartLayout();
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout();
 

@@ -5,6 +5,7 @@
 #include "engine/text/text_database_system.h"
 #include "game/event/runtime/event_services.h"
 #include "game/ui/d2a_tree.h"
+#include "game/ui/key_help_glyphs.h"
 
 namespace vask {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr float kArrowCells[D2ASkipAnime::kArrowFrames][4] = {
     {0.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 1.0f, 0.5f}, {0.0f, 0.5f, 0.5f, 1.0f}};
 constexpr std::uint32_t kPauseBitMenu = 1;
+// Menu key 6, the events' skip button: pad button 8 of the assignment.
+constexpr std::uint32_t kSkipKeyCode = 0x10008;
 
 }  // namespace
 
@@ -61,6 +64,14 @@ void D2ASkipAnime::execute(float dt) {
   rootState_.update(dt);
   skipState_.update(dt);
   autoState_.update(dt);
+  // Every frame: the glyph follows the current assignment and device.
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  ovn::D2aTask* skip = skipState_.task();
+  if (!texts || !skip) return;
+  if (texts->buttonSheet()) skip->setTextureObject(kKeyObject, *texts->buttonSheet());
+  const ovn::ButtonIconRect rect = getKeyGlyphRect(kSkipKeyCode, 1);
+  const float uv[4] = {rect.left, rect.top, rect.right, rect.bottom};
+  skip->setTextureUvByHash(ovn::crc32String(kKeyObject), uv, 0);
 }
 
 void D2ASkipAnime::executePaused(float dt) {

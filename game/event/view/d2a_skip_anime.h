@@ -30,6 +30,9 @@ public:
   static constexpr const char* kSkipChild = "com_p_skip_00";
   static constexpr const char* kAutoChild = "com_p_skip_auto_00";
   static constexpr const char* kSkipText = "SYS_MENU_event_effects_00";
+  // The skip key's glyph in the skip prompt, a cell of the text database's
+  // key-help picture.
+  static constexpr const char* kKeyObject = "t_key_00";
   static constexpr std::int32_t kLayer = 30;
   static constexpr float kDepth = -5001.0f;
   static constexpr std::int32_t kKindSkip = 0;
@@ -44,6 +47,8 @@ public:
   // False until the layout has loaded (or failed); then, once, the states
   // are bound, the skip text written and the layout placed and hidden.
   bool query() override;
+  // The layout and the state objects advance; with the text database, the
+  // skip prompt shows the skip key's glyph of the current assignment.
   void execute(float dt) override;
   // The execute step, unless the game is paused by pause bit 1.
   void executePaused(float dt) override;

@@ -6,13 +6,19 @@
 
 #include <vector>
 
+#include "engine/app/cpad.h"
+#include "engine/app/pad_assignment.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_message.h"
 #include "engine/text/d2a_task.h"
+#include "engine/text/d2a_texture.h"
+#include "engine/text/text_database_system.h"
+#include "game/event/runtime/event_services.h"
 #include "game/event/view/d2a_skip_anime.h"
+#include "game/ui/key_help_glyphs.h"
 #include "game/event/view/d2a_ultimate_subtitle_text.h"
 #include "platform/file/file.h"
 #include "tests/support/event_view_layout_writer.h"
@@ -56,6 +62,21 @@ protected:
   ovn::TaskBase root_{nullptr, "root", 0, 0};
 };
 
+// A picture's UV channels at frame 0 (-1 for a channel without a key
+// there); empty without the picture.
+std::vector<float> uvAtFrame0(ovn::D2aTask* task, const char* name) {
+  const ovn::D2aVarUv* uv = task ? task->findTextureUv(ovn::crc32String(name)) : nullptr;
+  if (!uv) return {};
+  std::vector<float> out;
+  for (const auto& channel : uv->channels) {
+    const ovn::D2aKey<float>* key = channel.findKey(0);
+    out.push_back(key && key->frame == 0 ? key->value : -1.0f);
+  }
+  return out;
+}
+
+std::vector<float> keyGlyph(const D2ASkipAnime& view) { return uvAtFrame0(view.skipState().task(), D2ASkipAnime::kKeyObject); }
+
 TEST_F(D2aEventPromptsTest, ViewsWithoutAParentAreNotMade) {
   EXPECT_EQ(D2ASkipAnime::create(nullptr), nullptr);
   EXPECT_EQ(D2aUltimateSubtitleText::create(nullptr), nullptr);
@@ -95,8 +116,56 @@ TEST_F(D2aEventPromptsTest, TheSkipPromptPlaysItsVariantsInAndOut) {
   }
   view->setArrowFrame(2);
   EXPECT_EQ(view->arrowFrame(), 2);
+  EXPECT_EQ(uvAtFrame0(view->autoState().task(), "t_arrow_00"), (std::vector<float>{0.0f, 0.5f, 0.5f, 1.0f}));
   view->playOut(7);
   EXPECT_TRUE(view->autoState().isState(D2aObjSimpleInLoopOut2::kIn));
+}
+
+std::vector<float> glyphOf(std::uint32_t code) {
+  const ovn::ButtonIconRect rect = getKeyGlyphRect(code, 1);
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+std::uint32_t pausedBits = 0;
+
+TEST_F(D2aEventPromptsTest, TheSkipKeysGlyphFollowsTheAssignmentAndOnlyPauseBitOneFreezesThePrompt) {
+  ovn::CPAD::create(0);
+  ovn::TextDatabaseSystem::createInstance();
+  EventServices services;
+  services.isPausedBy = [](std::uint32_t mask) { return (pausedBits & mask) != 0; };
+  setEventServices(&services);
+  D2ASkipAnime* view = D2ASkipAnime::create(&root_);
+  ready(view);
+  view->playIn(D2ASkipAnime::kKindSkip);
+  step();
+  const std::vector<float> before = glyphOf(0x10008);
+  EXPECT_EQ(keyGlyph(*view), before);
+
+  // Menu key 6 moved to another button: the next frame shows its glyph.
+  ovn::CPADWork work = ovn::CPAD::getInstance()->getWork();
+  work.menuMasks[8] = work.menuMasks[2];
+  ASSERT_TRUE(ovn::CPAD::getInstance()->setWork(work));
+  const std::vector<float> after = glyphOf(0x10008);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(keyGlyph(*view), before);
+  step();
+  EXPECT_EQ(keyGlyph(*view), after);
+
+  struct Case {
+    std::uint32_t bits;
+    bool runs;
+  };
+  for (const Case c : {Case{1, false}, Case{1 | 32, false}, Case{32, true}, Case{64, true}}) {
+    pausedBits = c.bits;
+    const float frame = view->skipState().task()->frame();
+    view->executePaused(1.0f / 30.0f);
+    EXPECT_EQ(view->skipState().task()->frame() > frame, c.runs) << c.bits;
+  }
+  pausedBits = 0;
+  setEventServices(nullptr);
+  root_.destroyChildren();
+  ovn::TextDatabaseSystem::destroyInstance();
+  ovn::CPAD::destroy();
 }
 
 TEST_F(D2aEventPromptsTest, TheSubtitleShowsOnFrameZeroAndTakesNewTextWhileShown) {
