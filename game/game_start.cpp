@@ -702,6 +702,15 @@ const vask::EventStageServices kEventStageServices = [] {
   services.addGadgetResource = [](const char* fileName, const char* groupName, const ovn::math::Matrix4& matrix) {
     if (AreaLoader* loader = AreaLoader::instance()) loader->addGadgetResource(fileName, groupName, matrix);
   };
+  services.playerWorldMatrix = [](ovn::math::Matrix4* out) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const vask::ActorBase* player = actors ? actors->getPlayerActor(false) : nullptr;
+    if (!player || (player->getActorFlags() & 1u) == 0) return false;
+    *out = ovn::math::matrixFromAngles(player->getRotation());
+    const ovn::math::Vector4& position = player->getPosition();
+    out->row[3] = ovn::math::Vector4{position.x, position.y, position.z, 1.0f};
+    return true;
+  };
   services.areExtraResourcesReady = [] {
     const AreaLoader* loader = AreaLoader::instance();
     return !loader || loader->areExtraResourcesReady();

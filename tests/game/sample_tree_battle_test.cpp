@@ -21,6 +21,7 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/cpad.h"
 #include "engine/app/script/script_system.h"
+#include "engine/collision/physics/collision_manager.h"
 #include "engine/core/relaxed_access.h"
 #include "engine/input/controller.h"
 #include "engine/render/config/render_config.h"
@@ -1386,7 +1387,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 11u);
+          EXPECT_EQ(starting->commandCount(), 13u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1407,6 +1408,14 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_FALSE(theaterFrame->isShown());
   EXPECT_FALSE(theaterFrame->isActive());
 
+  // The event set the physics world's wind along x; the world has swung
+  // its strength between 1 and 3 since.
+  const jux::CollisionManager* collision = jux::CollisionManager::instance_;
+  ASSERT_NE(collision, nullptr);
+  EXPECT_TRUE(collision->isWindEnabled());
+  EXPECT_EQ(collision->windDirection().x, 1.0f);
+  EXPECT_GE(collision->windStrength(), 1.0f);
+  EXPECT_LE(collision->windStrength(), 3.0f);
   // The event forbade fast-forwarding for itself (100024 with 0); the end
   // of the event mode gave the permission back.
   EXPECT_EQ(fastForward, std::vector<std::uint8_t>{0});

@@ -428,8 +428,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // player's control and uncover the screen at once, the event's BGM and
   // the first hero's greeting play, the system commands hide the background, set
   // the prologue's flag, show the background again, give the control back,
-  // forbid fast-forwarding for the rest of the event and branch on the
-  // flag: set, it ends the event.
+  // set the wind (along x, 1 to 3 over 2 s), hide the floor part of the
+  // opening stage's first map, forbid fast-forwarding for the rest of the
+  // event and branch on the flag: set, it ends the event.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
@@ -444,6 +445,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_setEventFlag('" + sample::kPrologueFlagGroup + "', 0, true)\n" + at(4) +
                                "  system_setShowBackGround(true)\n" + at(5) +
                                "  system_setEnableControl(true)\n" + at(6) +
+                               "  system_setWindow(true, {2, 0, 0}, 1, 3, 2)\n" + at(11) +
+                               "  system_setMapPartsShow('" + std::string(kStages[2].areaName) +
+                               "', 'SET_FLOOR', false)\n" + at(12) +
                                "  system_setEnableFastForward(false)\n" + at(8) +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +

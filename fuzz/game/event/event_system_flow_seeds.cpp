@@ -3,7 +3,8 @@
 // master names with their types, wrong types, holes, the int range's ends,
 // NaN, long names and '%'; every name of the family with no, too few and
 // wrongly typed arguments; and the flag, wait, branch, fade and 3D event
-// commands with ids over the whole int range; and the character family's
+// commands with ids over the whole int range; the stage names with long
+// names, the int range, NaN and infinities; and the character family's
 // placement names with every type, NaN, infinities, holes and '%'.
 #include <string>
 #include <vector>
@@ -93,6 +94,25 @@ OVN_FUZZ_SEEDS(event_system_flow) {
                "system_startEvent3dTask('VI', {1, 2, 3}, 270)" + kAt + "system_startEvent3dTask_setParamRot(0/0)" +
                "system_startEvent3dTask_setEndCutName(nil) system_resumeEvent3dTask() system_abortEvent3dTask()" +
                kAt + "system_loadEvent3dTask('EN', 'PLAYER')" + kAt),
+      // The stage names: long and '%' path names, load groups over the int
+      // range, NaN and huge UV, wind and offset values, stage events known
+      // and unknown, and the companions after other kinds.
+      body(0, {16, 80, 144, 16, 208, 16},
+           longName +
+               "for i, v in ipairs({0, 1, 32, 33, -1, -2147483648, 2147483647, 1e10, 0/0, 1/0}) do\n"
+               "  system_setActiveLoadGroup(v, i % 2 == 0) EventCommandBase_SetCommonParameter(i, 0, 0)\n"
+               "  system_ChangeMapLoadGroup(v, i % 3 == 0) system_SetSpecialSceneEffect(v)\n"
+               "  system_setMapUVScroll({v, v}, v) system_setWindow(i % 2 == 1, {v, v, v}, v, v, v)\n"
+               "  EventCommandBase_SetCommonParameter(20 + i, 0, 0)\n"
+               "  system_playStageEvent(i % 2 == 0 and 'ev_other' or long)\n"
+               "  system_playStageEvent_setParamOffset({v, v, v}, v) EventCommandBase_SetCommonParameter(40 + i, 0, 0)\n"
+               "end\n"
+               "system_setPathEnable(long, true)" + kAt + "system_setPathEnable('%s%n', false)" + kAt +
+               "system_setMapPartsShow(nil, long, true)" + kAt + "system_setEnableAreaLoad(false)" + kAt +
+               "system_startGateOfAshkarat_setExtraParam({1, 2, 3}, 0/0) system_appearAscendancyEx(0/0, true)" +
+               "system_startGateOfAshkarat(long)" + kAt + "system_appearAscendancy(nil, long)" + kAt +
+               "system_rejoinAscendancy('a', 'b', 1, true, 2, false)" + kAt +
+               "system_translateAscendancy(long, nil, '%')" + kAt),
       // Character placement: without stage characters every command fails
       // its actor check; the arguments still reach the constructors.
       body(0, {16, 80, 144, 16, 208, 16},

@@ -53,6 +53,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/simple_string.h"
+#include "engine/core/simple_vector.h"
 #include "engine/core/vector_math.h"
 #include "engine/app/script/command_binding.h"
 #include "game/event/command/event_command_system.h"
@@ -76,6 +77,9 @@ struct EventStageServices {
   void (*loadGroupResources)(const char* groupName) = nullptr;
   bool (*isGroupPending)(std::uint32_t groupId) = nullptr;
   void (*addGadgetResource)(const char* fileName, const char* groupName, const ovn::math::Matrix4& matrix) = nullptr;
+  // The player's actor exists with actor flag bit 0 set: its world matrix
+  // (its rotation's matrix, translated to its position).
+  bool (*playerWorldMatrix)(ovn::math::Matrix4* out) = nullptr;
   // Every run-time resource is in.
   bool (*areExtraResourcesReady)() = nullptr;
   void (*updateResources)(float dt) = nullptr;
@@ -265,6 +269,62 @@ public:
   std::int32_t nameIds_[3];
 };
 
+// "system_playStageEvent" (stage event name): the stage set's record of
+// the name gives the event's script (its script file without extension),
+// its gadget group (the record's resource id) and the gadget files among
+// its file names (extension "gdt"). The validation prepares it, one step a
+// call: the stage-event transform (at attached actor 0 turned by the angle
+// offset and moved by the position offset; else the player's world matrix
+// turned by the angle offset; else the identity) becomes the invoker's
+// event origin; the group's listed resources load and are waited for, the
+// gadget group is removed, the files are listed for the group at the
+// origin, and the command waits until the group is ready (or gone). An
+// empty group switches to the script at once. Then the script is called
+// (priority inherited) and the command is done once it has started. A
+// name the stage set does not know fails the check ("EventStage [%s] is
+// not found"); without an area loader or stage set nothing is prepared or
+// called. A skip runs the same steps as a switch and is refused until the
+// script is called and started. "system_playStageEvent_setParamOffset"
+// ({x, y, z}, degrees) sets the offsets of the last pushed one.
+class EventCommandSystem_PlayStageEvent final : public EventCommandSystemBase {
+public:
+  static constexpr std::int32_t kKind = 46;
+  static constexpr std::int32_t kGroupReady = 3;
+  enum Preparation : std::int32_t {
+    kFindStage = 0,
+    kWaitGroup = 1,
+    kAddGadgets = 2,
+    kWaitGadgets = 3,
+    kPrepared = 4,
+    kScriptRunning = 5,
+    kNothing = 6,
+  };
+  // A null name is the empty name.
+  explicit EventCommandSystem_PlayStageEvent(const char* stageEventName);
+  bool validate() override;
+  bool checkAttachedActors() override;
+  bool update(float) override { return scriptStep(false); }
+  bool onSkip() override;
+
+  ovn::SimpleString scriptName_;
+  ovn::SimpleString gadgetGroupName_;
+  std::int32_t gadgetGroupId_ = 0;
+  ovn::SimpleVector<ovn::SimpleString> gadgetFiles_;
+  ovn::SimpleString stageEventName_;
+  std::int32_t preparation_ = kFindStage;
+  std::int32_t switchResult_ = -1;
+  ovn::math::Vector4 positionOffset_{0.0f, 0.0f, 0.0f, 0.0f};
+  float angleOffset_ = 0.0f;  // radians
+
+private:
+  // One step of the preparation; true once prepared (or nothing to do).
+  bool prepareStep();
+  // The script's call and its start; a preparation step in the states
+  // before; true when done.
+  bool scriptStep(bool skipping);
+  ovn::math::Matrix4 stageEventTransform() const;
+};
+
 // The script functions of these names (registered by the system family).
 struct SystemStageCommands {
   using V = ovn::math::Vector4;
@@ -297,6 +357,8 @@ struct SystemStageCommands {
   static void rejoinAscendancySetExParam(std::int32_t value);
   static void translateAscendancy(S a, S b, S c);
   static void addWithdrawBorder(S name, std::int32_t value);
+  static void playStageEvent(S stageEventName);
+  static void playStageEventSetParamOffset(V offset, float degrees);
 };
 
 }  // namespace vask
