@@ -12,7 +12,9 @@
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
 #include "game/chara/kind/command_list.h"
+#include "game/database/basecamp.h"
 #include "game/database/gallery.h"
+#include "game/database/myroom.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
 #include "game/database/tutorial.h"
@@ -21,6 +23,7 @@
 #include "game/flow/now_loading_task.h"
 #include "game/hud/d2a_action_keyhelp.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/pause/pause_menu_task.h"
 #include "game/ui/common_dialog.h"
 #include "game/ui/menu_input.h"
@@ -142,8 +145,13 @@ std::int32_t BasecampTask::getSubscriptionMask() const { return subscription_ ? 
 bool BasecampTask::stepLoad() {
   switch (setupStep_) {
     case 0:
+      setupStep_ = 1;
+      return false;
     case 1:
-      ++setupStep_;
+      // The talk databases the base's characters read finish loading first.
+      if (Basecamp* talks = Basecamp::getInstance(); talks && talks->updateLoading()) return false;
+      if (Myroom* rooms = Myroom::getInstance(); rooms && rooms->updateLoading()) return false;
+      setupStep_ = 2;
       return false;
     case 2:
       message::postMessageUIntInt({kCategoryActor, kCodePartnerStart, 0}, 1, false,
@@ -250,6 +258,7 @@ void BasecampTask::updateResetNotice() {
     showResetNotice_ = 0;
     resetNoticeOpen_ = 0;
     state_ = STATE_BASECAMP_FREE_WALK;
+    restoreHelpBar();
     lockPlayer(false);
     return;
   }
@@ -257,6 +266,7 @@ void BasecampTask::updateResetNotice() {
     state_ = STATE_BASECAMP_FREE_WALK;
     return;
   }
+  closeHelpBar();
   lockPlayer(true);
   resetNoticeOpen_ = 1;
   openDecisionDialog(ovn::crc32String(kResetNoticeText), false, 0, false, 0);
@@ -314,11 +324,12 @@ bool BasecampTask::openMenuPage(std::int32_t pageId, bool withFade) {
     if (page->state() != MenuPageBase::kStateClosed) page->setState(MenuPageBase::kStateClosing);
     return true;
   }
+  if (pageId != kPagePause && !menu->hasPage(pageId)) return false;
+  closeHelpBar();
   if (pageId == kPagePause) {
     menu->requestPause();
     state_ = STATE_BASECAMP_PAUSE;
   } else {
-    if (!menu->hasPage(pageId)) return false;
     menu->openPage(pageId);
     playBgm(kBgm, -1, 0, false, 1.0f, 1.0f, 1.0f, false);
     if (withFade) {
@@ -341,6 +352,7 @@ void BasecampTask::openPauseMenu() {
     return;
   }
   if (menu->currentPageId() == kPagePause) return;
+  if (!menu->currentPage()) closeHelpBar();
   menu->requestPause();
   state_ = STATE_BASECAMP_PAUSE;
   talkTarget_ = -1;
@@ -350,7 +362,7 @@ void BasecampTask::updateMenuOpening() {
   showMinimap(false);
   if (NowLoadingTask* loading = NowLoadingTask::getInstance()) loading->requestClose();
   if (actionKeyhelp_) actionKeyhelp_->hideAll();
-  message::sendMessageWithInt({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, 0);
+  message::sendMessageWithBool({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, false);
   state_ = STATE_BASECAMP_MENU;
 }
 
@@ -373,7 +385,8 @@ void BasecampTask::updateReturn() {
     fades->startFade(kFadeChannel, true, kBlack, kMenuFadeSeconds, false);
   }
   lockPlayer(false);
-  message::sendMessageWithInt({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, 1);
+  message::sendMessageWithBool({kCategoryActor, kCodeGadgetActivity, 0}, 1, false, true);
+  restoreHelpBar();
   state_ = STATE_BASECAMP_FREE_WALK;
 }
 
@@ -386,14 +399,28 @@ void BasecampTask::updateTalkEnd() {
     return;
   }
   lockPlayer(false);
+  restoreHelpBar();
   state_ = STATE_BASECAMP_FREE_WALK;
 }
 
 void BasecampTask::updateBonusDialog() {
   if (isAnyDialogOpen()) return;
   bonusTalkPlayed_ = 0;
+  restoreHelpBar();
   lockPlayer(false);
   state_ = STATE_BASECAMP_FREE_WALK;
+}
+
+void BasecampTask::restoreHelpBar() {
+  D2AScrollInfo* help = D2AScrollInfo::getInstance();
+  if (!help) return;
+  help->clearMessage();
+  help->setKeyHelpByName(kFieldKeyHelp);
+  help->open(false);
+}
+
+void BasecampTask::closeHelpBar() {
+  if (D2AScrollInfo* help = D2AScrollInfo::getInstance()) help->close();
 }
 
 void BasecampTask::startIntroFade() {
@@ -412,6 +439,7 @@ void BasecampTask::updateIntro(float dt) {
   }
   startIntroFade();
   lockPlayer(false);
+  restoreHelpBar();
   message::postMessageFloatBool({kCategoryEventTutorial, GameSequenceBase::kCodeTutorialRequest, 0}, 1, false,
                                 kIntroTutorial, 1);
   state_ = STATE_BASECAMP_INTRO_TUTORIAL;

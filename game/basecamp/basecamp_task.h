@@ -3,8 +3,9 @@
 // BasecampSequenceParam. One instance at a time.
 //
 // The base loads like a small stage (the scene base prepares the area, the
-// set and the player), then its own set-up steps send the partner to the
-// follower marker; its start covers fade channel 1 and plays the base's
+// set and the player), then its own set-up steps wait for the talk
+// databases (Basecamp, Myroom) and send the partner to the follower marker;
+// its start covers fade channel 1 and plays the base's
 // music, and the intro walks the player in from the "PLAYER_START_POSITION"
 // marker before the screen fades in and the base's tutorial (51) is asked
 // for. While the scene lives the scene look's two screen-filter weights are
@@ -138,7 +139,7 @@ public:
   static constexpr std::int32_t kCodePauseRefused = 37;
   static constexpr std::int32_t kCodePauseOpened = 38;
   static constexpr std::int32_t kCodePauseClosed = 39;
-  // {4, 40014} intsA [1 on, 0 off]: the gadgets' home-base activity.
+  // {4, 40014} bools [1 on, 0 off]: the gadgets' home-base activity.
   static constexpr std::int32_t kCodeGadgetActivity = 40014;
   static constexpr std::int32_t kPagePause = 55;
   // The pages the doors of rooms 0 to 2 open.
@@ -146,6 +147,7 @@ public:
   static constexpr std::int32_t kMenuKeyDecide = 1;
   static constexpr std::int32_t kMenuKeyPause = 12;
   static constexpr const char* kResetNoticeText = "SYS_MENU_2-9_dialog_mes";
+  static constexpr const char* kFieldKeyHelp = "SYS_MENU_basecamp_keyhelp_00";
 
   const ovn::SimpleString& getBattleSetName() const { return battleSetName_; }
   // The last report of the door of room (0 to 2): the player stands before
@@ -228,6 +230,10 @@ public:
   // A menu closed to the field (from the door of zone, -1 none): the return
   // to walking.
   void onMenuClosed(bool walkIn, std::int32_t zone);
+  // The help bar of the field: the message cleared, the field's key help,
+  // opened; closeHelpBar closes it. Nothing without the help bar.
+  static void restoreHelpBar();
+  static void closeHelpBar();
   D2aActionKeyhelp* getActionKeyhelp() const { return actionKeyhelp_; }
   // The pause key is ignored while blocked (the briefing sets it).
   void setPauseBlocked(bool blocked) { pauseBlocked_ = blocked ? 1 : 0; }

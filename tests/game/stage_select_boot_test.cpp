@@ -20,6 +20,7 @@
 #include "game/basecamp/basecamp_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/hud/minimap/minimap_hud.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/database/stage_list.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -229,6 +230,9 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       << camp->getState() << " load state " << camp->stageLoadState();
   EXPECT_GE(camp->getStateTimer(), BasecampTask::kIntroWalkSeconds);
   EXPECT_TRUE(CameraController::getInstance()->isPadControlEnabled(0));
+  // The field's key help is on the help bar.
+  ASSERT_NE(D2AScrollInfo::getInstance(), nullptr);
+  EXPECT_EQ(D2AScrollInfo::getInstance()->keyHelpId(), ovn::crc32String("SYS_MENU_basecamp_keyhelp_00"));
   EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_BASECAMP"));
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }

@@ -233,7 +233,7 @@ TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
   deliver();
   ASSERT_EQ(actors.size(), 1u);
   EXPECT_EQ(actors[0].code, 40014);
-  EXPECT_EQ(actors[0].data.intsA.at(0), 0);
+  EXPECT_EQ(actors[0].data.bools.at(0), 0);
   camp->updateStage(0.1f);
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
   message::sendMessageData({1, 39, 0});
@@ -245,7 +245,7 @@ TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
   deliver();
   ASSERT_EQ(actors.size(), 1u);
-  EXPECT_EQ(actors[0].data.intsA.at(0), 1);
+  EXPECT_EQ(actors[0].data.bools.at(0), 1);
   // A second close finds no pause asked for and changes nothing.
   message::sendMessageData({1, 39, 0});
   deliver();
