@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cstdint>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/heap_blocks.h"
+#include "bench/game/hud/hud_bench_parts.h"
 #include "bench/side_by_side.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
@@ -43,7 +43,6 @@
 #include "game/hud/battle_huds.h"
 #include "game/hud/d2a_ingame_hud.h"
 #include "game/hud/minimap/icon_chara.h"
-#include "game/hud/minimap/icon_sector_color.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/panels/hud_sector_jump.h"
 #include "game/hud/panels/sector_info_hud.h"
@@ -139,7 +138,8 @@ struct Frame {
     manager = vask::D2APlayerHUD::createInstance(scene, vask::PlayerHudSetup{});
     minimap = vask::MinimapHud::getInstance();
     if (minimap) {
-      buildStage();
+      vask::bench::fillGridStage(stage, kSectorNames, kSectors);
+      stage.minimapTextureName_ = kMapTexture;
       minimap->buildMap(stage, 0);
       vask::MinimapHud::requestRefresh();
     }
@@ -163,19 +163,8 @@ struct Frame {
     sector = vask::SectorInfoHud::getInstance();
     harvest();
 
-    ImFontAtlas& fonts = atlas;
-    font = fonts.AddFontDefault();
-    fonts.Build();
-    fonts.TexID = textureId;
-    shared.Font = font;
-    shared.FontSize = 16.0f;
-    shared.TexUvWhitePixel = fonts.TexUvWhitePixel;
-    shared.TexUvLines = fonts.TexUvLines;
-    shared.ClipRectFullscreen = ImVec4(-4096.0f, -4096.0f, 4096.0f, 4096.0f);
-    list = new ImDrawList(&shared);
   }
   ~Frame() {
-    delete list;
     root->destroyNow();
     texture.release();
     messages->destroyNow();
@@ -204,41 +193,8 @@ struct Frame {
 
   bool minimapReady() const { return !minimap || minimap->isSetUp(); }
 
-  void buildStage() {
-    for (std::uint32_t i = 0; i < kSectors; ++i) {
-      vask::StageMapData& map = stage.maps[i];
-      map.resourceName_ = kSectorNames[i];
-      map.textureName_ = "";
-      map.rot_ = 90.0f * static_cast<float>(i % 4);
-      map.posX_ = 50.0f * static_cast<float>(i % 4);
-      map.posY_ = 60.0f * static_cast<float>(i / 4);
-      map.width = 50.0f;
-      map.height = 60.0f;
-      stage.areas[i].areaSide_ = static_cast<std::int32_t>(i % 3);
-    }
-    stage.mapCount_ = kSectors;
-    stage.areaCount_ = kSectors;
-    stage.meterWidth_ = 400.0f;
-    stage.meterHeight_ = 480.0f;
-    stage.minimapTextureName_ = kMapTexture;
-  }
-
   void addMinimapIcons() {
-    for (const vask::MinimapSector& sector : minimap->getSectors()) {
-      vask::IconSectorColorSetup setup;
-      setup.baseTexture = setup.maskTexture = setup.outlineTexture = &texture;
-      for (int k = 0; k < 2; ++k) {
-        setup.mapPosition[k] = sector.mapPosition[k];
-        setup.screenAnchor[k] = sector.screenAnchor[k];
-        setup.sectorSize[k] = sector.size[k];
-        setup.imageSize[k] = sector.size[k];
-        setup.boundsExtent[k] = sector.size[k];
-      }
-      setup.rotation = sector.rotation * 3.14159265f / 180.0f;
-      setup.sectorId = static_cast<std::int32_t>(sector.id);
-      setup.owner = sector.owner;
-      minimap->addIcon(0, new vask::IconSectorColor(setup));
-    }
+    vask::bench::addSectorIcons(*minimap, texture);
     for (int p = 0; p < kPlayers; ++p) {
       const float at[4] = {20.0f * static_cast<float>(p), 0.0f, 30.0f, 1.0f};
       minimap->setPlayerMarker(100 + p, 10, at, 0.3f * static_cast<float>(p), true, 0, p == 0);
@@ -305,9 +261,10 @@ struct Frame {
   }
 
   void peer() {
+    ImDrawList* list = imgui.list;
     list->_ResetForNewFrame();
     list->PushClipRectFullScreen();
-    list->PushTextureID(textureId);
+    list->PushTextureID(imgui.texture);
     for (const std::vector<ImDrawVert>& batch : drawn.batches) {
       const int n = static_cast<int>(batch.size()) / 3 * 3;
       list->PrimReserve(n, n);
@@ -318,7 +275,7 @@ struct Frame {
     }
     float y = 0.0f;
     for (const std::string& text : drawn.texts) {
-      list->AddText(font, 28.0f, ImVec2(100.0f, y), 0xFFFFFFFFu, text.c_str());
+      list->AddText(imgui.font, 28.0f, ImVec2(100.0f, y), 0xFFFFFFFFu, text.c_str());
       y += 4.0f;
     }
     benchmark::DoNotOptimize(list->VtxBuffer.Data);
@@ -355,11 +312,7 @@ struct Frame {
   vask::StageData stage;
   ovn::Texture texture;
   Harvest drawn;
-  ImFontAtlas atlas;
-  ImFont* font = nullptr;
-  ImDrawListSharedData shared;
-  ImDrawList* list = nullptr;
-  ImTextureID textureId = reinterpret_cast<ImTextureID>(std::uintptr_t{1});
+  vask::bench::ImDrawListPeer imgui;
 };
 
 bool cameUp(benchmark::State& state, const Frame& frame) {
@@ -370,7 +323,7 @@ bool cameUp(benchmark::State& state, const Frame& frame) {
 
 void reportDrawing(benchmark::State& state, Frame& frame) {
   state.counters["draw commands"] = frame.drawn.commands;
-  state.counters["peer draw commands"] = frame.list->CmdBuffer.Size;
+  state.counters["peer draw commands"] = frame.imgui.list->CmdBuffer.Size;
   state.counters["triangle batches"] = static_cast<double>(frame.drawn.batches.size());
   state.counters["glyphs"] = frame.drawn.glyphs;
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/game/hud/hud_bench_parts.h"
 #include "bench/side_by_side.h"
 #include "engine/app/parallel_tasks.h"
 #include "engine/app/task_base.h"
@@ -85,19 +86,8 @@ struct Frame {
     for (int i = 0; i < 10; ++i) ours();
     for (const vask::MdlEnemyHP* gauge : gauges) drawing += gauge->lastDraw().meshA;
 
-    ImFontAtlas& fonts = atlas;
-    font = fonts.AddFontDefault();
-    fonts.Build();
-    fonts.TexID = texture;  // one texture for the quads and the glyphs
-    shared.Font = font;
-    shared.FontSize = 16.0f;
-    shared.TexUvWhitePixel = fonts.TexUvWhitePixel;
-    shared.TexUvLines = fonts.TexUvLines;
-    shared.ClipRectFullscreen = ImVec4(-4096.0f, -4096.0f, 4096.0f, 4096.0f);
-    list = new ImDrawList(&shared);
   }
   ~Frame() {
-    delete list;
     root->destroyNow();
     ovn::Font::destroy();
     ovn::DrawHelper::destroy();
@@ -122,7 +112,7 @@ struct Frame {
   // Six vertices a quad, corners 0, 1, 2 then 1, 4, 2: the quad is 0, 1, 4, 2.
   void quads(const float (*p)[4], const float (*uv)[4], const std::uint32_t* colors) {
     for (int v = 0; v < vask::MdlEnemyHP::kVertices; v += 6) {
-      list->AddImageQuad(texture, ImVec2(p[v][0], p[v][1]), ImVec2(p[v + 1][0], p[v + 1][1]),
+      imgui.list->AddImageQuad(imgui.texture, ImVec2(p[v][0], p[v][1]), ImVec2(p[v + 1][0], p[v + 1][1]),
                          ImVec2(p[v + 4][0], p[v + 4][1]), ImVec2(p[v + 2][0], p[v + 2][1]),
                          ImVec2(uv[v][0], uv[v][1]), ImVec2(uv[v + 1][0], uv[v + 1][1]),
                          ImVec2(uv[v + 4][0], uv[v + 4][1]), ImVec2(uv[v + 2][0], uv[v + 2][1]), colors[v]);
@@ -132,15 +122,17 @@ struct Frame {
   // copies and the fill.
   void line(float x, float y, float size, const char* text) {
     static constexpr float kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-    list->AddText(font, size, ImVec2(x + 3.0f, y + 3.0f), 0xFF000000u, text);
-    list->AddText(font, size, ImVec2(x, y), 0xFFFFFFFFu, text);
-    for (const auto& d : kRing) list->AddText(font, size, ImVec2(x + 2.0f * d[0], y + 2.0f * d[1]), 0xFF000000u, text);
-    list->AddText(font, size, ImVec2(x, y), 0xFFFFFFFFu, text);
+    imgui.list->AddText(imgui.font, size, ImVec2(x + 3.0f, y + 3.0f), 0xFF000000u, text);
+    imgui.list->AddText(imgui.font, size, ImVec2(x, y), 0xFFFFFFFFu, text);
+    for (const auto& d : kRing) {
+      imgui.list->AddText(imgui.font, size, ImVec2(x + 2.0f * d[0], y + 2.0f * d[1]), 0xFF000000u, text);
+    }
+    imgui.list->AddText(imgui.font, size, ImVec2(x, y), 0xFFFFFFFFu, text);
   }
   void peer() {
-    list->_ResetForNewFrame();
-    list->PushClipRectFullScreen();
-    list->PushTextureID(texture);
+    imgui.list->_ResetForNewFrame();
+    imgui.list->PushClipRectFullScreen();
+    imgui.list->PushTextureID(imgui.texture);
     for (const vask::MdlEnemyHP* gauge : gauges) {
       quads(gauge->meshPositions(0), gauge->meshUvs(0), gauge->meshColors(0));
       quads(gauge->meshPositions(1), gauge->meshUvs(1), gauge->meshColors(1));
@@ -149,7 +141,7 @@ struct Frame {
       line(entry.namePos[0], entry.namePos[1], 28.0f * s, "Guard");
       line(entry.jobLinePos[0], entry.jobLinePos[1], 26.0f * s, "Soldier");
     }
-    benchmark::DoNotOptimize(list->VtxBuffer.Data);
+    benchmark::DoNotOptimize(imgui.list->VtxBuffer.Data);
   }
 
   ovn::LayerManager* layers = nullptr;
@@ -158,11 +150,7 @@ struct Frame {
   vask::D2AIngameHUD* hudRoot = nullptr;
   std::vector<vask::MdlEnemyHP*> gauges;
   int drawing = 0;  // gauges that drew their frame and bar before the timing
-  ImFontAtlas atlas;
-  ImFont* font = nullptr;
-  ImDrawListSharedData shared;
-  ImDrawList* list = nullptr;
-  ImTextureID texture = reinterpret_cast<ImTextureID>(std::uintptr_t{1});
+  vask::bench::ImDrawListPeer imgui;
 };
 
 void BM_HudFrameWithGaugesAgainstImDrawList(benchmark::State& state) {

@@ -23,7 +23,8 @@
 // (the war-situation alert) first names its member: the bytes of its intsB
 // after the first value (any bytes, UTF-8 or not, '<' too) become the name
 // of member intsB[0] (any index). A magic-base buff bar takes 180085 and
-// 180086 (its passes run after each frame). The online
+// 180086 (its passes run after each frame), and so does the lock-on
+// badge, which takes the event mode's and the end message. The online
 // battle's countdown takes 220061 as the scene gives it (a count of 0 or
 // less: the message and its answer), and with a set first bool straight
 // into startCount (any count and kind); the battle log and the player
@@ -78,6 +79,7 @@
 #include "game/hud/panels/chain_combo_hud.h"
 #include "game/hud/panels/charm_skill_hud.h"
 #include "game/hud/panels/d2a_game_over.h"
+#include "game/hud/panels/hud_lock_on.h"
 #include "game/hud/panels/rush_hud.h"
 #include "game/chara/hero/rush_manager.h"
 #include "game/hud/d2a_mission_time.h"
@@ -424,6 +426,7 @@ struct LiveBattle {
   std::uint32_t listSize = 0;
   vask::D2aReijuWarp* warp = nullptr;
   vask::MagicBaseBuffInfoHud* buff = nullptr;
+  vask::HudLockOn* badge = nullptr;
   vask::D2aBattleCountDown* countDown = nullptr;
   std::vector<vask::MdlEnemyHP*> gauges;
   std::vector<GaugeStart> gaugeStarts;
@@ -500,6 +503,9 @@ void buildBattle(LiveBattle& battle, bool online) {
   battle.buff = vask::MagicBaseBuffInfoHud::create(battle.scene);
   ovn::fuzz::require(battle.buff != nullptr);
   battle.buff->isReady();
+  // The lock-on badge, which no HUD list holds either.
+  battle.badge = vask::HudLockOn::createInstance(battle.scene);
+  ovn::fuzz::require(battle.badge != nullptr);
   battle.countDown = vask::D2aBattleCountDown::setTask(battle.scene);
   vask::HudMultiIconLog::create(battle.scene);
   vask::HudMultiPlayerInfo::create(battle.scene);
@@ -517,6 +523,7 @@ void tearDownBattle(LiveBattle& battle) {
   ovn::fuzz::require(vask::D2APlayerInfoHUD::getInstance() == nullptr && vask::D2AGameOver::getInstance() == nullptr);
   ovn::fuzz::require(vask::PlayerInfoHud::getInstance() == nullptr);
   ovn::fuzz::require(vask::D2AMissionTime::getInstance() == nullptr);
+  ovn::fuzz::require(vask::HudLockOn::getInstance() == nullptr);
   ovn::fuzz::require(vask::EnemyManager::getInstance() == nullptr);
   ovn::fuzz::require(vask::HudMultiIconLog::getInstance() == nullptr && vask::HudMultiPlayerInfo::getInstance() == nullptr);
   ovn::Loader::destroy();
@@ -568,10 +575,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   battle.listSize = live.listSize;
   battle.gauges = live.gauges;
   vask::MagicBaseBuffInfoHud* buff = live.buff;
-  auto frame = [&battle, warp, buff, opened = false]() mutable {
+  vask::HudLockOn* badge = live.badge;
+  auto frame = [&battle, warp, buff, badge, opened = false]() mutable {
     battle.frame();
     buff->hudParallelUpdate(kFrame);
     buff->hudParallelPostUpdate(kFrame);
+    badge->collisionParallelUpdate(kFrame);
+    badge->collisionParallelPostUpdate(kFrame);
+    ovn::fuzz::require(badge->state() >= vask::HudLockOn::kHidden && badge->state() <= vask::HudLockOn::kClosing);
     if (!opened && battle.frames >= kFrames / 2) {
       warp->open();
       opened = true;

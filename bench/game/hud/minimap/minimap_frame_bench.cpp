@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/game/hud/hud_bench_parts.h"
 #include "bench/side_by_side.h"
 #include "engine/app/task_base.h"
 #include "engine/core/error_message.h"
@@ -69,38 +70,10 @@ struct Frame {
     texture.create(8, 8, 28, 1);
 
     hud = MinimapHud::createInstance(&root, false);
-    for (std::uint32_t i = 0; i < kSectors; ++i) {
-      vask::StageMapData& map = stage.maps[i];
-      map.resourceName_ = kNames[i];
-      map.textureName_ = "";
-      map.rot_ = 90.0f * static_cast<float>(i % 4);
-      map.posX_ = 50.0f * static_cast<float>(i % 4);
-      map.posY_ = 60.0f * static_cast<float>(i / 4);
-      map.width = 50.0f;
-      map.height = 60.0f;
-      stage.areas[i].areaSide_ = static_cast<std::int32_t>(i % 3);
-    }
-    stage.mapCount_ = kSectors;
-    stage.areaCount_ = kSectors;
-    stage.meterWidth_ = 400.0f;
-    stage.meterHeight_ = 480.0f;
+    vask::bench::fillGridStage(stage, kNames, kSectors);
     hud->buildMap(stage, 0);
     hud->createIcons();
-    for (const vask::MinimapSector& sector : hud->getSectors()) {
-      vask::IconSectorColorSetup setup;
-      setup.baseTexture = setup.maskTexture = setup.outlineTexture = &texture;
-      for (int k = 0; k < 2; ++k) {
-        setup.mapPosition[k] = sector.mapPosition[k];
-        setup.screenAnchor[k] = sector.screenAnchor[k];
-        setup.sectorSize[k] = sector.size[k];
-        setup.imageSize[k] = sector.size[k];
-        setup.boundsExtent[k] = sector.size[k];
-      }
-      setup.rotation = sector.rotation * 3.14159265f / 180.0f;
-      setup.sectorId = static_cast<std::int32_t>(sector.id);
-      setup.owner = sector.owner;
-      hud->addIcon(0, new IconSectorColor(setup));
-    }
+    vask::bench::addSectorIcons(*hud, texture);
     for (int p = 0; p < kPlayers; ++p) {
       const float at[4] = {20.0f * static_cast<float>(p), 0.0f, 30.0f, 1.0f};
       hud->setPlayerMarker(100 + p, 10, at, 0.3f * static_cast<float>(p), true, 0, p == 0);
