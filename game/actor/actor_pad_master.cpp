@@ -447,7 +447,8 @@ void ActorMaster::onMessage(const message::messageData& message) {
       }
       break;
     case kMsgAllowInput:
-      if (data.bools.at(0)) {
+      // The value comes as a byte, or from the stage's start as an int.
+      if (data.bools.size() > 0 ? data.bools.at(0) != 0 : data.intsA.at(0) != 0) {
         flags_ &= ~kActorInputBlocked;
       } else {
         flags_ |= kActorInputBlocked;

@@ -19,6 +19,7 @@
 #include "game/actor/actor_manager.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/camera/camera_controller.h"
+#include "game/chara/control/controller_base.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/database/stage_list.h"
@@ -222,6 +223,12 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   EXPECT_EQ(camp->stageLoadState(), StageSequenceBase::kLoadStarted);
   ASSERT_NE(CameraController::getInstance(), nullptr);
   EXPECT_FALSE(CameraController::getInstance()->isPadControlEnabled(0));
+  // The intro drives the player's stick at 0.8 the way the marker faces
+  // (the start lets the player's input through).
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getStateTimer() > 0.1f; }, 300));
+  ASSERT_NE(player()->getController(), nullptr);
+  EXPECT_TRUE(player()->getController()->hasStickOverride());
+  EXPECT_FLOAT_EQ(player()->getController()->getCommandInput().getStickAmount(), BasecampTask::kIntroStickAmount);
   // Set-up waited for the minimap and showed it.
   ASSERT_NE(MinimapHud::getInstance(), nullptr);
   EXPECT_TRUE(MinimapHud::getInstance()->isActive());
@@ -230,6 +237,7 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
       << camp->getState() << " load state " << camp->stageLoadState();
   EXPECT_GE(camp->getStateTimer(), BasecampTask::kIntroWalkSeconds);
   EXPECT_TRUE(CameraController::getInstance()->isPadControlEnabled(0));
+  EXPECT_FALSE(player()->getController()->hasStickOverride());
   // The field's key help is on the help bar.
   ASSERT_NE(D2AScrollInfo::getInstance(), nullptr);
   EXPECT_EQ(D2AScrollInfo::getInstance()->keyHelpId(), ovn::crc32String("SYS_MENU_basecamp_keyhelp_00"));

@@ -134,6 +134,24 @@ TEST_F(HomeBaseTest, PlacingWithoutVectorsGoesToTheOriginAndOtherNamesAreIgnored
   EXPECT_TRUE(npc->isActorActive());
 }
 
+TEST_F(HomeBaseTest, TheMasterIsHeldAtActivationAndLetGoByAByteOrTheStagesInt) {
+  ActorMaster* master = makePadMaster();
+  master->onMessage(messageOf(180018));
+  EXPECT_TRUE(master->getActorFlags() & ActorBase::kActorInputBlocked);
+  message::messageData start = messageOf(180058);
+  start.data.pushInt(1);  // the stage's start-ready notice
+  master->onMessage(start);
+  EXPECT_FALSE(master->getActorFlags() & ActorBase::kActorInputBlocked);
+  message::messageData hold = messageOf(180058);
+  hold.data.pushBool(false);
+  master->onMessage(hold);
+  EXPECT_TRUE(master->getActorFlags() & ActorBase::kActorInputBlocked);
+  message::messageData release = messageOf(180058);
+  release.data.pushBool(true);
+  master->onMessage(release);
+  EXPECT_FALSE(master->getActorFlags() & ActorBase::kActorInputBlocked);
+}
+
 TEST_F(HomeBaseTest, ShowingTakesItsByteAndAnEmptyPayloadHides) {
   ActorMaster* master = makePadMaster();
   ActorNpc* npc = makeNpc("BC_NPC_A");
