@@ -138,18 +138,29 @@ TEST_F(HomeBaseTest, TheMasterIsHeldAtActivationAndLetGoByAByteOrTheStagesInt) {
   ActorMaster* master = makePadMaster();
   master->onMessage(messageOf(180018));
   EXPECT_TRUE(master->getActorFlags() & ActorBase::kActorInputBlocked);
-  message::messageData start = messageOf(180058);
-  start.data.pushInt(1);  // the stage's start-ready notice
-  master->onMessage(start);
-  EXPECT_FALSE(master->getActorFlags() & ActorBase::kActorInputBlocked);
-  message::messageData hold = messageOf(180058);
-  hold.data.pushBool(false);
-  master->onMessage(hold);
-  EXPECT_TRUE(master->getActorFlags() & ActorBase::kActorInputBlocked);
-  message::messageData release = messageOf(180058);
-  release.data.pushBool(true);
-  master->onMessage(release);
-  EXPECT_FALSE(master->getActorFlags() & ActorBase::kActorInputBlocked);
+  // The stage's start-ready notice carries an int, other senders a flag
+  // byte; a missing value holds. Each case starts from the other state.
+  struct Case {
+    const char* what;
+    int kind;  // 0 int, 1 byte, 2 nothing
+    int value;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"int 1 lets go", 0, 1, false}, {"int 0 holds", 0, 0, true},     {"byte true lets go", 1, 1, false},
+      {"byte false holds", 1, 0, true}, {"int 7 lets go", 0, 7, false}, {"no value holds", 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    message::messageData flip = messageOf(180058);
+    flip.data.pushBool(c.blocked);
+    master->onMessage(flip);
+    ASSERT_EQ((master->getActorFlags() & ActorBase::kActorInputBlocked) != 0, !c.blocked) << c.what;
+    message::messageData m = messageOf(180058);
+    if (c.kind == 0) m.data.pushInt(c.value);
+    if (c.kind == 1) m.data.pushBool(c.value != 0);
+    master->onMessage(m);
+    EXPECT_EQ((master->getActorFlags() & ActorBase::kActorInputBlocked) != 0, c.blocked) << c.what;
+  }
 }
 
 TEST_F(HomeBaseTest, ShowingTakesItsByteAndAnEmptyPayloadHides) {
