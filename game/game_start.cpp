@@ -29,6 +29,7 @@
 #include "game/actor/enemy_side.h"
 #include "game/actor/gadget_side.h"
 #include "game/actor/master_effect.h"
+#include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/menu_startup.h"
 #include "game/camera/camera_controller.h"
@@ -1392,9 +1393,8 @@ const vask::GameTask::Services kGameTaskServices = [] {
     const vask::BasecampTask* camp = vask::BasecampTask::getInstance();
     return camp && camp->hasFlags(ovn::TaskBase::kFlagActive);
   };
-  // The basecamp has no menu task whose open page would show the cursor:
-  // no page is ever open.
-  services.isBasecampMenuOpen = [] { return false; };
+  // An open page of the basecamp's menus frees the cursor.
+  services.isBasecampMenuOpen = [] { return !vask::BasecampMenuTask::isMenuClosed(); };
   services.applyToCaches = [](const vask::UserOptions& options, const vask::UserSlotData& record) {
     if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->updateFromUserData(options, record);
   };

@@ -1,6 +1,16 @@
 #include "game/basecamp/basecamp_menu_task.h"
 
 #include "engine/app/message/message_send.h"
+#include "game/basecamp/basecamp_task.h"
+#include "game/basecamp/pages/basecamp_top_pages.h"
+#include "game/basecamp/shop_system.h"
+#include "game/flow/gallery_effect.h"
+#include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/menu_3d_background.h"
+#include "game/flow/menu_background.h"
+#include "game/flow/menu_gallery_hero_pages.h"
+#include "game/flow/scroll_background.h"
+#include "game/ui/common_dialog.h"
 
 namespace vask {
 namespace {
@@ -8,6 +18,37 @@ namespace {
 BasecampMenuTask* instance = nullptr;
 
 constexpr std::int32_t kCategorySystem = 1;
+constexpr std::int32_t kPageHeroCustomizeTop = 22;
+constexpr std::int32_t kPagePrivateRoom = 37;
+// The tutorial list's draw layer outside a pause menu.
+constexpr std::int32_t kTutorialListLayer = 27;
+
+BasecampData* sceneData() {
+  BasecampTask* camp = BasecampTask::getInstance();
+  return camp ? &camp->getBasecampData() : nullptr;
+}
+
+// The data a page takes: the hero records for the gallery pages, nothing
+// for the tutorial list, the working copy for the basecamp pages.
+void handData(MenuPageBase* page, bool load) {
+  BasecampData* data = sceneData();
+  if (!page || !data) return;
+  if (auto* gallery = dynamic_cast<MenuGalleryHeroPage*>(page)) {
+    if (load) {
+      gallery->loadFromHeroList(data->menuData);
+    } else {
+      gallery->saveToHeroList(data->menuData);
+    }
+    return;
+  }
+  if (auto* camp = dynamic_cast<BasecampPageBase*>(page)) {
+    if (load) {
+      camp->loadFromUserData(*data);
+    } else {
+      camp->saveToUserData(*data);
+    }
+  }
+}
 
 }  // namespace
 
@@ -24,26 +65,100 @@ BasecampMenuTask* BasecampMenuTask::getInstance() { return instance; }
 bool BasecampMenuTask::isMenuClosed() { return !instance || !instance->currentPage(); }
 
 bool BasecampMenuTask::isAtTopLevel(std::int32_t pageId) {
-  switch (pageId) {
-    case kNoPage:
-    case 21:
-    case 31:
-    case 35:
-    case 36:
-    case 37:
-      return true;
-    default:
-      return false;
-  }
+  return pageId == kNoPage || pageId == kPagePrivateRoom || isPrebuiltPage(pageId);
+}
+
+bool BasecampMenuTask::isPrebuiltPage(std::int32_t pageId) {
+  return pageId == BasecampMyroomTop::kPageId || pageId == BasecampBriefingTop::kPageId ||
+         pageId == BasecampFloorSelect::kPageId || pageId == BasecampRoomSelect::kPageId;
 }
 
 BasecampMenuTask::BasecampMenuTask(ovn::TaskBase* parent, std::uint32_t briefingReturnTextId, std::int32_t startPage)
     : MenuTaskBase(parent, startPage), briefingReturnTextId_(briefingReturnTextId) {
   setMenuRole(kRoleBasecamp);
+  createdPages_.setGrowth(2.0f);
+  ShopSystem::createInstance();
+  addPage(new ("BasecampMyroomTop") BasecampMyroomTop(this));
+  addPage(new ("BasecampBriefingTop") BasecampBriefingTop(this, briefingReturnTextId));
+  addPage(BasecampFloorSelect::create(this));
+  addPage(BasecampRoomSelect::create(this));
+  if (!BackgroundTask::getInstance()) BackgroundTask::create(this);
+  if (!D2aGalleryEffect::getInstance()) D2aGalleryEffect::create(this);
+  if (!Menu3dBackGroundManager::getInstance()) Menu3dBackGroundManager::create(this);
+  if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
+  CommonFrexibleDialog::createInstance(this, 0);
 }
 
 BasecampMenuTask::~BasecampMenuTask() {
+  ShopSystem::destroyInstance();
   if (instance == this) instance = nullptr;
+  createdPages_.clear();
+}
+
+bool BasecampMenuTask::query() {
+  if (!isReady()) return false;
+  if (!startedUp_) {
+    startMenu();
+    startedUp_ = 1;
+  }
+  return true;
+}
+
+void BasecampMenuTask::updateMenu(float dt) {
+  MenuTaskBase::updateMenu(dt);
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < createdPages_.count(); ++i) {
+    MenuPageBase* page = createdPages_[i];
+    if (page->hasFlags(ovn::TaskBase::kFlagActive)) {
+      page->prepare();
+      page->prepareLate();
+    } else {
+      createdPages_[kept++] = page;
+    }
+  }
+  createdPages_.resize(kept);
+}
+
+MenuPageBase* BasecampMenuTask::makePage(std::int32_t pageId) {
+  switch (pageId) {
+    case MenuGalleryHeroStatus::kPageId: {
+      const bool fromTop = returnTopKind_ == kTopMyroom || returnTopKind_ == kTopBriefing;
+      std::int32_t hero = getRoomSelectHero();
+      if (fromTop) {
+        const BasecampData* data = sceneData();
+        hero = data ? data->menuData.partner : MenuUserData::kDefaultPartner;
+      }
+      return new ("MenuGalleryHeroStatus")
+          MenuGalleryHeroStatus(this, fromTop ? kPageHeroCustomizeTop : kPagePrivateRoom, hero);
+    }
+    case MenuGalleryHeroDetail::kPageId:
+      return new ("MenuGalleryHeroDetail") MenuGalleryHeroDetail(this);
+    case MenuGalleryHeroVoice::kPageId:
+      return new ("MenuGalleryHeroVoice") MenuGalleryHeroVoice(this);
+    case MenuGalleryHeroAction::kPageId:
+      return new ("MenuGalleryHeroAction") MenuGalleryHeroAction(this, currentPageId_);
+    case IngamePauseTutorialSelect::kPageId:
+      return new ("IngamePauseTutorialSelect") IngamePauseTutorialSelect(this, kTutorialListLayer, 0);
+    default:
+      // The customise, craft, selection and room pages come with their
+      // screens; until then their ids make nothing.
+      return nullptr;
+  }
+}
+
+MenuPageBase* BasecampMenuTask::createPage(std::int32_t pageId) {
+  saveCurrentPageData();
+  if (MenuPageBase* held = findPage(pageId)) {
+    loadPageData(pageId);
+    return held;
+  }
+  if (pageId < kFirstPage || pageId > kLastPage) return nullptr;
+  MenuPageBase* page = makePage(pageId);
+  if (!page) return nullptr;
+  createdPages_.push(page);
+  addPage(page);
+  loadPageData(pageId);
+  return page;
 }
 
 void BasecampMenuTask::openPage(std::int32_t pageId) {
@@ -61,8 +176,72 @@ void BasecampMenuTask::requestPause() {
 }
 
 void BasecampMenuTask::cancelPause() {
-  if (MenuPageBase* page = currentPage()) page->setState(MenuPageBase::kStateWaitOpen);
+  if (MenuPageBase* page = currentPage()) {
+    loadPageData(currentPageId_);
+    page->setState(MenuPageBase::kStateWaitOpen);
+  }
   pauseRequested_ = 0;
+}
+
+void BasecampMenuTask::saveCurrentPageData() {
+  if (currentPageId_ == kNoPage || currentPageId_ == kLeaveLevel ||
+      currentPageId_ == IngamePauseTutorialSelect::kPageId) {
+    return;
+  }
+  handData(currentPage(), false);
+}
+
+void BasecampMenuTask::loadPageData(std::int32_t pageId) {
+  if (pageId == IngamePauseTutorialSelect::kPageId) return;
+  handData(findPage(pageId), true);
+}
+
+void BasecampMenuTask::removeCurrentPage() {
+  MenuPageBase* page = currentPage();
+  if (!page) return;
+  removePage(currentPageId_);
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < createdPages_.count(); ++i) {
+    if (createdPages_[i] != page) createdPages_[kept++] = createdPages_[i];
+  }
+  createdPages_.resize(kept);
+  page->kill();
+}
+
+std::int32_t BasecampMenuTask::getReturnTopPage() const {
+  switch (returnTopKind_) {
+    case kTopMyroom: return BasecampMyroomTop::kPageId;
+    case kTopBriefing: return BasecampBriefingTop::kPageId;
+    case kTopFloorSelect: return BasecampFloorSelect::kPageId;
+    default: return kNoPage;
+  }
+}
+
+void BasecampMenuTask::setReturnTopKind(std::int32_t kind) {
+  previousTopKind_ = returnTopKind_;
+  returnTopKind_ = kind;
+}
+
+BasecampRoomSelect* BasecampMenuTask::getRoomSelectPage() const {
+  return dynamic_cast<BasecampRoomSelect*>(findPage(BasecampRoomSelect::kPageId));
+}
+
+std::int32_t BasecampMenuTask::getRoomSelectHero() const {
+  const BasecampRoomSelect* rooms = getRoomSelectPage();
+  return rooms ? rooms->getSelectedHero() : -1;
+}
+
+void BasecampMenuTask::applyRequestedPage() {
+  if (requestedPageId_ != kNoPage && currentPageId_ != kNoPage && !isPrebuiltPage(currentPageId_)) {
+    removeCurrentPage();
+  }
+  MenuTaskBase::applyRequestedPage();
+}
+
+void BasecampMenuTask::clearCurrentPage() {
+  MenuTaskBase::clearCurrentPage();
+  previousTopKind_ = returnTopKind_;
+  returnTopKind_ = kTopNone;
 }
 
 }  // namespace vask

@@ -1,26 +1,46 @@
 #pragma once
 // BasecampMenuTask: the menu task of the home base, a child of the base's
-// scene (one at a time). It owns the base's menu pages, opens them by page
-// id and keeps whether a pause of the menus is being asked for: with no
-// page open the request goes straight to the pause menu (message {1, 36}),
+// scene (one at a time). It owns the base's menu pages: the four top pages
+// made with it and living as long as it does (21 the player's room, 31 the
+// briefing, 35 the dormitory's floors, 36 its rooms), and the pages made on
+// demand by id, which die when the menu moves away from them. Every page is
+// handed its data when it is made or asked for again: the gallery's hero
+// pages (15 to 18) the hero records, the tutorial list (62) nothing, the
+// others the scene's working copy of the user record; before another page is
+// made the current one gives its edits back.
+//
+// Page ids and what they make (ids outside 15 to 62, and ids of pages not
+// made by this task, make nothing):
+//   15 MenuGalleryHeroStatus: returns to 22 with the partner when entered
+//      from the player's room or the briefing, else to 37 with the hero
+//      chosen on the room select; 16-18 the other gallery hero pages;
+//   62 IngamePauseTutorialSelect (layer 27, outside a pause menu).
+//
+// It keeps whether a pause of the menus is being asked for: with no page
+// open the request goes straight to the pause menu (message {1, 36}),
 // which answers the scene with 37 (refused) or 38 (opened).
 //
 // Pages of ids 21, 31, 35, 36 and 37 (and no page) are the menus' top
 // level, from which the field's doors and the pause key may open another.
-// The task makes no pages of its own; a page id no page of the task has
-// opens nothing.
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
+#include "engine/core/simple_vector.h"
 #include "game/flow/menu_task_base.h"
 
 namespace vask {
 
+class BasecampRoomSelect;
+
 class BasecampMenuTask final : public MenuTaskBase {
 public:
   static constexpr std::int32_t kCodeOpenPause = 36;
+  static constexpr std::int32_t kFirstPage = 15;
+  static constexpr std::int32_t kLastPage = 62;
+  // The top page a sub-page was entered from.
+  enum TopKind : std::int32_t { kTopNone = 0, kTopMyroom = 1, kTopBriefing = 2, kTopFloorSelect = 3 };
 
   // Allocates the task (tag "BasecampMenuTask::instance__") under parent
   // unless one exists; null without a parent. Returns the instance.
@@ -30,25 +50,63 @@ public:
   // No menu task, or none of its pages is the current one.
   static bool isMenuClosed();
   static bool isAtTopLevel(std::int32_t pageId);
+  // The top pages made with the task.
+  static bool isPrebuiltPage(std::int32_t pageId);
   ~BasecampMenuTask() override;
 
-  // The task holds the pages made with it: an id creates no page.
-  void createPage(std::int32_t) {}
+  // The current page's edits given back; then a page of the id already
+  // held only gets its data again, otherwise the page of the table is made
+  // and gets its data. Returns the page (null when the id makes none).
+  MenuPageBase* createPage(std::int32_t pageId);
   // createPage, then the page becomes the current one.
   void openPage(std::int32_t pageId);
   // Closes the current page (state 6) or, with none, asks the pause menu
   // to open.
   void requestPause();
-  // The pause was refused or ended: the current page opens again (state 0).
+  // The pause was refused or ended: the current page gets its data again
+  // and opens again (state 0).
   void cancelPause();
   bool isPauseRequested() const { return pauseRequested_ != 0; }
   std::uint32_t getBriefingReturnTextId() const { return briefingReturnTextId_; }
 
+  // The current page's edits into the scene's data (nothing for no page,
+  // -2 or 62).
+  void saveCurrentPageData();
+  // The page's data from the scene (nothing for 62 or without the scene).
+  void loadPageData(std::int32_t pageId);
+  // The current page out of the lists; its task is killed.
+  void removeCurrentPage();
+  // 21, 31 or 35 for the top kinds 1 to 3; -1 otherwise.
+  std::int32_t getReturnTopPage() const;
+  void setReturnTopKind(std::int32_t kind);
+  std::int32_t getReturnTopKind() const { return returnTopKind_; }
+  std::int32_t getPreviousTopKind() const { return previousTopKind_; }
+  std::int32_t getPendingPage() const { return requestedPageId_; }
+  BasecampRoomSelect* getRoomSelectPage() const;
+  // The hero chosen on the room select; -1 without one.
+  std::int32_t getRoomSelectHero() const;
+  // Pages made on demand that have not yet become active.
+  std::int32_t createdPageCount() const { return static_cast<std::int32_t>(createdPages_.count()); }
+
+  // Ready as the base is; then every page's start-up hooks, once.
+  bool query() override;
+  // The made pages that became active get their start-up hooks.
+  void updateMenu(float dt) override;
+  // A page switch leaves a page made on demand: it dies first.
+  void applyRequestedPage() override;
+  // The top kind is forgotten with the page.
+  void clearCurrentPage() override;
+
 private:
   BasecampMenuTask(ovn::TaskBase* parent, std::uint32_t briefingReturnTextId, std::int32_t startPage);
+  MenuPageBase* makePage(std::int32_t pageId);
 
   std::uint32_t briefingReturnTextId_;
+  ovn::SimpleVector<MenuPageBase*> createdPages_;
+  std::int32_t returnTopKind_ = kTopNone;
+  std::int32_t previousTopKind_ = kTopNone;
   std::uint8_t pauseRequested_ = 0;
+  std::uint8_t startedUp_ = 0;
 };
 
 }  // namespace vask

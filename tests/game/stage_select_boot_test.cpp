@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/text/d2a_task.h"
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
+#include "game/basecamp/basecamp_menu_task.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
@@ -242,6 +244,30 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_NE(D2AScrollInfo::getInstance(), nullptr);
   EXPECT_EQ(D2AScrollInfo::getInstance()->keyHelpId(), ovn::crc32String("SYS_MENU_basecamp_keyhelp_00"));
   EXPECT_EQ(lastBgmRequest().cueId, ovn::crc32String("BGM_BASECAMP"));
+
+  // The tutorial closes and the player walks; before the player-room door
+  // decide opens the menus' top page of that room, whose cancel returns the
+  // player to the field.
+  ASSERT_TRUE(boot.runUntil([&] { return tutorial->isState(Event2DTutorial::kShown); }, 600)) << tutorial->state();
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 600))
+      << camp->getState();
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->pageCount(), 4);
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 0, 1);
+  boot.runFrames(1);
+  pressB(boot);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_MENU; }, 60))
+      << camp->getState();
+  EXPECT_EQ(menu->currentPageId(), 21);
+  EXPECT_FALSE(BasecampMenuTask::isMenuClosed());
+  ASSERT_TRUE(boot.runUntil([&] { return menu->currentPageState() == MenuPageBase::kStateActive; }, 300))
+      << menu->currentPageState();
+  press(boot, platform::input::kXInputA);
+  ASSERT_TRUE(boot.runUntil([&] { return camp->getState() == BasecampTask::STATE_BASECAMP_FREE_WALK; }, 300))
+      << camp->getState() << " page state " << menu->currentPageState();
+  EXPECT_TRUE(BasecampMenuTask::isMenuClosed());
   EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
 }
 

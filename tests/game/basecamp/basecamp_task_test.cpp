@@ -211,12 +211,27 @@ TEST_F(BasecampTaskTest, TheStatesFollowThePauseMenuTheMenusAndTheDoors) {
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
   EXPECT_FALSE(BasecampMenuTask::getInstance()->isPauseRequested());
 
-  // A door whose page the menu task does not hold opens nothing.
+  // The briefing's door opens the briefing top page; its close to the field
+  // walks the player back out of that door.
   message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 1);
   deliver();
   camp->onDecide();
   EXPECT_EQ(camp->getOpenedZone(), 1);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU_OPENING);
+  BasecampMenuTask* menu = BasecampMenuTask::getInstance();
+  ASSERT_EQ(menu->currentPageId(), 31);
+  camp->updateStage(0.1f);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_MENU);
+  menu->currentPage()->setNextPageId(MenuTaskBase::kLeaveLevel);
+  menu->currentPage()->setState(MenuPageBase::kStateClosed);
+  EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_RETURN);
+  EXPECT_EQ(camp->getOpenedZone(), 1);
+  menu->execute(0.0f);
+  EXPECT_EQ(menu->currentPageId(), -1);
+  camp->updateStage(0.1f);
   EXPECT_EQ(camp->getState(), BasecampTask::STATE_BASECAMP_FREE_WALK);
+  message::postMessageFloatBool({32, 100050, 0}, 1, false, 1, 0);
+  deliver();
 
   // A pause menu that opens: the menu opens for one frame, then is open;
   // its pages' close to the field returns the base to walking.

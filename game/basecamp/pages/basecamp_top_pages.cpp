@@ -1,0 +1,36 @@
+#include "game/basecamp/pages/basecamp_top_pages.h"
+
+#include "game/basecamp/basecamp_task.h"
+
+namespace vask {
+
+BasecampTopPage::BasecampTopPage(ovn::TaskBase* parent, const char* name, std::int32_t pageId, std::int32_t zone)
+    : BasecampPageBase(parent, name, pageId), zone_(zone) {}
+
+void BasecampTopPage::close() {
+  BasecampPageBase::close();
+  if (nextPageId_ != MenuTaskBase::kLeaveLevel) return;
+  if (BasecampTask* camp = BasecampTask::getInstance()) camp->onMenuClosed(true, zone_);
+}
+
+BasecampMyroomTop::BasecampMyroomTop(ovn::TaskBase* parent)
+    : BasecampTopPage(parent, "BasecampMyroomTop", kPageId, 0) {}
+
+BasecampBriefingTop::BasecampBriefingTop(ovn::TaskBase* parent, std::uint32_t returnTextId)
+    : BasecampTopPage(parent, "BasecampBriefingTop", kPageId, 1), returnTextId_(returnTextId) {}
+
+BasecampFloorSelect* BasecampFloorSelect::create(ovn::TaskBase* parent) {
+  return new ("BasecampFloorSelect::instance__") BasecampFloorSelect(parent);
+}
+
+BasecampFloorSelect::BasecampFloorSelect(ovn::TaskBase* parent)
+    : BasecampTopPage(parent, "BasecampFloorSelect", kPageId, 2) {}
+
+BasecampRoomSelect* BasecampRoomSelect::create(ovn::TaskBase* parent) {
+  return new ("BasecampRoomSelect::instance__") BasecampRoomSelect(parent);
+}
+
+BasecampRoomSelect::BasecampRoomSelect(ovn::TaskBase* parent)
+    : BasecampTopPage(parent, "BasecampRoomSelect", kPageId, 2) {}
+
+}  // namespace vask
