@@ -76,6 +76,7 @@ void EventActorCamera::resetFields() {
   areaName_.assignCStr("");
   fixedTarget_ = Vector4{};
   followMode_ = 0;
+  motionPlaying_ = false;
 }
 
 void EventActorCamera::resetChannels() {
@@ -221,12 +222,33 @@ EventActor::Matrix4 EventActorCamera::getMatrix() const {
   return ovn::math::matrixInverse(camera->getViewCamera(0).viewMatrix_);
 }
 
+bool EventActorCamera::isMoving() const {
+  if (!isValid()) return false;
+  for (std::int32_t channel = 0; channel < 4; ++channel) {
+    if (isChannelActive(channel)) return true;
+  }
+  return false;
+}
+
 bool EventActorCamera::cameraIsIdle() const { return isValid() && isCameraUnitFinished(getUnit()); }
 
 // ---- Units ----
 
 void EventActorCamera::playMotion(const char* name, float blend) {
-  if (isValid()) playCameraUnitAnimation(getUnit(), name, blend, false);
+  if (isValid()) motionPlaying_ = playCameraUnitAnimation(getUnit(), name, blend, false);
+}
+
+void EventActorCamera::stopMotion(float blend) {
+  motionPlaying_ = false;
+  if (!isValid() || !fader_) return;
+  if (CameraUnitBase* unit = getCameraUnit(getUnit())) unit->stop();
+  activateCameraUnit(fader_->selectUnit(0, blend, true), true, blend);
+}
+
+bool EventActorCamera::isMotionRunning() const {
+  if (!motionPlaying_ || !isValid()) return false;
+  const CameraUnitBase* unit = getCameraUnit(getUnit());
+  return unit && unit->kindCode() != kCameraEvent && !unit->isFinished();
 }
 
 void EventActorCamera::playIdleMotion(float blend) {
@@ -261,12 +283,48 @@ void EventActorCamera::playXsca(const char* name, bool loop, float blend) {
   setCameraUnitPlayOption(getUnit(), loop);
 }
 
+bool EventActorCamera::isXscaRunning() const {
+  if (!isValid() || !fader_ || fader_->current() != 1) return false;
+  const CameraUnitBase* unit = getCameraUnit(getUnit());
+  return unit && unit->kindCode() == kCameraXsca && !unit->isFinished();
+}
+
+void EventActorCamera::stopXsca(float blend) {
+  if (!isValid() || !fader_ || fader_->current() != 1) return;
+  if (CameraUnitBase* unit = getCameraUnit(getUnit())) unit->stop();
+  activateCameraUnit(fader_->selectUnit(0, blend, true), true, blend);
+}
+
+void EventActorCamera::stopAnimation() {
+  motionPlaying_ = false;
+  stopXsca(0.0f);
+}
+
+void EventActorCamera::setXscaOrigin(const Vector4& position, const Vector4& rotation) {
+  setFixedTarget(position, Vector4{});
+  if (TargetPoint* point = target()) point->rotation = rotation;
+}
+
+void EventActorCamera::clearXscaOrigin() {
+  fixedTarget_ = Vector4{};
+  areaName_.assignCStr("");
+  followMode_ = 0;
+  if (TargetPoint* point = target()) point->rotation = Vector4{};
+}
+
 void EventActorCamera::shake(float strength, float period, float time, std::int32_t a, std::int32_t b) {
   const float frequency[2] = {period, period / 1.5f};
   startCameraUnitShakeFull(getUnit(), strength, frequency, time, static_cast<float>(a), static_cast<float>(b), 0);
 }
 
-void EventActorCamera::stopShake() { stopCameraUnitShake(getUnit()); }
+void EventActorCamera::stopShake() {
+  stopCameraUnitShake(getUnit());
+  stopCameraUnitOscillation(getUnit());
+}
+
+void EventActorCamera::setShake(float a, float b, float duration, float fadeIn, float fadeOut) {
+  if (CameraUnitBase* unit = getCameraUnit(getUnit())) unit->startOscillation(a, duration, b, fadeIn, fadeOut);
+}
 
 void EventActorCamera::setHandShake(float a, float b, float c) {
   handShakeA_ = a;
@@ -360,6 +418,24 @@ void EventActorCamera::postCameraCut() {
   if (message::MessageSystem::getInstance()) {
     message::sendMessageData({kCameraCutCategory, kCodeCameraCut}, message::ROUTE_LOCAL, false);
   }
+}
+
+bool EventActorCamera::getViewRecord(Vector4& eye, Vector4& target, float& fovDegrees) const {
+  const CameraController* camera = controller();
+  if (!camera) return false;
+  CameraParams view;
+  camera->getViewRecord(0, view);
+  eye = view.eye;
+  target = view.target;
+  fovDegrees = view.fov;
+  return true;
+}
+
+bool EventActorCamera::setPlayerController(std::int32_t mode) {
+  ActorBase* actor = player();
+  if (!actor) return false;
+  actor->changeController(mode);
+  return true;
 }
 
 void EventActorCamera::setCollisionFlag(bool on) {

@@ -29,13 +29,14 @@
 #include "engine/core/simple_string.h"
 #include "game/camera/camera_unit.h"
 #include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_camera_control.h"
 
 namespace vask {
 
 class CameraFader;
 class TargetPoint;
 
-class EventActorCamera final : public EventActor {
+class EventActorCamera final : public EventActor, public EventCameraControl {
 public:
   static constexpr std::int32_t kKind = 6;
   static constexpr std::int32_t kCodeCameraCut = 100052;
@@ -68,13 +69,14 @@ public:
   Vector4 getViewAngles() const override { return getRotation(); }
   // The inverse of view 0's view matrix; identity without a controller.
   Matrix4 getMatrix() const override;
+  EventCameraControl* cameraControl() override { return this; }
 
   // ---- The camera's own operations ----
-  void playMotion(const char* name, float blend);
+  void playMotion(const char* name, float blend) override;
   void playIdleMotion(float blend);
   // The fields back to their idle values, then the fader's units go.
   void reset();
-  void setRoll(float angle, float time);
+  void setRoll(float angle, float time) override;
   bool isEyeActive() const { return isChannelActive(0); }
   bool isRollActive() const { return isChannelActive(3); }
   bool isTargetActive() const { return isChannelActive(1); }
@@ -84,15 +86,16 @@ public:
   // controller, a player or a positive distance.
   bool computeTrackingView(Vector4& eye, Vector4& target, float yaw, float pitch) const;
   // Plays name (its extension stripped) on the xsca unit.
-  void playXsca(const char* name, bool loop, float blend);
+  void playXsca(const char* name, bool loop, float blend) override;
   void shake(float strength, float period, float time, std::int32_t a, std::int32_t b);
-  void stopShake();
-  void setHandShake(float a, float b, float c);
-  void clearHandShake();
+  // The unit's shake and its swing of the eye both stop.
+  void stopShake() override;
+  void setHandShake(float a, float b, float c) override;
+  void clearHandShake() override;
   void activateEventUnit();
   void releaseUnitTarget();
 
-  void setTargetPosition(const Vector4& point, float time);
+  void setTargetPosition(const Vector4& point, float time) override;
   void setTargetSecondary(const Vector4& vector);
   bool isMotionDone() const { return cameraIsIdle(); }
   void setFixedTarget(const Vector4& point, const Vector4& vector);
@@ -104,8 +107,8 @@ public:
   // nothing when the actor has none.
   void followActor(const EventActor* actor, bool continuous);
   void clearFollow() { followMode_ = 0; }
-  void postCameraCut();
-  void setCollisionFlag(bool on);
+  void postCameraCut() override;
+  void setCollisionFlag(bool on) override;
   bool getCollisionFlag(bool fromActor) const;
   // The fader's current unit (empty without one).
   const CameraUnitPtr& getUnit() const;
@@ -113,6 +116,33 @@ public:
   bool canSetNewCamera() const { return true; }
   bool canSetNewTarget() const { return true; }
   bool canSetNewFov() const { return true; }
+
+  // ---- EventCameraControl (the other operations are above) ----
+  void setInterpolation(std::int32_t mode) override { interpolation_ = mode; }
+  void setEndCamera(std::int32_t mode, float time) override {
+    endMode_ = mode;
+    endTime_ = time;
+  }
+  bool isMoving() const override;
+  // A running camera animation stops; the event unit takes the view again.
+  void stopAnimation() override;
+  // The current unit's swing of the eye (the event unit's; other units do
+  // not swing).
+  void setShake(float a, float b, float duration, float fadeIn, float fadeOut) override;
+  // Back to the event unit's own view over blend seconds.
+  void stopMotion(float blend) override;
+  // The event unit plays no motions, so a motion runs only on a unit that
+  // reports its end.
+  bool isMotionRunning() const override;
+  // The shared target holds the frame: a fixed point (follow mode 1) turned
+  // by rotation; clearing goes back to following the player.
+  void setXscaOrigin(const Vector4& position, const Vector4& rotation) override;
+  void clearXscaOrigin() override;
+  // The xsca unit has the view and plays.
+  bool isXscaRunning() const override;
+  void stopXsca(float blend) override;
+  bool setPlayerController(std::int32_t mode) override;
+  bool getViewRecord(Vector4& eye, Vector4& target, float& fovDegrees) const override;
 
   std::int32_t state() const { return state_; }
   std::int32_t followMode() const { return followMode_; }
@@ -155,6 +185,8 @@ private:
   Vector4 fixedTarget_;
   std::int32_t followMode_ = 0;
   std::uint8_t collision_ = 1;
+  // playMotion was accepted and no stop came since.
+  bool motionPlaying_ = false;
   CameraFader* fader_ = nullptr;
   ovn::SharedRef target_;
 };

@@ -1,5 +1,6 @@
 #include "game/event/command/event_command_registration.h"
 
+#include "game/event/command/event_command_camera.h"
 #include "game/event/command/event_command_character.h"
 #include "game/event/command/event_command_common.h"
 #include "game/event/command/event_command_debug.h"
@@ -7,6 +8,7 @@
 #include "game/event/command/event_command_render.h"
 #include "game/event/command/event_command_sound.h"
 #include "game/event/command/event_command_system.h"
+#include "game/event/command/event_command_transition.h"
 #include "game/event/command/event_command_ui.h"
 
 namespace vask {
@@ -14,12 +16,14 @@ namespace vask {
 void registerEventCommands() {
   registerBaseCommands();
   registerDebugCommands();
+  registerCameraCommands();
   registerCharacterCommands();
   registerEffectCommands();
   registerSoundCommands();
   registerSystemCommands();
   registerRenderCommands();
   registerUiCommands();
+  registerTransitionCommands();
 }
 
 }  // namespace vask

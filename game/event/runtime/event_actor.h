@@ -28,6 +28,7 @@ class EventLayoutControl;
 class EventSoundControl;
 
 class AnimatedModel;
+class EventCameraControl;
 
 class EventActor : public EventAllocated {
 public:
@@ -160,6 +161,9 @@ public:
   virtual bool isLayoutIdle() const { return true; }
   virtual Matrix4 getMatrix() const { return ovn::math::matrixIdentity(); }
   virtual void onEventStart() {}
+  // The camera commands' operations on the shared event camera; null for
+  // every other kind.
+  virtual EventCameraControl* cameraControl() { return nullptr; }
 
   // ---- Identity and records ----
   std::int32_t kind() const { return kind_; }

@@ -30,6 +30,7 @@
 #include "game/event/subtask/event_effect.h"
 #include "game/database/hero_data.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/command/event_command_camera.h"
 #include "game/net/net_matching.h"
 #include "game/stage/scene_effect_area.h"
 
@@ -109,6 +110,7 @@ EventInvoker::EventInvoker()
 }
 
 EventInvoker::~EventInvoker() {
+  clearEventCameraLogs();
   deleteTasks();
   delete stack_;
   if (factory_ && factorySide_ && factorySide_->destroyFactory) factorySide_->destroyFactory(factory_);
@@ -251,6 +253,32 @@ void EventInvoker::clearAll() {
   if (stack_) stack_->clear();
   reset();
   if (camera_ && cameraSide_->resetCamera) cameraSide_->resetCamera(camera_);
+  clearEventCameraLogs();
+}
+
+// ---- Camera shots ----
+
+EventCommandCamera_SetNewEventCamera_Log* EventInvoker::addNewEventCameraLog(
+    const char* name, const EventCommandCamera_SetNewEventCamera& shot) {
+  if (!name || findEventCameraLog(name)) return nullptr;
+  auto* log = new ("EventCommandCamera_SetNewEventCamera_Log")
+      EventCommandCamera_SetNewEventCamera_Log(shot, ovn::crc32String(name));
+  if (log) cameraLogs_.push(log);
+  return log;
+}
+
+const EventCommandCamera_SetNewEventCamera_Log* EventInvoker::findEventCameraLog(const char* name) const {
+  if (!name) return nullptr;
+  const std::uint32_t id = ovn::crc32String(name);
+  for (std::uint32_t i = 0; i < cameraLogs_.count(); ++i) {
+    if (cameraLogs_[i]->logNameId_ == id) return cameraLogs_[i];
+  }
+  return nullptr;
+}
+
+void EventInvoker::clearEventCameraLogs() {
+  for (std::uint32_t i = 0; i < cameraLogs_.count(); ++i) delete cameraLogs_[i];
+  cameraLogs_.clear();
 }
 
 bool EventInvoker::isReady() const { return !factory_ || !factorySide_->isBusy || !factorySide_->isBusy(factory_); }

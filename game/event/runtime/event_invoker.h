@@ -48,6 +48,8 @@ namespace vask {
 class CommandArgumentList;
 class EventActor;
 class EventActorFactory;
+class EventCommandCamera_SetNewEventCamera;
+class EventCommandCamera_SetNewEventCamera_Log;
 struct EventActorSide;
 class EventStackList;
 class EventStateObserver;
@@ -272,6 +274,17 @@ public:
   EventActor* camera() const { return camera_; }
   // How the camera leaves the event (0 to 2) and over how many seconds.
   void setCameraEnd(std::int32_t mode, float time);
+  // ---- Camera shots stored by name (the camera commands'; clearAll and the
+  // destructor delete them) ----
+  // A copy of shot stored under name (its attached actors registered again
+  // with the current task); null, storing nothing, for a null name or when
+  // a shot of that name id is stored: the first stays.
+  EventCommandCamera_SetNewEventCamera_Log* addNewEventCameraLog(const char* name,
+                                                                 const EventCommandCamera_SetNewEventCamera& shot);
+  // Null for a null name or when none is stored under it.
+  const EventCommandCamera_SetNewEventCamera_Log* findEventCameraLog(const char* name) const;
+  void clearEventCameraLogs();
+
   // The event origin: the frame the events place their actors in (the
   // world actor, kind 4); the identity after a reset and once the event
   // mode is left.
@@ -357,6 +370,7 @@ private:
   // Made with the side table installed then, given back through it.
   EventActor* camera_ = nullptr;
   const EventActorSide* cameraSide_ = nullptr;
+  ovn::SimpleVector<EventCommandCamera_SetNewEventCamera_Log*> cameraLogs_;
 };
 
 }  // namespace vask

@@ -7,6 +7,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_fader.h"
 #include "game/camera/camera_handles.h"
+#include "game/camera/camera_unit_event.h"
 #include "game/camera/target_point.h"
 #include "game/event/actor/event_actor_camera.h"
 #include "game/event/actor/event_actor_factory.h"
@@ -121,6 +122,45 @@ TEST_F(EventActorCameraTest, ChannelWritesCarryOwnerZeroAndBlendOverTheirTime) {
   camera_.suspend();
   EXPECT_FALSE(camera_.isEyeActive());
   EXPECT_FALSE(camera_.isFovActive());
+}
+
+TEST_F(EventActorCameraTest, CommandOperationsReachTheEventUnit) {
+  CameraController& controller = start();
+  ASSERT_TRUE(camera_.setup());
+  EventCameraControl* control = camera_.cameraControl();
+  ASSERT_EQ(control, static_cast<EventCameraControl*>(&camera_));
+  EXPECT_FALSE(control->isMoving());
+  camera_.cameraSetFov(0.5f, 1.0f);
+  EXPECT_TRUE(control->isMoving());
+  // The shake swings the event unit's eye with its fades.
+  control->setShake(2.0f, 0.5f, 1.0f, 0.5f, 0.5f);
+  const auto* unit = static_cast<const CameraUnitEVENT*>(getCameraUnit(camera_.getUnit()));
+  ASSERT_NE(unit, nullptr);
+  EXPECT_FLOAT_EQ(unit->shakeState().amplitude, 2.0f);
+  EXPECT_FLOAT_EQ(unit->shakeState().seconds, 1.0f);
+  EXPECT_FLOAT_EQ(unit->shakeState().fadeInSeconds, 0.5f);
+  control->stopShake();
+  EXPECT_FLOAT_EQ(unit->shakeState().seconds, 0.0f);
+  // The event unit plays no motions, so none is left running; no xsca
+  // plays while the event unit has the view.
+  control->playMotion("CAM_A", 0.0f);
+  EXPECT_FALSE(control->isMotionRunning());
+  EXPECT_FALSE(control->isXscaRunning());
+  // The xsca frame is a fixed point turned by the rotation.
+  control->setXscaOrigin(Vector4{1, 2, 3, 0}, Vector4{0, 0.5f, 0, 0});
+  EXPECT_EQ(camera_.followMode(), 1);
+  EXPECT_FLOAT_EQ(camera_.target()->rotation.y, 0.5f);
+  control->clearXscaOrigin();
+  EXPECT_EQ(camera_.followMode(), 0);
+  // The game's view 0 answers a reused shot.
+  Vector4 eye;
+  Vector4 target;
+  float fov = 0.0f;
+  controller.updateFrame(kFrame);
+  EXPECT_TRUE(control->getViewRecord(eye, target, fov));
+  EXPECT_GT(fov, 0.0f);
+  // No player: the control switch is refused.
+  EXPECT_FALSE(control->setPlayerController(1));
 }
 
 TEST_F(EventActorCameraTest, FollowOnceCopiesTheTargetOnlyOnce) {
