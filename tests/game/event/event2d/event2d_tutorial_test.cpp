@@ -36,7 +36,7 @@
 #include "tests/support/tutorial_layout_writer.h"
 
 namespace vask {
-namespace {
+namespace event2d_tutorial_test {
 
 constexpr float kTutorialFrame = 1.0f / 30.0f;
 using T = Event2DTutorial;
@@ -310,5 +310,5 @@ TEST_F(Event2DTutorialLanguage14Test, TheBodyIsSetOnePercentLarger) {
   EXPECT_FLOAT_EQ(test::objectPos(view()->layout(), "m_text_00", 2), ovn::test::kTutorialBodyWidth * 1.01f);
 }
 
-}  // namespace
+}  // namespace event2d_tutorial_test
 }  // namespace vask
