@@ -1377,9 +1377,11 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   // caller's free actor, "CALLDER" at its own list index.
   std::vector<std::int32_t> modes;
   bool commandSeen = false;
+  // The camera commands' shot, seen in view 0 while the event mode lasts.
+  std::vector<float> shotEye;
   ASSERT_TRUE(runUntil(
       boot,
-      [&modes, &commandSeen, mainId = ovn::crc32String((prologue + "_main").c_str())] {
+      [&modes, &commandSeen, &shotEye, mainId = ovn::crc32String((prologue + "_main").c_str())] {
         const EventInvoker* events = EventInvoker::getInstance();
         const std::int32_t mode = events ? events->eventMode() : 0;
         if (modes.empty() || modes.back() != mode) modes.push_back(mode);
@@ -1387,7 +1389,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 13u);
+          EXPECT_EQ(starting->commandCount(), 15u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1397,11 +1399,17 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
                       caller->actorName.equals("CALLDER"));
           EXPECT_NE(starting->findActorByName(5, "CALLDER", 0), nullptr);
         }
+        const CameraController* cameras = CameraController::getInstance();
+        if (shotEye.empty() && mode != 0 && cameras) {
+          const ovn::math::Vector4 eye = cameras->getViewEye(0);
+          if (eye.x == 0.0f && eye.y == 3.0f && eye.z == -8.0f) shotEye = {eye.x, eye.y, eye.z};
+        }
         return EventSequence::getInstance() == nullptr;
       },
       3000))
       << "the scene never ended";
   EXPECT_TRUE(commandSeen);
+  EXPECT_EQ(shotEye, (std::vector<float>{0.0f, 3.0f, -8.0f}));
   // Mode 3 shows for a frame: the event camera's first finish ends its run,
   // the next releases its units in view 0.
   EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 3, 0}));

@@ -426,8 +426,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // from 0 without an end, the caller's free actor and the hold flag from
   // the base command functions. After it the system commands take the
   // player's control and uncover the screen at once, the event's BGM and
-  // the first hero's greeting play, the system commands hide the background, set
-  // the prologue's flag, show the background again, give the control back,
+  // the first hero's greeting play, the camera commands place the event
+  // camera, the transition commands fade in at once, and the system
+  // commands hide the background, set the prologue's flag, show the
+  // background again, give the control back,
   // set the wind (along x, 1 to 3 over 2 s), hide the floor part of the
   // opening stage's first map, forbid fast-forwarding for the rest of the
   // event and branch on the flag: set, it ends the event.
@@ -441,6 +443,8 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_startFade(0, 0, {0, 0, 0}, 0)\n" + at(2) +
                                "  sound_playBgm('" + sample::kPrologueBgm + "', 1.0, 0.5, 0.5, true)\n" + at(9) +
                                "  sound_playVoice('" + sample::kHeroes[0].firstVoiceCue + "')\n" + at(10) +
+                               "  camera_setNewEventCamera({0, 3, -8}, {0, 1, 0}, 45, 0, false)\n" + at(13) +
+                               "  transition_fadein({0, 0, 0}, 0, 0, 0)\n" + at(14) +
                                "  system_setShowBackGround(false)\n" + at(3) +
                                "  system_setEventFlag('" + sample::kPrologueFlagGroup + "', 0, true)\n" + at(4) +
                                "  system_setShowBackGround(true)\n" + at(5) +

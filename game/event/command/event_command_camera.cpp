@@ -11,6 +11,7 @@
 #include "game/event/runtime/event_camera_control.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -259,6 +260,8 @@ void EventCommandCamera_SetNewEventCamera::start() {
   const float actorYaw = getAttachedRotation(1, Vector4{}).y;
   position = limitShot(position, target, actorYaw, minDistance_, maxDistance_, minYaw_ * kDegreesToRadians,
                        maxYaw_ * kDegreesToRadians);
+  echoStep("event camera: shot from (%.1f, %.1f, %.1f) at (%.1f, %.1f, %.1f), fov %.1f, %.2f s", position.x,
+           position.y, position.z, target.x, target.y, target.z, fov_, time_);
   actor->setPosition(position, time_);
   control->setTargetPosition(target, time_);
   if (fov_ >= 0.0f) actor->cameraSetFov(fov_ * kDegreesToRadians, time_);

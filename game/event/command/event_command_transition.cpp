@@ -6,6 +6,7 @@
 #include "engine/app/color_fade_task.h"
 #include "engine/app/script/command_binding.h"
 #include "game/event/runtime/event_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -63,7 +64,11 @@ void EventCommandTransition_Fade::request(float duration) const {
   }
 }
 
-void EventCommandTransition_Fade::start() { request(time_); }
+void EventCommandTransition_Fade::start() {
+  echoStep("event transition: fade %s, type %d, %.2f s", kindIndex_ == EventCommandTransition_FadeIn::kKind ? "in" : "out",
+           static_cast<int>(fadeType_), time_);
+  request(time_);
+}
 
 bool EventCommandTransition_Fade::onSkip() {
   request(0.0f);

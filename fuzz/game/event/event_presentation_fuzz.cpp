@@ -1,0 +1,130 @@
+// The presentation commands (camera, transitions, and the sound, effect and
+// UI families beside them) called by outside event scripts on the shared
+// event camera, with a camera controller and the colour fade task in
+// place. Input: byte 0 gives n (its low five bits, 0 to 31), byte 1 m (its
+// low three bits, 0 to 7); then m argument entries of four bytes each
+// (category, kind, value type, value) that the event starts with; then n
+// bytes one frame each (low six bits the time step in 1/64 s, the top two
+// a request: pause, resume, forced skip; 0xFF aborts the event); the rest
+// is Lua text: the body of the event's function, which calls any of the
+// names with any types and counts. Command states stay in range, the
+// camera's view stays finite, and nothing outlives the input.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/app/color_fade_task.h"
+#include "engine/app/root_task.h"
+#include "fuzz/check.h"
+#include "fuzz/game/event/event_fuzz_input.h"
+#include "game/camera/camera_controller.h"
+#include "game/event/actor/event_actor_factory.h"
+#include "game/event/command/event_command_base.h"
+#include "game/event/runtime/command_argument.h"
+#include "game/event/runtime/event_actor_side.h"
+#include "game/event/runtime/event_invoker.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
+#include "platform/file/file.h"
+#include "tests/support/event/test_command_family.h"
+#include "tests/support/lua_chunk_writer.h"
+
+namespace {
+
+using vask::EventCommandBase;
+using vask::EventInvoker;
+using vask::EventTask;
+
+bool finite(const ovn::math::Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void frame(vask::EventManager& manager, float dt) {
+  vask::fuzz::eventFrame(manager, dt);
+  if (vask::CameraController* camera = vask::CameraController::getInstance()) camera->updateFrame(dt);
+  if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->postExecute(dt);
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  for (std::uint32_t i = 0; i < invoker->taskCount(); ++i) {
+    const EventTask* task = invoker->taskAt(i);
+    for (std::uint32_t c = 0; c < task->commandCount(); ++c) {
+      const std::int32_t state = task->commandAt(c)->state_;
+      ovn::fuzz::require(state >= EventCommandBase::kStateNew && state <= EventCommandBase::kStateFinalized);
+    }
+  }
+  if (const vask::CameraController* camera = vask::CameraController::getInstance()) {
+    ovn::fuzz::require(finite(camera->getViewEye(0)));
+  }
+}
+
+// One argument entry: a value of the type's kind.
+void addArgument(vask::CommandArgumentList& arguments, const std::uint8_t* entry) {
+  vask::CommandValueList values;
+  const std::uint8_t value = entry[3];
+  switch (entry[2] % 6) {
+    case 0: values.addString((std::string("cut") + std::to_string(value) + ".xsca").c_str()); break;
+    case 1: values.addString(""); break;
+    case 2: values.addInt(static_cast<std::int32_t>(value) - 128); break;
+    case 3: values.addFloat(value % 2 ? std::numeric_limits<float>::quiet_NaN() : value * 0.25f); break;
+    case 4: values.addBool(value % 2 != 0); break;
+    default:
+      values.addString("a");
+      values.addString("b");
+      break;
+  }
+  arguments.add(entry[0] % 14, entry[1] % 16, values);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || size > 0x8000) return 0;
+  const std::size_t controls = data[0] % 32;
+  const std::size_t entries = data[1] % 8;
+  const std::size_t head = 2 + entries * 4;
+  if (size < head + controls) return 0;
+  const std::string body(reinterpret_cast<const char*>(data + head + controls), size - head - controls);
+  vask::fuzz::openScriptInput();
+  vask::test::registerTestCommandFamily();
+  vask::setEventActorSide(&vask::EventActorFactory::invokerSide());
+  {
+    ovn::RootTask* tree = ovn::RootTask::create();
+    ovn::fuzz::require(tree != nullptr);
+    ovn::ColorFadeTask::create(tree);
+    vask::CameraController::createInstance(tree);
+    vask::EventManager* manager = vask::EventManager::createInstance(tree);
+    EventInvoker* invoker = EventInvoker::getInstance();
+    ovn::fuzz::require(manager && invoker);
+    const std::string chunk = ovn::test::compileLuaChunk(vask::test::eventScriptSource("fz_ev", body), "=fz");
+    if (!chunk.empty()) platform::file::addMemoryFile("fz_ev.luac", chunk.data(), chunk.size());
+    ovn::SimpleVector<ovn::SimpleString> events;
+    events.push(ovn::SimpleString("fz_ev.luac"));
+    manager->prepareStage({}, events, 0);
+    for (int i = 0; i < 40 && invoker->listLoadResult() != 1; ++i) frame(*manager, 0.0f);
+    vask::CommandArgumentList arguments;
+    for (std::size_t e = 0; e < entries; ++e) addArgument(arguments, data + 2 + e * 4);
+    invoker->startEventWithArguments("fz_ev", arguments, 5, false, 0);
+    for (std::size_t f = 0; f < 40; ++f) {
+      const std::uint8_t control = f < controls ? data[head + f] : 16;
+      EventTask* task = invoker->findTask("fz_ev");
+      if (task && control == 0xFF) {
+        task->pushRequestStop();
+      } else if (task) {
+        switch (control >> 6) {
+          case 1: task->pushRequestPause(); break;
+          case 2: task->pushRequestResume(); break;
+          case 3: task->pushRequestSkip(true); break;
+          default: break;
+        }
+      }
+      frame(*manager, static_cast<float>(control & 0x3F) / 64.0f);
+    }
+    vask::test::testFamilyReleases().clear();
+    tree->destroyNow();
+  }
+  vask::setEventActorSide(nullptr);
+  vask::test::testFamilyReleases().clear();
+  ovn::fuzz::require(vask::test::testFamilyLiveCount() == 0);
+  ovn::fuzz::require(vask::CameraController::getInstance() == nullptr);
+  vask::fuzz::closeScriptInput();
+  return 0;
+}

@@ -1,0 +1,89 @@
+// Seeds of event_presentation: argument entries and frame controls, then
+// event function bodies that place, store, reuse and string shots (0 to 6
+// names, missing and repeated ones), shake, animate and hand over the
+// camera, fade, wipe and cross-fade on every channel and type, with NaN
+// and infinite times, wrong types and holes, skipped, paused and aborted;
+// and every name of the presentation families (by prefix, found in the
+// globals in sorted order) with no, mixed and extreme arguments.
+#include <string>
+#include <vector>
+
+#include "fuzz/seeds.h"
+
+namespace {
+
+// The families whose names the whole-family seeds call.
+const char* const kPrefixes[] = {"camera_", "transition_"};
+
+ovn::fuzz::Seed body(const std::vector<std::uint8_t>& entries, const std::vector<std::uint8_t>& controls,
+                     const std::string& source) {
+  ovn::fuzz::Seed seed{static_cast<std::uint8_t>(controls.size()), static_cast<std::uint8_t>(entries.size() / 4)};
+  seed.insert(seed.end(), entries.begin(), entries.end());
+  seed.insert(seed.end(), controls.begin(), controls.end());
+  seed.insert(seed.end(), source.begin(), source.end());
+  return seed;
+}
+
+std::string at(int id, const char* start = "0") {
+  return " EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", " + start + ", 0)\n";
+}
+
+// Calls every name of the families with the Lua argument list args, each
+// with its own id.
+std::string everyName(const std::string& args) {
+  std::string match;
+  for (const char* prefix : kPrefixes) {
+    match += std::string(match.empty() ? "" : " or ") + "name:find('^" + prefix + "')";
+  }
+  return "local names = {}\n"
+         "for name, f in pairs(_G) do\n"
+         "  if type(f) == 'function' and (" + match + ") then names[#names + 1] = name end\n"
+         "end\n"
+         "table.sort(names)\n"
+         "for i, name in ipairs(names) do _G[name](" + args + ") EventCommandBase_SetCommonParameter(i, i / 8, 0) end\n";
+}
+
+}  // namespace
+
+OVN_FUZZ_SEEDS(event_presentation) {
+  const std::string shots =
+      "camera_setNewEventCamera({0, 2, -6}, {0, 1, 0}, 40, 0.5, false)" + at(1) +
+      " camera_setNewEventCamera2(5, 8, -30, 30) camera_handShake(true, 1, 2, 3) camera_rotateZ(15)"
+      " camera_interpolate(1) camera_storeCameraCommandCopy('a')"
+      " camera_setNewEventCamera({4, 2, 0}, {0, 1, 0}, -1, 0, false)" + at(2, "0.5") +
+      " camera_storeCameraCommandCopy('b') camera_storeCameraCommandCopy('a')"
+      " camera_setNewEventCamera({0, 0, 0}, {0, 0, 0}, 0/0, 1/0, true)" + at(3, "1") +
+      " camera_storeCameraCommandCopy('c')\n";
+  return {
+      body({}, {16, 16, 16, 16, 16, 16},
+           shots + "camera_SplineMove('a', 'b', 'c', 'a', 'b', 'c', 1)" + at(4, "1") +
+               "camera_SplineMove('a', 'none', nil, 5, {}, 'b', 0/0)" + at(5, "1.5") +
+               "camera_SplineMove('a', '', '', '', '', '', 1)" + at(6, "1.5") +
+               "camera_SplineMove(nil, nil, nil, nil, nil, nil, -1)" + at(7, "1.5") + "camera_SplineMove()" +
+               at(8, "2") + "camera_useOldCamera('a', 2) camera_useOldCamera('never', 0/0) camera_useOldCamera()" +
+               at(9, "2")),
+      body({}, {16, 80, 144, 16, 208, 16},
+           "camera_setShake(2.0, 1.0, 0.5, 0, 0, false)" + at(1) + "camera_setShake(0/0, 1/0, -1)" + at(2) +
+               "camera_playMotionCamera('CAM_A', 0)" + at(3) + "camera_playXSCACamera('cut01.xsca', {1, 0, 0}, 90, 0)" +
+               at(4) + "camera_playXSCACamera(nil, nil, 0/0, 1/0)" + at(5) + "camera_shakeOneShot(3)" + at(6) +
+               "camera_handShake(true, 1, 1, 1) camera_setEarthQuake(true)" + at(7) +
+               "camera_setCollisionFlag(false)" + at(8) + "camera_resetCamera(0.5)" + at(9) +
+               "camera_endEventCamera(0)" + at(10, "1")),
+      // The event's argument names the animation for kind 5 and fills others.
+      body({0, 5, 0, 7, 0, 5, 5, 1, 11, 0, 3, 1, 13, 2, 2, 9}, {16, 16, 16, 255},
+           "camera_playXSCACamera('cut01.xsca', {0, 0, 0}, 0, 0)" + at(1) + "camera_SpecificSetup(true)" + at(2) +
+               "camera_setFov(30, 0.5, 0)" + at(3) + "camera_setCameraPosition({1, 2, 3}, 0.5)" + at(4) +
+               "camera_SpecificSetup(false)" + at(5, "0.5")),
+      body({}, {16, 16, 208, 16, 16},
+           "for t = 0, 4 do transition_fadein({1, 1, 1}, t, t, 0.5)" + at(1) + "transition_fadeout({0, 0, 0}, t, -t, 1)" +
+               at(2) + "transition_immEnd() end\n"
+               "transition_wipein(0.5, 0.25)" + at(3) + "transition_wipeout(2, 0/0)" + at(4) +
+               "for c = -1, 3 do transition_crossfade(0.5, c)" + at(5) + " end\n"
+               "transition_fadein(nil, nil, nil, nil) transition_crossfade(1/0, 2147483647)" + at(6) +
+               "camera_setFov(10, 0, 0) transition_immEnd()" + at(7)),
+      body({}, {16, 16, 16, 16}, everyName("")),
+      body({}, {16, 80, 144, 16, 208, 16}, everyName("'a', {1, 2, 3}, 0.5, true, 'b', 'c', 'd', 2")),
+      body({2, 0, 0, 1}, {16, 16, 255},
+           everyName("0/0, 1/0, '%s%n', {nil, 1}, {1, 2}, false, -2147483648, 2147483647")),
+  };
+}
