@@ -16,6 +16,9 @@
 namespace vask {
 namespace {
 
+using camera_detail::finiteOr0;
+using camera_detail::finiteVector;
+using camera_detail::pushCameraCommand;
 using ovn::math::Vector4;
 
 constexpr float kTwoPi = 6.2831855f;
@@ -25,10 +28,6 @@ constexpr float kDegreesToRadians = kTwoPi / 360.0f;
 // view.
 constexpr float kDefaultFov = 40.0f;
 
-float finiteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
-
-Vector4 finiteVector(const Vector4& v) { return {finiteOr0(v.x), finiteOr0(v.y), finiteOr0(v.z), 0.0f}; }
-
 // The remainder with the sign of a, then into [-pi, pi].
 float wrapPi(float a) {
   float r = std::fmod(a, kTwoPi);
@@ -37,14 +36,6 @@ float wrapPi(float a) {
   return r;
 }
 
-template <class Command, class... Args>
-Command* pushCameraCommand(const char* tag, Args&&... args) {
-  EventTask* task = EventCommandBase::currentTask();
-  if (!task) return nullptr;
-  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
-  if (command) task->pushCommand(command);
-  return command;
-}
 
 EventCommandCamera_SetNewEventCamera* lastShot() {
   EventCommandBase* last = EventCommandBase::getLastCommand();

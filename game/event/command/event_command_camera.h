@@ -21,17 +21,41 @@
 //
 // Threads: the task tree's thread.
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/simple_string.h"
 #include "engine/core/spline.h"
 #include "engine/core/vector_math.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/runtime/event_task.h"
 
 namespace vask {
 
 class EventActor;
 class EventCameraControl;
+
+// What the family's two sources share.
+namespace camera_detail {
+
+// A non-finite script number counts as 0.
+inline float finiteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
+inline ovn::math::Vector4 finiteVector(const ovn::math::Vector4& v) {
+  return {finiteOr0(v.x), finiteOr0(v.y), finiteOr0(v.z), 0.0f};
+}
+
+// Pushes a new command onto the invoker's current task: nothing (null)
+// without a task or when the allocation fails.
+template <class Command, class... Args>
+Command* pushCameraCommand(const char* tag, Args&&... args) {
+  EventTask* task = EventCommandBase::currentTask();
+  if (!task) return nullptr;
+  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
+  if (command) task->pushCommand(command);
+  return command;
+}
+
+}  // namespace camera_detail
 
 class EventCommandCameraBase : public EventCommandBase {
 public:

@@ -10,22 +10,12 @@
 namespace vask {
 namespace {
 
+using camera_detail::finiteOr0;
+using camera_detail::finiteVector;
+using camera_detail::pushCameraCommand;
 using ovn::math::Vector4;
 
 constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
-
-float finiteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
-
-Vector4 finiteVector(const Vector4& v) { return {finiteOr0(v.x), finiteOr0(v.y), finiteOr0(v.z), 0.0f}; }
-
-template <class Command, class... Args>
-Command* pushCameraCommand(const char* tag, Args&&... args) {
-  EventTask* task = EventCommandBase::currentTask();
-  if (!task) return nullptr;
-  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
-  if (command) task->pushCommand(command);
-  return command;
-}
 
 }  // namespace
 
