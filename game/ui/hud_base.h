@@ -77,6 +77,21 @@ public:
   void hide();
   // enabled_ 0 for the rest of the element's life.
   void disable() { enabled_ = 0; }
+  // The event mode's messages as the prompts take them: 1 and 100001 clear
+  // shown_, 3, 4, 100005 and 100006 set it, 5 disables the element. False
+  // for any other code.
+  bool applyEventModeMessage(std::int32_t code) {
+    switch (code) {
+      case 1:
+      case 100001: shown_ = 0; return true;
+      case 3:
+      case 4:
+      case 100005:
+      case 100006: shown_ = 1; return true;
+      case 5: disable(); return true;
+      default: return false;
+    }
+  }
 
   // The event runtime's HUD gate, installed by the game's start-up (null
   // removes it); read on the distribution threads.

@@ -209,18 +209,7 @@ void HudLockOn::buildLayout() {
   }
 }
 
-void HudLockOn::onMessage(const message::messageData& message) {
-  switch (message.code) {
-    case 1:
-    case 100001: shown_ = 0; break;
-    case 3:
-    case 4:
-    case 100005:
-    case 100006: shown_ = 1; break;
-    case 5: disable(); break;
-    default: break;
-  }
-}
+void HudLockOn::onMessage(const message::messageData& message) { applyEventModeMessage(message.code); }
 
 void HudLockOn::collisionParallelUpdate(float dt) { update(dt); }
 

@@ -122,18 +122,7 @@ void HudSectorJump::refreshLayout() {
   setQuad(key_, keyCentreX(), anchor_[1], kKeySize, kKeySize, glyph, white);
 }
 
-void HudSectorJump::onMessage(const message::messageData& message) {
-  switch (message.code) {
-    case 1:
-    case 100001: shown_ = 0; break;
-    case 3:
-    case 4:
-    case 100005:
-    case 100006: shown_ = 1; break;
-    case 5: disable(); break;
-    default: break;
-  }
-}
+void HudSectorJump::onMessage(const message::messageData& message) { applyEventModeMessage(message.code); }
 
 void HudSectorJump::open() {
   if (state_ != kHidden) return;
