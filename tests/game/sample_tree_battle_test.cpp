@@ -29,6 +29,7 @@
 #include "engine/core/simple_string_wide.h"
 #include "engine/effect/effect_manager.h"
 #include "engine/render/device/graphics_context.h"
+#include "engine/core/localisation.h"
 #include "engine/text/d2a_message.h"
 #include "engine/render/frame/layer_manager.h"
 #include "engine/render/frame/render_manager.h"
@@ -63,6 +64,7 @@
 #include "game/event/event3d/event3d_actor_d2a.h"
 #include "game/event/event3d/event3d_actor_sound.h"
 #include "game/event/view/d2a_encounter_telop.h"
+#include "game/event/view/d2a_ultimate_subtitle_text.h"
 #include "game/event/event3d/event3d_actor_factory.h"
 #include "game/event/event3d/event3d_actor_shibl.h"
 #include "game/event/event3d/event3d_cut.h"
@@ -1946,7 +1948,9 @@ TEST_F(FirstPlayBattle, TheSampleSceneBindsTheHeroAndLoadsItsModel) {
 // of its cut and its effect plays on the model; the scale goes back at the
 // end of its window,
 // the placement stays, and the wait marker holds the scene until it is
-// continued.
+// continued. With subtitles on (language 1), its character's caption shows
+// the split name over the band and the voice line's subtitle shows under
+// it.
 TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
   // The stage's event that plays 3D scenes, made blocking as a story
   // event's is: it holds the event mode while its scene plays.
@@ -1982,6 +1986,14 @@ TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
         if (auto* effect = dynamic_cast<const Event3dActEffect*>(action)) aura = effect;
   ASSERT_NE(aura, nullptr);
 
+  const Event3dActorEncounterTelop* caption = nullptr;
+  for (std::uint32_t i = 0; i < scene->getActorFactory()->count(); ++i)
+    if (auto* t = dynamic_cast<Event3dActorEncounterTelop*>(scene->getActorFactory()->at(i))) caption = t;
+  ASSERT_TRUE(caption && caption->telop() && caption->telop()->layout());
+  const std::int32_t language = ovn::getLanguageIndex();
+  ovn::setLanguageIndex(1);
+  events3d->setSubtitleOptionEnabled(true);
+
   // The event manager plays a loaded scene by its file-name id (kind 4)
   // through the stage's event that plays 3D scenes.
   message::appendData ask;
@@ -1997,6 +2009,29 @@ TEST_F(FirstPlayBattle, TheSampleScenesActionsPlaceAnimateAndShowItsModel) {
   ASSERT_TRUE(runUntil(boot, [&] { return scene->getCurrentFrame() >= 15.0f; }, 60))
       << scene->getState() << " " << EventInvoker::getInstance()->eventMode();
   const float frame = scene->getCurrentFrame();
+  // The caption of character 4 from frame 5 and the voice line's subtitle.
+  ASSERT_TRUE(caption->telop()->isShown());
+  EXPECT_TRUE(caption->isVisible());
+  const auto captionText = [&](const char* name) {
+    const auto* text = static_cast<const ovn::D2aMessage*>(
+        caption->telop()->layout()->data().findObjectByHash(ovn::crc32String(name)));
+    return text && text->isVisible() ? std::u16string(text->currentText().c_str()) : std::u16string(u"(hidden)");
+  };
+  EXPECT_EQ(captionText("m_name_text_up_01"), u"Ada");
+  EXPECT_EQ(captionText("m_name_text_under_00"), u"Rune");
+  EXPECT_EQ(captionText("m_caption_text_00"), u"The swift spear");
+  EXPECT_EQ(captionText("m_name_text_up_00"), u"(hidden)");
+  EXPECT_EQ(captionText("m_text_small_01_anim"), u"(hidden)");  // no sub-line in language 1
+  EXPECT_TRUE(caption->telop()->layout()->data().findObjectByHash(ovn::crc32String("t_band_under_00"))->isVisible());
+  D2aUltimateSubtitleText* subtitle = events3d->subtitleView();
+  ASSERT_NE(subtitle, nullptr);
+  EXPECT_TRUE(subtitle->isShown());
+  const auto* line = static_cast<const ovn::D2aMessage*>(
+      subtitle->layout().data().findObjectByHash(ovn::crc32String(D2aUltimateSubtitleText::kTextObject)));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->currentText().equals(u"Hold the bridge!"));
+  EXPECT_EQ(subtitle->layout().frame(), 0.0f);
+  ovn::setLanguageIndex(static_cast<std::uint32_t>(language));
   // Within a frame of where the actions put it at the scene's frame.
   EXPECT_NEAR(model->getPosition().x, 0.0f, 1e-3f);
   EXPECT_NEAR(model->getPosition().z, 9.0f * frame / 90.0f, 0.2f);

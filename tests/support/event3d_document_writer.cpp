@@ -330,8 +330,13 @@ std::string event3dSampleDocument() {
                                 {action("action.BGM", 0.0f, 90.0f,
                                         "<file value=\"BGM_EVENT_STRATEGY\"/><fade_in value=\"15\"/>"
                                         "<fade_out value=\"15\"/>")}});
+      // The character's voice line (its subtitle where subtitles show)
+      // over the first two seconds, and its caption from frame 5.
+      sound.sections.push_back({{{"name", "voice"}},
+                                {action("action.Voice", 0.0f, 60.0f, "<file value=\"ch_001_greet\"/>")}});
       Event3dXmlSequence telop;
       telop.attributes = {{"name", "UI"}, {"target", "ENCOUNT"}, {"id", "4"}, {"index", "7"}};
+      telop.sections.push_back({{{"name", "caption"}}, {action("action.playAnimation", 5.0f, 90.0f, "")}});
       cut.sequences.push_back(sound);
       cut.sequences.push_back(telop);
     }

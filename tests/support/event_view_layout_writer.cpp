@@ -107,4 +107,19 @@ std::vector<std::uint8_t> writeFastForwardPromptPartLayout() {
   return writeD2b(layout);
 }
 
+std::vector<std::uint8_t> writeEncounterCaptionLayout() {
+  D2bLayout layout;
+  layout.sections = {{"in", 0, 10}, {"in_stay", 10, 20}, {"fix_loop", 20, 50}};
+  std::uint16_t id = 1;
+  float y = 0.0f;
+  for (const char* text : kEncounterCaptionTexts) {
+    layout.objects.push_back(d2bKeyed(1, id++, text, 40.0f, y, 600.0f, 40.0f, 60.0f));
+    y += 40.0f;
+  }
+  for (const char* picture : kEncounterCaptionPictures) {
+    layout.objects.push_back(d2bKeyed(0, id++, picture, 0.0f, 600.0f, 1920.0f, 80.0f, 60.0f));
+  }
+  return writeD2b(layout);
+}
+
 }  // namespace ovn::test

@@ -31,5 +31,20 @@ std::vector<std::uint8_t> writeSkipPromptLayout();
 // the pictures are texture objects without a file of their own.
 std::vector<std::uint8_t> writeSkipPromptPartLayout();
 std::vector<std::uint8_t> writeFastForwardPromptPartLayout();
+// The boss-appearance caption "hud_btl_chara_appear_00.d2b": "in" 0-10,
+// "in_stay" 10-20, "fix_loop" 20-50; its message objects (the class,
+// nickname, warning, name, boss name and sub-line texts and their shadows)
+// and its pictures (the band, its light and the boss icon, textures without
+// a file), all shown for 60 frames.
+inline constexpr const char* kEncounterCaptionTexts[] = {
+    "m_class_text_00",      "m_class_text_01",        "m_class_shadow_00",   "m_caption_text_00",
+    "m_caption_shadow_00",  "m_warning_text_00_anim", "m_warning_shadow_00", "m_name_text_up_00",
+    "m_name_shadow_up_00",  "m_text_small_00_anim",   "m_name_text_up_01",   "m_name_shadow_up_01",
+    "m_name_text_under_00", "m_name_shadow_under_00", "m_text_small_01_anim", "m_boss_text_00",
+    "m_boss_shadow_00",
+};
+inline constexpr const char* kEncounterCaptionPictures[] = {"t_band_under_00", "t_band_under_light_00_anim",
+                                                            "t_boss_icon_00"};
+std::vector<std::uint8_t> writeEncounterCaptionLayout();
 
 }  // namespace ovn::test

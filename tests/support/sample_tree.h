@@ -502,6 +502,17 @@ inline constexpr StartupText kNameInputTexts[] = {
     {"SYS_PN_master_name_0001", u"Kai", u"Kai"},
     {"SYS_PN_master_name_0002", u"Orin", u"Orin"},
 };
+// The cut scenes' texts: the skip prompt's, the caption of the sample
+// scene's character 4 (its name split by a middle dot) and the subtitle of
+// the scene's voice line (hero 1's greeting).
+inline constexpr StartupText kCutSceneTexts[] = {
+    {"SYS_MENU_event_effects_00", u"Skip", u"Skip"},
+    {"SYS_PN_class_name_char_s_0004", u"Lancer", u"Lancer"},
+    {"SYS_PN_nick_name_0004", u"The swift spear", u"The swift spear"},
+    {"SYS_PN_char_name_encount_0004", u"Ada\u30FBRune", u"Ada\u30FBRune"},
+    {"SYS_PN_char_name_encount_sub_0004", u"of the ridge", u"of the ridge"},
+    {"SYS_NPSUBTITLE_ch_001_greet", u"Hold the bridge!", u"Hold the bridge!"},
+};
 inline constexpr std::int32_t kSideMissions = 2;
 inline constexpr std::int32_t kUserTitles = 3;
 // The event list's entry, two story texts and one of the other battles.

@@ -13,6 +13,7 @@
 #include "tests/support/dds_writer.h"
 #include "tests/support/event3d_document_writer.h"
 #include "tests/support/event_config_writer.h"
+#include "tests/support/event_view_layout_writer.h"
 #include "tests/support/pack_block_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/scene_effect_writer.h"
@@ -146,7 +147,7 @@ void addSceneFiles(SampleFiles& files) {
   add(files, sa + "ev_ch004_01_look.sa", textBytes(sceneEffectFile(sceneEffectRecord(seed++))), SampleUse::kNamed,
       "resource/common/event/en_ch004_01.event");
   add(files, "resource/common/d2anime/hud_btl_chara_appear_00.d2b",
-      writeD2bTimeline({{"in", 0, 10}, {"in_stay", 10, 20}, {"fix_loop", 20, 50}}), SampleUse::kNamed,
+      writeEncounterCaptionLayout(), SampleUse::kNamed,
       "resource/common/event/en_ch004_01.event");
   // The masters' 3D events, which a stage with a master loads ahead.
   for (const char* master : {"de_ch301.event", "de_ch302.event"}) {
@@ -158,9 +159,11 @@ void addSceneFiles(SampleFiles& files) {
         SampleUse::kNamed);
   }
   // The 3D event manager's two files, read at start-up: the scenes' model
-  // configuration (no rows) and the events whose voices show no subtitles.
+  // configuration (no rows) and the events whose voices show no subtitles
+  // (flag 0: a master's scene) or do (the sample scene).
   add(files, "resource/common/database/event/config_event_3d.bin", event3dConfigFile());
-  add(files, "resource/common/database/event/event_ex.bin", eventExConfigFile({{"en_ch004_01.event", 0}}));
+  add(files, "resource/common/database/event/event_ex.bin",
+      eventExConfigFile({{"de_ch301.event", 0}, {"en_ch004_01.event", 1}}));
 }
 
 }  // namespace ovn::test::detail
