@@ -112,7 +112,9 @@
 #include "game/flow/flow_services.h"
 #include "game/flow/game_sequence_controller.h"
 #include "game/flow/game_sequence_base.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/multi_game_task.h"
+#include "game/flow/staff_roll.h"
 #include "game/flow/now_loading_task.h"
 #include "game/flow/scroll_background.h"
 #include "game/flow/sequence_param.h"
@@ -666,6 +668,35 @@ const vask::EventServices kEventServices = [] {
     return result && !result->isFinished();
   };
   services.isMenuTaskPresent = [] { return vask::MenuTask::getInstance() != nullptr; };
+  services.backgroundExists = [] { return vask::BackgroundTask::getInstance() != nullptr; };
+  services.showBackgroundImage = [](const char* path, float depth, std::int32_t layer) {
+    if (vask::BackgroundTask* background = vask::BackgroundTask::getInstance()) {
+      background->setBackgroundPath(path, false);
+      background->show(depth, layer);
+    }
+  };
+  services.isBackgroundLoading = [] {
+    const vask::BackgroundTask* background = vask::BackgroundTask::getInstance();
+    return background && background->isLoading();
+  };
+  services.flipBackground = [] {
+    if (vask::BackgroundTask* background = vask::BackgroundTask::getInstance()) background->flip();
+  };
+  services.startStaffRoll = [](std::int32_t number) -> std::uint64_t {
+    vask::GameTask* game = vask::GameTask::getInstance();
+    return game ? vask::StaffRollTask::start(game, number) : 0;
+  };
+  services.staffRollState = [](std::uint64_t handle) {
+    const vask::StaffRollTask* roll = vask::StaffRollTask::find(vask::GameTask::getInstance(), handle);
+    return roll ? roll->state() : -1;
+  };
+  services.killStaffRoll = [](std::uint64_t handle) {
+    if (vask::StaffRollTask* roll = vask::StaffRollTask::find(vask::GameTask::getInstance(), handle)) roll->kill();
+  };
+  services.closeScrollInfo = [] {
+    vask::D2AScrollInfo* info = vask::D2AScrollInfo::getInstance();
+    if (info && (info->isPartVisible(0) || info->isPartVisible(1))) info->close();
+  };
   return services;
 }();
 

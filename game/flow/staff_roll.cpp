@@ -190,6 +190,24 @@ StaffRollTask* StaffRollTask::create(ovn::TaskBase* parent, std::int32_t kind, b
   return new ("StaffRollTask") StaffRollTask(parent, kind, fadeOut);
 }
 
+std::uint64_t StaffRollTask::start(ovn::TaskBase* parent, std::int32_t kind) {
+  // Handles are never reused, so a handle outliving its roll finds none.
+  static std::uint64_t lastHandle = 0;
+  StaffRollTask* roll = create(parent, kind, false);
+  if (!roll) return 0;
+  roll->setId(++lastHandle);
+  return lastHandle;
+}
+
+StaffRollTask* StaffRollTask::find(const ovn::TaskBase* parent, std::uint64_t handle) {
+  if (!parent || handle == 0) return nullptr;
+  for (ovn::TaskBase* child = parent->firstChild(); child; child = child->nextSibling()) {
+    if (child->id() != handle || child->isDead()) continue;
+    if (auto* roll = dynamic_cast<StaffRollTask*>(child)) return roll;
+  }
+  return nullptr;
+}
+
 StaffRollTask::StaffRollTask(ovn::TaskBase* parent, std::int32_t kind, bool fadeOut)
     : TaskBase(parent, "StaffRollTask", 0, 0), kind_(kind == 1 ? 1 : 0), fadeOut_(fadeOut) {
   char path[128];

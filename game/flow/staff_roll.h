@@ -112,6 +112,11 @@ public:
   // Task "StaffRollTask" (tag "StaffRollTask") under parent; kind 0 short,
   // 1 long (others read as 0); fadeOut fades to black at the end.
   static StaffRollTask* create(ovn::TaskBase* parent, std::int32_t kind, bool fadeOut);
+  // A roll of kind under parent without the fade, held by the handle this
+  // answers: a live roll of that handle among parent's children is found
+  // (find), one that was killed or deleted is not. 0 without a parent.
+  static std::uint64_t start(ovn::TaskBase* parent, std::int32_t kind);
+  static StaffRollTask* find(const ovn::TaskBase* parent, std::uint64_t handle);
   ~StaffRollTask() override;
 
   bool query() override;

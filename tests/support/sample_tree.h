@@ -232,8 +232,12 @@ inline constexpr float kPlayerStartPosition[3] = {4.0f, 0.0f, -6.0f};
 inline constexpr float kFollowerStartPosition[3] = {2.0f, 0.0f, -7.0f};
 inline constexpr const char* kEventMapSet = "stage_2d-event_map";
 inline constexpr const char* kStoryEvents[] = {"ev_prologue", "ev_meadow_after"};
-// The music the prologue's event plays.
+// The music, effect package and layout the prologue's event plays, and the
+// short staff roll the tree holds.
 inline constexpr const char* kPrologueBgm = "BGM_EVENT_PROLOGUE";
+inline constexpr const char* kPrologueEffect = "ef_ev_prologue";
+inline constexpr const char* kPrologueLayout = "ev_prologue_title";
+inline constexpr const char* kStaffRollShort = "resource/common/parameter/staff_roll/staff_roll_short_jp.bin";
 // The prologue's theater lines (the text database's entries): the first
 // hero speaks from the left with its smile (face 1) as the second comes in
 // on the right, both with the theater tables' IN (animation 1), the window

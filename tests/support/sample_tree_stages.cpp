@@ -9,6 +9,7 @@
 #include "tests/support/cue_sheet_writer.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/database_record_writer.h"
+#include "tests/support/d2b_writer.h"
 #include "tests/support/dds_writer.h"
 #include "tests/support/event_view_layout_writer.h"
 #include "tests/support/event_log_layout_writer.h"
@@ -18,6 +19,7 @@
 #include "tests/support/lua_chunk_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/sound_synth.h"
+#include "tests/support/staff_roll_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -427,9 +429,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // the base command functions. After it the system commands take the
   // player's control and uncover the screen at once, the event's BGM and
   // the first hero's greeting play, the camera commands place the event
-  // camera, the transition commands fade in at once, and the system
-  // commands hide the background, set the prologue's flag, show the
-  // background again, give the control back,
+  // camera, the transition commands fade in at once, a flash for the event
+  // and its title layout's "in" play (the event waits for the package and
+  // the layout to load), and the system commands hide the background, set
+  // the prologue's flag, show the background again, give the control back,
   // set the wind (along x, 1 to 3 over 2 s), hide the floor part of the
   // opening stage's first map, forbid fast-forwarding for the rest of the
   // event and branch on the flag: set, it ends the event.
@@ -445,6 +448,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  sound_playVoice('" + sample::kHeroes[0].firstVoiceCue + "')\n" + at(10) +
                                "  camera_setNewEventCamera({0, 3, -8}, {0, 1, 0}, 45, 0, false)\n" + at(13) +
                                "  transition_fadein({0, 0, 0}, 0, 0, 0)\n" + at(14) +
+                               "  effect_startEffect('" + sample::kPrologueEffect +
+                               "', 'prologue', false, {0, 0, 0}, {0, 0, 0}, 1.0, 0)\n" + at(15) +
+                               "  ui_loadD2a('" + sample::kPrologueLayout + "', false)\n" + at(16) +
+                               "  ui_playD2aSection('in', '', {0, 0}, false, false, false, true)\n" + at(17) +
                                "  system_setShowBackGround(false)\n" + at(3) +
                                "  system_setEventFlag('" + sample::kPrologueFlagGroup + "', 0, true)\n" + at(4) +
                                "  system_setShowBackGround(true)\n" + at(5) +
@@ -457,6 +464,20 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";
   add(files, folder + main + ".luac", chunkBytes(blocking, main), SampleUse::kNamed, folder + prologue + ".luac");
+  add(files, "resource/common/efp/" + std::string(sample::kPrologueEffect) + ".efp", onePackage("ef_sys_flash"),
+      SampleUse::kNamed, folder + main + ".luac");
+  add(files, "resource/common/d2anime/" + std::string(sample::kPrologueLayout) + ".d2b",
+      writeD2bLayout({{"in", 0, 10}, {"out", 10, 20}}), SampleUse::kNamed, folder + main + ".luac");
+  // The short staff roll (the language "jp" in place of "_xx"): two rows of
+  // credits over one second, its music at the start and its end after it.
+  {
+    ovn::test::StaffRollFileSpec roll;
+    roll.duration = 1;
+    roll.rows = {{ovn::test::StaffRollCell{24, 0xFFFFFF, 1, 1, u"STAFF"}},
+                 {ovn::test::StaffRollCell{20, 0xFFFFFF, 1, 1, u"The sample tree's writers"}}};
+    roll.events = {{0, 0.0f, sample::kPrologueBgm}, {3, 1.0f, ""}};
+    add(files, std::string(sample::kStaffRollShort), roll.bytes(), SampleUse::kNamed);
+  }
   const std::string play3d = "sys_play3devt_000000";
   const std::string play3dSource = "function " + play3d + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\n" +
                                    "function " + play3d + "()\n  system_startEvent3dTask('', {0, 0, 0}, 0)\n"

@@ -54,15 +54,6 @@ Vector4 screenRotation(const Vector4& degrees) {
 
 float screenScale(float scale) { return (std::fabs(scale) < 1e-6f ? 1.0f : scale) * 1000.0f; }
 
-template <class Command, class... Args>
-Command* pushEffectCommand(const char* tag, Args&&... args) {
-  EventTask* task = EventCommandBase::currentTask();
-  if (!task) return nullptr;
-  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
-  if (command) task->pushCommand(command);
-  return command;
-}
-
 void postAccessory(std::int32_t code, std::uint32_t first, const std::uint32_t* second) {
   message::appendData data;
   data.intsB.push(message::idToInt(first));
@@ -133,13 +124,13 @@ EventCommandEffect_Play::EventCommandEffect_Play(const char* fileName, const cha
 
 void EventCommandEffect_Play::CreateCommand(const char* fileName, const char* key, bool, Vector4 position,
                                             Vector4 rotation, float scale, float) {
-  pushEffectCommand<EventCommandEffect_Play>("EventCommandEffect_Play::CreateCommand",
+  pushNewCommand<EventCommandEffect_Play>("EventCommandEffect_Play::CreateCommand",
                                              withExtension(fileName).c_str(), key, position, rotation, scale, true);
 }
 
 void EventCommandEffect_Play::CreateCommand2(const char* fileName, const char* key, Vector4 position,
                                              Vector4 rotation, float scale, std::int32_t eventLocal) {
-  pushEffectCommand<EventCommandEffect_Play>("EventCommandEffect_Play::CreateCommand",
+  pushNewCommand<EventCommandEffect_Play>("EventCommandEffect_Play::CreateCommand",
                                              withExtension(fileName).c_str(), key, position, rotation, scale,
                                              eventLocal != 0);
 }
@@ -164,7 +155,7 @@ bool EventCommandEffect_Play::onSkip() {
 }
 
 void EventCommandEffect_Stop::CreateCommand(const char* key, bool immediate) {
-  pushEffectCommand<EventCommandEffect_Stop>("EventCommandEffect_Stop::CreateCommand", key, immediate);
+  pushNewCommand<EventCommandEffect_Stop>("EventCommandEffect_Stop::CreateCommand", key, immediate);
 }
 
 void EventCommandEffect_Stop::start() {
@@ -172,7 +163,7 @@ void EventCommandEffect_Stop::start() {
 }
 
 void EventCommandEffect_Stop2D::CreateCommand(const char* key, bool immediate) {
-  pushEffectCommand<EventCommandEffect_Stop2D>("EventCommandEffect_Stop2D", key, immediate);
+  pushNewCommand<EventCommandEffect_Stop2D>("EventCommandEffect_Stop2D", key, immediate);
 }
 
 void EventCommandEffect_Stop2D::start() {
@@ -189,7 +180,7 @@ EventCommandEffect_Play2D::EventCommandEffect_Play2D(const char* fileName, const
 
 void EventCommandEffect_Play2D::CreateCommand(const char* fileName, Vector4 screenPosition, Vector4 rotationDegrees,
                                               float scale, const char* key, bool frontLayer) {
-  pushEffectCommand<EventCommandEffect_Play2D>("EventCommandEffect_Play2D::CreateCommand", fileName, screenPosition,
+  pushNewCommand<EventCommandEffect_Play2D>("EventCommandEffect_Play2D::CreateCommand", fileName, screenPosition,
                                                rotationDegrees, scale, key, frontLayer);
 }
 
@@ -214,7 +205,7 @@ EventCommandEffect_PlayWithAttacheChara::EventCommandEffect_PlayWithAttacheChara
 void EventCommandEffect_PlayWithAttacheChara::CreateCommand(const char* fileName, std::int32_t charaSlot,
                                                             Vector4 offset, Vector4 rotationDegrees, float scale,
                                                             const char* key, bool frontLayer) {
-  pushEffectCommand<EventCommandEffect_PlayWithAttacheChara>("EventCommandEffect_Play2D::CreateCommand", fileName,
+  pushNewCommand<EventCommandEffect_PlayWithAttacheChara>("EventCommandEffect_Play2D::CreateCommand", fileName,
                                                              charaSlot, offset, rotationDegrees, scale, key,
                                                              frontLayer);
 }
@@ -262,7 +253,7 @@ bool EventCommandEffect_PlayWithAttacheChara::onSkip() {
 // ---- Pause, accessories ----
 
 void EventCommandEffect_PauseEffect::CreateCommand(const char* key, bool paused) {
-  pushEffectCommand<EventCommandEffect_PauseEffect>("EventCommandEffect_PauseEffect::CreateCommand", key, paused);
+  pushNewCommand<EventCommandEffect_PauseEffect>("EventCommandEffect_PauseEffect::CreateCommand", key, paused);
 }
 
 void EventCommandEffect_PauseEffect::start() {
@@ -270,14 +261,14 @@ void EventCommandEffect_PauseEffect::start() {
 }
 
 void EventCommandEffect_StopHeroPowerupScene::CreateCommand() {
-  pushEffectCommand<EventCommandEffect_StopHeroPowerupScene>("EventCommandEffect_StopHeroPowerupScene::CreateCommand");
+  pushNewCommand<EventCommandEffect_StopHeroPowerupScene>("EventCommandEffect_StopHeroPowerupScene::CreateCommand");
 }
 
 EventCommandEffect_ShowAccessoriesEffect::EventCommandEffect_ShowAccessoriesEffect(const char* name, bool show)
     : EventCommandEffectBase(kKind), accessoryNameId_(nameIdOf(name)), show_(show) {}
 
 void EventCommandEffect_ShowAccessoriesEffect::CreateCommand(const char* name, bool show) {
-  pushEffectCommand<EventCommandEffect_ShowAccessoriesEffect>("EventCommandEffect_ShowAccessoriesEffect", name, show);
+  pushNewCommand<EventCommandEffect_ShowAccessoriesEffect>("EventCommandEffect_ShowAccessoriesEffect", name, show);
 }
 
 void EventCommandEffect_ShowAccessoriesEffect::start() {
@@ -289,7 +280,7 @@ EventCommandEffect_ShowAccessoriesGroup::EventCommandEffect_ShowAccessoriesGroup
     : EventCommandEffectBase(kKind), groupNameId_(nameIdOf(group)), memberNameId_(nameIdOf(member)), show_(show) {}
 
 void EventCommandEffect_ShowAccessoriesGroup::CreateCommand(const char* group, const char* member, bool show) {
-  pushEffectCommand<EventCommandEffect_ShowAccessoriesGroup>("EventCommandEffect_ShowAccessoriesGroup", group, member,
+  pushNewCommand<EventCommandEffect_ShowAccessoriesGroup>("EventCommandEffect_ShowAccessoriesGroup", group, member,
                                                              show);
 }
 
@@ -313,7 +304,7 @@ EventCommandEffect_SplineCurveEffect::EventCommandEffect_SplineCurveEffect(
 void EventCommandEffect_SplineCurveEffect::CreateCommand(const char* fileName, const char* key, Vector4 startOffset,
                                                          Vector4 endOffset, float scale, float duration,
                                                          float arcHeight) {
-  pushEffectCommand<EventCommandEffect_SplineCurveEffect>("EventCommandEffect_SplineCurveEffect", fileName, key,
+  pushNewCommand<EventCommandEffect_SplineCurveEffect>("EventCommandEffect_SplineCurveEffect", fileName, key,
                                                           startOffset, endOffset, scale, duration, arcHeight);
 }
 
@@ -370,7 +361,7 @@ EventCommandEffect_PlayOnActor::EventCommandEffect_PlayOnActor(const char* actor
 }
 
 void EventCommandEffect_PlayOnActor::CreateCommand(const char* actorName, const char* fileName, const char* key) {
-  pushEffectCommand<EventCommandEffect_PlayOnActor>("EventCommandEffect_PlayOnActor", actorName, fileName, key);
+  pushNewCommand<EventCommandEffect_PlayOnActor>("EventCommandEffect_PlayOnActor", actorName, fileName, key);
 }
 
 void EventCommandEffect_PlayOnActor::SetScale(float scale) {
@@ -398,7 +389,7 @@ EventCommandEffect_PlayOnCamera::EventCommandEffect_PlayOnCamera(const char* fil
     : EventCommandEffectFile(kKind, key, characterFileName(fileName).c_str()), scale_(scale) {}
 
 void EventCommandEffect_PlayOnCamera::CreateCommand(const char* fileName, const char* key, float scale) {
-  pushEffectCommand<EventCommandEffect_PlayOnCamera>("EventCommandEffect_PlayOnCamera", fileName, key, scale);
+  pushNewCommand<EventCommandEffect_PlayOnCamera>("EventCommandEffect_PlayOnCamera", fileName, key, scale);
 }
 
 void EventCommandEffect_PlayOnCamera::start() {

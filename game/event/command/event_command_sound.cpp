@@ -21,15 +21,6 @@ float percentVolume(float percent) {
   return (percent < 100.0f ? percent : 100.0f) * 0.01f;
 }
 
-template <class Command, class... Args>
-Command* pushSoundCommand(const char* tag, Args&&... args) {
-  EventTask* task = EventCommandBase::currentTask();
-  if (!task) return nullptr;
-  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
-  if (command) task->pushCommand(command);
-  return command;
-}
-
 EventSoundControl* controlOf(EventActor* actor) { return actor ? actor->soundControl() : nullptr; }
 
 EventActor* findOfKind(std::int32_t kind, const char* name, std::int32_t index) {
@@ -111,7 +102,7 @@ EventCommandBgm_Play::EventCommandBgm_Play(const char* cue, float volume, float 
       immediate_(immediate) {}
 
 void EventCommandBgm_Play::CreateCommand(const char* cue, float volume, float fadeIn, float fadeOut, bool immediate) {
-  pushSoundCommand<EventCommandBgm_Play>("EventCommandBgm_Play", cue, volume, fadeIn, fadeOut, immediate);
+  pushNewCommand<EventCommandBgm_Play>("EventCommandBgm_Play", cue, volume, fadeIn, fadeOut, immediate);
 }
 
 void EventCommandBgm_Play::start() {
@@ -125,7 +116,7 @@ EventCommandBgm_Stop::EventCommandBgm_Stop(const char* cue, float fade)
     : EventCommandBgmBase(kKind), cue_(cue ? cue : ""), fade_(fade) {}
 
 void EventCommandBgm_Stop::CreateCommand(const char* cue, float fade) {
-  pushSoundCommand<EventCommandBgm_Stop>("EventCommandBgm_Stop", cue, fade);
+  pushNewCommand<EventCommandBgm_Stop>("EventCommandBgm_Stop", cue, fade);
 }
 
 void EventCommandBgm_Stop::start() {
@@ -133,14 +124,14 @@ void EventCommandBgm_Stop::start() {
 }
 
 void EventCommandBgm_Restore::CreateCommand(float value) {
-  pushSoundCommand<EventCommandBgm_Restore>("EventCommandBgm_Restore", value);
+  pushNewCommand<EventCommandBgm_Restore>("EventCommandBgm_Restore", value);
 }
 
 EventCommandBgm_ChangeVolume::EventCommandBgm_ChangeVolume(const char* cue, float percent, float time)
     : EventCommandBgmBase(kKind), cue_(cue ? cue : ""), volume_(percentVolume(percent)), time_(time) {}
 
 void EventCommandBgm_ChangeVolume::CreateCommand(const char* cue, float percent, float time) {
-  pushSoundCommand<EventCommandBgm_ChangeVolume>("EventCommandBgm_ChangeVolume", cue, percent, time);
+  pushNewCommand<EventCommandBgm_ChangeVolume>("EventCommandBgm_ChangeVolume", cue, percent, time);
 }
 
 void EventCommandBgm_ChangeVolume::start() {
@@ -152,7 +143,7 @@ EventCommandBgm_SetBgmBoxEnable::EventCommandBgm_SetBgmBoxEnable(const char* gro
     : EventCommandBgmBase(kKind), groupName_(groupName ? groupName : ""), child_(child), enable_(enable) {}
 
 void EventCommandBgm_SetBgmBoxEnable::CreateCommand(const char* groupName, std::int32_t child, bool enable) {
-  pushSoundCommand<EventCommandBgm_SetBgmBoxEnable>("EventCommandBgm_SetBgmBoxEnable", groupName, child, enable);
+  pushNewCommand<EventCommandBgm_SetBgmBoxEnable>("EventCommandBgm_SetBgmBoxEnable", groupName, child, enable);
 }
 
 void EventCommandBgm_SetBgmBoxEnable::start() {
@@ -168,7 +159,7 @@ EventCommandBgm_PlayEventBgm::EventCommandBgm_PlayEventBgm(const char* cue, floa
 
 void EventCommandBgm_PlayEventBgm::CreateCommand(const char* cue, float percent, std::int32_t priority,
                                                  float fadeIn, float fadeOut, bool immediate, bool keep) {
-  pushSoundCommand<EventCommandBgm_PlayEventBgm>("EventCommandBgm_PlayEventBgm", cue, percent, priority, fadeIn,
+  pushNewCommand<EventCommandBgm_PlayEventBgm>("EventCommandBgm_PlayEventBgm", cue, percent, priority, fadeIn,
                                                  fadeOut, immediate, keep);
 }
 
@@ -187,15 +178,15 @@ EventCommandSe_Play::EventCommandSe_Play(const char* cue, std::int32_t systemSe,
     : EventCommandSeBase(kKind, cue), systemSe_(systemSe), positioned_(positioned), position_(position) {}
 
 void EventCommandSe_Play::CreateCommand(const char* cue) {
-  pushSoundCommand<EventCommandSe_Play>("EventCommandSe_Play", cue, 0, false, Vector4{});
+  pushNewCommand<EventCommandSe_Play>("EventCommandSe_Play", cue, 0, false, Vector4{});
 }
 
 void EventCommandSe_Play::CreateSystemCommand(const char* cue) {
-  pushSoundCommand<EventCommandSe_Play>("EventCommandSe_Play", cue, 1, false, Vector4{});
+  pushNewCommand<EventCommandSe_Play>("EventCommandSe_Play", cue, 1, false, Vector4{});
 }
 
 void EventCommandSe_Play::CreatePositionedCommand(const char* cue, Vector4 position) {
-  pushSoundCommand<EventCommandSe_Play>("EventCommandSe_Play", cue, 0, true, position);
+  pushNewCommand<EventCommandSe_Play>("EventCommandSe_Play", cue, 0, true, position);
 }
 
 void EventCommandSe_Play::start() {
@@ -207,7 +198,7 @@ void EventCommandSe_Play::start() {
 }
 
 void EventCommandSe_StopSe::CreateCommand(const char* cue) {
-  pushSoundCommand<EventCommandSe_StopSe>("EventCommandSe_StopSe", cue);
+  pushNewCommand<EventCommandSe_StopSe>("EventCommandSe_StopSe", cue);
 }
 
 void EventCommandSe_StopSe::start() {
@@ -222,7 +213,7 @@ bool EventCommandSe_StopSe::onSkip() {
 // ---- Voices ----
 
 void EventCommandVoice_Play::CreateCommand(const char* cue) {
-  pushSoundCommand<EventCommandVoice_Play>("EventCommandVoice_Play", cue);
+  pushNewCommand<EventCommandVoice_Play>("EventCommandVoice_Play", cue);
 }
 
 void EventCommandVoice_Play::start() {
@@ -233,7 +224,7 @@ void EventCommandVoice_Play::start() {
 }
 
 void EventCommandVoice_Play_SetPosition::CreateCommand(const char* cue, Vector4 position) {
-  pushSoundCommand<EventCommandVoice_Play_SetPosition>("EventCommandVoice_Play_SetPosition", cue, position);
+  pushNewCommand<EventCommandVoice_Play_SetPosition>("EventCommandVoice_Play_SetPosition", cue, position);
 }
 
 bool EventCommandVoice_Play_SetPosition::validate() {

@@ -16,6 +16,7 @@
 #include "game/event/command/event_command_system_flow.h"
 #include "game/event/command/event_command_system_master.h"
 #include "game/event/command/event_command_system_stage.h"
+#include "game/event/command/event_command_system_movie.h"
 #include "game/event/command/event_command_system_switches.h"
 #include "game/event/event3d/event3d_manager.h"
 #include "game/event/runtime/command_argument.h"
@@ -815,14 +816,14 @@ const SystemBinding kSystemBindings[] = {
     bind("system_setActiveLoadGroup", &SystemStageCommands::setActiveLoadGroup),
     bind("system_appearAscendancy", &SystemStageCommands::appearAscendancy),
     bind("system_appearAscendancyEx", &SystemStageCommands::appearAscendancyEx),
-    bind("system_playMovie", &pushPlain<50, S>),
+    bind("system_playMovie", &EventCommandSystem_PlayMovie::CreateCommand),
     bind("system_rejoinAscendancy", &SystemStageCommands::rejoinAscendancy),
     bind("system_rejoinAscendancy_setExParam", &SystemStageCommands::rejoinAscendancySetExParam),
     bind("system_translateAscendancy", &SystemStageCommands::translateAscendancy),
-    bind("system_changeKizunaLevel", &pushPlain<53, I, I, B>),
+    bind("system_changeKizunaLevel", &EventCommandSystem_ChangeKizunaLevel::CreateCommand),
     bind("system_addWithdrawBorder", &SystemStageCommands::addWithdrawBorder),
-    bind("system_costumeChange", &pushPlain<54>),
-    bind("system_playStaffRoll", &pushPlain<55, I>),
+    bind("system_costumeChange", &EventCommandSystem_CostumeChange::CreateCommand),
+    bind("system_playStaffRoll", &EventCommandSystem_PlayStaffRoll::CreateCommand),
     bind("system_waitButtonPushed", &EventCommandSystem_WaitButtonPushed::CreateCommand),
     bind("system_setEnableAreaLoad", &SystemStageCommands::setEnableAreaLoad),
     bind("system_setPadVibration", &SystemSwitchCommands::setPadVibration),

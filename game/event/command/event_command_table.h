@@ -1,5 +1,5 @@
 #pragma once
-// A family's script interface as a table: each row one script name with
+// A family's script interface as a table, and the push of a new command: each row one script name with
 // its handler and the trampoline of the handler's parameter list
 // (command_binding.h). A family binds its rows in table order and answers
 // its names by position (the fuzz seeds call every name of a family).
@@ -11,6 +11,8 @@
 
 #include "engine/app/script/command_binding.h"
 #include "engine/app/script/script_system.h"
+#include "game/event/command/event_command_base.h"
+#include "game/event/runtime/event_task.h"
 
 namespace vask {
 
@@ -23,6 +25,17 @@ struct CommandBinding {
 template <class... Args>
 inline CommandBinding bindCommand(const char* name, void (*handler)(Args...)) {
   return {name, reinterpret_cast<void*>(handler), &ovn::script::commandTrampoline<Args...>};
+}
+
+// A new command (tagged allocation) pushed onto the invoker's current task:
+// null without a task or when the allocation fails.
+template <class Command, class... Args>
+Command* pushNewCommand(const char* tag, Args&&... args) {
+  EventTask* task = EventCommandBase::currentTask();
+  if (!task) return nullptr;
+  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
+  if (command) task->pushCommand(command);
+  return command;
 }
 
 // Registers every row on the script system's state, in order.

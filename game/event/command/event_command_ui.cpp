@@ -19,15 +19,6 @@ namespace {
 
 char gCurrentUiD2aName[EventCommandUiBase::kNameCapacity] = {};
 
-template <class Command, class... Args>
-Command* pushUiCommand(const char* tag, Args&&... args) {
-  EventTask* task = EventCommandBase::currentTask();
-  if (!task) return nullptr;
-  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
-  if (command) task->pushCommand(command);
-  return command;
-}
-
 bool isFemalePlayer() {
   const GameTask* game = GameTask::getInstance();
   return game && game->getGender() == 1;
@@ -57,7 +48,7 @@ EventCommandUi_ShowImage::EventCommandUi_ShowImage(const char* imageName)
 }
 
 void EventCommandUi_ShowImage::CreateCommand(const char* imageName, float, float, float, float, bool) {
-  pushUiCommand<EventCommandUi_ShowImage>("EventCommandUi_ShowImage", imageName);
+  pushNewCommand<EventCommandUi_ShowImage>("EventCommandUi_ShowImage", imageName);
 }
 
 void EventCommandUi_ShowImage::start() {
@@ -74,7 +65,7 @@ bool EventCommandUi_ShowImage::onSkip() {
   return true;
 }
 
-void EventCommandUi_HideImage::CreateCommand() { pushUiCommand<EventCommandUi_HideImage>("EventCommandUi_HideImage"); }
+void EventCommandUi_HideImage::CreateCommand() { pushNewCommand<EventCommandUi_HideImage>("EventCommandUi_HideImage"); }
 
 void EventCommandUi_HideImage::start() {
   if (event_services::backgroundExists()) event_services::flipBackground();
@@ -98,7 +89,7 @@ EventCommandUi_LoadD2a::EventCommandUi_LoadD2a(const char* name, bool femaleVari
 }
 
 void EventCommandUi_LoadD2a::CreateCommand(const char* name, bool femaleVariant) {
-  pushUiCommand<EventCommandUi_LoadD2a>("EventCommandUi_LoadD2a", name, femaleVariant);
+  pushNewCommand<EventCommandUi_LoadD2a>("EventCommandUi_LoadD2a", name, femaleVariant);
 }
 
 void EventCommandUi_LoadD2a::start() {
@@ -107,7 +98,7 @@ void EventCommandUi_LoadD2a::start() {
   echoStep("event ui: layout %s", d2aName_.c_str());
 }
 
-void EventCommandUi_UnloadD2a::CreateCommand() { pushUiCommand<EventCommandUi_UnloadD2a>("EventCommandUi_UnloadD2a"); }
+void EventCommandUi_UnloadD2a::CreateCommand() { pushNewCommand<EventCommandUi_UnloadD2a>("EventCommandUi_UnloadD2a"); }
 
 void EventCommandUi_UnloadD2a::start() {
   if (EventActor* layout = currentLayout()) layout->setActive(false);
@@ -123,7 +114,7 @@ EventCommandUi_PlayD2aSection::EventCommandUi_PlayD2aSection(const char* label, 
 void EventCommandUi_PlayD2aSection::CreateCommand(const char* label, const char* nodeName,
                                                   ovn::script::Pair screenOffset, bool loop, bool waitForEnd,
                                                   bool hideAtEnd, bool frontLayer) {
-  pushUiCommand<EventCommandUi_PlayD2aSection>("EventCommandUi_PlayD2aSection", label, nodeName, screenOffset, loop,
+  pushNewCommand<EventCommandUi_PlayD2aSection>("EventCommandUi_PlayD2aSection", label, nodeName, screenOffset, loop,
                                                waitForEnd, hideAtEnd, frontLayer);
 }
 
@@ -168,22 +159,22 @@ bool EventCommandUiSpellStep::update(float) {
 
 EventCommandUi_StartSpell::EventCommandUi_StartSpell()
     : EventCommandUiSpellStep(kKind, "in", kCircles, 4, false, false, false) {}
-void EventCommandUi_StartSpell::CreateCommand() { pushUiCommand<EventCommandUi_StartSpell>("EventCommandUi_StartSpell"); }
+void EventCommandUi_StartSpell::CreateCommand() { pushNewCommand<EventCommandUi_StartSpell>("EventCommandUi_StartSpell"); }
 
 EventCommandUi_LoopSpell::EventCommandUi_LoopSpell()
     : EventCommandUiSpellStep(kKind, "loop_active", kCircles, 4, true, false, false) {}
 // The loop shares the start's tag.
-void EventCommandUi_LoopSpell::CreateCommand() { pushUiCommand<EventCommandUi_LoopSpell>("EventCommandUi_StartSpell"); }
+void EventCommandUi_LoopSpell::CreateCommand() { pushNewCommand<EventCommandUi_LoopSpell>("EventCommandUi_StartSpell"); }
 
 EventCommandUi_ExecuteSpell::EventCommandUi_ExecuteSpell()
     : EventCommandUiSpellStep(kKind, "exe_use", kLargeCircle, 2, false, false, false) {}
 void EventCommandUi_ExecuteSpell::CreateCommand() {
-  pushUiCommand<EventCommandUi_ExecuteSpell>("EventCommandUi_ExecuteSpell");
+  pushNewCommand<EventCommandUi_ExecuteSpell>("EventCommandUi_ExecuteSpell");
 }
 
 EventCommandUi_EndSpell::EventCommandUi_EndSpell()
     : EventCommandUiSpellStep(kKind, "out", kWholeLayout, 1, false, true, true) {}
-void EventCommandUi_EndSpell::CreateCommand() { pushUiCommand<EventCommandUi_EndSpell>("EventCommandUi_EndSpell"); }
+void EventCommandUi_EndSpell::CreateCommand() { pushNewCommand<EventCommandUi_EndSpell>("EventCommandUi_EndSpell"); }
 
 // ---- Registration ----
 
