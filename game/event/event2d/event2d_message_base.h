@@ -123,7 +123,7 @@ public:
   virtual void abort() {}
   virtual void clearText() {}
   // From idle, a window left open closes through state 3 when this agrees.
-  virtual bool canCloseWhileOpen() const { return false; }
+  virtual bool canCloseWhileOpen() { return false; }
   virtual void updateWindowToggle() {}
   // The window's default face.
   virtual void clearSpeakers();

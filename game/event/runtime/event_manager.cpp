@@ -12,6 +12,7 @@
 #include "game/event/command/event_command_registration.h"
 #include "game/event/event2d/event2d_backlog.h"
 #include "game/event/event2d/event2d_message_base.h"
+#include "game/event/event2d/event2d_message.h"
 #include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/event2d/event2d_selection.h"
 #include "game/event/event3d/event3d_manager.h"
@@ -332,6 +333,7 @@ void EventManager::clearTasks() {
   EventRenderMaterial::destroyInstance();
   EventTransition::destroyInstance();
   Event2DAdventure::destroyInstance();
+  Event2DMessage::destroyInstance();
   for (std::int32_t slot = 0; slot < Event2DTogaki::kSlotCount; ++slot) Event2DTogaki::destroyInstance(slot);
   subTasks_.clear();
   if (D2AMessageSelection* selection = D2AMessageSelection::getInstance()) selection->close();

@@ -183,6 +183,12 @@ void D2aSeamlessMessage::setMessagePos(const float* position) {
   d2a_window_->setObjectTransformByHash(id, values, 0);
 }
 
+void D2aSeamlessMessage::setAllVisible(bool visible) {
+  setAnimMsgVisible(visible);
+  setSubIconVisible(visible);
+  setSubTextVisible(visible);
+}
+
 void D2aSeamlessMessage::setAnimMsgVisible(bool visible) { windowState_.setObjectVisible(kAnimMarker, visible); }
 
 void D2aSeamlessMessage::setSubIconVisible(bool visible) { subWindowState_.setObjectVisible(kSubIcon, visible); }

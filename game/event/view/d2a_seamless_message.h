@@ -100,6 +100,8 @@ public:
   void setMessagePos(const float* position) override;
 
   // ---- What the message event fills ----
+  // The marker, the sub-icon and the sub-window's marker.
+  void setAllVisible(bool visible);
   void setAnimMsgVisible(bool visible);
   void setSubIconVisible(bool visible);
   void setSubTextVisible(bool visible);
