@@ -229,6 +229,8 @@ public:
   virtual RoomInfo* getRoom(std::int32_t index);
   virtual RoomInfo* getCurrentRoom() { return &currentRoom_; }
   virtual RoomInfo* getCurrentRoomInfo() { return &currentRoom_; }
+  // The room this machine hosts (empty until it has one).
+  const RoomInfo* getOwnRoomInfo() const { return &ownRoom_; }
   // Host only: attribute index (0 to 6) = value; returns host_.
   virtual bool setRoomAttribute(std::int32_t index, std::int32_t value);
   virtual void setAttribute(std::int32_t index, std::int32_t value);

@@ -159,6 +159,17 @@ void MatchingSteam::addLobbyData(const char* key, const char* value) {
                                SimpleString(value && value[0] ? value : nullptr));
 }
 
+void MatchingSteam::applyLobbyData() {
+  lock();
+  if (host_ && ownRoom_.roomId != 0) {
+    for (const auto& [key, value] : extraLobbyData_) {
+      if (key.empty()) continue;
+      store::SetLobbyData(ownRoom_.roomId, key.c_str(), value.empty() ? "" : value.c_str());
+    }
+  }
+  unlock();
+}
+
 bool MatchingSteam::readLobbyData(const RoomInfo* room, char* out, std::int32_t outSize, const char* key) const {
   if (!room || !out || outSize <= 0 || !key) return true;
   const std::string value = store::GetLobbyData(room->roomId, key);

@@ -74,6 +74,9 @@ public:
   std::int32_t getBuildVersion() const { return buildVersion_; }
   void addLobbyData(const char* key, const char* value);
   void clearLobbyData() { extraLobbyData_.clear(); }
+  // Sets the extra pairs on the own lobby now (the host; nothing before its
+  // lobby exists: its creation writes them).
+  void applyLobbyData();
   // Copies the lobby value of key (at most outSize - 1 characters and a NUL)
   // when it is not empty; true.
   bool readLobbyData(const RoomInfo* room, char* out, std::int32_t outSize, const char* key) const;

@@ -1,5 +1,7 @@
 #include "game/flow/multi_game_task.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/date_time.h"
@@ -51,9 +53,10 @@ void MultiGameTask::setPoints(std::int32_t player, float value) {
 
 MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGameTask", 0, kParallelMask) {
   setInstance(this);
-  // The platform's online switches (which do nothing on this system); the
-  // leaderboard service is installed by the platform layer when it has one.
+  // The platform's online switches (which do nothing on this system) and the
+  // leaderboard client of this online period.
   NetMonitorTask::create(this);
+  ovn::ScoreRankingSteam::createInstance();
   if (jux::SharePlay* share = jux::SharePlay::getInstance()) share->setMode(2);
   if (jux::SystemService* system = jux::SystemService::getInstance()) {
     system->setFlagA(true);
@@ -64,7 +67,7 @@ MultiGameTask::MultiGameTask(ovn::TaskBase* parent) : TaskBase(parent, "MultiGam
 }
 
 MultiGameTask::~MultiGameTask() {
-  if (ScoreRankingSteam* board = ScoreRankingSteam::getInstance()) board->abandon();
+  ovn::ScoreRankingSteam::destroyInstance();
   if (jux::WebApi* web = jux::WebApi::getInstance()) web->end();
   jux::WebApi::destroyInstance();
   if (jux::SystemService* system = jux::SystemService::getInstance()) {
@@ -134,8 +137,8 @@ void MultiGameTask::leaveForRoomChoice() {
 }
 
 void MultiGameTask::startRankingUpload() {
-  rankingDetails_.clear();
-  if (NetMatching* match = NetMatching::getInstance()) match->prepareRanking();
+  rankingDetails_ = ovn::ScoreDetails();
+  if (NetMatching* match = NetMatching::getInstance()) match->findRankingBoard();
   state_ = 24;
 }
 
@@ -410,16 +413,15 @@ void MultiGameTask::execute(float dt) {
     case 24: {
       if (match && match->isRankingBusy()) break;
       if (!checkError(dt) && match && session && !abortRequested) {
-        ScoreRankingSteam* board = ScoreRankingSteam::getInstance();
-        if (!board) {
+        if (!ovn::ScoreRankingSteam::getInstance()) {
           state_ = 13;
           break;
         }
         uploadedPoints_ = net() ? net()->rankingPoints() : 0;
-        state_ = match->uploadRankingScore(uploadedPoints_, rankingDetails_.data(),
-                                           static_cast<std::int32_t>(rankingDetails_.count())) < 0
-                     ? 13
-                     : 25;
+        // Board scores are 32-bit: more points than that post the most.
+        const auto score = static_cast<std::int32_t>(std::clamp<std::int64_t>(uploadedPoints_, -1, INT32_MAX));
+        // Only an upload the client took is waited for (and its time kept).
+        state_ = match->uploadRankingScore(score, rankingDetails_) == 1 ? 25 : 13;
       } else {
         if (match && !session) NetMatching::requestEnd();
         state_ = 11;
@@ -427,11 +429,11 @@ void MultiGameTask::execute(float dt) {
       break;
     }
     case 25: {
-      ScoreRankingSteam* board = ScoreRankingSteam::getInstance();
+      ovn::ScoreRankingSteam* board = ovn::ScoreRankingSteam::getInstance();
       if (checkAbort(dt)) {
-        if (board) board->abandon();
+        if (board) board->cancelPending();
         state_ = 11;
-      } else if (!board || !board->isPending()) {
+      } else if (!board || !board->isBusy()) {
         if (net()) net()->setLastUploadTime(static_cast<std::int64_t>(ovn::currentDateTime()));
         state_ = 13;
       }

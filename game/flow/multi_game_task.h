@@ -24,6 +24,7 @@
 #include "engine/app/task_base.h"
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
+#include "engine/online/score_ranking_steam.h"
 #include "game/net/online_game.h"
 
 namespace vask {
@@ -115,7 +116,7 @@ private:
   bool connectionSeen_ = false;
   std::int64_t penaltyCount_ = -1;
   std::uint64_t lastJoinedRoomId_ = 0;
-  ovn::SimpleVector<std::int32_t> rankingDetails_;
+  ovn::ScoreDetails rankingDetails_;
   std::int64_t uploadedPoints_ = 0;
   float points_[kPlayers] = {};
 };

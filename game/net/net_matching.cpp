@@ -24,7 +24,6 @@
 #include "game/net/net_task.h"
 #include "game/net/net_tasks.h"
 #include "game/net/onetime_packet_manager.h"
-#include "game/net/online_services.h"
 #include "platform/store/user.h"
 
 namespace vask {
@@ -335,6 +334,8 @@ void NetMatching::stepHost(float dt) {
       if (friendsOnly_) session->setReservation(8, true);
       else session->setReservation(0, false);
       if (ovn::MatchingSteam* steam = ovn::MatchingSteam::getSteamInstance(); steam && steam == session) {
+        // The lobby takes the room's attributes with its own data.
+        writeOwnRoomAttributes();
         steam->createRoom(8, nullptr, 0, roomPassword_);
       } else {
         session->createRoom(8, nullptr, 0);
@@ -935,11 +936,6 @@ void NetMatching::readLocalUserName() {
   info.name[sizeof info.name - 1] = '\0';
   std::snprintf(localUserName_, sizeof(localUserName_), "%s", info.name[0] ? info.name : "No Name");
   if (ovn::NpBasic* basic = ovn::NpBasic::getInstance()) basic->setUserName(localUserName_);
-}
-
-std::int32_t NetMatching::uploadRankingScore(std::int64_t points, const std::int32_t* details, std::int32_t count) {
-  ScoreRankingSteam* board = ScoreRankingSteam::getInstance();
-  return board ? board->upload(points, details, count) : -1;
 }
 
 void NetMatching::listMember(std::int32_t member, std::int32_t team) {

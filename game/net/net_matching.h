@@ -22,11 +22,18 @@
 // Threads: the main task thread.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/shared_block.h"
+#include "engine/online/score_ranking_steam.h"
 #include "game/net/member_record.h"
 #include "game/net/net_object.h"
+#include "game/net/room_attributes.h"
+
+namespace ovn {
+struct RoomInfo;
+}
 
 namespace vask {
 
@@ -160,11 +167,80 @@ public:
   bool battleSetup() const { return battleSetup_; }
   void requestRoomList() { ++roomListRequests_; }
   std::int32_t roomListRequests() const { return roomListRequests_; }
-  void prepareRanking() { rankingBusy_ = false; }
-  bool isRankingBusy() const { return rankingBusy_; }
-  // Uploads to the battle leaderboard (ScoreRankingSteam); < 0 when it
-  // cannot start.
-  std::int32_t uploadRankingScore(std::int64_t points, const std::int32_t* details, std::int32_t count);
+
+  // ---- Battle ranking (over ovn::ScoreRankingSteam) ----
+  // "Vyre Kaverne Vask Battle Ranking", or its "... Test" board in a test
+  // build.
+  static constexpr std::int32_t kRankingEntries = 100;
+  static constexpr std::int32_t kRankingDetailBytes = 84;
+  struct RankingResult {
+    std::int32_t detail0 = 0;  // 1 for every uploaded score
+    std::int32_t rank = 0;
+    std::int64_t score = 0;
+    char name[64] = {};  // the persona name, ending within the field
+    std::int32_t heroKind = 0;
+    std::int32_t firstTitle = 0;
+    std::int32_t secondTitle = 0;
+  };
+  const char* getRankingBoardName() const;
+  // -1 for a negative score; else fills details (21 integers: 1, the own
+  // hero's kind or -1, the own two title ids, zeros) and uploads: 1 when
+  // the client took it, 0 when it refused.
+  std::int32_t uploadRankingScore(std::int32_t score, ovn::ScoreDetails& details);
+  // 1 when the client found or is finding the board, else -1.
+  std::int32_t findRankingBoard();
+  // findRankingBoard with the download maximum set to 100.
+  std::int32_t prepareRankingDownload();
+  // Downloads the signed-in user's own entry; 1, or -1 when refused.
+  std::int32_t requestOwnRankingEntry();
+  // Downloads global ranks 0 to the maximum; 1, or -1 when refused.
+  std::int32_t requestRankingDownload();
+  // The client exists and is busy or finding a board.
+  bool isRankingBusy() const;
+  // Result records from the entries the last download stored; 1.
+  std::int32_t readRankingEntries();
+  // The own record: the local user's entry among those downloaded, else
+  // rank 0, score -1 and the user's own name; 1.
+  std::int32_t readOwnRankingEntry();
+  // The result records of the first min(downloaded, maximum) entries (held
+  // to 0 to 100), the rest of out's 100 emptied; nameOf gives an entry's
+  // name (null: none). Their number.
+  using NameOf = std::string (*)(void* context, std::uint64_t id);
+  static std::int32_t fillRankingResults(const ovn::ScoreEntry* entries, const ovn::ScoreDetails* details,
+                                         std::int32_t downloaded, std::int32_t maximum, NameOf nameOf,
+                                         void* context, RankingResult* out);
+  // Record 0 to 99, null otherwise.
+  const RankingResult* getRankingResult(std::int32_t index) const {
+    return index >= 0 && index < kRankingEntries ? &rankingResults_[index] : nullptr;
+  }
+  const RankingResult& ownRankingResult() const { return ownRankingResult_; }
+  std::int32_t rankingResultCount() const { return rankingResultCount_; }
+  std::int32_t rankingTotal() const { return rankingTotal_; }
+
+  // ---- Room attributes and room list (the Steam session only) ----
+  static constexpr std::int32_t kRoomEntries = 20;
+  // The host's own block from its settings (friends-only, the comment unless
+  // chat is restricted, the room number), written to its lobby.
+  void writeOwnRoomAttributes();
+  // Clears the member-attributes mark; on the host, the members' hero
+  // indices, account ids and online ids (255 and zeros for other slots).
+  void writeMemberAttributes();
+  // Sets block's attributes on the Steam session's lobby.
+  void writeRoomAttributes(const RoomAttributes& block);
+  // Decodes the attributes of a room of the session's list (zeros without
+  // the Steam session).
+  void readRoomAttributes(const ovn::RoomInfo* room, RoomAttributes& block) const;
+  std::int32_t readRoomAttributeWord(const ovn::RoomInfo* room, const char* key) const;
+  // Rebuilds the twenty entries from the session's rooms, leaving out
+  // friends-only rooms whose host is not a friend.
+  void refreshRoomList();
+  // Entry 0 to 19; the current room's entry for another index.
+  const RoomEntry& getRoomEntry(std::int32_t index) const {
+    return index >= 0 && index < kRoomEntries ? roomEntries_[index] : currentRoomEntry_;
+  }
+  // The session's room count, 0 without a session.
+  std::int32_t getRoomCount() const;
+  const RoomAttributes& ownRoomAttributes() const { return ownAttributes_; }
 
   // ---- Search attributes ----
   // Fills and hands to the session the attributes of the role (state 5 runs
@@ -485,7 +561,18 @@ private:
   char localUserName_[64] = "No Name";
   bool battleSetup_ = false;
   std::int32_t roomListRequests_ = 0;
-  bool rankingBusy_ = false;
+  // Ranking.
+  ovn::ScoreEntry rankingEntries_[kRankingEntries] = {};
+  ovn::ScoreDetails rankingDetails_[kRankingEntries] = {};
+  std::int32_t rankingTotal_ = 0;
+  std::int32_t rankingMaximum_ = kRankingEntries;
+  RankingResult rankingResults_[kRankingEntries];
+  RankingResult ownRankingResult_;
+  std::int32_t rankingResultCount_ = 0;
+  // Room attributes and list.
+  RoomAttributes ownAttributes_;
+  RoomEntry roomEntries_[kRoomEntries];
+  RoomEntry currentRoomEntry_;
   bool battlePhase_ = false;
   ListedMember listed_[kPlayerSlots];
   std::int32_t listedCount_ = 0;

@@ -1,9 +1,8 @@
 #pragma once
-// The platform's online services that the online game task polls: the
-// per-user online storage (the penalty counter) and the battle
-// leaderboard. Desktop systems have neither: each is an interface whose
-// instance a platform layer (or a test) installs; while none is installed
-// the task skips what needs it.
+// The platform's per-user online storage (the penalty counter) that the
+// online game task polls. Desktop systems have none: it is an interface
+// whose instance a platform layer (or a test) installs; while none is
+// installed the task skips what needs it.
 //
 // Threads: installed, called and removed on the task tree's thread.
 
@@ -30,19 +29,5 @@ public:
   virtual void cancel() = 0;
 };
 
-class ScoreRankingSteam {
-public:
-  static ScoreRankingSteam* getInstance();
-  // Installs the service (null removes it).
-  static void setInstance(ScoreRankingSteam* board);
-
-  virtual ~ScoreRankingSteam() = default;
-  // Uploads points with details (count values) to the battle leaderboard,
-  // which keeps the best score; < 0 when the call cannot start.
-  virtual std::int32_t upload(std::int64_t points, const std::int32_t* details, std::int32_t count) = 0;
-  virtual bool isPending() const = 0;
-  // Forgets the pending call.
-  virtual void abandon() = 0;
-};
 
 }  // namespace vask

@@ -292,6 +292,62 @@ bool Hub::matches(const Lobby& lobby, const std::vector<HubFilter>& filters) con
   return true;
 }
 
+std::uint64_t Hub::findBoard(const std::string& name) {
+  for (std::size_t i = 0; i < boards_.size(); ++i) {
+    if (boards_[i].name == name) return i + 1;
+  }
+  if (boards_.size() >= kMaxBoards || name.size() > kHubMaxName) return 0;
+  boards_.push_back(Board{name, {}});
+  return boards_.size();
+}
+
+Hub::Board* Hub::board(std::uint64_t handle) {
+  return handle >= 1 && handle <= boards_.size() ? &boards_[handle - 1] : nullptr;
+}
+
+bool Hub::upload(Board* b, std::uint64_t user, const std::string& persona, std::int32_t score,
+                 std::int32_t method, const std::vector<std::int32_t>& details, bool* changed) {
+  *changed = false;
+  if (method != 1 && method != 2) return false;
+  if (details.size() > kMaxDetails) return false;
+  auto at = std::find_if(b->entries.begin(), b->entries.end(),
+                         [&](const BoardEntry& e) { return e.user == user; });
+  if (at != b->entries.end()) {
+    if (method == 1 && at->score >= score) return true;
+    b->entries.erase(at);
+  } else if (b->entries.size() >= kMaxBoardEntries) {
+    return false;
+  }
+  // After every entry of at least this score: equal scores keep their order.
+  auto place = std::find_if(b->entries.begin(), b->entries.end(),
+                            [&](const BoardEntry& e) { return e.score < score; });
+  b->entries.insert(place, BoardEntry{user, persona, score, details});
+  *changed = true;
+  return true;
+}
+
+bool Hub::addBoardEntry(const std::string& name, std::uint64_t user, const std::string& persona,
+                        std::int32_t score, const std::vector<std::int32_t>& details) {
+  Board* b = board(findBoard(name));
+  bool changed = false;
+  return b && user != 0 && upload(b, user, persona.substr(0, kHubMaxName), score, 1, details, &changed);
+}
+
+void Hub::sendEntry(Connection* c, std::uint32_t call, const BoardEntry& entry, std::int32_t rank) {
+  HubMessage m;
+  m.kind = HubKind::kLeaderboardEntry;
+  m.call = call;
+  m.user = entry.user;
+  m.a = rank;
+  m.b = entry.score;
+  m.name = entry.persona;
+  for (std::int32_t v : entry.details) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int k = 0; k < 4; ++k) m.data.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+  }
+  send(c, m);
+}
+
 void Hub::handle(Connection* c, const HubMessage& m) {
   if (m.kind == HubKind::kHello) {
     // One hello per connection, a user on one connection at a time.
@@ -426,6 +482,71 @@ void Hub::handle(Connection* c, const HubMessage& m) {
       chat.a = 1;
       chat.data = m.data;
       for (std::uint64_t member : lobby.members) sendToUser(member, chat);
+      return;
+    }
+    case HubKind::kFindLeaderboard: {
+      HubMessage reply;
+      reply.kind = HubKind::kLeaderboardFound;
+      reply.call = m.call;
+      if (!m.name.empty()) reply.lobby = findBoard(m.name);
+      if (const Board* b = board(reply.lobby)) {
+        reply.name = b->name;
+        reply.b = static_cast<std::int32_t>(b->entries.size());
+      }
+      send(c, reply);
+      return;
+    }
+    case HubKind::kUploadScore: {
+      HubMessage reply;
+      reply.kind = HubKind::kScoreUploaded;
+      reply.call = m.call;
+      reply.lobby = m.lobby;
+      Board* b = board(m.lobby);
+      std::vector<std::int32_t> details;
+      bool wellFormed = m.data.size() % 4 == 0 && m.data.size() / 4 <= kMaxDetails;
+      for (std::size_t i = 0; wellFormed && i < m.data.size(); i += 4) {
+        details.push_back(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(m.data[i]) | static_cast<std::uint32_t>(m.data[i + 1]) << 8 |
+            static_cast<std::uint32_t>(m.data[i + 2]) << 16 | static_cast<std::uint32_t>(m.data[i + 3]) << 24));
+      }
+      bool changed = false;
+      if (b && wellFormed && upload(b, c->user, c->name, m.a, m.b, details, &changed)) reply.a = 1;
+      reply.user2 = changed ? 1 : 0;
+      if (b) reply.b = static_cast<std::int32_t>(b->entries.size());
+      send(c, reply);
+      return;
+    }
+    case HubKind::kDownloadEntries:
+    case HubKind::kDownloadForUsers: {
+      HubMessage done;
+      done.kind = HubKind::kEntriesDownloaded;
+      done.call = m.call;
+      done.lobby = m.lobby;
+      if (const Board* b = board(m.lobby)) {
+        const std::int32_t count = static_cast<std::int32_t>(b->entries.size());
+        if (m.kind == HubKind::kDownloadEntries) {
+          // Both ends count; ranks begin at 1.
+          const std::int64_t first = std::max<std::int64_t>(1, m.a);
+          const std::int64_t last = std::min<std::int64_t>({static_cast<std::int64_t>(m.b), count,
+                                                            first + kMaxDownload - 1});
+          for (std::int64_t rank = first; rank <= last; ++rank) {
+            sendEntry(c, m.call, b->entries[static_cast<std::size_t>(rank - 1)],
+                      static_cast<std::int32_t>(rank));
+            ++done.a;
+          }
+        } else {
+          for (std::uint64_t user : m.ids) {
+            for (std::size_t i = 0; i < b->entries.size(); ++i) {
+              if (b->entries[i].user != user) continue;
+              sendEntry(c, m.call, b->entries[i], static_cast<std::int32_t>(i + 1));
+              ++done.a;
+              break;
+            }
+          }
+        }
+        done.b = count;
+      }
+      send(c, done);
       return;
     }
     case HubKind::kSendP2P: {

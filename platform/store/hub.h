@@ -28,6 +28,14 @@ class Hub {
   static constexpr std::size_t kMaxLobbies = 1024;
   static constexpr std::int32_t kMaxLobbyMembers = 250;
   static constexpr std::size_t kMaxQueuedMessages = 4096;  // per connection
+  // Leaderboards: boards by name (made by their first find), entries of one
+  // user each, ranked by score (higher first, earlier upload first among
+  // equal scores) from 1.
+  static constexpr std::size_t kMaxBoards = 256;
+  static constexpr std::size_t kMaxBoardEntries = 100000;
+  static constexpr std::size_t kMaxDetails = 64;
+  // Entries of one range download, at most (each is one message).
+  static constexpr std::int32_t kMaxDownload = 1024;
 
   Hub();
   ~Hub();
@@ -44,6 +52,11 @@ class Hub {
   // their clients on one thread).
   void serveOnce(int timeoutMs);
   void stop();
+
+  // Tests, before serve runs or on its thread: user's keep-best upload to
+  // the board of that name (made when absent); false when it cannot be kept.
+  bool addBoardEntry(const std::string& board, std::uint64_t user, const std::string& persona,
+                     std::int32_t score, const std::vector<std::int32_t>& details);
 
   std::size_t lobbyCount() const { return lobbies_.size(); }
   std::size_t connectionCount() const { return connections_.size(); }
@@ -64,7 +77,26 @@ class Hub {
     std::vector<std::pair<std::string, std::string>> data;
   };
 
+  struct BoardEntry {
+    std::uint64_t user = 0;
+    std::string persona;
+    std::int32_t score = 0;
+    std::vector<std::int32_t> details;
+  };
+  struct Board {
+    std::string name;
+    std::vector<BoardEntry> entries;  // in rank order
+  };
+
   void accept();
+  // The board's handle (its index + 1), made when absent; 0 when full.
+  std::uint64_t findBoard(const std::string& name);
+  Board* board(std::uint64_t handle);
+  // Keeps the upload (method 1 keeps the better score, 2 replaces it);
+  // whether the board's entry of user changed.
+  bool upload(Board* board, std::uint64_t user, const std::string& persona, std::int32_t score,
+              std::int32_t method, const std::vector<std::int32_t>& details, bool* kept);
+  void sendEntry(Connection* c, std::uint32_t call, const BoardEntry& entry, std::int32_t rank);
   void receive(Connection* c);
   void handle(Connection* c, const HubMessage& m);
   void flush(Connection* c);
@@ -82,6 +114,7 @@ class Hub {
   std::string path_;
   std::vector<std::unique_ptr<Connection>> connections_;
   std::map<std::uint64_t, Lobby> lobbies_;
+  std::vector<Board> boards_;
   std::uint64_t nextLobby_ = 1;
   std::atomic<bool> stopped_{false};
 };

@@ -95,12 +95,16 @@ bool HubClient::poll(int timeoutMs) {
 void HubClient::take(HubMessage&& m) {
   switch (m.kind) {
     case HubKind::kLobbySnapshot: {
+      const bool known = lobbies_.count(m.lobby) != 0;
       Lobby& lobby = lobbies_[m.lobby];
+      // The owner is the only writer of the data and its copy changes at
+      // once: a snapshot taken before its later writes must not undo them.
+      const bool ownData = known && lobby.owner == user_ && m.user2 == user_;
       lobby.owner = m.user2;
       lobby.limit = m.a;
       lobby.joinable = m.b != 0;
       lobby.members = m.ids;
-      lobby.data = m.pairs;
+      if (!ownData) lobby.data = m.pairs;
       m.ids.clear();
       m.pairs.clear();
       break;
@@ -212,6 +216,11 @@ bool HubClient::sendP2P(std::uint64_t to, const void* data, std::size_t size,
   const auto* p = static_cast<const std::uint8_t*>(data);
   m.data.assign(p, p + size);
   return sendMessage(m);
+}
+
+std::uint32_t HubClient::sendCall(HubMessage m) {
+  m.call = nextCall_++;
+  return sendMessage(m) ? m.call : 0;
 }
 
 const HubClient::Lobby* HubClient::findLobby(std::uint64_t lobby) const {

@@ -53,6 +53,9 @@ class HubClient {
   // 1 to 4,096 bytes to every member, the sender too.
   bool sendLobbyChat(std::uint64_t lobby, const void* data, std::size_t size);
   bool sendP2P(std::uint64_t to, const void* data, std::size_t size, std::int32_t channel);
+  // Sends a call of another kind (the leaderboards') with the next call id;
+  // the id, 0 when not connected or the message is refused.
+  std::uint32_t sendCall(HubMessage m);
 
   // Lobbies the hub described (joined or listed).
   std::string lobbyData(std::uint64_t lobby, const std::string& key) const;  // "" when absent

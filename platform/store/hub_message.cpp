@@ -81,7 +81,7 @@ class Reader {
 }  // namespace
 
 bool isHubKind(std::uint16_t kind) {
-  return (kind >= 1 && kind <= 10) || (kind >= 101 && kind <= 107);
+  return (kind >= 1 && kind <= 14) || (kind >= 101 && kind <= 111);
 }
 
 bool writeHubMessage(const HubMessage& m, std::vector<std::uint8_t>* out) {

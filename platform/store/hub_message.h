@@ -36,6 +36,11 @@ enum class HubKind : std::uint16_t {
   kSendChat = 8,         // lobby; data: the message
   kSendP2P = 9,          // user: the receiver; a: channel; data: the datagram
   kRequestLobbyData = 10,  // lobby: its snapshot is sent back (none for no lobby)
+  kFindLeaderboard = 11,   // call; name: the board (made when it does not exist)
+  kUploadScore = 12,       // call; lobby: board; a: score; b: method (1 keep best,
+                           // 2 replace); data: up to 64 detail i32s
+  kDownloadEntries = 13,   // call; lobby: board; a, b: first and last global rank
+  kDownloadForUsers = 14,  // call; lobby: board; ids: the users
   // Hub to process.
   kLobbyCreated = 101,   // call; a: result (1 done); lobby
   kLobbyList = 102,      // call; ids: the lobbies (their snapshots came first)
@@ -47,6 +52,13 @@ enum class HubKind : std::uint16_t {
                          // a: change (1 entered, 2 left, 4 disconnected);
                          // name: the changed user's persona name
   kP2PPacket = 107,      // user: the sender; a: channel; data
+  kLeaderboardFound = 108,  // call; lobby: board (0 none); b: entry count; name
+  kScoreUploaded = 109,     // call; lobby: board; a: success; b: entry count;
+                            // user2: 1 when the score changed
+  kLeaderboardEntry = 110,  // call; user: entry's user; a: global rank; b: score;
+                            // name: the user's persona name; data: detail i32s
+  kEntriesDownloaded = 111, // call; lobby: board; a: entries sent before it;
+                            // b: the board's entry count
 };
 
 struct HubFilter {

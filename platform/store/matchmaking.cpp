@@ -9,7 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/store/hub.h"
 #include "platform/store/hub_client.h"
+#include "platform/store/leaderboards.h"
 #include "platform/store/user.h"
 
 namespace platform::store {
@@ -34,6 +36,19 @@ struct Packet {
 };
 
 using Delivery = std::function<void(LobbyListener&)>;
+using BoardDelivery = std::function<void(LeaderboardListener&)>;
+
+constexpr std::size_t kDownloadsKept = 8;
+constexpr std::size_t kBoardsKept = 256;
+
+struct Downloaded {
+  LeaderboardEntry entry;
+  std::vector<std::int32_t> details;
+};
+struct Download {
+  std::uint64_t handle = 0;
+  std::vector<Downloaded> entries;
+};
 
 struct State {
   std::recursive_mutex mutex;
@@ -48,6 +63,15 @@ struct State {
   std::set<std::uint64_t> requested;  // a session request was raised
   std::set<std::uint64_t> dataAsked;
   std::map<std::uint64_t, std::string> names;
+  std::vector<LeaderboardListener*> boardListeners;
+  std::deque<BoardDelivery> boardPending;
+  std::map<std::uint64_t, std::string> boardNames;
+  std::map<std::uint64_t, std::int32_t> boardCounts;
+  std::map<std::uint32_t, std::vector<Downloaded>> collecting;  // by call
+  std::deque<Download> downloads;
+  std::uint64_t nextDownload = 1;
+  std::int32_t lastRangeStart = 0;
+  std::int32_t lastRangeEnd = 0;
 };
 
 State& state() {
@@ -57,6 +81,20 @@ State& state() {
 
 void queue(State& s, Delivery d) {
   if (s.pending.size() < kPendingKept) s.pending.push_back(std::move(d));
+}
+
+void queueBoard(State& s, BoardDelivery d) {
+  if (s.boardPending.size() < kPendingKept) s.boardPending.push_back(std::move(d));
+}
+
+void keepName(State& s, std::uint64_t user, const std::string& name) {
+  if (user != 0 && !name.empty() && (s.names.size() < kNamesKept || s.names.count(user) > 0)) s.names[user] = name;
+}
+
+void keepBoardCount(State& s, std::uint64_t board, std::int32_t count) {
+  if (board != 0 && (s.boardCounts.size() < kBoardsKept || s.boardCounts.count(board) > 0)) {
+    s.boardCounts[board] = count < 0 ? 0 : count;
+  }
 }
 
 bool ensureConnected(State& s) {
@@ -105,11 +143,55 @@ void take(State& s, HubMessage&& m) {
       queue(s, [r](LobbyListener& l) { l.onLobbyChatMsg(r); });
       return;
     }
-    case HubKind::kChatUpdate: {
-      if (m.a == static_cast<std::int32_t>(kChatMemberEntered) && !m.name.empty() &&
-          (s.names.size() < kNamesKept || s.names.count(m.user) > 0)) {
-        s.names[m.user] = m.name;
+    case HubKind::kLeaderboardFound: {
+      if (m.lobby != 0 && (s.boardNames.size() < kBoardsKept || s.boardNames.count(m.lobby) > 0)) {
+        s.boardNames[m.lobby] = m.name;
       }
+      keepBoardCount(s, m.lobby, m.b);
+      LeaderboardFindResult r{m.call, m.lobby, m.lobby != 0, false};
+      queueBoard(s, [r](LeaderboardListener& l) { l.onLeaderboardFindResult(r); });
+      return;
+    }
+    case HubKind::kScoreUploaded: {
+      keepBoardCount(s, m.lobby, m.b);
+      LeaderboardScoreUploaded r{m.call, m.a == 1, false, m.lobby, 0, m.user2 != 0};
+      queueBoard(s, [r](LeaderboardListener& l) { l.onLeaderboardScoreUploaded(r); });
+      return;
+    }
+    case HubKind::kLeaderboardEntry: {
+      auto& list = s.collecting[m.call];
+      if (list.size() >= static_cast<std::size_t>(Hub::kMaxDownload) || m.data.size() % 4 != 0 ||
+          m.data.size() / 4 > static_cast<std::size_t>(kMaxLeaderboardDetails)) {
+        return;
+      }
+      Downloaded d;
+      d.entry = LeaderboardEntry{m.user, m.a, m.b, static_cast<std::int32_t>(m.data.size() / 4)};
+      for (std::size_t i = 0; i < m.data.size(); i += 4) {
+        d.details.push_back(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(m.data[i]) | static_cast<std::uint32_t>(m.data[i + 1]) << 8 |
+            static_cast<std::uint32_t>(m.data[i + 2]) << 16 | static_cast<std::uint32_t>(m.data[i + 3]) << 24));
+      }
+      keepName(s, m.user, m.name);
+      list.push_back(std::move(d));
+      return;
+    }
+    case HubKind::kEntriesDownloaded: {
+      keepBoardCount(s, m.lobby, m.b);
+      Download d;
+      d.handle = s.nextDownload++;
+      auto it = s.collecting.find(m.call);
+      if (it != s.collecting.end()) {
+        d.entries = std::move(it->second);
+        s.collecting.erase(it);
+      }
+      LeaderboardScoresDownloaded r{m.call, false, m.lobby, d.handle, static_cast<std::int32_t>(d.entries.size())};
+      s.downloads.push_back(std::move(d));
+      while (s.downloads.size() > kDownloadsKept) s.downloads.pop_front();
+      queueBoard(s, [r](LeaderboardListener& l) { l.onLeaderboardScoresDownloaded(r); });
+      return;
+    }
+    case HubKind::kChatUpdate: {
+      if (m.a == static_cast<std::int32_t>(kChatMemberEntered)) keepName(s, m.user, m.name);
       LobbyChatUpdate r{m.lobby, m.user, m.user2, static_cast<std::uint32_t>(m.a)};
       queue(s, [r](LobbyListener& l) { l.onLobbyChatUpdate(r); });
       return;
@@ -181,6 +263,11 @@ void disconnectHub() {
   s.requested.clear();
   s.dataAsked.clear();
   s.names.clear();
+  s.boardPending.clear();
+  s.boardNames.clear();
+  s.boardCounts.clear();
+  s.collecting.clear();
+  s.downloads.clear();
 }
 
 SteamAPICall CreateLobby(std::int32_t lobbyType, std::int32_t maxMembers) {
@@ -385,15 +472,147 @@ bool CloseP2PSessionWithUser(std::uint64_t remote) {
   return had;
 }
 
+void addLeaderboardListener(LeaderboardListener* listener) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (listener != nullptr &&
+      std::find(s.boardListeners.begin(), s.boardListeners.end(), listener) == s.boardListeners.end()) {
+    s.boardListeners.push_back(listener);
+  }
+}
+
+void removeLeaderboardListener(LeaderboardListener* listener) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.boardListeners.erase(std::remove(s.boardListeners.begin(), s.boardListeners.end(), listener),
+                         s.boardListeners.end());
+}
+
+SteamAPICall FindLeaderboard(const char* name) {
+  if (name == nullptr || *name == '\0' || std::strlen(name) > kHubMaxName) return kInvalidAPICall;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  HubMessage m;
+  m.kind = HubKind::kFindLeaderboard;
+  m.name = name;
+  return s.client.sendCall(std::move(m));
+}
+
+std::string GetLeaderboardName(std::uint64_t leaderboard) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  auto it = s.boardNames.find(leaderboard);
+  return it == s.boardNames.end() ? "" : it->second;
+}
+
+std::int32_t GetLeaderboardEntryCount(std::uint64_t leaderboard) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  drain(s);
+  auto it = s.boardCounts.find(leaderboard);
+  return it == s.boardCounts.end() ? 0 : it->second;
+}
+
+SteamAPICall UploadLeaderboardScore(std::uint64_t leaderboard, std::int32_t method, std::int32_t score,
+                                    const std::int32_t* details, std::int32_t detailCount) {
+  if (leaderboard == 0 || detailCount < 0 || detailCount > kMaxLeaderboardDetails ||
+      (detailCount > 0 && details == nullptr)) {
+    return kInvalidAPICall;
+  }
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  HubMessage m;
+  m.kind = HubKind::kUploadScore;
+  m.lobby = leaderboard;
+  m.a = score;
+  m.b = method;
+  for (std::int32_t i = 0; i < detailCount; ++i) {
+    const auto u = static_cast<std::uint32_t>(details[i]);
+    for (int k = 0; k < 4; ++k) m.data.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+  }
+  return s.client.sendCall(std::move(m));
+}
+
+SteamAPICall DownloadLeaderboardEntries(std::uint64_t leaderboard, std::int32_t request,
+                                        std::int32_t rangeStart, std::int32_t rangeEnd) {
+  if (leaderboard == 0 || request != kDataRequestGlobal) return kInvalidAPICall;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.lastRangeStart = rangeStart;
+  s.lastRangeEnd = rangeEnd;
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  HubMessage m;
+  m.kind = HubKind::kDownloadEntries;
+  m.lobby = leaderboard;
+  m.a = rangeStart;
+  m.b = rangeEnd;
+  return s.client.sendCall(std::move(m));
+}
+
+SteamAPICall DownloadLeaderboardEntriesForUsers(std::uint64_t leaderboard, const std::uint64_t* users,
+                                                std::int32_t userCount) {
+  if (leaderboard == 0 || users == nullptr || userCount < 1 || userCount > 100) return kInvalidAPICall;
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (!ensureConnected(s)) return kInvalidAPICall;
+  HubMessage m;
+  m.kind = HubKind::kDownloadForUsers;
+  m.lobby = leaderboard;
+  m.ids.assign(users, users + userCount);
+  return s.client.sendCall(std::move(m));
+}
+
+bool GetDownloadedLeaderboardEntry(std::uint64_t entries, std::int32_t index, LeaderboardEntry* out,
+                                   std::int32_t* details, std::int32_t detailsMax) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  for (const Download& d : s.downloads) {
+    if (d.handle != entries) continue;
+    if (index < 0 || static_cast<std::size_t>(index) >= d.entries.size()) return false;
+    const Downloaded& e = d.entries[static_cast<std::size_t>(index)];
+    if (out != nullptr) *out = e.entry;
+    if (details != nullptr) {
+      const std::size_t n = std::min<std::size_t>(detailsMax > 0 ? static_cast<std::size_t>(detailsMax) : 0,
+                                                   e.details.size());
+      std::copy(e.details.begin(), e.details.begin() + static_cast<std::ptrdiff_t>(n), details);
+    }
+    return true;
+  }
+  return false;
+}
+
+void lastRangeRequest(std::int32_t* start, std::int32_t* end) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (start != nullptr) *start = s.lastRangeStart;
+  if (end != nullptr) *end = s.lastRangeEnd;
+}
+
 void deliverLobbyEvents() {
   State& s = state();
   std::deque<Delivery> due;
   std::vector<LobbyListener*> listeners;
+  std::deque<BoardDelivery> boardDue;
+  std::vector<LeaderboardListener*> boardListeners;
   {
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     drain(s);
     due.swap(s.pending);
     listeners = s.listeners;
+    boardDue.swap(s.boardPending);
+    boardListeners = s.boardListeners;
+  }
+  for (BoardDelivery& d : boardDue) {
+    for (LeaderboardListener* l : boardListeners) {
+      bool still = false;
+      {
+        std::lock_guard<std::recursive_mutex> lock(s.mutex);
+        still = std::find(s.boardListeners.begin(), s.boardListeners.end(), l) != s.boardListeners.end();
+      }
+      if (still) d(*l);
+    }
   }
   for (Delivery& d : due) {
     for (LobbyListener* l : listeners) {

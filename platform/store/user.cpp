@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <algorithm>
 #include <set>
 
 namespace platform::store {
@@ -15,6 +16,7 @@ struct User {
   std::string persona = kDefaultPersonaName;
   std::string language = kDefaultLanguage;
   std::string beta;
+  std::set<std::uint64_t> friends;
 };
 
 std::string cut(const char* text) {
@@ -42,6 +44,18 @@ User fromEnvironment() {
   if (const char* persona = std::getenv("OVN_STORE_PERSONA")) user.persona = cut(persona);
   if (const char* language = std::getenv("OVN_STORE_LANGUAGE")) user.language = cut(language);
   if (const char* beta = std::getenv("OVN_STORE_BETA")) user.beta = cut(beta);
+  if (const char* friends = std::getenv("OVN_STORE_FRIENDS")) {
+    std::string list = friends;
+    std::size_t at = 0;
+    while (at <= list.size() && user.friends.size() < kMaxFriends) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      const std::string one = list.substr(at, comma - at);
+      // parseId answers the default for what is not an id.
+      const std::uint64_t id = parseId(one.c_str());
+      if (!one.empty() && (id != kDefaultUserId || one == std::to_string(kDefaultUserId))) user.friends.insert(id);
+      at = comma + 1;
+    }
+  }
   return user;
 }
 
@@ -124,6 +138,27 @@ void setBetaName(const std::string& beta) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   user(s).beta = cut(beta.c_str());
+}
+
+bool HasFriend(std::uint64_t id) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return id != 0 && user(s).friends.count(id) != 0;
+}
+
+std::int32_t GetFriendCount() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return static_cast<std::int32_t>(user(s).friends.size());
+}
+
+void setFriends(const std::vector<std::uint64_t>& ids) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  user(s).friends.clear();
+  for (std::uint64_t id : ids) {
+    if (id != 0 && user(s).friends.size() < kMaxFriends) user(s).friends.insert(id);
+  }
 }
 
 void resetUser() {

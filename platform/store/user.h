@@ -35,8 +35,15 @@ std::string currentGameLanguage();
 // Empty on the public branch.
 std::string currentBetaName();
 
+// The user's immediate friends: OVN_STORE_FRIENDS (decimal ids separated by
+// commas; a malformed id is skipped, at most kMaxFriends kept) or setFriends.
+constexpr std::size_t kMaxFriends = 250;
+bool HasFriend(std::uint64_t id);
+std::int32_t GetFriendCount();
+void setFriends(const std::vector<std::uint64_t>& ids);
+
 // Tests: the user (a zero id means no one is signed in), the texts, and
-// reset to what the environment and the defaults say.
+// reset to what the environment and the defaults say (friends too).
 void setUser(std::uint64_t id, const std::string& persona);
 void setGameLanguage(const std::string& language);
 void setBetaName(const std::string& beta);

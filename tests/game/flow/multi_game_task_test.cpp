@@ -111,7 +111,8 @@ TEST_F(MultiGameTaskTest, ACountedMatchAddsOneAndFinishingAfterFiveTakesTwo) {
   EXPECT_EQ(net_->matchPhase(), 2);
   for (int i = 0; i < 4; ++i) frame();
   EXPECT_EQ(storage.counters_["No Name"], 3);
-  EXPECT_EQ(task->state(), 13);  // no leaderboard: straight back to the room
+  EXPECT_EQ(task->state(), 13);  // the leaderboard refuses without the store: straight back to the room
+  EXPECT_EQ(net_->lastUploadTime(), 0);
 }
 
 TEST_F(MultiGameTaskTest, TheSteamQuickMatchNeverRejoinsTheAvoidedRoom) {
