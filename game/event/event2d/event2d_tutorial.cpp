@@ -151,7 +151,10 @@ void Event2DTutorial::onUpdate(float dt) {
     if (comLayout_) comLayout_->update(dt);
     comState_->update(dt);
   }
-  if (startRequested_) {
+  // A start also waits for a release still pending: a stage reset sets one
+  // while an accepted tutorial waits for the pause, and the release would
+  // otherwise delete the pictures that start loads for it.
+  if (startRequested_ && !releasePending_) {
     // A missing pause task counts as no pause: the tutorial starts.
     const PauseTask* pause = PauseTask::getInstance();
     if (pauseWanted_ && pause && (pause->isPaused() || pause->isPauseRequested(kPauseBit))) return;

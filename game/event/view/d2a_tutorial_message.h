@@ -95,6 +95,7 @@ public:
   void refresh();
   // Null shows the dummy picture at the next refresh.
   void setImage(const ovn::Texture* texture) { imageTexture_ = texture; }
+  const ovn::Texture* imageTexture() const { return imageTexture_; }
   void setTitle(const char* textKey);
   void setBodyTextId(const char* textKey);
   void setPage(std::int32_t page, std::int32_t count, bool noAnimation);

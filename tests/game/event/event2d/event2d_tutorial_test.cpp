@@ -212,6 +212,19 @@ TEST_F(Event2DTutorialTest, APauseOfThePauseMenuIsWaitedForAndAMissingPauseTaskW
   untilState(T::kShown);
 }
 
+TEST_F(Event2DTutorialTest, ATutorialWaitingForThePauseThroughAStageResetKeepsItsPicture) {
+  pause_->requestPause(2);
+  pause_->swapStep();
+  ASSERT_EQ(tutorial_->request(1, true, false), 1);
+  frame();
+  tutorial_->reset();
+  pause_->requestResume(2);
+  untilState(T::kShown);
+  for (int n = 0; n < 10; ++n) frame();
+  ASSERT_EQ(tutorial_->textureCount(), 1u);
+  EXPECT_NE(view()->imageTexture(), nullptr);
+}
+
 TEST_F(Event2DTutorialTest, PagesShowTheirKeyHelpAndTurnWithTheChangeAnimation) {
   ASSERT_EQ(tutorial_->request(1, false, false), 1);
   untilState(T::kShown);
