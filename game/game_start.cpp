@@ -95,6 +95,7 @@
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/event/actor/event3d_game_services.h"
 #include "game/event/actor/event_actor_factory.h"
+#include "game/event/command/event_command_2d.h"
 #include "game/event/command/event_command_system_stage.h"
 #include "game/event/event2d/event2d_togaki.h"
 #include "game/event/event2d/event2d_tutorial.h"
@@ -121,6 +122,7 @@
 #include "game/flow/stage_select_task.h"
 #include "game/flow/stage_sequence_base.h"
 #include "game/flow/menu_task.h"
+#include "game/hud/panels/tactical_info_hud.h"
 #include "game/hud/battle_huds.h"
 #include "game/hud/minimap/minimap_hud.h"
 #include "game/hud/d2a_ingame_hud.h"
@@ -527,6 +529,29 @@ const vask::GameTimer::Holds kGameTimerHolds = [] {
     return battle && battle->endState() != 0;
   };
   return holds;
+}();
+
+// The 2D event commands ask for the player's hero, a boss, the territory
+// and the tactical information panel.
+const vask::TextCommandServices kTextCommandServices = [] {
+  vask::TextCommandServices services;
+  services.findPlayer = [](vask::TextCommandServices::Player* out) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    const vask::ActorBase* player = actors ? actors->getPlayerActor(true) : nullptr;
+    if (!player) return false;
+    out->charaId = player->getCharaId();
+    out->nameId = player->getNameHash();
+    out->active = player->isActorActive();
+    out->form = player->getParameterForm();
+    return true;
+  };
+  services.hasBossOfChara = [](std::int32_t charaId) {
+    const vask::ActorManager* actors = vask::ActorManager::getInstance();
+    return actors && actors->hasBossHero(charaId);
+  };
+  services.territoryExists = [] { return vask::TerritoryManager::instance() != nullptr; };
+  services.warSituationPanelExists = [] { return vask::TacticalInfoHud::getInstance() != nullptr; };
+  return services;
 }();
 
 const vask::EventServices kEventServices = [] {
@@ -1821,6 +1846,7 @@ void installGameStart() {
   setEnemySide(&EnemyManager::actorSide());
   // The event runtime asks the floors above it.
   setEventServices(&kEventServices);
+  setTextCommandServices(&kTextCommandServices);
   setEventSubTaskServices(&kEventSubTaskServices);
   setEventStageServices(&kEventStageServices);
   // The invoker makes and drives its event actors through their factory.
@@ -1899,6 +1925,7 @@ void uninstallGameStart() {
   setAreaLookup(nullptr);
   setEnemySide(nullptr);
   setEventServices(nullptr);
+  setTextCommandServices(nullptr);
   setEventSubTaskServices(nullptr);
   setEventStageServices(nullptr);
   setEventActorSide(nullptr);

@@ -56,15 +56,20 @@ protected:
 };
 
 TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightTheSpeaker) {
-  // The prologue's event, its one command given four seconds of window:
-  // room for the lines inside its event mode.
+  // The prologue's event plays the tree's two lines through the theater
+  // text command, which finds each text, loads the faces and portraits its
+  // characters show and hands the line to the theater scene.
   const std::string prologue = sample::kStoryEvents[0];
   const std::string main = prologue + "_main";
   const std::string source = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                              "function " + main + "()\n"
-                             "  system_startEvent3dTask('', {0, 0, 0}, 0)\n"
-                             "  EventCommandBase_SetCommonParameter(0, 0.0, 4.0)\n"
-                             "  common_attachPosition(4, '', '', '', false)\n"
+                             "  setCommand_SetTheaterEvent('" + std::string(sample::kPrologueLines[0].key) +
+                             "', 0, 0, false, false)\n"
+                             "  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
+                             "  common_setCommandHoldFlag()\n"
+                             "  setCommand_SetTheaterEventWithMotCom('" + std::string(sample::kPrologueLines[1].key) +
+                             "', 0)\n"
+                             "  EventCommandBase_SetCommonParameter(1, 0.0, 0.0)\n"
                              "  common_setCommandHoldFlag()\n"
                              "end\n";
   const std::string chunk = ovn::test::compileLuaChunk(source, ("=" + main).c_str());
@@ -81,6 +86,12 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
         return controller && controller->isActive() && ActorManager::getInstance() && EventManager::getInstance();
       },
       3000));
+  // The heroes wear their costumes (their event flags).
+  EventManager* events = EventManager::getInstance();
+  const sample::Hero heroes[] = {sample::kHeroes[0], sample::kHeroes[1]};
+  for (const sample::Hero& hero : heroes) {
+    events->setEventFlag(hero.chara, static_cast<std::int32_t>(ovn::crc32String(hero.costumeId)));
+  }
   EventSequenceParam scene;
   scene.stageName.assignCStr(sample::kOpeningStage.id);
   scene.setName.assignCStr(prologue.c_str());
@@ -92,41 +103,17 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
   ASSERT_TRUE(runUntil(
       boot,
       [] {
-        const EventInvoker* invoker = EventInvoker::getInstance();
         const Event2DAdventure* theater = Event2DAdventure::getInstance();
-        return invoker && invoker->eventMode() == 2 && theater && theater->state() == EventSubTask::kStateStarted;
+        return theater && theater->state() == EventSubTask::kStateStarted && theater->lineStep() == 3;
       },
       3000))
-      << "the prologue's event mode never ran its theater scene";
+      << "the prologue's first line never showed";
 
-  // The heroes wear their costumes (their event flags), and the lines'
-  // portraits and smiles are loaded, as the theater command's preparation
-  // asks the event resource store.
-  EventManager* events = EventManager::getInstance();
   EventResourceStore* store = EventResourceStore::getInstance();
   ASSERT_NE(store, nullptr);
-  const sample::Hero heroes[] = {sample::kHeroes[0], sample::kHeroes[1]};
-  for (const sample::Hero& hero : heroes) {
-    const std::uint32_t costume = ovn::crc32String(hero.costumeId);
-    events->setEventFlag(hero.chara, static_cast<std::int32_t>(costume));
-    store->addCharaPortrait(hero.chara, costume, 0);
-    store->addCharaTypeTextures(hero.chara, costume, 1, 1);
-  }
-  ASSERT_TRUE(runUntil(boot, [store] { return !store->isAnyLoading(); }, 300));
-
   Event2DAdventure* theater = Event2DAdventure::getInstance();
-  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
-  ASSERT_NE(texts, nullptr);
-  MessageRequester requester;
-  auto request = [&](const sample::TheaterLine& line) {
-    MessageRequest r;
-    r.priority = 0;
-    r.requester = &requester;
-    EXPECT_TRUE(texts->getTextRecord(r.text, ovn::crc32String(line.key))) << line.key;
-    return theater->requestMessage(r);
-  };
-  ASSERT_TRUE(request(sample::kPrologueLines[0]));
-  ASSERT_TRUE(runUntil(boot, [theater] { return theater->lineStep() == 3; }, 120)) << "the first line never showed";
+  EXPECT_EQ(EventInvoker::getInstance()->eventMode(), 2);
+  EXPECT_STREQ(theater->getTextRecord().getKeyName(), sample::kPrologueLines[0].key);
   // The first hero on the left, lit in front with its smile; the second on
   // the right, dimmed and behind.
   const SpeakerSlot& left = theater->slot(0);
@@ -148,30 +135,38 @@ TEST_F(SampleTreeTheater, TheProloguesLinesPlaceTheHeroesInTheirSlotsAndLightThe
   EXPECT_TRUE(talk->shown_);
   EXPECT_GT(usesHeld(*store), 0);
 
-  // The decide key ends the line; the second hero answers and is lit.
+  // The decide key ends the line; the next command's line, the second
+  // hero's answer, lights it.
   auto advance = [&boot] {
     platform::input::board::setKey(kEnterKey, true);
     runUntil(boot, [] { return false; }, 1);
     platform::input::board::setKey(kEnterKey, false);
     runUntil(boot, [] { return false; }, 1);
   };
-  for (int i = 0; i < 10 && theater->getRequestStatus(&requester) == Event2DMessageBase::kInProgress; ++i) advance();
-  ASSERT_EQ(theater->getRequestStatus(&requester), Event2DMessageBase::kFinished);
-  ASSERT_TRUE(request(sample::kPrologueLines[1]));
-  ASSERT_TRUE(runUntil(boot, [theater] { return theater->lineStep() == 3; }, 120)) << "the second line never showed";
+  for (int i = 0; i < 10 && std::string(theater->getTextRecord().getKeyName()) != sample::kPrologueLines[1].key;
+       ++i) {
+    advance();
+  }
+  ASSERT_TRUE(runUntil(
+      boot,
+      [theater] {
+        return theater->lineStep() == 3 &&
+               std::string(theater->getTextRecord().getKeyName()) == sample::kPrologueLines[1].key;
+      },
+      120))
+      << "the second line never showed";
   EXPECT_EQ(right.depth, 8900.0f);
   EXPECT_EQ(left.depth, 8910.0f);
   EXPECT_EQ(redOf(right.portrait), 255.0f);
   EXPECT_EQ(redOf(left.portrait), 128.0f);
 
-  // The event mode's end (its 100005) clears the slots: every portrait and
-  // face the scene took is given back.
+  // The answer ends the event; the event mode's end (its 100005) clears the
+  // slots, and the task's end gives back what the lines' commands took.
+  for (int i = 0; i < 10 && EventSequence::getInstance() && theater->lineStep() == 3; ++i) advance();
   ASSERT_TRUE(runUntil(boot, [] { return EventSequence::getInstance() == nullptr; }, 3000)) << "the scene never ended";
   EXPECT_EQ(usesHeld(*store), 0);
-  for (const sample::Hero& hero : heroes) {
-    const std::uint32_t costume = ovn::crc32String(hero.costumeId);
-    store->releaseCharaPortrait(hero.chara, costume, 0);
-    store->releaseCharaTypeTextures(hero.chara, costume, 1, 1);
+  for (std::uint32_t i = 0; i < store->count(); ++i) {
+    EXPECT_EQ(store->entry(i).refCount, 0) << i;
   }
   EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
   TitleTask::resetFirstTitle();

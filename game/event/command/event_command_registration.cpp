@@ -1,5 +1,6 @@
 #include "game/event/command/event_command_registration.h"
 
+#include "game/event/command/event_command_2d.h"
 #include "game/event/command/event_command_camera.h"
 #include "game/event/command/event_command_character.h"
 #include "game/event/command/event_command_common.h"
@@ -19,6 +20,10 @@ void registerEventCommands() {
   registerCameraCommands();
   registerCharacterCommands();
   registerEffectCommands();
+  register2dEventCommands();
+  registerSelectionCommands();
+  registerTutorialCommand();
+  registerNameInputCommand();
   registerSoundCommands();
   registerSystemCommands();
   registerRenderCommands();

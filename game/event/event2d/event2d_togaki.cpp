@@ -311,6 +311,18 @@ void Event2DTogaki::closeNow() {
   post(kCodeClosed);
 }
 
+void Event2DTogaki::close() {
+  D2aMessageBase* view = window();
+  if (state_ != kIdle || step_ != kStepShowing || !view) return;
+  if (captureActive_) fadeCaptureOut();
+  captureActive_ = false;
+  view->close();
+  hideCursor();
+  clearText();
+  switchSceneOverride(false, false);
+  post(kCodeClosed);
+}
+
 void Event2DTogaki::abort() {
   if (captureActive_) fadeCaptureOut();
   captureActive_ = false;

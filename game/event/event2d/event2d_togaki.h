@@ -97,6 +97,10 @@ public:
 
   // Only while showing: the window closes at once and the line ends.
   void closeNow();
+  // Only while the narration waits after its last line with the window
+  // open (window modes 0 and 2 keep it): the window closes, its text and
+  // cursor go and 100054 is posted; otherwise nothing.
+  void close();
   // Only on a stage-direction window, with the cursor hidden: the cursor
   // placed behind the n-th displayed character of text and played in.
   void placeCursor(std::int32_t n, const ovn::SimpleStringWide& text);
