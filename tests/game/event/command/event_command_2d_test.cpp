@@ -41,26 +41,26 @@ public:
   Event2DMessageBase* target_;
 };
 
-struct Player {
+struct TextPlayer {
   std::int32_t charaId = -1;
   std::int32_t form = 0;
   bool boss = false;
   bool territory = false;
 };
-Player gPlayer;
+TextPlayer gTextPlayer;
 
-const TextCommandServices kServices = [] {
+const TextCommandServices kTextServices = [] {
   TextCommandServices services;
   services.findPlayer = [](TextCommandServices::Player* out) {
-    if (gPlayer.charaId < 0) return false;
-    out->charaId = gPlayer.charaId;
+    if (gTextPlayer.charaId < 0) return false;
+    out->charaId = gTextPlayer.charaId;
     out->nameId = ovn::crc32String("hero_name");
     out->active = true;
-    out->form = gPlayer.form;
+    out->form = gTextPlayer.form;
     return true;
   };
-  services.hasBossOfChara = [](std::int32_t chara) { return gPlayer.boss && chara == 5; };
-  services.territoryExists = [] { return gPlayer.territory; };
+  services.hasBossOfChara = [](std::int32_t chara) { return gTextPlayer.boss && chara == 5; };
+  services.territoryExists = [] { return gTextPlayer.territory; };
   return services;
 }();
 
@@ -68,8 +68,8 @@ class TextCommandTest : public EventRuntimeTest {
 protected:
   void SetUp() override {
     EventRuntimeTest::SetUp();
-    gPlayer = Player();
-    setTextCommandServices(&kServices);
+    gTextPlayer = TextPlayer();
+    setTextCommandServices(&kTextServices);
     if (!EventResourceStore::getInstance()) {
       EventResourceStore::createInstance();
       ownStore_ = true;
@@ -128,9 +128,9 @@ TEST_F(TextCommandTest, TheMostSpecificKeyOfTheFamilyWins) {
     texts(entries);
     game_->setGender(c.gender);
     game_->setPlayerCharaKind(c.playerChara);
-    gPlayer.charaId = c.playerChara;
-    gPlayer.form = c.form;
-    gPlayer.boss = c.boss;
+    gTextPlayer.charaId = c.playerChara;
+    gTextPlayer.form = c.form;
+    gTextPlayer.boss = c.boss;
     EXPECT_EQ(resolve("X_m01"), c.expected) << c.name;
   }
 }
@@ -138,7 +138,7 @@ TEST_F(TextCommandTest, TheMostSpecificKeyOfTheFamilyWins) {
 TEST_F(TextCommandTest, KeyModesFillTheirSlotsAndNeverReadATextIdAsAFormat) {
   texts({{.key = "K_007_099"}, {.key = "T_012"}, {.key = "N_-01"}, {.key = "P_007"}, {.key = "A_%s%n"},
          {.key = "R_%x"}});
-  gPlayer.charaId = 7;
+  gTextPlayer.charaId = 7;
   game_->setPlayerCharaKind(7);
   // Mode 2 without event arguments or a territory: (player, 99).
   EXPECT_EQ(resolve("K_%03d_%03d", 2), "K_007_099");
@@ -168,14 +168,14 @@ TEST_F(TextCommandTest, AKeyThatDoesNotFitIsRefusedNotCut) {
   EXPECT_EQ(resolve(cut.c_str(), 4), "");
   const std::string wide = "%d" + std::string(62, 'w');
   texts({{.key = "7" + std::string(62, 'w')}});
-  gPlayer.charaId = 7;
+  gTextPlayer.charaId = 7;
   EXPECT_EQ(resolve(wide.c_str(), 1), "7" + std::string(62, 'w'));
   EXPECT_EQ(resolve(("%03d" + std::string(62, 'w')).c_str(), 1), "");
 }
 
 TEST_F(TextCommandTest, APlayersOwnLineInModeOneIsSpokenByThePlayer) {
   texts({{.key = "L_%d", .charaId = 7}, {.key = "L_7", .charaId = 7}, {.key = "M_7", .charaId = 8}});
-  gPlayer.charaId = 7;
+  gTextPlayer.charaId = 7;
   game_->setPlayerCharaKind(7);
   ProbeText own("L_%d", 1, &view_);
   own.validate();
