@@ -16,7 +16,7 @@ packages=(
   libglm-dev libeigen3-dev
   libpng-dev
   libimgui-dev
-  libunibreak-dev libharfbuzz-dev
+  libunibreak-dev libharfbuzz-dev libfmt-dev
   libopenal-dev
   libosmesa6-dev
   libopencv-dev

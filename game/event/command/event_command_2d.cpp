@@ -31,77 +31,6 @@ constexpr std::int32_t kBossChara = 5;
 constexpr std::int32_t kFormChara = 2;
 constexpr std::int32_t kNoChara = 99;
 
-// One value for a key's slot: an integer for "%d" (with an optional '0'
-// flag and a width below 100), a string for "%s".
-struct KeyValue {
-  bool isString;
-  std::int32_t number;
-  const char* text;
-};
-
-// Writes format into out (size bytes) with its slots filled from values in
-// order. Only "%d" (flag '0', width up to two digits) and "%s" slots take a
-// value, and only a value of their type; "%%" and every other '%' are
-// copied as they stand, so no text id reaches a printf format. False when
-// the result does not fit.
-bool formatKey(char* out, std::size_t size, const char* format, const KeyValue* values, std::size_t count) {
-  std::size_t o = 0;
-  std::size_t next = 0;
-  auto put = [&](char c) {
-    if (o + 1 >= size) return false;
-    out[o++] = c;
-    return true;
-  };
-  for (const char* p = format; *p; ++p) {
-    if (*p != '%') {
-      if (!put(*p)) return false;
-      continue;
-    }
-    if (p[1] == '%') {
-      if (!put('%') || !put('%')) return false;
-      ++p;
-      continue;
-    }
-    const char* q = p + 1;
-    bool zero = false;
-    if (*q == '0') {
-      zero = true;
-      ++q;
-    }
-    int width = 0;
-    int digits = 0;
-    while (*q >= '0' && *q <= '9' && digits < 2) {
-      width = width * 10 + (*q - '0');
-      ++q;
-      ++digits;
-    }
-    const bool isNumber = *q == 'd';
-    const bool isText = *q == 's' && !zero && digits == 0;
-    if ((isNumber || isText) && next < count && values[next].isString == isText) {
-      const KeyValue& value = values[next++];
-      if (isText) {
-        for (const char* t = value.text ? value.text : ""; *t; ++t) {
-          if (!put(*t)) return false;
-        }
-      } else {
-        char number[24];
-        const int n = zero ? std::snprintf(number, sizeof number, "%0*d", width, static_cast<int>(value.number))
-                           : std::snprintf(number, sizeof number, "%*d", width, static_cast<int>(value.number));
-        for (int i = 0; i < n; ++i) {
-          if (!put(number[i])) return false;
-        }
-      }
-      p = q;
-      continue;
-    }
-    // Not a slot this key fills: the '%' is text (a "%%" keeps both).
-    if (!put('%')) return false;
-  }
-  if (size == 0) return false;
-  out[o] = '\0';
-  return true;
-}
-
 const CommandValueList* commandArgument(const EventCommandBase& command) { return command.findCommandArgument(); }
 
 const TextCommandServices* gServices = nullptr;
@@ -136,6 +65,88 @@ void setTextCommandServices(const TextCommandServices* services) { gServices = s
 const TextCommandServices* getTextCommandServices() { return gServices; }
 
 // ---- Text command base ----
+
+bool EventCommand2DEvent_TextEventBase::formatKey(char* out, std::size_t size, const char* format,
+                                                  const KeyValue* values, std::size_t count) {
+  std::size_t o = 0;
+  std::size_t next = 0;
+  auto put = [&](char c) {
+    if (o + 1 >= size) return false;
+    out[o++] = c;
+    return true;
+  };
+  if (size == 0 || !format) return false;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') {
+      if (!put(*p)) return false;
+      continue;
+    }
+    if (p[1] == '%') {
+      if (!put('%') || !put('%')) return false;
+      ++p;
+      continue;
+    }
+    const char* q = p + 1;
+    bool zero = false;
+    if (*q == '0') {
+      zero = true;
+      ++q;
+    }
+    int width = 0;
+    int digits = 0;
+    while (*q >= '0' && *q <= '9' && digits < 2) {
+      width = width * 10 + (*q - '0');
+      ++q;
+      ++digits;
+    }
+    const bool isNumber = *q == 'd';
+    const bool isText = *q == 's' && !zero && digits == 0;
+    if ((isNumber || isText) && next < count && values[next].isString == isText) {
+      const KeyValue& value = values[next++];
+      if (isText) {
+        for (const char* t = value.text ? value.text : ""; *t; ++t) {
+          if (!put(*t)) return false;
+        }
+      } else {
+        // Digits written backwards, then the sign and the padding (printf's
+        // "%0*d" and "%*d").
+        char digits[12];
+        int n = 0;
+        const bool negative = value.number < 0;
+        std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value.number)
+                                           : static_cast<std::uint32_t>(value.number);
+        do {
+          digits[n++] = static_cast<char>('0' + magnitude % 10);
+          magnitude /= 10;
+        } while (magnitude != 0);
+        const int length = n + (negative ? 1 : 0);
+        const int pad = width > length ? width - length : 0;
+        if (!zero) {
+          for (int i = 0; i < pad; ++i) {
+            if (!put(' ')) return false;
+          }
+        }
+        if (negative && !put('-')) return false;
+        if (zero) {
+          for (int i = 0; i < pad; ++i) {
+            if (!put('0')) return false;
+          }
+        }
+        while (n > 0) {
+          if (!put(digits[--n])) return false;
+        }
+      }
+      p = q;
+      continue;
+    }
+    // Not a slot this key fills: the '%' is text (a "%%" keeps both).
+    if (!put('%')) return false;
+  }
+  if (size == 0) return false;
+  out[o] = '\0';
+  return true;
+}
+
 
 EventCommand2DEvent_TextEventBase::EventCommand2DEvent_TextEventBase(std::int32_t kindIndex, const char* textId,
                                                                      std::int32_t keyMode)

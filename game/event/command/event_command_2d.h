@@ -118,6 +118,18 @@ public:
   // Hands the line to view_; true when the view took it.
   bool sendRequest();
 
+  // One value for a key's slot: an integer for "%d" (with an optional '0'
+  // flag and a width below 100), a string for "%s".
+  struct KeyValue {
+    bool isString;
+    std::int32_t number;
+    const char* text;
+  };
+  // format into out (size bytes) with its slots filled from values in
+  // order: only "%d" and "%s" slots take a value, and only one of their
+  // type; "%%" and every other '%' are copied as they stand, so no text id
+  // reaches a printf format. False when the result does not fit.
+  static bool formatKey(char* out, std::size_t size, const char* format, const KeyValue* values, std::size_t count);
   // command is a seamless message, theater or stage-direction text.
   static bool isTextCommand(const EventCommandBase* command);
   // The key with one random variant of its "%d" (or the key itself) into
