@@ -1,6 +1,6 @@
 // Seeds of event2d_text_keys: the family's keys in each mode with a male
 // and a female player in form T and a boss, a text id that is a stray
-// format ("FZ_%s%n"), keys one past their buffers, five answers with the
+// format ("FZ_%s%n"), keys one past their buffers, slots 99 wide, five answers with the
 // second nil, and 220101 into the information.
 #include <cstdint>
 #include <string>
@@ -36,6 +36,9 @@ OVN_FUZZ_SEEDS(event2d_text_keys) {
   for (std::uint8_t mode = 0; mode < 6; ++mode) key(keys, 0, 3, 0, "FZ_%s%n", mode);
   key(keys, 1, 7, 0, std::string(63, 'A') + "Z", 0);
   key(keys, 1, 7, 0, "%d" + std::string(62, 'A'), 1);
+  // A slot as wide as its buffer: the padding must stop at the buffer.
+  key(keys, 1, 7, 0, "FZ_%99d", 1);
+  key(keys, 1, -7, 0, "FZ_%099d%s", 1);
 
   Bytes answers{0x42, 5};
   for (const std::string& answer : {std::string("FZ_A/ev_a"), std::string("FZ_B/ev_b"), std::string("plain"),
