@@ -14,8 +14,17 @@ class SimpleArray {
 public:
   constexpr SimpleArray() = default;
   explicit SimpleArray(memory::MemoryAllocatorVirtual* allocator) : allocator_(allocator) {}
-  SimpleArray(const SimpleArray&) = delete;
-  SimpleArray& operator=(const SimpleArray&) = delete;
+  // The copy has its own items (copies of other's) and no allocator of its
+  // own.
+  SimpleArray(const SimpleArray& other) { copyFrom(other); }
+  // Keeps this array's allocator.
+  SimpleArray& operator=(const SimpleArray& other) {
+    if (this != &other) {
+      free();
+      copyFrom(other);
+    }
+    return *this;
+  }
   ~SimpleArray() { free(); }
 
   // Old contents are discarded; n default-built items replace them.
@@ -47,6 +56,14 @@ public:
   T* data() const { return items_; }
 
 private:
+  void copyFrom(const SimpleArray& other) {
+    if (other.count_ == 0) return;
+    void* block = memory::allocateOrDie(std::uint64_t{other.count_} * sizeof(T), alignof(T), "SimpleArray", allocator_);
+    items_ = static_cast<T*>(block);
+    for (std::uint32_t i = 0; i < other.count_; ++i) new (items_ + i) T(other.items_[i]);
+    count_ = other.count_;
+  }
+
   std::uint32_t count_ = 0;
   T* items_ = nullptr;
   memory::MemoryAllocatorVirtual* allocator_ = nullptr;

@@ -178,6 +178,24 @@ TEST(SimpleArray, ResizeDiscardsOldItems) {
   EXPECT_EQ(a.data(), nullptr);
 }
 
+TEST(SimpleArray, CopiesHoldTheirOwnItems) {
+  SimpleArray<SimpleString> a;
+  a.resize(2);
+  a[1].assignCStr("x");
+  SimpleArray<SimpleString> b = a;
+  a[1].assignCStr("y");
+  ASSERT_EQ(b.count(), 2u);
+  EXPECT_TRUE(b[1].equals("x"));
+  b = a;
+  EXPECT_TRUE(b[1].equals("y"));
+  const SimpleArray<SimpleString>& same = b;
+  b = same;
+  EXPECT_TRUE(b[1].equals("y"));
+  b = SimpleArray<SimpleString>();
+  EXPECT_EQ(b.count(), 0u);
+  EXPECT_EQ(b.data(), nullptr);
+}
+
 TEST(InlineVector, PushesInPlace) {
   InlineVector<int, 8> v;
   v.push(4);
