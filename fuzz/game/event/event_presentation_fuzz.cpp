@@ -1,7 +1,8 @@
-// The presentation commands (camera, transitions, and the sound, effect and
-// UI families beside them) called by outside event scripts on the shared
-// event camera, with a camera controller and the colour fade task in
-// place. Input: byte 0 gives n (its low five bits, 0 to 31), byte 1 m (its
+// The presentation commands (camera, transitions, sound, effects, the
+// debug print, layouts and pictures, movies and the staff roll) called by
+// outside event scripts on the shared event camera, with a camera
+// controller, the colour fade task, the effect manager and the video player
+// in place. Input: byte 0 gives n (its low five bits, 0 to 31), byte 1 m (its
 // low three bits, 0 to 7); then m argument entries of four bytes each
 // (category, kind, value type, value) that the event starts with; then n
 // bytes one frame each (low six bits the time step in 1/64 s, the top two
@@ -9,6 +10,10 @@
 // is Lua text: the body of the event's function, which calls any of the
 // names with any types and counts. Command states stay in range, the
 // camera's view stays finite, and nothing outlives the input.
+// Heavy input: every input makes the event runtime with its sub-tasks,
+// compiles and loads its script and runs 40 frames of commands, the camera
+// and the fades (about 500 a second on one core, most of it libFuzzer's
+// and the sanitizers' own bookkeeping).
 
 #include <cmath>
 #include <cstdint>
@@ -17,6 +22,8 @@
 
 #include "engine/app/color_fade_task.h"
 #include "engine/app/root_task.h"
+#include "engine/app/video_player.h"
+#include "engine/effect/effect_manager.h"
 #include "fuzz/check.h"
 #include "fuzz/game/event/event_fuzz_input.h"
 #include "game/camera/camera_controller.h"
@@ -78,6 +85,11 @@ void addArgument(vask::CommandArgumentList& arguments, const std::uint8_t* entry
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > 0x8000) return 0;
+  // One effect manager for the run: making its trail pools for every input
+  // would take more time than the input. The event effects release their
+  // packages with the event mode and the tree.
+  static ovn::EffectManager* const effects = ovn::EffectManager::create(16, 64, 16, false);
+  ovn::fuzz::require(effects != nullptr);
   const std::size_t controls = data[0] % 32;
   const std::size_t entries = data[1] % 8;
   const std::size_t head = 2 + entries * 4;
@@ -91,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ovn::fuzz::require(tree != nullptr);
     ovn::ColorFadeTask::create(tree);
     vask::CameraController::createInstance(tree);
+    vask::VideoPlayer::createInstance(tree);
+    static const char kPackage[] = {'E', 'F', 'P'};
+    platform::file::addMemoryFile("resource/common/efp/fx_a.efp", kPackage, sizeof kPackage);
     vask::EventManager* manager = vask::EventManager::createInstance(tree);
     EventInvoker* invoker = EventInvoker::getInstance();
     ovn::fuzz::require(manager && invoker);

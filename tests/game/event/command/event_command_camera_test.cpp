@@ -354,24 +354,35 @@ TEST_F(CameraCommandTest, MotionsAndAnimationsRunUntilTheyEndAndStopOnPause) {
   camera().motionRunning = true;
   camera().xscaRunning = true;
   play("camera_playMotionCamera('CAM_A', 0)" + at(1) + "camera_playXSCACamera('cut01.xsca', {1, 0, 0}, 90, 0)" +
-       at(2) + kHold);
+       at(2) + "camera_playXSCACamera('cut02.xsca', {0, 0, 0}, 0, 0)" + at(3, 2.0f) + kHold);
   EXPECT_EQ(camera().motions, std::vector<std::string>{"CAM_A"});
   EXPECT_EQ(camera().xscas, std::vector<std::string>{"cut01.xsca"});
   EXPECT_NEAR(camera().xscaRotation.y, 0.5f * kPi, 1e-5f);
   frame(kDt);
   EXPECT_NE(command(0)->state_, EventCommandBase::kStateFinalized);
-  camera().xscaRunning = false;
-  frame(kDt);
-  EXPECT_EQ(command(1)->state_, EventCommandBase::kStateFinalized);
-  EXPECT_EQ(camera().xscaOriginClears, 1);
+  EXPECT_NE(command(1)->state_, EventCommandBase::kStateFinalized);
+  // A pause stops both running animations; the resume restarts neither.
   task("ev_cam")->pushRequestPause();
   frame(kDt);
   EXPECT_EQ(camera().motionStops, 1);
+  EXPECT_EQ(camera().xscaStops, 1);
   task("ev_cam")->pushRequestResume();
   frame(kDt);
   frame(kDt);
   EXPECT_EQ(camera().motions.size(), 1u);
   EXPECT_EQ(command(0)->state_, EventCommandBase::kStateFinalized);
+  EXPECT_EQ(command(1)->state_, EventCommandBase::kStateFinalized);
+  EXPECT_EQ(camera().xscaOriginClears, 1);
+  // One that ends by itself clears its origin and ends.
+  camera().xscaRunning = true;
+  for (int i = 0; i < 24 && !command(2)->started_; ++i) frame(kDt);
+  ASSERT_TRUE(command(2)->started_);
+  frame(kDt);
+  EXPECT_NE(command(2)->state_, EventCommandBase::kStateFinalized);
+  camera().xscaRunning = false;
+  frame(kDt);
+  EXPECT_EQ(command(2)->state_, EventCommandBase::kStateFinalized);
+  EXPECT_EQ(camera().xscaOriginClears, 2);
 }
 
 TEST_F(CameraCommandTest, APendingResetTakesTwoSkipAttempts) {

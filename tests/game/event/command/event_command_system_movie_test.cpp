@@ -11,9 +11,14 @@
 
 #include "engine/app/color_fade_task.h"
 #include "engine/app/video_player.h"
+#include "engine/sound/video_device.h"
+#include "engine/sound/video_player.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/subtask/event_system.h"
+#include "platform/movie/movie.h"
 #include "tests/game/event/event_fixture.h"
+#include "tests/support/movie_writer.h"
+#include "tests/support/temp_directory.h"
 
 namespace vask::test {
 namespace {
@@ -76,6 +81,33 @@ TEST_F(MovieCommandTest, AMovieNeverPreparedKeepsItsEventAndASkipAllowsTheFastFo
   // The skip and the command's destruction with the event each allow it.
   EXPECT_EQ(fastForward(), (std::vector<int>{0, 1, 1}));
   EXPECT_TRUE(VideoPlayer::getInstance()->state() == VideoPlayer::kIdle);
+}
+
+TEST_F(MovieCommandTest, AMoviePlaysOnLayer30ToItsEndAndAllowsTheFastForwardAgain) {
+  ovn::test::TempDirectory files;
+  ASSERT_TRUE(files.writeFile("resource/target/win/video/ev_movie_00.usm", ovn::test::writeMovie(16, 9, 5)));
+  ovn::test::CurrentDirectoryScope cwd(files.path());
+  ASSERT_TRUE(cwd.entered());
+  VideoPlayer* player = VideoPlayer::createInstance(&root_);
+  ASSERT_NE(player, nullptr);
+  play("system_playMovie('ev_movie_00')" + at(1));
+  bool opened = false;
+  for (int i = 0; i < 200 && task("ev_show")->isActive(); ++i) {
+    player->update(1.0f / 30.0f);
+    player->swap(0.0f);
+    if (const ovn::VideoPlayer* engine = ovn::VideoPlayer::getInstance(); engine && engine->device() && !opened) {
+      opened = true;
+      EXPECT_STREQ(engine->device()->path(), "resource/target/win/video/ev_movie_00.usm");
+      EXPECT_EQ(engine->device()->drawLayer_, EventCommandSystem_PlayMovie::kRenderLayer);
+    }
+    frame(1.0f / 30.0f);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(task("ev_show")->isActive());
+  frame(0.0f);
+  // Forbidden at the start, allowed at the end and again when the command goes.
+  EXPECT_EQ(fastForward(), (std::vector<int>{0, 1, 1}));
+  platform::movie::resetSettings();
 }
 
 TEST_F(MovieCommandTest, NamesThatLeaveTheMovieFolderAreRefused) {

@@ -96,6 +96,7 @@ TEST_F(UiCommandTest, APictureHoldsTheEventUntilItHasLoaded) {
   static std::vector<std::string> background;
   static bool loading = true;
   background.clear();
+  loading = true;
   EventServices services;
   services.backgroundExists = [] { return true; };
   services.showBackgroundImage = [](const char* path, float depth, std::int32_t layer) {
