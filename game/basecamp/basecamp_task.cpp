@@ -7,6 +7,11 @@
 #include "engine/core/name_id.h"
 #include "engine/core/random.h"
 #include "game/actor/actor_base.h"
+#include "game/actor/actor_npc.h"
+#include "game/basecamp/basecamp_view_helpers.h"
+#include "game/chara/kind/hero_chara_id.h"
+#include "game/database/difficulty_db.h"
+#include "game/database/stage_set.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/actor/actor_manager.h"
 #include "game/camera/camera_controller.h"
@@ -151,14 +156,22 @@ bool BasecampTask::stepLoad() {
       // The talk databases the base's characters read finish loading first.
       if (Basecamp* talks = Basecamp::getInstance(); talks && talks->updateLoading()) return false;
       if (Myroom* rooms = Myroom::getInstance(); rooms && rooms->updateLoading()) return false;
+      computeNpcPlacement();
+      spawnStep_ = 0;
       setupStep_ = 2;
       return false;
-    case 2:
-      message::postMessageUIntInt({kCategoryActor, kCodePartnerStart, 0}, 1, false,
-                                  ovn::crc32String(kFollowerStartMarker),
-                                  static_cast<std::int32_t>(partnerRequested_.actorNameHash));
+    case 2: {
+      if (!updateSpawn()) return false;
+      // The marker's gadget places the character it names (label, actor,
+      // any group).
+      message::appendData place;
+      place.pushId(ovn::crc32String(kFollowerStartMarker));
+      place.pushInt(static_cast<std::int32_t>(partnerRequested_.actorNameHash));
+      place.pushInt(0);
+      message::sendMessage({kCategoryActor, kCodePartnerStart, 0}, 1, false, place);
       setupStep_ = 3;
       return false;
+    }
     case 3:
       // The minimap is one of the scene's children: set-up waits for it.
       if (const MinimapHud* minimap = MinimapHud::getInstance(); minimap && !minimap->isActive()) return false;
@@ -771,6 +784,248 @@ void BasecampTask::lockPlayer(bool lock) {
     }
   }
   if (CameraController* camera = CameraController::getInstance()) camera->setPlayerControl(!lock);
+}
+
+// ---- The characters at the talk spots ----
+
+namespace {
+
+constexpr std::uint32_t kWeightedLimit = 512;
+constexpr std::int32_t kMaxHeroLevel = 30;
+constexpr std::int32_t kNpcCategory = 7;
+
+bool isExclusivePair(std::int32_t a, std::int32_t b) {
+  for (std::int32_t i = 0; i < getHeroPairCount(); ++i) {
+    const auto pair = getHeroPair(i);
+    if (pair.first == a && pair.second == b) return true;
+  }
+  return false;
+}
+
+// Heroes 1 to 30 and 290 to 299, the shadow heroes (290 to 299) left out.
+bool isPlaceableHeroId(std::int32_t id) { return id >= 1 && id <= 30; }
+
+bool inCommandList(std::int32_t id) {
+  for (std::int32_t i = 0; i < CommandList::count(); ++i) {
+    if (CommandList::idAt(i) == id) return true;
+  }
+  return false;
+}
+
+template <typename T>
+void removeAt(ovn::SimpleVector<T>& list, std::uint32_t index) {
+  for (std::uint32_t i = index; i + 1 < list.count(); ++i) list[i] = list[i + 1];
+  list.resize(list.count() - 1);
+}
+
+struct TalkSet {
+  std::uint32_t lines[BasecampNpcRecord::kMaxLines] = {};
+  std::uint64_t count = 0;
+};
+
+}  // namespace
+
+bool BasecampTask::pairsWithPlaced(std::int32_t charaId) const {
+  for (const BasecampNpcRecord& npc : npcs_) {
+    if (isExclusivePair(charaId, npc.charaId)) return true;
+  }
+  return false;
+}
+
+void BasecampTask::computeNpcPlacement() {
+  npcs_.clear();
+  bonusTalkCount_ = 0;
+  const Basecamp* talks = Basecamp::getInstance();
+  if (!talks || !BasecampMenuTask::getInstance()) return;
+  MenuUserData& data = basecampData_.menuData;
+  const std::uint32_t setId = getStageNameId();
+  const StageRecord* stage = getStageRecord();
+  for (const BasecampTalkLine& line : talks->findTalkLines(setId)) {
+    const std::int32_t speaker = Basecamp::getTextSpeaker(line.keyId);
+    BasecampNpcRecord* record = nullptr;
+    for (BasecampNpcRecord& npc : npcs_) {
+      if (npc.charaId == speaker) record = &npc;
+    }
+    if (!record) {
+      if (npcs_.count() >= kMaxNpcs) continue;
+      BasecampNpcRecord placed;
+      placed.charaId = speaker;
+      placed.costume = data.findHero(speaker).costume;
+      placed.spotId = line.textId;
+      placed.idlePose = line.value;
+      npcs_.push(placed);
+      record = &npcs_[npcs_.count() - 1];
+    }
+    record->addLine(line.keyId);
+  }
+
+  if (stage && stage->hasNoIndex()) {
+    // Random owned heroes at the free spots, each with one of its talks.
+    ovn::SimpleVector<std::int32_t> candidates;
+    const StageData* set = Set::getInstance() ? Set::getInstance()->findStageData(stage->basecampSetName) : nullptr;
+    for (std::int32_t row = 0; set && row < charaIdCount(); ++row) {
+      const std::int32_t id = charaIdAt(row);
+      if (!isPlaceableHeroId(id) || !inCommandList(id) || !isOwned(data, id) || pairsWithPlaced(id)) continue;
+      bool placed = false;
+      for (const BasecampNpcRecord& npc : npcs_) placed = placed || npc.charaId == id;
+      if (!placed) candidates.push(id);
+    }
+    ovn::SimpleVector<std::uint32_t> spots;
+    for (std::uint32_t spot : talks->positions()) {
+      bool used = false;
+      for (const BasecampNpcRecord& npc : npcs_) used = used || npc.spotId == spot;
+      if (!used) spots.push(spot);
+    }
+    const ovn::SimpleVector<BasecampTalkLine>& common = talks->findTalkLines(ovn::crc32String("common"));
+    while (npcs_.count() < kRandomNpcLimit && candidates.count() > 0 && spots.count() > 0) {
+      const std::uint32_t pick =
+          static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(candidates.count()) - 1));
+      const std::uint32_t spot =
+          static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(spots.count()) - 1));
+      const std::int32_t chara = candidates[pick];
+      ovn::SimpleVector<TalkSet> sets;
+      for (const BasecampTalkLine& line : common) {
+        if (Basecamp::getTextSpeaker(line.keyId) != chara) continue;
+        TalkSet one;
+        one.lines[one.count++] = line.keyId;
+        sets.push(one);
+      }
+      if (sets.count() > 0 && !pairsWithPlaced(chara)) {
+        BasecampNpcRecord placed;
+        placed.charaId = chara;
+        placed.costume = data.findHero(chara).costume;
+        placed.spotId = spots[spot];
+        const TalkSet& talk =
+            sets[static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(sets.count()) - 1))];
+        for (std::uint64_t i = 0; i < talk.count; ++i) placed.addLine(talk.lines[i]);
+        npcs_.push(placed);
+        removeAt(spots, spot);
+      }
+      removeAt(candidates, pick);
+    }
+  }
+
+  if (!basecampData_.flag7) return;
+  // The bonus hero: low levels weigh more; the last visit's weighs nothing.
+  ovn::SimpleVector<std::int32_t> candidates;
+  ovn::SimpleVector<std::int32_t> weighted;
+  for (const BasecampNpcRecord& npc : npcs_) {
+    if (npc.charaId == partnerRequested_.charaId || !isOwned(data, npc.charaId)) continue;
+    candidates.push(npc.charaId);
+    if (npc.charaId == basecampData_.carriedValue) continue;
+    const std::int32_t level = getLevelFromExp(data.findHero(npc.charaId).experience);
+    for (std::int32_t w = level; w < kMaxHeroLevel && weighted.count() < kWeightedLimit; ++w) {
+      weighted.push(npc.charaId);
+    }
+  }
+  if (candidates.count() == 0) return;
+  const ovn::SimpleVector<std::int32_t>& from = weighted.count() > 0 ? weighted : candidates;
+  bonusHero_ = from[static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(from.count()) - 1))];
+  basecampData_.carriedValue = bonusHero_;
+  for (const BasecampTalkLine& line : talks->findSidemissionTalkLines()) {
+    if (bonusTalkCount_ >= BasecampNpcRecord::kMaxLines) break;
+    if (Basecamp::getTextSpeaker(line.keyId) == bonusHero_) bonusTalkLines_[bonusTalkCount_++] = line.keyId;
+  }
+}
+
+bool BasecampTask::updateSpawn() {
+  ActorManager* actors = ActorManager::getInstance();
+  switch (spawnStep_) {
+    case 0: {
+      bool partnerPlaced = false;
+      for (BasecampNpcRecord& npc : npcs_) {
+        const bool partner = npc.charaId == partnerRequested_.charaId;
+        ActorBase* actor = actors && npc.actorNameHash ? actors->findActorByNameHash(kNpcCategory, npc.actorNameHash)
+                                                        : nullptr;
+        if (!actor && actors) {
+          actor = actors->createNpc(npc.charaId, npc.costume, false, partner ? 1 : 0);
+          npc.actorNameHash = actor ? actor->getNameHash() : 0;
+        }
+        if (auto* placed = dynamic_cast<ActorNpc*>(actor)) placed->setPartner(partner ? 1 : 0);
+        if (partner) {
+          partnerRequested_.actorNameHash = npc.actorNameHash;
+          partnerPlaced = true;
+        }
+      }
+      if (!partnerPlaced && actors) {
+        ActorBase* partner = partnerRequested_.actorNameHash
+                                 ? actors->findActorByNameHash(kNpcCategory, partnerRequested_.actorNameHash)
+                                 : nullptr;
+        if (!partner) partner = actors->createNpc(partnerRequested_.charaId, partnerRequested_.costume, false, 1);
+        partnerRequested_.actorNameHash = partner ? partner->getNameHash() : 0;
+      }
+      spawnStep_ = 1;
+      return false;
+    }
+    case 1: {
+      // The actors answer their set-up (become active) once loaded.
+      auto loading = [actors](std::uint32_t hash) {
+        if (!actors || hash == 0) return false;
+        const ActorBase* actor = actors->findActorByNameHash(kNpcCategory, hash);
+        return actor && !actor->isActive();
+      };
+      if (loading(partnerRequested_.actorNameHash)) return false;
+      for (const BasecampNpcRecord& npc : npcs_) {
+        if (loading(npc.actorNameHash)) return false;
+      }
+      spawnStep_ = 2;
+      return false;
+    }
+    case 2: {
+      for (std::uint32_t i = 0; i < npcs_.count(); ++i) {
+        const BasecampNpcRecord& npc = npcs_[i];
+        auto* actor = actors ? dynamic_cast<ActorNpc*>(actors->findActorByNameHash(kNpcCategory, npc.actorNameHash))
+                             : nullptr;
+        const bool partner = npc.charaId == partnerRequested_.charaId;
+        const bool hidden = !partner && isExclusivePair(npc.charaId, partnerRequested_.charaId);
+        if (actor) {
+          actor->resume();
+          actor->setHidden(hidden);
+          if (hidden) actor->suspend();
+        }
+        if (partner) continue;
+        std::int32_t index = 0;
+        std::int32_t count = 0;
+        for (std::uint32_t j = 0; j < npcs_.count(); ++j) {
+          if (npcs_[j].spotId != npc.spotId || npcs_[j].charaId == partnerRequested_.charaId) continue;
+          if (j < i) ++index;
+          ++count;
+        }
+        message::appendData place;
+        place.pushId(npc.spotId);
+        place.pushInt(static_cast<std::int32_t>(npc.actorNameHash));
+        place.intsB.push(index);
+        place.intsB.push(count);
+        message::sendMessage({kCategoryActor, kCodeSpotPlace, 0}, 1, false, place);
+      }
+      spawnStep_ = 3;
+      return false;
+    }
+    default:
+      partnerCurrent_ = partnerRequested_;
+      spawnStep_ = 0;
+      return true;
+  }
+}
+
+void BasecampTask::addBonusToPresent() {
+  if (bonusHero_ < 0) return;
+  for (std::int32_t hero : presentHeroes_) {
+    if (hero == bonusHero_) return;
+  }
+  for (std::int32_t& hero : presentHeroes_) {
+    if (hero < 0) {
+      hero = bonusHero_;
+      return;
+    }
+  }
+  for (std::int32_t slot = kPresentSlots - 1; slot >= 0; --slot) {
+    if (!inSlots(teamAtStart_, presentHeroes_[slot])) {
+      presentHeroes_[slot] = bonusHero_;
+      return;
+    }
+  }
+  presentHeroes_[kPresentSlots - 1] = bonusHero_;
 }
 
 }  // namespace vask

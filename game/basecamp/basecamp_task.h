@@ -68,16 +68,24 @@ class MessageSubscription;
 struct messageData;
 }  // namespace message
 
-// A character the base places: a partner or a character at a talk spot.
+// A character the base places: a partner or a character at a talk spot
+// (the spot's name id) with its talk lines (text ids, at most kMaxLines).
 struct BasecampNpcRecord {
+  static constexpr std::uint64_t kMaxLines = 8;
+
   std::int32_t charaId = 24;
   std::int32_t costume = 0;
-  std::int32_t spotId = 0;
+  std::uint32_t spotId = 0;
   std::uint32_t actorNameHash = 0;  // 0 none
   std::int32_t idlePose = 0;
   std::uint64_t lineCount = 0;
-  std::int32_t lines = 0;
+  std::uint32_t lines[kMaxLines] = {};
   std::uint8_t alternateTalk = 1;
+
+  // Kept while fewer than kMaxLines are held.
+  void addLine(std::uint32_t textId) {
+    if (lineCount < kMaxLines) lines[lineCount++] = textId;
+  }
 };
 
 // A hero the base could show and the side mission it offers.
@@ -214,6 +222,40 @@ public:
   // pad; unlocking gives both back. Nothing for the player without one.
   void lockPlayer(bool lock);
 
+  // ---- The characters at the talk spots ----
+  static constexpr std::uint32_t kMaxNpcs = 32;
+  // The home base itself (a stage without an index) fills up to this many
+  // records with random characters.
+  static constexpr std::uint32_t kRandomNpcLimit = 6;
+  static constexpr std::int32_t kCodeSpotPlace = 40077;
+  // The speakers of the base's set at their spots with their lines; in the
+  // home base itself random owned heroes at the free spots with one of
+  // their talks, never one of the exclusive pairs (3 and 17) beside the
+  // other; then, while the bonus side mission is offered, the bonus hero
+  // among the placed owned heroes (not the partner), weighted by 30 minus
+  // its level unless it was the last visit's, and its bonus lines. Nothing
+  // without the Basecamp database or the menu task.
+  void computeNpcPlacement();
+  // One step of making the placed characters and the partner: 0 creates
+  // the actors that are missing, 1 waits for them, 2 shows them (a
+  // character that forms an exclusive pair with the partner stays hidden)
+  // and sends each non-partner to its spot (40077: the spot, its index and
+  // count among the records of that spot, its actor), 3 ends. True when
+  // done.
+  bool updateSpawn();
+  std::int32_t getSpawnStep() const { return spawnStep_; }
+  const ovn::SimpleVector<BasecampNpcRecord>& getNpcs() const { return npcs_; }
+  const BasecampNpcRecord& getCurrentPartner() const { return partnerCurrent_; }
+  std::uint64_t getBonusTalkCount() const { return bonusTalkCount_; }
+  std::uint32_t getBonusTalkLine(std::uint64_t index) const {
+    return index < bonusTalkCount_ ? bonusTalkLines_[index] : 0;
+  }
+  // The bonus hero joins the present heroes: the first empty slot, else the
+  // last slot whose hero was not in the team at the start, else slot 4.
+  void addBonusToPresent();
+  // A character forms an exclusive pair with one of the placed.
+  bool pairsWithPlaced(std::int32_t charaId) const;
+
   // ---- Walking and the menus ----
   // The pause key and decide while walking freely; nothing while a dialog
   // is open or fade channel 1 covers the screen.
@@ -312,6 +354,10 @@ private:
   std::uint8_t pauseOpenedThisFrame_ = 0;
   std::uint8_t bonusTalkPlayed_ = 0;
   std::uint8_t roomNear_[kRoomCount] = {};
+  ovn::SimpleVector<BasecampNpcRecord> npcs_;
+  std::int32_t spawnStep_ = 0;
+  std::uint64_t bonusTalkCount_ = 0;
+  std::uint32_t bonusTalkLines_[BasecampNpcRecord::kMaxLines] = {};
 };
 
 }  // namespace vask

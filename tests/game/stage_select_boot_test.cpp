@@ -231,6 +231,13 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_NE(player()->getController(), nullptr);
   EXPECT_TRUE(player()->getController()->hasStickOverride());
   EXPECT_FLOAT_EQ(player()->getController()->getCommandInput().getStickAmount(), BasecampTask::kIntroStickAmount);
+  // Set-up made the partner that follows the master as a character of the
+  // base.
+  ASSERT_NE(camp->getCurrentPartner().actorNameHash, 0u);
+  const ActorBase* partner = ActorManager::getInstance()->findActorByNameHash(7, camp->getCurrentPartner().actorNameHash);
+  ASSERT_NE(partner, nullptr);
+  EXPECT_EQ(partner->getCharaId(), camp->getPartner().charaId);
+  EXPECT_TRUE(partner->isActive());
   // Set-up waited for the minimap and showed it.
   ASSERT_NE(MinimapHud::getInstance(), nullptr);
   EXPECT_TRUE(MinimapHud::getInstance()->isActive());

@@ -7,11 +7,17 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_send.h"
+#include "engine/core/random.h"
+#include "engine/text/text_database_system.h"
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/chara/kind/command_list.h"
+#include "game/database/basecamp.h"
+#include "game/database/stage_set.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/hud/d2a_action_keyhelp.h"
 #include "game/hud/minimap/minimap_hud.h"
@@ -21,6 +27,9 @@
 #include "game/sound/bgm.h"
 #include "game/stage/scene_effect_area.h"
 #include "tests/game/flow/flow_fixture.h"
+#include "tests/support/database_cell_writer.h"
+#include "tests/support/keyed_table_writer.h"
+#include "tests/support/text_database_writer.h"
 
 namespace vask::test {
 namespace {
@@ -124,8 +133,8 @@ TEST_F(BasecampTaskTest, SetUpSendsThePartnerToTheFollowerMarkerThenEnds) {
   deliver();
   ASSERT_EQ(actors.size(), 1u);
   EXPECT_EQ(actors[0].code, BasecampTask::kCodePartnerStart);
-  EXPECT_EQ(static_cast<std::uint32_t>(actors[0].data.intsB.at(0)), nameId("FOLLOWER_START_POSITION"));
-  EXPECT_EQ(actors[0].data.intsA.at(0), static_cast<std::int32_t>(camp->getPartner().actorNameHash));
+  EXPECT_EQ(static_cast<std::uint32_t>(actors[0].data.intsA.at(0)), nameId("FOLLOWER_START_POSITION"));
+  EXPECT_EQ(actors[0].data.intsA.at(1), static_cast<std::int32_t>(camp->getPartner().actorNameHash));
 }
 
 TEST_F(BasecampTaskTest, TheStartCoversTheScreenPlaysTheMusicAndTheIntroAsksForTutorial51) {
@@ -424,6 +433,175 @@ TEST_F(BasecampTaskTest, AHomeBaseWithoutAStoryIndexShowsItsOwnedHeroesAndTheTea
   camp->sendStartReady();
   for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(camp->getPresentHero(i), -1) << i;
   EXPECT_EQ(camp->getSideMissionOffers().count(), 4u);
+}
+
+
+// ---- The characters at the talk spots ----
+
+class BasecampPopulationTest : public BasecampTaskTest {
+protected:
+  void TearDown() override {
+    Set::destroyInstance();
+    Basecamp::destroyInstance();
+    ovn::TextDatabaseSystem::destroyInstance();
+    BasecampTaskTest::TearDown();
+  }
+  // Text keys "chNNN_..." spoken by character NNN.
+  static void loadSpeakers(const std::vector<std::string>& keys) {
+    std::vector<ovn::test::TextDbEntry> entries;
+    for (const std::string& key : keys) {
+      entries.push_back({.key = key, .charaId = static_cast<std::int16_t>(std::stoi(key.substr(2, 3)))});
+    }
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(entries);
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  }
+  struct Talk {
+    const char* key;
+    const char* set;
+    const char* spot;
+    const char* pose;
+  };
+  void loadTalks(const std::vector<Talk>& talks, const std::vector<const char*>& spots) {
+    std::vector<ovn::test::DbRecord> rows, bonus;
+    for (const Talk& t : talks) {
+      ovn::test::DbRecord row(40);
+      row.text(0, t.key).text(16, t.set);
+      if (t.spot) row.text(24, t.spot);
+      if (t.pose) row.text(32, t.pose);
+      (std::string(t.set) == "sidemission" ? bonus : rows).push_back(row);
+    }
+    addRecordFile(Basecamp::kTextPath, {ovn::test::dbRecordTable("BasecampTextList", 40, {0, 16, 24, 32}, rows),
+                                        ovn::test::dbRecordTable("BcSidemissionTextList", 40, {0, 16, 24, 32}, bonus)});
+    std::vector<ovn::test::DbRecord> positions;
+    for (const char* spot : spots) positions.push_back(ovn::test::DbRecord(8).text(0, spot));
+    addRecordFile(Basecamp::kPath, {ovn::test::dbRecordTable("positionList", 8, {0}, positions)});
+    ASSERT_TRUE(load(*Basecamp::createInstance()));
+  }
+  BasecampTask* start() {
+    BasecampTask* camp = make();
+    camp->readUserRecord(*record_);
+    return camp;
+  }
+};
+
+TEST_F(BasecampPopulationTest, TheSetsSpeakersStandAtTheirSpotsWithTheirLinesAndOneOffersTheBonus) {
+  loadStage(true, {}, {});
+  loadSpeakers({"ch001_a", "ch001_b", "ch004_a", "ch004_sm", "ch001_sm"});
+  loadTalks({{"ch001_a", "st001", "spot_a", "2"},
+             {"ch001_b", "st001", "spot_x", "5"},
+             {"ch004_a", "st001", "spot_a", nullptr},
+             {"ch004_sm", "sidemission", nullptr, nullptr},
+             {"ch001_sm", "sidemission", nullptr, nullptr}},
+            {"spot_a", "spot_b"});
+  own(1);
+  own(4);
+  record_->setFlagAt(7, 1);
+  std::vector<message::messageData>& actors = listen(4);
+  BasecampTask* camp = start();
+  // The last visit's bonus hero weighs nothing: the other is drawn.
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    ovn::setRandomSeed(seed);
+    camp->getBasecampData().carriedValue = 1;
+    camp->computeNpcPlacement();
+    ASSERT_EQ(camp->getNpcs().count(), 2u);
+    ASSERT_EQ(camp->getBonusHero(), 4) << seed;
+  }
+  EXPECT_EQ(camp->getBasecampData().carriedValue, 4);
+  ASSERT_EQ(camp->getBonusTalkCount(), 1u);
+  EXPECT_EQ(camp->getBonusTalkLine(0), nameId("ch004_sm"));
+  const BasecampNpcRecord& first = camp->getNpcs()[0];
+  EXPECT_EQ(first.charaId, 1);
+  EXPECT_EQ(first.spotId, nameId("spot_a"));
+  EXPECT_EQ(first.idlePose, 2);
+  ASSERT_EQ(first.lineCount, 2u);
+  EXPECT_EQ(first.lines[1], nameId("ch001_b"));
+
+  // Without an actor manager the spawn makes nothing but still sends each
+  // character to its spot: both share spot_a.
+  actors.clear();
+  int steps = 1;
+  while (!camp->updateSpawn() && steps < 10) ++steps;
+  EXPECT_EQ(steps, 4);
+  deliver();
+  std::vector<message::messageData> placed;
+  for (const message::messageData& m : actors) {
+    if (m.code == BasecampTask::kCodeSpotPlace) placed.push_back(m);
+  }
+  ASSERT_EQ(placed.size(), 2u);
+  for (std::int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(static_cast<std::uint32_t>(placed[i].data.intsA.at(0)), nameId("spot_a"));
+    EXPECT_EQ(placed[i].data.intsB.at(0), i);
+    EXPECT_EQ(placed[i].data.intsB.at(1), 2);
+  }
+
+  // The bonus hero joins the present heroes: an empty slot, else the last
+  // one not in the team at the start, else slot 4.
+  const struct {
+    std::int32_t present[5], team[5], expect[5];
+  } cases[] = {{{1, -1, 2, 3, 5}, {1, 2, 3, 5, 6}, {1, 4, 2, 3, 5}},
+               {{1, 2, 3, 5, 6}, {1, 3, -1, -1, -1}, {1, 2, 3, 5, 4}},
+               {{1, 2, 3, 5, 6}, {1, 2, 6, -1, -1}, {1, 2, 3, 4, 6}},
+               {{1, 2, 3, 5, 6}, {1, 2, 3, 5, 6}, {1, 2, 3, 5, 4}},
+               {{4, 2, 3, 5, 6}, {1, 2, 3, 5, 6}, {4, 2, 3, 5, 6}}};
+  for (const auto& c : cases) {
+    for (std::int32_t i = 0; i < 5; ++i) {
+      camp->setPresentHero(c.present[i], i);
+      camp->setTeamAtStart(c.team[i], i);
+    }
+    camp->addBonusToPresent();
+    for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(camp->getPresentHero(i), c.expect[i]) << i;
+  }
+}
+
+TEST_F(BasecampPopulationTest, OnlyTheLastVisitsHeroLeftIsStillDrawnAndThePartnerNever) {
+  loadStage(true, {}, {});
+  loadSpeakers({"ch001_a", "ch024_a"});
+  loadTalks({{"ch001_a", "st001", "spot_a", nullptr}, {"ch024_a", "st001", "spot_b", nullptr}}, {});
+  own(1);
+  own(24);
+  record_->setFlagAt(7, 1);
+  BasecampTask* camp = start();
+  ASSERT_EQ(camp->getPartner().charaId, 24);
+  camp->getBasecampData().carriedValue = 1;
+  camp->computeNpcPlacement();
+  EXPECT_EQ(camp->getBonusHero(), 1);
+  EXPECT_EQ(camp->getBonusTalkCount(), 0u);
+}
+
+TEST_F(BasecampPopulationTest, TheHomeBaseFillsFreeSpotsWithRandomHeroesNeverAnExclusivePair) {
+  loadStage(false, {}, {});
+  // The base's own set, from the list of home-base sets.
+  addRecordFile(Set::kBasecampPath, {ovn::test::dbRecordTable("BasecampSetList", 56, {0, 8, 16, 24, 32, 40},
+                                                              {ovn::test::DbRecord(56).text(0, "camp_main")})});
+  ASSERT_TRUE(load(*Set::createInstance()));
+  loadSpeakers({"ch003_a", "ch017_c", "ch005_c", "ch006_c", "ch008_c"});
+  loadTalks({{"ch003_a", "st001", "spot_a", nullptr},
+             {"ch017_c", "common", nullptr, nullptr},
+             {"ch005_c", "common", nullptr, nullptr},
+             {"ch006_c", "common", nullptr, nullptr}},
+            {"spot_a", "spot_b", "spot_c", "spot_d"});
+  for (std::int32_t hero : {3, 17, 5, 6, 8}) own(hero);  // 8 has no talk
+  ASSERT_NE(Set::getInstance()->findStageData("camp_main"), nullptr);
+  BasecampTask* camp = start();
+  ASSERT_NE(camp->getStageRecord(), nullptr);
+  ASSERT_TRUE(camp->getStageRecord()->hasNoIndex());
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    ovn::setRandomSeed(seed);
+    camp->computeNpcPlacement();
+    const ovn::SimpleVector<BasecampNpcRecord>& npcs = camp->getNpcs();
+    ASSERT_EQ(npcs.count(), 3u) << seed;
+    EXPECT_EQ(npcs[0].charaId, 3);
+    std::set<std::uint32_t> spots;
+    for (const BasecampNpcRecord& npc : npcs) {
+      EXPECT_NE(npc.charaId, 17) << seed;
+      EXPECT_NE(npc.charaId, 8) << seed;
+      EXPECT_EQ(npc.lineCount, 1u);
+      spots.insert(npc.spotId);
+    }
+    EXPECT_EQ(spots.size(), 3u);
+    EXPECT_EQ(spots.count(nameId("spot_a")), 1u);
+  }
 }
 
 }  // namespace
