@@ -3,7 +3,7 @@
 #include "engine/app/message/message_send.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
-#include "game/basecamp/shop_system.h"
+#include "game/basecamp/shop/shop_system.h"
 #include "game/flow/gallery_effect.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/menu_3d_background.h"

@@ -6,7 +6,7 @@
 
 #include "game/basecamp/basecamp_task.h"
 #include "game/basecamp/pages/basecamp_top_pages.h"
-#include "game/basecamp/shop_system.h"
+#include "game/basecamp/shop/shop_system.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
 #include "game/flow/menu_gallery_hero_pages.h"
 #include "tests/game/flow/flow_fixture.h"
