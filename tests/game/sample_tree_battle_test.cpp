@@ -2139,6 +2139,16 @@ TEST_F(FirstPlayBattle, TheSampleSceneBringsItsLightsMapScreenColoursAndPadVibra
   ASSERT_TRUE(runUntil(boot, [&] { return scene->isWaiting(); }, 120));
   EXPECT_EQ(vibration->motorPower(pad, 0), 0);
   EXPECT_FALSE(ovn::readSetting(config->colorShiftEnable));
+  // The sample tree's vibration table plays a heavy hit's pattern on the
+  // pad: its two pulses, then the motors rest.
+  EXPECT_EQ(vibration->loadStep(), -1);
+  vibration->requestVibration(pad, ovn::crc32String("DAMAGE_H"), true);
+  runUntil(boot, [] { return false; }, 2);
+  EXPECT_EQ(vibration->motorPower(pad, 0), 255);
+  EXPECT_EQ(vibration->motorPower(pad, 1), 200);
+  ASSERT_TRUE(runUntil(boot, [&] { return vibration->slot(pad).state == VibrationControlTask::kIdle; }, 60));
+  EXPECT_EQ(vibration->slot(pad).pulseCount, 2);
+  EXPECT_EQ(vibration->motorPower(pad, 0), 0);
 
   events3d->stopAll(true);
   runUntil(boot, [] { return false; }, 2);

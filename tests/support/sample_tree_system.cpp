@@ -21,6 +21,7 @@
 #include "tests/support/sound_config_writer.h"
 #include "tests/support/sample_tree_parts.h"
 #include "tests/support/text_database_writer.h"
+#include "tests/support/vibration_table_writer.h"
 
 namespace ovn::test::detail {
 namespace {
@@ -248,6 +249,8 @@ void addSystemFiles(SampleFiles& files) {
     add(files, "resource/target/win/sound/binary/" + row.file + ".acb",
         sampleSoundBank(row.file), resident ? SampleUse::kLenient : SampleUse::kNamed, config);
   }
+  // The pads' vibration patterns, loaded at boot.
+  add(files, "resource/common/database/system/vibration.bin", writeVibrationTable(sampleVibrationRows()));
   add(files, "resource/common/dlc/content_config.bin", cellFile({{"DLCConfig", {"folder", "value"}, {}, {}}}));
   // Font 0: a bitmap font of the printable ASCII characters (our glyph
   // file and its sheet); font 1: the outline font over DejaVu Sans; font
