@@ -86,7 +86,9 @@ TEST_F(ViewHelpersTest, RemovingAnItemEmptiesEverySlotThatNamesItAndTheEntry) {
   for (const SkillLoadout& hero : heroes) {
     for (const SkillLoadout::Pair& pair : hero.pairs) {
       EXPECT_NE(pair.id, 5);
-      if (pair.id == -1) EXPECT_EQ(pair.value, 0);
+      if (pair.id == -1) {
+        EXPECT_EQ(pair.value, 0);
+      }
     }
   }
   EXPECT_EQ(heroes[2].pairs[1].id, 6);
