@@ -787,6 +787,9 @@ const vask::EventStageServices kEventStageServices = [] {
   return services;
 }();
 
+// An area named by a script: the id is its name's ("" and null: 0).
+std::int32_t areaIdOf(const char* area) { return vask::message::idToInt(ovn::crc32String(area ? area : "")); }
+
 const vask::EventSubTaskServices kEventSubTaskServices = [] {
   vask::EventSubTaskServices services;
   services.enemyManagerExists = [] { return vask::EnemyManager::getInstance() != nullptr; };
@@ -800,18 +803,42 @@ const vask::EventSubTaskServices kEventSubTaskServices = [] {
   services.setEventHold = [](bool hold) {
     if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setEnemiesHold(hold);
   };
-  services.deleteGroup = [](const char* name) {
+  services.stopUnitSpawn = [](const char* name) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->clearRespawnByName(name);
+  };
+  services.setVisible = [](bool on, std::int32_t filter) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setUnitsVisible(on, filter);
+  };
+  services.deleteGroup = [](const char* area) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->removeAreaEnemies(areaIdOf(area));
+  };
+  services.deleteUnit = [](const char* name) {
     if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->removeUnitsByName(name);
   };
-  services.deleteUnit = services.deleteGroup;
-  services.killGroup = [](const char* name) {
+  services.killGroup = [](const char* area) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) {
+      enemies->defeatAreaCamp(areaIdOf(area), 1, false, false, true, true);
+    }
+  };
+  services.killUnit = [](const char* name) {
     if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->defeatUnitsByName(name);
   };
-  services.killUnit = services.killGroup;
-  services.withdrawGroup = [](const char* name) {
+  services.deleteAllEnemies = [] {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->removeAllEnemies();
+  };
+  services.removeReadyEntry = [](std::uint32_t areaId) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) {
+      enemies->dropAreaRequests(vask::message::idToInt(areaId));
+    }
+  };
+  services.withdrawGroup = [](const char* area) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) {
+      enemies->withdrawAreaMembers(areaIdOf(area), false);
+    }
+  };
+  services.withdrawUnit = [](const char* name) {
     if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->withdrawMembersByName(name);
   };
-  services.withdrawUnit = services.withdrawGroup;
   services.setUnitHp = [](const char* name, std::int32_t percent) {
     if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) {
       enemies->setHpScaleByName(name, static_cast<float>(percent));
@@ -822,6 +849,31 @@ const vask::EventSubTaskServices kEventSubTaskServices = [] {
   };
   services.setUnitControlMode = [](const char* name, std::int32_t mode) {
     if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setUnitCommandByName(name, mode);
+  };
+  services.setUnitRotation = [](const char* name, const ovn::math::Vector4& rotation) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->setUnitDirectionByName(name, rotation);
+  };
+  services.setSubAreaActive = [](std::uint32_t areaId, std::uint32_t subAreaId, std::int32_t value) {
+    if (vask::EnemyAreaManager* areas = vask::EnemyAreaManager::getInstance()) {
+      areas->setSubAreaActiveByName(vask::message::idToInt(areaId), subAreaId, value);
+    }
+  };
+  services.callPlayerGuard = [] {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->spawnPlayerEscort();
+  };
+  services.playUnitMotionCommand = [](const char* name, const char* command) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->playUnitMotionCommand(name, command);
+  };
+  services.stopUnitMotionCommand = [](const char* name) {
+    if (vask::EnemyManager* enemies = vask::EnemyManager::getInstance()) enemies->stopUnitMotionCommand(name);
+  };
+  services.hasUnitMotionCommand = [](const char* name, const char* command) {
+    const vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+    return enemies && enemies->hasUnitMotionCommand(name, command);
+  };
+  services.isUnitMotionCommandPlaying = [](const char* name, const char* command) {
+    const vask::EnemyManager* enemies = vask::EnemyManager::getInstance();
+    return enemies && enemies->isUnitMotionCommandPlaying(name, command);
   };
   services.setPlayerControl = [](bool enable, std::int32_t) {
     vask::ActorManager* actors = vask::ActorManager::getInstance();

@@ -784,6 +784,11 @@ public:
   // option bit 7, 2: only units without it, else all.
   void setUnitMembersAi(bool on);
   void setUnitMembersAiByFaction(bool on, std::int32_t faction);
+  // Each member of every active unit whose unit type is not 1 is shown or
+  // hidden; filter 1: only units with option bit 7, 2: only units without
+  // it, else all. Records whether the units are hidden.
+  void setUnitsVisible(bool visible, std::int32_t filter);
+  bool areUnitsHidden() const { return unitsHidden_ != 0; }
   // The end of the enemies of a stage: every unit's members leave (not
   // pooled) and the units go, every enemy leaves, every hero actor is
   // removed, the actors of the unit lists and the hero pool are removed
@@ -1227,6 +1232,7 @@ private:
   message::MessageSubscription subscription_{kMessageCategories,
                                               [this](const message::messageData& m) { onMessage(m); }};
   std::uint8_t hpMarkerHidden_ = 0;
+  std::uint8_t unitsHidden_ = 0;
   std::uint8_t eventStop_ = 0;
   std::uint8_t aiOffAll_ = 0;
   std::uint8_t areaReloadRequests_[2] = {};

@@ -450,6 +450,16 @@ void EnemyManager::setUnitMembersAiByFaction(bool on, std::int32_t faction) {
   aiOffAll_ = on ? 0 : 1;
 }
 
+void EnemyManager::setUnitsVisible(bool visible, std::int32_t filter) {
+  for (EnemyUnitBase* unit : std::vector<EnemyUnitBase*>(battleUnits_)) {
+    if (!(unit->getStatusBits() & EnemyUnitBase::kStatusActive) || unit->getUnitType() == 1) continue;
+    if (filter == 1 && !unit->hasOptionBit(7)) continue;
+    if (filter == 2 && unit->hasOptionBit(7)) continue;
+    for (ActorBase* member : membersOf(*unit)) member->setPresent(visible);
+  }
+  unitsHidden_ = visible ? 0 : 1;
+}
+
 void EnemyManager::setUnitMembersAi(bool on) { setUnitMembersAiByFaction(on, 0); }
 
 void EnemyManager::removeAllEnemies() {

@@ -2,6 +2,9 @@
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
+#include "game/event/command/event_command_table.h"
+
+#include <iterator>
 
 namespace vask {
 
@@ -14,6 +17,26 @@ void postSwitch(std::uint32_t gadgetNameId, bool wake) {
                               message::ROUTE_LOCAL, false, message::idToInt(gadgetNameId), wake);
 }
 
+constexpr float kDegreesToRadians = 6.2831855f / 360.0f;
+
+void wakeUp(const char* name) { pushNewCommand<EventCommandGadget_WakeUp>("EventCommandGadget_WakeUp", name); }
+void sleep(const char* name) { pushNewCommand<EventCommandGadget_Sleep>("EventCommandGadget_Sleep", name); }
+void curl(const char* name, float from, float to, float duration) {
+  pushNewCommand<EventCommandGadget_ControlCurlGimmick>("EventCommandGadget_ControlCurlGimmick", name, from, to,
+                                                        duration, EventCommandGadget_ControlCurlGimmick::kCodeCurl);
+}
+void pillar(const char* name, float from, float to, float duration) {
+  pushNewCommand<EventCommandGadget_ControlCurlGimmick>("EventCommandGadget_ControlCurlGimmick", name, from, to,
+                                                        duration, EventCommandGadget_ControlCurlGimmick::kCodePillar);
+}
+
+const CommandBinding kGadgetBindings[] = {
+    bindCommand("gadget_wakeUp", &wakeUp),
+    bindCommand("gadget_sleep", &sleep),
+    bindCommand("gadget_controlCurlGimmick", &curl),
+    bindCommand("gadget_controlPillarGimmick", &pillar),
+};
+
 }  // namespace
 
 EventCommandGadget_WakeUp::EventCommandGadget_WakeUp(const char* gadgetName)
@@ -25,5 +48,35 @@ EventCommandGadget_Sleep::EventCommandGadget_Sleep(const char* gadgetName)
     : EventCommandBase(kCategoryGadget), gadgetNameId_(nameIdOf(gadgetName)) {}
 
 void EventCommandGadget_Sleep::start() { postSwitch(gadgetNameId_, false); }
+
+EventCommandGadget_ControlCurlGimmick::EventCommandGadget_ControlCurlGimmick(const char* gadgetName, float first,
+                                                                             float second, float third,
+                                                                             std::int32_t messageCode)
+    : EventCommandBase(kCategoryGadget),
+      gadgetName_(gadgetName ? gadgetName : ""),
+      angle1_(messageCode == kCodeCurl ? first * kDegreesToRadians : first),
+      angle2_(messageCode == kCodeCurl ? second * kDegreesToRadians : second),
+      value3_(third),
+      messageCode_(messageCode) {}
+
+void EventCommandGadget_ControlCurlGimmick::start() {
+  message::appendData data;
+  data.pushId(nameIdOf(gadgetName_.c_str()));
+  data.pushFloat(angle1_);
+  data.pushFloat(angle2_);
+  data.pushFloat(value3_);
+  data.pushFloat(1.0f);
+  message::sendMessage({EventCommandGadget_WakeUp::kCategoryMask, messageCode_, 0}, message::ROUTE_LOCAL, false,
+                       data);
+}
+
+void registerGadgetCommands() { registerBindings(kGadgetBindings); }
+
+std::int32_t gadgetCommandCount() { return static_cast<std::int32_t>(std::size(kGadgetBindings)); }
+
+const char* gadgetCommandName(std::int32_t position) {
+  if (position < 0 || position >= gadgetCommandCount()) return nullptr;
+  return kGadgetBindings[position].name;
+}
 
 }  // namespace vask

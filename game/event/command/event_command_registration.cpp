@@ -6,6 +6,8 @@
 #include "game/event/command/event_command_common.h"
 #include "game/event/command/event_command_debug.h"
 #include "game/event/command/event_command_effect.h"
+#include "game/event/command/event_command_enemy.h"
+#include "game/event/command/event_command_gadget.h"
 #include "game/event/command/event_command_render.h"
 #include "game/event/command/event_command_sound.h"
 #include "game/event/command/event_command_system.h"
@@ -26,6 +28,8 @@ void registerEventCommands() {
   registerNameInputCommand();
   registerSoundCommands();
   registerSystemCommands();
+  registerGadgetCommands();
+  registerEnemyCommands();
   registerRenderCommands();
   registerUiCommands();
   registerTransitionCommands();

@@ -9,16 +9,19 @@ namespace vask {
 
 namespace {
 
-bool managerExists() {
-  auto exists = eventSubTaskService(&EventSubTaskServices::enemyManagerExists);
-  return exists && exists();
-}
-
 // Calls the entry when the enemy manager exists and the entry is installed.
 template <class Entry, class... Args>
 void forward(Entry EventSubTaskServices::* entry, Args... args) {
-  if (!managerExists()) return;
+  if (!EventEnemy::managerExists()) return;
   if (auto call = eventSubTaskService(entry)) call(args...);
+}
+
+// The entry's answer, false without the manager or the entry.
+template <class Entry, class... Args>
+bool ask(Entry EventSubTaskServices::* entry, Args... args) {
+  if (!EventEnemy::managerExists()) return false;
+  auto call = eventSubTaskService(entry);
+  return call && call(args...);
 }
 
 std::uint32_t nameIdOf(const char* name) { return name && name[0] != '\0' ? ovn::crc32String(name) : 0; }
@@ -26,6 +29,11 @@ std::uint32_t nameIdOf(const char* name) { return name && name[0] != '\0' ? ovn:
 }  // namespace
 
 EventEnemy::EventEnemy() = default;
+
+bool EventEnemy::managerExists() {
+  auto exists = eventSubTaskService(&EventSubTaskServices::enemyManagerExists);
+  return exists && exists();
+}
 
 bool EventEnemy::isReady(float) {
   auto active = eventSubTaskService(&EventSubTaskServices::isEnemyManagerActive);
@@ -35,18 +43,24 @@ bool EventEnemy::isReady(float) {
 void EventEnemy::spawn(const char* name) {
   if (!managerExists()) return;
   forward(&EventSubTaskServices::spawnUnit, name);
-  if (holdState_ == 0 || holdState_ == 1) forward(&EventSubTaskServices::setEventHold, holdState_ == 1);
+  const EventEnemy* self = getInstance();
+  const std::int32_t hold = self ? self->holdState_ : -1;
+  if (hold == 0 || hold == 1) forward(&EventSubTaskServices::setEventHold, hold == 1);
 }
 
-void EventEnemy::setVisible(bool on) { forward(&EventSubTaskServices::setVisible, on, -1); }
+void EventEnemy::stopSpawn(const char* name) { forward(&EventSubTaskServices::stopUnitSpawn, name); }
 
-void EventEnemy::setVisibleEx(bool on, std::int32_t kind) { forward(&EventSubTaskServices::setVisible, on, kind); }
+void EventEnemy::setVisible(bool on) { forward(&EventSubTaskServices::setVisible, on, 0); }
 
-void EventEnemy::deleteAll(const char* name) { forward(&EventSubTaskServices::deleteGroup, name); }
+void EventEnemy::setVisibleEx(bool on, std::int32_t filter) { forward(&EventSubTaskServices::setVisible, on, filter); }
+
+void EventEnemy::deleteAll(const char* area) { forward(&EventSubTaskServices::deleteGroup, area ? area : ""); }
+
+void EventEnemy::deleteEverything() { forward(&EventSubTaskServices::deleteAllEnemies); }
 
 void EventEnemy::deleteUnit(const char* name) { forward(&EventSubTaskServices::deleteUnit, name); }
 
-void EventEnemy::killAll(const char* name) { forward(&EventSubTaskServices::killGroup, name); }
+void EventEnemy::killAll(const char* area) { forward(&EventSubTaskServices::killGroup, area ? area : ""); }
 
 void EventEnemy::killUnit(const char* name) { forward(&EventSubTaskServices::killUnit, name); }
 
@@ -57,7 +71,7 @@ void EventEnemy::setHp(const char* name, std::int32_t percent) {
   forward(&EventSubTaskServices::setUnitHp, name, percent);
 }
 
-void EventEnemy::withdrawAll(const char* name) { forward(&EventSubTaskServices::withdrawGroup, name); }
+void EventEnemy::withdrawAll(const char* area) { forward(&EventSubTaskServices::withdrawGroup, area ? area : ""); }
 
 void EventEnemy::withdrawUnit(const char* name) { forward(&EventSubTaskServices::withdrawUnit, name); }
 
@@ -79,6 +93,22 @@ void EventEnemy::setAreaState(const char* area, std::int32_t value) {
 
 void EventEnemy::setControlMode(const char* name, std::int32_t mode) {
   forward(&EventSubTaskServices::setUnitControlMode, name, mode);
+}
+
+void EventEnemy::callPlayerGuard() { forward(&EventSubTaskServices::callPlayerGuard); }
+
+void EventEnemy::playMotionCommand(const char* name, const char* command) {
+  forward(&EventSubTaskServices::playUnitMotionCommand, name, command);
+}
+
+void EventEnemy::stopMotionCommand(const char* name) { forward(&EventSubTaskServices::stopUnitMotionCommand, name); }
+
+bool EventEnemy::hasMotionCommand(const char* name, const char* command) {
+  return ask(&EventSubTaskServices::hasUnitMotionCommand, name, command);
+}
+
+bool EventEnemy::isMotionCommandPlaying(const char* name, const char* command) {
+  return ask(&EventSubTaskServices::isUnitMotionCommandPlaying, name, command);
 }
 
 void EventEnemy::moveActor(const char* name, const Vector4& to, float speed, std::int32_t a, std::int32_t b) {

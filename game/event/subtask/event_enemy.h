@@ -32,32 +32,51 @@ public:
   bool isActorsReady() const { return actorsReady_ != 0; }
   void clearActorsReady() { actorsReady_ = 0; }
 
-  // Spawns the unit of name; then, once a hold state is known (0 or 1),
-  // applies it to the enemies.
-  void spawn(const char* name);
-  // The enemies on or off (kind: which units; setVisible takes the plain
-  // switch).
-  void setVisible(bool on);
-  void setVisibleEx(bool on, std::int32_t kind);
-  void deleteAll(const char* name);
-  void deleteUnit(const char* name);
-  void killAll(const char* name);
-  void killUnit(const char* name);
-  void deleteReady(const char* name);
+  // ---- The enemies, through the enemy manager ----
+  // These need no sub-task object: each forwards while the enemy manager
+  // exists. Unit names name the units whose name id is the name's (none
+  // for null or ""); area names the units of the area whose id is the
+  // name's ("" is area id 0).
+  static bool managerExists();
+  // Spawns the unit of name; then, once the sub-task knows a hold state (0
+  // or 1), applies it to the enemies.
+  static void spawn(const char* name);
+  // The named units spawn no more.
+  static void stopSpawn(const char* name);
+  // The active battle units' members shown or hidden: setVisible every
+  // unit, setVisibleEx by filter (1 units of option bit 7 only, 2 units
+  // without it, else every unit).
+  static void setVisible(bool on);
+  static void setVisibleEx(bool on, std::int32_t filter);
+  // The area's enemies leave (deleteAll) or every enemy of the stage does
+  // (deleteEverything).
+  static void deleteAll(const char* area);
+  static void deleteEverything();
+  static void deleteUnit(const char* name);
+  // The area's units and AI heroes of camp 1 are defeated.
+  static void killAll(const char* area);
+  static void killUnit(const char* name);
+  // The area's waiting spawns are dropped.
+  static void deleteReady(const char* area);
   // percent / 100 of the maximum; the name "SUPPORT" is ignored.
-  void setHp(const char* name, std::int32_t percent);
-  void withdrawAll(const char* name);
-  void withdrawUnit(const char* name);
-  void setPosition(const char* name, const Vector4& position);
-  void setRotation(const char* name, const Vector4& rotation);
-  // An empty or null sub-area name switches the whole area (id 0).
-  void setSubAreaActive(const char* area, const char* subArea, std::int32_t value);
-  void setAreaState(const char* area, std::int32_t value);
-  void setControlMode(const char* name, std::int32_t mode);
-  void moveActor(const char* name, const Vector4& to, float speed, std::int32_t a, std::int32_t b);
-  void removeActor(const char* name);
+  static void setHp(const char* name, std::int32_t percent);
+  static void withdrawAll(const char* area);
+  static void withdrawUnit(const char* name);
+  static void setPosition(const char* name, const Vector4& position);
+  static void setRotation(const char* name, const Vector4& rotation);
+  // An empty or null sub-area name is sub area id 0.
+  static void setSubAreaActive(const char* area, const char* subArea, std::int32_t value);
+  static void setAreaState(const char* area, std::int32_t value);
+  static void setControlMode(const char* name, std::int32_t mode);
+  static void callPlayerGuard();
+  static void playMotionCommand(const char* name, const char* command);
+  static void stopMotionCommand(const char* name);
+  static bool hasMotionCommand(const char* name, const char* command);
+  static bool isMotionCommandPlaying(const char* name, const char* command);
+  static void moveActor(const char* name, const Vector4& to, float speed, std::int32_t a, std::int32_t b);
+  static void removeActor(const char* name);
   // The enemies held (not release) or let go.
-  void applyHold(bool release);
+  static void applyHold(bool release);
 
   // The actor manager holds the stage's actors (release false) or lets them
   // go. Holds nest: the first sets the state to 1, the release that ends

@@ -25,24 +25,36 @@ struct EventSubTaskServices {
   // It exists and its task is active.
   bool (*isEnemyManagerActive)() = nullptr;
   void (*spawnUnit)(const char* name) = nullptr;
+  // The named units spawn no more.
+  void (*stopUnitSpawn)(const char* name) = nullptr;
   // Holds (true) or releases the enemies for an event.
   void (*setEventHold)(bool hold) = nullptr;
-  // The active battle units' members on or off (kind -1: every kind the
-  // plain switch takes), the hidden flag the opposite, and on showing the
-  // shown-again counter back to its start.
-  void (*setVisible)(bool on, std::int32_t kind) = nullptr;
-  void (*deleteGroup)(const char* name) = nullptr;
+  // The active battle units' members shown or hidden: filter 1 only the
+  // units of option bit 7, 2 only those without it, else every unit.
+  void (*setVisible)(bool on, std::int32_t filter) = nullptr;
+  // By area name ("" is area id 0): the area's enemies leave, its units
+  // and AI heroes of camp 1 are defeated, its units withdraw.
+  void (*deleteGroup)(const char* area) = nullptr;
   void (*deleteUnit)(const char* name) = nullptr;
-  void (*killGroup)(const char* name) = nullptr;
+  void (*killGroup)(const char* area) = nullptr;
   void (*killUnit)(const char* name) = nullptr;
-  void (*removeReadyEntry)(std::uint32_t nameId) = nullptr;
+  // Every enemy of the stage leaves.
+  void (*deleteAllEnemies)() = nullptr;
+  // The waiting spawns of the area of that id are dropped.
+  void (*removeReadyEntry)(std::uint32_t areaId) = nullptr;
   // percent of the maximum (100 = full).
   void (*setUnitHp)(const char* name, std::int32_t percent) = nullptr;
-  void (*withdrawGroup)(const char* name) = nullptr;
+  void (*withdrawGroup)(const char* area) = nullptr;
   void (*withdrawUnit)(const char* name) = nullptr;
   void (*setUnitPosition)(const char* name, const Vector4& position) = nullptr;
   void (*setUnitRotation)(const char* name, const Vector4& rotation) = nullptr;
   void (*setUnitControlMode)(const char* name, std::int32_t mode) = nullptr;
+  // The player's escort unit follows the player, made when there is none.
+  void (*callPlayerGuard)() = nullptr;
+  void (*playUnitMotionCommand)(const char* name, const char* command) = nullptr;
+  void (*stopUnitMotionCommand)(const char* name) = nullptr;
+  bool (*hasUnitMotionCommand)(const char* name, const char* command) = nullptr;
+  bool (*isUnitMotionCommandPlaying)(const char* name, const char* command) = nullptr;
   // ---- The enemy area manager ----
   void (*setSubAreaActive)(std::uint32_t areaId, std::uint32_t subAreaId, std::int32_t value) = nullptr;
   void (*setAreaState)(std::uint32_t areaId, std::int32_t value) = nullptr;

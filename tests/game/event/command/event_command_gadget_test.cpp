@@ -60,5 +60,39 @@ TEST_F(GadgetCommandTest, EachCommandPostsItsGadgetsNameIdAndFlagOnStart) {
   EXPECT_EQ(posted_, expected);
 }
 
+
+TEST_F(GadgetCommandTest, TheGimmicksGetTheirTurnsAndAnEmptyNameIsIdZero) {
+  struct Turn {
+    std::int32_t code;
+    std::uint32_t id;
+    std::vector<float> values;
+  };
+  std::vector<Turn> turns;
+  messages_->subscribe(4, [&turns](const message::messageData& m) {
+    if (m.code != 40068 && m.code != 40069) return;
+    Turn t{m.code, m.data.intsA.size() ? message::intToId(m.data.intsA.at(0)) : 1u, {}};
+    for (std::uint32_t i = 0; i < m.data.floats.size(); ++i) t.values.push_back(m.data.floats.at(i));
+    turns.push_back(t);
+  });
+  EventCommandGadget_ControlCurlGimmick curl("curl_a", 0.0f, 90.0f, 2.0f, EventCommandGadget_ControlCurlGimmick::kCodeCurl);
+  EventCommandGadget_ControlCurlGimmick pillar("", 10.0f, 30.0f, 0.5f,
+                                               EventCommandGadget_ControlCurlGimmick::kCodePillar);
+  EXPECT_EQ(curl.getCommandKind(), 15);
+  curl.start();
+  pillar.start();
+  messages_->dispatchMain(0.0f);
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_EQ(turns[0].code, 40068);
+  EXPECT_EQ(turns[0].id, ovn::crc32String("curl_a"));
+  EXPECT_EQ(turns[0].values, (std::vector<float>{0.0f, 1.5707964f, 2.0f, 1.0f}));
+  // The pillar turns its degrees into radians itself.
+  EXPECT_EQ(turns[1].code, 40069);
+  EXPECT_EQ(turns[1].id, 0u);
+  EXPECT_EQ(turns[1].values, (std::vector<float>{10.0f, 30.0f, 0.5f, 1.0f}));
+  ASSERT_EQ(gadgetCommandCount(), 4);
+  EXPECT_STREQ(gadgetCommandName(0), "gadget_wakeUp");
+  EXPECT_STREQ(gadgetCommandName(3), "gadget_controlPillarGimmick");
+}
+
 }  // namespace event_command_gadget_test
 }  // namespace vask::test
