@@ -136,7 +136,7 @@
 #include "game/item/gold_drop_manager.h"
 #include "game/item/item_drop_manager.h"
 #include "game/menu/result/stage_result.h"
-#include "game/menu/network/network_room_task.h"
+#include "game/flow/network_room_task.h"
 #include "game/menu/option/option_hp_gauge_display.h"
 #include "game/menu/option/option_list_item_data.h"
 #include "game/menu/overlay/d2a_scroll_info.h"
@@ -1064,6 +1064,12 @@ const vask::FlowServices kFlowServices = [] {
   };
   services.createBasecamp = [](ovn::TaskBase* parent, const vask::BasecampSequenceParam& param) -> ovn::SequenceTask* {
     return vask::BasecampTask::createInstance(parent, param);
+  };
+  services.resetCaches = [] {
+    if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->clearAll();
+  };
+  services.prepareMemberHero = [](std::int32_t member, std::int32_t charaId, std::int32_t costume) {
+    if (vask::CacheManager* caches = vask::CacheManager::getInstance()) caches->setMultiHero(member, charaId, costume);
   };
   services.createNetworkRoom = [](ovn::TaskBase* parent) -> ovn::SequenceTask* {
     return vask::NetworkRoomTask::createInstance(parent);

@@ -31,6 +31,12 @@ struct FlowServices {
   void (*releaseActors)(bool includeLast) = nullptr;
   // CacheManager::notifyAll: the set of a chain's battle, for the caches.
   void (*announceSet)(std::uint32_t setNameId) = nullptr;
+  // CacheManager::clearAll: the room sequence starts and leaves with every
+  // cache controller reset.
+  void (*resetCaches)() = nullptr;
+  // CacheManager::setMultiHero: a member slot's hero and costume start
+  // loading in the multiplayer cache.
+  void (*prepareMemberHero)(std::int32_t member, std::int32_t charaId, std::int32_t costume) = nullptr;
   // BasecampTask::createInstance.
   ovn::SequenceTask* (*createBasecamp)(ovn::TaskBase* parent, const BasecampSequenceParam& param) = nullptr;
   // NetworkRoomTask::createInstance.

@@ -92,4 +92,17 @@ bool unpackMemberPacket(const std::uint8_t* payload, std::uint32_t length, Membe
   return true;
 }
 
+void emptyMemberRecord(MemberRecord& r) {
+  r.heroIndex = r.version = -1;
+  r.onlineCostume = r.experience = 0;
+  r.flags = 0;
+  std::memset(r.onlineId, 0, sizeof r.onlineId);
+  r.dressId = 0;
+  std::memset(r.packedDress, 0, sizeof r.packedDress);
+  std::memset(r.installSkillIds, 0, sizeof r.installSkillIds);
+  std::memset(r.installSkillLevels, 0, sizeof r.installSkillLevels);
+  std::memset(r.activeSkillIds, 0, sizeof r.activeSkillIds);
+  r.localByte = 0;
+}
+
 }  // namespace vask

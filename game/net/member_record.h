@@ -49,6 +49,11 @@ static_assert(offsetof(MemberRecord, onlineId) == 20);
 static_assert(offsetof(MemberRecord, dressId) == 356);
 static_assert(offsetof(MemberRecord, localByte) == 428);
 
+// Empties record as a member table reset does: hero index and version -1,
+// online costume, experience and flags 0, the online id, dress, install and
+// active skills and the local byte cleared; battle data and title ids stay.
+void emptyMemberRecord(MemberRecord& record);
+
 // The "Member" packet's size.
 inline constexpr std::uint32_t kMemberPacketSize = 432;
 

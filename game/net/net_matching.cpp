@@ -530,18 +530,7 @@ void NetMatching::storeRecord(std::int32_t slot, const MemberRecord& record) {
 }
 
 void NetMatching::clearRecord(std::int32_t slot) {
-  if (!inRange(slot)) return;
-  MemberRecord& r = memberRecords_[slot];
-  r.heroIndex = r.version = -1;
-  r.onlineCostume = r.experience = 0;
-  r.flags = 0;
-  std::memset(r.onlineId, 0, sizeof r.onlineId);
-  r.dressId = 0;
-  std::memset(r.packedDress, 0, sizeof r.packedDress);
-  std::memset(r.installSkillIds, 0, sizeof r.installSkillIds);
-  std::memset(r.installSkillLevels, 0, sizeof r.installSkillLevels);
-  std::memset(r.activeSkillIds, 0, sizeof r.activeSkillIds);
-  r.localByte = 0;
+  if (inRange(slot)) emptyMemberRecord(memberRecords_[slot]);
 }
 
 void NetMatching::releaseRecord(std::int32_t slot) {

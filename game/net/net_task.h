@@ -118,6 +118,10 @@ public:
   void setContinueFlag(bool on) { continue_ = on; }
   bool returnToRoom() const { return returnToRoom_; }
   void setReturnToRoom(bool on) { returnToRoom_ = on; }
+  // A notice about members lost in the last battle is due (the online game
+  // task sets it; the room sequence shows and clears it).
+  bool disconnectNotice() const { return disconnectNotice_; }
+  void setDisconnectNotice(bool on) { disconnectNotice_ = on; }
   bool penaltyFlag() const { return penalty_; }
   void setPenaltyFlag(bool on) { penalty_ = on; }
   // Chat (stamps, the start of a multiplayer game) is restricted for this
@@ -160,6 +164,7 @@ private:
   std::int64_t rating_ = -1;
   bool continue_ = false;
   bool returnToRoom_ = false;
+  bool disconnectNotice_ = false;
   bool penalty_ = false;
   // The kept restriction answers and whether each was asked.
   std::uint8_t chatRestricted_ = 0;

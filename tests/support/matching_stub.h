@@ -72,6 +72,8 @@ public:
     }
   }
   void setPendingLobbyJoin(bool on) { pendingLobbyJoin_ = on; }
+  // Error bits as a failed search or join sets them.
+  void raiseError(std::uint32_t bits) { errorFlags_ |= bits; }
   // Makes this room the active session again (after another session made
   // itself the active one).
   void activate() { setInstance(this); }

@@ -11,7 +11,7 @@
 #include "engine/app/message/message_system.h"
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_manager.h"
-#include "game/menu/network/network_room_task.h"
+#include "game/flow/network_room_task.h"
 #include "game/resource/cache/area_cache_controllers.h"
 #include "game/resource/cache/player_actor_cache_controller.h"
 #include "game/save/user_options.h"

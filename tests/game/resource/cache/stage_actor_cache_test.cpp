@@ -11,7 +11,7 @@
 #include "game/actor/actor_cache_model.h"
 #include "game/actor/actor_manager.h"
 #include "game/database/stage_set.h"
-#include "game/menu/network/network_room_task.h"
+#include "game/flow/network_room_task.h"
 #include "game/resource/cache/area_cache_controllers.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"

@@ -1,0 +1,125 @@
+// The game booted in this process over the sample tree, with the store's
+// hub on a thread: the main menu's multiplayer item starts the multiplayer
+// room sequence, whose network-kind dialog (answered with the internet)
+// starts the session over the hub, and the sequence reaches its top menu
+// with the online menu's top page while the session is up.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/online/matching.h"
+#include "game/flow/game_sequence_controller.h"
+#include "game/flow/menu_task.h"
+#include "game/flow/network_menu_task.h"
+#include "game/flow/network_room_task.h"
+#include "game/flow/sequence_param.h"
+#include "game/flow/title_task.h"
+#include "game/net/net_matching.h"
+#include "game/save/user_slot_data.h"
+#include "platform/clock/clock.h"
+#include "platform/input/virtual_board.h"
+#include "platform/store/hub.h"
+#include "platform/store/hub_client.h"
+#include "platform/store/matchmaking.h"
+#include "tests/game/sample_boot.h"
+#include "tests/support/temp_directory.h"
+
+namespace vask::test {
+namespace {
+
+namespace board = platform::input::board;
+namespace store = platform::store;
+
+constexpr std::uint8_t kDown = 0xD0;
+constexpr std::uint8_t kEnter = 0x1C;
+
+class NetworkRoomBoot : public SampleTreeTest {
+protected:
+  void SetUp() override {
+    SampleTreeTest::SetUp();
+    path_ = hubDir_.join("hub.sock");
+    ASSERT_TRUE(hub_.listen(path_));
+    server_ = std::thread([this] { hub_.serve(); });
+    ::setenv(store::kHubSocketVariable, path_.c_str(), 1);
+  }
+  void TearDown() override {
+    SampleTreeTest::TearDown();
+    TitleTask::resetFirstTitle();
+    store::disconnectHub();
+    ::unsetenv(store::kHubSocketVariable);
+    hub_.stop();
+    if (server_.joinable()) server_.join();
+  }
+  bool runUntil(SampleBoot& boot, const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      platform::clock::advanceNs(1000000000 / 30);
+      boot.runFrames(1);
+    }
+    return done();
+  }
+  void tap(SampleBoot& boot, std::uint8_t key) {
+    board::setKey(key, true);
+    runUntil(boot, [] { return false; }, 3);
+    board::setKey(key, false);
+    runUntil(boot, [] { return false; }, 3);
+  }
+
+  ovn::test::TempDirectory hubDir_;
+  std::string path_;
+  store::Hub hub_;
+  std::thread server_;
+};
+
+TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHub) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = nullptr;
+  ASSERT_TRUE(runUntil(
+      boot,
+      [&controller] {
+        controller = GameSequenceController::getInstance();
+        return controller && controller->isActive() && controller->currentRecord();
+      },
+      3000));
+  UserSlotData* record = controller->currentRecord();
+  record->setProfileRegistered(true);
+  record->setFlagAt(1, 1);  // multiplayer open
+  controller->nextInfo().setSingle(MainMenuSequenceParam());
+  ovn::SequenceController::start();
+  ASSERT_TRUE(runUntil(
+      boot,
+      [] {
+        const MenuTask* menu = MenuTask::getInstance();
+        return menu && menu->currentPageState() == MenuPageBase::kStateActive;
+      },
+      3000));
+  // The third entry, multiplayer (the second, another battle, is closed).
+  tap(boot, kDown);
+  ASSERT_EQ(MenuTask::getInstance()->currentPage()->getCursor(), 2);
+  tap(boot, kEnter);
+  ASSERT_TRUE(runUntil(boot, [] { return NetworkRoomTask::getInstance() != nullptr; }, 600));
+  NetworkRoomTask* room = NetworkRoomTask::getInstance();
+  // The kind dialog offers the internet; the boot answers it with Enter.
+  ASSERT_TRUE(runUntil(
+      boot,
+      [room] {
+        const ovn::Matching* session = ovn::Matching::getInstance();
+        return room->state() == NetworkRoomTask::kRoomTopMenu && session && session->getState() == 24;
+      },
+      3000))
+      << "phase " << room->phase() << " state " << room->state();
+  EXPECT_EQ(room->online(), 1);
+  EXPECT_NE(NetMatching::getInstance(), nullptr);
+  const NetworkMenuTask* menu = NetworkMenuTask::getInstance();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(runUntil(boot, [menu] { return menu->currentPageId() == NetworkMenuTask::kTopPage; }, 300));
+  EXPECT_EQ(boot.unexpectedNotices(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vask::test
