@@ -6,6 +6,11 @@
 
 namespace vask {
 
+std::int32_t SkillSlotGridController::cellValue(std::int32_t x, std::int32_t y) const {
+  static constexpr std::int32_t kCells[3][3] = {{0, 2, 4}, {1, 3, 6}, {-1, 5, 7}};
+  return x >= 0 && x < 3 && y >= 0 && y < 3 ? kCells[y][x] : -1;
+}
+
 bool GridSelectController::isCellSelectable(std::int32_t x, std::int32_t y) const {
   return x >= 0 && x < columns_ && y >= 0 && y < rows_ && cellValue(x, y) >= 0;
 }

@@ -8,6 +8,11 @@
 // wraps, or, with the base's exit flags, stays and reports the exit
 // direction (1 left, 2 right, 3 up, 4 down).
 //
+// SkillSlotGridController: the eight install-skill slots of a hero's circuit
+// on a 3 x 3 grid (row 0: slots 0, 2, 4; row 1: 1, 3, 6; row 2: none, 5,
+// 7); a cell is selectable when it holds a slot, whatever the items'
+// enable flags say. The cursor starts on slot 0.
+//
 // RoomSelectController: the ten rooms of the dormitory's room select: after
 // each move it tells the view (not owned) that the cursor left its previous
 // room and reached the new one, and it hands a decision to the view's room
@@ -68,6 +73,17 @@ private:
   std::int32_t previousX_ = 0;
   std::int32_t cursorY_ = 0;
   std::int32_t previousY_ = 0;
+};
+
+class SkillSlotGridController final : public GridSelectController {
+public:
+  static constexpr std::int32_t kSlotCount = 8;
+  SkillSlotGridController() : GridSelectController(3, 3) {
+    setItemCount(kSlotCount);
+    refreshCursor();
+  }
+  // The slot of the cell; -1 for the empty cell and outside the grid.
+  std::int32_t cellValue(std::int32_t x, std::int32_t y) const override;
 };
 
 class RoomSelectController final : public SelectController {

@@ -116,6 +116,24 @@ public:
   bool recordOf(std::int32_t, D2aCommonDetail::Record&) const override { return false; }
 };
 
+TEST_F(CursorTest, TheSkillSlotGridWalksTheEightSlotsPastItsEmptyCornerWhateverTheEnableFlags) {
+  SkillSlotGridController grid;
+  EXPECT_EQ(grid.getCursor(), 0);
+  grid.setEnabled(3, false);  // the flags do not gate the cells
+  const struct {
+    std::uint64_t key;
+    std::int32_t slot;
+  } walk[] = {{ovn::PAD_KEY_DOWN, 1},  {ovn::PAD_KEY_RIGHT, 3}, {ovn::PAD_KEY_DOWN, 5}, {ovn::PAD_KEY_LEFT, 7},
+              {ovn::PAD_KEY_UP, 6},    {ovn::PAD_KEY_UP, 4},    {ovn::PAD_KEY_LEFT, 2}, {ovn::PAD_KEY_LEFT, 0},
+              {ovn::PAD_KEY_UP, 1}};
+  for (const auto& step : walk) {
+    press(grid, step.key);
+    EXPECT_EQ(grid.getCursor(), step.slot) << step.slot;
+  }
+  EXPECT_EQ(grid.cellValue(0, 2), -1);
+  EXPECT_EQ(grid.cellValue(3, 0), -1);
+}
+
 TEST_F(CursorTest, RoomSelectLeavesAndReachesRoomsAndPressesTheDecidedOne) {
   ovn::ErrorMessage::create();
   ovn::Loader::create();
