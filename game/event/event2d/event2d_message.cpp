@@ -173,7 +173,16 @@ void Event2DMessage::setupWindow() {
   view->setAllVisible(false);
   if (hasText) view->setAnimMsgVisible(true);
   const bool isEnemy = info_.playerSide == 0;
-  const bool hasLines = !info_.line1.empty() || !info_.line2.empty();
+  bool hasLines = true;
+  if (!info_.line2.empty()) {
+    view->setDoubleLineMessage(isEnemy ? 1 : 0, info_.line1, info_.line2, info_.name);
+  } else if (!info_.line1.empty()) {
+    view->setSingleLineMessage(isEnemy ? 1 : 0, info_.line1, info_.name);
+  } else {
+    hasLines = false;
+  }
+  view->setLinesVisible(hasLines);
+  view->setNameStripVisible(!info_.name.empty());
   view->setSubText(isEnemy ? 1 : 0, info_.subText);
   view->setSubTextVisible(!info_.subText.empty());
   view->setSubFaceState(false, info_.subFaceLost == 0);

@@ -4,6 +4,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/name_id.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/text/d2a_task.h"
 #include "engine/text/d2a_variable.h"
 #include "game/stage/pause_task.h"
@@ -40,6 +41,9 @@ D2aSeamlessMessage::D2aSeamlessMessage(ovn::TaskBase* parent)
   cubeTexture_.load(kCubeFile);
   frameTexture_.load(kFrameFile);
   arrowTexture_.load(kArrowFile);
+  for (std::uint32_t i = 0; i < kBufferCount; ++i) {
+    boxDrawParam_[i].allocate(kBufferVertices[i], "D2aSeamlessMessage::boxDrawParam_");
+  }
 }
 
 D2aSeamlessMessage::~D2aSeamlessMessage() {
@@ -82,6 +86,21 @@ bool D2aSeamlessMessage::query() {
 }
 
 void D2aSeamlessMessage::onLoaded() {
+  body_ = SeamlessMessageBody();
+  SeamlessSingleLineStrip& single = body_.single();
+  single.setTextures(&cubeTexture_, &frameTexture_);
+  single.setBuffer(&boxDrawParam_[0]);
+  SeamlessDoubleLineStrip& lines = body_.doubleLine();
+  lines.setTextures(&cubeTexture_, &frameTexture_);
+  lines.setBuffers(&boxDrawParam_[1], &boxDrawParam_[2]);
+  SeamlessNameStrip& name = body_.name();
+  name.setTextures(&cubeTexture_, &frameTexture_);
+  name.setArrowTexture(&arrowTexture_);
+  name.setBuffer(&boxDrawParam_[3]);
+  for (SeamlessStripBase* strip : {static_cast<SeamlessStripBase*>(&single), static_cast<SeamlessStripBase*>(&lines),
+                                   static_cast<SeamlessStripBase*>(&name)}) {
+    strip->setAngle(SeamlessStripBase::kWindowAngle);
+  }
   if (ovn::D2aTask* sub = caption_ ? caption_->findChild(kSubWindow, 0) : nullptr) {
     subWindowState_ = D2aObjGoodBadInLoopOut(sub);
     subWindowState_.verdict_ = 0;
@@ -110,6 +129,7 @@ void D2aSeamlessMessage::onLoaded() {
 void D2aSeamlessMessage::execute(float dt) {
   D2aMessageBase::execute(dt);
   if (caption_) caption_->update(dt);
+  body_.update(dt);
   nameFaceState_.updateFormatted(dt);
   nameState_.updateFormatted(dt);
   subWindowState_.updateFormatted(dt);
@@ -133,12 +153,19 @@ void D2aSeamlessMessage::draw(float dt) {
     caption_->setObjectPosByHash(root, kCaptionScaleY, 3, 0);
     caption_->draw();
   }
+  if (ovn::DrawHelper* helper = ovn::DrawHelper::getInstance()) {
+    ovn::LayerListElement* saved = helper->getLayer();
+    helper->setLayerIndex(kLayer);
+    body_.draw();
+    helper->setLayer(saved);
+  }
 }
 
 // ---- Opening and closing --------------------------------------------------------------------------
 
 void D2aSeamlessMessage::open() {
   D2aMessageBase::open();
+  body_.startSequence(SeamlessMessageBody::kDirectionOpen);
   nameFaceState_.playLoop();
   nameState_.setStateFormatted(D2aObjSideInLoopOut::kIn, false);
   subWindowState_.setStateFormatted(D2aObjGoodBadInLoopOut::kIn, false);
@@ -148,6 +175,7 @@ void D2aSeamlessMessage::open() {
 
 void D2aSeamlessMessage::close() {
   D2aMessageBase::close();
+  body_.startSequence(SeamlessMessageBody::kDirectionClose);
   nameState_.setStateFormatted(D2aObjSideInLoopOut::kOut, false);
   subWindowState_.setStateFormatted(D2aObjGoodBadInLoopOut::kOut, false);
   subIconState_.setStateFormatted(D2aObjSideInLoopOut::kOut, false);
@@ -183,8 +211,27 @@ void D2aSeamlessMessage::setMessagePos(const float* position) {
   d2a_window_->setObjectTransformByHash(id, values, 0);
 }
 
+void D2aSeamlessMessage::setLinesVisible(bool visible) {
+  body_.single().setVisible(visible);
+  body_.doubleLine().setVisible(visible);
+}
+
+void D2aSeamlessMessage::setNameStripVisible(bool visible) { body_.name().setVisible(visible); }
+
+void D2aSeamlessMessage::setSingleLineMessage(std::int32_t mode, const ovn::SimpleStringWide& line,
+                                              const ovn::SimpleStringWide& name) {
+  body_.setSingleLine(mode, line.c_str(), name.c_str());
+}
+
+void D2aSeamlessMessage::setDoubleLineMessage(std::int32_t mode, const ovn::SimpleStringWide& line1,
+                                              const ovn::SimpleStringWide& line2, const ovn::SimpleStringWide& name) {
+  body_.setDoubleLine(mode, line1.c_str(), line2.c_str(), name.c_str());
+}
+
 void D2aSeamlessMessage::setAllVisible(bool visible) {
   setAnimMsgVisible(visible);
+  setLinesVisible(visible);
+  setNameStripVisible(visible);
   setSubIconVisible(visible);
   setSubTextVisible(visible);
 }

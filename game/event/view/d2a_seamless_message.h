@@ -30,6 +30,7 @@
 #include "engine/render/resource/texture.h"
 #include "game/event/view/d2a_message_base.h"
 #include "game/event/view/d2a_seamless_states.h"
+#include "game/event/view/seamless_strips.h"
 
 namespace vask {
 
@@ -59,6 +60,12 @@ public:
   static constexpr float kCaptionScaleY = 1.9852941f;
   // The sub-icon's lines stand at this depth.
   static constexpr float kLineDepth = -2.0f;
+  // The strips' vertex buffers: the single-line strip, the two lines of
+  // the double-line strip, the name strip.
+  static constexpr std::uint32_t kBufferCount = 4;
+  static constexpr std::uint32_t kBufferVertices[kBufferCount] = {
+      SeamlessSingleLineStrip::kVertices, SeamlessDoubleLineStrip::kVerticesPerLine,
+      SeamlessDoubleLineStrip::kVerticesPerLine, SeamlessNameStrip::kVertices};
 
   // The window; without one, a new window under parent (tag
   // "D2aSeamlessMessage::instance_"), or null for a null parent.
@@ -67,24 +74,28 @@ public:
   ~D2aSeamlessMessage() override;
 
   // The base readiness, the four textures and the caption loaded; then,
-  // once: the caption on layer 30 at UI depth 11, the state objects bound
-  // to the parts that exist, and the anchor's place at frame 0 kept.
+  // once: the caption on layer 30 at UI depth 11, a fresh message body
+  // whose strips take the textures, the buffers and the angle of -12
+  // degrees, the state objects bound to the parts that exist, and the
+  // anchor's place at frame 0 kept.
   bool query() override;
-  // The base's step, the caption's, then the five formatted state objects
-  // and the window's own.
+  // The base's step, the caption's, the body's, then the five formatted
+  // state objects and the window's own.
   void execute(float dt) override;
-  // Only while canDraw: the window, then the caption at its stretched
-  // scale.
+  // Only while canDraw: the window, the caption at its stretched scale,
+  // then the body's strips on render layer 30 (the DrawHelper's layer
+  // restored after them).
   void draw(float dt) override;
   // shown_, and the pause task (when there is one) does not hold bit 32.
   bool canDraw() const override;
   std::int32_t getViewKind() const override { return kViewSeamless; }
   std::uint32_t getTextObjectId() const override;
-  // The base's open; the name face and the sub face play their loops, the
-  // speaker area, the sub-window and the sub-icon "in".
+  // The base's open; the body's opening sequence; the name face and the
+  // sub face play their loops, the speaker area, the sub-window and the
+  // sub-icon "in".
   void open() override;
-  // The base's close; the speaker area, the sub-window and the sub-icon
-  // play "out", the faces keep looping.
+  // The base's close; the body's closing sequence; the speaker area, the
+  // sub-window and the sub-icon play "out", the faces keep looping.
   void close() override;
   // The base's reset; the caption back on its first frame, stopped.
   void reset() override;
@@ -100,8 +111,18 @@ public:
   void setMessagePos(const float* position) override;
 
   // ---- What the message event fills ----
-  // The marker, the sub-icon and the sub-window's marker.
+  // The visible flags of the single-line and double-line strips, of the
+  // name strip.
+  void setLinesVisible(bool visible);
+  void setNameStripVisible(bool visible);
+  // The five: the marker, both line strips, the name strip, the sub-icon
+  // and the sub-window's marker.
   void setAllVisible(bool visible);
+  // The body's message replaced by the texts, which its strips copy
+  // (colour set 1 for mode 1, else 0; empty texts for none).
+  void setSingleLineMessage(std::int32_t mode, const ovn::SimpleStringWide& line, const ovn::SimpleStringWide& name);
+  void setDoubleLineMessage(std::int32_t mode, const ovn::SimpleStringWide& line1, const ovn::SimpleStringWide& line2,
+                            const ovn::SimpleStringWide& name);
   void setAnimMsgVisible(bool visible);
   void setSubIconVisible(bool visible);
   void setSubTextVisible(bool visible);
@@ -121,6 +142,8 @@ public:
   const D2aObjSideLoop& subFaceState() const { return subFaceState_; }
   const D2aObjSideInLoopOut& subIconState() const { return subIconState_; }
   ovn::D2aTask* caption() const { return caption_; }
+  const SeamlessMessageBody& body() const { return body_; }
+  const BoxDrawParam& boxDrawParam(std::uint32_t i) const { return boxDrawParam_[i]; }
   const ovn::Texture& defaultFace() const { return defaultFace_; }
 
 private:
@@ -130,6 +153,7 @@ private:
   static D2aSeamlessMessage* instance_;
 
   ovn::D2aTask* caption_ = nullptr;  // owned
+  SeamlessMessageBody body_;
   D2aObjSideLoop nameFaceState_;
   D2aObjSideInLoopOut nameState_;
   D2aObjBase windowState_;
@@ -140,6 +164,7 @@ private:
   ovn::Texture cubeTexture_;
   ovn::Texture frameTexture_;
   ovn::Texture arrowTexture_;
+  BoxDrawParam boxDrawParam_[kBufferCount];
   float messagePos_[2] = {0.0f, 0.0f};
   bool loaded_ = false;
 };

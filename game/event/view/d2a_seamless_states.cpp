@@ -41,6 +41,14 @@ void formatLabel(char* buffer, std::uint32_t size, const char* format, const cha
   std::snprintf(buffer, size, format, first, second);
 }
 
+// The frame on the end of the state's formatted label.
+void restOnLabelEnd(D2aObjBase& object, std::int32_t state) {
+  if (!object.task()) return;
+  char label[D2aObjBase::kFormattedLabelSize] = {};
+  object.formatLabelName(state, label, D2aObjBase::kFormattedLabelSize);
+  object.setFrame(object.task()->getLabelEnd(label));
+}
+
 constexpr const char* kFaceObjects[] = {"t_chara_base_02", "t_chara_waku", "t_chara_bg", "t_chara"};
 
 }  // namespace
@@ -66,10 +74,8 @@ void D2aObjSideInLoopOut::formatLabelName(std::int32_t state, char* buffer, std:
 void D2aObjSideInLoopOut::onFinished(std::int32_t state) {
   if (state == kIn || state == kLoop) {
     setStateFormatted(kLoop, false);
-  } else if (state == kOut && task_) {
-    char label[kFormattedLabelSize] = {};
-    formatLabelName(state, label, kFormattedLabelSize);
-    task_->setFrame(task_->getLabelEnd(label));
+  } else if (state == kOut) {
+    restOnLabelEnd(*this, state);
   }
 }
 
@@ -99,10 +105,8 @@ void D2aObjGoodBadInLoopOut::formatLabelName(std::int32_t state, char* buffer, s
 void D2aObjGoodBadInLoopOut::onFinished(std::int32_t state) {
   if (state == kIn || state == kLoop) {
     setStateFormatted(kLoop, false);
-  } else if (state == kOut && task_) {
-    char label[kFormattedLabelSize] = {};
-    formatLabelName(state, label, kFormattedLabelSize);
-    task_->setFrame(task_->getLabelEnd(label));
+  } else if (state == kOut) {
+    restOnLabelEnd(*this, state);
     pause();
   }
 }

@@ -224,6 +224,47 @@ TEST_F(Event2DMessageTest, TheMessageSoundFollowsTheSideAndThePositiveFlag) {
   EXPECT_FALSE(mixState(Event2DMessage::kCaptionMixState));
 }
 
+TEST_F(Event2DMessageTest, TheMessageFillsTheStripsOfItsKindAndSide) {
+  struct Case {
+    const char16_t* line1;
+    const char16_t* line2;
+    const char16_t* name;
+    std::uint8_t playerSide;
+    std::int32_t kind;
+    std::int32_t mode;
+    bool lines;
+  };
+  const Case cases[] = {
+      {u"One", nullptr, u"Name", 1, SeamlessMessageBody::kKindSingle, 0, true},
+      {u"One", u"Two", u"Name", 0, SeamlessMessageBody::kKindDouble, 1, true},
+      {nullptr, u"Two", nullptr, 1, SeamlessMessageBody::kKindDouble, 0, true},
+      {nullptr, nullptr, u"Name", 0, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SeamlessMessageInfo info;
+    if (c.line1) info.line1 = ovn::SimpleStringWide(c.line1);
+    if (c.line2) info.line2 = ovn::SimpleStringWide(c.line2);
+    if (c.name) info.name = ovn::SimpleStringWide(c.name);
+    info.playerSide = c.playerSide;
+    info.closeAfter = 1;
+    ASSERT_TRUE(request("SM_SEVEN", info));
+    step();
+    const SeamlessMessageBody& body = window_->body();
+    if (c.kind >= 0) {
+      EXPECT_EQ(body.kind(), c.kind);
+      EXPECT_EQ(body.mode(), c.mode);
+    }
+    const SeamlessStripBase& strip = c.kind == SeamlessMessageBody::kKindDouble
+                                         ? static_cast<const SeamlessStripBase&>(body.doubleLine())
+                                         : static_cast<const SeamlessStripBase&>(body.single());
+    EXPECT_EQ(strip.isVisible(), c.lines);
+    EXPECT_EQ(body.name().isVisible(), c.name != nullptr);
+    EXPECT_EQ(mixState(Event2DMessage::kCaptionMixState), c.lines);
+    untilFinished();
+    for (int i = 0; i < 20; ++i) step();
+  }
+}
+
 TEST_F(Event2DMessageTest, TheSameSpeakerKeepsTheWindowOpenAndAnotherReopensIt) {
   ASSERT_TRUE(request("SM_SEVEN", seamlessCaption(u"First")));
   untilFinished();

@@ -14,10 +14,12 @@
 #include "engine/core/load/loader.h"
 #include "engine/core/name_id.h"
 #include "engine/input/controller.h"
+#include "engine/render/draw/draw_helper.h"
 #include "engine/render/frame/render_manager.h"
 #include "engine/text/d2a_task.h"
 #include "game/stage/pause_task.h"
 #include "platform/file/file.h"
+#include "tests/engine/render/draw/draw_fixture.h"
 #include "tests/game/ui/d2a_object_reads.h"
 #include "tests/support/seamless_message_layout_writer.h"
 #include "tests/support/task_frames.h"
@@ -339,6 +341,133 @@ TEST_F(D2aSeamlessMessageTest, ResetReturnsWindowAndCaptionToTheirFirstFrames) {
   EXPECT_EQ(window->window()->frame(), window->window()->getLabelStart("in"));
   EXPECT_EQ(window->caption()->frame(), window->caption()->rangeStart());
   EXPECT_EQ(window->caption()->flags_ & ovn::D2aTask::kFlagPlaying, 0);
+}
+
+TEST_F(D2aSeamlessMessageTest, TheStripsTakeTheWindowsBuffersTexturesAndAngle) {
+  D2aSeamlessMessage* window = ready();
+  ASSERT_NE(window, nullptr);
+  const std::uint32_t counts[] = {102, 114, 114, 60};
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(window->boxDrawParam(i).count(), counts[i]) << i;
+  const SeamlessMessageBody& body = window->body();
+  const float angle = 2.0f * 3.14159265358979f / 360.0f * -12.0f;
+  for (const SeamlessStripBase* strip : {static_cast<const SeamlessStripBase*>(&body.single()),
+                                         static_cast<const SeamlessStripBase*>(&body.doubleLine()),
+                                         static_cast<const SeamlessStripBase*>(&body.name())}) {
+    EXPECT_FLOAT_EQ(strip->angle(), angle);
+    EXPECT_NE(strip->cubeTexture(), nullptr);
+    EXPECT_NE(strip->frameTexture(), nullptr);
+    EXPECT_NE(strip->frameTexture(), strip->cubeTexture());
+    EXPECT_EQ(strip->cubeTexture(), body.single().cubeTexture());
+  }
+  EXPECT_NE(body.name().arrowTexture(), nullptr);
+  EXPECT_NE(body.name().arrowTexture(), body.name().cubeTexture());
+  EXPECT_NE(body.name().arrowTexture(), &window->defaultFace());
+}
+
+TEST_F(D2aSeamlessMessageTest, OpenRunsTheLineStripAtOnceAndTheNamePlateAfterIt) {
+  D2aSeamlessMessage* window = ready();
+  ASSERT_NE(window, nullptr);
+  window->setDoubleLineMessage(1, ovn::SimpleStringWide(u"AB"), ovn::SimpleStringWide(u"CD"),
+                               ovn::SimpleStringWide(u"Name"));
+  const SeamlessMessageBody& body = window->body();
+  EXPECT_EQ(body.kind(), SeamlessMessageBody::kKindDouble);
+  EXPECT_EQ(body.mode(), 1);
+  EXPECT_TRUE(body.doubleLine().isVisible());
+  EXPECT_TRUE(body.name().isVisible());
+  window->open();
+  const float frame = 1.0f / 30.0f;
+  window->execute(frame);
+  EXPECT_TRUE(body.doubleLine().isAnyActive());
+  window->execute(frame);
+  EXPECT_FALSE(body.name().isAnyActive());  // 1/15 s have not passed yet
+  int frames = 2;
+  for (; frames < 120 && !body.name().isAnyActive(); ++frames) window->execute(frame);
+  EXPECT_TRUE(body.name().isAnyActive());
+  EXPECT_TRUE(body.doubleLine().isAllFinished());
+  EXPECT_GT(frames, 3);
+  // Closing: the strips hide themselves once their elements have left.
+  window->close();
+  for (int i = 0; i < 120 && (body.doubleLine().isVisible() || body.name().isVisible()); ++i) window->execute(frame);
+  EXPECT_FALSE(body.doubleLine().isVisible());
+  EXPECT_FALSE(body.name().isVisible());
+  EXPECT_EQ(body.direction(), SeamlessMessageBody::kDirectionClose);
+}
+
+TEST_F(D2aSeamlessMessageTest, VisibleFlagsReachTheStripsAndTheMarkers) {
+  D2aSeamlessMessage* window = ready();
+  ASSERT_NE(window, nullptr);
+  window->setSingleLineMessage(0, ovn::SimpleStringWide(u"Line"), ovn::SimpleStringWide(u"Name"));
+  const SeamlessMessageBody& body = window->body();
+  EXPECT_EQ(body.kind(), SeamlessMessageBody::kKindSingle);
+  EXPECT_EQ(body.mode(), 0);
+  EXPECT_TRUE(body.single().text().equals(u"Line"));
+  EXPECT_TRUE(body.name().text().equals(u"Name"));
+  ovn::D2aTask* sub = window->subWindowState().task();
+  for (bool visible : {false, true}) {
+    window->setAllVisible(visible);
+    EXPECT_EQ(body.single().isVisible(), visible);
+    EXPECT_EQ(body.doubleLine().isVisible(), visible);
+    EXPECT_EQ(body.name().isVisible(), visible);
+    EXPECT_EQ(objectVisible(window->window(), "n_anim_msg"), visible);
+    EXPECT_EQ(objectVisible(sub, "hud_msg_chara_sub_ico"), visible);
+    EXPECT_EQ(objectVisible(sub, "n_01"), visible);
+  }
+  window->setLinesVisible(false);
+  EXPECT_FALSE(body.single().isVisible());
+  EXPECT_TRUE(body.name().isVisible());
+  window->setNameStripVisible(false);
+  EXPECT_FALSE(body.name().isVisible());
+}
+
+// Over the renderer: the strips' triangles reach render layer 30.
+class D2aSeamlessMessageDrawTest : public ovn::test::DrawTest {
+protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    ovn::ErrorMessage::create();
+    ovn::Loader::create();
+    ovn::test::addSeamlessMessageMemoryFiles();
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    ovn::Loader::getInstance()->collect(true);
+    ovn::Loader::destroy();
+    ovn::ErrorMessage::destroy();
+    platform::file::clearMemoryFiles();
+    DrawTest::TearDown();
+  }
+  std::size_t triangleBatches(std::int32_t layer) {
+    helper_->flush(-1);
+    std::size_t n = 0;
+    for (const auto* command : commands<ovn::DrawHelper::DrawCommand>(layer)) {
+      if (dynamic_cast<const ovn::DrawHelper::ComDrawTriangles*>(command)) ++n;
+    }
+    return n;
+  }
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+};
+
+TEST_F(D2aSeamlessMessageDrawTest, TheStripsDrawOnLayerThirtyAndTheLayerIsGivenBack) {
+  D2aSeamlessMessage* window = D2aSeamlessMessage::create(&root_);
+  for (int i = 0; i < 100 && !window->hasFlags(ovn::TaskBase::kFlagActive); ++i) {
+    ovn::Loader::getInstance()->update();
+    ovn::test::runExecuteFrame(&root_);
+  }
+  ASSERT_TRUE(window->hasFlags(ovn::TaskBase::kFlagActive));
+  window->setSingleLineMessage(0, ovn::SimpleStringWide(u"Line"), ovn::SimpleStringWide(u"Name"));
+  window->open();
+  for (int i = 0; i < 3; ++i) window->execute(1.0f / 30.0f);
+  ovn::LayerListElement* saved = helper_->setLayerIndex(ovn::LayerManager::k2DObject);
+  ovn::LayerListElement* current = helper_->getLayer();
+  window->draw(0.0f);  // not shown: nothing
+  EXPECT_EQ(triangleBatches(D2aMessageBase::kLayer), 0u);
+  window->shown_ = true;
+  window->draw(0.0f);
+  EXPECT_EQ(helper_->getLayer(), current);
+  // The two layers of the two visible strips, the single line and the
+  // name plate; none of the hidden double-line strip.
+  EXPECT_EQ(triangleBatches(D2aMessageBase::kLayer), 4u);
+  helper_->setLayer(saved);
 }
 
 }  // namespace
