@@ -214,6 +214,8 @@ TEST_F(CapturedLargerFrames, TheLoadingScreenShowsATip) {
   controller->nextInfo().setSingle(event);
   controller->nextInfo().add(battle);
   controller->nextInfo().add(CodeSequenceParam(kSequenceTitle));
+  // The prologue's theater scene waits for the keys.
+  boot.setAnswerEventScenes(true);
   ovn::SequenceController::start();
   const D2ANowLoading* screen = D2ANowLoading::getInstance();
   ASSERT_TRUE(boot.runUntil([screen] { return screen->isTipShown(); }, 6000));

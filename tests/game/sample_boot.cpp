@@ -10,6 +10,8 @@
 #include "engine/core/error_message.h"
 #include "engine/render/device/graphics_device.h"
 #include "engine/text/text_database_system.h"
+#include "game/event/event2d/event2d_tutorial.h"
+#include "game/event/runtime/event_invoker.h"
 #include "game/game_start.h"
 #include "platform/store/remote_storage.h"
 #include "game/ui/common_dialog.h"
@@ -119,6 +121,17 @@ void SampleBoot::frame() {
     enterDown_ = !enterDown_;
     platform::input::board::setKey(kEnter, enterDown_);
     if (enterDown_) ++dialogsAnswered_;
+  }
+  if (answerEventScenes_) {
+    constexpr std::uint8_t kEscape = 0x01;
+    const EventInvoker* events = EventInvoker::getInstance();
+    const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+    const bool tutorialShown = tutorial && tutorial->isState(Event2DTutorial::kShown);
+    const bool scene = events && events->eventMode() == 2;
+    eventFrames_ = scene || tutorialShown ? eventFrames_ + 1 : 0;
+    const bool press = eventFrames_ > 0 && eventFrames_ % 20 == 0;
+    if (!enterDown_) platform::input::board::setKey(kEnter, press && !tutorialShown);
+    platform::input::board::setKey(kEscape, press && tutorialShown);
   }
   ovn::runFrame();
   ++frames_;

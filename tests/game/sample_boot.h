@@ -51,6 +51,10 @@ public:
   void setAnswerDialogs(bool on) { answerDialogs_ = on; }
   bool answerDialogs(const std::function<void(bool)>& holdDecide, std::int32_t count, std::int32_t limit);
   std::int32_t dialogsAnswered() const { return dialogsAnswered_; }
+  // While on (off by default), an event's theater scene is answered from
+  // the keyboard: Enter every 20 frames of the event mode for its lines,
+  // pages and choices, Escape for a tutorial it shows.
+  void setAnswerEventScenes(bool on) { answerEventScenes_ = on; }
 
   // Every notice the error list showed so far, each once, in order.
   std::vector<std::string> notices() const;
@@ -66,6 +70,8 @@ private:
   ovn::Application* application_ = nullptr;
   std::int32_t frames_ = 0;
   bool answerDialogs_ = true;
+  bool answerEventScenes_ = false;
+  std::int32_t eventFrames_ = 0;
   bool enterDown_ = false;
   bool answered_ = false;  // the dialog that is open was answered
   std::int32_t dialogsAnswered_ = 0;

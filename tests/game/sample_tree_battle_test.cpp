@@ -88,6 +88,7 @@
 #include "game/event/view/d2a_theater_message.h"
 #include "game/event/view/d2a_togaki_message.h"
 #include "game/event/event2d/event2d_togaki.h"
+#include "game/event/event2d/event2d_tutorial.h"
 #include "game/event/service/event_resource_store.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/event_sequence.h"
@@ -1257,10 +1258,10 @@ TEST_F(SampleTreeBattle, TheMinimapShowsTheSectorsInTheirHoldersColoursAndTheHer
 // The story's opening scene: the event scene hands its event scripts to the
 // event manager, the invoker loads the list script "ev_prologue.luac" and
 // the event script it declares, the scene starts the event by its alias,
-// the event (blocking, its commands done at once) takes the stage
-// through the event mode (1 entering, 2 active, 3 leaving, 0: the actor and
-// gadget managers answer its 100001, 100006 opens the start gate again),
-// ends at once (100047) and the flow goes on to the next entry.
+// the event (blocking) takes the stage through the event mode (1 entering,
+// 2 active, 3 leaving, 0: the actor and gadget managers answer its 100001,
+// 100006 opens the start gate again), plays its theater scene with the
+// keys, ends (100047) and the flow goes on to the next entry.
 TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGoesOn) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());
@@ -1367,6 +1368,8 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   line.update(1.0f / 30.0f);
   EXPECT_TRUE(theaterFrame->isShown());
   EXPECT_TRUE(theaterFrame->isActive());
+  // That line gives way to the event's own lines.
+  line.cancelRequest(&requester);
   const EventInvoker* invoker = EventInvoker::getInstance();
   ASSERT_NE(invoker, nullptr);
   EXPECT_EQ(invoker->listLoadResult(), 1);
@@ -1381,6 +1384,8 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   bool commandSeen = false;
   // The camera commands' shot, seen in view 0 while the event mode lasts.
   std::vector<float> shotEye;
+  // The event's theater scene waits for the keys.
+  boot.setAnswerEventScenes(true);
   ASSERT_TRUE(runUntil(
       boot,
       [&modes, &commandSeen, &shotEye, mainId = ovn::crc32String((prologue + "_main").c_str())] {
@@ -1391,7 +1396,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 18u);
+          EXPECT_EQ(starting->commandCount(), 26u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1604,10 +1609,21 @@ protected:
     if (!runUntil(boot, menuActive, 3000)) return false;
     press(boot, platform::input::kXInputB);  // story
     // The opening scene starts on the stage too: the battle's start counts.
+    // Its theater scene waits for the keys: B every 20 frames for its
+    // lines, pages and choice, A (cancel) for its tutorial.
     const std::string started = std::string("stage: start ") + sample::kOpeningStage.id;
-    return runUntil(
-        boot,
-        [&started] { return ActionPartTask::getInstance() && !steps().empty() && steps().back() == started; }, 20000);
+    const auto battle = [&started] {
+      return ActionPartTask::getInstance() && !steps().empty() && steps().back() == started;
+    };
+    for (int i = 0; i < 1000 && !battle(); ++i) {
+      const Event2DTutorial* tutorial = Event2DTutorial::getInstance();
+      if (EventSequence::getInstance()) {
+        press(boot, tutorial && tutorial->isState(Event2DTutorial::kShown) ? platform::input::kXInputA
+                                                                           : platform::input::kXInputB);
+      }
+      if (runUntil(boot, battle, 14)) return true;
+    }
+    return battle();
   }
   // The crate of the area's gadget bundle.
   static GimmickDestructableObject* findCrate(const char* area) {

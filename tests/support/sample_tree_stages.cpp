@@ -397,9 +397,10 @@ std::vector<std::uint8_t> tutorialFile() {
 // The story's opening scene plays the event scripts of its name: the list
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
 // scene's alias to it; that event takes the stage (blocking: the event mode
-// is entered and left around it) and its commands are done at once, so it
-// ends in its first running frame (the first command's id, times, hold
-// flag and attached free actor set by the base command functions).
+// is entered and left around it), its system, sound, camera and transition
+// commands are done at once (the first command's id, times, hold flag and
+// attached free actor set by the base command functions), and its theater
+// scene waits for the player's keys.
 // Every stage's
 // events also declare the event that plays 3D cut scenes: it plays the 3D
 // event its argument names (the victory's, for the hero's clear), here
@@ -437,6 +438,28 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // opening stage's first map, forbid fast-forwarding for the rest of the
   // event and branch on the flag: set, it ends the event.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
+  // Then, each waiting for the one before: the theater scene's two lines
+  // (the first hero's smile changed to its angry face for its next line),
+  // the second hero's portrait sent out of its slot, the stage direction's
+  // two pages and its close, a choice of two answers and the home base's
+  // tutorial; the event's branch waits for them.
+  auto held = [&at](const std::string& command, int id) {
+    return "  " + command + "\n" + at(id) + "  common_setCommandHoldFlag()\n";
+  };
+  const std::string hero1 = std::to_string(sample::kHeroes[0].chara);
+  const std::string hero2 = std::to_string(sample::kHeroes[1].chara);
+  const std::string theater =
+      held("setCommand_SetTheaterEvent('" + std::string(sample::kPrologueLines[0].key) + "', 0, 0, false, false)", 18) +
+      "  setCommand_ChangeFace(0, " + hero1 + ", 2)\n" + at(19) +
+      held("setCommand_SetTheaterEventWithMotCom('" + std::string(sample::kPrologueLines[1].key) + "', 0)", 20) +
+      held("setCommand_AppearCharapic(false, " + hero2 + ", 2, 3, 0, 0)", 21) +
+      held("setCommand_SetTogakiMessageEvent('" + std::string(sample::kPrologueNarrationKey) + "', 0.05, 0, false, false)",
+           22) +
+      held("setCommand_CloseTogaki()", 23) +
+      held("setCommand_startSelection('" + std::string(sample::kPrologueChoices[0]) + "/NONE', '" +
+               sample::kPrologueChoices[1] + "/NONE', nil, nil, nil, '', false)",
+           24) +
+      held("setCommand_SetTutorialMessageEvent(" + std::to_string(sample::kBasecampTutorial) + ")", 25);
   const std::string blocking = "function " + main + "_SetEventInfo()\n  setCoroutineNormalFlag()\nend\n"
                                "function " + main + "()\n"
                                "  system_startEvent3dTask('', {0, 0, 0}, 0)\n" + at(0) +
@@ -459,7 +482,7 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_setWindow(true, {2, 0, 0}, 1, 3, 2)\n" + at(11) +
                                "  system_setMapPartsShow('" + std::string(kStages[2].areaName) +
                                "', 'SET_FLOOR', false)\n" + at(12) +
-                               "  system_setEnableFastForward(false)\n" + at(8) +
+                               "  system_setEnableFastForward(false)\n" + at(8) + theater +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";

@@ -208,6 +208,10 @@ void addTextFiles(SampleFiles& files) {
     entry.speakerSlot = l.speakerSlot;
     texts.push_back(entry);
   }
+  texts.push_back({.key = sample::kPrologueNarrationKey, .text = sample::kPrologueNarration});
+  for (std::size_t i = 0; i < std::size(sample::kPrologueChoices); ++i) {
+    texts.push_back({.key = sample::kPrologueChoices[i], .text = sample::kPrologueChoiceTexts[i]});
+  }
   for (const sample::TalkText& t : sample::kTalkTexts) {
     TextDbEntry entry{.key = t.key, .text = t.text, .charaId = t.chara};
     if (t.chara != 501) entry.slotCharas[1] = t.chara;

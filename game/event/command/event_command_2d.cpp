@@ -21,6 +21,7 @@
 #include "game/event/service/event_resource_store.h"
 #include "game/event/view/d2a_theater_frame_manager.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -340,6 +341,8 @@ bool EventCommand2DEvent_TextEventBase::sendRequest() {
   request.value = static_cast<std::int32_t>(speakerNameId_);
   request.requester = this;
   if (!view_->requestMessage(request)) return false;
+  echoStep("event 2d: %s %s", kindIndex_ == kKindTheater ? "line" : kindIndex_ == kKindTogaki ? "narration" : "message",
+           request.text.getKeyName());
   onRequestAccepted();
   return true;
 }
@@ -541,7 +544,10 @@ void EventCommand2dEvent_CloseTogaki::CreateCommand() {
 }
 
 void EventCommand2dEvent_CloseTogaki::start() {
-  if (Event2DTogaki* togaki = Event2DTogaki::getInstance(0)) togaki->close();
+  Event2DTogaki* togaki = Event2DTogaki::getInstance(0);
+  if (!togaki) return;
+  togaki->close();
+  echoStep("event 2d: narration closed");
 }
 
 bool EventCommand2dEvent_CloseTogaki::update(float) {

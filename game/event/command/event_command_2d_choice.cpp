@@ -15,6 +15,7 @@
 #include "game/event/runtime/event_task.h"
 #include "game/event/command/event_command_2d.h"
 #include "game/stage/game_task.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -196,11 +197,13 @@ bool EventCommand2dEvent_StartSelection::update(float) {
         selectionState_ = kDone;
       } else if (selection->open(layoutKind_)) {
         selectionState_ = kChoosing;
+        echoStep("event 2d: choice of %d", selection->choiceCount());
       }
       return false;
     case kChoosing: {
       if (selection && selection->isOpen()) return false;
       std::int32_t value = -1;
+      if (selection && selection->getSelectedValue(&value)) echoStep("event 2d: answer %d", static_cast<int>(value));
       // A value below 0 (an empty view) names no answer.
       if (selection && selection->getSelectedValue(&value) && value >= 0 &&
           static_cast<std::uint32_t>(value) < choices_.count()) {
@@ -248,7 +251,10 @@ void EventCommand2dEvent_TutorialEvent::showTutorial() {
   Event2DTutorial* view = Event2DTutorial::getInstance();
   const Tutorial* database = Tutorial::getInstance();
   if (view && database) {
-    if (const TutorialEntry* entry = database->findById(tutorialId_)) view->show(entry, true, 1);
+    if (const TutorialEntry* entry = database->findById(tutorialId_)) {
+      view->show(entry, true, 1);
+      echoStep("event 2d: tutorial %d", static_cast<int>(tutorialId_));
+    }
   }
   tutorialState_ = kShown;
 }
