@@ -25,6 +25,15 @@ inline Seed selected(std::uint8_t selector, const std::vector<std::uint8_t>& pay
   return seed;
 }
 
+// A seed of an offset (its four bytes in the machine's order) and the bytes
+// a target lays there.
+inline Seed offsetSeed(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
+  Seed seed(4 + bytes.size());
+  std::memcpy(seed.data(), &offset, 4);
+  if (!bytes.empty()) std::memcpy(seed.data() + 4, bytes.data(), bytes.size());
+  return seed;
+}
+
 // A seed of UTF-16 text: each unit as two bytes, low byte first.
 inline Seed utf16Units(const std::u16string& text) {
   Seed seed;

@@ -380,9 +380,18 @@ void NetworkRoomTask::resetOwnRecord() {
   if (NetMatching* m = match()) emptyMemberRecord(m->ownRecord());
 }
 
-// The own member data comes from the room setup data; without one the
-// record keeps what it holds.
-void NetworkRoomTask::rebuildOwnMemberData() {}
+void NetworkRoomTask::rebuildOwnMemberData() {
+  if (NetMatching* m = match()) setupData_.buildOwnMemberData(m->ownRecord());
+}
+
+void NetworkRoomTask::onApplyUserData(UserOptions& options, UserSlotData& record) {
+  setupData_.fillFromSaveData(record, options);
+  if (net()) net()->setRating(setupData_.selectedHero() < 0 ? -1 : setupData_.heroEntry(setupData_.selectedHero()).battleValue);
+}
+
+void NetworkRoomTask::onWriteUserData(UserSlotData& record) { setupData_.storeIntoSlotRecord(record); }
+
+void NetworkRoomTask::onWriteOptions(UserOptions& options) { setupData_.storeIntoOptions(options); }
 
 void NetworkRoomTask::gotoTopPage() {
   if (NetworkMenuTask* m = menu()) m->gotoPage(kTopPage);

@@ -31,6 +31,7 @@
 #include "engine/core/simple_string.h"
 #include "engine/core/simple_vector.h"
 #include "game/flow/game_sequence_base.h"
+#include "game/flow/room_setup_data.h"
 #include "game/net/network_room.h"
 
 namespace vask {
@@ -103,6 +104,12 @@ public:
   // Leave to the main menu (code 2, NetTask's host flag set, the caches
   // reset), or to the network battle of the room's stage and back here.
   void selectNext(NextSequenceInfo& info) override;
+  // The save data in and out: the room setup data is filled from the slot
+  // record and the options block (NetTask's rating takes the selected hero's
+  // battle value) and written back into them.
+  void onApplyUserData(UserOptions& options, UserSlotData& record) override;
+  void onWriteUserData(UserSlotData& record) override;
+  void onWriteOptions(UserOptions& options) override;
 
   // ---- Queries of the online pages ----
   std::int32_t phase() const { return phase_; }
@@ -126,6 +133,8 @@ public:
   // The system message box is closed (states 0 and 3); false without one.
   static bool isMessageDialogIdle();
   std::int32_t stageNameCount() const { return static_cast<std::int32_t>(stageNames_.count()); }
+  // The player's working copy of its online settings (the online pages edit it).
+  RoomSetupData& setupData() { return setupData_; }
 
   // ---- Dialogs (the default common dialog) ----
   // The text without buttons, taking no input; marks the online game task's
@@ -196,6 +205,7 @@ private:
   std::int32_t customMenuStep_ = 0;
   bool webRequestStarted_ = false;
   ovn::SimpleVector<ovn::SimpleString> stageNames_;
+  RoomSetupData setupData_;
 };
 
 }  // namespace vask

@@ -2,7 +2,8 @@
 // hub on a thread: the main menu's multiplayer item starts the multiplayer
 // room sequence, whose network-kind dialog (answered with the internet)
 // starts the session over the hub, and the sequence reaches its top menu
-// with the online menu's top page while the session is up.
+// with the online menu's top page while the session is up, its room setup
+// data filled from the record.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -114,6 +115,9 @@ TEST_F(NetworkRoomBoot, TheMultiplayerItemReachesTheTopMenuWithASessionOverTheHu
       3000))
       << "phase " << room->phase() << " state " << room->state();
   EXPECT_EQ(room->online(), 1);
+  // The room took the record's online settings when the save data was applied.
+  EXPECT_EQ(room->setupData().heroEntryCount(), 27);
+  EXPECT_GE(room->setupData().selectedHero(), 1);
   EXPECT_NE(NetMatching::getInstance(), nullptr);
   const NetworkMenuTask* menu = NetworkMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);

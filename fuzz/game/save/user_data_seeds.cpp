@@ -11,10 +11,7 @@
 namespace {
 
 ovn::fuzz::Seed at(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
-  ovn::fuzz::Seed seed(4 + bytes.size());
-  std::memcpy(seed.data(), &offset, 4);
-  std::memcpy(seed.data() + 4, bytes.data(), bytes.size());
-  return seed;
+  return ovn::fuzz::offsetSeed(offset, bytes);
 }
 
 std::vector<std::uint8_t> pattern(std::size_t size, std::uint8_t start, std::uint8_t step) {

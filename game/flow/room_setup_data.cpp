@@ -1,0 +1,158 @@
+#include "game/flow/room_setup_data.h"
+
+#include "game/chara/kind/command_list.h"
+#include "game/database/user_title_db.h"
+#include "game/net/member_record.h"
+#include "game/net/net_task.h"
+#include "game/save/playable_chara.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+
+namespace vask {
+namespace {
+
+constexpr std::int32_t kFallbackHero = 1;
+constexpr std::int32_t kLastHero = 30;
+// The ranking points: the second of a character's three online values.
+constexpr std::int32_t kRankingValue = 1;
+
+// A hero id (1 to 30) the command list does not hold.
+bool isMissingHero(std::int32_t charaId) {
+  return charaId >= 1 && charaId <= kLastHero && !CommandList::contains(charaId);
+}
+
+}  // namespace
+
+void RoomSetupData::reset() {
+  selectedHero_ = -1;
+  heroes_.clear();
+  rulePresets_.clear();
+  titleIds_[0] = titleIds_[1] = -1;
+  for (Title& title : titles_) title = Title();
+  money_ = 0;
+  selectedRulePreset_ = 0;
+  for (std::int32_t& t : totals_) t = 0;
+  defaultHero_ = HeroSetupEntry();
+  defaultRulePreset_ = RulePresetEntry();
+  defaultRulePreset_.password = u"\uFF10\uFF10\uFF10\uFF10";
+}
+
+void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptions& options) {
+  reset();
+  selectedHero_ = record.selectedHeroId();
+  if (!CommandList::contains(selectedHero_)) selectedHero_ = kFallbackHero;
+  money_ = record.money();
+  for (std::int32_t index = 0; index < playableCharaCount(); ++index) {
+    const std::int32_t chara = playableCharaIdAt(index);
+    const HeroRecord& hero = record.hero(chara);
+    HeroSetupEntry entry;
+    entry.charaId = chara;
+    entry.experience = hero.experience;
+    entry.onlineCounter = hero.onlineCounter;
+    entry.onlineCostume = hero.onlineCostume;
+    entry.playable = hero.playable.isUnlocked();
+    entry.activePreset = hero.activePreset;
+    entry.installPreset = hero.installPreset;
+    entry.uses = options.charaUses(chara);
+    entry.wins = options.charaWins(chara);
+    entry.losses = options.charaLosses(chara);
+    entry.battleValue = static_cast<std::int32_t>(options.charaValue(chara, kRankingValue));
+    if (chara == selectedHero_ && chara == kLastHero && !entry.playable) selectedHero_ = kFallbackHero;
+    heroes_.push_back(entry);
+  }
+  for (std::int32_t i = 0; i < kRulePresets; ++i) {
+    const CustomRulePreset& preset = record.customRulePreset(i);
+    RulePresetEntry entry;
+    const char16_t* comment = record.roomComment(i);
+    entry.comment = comment ? comment : u"";
+    for (std::int32_t v = 0; v < RulePresetEntry::kValues; ++v) entry.values[v] = preset.setting(v);
+    entry.password = preset.password();
+    rulePresets_.push_back(entry);
+  }
+  selectedRulePreset_ = record.customRulePresetNumber();
+
+  const UserTitleDB* titles = UserTitleDB::getInstance();
+  for (std::int32_t which = 0; which < 2; ++which) {
+    std::int32_t title = options.selectedTitle(which);
+    const UserTitle* row = titles ? titles->titleAt(title) : nullptr;
+    if (row && isMissingHero(row->chara)) title = -1;
+    titleIds_[which] = title;
+  }
+  const SaveDate today = todaySaveDate();
+  for (std::int32_t t = 0; t < kTitles; ++t) {
+    titles_[t].owned = options.isTitleOwned(t) ? 1 : 0;
+    if (titles_[t].owned) titles_[t].earned = options.titleDate(t);
+  }
+  // A title that asks for nothing (no condition text) is everyone's.
+  for (std::uint32_t t = 0; titles && t < titles->count() && t < static_cast<std::uint32_t>(kTitles); ++t) {
+    const UserTitle* row = titles->titleAt(static_cast<std::int32_t>(t));
+    if (!row || titles_[t].owned || row->secondText.nameId != 0) continue;
+    titles_[t].owned = 1;
+    titles_[t].earned = today;
+  }
+  for (std::int32_t i = 0; i < kTotals; ++i) totals_[i] = options.onlineTotal(i);
+}
+
+void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
+  if (selectedHero_ >= 0) record.selectHero(selectedHero_);
+  record.setMoney(money_);
+  for (const HeroSetupEntry& entry : heroes_) {
+    if (!UserSlotData::hasHeroRecord(entry.charaId)) continue;
+    HeroRecord& hero = record.hero(entry.charaId);
+    hero.onlineCostume = entry.onlineCostume;
+    hero.activePreset = entry.activePreset;
+    hero.installPreset = entry.installPreset;
+  }
+  for (std::int32_t i = 0; i < kRulePresets && i < static_cast<std::int32_t>(rulePresets_.size()); ++i) {
+    const RulePresetEntry& entry = rulePresets_[static_cast<std::size_t>(i)];
+    CustomRulePreset& preset = record.customRulePreset(i);
+    record.writeRoomComment(i, entry.comment.c_str());
+    for (std::int32_t v = 0; v < RulePresetEntry::kValues; ++v) preset.setSetting(v, entry.values[v]);
+    preset.writePassword(entry.password.c_str());
+  }
+  record.setCustomRulePresetNumber(selectedRulePreset_);
+}
+
+void RoomSetupData::storeIntoOptions(UserOptions& options) const {
+  options.setSelectedTitle(0, titleIds_[0]);
+  options.setSelectedTitle(1, titleIds_[1]);
+  for (std::int32_t t = 0; t < kTitles; ++t) {
+    if (!titles_[t].owned || options.isTitleOwned(t)) continue;
+    options.markTitle(t);
+    options.setTitleDate(t, titles_[t].earned);
+  }
+}
+
+void RoomSetupData::buildOwnMemberData(MemberRecord& own) const {
+  std::int32_t chara = selectedHero_;
+  std::int32_t heroIndex = NetTask::heroIndexOf(chara);
+  if (heroIndex < 0) {
+    chara = kFallbackHero;
+    heroIndex = NetTask::heroIndexOf(chara);
+  }
+  own.heroIndex = heroIndex;
+  if (NetTask* net = NetTask::getInstance()) net->setRating(heroEntry(chara).battleValue);
+  own.experience = heroEntry(chara).experience;
+  own.titleIds[0] = titleIds_[0];
+  own.titleIds[1] = titleIds_[1];
+  own.onlineCostume = heroEntry(chara).onlineCostume;
+}
+
+const HeroSetupEntry& RoomSetupData::heroEntry(std::int32_t charaId) const {
+  for (const HeroSetupEntry& entry : heroes_) {
+    if (entry.charaId == charaId) return entry;
+  }
+  return defaultHero_;
+}
+
+const RulePresetEntry& RoomSetupData::rulePreset(std::int32_t index) const {
+  return index >= 0 && index < static_cast<std::int32_t>(rulePresets_.size()) ? rulePresets_[static_cast<std::size_t>(index)]
+                                                                             : defaultRulePreset_;
+}
+
+RulePresetEntry* RoomSetupData::editRulePreset(std::int32_t index) {
+  return index >= 0 && index < static_cast<std::int32_t>(rulePresets_.size()) ? &rulePresets_[static_cast<std::size_t>(index)]
+                                                                             : nullptr;
+}
+
+}  // namespace vask

@@ -1,0 +1,112 @@
+#pragma once
+// RoomSetupData: the player's working copy, during online play, of what the
+// save data holds for the online menus: the selected hero, a setup entry per
+// playable character (experience, online costume, playable flag, online
+// counts and battle value, selected presets), the fourteen custom-rule
+// presets, the two selected titles and the 700 title entries, money and the
+// online totals. The room sequence fills it when the save data is applied,
+// the online pages edit it, and it is written back when the game saves; the
+// own member record the session manager sends is built from it.
+//
+// Filling departs from the save data in two ways: a selected hero the
+// command list lacks (or hero 30 while it is not playable) becomes hero 1,
+// a selected title of a hero the command list lacks becomes -1, and every
+// title that needs no condition counts as owned, dated today when the save
+// data lacks it (the next save stores it).
+//
+// Indices and ids are bounded: an unknown character reads the default entry,
+// a preset outside 0 to 13 the default preset, a title outside 0 to 699 is
+// not owned and writes nowhere.
+//
+// Threads: the task tree's thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/save/user_values.h"
+
+namespace vask {
+
+class UserSlotData;
+struct MemberRecord;
+struct UserOptions;
+
+struct HeroSetupEntry {
+  std::int32_t charaId = -1;
+  std::int32_t experience = 0;
+  std::int32_t onlineCounter = 0;
+  std::int32_t onlineCostume = 0;
+  bool playable = false;
+  std::int32_t uses = 0;
+  std::int32_t wins = 0;
+  std::int32_t losses = 0;
+  // Low 32 bits of the character's ranking points in the online record.
+  std::int32_t battleValue = 0;
+  std::int32_t activePreset = 0;
+  std::int32_t installPreset = 0;
+};
+
+struct RulePresetEntry {
+  static constexpr std::int32_t kValues = 4;
+  std::u16string comment;
+  // Value 0, the room kind (0 open, 1 friends only, 2 password), the hero
+  // duplication rule, the time-limit index.
+  std::int32_t values[kValues] = {0, 0, 1, 1};
+  std::u16string password;
+};
+
+class RoomSetupData {
+public:
+  static constexpr std::int32_t kTitles = 700;
+  static constexpr std::int32_t kRulePresets = 14;
+  static constexpr std::int32_t kTotals = 3;
+
+  RoomSetupData() { reset(); }
+  void reset();
+
+  void fillFromSaveData(const UserSlotData& record, const UserOptions& options);
+  void storeIntoSlotRecord(UserSlotData& record) const;
+  void storeIntoOptions(UserOptions& options) const;
+  // The own record's hero index (the selected hero's, hero 1's when the hero
+  // order table lacks it), experience, title ids and online costume.
+  void buildOwnMemberData(MemberRecord& own) const;
+
+  std::int32_t selectedHero() const { return selectedHero_; }
+  void setSelectedHero(std::int32_t charaId) { selectedHero_ = charaId; }
+  // The entry of charaId; the default entry when none has it.
+  const HeroSetupEntry& heroEntry(std::int32_t charaId) const;
+  std::int32_t heroEntryCount() const { return static_cast<std::int32_t>(heroes_.size()); }
+  const RulePresetEntry& rulePreset(std::int32_t index) const;
+  RulePresetEntry* editRulePreset(std::int32_t index);
+  std::int32_t selectedRulePresetIndex() const { return selectedRulePreset_; }
+  const RulePresetEntry& selectedRulePreset() const { return rulePreset(selectedRulePreset_); }
+  std::int32_t titleId(std::int32_t which) const { return which == 0 || which == 1 ? titleIds_[which] : -1; }
+  void setTitleId(std::int32_t which, std::int32_t title) {
+    if (which == 0 || which == 1) titleIds_[which] = title;
+  }
+  bool isTitleOwned(std::int32_t title) const { return inTitles(title) && titles_[title].owned != 0; }
+  SaveDate titleDate(std::int32_t title) const { return inTitles(title) ? titles_[title].earned : SaveDate(); }
+  std::int32_t money() const { return money_; }
+  std::int32_t total(std::int32_t which) const { return which >= 0 && which < kTotals ? totals_[which] : 0; }
+
+private:
+  struct Title {
+    std::uint8_t owned = 0;
+    SaveDate earned;
+  };
+  static bool inTitles(std::int32_t title) { return title >= 0 && title < kTitles; }
+
+  std::int32_t selectedHero_ = -1;
+  std::vector<HeroSetupEntry> heroes_;
+  std::vector<RulePresetEntry> rulePresets_;
+  std::int32_t titleIds_[2] = {-1, -1};
+  Title titles_[kTitles];
+  std::int32_t money_ = 0;
+  std::int32_t selectedRulePreset_ = 0;
+  std::int32_t totals_[kTotals] = {};
+  HeroSetupEntry defaultHero_;
+  RulePresetEntry defaultRulePreset_;
+};
+
+}  // namespace vask

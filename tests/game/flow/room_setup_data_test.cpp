@@ -1,0 +1,130 @@
+// The online working copy of the save data: filling from a slot record and
+// the options block, the heroes and titles it changes, and storing back.
+#include "game/flow/room_setup_data.h"
+
+#include <gtest/gtest.h>
+
+#include "game/chara/kind/command_list.h"
+#include "game/database/user_title_db.h"
+#include "game/net/member_record.h"
+#include "game/net/net_task.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "tests/game/database/database_fixture.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+using ovn::test::dbRecordTable;
+
+// Heroes 1, 2 and 30 only.
+std::int32_t rosterAt(std::int32_t index) {
+  static constexpr std::int32_t kIds[] = {1, 2, 30};
+  return kIds[index];
+}
+
+class RoomSetupDataTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    CommandList::createInstance()->fill(3, rosterAt);
+    // Title 0 wins; 1 asks nothing; 2 belongs to hero 5, whom the command
+    // list lacks; 3 to hero 2.
+    addRecordFile(UserTitleDB::kPath,
+                  {dbRecordTable("DB_UserTitleData", UserTitleDB::kRecordSize, {0, 8, 16, 32},
+                                 {DbRecord(40).text(0, "SYS_title_000").text(8, "total").text(16, "WIN_NUM").i32(24, 3),
+                                  DbRecord(40).text(0, "SYS_title_001").text(8, "other"),
+                                  DbRecord(40).text(0, "SYS_title_002").text(8, "ch005").text(16, "USE_NUM"),
+                                  DbRecord(40).text(0, "SYS_title_003").text(8, "ch002").text(16, "USE_NUM")})});
+    ASSERT_TRUE(load(*UserTitleDB::createInstance()));
+  }
+  void TearDown() override {
+    UserTitleDB::destroyInstance();
+    CommandList::destroyInstance();
+    DatabaseFixture::TearDown();
+  }
+  UserSlotData record_;
+  UserOptions options_;
+};
+
+TEST_F(RoomSetupDataTest, HeroThirtyWhileNotPlayableAndAHeroTheCommandListLacksBecomeHeroOne) {
+  struct Case {
+    std::int32_t selected;
+    bool playable;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{30, false, 1}, {30, true, 30}, {2, false, 2}, {5, true, 1}};
+  for (const Case& c : cases) {
+    record_.selectHero(c.selected);
+    record_.hero(30).playable.value = c.playable ? 2 : 0;
+    RoomSetupData data;
+    data.fillFromSaveData(record_, options_);
+    EXPECT_EQ(data.selectedHero(), c.expected) << c.selected;
+    EXPECT_EQ(data.heroEntryCount(), 27);
+  }
+}
+
+TEST_F(RoomSetupDataTest, ATitleOfAHeroTheCommandListLacksIsDroppedAndOneWithoutConditionIsOwnedToday) {
+  options_.setSelectedTitle(0, 2);
+  options_.setSelectedTitle(1, 3);
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  EXPECT_EQ(data.titleId(0), -1);
+  EXPECT_EQ(data.titleId(1), 3);
+  EXPECT_FALSE(data.isTitleOwned(0));
+  ASSERT_TRUE(data.isTitleOwned(1));
+  const SaveDate today = todaySaveDate();
+  EXPECT_EQ(data.titleDate(1).year, today.year);
+  EXPECT_EQ(data.titleDate(1).day, today.day);
+  EXPECT_FALSE(data.isTitleOwned(700));
+
+  UserOptions stored;
+  data.storeIntoOptions(stored);
+  EXPECT_TRUE(stored.isTitleOwned(1));
+  EXPECT_EQ(stored.titleDate(1).month, today.month);
+  EXPECT_FALSE(stored.isTitleOwned(0));
+  EXPECT_EQ(stored.selectedTitle(0), -1);
+}
+
+TEST_F(RoomSetupDataTest, RulePresetsKeepTheirFourValuesThroughFillAndStore) {
+  CustomRulePreset& preset = record_.customRulePreset(5);
+  const std::int32_t values[4] = {3, 2, 0, 3};
+  for (std::int32_t v = 0; v < 4; ++v) preset.setSetting(v, values[v]);
+  preset.writePassword(u"1234");
+  record_.writeRoomComment(5, u"evening room");
+  record_.setCustomRulePresetNumber(5);
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  EXPECT_EQ(data.selectedRulePresetIndex(), 5);
+  EXPECT_EQ(data.selectedRulePreset().comment, u"evening room");
+  UserSlotData stored;
+  data.storeIntoSlotRecord(stored);
+  for (std::int32_t v = 0; v < 4; ++v) EXPECT_EQ(stored.customRulePreset(5).setting(v), values[v]) << v;
+  EXPECT_EQ(std::u16string(stored.customRulePreset(5).password()), u"1234");
+  EXPECT_EQ(stored.customRulePresetNumber(), 5);
+  // The default preset answers for an index outside.
+  EXPECT_EQ(data.rulePreset(14).values[2], 1);
+  EXPECT_EQ(data.editRulePreset(-1), nullptr);
+}
+
+TEST_F(RoomSetupDataTest, TheOwnRecordTakesTheSelectedHeroOrHeroOne) {
+  record_.selectHero(2);
+  record_.hero(2).experience = 4400;
+  record_.hero(2).onlineCostume = 3;
+  options_.setSelectedTitle(1, 3);
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  MemberRecord own;
+  data.buildOwnMemberData(own);
+  EXPECT_EQ(own.heroIndex, NetTask::heroIndexOf(2));
+  EXPECT_EQ(own.experience, 4400);
+  EXPECT_EQ(own.onlineCostume, 3);
+  EXPECT_EQ(own.titleIds[1], 3);
+  data.setSelectedHero(99);  // not in the hero order table
+  data.buildOwnMemberData(own);
+  EXPECT_EQ(own.heroIndex, NetTask::heroIndexOf(1));
+}
+
+}  // namespace
+}  // namespace vask::test
