@@ -1,15 +1,19 @@
 // Messages of any UTF-16 through the boss caption's name split and the
 // battle message's strips. The input: a byte of flags (bit 0 the enemy's
-// colours, bit 1 language 1 instead of 0, bits 2 to 7 the frames' step in
-// 1/240 s), then units in pairs of bytes, low byte first, a zero unit ending
-// the first line, the second line and then the name (missing parts are
-// empty). The name split keeps every unit but the separators and reports
-// the split exactly when there is a separator. The body takes the text as a
-// single-line and then as a double-line message, each opened for 60 frames
-// and closed for 60, updated and drawn, over vertex buffers of exactly the
-// window's sizes (102, 114, 114 and 60 vertices): nothing may be written
-// past them, the element counts follow the text, and the frames allocate
-// nothing (the engine's count of the thread's blocks).
+// colours, bit 1 language 1 instead of 0, bit 2 a double-line message
+// instead of a single-line one, bits 3 to 7 the frames' step in 1/240 s),
+// then units in pairs of bytes, low byte first, a zero unit ending the
+// first line, the second line and then the name (missing parts are empty).
+// The name split keeps every unit but the separators and reports the split
+// exactly when there is a separator. The body takes the text as the message
+// the flags pick, plays it for 60 frames (opened for 30, closed for 30),
+// updated and drawn, over vertex buffers of exactly the window's sizes
+// (102, 114, 114 and 60 vertices): nothing may be written past them, the
+// element counts follow the text, and the frames allocate nothing (the
+// engine's count of the thread's blocks).
+//
+// Heavy input: 60 frames of up to thousands of animated elements each (a
+// 10 KB line is 5,120 characters and as many tiles), drawn.
 
 #include <cmath>
 #include <cstddef>
@@ -78,13 +82,13 @@ OVN_FUZZ_UNTRACED void checkFinite(const vask::BoxDrawParam& buffer) {
     require(std::isfinite(buffer.cube.positions[v][0]) && std::isfinite(buffer.cube.positions[v][1]));
 }
 
-// 60 frames each way; true when they allocated nothing.
+// 30 frames each way; true when they allocated nothing.
 bool play(vask::SeamlessMessageBody& body, float step, ovn::DrawHelper* helper) {
   std::uint64_t blocks = 0;
   for (const std::int32_t direction :
        {vask::SeamlessMessageBody::kDirectionOpen, vask::SeamlessMessageBody::kDirectionClose}) {
     body.startSequence(direction);
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 30; ++frame) {
       const std::uint64_t before = ovn::memory::threadAllocationCount();
       body.update(step);
       body.draw();
@@ -124,21 +128,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t language = ovn::getLanguageIndex();
   ovn::setLanguageIndex((flags & 2) ? 1 : 0);
   const std::int32_t mode = flags & 1;
-  const float step = static_cast<float>(1 + (flags >> 2)) / 240.0f;
+  const float step = static_cast<float>(1 + (flags >> 3)) / 240.0f;
   Buffers buffers;
   vask::SeamlessMessageBody body;
   wire(body, buffers);
   const std::uint64_t lengths[3] = {parts[0].size() - 1, parts[1].size() - 1, parts[2].size() - 1};
 
-  body.setSingleLine(mode, parts[0].data(), parts[2].data());
-  require(body.single().text().length() == lengths[0]);
+  if ((flags & 4) == 0) {
+    body.setSingleLine(mode, parts[0].data(), parts[2].data());
+    require(body.single().text().length() == lengths[0]);
+    if ((flags & 2) == 0) require(body.single().tiles().count() == lengths[0]);
+  } else {
+    body.setDoubleLine(mode, parts[0].data(), parts[1].data(), parts[2].data());
+    require(!body.single().isVisible());
+    require(body.doubleLine().characters(1).count() == lengths[1]);
+  }
   require(body.name().characters().count() == lengths[2] + 1);
-  if ((flags & 2) == 0) require(body.single().tiles().count() == lengths[0]);
-  require(play(body, step, helper));
-
-  body.setDoubleLine(mode, parts[0].data(), parts[1].data(), parts[2].data());
-  require(!body.single().isVisible());
-  require(body.doubleLine().characters(1).count() == lengths[1]);
   require(play(body, step, helper));
   for (const vask::BoxDrawParam& buffer : buffers.b) checkFinite(buffer);
 

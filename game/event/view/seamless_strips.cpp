@@ -117,6 +117,18 @@ void each(Elements& elements, F& f) {
   for (auto& e : elements) f(e);
 }
 
+template <class Elements, class P>
+bool any(const Elements& elements, const P& p) {
+  for (const auto& e : elements)
+    if (p(e)) return true;
+  return false;
+}
+
+// Generic, so that the final element classes' curves are reached without
+// a virtual call.
+constexpr auto isActiveElement = [](const auto& e) { return e.isActive(); };
+constexpr auto isUnfinishedElement = [](const auto& e) { return !e.isFinished(); };
+
 }  // namespace
 
 // ---- BoxDrawParam ----
@@ -255,6 +267,9 @@ void SeamlessStripBase::drawBuffer(const BoxDrawParam* buffer) const {
 
 void SeamlessStripBase::drawCharacters(const ovn::SimpleArray<TextAnimElement>& characters, float depth,
                                        std::int32_t outlineKind) const {
+  // A strip's characters share its font: without it none would draw.
+  const ovn::Font* font = ovn::Font::getInstance();
+  if (!font || characters.count() == 0 || !font->findFont(characters[0].fontIndex())) return;
   for (const TextAnimElement& c : characters) {
     if (!c.isActive() || c.text().empty()) continue;
     const float w = c.scaleX() * c.sizeX() * 2.0f;
@@ -275,12 +290,9 @@ void SeamlessSingleLineStrip::forEachElement(F&& f) {
   each(endCubes_, f);
 }
 
-template <class F>
-void SeamlessSingleLineStrip::forEachElement(F&& f) const {
-  each(characters_, f);
-  each(tiles_, f);
-  each(leadCubes_, f);
-  each(endCubes_, f);
+template <class P>
+bool SeamlessSingleLineStrip::anyElement(P&& p) const {
+  return any(characters_, p) || any(tiles_, p) || any(leadCubes_, p) || any(endCubes_, p);
 }
 
 void SeamlessSingleLineStrip::setText(const char16_t* text, std::int32_t colorSet) {
@@ -302,9 +314,11 @@ void SeamlessSingleLineStrip::setText(const char16_t* text, std::int32_t colorSe
   const float end = static_cast<float>(n) * kCharSize;
   placeBox(endCubes_[0], colorSet, 20.0f, 1, end + 9.0f, 32.5f);
   placeBox(endCubes_[1], colorSet, 14.0f, 0, end + 26.5f, 15.55f);
+  running_ = isAnyActive() ? 1 : 0;
 }
 
 void SeamlessSingleLineStrip::open() {
+  running_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startAppear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startAppear(static_cast<float>(i));
   leadCubes_[0].startAppear(5.0f);
@@ -316,6 +330,7 @@ void SeamlessSingleLineStrip::open() {
 }
 
 void SeamlessSingleLineStrip::close() {
+  running_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startDisappear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startDisappear(static_cast<float>(i));
   leadCubes_[0].startDisappear(3.0f);
@@ -347,10 +362,17 @@ void SeamlessSingleLineStrip::buildQuads() {
 }
 
 void SeamlessSingleLineStrip::update(float dt) {
-  if (!isAnyActive()) return;
-  forEachElement([dt](AnimElement& e) { e.update(dt); });
+  if (!running_) return;
+  bool active = false;
+  forEachElement([dt, &active](auto& e) {
+    e.update(dt);
+    active = active || e.isActive();
+  });
   buildQuads();
-  if (!isAnyActive()) visible_ = 0;
+  if (!active) {
+    running_ = 0;
+    visible_ = 0;
+  }
 }
 
 void SeamlessSingleLineStrip::draw() {
@@ -360,21 +382,14 @@ void SeamlessSingleLineStrip::draw() {
 }
 
 void SeamlessSingleLineStrip::reset() {
-  forEachElement([](AnimElement& e) { e.stop(); });
+  forEachElement([](auto& e) { e.stop(); });
+  running_ = 0;
   if (buffer_) buffer_->clear(kVertices);
 }
 
-bool SeamlessSingleLineStrip::isAnyActive() const {
-  bool any = false;
-  forEachElement([&any](const AnimElement& e) { any = any || e.isActive(); });
-  return any;
-}
+bool SeamlessSingleLineStrip::isAnyActive() const { return anyElement(isActiveElement); }
 
-bool SeamlessSingleLineStrip::isAllFinished() const {
-  bool all = true;
-  forEachElement([&all](const AnimElement& e) { all = all && e.isFinished(); });
-  return all;
-}
+bool SeamlessSingleLineStrip::isAllFinished() const { return !anyElement(isUnfinishedElement); }
 
 // ---- SeamlessDoubleLineStrip ----
 
@@ -386,12 +401,10 @@ void SeamlessDoubleLineStrip::forEachElement(F&& f) {
   each(endCubes_, f);
 }
 
-template <class F>
-void SeamlessDoubleLineStrip::forEachElement(F&& f) const {
-  for (const auto& line : characters_) each(line, f);
-  for (const auto& line : tiles_) each(line, f);
-  each(leadCubes_, f);
-  each(endCubes_, f);
+template <class P>
+bool SeamlessDoubleLineStrip::anyElement(P&& p) const {
+  return any(characters_[0], p) || any(characters_[1], p) || any(tiles_[0], p) || any(tiles_[1], p) ||
+         any(leadCubes_, p) || any(endCubes_, p);
 }
 
 void SeamlessDoubleLineStrip::setText(const char16_t* line1, const char16_t* line2, std::int32_t colorSet) {
@@ -420,9 +433,11 @@ void SeamlessDoubleLineStrip::setText(const char16_t* line1, const char16_t* lin
   const float t = static_cast<float>(tiles_[1].count()) * kTileSize + 29.0f + indent_;
   placeBox(endCubes_[0], colorSet, 14.0f, 1, t + 7.09f, 30.0f + 22.5f);
   placeBox(endCubes_[1], colorSet, 10.0f, 0, t + 19.5f, 30.0f + 11.0f);
+  running_ = isAnyActive() ? 1 : 0;
 }
 
 void SeamlessDoubleLineStrip::schedule(bool opening) {
+  running_ = 1;
   const auto start = [opening](AnimElement& e, float delay) {
     if (opening) {
       e.startAppear(delay);
@@ -473,10 +488,17 @@ void SeamlessDoubleLineStrip::buildQuads() {
 }
 
 void SeamlessDoubleLineStrip::update(float dt) {
-  if (!isAnyActive()) return;
-  forEachElement([dt](AnimElement& e) { e.update(dt); });
+  if (!running_) return;
+  bool active = false;
+  forEachElement([dt, &active](auto& e) {
+    e.update(dt);
+    active = active || e.isActive();
+  });
   buildQuads();
-  if (!isAnyActive()) visible_ = 0;
+  if (!active) {
+    running_ = 0;
+    visible_ = 0;
+  }
 }
 
 void SeamlessDoubleLineStrip::draw() {
@@ -488,22 +510,15 @@ void SeamlessDoubleLineStrip::draw() {
 }
 
 void SeamlessDoubleLineStrip::reset() {
-  forEachElement([](AnimElement& e) { e.stop(); });
+  forEachElement([](auto& e) { e.stop(); });
+  running_ = 0;
   for (BoxDrawParam* buffer : buffers_)
     if (buffer) buffer->clear(kVerticesPerLine);
 }
 
-bool SeamlessDoubleLineStrip::isAnyActive() const {
-  bool any = false;
-  forEachElement([&any](const AnimElement& e) { any = any || e.isActive(); });
-  return any;
-}
+bool SeamlessDoubleLineStrip::isAnyActive() const { return anyElement(isActiveElement); }
 
-bool SeamlessDoubleLineStrip::isAllFinished() const {
-  bool all = true;
-  forEachElement([&all](const AnimElement& e) { all = all && e.isFinished(); });
-  return all;
-}
+bool SeamlessDoubleLineStrip::isAllFinished() const { return !anyElement(isUnfinishedElement); }
 
 // ---- SeamlessNameStrip ----
 
@@ -514,11 +529,9 @@ void SeamlessNameStrip::forEachElement(F&& f) {
   each(endCubes_, f);
 }
 
-template <class F>
-void SeamlessNameStrip::forEachElement(F&& f) const {
-  each(characters_, f);
-  each(tiles_, f);
-  each(endCubes_, f);
+template <class P>
+bool SeamlessNameStrip::anyElement(P&& p) const {
+  return any(characters_, p) || any(tiles_, p) || any(endCubes_, p);
 }
 
 void SeamlessNameStrip::setText(const char16_t* name, std::int32_t colorSet) {
@@ -553,9 +566,11 @@ void SeamlessNameStrip::setText(const char16_t* name, std::int32_t colorSet) {
   const float g = (static_cast<float>(n) - 1.0f) * kTileSize + 455.9f;
   placeBox(endCubes_[0], colorSet, 10.0f, 0, g + 4.4f, 442.25f);
   placeBox(endCubes_[1], colorSet, 10.0f, 1, g + 13.5f, 451.05f);
+  running_ = isAnyActive() ? 1 : 0;
 }
 
 void SeamlessNameStrip::open() {
+  running_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startAppear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startAppear(static_cast<float>(i));
   const float n = static_cast<float>(tiles_.count());
@@ -564,6 +579,7 @@ void SeamlessNameStrip::open() {
 }
 
 void SeamlessNameStrip::close() {
+  running_ = 1;
   for (std::uint32_t i = 0; i < characters_.count(); ++i) characters_[i].startDisappear(static_cast<float>(i));
   for (std::uint32_t i = 0; i < tiles_.count(); ++i) tiles_[i].startDisappear(static_cast<float>(i));
   const float n = static_cast<float>(tiles_.count());
@@ -589,10 +605,17 @@ void SeamlessNameStrip::buildQuads() {
 }
 
 void SeamlessNameStrip::update(float dt) {
-  if (!isAnyActive()) return;
-  forEachElement([dt](AnimElement& e) { e.update(dt); });
+  if (!running_) return;
+  bool active = false;
+  forEachElement([dt, &active](auto& e) {
+    e.update(dt);
+    active = active || e.isActive();
+  });
   buildQuads();
-  if (!isAnyActive()) visible_ = 0;
+  if (!active) {
+    running_ = 0;
+    visible_ = 0;
+  }
 }
 
 void SeamlessNameStrip::draw() {
@@ -628,21 +651,14 @@ void SeamlessNameStrip::drawArrows() const {
 }
 
 void SeamlessNameStrip::reset() {
-  forEachElement([](AnimElement& e) { e.stop(); });
+  forEachElement([](auto& e) { e.stop(); });
+  running_ = 0;
   if (buffer_) buffer_->clear(kVertices);
 }
 
-bool SeamlessNameStrip::isAnyActive() const {
-  bool any = false;
-  forEachElement([&any](const AnimElement& e) { any = any || e.isActive(); });
-  return any;
-}
+bool SeamlessNameStrip::isAnyActive() const { return anyElement(isActiveElement); }
 
-bool SeamlessNameStrip::isAllFinished() const {
-  bool all = true;
-  forEachElement([&all](const AnimElement& e) { all = all && e.isFinished(); });
-  return all;
-}
+bool SeamlessNameStrip::isAllFinished() const { return !anyElement(isUnfinishedElement); }
 
 // ---- SeamlessMessageBody ----
 

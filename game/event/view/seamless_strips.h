@@ -135,6 +135,11 @@ protected:
 
   float angle_ = 0.0f;
   std::uint8_t visible_ = 0;
+  // Whether any element may be active: set by open and close (and by
+  // setText when a cube is still running), cleared by reset and by the
+  // update that finds none active, so that an idle strip's update costs
+  // nothing whatever the number of its elements.
+  std::uint8_t running_ = 0;
   const ovn::Texture* cubeTexture_ = nullptr;
   const ovn::Texture* frameTexture_ = nullptr;
 };
@@ -173,8 +178,8 @@ public:
 private:
   template <class F>
   void forEachElement(F&& f);
-  template <class F>
-  void forEachElement(F&& f) const;
+  template <class P>
+  bool anyElement(P&& p) const;
   void buildQuads();
 
   BoxDrawParam* buffer_ = nullptr;
@@ -226,8 +231,8 @@ public:
 private:
   template <class F>
   void forEachElement(F&& f);
-  template <class F>
-  void forEachElement(F&& f) const;
+  template <class P>
+  bool anyElement(P&& p) const;
   void buildQuads();
   void schedule(bool opening);
 
@@ -282,8 +287,8 @@ public:
 private:
   template <class F>
   void forEachElement(F&& f);
-  template <class F>
-  void forEachElement(F&& f) const;
+  template <class P>
+  bool anyElement(P&& p) const;
   void buildQuads();
   void drawArrows() const;
 

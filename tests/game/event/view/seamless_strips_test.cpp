@@ -325,7 +325,10 @@ TEST_F(SeamlessStripsTest, ANewMessageReplacesTheOldOneCompletely) {
   EXPECT_EQ(body_.kind(), SeamlessMessageBody::kKindDouble);
   EXPECT_FALSE(body_.single().isVisible());
   EXPECT_TRUE(body_.doubleLine().isVisible());
-  // Buffers are cleared by the reset.
+  // Buffers are cleared by the reset, and a strip with no active element
+  // does nothing in its update.
+  EXPECT_TRUE(quadIsEmpty(buffers_[0], 0));
+  body_.update(kStripFrame);
   EXPECT_TRUE(quadIsEmpty(buffers_[0], 0));
 
   // A copy is its own: the window resets its body by assigning a new one.
