@@ -238,6 +238,18 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   ASSERT_NE(partner, nullptr);
   EXPECT_EQ(partner->getCharaId(), camp->getPartner().charaId);
   EXPECT_TRUE(partner->isActive());
+  // The meadow's talkers stand at their spots as characters of the base:
+  // heroes 1 (at the fire) and 2 (at the table), with their lines.
+  const ovn::SimpleVector<BasecampNpcRecord>& npcs = camp->getNpcs();
+  ASSERT_EQ(npcs.count(), 2u);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(npcs[i].charaId, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(npcs[i].spotId, ovn::crc32String(i == 0 ? "pos_fire" : "pos_table"));
+    EXPECT_EQ(npcs[i].lineCount, 1u);
+    const ActorBase* npc = ActorManager::getInstance()->findActorByNameHash(7, npcs[i].actorNameHash);
+    ASSERT_NE(npc, nullptr) << i;
+    EXPECT_TRUE(npc->isActive()) << i;
+  }
   // Set-up waited for the minimap and showed it.
   ASSERT_NE(MinimapHud::getInstance(), nullptr);
   EXPECT_TRUE(MinimapHud::getInstance()->isActive());

@@ -452,6 +452,10 @@ inline constexpr TalkText kTalkTexts[] = {
     {"BC_TALK_ch001_001", u"{face=1,2,0}Welcome back, master.", 1},
     {"BC_TALK_ch001_001_f", u"{face=1,2,0}Welcome back, my lady.", 1},
     {"BC_TALK_nr_001", u"The base is quiet tonight.", 501},
+    // The meadow's home-base talks: their speakers stand at the base's spots.
+    {"BC_ST201_CH001_01", u"The meadow lies ahead.", 1},
+    {"BC_ST201_CH002_01", u"I will keep watch here.", 2},
+    {"BC_SIDE_CH002_01", u"One more errand, master?", 2},
 };
 inline constexpr const char* kTalkLines[] = {"BC_TALK_ch001_001", "BC_TALK_nr_001"};
 // The story stage select's texts: the locked title, the unlock caption,

@@ -72,19 +72,20 @@ std::vector<std::uint8_t> galleryFile() {
   });
 }
 
-// Talks after each stage and the briefings, keyed by stage; one talk of the
-// pair of heroes.
+// Talks after each stage (a line's key, its set, the spot its speaker
+// stands at and the speaker's idle pose) and the briefings, keyed by stage;
+// one talk of the pair of heroes.
 std::vector<std::uint8_t> basecampTextFile() {
   auto talk = [](const std::string& line, const std::string& set, const std::string& text, const char* value) {
     return DbRecord(40).text(0, line).text(16, set).text(24, text).text(32, value);
   };
   return recordFile({
       dbRecordTable("BasecampTextList", 40, {0, 16, 24, 32},
-                    {talk("BC_ST201_CH001_01", "st201", "BC_TEXT_ST201_CH001_01", "1"),
-                     talk("BC_ST201_CH002_01", "st201", "BC_TEXT_ST201_CH002_01", "2"),
-                     talk("BC_ST202_CH001_01", "st202", "BC_TEXT_ST202_CH001_01", "1")}),
+                    {talk("BC_ST201_CH001_01", "st201", "pos_fire", "1"),
+                     talk("BC_ST201_CH002_01", "st201", "pos_table", "2"),
+                     talk("BC_ST202_CH001_01", "st202", "pos_fire", "1")}),
       dbRecordTable("BcSidemissionTextList", 40, {0, 16, 24, 32},
-                    {talk("BC_SIDE_CH002_01", "sidemission", "BC_TEXT_SIDE_CH002_01", "1")}),
+                    {talk("BC_SIDE_CH002_01", "sidemission", "pos_table", "1")}),
       dbRecordTable("BcBriefingTextList", 40, {0, 16}, {DbRecord(40).text(0, "BC_BRIEF_ST201").text(16, "st201")}),
       dbRecordTable("BcSpecialTextList", 40, {0}, {DbRecord(40).text(0, "BC_PAIR_CH001_CH002_01")}),
   });

@@ -17,6 +17,7 @@
 #include "game/basecamp/basecamp_menu_task.h"
 #include "game/chara/kind/command_list.h"
 #include "game/database/basecamp.h"
+#include "game/database/difficulty_db.h"
 #include "game/database/stage_set.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/hud/d2a_action_keyhelp.h"
@@ -602,6 +603,83 @@ TEST_F(BasecampPopulationTest, TheHomeBaseFillsFreeSpotsWithRandomHeroesNeverAnE
     EXPECT_EQ(spots.size(), 3u);
     EXPECT_EQ(spots.count(nameId("spot_a")), 1u);
   }
+}
+
+
+class BasecampLevelsTest : public BasecampPopulationTest {
+protected:
+  void TearDown() override {
+    DifficultyDB::destroyInstance();
+    BasecampPopulationTest::TearDown();
+  }
+  // Level l from (l - 1) x 100 experience.
+  void loadLevels() {
+    std::vector<ovn::test::DbRecord> levels;
+    for (std::int32_t l = 1; l <= 30; ++l) levels.push_back(ovn::test::DbRecord(28).i32(0, l).i32(16, (l - 1) * 100));
+    addRecordFile(DifficultyDB::kPath, {ovn::test::dbRecordTable("LV_TABLE", 28, {}, levels)});
+    ASSERT_TRUE(load(*DifficultyDB::createInstance()));
+  }
+  // Draws of the bonus hero over seeds 1..n: how often each was drawn.
+  std::map<std::int32_t, int> draws(BasecampTask* camp, int n) {
+    std::map<std::int32_t, int> counts;
+    for (int seed = 1; seed <= n; ++seed) {
+      ovn::setRandomSeed(static_cast<std::uint32_t>(seed));
+      camp->getBasecampData().carriedValue = -1;
+      camp->computeNpcPlacement();
+      ++counts[camp->getBonusHero()];
+    }
+    return counts;
+  }
+};
+
+TEST_F(BasecampLevelsTest, TheBonusHeroWeighsThirtyLessItsLevelAndAllNothingDrawsUniformly) {
+  loadStage(true, {}, {});
+  loadLevels();
+  loadSpeakers({"ch001_a", "ch004_a"});
+  loadTalks({{"ch001_a", "st001", "spot_a", nullptr}, {"ch004_a", "st001", "spot_b", nullptr}}, {});
+  own(1);
+  own(4);
+  record_->setFlagAt(7, 1);
+  record_->setExperience(1, 2800);  // level 29: weight 1
+  record_->setExperience(4, 2900);  // level 30: weight 0
+  BasecampTask* camp = start();
+  EXPECT_EQ(draws(camp, 50), (std::map<std::int32_t, int>{{1, 50}}));
+  // Both at level 30: every weight is 0 and the candidates draw evenly
+  // (chi-square of 400 draws below 10.83, p = 0.001).
+  record_->setExperience(1, 2900);
+  camp->readUserRecord(*record_);
+  const std::map<std::int32_t, int> counts = draws(camp, 400);
+  ASSERT_EQ(counts.size(), 2u);
+  double chi = 0.0;
+  for (const auto& [hero, n] : counts) chi += (n - 200.0) * (n - 200.0) / 200.0;
+  EXPECT_LT(chi, 10.83) << counts.at(1) << " " << counts.at(4);
+}
+
+TEST_F(BasecampPopulationTest, WithSixOrMorePresentableHeroesTheTeamsAreAlwaysPresent) {
+  // Seven owned heroes the stage lets in; 5 and 9 are in the team.
+  std::map<std::int32_t, std::int32_t> allowed;
+  for (std::int32_t hero : {1, 2, 3, 4, 5, 6, 9}) {
+    allowed[hero] = 1;
+    own(hero);
+  }
+  loadStage(true, allowed, allowed);
+  record_->setFlagAt(9, 1);
+  record_->setPossessionValue(0, 5);
+  record_->setPossessionValue(1, 9);
+  std::set<std::int32_t> others;
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    ovn::setRandomSeed(seed);
+    BasecampTask* camp = start();
+    camp->sendStartReady();
+    std::set<std::int32_t> present;
+    for (std::int32_t i = 0; i < 5; ++i) present.insert(camp->getPresentHero(i));
+    ASSERT_EQ(present.size(), 5u) << seed;
+    EXPECT_EQ(present.count(5), 1u) << seed;
+    EXPECT_EQ(present.count(9), 1u) << seed;
+    for (std::int32_t hero : present) others.insert(hero);
+    camp->destroyNow();
+  }
+  EXPECT_EQ(others.size(), 7u);  // the other three are drawn from all five
 }
 
 }  // namespace
