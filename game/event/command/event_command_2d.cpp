@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
 #include "game/chara/kind/hero_chara_id.h"
@@ -13,6 +15,7 @@
 #include "game/event/command/event_command_2d_staging.h"
 #include "game/event/command/event_command_table.h"
 #include "game/event/event2d/event2d_adventure.h"
+#include "game/event/event2d/event2d_message.h"
 #include "game/event/event2d/event2d_togaki.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/runtime/event_actor.h"
@@ -409,6 +412,139 @@ void setTextRandomVariant(bool enable) {
   if (EventCommand2DEvent_TextEventBase* command = lastTextCommand()) command->randomVariant_ = enable;
 }
 
+// ---- Seamless messages ----
+
+EventCommand2DEvent_MessageEvent::EventCommand2DEvent_MessageEvent(const char* textId, std::int32_t keyMode)
+    : EventCommand2DEvent_TextEventBase(kKindMessage, textId, keyMode) {
+  const CommandValueList* argument = commandArgument(*this);
+  if (!argument) return;
+  if (const char16_t* area = argument->getWideString(0)) areaName_.assignCStr(area);
+  if (argument->intCount() < 4) return;
+  iconCharaId_ = argument->getInt(3);
+  speakerCharaId_ = argument->getInt(4);
+  situation_ = argument->getInt(5);
+  detailValue_ = argument->getInt(8);
+  progressMode_ = argument->getInt(9);
+  argFlag1_ = argument->getBool(1);
+  argFlag2_ = argument->getBool(2);
+  argFlag3_ = argument->getBool(3);
+  strongTone_ = argument->getBool(4);
+}
+
+void EventCommand2DEvent_MessageEvent::CreateCommand(const char* textId, float displayTime, std::int32_t keyMode) {
+  if (auto* command = push2dCommand<EventCommand2DEvent_MessageEvent>(
+          "EventCommand2DEvent_MessageEvent::CreateCommand", textId, keyMode)) {
+    command->displayTime_ = displayTime;
+  }
+}
+
+void EventCommand2DEvent_MessageEvent::SetExParam(bool flag1, bool flag2, bool flag3, const char* caption1,
+                                                  const char* caption2, const char* message) {
+  auto* command = dynamic_cast<EventCommand2DEvent_MessageEvent*>(EventCommandBase::getLastCommand());
+  if (!command) return;
+  command->toneFlag_ = flag1;
+  command->exFlag2_ = flag2;
+  command->exFlag3_ = flag3;
+  command->messageKey_.assignCStr(message ? message : "");
+  command->captionKey1_.assignCStr(caption1 ? caption1 : "");
+  command->captionKey2_.assignCStr(caption2 ? caption2 : "");
+}
+
+bool EventCommand2DEvent_MessageEvent::validate() {
+  view_ = Event2DMessage::getInstance();
+  return EventCommand2DEvent_TextEventBase::validate();
+}
+
+void EventCommand2DEvent_MessageEvent::start() {
+  if (textRecord_.hasSkip()) show_ = false;
+  if (show_) requestState_ = kRequestSend;
+}
+
+bool EventCommand2DEvent_MessageEvent::update(float dt) {
+  if (!show_) return true;
+  return EventCommand2DEvent_TextEventBase::update(dt);
+}
+
+bool EventCommand2DEvent_MessageEvent::acquireResources() {
+  EventResourceStore* store = EventResourceStore::getInstance();
+  if (!store) return false;
+  heldSpeaker_ = speakerCharaId_;
+  heldIcon_ = iconCharaId_;
+  store->addCharaKindTextures(heldSpeaker_, 4);
+  if (heldIcon_ != -1) store->addCharaKindTextures(heldIcon_, 4);
+  return true;
+}
+
+void EventCommand2DEvent_MessageEvent::releaseResources() {
+  EventResourceStore* store = EventResourceStore::getInstance();
+  if (!store) return;
+  // The characters acquireResources took, whatever the fields hold now.
+  store->releaseCharaKindTextures(heldSpeaker_, 4);
+  if (heldIcon_ != -1) store->releaseCharaKindTextures(heldIcon_, 4);
+}
+
+SeamlessMessageInfo EventCommand2DEvent_MessageEvent::buildInfo() const {
+  SeamlessMessageInfo info;
+  const ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::instance();
+  auto textOf = [texts](const char* key, ovn::SimpleStringWide& out) {
+    if (!texts) return;
+    ovn::TextRecord record;
+    texts->getTextRecord(record, ovn::crc32String(key));
+    out = record.getText2();
+  };
+  info.playerSide = toneFlag_ ? 1 : 0;
+  info.positive = strongTone_ ? 1 : 0;
+  info.subFaceChara = iconCharaId_;
+  info.subFaceLost = argFlag1_ ? 1 : 0;
+  if (speakerCharaId_ != -1) {
+    info.speaker = speakerCharaId_;
+    info.nameFaceLost = argFlag2_ ? 1 : 0;
+  }
+  info.extraFlags[0] = exFlag2_ ? 1 : 0;
+  // A withdrawal's message never carries the third flag.
+  info.extraFlags[1] = exFlag3_ && situation_ != 2 ? 1 : 0;
+  if (argFlag3_) info.extraValue = detailValue_;
+  if (!messageKey_.empty()) {
+    textOf(messageKey_.c_str(), info.subText);
+  } else {
+    const char* key = nullptr;
+    switch (situation_) {
+      case 1:
+        key = isHeroCharaId(iconCharaId_) ? "SYS_lose_withdraw_00000"
+              : argFlag1_                 ? "SYS_lose_withdraw_00002"
+                                          : "SYS_lose_withdraw_00003";
+        break;
+      case 2:
+        key = "SYS_lose_withdraw_00001";
+        break;
+      case 3:
+        key = "SYS_invasion_now_00000";
+        break;
+      case 4:
+        key = "SYS_receive_attack_00000";
+        break;
+      default:
+        break;
+    }
+    if (key) textOf(key, info.subText);
+  }
+  if (!captionKey1_.empty()) textOf(captionKey1_.c_str(), info.line1);
+  if (!captionKey2_.empty()) textOf(captionKey2_.c_str(), info.line2);
+  if (!areaName_.empty() && texts) {
+    texts->getString(ovn::crc32String(kAreaLabel), info.name, false);
+    info.name.append(areaName_.c_str(), areaName_.length());
+  }
+  return info;
+}
+
+void EventCommand2DEvent_MessageEvent::onRequestAccepted() {
+  if (Event2DMessage* message = Event2DMessage::getInstance()) message->setInfo(buildInfo());
+  if (progressMode_ == 0) return;
+  message::appendData data;
+  data.intsB.push(progressMode_ == 2 ? 1 : 0);
+  message::sendMessage({kProgressCategory, kCodeProgress, 0}, message::ROUTE_LOCAL, false, std::move(data));
+}
+
 // ---- Theater lines ----
 
 EventCommand2DEvent_TheaterEvent::EventCommand2DEvent_TheaterEvent(const char* textId, std::int32_t keyMode)
@@ -567,6 +703,8 @@ void setSystemInformationWindowType(std::int32_t) {}
 const CommandBinding k2dBindings[] = {
     bindCommand("event2d_SetCharaParam", &setTextCharaParam),
     bindCommand("event2d_SetEnableRandomIdx", &setTextRandomVariant),
+    bindCommand("setCommand_SetSeamlessMessageEvent", &EventCommand2DEvent_MessageEvent::CreateCommand),
+    bindCommand("setCommand_SetSeamlessMessageEventExParam", &EventCommand2DEvent_MessageEvent::SetExParam),
     bindCommand("setCommand_SetTheaterEvent", &EventCommand2DEvent_TheaterEvent::CreateCommand),
     bindCommand("setCommand_SetTheaterEventWithMotCom", &EventCommand2DEvent_TheaterEvent::CreateCommandWithMotCom),
     bindCommand("setCommand_SetTheaterEventExParam", &EventCommand2DEvent_TheaterEvent::SetExParam),

@@ -43,6 +43,7 @@
 #include "engine/core/simple_vector.h"
 #include "engine/text/text_record.h"
 #include "game/event/command/event_command_base.h"
+#include "game/event/event2d/event2d_message.h"
 #include "game/event/event2d/event2d_message_base.h"
 
 namespace vask {
@@ -156,6 +157,63 @@ public:
 protected:
   // Looks key up by its name id into textRecord_.
   void fetch(const char* key);
+};
+
+// One seamless battle message, shown over the running game by the seamless
+// message view. The event's starter may give it (its argument list) an
+// area name, the icon's and the speaker's characters, a built-in battle
+// situation (1 a base lost or withdrawn, 2 its withdrawal, 3 an invasion, 4
+// an attack received), a detail value and a progress mode; the ExParam
+// function sets its flags, captions and a message key that replaces the
+// situation's text. A text with a skip tag shows nothing and is done at
+// once.
+class EventCommand2DEvent_MessageEvent final : public EventCommand2DEvent_TextEventBase {
+public:
+  static constexpr std::int32_t kProgressCategory = 0x800;
+  static constexpr std::int32_t kCodeProgress = 220001;
+  static constexpr const char* kAreaLabel = "SYS_area_display_name_sector_000";
+
+  EventCommand2DEvent_MessageEvent(const char* textId, std::int32_t keyMode);
+  // "setCommand_SetSeamlessMessageEvent" (text id, display time, key mode).
+  static void CreateCommand(const char* textId, float displayTime, std::int32_t keyMode);
+  // "setCommand_SetSeamlessMessageEventExParam" (three flags, caption keys
+  // 1 and 2, message key): on the last seamless message.
+  static void SetExParam(bool flag1, bool flag2, bool flag3, const char* caption1, const char* caption2,
+                         const char* message);
+
+  bool validate() override;
+  void start() override;
+  bool update(float dt) override;
+  bool acquireResources() override;
+  void releaseResources() override;
+  // Hands the message's parameters to the view and posts the progress
+  // message.
+  void onRequestAccepted() override;
+  // The parameters the view gets: captions, the area label and name, the
+  // message of the message key or the situation, the icon, the speaker,
+  // the side (toneFlag) and sound (strongTone) of its start.
+  SeamlessMessageInfo buildInfo() const;
+
+  float displayTime_ = 0.0f;
+  bool show_ = true;
+  bool toneFlag_ = true;
+  bool exFlag2_ = false;
+  bool exFlag3_ = false;
+  bool argFlag3_ = false;
+  bool strongTone_ = false;
+  ovn::SimpleString messageKey_;
+  ovn::SimpleString captionKey1_;
+  ovn::SimpleString captionKey2_;
+  ovn::SimpleStringWide areaName_;
+  std::int32_t iconCharaId_ = -1;
+  bool argFlag1_ = false;
+  bool argFlag2_ = false;
+  std::int32_t situation_ = 0;
+  std::int32_t detailValue_ = 0;
+  std::int32_t progressMode_ = 0;
+  // The characters whose icon textures acquireResources added.
+  std::int32_t heldSpeaker_ = -1;
+  std::int32_t heldIcon_ = -1;
 };
 
 // One theater line: the text's characters' faces and portraits are loaded
