@@ -2,11 +2,13 @@
 // theater scene without its window and the event resource store: faces
 // queued or timed out without a voice, lips waiting for their delay and
 // the character, name plates and their "DEFAULT", black-outs and their
-// skip, the master staged for the player's gender, and the keys a theater
-// line takes and gives back.
+// skip, the master staged for the player's gender, the keys a theater
+// line takes and gives back, a skipped line, and narration pages.
 #include "game/event/command/event_command_2d_staging.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/core/name_id.h"
 #include "engine/text/text_database_system.h"
@@ -157,6 +159,45 @@ TEST_F(StagingCommandTest, ATheaterLineTakesTheFemaleMastersFacesAndGivesBackExa
   command.release();
   EXPECT_FALSE(command.resourcesHeld_);
   for (std::uint32_t i = 0; i < store->count(); ++i) EXPECT_EQ(store->entry(i).refCount, 0) << i;
+}
+
+TEST_F(StagingCommandTest, ASkippedLineIsLoggedCancelledAndItsWindowShownAgain) {
+  ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({{.key = "LINE"}});
+  ASSERT_TRUE(db->addLoadedFile(file.data(), file.size()));
+  EventCommand2DEvent_TheaterEvent command("LINE", 0);
+  for (int i = 0; i < 100 && !command.validate(); ++i) frame(0.1f);
+  ASSERT_TRUE(command.checkAttachedActors());
+  command.start();
+  EXPECT_FALSE(command.update(0.1f));
+  ASSERT_EQ(scene_->lineState(), Event2DMessageBase::kOpening);
+  scene_->windowShown_ = 0;
+  command.onSkip();
+  EXPECT_EQ(scene_->lineState(), Event2DMessageBase::kIdle);
+  EXPECT_EQ(scene_->getRequestStatus(&command), Event2DMessageBase::kCancelled);
+  EXPECT_EQ(scene_->windowShown_, 1);
+  frame(0.1f);
+  const std::vector<message::messageData> logged = seen(Event2DAdventure::kCodeBacklogLine);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(static_cast<std::uint32_t>(logged.back().data.intsA.at(0)), ovn::crc32String("LINE"));
+  EXPECT_TRUE(command.update(0.1f));
+}
+
+TEST_F(StagingCommandTest, NarrationPagesKeepANonNegativeIntervalAndNeedTheirSlotsView) {
+  EventCommand2DEvent_TogakiEvent page("PAGE", -1.0f, 0, true, false);
+  EXPECT_EQ(page.revealInterval_, 0.0f);
+  EXPECT_TRUE(page.togakiSlot_);
+  // Without the narration view of slot 1 the page fails its check.
+  ovn::TextDatabaseSystem* db = ovn::TextDatabaseSystem::createInstance();
+  const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase({{.key = "PAGE"}});
+  ASSERT_TRUE(db->addLoadedFile(file.data(), file.size()));
+  EXPECT_TRUE(page.validate());
+  EXPECT_FALSE(page.checkAttachedActors());
+  EXPECT_STREQ(page.statusText_.c_str(), "Event2dHandle == NULL");
+  // A close without slot 0's view is done at once.
+  EventCommand2dEvent_CloseTogaki close;
+  close.start();
+  EXPECT_TRUE(close.update(0.1f));
 }
 
 }  // namespace
