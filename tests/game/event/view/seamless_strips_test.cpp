@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -207,6 +208,40 @@ TEST_F(SeamlessStripsTest, NameStripLeadsWithAnEmptySlotAndDrawsEveryCharacter) 
   for (const ovn::test::DrawnGlyph& glyph : glyphs)
     if (glyph.argb == 0xFF000F2Du) text.push_back(glyph.code);
   EXPECT_EQ(text, u"ABCDEFGH");
+
+  // The double-arrow mark on the empty slot: each arrow 1.3 times larger in
+  // the outline colour, then at 14 units in the inner one, left then right
+  // of the slot along the strip.
+  nextLists();
+  body_.name().draw();
+  helper_->flush(-1);
+  std::vector<ovn::ColorTexVertex> corners;
+  for (const auto* command : commands<ovn::DrawHelper::DrawCommand>()) {
+    if (const auto* quads = dynamic_cast<const ovn::DrawHelper::ComDrawTexture*>(command)) {
+      const auto* v = static_cast<const ovn::ColorTexVertex*>(quads->vertices_);
+      corners.insert(corners.end(), v, v + quads->vertexCount_);
+    }
+  }
+  ASSERT_EQ(corners.size(), 16u);
+  const TextAnimElement& slot = name.characters()[0];
+  const struct {
+    float side, size;
+    std::uint32_t color;
+  } arrows[] = {{-1.0f, 18.2f, 0xFFFFFA00u}, {-1.0f, 14.0f, 0xFF2D0F00u}, {1.0f, 18.2f, 0xFFFFFA00u},
+                {1.0f, 14.0f, 0xFF2D0F00u}};
+  for (std::uint32_t a = 0; a < 4; ++a) {
+    float left = corners[a * 4].x, right = left, top = corners[a * 4].y, bottom = top;
+    for (std::uint32_t k = a * 4; k < a * 4 + 4; ++k) {
+      left = std::min(left, corners[k].x);
+      right = std::max(right, corners[k].x);
+      top = std::min(top, corners[k].y);
+      bottom = std::max(bottom, corners[k].y);
+      EXPECT_EQ(corners[k].color, arrows[a].color) << a;
+    }
+    EXPECT_NEAR((left + right) * 0.5f, (slot.x() + arrows[a].side * 2.87f) * 2.0f, 0.01f) << a;
+    EXPECT_NEAR((top + bottom) * 0.5f, slot.y() * 2.0f, 0.01f) << a;
+    EXPECT_NEAR(right - left, arrows[a].size, 0.01f) << a;
+  }
 
   // An empty name keeps its empty slot on one tile.
   body_.setSingleLine(0, u"AB", nullptr);
