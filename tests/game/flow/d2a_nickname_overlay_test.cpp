@@ -1,0 +1,113 @@
+// The title overlay's table and lists over a user title database: condition
+// kinds and texts, the owned names, the filters and the info line.
+#include "game/flow/d2a_nickname_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/name_id.h"
+#include "engine/text/text_database_system.h"
+#include "game/chara/kind/command_list.h"
+#include "game/database/user_title_db.h"
+#include "game/flow/room_setup_data.h"
+#include "game/save/user_options.h"
+#include "game/save/user_slot_data.h"
+#include "tests/game/database/database_fixture.h"
+#include "tests/support/text_database_writer.h"
+
+namespace vask::test {
+namespace {
+
+using ovn::test::DbRecord;
+using ovn::test::dbRecordTable;
+
+std::int32_t rosterAt(std::int32_t index) {
+  static constexpr std::int32_t kIds[] = {1, 2};
+  return kIds[index];
+}
+
+class NicknameOverlayTest : public DatabaseFixture {
+protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    CommandList::createInstance()->fill(2, rosterAt);
+    // 0 hero 2 wins 5 times; 1 everyone's uses; 2 hero 2 loses; 3 hero 5
+    // (whom the command list lacks); 4 no condition; 5 total wins.
+    addRecordFile(UserTitleDB::kPath,
+                  {dbRecordTable("DB_UserTitleData", UserTitleDB::kRecordSize, {0, 8, 16, 32},
+                                 {DbRecord(40).text(0, "T0").text(8, "ch002").text(16, "WIN_NUM").i32(24, 5),
+                                  DbRecord(40).text(0, "T1").text(8, "other").text(16, "USE_NUM").i32(24, 3),
+                                  DbRecord(40).text(0, "T2").text(8, "ch002").text(16, "LOSE_NUM").i32(24, 2),
+                                  DbRecord(40).text(0, "T3").text(8, "ch005").text(16, "WIN_NUM"),
+                                  DbRecord(40).text(0, "T4").text(8, "other"),
+                                  DbRecord(40).text(0, "T5").text(8, "total").text(16, "WIN_NUM").i32(24, 9)})});
+    ASSERT_TRUE(load(*UserTitleDB::createInstance()));
+    ovn::TextDatabaseSystem* texts = ovn::TextDatabaseSystem::createInstance();
+    const std::vector<std::uint8_t> file = ovn::test::writeTextDatabase(
+        {{"SYS_MES_user_title_sys_02", u"Win [times] with [chara_name]"}, {"SYS_MES_user_title_sys_01", u"Win [times]"},
+         {"SYS_MES_user_title_sys_00", u"Play [times]"}});
+    ASSERT_TRUE(texts->addLoadedFile(file.data(), file.size()));
+  }
+  void TearDown() override {
+    ovn::TextDatabaseSystem::destroyInstance();
+    UserTitleDB::destroyInstance();
+    CommandList::destroyInstance();
+    DatabaseFixture::TearDown();
+  }
+};
+
+TEST_F(NicknameOverlayTest, ConditionKindsGiveTheirTextsAndLoseNumShowsNone) {
+  D2aNicknameOverlay overlay;
+  ASSERT_EQ(overlay.titleCount(), 6);
+  struct Case {
+    std::int32_t title, kind;
+    const char* text;
+  };
+  const Case cases[] = {{0, 1, "SYS_MES_user_title_sys_02"}, {1, 0, "SYS_MES_user_title_sys_00"},
+                        {2, 2, nullptr},                      {4, 3, nullptr},
+                        {5, 1, "SYS_MES_user_title_sys_01"}};
+  for (const Case& c : cases) {
+    const D2aNicknameOverlay::TitleRecord* t = overlay.title(c.title);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->conditionKind, c.kind) << c.title;
+    EXPECT_EQ(t->conditionTextId, c.text ? ovn::crc32String(c.text) : 0u) << c.title;
+  }
+  EXPECT_EQ(overlay.infoLine(2), u"");  // "LOSE_NUM"
+  EXPECT_EQ(overlay.infoLine(4), u"");
+  EXPECT_EQ(overlay.infoLine(5), u"Win 9");
+  EXPECT_EQ(overlay.infoLine(1), u"Play 3");
+  EXPECT_NE(overlay.infoLine(0).find(u"Win 5 with "), std::u16string::npos);
+  EXPECT_EQ(overlay.infoLine(0).find(u"[chara_name]"), std::u16string::npos);
+  EXPECT_EQ(overlay.infoLine(99), u"");
+}
+
+TEST_F(NicknameOverlayTest, FiltersLeaveOutHeroesTheCommandListLacksAndSortOwnedTitlesLatestFirst) {
+  UserSlotData record;
+  UserOptions options;
+  options.markTitle(2);
+  options.setTitleDate(2, SaveDate{2025, 3, 1});
+  options.markTitle(5);
+  options.setTitleDate(5, SaveDate{2026, 1, 1});
+  options.setSelectedTitle(1, 5);
+  RoomSetupData data;
+  data.fillFromSaveData(record, options);
+  D2aNicknameOverlay overlay;
+  overlay.fill(data);
+  EXPECT_EQ(overlay.rows(0), (std::vector<std::int32_t>{0, 1, 2, 4, 5}));
+  EXPECT_EQ(overlay.cursor(1), 4);  // the back title 5
+  EXPECT_EQ(overlay.title(0)->nameTextId, ovn::crc32String("SYS_COMMON_unknown_3"));
+  EXPECT_EQ(overlay.title(5)->nameTextId, ovn::crc32String("T5"));
+  // Owned first (title 4 asks nothing: owned today), the latest first.
+  overlay.buildList(0, 1, 2);
+  EXPECT_EQ(overlay.rows(0).front(), 4);
+  EXPECT_EQ(overlay.rows(0)[1], 5);
+  EXPECT_EQ(overlay.rows(0)[2], 2);
+  EXPECT_EQ(overlay.cursor(0), 2);
+  overlay.buildList(0, -1, 0);
+  EXPECT_EQ(overlay.rows(0), (std::vector<std::int32_t>{1, 4, 5}));
+  overlay.buildList(0, 2 + 1, 0);  // playable index 1: hero 2
+  EXPECT_EQ(overlay.rows(0), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_TRUE(overlay.rows(2).empty());
+}
+
+}  // namespace
+}  // namespace vask::test
