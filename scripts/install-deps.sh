@@ -17,6 +17,7 @@ packages=(
   libpng-dev
   libimgui-dev
   libunibreak-dev libharfbuzz-dev libfmt-dev
+  libtweeny-dev
   libopenal-dev
   libosmesa6-dev
   libopencv-dev

@@ -1386,17 +1386,33 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   std::vector<float> shotEye;
   // The event's theater scene waits for the keys.
   boot.setAnswerEventScenes(true);
+  // What the renderer was given while the event held the stage: the lowered
+  // bloom, the warm colour and depth-of-field pattern 13.
+  const ovn::RenderConfig* look = ovn::RenderConfig::getInstance();
+  ASSERT_NE(look, nullptr);
+  bool eventLookSeen = false;
   ASSERT_TRUE(runUntil(
       boot,
-      [&modes, &commandSeen, &shotEye, mainId = ovn::crc32String((prologue + "_main").c_str())] {
+      [&modes, &commandSeen, &shotEye, &eventLookSeen, look, mainId = ovn::crc32String((prologue + "_main").c_str())] {
         const EventInvoker* events = EventInvoker::getInstance();
         const std::int32_t mode = events ? events->eventMode() : 0;
         if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+        if (mode == 2 && ovn::readSetting(look->bloomWeight) == 0.5f && ovn::readSetting(look->ezdofEnable)) {
+          eventLookSeen = true;
+          EXPECT_NEAR(ovn::readSetting(look->colorFilterMultiply[0]), 1.0f, 0.011f);
+          EXPECT_NEAR(ovn::readSetting(look->colorFilterMultiply[1]), 0.8f, 0.011f);
+          EXPECT_NEAR(ovn::readSetting(look->colorFilterMultiply[2]), 0.6f, 0.011f);
+          EXPECT_TRUE(ovn::readSetting(look->ezdofWithEffect));
+          EXPECT_TRUE(ovn::readSetting(look->ezdofLiteMode));
+          EXPECT_FLOAT_EQ(ovn::readSetting(look->ezdofBlurPower), 0.1f);
+          EXPECT_FLOAT_EQ(ovn::readSetting(look->ezdofFar), 20.0f);
+          EXPECT_FLOAT_EQ(ovn::readSetting(look->ezdofFocal), 10.0f);
+        }
         const EventTask* starting = events ? events->findTaskByHash(mainId) : nullptr;
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 26u);
+          EXPECT_EQ(starting->commandCount(), 29u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1417,6 +1433,10 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
       << "the scene never ended";
   EXPECT_TRUE(commandSeen);
   EXPECT_EQ(shotEye, (std::vector<float>{0.0f, 3.0f, -8.0f}));
+  EXPECT_TRUE(eventLookSeen) << "the prologue's look never reached the renderer";
+  // The end of the event mode gave the area's own look back.
+  EXPECT_FALSE(ovn::readSetting(look->ezdofEnable) && ovn::readSetting(look->ezdofFar) == 20.0f);
+  EXPECT_NE(ovn::readSetting(look->bloomWeight), 0.5f);
   // Mode 3 shows for a frame: the event camera's first finish ends its run,
   // the next releases its units in view 0.
   EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 3, 0}));

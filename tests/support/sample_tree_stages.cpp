@@ -436,7 +436,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // the prologue's flag, show the background again, give the control back,
   // set the wind (along x, 1 to 3 over 2 s), hide the floor part of the
   // opening stage's first map, forbid fast-forwarding for the rest of the
-  // event and branch on the flag: set, it ends the event.
+  // event, lower the bloom, shift the scene's colour toward a warm tone,
+  // take depth-of-field pattern 13 (with its effect, light) and branch on
+  // the flag: set, it ends the event. The look's changes end with the event
+  // mode.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
   // Then, each waiting for the one before: the theater scene's two lines
   // (the first hero's smile changed to its angry face for its next line),
@@ -483,6 +486,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_setMapPartsShow('" + std::string(kStages[2].areaName) +
                                "', 'SET_FLOOR', false)\n" + at(12) +
                                "  system_setEnableFastForward(false)\n" + at(8) + theater +
+                               "  render_setBloomWeight(0.5, 0, false)\n" + at(26) +
+                               "  render_setColorFilterMultColor(true, {1, 0.8, 0.6}, 0)\n" + at(27) +
+                               "  render_setEzDofPattern(13, 3)\n" + at(28) +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";
