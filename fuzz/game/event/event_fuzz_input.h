@@ -1,20 +1,26 @@
 #pragma once
 // What the event script targets share for each input: the error list, the
 // loader and a script system under a budget that ends runaway input text
-// (made at the start, gone at the end), and one frame of the event manager
-// (the loader's work, the messages posted, the manager's step).
+// (made at the start, gone at the end), one frame of the event manager
+// (the loader's work, the messages posted, the manager's step), and the
+// input's event prepared on a stage and played under its control bytes.
 //
 // Threads: the fuzzing thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/app/script/script_system.h"
 #include "engine/core/error_message.h"
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
 #include "fuzz/game/message_bus.h"
+#include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
+#include "game/event/runtime/event_task.h"
 #include "platform/file/file.h"
+#include "tests/support/event/test_command_family.h"
+#include "tests/support/lua_chunk_writer.h"
 
 namespace vask::fuzz {
 
@@ -48,6 +54,45 @@ inline void eventFrame(EventManager& manager, float dt) {
   sharedMessages()->dispatchImmediate(dt);
   sharedMessages()->dispatchMain(dt);
   manager.execute(dt);
+}
+
+// The input's event "fz_ev" with body as its function (a body that does
+// not compile leaves no file, a failed load), prepared as the stage's one
+// event with flag, and frames of 0 s through frame until its list loaded.
+template <class Frame>
+void prepareInputEvent(EventManager& manager, const std::string& body, std::uint8_t flag, Frame&& frame) {
+  const std::string chunk = ovn::test::compileLuaChunk(test::eventScriptSource("fz_ev", body), "=fz");
+  if (!chunk.empty()) platform::file::addMemoryFile("fz_ev.luac", chunk.data(), chunk.size());
+  ovn::SimpleVector<ovn::SimpleString> events;
+  events.push(ovn::SimpleString("fz_ev.luac"));
+  manager.prepareStage({}, events, flag);
+  EventInvoker* invoker = EventInvoker::getInstance();
+  for (int i = 0; i < 40 && invoker && invoker->listLoadResult() != 1; ++i) frame(0.0f);
+}
+
+// Plays the started event name for 40 frames: frame f reads control byte
+// f of controls (16 past the count given): 0xFF asks the event to stop;
+// otherwise its top two bits ask for a pause (1), a resume (2) or a forced
+// skip (3), and its low six bits are the frame's time step in 1/64 s, which
+// frame (dt) runs.
+template <class Frame>
+void playControlled(const char* name, const std::uint8_t* controls, std::size_t count, Frame&& frame) {
+  EventInvoker* invoker = EventInvoker::getInstance();
+  for (std::size_t f = 0; f < 40; ++f) {
+    const std::uint8_t control = f < count ? controls[f] : 16;
+    EventTask* task = invoker ? invoker->findTask(name) : nullptr;
+    if (task && control == 0xFF) {
+      task->pushRequestStop();
+    } else if (task) {
+      switch (control >> 6) {
+        case 1: task->pushRequestPause(); break;
+        case 2: task->pushRequestResume(); break;
+        case 3: task->pushRequestSkip(true); break;
+        default: break;
+      }
+    }
+    frame(static_cast<float>(control & 0x3F) / 64.0f);
+  }
 }
 
 }  // namespace vask::fuzz

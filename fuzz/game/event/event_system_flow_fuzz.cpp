@@ -23,9 +23,7 @@
 #include "game/stage/game_task.h"
 #include "game/stage/pause_task.h"
 #include "game/ui/vibration_control_task.h"
-#include "platform/file/file.h"
 #include "tests/support/event/test_command_family.h"
-#include "tests/support/lua_chunk_writer.h"
 
 namespace {
 
@@ -66,29 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vask::EventManager* manager = vask::EventManager::createInstance(tree);
     EventInvoker* invoker = EventInvoker::getInstance();
     ovn::fuzz::require(manager && invoker);
-    const std::string chunk = ovn::test::compileLuaChunk(vask::test::eventScriptSource("fz_ev", body), "=fz");
-    if (!chunk.empty()) platform::file::addMemoryFile("fz_ev.luac", chunk.data(), chunk.size());
-    ovn::SimpleVector<ovn::SimpleString> events;
-    events.push(ovn::SimpleString("fz_ev.luac"));
-    manager->prepareStage({}, events, stageFlag);
-    for (int i = 0; i < 40 && invoker->listLoadResult() != 1; ++i) frame(*manager, 0.0f);
+    vask::fuzz::prepareInputEvent(*manager, body, stageFlag, [manager](float dt) { frame(*manager, dt); });
     if (vask::EventSystem* eventSystem = vask::EventSystem::getInstance()) eventSystem->startNow();
     invoker->startEvent("fz_ev", 5, false, 0);
-    for (std::size_t f = 0; f < 40; ++f) {
-      const std::uint8_t control = f < controls ? data[1 + f] : 16;
-      EventTask* task = invoker->findTask("fz_ev");
-      if (task && control == 0xFF) {
-        task->pushRequestStop();
-      } else if (task) {
-        switch (control >> 6) {
-          case 1: task->pushRequestPause(); break;
-          case 2: task->pushRequestResume(); break;
-          case 3: task->pushRequestSkip(true); break;
-          default: break;
-        }
-      }
-      frame(*manager, static_cast<float>(control & 0x3F) / 64.0f);
-    }
+    vask::fuzz::playControlled("fz_ev", data + 1, controls, [manager](float dt) { frame(*manager, dt); });
     vask::test::testFamilyReleases().clear();
     tree->destroyNow();
   }
