@@ -23,6 +23,7 @@
 #include "game/flow/sequence_param.h"
 #include "game/flow/symbol_chat_manager.h"
 #include "game/flow/team_point_manager.h"
+#include "game/menu/overlay/d2a_scroll_info.h"
 #include "game/menu/result/stage_result_multi.h"
 #include "game/net/event_packet_manager.h"
 #include "game/net/net_matching.h"
@@ -161,6 +162,15 @@ NetworkActionPartTask::NetworkActionPartTask(ovn::TaskBase* parent, const Networ
   if (getSetRecord()) {
     stageIntro_ = new ("D2aNetworkStageIntroduction")
         D2aNetworkStageIntroduction(this, getStageId(), getSetNameHash(), respawnRow_);
+    stageIntro_->setCaptionHook([](bool show) {
+      D2AScrollInfo* help = D2AScrollInfo::getInstance();
+      if (!help) return;
+      if (show) {
+        help->show(true, false);
+      } else {
+        help->hide(true, false);
+      }
+    });
   }
   countDown_ = D2aBattleCountDown::setTask(this);
   EventPacketManager::setReceiver(EventPacketManager::kTypeResultWinnerDistribute, &receiveWinner);
@@ -742,7 +752,9 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
       break;
     case 60: waveArmed_ = true; break;
     case 61: {
-      const std::int32_t member = data.intsB.at(0);
+      // Counted by the member that sent it (the packet layer's sender),
+      // never by the id its payload claims: no peer marks another ready.
+      const std::int32_t member = data.sender;
       if (member >= 0 && member < kMembers) readyBits_ |= 1 << member;
       break;
     }
@@ -752,9 +764,9 @@ void NetworkActionPartTask::onModeMessage(const messageData& message) {
     case online_code::kResume: wavesHeld_ = false; break;
     case 71:
       if (!stageIntro_) break;
-      if (data.intsA.at(0) == 0) stageIntro_->show();
-      if (data.intsA.at(0) == 1) stageIntro_->next();
-      if (data.intsA.at(0) == 2) stageIntro_->close();
+      if (data.intsA.at(0) == 0) stageIntro_->begin();
+      if (data.intsA.at(0) == 1) stageIntro_->playOut();
+      if (data.intsA.at(0) == 2) stageIntro_->end();
       break;
     case 220061: {
       const std::int32_t seconds = data.intsA.at(0);

@@ -84,7 +84,7 @@ void TrophyTask::grant(std::int32_t n) {
   if (SteamAchievement* achievements = SteamAchievement::getInstance()) achievements->unlock(n);
 }
 
-void TrophyTask::unlockForEvent(std::int32_t value) { grant(value); }
+void TrophyTask::unlockForEvent(std::int32_t kind) { onModeCleared(kind); }
 
 void TrophyTask::onStageCleared(std::uint32_t stageId, std::int32_t extraCleared, bool allVeryHard) {
   for (const StageClear& clear : kStageClears) {

@@ -45,8 +45,9 @@ public:
 
   // Grants n when it is 0 to 43.
   void grant(std::int32_t n);
-  // An event scene's achievement: grants value.
-  void unlockForEvent(std::int32_t value);
+  // An event scene's achievement of kind (0 to 4), as onModeCleared maps
+  // it; other kinds grant nothing.
+  void unlockForEvent(std::int32_t kind);
   // Grants the stage's stage-clear achievements; with extraCleared (the
   // extra stages cleared before this clear, -1 when not counted) 0 or more
   // every count threshold up to extraCleared + 1; with allVeryHard 25.

@@ -57,4 +57,17 @@ void sendMessagePacked(const MessageHeader& header, std::int32_t routing, bool i
   sendMessage(header, routing, immediate, data);
 }
 
+// intsA [a, b, c], floats [d], sent as sendMessage does. Nothing without a
+// message system.
+inline void sendMessageIntsFloat(const MessageHeader& header, std::int32_t routing, bool immediate, std::int32_t a,
+                                 std::int32_t b, std::int32_t c, float d) {
+  if (!MessageSystem::getInstance()) return;
+  appendData data;
+  data.pushInt(a);
+  data.pushInt(b);
+  data.pushInt(c);
+  data.pushFloat(d);
+  sendMessage(header, routing, immediate, data);
+}
+
 }  // namespace vask::message

@@ -7,6 +7,9 @@
 // function, which calls any names with any types and counts. Every value
 // the family writes into the render configuration and the area's overrides
 // stays finite, and nothing outlives the input.
+// Heavy input: every input makes the script system, the event manager
+// and its sub-tasks, loads the input's event through the loader and runs
+// the event runtime for 40 frames (about 300 a second on a shared core).
 
 #include <cmath>
 #include <cstdint>

@@ -7,6 +7,9 @@
 // family's names with any types and counts. The pause task, the vibration
 // task, the game task and the controller exist, as in a battle. Command
 // states stay in range, and nothing outlives the input.
+// Heavy input: every input makes the script system, the event manager
+// and its sub-tasks, loads the input's event through the loader and runs
+// the event runtime for 40 frames (about 300 a second on a shared core).
 
 #include <cstdint>
 #include <string>

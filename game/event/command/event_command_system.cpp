@@ -15,6 +15,7 @@
 #include "game/database/hero_data.h"
 #include "game/event/command/event_command_system_flow.h"
 #include "game/event/command/event_command_system_master.h"
+#include "game/event/command/event_command_system_requests.h"
 #include "game/event/command/event_command_system_stage.h"
 #include "game/event/command/event_command_system_movie.h"
 #include "game/event/command/event_command_system_switches.h"
@@ -752,7 +753,6 @@ SystemBinding bind(const char* name, void (*handler)(Args...)) {
 }
 
 using I = std::int32_t;
-using N = float;
 using S = const char*;
 using B = bool;
 using V = ovn::math::Vector4;
@@ -848,19 +848,19 @@ const SystemBinding kSystemBindings[] = {
     bind("system_setEnableFastForward", &SystemSwitchCommands::setEnableFastForward),
     bind("system_setEnableLiveStream", &SystemSwitchCommands::setEnableLiveStream),
     bind("gadget_setShild", &EventCommandSystem_SetActiveSheild_Imple::CreateCommand),
-    bind("system_AddMissionTargetCharaDefeat", &pushPlain<75, I>),
-    bind("system_AddMissionTargetGetArea", &pushPlain<76, S, B>),
-    bind("system_AddMissionTargetDestructGimmick", &pushPlain<77, S, B>),
-    bind("gadget_setActiveHeroPod", &pushPlain<77, S, B>),
+    bind("system_AddMissionTargetCharaDefeat", &EventCommandSystem_AddMissionTargetCharaDefeat::CreateCommand),
+    bind("system_AddMissionTargetGetArea", &EventCommandSystem_AddMissionTargetGetArea::CreateCommand),
+    bind("system_AddMissionTargetDestructGimmick", &EventCommandSystem_AddMissionTargetDestructGimmick::CreateCommand),
+    bind("gadget_setActiveHeroPod", &EventCommandSystem_SetActiveHeroPod::CreateCommand),
     bind("system_SetSpecialSceneEffect", &SystemStageCommands::setSpecialSceneEffect),
     bind("system_ChangeMapLoadGroup", &SystemStageCommands::changeMapLoadGroup),
-    bind("network_SetTimingSyncPoint", &pushPlain<80>),
-    bind("network_SendRequestNetworkVsResult", &pushPlain<81>),
-    bind("system_TrophyCheck", &pushPlain<82, I>),
-    bind("system_SetNextEventSequence", &pushPlain<83, S, B>),
-    bind("network_SendRequestNetworkIntroStage", &pushPlain<84, I>),
-    bind("territory_RequestAppearCharacter", &pushPlain<85, I, S, S, N>),
-    bind("system_SetNextStageId", &pushPlain<86, S>),
+    bind("network_SetTimingSyncPoint", &EventCommandSystem_SetNetworkTimingSyncPoint::CreateCommand),
+    bind("network_SendRequestNetworkVsResult", &EventCommandSystem_SendRequestNetworkVsResult::CreateCommand),
+    bind("system_TrophyCheck", &EventCommandSystem_TrophyCheck::CreateCommand),
+    bind("system_SetNextEventSequence", &EventCommandSystem_SetNextEventSequence::CreateCommand),
+    bind("network_SendRequestNetworkIntroStage", &EventCommandSystem_SendRequestNetworkStageIntro::CreateCommand),
+    bind("territory_RequestAppearCharacter", &EventCommandSystem_AppearCharacter::CreateCommand),
+    bind("system_SetNextStageId", &EventCommandSystem_SetNextStageId::CreateCommand),
 };
 
 }  // namespace

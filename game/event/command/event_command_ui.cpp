@@ -6,6 +6,7 @@
 
 #include "engine/core/name_id.h"
 #include "game/event/command/event_command_table.h"
+#include "game/event/command/event_command_ui_minimap.h"
 #include "game/event/runtime/event_actor.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_layout_control.h"
@@ -186,6 +187,20 @@ const CommandBinding kUiBindings[] = {
     bindCommand("ui_loadD2a", &EventCommandUi_LoadD2a::CreateCommand),
     bindCommand("ui_unloadD2a", &EventCommandUi_UnloadD2a::CreateCommand),
     bindCommand("ui_playD2aSection", &EventCommandUi_PlayD2aSection::CreateCommand),
+    bindCommand("ui_showEventMinimap", &EventCommandUi_ShowEventMinimap::CreateCommand),
+    bindCommand("ui_playEventMinimapCharaGoalEmphasis", &EventCommandUi_PlayEventMinimapCharaGoalEmphasis::CreateCommand),
+    bindCommand("ui_playEventMinimapAreaGoalEmphasis", &EventCommandUi_PlayEventMinimapAreaGoalEmphasis::CreateCommand),
+    bindCommand("ui_playEventMinimapGadgetGoalEmphasis",
+                &EventCommandUi_PlayEventMinimapGadgetGoalEmphasis::CreateCommand),
+    bindCommand("ui_playEventMinimapCharaGeneralEmphasis",
+                &EventCommandUi_PlayEventMinimapCharaGeneralEmphasis::CreateCommand),
+    bindCommand("ui_playEventMinimapAreaGeneralEmphasis",
+                &EventCommandUi_PlayEventMinimapAreaGeneralEmphasis::CreateCommand),
+    bindCommand("ui_playEventMinimapGadgetGeneralEmphasis",
+                &EventCommandUi_PlayEventMinimapGadgetGeneralEmphasis::CreateCommand),
+    bindCommand("ui_playEventMinimapCharaOuterInfo", &EventCommandUi_PlayEventMinimapCharaOuterInfo::CreateCommand),
+    bindCommand("ui_playEventMinimapAreaOuterInfo", &EventCommandUi_PlayEventMinimapAreaOuterInfo::CreateCommand),
+    bindCommand("ui_playEventMinimapGadgetOuterInfo", &EventCommandUi_PlayEventMinimapGadgetOuterInfo::CreateCommand),
     bindCommand("ui_startSpell", &EventCommandUi_StartSpell::CreateCommand),
     bindCommand("ui_loopSpell", &EventCommandUi_LoopSpell::CreateCommand),
     bindCommand("ui_executeSpell", &EventCommandUi_ExecuteSpell::CreateCommand),

@@ -29,7 +29,8 @@
 //       (sections forgotten first, hidden at the end); all but the loop
 //       wait for the end.
 //
-// registerUiCommands binds the family's names in their order.
+// registerUiCommands binds the family's names in their order, the minimap's
+// (event_command_ui_minimap.h) after "ui_playD2aSection".
 //
 // Threads: the task tree's thread.
 

@@ -148,8 +148,10 @@ TEST_F(EventSequenceTest, TheRecordGetsTheValueAndTheSeenFlagUnlessViewOnly) {
     value.code = EventSequence::kCodeRecordValue;
     value.data.intsA.push(12);
     scene->handleStageMessage(value);
-    value.code = EventSequence::kCodeAchievement;
-    scene->handleStageMessage(value);
+    messageData achievement;
+    achievement.code = EventSequence::kCodeAchievement;
+    achievement.data.intsA.push(4);  // kind 4: achievement 12
+    scene->handleStageMessage(achievement);
     UserSlotData record;
     scene->writeUserRecord(record);
     EXPECT_EQ(record.eventValue(), viewOnly ? 0 : 12);

@@ -171,19 +171,24 @@ TEST_F(NetworkBattleTest, TheBattleStartMakesTheSideCommandersAndTheStartReadyEn
   EXPECT_TRUE(hud_.towerAisEnabled);
 }
 
-TEST_F(NetworkBattleTest, ReadyMarksReachTheHostsAnnouncement) {
+TEST_F(NetworkBattleTest, ReadyMarksCountTheirSenderAndReachTheHostsAnnouncement) {
   NetworkActionPartTask* scene = makeScene();
   auto& heard = listen(1);
-  scene->onModeMessage(modeMessage(61));
+  const auto from = [](std::int32_t sender, std::vector<std::int32_t> claimed = {}) {
+    message::messageData m = modeMessage(61, {}, std::move(claimed));
+    m.data.sender = sender;
+    return m;
+  };
+  scene->onModeMessage(from(0));
   EXPECT_EQ(scene->readyBits(), 1);
-  scene->onModeMessage(modeMessage(61, {}, {9}));
-  scene->onModeMessage(modeMessage(61, {}, {-1}));
-  EXPECT_EQ(scene->readyBits(), 1);
-  scene->onModeMessage(modeMessage(61, {}, {1}));
+  scene->onModeMessage(from(1, {2}));  // member 1 claiming member 2 marks only itself
+  scene->onModeMessage(from(9));
+  scene->onModeMessage(from(-1));
+  EXPECT_EQ(scene->readyBits(), 3);
   scene->updateWhileRunning(0.1f);
   deliver();
   EXPECT_TRUE(withCode(heard, 62).empty());
-  scene->onModeMessage(modeMessage(61, {}, {2}));
+  scene->onModeMessage(from(2));
   scene->updateWhileRunning(0.1f);
   deliver();
   EXPECT_EQ(withCode(heard, 62).size(), 1u);

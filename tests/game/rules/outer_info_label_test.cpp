@@ -1,5 +1,5 @@
 // Rotating text lists and the outer-information labels of job types.
-#include "game/rules/outer_info_label.h"
+#include "game/rules/values/outer_info_label.h"
 
 #include <vector>
 

@@ -101,7 +101,7 @@ TEST_F(TrophyTaskTest, EachRuleGrantsItsNumbers) {
   const Case cases[] = {
       {"grant 43", [](TrophyTask& t) { t.grant(43); }, {43}},
       {"grant 44 and -1", [](TrophyTask& t) { t.grant(44), t.grant(-1); }, {}},
-      {"event", [](TrophyTask& t) { t.unlockForEvent(17); }, {17}},
+      {"event kinds", [](TrophyTask& t) { t.unlockForEvent(3), t.unlockForEvent(17), t.unlockForEvent(-1); }, {10}},
       {"st003 after 7 extra stages", [](TrophyTask& t) { t.onStageCleared(id("st003"), 7, false); }, {3, 13, 14}},
       {"st000 uncounted, all V-HARD", [](TrophyTask& t) { t.onStageCleared(id("st000"), -1, true); }, {1, 25}},
       {"41 extra stages before",

@@ -1,4 +1,4 @@
-#include "game/rules/outer_info_label.h"
+#include "game/rules/values/outer_info_label.h"
 
 #include "engine/app/message/message_send.h"
 #include "engine/core/name_id.h"
