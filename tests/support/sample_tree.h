@@ -267,6 +267,9 @@ inline constexpr const char* kPrologueChoices[] = {"EV_PROLOGUE_CHOICE_000", "EV
 inline constexpr const char16_t* kPrologueChoiceTexts[] = {u"Walk on", u"Look around"};
 // The event flag group the prologue's event sets and branches on.
 inline constexpr const char* kPrologueFlagGroup = "PROLOGUE";
+// The sacred wall the prologue's event raises, adds as a gimmick target and
+// marks as its goal on the event minimap.
+inline constexpr const char* kPrologueWall = "PROLOGUE_WALL";
 // The meadow's (kStages[0]) own event list, "st201_events.luac", declares
 // these events (seamless, without commands) and maps the alias to the
 // first; its battle loads them before it starts.

@@ -437,9 +437,12 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // set the wind (along x, 1 to 3 over 2 s), hide the floor part of the
   // opening stage's first map, forbid fast-forwarding for the rest of the
   // event, lower the bloom, shift the scene's colour toward a warm tone,
-  // take depth-of-field pattern 13 (with its effect, light) and branch on
-  // the flag: set, it ends the event. The look's changes end with the event
-  // mode.
+  // take depth-of-field pattern 13 (with its effect, light), raise a
+  // sacred wall, add a gimmick to destroy as a mission target, show the
+  // event minimap with the wall as its goal and branch on the flag: set, it
+  // ends the event. The look's changes end with the event mode; the target
+  // is withdrawn and the goal set again on the normal minimap when the
+  // event lets its commands go.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
   // Then, each waiting for the one before: the theater scene's two lines
   // (the first hero's smile changed to its angry face for its next line),
@@ -489,6 +492,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  render_setBloomWeight(0.5, 0, false)\n" + at(26) +
                                "  render_setColorFilterMultColor(true, {1, 0.8, 0.6}, 0)\n" + at(27) +
                                "  render_setEzDofPattern(13, 3)\n" + at(28) +
+                               "  gadget_setShild('" + sample::kPrologueWall + "', true)\n" + at(29) +
+                               "  system_AddMissionTargetDestructGimmick('" + sample::kPrologueWall + "', false)\n" +
+                               at(30) + "  ui_showEventMinimap(true)\n" + at(31) +
+                               "  ui_playEventMinimapGadgetGoalEmphasis('" + sample::kPrologueWall + "', true)\n" + at(32) +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";

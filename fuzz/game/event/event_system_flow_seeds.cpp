@@ -24,7 +24,7 @@ const char* const kAt = " EventCommandBase_SetCommonParameter(1, 0, 0)\n";
 
 // Calls every name of the family (found in the globals, in sorted order)
 // with the Lua argument list args, each with its own id.
-std::string everyName(const std::string& args) {
+std::string everySystemName(const std::string& args) {
   return "local names = {}\n"
          "for name, f in pairs(_G) do\n"
          "  if type(f) == 'function' and (name:find('^system_') or name:find('^syste_') or\n"
@@ -69,9 +69,9 @@ OVN_FUZZ_SEEDS(event_system_flow) {
            "EventCommandBase_SetCommonParameter(i, i / 10, 0) system_RequestPause(i, i % 3 == 0) end\n"),
       // Every name, without arguments, with arguments of every type, and
       // with the ends of the int range, NaN, holes and '%'.
-      body(0, {16, 16, 16, 16}, everyName("")),
-      body(0, {16, 80, 144, 16, 208, 16}, everyName("1, 'SP', {1, 2, 3}, true, 0.5, 'ev_other'")),
-      body(0, {16, 16, 255}, everyName("0/0, 1e10, '%s%n', {nil, 1}, {1, 2}, false, -2147483648, 2147483647")),
+      body(0, {16, 16, 16, 16}, everySystemName("")),
+      body(0, {16, 80, 144, 16, 208, 16}, everySystemName("1, 'SP', {1, 2, 3}, true, 0.5, 'ev_other'")),
+      body(0, {16, 16, 255}, everySystemName("0/0, 1e10, '%s%n', {nil, 1}, {1, 2}, false, -2147483648, 2147483647")),
       // Flag ids, waited ids, fade kinds and branch modes over the int range.
       body(0, {16, 208, 16, 16},
            "for i, id in ipairs({-2147483648, -1, 0, 3, 31, 32, 40, 2147483647, 1e10, 0/0}) do\n"

@@ -700,6 +700,7 @@ void EventCommandSystem_SetActiveSheild_Imple::CreateCommand(const char* gadgetN
 void EventCommandSystem_SetActiveSheild_Imple::start() {
   message::postMessageIntBool({kCategoryMask, kCodeSacredWall, 0}, message::ROUTE_LOCAL, false,
                               message::idToInt(gadgetNameId_), active_);
+  echoStep("event system: sacred wall %08x %s", static_cast<unsigned>(gadgetNameId_), active_ ? "raised" : "broken");
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/app/message/message_system.h"
 #include "engine/core/name_id.h"
 #include "engine/online/matching.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -28,6 +29,11 @@ void post(std::int32_t mask, std::int32_t code, const message::appendData& data)
 
 std::uint32_t nameIdOf(const char* name) { return name && name[0] != '\0' ? ovn::crc32String(name) : 0; }
 
+void withdrawTargets() {
+  postEmpty(kMaskRules, kCodeWithdrawTargets);
+  echoStep("event system: mission target withdrawn");
+}
+
 }  // namespace
 
 // ---- Mission targets ----
@@ -43,7 +49,7 @@ void EventCommandSystem_AddMissionTargetCharaDefeat::start() {
   post(kMaskRules, kCodeTarget, data);
 }
 
-void EventCommandSystem_AddMissionTargetCharaDefeat::onRelease() { postEmpty(kMaskRules, kCodeWithdrawTargets); }
+void EventCommandSystem_AddMissionTargetCharaDefeat::onRelease() { withdrawTargets(); }
 
 void EventCommandSystem_AddMissionTargetGetArea::CreateCommand(const char* areaTag, bool option) {
   pushSystemCommand<EventCommandSystem_AddMissionTargetGetArea>("EventCommandSystem_AddMissionTargetGetArea", areaTag,
@@ -55,18 +61,22 @@ void EventCommandSystem_AddMissionTargetGetArea::start() {
   data.pushId(areaNameId_);
   data.pushBool(option_);
   post(kMaskRules, kCodeTarget, data);
+  echoStep("event system: mission target area %08x", static_cast<unsigned>(areaNameId_));
 }
 
-void EventCommandSystem_AddMissionTargetGetArea::onRelease() { postEmpty(kMaskRules, kCodeWithdrawTargets); }
+void EventCommandSystem_AddMissionTargetGetArea::onRelease() { withdrawTargets(); }
 
 void EventCommandSystem_AddMissionTargetDestructGimmick::CreateCommand(const char*, bool) {
   pushSystemCommand<EventCommandSystem_AddMissionTargetDestructGimmick>(
       "EventCommandSystem_AddMissionTargetDestructGimmick");
 }
 
-void EventCommandSystem_AddMissionTargetDestructGimmick::start() { postEmpty(kMaskRules, kCodeTarget); }
+void EventCommandSystem_AddMissionTargetDestructGimmick::start() {
+  postEmpty(kMaskRules, kCodeTarget);
+  echoStep("event system: mission target gimmick");
+}
 
-void EventCommandSystem_AddMissionTargetDestructGimmick::onRelease() { postEmpty(kMaskRules, kCodeWithdrawTargets); }
+void EventCommandSystem_AddMissionTargetDestructGimmick::onRelease() { withdrawTargets(); }
 
 // ---- Hero pods and appearing characters ----
 

@@ -5,6 +5,7 @@
 #include "engine/core/name_id.h"
 #include "game/event/runtime/event_task.h"
 #include "game/rules/values/outer_info_label.h"
+#include "game/stage/step_echo.h"
 
 namespace vask {
 namespace {
@@ -56,6 +57,7 @@ void EventCommandUi_ShowEventMinimap::start() {
   message::appendData shown;
   shown.pushBool(show_);
   post(kCodeShow, shown);
+  echoStep("event ui: event minimap %s", show_ ? "shown" : "hidden");
 }
 
 void EventCommandUi_ShowEventMinimap::onRelease() {
@@ -63,12 +65,14 @@ void EventCommandUi_ShowEventMinimap::onRelease() {
   message::appendData hidden;
   hidden.pushBool(false);
   post(kCodeShow, hidden);
+  echoStep("event ui: normal minimap");
 }
 
 // ---- Goal emphasis ----
 
 void EventCommandUiMinimapGoal::start() {
   posted_ = true;
+  echoStep("event ui: minimap goal %08x %s", static_cast<unsigned>(targetId_), emphasisOn_ ? "on" : "off");
   if (!emphasisOn_) {
     postInts(codeOff_, targetId_);
     return;
