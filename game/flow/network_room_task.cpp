@@ -48,6 +48,8 @@ const std::uint32_t kTextMaking = id("SYS_COMMON_net_making");
 const std::uint32_t kTextAccessingRanking = id("SYS_COMMON_net_accessing_ranking");
 const std::uint32_t kTextFailedRanking = id("SYS_COMMON_net_failed_ranking");
 const std::uint32_t kTextEmptyRanking = id("SYS_COMMON_net_empty_ranking");
+const std::uint32_t kTextMultiRule = id("SYS_COMMON_net_multirule_dialog_mes");
+const std::uint32_t kButtonMultiRule = id("SYS_COMMON_net_multirule_dialog_button");
 const std::uint32_t kButtonDecision = id("SYS_MENU_DIALOG_BUTTON_DECISION");
 const std::uint32_t kButtonReturn = id("SYS_MENU_DIALOG_BUTTON_RETURN");
 
@@ -518,7 +520,12 @@ bool NetworkRoomTask::runState(float dt) {
       if (step == 1) {
         if (result == 0) setState(kRoomTopMenu);
         else if (result == 1) {
-          // The rule preset chosen (the room setup data's) makes the room.
+          // The rule-preset dialog: the room is made with the preset shown.
+          openWithText(kTextMultiRule);
+          addDialogRuleRow(kDefaultDialog);
+          ovn::SimpleStringWide button;
+          setDialogButton(buttonText(kButtonMultiRule, button), kDefaultDialog);
+          openDialog(true, 0, false, kDefaultDialog, true);
           customMenuStep_ = 2;
         } else if (result == 2) {
           setState(kRoomSearchInput);

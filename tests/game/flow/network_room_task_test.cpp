@@ -154,6 +154,23 @@ TEST_F(NetworkRoomTaskTest, AQuickMatchAfterALostMemberShowsTheDisconnectNoticeF
   EXPECT_EQ(NetMatching::getInstance()->ownRecord().version, NetworkRoomTask::kRecordVersion);
 }
 
+TEST_F(NetworkRoomTaskTest, MakingACustomRoomAsksForTheRulePresetThenStartsTheMatchingAsHost) {
+  NetworkRoomTask* task = toTopMenu();
+  press(ovn::PAD_KEY_DOWN);
+  press(ovn::PAD_MENU_CIRCLE);  // the second entry: custom match
+  ASSERT_TRUE(runUntil([&] { return task->state() == NetworkRoomTask::kRoomCustomMenu; }));
+  EXPECT_EQ(dialog_->messageId(), nameId("SYS_COMMON_net_type_select"));
+  answer(1);  // make a room
+  frame();
+  ASSERT_TRUE(isDialogOpen(0));
+  EXPECT_EQ(dialog_->messageId(), nameId("SYS_COMMON_net_multirule_dialog_mes"));
+  EXPECT_EQ(task->state(), NetworkRoomTask::kRoomCustomMenu);
+  answer(1);
+  ASSERT_TRUE(runUntil([&] { return task->state() == NetworkRoomTask::kRoomSessionStarted; }));
+  EXPECT_TRUE(net_->hostFlag());
+  EXPECT_FALSE(net_->quickMatch());
+}
+
 TEST_F(NetworkRoomTaskTest, ABlockedQuickSearchShowsItsNoticeThenTheTopPageWithTheErrorWordCleared) {
   NetworkRoomTask* task = toTopMenu();
   press(ovn::PAD_MENU_CIRCLE);
