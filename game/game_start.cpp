@@ -354,6 +354,28 @@ const vask::DialogServices kDialogServices = [] {
   return services;
 }();
 
+// The pause menu's dressing: the battle HUD, the sound mix, and the home
+// base's menu pages over which it may open (none, 21, 31, 35, 36, 37).
+const vask::PauseMenuTask::Services kPauseMenuServices = [] {
+  vask::PauseMenuTask::Services services;
+  services.showHuds = [](bool show) {
+    if (vask::D2APlayerHUD* hud = vask::D2APlayerHUD::getInstance()) hud->setAllShown(show);
+  };
+  services.requestMixState = [](std::int32_t state) {
+    if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->requestMixState(state, false);
+  };
+  services.releaseMixState = [](std::int32_t state) {
+    if (vask::SoundManager* sound = vask::SoundManager::getInstance()) sound->releaseMixState(state);
+  };
+  services.basecampBlocksPause = [] {
+    const vask::BasecampMenuTask* menu = vask::BasecampMenuTask::getInstance();
+    if (!menu) return false;
+    const std::int32_t page = menu->currentPageId();
+    return page != -1 && page != 21 && page != 31 && page != 35 && page != 36 && page != 37;
+  };
+  return services;
+}();
+
 // The HP gauges over models ask whether their owner shows, the camera, the
 // player's lock-on target, the option, the pause menu and network play.
 const vask::MdlEnemyHPServices kMdlEnemyHPServices = [] {
@@ -1924,10 +1946,10 @@ void installGameStart() {
   setGadgetSide(&GadgetManager::actorSide());
   // The heroes tell the battle HUD of their skill lock and their panels.
   setBattleHudSide(&heroHudSide());
-  // The pause menu hides the HUD's elements while it is open.
-  IngamePauseMenuTask::setHudShow([](bool show) {
-    if (D2APlayerHUD* hud = D2APlayerHUD::getInstance()) hud->setAllShown(show);
-  });
+  // The pause menu hides the HUD's elements and takes sound mix state 2
+  // while it is open, and opens over no page of the home base's menu but
+  // the top levels.
+  PauseMenuTask::setServices(&kPauseMenuServices);
   // The HUD elements draw only while the event runtime lets the HUD show.
   HudBase::setEventGate([] {
     const EventManager* events = EventManager::getInstance();
@@ -1993,6 +2015,7 @@ void uninstallGameStart() {
   setCharaPictureServices(nullptr);
   MdlEnemyHP::setServices(nullptr);
   IngamePauseMinimapManager::setServices(nullptr);
+  PauseMenuTask::setServices(nullptr);
   setActiveSkillIconServices(nullptr);
   setSidemissionServices(nullptr);
   setStageSelectViewServices(nullptr);

@@ -204,8 +204,9 @@ void ActionPartTask::onLaunched() {
       auto value = services().charaValue;
       values[i] = value ? value(ids[i]) : 0;
     }
-    pause->setSupports(ids, values);
-    if (isOnline()) pause->markOnline();
+    pause->setSupportHeroes(ids, values, 2);
+    // The menu never opens in a network battle.
+    if (isOnline()) pause->setDisabled(true);
   }
   if (challengeMissions_) challengeMissions_->setup(getStageId(), getSetRecord());
 }
@@ -726,7 +727,7 @@ void ActionPartTask::readUserRecord(UserSlotData& record) {
   for (std::int32_t i = 0; i < 3; ++i) stockAtStart_[i] = stock_[i] = record.stockCounter(i);
   if (IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance()) {
     const std::int32_t hero = record.selectedHeroId();
-    pause->setHeroLevel(hero, getLevelFromExp(record.experience(hero)));
+    pause->setHero(hero, getLevelFromExp(record.experience(hero)));
     const StageData* set = getSetRecord();
     pause->setDifficulty(getDifficulty(), set ? set->recommendedLevel(getDifficulty()) : 0);
   }
@@ -852,7 +853,7 @@ void ActionPartTask::setUpSideMissions(SequenceVaskData& data) {
     handle->setup();
     handle->start();
     sideMissions_.push(handle);
-    if (pause) pause->registerSideMission(entry.second, entry.first, entry.flag, getCharaBondAtStart(entry.first));
+    if (pause) pause->addSideMission(entry.second, entry.first, entry.flag, getCharaBondAtStart(entry.first));
   }
   battleState_.setSupportCharaId(0, data.value(0));
   battleState_.setSupportCharaId(1, data.value(1));

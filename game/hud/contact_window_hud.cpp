@@ -139,7 +139,7 @@ void ContactWindowHudView::setSpeaker(std::int32_t charaId, const ovn::SimpleStr
     ovn::TextDatabaseSystem::formatCharaNameKey(charaId, key, sizeof key);
     texts->getString(ovn::crc32String(key), name, true);
     const IngamePauseMenuTask* pause = IngamePauseMenuTask::getInstance();
-    const std::uint32_t override = pause ? pause->nameTextOverride(charaId) : 0;
+    const std::uint32_t override = pause ? pause->getClassName(charaId) : 0;
     if (override != 0) texts->getString(override, name, false);
     if (texts->charaNameHasPlayerName(charaId)) nameFont_ = 1;
   }

@@ -10,6 +10,7 @@ namespace vask {
 namespace {
 
 OptionListItemData* instance = nullptr;
+std::int32_t owners = 0;
 
 struct PageFormats {
   std::int32_t page;
@@ -78,11 +79,14 @@ OptionListItemData* OptionListItemData::createInstance() {
       instance = new (block) OptionListItemData();
     }
   }
+  if (instance) ++owners;
   return instance;
 }
 
 void OptionListItemData::destroyInstance() {
   if (!instance) return;
+  if (--owners > 0) return;
+  owners = 0;
   instance->~OptionListItemData();
   ovn::memory::release(instance);
   instance = nullptr;

@@ -49,6 +49,10 @@ public:
   static constexpr std::int32_t kItemCount = 45;
 
   // The singleton, built on the first call (tag "OptionListItemData::instance__").
+  // Each menu task that can open options owns it from its createInstance to
+  // its destroyInstance: the table is freed with the last owner's call, so
+  // a menu ending under another (the pause menu over the main menu's)
+  // leaves the other's pages a table to build from.
   static OptionListItemData* createInstance();
   static void destroyInstance();
   static OptionListItemData* getInstance();

@@ -1,27 +1,60 @@
 #pragma once
-// IngamePauseMenuTask: the pause menu of a battle. The battle scene creates
-// it with the text of its quit button and hands it what its pages show: the
-// stage's texts, the support characters, the hero's level, the difficulty
-// and the side missions.
+// IngamePauseMenuTask: the pause menu of a battle (kind 0). The battle scene
+// creates it with the text of its quit button and hands it what its pages
+// show: the stage's texts, the support heroes, the hero and its level, the
+// difficulty and the side missions. It opens on the pause key (menu key
+// 12, posting {1, 36}) and listens all through the battle for what its
+// pages show: the units on the field (unit events 200097), the side
+// missions' states, the tutorials seen and the class name of a character.
+// Messages 1 and 5 ("system_stopGame") close it and lock it until 4 or
+// 40086. The network battle sets it disabled: it never opens online.
 //
-// The task keeps what it is handed; it has no pages, pad handling or quit
-// page. It is the warp holes' WarpLock (game/stage/gadget/warp_lock.h)
-// while it exists. While its menu is open the battle HUD's elements are
-// hidden, through the HUD's show operation that the game's start-up
-// installs (the HUD sits above the menus).
+// It is the warp holes' WarpLock (game/stage/gadget/warp_lock.h) while it
+// exists. While its menu is open the battle HUD's elements are hidden,
+// through the HUD's show operation that the game's start-up installs (the
+// HUD sits above the menus).
 //
 // Threads: the task tree's thread.
 
 #include <cstdint>
 
-#include "engine/app/task_base.h"
+#include "engine/app/message/message_subscription.h"
 #include "engine/core/simple_vector.h"
+#include "game/menu/pause/pause_menu_task.h"
 #include "game/stage/gadget/warp_lock.h"
 
 namespace vask {
 
-class IngamePauseMenuTask final : public ovn::TaskBase, public WarpLock {
+// A unit the battle details list: kinds 600 to 607 but 605 are special.
+struct PauseUnitEntry {
+  std::int32_t kind = 0;
+  float ratio = 1.0f;
+  bool flag = false;
+  std::int32_t value = 0;
+  std::int32_t group = 0;
+  std::int32_t special = 0;
+  std::int32_t key = 0;
+};
+
+class IngamePauseMenuTask final : public PauseMenuTask, public WarpLock {
 public:
+  static constexpr std::uint32_t kBattleMask = 0xD11;
+  static constexpr std::int32_t kMenuKeyPause = 12;
+
+  // What the battle messages ask of the layers above.
+  struct BattleServices {
+    // The enemy unit of the key has type 300.
+    bool (*unitHasType300)(std::int32_t key) = nullptr;
+  };
+  static void setBattleServices(const BattleServices* services);
+
+  struct SideMissionState {
+    std::int32_t id = 0;
+    std::int32_t done = 0;
+    std::int32_t count = 0;
+    std::int32_t target = 0;
+  };
+
   struct SideMission {
     std::int32_t value = 0;
     std::int32_t charaId = -1;
@@ -29,67 +62,72 @@ public:
     std::int32_t bondPoints = 0;
   };
 
-  // The instance; a new one (tag "IngamePauseMenuTask") under parent when
-  // there is none and parent is not null.
+  // The instance; a new one (tag "IngamePauseTask::instance__") under
+  // parent when there is no pause menu and parent is not null.
   static IngamePauseMenuTask* createInstance(ovn::TaskBase* parent, std::uint32_t quitTextId);
   static IngamePauseMenuTask* getInstance();
   ~IngamePauseMenuTask() override;
-  bool query() override { return true; }
 
+  // The stage's name, purpose and defeat texts.
   void setStageTexts(bool noIndex, std::uint32_t first, std::uint32_t second, std::uint32_t third);
-  void setSupports(const std::int32_t ids[2], const std::int32_t values[2]);
-  void markOnline() { online_ = true; }
-  void setHeroLevel(std::int32_t heroId, std::int32_t level);
+  // Up to two support heroes (the others -1 and 0).
+  void setSupportHeroes(const std::int32_t ids[2], const std::int32_t values[2], std::int32_t count);
+  void setHero(std::int32_t heroId, std::int32_t level);
   void setDifficulty(std::int32_t difficulty, std::int32_t stageLevel);
-  void registerSideMission(std::int32_t value, std::int32_t charaId, bool flag, std::int32_t bondPoints);
+  void addSideMission(std::int32_t value, std::int32_t charaId, bool flag, std::int32_t bondPoints);
+  bool isOnline() const { return isDisabled(); }
 
-  std::uint32_t quitTextId() const { return quitTextId_; }
+  // The class-name text of the hero / of a character named by 220134; 0
+  // for any other.
+  std::uint32_t getHeroClassName() const { return getClassName(heroId_); }
+  std::uint32_t getClassName(std::int32_t charaId) const {
+    return charaId == classNameChara_ ? classNameTextId_ : 0;
+  }
+  bool isTutorialSeen(std::int32_t id) const;
+  void addSeenTutorial(std::int32_t id);
+  const ovn::SimpleVector<PauseUnitEntry>& units() const { return units_; }
+  const ovn::SimpleVector<PauseUnitEntry>& specialUnits() const { return specialUnits_; }
+  const ovn::SimpleVector<std::int32_t>& seenTutorials() const { return seenTutorials_; }
+  const ovn::SimpleVector<SideMissionState>& sideMissionStates() const { return sideMissionStates_; }
+  std::int32_t lastStageValue() const { return lastStageValue_; }
+  std::int32_t total160024() const { return total160024_; }
+
+  std::uint32_t quitTextId() const { return returnTextId(); }
   bool stageHasNoIndex() const { return noIndex_; }
   std::uint32_t stageText(std::int32_t i) const { return i >= 0 && i < 3 ? stageTexts_[i] : 0; }
   std::int32_t supportId(std::int32_t i) const { return i == 0 || i == 1 ? supportIds_[i] : -1; }
   std::int32_t supportValue(std::int32_t i) const { return i == 0 || i == 1 ? supportValues_[i] : 0; }
-  bool isOnline() const { return online_; }
   std::int32_t heroId() const { return heroId_; }
   std::int32_t heroLevel() const { return heroLevel_; }
   std::int32_t difficulty() const { return difficulty_; }
   std::int32_t stageLevel() const { return stageLevel_; }
   const ovn::SimpleVector<SideMission>& sideMissions() const { return sideMissions_; }
-  // One character whose name the battle shows as another text (the
-  // contact window's name plate): textId for charaId, 0 for any other
-  // character (and a textId of 0 clears it).
-  void setNameTextOverride(std::int32_t charaId, std::uint32_t textId) {
-    nameCharaId_ = charaId;
-    nameTextId_ = textId;
-  }
-  std::uint32_t nameTextOverride(std::int32_t charaId) const { return charaId == nameCharaId_ ? nameTextId_ : 0; }
+
+  // The menu is open (the HUDs' paused updates read it).
+  bool isMenuOpen() const { return isOpen(); }
 
   // Warp holes do not fire while the warp lock is set; one that asks for a
   // warp sets the warp flag.
-  // Opening the menu sets the open flag (which the HUDs' paused updates
-  // read) and hides the HUD; closing clears it and shows the HUD again. A
-  // repeated call changes nothing.
-  void setMenuOpen(bool open);
-  bool isMenuOpen() const { return menuOpen_; }
-  // The battle HUD's show operation (show true) and hide (false); null
-  // removes it.
-  using HudShow = void (*)(bool show);
-  static void setHudShow(HudShow show);
-
   bool isWarpLocked() const override { return warpLock_; }
   void setWarpLock(bool on) { warpLock_ = on; }
   bool warpFlag() const { return warpFlag_; }
   void setWarpFlag(bool on) override { warpFlag_ = on; }
 
-private:
-  IngamePauseMenuTask(ovn::TaskBase* parent, std::uint32_t quitTextId)
-      : TaskBase(parent, "IngamePauseMenuTask", 0, 0), quitTextId_(quitTextId) {}
+protected:
+  void update(float dt) override;
 
-  std::uint32_t quitTextId_;
+private:
+  IngamePauseMenuTask(ovn::TaskBase* parent, std::uint32_t quitTextId);
+  void onBattleMessage(const message::messageData& message);
+  void onUnitEvent(const message::messageData& message);
+  bool removeUnit(std::int32_t key);
+  PauseUnitEntry* findUnit(std::int32_t key);
+
+  message::MessageSubscription battleSubscription_;
   bool noIndex_ = false;
   std::uint32_t stageTexts_[3] = {};
   std::int32_t supportIds_[2] = {-1, -1};
   std::int32_t supportValues_[2] = {};
-  bool online_ = false;
   std::int32_t heroId_ = -1;
   std::int32_t heroLevel_ = 0;
   std::int32_t difficulty_ = 0;
@@ -97,9 +135,14 @@ private:
   ovn::SimpleVector<SideMission> sideMissions_;
   bool warpLock_ = false;
   bool warpFlag_ = false;
-  bool menuOpen_ = false;
-  std::int32_t nameCharaId_ = -1;
-  std::uint32_t nameTextId_ = 0;
+  std::int32_t classNameChara_ = -1;
+  std::uint32_t classNameTextId_ = 0;
+  ovn::SimpleVector<PauseUnitEntry> units_;
+  ovn::SimpleVector<PauseUnitEntry> specialUnits_;
+  ovn::SimpleVector<std::int32_t> seenTutorials_;
+  ovn::SimpleVector<SideMissionState> sideMissionStates_;
+  std::int32_t lastStageValue_ = -1;
+  std::int32_t total160024_ = 0;
 };
 
 }  // namespace vask

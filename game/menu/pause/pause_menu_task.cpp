@@ -1,45 +1,174 @@
 #include "game/menu/pause/pause_menu_task.h"
 
+#include "engine/app/color_fade_task.h"
 #include "engine/app/message/message_data.h"
 #include "engine/app/message/message_send.h"
+#include "game/event/runtime/event_manager.h"
+#include "game/menu/option/option_list_item_data.h"
+#include "game/menu/option/save_load_menu_task.h"
+#include "game/stage/filter_2d_effect.h"
+#include "game/stage/pause_task.h"
+#include "game/stage/step_echo.h"
+#include "game/ui/menu_input.h"
 
 namespace vask {
 namespace {
 
 PauseMenuTask* instance = nullptr;
+const PauseMenuTask::Services* installedServices = nullptr;
+const PauseMenuTask::Pages* installedPages = nullptr;
 
 constexpr std::int32_t kCategorySystem = 1;
 
+void startPauseFilter(bool show) {
+  if (Filter2DEffect* filters = Filter2DEffect::getInstance()) {
+    filters->startFilter(show, kFilterPause, PauseMenuTask::kFilterDepth, PauseMenuTask::kFilterLayer);
+  }
+}
+
 }  // namespace
+
+void PauseMenuTask::setServices(const Services* services) { installedServices = services; }
+void PauseMenuTask::setPages(const Pages* pages) { installedPages = pages; }
+const PauseMenuTask::Services* PauseMenuTask::services() { return installedServices; }
+const PauseMenuTask::Pages* PauseMenuTask::pages() { return installedPages; }
 
 PauseMenuTask* PauseMenuTask::createInstance(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId,
                                              bool outsideList) {
   if (instance) return instance;
   if (!parent) return nullptr;
-  instance = new ("PauseMenuTask::instance__") PauseMenuTask(parent, kind, returnTextId, outsideList);
-  return instance;
+  return new ("PauseMenuTask::instance__") PauseMenuTask(parent, kind, returnTextId, outsideList, "PauseMenuTask");
 }
 
 PauseMenuTask* PauseMenuTask::getInstance() { return instance; }
 
-PauseMenuTask::PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId, bool outsideList)
-    : TaskBase(parent, "PauseMenuTask", 0, 0),
+PauseMenuTask::PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId, bool outsideList,
+                             const char* name)
+    : TaskBase(parent, name, 0, 0),
       subscription_(kSubscriptionMask, [this](const message::messageData& m) { onMessage(m); }),
       kind_(kind),
       returnTextId_(returnTextId),
-      outsideList_(outsideList) {}
+      outsideList_(outsideList) {
+  if (!instance) instance = this;
+  OptionListItemData::createInstance();
+}
 
 PauseMenuTask::~PauseMenuTask() {
+  // A menu ending open (its scene ends under it) gives back what it holds.
+  if (open_) {
+    leavePause();
+    if (PauseTask* pause = PauseTask::getInstance(); pause && kind_ == kKindBattle) pause->requestResume(kPauseBit);
+  }
+  OptionListItemData::destroyInstance();
   if (instance == this) instance = nullptr;
 }
 
-void PauseMenuTask::tryOpen() { message::sendMessageData({kCategorySystem, kCodeRefused, 0}); }
+void PauseMenuTask::tryOpen() {
+  const PauseTask* pause = PauseTask::getInstance();
+  if (pause && (pause->isPausedBy(kCommandSpellBit) || pause->isPauseRequested(kCommandSpellBit))) return;
+  const SaveLoadMenuTask* saveLoad = SaveLoadMenuTask::getInstance();
+  const EventManager* events = EventManager::getInstance();
+  const ovn::ColorFadeTask* fades = ovn::ColorFadeTask::getInstance();
+  const Services* s = installedServices;
+  const bool refused =
+      locked_ || (pause && (pause->isPaused() || pause->isPauseRequested(kPauseBit))) ||
+      (saveLoad && !saveLoad->isClosed()) || disabled_ || busy_ || open_ ||
+      (kind_ == kKindBasecamp && (!installedPages || (s && s->basecampBlocksPause && s->basecampBlocksPause()))) ||
+      (fades && (ovn::ColorFadeTask::isAnyFading() || fades->isScreenCovered())) ||
+      (events && events->isEventModeActive());
+  if (refused) {
+    message::sendMessageData({kCategorySystem, kCodeRefused, 0});
+    return;
+  }
+  open();
+}
+
+void PauseMenuTask::open() {
+  message::sendMessageData({kCategorySystem, kCodeOpened, 0});
+  echoStep("pause menu: open");
+  open_ = true;
+  genderAtOpen_ = gender_;
+  if (kind_ == kKindBattle) {
+    if (PauseTask* pause = PauseTask::getInstance()) pause->requestPause(kPauseBit);
+  }
+  if (installedPages && installedPages->showTop) installedPages->showTop(*this);
+  startPauseFilter(true);
+  const Services* s = installedServices;
+  if (s && s->showHuds) s->showHuds(false);
+  if (s && s->messageViewCover) s->messageViewCover(0);
+  if (s && s->requestMixState) s->requestMixState(kMixState);
+  if (s && s->setSoundHold) s->setSoundHold(1);
+  if (installedPages && installedPages->create) installedPages->create(*this);
+}
+
+void PauseMenuTask::close() {
+  if (!open_) return;
+  open_ = false;
+  echoStep("pause menu: closed");
+  onClose();
+  startPauseFilter(false);
+  if (PauseTask* pause = PauseTask::getInstance()) {
+    if (kind_ == kKindBattle) pause->requestResume(kPauseBit);
+    const Services* s = installedServices;
+    if (s && s->showHuds) s->showHuds(true);
+    if (s && s->messageViewCover) s->messageViewCover(1);
+    if (installedPages && installedPages->remove) installedPages->remove(*this);
+  }
+}
+
+void PauseMenuTask::leavePause() {
+  const Services* s = installedServices;
+  if (s && s->reopenBacklog) s->reopenBacklog();
+  if (s && s->releaseMixState) s->releaseMixState(kMixState);
+  if (s && s->setSoundHold) s->setSoundHold(0);
+  onForceClose();
+}
+
+void PauseMenuTask::forceClose() {
+  if (!open_) return;
+  // Through the page's close, as a cancel leaves: the values a page had
+  // applied live go back with it, and {1, 39} closes the menu.
+  leavePause();
+  const bool pageCloses = installedPages && installedPages->closeCurrent && installedPages->closeCurrent(*this);
+  if (EventManager* events = EventManager::getInstance()) events->setBacklogSuspended(false);
+  if (!pageCloses) message::sendMessageData({kCategorySystem, kCodeClosedToField, 0});
+}
+
+void PauseMenuTask::update(float) {
+  // The menu's own top while no pages are installed: cancel leaves it.
+  if (open_ && !installedPages && isMenuKeyTriggered(kMenuKeyCancel)) {
+    leavePause();
+    message::sendMessageData({kCategorySystem, kCodeClosedToField, 0});
+  }
+}
 
 void PauseMenuTask::onMessage(const message::messageData& message) {
+  // A request to open is always answered: its sender waits for 37 or 38.
   if (message.code == kCodeOpen) {
     tryOpen();
-  } else if (message.code == kCodeClosedToField && open_) {
-    close();
+    return;
+  }
+  if (!PauseTask::getInstance()) return;
+  switch (message.code) {
+    case kCodeClosedToField:
+      if (open_) close();
+      break;
+    case kCodeUnlock:
+      locked_ = false;
+      break;
+    case kCodeSpecialStart:
+      if (message.data.bools.size() > 0 && message.data.bools.at(0) != 0) {
+        busy_ = true;
+        forceClose();
+      } else {
+        busy_ = false;
+      }
+      break;
+    case kCodeSpecialEnd:
+      busy_ = false;
+      break;
+    default:
+      break;
   }
 }
 

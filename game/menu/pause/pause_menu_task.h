@@ -1,11 +1,22 @@
 #pragma once
-// PauseMenuTask: the pause menu of the home base (kind 1), one at a time,
-// made by the base's scene with the text of its return button and whether
-// the stage lies outside the stage list's index. It hears the requests to
-// open ({1, 36}) and the pages' close to the field ({1, 39}).
+// PauseMenuTask: the pause menu, one at a time, of the home base (kind 1)
+// or, as IngamePauseMenuTask, of a battle (kind 0). It lives as long as its
+// scene and stays hidden until a request to open ({1, 36}) finds the stage
+// free: then it posts {1, 38}, holds pause bit 0x020 in a battle, shows the
+// "pause_filter" on layer 27, hides the HUDs, covers the 2D message view,
+// asks for sound mix state 2 and holds the kind-4 sounds. A refused request
+// posts {1, 37} only. The page that leaves the menu releases the mix and
+// the hold (leavePause) and posts {1, 39}, which closes it.
 //
-// The menu holds no pages: a request to open is refused ({1, 37}), so its
-// open flag stays clear and the base goes back to walking.
+// The menu is a plain task, not a menu task of the flow: a menu task's
+// start-up and end switch the actor containers and reset the actors'
+// stage, which must not happen under a battle that only pauses. Its pages
+// are the flow's; the flow installs them as a page table (setPages). Until
+// a page table is installed the battle menu is its own top: the cancel key
+// leaves it as the top page's back does. The home base's menu without a
+// page table refuses every request, so the base walks on.
+//
+// Every service is optional: a call is skipped while it is absent.
 //
 // Threads: the task tree's thread.
 
@@ -16,7 +27,7 @@
 
 namespace vask {
 
-class PauseMenuTask final : public ovn::TaskBase {
+class PauseMenuTask : public ovn::TaskBase {
 public:
   static constexpr std::int32_t kKindBattle = 0;
   static constexpr std::int32_t kKindBasecamp = 1;
@@ -25,6 +36,45 @@ public:
   static constexpr std::int32_t kCodeRefused = 37;
   static constexpr std::int32_t kCodeOpened = 38;
   static constexpr std::int32_t kCodeClosedToField = 39;
+  static constexpr std::int32_t kCodeUnlock = 40086;
+  static constexpr std::int32_t kCodeSpecialStart = 180007;
+  static constexpr std::int32_t kCodeSpecialEnd = 180011;
+  static constexpr std::uint32_t kPauseBit = 0x020;
+  static constexpr std::uint32_t kCommandSpellBit = 0x080;
+  static constexpr std::int32_t kTopPage = 55;
+  static constexpr std::int32_t kFilterLayer = 27;
+  static constexpr float kFilterDepth = 18.0f;
+  static constexpr std::int32_t kMixState = 2;
+
+  // What the menu asks of the layers above it.
+  struct Services {
+    // The HUDs shown (true) or hidden.
+    void (*showHuds)(bool show) = nullptr;
+    // The 2D message view told the menu covers it (0) or is gone (1).
+    void (*messageViewCover)(std::int32_t value) = nullptr;
+    void (*requestMixState)(std::int32_t state) = nullptr;
+    void (*releaseMixState)(std::int32_t state) = nullptr;
+    // The kind-4 sound playbacks held (1) until released (0).
+    void (*setSoundHold)(std::int32_t hold) = nullptr;
+    // The home base's menu shows a page over which no pause may open.
+    bool (*basecampBlocksPause)() = nullptr;
+    // The event backlog may reopen (the menu leaves).
+    void (*reopenBacklog)() = nullptr;
+  };
+  static void setServices(const Services* services);
+
+  // The menu's pages (the flow's): each operation gets the menu.
+  struct Pages {
+    // The pages made on each opening (createPages) and removed on close.
+    void (*create)(PauseMenuTask& menu) = nullptr;
+    void (*remove)(PauseMenuTask& menu) = nullptr;
+    // The page change to the top page.
+    void (*showTop)(PauseMenuTask& menu) = nullptr;
+    // The current page closes at once towards -2 (state 7); false when
+    // there is none.
+    bool (*closeCurrent)(PauseMenuTask& menu) = nullptr;
+  };
+  static void setPages(const Pages* pages);
 
   // The instance (tag "PauseMenuTask::instance__") under parent when none
   // exists; null without one and without a parent.
@@ -34,25 +84,62 @@ public:
   ~PauseMenuTask() override;
 
   bool query() override { return true; }
+  void execute(float dt) override { update(dt); }
+  // The menu runs while the stage it paused stands still.
+  void executePaused(float dt) override { update(dt); }
 
   std::int32_t kind() const { return kind_; }
   std::uint32_t returnTextId() const { return returnTextId_; }
   bool isOutsideList() const { return outsideList_; }
   bool isOpen() const { return open_; }
-  // Answers a request to open: refused, 37.
+  bool isLocked() const { return locked_; }
+  bool isBusy() const { return busy_; }
+  bool isDisabled() const { return disabled_; }
+  void setDisabled(bool on) { disabled_ = on; }
+  std::int32_t genderAtOpen() const { return genderAtOpen_; }
+  void setGender(std::int32_t gender) { gender_ = gender; }
+
+  // A request to open: refused ({1, 37}) while locked, the stage paused or
+  // bit 0x020 asked for, a save or load running, disabled, busy or open,
+  // the home base's menu on a page without pause, a fade running or a
+  // channel covered, an event mode active, or no page table in the home
+  // base; dropped without a word while bit 0x080 is active or asked for.
   void tryOpen();
-  // 39 while open closes the menu.
-  void close() { open_ = false; }
+  // Closes the open menu: the filter hidden, bit 0x020 given back, the
+  // HUDs and the message view back, the pages removed.
+  void close();
+  // The open menu closes now, as a cancel does: the mix and the hold
+  // released, the current page closed towards -2, {1, 39} posted; nothing
+  // while closed.
+  void forceClose();
+  // The menu is left: the backlog may reopen, mix state 2 and the sound
+  // hold are released.
+  void leavePause();
+
+protected:
+  PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId, bool outsideList,
+                const char* name);
+  virtual void update(float dt);
+  virtual void onForceClose() {}
+  virtual void onClose() {}
+  void setLocked(bool on) { locked_ = on; }
+  static const Services* services();
+  static const Pages* pages();
 
 private:
-  PauseMenuTask(ovn::TaskBase* parent, std::int32_t kind, std::uint32_t returnTextId, bool outsideList);
+  void open();
   void onMessage(const message::messageData& message);
 
   message::MessageSubscription subscription_;
   std::int32_t kind_;
   std::uint32_t returnTextId_;
   bool outsideList_;
+  std::int32_t gender_ = 0;
+  std::int32_t genderAtOpen_ = 0;
+  bool disabled_ = false;
+  bool busy_ = false;
   bool open_ = false;
+  bool locked_ = false;
 };
 
 }  // namespace vask

@@ -253,7 +253,7 @@ TEST_F(PlayerPanelTest, TheDriveEffectPlaysOnThePictureStopsWhenHeldOrPausedAndR
   // every paused frame and comes back on the first frame after.
   IngamePauseMenuTask* pause = IngamePauseMenuTask::createInstance(root_, 0);
   ASSERT_NE(pause, nullptr);
-  pause->setMenuOpen(true);
+  pause->tryOpen();  // no pause task: nothing refuses
   const float before = panel->layout().frame();
   for (int i = 0; i < 3; ++i) {
     panel->collisionParallelUpdatePaused(kPanelFrame);
@@ -261,7 +261,7 @@ TEST_F(PlayerPanelTest, TheDriveEffectPlaysOnThePictureStopsWhenHeldOrPausedAndR
     EXPECT_FALSE(playing(panel, first));
   }
   EXPECT_GT(panel->layout().frame(), before);
-  pause->setMenuOpen(false);
+  pause->close();
   const float stopped = panel->layout().frame();
   panel->collisionParallelUpdatePaused(kPanelFrame);
   EXPECT_EQ(panel->layout().frame(), stopped);  // the menu closed: nothing advances

@@ -135,11 +135,11 @@ TEST_F(ChainComboHudTest, PausedTheCountersMoveOnlyWhileThePauseMenuIsOpen) {
   EXPECT_EQ(layout.frame(), start);
   IngamePauseMenuTask* pause = IngamePauseMenuTask::createInstance(&root_, 0);
   ASSERT_NE(pause, nullptr);
-  pause->setMenuOpen(true);
+  pause->tryOpen();
   hud_->hudParallelUpdatePaused(kComboFrame);
   const float moved = layout.frame();
   EXPECT_GT(moved, start);
-  pause->setMenuOpen(false);
+  pause->close();
   hud_->hudParallelUpdatePaused(kComboFrame);
   EXPECT_EQ(layout.frame(), moved);
   hud_->applyVisible(false);

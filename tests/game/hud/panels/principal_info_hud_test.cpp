@@ -380,10 +380,10 @@ TEST_F(PrincipalInfoHudTest, PausedTheBannersMoveOnlyWhileThePauseMenuIsOpen) {
   ASSERT_NE(pause, nullptr);
   for (int i = 0; i < 20; ++i) hud->hudParallelUpdatePaused(kFrame);
   EXPECT_EQ(hud->bannerState(PrincipalInfoHud::kVictory), PrincipalInfoHud::kIn);
-  pause->setMenuOpen(true);
+  pause->tryOpen();
   for (int i = 0; i < 20; ++i) hud->hudParallelUpdatePaused(kFrame);
   EXPECT_EQ(hud->bannerState(PrincipalInfoHud::kVictory), PrincipalInfoHud::kHold);
-  pause->setMenuOpen(false);
+  pause->close();
 }
 
 }  // namespace

@@ -151,10 +151,10 @@ TEST_F(SectorRankInfoHudTest, PausedItMovesOnlyWhileThePauseMenuIsOpen) {
   EXPECT_EQ(hud_->state(), SectorRankInfoHud::kSlidingIn);
   IngamePauseMenuTask* pause = IngamePauseMenuTask::createInstance(&root_, 0);
   ASSERT_NE(pause, nullptr);
-  pause->setMenuOpen(true);
+  pause->tryOpen();
   frames(6, true);
   EXPECT_EQ(hud_->state(), SectorRankInfoHud::kBouncing);
-  pause->setMenuOpen(false);
+  pause->close();
 }
 
 }  // namespace

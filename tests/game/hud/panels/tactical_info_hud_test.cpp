@@ -371,10 +371,10 @@ TEST_F(TacticalInfoHudTest, PausedItMovesOnlyWhileThePauseMenuIsOpen) {
   ASSERT_NE(pause, nullptr);
   frames(30, true);
   EXPECT_EQ(hud_->subState(), 1);
-  pause->setMenuOpen(true);
+  pause->tryOpen();
   frames(30, true);
   EXPECT_EQ(hud_->state(), TacticalInfoHud::kHolding);
-  pause->setMenuOpen(false);
+  pause->close();
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ TEST(OptionListItemData, PagesListTheirItemsWithTheirTexts) {
   }
   table->buildPageList(entries, 40);
   EXPECT_EQ(entries.count(), 0u);
+  // Two owners: the table outlives the first one's release.
+  OptionListItemData::destroyInstance();
+  ASSERT_EQ(OptionListItemData::getInstance(), table);
+  EXPECT_EQ(table->item(17)->info, id("SYS_MENU_9-3_INFO_2_win"));
+  OptionListItemData::destroyInstance();
+  EXPECT_EQ(OptionListItemData::getInstance(), nullptr);
+  OptionListItemData::destroyInstance();  // one too many: nothing to free
+  EXPECT_NE(OptionListItemData::createInstance(), nullptr);
   OptionListItemData::destroyInstance();
   EXPECT_EQ(OptionListItemData::getInstance(), nullptr);
 }
