@@ -19,6 +19,7 @@
 #include "game/chara/kind/command_list.h"
 #include "game/database/basecamp.h"
 #include "game/database/gallery.h"
+#include "game/database/kizuna_level_db.h"
 #include "game/database/myroom.h"
 #include "game/database/side_mission_db.h"
 #include "game/database/stage_list.h"
@@ -823,6 +824,45 @@ struct TalkSet {
   std::uint64_t count = 0;
 };
 
+// A character the set fields on the other side (slots 10-29 and 60-69)
+// must not stand in the base as well.
+bool isOpponentInSet(const StageData& set, std::int32_t id) {
+  for (std::uint32_t i = 0; i < set.charaCount(); ++i) {
+    const CharaData* chara = set.charaAt(i);
+    if (!chara || chara->charaId_ != id) continue;
+    const std::int32_t slot = chara->charaListIndex_;
+    if ((slot >= 10 && slot <= 29) || (slot >= 60 && slot <= 69)) return true;
+  }
+  return false;
+}
+
+// The chara's talks the base may give it: each of its "common" lines alone,
+// then each room talk of the rank its bond level reached, whole.
+ovn::SimpleVector<TalkSet> collectTalkSets(const ovn::SimpleVector<BasecampTalkLine>& common, std::int32_t chara,
+                                           std::int32_t bondLevel) {
+  ovn::SimpleVector<TalkSet> sets;
+  for (const BasecampTalkLine& line : common) {
+    if (Basecamp::getTextSpeaker(line.keyId) != chara) continue;
+    TalkSet one;
+    one.lines[one.count++] = line.keyId;
+    sets.push(one);
+  }
+  const Myroom* myroom = Myroom::getInstance();
+  if (!myroom) return sets;
+  const std::int32_t rank = getKizunaTalkCount(bondLevel < 1 ? 1 : bondLevel > 30 ? 30 : bondLevel);
+  for (std::int32_t index = 0; index < 2; ++index) {
+    if (!myroom->isRoomTalkAvailableFirst(chara, rank, index)) continue;
+    const ovn::SimpleVector<NamedText>& keys = myroom->findRoomTalkKeys(chara, rank, index);
+    if (keys.count() == 0) continue;
+    TalkSet talk;
+    for (const NamedText& key : keys) {
+      if (talk.count < BasecampNpcRecord::kMaxLines) talk.lines[talk.count++] = key.nameId;
+    }
+    sets.push(talk);
+  }
+  return sets;
+}
+
 }  // namespace
 
 bool BasecampTask::pairsWithPlaced(std::int32_t charaId) const {
@@ -865,7 +905,10 @@ void BasecampTask::computeNpcPlacement() {
     const StageData* set = Set::getInstance() ? Set::getInstance()->findStageData(stage->basecampSetName) : nullptr;
     for (std::int32_t row = 0; set && row < charaIdCount(); ++row) {
       const std::int32_t id = charaIdAt(row);
-      if (!isPlaceableHeroId(id) || !inCommandList(id) || !isOwned(data, id) || pairsWithPlaced(id)) continue;
+      if (!isPlaceableHeroId(id) || !inCommandList(id) || !isOwned(data, id) || isOpponentInSet(*set, id) ||
+          pairsWithPlaced(id)) {
+        continue;
+      }
       bool placed = false;
       for (const BasecampNpcRecord& npc : npcs_) placed = placed || npc.charaId == id;
       if (!placed) candidates.push(id);
@@ -883,13 +926,7 @@ void BasecampTask::computeNpcPlacement() {
       const std::uint32_t spot =
           static_cast<std::uint32_t>(ovn::randomRange(0, static_cast<std::int32_t>(spots.count()) - 1));
       const std::int32_t chara = candidates[pick];
-      ovn::SimpleVector<TalkSet> sets;
-      for (const BasecampTalkLine& line : common) {
-        if (Basecamp::getTextSpeaker(line.keyId) != chara) continue;
-        TalkSet one;
-        one.lines[one.count++] = line.keyId;
-        sets.push(one);
-      }
+      const ovn::SimpleVector<TalkSet> sets = collectTalkSets(common, chara, data.findHero(chara).bondLevel);
       if (sets.count() > 0 && !pairsWithPlaced(chara)) {
         BasecampNpcRecord placed;
         placed.charaId = chara;

@@ -18,6 +18,9 @@
 #include "game/chara/kind/command_list.h"
 #include "game/database/basecamp.h"
 #include "game/database/difficulty_db.h"
+#include "game/database/kizuna_level_db.h"
+#include "game/database/myroom.h"
+#include "game/stage/game_task.h"
 #include "game/database/stage_set.h"
 #include "game/flow/sequence_vask_data.h"
 #include "game/hud/d2a_action_keyhelp.h"
@@ -30,6 +33,7 @@
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/support/database_cell_writer.h"
 #include "tests/support/keyed_table_writer.h"
+#include "tests/support/stage_set_writer.h"
 #include "tests/support/text_database_writer.h"
 
 namespace vask::test {
@@ -58,11 +62,11 @@ protected:
   // "st001" with a story index (or none), the heroes its record lets the
   // player select and those it lets into the stage.
   void loadStage(bool indexed, const std::map<std::int32_t, std::int32_t>& selectable,
-                 const std::map<std::int32_t, std::int32_t>& allowed) {
+                 const std::map<std::int32_t, std::int32_t>& allowed, const char* stageSet = "b001") {
     static constexpr std::int32_t kKinds[26] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                                 14, 15, 16, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
     ovn::test::DbRecord row(StageList::kRecordSize);
-    row.text(0, "st001").text(8, indexed ? "1" : "").text(24, "camp_main").text(40, "b001");
+    row.text(0, "st001").text(8, indexed ? "1" : "").text(24, "camp_main").text(40, stageSet);
     for (std::uint32_t i = 0; i < 26; ++i) {
       if (auto it = selectable.find(kKinds[i]); it != selectable.end()) row.i32(80 + 4 * i, it->second);
       if (auto it = allowed.find(kKinds[i]); it != allowed.end()) row.i32(184 + 4 * i, it->second);
@@ -605,6 +609,56 @@ TEST_F(BasecampPopulationTest, TheHomeBaseFillsFreeSpotsWithRandomHeroesNeverAnE
   }
 }
 
+TEST_F(BasecampPopulationTest, RandomHeroesTakeTheirRankedRoomTalksAndNeverStandWhereTheSetFieldsThemAgainst) {
+  // The base's set fields 5 (slot 12) and 9 (slot 61) on the other side, 6
+  // (slot 3) on the player's.
+  loadStage(false, {}, {}, "camp_main");
+  addFile(ovn::test::stageSetPath("camp_main").c_str(),
+          ovn::test::writeStageSetFile("camp_main", {{12, 5}, {3, 6}, {61, 9}}));
+  addRecordFile(Set::kBasecampPath, {ovn::test::dbRecordTable("BasecampSetList", 56, {0, 8, 16, 24, 32, 40},
+                                                              {ovn::test::DbRecord(56).text(0, "camp_other")})});
+  ASSERT_TRUE(load(*Set::createInstance()));
+  ASSERT_EQ(Set::getInstance()->findStageData("camp_main")->charaCount(), 3u);
+  loadSpeakers({"ch005_c", "ch006_c", "ch009_c"});
+  loadTalks({{"ch005_c", "common", nullptr, nullptr},
+             {"ch006_c", "common", nullptr, nullptr},
+             {"ch009_c", "common", nullptr, nullptr}},
+            {"spot_a", "spot_b", "spot_c", "spot_d"});
+  // Bond level 1 reaches talk rank 2; hero 8 speaks only in the room talks:
+  // its whole rank-2 talk, never the rank-1 one nor a talk kept from the
+  // first situation.
+  std::vector<ovn::test::DbRecord> levels;
+  for (std::int32_t level = 1; level <= 30; ++level) levels.push_back(ovn::test::DbRecord(232).i8(12, 2));
+  std::vector<std::uint32_t> rewardTexts;
+  for (std::uint32_t k = 0; k < 27; ++k) rewardTexts.push_back(16 + 8 * k);
+  addRecordFile(kizunaLevelDB::kPath, {ovn::test::dbRecordTable("KizunaTable", 232, rewardTexts, levels)});
+  ASSERT_TRUE(load(*kizunaLevelDB::createInstance()));
+  auto talk = [](const char* key, std::int32_t rank, bool first) {
+    return ovn::test::DbRecord(Myroom::kRecordSize).text(0, key).i32(16, rank).i32(32, first ? 1 : 0).i32(28, -1);
+  };
+  addRecordFile(Myroom::kPath, {ovn::test::dbRecordTable("MyroomTalk", Myroom::kRecordSize, {0},
+                                                         {talk("ch008_room_ver01_a", 2, true),
+                                                          talk("ch008_room_ver01_b", 2, true),
+                                                          talk("ch008_room_ver02_a", 2, false),
+                                                          talk("ch008_room_ver01_c", 1, true)})});
+  ASSERT_TRUE(load(*Myroom::createInstance()));
+  GameTask::createInstance(&root_);
+  for (std::int32_t hero : {5, 6, 8, 9}) own(hero);
+  BasecampTask* camp = start();
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    ovn::setRandomSeed(seed);
+    camp->computeNpcPlacement();
+    std::map<std::int32_t, std::vector<std::uint32_t>> placed;
+    for (const BasecampNpcRecord& npc : camp->getNpcs()) {
+      placed[npc.charaId].assign(npc.lines, npc.lines + npc.lineCount);
+    }
+    ASSERT_EQ(placed.size(), 2u) << seed;
+    EXPECT_EQ(placed[6], std::vector<std::uint32_t>{nameId("ch006_c")});
+    EXPECT_EQ(placed[8], (std::vector<std::uint32_t>{nameId("ch008_room_ver01_a"), nameId("ch008_room_ver01_b")}));
+  }
+  Myroom::destroyInstance();
+  kizunaLevelDB::destroyInstance();
+}
 
 class BasecampLevelsTest : public BasecampPopulationTest {
 protected:
