@@ -1,6 +1,9 @@
 #include "game/flow/room_setup_data.h"
 
+#include <cstring>
+
 #include "game/chara/kind/command_list.h"
+#include "game/database/hero_db.h"
 #include "game/database/user_title_db.h"
 #include "game/net/member_record.h"
 #include "game/net/net_task.h"
@@ -21,12 +24,35 @@ bool isMissingHero(std::int32_t charaId) {
   return charaId >= 1 && charaId <= kLastHero && !CommandList::contains(charaId);
 }
 
+std::u16string nameOf(const PresetName& name) { return std::u16string(name.units, static_cast<std::size_t>(name.length())); }
+
+// The character's default skills: its first four level-1 skills of the hero
+// table, each position 0 where the table has none.
+void defaultSkills(std::int32_t charaId, std::vector<std::int32_t>& out) {
+  out.assign(RoomSetupData::kActiveSkills, 0);
+  const HeroDB* heroes = HeroDB::getInstance();
+  if (!heroes) return;
+  ovn::SimpleVector<std::int32_t> rows;
+  heroes->collectCharaRows(charaId, 1, rows);
+  for (std::uint32_t i = 0; i < rows.count() && i < static_cast<std::uint32_t>(RoomSetupData::kActiveSkills); ++i) {
+    const std::uint8_t* record = rows[i] >= 0 ? heroRecordAt(rows[i]) : nullptr;
+    if (record) std::memcpy(&out[i], record, sizeof(std::int32_t));
+  }
+}
+
+template <typename T>
+const T& atOr(const std::vector<T>& list, std::int32_t index, const T& fallback) {
+  return index >= 0 && index < static_cast<std::int32_t>(list.size()) ? list[static_cast<std::size_t>(index)] : fallback;
+}
+
 }  // namespace
 
 void RoomSetupData::reset() {
   selectedHero_ = -1;
   heroes_.clear();
   rulePresets_.clear();
+  installPresets_.clear();
+  for (std::int32_t& c : counters_) c = 0;
   titleIds_[0] = titleIds_[1] = -1;
   for (Title& title : titles_) title = Title();
   money_ = 0;
@@ -35,6 +61,8 @@ void RoomSetupData::reset() {
   defaultHero_ = HeroSetupEntry();
   defaultRulePreset_ = RulePresetEntry();
   defaultRulePreset_.password = u"\uFF10\uFF10\uFF10\uFF10";
+  defaultActivePreset_ = ActiveSkillPresetEntry();
+  defaultInstallPreset_ = InstallSkillPresetEntry();
 }
 
 void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptions& options) {
@@ -42,17 +70,30 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
   selectedHero_ = record.selectedHeroId();
   if (!CommandList::contains(selectedHero_)) selectedHero_ = kFallbackHero;
   money_ = record.money();
+  for (std::int32_t i = 0; i < kCounters; ++i) counters_[i] = record.stockCounter(i);
   for (std::int32_t index = 0; index < playableCharaCount(); ++index) {
     const std::int32_t chara = playableCharaIdAt(index);
     const HeroRecord& hero = record.hero(chara);
     HeroSetupEntry entry;
     entry.charaId = chara;
     entry.experience = hero.experience;
+    entry.bondLevel = record.bondLevel(chara);
+    entry.loadout = hero.loadout;
     entry.onlineCounter = hero.onlineCounter;
     entry.onlineCostume = hero.onlineCostume;
     entry.playable = hero.playable.isUnlocked();
     entry.activePreset = hero.activePreset;
     entry.installPreset = hero.installPreset;
+    entry.activePresets.resize(kActivePresets);
+    for (std::int32_t p = 0; p < kActivePresets; ++p) {
+      ActiveSkillPresetEntry& preset = entry.activePresets[static_cast<std::size_t>(p)];
+      if (p == 0) {
+        defaultSkills(chara, preset.skills);
+      } else {
+        preset.skills.assign(hero.activePresets[p].skills, hero.activePresets[p].skills + kActiveSkills);
+      }
+      preset.name = nameOf(hero.activePresets[p].name);
+    }
     entry.uses = options.charaUses(chara);
     entry.wins = options.charaWins(chara);
     entry.losses = options.charaLosses(chara);
@@ -70,6 +111,10 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
     rulePresets_.push_back(entry);
   }
   selectedRulePreset_ = record.customRulePresetNumber();
+  for (std::int32_t i = 0; i < kInstallPresets; ++i) {
+    const InstallSkillPreset& preset = record.installSkillPreset(i);
+    installPresets_.push_back({preset.loadout, nameOf(preset.name)});
+  }
 
   const UserTitleDB* titles = UserTitleDB::getInstance();
   for (std::int32_t which = 0; which < 2; ++which) {
@@ -96,10 +141,18 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
 void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
   if (selectedHero_ >= 0) record.selectHero(selectedHero_);
   record.setMoney(money_);
+  for (std::int32_t i = 0; i < kCounters; ++i) record.setStockCounter(i, counters_[i]);
   for (const HeroSetupEntry& entry : heroes_) {
     if (!UserSlotData::hasHeroRecord(entry.charaId)) continue;
     HeroRecord& hero = record.hero(entry.charaId);
     hero.onlineCostume = entry.onlineCostume;
+    for (std::int32_t p = 0; p < kActivePresets && p < static_cast<std::int32_t>(entry.activePresets.size()); ++p) {
+      const ActiveSkillPresetEntry& preset = entry.activePresets[static_cast<std::size_t>(p)];
+      for (std::int32_t k = 0; k < kActiveSkills; ++k) {
+        hero.activePresets[p].skills[k] = k < static_cast<std::int32_t>(preset.skills.size()) ? preset.skills[static_cast<std::size_t>(k)] : 0;
+      }
+      hero.activePresets[p].name.write(preset.name.c_str());
+    }
     hero.activePreset = entry.activePreset;
     hero.installPreset = entry.installPreset;
   }
@@ -111,6 +164,12 @@ void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
     preset.writePassword(entry.password.c_str());
   }
   record.setCustomRulePresetNumber(selectedRulePreset_);
+  for (std::int32_t i = 0; i < kInstallPresets && i < static_cast<std::int32_t>(installPresets_.size()); ++i) {
+    const InstallSkillPresetEntry& entry = installPresets_[static_cast<std::size_t>(i)];
+    InstallSkillPreset& preset = record.installSkillPreset(i);
+    preset.loadout = entry.loadout;
+    preset.name.write(entry.name.c_str());
+  }
 }
 
 void RoomSetupData::storeIntoOptions(UserOptions& options) const {
@@ -136,6 +195,35 @@ void RoomSetupData::buildOwnMemberData(MemberRecord& own) const {
   own.titleIds[0] = titleIds_[0];
   own.titleIds[1] = titleIds_[1];
   own.onlineCostume = heroEntry(chara).onlineCostume;
+  const ActiveSkillPresetEntry& active = activeSkillPreset(chara);
+  for (std::int32_t k = 0; k < MemberRecord::kActiveSkills; ++k) {
+    own.activeSkillIds[k] = k < static_cast<std::int32_t>(active.skills.size()) ? active.skills[static_cast<std::size_t>(k)] : 0;
+  }
+}
+
+const ActiveSkillPresetEntry& RoomSetupData::activeSkillPreset(std::int32_t charaId) const {
+  const HeroSetupEntry& entry = heroEntry(charaId);
+  return atOr(entry.activePresets, entry.activePreset, defaultActivePreset_);
+}
+
+const InstallSkillPresetEntry& RoomSetupData::installSkillPreset(std::int32_t charaId) const {
+  return installPresetAt(heroEntry(charaId).installPreset);
+}
+
+const InstallSkillPresetEntry& RoomSetupData::installPresetAt(std::int32_t index) const {
+  return atOr(installPresets_, index, defaultInstallPreset_);
+}
+
+InstallSkillPresetEntry* RoomSetupData::editInstallPreset(std::int32_t index) {
+  return index >= 0 && index < static_cast<std::int32_t>(installPresets_.size()) ? &installPresets_[static_cast<std::size_t>(index)]
+                                                                                : nullptr;
+}
+
+HeroSetupEntry* RoomSetupData::editHeroEntry(std::int32_t charaId) {
+  for (HeroSetupEntry& entry : heroes_) {
+    if (entry.charaId == charaId) return &entry;
+  }
+  return nullptr;
 }
 
 const HeroSetupEntry& RoomSetupData::heroEntry(std::int32_t charaId) const {

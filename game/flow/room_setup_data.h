@@ -1,10 +1,11 @@
 #pragma once
 // RoomSetupData: the player's working copy, during online play, of what the
 // save data holds for the online menus: the selected hero, a setup entry per
-// playable character (experience, online costume, playable flag, online
-// counts and battle value, selected presets), the fourteen custom-rule
-// presets, the two selected titles and the 700 title entries, money and the
-// online totals. The room sequence fills it when the save data is applied,
+// playable character (experience, bond level, online costume, loadout,
+// playable flag, online counts and battle value, the fourteen active-skill
+// presets and the selected presets), the fourteen custom-rule presets, the
+// 28 install-skill presets, the three possessions counters, the two selected
+// titles and the 700 title entries, money and the online totals. The room sequence fills it when the save data is applied,
 // the online pages edit it, and it is written back when the game saves; the
 // own member record the session manager sends is built from it.
 //
@@ -12,10 +13,13 @@
 // command list lacks (or hero 30 while it is not playable) becomes hero 1,
 // a selected title of a hero the command list lacks becomes -1, and every
 // title that needs no condition counts as owned, dated today when the save
-// data lacks it (the next save stores it).
+// data lacks it (the next save stores it), and every hero's first
+// active-skill preset holds the hero's default skills (its level-1 skills of
+// the hero table, 0 where it has none), whatever the record keeps there.
 //
 // Indices and ids are bounded: an unknown character reads the default entry,
-// a preset outside 0 to 13 the default preset, a title outside 0 to 699 is
+// a preset outside the lists the default preset (rule values 0, 0, 1, 1;
+// loadout one open slot and eight (-1, 0); no skills), a title outside 0 to 699 is
 // not owned and writes nowhere.
 //
 // Threads: the task tree's thread.
@@ -32,11 +36,23 @@ class UserSlotData;
 struct MemberRecord;
 struct UserOptions;
 
+struct ActiveSkillPresetEntry {
+  std::vector<std::int32_t> skills;
+  std::u16string name;
+};
+
+struct InstallSkillPresetEntry {
+  SkillLoadout loadout;
+  std::u16string name;
+};
+
 struct HeroSetupEntry {
   std::int32_t charaId = -1;
   std::int32_t experience = 0;
+  std::int32_t bondLevel = 1;
   std::int32_t onlineCounter = 0;
   std::int32_t onlineCostume = 0;
+  SkillLoadout loadout;
   bool playable = false;
   std::int32_t uses = 0;
   std::int32_t wins = 0;
@@ -45,6 +61,7 @@ struct HeroSetupEntry {
   std::int32_t battleValue = 0;
   std::int32_t activePreset = 0;
   std::int32_t installPreset = 0;
+  std::vector<ActiveSkillPresetEntry> activePresets;
 };
 
 struct RulePresetEntry {
@@ -61,6 +78,10 @@ public:
   static constexpr std::int32_t kTitles = 700;
   static constexpr std::int32_t kRulePresets = 14;
   static constexpr std::int32_t kTotals = 3;
+  static constexpr std::int32_t kActivePresets = 14;
+  static constexpr std::int32_t kInstallPresets = 28;
+  static constexpr std::int32_t kCounters = 3;
+  static constexpr std::int32_t kActiveSkills = 4;
 
   RoomSetupData() { reset(); }
   void reset();
@@ -69,7 +90,8 @@ public:
   void storeIntoSlotRecord(UserSlotData& record) const;
   void storeIntoOptions(UserOptions& options) const;
   // The own record's hero index (the selected hero's, hero 1's when the hero
-  // order table lacks it), experience, title ids and online costume.
+  // order table lacks it), experience, title ids, online costume and the
+  // four active skills of the hero's selected active-skill preset.
   void buildOwnMemberData(MemberRecord& own) const;
 
   std::int32_t selectedHero() const { return selectedHero_; }
@@ -87,6 +109,17 @@ public:
   }
   bool isTitleOwned(std::int32_t title) const { return inTitles(title) && titles_[title].owned != 0; }
   SaveDate titleDate(std::int32_t title) const { return inTitles(title) ? titles_[title].earned : SaveDate(); }
+  // The hero's active-skill and install-skill presets at its selected
+  // indices; the defaults when out of range.
+  const ActiveSkillPresetEntry& activeSkillPreset(std::int32_t charaId) const;
+  const InstallSkillPresetEntry& installSkillPreset(std::int32_t charaId) const;
+  const InstallSkillPresetEntry& installPresetAt(std::int32_t index) const;
+  InstallSkillPresetEntry* editInstallPreset(std::int32_t index);
+  HeroSetupEntry* editHeroEntry(std::int32_t charaId);
+  std::int32_t counter(std::int32_t which) const { return which >= 0 && which < kCounters ? counters_[which] : 0; }
+  void setCounter(std::int32_t which, std::int32_t value) {
+    if (which >= 0 && which < kCounters) counters_[which] = value;
+  }
   std::int32_t money() const { return money_; }
   std::int32_t total(std::int32_t which) const { return which >= 0 && which < kTotals ? totals_[which] : 0; }
 
@@ -100,6 +133,8 @@ private:
   std::int32_t selectedHero_ = -1;
   std::vector<HeroSetupEntry> heroes_;
   std::vector<RulePresetEntry> rulePresets_;
+  std::vector<InstallSkillPresetEntry> installPresets_;
+  std::int32_t counters_[kCounters] = {};
   std::int32_t titleIds_[2] = {-1, -1};
   Title titles_[kTitles];
   std::int32_t money_ = 0;
@@ -107,6 +142,8 @@ private:
   std::int32_t totals_[kTotals] = {};
   HeroSetupEntry defaultHero_;
   RulePresetEntry defaultRulePreset_;
+  ActiveSkillPresetEntry defaultActivePreset_;
+  InstallSkillPresetEntry defaultInstallPreset_;
 };
 
 }  // namespace vask

@@ -9,8 +9,9 @@
 // Whatever the bytes: the selected hero is one the command list holds (or
 // hero 1), the 27 entries follow the playable table, a selected title is -1
 // or an index the options could hold, the passwords and comments stay
-// within their fields after the store, and the own record's hero index is
-// one of the hero order table.
+// within their fields after the store, as do the preset names, and the own
+// record's hero index is one of the hero order table and its active skills
+// those of the hero's selected preset (none for an index outside).
 // Heavy input: every input fills a 2 MB save image and stores into another.
 #include <cstddef>
 #include <cstdint>
@@ -83,8 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vask::CustomRulePreset& preset = stored->currentSlot().customRulePreset(i);
     require(terminatedWithin(preset.password(), vask::CustomRulePreset::kPasswordUnits) >= 0);
   }
+  for (std::int32_t i = 0; i < vask::RoomSetupData::kInstallPresets; ++i) {
+    require(stored->currentSlot().installSkillPreset(i).name.length() < 32);
+    require(setup.installPresetAt(i).name.size() < 32);
+  }
   vask::MemberRecord own;
   setup.buildOwnMemberData(own);
   require(vask::NetTask::heroKindAt(own.heroIndex) >= 1);
+  const vask::ActiveSkillPresetEntry& active = setup.activeSkillPreset(vask::NetTask::heroKindAt(own.heroIndex));
+  for (std::int32_t k = 0; k < vask::MemberRecord::kActiveSkills; ++k) {
+    require(own.activeSkillIds[k] == (active.skills.empty() ? 0 : active.skills[static_cast<std::size_t>(k)]));
+  }
   return 0;
 }

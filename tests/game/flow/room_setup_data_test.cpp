@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "game/chara/kind/command_list.h"
+#include "game/database/hero_db.h"
 #include "game/database/user_title_db.h"
 #include "game/net/member_record.h"
 #include "game/net/net_task.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/game/database/database_fixture.h"
+#include "tests/support/hero_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -124,6 +126,71 @@ TEST_F(RoomSetupDataTest, TheOwnRecordTakesTheSelectedHeroOrHeroOne) {
   data.setSelectedHero(99);  // not in the hero order table
   data.buildOwnMemberData(own);
   EXPECT_EQ(own.heroIndex, NetTask::heroIndexOf(1));
+}
+
+TEST_F(RoomSetupDataTest, PresetsAndCountersCarryThroughAndTheOwnRecordTakesTheSelectedActiveSkills) {
+  // Hero 2's level-1 skills of the hero table: groups 1 and 2 (a level-10
+  // skill and hero 1's do not count).
+  addRecordFile(HeroDB::kParameterPath, {ovn::test::heroTable("activeskill", {ovn::test::activeSkillRow(201, "ch002", 1, 1, 1),
+                                                                             ovn::test::activeSkillRow(202, "ch002", 10, 1, 2),
+                                                                             ovn::test::activeSkillRow(101, "ch001", 1, 3, 1),
+                                                                             ovn::test::activeSkillRow(211, "ch002", 1, 2, 1)})});
+  HeroDB::createInstance();
+  ASSERT_TRUE(load(*HeroDB::getInstance()));
+  struct DropHeroes {
+    ~DropHeroes() { HeroDB::destroyInstance(); }
+  } dropHeroes;
+  record_.selectHero(2);
+  HeroRecord& hero = record_.hero(2);
+  for (std::int32_t k = 0; k < 4; ++k) {
+    hero.activePresets[0].skills[k] = 70 + k;  // preset 0 is the hero table's, not the record's
+    hero.activePresets[3].skills[k] = 11 + k;
+  }
+  hero.activePresets[3].name.write(u"Rush");
+  hero.activePreset = 3;
+  hero.installPreset = 4;
+  hero.loadout.openSlots = 5;
+  InstallSkillPreset& install = record_.installSkillPreset(4);
+  install.loadout.pairs[2] = {17, 3};
+  install.name.write(u"Guard");
+  record_.setStockCounter(2, 640);
+
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  EXPECT_EQ(data.heroEntry(2).loadout.openSlots, 5);
+  ASSERT_EQ(data.heroEntry(2).activePresets.size(), 14u);
+  EXPECT_EQ(data.heroEntry(2).activePresets[0].skills, (std::vector<std::int32_t>{201, 211, 0, 0}));
+  EXPECT_EQ(data.activeSkillPreset(2).name, u"Rush");
+  EXPECT_EQ(data.installSkillPreset(2).name, u"Guard");
+  EXPECT_EQ(data.installSkillPreset(2).loadout.pairs[2].id, 17);
+  EXPECT_EQ(data.counter(2), 640);
+  MemberRecord own;
+  data.buildOwnMemberData(own);
+  EXPECT_EQ(own.activeSkillIds[0], 11);
+  EXPECT_EQ(own.activeSkillIds[3], 14);
+
+  data.editInstallPreset(4)->loadout.pairs[2].value = 4;
+  data.editInstallPreset(4)->name = u"Guard 2";
+  data.editHeroEntry(2)->activePresets[3].skills[1] = 99;
+  data.setCounter(0, 5);
+  UserSlotData stored;
+  data.storeIntoSlotRecord(stored);
+  EXPECT_EQ(stored.installSkillPreset(4).loadout.pairs[2].value, 4);
+  EXPECT_EQ(std::u16string(stored.installSkillPreset(4).name.text()), u"Guard 2");
+  EXPECT_EQ(stored.hero(2).activePresets[3].skills[1], 99);
+  EXPECT_EQ(std::u16string(stored.hero(2).activePresets[3].name.text()), u"Rush");
+  EXPECT_EQ(stored.hero(2).activePresets[0].skills[1], 211);
+  EXPECT_EQ(stored.stockCounter(0), 5);
+  EXPECT_EQ(stored.stockCounter(2), 640);
+
+  // Selected indices outside the lists read the defaults.
+  data.editHeroEntry(2)->activePreset = 14;
+  data.editHeroEntry(2)->installPreset = -1;
+  EXPECT_TRUE(data.activeSkillPreset(2).skills.empty());
+  EXPECT_EQ(data.installSkillPreset(2).loadout.openSlots, 1);
+  EXPECT_EQ(data.installSkillPreset(2).loadout.pairs[7].id, -1);
+  data.buildOwnMemberData(own);
+  EXPECT_EQ(own.activeSkillIds[0], 0);
 }
 
 }  // namespace
