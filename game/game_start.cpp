@@ -108,6 +108,7 @@
 #include "game/event/runtime/event_actor_side.h"
 #include "game/event/runtime/event_services.h"
 #include "game/event/subtask/event_sub_task_services.h"
+#include "game/game_event_character.h"
 #include "game/flow/action_part_task.h"
 #include "game/flow/battle_services.h"
 #include "game/flow/flow_services.h"
@@ -1928,6 +1929,7 @@ void installGameStart() {
   setEventServices(&kEventServices);
   setTextCommandServices(&kTextCommandServices);
   setEventSubTaskServices(&kEventSubTaskServices);
+  installEventCharacterServices(true);
   setEventStageServices(&kEventStageServices);
   // The invoker makes and drives its event actors through their factory.
   setEventActorSide(&EventActorFactory::invokerSide());
@@ -2007,6 +2009,7 @@ void uninstallGameStart() {
   setEventServices(nullptr);
   setTextCommandServices(nullptr);
   setEventSubTaskServices(nullptr);
+  installEventCharacterServices(false);
   setEventStageServices(nullptr);
   setEventActorSide(nullptr);
   setEvent3dServices(nullptr);

@@ -270,6 +270,9 @@ inline constexpr const char* kPrologueFlagGroup = "PROLOGUE";
 // The sacred wall the prologue's event raises, adds as a gimmick target and
 // marks as its goal on the event minimap.
 inline constexpr const char* kPrologueWall = "PROLOGUE_WALL";
+// The temporary character the prologue's event brings in (hero number 1:
+// the second hero's character) and walks.
+inline constexpr const char* kPrologueGuest = "PROLOGUE_GUEST";
 // The meadow's (kStages[0]) own event list, "st201_events.luac", declares
 // these events (seamless, without commands) and maps the alias to the
 // first; its battle loads them before it starts.

@@ -409,6 +409,8 @@ std::vector<std::uint8_t> heroCommandFile() {
   spec.entries = {commandList("STAY", "IDLE", true),
                   commandList("STAY_B", "IDLE", false, {mcomWait()}),
                   commandList("WALK", "WALK", true),
+                  commandList("EVT_IDLE1", "IDLE", true),
+                  commandList("EVT_WALK", "WALK", true),
                   commandList("WALK_END", "IDLE", false, {mcomFrameWait(6.0f)}),
                   commandList("JUMP_START", "JUMP", false, {mcomFrameWait(4.0f)}),
                   commandList("JUMP", "JUMP", true),

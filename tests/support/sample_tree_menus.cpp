@@ -390,16 +390,21 @@ void addMenuFiles(SampleFiles& files) {
     add(files, std::string(kTextures) + picture + ".dds", makeDds2D(16, 16, 1, 28).bytes(), SampleUse::kLate);
   }
   add(files, database + "event/theater_event_data.bin", theaterFile());
-  // The event configuration the event manager reads at start-up: the first
-  // hero's walk and head, and one replacement text of the first stage.
+  // The event configuration the event manager reads at start-up: the
+  // heroes' walks (the first with its head and result camera), and one
+  // replacement text of the first stage.
   {
-    ovn::test::EventCharacterRow hero;
-    hero.charaId = 1;
-    hero.walkStep = 0.8f;
-    hero.walkMotionCommand = "EVENT_WALK";
-    hero.headNodeName = "Head";
-    hero.cameraFov = 40.0f;
-    add(files, database + "event/config_character.bin", ovn::test::eventCharacterConfigFile({hero}));
+    std::vector<ovn::test::EventCharacterRow> rows;
+    for (const sample::Hero& sampleHero : sample::kHeroes) {
+      ovn::test::EventCharacterRow hero;
+      hero.charaId = sampleHero.chara;
+      hero.walkStep = 0.8f;
+      hero.walkMotionCommand = "EVT_WALK";
+      rows.push_back(hero);
+    }
+    rows[0].headNodeName = "Head";
+    rows[0].cameraFov = 40.0f;
+    add(files, database + "event/config_character.bin", ovn::test::eventCharacterConfigFile(rows));
     add(files, database + "event/config.bin", ovn::test::replaceTextConfigFile({{"st000", "EV_PROLOGUE_CH001", "SKIP"}}));
   }
   // The menu decorations the main menu makes: the weapon pictures' room

@@ -397,9 +397,10 @@ std::vector<std::uint8_t> tutorialFile() {
 // The story's opening scene plays the event scripts of its name: the list
 // script "ev_prologue.luac" declares "ev_prologue_main.luac" and maps the
 // scene's alias to it; that event takes the stage (blocking: the event mode
-// is entered and left around it), its system, sound, camera and transition
-// commands are done at once (the first command's id, times, hold flag and
-// attached free actor set by the base command functions), and its theater
+// is entered and left around it), its system, sound, camera, transition
+// and character commands are done at once (the first command's id, times,
+// hold flag and attached free actor set by the base command functions;
+// the event waits for its temporary character's model), and its theater
 // scene waits for the player's keys.
 // Every stage's
 // events also declare the event that plays 3D cut scenes: it plays the 3D
@@ -436,7 +437,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // the prologue's flag, show the background again, give the control back,
   // set the wind (along x, 1 to 3 over 2 s), hide the floor part of the
   // opening stage's first map, forbid fast-forwarding for the rest of the
-  // event, lower the bloom, shift the scene's colour toward a warm tone,
+  // event, place the player's hero, bring in the temporary character (the
+  // event waits for its model), show, walk and turn it, play the player's
+  // stay motion and smile, lower the bloom, shift the scene's colour toward a warm tone,
   // take depth-of-field pattern 13 (with its effect, light), raise a
   // sacred wall, add a gimmick to destroy as a mission target, show the
   // event minimap with the wall as its goal and branch on the flag: set, it
@@ -488,7 +491,15 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_setWindow(true, {2, 0, 0}, 1, 3, 2)\n" + at(11) +
                                "  system_setMapPartsShow('" + std::string(kStages[2].areaName) +
                                "', 'SET_FLOOR', false)\n" + at(12) +
-                               "  system_setEnableFastForward(false)\n" + at(8) + theater +
+                               "  system_setEnableFastForward(false)\n" + at(8) +
+                               "  character_setPosition('PLAYER', {0, 0, 2}, 0)\n" + at(40) +
+                               "  character_addTemporaryCharacter('" + sample::kPrologueGuest + "', 1, 0)\n" + at(41) +
+                               "  character_setVisible('" + sample::kPrologueGuest + "', true)\n" + at(42) +
+                               "  character_actionWalk('" + sample::kPrologueGuest + "', {2, 0, 0}, {2, 0, 1}, 1, 0)\n" +
+                               at(43) +
+                               "  character_setRotation('" + sample::kPrologueGuest + "', {0, 90, 0}, 0, true)\n" +
+                               at(44) + "  character_playMotionCommand('PLAYER', 'EVT_IDLE1', 0)\n" + at(45) +
+                               "  character_changeFace('PLAYER', 12)\n" + at(46) + theater +
                                "  render_setBloomWeight(0.5, 0, false)\n" + at(26) +
                                "  render_setColorFilterMultColor(true, {1, 0.8, 0.6}, 0)\n" + at(27) +
                                "  render_setEzDofPattern(13, 3)\n" + at(28) +

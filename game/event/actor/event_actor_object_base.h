@@ -58,10 +58,6 @@ public:
 
   // ---- Own operations ----
   virtual void actorHook() {}
-  virtual void resetPhysics() {}
-  virtual void disablePhysics(bool) {}
-  virtual void setGravity(bool) {}
-  virtual bool isGravityEnabled() const { return false; }
   virtual ovn::WeakHandle getObjectHandle() { return object_; }
   virtual ovn::WeakHandle getObjectHandleConst() const { return object_; }
 

@@ -560,12 +560,12 @@ void EventActorSimpleModel::setPartsVisible(const char* name, bool visible) {
   if (actor && name) actor->setModelSwitchByName(name, visible);
 }
 
-void EventActorSimpleModel::setTransparency(float alpha, float time, std::int32_t) {
+void EventActorSimpleModel::setTransparency(float time, float start, float end) {
   ActorBase* actor = object();
   if (!actor) return;
   auto* fade =
       static_cast<ModelFadeComponent*>(actor->getComponents().find(ModelFadeComponent::kKind, 0));
-  if (fade) fade->start(fade->getOpacity(), alpha, time);
+  if (fade) fade->start(start, end, time);
 }
 
 bool EventActorSimpleModel::characterQuery() {
@@ -582,6 +582,19 @@ void EventActorSimpleModel::changeFace(std::int32_t face) {
 void EventActorSimpleModel::floatDamageStart(const Vector4& point, float speed, std::int32_t gravity,
                                              std::int32_t motionSpeed) {
   if (ActorSimpleModel* character = getCharacter()) enterEventFloatDamage(*character, point, speed, gravity, motionSpeed);
+}
+
+void EventActorSimpleModel::eventFloatDamage(const Vector4& source, float upward, float backward, float gravity) {
+  ActorSimpleModel* character = isValid() ? getCharacter() : nullptr;
+  StateBase* state = character ? character->findState(kEventFloatDamageState) : nullptr;
+  auto* request = state ? static_cast<EventFloatRequest*>(state->getWork()) : nullptr;
+  if (!request) return;
+  request->sourcePosition = source;
+  request->launchVelocity = Vector4{0.0f, upward, backward, 0.0f};
+  request->gravity = gravity;
+  request->yawOffset = 0.0f;
+  request->motionSpeed = 1.0f;
+  character->changeState(kEventFloatDamageState, true, 0);
 }
 
 void EventActorSimpleModel::setEventMode(bool on, std::int32_t value) {

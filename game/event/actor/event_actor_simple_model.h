@@ -107,30 +107,39 @@ public:
   void disablePhysics(bool disabled) override;
 
   Vector4 getScale() const override { return getModelScale(); }
+  // The stay motion also when it is the current one: it plays again
+  // unless it already is the current motion.
+  void resumeDefaultMotion() override { playIdleMotion(); }
+  void setStayMotion(const char* name) override { idleMotion_.assignCStr(name ? name : ""); }
+  const char* stayMotionName() const override { return idleMotion_.c_str(); }
+  const char* currentMotionName() const override { return currentMotion_.c_str(); }
+  // From source: up at upward, away at backward, under gravity; the
+  // motion at its own speed.
+  void eventFloatDamage(const Vector4& source, float upward, float backward, float gravity) override;
 
   // ---- Own operations ----
   // The scale of the current model slot; (1, 1, 1, 0) when not valid.
   virtual Vector4 getModelScale() const;
   // Layer 0 to 3 (-1: the first free of them); the given blend, from the
   // start, not looped.
-  virtual void playAdditionalMotion(const char* name, float blend, std::int32_t layer);
+  void playAdditionalMotion(const char* name, float blend, std::int32_t layer) override;
   // Layer 0 to 3, or -1 for all four; other values nothing.
-  virtual void stopAdditionalMotion(std::int32_t layer);
-  virtual void setEnableCollision(bool on);
+  void stopAdditionalMotion(std::int32_t layer) override;
+  void setEnableCollision(bool on) override;
   // Type 0 or 1: model slot 0; type 2: the alternative slot 1; others
   // nothing. The motion is not carried over.
-  virtual void setModelType(std::int32_t type);
+  void setModelType(std::int32_t type) override;
   // The character enters its dead state (50).
-  virtual void deadStart();
+  void deadStart() override;
   // A model switch of the current model by name.
-  virtual void setPartsVisible(const char* name, bool visible);
-  // Fades the current model's opacity to alpha over time seconds (mode is
-  // not read); nothing without the fade component.
-  virtual void setTransparency(float alpha, float time, std::int32_t mode);
+  void setPartsVisible(const char* name, bool visible) override;
+  // Fades the current model's opacity from start to end over time seconds;
+  // nothing without the fade component.
+  void setTransparency(float time, float start, float end) override;
   // The character's readiness query; false without a model character.
   virtual bool characterQuery();
   // The expression face (0 to 3) of a hero or mob character.
-  virtual void changeFace(std::int32_t face);
+  void changeFace(std::int32_t face) override;
   // The event float damage (state 47) from point: launched up at speed,
   // under gravity, the motion at motionSpeed.
   virtual void floatDamageStart(const Vector4& point, float speed, std::int32_t gravity, std::int32_t motionSpeed);
@@ -140,22 +149,22 @@ public:
   // The eyes of the character (a hero) follow the target's node (its
   // position without one) plus offset: time is the eyes' turn rate, option
   // their axes (FaceControl). Nothing for the camera or no target.
-  virtual void eyeAimControlOn(float time, const EventActor* target, const char* node, const Vector4& offset,
-                               std::int32_t option);
+  void eyeAimControlOn(float time, const EventActor* target, const char* node, const Vector4& offset,
+                       std::int32_t option) override;
   // The eyes' look fades out at speed per second.
-  virtual void eyeAimControlOff(float speed);
+  void eyeAimControlOff(float speed) override;
   // No enemy or ally of the other camp targets the character's name any
   // more (EnemyManager::removeTargetsByName); nothing without a character.
   virtual void removeFromEnemyTargets();
 
   // Mode 0 restores the sight joints; 1 makes the character's configured
   // head node ("Head" without a configuration) the only sight joint.
-  void setSightJoint(std::int32_t mode);
+  void setSightJoint(std::int32_t mode) override;
 
   // The wrapped actor when it is a model actor (class bit 0x400).
   ActorSimpleModel* getCharacter() const;
-  bool isMotionPlaying(const char* name) const;
-  void setMotionSpeed(std::int32_t layer, float rate);
+  bool isMotionPlaying(const char* name) const override;
+  void setMotionSpeed(std::int32_t layer, float rate) override;
   // The character a (name id, index) names and the kind it gives (0 a
   // hero or the player's mob, 1 another hero or enemy, 2 a mob, -1 none).
   static ActorBase* resolveCharacter(std::uint32_t nameId, std::int32_t index, std::int32_t* kindOut);

@@ -8,52 +8,20 @@
 #include "engine/app/message/message_send.h"
 #include "engine/app/script/command_binding.h"
 #include "engine/core/matrix.h"
+#include "game/event/command/event_command_character_motion.h"
+#include "game/event/command/event_command_character_status.h"
+#include "game/event/command/event_command_character_util.h"
 #include "game/event/runtime/command_argument.h"
 #include "game/event/runtime/event_actor.h"
+#include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
+#include "game/event/service/event_config_file.h"
 #include "game/stage/step_echo.h"
 
 namespace vask {
-namespace {
 
 using ovn::math::Vector4;
-
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = kTwoPi / 2.0f;
-constexpr float kDegreesToRadians = kTwoPi / 360.0f;
-
-float finiteOr0(float value) { return std::isfinite(value) ? value : 0.0f; }
-
-Vector4 finiteVector(const Vector4& v) { return {finiteOr0(v.x), finiteOr0(v.y), finiteOr0(v.z), 0.0f}; }
-
-Vector4 radians(const Vector4& degrees) {
-  const Vector4 v = finiteVector(degrees);
-  return {v.x * kDegreesToRadians, v.y * kDegreesToRadians, v.z * kDegreesToRadians, 0.0f};
-}
-
-Vector4 addXyz(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
-
-float wrapPi(float angle) {
-  float a = std::fmod(angle, kTwoPi);
-  if (a > kPi) a -= kTwoPi;
-  if (a < -kPi) a += kTwoPi;
-  return a;
-}
-
-// Pushes a new command onto the invoker's current task: nothing (null)
-// without a task or when the allocation fails.
-template <class Command, class... Args>
-Command* pushCharacterCommand(const char* tag, Args&&... args) {
-  EventTask* task = EventCommandBase::currentTask();
-  if (!task) return nullptr;
-  auto* command = new (tag) Command(static_cast<Args&&>(args)...);
-  if (command) task->pushCommand(command);
-  return command;
-}
-
-float activeTime(const EventCommandBase& command) { return command.timers().time(1); }
-
-}  // namespace
+using namespace character_command;
 
 // ---- EventCommandActorBase ----
 
@@ -117,7 +85,7 @@ void EventCommandCharacter_SetVisible::CreateCommand(const char* actorName, bool
     visible = argument->getBool(0);
   }
   const bool all = actorName && std::strcmp(actorName, "ALL") == 0;
-  pushCharacterCommand<EventCommandCharacter_SetVisible>("EventCommandCharacter_SetVisible",
+  pushCommand<EventCommandCharacter_SetVisible>("EventCommandCharacter_SetVisible",
                                                          all ? "PLAYER" : actorName, visible, all);
 }
 
@@ -148,7 +116,7 @@ EventCommandCharacter_SetPosition::EventCommandCharacter_SetPosition(const char*
 }
 
 void EventCommandCharacter_SetPosition::CreateCommand(const char* actorName, Vector4 position, float time) {
-  pushCharacterCommand<EventCommandCharacter_SetPosition>("EventCommandCharacter_SetPosition", actorName, position,
+  pushCommand<EventCommandCharacter_SetPosition>("EventCommandCharacter_SetPosition", actorName, position,
                                                           time);
 }
 
@@ -201,6 +169,114 @@ void EventCommandCharacter_SetPosition::onNotify(EventCommandBase* sender, std::
   if (other && (other->kindIndex_ == kKind || other->kindIndex_ == kWalkKind)) cancelled_ = true;
 }
 
+// ---- actionWalk ----
+
+namespace {
+
+const EventConfigCharacter* walkConfig(const EventActor& actor, std::int32_t pattern) {
+  const EventManager* manager = EventManager::getInstance();
+  return manager ? manager->findCharaConfig(actor.getCharaId(), actor.getModelPattern(), pattern) : nullptr;
+}
+
+float length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+}  // namespace
+
+EventCommandCharacter_ActionWalk::EventCommandCharacter_ActionWalk(const char* actorName, const Vector4& from,
+                                                                   const Vector4& to, float speedScale,
+                                                                   std::int32_t configPattern)
+    : EventCommandCharacter_SetPosition(actorName, to, 0.0f, kKind), from_(finiteVector(from)),
+      configPattern_(configPattern), speedScale_(finiteOr0(speedScale)) {}
+
+void EventCommandCharacter_ActionWalk::CreateCommand(const char* actorName, Vector4 from, Vector4 to,
+                                                     float speedScale, std::int32_t configPattern) {
+  pushCommand<EventCommandCharacter_ActionWalk>("EventCommandCharacter_ActionWalk", actorName, from, to, speedScale,
+                                                configPattern);
+}
+
+Vector4 EventCommandCharacter_ActionWalk::getStartPosition() const { return getAttachedPosition(1, from_); }
+
+Vector4 EventCommandCharacter_ActionWalk::getTargetPosition() const { return getAttachedPosition(0, position_); }
+
+void EventCommandCharacter_ActionWalk::start() {
+  EventActor* actor = getActor();
+  const EventConfigCharacter* config = actor ? walkConfig(*actor, configPattern_) : nullptr;
+  const Vector4 from = getStartPosition();
+  const Vector4 to = getTargetPosition();
+  const Vector4 way{to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
+  float time = config && config->walkStep > 0.0f ? length(way) / config->walkStep : 0.0f;
+  time = speedScale_ > 0.0f ? time / speedScale_ : 0.0f;
+  const float scaleY = actor ? actor->getScale().y : 1.0f;
+  if (scaleY > 0.0f) time /= scaleY;
+  // A walk that cannot end in finite time lands at once.
+  time_ = finiteOr0(time);
+  if (actor && (way.x != 0.0f || way.y != 0.0f || way.z != 0.0f)) {
+    Vector4 angles = way;
+    ovn::math::directionToAngles(angles);
+    actor->setRotation({0.0f, angles.y, 0.0f, 0.0f}, true);
+  }
+  EventCommandCharacter_SetPosition::start();
+  if (actor && config) {
+    actor->playMotion(config->walkMotionCommand.c_str());
+    walking_ = true;
+  }
+  echoStep("event character: %s walks %.2f s", actorName_.c_str(), static_cast<double>(time_));
+}
+
+bool EventCommandCharacter_ActionWalk::update(float dt) {
+  const bool done = EventCommandCharacter_SetPosition::update(dt);
+  if (!cancelled_) {
+    if (EventActor* actor = getActor()) actor->setMotionSpeed(0, speedScale_);
+  }
+  return done;
+}
+
+void EventCommandCharacter_ActionWalk::stopWalking() {
+  if (!walking_) return;
+  walking_ = false;
+  if (EventActor* actor = getActor()) actor->playIdleMotion();
+}
+
+void EventCommandCharacter_ActionWalk::onEnd() {
+  EventCommandCharacter_SetPosition::onEnd();
+  stopWalking();
+}
+
+void EventCommandCharacter_ActionWalk::onNotify(EventCommandBase* sender, std::int32_t value) {
+  EventCommandCharacter_SetPosition::onNotify(sender, value);
+  if (!started_) return;
+  const EventCommandActorBase* other = sameCharacter(sender);
+  if (other && other->kindIndex_ == kWalkKind) stopWalking();
+}
+
+// ---- CircleWalk ----
+
+EventCommandCharacter_CircleWalk::EventCommandCharacter_CircleWalk(const char* actorName, const Vector4& centre,
+                                                                   const Vector4& start, float speedScale)
+    : EventCommandActorBase(kKind, actorName), centre_(finiteVector(centre)), start_(finiteVector(start)),
+      speedScale_(finiteOr0(speedScale)) {}
+
+void EventCommandCharacter_CircleWalk::CreateCommand(const char* actorName, Vector4 centre, Vector4 start,
+                                                     float speedScale) {
+  pushCommand<EventCommandCharacter_CircleWalk>("EventCommandCharacter_CircleWalk", actorName, centre, start,
+                                                speedScale);
+}
+
+void EventCommandCharacter_CircleWalk::start() {
+  EventActor* actor = getActor();
+  if (!actor) return;
+  const Vector4 centre = getAttachedPosition(0, centre_);
+  Vector4 from = getAttachedPosition(1, start_);
+  from.y = centre.y;
+  const EventConfigCharacter* config = walkConfig(*actor, 0);
+  const float radius = length({from.x - centre.x, from.y - centre.y, from.z - centre.z, 0.0f});
+  if (radius == 0.0f || !std::isfinite(radius)) return;
+  const float scaleY = actor->getScale().y;
+  const float rate = finiteOr0(config ? config->walkStep / radius * scaleY : scaleY / radius);
+  actor->setCircleWalk(centre, from, rate, speedScale_);
+  actor->startCircleWalk(config ? config->walkMotionCommand.c_str() : kDefaultWalkMotion);
+}
+
 // ---- setRotation ----
 
 EventCommandCharacter_SetRotation::EventCommandCharacter_SetRotation(const char* actorName, const Vector4& degrees,
@@ -210,7 +286,7 @@ EventCommandCharacter_SetRotation::EventCommandCharacter_SetRotation(const char*
 
 void EventCommandCharacter_SetRotation::CreateCommand(const char* actorName, Vector4 degrees, float time,
                                                       bool relative) {
-  pushCharacterCommand<EventCommandCharacter_SetRotation>("EventCommandCharacter_SetRotation", actorName, degrees,
+  pushCommand<EventCommandCharacter_SetRotation>("EventCommandCharacter_SetRotation", actorName, degrees,
                                                           time, relative);
 }
 
@@ -258,7 +334,7 @@ EventCommandCharacter_SetPositionRotation::EventCommandCharacter_SetPositionRota
 
 void EventCommandCharacter_SetPositionRotation::CreateCommand(const char* actorName, Vector4 position,
                                                               Vector4 degrees) {
-  pushCharacterCommand<EventCommandCharacter_SetPositionRotation>("EventCommandCharacter_SetPositionRotation",
+  pushCommand<EventCommandCharacter_SetPositionRotation>("EventCommandCharacter_SetPositionRotation",
                                                                   actorName, position, degrees);
 }
 
@@ -286,7 +362,7 @@ void EventCommandCharacter_Warp::CreateCommand(const char* actorName, const char
     gadgetName = argument->getString(0);
     gadgetIndex = argument->getInt(0);
   }
-  pushCharacterCommand<EventCommandCharacter_Warp>("EventCommandCharacter_Warp", actorName, gadgetName, gadgetIndex);
+  pushCommand<EventCommandCharacter_Warp>("EventCommandCharacter_Warp", actorName, gadgetName, gadgetIndex);
 }
 
 void EventCommandCharacter_Warp::start() {
@@ -313,7 +389,7 @@ EventCommandCharacter_Spin::EventCommandCharacter_Spin(const char* actorName, co
 }
 
 void EventCommandCharacter_Spin::CreateCommand(const char* actorName, Vector4 degrees, bool accelerate) {
-  pushCharacterCommand<EventCommandCharacter_Spin>("EventCommandCharacter_Spin", actorName, degrees, accelerate);
+  pushCommand<EventCommandCharacter_Spin>("EventCommandCharacter_Spin", actorName, degrees, accelerate);
 }
 
 bool EventCommandCharacter_Spin::update(float dt) {
@@ -336,7 +412,7 @@ EventCommandCharacter_SetScale::EventCommandCharacter_SetScale(const char* actor
     : EventCommandActorBase(kKind, actorName), scale_(finiteVector(scale)), time_(finiteOr0(time)) {}
 
 void EventCommandCharacter_SetScale::CreateCommand(const char* actorName, Vector4 scale, float time) {
-  pushCharacterCommand<EventCommandCharacter_SetScale>("EventCommandCharacter_SetRotation::CreateCommand", actorName,
+  pushCommand<EventCommandCharacter_SetScale>("EventCommandCharacter_SetRotation::CreateCommand", actorName,
                                                        scale, time);
 }
 
@@ -370,7 +446,7 @@ EventCommandCharacter_ResetAfterSkip::EventCommandCharacter_ResetAfterSkip(
 void EventCommandCharacter_ResetAfterSkip::CreateCommand(const char* actorName, Vector4 position, Vector4 degrees,
                                                          Vector4 lookAtPoint, const char* motionName,
                                                          std::int32_t flags) {
-  pushCharacterCommand<EventCommandCharacter_ResetAfterSkip>("EventCommandCharacter_ResetAfterSkip", actorName,
+  pushCommand<EventCommandCharacter_ResetAfterSkip>("EventCommandCharacter_ResetAfterSkip", actorName,
                                                              position, degrees, lookAtPoint, motionName, flags);
 }
 
@@ -411,10 +487,59 @@ const CharacterBinding kCharacterBindings[] = {
     bind("character_setPosition", &EventCommandCharacter_SetPosition::CreateCommand),
     bind("character_setRotation", &EventCommandCharacter_SetRotation::CreateCommand),
     bind("character_setPosRot", &EventCommandCharacter_SetPositionRotation::CreateCommand),
+    bind("character_playMotionCommand", &EventCommandCharacter_PlayMotionCommand::CreateCommand),
+    bind("character_stopMotionCommand", &EventCommandCharacter_StopMotionCommand::CreateCommand),
+    bind("character_startClassChange", &EventCommandCharacter_ClassChange::CreateCommand),
     bind("character_worp", &EventCommandCharacter_Warp::CreateCommand),
+    bind("character_setWeaponView", &EventCommandCharacter_SetShowWeapon::CreateCommand),
+    bind("character_setWeaponViewConfig", &EventCommandCharacter_SetShowWeapon::CreateCommandConfig),
+    bind("character_setWeaponView2", &EventCommandCharacter_SetShowWeapon::CreateCommand2),
+    bind("character_changeModel", &EventCommandCharacter_SetModelType::CreateCommand),
+    bind("character_setInvincible", &EventCommandCharacter_SetInvincibleMode::CreateCommand),
+    bind("character_changeControllerMode", &EventCommandCharacter_SetControllerMode::CreateCommand),
+    bind("character_generalFunction", &EventCommandCharacter_GeneralFunction::CreateCommand),
     bind("character_spin", &EventCommandCharacter_Spin::CreateCommand),
+    bind("character_sightcontrolon", &EventCommandCharacter_SightControlOn::CreateCommand),
+    bind("character_sightcontrolon2", &EventCommandCharacter_SightControlOn::CreateCommand2),
+    bind("character_sightcontroloff", &EventCommandCharacter_SightControlOff::CreateCommand),
     bind("character_setScale", &EventCommandCharacter_SetScale::CreateCommand),
+    bind("character_stateBranchingScript", &EventCommandCharacter_StateBranchingScript::CreateCommand),
+    bind("character_setStayMotionCommand", &EventCommandCharacter_SetStayMotionCommand::CreateCommand),
+    bind("character_setEventSwitch", &EventCommandCharacter_SetEventSwitch::CreateCommand),
+    bind("character_changeFace", &EventCommandCharacter_ChangeFace::CreateCommand),
+    bind("character_startPursue", &EventCommandCharacter_PursueStart::CreateCommand),
+    bind("character_addTemporaryCharacter", &EventCommandCharacter_AddTemporaryCharacter::CreateCommand),
+    bind("character_setRampageLevel", &EventCommandCharacter_SetRampageLevel::CreateCommand),
+    bind("character_setDamageLockHpPercent", &EventCommandCharacter_SetDamageLockHpPercent::CreateCommand),
+    bind("character_SetSVTPowerUpRender", &EventCommandCharacter_SetSVTPowerUpRender::CreateCommand),
+    bind("character_playAdditionalMotion", &EventCommandCharacter_PlayAdditionalMotion::CreateCommand),
+    bind("character_stopAdditionalMotion", &EventCommandCharacter_StopAdditionalMotion::CreateCommand),
+    bind("enemy_addEventEnemy", &EventCommandEnemy_AddEventEnemy::CreateCommand),
+    bind("character_setPartsVisible", &EventCommandCharacter_SetPartsVisible::CreateCommand),
+    bind("character_setTransparency", &EventCommandCharacter_SetTransparency::CreateCommand),
+    bind("character_setAlignmentMode", &EventCommandCharacter_SetAlignmentMode::CreateCommand),
+    bind("character_setPhysics", &EventCommandCharacter_SetPhysics::CreateCommand),
+    bind("character_setGravity", &EventCommandCharacter_SetGravity::CreateCommand),
+    bind("character_eventFloatDamageStart", &EventCommandCharacter_EventFloatDamageStart::CreateCommand),
+    bind("character_eventDeadStart", &EventCommandCharacter_EventDeadStart::CreateCommand),
+    bind("character_SetAutoBlink", &EventCommandCharacter_SetAutoBlink::CreateCommand),
+    bind("character_SetShowBloodTempleSky", &EventCommandCharacter_SetShowBloodTempleSky::CreateCommand),
+    bind("character_StartJamming", &EventCommandCharacter_SetShowJamming::CreateCommand),
+    bind("character_unloadHero", &EventCommandCharacter_UnloadHero::CreateCommand),
+    bind("character_callNoLoadHero", &EventCommandCharacter_CallNoLoadHero::CreateCommand),
+    bind("character_eventEnemySetCampColor", &EventCommandCharacter_EventEnemySetCampColor::CreateCommand),
+    bind("character_eyeaimcontrolon", &EventCommandCharacter_EyeAimControlOn::CreateCommand),
+    bind("character_eyeaimcontrolon2", &EventCommandCharacter_EyeAimControlOn::CreateCommand2),
+    bind("character_eyeaimcontroloff", &EventCommandCharacter_EyeAimControlOff::CreateCommand),
     bind("character_skipReset", &EventCommandCharacter_ResetAfterSkip::CreateCommand),
+    bind("character_setCharaStatus", &EventCommandCharacter_SetCharaStatus::CreateCommand),
+    bind("character_actionWalk", &EventCommandCharacter_ActionWalk::CreateCommand),
+    bind("character_MotionCommandCall", &EventCommandCharacter_MotionCommandCall::CreateCommand),
+    bind("character_SetEnableMotionInterpolate", &EventCommandCharacter_SetEnableMotionInterpolate::CreateCommand),
+    bind("character_SetEnableCollision", &EventCommandCharacter_SetEnableCollision::CreateCommand),
+    bind("character_CircleWalk", &EventCommandCharacter_CircleWalk::CreateCommand),
+    bind("character_SetShowSkyCube", &EventCommandCharacter_SetShowSkyCube::CreateCommand),
+    bind("character_StopPlayerMove", &EventCommandCharacter_StopPlayerMove::CreateCommand),
 };
 
 }  // namespace

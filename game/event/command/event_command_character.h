@@ -103,6 +103,62 @@ public:
   bool cancelled_ = false;
 };
 
+// "character_actionWalk" (name, from, to, speed scale, configuration
+// pattern): walks the character in a straight line from the start point
+// (relative to attached actor 1) to the end point (relative to attached
+// actor 0), facing the way it goes, with its configured walk motion
+// command. The time is fixed at the start: the distance over the
+// configuration's "walkStep" (per second at speed 1), over the speed scale
+// and over the character's y scale; without a configuration or a positive
+// speed scale it is 0 and the walk lands at the end point at once. Layer 0
+// plays at the speed scale while it walks. A later position command or walk
+// on the character cancels it where it stands; a later walk also returns it
+// to its stay motion, as the walk's end does.
+class EventCommandCharacter_ActionWalk final : public EventCommandCharacter_SetPosition {
+public:
+  static constexpr std::int32_t kKind = kWalkKind;
+  EventCommandCharacter_ActionWalk(const char* actorName, const ovn::math::Vector4& from,
+                                   const ovn::math::Vector4& to, float speedScale, std::int32_t configPattern);
+  static void CreateCommand(const char* actorName, ovn::math::Vector4 from, ovn::math::Vector4 to, float speedScale,
+                            std::int32_t configPattern);
+  void start() override;
+  bool update(float dt) override;
+  void onEnd() override;
+  void onNotify(EventCommandBase* sender, std::int32_t value) override;
+  ovn::math::Vector4 getStartPosition() const override;
+  ovn::math::Vector4 getTargetPosition() const override;
+
+  ovn::math::Vector4 from_;
+  std::int32_t configPattern_;
+  float speedScale_;
+  bool walking_ = false;
+
+private:
+  void stopWalking();
+};
+
+// "character_CircleWalk" (name, centre, start point, speed scale): sets the
+// character walking round the centre (relative to attached actor 0) from
+// the start point (relative to attached actor 1, at the centre's height);
+// done at once, the character's event actor keeps it walking until a
+// position command or walk stops it. The turn rate is the configured
+// "walkStep" over the radius times the y scale (without a configuration the
+// y scale over the radius, with the motion "EVT_WALK"). A start on the
+// centre does nothing.
+class EventCommandCharacter_CircleWalk final : public EventCommandActorBase {
+public:
+  static constexpr std::int32_t kKind = 7;
+  static constexpr const char* kDefaultWalkMotion = "EVT_WALK";
+  EventCommandCharacter_CircleWalk(const char* actorName, const ovn::math::Vector4& centre,
+                                   const ovn::math::Vector4& start, float speedScale);
+  static void CreateCommand(const char* actorName, ovn::math::Vector4 centre, ovn::math::Vector4 start,
+                            float speedScale);
+  void start() override;
+  ovn::math::Vector4 centre_;
+  ovn::math::Vector4 start_;
+  float speedScale_;
+};
+
 // "character_setRotation" (name, degrees, seconds, relative): turns the
 // character over the active time. Relative, or without attached actor 0,
 // the rotation is added to the current one; otherwise the character turns

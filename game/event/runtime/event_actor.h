@@ -165,6 +165,42 @@ public:
   // every other kind.
   virtual EventCameraControl* cameraControl() { return nullptr; }
 
+  // ---- Character operations (the character actor forwards them to its
+  // stage character; every other kind does nothing) ----
+  // The motion command name plays on the character's motion-command player.
+  virtual bool isMotionPlaying(const char*) const { return false; }
+  // The playback speed of one animation layer of the character's model.
+  virtual void setMotionSpeed(std::int32_t /*layer*/, float /*rate*/) {}
+  // The stay motion command playIdleMotion returns to; the motion command
+  // last played ("" without one).
+  virtual void setStayMotion(const char*) {}
+  virtual const char* stayMotionName() const { return ""; }
+  virtual const char* currentMotionName() const { return ""; }
+  // The expression face of the character.
+  virtual void changeFace(std::int32_t) {}
+  // Upper layers 0 to 3 (-1: the first free one to play, all four to stop).
+  virtual void playAdditionalMotion(const char* /*name*/, float /*blend*/, std::int32_t /*layer*/) {}
+  virtual void stopAdditionalMotion(std::int32_t /*layer*/) {}
+  // 0 the model's own sight joints; 1 the configured head node alone.
+  virtual void setSightJoint(std::int32_t) {}
+  virtual void eyeAimControlOn(float /*time*/, const EventActor* /*target*/, const char* /*node*/,
+                               const Vector4& /*offset*/, std::int32_t /*option*/) {}
+  virtual void eyeAimControlOff(float /*speed*/) {}
+  virtual void setModelType(std::int32_t) {}
+  virtual void setPartsVisible(const char* /*name*/, bool /*visible*/) {}
+  // Opacity from start to end over time seconds.
+  virtual void setTransparency(float /*time*/, float /*start*/, float /*end*/) {}
+  virtual void resetPhysics() {}
+  virtual void disablePhysics(bool) {}
+  virtual void setGravity(bool) {}
+  virtual bool isGravityEnabled() const { return false; }
+  virtual void setEnableCollision(bool) {}
+  // The event float damage: blown from source, up at upward and away at
+  // backward speed, falling under gravity.
+  virtual void eventFloatDamage(const Vector4& /*source*/, float /*upward*/, float /*backward*/, float /*gravity*/) {}
+  // The character enters its event death state.
+  virtual void deadStart() {}
+
   // ---- Identity and records ----
   std::int32_t kind() const { return kind_; }
   const ovn::SimpleString& name() const { return name_; }

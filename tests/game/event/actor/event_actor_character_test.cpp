@@ -183,6 +183,13 @@ TEST_F(EventCharacterTest, AnEndedMotionFallsBackToTheIdleMotion) {
   EXPECT_STREQ(a->currentMotion().c_str(), EventActorSimpleModel::kIdleMotion);
   EXPECT_FALSE(a->hasMotionCommand("EVT_NONE"));
   EXPECT_TRUE(a->hasMotionCommand("EVT_WAVE"));
+  // A new stay motion is what an ended motion and the default motion
+  // return to.
+  a->setStayMotion("EVT_IDLE2");
+  a->playMotion("EVT_WAVE");
+  a->resumeDefaultMotion();
+  EXPECT_STREQ(a->currentMotionName(), "EVT_IDLE2");
+  EXPECT_EQ(commands->lastLabel(), ovn::crc32String("EVT_IDLE2"));
 }
 
 TEST_F(EventCharacterTest, StopAdditionalMotionStopsItsLayers) {
@@ -395,8 +402,8 @@ TEST_F(EventCharacterTest, TheCharacterKeepsWhatTheEventSets) {
   EXPECT_FALSE(hero->isInEventMode());
   EXPECT_FALSE(hero->isEventWeaponOn());
 
-  // The opacity fades to the given alpha over the time.
-  a->setTransparency(0.25f, 0.5f, 0);
+  // The opacity fades from the start to the end over the time.
+  a->setTransparency(0.25f, 1.0f, 0.25f);
   auto* fade = static_cast<ModelFadeComponent*>(hero->getComponents().find(ModelFadeComponent::kKind, 0));
   ASSERT_NE(fade, nullptr);
   EXPECT_TRUE(fade->isFading());
@@ -414,6 +421,15 @@ TEST_F(EventCharacterTest, TheCharacterKeepsWhatTheEventSets) {
   EXPECT_EQ(floating->request.launchVelocity.y, 4.0f);
   EXPECT_EQ(floating->request.gravity, 9.0f);
   EXPECT_EQ(floating->request.motionSpeed, 2.0f);
+  // The event commands' float damage: up and away at their speeds, the
+  // motion at its own speed, the state entered again.
+  a->eventFloatDamage({5.0f, 0.0f, 0.0f, 0.0f}, 6.0f, 7.0f, 8.0f);
+  EXPECT_EQ(floating->entered, 2);
+  EXPECT_EQ(floating->request.sourcePosition.x, 5.0f);
+  EXPECT_EQ(floating->request.launchVelocity.y, 6.0f);
+  EXPECT_EQ(floating->request.launchVelocity.z, 7.0f);
+  EXPECT_EQ(floating->request.gravity, 8.0f);
+  EXPECT_EQ(floating->request.motionSpeed, 1.0f);
 
   // Without a move collision there is no gravity to switch.
   a->setGravity(true);

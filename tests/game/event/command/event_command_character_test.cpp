@@ -5,119 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/core/name_id.h"
-#include "game/event/runtime/event_actor.h"
-#include "game/event/runtime/event_actor_side.h"
-#include "tests/game/event/event_fixture.h"
+#include "tests/game/event/command/character_command_fixture.h"
 
 namespace vask::test {
 namespace event_command_character_test {
 
-using ovn::math::Vector4;
-
-constexpr float kDt = 0.25f;
-constexpr float kDeg = 6.2831855f / 360.0f;
-const std::string kHold = " test_pushCommand(0, 0, 0, 5, 0)";
-
-// A character that keeps what the commands set; names starting "gadget"
-// are gadgets (kind 3) facing +x.
-class FakeActor final : public EventActor {
-public:
-  FakeActor(std::int32_t kind, const char* name) : EventActor(kind, name, -1) {}
-  bool setup() override { return !busy; }
-  bool isValid() const override { return true; }
-  void setPosition(const Vector4& p, float) override { position = p; }
-  void warpTo(const Vector4& p) override {
-    position = p;
-    warps.push_back(p);
-  }
-  void setRotation(const Vector4& r, bool) override { rotation = r; }
-  Vector4 getPosition() const override { return position; }
-  Vector4 getRotation() const override { return rotation; }
-  Vector4 getDirection() const override { return {1.0f, 0.0f, 0.0f, 0.0f}; }
-  Vector4 getScale() const override { return scale; }
-  void setScale(const Vector4& s) override { scale = s; }
-  void setVisible(bool v) override { visible = v; }
-  void changeState(std::int32_t id) override { state = id; }
-  void playMotion(const char* name) override { motions.emplace_back(name); }
-  bool busy = false;
-  bool visible = false;
-  std::int32_t state = -1;
-  Vector4 position{};
-  Vector4 rotation{};
-  Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
-  std::vector<Vector4> warps;
-  std::vector<std::string> motions;
-};
-
-std::vector<std::unique_ptr<FakeActor>> gActors;
-std::vector<std::string> gMissing;
-
-EventActorFactory* createFactory() { return reinterpret_cast<EventActorFactory*>(&gActors); }
-void destroyFactory(EventActorFactory*) {}
-EventActor* findFake(EventActorFactory*, std::int32_t, std::uint32_t nameId, std::int32_t) {
-  for (const auto& actor : gActors) {
-    if (actor->nameId() == nameId) return actor.get();
-  }
-  return nullptr;
-}
-EventActor* createFake(EventActorFactory* factory, std::int32_t kind, const char* name, std::int32_t index,
-                       std::int32_t) {
-  for (const std::string& missing : gMissing) {
-    if (missing == name) return nullptr;
-  }
-  if (EventActor* found = findFake(factory, kind, ovn::crc32String(name), index)) return found;
-  const std::int32_t made = std::string(name).rfind("gadget", 0) == 0 ? 3 : kind;
-  gActors.emplace_back(new ("FakeActor") FakeActor(made, name));
-  return gActors.back().get();
-}
-
-FakeActor* actor(const char* name) {
-  return static_cast<FakeActor*>(findFake(nullptr, 0, ovn::crc32String(name), -1));
-}
-
-void expectNear(const Vector4& got, const Vector4& want) {
-  EXPECT_NEAR(got.x, want.x, 1e-4f);
-  EXPECT_NEAR(got.y, want.y, 1e-4f);
-  EXPECT_NEAR(got.z, want.z, 1e-4f);
-}
-
-class CharacterCommandTest : public EventRuntimeTest {
-protected:
-  void SetUp() override {
-    EventRuntimeTest::SetUp();
-    side_.createFactory = &createFactory;
-    side_.destroyFactory = &destroyFactory;
-    side_.create = &createFake;
-    side_.find = &findFake;
-    setEventActorSide(&side_);
-    gActors.clear();
-    gMissing.clear();
-  }
-  void TearDown() override {
-    EventRuntimeTest::TearDown();
-    setEventActorSide(nullptr);
-    gActors.clear();
-  }
-  // "ev_chara" with body; started and run one frame.
-  void play(const std::string& body, const std::string& info = "setCoroutineSeamlessFlag()") {
-    addEvent("ev_chara", body, info);
-    loadEvents({"ev_chara"});
-    ASSERT_TRUE(invoker_->startEvent("ev_chara", 0, false, 0));
-    frame(kDt);
-  }
-  static std::string at(int id, float start = 0.0f, float end = 0.0f) {
-    return " EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", " + std::to_string(start) + ", " +
-           std::to_string(end) + ") ";
-  }
-  EventCommandBase* command(std::uint32_t i) const { return task("ev_chara") ? task("ev_chara")->commandAt(i) : nullptr; }
-
-  EventActorSide side_;
-};
+using namespace character_fixture;
 
 TEST_F(CharacterCommandTest, AMissingCharacterIsReportedAndLeftOutWhileTheEventPlaysOn) {
   gMissing.push_back("ghost");
