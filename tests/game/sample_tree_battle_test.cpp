@@ -1391,9 +1391,19 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   const ovn::RenderConfig* look = ovn::RenderConfig::getInstance();
   ASSERT_NE(look, nullptr);
   bool eventLookSeen = false;
+  // The character commands' temporary character: a mob of the second
+  // hero's character, shown while the event plays.
+  bool guestShown = false;
   ASSERT_TRUE(runUntil(
       boot,
-      [&modes, &commandSeen, &shotEye, &eventLookSeen, look, mainId = ovn::crc32String((prologue + "_main").c_str())] {
+      [&modes, &commandSeen, &shotEye, &eventLookSeen, &guestShown, look,
+       mainId = ovn::crc32String((prologue + "_main").c_str())] {
+        const ActorManager* actors = ActorManager::getInstance();
+        const ActorBase* guest =
+            actors ? actors->findActorByNameHash(ActorBase::kCategoryMob, ovn::crc32String(sample::kPrologueGuest))
+                   : nullptr;
+        const bool present = guest && guest->hasActorFlag(ActorBase::kActorPresent);
+        if (present && guest->getCharaId() == sample::kHeroes[1].chara) guestShown = true;
         const EventInvoker* events = EventInvoker::getInstance();
         const std::int32_t mode = events ? events->eventMode() : 0;
         if (modes.empty() || modes.back() != mode) modes.push_back(mode);
@@ -1412,7 +1422,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 33u);
+          EXPECT_EQ(starting->commandCount(), 40u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1437,6 +1447,11 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   // The end of the event mode gave the area's own look back.
   EXPECT_FALSE(ovn::readSetting(look->ezdofEnable) && ovn::readSetting(look->ezdofFar) == 20.0f);
   EXPECT_NE(ovn::readSetting(look->bloomWeight), 0.5f);
+  // The temporary character went with its event.
+  EXPECT_TRUE(guestShown);
+  EXPECT_EQ(ActorManager::getInstance()->findActorByNameHash(ActorBase::kCategoryMob,
+                                                             ovn::crc32String(sample::kPrologueGuest)),
+            nullptr);
   // Mode 3 shows for a frame: the event camera's first finish ends its run,
   // the next releases its units in view 0.
   EXPECT_EQ(modes, (std::vector<std::int32_t>{0, 1, 2, 3, 0}));

@@ -8,6 +8,8 @@
 // rotation, scale and circle walk a command hands a character stays
 // finite; command states stay in range; once the event is aborted every
 // command has ended and the task is gone.
+// Heavy input: every input makes the event manager with its views and
+// plays up to 48 frames of an event of up to 57 commands.
 
 #include <cmath>
 #include <cstdint>

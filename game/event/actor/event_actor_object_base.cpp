@@ -1,7 +1,10 @@
 #include "game/event/actor/event_actor_object_base.h"
 
+#include <algorithm>
+
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_simple_model.h"
+#include "game/chara/status/chara_status.h"
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/rules/territory_manager.h"
 
@@ -138,7 +141,10 @@ void EventActorObjectBase::setInvincible(bool on) {
 }
 
 void EventActorObjectBase::generalFunction(std::int32_t value) {
-  if (ActorBase* actor = object()) actor->onActorEvent(value);
+  ActorBase* actor = object();
+  // Heroes handle function 0: half their hit points, one at least.
+  if (!actor || value != 0 || (actor->getClassBits() & ActorBase::kClassHero) == 0) return;
+  if (CharaStatus* status = actor->getStatus()) status->setHp(std::max(1.0f, status->getHp() * 0.5f), 0);
 }
 
 void EventActorObjectBase::setScale(const Vector4& scale) {

@@ -48,6 +48,8 @@ public:
   bool isDefeated() const override;
   std::uint32_t getNameId() const override;
   void setInvincible(bool on) override;
+  // A hero's function 0 halves its hit points, one at least; other
+  // functions and characters nothing.
   void generalFunction(std::int32_t value) override;
 
   // The actor's warp (controllers and physics move too), then the area as

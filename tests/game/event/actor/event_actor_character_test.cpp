@@ -17,6 +17,7 @@
 #include "game/actor/model_fade_component.h"
 #include "game/actor/state_base.h"
 #include "game/chara/control/controller_base.h"
+#include "game/chara/status/chara_status.h"
 #include "game/database/stage_data.h"
 #include "game/enemy/manager/enemy_manager.h"
 #include "game/event/actor/event_actor_factory.h"
@@ -239,6 +240,39 @@ TEST_F(EventCharacterTest, CampColourTrueIsTheOtherCampAndFalseThePlayers) {
   a->setCampColor(false);
   EXPECT_EQ(enemy->getTeam(), 0);
   EXPECT_EQ(enemy->getHostileTeams(), ~1u);
+}
+
+// A character with hit points.
+class StatusChara final : public TestChara {
+public:
+  using TestChara::TestChara;
+  CharaStatus* getStatus() override { return &status; }
+  CharaStatus status{nullptr};
+};
+
+TEST_F(EventCharacterTest, GeneralFunctionZeroHalvesAHerosHitPointsLeavingOne) {
+  auto* hero = new ("TestChara") StatusChara(root_, "HERO", ActorBase::kCategoryHero, ActorBase::kClassHero, 40,
+                                             "hero.msr");
+  auto* enemy = new ("TestChara") StatusChara(root_, "ENEMY", ActorBase::kCategoryEnemy, ActorBase::kClassEnemy, 40,
+                                              "hero.msr");
+  hero->status.setMaxHp(100.0f);
+  enemy->status.setMaxHp(100.0f);
+  EventActorSimpleModel* heroActor = actor(0, "HERO");
+  EventActorSimpleModel* enemyActor = actor(1, "ENEMY");
+  struct Case {
+    float hp;
+    std::int32_t function;
+    float heroAfter;
+  };
+  for (const Case c : {Case{10.0f, 0, 5.0f}, Case{1.0f, 0, 1.0f}, Case{1.5f, 0, 1.0f}, Case{10.0f, 6, 10.0f},
+                       Case{10.0f, 1, 10.0f}}) {
+    hero->status.setHp(c.hp, 0);
+    enemy->status.setHp(c.hp, 0);
+    heroActor->generalFunction(c.function);
+    enemyActor->generalFunction(c.function);
+    EXPECT_FLOAT_EQ(hero->status.getHp(), c.heroAfter) << c.hp << " " << c.function;
+    EXPECT_FLOAT_EQ(enemy->status.getHp(), c.hp);
+  }
 }
 
 TEST_F(EventCharacterTest, ControllerModeTwoIsForHeroesOnly) {
