@@ -15,6 +15,7 @@
 #include "engine/core/load/loader.h"
 #include "fuzz/check.h"
 #include "fuzz/game/message_bus.h"
+#include "game/event/command/event_command_base.h"
 #include "game/event/runtime/event_invoker.h"
 #include "game/event/runtime/event_manager.h"
 #include "game/event/runtime/event_task.h"
@@ -54,6 +55,19 @@ inline void eventFrame(EventManager& manager, float dt) {
   sharedMessages()->dispatchImmediate(dt);
   sharedMessages()->dispatchMain(dt);
   manager.execute(dt);
+}
+
+// Every command of every event task is in one of its states.
+inline void requireCommandStatesInRange() {
+  const EventInvoker* invoker = EventInvoker::getInstance();
+  if (!invoker) return;
+  for (std::uint32_t i = 0; i < invoker->taskCount(); ++i) {
+    const EventTask* task = invoker->taskAt(i);
+    for (std::uint32_t c = 0; c < task->commandCount(); ++c) {
+      const std::int32_t state = task->commandAt(c)->state_;
+      ovn::fuzz::require(state >= EventCommandBase::kStateNew && state <= EventCommandBase::kStateFinalized);
+    }
+  }
 }
 
 // The input's event "fz_ev" with body as its function (a body that does

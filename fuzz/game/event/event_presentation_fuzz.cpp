@@ -50,14 +50,7 @@ void frame(vask::EventManager& manager, float dt) {
   vask::fuzz::eventFrame(manager, dt);
   if (vask::CameraController* camera = vask::CameraController::getInstance()) camera->updateFrame(dt);
   if (ovn::ColorFadeTask* fade = ovn::ColorFadeTask::getInstance()) fade->postExecute(dt);
-  const EventInvoker* invoker = EventInvoker::getInstance();
-  for (std::uint32_t i = 0; i < invoker->taskCount(); ++i) {
-    const EventTask* task = invoker->taskAt(i);
-    for (std::uint32_t c = 0; c < task->commandCount(); ++c) {
-      const std::int32_t state = task->commandAt(c)->state_;
-      ovn::fuzz::require(state >= EventCommandBase::kStateNew && state <= EventCommandBase::kStateFinalized);
-    }
-  }
+  vask::fuzz::requireCommandStatesInRange();
   if (const vask::CameraController* camera = vask::CameraController::getInstance()) {
     ovn::fuzz::require(finite(camera->getViewEye(0)));
   }
@@ -109,30 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vask::EventManager* manager = vask::EventManager::createInstance(tree);
     EventInvoker* invoker = EventInvoker::getInstance();
     ovn::fuzz::require(manager && invoker);
-    const std::string chunk = ovn::test::compileLuaChunk(vask::test::eventScriptSource("fz_ev", body), "=fz");
-    if (!chunk.empty()) platform::file::addMemoryFile("fz_ev.luac", chunk.data(), chunk.size());
-    ovn::SimpleVector<ovn::SimpleString> events;
-    events.push(ovn::SimpleString("fz_ev.luac"));
-    manager->prepareStage({}, events, 0);
-    for (int i = 0; i < 40 && invoker->listLoadResult() != 1; ++i) frame(*manager, 0.0f);
+    vask::fuzz::prepareInputEvent(*manager, body, 0, [manager](float dt) { frame(*manager, dt); });
     vask::CommandArgumentList arguments;
     for (std::size_t e = 0; e < entries; ++e) addArgument(arguments, data + 2 + e * 4);
     invoker->startEventWithArguments("fz_ev", arguments, 5, false, 0);
-    for (std::size_t f = 0; f < 40; ++f) {
-      const std::uint8_t control = f < controls ? data[head + f] : 16;
-      EventTask* task = invoker->findTask("fz_ev");
-      if (task && control == 0xFF) {
-        task->pushRequestStop();
-      } else if (task) {
-        switch (control >> 6) {
-          case 1: task->pushRequestPause(); break;
-          case 2: task->pushRequestResume(); break;
-          case 3: task->pushRequestSkip(true); break;
-          default: break;
-        }
-      }
-      frame(*manager, static_cast<float>(control & 0x3F) / 64.0f);
-    }
+    vask::fuzz::playControlled("fz_ev", data + head, controls, [manager](float dt) { frame(*manager, dt); });
     vask::test::testFamilyReleases().clear();
     tree->destroyNow();
   }

@@ -12,12 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/game/event/event_seed_lua.h"
 #include "fuzz/seeds.h"
 
 namespace {
-
-// The families whose names the whole-family seeds call.
-const char* const kPrefixes[] = {"camera_", "transition_", "sound_", "effect_", "debug_", "ui_"};
 
 ovn::fuzz::Seed body(const std::vector<std::uint8_t>& entries, const std::vector<std::uint8_t>& controls,
                      const std::string& source) {
@@ -28,23 +26,11 @@ ovn::fuzz::Seed body(const std::vector<std::uint8_t>& entries, const std::vector
   return seed;
 }
 
-std::string at(int id, const char* start = "0") {
-  return " EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", " + start + ", 0)\n";
-}
+std::string at(int id, const char* start = "0") { return vask::fuzz::commonParameterAt(id, start); }
 
-// Calls every name of the families with the Lua argument list args, each
-// with its own id.
+// Calls every name of the families with the Lua argument list args.
 std::string everyName(const std::string& args) {
-  std::string match;
-  for (const char* prefix : kPrefixes) {
-    match += std::string(match.empty() ? "" : " or ") + "name:find('^" + prefix + "')";
-  }
-  return "local names = {}\n"
-         "for name, f in pairs(_G) do\n"
-         "  if type(f) == 'function' and (" + match + ") then names[#names + 1] = name end\n"
-         "end\n"
-         "table.sort(names)\n"
-         "for i, name in ipairs(names) do _G[name](" + args + ") EventCommandBase_SetCommonParameter(i, i / 8, 0) end\n";
+  return vask::fuzz::callEveryName({"^camera_", "^transition_", "^sound_", "^effect_", "^debug_", "^ui_"}, args);
 }
 
 }  // namespace

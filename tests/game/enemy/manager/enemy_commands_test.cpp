@@ -823,4 +823,38 @@ TEST_F(EnemyCommandsTest, OnlineTheFakeBlowOffTellsThePeersWhichMembersHeroesItB
   NetMatching::destroyInstance();
 }
 
+TEST_F(EnemyCommandsTest, UnitsShowAndHideByTheirOptionFilter) {
+  EnemyUnitBase* plain = unit("A", 1, 1);
+  MemberEnemy* plainMember = member(*plain);
+  EnemyUnitBase* marked = unit("B", 1, 2);
+  marked->setOptionBit(7);
+  MemberEnemy* markedMember = member(*marked);
+  EnemyUnitBase* idle = unit("C", 1, 3);
+  MemberEnemy* idleMember = member(*idle);
+  EnemyUnitBase* typeOne = unit("D", 1, 4);
+  typeOne->setUnitType(1);
+  MemberEnemy* typeOneMember = member(*typeOne);
+  for (EnemyUnitBase* u : {plain, marked, typeOne}) u->setActive(true);
+  idle->setActive(false);
+  const bool before = idleMember->isPresent();
+  const bool typeOneBefore = typeOneMember->isPresent();
+  manager->setUnitsVisible(true, 0);
+  ASSERT_TRUE(plainMember->isPresent());
+
+  manager->setUnitsVisible(false, 1);  // only the units of option bit 7
+  EXPECT_TRUE(manager->areUnitsHidden());
+  EXPECT_FALSE(markedMember->isPresent());
+  EXPECT_TRUE(plainMember->isPresent());
+  manager->setUnitsVisible(false, 2);  // only those without it
+  EXPECT_FALSE(plainMember->isPresent());
+  manager->setUnitsVisible(true, 0);  // every active unit but of type 1
+  EXPECT_FALSE(manager->areUnitsHidden());
+  EXPECT_TRUE(plainMember->isPresent());
+  EXPECT_TRUE(markedMember->isPresent());
+  manager->setUnitsVisible(false, 0);
+  EXPECT_FALSE(plainMember->isPresent());
+  EXPECT_EQ(idleMember->isPresent(), before) << "an inactive unit is left alone";
+  EXPECT_EQ(typeOneMember->isPresent(), typeOneBefore) << "a unit of type 1 is left alone";
+}
+
 }  // namespace vask::test::enemy_commands_test
