@@ -2639,6 +2639,43 @@ TEST_F(FirstPlayBattle, TheSquadsFallToTheHerosAttacksAndTheirDefeatClearsTheSta
 // the notice reaches the error list (as the text database's stand-in for a
 // key the sample texts lack), the network task's error state becomes 2 and
 // the battle ends to the next scene (the hooks the game installs).
+TEST_F(SampleTreeBattle, TheMeadowsEventsStopTheSquadsSpawnsAndSpawnAndWithdrawItAgain) {
+  SampleBoot boot(tree_.path());
+  ASSERT_TRUE(boot.started());
+  GameSequenceController* controller = waitForController(boot);
+  ASSERT_NE(controller, nullptr);
+  startSampleBattle(*controller);
+  ASSERT_NE(waitForBattle(boot), nullptr) << "the battle never started";
+  EnemyManager* enemies = EnemyManager::getInstance();
+  ASSERT_NE(enemies, nullptr);
+  EnemyUnitBase* squad = enemies->findBattleUnitByName(ovn::crc32String(sample::kMeadowSquadUnit));
+  ASSERT_NE(squad, nullptr) << sample::kMeadowSquadUnit;
+  EXPECT_FALSE(squad->hasOptionBit(0));
+  EventInvoker* invoker = EventInvoker::getInstance();
+  ASSERT_NE(invoker, nullptr);
+  const auto play = [&boot, invoker](const char* id) {
+    if (!invoker->startEvent(id, 0, false, 0)) return false;
+    // Waited for from its start to its finished state.
+    bool ran = false;
+    return runUntil(
+        boot,
+        [invoker, id, &ran] {
+          const EventTask* task = invoker->findTask(id);
+          ran = ran || (task && task->state() >= EventTask::kStateStarting);
+          return ran && task && task->state() == EventTask::kStateFinished;
+        },
+        120);
+  };
+  // The arrival: the squad spawns no more.
+  ASSERT_TRUE(play(sample::kMeadowEvents[0]));
+  EXPECT_TRUE(squad->hasOptionBit(0));
+  EXPECT_EQ(squad->getRespawnsLeft(), 0);
+  // The retreat: it may spawn again and withdraws.
+  ASSERT_TRUE(play(sample::kMeadowEvents[1]));
+  EXPECT_FALSE(squad->hasOptionBit(0));
+  EXPECT_NE(squad->getStatusBits() & EnemyUnitBase::kStatusArmed, 0u);
+}
+
 TEST_F(SampleTreeBattle, TheNetworkMonitorPausesAndEndsABattleWhoseContactIsLost) {
   SampleBoot boot(tree_.path());
   ASSERT_TRUE(boot.started());

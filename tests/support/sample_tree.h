@@ -274,9 +274,12 @@ inline constexpr const char* kPrologueWall = "PROLOGUE_WALL";
 // the second hero's character) and walks.
 inline constexpr const char* kPrologueGuest = "PROLOGUE_GUEST";
 // The meadow's (kStages[0]) own event list, "st201_events.luac", declares
-// these events (seamless, without commands) and maps the alias to the
-// first; its battle loads them before it starts.
+// these events (seamless) and maps the alias to the first; its battle loads
+// them before it starts. The arrival stops the spawns of the first squad
+// (kMeadowSquadUnit), the retreat spawns it again and withdraws it.
 inline constexpr const char* kMeadowEvents[] = {"st201_ev_arrival", "st201_ev_retreat"};
+// The battle unit of the meadow's first squad: "<area>_<squad>".
+inline constexpr const char* kMeadowSquadUnit = "area_meadow_a_squad_east";
 inline constexpr const char* kMeadowEventAlias = "ST201_ARRIVAL";
 inline constexpr std::int32_t kEventSequences = 3;
 // Set records: the home base, one per set file, the story events.

@@ -4,6 +4,7 @@
 // grading, the difficulty and enemy rows, the side missions and tutorials,
 // and each battle stage's mission script.
 
+#include <iterator>
 #include <string>
 
 #include "tests/support/cue_sheet_writer.h"
@@ -594,8 +595,9 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
 
 constexpr const char* emptyEventList = "function loadEventScriptList()\nend\n";
 
-std::string seamlessEvent(const std::string& id) {
-  return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\nfunction " + id + "()\nend\n";
+std::string seamlessEvent(const std::string& id, const std::string& body = "") {
+  return "function " + id + "_SetEventInfo()\n  setCoroutineSeamlessFlag()\nend\nfunction " + id + "()\n" + body +
+         "end\n";
 }
 
 std::string meadowEventList() {
@@ -636,8 +638,14 @@ void addStageFiles(SampleFiles& files) {
           SampleUse::kNamed, set);
     }
     if (&stage == &sample::kStages[0]) {
-      for (const char* id : sample::kMeadowEvents) {
-        add(files, folder + id + ".luac", chunkBytes(seamlessEvent(id), id), SampleUse::kNamed,
+      const std::string unit = std::string("'") + sample::kMeadowSquadUnit + "'";
+      const std::string bodies[] = {
+          "  enemy_stopSpawn(" + unit + ")\n  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n",
+          "  enemy_spawn(" + unit + ")\n  EventCommandBase_SetCommonParameter(0, 0.0, 0.0)\n"
+          "  enemy_withdraw(" + unit + ")\n  EventCommandBase_SetCommonParameter(1, 0.0, 0.0)\n"};
+      for (std::size_t e = 0; e < std::size(sample::kMeadowEvents); ++e) {
+        const char* id = sample::kMeadowEvents[e];
+        add(files, folder + id + ".luac", chunkBytes(seamlessEvent(id, bodies[e]), id), SampleUse::kNamed,
             folder + stage.id + "_events.luac");
       }
     }
