@@ -1,10 +1,35 @@
 #include "game/flow/option_page_base.h"
 
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_send.h"
+#include "game/ui/common_dialog.h"
+#include "game/ui/menu_input.h"
+
 namespace vask {
+namespace {
+
+bool sameText(const ovn::SimpleStringWide& a, const ovn::SimpleStringWide& b) {
+  const char16_t* text = b.c_str();
+  return a.equals(text ? text : u"");
+}
+
+}  // namespace
 
 OptionPageBase::OptionPageBase(ovn::TaskBase* parent, const char* name, std::int32_t optionPageId,
-                               std::int32_t itemListId)
-    : MenuPageBase(parent, name, 0), optionPageId_(optionPageId), itemListId_(itemListId) {}
+                               std::int32_t itemListId, std::int32_t mode)
+    : MenuPageBase(parent, name, 0), mode_(mode), optionPageId_(optionPageId), itemListId_(itemListId) {
+  if (const OptionListItemData* table = OptionListItemData::getInstance()) table->buildPageList(entries_, itemListId);
+}
+
+bool OptionPageBase::valuesChanged() const {
+  if (entries_.count() != openingEntries_.count()) return true;
+  for (std::uint32_t i = 0; i < entries_.count(); ++i) {
+    const OptionListEntry& now = entries_[i];
+    const OptionListEntry& then = openingEntries_[i];
+    if (now.value != then.value || !(now.number == then.number) || !sameText(now.text, then.text)) return true;
+  }
+  return false;
+}
 
 bool OptionPageBase::isLoaded() {
   // One step a call: a step that is not done holds the load there.
@@ -17,16 +42,85 @@ bool OptionPageBase::isLoaded() {
 
 void OptionPageBase::open() {
   MenuPageBase::open();
+  openingEntries_ = entries_;
+  inputEnabled_ = true;
+  leftByKeep_ = false;
+  leftByCancel_ = false;
+  confirmAccepted_ = false;
+  closeStarted_ = false;
   openHook();
 }
 
 void OptionPageBase::startClose() {
+  closeStarted_ = true;
+  inputEnabled_ = false;
   MenuPageBase::startClose();
+  if (leftByCancel_) restoreValues();
   startCloseHook();
 }
 
+void OptionPageBase::close() {
+  // Closed without its closing (forced): what the page applied goes back.
+  if (!closeStarted_) {
+    leftByCancel_ = true;
+    restoreValues();
+  }
+  closeStarted_ = false;
+  storeValues();
+  const bool saves = mode_ >= 0 && mode_ <= 2 && getPageId() != kNamePage && nextPageId_ != kNamePage &&
+                     !leftByCancel_ && !confirmAccepted_;
+  if (saves) {
+    message::appendData data;
+    data.pushInt(-1);
+    message::sendMessage({1, kCodeSystemSave, -1}, message::ROUTE_LOCAL, false, data);
+  }
+  MenuPageBase::close();
+}
+
+void OptionPageBase::stepConfirm(float) {
+  if (isAnyDialogOpen()) return;
+  if (getDialogResult(0) == 1) {
+    // Discard: the closing restores the values from before the edit.
+    confirmAccepted_ = true;
+    leftByCancel_ = true;
+    nextPageId_ = backPage();
+    setState(kStateClosing);
+    return;
+  }
+  // Keep editing.
+  inputEnabled_ = true;
+  leftByCancel_ = false;
+  setState(kStateActive);
+}
+
 void OptionPageBase::handleInput() {
-  if (inputHook()) MenuPageBase::handleInput();
+  if (!inputEnabled_ || !inputHook()) return;
+  pageInput();
+}
+
+void OptionPageBase::pageInput() {
+  if (isMenuKeyTriggered(kKeepKey)) {
+    playUiSound(4);
+    leftByCancel_ = false;
+    leftByKeep_ = true;
+  } else if (isMenuKeyTriggered(kCancelKey)) {
+    playUiSound(7);
+    leftByCancel_ = true;
+    leftByKeep_ = false;
+  } else {
+    return;
+  }
+  inputEnabled_ = false;
+  leave();
+}
+
+void OptionPageBase::leave() {
+  if (leftByCancel_ && valuesChanged()) {
+    setState(kStateConfirm);
+    return;
+  }
+  nextPageId_ = backPage();
+  setState(kStateClosing);
 }
 
 void OptionPageBase::execute(float dt) {

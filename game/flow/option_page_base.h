@@ -6,11 +6,23 @@
 // Leaving goes back to the option top page (40) unless the page names
 // another.
 //
+// The page's entries are its option values: menu key 6 leaves keeping
+// them; menu key 4 (cancel) leaves at once when they are as the page
+// opened with them, otherwise asks "SYS_MENU_9-1_dialog_mes": no keeps the
+// page and its edits, yes leaves with the values from before the edit. A
+// page closed without its closing (a forced close of the pause menu) gives
+// its values back as a cancel does. Leaving a page kept in modes 0 to 2 (the
+// main menu and the home base) posts the system save ({1, 23}, slot -1);
+// modes 3 (a battle's pause) and 4 (online) never do, nor does the name
+// page (7) or a page leaving for it.
+//
 // Threads: the task tree's thread, in the execute phase.
 
 #include <cstdint>
 
+#include "engine/core/simple_array.h"
 #include "game/flow/menu_task_base.h"
+#include "game/menu/option/option_list_item_data.h"
 
 namespace vask {
 
@@ -19,12 +31,20 @@ public:
   static constexpr std::int32_t kOptionTopPage = 40;
   static constexpr std::int32_t kLoadSteps = 6;
 
-  OptionPageBase(ovn::TaskBase* parent, const char* name, std::int32_t optionPageId, std::int32_t itemListId);
+  static constexpr std::int32_t kKeepKey = 6;
+  static constexpr std::int32_t kCancelKey = 4;
+  static constexpr std::int32_t kNamePage = 7;
+  static constexpr std::int32_t kCodeSystemSave = 23;
+
+  OptionPageBase(ovn::TaskBase* parent, const char* name, std::int32_t optionPageId, std::int32_t itemListId,
+                 std::int32_t mode = 0);
 
   // The load steps (not loaded while they run), then the base's load test.
   bool isLoaded() override;
   void open() override;
   void startClose() override;
+  void close() override;
+  void stepConfirm(float dt) override;
   void handleInput() override;
   void execute(float dt) override;
   void draw(float dt) override;
@@ -42,11 +62,38 @@ public:
   virtual void drawHook(float /*dt*/) {}
   virtual std::int32_t backPage() { return kOptionTopPage; }
 
+  // The values go to where the page keeps them (on every close, after a
+  // cancel's restore) [nothing].
+  virtual void storeValues() {}
+
+  // The page's entries (built from the item table of its item list).
+  ovn::SimpleArray<OptionListEntry>& entries() { return entries_; }
+  // An entry's value, text or number differs from the opening's.
+  bool valuesChanged() const;
+  bool isInputEnabled() const { return inputEnabled_; }
+  bool isLeftByKeep() const { return leftByKeep_; }
+  std::int32_t mode() const { return mode_; }
+
   std::int32_t optionPageId() const { return optionPageId_; }
   std::int32_t itemListId() const { return itemListId_; }
   std::int32_t loadStep() const { return loadStep_; }
 
+protected:
+  // Menu key 6 keeps, cancel discards, then leave; else nothing.
+  virtual void pageInput();
+  // To the back page, or to the confirm dialog when a cancel would drop
+  // edited values.
+  virtual void leave();
+
 private:
+  void restoreValues() { entries_ = openingEntries_; }
+
+  ovn::SimpleArray<OptionListEntry> entries_;
+  ovn::SimpleArray<OptionListEntry> openingEntries_;
+  std::int32_t mode_;
+  bool inputEnabled_ = true;
+  bool leftByKeep_ = false;
+  bool closeStarted_ = false;
   std::int32_t optionPageId_;
   std::int32_t itemListId_;
   std::int32_t loadStep_ = 0;
