@@ -84,6 +84,7 @@ BasecampMenuTask::BasecampMenuTask(ovn::TaskBase* parent, std::uint32_t briefing
   addPage(BasecampRoomSelect::create(this));
   if (!BackgroundTask::getInstance()) BackgroundTask::create(this);
   if (!D2aGalleryEffect::getInstance()) D2aGalleryEffect::create(this);
+  if (!Background2dWeaponTextureManager::getInstance()) Background2dWeaponTextureManager::create(this);
   if (!Menu3dBackGroundManager::getInstance()) Menu3dBackGroundManager::create(this);
   if (!D2aScrollBackground::getInstance()) D2aScrollBackground::create(this);
   CommonFrexibleDialog::createInstance(this, 0);

@@ -19,6 +19,7 @@
 #include "game/actor/actor_base.h"
 #include "game/actor/actor_manager.h"
 #include "game/basecamp/basecamp_menu_task.h"
+#include "game/flow/menu_background.h"
 #include "game/basecamp/basecamp_task.h"
 #include "game/camera/camera_controller.h"
 #include "game/chara/control/controller_base.h"
@@ -274,6 +275,11 @@ TEST_F(StageSelectInTheGame, AStageWithAHomeBaseLeadsFromTheStageSelectIntoTheBa
   BasecampMenuTask* menu = BasecampMenuTask::getInstance();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->pageCount(), 4);
+  // The menus hold the dormitory room's layout, read from the sample tree.
+  Background2dWeaponTextureManager* room = Background2dWeaponTextureManager::getInstance();
+  ASSERT_NE(room, nullptr);
+  ASSERT_TRUE(boot.runUntil([&] { return room->layout().checkLoaded(); }, 300));
+  EXPECT_EQ(room->layout().state(), ovn::D2aTask::kStateReady);
   message::postMessageFloatBool({32, 100050, 0}, 1, false, 0, 1);
   boot.runFrames(1);
   pressB(boot);

@@ -8,6 +8,7 @@
 #include "game/basecamp/pages/basecamp_top_pages.h"
 #include "game/basecamp/shop/shop_system.h"
 #include "game/flow/ingame_pause_tutorial_select.h"
+#include "game/flow/menu_background.h"
 #include "game/flow/menu_gallery_hero_pages.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -42,6 +43,9 @@ TEST_F(BasecampMenuTaskTest, TheTopPagesAreMadeWithTheTaskAndOnlyTheAskedOneGets
     EXPECT_EQ(campPage(id)->getHeroId(), 1) << id;
   }
   EXPECT_NE(ShopSystem::getInstance(), nullptr);
+  // The private room's picture over the dormitory layout lives with the menus.
+  ASSERT_NE(Background2dWeaponTextureManager::getInstance(), nullptr);
+  EXPECT_EQ(Background2dWeaponTextureManager::getInstance()->parent(), menu_);
   EXPECT_EQ(menu_->createPage(21), campPage(21));
   EXPECT_EQ(menu_->pageCount(), 4);
   EXPECT_EQ(menu_->createdPageCount(), 0);
@@ -52,6 +56,7 @@ TEST_F(BasecampMenuTaskTest, TheTopPagesAreMadeWithTheTaskAndOnlyTheAskedOneGets
   EXPECT_EQ(briefing->getReturnTextId(), camp_->getBriefingReturnTextId());
   camp_->destroyNow();
   EXPECT_EQ(ShopSystem::getInstance(), nullptr);
+  EXPECT_EQ(Background2dWeaponTextureManager::getInstance(), nullptr);
 }
 
 TEST_F(BasecampMenuTaskTest, IdsOutsideTheTableAndPagesNotYetBuiltMakeNothing) {
