@@ -453,6 +453,7 @@ void ItemData::readInstallSkill(const Row& row) {
   record.maxLevel = t.i32(r, 20);
   record.infoTextId = nameIdOrZero(t.text(r, 24));
   record.unlisted = t.u8(r, 17) != 0;
+  record.special = t.u8(r, 18) != 0;
   record.category = static_cast<InstallSkillCategory>(categoryOf(t.text(r, 32)));
   for (std::uint32_t i = 0; i < 2; ++i) {
     record.valuesA[i] = t.i32(r, 48 + 4 * i);
@@ -697,6 +698,11 @@ bool ItemData::isInstallSkillCombined(std::int32_t id) const {
 bool ItemData::isInstallSkillUnlisted(std::int32_t id) const {
   const InstallSkillRecord* skill = findInstallSkill(id);
   return skill && skill->unlisted;
+}
+
+bool ItemData::isInstallSkillSpecial(std::int32_t id) const {
+  const InstallSkillRecord* skill = findInstallSkill(id);
+  return skill && skill->special;
 }
 
 bool ItemData::isMoneyItem(std::int32_t kind) const {

@@ -158,6 +158,9 @@ struct InstallSkillRecord {
   ovn::SimpleVector<StageValues> stageValues;  // 70 entries, in stage column order
   std::int32_t effectIds[2] = {};
   bool unlisted = false;
+  // A skill of the special recipes (byte 18): the last of them unlocked
+  // opens their tutorial.
+  bool special = false;
   // Takes its effects from the skills its effect kinds name; no column of
   // the file sets it, so every skill read is plain.
   bool combined = false;
@@ -275,6 +278,7 @@ public:
   std::int32_t getInstallSkillEffectKind(std::int32_t id, std::int32_t i) const;
   bool isInstallSkillCombined(std::int32_t id) const;
   bool isInstallSkillUnlisted(std::int32_t id) const;
+  bool isInstallSkillSpecial(std::int32_t id) const;
   // The consumable exists and its type is 1 (money).
   bool isMoneyItem(std::int32_t kind) const;
   // 30, 31 or 32.

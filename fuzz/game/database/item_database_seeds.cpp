@@ -20,7 +20,7 @@ using ovn::test::KeyedRecordTable;
 std::vector<KeyedRecordTable> itemTables() {
   std::vector<KeyedRecordTable> tables = {
       itemRecordTable("ITEM", {itemTableRecord("ITEM").i32(0, 1).text(8, "n").text(32, "HEAL_1").text(64, "GOLD")}),
-      itemRecordTable("ABCODE", {itemTableRecord("ABCODE").i32(0, 7).text(32, "ATTACK").i8(108, -1).i8(109, 3)}),
+      itemRecordTable("ABCODE", {itemTableRecord("ABCODE").i32(0, 7).i8(18, 1).text(32, "ATTACK").i8(108, -1).i8(109, 3)}),
       itemRecordTable("DRESS", {itemTableRecord("DRESS").i32(0, 9).text(40, "EX").i32(48, 21).i8(99, -1)}),
       itemRecordTable("STRENGTH", {itemTableRecord("STRENGTH").text(8, std::string(70, 'b'))}),
       itemRecordTable("CHARMSKILL", {itemTableRecord("CHARMSKILL").i32(0, 21).text(32, "eff")}),

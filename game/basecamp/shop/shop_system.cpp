@@ -535,6 +535,17 @@ bool ShopSystem::isInstallSkillRecipeLocked(std::int32_t id) const {
   return !installSkillRecipe(index).state.isUnlocked();
 }
 
+bool ShopSystem::isLastSpecialRecipeUnlocked() const {
+  const ItemData* items = ItemData::getInstance();
+  if (!items) return false;
+  for (std::int32_t index = items->getInstallSkillCount() - 1; index >= 0; --index) {
+    if (!items->isInstallSkillSpecial(items->getInstallSkillIdAt(index))) continue;
+    if (index >= static_cast<std::int32_t>(installSkillRecipes_.count())) continue;
+    return installSkillRecipes_[static_cast<std::uint32_t>(index)].state.isUnlocked();
+  }
+  return false;
+}
+
 const RecipeState& ShopSystem::dressRecipe(std::int32_t index) const {
   return index >= 0 && index < static_cast<std::int32_t>(dressRecipes_.count())
              ? dressRecipes_[static_cast<std::uint32_t>(index)]

@@ -163,6 +163,9 @@ public:
   // out unchanged for a recipe out of range or a type other than 0 or 1.
   void getRecipeCraftDate(std::int32_t itemId, bool plus, SaveDate& out, std::int32_t itemType) const;
   bool isInstallSkillRecipeLocked(std::int32_t id) const;
+  // The last special install skill with a recipe decides: its recipe is
+  // unlocked. False without one or without the item database.
+  bool isLastSpecialRecipeUnlocked() const;
   // The recipe of a dress (variant) or install skill; the locked default
   // outside the lists.
   const RecipeState& dressRecipe(std::int32_t index) const;

@@ -28,10 +28,11 @@ DbRecord dress(std::int32_t id, std::int32_t price, const char* grade, bool init
   if (bond) row.i8(97, 5).i8(98, 3);
   return row;
 }
-// An install skill: id, type, price, group name, maximum level.
-DbRecord skill(std::int32_t id, std::int32_t type, std::int32_t price, const char* group, std::int32_t maxLevel = 5) {
-  return itemTableRecord("ABCODE").i32(0, id).i8(16, static_cast<std::int8_t>(type)).i32(20, maxLevel).text(32, group).i32(
-      68, price);
+// An install skill: id, type, price, group name, maximum level, special.
+DbRecord skill(std::int32_t id, std::int32_t type, std::int32_t price, const char* group, std::int32_t maxLevel = 5,
+               bool special = false) {
+  return itemTableRecord("ABCODE").i32(0, id).i8(16, static_cast<std::int8_t>(type)).i8(18, special ? 1 : 0).i32(
+      20, maxLevel).text(32, group).i32(68, price);
 }
 
 class ShopSystemTest : public DatabaseFixture {
@@ -44,8 +45,8 @@ protected:
     addRecordFile(ItemData::kPath,
                   {itemRecordTable("DRESS", {dress(50, 100, "D", true), dress(51, 300, "A", false, true),
                                              dress(52, 200, "EX")}),
-                   itemRecordTable("ABCODE", {skill(304, 1, 40, "ATTACK"), skill(300, 1, 30, "DOUBLE"),
-                                              skill(302, 1, 10, "SUPPORT"), skill(301, 1, 30, "ATTACK"),
+                   itemRecordTable("ABCODE", {skill(304, 1, 40, "ATTACK"), skill(300, 1, 30, "DOUBLE", 5, true),
+                                              skill(302, 1, 10, "SUPPORT", 5, true), skill(301, 1, 30, "ATTACK"),
                                               skill(303, 0, 5, "ATTACK")})});
     ItemData* items = ItemData::createInstance();
     for (int frame = 0; frame < 1000 && items->isLoading(); ++frame) settle();
@@ -131,6 +132,16 @@ TEST_F(ShopSystemTest, InstallSkillCraftKindsOrderAndFilterTheList) {
   EXPECT_FALSE(shop_->hasInstallSkillRecipes(13));
   EXPECT_TRUE(shop_->isInstallSkillRecipeLocked(303));
   EXPECT_TRUE(shop_->isInstallSkillRecipeLocked(999));
+  // 300 and 302 are special; the later, 302, alone decides.
+  EXPECT_TRUE(ItemData::getInstance()->isInstallSkillSpecial(302));
+  shop_->findInstallSkillRecipe(1)->state.reset();
+  EXPECT_FALSE(ItemData::getInstance()->isInstallSkillSpecial(301));
+  EXPECT_TRUE(shop_->isLastSpecialRecipeUnlocked());
+  shop_->findInstallSkillRecipe(2)->state.reset();
+  EXPECT_FALSE(shop_->isLastSpecialRecipeUnlocked());
+  shop_->findInstallSkillRecipe(1)->state.unlock();
+  EXPECT_FALSE(shop_->isLastSpecialRecipeUnlocked());
+  shop_->findInstallSkillRecipe(2)->state.unlock();
   // Crafting 302 once drops it from the never-crafted tab.
   shop_->findInstallSkillRecipe(2)->lastCraftDate = {2026, 1, 6};
   shop_->sortInstallSkillCraftList(11);
