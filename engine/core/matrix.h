@@ -22,6 +22,24 @@ namespace ovn::math {
 
 struct alignas(16) Matrix4 {
   Vector4 row[4];
+
+  Matrix4& setRow1(const Vector4& v) {
+    row[1] = v;
+    return *this;
+  }
+  Matrix4& setRow2(const Vector4& v) {
+    row[2] = v;
+    return *this;
+  }
+  Matrix4& setRow3(const Vector4& v) {
+    row[3] = v;
+    return *this;
+  }
+  // Row 3 = (v.x, v.y, v.z, 1), whatever v.w holds.
+  Matrix4& setTranslation(const Vector4& v) {
+    row[3] = Vector4{v.x, v.y, v.z, 1.0f};
+    return *this;
+  }
 };
 
 // Rows (1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1).

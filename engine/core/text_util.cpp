@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <sstream>
 
 namespace ovn {
 namespace {
@@ -98,5 +99,19 @@ std::string formatText(const char* format, ...) {
   if (written < 0) return std::string();
   return std::string(buffer);
 }
+
+namespace {
+template <class T>
+std::string& streamText(std::string& out, const T& value) {
+  std::ostringstream stream;
+  stream << value;
+  out = stream.str();
+  return out;
+}
+}  // namespace
+
+std::string& toStdString(std::string& out, std::int32_t value) { return streamText(out, value); }
+std::string& toStdString(std::string& out, const char* value) { return streamText(out, value ? value : ""); }
+std::string& toStdString(std::string& out, float value) { return streamText(out, value); }
 
 }  // namespace ovn

@@ -54,4 +54,12 @@ void copyBounded(char* destination, std::uint64_t capacity, const char* source, 
 // empty string.
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The value as a string stream writes it with its default formatting: an int
+// in decimal, a C text unchanged (null as the empty text), a float in the
+// general format with six significant digits (0.1 gives "0.1", 1.0e16
+// "1e+16"). Returns out.
+std::string& toStdString(std::string& out, std::int32_t value);
+std::string& toStdString(std::string& out, const char* value);
+std::string& toStdString(std::string& out, float value);
+
 }  // namespace ovn

@@ -170,6 +170,54 @@ inline Vector4 reciprocalSqrt(const Vector4& a) { return detail::toVector(detail
 inline float reciprocalPrecise(float a) { return _mm_cvtss_f32(detail::reciprocal2(_mm_set_ss(a))); }
 inline float reciprocalSqrt(float a) { return _mm_cvtss_f32(detail::reciprocalSqrt(_mm_set_ss(a))); }
 
+// The helper forms that write into an output (which may alias an input) and
+// return it. Reciprocals and divisions here take two Newton steps from the
+// processor's estimate; a zero or infinite divisor lane gives NaN (the first
+// step meets 0 * infinity), which callers that can meet one must select
+// around. A quotient by a power of two is exact.
+inline Vector4& vectorNegate(const Vector4& v, Vector4& out) {
+  out = detail::toVector(_mm_xor_ps(detail::load(v), detail::signBits()));
+  return out;
+}
+inline Vector4& vectorAddAssign(Vector4& a, const Vector4& b) {
+  a = detail::toVector(_mm_add_ps(detail::load(a), detail::load(b)));
+  return a;
+}
+inline Vector4& vectorSubtract(Vector4& out, const Vector4& a, const Vector4& b) {
+  out = detail::toVector(_mm_sub_ps(detail::load(a), detail::load(b)));
+  return out;
+}
+// out = a*b - c.
+inline Vector4& vectorMulSub(Vector4& out, const Vector4& a, const Vector4& b, const Vector4& c) {
+  out = detail::toVector(_mm_sub_ps(_mm_mul_ps(detail::load(a), detail::load(b)), detail::load(c)));
+  return out;
+}
+// out = (r + r) - r*(a*r): one Newton step on an estimate r of 1/a.
+inline Vector4& reciprocalRefine(Vector4& out, const Vector4& a, const Vector4& r) {
+  out = detail::toVector(detail::refineReciprocal(detail::load(a), detail::load(r)));
+  return out;
+}
+inline Vector4& vectorReciprocal(Vector4& out, const Vector4& a) {
+  out = detail::toVector(detail::reciprocal2(detail::load(a)));
+  return out;
+}
+// q = c*a with c the two-step reciprocal of b, then (c*b - 1)*q + q.
+inline Vector4& vectorDivide(Vector4& out, const Vector4& a, const Vector4& b) {
+  __m128 vb = detail::load(b);
+  __m128 c = detail::reciprocal2(vb);
+  __m128 q = _mm_mul_ps(c, detail::load(a));
+  __m128 e = _mm_sub_ps(_mm_mul_ps(c, vb), _mm_set1_ps(1.0f));
+  out = detail::toVector(_mm_add_ps(_mm_mul_ps(e, q), q));
+  return out;
+}
+inline Vector4& vectorDivideScalar(Vector4& out, const Vector4& v, float s) { return vectorDivide(out, v, broadcast(s)); }
+// vectorDivideScalar with w = 0.
+inline Vector4& vector3DivideScalar(Vector4& out, const Vector4& v, float s) {
+  vectorDivide(out, v, broadcast(s));
+  out.w = 0.0f;
+  return out;
+}
+
 // Bitwise operations on the lanes' bit patterns.
 inline Vector4 bitAnd(const Vector4& a, const Vector4& b) { return detail::toVector(_mm_and_ps(detail::load(a), detail::load(b))); }
 inline Vector4 bitOr(const Vector4& a, const Vector4& b) { return detail::toVector(_mm_or_ps(detail::load(a), detail::load(b))); }
@@ -261,6 +309,19 @@ inline Vector4 cross3(const Vector4& a, const Vector4& b) {
 inline Vector4 lengthSquared3(const Vector4& v) { return dot3(v, v); }
 // The length of x, y, z (a zero vector gives 0).
 inline float vectorLength3(const Vector4& v) { return _mm_cvtss_f32(_mm_sqrt_ss(detail::dot3(detail::load(v), detail::load(v)))); }
+
+// The length of x, y, z in all four lanes, as a * (1/sqrt(a)) with the
+// reciprocal square root refined twice; a = 0 (or an infinite a, whose
+// estimate is 0) gives a itself, so a zero vector gives exactly 0.
+inline Vector4& vectorLength3(const Vector4& v, Vector4& out) {
+  __m128 p = detail::load(v);
+  __m128 a = detail::dot3(p, p);
+  __m128 r = detail::reciprocalSqrt(a);
+  __m128 len = _mm_mul_ps(r, a);
+  __m128 degenerate = _mm_or_ps(_mm_cmpeq_ps(a, _mm_setzero_ps()), _mm_cmpeq_ps(_mm_rsqrt_ps(a), _mm_setzero_ps()));
+  out = detail::toVector(detail::select(len, a, degenerate));
+  return out;
+}
 
 // v with x, y, z scaled to unit length (reciprocal square root refined twice)
 // and w unchanged. A vector whose squared length is not above 0 comes back

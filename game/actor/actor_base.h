@@ -214,6 +214,19 @@ public:
   std::uint32_t getFlags6() const { return flags6_; }
   void addFlags6(std::uint32_t bits) { flags6_ |= bits; }
   void removeFlags6(std::uint32_t bits) { flags6_ &= ~bits; }
+  // The eight flag words (flags_ to flags8_) as one bit array: sets or
+  // clears bit (bit mod 32) of word bit / 32 and returns bit / 32. A bit past
+  // the eighth word changes nothing.
+  std::uint32_t setFlagBit(std::uint32_t bit, bool on) {
+    std::uint32_t* const words[] = {&flags_, &flags2_, &flags3_, &flags4_, &flags5_, &flags6_, &flags7_, &flags8_};
+    const std::uint32_t word = bit / 32;
+    if (word < 8) {
+      const std::uint32_t mask = 1u << (bit % 32);
+      if (on) *words[word] |= mask;
+      else *words[word] &= ~mask;
+    }
+    return word;
+  }
   std::uint8_t getStopFlags() const { return stopFlags_; }
   void setStopFlags(std::uint8_t bits) { stopFlags_ = bits; }
   float getFlagTimer() const { return flagTimer_; }

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "engine/app/task_base.h"
+#include "game/net/net_slot_table.h"
 
 namespace vask {
 
@@ -156,6 +157,9 @@ public:
   bool signOutNotice() const { return signOutNotice_ != 0; }
   void setSignOutNotice(bool on) { signOutNotice_ = on ? 1 : 0; }
 
+  // Made and destroyed with the task.
+  NetSlotTable& slotTable() { return slotTable_; }
+
 private:
   explicit NetTask(ovn::TaskBase* parent);
 
@@ -184,6 +188,7 @@ private:
   std::uint8_t onlineFlags_[2] = {};
   std::uint8_t sessionFlag_ = 0;
   std::int32_t errorState_ = 0;
+  NetSlotTable slotTable_;
 };
 
 }  // namespace vask

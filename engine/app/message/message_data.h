@@ -100,6 +100,14 @@ struct appendData {
   // The sending machine's member index: 0 offline, 0 to 7 online.
   std::int32_t sender = -1;
 
+  // Stores routing, the extra value (the tag) and the sender member id;
+  // nothing else changes.
+  void setRouting(std::int32_t route, std::int32_t extra, std::int32_t senderId) {
+    routing = route;
+    tag = extra;
+    sender = senderId;
+  }
+
   // Thin typed pushes (intsB is filled through intsB.push).
   void pushInt(std::int32_t v) { intsA.push(v); }
   void pushId(std::uint32_t id) { intsA.push(idToInt(id)); }

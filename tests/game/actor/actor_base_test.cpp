@@ -357,6 +357,24 @@ TEST_F(ActorBaseTest, ResetClearsItsFlagsTimerHeldActorsAndComponents) {
   EXPECT_EQ(actor->getHeldActorCount(), 0u);
 }
 
+TEST(ActorBaseAlone, SetFlagBitAddressesTheFlagWordsAsOneBitArray) {
+  ovn::TaskBase parent(nullptr, "parent", 0, 0);
+  Log log;
+  auto* actor = new ("RecordingActor") RecordingActor(&parent, "NAME", ActorBase::kCategoryMob, log);
+  const std::uint32_t before = actor->getActorFlags();
+  EXPECT_EQ(actor->setFlagBit(154, true), 4u);
+  EXPECT_EQ(actor->getFlags5(), 1u << 26);
+  EXPECT_EQ(actor->setFlagBit(33, true), 1u);
+  EXPECT_EQ(actor->getFlags2(), 2u);
+  EXPECT_EQ(actor->setFlagBit(154, false), 4u);
+  EXPECT_EQ(actor->getFlags5(), 0u);
+  // Past the last word: nothing changes, the word index still comes back.
+  EXPECT_EQ(actor->setFlagBit(300, true), 9u);
+  EXPECT_EQ(actor->getActorFlags(), before);
+  EXPECT_EQ(actor->getFlags2(), 2u);
+  parent.destroyChildren();
+}
+
 TEST_F(ActorBaseTest, TransformOperations) {
   RecordingActor* actor = make();
   actor->setPosition(Vector4{1, 2, 3, 0});
