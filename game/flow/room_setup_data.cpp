@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "game/chara/hero/spawn_dress.h"
 #include "game/chara/kind/command_list.h"
+#include "game/database/item_data.h"
+#include "game/database/packed_dress.h"
 #include "game/database/hero_db.h"
 #include "game/database/user_title_db.h"
 #include "game/net/member_record.h"
@@ -18,6 +21,8 @@ constexpr std::int32_t kFallbackHero = 1;
 constexpr std::int32_t kLastHero = 30;
 // The ranking points: the second of a character's three online values.
 constexpr std::int32_t kRankingValue = 1;
+// Online play's item and dress tables of the slot record.
+constexpr std::int32_t kOnlineTable = 1;
 
 // A hero id (1 to 30) the command list does not hold.
 bool isMissingHero(std::int32_t charaId) {
@@ -53,6 +58,9 @@ void RoomSetupData::reset() {
   rulePresets_.clear();
   installPresets_.clear();
   for (std::int32_t& c : counters_) c = 0;
+  inventory_.clear();
+  dresses_.clear();
+  selectedDress_ = -1;
   titleIds_[0] = titleIds_[1] = -1;
   for (Title& title : titles_) title = Title();
   money_ = 0;
@@ -65,11 +73,36 @@ void RoomSetupData::reset() {
   defaultInstallPreset_ = InstallSkillPresetEntry();
 }
 
+void RoomSetupData::fillOnlineItems() {
+  inventory_.clear();
+  dresses_.assign(kDresses, DressInstance());
+  const ItemData* items = ItemData::getInstance();
+  if (!items) return;
+  std::int32_t added = 0;
+  for (const InstallSkillRecord& skill : items->installSkills()) {
+    if (added >= ItemSlotTable::kSlotCount) break;
+    if (!skill.unlisted || inventory_.addItem(skill.id, skill.maxLevel) != 0) continue;
+    ItemSlotTable::Entry& entry = inventory_.entries[added];
+    if (entry.id != skill.id) continue;  // not an install skill after all: nothing was added
+    entry.flags &= ~ItemSlotTable::kFlagAdded;
+    ++added;
+  }
+  std::size_t made = 0;
+  for (const DressRecord& dress : items->dresses()) {
+    if (made >= dresses_.size()) break;
+    if (!dress.unlisted || !items->makeDress(dresses_[made], dress.id, false)) continue;
+    dresses_[made].flags &= ~DressInstance::kMade;
+    ++made;
+  }
+}
+
 void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptions& options) {
   reset();
   selectedHero_ = record.selectedHeroId();
   if (!CommandList::contains(selectedHero_)) selectedHero_ = kFallbackHero;
   money_ = record.money();
+  selectedDress_ = record.selectedDress(kOnlineTable);
+  fillOnlineItems();
   for (std::int32_t i = 0; i < kCounters; ++i) counters_[i] = record.stockCounter(i);
   for (std::int32_t index = 0; index < playableCharaCount(); ++index) {
     const std::int32_t chara = playableCharaIdAt(index);
@@ -141,6 +174,16 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
 void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
   if (selectedHero_ >= 0) record.selectHero(selectedHero_);
   record.setMoney(money_);
+  record.selectDress(kOnlineTable, selectedDress_);
+  UserSlotData::ItemTable& items = record.itemSlotTable(kOnlineTable);
+  for (std::int32_t i = 0; i < ItemSlotTable::kSlotCount; ++i) {
+    const ItemSlotTable::Entry& entry = inventory_.entries[i];
+    items.entries[i] = {entry.id, entry.level, entry.serial, entry.flags};
+  }
+  items.serialCounter = inventory_.serialCounter();
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(dresses_.size()); ++i) {
+    record.storeDress(kOnlineTable, i, encodeDressEntry(dresses_[static_cast<std::size_t>(i)]));
+  }
   for (std::int32_t i = 0; i < kCounters; ++i) record.setStockCounter(i, counters_[i]);
   for (const HeroSetupEntry& entry : heroes_) {
     if (!UserSlotData::hasHeroRecord(entry.charaId)) continue;
@@ -195,6 +238,23 @@ void RoomSetupData::buildOwnMemberData(MemberRecord& own) const {
   own.titleIds[0] = titleIds_[0];
   own.titleIds[1] = titleIds_[1];
   own.onlineCostume = heroEntry(chara).onlineCostume;
+  own.dressId = 0;
+  for (std::uint8_t& b : own.packedDress) b = 0;
+  own.flags &= ~MemberRecord::kFlagDress;
+  if (selectedDress_ >= 0 && selectedDress_ < dressCount()) {
+    const PackedDress packed = packDress(dresses_[static_cast<std::size_t>(selectedDress_)]);
+    own.dressId = packed.dressId;
+    for (std::int32_t i = 0; i < 4; ++i) own.packedDress[i] = packed.params[i];
+    if (packed.flag != 0) own.flags |= MemberRecord::kFlagDress;
+  }
+  const SkillLoadout& loadout = installSkillPreset(chara).loadout;
+  for (std::int32_t k = 0; k < MemberRecord::kInstallSkills; ++k) {
+    const std::int32_t slot = loadout.idAt(k);
+    const ItemSlotTable::Entry& entry = inventory_.entryAt(slot);
+    const bool held = slot >= 0 && slot < ItemSlotTable::kSlotCount && entry.id != 0;
+    own.installSkillIds[k] = held ? entry.id : 0;
+    own.installSkillLevels[k] = held ? static_cast<std::uint8_t>(entry.level) : 0;
+  }
   const ActiveSkillPresetEntry& active = activeSkillPreset(chara);
   for (std::int32_t k = 0; k < MemberRecord::kActiveSkills; ++k) {
     own.activeSkillIds[k] = k < static_cast<std::int32_t>(active.skills.size()) ? active.skills[static_cast<std::size_t>(k)] : 0;
@@ -218,6 +278,8 @@ InstallSkillPresetEntry* RoomSetupData::editInstallPreset(std::int32_t index) {
   return index >= 0 && index < static_cast<std::int32_t>(installPresets_.size()) ? &installPresets_[static_cast<std::size_t>(index)]
                                                                                 : nullptr;
 }
+
+const DressInstance& RoomSetupData::dressAt(std::int32_t index) const { return atOr(dresses_, index, defaultDress_); }
 
 HeroSetupEntry* RoomSetupData::editHeroEntry(std::int32_t charaId) {
   for (HeroSetupEntry& entry : heroes_) {

@@ -5,7 +5,8 @@
 // playable flag, online counts and battle value, the fourteen active-skill
 // presets and the selected presets), the fourteen custom-rule presets, the
 // 28 install-skill presets, the three possessions counters, the two selected
-// titles and the 700 title entries, money and the online totals. The room sequence fills it when the save data is applied,
+// titles and the 700 title entries, money and the online totals, and online
+// play's install inventory and dresses with the selected dress. The room sequence fills it when the save data is applied,
 // the online pages edit it, and it is written back when the game saves; the
 // own member record the session manager sends is built from it.
 //
@@ -15,7 +16,10 @@
 // title that needs no condition counts as owned, dated today when the save
 // data lacks it (the next save stores it), and every hero's first
 // active-skill preset holds the hero's default skills (its level-1 skills of
-// the hero table, 0 where it has none), whatever the record keeps there.
+// the hero table, 0 where it has none), whatever the record keeps there; and
+// the install inventory and dresses are every install skill (at its maximum
+// level) and dress the item database keeps out of the offline lists, owned
+// or not: an install skill copy's added flag and a dress's made flag clear.
 //
 // Indices and ids are bounded: an unknown character reads the default entry,
 // a preset outside the lists the default preset (rule values 0, 0, 1, 1;
@@ -29,6 +33,8 @@
 #include <vector>
 
 #include "game/save/user_values.h"
+#include "game/ui/install_skills.h"
+#include "game/ui/item_slot_table.h"
 
 namespace vask {
 
@@ -82,6 +88,7 @@ public:
   static constexpr std::int32_t kInstallPresets = 28;
   static constexpr std::int32_t kCounters = 3;
   static constexpr std::int32_t kActiveSkills = 4;
+  static constexpr std::int32_t kDresses = 200;
 
   RoomSetupData() { reset(); }
   void reset();
@@ -91,7 +98,11 @@ public:
   void storeIntoOptions(UserOptions& options) const;
   // The own record's hero index (the selected hero's, hero 1's when the hero
   // order table lacks it), experience, title ids, online costume and the
-  // four active skills of the hero's selected active-skill preset.
+  // four active skills of the hero's selected active-skill preset, the
+  // selected dress (id, packed levels, bonus as the dress flag; zero and the
+  // flag clear for an index outside) and the install skills of the hero's
+  // selected install preset: position k takes the item id and level of the
+  // inventory slot its pair k names, 0 for a slot outside 0 to 499 or empty.
   void buildOwnMemberData(MemberRecord& own) const;
 
   std::int32_t selectedHero() const { return selectedHero_; }
@@ -120,6 +131,12 @@ public:
   void setCounter(std::int32_t which, std::int32_t value) {
     if (which >= 0 && which < kCounters) counters_[which] = value;
   }
+  const ItemSlotTable& inventory() const { return inventory_; }
+  std::int32_t dressCount() const { return static_cast<std::int32_t>(dresses_.size()); }
+  // Dress index; an empty dress outside.
+  const DressInstance& dressAt(std::int32_t index) const;
+  std::int32_t selectedDressIndex() const { return selectedDress_; }
+  void setSelectedDress(std::int32_t index) { selectedDress_ = index; }
   std::int32_t money() const { return money_; }
   std::int32_t total(std::int32_t which) const { return which >= 0 && which < kTotals ? totals_[which] : 0; }
 
@@ -128,6 +145,8 @@ private:
     std::uint8_t owned = 0;
     SaveDate earned;
   };
+  // The inventory and the dresses from the item database.
+  void fillOnlineItems();
   static bool inTitles(std::int32_t title) { return title >= 0 && title < kTitles; }
 
   std::int32_t selectedHero_ = -1;
@@ -135,6 +154,9 @@ private:
   std::vector<RulePresetEntry> rulePresets_;
   std::vector<InstallSkillPresetEntry> installPresets_;
   std::int32_t counters_[kCounters] = {};
+  ItemSlotTable inventory_;
+  std::vector<DressInstance> dresses_;
+  std::int32_t selectedDress_ = -1;
   std::int32_t titleIds_[2] = {-1, -1};
   Title titles_[kTitles];
   std::int32_t money_ = 0;
@@ -144,6 +166,7 @@ private:
   RulePresetEntry defaultRulePreset_;
   ActiveSkillPresetEntry defaultActivePreset_;
   InstallSkillPresetEntry defaultInstallPreset_;
+  DressInstance defaultDress_;
 };
 
 }  // namespace vask

@@ -11,7 +11,9 @@
 // or an index the options could hold, the passwords and comments stay
 // within their fields after the store, as do the preset names, and the own
 // record's hero index is one of the hero order table and its active skills
-// those of the hero's selected preset (none for an index outside).
+// those of the hero's selected preset (none for an index outside), while
+// no install skill is sent from the inventory the absent item database
+// leaves empty, whatever slots the presets name.
 // Heavy input: every input fills a 2 MB save image and stores into another.
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vask::MemberRecord own;
   setup.buildOwnMemberData(own);
   require(vask::NetTask::heroKindAt(own.heroIndex) >= 1);
+  for (std::int32_t k = 0; k < vask::MemberRecord::kInstallSkills; ++k) {
+    require(own.installSkillIds[k] == 0 && own.installSkillLevels[k] == 0);
+  }
+  require(own.dressId == 0);
   const vask::ActiveSkillPresetEntry& active = setup.activeSkillPreset(vask::NetTask::heroKindAt(own.heroIndex));
   for (std::int32_t k = 0; k < vask::MemberRecord::kActiveSkills; ++k) {
     require(own.activeSkillIds[k] == (active.skills.empty() ? 0 : active.skills[static_cast<std::size_t>(k)]));

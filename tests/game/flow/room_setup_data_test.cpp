@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/chara/hero/spawn_dress.h"
 #include "game/chara/kind/command_list.h"
 #include "game/database/hero_db.h"
+#include "game/database/item_data.h"
 #include "game/database/user_title_db.h"
 #include "game/net/member_record.h"
 #include "game/net/net_task.h"
@@ -13,6 +15,7 @@
 #include "game/save/user_slot_data.h"
 #include "tests/game/database/database_fixture.h"
 #include "tests/support/hero_table_writer.h"
+#include "tests/support/item_table_writer.h"
 
 namespace vask::test {
 namespace {
@@ -191,6 +194,70 @@ TEST_F(RoomSetupDataTest, PresetsAndCountersCarryThroughAndTheOwnRecordTakesTheS
   EXPECT_EQ(data.installSkillPreset(2).loadout.pairs[7].id, -1);
   data.buildOwnMemberData(own);
   EXPECT_EQ(own.activeSkillIds[0], 0);
+}
+
+TEST_F(RoomSetupDataTest, OnlinePlayHasEveryItemTheOfflineListsLeaveOutAndTheOwnRecordWearsAndInstallsThem) {
+  using ovn::test::itemTableRecord;
+  const auto skill = [](std::int32_t id, bool online, std::int32_t maxLevel) {
+    return itemTableRecord("ABCODE").i32(0, id).i8(17, online ? 1 : 0).i32(20, maxLevel);
+  };
+  const auto dress = [](std::int32_t id, bool online) { return itemTableRecord("DRESS").i32(0, id).i8(16, online ? 1 : 0); };
+  addRecordFile(ItemData::kPath, {ovn::test::itemRecordTable("ABCODE", {skill(301, true, 5), skill(302, false, 4), skill(303, true, 3)}),
+                                  ovn::test::itemRecordTable("DRESS", {dress(40, true), dress(41, false), dress(42, true)})});
+  ItemData* items = ItemData::createInstance();
+  for (int frame = 0; frame < 1000 && items->isLoading(); ++frame) settle();
+  ASSERT_FALSE(items->isLoading());
+  struct DropItems {
+    ~DropItems() { ItemData::destroyInstance(); }
+  } dropItems;
+  record_.selectHero(2);
+  record_.hero(2).installPreset = 6;
+  SkillLoadout& loadout = record_.installSkillPreset(6).loadout;
+  loadout.pairs[0] = {1, 0};    // 303
+  loadout.pairs[1] = {2, 0};    // an empty slot
+  loadout.pairs[2] = {600, 0};  // outside the inventory
+  loadout.pairs[3] = {0, 0};    // 301
+  record_.itemSlotTable(1).entries[0] = {302, 4, 9, 0};  // owned, but offline-listed: not online play's
+  record_.selectDress(1, 1);
+
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  const ItemSlotTable& inventory = data.inventory();
+  EXPECT_EQ(inventory.entryAt(0).id, 301);
+  EXPECT_EQ(inventory.entryAt(0).level, 5);
+  EXPECT_EQ(inventory.entryAt(0).flags & ItemSlotTable::kFlagAdded, 0u);
+  EXPECT_EQ(inventory.entryAt(1).id, 303);
+  EXPECT_EQ(inventory.entryAt(2).id, 0);
+  ASSERT_EQ(data.dressCount(), 200);
+  EXPECT_EQ(data.dressAt(0).dressId, 40);
+  EXPECT_EQ(data.dressAt(1).dressId, 42);
+  EXPECT_EQ(data.dressAt(1).flags & DressInstance::kMade, 0);
+  EXPECT_EQ(data.dressAt(2).dressId, 0);
+  EXPECT_EQ(data.selectedDressIndex(), 1);
+
+  MemberRecord own;
+  data.buildOwnMemberData(own);
+  EXPECT_EQ(own.dressId, 42);
+  const std::int32_t ids[8] = {303, 0, 0, 301, 0, 0, 0, 0};
+  const std::uint8_t levels[8] = {3, 0, 0, 5, 0, 0, 0, 0};
+  for (std::int32_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(own.installSkillIds[k], ids[k]) << k;
+    EXPECT_EQ(own.installSkillLevels[k], levels[k]) << k;
+  }
+  own.flags |= MemberRecord::kFlagDress;
+  data.setSelectedDress(200);
+  data.buildOwnMemberData(own);
+  EXPECT_EQ(own.dressId, 0);
+  EXPECT_EQ(own.flags & MemberRecord::kFlagDress, 0u);
+
+  data.setSelectedDress(0);
+  UserSlotData stored;
+  data.storeIntoSlotRecord(stored);
+  EXPECT_EQ(stored.itemSlotTable(1).entries[0].id, 301);
+  EXPECT_EQ(stored.itemSlotTable(1).entries[1].level, 3);
+  EXPECT_EQ(stored.itemSlotTable(0).entries[0].id, 0);  // the offline table is not touched
+  EXPECT_EQ(decodeDressEntry(stored.fetchDress(1, 1)).dressId, 42);
+  EXPECT_EQ(stored.selectedDress(1), 0);
 }
 
 }  // namespace
