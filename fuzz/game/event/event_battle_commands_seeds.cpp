@@ -26,8 +26,8 @@ std::string at(int id, const char* start = "0") { return vask::fuzz::commonParam
 
 // Calls every name of the families with the Lua argument list args.
 std::string everyName(const std::string& args) {
-  return vask::fuzz::callEveryName({"^enemy_", "^gadget_", "^titan_", "_enemy", "^set_sub_area", "^call_player",
-                                    "^delete_way"},
+  return vask::fuzz::callEveryName({"enemy_", "gadget_", "titan_", "delete_ready_enemy", "set_enemy_", "set_sub_area", "call_player",
+                                    "delete_way"},
                                    args);
 }
 

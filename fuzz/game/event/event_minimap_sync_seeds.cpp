@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/game/event/event_seed_lua.h"
 #include "fuzz/seeds.h"
 
 namespace {
@@ -47,15 +48,10 @@ const char* const kRequests =
     "network_SendRequestNetworkVsResult()\n";
 const char* const kSync = "network_SetTimingSyncPoint() EventCommandBase_SetCommonParameter(1, 0, 0)\n";
 
-// Every name of the families given (found in the globals, in sorted order)
-// called with the Lua argument list args.
-std::string callEveryMatching(const std::string& pattern, const std::string& args) {
-  return "local names = {}\n"
-         "for name, f in pairs(_G) do\n"
-         "  if type(f) == 'function' and name:find('" + pattern + "') then names[#names + 1] = name end\n"
-         "end\n"
-         "table.sort(names)\n"
-         "for i, name in ipairs(names) do _G[name](" + args + ") end\n";
+// Every name that starts with one of prefixes (found in the globals, in
+// sorted order) called with the Lua argument list args.
+std::string callEveryMatching(std::initializer_list<const char*> prefixes, const std::string& args) {
+  return vask::fuzz::callEveryName(prefixes, args, nullptr);
 }
 
 }  // namespace
@@ -70,9 +66,9 @@ OVN_FUZZ_SEEDS(event_minimap_sync) {
                kSync),
       syncBody(true, 5, 1, {16, 80, 144, 255}, {{1, 2, 0, 1, 1}, {1, 3, 0, 1, 3}, {7, 7, 0, 21, -1}, {4, 230, 255, 63, 1}},
                std::string(kMinimap) + kSync),
-      syncBody(false, 0, 0, {16, 16, 16}, {}, callEveryMatching("^ui_.*Minimap", "")),
+      syncBody(false, 0, 0, {16, 16, 16}, {}, callEveryMatching({"ui_showEventMinimap", "ui_playEventMinimap"}, "")),
       syncBody(true, 1, 0, {16, 16, 16}, {{0, 0, 0, 0, 0}},
-               callEveryMatching("^network_", "1, 'x'") + callEveryMatching("^ui_.*Minimap", "0/0, 1e10, {1, 2}, true, -2147483648")),
+               callEveryMatching({"network_"}, "1, 'x'") + callEveryMatching({"ui_showEventMinimap", "ui_playEventMinimap"}, "0/0, 1e10, {1, 2}, true, -2147483648")),
       syncBody(false, 0, 0, {63, 63, 63}, {},
                "for i = 1, 60 do ui_playEventMinimapCharaOuterInfo(i, 500 + i % 20) "
                "system_AddMissionTargetCharaDefeat(i) end\n"),

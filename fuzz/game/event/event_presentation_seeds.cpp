@@ -30,7 +30,7 @@ std::string at(int id, const char* start = "0") { return vask::fuzz::commonParam
 
 // Calls every name of the families with the Lua argument list args.
 std::string everyName(const std::string& args) {
-  return vask::fuzz::callEveryName({"^camera_", "^transition_", "^sound_", "^effect_", "^debug_", "^ui_"}, args);
+  return vask::fuzz::callEveryName({"camera_", "transition_", "sound_", "effect_", "debug_", "ui_"}, args);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/game/event/event_seed_lua.h"
 #include "fuzz/seeds.h"
 
 namespace {
@@ -23,12 +24,7 @@ const char* const kRenderAt = " EventCommandBase_SetCommonParameter(1, 0, 0)\n";
 // Calls every render name (found in the globals, in sorted order) with the
 // Lua argument list args, each with its own id.
 std::string everyRenderName(const std::string& args) {
-  return "local names = {}\n"
-         "for name, f in pairs(_G) do\n"
-         "  if type(f) == 'function' and name:find('^render_') then names[#names + 1] = name end\n"
-         "end\n"
-         "table.sort(names)\n"
-         "for i, name in ipairs(names) do _G[name](" + args + ") EventCommandBase_SetCommonParameter(i, 0, 0) end\n";
+  return vask::fuzz::callEveryName({"render_"}, args, "0");
 }
 
 }  // namespace

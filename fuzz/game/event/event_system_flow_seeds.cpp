@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/game/event/event_seed_lua.h"
 #include "fuzz/seeds.h"
 
 namespace {
@@ -25,15 +26,7 @@ const char* const kAt = " EventCommandBase_SetCommonParameter(1, 0, 0)\n";
 // Calls every name of the family (found in the globals, in sorted order)
 // with the Lua argument list args, each with its own id.
 std::string everySystemName(const std::string& args) {
-  return "local names = {}\n"
-         "for name, f in pairs(_G) do\n"
-         "  if type(f) == 'function' and (name:find('^system_') or name:find('^syste_') or\n"
-         "      name:find('^gadget_set') or name:find('^network_') or name:find('^territory_')) then\n"
-         "    names[#names + 1] = name\n"
-         "  end\n"
-         "end\n"
-         "table.sort(names)\n"
-         "for i, name in ipairs(names) do _G[name](" + args + ") EventCommandBase_SetCommonParameter(i, 0, 0) end\n";
+  return vask::fuzz::callEveryName({"system_", "syste_", "gadget_set", "network_", "territory_"}, args, "0");
 }
 
 }  // namespace
