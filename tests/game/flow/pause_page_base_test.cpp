@@ -1,0 +1,123 @@
+// The pause pages' base: the cancel key leaves to the parent page, the
+// pause key to the back page while the pause menu is open, a cancel in the
+// same frame winning; leaving for the field leaves the pause and posts 39
+// once as the page closes.
+
+#include "game/flow/pause_page_base.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/cpad.h"
+#include "engine/app/message/message_data.h"
+#include "engine/app/message/message_system.h"
+#include "engine/app/task_base.h"
+#include "engine/input/controller.h"
+#include "game/menu/pause/ingame_pause_menu_task.h"
+#include "game/ui/menu_input.h"
+
+namespace vask {
+namespace {
+
+std::int32_t releases = 0;
+const PauseMenuTask::Services kCounting = [] {
+  PauseMenuTask::Services services;
+  services.releaseMixState = [](std::int32_t) { ++releases; };
+  return services;
+}();
+
+class PausePageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    releases = 0;
+    ovn::Controller::create();
+    messages_ = message::MessageSystem::create(&root_);
+    messages_->subscribe(1, [this](const message::messageData& m) {
+      if (m.code == PausePageBase::kCodeClosedToField) ++closes_;
+    });
+    PauseMenuTask::setServices(&kCounting);
+    menu_ = IngamePauseMenuTask::createInstance(&root_, 0);
+    ASSERT_NE(menu_, nullptr);
+    menu_->tryOpen();  // no pause task: nothing refuses
+    ASSERT_TRUE(menu_->isOpen());
+  }
+  void TearDown() override {
+    root_.destroyChildren();
+    PauseMenuTask::setServices(nullptr);
+    ovn::Controller::destroy();
+  }
+  PausePageBase* make(std::int32_t pageId) {
+    auto* page = new ("PausePage") PausePageBase(&root_, "PausePage", pageId);
+    page->open();
+    page->setState(MenuPageBase::kStateActive);
+    return page;
+  }
+  void press(PausePageBase& page, std::initializer_list<std::int32_t> keys) {
+    ovn::Controller* input = ovn::Controller::getInstance();
+    ovn::Controller::PadSlot& pad = input->slot(static_cast<std::int32_t>(input->getCurrentPad()));
+    pad.pressed = 0;
+    for (std::int32_t key : keys) pad.pressed |= ovn::CPAD::getKeyboardMask(static_cast<std::uint32_t>(MENU_KEY_CODES[key]));
+    page.handleInput();
+    pad.pressed = 0;
+  }
+  void deliver() {
+    for (int i = 0; i < 3; ++i) messages_->dispatchMain(0.0f);
+  }
+
+  ovn::TaskBase root_{nullptr, "root", 0, 0};
+  message::MessageSystem* messages_ = nullptr;
+  IngamePauseMenuTask* menu_ = nullptr;
+  std::int32_t closes_ = 0;
+};
+
+TEST_F(PausePageTest, CancelGoesToTheParentPageAndWinsOverThePauseKey) {
+  struct Case {
+    std::int32_t page;
+    std::int32_t parent;
+  };
+  for (const Case& c : {Case{55, -2}, Case{56, 55}, Case{57, 56}, Case{58, 56}, Case{59, 56}, Case{60, 55},
+                        Case{61, 55}}) {
+    PausePageBase* page = make(c.page);
+    press(*page, {PausePageBase::kCancelKey, PausePageBase::kPauseKey});
+    EXPECT_EQ(page->nextPageId(), c.parent) << c.page;
+    EXPECT_TRUE(page->isBusy()) << c.page;
+    page->destroyNow();
+  }
+  // The pause key alone: the back page, the field.
+  PausePageBase* detail = make(58);
+  press(*detail, {PausePageBase::kPauseKey});
+  EXPECT_EQ(detail->nextPageId(), -2);
+  // Not while the pause menu is closed.
+  PausePageBase* other = make(60);
+  menu_->close();
+  press(*other, {PausePageBase::kPauseKey});
+  EXPECT_EQ(other->nextPageId(), -1);
+  deliver();
+  EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(PausePageTest, LeavingForTheFieldLeavesThePauseAndPosts39OnceOnClosing) {
+  PausePageBase* page = make(55);
+  press(*page, {PausePageBase::kPauseKey});
+  ASSERT_EQ(page->nextPageId(), -2);
+  page->setState(MenuPageBase::kStateClosing);
+  EXPECT_EQ(releases, 1);
+  deliver();
+  EXPECT_EQ(closes_, 0);  // only the close posts it
+  page->setState(MenuPageBase::kStateClosed);
+  deliver();
+  EXPECT_EQ(closes_, 1);
+  // A page leaving for another page posts nothing.
+  closes_ = 0;
+  PausePageBase* detail = make(56);
+  press(*detail, {PausePageBase::kCancelKey});
+  detail->setState(MenuPageBase::kStateClosing);
+  detail->setState(MenuPageBase::kStateClosed);
+  deliver();
+  EXPECT_EQ(closes_, 0);
+  EXPECT_EQ(releases, 1);
+}
+
+}  // namespace
+}  // namespace vask
