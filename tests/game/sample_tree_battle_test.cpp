@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/message/message_send.h"
@@ -1290,6 +1292,27 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         }
       });
 
+  // The minimap's event view and its area goals, in order: {code, first int}.
+  std::vector<std::pair<std::int32_t, std::int32_t>> minimapPosts;
+  const std::int32_t minimapListener = message::MessageSystem::getInstance()->subscribe(
+      2048, [&minimapPosts](const message::messageData& m) {
+        if ((m.code == 220013 || m.code == 220028 || m.code == 220029) && m.data.intsA.size() + m.data.bools.size()) {
+          minimapPosts.emplace_back(m.code, m.data.intsA.size() ? m.data.intsA.at(0) : m.data.bools.at(0));
+        }
+      });
+  // The enemy and minimap commands' steps.
+  static std::vector<std::string> steps;
+  steps.clear();
+  setStepEcho([](const char* line) { steps.emplace_back(line); });
+  struct EchoOff {
+    ~EchoOff() { setStepEcho(nullptr); }
+  } echoOff;
+  // A battle's mission script maps the event's area tags to its areas; this
+  // scene has none, so the test maps the prologue's tag to the opening
+  // stage's first area as one would.
+  EventManager::getInstance()->setEventAlias(sample::kPrologueAreaTag, sample::kOpeningStage.areaName);
+  const std::int32_t areaId = message::idToInt(ovn::crc32String(sample::kOpeningStage.areaName));
+
   const std::string prologue = sample::kStoryEvents[0];
   EventSequenceParam scene;
   scene.stageName.assignCStr(sample::kOpeningStage.id);
@@ -1422,7 +1445,7 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
         const EventCommandBase* command = starting ? starting->commandAt(0) : nullptr;
         if (!commandSeen && command && starting->state() == EventTask::kStateStarting) {
           commandSeen = true;
-          EXPECT_EQ(starting->commandCount(), 40u);
+          EXPECT_EQ(starting->commandCount(), 43u);
           EXPECT_EQ(command->commandId_, 0);
           EXPECT_EQ(command->startTime_, 0.0f);
           EXPECT_EQ(command->endTime_, 0.0f);
@@ -1475,6 +1498,25 @@ TEST_F(SampleTreeBattle, ThePrologueSceneLoadsItsScriptsItsEventEndsAndTheFlowGo
   EXPECT_EQ(invoker->taskCount(), 0u);
   EXPECT_EQ(ended, std::vector<std::uint32_t>{ovn::crc32String((prologue + "_main").c_str())});
   EXPECT_TRUE(runUntil(boot, [] { return TitleTask::getInstance() != nullptr; }, 3000)) << "the flow did not go on";
+  // The opening stage's squad was spawned and withdrawn, and its area
+  // marked as a goal, after the wall's goal (this scene has no enemy manager
+  // and no minimap: they tell their steps and post for the HUD).
+  const std::vector<std::string> enemySteps = {
+      std::string("event enemy: ") + sample::kPrologueSquadUnit + " spawned",
+      std::string("event enemy: ") + sample::kPrologueSquadUnit + " withdrawn"};
+  char areaGoal[48];
+  std::snprintf(areaGoal, sizeof areaGoal, "event ui: minimap goal %08x on", static_cast<unsigned>(areaId));
+  auto step = steps.begin();
+  for (const std::string& wanted : {enemySteps[0], enemySteps[1], std::string(areaGoal)}) {
+    step = std::find(step, steps.end(), wanted);
+    EXPECT_NE(step, steps.end()) << wanted;
+  }
+  // The event minimap shown (220028 [1], 220029 [1]), the area's goal on;
+  // at the event's end 220028 [0], 220029 [0] and then the area's goal again.
+  using Post = std::pair<std::int32_t, std::int32_t>;
+  EXPECT_EQ(minimapPosts, (std::vector<Post>{{220028, 1}, {220029, 1}, {220013, areaId}, {220028, 0}, {220029, 0},
+                                             {220013, areaId}}));
+  message::MessageSystem::getInstance()->unsubscribe(minimapListener);
   // No fade runs in mode 3: its 100005 shows it; the actor manager's
   // release answers with 100006.
   EXPECT_EQ(modeCodes, (std::vector<std::int32_t>{EventInvoker::kCodeModeBegin, EventInvoker::kCodeGadgetAck,

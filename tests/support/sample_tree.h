@@ -273,6 +273,12 @@ inline constexpr const char* kPrologueWall = "PROLOGUE_WALL";
 // The temporary character the prologue's event brings in (hero number 1:
 // the second hero's character) and walks.
 inline constexpr const char* kPrologueGuest = "PROLOGUE_GUEST";
+// The opening stage's squad the prologue's event spawns and withdraws
+// ("<area>_<squad>": kOpeningStage's first area, kEnemySquads[0]), and the
+// area tag it then marks as the minimap's goal (a battle's mission script
+// maps a tag to its area; the story's opening scene maps none).
+inline constexpr const char* kPrologueSquadUnit = "area_outset_a_squad_east";
+inline constexpr const char* kPrologueAreaTag = "AREA_OUTSET";
 // The meadow's (kStages[0]) own event list, "st201_events.luac", declares
 // these events (seamless) and maps the alias to the first; its battle loads
 // them before it starts. The arrival stops the spawns of the first squad

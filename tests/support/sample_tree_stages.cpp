@@ -443,10 +443,11 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
   // stay motion and smile, lower the bloom, shift the scene's colour toward a warm tone,
   // take depth-of-field pattern 13 (with its effect, light), raise a
   // sacred wall, add a gimmick to destroy as a mission target, show the
-  // event minimap with the wall as its goal and branch on the flag: set, it
-  // ends the event. The look's changes end with the event mode; the target
-  // is withdrawn and the goal set again on the normal minimap when the
-  // event lets its commands go.
+  // event minimap with the wall as its goal, spawn the opening stage's
+  // first squad and withdraw it, mark the area of its tag as a goal too and
+  // branch on the flag: set, it ends the event. The look's changes end with
+  // the event mode; the target is withdrawn and the goals set again on the
+  // normal minimap when the event lets its commands go.
   auto at = [](int id) { return "  EventCommandBase_SetCommonParameter(" + std::to_string(id) + ", 0.0, 0.0)\n"; };
   // Then, each waiting for the one before: the theater scene's two lines
   // (the first hero's smile changed to its angry face for its next line),
@@ -508,6 +509,10 @@ void addEventScripts(SampleFiles& files, const std::string& eventList) {
                                "  system_AddMissionTargetDestructGimmick('" + sample::kPrologueWall + "', false)\n" +
                                at(30) + "  ui_showEventMinimap(true)\n" + at(31) +
                                "  ui_playEventMinimapGadgetGoalEmphasis('" + sample::kPrologueWall + "', true)\n" + at(32) +
+                               "  enemy_spawn('" + sample::kPrologueSquadUnit + "')\n" + at(33) +
+                               "  enemy_withdraw('" + sample::kPrologueSquadUnit + "')\n" + at(34) +
+                               "  ui_playEventMinimapAreaGoalEmphasis('" + sample::kPrologueAreaTag + "', true)\n" +
+                               at(35) +
                                "  system_startBranchingScript('" + sample::kPrologueFlagGroup +
                                "', 0, 'COMMACRO_EVENT_END', '')\n" + at(7) +
                                "end\n";

@@ -199,6 +199,17 @@ bool EventCommandEnemyBase::validate() {
 
 void EventCommandEnemy_Named::start() {
   if (action_) action_(getTargetName());
+  // The unit's fate as the flow's steps tell it (the motion stop says nothing).
+  const char* verb = nullptr;
+  switch (kindIndex_) {
+    case 2: verb = "spawned"; break;
+    case 3: verb = "spawns no more"; break;
+    case 6: verb = "deleted"; break;
+    case 8: verb = "killed"; break;
+    case 15: verb = "withdrawn"; break;
+    default: break;
+  }
+  if (verb) echoStep("event enemy: %s %s", targetName_.c_str(), verb);
 }
 
 void EventCommandEnemy_Area::start() {
