@@ -24,6 +24,7 @@
 #include "game/enemy/area/enemy_area_manager.h"
 #include "game/enemy/area/enemy_sub_area.h"
 #include "game/enemy/manager/enemy_manager.h"
+#include "game/enemy/state/enemy_states.h"
 #include "game/enemy/unit/enemy_unit_base.h"
 #include "game/net/net_matching.h"
 #include "game/net/net_task.h"
@@ -412,6 +413,31 @@ TEST_F(EnemyCommandsTest, AreaCommandsReachOnlyTheAreasUnits) {
   EXPECT_EQ(manager->getHeroActorCount(), 0);
   EXPECT_EQ(elsewhere->getUnit(), nullptr);
   EXPECT_EQ(removed_.size(), 1u) << "the end of the stage removes heroes without pooling them";
+}
+
+TEST_F(EnemyCommandsTest, EveryUnitOfANameIsWithdrawnOrDefeatedAndAnAreasDefeatSparesOtherCamps) {
+  // Two units share a name; a third has its own.
+  EnemyUnitBase* twins[2] = {unit("TWIN", 1, 1), unit("TWIN", 1, 2)};
+  MemberEnemy* twinMembers[2] = {member(*twins[0]), member(*twins[1])};
+  MemberEnemy* otherMember = member(*unit("OTHER", 1, 3));
+  for (MemberEnemy* spawned : {twinMembers[0], twinMembers[1], otherMember}) {
+    spawned->addFlags3(Actor_EnemyBase::kSpawnedFlag);
+  }
+  manager->withdrawMembersByName("TWIN");
+  for (MemberEnemy* twin : twinMembers) EXPECT_EQ(twin->getCurrentStateId(), STATE_ENEMY_BASE_WITHDRAW);
+  EXPECT_NE(otherMember->getCurrentStateId(), STATE_ENEMY_BASE_WITHDRAW);
+  // Without a battle a forced kill waits for it.
+  manager->defeatUnitsByName("TWIN");
+  for (MemberEnemy* twin : twinMembers) EXPECT_TRUE(twin->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
+  EXPECT_FALSE(otherMember->hasUpdateFlag(Actor_EnemyBase::kUpdatePendingKill));
+
+  // An area's defeat of camp 1 (the event's "enemy_all_kill") leaves camp 2.
+  EnemyUnitBase* camps[2] = {unit("FOE", 2, 1), unit("ALLY", 2, 2)};
+  camps[0]->setCamp(1);
+  camps[1]->setCamp(2);
+  manager->defeatAreaCamp(2, 1, false, true, false, false);
+  EXPECT_EQ(camps[0]->getRespawnsLeft(), 0);
+  EXPECT_EQ(camps[1]->getRespawnsLeft(), -1);
 }
 
 TEST_F(EnemyCommandsTest, StandbyUnitsAndAttackOpeningsFollowTheUnitsBitsAndTheSubAreaLimit) {
