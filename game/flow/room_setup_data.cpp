@@ -1,9 +1,11 @@
 #include "game/flow/room_setup_data.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "game/chara/hero/spawn_dress.h"
 #include "game/chara/kind/command_list.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/item_data.h"
 #include "game/database/packed_dress.h"
 #include "game/database/hero_db.h"
@@ -45,6 +47,33 @@ void defaultSkills(std::int32_t charaId, std::vector<std::int32_t>& out) {
   }
 }
 
+// The online record's totals, uses and wins lie one after the other in the
+// options block; the member record carries them as they lie.
+static_assert(offsetof(UserOptions, uses_) == offsetof(UserOptions, totals_) + sizeof(UserOptions::totals_));
+static_assert(offsetof(UserOptions, wins_) == offsetof(UserOptions, uses_) + sizeof(UserOptions::uses_));
+static_assert(sizeof(UserOptions::totals_) + sizeof(UserOptions::uses_) + sizeof(UserOptions::wins_) ==
+              RoomSetupData::kBattleDataSize);
+static_assert(RoomSetupData::kBattleDataSize == MemberRecord::kBattleDataSize);
+
+// The character's costumes it may wear online: owned by the record, a
+// default costume or one free to everyone.
+void listCostumes(const UserSlotData& record, std::int32_t charaId, std::vector<CostumeSetupEntry>& out) {
+  out.clear();
+  const CostumeManager* costumes = CostumeManager::getInstance();
+  if (!costumes) return;
+  ovn::SimpleVector<CostumeManager::CostumeItem> items;
+  costumes->listCostumes(charaId, items, true);
+  for (const CostumeManager::CostumeItem& item : items) {
+    if (!record.heroItemFlag(charaId, item.id) && !costumes->isDefaultCostume(item.id) && !costumes->isCostumeUnlocked(item.id)) {
+      continue;
+    }
+    CostumeSetupEntry entry;
+    entry.costumeId = static_cast<std::int32_t>(item.id);
+    entry.flag.value = 2;  // unlocked and seen
+    out.push_back(entry);
+  }
+}
+
 template <typename T>
 const T& atOr(const std::vector<T>& list, std::int32_t index, const T& fallback) {
   return index >= 0 && index < static_cast<std::int32_t>(list.size()) ? list[static_cast<std::size_t>(index)] : fallback;
@@ -61,6 +90,7 @@ void RoomSetupData::reset() {
   inventory_.clear();
   dresses_.clear();
   selectedDress_ = -1;
+  std::memset(battleData_, 0, sizeof(battleData_));
   titleIds_[0] = titleIds_[1] = -1;
   for (Title& title : titles_) title = Title();
   money_ = 0;
@@ -117,6 +147,7 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
     entry.playable = hero.playable.isUnlocked();
     entry.activePreset = hero.activePreset;
     entry.installPreset = hero.installPreset;
+    listCostumes(record, chara, entry.costumes);
     entry.activePresets.resize(kActivePresets);
     for (std::int32_t p = 0; p < kActivePresets; ++p) {
       ActiveSkillPresetEntry& preset = entry.activePresets[static_cast<std::size_t>(p)];
@@ -169,6 +200,9 @@ void RoomSetupData::fillFromSaveData(const UserSlotData& record, const UserOptio
     titles_[t].earned = today;
   }
   for (std::int32_t i = 0; i < kTotals; ++i) totals_[i] = options.onlineTotal(i);
+  std::memcpy(battleData_, options.totals_, sizeof(options.totals_));
+  std::memcpy(battleData_ + sizeof(options.totals_), options.uses_, sizeof(options.uses_));
+  std::memcpy(battleData_ + sizeof(options.totals_) + sizeof(options.uses_), options.wins_, sizeof(options.wins_));
 }
 
 void RoomSetupData::storeIntoSlotRecord(UserSlotData& record) const {
@@ -235,6 +269,7 @@ void RoomSetupData::buildOwnMemberData(MemberRecord& own) const {
   own.heroIndex = heroIndex;
   if (NetTask* net = NetTask::getInstance()) net->setRating(heroEntry(chara).battleValue);
   own.experience = heroEntry(chara).experience;
+  std::memcpy(own.battleData, battleData_, sizeof(battleData_));
   own.titleIds[0] = titleIds_[0];
   own.titleIds[1] = titleIds_[1];
   own.onlineCostume = heroEntry(chara).onlineCostume;

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "game/save/unlock_flag.h"
 #include "game/save/user_values.h"
 #include "game/ui/install_skills.h"
 #include "game/ui/item_slot_table.h"
@@ -52,6 +53,13 @@ struct InstallSkillPresetEntry {
   std::u16string name;
 };
 
+// A costume the hero may wear online: its id and its flag (unlocked and
+// seen once listed).
+struct CostumeSetupEntry {
+  std::int32_t costumeId = 0;
+  UnlockFlag flag;
+};
+
 struct HeroSetupEntry {
   std::int32_t charaId = -1;
   std::int32_t experience = 0;
@@ -67,6 +75,7 @@ struct HeroSetupEntry {
   std::int32_t battleValue = 0;
   std::int32_t activePreset = 0;
   std::int32_t installPreset = 0;
+  std::vector<CostumeSetupEntry> costumes;
   std::vector<ActiveSkillPresetEntry> activePresets;
 };
 
@@ -89,6 +98,8 @@ public:
   static constexpr std::int32_t kCounters = 3;
   static constexpr std::int32_t kActiveSkills = 4;
   static constexpr std::int32_t kDresses = 200;
+  // Totals, then uses and wins by playable index, of the online record.
+  static constexpr std::int32_t kBattleDataSize = 292;
 
   RoomSetupData() { reset(); }
   void reset();
@@ -97,7 +108,8 @@ public:
   void storeIntoSlotRecord(UserSlotData& record) const;
   void storeIntoOptions(UserOptions& options) const;
   // The own record's hero index (the selected hero's, hero 1's when the hero
-  // order table lacks it), experience, title ids, online costume and the
+  // order table lacks it), experience, battle data (the online record's
+  // totals, uses and wins as the options block lays them out), title ids, online costume and the
   // four active skills of the hero's selected active-skill preset, the
   // selected dress (id, packed levels, bonus as the dress flag; zero and the
   // flag clear for an index outside) and the install skills of the hero's
@@ -157,6 +169,7 @@ private:
   ItemSlotTable inventory_;
   std::vector<DressInstance> dresses_;
   std::int32_t selectedDress_ = -1;
+  std::uint8_t battleData_[kBattleDataSize] = {};
   std::int32_t titleIds_[2] = {-1, -1};
   Title titles_[kTitles];
   std::int32_t money_ = 0;

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/core/name_id.h"
 #include "game/chara/hero/spawn_dress.h"
 #include "game/chara/kind/command_list.h"
+#include "game/chara/kind/costume_manager.h"
 #include "game/database/hero_db.h"
 #include "game/database/item_data.h"
 #include "game/database/user_title_db.h"
 #include "game/net/member_record.h"
 #include "game/net/net_task.h"
+#include "game/save/playable_chara.h"
 #include "game/save/user_options.h"
 #include "game/save/user_slot_data.h"
 #include "tests/game/database/database_fixture.h"
@@ -258,6 +263,50 @@ TEST_F(RoomSetupDataTest, OnlinePlayHasEveryItemTheOfflineListsLeaveOutAndTheOwn
   EXPECT_EQ(stored.itemSlotTable(0).entries[0].id, 0);  // the offline table is not touched
   EXPECT_EQ(decodeDressEntry(stored.fetchDress(1, 1)).dressId, 42);
   EXPECT_EQ(stored.selectedDress(1), 0);
+}
+
+TEST_F(RoomSetupDataTest, AHeroWearsItsOwnedDefaultAndFreeCostumesAndTheOwnRecordCarriesTheOnlineRecord) {
+  CostumeManager* costumes = CostumeManager::createInstance();
+  struct DropCostumes {
+    ~DropCostumes() { CostumeManager::destroyInstance(); }
+  } dropCostumes;
+  const auto add = [&](const char* idText, std::uint32_t flags) {
+    CostumeEntry entry;
+    std::strncpy(entry.idText, idText, sizeof(entry.idText) - 1);
+    entry.flags = flags;
+    costumes->addEntry(2, entry);
+    return ovn::crc32String(idText);
+  };
+  const std::uint32_t basic = add("c002_00", CostumeManager::kFlagDefault);
+  const std::uint32_t owned = add("c002_01", 0);
+  const std::uint32_t locked = add("c002_02", 0);
+  const std::uint32_t free = add("c002_03", CostumeManager::kFlagUnlocked);
+  record_.setHeroItemFlag(2, owned);
+  const std::int32_t first = playableCharaIdAt(0);
+  options_.setOnlineTotal(0, 7);
+  options_.setCharaUses(first, 5);
+  options_.setCharaWins(first, 3);
+
+  RoomSetupData data;
+  data.fillFromSaveData(record_, options_);
+  std::vector<std::int32_t> listed;
+  for (const CostumeSetupEntry& costume : data.heroEntry(2).costumes) {
+    listed.push_back(costume.costumeId);
+    EXPECT_EQ(costume.flag.value, 2);
+  }
+  EXPECT_EQ(listed, (std::vector<std::int32_t>{static_cast<std::int32_t>(basic), static_cast<std::int32_t>(owned),
+                                               static_cast<std::int32_t>(free)}));
+  (void)locked;
+
+  MemberRecord own;
+  data.buildOwnMemberData(own);
+  std::int32_t values[3] = {};
+  std::memcpy(&values[0], own.battleData, 4);
+  std::memcpy(&values[1], own.battleData + 36, 4);
+  std::memcpy(&values[2], own.battleData + 36 + 128, 4);
+  EXPECT_EQ(values[0], 7);
+  EXPECT_EQ(values[1], 5);
+  EXPECT_EQ(values[2], 3);
 }
 
 }  // namespace
